@@ -1,0 +1,96 @@
+#include "platform/thread.h"
+
+#include <pthread.h>
+
+#include <cstring>
+#include <system_error>
+
+namespace zo {
+
+struct ThreadHandle::Impl {
+    pthread_t thread{};
+    bool joinable = false;
+};
+
+ThreadHandle::ThreadHandle() = default;
+ThreadHandle::ThreadHandle(ThreadHandle&&) noexcept = default;
+ThreadHandle& ThreadHandle::operator=(ThreadHandle&& o) noexcept {
+    if (this != &o) {
+        detach_thread(*this);
+        impl = std::move(o.impl);
+    }
+    return *this;
+}
+ThreadHandle::~ThreadHandle() { detach_thread(*this); }
+
+namespace {
+struct StartPackage {
+    std::string name;
+    std::function<void()> body;
+};
+
+void* thread_main(void* arg) {
+    std::unique_ptr<StartPackage> start(static_cast<StartPackage*>(arg));
+#if defined(__linux__)
+    pthread_setname_np(pthread_self(), start->name.c_str());
+#endif
+    start->body();
+    return nullptr;
+}
+}  // namespace
+
+std::string os_thread_name(std::string_view name) {
+    constexpr size_t kMax = 15;
+    if (name.size() <= kMax) return std::string(name);
+    size_t cut = kMax;
+    // Do not split a UTF-8 sequence: back up over continuation bytes.
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(name.substr(0, cut));
+}
+
+Result<ThreadHandle> spawn_named_thread(std::string name, std::size_t stack_size,
+                                        std::function<void()> body) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    if (stack_size > 0) {
+        if (int err = pthread_attr_setstacksize(&attr, stack_size); err != 0) {
+            pthread_attr_destroy(&attr);
+            return make_error("invalid thread stack size: " + std::generic_category().message(err));
+        }
+    }
+    auto start = std::make_unique<StartPackage>(StartPackage{os_thread_name(name), std::move(body)});
+    ThreadHandle handle;
+    handle.impl = std::make_unique<ThreadHandle::Impl>();
+    int err = pthread_create(&handle.impl->thread, &attr, thread_main, start.get());
+    pthread_attr_destroy(&attr);
+    if (err != 0) {
+        return make_error("failed to spawn thread " + name + ": " + std::generic_category().message(err));
+    }
+    start.release();  // the thread owns it now
+    handle.impl->joinable = true;
+    return handle;
+}
+
+void join_thread(ThreadHandle& handle) {
+    if (handle.impl && handle.impl->joinable) {
+        pthread_join(handle.impl->thread, nullptr);
+        handle.impl->joinable = false;
+    }
+}
+
+void detach_thread(ThreadHandle& handle) {
+    if (handle.impl && handle.impl->joinable) {
+        pthread_detach(handle.impl->thread);
+        handle.impl->joinable = false;
+    }
+}
+
+std::string current_thread_name() {
+#if defined(__linux__)
+    char buf[32] = {};
+    if (pthread_getname_np(pthread_self(), buf, sizeof buf) == 0) return buf;
+#endif
+    return {};
+}
+
+}  // namespace zo

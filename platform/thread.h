@@ -1,0 +1,37 @@
+// Threads started with a name and a stack size.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/result.h"
+
+namespace zo {
+
+struct ThreadHandle {
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+
+    ThreadHandle();
+    ThreadHandle(ThreadHandle&&) noexcept;
+    ThreadHandle& operator=(ThreadHandle&&) noexcept;
+    ~ThreadHandle();  // detaches a thread that was neither joined nor detached
+};
+
+// Starts `body` on a new thread named `name` (truncated to the OS limit, 15 bytes on Linux).
+// stack_size 0 keeps the default.
+Result<ThreadHandle> spawn_named_thread(std::string name, std::size_t stack_size,
+                                        std::function<void()> body);
+void join_thread(ThreadHandle& handle);
+void detach_thread(ThreadHandle& handle);
+
+// The name the OS accepts: at most 15 bytes, cut at a UTF-8 character boundary.
+std::string os_thread_name(std::string_view name);
+
+// Name of the calling thread as the OS reports it (empty where unsupported).
+std::string current_thread_name();
+
+}  // namespace zo

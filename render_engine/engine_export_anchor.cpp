@@ -1,0 +1,1 @@
+// The shared library's own translation unit; the export itself lives in engine_export.cpp.

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/numeric.h"
+#include "platform/result.h"
+#include "platform/thread.h"
+
+namespace zo {
+namespace {
+
+TEST(Numeric, SaturatingCastClampsAndMapsNanToZero) {
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(saturating_cast<int32_t>(std::nanf("")), 0);
+    EXPECT_EQ(saturating_cast<int32_t>(inf), INT32_MAX);
+    EXPECT_EQ(saturating_cast<int32_t>(-inf), INT32_MIN);
+    EXPECT_EQ(saturating_cast<int32_t>(3e9f), INT32_MAX);
+    EXPECT_EQ(saturating_cast<int32_t>(-2.9f), -2);
+    EXPECT_EQ(saturating_cast<uint8_t>(-1.0), 0);
+    EXPECT_EQ(saturating_cast<uint8_t>(300.0), 255);
+    EXPECT_EQ(saturating_cast<int64_t>(9.3e18), INT64_MAX);
+    EXPECT_EQ(saturating_cast<uint64_t>(1.8446744073709552e19), UINT64_MAX);
+}
+
+TEST(Numeric, RoundsHalvesAwayFromZero) {
+    EXPECT_EQ(round_saturating<int32_t>(0.5f), 1);
+    EXPECT_EQ(round_saturating<int32_t>(-0.5f), -1);
+    EXPECT_EQ(round_saturating<int32_t>(2.5), 3);
+    EXPECT_EQ(round_saturating<int32_t>(-2.5), -3);
+    EXPECT_EQ(round_saturating<int32_t>(2.4999), 2);
+    EXPECT_EQ(round_saturating<int32_t>(std::nan("")), 0);
+}
+
+TEST(Numeric, WrappingNegationAndBoundedReserve) {
+    EXPECT_EQ(wrapping_neg(5), -5);
+    EXPECT_EQ(wrapping_neg(INT64_MIN), INT64_MIN);
+    EXPECT_EQ(bounded_reserve(10, 4, 100), 10u);
+    EXPECT_EQ(bounded_reserve(101, 1, 100), 0u) << "more items than bytes left";
+    EXPECT_EQ(bounded_reserve(1'000'000, 8, 2'000'000), (1u << 20) / 8);
+}
+
+TEST(Error, ContextChainsRenderOutermostFirst) {
+    Result<int> r = make_error("bad magic", 7);
+    auto wrapped = add_context(add_context(r, "Invalid header in a.zpak"), "Mounting packs");
+    ASSERT_FALSE(wrapped);
+    EXPECT_EQ(error_text(wrapped.error()), "Mounting packs: Invalid header in a.zpak: bad magic");
+    EXPECT_EQ(wrapped.error().code, 7);
+}
+
+TEST(Thread, NamesAreCutToFifteenBytesOnACharacterBoundary) {
+    EXPECT_EQ(os_thread_name("zo-engine-boot"), "zo-engine-boot");
+    EXPECT_EQ(os_thread_name("zo-guild-logo-dialog"), "zo-guild-logo-d");
+    // "é" is two bytes; a cut through it backs up to the character's start.
+    EXPECT_EQ(os_thread_name("abcdefghijklmn\xC3\xA9"), "abcdefghijklmn");
+
+    std::string seen;
+    auto t = spawn_named_thread("zo2-audio-mixer", 256 * 1024, [&] { seen = current_thread_name(); });
+    ASSERT_TRUE(t);
+    join_thread(*t);
+    EXPECT_EQ(seen, "zo2-audio-mixer");
+}
+
+}  // namespace
+}  // namespace zo

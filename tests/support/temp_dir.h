@@ -1,0 +1,20 @@
+// Fresh folders for tests, inside the build tree (never the source tree).
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace zo::test {
+
+// A new empty folder named after the running test; removed when the object goes away.
+struct TempDir {
+    std::filesystem::path path;
+    TempDir();
+    explicit TempDir(std::string_view label);
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::filesystem::path operator/(std::string_view name) const { return path / name; }
+};
+
+}  // namespace zo::test
