@@ -1,0 +1,71 @@
+// Seed inputs for the ox_formats fuzz targets, made with the formats' own writers.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ox_formats/ox_mesh.h"
+#include "ox_formats/skills_catalog.h"
+#include "platform/file_io.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool write(const fs::path& dir, const std::string& name, std::span<const uint8_t> bytes) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    auto st = zo::write_file_atomic(dir / name, bytes);
+    if (!st) {
+        std::fprintf(stderr, "ox_formats_seeds: %s\n", zo::error_text(st.error()).c_str());
+        return false;
+    }
+    return true;
+}
+
+bool write(const fs::path& dir, const std::string& name, std::string_view text) {
+    return write(dir, name, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+zo::OxMesh small_mesh(size_t vertices) {
+    zo::OxMesh m;
+    m.name = "Seed";
+    for (size_t i = 0; i < vertices; ++i) {
+        zo::OxMeshVertex v;
+        v.pos = {float(i), 0.5f, float(i % 3)};
+        v.weights = {1, 0, 0, 0};
+        m.vertices.push_back(v);
+        m.indices.push_back(uint32_t(i));
+    }
+    zo::OxSubMesh sub;
+    sub.index_count = uint32_t(vertices);
+    sub.material = zo::ox_default_material();
+    sub.material.normal_path = "n.png";
+    m.submeshes.push_back(sub);
+    m.bind_poses.push_back(glm::mat4(1.0f));
+    return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: ox_formats_seeds <fuzz build dir>\n");
+        return 2;
+    }
+    const fs::path root = argv[1];
+    bool ok = true;
+    ok &= write(root / "ox_mesh_fuzz_seeds", "empty.oxmesh", zo::write_ox_mesh(small_mesh(0)));
+    ok &= write(root / "ox_mesh_fuzz_seeds", "small.oxmesh", zo::write_ox_mesh(small_mesh(6)));
+
+    const auto catalog = zo::embedded_skills_catalog();
+    ok &= write(root / "skills_catalog_fuzz_seeds", "catalog.json", catalog);
+    // A small document keeps the fuzzer's inputs short.
+    auto parsed = zo::parse_skills_catalog(catalog);
+    if (parsed) {
+        parsed->skills.resize(2);
+        parsed->buffs.resize(1);
+        ok &= write(root / "skills_catalog_fuzz_seeds", "small.json", zo::json_write_document(*parsed));
+    }
+    return ok ? 0 : 1;
+}
