@@ -10,6 +10,7 @@
 
 #include "ox_formats/lz4_size_prepended.h"
 #include "ox_formats/ox_mesh.h"
+#include "ox_formats/pose.h"
 #include "ox_formats/skills_catalog.h"
 
 namespace {
@@ -112,5 +113,44 @@ void BM_Lz4PlusMemcpy200k(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Lz4PlusMemcpy200k)->Unit(benchmark::kMillisecond);
+
+// 120 bones in a chain-like hierarchy, every bone animated with 30 position and 30 rotation keys.
+zo::OxRig bench_rig() {
+    zo::OxRig rig;
+    zo::OxAnimClip clip;
+    clip.name = "Attack";
+    clip.duration = 2.0f;
+    clip.looping = true;
+    for (int i = 0; i < 120; ++i) {
+        zo::OxBone b;
+        b.name = "Bone" + std::to_string(i);
+        b.parent = i == 0 ? -1 : (i - 1) / 2;
+        b.rest_pos = {0, 0.1f, 0};
+        rig.bones.push_back(b);
+        zo::OxBoneTrack t;
+        t.bone_index = uint16_t(i);
+        for (int k = 0; k < 30; ++k) {
+            const float time = float(k) / 29.0f * 2.0f;
+            t.pos_keys.push_back({time, {0.01f * float(k), 0.1f, 0}});
+            const float a = 0.05f * float(k + i);
+            t.rot_keys.push_back({time, {std::sin(a), 0, 0, std::cos(a)}});
+        }
+        clip.tracks.push_back(t);
+    }
+    rig.clips.push_back(clip);
+    zo::ox_rig_derive_fields(rig);
+    return rig;
+}
+
+void BM_EvaluatePose120Bones(benchmark::State& state) {
+    const zo::OxRig rig = bench_rig();
+    float t = 0.0f;
+    for (auto _ : state) {
+        auto pose = zo::ox_rig_evaluate_pose(rig, "attack", t, zo::TimeMode::ClipDefault);
+        benchmark::DoNotOptimize(pose.data());
+        t += 0.013f;
+    }
+}
+BENCHMARK(BM_EvaluatePose120Bones)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

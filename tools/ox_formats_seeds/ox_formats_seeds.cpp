@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ox_formats/ox_mesh.h"
+#include "ox_formats/ox_rig.h"
 #include "ox_formats/skills_catalog.h"
 #include "platform/file_io.h"
 
@@ -46,6 +47,31 @@ zo::OxMesh small_mesh(size_t vertices) {
     return m;
 }
 
+zo::OxRig small_rig() {
+    zo::OxRig rig;
+    rig.name = "Seed";
+    for (int i = 0; i < 3; ++i) {
+        zo::OxBone b;
+        b.name = i == 2 ? "Head" : "Bone" + std::to_string(i);
+        b.parent = i - 1;
+        b.rest_pos = {0, 0.5f, 0};
+        rig.bones.push_back(b);
+    }
+    for (const char* name : {"Walk", "Fly_01"}) {
+        zo::OxAnimClip clip;
+        clip.name = name;
+        clip.duration = 1.0f;
+        clip.looping = true;
+        zo::OxBoneTrack t;
+        t.bone_index = 1;
+        t.pos_keys = {{0.0f, {0, 0, 0}}, {1.0f, {1, 0, 0}}};
+        t.rot_keys = {{0.0f, {0, 0, 0, 1}}, {0.5f, {0, 1, 0, 0}}};
+        clip.tracks.push_back(t);
+        rig.clips.push_back(clip);
+    }
+    return rig;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,6 +83,9 @@ int main(int argc, char** argv) {
     bool ok = true;
     ok &= write(root / "ox_mesh_fuzz_seeds", "empty.oxmesh", zo::write_ox_mesh(small_mesh(0)));
     ok &= write(root / "ox_mesh_fuzz_seeds", "small.oxmesh", zo::write_ox_mesh(small_mesh(6)));
+
+    ok &= write(root / "ox_rig_fuzz_seeds", "small.oxrig", zo::write_ox_rig(small_rig()));
+    ok &= write(root / "ox_rig_fuzz_seeds", "empty.oxrig", zo::ox_rig_file_from_json(R"(["n",[],[]])"));
 
     const auto catalog = zo::embedded_skills_catalog();
     ok &= write(root / "skills_catalog_fuzz_seeds", "catalog.json", catalog);
