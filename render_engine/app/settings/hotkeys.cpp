@@ -166,10 +166,10 @@ const std::string& hotkeys_binding(const HotkeysConfig& config, size_t index) {
 
 Result<HotkeysConfig> deserialize_hotkeys(JsonReader& reader) {
     switch (json_peek(reader)) {
-        case JsonKind::Object: return add_context(read_object_form(reader), "hotkeys");
-        case JsonKind::Array: return add_context(read_array_form(reader), "hotkeys");
-        case JsonKind::End: return make_error("hotkeys: unexpected end of input");
-        default: return make_error("hotkeys: expected an object or an array");
+        case JsonKind::Object: return read_object_form(reader);
+        case JsonKind::Array: return read_array_form(reader);
+        case JsonKind::End: return make_error("unexpected end of input");
+        default: return make_error("expected an object or an array of key bindings");
     }
 }
 
