@@ -58,6 +58,22 @@ constexpr std::array<KeyEntry, 29> kKeyFields{{
 
 constexpr size_t kFieldCount = kSlotFields.size() + kKeyFields.size();
 
+constexpr bool all_fields_named() {
+    for (const auto& f : kKeyFields) {
+        if (f.name.empty() || f.field == nullptr) return false;
+    }
+    return true;
+}
+static_assert(all_fields_named() && kFieldCount == 31);
+
+// Index 0..38: the two slot arrays, then the single fields.
+template <typename Config>
+auto& binding_at(Config& config, size_t index) {
+    if (index < 5) return config.skill_slots[index];
+    if (index < 10) return config.potion_slots[index - 5];
+    return config.*kKeyFields[index - 10].field;
+}
+
 // Keys the client keeps for itself; no binding may hold them once normalised.
 constexpr std::array<std::string_view, 7> kReservedKeys{"F2", "F4", "F5", "F9", "F11", "PAGEUP", "PAGEDOWN"};
 
@@ -154,15 +170,8 @@ Result<HotkeysConfig> read_array_form(JsonReader& r) {
 
 }  // namespace
 
-std::string& hotkeys_binding(HotkeysConfig& config, size_t index) {
-    if (index < 5) return config.skill_slots[index];
-    if (index < 10) return config.potion_slots[index - 5];
-    return config.*kKeyFields[index - 10].field;
-}
-
-const std::string& hotkeys_binding(const HotkeysConfig& config, size_t index) {
-    return hotkeys_binding(const_cast<HotkeysConfig&>(config), index);
-}
+std::string& hotkeys_binding(HotkeysConfig& config, size_t index) { return binding_at(config, index); }
+const std::string& hotkeys_binding(const HotkeysConfig& config, size_t index) { return binding_at(config, index); }
 
 Result<HotkeysConfig> deserialize_hotkeys(JsonReader& reader) {
     switch (json_peek(reader)) {

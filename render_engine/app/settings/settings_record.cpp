@@ -96,6 +96,14 @@ constexpr std::array<Member, kClientSettingsMemberCount> kMembers{{
     {"chat_visible_lines", &S::chat_visible_lines},
 }};
 
+constexpr bool all_members_named() {
+    for (const auto& m : kMembers) {
+        if (m.key.empty()) return false;
+    }
+    return kMembers.back().key == "chat_visible_lines";
+}
+static_assert(all_members_named());
+
 // Position of the one member whose missing value differs from its default.
 constexpr size_t kLowPresetMember = 61;
 static_assert(kMembers[kLowPresetMember].key == "low_preset_v2_migrated");

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "platform/secret_store.h"
+#include "render_engine/app/settings/settings_options.h"
 #include "support/temp_dir.h"
 
 namespace zo {
@@ -82,6 +85,49 @@ TEST(SettingsSanitize, ClampsRangesAndFoldsRetiredValues) {
     ClientSettingsConfig defaults;
     settings_sanitize(defaults);
     EXPECT_EQ(defaults, ClientSettingsConfig{});
+}
+
+template <size_t N>
+void expect_sanitiser_keeps_exactly(uint8_t ClientSettingsConfig::*field, const std::array<SettingsOption, N>& options) {
+    for (int v = 0; v <= 255; ++v) {
+        ClientSettingsConfig s;
+        s.*field = static_cast<uint8_t>(v);
+        settings_sanitize(s);
+        const bool named = std::any_of(options.begin(), options.end(), [v](const auto& o) { return o.value == v; });
+        EXPECT_EQ(s.*field == v, named) << "value " << v;
+    }
+}
+
+TEST(SettingsSanitize, KeepsExactlyTheNamedValues) {
+    using S = ClientSettingsConfig;
+    expect_sanitiser_keeps_exactly(&S::window_mode, kWindowModeOptions);
+    expect_sanitiser_keeps_exactly(&S::resolution_idx, kResolutionOptions);
+    expect_sanitiser_keeps_exactly(&S::vsync_mode, kVsyncModeOptions);
+    expect_sanitiser_keeps_exactly(&S::fps_limit_idx, kFpsLimitOptions);
+    expect_sanitiser_keeps_exactly(&S::drs_target_idx, kDrsTargetOptions);
+    expect_sanitiser_keeps_exactly(&S::hdr_peak_nits_idx, kHdrPeakNitsOptions);
+    expect_sanitiser_keeps_exactly(&S::graphics_backend, kGraphicsBackendOptions);
+    expect_sanitiser_keeps_exactly(&S::bg_fps_saver, kBgFpsSaverOptions);
+    expect_sanitiser_keeps_exactly(&S::vfx_density, kVfxDensityOptions);
+    expect_sanitiser_keeps_exactly(&S::atmosphere_quality, kAtmosphereQualityOptions);
+    expect_sanitiser_keeps_exactly(&S::aa_mode, kAaModeOptions);
+    expect_sanitiser_keeps_exactly(&S::scale_idx, kScaleOptions);
+    expect_sanitiser_keeps_exactly(&S::msaa_mode, kMsaaModeOptions);
+    expect_sanitiser_keeps_exactly(&S::anisotropy_idx, kAnisotropyOptions);
+    expect_sanitiser_keeps_exactly(&S::world_lod_quality, kWorldLodQualityOptions);
+    expect_sanitiser_keeps_exactly(&S::foliage_quality, kFoliageQualityOptions);
+    expect_sanitiser_keeps_exactly(&S::water_quality, kWaterQualityOptions);
+    expect_sanitiser_keeps_exactly(&S::skin_sss_quality, kSkinSssQualityOptions);
+    expect_sanitiser_keeps_exactly(&S::shadow_quality, kShadowQualityOptions);
+    expect_sanitiser_keeps_exactly(&S::ao_quality, kAoQualityOptions);
+    expect_sanitiser_keeps_exactly(&S::ssr_quality, kSsrQualityOptions);
+    expect_sanitiser_keeps_exactly(&S::volumetric_fog_quality, kVolumetricFogQualityOptions);
+    expect_sanitiser_keeps_exactly(&S::tonemap_mode, kTonemapModeOptions);
+    expect_sanitiser_keeps_exactly(&S::bloom_mode, kBloomModeOptions);
+    expect_sanitiser_keeps_exactly(&S::motion_blur_mode, kMotionBlurModeOptions);
+    expect_sanitiser_keeps_exactly(&S::dof_bokeh_mode, kDofBokehModeOptions);
+    expect_sanitiser_keeps_exactly(&S::vignette_mode, kVignetteModeOptions);
+    expect_sanitiser_keeps_exactly(&S::time_of_day_override, kTimeOfDayOptions);
 }
 
 TEST(SettingsSanitize, OldLowProfileGetsTheLowPresetOnce) {
