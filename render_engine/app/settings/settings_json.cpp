@@ -308,7 +308,8 @@ bool json_take_null(JsonReader& r) {
 }
 
 Result<uint64_t> json_read_uint(JsonReader& r, uint64_t max) {
-    const size_t start = (json_skip_ws(r), r.pos);
+    json_skip_ws(r);
+    const size_t start = r.pos;
     auto v = read_integer(r);
     if (!v) return forward_error(std::move(v.error()));
     if (v->negative && v->magnitude != 0) {
@@ -323,7 +324,8 @@ Result<uint64_t> json_read_uint(JsonReader& r, uint64_t max) {
 }
 
 Result<int64_t> json_read_int(JsonReader& r, int64_t min, int64_t max) {
-    const size_t start = (json_skip_ws(r), r.pos);
+    json_skip_ws(r);
+    const size_t start = r.pos;
     auto v = read_integer(r);
     if (!v) return forward_error(std::move(v.error()));
     // The magnitude is checked against 64 bits before any signed value is formed.
