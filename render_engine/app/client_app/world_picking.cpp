@@ -14,15 +14,15 @@
 namespace zo {
 namespace {
 
-constexpr float kLootPickRadiusSq = 15.5f * 15.5f;
+constexpr float kLootPickRadiusSq = 240.25f;  // 15.5 tiles
 constexpr float kLootLabelLift = 0.16f;
-constexpr float kLootCursorRadiusSq = 30.0f * 30.0f;
+constexpr float kLootCursorRadiusSq = 900.0f;  // 30 pixels
 constexpr float kDropMaxDistance = 12.5f;
-constexpr float kDropRingRadiusSq = 13.5f * 13.5f;
+constexpr float kDropRingRadiusSq = 182.25f;  // 13.5 tiles
 constexpr int kDropRings = 3;
 constexpr float kDropRayMaxT = 240.0f;
-constexpr float kPropRadiusSq = 0.42f * 0.42f;
-constexpr float kBastionRadiusSq = 2.55f * 2.55f;
+constexpr float kPropRadiusSq = 0.1764f;  // 0.42 tiles
+constexpr float kBastionRadiusSq = 6.5025f;  // 2.55 tiles
 constexpr int kCellMin = 1;
 constexpr int kCellMax = 254;
 
