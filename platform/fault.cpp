@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(_WIN32)
+#include <intrin.h>
+#endif
+
 namespace zo {
 namespace {
 std::atomic<FaultHandler> g_handler{nullptr};
@@ -39,6 +43,9 @@ void raise_fault_report(const FaultReport& report) {
     FaultHandler handler = g_handler.load();
     (handler ? handler : plain_handler)(report);
     // No unwinding, no destructors, no exit handlers.
+#if defined(_WIN32)
+    __fastfail(7);  // FAST_FAIL_FATAL_APP_EXIT
+#endif
     std::abort();
 }
 
