@@ -1,4 +1,5 @@
 // Asset-format reading speeds: JSON numbers, the skills catalog, meshes (against LZ4 + memcpy).
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -9,6 +10,7 @@
 #include <lz4.h>
 
 #include "ox_formats/lz4_size_prepended.h"
+#include "ox_formats/ox_map.h"
 #include "ox_formats/ox_mesh.h"
 #include "ox_formats/pose.h"
 #include "ox_formats/skills_catalog.h"
@@ -152,5 +154,79 @@ void BM_EvaluatePose120Bones(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EvaluatePose120Bones)->Unit(benchmark::kMicrosecond);
+
+zo::OxMap full_map() {
+    zo::OxMap m;
+    m.map_name = "Varneth";
+    m.water_level_y = 0.3f;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> h(-1.0f, 6.0f);
+    m.heights.resize(zo::kOxMapCells);
+    for (float& v : m.heights) v = h(rng);
+    m.attributes.resize(zo::kOxMapCells);
+    m.base_tile_layers.resize(zo::kOxMapCells);
+    for (size_t i = 0; i < zo::kOxMapCells; ++i) {
+        m.attributes[i] = uint8_t((i * 2654435761u >> 24) & 0x0D);
+        m.base_tile_layers[i] = uint8_t(i % 9);
+    }
+    return m;
+}
+
+// Metadata of a full map: three 65,536-cell grids.
+void BM_ReadOxMapFullGrids(benchmark::State& state) {
+    const auto file = zo::write_ox_map(full_map());
+    for (auto _ : state) {
+        auto m = zo::read_ox_map(file);
+        benchmark::DoNotOptimize(m);
+    }
+}
+BENCHMARK(BM_ReadOxMapFullGrids)->Unit(benchmark::kMillisecond);
+
+void BM_MapHeightAt(benchmark::State& state) {
+    zo::OxMap m = full_map();
+    auto layer = std::make_shared<std::vector<float>>(zo::kOxWalkableLayerSize, -INFINITY);
+    for (size_t i = 0; i < layer->size(); i += 7) (*layer)[i] = 2.0f;
+    m.walkable_layer = layer;
+    float x = 0.0f, sum = 0.0f;
+    for (auto _ : state) {
+        sum += zo::ox_map_height_at(m, x, 255.0f - x);
+        x += 0.173f;
+        if (x > 255.0f) x = 0.0f;
+    }
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_MapHeightAt);
+
+// 200 placed objects, each a 5,000-triangle deck mesh about 3 x 3 units wide.
+void BM_WalkableObjects200x5k(benchmark::State& state) {
+    zo::OxMesh deck;
+    const int side = 50;  // 50 x 50 quads = 5,000 triangles
+    for (int z = 0; z <= side; ++z)
+        for (int x = 0; x <= side; ++x) {
+            zo::OxMeshVertex v;
+            v.pos = {float(x) * 0.06f, 1.0f + 0.1f * std::sin(float(x) * 0.2f), float(z) * 0.06f};
+            deck.vertices.push_back(v);
+        }
+    for (int z = 0; z < side; ++z)
+        for (int x = 0; x < side; ++x) {
+            const uint32_t a = uint32_t(z * (side + 1) + x);
+            deck.indices.insert(deck.indices.end(), {a, a + 1, a + uint32_t(side) + 2, a, a + uint32_t(side) + 2, a + uint32_t(side) + 1});
+        }
+    std::vector<zo::OxMapMesh> meshes = {{"props/ArchedFootbridge.oxmesh", deck}};
+    zo::OxMap m = full_map();
+    for (int i = 0; i < 200; ++i) {
+        zo::OxPlacedObject o;
+        o.object_code = "ArchedFootbridge";
+        o.mesh_path = "props/ArchedFootbridge.oxmesh";
+        o.pos = {float(i % 20) * 12.0f + 5.0f, 0.5f, float(i / 20) * 24.0f + 5.0f};
+        o.rot = {0, std::sin(0.1f * float(i)), 0, std::cos(0.1f * float(i))};
+        m.placed_objects.push_back(o);
+    }
+    for (auto _ : state) {
+        zo::ox_map_walkable_objects(m, meshes);
+        benchmark::DoNotOptimize(m.walkable_layer.get());
+    }
+}
+BENCHMARK(BM_WalkableObjects200x5k)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,17 +1,219 @@
+// .oxmap reading and writing.
 #include "ox_formats/ox_map.h"
 
-#include <algorithm>
-#include <cmath>
+#include <cstring>
 
-#include "platform/numeric.h"
+#include <fmt/format.h>
+
+#include "ox_formats/lz4_size_prepended.h"
 
 namespace zo {
 
-float ox_map_height_at(const OxMap& map, float x, float y) {
-    const int column = std::clamp(saturating_cast<int>(std::floor(x)), 0, kOxMapSide - 1);
-    const int row = std::clamp(saturating_cast<int>(std::floor(y)), 0, kOxMapSide - 1);
-    const size_t index = static_cast<size_t>(row) * kOxMapSide + static_cast<size_t>(column);
-    return index < map.heights.size() ? map.heights[index] : 0.0f;
+namespace {
+
+using R = JsonRule;
+
+constexpr JsonField<OxTerrainLayerDraw> kLayerFields[] = {
+    json_field<&OxTerrainLayerDraw::first_index>("first_index"),
+    json_field<&OxTerrainLayerDraw::index_count>("index_count"),
+    json_field<&OxTerrainLayerDraw::is_blend_layer>("is_blend_layer"),
+    json_field<&OxTerrainLayerDraw::parallax_strength>("parallax_strength"),
+    json_field<&OxTerrainLayerDraw::material>("material"),
+};
+constexpr JsonRecordDesc<OxTerrainLayerDraw> kLayerDesc{"OxTerrainLayerDraw", kLayerFields};
+
+constexpr JsonField<OxGrassInstance> kGrassInstanceFields[] = {
+    json_field<&OxGrassInstance::pos_scale>("pos_scale"),
+    json_field<&OxGrassInstance::rot_tint>("rot_tint"),
+    json_field<&OxGrassInstance::extra>("extra"),
+    json_field<&OxGrassInstance::ground_slope>("ground_slope"),
+};
+constexpr JsonRecordDesc<OxGrassInstance> kGrassInstanceDesc{"OxGrassInstance", kGrassInstanceFields};
+
+constexpr JsonField<OxGrassBatch> kGrassBatchFields[] = {
+    json_field<&OxGrassBatch::batch_name>("batch_name"),
+    json_field<&OxGrassBatch::mesh_path>("mesh_path"),
+    json_field<&OxGrassBatch::material>("material"),
+    json_field<&OxGrassBatch::instances>("instances"),
+    json_field<&OxGrassBatch::sector_starts>("sector_starts", R::Default),
+};
+constexpr JsonRecordDesc<OxGrassBatch> kGrassBatchDesc{"OxGrassBatch", kGrassBatchFields};
+
+constexpr JsonField<OxPlacedObject> kPlacedObjectFields[] = {
+    json_field<&OxPlacedObject::instance_name>("instance_name"),
+    json_field<&OxPlacedObject::object_code>("object_code"),
+    json_field<&OxPlacedObject::mesh_path>("mesh_path"),
+    json_field<&OxPlacedObject::rig_path>("rig_path", R::Optional),
+    json_field<&OxPlacedObject::pos>("pos"),
+    json_field<&OxPlacedObject::rot>("rot"),
+    json_field<&OxPlacedObject::scale>("scale"),
+    json_field<&OxPlacedObject::is_tavern_roof>("is_tavern_roof"),
+};
+constexpr JsonRecordDesc<OxPlacedObject> kPlacedObjectDesc{"OxPlacedObject", kPlacedObjectFields};
+
+constexpr JsonField<OxWorldLight> kLightFields[] = {
+    json_field<&OxWorldLight::pos>("pos"),
+    json_field<&OxWorldLight::color>("color"),
+    json_field<&OxWorldLight::intensity>("intensity"),
+    json_field<&OxWorldLight::range>("range"),
+    json_field<&OxWorldLight::is_fire_vfx>("is_fire_vfx"),
+    json_field<&OxWorldLight::flame_scale>("flame_scale", R::Default),
+};
+constexpr JsonRecordDesc<OxWorldLight> kLightDesc{"OxWorldLight", kLightFields};
+
+constexpr JsonField<OxMapHeaderMeta> kMapMetaFields[] = {
+    json_field<&OxMapHeaderMeta::map_name>("map_name"),
+    json_field<&OxMapHeaderMeta::water_level_y>("water_level_y"),
+    json_field<&OxMapHeaderMeta::heights>("heights"),
+    json_field<&OxMapHeaderMeta::attributes>("attributes"),
+    json_field<&OxMapHeaderMeta::base_tile_layers>("base_tile_layers"),
+    json_field<&OxMapHeaderMeta::terrain_layers>("terrain_layers"),
+    json_field<&OxMapHeaderMeta::grass_batches>("grass_batches"),
+    json_field<&OxMapHeaderMeta::placed_objects>("placed_objects"),
+    json_field<&OxMapHeaderMeta::lights>("lights"),
+    json_field<&OxMapHeaderMeta::terrain_vertex_count>("terrain_vertex_count"),
+    json_field<&OxMapHeaderMeta::terrain_index_count>("terrain_index_count"),
+    json_field<&OxMapHeaderMeta::water_vertex_count>("water_vertex_count"),
+    json_field<&OxMapHeaderMeta::water_index_count>("water_index_count"),
+};
+constexpr JsonRecordDesc<OxMapHeaderMeta> kMapMetaDesc{"OxMapHeaderMeta", kMapMetaFields};
+
+bool equals_ascii_ci(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// The sky map's landing rectangle (x 10-19, y 12-17) is a safe zone unless blocked or marked 0x10.
+void apply_sky_map_rule(const std::string& name, std::vector<uint8_t>& attributes) {
+    if (!equals_ascii_ci(name, kOxMapSkyMapName) || attributes.size() < kOxMapCells) return;
+    for (size_t y = 12; y <= 17; ++y) {
+        for (size_t x = 10; x <= 19; ++x) {
+            uint8_t& a = attributes[y * kOxMapSide + x];
+            if ((a & (kOxMapBlockedMask | 0x10)) == 0) a |= kOxMapSafeZoneBit;
+        }
+    }
+}
+
+template <typename T>
+void copy_out(const uint8_t*& p, uint32_t count, std::vector<T>& out) {
+    out.resize(count);
+    if (count) std::memcpy(out.data(), p, size_t{count} * sizeof(T));
+    p += size_t{count} * sizeof(T);
+}
+
+template <typename T>
+void append_raw(std::vector<uint8_t>& out, const std::vector<T>& v) {
+    const auto* p = reinterpret_cast<const uint8_t*>(v.data());
+    out.insert(out.end(), p, p + v.size() * sizeof(T));
+}
+
+}  // namespace
+
+bool json_read(JsonReader& r, OxTerrainLayerDraw& out) { return json_read_record(r, kLayerDesc, out); }
+bool json_read(JsonReader& r, OxGrassInstance& out) { return json_read_record(r, kGrassInstanceDesc, out); }
+bool json_read(JsonReader& r, OxGrassBatch& out) { return json_read_record(r, kGrassBatchDesc, out); }
+bool json_read(JsonReader& r, OxPlacedObject& out) { return json_read_record(r, kPlacedObjectDesc, out); }
+bool json_read(JsonReader& r, OxWorldLight& out) { return json_read_record(r, kLightDesc, out); }
+bool json_read(JsonReader& r, OxMapHeaderMeta& out) { return json_read_record(r, kMapMetaDesc, out); }
+void json_write(JsonWriter& w, const OxTerrainLayerDraw& v) { json_write_record(w, kLayerDesc, v); }
+void json_write(JsonWriter& w, const OxGrassInstance& v) { json_write_record(w, kGrassInstanceDesc, v); }
+void json_write(JsonWriter& w, const OxGrassBatch& v) { json_write_record(w, kGrassBatchDesc, v); }
+void json_write(JsonWriter& w, const OxPlacedObject& v) { json_write_record(w, kPlacedObjectDesc, v); }
+void json_write(JsonWriter& w, const OxWorldLight& v) { json_write_record(w, kLightDesc, v); }
+void json_write(JsonWriter& w, const OxMapHeaderMeta& v) { json_write_record(w, kMapMetaDesc, v); }
+
+Result<OxMap> read_ox_map(std::span<const uint8_t> bytes) {
+    if (bytes.size() < 16 || std::memcmp(bytes.data(), kOxMapMagic, 8) != 0)
+        return make_error(std::string(kOxMapInvalidHeader));
+    const uint64_t meta_size = read_u32_le(bytes.data() + 8);
+    const uint64_t geometry_size = read_u32_le(bytes.data() + 12);
+    if (16 + meta_size + geometry_size > bytes.size()) return make_error(std::string(kOxMapCorruptedSectionSize));
+
+    auto meta_text = lz4_decompress_size_prepended(bytes.subspan(16, meta_size));
+    if (!meta_text)
+        return std::unexpected(error_with_context(std::string(kOxMapMetadataDecompressFailed), std::move(meta_text.error())));
+    auto meta = json_read_document<OxMapHeaderMeta>(*meta_text);
+    if (!meta) return std::unexpected(std::move(meta.error()));
+    meta_text = {};
+
+    auto geometry = lz4_decompress_size_prepended(bytes.subspan(16 + meta_size, geometry_size));
+    if (!geometry)
+        return std::unexpected(error_with_context(std::string(kOxMapGeometryDecompressFailed), std::move(geometry.error())));
+    const uint64_t expected = uint64_t{meta->terrain_vertex_count} * sizeof(MapTerrainVertex) +
+                              uint64_t{meta->terrain_index_count} * 4 +
+                              uint64_t{meta->water_vertex_count} * sizeof(MapWaterVertex) +
+                              uint64_t{meta->water_index_count} * 4;
+    if (geometry->size() != expected)
+        return make_error(fmt::format("Mismatched geometry buffer size in .oxmap '{}'", meta->map_name));
+
+    OxMap map;
+    const uint8_t* p = geometry->data();
+    copy_out(p, meta->terrain_vertex_count, map.terrain_vertices);
+    copy_out(p, meta->terrain_index_count, map.terrain_indices);
+    copy_out(p, meta->water_vertex_count, map.water_vertices);
+    copy_out(p, meta->water_index_count, map.water_indices);
+    geometry = {};
+
+    apply_sky_map_rule(meta->map_name, meta->attributes);
+    map.map_name = std::move(meta->map_name);
+    map.water_level_y = meta->water_level_y;
+    map.heights = std::move(meta->heights);
+    map.attributes = std::move(meta->attributes);
+    map.base_tile_layers = std::move(meta->base_tile_layers);
+    map.terrain_layers = std::move(meta->terrain_layers);
+    map.grass_batches = std::move(meta->grass_batches);
+    map.placed_objects = std::move(meta->placed_objects);
+    map.lights = std::move(meta->lights);
+    return map;
+}
+
+std::vector<uint8_t> ox_map_file(std::span<const uint8_t> meta_block, std::span<const uint8_t> geometry_block) {
+    std::vector<uint8_t> out(kOxMapMagic, kOxMapMagic + 8);
+    append_u32_le(out, static_cast<uint32_t>(meta_block.size()));
+    append_u32_le(out, static_cast<uint32_t>(geometry_block.size()));
+    out.insert(out.end(), meta_block.begin(), meta_block.end());
+    out.insert(out.end(), geometry_block.begin(), geometry_block.end());
+    return out;
+}
+
+std::string ox_map_meta_json(const OxMap& map) {
+    OxMapHeaderMeta meta;
+    meta.map_name = map.map_name;
+    meta.water_level_y = map.water_level_y;
+    meta.heights = map.heights;
+    meta.attributes = map.attributes;
+    meta.base_tile_layers = map.base_tile_layers;
+    meta.terrain_layers = map.terrain_layers;
+    meta.grass_batches = map.grass_batches;
+    meta.placed_objects = map.placed_objects;
+    meta.lights = map.lights;
+    meta.terrain_vertex_count = static_cast<uint32_t>(map.terrain_vertices.size());
+    meta.terrain_index_count = static_cast<uint32_t>(map.terrain_indices.size());
+    meta.water_vertex_count = static_cast<uint32_t>(map.water_vertices.size());
+    meta.water_index_count = static_cast<uint32_t>(map.water_indices.size());
+    return json_write_document(meta);
+}
+
+std::vector<uint8_t> ox_map_geometry_bytes(const OxMap& map) {
+    std::vector<uint8_t> out;
+    append_raw(out, map.terrain_vertices);
+    append_raw(out, map.terrain_indices);
+    append_raw(out, map.water_vertices);
+    append_raw(out, map.water_indices);
+    return out;
+}
+
+std::vector<uint8_t> write_ox_map(const OxMap& map) {
+    const std::string meta = ox_map_meta_json(map);
+    const auto meta_block =
+        lz4_compress_size_prepended(std::span(reinterpret_cast<const uint8_t*>(meta.data()), meta.size()));
+    return ox_map_file(meta_block, lz4_compress_size_prepended(ox_map_geometry_bytes(map)));
 }
 
 }  // namespace zo

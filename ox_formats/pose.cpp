@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace zo {
@@ -134,8 +135,9 @@ void apply_full(const OxAnimClip& clip, float t, WorkingState& s) {
 }  // namespace
 
 glm::quat ox_quat_normalize(glm::quat q) {
-    const float len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    if (!(len > 0.0f) || !std::isfinite(len)) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    const float len2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (!(len2 > 0.0f) || len2 == std::numeric_limits<float>::infinity()) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    const float len = std::sqrt(len2);
     return glm::quat(q.w / len, q.x / len, q.y / len, q.z / len);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ox_formats/ox_map.h"
 #include "ox_formats/ox_mesh.h"
 #include "ox_formats/ox_rig.h"
 #include "ox_formats/skills_catalog.h"
@@ -72,6 +73,37 @@ zo::OxRig small_rig() {
     return rig;
 }
 
+// A map with short grids keeps the seed small; one of each record.
+zo::OxMap small_map() {
+    zo::OxMap m;
+    m.map_name = "Aurvek";
+    m.water_level_y = 0.4f;
+    m.heights = {0.0f, 1.5f, -2.0f, 3.25f};
+    m.attributes = {0, 1, 4, 8};
+    m.base_tile_layers = {1, 2};
+    zo::OxTerrainLayerDraw layer;
+    layer.index_count = 3;
+    layer.material = zo::ox_default_material();
+    m.terrain_layers.push_back(layer);
+    zo::OxGrassBatch grass;
+    grass.batch_name = "g";
+    grass.mesh_path = "grass/g.oxmesh";
+    grass.material = zo::ox_default_material();
+    grass.instances.resize(1);
+    m.grass_batches.push_back(grass);
+    zo::OxPlacedObject obj;
+    obj.instance_name = "b";
+    obj.object_code = "ArchedFootbridge";
+    obj.mesh_path = "props/ArchedFootbridge.oxmesh";
+    m.placed_objects.push_back(obj);
+    m.lights.resize(1);
+    m.terrain_vertices.resize(3);
+    m.terrain_indices = {0, 1, 2};
+    m.water_vertices.resize(1);
+    m.water_indices = {0, 0, 0};
+    return m;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +118,8 @@ int main(int argc, char** argv) {
 
     ok &= write(root / "ox_rig_fuzz_seeds", "small.oxrig", zo::write_ox_rig(small_rig()));
     ok &= write(root / "ox_rig_fuzz_seeds", "empty.oxrig", zo::ox_rig_file_from_json(R"(["n",[],[]])"));
+
+    ok &= write(root / "ox_map_fuzz_seeds", "small.oxmap", zo::write_ox_map(small_map()));
 
     const auto catalog = zo::embedded_skills_catalog();
     ok &= write(root / "skills_catalog_fuzz_seeds", "catalog.json", catalog);
