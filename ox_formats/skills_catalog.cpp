@@ -37,8 +37,8 @@ constexpr JsonField<OxBuffDef> kBuffFields[] = {
 };
 constexpr JsonRecordDesc<OxBuffDef> kBuffDesc{"OxBuffDef", kBuffFields};
 
-// `description` defaults to empty; in the array form every value must still be present, which the
-// record layer gives for a defaulted field followed by required ones.
+// `description` defaults to empty when its key is absent; an array that stops there still fails on
+// the required field after it.
 constexpr JsonField<OxSkillDef> kSkillFields[] = {
     json_field<&OxSkillDef::skillId>("skillId"),
     json_field<&OxSkillDef::corvaneSkillId>("corvaneSkillId"),
