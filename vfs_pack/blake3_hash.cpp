@@ -42,30 +42,57 @@ void blake3_finalize_xof(const Blake3Hasher& hasher, uint64_t position, std::spa
     if (!out.empty()) blake3_hasher_finalize_seek(&hasher.state, position, out.data(), out.size());
 }
 
+namespace {
+
+void xor_bytes(uint8_t* dst, const uint8_t* stream, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t a, b;
+        std::memcpy(&a, dst + i, 8);
+        std::memcpy(&b, stream + i, 8);
+        a ^= b;
+        std::memcpy(dst + i, &a, 8);
+    }
+    for (; i < n; ++i) dst[i] ^= stream[i];
+}
+
+// One scratch block per call, sized down for short data.
+struct XofScratch {
+    alignas(64) uint8_t small[4096];
+    std::vector<uint8_t> large;
+    uint8_t* data = small;
+    explicit XofScratch(size_t need) {
+        if (need > sizeof small) {
+            large.resize(need);
+            data = large.data();
+        }
+    }
+};
+
+}  // namespace
+
 void blake3_xof_xor(const Blake3Hasher& hasher, std::span<uint8_t> data) {
     if (data.empty()) return;
-    // One scratch block per call, sized down for short data.
     const size_t block = std::min(data.size(), kBlake3XofBlock);
-    alignas(64) uint8_t stack_block[4096];
-    std::vector<uint8_t> heap_block;
-    uint8_t* scratch = stack_block;
-    if (block > sizeof stack_block) {
-        heap_block.resize(block);
-        scratch = heap_block.data();
-    }
+    XofScratch scratch(block);
     for (size_t done = 0; done < data.size();) {
         const size_t n = std::min(block, data.size() - done);
-        blake3_hasher_finalize_seek(&hasher.state, done, scratch, n);
-        uint8_t* dst = data.data() + done;
-        size_t i = 0;
-        for (; i + 8 <= n; i += 8) {
-            uint64_t a, b;
-            std::memcpy(&a, dst + i, 8);
-            std::memcpy(&b, scratch + i, 8);
-            a ^= b;
-            std::memcpy(dst + i, &a, 8);
-        }
-        for (; i < n; ++i) dst[i] ^= scratch[i];
+        blake3_hasher_finalize_seek(&hasher.state, done, scratch.data, n);
+        xor_bytes(data.data() + done, scratch.data, n);
+        done += n;
+    }
+}
+
+void blake3_xof_xor_append(const Blake3Hasher& hasher, std::span<const uint8_t> src, std::vector<uint8_t>& dst) {
+    if (src.empty()) return;
+    const size_t block = std::min(src.size(), kBlake3XofBlock);
+    XofScratch scratch(block);
+    for (size_t done = 0; done < src.size();) {
+        const size_t n = std::min(block, src.size() - done);
+        blake3_hasher_finalize_seek(&hasher.state, done, scratch.data, n);
+        const size_t at = dst.size();
+        dst.insert(dst.end(), src.begin() + done, src.begin() + done + n);
+        xor_bytes(dst.data() + at, scratch.data, n);
         done += n;
     }
 }

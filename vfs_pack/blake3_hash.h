@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "blake3.h"
 
@@ -35,6 +36,9 @@ void blake3_finalize_xof(const Blake3Hasher& hasher, uint64_t position, std::spa
 // kBlake3XofBlock bytes so memory stays small whatever the data length.
 inline constexpr size_t kBlake3XofBlock = 32768;
 void blake3_xof_xor(const Blake3Hasher& hasher, std::span<uint8_t> data);
+// Appends `src` XORed with the output stream to `dst`, block by block, so each block is written
+// once and XORed while still in cache (no separate copy pass). Reserve `dst` first.
+void blake3_xof_xor_append(const Blake3Hasher& hasher, std::span<const uint8_t> src, std::vector<uint8_t>& dst);
 
 Blake3Digest blake3_hash(std::span<const uint8_t> bytes);
 Blake3Digest blake3_keyed_hash(const Blake3Key& key, std::span<const uint8_t> bytes);

@@ -68,11 +68,16 @@ int hex_value(char c) {
     return -1;
 }
 
-Result<std::vector<uint8_t>> copy_bytes(std::span<const uint8_t> bytes) {
+// A deciphered copy of `stored`.
+Result<std::vector<uint8_t>> decipher_copy(const PackKey& key, std::string_view label, const PackNonce& nonce,
+                                           std::span<const uint8_t> stored) {
     try {
-        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+        std::vector<uint8_t> out;
+        out.reserve(stored.size());
+        pack_keystream_xor_append(key, label, nonce, stored, out);
+        return out;
     } catch (const std::bad_alloc&) {
-        return make_error(fmt::format("Out of memory for {} bytes", bytes.size()));
+        return make_error(fmt::format("Out of memory for {} bytes", stored.size()));
     }
 }
 
@@ -113,6 +118,14 @@ void pack_keystream_xor(const PackKey& key, std::string_view label, const PackNo
     blake3_xof_xor(h, buffer);
 }
 
+void pack_keystream_xor_append(const PackKey& key, std::string_view label, const PackNonce& nonce,
+                               std::span<const uint8_t> src, std::vector<uint8_t>& dst) {
+    Blake3Hasher h = blake3_new_keyed(key);
+    blake3_update(h, label);
+    blake3_update(h, nonce);
+    blake3_xof_xor_append(h, src, dst);
+}
+
 PackMac pack_entry_mac(const PackKey& key, const PackNonce& nonce, std::span<const uint8_t> plaintext) {
     Blake3Hasher h = blake3_new_keyed(key);
     blake3_update(h, PACK_MAC_LABEL);
@@ -143,9 +156,8 @@ Result<std::vector<PackEntry>> parse_pack_toc(const PackNonce& toc_nonce, uint64
     const auto& key = active_pack_key();
     if (!key) return forward_error(key.error());
 
-    auto deciphered = copy_bytes(stored_toc);
+    auto deciphered = decipher_copy(*key, PACK_TOC_STREAM_LABEL, toc_nonce, stored_toc);
     if (!deciphered) return forward_error(deciphered.error());
-    pack_keystream_xor(*key, PACK_TOC_STREAM_LABEL, toc_nonce, *deciphered);
     auto toc = lz4_decompress_size_prepended(*deciphered);
     if (!toc) return std::unexpected(error_with_context(std::string(kErrTocDecompress), std::move(toc.error())));
     deciphered->clear();
@@ -228,9 +240,9 @@ Result<std::optional<std::vector<uint8_t>>> read_pack_entry(const PackArchive& a
 
     const auto file = archive.mapping.bytes();
     if (!range_fits(e.offset, e.stored_len, file.size())) return make_error(fmt::format(kErrPayloadBounds, e.path));
-    auto stored = copy_bytes(file.subspan(static_cast<size_t>(e.offset), static_cast<size_t>(e.stored_len)));
+    auto stored = decipher_copy(*key, PACK_FILE_STREAM_LABEL, e.nonce,
+                                file.subspan(static_cast<size_t>(e.offset), static_cast<size_t>(e.stored_len)));
     if (!stored) return forward_error(stored.error());
-    pack_keystream_xor(*key, PACK_FILE_STREAM_LABEL, e.nonce, *stored);
 
     std::vector<uint8_t> plain;
     if (e.flags & kPackFlagDeflate) {

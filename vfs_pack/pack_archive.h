@@ -70,6 +70,10 @@ const Result<PackKey>& active_pack_key();
 void pack_keystream_xor(const PackKey& key, std::string_view label, const PackNonce& nonce,
                         std::span<uint8_t> buffer);
 
+// Appends `src` XORed with the keystream of (label, nonce) to `dst` (a fresh copy, one pass).
+void pack_keystream_xor_append(const PackKey& key, std::string_view label, const PackNonce& nonce,
+                               std::span<const uint8_t> src, std::vector<uint8_t>& dst);
+
 // The 16-byte tag of an entry's plaintext.
 PackMac pack_entry_mac(const PackKey& key, const PackNonce& nonce, std::span<const uint8_t> plaintext);
 
