@@ -19,7 +19,8 @@ constexpr std::string_view kErrAssetNotFound = "Asset not found in .zpak archive
 constexpr std::string_view kErrReadAsset = "Failed to read asset '{}'";
 
 bool has_pack_extension(const std::filesystem::path& path) {
-    const std::string& name = path.filename().native();
+    const std::filesystem::path file_name = path.filename();
+    const std::string& name = file_name.native();
     const size_t dot = name.rfind('.');
     // A name whose only dot is its first character (".zpak") has no extension.
     if (dot == std::string::npos || dot == 0) return false;
