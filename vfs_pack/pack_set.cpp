@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -84,9 +85,13 @@ Result<PackSet> open_pack_set(const std::filesystem::path& dir) {
         auto archive = open_pack_archive(path);
         if (!archive) return forward_error(std::move(archive.error()));
         const size_t position = set.archives.size();
-        set.index.reserve(set.index.size() + archive->entries.size());
-        for (const auto& [entry_path, entry] : archive->entries) index_pack_paths(set.index, entry_path, position);
-        set.archives.push_back(std::move(*archive));
+        try {
+            set.index.reserve(set.index.size() + archive->entries.size());
+            for (const auto& [entry_path, entry] : archive->entries) index_pack_paths(set.index, entry_path, position);
+            set.archives.push_back(std::move(*archive));
+        } catch (const std::bad_alloc&) {
+            return make_error(fmt::format("Out of memory indexing {}", quote_path(path)));
+        }
     }
     return set;
 }

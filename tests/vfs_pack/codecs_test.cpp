@@ -41,7 +41,8 @@ TEST(Blake3, KeystreamIsOneContinuousOutputAcrossBlocks) {
     PackNonce nonce{};
     for (int i = 0; i < 16; ++i) nonce[i] = static_cast<uint8_t>(i);
     std::vector<uint8_t> stream(70000, 0);
-    pack_keystream_xor(test::test_key(), PACK_TOC_STREAM_LABEL, nonce, stream);
+    const PackKey built_in = *pack_key_from_setting([](std::string_view) { return std::nullopt; });
+    pack_keystream_xor(built_in, PACK_TOC_STREAM_LABEL, nonce, stream);
     EXPECT_EQ(hex(std::span(stream).first(8)), "ba29df35a04520b1");
     EXPECT_EQ(hex(blake3_hash(stream)), "5cd1199389bf68519b5e9b9f73ad21939ae071977ae403afbfd5cd16c8c84107");
 

@@ -16,7 +16,15 @@
 
 namespace zo::test {
 
-inline const PackKey& test_key() { return *active_pack_key(); }
+inline const PackKey& test_key() {
+    static const PackKey none{};
+    const auto& key = active_pack_key();
+    if (!key) {
+        ADD_FAILURE() << error_text(key.error());
+        return none;
+    }
+    return *key;
+}
 
 inline std::vector<uint8_t> bytes_of(std::string_view s) { return {s.begin(), s.end()}; }
 
