@@ -10,11 +10,17 @@
 #include <string_view>
 #include <vector>
 
+#include <stdlib.h>
+
 #include "platform/file_io.h"
 #include "vfs_pack/pack_archive.h"
 #include "vfs_pack/pack_writer.h"
 
 namespace zo::test {
+
+// The tests use the built-in key whatever the developer's environment says; the key is read
+// once, on first use, long after static initialisation.
+inline const bool kBuiltInPackKey = (::unsetenv("VARDOZO_PACK_KEY"), true);
 
 inline const PackKey& test_key() {
     static const PackKey none{};
