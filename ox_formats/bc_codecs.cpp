@@ -24,9 +24,20 @@ inline float clamp255(float v) {
     return v < 255.0f ? v : 255.0f;
 }
 
+// std::round without the library call: truncation and the remainder are exact below 2^23, and
+// larger floats are already whole. Identical results for every input, NaN included.
+inline float round_half_away(float x) {
+    if (!(std::fabs(x) < 8388608.0f)) return x;
+    float t = static_cast<float>(static_cast<int32_t>(x));
+    const float d = x - t;
+    if (d >= 0.5f) t += 1.0f;
+    if (d <= -0.5f) t -= 1.0f;
+    return t;
+}
+
 // Rounds half away from zero into 0..127; NaN gives 0.
 inline uint32_t round_q7(float x) {
-    const float r = std::round(x);
+    const float r = round_half_away(x);
     if (!(r > 0.0f)) return 0;
     if (r >= 127.0f) return 127;
     return static_cast<uint32_t>(r);
@@ -519,23 +530,27 @@ Bc7Mode6Indices bc7_mode6_select_indices(const uint8_t* pixels, uint32_t c0, uin
         for (int c = 0; c < 4; ++c)
             palette[i][c] = static_cast<int32_t>(interpolate(uint32_t(e0[c]), uint32_t(e1[c]), kWeights4[i]));
     const float s = 64.0f / L2;
+    const int32_t Di[4] = {e1[0] - e0[0], e1[1] - e0[1], e1[2] - e0[2], e1[3] - e0[3]};
     for (int k = 0; k < 16; ++k) {
         const uint8_t* p = pixels + 4 * k;
-        const float dot = static_cast<float>(p[0] - e0[0]) * D[0] + static_cast<float>(p[1] - e0[1]) * D[1] +
-                          static_cast<float>(p[2] - e0[2]) * D[2] + static_cast<float>(p[3] - e0[3]) * D[3];
-        float t = dot * s;
+        // Integer products and sums stay below 2^24, so this equals the float dot product exactly.
+        const int32_t dot = (p[0] - e0[0]) * Di[0] + (p[1] - e0[1]) * Di[1] + (p[2] - e0[2]) * Di[2] +
+                            (p[3] - e0[3]) * Di[3];
+        float t = static_cast<float>(dot) * s;
         t = t < 0.0f ? 0.0f : (t > 64.0f ? 64.0f : t);
-        int guess = static_cast<int>(std::round(t * 0.234375f));
+        int guess = static_cast<int>(round_half_away(t * 0.234375f));
         guess = std::clamp(guess, 0, 15);
         const int first = std::max(guess - 1, 0), last = std::min(guess + 1, 15);
-        uint32_t best = UINT32_MAX;
-        uint8_t best_i = 0;
-        for (int i = first; i <= last; ++i) {
-            uint32_t err = 0;
-            for (int c = 0; c < 4; ++c) {
-                const int32_t diff = p[c] - palette[i][c];
-                err += static_cast<uint32_t>(diff * diff);
-            }
+        auto error_of = [&](int i) {
+            const int32_t* q = palette[i];
+            const int32_t d0 = p[0] - q[0], d1 = p[1] - q[1], d2 = p[2] - q[2], d3 = p[3] - q[3];
+            return static_cast<uint32_t>(d0 * d0 + d1 * d1 + d2 * d2 + d3 * d3);
+        };
+        // Ascending candidates; a later one wins only when strictly better.
+        uint32_t best = error_of(first);
+        uint8_t best_i = static_cast<uint8_t>(first);
+        for (int i = first + 1; i <= last; ++i) {
+            const uint32_t err = error_of(i);
             if (err < best) {
                 best = err;
                 best_i = static_cast<uint8_t>(i);
@@ -573,8 +588,62 @@ OxBcTexture encode_bc7(const RgbaMipChain& chain, bool flag) {
     });
 }
 
+namespace {
+
+// The two modes the encoder writes, without the general bit walk.
+void decode_mode6(const uint8_t* block, uint8_t* out) {
+    BitReader r(block);
+    r.pos = 7;
+    uint32_t e[2][4];
+    for (int c = 0; c < 4; ++c) {
+        e[0][c] = r.get(7);
+        e[1][c] = r.get(7);
+    }
+    const uint32_t p0 = r.get(1), p1 = r.get(1);
+    uint8_t palette[16][4];
+    for (int c = 0; c < 4; ++c) {
+        const uint32_t a = (e[0][c] << 1) | p0, b = (e[1][c] << 1) | p1;
+        for (int i = 0; i < 16; ++i) palette[i][c] = static_cast<uint8_t>(interpolate(a, b, kWeights4[i]));
+    }
+    // Indices fill the high word from bit 1: pixel 0 in 3 bits, then 4 bits each.
+    const uint64_t idx = r.hi >> 1;
+    std::memcpy(out, palette[idx & 7], 4);
+    for (int k = 1; k < 16; ++k) std::memcpy(out + 4 * k, palette[(idx >> (4 * k - 1)) & 15], 4);
+}
+
+void decode_mode5(const uint8_t* block, uint8_t* out) {
+    BitReader r(block);
+    r.pos = 6;
+    const uint32_t rotation = r.get(2);
+    uint32_t e[2][4];
+    for (int c = 0; c < 3; ++c) {
+        e[0][c] = expand_bits(r.get(7), 7);
+        e[1][c] = expand_bits(r.get(7), 7);
+    }
+    e[0][3] = r.get(8);
+    e[1][3] = r.get(8);
+    uint8_t colour[4][3], alpha[4];
+    for (int i = 0; i < 4; ++i) {
+        for (int c = 0; c < 3; ++c) colour[i][c] = static_cast<uint8_t>(interpolate(e[0][c], e[1][c], kWeights2[i]));
+        alpha[i] = static_cast<uint8_t>(interpolate(e[0][3], e[1][3], kWeights2[i]));
+    }
+    // Colour indices start at bit 66, alpha indices at bit 97 (both in the high word).
+    const uint64_t ci = r.hi >> 2, ai = r.hi >> 33;
+    for (int k = 0; k < 16; ++k) {
+        const unsigned shift = k == 0 ? 0 : 2 * k - 1, mask = k == 0 ? 1 : 3;
+        uint8_t* o = out + 4 * k;
+        std::memcpy(o, colour[(ci >> shift) & mask], 3);
+        o[3] = alpha[(ai >> shift) & mask];
+        if (rotation) std::swap(o[3], o[rotation - 1]);
+    }
+}
+
+}  // namespace
+
 void bc7_decode_block(const uint8_t* block, uint8_t* out) {
     const uint8_t first = block[0];
+    if ((first & 0x7F) == 0x40) return decode_mode6(block, out);
+    if ((first & 0x3F) == 0x20) return decode_mode5(block, out);
     if (first == 0) {
         std::memset(out, 0xFF, 64);
         return;
@@ -721,17 +790,26 @@ uint8_t bc5_blue(uint8_t r, uint8_t g) {
     const float x = static_cast<float>(r) * 0.007843138f - 1.0f;
     const float y = static_cast<float>(g) * 0.007843138f - 1.0f;
     const float z = std::sqrt(std::max((1.0f - x * x) - y * y, 0.0f));
-    const float b = std::round(std::min(z * 0.5f + 0.5f, 1.0f) * 255.0f);
+    const float b = round_half_away(std::min(z * 0.5f + 0.5f, 1.0f) * 255.0f);
     return static_cast<uint8_t>(std::clamp(b, 0.0f, 255.0f));
 }
 
+struct Bc5BlueTable {
+    uint8_t blue[256 * 256];
+    Bc5BlueTable() {
+        for (int r = 0; r < 256; ++r)
+            for (int g = 0; g < 256; ++g) blue[r * 256 + g] = bc5_blue(uint8_t(r), uint8_t(g));
+    }
+};
+
 void decode_bc5_block(const uint8_t* block, uint8_t* out) {
+    static const Bc5BlueTable table;
     const auto r = decode_bc4_block(block);
     const auto g = decode_bc4_block(block + 8);
     for (int k = 0; k < 16; ++k) {
         out[4 * k] = r[k];
         out[4 * k + 1] = g[k];
-        out[4 * k + 2] = bc5_blue(r[k], g[k]);
+        out[4 * k + 2] = table.blue[r[k] * 256 + g[k]];
         out[4 * k + 3] = 255;
     }
 }
