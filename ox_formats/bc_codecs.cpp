@@ -740,11 +740,12 @@ std::array<uint8_t, 8> encode_bc4_block(const uint8_t* values) {
     // n / range as (n * m) >> 20 with m = ceil(2^20 / range): exact for every n below 2^20 / range,
     // and n is at most 255 * 7 + 127.
     const uint32_t m = ((uint32_t{1} << 20) + range - 1) / range;
+    // Sevenths from endpoint 0 to the standard's index order (0 and 7 are the two endpoints).
+    constexpr uint8_t kIndexOf[8] = {0, 2, 3, 4, 5, 6, 7, 1};
     uint64_t bits = 0;
     for (int i = 0; i < 16; ++i) {
         const uint32_t k = (((hi - values[i]) * 7u + half) * m) >> 20;
-        const uint32_t index = k == 0 ? 0 : (k == 7 ? 1 : k + 1);
-        bits |= uint64_t{index} << (3 * i);
+        bits |= uint64_t{kIndexOf[k]} << (3 * i);
     }
     out[0] = hi;
     out[1] = lo;

@@ -88,28 +88,30 @@ RgbaImage downsample(const RgbaImage& src, bool cutout) {
     const uint8_t* in = src.pixels.data();
     uint8_t* out = dst.pixels.data();
     for (uint32_t y = 0; y < dst.height; ++y) {
-        const uint32_t ya = std::min(2 * y, sh - 1), yb = std::min(2 * y + 1, sh - 1);
-        for (uint32_t x = 0; x < dst.width; ++x) {
-            const uint32_t xa = std::min(2 * x, sw - 1), xb = std::min(2 * x + 1, sw - 1);
-            const uint8_t* p[4] = {in + (size_t{ya} * sw + xa) * 4, in + (size_t{ya} * sw + xb) * 4,
-                                   in + (size_t{yb} * sw + xa) * 4, in + (size_t{yb} * sw + xb) * 4};
-            float a[4], w[4];
-            for (int k = 0; k < 4; ++k) {
-                a[k] = static_cast<float>(p[k][3]) * kInv255;
-                w[k] = std::max(a[k], 0.001f);
-            }
-            const float wsum = ((w[0] + w[1]) + w[2]) + w[3];
-            const float inv = 1.0f / std::max(wsum, 0.0001f);
-            uint8_t* o = out + (size_t{y} * dst.width + x) * 4;
+        const uint8_t* row0 = in + size_t{std::min(2 * y, sh - 1)} * sw * 4;
+        const uint8_t* row1 = in + size_t{std::min(2 * y + 1, sh - 1)} * sw * 4;
+        uint8_t* o = out + size_t{y} * dst.width * 4;
+        for (uint32_t x = 0; x < dst.width; ++x, o += 4) {
+            const size_t xa = size_t{std::min(2 * x, sw - 1)} * 4, xb = size_t{std::min(2 * x + 1, sw - 1)} * 4;
+            const uint8_t *p0 = row0 + xa, *p1 = row0 + xb, *p2 = row1 + xa, *p3 = row1 + xb;
+            const float a0 = static_cast<float>(p0[3]) * kInv255, a1 = static_cast<float>(p1[3]) * kInv255;
+            const float a2 = static_cast<float>(p2[3]) * kInv255, a3 = static_cast<float>(p3[3]) * kInv255;
+            // Colour is weighted by alpha so that invisible texels do not bleed into visible ones;
+            // the floor keeps fully transparent groups at an equal-weight average.
+            const float w0 = std::max(a0, 0.001f), w1 = std::max(a1, 0.001f);
+            const float w2 = std::max(a2, 0.001f), w3 = std::max(a3, 0.001f);
+            const float inv = 1.0f / std::max(((w0 + w1) + w2) + w3, 0.0001f);
             for (int c = 0; c < 3; ++c) {
-                float s = 0.0f;
-                for (int k = 0; k < 4; ++k) s += static_cast<float>(p[k][c]) * w[k];
-                o[c] = store_channel(s * inv);
+                const float sum = ((static_cast<float>(p0[c]) * w0 + static_cast<float>(p1[c]) * w1) +
+                                   static_cast<float>(p2[c]) * w2) +
+                                  static_cast<float>(p3[c]) * w3;
+                o[c] = store_channel(sum * inv);
             }
-            const float avg = (((a[0] + a[1]) + a[2]) + a[3]) * 0.25f;
+            const float avg = (((a0 + a1) + a2) + a3) * 0.25f;
             float alpha = avg;
             if (cutout) {
-                const float m = std::max({0.0f, a[0], a[1], a[2], a[3]});
+                // Lean towards the most opaque texel so thin cut-outs survive the smaller levels.
+                const float m = std::max(std::max(std::max(0.0f, a0), std::max(a1, a2)), a3);
                 alpha = (m * 0.28f + avg * 0.72f) * 1.06f;
             }
             o[3] = store_channel(alpha * 255.0f);
