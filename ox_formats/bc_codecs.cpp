@@ -540,23 +540,23 @@ Bc7Mode6Indices bc7_mode6_select_indices(const uint8_t* pixels, uint32_t c0, uin
         t = t < 0.0f ? 0.0f : (t > 64.0f ? 64.0f : t);
         int guess = static_cast<int>(round_half_away(t * 0.234375f));
         guess = std::clamp(guess, 0, 15);
-        const int first = std::max(guess - 1, 0), last = std::min(guess + 1, 15);
         auto error_of = [&](int i) {
             const int32_t* q = palette[i];
             const int32_t d0 = p[0] - q[0], d1 = p[1] - q[1], d2 = p[2] - q[2], d3 = p[3] - q[3];
             return static_cast<uint32_t>(d0 * d0 + d1 * d1 + d2 * d2 + d3 * d3);
         };
-        // Ascending candidates; a later one wins only when strictly better.
-        uint32_t best = error_of(first);
-        uint8_t best_i = static_cast<uint8_t>(first);
-        for (int i = first + 1; i <= last; ++i) {
-            const uint32_t err = error_of(i);
-            if (err < best) {
-                best = err;
-                best_i = static_cast<uint8_t>(i);
-            }
-        }
-        out.indices[k] = best_i;
+        // Candidates guess - 1, guess, guess + 1 in ascending order, a later one winning only when
+        // strictly better; one outside 0..15 gets an error no real candidate reaches.
+        const uint32_t below = guess > 0 ? error_of(guess - 1) : UINT32_MAX;
+        const uint32_t at = error_of(guess);
+        const uint32_t above = guess < 15 ? error_of(guess + 1) : UINT32_MAX;
+        uint32_t best = below;
+        int best_i = guess - 1;
+        best_i = at < best ? guess : best_i;
+        best = at < best ? at : best;
+        best_i = above < best ? guess + 1 : best_i;
+        best = above < best ? above : best;
+        out.indices[k] = static_cast<uint8_t>(best_i);
         out.error += best;
     }
     return out;
