@@ -211,26 +211,26 @@ bool ox_bc_mip_consistent(const OxBcMip& mip) {
 }
 
 Result<RgbaImage> decode_image_rgba8(std::span<const uint8_t> bytes, bool cutout) {
-    if (!recognised_image(bytes)) return std::unexpected(decode_error("unrecognised image format"));
-    if (bytes.size() > static_cast<size_t>(INT32_MAX)) return std::unexpected(decode_error("image file too large"));
+    if (!recognised_image(bytes)) return forward_error(decode_error("unrecognised image format"));
+    if (bytes.size() > static_cast<size_t>(INT32_MAX)) return forward_error(decode_error("image file too large"));
     const int len = static_cast<int>(bytes.size());
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &comp)) {
-        return std::unexpected(decode_error(stbi_failure_reason() ? stbi_failure_reason() : "unreadable header"));
+        return forward_error(decode_error(stbi_failure_reason() ? stbi_failure_reason() : "unreadable header"));
     }
     if (w < 1 || h < 1 || static_cast<uint32_t>(w) > kOxBcMaxSide || static_cast<uint32_t>(h) > kOxBcMaxSide ||
         uint64_t(w) * uint64_t(h) > kMaxDecodedPixels) {
-        return std::unexpected(decode_error("image of " + std::to_string(w) + " x " + std::to_string(h) +
+        return forward_error(decode_error("image of " + std::to_string(w) + " x " + std::to_string(h) +
                                             " pixels exceeds the decoder's size limit"));
     }
     int dw = 0, dh = 0;
     stbi_uc* data = stbi_load_from_memory(bytes.data(), len, &dw, &dh, &comp, 4);
-    if (!data) return std::unexpected(decode_error(stbi_failure_reason() ? stbi_failure_reason() : "decode failed"));
+    if (!data) return forward_error(decode_error(stbi_failure_reason() ? stbi_failure_reason() : "decode failed"));
     RgbaImage image;
     // The header was checked above, but the size that counts is the one the decoder produced.
     if (dw != w || dh != h) {
         stbi_image_free(data);
-        return std::unexpected(decode_error("image size changed while decoding"));
+        return forward_error(decode_error("image size changed while decoding"));
     }
     image.width = static_cast<uint32_t>(dw);
     image.height = static_cast<uint32_t>(dh);

@@ -416,6 +416,21 @@ TEST(Bc7Encode, RoundTripQuality) {
     }
 }
 
+uint32_t digest(const OxBcTexture& t) {
+    uint32_t h = 2166136261u;
+    for (const auto& m : t.mips)
+        for (uint8_t b : m.data) h = (h ^ b) * 16777619u;
+    return h;
+}
+
+TEST(Bc7Encode, OutputIsBitStable) {
+    // Cached files must not change between builds, compilers or machines: any change to float
+    // order, contraction or rounding shows up here.
+    EXPECT_EQ(digest(encode_bc7(build_rgba_mip_chain(gradient_image(64, 48, 1), true), true)), 738954330u);
+    EXPECT_EQ(digest(encode_bc7(chain_of(gradient_image(40, 24, 2)), true)), 550739234u);
+    EXPECT_EQ(digest(encode_bc5(chain_of(gradient_image(40, 24, 3)))), 3208461522u);
+}
+
 // ---- BC7 decoder: every mode ----
 
 struct BlockWriter {
