@@ -179,6 +179,10 @@ std::optional<OxBcTexture> read_ox_bc(std::span<const uint8_t> bytes) {
         if (bytes.size() - pos < n) return std::nullopt;
         if (mip.width > kOxBcMaxSide || mip.height > kOxBcMaxSide) return std::nullopt;
         if (uint64_t{mip.row_bytes} * mip.block_rows != n) return std::nullopt;
+        // The data must hold the level's blocks, so a decode never allocates more than a few
+        // times what the file itself carries.
+        const uint64_t blocks = uint64_t{(std::max(mip.width, 1u) + 3) / 4} * ((std::max(mip.height, 1u) + 3) / 4);
+        if (uint64_t{n} < blocks * 16) return std::nullopt;
         mip.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(pos),
                         bytes.begin() + static_cast<std::ptrdiff_t>(pos + n));
         pos += n;

@@ -57,7 +57,8 @@ struct OxBcTexture {
 std::vector<uint8_t> write_ox_bc(const OxBcTexture& texture);
 
 // None for any defect. Beyond the container's own structure, a mip larger than kOxBcMaxSide on a
-// side or whose data length is not row_bytes x block_rows is refused.
+// side, whose data length is not row_bytes x block_rows, or whose data is too short for its
+// blocks is refused.
 std::optional<OxBcTexture> read_ox_bc(std::span<const uint8_t> bytes);
 
 // Drops the largest mips until the first is at most `max_size` (at least 4) on both sides, never

@@ -125,6 +125,22 @@ TEST(OxbcContainer, RefusesEveryDefect) {
         {"height 0xFFFFFFFF", edit([](auto& b) { put_u32(b, 16 + 4, 0xFFFFFFFFu); })},
         {"row_bytes disagree", edit([](auto& b) { put_u32(b, 16 + 16, 16); })},
         {"block_rows disagree", edit([](auto& b) { put_u32(b, 16 + 20, 3); })},
+        {"data too short for the blocks",  // 8 x 8 needs four blocks; two rows of one block agree
+         edit([](auto& b) {
+             put_u32(b, 16 + 16, 32);
+             put_u32(b, 16 + 20, 1);
+             put_u32(b, 16 + 24, 32);
+             b.erase(b.begin() + 16 + 28 + 32, b.begin() + 16 + 28 + 64);
+         })},
+        {"16384 x 16384 with no data",
+         edit([](auto& b) {
+             put_u32(b, 16, 16384);
+             put_u32(b, 16 + 4, 16384);
+             put_u32(b, 16 + 16, 0);
+             put_u32(b, 16 + 20, 0);
+             put_u32(b, 16 + 24, 0);
+             b.erase(b.begin() + 16 + 28, b.begin() + 16 + 28 + 64);
+         })},
         {"row_bytes x block_rows overflows 32 bits",
          edit([](auto& b) {
              put_u32(b, 16 + 16, 0x80000000u);
