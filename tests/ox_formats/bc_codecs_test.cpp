@@ -465,6 +465,21 @@ TEST(Bc7Decode, KnownBlocksOfEveryMode) {
         w.put(0, 1).put(1, 1);
         return w.b;
     };
+    auto mode2 = [] {  // three subsets in red, green and blue, partition 0: pixel 15 in subset 2
+        BlockWriter w;
+        w.put(4, 3).put(0, 6);
+        for (int c = 0; c < 3; ++c)
+            for (int e = 0; e < 6; ++e) w.put(e / 2 == c ? 31 : 0, 5);
+        return w.b;
+    };
+    auto mode3 = [] {  // two subsets, 7-bit endpoints with p-bits, partition 13: bottom half subset 1
+        BlockWriter w;
+        w.put(8, 4).put(13, 6);
+        for (int c = 0; c < 3; ++c)
+            for (int e = 0; e < 4; ++e) w.put(c < 2 && e / 2 == c ? 127 : 0, 7);
+        w.put(0xF, 4);
+        return w.b;
+    };
     auto mode4 = [](uint32_t rotation, uint32_t selector) {
         BlockWriter w;
         w.put(0x10, 5).put(rotation, 2).put(selector, 1);
@@ -494,6 +509,8 @@ TEST(Bc7Decode, KnownBlocksOfEveryMode) {
     const Case cases[] = {
         {"mode 0", mode0(), {156, 90, 41, 255}, {156, 90, 41, 255}},
         {"mode 1", mode1(), {40, 40, 40, 255}, {163, 163, 163, 255}},
+        {"mode 2", mode2(), {255, 0, 0, 255}, {0, 0, 255, 255}},
+        {"mode 3", mode3(), {255, 1, 1, 255}, {1, 255, 1, 255}},
         {"mode 4, selector 0", mode4(0, 0), {0, 0, 0, 0}, {255, 255, 255, 147}},
         {"mode 4, selector 1", mode4(0, 1), {0, 0, 0, 0}, {147, 147, 147, 255}},
         {"mode 4, rotation 1", mode4(1, 0), {0, 0, 0, 0}, {147, 255, 255, 255}},
