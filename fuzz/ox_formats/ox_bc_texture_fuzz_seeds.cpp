@@ -1,5 +1,5 @@
 // Writes seed inputs for the OXBC fuzz target: containers of each format and shape, and raw
-// BC7 blocks of every mode. Usage: ox_bc_fuzz_seeds <dir>
+// BC7 blocks of every mode. Usage: ox_bc_texture_fuzz_seeds <dir>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
