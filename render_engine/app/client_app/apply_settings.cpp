@@ -43,8 +43,6 @@ constexpr std::string_view kFrameGen2x = " \u2022 FG 2X";
 constexpr std::string_view kFrameGenAuto = " \u2022 AUTO FG";
 constexpr std::string_view kLabelSeparator = " \u2022 ";
 
-bool locked_to_native_scale(uint8_t aa_mode) { return aa_mode == 2 || aa_mode == 5; }
-
 // New targets at the current output size (each side at least 64); their history is stale.
 void rebuild_render_targets(EngineState& engine) {
     const uint32_t width = std::max(engine.render_targets.output_width, kMinRenderTargetSize);
@@ -118,25 +116,7 @@ void apply_changed_settings(EngineState& engine, float fps) {
     refresh_render_status_labels(engine, fps);
 }
 
-}  // namespace
-
-uint8_t day_phase_for_hour(int hour) {
-    if (hour >= 5 && hour <= 7) return kDayPhaseDawn;
-    if (hour >= 8 && hour <= 17) return kDayPhaseDay;
-    if (hour >= 18 && hour <= 20) return kDayPhaseDusk;
-    return kDayPhaseNight;
-}
-
-void apply_day_phase(WorldState& world, uint8_t time_of_day_override, const Clock& clock) {
-    if (time_of_day_override >= 1 && time_of_day_override <= 4) {
-        world.day_phase = static_cast<uint8_t>(time_of_day_override - 1);
-        world.day_phase_override = world.day_phase;
-        return;
-    }
-    world.day_phase_override = kDayPhaseFollowClock;
-    world.day_phase = day_phase_for_hour(clock.local_time().hour);
-}
-
+// One step of the dynamic-resolution controller, on frames without a settings change.
 void drs_update(EngineState& engine, float fps) {
     // NaN counts as no time at all; infinity as the largest step.
     float dt = engine.frame_dt;
@@ -145,7 +125,7 @@ void drs_update(EngineState& engine, float fps) {
 
     RenderConfig& config = engine.render_config;
     // A NaN fps fails the "> 8" test, so it never moves the scale.
-    if (config.drs_target_fps == 0 || locked_to_native_scale(config.aa_mode) || engine.ui.account_screens ||
+    if (config.drs_target_fps == 0 || render_scale_locked(config.aa_mode) || engine.ui.account_screens ||
         !(fps > kDrsMinFps) || engine.drs_countdown > 0.0f) {
         return;
     }
@@ -164,6 +144,25 @@ void drs_update(EngineState& engine, float fps) {
         rebuild_render_targets(engine);
         refresh_render_status_labels(engine, fps);
     }
+}
+
+}  // namespace
+
+uint8_t day_phase_for_hour(int hour) {
+    if (hour >= 5 && hour <= 7) return kDayPhaseDawn;
+    if (hour >= 8 && hour <= 17) return kDayPhaseDay;
+    if (hour >= 18 && hour <= 20) return kDayPhaseDusk;
+    return kDayPhaseNight;
+}
+
+void apply_day_phase(WorldState& world, uint8_t time_of_day_override, const Clock& clock) {
+    if (time_of_day_override >= 1 && time_of_day_override <= 4) {
+        world.day_phase = static_cast<uint8_t>(time_of_day_override - 1);
+        world.day_phase_override = world.day_phase;
+        return;
+    }
+    world.day_phase_override = kDayPhaseFollowClock;
+    world.day_phase = day_phase_for_hour(clock.local_time().hour);
 }
 
 void apply_settings_changes(EngineState& engine, float fps) {

@@ -23,9 +23,6 @@ inline constexpr float kDrsScaleMax = 1.0f;
 // runs dynamic resolution) and saves on request.
 void apply_settings_changes(EngineState& engine, float fps);
 
-// One step of the dynamic-resolution controller (part of apply_settings_changes).
-void drs_update(EngineState& engine, float fps);
-
 // Fills the settings window's status fields of the UI state.
 void refresh_render_status_labels(EngineState& engine, float fps);
 

@@ -36,8 +36,6 @@ uint32_t bg_fps_cap_for(uint8_t bg_fps_saver) {
     }
 }
 
-bool locked_to_native_scale(uint8_t aa_mode) { return aa_mode == 2 || aa_mode == 5; }
-
 }  // namespace
 
 uint16_t anisotropy_for_index(uint8_t anisotropy_idx) { return table_at(kAnisotropyLevels, anisotropy_idx); }
@@ -88,8 +86,7 @@ void apply_settings_to_render_config(RenderConfig& c, const ClientSettingsConfig
 }
 
 float effective_render_scale(const RenderConfig& c) {
-    // These two modes render at output size; dynamic resolution does not apply to them.
-    if (locked_to_native_scale(c.aa_mode)) return 1.0f;
+    if (render_scale_locked(c.aa_mode)) return 1.0f;
     const float factor = table_at(kRenderScaleTable, c.scale_idx);
     if (c.drs_target_fps == 0) return factor;
     return std::clamp(factor * c.drs_scale, kRenderScaleMin, kRenderScaleMax);
