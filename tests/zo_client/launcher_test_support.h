@@ -37,6 +37,18 @@ inline std::filesystem::path stub_engine_without_export_path() { return ZO_STUB_
 inline std::filesystem::path launcher_program_path() { return ZO_LAUNCHER_PROGRAM; }
 inline std::string engine_file_name() { return shared_library_file_name("zo_engine"); }
 
+// Windows hands a bare-name load any loaded module of that name; a launcher process loads the
+// engine once, but these tests load many stub copies in one process, so they are let go between.
+inline void forget_loaded_engines() {
+#if defined(_WIN32)
+    for (int i = 0; i < 1000; ++i) {
+        HMODULE m = GetModuleHandleW(L"zo_engine.dll");
+        if (!m) break;
+        FreeLibrary(m);
+    }
+#endif
+}
+
 inline void set_env(const char* name, const std::string& value) {
 #if defined(_WIN32)
     _putenv_s(name, value.c_str());
