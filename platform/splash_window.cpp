@@ -8,6 +8,13 @@
 #elif defined(ZO_HAVE_SDL)
 #include <SDL.h>
 #endif
+#if defined(ZO_HAVE_X11)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#endif
 
 namespace zo {
 
@@ -177,10 +184,82 @@ void destroy_splash_window(SplashWindow& window) {
     window = {};
 }
 
-bool raise_window_by_title(std::string_view) {
-    // SDL reaches only its own windows; another process's window cannot be raised from here.
-    return false;
+#if defined(ZO_HAVE_X11)
+namespace {
+std::optional<std::string> x11_window_title(Display* d, Window w, Atom net_wm_name, Atom utf8) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, net_wm_name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && type == utf8 && format == 8) {
+        std::string title(reinterpret_cast<char*>(data), count);
+        XFree(data);
+        return title;
+    }
+    if (data) XFree(data);
+    char* name = nullptr;
+    if (XFetchName(d, w, &name) && name) {
+        std::string title(name);
+        XFree(name);
+        return title;
+    }
+    return std::nullopt;
 }
+
+// Top-level windows and their direct children (a window manager's frame holds the client).
+Window x11_find_window(Display* d, std::string_view title) {
+    const Atom net_wm_name = XInternAtom(d, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    Window root_return = 0, parent = 0;
+    Window* top = nullptr;
+    unsigned int n_top = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root_return, &parent, &top, &n_top)) return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < n_top && !found; ++i) {
+        if (auto t = x11_window_title(d, top[i], net_wm_name, utf8); t && *t == title) {
+            found = top[i];
+            break;
+        }
+        Window* kids = nullptr;
+        unsigned int n_kids = 0;
+        if (XQueryTree(d, top[i], &root_return, &parent, &kids, &n_kids)) {
+            for (unsigned int k = 0; k < n_kids && !found; ++k) {
+                if (auto t = x11_window_title(d, kids[k], net_wm_name, utf8); t && *t == title) found = kids[k];
+            }
+            if (kids) XFree(kids);
+        }
+    }
+    if (top) XFree(top);
+    return found;
+}
+}  // namespace
+
+bool raise_window_by_title(std::string_view title) {
+    if (!std::getenv("DISPLAY")) return false;
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    const Window w = x11_find_window(d, title);
+    if (w) {
+        // Mapping restores a minimised window; the window manager is asked to activate it.
+        XMapRaised(d, w);
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 2;  // from a pager-like tool: the request is honoured
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XFlush(d);
+    }
+    XCloseDisplay(d);
+    return w != 0;
+}
+#else
+bool raise_window_by_title(std::string_view) { return false; }
+#endif
 
 #else
 

@@ -246,6 +246,18 @@ TEST(SplashWindowRun, ShowsTheRealSplashWhenADisplayExists) {
     EXPECT_LT(s, 10.0);  // window creation is slow under an emulator; the timeline tests hold the timing
 }
 
+TEST(SplashWindowRun, RaisesARunningWindowByExactTitle) {
+    if (!primary_screen_size()) GTEST_SKIP() << "no display";
+    auto window = create_splash_window("ZoTestWindowClass", "VardoZo", 0, 0, 64, 64);
+    ASSERT_TRUE(window) << error_text(window.error());
+    pump_splash_window_messages(*window);
+    present_splash_window(*window);
+    EXPECT_TRUE(raise_window_by_title("VardoZo"));
+    EXPECT_FALSE(raise_window_by_title("VardoZ"));
+    EXPECT_FALSE(raise_window_by_title("ZO 2.0"));
+    destroy_splash_window(*window);
+}
+
 // --- launcher_main with a stub engine beside a stand-in executable ---
 
 struct BoxCall {
