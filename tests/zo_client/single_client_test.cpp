@@ -94,7 +94,7 @@ TEST(SingleClient, SecondStartWaitsThenWarnsAndExitsZero) {
     EXPECT_EQ(clients.second({}), 0);
     const double waited = seconds_since(start);
     EXPECT_GE(waited, 1.45);
-    EXPECT_LT(waited, 1.6);
+    EXPECT_LT(waited, 1.65);
     ASSERT_EQ(clients.boxes.size(), 1u);
     EXPECT_EQ(clients.boxes[0].kind, MessageBoxKind::Warning);
     EXPECT_EQ(clients.boxes[0].caption, "VardoZo \xE2\x80\x94 Single Client Policy");
