@@ -1,6 +1,7 @@
 #include "zo_client/tessel_splash.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <system_error>

@@ -396,6 +396,18 @@ TEST(LauncherMain, EngineBesideTheExecutableIsPreferred) {
     EXPECT_EQ(engine_library_path(dir / "ZoClient"), dir / test::engine_file_name());
 }
 
+TEST(LauncherMain, NeverLoadsAnEngineFromTheCurrentFolder) {
+    LauncherFixture fx;  // no engine beside the stand-in executable
+    test::TempDir planted;
+    std::filesystem::copy_file(test::stub_engine_path(), planted / test::engine_file_name());
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(planted.path);
+    StubStatus status("9");
+    const int code = fx.run({"--bake-web-icons", "x"});
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(code, kExitLibraryNotLoadable);
+}
+
 TEST(LauncherMain, CaptureWritesPngAndReportsErrors) {
     LauncherFixture fx;
     const auto target = fx.dir / "a" / "b" / "s.png";
