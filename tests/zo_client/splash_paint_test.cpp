@@ -284,8 +284,14 @@ TEST(SplashFrame, CaptureDiffersFromLiveInBarRowAndText) {
     // p = 0.58: E = 350.16, so column 349 is filled and column 351 is the empty track.
     EXPECT_GT(at(*capture, 18 + 349, 333).r, 150);
     EXPECT_LT(at(*capture, 18 + 351, 333).r, 40);
-    // No highlight: the columns left of the edge are no paler than a plain fill would be.
-    EXPECT_LT(at(*capture, 18 + 348, 333).b, 200);
+    // The bar is the static variant: no shine, no highlight (which would brighten columns 348-349).
+    auto plain = bg, highlighted = bg;
+    splash_paint_bar(plain, 0.58f, 0.0f, BarStyle{330, false, false});
+    splash_paint_bar(highlighted, 0.58f, 0.0f, BarStyle{330, false, true});
+    for (int i = 0; i < 604; ++i) {
+        for (int y = 330; y <= 337; ++y) ASSERT_EQ(at(*capture, 18 + i, y), at(plain, 18 + i, y)) << i << "," << y;
+    }
+    EXPECT_NE(at(highlighted, 18 + 349, 333), at(plain, 18 + 349, 333));
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
 #include "platform/single_instance.h"
@@ -431,6 +434,54 @@ TEST(LauncherMain, CaptureWritesPngAndReportsErrors) {
     EXPECT_FALSE(std::filesystem::exists(fx.dir / "s.xyz"));
     EXPECT_TRUE(fx.boxes.empty());
     EXPECT_EQ(fx.splash_runs, 0);
+}
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+};
+
+Image load_png(const std::filesystem::path& p) {
+    Image img;
+    int n = 0;
+    const std::string bytes = test::read_text(p);
+    stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &img.w,
+                                        &img.h, &n, 4);
+    if (px) img.rgba.assign(px, px + size_t(img.w) * img.h * 4);
+    stbi_image_free(px);
+    return img;
+}
+
+// The reviewed capture frame. Glyph rasterisers differ a little (FreeType here, GDI on Windows),
+// so up to 1 % of the pixels may differ by more than 2 levels; everything else must match.
+TEST(LauncherMain, CaptureMatchesTheReviewedImage) {
+    const std::filesystem::path expected_path = std::filesystem::path(ZO_EXPECTED_DIR) / "capture_splash.png";
+    const char* tmp = std::getenv("ZO_TEST_TMP");
+    const std::filesystem::path out_dir = tmp ? tmp : "test_tmp";
+    std::filesystem::create_directories(out_dir);
+    const auto actual_path = out_dir / "capture_splash.actual.png";
+    ASSERT_TRUE(capture_splash_frame(actual_path));
+    const Image expected = load_png(expected_path);
+    const Image actual = load_png(actual_path);
+    ASSERT_EQ(expected.w, 640);
+    ASSERT_EQ(actual.w, 640);
+    ASSERT_EQ(actual.h, expected.h);
+    std::vector<uint8_t> diff(size_t(640) * 360 * 3, 0);
+    size_t off = 0;
+    int worst = 0;
+    for (size_t i = 0; i < size_t(640) * 360; ++i) {
+        int d = 0;
+        for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(actual.rgba[i * 4 + c]) - int(expected.rgba[i * 4 + c])));
+        worst = std::max(worst, d);
+        if (d > 2) ++off;
+        diff[i * 3] = diff[i * 3 + 1] = diff[i * 3 + 2] = uint8_t(std::min(255, d * 8));
+    }
+    const bool ok = off <= size_t(640) * 360 / 100;
+    if (!ok) {
+        stbi_write_png((out_dir / "capture_splash.diff.png").string().c_str(), 640, 360, 3, diff.data(), 640 * 3);
+    }
+    EXPECT_TRUE(ok) << off << " pixels differ by more than 2 levels (worst " << worst << "); see "
+                    << (out_dir / "capture_splash.diff.png").string();
 }
 
 TEST(LauncherMain, CaptureOptionLastIsToolModeAndLoadsTheEngine) {
