@@ -121,6 +121,34 @@ TEST(SplashProbe, LoopbackReachabilityAndParsing) {
     }
 }
 
+#if !defined(_WIN32)
+// A listener whose accept queue is full drops new handshakes, so a connect hangs until the probe's
+// own time-out ends it.
+TEST(SplashProbe, GivesUpAfterItsTimeOut) {
+    test::LoopbackListener full;
+    ASSERT_TRUE(full.ok());
+    ::listen(full.fd, 0);
+    std::vector<int> fillers;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(full.port);
+    for (int i = 0; i < 4; ++i) {
+        int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+        fillers.push_back(s);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto start = std::chrono::steady_clock::now();
+    const bool reachable = probe_realm("127.0.0.1:" + std::to_string(full.port));
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (int f : fillers) ::close(f);
+    EXPECT_FALSE(reachable);
+    EXPECT_GE(s, 0.40);
+    EXPECT_LT(s, 0.60);
+}
+#endif
+
 TEST(SplashProbe, ParsesLiteralAndNamedAddresses) {
     auto v6 = parse_socket_address("[::1]:55901");
     ASSERT_TRUE(v6);
