@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 #include <lz4.h>
 
-#include "ox_formats/lz4_size_prepended.h"
+#include "ox_formats/lz4_asset_block.h"
 #include "ox_formats/ox_map.h"
 #include "ox_formats/ox_mesh.h"
 #include "ox_formats/pose.h"
@@ -81,7 +81,7 @@ zo::OxMesh big_mesh() {
 }
 
 const std::vector<uint8_t>& big_mesh_file() {
-    static const auto file = zo::write_ox_mesh(big_mesh());
+    static const auto file = zo::write_ox_mesh(big_mesh()).value();
     return file;
 }
 
@@ -97,10 +97,10 @@ BENCHMARK(BM_ReadOxMesh200k)->Unit(benchmark::kMillisecond);
 // Baseline: decompress the same geometry block and copy the two arrays out.
 void BM_Lz4PlusMemcpy200k(benchmark::State& state) {
     const auto& file = big_mesh_file();
-    const uint32_t meta_len = zo::read_u32_le(file.data() + 8);
-    const uint32_t geo_len = zo::read_u32_le(file.data() + 12);
+    const uint32_t meta_len = zo::ox_read_u32_le(file.data() + 8);
+    const uint32_t geo_len = zo::ox_read_u32_le(file.data() + 12);
     const uint8_t* block = file.data() + 16 + meta_len;
-    const uint32_t size = zo::read_u32_le(block);
+    const uint32_t size = zo::ox_read_u32_le(block);
     const size_t vbytes = 200000 * sizeof(zo::OxMeshVertex);
     for (auto _ : state) {
         std::vector<uint8_t> out(size);
@@ -174,7 +174,7 @@ zo::OxMap full_map() {
 
 // Metadata of a full map: three 65,536-cell grids.
 void BM_ReadOxMapFullGrids(benchmark::State& state) {
-    const auto file = zo::write_ox_map(full_map());
+    const auto file = zo::write_ox_map(full_map()).value();
     for (auto _ : state) {
         auto m = zo::read_ox_map(file);
         benchmark::DoNotOptimize(m);

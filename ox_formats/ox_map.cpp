@@ -5,7 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "ox_formats/lz4_size_prepended.h"
+#include "ox_formats/lz4_asset_block.h"
+#include "vfs_pack/lz4_block.h"
 
 namespace zo {
 
@@ -131,18 +132,18 @@ void json_write(JsonWriter& w, const OxMapHeaderMeta& v) { json_write_record(w, 
 Result<OxMap> read_ox_map(std::span<const uint8_t> bytes) {
     if (bytes.size() < 16 || std::memcmp(bytes.data(), kOxMapMagic, 8) != 0)
         return make_error(std::string(kOxMapInvalidHeader));
-    const uint64_t meta_size = read_u32_le(bytes.data() + 8);
-    const uint64_t geometry_size = read_u32_le(bytes.data() + 12);
+    const uint64_t meta_size = ox_read_u32_le(bytes.data() + 8);
+    const uint64_t geometry_size = ox_read_u32_le(bytes.data() + 12);
     if (16 + meta_size + geometry_size > bytes.size()) return make_error(std::string(kOxMapCorruptedSectionSize));
 
-    auto meta_text = lz4_decompress_size_prepended(bytes.subspan(16, meta_size));
+    auto meta_text = lz4_decompress_asset_block(bytes.subspan(16, meta_size));
     if (!meta_text)
         return std::unexpected(error_with_context(std::string(kOxMapMetadataDecompressFailed), std::move(meta_text.error())));
     auto meta = json_read_document<OxMapHeaderMeta>(*meta_text);
     if (!meta) return std::unexpected(std::move(meta.error()));
     meta_text = {};
 
-    auto geometry = lz4_decompress_size_prepended(bytes.subspan(16 + meta_size, geometry_size));
+    auto geometry = lz4_decompress_asset_block(bytes.subspan(16 + meta_size, geometry_size));
     if (!geometry)
         return std::unexpected(error_with_context(std::string(kOxMapGeometryDecompressFailed), std::move(geometry.error())));
     const uint64_t expected = uint64_t{meta->terrain_vertex_count} * sizeof(MapTerrainVertex) +
@@ -175,8 +176,8 @@ Result<OxMap> read_ox_map(std::span<const uint8_t> bytes) {
 
 std::vector<uint8_t> ox_map_file(std::span<const uint8_t> meta_block, std::span<const uint8_t> geometry_block) {
     std::vector<uint8_t> out(kOxMapMagic, kOxMapMagic + 8);
-    append_u32_le(out, static_cast<uint32_t>(meta_block.size()));
-    append_u32_le(out, static_cast<uint32_t>(geometry_block.size()));
+    ox_append_u32_le(out, static_cast<uint32_t>(meta_block.size()));
+    ox_append_u32_le(out, static_cast<uint32_t>(geometry_block.size()));
     out.insert(out.end(), meta_block.begin(), meta_block.end());
     out.insert(out.end(), geometry_block.begin(), geometry_block.end());
     return out;
@@ -209,11 +210,13 @@ std::vector<uint8_t> ox_map_geometry_bytes(const OxMap& map) {
     return out;
 }
 
-std::vector<uint8_t> write_ox_map(const OxMap& map) {
+Result<std::vector<uint8_t>> write_ox_map(const OxMap& map) {
     const std::string meta = ox_map_meta_json(map);
-    const auto meta_block =
-        lz4_compress_size_prepended(std::span(reinterpret_cast<const uint8_t*>(meta.data()), meta.size()));
-    return ox_map_file(meta_block, lz4_compress_size_prepended(ox_map_geometry_bytes(map)));
+    auto meta_block = lz4_compress_size_prepended(std::span(reinterpret_cast<const uint8_t*>(meta.data()), meta.size()));
+    if (!meta_block) return forward_error(std::move(meta_block.error()));
+    auto geometry_block = lz4_compress_size_prepended(ox_map_geometry_bytes(map));
+    if (!geometry_block) return forward_error(std::move(geometry_block.error()));
+    return ox_map_file(*meta_block, *geometry_block);
 }
 
 }  // namespace zo

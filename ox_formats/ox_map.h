@@ -167,6 +167,6 @@ void json_write(JsonWriter& w, const OxMapHeaderMeta& v);
 std::vector<uint8_t> ox_map_file(std::span<const uint8_t> meta_block, std::span<const uint8_t> geometry_block);
 std::string ox_map_meta_json(const OxMap& map);
 std::vector<uint8_t> ox_map_geometry_bytes(const OxMap& map);
-std::vector<uint8_t> write_ox_map(const OxMap& map);
+Result<std::vector<uint8_t>> write_ox_map(const OxMap& map);
 
 }  // namespace zo

@@ -5,7 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "ox_formats/lz4_size_prepended.h"
+#include "ox_formats/lz4_asset_block.h"
+#include "vfs_pack/lz4_block.h"
 
 namespace zo {
 
@@ -99,14 +100,14 @@ OxMaterialDesc ox_default_material() {
 Result<OxMesh> read_ox_mesh(std::span<const uint8_t> bytes) {
     if (bytes.size() < 16 || std::memcmp(bytes.data(), kOxMeshMagic, 8) != 0)
         return make_error(std::string(kOxMeshInvalidHeader));
-    const uint64_t meta_len = read_u32_le(bytes.data() + 8);
-    const uint64_t geo_len = read_u32_le(bytes.data() + 12);
+    const uint64_t meta_len = ox_read_u32_le(bytes.data() + 8);
+    const uint64_t geo_len = ox_read_u32_le(bytes.data() + 12);
     if (16 + meta_len + geo_len > bytes.size()) return make_error(std::string(kOxMeshCorruptedSectionSize));
 
     auto meta = json_read_document<OxMeshHeaderMeta>(bytes.subspan(16, meta_len));
     if (!meta) return std::unexpected(error_with_context(std::string(kOxMeshMetadataFailed), std::move(meta.error())));
 
-    auto geometry = lz4_decompress_size_prepended(bytes.subspan(16 + meta_len, geo_len));
+    auto geometry = lz4_decompress_asset_block(bytes.subspan(16 + meta_len, geo_len));
     if (!geometry)
         return std::unexpected(error_with_context(std::string(kOxMeshDecompressFailed), std::move(geometry.error())));
 
@@ -133,8 +134,8 @@ Result<OxMesh> read_ox_mesh(std::span<const uint8_t> bytes) {
 
 std::vector<uint8_t> ox_mesh_file(std::string_view meta_json, std::span<const uint8_t> geometry_block) {
     std::vector<uint8_t> out(kOxMeshMagic, kOxMeshMagic + 8);
-    append_u32_le(out, static_cast<uint32_t>(meta_json.size()));
-    append_u32_le(out, static_cast<uint32_t>(geometry_block.size()));
+    ox_append_u32_le(out, static_cast<uint32_t>(meta_json.size()));
+    ox_append_u32_le(out, static_cast<uint32_t>(geometry_block.size()));
     out.insert(out.end(), meta_json.begin(), meta_json.end());
     out.insert(out.end(), geometry_block.begin(), geometry_block.end());
     return out;
@@ -161,9 +162,10 @@ std::string ox_mesh_meta_json(const OxMesh& mesh) {
     return json_write_document(meta);
 }
 
-std::vector<uint8_t> write_ox_mesh(const OxMesh& mesh) {
-    const auto geometry = lz4_compress_size_prepended(ox_mesh_geometry_bytes(mesh));
-    return ox_mesh_file(ox_mesh_meta_json(mesh), geometry);
+Result<std::vector<uint8_t>> write_ox_mesh(const OxMesh& mesh) {
+    auto geometry = lz4_compress_size_prepended(ox_mesh_geometry_bytes(mesh));
+    if (!geometry) return forward_error(std::move(geometry.error()));
+    return ox_mesh_file(ox_mesh_meta_json(mesh), *geometry);
 }
 
 }  // namespace zo

@@ -126,6 +126,6 @@ std::vector<uint8_t> ox_mesh_file(std::string_view meta_json, std::span<const ui
 // The raw geometry: vertices then indices.
 std::vector<uint8_t> ox_mesh_geometry_bytes(const OxMesh& mesh);
 std::string ox_mesh_meta_json(const OxMesh& mesh);
-std::vector<uint8_t> write_ox_mesh(const OxMesh& mesh);
+Result<std::vector<uint8_t>> write_ox_mesh(const OxMesh& mesh);
 
 }  // namespace zo

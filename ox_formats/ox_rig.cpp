@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-#include "ox_formats/lz4_size_prepended.h"
+#include "ox_formats/lz4_asset_block.h"
+#include "vfs_pack/lz4_block.h"
 #include "ox_formats/pose.h"
 
 namespace zo {
@@ -105,9 +106,9 @@ void ox_rig_derive_fields(OxRig& rig) {
 Result<OxRig> read_ox_rig(std::span<const uint8_t> bytes) {
     if (bytes.size() < 12 || std::memcmp(bytes.data(), kOxRigMagic, 8) != 0)
         return make_error(std::string(kOxRigInvalidHeader));
-    const uint64_t payload_len = read_u32_le(bytes.data() + 8);
+    const uint64_t payload_len = ox_read_u32_le(bytes.data() + 8);
     if (12 + payload_len > bytes.size()) return make_error(std::string(kOxRigCorruptedPayloadSize));
-    auto text = lz4_decompress_size_prepended(bytes.subspan(12, payload_len));
+    auto text = lz4_decompress_asset_block(bytes.subspan(12, payload_len));
     if (!text) return std::unexpected(error_with_context(std::string(kOxRigDecompressFailed), std::move(text.error())));
     auto rig = json_read_document<OxRig>(*text);
     if (!rig) return rig;
@@ -135,15 +136,17 @@ const OxAnimClip* ox_rig_find_clip(const OxRig& rig, std::string_view name) {
 
 std::vector<uint8_t> ox_rig_file(std::span<const uint8_t> payload) {
     std::vector<uint8_t> out(kOxRigMagic, kOxRigMagic + 8);
-    append_u32_le(out, static_cast<uint32_t>(payload.size()));
+    ox_append_u32_le(out, static_cast<uint32_t>(payload.size()));
     out.insert(out.end(), payload.begin(), payload.end());
     return out;
 }
 
-std::vector<uint8_t> ox_rig_file_from_json(std::string_view json) {
-    return ox_rig_file(lz4_compress_size_prepended(std::span(reinterpret_cast<const uint8_t*>(json.data()), json.size())));
+Result<std::vector<uint8_t>> ox_rig_file_from_json(std::string_view json) {
+    auto payload = lz4_compress_size_prepended(std::span(reinterpret_cast<const uint8_t*>(json.data()), json.size()));
+    if (!payload) return forward_error(std::move(payload.error()));
+    return ox_rig_file(*payload);
 }
 
-std::vector<uint8_t> write_ox_rig(const OxRig& rig) { return ox_rig_file_from_json(json_write_document(rig)); }
+Result<std::vector<uint8_t>> write_ox_rig(const OxRig& rig) { return ox_rig_file_from_json(json_write_document(rig)); }
 
 }  // namespace zo

@@ -85,7 +85,7 @@ void json_write(JsonWriter& w, const OxRig& v);
 
 // ---- Writer side (tools, tests, fuzz seeds) ----
 std::vector<uint8_t> ox_rig_file(std::span<const uint8_t> payload);
-std::vector<uint8_t> ox_rig_file_from_json(std::string_view json);
-std::vector<uint8_t> write_ox_rig(const OxRig& rig);
+Result<std::vector<uint8_t>> ox_rig_file_from_json(std::string_view json);
+Result<std::vector<uint8_t>> write_ox_rig(const OxRig& rig);
 
 }  // namespace zo

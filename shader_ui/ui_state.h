@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "net_protocol/item_record.h"
+#include "render_engine/app/settings/settings_record.h"
 
 namespace zo {
 
@@ -104,6 +105,19 @@ struct UiState {
     std::vector<LootLabel> loot_labels;       // this frame's, in registration order
     std::vector<UiRect> blocker_rects;        // rectangles the last frame reserved for the UI
     std::vector<ClickRegion> click_regions;   // the last frame's, in registration order
+    ClientSettingsConfig ui_settings;          // the live copy the settings window edits
+    bool settings_dirty = false;
+    bool settings_save_requested = false;
+    std::string save_status_text;
+    bool status_hdr_active = false;
+    float status_fps = 0.0f;
+    uint8_t status_backend_in_use = 0;
+    std::string status_adapter_name;
+    std::string status_resolution;
+    std::string status_upscaler;
+    std::string status_memory;
+    std::string status_integration_1;
+    std::string status_integration_2;
 };
 
 }  // namespace zo

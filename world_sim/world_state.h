@@ -24,6 +24,13 @@ inline constexpr uint8_t kLastHighPriorityChatKind = 7;
 inline constexpr uint8_t kChatKindAlert = 13;
 inline constexpr uint8_t kHeroActionDead = 8;
 inline constexpr uint8_t kPropKindNone = 255;
+// day_phase_override value meaning the phase follows the local clock.
+inline constexpr uint8_t kDayPhaseFollowClock = 255;
+
+inline constexpr uint8_t kDayPhaseDawn = 0;
+inline constexpr uint8_t kDayPhaseDay = 1;
+inline constexpr uint8_t kDayPhaseDusk = 2;
+inline constexpr uint8_t kDayPhaseNight = 3;
 
 using ChatLineKind = uint8_t;
 
@@ -135,6 +142,8 @@ struct ResultsReport {};
 struct WorldState {
     uint32_t map_id = 0;
     Camera camera;
+    uint8_t day_phase = kDayPhaseDay;
+    uint8_t day_phase_override = kDayPhaseFollowClock;
     Hero hero;
     GroundPick ground_pick;
     HoverLoot hovered_loot;

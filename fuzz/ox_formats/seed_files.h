@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_io.h"
 
@@ -22,6 +23,14 @@ inline bool write_seed(const std::filesystem::path& dir, const std::string& name
 
 inline bool write_seed(const std::filesystem::path& dir, const std::string& name, std::string_view text) {
     return write_seed(dir, name, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+inline bool write_seed(const std::filesystem::path& dir, const std::string& name, const Result<std::vector<uint8_t>>& bytes) {
+    if (!bytes) {
+        std::fprintf(stderr, "seed %s: %s\n", name.c_str(), error_text(bytes.error()).c_str());
+        return false;
+    }
+    return write_seed(dir, name, std::span<const uint8_t>(*bytes));
 }
 
 // argv[1] is the seed folder.

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ox_formats/lz4_size_prepended.h"
+#include "vfs_pack/lz4_block.h"
 
 namespace zo {
 namespace {
@@ -61,7 +61,7 @@ OxMap sample_map(std::string name = "Lorencia") {
 }
 
 std::vector<uint8_t> file_with_meta(const std::string& meta, std::span<const uint8_t> geometry_raw) {
-    return ox_map_file(lz4_compress_size_prepended(bytes_of(meta)), lz4_compress_size_prepended(geometry_raw));
+    return ox_map_file(lz4_compress_size_prepended(bytes_of(meta)).value(), lz4_compress_size_prepended(geometry_raw).value());
 }
 
 void replace(std::string& s, std::string_view from, std::string_view to) {
@@ -72,7 +72,7 @@ void replace(std::string& s, std::string_view from, std::string_view to) {
 
 TEST(OxMapFile, RoundTripsThroughTheWriter) {
     const OxMap m = sample_map();
-    auto bytes = write_ox_map(m);
+    auto bytes = write_ox_map(m).value();
     bytes.insert(bytes.end(), {7, 7, 7});  // ignored
     auto r = read_ox_map(bytes);
     ASSERT_TRUE(r) << error_text(r.error());
@@ -95,7 +95,7 @@ TEST(OxMapFile, RoundTripsThroughTheWriter) {
 
 TEST(OxMapFile, RejectsBadFiles) {
     const OxMap m = sample_map("Name");
-    const auto good = write_ox_map(m);
+    const auto good = write_ox_map(m).value();
     auto magic = good;
     magic[3] = 'm';
     auto past_end = good;
@@ -118,7 +118,7 @@ TEST(OxMapFile, RejectsBadFiles) {
         {"metadata not LZ4", ox_map_file(std::vector<uint8_t>{5, 0, 0, 0, 0xF0}, {}), "Failed to decompress .oxmap metadata", 1},
         {"geometry + 1", file_with_meta(meta, plus_one), "Mismatched geometry buffer size in .oxmap 'Name'", 0},
         {"geometry - 1", file_with_meta(meta, minus_one), "Mismatched geometry buffer size in .oxmap 'Name'", 0},
-        {"geometry not LZ4", ox_map_file(lz4_compress_size_prepended(bytes_of(meta)), std::vector<uint8_t>{1, 2}),
+        {"geometry not LZ4", ox_map_file(lz4_compress_size_prepended(bytes_of(meta)).value(), std::vector<uint8_t>{1, 2}),
          "Failed to decompress .oxmap geometry", 1},
     };
     for (const auto& c : cases) {
@@ -130,7 +130,7 @@ TEST(OxMapFile, RejectsBadFiles) {
     }
 
     // Broken metadata and broken geometry: the JSON error, unchanged.
-    auto both = read_ox_map(ox_map_file(lz4_compress_size_prepended(bytes_of(meta + "x")), std::vector<uint8_t>{1}));
+    auto both = read_ox_map(ox_map_file(lz4_compress_size_prepended(bytes_of(meta + "x")).value(), std::vector<uint8_t>{1}));
     ASSERT_FALSE(both);
     EXPECT_THAT(both.error().message, MatchesRegex("trailing characters at line 1 column [0-9]+"));
     EXPECT_TRUE(both.error().causes.empty());
@@ -141,7 +141,7 @@ TEST(OxMapFile, RejectsBadFiles) {
     bare.terrain_indices.clear();
     bare.water_vertices.clear();
     bare.water_indices.clear();
-    auto r = read_ox_map(write_ox_map(bare));
+    auto r = read_ox_map(write_ox_map(bare).value());
     ASSERT_TRUE(r) << error_text(r.error());
     EXPECT_TRUE(r->terrain_vertices.empty() && r->water_indices.empty());
 }
@@ -190,7 +190,7 @@ TEST(OxMapFile, RecordRules) {
     OxMap shortm = sample_map();
     shortm.heights.resize(10);
     shortm.attributes.clear();
-    auto s = read_ox_map(write_ox_map(shortm));
+    auto s = read_ox_map(write_ox_map(shortm).value());
     ASSERT_TRUE(s);
     EXPECT_EQ(s->heights.size(), 10u);
 }
@@ -205,7 +205,7 @@ TEST(OxMapFile, SkyMapSafeZone) {
         m.attributes.assign(c.cells, 0x02);
         m.attributes[12 * 256 + 11] = 0x10;
         m.attributes[17 * 256 + 19] = 0x04;
-        auto r = read_ox_map(write_ox_map(m));
+        auto r = read_ox_map(write_ox_map(m).value());
         ASSERT_TRUE(r);
         const auto& a = r->attributes;
         EXPECT_EQ(a[12 * 256 + 10], c.applies ? 0x03 : 0x02);

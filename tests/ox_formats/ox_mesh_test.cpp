@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ox_formats/lz4_size_prepended.h"
+#include "vfs_pack/lz4_block.h"
 
 namespace zo {
 namespace {
@@ -49,7 +49,7 @@ void set_u32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
 
 TEST(OxMesh, RoundTripsThroughTheWriter) {
     const OxMesh m = sample_mesh("Hero", 40, 60);
-    auto back = read_ox_mesh(write_ox_mesh(m));
+    auto back = read_ox_mesh(write_ox_mesh(m).value());
     ASSERT_TRUE(back) << error_text(back.error());
     EXPECT_EQ(back->name, "Hero");
     ASSERT_EQ(back->vertices.size(), 40u);
@@ -64,7 +64,7 @@ TEST(OxMesh, RoundTripsThroughTheWriter) {
 }
 
 TEST(OxMesh, RejectsBadHeadersAndSizes) {
-    const auto good = write_ox_mesh(sample_mesh("Box", 15, 0));
+    const auto good = write_ox_mesh(sample_mesh("Box", 15, 0)).value();
     auto bad_magic = good;
     bad_magic[5] = '-';
     auto lower_magic = good;
@@ -98,7 +98,7 @@ TEST(OxMesh, RejectsBadHeadersAndSizes) {
 
 TEST(OxMesh, MetadataErrorsKeepTheJsonCause) {
     const OxMesh m = sample_mesh("Box", 3, 3);
-    const auto geometry = lz4_compress_size_prepended(ox_mesh_geometry_bytes(m));
+    const auto geometry = lz4_compress_size_prepended(ox_mesh_geometry_bytes(m)).value();
     const std::string meta = ox_mesh_meta_json(m);
 
     auto empty = read_ox_mesh(ox_mesh_file("", geometry));
@@ -129,14 +129,14 @@ TEST(OxMesh, GeometryMustMatchTheCounts) {
     OxMesh box = sample_mesh("Box", 15, 0);
     auto raw = ox_mesh_geometry_bytes(box);
     raw.insert(raw.end(), 4, 0);
-    auto over = read_ox_mesh(ox_mesh_file(ox_mesh_meta_json(box), lz4_compress_size_prepended(raw)));
+    auto over = read_ox_mesh(ox_mesh_file(ox_mesh_meta_json(box), lz4_compress_size_prepended(raw).value()));
     ASSERT_FALSE(over);
     EXPECT_EQ(over.error().message, "Mismatched vertex/index buffer size in 'Box': 1084 != 1080");
 
     // A block that yields less than its announced size but exactly the expected length reads,
     // also when the announced size is near 4 GiB.
     for (uint32_t announced : {1200u, 0xFFFFFFF0u}) {
-        auto geometry = lz4_compress_size_prepended(ox_mesh_geometry_bytes(box));
+        auto geometry = lz4_compress_size_prepended(ox_mesh_geometry_bytes(box)).value();
         set_u32(geometry, 0, announced);
         auto r = read_ox_mesh(ox_mesh_file(ox_mesh_meta_json(box), geometry));
         ASSERT_TRUE(r) << error_text(r.error());
@@ -145,7 +145,7 @@ TEST(OxMesh, GeometryMustMatchTheCounts) {
 
     // Counts 0/0 and a block that decompresses to nothing: empty lists.
     OxMesh empty = sample_mesh("Empty", 0, 0);
-    auto e = read_ox_mesh(write_ox_mesh(empty));
+    auto e = read_ox_mesh(write_ox_mesh(empty).value());
     ASSERT_TRUE(e) << error_text(e.error());
     EXPECT_TRUE(e->vertices.empty());
     EXPECT_TRUE(e->indices.empty());
@@ -154,7 +154,7 @@ TEST(OxMesh, GeometryMustMatchTheCounts) {
 TEST(OxMesh, DecompressionFailuresCarryACause) {
     const OxMesh box = sample_mesh("Box", 15, 6);
     const std::string meta = ox_mesh_meta_json(box);
-    auto good = lz4_compress_size_prepended(ox_mesh_geometry_bytes(box));
+    auto good = lz4_compress_size_prepended(ox_mesh_geometry_bytes(box)).value();
     auto too_small = good;
     set_u32(too_small, 0, 100);  // the block writes beyond U
     auto truncated = good;

@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ox_formats/lz4_size_prepended.h"
+#include "vfs_pack/lz4_block.h"
 #include "ox_formats/pose.h"
 
 namespace zo {
@@ -29,10 +29,10 @@ OxAnimClip clip(std::string name) {
     return c;
 }
 
-Result<OxRig> read_json(std::string_view json) { return read_ox_rig(ox_rig_file_from_json(json)); }
+Result<OxRig> read_json(std::string_view json) { return read_ox_rig(ox_rig_file_from_json(json).value()); }
 
 TEST(OxRig, RejectsBadFiles) {
-    const auto good = ox_rig_file_from_json(R"(["n",[],[]])");
+    const auto good = ox_rig_file_from_json(R"(["n",[],[]])").value();
     auto lower = good;
     std::memcpy(lower.data(), "oxrig_01", 8);
     auto zero = std::vector<uint8_t>(good.begin(), good.begin() + 12);
@@ -138,7 +138,7 @@ TEST(OxRig, HeadBoneAndHeight) {
     t.bone_index = 0;
     t.pos_keys = {{0.0f, {0, 50, 0}}};
     rig.clips[0].tracks.push_back(t);
-    auto back = read_ox_rig(write_ox_rig(rig));
+    auto back = read_ox_rig(write_ox_rig(rig).value());
     ASSERT_TRUE(back) << back.error().message;
     EXPECT_EQ(back->head_bone, 1u);
     EXPECT_NEAR(back->head_height, 1.0f - 2.0f, 1e-5);  // the pelvis turns +z onto -y

@@ -41,16 +41,6 @@ bool is_white_space(char32_t c) {
 
 }  // namespace
 
-bool is_valid_utf8(std::string_view text) {
-    for (size_t i = 0; i < text.size();) {
-        char32_t cp = 0;
-        size_t len = 0;
-        if (!decode_utf8(text, i, cp, len)) return false;
-        i += len;
-    }
-    return true;
-}
-
 std::string_view trim_unicode_white_space(std::string_view text) {
     size_t begin = 0;
     size_t end = 0;

@@ -3,9 +3,10 @@
 
 #include <string_view>
 
-namespace zo {
+// is_valid_utf8 comes from the settings reader, the lowest module that needs it.
+#include "render_engine/app/settings/settings_json.h"
 
-bool is_valid_utf8(std::string_view text);
+namespace zo {
 
 // Removes leading and trailing Unicode White_Space; bytes that are not well-formed UTF-8 count as
 // text and are never cut apart.

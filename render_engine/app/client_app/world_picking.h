@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "net_protocol/net_client.h"
+#include "render_engine/app/settings/hotkeys.h"
 #include "render_engine/engine/engine_state.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/camera.h"
@@ -20,7 +21,6 @@ inline constexpr std::string_view kDropNeedsInventoryNotice =
     "Move the item into your Inventory first before dropping it on the ground.";
 inline constexpr float kDropNeedsInventoryBannerSeconds = 3.2f;
 inline constexpr uint32_t kEstateMapId = 90;
-inline constexpr int kHotkeyBindingCount = 39;
 
 // The camera, map, hit-test and request operations the picking calls; tests put fakes in.
 struct PickServices {
@@ -57,7 +57,7 @@ bool hotkey_label_matches(std::string_view binding, std::string_view label);
 // The first binding index 0..38 whose binding matches the label.
 template <typename Hotkeys>
 std::optional<uint8_t> hotkey_action_for_label(const Hotkeys& hotkeys, std::string_view label) {
-    for (int i = 0; i < kHotkeyBindingCount; ++i) {
+    for (size_t i = 0; i < kHotkeyBindingCount; ++i) {
         if (hotkey_label_matches(hotkeys_key_for_action(hotkeys, static_cast<uint8_t>(i)), label)) {
             return static_cast<uint8_t>(i);
         }
