@@ -39,7 +39,7 @@ void BM_JsonFloatArray(benchmark::State& state) {
     for (int i = 0; i < 200000; ++i) text += fmt::format("{}{}", i ? "," : "", dist(rng));
     text += "]";
     for (auto _ : state) {
-        auto v = zo::json_read_document<std::vector<float>>(bytes_of(text));
+        auto v = zo::ox_json_read_document<std::vector<float>>(bytes_of(text));
         benchmark::DoNotOptimize(v);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
@@ -51,7 +51,7 @@ void BM_JsonByteArray(benchmark::State& state) {
     for (int i = 0; i < 65536; ++i) text += fmt::format("{}{}", i ? "," : "", (i * 7) % 256);
     text += "]";
     for (auto _ : state) {
-        auto v = zo::json_read_document<std::vector<uint8_t>>(bytes_of(text));
+        auto v = zo::ox_json_read_document<std::vector<uint8_t>>(bytes_of(text));
         benchmark::DoNotOptimize(v);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));

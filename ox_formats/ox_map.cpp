@@ -12,72 +12,72 @@ namespace zo {
 
 namespace {
 
-using R = JsonRule;
+using R = OxJsonRule;
 
-constexpr JsonField<OxTerrainLayerDraw> kLayerFields[] = {
-    json_field<&OxTerrainLayerDraw::first_index>("first_index"),
-    json_field<&OxTerrainLayerDraw::index_count>("index_count"),
-    json_field<&OxTerrainLayerDraw::is_blend_layer>("is_blend_layer"),
-    json_field<&OxTerrainLayerDraw::parallax_strength>("parallax_strength"),
-    json_field<&OxTerrainLayerDraw::material>("material"),
+constexpr OxJsonField<OxTerrainLayerDraw> kLayerFields[] = {
+    ox_json_field<&OxTerrainLayerDraw::first_index>("first_index"),
+    ox_json_field<&OxTerrainLayerDraw::index_count>("index_count"),
+    ox_json_field<&OxTerrainLayerDraw::is_blend_layer>("is_blend_layer"),
+    ox_json_field<&OxTerrainLayerDraw::parallax_strength>("parallax_strength"),
+    ox_json_field<&OxTerrainLayerDraw::material>("material"),
 };
-constexpr JsonRecordDesc<OxTerrainLayerDraw> kLayerDesc{"OxTerrainLayerDraw", kLayerFields};
+constexpr OxJsonRecordDesc<OxTerrainLayerDraw> kLayerDesc{"OxTerrainLayerDraw", kLayerFields};
 
-constexpr JsonField<OxGrassInstance> kGrassInstanceFields[] = {
-    json_field<&OxGrassInstance::pos_scale>("pos_scale"),
-    json_field<&OxGrassInstance::rot_tint>("rot_tint"),
-    json_field<&OxGrassInstance::extra>("extra"),
-    json_field<&OxGrassInstance::ground_slope>("ground_slope"),
+constexpr OxJsonField<OxGrassInstance> kGrassInstanceFields[] = {
+    ox_json_field<&OxGrassInstance::pos_scale>("pos_scale"),
+    ox_json_field<&OxGrassInstance::rot_tint>("rot_tint"),
+    ox_json_field<&OxGrassInstance::extra>("extra"),
+    ox_json_field<&OxGrassInstance::ground_slope>("ground_slope"),
 };
-constexpr JsonRecordDesc<OxGrassInstance> kGrassInstanceDesc{"OxGrassInstance", kGrassInstanceFields};
+constexpr OxJsonRecordDesc<OxGrassInstance> kGrassInstanceDesc{"OxGrassInstance", kGrassInstanceFields};
 
-constexpr JsonField<OxGrassBatch> kGrassBatchFields[] = {
-    json_field<&OxGrassBatch::batch_name>("batch_name"),
-    json_field<&OxGrassBatch::mesh_path>("mesh_path"),
-    json_field<&OxGrassBatch::material>("material"),
-    json_field<&OxGrassBatch::instances>("instances"),
-    json_field<&OxGrassBatch::sector_starts>("sector_starts", R::Default),
+constexpr OxJsonField<OxGrassBatch> kGrassBatchFields[] = {
+    ox_json_field<&OxGrassBatch::batch_name>("batch_name"),
+    ox_json_field<&OxGrassBatch::mesh_path>("mesh_path"),
+    ox_json_field<&OxGrassBatch::material>("material"),
+    ox_json_field<&OxGrassBatch::instances>("instances"),
+    ox_json_field<&OxGrassBatch::sector_starts>("sector_starts", R::Default),
 };
-constexpr JsonRecordDesc<OxGrassBatch> kGrassBatchDesc{"OxGrassBatch", kGrassBatchFields};
+constexpr OxJsonRecordDesc<OxGrassBatch> kGrassBatchDesc{"OxGrassBatch", kGrassBatchFields};
 
-constexpr JsonField<OxPlacedObject> kPlacedObjectFields[] = {
-    json_field<&OxPlacedObject::instance_name>("instance_name"),
-    json_field<&OxPlacedObject::object_code>("object_code"),
-    json_field<&OxPlacedObject::mesh_path>("mesh_path"),
-    json_field<&OxPlacedObject::rig_path>("rig_path", R::Optional),
-    json_field<&OxPlacedObject::pos>("pos"),
-    json_field<&OxPlacedObject::rot>("rot"),
-    json_field<&OxPlacedObject::scale>("scale"),
-    json_field<&OxPlacedObject::is_tavern_roof>("is_tavern_roof"),
+constexpr OxJsonField<OxPlacedObject> kPlacedObjectFields[] = {
+    ox_json_field<&OxPlacedObject::instance_name>("instance_name"),
+    ox_json_field<&OxPlacedObject::object_code>("object_code"),
+    ox_json_field<&OxPlacedObject::mesh_path>("mesh_path"),
+    ox_json_field<&OxPlacedObject::rig_path>("rig_path", R::Optional),
+    ox_json_field<&OxPlacedObject::pos>("pos"),
+    ox_json_field<&OxPlacedObject::rot>("rot"),
+    ox_json_field<&OxPlacedObject::scale>("scale"),
+    ox_json_field<&OxPlacedObject::is_tavern_roof>("is_tavern_roof"),
 };
-constexpr JsonRecordDesc<OxPlacedObject> kPlacedObjectDesc{"OxPlacedObject", kPlacedObjectFields};
+constexpr OxJsonRecordDesc<OxPlacedObject> kPlacedObjectDesc{"OxPlacedObject", kPlacedObjectFields};
 
-constexpr JsonField<OxWorldLight> kLightFields[] = {
-    json_field<&OxWorldLight::pos>("pos"),
-    json_field<&OxWorldLight::color>("color"),
-    json_field<&OxWorldLight::intensity>("intensity"),
-    json_field<&OxWorldLight::range>("range"),
-    json_field<&OxWorldLight::is_fire_vfx>("is_fire_vfx"),
-    json_field<&OxWorldLight::flame_scale>("flame_scale", R::Default),
+constexpr OxJsonField<OxWorldLight> kLightFields[] = {
+    ox_json_field<&OxWorldLight::pos>("pos"),
+    ox_json_field<&OxWorldLight::color>("color"),
+    ox_json_field<&OxWorldLight::intensity>("intensity"),
+    ox_json_field<&OxWorldLight::range>("range"),
+    ox_json_field<&OxWorldLight::is_fire_vfx>("is_fire_vfx"),
+    ox_json_field<&OxWorldLight::flame_scale>("flame_scale", R::Default),
 };
-constexpr JsonRecordDesc<OxWorldLight> kLightDesc{"OxWorldLight", kLightFields};
+constexpr OxJsonRecordDesc<OxWorldLight> kLightDesc{"OxWorldLight", kLightFields};
 
-constexpr JsonField<OxMapHeaderMeta> kMapMetaFields[] = {
-    json_field<&OxMapHeaderMeta::map_name>("map_name"),
-    json_field<&OxMapHeaderMeta::water_level_y>("water_level_y"),
-    json_field<&OxMapHeaderMeta::heights>("heights"),
-    json_field<&OxMapHeaderMeta::attributes>("attributes"),
-    json_field<&OxMapHeaderMeta::base_tile_layers>("base_tile_layers"),
-    json_field<&OxMapHeaderMeta::terrain_layers>("terrain_layers"),
-    json_field<&OxMapHeaderMeta::grass_batches>("grass_batches"),
-    json_field<&OxMapHeaderMeta::placed_objects>("placed_objects"),
-    json_field<&OxMapHeaderMeta::lights>("lights"),
-    json_field<&OxMapHeaderMeta::terrain_vertex_count>("terrain_vertex_count"),
-    json_field<&OxMapHeaderMeta::terrain_index_count>("terrain_index_count"),
-    json_field<&OxMapHeaderMeta::water_vertex_count>("water_vertex_count"),
-    json_field<&OxMapHeaderMeta::water_index_count>("water_index_count"),
+constexpr OxJsonField<OxMapHeaderMeta> kMapMetaFields[] = {
+    ox_json_field<&OxMapHeaderMeta::map_name>("map_name"),
+    ox_json_field<&OxMapHeaderMeta::water_level_y>("water_level_y"),
+    ox_json_field<&OxMapHeaderMeta::heights>("heights"),
+    ox_json_field<&OxMapHeaderMeta::attributes>("attributes"),
+    ox_json_field<&OxMapHeaderMeta::base_tile_layers>("base_tile_layers"),
+    ox_json_field<&OxMapHeaderMeta::terrain_layers>("terrain_layers"),
+    ox_json_field<&OxMapHeaderMeta::grass_batches>("grass_batches"),
+    ox_json_field<&OxMapHeaderMeta::placed_objects>("placed_objects"),
+    ox_json_field<&OxMapHeaderMeta::lights>("lights"),
+    ox_json_field<&OxMapHeaderMeta::terrain_vertex_count>("terrain_vertex_count"),
+    ox_json_field<&OxMapHeaderMeta::terrain_index_count>("terrain_index_count"),
+    ox_json_field<&OxMapHeaderMeta::water_vertex_count>("water_vertex_count"),
+    ox_json_field<&OxMapHeaderMeta::water_index_count>("water_index_count"),
 };
-constexpr JsonRecordDesc<OxMapHeaderMeta> kMapMetaDesc{"OxMapHeaderMeta", kMapMetaFields};
+constexpr OxJsonRecordDesc<OxMapHeaderMeta> kMapMetaDesc{"OxMapHeaderMeta", kMapMetaFields};
 
 bool equals_ascii_ci(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -116,18 +116,18 @@ void append_raw(std::vector<uint8_t>& out, const std::vector<T>& v) {
 
 }  // namespace
 
-bool json_read(JsonReader& r, OxTerrainLayerDraw& out) { return json_read_record(r, kLayerDesc, out); }
-bool json_read(JsonReader& r, OxGrassInstance& out) { return json_read_record(r, kGrassInstanceDesc, out); }
-bool json_read(JsonReader& r, OxGrassBatch& out) { return json_read_record(r, kGrassBatchDesc, out); }
-bool json_read(JsonReader& r, OxPlacedObject& out) { return json_read_record(r, kPlacedObjectDesc, out); }
-bool json_read(JsonReader& r, OxWorldLight& out) { return json_read_record(r, kLightDesc, out); }
-bool json_read(JsonReader& r, OxMapHeaderMeta& out) { return json_read_record(r, kMapMetaDesc, out); }
-void json_write(JsonWriter& w, const OxTerrainLayerDraw& v) { json_write_record(w, kLayerDesc, v); }
-void json_write(JsonWriter& w, const OxGrassInstance& v) { json_write_record(w, kGrassInstanceDesc, v); }
-void json_write(JsonWriter& w, const OxGrassBatch& v) { json_write_record(w, kGrassBatchDesc, v); }
-void json_write(JsonWriter& w, const OxPlacedObject& v) { json_write_record(w, kPlacedObjectDesc, v); }
-void json_write(JsonWriter& w, const OxWorldLight& v) { json_write_record(w, kLightDesc, v); }
-void json_write(JsonWriter& w, const OxMapHeaderMeta& v) { json_write_record(w, kMapMetaDesc, v); }
+bool ox_json_read(OxJsonReader& r, OxTerrainLayerDraw& out) { return ox_json_read_record(r, kLayerDesc, out); }
+bool ox_json_read(OxJsonReader& r, OxGrassInstance& out) { return ox_json_read_record(r, kGrassInstanceDesc, out); }
+bool ox_json_read(OxJsonReader& r, OxGrassBatch& out) { return ox_json_read_record(r, kGrassBatchDesc, out); }
+bool ox_json_read(OxJsonReader& r, OxPlacedObject& out) { return ox_json_read_record(r, kPlacedObjectDesc, out); }
+bool ox_json_read(OxJsonReader& r, OxWorldLight& out) { return ox_json_read_record(r, kLightDesc, out); }
+bool ox_json_read(OxJsonReader& r, OxMapHeaderMeta& out) { return ox_json_read_record(r, kMapMetaDesc, out); }
+void ox_json_write(OxJsonWriter& w, const OxTerrainLayerDraw& v) { ox_json_write_record(w, kLayerDesc, v); }
+void ox_json_write(OxJsonWriter& w, const OxGrassInstance& v) { ox_json_write_record(w, kGrassInstanceDesc, v); }
+void ox_json_write(OxJsonWriter& w, const OxGrassBatch& v) { ox_json_write_record(w, kGrassBatchDesc, v); }
+void ox_json_write(OxJsonWriter& w, const OxPlacedObject& v) { ox_json_write_record(w, kPlacedObjectDesc, v); }
+void ox_json_write(OxJsonWriter& w, const OxWorldLight& v) { ox_json_write_record(w, kLightDesc, v); }
+void ox_json_write(OxJsonWriter& w, const OxMapHeaderMeta& v) { ox_json_write_record(w, kMapMetaDesc, v); }
 
 Result<OxMap> read_ox_map(std::span<const uint8_t> bytes) {
     if (bytes.size() < 16 || std::memcmp(bytes.data(), kOxMapMagic, 8) != 0)
@@ -139,7 +139,7 @@ Result<OxMap> read_ox_map(std::span<const uint8_t> bytes) {
     auto meta_text = lz4_decompress_asset_block(bytes.subspan(16, meta_size));
     if (!meta_text)
         return std::unexpected(error_with_context(std::string(kOxMapMetadataDecompressFailed), std::move(meta_text.error())));
-    auto meta = json_read_document<OxMapHeaderMeta>(*meta_text);
+    auto meta = ox_json_read_document<OxMapHeaderMeta>(*meta_text);
     if (!meta) return std::unexpected(std::move(meta.error()));
     meta_text = {};
 
@@ -198,7 +198,7 @@ std::string ox_map_meta_json(const OxMap& map) {
     meta.terrain_index_count = static_cast<uint32_t>(map.terrain_indices.size());
     meta.water_vertex_count = static_cast<uint32_t>(map.water_vertices.size());
     meta.water_index_count = static_cast<uint32_t>(map.water_indices.size());
-    return json_write_document(meta);
+    return ox_json_write_document(meta);
 }
 
 std::vector<uint8_t> ox_map_geometry_bytes(const OxMap& map) {

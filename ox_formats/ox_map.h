@@ -13,7 +13,7 @@
 
 #include <glm/glm.hpp>
 
-#include "ox_formats/json_reader.h"
+#include "ox_formats/ox_json_reader.h"
 #include "ox_formats/ox_mesh.h"
 #include "platform/result.h"
 
@@ -148,18 +148,18 @@ struct OxMapMesh {
 // Builds walkable_layer from the bridge-like placed objects whose meshes are given.
 void ox_map_walkable_objects(OxMap& map, std::span<const OxMapMesh> meshes);
 
-bool json_read(JsonReader& r, OxTerrainLayerDraw& out);
-bool json_read(JsonReader& r, OxGrassInstance& out);
-bool json_read(JsonReader& r, OxGrassBatch& out);
-bool json_read(JsonReader& r, OxPlacedObject& out);
-bool json_read(JsonReader& r, OxWorldLight& out);
-bool json_read(JsonReader& r, OxMapHeaderMeta& out);
-void json_write(JsonWriter& w, const OxTerrainLayerDraw& v);
-void json_write(JsonWriter& w, const OxGrassInstance& v);
-void json_write(JsonWriter& w, const OxGrassBatch& v);
-void json_write(JsonWriter& w, const OxPlacedObject& v);
-void json_write(JsonWriter& w, const OxWorldLight& v);
-void json_write(JsonWriter& w, const OxMapHeaderMeta& v);
+bool ox_json_read(OxJsonReader& r, OxTerrainLayerDraw& out);
+bool ox_json_read(OxJsonReader& r, OxGrassInstance& out);
+bool ox_json_read(OxJsonReader& r, OxGrassBatch& out);
+bool ox_json_read(OxJsonReader& r, OxPlacedObject& out);
+bool ox_json_read(OxJsonReader& r, OxWorldLight& out);
+bool ox_json_read(OxJsonReader& r, OxMapHeaderMeta& out);
+void ox_json_write(OxJsonWriter& w, const OxTerrainLayerDraw& v);
+void ox_json_write(OxJsonWriter& w, const OxGrassInstance& v);
+void ox_json_write(OxJsonWriter& w, const OxGrassBatch& v);
+void ox_json_write(OxJsonWriter& w, const OxPlacedObject& v);
+void ox_json_write(OxJsonWriter& w, const OxWorldLight& v);
+void ox_json_write(OxJsonWriter& w, const OxMapHeaderMeta& v);
 
 // ---- Writer side (tools, tests, fuzz seeds, sample content) ----
 

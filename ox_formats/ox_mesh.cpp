@@ -15,71 +15,71 @@ namespace {
 constexpr std::string_view kRenderModeNames[] = {"Opaque",     "AlphaCutout", "BlackKeyCutout",
                                                  "Additive",   "AlphaBlend",  "Premultiplied"};
 
-using R = JsonRule;
+using R = OxJsonRule;
 
-constexpr JsonField<OxMaterialDesc> kMaterialFields[] = {
-    json_field<&OxMaterialDesc::material_name>("material_name"),
-    json_field<&OxMaterialDesc::albedo_path>("albedo_path"),
-    json_field<&OxMaterialDesc::normal_path>("normal_path", R::Optional),
-    json_field<&OxMaterialDesc::mask_path>("mask_path", R::Optional),
-    json_field<&OxMaterialDesc::render_mode>("render_mode"),
-    json_field<&OxMaterialDesc::alpha_cutoff>("alpha_cutoff"),
-    json_field<&OxMaterialDesc::base_color>("base_color"),
-    json_field<&OxMaterialDesc::metallic>("metallic"),
-    json_field<&OxMaterialDesc::smoothness>("smoothness"),
-    json_field<&OxMaterialDesc::bump_scale>("bump_scale"),
-    json_field<&OxMaterialDesc::ao_strength>("ao_strength"),
-    json_field<&OxMaterialDesc::wind_sway>("wind_sway"),
-    json_field<&OxMaterialDesc::uv_scroll>("uv_scroll"),
-    json_field<&OxMaterialDesc::double_sided>("double_sided"),
-    json_field<&OxMaterialDesc::black_key_threshold>("black_key_threshold", R::Default),
-    json_field<&OxMaterialDesc::body_light>("body_light", R::Default),
-    json_field<&OxMaterialDesc::blend_mesh_light>("blend_mesh_light", R::Default),
-    json_field<&OxMaterialDesc::uv_frames>("uv_frames", R::Default),
-    json_field<&OxMaterialDesc::none_blend>("none_blend", R::Default),
-    json_field<&OxMaterialDesc::special_chrome>("special_chrome", R::Default),
-    json_field<&OxMaterialDesc::special_chrome_color>("special_chrome_color", R::Default),
+constexpr OxJsonField<OxMaterialDesc> kMaterialFields[] = {
+    ox_json_field<&OxMaterialDesc::material_name>("material_name"),
+    ox_json_field<&OxMaterialDesc::albedo_path>("albedo_path"),
+    ox_json_field<&OxMaterialDesc::normal_path>("normal_path", R::Optional),
+    ox_json_field<&OxMaterialDesc::mask_path>("mask_path", R::Optional),
+    ox_json_field<&OxMaterialDesc::render_mode>("render_mode"),
+    ox_json_field<&OxMaterialDesc::alpha_cutoff>("alpha_cutoff"),
+    ox_json_field<&OxMaterialDesc::base_color>("base_color"),
+    ox_json_field<&OxMaterialDesc::metallic>("metallic"),
+    ox_json_field<&OxMaterialDesc::smoothness>("smoothness"),
+    ox_json_field<&OxMaterialDesc::bump_scale>("bump_scale"),
+    ox_json_field<&OxMaterialDesc::ao_strength>("ao_strength"),
+    ox_json_field<&OxMaterialDesc::wind_sway>("wind_sway"),
+    ox_json_field<&OxMaterialDesc::uv_scroll>("uv_scroll"),
+    ox_json_field<&OxMaterialDesc::double_sided>("double_sided"),
+    ox_json_field<&OxMaterialDesc::black_key_threshold>("black_key_threshold", R::Default),
+    ox_json_field<&OxMaterialDesc::body_light>("body_light", R::Default),
+    ox_json_field<&OxMaterialDesc::blend_mesh_light>("blend_mesh_light", R::Default),
+    ox_json_field<&OxMaterialDesc::uv_frames>("uv_frames", R::Default),
+    ox_json_field<&OxMaterialDesc::none_blend>("none_blend", R::Default),
+    ox_json_field<&OxMaterialDesc::special_chrome>("special_chrome", R::Default),
+    ox_json_field<&OxMaterialDesc::special_chrome_color>("special_chrome_color", R::Default),
 };
-constexpr JsonRecordDesc<OxMaterialDesc> kMaterialDesc{"OxMaterialDesc", kMaterialFields};
+constexpr OxJsonRecordDesc<OxMaterialDesc> kMaterialDesc{"OxMaterialDesc", kMaterialFields};
 
-constexpr JsonField<OxSubMesh> kSubMeshFields[] = {
-    json_field<&OxSubMesh::first_index>("first_index"),
-    json_field<&OxSubMesh::index_count>("index_count"),
-    json_field<&OxSubMesh::material>("material"),
+constexpr OxJsonField<OxSubMesh> kSubMeshFields[] = {
+    ox_json_field<&OxSubMesh::first_index>("first_index"),
+    ox_json_field<&OxSubMesh::index_count>("index_count"),
+    ox_json_field<&OxSubMesh::material>("material"),
 };
-constexpr JsonRecordDesc<OxSubMesh> kSubMeshDesc{"OxSubMesh", kSubMeshFields};
+constexpr OxJsonRecordDesc<OxSubMesh> kSubMeshDesc{"OxSubMesh", kSubMeshFields};
 
-constexpr JsonField<OxMeshHeaderMeta> kMeshMetaFields[] = {
-    json_field<&OxMeshHeaderMeta::name>("name"),
-    json_field<&OxMeshHeaderMeta::is_skinned>("is_skinned"),
-    json_field<&OxMeshHeaderMeta::aabb_min>("aabb_min"),
-    json_field<&OxMeshHeaderMeta::aabb_max>("aabb_max"),
-    json_field<&OxMeshHeaderMeta::submeshes>("submeshes"),
-    json_field<&OxMeshHeaderMeta::bind_poses>("bind_poses"),
-    json_field<&OxMeshHeaderMeta::vertex_count>("vertex_count"),
-    json_field<&OxMeshHeaderMeta::index_count>("index_count"),
+constexpr OxJsonField<OxMeshHeaderMeta> kMeshMetaFields[] = {
+    ox_json_field<&OxMeshHeaderMeta::name>("name"),
+    ox_json_field<&OxMeshHeaderMeta::is_skinned>("is_skinned"),
+    ox_json_field<&OxMeshHeaderMeta::aabb_min>("aabb_min"),
+    ox_json_field<&OxMeshHeaderMeta::aabb_max>("aabb_max"),
+    ox_json_field<&OxMeshHeaderMeta::submeshes>("submeshes"),
+    ox_json_field<&OxMeshHeaderMeta::bind_poses>("bind_poses"),
+    ox_json_field<&OxMeshHeaderMeta::vertex_count>("vertex_count"),
+    ox_json_field<&OxMeshHeaderMeta::index_count>("index_count"),
 };
-constexpr JsonRecordDesc<OxMeshHeaderMeta> kMeshMetaDesc{"OxMeshHeaderMeta", kMeshMetaFields};
+constexpr OxJsonRecordDesc<OxMeshHeaderMeta> kMeshMetaDesc{"OxMeshHeaderMeta", kMeshMetaFields};
 
 }  // namespace
 
-bool json_read(JsonReader& r, OxRenderMode& out) {
+bool ox_json_read(OxJsonReader& r, OxRenderMode& out) {
     size_t i = 0;
-    if (!json_read_enum(r, kRenderModeNames, "OxRenderMode", i)) return false;
+    if (!ox_json_read_enum(r, kRenderModeNames, "OxRenderMode", i)) return false;
     out = static_cast<OxRenderMode>(i);
     return true;
 }
-bool json_read(JsonReader& r, OxMaterialDesc& out) { return json_read_record(r, kMaterialDesc, out); }
-bool json_read(JsonReader& r, OxSubMesh& out) { return json_read_record(r, kSubMeshDesc, out); }
-bool json_read(JsonReader& r, OxMeshHeaderMeta& out) { return json_read_record(r, kMeshMetaDesc, out); }
+bool ox_json_read(OxJsonReader& r, OxMaterialDesc& out) { return ox_json_read_record(r, kMaterialDesc, out); }
+bool ox_json_read(OxJsonReader& r, OxSubMesh& out) { return ox_json_read_record(r, kSubMeshDesc, out); }
+bool ox_json_read(OxJsonReader& r, OxMeshHeaderMeta& out) { return ox_json_read_record(r, kMeshMetaDesc, out); }
 
-void json_write(JsonWriter& w, OxRenderMode v) {
+void ox_json_write(OxJsonWriter& w, OxRenderMode v) {
     const auto i = static_cast<size_t>(v);
-    json_write(w, i < std::size(kRenderModeNames) ? kRenderModeNames[i] : kRenderModeNames[0]);
+    ox_json_write(w, i < std::size(kRenderModeNames) ? kRenderModeNames[i] : kRenderModeNames[0]);
 }
-void json_write(JsonWriter& w, const OxMaterialDesc& v) { json_write_record(w, kMaterialDesc, v); }
-void json_write(JsonWriter& w, const OxSubMesh& v) { json_write_record(w, kSubMeshDesc, v); }
-void json_write(JsonWriter& w, const OxMeshHeaderMeta& v) { json_write_record(w, kMeshMetaDesc, v); }
+void ox_json_write(OxJsonWriter& w, const OxMaterialDesc& v) { ox_json_write_record(w, kMaterialDesc, v); }
+void ox_json_write(OxJsonWriter& w, const OxSubMesh& v) { ox_json_write_record(w, kSubMeshDesc, v); }
+void ox_json_write(OxJsonWriter& w, const OxMeshHeaderMeta& v) { ox_json_write_record(w, kMeshMetaDesc, v); }
 
 OxMaterialDesc ox_default_material() {
     OxMaterialDesc m;
@@ -104,7 +104,7 @@ Result<OxMesh> read_ox_mesh(std::span<const uint8_t> bytes) {
     const uint64_t geo_len = ox_read_u32_le(bytes.data() + 12);
     if (16 + meta_len + geo_len > bytes.size()) return make_error(std::string(kOxMeshCorruptedSectionSize));
 
-    auto meta = json_read_document<OxMeshHeaderMeta>(bytes.subspan(16, meta_len));
+    auto meta = ox_json_read_document<OxMeshHeaderMeta>(bytes.subspan(16, meta_len));
     if (!meta) return std::unexpected(error_with_context(std::string(kOxMeshMetadataFailed), std::move(meta.error())));
 
     auto geometry = lz4_decompress_asset_block(bytes.subspan(16 + meta_len, geo_len));
@@ -159,7 +159,7 @@ std::string ox_mesh_meta_json(const OxMesh& mesh) {
     meta.bind_poses = mesh.bind_poses;
     meta.vertex_count = static_cast<uint32_t>(mesh.vertices.size());
     meta.index_count = static_cast<uint32_t>(mesh.indices.size());
-    return json_write_document(meta);
+    return ox_json_write_document(meta);
 }
 
 Result<std::vector<uint8_t>> write_ox_mesh(const OxMesh& mesh) {

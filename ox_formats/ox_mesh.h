@@ -13,7 +13,7 @@
 
 #include <glm/glm.hpp>
 
-#include "ox_formats/json_reader.h"
+#include "ox_formats/ox_json_reader.h"
 #include "platform/result.h"
 
 namespace zo {
@@ -110,14 +110,14 @@ Result<OxMesh> read_ox_mesh(std::span<const uint8_t> bytes);
 OxMaterialDesc ox_default_material();
 
 // Record reading and writing (the map format nests materials too).
-bool json_read(JsonReader& r, OxRenderMode& out);
-bool json_read(JsonReader& r, OxMaterialDesc& out);
-bool json_read(JsonReader& r, OxSubMesh& out);
-bool json_read(JsonReader& r, OxMeshHeaderMeta& out);
-void json_write(JsonWriter& w, OxRenderMode v);
-void json_write(JsonWriter& w, const OxMaterialDesc& v);
-void json_write(JsonWriter& w, const OxSubMesh& v);
-void json_write(JsonWriter& w, const OxMeshHeaderMeta& v);
+bool ox_json_read(OxJsonReader& r, OxRenderMode& out);
+bool ox_json_read(OxJsonReader& r, OxMaterialDesc& out);
+bool ox_json_read(OxJsonReader& r, OxSubMesh& out);
+bool ox_json_read(OxJsonReader& r, OxMeshHeaderMeta& out);
+void ox_json_write(OxJsonWriter& w, OxRenderMode v);
+void ox_json_write(OxJsonWriter& w, const OxMaterialDesc& v);
+void ox_json_write(OxJsonWriter& w, const OxSubMesh& v);
+void ox_json_write(OxJsonWriter& w, const OxMeshHeaderMeta& v);
 
 // ---- Writer side (tools, tests, fuzz seeds) ----
 

@@ -11,49 +11,49 @@ namespace zo {
 
 namespace {
 
-constexpr JsonField<OxBone> kBoneFields[] = {
-    json_field<&OxBone::name>("name"),
-    json_field<&OxBone::parent>("parent"),
-    json_field<&OxBone::rest_pos>("rest_pos"),
-    json_field<&OxBone::rest_rot>("rest_rot"),
-    json_field<&OxBone::rest_scale>("rest_scale"),
+constexpr OxJsonField<OxBone> kBoneFields[] = {
+    ox_json_field<&OxBone::name>("name"),
+    ox_json_field<&OxBone::parent>("parent"),
+    ox_json_field<&OxBone::rest_pos>("rest_pos"),
+    ox_json_field<&OxBone::rest_rot>("rest_rot"),
+    ox_json_field<&OxBone::rest_scale>("rest_scale"),
 };
-constexpr JsonRecordDesc<OxBone> kBoneDesc{"OxBone", kBoneFields};
+constexpr OxJsonRecordDesc<OxBone> kBoneDesc{"OxBone", kBoneFields};
 
-constexpr JsonField<OxPosKey> kPosKeyFields[] = {
-    json_field<&OxPosKey::time>("time"),
-    json_field<&OxPosKey::pos>("pos"),
+constexpr OxJsonField<OxPosKey> kPosKeyFields[] = {
+    ox_json_field<&OxPosKey::time>("time"),
+    ox_json_field<&OxPosKey::pos>("pos"),
 };
-constexpr JsonRecordDesc<OxPosKey> kPosKeyDesc{"OxPosKey", kPosKeyFields};
+constexpr OxJsonRecordDesc<OxPosKey> kPosKeyDesc{"OxPosKey", kPosKeyFields};
 
-constexpr JsonField<OxRotKey> kRotKeyFields[] = {
-    json_field<&OxRotKey::time>("time"),
-    json_field<&OxRotKey::rot>("rot"),
+constexpr OxJsonField<OxRotKey> kRotKeyFields[] = {
+    ox_json_field<&OxRotKey::time>("time"),
+    ox_json_field<&OxRotKey::rot>("rot"),
 };
-constexpr JsonRecordDesc<OxRotKey> kRotKeyDesc{"OxRotKey", kRotKeyFields};
+constexpr OxJsonRecordDesc<OxRotKey> kRotKeyDesc{"OxRotKey", kRotKeyFields};
 
-constexpr JsonField<OxBoneTrack> kTrackFields[] = {
-    json_field<&OxBoneTrack::bone_index>("bone_index"),
-    json_field<&OxBoneTrack::pos_keys>("pos_keys"),
-    json_field<&OxBoneTrack::rot_keys>("rot_keys"),
+constexpr OxJsonField<OxBoneTrack> kTrackFields[] = {
+    ox_json_field<&OxBoneTrack::bone_index>("bone_index"),
+    ox_json_field<&OxBoneTrack::pos_keys>("pos_keys"),
+    ox_json_field<&OxBoneTrack::rot_keys>("rot_keys"),
 };
-constexpr JsonRecordDesc<OxBoneTrack> kTrackDesc{"OxBoneTrack", kTrackFields};
+constexpr OxJsonRecordDesc<OxBoneTrack> kTrackDesc{"OxBoneTrack", kTrackFields};
 
-constexpr JsonField<OxAnimClip> kClipFields[] = {
-    json_field<&OxAnimClip::name>("name"),
-    json_field<&OxAnimClip::duration>("duration"),
-    json_field<&OxAnimClip::sample_rate>("sample_rate"),
-    json_field<&OxAnimClip::looping>("looping"),
-    json_field<&OxAnimClip::tracks>("tracks"),
+constexpr OxJsonField<OxAnimClip> kClipFields[] = {
+    ox_json_field<&OxAnimClip::name>("name"),
+    ox_json_field<&OxAnimClip::duration>("duration"),
+    ox_json_field<&OxAnimClip::sample_rate>("sample_rate"),
+    ox_json_field<&OxAnimClip::looping>("looping"),
+    ox_json_field<&OxAnimClip::tracks>("tracks"),
 };
-constexpr JsonRecordDesc<OxAnimClip> kClipDesc{"OxAnimClip", kClipFields};
+constexpr OxJsonRecordDesc<OxAnimClip> kClipDesc{"OxAnimClip", kClipFields};
 
-constexpr JsonField<OxRig> kRigFields[] = {
-    json_field<&OxRig::name>("name"),
-    json_field<&OxRig::bones>("bones"),
-    json_field<&OxRig::clips>("clips"),
+constexpr OxJsonField<OxRig> kRigFields[] = {
+    ox_json_field<&OxRig::name>("name"),
+    ox_json_field<&OxRig::bones>("bones"),
+    ox_json_field<&OxRig::clips>("clips"),
 };
-constexpr JsonRecordDesc<OxRig> kRigDesc{"OxRig", kRigFields};
+constexpr OxJsonRecordDesc<OxRig> kRigDesc{"OxRig", kRigFields};
 
 std::string ascii_lower(std::string_view s) {
     std::string out(s);
@@ -71,18 +71,18 @@ const OxAnimClip* clip_at(const OxRig& rig, const std::string& key) {
 
 }  // namespace
 
-bool json_read(JsonReader& r, OxBone& out) { return json_read_record(r, kBoneDesc, out); }
-bool json_read(JsonReader& r, OxPosKey& out) { return json_read_record(r, kPosKeyDesc, out); }
-bool json_read(JsonReader& r, OxRotKey& out) { return json_read_record(r, kRotKeyDesc, out); }
-bool json_read(JsonReader& r, OxBoneTrack& out) { return json_read_record(r, kTrackDesc, out); }
-bool json_read(JsonReader& r, OxAnimClip& out) { return json_read_record(r, kClipDesc, out); }
-bool json_read(JsonReader& r, OxRig& out) { return json_read_record(r, kRigDesc, out); }
-void json_write(JsonWriter& w, const OxBone& v) { json_write_record(w, kBoneDesc, v); }
-void json_write(JsonWriter& w, const OxPosKey& v) { json_write_record(w, kPosKeyDesc, v); }
-void json_write(JsonWriter& w, const OxRotKey& v) { json_write_record(w, kRotKeyDesc, v); }
-void json_write(JsonWriter& w, const OxBoneTrack& v) { json_write_record(w, kTrackDesc, v); }
-void json_write(JsonWriter& w, const OxAnimClip& v) { json_write_record(w, kClipDesc, v); }
-void json_write(JsonWriter& w, const OxRig& v) { json_write_record(w, kRigDesc, v); }
+bool ox_json_read(OxJsonReader& r, OxBone& out) { return ox_json_read_record(r, kBoneDesc, out); }
+bool ox_json_read(OxJsonReader& r, OxPosKey& out) { return ox_json_read_record(r, kPosKeyDesc, out); }
+bool ox_json_read(OxJsonReader& r, OxRotKey& out) { return ox_json_read_record(r, kRotKeyDesc, out); }
+bool ox_json_read(OxJsonReader& r, OxBoneTrack& out) { return ox_json_read_record(r, kTrackDesc, out); }
+bool ox_json_read(OxJsonReader& r, OxAnimClip& out) { return ox_json_read_record(r, kClipDesc, out); }
+bool ox_json_read(OxJsonReader& r, OxRig& out) { return ox_json_read_record(r, kRigDesc, out); }
+void ox_json_write(OxJsonWriter& w, const OxBone& v) { ox_json_write_record(w, kBoneDesc, v); }
+void ox_json_write(OxJsonWriter& w, const OxPosKey& v) { ox_json_write_record(w, kPosKeyDesc, v); }
+void ox_json_write(OxJsonWriter& w, const OxRotKey& v) { ox_json_write_record(w, kRotKeyDesc, v); }
+void ox_json_write(OxJsonWriter& w, const OxBoneTrack& v) { ox_json_write_record(w, kTrackDesc, v); }
+void ox_json_write(OxJsonWriter& w, const OxAnimClip& v) { ox_json_write_record(w, kClipDesc, v); }
+void ox_json_write(OxJsonWriter& w, const OxRig& v) { ox_json_write_record(w, kRigDesc, v); }
 
 void ox_rig_derive_fields(OxRig& rig) {
     rig.clip_index.clear();
@@ -110,7 +110,7 @@ Result<OxRig> read_ox_rig(std::span<const uint8_t> bytes) {
     if (12 + payload_len > bytes.size()) return make_error(std::string(kOxRigCorruptedPayloadSize));
     auto text = lz4_decompress_asset_block(bytes.subspan(12, payload_len));
     if (!text) return std::unexpected(error_with_context(std::string(kOxRigDecompressFailed), std::move(text.error())));
-    auto rig = json_read_document<OxRig>(*text);
+    auto rig = ox_json_read_document<OxRig>(*text);
     if (!rig) return rig;
     ox_rig_derive_fields(*rig);
     return rig;
@@ -147,6 +147,6 @@ Result<std::vector<uint8_t>> ox_rig_file_from_json(std::string_view json) {
     return ox_rig_file(*payload);
 }
 
-Result<std::vector<uint8_t>> write_ox_rig(const OxRig& rig) { return ox_rig_file_from_json(json_write_document(rig)); }
+Result<std::vector<uint8_t>> write_ox_rig(const OxRig& rig) { return ox_rig_file_from_json(ox_json_write_document(rig)); }
 
 }  // namespace zo

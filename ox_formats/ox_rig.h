@@ -12,7 +12,7 @@
 
 #include <glm/glm.hpp>
 
-#include "ox_formats/json_reader.h"
+#include "ox_formats/ox_json_reader.h"
 #include "platform/result.h"
 
 namespace zo {
@@ -70,18 +70,18 @@ const OxAnimClip* ox_rig_find_clip(const OxRig& rig, std::string_view name);
 // Fills clip_index, head_bone and head_height from the bones and clips (read_ox_rig's last step).
 void ox_rig_derive_fields(OxRig& rig);
 
-bool json_read(JsonReader& r, OxBone& out);
-bool json_read(JsonReader& r, OxPosKey& out);
-bool json_read(JsonReader& r, OxRotKey& out);
-bool json_read(JsonReader& r, OxBoneTrack& out);
-bool json_read(JsonReader& r, OxAnimClip& out);
-bool json_read(JsonReader& r, OxRig& out);
-void json_write(JsonWriter& w, const OxBone& v);
-void json_write(JsonWriter& w, const OxPosKey& v);
-void json_write(JsonWriter& w, const OxRotKey& v);
-void json_write(JsonWriter& w, const OxBoneTrack& v);
-void json_write(JsonWriter& w, const OxAnimClip& v);
-void json_write(JsonWriter& w, const OxRig& v);
+bool ox_json_read(OxJsonReader& r, OxBone& out);
+bool ox_json_read(OxJsonReader& r, OxPosKey& out);
+bool ox_json_read(OxJsonReader& r, OxRotKey& out);
+bool ox_json_read(OxJsonReader& r, OxBoneTrack& out);
+bool ox_json_read(OxJsonReader& r, OxAnimClip& out);
+bool ox_json_read(OxJsonReader& r, OxRig& out);
+void ox_json_write(OxJsonWriter& w, const OxBone& v);
+void ox_json_write(OxJsonWriter& w, const OxPosKey& v);
+void ox_json_write(OxJsonWriter& w, const OxRotKey& v);
+void ox_json_write(OxJsonWriter& w, const OxBoneTrack& v);
+void ox_json_write(OxJsonWriter& w, const OxAnimClip& v);
+void ox_json_write(OxJsonWriter& w, const OxRig& v);
 
 // ---- Writer side (tools, tests, fuzz seeds) ----
 std::vector<uint8_t> ox_rig_file(std::span<const uint8_t> payload);

@@ -11,77 +11,77 @@ namespace zo {
 
 namespace {
 
-using R = JsonRule;
+using R = OxJsonRule;
 
-constexpr JsonField<OxBuffAuraVisual> kAuraFields[] = {
-    json_field<&OxBuffAuraVisual::auraKind>("auraKind"),
-    json_field<&OxBuffAuraVisual::primaryMeshPath>("primaryMeshPath", R::Optional),
-    json_field<&OxBuffAuraVisual::secondaryMeshPath>("secondaryMeshPath", R::Optional),
-    json_field<&OxBuffAuraVisual::ribbonCount>("ribbonCount"),
-    json_field<&OxBuffAuraVisual::weaponBoneGlow>("weaponBoneGlow"),
-    json_field<&OxBuffAuraVisual::tintRgb>("tintRgb"),
-    json_field<&OxBuffAuraVisual::spinDegPerSec>("spinDegPerSec"),
-    json_field<&OxBuffAuraVisual::scale>("scale"),
+constexpr OxJsonField<OxBuffAuraVisual> kAuraFields[] = {
+    ox_json_field<&OxBuffAuraVisual::auraKind>("auraKind"),
+    ox_json_field<&OxBuffAuraVisual::primaryMeshPath>("primaryMeshPath", R::Optional),
+    ox_json_field<&OxBuffAuraVisual::secondaryMeshPath>("secondaryMeshPath", R::Optional),
+    ox_json_field<&OxBuffAuraVisual::ribbonCount>("ribbonCount"),
+    ox_json_field<&OxBuffAuraVisual::weaponBoneGlow>("weaponBoneGlow"),
+    ox_json_field<&OxBuffAuraVisual::tintRgb>("tintRgb"),
+    ox_json_field<&OxBuffAuraVisual::spinDegPerSec>("spinDegPerSec"),
+    ox_json_field<&OxBuffAuraVisual::scale>("scale"),
 };
-constexpr JsonRecordDesc<OxBuffAuraVisual> kAuraDesc{"OxBuffAuraVisual", kAuraFields};
+constexpr OxJsonRecordDesc<OxBuffAuraVisual> kAuraDesc{"OxBuffAuraVisual", kAuraFields};
 
-constexpr JsonField<OxBuffDef> kBuffFields[] = {
-    json_field<&OxBuffDef::buffId>("buffId"),
-    json_field<&OxBuffDef::codeName>("codeName"),
-    json_field<&OxBuffDef::displayName>("displayName"),
-    json_field<&OxBuffDef::isDebuff>("isDebuff"),
-    json_field<&OxBuffDef::defaultDurationSec>("defaultDurationSec"),
-    json_field<&OxBuffDef::statusIconPath>("statusIconPath"),
-    json_field<&OxBuffDef::description>("description"),
-    json_field<&OxBuffDef::auraVisual>("auraVisual"),
+constexpr OxJsonField<OxBuffDef> kBuffFields[] = {
+    ox_json_field<&OxBuffDef::buffId>("buffId"),
+    ox_json_field<&OxBuffDef::codeName>("codeName"),
+    ox_json_field<&OxBuffDef::displayName>("displayName"),
+    ox_json_field<&OxBuffDef::isDebuff>("isDebuff"),
+    ox_json_field<&OxBuffDef::defaultDurationSec>("defaultDurationSec"),
+    ox_json_field<&OxBuffDef::statusIconPath>("statusIconPath"),
+    ox_json_field<&OxBuffDef::description>("description"),
+    ox_json_field<&OxBuffDef::auraVisual>("auraVisual"),
 };
-constexpr JsonRecordDesc<OxBuffDef> kBuffDesc{"OxBuffDef", kBuffFields};
+constexpr OxJsonRecordDesc<OxBuffDef> kBuffDesc{"OxBuffDef", kBuffFields};
 
 // `description` defaults to empty when its key is absent; an array that stops there still fails on
 // the required field after it.
-constexpr JsonField<OxSkillDef> kSkillFields[] = {
-    json_field<&OxSkillDef::skillId>("skillId"),
-    json_field<&OxSkillDef::corvaneSkillId>("corvaneSkillId"),
-    json_field<&OxSkillDef::groupId>("groupId"),
-    json_field<&OxSkillDef::groupCode>("groupCode"),
-    json_field<&OxSkillDef::codeName>("codeName"),
-    json_field<&OxSkillDef::displayName>("displayName"),
-    json_field<&OxSkillDef::description>("description", R::Default),
-    json_field<&OxSkillDef::skillKind>("skillKind"),
-    json_field<&OxSkillDef::element>("element"),
-    json_field<&OxSkillDef::isItemSkill>("isItemSkill"),
-    json_field<&OxSkillDef::baseDamage>("baseDamage"),
-    json_field<&OxSkillDef::manaCost>("manaCost"),
-    json_field<&OxSkillDef::agCost>("agCost"),
-    json_field<&OxSkillDef::cooldownMs>("cooldownMs"),
-    json_field<&OxSkillDef::range>("range"),
-    json_field<&OxSkillDef::aoeRadius>("aoeRadius"),
-    json_field<&OxSkillDef::hitCount>("hitCount"),
-    json_field<&OxSkillDef::buffEffectId>("buffEffectId"),
-    json_field<&OxSkillDef::buffDurationSec>("buffDurationSec"),
-    json_field<&OxSkillDef::reqLevel>("reqLevel"),
-    json_field<&OxSkillDef::allowedClasses>("allowedClasses"),
-    json_field<&OxSkillDef::iconPath>("iconPath"),
-    json_field<&OxSkillDef::animClip>("animClip"),
-    json_field<&OxSkillDef::altAnimClip>("altAnimClip", R::Optional),
-    json_field<&OxSkillDef::deliveryKind>("deliveryKind"),
-    json_field<&OxSkillDef::projectileMeshPath>("projectileMeshPath", R::Optional),
-    json_field<&OxSkillDef::impactMeshPath>("impactMeshPath", R::Optional),
-    json_field<&OxSkillDef::vfxTexturePath>("vfxTexturePath", R::Optional),
-    json_field<&OxSkillDef::tintRgb>("tintRgb"),
+constexpr OxJsonField<OxSkillDef> kSkillFields[] = {
+    ox_json_field<&OxSkillDef::skillId>("skillId"),
+    ox_json_field<&OxSkillDef::corvaneSkillId>("corvaneSkillId"),
+    ox_json_field<&OxSkillDef::groupId>("groupId"),
+    ox_json_field<&OxSkillDef::groupCode>("groupCode"),
+    ox_json_field<&OxSkillDef::codeName>("codeName"),
+    ox_json_field<&OxSkillDef::displayName>("displayName"),
+    ox_json_field<&OxSkillDef::description>("description", R::Default),
+    ox_json_field<&OxSkillDef::skillKind>("skillKind"),
+    ox_json_field<&OxSkillDef::element>("element"),
+    ox_json_field<&OxSkillDef::isItemSkill>("isItemSkill"),
+    ox_json_field<&OxSkillDef::baseDamage>("baseDamage"),
+    ox_json_field<&OxSkillDef::manaCost>("manaCost"),
+    ox_json_field<&OxSkillDef::agCost>("agCost"),
+    ox_json_field<&OxSkillDef::cooldownMs>("cooldownMs"),
+    ox_json_field<&OxSkillDef::range>("range"),
+    ox_json_field<&OxSkillDef::aoeRadius>("aoeRadius"),
+    ox_json_field<&OxSkillDef::hitCount>("hitCount"),
+    ox_json_field<&OxSkillDef::buffEffectId>("buffEffectId"),
+    ox_json_field<&OxSkillDef::buffDurationSec>("buffDurationSec"),
+    ox_json_field<&OxSkillDef::reqLevel>("reqLevel"),
+    ox_json_field<&OxSkillDef::allowedClasses>("allowedClasses"),
+    ox_json_field<&OxSkillDef::iconPath>("iconPath"),
+    ox_json_field<&OxSkillDef::animClip>("animClip"),
+    ox_json_field<&OxSkillDef::altAnimClip>("altAnimClip", R::Optional),
+    ox_json_field<&OxSkillDef::deliveryKind>("deliveryKind"),
+    ox_json_field<&OxSkillDef::projectileMeshPath>("projectileMeshPath", R::Optional),
+    ox_json_field<&OxSkillDef::impactMeshPath>("impactMeshPath", R::Optional),
+    ox_json_field<&OxSkillDef::vfxTexturePath>("vfxTexturePath", R::Optional),
+    ox_json_field<&OxSkillDef::tintRgb>("tintRgb"),
 };
-constexpr JsonRecordDesc<OxSkillDef> kSkillDesc{"OxSkillDef", kSkillFields};
+constexpr OxJsonRecordDesc<OxSkillDef> kSkillDesc{"OxSkillDef", kSkillFields};
 
-constexpr JsonField<OxSkillsCatalog> kCatalogFields[] = {
-    json_field<&OxSkillsCatalog::schemaVersion>("schemaVersion"),
-    json_field<&OxSkillsCatalog::description>("description"),
-    json_field<&OxSkillsCatalog::totalSkills>("totalSkills"),
-    json_field<&OxSkillsCatalog::totalBuffs>("totalBuffs"),
-    json_field<&OxSkillsCatalog::vfxTextures>("vfxTextures"),
-    json_field<&OxSkillsCatalog::skills>("skills"),
-    json_field<&OxSkillsCatalog::buffs>("buffs"),
+constexpr OxJsonField<OxSkillsCatalog> kCatalogFields[] = {
+    ox_json_field<&OxSkillsCatalog::schemaVersion>("schemaVersion"),
+    ox_json_field<&OxSkillsCatalog::description>("description"),
+    ox_json_field<&OxSkillsCatalog::totalSkills>("totalSkills"),
+    ox_json_field<&OxSkillsCatalog::totalBuffs>("totalBuffs"),
+    ox_json_field<&OxSkillsCatalog::vfxTextures>("vfxTextures"),
+    ox_json_field<&OxSkillsCatalog::skills>("skills"),
+    ox_json_field<&OxSkillsCatalog::buffs>("buffs"),
 };
-constexpr JsonRecordDesc<OxSkillsCatalog> kCatalogDesc{"OxSkillsCatalog", kCatalogFields};
+constexpr OxJsonRecordDesc<OxSkillsCatalog> kCatalogDesc{"OxSkillsCatalog", kCatalogFields};
 
 // A skill is allowed when the class is listed and the effective tier reaches its lowest tier.
 bool skill_allowed(const OxSkillDef& skill, std::string_view className, uint8_t tier) {
@@ -97,17 +97,17 @@ const OxSkillDef* find_skill(const OxSkillsCatalog& catalog, uint16_t id) {
 
 }  // namespace
 
-bool json_read(JsonReader& r, OxBuffAuraVisual& out) { return json_read_record(r, kAuraDesc, out); }
-bool json_read(JsonReader& r, OxBuffDef& out) { return json_read_record(r, kBuffDesc, out); }
-bool json_read(JsonReader& r, OxSkillDef& out) { return json_read_record(r, kSkillDesc, out); }
-bool json_read(JsonReader& r, OxSkillsCatalog& out) { return json_read_record(r, kCatalogDesc, out); }
-void json_write(JsonWriter& w, const OxBuffAuraVisual& v) { json_write_record(w, kAuraDesc, v); }
-void json_write(JsonWriter& w, const OxBuffDef& v) { json_write_record(w, kBuffDesc, v); }
-void json_write(JsonWriter& w, const OxSkillDef& v) { json_write_record(w, kSkillDesc, v); }
-void json_write(JsonWriter& w, const OxSkillsCatalog& v) { json_write_record(w, kCatalogDesc, v); }
+bool ox_json_read(OxJsonReader& r, OxBuffAuraVisual& out) { return ox_json_read_record(r, kAuraDesc, out); }
+bool ox_json_read(OxJsonReader& r, OxBuffDef& out) { return ox_json_read_record(r, kBuffDesc, out); }
+bool ox_json_read(OxJsonReader& r, OxSkillDef& out) { return ox_json_read_record(r, kSkillDesc, out); }
+bool ox_json_read(OxJsonReader& r, OxSkillsCatalog& out) { return ox_json_read_record(r, kCatalogDesc, out); }
+void ox_json_write(OxJsonWriter& w, const OxBuffAuraVisual& v) { ox_json_write_record(w, kAuraDesc, v); }
+void ox_json_write(OxJsonWriter& w, const OxBuffDef& v) { ox_json_write_record(w, kBuffDesc, v); }
+void ox_json_write(OxJsonWriter& w, const OxSkillDef& v) { ox_json_write_record(w, kSkillDesc, v); }
+void ox_json_write(OxJsonWriter& w, const OxSkillsCatalog& v) { ox_json_write_record(w, kCatalogDesc, v); }
 
 Result<OxSkillsCatalog> parse_skills_catalog(std::span<const uint8_t> bytes) {
-    auto catalog = json_read_document<OxSkillsCatalog>(bytes);
+    auto catalog = ox_json_read_document<OxSkillsCatalog>(bytes);
     if (!catalog) return catalog;
     skills_catalog_build_indexes(*catalog);
     return catalog;

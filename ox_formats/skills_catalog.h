@@ -13,7 +13,7 @@
 
 #include <glm/glm.hpp>
 
-#include "ox_formats/json_reader.h"
+#include "ox_formats/ox_json_reader.h"
 #include "platform/result.h"
 
 namespace zo {
@@ -95,13 +95,13 @@ std::vector<uint16_t> skills_catalog_class_skills(const OxSkillsCatalog& catalog
 // The document linked into the library at build time.
 std::span<const uint8_t> embedded_skills_catalog();
 
-bool json_read(JsonReader& r, OxBuffAuraVisual& out);
-bool json_read(JsonReader& r, OxBuffDef& out);
-bool json_read(JsonReader& r, OxSkillDef& out);
-bool json_read(JsonReader& r, OxSkillsCatalog& out);
-void json_write(JsonWriter& w, const OxBuffAuraVisual& v);
-void json_write(JsonWriter& w, const OxBuffDef& v);
-void json_write(JsonWriter& w, const OxSkillDef& v);
-void json_write(JsonWriter& w, const OxSkillsCatalog& v);
+bool ox_json_read(OxJsonReader& r, OxBuffAuraVisual& out);
+bool ox_json_read(OxJsonReader& r, OxBuffDef& out);
+bool ox_json_read(OxJsonReader& r, OxSkillDef& out);
+bool ox_json_read(OxJsonReader& r, OxSkillsCatalog& out);
+void ox_json_write(OxJsonWriter& w, const OxBuffAuraVisual& v);
+void ox_json_write(OxJsonWriter& w, const OxBuffDef& v);
+void ox_json_write(OxJsonWriter& w, const OxSkillDef& v);
+void ox_json_write(OxJsonWriter& w, const OxSkillsCatalog& v);
 
 }  // namespace zo

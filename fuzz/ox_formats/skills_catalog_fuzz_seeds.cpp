@@ -11,7 +11,7 @@ bool write_all(const std::filesystem::path& dir) {
     if (!parsed) return false;
     parsed->skills.resize(2);
     parsed->buffs.resize(1);
-    ok &= zo::fuzz::write_seed(dir, "small.json", zo::json_write_document(*parsed));
+    ok &= zo::fuzz::write_seed(dir, "small.json", zo::ox_json_write_document(*parsed));
     return ok;
 }
 

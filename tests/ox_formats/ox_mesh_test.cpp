@@ -115,8 +115,8 @@ TEST(OxMesh, MetadataErrorsKeepTheJsonCause) {
 
     // The array form of the header reads like the object form.
     std::string array_form = "[\"Box\",true,[-1,0,-1],[1,2,1],";
-    JsonWriter w;
-    json_write(w, m.submeshes);
+    OxJsonWriter w;
+    ox_json_write(w, m.submeshes);
     array_form += w.out + ",[],3,3]";
     auto arr = read_ox_mesh(ox_mesh_file(array_form, geometry));
     ASSERT_TRUE(arr) << error_text(arr.error());
@@ -184,13 +184,13 @@ TEST(OxMaterial, DefaultsMatchDefaultPbr) {
         R"({"material_name":"DefaultPbr","albedo_path":"","render_mode":"Opaque","alpha_cutoff":0.42,)"
         R"("base_color":[1,1,1,1],"metallic":0.15,"smoothness":0.42,"bump_scale":1.0,"ao_strength":0.85,)"
         R"("wind_sway":0,"uv_scroll":[0,0],"double_sided":false})";
-    auto m = json_read_document<OxMaterialDesc>(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    auto m = ox_json_read_document<OxMaterialDesc>(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     ASSERT_TRUE(m) << m.error().message;
     EXPECT_EQ(*m, d);
 
     std::string chrome = text;
     chrome.insert(chrome.size() - 1, ",\"special_chrome\":256");
-    auto c = json_read_document<OxMaterialDesc>(std::span(reinterpret_cast<const uint8_t*>(chrome.data()), chrome.size()));
+    auto c = ox_json_read_document<OxMaterialDesc>(std::span(reinterpret_cast<const uint8_t*>(chrome.data()), chrome.size()));
     ASSERT_FALSE(c);
     EXPECT_THAT(c.error().message, StartsWith("invalid value: integer `256`, expected u8 at line 1 column"));
 }

@@ -196,10 +196,10 @@ TEST(SkillsCatalog, ReadingRules) {
 
 TEST(SkillsCatalog, WriterOutputReadsBack) {
     const auto& c = embedded();
-    const std::string text = json_write_document(c);
+    const std::string text = ox_json_write_document(c);
     auto back = parse(text);
     ASSERT_TRUE(back) << back.error().message;
-    EXPECT_EQ(json_write_document(*back), text);
+    EXPECT_EQ(ox_json_write_document(*back), text);
 }
 
 }  // namespace

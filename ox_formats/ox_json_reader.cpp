@@ -1,5 +1,5 @@
 // JSON tokenizer, value kinds and the record layer's messages.
-#include "ox_formats/json_reader.h"
+#include "ox_formats/ox_json_reader.h"
 
 #include <charconv>
 #include <cmath>
@@ -15,7 +15,7 @@ namespace {
 bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-bool fail_eof(JsonReader& r, const char* what) { return json_fail(r, fmt::format("EOF while parsing {}", what)); }
+bool fail_eof(OxJsonReader& r, const char* what) { return ox_json_fail(r, fmt::format("EOF while parsing {}", what)); }
 
 // Shortest text of a double that reads back the same, always with a decimal point or exponent.
 std::string float_text(double v) {
@@ -67,14 +67,14 @@ double out_of_range_value(std::string_view text) {
     return negative ? -mag : mag;
 }
 
-bool scan_number(JsonReader& r, Number& n) {
+bool scan_number(OxJsonReader& r, Number& n) {
     const char* start = r.p;
     const char* q = r.p;
     const bool negative = q < r.end && *q == '-';
     if (negative) ++q;
     if (q >= r.end || !is_digit(*q)) {
         r.p = q;
-        return json_fail(r, "invalid number");
+        return ox_json_fail(r, "invalid number");
     }
     if (*q == '0') {
         ++q;
@@ -87,7 +87,7 @@ bool scan_number(JsonReader& r, Number& n) {
         ++q;
         if (q >= r.end || !is_digit(*q)) {
             r.p = q;
-            return json_fail(r, "invalid number");
+            return ox_json_fail(r, "invalid number");
         }
         while (q < r.end && is_digit(*q)) ++q;
         has_frac = true;
@@ -97,7 +97,7 @@ bool scan_number(JsonReader& r, Number& n) {
         if (q < r.end && (*q == '+' || *q == '-')) ++q;
         if (q >= r.end || !is_digit(*q)) {
             r.p = q;
-            return json_fail(r, "invalid number");
+            return ox_json_fail(r, "invalid number");
         }
         while (q < r.end && is_digit(*q)) ++q;
         has_exp = true;
@@ -130,7 +130,7 @@ bool scan_number(JsonReader& r, Number& n) {
     if (ec == std::errc::result_out_of_range) {
         f = out_of_range_value(n.text);
     } else if (ec != std::errc() || ptr != q) {
-        return json_fail(r, "invalid number");
+        return ox_json_fail(r, "invalid number");
     }
     n.f = f;
     return true;
@@ -187,7 +187,7 @@ size_t utf8_sequence(const unsigned char* s, size_t n) {
 
 // Reads a string token (r.p at the opening quote). When the string has no escapes, `view` points
 // into the input and `decoded` is untouched; otherwise `view` points into `decoded`.
-bool scan_string(JsonReader& r, std::string_view& view, std::string& decoded) {
+bool scan_string(OxJsonReader& r, std::string_view& view, std::string& decoded) {
     ++r.p;  // opening quote
     const char* start = r.p;
     bool escaped = false;
@@ -216,33 +216,33 @@ bool scan_string(JsonReader& r, std::string_view& view, std::string& decoded) {
                     if (r.end - r.p < 4) return fail_eof(r, "a string");
                     bool ok = true;
                     uint32_t cp = read_hex4(r.p, ok);
-                    if (!ok) return json_fail(r, "invalid escape");
+                    if (!ok) return ox_json_fail(r, "invalid escape");
                     r.p += 4;
-                    if (cp >= 0xDC00 && cp <= 0xDFFF) return json_fail(r, "lone trailing surrogate in hex escape");
+                    if (cp >= 0xDC00 && cp <= 0xDFFF) return ox_json_fail(r, "lone trailing surrogate in hex escape");
                     if (cp >= 0xD800 && cp <= 0xDBFF) {
                         if (r.end - r.p < 6 || r.p[0] != '\\' || r.p[1] != 'u')
-                            return json_fail(r, "unexpected end of hex escape");
+                            return ox_json_fail(r, "unexpected end of hex escape");
                         const uint32_t lo = read_hex4(r.p + 2, ok);
-                        if (!ok) return json_fail(r, "invalid escape");
-                        if (lo < 0xDC00 || lo > 0xDFFF) return json_fail(r, "lone leading surrogate in hex escape");
+                        if (!ok) return ox_json_fail(r, "invalid escape");
+                        if (lo < 0xDC00 || lo > 0xDFFF) return ox_json_fail(r, "lone leading surrogate in hex escape");
                         r.p += 6;
                         cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
                     }
                     append_utf8(decoded, cp);
                     break;
                 }
-                default: return json_fail(r, "invalid escape");
+                default: return ox_json_fail(r, "invalid escape");
             }
             continue;
         }
-        if (c < 0x20) return json_fail(r, "control character (\\u0000-\\u001F) found while parsing a string");
+        if (c < 0x20) return ox_json_fail(r, "control character (\\u0000-\\u001F) found while parsing a string");
         if (c < 0x80) {
             if (escaped) decoded += static_cast<char>(c);
             ++r.p;
             continue;
         }
         const size_t len = utf8_sequence(reinterpret_cast<const unsigned char*>(r.p), static_cast<size_t>(r.end - r.p));
-        if (len == 0) return json_fail(r, "invalid unicode code point");
+        if (len == 0) return ox_json_fail(r, "invalid unicode code point");
         if (escaped) decoded.append(r.p, len);
         r.p += len;
     }
@@ -251,27 +251,27 @@ bool scan_string(JsonReader& r, std::string_view& view, std::string& decoded) {
     return true;
 }
 
-bool scan_literal(JsonReader& r, std::string_view word) {
+bool scan_literal(OxJsonReader& r, std::string_view word) {
     if (static_cast<size_t>(r.end - r.p) < word.size()) {
         r.p = r.end;
         return fail_eof(r, "a value");
     }
-    if (std::memcmp(r.p, word.data(), word.size()) != 0) return json_fail(r, "expected ident");
+    if (std::memcmp(r.p, word.data(), word.size()) != 0) return ox_json_fail(r, "expected ident");
     r.p += word.size();
     return true;
 }
 
-bool enter(JsonReader& r) {
+bool enter(OxJsonReader& r) {
     ++r.p;
-    if (++r.depth > kJsonMaxDepth) return json_fail(r, "recursion limit exceeded");
+    if (++r.depth > kOxJsonMaxDepth) return ox_json_fail(r, "recursion limit exceeded");
     return true;
 }
 
 // Reads the next scalar token and describes it for an invalid-type message; containers are
 // described without being consumed.
-bool describe_next(JsonReader& r, std::string& found) {
+bool describe_next(OxJsonReader& r, std::string& found) {
     char c = 0;
-    if (!json_peek_value(r, c)) return false;
+    if (!ox_json_peek_value(r, c)) return false;
     switch (c) {
         case 'n':
             if (!scan_literal(r, "null")) return false;
@@ -305,20 +305,20 @@ bool describe_next(JsonReader& r, std::string& found) {
         return true;
     }
     ++r.p;
-    return json_fail(r, "expected value");
+    return ox_json_fail(r, "expected value");
 }
 
 template <typename I>
-bool read_integer(JsonReader& r, I& out, std::string_view type_name) {
+bool read_integer(OxJsonReader& r, I& out, std::string_view type_name) {
     char c = 0;
-    if (!json_peek_value(r, c)) return false;
-    if (c != '-' && !is_digit(c)) return json_invalid_type(r, type_name);
+    if (!ox_json_peek_value(r, c)) return false;
+    if (c != '-' && !is_digit(c)) return ox_json_invalid_type(r, type_name);
     Number n;
     if (!scan_number(r, n)) return false;
     if (n.kind == Number::Float) {
         if (n.integer_literal)
-            return json_fail(r, fmt::format("invalid value: integer `{}`, expected {}", n.text, type_name));
-        return json_fail(r, fmt::format("invalid type: floating point `{}`, expected {}", float_text(n.f), type_name));
+            return ox_json_fail(r, fmt::format("invalid value: integer `{}`, expected {}", n.text, type_name));
+        return ox_json_fail(r, fmt::format("invalid type: floating point `{}`, expected {}", float_text(n.f), type_name));
     }
     if (n.kind == Number::NegInt) {
         if constexpr (std::is_signed_v<I>) {
@@ -327,10 +327,10 @@ bool read_integer(JsonReader& r, I& out, std::string_view type_name) {
                 return true;
             }
         }
-        return json_fail(r, fmt::format("invalid value: integer `-{}`, expected {}", n.u, type_name));
+        return ox_json_fail(r, fmt::format("invalid value: integer `-{}`, expected {}", n.u, type_name));
     }
     if (n.u > static_cast<uint64_t>(std::numeric_limits<I>::max()))
-        return json_fail(r, fmt::format("invalid value: integer `{}`, expected {}", n.u, type_name));
+        return ox_json_fail(r, fmt::format("invalid value: integer `{}`, expected {}", n.u, type_name));
     out = static_cast<I>(n.u);
     return true;
 }
@@ -344,21 +344,21 @@ float narrow_to_f32(double d) {
 }
 
 template <int N, typename V>
-bool read_floats(JsonReader& r, V& out) {
+bool read_floats(OxJsonReader& r, V& out) {
     static constexpr std::string_view kExpected[] = {"", "", "an array of length 2", "an array of length 3",
                                                      "an array of length 4"};
-    if (!json_array_begin(r, kExpected[N])) return false;
+    if (!ox_json_array_begin(r, kExpected[N])) return false;
     bool first = true;
     for (int i = 0; i < N; ++i) {
         bool has = false;
-        if (!json_array_next(r, first, has)) return false;
-        if (!has) return json_fail_invalid_length(r, static_cast<size_t>(i), kExpected[N]);
-        if (!json_read(r, out[i])) return false;
+        if (!ox_json_array_next(r, first, has)) return false;
+        if (!has) return ox_json_fail_invalid_length(r, static_cast<size_t>(i), kExpected[N]);
+        if (!ox_json_read(r, out[i])) return false;
     }
-    return json_array_end(r);
+    return ox_json_array_end(r);
 }
 
-void write_float(JsonWriter& w, float v) {
+void write_float(OxJsonWriter& w, float v) {
     // JSON has no infinities: 1e39 reads back as one; NaN is written as 0.
     if (std::isnan(v)) v = 0.0f;
     if (std::isinf(v)) {
@@ -370,19 +370,19 @@ void write_float(JsonWriter& w, float v) {
 
 }  // namespace
 
-JsonReader json_reader(std::span<const uint8_t> bytes) {
-    JsonReader r;
+OxJsonReader ox_json_reader(std::span<const uint8_t> bytes) {
+    OxJsonReader r;
     r.begin = reinterpret_cast<const char*>(bytes.data());
     r.p = r.begin;
     r.end = r.begin + bytes.size();
     return r;
 }
 
-JsonReader json_reader(std::string_view text) {
-    return json_reader(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+OxJsonReader ox_json_reader(std::string_view text) {
+    return ox_json_reader(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
-bool json_fail(JsonReader& r, std::string message) {
+bool ox_json_fail(OxJsonReader& r, std::string message) {
     if (r.error_at == nullptr) {
         r.error = std::move(message);
         r.error_at = r.p;
@@ -390,7 +390,7 @@ bool json_fail(JsonReader& r, std::string message) {
     return false;
 }
 
-Error json_error(const JsonReader& r) {
+Error ox_json_error(const OxJsonReader& r) {
     const char* at = r.error_at ? r.error_at : r.p;
     size_t line = 1;
     const char* line_start = r.begin;
@@ -404,20 +404,20 @@ Error json_error(const JsonReader& r) {
     return Error{fmt::format("{} at line {} column {}", msg, line, at - line_start), {}, 0};
 }
 
-void json_skip_ws(JsonReader& r) {
+void ox_json_skip_ws(OxJsonReader& r) {
     while (r.p < r.end && is_ws(*r.p)) ++r.p;
 }
 
-bool json_peek_value(JsonReader& r, char& c) {
-    json_skip_ws(r);
+bool ox_json_peek_value(OxJsonReader& r, char& c) {
+    ox_json_skip_ws(r);
     if (r.p >= r.end) return fail_eof(r, "a value");
     c = *r.p;
     return true;
 }
 
-bool json_skip_value(JsonReader& r) {
+bool ox_json_skip_value(OxJsonReader& r) {
     char c = 0;
-    if (!json_peek_value(r, c)) return false;
+    if (!ox_json_peek_value(r, c)) return false;
     switch (c) {
         case 'n': return scan_literal(r, "null");
         case 't': return scan_literal(r, "true");
@@ -432,9 +432,9 @@ bool json_skip_value(JsonReader& r) {
             bool first = true;
             for (;;) {
                 bool has = false;
-                if (!json_array_next(r, first, has)) return false;
+                if (!ox_json_array_next(r, first, has)) return false;
                 if (!has) return true;
-                if (!json_skip_value(r)) return false;
+                if (!ox_json_skip_value(r)) return false;
             }
         }
         case '{': {
@@ -443,9 +443,9 @@ bool json_skip_value(JsonReader& r) {
             for (;;) {
                 bool has = false;
                 std::string_view key;
-                if (!json_object_next(r, first, has, key)) return false;
+                if (!ox_json_object_next(r, first, has, key)) return false;
                 if (!has) return true;
-                if (!json_skip_value(r)) return false;
+                if (!ox_json_skip_value(r)) return false;
             }
         }
         default: break;
@@ -455,33 +455,33 @@ bool json_skip_value(JsonReader& r) {
         return scan_number(r, n);
     }
     ++r.p;
-    return json_fail(r, "expected value");
+    return ox_json_fail(r, "expected value");
 }
 
-bool json_expect_end(JsonReader& r) {
-    json_skip_ws(r);
+bool ox_json_expect_end(OxJsonReader& r) {
+    ox_json_skip_ws(r);
     if (r.p != r.end) {
         ++r.p;
-        return json_fail(r, "trailing characters");
+        return ox_json_fail(r, "trailing characters");
     }
     return true;
 }
 
-bool json_invalid_type(JsonReader& r, std::string_view expected) {
+bool ox_json_invalid_type(OxJsonReader& r, std::string_view expected) {
     std::string found;
     if (!describe_next(r, found)) return false;
-    return json_fail(r, fmt::format("invalid type: {}, expected {}", found, expected));
+    return ox_json_fail(r, fmt::format("invalid type: {}, expected {}", found, expected));
 }
 
-bool json_array_begin(JsonReader& r, std::string_view expected) {
+bool ox_json_array_begin(OxJsonReader& r, std::string_view expected) {
     char c = 0;
-    if (!json_peek_value(r, c)) return false;
-    if (c != '[') return json_invalid_type(r, expected);
+    if (!ox_json_peek_value(r, c)) return false;
+    if (c != '[') return ox_json_invalid_type(r, expected);
     return enter(r);
 }
 
-bool json_array_next(JsonReader& r, bool& first, bool& has) {
-    json_skip_ws(r);
+bool ox_json_array_next(OxJsonReader& r, bool& first, bool& has) {
+    ox_json_skip_ws(r);
     if (r.p >= r.end) return fail_eof(r, "a list");
     if (*r.p == ']') {
         ++r.p;
@@ -496,20 +496,20 @@ bool json_array_next(JsonReader& r, bool& first, bool& has) {
     }
     if (*r.p != ',') {
         ++r.p;
-        return json_fail(r, "expected `,` or `]`");
+        return ox_json_fail(r, "expected `,` or `]`");
     }
     ++r.p;
-    json_skip_ws(r);
+    ox_json_skip_ws(r);
     if (r.p < r.end && *r.p == ']') {
         ++r.p;
-        return json_fail(r, "trailing comma");
+        return ox_json_fail(r, "trailing comma");
     }
     has = true;
     return true;
 }
 
-bool json_array_end(JsonReader& r) {
-    json_skip_ws(r);
+bool ox_json_array_end(OxJsonReader& r) {
+    ox_json_skip_ws(r);
     if (r.p >= r.end) return fail_eof(r, "a list");
     if (*r.p == ']') {
         ++r.p;
@@ -518,26 +518,26 @@ bool json_array_end(JsonReader& r) {
     }
     if (*r.p == ',') {
         ++r.p;
-        json_skip_ws(r);
+        ox_json_skip_ws(r);
         if (r.p < r.end && *r.p == ']') {
             ++r.p;
-            return json_fail(r, "trailing comma");
+            return ox_json_fail(r, "trailing comma");
         }
-        return json_fail(r, "trailing characters");
+        return ox_json_fail(r, "trailing characters");
     }
     ++r.p;
-    return json_fail(r, "expected `,` or `]`");
+    return ox_json_fail(r, "expected `,` or `]`");
 }
 
-bool json_object_begin(JsonReader& r, std::string_view expected) {
+bool ox_json_object_begin(OxJsonReader& r, std::string_view expected) {
     char c = 0;
-    if (!json_peek_value(r, c)) return false;
-    if (c != '{') return json_invalid_type(r, expected);
+    if (!ox_json_peek_value(r, c)) return false;
+    if (c != '{') return ox_json_invalid_type(r, expected);
     return enter(r);
 }
 
-bool json_object_next(JsonReader& r, bool& first, bool& has, std::string_view& key) {
-    json_skip_ws(r);
+bool ox_json_object_next(OxJsonReader& r, bool& first, bool& has, std::string_view& key) {
+    ox_json_skip_ws(r);
     if (r.p >= r.end) return fail_eof(r, "an object");
     if (*r.p == '}') {
         ++r.p;
@@ -548,36 +548,36 @@ bool json_object_next(JsonReader& r, bool& first, bool& has, std::string_view& k
     if (!first) {
         if (*r.p != ',') {
             ++r.p;
-            return json_fail(r, "expected `,` or `}`");
+            return ox_json_fail(r, "expected `,` or `}`");
         }
         ++r.p;
-        json_skip_ws(r);
+        ox_json_skip_ws(r);
         if (r.p < r.end && *r.p == '}') {
             ++r.p;
-            return json_fail(r, "trailing comma");
+            return ox_json_fail(r, "trailing comma");
         }
     }
     first = false;
     if (r.p >= r.end) return fail_eof(r, "an object");
     if (*r.p != '"') {
         ++r.p;
-        return json_fail(r, "key must be a string");
+        return ox_json_fail(r, "key must be a string");
     }
     if (!scan_string(r, key, r.scratch)) return false;
-    json_skip_ws(r);
+    ox_json_skip_ws(r);
     if (r.p >= r.end) return fail_eof(r, "an object");
     if (*r.p != ':') {
         ++r.p;
-        return json_fail(r, "expected `:`");
+        return ox_json_fail(r, "expected `:`");
     }
     ++r.p;
     has = true;
     return true;
 }
 
-bool json_read(JsonReader& r, bool& out) {
+bool ox_json_read(OxJsonReader& r, bool& out) {
     char c = 0;
-    if (!json_peek_value(r, c)) return false;
+    if (!ox_json_peek_value(r, c)) return false;
     if (c == 't' && r.end - r.p >= 4 && std::memcmp(r.p, "true", 4) == 0) {
         r.p += 4;
         out = true;
@@ -588,13 +588,13 @@ bool json_read(JsonReader& r, bool& out) {
         out = false;
         return true;
     }
-    return json_invalid_type(r, "a boolean");
+    return ox_json_invalid_type(r, "a boolean");
 }
 
-bool json_read(JsonReader& r, float& out) {
+bool ox_json_read(OxJsonReader& r, float& out) {
     char c = 0;
-    if (!json_peek_value(r, c)) return false;
-    if (c != '-' && !is_digit(c)) return json_invalid_type(r, "f32");
+    if (!ox_json_peek_value(r, c)) return false;
+    if (c != '-' && !is_digit(c)) return ox_json_invalid_type(r, "f32");
     Number n;
     if (!scan_number(r, n)) return false;
     // Integers convert directly; everything else goes through f64.
@@ -604,57 +604,57 @@ bool json_read(JsonReader& r, float& out) {
     return true;
 }
 
-bool json_read(JsonReader& r, uint8_t& out) { return read_integer(r, out, "u8"); }
-bool json_read(JsonReader& r, uint16_t& out) { return read_integer(r, out, "u16"); }
-bool json_read(JsonReader& r, uint32_t& out) { return read_integer(r, out, "u32"); }
-bool json_read(JsonReader& r, uint64_t& out) { return read_integer(r, out, "u64"); }
-bool json_read(JsonReader& r, int32_t& out) { return read_integer(r, out, "i32"); }
+bool ox_json_read(OxJsonReader& r, uint8_t& out) { return read_integer(r, out, "u8"); }
+bool ox_json_read(OxJsonReader& r, uint16_t& out) { return read_integer(r, out, "u16"); }
+bool ox_json_read(OxJsonReader& r, uint32_t& out) { return read_integer(r, out, "u32"); }
+bool ox_json_read(OxJsonReader& r, uint64_t& out) { return read_integer(r, out, "u64"); }
+bool ox_json_read(OxJsonReader& r, int32_t& out) { return read_integer(r, out, "i32"); }
 
-bool json_read(JsonReader& r, std::string& out) {
+bool ox_json_read(OxJsonReader& r, std::string& out) {
     char c = 0;
-    if (!json_peek_value(r, c)) return false;
-    if (c != '"') return json_invalid_type(r, "a string");
+    if (!ox_json_peek_value(r, c)) return false;
+    if (c != '"') return ox_json_invalid_type(r, "a string");
     std::string_view v;
     if (!scan_string(r, v, out)) return false;
     if (v.data() != out.data()) out.assign(v);
     return true;
 }
 
-bool json_read(JsonReader& r, std::optional<std::string>& out) {
+bool ox_json_read(OxJsonReader& r, std::optional<std::string>& out) {
     char c = 0;
-    if (!json_peek_value(r, c)) return false;
+    if (!ox_json_peek_value(r, c)) return false;
     if (c == 'n') {
         if (!scan_literal(r, "null")) return false;
         out.reset();
         return true;
     }
-    if (c != '"') return json_invalid_type(r, "a string");
+    if (c != '"') return ox_json_invalid_type(r, "a string");
     std::string s;
-    if (!json_read(r, s)) return false;
+    if (!ox_json_read(r, s)) return false;
     out = std::move(s);
     return true;
 }
 
-bool json_read(JsonReader& r, glm::vec2& out) { return read_floats<2>(r, out); }
-bool json_read(JsonReader& r, glm::vec3& out) { return read_floats<3>(r, out); }
-bool json_read(JsonReader& r, glm::vec4& out) { return read_floats<4>(r, out); }
+bool ox_json_read(OxJsonReader& r, glm::vec2& out) { return read_floats<2>(r, out); }
+bool ox_json_read(OxJsonReader& r, glm::vec3& out) { return read_floats<3>(r, out); }
+bool ox_json_read(OxJsonReader& r, glm::vec4& out) { return read_floats<4>(r, out); }
 
-bool json_read(JsonReader& r, glm::mat4& out) {
-    if (!json_array_begin(r, "an array of length 4")) return false;
+bool ox_json_read(OxJsonReader& r, glm::mat4& out) {
+    if (!ox_json_array_begin(r, "an array of length 4")) return false;
     bool first = true;
     for (int i = 0; i < 4; ++i) {
         bool has = false;
-        if (!json_array_next(r, first, has)) return false;
-        if (!has) return json_fail_invalid_length(r, static_cast<size_t>(i), "an array of length 4");
-        if (!json_read(r, out[i])) return false;
+        if (!ox_json_array_next(r, first, has)) return false;
+        if (!has) return ox_json_fail_invalid_length(r, static_cast<size_t>(i), "an array of length 4");
+        if (!ox_json_read(r, out[i])) return false;
     }
-    return json_array_end(r);
+    return ox_json_array_end(r);
 }
 
-bool json_read_enum(JsonReader& r, std::span<const std::string_view> names, std::string_view enum_name,
+bool ox_json_read_enum(OxJsonReader& r, std::span<const std::string_view> names, std::string_view enum_name,
                     size_t& index) {
     char c = 0;
-    if (!json_peek_value(r, c)) return false;
+    if (!ox_json_peek_value(r, c)) return false;
     std::string_view name;
     bool object_form = false;
     std::string storage;
@@ -663,13 +663,13 @@ bool json_read_enum(JsonReader& r, std::span<const std::string_view> names, std:
     } else if (c == '{') {
         if (!enter(r)) return false;
         bool first = true, has = false;
-        if (!json_object_next(r, first, has, name)) return false;
-        if (!has) return json_fail(r, "expected value");
+        if (!ox_json_object_next(r, first, has, name)) return false;
+        if (!has) return ox_json_fail(r, "expected value");
         storage.assign(name);
         name = storage;
         object_form = true;
     } else {
-        return json_invalid_type(r, fmt::format("enum {}", enum_name));
+        return ox_json_invalid_type(r, fmt::format("enum {}", enum_name));
     }
     size_t i = 0;
     while (i < names.size() && names[i] != name) ++i;
@@ -684,18 +684,18 @@ bool json_read_enum(JsonReader& r, std::span<const std::string_view> names, std:
                 expected += fmt::format("`{}`", names[k]);
             }
         }
-        return json_fail(r, fmt::format("unknown variant `{}`, expected {}", name, expected));
+        return ox_json_fail(r, fmt::format("unknown variant `{}`, expected {}", name, expected));
     }
     if (object_form) {
         char v = 0;
-        if (!json_peek_value(r, v)) return false;
-        if (v != 'n') return json_invalid_type(r, "unit");
+        if (!ox_json_peek_value(r, v)) return false;
+        if (v != 'n') return ox_json_invalid_type(r, "unit");
         if (!scan_literal(r, "null")) return false;
-        json_skip_ws(r);
+        ox_json_skip_ws(r);
         if (r.p >= r.end) return fail_eof(r, "an object");
         if (*r.p != '}') {
             ++r.p;
-            return json_fail(r, "expected value");
+            return ox_json_fail(r, "expected value");
         }
         ++r.p;
         --r.depth;
@@ -704,35 +704,35 @@ bool json_read_enum(JsonReader& r, std::span<const std::string_view> names, std:
     return true;
 }
 
-bool json_fail_missing_field(JsonReader& r, std::string_view key) {
-    return json_fail(r, fmt::format("missing field `{}`", key));
+bool ox_json_fail_missing_field(OxJsonReader& r, std::string_view key) {
+    return ox_json_fail(r, fmt::format("missing field `{}`", key));
 }
 
-bool json_fail_duplicate_field(JsonReader& r, std::string_view key) {
-    return json_fail(r, fmt::format("duplicate field `{}`", key));
+bool ox_json_fail_duplicate_field(OxJsonReader& r, std::string_view key) {
+    return ox_json_fail(r, fmt::format("duplicate field `{}`", key));
 }
 
-bool json_fail_invalid_length(JsonReader& r, size_t position, std::string_view expected) {
-    return json_fail(r, fmt::format("invalid length {}, expected {}", position, expected));
+bool ox_json_fail_invalid_length(OxJsonReader& r, size_t position, std::string_view expected) {
+    return ox_json_fail(r, fmt::format("invalid length {}, expected {}", position, expected));
 }
 
-std::string json_struct_length_text(std::string_view name, size_t count) {
+std::string ox_json_struct_length_text(std::string_view name, size_t count) {
     return fmt::format("struct {} with {} elements", name, count);
 }
 
-std::string json_struct_text(std::string_view name) { return fmt::format("struct {}", name); }
+std::string ox_json_struct_text(std::string_view name) { return fmt::format("struct {}", name); }
 
 // ---- Writing ----
 
-void json_write(JsonWriter& w, bool v) { w.out += v ? "true" : "false"; }
-void json_write(JsonWriter& w, float v) { write_float(w, v); }
-void json_write(JsonWriter& w, uint8_t v) { w.out += fmt::format("{}", v); }
-void json_write(JsonWriter& w, uint16_t v) { w.out += fmt::format("{}", v); }
-void json_write(JsonWriter& w, uint32_t v) { w.out += fmt::format("{}", v); }
-void json_write(JsonWriter& w, uint64_t v) { w.out += fmt::format("{}", v); }
-void json_write(JsonWriter& w, int32_t v) { w.out += fmt::format("{}", v); }
+void ox_json_write(OxJsonWriter& w, bool v) { w.out += v ? "true" : "false"; }
+void ox_json_write(OxJsonWriter& w, float v) { write_float(w, v); }
+void ox_json_write(OxJsonWriter& w, uint8_t v) { w.out += fmt::format("{}", v); }
+void ox_json_write(OxJsonWriter& w, uint16_t v) { w.out += fmt::format("{}", v); }
+void ox_json_write(OxJsonWriter& w, uint32_t v) { w.out += fmt::format("{}", v); }
+void ox_json_write(OxJsonWriter& w, uint64_t v) { w.out += fmt::format("{}", v); }
+void ox_json_write(OxJsonWriter& w, int32_t v) { w.out += fmt::format("{}", v); }
 
-void json_write(JsonWriter& w, std::string_view v) {
+void ox_json_write(OxJsonWriter& w, std::string_view v) {
     w.out += '"';
     for (const char ch : v) {
         const auto c = static_cast<unsigned char>(ch);
@@ -750,16 +750,16 @@ void json_write(JsonWriter& w, std::string_view v) {
     w.out += '"';
 }
 
-void json_write(JsonWriter& w, const std::string& v) { json_write(w, std::string_view(v)); }
+void ox_json_write(OxJsonWriter& w, const std::string& v) { ox_json_write(w, std::string_view(v)); }
 
-void json_write(JsonWriter& w, const std::optional<std::string>& v) {
-    if (v) json_write(w, std::string_view(*v));
+void ox_json_write(OxJsonWriter& w, const std::optional<std::string>& v) {
+    if (v) ox_json_write(w, std::string_view(*v));
     else w.out += "null";
 }
 
 namespace {
 template <int N, typename V>
-void write_floats(JsonWriter& w, const V& v) {
+void write_floats(OxJsonWriter& w, const V& v) {
     w.out += '[';
     for (int i = 0; i < N; ++i) {
         if (i) w.out += ',';
@@ -769,11 +769,11 @@ void write_floats(JsonWriter& w, const V& v) {
 }
 }  // namespace
 
-void json_write(JsonWriter& w, const glm::vec2& v) { write_floats<2>(w, v); }
-void json_write(JsonWriter& w, const glm::vec3& v) { write_floats<3>(w, v); }
-void json_write(JsonWriter& w, const glm::vec4& v) { write_floats<4>(w, v); }
+void ox_json_write(OxJsonWriter& w, const glm::vec2& v) { write_floats<2>(w, v); }
+void ox_json_write(OxJsonWriter& w, const glm::vec3& v) { write_floats<3>(w, v); }
+void ox_json_write(OxJsonWriter& w, const glm::vec4& v) { write_floats<4>(w, v); }
 
-void json_write(JsonWriter& w, const glm::mat4& v) {
+void ox_json_write(OxJsonWriter& w, const glm::mat4& v) {
     w.out += '[';
     for (int i = 0; i < 4; ++i) {
         if (i) w.out += ',';

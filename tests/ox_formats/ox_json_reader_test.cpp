@@ -1,4 +1,4 @@
-#include "ox_formats/json_reader.h"
+#include "ox_formats/ox_json_reader.h"
 
 #include <cmath>
 #include <limits>
@@ -18,7 +18,7 @@ using ::testing::StartsWith;
 
 template <typename T>
 Result<T> read_text(std::string_view text) {
-    return json_read_document<T>(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    return ox_json_read_document<T>(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 // Every record-level failure carries the position suffix.
@@ -202,7 +202,7 @@ TEST(JsonRecord, WriterOutputReadsBack) {
     m.render_mode = OxRenderMode::BlackKeyCutout;
     m.base_color = glm::vec4(0.1f, 1e-7f, std::numeric_limits<float>::max(), 1.0f / 3.0f);
     m.special_chrome = 2;
-    auto back = read_text<OxMaterialDesc>(json_write_document(m));
+    auto back = read_text<OxMaterialDesc>(ox_json_write_document(m));
     ASSERT_TRUE(back) << back.error().message;
     EXPECT_EQ(*back, m);
 }
