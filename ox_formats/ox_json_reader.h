@@ -208,7 +208,8 @@ std::string ox_json_struct_text(std::string_view name);
 // Reads one record in object or array form into `out`, which holds the defaults on entry.
 template <typename T>
 bool ox_json_read_record(OxJsonReader& r, const OxJsonRecordDesc<T>& desc, T& out) {
-    static_assert(sizeof(uint64_t) * 8 >= 64);
+    // One bit per field in `seen`: no record has more than 64 fields.
+    if (desc.fields.size() > 64) return ox_json_fail(r, "record with more than 64 fields");
     char c = 0;
     if (!ox_json_peek_value(r, c)) return false;
     const auto& fields = desc.fields;
