@@ -1,4 +1,6 @@
 // A window surface on lavapipe under a virtual X server: configure, acquire, present, resize.
+#include <cstdlib>
+
 #include <SDL.h>
 
 #include "platform/gpu/gpu_test_support.h"
@@ -9,7 +11,10 @@ namespace {
 struct GpuSurface : VulkanFixture {
     SDL_Window* window = nullptr;
     void SetUp() override {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+        // Window tests run under a (virtual) X server; scripts/test provides one.
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no X display (run under xvfb-run)";
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         window = SDL_CreateWindow("gpu_surface_test", 0, 0, 64, 48, SDL_WINDOW_VULKAN | SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         VulkanFixture::SetUp();
