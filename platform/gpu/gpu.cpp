@@ -1217,13 +1217,71 @@ Result<CommandBuffer> finish(CommandEncoder encoder) {
     return CommandBuffer{e.list};
 }
 
+namespace {
+
+// Names the first object a recorded list uses that has been released since (the device lock is held).
+std::string first_released_object(DeviceImpl& d, const CommandList& list) {
+    auto view_ok = [&](TextureView v) {
+        auto* r = find_record(d.views, v);
+        return r && find_record(d.textures, r->texture);
+    };
+    for (const auto& c : list.commands) {
+        std::string missing = std::visit(
+            [&](const auto& cmd) -> std::string {
+                using T = std::decay_t<decltype(cmd)>;
+                if constexpr (std::is_same_v<T, CmdBeginRenderPass>) {
+                    for (auto& a : cmd.desc.color_attachments)
+                        if (!view_ok(a.view) || (a.resolve_target && !view_ok(a.resolve_target))) return "an attachment";
+                    if (cmd.desc.depth_stencil_attachment && !view_ok(cmd.desc.depth_stencil_attachment->view))
+                        return "the depth attachment";
+                } else if constexpr (std::is_same_v<T, CmdSetRenderPipeline>) {
+                    if (!find_record(d.render_pipelines, cmd.pipeline)) return "a render pipeline";
+                } else if constexpr (std::is_same_v<T, CmdSetComputePipeline>) {
+                    if (!find_record(d.compute_pipelines, cmd.pipeline)) return "a compute pipeline";
+                } else if constexpr (std::is_same_v<T, CmdSetBindGroup>) {
+                    auto* g = find_record(d.bind_groups, cmd.group);
+                    if (!g) return "a bind group";
+                    for (auto& e : g->desc.entries) {
+                        bool ok = e.kind == BindingKind::Buffer    ? find_record(d.buffers, e.buffer.buffer) != nullptr
+                                  : e.kind == BindingKind::Sampler ? find_record(d.samplers, e.sampler) != nullptr
+                                                                   : view_ok(e.view);
+                        if (!ok) return fmt::format("a resource of bind group '{}'", g->desc.label);
+                    }
+                } else if constexpr (std::is_same_v<T, CmdSetVertexBuffer> || std::is_same_v<T, CmdSetIndexBuffer>) {
+                    if (!find_record(d.buffers, cmd.buffer)) return "a vertex or index buffer";
+                } else if constexpr (std::is_same_v<T, CmdCopyBufferToBuffer>) {
+                    if (!find_record(d.buffers, cmd.src) || !find_record(d.buffers, cmd.dst)) return "a copied buffer";
+                } else if constexpr (std::is_same_v<T, CmdCopyTextureToBuffer>) {
+                    if (!find_record(d.textures, cmd.src.texture) || !find_record(d.buffers, cmd.dst.buffer)) return "a copy source or target";
+                } else if constexpr (std::is_same_v<T, CmdCopyBufferToTexture>) {
+                    if (!find_record(d.buffers, cmd.src.buffer) || !find_record(d.textures, cmd.dst.texture)) return "a copy source or target";
+                } else if constexpr (std::is_same_v<T, CmdCopyTextureToTexture>) {
+                    if (!find_record(d.textures, cmd.src.texture) || !find_record(d.textures, cmd.dst.texture)) return "a copied texture";
+                }
+                return {};
+            },
+            c);
+        if (!missing.empty()) return missing;
+    }
+    return {};
+}
+
+}  // namespace
+
 Status queue_submit(const Queue& queue, std::vector<CommandBuffer> buffers) {
     auto& d = *queue.impl;
     std::vector<const CommandList*> lists;
-    for (auto& b : buffers) {
-        if (!b.list) return make_error("queue_submit: an empty command buffer");
-        if (b.list->device.get() != &d) return make_error("queue_submit: a command buffer of another device");
-        lists.push_back(b.list.get());
+    {
+        std::lock_guard lock(d.mutex);
+        for (auto& b : buffers) {
+            if (!b.list) return make_error("queue_submit: an empty command buffer");
+            if (b.list->device.get() != &d) return make_error("queue_submit: a command buffer of another device");
+            if (b.list->submitted.exchange(true))
+                return make_error(fmt::format("queue_submit: command buffer '{}' was submitted before", b.list->label));
+            if (auto what = first_released_object(d, *b.list); !what.empty())
+                return make_error(fmt::format("queue_submit: command buffer '{}' uses {} that was released", b.list->label, what));
+            lists.push_back(b.list.get());
+        }
     }
     return d.ops->submit(d, lists);
 }

@@ -80,7 +80,7 @@ using BackendMask = uint32_t;
 constexpr BackendMask backend_bit(Backend b) { return 1u << static_cast<uint32_t>(b); }
 
 enum InstanceFlag : uint32_t {
-    InstanceFlagDebug = 1u << 0,       // debug names and labels
+    InstanceFlagDebug = 1u << 0,       // labels as debug names (also on whenever the loader offers them)
     InstanceFlagValidation = 1u << 1,  // the Vulkan validation layer; messages are counted
 };
 

@@ -218,6 +218,7 @@ struct CommandList {
     std::string label;
     std::vector<Command> commands;
     std::vector<Texture> swapchain_textures;  // surface images this list renders to
+    std::atomic<bool> submitted{false};       // a command buffer runs once
 };
 
 // ---- back ends -----------------------------------------------------------------------------

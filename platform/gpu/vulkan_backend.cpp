@@ -71,6 +71,7 @@ struct VulkanDevice {
     VkCommandPool pending_pool = VK_NULL_HANDLE;
     VkCommandBuffer pending = VK_NULL_HANDLE;
     std::vector<Staging> pending_staging;
+    uint64_t pending_bytes = 0;  // staged upload bytes waiting for the next submission
     std::deque<Submission> in_flight;
     uint64_t submitted = 0;  // serial of the last submission
     uint64_t completed = 0;
@@ -436,6 +437,7 @@ Status submit_batch(VulkanDevice& vd, VkCommandBuffer cmd, VkCommandPool pool, s
         s.pools.push_back(vd.pending_pool);
         s.staging = std::move(vd.pending_staging);
         vd.pending_staging.clear();
+        vd.pending_bytes = 0;
         vd.pending = VK_NULL_HANDLE;
         vd.pending_pool = VK_NULL_HANDLE;
     }
@@ -458,11 +460,17 @@ Status submit_batch(VulkanDevice& vd, VkCommandBuffer cmd, VkCommandPool pool, s
     si.signalSemaphoreInfoCount = static_cast<uint32_t>(signal_infos.size());
     si.pSignalSemaphoreInfos = signal_infos.data();
     VkResult r = vkQueueSubmit2(vd.queue, 1, &si, *fence);
+    if (r != VK_SUCCESS) {
+        // Nothing was queued: release what this batch held at once (its semaphores stay unsignalled).
+        vd.free_fences.push_back(*fence);
+        for (auto p : s.pools) vkDestroyCommandPool(vd.device, p, nullptr);
+        for (auto& st : s.staging) destroy_staging(vd, st);
+        return make_error(vk_error("vkQueueSubmit2", r));
+    }
     s.fence = *fence;
     s.serial = ++vd.submitted;
     s.semaphores = std::move(waits);
     vd.in_flight.push_back(std::move(s));
-    if (r != VK_SUCCESS) return make_error(vk_error("vkQueueSubmit2", r));
     return {};
 }
 
@@ -1278,6 +1286,16 @@ std::vector<uint8_t> vk_cache_data(DeviceImpl& d, PipelineCacheRecord& r) {
 
 // ---- queue -----------------------------------------------------------------------------------
 
+// Uploads wait for the next submission; without one (a loader thread, a tool run) they are sent
+// on their own once enough staging memory is held. queue_mutex held.
+Status flush_large_uploads(VulkanDevice& vd, size_t added) {
+    constexpr uint64_t kMaxPendingBytes = 64ull << 20;
+    vd.pending_bytes += added;
+    if (vd.pending_bytes < kMaxPendingBytes) return {};
+    retire(vd, false);
+    return submit_batch(vd, VK_NULL_HANDLE, VK_NULL_HANDLE, {}, {});
+}
+
 Status vk_write_buffer(DeviceImpl& d, BufferRecord& b, uint64_t offset, std::span<const uint8_t> data) {
     auto& vd = vk_device(d);
     auto staging = make_staging(vd, data);
@@ -1294,7 +1312,7 @@ Status vk_write_buffer(DeviceImpl& d, BufferRecord& b, uint64_t offset, std::spa
     VkBufferCopy region{0, offset, data.size()};
     vkCmdCopyBuffer(*cmd, staging->buffer, from_native<VkBuffer>(b.native[0]), 1, &region);
     bar.emit(*cmd);
-    return {};
+    return flush_large_uploads(vd, data.size());
 }
 
 VkBufferImageCopy image_copy_region(const TextureRecord& t, const TexelCopyTextureInfo& tex,
@@ -1335,7 +1353,7 @@ Status vk_write_texture(DeviceImpl& d, TextureRecord& t, const TexelCopyTextureI
     vkCmdCopyBufferToImage(*cmd, staging->buffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
     bar.image(image, aspect, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, resting_layout(t));
     bar.emit(*cmd);
-    return {};
+    return flush_large_uploads(vd, data.size());
 }
 
 Status vk_read_buffer(DeviceImpl& d, BufferRecord& b, uint64_t offset, uint64_t size, std::vector<uint8_t>& out) {
@@ -1638,8 +1656,8 @@ Status vulkan_create_instance(InstanceImpl& instance) {
     vkEnumerateInstanceExtensionProperties(nullptr, &n, exts.data());
     auto vi = std::make_unique<VulkanInstance>();
     std::vector<const char*> enable;
-    bool want_debug = instance.desc.flags & (InstanceFlagDebug | InstanceFlagValidation);
-    if (want_debug && has_extension(exts, VK_EXT_DEBUG_UTILS_EXTENSION_NAME)) {
+    // Labels become debug names whenever the loader offers them; only validation needs a flag.
+    if (has_extension(exts, VK_EXT_DEBUG_UTILS_EXTENSION_NAME)) {
         enable.push_back(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
         vi->debug_utils = true;
     }

@@ -20,9 +20,12 @@ constexpr const char* kXessReady = "XeSS Ready";
 
 // Only an existing file in the program's folder is opened, by its absolute path.
 std::optional<DynamicLibrary> open_beside_program(const std::filesystem::path& dir, const char* name) {
+    // An unknown program folder ("." or empty) is never searched: that would be the working
+    // directory, where anyone may drop a library.
+    if (!dir.is_absolute()) return std::nullopt;
     std::error_code ec;
-    auto path = std::filesystem::absolute(dir / name, ec);
-    if (ec || !std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    const auto path = dir / name;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     auto lib = load_dynamic_library(path);
     if (!lib) return std::nullopt;
     return *lib;

@@ -1,5 +1,7 @@
 // Offscreen rendering on lavapipe with the validation layer: draw, read back, check texels.
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "platform/gpu/gpu_test_support.h"
 
@@ -247,6 +249,44 @@ TEST_F(GpuOffscreen, WritesLandInSubmissionOrderAndReleasedObjectsAreDestroyed) 
     release(device, *src);
     release(device, *mid);
     EXPECT_EQ(live_object_count(device), before - 2);
+}
+
+TEST_F(GpuOffscreen, ObjectsAreCreatedOnOneThreadWhileAnotherSubmits) {
+    // The boot thread builds GPU objects while the main thread keeps drawing the loading screen.
+    auto target = create_texture(device, texture_2d("loading_target", 16, 16, TextureFormat::Rgba8Unorm,
+                                                    TextureUsageRenderAttachment | TextureUsageCopySrc));
+    ASSERT_TRUE(target);
+    auto view = *create_texture_view(device, *target);
+    std::atomic<bool> stop{false};
+    std::thread builder([&] {
+        std::vector<uint32_t> data(64, 7);
+        for (int i = 0; i < 40; ++i) {
+            auto b = create_buffer(device, {"boot_ubuf", 256, BufferUsageUniform | BufferUsageCopyDst});
+            auto t = create_texture(device, texture_2d("boot_tex", 8, 8, TextureFormat::Rgba8Unorm,
+                                                       TextureUsageTextureBinding | TextureUsageCopyDst));
+            ASSERT_TRUE(b && t);
+            ASSERT_TRUE(queue_write_buffer(queue, *b, 0, bytes_of(data)));
+            ASSERT_TRUE(queue_write_texture(queue, {*t}, bytes_of(data), {0, 32, 0}, {8, 8, 1}));
+            if (i % 2) {
+                release(device, *b);
+                release(device, *t);
+            }
+        }
+        stop = true;
+    });
+    int frames = 0;
+    while (!stop || frames < 5) {
+        auto enc = create_command_encoder(device, "loading");
+        auto pass = begin_render_pass(enc, {"Pass1_Loading", {{view, {}, LoadOp::Clear, StoreOp::Store, {0.2, 0.4, 0.6, 1.0}}}, {}});
+        end_render_pass(pass);
+        auto cb = finish(std::move(enc));
+        ASSERT_TRUE(cb);
+        ASSERT_TRUE(queue_submit(queue, {*cb}));
+        ++frames;
+    }
+    builder.join();
+    auto img = read_texture(device, queue, *target);
+    EXPECT_NEAR(img.at(8, 8)[2], 153, 1);
 }
 
 TEST_F(GpuOffscreen, PipelineCacheRoundTrip) {

@@ -218,6 +218,50 @@ TEST_F(GpuValidation, NullBackendRecordsWhatReachesIt) {
     EXPECT_EQ(live_object_count(device), live - 1);
 }
 
+TEST_F(GpuValidation, SubmitRefusesReleasedObjectsAndSecondSubmissions) {
+    auto target = *create_texture(device, texture_2d("sub_target", 8, 8, TextureFormat::Rgba8Unorm, TextureUsageRenderAttachment));
+    auto view = *create_texture_view(device, target);
+    auto ubuf = *create_buffer(device, {"sub_ubuf", 256, BufferUsageUniform});
+    auto bgl = *create_bind_group_layout(device, {"sub_bgl", {uniform_entry(0, ShaderStageVertex)}});
+    auto bg = *create_bind_group(device, {"sub_bg", bgl, {bind_buffer(0, ubuf)}});
+    std::vector<uint8_t> words = {0x03, 0x02, 0x23, 0x07, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    auto sh = *create_shader_module(device, {"sh_fake", words});
+    RenderPipelineDescriptor rp;
+    rp.label = "sub_pipeline";
+    rp.layout = *create_pipeline_layout(device, {"sub_pl", {bgl}});
+    rp.vertex.module = sh;
+    rp.fragment = FragmentState{sh, "main", {ColorTargetState{TextureFormat::Rgba8Unorm, std::nullopt, ColorWriteAll}}};
+    auto pipeline = *create_render_pipeline(device, rp);
+    auto record = [&] {
+        auto enc = create_command_encoder(device, "sub");
+        auto pass = begin_render_pass(enc, {"P", {attach(view)}, {}});
+        set_pipeline(pass, pipeline);
+        set_bind_group(pass, 0, bg);
+        draw(pass, 3);
+        end_render_pass(pass);
+        return *finish(std::move(enc));
+    };
+    auto once = record();
+    ASSERT_TRUE(queue_submit(queue, {once}));
+    auto again = queue_submit(queue, {once});
+    ASSERT_FALSE(again);
+    EXPECT_THAT(again.error().message, HasSubstr("submitted before"));
+
+    auto stale = record();
+    release(device, ubuf);  // still named by the bind group
+    auto r = queue_submit(queue, {stale});
+    ASSERT_FALSE(r);
+    EXPECT_THAT(r.error().message, HasSubstr("a resource of bind group 'sub_bg'"));
+    auto no_target = create_command_encoder(device, "gone");
+    auto pass = begin_render_pass(no_target, {"P", {attach(view)}, {}});
+    end_render_pass(pass);
+    auto cb = *finish(std::move(no_target));
+    release(device, target);
+    r = queue_submit(queue, {cb});
+    ASSERT_FALSE(r);
+    EXPECT_THAT(r.error().message, HasSubstr("an attachment"));
+}
+
 TEST_F(GpuValidation, DeviceRequestsCheckFeaturesAndLimits) {
     auto adapter = enumerate_adapters(instance, backend_bit(Backend::Null)).front();
     Limits better = adapter_limits(adapter);

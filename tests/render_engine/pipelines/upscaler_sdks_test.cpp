@@ -64,6 +64,8 @@ TEST(GpuUpscaler, FakeStreamlineIsUsableOnlyOnNvidia) {
     EXPECT_FALSE(streamline_usable(amd));
     auto by_name = probe_upscaler_sdks_in(dir.path, adapter(0, "NVIDIA GeForce RTX 3060"));
     EXPECT_TRUE(streamline_usable(by_name));
+    // Only an absolute program folder is searched, never a relative one.
+    EXPECT_FALSE(probe_upscaler_sdks_in(std::filesystem::relative(dir.path), adapter(0x10DE)).sl_found);
 
     // Only the legacy FidelityFX name present: it is found through that name.
     std::filesystem::copy_file(ZO_FAKE_STREAMLINE, dir / kFidelityFxLegacyLibrary);
