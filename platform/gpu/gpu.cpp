@@ -444,6 +444,15 @@ BindGroupLayoutEntry texture_entry(uint32_t binding, ShaderStages visibility, Te
     e.texture = {sample_type, dimension, multisampled};
     return e;
 }
+BindGroupLayoutEntry storage_texture_entry(uint32_t binding, ShaderStages visibility, TextureFormat format,
+                                           StorageTextureAccess access) {
+    BindGroupLayoutEntry e;
+    e.binding = binding;
+    e.visibility = visibility;
+    e.kind = BindingKind::StorageTexture;
+    e.storage_texture = {access, format, TextureViewDimension::D2};
+    return e;
+}
 BindGroupEntry bind_buffer(uint32_t binding, Buffer buffer, uint64_t offset, uint64_t size) {
     BindGroupEntry e;
     e.binding = binding;

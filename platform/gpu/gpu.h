@@ -423,6 +423,9 @@ BindGroupLayoutEntry texture_entry(uint32_t binding, ShaderStages visibility,
                                    TextureSampleType sample_type = TextureSampleType::Float,
                                    TextureViewDimension dimension = TextureViewDimension::D2, bool multisampled = false);
 
+BindGroupLayoutEntry storage_texture_entry(uint32_t binding, ShaderStages visibility, TextureFormat format,
+                                           StorageTextureAccess access = StorageTextureAccess::WriteOnly);
+
 struct BindGroupLayoutDescriptor {
     std::string label;
     std::vector<BindGroupLayoutEntry> entries;

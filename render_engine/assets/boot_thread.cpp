@@ -114,4 +114,34 @@ Status start_boot_thread(BootThreadInputs inputs, BootServices services) {
     return {};
 }
 
+NetClient connect_realm_thread(std::string address) {
+    NetClient client = net_client_connect(address);
+    address.clear();
+    return client;
+}
+
+Result<RealmConnect> start_realm_connect(std::string address) {
+    RealmConnect c;
+    c.client = std::make_shared<std::optional<NetClient>>();
+    auto thread = spawn_named_thread(std::string(kRealmConnectThreadName), kBootThreadStackSize,
+                                     [slot = c.client, address = std::move(address)]() mutable {
+                                         try {
+                                             *slot = connect_realm_thread(std::move(address));
+                                         } catch (const std::exception& e) {
+                                             log_line("Boot", fmt::format("realm connection thread failed: {}", e.what()));
+                                         }
+                                     });
+    if (!thread) return forward_error(thread.error());
+    c.thread = std::move(*thread);
+    return c;
+}
+
+Result<NetClient> join_realm_connect(RealmConnect& c) {
+    join_thread(c.thread);
+    if (!c.client || !c.client->has_value()) return make_error("The realm connection thread ended without a client");
+    NetClient client = std::move(**c.client);
+    c.client->reset();
+    return client;
+}
+
 }  // namespace zo

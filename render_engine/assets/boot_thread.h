@@ -18,11 +18,14 @@
 #include "render_engine/assets/boot_progress.h"
 #include "render_engine/assets/boot_sequence.h"
 #include "render_engine/assets/engine_state.h"
+#include "net_protocol/net_client.h"
 #include "vfs_pack/pack_set.h"
 
 namespace zo {
 
 inline constexpr std::string_view kBootThreadName = "zo-engine-boot";
+inline constexpr std::string_view kRealmConnectThreadName = "zo-net-connect";
+// Both threads get the default stack of 2 MiB.
 inline constexpr size_t kBootThreadStackSize = 2 * 1024 * 1024;
 inline constexpr std::string_view kFirstPackName = "01_shaders_ui.zpak";
 inline constexpr std::string_view kAssetDownloadInterruptedTitle = "VardoZo \u2014 Asset Download Interrupted";
@@ -72,5 +75,17 @@ void run_boot_thread(BootThreadInputs inputs, const BootServices& services);
 // Starts the detached boot thread. When it cannot start, the channel closes without a message,
 // which the main thread reports like any fatal start-up error; the error is also returned.
 Status start_boot_thread(BootThreadInputs inputs, BootServices services = default_boot_services());
+
+// The body of "zo-net-connect": connects to the realm and gives the client back.
+NetClient connect_realm_thread(std::string address);
+
+// The realm connection overlaps the rest of the boot: started first, collected by joining.
+struct RealmConnect {
+    ThreadHandle thread;
+    std::shared_ptr<std::optional<NetClient>> client;
+};
+Result<RealmConnect> start_realm_connect(std::string address);
+// Joins the thread; an error when it ended without a client.
+Result<NetClient> join_realm_connect(RealmConnect& connect);
 
 }  // namespace zo

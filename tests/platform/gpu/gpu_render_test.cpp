@@ -10,6 +10,7 @@ ZO_DECLARE_EMBEDDED(zo_spv_color_frag)
 ZO_DECLARE_EMBEDDED(zo_spv_quad_vert)
 ZO_DECLARE_EMBEDDED(zo_spv_quad_frag)
 ZO_DECLARE_EMBEDDED(zo_spv_fill_comp)
+ZO_DECLARE_EMBEDDED(zo_spv_paint_comp)
 
 namespace zo::gpu::test {
 namespace {
@@ -226,6 +227,53 @@ TEST_F(GpuOffscreen, ComputeWritesStorageBuffer) {
     std::vector<uint32_t> out(count);
     std::memcpy(out.data(), bytes->data(), count * 4);
     for (uint32_t i = 0; i < count; ++i) ASSERT_EQ(out[i], i * i + 7) << "at " << i;
+}
+
+TEST_F(GpuOffscreen, StorageTextureDynamicOffsetAndTextureCopy) {
+    // Two colours 256 bytes apart in one uniform buffer; the dynamic offset picks the second.
+    std::vector<float> colors(128, 0.0f);
+    colors[0] = 1.0f, colors[3] = 1.0f;               // red at offset 0
+    colors[64 + 1] = 1.0f, colors[64 + 3] = 1.0f;     // green at offset 256
+    auto ubuf = create_buffer_init(device, "paint_ubuf", bytes_of(colors), BufferUsageUniform);
+    auto painted = create_texture(device, texture_2d("paint_target", 16, 16, TextureFormat::Rgba8Unorm,
+                                                     TextureUsageStorageBinding | TextureUsageCopySrc));
+    auto copy = create_texture(device, texture_2d("paint_copy", 16, 16, TextureFormat::Rgba8Unorm,
+                                                  TextureUsageCopyDst | TextureUsageCopySrc));
+    ASSERT_TRUE(ubuf && painted && copy) << (painted ? "" : error_text(painted.error()));
+    auto bgl = create_bind_group_layout(device, {"paint_bgl", {storage_texture_entry(0, ShaderStageCompute, TextureFormat::Rgba8Unorm),
+                                                               uniform_entry(1, ShaderStageCompute, true)}});
+    ASSERT_TRUE(bgl) << error_text(bgl.error());
+    auto bg = create_bind_group(device, {"paint_bg", *bgl, {bind_view(0, *create_texture_view(device, *painted)),
+                                                             bind_buffer(1, *ubuf, 0, 16)}});
+    ASSERT_TRUE(bg) << error_text(bg.error());
+    auto layout = create_pipeline_layout(device, {"paint_pl", {*bgl}});
+    auto cs = shader(device, "sh_paint_cs", zo_spv_paint_comp, zo_spv_paint_comp_size);
+    ASSERT_TRUE(layout && cs);
+    auto pipeline = create_compute_pipeline(device, {"paint_pipeline", *layout, *cs, "main", {}});
+    ASSERT_TRUE(pipeline) << error_text(pipeline.error());
+
+    auto enc = create_command_encoder(device, "paint");
+    auto pass = begin_compute_pass(enc, "Pass1_Paint");
+    set_pipeline(pass, *pipeline);
+    const uint32_t offset[] = {256};
+    set_bind_group(pass, 0, *bg, offset);
+    dispatch_workgroups(pass, 2, 2);
+    end_compute_pass(pass);
+    copy_texture_to_texture(enc, {*painted, 0, {0, 0, 0}}, {*copy, 0, {8, 8, 0}}, {8, 8, 1});
+    auto cb = finish(std::move(enc));
+    ASSERT_TRUE(cb) << error_text(cb.error());
+    ASSERT_TRUE(queue_submit(queue, {*cb}));
+    auto img = read_texture(device, queue, *copy);
+    EXPECT_EQ(img.at(12, 12), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(img.at(3, 3), (std::array<uint8_t, 4>{0, 0, 0, 0}));  // untouched: textures start zeroed
+
+    // An offset that runs past the buffer is refused when recorded.
+    auto bad = create_command_encoder(device, "paint_bad");
+    auto p2 = begin_compute_pass(bad, "Pass1_Paint");
+    const uint32_t past[] = {512};
+    set_bind_group(p2, 0, *bg, past);
+    end_compute_pass(p2);
+    EXPECT_FALSE(finish(std::move(bad)));
 }
 
 TEST_F(GpuOffscreen, WritesLandInSubmissionOrderAndReleasedObjectsAreDestroyed) {

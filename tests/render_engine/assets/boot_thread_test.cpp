@@ -161,6 +161,16 @@ TEST_F(BootThread, RunsOnItsNamedThread) {
     EXPECT_EQ(thread_name, "zo-engine-boot");
 }
 
+TEST(BootRealmConnect, RunsOnItsOwnThreadAndIsCollectedByJoining) {
+    auto connect = start_realm_connect("not an address");
+    ASSERT_TRUE(connect) << error_text(connect.error());
+    auto client = join_realm_connect(*connect);
+    ASSERT_TRUE(client) << error_text(client.error());
+    EXPECT_EQ(client->address, "not an address");
+    EXPECT_FALSE(client->online);
+    EXPECT_FALSE(join_realm_connect(*connect));  // collected once
+}
+
 TEST_F(BootThread, AThreadThatCannotStartClosesTheChannel) {
     auto s = services(UpdateOutcomeKind::UpToDate);
     s.spawn_thread = [](std::string, size_t, std::function<void()>) -> Result<ThreadHandle> {
