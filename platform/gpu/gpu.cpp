@@ -828,8 +828,15 @@ struct EncoderImpl {
     TextureFormat pass_depth_format = TextureFormat::Undefined;
     uint32_t pass_samples = 1;
     bool pass_depth_read_only = false;
-    RenderPipelineRecord* render_pipeline = nullptr;
-    ComputePipelineRecord* compute_pipeline = nullptr;
+    // What draw-time checks need of the bound pipeline, copied: the pipeline may be released
+    // while the encoder is still open.
+    struct BoundPipeline {
+        std::string label;
+        PipelineLayout layout;
+        uint32_t vertex_buffer_count = 0;
+    };
+    std::optional<BoundPipeline> render_pipeline;
+    std::optional<BoundPipeline> compute_pipeline;
     std::array<BindGroup, 8> groups{};
     uint32_t vertex_buffers_set = 0;
     bool index_set = false;
@@ -930,7 +937,7 @@ RenderPass begin_render_pass(CommandEncoder& encoder, const RenderPassDescriptor
     if (cmd.width == 0) return fail("no attachments"), pass;
     e.pass_samples = samples;
     e.pass = PassKind::Render;
-    e.render_pipeline = nullptr;
+    e.render_pipeline.reset();
     e.groups = {};
     e.vertex_buffers_set = 0;
     e.index_set = false;
@@ -948,7 +955,7 @@ void set_pipeline(RenderPass& pass, RenderPipeline pipeline) {
     if (p->color_formats != e.pass_color_formats || p->depth_format != e.pass_depth_format ||
         p->sample_count != e.pass_samples)
         return e.fail(fmt::format("pipeline '{}' does not fit the pass's attachments", p->label));
-    e.render_pipeline = p;
+    e.render_pipeline = EncoderImpl::BoundPipeline{p->label, p->layout, p->vertex_buffer_count};
     e.list->commands.emplace_back(CmdSetRenderPipeline{pipeline});
 }
 
@@ -1104,7 +1111,7 @@ ComputePass begin_compute_pass(CommandEncoder& encoder, std::string label) {
     ComputePass pass{&e};
     if (!e.ready(PassKind::None)) return pass;
     e.pass = PassKind::Compute;
-    e.compute_pipeline = nullptr;
+    e.compute_pipeline.reset();
     e.groups = {};
     e.list->commands.emplace_back(CmdBeginComputePass{std::move(label)});
     return pass;
@@ -1117,7 +1124,7 @@ void set_pipeline(ComputePass& pass, ComputePipeline pipeline) {
     std::lock_guard lock(d.mutex);
     auto* p = find_record(d.compute_pipelines, pipeline);
     if (!p) return e.fail("unknown compute pipeline");
-    e.compute_pipeline = p;
+    e.compute_pipeline = EncoderImpl::BoundPipeline{p->label, p->layout, 0};
     e.list->commands.emplace_back(CmdSetComputePipeline{pipeline});
 }
 
@@ -1226,8 +1233,6 @@ Result<CommandBuffer> finish(CommandEncoder encoder) {
     return CommandBuffer{e.list};
 }
 
-namespace {
-
 // Names the first object a recorded list uses that has been released since (the device lock is held).
 std::string first_released_object(DeviceImpl& d, const CommandList& list) {
     auto view_ok = [&](TextureView v) {
@@ -1274,8 +1279,6 @@ std::string first_released_object(DeviceImpl& d, const CommandList& list) {
     }
     return {};
 }
-
-}  // namespace
 
 Status queue_submit(const Queue& queue, std::vector<CommandBuffer> buffers) {
     auto& d = *queue.impl;

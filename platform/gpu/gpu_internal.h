@@ -288,6 +288,9 @@ Record* find_record(Table<Record>& table, H handle) {
     return it == table.end() ? nullptr : &it->second;
 }
 
+// The first kind of object a recorded list uses that was released since, or empty (device lock held).
+std::string first_released_object(DeviceImpl& d, const CommandList& list);
+
 // Texel blocks of a copy: block width/height is 4 for compressed formats.
 uint32_t format_block_dim(TextureFormat format);
 

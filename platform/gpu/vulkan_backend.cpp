@@ -1617,6 +1617,14 @@ Status vk_submit(DeviceImpl& d, std::span<const CommandList* const> lists) {
     std::vector<VkSemaphore> waits, signals;
     {
         std::lock_guard lock(d.mutex);
+        // Checked again under the lock: another thread may have released an object since.
+        for (const auto* list : lists) {
+            if (auto what = first_released_object(d, *list); !what.empty()) {
+                vkEndCommandBuffer(cmd);
+                vkDestroyCommandPool(vd.device, pool, nullptr);
+                return make_error(fmt::format("queue_submit: command buffer '{}' uses {} that was released", list->label, what));
+            }
+        }
         for (const auto* list : lists) {
             // Surface images never drawn to still have to reach the presentable layout.
             for (auto tex : list->swapchain_textures) {
