@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "platform/gpu/gpu_internal.h"
+#include "platform/log.h"
 
 namespace zo::gpu {
 
@@ -130,9 +131,11 @@ Result<Instance> create_instance(const InstanceDescriptor& desc) {
     if (desc.backends & backend_bit(Backend::Vulkan)) {
         // No Vulkan loader or driver: the instance simply has no Vulkan adapters.
         auto st = vulkan_create_instance(*impl);
-        if (!st && (desc.backends & ~backend_bit(Backend::Dx12)) == backend_bit(Backend::Vulkan) &&
-            (desc.flags & InstanceFlagValidation))
-            return forward_error(st.error());
+        if (!st) {
+            // Asked-for validation must not silently vanish; otherwise no Vulkan means no adapters.
+            if (desc.flags & InstanceFlagValidation) return forward_error(st.error());
+            log_line("GPU", "Vulkan is not available: " + error_text(st.error()));
+        }
     }
     return Instance{impl};
 }
