@@ -3,10 +3,6 @@
 
 namespace zo {
 
-namespace {
-constexpr const char* kOfflineStatus = "OFFLINE CAPTURE";
-}
-
-NetClient net_client_connect(const std::string& address) { return NetClient{address, false, kOfflineStatus}; }
+NetClient net_client_connect(const std::string&) { return NetClient{}; }
 
 }  // namespace zo

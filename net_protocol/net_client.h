@@ -1,4 +1,4 @@
-// The client connection object handed to the world state.
+// The connection object. Only the flags the application shell reads are declared so far.
 #pragma once
 
 #include <string>
@@ -6,9 +6,8 @@
 namespace zo {
 
 struct NetClient {
-    std::string address;
-    bool online = false;  // a connection thread runs
-    std::string status;
+    bool online = false;           // playing against a server (clear while offline)
+    bool realm_reachable = false;  // the server answered the reachability probe
 };
 
 // Connects to the realm; an address that cannot be used gives an offline client. Never fails.

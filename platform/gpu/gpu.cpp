@@ -289,6 +289,7 @@ Result<Texture> create_texture(const Device& device, const TextureDescriptor& de
     const auto& L = d.limits;
     auto bad = [&](std::string detail) { return invalid("texture", desc.label, std::move(detail)); };
     if (desc.format == TextureFormat::Undefined) return bad("no format");
+    if (desc.format.kind == TextureFormatKind::Astc) return bad("ASTC textures are not supported");
     if (desc.usage == 0) return bad("no usage");
     if (desc.size.width == 0 || desc.size.height == 0 || desc.size.depth_or_array_layers == 0) return bad("empty size");
     uint32_t max_dim = desc.dimension == TextureDimension::D1   ? L.max_texture_dimension_1d
@@ -1384,36 +1385,39 @@ size_t live_object_count(const Device& device) {
 bool is_depth_format(TextureFormat f) { return f == TextureFormat::Depth32Float; }
 
 bool is_srgb_format(TextureFormat f) {
-    switch (f) {
-        case TextureFormat::Rgba8UnormSrgb:
-        case TextureFormat::Bgra8UnormSrgb:
-        case TextureFormat::Bc1RgbaUnormSrgb:
-        case TextureFormat::Bc3RgbaUnormSrgb:
-        case TextureFormat::Bc7RgbaUnormSrgb: return true;
+    if (f.kind == TextureFormatKind::Astc) return f.astc_channel == AstcChannel::UnormSrgb;
+    switch (f.kind) {
+        case TextureFormatKind::Rgba8UnormSrgb:
+        case TextureFormatKind::Bgra8UnormSrgb:
+        case TextureFormatKind::Bc1RgbaUnormSrgb:
+        case TextureFormatKind::Bc3RgbaUnormSrgb:
+        case TextureFormatKind::Bc7RgbaUnormSrgb: return true;
         default: return false;
     }
 }
 
-bool is_compressed_format(TextureFormat f) { return f >= TextureFormat::Bc1RgbaUnorm; }
+bool is_compressed_format(TextureFormat f) { return f.kind >= TextureFormatKind::Bc1RgbaUnorm; }
 
 TextureFormat srgb_twin(TextureFormat f) {
-    switch (f) {
-        case TextureFormat::Rgba8Unorm: return TextureFormat::Rgba8UnormSrgb;
-        case TextureFormat::Bgra8Unorm: return TextureFormat::Bgra8UnormSrgb;
-        case TextureFormat::Bc1RgbaUnorm: return TextureFormat::Bc1RgbaUnormSrgb;
-        case TextureFormat::Bc3RgbaUnorm: return TextureFormat::Bc3RgbaUnormSrgb;
-        case TextureFormat::Bc7RgbaUnorm: return TextureFormat::Bc7RgbaUnormSrgb;
+    if (f.kind == TextureFormatKind::Astc && f.astc_channel == AstcChannel::Unorm) f.astc_channel = AstcChannel::UnormSrgb;
+    switch (f.kind) {
+        case TextureFormatKind::Rgba8Unorm: return TextureFormat::Rgba8UnormSrgb;
+        case TextureFormatKind::Bgra8Unorm: return TextureFormat::Bgra8UnormSrgb;
+        case TextureFormatKind::Bc1RgbaUnorm: return TextureFormat::Bc1RgbaUnormSrgb;
+        case TextureFormatKind::Bc3RgbaUnorm: return TextureFormat::Bc3RgbaUnormSrgb;
+        case TextureFormatKind::Bc7RgbaUnorm: return TextureFormat::Bc7RgbaUnormSrgb;
         default: return f;
     }
 }
 
 TextureFormat linear_twin(TextureFormat f) {
-    switch (f) {
-        case TextureFormat::Rgba8UnormSrgb: return TextureFormat::Rgba8Unorm;
-        case TextureFormat::Bgra8UnormSrgb: return TextureFormat::Bgra8Unorm;
-        case TextureFormat::Bc1RgbaUnormSrgb: return TextureFormat::Bc1RgbaUnorm;
-        case TextureFormat::Bc3RgbaUnormSrgb: return TextureFormat::Bc3RgbaUnorm;
-        case TextureFormat::Bc7RgbaUnormSrgb: return TextureFormat::Bc7RgbaUnorm;
+    if (f.kind == TextureFormatKind::Astc && f.astc_channel == AstcChannel::UnormSrgb) f.astc_channel = AstcChannel::Unorm;
+    switch (f.kind) {
+        case TextureFormatKind::Rgba8UnormSrgb: return TextureFormat::Rgba8Unorm;
+        case TextureFormatKind::Bgra8UnormSrgb: return TextureFormat::Bgra8Unorm;
+        case TextureFormatKind::Bc1RgbaUnormSrgb: return TextureFormat::Bc1RgbaUnorm;
+        case TextureFormatKind::Bc3RgbaUnormSrgb: return TextureFormat::Bc3RgbaUnorm;
+        case TextureFormatKind::Bc7RgbaUnormSrgb: return TextureFormat::Bc7RgbaUnorm;
         default: return f;
     }
 }
@@ -1421,31 +1425,32 @@ TextureFormat linear_twin(TextureFormat f) {
 uint32_t format_block_dim(TextureFormat f) { return is_compressed_format(f) ? 4 : 1; }
 
 uint32_t format_block_bytes(TextureFormat f) {
-    switch (f) {
-        case TextureFormat::Undefined: return 0;
-        case TextureFormat::R8Unorm: return 1;
-        case TextureFormat::Rg8Unorm:
-        case TextureFormat::R16Float: return 2;
-        case TextureFormat::Rgba8Unorm:
-        case TextureFormat::Rgba8UnormSrgb:
-        case TextureFormat::Bgra8Unorm:
-        case TextureFormat::Bgra8UnormSrgb:
-        case TextureFormat::Rg16Float:
-        case TextureFormat::R32Float:
-        case TextureFormat::R32Uint:
-        case TextureFormat::Rgb10a2Unorm:
-        case TextureFormat::Depth32Float: return 4;
-        case TextureFormat::Rgba16Float:
-        case TextureFormat::Rg32Float: return 8;
-        case TextureFormat::Rgba32Float: return 16;
-        case TextureFormat::Bc1RgbaUnorm:
-        case TextureFormat::Bc1RgbaUnormSrgb:
-        case TextureFormat::Bc4RUnorm: return 8;
-        case TextureFormat::Bc3RgbaUnorm:
-        case TextureFormat::Bc3RgbaUnormSrgb:
-        case TextureFormat::Bc5RgUnorm:
-        case TextureFormat::Bc7RgbaUnorm:
-        case TextureFormat::Bc7RgbaUnormSrgb: return 16;
+    switch (f.kind) {
+        case TextureFormatKind::Undefined: return 0;
+        case TextureFormatKind::R8Unorm: return 1;
+        case TextureFormatKind::Rg8Unorm:
+        case TextureFormatKind::R16Float: return 2;
+        case TextureFormatKind::Rgba8Unorm:
+        case TextureFormatKind::Rgba8UnormSrgb:
+        case TextureFormatKind::Bgra8Unorm:
+        case TextureFormatKind::Bgra8UnormSrgb:
+        case TextureFormatKind::Rg16Float:
+        case TextureFormatKind::R32Float:
+        case TextureFormatKind::R32Uint:
+        case TextureFormatKind::Rgb10a2Unorm:
+        case TextureFormatKind::Depth32Float: return 4;
+        case TextureFormatKind::Rgba16Float:
+        case TextureFormatKind::Rg32Float: return 8;
+        case TextureFormatKind::Rgba32Float: return 16;
+        case TextureFormatKind::Bc1RgbaUnorm:
+        case TextureFormatKind::Bc1RgbaUnormSrgb:
+        case TextureFormatKind::Bc4RUnorm: return 8;
+        case TextureFormatKind::Bc3RgbaUnorm:
+        case TextureFormatKind::Bc3RgbaUnormSrgb:
+        case TextureFormatKind::Bc5RgUnorm:
+        case TextureFormatKind::Bc7RgbaUnorm:
+        case TextureFormatKind::Bc7RgbaUnormSrgb:
+        case TextureFormatKind::Astc: return 16;
     }
     return 0;
 }
@@ -1455,8 +1460,8 @@ std::string_view format_name(TextureFormat f) {
         "Undefined", "R8Unorm", "Rg8Unorm", "Rgba8Unorm", "Rgba8UnormSrgb", "Bgra8Unorm", "Bgra8UnormSrgb",
         "R16Float", "Rg16Float", "Rgba16Float", "R32Float", "Rg32Float", "Rgba32Float", "R32Uint", "Rgb10a2Unorm",
         "Depth32Float", "Bc1RgbaUnorm", "Bc1RgbaUnormSrgb", "Bc3RgbaUnorm", "Bc3RgbaUnormSrgb", "Bc4RUnorm",
-        "Bc5RgUnorm", "Bc7RgbaUnorm", "Bc7RgbaUnormSrgb"};
-    auto i = static_cast<size_t>(f);
+        "Bc5RgUnorm", "Bc7RgbaUnorm", "Bc7RgbaUnormSrgb", "Astc"};
+    auto i = static_cast<size_t>(f.kind);
     return i < std::size(names) ? names[i] : "?";
 }
 

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gpu/texture_format.h"
 #include "platform/result.h"
 
 namespace zo::gpu {
@@ -84,32 +85,6 @@ enum InstanceFlag : uint32_t {
     InstanceFlagValidation = 1u << 1,  // the Vulkan validation layer; messages are counted
 };
 
-enum class TextureFormat : uint8_t {
-    Undefined,
-    R8Unorm,
-    Rg8Unorm,
-    Rgba8Unorm,
-    Rgba8UnormSrgb,
-    Bgra8Unorm,
-    Bgra8UnormSrgb,
-    R16Float,
-    Rg16Float,
-    Rgba16Float,
-    R32Float,
-    Rg32Float,
-    Rgba32Float,
-    R32Uint,
-    Rgb10a2Unorm,
-    Depth32Float,
-    Bc1RgbaUnorm,
-    Bc1RgbaUnormSrgb,
-    Bc3RgbaUnorm,
-    Bc3RgbaUnormSrgb,
-    Bc4RUnorm,
-    Bc5RgUnorm,
-    Bc7RgbaUnorm,
-    Bc7RgbaUnormSrgb,
-};
 
 enum class TextureDimension : uint8_t { D1, D2, D3 };
 enum class TextureViewDimension : uint8_t { Undefined, D1, D2, D2Array, Cube, CubeArray, D3 };

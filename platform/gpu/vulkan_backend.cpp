@@ -104,38 +104,41 @@ void set_name(VulkanDevice& vd, VkObjectType type, uint64_t handle, const std::s
 // ---- conversions -----------------------------------------------------------------------------
 
 VkFormat vk_format(TextureFormat f) {
-    switch (f) {
-        case TextureFormat::Undefined: return VK_FORMAT_UNDEFINED;
-        case TextureFormat::R8Unorm: return VK_FORMAT_R8_UNORM;
-        case TextureFormat::Rg8Unorm: return VK_FORMAT_R8G8_UNORM;
-        case TextureFormat::Rgba8Unorm: return VK_FORMAT_R8G8B8A8_UNORM;
-        case TextureFormat::Rgba8UnormSrgb: return VK_FORMAT_R8G8B8A8_SRGB;
-        case TextureFormat::Bgra8Unorm: return VK_FORMAT_B8G8R8A8_UNORM;
-        case TextureFormat::Bgra8UnormSrgb: return VK_FORMAT_B8G8R8A8_SRGB;
-        case TextureFormat::R16Float: return VK_FORMAT_R16_SFLOAT;
-        case TextureFormat::Rg16Float: return VK_FORMAT_R16G16_SFLOAT;
-        case TextureFormat::Rgba16Float: return VK_FORMAT_R16G16B16A16_SFLOAT;
-        case TextureFormat::R32Float: return VK_FORMAT_R32_SFLOAT;
-        case TextureFormat::Rg32Float: return VK_FORMAT_R32G32_SFLOAT;
-        case TextureFormat::Rgba32Float: return VK_FORMAT_R32G32B32A32_SFLOAT;
-        case TextureFormat::R32Uint: return VK_FORMAT_R32_UINT;
-        case TextureFormat::Rgb10a2Unorm: return VK_FORMAT_A2B10G10R10_UNORM_PACK32;
-        case TextureFormat::Depth32Float: return VK_FORMAT_D32_SFLOAT;
-        case TextureFormat::Bc1RgbaUnorm: return VK_FORMAT_BC1_RGBA_UNORM_BLOCK;
-        case TextureFormat::Bc1RgbaUnormSrgb: return VK_FORMAT_BC1_RGBA_SRGB_BLOCK;
-        case TextureFormat::Bc3RgbaUnorm: return VK_FORMAT_BC3_UNORM_BLOCK;
-        case TextureFormat::Bc3RgbaUnormSrgb: return VK_FORMAT_BC3_SRGB_BLOCK;
-        case TextureFormat::Bc4RUnorm: return VK_FORMAT_BC4_UNORM_BLOCK;
-        case TextureFormat::Bc5RgUnorm: return VK_FORMAT_BC5_UNORM_BLOCK;
-        case TextureFormat::Bc7RgbaUnorm: return VK_FORMAT_BC7_UNORM_BLOCK;
-        case TextureFormat::Bc7RgbaUnormSrgb: return VK_FORMAT_BC7_SRGB_BLOCK;
+    switch (f.kind) {
+        case TextureFormatKind::Undefined: return VK_FORMAT_UNDEFINED;
+        case TextureFormatKind::R8Unorm: return VK_FORMAT_R8_UNORM;
+        case TextureFormatKind::Rg8Unorm: return VK_FORMAT_R8G8_UNORM;
+        case TextureFormatKind::Rgba8Unorm: return VK_FORMAT_R8G8B8A8_UNORM;
+        case TextureFormatKind::Rgba8UnormSrgb: return VK_FORMAT_R8G8B8A8_SRGB;
+        case TextureFormatKind::Bgra8Unorm: return VK_FORMAT_B8G8R8A8_UNORM;
+        case TextureFormatKind::Bgra8UnormSrgb: return VK_FORMAT_B8G8R8A8_SRGB;
+        case TextureFormatKind::R16Float: return VK_FORMAT_R16_SFLOAT;
+        case TextureFormatKind::Rg16Float: return VK_FORMAT_R16G16_SFLOAT;
+        case TextureFormatKind::Rgba16Float: return VK_FORMAT_R16G16B16A16_SFLOAT;
+        case TextureFormatKind::R32Float: return VK_FORMAT_R32_SFLOAT;
+        case TextureFormatKind::Rg32Float: return VK_FORMAT_R32G32_SFLOAT;
+        case TextureFormatKind::Rgba32Float: return VK_FORMAT_R32G32B32A32_SFLOAT;
+        case TextureFormatKind::R32Uint: return VK_FORMAT_R32_UINT;
+        case TextureFormatKind::Rgb10a2Unorm: return VK_FORMAT_A2B10G10R10_UNORM_PACK32;
+        case TextureFormatKind::Depth32Float: return VK_FORMAT_D32_SFLOAT;
+        case TextureFormatKind::Bc1RgbaUnorm: return VK_FORMAT_BC1_RGBA_UNORM_BLOCK;
+        case TextureFormatKind::Bc1RgbaUnormSrgb: return VK_FORMAT_BC1_RGBA_SRGB_BLOCK;
+        case TextureFormatKind::Bc3RgbaUnorm: return VK_FORMAT_BC3_UNORM_BLOCK;
+        case TextureFormatKind::Bc3RgbaUnormSrgb: return VK_FORMAT_BC3_SRGB_BLOCK;
+        case TextureFormatKind::Bc4RUnorm: return VK_FORMAT_BC4_UNORM_BLOCK;
+        case TextureFormatKind::Bc5RgUnorm: return VK_FORMAT_BC5_UNORM_BLOCK;
+        case TextureFormatKind::Bc7RgbaUnorm: return VK_FORMAT_BC7_UNORM_BLOCK;
+        case TextureFormatKind::Bc7RgbaUnormSrgb: return VK_FORMAT_BC7_SRGB_BLOCK;
+        case TextureFormatKind::Astc: return VK_FORMAT_UNDEFINED;  // no ASTC textures here
     }
     return VK_FORMAT_UNDEFINED;
 }
 
 TextureFormat from_vk_format(VkFormat f) {
-    for (int i = 1; i <= static_cast<int>(TextureFormat::Bc7RgbaUnormSrgb); ++i)
-        if (vk_format(static_cast<TextureFormat>(i)) == f) return static_cast<TextureFormat>(i);
+    for (int i = 1; i <= static_cast<int>(TextureFormatKind::Bc7RgbaUnormSrgb); ++i) {
+        TextureFormat t{static_cast<TextureFormatKind>(i)};
+        if (vk_format(t) == f) return t;
+    }
     return TextureFormat::Undefined;
 }
 

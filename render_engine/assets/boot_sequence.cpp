@@ -1,4 +1,4 @@
-// The boot sequence so far: it only carries the device and configuration into the engine state.
+// The boot sequence so far: it only carries the configuration into the engine state.
 #include "render_engine/assets/boot_sequence.h"
 
 namespace zo {
@@ -6,11 +6,9 @@ namespace zo {
 Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs in) {
     auto state = std::make_unique<EngineState>();
     state->render_config = in.render_config;
-    state->adapter_label = in.adapter_name;
-    state->device = in.device;
-    state->queue = in.queue;
+    state->adapter_name = in.adapter_name;
     state->surface_format = in.surface_format;
-    state->surface_format_linear = in.surface_format_linear;
+    state->surface_view_format = in.surface_format_linear;
     return state;
 }
 

@@ -8,7 +8,7 @@
 #include "platform/result.h"
 #include "render_engine/app/client_app/render_config.h"
 #include "render_engine/assets/boot_progress.h"
-#include "render_engine/assets/engine_state.h"
+#include "render_engine/engine/engine_state.h"
 #include "vfs_pack/pack_set.h"
 
 namespace zo {

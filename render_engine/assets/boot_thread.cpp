@@ -48,10 +48,10 @@ void run_boot_thread(BootThreadInputs in, const BootServices& services) {
     BootProgress scratch;  // the updater always reports somewhere
     UpdateOutcome outcome = services.run_auto_updater(in.server_address, in.progress ? *in.progress : scratch);
     switch (outcome.kind) {
-        case UpdateOutcomeKind::RestartingForSelfUpdate:
+        case UpdateOutcome::Kind::RestartingForSelfUpdate:
             send(in, std::optional<BootReady>{});
             return;
-        case UpdateOutcomeKind::OfflineFallback:
+        case UpdateOutcome::Kind::OfflineFallback:
             if (!first_pack_present(services)) {
                 if (in.wake_event_loop) in.wake_event_loop();
                 services.show_error_box(kAssetDownloadInterruptedTitle, kAssetDownloadInterruptedText);
@@ -59,9 +59,9 @@ void run_boot_thread(BootThreadInputs in, const BootServices& services) {
                 return;
             }
             break;
-        case UpdateOutcomeKind::SkippedDevBuild:
-        case UpdateOutcomeKind::UpToDate:
-        case UpdateOutcomeKind::Synced: break;
+        case UpdateOutcome::Kind::SkippedDevBuild:
+        case UpdateOutcome::Kind::UpToDate:
+        case UpdateOutcome::Kind::Synced: break;
     }
 
     report(in, 0, 15, kMountingArchivesText);

@@ -17,7 +17,7 @@
 #include "render_engine/app/client_app/render_config.h"
 #include "render_engine/assets/boot_progress.h"
 #include "render_engine/assets/boot_sequence.h"
-#include "render_engine/assets/engine_state.h"
+#include "render_engine/engine/engine_state.h"
 #include "net_protocol/net_client.h"
 #include "vfs_pack/pack_set.h"
 

@@ -6,12 +6,12 @@
 #include <fmt/format.h>
 
 #include "platform/log.h"
+#include "render_engine/app/settings/settings_store.h"
+#include "render_engine/assets/low_detail_mode.h"
 
 namespace zo {
 
 namespace {
-
-std::atomic<uint8_t> g_low_vram_mode{0};
 
 // Code points of Unicode white space (the White_Space property).
 bool is_unicode_space(char32_t c) {
@@ -83,9 +83,6 @@ constexpr std::array<std::string_view, 31> kLowEndMarkers = {
     "radeon graphics", "llvmpipe", "basic render"};
 
 }  // namespace
-
-bool low_vram_mode() { return g_low_vram_mode.load() != 0; }
-void set_low_vram_mode(bool on) { g_low_vram_mode.store(on ? 1 : 0); }
 
 bool is_low_end_gpu(std::string_view label) {
     std::string lower(label);
@@ -207,11 +204,8 @@ MsaaCapability msaa_capability(const gpu::TextureFormatFeatures& hdr, const gpu:
 }
 
 uint32_t choose_msaa_samples(std::optional<uint8_t> msaa_mode, uint8_t mask) {
-    if (!msaa_mode || *msaa_mode == 0 || *msaa_mode > 3) return 1;
-    uint32_t wanted = 1u << *msaa_mode;  // 1 -> 2, 2 -> 4, 3 -> 8
-    for (uint32_t n : {8u, 4u, 2u})
-        if (n <= wanted && (mask & n)) return n;
-    return 1;
+    if (!msaa_mode) return 1;
+    return usable_msaa_samples(msaa_request_for_mode(*msaa_mode), mask);
 }
 
 Result<gpu::Instance> build_instance_descriptor() {
@@ -228,7 +222,7 @@ Result<GpuContext> create_gpu_device(const gpu::Instance& instance, const gpu::S
 }
 
 Result<GpuContext> create_gpu_device_with_settings(const gpu::Instance& instance, const gpu::Surface* surface,
-                                                   const Result<ClientSettingsConfig>& loaded) {
+                                                   const std::optional<ClientSettingsConfig>& loaded) {
     const ClientSettingsConfig settings = loaded ? *loaded : ClientSettingsConfig{};
     const uint8_t graphics_backend = loaded ? loaded->graphics_backend : 0;
 
@@ -285,32 +279,32 @@ Result<GpuContext> create_gpu_device_with_settings(const gpu::Instance& instance
 
     const UpscalerProbe probe = probe_upscaler_sdks(info);
     RenderConfig& rc = ctx.render_config;
-    rc.gpu_vendor = static_cast<uint8_t>(probe.gpu_vendor);
+    rc.gpu_vendor = static_cast<GpuVendor>(probe.gpu_vendor);
     rc.pci_vendor_id = probe.pci_vendor_id;
-    rc.max_msaa_sample_count = msaa.max_samples;
-    rc.msaa_sample_mask = msaa.mask;
+    rc.max_msaa_samples = msaa.max_samples;
+    rc.supported_msaa = msaa.mask;
     rc.max_texture_size = std::max(2048u, limits.max_texture_dimension_2d);
-    rc.view_formats_supported = gpu::adapter_downlevel_capabilities(*chosen).flags & gpu::DownlevelFlagViewFormats;
-    rc.bc_texture_compression = features & gpu::FeatureTextureCompressionBc;
+    rc.view_formats = gpu::adapter_downlevel_capabilities(*chosen).flags & gpu::DownlevelFlagViewFormats;
+    rc.bc_textures = features & gpu::FeatureTextureCompressionBc;
     rc.storage_texture_path =
         info.backend == gpu::Backend::Dx12 &&
         (gpu::adapter_texture_format_features(*chosen, gpu::TextureFormat::Rgba16Float).allowed_usages &
          gpu::TextureUsageStorageBinding) &&
         limits.max_storage_textures_per_shader_stage >= 1;
     rc.streamline_usable = streamline_usable(probe);
-    rc.reflex_marker_present = probe.sl_reflex_marker;
+    rc.reflex_marker = probe.sl_reflex_marker;
     rc.fidelityfx_found = probe.fsr_found;
     rc.xess_found = probe.xess_found;
-    rc.backend_kind = backend_kind_code(info.backend);
+    rc.backend_in_use = backend_kind_code(info.backend);
     rc.graphics_backend = graphics_backend;
     rc.drs_scale = 1.0f;
     apply_settings_to_render_config(rc, settings);
-    rc.msaa_sample_count =
-        choose_msaa_samples(loaded ? std::optional<uint8_t>(loaded->msaa_mode) : std::nullopt, rc.msaa_sample_mask);
+    rc.msaa_samples =
+        choose_msaa_samples(loaded ? std::optional<uint8_t>(loaded->msaa_mode) : std::nullopt, rc.supported_msaa);
 
     // This start-up only ever switches the mode on; later recomputations may switch it off.
     if (graphics_backend == 3 || std::min<uint8_t>(rc.world_lod_quality, 2) == 0 || is_low_end_gpu(ctx.adapter_label))
-        set_low_vram_mode(true);
+        low_detail_mode.store(true);
     return ctx;
 }
 

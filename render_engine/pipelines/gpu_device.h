@@ -13,8 +13,9 @@
 #include "platform/gpu/gpu.h"
 #include "platform/result.h"
 #include "render_engine/app/client_app/render_config.h"
-#include "render_engine/app/settings/client_settings.h"
-#include "render_engine/pipelines/upscaler_sdks.h"
+#include "render_engine/app/settings/settings_record.h"
+#include "render_engine/pipelines/gpu_adapter.h"
+#include "render_engine/pipelines/upscaler_sdk.h"
 
 namespace zo {
 
@@ -31,20 +32,15 @@ struct GpuContext {
     RenderConfig render_config;
 };
 
-// The process-wide low-VRAM texture mode: read by the texture loaders on any thread.
-bool low_vram_mode();
-void set_low_vram_mode(bool on);
-
 // The GPU instance with the Direct3D 12 and Vulkan back ends and no debug flags.
 Result<gpu::Instance> build_instance_descriptor();
 
-// Reads the settings itself; `surface` (none in the tool modes) must be presentable.
+// Reads the settings itself; `surface` (none in the tool modes) must be presentable. May switch
+// the process-wide low-detail (low-VRAM) texture mode on.
 Result<GpuContext> create_gpu_device(const gpu::Instance& instance, const gpu::Surface* surface);
-// The same with the settings read already (an error stands for absent settings).
+// The same with the settings read already (none: missing, unreadable or malformed).
 Result<GpuContext> create_gpu_device_with_settings(const gpu::Instance& instance, const gpu::Surface* surface,
-                                                   const Result<ClientSettingsConfig>& settings);
-
-bool is_low_end_gpu(std::string_view adapter_label);
+                                                   const std::optional<ClientSettingsConfig>& settings);
 
 // ---- the pure rules, also used by tests ------------------------------------------------------
 

@@ -1,28 +1,30 @@
-// The auto-updater's entry point for the boot thread.
+// The auto-updater's entry for the engine run.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zo {
 
 struct BootProgress;
 
-enum class UpdateOutcomeKind : uint8_t {
-    SkippedDevBuild = 0,
-    OfflineFallback = 1,  // the update server could not be used
-    UpToDate = 2,
-    Synced = 3,
-    RestartingForSelfUpdate = 4,  // a new program has been started; this one must end
-};
-
 struct UpdateOutcome {
-    UpdateOutcomeKind kind = UpdateOutcomeKind::SkippedDevBuild;
-    uint32_t downloaded = 0;  // Synced only
-    uint32_t pruned = 0;
+    enum class Kind : uint8_t { SkippedDevBuild, OfflineFallback, UpToDate, Synced, RestartingForSelfUpdate };
+    Kind kind = Kind::OfflineFallback;
+    uint64_t downloaded_files = 0;  // Synced only
+    uint64_t pruned_files = 0;      // Synced only
 };
 
-// Brings the installation up to date, reporting boot stages 4 to 7.
-UpdateOutcome run_auto_updater(const std::string& server_address, BootProgress& progress);
+// The variant's name; Synced as "Synced { downloaded_files: <n>, pruned_files: <m> }".
+std::string update_outcome_text(const UpdateOutcome& outcome);
+
+// Brings the installation up to date on the calling thread, reporting into a boot progress of its
+// own that nothing else shares. Never fails: problems end in OfflineFallback.
+UpdateOutcome run_auto_updater_standalone(std::string_view realm_address);
+
+// The boot thread's update: reports boot stages 4 to 7 into the shared progress and stops early
+// once its shutdown flag is set.
+UpdateOutcome run_auto_updater(std::string_view realm_address, BootProgress& progress);
 
 }  // namespace zo

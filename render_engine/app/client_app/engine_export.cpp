@@ -1,5 +1,38 @@
 #include "render_engine/app/client_app/engine_export.h"
 
+#include "platform/environment.h"
+#include "render_engine/app/client_app/crash_hook.h"
+#include "render_engine/app/client_app/engine_run.h"
+
+namespace zo {
+
+bool is_tool_mode_argument(std::string_view arg) {
+    return arg.starts_with(kCaptureOptionPrefix) || arg == kBakeWebIconsOption || arg == kRunUpdaterOnlyOption;
+}
+
+bool is_tool_mode(std::span<const std::string> args) {
+    for (const auto& arg : args) {
+        if (is_tool_mode_argument(arg)) return true;
+    }
+    return false;
+}
+
+int32_t engine_entry(std::span<const std::string> args, const std::function<Status()>& run) {
+    const bool tool_mode = is_tool_mode(args);
+    install_crash_hook(tool_mode);
+    Status result = run();
+    if (result) return 0;
+    if (result.error().code == kErrorAlreadyReported) return 1;
+    std::string report(kFatalReportHead);
+    report += error_text(result.error());
+    write_crash_report(report);
+    if (!tool_mode) show_error_box(kLaunchErrorBoxCaption, report);
+    return 1;
+}
+
+}  // namespace zo
+
 ZO_ENGINE_EXPORT int32_t zo_engine_entry() {
-    return 0;
+    const std::vector<std::string> args = zo::process_arguments();
+    return zo::engine_entry(args, [] { return zo::run_engine(); });
 }

@@ -1,42 +1,108 @@
-// The renderer configuration: settings-derived fields and the device-derived ones the GPU
-// start-up fills (only those fields so far).
+// The renderer's configuration: the settings in the form the render passes use, next to the
+// device facts filled at device creation.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <utility>
+#include <string_view>
 
-#include "platform/gpu/gpu.h"
-#include "render_engine/app/settings/client_settings.h"
+#include "render_engine/app/settings/settings_record.h"
 
 namespace zo {
 
+// Render-scale index to the factor between internal and output size.
+inline constexpr std::array<float, 6> kRenderScaleTable{0.5f, 0.67f, 0.77f, 0.85f, 1.0f, 1.25f};
+inline constexpr float kRenderScaleMin = 0.5f;
+inline constexpr float kRenderScaleMax = 1.25f;
+
+// Bits of RenderConfig::supported_msaa.
+inline constexpr uint8_t kMsaaBit2x = 2;
+inline constexpr uint8_t kMsaaBit4x = 4;
+inline constexpr uint8_t kMsaaBit8x = 8;
+
+enum class GpuVendor : uint8_t { Nvidia = 0, Amd = 1, Intel = 2, Other = 3 };
+
 struct RenderConfig {
-    // Device-derived (written when the device is created).
-    uint8_t gpu_vendor = 3;  // 0 NVIDIA, 1 AMD, 2 Intel, 3 other
+    // Derived from the settings.
+    uint8_t graphics_backend = 0;  // 0 automatic, 1 DirectX 12, 2 Vulkan, 3 low-VRAM profile
+    uint8_t window_mode = 1;
+    uint8_t resolution_idx = 0;
+    uint8_t vsync_mode = 0;
+    uint8_t vfx_density = 2;
+    uint8_t atmosphere_quality = 2;
+    uint8_t aa_mode = 0;
+    size_t scale_idx = 3;
+    uint8_t msaa_mode = 0;
+    uint8_t frame_gen_mode = 0;
+    uint8_t world_lod_quality = 1;
+    uint8_t foliage_quality = 1;
+    uint8_t water_quality = 1;
+    uint8_t skin_sss_quality = 1;
+    uint8_t shadow_quality = 1;
+    uint8_t ao_quality = 0;
+    uint8_t ssr_quality = 0;
+    uint8_t volumetric_fog_quality = 0;
+    uint8_t tonemap_mode = 0;  // 0 AgX punchy, 1 ACES 1.3 filmic, 2 AgX golden
+    bool tonemap_agx = true;
+    bool low_latency_mode = true;
+    bool hdr10_scrgb = false;
+    bool ssrtgi_enabled = false;
+    bool contact_shadows = false;
+    bool chromatic_aberration = false;
+    bool film_grain = false;
+    bool camera_shake = true;
+    uint32_t fps_cap = 0;         // 0 = no cap
+    uint32_t bg_fps_cap = 60;     // 0 = no cap
+    uint32_t drs_target_fps = 0;  // 0 = dynamic resolution off
+    float drs_scale = 1.0f;       // kept across applies while dynamic resolution is on
+    float hdr_peak_scale = 12.5f;
+    float exposure_ev = 0.0f;
+    float contrast = 1.0f;
+    float gamma = 2.2f;
+    float sharpness = 0.85f;
+    float bloom_strength = 0.24f;
+    float motion_blur_strength = 0.0f;
+    float dof_strength = 0.0f;
+    float vignette_strength = 0.18f;
+    float lens_distortion_strength = 0.0f;
+    uint16_t anisotropy = 8;
+
+    // Device facts, filled at device creation.
+    GpuVendor gpu_vendor = GpuVendor::Other;
     uint32_t pci_vendor_id = 0;
-    uint32_t msaa_sample_count = 1;
-    uint32_t max_msaa_sample_count = 1;
-    uint32_t max_texture_size = 2048;
-    bool view_formats_supported = false;
-    bool bc_texture_compression = false;
-    bool storage_texture_path = false;
+    uint32_t msaa_samples = 1;
+    uint32_t max_msaa_samples = 1;
+    uint32_t max_texture_size = 2048;   // at least 2048
+    bool view_formats = false;          // textures may be viewed in their sRGB twin format
+    bool bc_textures = false;
+    bool storage_texture_path = false;  // Direct3D 12 only
     bool streamline_usable = false;
-    bool reflex_marker_present = false;
+    bool reflex_marker = false;
     bool fidelityfx_found = false;
     bool xess_found = false;
-    uint8_t msaa_sample_mask = 1;  // bit values 1, 2, 4, 8
-    uint8_t backend_kind = 0;      // 1 Direct3D 12, 2 Vulkan, 0 other
-    uint8_t graphics_backend = 0;
-    float drs_scale = 1.0f;
-    // Settings-derived.
-    uint8_t msaa_mode = 0;
-    uint8_t world_lod_quality = 1;
+    uint8_t supported_msaa = 0;  // bits kMsaaBit2x, kMsaaBit4x, kMsaaBit8x (device creation also sets bit 1)
+    uint8_t backend_in_use = 0;  // numbered as graphics_backend: 1 Direct3D 12, 2 Vulkan, 0 other
 };
 
-// Overwrites the settings-derived fields and leaves the device-derived ones alone.
+// Writes every settings-derived field, folding out-of-range values, and nothing else.
 void apply_settings_to_render_config(RenderConfig& config, const ClientSettingsConfig& settings);
 
-// (vendor code, PCI vendor id): by PCI id first, else by the adapter's name.
-std::pair<uint8_t, uint32_t> gpu_vendor_from_adapter_name(const gpu::AdapterInfo& info);
+// The two anti-aliasing modes that render at output size, without dynamic resolution.
+inline bool render_scale_locked(uint8_t aa_mode) { return aa_mode == 2 || aa_mode == 5; }
+
+// The factor between the output size and the internal render size.
+float effective_render_scale(const RenderConfig& config);
+
+// The anisotropy level of an `anisotropy_idx`: 1, 2, 4, 8, 16.
+uint16_t anisotropy_for_index(uint8_t anisotropy_idx);
+
+// The sample count an `msaa_mode` asks for: 1, 2, 4, 8.
+uint32_t msaa_request_for_mode(uint8_t msaa_mode);
+// The highest of 8, 4, 2 not above the request whose bit is set in `supported_msaa`, else 1.
+uint32_t usable_msaa_samples(uint32_t requested, uint8_t supported_msaa);
+
+// The vendor by PCI id, else by the adapter's name.
+GpuVendor gpu_vendor_from_adapter_name(std::string_view adapter_name, uint32_t pci_vendor_id);
 
 }  // namespace zo

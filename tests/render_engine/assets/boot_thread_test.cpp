@@ -23,13 +23,19 @@ struct BootThread : ::testing::Test {
 
     void add_pack(const char* name) { std::ofstream(packs / name) << "zpak"; }
 
-    BootServices services(UpdateOutcomeKind outcome) {
+    BootServices services(UpdateOutcome::Kind outcome) {
         BootServices s = default_boot_services();
         s.run_auto_updater = [outcome](const std::string&, BootProgress& p) {
             set_boot_stage(p, 4, 150);
             return UpdateOutcome{outcome, 0, 0};
         };
         s.locate_packs_dir = [this]() -> Result<std::filesystem::path> { return packs.path; };
+        // The files here are placeholders, not archives: an opener that only lists them.
+        s.open_pack_set = [](const std::filesystem::path& dir) -> Result<PackSet> {
+            std::filesystem::directory_iterator it(dir);
+            if (!next_pack_file(it)) return make_error("No .zpak archives found in " + dir.string());
+            return PackSet{};
+        };
         s.show_error_box = [this](std::string_view title, std::string_view text) {
             boxes.push_back({std::string(title), std::string(text)});
         };
@@ -41,7 +47,7 @@ struct BootThread : ::testing::Test {
         return s;
     }
 
-    BootResult run(UpdateOutcomeKind outcome) {
+    BootResult run(UpdateOutcome::Kind outcome) {
         auto [tx, rx] = make_channel<BootResult>();
         BootThreadInputs in;
         in.results = tx;
@@ -62,7 +68,7 @@ struct BootThread : ::testing::Test {
 };
 
 TEST_F(BootThread, SelfUpdateRestartStopsWithoutABox) {
-    auto r = run(UpdateOutcomeKind::RestartingForSelfUpdate);
+    auto r = run(UpdateOutcome::Kind::RestartingForSelfUpdate);
     ASSERT_TRUE(r);
     EXPECT_FALSE(r->has_value());
     EXPECT_TRUE(boxes.empty());
@@ -71,7 +77,7 @@ TEST_F(BootThread, SelfUpdateRestartStopsWithoutABox) {
 
 TEST_F(BootThread, OfflineWithoutTheFirstPackShowsTheBoxAndStops) {
     add_pack("02_world.zpak");
-    auto r = run(UpdateOutcomeKind::OfflineFallback);
+    auto r = run(UpdateOutcome::Kind::OfflineFallback);
     ASSERT_TRUE(r);
     EXPECT_FALSE(r->has_value());
     ASSERT_EQ(boxes.size(), 1u);
@@ -83,16 +89,16 @@ TEST_F(BootThread, OfflineWithoutTheFirstPackShowsTheBoxAndStops) {
 
 TEST_F(BootThread, OfflineWithTheFirstPackGoesOn) {
     add_pack("01_shaders_ui.zpak");
-    auto r = run(UpdateOutcomeKind::OfflineFallback);
+    auto r = run(UpdateOutcome::Kind::OfflineFallback);
     ASSERT_TRUE(r) << error_text(r.error());
     ASSERT_TRUE(r->has_value());
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ((*r)->packs->archives.size(), 1u);
-    EXPECT_EQ((*r)->engine->adapter_label, "llvmpipe (Vulkan)");
+    EXPECT_TRUE((*r)->packs);
+    EXPECT_EQ((*r)->engine->adapter_name, "llvmpipe (Vulkan)");
 }
 
 TEST_F(BootThread, EmptyPacksFolderFails) {
-    auto r = run(UpdateOutcomeKind::UpToDate);
+    auto r = run(UpdateOutcome::Kind::UpToDate);
     ASSERT_FALSE(r);
     EXPECT_EQ(error_text(r.error()), "No .zpak archives found in " + packs.path.string());
     EXPECT_TRUE(boxes.empty());
@@ -101,7 +107,7 @@ TEST_F(BootThread, EmptyPacksFolderFails) {
 TEST_F(BootThread, ReportsMountingThenShaderModules) {
     add_pack("01_shaders_ui.zpak");
     std::vector<std::pair<uint32_t, std::string>> seen;
-    auto s = services(UpdateOutcomeKind::Synced);
+    auto s = services(UpdateOutcome::Kind::Synced);
     auto open = s.open_pack_set;
     s.open_pack_set = [&, open](const std::filesystem::path& dir) {
         seen.push_back({progress->progress_permille.load(), boot_status_text(*progress).second});
@@ -125,7 +131,7 @@ TEST_F(BootThread, ReportsMountingThenShaderModules) {
 
 TEST_F(BootThread, BootSequenceErrorsAreSentAsFailed) {
     add_pack("01_shaders_ui.zpak");
-    auto s = services(UpdateOutcomeKind::SkippedDevBuild);
+    auto s = services(UpdateOutcome::Kind::SkippedDevBuild);
     s.run_boot_sequence = [](BootSequenceInputs) -> Result<std::unique_ptr<EngineState>> {
         return forward_error(error_with_context("Loading skeletons", Error{"bad rig", {}, 0}));
     };
@@ -142,7 +148,7 @@ TEST_F(BootThread, BootSequenceErrorsAreSentAsFailed) {
 
 TEST_F(BootThread, RunsOnItsNamedThread) {
     add_pack("01_shaders_ui.zpak");
-    auto s = services(UpdateOutcomeKind::UpToDate);
+    auto s = services(UpdateOutcome::Kind::UpToDate);
     std::string thread_name;
     auto seq = s.run_boot_sequence;
     s.run_boot_sequence = [&thread_name, seq](BootSequenceInputs in) {
@@ -166,13 +172,12 @@ TEST(BootRealmConnect, RunsOnItsOwnThreadAndIsCollectedByJoining) {
     ASSERT_TRUE(connect) << error_text(connect.error());
     auto client = join_realm_connect(*connect);
     ASSERT_TRUE(client) << error_text(client.error());
-    EXPECT_EQ(client->address, "not an address");
     EXPECT_FALSE(client->online);
     EXPECT_FALSE(join_realm_connect(*connect));  // collected once
 }
 
 TEST_F(BootThread, AThreadThatCannotStartClosesTheChannel) {
-    auto s = services(UpdateOutcomeKind::UpToDate);
+    auto s = services(UpdateOutcome::Kind::UpToDate);
     s.spawn_thread = [](std::string, size_t, std::function<void()>) -> Result<ThreadHandle> {
         return make_error("no more threads");
     };

@@ -2,6 +2,8 @@
 // (null back end) and on lavapipe with the validation layer.
 #include "render_engine/pipelines/gpu_device.h"
 
+#include "render_engine/assets/low_detail_mode.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -164,8 +166,8 @@ gpu::NullAdapterDesc fake_adapter(std::string name, DeviceType type, uint32_t ve
 }
 
 struct GpuDevice : ::testing::Test {
-    void SetUp() override { set_low_vram_mode(false); }
-    void TearDown() override { set_low_vram_mode(false); }
+    void SetUp() override { low_detail_mode.store(false); }
+    void TearDown() override { low_detail_mode.store(false); }
     static gpu::Instance instance_with(std::vector<gpu::NullAdapterDesc> adapters) {
         gpu::InstanceDescriptor desc;
         desc.backends = gpu::backend_bit(Backend::Null);
@@ -190,17 +192,17 @@ TEST_F(GpuDevice, MainDeviceClampsLimitsAndFillsTheConfiguration) {
     EXPECT_EQ(gpu::device_limits(ctx->device).max_texture_dimension_2d, 8192u);
     const auto& rc = ctx->render_config;
     EXPECT_EQ(rc.max_texture_size, 8192u);
-    EXPECT_EQ(rc.msaa_sample_mask, 1 | 4);
-    EXPECT_EQ(rc.max_msaa_sample_count, 4u);
-    EXPECT_EQ(rc.msaa_sample_count, 4u);
-    EXPECT_TRUE(rc.bc_texture_compression);
-    EXPECT_EQ(rc.gpu_vendor, 0);
+    EXPECT_EQ(rc.supported_msaa, 1 | 4);
+    EXPECT_EQ(rc.max_msaa_samples, 4u);
+    EXPECT_EQ(rc.msaa_samples, 4u);
+    EXPECT_TRUE(rc.bc_textures);
+    EXPECT_EQ(rc.gpu_vendor, GpuVendor::Nvidia);
     EXPECT_EQ(rc.pci_vendor_id, 0x10DEu);
     EXPECT_FALSE(rc.streamline_usable);
     EXPECT_FALSE(rc.storage_texture_path);
-    EXPECT_EQ(rc.backend_kind, 0);
+    EXPECT_EQ(rc.backend_in_use, 0);
     EXPECT_EQ(rc.drs_scale, 1.0f);
-    EXPECT_FALSE(low_vram_mode());
+    EXPECT_FALSE(low_detail_mode.load());
     EXPECT_THAT(gpu::null_backend_log(ctx->device), ::testing::Contains("create_device ZoOrvex_Device"));
 }
 
@@ -214,7 +216,7 @@ TEST_F(GpuDevice, CompatRetryKeepsTheAdapterTextureSize) {
     EXPECT_EQ(limits.max_uniform_buffer_binding_size, 16384u);
     EXPECT_EQ(gpu::device_features(ctx->device), 0u);  // no optional features on the compat device
     EXPECT_EQ(ctx->render_config.max_texture_size, 16384u);
-    EXPECT_EQ(ctx->render_config.msaa_sample_mask, 1 | 4);  // only 4 without per-adapter capabilities
+    EXPECT_EQ(ctx->render_config.supported_msaa, 1 | 4);  // only 4 without per-adapter capabilities
     EXPECT_THAT(gpu::null_backend_log(ctx->device), ::testing::Contains("create_device ZoOrvex_CompatDevice"));
 
     fake.fail_device_requests = 2;
@@ -225,33 +227,33 @@ TEST_F(GpuDevice, CompatRetryKeepsTheAdapterTextureSize) {
 }
 
 TEST_F(GpuDevice, SettingsChooseTheAdapterAndAbsentSettingsGiveDefaults) {
-    // A malformed or missing settings file reads as an error: defaults, 1 sample.
+    // A malformed or missing settings file reads as none: defaults, 1 sample.
     auto instance = instance_with({fake_adapter("Fake", DeviceType::DiscreteGpu)});
-    auto ctx = create_gpu_device_with_settings(instance, nullptr, make_error("malformed settings.json"));
+    auto ctx = create_gpu_device_with_settings(instance, nullptr, std::nullopt);
     ASSERT_TRUE(ctx);
-    EXPECT_EQ(ctx->render_config.msaa_sample_count, 1u);
+    EXPECT_EQ(ctx->render_config.msaa_samples, 1u);
     EXPECT_EQ(ctx->render_config.graphics_backend, 0);
     EXPECT_EQ(ctx->render_config.world_lod_quality, 1);
-    EXPECT_FALSE(low_vram_mode());
+    EXPECT_FALSE(low_detail_mode.load());
 
     ClientSettingsConfig eco;
     eco.graphics_backend = 3;
     ASSERT_TRUE(create_gpu_device_with_settings(instance, nullptr, eco));
-    EXPECT_TRUE(low_vram_mode());
+    EXPECT_TRUE(low_detail_mode.load());
 
-    set_low_vram_mode(false);
+    low_detail_mode.store(false);
     ClientSettingsConfig low_detail;
     low_detail.world_lod_quality = 0;  // even on a fast GPU
     ASSERT_TRUE(create_gpu_device_with_settings(instance, nullptr, low_detail));
-    EXPECT_TRUE(low_vram_mode());
+    EXPECT_TRUE(low_detail_mode.load());
 
-    set_low_vram_mode(false);
+    low_detail_mode.store(false);
     auto cpu = create_gpu_device_with_settings(
         instance_with({fake_adapter("llvmpipe", DeviceType::Cpu, 0x10005), fake_adapter("Fast", DeviceType::IntegratedGpu)}),
         nullptr, ClientSettingsConfig{});
     ASSERT_TRUE(cpu);
     EXPECT_EQ(cpu->adapter_label, "Fast (GPU)");
-    EXPECT_FALSE(low_vram_mode());
+    EXPECT_FALSE(low_detail_mode.load());
 }
 
 // ---- on lavapipe ---------------------------------------------------------------------------
@@ -267,11 +269,11 @@ TEST_F(GpuDevice, CreatesTheDeviceOnLavapipe) {
         ASSERT_TRUE(ctx) << error_text(ctx.error());
         EXPECT_THAT(ctx->adapter_label, ::testing::StartsWith("llvmpipe"));
         EXPECT_THAT(ctx->adapter_label, ::testing::EndsWith(" (Vulkan)"));
-        EXPECT_EQ(ctx->render_config.backend_kind, 2);
-        EXPECT_TRUE(ctx->render_config.view_formats_supported);
+        EXPECT_EQ(ctx->render_config.backend_in_use, 2);
+        EXPECT_TRUE(ctx->render_config.view_formats);
         EXPECT_GE(ctx->render_config.max_texture_size, 2048u);
         EXPECT_EQ(gpu::device_adapter_info(ctx->device).backend, Backend::Vulkan);
-        EXPECT_TRUE(low_vram_mode());  // llvmpipe is a low-end label
+        EXPECT_TRUE(low_detail_mode.load());  // llvmpipe is a low-end label
     }
     EXPECT_EQ(gpu::validation_message_count(*instance), 0u) << ::testing::PrintToString(gpu::validation_messages(*instance));
 }

@@ -1,0 +1,79 @@
+#include "render_engine/app/client_app/crash_hook.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <span>
+#include <thread>
+
+#include "platform/fault.h"
+#include "platform/file_io.h"
+#include "platform/message_box.h"
+
+namespace zo {
+namespace {
+
+std::atomic<bool> g_tool_mode{false};
+std::atomic<bool> g_fault_claimed{false};
+thread_local bool t_in_hook = false;
+
+void hook_entry(const FaultReport& report) { crash_hook(report); }
+
+// std::terminate (an exception nobody caught, a noexcept violation): no source position is known.
+[[noreturn]] void terminate_entry() {
+    std::string message;
+    bool has_message = false;
+    if (auto current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception& e) {
+            message = e.what();
+            has_message = true;
+        } catch (...) {
+        }
+    }
+    FaultReport report;
+    report.message = message;
+    report.has_message = has_message;
+    report.location_known = false;
+    raise_fault_report(report);
+}
+
+}  // namespace
+
+void install_crash_hook(bool tool_mode) {
+    g_tool_mode.store(tool_mode);
+    set_fault_handler(&hook_entry);
+    std::set_terminate(&terminate_entry);
+}
+
+void crash_hook(const FaultReport& report) {
+    if (g_fault_claimed.exchange(true)) {
+        // A fault inside the hook itself: end now rather than deadlock.
+        if (t_in_hook) std::abort();
+        // Another thread's report is being written: it ends the process.
+        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    }
+    t_in_hook = true;
+    std::string text(kPanicReportHead);
+    text += describe_fault(report);
+    write_crash_report(text);
+    if (!g_tool_mode.load()) show_error_box(kCrashBoxCaption, text);
+}
+
+void write_crash_report(std::string_view text) {
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    (void)write_file_in_place(std::string(kCrashReportFile), bytes);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+void show_error_box(std::string_view caption, std::string_view text) {
+    const auto cut = [](std::string_view s) { return s.substr(0, s.find('\0')); };
+    show_message_box(MessageBoxKind::Error, cut(caption), cut(text));
+}
+
+}  // namespace zo

@@ -1,0 +1,206 @@
+#include "render_engine/app/client_app/engine_run.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "platform/file_io.h"
+#include "render_engine/app/client_app/utf8_text.h"
+#include "render_engine/capture/tool_scripts.h"
+
+namespace zo {
+
+const std::array<ToolRun, kToolRunCount> kToolRuns = {{
+    {kBakeWebIconsOption, 512, 512, true, bake_web_icons},
+    {"--capture-gear-shaders", 1920, 1080, false, capture_gear_shaders},
+    {"--capture-web-engine", 1920, 1080, true, capture_web_engine},
+    {"--capture-market-qa", 1920, 1080, true, capture_market_qa},
+    {"--capture-ui-fixes", 1920, 1080, true, capture_ui_fixes},
+    {"--capture-chat-qa", 1920, 1080, true, capture_chat_qa},
+    {"--capture-qel-modals", 1920, 1080, true, capture_qel_modals},
+    {"--capture-ban-modals", 1920, 1080, true, capture_ban_modals},
+    {"--capture-elf-buffs", 1920, 1080, true, capture_elf_buffs},
+    {"--capture-guardian-preview", 1920, 1080, false, capture_guardian_preview},
+    {"--capture-elf-all-buffs", 1920, 1080, false, capture_elf_all_buffs},
+    {"--capture-elf-combat", 1920, 1080, false, capture_elf_combat},
+    {"--capture-summoner", 1920, 1080, false, capture_summoner},
+    {"--capture-dark-lord", 1920, 1080, false, capture_dark_lord},
+    {"--capture-dark-knight", 1920, 1080, false, capture_dark_knight},
+    {"--capture-evil-spirit", 1920, 1080, true, capture_evil_spirit},
+    {"--capture-panels", 1920, 1080, true, capture_panels},
+    {"--capture-qa", 1920, 1080, true, capture_qa},
+    {"--capture-showcase", 1920, 1080, true, capture_showcase},
+}};
+
+namespace {
+
+std::string with_realm_port(std::string_view address) {
+    std::string out(address);
+    if (out.find(':') == std::string::npos) out += kRealmPortSuffix;
+    return out;
+}
+
+// The first of the two variables that is set (present and Unicode text), trimmed.
+std::optional<std::string> address_from_environment(const EnvLookup& env) {
+    if (!env) return std::nullopt;
+    std::optional<std::string> value;
+    for (auto name : {kServerEnvPrimary, kServerEnvSecondary}) {
+        auto v = env(name);
+        if (v && is_valid_utf8(*v)) {
+            value = std::move(v);
+            break;
+        }
+    }
+    if (!value) return std::nullopt;
+    const auto trimmed = trim_unicode_white_space(*value);
+    if (trimmed.empty()) return std::nullopt;
+    return with_realm_port(trimmed);
+}
+
+std::optional<std::string> address_from_server_cfg(const std::filesystem::path& dir) {
+    auto bytes = read_file_bytes(dir / kServerConfigFile, kServerConfigMaxBytes);
+    if (!bytes || bytes->empty()) return std::nullopt;
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (!is_valid_utf8(text)) return std::nullopt;
+    std::string_view line = text.substr(0, text.find('\n'));
+    if (line.size() < text.size() && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    line = trim_unicode_white_space(line);
+    if (line.empty() || line.front() == '#') return std::nullopt;
+    return with_realm_port(line);
+}
+
+bool has_tool_value(const EngineOptions& options) {
+    for (const auto& t : options.tools) {
+        if (t) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+EngineOptions parse_engine_options(std::span<const std::string> args) {
+    EngineOptions options;
+    size_t i = 0;
+    while (i < args.size()) {
+        const std::string& arg = args[i];
+        if (arg == kRunUpdaterOnlyOption) {
+            options.run_updater_only = true;
+            ++i;
+            continue;
+        }
+        std::optional<std::string>* slot = nullptr;
+        if (arg == kServerOption) {
+            slot = &options.server;
+        } else {
+            for (size_t t = 0; t < kToolRuns.size(); ++t) {
+                if (arg == kToolRuns[t].option) slot = &options.tools[t];
+            }
+        }
+        if (slot && i + 1 < args.size()) {
+            *slot = args[i + 1];
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    return options;
+}
+
+std::optional<size_t> selected_tool(const EngineOptions& options) {
+    for (size_t t = 0; t < options.tools.size(); ++t) {
+        if (options.tools[t]) return t;
+    }
+    return std::nullopt;
+}
+
+std::string resolve_realm_address(const EngineOptions& options, const RealmSources& sources) {
+    if (options.server && !options.server->empty()) return *options.server;
+    if (auto a = address_from_environment(sources.env)) return *a;
+    if (sources.program_dir) {
+        if (auto a = address_from_server_cfg(*sources.program_dir)) return *a;
+    }
+    // A development build talks to the realm on this machine; with a loopback default endpoint
+    // a reachability probe could not change the answer, so none is made.
+    if (sources.development_build) return std::string(kDevelopmentRealmAddress);
+    return std::string(kDefaultRealmEndpoint);
+}
+
+std::string realm_address_for_run(const EngineOptions& options, const RealmSources& sources) {
+    if (!options.run_updater_only && has_tool_value(options) && !options.server) {
+        return std::string(kToolRealmAddress);
+    }
+    return resolve_realm_address(options, sources);
+}
+
+EngineRunServices default_engine_run_services() {
+    EngineRunServices s;
+    s.run_updater = [](const std::string& realm) { return run_auto_updater_standalone(realm); };
+    s.bootstrap = [](const HeadlessBootstrapRequest& r) { return bootstrap_headless_engine(r); };
+    s.run_script = [](const ToolRun& tool, EngineState& engine, const std::string& out_dir) {
+        return tool.script(engine, out_dir);
+    };
+    s.run_game = [](std::string realm) { return run_game(std::move(realm)); };
+    s.write_stdout = [](std::string_view text) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+    };
+    return s;
+}
+
+Status run_auto_updater_cli(const std::string& realm_address, const EngineRunServices& services) {
+    const UpdateOutcome outcome = services.run_updater(realm_address);
+    std::string line(kUpdaterCliOutcomePrefix);
+    line += update_outcome_text(outcome);
+    line += '\n';
+    services.write_stdout(line);
+    return {};
+}
+
+Status run_tool(const ToolRun& tool, const std::string& out_dir, const std::string& realm_address,
+                const EngineRunServices& services) {
+    HeadlessBootstrapRequest request;
+    request.width = tool.width;
+    request.height = tool.height;
+    request.surface_format = HeadlessColorFormat::Rgba8UnormSrgb;
+    request.view_format = HeadlessColorFormat::Rgba8Unorm;
+    request.realm_address = realm_address;
+    request.full_preload = tool.full_preload;
+    auto engine = services.bootstrap(request);
+    if (!engine) return forward_error(std::move(engine.error()));
+    if (!*engine) return make_error("The headless engine bootstrap returned no engine state");
+    return services.run_script(tool, **engine, out_dir);
+}
+
+Status run_game(std::string realm_address, const GameLoopServices& loop_services) {
+    auto loop = loop_services.create_loop();
+    if (!loop) return forward_error(std::move(loop.error()));
+    ClientApp app = client_app_new(std::move(realm_address));
+    Status ended = loop_services.run_loop(*loop, app);
+    if (!ended) return ended;
+    if (app.boot_failure_reported) {
+        // The frame tick already wrote crash.txt and showed its box; the launcher still needs a
+        // non-zero status.
+        return make_error("The engine failed to boot", kErrorAlreadyReported);
+    }
+    return {};
+}
+
+Status run_engine_with(std::span<const std::string> args, const RealmSources& sources,
+                       const EngineRunServices& services) {
+    const EngineOptions options = parse_engine_options(args);
+    std::string realm = realm_address_for_run(options, sources);
+    if (options.run_updater_only) return run_auto_updater_cli(realm, services);
+    if (auto tool = selected_tool(options)) {
+        return run_tool(kToolRuns[*tool], *options.tools[*tool], realm, services);
+    }
+    return services.run_game(std::move(realm));
+}
+
+Status run_engine() {
+    const std::vector<std::string> args = process_arguments();
+    RealmSources sources;
+    sources.env = system_env_lookup();
+    if (auto exe = executable_path(); !exe.empty() && exe.has_parent_path()) sources.program_dir = exe.parent_path();
+    return run_engine_with(args, sources, default_engine_run_services());
+}
+
+}  // namespace zo

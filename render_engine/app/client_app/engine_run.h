@@ -1,0 +1,114 @@
+// The engine run: command-line options, the realm address and the choice of one mode (updater
+// only, one headless tool, or the game).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/environment.h"
+#include "platform/result.h"
+#include "render_engine/app/auto_updater/auto_updater.h"
+#include "render_engine/app/client_app/client_app.h"
+#include "render_engine/app/client_app/window_loop.h"
+#include "render_engine/capture/headless_bootstrap.h"
+#include "render_engine/engine/engine_state.h"
+
+namespace zo {
+
+inline constexpr std::string_view kServerOption = "--server";
+inline constexpr std::string_view kRunUpdaterOnlyOption = "--run-auto-updater-only";
+inline constexpr std::string_view kBakeWebIconsOption = "--bake-web-icons";
+inline constexpr std::string_view kRealmPortSuffix = ":55901";
+inline constexpr std::string_view kDevelopmentRealmAddress = "127.0.0.1:55901";
+inline constexpr std::string_view kToolRealmAddress = "127.0.0.1:0";
+// Loopback: the client contacts no realm it was not told about.
+inline constexpr std::string_view kDefaultRealmEndpoint = "127.0.0.1:55901";
+inline constexpr std::string_view kServerEnvPrimary = "VARDOZO_SERVER";
+inline constexpr std::string_view kServerEnvSecondary = "ZO20_SERVER";
+inline constexpr std::string_view kServerConfigFile = "server.cfg";
+// A realm address file is one short line; anything larger is not one.
+inline constexpr uint64_t kServerConfigMaxBytes = 64 * 1024;
+inline constexpr std::string_view kUpdaterCliOutcomePrefix = "[AutoUpdater CLI] Outcome: ";
+
+// Error code of a failure that was already reported to the player (crash.txt and its box): the
+// export turns it into status 1 without a second report.
+inline constexpr int32_t kErrorAlreadyReported = 0x7E7E0001;
+
+#if defined(ZO_DEV_BUILD)
+inline constexpr bool kDevelopmentBuild = true;
+#else
+inline constexpr bool kDevelopmentBuild = false;
+#endif
+
+using ToolScript = Status (*)(EngineState& engine, const std::string& out_dir);
+
+struct ToolRun {
+    std::string_view option;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool full_preload = false;
+    ToolScript script = nullptr;
+};
+
+inline constexpr size_t kToolRunCount = 19;
+// In priority order: when several tool options are given only the first present runs.
+extern const std::array<ToolRun, kToolRunCount> kToolRuns;
+
+struct EngineOptions {
+    std::optional<std::string> server;
+    bool run_updater_only = false;
+    std::array<std::optional<std::string>, kToolRunCount> tools;  // output folders, as kToolRuns
+};
+
+// `args` excludes the program path. Options match whole arguments exactly; a value-taking option
+// takes the next argument whatever it holds; anything else is skipped.
+EngineOptions parse_engine_options(std::span<const std::string> args);
+
+// The row of kToolRuns that runs, if any.
+std::optional<size_t> selected_tool(const EngineOptions& options);
+
+struct RealmSources {
+    EnvLookup env;
+    std::optional<std::filesystem::path> program_dir;  // none when the program file is unknown
+    bool development_build = kDevelopmentBuild;
+};
+
+// --server, the environment, server.cfg, the development address, the default endpoint.
+std::string resolve_realm_address(const EngineOptions& options, const RealmSources& sources);
+// The address the chosen mode gets: a tool without a --server value talks to no realm.
+std::string realm_address_for_run(const EngineOptions& options, const RealmSources& sources);
+
+// The neighbours each mode calls; tests replace them.
+struct EngineRunServices {
+    std::function<UpdateOutcome(const std::string& realm)> run_updater;
+    std::function<Result<std::unique_ptr<EngineState>>(const HeadlessBootstrapRequest&)> bootstrap;
+    std::function<Status(const ToolRun&, EngineState&, const std::string& out_dir)> run_script;
+    std::function<Status(std::string realm)> run_game;
+    std::function<void(std::string_view)> write_stdout;
+};
+EngineRunServices default_engine_run_services();
+
+Status run_auto_updater_cli(const std::string& realm_address, const EngineRunServices& services);
+Status run_tool(const ToolRun& tool, const std::string& out_dir, const std::string& realm_address,
+                const EngineRunServices& services);
+
+struct GameLoopServices {
+    std::function<Result<EventLoop>()> create_loop = create_event_loop;
+    std::function<Status(EventLoop&, ClientApp&)> run_loop = run_event_loop;
+};
+// A boot failure that the frame tick reported comes back as a kErrorAlreadyReported error.
+Status run_game(std::string realm_address, const GameLoopServices& loop = {});
+
+Status run_engine_with(std::span<const std::string> args, const RealmSources& sources,
+                       const EngineRunServices& services);
+// Reads the process's arguments, environment and program folder.
+Status run_engine();
+
+}  // namespace zo

@@ -1,0 +1,59 @@
+#include "render_engine/app/client_app/input_gating.h"
+
+#include <cmath>
+
+#include "shader_ui/ui_input.h"
+
+namespace zo {
+namespace {
+
+bool any_slot_holds(const UiState& ui, WindowKind kind) {
+    return ui.window_slots[0] == kind || ui.window_slots[1] == kind;
+}
+
+bool any_slot_open(const UiState& ui) {
+    return ui.window_slots[0] != WindowKind::Empty || ui.window_slots[1] != WindowKind::Empty;
+}
+
+// The full panels and overlays that both tests count.
+bool shared_panel_open(const UiState& ui) {
+    return ui.settings_open || ui.game_system_menu_open || ui.game_panel_open || ui.estate_open ||
+           ui.hall_of_fame_open || ui.friends_mail_open || ui.emote_config_open || ui.emote_wheel_open ||
+           ui.master_tree_open || ui.faction_open || ui.world_content_request_open || ui.refinery_open ||
+           ui.reliquary_open || ui.premium_shop_open || ui.market_open || ui.battle_pass_open ||
+           ui.party_matching_open || ui.world_content_open || ui.hotkeys_window_open;
+}
+
+}  // namespace
+
+bool ui_blocks_world_input(const UiState& ui) {
+    return ui.account_screens || ui.ban_modal.has_value() || any_slot_holds(ui, WindowKind::WorldMap) ||
+           shared_panel_open(ui) || ui.offline_helper_open || ui.stack_bundle_modal_open ||
+           ui.incinerate_modal_open || ui.confirm_sale_modal_open || ui.confirm_purchase_modal_open ||
+           ui.player_context_menu.has_value();
+}
+
+bool ui_covering_panel_open(const UiState& ui) {
+    return shared_panel_open(ui) || ui.account_screens || ui.player_context_menu.has_value() ||
+           ui.stack_bundle_modal_open || any_slot_open(ui);
+}
+
+bool rift_offer_holds_world(const WorldState& world) {
+    return world.map_id == 18 && world.hero.hp > 0.0f && world.hero.action_state != kHeroActionDead &&
+           world.rift_offer_open && world.rift_offer.has_value();
+}
+
+bool in_minimap_box(float x, float y, float width) {
+    const float left = std::round(width - kMinimapBoxRightInset);
+    return x >= left && x <= left + kMinimapBoxWidth && y >= kMinimapBoxTop && y <= kMinimapBoxBottom;
+}
+
+bool cursor_blocks_world(const EngineState& engine) {
+    const auto& ui = engine.ui;
+    const float width = static_cast<float>(engine.render_targets.output_width);
+    return rift_offer_holds_world(engine.world) || engine.world.pending_results_report.has_value() ||
+           ui_captures_point(ui, ui.cursor_x, ui.cursor_y, width) || engine.minimap.enlarged ||
+           in_minimap_box(ui.cursor_x, ui.cursor_y, width);
+}
+
+}  // namespace zo

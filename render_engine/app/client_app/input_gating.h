@@ -1,0 +1,22 @@
+// Whether a click, a key or the cursor belongs to the UI or may act on the world. Pure tests.
+#pragma once
+
+#include "render_engine/engine/engine_state.h"
+#include "shader_ui/ui_state.h"
+#include "world_sim/world_state.h"
+
+namespace zo {
+
+// The minimap panel in the top-right corner, 16 pixels from the right and top edges.
+inline constexpr float kMinimapBoxWidth = 320.0f;
+inline constexpr float kMinimapBoxRightInset = 336.0f;
+inline constexpr float kMinimapBoxTop = 16.0f;
+inline constexpr float kMinimapBoxBottom = 234.0f;
+
+bool ui_blocks_world_input(const UiState& ui);
+bool ui_covering_panel_open(const UiState& ui);
+bool rift_offer_holds_world(const WorldState& world);
+bool cursor_blocks_world(const EngineState& engine);
+bool in_minimap_box(float x, float y, float width);
+
+}  // namespace zo

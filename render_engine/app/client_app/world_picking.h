@@ -1,0 +1,68 @@
+// What lies under the cursor in the 3D world, dropping the held item on the ground, and the small
+// lookups that route clicks and keys.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "net_protocol/net_client.h"
+#include "render_engine/app/settings/hotkeys.h"
+#include "render_engine/engine/engine_state.h"
+#include "shader_ui/ui_state.h"
+#include "world_sim/camera.h"
+#include "world_sim/world_state.h"
+
+namespace zo {
+
+inline constexpr std::string_view kDropNeedsInventoryNotice =
+    "Move the item into your Inventory first before dropping it on the ground.";
+inline constexpr float kDropNeedsInventoryBannerSeconds = 3.2f;
+inline constexpr uint32_t kEstateMapId = 90;
+
+// The camera, map, hit-test and request operations the picking calls; tests put fakes in.
+struct PickServices {
+    std::function<GroundPick(const Camera&, glm::vec2 cursor, glm::vec2 screen, const OxMap&)> pick_ground;
+    std::function<Ray(const Camera&, glm::vec2 cursor, glm::vec2 screen)> screen_ray;
+    std::function<ScreenProjection(const Camera&, glm::vec3 point, glm::vec2 screen)> project;
+    std::function<float(const OxMap&, float x, float y)> height_at;
+    std::function<HoverId32(std::span<const Entity>, glm::vec2 hero, const Ray&)> pick_entity;
+    std::function<HoverId32(const WorldState&, const Ray&)> pick_player;
+    std::function<PropSpot(std::span<const PropSpot>, const Ray&)> pick_prop;
+    std::function<std::optional<uint8_t>(const WorldState&, uint32_t map_id, glm::vec2 point)> estate_hotspot;
+    std::function<void(NetClient&, std::string_view uid, int32_t column, int32_t row)> send_item_drop_ground;
+};
+const PickServices& default_pick_services();
+
+// Refreshes every hover result of the world for the UI state's cursor.
+void pick_hover_target(EngineState& engine, const PickServices& services = default_pick_services());
+
+// Takes the held item off the cursor and drops it on a free cell near the cursor (x, y in window
+// pixels), at most 12.5 tiles from the hero.
+void drop_dragged_item_on_ground(EngineState& engine, float x, float y,
+                                 const PickServices& services = default_pick_services());
+
+// The prop within 0.42 tiles nearest to the ground point; kind 255 when none.
+PropSpot nearest_ground_record(std::span<const PropSpot> props, glm::vec2 point);
+// The id of the build spot within 2.55 tiles nearest to the ground point.
+std::optional<uint8_t> nearest_bastion_spot(const BastionMapState& bastion, glm::vec2 point);
+// Whether the point lies on a click region that carries an action (variant 0 only swallows).
+bool point_on_action_region(std::span<const ClickRegion> regions, float x, float y);
+
+// A binding matches a key label when both have the same bytes with ASCII A-Z compared without case.
+bool hotkey_label_matches(std::string_view binding, std::string_view label);
+
+// The first binding index 0..38 whose binding matches the label.
+template <typename Hotkeys>
+std::optional<uint8_t> hotkey_action_for_label(const Hotkeys& hotkeys, std::string_view label) {
+    for (size_t i = 0; i < kHotkeyBindingCount; ++i) {
+        if (hotkey_label_matches(hotkeys_key_for_action(hotkeys, static_cast<uint8_t>(i)), label)) {
+            return static_cast<uint8_t>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace zo

@@ -1,0 +1,108 @@
+// Key bindings: the record stored under "hotkeys" in settings.json, its reader and writer, the
+// label of each physical key and the rule by which a binding matches a key.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/result.h"
+#include "render_engine/app/settings/settings_json.h"
+
+namespace zo {
+
+inline constexpr size_t kHotkeyBindingCount = 39;
+
+// 39 bindings in 31 fields; the binding index numbers them 0..38 in this order. A value-initialised
+// record holds the defaults.
+struct HotkeysConfig {
+    std::array<std::string, 5> skill_slots{"1", "2", "3", "4", "5"};
+    std::array<std::string, 5> potion_slots{"Q", "W", "E", "R", "T"};
+    std::string inventory = "I";
+    std::string character = "C";
+    std::string command_panel = "X";
+    std::string battle_pass = "B";
+    std::string quests = "L";
+    std::string item_market = "Y";
+    std::string world_invasions = "N";
+    std::string party_search = "P";
+    std::string guild = "G";
+    std::string jewel_bank = "J";
+    std::string vault = "K";
+    std::string teleport = "M";
+    std::string skill_picker = "S";
+    std::string zo_helper = "H";
+    std::string helper_toggle = "HOME";
+    std::string toggle_minimap = "TAB";
+    std::string pickup_loot = "SPACE";
+    std::string settings = "F8";
+    std::string hotkeys_window = "F7";
+    std::string stronghold = "U";
+    std::string master_tree = "A";
+    std::string friends_mail = "F";
+    std::string hall_of_fame = "O";
+    std::string covenant = "D";
+    std::string wargrounds = "F6";
+    std::string s6_refinery = "V";
+    std::string pvp_cape_toggle = "F3";
+    std::string emotes = "F1";
+    std::string emote_wheel = "Z";
+
+    bool operator==(const HotkeysConfig&) const = default;
+};
+
+// The binding at index 0..38; index must be in range.
+std::string& hotkeys_binding(HotkeysConfig& config, size_t index);
+const std::string& hotkeys_binding(const HotkeysConfig& config, size_t index);
+
+// Reads the value of "hotkeys": an object (unknown members skipped, a repeated field fails) or
+// an array by field position; fields not given keep their defaults. Texts are kept as written.
+Result<HotkeysConfig> deserialize_hotkeys(JsonReader& reader);
+// Writes the record as a nested object, all 31 fields in order.
+void serialize_hotkeys(const HotkeysConfig& config, JsonWriter& writer);
+
+// Physical keys by position on a US layout, named as the W3C keyboard event codes.
+enum class PhysicalKey : uint16_t {
+    Unidentified,
+    Backquote, Backslash, BracketLeft, BracketRight, Comma,
+    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    Equal, IntlBackslash, IntlRo, IntlYen,
+    KeyA, KeyB, KeyC, KeyD, KeyE, KeyF, KeyG, KeyH, KeyI, KeyJ, KeyK, KeyL, KeyM,
+    KeyN, KeyO, KeyP, KeyQ, KeyR, KeyS, KeyT, KeyU, KeyV, KeyW, KeyX, KeyY, KeyZ,
+    Minus, Period, Quote, Semicolon, Slash,
+    AltLeft, AltRight, Backspace, CapsLock, ContextMenu, ControlLeft, ControlRight, Enter,
+    MetaLeft, MetaRight, ShiftLeft, ShiftRight, Space, Tab,
+    Convert, KanaMode, Lang1, Lang2, Lang3, Lang4, Lang5, NonConvert,
+    Delete, End, Help, Home, Insert, PageDown, PageUp,
+    ArrowDown, ArrowLeft, ArrowRight, ArrowUp,
+    NumLock, Numpad0, Numpad1, Numpad2, Numpad3, Numpad4, Numpad5, Numpad6, Numpad7, Numpad8, Numpad9,
+    NumpadAdd, NumpadBackspace, NumpadClear, NumpadComma, NumpadDecimal, NumpadDivide, NumpadEnter,
+    NumpadEqual, NumpadMultiply, NumpadSubtract,
+    Escape, PrintScreen, ScrollLock, Pause,
+    BrowserBack, BrowserForward, BrowserHome, BrowserRefresh, BrowserSearch,
+    MediaPlayPause, MediaStop, MediaTrackNext, MediaTrackPrevious, AudioVolumeDown, AudioVolumeMute,
+    AudioVolumeUp, Power, Sleep, WakeUp, Copy, Cut, Paste, Undo,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    F13, F14, F15, F16, F17, F18, F19, F20, F21, F22, F23, F24,
+};
+
+// The label that bindings use for a key, or none for keys that cannot be bound. Static texts.
+std::optional<std::string_view> key_label(PhysicalKey key);
+
+// A binding matches a key label when equal byte for byte with ASCII letters compared without case.
+bool hotkey_matches(std::string_view binding, std::string_view label);
+// The first binding (index 0..38) that matches the label.
+std::optional<size_t> hotkeys_find_binding(const HotkeysConfig& config, std::string_view label);
+
+// Trims and upper-cases every binding, folds aliases, replaces empty and reserved keys by the
+// default of their index, then moves each repeated key to a spare one.
+void hotkeys_normalize(HotkeysConfig& config);
+// Binds the label (upper-cased) to the index; a binding that already held it gets the old key.
+void hotkeys_bind_key(HotkeysConfig& config, size_t index, std::string_view label);
+// The text of binding 0..38; empty for an index out of range.
+std::string_view hotkeys_key_for_action(const HotkeysConfig& config, size_t index);
+
+}  // namespace zo

@@ -1,0 +1,7 @@
+#include "render_engine/assets/ui_backdrops.h"
+
+namespace zo {
+
+void rebuild_class_backdrop_pipelines(EngineState&, gpu::TextureFormat) {}
+
+}  // namespace zo

@@ -1,0 +1,23 @@
+#include "render_engine/engine/gpu_rebuild_ops.h"
+
+#include "render_engine/assets/ui_backdrops.h"
+#include "render_engine/hud/minimap/minimap_resources.h"
+#include "render_engine/pipelines/gpu_adapter.h"
+#include "render_engine/pipelines/pipeline_rebuild.h"
+
+namespace zo {
+
+GpuRebuildOps default_gpu_rebuild_ops() {
+    GpuRebuildOps ops;
+    ops.create_render_targets = create_render_targets;
+    ops.create_global_bind_groups = create_global_bind_groups;
+    ops.rebuild_for_msaa_change = rebuild_for_msaa_change;
+    ops.rebuild_pipelines_for_format = rebuild_pipelines_for_format;
+    ops.rebuild_class_backdrop_pipelines = rebuild_class_backdrop_pipelines;
+    ops.minimap_create_resources = minimap_create_resources;
+    ops.upscaler_status_labels = upscaler_status_labels;
+    ops.is_low_end_gpu = is_low_end_gpu;
+    return ops;
+}
+
+}  // namespace zo

@@ -1,0 +1,7 @@
+#include "render_engine/hud/minimap/minimap_resources.h"
+
+namespace zo {
+
+MinimapState minimap_create_resources(const EngineState&, gpu::TextureFormat) { return MinimapState{}; }
+
+}  // namespace zo

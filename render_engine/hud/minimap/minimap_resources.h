@@ -1,0 +1,14 @@
+// Creation of the minimap's GPU resources. Until the GPU layer lands a new state holds none.
+#pragma once
+
+#include "platform/gpu/texture_format.h"
+#include "render_engine/hud/minimap/minimap_state.h"
+
+namespace zo {
+
+struct EngineState;
+
+// A new minimap state with its images, textures, buffers and bind groups for `swapchain_format`.
+MinimapState minimap_create_resources(const EngineState& engine, gpu::TextureFormat swapchain_format);
+
+}  // namespace zo

@@ -1,0 +1,328 @@
+#include "render_engine/app/client_app/engine_run.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "client_app_test_support.h"
+#include "support/temp_dir.h"
+
+namespace zo {
+namespace {
+
+using test::TempDir;
+
+TEST(EngineOptions, ParsesWholeArgumentsAndValues) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::optional<std::string> server;
+        bool updater_only;
+        std::optional<std::string> tool;  // option of the selected tool
+        std::optional<std::string> folder;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}, false, {}, {}},
+        {"qa takes the next option as its folder",
+         {"--capture-qa", "--capture-panels", "dir"}, {}, false, "--capture-qa", "--capture-panels"},
+        {"second qa folder wins", {"--capture-qa", "a", "--capture-qa", "b"}, {}, false, "--capture-qa", "b"},
+        {"qa before showcase", {"--capture-showcase", "s", "--capture-qa", "q"}, {}, false, "--capture-qa", "q"},
+        {"bake first of all", {"--capture-qa", "q", "--bake-web-icons", "icons"}, {}, false, "--bake-web-icons",
+         "icons"},
+        {"trailing server ignored", {"--server"}, {}, false, {}, {}},
+        {"trailing tool ignored", {"--capture-qa"}, {}, false, {}, {}},
+        {"empty server value kept", {"--server", ""}, "", false, {}, {}},
+        {"server value may look like an option", {"--server", "--capture-qa"}, "--capture-qa", false, {}, {}},
+        {"equals form is not an option", {"--server=1.2.3.4", "--capture-qa=x"}, {}, false, {}, {}},
+        {"case counts", {"--Capture-qa", "x", "--SERVER", "y"}, {}, false, {}, {}},
+        {"updater only takes no value", {"--run-auto-updater-only", "--server", "h:1"}, "h:1", true, {}, {}},
+        {"unknown options and their values skipped", {"--update-url", "--server", "h:2"}, "h:2", false, {}, {}},
+        {"non-UTF-8 value kept as bytes", {"--capture-qa", "\xff\xfe"}, {}, false, "--capture-qa", "\xff\xfe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EngineOptions o = parse_engine_options(c.args);
+        EXPECT_EQ(o.server, c.server);
+        EXPECT_EQ(o.run_updater_only, c.updater_only);
+        const auto sel = selected_tool(o);
+        if (c.tool) {
+            ASSERT_TRUE(sel);
+            EXPECT_EQ(kToolRuns[*sel].option, *c.tool);
+            EXPECT_EQ(o.tools[*sel], c.folder);
+        } else {
+            EXPECT_FALSE(sel);
+        }
+    }
+}
+
+TEST(EngineOptions, ToolTableHasNineteenRowsInPriorityOrder) {
+    ASSERT_EQ(kToolRuns.size(), 19u);
+    EXPECT_EQ(kToolRuns.front().option, "--bake-web-icons");
+    EXPECT_EQ(kToolRuns[17].option, "--capture-qa");
+    EXPECT_EQ(kToolRuns.back().option, "--capture-showcase");
+    const std::vector<std::string_view> no_preload = {"--capture-gear-shaders", "--capture-guardian-preview",
+                                                      "--capture-elf-all-buffs", "--capture-elf-combat",
+                                                      "--capture-summoner", "--capture-dark-lord",
+                                                      "--capture-dark-knight"};
+    for (const auto& row : kToolRuns) {
+        SCOPED_TRACE(row.option);
+        EXPECT_TRUE(row.option == "--bake-web-icons" || row.option.starts_with("--capture-"));
+        const bool expect_preload =
+            std::find(no_preload.begin(), no_preload.end(), row.option) == no_preload.end();
+        EXPECT_EQ(row.full_preload, expect_preload);
+        EXPECT_NE(row.script, nullptr);
+    }
+}
+
+struct RealmFixture : ::testing::Test {
+    TempDir dir;
+    std::map<std::string, std::string> env;
+    RealmSources sources() {
+        RealmSources s;
+        s.env = [this](std::string_view name) -> std::optional<std::string> {
+            auto it = env.find(std::string(name));
+            if (it == env.end()) return std::nullopt;
+            return it->second;
+        };
+        s.program_dir = dir.path;
+        s.development_build = false;
+        return s;
+    }
+    void write_cfg(std::string_view text) {
+        ASSERT_TRUE(write_file_in_place(dir / "server.cfg", std::span<const uint8_t>(
+                                                                reinterpret_cast<const uint8_t*>(text.data()),
+                                                                text.size())));
+    }
+    std::string resolve(std::vector<std::string> args = {}) {
+        return realm_address_for_run(parse_engine_options(args), sources());
+    }
+};
+
+TEST_F(RealmFixture, EnvironmentValues) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> primary;
+        std::optional<std::string> secondary;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"trimmed, port added", "  127.0.0.9  ", {}, "127.0.0.9:55901"},
+        {"port kept", "127.0.0.9:1234", {}, "127.0.0.9:1234"},
+        {"IPv6 literal has a colon", "::1", {}, "::1"},
+        {"Unicode spaces trimmed", "\xE3\x80\x80" "127.0.0.9\xC2\xA0\t", {}, "127.0.0.9:55901"},
+        {"secondary when primary unset", {}, "127.0.0.8", "127.0.0.8:55901"},
+        {"primary wins", "127.0.0.7", "127.0.0.8", "127.0.0.7:55901"},
+        {"blank primary skips the secondary", "   ", "127.0.0.8", "127.0.0.1:55901"},
+        {"non-UTF-8 primary counts as unset", "\xff" "127.0.0.6", "127.0.0.8", "127.0.0.8:55901"},
+        {"nothing set: loopback default", {}, {}, "127.0.0.1:55901"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.clear();
+        if (c.primary) env["VARDOZO_SERVER"] = *c.primary;
+        if (c.secondary) env["ZO20_SERVER"] = *c.secondary;
+        EXPECT_EQ(resolve(), c.expected);
+    }
+}
+
+TEST_F(RealmFixture, BlankEnvironmentFallsThroughToServerCfg) {
+    env["VARDOZO_SERVER"] = " ";
+    env["ZO20_SERVER"] = "127.0.0.8";
+    write_cfg("127.0.0.5:7000\n");
+    EXPECT_EQ(resolve(), "127.0.0.5:7000");
+}
+
+TEST_F(RealmFixture, ServerCfgFirstLineOnly) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string expected;
+    };
+    const std::string fallback = "127.0.0.1:55901";
+    const Case cases[] = {
+        {"comment first", "#c\nhost", fallback},
+        {"invalid UTF-8 in a later line spoils the file", "127.0.0.9:1234\r\n#anything\n\xff", fallback},
+        {"CRLF line", "127.0.0.9:1234\r\nother", "127.0.0.9:1234"},
+        {"no line break", "  127.0.0.4 ", "127.0.0.4:55901"},
+        {"empty file", "", fallback},
+        {"empty first line", "\n127.0.0.4", fallback},
+        {"comment after spaces", "   # 127.0.0.4", fallback},
+        {"binary", std::string("\x00\x01\x02\xfe\xff", 5), fallback},
+        {"lone CR kept inside", "127.0.0.3\r", "127.0.0.3:55901"},  // trimmed as white space
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_cfg(c.text);
+        EXPECT_EQ(resolve(), c.expected);
+    }
+}
+
+TEST_F(RealmFixture, HugeServerCfgIsNotRead) {
+    std::string text = "127.0.0.2\n";
+    text.resize(kServerConfigMaxBytes + 1, 'x');
+    write_cfg(text);
+    EXPECT_EQ(resolve(), "127.0.0.1:55901");
+}
+
+TEST_F(RealmFixture, ServerOptionAndToolAddress) {
+    env["VARDOZO_SERVER"] = "127.0.0.9";
+    EXPECT_EQ(resolve({"--server", " 127.0.0.3 "}), " 127.0.0.3 ") << "taken unchanged";
+    EXPECT_EQ(resolve({"--server", ""}), "127.0.0.9:55901");
+    EXPECT_EQ(resolve({"--capture-qa", "out"}), "127.0.0.1:0");
+    EXPECT_EQ(resolve({"--capture-qa", "out", "--server", ""}), "127.0.0.9:55901");
+    EXPECT_EQ(resolve({"--capture-qa", "out", "--server", "127.0.0.3:9"}), "127.0.0.3:9");
+    EXPECT_EQ(resolve({"--capture-qa", "out", "--run-auto-updater-only"}), "127.0.0.9:55901");
+    EXPECT_EQ(resolve({"--capture-qa"}), "127.0.0.9:55901") << "a tool option without a value selects nothing";
+}
+
+TEST_F(RealmFixture, DevelopmentBuildUsesTheLocalRealm) {
+    auto s = sources();
+    s.development_build = true;
+    EXPECT_EQ(resolve_realm_address(EngineOptions{}, s), "127.0.0.1:55901");
+    s.program_dir.reset();
+    env["ZO20_SERVER"] = "127.0.0.8";
+    EXPECT_EQ(resolve_realm_address(EngineOptions{}, s), "127.0.0.8:55901");
+}
+
+// Fakes for every mode; records what the run asked of them.
+struct RunFixture : RealmFixture {
+    std::string out;
+    std::vector<HeadlessBootstrapRequest> bootstraps;
+    std::vector<std::pair<std::string, std::string>> scripts;  // option, folder
+    std::vector<std::string> games;
+    std::vector<std::string> updaters;
+    UpdateOutcome outcome{UpdateOutcome::Kind::Synced, 3, 0};
+    Status script_result;
+    std::optional<Error> bootstrap_error;
+
+    EngineRunServices services() {
+        EngineRunServices s;
+        s.run_updater = [this](const std::string& realm) {
+            updaters.push_back(realm);
+            return outcome;
+        };
+        s.bootstrap = [this](const HeadlessBootstrapRequest& r) -> Result<std::unique_ptr<EngineState>> {
+            bootstraps.push_back(r);
+            if (bootstrap_error) return std::unexpected(*bootstrap_error);
+            return std::make_unique<EngineState>();
+        };
+        s.run_script = [this](const ToolRun& tool, EngineState&, const std::string& folder) {
+            scripts.emplace_back(std::string(tool.option), folder);
+            return script_result;
+        };
+        s.run_game = [this](std::string realm) {
+            games.push_back(std::move(realm));
+            return Status{};
+        };
+        s.write_stdout = [this](std::string_view text) { out += text; };
+        return s;
+    }
+    Status run(std::vector<std::string> args) { return run_engine_with(args, sources(), services()); }
+};
+
+TEST_F(RunFixture, UpdaterOnlyPrintsTheOutcome) {
+    ASSERT_TRUE(run({"--capture-qa", "q", "--run-auto-updater-only"}));
+    EXPECT_EQ(out, "[AutoUpdater CLI] Outcome: Synced { downloaded_files: 3, pruned_files: 0 }\n");
+    EXPECT_THAT(updaters, ::testing::ElementsAre("127.0.0.1:55901"));
+    EXPECT_TRUE(bootstraps.empty());
+    EXPECT_TRUE(games.empty());
+}
+
+TEST_F(RunFixture, UpdaterOutcomeNames) {
+    const std::pair<UpdateOutcome::Kind, const char*> names[] = {
+        {UpdateOutcome::Kind::SkippedDevBuild, "SkippedDevBuild"},
+        {UpdateOutcome::Kind::OfflineFallback, "OfflineFallback"},
+        {UpdateOutcome::Kind::UpToDate, "UpToDate"},
+        {UpdateOutcome::Kind::RestartingForSelfUpdate, "RestartingForSelfUpdate"},
+    };
+    for (const auto& [kind, name] : names) {
+        out.clear();
+        outcome = UpdateOutcome{kind};
+        ASSERT_TRUE(run({"--run-auto-updater-only"})) << "every outcome is a success";
+        EXPECT_EQ(out, std::string("[AutoUpdater CLI] Outcome: ") + name + "\n");
+    }
+}
+
+TEST_F(RunFixture, EachToolBootstrapsAtItsSizeAndRunsItsScript) {
+    for (const auto& row : kToolRuns) {
+        SCOPED_TRACE(row.option);
+        bootstraps.clear();
+        scripts.clear();
+        ASSERT_TRUE(run({std::string(row.option), "outdir"}));
+        ASSERT_EQ(bootstraps.size(), 1u);
+        const auto& b = bootstraps[0];
+        const bool bake = row.option == "--bake-web-icons";
+        EXPECT_EQ(b.width, bake ? 512u : 1920u);
+        EXPECT_EQ(b.height, bake ? 512u : 1080u);
+        EXPECT_EQ(b.full_preload, row.full_preload);
+        EXPECT_EQ(b.surface_format, HeadlessColorFormat::Rgba8UnormSrgb);
+        EXPECT_EQ(b.view_format, HeadlessColorFormat::Rgba8Unorm);
+        EXPECT_EQ(b.realm_address, "127.0.0.1:0");
+        ASSERT_EQ(scripts.size(), 1u);
+        EXPECT_EQ(scripts[0].first, row.option);
+        EXPECT_EQ(scripts[0].second, "outdir");
+    }
+    EXPECT_TRUE(games.empty());
+}
+
+TEST_F(RunFixture, ToolFailuresComeBack) {
+    bootstrap_error = Error{"No compatible GPU adapter found", {}};
+    auto r = run({"--capture-qa", "q"});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, "No compatible GPU adapter found");
+    EXPECT_TRUE(scripts.empty());
+
+    bootstrap_error.reset();
+    script_result = make_error("script broke");
+    r = run({"--capture-qa", "q"});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, "script broke");
+}
+
+TEST_F(RunFixture, UnknownCaptureOptionStartsTheGame) {
+    env["VARDOZO_SERVER"] = "127.0.0.9";
+    ASSERT_TRUE(run({"--capture-foo", "x"}));
+    EXPECT_THAT(games, ::testing::ElementsAre("127.0.0.9:55901"));
+    EXPECT_TRUE(bootstraps.empty());
+}
+
+TEST(RunGame, LoopOutcomes) {
+    std::vector<std::string> realms;
+    GameLoopServices loop;
+    loop.create_loop = [] { return Result<EventLoop>(EventLoop{}); };
+    loop.run_loop = [&](EventLoop&, ClientApp& app) {
+        realms.push_back(app.realm_address);
+        return Status{};
+    };
+    EXPECT_TRUE(run_game("127.0.0.9:1", loop));
+    EXPECT_THAT(realms, ::testing::ElementsAre("127.0.0.9:1"));
+
+    loop.run_loop = [](EventLoop&, ClientApp& app) {
+        app.boot_failure_reported = true;
+        return Status{};
+    };
+    auto r = run_game("x", loop);
+    ASSERT_FALSE(r) << "a reported boot failure must not end as success";
+    EXPECT_EQ(r.error().code, kErrorAlreadyReported);
+
+    loop.run_loop = [](EventLoop&, ClientApp&) { return Status(make_error("loop died")); };
+    r = run_game("x", loop);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, "loop died");
+    EXPECT_NE(r.error().code, kErrorAlreadyReported);
+
+    bool ran = false;
+    loop.create_loop = [] { return Result<EventLoop>(make_error("no display")); };
+    loop.run_loop = [&](EventLoop&, ClientApp&) {
+        ran = true;
+        return Status{};
+    };
+    r = run_game("x", loop);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, "no display");
+    EXPECT_FALSE(ran);
+}
+
+}  // namespace
+}  // namespace zo

@@ -1,0 +1,111 @@
+#include "render_engine/app/client_app/input_gating.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace zo {
+namespace {
+
+TEST(InputGating, PanelsThatBlockAndCover) {
+    struct Case {
+        const char* name;
+        std::function<void(UiState&)> set;
+        bool blocks;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"nothing open", [](UiState&) {}, false, false},
+        {"docked inventory", [](UiState& u) { u.window_slots[0] = WindowKind::Inventory; }, false, true},
+        {"docked world map", [](UiState& u) { u.window_slots[1] = WindowKind::WorldMap; }, true, true},
+        {"ban modal", [](UiState& u) { u.ban_modal = BanModal{"banned"}; }, true, false},
+        {"offline helper panel", [](UiState& u) { u.offline_helper_open = true; }, true, false},
+        {"incinerate modal", [](UiState& u) { u.incinerate_modal_open = true; }, true, false},
+        {"confirm sale modal", [](UiState& u) { u.confirm_sale_modal_open = true; }, true, false},
+        {"confirm purchase modal", [](UiState& u) { u.confirm_purchase_modal_open = true; }, true, false},
+        {"stack modal", [](UiState& u) { u.stack_bundle_modal_open = true; }, true, true},
+        {"context menu", [](UiState& u) { u.player_context_menu = PlayerContextMenu{}; }, true, true},
+        {"account screens", [](UiState& u) { u.account_screens = true; }, true, true},
+        {"settings", [](UiState& u) { u.settings_open = true; }, true, true},
+        {"emote wheel", [](UiState& u) { u.emote_wheel_open = true; }, true, true},
+        {"hotkeys window", [](UiState& u) { u.hotkeys_window_open = true; }, true, true},
+        {"market", [](UiState& u) { u.market_open = true; }, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiState ui;
+        c.set(ui);
+        EXPECT_EQ(ui_blocks_world_input(ui), c.blocks);
+        EXPECT_EQ(ui_covering_panel_open(ui), c.covers);
+    }
+}
+
+TEST(InputGating, RiftOfferHoldsOnlyALivingHeroOnMap18) {
+    WorldState w;
+    w.map_id = 18;
+    w.hero.hp = 50.0f;
+    w.rift_offer_open = true;
+    w.rift_offer = RiftOffer{{RiftCard{1}}};
+    EXPECT_TRUE(rift_offer_holds_world(w));
+
+    struct Case {
+        const char* name;
+        std::function<void(WorldState&)> change;
+    };
+    const Case cases[] = {
+        {"dead", [](WorldState& x) { x.hero.action_state = kHeroActionDead; }},
+        {"zero hit points", [](WorldState& x) { x.hero.hp = 0.0f; }},
+        {"NaN hit points", [](WorldState& x) { x.hero.hp = std::nanf(""); }},
+        {"other map", [](WorldState& x) { x.map_id = 19; }},
+        {"offer closed", [](WorldState& x) { x.rift_offer_open = false; }},
+        {"no cards offered", [](WorldState& x) { x.rift_offer.reset(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorldState x = w;
+        c.change(x);
+        EXPECT_FALSE(rift_offer_holds_world(x));
+    }
+}
+
+TEST(InputGating, MinimapBoxEdges) {
+    EXPECT_TRUE(in_minimap_box(1904.0f, 234.0f, 1920.0f));
+    EXPECT_FALSE(in_minimap_box(1905.0f, 234.0f, 1920.0f));
+    EXPECT_TRUE(in_minimap_box(1584.0f, 16.0f, 1920.0f));
+    EXPECT_FALSE(in_minimap_box(1583.9f, 16.0f, 1920.0f));
+    EXPECT_FALSE(in_minimap_box(1700.0f, 15.9f, 1920.0f));
+    EXPECT_FALSE(in_minimap_box(1700.0f, 234.1f, 1920.0f));
+    // m = w - 336 rounded half away from zero: 1000.5 - 336 = 664.5 -> 665.
+    EXPECT_FALSE(in_minimap_box(664.9f, 100.0f, 1000.5f));
+    EXPECT_TRUE(in_minimap_box(665.0f, 100.0f, 1000.5f));
+}
+
+TEST(InputGating, CursorBlocksWorld) {
+    EngineState e;
+    e.render_targets.output_width = 1920;
+    e.render_targets.output_height = 1080;
+    e.ui.cursor_x = 800.0f;
+    e.ui.cursor_y = 500.0f;
+    EXPECT_FALSE(cursor_blocks_world(e));
+
+    EngineState over_minimap = e;
+    over_minimap.ui.cursor_x = 1700.0f;
+    over_minimap.ui.cursor_y = 100.0f;
+    EXPECT_TRUE(cursor_blocks_world(over_minimap)) << "no UI element needed there";
+
+    EngineState enlarged = e;
+    enlarged.minimap.enlarged = true;
+    EXPECT_TRUE(cursor_blocks_world(enlarged));
+
+    EngineState report = e;
+    report.world.pending_results_report = ResultsReport{};
+    EXPECT_TRUE(cursor_blocks_world(report));
+
+    EngineState blocker = e;
+    blocker.ui.blocker_rects.push_back(UiRect{790.0f, 490.0f, 10.0f, 10.0f});
+    EXPECT_TRUE(cursor_blocks_world(blocker));
+}
+
+}  // namespace
+}  // namespace zo

@@ -1,0 +1,12 @@
+// The canonical asset path: forward slashes, no leading slash, ASCII letters in lower case,
+// every other byte unchanged. Archives store paths this way and every lookup asks this way.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zo {
+
+std::string normalize_asset_path(std::string_view path);
+
+}  // namespace zo
