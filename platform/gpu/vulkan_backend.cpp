@@ -264,7 +264,10 @@ VkImageViewType vk_view_type(TextureViewDimension d) {
 VkImageLayout resting_layout(const TextureRecord& t) {
     if (t.swapchain_image) return VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
     if (t.desc.usage & TextureUsageStorageBinding) return VK_IMAGE_LAYOUT_GENERAL;
-    if (t.desc.usage & TextureUsageTextureBinding) return VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+    // A sampled depth texture rests in the general read-only layout, which a read-only depth
+    // attachment shares: it can be sampled and depth-tested in one pass.
+    if (t.desc.usage & TextureUsageTextureBinding)
+        return is_depth_format(t.desc.format) ? VK_IMAGE_LAYOUT_READ_ONLY_OPTIMAL : VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
     if (t.desc.usage & TextureUsageRenderAttachment) return VK_IMAGE_LAYOUT_ATTACHMENT_OPTIMAL;
     return VK_IMAGE_LAYOUT_GENERAL;
 }

@@ -11,6 +11,8 @@ ZO_DECLARE_EMBEDDED(zo_spv_quad_vert)
 ZO_DECLARE_EMBEDDED(zo_spv_quad_frag)
 ZO_DECLARE_EMBEDDED(zo_spv_fill_comp)
 ZO_DECLARE_EMBEDDED(zo_spv_paint_comp)
+ZO_DECLARE_EMBEDDED(zo_spv_fullscreen_vert)
+ZO_DECLARE_EMBEDDED(zo_spv_depth_show_frag)
 
 namespace zo::gpu::test {
 namespace {
@@ -274,6 +276,52 @@ TEST_F(GpuOffscreen, StorageTextureDynamicOffsetAndTextureCopy) {
     set_bind_group(p2, 0, *bg, past);
     end_compute_pass(p2);
     EXPECT_FALSE(finish(std::move(bad)));
+}
+
+TEST_F(GpuOffscreen, DepthIsSampledWhileAttachedReadOnly) {
+    auto depth = create_texture(device, texture_2d("scene_depth", 8, 8, TextureFormat::Depth32Float,
+                                                   TextureUsageRenderAttachment | TextureUsageTextureBinding));
+    auto color = create_texture(device, texture_2d("depth_view_target", 8, 8, TextureFormat::Rgba8Unorm,
+                                                   TextureUsageRenderAttachment | TextureUsageCopySrc));
+    ASSERT_TRUE(depth && color);
+    auto depth_view = *create_texture_view(device, *depth);
+    auto color_view = *create_texture_view(device, *color);
+    auto bgl = create_bind_group_layout(device, {"depth_show_bgl",
+                                                 {texture_entry(0, ShaderStageFragment, TextureSampleType::Depth),
+                                                  sampler_entry(1, ShaderStageFragment, SamplerBindingType::NonFiltering)}});
+    ASSERT_TRUE(bgl) << error_text(bgl.error());
+    auto bg = create_bind_group(device, {"depth_show_bg", *bgl, {bind_view(0, depth_view), bind_sampler(1, *create_sampler(device, {}))}});
+    ASSERT_TRUE(bg) << error_text(bg.error());
+    RenderPipelineDescriptor rp;
+    rp.label = "depth_show_pipeline";
+    rp.layout = *create_pipeline_layout(device, {"depth_show_pl", {*bgl}});
+    rp.vertex.module = *shader(device, "sh_fullscreen_vs", zo_spv_fullscreen_vert, zo_spv_fullscreen_vert_size);
+    rp.depth_stencil = DepthStencilState{TextureFormat::Depth32Float, false, CompareFunction::Always};
+    rp.fragment = FragmentState{*shader(device, "sh_depth_show_fs", zo_spv_depth_show_frag, zo_spv_depth_show_frag_size),
+                                "main", {ColorTargetState{TextureFormat::Rgba8Unorm, std::nullopt, ColorWriteAll}}};
+    auto pipeline = create_render_pipeline(device, rp);
+    ASSERT_TRUE(pipeline) << error_text(pipeline.error());
+
+    auto enc = create_command_encoder(device, "depth_show");
+    RenderPassDescriptor clear_depth;
+    clear_depth.label = "Pass1_DepthClear";
+    clear_depth.depth_stencil_attachment = RenderPassDepthStencilAttachment{depth_view, LoadOp::Clear, StoreOp::Store, 0.25f};
+    auto p1 = begin_render_pass(enc, clear_depth);
+    end_render_pass(p1);
+    RenderPassDescriptor show;
+    show.label = "Pass2_DepthShow";
+    show.color_attachments = {{color_view, {}, LoadOp::Clear, StoreOp::Store, {0, 0, 0, 1}}};
+    show.depth_stencil_attachment = RenderPassDepthStencilAttachment{depth_view, LoadOp::Load, StoreOp::Store, 1.0f, true};
+    auto p2 = begin_render_pass(enc, show);
+    set_pipeline(p2, *pipeline);
+    set_bind_group(p2, 0, *bg);
+    draw(p2, 3);
+    end_render_pass(p2);
+    auto cb = finish(std::move(enc));
+    ASSERT_TRUE(cb) << error_text(cb.error());
+    ASSERT_TRUE(queue_submit(queue, {*cb}));
+    auto img = read_texture(device, queue, *color);
+    EXPECT_NEAR(img.at(4, 4)[0], 64, 1);
 }
 
 TEST_F(GpuOffscreen, WritesLandInSubmissionOrderAndReleasedObjectsAreDestroyed) {
