@@ -182,6 +182,16 @@ TEST_F(GpuDevice, NoAdapterGivesTheExactError) {
     EXPECT_EQ(error_text(ctx.error()), "No compatible GPU adapter found (DX12 / Vulkan / OpenGL / WARP)");
 }
 
+TEST_F(GpuDevice, WithoutASurfaceNoAdapterIsDropped) {
+    // Tool modes have no surface: an adapter that could not present is still a candidate.
+    auto headless = fake_adapter("Headless RTX", DeviceType::DiscreteGpu);
+    headless.presentable = false;
+    auto ctx = create_gpu_device_with_settings(instance_with({fake_adapter("Slow", DeviceType::Cpu), headless}), nullptr,
+                                               ClientSettingsConfig{});
+    ASSERT_TRUE(ctx) << error_text(ctx.error());
+    EXPECT_EQ(ctx->adapter_label, "Headless RTX (GPU)");
+}
+
 TEST_F(GpuDevice, MainDeviceClampsLimitsAndFillsTheConfiguration) {
     ClientSettingsConfig s;
     s.msaa_mode = 3;
