@@ -85,7 +85,6 @@ enum InstanceFlag : uint32_t {
     InstanceFlagValidation = 1u << 1,  // the Vulkan validation layer; messages are counted
 };
 
-
 enum class TextureDimension : uint8_t { D1, D2, D3 };
 enum class TextureViewDimension : uint8_t { Undefined, D1, D2, D2Array, Cube, CubeArray, D3 };
 enum class TextureAspect : uint8_t { All, DepthOnly };
