@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "net_protocol/wire/client_record.h"
+#include "net_protocol/wire/player_sync.h"
 #include "net_protocol/wire/wire_codec.h"
+#include "net_protocol/wire/wire_samples.h"
 
 namespace zo {
 namespace {
@@ -130,6 +132,19 @@ void BM_EncodeClientPacket(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EncodeClientPacket);
+
+// One player, 300 items, 240 vault items and 8 shops of 60 items, all texts owned.
+void BM_DecodePlayerSync(benchmark::State& state) {
+    const auto bytes = wire_encode(std::optional(test::sample_player_sync(300, 240, 8, 60)));
+    for (auto _ : state) {
+        WireReader in = wire_reader(bytes);
+        auto payload = wire_read_player_sync(in);
+        benchmark::DoNotOptimize(payload);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_DecodePlayerSync)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zo

@@ -236,12 +236,24 @@ inline bool wire_read_into(WireReader& in, std::string& out) {
     return true;
 }
 
+// A byte held in memory that travels as a boolean: read as 0 or 1 (else BadBool), written as 1
+// for any non-zero byte. Field lists pass it as `v(WireBoolByte{r.field})`.
+struct WireBoolByte {
+    uint8_t& value;
+};
+inline bool wire_read_into(WireReader& in, WireBoolByte field) {
+    bool b;
+    if (!wire_read_into(in, b)) return false;
+    field.value = b ? 1 : 0;
+    return true;
+}
+
 // ---- generic record coding ----
 
 // A probe visitor: a type is a record when it has a field list.
 struct WireFieldProbe {
     template <typename F>
-    void operator()(F&) {}
+    void operator()(F&&) {}
 };
 
 template <typename T>
@@ -322,7 +334,7 @@ template <typename T>
 bool wire_read_into(WireReader& in, T& out)
     requires WireRecord<T>
 {
-    auto read_field = [&in](auto& field) {
+    auto read_field = [&in](auto&& field) {
         if (in.ok()) wire_read_into(in, field);
     };
     visit_fields(out, read_field);
@@ -339,6 +351,7 @@ inline void wire_write_value(WireWriter& w, int32_t v) { wire_write_i32(w, v); }
 inline void wire_write_value(WireWriter& w, int64_t v) { wire_write_i64(w, v); }
 inline void wire_write_value(WireWriter& w, float v) { wire_write_f32(w, v); }
 inline void wire_write_value(WireWriter& w, const std::string& v) { wire_write_str(w, v); }
+inline void wire_write_value(WireWriter& w, const WireBoolByte& v) { wire_write_bool(w, v.value != 0); }
 
 template <typename T>
 void wire_write_value(WireWriter& w, const T& v)
@@ -385,7 +398,7 @@ template <WireRecord T>
 size_t wire_field_count() {
     T probe{};
     size_t n = 0;
-    auto count = [&n](auto&) { ++n; };
+    auto count = [&n](auto&&) { ++n; };
     visit_fields(probe, count);
     return n;
 }

@@ -10,22 +10,9 @@ namespace {
 using test::hex_bytes;
 using test::hex_text;
 
-// Byte offset where position `pos` of an encoded packet starts, found by encoding the record with
-// every field from `pos` on reset to its default and measuring — no hand-counted offsets.
-size_t offset_of_position(const ClientPacket& packet, size_t pos) {
-    ClientPacket prefix = packet;
-    size_t index = 0;
-    WireWriter w;
-    auto write_until = [&](const auto& field) {
-        if (index++ < pos) wire_write_value(w, field);
-    };
-    visit_fields(prefix, write_until);
-    return w.bytes.size();
-}
-
 std::vector<uint8_t> bytes_at(const ClientPacket& packet, size_t pos, size_t len) {
     const auto all = wire_encode_client_packet(packet);
-    const size_t at = offset_of_position(packet, pos);
+    const size_t at = test::wire_offset_of(packet, pos);
     return std::vector<uint8_t>(all.begin() + at, all.begin() + at + len);
 }
 

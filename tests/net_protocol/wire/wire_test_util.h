@@ -58,6 +58,20 @@ struct AllocProbe {
     size_t first() const;  // size of the first allocation
 };
 
+// Byte offset where field `pos` of a record starts in its encoding, measured by writing the
+// fields before it (no hand-counted offsets).
+template <typename T>
+size_t wire_offset_of(const T& record, size_t pos) {
+    T copy = record;
+    size_t index = 0;
+    WireWriter w;
+    auto write_until = [&](const auto& field) {
+        if (index++ < pos) wire_write_value(w, field);
+    };
+    visit_fields(copy, write_until);
+    return w.bytes.size();
+}
+
 // Every strict prefix of a complete encoding fails with InputEnded.
 template <typename T>
 void expect_every_truncation_fails(const std::vector<uint8_t>& full) {
