@@ -6,6 +6,7 @@
 
 #include "net_protocol/wire/client_record.h"
 #include "net_protocol/wire/player_sync.h"
+#include "net_protocol/wire/server_record.h"
 #include "net_protocol/wire/wire_codec.h"
 #include "net_protocol/wire/wire_samples.h"
 
@@ -145,6 +146,18 @@ void BM_DecodePlayerSync(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_DecodePlayerSync)->Unit(benchmark::kMicrosecond);
+
+// The reader thread's per-frame work: a snapshot of 200 spawns, 100 ground items and 10 event rows.
+void BM_DecodeWorldSnapshot(benchmark::State& state) {
+    const auto bytes = wire_encode(test::sample_world_snapshot(200, 100, 10));
+    for (auto _ : state) {
+        auto packet = wire_decode_server_packet(bytes);
+        benchmark::DoNotOptimize(packet);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_DecodeWorldSnapshot)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zo
