@@ -9,6 +9,10 @@
 
 namespace zo {
 
+namespace {
+constexpr std::string_view kInvasionAlertText = "[Invasion Alert] {} begins in ~{} minute(s)!";
+}  // namespace
+
 WireResult<std::vector<EventTrackerEntry>> wire_read_event_tracker_list(WireReader& in) {
     return wire_read<std::vector<EventTrackerEntry>>(in);
 }
@@ -34,7 +38,7 @@ std::optional<EventAlert> event_invasion_alert(const std::vector<EventTrackerEnt
         const uint32_t left = event_seconds_left(row, elapsed_seconds);
         if (left < 1 || left > kInvasionAlertWindowSeconds) continue;
         if (row.event_key == previous_alert_key) return std::nullopt;
-        return EventAlert{row.event_key, fmt::format("[Invasion Alert] {} begins in ~{} minute(s)!", row.event_name,
+        return EventAlert{row.event_key, fmt::format(kInvasionAlertText, row.event_name,
                                                      std::max<uint32_t>(left / 60, 1))};
     }
     return std::nullopt;

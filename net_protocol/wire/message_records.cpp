@@ -9,6 +9,12 @@
 
 namespace zo {
 
+namespace {
+constexpr std::string_view kMaintenanceCountdownHeadline = "{} IN {}s";
+constexpr std::string_view kChaosChanceVipLabel = "SUCCESS CHANCE (+{}% VIP)";
+constexpr std::string_view kChaosChanceLabel = "SUCCESS CHANCE";
+}  // namespace
+
 WireResult<std::optional<ChatMessageRecord>> wire_read_chat_message(WireReader& in) {
     return wire_read<std::optional<ChatMessageRecord>>(in);
 }
@@ -34,12 +40,12 @@ std::string announcement_headline(const ServerAnnouncement& a, uint64_t now_ms) 
     if (!announcement_has_countdown(a)) return std::string(title);
     if (a.shutdown_at_ms <= now_ms) return std::string(kMaintenanceClosingHeadline);
     const uint64_t left_ms = a.shutdown_at_ms - now_ms;
-    return fmt::format("{} IN {}s", title, (left_ms + 999) / 1000);
+    return fmt::format(kMaintenanceCountdownHeadline, title, (left_ms + 999) / 1000);
 }
 
 std::string chaos_preview_chance_label(const ChaosPreview& p) {
-    if (p.vip_bonus != 0) return fmt::format("SUCCESS CHANCE (+{}% VIP)", p.vip_bonus);
-    return "SUCCESS CHANCE";
+    if (p.vip_bonus != 0) return fmt::format(kChaosChanceVipLabel, p.vip_bonus);
+    return std::string(kChaosChanceLabel);
 }
 
 float chaos_preview_chance_fill(const ChaosPreview& p) {

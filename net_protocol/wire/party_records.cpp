@@ -10,6 +10,10 @@
 
 namespace zo {
 
+namespace {
+constexpr std::string_view kUnnamedPartyName = "{}'s Party";
+}  // namespace
+
 WireResult<std::optional<PartyState>> wire_read_party_state(WireReader& in) {
     return wire_read<std::optional<PartyState>>(in);
 }
@@ -64,7 +68,7 @@ bool party_listing_visible(const PartyListing& listing, const PartyViewer& viewe
 
 std::string party_listing_name(const PartyListing& listing) {
     if (!listing.party_name.empty()) return listing.party_name;
-    return fmt::format("{}'s Party", listing.leader_name);
+    return fmt::format(kUnnamedPartyName, listing.leader_name);
 }
 
 std::string party_password_masked(const PartySettings& settings) {

@@ -11,6 +11,18 @@ namespace zo {
 
 namespace {
 constexpr std::string_view kRewardKindItem = "ITEM";
+constexpr std::string_view kDailyCategories[] = {"DAILY"};
+constexpr std::string_view kBountyCategories[] = {"INVASION", "BOUNTY", "BOSS", "CONTINENTAL"};
+constexpr std::string_view kMilestoneCategories[] = {"MILESTONE", "MAIN"};
+constexpr std::string_view kQuestRewardLabel = "{} \u00D7{}";
+constexpr std::string_view kBattlePassRewardLabel = "{} x{}";
+
+template <size_t N>
+bool category_in(std::string_view category, const std::string_view (&words)[N]) {
+    for (auto w : words)
+        if (ascii_iequals(category, w)) return true;
+    return false;
+}
 }  // namespace
 
 WireResult<std::optional<BattlePassState>> wire_read_battle_pass_state(WireReader& in) {
@@ -41,23 +53,22 @@ bool quest_claimable(const QuestRecord& q) {
 bool quest_has_trace(const QuestRecord& q) { return q.target_x != 0 || q.target_y != 0; }
 
 bool quest_in_tab(const QuestRecord& q, QuestTab tab) {
-    auto is = [&](std::string_view c) { return ascii_iequals(q.category, c); };
     switch (tab) {
         case QuestTab::All: return true;
-        case QuestTab::Daily: return is("DAILY");
-        case QuestTab::Bounty: return is("INVASION") || is("BOUNTY") || is("BOSS") || is("CONTINENTAL");
-        case QuestTab::Milestone: return is("MILESTONE") || is("MAIN");
+        case QuestTab::Daily: return category_in(q.category, kDailyCategories);
+        case QuestTab::Bounty: return category_in(q.category, kBountyCategories);
+        case QuestTab::Milestone: return category_in(q.category, kMilestoneCategories);
     }
     return false;
 }
 
 std::string quest_reward_label(const BattlePassReward& r) {
-    if (r.amount >= 2) return fmt::format("{} \u00D7{}", r.display_text, r.amount);
+    if (r.amount >= 2) return fmt::format(kQuestRewardLabel, r.display_text, r.amount);
     return r.display_text;
 }
 
 std::string battle_pass_reward_label(const BattlePassReward& r) {
-    if (ascii_iequals(r.kind, kRewardKindItem) && r.amount >= 2) return fmt::format("{} x{}", r.display_text, r.amount);
+    if (ascii_iequals(r.kind, kRewardKindItem) && r.amount >= 2) return fmt::format(kBattlePassRewardLabel, r.display_text, r.amount);
     return r.display_text;
 }
 
