@@ -1,11 +1,76 @@
-// The session is not built yet: every client is offline.
 #include "net_protocol/net_client.h"
 
-namespace zo {
+#include "net_protocol/connection_thread.h"
+#include "platform/thread.h"
 
-NetClient net_client_connect(const std::string&) {
+namespace zo {
+namespace {
+
+constexpr size_t kConnectionThreadStack = 2u * 1024 * 1024;
+
+NetClient offline_client(Receiver<ServerPacket> received) {
     NetClient client;
+    client.received = std::move(received);
     client.status = std::string(kNetStatusOffline);
+    return client;
+}
+
+}  // namespace
+
+NetClient net_client_connect(const std::string& address) { return net_client_connect(address, NetConnectOptions{}); }
+
+NetClient net_client_connect(const std::string& address, const NetConnectOptions& options) {
+    auto [received_sender, received] = make_channel<ServerPacket>();
+
+    std::optional<SocketAddress> target = parse_numeric_socket_address(address);
+    if (!target && options.resolve) target = options.resolve(address);
+    if (!target || socket_address_port(*target) == 0) {
+        received_sender.reset();  // nothing ever arrives
+        return offline_client(std::move(received));
+    }
+
+    const TcpConnector connect = options.connect ? options.connect : TcpConnector(tcp_connect);
+    const auto probe_timeout = socket_address_is_loopback(*target) ? options.timings.probe_timeout_loopback
+                                                                   : options.timings.probe_timeout_remote;
+    std::optional<TcpSocket> first_socket;
+    if (auto probe = connect(*target, probe_timeout)) {
+        (void)tcp_set_nodelay(*probe, true);
+        (void)tcp_set_recv_timeout(*probe, std::chrono::milliseconds(0));
+        first_socket = std::move(*probe);
+    }
+    const bool probe_ok = first_socket.has_value();
+
+    auto [request_sender, request_receiver] = make_channel<ClientPacket>();
+    auto queue = std::make_shared<SharedRequestQueue>();
+    queue->receiver = std::move(request_receiver);
+    auto connected = std::make_shared<std::atomic<bool>>(probe_ok);
+
+    auto args = std::make_shared<ConnectionThreadArgs>();
+    args->received = received_sender;
+    args->address = *target;
+    args->connected = connected;
+    args->requests = queue;
+    args->first_socket = std::move(first_socket);
+    args->timings = options.timings;
+    args->connect = connect;
+    received_sender.reset();
+    queue.reset();
+
+    auto thread = spawn_named_thread("", kConnectionThreadStack,
+                                     [args] { net_connection_thread_start(std::move(*args)); });
+    if (!thread) {
+        // Without its thread the client could never connect: it is offline for its whole life.
+        return offline_client(std::move(received));
+    }
+    detach_thread(*thread);
+
+    NetClient client;
+    client.received = std::move(received);
+    client.requests = std::move(request_sender);
+    client.status = std::string(kNetStatusLivePrefix) + address;
+    client.connected = std::move(connected);
+    client.online = 1;
+    client.probe_ok = probe_ok ? 1 : 0;
     return client;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,7 +15,9 @@
 #include "net_protocol/wire/client_record.h"
 #include "net_protocol/wire/player_record.h"
 #include "net_protocol/wire/server_record.h"
+#include "net_protocol/transport_constants.h"
 #include "platform/channel.h"
+#include "platform/tcp_socket.h"
 
 namespace zo {
 
@@ -45,6 +48,15 @@ struct NetClient {
 };
 
 // Connects to the realm; an address that cannot be used gives an offline client. Never fails.
+// Blocks during name resolution and the probe connect.
 NetClient net_client_connect(const std::string& address);
+
+// What net_client_connect uses of the world, replaceable in tests.
+struct NetConnectOptions {
+    NetTimings timings;
+    TcpConnector connect = tcp_connect;
+    std::function<std::optional<SocketAddress>(std::string_view)> resolve = resolve_socket_address;
+};
+NetClient net_client_connect(const std::string& address, const NetConnectOptions& options);
 
 }  // namespace zo

@@ -1,0 +1,301 @@
+#include "net_protocol/connection_thread.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <thread>
+
+#include "net_protocol/reader_thread.h"
+#include "platform/entropy.h"
+#include "platform/thread.h"
+
+namespace zo {
+namespace {
+
+constexpr std::array<std::string_view, 8> kReplayableActions = {
+    "AUTH_LOGIN",    "CHAR_CREATE",     "CHAR_DELETE",        "SELECT_WORLD",
+    "AUTH_REGISTER", "CHAR_ENTER_GAME", "QUERY_WORLD_STATUS", "AUTH_DELETE_ACCOUNT",
+};
+
+// What one connection needs while it stands.
+struct Connection {
+    TcpSocket writer;  // duplicate handle: writes and the shutdown
+    DirectionKeys send_keys;
+    ThreadHandle reader;
+    std::shared_ptr<std::atomic<bool>> reader_alive;
+    std::shared_ptr<ReaderJoinRecord> join;
+};
+
+struct ConnectionThread {
+    ConnectionThreadArgs args;
+    std::optional<TcpSocket> socket;
+    std::optional<ClientPacket> held_request;
+    std::optional<Connection> connection;
+    bool request_queue_closed = false;
+};
+
+void pause_for(std::chrono::milliseconds d) { std::this_thread::sleep_for(d); }
+
+// A replayable request replaces the held one; any other is dropped.
+void hold_if_replayable(ConnectionThread& t, ClientPacket&& packet) {
+    if (net_is_replayable_action(packet.action)) t.held_request = std::move(packet);
+}
+
+NetConnState run_disconnected(ConnectionThread& t) {
+    t.args.connected->store(false);
+    auto& queue = *t.args.requests;
+    std::lock_guard lock(queue.mutex);
+    for (;;) {
+        ClientPacket packet;
+        const RecvStatus s = queue.receiver.try_recv(packet);
+        if (s == RecvStatus::Empty) break;
+        if (s == RecvStatus::Closed) return NetConnState::Stopped;
+        hold_if_replayable(t, std::move(packet));
+    }
+    if (t.held_request) return NetConnState::Connecting;
+    ClientPacket packet;
+    const RecvStatus s = queue.receiver.recv_timeout(packet, t.args.timings.idle_wait);
+    if (s == RecvStatus::Closed) return NetConnState::Stopped;
+    if (s == RecvStatus::Value) hold_if_replayable(t, std::move(packet));
+    return NetConnState::Connecting;
+}
+
+NetConnState run_connecting(ConnectionThread& t) {
+    auto s = t.args.connect(t.args.address, t.args.timings.connect_timeout);
+    if (!s) {
+        if (t.held_request) pause_for(t.args.timings.failed_connect_pause);
+        return NetConnState::Disconnected;
+    }
+    (void)tcp_set_nodelay(*s, true);
+    (void)tcp_set_recv_timeout(*s, std::chrono::milliseconds(0));
+    (void)tcp_set_send_timeout(*s, t.args.timings.send_timeout);
+    t.socket = std::move(*s);
+    return NetConnState::Handshaking;
+}
+
+NetConnState handshake_failed(ConnectionThread& t) {
+    t.args.connected->store(false);
+    pause_for(t.args.timings.failed_handshake_pause);
+    t.socket.reset();
+    return NetConnState::Disconnected;
+}
+
+bool all_zero(const X25519Key& k) {
+    uint8_t acc = 0;
+    for (uint8_t b : k) acc |= b;
+    return acc == 0;
+}
+
+NetConnState run_handshaking(ConnectionThread& t) {
+    TcpSocket& socket = *t.socket;
+    (void)tcp_set_recv_timeout(socket, t.args.timings.handshake_recv_timeout);
+    (void)tcp_set_send_timeout(socket, t.args.timings.send_timeout);
+
+    Hello client;
+    client.nonce = transport_client_nonce();
+    const X25519KeyPair pair = x25519_keypair_generate();
+    client.public_key = pair.public_key;
+    if (!tcp_write_all(socket, encode_hello(client))) return handshake_failed(t);
+
+    std::array<uint8_t, kHelloSize> reply{};
+    if (!tcp_read_exact(socket, reply)) return handshake_failed(t);
+    const Hello server = decode_hello(reply);
+    if (std::memcmp(server.magic.data(), kHelloMagic.data(), 4) != 0) return handshake_failed(t);
+    if (server.version != kHelloVersion) return NetConnState::UpdateRequired;
+    if (server.status == static_cast<uint16_t>(HelloStatus::UpdateRequired)) return NetConnState::UpdateRequired;
+    if (server.status != static_cast<uint16_t>(HelloStatus::Accepted)) return handshake_failed(t);
+
+    X25519Key shared = x25519_scalar_mult(pair.private_key, server.public_key);
+    if (all_zero(shared)) return handshake_failed(t);
+    SessionKeys keys = transport_derive_keys(shared, client.nonce, server.nonce, client.public_key, server.public_key);
+    wipe_secret(shared);
+
+    (void)tcp_set_recv_timeout(socket, std::chrono::milliseconds(0));
+    auto duplicate = tcp_duplicate(socket);
+    if (!duplicate) {
+        t.args.connected->store(false);
+        t.socket.reset();
+        return NetConnState::Disconnected;
+    }
+
+    t.args.connected->store(true);
+    Connection c;
+    c.writer = std::move(*duplicate);
+    c.send_keys = std::move(keys.send);
+    c.reader_alive = std::make_shared<std::atomic<bool>>(true);
+    c.join = std::make_shared<ReaderJoinRecord>();
+    struct ReaderStart {
+        Sender<ServerPacket> received;
+        TcpSocket socket;
+        std::shared_ptr<std::atomic<bool>> alive;
+        DirectionKeys keys;
+        std::shared_ptr<ReaderJoinRecord> join;
+    };
+    auto start = std::make_shared<ReaderStart>(
+        ReaderStart{t.args.received, std::move(*t.socket), c.reader_alive, std::move(keys.receive), c.join});
+    t.socket.reset();
+    auto reader = spawn_named_thread("", 0, [start] {
+        net_reader_thread_start(std::move(start->received), std::move(start->socket), start->alive,
+                                std::move(start->keys), start->join);
+    });
+    if (!reader) {
+        // No reader, no connection: drop it and try again as after a lost connection.
+        t.args.connected->store(false);
+        return NetConnState::Disconnected;
+    }
+    c.reader = std::move(*reader);
+    t.connection = std::move(c);
+    return NetConnState::Connected;
+}
+
+// False on a write failure; a request that cannot be sealed is dropped and counts as sent.
+bool send_request(Connection& c, const ClientPacket& packet) {
+    const std::vector<uint8_t> payload = wire_encode_client_packet(packet);
+    const auto frame = transport_seal_frame(c.send_keys, payload);
+    if (!frame) return true;
+    return static_cast<bool>(tcp_write_all(c.writer, *frame));
+}
+
+NetConnState run_teardown(ConnectionThread& t) {
+    Connection& c = *t.connection;
+    tcp_shutdown(c.writer);
+    join_thread(c.reader);
+    t.args.connected->store(false);
+    const int reader_result = c.join->result.load();
+    const bool stop = t.request_queue_closed || reader_result != 1;
+    t.connection.reset();
+    return stop ? NetConnState::Stopped : NetConnState::Disconnected;
+}
+
+NetConnState run_connected(ConnectionThread& t) {
+    Connection& c = *t.connection;
+    if (t.held_request) {
+        ClientPacket packet = std::move(*t.held_request);
+        t.held_request.reset();
+        if (!send_request(c, packet)) {
+            t.held_request = std::move(packet);
+            c.reader_alive->store(false);
+            return run_teardown(t);
+        }
+    }
+    auto& queue = *t.args.requests;
+    for (;;) {
+        if (!c.reader_alive->load()) return run_teardown(t);
+        ClientPacket packet;
+        RecvStatus s;
+        {
+            std::lock_guard lock(queue.mutex);
+            s = queue.receiver.recv_timeout(packet, t.args.timings.send_poll);
+        }
+        if (s == RecvStatus::Timeout) continue;
+        if (s == RecvStatus::Closed) {
+            t.request_queue_closed = true;
+            return run_teardown(t);
+        }
+        if (!send_request(c, packet)) {
+            if (net_is_replayable_action(packet.action)) t.held_request = std::move(packet);
+            c.reader_alive->store(false);
+            return run_teardown(t);
+        }
+    }
+}
+
+void run_update_required(ConnectionThread& t) {
+    t.args.connected->store(false);
+    (void)t.args.received.send(net_update_required_packet());
+    t.socket.reset();
+    t.held_request.reset();
+}
+
+}  // namespace
+
+std::array<uint8_t, kHelloSize> encode_hello(const Hello& hello) {
+    std::array<uint8_t, kHelloSize> out{};
+    std::memcpy(out.data(), hello.magic.data(), 4);
+    out[4] = static_cast<uint8_t>(hello.version);
+    out[5] = static_cast<uint8_t>(hello.version >> 8);
+    out[6] = static_cast<uint8_t>(hello.status);
+    out[7] = static_cast<uint8_t>(hello.status >> 8);
+    std::memcpy(out.data() + 8, hello.nonce.data(), 16);
+    std::memcpy(out.data() + 24, hello.public_key.data(), 32);
+    return out;
+}
+
+Hello decode_hello(std::span<const uint8_t, kHelloSize> bytes) {
+    Hello h;
+    std::memcpy(h.magic.data(), bytes.data(), 4);
+    h.version = static_cast<uint16_t>(bytes[4] | bytes[5] << 8);
+    h.status = static_cast<uint16_t>(bytes[6] | bytes[7] << 8);
+    std::memcpy(h.nonce.data(), bytes.data() + 8, 16);
+    std::memcpy(h.public_key.data(), bytes.data() + 24, 32);
+    return h;
+}
+
+bool net_is_replayable_action(std::string_view action) {
+    return std::find(kReplayableActions.begin(), kReplayableActions.end(), action) != kReplayableActions.end();
+}
+
+ServerPacket net_update_required_packet() {
+    ServerPacket packet;
+    packet.packet_type = std::string(kUpdateRequiredType);
+    AuthResult auth;
+    auth.kind = std::string(kUpdateRequiredCode);
+    auth.message = std::string(kUpdateRequiredMessage);
+    packet.auth_result = std::move(auth);
+    return packet;
+}
+
+void net_connection_thread(ConnectionThreadArgs args) {
+    ConnectionThread t;
+    t.args = std::move(args);
+    if (!t.args.connect) t.args.connect = tcp_connect;
+    NetConnState state = NetConnState::Disconnected;
+    if (t.args.first_socket && *t.args.first_socket) {
+        t.socket = std::move(*t.args.first_socket);
+        state = NetConnState::Handshaking;
+    }
+    t.args.first_socket.reset();
+    for (;;) {
+        switch (state) {
+            case NetConnState::Disconnected: state = run_disconnected(t); break;
+            case NetConnState::Connecting: state = run_connecting(t); break;
+            case NetConnState::Handshaking: state = run_handshaking(t); break;
+            case NetConnState::Connected: state = run_connected(t); break;
+            case NetConnState::UpdateRequired: run_update_required(t); return;
+            case NetConnState::Stopped: return;
+        }
+    }
+}
+
+void net_connection_thread_start(ConnectionThreadArgs args) {
+    try {
+        net_connection_thread(std::move(args));
+    } catch (...) {
+        // Out of memory inside the thread: the client stays as it is, without a connection.
+    }
+}
+
+}  // namespace zo
+
+namespace zo {
+
+NetTimings net_timings_scaled(double factor) {
+    auto scale = [factor](std::chrono::milliseconds d) {
+        const auto ms = static_cast<int64_t>(static_cast<double>(d.count()) * factor + 0.5);
+        return std::chrono::milliseconds(std::max<int64_t>(ms, 1));
+    };
+    const NetTimings base;
+    NetTimings t;
+    t.connect_timeout = scale(base.connect_timeout);
+    t.failed_connect_pause = scale(base.failed_connect_pause);
+    t.idle_wait = scale(base.idle_wait);
+    t.handshake_recv_timeout = scale(base.handshake_recv_timeout);
+    t.send_timeout = scale(base.send_timeout);
+    t.failed_handshake_pause = scale(base.failed_handshake_pause);
+    t.send_poll = scale(base.send_poll);
+    t.probe_timeout_loopback = scale(base.probe_timeout_loopback);
+    t.probe_timeout_remote = scale(base.probe_timeout_remote);
+    return t;
+}
+
+}  // namespace zo

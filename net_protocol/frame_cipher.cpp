@@ -1,0 +1,102 @@
+#include "net_protocol/frame_cipher.h"
+
+#include <cstring>
+
+#include "net_protocol/transport_constants.h"
+#include "platform/entropy.h"
+#include "vfs_pack/blake3_hash.h"
+
+namespace zo {
+namespace {
+
+void put_u32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+void put_u64(uint8_t* p, uint64_t v) {
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+uint64_t get_u64(const uint8_t* p) {
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
+    return v;
+}
+
+// XORs the keystream for (key, sequence) over `data` in blocks, so no payload-sized keystream exists.
+void apply_keystream(const std::array<uint8_t, 32>& key, uint64_t sequence, std::span<uint8_t> data) {
+    auto h = blake3_new_keyed(key);
+    uint8_t seq[8];
+    put_u64(seq, sequence);
+    blake3_update(h, kFrameStreamLabel);
+    blake3_update(h, std::span<const uint8_t>(seq, 8));
+    alignas(64) uint8_t block[kFrameKeystreamBlock];
+    for (size_t done = 0; done < data.size();) {
+        const size_t n = std::min(sizeof block, data.size() - done);
+        blake3_finalize_xof(h, done, std::span<uint8_t>(block, n));
+        uint8_t* d = data.data() + done;
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t a, b;
+            std::memcpy(&a, d + i, 8);
+            std::memcpy(&b, block + i, 8);
+            a ^= b;
+            std::memcpy(d + i, &a, 8);
+        }
+        for (; i < n; ++i) d[i] ^= block[i];
+        done += n;
+    }
+    wipe_secret(block);
+}
+
+std::array<uint8_t, kFrameTagSize> frame_tag(const std::array<uint8_t, 32>& key, uint64_t sequence,
+                                             std::span<const uint8_t> ciphertext) {
+    auto h = blake3_new_keyed(key);
+    uint8_t head[12];
+    put_u64(head, sequence);
+    put_u32(head + 8, static_cast<uint32_t>(ciphertext.size()));
+    blake3_update(h, kFrameMacLabel);
+    blake3_update(h, std::span<const uint8_t>(head, sizeof head));
+    blake3_update(h, ciphertext);
+    const auto full = blake3_finalize(h);
+    std::array<uint8_t, kFrameTagSize> tag{};
+    std::memcpy(tag.data(), full.data(), tag.size());
+    return tag;
+}
+
+}  // namespace
+
+DirectionKeys::~DirectionKeys() {
+    wipe_secret(encryption_key);
+    wipe_secret(mac_key);
+}
+
+std::optional<std::vector<uint8_t>> transport_seal_frame(DirectionKeys& keys, std::span<const uint8_t> payload) {
+    if (payload.empty() || payload.size() > kFrameMaxPayload) return std::nullopt;
+    const uint64_t s = keys.sequence++;
+    const size_t n = payload.size();
+    std::vector<uint8_t> frame(4 + 8 + n + kFrameTagSize);
+    put_u32(frame.data(), kFrameEncryptedFlag | static_cast<uint32_t>(n + kFrameOverhead));
+    put_u64(frame.data() + 4, s);
+    const std::span<uint8_t> ciphertext(frame.data() + 12, n);
+    std::memcpy(ciphertext.data(), payload.data(), n);
+    apply_keystream(keys.encryption_key, s, ciphertext);
+    const auto tag = frame_tag(keys.mac_key, s, ciphertext);
+    std::memcpy(frame.data() + 12 + n, tag.data(), tag.size());
+    return frame;
+}
+
+Result<std::vector<uint8_t>> transport_open_frame(DirectionKeys& keys, std::span<const uint8_t> body) {
+    if (body.size() <= kFrameOverhead) return make_error(std::string(kErrTruncatedFrame));
+    const uint64_t s = get_u64(body.data());
+    if (s != keys.sequence) return make_error(std::string(kErrSequenceMismatch));
+    const auto ciphertext = body.subspan(8, body.size() - kFrameOverhead);
+    const auto tag = frame_tag(keys.mac_key, s, ciphertext);
+    if (!constant_time_equal(tag, body.subspan(body.size() - kFrameTagSize))) {
+        return make_error(std::string(kErrMacFailed));
+    }
+    keys.sequence = s + 1;
+    std::vector<uint8_t> plain(ciphertext.begin(), ciphertext.end());
+    apply_keystream(keys.encryption_key, s, plain);
+    return plain;
+}
+
+}  // namespace zo

@@ -1,0 +1,38 @@
+// The frame cipher of the game connection: a keyed BLAKE3 keystream and a truncated keyed BLAKE3
+// tag over the ciphertext (encrypt, then authenticate), with one sequence number per direction.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/result.h"
+
+namespace zo {
+
+// One direction of one connection. Touched by one thread only.
+struct DirectionKeys {
+    std::array<uint8_t, 32> encryption_key{};
+    std::array<uint8_t, 32> mac_key{};
+    uint64_t sequence = 0;  // of the next frame in this direction
+
+    DirectionKeys() = default;
+    DirectionKeys(const DirectionKeys&) = default;
+    DirectionKeys(DirectionKeys&&) noexcept = default;
+    DirectionKeys& operator=(const DirectionKeys&) = default;
+    DirectionKeys& operator=(DirectionKeys&&) noexcept = default;
+    ~DirectionKeys();  // wipes both keys
+};
+
+// The whole frame (length word included), or nothing for an empty or oversized payload, in which
+// case the sequence does not move.
+std::optional<std::vector<uint8_t>> transport_seal_frame(DirectionKeys& keys, std::span<const uint8_t> payload);
+
+// Checks and decrypts one body (everything after the length word). Errors are the fixed texts of
+// the transport; a failed open changes nothing.
+Result<std::vector<uint8_t>> transport_open_frame(DirectionKeys& keys, std::span<const uint8_t> body);
+
+}  // namespace zo

@@ -1,0 +1,97 @@
+#include "net_protocol/reader_thread.h"
+
+#include <cstring>
+#include <string>
+
+#include "net_protocol/transport_constants.h"
+
+namespace zo {
+namespace {
+
+constexpr size_t kReadBufferSize = 65536;
+
+// A read buffer in front of the source; large reads go straight to their destination.
+struct BufferedSource {
+    const FrameByteSource& source;
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(kReadBufferSize);
+    size_t begin = 0;
+    size_t end = 0;
+
+    Status read_exact(std::span<uint8_t> out) {
+        size_t done = 0;
+        while (done < out.size()) {
+            if (begin < end) {
+                const size_t n = std::min(end - begin, out.size() - done);
+                std::memcpy(out.data() + done, buffer.data() + begin, n);
+                begin += n;
+                done += n;
+                continue;
+            }
+            const size_t want = out.size() - done;
+            const bool direct = want >= buffer.size();
+            auto n = direct ? source(out.subspan(done)) : source(std::span<uint8_t>(buffer));
+            if (!n) return forward_error(n.error());
+            if (*n == 0) return make_error("end of stream");
+            if (direct) {
+                done += *n;
+            } else {
+                begin = 0;
+                end = *n;
+            }
+        }
+        return {};
+    }
+};
+
+FrameLoopEnd ended(std::string message) { return FrameLoopEnd{true, Error{std::move(message), {}, 0}}; }
+
+}  // namespace
+
+FrameLoopEnd net_read_frames(const FrameByteSource& source, const Sender<ServerPacket>& received, DirectionKeys& keys) {
+    BufferedSource in{source};
+    for (;;) {
+        uint8_t word_bytes[4];
+        if (auto r = in.read_exact(word_bytes); !r) return FrameLoopEnd{true, r.error()};
+        const uint32_t word = static_cast<uint32_t>(word_bytes[0]) | static_cast<uint32_t>(word_bytes[1]) << 8 |
+                              static_cast<uint32_t>(word_bytes[2]) << 16 | static_cast<uint32_t>(word_bytes[3]) << 24;
+        if ((word & kFrameEncryptedFlag) == 0) return ended(std::string(kErrUnencryptedFrame));
+        const uint32_t body_length = word & ~kFrameEncryptedFlag;
+        if (body_length < kFrameMinBody || body_length > kFrameMaxBody) {
+            return ended(std::string(kErrBodyLength) + std::to_string(body_length));
+        }
+        std::vector<uint8_t> body(body_length);
+        if (auto r = in.read_exact(body); !r) return FrameLoopEnd{true, r.error()};
+        auto plain = transport_open_frame(keys, body);
+        if (!plain) return ended(plain.error().message);
+        auto packet = wire_decode_server_packet(*plain);
+        if (!packet) return ended(std::string(kErrPacketDecode) + std::string(wire_error_name(packet.error())));
+        if (!received.send(std::move(*packet))) return FrameLoopEnd{false, Error{"received-packet queue closed", {}, 0}};
+    }
+}
+
+bool net_reader_thread(Sender<ServerPacket> received, TcpSocket socket, std::shared_ptr<std::atomic<bool>> reader_alive,
+                       DirectionKeys keys) {
+    FrameLoopEnd end;
+    {
+        const FrameByteSource source = [&socket](std::span<uint8_t> out) { return tcp_read_some(socket, out); };
+        end = net_read_frames(source, received, keys);
+    }
+    reader_alive->store(false);
+    tcp_close(socket);
+    received.reset();
+    return end.queue_open;
+}
+
+void net_reader_thread_start(Sender<ServerPacket> received, TcpSocket socket,
+                             std::shared_ptr<std::atomic<bool>> reader_alive, DirectionKeys keys,
+                             std::shared_ptr<ReaderJoinRecord> join) {
+    try {
+        const bool result = net_reader_thread(std::move(received), std::move(socket), reader_alive, std::move(keys));
+        join->result.store(result ? 1 : 0);
+    } catch (...) {
+        // An allocation failure ends the reader without a result; the connection thread stops.
+        reader_alive->store(false);
+    }
+}
+
+}  // namespace zo

@@ -1,0 +1,49 @@
+// The reader thread of one connection: reads the server's frames, checks and decrypts them, decodes
+// one server packet per frame and queues it for the main loop. It ends at the first problem.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "net_protocol/frame_cipher.h"
+#include "net_protocol/wire/server_record.h"
+#include "platform/channel.h"
+#include "platform/result.h"
+#include "platform/tcp_socket.h"
+
+namespace zo {
+
+// Where frame bytes come from: one read into `out`, returning the count (0 at the end of the
+// stream). The socket in the client; memory in the fuzz target.
+using FrameByteSource = std::function<Result<size_t>(std::span<uint8_t> out)>;
+
+// Why the frame loop ended. `queue_open` is false only when the received-packet queue was closed.
+struct FrameLoopEnd {
+    bool queue_open = true;
+    Error error;
+};
+
+// The frame loop alone, reading through a 64 KiB buffer in front of `source`.
+FrameLoopEnd net_read_frames(const FrameByteSource& source, const Sender<ServerPacket>& received, DirectionKeys& keys);
+
+// The thread body: false when it ended because the received-packet queue is closed, else true.
+// The error that ended it is discarded.
+bool net_reader_thread(Sender<ServerPacket> received, TcpSocket socket, std::shared_ptr<std::atomic<bool>> reader_alive,
+                       DirectionKeys keys);
+
+// Filled by the reader thread when it ends; read by the connection thread after joining it.
+struct ReaderJoinRecord {
+    std::atomic<int> result{-1};  // -1: ended without a result, 0: false, 1: true
+};
+
+// The thread's entry routine: runs the body and stores its result in the join record.
+void net_reader_thread_start(Sender<ServerPacket> received, TcpSocket socket,
+                             std::shared_ptr<std::atomic<bool>> reader_alive, DirectionKeys keys,
+                             std::shared_ptr<ReaderJoinRecord> join);
+
+}  // namespace zo

@@ -1,0 +1,77 @@
+// Fixed values of the game connection's secure transport: labels and context strings shared with
+// the server, the hello layout, the error texts and the connection timings.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace zo {
+
+// Labels of the frame cipher and the key schedule. The server uses the same bytes; changing one
+// breaks every connection.
+inline constexpr std::string_view kFrameStreamLabel = "zo.stream.v2";  // 12 bytes
+inline constexpr std::string_view kFrameMacLabel = "zo.tag.v2";        // 9 bytes
+inline constexpr std::string_view kNonceEntropyLabel = "zo.transport.nonce.v2.0";   // 23 bytes
+inline constexpr std::string_view kKeyPairLabel = "zo.transport.x25519.v20";        // 23 bytes
+inline constexpr std::string_view kKeyScheduleContext =
+    "VardoZo 2024-01-01 Tessarel channel v2: session key schedule.";  // 61 bytes
+inline constexpr std::string_view kLabelClientToServerEnc = "c2s.enc";  // 7 bytes each
+inline constexpr std::string_view kLabelClientToServerMac = "c2s.mac";
+inline constexpr std::string_view kLabelServerToClientEnc = "s2c.enc";
+inline constexpr std::string_view kLabelServerToClientMac = "s2c.mac";
+
+static_assert(kFrameStreamLabel.size() == 12);
+static_assert(kFrameMacLabel.size() == 9);
+static_assert(kNonceEntropyLabel.size() == 23);
+static_assert(kKeyPairLabel.size() == 23);
+static_assert(kKeyScheduleContext.size() == 61);
+static_assert(kLabelClientToServerEnc.size() == 7 && kLabelClientToServerMac.size() == 7 &&
+              kLabelServerToClientEnc.size() == 7 && kLabelServerToClientMac.size() == 7);
+
+// Hellos: magic, version, status, nonce, public key.
+inline constexpr std::string_view kHelloMagic = "QVX2";
+inline constexpr uint16_t kHelloVersion = 2;
+inline constexpr size_t kHelloSize = 56;
+
+// Frames.
+inline constexpr uint32_t kFrameEncryptedFlag = 0x80000000u;
+inline constexpr size_t kFrameOverhead = 24;  // sequence (8) + tag (16)
+inline constexpr size_t kFrameTagSize = 16;
+inline constexpr size_t kFrameMaxPayload = 8388608;  // 8 MiB
+inline constexpr size_t kFrameMinBody = kFrameOverhead + 1;
+inline constexpr size_t kFrameMaxBody = kFrameMaxPayload + kFrameOverhead;
+inline constexpr size_t kFrameKeystreamBlock = 1024;
+
+inline constexpr std::string_view kErrTruncatedFrame = "Truncated Tessarel AEAD frame";
+inline constexpr std::string_view kErrSequenceMismatch =
+    "Tessarel sequence number mismatch (replay or out-of-order injection)";
+inline constexpr std::string_view kErrMacFailed = "Tessarel MAC authentication failed (tampered packet)";
+inline constexpr std::string_view kErrUnencryptedFrame = "Unencrypted frame rejected on Tessarel channel";
+inline constexpr std::string_view kErrBodyLength = "Invalid Tessarel body length: ";
+inline constexpr std::string_view kErrPacketDecode = "Failed to decode server packet: ";
+
+// The answer handed to the main loop when the server demands a newer client.
+inline constexpr std::string_view kUpdateRequiredType = "AUTH_RESULT";
+inline constexpr std::string_view kUpdateRequiredCode = "SERVER_MAINTENANCE";
+inline constexpr std::string_view kUpdateRequiredMessage =
+    "A new VardoZo update is now live — click UPDATE & RELAUNCH to download it automatically.";
+
+// The connection's timings; tests scale them down.
+struct NetTimings {
+    std::chrono::milliseconds connect_timeout{2400};
+    std::chrono::milliseconds failed_connect_pause{350};  // only while a request is held
+    std::chrono::milliseconds idle_wait{1200};            // disconnected, nothing held
+    std::chrono::milliseconds handshake_recv_timeout{4500};
+    std::chrono::milliseconds send_timeout{15000};
+    std::chrono::milliseconds failed_handshake_pause{900};
+    std::chrono::milliseconds send_poll{80};  // also the longest delay before a dead reader is seen
+    std::chrono::milliseconds probe_timeout_loopback{220};
+    std::chrono::milliseconds probe_timeout_remote{1800};
+};
+
+// Every timing multiplied by `factor` (at least 1 ms each).
+NetTimings net_timings_scaled(double factor);
+
+}  // namespace zo
