@@ -31,6 +31,7 @@ Result<ServerSession> accept_session(LoopbackServer& server, const ServerHelloPl
     ServerSession session;
     session.socket = std::move(*socket);
     (void)tcp_set_recv_timeout(session.socket, timeout);
+    session.read_timeout = timeout;
     if (auto r = tcp_read_exact(session.socket, session.client_hello); !r) {
         return forward_error(error_with_context("client hello", r.error()));
     }
@@ -54,17 +55,48 @@ Result<ServerSession> accept_session(LoopbackServer& server, const ServerHelloPl
     return session;
 }
 
+namespace {
+
+// Reads through the session's buffer, so a burst of small frames costs few reads.
+Status read_buffered(ServerSession& s, std::span<uint8_t> out) {
+    size_t done = 0;
+    while (done < out.size()) {
+        if (s.read_pos < s.read_buffer.size()) {
+            const size_t n = std::min(s.read_buffer.size() - s.read_pos, out.size() - done);
+            std::memcpy(out.data() + done, s.read_buffer.data() + s.read_pos, n);
+            s.read_pos += n;
+            done += n;
+            continue;
+        }
+        s.read_buffer.resize(65536);
+        s.read_pos = 0;
+        auto n = tcp_read_some(s.socket, s.read_buffer);
+        if (!n) {
+            s.read_buffer.clear();
+            return forward_error(n.error());
+        }
+        s.read_buffer.resize(*n);
+        if (*n == 0) return make_error("connection closed");
+    }
+    return {};
+}
+
+}  // namespace
+
 Result<ReceivedRequest> receive_request(ServerSession& session, std::chrono::milliseconds timeout) {
-    (void)tcp_set_recv_timeout(session.socket, timeout);
+    if (session.read_timeout != timeout) {
+        (void)tcp_set_recv_timeout(session.socket, timeout);
+        session.read_timeout = timeout;
+    }
     uint8_t word_bytes[4];
-    if (auto r = tcp_read_exact(session.socket, word_bytes); !r) return forward_error(r.error());
+    if (auto r = read_buffered(session, word_bytes); !r) return forward_error(r.error());
     uint32_t word = 0;
     std::memcpy(&word, word_bytes, 4);
     if ((word & kFrameEncryptedFlag) == 0) return make_error("clear frame flag");
     const uint32_t length = word & ~kFrameEncryptedFlag;
     if (length < kFrameMinBody || length > kFrameMaxBody) return make_error("bad body length");
     std::vector<uint8_t> body(length);
-    if (auto r = tcp_read_exact(session.socket, body); !r) return forward_error(r.error());
+    if (auto r = read_buffered(session, body); !r) return forward_error(r.error());
     ReceivedRequest out;
     std::memcpy(&out.sequence, body.data(), 8);
     auto plain = transport_open_frame(session.keys.receive, body);
@@ -103,8 +135,9 @@ Status send_dribbled(ServerSession& session, std::span<const uint8_t> bytes, std
 bool wait_for_close(ServerSession& session, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     uint8_t scratch[4096];
+    session.read_timeout = 50ms;
+    (void)tcp_set_recv_timeout(session.socket, 50ms);
     while (std::chrono::steady_clock::now() < deadline) {
-        (void)tcp_set_recv_timeout(session.socket, 50ms);
         auto n = tcp_read_some(session.socket, scratch);
         if (n && *n == 0) return true;
         if (!n && n.error().code != EAGAIN && n.error().code != EWOULDBLOCK) return true;

@@ -34,6 +34,9 @@ struct ServerSession {
     std::array<uint8_t, kHelloSize> client_hello{};
     SessionKeys keys;  // server view: send = server to client
     bool keyed = false;
+    std::vector<uint8_t> read_buffer;  // bytes read ahead of the current frame
+    size_t read_pos = 0;
+    std::chrono::milliseconds read_timeout{0};
 };
 
 struct ReceivedRequest {

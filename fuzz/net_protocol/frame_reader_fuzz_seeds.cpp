@@ -1,0 +1,66 @@
+// Writes the seed inputs of frame_reader_fuzz into the given folder: sealed server packets made by
+// the record writers, and raw streams with each kind of bad length word.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "net_protocol/frame_cipher.h"
+#include "net_protocol/wire/wire_samples.h"
+#include "platform/file_io.h"
+
+namespace {
+
+bool write_seed(const std::filesystem::path& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    auto ok = zo::write_file_atomic(dir / (name + ".bin"), bytes);
+    if (!ok) std::fprintf(stderr, "seeds: %s\n", zo::error_text(ok.error()).c_str());
+    return static_cast<bool>(ok);
+}
+
+// Mode 1 (sealed payloads), read size 256.
+std::vector<uint8_t> sealed_input(const std::vector<std::vector<uint8_t>>& payloads) {
+    std::vector<uint8_t> out = {1, 255};
+    for (const auto& p : payloads) {
+        out.push_back(static_cast<uint8_t>(p.size()));
+        out.push_back(static_cast<uint8_t>(p.size() >> 8));
+        out.insert(out.end(), p.begin(), p.end());
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <out-dir>\n", argv[0]);
+        return 2;
+    }
+    using namespace zo;
+    const std::filesystem::path out = argv[1];
+    bool ok = true;
+
+    ServerPacket auth;
+    auth.packet_type = "AUTH_RESULT";
+    auth.auth_result = AuthResult{};
+    ServerPacket sync;
+    sync.packet_type = "PLAYER_SYNC";
+    sync.player_sync = test::sample_player_sync(1, 1, 1, 1);
+    ok &= write_seed(out, "sealed_two", sealed_input({wire_encode(auth), wire_encode(sync)}));
+    ok &= write_seed(out, "sealed_snapshot", sealed_input({wire_encode(test::sample_world_snapshot(2, 2, 1))}));
+    ok &= write_seed(out, "sealed_short", sealed_input({{7}}));
+
+    // Raw: a real frame (as the fuzz keys seal it), then bad length words.
+    DirectionKeys keys;
+    keys.encryption_key.fill(0x42);
+    keys.mac_key.fill(0x24);
+    auto frame = *transport_seal_frame(keys, wire_encode(auth));
+    std::vector<uint8_t> raw = {0, 0};
+    raw.insert(raw.end(), frame.begin(), frame.end());
+    ok &= write_seed(out, "raw_frame", raw);
+    ok &= write_seed(out, "raw_clear_flag", {0, 3, 0x19, 0, 0, 0});
+    ok &= write_seed(out, "raw_short_body", {0, 3, 0x18, 0, 0, 0x80});
+    ok &= write_seed(out, "raw_long_body", {0, 3, 0x19, 0, 0x80, 0x80});
+    return ok ? 0 : 1;
+}
