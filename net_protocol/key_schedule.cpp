@@ -7,6 +7,7 @@
 
 #include "net_protocol/transport_constants.h"
 #include "platform/entropy.h"
+#include "platform/file_io.h"
 #include "vfs_pack/blake3_hash.h"
 
 namespace zo {

@@ -2,7 +2,6 @@
 
 #include <sodium.h>
 #include <sys/random.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -30,7 +29,6 @@ unsigned __int128 wall_clock_unix_ns() {
     return ns > 0 ? static_cast<unsigned __int128>(ns) : 0;
 }
 
-uint32_t current_process_id() { return static_cast<uint32_t>(::getpid()); }
 
 void wipe_secret(std::span<uint8_t> bytes) {
     if (!bytes.empty()) sodium_memzero(bytes.data(), bytes.size());

@@ -1,4 +1,4 @@
-// Process-level inputs to key generation: the OS random source, the wall clock and the process id.
+// Inputs to key generation: the OS random source and the wall clock (the process id is in file_io.h).
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,6 @@ namespace zo {
 void fill_os_random(std::span<uint8_t> out);
 // Nanoseconds since the Unix epoch; 0 if the clock reads earlier.
 unsigned __int128 wall_clock_unix_ns();
-uint32_t current_process_id();
 // Overwrites memory in a way the compiler may not drop.
 void wipe_secret(std::span<uint8_t> bytes);
 

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t at = 0;
     const zo::FrameByteSource source = [&](std::span<uint8_t> out) -> zo::Result<size_t> {
         const size_t n = std::min({out.size(), chunk, stream.size() - at});
-        std::memcpy(out.data(), stream.data() + at, n);
+        if (n > 0) std::memcpy(out.data(), stream.data() + at, n);
         at += n;
         return n;
     };

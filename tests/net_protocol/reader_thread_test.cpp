@@ -33,7 +33,7 @@ FrameByteSource memory_source(const std::vector<uint8_t>& bytes, size_t chunk) {
     auto pos = std::make_shared<size_t>(0);
     return [&bytes, chunk, pos](std::span<uint8_t> out) -> Result<size_t> {
         const size_t n = std::min({out.size(), chunk, bytes.size() - *pos});
-        std::memcpy(out.data(), bytes.data() + *pos, n);
+        if (n > 0) std::memcpy(out.data(), bytes.data() + *pos, n);
         *pos += n;
         return n;
     };
