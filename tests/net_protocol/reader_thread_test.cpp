@@ -122,7 +122,7 @@ TEST(ReaderThread, EndOfStreamMidBodyEndsWithTrue) {
     auto [client, server] = socket_pair();
     DirectionKeys sealer = fixed_keys();
     auto frame = *transport_seal_frame(sealer, wire_encode(test::sample_packet("CUT")));
-    frame.resize(frame.size() - 5);
+    frame.erase(frame.end() - 5, frame.end());
     ASSERT_TRUE(tcp_write_all(server, frame));
     tcp_close(server);
     auto [tx, rx] = make_channel<ServerPacket>();
