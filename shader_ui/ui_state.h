@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "net_protocol/item_record.h"
+#include "net_protocol/wire/item_record.h"
 #include "render_engine/app/settings/settings_record.h"
 
 namespace zo {

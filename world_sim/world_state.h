@@ -11,7 +11,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "net_protocol/item_record.h"
+#include "net_protocol/wire/item_record.h"
 #include "net_protocol/net_client.h"
 #include "ox_formats/ox_map.h"
 

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <map>
 
 #pragma GCC diagnostic push
@@ -279,6 +281,10 @@ TEST(SplashWindowRun, ShowsTheRealSplashWhenADisplayExists) {
 
 TEST(SplashWindowRun, RaisesARunningWindowByExactTitle) {
     if (!primary_screen_size()) GTEST_SKIP() << "no display";
+#if !defined(_WIN32)
+    // SDL can open an offscreen display without X, but raising goes through the X server.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+#endif
     auto window = create_splash_window("ZoTestWindowClass", "VardoZo", 0, 0, 64, 64);
     ASSERT_TRUE(window) << error_text(window.error());
     pump_splash_window_messages(*window);

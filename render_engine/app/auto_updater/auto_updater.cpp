@@ -23,4 +23,8 @@ UpdateOutcome run_auto_updater_standalone(std::string_view realm_address) {
     return UpdateOutcome{UpdateOutcome::Kind::OfflineFallback};
 }
 
+UpdateOutcome run_auto_updater(std::string_view realm_address, BootProgress&) {
+    return run_auto_updater_standalone(realm_address);
+}
+
 }  // namespace zo

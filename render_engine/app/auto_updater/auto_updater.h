@@ -7,6 +7,8 @@
 
 namespace zo {
 
+struct BootProgress;
+
 struct UpdateOutcome {
     enum class Kind : uint8_t { SkippedDevBuild, OfflineFallback, UpToDate, Synced, RestartingForSelfUpdate };
     Kind kind = Kind::OfflineFallback;
@@ -20,5 +22,9 @@ std::string update_outcome_text(const UpdateOutcome& outcome);
 // Brings the installation up to date on the calling thread, reporting into a boot progress of its
 // own that nothing else shares. Never fails: problems end in OfflineFallback.
 UpdateOutcome run_auto_updater_standalone(std::string_view realm_address);
+
+// The boot thread's update: reports boot stages 4 to 7 into the shared progress and stops early
+// once its shutdown flag is set.
+UpdateOutcome run_auto_updater(std::string_view realm_address, BootProgress& progress);
 
 }  // namespace zo

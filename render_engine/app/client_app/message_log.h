@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "net_protocol/item_record.h"
+#include "net_protocol/wire/item_record.h"
 #include "world_sim/world_state.h"
 
 namespace zo {

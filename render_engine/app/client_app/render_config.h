@@ -69,10 +69,20 @@ struct RenderConfig {
     uint16_t anisotropy = 8;
 
     // Device facts, filled at device creation.
+    GpuVendor gpu_vendor = GpuVendor::Other;
+    uint32_t pci_vendor_id = 0;
     uint32_t msaa_samples = 1;
-    uint8_t supported_msaa = 0;  // bits kMsaaBit2x, kMsaaBit4x, kMsaaBit8x
+    uint32_t max_msaa_samples = 1;
+    uint32_t max_texture_size = 2048;   // at least 2048
+    bool view_formats = false;          // textures may be viewed in their sRGB twin format
     bool bc_textures = false;
-    uint8_t backend_in_use = 0;  // numbered as graphics_backend
+    bool storage_texture_path = false;  // Direct3D 12 only
+    bool streamline_usable = false;
+    bool reflex_marker = false;
+    bool fidelityfx_found = false;
+    bool xess_found = false;
+    uint8_t supported_msaa = 0;  // bits kMsaaBit2x, kMsaaBit4x, kMsaaBit8x (device creation also sets bit 1)
+    uint8_t backend_in_use = 0;  // numbered as graphics_backend: 1 Direct3D 12, 2 Vulkan, 0 other
 };
 
 // Writes every settings-derived field, folding out-of-range values, and nothing else.

@@ -1,0 +1,8 @@
+// The session is not built yet: every client is offline.
+#include "net_protocol/net_client.h"
+
+namespace zo {
+
+NetClient net_client_connect(const std::string&) { return NetClient{}; }
+
+}  // namespace zo

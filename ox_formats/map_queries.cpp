@@ -1,0 +1,257 @@
+// Map queries: walking height, the deep-water rule, straight-line walkability and the walkable
+// layer built from bridge-like placed objects.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+#include "ox_formats/ox_map.h"
+#include "ox_formats/pose.h"
+#include "platform/numeric.h"
+
+namespace zo {
+
+namespace {
+
+constexpr float kMaxWorldCoord = 254.999f;
+constexpr float kWaterThresholdLift = 0.15f;
+constexpr float kMissingCellHeight = 1.65f;
+constexpr float kDeepWaterDepth = 0.25f;
+constexpr float kWaterSurfaceLift = 0.145f;
+constexpr float kVarnethWaterHeight = 1.68f;
+constexpr std::string_view kVarnethName = "Varneth";
+constexpr float kSamplesPerUnit = 4.0f;
+constexpr float kMinLayerWeight = 0.35f;
+constexpr float kMinDeckHeight = 0.35f;
+constexpr float kMinUpNormal = 0.6f;
+constexpr float kRasterMargin = 0.06f;
+constexpr float kBarycentricTolerance = 0.08f;
+constexpr float kTinyArea = 0.00001f;
+
+struct WalkableObject {
+    std::string_view code;
+    float rise_limit;
+};
+constexpr WalkableObject kWalkableObjects[] = {
+    {"ArchedFootbridge", 2.2f},        {"TowerStoneStairs", 3.5f},       {"FrozenStoneBridge", 0.48f},
+    {"DungeonBridgeDeck", 0.48f},      {"CitadelStoneSteps", 3.5f},      {"ElvenTerraceSteps", 3.5f},
+    {"TimberWalkwayDeckA", 2.2f},      {"TimberWalkwayDeckB", 2.2f},     {"GlacialRockBoulder", 0.65f},
+    {"StoneBridgeArchway", 0.48f},     {"ArenaRampartStairs", 3.5f},     {"StadiumStoneBridgeA", 2.2f},
+    {"StadiumStoneBridgeB", 2.2f},     {"ArenaStoneFloorSlab", 2.2f},    {"TimberPlatformPlank", 2.2f},
+    {"DungeonStoneBridgeA", 0.48f},    {"DungeonStoneBridgeB", 0.48f},   {"DungeonStoneBridgeC", 0.48f},
+    {"TimberStaircaseRamp", 3.5f},     {"DungeonEntranceGate", 0.45f},   {"TorchlitWoodenBridge", 0.35f},
+    {"TiravalGlacierStepA", 3.5f},     {"TiravalGlacierStepB", 3.5f},    {"TiravalWoodenWalkway", 0.48f},
+    {"ElvenWoodenFootbridge", 0.35f},  {"CitadelEntranceStairs", 3.5f},  {"GlacialRockOutcropMedium", 0.65f},
+    {"TiravalTimberBridgeMain", 0.48f}, {"TiravalTimberBridgeSpan", 0.48f},
+};
+static_assert(std::size(kWalkableObjects) == 29);
+
+constexpr std::string_view kCandidateMeshNames[] = {
+    "StoneBridgeArchway", "TorchlitWoodenBridge", "CitadelStoneSteps",    "DungeonEntranceGate",
+    "ElvenWoodenFootbridge", "ElvenTerraceSteps", "FrozenStoneBridge",    "GlacialRockOutcropMedium",
+    "GlacialRockBoulder", "CitadelEntranceStairs", "StadiumStoneBridge",  "ArchedFootbridge",
+    "ArenaRampartStairs", "ArenaStoneFloorSlab",  "TimberWalkwayDeck",    "TimberPlatformPlank",
+    "TimberStaircaseRamp", "DungeonStoneBridge",  "DungeonBridgeDeck",    "TowerStoneStairs",
+    "TiravalTimberBridge", "TiravalWoodenWalkway", "TiravalGlacierStep",
+};
+static_assert(std::size(kCandidateMeshNames) == 23);
+
+bool equals_ascii_ci(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+float cell(const OxMap& map, int64_t i, int64_t j) {
+    const uint64_t index = static_cast<uint64_t>(j) * kOxMapSide + static_cast<uint64_t>(i);
+    return index < map.heights.size() ? map.heights[index] : kMissingCellHeight;
+}
+
+bool open_cell(const OxMap& map, int64_t x, int64_t y) {
+    if (x < 0 || x > 255 || y < 0 || y > 255) return false;
+    const size_t index = static_cast<size_t>(y) * kOxMapSide + static_cast<size_t>(x);
+    return index < map.attributes.size() && (map.attributes[index] & kOxMapBlockedMask) == 0;
+}
+
+float coordinate(float v) {
+    if (v != v) v = 0.0f;  // NaN counts as 0 before anything indexes a grid
+    return std::clamp(v, 0.0f, kMaxWorldCoord);
+}
+
+bool finite3(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+int sample_index(float v, bool upper) {
+    const float f = upper ? std::ceil(v) : std::floor(v);
+    return std::clamp(saturating_cast<int>(f), 0, int(kOxWalkableLayerSide) - 1);
+}
+
+void rasterise(std::vector<float>& layer, const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, float limit) {
+    const glm::vec3 e1 = p1 - p0;
+    const glm::vec3 e2 = p2 - p0;
+    const glm::vec3 n = glm::cross(e1, e2);
+    const float len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    const float inv = 1.0f / len;
+    if (!std::isfinite(inv) || inv == 0.0f) return;
+    if (std::abs(n.y) / len <= kMinUpNormal) return;  // walls and steep faces
+    const float ymin = std::min({p0.y, p1.y, p2.y});
+    const float ymax = std::max({p0.y, p1.y, p2.y});
+    const float ymean = (p0.y + p1.y + p2.y) * (1.0f / 3.0f);
+    if (ymax < kMinDeckHeight || ymean > limit) return;
+
+    const int i_lo = sample_index((std::min({p0.x, p1.x, p2.x}) - kRasterMargin) * kSamplesPerUnit, false);
+    const int i_hi = sample_index((std::max({p0.x, p1.x, p2.x}) + kRasterMargin) * kSamplesPerUnit, true);
+    const int j_lo = sample_index((std::min({p0.z, p1.z, p2.z}) - kRasterMargin) * kSamplesPerUnit, false);
+    const int j_hi = sample_index((std::max({p0.z, p1.z, p2.z}) + kRasterMargin) * kSamplesPerUnit, true);
+    if (i_hi < i_lo || j_hi < j_lo) return;
+    const float d = e1.x * e2.z - e1.z * e2.x;
+    if (std::abs(d) < kTinyArea) return;
+
+    for (int j = j_lo; j <= j_hi; ++j) {
+        const float pz = (float(j) + 0.5f) * 0.25f - p0.z;
+        for (int i = i_lo; i <= i_hi; ++i) {
+            const float px = (float(i) + 0.5f) * 0.25f - p0.x;
+            float u = (e2.z * px - e2.x * pz) / d;  // weight of p1
+            float v = (e1.x * pz - e1.z * px) / d;  // weight of p2
+            if (u < -kBarycentricTolerance || v < -kBarycentricTolerance || 1.0f - u - v < -kBarycentricTolerance)
+                continue;
+            u = std::clamp(u, 0.0f, 1.0f);
+            v = std::clamp(v, 0.0f, 1.0f);
+            const float w0 = std::max(1.0f - u - v, 0.0f);
+            float h = (p1.y * u + p0.y * w0 + p2.y * v) / std::max(u + v + w0, kTinyArea);
+            h = std::clamp(h, ymin, ymax);
+            float& sample = layer[size_t(j) * kOxWalkableLayerSide + size_t(i)];
+            if (h > sample) sample = h;
+        }
+    }
+}
+
+}  // namespace
+
+float ox_map_cell_height(const OxMap& map, int32_t x, int32_t y, float threshold) {
+    const float h = cell(map, std::clamp(x, 0, 255), std::clamp(y, 0, 255));
+    if (!(map.water_level_y - kDeepWaterDepth > h)) return h;
+    // Deep water: walkable at the surface when a surrounding 2 x 2 block lies below the threshold.
+    const int64_t blocks[4][2] = {{x, y}, {int64_t{x} - 1, y}, {x, int64_t{y} - 1}, {int64_t{x} - 1, int64_t{y} - 1}};
+    for (const auto& b : blocks) {
+        const int64_t bx = b[0], by = b[1];
+        if (bx < 0 || bx >= 255 || by < 0 || by >= 255) continue;
+        if (!open_cell(map, bx, by)) continue;
+        const float m = (((cell(map, bx, by) + cell(map, bx + 1, by)) + cell(map, bx, by + 1)) + cell(map, bx + 1, by + 1)) *
+                        0.25f;
+        if (threshold > m)
+            return equals_ascii_ci(map.map_name, kVarnethName) ? kVarnethWaterHeight : map.water_level_y + kWaterSurfaceLift;
+    }
+    return h;
+}
+
+float ox_map_height_at(const OxMap& map, float x, float z) {
+    const float cx = coordinate(x);
+    const float cz = coordinate(z);
+    const int xi = saturating_cast<int>(std::floor(cx));
+    const int zi = saturating_cast<int>(std::floor(cz));
+    const float fx = cx - float(xi);
+    const float fz = cz - float(zi);
+    const float t = map.water_level_y + kWaterThresholdLift;
+    const float h00 = ox_map_cell_height(map, xi, zi, t);
+    const float h10 = ox_map_cell_height(map, xi + 1, zi, t);
+    const float h01 = ox_map_cell_height(map, xi, zi + 1, t);
+    const float h11 = ox_map_cell_height(map, xi + 1, zi + 1, t);
+    const float a = h00 + (h10 - h00) * fx;
+    const float b = h01 + (h11 - h01) * fx;
+    const float coarse = a + (b - a) * fz;
+
+    const std::vector<float>* layer = map.walkable_layer.get();
+    if (!layer || layer->size() != kOxWalkableLayerSize) return coarse;
+    const float u = std::clamp(cx * kSamplesPerUnit - 0.5f, 0.0f, 1023.0f);
+    const float w = std::clamp(cz * kSamplesPerUnit - 0.5f, 0.0f, 1023.0f);
+    const int c = std::min(saturating_cast<int>(std::floor(u)), 1022);
+    const int r = std::min(saturating_cast<int>(std::floor(w)), 1022);
+    const float fu = u - float(c);
+    const float fw = w - float(r);
+    const size_t base = size_t(r) * kOxWalkableLayerSide + size_t(c);
+    const float samples[4] = {(*layer)[base], (*layer)[base + 1], (*layer)[base + kOxWalkableLayerSide],
+                              (*layer)[base + kOxWalkableLayerSide + 1]};
+    const float weights[4] = {(1 - fu) * (1 - fw), fu * (1 - fw), (1 - fu) * fw, fu * fw};
+    float total = 0.0f, value = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        if (!std::isfinite(samples[i])) continue;
+        total += weights[i];
+        value += samples[i] * weights[i];
+    }
+    if (total > kMinLayerWeight) return std::fmax(coarse, value / total);  // a bridge never lowers the ground
+    return coarse;
+}
+
+bool ox_map_line_walkable(const OxMap& map, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    if (x0 == x1 && y0 == y1) return true;
+    if (x0 < 0 || x0 > 255 || y0 < 0 || y0 > 255) return false;
+    const int64_t dx = std::abs(int64_t{x1} - x0);
+    const int64_t dy = std::abs(int64_t{y1} - y0);
+    const int64_t sx = x1 > x0 ? 1 : -1;
+    const int64_t sy = y1 > y0 ? 1 : -1;
+    int64_t err = dx - dy;
+    int64_t x = x0, y = y0;
+    // Every step stays on open cells inside the grid, so the walk ends within 511 steps.
+    for (;;) {
+        if (!open_cell(map, x, y)) return false;
+        if (x == x1 && y == y1) return true;
+        const int64_t e2 = 2 * err;
+        if (e2 >= -dy && e2 <= dx) {
+            // A diagonal step must not squeeze between two blocked cells.
+            if (!open_cell(map, x + sx, y) && !open_cell(map, x, y + sy)) return false;
+            x += sx;
+            y += sy;
+            err += dx - dy;
+        } else if (e2 >= -dy) {
+            x += sx;
+            err -= dy;
+        } else {
+            y += sy;
+            err += dx;
+        }
+    }
+}
+
+void ox_map_walkable_objects(OxMap& map, std::span<const OxMapMesh> meshes) {
+    std::unordered_map<std::string_view, const OxMesh*> candidates;
+    for (const auto& m : meshes) {
+        const bool named = std::any_of(std::begin(kCandidateMeshNames), std::end(kCandidateMeshNames),
+                                       [&](std::string_view n) { return m.path.find(n) != std::string::npos; });
+        if (named) candidates.insert_or_assign(m.path, &m.mesh);
+    }
+    if (candidates.empty()) return;
+
+    auto layer = std::make_shared<std::vector<float>>(kOxWalkableLayerSize, -std::numeric_limits<float>::infinity());
+    std::vector<glm::vec3> world;
+    for (const auto& object : map.placed_objects) {
+        const auto* entry = std::find_if(std::begin(kWalkableObjects), std::end(kWalkableObjects),
+                                         [&](const WalkableObject& w) { return w.code == object.object_code; });
+        if (entry == std::end(kWalkableObjects)) continue;
+        const auto found = candidates.find(object.mesh_path);
+        if (found == candidates.end()) continue;
+        const OxMesh& mesh = *found->second;
+        if (mesh.indices.size() < 3) continue;
+
+        const glm::mat3 rotation = glm::mat3_cast(ox_quat_from_xyzw(object.rot));
+        world.resize(mesh.vertices.size());
+        for (size_t i = 0; i < mesh.vertices.size(); ++i)
+            world[i] = object.pos + rotation * (mesh.vertices[i].pos * object.scale);
+        const float limit = entry->rise_limit + object.pos.y;
+
+        for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+            const uint32_t i0 = mesh.indices[t], i1 = mesh.indices[t + 1], i2 = mesh.indices[t + 2];
+            // Indices past the vertex list and non-finite corners cannot be rasterised.
+            if (i0 >= world.size() || i1 >= world.size() || i2 >= world.size()) continue;
+            if (!finite3(world[i0]) || !finite3(world[i1]) || !finite3(world[i2])) continue;
+            rasterise(*layer, world[i0], world[i1], world[i2], limit);
+        }
+    }
+    map.walkable_layer = std::move(layer);
+}
+
+}  // namespace zo

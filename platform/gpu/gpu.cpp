@@ -1,0 +1,1481 @@
+// The GPU layer's front end: descriptor checks, object tables and command recording. Back ends
+// see only descriptors that passed these checks.
+#include <algorithm>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "platform/gpu/gpu_internal.h"
+#include "platform/log.h"
+
+namespace zo::gpu {
+
+namespace {
+
+const BackendOps* ops_for(Backend b) {
+    switch (b) {
+        case Backend::Vulkan: return &vulkan_backend_ops;
+        case Backend::Null: return &null_backend_ops;
+        default: return nullptr;
+    }
+}
+
+std::unexpected<Error> invalid(std::string_view what, std::string_view label, std::string detail) {
+    return make_error(fmt::format("Invalid {} '{}': {}", what, label, detail));
+}
+
+template <typename Record, typename H>
+Result<H> insert(DeviceImpl& d, Table<Record>& table, Record record) {
+    // Caller holds d.mutex.
+    uint32_t id = d.next_id++;
+    table.emplace(id, std::move(record));
+    return H{id};
+}
+
+template <typename Record, typename H>
+bool exists(DeviceImpl& d, Table<Record>& table, H h) {
+    std::lock_guard lock(d.mutex);
+    return h && table.count(h.id) != 0;
+}
+
+uint32_t mip_count_for(Extent3d size, TextureDimension dim) {
+    uint32_t m = std::max(size.width, size.height);
+    if (dim == TextureDimension::D3) m = std::max(m, size.depth_or_array_layers);
+    uint32_t n = 1;
+    while (m > 1) {
+        m >>= 1;
+        ++n;
+    }
+    return n;
+}
+
+bool sample_type_fits(TextureSampleType want, TextureFormat format, bool filterable) {
+    if (is_depth_format(format)) return want == TextureSampleType::Depth || want == TextureSampleType::UnfilterableFloat;
+    if (format == TextureFormat::R32Uint) return want == TextureSampleType::Uint;
+    switch (want) {
+        case TextureSampleType::Float: return filterable;
+        case TextureSampleType::UnfilterableFloat: return true;
+        default: return false;
+    }
+}
+
+TextureViewDimension default_view_dimension(const TextureDescriptor& t) {
+    switch (t.dimension) {
+        case TextureDimension::D1: return TextureViewDimension::D1;
+        case TextureDimension::D3: return TextureViewDimension::D3;
+        case TextureDimension::D2:
+            return t.size.depth_or_array_layers > 1 ? TextureViewDimension::D2Array : TextureViewDimension::D2;
+    }
+    return TextureViewDimension::D2;
+}
+
+}  // namespace
+
+// ---- limits ----------------------------------------------------------------------------------
+
+std::string first_unsupported_limit(const Limits& r, const Limits& a) {
+#define ZO_MAX_LIMIT(f) \
+    if (r.f > a.f) return fmt::format("limit '{}' value {} is better than allowed {}", #f, r.f, a.f);
+#define ZO_MIN_LIMIT(f) \
+    if (r.f < a.f) return fmt::format("limit '{}' value {} is better than allowed {}", #f, r.f, a.f);
+    ZO_MAX_LIMIT(max_texture_dimension_1d)
+    ZO_MAX_LIMIT(max_texture_dimension_2d)
+    ZO_MAX_LIMIT(max_texture_dimension_3d)
+    ZO_MAX_LIMIT(max_texture_array_layers)
+    ZO_MAX_LIMIT(max_bind_groups)
+    ZO_MAX_LIMIT(max_bindings_per_bind_group)
+    ZO_MAX_LIMIT(max_dynamic_uniform_buffers_per_pipeline_layout)
+    ZO_MAX_LIMIT(max_dynamic_storage_buffers_per_pipeline_layout)
+    ZO_MAX_LIMIT(max_sampled_textures_per_shader_stage)
+    ZO_MAX_LIMIT(max_samplers_per_shader_stage)
+    ZO_MAX_LIMIT(max_storage_buffers_per_shader_stage)
+    ZO_MAX_LIMIT(max_storage_textures_per_shader_stage)
+    ZO_MAX_LIMIT(max_uniform_buffers_per_shader_stage)
+    ZO_MAX_LIMIT(max_uniform_buffer_binding_size)
+    ZO_MAX_LIMIT(max_storage_buffer_binding_size)
+    ZO_MAX_LIMIT(max_vertex_buffers)
+    ZO_MAX_LIMIT(max_buffer_size)
+    ZO_MAX_LIMIT(max_vertex_attributes)
+    ZO_MAX_LIMIT(max_vertex_buffer_array_stride)
+    ZO_MIN_LIMIT(min_uniform_buffer_offset_alignment)
+    ZO_MIN_LIMIT(min_storage_buffer_offset_alignment)
+    ZO_MAX_LIMIT(max_inter_stage_shader_components)
+    ZO_MAX_LIMIT(max_color_attachments)
+    ZO_MAX_LIMIT(max_color_attachment_bytes_per_sample)
+    ZO_MAX_LIMIT(max_compute_workgroup_storage_size)
+    ZO_MAX_LIMIT(max_compute_invocations_per_workgroup)
+    ZO_MAX_LIMIT(max_compute_workgroup_size_x)
+    ZO_MAX_LIMIT(max_compute_workgroup_size_y)
+    ZO_MAX_LIMIT(max_compute_workgroup_size_z)
+    ZO_MAX_LIMIT(max_compute_workgroups_per_dimension)
+    ZO_MAX_LIMIT(max_push_constant_size)
+    ZO_MAX_LIMIT(max_non_sampler_bindings)
+#undef ZO_MAX_LIMIT
+#undef ZO_MIN_LIMIT
+    return {};
+}
+
+// ---- instance and adapters -------------------------------------------------------------------
+
+InstanceImpl::~InstanceImpl() { vulkan_destroy_instance(*this); }
+
+void note_validation_message(InstanceImpl& instance, std::string text) {
+    instance.message_count.fetch_add(1);
+    std::lock_guard lock(instance.messages_mutex);
+    if (instance.messages.size() < 64) instance.messages.push_back(std::move(text));
+}
+
+Result<Instance> create_instance(const InstanceDescriptor& desc) {
+    auto impl = std::make_shared<InstanceImpl>();
+    impl->desc = desc;
+    if (desc.backends & backend_bit(Backend::Vulkan)) {
+        // No Vulkan loader or driver: the instance simply has no Vulkan adapters.
+        auto st = vulkan_create_instance(*impl);
+        if (!st) {
+            // Asked-for validation must not silently vanish; otherwise no Vulkan means no adapters.
+            if (desc.flags & InstanceFlagValidation) return forward_error(st.error());
+            log_line("GPU", "Vulkan is not available: " + error_text(st.error()));
+        }
+    }
+    return Instance{impl};
+}
+
+uint32_t validation_message_count(const Instance& instance) {
+    return instance.impl ? instance.impl->message_count.load() : 0;
+}
+
+std::vector<std::string> validation_messages(const Instance& instance) {
+    if (!instance.impl) return {};
+    std::lock_guard lock(instance.impl->messages_mutex);
+    return instance.impl->messages;
+}
+
+std::vector<Adapter> enumerate_adapters(const Instance& instance, BackendMask backends) {
+    std::vector<Adapter> out;
+    if (!instance.impl) return out;
+    backends &= instance.impl->desc.backends;
+    for (Backend b : {Backend::Vulkan, Backend::Null}) {
+        if (!(backends & backend_bit(b))) continue;
+        for (auto& a : ops_for(b)->enumerate_adapters(instance.impl)) out.push_back(Adapter{a});
+    }
+    return out;
+}
+
+std::optional<Adapter> request_adapter(const Instance& instance, const RequestAdapterOptions& options) {
+    auto all = enumerate_adapters(instance, instance.impl ? instance.impl->desc.backends : 0);
+    std::vector<Adapter> fit;
+    for (auto& a : all) {
+        if (options.compatible_surface && !adapter_is_surface_supported(a, *options.compatible_surface)) continue;
+        bool software = a.impl->info.device_type == DeviceType::Cpu;
+        if (options.force_fallback_adapter && !software) continue;
+        fit.push_back(a);
+    }
+    if (fit.empty()) return std::nullopt;
+    auto rank = [&](const Adapter& a) {
+        switch (a.impl->info.device_type) {
+            case DeviceType::DiscreteGpu: return options.power_preference == PowerPreference::LowPower ? 1 : 0;
+            case DeviceType::IntegratedGpu: return options.power_preference == PowerPreference::LowPower ? 0 : 1;
+            case DeviceType::VirtualGpu: return 2;
+            case DeviceType::Other: return 3;
+            case DeviceType::Cpu: return 4;
+        }
+        return 5;
+    };
+    std::stable_sort(fit.begin(), fit.end(), [&](const Adapter& x, const Adapter& y) { return rank(x) < rank(y); });
+    return fit.front();
+}
+
+AdapterInfo adapter_info(const Adapter& a) { return a.impl->info; }
+Limits adapter_limits(const Adapter& a) { return a.impl->limits; }
+Features adapter_features(const Adapter& a) { return a.impl->features; }
+DownlevelCapabilities adapter_downlevel_capabilities(const Adapter& a) { return a.impl->downlevel; }
+TextureFormatFeatures adapter_texture_format_features(const Adapter& a, TextureFormat f) {
+    return a.impl->ops->format_features(*a.impl, f);
+}
+bool adapter_is_surface_supported(const Adapter& a, const Surface& s) {
+    if (!s.impl) return false;
+    return a.impl->ops->surface_supported(*a.impl, *s.impl);
+}
+
+Result<std::pair<Device, Queue>> request_device(const Adapter& adapter, const DeviceDescriptor& desc) {
+    auto& a = *adapter.impl;
+    if (Features missing = desc.required_features & ~a.features)
+        return make_error(fmt::format("Device '{}': unsupported features 0x{:x}", desc.label, missing));
+    if (auto bad = first_unsupported_limit(desc.required_limits, a.limits); !bad.empty())
+        return make_error(fmt::format("Device '{}': {}", desc.label, bad));
+    auto d = std::make_shared<DeviceImpl>();
+    d->adapter = adapter.impl;
+    d->ops = a.ops;
+    d->label = desc.label;
+    d->features = desc.required_features;
+    d->limits = desc.required_limits;
+    if (auto st = a.ops->create_device(*d, desc); !st) {
+        d->ops = nullptr;  // nothing to tear down
+        return forward_error(st.error());
+    }
+    return std::pair<Device, Queue>{Device{d}, Queue{d}};
+}
+
+Features device_features(const Device& d) { return d.impl->features; }
+Limits device_limits(const Device& d) { return d.impl->limits; }
+AdapterInfo device_adapter_info(const Device& d) { return d.impl->adapter->info; }
+void device_wait_idle(const Device& d) { d.impl->ops->wait_idle(*d.impl); }
+
+std::vector<std::string> null_backend_log(const Device& d) {
+    std::lock_guard lock(d.impl->log_mutex);
+    return d.impl->log;
+}
+
+DeviceImpl::~DeviceImpl() {
+    if (!ops) return;
+    ops->wait_idle(*this);
+    // Dependents first.
+    for (auto& [id, r] : bind_groups) ops->destroy_bind_group(*this, r);
+    for (auto& [id, r] : render_pipelines) ops->destroy_render_pipeline(*this, r);
+    for (auto& [id, r] : compute_pipelines) ops->destroy_compute_pipeline(*this, r);
+    for (auto& [id, r] : pipeline_layouts) ops->destroy_pipeline_layout(*this, r);
+    for (auto& [id, r] : bind_group_layouts) ops->destroy_bind_group_layout(*this, r);
+    for (auto& [id, r] : pipeline_caches) ops->destroy_pipeline_cache(*this, r);
+    for (auto& [id, r] : shaders) ops->destroy_shader(*this, r);
+    for (auto& [id, r] : samplers) ops->destroy_sampler(*this, r);
+    for (auto& [id, r] : views) ops->destroy_view(*this, r);
+    for (auto& [id, r] : textures)
+        if (!r.swapchain_image) ops->destroy_texture(*this, r);
+    for (auto& [id, r] : buffers) ops->destroy_buffer(*this, r);
+    ops->destroy_device(*this);
+}
+
+// ---- resources -------------------------------------------------------------------------------
+
+Result<Buffer> create_buffer(const Device& device, const BufferDescriptor& desc) {
+    auto& d = *device.impl;
+    if (desc.usage == 0) return invalid("buffer", desc.label, "no usage");
+    if ((desc.usage & BufferUsageMapRead) && (desc.usage & ~(BufferUsageMapRead | BufferUsageCopyDst)))
+        return invalid("buffer", desc.label, "MapRead combines only with CopyDst");
+    if ((desc.usage & BufferUsageMapWrite) && (desc.usage & ~(BufferUsageMapWrite | BufferUsageCopySrc)))
+        return invalid("buffer", desc.label, "MapWrite combines only with CopySrc");
+    if (desc.size > d.limits.max_buffer_size)
+        return invalid("buffer", desc.label, fmt::format("size {} above the limit {}", desc.size, d.limits.max_buffer_size));
+    BufferRecord r;
+    r.desc = desc;
+    r.desc.size = std::max<uint64_t>(desc.size, 4);  // zero-sized buffers still get a native object
+    if (auto st = d.ops->create_buffer(d, r); !st) return forward_error(st.error());
+    std::lock_guard lock(d.mutex);
+    return insert<BufferRecord, Buffer>(d, d.buffers, std::move(r));
+}
+
+uint64_t buffer_size(const Device& device, Buffer b) {
+    std::lock_guard lock(device.impl->mutex);
+    auto* r = find_record(device.impl->buffers, b);
+    return r ? r->desc.size : 0;
+}
+
+Result<Buffer> create_buffer_init(const Device& device, std::string label, std::span<const uint8_t> contents,
+                                  BufferUsages usage) {
+    uint64_t size = (contents.size() + 3) & ~uint64_t{3};
+    auto b = create_buffer(device, {label, size, usage | BufferUsageCopyDst});
+    if (!b) return b;
+    std::vector<uint8_t> padded(contents.begin(), contents.end());
+    padded.resize(size, 0);
+    if (auto st = queue_write_buffer(Queue{device.impl}, *b, 0, padded); !st) {
+        release(device, *b);
+        return forward_error(st.error());
+    }
+    return b;
+}
+
+Result<Texture> create_texture(const Device& device, const TextureDescriptor& desc) {
+    auto& d = *device.impl;
+    const auto& L = d.limits;
+    auto bad = [&](std::string detail) { return invalid("texture", desc.label, std::move(detail)); };
+    if (desc.format == TextureFormat::Undefined) return bad("no format");
+    if (desc.format.kind == TextureFormatKind::Astc) return bad("ASTC textures are not supported");
+    if (desc.usage == 0) return bad("no usage");
+    if (desc.size.width == 0 || desc.size.height == 0 || desc.size.depth_or_array_layers == 0) return bad("empty size");
+    uint32_t max_dim = desc.dimension == TextureDimension::D1   ? L.max_texture_dimension_1d
+                       : desc.dimension == TextureDimension::D2 ? L.max_texture_dimension_2d
+                                                                : L.max_texture_dimension_3d;
+    if (desc.size.width > max_dim || desc.size.height > max_dim)
+        return bad(fmt::format("size {}x{} above the limit {}", desc.size.width, desc.size.height, max_dim));
+    if (desc.dimension == TextureDimension::D2 && desc.size.depth_or_array_layers > L.max_texture_array_layers)
+        return bad("too many array layers");
+    if (desc.mip_level_count == 0 || desc.mip_level_count > mip_count_for(desc.size, desc.dimension))
+        return bad(fmt::format("{} mip levels", desc.mip_level_count));
+    if (is_compressed_format(desc.format)) {
+        if (!(d.features & FeatureTextureCompressionBc)) return bad("BC formats need the BC compression feature");
+        if (desc.size.width % 4 || desc.size.height % 4) return bad("BC texture size must be a multiple of 4");
+        if (desc.usage & (TextureUsageRenderAttachment | TextureUsageStorageBinding))
+            return bad("a BC texture cannot be rendered to or stored to");
+    }
+    TextureFormatFeatures ff = d.ops->format_features(*d.adapter, desc.format);
+    if (desc.usage & ~ff.allowed_usages) return bad(fmt::format("usage not allowed for {}", format_name(desc.format)));
+    if (desc.sample_count != 1) {
+        uint32_t flag = desc.sample_count == 2   ? FormatFeatureMultisampleX2
+                        : desc.sample_count == 4 ? FormatFeatureMultisampleX4
+                        : desc.sample_count == 8 ? FormatFeatureMultisampleX8
+                        : desc.sample_count == 16 ? FormatFeatureMultisampleX16
+                                                  : 0u;
+        if (!flag || !(ff.flags & flag))
+            return bad(fmt::format("{} samples not supported for {}", desc.sample_count, format_name(desc.format)));
+        if (desc.dimension != TextureDimension::D2 || desc.mip_level_count != 1 || desc.size.depth_or_array_layers != 1)
+            return bad("a multisampled texture is 2D with one level and one layer");
+        if (!(desc.usage & TextureUsageRenderAttachment) || (desc.usage & TextureUsageStorageBinding))
+            return bad("a multisampled texture must be a render attachment and not storage");
+    }
+    if (is_depth_format(desc.format) && desc.dimension != TextureDimension::D2) return bad("depth textures are 2D");
+    for (auto vf : desc.view_formats)
+        if (vf != desc.format && vf != srgb_twin(desc.format) && vf != linear_twin(desc.format))
+            return bad(fmt::format("view format {} differs by more than sRGB", format_name(vf)));
+    TextureRecord r;
+    r.desc = desc;
+    if (auto st = d.ops->create_texture(d, r); !st) return forward_error(st.error());
+    std::lock_guard lock(d.mutex);
+    return insert<TextureRecord, Texture>(d, d.textures, std::move(r));
+}
+
+TextureDescriptor texture_descriptor(const Device& device, Texture t) {
+    std::lock_guard lock(device.impl->mutex);
+    auto* r = find_record(device.impl->textures, t);
+    return r ? r->desc : TextureDescriptor{};
+}
+
+Result<TextureView> create_texture_view(const Device& device, Texture texture, const TextureViewDescriptor& desc) {
+    auto& d = *device.impl;
+    TextureRecord tex;
+    {
+        std::lock_guard lock(d.mutex);
+        auto* r = find_record(d.textures, texture);
+        if (!r) return invalid("texture view", desc.label, "unknown texture");
+        tex = *r;
+    }
+    auto bad = [&](std::string detail) { return invalid("texture view", desc.label, std::move(detail)); };
+    ViewRecord v;
+    v.texture = texture;
+    v.desc = desc;
+    if (v.desc.format == TextureFormat::Undefined) v.desc.format = tex.desc.format;
+    if (v.desc.dimension == TextureViewDimension::Undefined) v.desc.dimension = default_view_dimension(tex.desc);
+    if (v.desc.format != tex.desc.format &&
+        std::find(tex.desc.view_formats.begin(), tex.desc.view_formats.end(), v.desc.format) == tex.desc.view_formats.end())
+        return bad(fmt::format("format {} is not among the texture's view formats", format_name(v.desc.format)));
+    uint32_t layers = tex.desc.dimension == TextureDimension::D3 ? 1 : tex.desc.size.depth_or_array_layers;
+    if (v.desc.base_mip_level >= tex.desc.mip_level_count) return bad("base mip level out of range");
+    if (v.desc.mip_level_count == 0) v.desc.mip_level_count = tex.desc.mip_level_count - v.desc.base_mip_level;
+    if (v.desc.base_mip_level + v.desc.mip_level_count > tex.desc.mip_level_count) return bad("mip range out of range");
+    if (v.desc.base_array_layer >= layers) return bad("base array layer out of range");
+    if (v.desc.array_layer_count == 0) v.desc.array_layer_count = layers - v.desc.base_array_layer;
+    if (v.desc.base_array_layer + v.desc.array_layer_count > layers) return bad("layer range out of range");
+    switch (v.desc.dimension) {
+        case TextureViewDimension::D2:
+            if (v.desc.array_layer_count != 1) return bad("a 2D view has one layer");
+            break;
+        case TextureViewDimension::Cube:
+            if (v.desc.array_layer_count != 6) return bad("a cube view has six layers");
+            break;
+        case TextureViewDimension::CubeArray:
+            if (v.desc.array_layer_count % 6) return bad("a cube array view has a multiple of six layers");
+            break;
+        default: break;
+    }
+    if ((v.desc.dimension == TextureViewDimension::D3) != (tex.desc.dimension == TextureDimension::D3))
+        return bad("view dimension does not fit the texture");
+    if (auto st = d.ops->create_view(d, tex, v); !st) return forward_error(st.error());
+    std::lock_guard lock(d.mutex);
+    return insert<ViewRecord, TextureView>(d, d.views, std::move(v));
+}
+
+Result<Sampler> create_sampler(const Device& device, const SamplerDescriptor& desc) {
+    auto& d = *device.impl;
+    if (desc.lod_min_clamp < 0 || desc.lod_max_clamp < desc.lod_min_clamp)
+        return invalid("sampler", desc.label, "bad level-of-detail clamp");
+    if (desc.anisotropy_clamp < 1) return invalid("sampler", desc.label, "anisotropy clamp below 1");
+    if (desc.anisotropy_clamp > 1 && (desc.mag_filter != FilterMode::Linear || desc.min_filter != FilterMode::Linear ||
+                                      desc.mipmap_filter != FilterMode::Linear))
+        return invalid("sampler", desc.label, "anisotropic filtering needs linear filters");
+    SamplerRecord r;
+    r.desc = desc;
+    r.desc.anisotropy_clamp = std::min<uint16_t>(desc.anisotropy_clamp, 16);
+    if (auto st = d.ops->create_sampler(d, r); !st) return forward_error(st.error());
+    std::lock_guard lock(d.mutex);
+    return insert<SamplerRecord, Sampler>(d, d.samplers, std::move(r));
+}
+
+Result<ShaderModule> create_shader_module(const Device& device, const ShaderModuleDescriptor& desc) {
+    auto& d = *device.impl;
+    if (desc.spirv.size() < 20 || desc.spirv.size() % 4 != 0)
+        return invalid("shader module", desc.label, "SPIR-V must be whole words with a header");
+    ShaderRecord r;
+    r.label = desc.label;
+    r.words.resize(desc.spirv.size() / 4);
+    std::memcpy(r.words.data(), desc.spirv.data(), desc.spirv.size());
+    if (r.words[0] != 0x07230203u) return invalid("shader module", desc.label, "not SPIR-V (bad magic number)");
+    if (auto st = d.ops->create_shader(d, r); !st) return forward_error(st.error());
+    std::lock_guard lock(d.mutex);
+    return insert<ShaderRecord, ShaderModule>(d, d.shaders, std::move(r));
+}
+
+// ---- binding ---------------------------------------------------------------------------------
+
+BindGroupLayoutEntry uniform_entry(uint32_t binding, ShaderStages visibility, bool dynamic) {
+    BindGroupLayoutEntry e;
+    e.binding = binding;
+    e.visibility = visibility;
+    e.kind = BindingKind::Buffer;
+    e.buffer = {BufferBindingType::Uniform, dynamic, 0};
+    return e;
+}
+BindGroupLayoutEntry storage_entry(uint32_t binding, ShaderStages visibility, bool read_only) {
+    BindGroupLayoutEntry e;
+    e.binding = binding;
+    e.visibility = visibility;
+    e.kind = BindingKind::Buffer;
+    e.buffer = {read_only ? BufferBindingType::ReadOnlyStorage : BufferBindingType::Storage, false, 0};
+    return e;
+}
+BindGroupLayoutEntry sampler_entry(uint32_t binding, ShaderStages visibility, SamplerBindingType type) {
+    BindGroupLayoutEntry e;
+    e.binding = binding;
+    e.visibility = visibility;
+    e.kind = BindingKind::Sampler;
+    e.sampler.type = type;
+    return e;
+}
+BindGroupLayoutEntry texture_entry(uint32_t binding, ShaderStages visibility, TextureSampleType sample_type,
+                                   TextureViewDimension dimension, bool multisampled) {
+    BindGroupLayoutEntry e;
+    e.binding = binding;
+    e.visibility = visibility;
+    e.kind = BindingKind::Texture;
+    e.texture = {sample_type, dimension, multisampled};
+    return e;
+}
+BindGroupLayoutEntry storage_texture_entry(uint32_t binding, ShaderStages visibility, TextureFormat format,
+                                           StorageTextureAccess access) {
+    BindGroupLayoutEntry e;
+    e.binding = binding;
+    e.visibility = visibility;
+    e.kind = BindingKind::StorageTexture;
+    e.storage_texture = {access, format, TextureViewDimension::D2};
+    return e;
+}
+BindGroupEntry bind_buffer(uint32_t binding, Buffer buffer, uint64_t offset, uint64_t size) {
+    BindGroupEntry e;
+    e.binding = binding;
+    e.kind = BindingKind::Buffer;
+    e.buffer = {buffer, offset, size};
+    return e;
+}
+BindGroupEntry bind_sampler(uint32_t binding, Sampler sampler) {
+    BindGroupEntry e;
+    e.binding = binding;
+    e.kind = BindingKind::Sampler;
+    e.sampler = sampler;
+    return e;
+}
+BindGroupEntry bind_view(uint32_t binding, TextureView view) {
+    BindGroupEntry e;
+    e.binding = binding;
+    e.kind = BindingKind::Texture;
+    e.view = view;
+    return e;
+}
+
+Result<BindGroupLayout> create_bind_group_layout(const Device& device, const BindGroupLayoutDescriptor& desc) {
+    auto& d = *device.impl;
+    auto bad = [&](std::string detail) { return invalid("bind group layout", desc.label, std::move(detail)); };
+    BindGroupLayoutRecord r;
+    r.desc = desc;
+    auto& es = r.desc.entries;
+    std::sort(es.begin(), es.end(), [](auto& a, auto& b) { return a.binding < b.binding; });
+    uint32_t dyn_uniform = 0, dyn_storage = 0;
+    for (size_t i = 0; i < es.size(); ++i) {
+        const auto& e = es[i];
+        if (i > 0 && es[i - 1].binding == e.binding) return bad(fmt::format("binding {} appears twice", e.binding));
+        if (e.binding >= d.limits.max_bindings_per_bind_group) return bad(fmt::format("binding {} too large", e.binding));
+        if (e.visibility == 0) return bad(fmt::format("binding {} is visible to no stage", e.binding));
+        if (e.kind == BindingKind::StorageTexture && e.storage_texture.access != StorageTextureAccess::ReadOnly &&
+            (e.visibility & ShaderStageVertex))
+            return bad(fmt::format("binding {}: writable storage in a vertex shader", e.binding));
+        if (e.kind == BindingKind::Buffer && e.buffer.type != BufferBindingType::ReadOnlyStorage &&
+            e.buffer.type != BufferBindingType::Uniform && (e.visibility & ShaderStageVertex))
+            return bad(fmt::format("binding {}: writable storage in a vertex shader", e.binding));
+        if (e.kind == BindingKind::Texture && e.texture.multisampled &&
+            (e.texture.view_dimension != TextureViewDimension::D2 || e.texture.sample_type == TextureSampleType::Float))
+            return bad(fmt::format("binding {}: a multisampled texture is 2D and not filterable", e.binding));
+        if (e.kind == BindingKind::Buffer && e.buffer.has_dynamic_offset)
+            (e.buffer.type == BufferBindingType::Uniform ? dyn_uniform : dyn_storage)++;
+    }
+    if (es.size() > d.limits.max_bindings_per_bind_group) return bad("too many entries");
+    if (dyn_uniform > d.limits.max_dynamic_uniform_buffers_per_pipeline_layout) return bad("too many dynamic uniform buffers");
+    if (dyn_storage > d.limits.max_dynamic_storage_buffers_per_pipeline_layout) return bad("too many dynamic storage buffers");
+    for (ShaderStages stage : {ShaderStageVertex, ShaderStageFragment, ShaderStageCompute}) {
+        uint32_t n[4] = {};
+        uint32_t uniforms = 0;
+        for (auto& e : es) {
+            if (!(e.visibility & stage)) continue;
+            if (e.kind == BindingKind::Buffer && e.buffer.type == BufferBindingType::Uniform) ++uniforms;
+            else ++n[static_cast<int>(e.kind)];
+        }
+        if (uniforms > d.limits.max_uniform_buffers_per_shader_stage) return bad("too many uniform buffers in one stage");
+        if (n[0] > d.limits.max_storage_buffers_per_shader_stage) return bad("too many storage buffers in one stage");
+        if (n[1] > d.limits.max_samplers_per_shader_stage) return bad("too many samplers in one stage");
+        if (n[2] > d.limits.max_sampled_textures_per_shader_stage) return bad("too many textures in one stage");
+        if (n[3] > d.limits.max_storage_textures_per_shader_stage) return bad("too many storage textures in one stage");
+    }
+    if (auto st = d.ops->create_bind_group_layout(d, r); !st) return forward_error(st.error());
+    std::lock_guard lock(d.mutex);
+    return insert<BindGroupLayoutRecord, BindGroupLayout>(d, d.bind_group_layouts, std::move(r));
+}
+
+Result<BindGroup> create_bind_group(const Device& device, const BindGroupDescriptor& desc) {
+    auto& d = *device.impl;
+    auto bad = [&](std::string detail) { return invalid("bind group", desc.label, std::move(detail)); };
+    std::lock_guard lock(d.mutex);
+    auto* layout = find_record(d.bind_group_layouts, desc.layout);
+    if (!layout) return bad("unknown layout");
+    BindGroupRecord r;
+    r.desc = desc;
+    auto& es = r.desc.entries;
+    std::sort(es.begin(), es.end(), [](auto& a, auto& b) { return a.binding < b.binding; });
+    const auto& ls = layout->desc.entries;
+    if (es.size() != ls.size())
+        return bad(fmt::format("{} entries for a layout of {}", es.size(), ls.size()));
+    for (size_t i = 0; i < es.size(); ++i) {
+        auto& e = es[i];
+        const auto& l = ls[i];
+        if (e.binding != l.binding) return bad(fmt::format("binding {} is not in the layout", e.binding));
+        bool entry_is_view = e.kind == BindingKind::Texture || e.kind == BindingKind::StorageTexture;
+        bool layout_is_view = l.kind == BindingKind::Texture || l.kind == BindingKind::StorageTexture;
+        if (entry_is_view != layout_is_view || (!entry_is_view && e.kind != l.kind))
+            return bad(fmt::format("binding {} has the wrong kind of resource", e.binding));
+        switch (l.kind) {
+            case BindingKind::Buffer: {
+                auto* b = find_record(d.buffers, e.buffer.buffer);
+                if (!b) return bad(fmt::format("binding {}: unknown buffer", e.binding));
+                bool uniform = l.buffer.type == BufferBindingType::Uniform;
+                BufferUsages need = uniform ? BufferUsageUniform : BufferUsageStorage;
+                if (!(b->desc.usage & need))
+                    return bad(fmt::format("binding {}: buffer '{}' lacks {} usage", e.binding, b->desc.label,
+                                           uniform ? "Uniform" : "Storage"));
+                uint32_t align = uniform ? d.limits.min_uniform_buffer_offset_alignment
+                                         : d.limits.min_storage_buffer_offset_alignment;
+                if (e.buffer.offset % align) return bad(fmt::format("binding {}: offset {} not aligned to {}", e.binding, e.buffer.offset, align));
+                if (e.buffer.offset >= b->desc.size) return bad(fmt::format("binding {}: offset past the buffer", e.binding));
+                if (e.buffer.size == 0) e.buffer.size = b->desc.size - e.buffer.offset;
+                if (e.buffer.offset + e.buffer.size > b->desc.size)
+                    return bad(fmt::format("binding {}: range past the end of '{}'", e.binding, b->desc.label));
+                uint64_t max = uniform ? d.limits.max_uniform_buffer_binding_size : d.limits.max_storage_buffer_binding_size;
+                if (e.buffer.size > max) return bad(fmt::format("binding {}: size {} above the limit {}", e.binding, e.buffer.size, max));
+                if (e.buffer.size < l.buffer.min_binding_size)
+                    return bad(fmt::format("binding {}: size {} below the layout's minimum", e.binding, e.buffer.size));
+                if (!uniform && e.buffer.size % 4) return bad(fmt::format("binding {}: storage size not a multiple of 4", e.binding));
+                if (l.buffer.has_dynamic_offset) ++r.dynamic_count;
+                break;
+            }
+            case BindingKind::Sampler: {
+                auto* s = find_record(d.samplers, e.sampler);
+                if (!s) return bad(fmt::format("binding {}: unknown sampler", e.binding));
+                bool comparison = s->desc.compare != CompareFunction::Undefined;
+                bool filtering = s->desc.mag_filter == FilterMode::Linear || s->desc.min_filter == FilterMode::Linear ||
+                                 s->desc.mipmap_filter == FilterMode::Linear;
+                if (comparison != (l.sampler.type == SamplerBindingType::Comparison))
+                    return bad(fmt::format("binding {}: comparison sampler mismatch", e.binding));
+                if (l.sampler.type == SamplerBindingType::NonFiltering && filtering)
+                    return bad(fmt::format("binding {}: a filtering sampler in a non-filtering slot", e.binding));
+                break;
+            }
+            case BindingKind::Texture:
+            case BindingKind::StorageTexture: {
+                e.kind = l.kind;
+                auto* v = find_record(d.views, e.view);
+                if (!v) return bad(fmt::format("binding {}: unknown texture view", e.binding));
+                auto* t = find_record(d.textures, v->texture);
+                if (!t) return bad(fmt::format("binding {}: the view's texture is gone", e.binding));
+                if (l.kind == BindingKind::Texture) {
+                    if (!(t->desc.usage & TextureUsageTextureBinding))
+                        return bad(fmt::format("binding {}: texture '{}' lacks TextureBinding usage", e.binding, t->desc.label));
+                    if (v->desc.dimension != l.texture.view_dimension)
+                        return bad(fmt::format("binding {}: view dimension differs from the layout", e.binding));
+                    if ((t->desc.sample_count > 1) != l.texture.multisampled)
+                        return bad(fmt::format("binding {}: multisampling differs from the layout", e.binding));
+                    bool filterable = d.ops->format_features(*d.adapter, v->desc.format).flags & FormatFeatureFilterable;
+                    if (!sample_type_fits(l.texture.sample_type, v->desc.format, filterable))
+                        return bad(fmt::format("binding {}: format {} does not fit the sample type", e.binding,
+                                               format_name(v->desc.format)));
+                } else {
+                    if (!(t->desc.usage & TextureUsageStorageBinding))
+                        return bad(fmt::format("binding {}: texture '{}' lacks StorageBinding usage", e.binding, t->desc.label));
+                    if (v->desc.format != l.storage_texture.format)
+                        return bad(fmt::format("binding {}: storage format differs from the layout", e.binding));
+                    if (v->desc.mip_level_count != 1) return bad(fmt::format("binding {}: a storage view has one level", e.binding));
+                }
+                break;
+            }
+        }
+    }
+    if (auto st = d.ops->create_bind_group(d, *layout, r); !st) return forward_error(st.error());
+    return insert<BindGroupRecord, BindGroup>(d, d.bind_groups, std::move(r));
+}
+
+Result<PipelineLayout> create_pipeline_layout(const Device& device, const PipelineLayoutDescriptor& desc) {
+    auto& d = *device.impl;
+    if (desc.bind_group_layouts.size() > d.limits.max_bind_groups)
+        return invalid("pipeline layout", desc.label,
+                       fmt::format("{} bind groups above the limit {}", desc.bind_group_layouts.size(), d.limits.max_bind_groups));
+    std::lock_guard lock(d.mutex);
+    for (auto l : desc.bind_group_layouts)
+        if (!find_record(d.bind_group_layouts, l)) return invalid("pipeline layout", desc.label, "unknown bind group layout");
+    PipelineLayoutRecord r;
+    r.desc = desc;
+    if (auto st = d.ops->create_pipeline_layout(d, r); !st) return forward_error(st.error());
+    return insert<PipelineLayoutRecord, PipelineLayout>(d, d.pipeline_layouts, std::move(r));
+}
+
+// ---- pipelines -------------------------------------------------------------------------------
+
+Result<RenderPipeline> create_render_pipeline(const Device& device, const RenderPipelineDescriptor& desc) {
+    auto& d = *device.impl;
+    auto bad = [&](std::string detail) { return invalid("render pipeline", desc.label, std::move(detail)); };
+    if (!exists(d, d.pipeline_layouts, desc.layout)) return bad("unknown pipeline layout");
+    if (!exists(d, d.shaders, desc.vertex.module)) return bad("unknown vertex shader module");
+    if (desc.fragment && !exists(d, d.shaders, desc.fragment->module)) return bad("unknown fragment shader module");
+    if (desc.cache && !exists(d, d.pipeline_caches, desc.cache)) return bad("unknown pipeline cache");
+    if (desc.vertex.buffers.size() > d.limits.max_vertex_buffers) return bad("too many vertex buffers");
+    uint32_t attributes = 0;
+    for (auto& vb : desc.vertex.buffers) {
+        if (vb.array_stride > d.limits.max_vertex_buffer_array_stride || vb.array_stride % 4)
+            return bad(fmt::format("vertex stride {} is not a multiple of 4 up to the limit", vb.array_stride));
+        attributes += static_cast<uint32_t>(vb.attributes.size());
+        for (auto& a : vb.attributes) {
+            if (a.offset % 4) return bad("vertex attribute offset not a multiple of 4");
+            if (a.shader_location >= d.limits.max_vertex_attributes) return bad("vertex attribute location too large");
+        }
+    }
+    if (attributes > d.limits.max_vertex_attributes) return bad("too many vertex attributes");
+    bool strip = desc.primitive.topology == PrimitiveTopology::LineStrip ||
+                 desc.primitive.topology == PrimitiveTopology::TriangleStrip;
+    if (desc.primitive.strip_index_format && !strip) return bad("a strip index format on a list topology");
+    uint32_t n = desc.multisample.count;
+    if (n != 1 && n != 2 && n != 4 && n != 8 && n != 16) return bad(fmt::format("sample count {}", n));
+    if (desc.multisample.alpha_to_coverage_enabled && n == 1) return bad("alpha to coverage needs multisampling");
+    RenderPipelineRecord r;
+    r.label = desc.label;
+    r.layout = desc.layout;
+    r.sample_count = n;
+    r.vertex_buffer_count = static_cast<uint32_t>(desc.vertex.buffers.size());
+    if (desc.fragment) {
+        if (desc.fragment->targets.size() > d.limits.max_color_attachments) return bad("too many colour targets");
+        for (auto& t : desc.fragment->targets) {
+            auto ff = d.ops->format_features(*d.adapter, t.format);
+            if (!(ff.allowed_usages & TextureUsageRenderAttachment) || is_depth_format(t.format))
+                return bad(fmt::format("{} is not a colour attachment format", format_name(t.format)));
+            if (t.blend && !(ff.flags & FormatFeatureBlendable)) return bad(fmt::format("{} cannot blend", format_name(t.format)));
+            r.color_formats.push_back(t.format);
+        }
+    }
+    if (desc.depth_stencil) {
+        if (!is_depth_format(desc.depth_stencil->format)) return bad("the depth-stencil format is not a depth format");
+        r.depth_format = desc.depth_stencil->format;
+    }
+    if (r.color_formats.empty() && !desc.depth_stencil) return bad("no colour target and no depth");
+    if (auto st = d.ops->create_render_pipeline(d, desc, r); !st) return forward_error(st.error());
+    std::lock_guard lock(d.mutex);
+    return insert<RenderPipelineRecord, RenderPipeline>(d, d.render_pipelines, std::move(r));
+}
+
+Result<ComputePipeline> create_compute_pipeline(const Device& device, const ComputePipelineDescriptor& desc) {
+    auto& d = *device.impl;
+    auto bad = [&](std::string detail) { return invalid("compute pipeline", desc.label, std::move(detail)); };
+    if (!exists(d, d.pipeline_layouts, desc.layout)) return bad("unknown pipeline layout");
+    if (!exists(d, d.shaders, desc.module)) return bad("unknown shader module");
+    if (desc.cache && !exists(d, d.pipeline_caches, desc.cache)) return bad("unknown pipeline cache");
+    ComputePipelineRecord r;
+    r.label = desc.label;
+    r.layout = desc.layout;
+    if (auto st = d.ops->create_compute_pipeline(d, desc, r); !st) return forward_error(st.error());
+    std::lock_guard lock(d.mutex);
+    return insert<ComputePipelineRecord, ComputePipeline>(d, d.compute_pipelines, std::move(r));
+}
+
+Result<PipelineCache> create_pipeline_cache(const Device& device, const PipelineCacheDescriptor& desc) {
+    auto& d = *device.impl;
+    if (!(d.features & FeaturePipelineCache)) return invalid("pipeline cache", desc.label, "the device has no pipeline caches");
+    PipelineCacheRecord r;
+    r.label = desc.label;
+    r.initial.assign(desc.data.begin(), desc.data.end());
+    if (auto st = d.ops->create_pipeline_cache(d, r, desc.fallback); !st) return forward_error(st.error());
+    std::lock_guard lock(d.mutex);
+    return insert<PipelineCacheRecord, PipelineCache>(d, d.pipeline_caches, std::move(r));
+}
+
+std::vector<uint8_t> pipeline_cache_data(const Device& device, PipelineCache cache) {
+    auto& d = *device.impl;
+    PipelineCacheRecord* r;
+    {
+        std::lock_guard lock(d.mutex);
+        r = find_record(d.pipeline_caches, cache);
+    }
+    return r ? d.ops->pipeline_cache_data(d, *r) : std::vector<uint8_t>{};
+}
+
+// ---- queue -----------------------------------------------------------------------------------
+
+Status queue_write_buffer(const Queue& queue, Buffer buffer, uint64_t offset, std::span<const uint8_t> data) {
+    auto& d = *queue.impl;
+    BufferRecord* b;
+    {
+        std::lock_guard lock(d.mutex);
+        b = find_record(d.buffers, buffer);
+    }
+    if (!b) return make_error("write_buffer: unknown buffer");
+    if (!(b->desc.usage & BufferUsageCopyDst))
+        return make_error(fmt::format("write_buffer: buffer '{}' lacks CopyDst usage", b->desc.label));
+    if (offset % 4 || data.size() % 4)
+        return make_error(fmt::format("write_buffer: offset and size must be multiples of 4 ('{}')", b->desc.label));
+    if (offset > b->desc.size || data.size() > b->desc.size - offset)
+        return make_error(fmt::format("write_buffer: {} bytes at {} overrun '{}' ({} bytes)", data.size(), offset,
+                                      b->desc.label, b->desc.size));
+    if (data.empty()) return {};
+    return d.ops->write_buffer(d, *b, offset, data);
+}
+
+namespace {
+
+// Checks one side of a texel copy; returns the texture record or an error text.
+std::string check_texture_copy(DeviceImpl& d, const TexelCopyTextureInfo& t, Extent3d size, TextureUsages need,
+                               TextureRecord** out) {
+    auto* r = find_record(d.textures, t.texture);
+    if (!r) return "unknown texture";
+    *out = r;
+    if (!(r->desc.usage & need)) return fmt::format("texture '{}' lacks the copy usage", r->desc.label);
+    if (r->desc.sample_count != 1) return fmt::format("texture '{}' is multisampled", r->desc.label);
+    if (t.mip_level >= r->desc.mip_level_count) return "mip level out of range";
+    uint32_t w = std::max(r->desc.size.width >> t.mip_level, 1u);
+    uint32_t h = std::max(r->desc.size.height >> t.mip_level, 1u);
+    uint32_t layers = r->desc.size.depth_or_array_layers;
+    if (r->desc.dimension == TextureDimension::D3) layers = std::max(layers >> t.mip_level, 1u);
+    uint32_t bd = format_block_dim(r->desc.format);
+    // Compressed levels smaller than a block still copy whole blocks.
+    w = (w + bd - 1) / bd * bd;
+    h = (h + bd - 1) / bd * bd;
+    if (uint64_t{t.origin[0]} + size.width > w || uint64_t{t.origin[1]} + size.height > h ||
+        uint64_t{t.origin[2]} + size.depth_or_array_layers > layers)
+        return fmt::format("copy box outside texture '{}'", r->desc.label);
+    if (t.origin[0] % bd || t.origin[1] % bd || size.width % bd || size.height % bd)
+        return "a compressed copy must cover whole blocks";
+    return {};
+}
+
+// The bytes a linear layout needs for `size`, or an error text.
+std::string check_linear_layout(TextureFormat format, const TexelCopyBufferLayout& layout, Extent3d size,
+                                uint64_t available, bool need_256) {
+    uint32_t bd = format_block_dim(format);
+    uint64_t row_bytes = uint64_t{size.width / bd} * format_block_bytes(format);
+    uint32_t rows = size.height / bd;
+    if (need_256 && layout.bytes_per_row % 256) return "bytes_per_row must be a multiple of 256";
+    if (layout.bytes_per_row < row_bytes && (rows > 1 || size.depth_or_array_layers > 1))
+        return fmt::format("bytes_per_row {} below the row's {} bytes", layout.bytes_per_row, row_bytes);
+    uint32_t rows_per_image = layout.rows_per_image ? layout.rows_per_image : rows;
+    if (rows_per_image < rows) return "rows_per_image below the copy height";
+    uint64_t bpr = std::max<uint64_t>(layout.bytes_per_row, row_bytes);
+    uint64_t need = 0;
+    if (size.width && size.height && size.depth_or_array_layers)
+        need = layout.offset + bpr * rows_per_image * (size.depth_or_array_layers - 1) + bpr * (rows - 1) + row_bytes;
+    if (need > available) return fmt::format("the copy needs {} bytes, {} given", need, available);
+    if (layout.offset % format_block_bytes(format)) return "offset not a multiple of the texel block size";
+    return {};
+}
+
+}  // namespace
+
+Status queue_write_texture(const Queue& queue, const TexelCopyTextureInfo& dst, std::span<const uint8_t> data,
+                           const TexelCopyBufferLayout& layout, Extent3d size) {
+    auto& d = *queue.impl;
+    TextureRecord* t = nullptr;
+    std::string err;
+    {
+        std::lock_guard lock(d.mutex);
+        err = check_texture_copy(d, dst, size, TextureUsageCopyDst, &t);
+    }
+    if (err.empty()) err = check_linear_layout(t->desc.format, layout, size, data.size(), false);
+    if (!err.empty()) return make_error("write_texture: " + err);
+    if (size.width == 0 || size.height == 0 || size.depth_or_array_layers == 0) return {};
+    return d.ops->write_texture(d, *t, dst, data, layout, size);
+}
+
+Result<std::vector<uint8_t>> read_mapped_buffer(const Device& device, Buffer buffer, uint64_t offset, uint64_t size) {
+    auto& d = *device.impl;
+    BufferRecord* b;
+    {
+        std::lock_guard lock(d.mutex);
+        b = find_record(d.buffers, buffer);
+    }
+    if (!b) return make_error("read_mapped_buffer: unknown buffer");
+    if (!(b->desc.usage & BufferUsageMapRead))
+        return make_error(fmt::format("read_mapped_buffer: buffer '{}' lacks MapRead usage", b->desc.label));
+    if (offset > b->desc.size || size > b->desc.size - offset) return make_error("read_mapped_buffer: range past the end");
+    std::vector<uint8_t> out(size);
+    if (auto st = d.ops->read_buffer(d, *b, offset, size, out); !st) return forward_error(st.error());
+    return out;
+}
+
+// ---- command recording -----------------------------------------------------------------------
+
+enum class PassKind : uint8_t { None, Render, Compute };
+
+struct EncoderImpl {
+    std::shared_ptr<DeviceImpl> device;
+    std::shared_ptr<CommandList> list;
+    std::optional<Error> error;
+    PassKind pass = PassKind::None;
+    // The open render pass, for draw-time checks.
+    std::vector<TextureFormat> pass_color_formats;
+    TextureFormat pass_depth_format = TextureFormat::Undefined;
+    uint32_t pass_samples = 1;
+    bool pass_depth_read_only = false;
+    // What draw-time checks need of the bound pipeline, copied: the pipeline may be released
+    // while the encoder is still open.
+    struct BoundPipeline {
+        std::string label;
+        PipelineLayout layout;
+        uint32_t vertex_buffer_count = 0;
+    };
+    std::optional<BoundPipeline> render_pipeline;
+    std::optional<BoundPipeline> compute_pipeline;
+    std::array<BindGroup, 8> groups{};
+    uint32_t vertex_buffers_set = 0;
+    bool index_set = false;
+    IndexFormat index_format = IndexFormat::Uint16;
+    uint32_t debug_depth = 0;
+
+    void fail(std::string message) {
+        if (!error) error = Error{fmt::format("Command encoder '{}': {}", list->label, std::move(message)), {}, 0};
+    }
+    bool ready(PassKind want) {
+        if (error) return false;
+        if (pass != want) {
+            fail(want == PassKind::None ? "command recorded inside a pass" : "pass command outside its pass");
+            return false;
+        }
+        return true;
+    }
+};
+
+CommandEncoder::CommandEncoder() = default;
+CommandEncoder::CommandEncoder(CommandEncoder&&) noexcept = default;
+CommandEncoder& CommandEncoder::operator=(CommandEncoder&&) noexcept = default;
+CommandEncoder::~CommandEncoder() = default;
+
+CommandEncoder create_command_encoder(const Device& device, std::string label) {
+    CommandEncoder e;
+    e.impl = std::make_unique<EncoderImpl>();
+    e.impl->device = device.impl;
+    e.impl->list = std::make_shared<CommandList>();
+    e.impl->list->device = device.impl;
+    e.impl->list->label = std::move(label);
+    return e;
+}
+
+RenderPass begin_render_pass(CommandEncoder& encoder, const RenderPassDescriptor& desc) {
+    auto& e = *encoder.impl;
+    RenderPass pass{&e};
+    if (!e.ready(PassKind::None)) return pass;
+    auto& d = *e.device;
+    CmdBeginRenderPass cmd;
+    cmd.desc = desc;
+    e.pass_color_formats.clear();
+    e.pass_depth_format = TextureFormat::Undefined;
+    e.pass_depth_read_only = false;
+    uint32_t samples = 0;
+    auto fail = [&](std::string m) { e.fail(fmt::format("render pass '{}': {}", desc.label, m)); };
+    auto size_check = [&](uint32_t w, uint32_t h, uint32_t s) {
+        if (cmd.width == 0) {
+            cmd.width = w;
+            cmd.height = h;
+            samples = s;
+            return true;
+        }
+        return cmd.width == w && cmd.height == h && samples == s;
+    };
+    std::lock_guard lock(d.mutex);
+    if (desc.color_attachments.size() > d.limits.max_color_attachments) return fail("too many colour attachments"), pass;
+    for (auto& a : desc.color_attachments) {
+        auto* v = find_record(d.views, a.view);
+        auto* t = v ? find_record(d.textures, v->texture) : nullptr;
+        if (!t) return fail("unknown colour attachment view"), pass;
+        if (!(t->desc.usage & TextureUsageRenderAttachment) || is_depth_format(v->desc.format))
+            return fail(fmt::format("'{}' is not a colour render attachment", t->desc.label)), pass;
+        if (v->desc.mip_level_count != 1 || v->desc.array_layer_count != 1)
+            return fail("an attachment view has one level and one layer"), pass;
+        uint32_t w = std::max(t->desc.size.width >> v->desc.base_mip_level, 1u);
+        uint32_t h = std::max(t->desc.size.height >> v->desc.base_mip_level, 1u);
+        if (!size_check(w, h, t->desc.sample_count)) return fail("attachments differ in size or sample count"), pass;
+        if (a.resolve_target) {
+            auto* rv = find_record(d.views, a.resolve_target);
+            auto* rt = rv ? find_record(d.textures, rv->texture) : nullptr;
+            if (!rt) return fail("unknown resolve target"), pass;
+            if (t->desc.sample_count == 1) return fail("a resolve target on a single-sampled attachment"), pass;
+            if (rt->desc.sample_count != 1 || rv->desc.format != v->desc.format ||
+                std::max(rt->desc.size.width >> rv->desc.base_mip_level, 1u) != w ||
+                std::max(rt->desc.size.height >> rv->desc.base_mip_level, 1u) != h)
+                return fail("the resolve target must be single-sampled, of the same size and format"), pass;
+            if (!(d.ops->format_features(*d.adapter, v->desc.format).flags & FormatFeatureMultisampleResolve))
+                return fail(fmt::format("{} cannot be resolved", format_name(v->desc.format))), pass;
+            if (rt->swapchain_image) e.list->swapchain_textures.push_back(rv->texture);
+        }
+        if (t->swapchain_image) e.list->swapchain_textures.push_back(v->texture);
+        e.pass_color_formats.push_back(v->desc.format);
+    }
+    if (desc.depth_stencil_attachment) {
+        auto& a = *desc.depth_stencil_attachment;
+        auto* v = find_record(d.views, a.view);
+        auto* t = v ? find_record(d.textures, v->texture) : nullptr;
+        if (!t) return fail("unknown depth attachment view"), pass;
+        if (!is_depth_format(v->desc.format) || !(t->desc.usage & TextureUsageRenderAttachment))
+            return fail(fmt::format("'{}' is not a depth render attachment", t->desc.label)), pass;
+        if (!size_check(std::max(t->desc.size.width >> v->desc.base_mip_level, 1u),
+                        std::max(t->desc.size.height >> v->desc.base_mip_level, 1u), t->desc.sample_count))
+            return fail("the depth attachment differs in size or sample count"), pass;
+        e.pass_depth_format = v->desc.format;
+        e.pass_depth_read_only = a.depth_read_only;
+    }
+    if (cmd.width == 0) return fail("no attachments"), pass;
+    e.pass_samples = samples;
+    e.pass = PassKind::Render;
+    e.render_pipeline.reset();
+    e.groups = {};
+    e.vertex_buffers_set = 0;
+    e.index_set = false;
+    e.list->commands.emplace_back(std::move(cmd));
+    return pass;
+}
+
+void set_pipeline(RenderPass& pass, RenderPipeline pipeline) {
+    auto& e = *pass.encoder;
+    if (!e.ready(PassKind::Render)) return;
+    auto& d = *e.device;
+    std::lock_guard lock(d.mutex);
+    auto* p = find_record(d.render_pipelines, pipeline);
+    if (!p) return e.fail("unknown render pipeline");
+    if (p->color_formats != e.pass_color_formats || p->depth_format != e.pass_depth_format ||
+        p->sample_count != e.pass_samples)
+        return e.fail(fmt::format("pipeline '{}' does not fit the pass's attachments", p->label));
+    e.render_pipeline = EncoderImpl::BoundPipeline{p->label, p->layout, p->vertex_buffer_count};
+    e.list->commands.emplace_back(CmdSetRenderPipeline{pipeline});
+}
+
+namespace {
+void record_bind_group(EncoderImpl& e, bool compute, uint32_t index, BindGroup group,
+                       std::span<const uint32_t> offsets) {
+    auto& d = *e.device;
+    std::lock_guard lock(d.mutex);
+    auto* g = find_record(d.bind_groups, group);
+    if (!g) return e.fail("unknown bind group");
+    if (index >= d.limits.max_bind_groups) return e.fail(fmt::format("bind group index {} above the limit", index));
+    if (offsets.size() != g->dynamic_count)
+        return e.fail(fmt::format("bind group '{}' takes {} dynamic offsets, {} given", g->desc.label, g->dynamic_count,
+                                  offsets.size()));
+    // Dynamic offsets must keep every dynamic range inside its buffer.
+    auto* layout = find_record(d.bind_group_layouts, g->desc.layout);
+    size_t k = 0;
+    for (size_t i = 0; layout && i < layout->desc.entries.size(); ++i) {
+        const auto& l = layout->desc.entries[i];
+        if (l.kind != BindingKind::Buffer || !l.buffer.has_dynamic_offset) continue;
+        uint32_t off = offsets[k++];
+        uint32_t align = l.buffer.type == BufferBindingType::Uniform ? d.limits.min_uniform_buffer_offset_alignment
+                                                                     : d.limits.min_storage_buffer_offset_alignment;
+        const auto& be = g->desc.entries[i].buffer;
+        auto* b = find_record(d.buffers, be.buffer);
+        if (off % align) return e.fail(fmt::format("dynamic offset {} not aligned to {}", off, align));
+        if (!b || be.offset + be.size + off > b->desc.size)
+            return e.fail(fmt::format("dynamic offset {} runs past the end of the buffer", off));
+    }
+    e.groups[index] = group;
+    e.list->commands.emplace_back(CmdSetBindGroup{compute, index, group, {offsets.begin(), offsets.end()}});
+}
+
+// Every bind group the pipeline layout names must be set, with the same layout.
+bool check_bindings(EncoderImpl& e, PipelineLayout layout, const std::string& label) {
+    auto& d = *e.device;
+    std::lock_guard lock(d.mutex);
+    auto* pl = find_record(d.pipeline_layouts, layout);
+    if (!pl) {
+        e.fail(fmt::format("pipeline '{}' has lost its layout", label));
+        return false;
+    }
+    for (size_t i = 0; i < pl->desc.bind_group_layouts.size(); ++i) {
+        auto* g = find_record(d.bind_groups, e.groups[i]);
+        if (!g) {
+            e.fail(fmt::format("pipeline '{}': bind group {} is not set", label, i));
+            return false;
+        }
+        if (g->desc.layout != pl->desc.bind_group_layouts[i]) {
+            e.fail(fmt::format("pipeline '{}': bind group {} ('{}') has another layout", label, i, g->desc.label));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ready_to_draw(EncoderImpl& e) {
+    if (!e.ready(PassKind::Render)) return false;
+    if (!e.render_pipeline) {
+        e.fail("draw without a pipeline");
+        return false;
+    }
+    uint32_t need = (1u << e.render_pipeline->vertex_buffer_count) - 1;
+    if ((e.vertex_buffers_set & need) != need) {
+        e.fail(fmt::format("pipeline '{}' needs {} vertex buffers", e.render_pipeline->label,
+                           e.render_pipeline->vertex_buffer_count));
+        return false;
+    }
+    return check_bindings(e, e.render_pipeline->layout, e.render_pipeline->label);
+}
+}  // namespace
+
+void set_bind_group(RenderPass& pass, uint32_t index, BindGroup group, std::span<const uint32_t> offsets) {
+    if (pass.encoder->ready(PassKind::Render)) record_bind_group(*pass.encoder, false, index, group, offsets);
+}
+
+void set_vertex_buffer(RenderPass& pass, uint32_t slot, Buffer buffer, uint64_t offset, uint64_t size) {
+    auto& e = *pass.encoder;
+    if (!e.ready(PassKind::Render)) return;
+    auto& d = *e.device;
+    std::lock_guard lock(d.mutex);
+    auto* b = find_record(d.buffers, buffer);
+    if (!b || !(b->desc.usage & BufferUsageVertex)) return e.fail("vertex buffer missing or without Vertex usage");
+    if (slot >= d.limits.max_vertex_buffers) return e.fail("vertex buffer slot above the limit");
+    if (offset % 4 || offset > b->desc.size || size > b->desc.size - offset) return e.fail("vertex buffer range invalid");
+    e.vertex_buffers_set |= 1u << slot;
+    e.list->commands.emplace_back(CmdSetVertexBuffer{slot, buffer, offset});
+}
+
+void set_index_buffer(RenderPass& pass, Buffer buffer, IndexFormat format, uint64_t offset, uint64_t size) {
+    auto& e = *pass.encoder;
+    if (!e.ready(PassKind::Render)) return;
+    auto& d = *e.device;
+    std::lock_guard lock(d.mutex);
+    auto* b = find_record(d.buffers, buffer);
+    if (!b || !(b->desc.usage & BufferUsageIndex)) return e.fail("index buffer missing or without Index usage");
+    uint32_t isz = format == IndexFormat::Uint16 ? 2 : 4;
+    if (offset % isz || offset > b->desc.size || size > b->desc.size - offset) return e.fail("index buffer range invalid");
+    e.index_set = true;
+    e.index_format = format;
+    e.list->commands.emplace_back(CmdSetIndexBuffer{buffer, format, offset});
+}
+
+void set_viewport(RenderPass& pass, float x, float y, float w, float h, float min_depth, float max_depth) {
+    auto& e = *pass.encoder;
+    if (!e.ready(PassKind::Render)) return;
+    if (!(w > 0) || !(h > 0) || min_depth < 0 || max_depth > 1 || min_depth > max_depth)
+        return e.fail("viewport invalid");
+    e.list->commands.emplace_back(CmdSetViewport{x, y, w, h, min_depth, max_depth});
+}
+
+void set_scissor_rect(RenderPass& pass, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
+    auto& e = *pass.encoder;
+    if (!e.ready(PassKind::Render)) return;
+    auto* begin = [&]() -> const CmdBeginRenderPass* {
+        for (auto it = e.list->commands.rbegin(); it != e.list->commands.rend(); ++it)
+            if (auto* b = std::get_if<CmdBeginRenderPass>(&*it)) return b;
+        return nullptr;
+    }();
+    if (!begin || uint64_t{x} + w > begin->width || uint64_t{y} + h > begin->height)
+        return e.fail("scissor rectangle outside the attachments");
+    e.list->commands.emplace_back(CmdSetScissor{x, y, w, h});
+}
+
+void set_blend_constant(RenderPass& pass, Color color) {
+    if (pass.encoder->ready(PassKind::Render)) pass.encoder->list->commands.emplace_back(CmdSetBlendConstant{color});
+}
+
+void draw(RenderPass& pass, uint32_t vertex_count, uint32_t instance_count, uint32_t first_vertex,
+          uint32_t first_instance) {
+    auto& e = *pass.encoder;
+    if (!ready_to_draw(e)) return;
+    e.list->commands.emplace_back(CmdDraw{vertex_count, instance_count, first_vertex, first_instance});
+}
+
+void draw_indexed(RenderPass& pass, uint32_t index_count, uint32_t instance_count, uint32_t first_index,
+                  int32_t base_vertex, uint32_t first_instance) {
+    auto& e = *pass.encoder;
+    if (!ready_to_draw(e)) return;
+    if (!e.index_set) return e.fail("draw_indexed without an index buffer");
+    e.list->commands.emplace_back(CmdDrawIndexed{index_count, instance_count, first_index, base_vertex, first_instance});
+}
+
+void end_render_pass(RenderPass& pass) {
+    auto& e = *pass.encoder;
+    if (!e.ready(PassKind::Render)) return;
+    e.pass = PassKind::None;
+    e.list->commands.emplace_back(CmdEndRenderPass{});
+}
+
+ComputePass begin_compute_pass(CommandEncoder& encoder, std::string label) {
+    auto& e = *encoder.impl;
+    ComputePass pass{&e};
+    if (!e.ready(PassKind::None)) return pass;
+    e.pass = PassKind::Compute;
+    e.compute_pipeline.reset();
+    e.groups = {};
+    e.list->commands.emplace_back(CmdBeginComputePass{std::move(label)});
+    return pass;
+}
+
+void set_pipeline(ComputePass& pass, ComputePipeline pipeline) {
+    auto& e = *pass.encoder;
+    if (!e.ready(PassKind::Compute)) return;
+    auto& d = *e.device;
+    std::lock_guard lock(d.mutex);
+    auto* p = find_record(d.compute_pipelines, pipeline);
+    if (!p) return e.fail("unknown compute pipeline");
+    e.compute_pipeline = EncoderImpl::BoundPipeline{p->label, p->layout, 0};
+    e.list->commands.emplace_back(CmdSetComputePipeline{pipeline});
+}
+
+void set_bind_group(ComputePass& pass, uint32_t index, BindGroup group, std::span<const uint32_t> offsets) {
+    if (pass.encoder->ready(PassKind::Compute)) record_bind_group(*pass.encoder, true, index, group, offsets);
+}
+
+void dispatch_workgroups(ComputePass& pass, uint32_t x, uint32_t y, uint32_t z) {
+    auto& e = *pass.encoder;
+    if (!e.ready(PassKind::Compute)) return;
+    if (!e.compute_pipeline) return e.fail("dispatch without a pipeline");
+    uint32_t max = e.device->limits.max_compute_workgroups_per_dimension;
+    if (x > max || y > max || z > max) return e.fail("workgroup count above the limit");
+    if (!check_bindings(e, e.compute_pipeline->layout, e.compute_pipeline->label)) return;
+    e.list->commands.emplace_back(CmdDispatch{x, y, z});
+}
+
+void end_compute_pass(ComputePass& pass) {
+    auto& e = *pass.encoder;
+    if (!e.ready(PassKind::Compute)) return;
+    e.pass = PassKind::None;
+    e.list->commands.emplace_back(CmdEndComputePass{});
+}
+
+void copy_buffer_to_buffer(CommandEncoder& encoder, Buffer src, uint64_t src_offset, Buffer dst, uint64_t dst_offset,
+                           uint64_t size) {
+    auto& e = *encoder.impl;
+    if (!e.ready(PassKind::None)) return;
+    auto& d = *e.device;
+    std::lock_guard lock(d.mutex);
+    auto* s = find_record(d.buffers, src);
+    auto* t = find_record(d.buffers, dst);
+    if (!s || !t) return e.fail("copy between unknown buffers");
+    if (!(s->desc.usage & BufferUsageCopySrc) || !(t->desc.usage & BufferUsageCopyDst))
+        return e.fail("copy needs CopySrc and CopyDst usage");
+    if (src == dst) return e.fail("copy within one buffer");
+    if (size % 4 || src_offset % 4 || dst_offset % 4) return e.fail("copy offsets and size must be multiples of 4");
+    if (src_offset > s->desc.size || size > s->desc.size - src_offset || dst_offset > t->desc.size ||
+        size > t->desc.size - dst_offset)
+        return e.fail("copy range past a buffer's end");
+    e.list->commands.emplace_back(CmdCopyBufferToBuffer{src, src_offset, dst, dst_offset, size});
+}
+
+namespace {
+void record_texel_copy(EncoderImpl& e, const TexelCopyTextureInfo& tex, const TexelCopyBufferInfo& buf, Extent3d size,
+                       bool to_buffer) {
+    auto& d = *e.device;
+    std::lock_guard lock(d.mutex);
+    TextureRecord* t = nullptr;
+    auto err = check_texture_copy(d, tex, size, to_buffer ? TextureUsageCopySrc : TextureUsageCopyDst, &t);
+    auto* b = find_record(d.buffers, buf.buffer);
+    if (err.empty() && !b) err = "unknown buffer";
+    if (err.empty() && !(b->desc.usage & (to_buffer ? BufferUsageCopyDst : BufferUsageCopySrc)))
+        err = fmt::format("buffer '{}' lacks the copy usage", b->desc.label);
+    if (err.empty()) err = check_linear_layout(t->desc.format, buf.layout, size, b->desc.size, true);
+    if (!err.empty()) return e.fail(std::string(to_buffer ? "texture to buffer copy: " : "buffer to texture copy: ") + err);
+    if (to_buffer) e.list->commands.emplace_back(CmdCopyTextureToBuffer{tex, buf, size});
+    else e.list->commands.emplace_back(CmdCopyBufferToTexture{buf, tex, size});
+}
+}  // namespace
+
+void copy_texture_to_buffer(CommandEncoder& encoder, const TexelCopyTextureInfo& src, const TexelCopyBufferInfo& dst,
+                            Extent3d size) {
+    if (encoder.impl->ready(PassKind::None)) record_texel_copy(*encoder.impl, src, dst, size, true);
+}
+
+void copy_buffer_to_texture(CommandEncoder& encoder, const TexelCopyBufferInfo& src, const TexelCopyTextureInfo& dst,
+                            Extent3d size) {
+    if (encoder.impl->ready(PassKind::None)) record_texel_copy(*encoder.impl, dst, src, size, false);
+}
+
+void copy_texture_to_texture(CommandEncoder& encoder, const TexelCopyTextureInfo& src, const TexelCopyTextureInfo& dst,
+                             Extent3d size) {
+    auto& e = *encoder.impl;
+    if (!e.ready(PassKind::None)) return;
+    auto& d = *e.device;
+    std::lock_guard lock(d.mutex);
+    TextureRecord *s = nullptr, *t = nullptr;
+    auto err = check_texture_copy(d, src, size, TextureUsageCopySrc, &s);
+    if (err.empty()) err = check_texture_copy(d, dst, size, TextureUsageCopyDst, &t);
+    if (err.empty() && linear_twin(s->desc.format) != linear_twin(t->desc.format)) err = "formats differ";
+    if (!err.empty()) return e.fail("texture to texture copy: " + err);
+    e.list->commands.emplace_back(CmdCopyTextureToTexture{src, dst, size});
+}
+
+void push_debug_group(CommandEncoder& encoder, std::string label) {
+    auto& e = *encoder.impl;
+    if (!e.ready(PassKind::None)) return;
+    ++e.debug_depth;
+    e.list->commands.emplace_back(CmdPushDebugGroup{std::move(label)});
+}
+
+void pop_debug_group(CommandEncoder& encoder) {
+    auto& e = *encoder.impl;
+    if (!e.ready(PassKind::None)) return;
+    if (e.debug_depth == 0) return e.fail("pop_debug_group without a group");
+    --e.debug_depth;
+    e.list->commands.emplace_back(CmdPopDebugGroup{});
+}
+
+Result<CommandBuffer> finish(CommandEncoder encoder) {
+    auto& e = *encoder.impl;
+    if (!e.error && e.pass != PassKind::None) e.fail("finished with a pass still open");
+    if (!e.error && e.debug_depth != 0) e.fail("finished with a debug group still open");
+    if (e.error) return forward_error(*e.error);
+    return CommandBuffer{e.list};
+}
+
+// Names the first object a recorded list uses that has been released since (the device lock is held).
+std::string first_released_object(DeviceImpl& d, const CommandList& list) {
+    auto view_ok = [&](TextureView v) {
+        auto* r = find_record(d.views, v);
+        return r && find_record(d.textures, r->texture);
+    };
+    for (const auto& c : list.commands) {
+        std::string missing = std::visit(
+            [&](const auto& cmd) -> std::string {
+                using T = std::decay_t<decltype(cmd)>;
+                if constexpr (std::is_same_v<T, CmdBeginRenderPass>) {
+                    for (auto& a : cmd.desc.color_attachments)
+                        if (!view_ok(a.view) || (a.resolve_target && !view_ok(a.resolve_target))) return "an attachment";
+                    if (cmd.desc.depth_stencil_attachment && !view_ok(cmd.desc.depth_stencil_attachment->view))
+                        return "the depth attachment";
+                } else if constexpr (std::is_same_v<T, CmdSetRenderPipeline>) {
+                    if (!find_record(d.render_pipelines, cmd.pipeline)) return "a render pipeline";
+                } else if constexpr (std::is_same_v<T, CmdSetComputePipeline>) {
+                    if (!find_record(d.compute_pipelines, cmd.pipeline)) return "a compute pipeline";
+                } else if constexpr (std::is_same_v<T, CmdSetBindGroup>) {
+                    auto* g = find_record(d.bind_groups, cmd.group);
+                    if (!g) return "a bind group";
+                    for (auto& e : g->desc.entries) {
+                        bool ok = e.kind == BindingKind::Buffer    ? find_record(d.buffers, e.buffer.buffer) != nullptr
+                                  : e.kind == BindingKind::Sampler ? find_record(d.samplers, e.sampler) != nullptr
+                                                                   : view_ok(e.view);
+                        if (!ok) return fmt::format("a resource of bind group '{}'", g->desc.label);
+                    }
+                } else if constexpr (std::is_same_v<T, CmdSetVertexBuffer> || std::is_same_v<T, CmdSetIndexBuffer>) {
+                    if (!find_record(d.buffers, cmd.buffer)) return "a vertex or index buffer";
+                } else if constexpr (std::is_same_v<T, CmdCopyBufferToBuffer>) {
+                    if (!find_record(d.buffers, cmd.src) || !find_record(d.buffers, cmd.dst)) return "a copied buffer";
+                } else if constexpr (std::is_same_v<T, CmdCopyTextureToBuffer>) {
+                    if (!find_record(d.textures, cmd.src.texture) || !find_record(d.buffers, cmd.dst.buffer)) return "a copy source or target";
+                } else if constexpr (std::is_same_v<T, CmdCopyBufferToTexture>) {
+                    if (!find_record(d.buffers, cmd.src.buffer) || !find_record(d.textures, cmd.dst.texture)) return "a copy source or target";
+                } else if constexpr (std::is_same_v<T, CmdCopyTextureToTexture>) {
+                    if (!find_record(d.textures, cmd.src.texture) || !find_record(d.textures, cmd.dst.texture)) return "a copied texture";
+                }
+                return {};
+            },
+            c);
+        if (!missing.empty()) return missing;
+    }
+    return {};
+}
+
+Status queue_submit(const Queue& queue, std::vector<CommandBuffer> buffers) {
+    auto& d = *queue.impl;
+    std::vector<const CommandList*> lists;
+    {
+        std::lock_guard lock(d.mutex);
+        for (auto& b : buffers) {
+            if (!b.list) return make_error("queue_submit: an empty command buffer");
+            if (b.list->device.get() != &d) return make_error("queue_submit: a command buffer of another device");
+            if (b.list->submitted.exchange(true))
+                return make_error(fmt::format("queue_submit: command buffer '{}' was submitted before", b.list->label));
+            if (auto what = first_released_object(d, *b.list); !what.empty())
+                return make_error(fmt::format("queue_submit: command buffer '{}' uses {} that was released", b.list->label, what));
+            lists.push_back(b.list.get());
+        }
+    }
+    return d.ops->submit(d, lists);
+}
+
+// ---- surfaces --------------------------------------------------------------------------------
+
+Result<Surface> create_surface(const Instance& instance, void* native_window) {
+    if (!instance.impl || !instance.impl->vulkan) return make_error("create_surface: the instance has no Vulkan back end");
+    return vulkan_create_surface(instance.impl, native_window);
+}
+SurfaceCapabilities surface_capabilities(const Surface& surface, const Adapter& adapter) {
+    if (!surface.impl || adapter.impl->info.backend != Backend::Vulkan) return {};
+    return vulkan_surface_capabilities(*surface.impl, *adapter.impl);
+}
+Status configure_surface(const Surface& surface, const Device& device, const SurfaceConfiguration& config) {
+    if (config.width == 0 || config.height == 0) return make_error("configure_surface: empty size");
+    if (config.width > device.impl->limits.max_texture_dimension_2d ||
+        config.height > device.impl->limits.max_texture_dimension_2d)
+        return make_error("configure_surface: size above the device's texture limit");
+    if (device.impl->adapter->info.backend != Backend::Vulkan) return make_error("configure_surface: not a Vulkan device");
+    return vulkan_configure_surface(*surface.impl, device.impl, config);
+}
+Result<SurfaceTexture> get_current_texture(const Surface& surface) { return vulkan_get_current_texture(*surface.impl); }
+Status present_surface(const Surface& surface) { return vulkan_present(*surface.impl); }
+
+// ---- releasing -------------------------------------------------------------------------------
+
+namespace {
+template <typename Record, typename H>
+void release_from(const Device& device, Table<Record>& table, H h, void (*destroy)(DeviceImpl&, Record&)) {
+    auto& d = *device.impl;
+    std::optional<Record> r;
+    {
+        std::lock_guard lock(d.mutex);
+        auto it = table.find(h.id);
+        if (it == table.end()) return;
+        r = std::move(it->second);
+        table.erase(it);
+    }
+    destroy(d, *r);
+}
+}  // namespace
+
+void release(const Device& d, Buffer h) { release_from(d, d.impl->buffers, h, d.impl->ops->destroy_buffer); }
+void release(const Device& d, Texture h) {
+    {
+        std::lock_guard lock(d.impl->mutex);
+        auto* r = find_record(d.impl->textures, h);
+        if (r && r->swapchain_image) return;  // owned by its surface
+    }
+    release_from(d, d.impl->textures, h, d.impl->ops->destroy_texture);
+}
+void release(const Device& d, TextureView h) { release_from(d, d.impl->views, h, d.impl->ops->destroy_view); }
+void release(const Device& d, Sampler h) { release_from(d, d.impl->samplers, h, d.impl->ops->destroy_sampler); }
+void release(const Device& d, ShaderModule h) { release_from(d, d.impl->shaders, h, d.impl->ops->destroy_shader); }
+void release(const Device& d, BindGroupLayout h) {
+    release_from(d, d.impl->bind_group_layouts, h, d.impl->ops->destroy_bind_group_layout);
+}
+void release(const Device& d, BindGroup h) { release_from(d, d.impl->bind_groups, h, d.impl->ops->destroy_bind_group); }
+void release(const Device& d, PipelineLayout h) {
+    release_from(d, d.impl->pipeline_layouts, h, d.impl->ops->destroy_pipeline_layout);
+}
+void release(const Device& d, RenderPipeline h) {
+    release_from(d, d.impl->render_pipelines, h, d.impl->ops->destroy_render_pipeline);
+}
+void release(const Device& d, ComputePipeline h) {
+    release_from(d, d.impl->compute_pipelines, h, d.impl->ops->destroy_compute_pipeline);
+}
+void release(const Device& d, PipelineCache h) {
+    release_from(d, d.impl->pipeline_caches, h, d.impl->ops->destroy_pipeline_cache);
+}
+
+size_t live_object_count(const Device& device) {
+    auto& d = *device.impl;
+    std::lock_guard lock(d.mutex);
+    size_t swapchain = 0;
+    for (auto& [id, t] : d.textures) swapchain += t.swapchain_image;
+    return d.buffers.size() + d.textures.size() - swapchain + d.views.size() + d.samplers.size() + d.shaders.size() +
+           d.bind_group_layouts.size() + d.bind_groups.size() + d.pipeline_layouts.size() +
+           d.render_pipelines.size() + d.compute_pipelines.size() + d.pipeline_caches.size();
+}
+
+// ---- small facts -----------------------------------------------------------------------------
+
+bool is_depth_format(TextureFormat f) { return f == TextureFormat::Depth32Float; }
+
+bool is_srgb_format(TextureFormat f) {
+    if (f.kind == TextureFormatKind::Astc) return f.astc_channel == AstcChannel::UnormSrgb;
+    switch (f.kind) {
+        case TextureFormatKind::Rgba8UnormSrgb:
+        case TextureFormatKind::Bgra8UnormSrgb:
+        case TextureFormatKind::Bc1RgbaUnormSrgb:
+        case TextureFormatKind::Bc3RgbaUnormSrgb:
+        case TextureFormatKind::Bc7RgbaUnormSrgb: return true;
+        default: return false;
+    }
+}
+
+bool is_compressed_format(TextureFormat f) { return f.kind >= TextureFormatKind::Bc1RgbaUnorm; }
+
+TextureFormat srgb_twin(TextureFormat f) {
+    if (f.kind == TextureFormatKind::Astc && f.astc_channel == AstcChannel::Unorm) f.astc_channel = AstcChannel::UnormSrgb;
+    switch (f.kind) {
+        case TextureFormatKind::Rgba8Unorm: return TextureFormat::Rgba8UnormSrgb;
+        case TextureFormatKind::Bgra8Unorm: return TextureFormat::Bgra8UnormSrgb;
+        case TextureFormatKind::Bc1RgbaUnorm: return TextureFormat::Bc1RgbaUnormSrgb;
+        case TextureFormatKind::Bc3RgbaUnorm: return TextureFormat::Bc3RgbaUnormSrgb;
+        case TextureFormatKind::Bc7RgbaUnorm: return TextureFormat::Bc7RgbaUnormSrgb;
+        default: return f;
+    }
+}
+
+TextureFormat linear_twin(TextureFormat f) {
+    if (f.kind == TextureFormatKind::Astc && f.astc_channel == AstcChannel::UnormSrgb) f.astc_channel = AstcChannel::Unorm;
+    switch (f.kind) {
+        case TextureFormatKind::Rgba8UnormSrgb: return TextureFormat::Rgba8Unorm;
+        case TextureFormatKind::Bgra8UnormSrgb: return TextureFormat::Bgra8Unorm;
+        case TextureFormatKind::Bc1RgbaUnormSrgb: return TextureFormat::Bc1RgbaUnorm;
+        case TextureFormatKind::Bc3RgbaUnormSrgb: return TextureFormat::Bc3RgbaUnorm;
+        case TextureFormatKind::Bc7RgbaUnormSrgb: return TextureFormat::Bc7RgbaUnorm;
+        default: return f;
+    }
+}
+
+uint32_t format_block_dim(TextureFormat f) { return is_compressed_format(f) ? 4 : 1; }
+
+uint32_t format_block_bytes(TextureFormat f) {
+    switch (f.kind) {
+        case TextureFormatKind::Undefined: return 0;
+        case TextureFormatKind::R8Unorm: return 1;
+        case TextureFormatKind::Rg8Unorm:
+        case TextureFormatKind::R16Float: return 2;
+        case TextureFormatKind::Rgba8Unorm:
+        case TextureFormatKind::Rgba8UnormSrgb:
+        case TextureFormatKind::Bgra8Unorm:
+        case TextureFormatKind::Bgra8UnormSrgb:
+        case TextureFormatKind::Rg16Float:
+        case TextureFormatKind::R32Float:
+        case TextureFormatKind::R32Uint:
+        case TextureFormatKind::Rgb10a2Unorm:
+        case TextureFormatKind::Depth32Float: return 4;
+        case TextureFormatKind::Rgba16Float:
+        case TextureFormatKind::Rg32Float: return 8;
+        case TextureFormatKind::Rgba32Float: return 16;
+        case TextureFormatKind::Bc1RgbaUnorm:
+        case TextureFormatKind::Bc1RgbaUnormSrgb:
+        case TextureFormatKind::Bc4RUnorm: return 8;
+        case TextureFormatKind::Bc3RgbaUnorm:
+        case TextureFormatKind::Bc3RgbaUnormSrgb:
+        case TextureFormatKind::Bc5RgUnorm:
+        case TextureFormatKind::Bc7RgbaUnorm:
+        case TextureFormatKind::Bc7RgbaUnormSrgb:
+        case TextureFormatKind::Astc: return 16;
+    }
+    return 0;
+}
+
+std::string_view format_name(TextureFormat f) {
+    static constexpr std::string_view names[] = {
+        "Undefined", "R8Unorm", "Rg8Unorm", "Rgba8Unorm", "Rgba8UnormSrgb", "Bgra8Unorm", "Bgra8UnormSrgb",
+        "R16Float", "Rg16Float", "Rgba16Float", "R32Float", "Rg32Float", "Rgba32Float", "R32Uint", "Rgb10a2Unorm",
+        "Depth32Float", "Bc1RgbaUnorm", "Bc1RgbaUnormSrgb", "Bc3RgbaUnorm", "Bc3RgbaUnormSrgb", "Bc4RUnorm",
+        "Bc5RgUnorm", "Bc7RgbaUnorm", "Bc7RgbaUnormSrgb", "Astc"};
+    auto i = static_cast<size_t>(f.kind);
+    return i < std::size(names) ? names[i] : "?";
+}
+
+std::string_view backend_name(Backend b) {
+    switch (b) {
+        case Backend::Empty: return "Empty";
+        case Backend::Vulkan: return "Vulkan";
+        case Backend::Metal: return "Metal";
+        case Backend::Dx12: return "Dx12";
+        case Backend::Gl: return "Gl";
+        case Backend::BrowserWebGpu: return "BrowserWebGpu";
+        case Backend::Null: return "Null";
+    }
+    return "?";
+}
+
+}  // namespace zo::gpu

@@ -1,0 +1,297 @@
+// Inside the GPU layer: object records, the recorded command list and the back-end table.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
+#include <variant>
+
+#include "platform/gpu/gpu.h"
+
+namespace zo::gpu {
+
+struct BackendOps;
+
+// Native objects of a back end: up to four 64-bit handles per record.
+using Native = std::array<uint64_t, 4>;
+
+struct InstanceImpl {
+    InstanceDescriptor desc;
+    void* vulkan = nullptr;  // VulkanInstance, when the Vulkan back end came up
+    std::mutex messages_mutex;
+    std::vector<std::string> messages;
+    std::atomic<uint32_t> message_count{0};
+    ~InstanceImpl();
+};
+
+struct AdapterImpl {
+    std::shared_ptr<InstanceImpl> instance;
+    const BackendOps* ops = nullptr;
+    AdapterInfo info;
+    Limits limits;
+    Features features = 0;
+    DownlevelCapabilities downlevel;
+    Native native{};                       // Vulkan: physical device, queue family
+    std::optional<NullAdapterDesc> fake;  // null back end
+    std::atomic<int> failures_left{0};
+};
+
+struct BufferRecord {
+    BufferDescriptor desc;
+    Native native{};
+    void* mapped = nullptr;
+    std::vector<uint8_t> bytes;  // null back end
+};
+struct TextureRecord {
+    TextureDescriptor desc;
+    Native native{};
+    bool swapchain_image = false;
+    bool initialized = false;  // Vulkan: has left the undefined layout
+};
+struct ViewRecord {
+    Texture texture;
+    TextureViewDescriptor desc;  // resolved: no Undefined, no zero counts
+    Native native{};
+};
+struct SamplerRecord {
+    SamplerDescriptor desc;
+    Native native{};
+};
+struct ShaderRecord {
+    std::string label;
+    std::vector<uint32_t> words;
+    Native native{};
+};
+struct BindGroupLayoutRecord {
+    BindGroupLayoutDescriptor desc;  // entries sorted by binding
+    Native native{};
+};
+struct BindGroupRecord {
+    BindGroupDescriptor desc;  // entries sorted by binding, buffer sizes resolved
+    uint32_t dynamic_count = 0;
+    Native native{};
+};
+struct PipelineLayoutRecord {
+    PipelineLayoutDescriptor desc;
+    Native native{};
+};
+struct RenderPipelineRecord {
+    std::string label;
+    PipelineLayout layout;
+    std::vector<TextureFormat> color_formats;
+    TextureFormat depth_format = TextureFormat::Undefined;
+    uint32_t sample_count = 1;
+    uint32_t vertex_buffer_count = 0;
+    Native native{};
+};
+struct ComputePipelineRecord {
+    std::string label;
+    PipelineLayout layout;
+    Native native{};
+};
+struct PipelineCacheRecord {
+    std::string label;
+    std::vector<uint8_t> initial;
+    Native native{};
+};
+
+template <typename Record>
+using Table = std::unordered_map<uint32_t, Record>;
+
+struct DeviceImpl {
+    std::shared_ptr<AdapterImpl> adapter;
+    const BackendOps* ops = nullptr;
+    std::string label;
+    Features features = 0;
+    Limits limits;
+    void* backend = nullptr;  // back-end device state
+
+    std::mutex mutex;  // guards the tables and the next id
+    uint32_t next_id = 1;
+    Table<BufferRecord> buffers;
+    Table<TextureRecord> textures;
+    Table<ViewRecord> views;
+    Table<SamplerRecord> samplers;
+    Table<ShaderRecord> shaders;
+    Table<BindGroupLayoutRecord> bind_group_layouts;
+    Table<BindGroupRecord> bind_groups;
+    Table<PipelineLayoutRecord> pipeline_layouts;
+    Table<RenderPipelineRecord> render_pipelines;
+    Table<ComputePipelineRecord> compute_pipelines;
+    Table<PipelineCacheRecord> pipeline_caches;
+
+    std::mutex log_mutex;
+    std::vector<std::string> log;  // null back end
+
+    ~DeviceImpl();
+};
+
+// ---- the recorded command list -------------------------------------------------------------
+
+struct CmdBeginRenderPass {
+    RenderPassDescriptor desc;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+struct CmdEndRenderPass {};
+struct CmdSetRenderPipeline {
+    RenderPipeline pipeline;
+};
+struct CmdSetBindGroup {
+    bool compute = false;
+    uint32_t index = 0;
+    BindGroup group;
+    std::vector<uint32_t> dynamic_offsets;
+};
+struct CmdSetVertexBuffer {
+    uint32_t slot = 0;
+    Buffer buffer;
+    uint64_t offset = 0;
+};
+struct CmdSetIndexBuffer {
+    Buffer buffer;
+    IndexFormat format = IndexFormat::Uint16;
+    uint64_t offset = 0;
+};
+struct CmdSetViewport {
+    float x, y, width, height, min_depth, max_depth;
+};
+struct CmdSetScissor {
+    uint32_t x, y, width, height;
+};
+struct CmdSetBlendConstant {
+    Color color;
+};
+struct CmdDraw {
+    uint32_t vertex_count, instance_count, first_vertex, first_instance;
+};
+struct CmdDrawIndexed {
+    uint32_t index_count, instance_count, first_index;
+    int32_t base_vertex;
+    uint32_t first_instance;
+};
+struct CmdBeginComputePass {
+    std::string label;
+};
+struct CmdEndComputePass {};
+struct CmdSetComputePipeline {
+    ComputePipeline pipeline;
+};
+struct CmdDispatch {
+    uint32_t x, y, z;
+};
+struct CmdCopyBufferToBuffer {
+    Buffer src;
+    uint64_t src_offset;
+    Buffer dst;
+    uint64_t dst_offset;
+    uint64_t size;
+};
+struct CmdCopyTextureToBuffer {
+    TexelCopyTextureInfo src;
+    TexelCopyBufferInfo dst;
+    Extent3d size;
+};
+struct CmdCopyBufferToTexture {
+    TexelCopyBufferInfo src;
+    TexelCopyTextureInfo dst;
+    Extent3d size;
+};
+struct CmdCopyTextureToTexture {
+    TexelCopyTextureInfo src;
+    TexelCopyTextureInfo dst;
+    Extent3d size;
+};
+struct CmdPushDebugGroup {
+    std::string label;
+};
+struct CmdPopDebugGroup {};
+
+using Command = std::variant<CmdBeginRenderPass, CmdEndRenderPass, CmdSetRenderPipeline, CmdSetBindGroup,
+                             CmdSetVertexBuffer, CmdSetIndexBuffer, CmdSetViewport, CmdSetScissor,
+                             CmdSetBlendConstant, CmdDraw, CmdDrawIndexed, CmdBeginComputePass, CmdEndComputePass,
+                             CmdSetComputePipeline, CmdDispatch, CmdCopyBufferToBuffer, CmdCopyTextureToBuffer,
+                             CmdCopyBufferToTexture, CmdCopyTextureToTexture, CmdPushDebugGroup, CmdPopDebugGroup>;
+
+struct CommandList {
+    std::shared_ptr<DeviceImpl> device;
+    std::string label;
+    std::vector<Command> commands;
+    std::vector<Texture> swapchain_textures;  // surface images this list renders to
+    std::atomic<bool> submitted{false};       // a command buffer runs once
+};
+
+// ---- back ends -----------------------------------------------------------------------------
+
+// One table per back end; the front end checks every descriptor before calling in.
+struct BackendOps {
+    Backend backend = Backend::Empty;
+    std::vector<std::shared_ptr<AdapterImpl>> (*enumerate_adapters)(const std::shared_ptr<InstanceImpl>&) = nullptr;
+    TextureFormatFeatures (*format_features)(const AdapterImpl&, TextureFormat) = nullptr;
+    bool (*surface_supported)(const AdapterImpl&, const SurfaceImpl&) = nullptr;
+    Status (*create_device)(DeviceImpl&, const DeviceDescriptor&) = nullptr;
+    void (*destroy_device)(DeviceImpl&) = nullptr;
+    void (*wait_idle)(DeviceImpl&) = nullptr;
+
+    Status (*create_buffer)(DeviceImpl&, BufferRecord&) = nullptr;
+    void (*destroy_buffer)(DeviceImpl&, BufferRecord&) = nullptr;
+    Status (*create_texture)(DeviceImpl&, TextureRecord&) = nullptr;
+    void (*destroy_texture)(DeviceImpl&, TextureRecord&) = nullptr;
+    Status (*create_view)(DeviceImpl&, const TextureRecord&, ViewRecord&) = nullptr;
+    void (*destroy_view)(DeviceImpl&, ViewRecord&) = nullptr;
+    Status (*create_sampler)(DeviceImpl&, SamplerRecord&) = nullptr;
+    void (*destroy_sampler)(DeviceImpl&, SamplerRecord&) = nullptr;
+    Status (*create_shader)(DeviceImpl&, ShaderRecord&) = nullptr;
+    void (*destroy_shader)(DeviceImpl&, ShaderRecord&) = nullptr;
+    Status (*create_bind_group_layout)(DeviceImpl&, BindGroupLayoutRecord&) = nullptr;
+    void (*destroy_bind_group_layout)(DeviceImpl&, BindGroupLayoutRecord&) = nullptr;
+    // Runs with the device lock held: may read the other tables.
+    Status (*create_bind_group)(DeviceImpl&, const BindGroupLayoutRecord&, BindGroupRecord&) = nullptr;
+    void (*destroy_bind_group)(DeviceImpl&, BindGroupRecord&) = nullptr;
+    Status (*create_pipeline_layout)(DeviceImpl&, PipelineLayoutRecord&) = nullptr;
+    void (*destroy_pipeline_layout)(DeviceImpl&, PipelineLayoutRecord&) = nullptr;
+    Status (*create_render_pipeline)(DeviceImpl&, const RenderPipelineDescriptor&, RenderPipelineRecord&) = nullptr;
+    void (*destroy_render_pipeline)(DeviceImpl&, RenderPipelineRecord&) = nullptr;
+    Status (*create_compute_pipeline)(DeviceImpl&, const ComputePipelineDescriptor&, ComputePipelineRecord&) = nullptr;
+    void (*destroy_compute_pipeline)(DeviceImpl&, ComputePipelineRecord&) = nullptr;
+    Status (*create_pipeline_cache)(DeviceImpl&, PipelineCacheRecord&, bool fallback) = nullptr;
+    void (*destroy_pipeline_cache)(DeviceImpl&, PipelineCacheRecord&) = nullptr;
+    std::vector<uint8_t> (*pipeline_cache_data)(DeviceImpl&, PipelineCacheRecord&) = nullptr;
+
+    Status (*write_buffer)(DeviceImpl&, BufferRecord&, uint64_t offset, std::span<const uint8_t>) = nullptr;
+    Status (*write_texture)(DeviceImpl&, TextureRecord&, const TexelCopyTextureInfo&, std::span<const uint8_t>,
+                            const TexelCopyBufferLayout&, Extent3d) = nullptr;
+    Status (*submit)(DeviceImpl&, std::span<const CommandList* const>) = nullptr;
+    Status (*read_buffer)(DeviceImpl&, BufferRecord&, uint64_t offset, uint64_t size, std::vector<uint8_t>&) = nullptr;
+};
+
+extern const BackendOps vulkan_backend_ops;
+extern const BackendOps null_backend_ops;
+
+// Vulkan-only pieces (surfaces exist only there).
+Status vulkan_create_instance(InstanceImpl& instance);
+void vulkan_destroy_instance(InstanceImpl& instance);
+Result<Surface> vulkan_create_surface(const std::shared_ptr<InstanceImpl>& instance, void* native_window);
+SurfaceCapabilities vulkan_surface_capabilities(SurfaceImpl& surface, const AdapterImpl& adapter);
+Status vulkan_configure_surface(SurfaceImpl& surface, const std::shared_ptr<DeviceImpl>& device,
+                                const SurfaceConfiguration& config);
+Result<SurfaceTexture> vulkan_get_current_texture(SurfaceImpl& surface);
+Status vulkan_present(SurfaceImpl& surface);
+
+// Records a line in the instance's validation log (Vulkan debug messenger).
+void note_validation_message(InstanceImpl& instance, std::string text);
+
+// Lookups for back ends; the caller holds the device lock or owns the objects' lifetime.
+template <typename Record, typename H>
+Record* find_record(Table<Record>& table, H handle) {
+    auto it = table.find(handle.id);
+    return it == table.end() ? nullptr : &it->second;
+}
+
+// The first kind of object a recorded list uses that was released since, or empty (device lock held).
+std::string first_released_object(DeviceImpl& d, const CommandList& list);
+
+// Texel blocks of a copy: block width/height is 4 for compressed formats.
+uint32_t format_block_dim(TextureFormat format);
+
+}  // namespace zo::gpu

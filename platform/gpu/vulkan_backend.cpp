@@ -1,0 +1,2025 @@
+// The Vulkan 1.3 back end: dynamic rendering, synchronization2, one queue. Recorded command lists
+// are translated at submit time. Barriers are deliberately simple: every texture rests in one
+// layout chosen by its usages, and each pass or copy is fenced by a full memory barrier, so the
+// order in which encoders were recorded never matters.
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <functional>
+
+#include <SDL.h>
+#include <SDL_vulkan.h>
+#include <fmt/format.h>
+#include <vulkan/vulkan.h>
+
+#include "platform/gpu/gpu_internal.h"
+#include "platform/log.h"
+
+// Vulkan structures are initialised as `Info x{VK_STRUCTURE_TYPE_...}`: the remaining members are
+// zeroed by aggregate initialisation, which is exactly what the API expects.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace zo::gpu {
+
+namespace {
+
+constexpr const char* kValidationLayer = "VK_LAYER_KHRONOS_validation";
+
+std::string vk_error(std::string_view what, VkResult r) { return fmt::format("{} failed (VkResult {})", what, static_cast<int>(r)); }
+
+struct VulkanInstance {
+    VkInstance instance = VK_NULL_HANDLE;
+    VkDebugUtilsMessengerEXT messenger = VK_NULL_HANDLE;
+    bool debug_utils = false;
+    bool surfaces = false;
+    PFN_vkSetDebugUtilsObjectNameEXT set_name = nullptr;
+    PFN_vkCmdBeginDebugUtilsLabelEXT begin_label = nullptr;
+    PFN_vkCmdEndDebugUtilsLabelEXT end_label = nullptr;
+};
+
+VulkanInstance& vk_instance(const InstanceImpl& i) { return *static_cast<VulkanInstance*>(i.vulkan); }
+
+struct Staging {
+    VkBuffer buffer = VK_NULL_HANDLE;
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+};
+
+struct Submission {
+    uint64_t serial = 0;
+    VkFence fence = VK_NULL_HANDLE;
+    std::vector<VkCommandPool> pools;
+    std::vector<Staging> staging;
+    std::vector<VkSemaphore> semaphores;  // acquire semaphores to reuse
+};
+
+struct SwapchainWait {
+    VkSemaphore acquire = VK_NULL_HANDLE;
+    VkSemaphore present = VK_NULL_HANDLE;
+    bool consumed = false;
+};
+
+struct VulkanDevice {
+    VulkanInstance* vi = nullptr;
+    VkPhysicalDevice physical = VK_NULL_HANDLE;
+    VkDevice device = VK_NULL_HANDLE;
+    uint32_t family = 0;
+    VkQueue queue = VK_NULL_HANDLE;
+    VkPhysicalDeviceMemoryProperties memory{};
+    bool anisotropy = false;
+
+    std::mutex queue_mutex;  // guards everything below
+    VkCommandPool pending_pool = VK_NULL_HANDLE;
+    VkCommandBuffer pending = VK_NULL_HANDLE;
+    std::vector<Staging> pending_staging;
+    uint64_t pending_bytes = 0;  // staged upload bytes waiting for the next submission
+    std::deque<Submission> in_flight;
+    uint64_t submitted = 0;  // serial of the last submission
+    uint64_t completed = 0;
+    std::deque<std::pair<uint64_t, std::function<void()>>> deletions;
+    std::vector<VkSemaphore> free_semaphores;
+    std::vector<VkFence> free_fences;
+    std::unordered_map<uint32_t, SwapchainWait> swapchain_waits;  // acquired image texture id -> semaphores
+};
+
+VulkanDevice& vk_device(const DeviceImpl& d) { return *static_cast<VulkanDevice*>(d.backend); }
+
+template <typename T>
+T from_native(uint64_t v) {
+    return reinterpret_cast<T>(static_cast<uintptr_t>(v));
+}
+template <typename T>
+uint64_t to_native(T v) {
+    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(v));
+}
+
+void set_name(VulkanDevice& vd, VkObjectType type, uint64_t handle, const std::string& label) {
+    if (!vd.vi->set_name || label.empty() || handle == 0) return;
+    VkDebugUtilsObjectNameInfoEXT info{VK_STRUCTURE_TYPE_DEBUG_UTILS_OBJECT_NAME_INFO_EXT};
+    info.objectType = type;
+    info.objectHandle = handle;
+    info.pObjectName = label.c_str();
+    vd.vi->set_name(vd.device, &info);
+}
+
+// ---- conversions -----------------------------------------------------------------------------
+
+VkFormat vk_format(TextureFormat f) {
+    switch (f.kind) {
+        case TextureFormatKind::Undefined: return VK_FORMAT_UNDEFINED;
+        case TextureFormatKind::R8Unorm: return VK_FORMAT_R8_UNORM;
+        case TextureFormatKind::Rg8Unorm: return VK_FORMAT_R8G8_UNORM;
+        case TextureFormatKind::Rgba8Unorm: return VK_FORMAT_R8G8B8A8_UNORM;
+        case TextureFormatKind::Rgba8UnormSrgb: return VK_FORMAT_R8G8B8A8_SRGB;
+        case TextureFormatKind::Bgra8Unorm: return VK_FORMAT_B8G8R8A8_UNORM;
+        case TextureFormatKind::Bgra8UnormSrgb: return VK_FORMAT_B8G8R8A8_SRGB;
+        case TextureFormatKind::R16Float: return VK_FORMAT_R16_SFLOAT;
+        case TextureFormatKind::Rg16Float: return VK_FORMAT_R16G16_SFLOAT;
+        case TextureFormatKind::Rgba16Float: return VK_FORMAT_R16G16B16A16_SFLOAT;
+        case TextureFormatKind::R32Float: return VK_FORMAT_R32_SFLOAT;
+        case TextureFormatKind::Rg32Float: return VK_FORMAT_R32G32_SFLOAT;
+        case TextureFormatKind::Rgba32Float: return VK_FORMAT_R32G32B32A32_SFLOAT;
+        case TextureFormatKind::R32Uint: return VK_FORMAT_R32_UINT;
+        case TextureFormatKind::Rgb10a2Unorm: return VK_FORMAT_A2B10G10R10_UNORM_PACK32;
+        case TextureFormatKind::Depth32Float: return VK_FORMAT_D32_SFLOAT;
+        case TextureFormatKind::Bc1RgbaUnorm: return VK_FORMAT_BC1_RGBA_UNORM_BLOCK;
+        case TextureFormatKind::Bc1RgbaUnormSrgb: return VK_FORMAT_BC1_RGBA_SRGB_BLOCK;
+        case TextureFormatKind::Bc3RgbaUnorm: return VK_FORMAT_BC3_UNORM_BLOCK;
+        case TextureFormatKind::Bc3RgbaUnormSrgb: return VK_FORMAT_BC3_SRGB_BLOCK;
+        case TextureFormatKind::Bc4RUnorm: return VK_FORMAT_BC4_UNORM_BLOCK;
+        case TextureFormatKind::Bc5RgUnorm: return VK_FORMAT_BC5_UNORM_BLOCK;
+        case TextureFormatKind::Bc7RgbaUnorm: return VK_FORMAT_BC7_UNORM_BLOCK;
+        case TextureFormatKind::Bc7RgbaUnormSrgb: return VK_FORMAT_BC7_SRGB_BLOCK;
+        case TextureFormatKind::Astc: return VK_FORMAT_UNDEFINED;  // no ASTC textures here
+    }
+    return VK_FORMAT_UNDEFINED;
+}
+
+TextureFormat from_vk_format(VkFormat f) {
+    for (int i = 1; i <= static_cast<int>(TextureFormatKind::Bc7RgbaUnormSrgb); ++i) {
+        TextureFormat t{static_cast<TextureFormatKind>(i)};
+        if (vk_format(t) == f) return t;
+    }
+    return TextureFormat::Undefined;
+}
+
+VkImageAspectFlags aspect_of(TextureFormat f) {
+    return is_depth_format(f) ? VK_IMAGE_ASPECT_DEPTH_BIT : VK_IMAGE_ASPECT_COLOR_BIT;
+}
+
+VkSampleCountFlagBits vk_samples(uint32_t n) { return static_cast<VkSampleCountFlagBits>(n); }
+
+VkCompareOp vk_compare(CompareFunction c) {
+    switch (c) {
+        case CompareFunction::Never: return VK_COMPARE_OP_NEVER;
+        case CompareFunction::Less: return VK_COMPARE_OP_LESS;
+        case CompareFunction::Equal: return VK_COMPARE_OP_EQUAL;
+        case CompareFunction::LessEqual: return VK_COMPARE_OP_LESS_OR_EQUAL;
+        case CompareFunction::Greater: return VK_COMPARE_OP_GREATER;
+        case CompareFunction::NotEqual: return VK_COMPARE_OP_NOT_EQUAL;
+        case CompareFunction::GreaterEqual: return VK_COMPARE_OP_GREATER_OR_EQUAL;
+        case CompareFunction::Undefined:
+        case CompareFunction::Always: return VK_COMPARE_OP_ALWAYS;
+    }
+    return VK_COMPARE_OP_ALWAYS;
+}
+
+VkSamplerAddressMode vk_address(AddressMode m) {
+    switch (m) {
+        case AddressMode::ClampToEdge: return VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+        case AddressMode::Repeat: return VK_SAMPLER_ADDRESS_MODE_REPEAT;
+        case AddressMode::MirrorRepeat: return VK_SAMPLER_ADDRESS_MODE_MIRRORED_REPEAT;
+    }
+    return VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+}
+
+VkFormat vk_vertex_format(VertexFormat f) {
+    switch (f) {
+        case VertexFormat::Uint8x4: return VK_FORMAT_R8G8B8A8_UINT;
+        case VertexFormat::Unorm8x4: return VK_FORMAT_R8G8B8A8_UNORM;
+        case VertexFormat::Snorm8x4: return VK_FORMAT_R8G8B8A8_SNORM;
+        case VertexFormat::Uint16x2: return VK_FORMAT_R16G16_UINT;
+        case VertexFormat::Uint16x4: return VK_FORMAT_R16G16B16A16_UINT;
+        case VertexFormat::Unorm16x2: return VK_FORMAT_R16G16_UNORM;
+        case VertexFormat::Unorm16x4: return VK_FORMAT_R16G16B16A16_UNORM;
+        case VertexFormat::Float16x2: return VK_FORMAT_R16G16_SFLOAT;
+        case VertexFormat::Float16x4: return VK_FORMAT_R16G16B16A16_SFLOAT;
+        case VertexFormat::Float32: return VK_FORMAT_R32_SFLOAT;
+        case VertexFormat::Float32x2: return VK_FORMAT_R32G32_SFLOAT;
+        case VertexFormat::Float32x3: return VK_FORMAT_R32G32B32_SFLOAT;
+        case VertexFormat::Float32x4: return VK_FORMAT_R32G32B32A32_SFLOAT;
+        case VertexFormat::Uint32: return VK_FORMAT_R32_UINT;
+        case VertexFormat::Uint32x2: return VK_FORMAT_R32G32_UINT;
+        case VertexFormat::Uint32x3: return VK_FORMAT_R32G32B32_UINT;
+        case VertexFormat::Uint32x4: return VK_FORMAT_R32G32B32A32_UINT;
+        case VertexFormat::Sint32: return VK_FORMAT_R32_SINT;
+        case VertexFormat::Sint32x2: return VK_FORMAT_R32G32_SINT;
+        case VertexFormat::Sint32x4: return VK_FORMAT_R32G32B32A32_SINT;
+    }
+    return VK_FORMAT_UNDEFINED;
+}
+
+VkBlendFactor vk_blend_factor(BlendFactor f) {
+    switch (f) {
+        case BlendFactor::Zero: return VK_BLEND_FACTOR_ZERO;
+        case BlendFactor::One: return VK_BLEND_FACTOR_ONE;
+        case BlendFactor::Src: return VK_BLEND_FACTOR_SRC_COLOR;
+        case BlendFactor::OneMinusSrc: return VK_BLEND_FACTOR_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::SrcAlpha: return VK_BLEND_FACTOR_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcAlpha: return VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::Dst: return VK_BLEND_FACTOR_DST_COLOR;
+        case BlendFactor::OneMinusDst: return VK_BLEND_FACTOR_ONE_MINUS_DST_COLOR;
+        case BlendFactor::DstAlpha: return VK_BLEND_FACTOR_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha: return VK_BLEND_FACTOR_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::SrcAlphaSaturated: return VK_BLEND_FACTOR_SRC_ALPHA_SATURATE;
+        case BlendFactor::Constant: return VK_BLEND_FACTOR_CONSTANT_COLOR;
+        case BlendFactor::OneMinusConstant: return VK_BLEND_FACTOR_ONE_MINUS_CONSTANT_COLOR;
+    }
+    return VK_BLEND_FACTOR_ONE;
+}
+
+VkBlendOp vk_blend_op(BlendOperation o) {
+    switch (o) {
+        case BlendOperation::Add: return VK_BLEND_OP_ADD;
+        case BlendOperation::Subtract: return VK_BLEND_OP_SUBTRACT;
+        case BlendOperation::ReverseSubtract: return VK_BLEND_OP_REVERSE_SUBTRACT;
+        case BlendOperation::Min: return VK_BLEND_OP_MIN;
+        case BlendOperation::Max: return VK_BLEND_OP_MAX;
+    }
+    return VK_BLEND_OP_ADD;
+}
+
+VkShaderStageFlags vk_stages(ShaderStages s) {
+    VkShaderStageFlags f = 0;
+    if (s & ShaderStageVertex) f |= VK_SHADER_STAGE_VERTEX_BIT;
+    if (s & ShaderStageFragment) f |= VK_SHADER_STAGE_FRAGMENT_BIT;
+    if (s & ShaderStageCompute) f |= VK_SHADER_STAGE_COMPUTE_BIT;
+    return f;
+}
+
+VkDescriptorType vk_descriptor_type(const BindGroupLayoutEntry& e) {
+    switch (e.kind) {
+        case BindingKind::Buffer:
+            if (e.buffer.type == BufferBindingType::Uniform)
+                return e.buffer.has_dynamic_offset ? VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC : VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
+            return e.buffer.has_dynamic_offset ? VK_DESCRIPTOR_TYPE_STORAGE_BUFFER_DYNAMIC : VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
+        case BindingKind::Sampler: return VK_DESCRIPTOR_TYPE_SAMPLER;
+        case BindingKind::Texture: return VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE;
+        case BindingKind::StorageTexture: return VK_DESCRIPTOR_TYPE_STORAGE_IMAGE;
+    }
+    return VK_DESCRIPTOR_TYPE_SAMPLER;
+}
+
+VkImageViewType vk_view_type(TextureViewDimension d) {
+    switch (d) {
+        case TextureViewDimension::D1: return VK_IMAGE_VIEW_TYPE_1D;
+        case TextureViewDimension::D2Array: return VK_IMAGE_VIEW_TYPE_2D_ARRAY;
+        case TextureViewDimension::Cube: return VK_IMAGE_VIEW_TYPE_CUBE;
+        case TextureViewDimension::CubeArray: return VK_IMAGE_VIEW_TYPE_CUBE_ARRAY;
+        case TextureViewDimension::D3: return VK_IMAGE_VIEW_TYPE_3D;
+        default: return VK_IMAGE_VIEW_TYPE_2D;
+    }
+}
+
+// The layout a texture keeps between commands.
+VkImageLayout resting_layout(const TextureRecord& t) {
+    if (t.swapchain_image) return VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
+    if (t.desc.usage & TextureUsageStorageBinding) return VK_IMAGE_LAYOUT_GENERAL;
+    // A sampled depth texture rests in the general read-only layout, which a read-only depth
+    // attachment shares: it can be sampled and depth-tested in one pass.
+    if (t.desc.usage & TextureUsageTextureBinding)
+        return is_depth_format(t.desc.format) ? VK_IMAGE_LAYOUT_READ_ONLY_OPTIMAL : VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+    if (t.desc.usage & TextureUsageRenderAttachment) return VK_IMAGE_LAYOUT_ATTACHMENT_OPTIMAL;
+    return VK_IMAGE_LAYOUT_GENERAL;
+}
+
+// ---- memory ----------------------------------------------------------------------------------
+
+Result<VkDeviceMemory> allocate(VulkanDevice& vd, VkMemoryRequirements req, VkMemoryPropertyFlags want,
+                                VkMemoryPropertyFlags need) {
+    for (VkMemoryPropertyFlags flags : {want, need}) {
+        for (uint32_t i = 0; i < vd.memory.memoryTypeCount; ++i) {
+            if (!(req.memoryTypeBits & (1u << i))) continue;
+            if ((vd.memory.memoryTypes[i].propertyFlags & flags) != flags) continue;
+            VkMemoryAllocateInfo info{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
+            info.allocationSize = req.size;
+            info.memoryTypeIndex = i;
+            VkDeviceMemory mem;
+            VkResult r = vkAllocateMemory(vd.device, &info, nullptr, &mem);
+            if (r == VK_SUCCESS) return mem;
+            if (r != VK_ERROR_OUT_OF_DEVICE_MEMORY) return make_error(vk_error("vkAllocateMemory", r));
+        }
+    }
+    return make_error("Out of GPU memory");
+}
+
+Result<Staging> make_staging(VulkanDevice& vd, std::span<const uint8_t> data) {
+    Staging s;
+    VkBufferCreateInfo info{VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO};
+    info.size = std::max<size_t>(data.size(), 4);
+    info.usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
+    if (VkResult r = vkCreateBuffer(vd.device, &info, nullptr, &s.buffer); r != VK_SUCCESS)
+        return make_error(vk_error("vkCreateBuffer (staging)", r));
+    VkMemoryRequirements req;
+    vkGetBufferMemoryRequirements(vd.device, s.buffer, &req);
+    auto host = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
+    auto mem = allocate(vd, req, host, host);
+    if (!mem) {
+        vkDestroyBuffer(vd.device, s.buffer, nullptr);
+        return forward_error(mem.error());
+    }
+    s.memory = *mem;
+    vkBindBufferMemory(vd.device, s.buffer, s.memory, 0);
+    void* p = nullptr;
+    vkMapMemory(vd.device, s.memory, 0, VK_WHOLE_SIZE, 0, &p);
+    std::memcpy(p, data.data(), data.size());
+    vkUnmapMemory(vd.device, s.memory);
+    return s;
+}
+
+void destroy_staging(VulkanDevice& vd, Staging& s) {
+    vkDestroyBuffer(vd.device, s.buffer, nullptr);
+    vkFreeMemory(vd.device, s.memory, nullptr);
+}
+
+// ---- barriers --------------------------------------------------------------------------------
+
+struct Barriers {
+    std::vector<VkImageMemoryBarrier2> images;
+    void image(VkImage image, VkImageAspectFlags aspect, VkImageLayout from, VkImageLayout to) {
+        VkImageMemoryBarrier2 b{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2};
+        b.srcStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
+        b.srcAccessMask = VK_ACCESS_2_MEMORY_WRITE_BIT;
+        b.dstStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
+        b.dstAccessMask = VK_ACCESS_2_MEMORY_READ_BIT | VK_ACCESS_2_MEMORY_WRITE_BIT;
+        b.oldLayout = from;
+        b.newLayout = to;
+        b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        b.image = image;
+        b.subresourceRange = {aspect, 0, VK_REMAINING_MIP_LEVELS, 0, VK_REMAINING_ARRAY_LAYERS};
+        images.push_back(b);
+    }
+    // One full memory barrier plus the layout changes.
+    void emit(VkCommandBuffer cmd) {
+        VkMemoryBarrier2 m{VK_STRUCTURE_TYPE_MEMORY_BARRIER_2};
+        m.srcStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
+        m.srcAccessMask = VK_ACCESS_2_MEMORY_WRITE_BIT;
+        m.dstStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
+        m.dstAccessMask = VK_ACCESS_2_MEMORY_READ_BIT | VK_ACCESS_2_MEMORY_WRITE_BIT;
+        VkDependencyInfo dep{VK_STRUCTURE_TYPE_DEPENDENCY_INFO};
+        dep.memoryBarrierCount = 1;
+        dep.pMemoryBarriers = &m;
+        dep.imageMemoryBarrierCount = static_cast<uint32_t>(images.size());
+        dep.pImageMemoryBarriers = images.data();
+        vkCmdPipelineBarrier2(cmd, &dep);
+        images.clear();
+    }
+};
+
+// ---- queue bookkeeping (queue_mutex held) ----------------------------------------------------
+
+void retire(VulkanDevice& vd, bool wait_all) {
+    while (!vd.in_flight.empty()) {
+        auto& s = vd.in_flight.front();
+        if (wait_all) vkWaitForFences(vd.device, 1, &s.fence, VK_TRUE, UINT64_MAX);
+        else if (vkGetFenceStatus(vd.device, s.fence) != VK_SUCCESS) break;
+        vkResetFences(vd.device, 1, &s.fence);
+        vd.free_fences.push_back(s.fence);
+        for (auto p : s.pools) vkDestroyCommandPool(vd.device, p, nullptr);
+        for (auto& st : s.staging) destroy_staging(vd, st);
+        for (auto sem : s.semaphores) vd.free_semaphores.push_back(sem);
+        vd.completed = s.serial;
+        vd.in_flight.pop_front();
+    }
+    if (vd.in_flight.empty()) vd.completed = vd.submitted;
+    while (!vd.deletions.empty() && vd.deletions.front().first <= vd.completed) {
+        vd.deletions.front().second();
+        vd.deletions.pop_front();
+    }
+}
+
+// Destroys now when no submitted work can use the object, else after that work.
+void defer(VulkanDevice& vd, std::function<void()> destroy) {
+    std::lock_guard lock(vd.queue_mutex);
+    // Pending commands may still name the object: they run with the next submission.
+    uint64_t serial = vd.pending ? vd.submitted + 1 : vd.submitted;
+    if (serial <= vd.completed) {
+        destroy();
+        return;
+    }
+    vd.deletions.emplace_back(serial, std::move(destroy));
+}
+
+Result<VkCommandBuffer> pending_commands(VulkanDevice& vd) {
+    if (vd.pending) return vd.pending;
+    VkCommandPoolCreateInfo pi{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
+    pi.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
+    pi.queueFamilyIndex = vd.family;
+    if (VkResult r = vkCreateCommandPool(vd.device, &pi, nullptr, &vd.pending_pool); r != VK_SUCCESS)
+        return make_error(vk_error("vkCreateCommandPool", r));
+    VkCommandBufferAllocateInfo ai{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
+    ai.commandPool = vd.pending_pool;
+    ai.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+    ai.commandBufferCount = 1;
+    vkAllocateCommandBuffers(vd.device, &ai, &vd.pending);
+    VkCommandBufferBeginInfo bi{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
+    bi.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    vkBeginCommandBuffer(vd.pending, &bi);
+    return vd.pending;
+}
+
+Result<VkFence> take_fence(VulkanDevice& vd) {
+    if (!vd.free_fences.empty()) {
+        VkFence f = vd.free_fences.back();
+        vd.free_fences.pop_back();
+        return f;
+    }
+    VkFenceCreateInfo fi{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
+    VkFence f;
+    if (VkResult r = vkCreateFence(vd.device, &fi, nullptr, &f); r != VK_SUCCESS) return make_error(vk_error("vkCreateFence", r));
+    return f;
+}
+
+VkSemaphore take_semaphore(VulkanDevice& vd) {
+    if (!vd.free_semaphores.empty()) {
+        VkSemaphore s = vd.free_semaphores.back();
+        vd.free_semaphores.pop_back();
+        return s;
+    }
+    VkSemaphoreCreateInfo si{VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO};
+    VkSemaphore s = VK_NULL_HANDLE;
+    vkCreateSemaphore(vd.device, &si, nullptr, &s);
+    return s;
+}
+
+// Submits the pending writes (if any) and then `cmd` (if any) in one batch.
+Status submit_batch(VulkanDevice& vd, VkCommandBuffer cmd, VkCommandPool pool, std::vector<VkSemaphore> waits,
+                    std::vector<VkSemaphore> signals) {
+    std::vector<VkCommandBufferSubmitInfo> cmds;
+    Submission s;
+    if (vd.pending) {
+        vkEndCommandBuffer(vd.pending);
+        cmds.push_back({VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO, nullptr, vd.pending, 0});
+        s.pools.push_back(vd.pending_pool);
+        s.staging = std::move(vd.pending_staging);
+        vd.pending_staging.clear();
+        vd.pending_bytes = 0;
+        vd.pending = VK_NULL_HANDLE;
+        vd.pending_pool = VK_NULL_HANDLE;
+    }
+    if (cmd) {
+        cmds.push_back({VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO, nullptr, cmd, 0});
+        s.pools.push_back(pool);
+    }
+    std::vector<VkSemaphoreSubmitInfo> wait_infos, signal_infos;
+    for (auto w : waits)
+        wait_infos.push_back({VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO, nullptr, w, 0, VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT, 0});
+    for (auto sg : signals)
+        signal_infos.push_back({VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO, nullptr, sg, 0, VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT, 0});
+    auto fence = take_fence(vd);
+    if (!fence) return forward_error(fence.error());
+    VkSubmitInfo2 si{VK_STRUCTURE_TYPE_SUBMIT_INFO_2};
+    si.commandBufferInfoCount = static_cast<uint32_t>(cmds.size());
+    si.pCommandBufferInfos = cmds.data();
+    si.waitSemaphoreInfoCount = static_cast<uint32_t>(wait_infos.size());
+    si.pWaitSemaphoreInfos = wait_infos.data();
+    si.signalSemaphoreInfoCount = static_cast<uint32_t>(signal_infos.size());
+    si.pSignalSemaphoreInfos = signal_infos.data();
+    VkResult r = vkQueueSubmit2(vd.queue, 1, &si, *fence);
+    if (r != VK_SUCCESS) {
+        // Nothing was queued: release what this batch held at once (its semaphores stay unsignalled).
+        vd.free_fences.push_back(*fence);
+        for (auto p : s.pools) vkDestroyCommandPool(vd.device, p, nullptr);
+        for (auto& st : s.staging) destroy_staging(vd, st);
+        return make_error(vk_error("vkQueueSubmit2", r));
+    }
+    s.fence = *fence;
+    s.serial = ++vd.submitted;
+    s.semaphores = std::move(waits);
+    vd.in_flight.push_back(std::move(s));
+    return {};
+}
+
+// ---- instance and adapters -------------------------------------------------------------------
+
+VKAPI_ATTR VkBool32 VKAPI_CALL on_debug_message(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
+                                                VkDebugUtilsMessageTypeFlagsEXT, const VkDebugUtilsMessengerCallbackDataEXT* data,
+                                                void* user) {
+    if (severity >= VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT) {
+        std::string text = data && data->pMessage ? data->pMessage : "(no text)";
+        log_line("GPU", "Vulkan validation: " + text);
+        note_validation_message(*static_cast<InstanceImpl*>(user), std::move(text));
+    }
+    return VK_FALSE;
+}
+
+bool has_extension(const std::vector<VkExtensionProperties>& list, const char* name) {
+    return std::any_of(list.begin(), list.end(), [&](auto& e) { return std::strcmp(e.extensionName, name) == 0; });
+}
+
+Limits read_limits(VkPhysicalDevice pd) {
+    VkPhysicalDeviceMaintenance4Properties m4{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_MAINTENANCE_4_PROPERTIES};
+    VkPhysicalDeviceMaintenance3Properties m3{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_MAINTENANCE_3_PROPERTIES, &m4};
+    VkPhysicalDeviceProperties2 p2{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2, &m3};
+    vkGetPhysicalDeviceProperties2(pd, &p2);
+    const auto& v = p2.properties.limits;
+    Limits l;
+    l.max_texture_dimension_1d = v.maxImageDimension1D;
+    l.max_texture_dimension_2d = v.maxImageDimension2D;
+    l.max_texture_dimension_3d = v.maxImageDimension3D;
+    l.max_texture_array_layers = v.maxImageArrayLayers;
+    l.max_bind_groups = v.maxBoundDescriptorSets;
+    l.max_bindings_per_bind_group = m3.maxPerSetDescriptors;
+    l.max_dynamic_uniform_buffers_per_pipeline_layout = v.maxDescriptorSetUniformBuffersDynamic;
+    l.max_dynamic_storage_buffers_per_pipeline_layout = v.maxDescriptorSetStorageBuffersDynamic;
+    l.max_sampled_textures_per_shader_stage = v.maxPerStageDescriptorSampledImages;
+    l.max_samplers_per_shader_stage = v.maxPerStageDescriptorSamplers;
+    l.max_storage_buffers_per_shader_stage = v.maxPerStageDescriptorStorageBuffers;
+    l.max_storage_textures_per_shader_stage = v.maxPerStageDescriptorStorageImages;
+    l.max_uniform_buffers_per_shader_stage = v.maxPerStageDescriptorUniformBuffers;
+    l.max_uniform_buffer_binding_size = v.maxUniformBufferRange;
+    l.max_storage_buffer_binding_size = v.maxStorageBufferRange;
+    l.max_vertex_buffers = v.maxVertexInputBindings;
+    l.max_buffer_size = m4.maxBufferSize;
+    l.max_vertex_attributes = v.maxVertexInputAttributes;
+    l.max_vertex_buffer_array_stride = v.maxVertexInputBindingStride;
+    l.min_uniform_buffer_offset_alignment = static_cast<uint32_t>(std::max<VkDeviceSize>(v.minUniformBufferOffsetAlignment, 1));
+    l.min_storage_buffer_offset_alignment = static_cast<uint32_t>(std::max<VkDeviceSize>(v.minStorageBufferOffsetAlignment, 1));
+    l.max_inter_stage_shader_components = std::min(v.maxVertexOutputComponents, v.maxFragmentInputComponents);
+    l.max_color_attachments = std::min(v.maxColorAttachments, 8u);
+    l.max_color_attachment_bytes_per_sample = l.max_color_attachments * 16;
+    l.max_compute_workgroup_storage_size = v.maxComputeSharedMemorySize;
+    l.max_compute_invocations_per_workgroup = v.maxComputeWorkGroupInvocations;
+    l.max_compute_workgroup_size_x = v.maxComputeWorkGroupSize[0];
+    l.max_compute_workgroup_size_y = v.maxComputeWorkGroupSize[1];
+    l.max_compute_workgroup_size_z = v.maxComputeWorkGroupSize[2];
+    l.max_compute_workgroups_per_dimension =
+        std::min({v.maxComputeWorkGroupCount[0], v.maxComputeWorkGroupCount[1], v.maxComputeWorkGroupCount[2]});
+    l.min_subgroup_size = 0;
+    l.max_subgroup_size = 0;
+    l.max_push_constant_size = v.maxPushConstantsSize;
+    l.max_non_sampler_bindings = UINT32_MAX;
+    return l;
+}
+
+std::vector<std::shared_ptr<AdapterImpl>> vk_enumerate(const std::shared_ptr<InstanceImpl>& instance) {
+    std::vector<std::shared_ptr<AdapterImpl>> out;
+    if (!instance->vulkan) return out;
+    VkInstance vk = vk_instance(*instance).instance;
+    uint32_t n = 0;
+    vkEnumeratePhysicalDevices(vk, &n, nullptr);
+    std::vector<VkPhysicalDevice> pds(n);
+    vkEnumeratePhysicalDevices(vk, &n, pds.data());
+    for (auto pd : pds) {
+        VkPhysicalDeviceDriverProperties driver{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_DRIVER_PROPERTIES};
+        VkPhysicalDeviceProperties2 p2{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2, &driver};
+        vkGetPhysicalDeviceProperties2(pd, &p2);
+        if (p2.properties.apiVersion < VK_API_VERSION_1_3) continue;
+        VkPhysicalDeviceVulkan13Features f13{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES};
+        VkPhysicalDeviceFeatures2 f2{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2, &f13};
+        vkGetPhysicalDeviceFeatures2(pd, &f2);
+        if (!f13.dynamicRendering || !f13.synchronization2) continue;
+        uint32_t qn = 0;
+        vkGetPhysicalDeviceQueueFamilyProperties(pd, &qn, nullptr);
+        std::vector<VkQueueFamilyProperties> qs(qn);
+        vkGetPhysicalDeviceQueueFamilyProperties(pd, &qn, qs.data());
+        uint32_t family = UINT32_MAX;
+        for (uint32_t i = 0; i < qn; ++i)
+            if ((qs[i].queueFlags & (VK_QUEUE_GRAPHICS_BIT | VK_QUEUE_COMPUTE_BIT)) ==
+                (VK_QUEUE_GRAPHICS_BIT | VK_QUEUE_COMPUTE_BIT)) {
+                family = i;
+                break;
+            }
+        if (family == UINT32_MAX) continue;
+        auto a = std::make_shared<AdapterImpl>();
+        a->instance = instance;
+        a->ops = &vulkan_backend_ops;
+        a->info.name = p2.properties.deviceName;
+        a->info.vendor = p2.properties.vendorID;
+        a->info.device = p2.properties.deviceID;
+        switch (p2.properties.deviceType) {
+            case VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU: a->info.device_type = DeviceType::IntegratedGpu; break;
+            case VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU: a->info.device_type = DeviceType::DiscreteGpu; break;
+            case VK_PHYSICAL_DEVICE_TYPE_VIRTUAL_GPU: a->info.device_type = DeviceType::VirtualGpu; break;
+            case VK_PHYSICAL_DEVICE_TYPE_CPU: a->info.device_type = DeviceType::Cpu; break;
+            default: a->info.device_type = DeviceType::Other; break;
+        }
+        a->info.driver = driver.driverName;
+        a->info.driver_info = driver.driverInfo;
+        a->info.backend = Backend::Vulkan;
+        a->limits = read_limits(pd);
+        // Vulkan reports sample counts per format, and every device here can hold pipeline caches.
+        a->features = FeatureTextureAdapterSpecificFormatFeatures | FeaturePipelineCache;
+        if (f2.features.textureCompressionBC) a->features |= FeatureTextureCompressionBc;
+        a->downlevel.flags = DownlevelFlagComputeShaders | DownlevelFlagViewFormats;
+        if (f2.features.samplerAnisotropy) a->downlevel.flags |= DownlevelFlagAnisotropicFiltering;
+        if (f2.features.independentBlend) a->downlevel.flags |= DownlevelFlagIndependentBlend;
+        a->native[0] = to_native(pd);
+        a->native[1] = family;
+        out.push_back(std::move(a));
+    }
+    return out;
+}
+
+TextureFormatFeatures vk_format_features(const AdapterImpl& a, TextureFormat format) {
+    auto pd = from_native<VkPhysicalDevice>(a.native[0]);
+    VkFormat vf = vk_format(format);
+    TextureFormatFeatures out;
+    if (vf == VK_FORMAT_UNDEFINED) return out;
+    VkFormatProperties fp;
+    vkGetPhysicalDeviceFormatProperties(pd, vf, &fp);
+    auto f = fp.optimalTilingFeatures;
+    if (f & VK_FORMAT_FEATURE_TRANSFER_SRC_BIT) out.allowed_usages |= TextureUsageCopySrc;
+    if (f & VK_FORMAT_FEATURE_TRANSFER_DST_BIT) out.allowed_usages |= TextureUsageCopyDst;
+    if (f & VK_FORMAT_FEATURE_SAMPLED_IMAGE_BIT) out.allowed_usages |= TextureUsageTextureBinding;
+    if (f & VK_FORMAT_FEATURE_STORAGE_IMAGE_BIT) out.allowed_usages |= TextureUsageStorageBinding;
+    bool depth = is_depth_format(format);
+    bool attach = depth ? (f & VK_FORMAT_FEATURE_DEPTH_STENCIL_ATTACHMENT_BIT) : (f & VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BIT);
+    if (attach) out.allowed_usages |= TextureUsageRenderAttachment;
+    if (f & VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT) out.flags |= FormatFeatureFilterable;
+    if (f & VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BLEND_BIT) out.flags |= FormatFeatureBlendable;
+    if ((f & VK_FORMAT_FEATURE_STORAGE_IMAGE_BIT) && format == TextureFormat::R32Float)
+        out.flags |= FormatFeatureStorageReadWrite;
+    if (attach) {
+        VkImageFormatProperties ip{};
+        VkImageUsageFlags usage = depth ? VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT : VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+        if (vkGetPhysicalDeviceImageFormatProperties(pd, vf, VK_IMAGE_TYPE_2D, VK_IMAGE_TILING_OPTIMAL, usage, 0, &ip) ==
+            VK_SUCCESS) {
+            if (ip.sampleCounts & VK_SAMPLE_COUNT_2_BIT) out.flags |= FormatFeatureMultisampleX2;
+            if (ip.sampleCounts & VK_SAMPLE_COUNT_4_BIT) out.flags |= FormatFeatureMultisampleX4;
+            if (ip.sampleCounts & VK_SAMPLE_COUNT_8_BIT) out.flags |= FormatFeatureMultisampleX8;
+            if (ip.sampleCounts & VK_SAMPLE_COUNT_16_BIT) out.flags |= FormatFeatureMultisampleX16;
+        }
+        // Resolving is averaging into a colour attachment of the same format.
+        if (!depth && (out.flags & (FormatFeatureMultisampleX2 | FormatFeatureMultisampleX4)))
+            out.flags |= FormatFeatureMultisampleResolve;
+    }
+    return out;
+}
+
+struct VulkanSurfaceState;
+
+}  // namespace
+
+// ---- surfaces (declared early: the adapter test needs the surface) ---------------------------
+
+struct SurfaceImpl {
+    std::shared_ptr<InstanceImpl> instance;
+    VkSurfaceKHR surface = VK_NULL_HANDLE;
+    std::shared_ptr<DeviceImpl> device;
+    VkSwapchainKHR swapchain = VK_NULL_HANDLE;
+    SurfaceConfiguration config;
+    std::vector<VkImage> images;
+    std::vector<uint32_t> image_ids;          // texture ids of the images
+    std::vector<VkSemaphore> present_semaphores;  // one per image
+    int32_t current = -1;
+    ~SurfaceImpl();
+};
+
+namespace {
+
+bool vk_surface_supported(const AdapterImpl& a, const SurfaceImpl& s) {
+    VkBool32 ok = VK_FALSE;
+    vkGetPhysicalDeviceSurfaceSupportKHR(from_native<VkPhysicalDevice>(a.native[0]), static_cast<uint32_t>(a.native[1]),
+                                         s.surface, &ok);
+    return ok == VK_TRUE;
+}
+
+// ---- device ----------------------------------------------------------------------------------
+
+Status vk_create_device(DeviceImpl& d, const DeviceDescriptor& desc) {
+    auto& a = *d.adapter;
+    auto vd = std::make_unique<VulkanDevice>();
+    vd->vi = &vk_instance(*a.instance);
+    vd->physical = from_native<VkPhysicalDevice>(a.native[0]);
+    vd->family = static_cast<uint32_t>(a.native[1]);
+    vkGetPhysicalDeviceMemoryProperties(vd->physical, &vd->memory);
+
+    VkPhysicalDeviceVulkan13Features have13{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES};
+    VkPhysicalDeviceFeatures2 have{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2, &have13};
+    vkGetPhysicalDeviceFeatures2(vd->physical, &have);
+
+    VkPhysicalDeviceVulkan13Features f13{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES};
+    f13.dynamicRendering = VK_TRUE;
+    f13.synchronization2 = VK_TRUE;
+    f13.maintenance4 = have13.maintenance4;
+    VkPhysicalDeviceFeatures2 f2{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2, &f13};
+    f2.features.textureCompressionBC = (desc.required_features & FeatureTextureCompressionBc) ? VK_TRUE : VK_FALSE;
+    f2.features.samplerAnisotropy = have.features.samplerAnisotropy;
+    f2.features.independentBlend = have.features.independentBlend;
+    f2.features.imageCubeArray = have.features.imageCubeArray;
+    f2.features.depthBiasClamp = have.features.depthBiasClamp;
+    vd->anisotropy = have.features.samplerAnisotropy;
+
+    uint32_t en = 0;
+    vkEnumerateDeviceExtensionProperties(vd->physical, nullptr, &en, nullptr);
+    std::vector<VkExtensionProperties> exts(en);
+    vkEnumerateDeviceExtensionProperties(vd->physical, nullptr, &en, exts.data());
+    std::vector<const char*> enable;
+    if (vd->vi->surfaces && has_extension(exts, VK_KHR_SWAPCHAIN_EXTENSION_NAME))
+        enable.push_back(VK_KHR_SWAPCHAIN_EXTENSION_NAME);
+
+    float priority = 1.0f;
+    VkDeviceQueueCreateInfo qi{VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO};
+    qi.queueFamilyIndex = vd->family;
+    qi.queueCount = 1;
+    qi.pQueuePriorities = &priority;
+    VkDeviceCreateInfo di{VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO, &f2};
+    di.queueCreateInfoCount = 1;
+    di.pQueueCreateInfos = &qi;
+    di.enabledExtensionCount = static_cast<uint32_t>(enable.size());
+    di.ppEnabledExtensionNames = enable.data();
+    if (VkResult r = vkCreateDevice(vd->physical, &di, nullptr, &vd->device); r != VK_SUCCESS)
+        return make_error(fmt::format("Device '{}': {}", desc.label, vk_error("vkCreateDevice", r)));
+    vkGetDeviceQueue(vd->device, vd->family, 0, &vd->queue);
+    set_name(*vd, VK_OBJECT_TYPE_DEVICE, to_native(vd->device), desc.label);
+    set_name(*vd, VK_OBJECT_TYPE_QUEUE, to_native(vd->queue), desc.label + "_queue");
+    d.backend = vd.release();
+    return {};
+}
+
+void vk_wait_idle(DeviceImpl& d) {
+    auto& vd = vk_device(d);
+    std::lock_guard lock(vd.queue_mutex);
+    if (vd.pending) (void)submit_batch(vd, VK_NULL_HANDLE, VK_NULL_HANDLE, {}, {});
+    vkQueueWaitIdle(vd.queue);
+    retire(vd, true);
+}
+
+void vk_destroy_device(DeviceImpl& d) {
+    auto* vd = static_cast<VulkanDevice*>(d.backend);
+    if (!vd) return;
+    {
+        std::lock_guard lock(vd->queue_mutex);
+        if (vd->pending) (void)submit_batch(*vd, VK_NULL_HANDLE, VK_NULL_HANDLE, {}, {});
+        vkDeviceWaitIdle(vd->device);
+        retire(*vd, true);
+        for (auto& [id, w] : vd->swapchain_waits)
+            if (w.acquire) vd->free_semaphores.push_back(w.acquire);
+        for (auto s : vd->free_semaphores) vkDestroySemaphore(vd->device, s, nullptr);
+        for (auto f : vd->free_fences) vkDestroyFence(vd->device, f, nullptr);
+    }
+    vkDestroyDevice(vd->device, nullptr);
+    delete vd;
+    d.backend = nullptr;
+}
+
+// ---- resources -------------------------------------------------------------------------------
+
+Status vk_create_buffer(DeviceImpl& d, BufferRecord& r) {
+    auto& vd = vk_device(d);
+    VkBufferCreateInfo info{VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO};
+    info.size = r.desc.size;
+    // Every buffer can be a copy target: creation clears it.
+    info.usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT;
+    auto u = r.desc.usage;
+    if (u & (BufferUsageCopySrc | BufferUsageMapWrite)) info.usage |= VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
+    if (u & BufferUsageIndex) info.usage |= VK_BUFFER_USAGE_INDEX_BUFFER_BIT;
+    if (u & BufferUsageVertex) info.usage |= VK_BUFFER_USAGE_VERTEX_BUFFER_BIT;
+    if (u & BufferUsageUniform) info.usage |= VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT;
+    if (u & BufferUsageStorage) info.usage |= VK_BUFFER_USAGE_STORAGE_BUFFER_BIT;
+    if (u & BufferUsageIndirect) info.usage |= VK_BUFFER_USAGE_INDIRECT_BUFFER_BIT;
+    VkBuffer buffer;
+    if (VkResult res = vkCreateBuffer(vd.device, &info, nullptr, &buffer); res != VK_SUCCESS)
+        return make_error(fmt::format("Buffer '{}': {}", r.desc.label, vk_error("vkCreateBuffer", res)));
+    VkMemoryRequirements req;
+    vkGetBufferMemoryRequirements(vd.device, buffer, &req);
+    bool mappable = u & (BufferUsageMapRead | BufferUsageMapWrite);
+    auto host = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
+    auto mem = mappable ? allocate(vd, req, host | VK_MEMORY_PROPERTY_HOST_CACHED_BIT, host)
+                        : allocate(vd, req, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, 0);
+    if (!mem) {
+        vkDestroyBuffer(vd.device, buffer, nullptr);
+        return forward_error(error_with_context(fmt::format("Buffer '{}'", r.desc.label), mem.error()));
+    }
+    vkBindBufferMemory(vd.device, buffer, *mem, 0);
+    if (mappable) vkMapMemory(vd.device, *mem, 0, VK_WHOLE_SIZE, 0, &r.mapped);
+    r.native = {to_native(buffer), to_native(*mem), 0, 0};
+    set_name(vd, VK_OBJECT_TYPE_BUFFER, r.native[0], r.desc.label);
+    std::lock_guard lock(vd.queue_mutex);
+    auto cmd = pending_commands(vd);
+    if (!cmd) return forward_error(cmd.error());
+    vkCmdFillBuffer(*cmd, buffer, 0, VK_WHOLE_SIZE, 0);
+    return {};
+}
+
+void vk_destroy_buffer(DeviceImpl& d, BufferRecord& r) {
+    auto& vd = vk_device(d);
+    auto b = from_native<VkBuffer>(r.native[0]);
+    auto m = from_native<VkDeviceMemory>(r.native[1]);
+    VkDevice dev = vd.device;
+    defer(vd, [dev, b, m] {
+        vkDestroyBuffer(dev, b, nullptr);
+        vkFreeMemory(dev, m, nullptr);
+    });
+}
+
+Status vk_create_texture(DeviceImpl& d, TextureRecord& r) {
+    auto& vd = vk_device(d);
+    const auto& t = r.desc;
+    VkImageFormatListCreateInfo list{VK_STRUCTURE_TYPE_IMAGE_FORMAT_LIST_CREATE_INFO};
+    std::vector<VkFormat> formats{vk_format(t.format)};
+    for (auto vf : t.view_formats)
+        if (vf != t.format) formats.push_back(vk_format(vf));
+    VkImageCreateInfo info{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
+    if (formats.size() > 1) {
+        list.viewFormatCount = static_cast<uint32_t>(formats.size());
+        list.pViewFormats = formats.data();
+        info.pNext = &list;
+        info.flags |= VK_IMAGE_CREATE_MUTABLE_FORMAT_BIT;
+    }
+    info.imageType = t.dimension == TextureDimension::D1   ? VK_IMAGE_TYPE_1D
+                     : t.dimension == TextureDimension::D3 ? VK_IMAGE_TYPE_3D
+                                                           : VK_IMAGE_TYPE_2D;
+    bool d3 = t.dimension == TextureDimension::D3;
+    info.format = vk_format(t.format);
+    info.extent = {t.size.width, t.size.height, d3 ? t.size.depth_or_array_layers : 1};
+    info.mipLevels = t.mip_level_count;
+    info.arrayLayers = d3 ? 1 : t.size.depth_or_array_layers;
+    if (t.dimension == TextureDimension::D2 && info.arrayLayers % 6 == 0 && t.size.width == t.size.height &&
+        t.sample_count == 1)
+        info.flags |= VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT;
+    info.samples = vk_samples(t.sample_count);
+    info.tiling = VK_IMAGE_TILING_OPTIMAL;
+    // Single-sampled textures can always be cleared and copied; creation clears them.
+    bool multisampled = t.sample_count > 1;
+    info.usage = multisampled ? 0 : VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
+    if (t.usage & TextureUsageTextureBinding) info.usage |= VK_IMAGE_USAGE_SAMPLED_BIT;
+    if (t.usage & TextureUsageStorageBinding) info.usage |= VK_IMAGE_USAGE_STORAGE_BIT;
+    if (t.usage & TextureUsageRenderAttachment)
+        info.usage |= is_depth_format(t.format) ? VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT : VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    VkImage image;
+    if (VkResult res = vkCreateImage(vd.device, &info, nullptr, &image); res != VK_SUCCESS)
+        return make_error(fmt::format("Texture '{}': {}", t.label, vk_error("vkCreateImage", res)));
+    VkMemoryRequirements req;
+    vkGetImageMemoryRequirements(vd.device, image, &req);
+    auto mem = allocate(vd, req, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, 0);
+    if (!mem) {
+        vkDestroyImage(vd.device, image, nullptr);
+        return forward_error(error_with_context(fmt::format("Texture '{}'", t.label), mem.error()));
+    }
+    vkBindImageMemory(vd.device, image, *mem, 0);
+    r.native = {to_native(image), to_native(*mem), 0, 0};
+    set_name(vd, VK_OBJECT_TYPE_IMAGE, r.native[0], t.label);
+    // Start from zeroed texels in the resting layout, as WebGPU promises.
+    std::lock_guard lock(vd.queue_mutex);
+    auto cmd = pending_commands(vd);
+    if (!cmd) return forward_error(cmd.error());
+    VkImageAspectFlags aspect = aspect_of(t.format);
+    Barriers b;
+    VkImageSubresourceRange range{aspect, 0, VK_REMAINING_MIP_LEVELS, 0, VK_REMAINING_ARRAY_LAYERS};
+    if (is_compressed_format(t.format) || multisampled) {
+        b.image(image, aspect, VK_IMAGE_LAYOUT_UNDEFINED, resting_layout(r));
+        b.emit(*cmd);
+    } else {
+        b.image(image, aspect, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+        b.emit(*cmd);
+        if (is_depth_format(t.format)) {
+            VkClearDepthStencilValue v{0.0f, 0};
+            vkCmdClearDepthStencilImage(*cmd, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &v, 1, &range);
+        } else {
+            VkClearColorValue v{};
+            vkCmdClearColorImage(*cmd, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &v, 1, &range);
+        }
+        b.image(image, aspect, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, resting_layout(r));
+        b.emit(*cmd);
+    }
+    r.initialized = true;
+    return {};
+}
+
+void vk_destroy_texture(DeviceImpl& d, TextureRecord& r) {
+    if (r.swapchain_image) return;
+    auto& vd = vk_device(d);
+    auto i = from_native<VkImage>(r.native[0]);
+    auto m = from_native<VkDeviceMemory>(r.native[1]);
+    VkDevice dev = vd.device;
+    defer(vd, [dev, i, m] {
+        vkDestroyImage(dev, i, nullptr);
+        vkFreeMemory(dev, m, nullptr);
+    });
+}
+
+Status vk_create_view(DeviceImpl& d, const TextureRecord& t, ViewRecord& v) {
+    auto& vd = vk_device(d);
+    VkImageViewCreateInfo info{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
+    info.image = from_native<VkImage>(t.native[0]);
+    info.viewType = vk_view_type(v.desc.dimension);
+    info.format = vk_format(v.desc.format);
+    info.subresourceRange = {aspect_of(v.desc.format), v.desc.base_mip_level, v.desc.mip_level_count,
+                             v.desc.base_array_layer, v.desc.array_layer_count};
+    VkImageViewUsageCreateInfo usage{VK_STRUCTURE_TYPE_IMAGE_VIEW_USAGE_CREATE_INFO};
+    if (v.desc.format != t.desc.format && (t.desc.usage & TextureUsageStorageBinding)) {
+        // An sRGB view of a storage texture cannot itself be storage.
+        usage.usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
+                      ((t.desc.usage & TextureUsageRenderAttachment) ? VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT : 0);
+        info.pNext = &usage;
+    }
+    VkImageView view;
+    if (VkResult res = vkCreateImageView(vd.device, &info, nullptr, &view); res != VK_SUCCESS)
+        return make_error(fmt::format("Texture view '{}': {}", v.desc.label, vk_error("vkCreateImageView", res)));
+    v.native[0] = to_native(view);
+    set_name(vd, VK_OBJECT_TYPE_IMAGE_VIEW, v.native[0], v.desc.label.empty() ? t.desc.label + "_view" : v.desc.label);
+    return {};
+}
+
+void vk_destroy_view(DeviceImpl& d, ViewRecord& v) {
+    auto& vd = vk_device(d);
+    auto view = from_native<VkImageView>(v.native[0]);
+    VkDevice dev = vd.device;
+    defer(vd, [dev, view] { vkDestroyImageView(dev, view, nullptr); });
+}
+
+Status vk_create_sampler(DeviceImpl& d, SamplerRecord& r) {
+    auto& vd = vk_device(d);
+    const auto& s = r.desc;
+    VkSamplerCreateInfo info{VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO};
+    info.magFilter = s.mag_filter == FilterMode::Linear ? VK_FILTER_LINEAR : VK_FILTER_NEAREST;
+    info.minFilter = s.min_filter == FilterMode::Linear ? VK_FILTER_LINEAR : VK_FILTER_NEAREST;
+    info.mipmapMode = s.mipmap_filter == FilterMode::Linear ? VK_SAMPLER_MIPMAP_MODE_LINEAR : VK_SAMPLER_MIPMAP_MODE_NEAREST;
+    info.addressModeU = vk_address(s.address_mode_u);
+    info.addressModeV = vk_address(s.address_mode_v);
+    info.addressModeW = vk_address(s.address_mode_w);
+    info.minLod = s.lod_min_clamp;
+    info.maxLod = s.lod_max_clamp;
+    if (s.anisotropy_clamp > 1 && vd.anisotropy) {
+        info.anisotropyEnable = VK_TRUE;
+        info.maxAnisotropy = s.anisotropy_clamp;
+    }
+    if (s.compare != CompareFunction::Undefined) {
+        info.compareEnable = VK_TRUE;
+        info.compareOp = vk_compare(s.compare);
+    }
+    VkSampler sampler;
+    if (VkResult res = vkCreateSampler(vd.device, &info, nullptr, &sampler); res != VK_SUCCESS)
+        return make_error(fmt::format("Sampler '{}': {}", s.label, vk_error("vkCreateSampler", res)));
+    r.native[0] = to_native(sampler);
+    set_name(vd, VK_OBJECT_TYPE_SAMPLER, r.native[0], s.label);
+    return {};
+}
+
+void vk_destroy_sampler(DeviceImpl& d, SamplerRecord& r) {
+    auto& vd = vk_device(d);
+    auto s = from_native<VkSampler>(r.native[0]);
+    VkDevice dev = vd.device;
+    defer(vd, [dev, s] { vkDestroySampler(dev, s, nullptr); });
+}
+
+Status vk_create_shader(DeviceImpl& d, ShaderRecord& r) {
+    auto& vd = vk_device(d);
+    VkShaderModuleCreateInfo info{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
+    info.codeSize = r.words.size() * 4;
+    info.pCode = r.words.data();
+    VkShaderModule m;
+    if (VkResult res = vkCreateShaderModule(vd.device, &info, nullptr, &m); res != VK_SUCCESS)
+        return make_error(fmt::format("Shader module '{}': {}", r.label, vk_error("vkCreateShaderModule", res)));
+    r.native[0] = to_native(m);
+    set_name(vd, VK_OBJECT_TYPE_SHADER_MODULE, r.native[0], r.label);
+    return {};
+}
+
+void vk_destroy_shader(DeviceImpl& d, ShaderRecord& r) {
+    vkDestroyShaderModule(vk_device(d).device, from_native<VkShaderModule>(r.native[0]), nullptr);
+}
+
+Status vk_create_bgl(DeviceImpl& d, BindGroupLayoutRecord& r) {
+    auto& vd = vk_device(d);
+    std::vector<VkDescriptorSetLayoutBinding> bindings;
+    for (auto& e : r.desc.entries)
+        bindings.push_back({e.binding, vk_descriptor_type(e), 1, vk_stages(e.visibility), nullptr});
+    VkDescriptorSetLayoutCreateInfo info{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
+    info.bindingCount = static_cast<uint32_t>(bindings.size());
+    info.pBindings = bindings.data();
+    VkDescriptorSetLayout l;
+    if (VkResult res = vkCreateDescriptorSetLayout(vd.device, &info, nullptr, &l); res != VK_SUCCESS)
+        return make_error(fmt::format("Bind group layout '{}': {}", r.desc.label, vk_error("vkCreateDescriptorSetLayout", res)));
+    r.native[0] = to_native(l);
+    set_name(vd, VK_OBJECT_TYPE_DESCRIPTOR_SET_LAYOUT, r.native[0], r.desc.label);
+    return {};
+}
+
+void vk_destroy_bgl(DeviceImpl& d, BindGroupLayoutRecord& r) {
+    auto& vd = vk_device(d);
+    auto l = from_native<VkDescriptorSetLayout>(r.native[0]);
+    VkDevice dev = vd.device;
+    defer(vd, [dev, l] { vkDestroyDescriptorSetLayout(dev, l, nullptr); });
+}
+
+Status vk_create_bg(DeviceImpl& d, const BindGroupLayoutRecord& layout, BindGroupRecord& r) {
+    auto& vd = vk_device(d);
+    std::vector<VkDescriptorPoolSize> sizes;
+    for (auto& e : layout.desc.entries) {
+        auto type = vk_descriptor_type(e);
+        auto it = std::find_if(sizes.begin(), sizes.end(), [&](auto& s) { return s.type == type; });
+        if (it == sizes.end()) sizes.push_back({type, 1});
+        else ++it->descriptorCount;
+    }
+    VkDescriptorPool pool = VK_NULL_HANDLE;
+    VkDescriptorPoolCreateInfo pi{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
+    pi.maxSets = 1;
+    pi.poolSizeCount = static_cast<uint32_t>(sizes.size());
+    pi.pPoolSizes = sizes.data();
+    if (VkResult res = vkCreateDescriptorPool(vd.device, &pi, nullptr, &pool); res != VK_SUCCESS)
+        return make_error(fmt::format("Bind group '{}': {}", r.desc.label, vk_error("vkCreateDescriptorPool", res)));
+    auto set_layout = from_native<VkDescriptorSetLayout>(layout.native[0]);
+    VkDescriptorSetAllocateInfo ai{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
+    ai.descriptorPool = pool;
+    ai.descriptorSetCount = 1;
+    ai.pSetLayouts = &set_layout;
+    VkDescriptorSet set;
+    if (VkResult res = vkAllocateDescriptorSets(vd.device, &ai, &set); res != VK_SUCCESS) {
+        vkDestroyDescriptorPool(vd.device, pool, nullptr);
+        return make_error(fmt::format("Bind group '{}': {}", r.desc.label, vk_error("vkAllocateDescriptorSets", res)));
+    }
+    std::vector<VkWriteDescriptorSet> writes;
+    std::deque<VkDescriptorBufferInfo> buffers;
+    std::deque<VkDescriptorImageInfo> images;
+    for (size_t i = 0; i < r.desc.entries.size(); ++i) {
+        const auto& e = r.desc.entries[i];
+        const auto& l = layout.desc.entries[i];
+        VkWriteDescriptorSet w{VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
+        w.dstSet = set;
+        w.dstBinding = e.binding;
+        w.descriptorCount = 1;
+        w.descriptorType = vk_descriptor_type(l);
+        switch (l.kind) {
+            case BindingKind::Buffer: {
+                auto* b = find_record(d.buffers, e.buffer.buffer);
+                buffers.push_back({from_native<VkBuffer>(b->native[0]), e.buffer.offset, e.buffer.size});
+                w.pBufferInfo = &buffers.back();
+                break;
+            }
+            case BindingKind::Sampler: {
+                auto* s = find_record(d.samplers, e.sampler);
+                images.push_back({from_native<VkSampler>(s->native[0]), VK_NULL_HANDLE, VK_IMAGE_LAYOUT_UNDEFINED});
+                w.pImageInfo = &images.back();
+                break;
+            }
+            case BindingKind::Texture:
+            case BindingKind::StorageTexture: {
+                auto* v = find_record(d.views, e.view);
+                auto* t = find_record(d.textures, v->texture);
+                images.push_back({VK_NULL_HANDLE, from_native<VkImageView>(v->native[0]), resting_layout(*t)});
+                w.pImageInfo = &images.back();
+                break;
+            }
+        }
+        writes.push_back(w);
+    }
+    vkUpdateDescriptorSets(vd.device, static_cast<uint32_t>(writes.size()), writes.data(), 0, nullptr);
+    r.native = {to_native(pool), to_native(set), 0, 0};
+    set_name(vd, VK_OBJECT_TYPE_DESCRIPTOR_SET, r.native[1], r.desc.label);
+    return {};
+}
+
+void vk_destroy_bg(DeviceImpl& d, BindGroupRecord& r) {
+    auto& vd = vk_device(d);
+    auto p = from_native<VkDescriptorPool>(r.native[0]);
+    VkDevice dev = vd.device;
+    defer(vd, [dev, p] { vkDestroyDescriptorPool(dev, p, nullptr); });
+}
+
+Status vk_create_pl(DeviceImpl& d, PipelineLayoutRecord& r) {
+    auto& vd = vk_device(d);
+    std::vector<VkDescriptorSetLayout> sets;
+    for (auto l : r.desc.bind_group_layouts)
+        sets.push_back(from_native<VkDescriptorSetLayout>(find_record(d.bind_group_layouts, l)->native[0]));
+    VkPipelineLayoutCreateInfo info{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
+    info.setLayoutCount = static_cast<uint32_t>(sets.size());
+    info.pSetLayouts = sets.data();
+    VkPipelineLayout pl;
+    if (VkResult res = vkCreatePipelineLayout(vd.device, &info, nullptr, &pl); res != VK_SUCCESS)
+        return make_error(fmt::format("Pipeline layout '{}': {}", r.desc.label, vk_error("vkCreatePipelineLayout", res)));
+    r.native[0] = to_native(pl);
+    set_name(vd, VK_OBJECT_TYPE_PIPELINE_LAYOUT, r.native[0], r.desc.label);
+    return {};
+}
+
+void vk_destroy_pl(DeviceImpl& d, PipelineLayoutRecord& r) {
+    auto& vd = vk_device(d);
+    auto p = from_native<VkPipelineLayout>(r.native[0]);
+    VkDevice dev = vd.device;
+    defer(vd, [dev, p] { vkDestroyPipelineLayout(dev, p, nullptr); });
+}
+
+struct NativeLookup {
+    VkPipelineLayout layout = VK_NULL_HANDLE;
+    VkShaderModule vs = VK_NULL_HANDLE;
+    VkShaderModule fs = VK_NULL_HANDLE;
+    VkPipelineCache cache = VK_NULL_HANDLE;
+};
+
+Status vk_create_rp(DeviceImpl& d, const RenderPipelineDescriptor& desc, RenderPipelineRecord& r) {
+    auto& vd = vk_device(d);
+    NativeLookup n;
+    {
+        std::lock_guard lock(d.mutex);
+        n.layout = from_native<VkPipelineLayout>(find_record(d.pipeline_layouts, desc.layout)->native[0]);
+        n.vs = from_native<VkShaderModule>(find_record(d.shaders, desc.vertex.module)->native[0]);
+        if (desc.fragment) n.fs = from_native<VkShaderModule>(find_record(d.shaders, desc.fragment->module)->native[0]);
+        if (desc.cache) n.cache = from_native<VkPipelineCache>(find_record(d.pipeline_caches, desc.cache)->native[0]);
+    }
+    VkPipelineShaderStageCreateInfo stages[2]{};
+    stages[0] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, VK_SHADER_STAGE_VERTEX_BIT, n.vs,
+                 desc.vertex.entry_point.c_str(), nullptr};
+    uint32_t stage_count = 1;
+    if (desc.fragment) {
+        stages[1] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, VK_SHADER_STAGE_FRAGMENT_BIT, n.fs,
+                     desc.fragment->entry_point.c_str(), nullptr};
+        stage_count = 2;
+    }
+    std::vector<VkVertexInputBindingDescription> vbs;
+    std::vector<VkVertexInputAttributeDescription> attrs;
+    for (uint32_t i = 0; i < desc.vertex.buffers.size(); ++i) {
+        const auto& b = desc.vertex.buffers[i];
+        vbs.push_back({i, static_cast<uint32_t>(b.array_stride),
+                       b.step_mode == VertexStepMode::Instance ? VK_VERTEX_INPUT_RATE_INSTANCE : VK_VERTEX_INPUT_RATE_VERTEX});
+        for (auto& a : b.attributes)
+            attrs.push_back({a.shader_location, i, vk_vertex_format(a.format), static_cast<uint32_t>(a.offset)});
+    }
+    VkPipelineVertexInputStateCreateInfo vi{VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO};
+    vi.vertexBindingDescriptionCount = static_cast<uint32_t>(vbs.size());
+    vi.pVertexBindingDescriptions = vbs.data();
+    vi.vertexAttributeDescriptionCount = static_cast<uint32_t>(attrs.size());
+    vi.pVertexAttributeDescriptions = attrs.data();
+    VkPipelineInputAssemblyStateCreateInfo ia{VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
+    switch (desc.primitive.topology) {
+        case PrimitiveTopology::PointList: ia.topology = VK_PRIMITIVE_TOPOLOGY_POINT_LIST; break;
+        case PrimitiveTopology::LineList: ia.topology = VK_PRIMITIVE_TOPOLOGY_LINE_LIST; break;
+        case PrimitiveTopology::LineStrip: ia.topology = VK_PRIMITIVE_TOPOLOGY_LINE_STRIP; break;
+        case PrimitiveTopology::TriangleList: ia.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST; break;
+        case PrimitiveTopology::TriangleStrip: ia.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP; break;
+    }
+    ia.primitiveRestartEnable = desc.primitive.strip_index_format ? VK_TRUE : VK_FALSE;
+    VkPipelineViewportStateCreateInfo vp{VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO};
+    vp.viewportCount = 1;
+    vp.scissorCount = 1;
+    VkPipelineRasterizationStateCreateInfo rs{VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO};
+    rs.polygonMode = VK_POLYGON_MODE_FILL;
+    rs.cullMode = desc.primitive.cull_mode == CullMode::Front  ? VK_CULL_MODE_FRONT_BIT
+                  : desc.primitive.cull_mode == CullMode::Back ? VK_CULL_MODE_BACK_BIT
+                                                               : VK_CULL_MODE_NONE;
+    // The viewport is flipped (negative height), so WebGPU's winding maps across unchanged.
+    rs.frontFace = desc.primitive.front_face == FrontFace::Ccw ? VK_FRONT_FACE_COUNTER_CLOCKWISE : VK_FRONT_FACE_CLOCKWISE;
+    rs.lineWidth = 1.0f;
+    VkPipelineMultisampleStateCreateInfo ms{VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO};
+    ms.rasterizationSamples = vk_samples(desc.multisample.count);
+    VkSampleMask mask = desc.multisample.mask;
+    ms.pSampleMask = &mask;
+    ms.alphaToCoverageEnable = desc.multisample.alpha_to_coverage_enabled;
+    VkPipelineDepthStencilStateCreateInfo ds{VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO};
+    if (desc.depth_stencil) {
+        const auto& s = *desc.depth_stencil;
+        ds.depthTestEnable = VK_TRUE;
+        ds.depthWriteEnable = s.depth_write_enabled;
+        ds.depthCompareOp = vk_compare(s.depth_compare);
+        if (s.depth_bias != 0 || s.depth_bias_slope_scale != 0.0f) {
+            rs.depthBiasEnable = VK_TRUE;
+            rs.depthBiasConstantFactor = static_cast<float>(s.depth_bias);
+            rs.depthBiasSlopeFactor = s.depth_bias_slope_scale;
+        }
+    }
+    std::vector<VkPipelineColorBlendAttachmentState> blends;
+    std::vector<VkFormat> color_formats;
+    if (desc.fragment) {
+        for (auto& t : desc.fragment->targets) {
+            VkPipelineColorBlendAttachmentState b{};
+            if (t.blend) {
+                b.blendEnable = VK_TRUE;
+                b.srcColorBlendFactor = vk_blend_factor(t.blend->color.src_factor);
+                b.dstColorBlendFactor = vk_blend_factor(t.blend->color.dst_factor);
+                b.colorBlendOp = vk_blend_op(t.blend->color.operation);
+                b.srcAlphaBlendFactor = vk_blend_factor(t.blend->alpha.src_factor);
+                b.dstAlphaBlendFactor = vk_blend_factor(t.blend->alpha.dst_factor);
+                b.alphaBlendOp = vk_blend_op(t.blend->alpha.operation);
+            }
+            b.colorWriteMask = t.write_mask;
+            blends.push_back(b);
+            color_formats.push_back(vk_format(t.format));
+        }
+    }
+    VkPipelineColorBlendStateCreateInfo cb{VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO};
+    cb.attachmentCount = static_cast<uint32_t>(blends.size());
+    cb.pAttachments = blends.data();
+    VkDynamicState dyn[] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR, VK_DYNAMIC_STATE_BLEND_CONSTANTS};
+    VkPipelineDynamicStateCreateInfo dy{VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO};
+    dy.dynamicStateCount = 3;
+    dy.pDynamicStates = dyn;
+    VkPipelineRenderingCreateInfo rendering{VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO};
+    rendering.colorAttachmentCount = static_cast<uint32_t>(color_formats.size());
+    rendering.pColorAttachmentFormats = color_formats.data();
+    rendering.depthAttachmentFormat = desc.depth_stencil ? vk_format(desc.depth_stencil->format) : VK_FORMAT_UNDEFINED;
+    VkGraphicsPipelineCreateInfo info{VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO, &rendering};
+    info.stageCount = stage_count;
+    info.pStages = stages;
+    info.pVertexInputState = &vi;
+    info.pInputAssemblyState = &ia;
+    info.pViewportState = &vp;
+    info.pRasterizationState = &rs;
+    info.pMultisampleState = &ms;
+    info.pDepthStencilState = &ds;
+    info.pColorBlendState = &cb;
+    info.pDynamicState = &dy;
+    info.layout = n.layout;
+    VkPipeline p;
+    if (VkResult res = vkCreateGraphicsPipelines(vd.device, n.cache, 1, &info, nullptr, &p); res != VK_SUCCESS)
+        return make_error(fmt::format("Render pipeline '{}': {}", desc.label, vk_error("vkCreateGraphicsPipelines", res)));
+    r.native = {to_native(p), to_native(n.layout), 0, 0};
+    set_name(vd, VK_OBJECT_TYPE_PIPELINE, r.native[0], desc.label);
+    return {};
+}
+
+void vk_destroy_rp(DeviceImpl& d, RenderPipelineRecord& r) {
+    auto& vd = vk_device(d);
+    auto p = from_native<VkPipeline>(r.native[0]);
+    VkDevice dev = vd.device;
+    defer(vd, [dev, p] { vkDestroyPipeline(dev, p, nullptr); });
+}
+
+Status vk_create_cp(DeviceImpl& d, const ComputePipelineDescriptor& desc, ComputePipelineRecord& r) {
+    auto& vd = vk_device(d);
+    NativeLookup n;
+    {
+        std::lock_guard lock(d.mutex);
+        n.layout = from_native<VkPipelineLayout>(find_record(d.pipeline_layouts, desc.layout)->native[0]);
+        n.vs = from_native<VkShaderModule>(find_record(d.shaders, desc.module)->native[0]);
+        if (desc.cache) n.cache = from_native<VkPipelineCache>(find_record(d.pipeline_caches, desc.cache)->native[0]);
+    }
+    VkComputePipelineCreateInfo info{VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO};
+    info.stage = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, VK_SHADER_STAGE_COMPUTE_BIT, n.vs,
+                  desc.entry_point.c_str(), nullptr};
+    info.layout = n.layout;
+    VkPipeline p;
+    if (VkResult res = vkCreateComputePipelines(vd.device, n.cache, 1, &info, nullptr, &p); res != VK_SUCCESS)
+        return make_error(fmt::format("Compute pipeline '{}': {}", desc.label, vk_error("vkCreateComputePipelines", res)));
+    r.native = {to_native(p), to_native(n.layout), 0, 0};
+    set_name(vd, VK_OBJECT_TYPE_PIPELINE, r.native[0], desc.label);
+    return {};
+}
+
+void vk_destroy_cp(DeviceImpl& d, ComputePipelineRecord& r) {
+    auto& vd = vk_device(d);
+    auto p = from_native<VkPipeline>(r.native[0]);
+    VkDevice dev = vd.device;
+    defer(vd, [dev, p] { vkDestroyPipeline(dev, p, nullptr); });
+}
+
+// A saved blob is used only when its header names this device and driver.
+bool cache_blob_fits(VulkanDevice& vd, std::span<const uint8_t> blob) {
+    if (blob.size() < 16 + VK_UUID_SIZE) return false;
+    VkPhysicalDeviceProperties p;
+    vkGetPhysicalDeviceProperties(vd.physical, &p);
+    uint32_t header[4];
+    std::memcpy(header, blob.data(), 16);
+    return header[0] >= 16 + VK_UUID_SIZE && header[1] == VK_PIPELINE_CACHE_HEADER_VERSION_ONE &&
+           header[2] == p.vendorID && header[3] == p.deviceID &&
+           std::memcmp(blob.data() + 16, p.pipelineCacheUUID, VK_UUID_SIZE) == 0;
+}
+
+Status vk_create_cache(DeviceImpl& d, PipelineCacheRecord& r, bool fallback) {
+    auto& vd = vk_device(d);
+    VkPipelineCacheCreateInfo info{VK_STRUCTURE_TYPE_PIPELINE_CACHE_CREATE_INFO};
+    bool fits = cache_blob_fits(vd, r.initial);
+    if (!r.initial.empty() && !fits && !fallback)
+        return make_error(fmt::format("Pipeline cache '{}': the saved data belongs to another device", r.label));
+    if (fits) {
+        info.initialDataSize = r.initial.size();
+        info.pInitialData = r.initial.data();
+    }
+    VkPipelineCache c;
+    if (VkResult res = vkCreatePipelineCache(vd.device, &info, nullptr, &c); res != VK_SUCCESS)
+        return make_error(fmt::format("Pipeline cache '{}': {}", r.label, vk_error("vkCreatePipelineCache", res)));
+    r.native[0] = to_native(c);
+    set_name(vd, VK_OBJECT_TYPE_PIPELINE_CACHE, r.native[0], r.label);
+    return {};
+}
+
+void vk_destroy_cache(DeviceImpl& d, PipelineCacheRecord& r) {
+    vkDestroyPipelineCache(vk_device(d).device, from_native<VkPipelineCache>(r.native[0]), nullptr);
+}
+
+std::vector<uint8_t> vk_cache_data(DeviceImpl& d, PipelineCacheRecord& r) {
+    auto& vd = vk_device(d);
+    auto c = from_native<VkPipelineCache>(r.native[0]);
+    size_t n = 0;
+    vkGetPipelineCacheData(vd.device, c, &n, nullptr);
+    std::vector<uint8_t> out(n);
+    if (n && vkGetPipelineCacheData(vd.device, c, &n, out.data()) != VK_SUCCESS) return {};
+    out.resize(n);
+    return out;
+}
+
+// ---- queue -----------------------------------------------------------------------------------
+
+// Uploads wait for the next submission; without one (a loader thread, a tool run) they are sent
+// on their own once enough staging memory is held. queue_mutex held.
+Status flush_large_uploads(VulkanDevice& vd, size_t added) {
+    constexpr uint64_t kMaxPendingBytes = 64ull << 20;
+    vd.pending_bytes += added;
+    if (vd.pending_bytes < kMaxPendingBytes) return {};
+    retire(vd, false);
+    return submit_batch(vd, VK_NULL_HANDLE, VK_NULL_HANDLE, {}, {});
+}
+
+Status vk_write_buffer(DeviceImpl& d, BufferRecord& b, uint64_t offset, std::span<const uint8_t> data) {
+    auto& vd = vk_device(d);
+    auto staging = make_staging(vd, data);
+    if (!staging) return forward_error(staging.error());
+    std::lock_guard lock(vd.queue_mutex);
+    auto cmd = pending_commands(vd);
+    if (!cmd) {
+        destroy_staging(vd, *staging);
+        return forward_error(cmd.error());
+    }
+    vd.pending_staging.push_back(*staging);
+    Barriers bar;
+    bar.emit(*cmd);
+    VkBufferCopy region{0, offset, data.size()};
+    vkCmdCopyBuffer(*cmd, staging->buffer, from_native<VkBuffer>(b.native[0]), 1, &region);
+    bar.emit(*cmd);
+    return flush_large_uploads(vd, data.size());
+}
+
+VkBufferImageCopy image_copy_region(const TextureRecord& t, const TexelCopyTextureInfo& tex,
+                                    const TexelCopyBufferLayout& layout, Extent3d size) {
+    uint32_t bd = format_block_dim(t.desc.format);
+    uint32_t bb = format_block_bytes(t.desc.format);
+    bool d3 = t.desc.dimension == TextureDimension::D3;
+    VkBufferImageCopy c{};
+    c.bufferOffset = layout.offset;
+    c.bufferRowLength = layout.bytes_per_row ? layout.bytes_per_row / bb * bd : 0;
+    c.bufferImageHeight = layout.rows_per_image ? layout.rows_per_image * bd : 0;
+    c.imageSubresource = {aspect_of(t.desc.format), tex.mip_level, d3 ? 0 : tex.origin[2],
+                          d3 ? 1 : size.depth_or_array_layers};
+    c.imageOffset = {static_cast<int32_t>(tex.origin[0]), static_cast<int32_t>(tex.origin[1]),
+                     d3 ? static_cast<int32_t>(tex.origin[2]) : 0};
+    c.imageExtent = {size.width, size.height, d3 ? size.depth_or_array_layers : 1};
+    return c;
+}
+
+Status vk_write_texture(DeviceImpl& d, TextureRecord& t, const TexelCopyTextureInfo& dst, std::span<const uint8_t> data,
+                        const TexelCopyBufferLayout& layout, Extent3d size) {
+    auto& vd = vk_device(d);
+    auto staging = make_staging(vd, data);
+    if (!staging) return forward_error(staging.error());
+    std::lock_guard lock(vd.queue_mutex);
+    auto cmd = pending_commands(vd);
+    if (!cmd) {
+        destroy_staging(vd, *staging);
+        return forward_error(cmd.error());
+    }
+    vd.pending_staging.push_back(*staging);
+    auto image = from_native<VkImage>(t.native[0]);
+    auto aspect = aspect_of(t.desc.format);
+    Barriers bar;
+    bar.image(image, aspect, resting_layout(t), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+    bar.emit(*cmd);
+    auto region = image_copy_region(t, dst, layout, size);
+    vkCmdCopyBufferToImage(*cmd, staging->buffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
+    bar.image(image, aspect, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, resting_layout(t));
+    bar.emit(*cmd);
+    return flush_large_uploads(vd, data.size());
+}
+
+Status vk_read_buffer(DeviceImpl& d, BufferRecord& b, uint64_t offset, uint64_t size, std::vector<uint8_t>& out) {
+    vk_wait_idle(d);
+    std::memcpy(out.data(), static_cast<const uint8_t*>(b.mapped) + offset, size);
+    return {};
+}
+
+// Replays one recorded list into `cmd`. The device lock is held by the caller.
+void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const CommandList& list) {
+    Barriers bar;
+    auto label_begin = [&](const std::string& label) {
+        if (!vd.vi->begin_label || label.empty()) return false;
+        VkDebugUtilsLabelEXT l{VK_STRUCTURE_TYPE_DEBUG_UTILS_LABEL_EXT};
+        l.pLabelName = label.c_str();
+        vd.vi->begin_label(cmd, &l);
+        return true;
+    };
+    auto label_end = [&] {
+        if (vd.vi->end_label) vd.vi->end_label(cmd);
+    };
+    bool pass_labelled = false;
+    // Attachments of the open render pass, to put back in their resting layouts.
+    std::vector<std::pair<TextureRecord*, VkImageLayout>> attached;
+    VkPipelineLayout layout = VK_NULL_HANDLE;
+    VkPipelineBindPoint bind_point = VK_PIPELINE_BIND_POINT_GRAPHICS;
+    struct Bound {
+        BindGroup group;
+        std::vector<uint32_t> offsets;
+        bool dirty = false;
+    };
+    std::array<Bound, 8> bound{};
+    uint32_t pass_height = 0;
+    auto flush_bindings = [&](PipelineLayout pl_handle) {
+        auto* pl = find_record(d.pipeline_layouts, pl_handle);
+        for (uint32_t i = 0; pl && i < pl->desc.bind_group_layouts.size(); ++i) {
+            if (!bound[i].dirty) continue;
+            auto* g = find_record(d.bind_groups, bound[i].group);
+            auto set = from_native<VkDescriptorSet>(g->native[1]);
+            vkCmdBindDescriptorSets(cmd, bind_point, layout, i, 1, &set, static_cast<uint32_t>(bound[i].offsets.size()),
+                                    bound[i].offsets.data());
+            bound[i].dirty = false;
+        }
+    };
+    PipelineLayout current_layout{};
+    for (const auto& c : list.commands) {
+        std::visit(
+            [&](const auto& cmdv) {
+                using T = std::decay_t<decltype(cmdv)>;
+                if constexpr (std::is_same_v<T, CmdBeginRenderPass>) {
+                    pass_labelled = label_begin(cmdv.desc.label);
+                    std::vector<VkRenderingAttachmentInfo> colors;
+                    VkRenderingAttachmentInfo depth{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+                    attached.clear();
+                    auto attach = [&](TextureView vh, VkImageLayout target) -> VkImageView {
+                        auto* v = find_record(d.views, vh);
+                        auto* t = find_record(d.textures, v->texture);
+                        VkImageLayout from = t->swapchain_image && !t->initialized ? VK_IMAGE_LAYOUT_UNDEFINED : resting_layout(*t);
+                        t->initialized = true;
+                        bar.image(from_native<VkImage>(t->native[0]), aspect_of(t->desc.format), from, target);
+                        attached.emplace_back(t, target);
+                        return from_native<VkImageView>(v->native[0]);
+                    };
+                    for (auto& a : cmdv.desc.color_attachments) {
+                        VkRenderingAttachmentInfo ai{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+                        ai.imageView = attach(a.view, VK_IMAGE_LAYOUT_ATTACHMENT_OPTIMAL);
+                        ai.imageLayout = VK_IMAGE_LAYOUT_ATTACHMENT_OPTIMAL;
+                        if (a.resolve_target) {
+                            auto* v = find_record(d.views, a.view);
+                            ai.resolveMode = v->desc.format == TextureFormat::R32Uint ? VK_RESOLVE_MODE_SAMPLE_ZERO_BIT
+                                                                                       : VK_RESOLVE_MODE_AVERAGE_BIT;
+                            ai.resolveImageView = attach(a.resolve_target, VK_IMAGE_LAYOUT_ATTACHMENT_OPTIMAL);
+                            ai.resolveImageLayout = VK_IMAGE_LAYOUT_ATTACHMENT_OPTIMAL;
+                        }
+                        ai.loadOp = a.load_op == LoadOp::Clear ? VK_ATTACHMENT_LOAD_OP_CLEAR : VK_ATTACHMENT_LOAD_OP_LOAD;
+                        ai.storeOp = a.store_op == StoreOp::Store ? VK_ATTACHMENT_STORE_OP_STORE : VK_ATTACHMENT_STORE_OP_DONT_CARE;
+                        ai.clearValue.color.float32[0] = static_cast<float>(a.clear_value.r);
+                        ai.clearValue.color.float32[1] = static_cast<float>(a.clear_value.g);
+                        ai.clearValue.color.float32[2] = static_cast<float>(a.clear_value.b);
+                        ai.clearValue.color.float32[3] = static_cast<float>(a.clear_value.a);
+                        colors.push_back(ai);
+                    }
+                    VkRenderingInfo ri{VK_STRUCTURE_TYPE_RENDERING_INFO};
+                    if (cmdv.desc.depth_stencil_attachment) {
+                        const auto& a = *cmdv.desc.depth_stencil_attachment;
+                        VkImageLayout dl = a.depth_read_only ? VK_IMAGE_LAYOUT_READ_ONLY_OPTIMAL : VK_IMAGE_LAYOUT_ATTACHMENT_OPTIMAL;
+                        depth.imageView = attach(a.view, dl);
+                        depth.imageLayout = dl;
+                        depth.loadOp = a.depth_read_only          ? VK_ATTACHMENT_LOAD_OP_LOAD
+                                       : a.depth_load_op == LoadOp::Clear ? VK_ATTACHMENT_LOAD_OP_CLEAR
+                                                                          : VK_ATTACHMENT_LOAD_OP_LOAD;
+                        depth.storeOp = a.depth_read_only || a.depth_store_op == StoreOp::Store ? VK_ATTACHMENT_STORE_OP_STORE
+                                                                                                 : VK_ATTACHMENT_STORE_OP_DONT_CARE;
+                        depth.clearValue.depthStencil = {a.depth_clear_value, 0};
+                        ri.pDepthAttachment = &depth;
+                    }
+                    bar.emit(cmd);
+                    ri.renderArea = {{0, 0}, {cmdv.width, cmdv.height}};
+                    ri.layerCount = 1;
+                    ri.colorAttachmentCount = static_cast<uint32_t>(colors.size());
+                    ri.pColorAttachments = colors.data();
+                    vkCmdBeginRendering(cmd, &ri);
+                    // WebGPU's y-up clip space: a flipped viewport covering the whole target.
+                    VkViewport vp{0.0f, static_cast<float>(cmdv.height), static_cast<float>(cmdv.width),
+                                  -static_cast<float>(cmdv.height), 0.0f, 1.0f};
+                    vkCmdSetViewport(cmd, 0, 1, &vp);
+                    VkRect2D sc{{0, 0}, {cmdv.width, cmdv.height}};
+                    vkCmdSetScissor(cmd, 0, 1, &sc);
+                    float zero[4] = {0, 0, 0, 0};
+                    vkCmdSetBlendConstants(cmd, zero);
+                    pass_height = cmdv.height;
+                    bound = {};
+                    bind_point = VK_PIPELINE_BIND_POINT_GRAPHICS;
+                } else if constexpr (std::is_same_v<T, CmdEndRenderPass>) {
+                    vkCmdEndRendering(cmd);
+                    for (auto& [t, from] : attached)
+                        bar.image(from_native<VkImage>(t->native[0]), aspect_of(t->desc.format), from, resting_layout(*t));
+                    bar.emit(cmd);
+                    attached.clear();
+                    if (pass_labelled) label_end();
+                } else if constexpr (std::is_same_v<T, CmdSetRenderPipeline>) {
+                    auto* p = find_record(d.render_pipelines, cmdv.pipeline);
+                    vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, from_native<VkPipeline>(p->native[0]));
+                    if (p->layout != current_layout)
+                        for (auto& b : bound) b.dirty = bool(b.group);
+                    layout = from_native<VkPipelineLayout>(p->native[1]);
+                    current_layout = p->layout;
+                } else if constexpr (std::is_same_v<T, CmdSetComputePipeline>) {
+                    auto* p = find_record(d.compute_pipelines, cmdv.pipeline);
+                    vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, from_native<VkPipeline>(p->native[0]));
+                    if (p->layout != current_layout)
+                        for (auto& b : bound) b.dirty = bool(b.group);
+                    layout = from_native<VkPipelineLayout>(p->native[1]);
+                    current_layout = p->layout;
+                } else if constexpr (std::is_same_v<T, CmdSetBindGroup>) {
+                    bound[cmdv.index] = {cmdv.group, cmdv.dynamic_offsets, true};
+                } else if constexpr (std::is_same_v<T, CmdSetVertexBuffer>) {
+                    auto* b = find_record(d.buffers, cmdv.buffer);
+                    VkBuffer vb = from_native<VkBuffer>(b->native[0]);
+                    VkDeviceSize off = cmdv.offset;
+                    vkCmdBindVertexBuffers(cmd, cmdv.slot, 1, &vb, &off);
+                } else if constexpr (std::is_same_v<T, CmdSetIndexBuffer>) {
+                    auto* b = find_record(d.buffers, cmdv.buffer);
+                    vkCmdBindIndexBuffer(cmd, from_native<VkBuffer>(b->native[0]), cmdv.offset,
+                                         cmdv.format == IndexFormat::Uint16 ? VK_INDEX_TYPE_UINT16 : VK_INDEX_TYPE_UINT32);
+                } else if constexpr (std::is_same_v<T, CmdSetViewport>) {
+                    VkViewport vp{cmdv.x, cmdv.y + cmdv.height, cmdv.width, -cmdv.height, cmdv.min_depth, cmdv.max_depth};
+                    vkCmdSetViewport(cmd, 0, 1, &vp);
+                } else if constexpr (std::is_same_v<T, CmdSetScissor>) {
+                    VkRect2D sc{{static_cast<int32_t>(cmdv.x), static_cast<int32_t>(cmdv.y)}, {cmdv.width, cmdv.height}};
+                    vkCmdSetScissor(cmd, 0, 1, &sc);
+                } else if constexpr (std::is_same_v<T, CmdSetBlendConstant>) {
+                    float c4[4] = {static_cast<float>(cmdv.color.r), static_cast<float>(cmdv.color.g),
+                                   static_cast<float>(cmdv.color.b), static_cast<float>(cmdv.color.a)};
+                    vkCmdSetBlendConstants(cmd, c4);
+                } else if constexpr (std::is_same_v<T, CmdDraw>) {
+                    flush_bindings(current_layout);
+                    vkCmdDraw(cmd, cmdv.vertex_count, cmdv.instance_count, cmdv.first_vertex, cmdv.first_instance);
+                } else if constexpr (std::is_same_v<T, CmdDrawIndexed>) {
+                    flush_bindings(current_layout);
+                    vkCmdDrawIndexed(cmd, cmdv.index_count, cmdv.instance_count, cmdv.first_index, cmdv.base_vertex,
+                                     cmdv.first_instance);
+                } else if constexpr (std::is_same_v<T, CmdBeginComputePass>) {
+                    pass_labelled = label_begin(cmdv.label);
+                    bar.emit(cmd);
+                    bound = {};
+                    bind_point = VK_PIPELINE_BIND_POINT_COMPUTE;
+                } else if constexpr (std::is_same_v<T, CmdEndComputePass>) {
+                    bar.emit(cmd);
+                    if (pass_labelled) label_end();
+                } else if constexpr (std::is_same_v<T, CmdDispatch>) {
+                    flush_bindings(current_layout);
+                    vkCmdDispatch(cmd, cmdv.x, cmdv.y, cmdv.z);
+                } else if constexpr (std::is_same_v<T, CmdCopyBufferToBuffer>) {
+                    bar.emit(cmd);
+                    VkBufferCopy region{cmdv.src_offset, cmdv.dst_offset, cmdv.size};
+                    vkCmdCopyBuffer(cmd, from_native<VkBuffer>(find_record(d.buffers, cmdv.src)->native[0]),
+                                    from_native<VkBuffer>(find_record(d.buffers, cmdv.dst)->native[0]), 1, &region);
+                    bar.emit(cmd);
+                } else if constexpr (std::is_same_v<T, CmdCopyTextureToBuffer> || std::is_same_v<T, CmdCopyBufferToTexture>) {
+                    constexpr bool to_buffer = std::is_same_v<T, CmdCopyTextureToBuffer>;
+                    const TexelCopyTextureInfo& ti = [&]() -> const TexelCopyTextureInfo& {
+                        if constexpr (to_buffer) return cmdv.src;
+                        else return cmdv.dst;
+                    }();
+                    const TexelCopyBufferInfo& bi = [&]() -> const TexelCopyBufferInfo& {
+                        if constexpr (to_buffer) return cmdv.dst;
+                        else return cmdv.src;
+                    }();
+                    auto* t = find_record(d.textures, ti.texture);
+                    auto* b = find_record(d.buffers, bi.buffer);
+                    auto image = from_native<VkImage>(t->native[0]);
+                    auto aspect = aspect_of(t->desc.format);
+                    VkImageLayout copy_layout = to_buffer ? VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL : VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+                    VkImageLayout from = t->swapchain_image && !t->initialized ? VK_IMAGE_LAYOUT_UNDEFINED : resting_layout(*t);
+                    t->initialized = true;
+                    bar.image(image, aspect, from, copy_layout);
+                    bar.emit(cmd);
+                    auto region = image_copy_region(*t, ti, bi.layout, cmdv.size);
+                    if constexpr (to_buffer)
+                        vkCmdCopyImageToBuffer(cmd, image, copy_layout, from_native<VkBuffer>(b->native[0]), 1, &region);
+                    else
+                        vkCmdCopyBufferToImage(cmd, from_native<VkBuffer>(b->native[0]), image, copy_layout, 1, &region);
+                    bar.image(image, aspect, copy_layout, resting_layout(*t));
+                    bar.emit(cmd);
+                } else if constexpr (std::is_same_v<T, CmdCopyTextureToTexture>) {
+                    auto* s = find_record(d.textures, cmdv.src.texture);
+                    auto* t = find_record(d.textures, cmdv.dst.texture);
+                    auto si = from_native<VkImage>(s->native[0]);
+                    auto ti = from_native<VkImage>(t->native[0]);
+                    auto aspect = aspect_of(s->desc.format);
+                    bar.image(si, aspect, resting_layout(*s), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+                    bar.image(ti, aspect, resting_layout(*t), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+                    bar.emit(cmd);
+                    bool s3 = s->desc.dimension == TextureDimension::D3, t3 = t->desc.dimension == TextureDimension::D3;
+                    VkImageCopy region{};
+                    region.srcSubresource = {aspect, cmdv.src.mip_level, s3 ? 0 : cmdv.src.origin[2],
+                                             s3 ? 1 : cmdv.size.depth_or_array_layers};
+                    region.srcOffset = {static_cast<int32_t>(cmdv.src.origin[0]), static_cast<int32_t>(cmdv.src.origin[1]),
+                                        s3 ? static_cast<int32_t>(cmdv.src.origin[2]) : 0};
+                    region.dstSubresource = {aspect, cmdv.dst.mip_level, t3 ? 0 : cmdv.dst.origin[2],
+                                             t3 ? 1 : cmdv.size.depth_or_array_layers};
+                    region.dstOffset = {static_cast<int32_t>(cmdv.dst.origin[0]), static_cast<int32_t>(cmdv.dst.origin[1]),
+                                        t3 ? static_cast<int32_t>(cmdv.dst.origin[2]) : 0};
+                    region.extent = {cmdv.size.width, cmdv.size.height, (s3 || t3) ? cmdv.size.depth_or_array_layers : 1};
+                    vkCmdCopyImage(cmd, si, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, ti, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
+                                   &region);
+                    bar.image(si, aspect, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, resting_layout(*s));
+                    bar.image(ti, aspect, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, resting_layout(*t));
+                    bar.emit(cmd);
+                } else if constexpr (std::is_same_v<T, CmdPushDebugGroup>) {
+                    label_begin(cmdv.label);
+                } else if constexpr (std::is_same_v<T, CmdPopDebugGroup>) {
+                    label_end();
+                }
+            },
+            c);
+    }
+    (void)pass_height;
+}
+
+Status vk_submit(DeviceImpl& d, std::span<const CommandList* const> lists) {
+    auto& vd = vk_device(d);
+    std::lock_guard qlock(vd.queue_mutex);
+    retire(vd, false);
+    VkCommandPool pool;
+    VkCommandPoolCreateInfo pi{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
+    pi.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
+    pi.queueFamilyIndex = vd.family;
+    if (VkResult r = vkCreateCommandPool(vd.device, &pi, nullptr, &pool); r != VK_SUCCESS)
+        return make_error(vk_error("vkCreateCommandPool", r));
+    VkCommandBufferAllocateInfo ai{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
+    ai.commandPool = pool;
+    ai.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+    ai.commandBufferCount = 1;
+    VkCommandBuffer cmd;
+    vkAllocateCommandBuffers(vd.device, &ai, &cmd);
+    VkCommandBufferBeginInfo bi{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
+    bi.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    vkBeginCommandBuffer(cmd, &bi);
+    std::vector<VkSemaphore> waits, signals;
+    {
+        std::lock_guard lock(d.mutex);
+        // Checked again under the lock: another thread may have released an object since.
+        for (const auto* list : lists) {
+            if (auto what = first_released_object(d, *list); !what.empty()) {
+                vkEndCommandBuffer(cmd);
+                vkDestroyCommandPool(vd.device, pool, nullptr);
+                return make_error(fmt::format("queue_submit: command buffer '{}' uses {} that was released", list->label, what));
+            }
+        }
+        for (const auto* list : lists) {
+            // Surface images never drawn to still have to reach the presentable layout.
+            for (auto tex : list->swapchain_textures) {
+                auto* t = find_record(d.textures, tex);
+                auto it = vd.swapchain_waits.find(tex.id);
+                if (t && it != vd.swapchain_waits.end() && !it->second.consumed) {
+                    waits.push_back(it->second.acquire);
+                    signals.push_back(it->second.present);
+                    it->second.acquire = VK_NULL_HANDLE;
+                    it->second.consumed = true;
+                }
+                if (t && !t->initialized) {
+                    Barriers b;
+                    b.image(from_native<VkImage>(t->native[0]), VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
+                            VK_IMAGE_LAYOUT_PRESENT_SRC_KHR);
+                    b.emit(cmd);
+                    t->initialized = true;
+                }
+            }
+            record_list(d, vd, cmd, *list);
+        }
+    }
+    // Work after this submission must see its writes; the next barrier comes with the next pass.
+    vkEndCommandBuffer(cmd);
+    return submit_batch(vd, cmd, pool, std::move(waits), std::move(signals));
+}
+
+}  // namespace
+
+// ---- instance --------------------------------------------------------------------------------
+
+Status vulkan_create_instance(InstanceImpl& instance) {
+    uint32_t n = 0;
+    if (vkEnumerateInstanceExtensionProperties(nullptr, &n, nullptr) != VK_SUCCESS)
+        return make_error("No Vulkan loader");
+    std::vector<VkExtensionProperties> exts(n);
+    vkEnumerateInstanceExtensionProperties(nullptr, &n, exts.data());
+    auto vi = std::make_unique<VulkanInstance>();
+    std::vector<const char*> enable;
+    // Labels become debug names whenever the loader offers them; only validation needs a flag.
+    if (has_extension(exts, VK_EXT_DEBUG_UTILS_EXTENSION_NAME)) {
+        enable.push_back(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
+        vi->debug_utils = true;
+    }
+    // Every window-system surface the loader knows, so SDL can make a surface for any of them.
+    for (const char* name : {"VK_KHR_surface", "VK_KHR_xlib_surface", "VK_KHR_xcb_surface", "VK_KHR_wayland_surface",
+                             "VK_KHR_win32_surface"})
+        if (has_extension(exts, name)) enable.push_back(name);
+    vi->surfaces = has_extension(exts, "VK_KHR_surface");
+    std::vector<const char*> layers;
+    if (instance.desc.flags & InstanceFlagValidation) {
+        uint32_t ln = 0;
+        vkEnumerateInstanceLayerProperties(&ln, nullptr);
+        std::vector<VkLayerProperties> props(ln);
+        vkEnumerateInstanceLayerProperties(&ln, props.data());
+        bool found = std::any_of(props.begin(), props.end(), [](auto& p) { return std::strcmp(p.layerName, kValidationLayer) == 0; });
+        if (!found) return make_error("The Vulkan validation layer is not installed");
+        layers.push_back(kValidationLayer);
+    }
+    VkApplicationInfo app{VK_STRUCTURE_TYPE_APPLICATION_INFO};
+    app.pApplicationName = "zo";
+    app.pEngineName = "zo";
+    app.apiVersion = VK_API_VERSION_1_3;
+    VkDebugUtilsMessengerCreateInfoEXT mi{VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT};
+    mi.messageSeverity = VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
+    mi.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
+                     VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
+    mi.pfnUserCallback = on_debug_message;
+    mi.pUserData = &instance;
+    VkInstanceCreateInfo ci{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
+    if (vi->debug_utils) ci.pNext = &mi;
+    ci.pApplicationInfo = &app;
+    ci.enabledExtensionCount = static_cast<uint32_t>(enable.size());
+    ci.ppEnabledExtensionNames = enable.data();
+    ci.enabledLayerCount = static_cast<uint32_t>(layers.size());
+    ci.ppEnabledLayerNames = layers.data();
+    if (VkResult r = vkCreateInstance(&ci, nullptr, &vi->instance); r != VK_SUCCESS)
+        return make_error(vk_error("vkCreateInstance", r));
+    if (vi->debug_utils) {
+        auto create = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
+            vkGetInstanceProcAddr(vi->instance, "vkCreateDebugUtilsMessengerEXT"));
+        if (create && (instance.desc.flags & InstanceFlagValidation)) create(vi->instance, &mi, nullptr, &vi->messenger);
+        vi->set_name = reinterpret_cast<PFN_vkSetDebugUtilsObjectNameEXT>(
+            vkGetInstanceProcAddr(vi->instance, "vkSetDebugUtilsObjectNameEXT"));
+        vi->begin_label = reinterpret_cast<PFN_vkCmdBeginDebugUtilsLabelEXT>(
+            vkGetInstanceProcAddr(vi->instance, "vkCmdBeginDebugUtilsLabelEXT"));
+        vi->end_label = reinterpret_cast<PFN_vkCmdEndDebugUtilsLabelEXT>(
+            vkGetInstanceProcAddr(vi->instance, "vkCmdEndDebugUtilsLabelEXT"));
+    }
+    instance.vulkan = vi.release();
+    return {};
+}
+
+void vulkan_destroy_instance(InstanceImpl& instance) {
+    auto* vi = static_cast<VulkanInstance*>(instance.vulkan);
+    if (!vi) return;
+    if (vi->messenger) {
+        auto destroy = reinterpret_cast<PFN_vkDestroyDebugUtilsMessengerEXT>(
+            vkGetInstanceProcAddr(vi->instance, "vkDestroyDebugUtilsMessengerEXT"));
+        if (destroy) destroy(vi->instance, vi->messenger, nullptr);
+    }
+    vkDestroyInstance(vi->instance, nullptr);
+    delete vi;
+    instance.vulkan = nullptr;
+}
+
+// ---- surfaces --------------------------------------------------------------------------------
+
+namespace {
+
+void destroy_swapchain(SurfaceImpl& s) {
+    if (!s.device) return;
+    auto& d = *s.device;
+    auto& vd = vk_device(d);
+    {
+        std::lock_guard lock(vd.queue_mutex);
+        if (vd.pending) (void)submit_batch(vd, VK_NULL_HANDLE, VK_NULL_HANDLE, {}, {});
+        vkQueueWaitIdle(vd.queue);
+        retire(vd, true);
+        for (auto id : s.image_ids) {
+            auto it = vd.swapchain_waits.find(id);
+            if (it == vd.swapchain_waits.end()) continue;
+            if (it->second.acquire) {
+                // Acquired but never waited on: the semaphore is signalled and cannot be reused safely.
+                vkDestroySemaphore(vd.device, it->second.acquire, nullptr);
+            }
+            vd.swapchain_waits.erase(it);
+        }
+        for (auto sem : s.present_semaphores) vkDestroySemaphore(vd.device, sem, nullptr);
+    }
+    {
+        std::lock_guard lock(d.mutex);
+        for (auto id : s.image_ids) d.textures.erase(id);
+    }
+    if (s.swapchain) vkDestroySwapchainKHR(vd.device, s.swapchain, nullptr);
+    s.swapchain = VK_NULL_HANDLE;
+    s.images.clear();
+    s.image_ids.clear();
+    s.present_semaphores.clear();
+    s.current = -1;
+}
+
+}  // namespace
+
+SurfaceImpl::~SurfaceImpl() {
+    destroy_swapchain(*this);
+    if (surface && instance && instance->vulkan) vkDestroySurfaceKHR(vk_instance(*instance).instance, surface, nullptr);
+}
+
+Result<Surface> vulkan_create_surface(const std::shared_ptr<InstanceImpl>& instance, void* native_window) {
+    auto& vi = vk_instance(*instance);
+    if (!vi.surfaces) return make_error("create_surface: the Vulkan loader has no surface support");
+    auto s = std::make_shared<SurfaceImpl>();
+    s->instance = instance;
+    if (!SDL_Vulkan_CreateSurface(static_cast<SDL_Window*>(native_window), vi.instance, &s->surface))
+        return make_error(fmt::format("create_surface: {}", SDL_GetError()));
+    return Surface{s};
+}
+
+SurfaceCapabilities vulkan_surface_capabilities(SurfaceImpl& s, const AdapterImpl& a) {
+    SurfaceCapabilities out;
+    auto pd = from_native<VkPhysicalDevice>(a.native[0]);
+    if (!vk_surface_supported(a, s)) return out;
+    uint32_t n = 0;
+    vkGetPhysicalDeviceSurfaceFormatsKHR(pd, s.surface, &n, nullptr);
+    std::vector<VkSurfaceFormatKHR> formats(n);
+    vkGetPhysicalDeviceSurfaceFormatsKHR(pd, s.surface, &n, formats.data());
+    for (auto& f : formats) {
+        if (f.colorSpace != VK_COLOR_SPACE_SRGB_NONLINEAR_KHR) continue;
+        auto tf = from_vk_format(f.format);
+        if (tf != TextureFormat::Undefined && std::find(out.formats.begin(), out.formats.end(), tf) == out.formats.end())
+            out.formats.push_back(tf);
+    }
+    vkGetPhysicalDeviceSurfacePresentModesKHR(pd, s.surface, &n, nullptr);
+    std::vector<VkPresentModeKHR> modes(n);
+    vkGetPhysicalDeviceSurfacePresentModesKHR(pd, s.surface, &n, modes.data());
+    for (auto m : modes) {
+        switch (m) {
+            case VK_PRESENT_MODE_FIFO_KHR: out.present_modes.push_back(PresentMode::Fifo); break;
+            case VK_PRESENT_MODE_FIFO_RELAXED_KHR: out.present_modes.push_back(PresentMode::FifoRelaxed); break;
+            case VK_PRESENT_MODE_IMMEDIATE_KHR: out.present_modes.push_back(PresentMode::Immediate); break;
+            case VK_PRESENT_MODE_MAILBOX_KHR: out.present_modes.push_back(PresentMode::Mailbox); break;
+            default: break;
+        }
+    }
+    VkSurfaceCapabilitiesKHR caps;
+    vkGetPhysicalDeviceSurfaceCapabilitiesKHR(pd, s.surface, &caps);
+    if (caps.supportedCompositeAlpha & VK_COMPOSITE_ALPHA_OPAQUE_BIT_KHR) out.alpha_modes.push_back(CompositeAlphaMode::Opaque);
+    if (caps.supportedCompositeAlpha & VK_COMPOSITE_ALPHA_PRE_MULTIPLIED_BIT_KHR)
+        out.alpha_modes.push_back(CompositeAlphaMode::PreMultiplied);
+    if (caps.supportedCompositeAlpha & VK_COMPOSITE_ALPHA_POST_MULTIPLIED_BIT_KHR)
+        out.alpha_modes.push_back(CompositeAlphaMode::PostMultiplied);
+    if (caps.supportedCompositeAlpha & VK_COMPOSITE_ALPHA_INHERIT_BIT_KHR) out.alpha_modes.push_back(CompositeAlphaMode::Inherit);
+    if (caps.supportedUsageFlags & VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT) out.usages |= TextureUsageRenderAttachment;
+    if (caps.supportedUsageFlags & VK_IMAGE_USAGE_TRANSFER_SRC_BIT) out.usages |= TextureUsageCopySrc;
+    if (caps.supportedUsageFlags & VK_IMAGE_USAGE_TRANSFER_DST_BIT) out.usages |= TextureUsageCopyDst;
+    if (caps.supportedUsageFlags & VK_IMAGE_USAGE_SAMPLED_BIT) out.usages |= TextureUsageTextureBinding;
+    return out;
+}
+
+Status vulkan_configure_surface(SurfaceImpl& s, const std::shared_ptr<DeviceImpl>& device, const SurfaceConfiguration& config) {
+    auto& a = *device->adapter;
+    auto caps_out = vulkan_surface_capabilities(s, a);
+    if (caps_out.formats.empty()) return make_error("configure_surface: the device cannot present to this surface");
+    if (std::find(caps_out.formats.begin(), caps_out.formats.end(), config.format) == caps_out.formats.end())
+        return make_error(fmt::format("configure_surface: format {} is not supported", format_name(config.format)));
+    if (config.usage & ~caps_out.usages) return make_error("configure_surface: usage not supported");
+    for (auto vf : config.view_formats)
+        if (vf != config.format) return make_error("configure_surface: other view formats are not supported here");
+    // The old swapchain goes first: a surface holds one swapchain at a time.
+    destroy_swapchain(s);
+    s.device = device;
+    auto& vd = vk_device(*device);
+    VkSurfaceCapabilitiesKHR caps;
+    vkGetPhysicalDeviceSurfaceCapabilitiesKHR(vd.physical, s.surface, &caps);
+    VkSwapchainCreateInfoKHR ci{VK_STRUCTURE_TYPE_SWAPCHAIN_CREATE_INFO_KHR};
+    ci.surface = s.surface;
+    ci.minImageCount = std::max(caps.minImageCount, config.desired_maximum_frame_latency + 1);
+    if (caps.maxImageCount) ci.minImageCount = std::min(ci.minImageCount, caps.maxImageCount);
+    ci.imageFormat = vk_format(config.format);
+    ci.imageColorSpace = VK_COLOR_SPACE_SRGB_NONLINEAR_KHR;
+    ci.imageExtent = {std::clamp(config.width, caps.minImageExtent.width, caps.maxImageExtent.width),
+                      std::clamp(config.height, caps.minImageExtent.height, caps.maxImageExtent.height)};
+    ci.imageArrayLayers = 1;
+    ci.imageUsage = 0;
+    if (config.usage & TextureUsageRenderAttachment) ci.imageUsage |= VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+    if (config.usage & TextureUsageCopySrc) ci.imageUsage |= VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
+    if (config.usage & TextureUsageCopyDst) ci.imageUsage |= VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+    if (config.usage & TextureUsageTextureBinding) ci.imageUsage |= VK_IMAGE_USAGE_SAMPLED_BIT;
+    ci.imageSharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    ci.preTransform = caps.currentTransform;
+    auto alpha = [&](CompositeAlphaMode m) -> VkCompositeAlphaFlagBitsKHR {
+        switch (m) {
+            case CompositeAlphaMode::PreMultiplied: return VK_COMPOSITE_ALPHA_PRE_MULTIPLIED_BIT_KHR;
+            case CompositeAlphaMode::PostMultiplied: return VK_COMPOSITE_ALPHA_POST_MULTIPLIED_BIT_KHR;
+            case CompositeAlphaMode::Inherit: return VK_COMPOSITE_ALPHA_INHERIT_BIT_KHR;
+            default: return VK_COMPOSITE_ALPHA_OPAQUE_BIT_KHR;
+        }
+    };
+    ci.compositeAlpha = alpha(config.alpha_mode);
+    if (!(caps.supportedCompositeAlpha & ci.compositeAlpha)) {
+        if (config.alpha_mode != CompositeAlphaMode::Auto) return make_error("configure_surface: alpha mode not supported");
+        ci.compositeAlpha = alpha(caps_out.alpha_modes.empty() ? CompositeAlphaMode::Opaque : caps_out.alpha_modes.front());
+    }
+    switch (config.present_mode) {
+        case PresentMode::Fifo: ci.presentMode = VK_PRESENT_MODE_FIFO_KHR; break;
+        case PresentMode::FifoRelaxed: ci.presentMode = VK_PRESENT_MODE_FIFO_RELAXED_KHR; break;
+        case PresentMode::Immediate: ci.presentMode = VK_PRESENT_MODE_IMMEDIATE_KHR; break;
+        case PresentMode::Mailbox: ci.presentMode = VK_PRESENT_MODE_MAILBOX_KHR; break;
+    }
+    if (std::find(caps_out.present_modes.begin(), caps_out.present_modes.end(), config.present_mode) ==
+        caps_out.present_modes.end())
+        return make_error("configure_surface: present mode not supported");
+    ci.clipped = VK_TRUE;
+    if (VkResult r = vkCreateSwapchainKHR(vd.device, &ci, nullptr, &s.swapchain); r != VK_SUCCESS)
+        return make_error(vk_error("vkCreateSwapchainKHR", r));
+    s.config = config;
+    s.config.width = ci.imageExtent.width;
+    s.config.height = ci.imageExtent.height;
+    uint32_t n = 0;
+    vkGetSwapchainImagesKHR(vd.device, s.swapchain, &n, nullptr);
+    s.images.resize(n);
+    vkGetSwapchainImagesKHR(vd.device, s.swapchain, &n, s.images.data());
+    std::lock_guard lock(device->mutex);
+    for (uint32_t i = 0; i < n; ++i) {
+        TextureRecord t;
+        t.desc.label = fmt::format("surface_image_{}", i);
+        t.desc.size = {s.config.width, s.config.height, 1};
+        t.desc.format = config.format;
+        t.desc.usage = config.usage;
+        t.native[0] = to_native(s.images[i]);
+        t.swapchain_image = true;
+        set_name(vd, VK_OBJECT_TYPE_IMAGE, t.native[0], t.desc.label);
+        uint32_t id = device->next_id++;
+        device->textures.emplace(id, std::move(t));
+        s.image_ids.push_back(id);
+        VkSemaphoreCreateInfo si{VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO};
+        VkSemaphore sem;
+        vkCreateSemaphore(vd.device, &si, nullptr, &sem);
+        s.present_semaphores.push_back(sem);
+    }
+    return {};
+}
+
+Result<SurfaceTexture> vulkan_get_current_texture(SurfaceImpl& s) {
+    if (!s.swapchain) return make_error("get_current_texture: the surface is not configured");
+    if (s.current >= 0) return make_error("get_current_texture: the previous texture was not presented");
+    auto& vd = vk_device(*s.device);
+    VkSemaphore sem;
+    {
+        std::lock_guard lock(vd.queue_mutex);
+        retire(vd, false);
+        sem = take_semaphore(vd);
+    }
+    uint32_t index = 0;
+    VkResult r = vkAcquireNextImageKHR(vd.device, s.swapchain, 1'000'000'000ull, sem, VK_NULL_HANDLE, &index);
+    SurfaceTexture out;
+    switch (r) {
+        case VK_SUCCESS: out.status = SurfaceStatus::Good; break;
+        case VK_SUBOPTIMAL_KHR: out.status = SurfaceStatus::Suboptimal; break;
+        case VK_TIMEOUT:
+        case VK_NOT_READY: out.status = SurfaceStatus::Timeout; break;
+        case VK_ERROR_OUT_OF_DATE_KHR: out.status = SurfaceStatus::Outdated; break;
+        case VK_ERROR_SURFACE_LOST_KHR: out.status = SurfaceStatus::Lost; break;
+        default: {
+            std::lock_guard lock(vd.queue_mutex);
+            vd.free_semaphores.push_back(sem);
+            return make_error(vk_error("vkAcquireNextImageKHR", r));
+        }
+    }
+    std::lock_guard lock(vd.queue_mutex);
+    if (out.status != SurfaceStatus::Good && out.status != SurfaceStatus::Suboptimal) {
+        vd.free_semaphores.push_back(sem);
+        return out;
+    }
+    s.current = static_cast<int32_t>(index);
+    out.texture = Texture{s.image_ids[index]};
+    vd.swapchain_waits[out.texture.id] = {sem, s.present_semaphores[index], false};
+    return out;
+}
+
+Status vulkan_present(SurfaceImpl& s) {
+    if (s.current < 0) return make_error("present_surface: no texture was acquired");
+    uint32_t index = static_cast<uint32_t>(s.current);
+    Texture tex{s.image_ids[index]};
+    bool consumed;
+    auto& vd = vk_device(*s.device);
+    {
+        std::lock_guard lock(vd.queue_mutex);
+        consumed = vd.swapchain_waits[tex.id].consumed;
+    }
+    if (!consumed) {
+        // Nothing drew to the image: an empty submission waits for it and readies it for presenting.
+        CommandList empty;
+        empty.device = s.device;
+        empty.swapchain_textures.push_back(tex);
+        const CommandList* lists[] = {&empty};
+        if (auto st = vk_submit(*s.device, lists); !st) return st;
+    }
+    std::lock_guard lock(vd.queue_mutex);
+    VkPresentInfoKHR pi{VK_STRUCTURE_TYPE_PRESENT_INFO_KHR};
+    pi.waitSemaphoreCount = 1;
+    pi.pWaitSemaphores = &s.present_semaphores[index];
+    pi.swapchainCount = 1;
+    pi.pSwapchains = &s.swapchain;
+    pi.pImageIndices = &index;
+    VkResult r = vkQueuePresentKHR(vd.queue, &pi);
+    vd.swapchain_waits.erase(tex.id);
+    s.current = -1;
+    if (r != VK_SUCCESS && r != VK_SUBOPTIMAL_KHR && r != VK_ERROR_OUT_OF_DATE_KHR)
+        return make_error(vk_error("vkQueuePresentKHR", r));
+    return {};
+}
+
+const BackendOps vulkan_backend_ops = {
+    Backend::Vulkan,
+    vk_enumerate,
+    vk_format_features,
+    vk_surface_supported,
+    vk_create_device,
+    vk_destroy_device,
+    vk_wait_idle,
+    vk_create_buffer,
+    vk_destroy_buffer,
+    vk_create_texture,
+    vk_destroy_texture,
+    vk_create_view,
+    vk_destroy_view,
+    vk_create_sampler,
+    vk_destroy_sampler,
+    vk_create_shader,
+    vk_destroy_shader,
+    vk_create_bgl,
+    vk_destroy_bgl,
+    vk_create_bg,
+    vk_destroy_bg,
+    vk_create_pl,
+    vk_destroy_pl,
+    vk_create_rp,
+    vk_destroy_rp,
+    vk_create_cp,
+    vk_destroy_cp,
+    vk_create_cache,
+    vk_destroy_cache,
+    vk_cache_data,
+    vk_write_buffer,
+    vk_write_texture,
+    vk_submit,
+    vk_read_buffer,
+};
+
+}  // namespace zo::gpu

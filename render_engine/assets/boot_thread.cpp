@@ -1,0 +1,147 @@
+#include "render_engine/assets/boot_thread.h"
+
+#include <exception>
+
+#include <fmt/format.h>
+
+#include "platform/log.h"
+#include "platform/message_box.h"
+#include "platform/thread.h"
+#include "render_engine/assets/packs_dir.h"
+
+namespace zo {
+
+BootServices default_boot_services() {
+    BootServices s;
+    s.locate_packs_dir = [] { return zo::locate_packs_dir(); };
+    s.open_pack_set = [](const std::filesystem::path& dir) { return zo::open_pack_set(dir); };
+    s.show_error_box = [](std::string_view title, std::string_view text) {
+        show_message_box(MessageBoxKind::Error, title, text);
+    };
+    s.spawn_thread = [](std::string name, size_t stack, std::function<void()> body) {
+        return spawn_named_thread(std::move(name), stack, std::move(body));
+    };
+    return s;
+}
+
+namespace {
+
+void send(const BootThreadInputs& in, BootResult result) {
+    // The main thread may be gone; the message is then dropped with everything in it.
+    if (!in.results.send(std::move(result))) log_line("Boot", "main thread gone; boot result dropped");
+}
+
+void report(const BootThreadInputs& in, uint8_t stage, uint32_t permille, std::string_view text) {
+    if (in.progress) set_boot_progress_str(*in.progress, stage, permille, text);
+}
+
+bool first_pack_present(const BootServices& services) {
+    auto dir = services.locate_packs_dir();
+    if (!dir) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(*dir / kFirstPackName, ec);
+}
+
+}  // namespace
+
+void run_boot_thread(BootThreadInputs in, const BootServices& services) {
+    BootProgress scratch;  // the updater always reports somewhere
+    UpdateOutcome outcome = services.run_auto_updater(in.server_address, in.progress ? *in.progress : scratch);
+    switch (outcome.kind) {
+        case UpdateOutcome::Kind::RestartingForSelfUpdate:
+            send(in, std::optional<BootReady>{});
+            return;
+        case UpdateOutcome::Kind::OfflineFallback:
+            if (!first_pack_present(services)) {
+                if (in.wake_event_loop) in.wake_event_loop();
+                services.show_error_box(kAssetDownloadInterruptedTitle, kAssetDownloadInterruptedText);
+                send(in, std::optional<BootReady>{});
+                return;
+            }
+            break;
+        case UpdateOutcome::Kind::SkippedDevBuild:
+        case UpdateOutcome::Kind::UpToDate:
+        case UpdateOutcome::Kind::Synced: break;
+    }
+
+    report(in, 0, 15, kMountingArchivesText);
+    auto dir = services.locate_packs_dir();
+    if (!dir) return send(in, forward_error(dir.error()));
+    auto packs = services.open_pack_set(*dir);
+    if (!packs) return send(in, forward_error(packs.error()));
+    auto shared_packs = std::make_shared<const PackSet>(std::move(*packs));
+
+    report(in, 0, 35, kLoadingShaderModulesText);
+    BootSequenceInputs seq;
+    seq.device = in.device;
+    seq.queue = in.queue;
+    seq.adapter_name = in.adapter_name;
+    seq.render_config = in.render_config;
+    seq.packs = shared_packs;
+    seq.width = in.surface_width;
+    seq.height = in.surface_height;
+    seq.surface_format = in.surface_format;
+    seq.surface_format_linear = in.surface_format_linear;
+    seq.server_address = in.server_address;
+    seq.tool_run = false;
+    seq.progress = in.progress.get();
+    auto engine = services.run_boot_sequence(std::move(seq));
+    if (!engine) {
+        shared_packs.reset();
+        return send(in, forward_error(engine.error()));
+    }
+    send(in, std::optional<BootReady>(BootReady{std::move(*engine), std::move(shared_packs)}));
+}
+
+Status start_boot_thread(BootThreadInputs inputs, BootServices services) {
+    auto spawn = services.spawn_thread;
+    auto thread = spawn(std::string(kBootThreadName), kBootThreadStackSize,
+                        [in = std::move(inputs), services = std::move(services)]() mutable {
+                            // An internal fault ends the thread without a message: the main thread
+                            // sees the closed channel and reports it.
+                            try {
+                                run_boot_thread(std::move(in), services);
+                            } catch (const std::exception& e) {
+                                log_line("Boot", fmt::format("boot thread failed: {}", e.what()));
+                            }
+                        });
+    if (!thread) {
+        // The closure (and with it the only sender) is gone, so the channel is closed.
+        log_line("Boot", "could not start the boot thread: " + error_text(thread.error()));
+        return forward_error(thread.error());
+    }
+    detach_thread(*thread);
+    return {};
+}
+
+NetClient connect_realm_thread(std::string address) {
+    NetClient client = net_client_connect(address);
+    address.clear();
+    return client;
+}
+
+Result<RealmConnect> start_realm_connect(std::string address) {
+    RealmConnect c;
+    c.client = std::make_shared<std::optional<NetClient>>();
+    auto thread = spawn_named_thread(std::string(kRealmConnectThreadName), kBootThreadStackSize,
+                                     [slot = c.client, address = std::move(address)]() mutable {
+                                         try {
+                                             *slot = connect_realm_thread(std::move(address));
+                                         } catch (const std::exception& e) {
+                                             log_line("Boot", fmt::format("realm connection thread failed: {}", e.what()));
+                                         }
+                                     });
+    if (!thread) return forward_error(thread.error());
+    c.thread = std::move(*thread);
+    return c;
+}
+
+Result<NetClient> join_realm_connect(RealmConnect& c) {
+    join_thread(c.thread);
+    if (!c.client || !c.client->has_value()) return make_error("The realm connection thread ended without a client");
+    NetClient client = std::move(**c.client);
+    c.client->reset();
+    return client;
+}
+
+}  // namespace zo

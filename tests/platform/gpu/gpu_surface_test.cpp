@@ -1,0 +1,86 @@
+// A window surface on lavapipe under a virtual X server: configure, acquire, present, resize.
+#include <cstdlib>
+
+#include <SDL.h>
+
+#include "platform/gpu/gpu_test_support.h"
+
+namespace zo::gpu::test {
+namespace {
+
+struct GpuSurface : VulkanFixture {
+    SDL_Window* window = nullptr;
+    void SetUp() override {
+        // Window tests run under a (virtual) X server; scripts/test provides one.
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no X display (run under xvfb-run)";
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window = SDL_CreateWindow("gpu_surface_test", 0, 0, 64, 48, SDL_WINDOW_VULKAN | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        VulkanFixture::SetUp();
+    }
+    void TearDown() override {
+        VulkanFixture::TearDown();
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // Acquires, clears to `color` (or leaves the image untouched) and presents one frame.
+    void frame(const Surface& surface, bool draw, Color color) {
+        auto st = get_current_texture(surface);
+        ASSERT_TRUE(st) << error_text(st.error());
+        ASSERT_TRUE(st->status == SurfaceStatus::Good || st->status == SurfaceStatus::Suboptimal);
+        if (draw) {
+            auto view = create_texture_view(device, st->texture);
+            ASSERT_TRUE(view) << error_text(view.error());
+            auto enc = create_command_encoder(device, "frame");
+            auto pass = begin_render_pass(enc, {"Pass9_Present", {{*view, {}, LoadOp::Clear, StoreOp::Store, color}}, {}});
+            end_render_pass(pass);
+            auto cb = finish(std::move(enc));
+            ASSERT_TRUE(cb) << error_text(cb.error());
+            ASSERT_TRUE(queue_submit(queue, {*cb}));
+            release(device, *view);
+        }
+        auto presented = present_surface(surface);
+        ASSERT_TRUE(presented) << error_text(presented.error());
+    }
+};
+
+TEST_F(GpuSurface, ConfiguresAcquiresPresentsAndReconfiguresAfterResize) {
+    auto surface = create_surface(instance, window);
+    ASSERT_TRUE(surface) << error_text(surface.error());
+    ASSERT_TRUE(adapter_is_surface_supported(adapter, *surface));
+    auto caps = surface_capabilities(*surface, adapter);
+    ASSERT_FALSE(caps.formats.empty());
+    TextureFormat format = srgb_twin(caps.formats.front());
+    if (std::find(caps.formats.begin(), caps.formats.end(), format) == caps.formats.end()) format = caps.formats.front();
+
+    SurfaceConfiguration config;
+    config.format = format;
+    config.width = 64;
+    config.height = 48;
+    ASSERT_TRUE(configure_surface(*surface, device, config));
+    for (int i = 0; i < 3; ++i) frame(*surface, true, {0.1 * i, 0.2, 0.3, 1.0});
+    frame(*surface, false, {});  // presenting an untouched image is allowed too
+
+    // Presenting twice or acquiring twice is refused, not passed to the driver.
+    EXPECT_FALSE(present_surface(*surface));
+    auto first = get_current_texture(*surface);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(get_current_texture(*surface));
+    ASSERT_TRUE(present_surface(*surface));
+
+    SDL_SetWindowSize(window, 96, 64);
+    config.width = 96;
+    config.height = 64;
+    ASSERT_TRUE(configure_surface(*surface, device, config));
+    for (int i = 0; i < 2; ++i) frame(*surface, true, {0.5, 0.5, 0.5, 1.0});
+    auto st = get_current_texture(*surface);
+    ASSERT_TRUE(st);
+    EXPECT_EQ(texture_descriptor(device, st->texture).size.width, 96u);
+    ASSERT_TRUE(present_surface(*surface));
+    device_wait_idle(device);
+}
+
+}  // namespace
+}  // namespace zo::gpu::test

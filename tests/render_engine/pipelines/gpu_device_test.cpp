@@ -1,0 +1,292 @@
+// Adapter choice, device limits, MSAA and the low-VRAM rule; device creation on fake adapters
+// (null back end) and on lavapipe with the validation layer.
+#include "render_engine/pipelines/gpu_device.h"
+
+#include "render_engine/assets/low_detail_mode.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace zo {
+namespace {
+
+using gpu::Backend;
+using gpu::DeviceType;
+
+gpu::AdapterInfo fake_info(std::string name, DeviceType type, Backend backend, uint32_t vendor = 0) {
+    gpu::AdapterInfo i;
+    i.name = std::move(name);
+    i.device_type = type;
+    i.backend = backend;
+    i.vendor = vendor;
+    return i;
+}
+
+TEST(AdapterRanking, DeviceTypeFirstThenBackEndBySetting) {
+    struct Case {
+        const char* name;
+        std::vector<gpu::AdapterInfo> adapters;
+        uint8_t graphics_backend;
+        std::vector<size_t> order;
+    };
+    const Case cases[] = {
+        {"discrete Vulkan beats integrated DX12 (auto)",
+         {fake_info("igpu", DeviceType::IntegratedGpu, Backend::Dx12), fake_info("dgpu", DeviceType::DiscreteGpu, Backend::Vulkan)}, 0, {1, 0}},
+        {"discrete Vulkan beats integrated DX12 (DX12 asked)",
+         {fake_info("igpu", DeviceType::IntegratedGpu, Backend::Dx12), fake_info("dgpu", DeviceType::DiscreteGpu, Backend::Vulkan)}, 1, {1, 0}},
+        {"two discrete, auto: DX12",
+         {fake_info("vk", DeviceType::DiscreteGpu, Backend::Vulkan), fake_info("dx", DeviceType::DiscreteGpu, Backend::Dx12)}, 0, {1, 0}},
+        {"two discrete, DX12 asked",
+         {fake_info("vk", DeviceType::DiscreteGpu, Backend::Vulkan), fake_info("dx", DeviceType::DiscreteGpu, Backend::Dx12)}, 1, {1, 0}},
+        {"two discrete, Vulkan asked",
+         {fake_info("dx", DeviceType::DiscreteGpu, Backend::Dx12), fake_info("vk", DeviceType::DiscreteGpu, Backend::Vulkan)}, 2, {1, 0}},
+        {"two discrete, eco",
+         {fake_info("dx", DeviceType::DiscreteGpu, Backend::Dx12), fake_info("vk", DeviceType::DiscreteGpu, Backend::Vulkan)}, 3, {1, 0}},
+        {"CPU last",
+         {fake_info("cpu", DeviceType::Cpu, Backend::Vulkan), fake_info("other", DeviceType::Other, Backend::Gl),
+          fake_info("virtual", DeviceType::VirtualGpu, Backend::Vulkan)}, 0, {2, 1, 0}},
+        {"ties keep enumeration order",
+         {fake_info("a", DeviceType::IntegratedGpu, Backend::Vulkan), fake_info("b", DeviceType::IntegratedGpu, Backend::Vulkan),
+          fake_info("c", DeviceType::IntegratedGpu, Backend::Vulkan)}, 0, {0, 1, 2}},
+        {"OpenGL after both, unknown last",
+         {fake_info("null", DeviceType::DiscreteGpu, Backend::Null), fake_info("gl", DeviceType::DiscreteGpu, Backend::Gl),
+          fake_info("vk", DeviceType::DiscreteGpu, Backend::Vulkan)}, 0, {2, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rank_adapters(c.adapters, c.graphics_backend), c.order);
+    }
+}
+
+TEST(GpuDeviceLimits, MainClampsAndCompatKeepsTextureSizes) {
+    gpu::Limits adapter;
+    adapter.max_texture_dimension_2d = 16384;
+    adapter.max_uniform_buffer_binding_size = 1u << 20;
+    adapter.max_storage_buffers_per_shader_stage = 64;
+    adapter.max_buffer_size = 1ull << 34;
+    adapter.max_bind_groups = 8;
+    auto main = main_device_limits(adapter);
+    auto compat = compat_device_limits(adapter);
+    EXPECT_EQ(main.max_texture_dimension_2d, 8192u);
+    EXPECT_EQ(compat.max_texture_dimension_2d, 16384u);
+    EXPECT_EQ(main.max_uniform_buffer_binding_size, 65536u);
+    EXPECT_EQ(compat.max_uniform_buffer_binding_size, 16384u);
+    EXPECT_EQ(main.max_storage_buffers_per_shader_stage, 8u);
+    EXPECT_EQ(compat.max_storage_buffers_per_shader_stage, 4u);
+    EXPECT_EQ(main.max_buffer_size, 268435456u);
+    EXPECT_EQ(main.max_bind_groups, 4u);
+    EXPECT_EQ(compat.max_color_attachment_bytes_per_sample, 32u);
+    // A small adapter value stays (min), fixed values do not move.
+    adapter.max_texture_dimension_2d = 4096;
+    adapter.max_color_attachments = 4;
+    EXPECT_EQ(main_device_limits(adapter).max_texture_dimension_2d, 4096u);
+    EXPECT_EQ(main_device_limits(adapter).max_color_attachments, 4u);
+    EXPECT_EQ(main_device_limits(adapter).max_texture_array_layers, 256u);
+    EXPECT_EQ(main_device_limits(adapter).max_compute_workgroup_storage_size, 16352u);
+}
+
+TEST(GpuMsaa, MaskAndSampleCount) {
+    using namespace gpu;
+    TextureFormatFeatures hdr{TextureUsageRenderAttachment,
+                              FormatFeatureMultisampleResolve | FormatFeatureMultisampleX2 | FormatFeatureMultisampleX4 |
+                                  FormatFeatureMultisampleX8};
+    TextureFormatFeatures depth4{TextureUsageRenderAttachment, FormatFeatureMultisampleX4};
+    auto cap = msaa_capability(hdr, depth4, true);
+    EXPECT_EQ(cap.mask, 1 | 4);
+    EXPECT_EQ(cap.max_samples, 4u);
+    EXPECT_EQ(choose_msaa_samples(3, cap.mask), 4u);
+    EXPECT_EQ(choose_msaa_samples(2, cap.mask), 4u);
+    EXPECT_EQ(choose_msaa_samples(1, cap.mask), 1u);
+
+    auto full = msaa_capability(hdr, {TextureUsageRenderAttachment, hdr.flags}, true);
+    EXPECT_EQ(full.mask, 1 | 2 | 4 | 8);
+    EXPECT_EQ(full.max_samples, 8u);
+    TextureFormatFeatures no_resolve = hdr;
+    no_resolve.flags &= ~FormatFeatureMultisampleResolve;
+    EXPECT_EQ(msaa_capability(no_resolve, depth4, true).mask, 1);
+
+    // Without per-adapter capabilities only 4 is ever possible.
+    auto plain = msaa_capability(hdr, {TextureUsageRenderAttachment, hdr.flags}, false);
+    EXPECT_EQ(plain.mask, 1 | 4);
+    EXPECT_EQ(choose_msaa_samples(1, plain.mask), 1u);
+    EXPECT_EQ(choose_msaa_samples(3, plain.mask), 4u);
+
+    for (std::optional<uint8_t> mode : {std::optional<uint8_t>(0), std::optional<uint8_t>(4), std::optional<uint8_t>(255),
+                                        std::optional<uint8_t>()})
+        EXPECT_EQ(choose_msaa_samples(mode, full.mask), 1u);
+}
+
+TEST(GpuLowEnd, RecognisesLowEndLabels) {
+    struct Case {
+        const char* label;
+        bool low_end;
+    };
+    const Case cases[] = {
+        {"NVIDIA GeForce GTX 1060 6GB (DX12)", true},
+        {"Intel(R) UHD Graphics 630 (DX12)", true},
+        {"Microsoft Basic Render Driver (DX12)", true},
+        {"llvmpipe (LLVM 15.0.6, 256 bits) (Vulkan)", true},
+        {"AMD Radeon R9 280X (DX12)", true},
+        {"NVIDIA GeForce RTX 4070 (DX12)", false},
+        {"AMD Radeon RX 7900 XTX (Vulkan)", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_low_end_gpu(c.label), c.low_end) << c.label;
+}
+
+TEST(GpuAdapterLabel, TrimsUnicodeWhiteSpaceAndNamesTheBackEnd) {
+    EXPECT_EQ(make_adapter_label(fake_info("  \t llvmpipe (LLVM 15) \n", DeviceType::Cpu, Backend::Vulkan)),
+              "llvmpipe (LLVM 15) (Vulkan)");
+    EXPECT_EQ(make_adapter_label(fake_info("\u00a0\u3000NVIDIA GeForce RTX 3060\u2003", DeviceType::DiscreteGpu, Backend::Dx12)),
+              "NVIDIA GeForce RTX 3060 (DX12)");
+    EXPECT_EQ(make_adapter_label(fake_info("GL", DeviceType::Other, Backend::Gl)), "GL (OpenGL)");
+    EXPECT_EQ(make_adapter_label(fake_info("x\u00e9 ", DeviceType::Other, Backend::Null)), "x\u00e9 (GPU)");
+    EXPECT_EQ(make_adapter_label(fake_info(" \xff ", DeviceType::Other, Backend::Vulkan)), "\xff (Vulkan)");
+    EXPECT_EQ(backend_kind_code(Backend::Dx12), 1);
+    EXPECT_EQ(backend_kind_code(Backend::Vulkan), 2);
+    EXPECT_EQ(backend_kind_code(Backend::Gl), 0);
+}
+
+// ---- device creation on fake adapters ------------------------------------------------------
+
+gpu::NullAdapterDesc fake_adapter(std::string name, DeviceType type, uint32_t vendor = 0x10DE) {
+    gpu::NullAdapterDesc a;
+    a.info = fake_info(std::move(name), type, Backend::Null, vendor);
+    a.limits.max_texture_dimension_2d = 16384;
+    a.limits.max_uniform_buffer_binding_size = 1u << 20;
+    a.limits.max_compute_workgroup_storage_size = 32768;
+    a.limits.max_texture_array_layers = 2048;
+    a.features = gpu::FeatureTextureCompressionBc | gpu::FeatureTextureAdapterSpecificFormatFeatures;
+    using namespace gpu;
+    a.formats = {{TextureFormat::Rgba16Float,
+                  {TextureUsageRenderAttachment | TextureUsageTextureBinding,
+                   FormatFeatureMultisampleResolve | FormatFeatureMultisampleX2 | FormatFeatureMultisampleX4 | FormatFeatureMultisampleX8}},
+                 {TextureFormat::Depth32Float, {TextureUsageRenderAttachment, FormatFeatureMultisampleX4}}};
+    return a;
+}
+
+struct GpuDevice : ::testing::Test {
+    void SetUp() override { low_detail_mode.store(false); }
+    void TearDown() override { low_detail_mode.store(false); }
+    static gpu::Instance instance_with(std::vector<gpu::NullAdapterDesc> adapters) {
+        gpu::InstanceDescriptor desc;
+        desc.backends = gpu::backend_bit(Backend::Null);
+        desc.null_adapters = std::move(adapters);
+        return *gpu::create_instance(desc);
+    }
+};
+
+TEST_F(GpuDevice, NoAdapterGivesTheExactError) {
+    auto ctx = create_gpu_device_with_settings(instance_with({}), nullptr, ClientSettingsConfig{});
+    ASSERT_FALSE(ctx);
+    EXPECT_EQ(error_text(ctx.error()), "No compatible GPU adapter found (DX12 / Vulkan / OpenGL / WARP)");
+}
+
+TEST_F(GpuDevice, WithoutASurfaceNoAdapterIsDropped) {
+    // Tool modes have no surface: an adapter that could not present is still a candidate.
+    auto headless = fake_adapter("Headless RTX", DeviceType::DiscreteGpu);
+    headless.presentable = false;
+    auto ctx = create_gpu_device_with_settings(instance_with({fake_adapter("Slow", DeviceType::Cpu), headless}), nullptr,
+                                               ClientSettingsConfig{});
+    ASSERT_TRUE(ctx) << error_text(ctx.error());
+    EXPECT_EQ(ctx->adapter_label, "Headless RTX (GPU)");
+}
+
+TEST_F(GpuDevice, MainDeviceClampsLimitsAndFillsTheConfiguration) {
+    ClientSettingsConfig s;
+    s.msaa_mode = 3;
+    auto ctx = create_gpu_device_with_settings(instance_with({fake_adapter(" \tFake RTX 4070\u00a0", DeviceType::DiscreteGpu)}),
+                                               nullptr, s);
+    ASSERT_TRUE(ctx) << error_text(ctx.error());
+    EXPECT_EQ(ctx->adapter_label, "Fake RTX 4070 (GPU)");
+    EXPECT_EQ(gpu::device_limits(ctx->device).max_texture_dimension_2d, 8192u);
+    const auto& rc = ctx->render_config;
+    EXPECT_EQ(rc.max_texture_size, 8192u);
+    EXPECT_EQ(rc.supported_msaa, 1 | 4);
+    EXPECT_EQ(rc.max_msaa_samples, 4u);
+    EXPECT_EQ(rc.msaa_samples, 4u);
+    EXPECT_TRUE(rc.bc_textures);
+    EXPECT_EQ(rc.gpu_vendor, GpuVendor::Nvidia);
+    EXPECT_EQ(rc.pci_vendor_id, 0x10DEu);
+    EXPECT_FALSE(rc.streamline_usable);
+    EXPECT_FALSE(rc.storage_texture_path);
+    EXPECT_EQ(rc.backend_in_use, 0);
+    EXPECT_EQ(rc.drs_scale, 1.0f);
+    EXPECT_FALSE(low_detail_mode.load());
+    EXPECT_THAT(gpu::null_backend_log(ctx->device), ::testing::Contains("create_device ZoOrvex_Device"));
+}
+
+TEST_F(GpuDevice, CompatRetryKeepsTheAdapterTextureSize) {
+    auto fake = fake_adapter("Fake", DeviceType::DiscreteGpu);
+    fake.fail_device_requests = 1;
+    auto ctx = create_gpu_device_with_settings(instance_with({fake}), nullptr, ClientSettingsConfig{});
+    ASSERT_TRUE(ctx) << error_text(ctx.error());
+    auto limits = gpu::device_limits(ctx->device);
+    EXPECT_EQ(limits.max_texture_dimension_2d, 16384u);
+    EXPECT_EQ(limits.max_uniform_buffer_binding_size, 16384u);
+    EXPECT_EQ(gpu::device_features(ctx->device), 0u);  // no optional features on the compat device
+    EXPECT_EQ(ctx->render_config.max_texture_size, 16384u);
+    EXPECT_EQ(ctx->render_config.supported_msaa, 1 | 4);  // only 4 without per-adapter capabilities
+    EXPECT_THAT(gpu::null_backend_log(ctx->device), ::testing::Contains("create_device ZoOrvex_CompatDevice"));
+
+    fake.fail_device_requests = 2;
+    auto failed = create_gpu_device_with_settings(instance_with({fake}), nullptr, ClientSettingsConfig{});
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().message, kDeviceCreationFailed);
+    EXPECT_THAT(failed.error().causes.front(), ::testing::HasSubstr("ZoOrvex_CompatDevice"));
+}
+
+TEST_F(GpuDevice, SettingsChooseTheAdapterAndAbsentSettingsGiveDefaults) {
+    // A malformed or missing settings file reads as none: defaults, 1 sample.
+    auto instance = instance_with({fake_adapter("Fake", DeviceType::DiscreteGpu)});
+    auto ctx = create_gpu_device_with_settings(instance, nullptr, std::nullopt);
+    ASSERT_TRUE(ctx);
+    EXPECT_EQ(ctx->render_config.msaa_samples, 1u);
+    EXPECT_EQ(ctx->render_config.graphics_backend, 0);
+    EXPECT_EQ(ctx->render_config.world_lod_quality, 1);
+    EXPECT_FALSE(low_detail_mode.load());
+
+    ClientSettingsConfig eco;
+    eco.graphics_backend = 3;
+    ASSERT_TRUE(create_gpu_device_with_settings(instance, nullptr, eco));
+    EXPECT_TRUE(low_detail_mode.load());
+
+    low_detail_mode.store(false);
+    ClientSettingsConfig low_detail;
+    low_detail.world_lod_quality = 0;  // even on a fast GPU
+    ASSERT_TRUE(create_gpu_device_with_settings(instance, nullptr, low_detail));
+    EXPECT_TRUE(low_detail_mode.load());
+
+    low_detail_mode.store(false);
+    auto cpu = create_gpu_device_with_settings(
+        instance_with({fake_adapter("llvmpipe", DeviceType::Cpu, 0x10005), fake_adapter("Fast", DeviceType::IntegratedGpu)}),
+        nullptr, ClientSettingsConfig{});
+    ASSERT_TRUE(cpu);
+    EXPECT_EQ(cpu->adapter_label, "Fast (GPU)");
+    EXPECT_FALSE(low_detail_mode.load());
+}
+
+// ---- on lavapipe ---------------------------------------------------------------------------
+
+TEST_F(GpuDevice, CreatesTheDeviceOnLavapipe) {
+    gpu::InstanceDescriptor desc;
+    desc.backends = gpu::backend_bit(Backend::Vulkan) | gpu::backend_bit(Backend::Dx12);
+    desc.flags = gpu::InstanceFlagValidation | gpu::InstanceFlagDebug;
+    auto instance = gpu::create_instance(desc);
+    ASSERT_TRUE(instance) << error_text(instance.error());
+    {
+        auto ctx = create_gpu_device(*instance, nullptr);
+        ASSERT_TRUE(ctx) << error_text(ctx.error());
+        EXPECT_THAT(ctx->adapter_label, ::testing::StartsWith("llvmpipe"));
+        EXPECT_THAT(ctx->adapter_label, ::testing::EndsWith(" (Vulkan)"));
+        EXPECT_EQ(ctx->render_config.backend_in_use, 2);
+        EXPECT_TRUE(ctx->render_config.view_formats);
+        EXPECT_GE(ctx->render_config.max_texture_size, 2048u);
+        EXPECT_EQ(gpu::device_adapter_info(ctx->device).backend, Backend::Vulkan);
+        EXPECT_TRUE(low_detail_mode.load());  // llvmpipe is a low-end label
+    }
+    EXPECT_EQ(gpu::validation_message_count(*instance), 0u) << ::testing::PrintToString(gpu::validation_messages(*instance));
+}
+
+}  // namespace
+}  // namespace zo
