@@ -418,6 +418,17 @@ Result<Window> create_window(EventLoop& loop, const WindowAttributes& a) {
 
 WindowId window_id(const Window& window) { return window.impl->id; }
 
+std::string window_title(const Window& window) {
+    const WindowImpl& w = *window.impl;
+    if (w.loop->fake) return w.fake.attributes.title;
+#if defined(ZO_HAVE_SDL)
+    const char* t = SDL_GetWindowTitle(w.sdl);
+    return t ? std::string(t) : std::string();
+#else
+    return {};
+#endif
+}
+
 EventLoop window_event_loop(const Window& window) { return EventLoop{window.impl->loop}; }
 
 void* native_window_handle(const Window& window) {

@@ -163,6 +163,7 @@ std::optional<PixelSize> system_frame_size(const EventLoop& loop, PixelSize inne
 
 Result<Window> create_window(EventLoop& loop, const WindowAttributes& attributes);
 WindowId window_id(const Window& window);
+std::string window_title(const Window& window);
 // The loop the window was created on.
 EventLoop window_event_loop(const Window& window);
 // The SDL_Window behind it (null for the fake), for surface creation.
