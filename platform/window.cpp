@@ -23,6 +23,7 @@ struct EventLoopImpl {
     std::deque<std::pair<WindowId, WindowEvent>> fake_events;
     uint32_t max_iterations = 1000;
     WindowId next_fake_id = 1;
+    std::vector<WindowAttributes> fake_requests;
 
     ~EventLoopImpl() {
 #if defined(ZO_HAVE_SDL)
@@ -367,6 +368,8 @@ Result<Window> create_window(EventLoop& loop, const WindowAttributes& a) {
     auto w = std::make_shared<WindowImpl>();
     w->loop = loop.impl;
     if (loop.impl->fake) {
+        loop.impl->fake_requests.push_back(a);
+        loop.impl->fake_requests.back().icon.reset();
         if (loop.impl->display.refuse_windows) return make_error("The fake display refuses windows");
         w->id = loop.impl->next_fake_id++;
         w->fake.attributes = a;
@@ -694,6 +697,8 @@ std::optional<Cursor> create_custom_cursor(const EventLoop& loop, const RgbaView
 }
 
 FakeWindowState& fake_window_state(const Window& window) { return window.impl->fake; }
+
+std::vector<WindowAttributes> fake_window_requests(const EventLoop& loop) { return loop.impl->fake_requests; }
 
 const FakeCursorInfo* fake_cursor_info(const Cursor& cursor) {
     return cursor.impl ? &cursor.impl->fake : nullptr;

@@ -235,6 +235,8 @@ EventLoop create_fake_event_loop(FakeDisplay display);
 void fake_push_window_event(EventLoop& loop, WindowId id, WindowEvent event);
 void fake_set_max_iterations(EventLoop& loop, uint32_t iterations);
 FakeWindowState& fake_window_state(const Window& window);
+// Every window the fake was asked to create, refused ones too (icon pixels are not kept).
+std::vector<WindowAttributes> fake_window_requests(const EventLoop& loop);
 const FakeCursorInfo* fake_cursor_info(const Cursor& cursor);
 bool is_fake_event_loop(const EventLoop& loop);
 

@@ -22,26 +22,6 @@ PixelSize at_least_min(PixelSize s) {
     return PixelSize{std::max(s.width, kMinWindowSide), std::max(s.height, kMinWindowSide)};
 }
 
-struct MonitorPlacement {
-    PixelPoint position;
-    PixelSize size = kNoMonitorSize;
-};
-
-// The primary monitor, else the first one, else a 1920 x 1080 desktop at (0, 0).
-MonitorPlacement choose_start_monitor(const EventLoop& loop) {
-    std::optional<Monitor> m = primary_monitor(loop);
-    if (!m) {
-        auto all = available_monitors(loop);
-        if (!all.empty()) m = std::move(all.front());
-    }
-    MonitorPlacement out;
-    if (!m) return out;
-    out.position = m->position.value_or(PixelPoint{});
-    // A monitor the library cannot measure counts as the fallback desktop size.
-    if (m->size.width > 0 && m->size.height > 0) out.size = m->size;
-    return out;
-}
-
 // Shows one loading-screen frame; a surface without a texture skips it.
 void draw_first_frame(ClientApp& app, const gpu::SurfaceConfiguration& config) {
     auto frame = gpu::get_current_texture(*app.surface);
@@ -63,6 +43,20 @@ void draw_first_frame(ClientApp& app, const gpu::SurfaceConfiguration& config) {
 }
 
 }  // namespace
+
+StartMonitor choose_start_monitor(const EventLoop& loop) {
+    std::optional<Monitor> m = primary_monitor(loop);
+    if (!m) {
+        auto all = available_monitors(loop);
+        if (!all.empty()) m = std::move(all.front());
+    }
+    StartMonitor out;
+    if (!m) return out;
+    out.position = m->position.value_or(PixelPoint{});
+    // A monitor the library cannot measure counts as the fallback desktop size.
+    if (m->size.width > 0 && m->size.height > 0) out.size = m->size;
+    return out;
+}
 
 ClientAppServices default_client_app_services() {
     ClientAppServices s;
@@ -112,7 +106,7 @@ void handle_resume(ClientApp& app, EventLoop& loop) {
     if (app.window) return;
     enable_timer_resolution();
 
-    const MonitorPlacement monitor = choose_start_monitor(loop);
+    const StartMonitor monitor = choose_start_monitor(loop);
 
     std::optional<RgbaImage> icon = decode_rgba_capped(window_icon_png(), kMaxPackImageSide);
     WindowAttributes attributes;

@@ -98,6 +98,14 @@ struct ClientApp {
     ~ClientApp();
 };
 
+// The monitor the window opens on: the primary one, else the first one listed, else a 1920 x 1080
+// desktop at (0, 0); a corner that cannot be read is (0, 0).
+struct StartMonitor {
+    PixelPoint position;
+    PixelSize size = kNoMonitorSize;
+};
+StartMonitor choose_start_monitor(const EventLoop& loop);
+
 ClientApp client_app_new(std::string realm_address, ClientAppServices services = default_client_app_services());
 
 // The first resume opens the window and starts the boot; later resumes change nothing.

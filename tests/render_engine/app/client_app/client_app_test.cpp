@@ -8,6 +8,7 @@
 #include "render_engine/app/client_app/client_app.h"
 #include "render_engine/app/client_app/client_app_test_support.h"
 #include "render_engine/app/client_app/frame_tick.h"
+#include "render_engine/app/client_app/window_loop.h"
 #include "support/temp_dir.h"
 
 namespace zo {
@@ -82,6 +83,52 @@ TEST(ClientAppEventsDrained, PollsAndRedrawsOnlyWithAWindow) {
     handle_events_drained(app, loop);
     EXPECT_EQ(control_flow(loop), ControlFlow::Poll);
     EXPECT_EQ(fake_window_state(*window).redraw_requests, 1u);
+}
+
+TEST(ClientAppResume, WindowRequestFollowsTheMonitor) {
+    struct Case {
+        const char* name;
+        std::vector<Monitor> monitors;
+        std::optional<uint32_t> primary;
+        PixelPoint position;
+        PixelSize size;
+    };
+    auto monitor = [](std::optional<PixelPoint> at, PixelSize size) {
+        Monitor m;
+        m.position = at;
+        m.size = size;
+        return m;
+    };
+    const Case cases[] = {
+        {"4K primary", {monitor(PixelPoint{0, 0}, {1920, 1080}), monitor(PixelPoint{1920, 0}, {3840, 2160})}, 1,
+         {1920, 0}, {3840, 2160}},
+        {"no primary: the first listed", {monitor(PixelPoint{-1280, 0}, {1280, 1024})}, std::nullopt, {-1280, 0},
+         {1280, 1024}},
+        {"no monitor at all", {}, std::nullopt, {0, 0}, {1920, 1080}},
+        {"corner unreadable", {monitor(std::nullopt, {2560, 1440})}, 0, {0, 0}, {2560, 1440}},
+        {"tiny monitor", {monitor(PixelPoint{5, 5}, {32, 100})}, 0, {5, 5}, {64, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDisplay d;
+        d.monitors = c.monitors;
+        d.primary = c.primary;
+        EventLoop loop = create_fake_event_loop(d);
+        ClientApp app = client_app_new("", quiet_services());
+        handle_resume(app, loop);
+        const auto requests = fake_window_requests(loop);
+        ASSERT_EQ(requests.size(), 1u);
+        const WindowAttributes& a = requests[0];
+        EXPECT_EQ(a.title, "VardoZo");
+        EXPECT_EQ(a.position, c.position);
+        EXPECT_EQ(a.inner_size, c.size);
+        EXPECT_FALSE(a.visible);
+        EXPECT_FALSE(a.decorations);
+        EXPECT_TRUE(a.prefer_dark_theme);
+        // The fake window has no native handle, so no surface: the loop is asked to exit.
+        EXPECT_TRUE(exit_requested(loop));
+        EXPECT_FALSE(app.window);
+    }
 }
 
 TEST(ClientAppResume, NoWindowMeansTheLoopExits) {
@@ -177,6 +224,22 @@ TEST_F(ClientAppOnDisplay, BootThreadThatCannotStartIsSeenByTheFirstTick) {
     EXPECT_EQ(test::read_text(dir.path / "crash.txt"), kBootThreadGoneText);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].title, kBootThreadPanicCaption);
+}
+
+TEST_F(ClientAppOnDisplay, LoopDrawsTheLoadingScreenUntilTheBootEnds) {
+    test::TempDir dir;
+    test::ScopedCurrentDir cwd(dir.path);
+    test::BoxRecorder boxes;
+    ClientApp app = client_app_new("127.0.0.1:1", quiet_services());
+    ASSERT_TRUE(run_event_loop(loop, app));
+    ASSERT_TRUE(app.window);
+    EXPECT_TRUE(app.boot_failure_reported);
+    EXPECT_FALSE(app.boot_results);
+    const std::string crash = test::read_text(dir.path / "crash.txt");
+    EXPECT_EQ(crash.rfind(std::string(kEngineInitErrorHead), 0), 0u) << crash;
+    EXPECT_NE(crash.find("no packs in this test"), std::string::npos) << crash;
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, kEngineInitErrorCaption);
 }
 
 }  // namespace
