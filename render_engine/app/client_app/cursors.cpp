@@ -1,9 +1,6 @@
 #include "render_engine/app/client_app/cursors.h"
 
 #include <algorithm>
-#include <climits>
-
-#include <stb_image.h>
 
 #include "platform/embedded.h"
 
@@ -89,24 +86,6 @@ std::vector<PixelRect> talk_frame_rects(uint32_t width, uint32_t height) {
         }
     }
     return rects;
-}
-
-std::optional<RgbaImage> decode_rgba_capped(std::span<const uint8_t> bytes, uint32_t max_side) {
-    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
-    int w = 0, h = 0, comp = 0;
-    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp)) return std::nullopt;
-    if (w < 1 || h < 1 || static_cast<uint32_t>(w) > max_side || static_cast<uint32_t>(h) > max_side) {
-        return std::nullopt;
-    }
-    auto image = decode_image_rgba8(bytes, false);
-    if (!image) return std::nullopt;
-    return std::move(*image);
-}
-
-std::optional<RgbaImage> read_pack_image_rgba(const PackSet& packs, std::string_view path) {
-    auto bytes = read_asset(packs, path);
-    if (!bytes) return std::nullopt;
-    return decode_rgba_capped(*bytes, kMaxPackImageSide);
 }
 
 std::optional<Cursor> make_builtin_cursor(const EventLoop& loop) {

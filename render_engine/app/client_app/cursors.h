@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ox_formats/ox_bc_texture.h"
+#include "render_engine/app/client_app/pack_image.h"
 #include "platform/window.h"
 #include "vfs_pack/pack_set.h"
 
@@ -22,9 +22,6 @@ inline constexpr std::string_view kCursorPushPath = "ui/cursors/CursorPush.png";
 inline constexpr std::string_view kCursorDontMovePath = "ui/cursors/CursorDontMove.png";
 inline constexpr std::string_view kCursorSitDownPath = "ui/cursors/CursorSitDown.png";
 inline constexpr std::string_view kCursorLeanAgainstPath = "ui/cursors/CursorLeanAgainst.png";
-
-// Pack images are untrusted: a larger side is refused before any pixel is allocated.
-inline constexpr uint32_t kMaxPackImageSide = 1024;
 
 struct CursorSet {
     std::vector<Cursor> talk_frames;  // never empty
@@ -60,11 +57,6 @@ PixelPoint cursor_hot_spot(uint32_t width, uint32_t height, PixelPoint limit);
 // The talk sheet's frame rectangles: 2 x 2 frames from a sheet at least 64 x 64, else the whole
 // image; in the order top-left, top-right, bottom-left, bottom-right.
 std::vector<PixelRect> talk_frame_rects(uint32_t width, uint32_t height);
-
-// Decodes an image by its signature (PNG, JPEG, GIF, BMP) to 8-bit RGBA, refusing images over
-// `max_side` from their header alone. Nothing on any failure.
-std::optional<RgbaImage> decode_rgba_capped(std::span<const uint8_t> bytes, uint32_t max_side);
-std::optional<RgbaImage> read_pack_image_rgba(const PackSet& packs, std::string_view path);
 
 std::optional<Cursor> make_builtin_cursor(const EventLoop& loop);
 // Nothing when the default cursor cannot be made.
