@@ -48,9 +48,9 @@ void BM_PickHoverTarget(benchmark::State& state) {
     std::uniform_real_distribution<float> near(-10.0f, 10.0f);
     for (uint64_t i = 0; i < 1000; ++i) {
         GroundLoot l;
-        l.id = i;
-        l.cell_x = 128 + static_cast<int32_t>(near(rng));
-        l.cell_y = 128 + static_cast<int32_t>(near(rng));
+        l.loot_id = i;
+        l.tile_x = 128 + static_cast<int32_t>(near(rng));
+        l.tile_y = 128 + static_cast<int32_t>(near(rng));
         l.offset_x = near(rng) * 0.04f;
         l.offset_y = near(rng) * 0.04f;
         e.world.ground_loot.push_back(l);

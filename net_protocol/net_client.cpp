@@ -3,6 +3,10 @@
 
 namespace zo {
 
-NetClient net_client_connect(const std::string&) { return NetClient{}; }
+NetClient net_client_connect(const std::string&) {
+    NetClient client;
+    client.status = std::string(kNetStatusOffline);
+    return client;
+}
 
 }  // namespace zo

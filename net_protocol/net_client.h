@@ -1,13 +1,47 @@
-// The connection object. Only the flags the application shell reads are declared so far.
+// The client's connection object: both ends of the main thread's queues, the status text, the
+// shared connected flag and the state the offline answers keep while there is no server.
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "net_protocol/wire/client_record.h"
+#include "net_protocol/wire/player_record.h"
+#include "net_protocol/wire/server_record.h"
+#include "platform/channel.h"
 
 namespace zo {
 
+inline constexpr std::string_view kNetStatusOffline = "OFFLINE CAPTURE";
+inline constexpr std::string_view kNetStatusLivePrefix = "LIVE ";
+
+template <typename T>
+struct Locked {
+    std::mutex mutex;
+    T value{};
+};
+
+struct OfflineJewelBank {
+    std::array<uint8_t, 44> record{};  // the jewel-bank auto-store record
+    uint8_t flag = 0;
+};
+
 struct NetClient {
-    bool online = false;           // playing against a server (clear while offline)
-    bool realm_reachable = false;  // the server answered the reachability probe
+    Receiver<ServerPacket> received;                 // drained once per rendered frame
+    std::optional<Sender<ClientPacket>> requests;    // none: offline for the client's whole life
+    std::string status;                              // "OFFLINE CAPTURE" or "LIVE <address>"
+    std::shared_ptr<std::atomic<bool>> connected = std::make_shared<std::atomic<bool>>(false);
+    std::unique_ptr<Locked<std::vector<AuthResult>>> offline_replies = std::make_unique<Locked<std::vector<AuthResult>>>();
+    std::unique_ptr<Locked<std::vector<PlayerRecord>>> offline_roster = std::make_unique<Locked<std::vector<PlayerRecord>>>();
+    std::unique_ptr<Locked<OfflineJewelBank>> offline_jewel_bank = std::make_unique<Locked<OfflineJewelBank>>();
+    uint8_t online = 0;    // 1 when the connection thread was started
+    uint8_t probe_ok = 0;  // 1 when the probe connect succeeded
 };
 
 // Connects to the realm; an address that cannot be used gives an offline client. Never fails.

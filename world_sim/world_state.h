@@ -11,7 +11,9 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "net_protocol/wire/content_records.h"
 #include "net_protocol/wire/item_record.h"
+#include "net_protocol/wire/market_records.h"
 #include "net_protocol/net_client.h"
 #include "ox_formats/ox_map.h"
 
@@ -83,15 +85,6 @@ struct RemotePlayer {
     glm::vec3 pos{};  // x, height, y
 };
 
-struct GroundLoot {
-    uint64_t id = 0;
-    int32_t cell_x = 0;
-    int32_t cell_y = 0;
-    float offset_x = 0.0f;
-    float offset_y = 0.0f;
-    std::optional<ItemRecord> item;
-};
-
 struct PropSpot {
     float x = 0.0f;
     float height = 0.0f;
@@ -124,13 +117,6 @@ struct HoverId32 {
 struct HoverLoot {
     bool found = false;
     uint64_t id = 0;
-};
-
-struct RiftCard {
-    uint16_t id = 0;
-    uint32_t reroll_cost = 0;
-    bool free_reroll = false;
-    uint8_t tag = 0;
 };
 
 struct RiftOffer {

@@ -62,8 +62,8 @@ HoverLoot pick_loot(const EngineState& engine, const PickServices& services, glm
     HoverLoot best;
     float best_d2 = kLootCursorRadiusSq;
     for (const GroundLoot& loot : world.ground_loot) {
-        const float gx = static_cast<float>(loot.cell_x) + 0.5f + loot.offset_x;
-        const float gy = static_cast<float>(loot.cell_y) + 0.5f + loot.offset_y;
+        const float gx = static_cast<float>(loot.tile_x) + 0.5f + loot.offset_x;
+        const float gy = static_cast<float>(loot.tile_y) + 0.5f + loot.offset_y;
         const float hx = gx - world.hero.x;
         const float hy = gy - world.hero.y;
         if (!(hx * hx + hy * hy <= kLootPickRadiusSq)) continue;
@@ -75,7 +75,7 @@ HoverLoot pick_loot(const EngineState& engine, const PickServices& services, glm
         const float d2 = dx * dx + dy * dy;
         if (d2 < best_d2) {
             best_d2 = d2;
-            best = HoverLoot{true, loot.id};
+            best = HoverLoot{true, loot.loot_id};
         }
     }
     return best;

@@ -41,12 +41,16 @@ TEST(InputGating, PanelsThatBlockAndCover) {
     }
 }
 
-TEST(InputGating, RiftOfferHoldsOnlyALivingHeroOnMap18) {
-    WorldState w;
+void offer_rift(WorldState& w) {
     w.map_id = 18;
     w.hero.hp = 50.0f;
     w.rift_offer_open = true;
     w.rift_offer = RiftOffer{{RiftCard{1}}};
+}
+
+TEST(InputGating, RiftOfferHoldsOnlyALivingHeroOnMap18) {
+    WorldState w;
+    offer_rift(w);
     EXPECT_TRUE(rift_offer_holds_world(w));
 
     struct Case {
@@ -63,7 +67,8 @@ TEST(InputGating, RiftOfferHoldsOnlyALivingHeroOnMap18) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WorldState x = w;
+        WorldState x;
+        offer_rift(x);
         c.change(x);
         EXPECT_FALSE(rift_offer_holds_world(x));
     }
@@ -81,30 +86,40 @@ TEST(InputGating, MinimapBoxEdges) {
     EXPECT_TRUE(in_minimap_box(665.0f, 100.0f, 1000.5f));
 }
 
-TEST(InputGating, CursorBlocksWorld) {
-    EngineState e;
+void cursor_mid_screen(EngineState& e) {
     e.render_targets.output_width = 1920;
     e.render_targets.output_height = 1080;
     e.ui.cursor_x = 800.0f;
     e.ui.cursor_y = 500.0f;
+}
+
+TEST(InputGating, CursorBlocksWorld) {
+    EngineState e;
+    cursor_mid_screen(e);
     EXPECT_FALSE(cursor_blocks_world(e));
 
-    EngineState over_minimap = e;
-    over_minimap.ui.cursor_x = 1700.0f;
-    over_minimap.ui.cursor_y = 100.0f;
-    EXPECT_TRUE(cursor_blocks_world(over_minimap)) << "no UI element needed there";
-
-    EngineState enlarged = e;
-    enlarged.minimap.enlarged = true;
-    EXPECT_TRUE(cursor_blocks_world(enlarged));
-
-    EngineState report = e;
-    report.world.pending_results_report = ResultsReport{};
-    EXPECT_TRUE(cursor_blocks_world(report));
-
-    EngineState blocker = e;
-    blocker.ui.blocker_rects.push_back(UiRect{790.0f, 490.0f, 10.0f, 10.0f});
-    EXPECT_TRUE(cursor_blocks_world(blocker));
+    struct Case {
+        const char* name;
+        std::function<void(EngineState&)> change;
+    };
+    const Case cases[] = {
+        {"over the minimap, no UI element needed there",
+         [](EngineState& x) {
+             x.ui.cursor_x = 1700.0f;
+             x.ui.cursor_y = 100.0f;
+         }},
+        {"enlarged minimap", [](EngineState& x) { x.minimap.enlarged = true; }},
+        {"results report", [](EngineState& x) { x.world.pending_results_report = ResultsReport{}; }},
+        {"blocker rectangle",
+         [](EngineState& x) { x.ui.blocker_rects.push_back(UiRect{790.0f, 490.0f, 10.0f, 10.0f}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineState x;
+        cursor_mid_screen(x);
+        c.change(x);
+        EXPECT_TRUE(cursor_blocks_world(x));
+    }
 }
 
 }  // namespace

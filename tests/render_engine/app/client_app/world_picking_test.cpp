@@ -82,9 +82,9 @@ struct PickFixture : ::testing::Test, PickHarness {};
 
 GroundLoot loot(uint64_t id, int32_t cx, int32_t cy, float ox, float oy) {
     GroundLoot l;
-    l.id = id;
-    l.cell_x = cx;
-    l.cell_y = cy;
+    l.loot_id = id;
+    l.tile_x = cx;
+    l.tile_y = cy;
     l.offset_x = ox;
     l.offset_y = oy;
     return l;
@@ -343,16 +343,17 @@ TEST_F(PickFixture, BlockedCursorClearsEverything) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        e.world.ground_pick = GroundPick{true, {1, 2, 3}};
-        e.world.hovered_loot = {true, 1};
-        e.world.hovered_entity = {true, 2};
-        e.world.hovered_player = {true, 3};
-        e.world.hovered_prop.kind = 1;
-        e.world.hovered_bastion_spot = 4;
-        e.world.hovered_estate_facility = 5;
-        EngineState s = e;
+        PickHarness h;  // a fresh engine state per case: it owns a connection and cannot be copied
+        EngineState& s = h.e;
+        s.world.ground_pick = GroundPick{true, {1, 2, 3}};
+        s.world.hovered_loot = {true, 1};
+        s.world.hovered_entity = {true, 2};
+        s.world.hovered_player = {true, 3};
+        s.world.hovered_prop.kind = 1;
+        s.world.hovered_bastion_spot = 4;
+        s.world.hovered_estate_facility = 5;
         c.set(s);
-        pick_hover_target(s, services);
+        pick_hover_target(s, h.services);
         EXPECT_FALSE(s.world.ground_pick.hit);
         EXPECT_FALSE(s.world.hovered_loot.found);
         EXPECT_FALSE(s.world.hovered_entity.found);
