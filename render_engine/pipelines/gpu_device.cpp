@@ -1,4 +1,5 @@
 #include "render_engine/pipelines/gpu_device.h"
+#include "platform/ascii.h"
 
 #include <algorithm>
 #include <array>
@@ -44,9 +45,7 @@ constexpr std::array<std::string_view, 31> kLowEndMarkers = {
 }  // namespace
 
 bool is_low_end_gpu(std::string_view label) {
-    std::string lower(label);
-    for (auto& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string lower = to_ascii_lower(label);
     for (auto marker : kLowEndMarkers)
         if (lower.find(marker) != std::string::npos) return true;
     return false;

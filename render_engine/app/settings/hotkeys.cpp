@@ -1,4 +1,5 @@
 #include "render_engine/app/settings/hotkeys.h"
+#include "platform/ascii.h"
 #include "platform/utf8.h"
 
 #include <fmt/format.h>
@@ -89,8 +90,6 @@ constexpr std::array<std::string_view, 69> kSpareKeys{
     "1", "2", "3", "4", "5", "F1", "F3", "F6", "F7", "F8", "HOME", "TAB", "SPACE",
 };
 
-char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string upper_ascii(std::string_view text) {
     std::string out(text);
