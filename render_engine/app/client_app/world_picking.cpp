@@ -297,6 +297,10 @@ bool point_on_action_region(std::span<const ClickRegion> regions, float x, float
     return false;
 }
 
-bool hotkey_label_matches(std::string_view binding, std::string_view label) { return ascii_iequals(binding, label); }
+std::optional<uint8_t> hotkey_action_for_label(const HotkeysConfig& hotkeys, std::string_view label) {
+    const auto index = hotkeys_find_binding(hotkeys, label);
+    if (!index) return std::nullopt;
+    return static_cast<uint8_t>(*index);
+}
 
 }  // namespace zo
