@@ -158,7 +158,7 @@ void offline_answer_register(NetClient& net, std::string_view login) {
 
 void offline_answer_delete_account(NetClient& net, std::string_view confirmation) {
     std::lock_guard replies(net.offline_replies->mutex);
-    if (!ascii_iequals(trim_white_space(confirmation), kDeleteWord)) {
+    if (!ascii_iequals(net_trim_white_space(confirmation), kDeleteWord)) {
         AuthResult a = answer(false, kActionAuthDeleteAccount);
         a.realm_value_c = 0;
         a.characters = net_offline_roster_snapshot(net);
@@ -284,7 +284,7 @@ PlayerRecord offline_new_character(uint8_t slot, std::string_view name, std::str
 
 void offline_answer_char_create(NetClient& net, uint8_t slot, std::string_view name, std::string_view class_name) {
     const uint8_t capped = capped_slot(slot);
-    const std::string_view trimmed_name = trim_white_space(name);
+    const std::string_view trimmed_name = net_trim_white_space(name);
     std::lock_guard replies(net.offline_replies->mutex);
 
     auto refuse = [&](std::string_view message) {
@@ -295,12 +295,12 @@ void offline_answer_char_create(NetClient& net, uint8_t slot, std::string_view n
         push_answer(net, std::move(a));
     };
 
-    const size_t chars = utf8_code_point_count(trimmed_name);
+    const size_t chars = net_code_point_count(trimmed_name);
     if (chars < kMinNameChars || chars > kMaxNameChars) {
         refuse(kOfflineNameLengthMessage);
         return;
     }
-    PlayerRecord record = offline_new_character(capped, trimmed_name, trim_white_space(class_name));
+    PlayerRecord record = offline_new_character(capped, trimmed_name, net_trim_white_space(class_name));
 
     bool taken = false;
     uint8_t final_slot = capped;
@@ -325,9 +325,10 @@ void offline_answer_char_create(NetClient& net, uint8_t slot, std::string_view n
             }
             record.slot = final_slot;
             std::erase_if(roster, [&](const PlayerRecord& r) { return r.slot == final_slot; });
-            roster.push_back(std::move(record));
-            std::stable_sort(roster.begin(), roster.end(),
-                             [](const PlayerRecord& a, const PlayerRecord& b) { return a.slot < b.slot; });
+            // The roster stays sorted by slot: inserting after equal slots is the stable order.
+            auto at = std::upper_bound(roster.begin(), roster.end(), final_slot,
+                                       [](uint8_t s, const PlayerRecord& r) { return s < r.slot; });
+            roster.insert(at, std::move(record));
         }
     }
     if (taken) {

@@ -34,13 +34,13 @@ size_t white_space_suffix(std::string_view s) {
 
 }  // namespace
 
-std::string_view trim_white_space(std::string_view text) {
+std::string_view net_trim_white_space(std::string_view text) {
     while (size_t n = white_space_prefix(text)) text.remove_prefix(n);
     while (size_t n = white_space_suffix(text)) text.remove_suffix(n);
     return text;
 }
 
-size_t utf8_code_point_count(std::string_view text) {
+size_t net_code_point_count(std::string_view text) {
     size_t count = 0;
     for (char c : text)
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;

@@ -9,9 +9,9 @@ namespace zo {
 // Removes leading and trailing characters with the Unicode White_Space property (ASCII blanks,
 // U+0085, U+00A0, U+1680, U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000) from UTF-8 text.
 // Inner white space and bytes that are not valid UTF-8 are kept.
-std::string_view trim_white_space(std::string_view text);
+std::string_view net_trim_white_space(std::string_view text);
 
 // Characters of a UTF-8 text: every byte that does not continue a sequence counts as one.
-size_t utf8_code_point_count(std::string_view text);
+size_t net_code_point_count(std::string_view text);
 
 }  // namespace zo

@@ -28,15 +28,15 @@ TEST(RequestBuildersText, TrimsUnicodeWhiteSpaceAtTheEndsOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(trim_white_space(c.in), c.out);
+        EXPECT_EQ(net_trim_white_space(c.in), c.out);
     }
 }
 
 TEST(RequestBuildersText, CountsCodePoints) {
-    EXPECT_EQ(utf8_code_point_count(""), 0u);
-    EXPECT_EQ(utf8_code_point_count("abc"), 3u);
-    EXPECT_EQ(utf8_code_point_count("\xC3\xA4rgo"), 4u);
-    EXPECT_EQ(utf8_code_point_count("\xF0\x9F\x90\x89x"), 2u);
+    EXPECT_EQ(net_code_point_count(""), 0u);
+    EXPECT_EQ(net_code_point_count("abc"), 3u);
+    EXPECT_EQ(net_code_point_count("\xC3\xA4rgo"), 4u);
+    EXPECT_EQ(net_code_point_count("\xF0\x9F\x90\x89x"), 2u);
 }
 
 }  // namespace
