@@ -1,4 +1,5 @@
 #include "render_engine/app/settings/hotkeys.h"
+#include "platform/utf8.h"
 
 #include <fmt/format.h>
 
@@ -258,7 +259,7 @@ void hotkeys_normalize(HotkeysConfig& config) {
     static const HotkeysConfig kDefaults{};
     for (size_t i = 0; i < kHotkeyBindingCount; ++i) {
         std::string& key = hotkeys_binding(config, i);
-        key = upper_ascii(trim_white_space(key));
+        key = upper_ascii(trim_unicode_white_space(key));
         if (key == "INSERT") {
             key = "INS";
         } else if (key == "DELETE") {
