@@ -7,8 +7,8 @@
 
 #include "net_protocol/request_actions.h"
 #include "net_protocol/request_common.h"
-#include "net_protocol/text_rules.h"
 #include "net_protocol/wire/wire_text.h"
+#include "platform/utf8.h"
 
 namespace zo {
 namespace {
@@ -43,6 +43,14 @@ constexpr std::array<ClassStart, 7> kClassStarts = {{
     {kClassSummoner, 5, 21, 21, 18, 23, 0, 70, 40},
     {kClassRageFighter, 6, 32, 27, 25, 20, 0, 100, 40},
 }};
+
+// Name lengths are counted in characters: every byte that does not continue a sequence is one.
+size_t code_point_count(std::string_view text) {
+    size_t count = 0;
+    for (char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    return count;
+}
 
 // Exact, case-sensitive match; anything else starts as a DarkKnight.
 const ClassStart& class_start(std::string_view class_name) {
@@ -158,7 +166,7 @@ void offline_answer_register(NetClient& net, std::string_view login) {
 
 void offline_answer_delete_account(NetClient& net, std::string_view confirmation) {
     std::lock_guard replies(net.offline_replies->mutex);
-    if (!ascii_iequals(net_trim_white_space(confirmation), kDeleteWord)) {
+    if (!ascii_iequals(trim_unicode_white_space(confirmation), kDeleteWord)) {
         AuthResult a = answer(false, kActionAuthDeleteAccount);
         a.realm_value_c = 0;
         a.characters = net_offline_roster_snapshot(net);
@@ -284,7 +292,7 @@ PlayerRecord offline_new_character(uint8_t slot, std::string_view name, std::str
 
 void offline_answer_char_create(NetClient& net, uint8_t slot, std::string_view name, std::string_view class_name) {
     const uint8_t capped = capped_slot(slot);
-    const std::string_view trimmed_name = net_trim_white_space(name);
+    const std::string_view trimmed_name = trim_unicode_white_space(name);
     std::lock_guard replies(net.offline_replies->mutex);
 
     auto refuse = [&](std::string_view message) {
@@ -295,12 +303,12 @@ void offline_answer_char_create(NetClient& net, uint8_t slot, std::string_view n
         push_answer(net, std::move(a));
     };
 
-    const size_t chars = net_code_point_count(trimmed_name);
+    const size_t chars = code_point_count(trimmed_name);
     if (chars < kMinNameChars || chars > kMaxNameChars) {
         refuse(kOfflineNameLengthMessage);
         return;
     }
-    PlayerRecord record = offline_new_character(capped, trimmed_name, net_trim_white_space(class_name));
+    PlayerRecord record = offline_new_character(capped, trimmed_name, trim_unicode_white_space(class_name));
 
     bool taken = false;
     uint8_t final_slot = capped;

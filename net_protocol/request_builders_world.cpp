@@ -109,7 +109,7 @@ void net_send_helper_save_quiet(NetClient& net, const HelperConfig* config, int3
 
 bool net_send_chat_send(NetClient& net, std::string_view channel, std::string_view target, std::string_view message,
                         std::vector<std::string> items) {
-    const std::string_view text = net_trim_white_space(message);
+    const std::string_view text = trim_unicode_white_space(message);
     if (text.empty() && items.empty()) return false;
     // The only builder that looks at the connection: a chat line is not held for a reconnect.
     if (!net.connected || !net.connected->load()) return false;

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "net_protocol/net_client.h"
-#include "net_protocol/text_rules.h"
+#include "platform/utf8.h"
 #include "net_protocol/wire/client_record.h"
 
 namespace zo {
@@ -26,7 +26,7 @@ inline bool enqueue_request(const NetClient& net, ClientPacket&& packet) {
     return net.requests && net.requests->send(std::move(packet));
 }
 
-inline std::string trimmed_text(std::string_view text) { return std::string(net_trim_white_space(text)); }
+inline std::string trimmed_text(std::string_view text) { return std::string(trim_unicode_white_space(text)); }
 
 // An optional target cell travels as field 35 (the cell) and field 36 (present or not).
 inline void set_target_cell(ClientPacket& p, std::optional<uint16_t> cell) {
