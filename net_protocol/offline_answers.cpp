@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -98,6 +99,64 @@ void set_character_numbers(AuthResult& a, const PlayerRecord* c) {
 }
 
 void push_answer(NetClient& net, AuthResult&& a) { net.offline_replies->value.push_back(std::move(a)); }
+
+// A new character of the named class (unknown names give DarkKnight) in the given slot.
+PlayerRecord offline_new_character(uint8_t slot, std::string_view name, std::string_view class_name) {
+    const ClassStart& c = class_start(class_name);
+    PlayerRecord r;
+    r.slot = slot;
+    r.character_key = 100u + slot;
+    r.name = std::string(name);
+    r.class_code = c.code;
+    r.class_name = std::string(c.name);
+    r.level = 1;
+    r.strength = c.str;
+    r.agility = c.agi;
+    r.vitality = c.vit;
+    r.energy = c.ene;
+    r.command = c.cmd;
+    r.hp = r.max_hp = c.life;
+    r.mp = r.max_mp = c.mana;
+    r.zen = 10000;
+    r.cell_x = 134;
+    r.cell_y = 128;
+    r.exp_next_level = 1200;
+    r.sd = r.max_sd = 80;
+    r.ag = r.max_ag = 35;
+    r.attack_min = std::max(c.str / 6, 4);
+    r.attack_max = std::max(c.str / 4, 7);
+    r.wizardry_min = std::max(c.ene / 9, 2);
+    r.wizardry_max = std::max(c.ene / 4, 5);
+    r.attack_rate = c.agi + c.agi / 2 + c.str / 4 + 5;
+    r.defense = c.agi / 3;
+    r.defense_rate = c.agi / 3;
+    r.attack_speed = 21;
+    r.skill_damage_percent = 200 + c.ene / 10;
+    r.command_enabled = c.name == kClassDarkLord;
+    if (c.name == kClassDarkWizard || c.name == kClassSummoner)
+        r.auto_stat_split = {10, 25, 15, 50, 0};
+    else if (c.name == kClassDarkLord)
+        r.auto_stat_split = {35, 25, 15, 10, 15};
+    else
+        r.auto_stat_split = {45, 30, 15, 10, 0};
+    r.reset_required_level = 400;
+    r.reset_cap = 100;
+    r.reset_zen_cost = 10000000;
+    r.reset_reward_points = 400;
+    r.reset_reward_vcoin = 10;
+    r.grand_reset_required_level = 400;
+    r.grand_reset_required_resets = 100;
+    r.grand_reset_cap = 10;
+    r.grand_reset_zen_cost = 1000000000;
+    r.grand_reset_reward_points = 2500;
+    r.grand_reset_reward_vcoin = 1000;
+    r.grand_reset_reward_qesh = 500;
+    r.value_86 = 250;
+    r.value_87 = 350;
+    r.aux_text_2 = std::string(kNewCharacterAux);
+    r.helper_config = HelperConfig{};  // the default helper settings
+    return r;
+}
 
 }  // namespace
 
@@ -231,63 +290,6 @@ void offline_answer_char_enter_game(NetClient& net, uint8_t slot) {
     a.message = fmt::format(fmt::runtime(kOfflineEnterTemplate), it->name);
     a.characters = std::move(roster);
     push_answer(net, std::move(a));
-}
-
-PlayerRecord offline_new_character(uint8_t slot, std::string_view name, std::string_view class_name) {
-    const ClassStart& c = class_start(class_name);
-    PlayerRecord r;
-    r.slot = slot;
-    r.character_key = 100u + slot;
-    r.name = std::string(name);
-    r.class_code = c.code;
-    r.class_name = std::string(c.name);
-    r.level = 1;
-    r.strength = c.str;
-    r.agility = c.agi;
-    r.vitality = c.vit;
-    r.energy = c.ene;
-    r.command = c.cmd;
-    r.hp = r.max_hp = c.life;
-    r.mp = r.max_mp = c.mana;
-    r.zen = 10000;
-    r.cell_x = 134;
-    r.cell_y = 128;
-    r.exp_next_level = 1200;
-    r.sd = r.max_sd = 80;
-    r.ag = r.max_ag = 35;
-    r.attack_min = std::max(c.str / 6, 4);
-    r.attack_max = std::max(c.str / 4, 7);
-    r.wizardry_min = std::max(c.ene / 9, 2);
-    r.wizardry_max = std::max(c.ene / 4, 5);
-    r.attack_rate = c.agi + c.agi / 2 + c.str / 4 + 5;
-    r.defense = c.agi / 3;
-    r.defense_rate = c.agi / 3;
-    r.attack_speed = 21;
-    r.skill_damage_percent = 200 + c.ene / 10;
-    r.command_enabled = c.name == kClassDarkLord;
-    if (c.name == kClassDarkWizard || c.name == kClassSummoner)
-        r.auto_stat_split = {10, 25, 15, 50, 0};
-    else if (c.name == kClassDarkLord)
-        r.auto_stat_split = {35, 25, 15, 10, 15};
-    else
-        r.auto_stat_split = {45, 30, 15, 10, 0};
-    r.reset_required_level = 400;
-    r.reset_cap = 100;
-    r.reset_zen_cost = 10000000;
-    r.reset_reward_points = 400;
-    r.reset_reward_vcoin = 10;
-    r.grand_reset_required_level = 400;
-    r.grand_reset_required_resets = 100;
-    r.grand_reset_cap = 10;
-    r.grand_reset_zen_cost = 1000000000;
-    r.grand_reset_reward_points = 2500;
-    r.grand_reset_reward_vcoin = 1000;
-    r.grand_reset_reward_qesh = 500;
-    r.value_86 = 250;
-    r.value_87 = 350;
-    r.aux_text_2 = std::string(kNewCharacterAux);
-    r.helper_config = HelperConfig{};  // the default helper settings
-    return r;
 }
 
 void offline_answer_char_create(NetClient& net, uint8_t slot, std::string_view name, std::string_view class_name) {

@@ -49,7 +49,4 @@ void offline_answer_char_create(NetClient& net, uint8_t slot, std::string_view n
 void offline_answer_char_delete(NetClient& net, uint8_t slot);
 void offline_answer_char_enter_game(NetClient& net, uint8_t slot);
 
-// A new offline character of the named class (unknown names give DarkKnight) in the given slot.
-PlayerRecord offline_new_character(uint8_t slot, std::string_view name, std::string_view class_name);
-
 }  // namespace zo
