@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "ox_formats/ox_map.h"
+#include "platform/ascii.h"
 #include "ox_formats/pose.h"
 #include "platform/numeric.h"
 
@@ -55,17 +56,6 @@ constexpr std::string_view kCandidateMeshNames[] = {
     "TiravalTimberBridge", "TiravalWoodenWalkway", "TiravalGlacierStep",
 };
 static_assert(std::size(kCandidateMeshNames) == 23);
-
-bool equals_ascii_ci(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 float cell(const OxMap& map, int64_t i, int64_t j) {
     const uint64_t index = static_cast<uint64_t>(j) * kOxMapSide + static_cast<uint64_t>(i);
@@ -144,7 +134,7 @@ float ox_map_cell_height(const OxMap& map, int32_t x, int32_t y, float threshold
         const float m = (((cell(map, bx, by) + cell(map, bx + 1, by)) + cell(map, bx, by + 1)) + cell(map, bx + 1, by + 1)) *
                         0.25f;
         if (threshold > m)
-            return equals_ascii_ci(map.map_name, kVarnethName) ? kVarnethWaterHeight : map.water_level_y + kWaterSurfaceLift;
+            return ascii_iequals(map.map_name, kVarnethName) ? kVarnethWaterHeight : map.water_level_y + kWaterSurfaceLift;
     }
     return h;
 }

@@ -1,5 +1,6 @@
 // .oxmap reading and writing.
 #include "ox_formats/ox_map.h"
+#include "platform/ascii.h"
 
 #include <cstring>
 
@@ -79,20 +80,9 @@ constexpr OxJsonField<OxMapHeaderMeta> kMapMetaFields[] = {
 };
 constexpr OxJsonRecordDesc<OxMapHeaderMeta> kMapMetaDesc{"OxMapHeaderMeta", kMapMetaFields};
 
-bool equals_ascii_ci(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // The sky map's landing rectangle (x 10-19, y 12-17) is a safe zone unless blocked or marked 0x10.
 void apply_sky_map_rule(const std::string& name, std::vector<uint8_t>& attributes) {
-    if (!equals_ascii_ci(name, kOxMapSkyMapName) || attributes.size() < kOxMapCells) return;
+    if (!ascii_iequals(name, kOxMapSkyMapName) || attributes.size() < kOxMapCells) return;
     for (size_t y = 12; y <= 17; ++y) {
         for (size_t x = 10; x <= 19; ++x) {
             uint8_t& a = attributes[y * kOxMapSide + x];

@@ -1,5 +1,6 @@
 // .oxrig reading and writing, derived fields and clip lookup.
 #include "ox_formats/ox_rig.h"
+#include "platform/ascii.h"
 
 #include <cstring>
 
@@ -55,14 +56,6 @@ constexpr OxJsonField<OxRig> kRigFields[] = {
 };
 constexpr OxJsonRecordDesc<OxRig> kRigDesc{"OxRig", kRigFields};
 
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
 const OxAnimClip* clip_at(const OxRig& rig, const std::string& key) {
     const auto it = rig.clip_index.find(key);
     if (it == rig.clip_index.end() || it->second >= rig.clips.size()) return nullptr;
@@ -86,16 +79,16 @@ void ox_json_write(OxJsonWriter& w, const OxRig& v) { ox_json_write_record(w, kR
 
 void ox_rig_derive_fields(OxRig& rig) {
     rig.clip_index.clear();
-    for (size_t i = 0; i < rig.clips.size(); ++i) rig.clip_index.insert_or_assign(ascii_lower(rig.clips[i].name), i);
+    for (size_t i = 0; i < rig.clips.size(); ++i) rig.clip_index.insert_or_assign(to_ascii_lower(rig.clips[i].name), i);
 
     rig.head_bone.reset();
     rig.head_height = 0.0f;
     for (size_t i = 0; i < rig.bones.size() && !rig.head_bone; ++i) {
-        const std::string n = ascii_lower(rig.bones[i].name);
+        const std::string n = to_ascii_lower(rig.bones[i].name);
         if (n.find("head") != std::string::npos && n.find("nub") == std::string::npos) rig.head_bone = i;
     }
     for (size_t i = 0; i < rig.bones.size() && !rig.head_bone; ++i) {
-        if (ascii_lower(rig.bones[i].name).find("head") != std::string::npos) rig.head_bone = i;
+        if (to_ascii_lower(rig.bones[i].name).find("head") != std::string::npos) rig.head_bone = i;
     }
     if (rig.head_bone) {
         const auto rest = ox_rig_evaluate_pose_weighted(rig, std::nullopt, 0.0f, TimeMode::ClipDefault, 0.0f);
@@ -117,7 +110,7 @@ Result<OxRig> read_ox_rig(std::span<const uint8_t> bytes) {
 }
 
 const OxAnimClip* ox_rig_find_clip(const OxRig& rig, std::string_view name) {
-    const std::string q = ascii_lower(name);
+    const std::string q = to_ascii_lower(name);
     if (const auto* c = clip_at(rig, q)) return c;
     if (q.find('_') != std::string::npos) {
         std::string q2;

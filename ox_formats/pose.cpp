@@ -1,6 +1,7 @@
 // Key sampling, quaternion blending, composition through the parent chain and the four
 // evaluation entry points.
 #include "ox_formats/pose.h"
+#include "platform/ascii.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,9 +94,7 @@ struct Composer {
 bool starts_with_ci(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size()) return false;
     for (size_t i = 0; i < prefix.size(); ++i) {
-        char c = s[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
+        if (ascii_lower(s[i]) != prefix[i]) return false;
     }
     return true;
 }

@@ -1,4 +1,5 @@
 #include "platform/glyph_raster.h"
+#include "platform/windows_text.h"
 
 #include <cstring>
 #include <string>
@@ -15,13 +16,6 @@ namespace zo {
 #if defined(_WIN32)
 
 namespace {
-std::wstring widen(std::string_view s) {
-    if (s.empty()) return {};
-    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-    return w;
-}
 
 constexpr MAT2 kIdentity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/message_box.h"
+#include "platform/windows_text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,16 +16,6 @@ namespace zo {
 namespace {
 std::mutex g_box_mutex;
 MessageBoxSink g_box_sink;
-
-#if defined(_WIN32)
-std::wstring widen(std::string_view s) {
-    if (s.empty()) return {};
-    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-    return w;
-}
-#endif
 
 bool show_native(MessageBoxKind kind, const std::string& title, const std::string& text) {
 #if defined(_WIN32)

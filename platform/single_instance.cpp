@@ -1,4 +1,5 @@
 #include "platform/single_instance.h"
+#include "platform/windows_text.h"
 
 #include <algorithm>
 
@@ -40,16 +41,6 @@ Result<std::filesystem::path> single_instance_lock_path(std::string_view name, c
 }
 
 #if defined(_WIN32)
-
-namespace {
-std::wstring widen(std::string_view s) {
-    if (s.empty()) return {};
-    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-    return w;
-}
-}  // namespace
 
 Result<SingleInstanceMutex> create_single_instance_mutex(std::string_view name, const EnvLookup&) {
     HANDLE h = CreateMutexW(nullptr, FALSE, widen(name).c_str());

@@ -1,4 +1,5 @@
 #include "platform/splash_window.h"
+#include "platform/windows_text.h"
 
 #include <cstring>
 #include <string>
@@ -21,13 +22,6 @@ namespace zo {
 #if defined(_WIN32)
 
 namespace {
-std::wstring widen(std::string_view s) {
-    if (s.empty()) return {};
-    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-    return w;
-}
 
 // The splash takes no input: only the cursor is set, everything else is the default.
 LRESULT CALLBACK splash_wnd_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {

@@ -11,7 +11,7 @@
 #include "vfs_pack/pack_keys.h"
 #include "vfs_pack/path_quote.h"
 #include "vfs_pack/raw_deflate.h"
-#include "vfs_pack/utf8_text.h"
+#include "platform/utf8.h"
 
 namespace zo {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "vfs_pack/asset_path.h"
 #include "vfs_pack/path_quote.h"
-#include "vfs_pack/utf8_text.h"
+#include "platform/utf8.h"
 
 namespace zo {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "vfs_pack/utf8_text.h"
+#include "platform/utf8.h"
 
 namespace zo {
 

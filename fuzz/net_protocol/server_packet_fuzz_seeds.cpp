@@ -1,23 +1,10 @@
 // Writes the seed inputs of server_packet_fuzz, made by the record writers, into the given folder.
-#include <cstdio>
 #include <filesystem>
-#include <string>
-#include <vector>
 
+#include "fuzz/seed_files.h"
 #include "net_protocol/wire/wire_samples.h"
-#include "platform/file_io.h"
 
-namespace {
-
-bool write_seed(const std::filesystem::path& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    auto ok = zo::write_file_atomic(dir / (name + ".bin"), bytes);
-    if (!ok) std::fprintf(stderr, "seeds: %s\n", zo::error_text(ok.error()).c_str());
-    return static_cast<bool>(ok);
-}
-
-}  // namespace
+using zo::fuzz::write_seed;
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -30,20 +17,20 @@ int main(int argc, char** argv) {
 
     ServerPacket party;
     party.packet_type = "PARTY_SYNC";
-    ok &= write_seed(out, "party_sync_empty", wire_encode(party));
-    ok &= write_seed(out, "full", wire_encode(test::sample_server_packet()));
-    ok &= write_seed(out, "world_snapshot", wire_encode(test::sample_world_snapshot(8, 4, 2)));
+    ok &= write_seed(out, "party_sync_empty.bin", wire_encode(party));
+    ok &= write_seed(out, "full.bin", wire_encode(test::sample_server_packet()));
+    ok &= write_seed(out, "world_snapshot.bin", wire_encode(test::sample_world_snapshot(8, 4, 2)));
     ServerPacket content;
     content.packet_type = "CONTENT_SYNC";
     content.content = test::sample_content();
-    ok &= write_seed(out, "content", wire_encode(content));
+    ok &= write_seed(out, "content.bin", wire_encode(content));
     ServerPacket s6;
     s6.packet_type = "S6_SYNC";
     s6.s6_state = test::sample_s6();
-    ok &= write_seed(out, "s6_state", wire_encode(s6));
+    ok &= write_seed(out, "s6_state.bin", wire_encode(s6));
     ServerPacket sync;
     sync.packet_type = "PLAYER_SYNC";
     sync.player_sync = test::sample_player_sync(2, 1, 1, 1);
-    ok &= write_seed(out, "player_sync", wire_encode(sync));
+    ok &= write_seed(out, "player_sync.bin", wire_encode(sync));
     return ok ? 0 : 1;
 }

@@ -1,5 +1,5 @@
 // Seeds for ox_map_fuzz: a map with short grids and one record of each kind.
-#include "fuzz/ox_formats/seed_files.h"
+#include "fuzz/seed_files.h"
 #include "ox_formats/ox_map.h"
 
 namespace {

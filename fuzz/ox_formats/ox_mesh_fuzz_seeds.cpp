@@ -1,5 +1,5 @@
 // Seeds for ox_mesh_fuzz: an empty mesh and a small one with a material and a bind pose.
-#include "fuzz/ox_formats/seed_files.h"
+#include "fuzz/seed_files.h"
 #include "ox_formats/ox_mesh.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Seeds for ox_rig_fuzz: an empty rig in array form and a three-bone rig with two clips.
-#include "fuzz/ox_formats/seed_files.h"
+#include "fuzz/seed_files.h"
 #include "ox_formats/ox_rig.h"
 
 namespace {

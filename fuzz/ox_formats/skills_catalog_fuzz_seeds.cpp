@@ -1,5 +1,5 @@
 // Seeds for skills_catalog_fuzz: the embedded catalog and a two-skill, one-buff cut of it.
-#include "fuzz/ox_formats/seed_files.h"
+#include "fuzz/seed_files.h"
 #include "ox_formats/skills_catalog.h"
 
 namespace {

@@ -27,15 +27,16 @@ HelperConfig helper_config_clamp(HelperConfig c) {
     clamp8(c.pvp_counter_range, 1, 8);
     clamp8(c.value_53, 1, 30);
 
-    std::vector<int32_t> cleaned;
-    cleaned.reserve(std::min(c.wishlist.size(), kHelperWishlistMax));
-    for (int32_t id : c.wishlist) {
+    // In place, so the list keeps its storage: survivors slide to the front in order.
+    std::vector<int32_t>& ids = c.wishlist;
+    size_t kept = 0;
+    for (size_t i = 0; i < ids.size() && kept < kHelperWishlistMax; ++i) {
+        const int32_t id = ids[i];
         if (id <= 0) continue;
-        if (!cleaned.empty() && cleaned.back() == id) continue;
-        if (cleaned.size() == kHelperWishlistMax) break;
-        cleaned.push_back(id);
+        if (kept > 0 && ids[kept - 1] == id) continue;
+        ids[kept++] = id;
     }
-    c.wishlist = std::move(cleaned);
+    ids.resize(kept);
     return c;
 }
 

@@ -1,4 +1,5 @@
 #include "render_engine/pipelines/gpu_device.h"
+#include "platform/ascii.h"
 
 #include <algorithm>
 #include <array>
@@ -8,52 +9,11 @@
 #include "platform/log.h"
 #include "render_engine/app/settings/settings_store.h"
 #include "render_engine/assets/low_detail_mode.h"
+#include "platform/utf8.h"
 
 namespace zo {
 
 namespace {
-
-// Code points of Unicode white space (the White_Space property).
-bool is_unicode_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-// Decodes the code point starting at `i` (invalid bytes count as one non-space unit).
-char32_t decode_at(std::string_view s, size_t i, size_t& len) {
-    auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = b(i);
-    len = 1;
-    if (c < 0x80) return c;
-    int n = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0xFFFD;
-    char32_t cp = c & (0x7F >> n);
-    for (int k = 1; k < n; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (b(i + k) & 0x3F);
-    }
-    len = static_cast<size_t>(n);
-    return cp;
-}
-
-std::string_view trim_unicode_space(std::string_view s) {
-    size_t begin = 0;
-    while (begin < s.size()) {
-        size_t len;
-        if (!is_unicode_space(decode_at(s, begin, len))) break;
-        begin += len;
-    }
-    size_t end = s.size();
-    while (end > begin) {
-        size_t start = end - 1;  // back up to the start of the last code point
-        while (start > begin && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
-        size_t len;
-        char32_t cp = decode_at(s, start, len);
-        if (start + len != end || !is_unicode_space(cp)) break;
-        end = start;
-    }
-    return s.substr(begin, end - begin);
-}
 
 int device_type_rank(gpu::DeviceType t) {
     switch (t) {
@@ -85,9 +45,7 @@ constexpr std::array<std::string_view, 31> kLowEndMarkers = {
 }  // namespace
 
 bool is_low_end_gpu(std::string_view label) {
-    std::string lower(label);
-    for (auto& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string lower = to_ascii_lower(label);
     for (auto marker : kLowEndMarkers)
         if (lower.find(marker) != std::string::npos) return true;
     return false;
@@ -101,7 +59,7 @@ std::string make_adapter_label(const gpu::AdapterInfo& info) {
         case gpu::Backend::Gl: backend = "OpenGL"; break;
         default: backend = "GPU"; break;
     }
-    return fmt::format("{} ({})", trim_unicode_space(info.name), backend);
+    return fmt::format("{} ({})", trim_unicode_white_space(info.name), backend);
 }
 
 uint8_t backend_kind_code(gpu::Backend b) {

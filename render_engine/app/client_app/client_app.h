@@ -1,17 +1,116 @@
-// The application object that the window event loop drives. Only what the engine run needs is
-// declared so far; the window shell completes it.
+// The application object that the window event loop drives: it opens the window and the GPU
+// surface on the first resume, shows the first loading-screen frame, applies the display mode and
+// starts the boot thread; afterwards it holds everything the frame tick keeps between frames.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/channel.h"
+#include "platform/gpu/gpu.h"
+#include "platform/window.h"
+#include "render_engine/app/client_app/cursors.h"
+#include "render_engine/app/settings/settings_record.h"
+#include "render_engine/app/win32_platform/frame_pacer.h"
+#include "render_engine/assets/boot_progress.h"
+#include "render_engine/assets/boot_splash.h"
+#include "render_engine/assets/boot_thread.h"
+#include "render_engine/engine/engine_state.h"
+#include "render_engine/pipelines/gpu_device.h"
+#include "zo_audio/audio_driver.h"
 
 namespace zo {
 
+inline constexpr std::string_view kWindowTitle = "VardoZo";
+inline constexpr std::string_view kFirstFrameLabel = "BootSplash_Frame0";
+inline constexpr std::string_view kGpuDeviceInitError = "GPU Device initialization error: {}";
+inline constexpr uint32_t kMinWindowSide = 64;
+inline constexpr PixelSize kNoMonitorSize{1920, 1080};
+
+// What the application object calls out to; tests replace parts of it.
+struct ClientAppServices {
+    std::function<std::optional<ClientSettingsConfig>()> load_settings;
+    std::function<FramePacer()> make_pacer;
+    std::function<Result<GpuContext>(const gpu::Instance&, const gpu::Surface*)> create_gpu_device;
+    BootServices boot;
+};
+ClientAppServices default_client_app_services();
+
+// Teardown releases the owned resources in table order, GPU objects before the window they draw
+// into, and the audio driver last.
 struct ClientApp {
     std::string realm_address;
+    std::optional<Window> window;
+    std::optional<gpu::Adapter> adapter;
+    std::optional<gpu::Device> device;
+    std::optional<gpu::Queue> queue;
+    std::optional<gpu::Surface> surface;
+    std::optional<gpu::SurfaceConfiguration> surface_config;
+    std::vector<gpu::TextureFormat> sdr_view_formats;
+    FramePacer pacer;
+    std::optional<BootSplashRenderer> boot_splash;
+    std::shared_ptr<BootProgress> boot_progress;
+    std::optional<Receiver<BootResult>> boot_results;
+    std::unique_ptr<EngineState> engine;
+    std::shared_ptr<const PackSet> packs;  // the set the engine state was loaded from
+    std::optional<CursorSet> cursor_set;
+    std::optional<Receiver<std::optional<std::string>>> crest_answer;
+    AudioDriver audio;
+    std::chrono::steady_clock::time_point last_frame_at;
+    std::optional<CursorKind> applied_cursor_kind;
+    std::optional<std::pair<double, double>> last_cursor_pos;
+    float splash_fade = 1.0f;
+    float gateway_reveal = 0.0f;
+    float smoothed_fps = 240.0f;
+    float talk_cursor_time = 0.0f;
+    gpu::TextureFormat surface_format = gpu::TextureFormat::Bgra8UnormSrgb;
+    gpu::TextureFormat view_format = gpu::TextureFormat::Bgra8Unorm;
+    gpu::TextureFormat sdr_surface_format = gpu::TextureFormat::Bgra8UnormSrgb;
+    gpu::TextureFormat sdr_view_format = gpu::TextureFormat::Bgra8Unorm;
+    uint8_t applied_window_mode = 1;
+    uint8_t applied_resolution_idx = 0;
+    uint8_t applied_vsync_mode = 0;
+    bool applied_low_latency = true;
+    bool applied_hdr = false;
+    bool left_held = false;
+    bool walk_held = false;
+    bool right_held = false;
+    bool middle_held = false;
+    bool shift_down = false;
+    bool alt_down = false;
+    bool ctrl_down = false;
+    bool hover_pick_pending = true;
+
     // The frame tick reported a boot failure (crash.txt and its box) and ended the loop.
     bool boot_failure_reported = false;
+    ClientAppServices services;
+
+    ClientApp() = default;
+    ClientApp(ClientApp&&) noexcept = default;
+    ClientApp& operator=(ClientApp&&) noexcept = default;
+    ~ClientApp();
 };
 
-ClientApp client_app_new(std::string realm_address);
+// The monitor the window opens on: the primary one, else the first one listed, else a 1920 x 1080
+// desktop at (0, 0); a corner that cannot be read is (0, 0).
+struct StartMonitor {
+    PixelPoint position;
+    PixelSize size = kNoMonitorSize;
+};
+StartMonitor choose_start_monitor(const EventLoop& loop);
+
+ClientApp client_app_new(std::string realm_address, ClientAppServices services = default_client_app_services());
+
+// The first resume opens the window and starts the boot; later resumes change nothing.
+void handle_resume(ClientApp& app, EventLoop& loop);
+// Keeps the loop polling and asks the window for the next frame.
+void handle_events_drained(ClientApp& app, EventLoop& loop);
 
 }  // namespace zo

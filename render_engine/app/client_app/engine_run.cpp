@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/file_io.h"
-#include "render_engine/app/client_app/utf8_text.h"
+#include "platform/utf8.h"
 #include "render_engine/capture/tool_scripts.h"
 
 namespace zo {

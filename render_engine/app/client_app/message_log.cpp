@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "render_engine/app/client_app/utf8_text.h"
+#include "platform/utf8.h"
 
 namespace zo {
 namespace {

@@ -1,4 +1,5 @@
 #include "render_engine/app/client_app/render_config.h"
+#include "platform/ascii.h"
 
 #include <algorithm>
 #include <string>
@@ -116,10 +117,7 @@ GpuVendor gpu_vendor_from_adapter_name(std::string_view adapter_name, uint32_t p
         case 0x8086: return GpuVendor::Intel;
         default: break;
     }
-    std::string name(adapter_name);
-    for (char& ch : name) {
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    }
+    const std::string name = to_ascii_lower(adapter_name);
     const auto has = [&](std::string_view word) { return name.find(word) != std::string::npos; };
     // Checked in this order: a name holding both "rtx" and "intel" reads as NVIDIA.
     if (has("nvidia") || has("geforce") || has("rtx")) return GpuVendor::Nvidia;

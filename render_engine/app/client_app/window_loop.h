@@ -1,12 +1,11 @@
-// The window library's event loop, run on the main thread with the application object as handler.
+// The window library's event loop, run on the main thread with the application object's handlers.
 #pragma once
 
 #include "platform/result.h"
+#include "platform/window.h"
 #include "render_engine/app/client_app/client_app.h"
 
 namespace zo {
-
-struct EventLoop {};
 
 Result<EventLoop> create_event_loop();
 // Returns when a handler asks the loop to exit; an error carries the window library's message.

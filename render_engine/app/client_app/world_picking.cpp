@@ -1,4 +1,5 @@
 #include "render_engine/app/client_app/world_picking.h"
+#include "platform/ascii.h"
 
 #include <algorithm>
 #include <cmath>
@@ -296,13 +297,10 @@ bool point_on_action_region(std::span<const ClickRegion> regions, float x, float
     return false;
 }
 
-bool hotkey_label_matches(std::string_view binding, std::string_view label) {
-    if (binding.size() != label.size()) return false;
-    const auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    for (size_t i = 0; i < binding.size(); ++i) {
-        if (fold(binding[i]) != fold(label[i])) return false;
-    }
-    return true;
+std::optional<uint8_t> hotkey_action_for_label(const HotkeysConfig& hotkeys, std::string_view label) {
+    const auto index = hotkeys_find_binding(hotkeys, label);
+    if (!index) return std::nullopt;
+    return static_cast<uint8_t>(*index);
 }
 
 }  // namespace zo

@@ -51,18 +51,7 @@ std::optional<uint8_t> nearest_bastion_spot(const BastionMapState& bastion, glm:
 // Whether the point lies on a click region that carries an action (variant 0 only swallows).
 bool point_on_action_region(std::span<const ClickRegion> regions, float x, float y);
 
-// A binding matches a key label when both have the same bytes with ASCII A-Z compared without case.
-bool hotkey_label_matches(std::string_view binding, std::string_view label);
-
 // The first binding index 0..38 whose binding matches the label.
-template <typename Hotkeys>
-std::optional<uint8_t> hotkey_action_for_label(const Hotkeys& hotkeys, std::string_view label) {
-    for (size_t i = 0; i < kHotkeyBindingCount; ++i) {
-        if (hotkey_label_matches(hotkeys_key_for_action(hotkeys, static_cast<uint8_t>(i)), label)) {
-            return static_cast<uint8_t>(i);
-        }
-    }
-    return std::nullopt;
-}
+std::optional<uint8_t> hotkey_action_for_label(const HotkeysConfig& hotkeys, std::string_view label);
 
 }  // namespace zo

@@ -1,4 +1,6 @@
 #include "render_engine/app/settings/hotkeys.h"
+#include "platform/ascii.h"
+#include "platform/utf8.h"
 
 #include <fmt/format.h>
 
@@ -87,15 +89,6 @@ constexpr std::array<std::string_view, 69> kSpareKeys{
     "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
     "1", "2", "3", "4", "5", "F1", "F3", "F6", "F7", "F8", "HOME", "TAB", "SPACE",
 };
-
-char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string upper_ascii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = ascii_upper(c);
-    return out;
-}
 
 Status read_slots(JsonReader& r, std::array<std::string, 5>& slots) {
     if (auto s = json_open(r, '['); !s) return s;
@@ -239,13 +232,7 @@ std::optional<std::string_view> key_label(PhysicalKey key) {
     }
 }
 
-bool hotkey_matches(std::string_view binding, std::string_view label) {
-    if (binding.size() != label.size()) return false;
-    for (size_t i = 0; i < binding.size(); ++i) {
-        if (ascii_lower(binding[i]) != ascii_lower(label[i])) return false;
-    }
-    return true;
-}
+bool hotkey_matches(std::string_view binding, std::string_view label) { return ascii_iequals(binding, label); }
 
 std::optional<size_t> hotkeys_find_binding(const HotkeysConfig& config, std::string_view label) {
     for (size_t i = 0; i < kHotkeyBindingCount; ++i) {
@@ -258,7 +245,7 @@ void hotkeys_normalize(HotkeysConfig& config) {
     static const HotkeysConfig kDefaults{};
     for (size_t i = 0; i < kHotkeyBindingCount; ++i) {
         std::string& key = hotkeys_binding(config, i);
-        key = upper_ascii(trim_white_space(key));
+        key = to_ascii_upper(trim_unicode_white_space(key));
         if (key == "INSERT") {
             key = "INS";
         } else if (key == "DELETE") {
@@ -292,7 +279,7 @@ void hotkeys_normalize(HotkeysConfig& config) {
 
 void hotkeys_bind_key(HotkeysConfig& config, size_t index, std::string_view label) {
     if (index >= kHotkeyBindingCount) return;
-    std::string key = upper_ascii(label);
+    std::string key = to_ascii_upper(label);
     std::string& target = hotkeys_binding(config, index);
     for (size_t j = 0; j < kHotkeyBindingCount; ++j) {
         std::string& other = hotkeys_binding(config, j);

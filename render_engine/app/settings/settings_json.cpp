@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/utf8.h"
+
 namespace zo {
 namespace {
 
@@ -19,59 +21,12 @@ int hex_value(char c) {
     return -1;
 }
 
-// Decodes one UTF-8 sequence at text[i]; rejects overlong forms, surrogates and values past
-// U+10FFFF. On success `i` moves past the sequence.
+// Decodes one character at text[i] and moves `i` past it; false when none starts there.
 bool decode_utf8(std::string_view text, size_t& i, char32_t& cp) {
-    const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
-    const uint8_t b0 = byte(i);
     size_t len = 0;
-    char32_t min = 0;
-    if (b0 < 0x80) {
-        cp = b0;
-        ++i;
-        return true;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        return false;
-    }
-    if (text.size() - i < len) return false;
-    for (size_t k = 1; k < len; ++k) {
-        const uint8_t b = byte(i + k);
-        if ((b & 0xC0) != 0x80) return false;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    if (!utf8_decode_at(text, i, cp, len)) return false;
     i += len;
     return true;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-bool is_unicode_white_space(char32_t cp) {
-    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-           (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
-           cp == 0x3000;
 }
 
 Result<char32_t> read_hex4(JsonReader& r) {
@@ -467,34 +422,5 @@ void json_write_uint(JsonWriter& w, uint64_t value) { fmt::format_to(std::back_i
 void json_write_int(JsonWriter& w, int64_t value) { fmt::format_to(std::back_inserter(w.out), "{}", value); }
 void json_write_bool(JsonWriter& w, bool value) { w.out += value ? "true" : "false"; }
 void json_write_null(JsonWriter& w) { w.out += "null"; }
-
-bool is_valid_utf8(std::string_view text) {
-    char32_t cp = 0;
-    for (size_t i = 0; i < text.size();) {
-        if (!decode_utf8(text, i, cp)) return false;
-    }
-    return true;
-}
-
-std::string_view trim_white_space(std::string_view text) {
-    size_t begin = 0;
-    while (begin < text.size()) {
-        size_t next = begin;
-        char32_t cp = 0;
-        if (!decode_utf8(text, next, cp) || !is_unicode_white_space(cp)) break;
-        begin = next;
-    }
-    size_t end = text.size();
-    while (end > begin) {
-        // Step back to the first byte of the last sequence.
-        size_t start = end - 1;
-        while (start > begin && end - start < 4 && (static_cast<uint8_t>(text[start]) & 0xC0) == 0x80) --start;
-        size_t next = start;
-        char32_t cp = 0;
-        if (!decode_utf8(text.substr(0, end), next, cp) || next != end || !is_unicode_white_space(cp)) break;
-        end = start;
-    }
-    return text.substr(begin, end - begin);
-}
 
 }  // namespace zo

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/result.h"
+#include "platform/utf8.h"
 
 namespace zo {
 
@@ -69,8 +70,5 @@ void json_write_bool(JsonWriter& w, bool value);
 void json_write_null(JsonWriter& w);
 
 // Text helpers shared by the settings code.
-bool is_valid_utf8(std::string_view text);
-// Removes leading and trailing Unicode white space.
-std::string_view trim_white_space(std::string_view text);
 
 }  // namespace zo

@@ -1,4 +1,5 @@
 #include "render_engine/app/settings/settings_sanitize.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <span>
@@ -171,7 +172,7 @@ void settings_remember_credentials(ClientSettingsConfig& settings, std::string_v
         settings.remembered_password_obf.clear();
         return;
     }
-    settings.remembered_login = std::string(trim_white_space(login));
+    settings.remembered_login = std::string(trim_unicode_white_space(login));
     settings.remembered_password_obf = settings_encode_saved_password(password, secret_dir).value_or("");
 }
 
@@ -190,7 +191,7 @@ std::optional<std::string> settings_encode_saved_password(std::string_view passw
 }
 
 std::string settings_decode_saved_password(std::string_view stored, const std::filesystem::path& secret_dir) {
-    stored = trim_white_space(stored);
+    stored = trim_unicode_white_space(stored);
     if (stored.starts_with(kSavedPasswordV2Prefix)) {
         return decode_v2(stored.substr(kSavedPasswordV2Prefix.size()), secret_dir);
     }
@@ -206,7 +207,7 @@ std::string settings_encode_saved_password_v1(std::string_view password) {
 }
 
 bool settings_upgrade_saved_password(ClientSettingsConfig& settings, const std::filesystem::path& secret_dir) {
-    if (!trim_white_space(settings.remembered_password_obf).starts_with(kSavedPasswordV1Prefix)) return false;
+    if (!trim_unicode_white_space(settings.remembered_password_obf).starts_with(kSavedPasswordV1Prefix)) return false;
     const std::string password = settings_decode_saved_password(settings.remembered_password_obf, secret_dir);
     if (password.empty()) {
         // Unreadable or empty: it reads as no password either way.

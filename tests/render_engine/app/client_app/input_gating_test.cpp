@@ -45,7 +45,9 @@ void offer_rift(WorldState& w) {
     w.map_id = 18;
     w.hero.hp = 50.0f;
     w.rift_offer_open = true;
-    w.rift_offer = RiftOffer{{RiftCard{1}}};
+    RiftCard card;
+    card.card_id = 1;
+    w.rift_offer = RiftOffer{{card}};
 }
 
 TEST(InputGating, RiftOfferHoldsOnlyALivingHeroOnMap18) {

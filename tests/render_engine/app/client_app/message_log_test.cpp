@@ -5,12 +5,18 @@
 namespace zo {
 namespace {
 
+ItemRecord item_with_uid(std::string uid) {
+    ItemRecord item;
+    item.uid = std::move(uid);
+    return item;
+}
+
 void push(WorldState& w, uint8_t kind, std::string text) { app_push_chat_line(w, kind, "s", "p", std::move(text), 0, {}); }
 
 TEST(MessageLog, BlankTextAddsNothingAndUsesNoSequenceNumber) {
     WorldState w;
     for (const char* blank : {"", "   ", "\t\n", "\xE3\x80\x80\xC2\xA0"}) {
-        app_push_chat_line(w, 0, "s", "p", blank, 0, {ItemRecord{"uid"}});
+        app_push_chat_line(w, 0, "s", "p", blank, 0, {item_with_uid("uid")});
     }
     EXPECT_TRUE(w.chat_log.empty());
     EXPECT_EQ(w.next_chat_seq, 0u);
@@ -19,7 +25,7 @@ TEST(MessageLog, BlankTextAddsNothingAndUsesNoSequenceNumber) {
 TEST(MessageLog, StoresTheWholeLineTrimmed) {
     WorldState w;
     w.next_chat_seq = 41;
-    app_push_chat_line(w, 3, "Ann", "Bob", " \xE2\x80\x83hello there\n", 7, {ItemRecord{"u1"}, ItemRecord{"u2"}});
+    app_push_chat_line(w, 3, "Ann", "Bob", " \xE2\x80\x83hello there\n", 7, {item_with_uid("u1"), item_with_uid("u2")});
     ASSERT_EQ(w.chat_log.size(), 1u);
     const ChatLine& l = w.chat_log.back();
     EXPECT_EQ(l.sender, "Ann");

@@ -427,29 +427,18 @@ TEST(PickHelpers, PointOnActionRegionIgnoresVariantZero) {
     EXPECT_FALSE(point_on_action_region({}, 0, 0));
 }
 
-struct FakeHotkeys {
-    std::array<std::string, 39> keys;
-};
-std::string_view hotkeys_key_for_action(const FakeHotkeys& h, uint8_t index) { return h.keys[index]; }
-
-FakeHotkeys default_like_hotkeys() {
-    return FakeHotkeys{{"1",    "2",   "3",     "4",  "5",  "Q", "W", "E", "R", "T", "I", "C", "X",
-                        "B",    "L",   "Y",     "N",  "P",  "G", "J", "K", "M", "S", "H", "HOME",
-                        "TAB",  "SPACE", "F8",  "F7", "U",  "A", "F", "O", "D", "F6", "V", "F3", "F1", "Z"}};
-}
-
 TEST(PickHelpers, HotkeyActionForLabel) {
-    FakeHotkeys h = default_like_hotkeys();
+    HotkeysConfig h;  // the defaults bind "Z" at 38 and "SPACE" at 26
     EXPECT_EQ(hotkey_action_for_label(h, "Z"), 38);
     EXPECT_EQ(hotkey_action_for_label(h, "z"), 38);
     EXPECT_EQ(hotkey_action_for_label(h, "Space"), 26);
     EXPECT_FALSE(hotkey_action_for_label(h, "ZZ"));
     EXPECT_FALSE(hotkey_action_for_label(h, ""));
-    h.keys[38] = "z";
+    hotkeys_binding(h, 38) = "z";
     EXPECT_EQ(hotkey_action_for_label(h, "Z"), 38);
-    h.keys[12] = "z";
+    hotkeys_binding(h, 12) = "z";
     EXPECT_EQ(hotkey_action_for_label(h, "Z"), 12) << "the lower index wins";
-    h.keys[13] = "\xC3\xA9";  // only ASCII letters fold
+    hotkeys_binding(h, 13) = "\xC3\xA9";  // only ASCII letters fold
     EXPECT_FALSE(hotkey_action_for_label(h, "\xC3\x89"));
 }
 

@@ -1,5 +1,5 @@
-// Shared by the seed generators of the ox_formats fuzz targets: each writes a few valid inputs,
-// made with the formats' own writers, into the folder given as its one argument.
+// Shared by the seed generators of the fuzz targets: each writes a few valid inputs, made with
+// the formats' own writers, into the folder given as its one argument.
 #pragma once
 
 #include <cstdio>
@@ -19,6 +19,10 @@ inline bool write_seed(const std::filesystem::path& dir, const std::string& name
     auto st = write_file_atomic(dir / name, bytes);
     if (!st) std::fprintf(stderr, "seed %s: %s\n", name.c_str(), error_text(st.error()).c_str());
     return st.has_value();
+}
+
+inline bool write_seed(const std::filesystem::path& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
+    return write_seed(dir, name, std::span<const uint8_t>(bytes));
 }
 
 inline bool write_seed(const std::filesystem::path& dir, const std::string& name, std::string_view text) {

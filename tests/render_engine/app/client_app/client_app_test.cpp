@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/thread.h"
+#include "render_engine/app/client_app/client_app.h"
+#include "render_engine/app/client_app/client_app_test_support.h"
+#include "render_engine/app/client_app/frame_tick.h"
+#include "render_engine/app/client_app/window_loop.h"
+#include "support/temp_dir.h"
+
+namespace zo {
+namespace {
+
+ClientAppServices quiet_services(std::optional<ClientSettingsConfig> settings = std::nullopt) {
+    ClientAppServices s = default_client_app_services();
+    s.load_settings = [settings] { return settings; };
+    s.create_gpu_device = [settings](const gpu::Instance& instance, const gpu::Surface* surface) {
+        return create_gpu_device_with_settings(instance, surface, settings);
+    };
+    // No updater and no packs: the boot ends at once with an error.
+    s.boot.run_auto_updater = [](const std::string&, BootProgress&) {
+        return UpdateOutcome{UpdateOutcome::Kind::UpToDate};
+    };
+    s.boot.locate_packs_dir = []() -> Result<std::filesystem::path> { return make_error("no packs in this test"); };
+    return s;
+}
+
+TEST(ClientAppNew, StartValues) {
+    ClientApp app = client_app_new("127.0.0.1:1", quiet_services());
+    EXPECT_EQ(app.realm_address, "127.0.0.1:1");
+    EXPECT_FALSE(app.window);
+    EXPECT_FALSE(app.device);
+    EXPECT_FALSE(app.surface);
+    EXPECT_FALSE(app.boot_results);
+    EXPECT_FALSE(app.engine);
+    EXPECT_FALSE(app.cursor_set);
+    ASSERT_TRUE(app.boot_progress);
+    EXPECT_EQ(app.boot_progress->progress_permille.load(), 10u);
+    EXPECT_EQ(app.boot_progress->stage.load(), 0);
+    EXPECT_EQ(app.splash_fade, 1.0f);
+    EXPECT_EQ(app.gateway_reveal, 0.0f);
+    EXPECT_EQ(app.smoothed_fps, 240.0f);
+    EXPECT_EQ(app.surface_format, gpu::TextureFormat::Bgra8UnormSrgb);
+    EXPECT_EQ(app.view_format, gpu::TextureFormat::Bgra8Unorm);
+    EXPECT_EQ(app.applied_window_mode, 1);
+    EXPECT_EQ(app.applied_resolution_idx, 0);
+    EXPECT_EQ(app.applied_vsync_mode, 0);
+    EXPECT_TRUE(app.applied_low_latency);
+    EXPECT_FALSE(app.applied_hdr);
+    EXPECT_TRUE(app.hover_pick_pending);
+    EXPECT_FALSE(app.left_held || app.right_held || app.shift_down);
+    EXPECT_TRUE(audio_driver_running(app.audio));
+}
+
+TEST(ClientAppNew, SettingsGoToTheAudioDriver) {
+    // Unreadable settings: the defaults, and nothing on the message boxes.
+    test::BoxRecorder boxes;
+    ClientApp defaults = client_app_new("", quiet_services());
+    EXPECT_EQ(audio_driver_settings(defaults.audio).window_mode, ClientSettingsConfig{}.window_mode);
+    EXPECT_EQ(audio_driver_settings(defaults.audio).vsync_mode, ClientSettingsConfig{}.vsync_mode);
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    ClientSettingsConfig mine;
+    mine.vsync_mode = 2;
+    ClientApp loaded = client_app_new("", quiet_services(mine));
+    EXPECT_EQ(audio_driver_settings(loaded.audio).vsync_mode, 2);
+}
+
+TEST(ClientAppEventsDrained, PollsAndRedrawsOnlyWithAWindow) {
+    EventLoop loop = create_fake_event_loop(FakeDisplay{});
+    ClientApp app = client_app_new("", quiet_services());
+    handle_events_drained(app, loop);
+    EXPECT_EQ(control_flow(loop), ControlFlow::Poll);
+
+    auto window = create_window(loop, WindowAttributes{});
+    ASSERT_TRUE(window);
+    EXPECT_EQ(fake_window_state(*window).redraw_requests, 0u);
+    app.window = *window;
+    set_control_flow(loop, ControlFlow::Wait);
+    handle_events_drained(app, loop);
+    EXPECT_EQ(control_flow(loop), ControlFlow::Poll);
+    EXPECT_EQ(fake_window_state(*window).redraw_requests, 1u);
+}
+
+TEST(ClientAppResume, WindowRequestFollowsTheMonitor) {
+    struct Case {
+        const char* name;
+        std::vector<Monitor> monitors;
+        std::optional<uint32_t> primary;
+        PixelPoint position;
+        PixelSize size;
+    };
+    auto monitor = [](std::optional<PixelPoint> at, PixelSize size) {
+        Monitor m;
+        m.position = at;
+        m.size = size;
+        return m;
+    };
+    const Case cases[] = {
+        {"4K primary", {monitor(PixelPoint{0, 0}, {1920, 1080}), monitor(PixelPoint{1920, 0}, {3840, 2160})}, 1,
+         {1920, 0}, {3840, 2160}},
+        {"no primary: the first listed", {monitor(PixelPoint{-1280, 0}, {1280, 1024})}, std::nullopt, {-1280, 0},
+         {1280, 1024}},
+        {"no monitor at all", {}, std::nullopt, {0, 0}, {1920, 1080}},
+        {"corner unreadable", {monitor(std::nullopt, {2560, 1440})}, 0, {0, 0}, {2560, 1440}},
+        {"tiny monitor", {monitor(PixelPoint{5, 5}, {32, 100})}, 0, {5, 5}, {64, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDisplay d;
+        d.monitors = c.monitors;
+        d.primary = c.primary;
+        EventLoop loop = create_fake_event_loop(d);
+        ClientApp app = client_app_new("", quiet_services());
+        handle_resume(app, loop);
+        const auto requests = fake_window_requests(loop);
+        ASSERT_EQ(requests.size(), 1u);
+        const WindowAttributes& a = requests[0];
+        EXPECT_EQ(a.title, "VardoZo");
+        EXPECT_EQ(a.position, c.position);
+        EXPECT_EQ(a.inner_size, c.size);
+        EXPECT_FALSE(a.visible);
+        EXPECT_FALSE(a.decorations);
+        EXPECT_TRUE(a.prefer_dark_theme);
+        // The fake window has no native handle, so no surface: the loop is asked to exit.
+        EXPECT_TRUE(exit_requested(loop));
+        EXPECT_FALSE(app.window);
+    }
+}
+
+TEST(ClientAppResume, NoWindowMeansTheLoopExits) {
+    FakeDisplay d;
+    d.refuse_windows = true;
+    EventLoop loop = create_fake_event_loop(d);
+    ClientApp app = client_app_new("", quiet_services());
+    handle_resume(app, loop);
+    EXPECT_TRUE(exit_requested(loop));
+    EXPECT_FALSE(app.window);
+    EXPECT_FALSE(app.boot_results);
+}
+
+// The rest needs an X server and a Vulkan device (Xvfb and lavapipe in CI).
+class ClientAppOnDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        // The video subsystem stays up for the whole program: Xvfb resets when its last client
+        // leaves and refuses connections meanwhile.
+        static Result<EventLoop> keeper = create_sdl_event_loop();
+        ASSERT_TRUE(keeper) << error_text(keeper.error());
+        auto l = create_sdl_event_loop();
+        ASSERT_TRUE(l) << error_text(l.error());
+        loop = std::move(*l);
+    }
+    EventLoop loop;
+};
+
+TEST_F(ClientAppOnDisplay, ResumeBringsUpWindowSurfaceAndBootThread) {
+    std::mutex mutex;
+    std::string boot_thread_name;
+    ClientAppServices services = quiet_services();
+    services.boot.run_auto_updater = [&](const std::string& realm, BootProgress&) {
+        std::lock_guard lock(mutex);
+        boot_thread_name = current_thread_name();
+        EXPECT_EQ(realm, "127.0.0.1:1");
+        return UpdateOutcome{UpdateOutcome::Kind::UpToDate};
+    };
+    ClientApp app = client_app_new("127.0.0.1:1", std::move(services));
+    handle_resume(app, loop);
+    ASSERT_FALSE(exit_requested(loop));
+    ASSERT_TRUE(app.window);
+    EXPECT_EQ(window_title(*app.window), "VardoZo");
+    EXPECT_TRUE(is_visible(*app.window));
+    ASSERT_TRUE(app.surface && app.device && app.queue && app.adapter && app.surface_config && app.boot_splash);
+    EXPECT_TRUE(gpu::is_srgb_format(app.surface_format));
+    EXPECT_EQ(app.surface_format, app.surface_config->format);
+    EXPECT_EQ(app.view_format, gpu::linear_twin(app.surface_format));
+    EXPECT_EQ(app.sdr_surface_format, app.surface_format);
+    EXPECT_EQ(app.sdr_view_formats, app.surface_config->view_formats);
+    // Borderless at the automatic size: the whole monitor; the surface follows the window.
+    const PixelSize shown = inner_size(*app.window);
+    EXPECT_EQ(app.surface_config->width, std::max(shown.width, 64u));
+    EXPECT_EQ(app.surface_config->height, std::max(shown.height, 64u));
+    EXPECT_EQ(app.applied_window_mode, 1);
+
+    // A second resume changes nothing.
+    const auto window_impl = app.window->impl;
+    const auto device_impl = app.device->impl;
+    const auto config = *app.surface_config;
+    handle_resume(app, loop);
+    EXPECT_EQ(app.window->impl, window_impl);
+    EXPECT_EQ(app.device->impl, device_impl);
+    EXPECT_EQ(app.surface_config->width, config.width);
+    EXPECT_EQ(app.surface_config->format, config.format);
+
+    // The boot thread ran under its name and reported that it found no packs.
+    ASSERT_TRUE(app.boot_results);
+    BootResult result;
+    ASSERT_EQ(app.boot_results->recv_timeout(result, std::chrono::seconds(20)), RecvStatus::Value);
+    ASSERT_FALSE(result);
+    EXPECT_NE(error_text(result.error()).find("no packs in this test"), std::string::npos);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(boot_thread_name, "zo-engine-boot");
+}
+
+TEST_F(ClientAppOnDisplay, BootThreadThatCannotStartIsSeenByTheFirstTick) {
+    test::TempDir dir;
+    test::ScopedCurrentDir cwd(dir.path);
+    test::BoxRecorder boxes;
+    ClientAppServices services = quiet_services();
+    services.boot.spawn_thread = [](std::string, size_t, std::function<void()>) -> Result<ThreadHandle> {
+        return make_error("no threads today");
+    };
+    ClientApp app = client_app_new("", std::move(services));
+    handle_resume(app, loop);
+    ASSERT_TRUE(app.window);
+    ASSERT_FALSE(exit_requested(loop));
+    EXPECT_EQ(take_boot_result(app, loop), BootPoll::Disconnected);
+    EXPECT_TRUE(exit_requested(loop));
+    EXPECT_FALSE(app.boot_results);
+    EXPECT_EQ(test::read_text(dir.path / "crash.txt"), kBootThreadGoneText);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, kBootThreadPanicCaption);
+}
+
+TEST_F(ClientAppOnDisplay, LoopDrawsTheLoadingScreenUntilTheBootEnds) {
+    test::TempDir dir;
+    test::ScopedCurrentDir cwd(dir.path);
+    test::BoxRecorder boxes;
+    ClientApp app = client_app_new("127.0.0.1:1", quiet_services());
+    ASSERT_TRUE(run_event_loop(loop, app));
+    ASSERT_TRUE(app.window);
+    EXPECT_TRUE(app.boot_failure_reported);
+    EXPECT_FALSE(app.boot_results);
+    const std::string crash = test::read_text(dir.path / "crash.txt");
+    EXPECT_EQ(crash.rfind(std::string(kEngineInitErrorHead), 0), 0u) << crash;
+    EXPECT_NE(crash.find("no packs in this test"), std::string::npos) << crash;
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, kEngineInitErrorCaption);
+}
+
+}  // namespace
+}  // namespace zo

@@ -1,0 +1,113 @@
+// Writes the sample packs into the folder given as the one argument: a UI pack with the mouse
+// cursors, drawn here. Later content (maps, meshes, catalogs) joins it as the client reads more.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include "vfs_pack/asset_path.h"
+#include "vfs_pack/pack_archive.h"
+#include "vfs_pack/pack_writer.h"
+
+namespace {
+
+struct Rgba {
+    uint8_t r, g, b, a;
+};
+
+void append_png(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+std::vector<uint8_t> encode_png(int w, int h, const std::vector<Rgba>& pixels) {
+    std::vector<uint8_t> out;
+    stbi_write_png_to_func(append_png, &out, w, h, 4, pixels.data(), w * 4);
+    return out;
+}
+
+// A 32x32 arrow with its tip at (0, 0): a light fill inside a dark outline, tinted per cursor.
+std::vector<uint8_t> arrow_cursor(Rgba fill) {
+    constexpr int kSize = 32;
+    std::vector<Rgba> px(kSize * kSize, Rgba{0, 0, 0, 0});
+    auto inside = [](int x, int y) { return y < 22 && x <= y / 2 + 1 && x >= 0; };
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            if (inside(x, y)) {
+                const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y + 1) || !inside(x, y - 1);
+                px[y * kSize + x] = edge ? Rgba{20, 16, 12, 255} : fill;
+            }
+        }
+    return encode_png(kSize, kSize, px);
+}
+
+// The talk cursor: a 128x128 sheet of four 64x64 frames, a speech bubble that grows a dot a frame.
+std::vector<uint8_t> talk_sheet() {
+    constexpr int kSize = 128;
+    std::vector<Rgba> px(kSize * kSize, Rgba{0, 0, 0, 0});
+    for (int frame = 0; frame < 4; ++frame) {
+        const int ox = (frame % 2) * 64, oy = (frame / 2) * 64;
+        for (int y = 6; y < 40; ++y)
+            for (int x = 6; x < 58; ++x) {
+                const bool edge = y == 6 || y == 39 || x == 6 || x == 57;
+                px[(oy + y) * kSize + ox + x] = edge ? Rgba{30, 24, 16, 255} : Rgba{236, 226, 200, 255};
+            }
+        for (int dot = 0; dot <= frame && dot < 3; ++dot)
+            for (int y = 20; y < 26; ++y)
+                for (int x = 0; x < 6; ++x) px[(oy + y) * kSize + ox + 16 + dot * 12 + x] = Rgba{60, 50, 40, 255};
+    }
+    return encode_png(kSize, kSize, px);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: sample_content <packs-dir>\n");
+        return 2;
+    }
+    const std::filesystem::path dir = argv[1];
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+
+    const auto& key = zo::active_pack_key();
+    if (!key) {
+        std::fprintf(stderr, "sample_content: %s\n", zo::error_text(key.error()).c_str());
+        return 1;
+    }
+    const struct {
+        const char* path;
+        std::vector<uint8_t> data;
+    } files[] = {
+        {"ui/cursors/CursorDefault.png", arrow_cursor({240, 232, 214, 255})},
+        {"ui/cursors/CursorAttack.png", arrow_cursor({222, 84, 64, 255})},
+        {"ui/cursors/CursorGetItem.png", arrow_cursor({236, 196, 92, 255})},
+        {"ui/cursors/CursorTalkNpc.png", talk_sheet()},
+    };
+    std::vector<zo::PackSource> sources;
+    for (const auto& f : files) {
+        zo::PackSource s;
+        s.path = zo::normalize_asset_path(f.path);
+        s.data = f.data;
+        s.flags = static_cast<uint32_t>(zo::PackCompression::stored);
+        sources.push_back(std::move(s));
+    }
+    auto archive = zo::build_pack(*key, sources);
+    if (!archive) {
+        std::fprintf(stderr, "sample_content: %s\n", zo::error_text(archive.error()).c_str());
+        return 1;
+    }
+    if (auto st = zo::write_pack_file(dir / "01_shaders_ui.zpak", *archive); !st) {
+        std::fprintf(stderr, "sample_content: %s\n", zo::error_text(st.error()).c_str());
+        return 1;
+    }
+    return 0;
+}
