@@ -6,15 +6,17 @@
 #include <thread>
 
 #include "net_protocol/reader_thread.h"
+#include "net_protocol/request_actions.h"
 #include "platform/entropy.h"
 #include "platform/thread.h"
 
 namespace zo {
 namespace {
 
+// The account and character actions worth sending once a connection stands again.
 constexpr std::array<std::string_view, 8> kReplayableActions = {
-    "AUTH_LOGIN",    "CHAR_CREATE",     "CHAR_DELETE",        "SELECT_WORLD",
-    "AUTH_REGISTER", "CHAR_ENTER_GAME", "QUERY_WORLD_STATUS", "AUTH_DELETE_ACCOUNT",
+    kActionAuthLogin,    kActionCharCreate,     kActionCharDelete,       kActionSelectWorld,
+    kActionAuthRegister, kActionCharEnterGame, kActionQueryWorldStatus, kActionAuthDeleteAccount,
 };
 
 // What one connection needs while it stands.

@@ -21,6 +21,11 @@ uint64_t get_u64(const uint8_t* p) {
     return v;
 }
 
+// A keyed hasher holds its key; it goes with the frame.
+void wipe_hasher(Blake3Hasher& h) {
+    wipe_secret(std::span<uint8_t>(reinterpret_cast<uint8_t*>(&h.state), sizeof h.state));
+}
+
 // XORs the keystream for (key, sequence) over `data` in blocks, so no payload-sized keystream exists.
 void apply_keystream(const std::array<uint8_t, 32>& key, uint64_t sequence, std::span<uint8_t> data) {
     auto h = blake3_new_keyed(key);
@@ -45,6 +50,7 @@ void apply_keystream(const std::array<uint8_t, 32>& key, uint64_t sequence, std:
         done += n;
     }
     wipe_secret(block);
+    wipe_hasher(h);
 }
 
 std::array<uint8_t, kFrameTagSize> frame_tag(const std::array<uint8_t, 32>& key, uint64_t sequence,
@@ -57,6 +63,7 @@ std::array<uint8_t, kFrameTagSize> frame_tag(const std::array<uint8_t, 32>& key,
     blake3_update(h, std::span<const uint8_t>(head, sizeof head));
     blake3_update(h, ciphertext);
     const auto full = blake3_finalize(h);
+    wipe_hasher(h);
     std::array<uint8_t, kFrameTagSize> tag{};
     std::memcpy(tag.data(), full.data(), tag.size());
     return tag;

@@ -52,6 +52,9 @@ inline constexpr std::string_view kErrUnencryptedFrame = "Unencrypted frame reje
 inline constexpr std::string_view kErrBodyLength = "Invalid Tessarel body length: ";
 inline constexpr std::string_view kErrPacketDecode = "Failed to decode server packet: ";
 
+// A replayable action that no request builder sends; the others are in request_actions.h.
+inline constexpr std::string_view kActionSelectWorld = "SELECT_WORLD";
+
 // The answer handed to the main loop when the server demands a newer client.
 inline constexpr std::string_view kUpdateRequiredType = "AUTH_RESULT";
 inline constexpr std::string_view kUpdateRequiredCode = "SERVER_MAINTENANCE";

@@ -5,19 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/seed_files.h"
 #include "net_protocol/frame_cipher.h"
 #include "net_protocol/wire/wire_samples.h"
-#include "platform/file_io.h"
+
+using zo::fuzz::write_seed;
 
 namespace {
-
-bool write_seed(const std::filesystem::path& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    auto ok = zo::write_file_atomic(dir / (name + ".bin"), bytes);
-    if (!ok) std::fprintf(stderr, "seeds: %s\n", zo::error_text(ok.error()).c_str());
-    return static_cast<bool>(ok);
-}
 
 // Mode 1 (sealed payloads), read size 256.
 std::vector<uint8_t> sealed_input(const std::vector<std::vector<uint8_t>>& payloads) {
@@ -47,9 +41,9 @@ int main(int argc, char** argv) {
     ServerPacket sync;
     sync.packet_type = "PLAYER_SYNC";
     sync.player_sync = test::sample_player_sync(1, 1, 1, 1);
-    ok &= write_seed(out, "sealed_two", sealed_input({wire_encode(auth), wire_encode(sync)}));
-    ok &= write_seed(out, "sealed_snapshot", sealed_input({wire_encode(test::sample_world_snapshot(2, 2, 1))}));
-    ok &= write_seed(out, "sealed_short", sealed_input({{7}}));
+    ok &= write_seed(out, "sealed_two.bin", sealed_input({wire_encode(auth), wire_encode(sync)}));
+    ok &= write_seed(out, "sealed_snapshot.bin", sealed_input({wire_encode(test::sample_world_snapshot(2, 2, 1))}));
+    ok &= write_seed(out, "sealed_short.bin", sealed_input({{7}}));
 
     // Raw: a real frame (as the fuzz keys seal it), then bad length words.
     DirectionKeys keys;
@@ -58,9 +52,9 @@ int main(int argc, char** argv) {
     auto frame = *transport_seal_frame(keys, wire_encode(auth));
     std::vector<uint8_t> raw = {0, 0};
     raw.insert(raw.end(), frame.begin(), frame.end());
-    ok &= write_seed(out, "raw_frame", raw);
-    ok &= write_seed(out, "raw_clear_flag", {0, 3, 0x19, 0, 0, 0});
-    ok &= write_seed(out, "raw_short_body", {0, 3, 0x18, 0, 0, 0x80});
-    ok &= write_seed(out, "raw_long_body", {0, 3, 0x19, 0, 0x80, 0x80});
+    ok &= write_seed(out, "raw_frame.bin", raw);
+    ok &= write_seed(out, "raw_clear_flag.bin", std::vector<uint8_t>{0, 3, 0x19, 0, 0, 0});
+    ok &= write_seed(out, "raw_short_body.bin", std::vector<uint8_t>{0, 3, 0x18, 0, 0, 0x80});
+    ok &= write_seed(out, "raw_long_body.bin", std::vector<uint8_t>{0, 3, 0x19, 0, 0x80, 0x80});
     return ok ? 0 : 1;
 }
