@@ -96,11 +96,13 @@ TEST(ConnectionThread, UpdateRequiredHandsOneAnswerAndStops) {
 
 TEST(ConnectionThread, FailedHandshakePausesThenReconnects) {
     struct Case { const char* name; test::ServerHelloPlan plan; };
-    test::ServerHelloPlan bad_magic, status2, zero_key;
+    test::ServerHelloPlan bad_magic, status2, zero_key, low_order_key;
     bad_magic.magic = "QVX3";
     status2.status = 2;
-    zero_key.zero_key = true;
-    const Case cases[] = {{"bad magic", bad_magic}, {"status 2", status2}, {"zero key", zero_key}};
+    zero_key.public_key = X25519Key{};
+    low_order_key.public_key = X25519Key{1};  // u = 1, a point of order 4
+    const Case cases[] = {
+        {"bad magic", bad_magic}, {"status 2", status2}, {"zero key", zero_key}, {"low-order key", low_order_key}};
     const auto t = net_timings_scaled(0.1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

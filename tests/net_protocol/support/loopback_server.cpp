@@ -44,10 +44,10 @@ Result<ServerSession> accept_session(LoopbackServer& server, const ServerHelloPl
     reply.status = plan.status;
     reply.nonce = transport_client_nonce();
     const X25519KeyPair pair = x25519_keypair_generate();
-    if (!plan.zero_key) reply.public_key = pair.public_key;
+    reply.public_key = plan.public_key ? *plan.public_key : pair.public_key;
     if (auto r = tcp_write_all(session.socket, encode_hello(reply)); !r) return forward_error(r.error());
 
-    if (!plan.zero_key) {
+    if (!plan.public_key) {
         const X25519Key shared = x25519_scalar_mult(pair.private_key, client.public_key);
         session.keys = transport_derive_server_keys(shared, client.nonce, reply.nonce, client.public_key, pair.public_key);
         session.keyed = true;

@@ -24,7 +24,7 @@ struct ServerHelloPlan {
     std::string magic = "QVX2";
     uint16_t version = kHelloVersion;
     uint16_t status = 0;
-    bool zero_key = false;  // send 32 zero bytes as the public key
+    std::optional<X25519Key> public_key;  // sent instead of the real key (zero or low-order points)
     bool no_reply = false;  // read the client hello and answer nothing
 };
 
