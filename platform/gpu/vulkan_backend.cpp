@@ -904,11 +904,17 @@ Status vk_create_view(DeviceImpl& d, const TextureRecord& t, ViewRecord& v) {
     return {};
 }
 
-void vk_destroy_view(DeviceImpl& d, ViewRecord& v) {
+// Destroys one Vulkan object once no submitted work can still name it.
+template <typename Handle, typename Destroy>
+void defer_destroy(DeviceImpl& d, uint64_t native, Destroy destroy) {
     auto& vd = vk_device(d);
-    auto view = from_native<VkImageView>(v.native[0]);
+    const auto handle = from_native<Handle>(native);
     VkDevice dev = vd.device;
-    defer(vd, [dev, view] { vkDestroyImageView(dev, view, nullptr); });
+    defer(vd, [dev, handle, destroy] { destroy(dev, handle, nullptr); });
+}
+
+void vk_destroy_view(DeviceImpl& d, ViewRecord& v) {
+    defer_destroy<VkImageView>(d, v.native[0], vkDestroyImageView);
 }
 
 Status vk_create_sampler(DeviceImpl& d, SamplerRecord& r) {
@@ -940,10 +946,7 @@ Status vk_create_sampler(DeviceImpl& d, SamplerRecord& r) {
 }
 
 void vk_destroy_sampler(DeviceImpl& d, SamplerRecord& r) {
-    auto& vd = vk_device(d);
-    auto s = from_native<VkSampler>(r.native[0]);
-    VkDevice dev = vd.device;
-    defer(vd, [dev, s] { vkDestroySampler(dev, s, nullptr); });
+    defer_destroy<VkSampler>(d, r.native[0], vkDestroySampler);
 }
 
 Status vk_create_shader(DeviceImpl& d, ShaderRecord& r) {
@@ -980,10 +983,7 @@ Status vk_create_bgl(DeviceImpl& d, BindGroupLayoutRecord& r) {
 }
 
 void vk_destroy_bgl(DeviceImpl& d, BindGroupLayoutRecord& r) {
-    auto& vd = vk_device(d);
-    auto l = from_native<VkDescriptorSetLayout>(r.native[0]);
-    VkDevice dev = vd.device;
-    defer(vd, [dev, l] { vkDestroyDescriptorSetLayout(dev, l, nullptr); });
+    defer_destroy<VkDescriptorSetLayout>(d, r.native[0], vkDestroyDescriptorSetLayout);
 }
 
 Status vk_create_bg(DeviceImpl& d, const BindGroupLayoutRecord& layout, BindGroupRecord& r) {
@@ -1054,10 +1054,7 @@ Status vk_create_bg(DeviceImpl& d, const BindGroupLayoutRecord& layout, BindGrou
 }
 
 void vk_destroy_bg(DeviceImpl& d, BindGroupRecord& r) {
-    auto& vd = vk_device(d);
-    auto p = from_native<VkDescriptorPool>(r.native[0]);
-    VkDevice dev = vd.device;
-    defer(vd, [dev, p] { vkDestroyDescriptorPool(dev, p, nullptr); });
+    defer_destroy<VkDescriptorPool>(d, r.native[0], vkDestroyDescriptorPool);
 }
 
 Status vk_create_pl(DeviceImpl& d, PipelineLayoutRecord& r) {
@@ -1077,10 +1074,7 @@ Status vk_create_pl(DeviceImpl& d, PipelineLayoutRecord& r) {
 }
 
 void vk_destroy_pl(DeviceImpl& d, PipelineLayoutRecord& r) {
-    auto& vd = vk_device(d);
-    auto p = from_native<VkPipelineLayout>(r.native[0]);
-    VkDevice dev = vd.device;
-    defer(vd, [dev, p] { vkDestroyPipelineLayout(dev, p, nullptr); });
+    defer_destroy<VkPipelineLayout>(d, r.native[0], vkDestroyPipelineLayout);
 }
 
 struct NativeLookup {
@@ -1211,10 +1205,7 @@ Status vk_create_rp(DeviceImpl& d, const RenderPipelineDescriptor& desc, RenderP
 }
 
 void vk_destroy_rp(DeviceImpl& d, RenderPipelineRecord& r) {
-    auto& vd = vk_device(d);
-    auto p = from_native<VkPipeline>(r.native[0]);
-    VkDevice dev = vd.device;
-    defer(vd, [dev, p] { vkDestroyPipeline(dev, p, nullptr); });
+    defer_destroy<VkPipeline>(d, r.native[0], vkDestroyPipeline);
 }
 
 Status vk_create_cp(DeviceImpl& d, const ComputePipelineDescriptor& desc, ComputePipelineRecord& r) {
@@ -1239,10 +1230,7 @@ Status vk_create_cp(DeviceImpl& d, const ComputePipelineDescriptor& desc, Comput
 }
 
 void vk_destroy_cp(DeviceImpl& d, ComputePipelineRecord& r) {
-    auto& vd = vk_device(d);
-    auto p = from_native<VkPipeline>(r.native[0]);
-    VkDevice dev = vd.device;
-    defer(vd, [dev, p] { vkDestroyPipeline(dev, p, nullptr); });
+    defer_destroy<VkPipeline>(d, r.native[0], vkDestroyPipeline);
 }
 
 // A saved blob is used only when its header names this device and driver.
