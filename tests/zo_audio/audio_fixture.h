@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,6 +101,17 @@ inline void write_audio_pack(const std::filesystem::path& path, const std::vecto
     std::filesystem::create_directories(path.parent_path(), ec);
     auto st = write_pack_file(path, *archive);
     ASSERT_TRUE(st) << error_text(st.error());
+}
+
+// An MP3 fixture of tests/zo_audio/data.
+inline std::vector<uint8_t> mp3_fixture(std::string_view name) {
+    auto bytes = read_file_bytes(std::filesystem::path(ZO_AUDIO_TEST_DATA) / name);
+    EXPECT_TRUE(bytes) << name;
+    return bytes ? *bytes : std::vector<uint8_t>{};
+}
+
+inline std::shared_ptr<const std::vector<uint8_t>> shared_bytes(std::vector<uint8_t> bytes) {
+    return std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
 }
 
 inline void write_loose_folder(const std::filesystem::path& folder, const std::vector<AudioFile>& files) {
