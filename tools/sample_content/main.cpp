@@ -1,6 +1,9 @@
 // Writes the sample packs into the folder given as the one argument: a UI pack with the mouse
-// cursors, drawn here. Later content (maps, meshes, catalogs) joins it as the client reads more.
+// cursors, drawn here, and an audio pack of generated tones. Later content (maps, meshes,
+// catalogs) joins them as the client reads more.
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "vfs_pack/asset_path.h"
 #include "vfs_pack/pack_archive.h"
 #include "vfs_pack/pack_writer.h"
+#include "zo_audio/wav_writer.h"
 
 namespace {
 
@@ -67,6 +71,58 @@ std::vector<uint8_t> talk_sheet() {
     return encode_png(kSize, kSize, px);
 }
 
+// Notes of `seconds` each at 22,050 Hz mono, every one fading out from `level` (0 to 1).
+std::vector<uint8_t> tone_wav(std::initializer_list<double> notes, double seconds, double level) {
+    constexpr uint32_t kRate = 22050;
+    const auto per_note = static_cast<size_t>(seconds * kRate);
+    std::vector<int16_t> samples;
+    samples.reserve(per_note * notes.size());
+    for (double hz : notes) {
+        for (size_t i = 0; i < per_note; ++i) {
+            const double t = static_cast<double>(i) / kRate;
+            const double fade = 1.0 - static_cast<double>(i) / per_note;
+            const double v = std::sin(2.0 * std::numbers::pi * hz * t) * level * fade * fade;
+            samples.push_back(static_cast<int16_t>(std::lround(v * 32767.0)));
+        }
+    }
+    return zo::encode_wav_pcm16(kRate, 1, samples);
+}
+
+// The audio pack: a few interface sounds and a login theme loop, so that the client has sound
+// without the real audio files. The theme is WAV data under the track's .mp3 name: the mixer tries
+// WAV before MP3, and no MP3 encoder is at hand here.
+int write_audio_pack(const std::filesystem::path& dir, const zo::PackKey& key) {
+    const struct {
+        const char* path;
+        std::vector<uint8_t> data;
+    } files[] = {
+        {"ui/ButtonClick.wav", tone_wav({1320.0}, 0.04, 0.5)},
+        {"ui/ButtonError.wav", tone_wav({220.0, 196.0}, 0.08, 0.5)},
+        {"ui/ButtonHover.wav", tone_wav({1760.0}, 0.02, 0.25)},
+        {"ui/WindowOpen.wav", tone_wav({660.0, 990.0}, 0.06, 0.4)},
+        {"items/JewelDropDing.wav", tone_wav({1760.0, 2637.0}, 0.15, 0.45)},
+        {"music/LoginTheme.mp3", tone_wav({220.0, 277.2, 329.6, 440.0, 329.6, 277.2, 246.9, 293.7}, 0.5, 0.2)},
+    };
+    std::vector<zo::PackSource> sources;
+    for (const auto& f : files) {
+        zo::PackSource s;
+        s.path = zo::normalize_asset_path(std::string("audio/") + f.path);
+        s.data = f.data;
+        s.flags = static_cast<uint32_t>(zo::PackCompression::deflate);
+        sources.push_back(std::move(s));
+    }
+    auto archive = zo::build_pack(key, sources);
+    if (!archive) {
+        std::fprintf(stderr, "sample_content: %s\n", zo::error_text(archive.error()).c_str());
+        return 1;
+    }
+    if (auto st = zo::write_pack_file(dir / "36_audio.zpak", *archive); !st) {
+        std::fprintf(stderr, "sample_content: %s\n", zo::error_text(st.error()).c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,5 +165,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sample_content: %s\n", zo::error_text(st.error()).c_str());
         return 1;
     }
-    return 0;
+    return write_audio_pack(dir, *key);
 }
