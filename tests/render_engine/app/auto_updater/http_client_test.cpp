@@ -201,6 +201,9 @@ TEST(HttpClient, ReportsEveryManifestFailure) {
         {read_request(), send("HTTP/1.1 200 OK\r\nContent-Le")},
         {read_request()},
         {read_request(), send("HTTP/1.1 2x0 OK\r\n\r\n")},
+        // Part of the body, a pause (the client is waiting in its next read), then a reset.
+        {read_request(), send(http_response("200 OK", {"Content-Length: 300"}, "{")), test::sleep_for(100ms),
+         test::reset()},
     });
     const std::vector<std::string> expected = {
         "HTTP 404 for /manifest.json",
@@ -209,6 +212,7 @@ TEST(HttpClient, ReportsEveryManifestFailure) {
         "unexpected EOF reading HTTP header",
         "unexpected EOF reading HTTP header",
         "malformed HTTP status 'HTTP/1.1 2x0 OK'",
+        "read manifest body: Connection reset by peer",
     };
     for (const auto& message : expected) {
         const auto m = fetch_update_manifest("127.0.0.1", server->port());
@@ -287,6 +291,8 @@ TEST(HttpClient, RangesMustMatchExactly) {
         {read_request(), send(ok_with("200 OK", "x"))},
         {read_request(), send(http_response("206 Partial Content", {"Content-Length: 4"}, "ab"))},
         {read_request(), send(http_response("206 Partial Content", {"Transfer-Encoding: chunked"}, "1\r\nx\r\n0\r\n\r\n"))},
+        {read_request(), send(http_response("206 Partial Content", {"Content-Length: 4"}, "ab")), test::sleep_for(100ms),
+         test::reset()},
     });
     UpdateEndpoint endpoint = new_update_endpoint("127.0.0.1", server->port());
     const std::vector<std::string> expected = {
@@ -300,6 +306,8 @@ TEST(HttpClient, RangesMustMatchExactly) {
     EXPECT_EQ(fetch_remote_range(endpoint, "packs/a.zpak", 7, 1).error().message, expected[2]);
     EXPECT_EQ(fetch_remote_range(endpoint, "packs/a.zpak", 7, 4).error().message, expected[3]);
     EXPECT_EQ(fetch_remote_range(endpoint, "packs/a.zpak", 7, 1).error().message, expected[1]);
+    EXPECT_EQ(fetch_remote_range(endpoint, "packs/a.zpak", 7, 4).error().message,
+              "range read packs/a.zpak: Connection reset by peer");
     EXPECT_FALSE(endpoint.kept_alive);  // every error path closes
     EXPECT_THAT(server->received()[0], HasSubstr("Range: bytes=7-7\r\nConnection: keep-alive\r\n"));
 }
