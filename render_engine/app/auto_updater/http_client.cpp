@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstring>
 #include <system_error>
 
 #include "platform/ascii.h"
@@ -285,12 +284,12 @@ Result<std::vector<uint8_t>> fetch_remote_range(UpdateEndpoint& endpoint, std::s
     }
     std::vector<uint8_t> out(static_cast<size_t>(length));
     size_t have = std::min(head.body_prefix.size(), out.size());
-    std::memcpy(out.data(), head.body_prefix.data(), have);
+    std::copy_n(head.body_prefix.begin(), have, out.begin());
     while (have < out.size()) {
         auto n = endpoint_receive(endpoint, exchange->socket, out.size() - have);
         if (!n) return make_error(fmt::format("range read {}: {}", path, system_text(n.error())));
         if (*n == 0) break;
-        std::memcpy(out.data() + have, endpoint.buffer.data(), *n);
+        std::copy_n(endpoint.buffer.begin(), *n, out.begin() + static_cast<std::ptrdiff_t>(have));
         have += *n;
     }
     if (have < out.size()) {

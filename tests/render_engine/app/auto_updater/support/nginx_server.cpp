@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 #include <signal.h>
-#include <spawn.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +13,6 @@
 
 #include "platform/file_io.h"
 #include "platform/tcp_socket.h"
-
-extern char** environ;
 
 namespace zo::test {
 namespace {
@@ -124,8 +123,20 @@ Result<NginxServer> start_nginx(const fs::path& dir, const NginxOptions& options
         const std::string conf_arg = conf.string();
         const std::string err_arg = (dir / "error.log").string();
         const char* argv[] = {kNginx, "-p", prefix.c_str(), "-e", err_arg.c_str(), "-c", conf_arg.c_str(), nullptr};
-        if (::posix_spawn(&server.pid, kNginx, nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
-            return make_error("cannot start nginx");
+        const pid_t parent = ::getpid();
+        server.pid = ::fork();
+        if (server.pid < 0) return make_error("cannot start nginx");
+        if (server.pid == 0) {
+            // nginx ends with the test program, even when a crash or a time-out kills that, and
+            // holds none of its output pipes (a test runner would wait for them to close).
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) ::_exit(1);
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execv(kNginx, const_cast<char* const*>(argv));
+            ::_exit(127);
         }
         const auto deadline = std::chrono::steady_clock::now() + 5s;
         while (std::chrono::steady_clock::now() < deadline) {
