@@ -27,9 +27,13 @@ std::string pattern(size_t size) {
     return s;
 }
 
+// Without the atomic writer's fsync: the pool test writes 200 files.
 void write(const fs::path& file, std::string_view bytes) {
     fs::create_directories(file.parent_path());
-    ASSERT_TRUE(write_file_atomic(file, bytes));
+    auto out = create_file_replacing(file);
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(write_file_at(*out, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0) ||
+                bytes.empty());
 }
 
 unsigned __int128 mtime_of(const fs::path& file) { return file_status_nofollow(file)->mtime_unix_ns; }
