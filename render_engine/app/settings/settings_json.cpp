@@ -304,6 +304,45 @@ Result<int64_t> json_read_int(JsonReader& r, int64_t min, int64_t max) {
     return value;
 }
 
+Result<unsigned __int128> json_read_uint128(JsonReader& r) {
+    json_skip_ws(r);
+    const size_t start = r.pos;
+    bool negative = false;
+    if (r.pos < r.text.size() && r.text[r.pos] == '-') {
+        negative = true;
+        ++r.pos;
+    }
+    if (r.pos >= r.text.size() || !is_digit(r.text[r.pos])) {
+        r.pos = start;
+        return fail_at(r, "expected an integer");
+    }
+    unsigned __int128 value = 0;
+    if (r.text[r.pos] == '0') {
+        ++r.pos;
+        if (r.pos < r.text.size() && is_digit(r.text[r.pos])) return fail_at(r, "number with a leading zero");
+    } else {
+        constexpr unsigned __int128 kMax = ~static_cast<unsigned __int128>(0);
+        while (r.pos < r.text.size() && is_digit(r.text[r.pos])) {
+            const auto d = static_cast<unsigned __int128>(r.text[r.pos] - '0');
+            if (value > (kMax - d) / 10) {
+                r.pos = start;
+                return fail_at(r, "integer larger than 2^128 - 1");
+            }
+            value = value * 10 + d;
+            ++r.pos;
+        }
+    }
+    if (r.pos < r.text.size()) {
+        const char c = r.text[r.pos];
+        if (c == '.' || c == 'e' || c == 'E') return fail_at(r, "expected an integer, found a fraction or exponent");
+    }
+    if (negative && value != 0) {
+        r.pos = start;
+        return fail_at(r, "negative value for an unsigned member");
+    }
+    return value;
+}
+
 Status json_skip_value(JsonReader& r) {
     switch (json_peek(r)) {
         case JsonKind::Object: {
@@ -419,6 +458,15 @@ void json_write_string(JsonWriter& w, std::string_view text) {
 }
 
 void json_write_uint(JsonWriter& w, uint64_t value) { fmt::format_to(std::back_inserter(w.out), "{}", value); }
+void json_write_uint128(JsonWriter& w, unsigned __int128 value) {
+    char digits[40];  // 2^128 - 1 has 39 digits
+    size_t n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + static_cast<int>(value % 10));
+        value /= 10;
+    } while (value != 0);
+    while (n > 0) w.out += digits[--n];
+}
 void json_write_int(JsonWriter& w, int64_t value) { fmt::format_to(std::back_inserter(w.out), "{}", value); }
 void json_write_bool(JsonWriter& w, bool value) { w.out += value ? "true" : "false"; }
 void json_write_null(JsonWriter& w) { w.out += "null"; }

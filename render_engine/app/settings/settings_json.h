@@ -44,6 +44,8 @@ bool json_take_null(JsonReader& r);
 Result<uint64_t> json_read_uint(JsonReader& r, uint64_t max);
 // An integer without fraction or exponent within [min, max].
 Result<int64_t> json_read_int(JsonReader& r, int64_t min, int64_t max);
+// An integer without fraction or exponent within [0, 2^128 - 1] (nanosecond file times).
+Result<unsigned __int128> json_read_uint128(JsonReader& r);
 // Skips one well-formed value of any type.
 Status json_skip_value(JsonReader& r);
 // Requires that only white space is left.
@@ -65,6 +67,7 @@ void json_write_element(JsonWriter& w);
 void json_write_key(JsonWriter& w, std::string_view key);
 void json_write_string(JsonWriter& w, std::string_view text);
 void json_write_uint(JsonWriter& w, uint64_t value);
+void json_write_uint128(JsonWriter& w, unsigned __int128 value);
 void json_write_int(JsonWriter& w, int64_t value);
 void json_write_bool(JsonWriter& w, bool value);
 void json_write_null(JsonWriter& w);
