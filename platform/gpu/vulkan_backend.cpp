@@ -1786,10 +1786,17 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
                         }
                         ai.loadOp = a.load_op == LoadOp::Clear ? VK_ATTACHMENT_LOAD_OP_CLEAR : VK_ATTACHMENT_LOAD_OP_LOAD;
                         ai.storeOp = a.store_op == StoreOp::Store ? VK_ATTACHMENT_STORE_OP_STORE : VK_ATTACHMENT_STORE_OP_DONT_CARE;
-                        ai.clearValue.color.float32[0] = static_cast<float>(a.clear_value.r);
-                        ai.clearValue.color.float32[1] = static_cast<float>(a.clear_value.g);
-                        ai.clearValue.color.float32[2] = static_cast<float>(a.clear_value.b);
-                        ai.clearValue.color.float32[3] = static_cast<float>(a.clear_value.a);
+                        if (find_record(d.views, a.view)->desc.format == TextureFormat::R32Uint) {
+                            // Integer targets take the clear value as integers, as WebGPU converts it.
+                            const double c[4] = {a.clear_value.r, a.clear_value.g, a.clear_value.b, a.clear_value.a};
+                            for (int k = 0; k < 4; ++k)
+                                ai.clearValue.color.uint32[k] = static_cast<uint32_t>(std::clamp(c[k], 0.0, 4294967295.0));
+                        } else {
+                            ai.clearValue.color.float32[0] = static_cast<float>(a.clear_value.r);
+                            ai.clearValue.color.float32[1] = static_cast<float>(a.clear_value.g);
+                            ai.clearValue.color.float32[2] = static_cast<float>(a.clear_value.b);
+                            ai.clearValue.color.float32[3] = static_cast<float>(a.clear_value.a);
+                        }
                         colors.push_back(ai);
                     }
                     VkRenderingInfo ri{VK_STRUCTURE_TYPE_RENDERING_INFO};
