@@ -1532,6 +1532,12 @@ void copy_texture_to_texture(CommandEncoder& encoder, const TexelCopyTextureInfo
     auto err = check_texture_copy(d, src, size, TextureUsageCopySrc, &s);
     if (err.empty()) err = check_texture_copy(d, dst, size, TextureUsageCopyDst, &t);
     if (err.empty() && linear_twin(s->desc.format) != linear_twin(t->desc.format)) err = "formats differ";
+    // One subresource cannot be the copy's source and target at once (it has one layout).
+    if (err.empty() && src.texture == dst.texture) {
+        auto a = copy_subresources(s->desc, src, size), b = copy_subresources(t->desc, dst, size);
+        if (a.base_mip == b.base_mip && a.base_layer < b.base_layer + b.layer_count && b.base_layer < a.base_layer + a.layer_count)
+            err = fmt::format("source and target share subresources of '{}'", s->desc.label);
+    }
     if (!err.empty()) return e.fail("texture to texture copy: " + err);
     e.list->commands.emplace_back(CmdCopyTextureToTexture{src, dst, size});
 }

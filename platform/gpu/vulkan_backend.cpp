@@ -625,27 +625,48 @@ void record_uploads(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd) {
             if (begin < e && b < end) return true;
         return false;
     };
+    auto note_written = [&](uint64_t key, uint64_t begin, uint64_t end) {
+        auto& ranges = written[key];
+        if (!ranges.empty() && ranges.back().second == begin) ranges.back().second = end;
+        else ranges.emplace_back(begin, end);
+    };
+    // Buffer writes between the same two buffers go out as one copy command, and writes that
+    // continue one another in both buffers (small writes made in a row) as one region.
+    std::vector<VkBufferCopy> regions;
+    VkBuffer run_src = VK_NULL_HANDLE, run_dst = VK_NULL_HANDLE;
+    auto flush_run = [&] {
+        if (!regions.empty()) vkCmdCopyBuffer(cmd, run_src, run_dst, static_cast<uint32_t>(regions.size()), regions.data());
+        regions.clear();
+    };
+    auto barrier_before = [&] {
+        flush_run();
+        bar.emit(cmd);
+        written.clear();
+    };
     for (auto& op : vd.uploads) {
         if (op.kind == UploadOp::CopyToBuffer) {
             uint64_t key = to_native(op.dst);
-            if (overlaps(key, op.dst_offset, op.dst_offset + op.size)) {
-                bar.emit(cmd);
-                written.clear();
+            if (overlaps(key, op.dst_offset, op.dst_offset + op.size)) barrier_before();
+            note_written(key, op.dst_offset, op.dst_offset + op.size);
+            if (op.src != run_src || op.dst != run_dst) {
+                flush_run();
+                run_src = op.src;
+                run_dst = op.dst;
             }
-            written[key].emplace_back(op.dst_offset, op.dst_offset + op.size);
-            VkBufferCopy region{op.src_offset, op.dst_offset, op.size};
-            vkCmdCopyBuffer(cmd, op.src, op.dst, 1, &region);
+            if (!regions.empty() && regions.back().srcOffset + regions.back().size == op.src_offset &&
+                regions.back().dstOffset + regions.back().size == op.dst_offset)
+                regions.back().size += op.size;
+            else
+                regions.push_back({op.src_offset, op.dst_offset, op.size});
         } else if (op.kind == UploadOp::CopyToTexture) {
             auto* t = find_record(d.textures, op.texture.texture);
             if (!t) continue;  // released before its write could land: nothing can see it
+            flush_run();
             auto range = copy_subresources(t->desc, op.texture, op.extent);
             uint64_t key = (uint64_t{1} << 63) | op.texture.texture.id;
             uint64_t begin = uint64_t{range.base_mip} << 32 | range.base_layer;
-            if (overlaps(key, begin, begin + range.layer_count)) {
-                bar.emit(cmd);
-                written.clear();
-            }
-            written[key].emplace_back(begin, begin + range.layer_count);
+            if (overlaps(key, begin, begin + range.layer_count)) barrier_before();
+            note_written(key, begin, begin + range.layer_count);
             transition(bar, *t, range, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
             if (!bar.images.empty()) bar.emit(cmd);
             auto region = image_copy_region(*t, op.texture, op.layout, op.extent);
@@ -653,6 +674,7 @@ void record_uploads(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd) {
                                    &region);
         }
     }
+    flush_run();
     vd.uploads.clear();
     vd.pending = false;
     vd.pending_bytes = 0;

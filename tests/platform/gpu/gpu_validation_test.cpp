@@ -121,7 +121,7 @@ TEST_F(GpuValidation, BindGroupsMustMatchTheirLayout) {
 
 TEST_F(GpuValidation, EncoderReportsTheFirstInvalidCommand) {
     auto target = *create_texture(device, texture_2d("enc_target", 8, 8, TextureFormat::Rgba8Unorm,
-                                                     TextureUsageRenderAttachment | TextureUsageCopySrc));
+                                                     TextureUsageRenderAttachment | TextureUsageCopySrc | TextureUsageCopyDst));
     auto other = *create_texture(device, texture_2d("enc_other", 4, 4, TextureFormat::Rgba8Unorm, TextureUsageRenderAttachment));
     auto view = *create_texture_view(device, target);
     auto other_view = *create_texture_view(device, other);
@@ -166,6 +166,9 @@ TEST_F(GpuValidation, EncoderReportsTheFirstInvalidCommand) {
         {"copy outside",
          [&](CommandEncoder& e) { copy_texture_to_buffer(e, {target, 0, {4, 0, 0}}, {buf, {0, 256, 0}}, {8, 8, 1}); },
          "outside texture"},
+        {"copy onto itself",
+         [&](CommandEncoder& e) { copy_texture_to_texture(e, {target, 0, {0, 0, 0}}, {target, 0, {4, 4, 0}}, {4, 4, 1}); },
+         "share subresources of 'enc_target'"},
         {"pass left open", [&](CommandEncoder& e) { begin_render_pass(e, {"P", {attach(view)}, {}}); }, "still open"},
         {"scissor", [&](CommandEncoder& e) {
              auto p = begin_render_pass(e, {"P", {attach(view)}, {}});
