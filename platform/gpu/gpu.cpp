@@ -372,7 +372,10 @@ Result<TextureView> create_texture_view(const Device& device, Texture texture, c
         std::lock_guard lock(d.mutex);
         auto* r = find_record(d.textures, texture);
         if (!r) return invalid("texture view", desc.label, "unknown texture");
-        tex = *r;
+        // What a view needs of its texture; not its layouts or (null back end) its texels.
+        tex.desc = r->desc;
+        tex.native = r->native;
+        tex.swapchain_image = r->swapchain_image;
     }
     auto bad = [&](std::string detail) { return invalid("texture view", desc.label, std::move(detail)); };
     ViewRecord v;
