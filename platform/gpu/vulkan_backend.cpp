@@ -316,6 +316,7 @@ VkImageLayout layout_for(TextureUse use) {
 
 constexpr uint64_t kStagingChunkSize = 4ull << 20;
 constexpr uint64_t kMaxPendingBytes = 64ull << 20;
+constexpr size_t kSpareStagingChunks = 4;
 
 // Memory group of the sub-allocator: the memory type, and whether images (optimal tiling) or
 // buffers live there, so the two never share a block and buffer-image granularity never matters.
@@ -505,7 +506,8 @@ void retire(VulkanDevice& vd, bool wait_all) {
             vd.free_slots.push_back(slot);
         }
         for (auto& c : s.chunks) {
-            if (c.one_off) destroy_chunk(vd, c);
+            // A loading burst does not keep its staging memory: a few frames' worth stays.
+            if (c.one_off || vd.free_chunks.size() >= kSpareStagingChunks) destroy_chunk(vd, c);
             else {
                 c.used = 0;
                 vd.free_chunks.push_back(c);
