@@ -2,6 +2,7 @@
 // see only descriptors that passed these checks.
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -1018,8 +1019,10 @@ struct EncoderImpl {
     size_t pass_begin = 0;  // index of the open render pass's begin command
     // Texture uses of the open render pass (attachments and every group set in it), or of the
     // groups bound for the next dispatch.
-    std::vector<ScopeUse> scope;
-    std::vector<BindGroup> scope_groups;
+    // Indexed by texture id so a pass with many groups stays linear; uses repeated through several
+    // groups are kept once.
+    std::unordered_map<uint32_t, std::vector<ScopeUse>> scope;
+    std::unordered_set<uint32_t> scope_groups;
     // What draw-time checks need of the bound pipeline, copied: the pipeline may be released
     // while the encoder is still open.
     struct BoundPipeline {
@@ -1054,8 +1057,12 @@ namespace {
 
 // Adds a use to the scope, or fails naming both uses when it conflicts (device lock held).
 bool add_scope_use(EncoderImpl& e, DeviceImpl& d, ScopeUse use, std::string_view scope_name) {
-    for (const auto& o : e.scope) {
-        if (o.texture != use.texture || !ranges_overlap(o.range, use.range) || compatible_uses(o.use, use.use)) continue;
+    auto& uses = e.scope[use.texture.id];
+    for (const auto& o : uses) {
+        bool same = o.use == use.use && o.range.base_mip == use.range.base_mip && o.range.mip_count == use.range.mip_count &&
+                    o.range.base_layer == use.range.base_layer && o.range.layer_count == use.range.layer_count;
+        if (same && use.use != TextureUse::Attachment) return true;
+        if (!ranges_overlap(o.range, use.range) || compatible_uses(o.use, use.use)) continue;
         auto* t = find_record(d.textures, use.texture);
         uint32_t mip = std::max(o.range.base_mip, use.range.base_mip);
         uint32_t layer = std::max(o.range.base_layer, use.range.base_layer);
@@ -1063,7 +1070,7 @@ bool add_scope_use(EncoderImpl& e, DeviceImpl& d, ScopeUse use, std::string_view
                            layer, o.what, use.what, scope_name));
         return false;
     }
-    e.scope.push_back(std::move(use));
+    uses.push_back(std::move(use));
     return true;
 }
 
@@ -1234,12 +1241,12 @@ void record_bind_group(EncoderImpl& e, bool compute, uint32_t index, BindGroup g
         if (!b || be.offset + be.size + off > b->desc.size)
             return e.fail(fmt::format("dynamic offset {} runs past the end of the buffer", off));
     }
-    if (!compute && std::find(e.scope_groups.begin(), e.scope_groups.end(), group) == e.scope_groups.end()) {
+    if (!compute && !e.scope_groups.count(group.id)) {
         // Every group set in a render pass is part of its usage scope.
         if (!add_group_to_scope(e, d, *g, fmt::format("render pass '{}'",
                                                      std::get<CmdBeginRenderPass>(e.list->commands[e.pass_begin]).desc.label)))
             return;
-        e.scope_groups.push_back(group);
+        e.scope_groups.insert(group.id);
         std::get<CmdBeginRenderPass>(e.list->commands[e.pass_begin]).bind_groups.push_back(group);
     }
     e.groups[index] = group;
