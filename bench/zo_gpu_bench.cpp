@@ -341,9 +341,13 @@ void BM_ClearPresent(benchmark::State& state) {
     bool immediate = std::find(caps.present_modes.begin(), caps.present_modes.end(), PresentMode::Immediate) != caps.present_modes.end();
     config.present_mode = immediate ? PresentMode::Immediate : PresentMode::Fifo;
     if (auto st = configure_surface(surface, s.device, config); !st) return state.SkipWithError(error_text(st.error()).c_str());
+    // A view per surface image, made once, as the raw loop does.
+    std::vector<std::pair<Texture, TextureView>> views;
     for (auto _ : state) {
         auto frame = must(get_current_texture(surface));
-        auto view = must(create_texture_view(s.device, frame.texture));
+        auto it = std::find_if(views.begin(), views.end(), [&](auto& v) { return v.first == frame.texture; });
+        if (it == views.end()) it = views.insert(views.end(), {frame.texture, must(create_texture_view(s.device, frame.texture))});
+        TextureView view = it->second;
         auto enc = create_command_encoder(s.device, "present_frame");
         RenderPassColorAttachment a;
         a.view = view;
@@ -352,9 +356,9 @@ void BM_ClearPresent(benchmark::State& state) {
         end_render_pass(pass);
         (void)queue_submit(s.queue, {must(finish(std::move(enc)))});  // measured, not checked
         (void)present_surface(surface);
-        release(s.device, view);
     }
     device_wait_idle(s.device);
+    for (auto& [t, v] : views) release(s.device, v);
 }
 BENCHMARK(BM_ClearPresent)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
 
