@@ -74,4 +74,13 @@ function(zo_test name)
     list(APPEND props LABELS "${A_LABELS}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  list(LENGTH A_LABELS label_count)
+  if(label_count GREATER 1)
+    # The discovered tests' properties are written out flat, which keeps only a list's first
+    # label: all of them are set again once the tests are known.
+    set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+    file(WRITE ${labels_file}
+      "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${A_LABELS}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
+  endif()
 endfunction()

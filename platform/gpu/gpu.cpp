@@ -2,6 +2,7 @@
 // see only descriptors that passed these checks.
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -186,7 +187,12 @@ std::optional<Adapter> request_adapter(const Instance& instance, const RequestAd
 }
 
 AdapterInfo adapter_info(const Adapter& a) { return a.impl->info; }
-Limits adapter_limits(const Adapter& a) { return a.impl->limits; }
+Limits adapter_limits(const Adapter& a) {
+    Limits l = a.impl->limits;
+    // The layer's bind-group slots are fixed arrays: no device gets more than they hold.
+    l.max_bind_groups = std::min(l.max_bind_groups, kMaxBindGroups);
+    return l;
+}
 Features adapter_features(const Adapter& a) { return a.impl->features; }
 DownlevelCapabilities adapter_downlevel_capabilities(const Adapter& a) { return a.impl->downlevel; }
 TextureFormatFeatures adapter_texture_format_features(const Adapter& a, TextureFormat f) {
@@ -209,6 +215,12 @@ Result<std::pair<Device, Queue>> request_device(const Adapter& adapter, const De
     d->label = desc.label;
     d->features = desc.required_features;
     d->limits = desc.required_limits;
+    d->limits.max_bind_groups = std::min(d->limits.max_bind_groups, kMaxBindGroups);
+#ifdef NDEBUG
+    d->reflect = (a.instance->desc.flags & InstanceFlagValidation) != 0;
+#else
+    d->reflect = true;
+#endif
     if (auto st = a.ops->create_device(*d, desc); !st) {
         d->ops = nullptr;  // nothing to tear down
         return forward_error(st.error());
@@ -224,6 +236,21 @@ void device_wait_idle(const Device& d) { d.impl->ops->wait_idle(*d.impl); }
 std::vector<std::string> null_backend_log(const Device& d) {
     std::lock_guard lock(d.impl->log_mutex);
     return d.impl->log;
+}
+
+std::vector<RecordedCommand> null_backend_commands(const Device& d) {
+    std::lock_guard lock(d.impl->log_mutex);
+    return d.impl->recorded;
+}
+
+void clear_null_backend_record(const Device& d) {
+    std::lock_guard lock(d.impl->log_mutex);
+    d.impl->recorded.clear();
+    d.impl->log.clear();
+}
+
+MemoryStats device_memory_stats(const Device& d) {
+    return d.impl->ops->memory_stats ? d.impl->ops->memory_stats(*d.impl) : MemoryStats{};
 }
 
 DeviceImpl::~DeviceImpl() {
@@ -346,7 +373,10 @@ Result<TextureView> create_texture_view(const Device& device, Texture texture, c
         std::lock_guard lock(d.mutex);
         auto* r = find_record(d.textures, texture);
         if (!r) return invalid("texture view", desc.label, "unknown texture");
-        tex = *r;
+        // What a view needs of its texture; not its layouts or (null back end) its texels.
+        tex.desc = r->desc;
+        tex.native = r->native;
+        tex.swapchain_image = r->swapchain_image;
     }
     auto bad = [&](std::string detail) { return invalid("texture view", desc.label, std::move(detail)); };
     ViewRecord v;
@@ -408,6 +438,9 @@ Result<ShaderModule> create_shader_module(const Device& device, const ShaderModu
     r.words.resize(desc.spirv.size() / 4);
     std::memcpy(r.words.data(), desc.spirv.data(), desc.spirv.size());
     if (r.words[0] != 0x07230203u) return invalid("shader module", desc.label, "not SPIR-V (bad magic number)");
+    auto entries = spirv_entry_points(r.words);
+    if (!entries) return invalid("shader module", desc.label, entries.error().message);
+    r.entry_points = std::move(*entries);
     if (auto st = d.ops->create_shader(d, r); !st) return forward_error(st.error());
     std::lock_guard lock(d.mutex);
     return insert<ShaderRecord, ShaderModule>(d, d.shaders, std::move(r));
@@ -569,6 +602,7 @@ Result<BindGroup> create_bind_group(const Device& device, const BindGroupDescrip
                     return bad(fmt::format("binding {}: size {} below the layout's minimum", e.binding, e.buffer.size));
                 if (!uniform && e.buffer.size % 4) return bad(fmt::format("binding {}: storage size not a multiple of 4", e.binding));
                 if (l.buffer.has_dynamic_offset) ++r.dynamic_count;
+                r.buffers.push_back({e.buffer.buffer, l.buffer.type == BufferBindingType::Storage});
                 break;
             }
             case BindingKind::Sampler: {
@@ -608,6 +642,13 @@ Result<BindGroup> create_bind_group(const Device& device, const BindGroupDescrip
                         return bad(fmt::format("binding {}: storage format differs from the layout", e.binding));
                     if (v->desc.mip_level_count != 1) return bad(fmt::format("binding {}: a storage view has one level", e.binding));
                 }
+                TextureUse use = l.kind == BindingKind::Texture                                   ? TextureUse::Sampled
+                                 : l.storage_texture.access == StorageTextureAccess::ReadOnly ? TextureUse::StorageRead
+                                                                                              : TextureUse::StorageWrite;
+                r.textures.push_back({v->texture,
+                                      {v->desc.base_mip_level, v->desc.mip_level_count, v->desc.base_array_layer,
+                                       v->desc.array_layer_count},
+                                      use, e.binding});
                 break;
             }
         }
@@ -631,6 +672,38 @@ Result<PipelineLayout> create_pipeline_layout(const Device& device, const Pipeli
 }
 
 // ---- pipelines -------------------------------------------------------------------------------
+
+namespace {
+
+std::string_view stage_word(ShaderStage s) {
+    return s == ShaderStageVertex ? "vertex" : s == ShaderStageFragment ? "fragment" : "compute";
+}
+
+// The module must have the entry point for the stage; with reflection on, its bindings must match
+// the layout. Returns an error detail or empty.
+std::string check_stage(DeviceImpl& d, ShaderModule module, const std::string& entry, ShaderStage stage,
+                        PipelineLayout layout, std::vector<BindingMinSize>& sizes) {
+    ShaderRecord shader;
+    std::vector<BindGroupLayoutRecord> layouts;
+    {
+        std::lock_guard lock(d.mutex);
+        auto* sh = find_record(d.shaders, module);
+        auto* pl = find_record(d.pipeline_layouts, layout);
+        if (!sh || !pl) return "a shader module or the layout was released";
+        bool found = std::any_of(sh->entry_points.begin(), sh->entry_points.end(),
+                                 [&](const ShaderEntryPoint& e) { return e.name == entry && e.stage == stage; });
+        if (!found) return fmt::format("shader '{}' has no {} entry point '{}'", sh->label, stage_word(stage), entry);
+        if (!d.reflect) return {};
+        // Copies: reflection takes a while and must not hold the device lock.
+        shader = *sh;
+        for (auto l : pl->desc.bind_group_layouts) layouts.push_back(*find_record(d.bind_group_layouts, l));
+    }
+    std::vector<const BindGroupLayoutRecord*> ptrs;
+    for (auto& l : layouts) ptrs.push_back(&l);
+    return check_shader_bindings(shader, entry, stage, ptrs, sizes);
+}
+
+}  // namespace
 
 Result<RenderPipeline> create_render_pipeline(const Device& device, const RenderPipelineDescriptor& desc) {
     auto& d = *device.impl;
@@ -677,6 +750,15 @@ Result<RenderPipeline> create_render_pipeline(const Device& device, const Render
         r.depth_format = desc.depth_stencil->format;
     }
     if (r.color_formats.empty() && !desc.depth_stencil) return bad("no colour target and no depth");
+    if (auto err = check_stage(d, desc.vertex.module, desc.vertex.entry_point, ShaderStageVertex, desc.layout, r.min_sizes);
+        !err.empty())
+        return bad(err);
+    if (desc.fragment) {
+        if (auto err = check_stage(d, desc.fragment->module, desc.fragment->entry_point, ShaderStageFragment, desc.layout,
+                                   r.min_sizes);
+            !err.empty())
+            return bad(err);
+    }
     if (auto st = d.ops->create_render_pipeline(d, desc, r); !st) return forward_error(st.error());
     std::lock_guard lock(d.mutex);
     return insert<RenderPipelineRecord, RenderPipeline>(d, d.render_pipelines, std::move(r));
@@ -691,6 +773,8 @@ Result<ComputePipeline> create_compute_pipeline(const Device& device, const Comp
     ComputePipelineRecord r;
     r.label = desc.label;
     r.layout = desc.layout;
+    if (auto err = check_stage(d, desc.module, desc.entry_point, ShaderStageCompute, desc.layout, r.min_sizes); !err.empty())
+        return bad(err);
     if (auto st = d.ops->create_compute_pipeline(d, desc, r); !st) return forward_error(st.error());
     std::lock_guard lock(d.mutex);
     return insert<ComputePipelineRecord, ComputePipeline>(d, d.compute_pipelines, std::move(r));
@@ -818,9 +902,108 @@ Result<std::vector<uint8_t>> read_mapped_buffer(const Device& device, Buffer buf
     return out;
 }
 
+Status write_mapped_buffer(const Device& device, Buffer buffer, uint64_t offset, std::span<const uint8_t> data) {
+    auto& d = *device.impl;
+    BufferRecord* b;
+    {
+        std::lock_guard lock(d.mutex);
+        b = find_record(d.buffers, buffer);
+    }
+    if (!b) return make_error("write_mapped_buffer: unknown buffer");
+    if (!(b->desc.usage & BufferUsageMapWrite))
+        return make_error(fmt::format("write_mapped_buffer: buffer '{}' lacks MapWrite usage", b->desc.label));
+    if (offset > b->desc.size || data.size() > b->desc.size - offset)
+        return make_error(fmt::format("write_mapped_buffer: {} bytes at {} overrun '{}' ({} bytes)", data.size(), offset,
+                                      b->desc.label, b->desc.size));
+    if (data.empty()) return {};
+    return d.ops->write_mapped(d, *b, offset, data);
+}
+
+SubresourceRange copy_subresources(const TextureDescriptor& t, const TexelCopyTextureInfo& c, Extent3d size) {
+    if (t.dimension == TextureDimension::D3) return {c.mip_level, 1, 0, 1};
+    return {c.mip_level, 1, c.origin[2], std::max(size.depth_or_array_layers, 1u)};
+}
+
+Result<TextureData> read_texture(const Device& device, const Queue& queue, Texture texture, uint32_t mip_level,
+                                 uint32_t first_layer, uint32_t layers) {
+    auto& d = *device.impl;
+    TextureDescriptor t;
+    {
+        std::lock_guard lock(d.mutex);
+        auto* r = find_record(d.textures, texture);
+        if (!r) return make_error("read_texture: unknown texture");
+        t = r->desc;
+    }
+    auto bad = [&](std::string_view detail) { return make_error(fmt::format("read_texture '{}': {}", t.label, detail)); };
+    if (!(t.usage & TextureUsageCopySrc)) return bad("the texture lacks CopySrc usage");
+    if (t.sample_count != 1) return bad("a multisampled texture cannot be read");
+    if (is_compressed_format(t.format)) return bad("compressed textures are not read back");
+    if (mip_level >= t.mip_level_count) return bad("mip level out of range");
+    TextureData out;
+    out.format = t.format;
+    out.width = std::max(t.size.width >> mip_level, 1u);
+    out.height = std::max(t.size.height >> mip_level, 1u);
+    uint32_t available = t.dimension == TextureDimension::D3 ? std::max(t.size.depth_or_array_layers >> mip_level, 1u)
+                                                             : t.size.depth_or_array_layers;
+    if (first_layer >= available) return bad("layer out of range");
+    out.layers = layers == 0 ? available - first_layer : layers;
+    if (out.layers > available - first_layer) return bad("layer range out of range");
+    out.bytes_per_row = out.width * format_block_bytes(t.format);
+    uint32_t padded = (out.bytes_per_row + 255) / 256 * 256;
+    uint64_t size = uint64_t{padded} * out.height * out.layers;
+    auto staging = create_buffer(device, {t.label + "_readback", size, BufferUsageMapRead | BufferUsageCopyDst});
+    if (!staging) return forward_error(staging.error());
+    auto enc = create_command_encoder(device, t.label + "_readback");
+    copy_texture_to_buffer(enc, {texture, mip_level, {0, 0, first_layer}, TextureAspect::All},
+                           {*staging, {0, padded, out.height}}, {out.width, out.height, out.layers});
+    auto cb = finish(std::move(enc));
+    Result<std::vector<uint8_t>> bytes = make_error("read_texture: not submitted");
+    if (!cb) bytes = forward_error(cb.error());
+    else if (auto st = queue_submit(queue, {*cb}); !st) bytes = forward_error(st.error());
+    else bytes = read_mapped_buffer(device, *staging, 0, size);
+    release(device, *staging);
+    if (!bytes) return forward_error(bytes.error());
+    out.bytes.resize(size_t{out.bytes_per_row} * out.height * out.layers);
+    for (uint32_t row = 0; row < out.height * out.layers; ++row)
+        std::memcpy(out.bytes.data() + size_t{row} * out.bytes_per_row, bytes->data() + size_t{row} * padded,
+                    out.bytes_per_row);
+    return out;
+}
+
 // ---- command recording -----------------------------------------------------------------------
 
 enum class PassKind : uint8_t { None, Render, Compute };
+
+namespace {
+
+// One use of a texture's subresources inside a usage scope (a render pass, or one dispatch).
+struct ScopeUse {
+    Texture texture;
+    SubresourceRange range;
+    TextureUse use = TextureUse::Sampled;
+    std::string what;
+};
+
+bool writable_use(TextureUse u) { return u == TextureUse::StorageWrite || u == TextureUse::Attachment; }
+
+// Read-only uses mix freely; a writable use shares its subresources with nothing but more storage
+// writes (their order is the shader's business, as in WebGPU).
+bool compatible_uses(TextureUse a, TextureUse b) {
+    if (!writable_use(a) && !writable_use(b)) return true;
+    return a == TextureUse::StorageWrite && b == TextureUse::StorageWrite;
+}
+
+bool ranges_overlap(const SubresourceRange& a, const SubresourceRange& b) {
+    return a.base_mip < b.base_mip + b.mip_count && b.base_mip < a.base_mip + a.mip_count &&
+           a.base_layer < b.base_layer + b.layer_count && b.base_layer < a.base_layer + a.layer_count;
+}
+
+std::string bound_use_name(const BindGroupRecord& g, const BoundTexture& t) {
+    return fmt::format("binding {} of bind group '{}' ({})", t.binding, g.desc.label,
+                       t.use == TextureUse::Sampled ? "sampled" : t.use == TextureUse::StorageRead ? "read-only storage" : "storage");
+}
+
+}  // namespace
 
 struct EncoderImpl {
     std::shared_ptr<DeviceImpl> device;
@@ -832,16 +1015,26 @@ struct EncoderImpl {
     TextureFormat pass_depth_format = TextureFormat::Undefined;
     uint32_t pass_samples = 1;
     bool pass_depth_read_only = false;
+    uint32_t pass_width = 0, pass_height = 0;
+    size_t pass_begin = 0;  // index of the open render pass's begin command
+    // Texture uses of the open render pass (attachments and every group set in it), or of the
+    // groups bound for the next dispatch.
+    // Indexed by texture id so a pass with many groups stays linear; uses repeated through several
+    // groups are kept once.
+    std::unordered_map<uint32_t, std::vector<ScopeUse>> scope;
+    std::unordered_set<uint32_t> scope_groups;
     // What draw-time checks need of the bound pipeline, copied: the pipeline may be released
     // while the encoder is still open.
     struct BoundPipeline {
         std::string label;
         PipelineLayout layout;
         uint32_t vertex_buffer_count = 0;
+        std::vector<BindingMinSize> min_sizes;
     };
     std::optional<BoundPipeline> render_pipeline;
     std::optional<BoundPipeline> compute_pipeline;
-    std::array<BindGroup, 8> groups{};
+    std::array<BindGroup, kMaxBindGroups> groups{};
+    bool bindings_checked = false;  // pipeline and groups unchanged since they last passed
     uint32_t vertex_buffers_set = 0;
     bool index_set = false;
     IndexFormat index_format = IndexFormat::Uint16;
@@ -859,6 +1052,35 @@ struct EncoderImpl {
         return true;
     }
 };
+
+namespace {
+
+// Adds a use to the scope, or fails naming both uses when it conflicts (device lock held).
+bool add_scope_use(EncoderImpl& e, DeviceImpl& d, ScopeUse use, std::string_view scope_name) {
+    auto& uses = e.scope[use.texture.id];
+    for (const auto& o : uses) {
+        bool same = o.use == use.use && o.range.base_mip == use.range.base_mip && o.range.mip_count == use.range.mip_count &&
+                    o.range.base_layer == use.range.base_layer && o.range.layer_count == use.range.layer_count;
+        if (same && use.use != TextureUse::Attachment) return true;
+        if (!ranges_overlap(o.range, use.range) || compatible_uses(o.use, use.use)) continue;
+        auto* t = find_record(d.textures, use.texture);
+        uint32_t mip = std::max(o.range.base_mip, use.range.base_mip);
+        uint32_t layer = std::max(o.range.base_layer, use.range.base_layer);
+        e.fail(fmt::format("texture '{}' (mip {}, layer {}) is used as {} and as {} in one {}", t ? t->desc.label : "?", mip,
+                           layer, o.what, use.what, scope_name));
+        return false;
+    }
+    uses.push_back(std::move(use));
+    return true;
+}
+
+bool add_group_to_scope(EncoderImpl& e, DeviceImpl& d, const BindGroupRecord& g, std::string_view scope_name) {
+    for (const auto& t : g.textures)
+        if (!add_scope_use(e, d, {t.texture, t.range, t.use, bound_use_name(g, t)}, scope_name)) return false;
+    return true;
+}
+
+}  // namespace
 
 CommandEncoder::CommandEncoder() = default;
 CommandEncoder::CommandEncoder(CommandEncoder&&) noexcept = default;
@@ -885,6 +1107,8 @@ RenderPass begin_render_pass(CommandEncoder& encoder, const RenderPassDescriptor
     e.pass_color_formats.clear();
     e.pass_depth_format = TextureFormat::Undefined;
     e.pass_depth_read_only = false;
+    e.scope.clear();
+    e.scope_groups.clear();
     uint32_t samples = 0;
     auto fail = [&](std::string m) { e.fail(fmt::format("render pass '{}': {}", desc.label, m)); };
     auto size_check = [&](uint32_t w, uint32_t h, uint32_t s) {
@@ -896,9 +1120,14 @@ RenderPass begin_render_pass(CommandEncoder& encoder, const RenderPassDescriptor
         }
         return cmd.width == w && cmd.height == h && samples == s;
     };
+    auto range_of = [](const ViewRecord& v) {
+        return SubresourceRange{v.desc.base_mip_level, 1, v.desc.base_array_layer, 1};
+    };
+    std::string scope_name = fmt::format("render pass '{}'", desc.label);
     std::lock_guard lock(d.mutex);
     if (desc.color_attachments.size() > d.limits.max_color_attachments) return fail("too many colour attachments"), pass;
-    for (auto& a : desc.color_attachments) {
+    for (size_t i = 0; i < desc.color_attachments.size(); ++i) {
+        const auto& a = desc.color_attachments[i];
         auto* v = find_record(d.views, a.view);
         auto* t = v ? find_record(d.textures, v->texture) : nullptr;
         if (!t) return fail("unknown colour attachment view"), pass;
@@ -909,6 +1138,9 @@ RenderPass begin_render_pass(CommandEncoder& encoder, const RenderPassDescriptor
         uint32_t w = std::max(t->desc.size.width >> v->desc.base_mip_level, 1u);
         uint32_t h = std::max(t->desc.size.height >> v->desc.base_mip_level, 1u);
         if (!size_check(w, h, t->desc.sample_count)) return fail("attachments differ in size or sample count"), pass;
+        if (!add_scope_use(e, d, {v->texture, range_of(*v), TextureUse::Attachment, fmt::format("colour attachment {}", i)},
+                           scope_name))
+            return pass;
         if (a.resolve_target) {
             auto* rv = find_record(d.views, a.resolve_target);
             auto* rt = rv ? find_record(d.textures, rv->texture) : nullptr;
@@ -918,8 +1150,15 @@ RenderPass begin_render_pass(CommandEncoder& encoder, const RenderPassDescriptor
                 std::max(rt->desc.size.width >> rv->desc.base_mip_level, 1u) != w ||
                 std::max(rt->desc.size.height >> rv->desc.base_mip_level, 1u) != h)
                 return fail("the resolve target must be single-sampled, of the same size and format"), pass;
+            if (rv->desc.mip_level_count != 1 || rv->desc.array_layer_count != 1)
+                return fail("a resolve target view has one level and one layer"), pass;
             if (!(d.ops->format_features(*d.adapter, v->desc.format).flags & FormatFeatureMultisampleResolve))
                 return fail(fmt::format("{} cannot be resolved", format_name(v->desc.format))), pass;
+            if (!add_scope_use(e, d,
+                               {rv->texture, range_of(*rv), TextureUse::Attachment,
+                                fmt::format("resolve target of colour attachment {}", i)},
+                               scope_name))
+                return pass;
             if (rt->swapchain_image) e.list->swapchain_textures.push_back(rv->texture);
         }
         if (t->swapchain_image) e.list->swapchain_textures.push_back(v->texture);
@@ -932,19 +1171,30 @@ RenderPass begin_render_pass(CommandEncoder& encoder, const RenderPassDescriptor
         if (!t) return fail("unknown depth attachment view"), pass;
         if (!is_depth_format(v->desc.format) || !(t->desc.usage & TextureUsageRenderAttachment))
             return fail(fmt::format("'{}' is not a depth render attachment", t->desc.label)), pass;
+        if (v->desc.mip_level_count != 1 || v->desc.array_layer_count != 1)
+            return fail("an attachment view has one level and one layer"), pass;
         if (!size_check(std::max(t->desc.size.width >> v->desc.base_mip_level, 1u),
                         std::max(t->desc.size.height >> v->desc.base_mip_level, 1u), t->desc.sample_count))
             return fail("the depth attachment differs in size or sample count"), pass;
+        if (!add_scope_use(e, d,
+                           {v->texture, range_of(*v), a.depth_read_only ? TextureUse::DepthReadOnly : TextureUse::Attachment,
+                            a.depth_read_only ? "read-only depth attachment" : "depth attachment"},
+                           scope_name))
+            return pass;
         e.pass_depth_format = v->desc.format;
         e.pass_depth_read_only = a.depth_read_only;
     }
     if (cmd.width == 0) return fail("no attachments"), pass;
     e.pass_samples = samples;
+    e.pass_width = cmd.width;
+    e.pass_height = cmd.height;
     e.pass = PassKind::Render;
     e.render_pipeline.reset();
     e.groups = {};
+    e.bindings_checked = false;
     e.vertex_buffers_set = 0;
     e.index_set = false;
+    e.pass_begin = e.list->commands.size();
     e.list->commands.emplace_back(std::move(cmd));
     return pass;
 }
@@ -959,7 +1209,8 @@ void set_pipeline(RenderPass& pass, RenderPipeline pipeline) {
     if (p->color_formats != e.pass_color_formats || p->depth_format != e.pass_depth_format ||
         p->sample_count != e.pass_samples)
         return e.fail(fmt::format("pipeline '{}' does not fit the pass's attachments", p->label));
-    e.render_pipeline = EncoderImpl::BoundPipeline{p->label, p->layout, p->vertex_buffer_count};
+    e.render_pipeline = EncoderImpl::BoundPipeline{p->label, p->layout, p->vertex_buffer_count, p->min_sizes};
+    e.bindings_checked = false;
     e.list->commands.emplace_back(CmdSetRenderPipeline{pipeline});
 }
 
@@ -970,6 +1221,7 @@ void record_bind_group(EncoderImpl& e, bool compute, uint32_t index, BindGroup g
     std::lock_guard lock(d.mutex);
     auto* g = find_record(d.bind_groups, group);
     if (!g) return e.fail("unknown bind group");
+    // The slot arrays hold kMaxBindGroups; the device limit never exceeds that.
     if (index >= d.limits.max_bind_groups) return e.fail(fmt::format("bind group index {} above the limit", index));
     if (offsets.size() != g->dynamic_count)
         return e.fail(fmt::format("bind group '{}' takes {} dynamic offsets, {} given", g->desc.label, g->dynamic_count,
@@ -989,30 +1241,57 @@ void record_bind_group(EncoderImpl& e, bool compute, uint32_t index, BindGroup g
         if (!b || be.offset + be.size + off > b->desc.size)
             return e.fail(fmt::format("dynamic offset {} runs past the end of the buffer", off));
     }
+    if (!compute && !e.scope_groups.count(group.id)) {
+        // Every group set in a render pass is part of its usage scope.
+        if (!add_group_to_scope(e, d, *g, fmt::format("render pass '{}'",
+                                                     std::get<CmdBeginRenderPass>(e.list->commands[e.pass_begin]).desc.label)))
+            return;
+        e.scope_groups.insert(group.id);
+        std::get<CmdBeginRenderPass>(e.list->commands[e.pass_begin]).bind_groups.push_back(group);
+    }
     e.groups[index] = group;
+    e.bindings_checked = false;
     e.list->commands.emplace_back(CmdSetBindGroup{compute, index, group, {offsets.begin(), offsets.end()}});
 }
 
-// Every bind group the pipeline layout names must be set, with the same layout.
-bool check_bindings(EncoderImpl& e, PipelineLayout layout, const std::string& label) {
+// Every bind group the pipeline layout names must be set, with the same layout, and hold buffers
+// as large as the shaders declare; a dispatch's groups also form its usage scope. Checked again
+// only after the pipeline or a group changed.
+bool check_bindings(EncoderImpl& e, const EncoderImpl::BoundPipeline& p, bool compute) {
+    if (e.bindings_checked) return true;
     auto& d = *e.device;
     std::lock_guard lock(d.mutex);
-    auto* pl = find_record(d.pipeline_layouts, layout);
+    auto* pl = find_record(d.pipeline_layouts, p.layout);
     if (!pl) {
-        e.fail(fmt::format("pipeline '{}' has lost its layout", label));
+        e.fail(fmt::format("pipeline '{}' has lost its layout", p.label));
         return false;
     }
     for (size_t i = 0; i < pl->desc.bind_group_layouts.size(); ++i) {
         auto* g = find_record(d.bind_groups, e.groups[i]);
         if (!g) {
-            e.fail(fmt::format("pipeline '{}': bind group {} is not set", label, i));
+            e.fail(fmt::format("pipeline '{}': bind group {} is not set", p.label, i));
             return false;
         }
         if (g->desc.layout != pl->desc.bind_group_layouts[i]) {
-            e.fail(fmt::format("pipeline '{}': bind group {} ('{}') has another layout", label, i, g->desc.label));
+            e.fail(fmt::format("pipeline '{}': bind group {} ('{}') has another layout", p.label, i, g->desc.label));
             return false;
         }
     }
+    for (const auto& m : p.min_sizes) {
+        auto* g = find_record(d.bind_groups, e.groups[m.set]);
+        for (const auto& entry : g->desc.entries)
+            if (entry.binding == m.binding && entry.kind == BindingKind::Buffer && entry.buffer.size < m.size) {
+                e.fail(fmt::format("pipeline '{}': bind group {} ('{}') binding {} holds {} bytes, the shader needs {}",
+                                   p.label, m.set, g->desc.label, m.binding, entry.buffer.size, m.size));
+                return false;
+            }
+    }
+    if (compute) {
+        e.scope.clear();
+        for (size_t i = 0; i < pl->desc.bind_group_layouts.size(); ++i)
+            if (!add_group_to_scope(e, d, *find_record(d.bind_groups, e.groups[i]), "dispatch")) return false;
+    }
+    e.bindings_checked = true;
     return true;
 }
 
@@ -1028,7 +1307,23 @@ bool ready_to_draw(EncoderImpl& e) {
                            e.render_pipeline->vertex_buffer_count));
         return false;
     }
-    return check_bindings(e, e.render_pipeline->layout, e.render_pipeline->label);
+    return check_bindings(e, *e.render_pipeline, false);
+}
+
+// An Indirect buffer holding `bytes` of arguments at `offset`.
+bool check_indirect(EncoderImpl& e, Buffer buffer, uint64_t offset, uint64_t bytes) {
+    auto& d = *e.device;
+    std::lock_guard lock(d.mutex);
+    auto* b = find_record(d.buffers, buffer);
+    if (!b || !(b->desc.usage & BufferUsageIndirect)) {
+        e.fail("indirect buffer missing or without Indirect usage");
+        return false;
+    }
+    if (offset % 4 || offset > b->desc.size || bytes > b->desc.size - offset) {
+        e.fail(fmt::format("indirect arguments at {} run past the end of '{}'", offset, b->desc.label));
+        return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -1046,7 +1341,7 @@ void set_vertex_buffer(RenderPass& pass, uint32_t slot, Buffer buffer, uint64_t 
     if (slot >= d.limits.max_vertex_buffers) return e.fail("vertex buffer slot above the limit");
     if (offset % 4 || offset > b->desc.size || size > b->desc.size - offset) return e.fail("vertex buffer range invalid");
     e.vertex_buffers_set |= 1u << slot;
-    e.list->commands.emplace_back(CmdSetVertexBuffer{slot, buffer, offset});
+    e.list->commands.emplace_back(CmdSetVertexBuffer{slot, buffer, offset, size});
 }
 
 void set_index_buffer(RenderPass& pass, Buffer buffer, IndexFormat format, uint64_t offset, uint64_t size) {
@@ -1060,7 +1355,7 @@ void set_index_buffer(RenderPass& pass, Buffer buffer, IndexFormat format, uint6
     if (offset % isz || offset > b->desc.size || size > b->desc.size - offset) return e.fail("index buffer range invalid");
     e.index_set = true;
     e.index_format = format;
-    e.list->commands.emplace_back(CmdSetIndexBuffer{buffer, format, offset});
+    e.list->commands.emplace_back(CmdSetIndexBuffer{buffer, format, offset, size});
 }
 
 void set_viewport(RenderPass& pass, float x, float y, float w, float h, float min_depth, float max_depth) {
@@ -1074,12 +1369,7 @@ void set_viewport(RenderPass& pass, float x, float y, float w, float h, float mi
 void set_scissor_rect(RenderPass& pass, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
     auto& e = *pass.encoder;
     if (!e.ready(PassKind::Render)) return;
-    auto* begin = [&]() -> const CmdBeginRenderPass* {
-        for (auto it = e.list->commands.rbegin(); it != e.list->commands.rend(); ++it)
-            if (auto* b = std::get_if<CmdBeginRenderPass>(&*it)) return b;
-        return nullptr;
-    }();
-    if (!begin || uint64_t{x} + w > begin->width || uint64_t{y} + h > begin->height)
+    if (uint64_t{x} + w > e.pass_width || uint64_t{y} + h > e.pass_height)
         return e.fail("scissor rectangle outside the attachments");
     e.list->commands.emplace_back(CmdSetScissor{x, y, w, h});
 }
@@ -1103,10 +1393,26 @@ void draw_indexed(RenderPass& pass, uint32_t index_count, uint32_t instance_coun
     e.list->commands.emplace_back(CmdDrawIndexed{index_count, instance_count, first_index, base_vertex, first_instance});
 }
 
+void draw_indirect(RenderPass& pass, Buffer buffer, uint64_t offset) {
+    auto& e = *pass.encoder;
+    if (!ready_to_draw(e) || !check_indirect(e, buffer, offset, 16)) return;
+    e.list->commands.emplace_back(CmdDrawIndirect{buffer, offset, false});
+}
+
+void draw_indexed_indirect(RenderPass& pass, Buffer buffer, uint64_t offset) {
+    auto& e = *pass.encoder;
+    if (!ready_to_draw(e)) return;
+    if (!e.index_set) return e.fail("draw_indexed_indirect without an index buffer");
+    if (!check_indirect(e, buffer, offset, 20)) return;
+    e.list->commands.emplace_back(CmdDrawIndirect{buffer, offset, true});
+}
+
 void end_render_pass(RenderPass& pass) {
     auto& e = *pass.encoder;
     if (!e.ready(PassKind::Render)) return;
     e.pass = PassKind::None;
+    e.scope.clear();
+    e.scope_groups.clear();
     e.list->commands.emplace_back(CmdEndRenderPass{});
 }
 
@@ -1117,6 +1423,7 @@ ComputePass begin_compute_pass(CommandEncoder& encoder, std::string label) {
     e.pass = PassKind::Compute;
     e.compute_pipeline.reset();
     e.groups = {};
+    e.bindings_checked = false;
     e.list->commands.emplace_back(CmdBeginComputePass{std::move(label)});
     return pass;
 }
@@ -1128,7 +1435,8 @@ void set_pipeline(ComputePass& pass, ComputePipeline pipeline) {
     std::lock_guard lock(d.mutex);
     auto* p = find_record(d.compute_pipelines, pipeline);
     if (!p) return e.fail("unknown compute pipeline");
-    e.compute_pipeline = EncoderImpl::BoundPipeline{p->label, p->layout, 0};
+    e.compute_pipeline = EncoderImpl::BoundPipeline{p->label, p->layout, 0, p->min_sizes};
+    e.bindings_checked = false;
     e.list->commands.emplace_back(CmdSetComputePipeline{pipeline});
 }
 
@@ -1142,15 +1450,39 @@ void dispatch_workgroups(ComputePass& pass, uint32_t x, uint32_t y, uint32_t z) 
     if (!e.compute_pipeline) return e.fail("dispatch without a pipeline");
     uint32_t max = e.device->limits.max_compute_workgroups_per_dimension;
     if (x > max || y > max || z > max) return e.fail("workgroup count above the limit");
-    if (!check_bindings(e, e.compute_pipeline->layout, e.compute_pipeline->label)) return;
+    if (!check_bindings(e, *e.compute_pipeline, true)) return;
     e.list->commands.emplace_back(CmdDispatch{x, y, z});
+}
+
+void dispatch_workgroups_indirect(ComputePass& pass, Buffer buffer, uint64_t offset) {
+    auto& e = *pass.encoder;
+    if (!e.ready(PassKind::Compute)) return;
+    if (!e.compute_pipeline) return e.fail("dispatch without a pipeline");
+    if (!check_bindings(e, *e.compute_pipeline, true) || !check_indirect(e, buffer, offset, 12)) return;
+    e.list->commands.emplace_back(CmdDispatchIndirect{buffer, offset});
 }
 
 void end_compute_pass(ComputePass& pass) {
     auto& e = *pass.encoder;
     if (!e.ready(PassKind::Compute)) return;
     e.pass = PassKind::None;
+    e.scope.clear();
     e.list->commands.emplace_back(CmdEndComputePass{});
+}
+
+void clear_buffer(CommandEncoder& encoder, Buffer buffer, uint64_t offset, uint64_t size) {
+    auto& e = *encoder.impl;
+    if (!e.ready(PassKind::None)) return;
+    auto& d = *e.device;
+    std::lock_guard lock(d.mutex);
+    auto* b = find_record(d.buffers, buffer);
+    if (!b) return e.fail("clear of an unknown buffer");
+    if (!(b->desc.usage & BufferUsageCopyDst)) return e.fail(fmt::format("clear: buffer '{}' lacks CopyDst usage", b->desc.label));
+    if (offset > b->desc.size) return e.fail(fmt::format("clear: offset {} past the end of '{}'", offset, b->desc.label));
+    if (size == 0) size = b->desc.size - offset;
+    if (offset % 4 || size % 4) return e.fail("clear: offset and size must be multiples of 4");
+    if (size > b->desc.size - offset) return e.fail(fmt::format("clear: range past the end of '{}'", b->desc.label));
+    e.list->commands.emplace_back(CmdClearBuffer{buffer, offset, size});
 }
 
 void copy_buffer_to_buffer(CommandEncoder& encoder, Buffer src, uint64_t src_offset, Buffer dst, uint64_t dst_offset,
@@ -1210,6 +1542,12 @@ void copy_texture_to_texture(CommandEncoder& encoder, const TexelCopyTextureInfo
     auto err = check_texture_copy(d, src, size, TextureUsageCopySrc, &s);
     if (err.empty()) err = check_texture_copy(d, dst, size, TextureUsageCopyDst, &t);
     if (err.empty() && linear_twin(s->desc.format) != linear_twin(t->desc.format)) err = "formats differ";
+    // One subresource cannot be the copy's source and target at once (it has one layout).
+    if (err.empty() && src.texture == dst.texture) {
+        auto a = copy_subresources(s->desc, src, size), b = copy_subresources(t->desc, dst, size);
+        if (a.base_mip == b.base_mip && a.base_layer < b.base_layer + b.layer_count && b.base_layer < a.base_layer + a.layer_count)
+            err = fmt::format("source and target share subresources of '{}'", s->desc.label);
+    }
     if (!err.empty()) return e.fail("texture to texture copy: " + err);
     e.list->commands.emplace_back(CmdCopyTextureToTexture{src, dst, size});
 }
@@ -1267,6 +1605,10 @@ std::string first_released_object(DeviceImpl& d, const CommandList& list) {
                     }
                 } else if constexpr (std::is_same_v<T, CmdSetVertexBuffer> || std::is_same_v<T, CmdSetIndexBuffer>) {
                     if (!find_record(d.buffers, cmd.buffer)) return "a vertex or index buffer";
+                } else if constexpr (std::is_same_v<T, CmdDrawIndirect> || std::is_same_v<T, CmdDispatchIndirect>) {
+                    if (!find_record(d.buffers, cmd.buffer)) return "an indirect buffer";
+                } else if constexpr (std::is_same_v<T, CmdClearBuffer>) {
+                    if (!find_record(d.buffers, cmd.buffer)) return "a cleared buffer";
                 } else if constexpr (std::is_same_v<T, CmdCopyBufferToBuffer>) {
                     if (!find_record(d.buffers, cmd.src) || !find_record(d.buffers, cmd.dst)) return "a copied buffer";
                 } else if constexpr (std::is_same_v<T, CmdCopyTextureToBuffer>) {
@@ -1308,8 +1650,18 @@ Result<Surface> create_surface(const Instance& instance, void* native_window) {
     if (!instance.impl || !instance.impl->vulkan) return make_error("create_surface: the instance has no Vulkan back end");
     return vulkan_create_surface(instance.impl, native_window);
 }
+Result<Surface> create_null_surface(const Instance& instance, const NullSurfaceDesc& desc) {
+    if (!instance.impl || !(instance.impl->desc.backends & backend_bit(Backend::Null)))
+        return make_error("create_null_surface: the instance has no null back end");
+    if (desc.formats.empty() || desc.present_modes.empty() || desc.image_count == 0)
+        return make_error("create_null_surface: a surface needs formats, present modes and images");
+    return null_create_surface(instance.impl, desc);
+}
 SurfaceCapabilities surface_capabilities(const Surface& surface, const Adapter& adapter) {
-    if (!surface.impl || adapter.impl->info.backend != Backend::Vulkan) return {};
+    if (!surface.impl) return {};
+    if (auto* n = null_surface_state(*surface.impl))
+        return adapter.impl->info.backend == Backend::Null ? null_surface_capabilities(*n) : SurfaceCapabilities{};
+    if (adapter.impl->info.backend != Backend::Vulkan) return {};
     return vulkan_surface_capabilities(*surface.impl, *adapter.impl);
 }
 Status configure_surface(const Surface& surface, const Device& device, const SurfaceConfiguration& config) {
@@ -1317,11 +1669,21 @@ Status configure_surface(const Surface& surface, const Device& device, const Sur
     if (config.width > device.impl->limits.max_texture_dimension_2d ||
         config.height > device.impl->limits.max_texture_dimension_2d)
         return make_error("configure_surface: size above the device's texture limit");
+    if (auto* n = null_surface_state(*surface.impl)) {
+        if (device.impl->adapter->info.backend != Backend::Null) return make_error("configure_surface: not a null device");
+        return null_configure_surface(*n, device.impl, config);
+    }
     if (device.impl->adapter->info.backend != Backend::Vulkan) return make_error("configure_surface: not a Vulkan device");
     return vulkan_configure_surface(*surface.impl, device.impl, config);
 }
-Result<SurfaceTexture> get_current_texture(const Surface& surface) { return vulkan_get_current_texture(*surface.impl); }
-Status present_surface(const Surface& surface) { return vulkan_present(*surface.impl); }
+Result<SurfaceTexture> get_current_texture(const Surface& surface) {
+    if (auto* n = null_surface_state(*surface.impl)) return null_get_current_texture(*n);
+    return vulkan_get_current_texture(*surface.impl);
+}
+Status present_surface(const Surface& surface) {
+    if (auto* n = null_surface_state(*surface.impl)) return null_present(*n);
+    return vulkan_present(*surface.impl);
+}
 
 // ---- releasing -------------------------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "platform/gpu/texture_format.h"
@@ -81,9 +82,14 @@ using BackendMask = uint32_t;
 constexpr BackendMask backend_bit(Backend b) { return 1u << static_cast<uint32_t>(b); }
 
 enum InstanceFlag : uint32_t {
-    InstanceFlagDebug = 1u << 0,       // labels as debug names (also on whenever the loader offers them)
-    InstanceFlagValidation = 1u << 1,  // the Vulkan validation layer; messages are counted
+    InstanceFlagDebug = 1u << 0,  // labels as debug names (also on whenever the loader offers them)
+    // The Vulkan validation layer with its synchronisation checks; messages are counted. Pipelines
+    // are also checked against their shaders' own bindings.
+    InstanceFlagValidation = 1u << 1,
 };
+
+// Bind group slots a pipeline layout can have: devices report at most this many.
+constexpr uint32_t kMaxBindGroups = 8;
 
 enum class TextureDimension : uint8_t { D1, D2, D3 };
 enum class TextureViewDimension : uint8_t { Undefined, D1, D2, D2Array, Cube, CubeArray, D3 };
@@ -291,6 +297,16 @@ AdapterInfo device_adapter_info(const Device& device);
 void device_wait_idle(const Device& device);
 // The null back end's record of what reached it, one line per operation.
 std::vector<std::string> null_backend_log(const Device& device);
+
+// Device memory held by the layer's sub-allocator (Vulkan; zeros elsewhere).
+struct MemoryStats {
+    uint32_t blocks = 0;         // device allocations holding sub-allocated resources
+    uint32_t dedicated = 0;      // resources large enough for an allocation of their own
+    uint64_t block_bytes = 0;    // bytes of those allocations
+    uint64_t used_bytes = 0;     // bytes handed out from them
+    uint32_t allocations = 0;    // live sub-allocations
+};
+MemoryStats device_memory_stats(const Device& device);
 
 // ---- resources -----------------------------------------------------------------------------
 
@@ -550,8 +566,27 @@ struct TexelCopyTextureInfo {
 Status queue_write_texture(const Queue& queue, const TexelCopyTextureInfo& dst, std::span<const uint8_t> data,
                            const TexelCopyBufferLayout& layout, Extent3d size);
 
-// Reads a MapRead buffer's bytes once the work submitted before has finished.
+// Reads a MapRead buffer's bytes once the submitted work that uses it has finished (other work
+// keeps running).
 Result<std::vector<uint8_t>> read_mapped_buffer(const Device& device, Buffer buffer, uint64_t offset, uint64_t size);
+// Writes a MapWrite buffer's bytes from the CPU once no submitted work uses it any more; unlike
+// queue_write_buffer the bytes are there at once.
+Status write_mapped_buffer(const Device& device, Buffer buffer, uint64_t offset, std::span<const uint8_t> data);
+
+// One mip level and layer range of a texture, rows packed tightly, top row first.
+struct TextureData {
+    TextureFormat format = TextureFormat::Undefined;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t layers = 1;
+    uint32_t bytes_per_row = 0;  // width times the texel size
+    std::vector<uint8_t> bytes;
+};
+// Copies a texture's level (CopySrc usage, single-sampled, not compressed) into CPU memory: the
+// copy is submitted after the work queued so far and only its own completion is waited for.
+// Layers 0 means all from `first_layer` on.
+Result<TextureData> read_texture(const Device& device, const Queue& queue, Texture texture, uint32_t mip_level = 0,
+                                 uint32_t first_layer = 0, uint32_t layers = 1);
 
 // ---- commands ------------------------------------------------------------------------------
 
@@ -611,13 +646,23 @@ void draw(RenderPass& pass, uint32_t vertex_count, uint32_t instance_count = 1, 
           uint32_t first_instance = 0);
 void draw_indexed(RenderPass& pass, uint32_t index_count, uint32_t instance_count = 1, uint32_t first_index = 0,
                   int32_t base_vertex = 0, uint32_t first_instance = 0);
+// Arguments from an Indirect buffer: 4 u32 (vertex count, instance count, first vertex, first
+// instance), or for indexed draws 5 (index count, instance count, first index, base vertex as i32,
+// first instance).
+void draw_indirect(RenderPass& pass, Buffer buffer, uint64_t offset);
+void draw_indexed_indirect(RenderPass& pass, Buffer buffer, uint64_t offset);
 void end_render_pass(RenderPass& pass);
 
 ComputePass begin_compute_pass(CommandEncoder& encoder, std::string label = {});
 void set_pipeline(ComputePass& pass, ComputePipeline pipeline);
 void set_bind_group(ComputePass& pass, uint32_t index, BindGroup group, std::span<const uint32_t> dynamic_offsets = {});
 void dispatch_workgroups(ComputePass& pass, uint32_t x, uint32_t y = 1, uint32_t z = 1);
+// Workgroup counts x, y, z as 3 u32 in an Indirect buffer.
+void dispatch_workgroups_indirect(ComputePass& pass, Buffer buffer, uint64_t offset);
 void end_compute_pass(ComputePass& pass);
+
+// Zeroes a range of a CopyDst buffer (size 0: to the end); offset and size are multiples of 4.
+void clear_buffer(CommandEncoder& encoder, Buffer buffer, uint64_t offset = 0, uint64_t size = 0);
 
 void copy_buffer_to_buffer(CommandEncoder& encoder, Buffer src, uint64_t src_offset, Buffer dst, uint64_t dst_offset,
                            uint64_t size);
@@ -637,6 +682,136 @@ void pop_debug_group(CommandEncoder& encoder);
 
 Result<CommandBuffer> finish(CommandEncoder encoder);
 Status queue_submit(const Queue& queue, std::vector<CommandBuffer> buffers);
+
+// ---- recorded commands ---------------------------------------------------------------------
+
+// What an encoder records, in order; the null back end also hands these to tests.
+struct CmdBeginRenderPass {
+    RenderPassDescriptor desc;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<BindGroup> bind_groups;  // every group set in the pass: its textures' usage
+};
+struct CmdEndRenderPass {};
+struct CmdSetRenderPipeline {
+    RenderPipeline pipeline;
+};
+struct CmdSetBindGroup {
+    bool compute = false;
+    uint32_t index = 0;
+    BindGroup group;
+    std::vector<uint32_t> dynamic_offsets;
+};
+struct CmdSetVertexBuffer {
+    uint32_t slot = 0;
+    Buffer buffer;
+    uint64_t offset = 0;
+    uint64_t size = 0;  // 0: to the end
+};
+struct CmdSetIndexBuffer {
+    Buffer buffer;
+    IndexFormat format = IndexFormat::Uint16;
+    uint64_t offset = 0;
+    uint64_t size = 0;
+};
+struct CmdSetViewport {
+    float x = 0, y = 0, width = 0, height = 0, min_depth = 0, max_depth = 1;
+};
+struct CmdSetScissor {
+    uint32_t x = 0, y = 0, width = 0, height = 0;
+};
+struct CmdSetBlendConstant {
+    Color color;
+};
+struct CmdDraw {
+    uint32_t vertex_count = 0, instance_count = 1, first_vertex = 0, first_instance = 0;
+};
+struct CmdDrawIndexed {
+    uint32_t index_count = 0, instance_count = 1, first_index = 0;
+    int32_t base_vertex = 0;
+    uint32_t first_instance = 0;
+};
+struct CmdDrawIndirect {
+    Buffer buffer;
+    uint64_t offset = 0;
+    bool indexed = false;
+};
+struct CmdBeginComputePass {
+    std::string label;
+};
+struct CmdEndComputePass {};
+struct CmdSetComputePipeline {
+    ComputePipeline pipeline;
+};
+struct CmdDispatch {
+    uint32_t x = 1, y = 1, z = 1;
+};
+struct CmdDispatchIndirect {
+    Buffer buffer;
+    uint64_t offset = 0;
+};
+struct CmdCopyBufferToBuffer {
+    Buffer src;
+    uint64_t src_offset = 0;
+    Buffer dst;
+    uint64_t dst_offset = 0;
+    uint64_t size = 0;
+};
+struct CmdCopyTextureToBuffer {
+    TexelCopyTextureInfo src;
+    TexelCopyBufferInfo dst;
+    Extent3d size;
+};
+struct CmdCopyBufferToTexture {
+    TexelCopyBufferInfo src;
+    TexelCopyTextureInfo dst;
+    Extent3d size;
+};
+struct CmdCopyTextureToTexture {
+    TexelCopyTextureInfo src;
+    TexelCopyTextureInfo dst;
+    Extent3d size;
+};
+struct CmdClearBuffer {
+    Buffer buffer;
+    uint64_t offset = 0;
+    uint64_t size = 0;
+};
+struct CmdPushDebugGroup {
+    std::string label;
+};
+struct CmdPopDebugGroup {};
+
+// Queue operations as the null back end records them.
+struct CmdSubmit {
+    std::string label;  // the encoder's
+};
+struct CmdWriteBuffer {
+    Buffer buffer;
+    uint64_t offset = 0;
+    uint64_t size = 0;
+};
+struct CmdWriteTexture {
+    TexelCopyTextureInfo dst;
+    TexelCopyBufferLayout layout;
+    Extent3d size;
+};
+struct CmdPresent {
+    Texture texture;
+};
+
+using RecordedCommand =
+    std::variant<CmdSubmit, CmdWriteBuffer, CmdWriteTexture, CmdPresent, CmdBeginRenderPass, CmdEndRenderPass,
+                 CmdSetRenderPipeline, CmdSetBindGroup, CmdSetVertexBuffer, CmdSetIndexBuffer, CmdSetViewport,
+                 CmdSetScissor, CmdSetBlendConstant, CmdDraw, CmdDrawIndexed, CmdDrawIndirect, CmdBeginComputePass,
+                 CmdEndComputePass, CmdSetComputePipeline, CmdDispatch, CmdDispatchIndirect, CmdCopyBufferToBuffer,
+                 CmdCopyTextureToBuffer, CmdCopyBufferToTexture, CmdCopyTextureToTexture, CmdClearBuffer,
+                 CmdPushDebugGroup, CmdPopDebugGroup>;
+
+// Everything that reached a null device, in queue order: each submission as CmdSubmit followed
+// by its commands, queue writes and presents where they happened.
+std::vector<RecordedCommand> null_backend_commands(const Device& device);
+void clear_null_backend_record(const Device& device);
 
 // ---- surfaces ------------------------------------------------------------------------------
 
@@ -670,6 +845,17 @@ struct SurfaceTexture {
 };
 Result<SurfaceTexture> get_current_texture(const Surface& surface);
 Status present_surface(const Surface& surface);
+
+// A surface of the null back end: no window; its images are textures of the device it is
+// configured with, and presents are recorded.
+struct NullSurfaceDesc {
+    std::vector<TextureFormat> formats = {TextureFormat::Bgra8UnormSrgb, TextureFormat::Bgra8Unorm};
+    std::vector<PresentMode> present_modes = {PresentMode::Fifo, PresentMode::Immediate, PresentMode::Mailbox};
+    std::vector<CompositeAlphaMode> alpha_modes = {CompositeAlphaMode::Opaque};
+    TextureUsages usages = TextureUsageRenderAttachment | TextureUsageCopySrc | TextureUsageCopyDst;
+    uint32_t image_count = 3;
+};
+Result<Surface> create_null_surface(const Instance& instance, const NullSurfaceDesc& desc = {});
 
 // ---- releasing -----------------------------------------------------------------------------
 

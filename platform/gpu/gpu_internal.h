@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "platform/gpu/gpu.h"
+#include "platform/gpu/gpu_memory.h"
 
 namespace zo::gpu {
 
@@ -36,18 +37,35 @@ struct AdapterImpl {
     std::atomic<int> failures_left{0};
 };
 
+// Mip levels and array layers of a texture.
+struct SubresourceRange {
+    uint32_t base_mip = 0, mip_count = 1, base_layer = 0, layer_count = 1;
+};
+
 struct BufferRecord {
     BufferDescriptor desc;
     Native native{};
     void* mapped = nullptr;
-    std::vector<uint8_t> bytes;  // null back end
+    SubAllocation memory;          // Vulkan
+    uint64_t last_use_serial = 0;  // Vulkan: the last submission naming the buffer
+    std::vector<uint8_t> bytes;    // null back end
 };
 struct TextureRecord {
     TextureDescriptor desc;
     Native native{};
     bool swapchain_image = false;
-    bool initialized = false;  // Vulkan: has left the undefined layout
+    bool initialized = false;
+    SubAllocation memory;  // Vulkan
+    // Vulkan: the layout of each mip level and array layer (index mip * layers + layer) in queue
+    // order: changed only while commands are recorded for submission (queue lock held).
+    std::vector<uint32_t> layouts;
+    // Null back end: each level's texels, layer after layer, rows packed.
+    std::vector<std::vector<uint8_t>> levels;
 };
+// Array layers of a texture as subresources (a 3D texture has one).
+inline uint32_t texture_layers(const TextureDescriptor& t) {
+    return t.dimension == TextureDimension::D3 ? 1 : t.size.depth_or_array_layers;
+}
 struct ViewRecord {
     Texture texture;
     TextureViewDescriptor desc;  // resolved: no Undefined, no zero counts
@@ -57,25 +75,51 @@ struct SamplerRecord {
     SamplerDescriptor desc;
     Native native{};
 };
+struct ShaderEntryPoint {
+    std::string name;
+    ShaderStage stage = ShaderStageVertex;
+};
 struct ShaderRecord {
     std::string label;
     std::vector<uint32_t> words;
+    std::vector<ShaderEntryPoint> entry_points;
     Native native{};
 };
 struct BindGroupLayoutRecord {
     BindGroupLayoutDescriptor desc;  // entries sorted by binding
     Native native{};
 };
+// How a bind group uses a texture's subresources or a buffer.
+enum class TextureUse : uint8_t { Sampled, StorageRead, StorageWrite, Attachment, DepthReadOnly };
+struct BoundTexture {
+    Texture texture;
+    SubresourceRange range;
+    TextureUse use = TextureUse::Sampled;
+    uint32_t binding = 0;
+};
+struct BoundBuffer {
+    Buffer buffer;
+    bool writable = false;
+};
 struct BindGroupRecord {
     BindGroupDescriptor desc;  // entries sorted by binding, buffer sizes resolved
     uint32_t dynamic_count = 0;
+    std::vector<BoundTexture> textures;
+    std::vector<BoundBuffer> buffers;
     Native native{};
 };
 struct PipelineLayoutRecord {
     PipelineLayoutDescriptor desc;
     Native native{};
 };
+// The smallest buffer a pipeline's shaders accept at one binding.
+struct BindingMinSize {
+    uint32_t set = 0;
+    uint32_t binding = 0;
+    uint64_t size = 0;
+};
 struct RenderPipelineRecord {
+    std::vector<BindingMinSize> min_sizes;  // known when pipelines are checked against their shaders
     std::string label;
     PipelineLayout layout;
     std::vector<TextureFormat> color_formats;
@@ -85,6 +129,7 @@ struct RenderPipelineRecord {
     Native native{};
 };
 struct ComputePipelineRecord {
+    std::vector<BindingMinSize> min_sizes;
     std::string label;
     PipelineLayout layout;
     Native native{};
@@ -120,98 +165,25 @@ struct DeviceImpl {
     Table<ComputePipelineRecord> compute_pipelines;
     Table<PipelineCacheRecord> pipeline_caches;
 
+    // Pipelines are checked against their shaders' bindings (validation or a debug build).
+    bool reflect = false;
+
     std::mutex log_mutex;
-    std::vector<std::string> log;  // null back end
+    std::vector<std::string> log;             // null back end
+    std::vector<RecordedCommand> recorded;    // null back end
 
     ~DeviceImpl();
 };
 
 // ---- the recorded command list -------------------------------------------------------------
 
-struct CmdBeginRenderPass {
-    RenderPassDescriptor desc;
-    uint32_t width = 0;
-    uint32_t height = 0;
-};
-struct CmdEndRenderPass {};
-struct CmdSetRenderPipeline {
-    RenderPipeline pipeline;
-};
-struct CmdSetBindGroup {
-    bool compute = false;
-    uint32_t index = 0;
-    BindGroup group;
-    std::vector<uint32_t> dynamic_offsets;
-};
-struct CmdSetVertexBuffer {
-    uint32_t slot = 0;
-    Buffer buffer;
-    uint64_t offset = 0;
-};
-struct CmdSetIndexBuffer {
-    Buffer buffer;
-    IndexFormat format = IndexFormat::Uint16;
-    uint64_t offset = 0;
-};
-struct CmdSetViewport {
-    float x, y, width, height, min_depth, max_depth;
-};
-struct CmdSetScissor {
-    uint32_t x, y, width, height;
-};
-struct CmdSetBlendConstant {
-    Color color;
-};
-struct CmdDraw {
-    uint32_t vertex_count, instance_count, first_vertex, first_instance;
-};
-struct CmdDrawIndexed {
-    uint32_t index_count, instance_count, first_index;
-    int32_t base_vertex;
-    uint32_t first_instance;
-};
-struct CmdBeginComputePass {
-    std::string label;
-};
-struct CmdEndComputePass {};
-struct CmdSetComputePipeline {
-    ComputePipeline pipeline;
-};
-struct CmdDispatch {
-    uint32_t x, y, z;
-};
-struct CmdCopyBufferToBuffer {
-    Buffer src;
-    uint64_t src_offset;
-    Buffer dst;
-    uint64_t dst_offset;
-    uint64_t size;
-};
-struct CmdCopyTextureToBuffer {
-    TexelCopyTextureInfo src;
-    TexelCopyBufferInfo dst;
-    Extent3d size;
-};
-struct CmdCopyBufferToTexture {
-    TexelCopyBufferInfo src;
-    TexelCopyTextureInfo dst;
-    Extent3d size;
-};
-struct CmdCopyTextureToTexture {
-    TexelCopyTextureInfo src;
-    TexelCopyTextureInfo dst;
-    Extent3d size;
-};
-struct CmdPushDebugGroup {
-    std::string label;
-};
-struct CmdPopDebugGroup {};
-
+// The Cmd* records are public (gpu.h): the null back end hands them to tests.
 using Command = std::variant<CmdBeginRenderPass, CmdEndRenderPass, CmdSetRenderPipeline, CmdSetBindGroup,
                              CmdSetVertexBuffer, CmdSetIndexBuffer, CmdSetViewport, CmdSetScissor,
-                             CmdSetBlendConstant, CmdDraw, CmdDrawIndexed, CmdBeginComputePass, CmdEndComputePass,
-                             CmdSetComputePipeline, CmdDispatch, CmdCopyBufferToBuffer, CmdCopyTextureToBuffer,
-                             CmdCopyBufferToTexture, CmdCopyTextureToTexture, CmdPushDebugGroup, CmdPopDebugGroup>;
+                             CmdSetBlendConstant, CmdDraw, CmdDrawIndexed, CmdDrawIndirect, CmdBeginComputePass,
+                             CmdEndComputePass, CmdSetComputePipeline, CmdDispatch, CmdDispatchIndirect,
+                             CmdCopyBufferToBuffer, CmdCopyTextureToBuffer, CmdCopyBufferToTexture,
+                             CmdCopyTextureToTexture, CmdClearBuffer, CmdPushDebugGroup, CmdPopDebugGroup>;
 
 struct CommandList {
     std::shared_ptr<DeviceImpl> device;
@@ -263,6 +235,8 @@ struct BackendOps {
                             const TexelCopyBufferLayout&, Extent3d) = nullptr;
     Status (*submit)(DeviceImpl&, std::span<const CommandList* const>) = nullptr;
     Status (*read_buffer)(DeviceImpl&, BufferRecord&, uint64_t offset, uint64_t size, std::vector<uint8_t>&) = nullptr;
+    Status (*write_mapped)(DeviceImpl&, BufferRecord&, uint64_t offset, std::span<const uint8_t>) = nullptr;
+    MemoryStats (*memory_stats)(DeviceImpl&) = nullptr;
 };
 
 extern const BackendOps vulkan_backend_ops;
@@ -277,6 +251,24 @@ Status vulkan_configure_surface(SurfaceImpl& surface, const std::shared_ptr<Devi
                                 const SurfaceConfiguration& config);
 Result<SurfaceTexture> vulkan_get_current_texture(SurfaceImpl& surface);
 Status vulkan_present(SurfaceImpl& surface);
+
+// Surfaces of the null back end (SurfaceImpl::null).
+struct NullSurfaceState {
+    NullSurfaceDesc desc;
+    std::shared_ptr<DeviceImpl> device;
+    SurfaceConfiguration config;
+    std::vector<uint32_t> image_ids;
+    uint32_t next_image = 0;
+    int32_t current = -1;
+    ~NullSurfaceState();
+};
+Result<Surface> null_create_surface(const std::shared_ptr<InstanceImpl>& instance, const NullSurfaceDesc& desc);
+SurfaceCapabilities null_surface_capabilities(NullSurfaceState& surface);
+Status null_configure_surface(NullSurfaceState& surface, const std::shared_ptr<DeviceImpl>& device,
+                              const SurfaceConfiguration& config);
+Result<SurfaceTexture> null_get_current_texture(NullSurfaceState& surface);
+Status null_present(NullSurfaceState& surface);
+NullSurfaceState* null_surface_state(const SurfaceImpl& surface);
 
 // Records a line in the instance's validation log (Vulkan debug messenger).
 void note_validation_message(InstanceImpl& instance, std::string text);
@@ -293,5 +285,16 @@ std::string first_released_object(DeviceImpl& d, const CommandList& list);
 
 // Texel blocks of a copy: block width/height is 4 for compressed formats.
 uint32_t format_block_dim(TextureFormat format);
+
+// The subresources a texel copy touches: its level and its layer range (one layer for 3D).
+SubresourceRange copy_subresources(const TextureDescriptor& texture, const TexelCopyTextureInfo& copy, Extent3d size);
+
+// SPIR-V: the module's entry points, and the check of one entry point's bindings against a
+// pipeline's bind group layouts (an error naming the shader, set and binding, or empty); buffer
+// bindings' smallest sizes are appended to `sizes`.
+Result<std::vector<ShaderEntryPoint>> spirv_entry_points(std::span<const uint32_t> words);
+std::string check_shader_bindings(const ShaderRecord& shader, const std::string& entry, ShaderStage stage,
+                                  const std::vector<const BindGroupLayoutRecord*>& layouts,
+                                  std::vector<BindingMinSize>& sizes);
 
 }  // namespace zo::gpu

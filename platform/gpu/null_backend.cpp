@@ -1,5 +1,8 @@
-// The null back end: fake adapters from the instance descriptor, buffers in CPU memory, and a log
-// of every operation. Tests of code above the GPU layer run on it without Vulkan or X.
+// The null back end: fake adapters from the instance descriptor, buffers and textures in CPU
+// memory, surfaces without a window, and a record of everything that reached the queue (typed,
+// and as log lines). Tests of code above the GPU layer run on it without Vulkan or X: copies,
+// queue writes and attachment clears really move bytes, draws and dispatches are only recorded.
+#include <cmath>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -13,6 +16,11 @@ namespace {
 void note(DeviceImpl& d, std::string line) {
     std::lock_guard lock(d.log_mutex);
     d.log.push_back(std::move(line));
+}
+
+void record(DeviceImpl& d, RecordedCommand c) {
+    std::lock_guard lock(d.log_mutex);
+    d.recorded.push_back(std::move(c));
 }
 
 std::vector<std::shared_ptr<AdapterImpl>> null_enumerate(const std::shared_ptr<InstanceImpl>& instance) {
@@ -54,6 +62,135 @@ Status null_create_device(DeviceImpl& d, const DeviceDescriptor& desc) {
 void null_destroy_device(DeviceImpl&) {}
 void null_wait_idle(DeviceImpl&) {}
 
+// ---- texel storage -----------------------------------------------------------------------------
+
+struct LevelShape {
+    uint64_t row_bytes = 0;  // one row of blocks
+    uint32_t rows = 0;       // rows of blocks
+    uint32_t slices = 0;     // array layers, or depth slices of a 3D level
+    uint64_t slice_bytes() const { return row_bytes * rows; }
+};
+
+LevelShape level_shape(const TextureDescriptor& t, uint32_t mip) {
+    uint32_t bd = format_block_dim(t.format);
+    uint32_t w = std::max(t.size.width >> mip, 1u), h = std::max(t.size.height >> mip, 1u);
+    LevelShape s;
+    s.row_bytes = uint64_t{(w + bd - 1) / bd} * format_block_bytes(t.format);
+    s.rows = (h + bd - 1) / bd;
+    s.slices = t.dimension == TextureDimension::D3 ? std::max(t.size.depth_or_array_layers >> mip, 1u)
+                                                   : t.size.depth_or_array_layers;
+    return s;
+}
+
+void allocate_levels(TextureRecord& r) {
+    r.levels.resize(r.desc.mip_level_count);
+    for (uint32_t m = 0; m < r.desc.mip_level_count; ++m) {
+        auto s = level_shape(r.desc, m);
+        r.levels[m].assign(s.slice_bytes() * s.slices, 0);
+    }
+}
+
+// Moves the rows of a copy box between a texture level and linear bytes.
+void copy_rows(TextureRecord& t, const TexelCopyTextureInfo& tex, uint8_t* linear, uint64_t linear_size,
+               const TexelCopyBufferLayout& layout, Extent3d size, bool to_texture) {
+    if (t.levels.empty()) allocate_levels(t);
+    auto shape = level_shape(t.desc, tex.mip_level);
+    uint32_t bd = format_block_dim(t.desc.format), bb = format_block_bytes(t.desc.format);
+    uint64_t row = uint64_t{size.width / bd} * bb;
+    uint32_t rows = size.height / bd;
+    uint64_t bpr = layout.bytes_per_row ? layout.bytes_per_row : row;
+    uint64_t rows_per_image = layout.rows_per_image ? layout.rows_per_image : rows;
+    auto& level = t.levels[tex.mip_level];
+    for (uint32_t z = 0; z < size.depth_or_array_layers; ++z)
+        for (uint32_t y = 0; y < rows; ++y) {
+            uint64_t lin = layout.offset + (z * rows_per_image + y) * bpr;
+            uint64_t off = (tex.origin[2] + z) * shape.slice_bytes() + (tex.origin[1] / bd + y) * shape.row_bytes +
+                           uint64_t{tex.origin[0] / bd} * bb;
+            if (lin + row > linear_size || off + row > level.size()) return;  // checked by the front end
+            if (to_texture) std::memcpy(level.data() + off, linear + lin, row);
+            else std::memcpy(linear + lin, level.data() + off, row);
+        }
+}
+
+uint16_t to_half(float f) {
+    uint32_t x;
+    std::memcpy(&x, &f, 4);
+    uint32_t sign = (x >> 16) & 0x8000u;
+    int32_t exp = static_cast<int32_t>((x >> 23) & 0xFF) - 127 + 15;
+    uint32_t mant = x & 0x7FFFFFu;
+    if (((x >> 23) & 0xFF) == 0xFF) return static_cast<uint16_t>(sign | 0x7C00u | (mant ? 0x200u : 0));
+    if (exp >= 31) return static_cast<uint16_t>(sign | 0x7C00u);
+    if (exp <= 0) {
+        if (exp < -10) return static_cast<uint16_t>(sign);
+        mant |= 0x800000u;
+        uint32_t shift = static_cast<uint32_t>(14 - exp);
+        uint32_t half = mant >> shift;
+        if ((mant >> (shift - 1)) & 1u) ++half;  // round half up
+        return static_cast<uint16_t>(sign | half);
+    }
+    uint32_t half = sign | (static_cast<uint32_t>(exp) << 10) | (mant >> 13);
+    if (mant & 0x1000u) ++half;
+    return static_cast<uint16_t>(half);
+}
+
+uint8_t unorm8(double v, bool srgb) {
+    v = std::clamp(v, 0.0, 1.0);
+    if (srgb) v = v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
+    return static_cast<uint8_t>(std::lround(v * 255.0));
+}
+
+// One texel of `format` holding the clear colour (zeros for formats clears never meet here).
+std::vector<uint8_t> clear_texel(TextureFormat f, Color c, float depth) {
+    std::vector<uint8_t> out(format_block_bytes(f), 0);
+    bool srgb = is_srgb_format(f);
+    auto put_f32 = [&](size_t i, double v) {
+        float x = static_cast<float>(v);
+        std::memcpy(out.data() + i * 4, &x, 4);
+    };
+    auto put_f16 = [&](size_t i, double v) {
+        uint16_t h = to_half(static_cast<float>(v));
+        std::memcpy(out.data() + i * 2, &h, 2);
+    };
+    switch (f.kind) {
+        case TextureFormatKind::R8Unorm: out[0] = unorm8(c.r, false); break;
+        case TextureFormatKind::Rg8Unorm: out = {unorm8(c.r, false), unorm8(c.g, false)}; break;
+        case TextureFormatKind::Rgba8Unorm:
+        case TextureFormatKind::Rgba8UnormSrgb:
+            out = {unorm8(c.r, srgb), unorm8(c.g, srgb), unorm8(c.b, srgb), unorm8(c.a, false)};
+            break;
+        case TextureFormatKind::Bgra8Unorm:
+        case TextureFormatKind::Bgra8UnormSrgb:
+            out = {unorm8(c.b, srgb), unorm8(c.g, srgb), unorm8(c.r, srgb), unorm8(c.a, false)};
+            break;
+        case TextureFormatKind::R16Float: put_f16(0, c.r); break;
+        case TextureFormatKind::Rg16Float: put_f16(0, c.r), put_f16(1, c.g); break;
+        case TextureFormatKind::Rgba16Float: put_f16(0, c.r), put_f16(1, c.g), put_f16(2, c.b), put_f16(3, c.a); break;
+        case TextureFormatKind::R32Float: put_f32(0, c.r); break;
+        case TextureFormatKind::Rg32Float: put_f32(0, c.r), put_f32(1, c.g); break;
+        case TextureFormatKind::Rgba32Float: put_f32(0, c.r), put_f32(1, c.g), put_f32(2, c.b), put_f32(3, c.a); break;
+        case TextureFormatKind::R32Uint: {
+            uint32_t v = static_cast<uint32_t>(std::clamp(c.r, 0.0, 4294967295.0));
+            std::memcpy(out.data(), &v, 4);
+            break;
+        }
+        case TextureFormatKind::Depth32Float: put_f32(0, depth); break;
+        default: break;
+    }
+    return out;
+}
+
+void fill_subresource(TextureRecord& t, uint32_t mip, uint32_t layer, const std::vector<uint8_t>& texel) {
+    if (t.levels.empty()) allocate_levels(t);
+    auto shape = level_shape(t.desc, mip);
+    auto& level = t.levels[mip];
+    uint64_t start = uint64_t{layer} * shape.slice_bytes();
+    for (uint64_t i = start; i + texel.size() <= start + shape.slice_bytes() && i + texel.size() <= level.size();
+         i += texel.size())
+        std::memcpy(level.data() + i, texel.data(), texel.size());
+}
+
+// ---- objects -----------------------------------------------------------------------------------
+
 Status null_create_buffer(DeviceImpl& d, BufferRecord& r) {
     r.bytes.assign(r.desc.size, 0);
     note(d, "create_buffer " + r.desc.label);
@@ -61,6 +198,7 @@ Status null_create_buffer(DeviceImpl& d, BufferRecord& r) {
 }
 void null_destroy_buffer(DeviceImpl&, BufferRecord&) {}
 Status null_create_texture(DeviceImpl& d, TextureRecord& r) {
+    allocate_levels(r);
     note(d, "create_texture " + r.desc.label);
     return {};
 }
@@ -109,64 +247,201 @@ Status null_create_cache(DeviceImpl& d, PipelineCacheRecord& r, bool) {
 void null_destroy_cache(DeviceImpl&, PipelineCacheRecord&) {}
 std::vector<uint8_t> null_cache_data(DeviceImpl&, PipelineCacheRecord& r) { return r.initial; }
 
+// ---- queue -------------------------------------------------------------------------------------
+
 Status null_write_buffer(DeviceImpl& d, BufferRecord& b, uint64_t offset, std::span<const uint8_t> data) {
-    std::memcpy(b.bytes.data() + offset, data.data(), data.size());
+    {
+        std::lock_guard lock(d.mutex);
+        std::memcpy(b.bytes.data() + offset, data.data(), data.size());
+    }
     note(d, fmt::format("write_buffer {} {} {}", b.desc.label, offset, data.size()));
+    std::lock_guard lock(d.mutex);
+    for (auto& [id, r] : d.buffers)
+        if (&r == &b) record(d, CmdWriteBuffer{Buffer{id}, offset, data.size()});
     return {};
 }
-Status null_write_texture(DeviceImpl& d, TextureRecord& t, const TexelCopyTextureInfo& dst, std::span<const uint8_t>,
-                          const TexelCopyBufferLayout&, Extent3d size) {
+
+Status null_write_texture(DeviceImpl& d, TextureRecord& t, const TexelCopyTextureInfo& dst, std::span<const uint8_t> data,
+                          const TexelCopyBufferLayout& layout, Extent3d size) {
+    {
+        std::lock_guard lock(d.mutex);
+        copy_rows(t, dst, const_cast<uint8_t*>(data.data()), data.size(), layout, size, true);
+    }
     note(d, fmt::format("write_texture {} mip {} {}x{}x{}", t.desc.label, dst.mip_level, size.width, size.height,
                         size.depth_or_array_layers));
+    record(d, CmdWriteTexture{dst, layout, size});
     return {};
+}
+
+// Runs what a recorded command does to memory (the device lock is held).
+void execute(DeviceImpl& d, const Command& c) {
+    std::visit(
+        [&](const auto& cmd) {
+            using T = std::decay_t<decltype(cmd)>;
+            if constexpr (std::is_same_v<T, CmdBeginRenderPass>) {
+                for (auto& a : cmd.desc.color_attachments) {
+                    if (a.load_op != LoadOp::Clear) continue;
+                    auto* v = find_record(d.views, a.view);
+                    auto* t = v ? find_record(d.textures, v->texture) : nullptr;
+                    if (t) fill_subresource(*t, v->desc.base_mip_level, v->desc.base_array_layer, clear_texel(v->desc.format, a.clear_value, 0));
+                }
+                if (auto& a = cmd.desc.depth_stencil_attachment; a && a->depth_load_op == LoadOp::Clear && !a->depth_read_only) {
+                    auto* v = find_record(d.views, a->view);
+                    auto* t = v ? find_record(d.textures, v->texture) : nullptr;
+                    if (t) fill_subresource(*t, v->desc.base_mip_level, v->desc.base_array_layer,
+                                            clear_texel(v->desc.format, {}, a->depth_clear_value));
+                }
+            } else if constexpr (std::is_same_v<T, CmdCopyBufferToBuffer>) {
+                auto* s = find_record(d.buffers, cmd.src);
+                auto* t = find_record(d.buffers, cmd.dst);
+                if (s && t) std::memcpy(t->bytes.data() + cmd.dst_offset, s->bytes.data() + cmd.src_offset, cmd.size);
+            } else if constexpr (std::is_same_v<T, CmdClearBuffer>) {
+                if (auto* b = find_record(d.buffers, cmd.buffer)) std::memset(b->bytes.data() + cmd.offset, 0, cmd.size);
+            } else if constexpr (std::is_same_v<T, CmdCopyBufferToTexture>) {
+                auto* b = find_record(d.buffers, cmd.src.buffer);
+                auto* t = find_record(d.textures, cmd.dst.texture);
+                if (b && t) copy_rows(*t, cmd.dst, b->bytes.data(), b->bytes.size(), cmd.src.layout, cmd.size, true);
+            } else if constexpr (std::is_same_v<T, CmdCopyTextureToBuffer>) {
+                auto* t = find_record(d.textures, cmd.src.texture);
+                auto* b = find_record(d.buffers, cmd.dst.buffer);
+                if (b && t) copy_rows(*t, cmd.src, b->bytes.data(), b->bytes.size(), cmd.dst.layout, cmd.size, false);
+            } else if constexpr (std::is_same_v<T, CmdCopyTextureToTexture>) {
+                auto* s = find_record(d.textures, cmd.src.texture);
+                auto* t = find_record(d.textures, cmd.dst.texture);
+                if (!s || !t) return;
+                // Through a linear buffer of the box: source and target may be one texture.
+                uint32_t bd = format_block_dim(s->desc.format);
+                uint32_t bpr = cmd.size.width / bd * format_block_bytes(s->desc.format);
+                uint32_t rows = cmd.size.height / bd;
+                std::vector<uint8_t> box(size_t{bpr} * rows * cmd.size.depth_or_array_layers);
+                TexelCopyBufferLayout layout{0, bpr, rows};
+                copy_rows(*s, cmd.src, box.data(), box.size(), layout, cmd.size, false);
+                copy_rows(*t, cmd.dst, box.data(), box.size(), layout, cmd.size, true);
+            }
+        },
+        c);
+}
+
+std::string log_line_of(const Command& c) {
+    return std::visit(
+        [&](const auto& cmd) -> std::string {
+            using T = std::decay_t<decltype(cmd)>;
+            if constexpr (std::is_same_v<T, CmdBeginRenderPass>)
+                return fmt::format("begin_render_pass {} {}x{}", cmd.desc.label, cmd.width, cmd.height);
+            else if constexpr (std::is_same_v<T, CmdEndRenderPass>) return "end_render_pass";
+            else if constexpr (std::is_same_v<T, CmdBeginComputePass>) return "begin_compute_pass " + cmd.label;
+            else if constexpr (std::is_same_v<T, CmdEndComputePass>) return "end_compute_pass";
+            else if constexpr (std::is_same_v<T, CmdDraw>)
+                return fmt::format("draw {} {} {} {}", cmd.vertex_count, cmd.instance_count, cmd.first_vertex, cmd.first_instance);
+            else if constexpr (std::is_same_v<T, CmdDrawIndexed>)
+                return fmt::format("draw_indexed {} {} {} {} {}", cmd.index_count, cmd.instance_count, cmd.first_index,
+                                   cmd.base_vertex, cmd.first_instance);
+            else if constexpr (std::is_same_v<T, CmdDispatch>) return fmt::format("dispatch {} {} {}", cmd.x, cmd.y, cmd.z);
+            else if constexpr (std::is_same_v<T, CmdCopyBufferToBuffer>) return fmt::format("copy_buffer_to_buffer {}", cmd.size);
+            else if constexpr (std::is_same_v<T, CmdPushDebugGroup>) return "push_debug_group " + cmd.label;
+            else return {};
+        },
+        c);
 }
 
 Status null_submit(DeviceImpl& d, std::span<const CommandList* const> lists) {
     for (const auto* list : lists) {
         note(d, "submit " + list->label);
+        record(d, CmdSubmit{list->label});
         for (const auto& c : list->commands) {
-            std::visit(
-                [&](const auto& cmd) {
-                    using T = std::decay_t<decltype(cmd)>;
-                    if constexpr (std::is_same_v<T, CmdBeginRenderPass>) {
-                        note(d, fmt::format("begin_render_pass {} {}x{}", cmd.desc.label, cmd.width, cmd.height));
-                    } else if constexpr (std::is_same_v<T, CmdEndRenderPass>) {
-                        note(d, "end_render_pass");
-                    } else if constexpr (std::is_same_v<T, CmdBeginComputePass>) {
-                        note(d, "begin_compute_pass " + cmd.label);
-                    } else if constexpr (std::is_same_v<T, CmdEndComputePass>) {
-                        note(d, "end_compute_pass");
-                    } else if constexpr (std::is_same_v<T, CmdDraw>) {
-                        note(d, fmt::format("draw {} {} {} {}", cmd.vertex_count, cmd.instance_count, cmd.first_vertex,
-                                            cmd.first_instance));
-                    } else if constexpr (std::is_same_v<T, CmdDrawIndexed>) {
-                        note(d, fmt::format("draw_indexed {} {} {} {} {}", cmd.index_count, cmd.instance_count,
-                                            cmd.first_index, cmd.base_vertex, cmd.first_instance));
-                    } else if constexpr (std::is_same_v<T, CmdDispatch>) {
-                        note(d, fmt::format("dispatch {} {} {}", cmd.x, cmd.y, cmd.z));
-                    } else if constexpr (std::is_same_v<T, CmdCopyBufferToBuffer>) {
-                        std::lock_guard lock(d.mutex);
-                        auto* s = find_record(d.buffers, cmd.src);
-                        auto* t = find_record(d.buffers, cmd.dst);
-                        if (s && t)
-                            std::memcpy(t->bytes.data() + cmd.dst_offset, s->bytes.data() + cmd.src_offset, cmd.size);
-                        note(d, fmt::format("copy_buffer_to_buffer {}", cmd.size));
-                    } else if constexpr (std::is_same_v<T, CmdPushDebugGroup>) {
-                        note(d, "push_debug_group " + cmd.label);
-                    }
-                },
-                c);
+            {
+                std::lock_guard lock(d.mutex);
+                execute(d, c);
+            }
+            if (auto line = log_line_of(c); !line.empty()) note(d, std::move(line));
+            std::visit([&](const auto& cmd) { record(d, cmd); }, c);
         }
     }
     return {};
 }
 
-Status null_read_buffer(DeviceImpl&, BufferRecord& b, uint64_t offset, uint64_t size, std::vector<uint8_t>& out) {
+Status null_read_buffer(DeviceImpl& d, BufferRecord& b, uint64_t offset, uint64_t size, std::vector<uint8_t>& out) {
+    std::lock_guard lock(d.mutex);
     std::memcpy(out.data(), b.bytes.data() + offset, size);
     return {};
 }
 
+Status null_write_mapped(DeviceImpl& d, BufferRecord& b, uint64_t offset, std::span<const uint8_t> data) {
+    std::lock_guard lock(d.mutex);
+    std::memcpy(b.bytes.data() + offset, data.data(), data.size());
+    return {};
+}
+
+MemoryStats null_memory_stats(DeviceImpl&) { return {}; }
+
 }  // namespace
+
+// ---- surfaces ----------------------------------------------------------------------------------
+
+NullSurfaceState::~NullSurfaceState() {
+    if (!device) return;
+    std::lock_guard lock(device->mutex);
+    for (auto id : image_ids) device->textures.erase(id);
+}
+
+SurfaceCapabilities null_surface_capabilities(NullSurfaceState& s) {
+    return {s.desc.formats, s.desc.present_modes, s.desc.alpha_modes, s.desc.usages};
+}
+
+Status null_configure_surface(NullSurfaceState& s, const std::shared_ptr<DeviceImpl>& device, const SurfaceConfiguration& c) {
+    auto& f = s.desc.formats;
+    if (std::find(f.begin(), f.end(), c.format) == f.end())
+        return make_error(fmt::format("configure_surface: format {} is not supported", format_name(c.format)));
+    if (c.usage & ~s.desc.usages) return make_error("configure_surface: usage not supported");
+    auto& m = s.desc.present_modes;
+    if (std::find(m.begin(), m.end(), c.present_mode) == m.end())
+        return make_error("configure_surface: present mode not supported");
+    for (auto vf : c.view_formats)
+        if (vf != c.format && vf != srgb_twin(c.format) && vf != linear_twin(c.format))
+            return make_error(fmt::format("configure_surface: view format {} differs by more than sRGB", format_name(vf)));
+    if (s.current >= 0) return make_error("configure_surface: a texture is acquired and not presented");
+    if (s.device) {
+        std::lock_guard lock(s.device->mutex);
+        for (auto id : s.image_ids) s.device->textures.erase(id);
+    }
+    s.image_ids.clear();
+    s.device = device;
+    s.config = c;
+    s.next_image = 0;
+    std::lock_guard lock(device->mutex);
+    for (uint32_t i = 0; i < s.desc.image_count; ++i) {
+        TextureRecord t;
+        t.desc.label = fmt::format("surface_image_{}", i);
+        t.desc.size = {c.width, c.height, 1};
+        t.desc.format = c.format;
+        t.desc.usage = c.usage;
+        t.desc.view_formats = c.view_formats;
+        t.swapchain_image = true;
+        allocate_levels(t);
+        uint32_t id = device->next_id++;
+        device->textures.emplace(id, std::move(t));
+        s.image_ids.push_back(id);
+    }
+    note(*device, fmt::format("configure_surface {}x{} {}", c.width, c.height, format_name(c.format)));
+    return {};
+}
+
+Result<SurfaceTexture> null_get_current_texture(NullSurfaceState& s) {
+    if (s.image_ids.empty()) return make_error("get_current_texture: the surface is not configured");
+    if (s.current >= 0) return make_error("get_current_texture: the previous texture was not presented");
+    s.current = static_cast<int32_t>(s.next_image);
+    s.next_image = (s.next_image + 1) % static_cast<uint32_t>(s.image_ids.size());
+    return SurfaceTexture{Texture{s.image_ids[static_cast<size_t>(s.current)]}, SurfaceStatus::Good};
+}
+
+Status null_present(NullSurfaceState& s) {
+    if (s.current < 0) return make_error("present_surface: no texture was acquired");
+    Texture t{s.image_ids[static_cast<size_t>(s.current)]};
+    s.current = -1;
+    note(*s.device, "present");
+    record(*s.device, CmdPresent{t});
+    return {};
+}
 
 const BackendOps null_backend_ops = {
     Backend::Null,
@@ -203,6 +478,8 @@ const BackendOps null_backend_ops = {
     null_write_texture,
     null_submit,
     null_read_buffer,
+    null_write_mapped,
+    null_memory_stats,
 };
 
 }  // namespace zo::gpu

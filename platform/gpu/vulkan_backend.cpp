@@ -1,7 +1,9 @@
-// The Vulkan 1.3 back end: dynamic rendering, synchronization2, one queue. Recorded command lists
-// are translated at submit time. Barriers are deliberately simple: every texture rests in one
-// layout chosen by its usages, and each pass or copy is fenced by a full memory barrier, so the
-// order in which encoders were recorded never matters.
+// The Vulkan 1.3 back end: dynamic rendering, synchronization2, one queue, a timeline semaphore
+// counting finished submissions. Recorded command lists are translated at submit time, in queue
+// order, so the layout of every mip level and array layer is known exactly when each command is
+// recorded and changes only where a command needs another. Barriers stay simple: each pass or copy
+// is fenced by a full memory barrier (dispatches only where they share a written resource).
+// Memory comes from the sub-allocator, queue writes from per-submission staging chunks.
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -39,16 +41,25 @@ struct VulkanInstance {
 
 VulkanInstance& vk_instance(const InstanceImpl& i) { return *static_cast<VulkanInstance*>(i.vulkan); }
 
-struct Staging {
+// A block of host-visible memory that queue writes are copied into before the GPU copies them on.
+struct StagingChunk {
     VkBuffer buffer = VK_NULL_HANDLE;
-    VkDeviceMemory memory = VK_NULL_HANDLE;
+    SubAllocation memory;
+    uint64_t size = 0;
+    uint64_t used = 0;
+    bool one_off = false;  // sized for one large write: destroyed, not reused
+};
+
+// One command pool with its one primary command buffer, reset and reused once its work is done.
+struct CommandSlot {
+    VkCommandPool pool = VK_NULL_HANDLE;
+    VkCommandBuffer cmd = VK_NULL_HANDLE;
 };
 
 struct Submission {
     uint64_t serial = 0;
-    VkFence fence = VK_NULL_HANDLE;
-    std::vector<VkCommandPool> pools;
-    std::vector<Staging> staging;
+    std::vector<CommandSlot> slots;
+    std::vector<StagingChunk> chunks;
     std::vector<VkSemaphore> semaphores;  // acquire semaphores to reuse
 };
 
@@ -58,26 +69,51 @@ struct SwapchainWait {
     bool consumed = false;
 };
 
+// A queue write or a creation-time clear, recorded when the next submission is made: all of them
+// land in one copy pass ahead of that submission's commands.
+struct UploadOp {
+    enum Kind : uint8_t { FillBuffer, ClearTexture, CopyToBuffer, CopyToTexture } kind = FillBuffer;
+    VkBuffer src = VK_NULL_HANDLE;
+    uint64_t src_offset = 0;
+    VkBuffer dst = VK_NULL_HANDLE;  // buffers
+    uint64_t dst_offset = 0;
+    uint64_t size = 0;
+    VkImage image = VK_NULL_HANDLE;  // ClearTexture
+    TextureFormat format = TextureFormat::Undefined;
+    TexelCopyTextureInfo texture;  // CopyToTexture
+    TexelCopyBufferLayout layout;
+    Extent3d extent;
+};
+
 struct VulkanDevice {
     VulkanInstance* vi = nullptr;
+    DeviceImpl* owner = nullptr;
     VkPhysicalDevice physical = VK_NULL_HANDLE;
     VkDevice device = VK_NULL_HANDLE;
     uint32_t family = 0;
     VkQueue queue = VK_NULL_HANDLE;
     VkPhysicalDeviceMemoryProperties memory{};
     bool anisotropy = false;
+    VkSemaphore timeline = VK_NULL_HANDLE;  // counts finished submissions by serial
+
+    MemoryAllocator allocator;  // thread-safe on its own
+
+    std::mutex descriptor_mutex;  // guards the descriptor pools
+    std::vector<VkDescriptorPool> descriptor_pools;
+    size_t descriptor_pool_current = 0;
 
     std::mutex queue_mutex;  // guards everything below
-    VkCommandPool pending_pool = VK_NULL_HANDLE;
-    VkCommandBuffer pending = VK_NULL_HANDLE;
-    std::vector<Staging> pending_staging;
-    uint64_t pending_bytes = 0;  // staged upload bytes waiting for the next submission
+    bool pending = false;    // uploads wait for the next submission
+    std::vector<UploadOp> uploads;
+    std::vector<StagingChunk> upload_chunks;  // chunks the pending uploads read from
+    uint64_t pending_bytes = 0;               // staged upload bytes waiting for the next submission
+    std::vector<StagingChunk> free_chunks;
     std::deque<Submission> in_flight;
     uint64_t submitted = 0;  // serial of the last submission
     uint64_t completed = 0;
-    std::deque<std::pair<uint64_t, std::function<void()>>> deletions;
+    DeferredQueue deletions;
+    std::vector<CommandSlot> free_slots;
     std::vector<VkSemaphore> free_semaphores;
-    std::vector<VkFence> free_fences;
     std::unordered_map<uint32_t, SwapchainWait> swapchain_waits;  // acquired image texture id -> semaphores
 };
 
@@ -260,72 +296,141 @@ VkImageViewType vk_view_type(TextureViewDimension d) {
     }
 }
 
-// The layout a texture keeps between commands.
-VkImageLayout resting_layout(const TextureRecord& t) {
-    if (t.swapchain_image) return VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
-    if (t.desc.usage & TextureUsageStorageBinding) return VK_IMAGE_LAYOUT_GENERAL;
-    // A sampled depth texture rests in the general read-only layout, which a read-only depth
-    // attachment shares: it can be sampled and depth-tested in one pass.
-    if (t.desc.usage & TextureUsageTextureBinding)
-        return is_depth_format(t.desc.format) ? VK_IMAGE_LAYOUT_READ_ONLY_OPTIMAL : VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-    if (t.desc.usage & TextureUsageRenderAttachment) return VK_IMAGE_LAYOUT_ATTACHMENT_OPTIMAL;
+// Layouts a texture's subresources take for each use. Sampled textures use the read-only layout
+// that colour and depth share, so a depth texture can be sampled while attached read-only.
+constexpr VkImageLayout kSampledLayout = VK_IMAGE_LAYOUT_READ_ONLY_OPTIMAL;
+constexpr VkImageLayout kStorageLayout = VK_IMAGE_LAYOUT_GENERAL;
+
+VkImageLayout layout_for(TextureUse use) {
+    switch (use) {
+        case TextureUse::Sampled:
+        case TextureUse::DepthReadOnly: return kSampledLayout;
+        case TextureUse::StorageRead:
+        case TextureUse::StorageWrite: return kStorageLayout;
+        case TextureUse::Attachment: return VK_IMAGE_LAYOUT_ATTACHMENT_OPTIMAL;
+    }
     return VK_IMAGE_LAYOUT_GENERAL;
 }
 
 // ---- memory ----------------------------------------------------------------------------------
 
-Result<VkDeviceMemory> allocate(VulkanDevice& vd, VkMemoryRequirements req, VkMemoryPropertyFlags want,
-                                VkMemoryPropertyFlags need) {
+constexpr uint64_t kStagingChunkSize = 4ull << 20;
+constexpr uint64_t kMaxPendingBytes = 64ull << 20;
+constexpr size_t kSpareStagingChunks = 4;
+
+// Memory group of the sub-allocator: the memory type, and whether images (optimal tiling) or
+// buffers live there, so the two never share a block and buffer-image granularity never matters.
+uint32_t memory_group(uint32_t type, bool image) { return type * 2 + (image ? 1 : 0); }
+
+Result<MemoryBlock> allocate_block(VulkanDevice& vd, uint32_t group, uint64_t size) {
+    uint32_t type = group / 2;
+    VkMemoryAllocateInfo info{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
+    info.allocationSize = size;
+    info.memoryTypeIndex = type;
+    VkDeviceMemory mem;
+    VkResult r = vkAllocateMemory(vd.device, &info, nullptr, &mem);
+    if (r == VK_ERROR_OUT_OF_DEVICE_MEMORY || r == VK_ERROR_OUT_OF_HOST_MEMORY)
+        return make_error(fmt::format("Out of GPU memory ({} bytes of memory type {})", size, type));
+    if (r != VK_SUCCESS) return make_error(vk_error("vkAllocateMemory", r));
+    MemoryBlock b{to_native(mem), nullptr};
+    if (vd.memory.memoryTypes[type].propertyFlags & VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT) {
+        if ((r = vkMapMemory(vd.device, mem, 0, VK_WHOLE_SIZE, 0, &b.mapped)) != VK_SUCCESS) {
+            vkFreeMemory(vd.device, mem, nullptr);
+            return make_error(vk_error("vkMapMemory", r));
+        }
+    }
+    return b;
+}
+
+void release_block(VulkanDevice& vd, const MemoryBlock& b) {
+    vkFreeMemory(vd.device, from_native<VkDeviceMemory>(b.memory), nullptr);  // unmaps too
+}
+
+// A range for a resource: the first memory type with all of `want`, else one with `need`.
+Result<SubAllocation> allocate(VulkanDevice& vd, VkMemoryRequirements req, bool image, VkMemoryPropertyFlags want,
+                               VkMemoryPropertyFlags need) {
+    std::optional<Error> last;
     for (VkMemoryPropertyFlags flags : {want, need}) {
         for (uint32_t i = 0; i < vd.memory.memoryTypeCount; ++i) {
             if (!(req.memoryTypeBits & (1u << i))) continue;
             if ((vd.memory.memoryTypes[i].propertyFlags & flags) != flags) continue;
-            VkMemoryAllocateInfo info{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
-            info.allocationSize = req.size;
-            info.memoryTypeIndex = i;
-            VkDeviceMemory mem;
-            VkResult r = vkAllocateMemory(vd.device, &info, nullptr, &mem);
-            if (r == VK_SUCCESS) return mem;
-            if (r != VK_ERROR_OUT_OF_DEVICE_MEMORY) return make_error(vk_error("vkAllocateMemory", r));
+            auto a = memory_allocate(vd.allocator, memory_group(i, image), req.size, req.alignment);
+            if (a) return a;
+            last = a.error();
         }
     }
-    return make_error("Out of GPU memory");
+    if (last) return std::unexpected(*last);
+    return make_error("Out of GPU memory (no memory type fits)");
 }
 
-Result<Staging> make_staging(VulkanDevice& vd, std::span<const uint8_t> data) {
-    Staging s;
+constexpr VkMemoryPropertyFlags kHostMemory = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
+
+Result<StagingChunk> make_chunk(VulkanDevice& vd, uint64_t size, bool one_off) {
+    StagingChunk c;
+    c.size = size;
+    c.one_off = one_off;
     VkBufferCreateInfo info{VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO};
-    info.size = std::max<size_t>(data.size(), 4);
+    info.size = size;
     info.usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
-    if (VkResult r = vkCreateBuffer(vd.device, &info, nullptr, &s.buffer); r != VK_SUCCESS)
+    if (VkResult r = vkCreateBuffer(vd.device, &info, nullptr, &c.buffer); r != VK_SUCCESS)
         return make_error(vk_error("vkCreateBuffer (staging)", r));
     VkMemoryRequirements req;
-    vkGetBufferMemoryRequirements(vd.device, s.buffer, &req);
-    auto host = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
-    auto mem = allocate(vd, req, host, host);
+    vkGetBufferMemoryRequirements(vd.device, c.buffer, &req);
+    auto mem = allocate(vd, req, false, kHostMemory, kHostMemory);
     if (!mem) {
-        vkDestroyBuffer(vd.device, s.buffer, nullptr);
+        vkDestroyBuffer(vd.device, c.buffer, nullptr);
         return forward_error(mem.error());
     }
-    s.memory = *mem;
-    vkBindBufferMemory(vd.device, s.buffer, s.memory, 0);
-    void* p = nullptr;
-    vkMapMemory(vd.device, s.memory, 0, VK_WHOLE_SIZE, 0, &p);
-    std::memcpy(p, data.data(), data.size());
-    vkUnmapMemory(vd.device, s.memory);
-    return s;
+    c.memory = *mem;
+    vkBindBufferMemory(vd.device, c.buffer, from_native<VkDeviceMemory>(c.memory.memory), c.memory.offset);
+    return c;
 }
 
-void destroy_staging(VulkanDevice& vd, Staging& s) {
-    vkDestroyBuffer(vd.device, s.buffer, nullptr);
-    vkFreeMemory(vd.device, s.memory, nullptr);
+void destroy_chunk(VulkanDevice& vd, StagingChunk& c) {
+    vkDestroyBuffer(vd.device, c.buffer, nullptr);
+    memory_free(vd.allocator, c.memory);
+}
+
+// Room for `size` staged bytes in this submission's chunks (queue_mutex held).
+Result<std::pair<StagingChunk*, uint64_t>> stage(VulkanDevice& vd, std::span<const uint8_t> data) {
+    uint64_t size = std::max<uint64_t>(data.size(), 4);
+    StagingChunk* chunk = nullptr;
+    if (size > kStagingChunkSize / 4) {
+        auto c = make_chunk(vd, size, true);
+        if (!c) return forward_error(c.error());
+        vd.upload_chunks.push_back(*c);
+        chunk = &vd.upload_chunks.back();
+    } else {
+        for (auto it = vd.upload_chunks.rbegin(); it != vd.upload_chunks.rend() && !chunk; ++it)
+            if (!it->one_off && it->size - it->used >= size) chunk = &*it;
+        if (!chunk) {
+            if (!vd.free_chunks.empty()) {
+                vd.upload_chunks.push_back(vd.free_chunks.back());
+                vd.free_chunks.pop_back();
+            } else {
+                auto c = make_chunk(vd, kStagingChunkSize, false);
+                if (!c) return forward_error(c.error());
+                vd.upload_chunks.push_back(*c);
+            }
+            chunk = &vd.upload_chunks.back();
+        }
+    }
+    uint64_t offset = chunk->used;
+    std::memcpy(static_cast<uint8_t*>(chunk->memory.mapped) + offset, data.data(), data.size());
+    // Copy offsets stay aligned for any texel block (16 bytes at most).
+    chunk->used = (offset + size + 15) & ~uint64_t{15};
+    return std::pair{chunk, offset};
 }
 
 // ---- barriers --------------------------------------------------------------------------------
 
+// A full memory barrier (every earlier write reaches every later access) plus layout changes of
+// subresource ranges. Passes and copies are fenced this way; dispatches within a compute pass get
+// one only where they share a written resource.
 struct Barriers {
     std::vector<VkImageMemoryBarrier2> images;
-    void image(VkImage image, VkImageAspectFlags aspect, VkImageLayout from, VkImageLayout to) {
+    void image(VkImage image, VkImageAspectFlags aspect, VkImageLayout from, VkImageLayout to, uint32_t mip,
+               uint32_t mips, uint32_t layer, uint32_t layers) {
         VkImageMemoryBarrier2 b{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2};
         b.srcStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
         b.srcAccessMask = VK_ACCESS_2_MEMORY_WRITE_BIT;
@@ -336,10 +441,9 @@ struct Barriers {
         b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
         b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
         b.image = image;
-        b.subresourceRange = {aspect, 0, VK_REMAINING_MIP_LEVELS, 0, VK_REMAINING_ARRAY_LAYERS};
+        b.subresourceRange = {aspect, mip, mips, layer, layers};
         images.push_back(b);
     }
-    // One full memory barrier plus the layout changes.
     void emit(VkCommandBuffer cmd) {
         VkMemoryBarrier2 m{VK_STRUCTURE_TYPE_MEMORY_BARRIER_2};
         m.srcStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
@@ -356,68 +460,102 @@ struct Barriers {
     }
 };
 
+// Moves a texture's subresources to `to`, one barrier per run of layers that share a layout
+// (queue_mutex held: the layouts are those at this point of the queue).
+void transition(Barriers& bar, TextureRecord& t, SubresourceRange r, VkImageLayout to) {
+    uint32_t layers = texture_layers(t.desc);
+    uint32_t mips = t.swapchain_image ? 1 : t.desc.mip_level_count;
+    if (t.layouts.size() != size_t{mips} * layers) t.layouts.assign(size_t{mips} * layers, VK_IMAGE_LAYOUT_UNDEFINED);
+    auto image = from_native<VkImage>(t.native[0]);
+    auto aspect = aspect_of(t.desc.format);
+    for (uint32_t m = r.base_mip; m < r.base_mip + r.mip_count && m < mips; ++m) {
+        uint32_t l = r.base_layer, end = std::min(r.base_layer + r.layer_count, layers);
+        while (l < end) {
+            auto from = static_cast<VkImageLayout>(t.layouts[size_t{m} * layers + l]);
+            uint32_t run = l;
+            while (run < end && t.layouts[size_t{m} * layers + run] == static_cast<uint32_t>(from)) {
+                t.layouts[size_t{m} * layers + run] = to;
+                ++run;
+            }
+            if (from != to) bar.image(image, aspect, from, to, m, 1, l, run - l);
+            l = run;
+        }
+    }
+}
+
+SubresourceRange whole(const TextureRecord& t) {
+    return {0, t.swapchain_image ? 1 : t.desc.mip_level_count, 0, texture_layers(t.desc)};
+}
+
 // ---- queue bookkeeping (queue_mutex held) ----------------------------------------------------
 
 void retire(VulkanDevice& vd, bool wait_all) {
-    while (!vd.in_flight.empty()) {
+    if (wait_all && vd.submitted > 0) {
+        VkSemaphoreWaitInfo wi{VK_STRUCTURE_TYPE_SEMAPHORE_WAIT_INFO};
+        wi.semaphoreCount = 1;
+        wi.pSemaphores = &vd.timeline;
+        wi.pValues = &vd.submitted;
+        vkWaitSemaphores(vd.device, &wi, UINT64_MAX);
+    }
+    uint64_t done = 0;
+    vkGetSemaphoreCounterValue(vd.device, vd.timeline, &done);
+    while (!vd.in_flight.empty() && vd.in_flight.front().serial <= done) {
         auto& s = vd.in_flight.front();
-        if (wait_all) vkWaitForFences(vd.device, 1, &s.fence, VK_TRUE, UINT64_MAX);
-        else if (vkGetFenceStatus(vd.device, s.fence) != VK_SUCCESS) break;
-        vkResetFences(vd.device, 1, &s.fence);
-        vd.free_fences.push_back(s.fence);
-        for (auto p : s.pools) vkDestroyCommandPool(vd.device, p, nullptr);
-        for (auto& st : s.staging) destroy_staging(vd, st);
+        for (auto& slot : s.slots) {
+            vkResetCommandPool(vd.device, slot.pool, 0);
+            vd.free_slots.push_back(slot);
+        }
+        for (auto& c : s.chunks) {
+            // A loading burst does not keep its staging memory: a few frames' worth stays.
+            if (c.one_off || vd.free_chunks.size() >= kSpareStagingChunks) destroy_chunk(vd, c);
+            else {
+                c.used = 0;
+                vd.free_chunks.push_back(c);
+            }
+        }
         for (auto sem : s.semaphores) vd.free_semaphores.push_back(sem);
-        vd.completed = s.serial;
         vd.in_flight.pop_front();
     }
-    if (vd.in_flight.empty()) vd.completed = vd.submitted;
-    while (!vd.deletions.empty() && vd.deletions.front().first <= vd.completed) {
-        vd.deletions.front().second();
-        vd.deletions.pop_front();
-    }
+    vd.completed = std::max(vd.completed, std::min(done, vd.submitted));
+    run_completed(vd.deletions, vd.completed);
 }
 
 // Destroys now when no submitted work can use the object, else after that work.
 void defer(VulkanDevice& vd, std::function<void()> destroy) {
     std::lock_guard lock(vd.queue_mutex);
-    // Pending commands may still name the object: they run with the next submission.
+    // Pending uploads may still name the object: they run with the next submission.
     uint64_t serial = vd.pending ? vd.submitted + 1 : vd.submitted;
     if (serial <= vd.completed) {
         destroy();
         return;
     }
-    vd.deletions.emplace_back(serial, std::move(destroy));
+    defer_until(vd.deletions, serial, std::move(destroy));
 }
 
-Result<VkCommandBuffer> pending_commands(VulkanDevice& vd) {
-    if (vd.pending) return vd.pending;
-    VkCommandPoolCreateInfo pi{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
-    pi.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
-    pi.queueFamilyIndex = vd.family;
-    if (VkResult r = vkCreateCommandPool(vd.device, &pi, nullptr, &vd.pending_pool); r != VK_SUCCESS)
-        return make_error(vk_error("vkCreateCommandPool", r));
-    VkCommandBufferAllocateInfo ai{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
-    ai.commandPool = vd.pending_pool;
-    ai.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
-    ai.commandBufferCount = 1;
-    vkAllocateCommandBuffers(vd.device, &ai, &vd.pending);
+Result<CommandSlot> take_slot(VulkanDevice& vd) {
+    CommandSlot s;
+    if (!vd.free_slots.empty()) {
+        s = vd.free_slots.back();
+        vd.free_slots.pop_back();
+    } else {
+        VkCommandPoolCreateInfo pi{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
+        pi.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
+        pi.queueFamilyIndex = vd.family;
+        if (VkResult r = vkCreateCommandPool(vd.device, &pi, nullptr, &s.pool); r != VK_SUCCESS)
+            return make_error(vk_error("vkCreateCommandPool", r));
+        VkCommandBufferAllocateInfo ai{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
+        ai.commandPool = s.pool;
+        ai.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+        ai.commandBufferCount = 1;
+        if (VkResult r = vkAllocateCommandBuffers(vd.device, &ai, &s.cmd); r != VK_SUCCESS) {
+            vkDestroyCommandPool(vd.device, s.pool, nullptr);
+            return make_error(vk_error("vkAllocateCommandBuffers", r));
+        }
+    }
     VkCommandBufferBeginInfo bi{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
     bi.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    vkBeginCommandBuffer(vd.pending, &bi);
-    return vd.pending;
-}
-
-Result<VkFence> take_fence(VulkanDevice& vd) {
-    if (!vd.free_fences.empty()) {
-        VkFence f = vd.free_fences.back();
-        vd.free_fences.pop_back();
-        return f;
-    }
-    VkFenceCreateInfo fi{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
-    VkFence f;
-    if (VkResult r = vkCreateFence(vd.device, &fi, nullptr, &f); r != VK_SUCCESS) return make_error(vk_error("vkCreateFence", r));
-    return f;
+    vkBeginCommandBuffer(s.cmd, &bi);
+    return s;
 }
 
 VkSemaphore take_semaphore(VulkanDevice& vd) {
@@ -432,32 +570,149 @@ VkSemaphore take_semaphore(VulkanDevice& vd) {
     return s;
 }
 
-// Submits the pending writes (if any) and then `cmd` (if any) in one batch.
+VkBufferImageCopy image_copy_region(const TextureRecord& t, const TexelCopyTextureInfo& tex,
+                                    const TexelCopyBufferLayout& layout, Extent3d size) {
+    uint32_t bd = format_block_dim(t.desc.format);
+    uint32_t bb = format_block_bytes(t.desc.format);
+    bool d3 = t.desc.dimension == TextureDimension::D3;
+    VkBufferImageCopy c{};
+    c.bufferOffset = layout.offset;
+    c.bufferRowLength = layout.bytes_per_row ? layout.bytes_per_row / bb * bd : 0;
+    c.bufferImageHeight = layout.rows_per_image ? layout.rows_per_image * bd : 0;
+    c.imageSubresource = {aspect_of(t.desc.format), tex.mip_level, d3 ? 0 : tex.origin[2],
+                          d3 ? 1 : size.depth_or_array_layers};
+    c.imageOffset = {static_cast<int32_t>(tex.origin[0]), static_cast<int32_t>(tex.origin[1]),
+                     d3 ? static_cast<int32_t>(tex.origin[2]) : 0};
+    c.imageExtent = {size.width, size.height, d3 ? size.depth_or_array_layers : 1};
+    return c;
+}
+
+// Records the pending uploads as one copy pass: clears of new resources, then the writes in the
+// order they were made, a barrier between two writes only where their targets overlap
+// (queue_mutex and the device lock held).
+void record_uploads(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd) {
+    if (!vd.pending) return;
+    // Earlier submissions may still read what these writes replace: one full barrier first, with
+    // the new textures' move to the copy layout.
+    Barriers bar;
+    bool cleared = false;
+    for (auto& op : vd.uploads)
+        if (op.kind == UploadOp::ClearTexture)
+            bar.image(op.image, aspect_of(op.format), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
+                      VK_REMAINING_MIP_LEVELS, 0, VK_REMAINING_ARRAY_LAYERS);
+    bar.emit(cmd);
+    for (auto& op : vd.uploads) {
+        if (op.kind == UploadOp::FillBuffer) {
+            vkCmdFillBuffer(cmd, op.dst, op.dst_offset, op.size, 0);
+            cleared = true;
+        } else if (op.kind == UploadOp::ClearTexture) {
+            VkImageSubresourceRange range{aspect_of(op.format), 0, VK_REMAINING_MIP_LEVELS, 0, VK_REMAINING_ARRAY_LAYERS};
+            if (is_depth_format(op.format)) {
+                VkClearDepthStencilValue v{0.0f, 0};
+                vkCmdClearDepthStencilImage(cmd, op.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &v, 1, &range);
+            } else {
+                VkClearColorValue v{};
+                vkCmdClearColorImage(cmd, op.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &v, 1, &range);
+            }
+            cleared = true;
+        }
+    }
+    if (cleared) bar.emit(cmd);
+    // Written ranges of this pass, per target, to see when a write must wait for an earlier one.
+    std::unordered_map<uint64_t, std::vector<std::pair<uint64_t, uint64_t>>> written;
+    auto overlaps = [&](uint64_t key, uint64_t begin, uint64_t end) {
+        auto it = written.find(key);
+        if (it == written.end()) return false;
+        for (auto [b, e] : it->second)
+            if (begin < e && b < end) return true;
+        return false;
+    };
+    auto note_written = [&](uint64_t key, uint64_t begin, uint64_t end) {
+        auto& ranges = written[key];
+        if (!ranges.empty() && ranges.back().second == begin) ranges.back().second = end;
+        else ranges.emplace_back(begin, end);
+    };
+    // Buffer writes between the same two buffers go out as one copy command, and writes that
+    // continue one another in both buffers (small writes made in a row) as one region.
+    std::vector<VkBufferCopy> regions;
+    VkBuffer run_src = VK_NULL_HANDLE, run_dst = VK_NULL_HANDLE;
+    auto flush_run = [&] {
+        if (!regions.empty()) vkCmdCopyBuffer(cmd, run_src, run_dst, static_cast<uint32_t>(regions.size()), regions.data());
+        regions.clear();
+    };
+    auto barrier_before = [&] {
+        flush_run();
+        bar.emit(cmd);
+        written.clear();
+    };
+    for (auto& op : vd.uploads) {
+        if (op.kind == UploadOp::CopyToBuffer) {
+            uint64_t key = to_native(op.dst);
+            if (overlaps(key, op.dst_offset, op.dst_offset + op.size)) barrier_before();
+            note_written(key, op.dst_offset, op.dst_offset + op.size);
+            if (op.src != run_src || op.dst != run_dst) {
+                flush_run();
+                run_src = op.src;
+                run_dst = op.dst;
+            }
+            if (!regions.empty() && regions.back().srcOffset + regions.back().size == op.src_offset &&
+                regions.back().dstOffset + regions.back().size == op.dst_offset)
+                regions.back().size += op.size;
+            else
+                regions.push_back({op.src_offset, op.dst_offset, op.size});
+        } else if (op.kind == UploadOp::CopyToTexture) {
+            auto* t = find_record(d.textures, op.texture.texture);
+            if (!t) continue;  // released before its write could land: nothing can see it
+            flush_run();
+            auto range = copy_subresources(t->desc, op.texture, op.extent);
+            uint64_t key = (uint64_t{1} << 63) | op.texture.texture.id;
+            uint64_t begin = uint64_t{range.base_mip} << 32 | range.base_layer;
+            if (overlaps(key, begin, begin + range.layer_count)) barrier_before();
+            note_written(key, begin, begin + range.layer_count);
+            transition(bar, *t, range, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+            if (!bar.images.empty()) bar.emit(cmd);
+            auto region = image_copy_region(*t, op.texture, op.layout, op.extent);
+            vkCmdCopyBufferToImage(cmd, op.src, from_native<VkImage>(t->native[0]), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
+                                   &region);
+        }
+    }
+    flush_run();
+    vd.uploads.clear();
+    vd.pending = false;
+    vd.pending_bytes = 0;
+}
+
+// Submits `cmd` (if any; else the pending uploads on their own) in one batch that signals the
+// timeline with the next serial. queue_mutex held.
 Status submit_batch(VulkanDevice& vd, VkCommandBuffer cmd, VkCommandPool pool, std::vector<VkSemaphore> waits,
                     std::vector<VkSemaphore> signals) {
-    std::vector<VkCommandBufferSubmitInfo> cmds;
     Submission s;
-    if (vd.pending) {
-        vkEndCommandBuffer(vd.pending);
-        cmds.push_back({VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO, nullptr, vd.pending, 0});
-        s.pools.push_back(vd.pending_pool);
-        s.staging = std::move(vd.pending_staging);
-        vd.pending_staging.clear();
-        vd.pending_bytes = 0;
-        vd.pending = VK_NULL_HANDLE;
-        vd.pending_pool = VK_NULL_HANDLE;
+    if (!cmd && vd.pending) {
+        auto slot = take_slot(vd);
+        if (!slot) return forward_error(slot.error());
+        {
+            std::lock_guard lock(vd.owner->mutex);
+            record_uploads(*vd.owner, vd, slot->cmd);
+        }
+        vkEndCommandBuffer(slot->cmd);
+        cmd = slot->cmd;
+        pool = slot->pool;
     }
+    std::vector<VkCommandBufferSubmitInfo> cmds;
     if (cmd) {
         cmds.push_back({VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO, nullptr, cmd, 0});
-        s.pools.push_back(pool);
+        s.slots.push_back({pool, cmd});
     }
+    s.chunks = std::move(vd.upload_chunks);
+    vd.upload_chunks.clear();
+    uint64_t serial = vd.submitted + 1;
     std::vector<VkSemaphoreSubmitInfo> wait_infos, signal_infos;
     for (auto w : waits)
         wait_infos.push_back({VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO, nullptr, w, 0, VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT, 0});
     for (auto sg : signals)
         signal_infos.push_back({VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO, nullptr, sg, 0, VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT, 0});
-    auto fence = take_fence(vd);
-    if (!fence) return forward_error(fence.error());
+    signal_infos.push_back(
+        {VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO, nullptr, vd.timeline, serial, VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT, 0});
     VkSubmitInfo2 si{VK_STRUCTURE_TYPE_SUBMIT_INFO_2};
     si.commandBufferInfoCount = static_cast<uint32_t>(cmds.size());
     si.pCommandBufferInfos = cmds.data();
@@ -465,18 +720,39 @@ Status submit_batch(VulkanDevice& vd, VkCommandBuffer cmd, VkCommandPool pool, s
     si.pWaitSemaphoreInfos = wait_infos.data();
     si.signalSemaphoreInfoCount = static_cast<uint32_t>(signal_infos.size());
     si.pSignalSemaphoreInfos = signal_infos.data();
-    VkResult r = vkQueueSubmit2(vd.queue, 1, &si, *fence);
+    VkResult r = vkQueueSubmit2(vd.queue, 1, &si, VK_NULL_HANDLE);
     if (r != VK_SUCCESS) {
-        // Nothing was queued: release what this batch held at once (its semaphores stay unsignalled).
-        vd.free_fences.push_back(*fence);
-        for (auto p : s.pools) vkDestroyCommandPool(vd.device, p, nullptr);
-        for (auto& st : s.staging) destroy_staging(vd, st);
+        // Nothing was queued: what this batch held goes back at once (its semaphores stay unsignalled).
+        for (auto& slot : s.slots) {
+            vkResetCommandPool(vd.device, slot.pool, 0);
+            vd.free_slots.push_back(slot);
+        }
+        for (auto& c : s.chunks) destroy_chunk(vd, c);
         return make_error(vk_error("vkQueueSubmit2", r));
     }
-    s.fence = *fence;
-    s.serial = ++vd.submitted;
+    s.serial = vd.submitted = serial;
     s.semaphores = std::move(waits);
     vd.in_flight.push_back(std::move(s));
+    return {};
+}
+
+// Waits, without holding the queue, until the submission `serial` has finished; the pending
+// uploads are sent first when the serial is theirs.
+Status wait_for_serial(VulkanDevice& vd, uint64_t serial) {
+    {
+        std::lock_guard lock(vd.queue_mutex);
+        if (serial > vd.submitted && vd.pending)
+            if (auto st = submit_batch(vd, VK_NULL_HANDLE, VK_NULL_HANDLE, {}, {}); !st) return st;
+        serial = std::min(serial, vd.submitted);
+        if (serial <= vd.completed) return {};
+    }
+    VkSemaphoreWaitInfo wi{VK_STRUCTURE_TYPE_SEMAPHORE_WAIT_INFO};
+    wi.semaphoreCount = 1;
+    wi.pSemaphores = &vd.timeline;
+    wi.pValues = &serial;
+    if (VkResult r = vkWaitSemaphores(vd.device, &wi, UINT64_MAX); r != VK_SUCCESS) return make_error(vk_error("vkWaitSemaphores", r));
+    std::lock_guard lock(vd.queue_mutex);
+    retire(vd, false);
     return {};
 }
 
@@ -487,8 +763,15 @@ VKAPI_ATTR VkBool32 VKAPI_CALL on_debug_message(VkDebugUtilsMessageSeverityFlagB
                                                 void* user) {
     if (severity >= VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT) {
         std::string text = data && data->pMessage ? data->pMessage : "(no text)";
+        auto& instance = *static_cast<InstanceImpl*>(user);
+        // Without the validation layer only the loader speaks here; its warnings are not
+        // validation findings and are not counted as such.
+        if (!(instance.desc.flags & InstanceFlagValidation)) {
+            log_line("GPU", "Vulkan loader: " + text);
+            return VK_FALSE;
+        }
         log_line("GPU", "Vulkan validation: " + text);
-        note_validation_message(*static_cast<InstanceImpl*>(user), std::move(text));
+        note_validation_message(instance, std::move(text));
     }
     return VK_FALSE;
 }
@@ -508,7 +791,7 @@ Limits read_limits(VkPhysicalDevice pd) {
     l.max_texture_dimension_2d = v.maxImageDimension2D;
     l.max_texture_dimension_3d = v.maxImageDimension3D;
     l.max_texture_array_layers = v.maxImageArrayLayers;
-    l.max_bind_groups = v.maxBoundDescriptorSets;
+    l.max_bind_groups = std::min(v.maxBoundDescriptorSets, kMaxBindGroups);
     l.max_bindings_per_bind_group = m3.maxPerSetDescriptors;
     l.max_dynamic_uniform_buffers_per_pipeline_layout = v.maxDescriptorSetUniformBuffersDynamic;
     l.max_dynamic_storage_buffers_per_pipeline_layout = v.maxDescriptorSetStorageBuffersDynamic;
@@ -653,8 +936,19 @@ struct SurfaceImpl {
     std::vector<uint32_t> image_ids;          // texture ids of the images
     std::vector<VkSemaphore> present_semaphores;  // one per image
     int32_t current = -1;
+    std::unique_ptr<NullSurfaceState> null;  // a surface of the null back end (no Vulkan surface)
     ~SurfaceImpl();
 };
+
+NullSurfaceState* null_surface_state(const SurfaceImpl& s) { return s.null.get(); }
+
+Result<Surface> null_create_surface(const std::shared_ptr<InstanceImpl>& instance, const NullSurfaceDesc& desc) {
+    auto s = std::make_shared<SurfaceImpl>();
+    s->instance = instance;
+    s->null = std::make_unique<NullSurfaceState>();
+    s->null->desc = desc;
+    return Surface{s};
+}
 
 namespace {
 
@@ -671,24 +965,31 @@ Status vk_create_device(DeviceImpl& d, const DeviceDescriptor& desc) {
     auto& a = *d.adapter;
     auto vd = std::make_unique<VulkanDevice>();
     vd->vi = &vk_instance(*a.instance);
+    vd->owner = &d;
     vd->physical = from_native<VkPhysicalDevice>(a.native[0]);
     vd->family = static_cast<uint32_t>(a.native[1]);
     vkGetPhysicalDeviceMemoryProperties(vd->physical, &vd->memory);
 
     VkPhysicalDeviceVulkan13Features have13{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES};
-    VkPhysicalDeviceFeatures2 have{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2, &have13};
+    VkPhysicalDeviceVulkan12Features have12{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES, &have13};
+    VkPhysicalDeviceFeatures2 have{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2, &have12};
     vkGetPhysicalDeviceFeatures2(vd->physical, &have);
+    if (!have12.timelineSemaphore)
+        return make_error(fmt::format("Device '{}': the adapter has no timeline semaphores", desc.label));
 
     VkPhysicalDeviceVulkan13Features f13{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES};
     f13.dynamicRendering = VK_TRUE;
     f13.synchronization2 = VK_TRUE;
     f13.maintenance4 = have13.maintenance4;
-    VkPhysicalDeviceFeatures2 f2{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2, &f13};
+    VkPhysicalDeviceVulkan12Features f12{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES, &f13};
+    f12.timelineSemaphore = VK_TRUE;
+    VkPhysicalDeviceFeatures2 f2{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2, &f12};
     f2.features.textureCompressionBC = (desc.required_features & FeatureTextureCompressionBc) ? VK_TRUE : VK_FALSE;
     f2.features.samplerAnisotropy = have.features.samplerAnisotropy;
     f2.features.independentBlend = have.features.independentBlend;
     f2.features.imageCubeArray = have.features.imageCubeArray;
     f2.features.depthBiasClamp = have.features.depthBiasClamp;
+    f2.features.drawIndirectFirstInstance = have.features.drawIndirectFirstInstance;
     vd->anisotropy = have.features.samplerAnisotropy;
 
     uint32_t en = 0;
@@ -712,8 +1013,18 @@ Status vk_create_device(DeviceImpl& d, const DeviceDescriptor& desc) {
     if (VkResult r = vkCreateDevice(vd->physical, &di, nullptr, &vd->device); r != VK_SUCCESS)
         return make_error(fmt::format("Device '{}': {}", desc.label, vk_error("vkCreateDevice", r)));
     vkGetDeviceQueue(vd->device, vd->family, 0, &vd->queue);
+    VkSemaphoreTypeCreateInfo ti{VK_STRUCTURE_TYPE_SEMAPHORE_TYPE_CREATE_INFO};
+    ti.semaphoreType = VK_SEMAPHORE_TYPE_TIMELINE;
+    VkSemaphoreCreateInfo si{VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO, &ti};
+    if (VkResult r = vkCreateSemaphore(vd->device, &si, nullptr, &vd->timeline); r != VK_SUCCESS) {
+        vkDestroyDevice(vd->device, nullptr);
+        return make_error(fmt::format("Device '{}': {}", desc.label, vk_error("vkCreateSemaphore (timeline)", r)));
+    }
     set_name(*vd, VK_OBJECT_TYPE_DEVICE, to_native(vd->device), desc.label);
     set_name(*vd, VK_OBJECT_TYPE_QUEUE, to_native(vd->queue), desc.label + "_queue");
+    VulkanDevice* raw = vd.get();
+    vd->allocator.source.allocate = [raw](uint32_t group, uint64_t size) { return allocate_block(*raw, group, size); };
+    vd->allocator.source.release = [raw](uint32_t, const MemoryBlock& b) { release_block(*raw, b); };
     d.backend = vd.release();
     return {};
 }
@@ -721,7 +1032,7 @@ Status vk_create_device(DeviceImpl& d, const DeviceDescriptor& desc) {
 void vk_wait_idle(DeviceImpl& d) {
     auto& vd = vk_device(d);
     std::lock_guard lock(vd.queue_mutex);
-    if (vd.pending) (void)submit_batch(vd, VK_NULL_HANDLE, VK_NULL_HANDLE, {}, {});
+    if (vd.pending) (void)submit_batch(vd, VK_NULL_HANDLE, VK_NULL_HANDLE, {}, {});  // a failure leaves nothing to wait for
     vkQueueWaitIdle(vd.queue);
     retire(vd, true);
 }
@@ -731,17 +1042,28 @@ void vk_destroy_device(DeviceImpl& d) {
     if (!vd) return;
     {
         std::lock_guard lock(vd->queue_mutex);
-        if (vd->pending) (void)submit_batch(*vd, VK_NULL_HANDLE, VK_NULL_HANDLE, {}, {});
+        if (vd->pending) (void)submit_batch(*vd, VK_NULL_HANDLE, VK_NULL_HANDLE, {}, {});  // the device goes either way
         vkDeviceWaitIdle(vd->device);
         retire(*vd, true);
+        run_completed(vd->deletions, UINT64_MAX);
         for (auto& [id, w] : vd->swapchain_waits)
             if (w.acquire) vd->free_semaphores.push_back(w.acquire);
         for (auto s : vd->free_semaphores) vkDestroySemaphore(vd->device, s, nullptr);
-        for (auto f : vd->free_fences) vkDestroyFence(vd->device, f, nullptr);
+        for (auto& slot : vd->free_slots) vkDestroyCommandPool(vd->device, slot.pool, nullptr);
+        for (auto& c : vd->upload_chunks) destroy_chunk(*vd, c);
+        for (auto& c : vd->free_chunks) destroy_chunk(*vd, c);
+        for (auto p : vd->descriptor_pools) vkDestroyDescriptorPool(vd->device, p, nullptr);
+        vkDestroySemaphore(vd->device, vd->timeline, nullptr);
     }
+    memory_release_all(vd->allocator);
     vkDestroyDevice(vd->device, nullptr);
     delete vd;
     d.backend = nullptr;
+}
+
+MemoryStats vk_memory_stats(DeviceImpl& d) {
+    auto s = memory_allocator_stats(vk_device(d).allocator);
+    return {s.blocks, s.dedicated, s.block_bytes, s.used_bytes, s.allocations};
 }
 
 // ---- resources -------------------------------------------------------------------------------
@@ -765,32 +1087,43 @@ Status vk_create_buffer(DeviceImpl& d, BufferRecord& r) {
     VkMemoryRequirements req;
     vkGetBufferMemoryRequirements(vd.device, buffer, &req);
     bool mappable = u & (BufferUsageMapRead | BufferUsageMapWrite);
-    auto host = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
-    auto mem = mappable ? allocate(vd, req, host | VK_MEMORY_PROPERTY_HOST_CACHED_BIT, host)
-                        : allocate(vd, req, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, 0);
+    // Read-back buffers prefer cached memory: the CPU reads them.
+    auto mem = mappable ? allocate(vd, req, false, kHostMemory | ((u & BufferUsageMapRead) ? VK_MEMORY_PROPERTY_HOST_CACHED_BIT : 0),
+                                   kHostMemory)
+                        : allocate(vd, req, false, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, 0);
     if (!mem) {
         vkDestroyBuffer(vd.device, buffer, nullptr);
         return forward_error(error_with_context(fmt::format("Buffer '{}'", r.desc.label), mem.error()));
     }
-    vkBindBufferMemory(vd.device, buffer, *mem, 0);
-    if (mappable) vkMapMemory(vd.device, *mem, 0, VK_WHOLE_SIZE, 0, &r.mapped);
-    r.native = {to_native(buffer), to_native(*mem), 0, 0};
+    r.memory = *mem;
+    vkBindBufferMemory(vd.device, buffer, from_native<VkDeviceMemory>(mem->memory), mem->offset);
+    if (mappable) r.mapped = mem->mapped;
+    r.native = {to_native(buffer), mem->memory, mem->offset, 0};
     set_name(vd, VK_OBJECT_TYPE_BUFFER, r.native[0], r.desc.label);
+    // Contents start zeroed: mapped memory no work uses yet is cleared here, the rest by the GPU.
+    if (mem->mapped) {
+        std::memset(mem->mapped, 0, r.desc.size);
+        return {};
+    }
     std::lock_guard lock(vd.queue_mutex);
-    auto cmd = pending_commands(vd);
-    if (!cmd) return forward_error(cmd.error());
-    vkCmdFillBuffer(*cmd, buffer, 0, VK_WHOLE_SIZE, 0);
+    UploadOp op;
+    op.kind = UploadOp::FillBuffer;
+    op.dst = buffer;
+    op.size = VK_WHOLE_SIZE;
+    vd.uploads.push_back(op);
+    vd.pending = true;
     return {};
 }
 
 void vk_destroy_buffer(DeviceImpl& d, BufferRecord& r) {
     auto& vd = vk_device(d);
     auto b = from_native<VkBuffer>(r.native[0]);
-    auto m = from_native<VkDeviceMemory>(r.native[1]);
     VkDevice dev = vd.device;
-    defer(vd, [dev, b, m] {
+    auto* allocator = &vd.allocator;
+    SubAllocation mem = r.memory;
+    defer(vd, [dev, b, allocator, mem] {
         vkDestroyBuffer(dev, b, nullptr);
-        vkFreeMemory(dev, m, nullptr);
+        memory_free(*allocator, mem);
     });
 }
 
@@ -834,38 +1167,29 @@ Status vk_create_texture(DeviceImpl& d, TextureRecord& r) {
         return make_error(fmt::format("Texture '{}': {}", t.label, vk_error("vkCreateImage", res)));
     VkMemoryRequirements req;
     vkGetImageMemoryRequirements(vd.device, image, &req);
-    auto mem = allocate(vd, req, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, 0);
+    auto mem = allocate(vd, req, true, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, 0);
     if (!mem) {
         vkDestroyImage(vd.device, image, nullptr);
         return forward_error(error_with_context(fmt::format("Texture '{}'", t.label), mem.error()));
     }
-    vkBindImageMemory(vd.device, image, *mem, 0);
-    r.native = {to_native(image), to_native(*mem), 0, 0};
+    r.memory = *mem;
+    vkBindImageMemory(vd.device, image, from_native<VkDeviceMemory>(mem->memory), mem->offset);
+    r.native = {to_native(image), mem->memory, mem->offset, 0};
     set_name(vd, VK_OBJECT_TYPE_IMAGE, r.native[0], t.label);
-    // Start from zeroed texels in the resting layout, as WebGPU promises.
-    std::lock_guard lock(vd.queue_mutex);
-    auto cmd = pending_commands(vd);
-    if (!cmd) return forward_error(cmd.error());
-    VkImageAspectFlags aspect = aspect_of(t.format);
-    Barriers b;
-    VkImageSubresourceRange range{aspect, 0, VK_REMAINING_MIP_LEVELS, 0, VK_REMAINING_ARRAY_LAYERS};
-    if (is_compressed_format(t.format) || multisampled) {
-        b.image(image, aspect, VK_IMAGE_LAYOUT_UNDEFINED, resting_layout(r));
-        b.emit(*cmd);
-    } else {
-        b.image(image, aspect, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
-        b.emit(*cmd);
-        if (is_depth_format(t.format)) {
-            VkClearDepthStencilValue v{0.0f, 0};
-            vkCmdClearDepthStencilImage(*cmd, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &v, 1, &range);
-        } else {
-            VkClearColorValue v{};
-            vkCmdClearColorImage(*cmd, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &v, 1, &range);
-        }
-        b.image(image, aspect, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, resting_layout(r));
-        b.emit(*cmd);
-    }
+    r.layouts.assign(size_t{t.mip_level_count} * texture_layers(t), VK_IMAGE_LAYOUT_UNDEFINED);
     r.initialized = true;
+    // Compressed and multisampled textures cannot be cleared: they start undefined.
+    if (is_compressed_format(t.format) || multisampled) return {};
+    // Zeroed texels, as WebGPU promises: cleared ahead of the next submission, which leaves every
+    // subresource in the copy layout.
+    std::fill(r.layouts.begin(), r.layouts.end(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+    std::lock_guard lock(vd.queue_mutex);
+    UploadOp op;
+    op.kind = UploadOp::ClearTexture;
+    op.image = image;
+    op.format = t.format;
+    vd.uploads.push_back(op);
+    vd.pending = true;
     return {};
 }
 
@@ -873,11 +1197,12 @@ void vk_destroy_texture(DeviceImpl& d, TextureRecord& r) {
     if (r.swapchain_image) return;
     auto& vd = vk_device(d);
     auto i = from_native<VkImage>(r.native[0]);
-    auto m = from_native<VkDeviceMemory>(r.native[1]);
     VkDevice dev = vd.device;
-    defer(vd, [dev, i, m] {
+    auto* allocator = &vd.allocator;
+    SubAllocation mem = r.memory;
+    defer(vd, [dev, i, allocator, mem] {
         vkDestroyImage(dev, i, nullptr);
-        vkFreeMemory(dev, m, nullptr);
+        memory_free(*allocator, mem);
     });
 }
 
@@ -986,32 +1311,59 @@ void vk_destroy_bgl(DeviceImpl& d, BindGroupLayoutRecord& r) {
     defer_destroy<VkDescriptorSetLayout>(d, r.native[0], vkDestroyDescriptorSetLayout);
 }
 
+// Descriptor sets come from a few large pools shared by every bind group (descriptor_mutex held).
+Result<std::pair<VkDescriptorPool, VkDescriptorSet>> allocate_set(VulkanDevice& vd, VkDescriptorSetLayout layout) {
+    auto try_pool = [&](VkDescriptorPool pool, VkDescriptorSet& set) {
+        VkDescriptorSetAllocateInfo ai{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
+        ai.descriptorPool = pool;
+        ai.descriptorSetCount = 1;
+        ai.pSetLayouts = &layout;
+        return vkAllocateDescriptorSets(vd.device, &ai, &set);
+    };
+    VkDescriptorSet set = VK_NULL_HANDLE;
+    size_t n = vd.descriptor_pools.size();
+    for (size_t k = 0; k < n; ++k) {
+        size_t i = (vd.descriptor_pool_current + k) % n;
+        VkResult r = try_pool(vd.descriptor_pools[i], set);
+        if (r == VK_SUCCESS) {
+            vd.descriptor_pool_current = i;
+            return std::pair{vd.descriptor_pools[i], set};
+        }
+        if (r != VK_ERROR_OUT_OF_POOL_MEMORY && r != VK_ERROR_FRAGMENTED_POOL)
+            return make_error(vk_error("vkAllocateDescriptorSets", r));
+    }
+    constexpr uint32_t kSets = 1024;
+    VkDescriptorPoolSize sizes[] = {
+        {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kSets * 2}, {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC, kSets},
+        {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kSets},     {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER_DYNAMIC, kSets / 2},
+        {VK_DESCRIPTOR_TYPE_SAMPLER, kSets * 2},        {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, kSets * 4},
+        {VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, kSets / 2},
+    };
+    VkDescriptorPoolCreateInfo pi{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
+    pi.flags = VK_DESCRIPTOR_POOL_CREATE_FREE_DESCRIPTOR_SET_BIT;
+    pi.maxSets = kSets;
+    pi.poolSizeCount = static_cast<uint32_t>(std::size(sizes));
+    pi.pPoolSizes = sizes;
+    VkDescriptorPool pool;
+    if (VkResult r = vkCreateDescriptorPool(vd.device, &pi, nullptr, &pool); r != VK_SUCCESS)
+        return make_error(vk_error("vkCreateDescriptorPool", r));
+    vd.descriptor_pools.push_back(pool);
+    vd.descriptor_pool_current = vd.descriptor_pools.size() - 1;
+    // A layout larger than a whole pool can hold still fails here, with the driver's reason.
+    if (VkResult r = try_pool(pool, set); r != VK_SUCCESS) return make_error(vk_error("vkAllocateDescriptorSets", r));
+    return std::pair{pool, set};
+}
+
 Status vk_create_bg(DeviceImpl& d, const BindGroupLayoutRecord& layout, BindGroupRecord& r) {
     auto& vd = vk_device(d);
-    std::vector<VkDescriptorPoolSize> sizes;
-    for (auto& e : layout.desc.entries) {
-        auto type = vk_descriptor_type(e);
-        auto it = std::find_if(sizes.begin(), sizes.end(), [&](auto& s) { return s.type == type; });
-        if (it == sizes.end()) sizes.push_back({type, 1});
-        else ++it->descriptorCount;
-    }
-    VkDescriptorPool pool = VK_NULL_HANDLE;
-    VkDescriptorPoolCreateInfo pi{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
-    pi.maxSets = 1;
-    pi.poolSizeCount = static_cast<uint32_t>(sizes.size());
-    pi.pPoolSizes = sizes.data();
-    if (VkResult res = vkCreateDescriptorPool(vd.device, &pi, nullptr, &pool); res != VK_SUCCESS)
-        return make_error(fmt::format("Bind group '{}': {}", r.desc.label, vk_error("vkCreateDescriptorPool", res)));
     auto set_layout = from_native<VkDescriptorSetLayout>(layout.native[0]);
-    VkDescriptorSetAllocateInfo ai{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
-    ai.descriptorPool = pool;
-    ai.descriptorSetCount = 1;
-    ai.pSetLayouts = &set_layout;
-    VkDescriptorSet set;
-    if (VkResult res = vkAllocateDescriptorSets(vd.device, &ai, &set); res != VK_SUCCESS) {
-        vkDestroyDescriptorPool(vd.device, pool, nullptr);
-        return make_error(fmt::format("Bind group '{}': {}", r.desc.label, vk_error("vkAllocateDescriptorSets", res)));
+    Result<std::pair<VkDescriptorPool, VkDescriptorSet>> got = make_error("");
+    {
+        std::lock_guard lock(vd.descriptor_mutex);
+        got = allocate_set(vd, set_layout);
     }
+    if (!got) return make_error(fmt::format("Bind group '{}': {}", r.desc.label, got.error().message));
+    auto [pool, set] = *got;
     std::vector<VkWriteDescriptorSet> writes;
     std::deque<VkDescriptorBufferInfo> buffers;
     std::deque<VkDescriptorImageInfo> images;
@@ -1038,9 +1390,10 @@ Status vk_create_bg(DeviceImpl& d, const BindGroupLayoutRecord& layout, BindGrou
             }
             case BindingKind::Texture:
             case BindingKind::StorageTexture: {
+                // The layout the view's subresources are moved to wherever the group is used.
                 auto* v = find_record(d.views, e.view);
-                auto* t = find_record(d.textures, v->texture);
-                images.push_back({VK_NULL_HANDLE, from_native<VkImageView>(v->native[0]), resting_layout(*t)});
+                images.push_back({VK_NULL_HANDLE, from_native<VkImageView>(v->native[0]),
+                                  l.kind == BindingKind::Texture ? kSampledLayout : kStorageLayout});
                 w.pImageInfo = &images.back();
                 break;
             }
@@ -1054,7 +1407,14 @@ Status vk_create_bg(DeviceImpl& d, const BindGroupLayoutRecord& layout, BindGrou
 }
 
 void vk_destroy_bg(DeviceImpl& d, BindGroupRecord& r) {
-    defer_destroy<VkDescriptorPool>(d, r.native[0], vkDestroyDescriptorPool);
+    auto& vd = vk_device(d);
+    auto pool = from_native<VkDescriptorPool>(r.native[0]);
+    auto set = from_native<VkDescriptorSet>(r.native[1]);
+    VulkanDevice* p = &vd;
+    defer(vd, [p, pool, set] {
+        std::lock_guard lock(p->descriptor_mutex);
+        vkFreeDescriptorSets(p->device, pool, 1, &set);
+    });
 }
 
 Status vk_create_pl(DeviceImpl& d, PipelineLayoutRecord& r) {
@@ -1283,7 +1643,6 @@ std::vector<uint8_t> vk_cache_data(DeviceImpl& d, PipelineCacheRecord& r) {
 // Uploads wait for the next submission; without one (a loader thread, a tool run) they are sent
 // on their own once enough staging memory is held. queue_mutex held.
 Status flush_large_uploads(VulkanDevice& vd, size_t added) {
-    constexpr uint64_t kMaxPendingBytes = 64ull << 20;
     vd.pending_bytes += added;
     if (vd.pending_bytes < kMaxPendingBytes) return {};
     retire(vd, false);
@@ -1292,73 +1651,71 @@ Status flush_large_uploads(VulkanDevice& vd, size_t added) {
 
 Status vk_write_buffer(DeviceImpl& d, BufferRecord& b, uint64_t offset, std::span<const uint8_t> data) {
     auto& vd = vk_device(d);
-    auto staging = make_staging(vd, data);
-    if (!staging) return forward_error(staging.error());
     std::lock_guard lock(vd.queue_mutex);
-    auto cmd = pending_commands(vd);
-    if (!cmd) {
-        destroy_staging(vd, *staging);
-        return forward_error(cmd.error());
-    }
-    vd.pending_staging.push_back(*staging);
-    Barriers bar;
-    bar.emit(*cmd);
-    VkBufferCopy region{0, offset, data.size()};
-    vkCmdCopyBuffer(*cmd, staging->buffer, from_native<VkBuffer>(b.native[0]), 1, &region);
-    bar.emit(*cmd);
+    auto staged = stage(vd, data);
+    if (!staged) return forward_error(error_with_context(fmt::format("write_buffer '{}'", b.desc.label), staged.error()));
+    UploadOp op;
+    op.kind = UploadOp::CopyToBuffer;
+    op.src = staged->first->buffer;
+    op.src_offset = staged->second;
+    op.dst = from_native<VkBuffer>(b.native[0]);
+    op.dst_offset = offset;
+    op.size = data.size();
+    vd.uploads.push_back(op);
+    vd.pending = true;
+    b.last_use_serial = vd.submitted + 1;
     return flush_large_uploads(vd, data.size());
-}
-
-VkBufferImageCopy image_copy_region(const TextureRecord& t, const TexelCopyTextureInfo& tex,
-                                    const TexelCopyBufferLayout& layout, Extent3d size) {
-    uint32_t bd = format_block_dim(t.desc.format);
-    uint32_t bb = format_block_bytes(t.desc.format);
-    bool d3 = t.desc.dimension == TextureDimension::D3;
-    VkBufferImageCopy c{};
-    c.bufferOffset = layout.offset;
-    c.bufferRowLength = layout.bytes_per_row ? layout.bytes_per_row / bb * bd : 0;
-    c.bufferImageHeight = layout.rows_per_image ? layout.rows_per_image * bd : 0;
-    c.imageSubresource = {aspect_of(t.desc.format), tex.mip_level, d3 ? 0 : tex.origin[2],
-                          d3 ? 1 : size.depth_or_array_layers};
-    c.imageOffset = {static_cast<int32_t>(tex.origin[0]), static_cast<int32_t>(tex.origin[1]),
-                     d3 ? static_cast<int32_t>(tex.origin[2]) : 0};
-    c.imageExtent = {size.width, size.height, d3 ? size.depth_or_array_layers : 1};
-    return c;
 }
 
 Status vk_write_texture(DeviceImpl& d, TextureRecord& t, const TexelCopyTextureInfo& dst, std::span<const uint8_t> data,
                         const TexelCopyBufferLayout& layout, Extent3d size) {
     auto& vd = vk_device(d);
-    auto staging = make_staging(vd, data);
-    if (!staging) return forward_error(staging.error());
     std::lock_guard lock(vd.queue_mutex);
-    auto cmd = pending_commands(vd);
-    if (!cmd) {
-        destroy_staging(vd, *staging);
-        return forward_error(cmd.error());
-    }
-    vd.pending_staging.push_back(*staging);
-    auto image = from_native<VkImage>(t.native[0]);
-    auto aspect = aspect_of(t.desc.format);
-    Barriers bar;
-    bar.image(image, aspect, resting_layout(t), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
-    bar.emit(*cmd);
-    auto region = image_copy_region(t, dst, layout, size);
-    vkCmdCopyBufferToImage(*cmd, staging->buffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
-    bar.image(image, aspect, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, resting_layout(t));
-    bar.emit(*cmd);
+    auto staged = stage(vd, data);
+    if (!staged) return forward_error(error_with_context(fmt::format("write_texture '{}'", t.desc.label), staged.error()));
+    UploadOp op;
+    op.kind = UploadOp::CopyToTexture;
+    op.src = staged->first->buffer;
+    op.texture = dst;
+    op.layout = layout;
+    op.layout.offset += staged->second;
+    op.extent = size;
+    vd.uploads.push_back(op);
+    vd.pending = true;
     return flush_large_uploads(vd, data.size());
 }
 
+uint64_t last_use(VulkanDevice& vd, const BufferRecord& b) {
+    std::lock_guard lock(vd.queue_mutex);
+    return b.last_use_serial;
+}
+
 Status vk_read_buffer(DeviceImpl& d, BufferRecord& b, uint64_t offset, uint64_t size, std::vector<uint8_t>& out) {
-    vk_wait_idle(d);
+    auto& vd = vk_device(d);
+    if (auto st = wait_for_serial(vd, last_use(vd, b)); !st) return st;
     std::memcpy(out.data(), static_cast<const uint8_t*>(b.mapped) + offset, size);
     return {};
 }
 
-// Replays one recorded list into `cmd`. The device lock is held by the caller.
+Status vk_write_mapped(DeviceImpl& d, BufferRecord& b, uint64_t offset, std::span<const uint8_t> data) {
+    auto& vd = vk_device(d);
+    if (auto st = wait_for_serial(vd, last_use(vd, b)); !st) return st;
+    std::memcpy(static_cast<uint8_t*>(b.mapped) + offset, data.data(), data.size());
+    return {};
+}
+
+// Resources touched by the dispatches of a compute pass since its last barrier.
+struct DispatchHazards {
+    std::vector<uint64_t> read, written;  // buffer ids, texture ids with the top bit set
+    static bool has(const std::vector<uint64_t>& v, uint64_t k) { return std::find(v.begin(), v.end(), k) != v.end(); }
+};
+uint64_t texture_key(Texture t) { return (uint64_t{1} << 63) | t.id; }
+
+// Replays one recorded list into `cmd`, moving subresources to the layouts each command needs.
+// queue_mutex and the device lock are held.
 void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const CommandList& list) {
     Barriers bar;
+    const uint64_t serial = vd.submitted + 1;  // the serial this submission will get
     auto label_begin = [&](const std::string& label) {
         if (!vd.vi->begin_label || label.empty()) return false;
         VkDebugUtilsLabelEXT l{VK_STRUCTURE_TYPE_DEBUG_UTILS_LABEL_EXT};
@@ -1369,9 +1726,10 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
     auto label_end = [&] {
         if (vd.vi->end_label) vd.vi->end_label(cmd);
     };
+    auto mark = [&](Buffer b) {
+        if (auto* r = find_record(d.buffers, b)) r->last_use_serial = serial;
+    };
     bool pass_labelled = false;
-    // Attachments of the open render pass, to put back in their resting layouts.
-    std::vector<std::pair<TextureRecord*, VkImageLayout>> attached;
     VkPipelineLayout layout = VK_NULL_HANDLE;
     VkPipelineBindPoint bind_point = VK_PIPELINE_BIND_POINT_GRAPHICS;
     struct Bound {
@@ -1379,11 +1737,11 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
         std::vector<uint32_t> offsets;
         bool dirty = false;
     };
-    std::array<Bound, 8> bound{};
-    uint32_t pass_height = 0;
-    auto flush_bindings = [&](PipelineLayout pl_handle) {
-        auto* pl = find_record(d.pipeline_layouts, pl_handle);
-        for (uint32_t i = 0; pl && i < pl->desc.bind_group_layouts.size(); ++i) {
+    std::array<Bound, kMaxBindGroups> bound{};
+    size_t layout_groups = 0;
+    DispatchHazards hazards;
+    auto flush_bindings = [&] {
+        for (uint32_t i = 0; i < layout_groups; ++i) {
             if (!bound[i].dirty) continue;
             auto* g = find_record(d.bind_groups, bound[i].group);
             auto set = from_native<VkDescriptorSet>(g->native[1]);
@@ -1392,7 +1750,39 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
             bound[i].dirty = false;
         }
     };
-    PipelineLayout current_layout{};
+    // Before a dispatch: its groups' textures in the layouts they are bound with, and a barrier
+    // when it reads what an earlier dispatch of the pass wrote, or writes what one read or wrote.
+    auto prepare_dispatch = [&](Buffer indirect) {
+        std::vector<uint64_t> reads, writes;
+        for (uint32_t i = 0; i < layout_groups; ++i) {
+            auto* g = find_record(d.bind_groups, bound[i].group);
+            if (!g) continue;
+            for (auto& b : g->buffers) (b.writable ? writes : reads).push_back(b.buffer.id);
+            for (auto& t : g->textures) {
+                (t.use == TextureUse::StorageWrite ? writes : reads).push_back(texture_key(t.texture));
+                if (auto* tr = find_record(d.textures, t.texture)) transition(bar, *tr, t.range, layout_for(t.use));
+            }
+        }
+        if (indirect) reads.push_back(indirect.id);
+        bool hazard = false;
+        for (auto k : reads) hazard = hazard || DispatchHazards::has(hazards.written, k);
+        for (auto k : writes) hazard = hazard || DispatchHazards::has(hazards.written, k) || DispatchHazards::has(hazards.read, k);
+        if (hazard || !bar.images.empty()) {
+            bar.emit(cmd);
+            hazards = {};
+        }
+        hazards.read.insert(hazards.read.end(), reads.begin(), reads.end());
+        hazards.written.insert(hazards.written.end(), writes.begin(), writes.end());
+        flush_bindings();
+    };
+    auto set_pipeline_layout = [&](const Native& native, PipelineLayout handle) {
+        auto* pl = find_record(d.pipeline_layouts, handle);
+        layout_groups = pl ? pl->desc.bind_group_layouts.size() : 0;
+        auto vk_layout = from_native<VkPipelineLayout>(native[1]);
+        if (vk_layout != layout)
+            for (auto& b : bound) b.dirty = bool(b.group);
+        layout = vk_layout;
+    };
     for (const auto& c : list.commands) {
         std::visit(
             [&](const auto& cmdv) {
@@ -1401,14 +1791,10 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
                     pass_labelled = label_begin(cmdv.desc.label);
                     std::vector<VkRenderingAttachmentInfo> colors;
                     VkRenderingAttachmentInfo depth{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
-                    attached.clear();
                     auto attach = [&](TextureView vh, VkImageLayout target) -> VkImageView {
                         auto* v = find_record(d.views, vh);
                         auto* t = find_record(d.textures, v->texture);
-                        VkImageLayout from = t->swapchain_image && !t->initialized ? VK_IMAGE_LAYOUT_UNDEFINED : resting_layout(*t);
-                        t->initialized = true;
-                        bar.image(from_native<VkImage>(t->native[0]), aspect_of(t->desc.format), from, target);
-                        attached.emplace_back(t, target);
+                        transition(bar, *t, {v->desc.base_mip_level, 1, v->desc.base_array_layer, 1}, target);
                         return from_native<VkImageView>(v->native[0]);
                     };
                     for (auto& a : cmdv.desc.color_attachments) {
@@ -1424,16 +1810,23 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
                         }
                         ai.loadOp = a.load_op == LoadOp::Clear ? VK_ATTACHMENT_LOAD_OP_CLEAR : VK_ATTACHMENT_LOAD_OP_LOAD;
                         ai.storeOp = a.store_op == StoreOp::Store ? VK_ATTACHMENT_STORE_OP_STORE : VK_ATTACHMENT_STORE_OP_DONT_CARE;
-                        ai.clearValue.color.float32[0] = static_cast<float>(a.clear_value.r);
-                        ai.clearValue.color.float32[1] = static_cast<float>(a.clear_value.g);
-                        ai.clearValue.color.float32[2] = static_cast<float>(a.clear_value.b);
-                        ai.clearValue.color.float32[3] = static_cast<float>(a.clear_value.a);
+                        if (find_record(d.views, a.view)->desc.format == TextureFormat::R32Uint) {
+                            // Integer targets take the clear value as integers, as WebGPU converts it.
+                            const double c[4] = {a.clear_value.r, a.clear_value.g, a.clear_value.b, a.clear_value.a};
+                            for (int k = 0; k < 4; ++k)
+                                ai.clearValue.color.uint32[k] = static_cast<uint32_t>(std::clamp(c[k], 0.0, 4294967295.0));
+                        } else {
+                            ai.clearValue.color.float32[0] = static_cast<float>(a.clear_value.r);
+                            ai.clearValue.color.float32[1] = static_cast<float>(a.clear_value.g);
+                            ai.clearValue.color.float32[2] = static_cast<float>(a.clear_value.b);
+                            ai.clearValue.color.float32[3] = static_cast<float>(a.clear_value.a);
+                        }
                         colors.push_back(ai);
                     }
                     VkRenderingInfo ri{VK_STRUCTURE_TYPE_RENDERING_INFO};
                     if (cmdv.desc.depth_stencil_attachment) {
                         const auto& a = *cmdv.desc.depth_stencil_attachment;
-                        VkImageLayout dl = a.depth_read_only ? VK_IMAGE_LAYOUT_READ_ONLY_OPTIMAL : VK_IMAGE_LAYOUT_ATTACHMENT_OPTIMAL;
+                        VkImageLayout dl = a.depth_read_only ? kSampledLayout : VK_IMAGE_LAYOUT_ATTACHMENT_OPTIMAL;
                         depth.imageView = attach(a.view, dl);
                         depth.imageLayout = dl;
                         depth.loadOp = a.depth_read_only          ? VK_ATTACHMENT_LOAD_OP_LOAD
@@ -1443,6 +1836,14 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
                                                                                                  : VK_ATTACHMENT_STORE_OP_DONT_CARE;
                         depth.clearValue.depthStencil = {a.depth_clear_value, 0};
                         ri.pDepthAttachment = &depth;
+                    }
+                    // Every group set in the pass: its textures take their bound layouts before
+                    // rendering begins (no layout can change inside it).
+                    for (auto gh : cmdv.bind_groups) {
+                        auto* g = find_record(d.bind_groups, gh);
+                        if (!g) continue;
+                        for (auto& t : g->textures)
+                            if (auto* tr = find_record(d.textures, t.texture)) transition(bar, *tr, t.range, layout_for(t.use));
                     }
                     bar.emit(cmd);
                     ri.renderArea = {{0, 0}, {cmdv.width, cmdv.height}};
@@ -1458,30 +1859,20 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
                     vkCmdSetScissor(cmd, 0, 1, &sc);
                     float zero[4] = {0, 0, 0, 0};
                     vkCmdSetBlendConstants(cmd, zero);
-                    pass_height = cmdv.height;
                     bound = {};
+                    layout = VK_NULL_HANDLE;
                     bind_point = VK_PIPELINE_BIND_POINT_GRAPHICS;
                 } else if constexpr (std::is_same_v<T, CmdEndRenderPass>) {
                     vkCmdEndRendering(cmd);
-                    for (auto& [t, from] : attached)
-                        bar.image(from_native<VkImage>(t->native[0]), aspect_of(t->desc.format), from, resting_layout(*t));
-                    bar.emit(cmd);
-                    attached.clear();
                     if (pass_labelled) label_end();
                 } else if constexpr (std::is_same_v<T, CmdSetRenderPipeline>) {
                     auto* p = find_record(d.render_pipelines, cmdv.pipeline);
                     vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, from_native<VkPipeline>(p->native[0]));
-                    if (p->layout != current_layout)
-                        for (auto& b : bound) b.dirty = bool(b.group);
-                    layout = from_native<VkPipelineLayout>(p->native[1]);
-                    current_layout = p->layout;
+                    set_pipeline_layout(p->native, p->layout);
                 } else if constexpr (std::is_same_v<T, CmdSetComputePipeline>) {
                     auto* p = find_record(d.compute_pipelines, cmdv.pipeline);
                     vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, from_native<VkPipeline>(p->native[0]));
-                    if (p->layout != current_layout)
-                        for (auto& b : bound) b.dirty = bool(b.group);
-                    layout = from_native<VkPipelineLayout>(p->native[1]);
-                    current_layout = p->layout;
+                    set_pipeline_layout(p->native, p->layout);
                 } else if constexpr (std::is_same_v<T, CmdSetBindGroup>) {
                     bound[cmdv.index] = {cmdv.group, cmdv.dynamic_offsets, true};
                 } else if constexpr (std::is_same_v<T, CmdSetVertexBuffer>) {
@@ -1504,29 +1895,44 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
                                    static_cast<float>(cmdv.color.b), static_cast<float>(cmdv.color.a)};
                     vkCmdSetBlendConstants(cmd, c4);
                 } else if constexpr (std::is_same_v<T, CmdDraw>) {
-                    flush_bindings(current_layout);
+                    flush_bindings();
                     vkCmdDraw(cmd, cmdv.vertex_count, cmdv.instance_count, cmdv.first_vertex, cmdv.first_instance);
                 } else if constexpr (std::is_same_v<T, CmdDrawIndexed>) {
-                    flush_bindings(current_layout);
+                    flush_bindings();
                     vkCmdDrawIndexed(cmd, cmdv.index_count, cmdv.instance_count, cmdv.first_index, cmdv.base_vertex,
                                      cmdv.first_instance);
+                } else if constexpr (std::is_same_v<T, CmdDrawIndirect>) {
+                    flush_bindings();
+                    auto buffer = from_native<VkBuffer>(find_record(d.buffers, cmdv.buffer)->native[0]);
+                    if (cmdv.indexed) vkCmdDrawIndexedIndirect(cmd, buffer, cmdv.offset, 1, 20);
+                    else vkCmdDrawIndirect(cmd, buffer, cmdv.offset, 1, 16);
                 } else if constexpr (std::is_same_v<T, CmdBeginComputePass>) {
                     pass_labelled = label_begin(cmdv.label);
                     bar.emit(cmd);
                     bound = {};
+                    layout = VK_NULL_HANDLE;
+                    hazards = {};
                     bind_point = VK_PIPELINE_BIND_POINT_COMPUTE;
                 } else if constexpr (std::is_same_v<T, CmdEndComputePass>) {
-                    bar.emit(cmd);
                     if (pass_labelled) label_end();
                 } else if constexpr (std::is_same_v<T, CmdDispatch>) {
-                    flush_bindings(current_layout);
+                    prepare_dispatch({});
                     vkCmdDispatch(cmd, cmdv.x, cmdv.y, cmdv.z);
+                } else if constexpr (std::is_same_v<T, CmdDispatchIndirect>) {
+                    prepare_dispatch(cmdv.buffer);
+                    vkCmdDispatchIndirect(cmd, from_native<VkBuffer>(find_record(d.buffers, cmdv.buffer)->native[0]), cmdv.offset);
                 } else if constexpr (std::is_same_v<T, CmdCopyBufferToBuffer>) {
                     bar.emit(cmd);
                     VkBufferCopy region{cmdv.src_offset, cmdv.dst_offset, cmdv.size};
                     vkCmdCopyBuffer(cmd, from_native<VkBuffer>(find_record(d.buffers, cmdv.src)->native[0]),
                                     from_native<VkBuffer>(find_record(d.buffers, cmdv.dst)->native[0]), 1, &region);
+                    mark(cmdv.src);
+                    mark(cmdv.dst);
+                } else if constexpr (std::is_same_v<T, CmdClearBuffer>) {
                     bar.emit(cmd);
+                    vkCmdFillBuffer(cmd, from_native<VkBuffer>(find_record(d.buffers, cmdv.buffer)->native[0]), cmdv.offset,
+                                    cmdv.size, 0);
+                    mark(cmdv.buffer);
                 } else if constexpr (std::is_same_v<T, CmdCopyTextureToBuffer> || std::is_same_v<T, CmdCopyBufferToTexture>) {
                     constexpr bool to_buffer = std::is_same_v<T, CmdCopyTextureToBuffer>;
                     const TexelCopyTextureInfo& ti = [&]() -> const TexelCopyTextureInfo& {
@@ -1540,27 +1946,23 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
                     auto* t = find_record(d.textures, ti.texture);
                     auto* b = find_record(d.buffers, bi.buffer);
                     auto image = from_native<VkImage>(t->native[0]);
-                    auto aspect = aspect_of(t->desc.format);
                     VkImageLayout copy_layout = to_buffer ? VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL : VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
-                    VkImageLayout from = t->swapchain_image && !t->initialized ? VK_IMAGE_LAYOUT_UNDEFINED : resting_layout(*t);
-                    t->initialized = true;
-                    bar.image(image, aspect, from, copy_layout);
+                    transition(bar, *t, copy_subresources(t->desc, ti, cmdv.size), copy_layout);
                     bar.emit(cmd);
                     auto region = image_copy_region(*t, ti, bi.layout, cmdv.size);
                     if constexpr (to_buffer)
                         vkCmdCopyImageToBuffer(cmd, image, copy_layout, from_native<VkBuffer>(b->native[0]), 1, &region);
                     else
                         vkCmdCopyBufferToImage(cmd, from_native<VkBuffer>(b->native[0]), image, copy_layout, 1, &region);
-                    bar.image(image, aspect, copy_layout, resting_layout(*t));
-                    bar.emit(cmd);
+                    mark(bi.buffer);
                 } else if constexpr (std::is_same_v<T, CmdCopyTextureToTexture>) {
                     auto* s = find_record(d.textures, cmdv.src.texture);
                     auto* t = find_record(d.textures, cmdv.dst.texture);
                     auto si = from_native<VkImage>(s->native[0]);
                     auto ti = from_native<VkImage>(t->native[0]);
                     auto aspect = aspect_of(s->desc.format);
-                    bar.image(si, aspect, resting_layout(*s), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
-                    bar.image(ti, aspect, resting_layout(*t), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+                    transition(bar, *s, copy_subresources(s->desc, cmdv.src, cmdv.size), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+                    transition(bar, *t, copy_subresources(t->desc, cmdv.dst, cmdv.size), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
                     bar.emit(cmd);
                     bool s3 = s->desc.dimension == TextureDimension::D3, t3 = t->desc.dimension == TextureDimension::D3;
                     VkImageCopy region{};
@@ -1575,9 +1977,6 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
                     region.extent = {cmdv.size.width, cmdv.size.height, (s3 || t3) ? cmdv.size.depth_or_array_layers : 1};
                     vkCmdCopyImage(cmd, si, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, ti, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
                                    &region);
-                    bar.image(si, aspect, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, resting_layout(*s));
-                    bar.image(ti, aspect, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, resting_layout(*t));
-                    bar.emit(cmd);
                 } else if constexpr (std::is_same_v<T, CmdPushDebugGroup>) {
                     label_begin(cmdv.label);
                 } else if constexpr (std::is_same_v<T, CmdPopDebugGroup>) {
@@ -1586,28 +1985,15 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
             },
             c);
     }
-    (void)pass_height;
 }
 
 Status vk_submit(DeviceImpl& d, std::span<const CommandList* const> lists) {
     auto& vd = vk_device(d);
     std::lock_guard qlock(vd.queue_mutex);
     retire(vd, false);
-    VkCommandPool pool;
-    VkCommandPoolCreateInfo pi{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
-    pi.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
-    pi.queueFamilyIndex = vd.family;
-    if (VkResult r = vkCreateCommandPool(vd.device, &pi, nullptr, &pool); r != VK_SUCCESS)
-        return make_error(vk_error("vkCreateCommandPool", r));
-    VkCommandBufferAllocateInfo ai{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
-    ai.commandPool = pool;
-    ai.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
-    ai.commandBufferCount = 1;
-    VkCommandBuffer cmd;
-    vkAllocateCommandBuffers(vd.device, &ai, &cmd);
-    VkCommandBufferBeginInfo bi{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
-    bi.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    vkBeginCommandBuffer(cmd, &bi);
+    auto slot = take_slot(vd);
+    if (!slot) return forward_error(slot.error());
+    VkCommandBuffer cmd = slot->cmd;
     std::vector<VkSemaphore> waits, signals;
     {
         std::lock_guard lock(d.mutex);
@@ -1615,35 +2001,34 @@ Status vk_submit(DeviceImpl& d, std::span<const CommandList* const> lists) {
         for (const auto* list : lists) {
             if (auto what = first_released_object(d, *list); !what.empty()) {
                 vkEndCommandBuffer(cmd);
-                vkDestroyCommandPool(vd.device, pool, nullptr);
+                vkResetCommandPool(vd.device, slot->pool, 0);
+                vd.free_slots.push_back(*slot);
                 return make_error(fmt::format("queue_submit: command buffer '{}' uses {} that was released", list->label, what));
             }
         }
+        // Queue writes made since the last submission land first, in one copy pass.
+        record_uploads(d, vd, cmd);
+        Barriers bar;
         for (const auto* list : lists) {
-            // Surface images never drawn to still have to reach the presentable layout.
             for (auto tex : list->swapchain_textures) {
-                auto* t = find_record(d.textures, tex);
                 auto it = vd.swapchain_waits.find(tex.id);
-                if (t && it != vd.swapchain_waits.end() && !it->second.consumed) {
+                if (it != vd.swapchain_waits.end() && !it->second.consumed) {
                     waits.push_back(it->second.acquire);
                     signals.push_back(it->second.present);
                     it->second.acquire = VK_NULL_HANDLE;
                     it->second.consumed = true;
                 }
-                if (t && !t->initialized) {
-                    Barriers b;
-                    b.image(from_native<VkImage>(t->native[0]), VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
-                            VK_IMAGE_LAYOUT_PRESENT_SRC_KHR);
-                    b.emit(cmd);
-                    t->initialized = true;
-                }
             }
             record_list(d, vd, cmd, *list);
         }
+        // Surface images this submission used leave it ready to be presented.
+        for (const auto* list : lists)
+            for (auto tex : list->swapchain_textures)
+                if (auto* t = find_record(d.textures, tex)) transition(bar, *t, whole(*t), VK_IMAGE_LAYOUT_PRESENT_SRC_KHR);
+        if (!bar.images.empty()) bar.emit(cmd);
     }
-    // Work after this submission must see its writes; the next barrier comes with the next pass.
     vkEndCommandBuffer(cmd);
-    return submit_batch(vd, cmd, pool, std::move(waits), std::move(signals));
+    return submit_batch(vd, cmd, slot->pool, std::move(waits), std::move(signals));
 }
 
 }  // namespace
@@ -1677,6 +2062,13 @@ Status vulkan_create_instance(InstanceImpl& instance) {
         bool found = std::any_of(props.begin(), props.end(), [](auto& p) { return std::strcmp(p.layerName, kValidationLayer) == 0; });
         if (!found) return make_error("The Vulkan validation layer is not installed");
         layers.push_back(kValidationLayer);
+        uint32_t ln2 = 0;
+        vkEnumerateInstanceExtensionProperties(kValidationLayer, &ln2, nullptr);
+        std::vector<VkExtensionProperties> layer_exts(ln2);
+        vkEnumerateInstanceExtensionProperties(kValidationLayer, &ln2, layer_exts.data());
+        if (!has_extension(layer_exts, VK_EXT_VALIDATION_FEATURES_EXTENSION_NAME))
+            return make_error("The Vulkan validation layer has no synchronisation validation");
+        enable.push_back(VK_EXT_VALIDATION_FEATURES_EXTENSION_NAME);
     }
     VkApplicationInfo app{VK_STRUCTURE_TYPE_APPLICATION_INFO};
     app.pApplicationName = "zo";
@@ -1688,8 +2080,17 @@ Status vulkan_create_instance(InstanceImpl& instance) {
                      VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
     mi.pfnUserCallback = on_debug_message;
     mi.pUserData = &instance;
+    // Validation includes the synchronisation checks: a missing barrier is a finding like any other.
+    VkValidationFeatureEnableEXT sync_checks[] = {VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT};
+    VkValidationFeaturesEXT features{VK_STRUCTURE_TYPE_VALIDATION_FEATURES_EXT};
+    features.enabledValidationFeatureCount = 1;
+    features.pEnabledValidationFeatures = sync_checks;
     VkInstanceCreateInfo ci{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
     if (vi->debug_utils) ci.pNext = &mi;
+    if (!layers.empty()) {
+        features.pNext = ci.pNext;
+        ci.pNext = &features;
+    }
     ci.pApplicationInfo = &app;
     ci.enabledExtensionCount = static_cast<uint32_t>(enable.size());
     ci.ppEnabledExtensionNames = enable.data();
@@ -2008,6 +2409,8 @@ const BackendOps vulkan_backend_ops = {
     vk_write_texture,
     vk_submit,
     vk_read_buffer,
+    vk_write_mapped,
+    vk_memory_stats,
 };
 
 }  // namespace zo::gpu

@@ -1,7 +1,5 @@
 // Offscreen rendering on lavapipe with the validation layer: draw, read back, check texels.
-#include <atomic>
 #include <cstring>
-#include <thread>
 
 #include "platform/gpu/gpu_test_support.h"
 
@@ -58,7 +56,7 @@ TEST_F(GpuOffscreen, TriangleKeepsWebGpuOrientation) {
     ASSERT_TRUE(cb) << error_text(cb.error());
     ASSERT_TRUE(queue_submit(queue, {*cb}));
 
-    auto img = read_texture(device, queue, *target);
+    auto img = read_rgba8(device, queue, *target);
     // Clip-space y up: the blue apex is near the top row, red and green along the bottom.
     auto apex = img.at(16, 5);
     EXPECT_GT(apex[2], 150);
@@ -148,7 +146,7 @@ TEST_F(GpuOffscreen, TexturedQuadWithSamplerUniformAndDepth) {
     ASSERT_TRUE(cb) << error_text(cb.error());
     ASSERT_TRUE(queue_submit(queue, {*cb}));
 
-    auto img = read_texture(device, queue, *target);
+    auto img = read_rgba8(device, queue, *target);
     // Tint (1, 1, 0.5, 1) halves blue; alpha blending over transparent black keeps the colours.
     EXPECT_EQ(img.at(3, 3), (std::array<uint8_t, 4>{255, 0, 0, 255}));
     EXPECT_EQ(img.at(12, 3), (std::array<uint8_t, 4>{0, 255, 0, 255}));
@@ -182,7 +180,7 @@ TEST_F(GpuOffscreen, MsaaResolveAveragesEdges) {
     ASSERT_TRUE(cb) << error_text(cb.error());
     ASSERT_TRUE(queue_submit(queue, {*cb}));
 
-    auto img = read_texture(device, queue, *resolved);
+    auto img = read_rgba8(device, queue, *resolved);
     // Along the slanted edges some texels are partly covered: their channel sums fall between
     // the background (0) and a fully covered texel.
     int partial = 0;
@@ -265,7 +263,7 @@ TEST_F(GpuOffscreen, StorageTextureDynamicOffsetAndTextureCopy) {
     auto cb = finish(std::move(enc));
     ASSERT_TRUE(cb) << error_text(cb.error());
     ASSERT_TRUE(queue_submit(queue, {*cb}));
-    auto img = read_texture(device, queue, *copy);
+    auto img = read_rgba8(device, queue, *copy);
     EXPECT_EQ(img.at(12, 12), (std::array<uint8_t, 4>{0, 255, 0, 255}));
     EXPECT_EQ(img.at(3, 3), (std::array<uint8_t, 4>{0, 0, 0, 0}));  // untouched: textures start zeroed
 
@@ -320,7 +318,7 @@ TEST_F(GpuOffscreen, DepthIsSampledWhileAttachedReadOnly) {
     auto cb = finish(std::move(enc));
     ASSERT_TRUE(cb) << error_text(cb.error());
     ASSERT_TRUE(queue_submit(queue, {*cb}));
-    auto img = read_texture(device, queue, *color);
+    auto img = read_rgba8(device, queue, *color);
     EXPECT_NEAR(img.at(4, 4)[0], 64, 1);
 }
 
@@ -345,44 +343,6 @@ TEST_F(GpuOffscreen, WritesLandInSubmissionOrderAndReleasedObjectsAreDestroyed) 
     release(device, *src);
     release(device, *mid);
     EXPECT_EQ(live_object_count(device), before - 2);
-}
-
-TEST_F(GpuOffscreen, ObjectsAreCreatedOnOneThreadWhileAnotherSubmits) {
-    // The boot thread builds GPU objects while the main thread keeps drawing the loading screen.
-    auto target = create_texture(device, texture_2d("loading_target", 16, 16, TextureFormat::Rgba8Unorm,
-                                                    TextureUsageRenderAttachment | TextureUsageCopySrc));
-    ASSERT_TRUE(target);
-    auto view = *create_texture_view(device, *target);
-    std::atomic<bool> stop{false};
-    std::thread builder([&] {
-        std::vector<uint32_t> data(64, 7);
-        for (int i = 0; i < 40; ++i) {
-            auto b = create_buffer(device, {"boot_ubuf", 256, BufferUsageUniform | BufferUsageCopyDst});
-            auto t = create_texture(device, texture_2d("boot_tex", 8, 8, TextureFormat::Rgba8Unorm,
-                                                       TextureUsageTextureBinding | TextureUsageCopyDst));
-            ASSERT_TRUE(b && t);
-            ASSERT_TRUE(queue_write_buffer(queue, *b, 0, bytes_of(data)));
-            ASSERT_TRUE(queue_write_texture(queue, {*t}, bytes_of(data), {0, 32, 0}, {8, 8, 1}));
-            if (i % 2) {
-                release(device, *b);
-                release(device, *t);
-            }
-        }
-        stop = true;
-    });
-    int frames = 0;
-    while (!stop || frames < 5) {
-        auto enc = create_command_encoder(device, "loading");
-        auto pass = begin_render_pass(enc, {"Pass1_Loading", {{view, {}, LoadOp::Clear, StoreOp::Store, {0.2, 0.4, 0.6, 1.0}}}, {}});
-        end_render_pass(pass);
-        auto cb = finish(std::move(enc));
-        ASSERT_TRUE(cb);
-        ASSERT_TRUE(queue_submit(queue, {*cb}));
-        ++frames;
-    }
-    builder.join();
-    auto img = read_texture(device, queue, *target);
-    EXPECT_NEAR(img.at(8, 8)[2], 153, 1);
 }
 
 TEST_F(GpuOffscreen, PipelineCacheRoundTrip) {

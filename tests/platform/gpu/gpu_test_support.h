@@ -1,14 +1,23 @@
-// Shared pieces of the GPU layer tests: a validated lavapipe device and a texture read-back.
+// Shared pieces of the GPU layer tests: a validated lavapipe device, texture read-back and
+// golden pictures.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "platform/embedded.h"
 #include "platform/gpu/gpu.h"
+#include "support/golden_image.h"
 
 namespace zo::gpu::test {
 
-// A Vulkan instance with the validation layer on; any validation message fails the test.
+using zo::test::matches_golden;
+using zo::test::Rgba8Image;
+
+// A Vulkan instance with the validation layer and its synchronisation checks on; any validation
+// message fails the test. Every GPU test uses this fixture.
 struct VulkanFixture : ::testing::Test {
     Instance instance;
     Adapter adapter;
@@ -53,33 +62,51 @@ inline TextureDescriptor texture_2d(std::string label, uint32_t w, uint32_t h, T
     return t;
 }
 
-struct Rgba8Image {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> pixels;  // rows top to bottom
-    std::array<uint8_t, 4> at(uint32_t x, uint32_t y) const {
-        const uint8_t* p = &pixels[(size_t{y} * width + x) * 4];
-        return {p[0], p[1], p[2], p[3]};
-    }
-};
+inline float half_to_float(uint16_t h) {
+    uint32_t sign = (h >> 15) & 1, exp = (h >> 10) & 0x1F, mant = h & 0x3FF;
+    float v = exp == 0 ? std::ldexp(static_cast<float>(mant), -24)
+              : exp == 31 ? INFINITY
+                          : std::ldexp(static_cast<float>(mant | 0x400), static_cast<int>(exp) - 25);
+    return sign ? -v : v;
+}
 
-// Copies level 0 of an Rgba8 texture (CopySrc usage) into CPU memory.
-inline Rgba8Image read_texture(const Device& device, const Queue& queue, Texture texture) {
-    auto desc = texture_descriptor(device, texture);
-    uint32_t bpr = (desc.size.width * 4 + 255) / 256 * 256;
-    auto buf = create_buffer(device, {"readback", uint64_t{bpr} * desc.size.height, BufferUsageMapRead | BufferUsageCopyDst});
-    EXPECT_TRUE(buf);
-    auto enc = create_command_encoder(device, "readback");
-    copy_texture_to_buffer(enc, {texture}, {*buf, {0, bpr, 0}}, {desc.size.width, desc.size.height, 1});
-    auto cb = finish(std::move(enc));
-    EXPECT_TRUE(cb) << error_text(cb.error());
-    EXPECT_TRUE(queue_submit(queue, {*cb}));
-    auto bytes = read_mapped_buffer(device, *buf, 0, uint64_t{bpr} * desc.size.height);
-    EXPECT_TRUE(bytes);
-    Rgba8Image img{desc.size.width, desc.size.height, {}};
-    for (uint32_t y = 0; y < desc.size.height; ++y)
-        img.pixels.insert(img.pixels.end(), bytes->begin() + size_t{y} * bpr, bytes->begin() + size_t{y} * bpr + desc.size.width * 4);
-    release(device, *buf);
+// A read-back texture level as an RGBA8 picture: 8-bit formats as they are (BGRA swizzled),
+// float formats clamped to 0..1, single channels as grey (R32Uint by its low byte).
+inline Rgba8Image to_rgba8(const TextureData& t) {
+    Rgba8Image img{t.width, t.height * t.layers, std::vector<uint8_t>(size_t{t.width} * t.height * t.layers * 4)};
+    auto unit = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    size_t texels = size_t{t.width} * t.height * t.layers;
+    for (size_t i = 0; i < texels; ++i) {
+        const uint8_t* p = t.bytes.data() + i * format_block_bytes(t.format);
+        uint8_t* o = &img.pixels[i * 4];
+        switch (t.format.kind) {
+            case TextureFormatKind::Bgra8Unorm:
+            case TextureFormatKind::Bgra8UnormSrgb: o[0] = p[2], o[1] = p[1], o[2] = p[0], o[3] = p[3]; break;
+            case TextureFormatKind::Rgba16Float: {
+                uint16_t h[4];
+                std::memcpy(h, p, 8);
+                for (int c = 0; c < 4; ++c) o[c] = unit(half_to_float(h[c]));
+                break;
+            }
+            case TextureFormatKind::R32Float:
+            case TextureFormatKind::Depth32Float: {
+                float f;
+                std::memcpy(&f, p, 4);
+                o[0] = o[1] = o[2] = unit(f), o[3] = 255;
+                break;
+            }
+            case TextureFormatKind::R32Uint: o[0] = o[1] = o[2] = p[0], o[3] = 255; break;
+            default: std::memcpy(o, p, 4); break;
+        }
+    }
     return img;
+}
+
+// Level 0 of a texture (CopySrc usage) as an RGBA8 picture.
+inline Rgba8Image read_rgba8(const Device& device, const Queue& queue, Texture texture) {
+    auto data = read_texture(device, queue, texture);
+    EXPECT_TRUE(data) << (data ? "" : error_text(data.error()));
+    return data ? to_rgba8(*data) : Rgba8Image{};
 }
 
 inline Result<ShaderModule> shader(const Device& device, const char* label, const unsigned char* data, size_t size) {

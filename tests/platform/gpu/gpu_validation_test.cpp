@@ -3,6 +3,9 @@
 
 #include "platform/gpu/gpu_test_support.h"
 
+ZO_DECLARE_EMBEDDED(zo_spv_triangle_vert)
+ZO_DECLARE_EMBEDDED(zo_spv_color_frag)
+
 namespace zo::gpu::test {
 namespace {
 
@@ -118,19 +121,19 @@ TEST_F(GpuValidation, BindGroupsMustMatchTheirLayout) {
 
 TEST_F(GpuValidation, EncoderReportsTheFirstInvalidCommand) {
     auto target = *create_texture(device, texture_2d("enc_target", 8, 8, TextureFormat::Rgba8Unorm,
-                                                     TextureUsageRenderAttachment | TextureUsageCopySrc));
+                                                     TextureUsageRenderAttachment | TextureUsageCopySrc | TextureUsageCopyDst));
     auto other = *create_texture(device, texture_2d("enc_other", 4, 4, TextureFormat::Rgba8Unorm, TextureUsageRenderAttachment));
     auto view = *create_texture_view(device, target);
     auto other_view = *create_texture_view(device, other);
     auto buf = *create_buffer(device, {"enc_buf", 4096, BufferUsageCopyDst});
-    std::vector<uint8_t> words = {0x03, 0x02, 0x23, 0x07, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
-    auto sh = *create_shader_module(device, {"sh_fake", words});
+    auto vs = *shader(device, "sh_triangle_vs", zo_spv_triangle_vert, zo_spv_triangle_vert_size);
+    auto fs = *shader(device, "sh_color_fs", zo_spv_color_frag, zo_spv_color_frag_size);
     auto layout = *create_pipeline_layout(device, {"enc_pl", {}});
     RenderPipelineDescriptor rp;
     rp.label = "hdr_pipeline";
     rp.layout = layout;
-    rp.vertex.module = sh;
-    rp.fragment = FragmentState{sh, "main", {ColorTargetState{TextureFormat::Rgba16Float, std::nullopt, ColorWriteAll}}};
+    rp.vertex.module = vs;
+    rp.fragment = FragmentState{fs, "main", {ColorTargetState{TextureFormat::Rgba16Float, std::nullopt, ColorWriteAll}}};
     auto hdr_pipeline = *create_render_pipeline(device, rp);
 
     struct Case {
@@ -163,6 +166,9 @@ TEST_F(GpuValidation, EncoderReportsTheFirstInvalidCommand) {
         {"copy outside",
          [&](CommandEncoder& e) { copy_texture_to_buffer(e, {target, 0, {4, 0, 0}}, {buf, {0, 256, 0}}, {8, 8, 1}); },
          "outside texture"},
+        {"copy onto itself",
+         [&](CommandEncoder& e) { copy_texture_to_texture(e, {target, 0, {0, 0, 0}}, {target, 0, {4, 4, 0}}, {4, 4, 1}); },
+         "share subresources of 'enc_target'"},
         {"pass left open", [&](CommandEncoder& e) { begin_render_pass(e, {"P", {attach(view)}, {}}); }, "still open"},
         {"scissor", [&](CommandEncoder& e) {
              auto p = begin_render_pass(e, {"P", {attach(view)}, {}});
@@ -224,13 +230,12 @@ TEST_F(GpuValidation, SubmitRefusesReleasedObjectsAndSecondSubmissions) {
     auto ubuf = *create_buffer(device, {"sub_ubuf", 256, BufferUsageUniform});
     auto bgl = *create_bind_group_layout(device, {"sub_bgl", {uniform_entry(0, ShaderStageVertex)}});
     auto bg = *create_bind_group(device, {"sub_bg", bgl, {bind_buffer(0, ubuf)}});
-    std::vector<uint8_t> words = {0x03, 0x02, 0x23, 0x07, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
-    auto sh = *create_shader_module(device, {"sh_fake", words});
     RenderPipelineDescriptor rp;
     rp.label = "sub_pipeline";
     rp.layout = *create_pipeline_layout(device, {"sub_pl", {bgl}});
-    rp.vertex.module = sh;
-    rp.fragment = FragmentState{sh, "main", {ColorTargetState{TextureFormat::Rgba8Unorm, std::nullopt, ColorWriteAll}}};
+    rp.vertex.module = *shader(device, "sh_triangle_vs", zo_spv_triangle_vert, zo_spv_triangle_vert_size);
+    rp.fragment = FragmentState{*shader(device, "sh_color_fs", zo_spv_color_frag, zo_spv_color_frag_size), "main",
+                                {ColorTargetState{TextureFormat::Rgba8Unorm, std::nullopt, ColorWriteAll}}};
     auto pipeline = *create_render_pipeline(device, rp);
     auto record = [&] {
         auto enc = create_command_encoder(device, "sub");

@@ -1,0 +1,186 @@
+// The null back end as frame-order tests use it: surfaces without a window and a typed record of
+// what reached the queue, asserted on by structure.
+#include <gmock/gmock.h>
+
+#include "platform/gpu/gpu_test_support.h"
+
+ZO_DECLARE_EMBEDDED(zo_spv_triangle_vert)
+ZO_DECLARE_EMBEDDED(zo_spv_color_frag)
+ZO_DECLARE_EMBEDDED(zo_spv_fill_comp)
+
+namespace zo::gpu::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct GpuNull : ::testing::Test {
+    Instance instance;
+    Adapter adapter;
+    Device device;
+    Queue queue;
+    void SetUp() override {
+        InstanceDescriptor desc;
+        desc.backends = backend_bit(Backend::Null);
+        NullAdapterDesc fake;
+        fake.info = {"Null Adapter", 0x10DE, 1, DeviceType::DiscreteGpu, "null", "", Backend::Null};
+        fake.limits.max_bind_groups = 32;  // more than the layer's slots
+        desc.null_adapters = {fake};
+        instance = *create_instance(desc);
+        adapter = enumerate_adapters(instance, backend_bit(Backend::Null)).front();
+        auto d = request_device(adapter, {"null_device", 0, adapter_limits(adapter), MemoryHints::Performance});
+        ASSERT_TRUE(d) << error_text(d.error());
+        device = d->first;
+        queue = d->second;
+    }
+};
+
+template <typename T>
+std::vector<const T*> all_of(const std::vector<RecordedCommand>& rec) {
+    std::vector<const T*> out;
+    for (auto& c : rec)
+        if (auto* p = std::get_if<T>(&c)) out.push_back(p);
+    return out;
+}
+
+TEST_F(GpuNull, AFrameIsRecordedAsTypedCommandsInQueueOrder) {
+    auto surface = create_null_surface(instance);
+    ASSERT_TRUE(surface) << error_text(surface.error());
+    auto caps = surface_capabilities(*surface, adapter);
+    ASSERT_FALSE(caps.formats.empty());
+    SurfaceConfiguration config;
+    config.format = TextureFormat::Bgra8Unorm;
+    config.usage = TextureUsageRenderAttachment | TextureUsageCopySrc;
+    config.width = 8;
+    config.height = 4;
+    ASSERT_TRUE(configure_surface(*surface, device, config));
+
+    auto ubuf = *create_buffer(device, {"frame_ubuf", 512, BufferUsageUniform | BufferUsageCopyDst});
+    auto vbuf = *create_buffer(device, {"frame_vbuf", 64, BufferUsageVertex});
+    auto ibuf = *create_buffer(device, {"frame_index", 64, BufferUsageIndex});
+    auto args = *create_buffer(device, {"frame_args", 32, BufferUsageIndirect | BufferUsageCopyDst});
+    auto bgl = *create_bind_group_layout(device, {"frame_bgl", {uniform_entry(0, ShaderStageVertex, true)}});
+    auto bg = *create_bind_group(device, {"frame_bg", bgl, {bind_buffer(0, ubuf, 0, 64)}});
+    RenderPipelineDescriptor rp;
+    rp.label = "frame_pipeline";
+    rp.layout = *create_pipeline_layout(device, {"frame_pl", {bgl}});
+    rp.vertex.module = *shader(device, "sh_triangle_vs", zo_spv_triangle_vert, zo_spv_triangle_vert_size);
+    rp.fragment = FragmentState{*shader(device, "sh_color_fs", zo_spv_color_frag, zo_spv_color_frag_size), "main",
+                                {ColorTargetState{TextureFormat::Bgra8Unorm, std::nullopt, ColorWriteAll}}};
+    auto pipeline = create_render_pipeline(device, rp);
+    ASSERT_TRUE(pipeline) << error_text(pipeline.error());
+    auto tex = *create_texture(device, texture_2d("frame_tex", 4, 4, TextureFormat::Rgba8Unorm, TextureUsageCopyDst));
+    std::vector<uint8_t> texels(256 * 4);
+    clear_null_backend_record(device);
+
+    ASSERT_TRUE(queue_write_texture(queue, {tex}, texels, {0, 256, 4}, {4, 4, 1}));
+    auto frame = get_current_texture(*surface);
+    ASSERT_TRUE(frame) << error_text(frame.error());
+    auto view = *create_texture_view(device, frame->texture);
+    auto enc = create_command_encoder(device, "frame");
+    auto pass = begin_render_pass(enc, {"Pass9_Ui", {{view, {}, LoadOp::Clear, StoreOp::Store, {0.0, 0.0, 1.0, 1.0}}}, {}});
+    set_pipeline(pass, *pipeline);
+    const uint32_t offset[] = {256};
+    set_bind_group(pass, 0, bg, offset);
+    set_vertex_buffer(pass, 0, vbuf, 16, 32);
+    set_index_buffer(pass, ibuf, IndexFormat::Uint32);
+    set_viewport(pass, 0, 0, 4, 4, 0, 1);
+    set_scissor_rect(pass, 1, 1, 2, 2);
+    draw_indexed(pass, 6, 2, 0, 0, 1);
+    draw_indirect(pass, args, 16);
+    end_render_pass(pass);
+    clear_buffer(enc, args);
+    auto cb = finish(std::move(enc));
+    ASSERT_TRUE(cb) << error_text(cb.error());
+    ASSERT_TRUE(queue_submit(queue, {*cb}));
+    auto shown = read_texture(device, queue, frame->texture);  // the null back end runs clears and copies
+    ASSERT_TRUE(present_surface(*surface));
+
+    auto rec = null_backend_commands(device);
+    // The order of kinds, each command once: write, submit, the pass, the clear, the read-back's
+    // submission with its copy, the present.
+    std::vector<size_t> kinds;
+    for (auto& c : rec) kinds.push_back(c.index());
+    auto k = [](auto t) { return RecordedCommand(t).index(); };
+    EXPECT_EQ(kinds, (std::vector<size_t>{k(CmdWriteTexture{}), k(CmdSubmit{}), k(CmdBeginRenderPass{}), k(CmdSetRenderPipeline{}),
+                                          k(CmdSetBindGroup{}), k(CmdSetVertexBuffer{}), k(CmdSetIndexBuffer{}),
+                                          k(CmdSetViewport{}), k(CmdSetScissor{}), k(CmdDrawIndexed{}), k(CmdDrawIndirect{}),
+                                          k(CmdEndRenderPass{}), k(CmdClearBuffer{}), k(CmdSubmit{}),
+                                          k(CmdCopyTextureToBuffer{}), k(CmdPresent{})}));
+    auto write = all_of<CmdWriteTexture>(rec).at(0);
+    EXPECT_EQ(write->dst.texture, tex);
+    EXPECT_EQ(write->layout.bytes_per_row, 256u);
+    EXPECT_EQ(write->layout.rows_per_image, 4u);
+    auto begin = all_of<CmdBeginRenderPass>(rec).at(0);
+    EXPECT_EQ(begin->desc.label, "Pass9_Ui");
+    ASSERT_EQ(begin->desc.color_attachments.size(), 1u);
+    EXPECT_EQ(begin->desc.color_attachments[0].view, view);
+    EXPECT_EQ(begin->desc.color_attachments[0].load_op, LoadOp::Clear);
+    EXPECT_EQ(begin->bind_groups, std::vector<BindGroup>{bg});
+    EXPECT_EQ(all_of<CmdSetRenderPipeline>(rec).at(0)->pipeline, *pipeline);
+    EXPECT_EQ(all_of<CmdSetBindGroup>(rec).at(0)->dynamic_offsets, std::vector<uint32_t>{256});
+    auto vb = all_of<CmdSetVertexBuffer>(rec).at(0);
+    EXPECT_EQ(vb->buffer, vbuf);
+    EXPECT_EQ(vb->offset, 16u);
+    EXPECT_EQ(vb->size, 32u);
+    EXPECT_EQ(all_of<CmdSetIndexBuffer>(rec).at(0)->format, IndexFormat::Uint32);
+    EXPECT_EQ(all_of<CmdSetScissor>(rec).at(0)->width, 2u);
+    auto di = all_of<CmdDrawIndexed>(rec).at(0);
+    EXPECT_EQ(di->index_count, 6u);
+    EXPECT_EQ(di->instance_count, 2u);
+    EXPECT_EQ(di->first_instance, 1u);
+    EXPECT_EQ(all_of<CmdDrawIndirect>(rec).at(0)->offset, 16u);
+    EXPECT_EQ(all_of<CmdClearBuffer>(rec).at(0)->size, 32u);
+    EXPECT_EQ(all_of<CmdSubmit>(rec).at(0)->label, "frame");
+    EXPECT_EQ(all_of<CmdPresent>(rec).at(0)->texture, frame->texture);
+    ASSERT_TRUE(shown) << error_text(shown.error());
+    EXPECT_EQ(std::vector<uint8_t>(shown->bytes.begin(), shown->bytes.begin() + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
+}
+
+TEST_F(GpuNull, SurfacesRefuseWhatAWindowSurfaceWould) {
+    NullSurfaceDesc desc;
+    desc.image_count = 2;
+    auto surface = *create_null_surface(instance, desc);
+    SurfaceConfiguration config;
+    config.format = TextureFormat::Rgba16Float;
+    config.width = 4;
+    config.height = 4;
+    auto r = configure_surface(surface, device, config);
+    ASSERT_FALSE(r);
+    EXPECT_THAT(r.error().message, HasSubstr("format Rgba16Float is not supported"));
+    EXPECT_FALSE(get_current_texture(surface));  // not configured
+    config.format = TextureFormat::Bgra8UnormSrgb;
+    ASSERT_TRUE(configure_surface(surface, device, config));
+    EXPECT_FALSE(present_surface(surface));  // nothing acquired
+    auto first = *get_current_texture(surface);
+    EXPECT_FALSE(get_current_texture(surface));  // the first is not presented yet
+    ASSERT_TRUE(present_surface(surface));
+    auto second = *get_current_texture(surface);
+    ASSERT_TRUE(present_surface(surface));
+    auto third = *get_current_texture(surface);
+    ASSERT_TRUE(present_surface(surface));
+    EXPECT_NE(first.texture, second.texture);
+    EXPECT_EQ(first.texture, third.texture);  // two images, taken in turn
+    EXPECT_EQ(texture_descriptor(device, first.texture).size.width, 4u);
+}
+
+TEST_F(GpuNull, BindGroupSlotsNeverExceedTheLayersArrays) {
+    EXPECT_EQ(adapter_limits(adapter).max_bind_groups, kMaxBindGroups);
+    EXPECT_EQ(device_limits(device).max_bind_groups, kMaxBindGroups);
+    auto bgl = *create_bind_group_layout(device, {"slot_bgl", {uniform_entry(0, ShaderStageCompute)}});
+    auto ubuf = *create_buffer(device, {"slot_ubuf", 256, BufferUsageUniform});
+    auto bg = *create_bind_group(device, {"slot_bg", bgl, {bind_buffer(0, ubuf)}});
+    std::vector<BindGroupLayout> nine(kMaxBindGroups + 1, bgl);
+    auto too_many = create_pipeline_layout(device, {"slot_pl", nine});
+    ASSERT_FALSE(too_many);
+    EXPECT_THAT(too_many.error().message, HasSubstr("above the limit 8"));
+    auto enc = create_command_encoder(device, "slots");
+    auto pass = begin_compute_pass(enc, "Pass_Slots");
+    set_bind_group(pass, kMaxBindGroups, bg);
+    end_compute_pass(pass);
+    auto cb = finish(std::move(enc));
+    ASSERT_FALSE(cb);
+    EXPECT_THAT(cb.error().message, HasSubstr("bind group index 8 above the limit"));
+}
+
+}  // namespace
+}  // namespace zo::gpu::test

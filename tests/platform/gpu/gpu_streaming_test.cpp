@@ -1,0 +1,270 @@
+// Streaming memory, queue writes, read-back and the newer commands, on lavapipe with validation.
+#include <cstring>
+#include <filesystem>
+
+#include <gmock/gmock.h>
+
+#include "platform/gpu/gpu_test_support.h"
+
+ZO_DECLARE_EMBEDDED(zo_spv_triangle_vert)
+ZO_DECLARE_EMBEDDED(zo_spv_color_frag)
+ZO_DECLARE_EMBEDDED(zo_spv_fill_comp)
+
+namespace zo::gpu::test {
+namespace {
+
+using ::testing::HasSubstr;
+using GpuStreaming = VulkanFixture;
+
+template <typename T>
+std::span<const uint8_t> bytes_of(const std::vector<T>& v) {
+    return {reinterpret_cast<const uint8_t*>(v.data()), v.size() * sizeof(T)};
+}
+
+std::vector<uint8_t> read_buffer(const Device& device, const Queue& queue, Buffer src, uint64_t size) {
+    auto dst = *create_buffer(device, {"readback", size, BufferUsageMapRead | BufferUsageCopyDst});
+    auto enc = create_command_encoder(device, "readback");
+    copy_buffer_to_buffer(enc, src, 0, dst, 0, size);
+    auto cb = finish(std::move(enc));
+    EXPECT_TRUE(cb);
+    EXPECT_TRUE(queue_submit(queue, {*cb}));
+    auto bytes = read_mapped_buffer(device, dst, 0, size);
+    EXPECT_TRUE(bytes);
+    release(device, dst);
+    return bytes ? *bytes : std::vector<uint8_t>{};
+}
+
+TEST_F(GpuStreaming, SmallObjectsShareMemoryBlocksAndDescriptorPools) {
+    // Staging memory for queue writes stays with the device once made: make it first.
+    auto warm = *create_buffer(device, {"warm", 16, BufferUsageCopyDst});
+    ASSERT_TRUE(queue_write_buffer(queue, warm, 0, std::vector<uint8_t>(16)));
+    release(device, warm);
+    device_wait_idle(device);
+    auto before = device_memory_stats(device);
+    auto bgl = *create_bind_group_layout(device, {"many_bgl", {uniform_entry(0, ShaderStageVertex)}});
+    std::vector<Buffer> buffers;
+    std::vector<BindGroup> groups;
+    // More bind groups than one descriptor pool holds.
+    for (int i = 0; i < 1500; ++i) {
+        auto b = create_buffer(device, {"many_ubuf", 256, BufferUsageUniform | BufferUsageCopyDst});
+        ASSERT_TRUE(b) << error_text(b.error());
+        auto g = create_bind_group(device, {"many_bg", bgl, {bind_buffer(0, *b)}});
+        ASSERT_TRUE(g) << error_text(g.error());
+        buffers.push_back(*b);
+        groups.push_back(*g);
+    }
+    auto during = device_memory_stats(device);
+    EXPECT_GE(during.allocations, before.allocations + 1500);
+    EXPECT_LE(during.blocks, before.blocks + 1);  // 1500 x 256 bytes fit one block
+    std::vector<uint32_t> word = {42};
+    ASSERT_TRUE(queue_write_buffer(queue, buffers.back(), 0, bytes_of(word)));
+    for (size_t i = 0; i < buffers.size(); ++i) {
+        release(device, groups[i]);
+        release(device, buffers[i]);
+    }
+    device_wait_idle(device);
+    EXPECT_EQ(device_memory_stats(device).allocations, before.allocations);
+}
+
+TEST_F(GpuStreaming, QueueWritesLandInCallOrderWithinOneSubmission) {
+    auto buf = *create_buffer(device, {"writes", 4096, BufferUsageCopySrc | BufferUsageCopyDst});
+    // 200 small writes side by side, then two overlapping ones: the later one wins where they meet.
+    for (uint32_t i = 0; i < 200; ++i) {
+        std::vector<uint32_t> v(4, i);
+        ASSERT_TRUE(queue_write_buffer(queue, buf, i * 16, bytes_of(v)));
+    }
+    std::vector<uint32_t> first(16, 0xAAAAAAAAu), second(16, 0xBBBBBBBBu);
+    ASSERT_TRUE(queue_write_buffer(queue, buf, 3200, bytes_of(first)));
+    ASSERT_TRUE(queue_write_buffer(queue, buf, 3232, bytes_of(second)));
+    auto bytes = read_buffer(device, queue, buf, 4096);
+    std::vector<uint32_t> out(1024);
+    std::memcpy(out.data(), bytes.data(), 4096);
+    for (uint32_t i = 0; i < 200; ++i) ASSERT_EQ(out[i * 4 + 3], i) << i;
+    EXPECT_EQ(out[800], 0xAAAAAAAAu);
+    EXPECT_EQ(out[807], 0xAAAAAAAAu);
+    EXPECT_EQ(out[808], 0xBBBBBBBBu);
+    EXPECT_EQ(out[823], 0xBBBBBBBBu);
+    EXPECT_EQ(out[824], 0u);
+
+    // A write to a read-back buffer is visible to a read with no submission in between.
+    auto mapped = *create_buffer(device, {"mapped_read", 16, BufferUsageMapRead | BufferUsageCopyDst});
+    std::vector<uint32_t> four = {1, 2, 3, 4};
+    ASSERT_TRUE(queue_write_buffer(queue, mapped, 0, bytes_of(four)));
+    auto read = read_mapped_buffer(device, mapped, 0, 16);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, std::vector<uint8_t>(bytes_of(four).begin(), bytes_of(four).end()));
+}
+
+TEST_F(GpuStreaming, MappedWritesWaitUntilTheGpuIsDoneWithTheBuffer) {
+    auto upload = *create_buffer(device, {"upload", 16, BufferUsageMapWrite | BufferUsageCopySrc});
+    auto a = *create_buffer(device, {"dst_a", 16, BufferUsageCopySrc | BufferUsageCopyDst});
+    auto b = *create_buffer(device, {"dst_b", 16, BufferUsageCopySrc | BufferUsageCopyDst});
+    auto copy_to = [&](Buffer dst) {
+        auto enc = create_command_encoder(device, "copy_upload");
+        copy_buffer_to_buffer(enc, upload, 0, dst, 0, 16);
+        auto cb = finish(std::move(enc));
+        ASSERT_TRUE(cb);
+        ASSERT_TRUE(queue_submit(queue, {*cb}));
+    };
+    std::vector<uint32_t> one(4, 1), two(4, 2);
+    ASSERT_TRUE(write_mapped_buffer(device, upload, 0, bytes_of(one)));
+    copy_to(a);
+    ASSERT_TRUE(write_mapped_buffer(device, upload, 0, bytes_of(two)));  // after the copy above has read
+    copy_to(b);
+    EXPECT_EQ(read_buffer(device, queue, a, 16), std::vector<uint8_t>(bytes_of(one).begin(), bytes_of(one).end()));
+    EXPECT_EQ(read_buffer(device, queue, b, 16), std::vector<uint8_t>(bytes_of(two).begin(), bytes_of(two).end()));
+    EXPECT_FALSE(write_mapped_buffer(device, a, 0, bytes_of(one)));     // not MapWrite
+    EXPECT_FALSE(write_mapped_buffer(device, upload, 8, bytes_of(one)));  // past the end
+}
+
+// Expected bytes are the formats' own encodings: unorm8 round(v * 255), IEEE 754 binary16
+// (0.5 = 0x3800, 1.0 = 0x3C00, 2.0 = 0x4000) and binary32 (0.25 = 0x3E800000), little-endian.
+TEST_F(GpuStreaming, ReadsBackEveryTargetFormat) {
+    struct Case {
+        TextureFormat format;
+        Color clear;
+        std::vector<uint8_t> texel;
+    };
+    const Case cases[] = {
+        {TextureFormat::Rgba8Unorm, {0.2, 0.4, 0.6, 1.0}, {51, 102, 153, 255}},
+        {TextureFormat::Bgra8Unorm, {0.2, 0.4, 0.6, 1.0}, {153, 102, 51, 255}},
+        {TextureFormat::Rgba16Float, {0.5, 1.0, 2.0, 1.0}, {0x00, 0x38, 0x00, 0x3C, 0x00, 0x40, 0x00, 0x3C}},
+        {TextureFormat::R32Float, {0.25, 0, 0, 0}, {0x00, 0x00, 0x80, 0x3E}},
+        {TextureFormat::R32Uint, {7, 0, 0, 0}, {7, 0, 0, 0}},
+        {TextureFormat::Depth32Float, {}, {0x00, 0x00, 0x80, 0x3E}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(format_name(c.format));
+        auto tex = create_texture(device, texture_2d("readback_target", 5, 3, c.format, TextureUsageRenderAttachment | TextureUsageCopySrc));
+        ASSERT_TRUE(tex) << error_text(tex.error());
+        auto view = *create_texture_view(device, *tex);
+        RenderPassDescriptor rp;
+        rp.label = "Pass_Clear";
+        if (is_depth_format(c.format)) rp.depth_stencil_attachment = RenderPassDepthStencilAttachment{view, LoadOp::Clear, StoreOp::Store, 0.25f};
+        else rp.color_attachments = {{view, {}, LoadOp::Clear, StoreOp::Store, c.clear}};
+        auto enc = create_command_encoder(device, "clear");
+        auto pass = begin_render_pass(enc, rp);
+        end_render_pass(pass);
+        auto cb = finish(std::move(enc));
+        ASSERT_TRUE(cb) << error_text(cb.error());
+        ASSERT_TRUE(queue_submit(queue, {*cb}));
+        auto data = read_texture(device, queue, *tex);
+        ASSERT_TRUE(data) << error_text(data.error());
+        EXPECT_EQ(data->bytes_per_row, 5 * c.texel.size());
+        ASSERT_EQ(data->bytes.size(), 15 * c.texel.size());
+        EXPECT_EQ(std::vector<uint8_t>(data->bytes.end() - c.texel.size(), data->bytes.end()), c.texel);
+    }
+    auto no_copy = *create_texture(device, texture_2d("no_copy", 4, 4, TextureFormat::Rgba8Unorm, TextureUsageTextureBinding));
+    auto r = read_texture(device, queue, no_copy);
+    ASSERT_FALSE(r);
+    EXPECT_THAT(r.error().message, HasSubstr("'no_copy'"));
+}
+
+TEST_F(GpuStreaming, ClearBufferAndIndirectDispatchAndDraw) {
+    // clear_buffer zeroes exactly its range.
+    auto data = *create_buffer(device, {"cleared", 64, BufferUsageCopySrc | BufferUsageCopyDst});
+    std::vector<uint32_t> ones(16, 0xFFFFFFFFu);
+    ASSERT_TRUE(queue_write_buffer(queue, data, 0, bytes_of(ones)));
+    auto enc = create_command_encoder(device, "clear_buffer");
+    clear_buffer(enc, data, 16, 32);
+    auto cb = finish(std::move(enc));
+    ASSERT_TRUE(cb) << error_text(cb.error());
+    ASSERT_TRUE(queue_submit(queue, {*cb}));
+    auto bytes = read_buffer(device, queue, data, 64);
+    std::vector<uint32_t> words(16);
+    std::memcpy(words.data(), bytes.data(), 64);
+    EXPECT_EQ(words, (std::vector<uint32_t>{~0u, ~0u, ~0u, ~0u, 0, 0, 0, 0, 0, 0, 0, 0, ~0u, ~0u, ~0u, ~0u}));
+
+    // A dispatch and a draw whose arguments a copy wrote into the Indirect buffer just before.
+    std::vector<uint32_t> args = {2, 1, 1, 0, 3, 1, 0, 0};  // dispatch (x, y, z), pad, draw (3 vertices, 1 instance)
+    auto indirect = *create_buffer(device, {"indirect_args", 32, BufferUsageIndirect | BufferUsageCopyDst});
+    auto staging = *create_buffer_init(device, "indirect_staging", bytes_of(args), BufferUsageCopySrc);
+    constexpr uint32_t count = 100;
+    auto values = *create_buffer(device, {"fill_values", count * 4, BufferUsageStorage | BufferUsageCopySrc});
+    std::vector<uint32_t> params = {count, 7, 0, 0};
+    auto ubuf = *create_buffer_init(device, "fill_ubuf", bytes_of(params), BufferUsageUniform);
+    auto bgl = *create_bind_group_layout(device, {"fill_bgl", {storage_entry(0, ShaderStageCompute, false), uniform_entry(1, ShaderStageCompute)}});
+    auto bg = *create_bind_group(device, {"fill_bg", bgl, {bind_buffer(0, values), bind_buffer(1, ubuf)}});
+    auto compute = create_compute_pipeline(device, {"fill_pipeline", *create_pipeline_layout(device, {"fill_pl", {bgl}}),
+                                                    *shader(device, "sh_fill_cs", zo_spv_fill_comp, zo_spv_fill_comp_size), "main", {}});
+    ASSERT_TRUE(compute) << error_text(compute.error());
+    RenderPipelineDescriptor rp;
+    rp.label = "triangle_pipeline";
+    rp.layout = *create_pipeline_layout(device, {"triangle_pl", {}});
+    rp.vertex.module = *shader(device, "sh_triangle_vs", zo_spv_triangle_vert, zo_spv_triangle_vert_size);
+    rp.fragment = FragmentState{*shader(device, "sh_color_fs", zo_spv_color_frag, zo_spv_color_frag_size), "main",
+                                {ColorTargetState{TextureFormat::Rgba8Unorm, std::nullopt, ColorWriteAll}}};
+    auto draw_pipeline = create_render_pipeline(device, rp);
+    ASSERT_TRUE(draw_pipeline) << error_text(draw_pipeline.error());
+    auto target = *create_texture(device, texture_2d("indirect_target", 32, 32, TextureFormat::Rgba8Unorm,
+                                                     TextureUsageRenderAttachment | TextureUsageCopySrc));
+    auto enc2 = create_command_encoder(device, "indirect");
+    copy_buffer_to_buffer(enc2, staging, 0, indirect, 0, 32);
+    auto cpass = begin_compute_pass(enc2, "Pass_Fill");
+    set_pipeline(cpass, *compute);
+    set_bind_group(cpass, 0, bg);
+    dispatch_workgroups_indirect(cpass, indirect, 0);
+    end_compute_pass(cpass);
+    auto rpass = begin_render_pass(enc2, {"Pass_Triangle", {{*create_texture_view(device, target), {}, LoadOp::Clear, StoreOp::Store, {0, 0, 0, 1}}}, {}});
+    set_pipeline(rpass, *draw_pipeline);
+    draw_indirect(rpass, indirect, 16);
+    end_render_pass(rpass);
+    auto cb2 = finish(std::move(enc2));
+    ASSERT_TRUE(cb2) << error_text(cb2.error());
+    ASSERT_TRUE(queue_submit(queue, {*cb2}));
+    auto filled = read_buffer(device, queue, values, count * 4);
+    std::vector<uint32_t> out(count);
+    std::memcpy(out.data(), filled.data(), count * 4);
+    for (uint32_t i = 0; i < count; ++i) ASSERT_EQ(out[i], i * i + 7) << i;
+    auto img = read_rgba8(device, queue, target);
+    EXPECT_GT(img.at(16, 5)[2], 150);  // the blue apex of the triangle
+    EXPECT_EQ(img.at(0, 0), (std::array<uint8_t, 4>{0, 0, 0, 255}));
+
+    // Arguments past the end, or a buffer without Indirect usage, are refused when recorded.
+    auto bad = create_command_encoder(device, "indirect_bad");
+    auto p = begin_compute_pass(bad, "Pass_Fill");
+    set_pipeline(p, *compute);
+    set_bind_group(p, 0, bg);
+    dispatch_workgroups_indirect(p, indirect, 24);
+    end_compute_pass(p);
+    auto refused = finish(std::move(bad));
+    ASSERT_FALSE(refused);
+    EXPECT_THAT(refused.error().message, HasSubstr("run past the end of 'indirect_args'"));
+}
+
+TEST_F(GpuStreaming, RenderedPictureMatchesItsGolden) {
+    RenderPipelineDescriptor rp;
+    rp.label = "triangle_pipeline";
+    rp.layout = *create_pipeline_layout(device, {"triangle_pl", {}});
+    rp.vertex.module = *shader(device, "sh_triangle_vs", zo_spv_triangle_vert, zo_spv_triangle_vert_size);
+    rp.fragment = FragmentState{*shader(device, "sh_color_fs", zo_spv_color_frag, zo_spv_color_frag_size), "main",
+                                {ColorTargetState{TextureFormat::Rgba8Unorm, std::nullopt, ColorWriteAll}}};
+    auto pipeline = *create_render_pipeline(device, rp);
+    auto target = *create_texture(device, texture_2d("golden_target", 48, 32, TextureFormat::Rgba8Unorm,
+                                                     TextureUsageRenderAttachment | TextureUsageCopySrc));
+    auto enc = create_command_encoder(device, "golden");
+    auto pass = begin_render_pass(enc, {"Pass_Triangle", {{*create_texture_view(device, target), {}, LoadOp::Clear, StoreOp::Store, {0.1, 0.1, 0.1, 1}}}, {}});
+    set_pipeline(pass, pipeline);
+    draw(pass, 3);
+    end_render_pass(pass);
+    auto cb = finish(std::move(enc));
+    ASSERT_TRUE(cb);
+    ASSERT_TRUE(queue_submit(queue, {*cb}));
+    auto img = read_rgba8(device, queue, target);
+    EXPECT_TRUE(matches_golden(img, "platform/gpu/goldens/triangle_48x32.png", 2));
+
+    // A picture that differs fails, naming the actual and difference pictures it wrote.
+    if (std::getenv("ZO_UPDATE_GOLDENS")) return;
+    auto changed = img;
+    for (uint32_t x = 0; x < 10; ++x) changed.pixels[(16 * 48 + x) * 4 + 1] ^= 0x80;
+    auto result = matches_golden(changed, "platform/gpu/goldens/triangle_48x32.png", 2);
+    ASSERT_FALSE(result);
+    EXPECT_THAT(result.message(), HasSubstr("10 pixels differ"));
+    auto dir = zo::test::golden_output_dir();
+    EXPECT_THAT(result.message(), HasSubstr((dir / "platform.gpu.goldens.triangle_48x32.png.diff.png").string()));
+    EXPECT_TRUE(std::filesystem::exists(dir / "platform.gpu.goldens.triangle_48x32.png.actual.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "platform.gpu.goldens.triangle_48x32.png.diff.png"));
+}
+
+}  // namespace
+}  // namespace zo::gpu::test

@@ -1,0 +1,109 @@
+#include "support/golden_image.h"
+
+#include <cstdlib>
+#include <string>
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include "platform/file_io.h"
+
+namespace zo::test {
+namespace {
+
+bool update_requested() {
+    const char* v = std::getenv("ZO_UPDATE_GOLDENS");
+    return v && *v && std::string_view(v) != "0";
+}
+
+std::vector<uint8_t> encode_png(const Rgba8Image& img) {
+    std::vector<uint8_t> out;
+    stbi_write_png_to_func(
+        [](void* ctx, void* data, int size) {
+            auto* v = static_cast<std::vector<uint8_t>*>(ctx);
+            v->insert(v->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+        },
+        &out, static_cast<int>(img.width), static_cast<int>(img.height), 4, img.pixels.data(), static_cast<int>(img.width * 4));
+    return out;
+}
+
+std::string sanitize(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c == '/' || c == '\\') c = '.';
+    return out;
+}
+
+}  // namespace
+
+std::filesystem::path golden_output_dir() {
+    std::filesystem::path tmp = std::getenv("ZO_TEST_TMP") ? std::getenv("ZO_TEST_TMP") : ZO_TEST_TMP_DEFAULT;
+    return tmp.parent_path() / "Testing" / "Temporary" / "golden";
+}
+
+::testing::AssertionResult matches_golden(const Rgba8Image& actual, std::string_view golden, int tolerance) {
+    std::filesystem::path source = std::filesystem::path(ZO_TESTS_SOURCE_DIR) / golden;
+    if (update_requested()) {
+        std::error_code ec;
+        std::filesystem::create_directories(source.parent_path(), ec);
+        if (auto st = write_file_atomic(source, encode_png(actual)); !st)
+            return ::testing::AssertionFailure() << "cannot rewrite golden " << source << ": " << error_text(st.error());
+        return ::testing::AssertionSuccess() << "golden rewritten";
+    }
+    std::filesystem::path out_dir = golden_output_dir();
+    std::error_code ec;
+    std::filesystem::create_directories(out_dir, ec);
+    std::filesystem::path actual_path = out_dir / (sanitize(golden) + ".actual.png");
+    std::filesystem::path diff_path = out_dir / (sanitize(golden) + ".diff.png");
+    auto write_actual = [&] { (void)write_file_atomic(actual_path, encode_png(actual)); };  // best effort: the failure says why anyway
+
+    auto bytes = read_file_bytes(source);
+    if (!bytes) {
+        write_actual();
+        return ::testing::AssertionFailure() << "golden " << source << " is missing (" << error_text(bytes.error())
+                                             << "); actual picture: " << actual_path
+                                             << "; run with ZO_UPDATE_GOLDENS=1 to create it";
+    }
+    int w = 0, h = 0, n = 0;
+    uint8_t* decoded = stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &w, &h, &n, 4);
+    if (!decoded) {
+        write_actual();
+        return ::testing::AssertionFailure() << "golden " << source << " is not a PNG: " << stbi_failure_reason();
+    }
+    Rgba8Image expected{static_cast<uint32_t>(w), static_cast<uint32_t>(h),
+                        std::vector<uint8_t>(decoded, decoded + size_t(w) * h * 4)};
+    stbi_image_free(decoded);
+    if (expected.width != actual.width || expected.height != actual.height) {
+        write_actual();
+        return ::testing::AssertionFailure() << "size " << actual.width << "x" << actual.height << " differs from golden "
+                                             << source << " (" << w << "x" << h << "); actual picture: " << actual_path;
+    }
+    Rgba8Image diff{actual.width, actual.height, std::vector<uint8_t>(actual.pixels.size())};
+    size_t bad = 0;
+    int worst = 0;
+    uint32_t first_x = 0, first_y = 0;
+    for (uint32_t y = 0; y < actual.height; ++y)
+        for (uint32_t x = 0; x < actual.width; ++x) {
+            size_t i = (size_t{y} * actual.width + x) * 4;
+            int d = 0;
+            for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(actual.pixels[i + c]) - int(expected.pixels[i + c])));
+            uint8_t* out = &diff.pixels[i];
+            if (d > tolerance) {
+                if (bad++ == 0) first_x = x, first_y = y;
+                worst = std::max(worst, d);
+                out[0] = 255, out[1] = 0, out[2] = 255, out[3] = 255;  // mismatches in magenta
+            } else {
+                // Matching pixels as a faint grey copy of the expected picture, for orientation.
+                uint8_t g = static_cast<uint8_t>((expected.pixels[i] + expected.pixels[i + 1] + expected.pixels[i + 2]) / 12);
+                out[0] = out[1] = out[2] = g, out[3] = 255;
+            }
+        }
+    if (bad == 0) return ::testing::AssertionSuccess();
+    write_actual();
+    (void)write_file_atomic(diff_path, encode_png(diff));  // best effort, as above
+    return ::testing::AssertionFailure() << bad << " pixels differ from golden " << source << " by more than " << tolerance
+                                         << " (worst " << worst << ", first at " << first_x << "," << first_y
+                                         << "); actual: " << actual_path << "; difference: " << diff_path;
+}
+
+}  // namespace zo::test

@@ -1,0 +1,33 @@
+// Comparing rendered pictures with reviewed expected ones ("goldens": PNG files under tests/).
+// A mismatch writes the actual picture and a difference picture beside the test log
+// (<build>/Testing/Temporary/golden/) and names both in the failure. Developers rewrite goldens by
+// running the tests with ZO_UPDATE_GOLDENS=1; tests never write into the source tree otherwise.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace zo::test {
+
+struct Rgba8Image {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> pixels;  // rows top to bottom, 4 bytes a pixel
+    std::array<uint8_t, 4> at(uint32_t x, uint32_t y) const {
+        const uint8_t* p = &pixels[(size_t{y} * width + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+// `golden` is a path below the tests folder of the source tree, such as
+// "platform/gpu/goldens/quad.png". A pixel matches when every channel is within `tolerance`.
+::testing::AssertionResult matches_golden(const Rgba8Image& actual, std::string_view golden, int tolerance);
+
+// Where failure pictures go: beside the test log of the build tree.
+std::filesystem::path golden_output_dir();
+
+}  // namespace zo::test
