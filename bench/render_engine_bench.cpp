@@ -83,7 +83,7 @@ void BM_PickHoverTarget(benchmark::State& state) {
 
     for (auto _ : state) {
         pick_hover_target(e, s);
-        benchmark::DoNotOptimize(e.world.hovered_loot);
+        benchmark::DoNotOptimize(e.world.hover_target);
         benchmark::DoNotOptimize(e.world.entities.hover_entity);
     }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "shader_ui/ui_input.h"
+#include "world_sim/map_change.h"
 
 namespace zo {
 namespace {
@@ -40,7 +41,7 @@ bool ui_covering_panel_open(const UiState& ui) {
 
 bool rift_offer_holds_world(const WorldState& world) {
     const RiftRun& rift = world.content.rift_run;
-    return world.map_id == kRiftMapId && world.hero.hp > 0.0f && world.hero.action_state != kHeroActionDead &&
+    return ws_current_map_id(world) == kRiftMapId && world.hero.hp > 0.0f && world.hero.action_state != kHeroActionDead &&
            rift.active && rift.card_draft.has_value();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/numeric.h"
 #include "render_engine/app/client_app/input_gating.h"
 #include "shader_ui/ui_input.h"
+#include "world_sim/map_change.h"
 
 namespace zo {
 namespace {
@@ -28,7 +29,7 @@ constexpr int kCellMax = 254;
 
 void clear_hover(WorldState& world) {
     world.ground_pick = GroundPick{};
-    world.hovered_loot = HoverLoot{};
+    world.hover_target.reset();
     world.entities.hover_entity.reset();
     world.hovered_player = HoverId32{};
     world.hovered_prop.kind = kPropKindNone;
@@ -60,13 +61,14 @@ float player_distance_sq(std::span<const RemotePlayer> players, uint32_t id, glm
     return std::numeric_limits<float>::infinity();
 }
 
-HoverLoot pick_loot(const EngineState& engine, const PickServices& services, glm::vec2 cursor, glm::vec2 screen) {
+std::optional<uint64_t> pick_loot(const EngineState& engine, const PickServices& services, glm::vec2 cursor,
+                                  glm::vec2 screen) {
     const WorldState& world = engine.world;
     const UiState& ui = engine.ui;
     for (auto it = ui.loot_labels.rbegin(); it != ui.loot_labels.rend(); ++it) {
-        if (rect_contains(it->rect, cursor.x, cursor.y)) return HoverLoot{true, it->loot_id};
+        if (rect_contains(it->rect, cursor.x, cursor.y)) return it->loot_id;
     }
-    HoverLoot best;
+    std::optional<uint64_t> best;
     float best_d2 = kLootCursorRadiusSq;
     for (const GroundLoot& loot : world.ground_loot) {
         const float gx = static_cast<float>(loot.tile_x) + 0.5f + loot.offset_x;
@@ -82,7 +84,7 @@ HoverLoot pick_loot(const EngineState& engine, const PickServices& services, glm
         const float d2 = dx * dx + dy * dy;
         if (d2 < best_d2) {
             best_d2 = d2;
-            best = HoverLoot{true, loot.loot_id};
+            best = loot.loot_id;
         }
     }
     return best;
@@ -173,7 +175,7 @@ void pick_hover_target(EngineState& engine, const PickServices& services) {
     }
 
     world.ground_pick = services.pick_ground(world.camera, cursor, screen, world.map);
-    world.hovered_loot = ui.loot_label_mode ? pick_loot(engine, services, cursor, screen) : HoverLoot{};
+    world.hover_target = ui.loot_label_mode ? pick_loot(engine, services, cursor, screen) : std::nullopt;
 
     const Ray ray = services.screen_ray(world.camera, cursor, screen);
     const glm::vec2 hero(world.hero.position.x, world.hero.position.z);
@@ -181,7 +183,7 @@ void pick_hover_target(EngineState& engine, const PickServices& services) {
     HoverId32 player = services.pick_player(world, ray);
     if (entity.found && player.found) {
         const float de = entity_distance_sq(world.entities.entities, entity.id, ray.origin);
-        const float dp = player_distance_sq(world.players, player.id, ray.origin);
+        const float dp = player_distance_sq(world.remote_players, player.id, ray.origin);
         if (de > dp) {
             entity = EntityRayHit{};
         } else {
@@ -191,18 +193,19 @@ void pick_hover_target(EngineState& engine, const PickServices& services) {
     world.entities.hover_entity = entity.found ? std::optional<int32_t>(entity.id) : std::nullopt;
     world.hovered_player = player;
 
-    if (!world.hovered_loot.found && !entity.found && !player.found) {
+    if (!world.hover_target && !entity.found && !player.found) {
         world.hovered_prop = services.pick_prop(world.props, ray);
     } else {
         world.hovered_prop.kind = kPropKindNone;
     }
 
     ContentState& content = world.content;
-    if ((world.map_id == kEstateMapId || content.bastion.active) && world.ground_pick.hit) {
+    const int32_t map_id = ws_current_map_id(world);
+    if ((map_id == kEstateMapId || content.bastion.active) && world.ground_pick.hit) {
         const glm::vec2 ground(world.ground_pick.point.x, world.ground_pick.point.z);
         content.hovered_tower_slot =
             content.bastion.active ? nearest_bastion_spot(content.bastion, ground) : std::nullopt;
-        content.hovered_building = services.estate_hotspot(world.map_id, ground);
+        content.hovered_building = services.estate_hotspot(map_id, ground);
     } else {
         content.hovered_tower_slot.reset();
         content.hovered_building.reset();
@@ -257,7 +260,7 @@ void drop_dragged_item_on_ground(EngineState& engine, float x, float y, const Pi
     if (is_event_box(held->item)) {
         const float cx = static_cast<float>(drop.column) + 0.5f;
         const float cy = static_cast<float>(drop.row) + 0.5f;
-        world.pending_event_box_pos = glm::vec3(cx, services.height_at(world.map, cx, cy), cy);
+        world.event_box_spot = glm::vec3(cx, services.height_at(world.map, cx, cy), cy);
     }
     services.send_item_drop_ground(world.net, held->item.uid, drop.column, drop.row);
 }

@@ -42,7 +42,7 @@ TEST(InputGating, PanelsThatBlockAndCover) {
 }
 
 void offer_rift(WorldState& w) {
-    w.map_id = 18;
+    w.local_player.map_id = 18;
     w.hero.hp = 50.0f;
     w.content.rift_run.active = true;
     RiftCard card;
@@ -65,7 +65,8 @@ TEST(InputGating, RiftOfferHoldsOnlyALivingHeroOnMap18) {
         {"dead", [](WorldState& x) { x.hero.action_state = kHeroActionDead; }},
         {"zero hit points", [](WorldState& x) { x.hero.hp = 0.0f; }},
         {"NaN hit points", [](WorldState& x) { x.hero.hp = std::nanf(""); }},
-        {"other map", [](WorldState& x) { x.map_id = 19; }},
+        {"other map", [](WorldState& x) { x.local_player.map_id = 19; }},
+        {"a loaded map named otherwise", [](WorldState& x) { x.map.map_name = "Varneth"; }},
         {"run not active", [](WorldState& x) { x.content.rift_run.active = false; }},
         {"no card draft", [](WorldState& x) { x.content.rift_run.card_draft.reset(); }},
     };

@@ -204,15 +204,15 @@ TEST_F(PickFixture, EventBoxDropRecordsTheOpeningPosition) {
                           {2700, 0, false}, {1, 27, true}, {0, 0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type_id);
-        e.world.pending_event_box_pos.reset();
+        e.world.event_box_spot.reset();
         ground = GroundPick{true, {104.2f, 0.0f, 103.7f}};
         hold(HeldItemSource::InventoryBag, c.type_id, c.kind);
         drop_dragged_item_on_ground(e, 1.0f, 1.0f, services);
         if (c.box) {
-            ASSERT_TRUE(e.world.pending_event_box_pos);
-            EXPECT_EQ(*e.world.pending_event_box_pos, glm::vec3(104.5f, 2.0f, 103.5f));
+            ASSERT_TRUE(e.world.event_box_spot);
+            EXPECT_EQ(*e.world.event_box_spot, glm::vec3(104.5f, 2.0f, 103.5f));
         } else {
-            EXPECT_FALSE(e.world.pending_event_box_pos);
+            EXPECT_FALSE(e.world.event_box_spot);
         }
     }
     EXPECT_EQ(sent.size(), std::size(cases));
@@ -237,21 +237,21 @@ RemotePlayer player_at(int32_t id, glm::vec3 position) {
 
 TEST_F(PickFixture, EntityAndPlayerAtEqualDistanceKeepsTheEntity) {
     e.world.entities.entities.push_back(entity_at(7, {100.0f, 0.0f, 90.0f}));
-    e.world.players.push_back(player_at(9, {100.0f, 0.0f, 110.0f}));
+    e.world.remote_players.push_back(player_at(9, {100.0f, 0.0f, 110.0f}));
     entity = {true, 7};
     player = {true, 9};
     pick();
     EXPECT_EQ(e.world.entities.hover_entity, 7);
     EXPECT_FALSE(e.world.hovered_player.found);
 
-    e.world.players[0].position = {100.0f, 45.0f, 100.0f};  // nearer to the camera
+    e.world.remote_players[0].position = {100.0f, 45.0f, 100.0f};  // nearer to the camera
     pick();
     EXPECT_FALSE(e.world.entities.hover_entity);
     EXPECT_TRUE(e.world.hovered_player.found);
     EXPECT_EQ(e.world.hovered_player.id, 9u);
 
     entity = {true, 8};  // not in the list: infinitely far
-    e.world.players[0].position = {100.0f, 0.0f, 190.0f};
+    e.world.remote_players[0].position = {100.0f, 0.0f, 190.0f};
     pick();
     EXPECT_FALSE(e.world.entities.hover_entity);
     EXPECT_TRUE(e.world.hovered_player.found);
@@ -290,8 +290,8 @@ TEST_F(PickFixture, LootByLabelLastRegisteredFirst) {
     e.ui.loot_labels.push_back(LootLabel{1, {700.0f, 400.0f, 200.0f, 200.0f}});
     e.ui.loot_labels.push_back(LootLabel{2, {800.0f, 500.0f, 10.0f, 10.0f}});  // edge on the cursor
     pick();
-    EXPECT_TRUE(e.world.hovered_loot.found);
-    EXPECT_EQ(e.world.hovered_loot.id, 2u);
+    EXPECT_TRUE(e.world.hover_target);
+    EXPECT_EQ(e.world.hover_target, 2u);
     EXPECT_EQ(projections, 0) << "a label hit needs no projection";
 }
 
@@ -308,15 +308,15 @@ TEST_F(PickFixture, LootByProjectionWithin30PixelsAndFifteenAndAHalfTiles) {
     e.world.hero.position.x = 80.0f;
     e.world.hero.position.z = 66.0f;
     pick();
-    EXPECT_TRUE(e.world.hovered_loot.found);
-    EXPECT_EQ(e.world.hovered_loot.id, 3u);
+    EXPECT_TRUE(e.world.hover_target);
+    EXPECT_EQ(e.world.hover_target, 3u);
 
     // Exactly 30 pixels away is not below 30.
     e.world.ground_loot = {loot(6, 83, 50, -0.5f, -0.5f)};
     e.world.hero.position.x = 83.0f;
     e.world.hero.position.z = 50.0f;
     pick();
-    EXPECT_FALSE(e.world.hovered_loot.found);
+    EXPECT_FALSE(e.world.hover_target);
 }
 
 TEST_F(PickFixture, FarLootOnlyThroughItsLabel) {
@@ -325,10 +325,10 @@ TEST_F(PickFixture, FarLootOnlyThroughItsLabel) {
     e.world.hero.position.x = 100.0f;  // 20 tiles away
     e.world.hero.position.z = 50.0f;
     pick();
-    EXPECT_FALSE(e.world.hovered_loot.found);
+    EXPECT_FALSE(e.world.hover_target);
     e.ui.loot_labels.push_back(LootLabel{11, {795.0f, 495.0f, 10.0f, 10.0f}});
     pick();
-    EXPECT_TRUE(e.world.hovered_loot.found);
+    EXPECT_TRUE(e.world.hover_target);
 }
 
 TEST_F(PickFixture, LabelModeOffNeverHoversLoot) {
@@ -337,7 +337,7 @@ TEST_F(PickFixture, LabelModeOffNeverHoversLoot) {
     e.world.hero.position.z = 50.0f;
     e.ui.loot_labels.push_back(LootLabel{11, {795.0f, 495.0f, 10.0f, 10.0f}});
     pick();
-    EXPECT_FALSE(e.world.hovered_loot.found);
+    EXPECT_FALSE(e.world.hover_target);
 }
 
 TEST_F(PickFixture, BlockedCursorClearsEverything) {
@@ -353,7 +353,7 @@ TEST_F(PickFixture, BlockedCursorClearsEverything) {
         {"results report", [](EngineState& s) { s.world.content.run_report = RunReport{}; }},
         {"enlarged minimap", [](EngineState& s) { s.minimap.enlarged = true; }},
         {"rift card draft", [](EngineState& s) {
-             s.world.map_id = 18;
+             s.world.local_player.map_id = 18;
              s.world.content.rift_run.active = true;
              s.world.content.rift_run.card_draft = CardDraft{};
          }},
@@ -363,7 +363,7 @@ TEST_F(PickFixture, BlockedCursorClearsEverything) {
         PickHarness h;  // a fresh engine state per case: it owns a connection and cannot be copied
         EngineState& s = h.e;
         s.world.ground_pick = GroundPick{true, {1, 2, 3}};
-        s.world.hovered_loot = {true, 1};
+        s.world.hover_target = 1;
         s.world.entities.hover_entity = 2;
         s.world.hovered_player = {true, 3};
         s.world.hovered_prop.kind = 1;
@@ -372,7 +372,7 @@ TEST_F(PickFixture, BlockedCursorClearsEverything) {
         c.set(s);
         pick_hover_target(s, h.services);
         EXPECT_FALSE(s.world.ground_pick.hit);
-        EXPECT_FALSE(s.world.hovered_loot.found);
+        EXPECT_FALSE(s.world.hover_target);
         EXPECT_FALSE(s.world.entities.hover_entity);
         EXPECT_FALSE(s.world.hovered_player.found);
         EXPECT_EQ(s.world.hovered_prop.kind, kPropKindNone);
@@ -404,19 +404,19 @@ TEST_F(PickFixture, BastionAndEstateNeedTheirMapAndAGroundHit) {
 
     ground.hit = true;
     e.world.content.bastion.active = false;
-    e.world.map_id = 90;
+    e.world.local_player.map_id = 90;
     pick();
     EXPECT_FALSE(e.world.content.hovered_tower_slot) << "tower points only while the bastion is active";
     EXPECT_EQ(e.world.content.hovered_building, 3);
 
-    e.world.map_id = 3;
+    e.world.local_player.map_id = 3;
     pick();
     EXPECT_FALSE(e.world.content.hovered_building);
 }
 
 TEST_F(PickFixture, EstateBuildingsThroughTheRealHotspot) {
     services.estate_hotspot = ws_estate_hotspot_at;
-    e.world.map_id = 90;
+    e.world.local_player.map_id = 90;
     ground = GroundPick{true, {128.0f, 0.0f, 114.5f}};  // beside building 7 at (128, 114)
     pick();
     EXPECT_EQ(e.world.content.hovered_building, 7);
@@ -425,7 +425,14 @@ TEST_F(PickFixture, EstateBuildingsThroughTheRealHotspot) {
     pick();
     EXPECT_FALSE(e.world.content.hovered_building);
 
-    e.world.map_id = 91;
+    e.world.local_player.map_id = 0;
+    e.world.map.map_name = "Stronghold";  // the loaded map's name decides over the server's id
+    ground = GroundPick{true, {128.0f, 0.0f, 114.5f}};
+    pick();
+    EXPECT_EQ(e.world.content.hovered_building, 7);
+
+    e.world.map.map_name.clear();
+    e.world.local_player.map_id = 91;
     e.world.content.bastion.active = true;  // the bastion map takes the branch, the estate query says none
     ground = GroundPick{true, {128.0f, 0.0f, 114.5f}};
     pick();
