@@ -1,8 +1,9 @@
-// The message log's worst cases: 10,000 lines pushed into a full log of chat lines only, where a
-// naive eviction would scan all 600 lines for a system line before it drops the oldest, and
-// 10,000 system lines pushed into a log of chat lines whose one system line is the newest, where
-// every eviction does scan the whole log. The baseline pushes the same lines into a plain ring (a
-// deque pushed at the back and popped at the front). Target: under 5 ms for the 10,000 pushes.
+// The message log's worst cases for eviction: 10,000 lines pushed into a full log of chat lines
+// only, where a naive eviction scans all 600 lines for a system line before it drops the oldest,
+// and 10,000 system lines pushed into a log of chat lines whose one system line is the newest, so
+// that the line to drop is always the last one a scan would reach. The baseline pushes the same
+// lines into a plain ring (a deque pushed at the back and popped at the front).
+// Target: under 5 ms for the 10,000 pushes.
 #include <benchmark/benchmark.h>
 
 #include <deque>

@@ -36,26 +36,42 @@ std::string_view chat_line_kind_tag(ChatLineKind kind, std::string_view text) {
     return {};
 }
 
+namespace {
+
+bool is_system_line(const ChatLine& line) { return chat_line_kind_is_system(line.kind); }
+
+// The oldest system line: found by its sequence number when the index knows it and the line is
+// still there, else by a scan. Lines removed by other writers only make the index fall back.
+std::deque<ChatLine>::iterator oldest_system_line(std::deque<ChatLine>& log, const MessageLogIndex& index) {
+    if (index.oldest_system_seq != 0) {
+        auto at = std::lower_bound(log.begin(), log.end(), index.oldest_system_seq,
+                                   [](const ChatLine& l, uint64_t seq) { return l.seq < seq; });
+        if (at != log.end() && at->seq == index.oldest_system_seq && is_system_line(*at)) return at;
+    }
+    return std::find_if(log.begin(), log.end(), is_system_line);
+}
+
+}  // namespace
+
 void ws_message_log_append(WorldState& world, ChatLine line) {
     auto& log = world.message_log;
-    // The count of system lines spares a full log of chat lines a scan per push; a count that ran
-    // ahead of the log is put right by the first scan that finds nothing.
-    auto& system_lines = world.message_log_system_lines;
+    MessageLogIndex& index = world.message_log_index;
     while (log.size() >= kMessageLogCapacity) {
-        auto system = log.end();
-        if (system_lines > 0) {
-            system = std::find_if(log.begin(), log.end(),
-                                  [](const ChatLine& l) { return chat_line_kind_is_system(l.kind); });
-        }
+        const auto system = index.system_lines > 0 ? oldest_system_line(log, index) : log.end();
         if (system == log.end()) {
-            system_lines = 0;
+            index = {};
             log.pop_front();
-        } else {
-            --system_lines;
-            log.erase(system);
+            continue;
         }
+        // Every line before the one removed is a chat line: the next system line lies after it.
+        const auto next = std::find_if(log.erase(system), log.end(), is_system_line);
+        --index.system_lines;
+        index.oldest_system_seq = next == log.end() ? 0 : next->seq;
     }
-    if (chat_line_kind_is_system(line.kind)) ++system_lines;
+    if (is_system_line(line)) {
+        if (index.system_lines == 0) index.oldest_system_seq = line.seq;
+        ++index.system_lines;
+    }
     log.push_back(std::move(line));
 }
 

@@ -66,6 +66,13 @@ struct CenterBanner {
 };
 
 inline constexpr size_t kMessageLogCapacity = 600;
+
+// What the message log's writer keeps about the system lines so that eviction does not scan the
+// whole log on every push. Lines are appended in sequence order.
+struct MessageLogIndex {
+    uint32_t system_lines = 0;      // lines of a system kind in the log
+    uint64_t oldest_system_seq = 0;  // the oldest of them; 0 when not known
+};
 inline constexpr size_t kNoticeRoom = 8;
 inline constexpr size_t kNoticeLimit = 6;
 inline constexpr float kNoticeLifetime = 6.0f;

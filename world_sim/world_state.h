@@ -169,7 +169,7 @@ struct WorldState {
     // Logs and UI queues.
     std::deque<Notice> notices;        // oldest first
     std::deque<ChatLine> message_log;  // oldest first; written only by ws_message_log_append
-    uint32_t message_log_system_lines = 0;  // lines of a system kind in message_log
+    MessageLogIndex message_log_index;  // kept by ws_message_log_append
     uint64_t next_chat_seq = 1;
     std::deque<RecentChat> recent_chat;
     std::deque<uint64_t> retracted_chat_seqs;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "world_sim/world_state.h"
@@ -82,7 +83,7 @@ TEST(MessageLog, AppendShrinksAnOverfullLogBelowCapacityFirst) {
     w.message_log.resize(605);  // as if written around the rule
     w.message_log[2].kind = ChatLineKind::Alert;
     w.message_log[6].text = "kept";
-    w.message_log_system_lines = 1;
+    w.message_log_index.system_lines = 1;  // the oldest seq unknown: found by a scan
     ChatLine line;
     line.text = "new";
     ws_message_log_append(w, line);
@@ -92,21 +93,49 @@ TEST(MessageLog, AppendShrinksAnOverfullLogBelowCapacityFirst) {
     EXPECT_EQ(w.message_log.back().text, "new");
 }
 
-TEST(MessageLog, SystemLineCountFollowsTheLogAndRecoversWhenItRanAhead) {
+TEST(MessageLog, SystemLinesGoOldestFirstAcrossManyEvictions) {
+    // System lines scattered through a full log leave in their order, every chat line stays.
     WorldState w;
-    fill_log(w, 599, ChatLineKind::Chat);
-    ws_log_line(w, ChatLineKind::Exp, "+100 experience", 0, {});
-    ws_log_line(w, ChatLineKind::Upgrade, "Upgrade succeeded", 0, {});
-    EXPECT_EQ(w.message_log_system_lines, 1u) << "the first system line made room for the second";
-    EXPECT_EQ(w.message_log.back().kind, ChatLineKind::Upgrade);
+    for (int i = 0; i < 600; ++i) {
+        ws_log_line(w, i % 7 == 3 ? ChatLineKind::System : ChatLineKind::Chat, std::to_string(i), 0, {});
+    }
+    const size_t system_before = static_cast<size_t>(std::count_if(
+        w.message_log.begin(), w.message_log.end(), [](const ChatLine& l) { return l.kind == ChatLineKind::System; }));
+    for (size_t i = 0; i < system_before; ++i) {
+        ws_log_line(w, ChatLineKind::Exp, "exp " + std::to_string(i), 0, {});
+        ASSERT_EQ(w.message_log.size(), 600u);
+    }
+    for (const ChatLine& l : w.message_log) EXPECT_NE(l.kind, ChatLineKind::System) << l.text;
+    EXPECT_EQ(w.message_log.front().text, "0") << "no chat line went";
+    EXPECT_EQ(w.message_log_index.system_lines, system_before);
 
-    w.message_log_system_lines = 5;  // more than the log holds
-    ws_log_line(w, ChatLineKind::Chat, "a", 0, {});
-    ws_log_line(w, ChatLineKind::Chat, "b", 0, {});
-    EXPECT_EQ(w.message_log_system_lines, 0u);
+    // Now the oldest system line is the first experience line; then chat lines go again.
+    ws_log_line(w, ChatLineKind::Chat, "chat", 0, {});
+    EXPECT_EQ(w.message_log[w.message_log.size() - system_before].text, "exp 1");
+    for (size_t i = 0; i < system_before - 1; ++i) ws_log_line(w, ChatLineKind::Chat, "chat", 0, {});
+    EXPECT_EQ(w.message_log_index.system_lines, 0u);
+    ws_log_line(w, ChatLineKind::Chat, "one more", 0, {});
+    EXPECT_EQ(w.message_log.front().text, "1") << "with no system line left, the oldest goes";
+}
+
+TEST(MessageLog, IndexRecoversFromLinesRemovedAroundIt) {
+    WorldState w;
+    fill_log(w, 598, ChatLineKind::Chat);
+    ws_log_line(w, ChatLineKind::Exp, "first system", 0, {});
+    ws_log_line(w, ChatLineKind::Upgrade, "second system", 0, {});
+
+    // Another writer withdraws the first system line behind the index's back.
+    w.message_log.erase(w.message_log.end() - 2);
+    ws_log_line(w, ChatLineKind::Chat, "fills the log", 0, {});
+    ws_log_line(w, ChatLineKind::Chat, "newest", 0, {});
     ASSERT_EQ(w.message_log.size(), 600u);
-    EXPECT_EQ(w.message_log.back().text, "b");
-    EXPECT_EQ(w.message_log[597].kind, ChatLineKind::Chat);
+    for (const ChatLine& l : w.message_log) EXPECT_NE(l.text, "second system") << "found by the scan";
+    EXPECT_EQ(w.message_log.front().text, "line 0");
+
+    w.message_log_index = {5, 0};  // a count that ran ahead of the log
+    ws_log_line(w, ChatLineKind::Chat, "a", 0, {});
+    EXPECT_EQ(w.message_log_index.system_lines, 0u);
+    EXPECT_EQ(w.message_log.front().text, "line 1");
 }
 
 TEST(Notices, SeventhNoticeLeavesSix) {
