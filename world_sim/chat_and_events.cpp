@@ -64,7 +64,8 @@ void ws_message_log_append(WorldState& world, ChatLine line) {
             continue;
         }
         // Every line before the one removed is a chat line: the next system line lies after it.
-        const auto next = std::find_if(log.erase(system), log.end(), is_system_line);
+        const auto after = log.erase(system);  // before end() is read: the erase moves it
+        const auto next = std::find_if(after, log.end(), is_system_line);
         --index.system_lines;
         index.oldest_system_seq = next == log.end() ? 0 : next->seq;
     }
