@@ -19,15 +19,15 @@ ScreenProjection project_point(glm::vec3 p, glm::vec2 screen) {
     return {true, {screen.x * 0.5f + d.x * f, screen.y * 0.5f - (d.y * 0.8f + d.z * 0.6f) * f * 0.3f}};
 }
 
-HoverId32 pick_on_ray(std::span<const Entity> entities, glm::vec2 hero, const Ray& ray) {
-    HoverId32 best;
+EntityRayHit pick_on_ray(std::span<const WorldEntity> entities, glm::vec2 hero, const Ray& ray) {
+    EntityRayHit best;
     float best_t = 1e30f;
-    for (const Entity& e : entities) {
-        const glm::vec2 h(e.pos.x - hero.x, e.pos.z - hero.y);
+    for (const WorldEntity& e : entities) {
+        const glm::vec2 h(e.position.x - hero.x, e.position.z - hero.y);
         if (h.x * h.x + h.y * h.y > 240.25f) continue;
-        const glm::vec3 oc = e.pos - ray.origin;
+        const glm::vec3 oc = e.position - ray.origin;
         const float t = oc.x * ray.direction.x + oc.y * ray.direction.y + oc.z * ray.direction.z;
-        const glm::vec3 closest = ray.origin + ray.direction * t - e.pos;
+        const glm::vec3 closest = ray.origin + ray.direction * t - e.position;
         if (closest.x * closest.x + closest.y * closest.y + closest.z * closest.z < 0.5f && t < best_t) {
             best_t = t;
             best = {true, e.id};
@@ -43,7 +43,8 @@ void BM_PickHoverTarget(benchmark::State& state) {
     e.ui.cursor_x = 960.0f;
     e.ui.cursor_y = 600.0f;
     e.ui.loot_label_mode = true;
-    e.world.hero = Hero{128.0f, 128.0f, 0.0f, 100.0f, 0};
+    e.world.hero.position = {128.0f, 0.0f, 128.0f};
+    e.world.hero.hp = 100.0f;
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> near(-10.0f, 10.0f);
     for (uint64_t i = 0; i < 1000; ++i) {
@@ -55,31 +56,35 @@ void BM_PickHoverTarget(benchmark::State& state) {
         l.offset_y = near(rng) * 0.04f;
         e.world.ground_loot.push_back(l);
     }
-    for (uint32_t i = 0; i < 300; ++i) {
-        e.world.entities.push_back(Entity{i, 1, {128.0f + near(rng), 0.0f, 128.0f + near(rng)}});
+    for (int32_t i = 0; i < 300; ++i) {
+        WorldEntity entity;
+        entity.id = i;
+        entity.is_monster = 1;
+        entity.position = {128.0f + near(rng), 0.0f, 128.0f + near(rng)};
+        e.world.entities.entities.push_back(entity);
     }
     e.world.map.heights.assign(256 * 256, 0.0f);
     e.world.map.attributes.assign(256 * 256, 0);
 
     PickServices s;
-    s.pick_ground = [](const Camera&, glm::vec2, glm::vec2, const OxMap&) {
+    s.pick_ground = [](const CameraState&, glm::vec2, glm::vec2, const OxMap&) {
         return GroundPick{true, {128.0f, 0.0f, 128.0f}};
     };
-    s.screen_ray = [](const Camera&, glm::vec2, glm::vec2) {
+    s.screen_ray = [](const CameraState&, glm::vec2, glm::vec2) {
         return Ray{{128.0f, 30.0f, 110.0f}, {0.0f, -0.857f, 0.514f}};
     };
-    s.project = [](const Camera&, glm::vec3 p, glm::vec2 screen) { return project_point(p, screen); };
+    s.project = [](const CameraState&, glm::vec3 p, glm::vec2 screen) { return project_point(p, screen); };
     s.height_at = ox_map_height_at;
     s.pick_entity = pick_on_ray;
     s.pick_player = [](const WorldState&, const Ray&) { return HoverId32{}; };
     s.pick_prop = [](std::span<const PropSpot>, const Ray&) { return PropSpot{}; };
-    s.estate_hotspot = [](const WorldState&, uint32_t, glm::vec2) { return std::optional<uint8_t>{}; };
+    s.estate_hotspot = [](int32_t, glm::vec2) { return std::optional<uint8_t>{}; };
     s.send_item_drop_ground = [](NetClient&, std::string_view, int32_t, int32_t) {};
 
     for (auto _ : state) {
         pick_hover_target(e, s);
-        benchmark::DoNotOptimize(e.world.hovered_loot);
-        benchmark::DoNotOptimize(e.world.hovered_entity);
+        benchmark::DoNotOptimize(e.world.hover_target);
+        benchmark::DoNotOptimize(e.world.entities.hover_entity);
     }
 }
 BENCHMARK(BM_PickHoverTarget)->Unit(benchmark::kMicrosecond);

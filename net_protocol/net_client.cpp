@@ -71,6 +71,7 @@ NetClient net_client_connect(const std::string& address, const NetConnectOptions
     client.connected = std::move(connected);
     client.online = 1;
     client.probe_ok = probe_ok ? 1 : 0;
+    client.cached_online = client.probe_ok;
     return client;
 }
 

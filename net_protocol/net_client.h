@@ -45,6 +45,8 @@ struct NetClient {
     std::unique_ptr<Locked<OfflineJewelBank>> offline_jewel_bank = std::make_unique<Locked<OfflineJewelBank>>();
     uint8_t online = 0;    // 1 when the connection thread was started
     uint8_t probe_ok = 0;  // 1 when the probe connect succeeded
+    // What "online" means to the world: `connected` as the world tick last read it.
+    uint8_t cached_online = 0;
 };
 
 // Connects to the realm; an address that cannot be used gives an offline client. Never fails.

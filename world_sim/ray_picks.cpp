@@ -3,9 +3,8 @@
 namespace zo {
 
 // The hit tests are not built yet: a ray hits nothing.
-HoverId32 ws_pick_entity_on_ray(std::span<const Entity>, glm::vec2, const Ray&) { return {}; }
+EntityRayHit ws_pick_entity_on_ray(std::span<const WorldEntity>, glm::vec2, const Ray&) { return {}; }
 HoverId32 ws_pick_remote_player(const WorldState&, const Ray&) { return {}; }
 PropSpot ws_pick_prop_on_ray(std::span<const PropSpot>, const Ray&) { return {}; }
-std::optional<uint8_t> ws_estate_hotspot_at(const WorldState&, uint32_t, glm::vec2) { return std::nullopt; }
 
 }  // namespace zo

@@ -1,31 +1,49 @@
-// The client's world state. Only the fields the application shell reads or writes are declared so
-// far; world simulation completes the record.
+// The client's whole copy of the game world and of the player's session: the hero and the local
+// character, the loaded map and the camera, the creatures and players in view, items, logs and
+// queues for the UI, the social, market, quest and content state, the connection and the clock.
+// Built once at boot; the main thread owns it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "net_protocol/wire/content_records.h"
+#include "net_protocol/net_client.h"
+#include "net_protocol/wire/event_tracker_records.h"
+#include "net_protocol/wire/guild_record.h"
 #include "net_protocol/wire/item_record.h"
 #include "net_protocol/wire/market_records.h"
-#include "net_protocol/net_client.h"
+#include "net_protocol/wire/message_records.h"
+#include "net_protocol/wire/party_records.h"
+#include "net_protocol/wire/player_record.h"
+#include "net_protocol/wire/player_sync.h"
+#include "net_protocol/wire/quest_records.h"
+#include "net_protocol/wire/server_record.h"
+#include "net_protocol/wire/social_records.h"
 #include "ox_formats/ox_map.h"
+#include "ox_formats/skills_catalog.h"
+#include "world_sim/camera.h"
+#include "world_sim/chat_and_events.h"
+#include "world_sim/content_actions.h"
+#include "world_sim/content_state.h"
+#include "world_sim/entities/interactive_props.h"
+#include "world_sim/entities/simulation.h"
+#include "world_sim/fauna.h"
+#include "world_sim/ground_marks.h"
+#include "world_sim/helper_meter.h"
+#include "world_sim/hero/hero_state.h"
+#include "world_sim/remote_players.h"
+#include "world_sim/s6_sim.h"
 
 namespace zo {
 
-inline constexpr size_t kMessageLogCapacity = 600;
-inline constexpr size_t kNoticeQueueCapacity = 6;
-// Kinds above this one (money and loot, experience, upgrade, error, system, alert) go first.
-inline constexpr uint8_t kLastHighPriorityChatKind = 7;
-inline constexpr uint8_t kChatKindAlert = 13;
-inline constexpr uint8_t kHeroActionDead = 8;
-inline constexpr uint8_t kPropKindNone = 255;
 // day_phase_override value meaning the phase follows the local clock.
 inline constexpr uint8_t kDayPhaseFollowClock = 255;
 
@@ -34,125 +52,163 @@ inline constexpr uint8_t kDayPhaseDay = 1;
 inline constexpr uint8_t kDayPhaseDusk = 2;
 inline constexpr uint8_t kDayPhaseNight = 3;
 
-using ChatLineKind = uint8_t;
-
-struct ChatLine {
-    std::string sender;
-    std::string peer;
-    std::string text;
-    std::vector<ItemRecord> items;
-    uint64_t seq = 0;
-    uint8_t reserved = 0;
-    uint8_t flag = 0;
-    ChatLineKind kind = 0;
-};
-
-struct Notice {
-    std::string text;
-    uint32_t age = 0;
-    bool error = false;
-};
-
-struct CenterBanner {
-    std::string text;
-    bool info = true;  // false for an error banner
-    float seconds = 0.0f;
-};
-
-struct Camera {
-    float aspect = 16.0f / 9.0f;
-    float yaw = 0.0f;
-    float pitch = 0.0f;
-    bool estate_mode = false;
-};
-
-struct Hero {
-    float x = 0.0f;
-    float y = 0.0f;
-    float height = 0.0f;
-    float hp = 0.0f;
-    uint8_t action_state = 0;
-};
-
-struct Entity {
-    uint32_t id = 0;
-    uint8_t is_monster = 0;
-    glm::vec3 pos{};  // x, height, y
-};
-
-struct RemotePlayer {
-    uint32_t id = 0;
-    glm::vec3 pos{};  // x, height, y
-};
-
-struct PropSpot {
-    float x = 0.0f;
-    float height = 0.0f;
-    float y = 0.0f;
-    float facing = 0.0f;
-    uint8_t kind = kPropKindNone;  // 0..3; 2 is a lean-against spot, the others seats
-};
-
-struct BastionSpot {
-    float x = 0.0f;
-    float y = 0.0f;
-    uint8_t id = 0;
-};
-
-struct BastionMapState {
-    bool active = false;
-    std::vector<BastionSpot> spots;
-};
-
-struct GroundPick {
-    bool hit = false;
-    glm::vec3 point{};  // x, height, y
-};
+inline constexpr uint32_t kEntityRngSeed = 0xDEADBEEF;
+// lighting_hour value meaning the local wall clock decides.
+inline constexpr uint8_t kLightingHourFromClock = 255;
 
 struct HoverId32 {
     bool found = false;
     uint32_t id = 0;
 };
 
-struct HoverLoot {
-    bool found = false;
-    uint64_t id = 0;
+// A warp requested within the current map.
+struct LocalWarpRequest {
+    uint8_t x = 0;
+    uint8_t y = 0;
 };
 
-struct RiftOffer {
-    std::vector<RiftCard> cards;
+// A title chosen in the UI and not yet confirmed by the server.
+struct PendingTitle {
+    std::string title;
+    uint64_t chosen_ns = 0;  // steady clock
 };
 
-struct ResultsReport {};
+struct MapTitle {
+    std::string name;  // upper case
+    std::string subtitle;
+};
+
+// A server announcement held for display.
+struct HeldAnnouncement {
+    ServerAnnouncement announcement;
+    float received_at = 0.0f;  // world clock
+    float display_seconds = 0.0f;
+};
+
+// A short text flashed over an item after an upgrade result.
+struct ItemFlash {
+    std::string key;
+    std::string text;
+    float start = 0.0f;  // world clock
+    float seconds = 0.0f;
+    uint8_t success = 0;
+};
+
+// What the chaos machine window shows after a mix.
+struct ChaosMixResult {
+    std::optional<std::string> text;
+    std::optional<std::string> item_key;
+    float started_at = 0.0f;  // world clock
+    float duration = 0.0f;
+    uint8_t success = 0;
+};
+
+// The character a fresh world shows until the server sends one: a level 1 "DarkKnight".
+PlayerRecord ws_default_character();
+// A party with no members, the matching filters (0, 400), (0, 999), (0, 999) and its four option
+// flags on.
+PartyState ws_default_party();
 
 struct WorldState {
-    uint32_t map_id = 0;
-    Camera camera;
+    // Hero and local character.
+    HeroState hero;
+    PlayerRecord local_player = ws_default_character();
+    std::vector<ItemRecord> inventory;      // every location but 4
+    std::vector<ItemRecord> buyback_items;  // location 4
+    std::vector<ItemRecord> vault_items;    // location 2
+    std::vector<NpcShopStock> npc_shop_stocks;
+    std::vector<ItemDef> item_defs;
+    uint64_t inventory_version = 0;  // applied player records; 0: no item data yet
+    double bonus_timer = 0.0;        // VIP seconds left
+    std::array<float, 3> potion_cooldowns{};
+    std::optional<uint64_t> pending_loot_pickup;  // ground loot the hero walks to
+    std::optional<uint64_t> hover_target;         // ground loot under the cursor
+    std::optional<uint32_t> follow;               // remote player the hero follows
+    std::optional<uint32_t> selected_player;
+    std::optional<LocalWarpRequest> local_warp_request;
+    std::optional<PendingTitle> pending_title;
+
+    // Map and surroundings.
+    OxMap map;
+    FaunaState fauna;
+    std::vector<PropSpot> props;
+    CameraState camera;
+    uint8_t indoors = 0;
+    uint8_t zone_kind = 0;  // 0 for "PVP", else "NON_PVP"
+    float world_clock = 0.0f;
+    float world_clock_copy = 0.0f;
+    uint32_t entity_rng = kEntityRngSeed;
+    std::deque<Footprint> footprints;
+    std::unordered_map<uint32_t, FootprintWalker> footprint_walkers;
+    std::deque<GroundRipple> ground_ripples;
+    MapTitle map_title;
+    uint64_t map_title_version = 0;
+    uint8_t display_mode = 1;
+    uint8_t lighting_hour = kLightingHourFromClock;
     uint8_t day_phase = kDayPhaseDay;
     uint8_t day_phase_override = kDayPhaseFollowClock;
-    Hero hero;
-    GroundPick ground_pick;
-    HoverLoot hovered_loot;
-    HoverId32 hovered_entity;
-    HoverId32 hovered_player;
+    GroundPick ground_pick;  // under the cursor
     PropSpot hovered_prop;
-    std::optional<uint8_t> hovered_bastion_spot;
-    std::optional<uint8_t> hovered_estate_facility;
-    std::optional<glm::vec3> pending_event_box_pos;  // x, height, y
-    std::vector<Entity> entities;
-    std::vector<RemotePlayer> players;
-    std::deque<ChatLine> chat_log;  // oldest first
-    uint64_t next_chat_seq = 0;
-    std::deque<Notice> notices;     // oldest first
-    CenterBanner banner;
-    std::optional<ResultsReport> pending_results_report;
-    bool rift_offer_open = false;
-    std::optional<RiftOffer> rift_offer;
+
+    // Creatures, players and loot.
+    EntitySim entities;
+    std::vector<EntitySpawn> offline_spawns;
+    uint8_t snapshot_seen = 0;
+    std::vector<RemotePlayer> remote_players;
+    HoverId32 hovered_player;
+    std::vector<PartyListing> party_listings;
     std::vector<GroundLoot> ground_loot;
-    std::vector<PropSpot> props;
-    BastionMapState bastion;
-    OxMap map;  // the current map's grids
+    std::unordered_map<uint64_t, size_t> loot_index;  // loot id to its place in ground_loot
+    std::vector<ChatBubble> chat_bubbles;
+    GuildEmblemCache guild_emblem_cache;
+
+    // Connection and replies.
     NetClient net;
+    std::vector<AuthResult> auth_replies;
+
+    // Logs and UI queues.
+    std::deque<Notice> notices;        // oldest first
+    std::deque<ChatLine> message_log;  // oldest first; written only by ws_message_log_append
+    MessageLogIndex message_log_index;  // kept by ws_message_log_append
+    uint64_t next_chat_seq = 1;
+    std::deque<RecentChat> recent_chat;
+    std::deque<uint64_t> retracted_chat_seqs;
+    std::deque<UiEvent> ui_events;
+    std::optional<CenterBanner> center_banner;
+    std::optional<HeldAnnouncement> announcement;
+    std::vector<EventTrackerEntry> event_tracker;
+    float event_tracker_stamp = 0.0f;
+    std::vector<ItemFlash> item_flashes;
+    std::optional<ChaosMixResult> chaos_mix_result;
+    uint32_t chaos_mix_count = 0;
+    std::optional<ChaosPreview> chaos_preview;
+    std::optional<std::string> pending_upgrade_key;
+    std::optional<glm::vec3> event_box_spot;  // x, height, y
+
+    // Social, trade and market.
+    PartyState party = ws_default_party();
+    GuildState guild;
+    TradeState trade;
+    DuelState duel;
+    std::optional<SocialPrompt> social_prompt;
+    RemoteStoreView remote_store;
+    std::vector<MarketListing> market_listings;
+
+    // Progression and content.
+    std::vector<QuestRecord> quests;
+    BattlePassState battle_pass;
+    ContentState content;
+    S6State s6;
+    HelperSessionStats helper_stats;
 };
+
+// Builds the world at boot from a copy of the boot map. Offline (no connection thread), the
+// offline population is in place at once; online the monsters wait for the server.
+WorldState ws_world_state_new(const OxMap& boot_map, const OxCharacterCatalog& catalog,
+                              const OxSkillsCatalog& skills, NetClient net, std::vector<EntitySpawn> offline_spawns);
+
+// Empties what belongs to one character's session. The map, camera, fauna, props, monsters, message
+// log, notices, UI events, emblem cache and world clock stay.
+void ws_world_reset_session(WorldState& world);
 
 }  // namespace zo

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "shader_ui/ui_input.h"
+#include "world_sim/map_change.h"
 
 namespace zo {
 namespace {
@@ -39,8 +40,9 @@ bool ui_covering_panel_open(const UiState& ui) {
 }
 
 bool rift_offer_holds_world(const WorldState& world) {
-    return world.map_id == 18 && world.hero.hp > 0.0f && world.hero.action_state != kHeroActionDead &&
-           world.rift_offer_open && world.rift_offer.has_value();
+    const RiftRun& rift = world.content.rift_run;
+    return ws_current_map_id(world) == kRiftMapId && world.hero.hp > 0.0f && world.hero.action_state != kHeroActionDead &&
+           rift.active && rift.card_draft.has_value();
 }
 
 bool in_minimap_box(float x, float y, float width) {
@@ -51,7 +53,7 @@ bool in_minimap_box(float x, float y, float width) {
 bool cursor_blocks_world(const EngineState& engine) {
     const auto& ui = engine.ui;
     const float width = static_cast<float>(engine.render_targets.output_width);
-    return rift_offer_holds_world(engine.world) || engine.world.pending_results_report.has_value() ||
+    return rift_offer_holds_world(engine.world) || engine.world.content.run_report.has_value() ||
            ui_captures_point(ui, ui.cursor_x, ui.cursor_y, width) || engine.minimap.enlarged ||
            in_minimap_box(ui.cursor_x, ui.cursor_y, width);
 }

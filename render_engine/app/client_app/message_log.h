@@ -12,10 +12,9 @@
 namespace zo {
 
 inline constexpr std::string_view kHelperDisabledInEventNotice = "ZO Helper is disabled inside Vodirov Izevud.";
-inline constexpr float kHelperDisabledBannerSeconds = 5.2f;
 
-// Appends a trimmed line; a blank text adds nothing and takes no sequence number. A full log
-// drops its oldest low-priority line first.
+// Appends a trimmed line with its sender and peer; a blank text adds nothing and takes no sequence
+// number. A full log drops its oldest system line first, as every writer of the log does.
 void app_push_chat_line(WorldState& world, uint8_t kind, std::string sender, std::string peer, std::string text,
                         uint8_t flag, std::vector<ItemRecord> items);
 

@@ -10,7 +10,7 @@
 #include "platform/numeric.h"
 #include "render_engine/app/client_app/input_gating.h"
 #include "shader_ui/ui_input.h"
-#include "world_sim/ray_picks.h"
+#include "world_sim/map_change.h"
 
 namespace zo {
 namespace {
@@ -29,44 +29,52 @@ constexpr int kCellMax = 254;
 
 void clear_hover(WorldState& world) {
     world.ground_pick = GroundPick{};
-    world.hovered_loot = HoverLoot{};
-    world.hovered_entity = HoverId32{};
+    world.hover_target.reset();
+    world.entities.hover_entity.reset();
     world.hovered_player = HoverId32{};
     world.hovered_prop.kind = kPropKindNone;
-    world.hovered_bastion_spot.reset();
-    world.hovered_estate_facility.reset();
+    world.content.hovered_tower_slot.reset();
+    world.content.hovered_building.reset();
 }
 
 bool rect_contains(const UiRect& r, float x, float y) {
     return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h;
 }
 
-// Squared distance from the ray's origin to an id's position; an id missing from its list is
-// infinitely far.
-template <typename List>
-float distance_sq_by_id(const List& list, uint32_t id, glm::vec3 origin) {
-    for (const auto& item : list) {
-        if (item.id == id) {
-            const glm::vec3 d = item.pos - origin;
-            return d.x * d.x + d.y * d.y + d.z * d.z;
-        }
+float distance_sq(glm::vec3 a, glm::vec3 b) {
+    const glm::vec3 d = a - b;
+    return d.x * d.x + d.y * d.y + d.z * d.z;
+}
+
+// Squared distances from the ray's origin by id; an id missing from its list is infinitely far.
+float entity_distance_sq(std::span<const WorldEntity> entities, int32_t id, glm::vec3 origin) {
+    for (const WorldEntity& e : entities) {
+        if (e.id == id) return distance_sq(e.position, origin);
     }
     return std::numeric_limits<float>::infinity();
 }
 
-HoverLoot pick_loot(const EngineState& engine, const PickServices& services, glm::vec2 cursor, glm::vec2 screen) {
+float player_distance_sq(std::span<const RemotePlayer> players, uint32_t id, glm::vec3 origin) {
+    for (const RemotePlayer& p : players) {
+        if (static_cast<uint32_t>(p.record.player_id) == id) return distance_sq(p.position, origin);
+    }
+    return std::numeric_limits<float>::infinity();
+}
+
+std::optional<uint64_t> pick_loot(const EngineState& engine, const PickServices& services, glm::vec2 cursor,
+                                  glm::vec2 screen) {
     const WorldState& world = engine.world;
     const UiState& ui = engine.ui;
     for (auto it = ui.loot_labels.rbegin(); it != ui.loot_labels.rend(); ++it) {
-        if (rect_contains(it->rect, cursor.x, cursor.y)) return HoverLoot{true, it->loot_id};
+        if (rect_contains(it->rect, cursor.x, cursor.y)) return it->loot_id;
     }
-    HoverLoot best;
+    std::optional<uint64_t> best;
     float best_d2 = kLootCursorRadiusSq;
     for (const GroundLoot& loot : world.ground_loot) {
         const float gx = static_cast<float>(loot.tile_x) + 0.5f + loot.offset_x;
         const float gy = static_cast<float>(loot.tile_y) + 0.5f + loot.offset_y;
-        const float hx = gx - world.hero.x;
-        const float hy = gy - world.hero.y;
+        const float hx = gx - world.hero.position.x;
+        const float hy = gy - world.hero.position.z;
         if (!(hx * hx + hy * hy <= kLootPickRadiusSq)) continue;
         const float height = services.height_at(world.map, gx, gy) + kLootLabelLift;
         const ScreenProjection p = services.project(world.camera, glm::vec3(gx, height, gy), screen);
@@ -76,7 +84,7 @@ HoverLoot pick_loot(const EngineState& engine, const PickServices& services, glm
         const float d2 = dx * dx + dy * dy;
         if (d2 < best_d2) {
             best_d2 = d2;
-            best = HoverLoot{true, loot.loot_id};
+            best = loot.loot_id;
         }
     }
     return best;
@@ -159,7 +167,7 @@ void pick_hover_target(EngineState& engine, const PickServices& services) {
     const glm::vec2 screen(static_cast<float>(engine.render_targets.output_width),
                            static_cast<float>(engine.render_targets.output_height));
     const glm::vec2 cursor(ui.cursor_x, ui.cursor_y);
-    if (ui.account_screens || ui.ban_modal || rift_offer_holds_world(world) || world.pending_results_report ||
+    if (ui.account_screens || ui.ban_modal || rift_offer_holds_world(world) || world.content.run_report ||
         ui_captures_point(ui, cursor.x, cursor.y, screen.x) || engine.minimap.enlarged ||
         in_minimap_box(cursor.x, cursor.y, screen.x)) {
         clear_hover(world);
@@ -167,37 +175,40 @@ void pick_hover_target(EngineState& engine, const PickServices& services) {
     }
 
     world.ground_pick = services.pick_ground(world.camera, cursor, screen, world.map);
-    world.hovered_loot = ui.loot_label_mode ? pick_loot(engine, services, cursor, screen) : HoverLoot{};
+    world.hover_target = ui.loot_label_mode ? pick_loot(engine, services, cursor, screen) : std::nullopt;
 
     const Ray ray = services.screen_ray(world.camera, cursor, screen);
-    HoverId32 entity = services.pick_entity(world.entities, glm::vec2(world.hero.x, world.hero.y), ray);
+    const glm::vec2 hero(world.hero.position.x, world.hero.position.z);
+    EntityRayHit entity = services.pick_entity(world.entities.entities, hero, ray);
     HoverId32 player = services.pick_player(world, ray);
     if (entity.found && player.found) {
-        const float de = distance_sq_by_id(world.entities, entity.id, ray.origin);
-        const float dp = distance_sq_by_id(world.players, player.id, ray.origin);
+        const float de = entity_distance_sq(world.entities.entities, entity.id, ray.origin);
+        const float dp = player_distance_sq(world.remote_players, player.id, ray.origin);
         if (de > dp) {
-            entity = HoverId32{};
+            entity = EntityRayHit{};
         } else {
             player = HoverId32{};  // a tie keeps the monster or NPC
         }
     }
-    world.hovered_entity = entity;
+    world.entities.hover_entity = entity.found ? std::optional<int32_t>(entity.id) : std::nullopt;
     world.hovered_player = player;
 
-    if (!world.hovered_loot.found && !entity.found && !player.found) {
+    if (!world.hover_target && !entity.found && !player.found) {
         world.hovered_prop = services.pick_prop(world.props, ray);
     } else {
         world.hovered_prop.kind = kPropKindNone;
     }
 
-    if ((world.map_id == kEstateMapId || world.bastion.active) && world.ground_pick.hit) {
+    ContentState& content = world.content;
+    const int32_t map_id = ws_current_map_id(world);
+    if ((map_id == kEstateMapId || content.bastion.active) && world.ground_pick.hit) {
         const glm::vec2 ground(world.ground_pick.point.x, world.ground_pick.point.z);
-        world.hovered_bastion_spot =
-            world.bastion.active ? nearest_bastion_spot(world.bastion, ground) : std::nullopt;
-        world.hovered_estate_facility = services.estate_hotspot(world, world.map_id, ground);
+        content.hovered_tower_slot =
+            content.bastion.active ? nearest_bastion_spot(content.bastion, ground) : std::nullopt;
+        content.hovered_building = services.estate_hotspot(map_id, ground);
     } else {
-        world.hovered_bastion_spot.reset();
-        world.hovered_estate_facility.reset();
+        content.hovered_tower_slot.reset();
+        content.hovered_building.reset();
     }
 }
 
@@ -206,11 +217,11 @@ void drop_dragged_item_on_ground(EngineState& engine, float x, float y, const Pi
     std::optional<HeldItem> held = std::exchange(engine.ui.held_item, std::nullopt);
     if (!held) return;
     if (held->source != HeldItemSource::InventoryBag) {
-        world.banner = CenterBanner{std::string(kDropNeedsInventoryNotice), false, kDropNeedsInventoryBannerSeconds};
+        world.center_banner = CenterBanner{std::string(kDropNeedsInventoryNotice), 0, kDropNeedsInventoryBannerSeconds};
         return;
     }
 
-    const glm::vec2 hero(world.hero.x, world.hero.y);
+    const glm::vec2 hero(world.hero.position.x, world.hero.position.z);
     const Cell hero_cell{floor_cell(hero.x), floor_cell(hero.y)};
     const glm::vec2 screen(static_cast<float>(engine.render_targets.output_width),
                            static_cast<float>(engine.render_targets.output_height));
@@ -225,7 +236,7 @@ void drop_dragged_item_on_ground(EngineState& engine, float x, float y, const Pi
         const Ray ray = services.screen_ray(world.camera, cursor, screen);
         const float dv = ray.direction.y;
         if (std::fabs(dv) > 0.0001f) {
-            const float t = (world.hero.height - ray.origin.y) / dv;
+            const float t = (world.hero.position.y - ray.origin.y) / dv;
             if (t > 0.0f && t < kDropRayMaxT) {
                 target_point = glm::vec2(ray.origin.x + t * ray.direction.x, ray.origin.z + t * ray.direction.z);
             }
@@ -249,7 +260,7 @@ void drop_dragged_item_on_ground(EngineState& engine, float x, float y, const Pi
     if (is_event_box(held->item)) {
         const float cx = static_cast<float>(drop.column) + 0.5f;
         const float cy = static_cast<float>(drop.row) + 0.5f;
-        world.pending_event_box_pos = glm::vec3(cx, services.height_at(world.map, cx, cy), cy);
+        world.event_box_spot = glm::vec3(cx, services.height_at(world.map, cx, cy), cy);
     }
     services.send_item_drop_ground(world.net, held->item.uid, drop.column, drop.row);
 }
@@ -273,17 +284,17 @@ PropSpot nearest_ground_record(std::span<const PropSpot> props, glm::vec2 point)
     return best;
 }
 
-std::optional<uint8_t> nearest_bastion_spot(const BastionMapState& bastion, glm::vec2 point) {
+std::optional<uint8_t> nearest_bastion_spot(const BastionState& bastion, glm::vec2 point) {
     if (!bastion.active) return std::nullopt;
     std::optional<uint8_t> best;
     float best_d2 = 0.0f;
-    for (const BastionSpot& spot : bastion.spots) {
+    for (const TowerPoint& spot : bastion.tower_points) {
         const float dx = spot.x - point.x;
         const float dy = spot.y - point.y;
         const float d2 = dx * dx + dy * dy;
         if (!(d2 <= kBastionRadiusSq)) continue;
         if (!best || d2 < best_d2) {
-            best = spot.id;
+            best = spot.slot;
             best_d2 = d2;
         }
     }

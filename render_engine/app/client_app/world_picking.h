@@ -13,6 +13,7 @@
 #include "render_engine/engine/engine_state.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/camera.h"
+#include "world_sim/ray_picks.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -20,18 +21,17 @@ namespace zo {
 inline constexpr std::string_view kDropNeedsInventoryNotice =
     "Move the item into your Inventory first before dropping it on the ground.";
 inline constexpr float kDropNeedsInventoryBannerSeconds = 3.2f;
-inline constexpr uint32_t kEstateMapId = 90;
 
 // The camera, map, hit-test and request operations the picking calls; tests put fakes in.
 struct PickServices {
-    std::function<GroundPick(const Camera&, glm::vec2 cursor, glm::vec2 screen, const OxMap&)> pick_ground;
-    std::function<Ray(const Camera&, glm::vec2 cursor, glm::vec2 screen)> screen_ray;
-    std::function<ScreenProjection(const Camera&, glm::vec3 point, glm::vec2 screen)> project;
+    std::function<GroundPick(const CameraState&, glm::vec2 cursor, glm::vec2 screen, const OxMap&)> pick_ground;
+    std::function<Ray(const CameraState&, glm::vec2 cursor, glm::vec2 screen)> screen_ray;
+    std::function<ScreenProjection(const CameraState&, glm::vec3 point, glm::vec2 screen)> project;
     std::function<float(const OxMap&, float x, float y)> height_at;
-    std::function<HoverId32(std::span<const Entity>, glm::vec2 hero, const Ray&)> pick_entity;
+    std::function<EntityRayHit(std::span<const WorldEntity>, glm::vec2 hero, const Ray&)> pick_entity;
     std::function<HoverId32(const WorldState&, const Ray&)> pick_player;
     std::function<PropSpot(std::span<const PropSpot>, const Ray&)> pick_prop;
-    std::function<std::optional<uint8_t>(const WorldState&, uint32_t map_id, glm::vec2 point)> estate_hotspot;
+    std::function<std::optional<uint8_t>(int32_t map_id, glm::vec2 point)> estate_hotspot;
     std::function<void(NetClient&, std::string_view uid, int32_t column, int32_t row)> send_item_drop_ground;
 };
 const PickServices& default_pick_services();
@@ -46,8 +46,8 @@ void drop_dragged_item_on_ground(EngineState& engine, float x, float y,
 
 // The prop within 0.42 tiles nearest to the ground point; kind 255 when none.
 PropSpot nearest_ground_record(std::span<const PropSpot> props, glm::vec2 point);
-// The id of the build spot within 2.55 tiles nearest to the ground point.
-std::optional<uint8_t> nearest_bastion_spot(const BastionMapState& bastion, glm::vec2 point);
+// The slot of the bastion tower point within 2.55 tiles nearest to the ground point.
+std::optional<uint8_t> nearest_bastion_spot(const BastionState& bastion, glm::vec2 point);
 // Whether the point lies on a click region that carries an action (variant 0 only swallows).
 bool point_on_action_region(std::span<const ClickRegion> regions, float x, float y);
 

@@ -42,12 +42,14 @@ TEST(InputGating, PanelsThatBlockAndCover) {
 }
 
 void offer_rift(WorldState& w) {
-    w.map_id = 18;
+    w.local_player.map_id = 18;
     w.hero.hp = 50.0f;
-    w.rift_offer_open = true;
+    w.content.rift_run.active = true;
     RiftCard card;
     card.card_id = 1;
-    w.rift_offer = RiftOffer{{card}};
+    CardDraft draft;
+    draft.offered_cards = {card};
+    w.content.rift_run.card_draft = draft;
 }
 
 TEST(InputGating, RiftOfferHoldsOnlyALivingHeroOnMap18) {
@@ -63,9 +65,10 @@ TEST(InputGating, RiftOfferHoldsOnlyALivingHeroOnMap18) {
         {"dead", [](WorldState& x) { x.hero.action_state = kHeroActionDead; }},
         {"zero hit points", [](WorldState& x) { x.hero.hp = 0.0f; }},
         {"NaN hit points", [](WorldState& x) { x.hero.hp = std::nanf(""); }},
-        {"other map", [](WorldState& x) { x.map_id = 19; }},
-        {"offer closed", [](WorldState& x) { x.rift_offer_open = false; }},
-        {"no cards offered", [](WorldState& x) { x.rift_offer.reset(); }},
+        {"other map", [](WorldState& x) { x.local_player.map_id = 19; }},
+        {"a loaded map named otherwise", [](WorldState& x) { x.map.map_name = "Varneth"; }},
+        {"run not active", [](WorldState& x) { x.content.rift_run.active = false; }},
+        {"no card draft", [](WorldState& x) { x.content.rift_run.card_draft.reset(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,7 +114,7 @@ TEST(InputGating, CursorBlocksWorld) {
              x.ui.cursor_y = 100.0f;
          }},
         {"enlarged minimap", [](EngineState& x) { x.minimap.enlarged = true; }},
-        {"results report", [](EngineState& x) { x.world.pending_results_report = ResultsReport{}; }},
+        {"results report", [](EngineState& x) { x.world.content.run_report = RunReport{}; }},
         {"blocker rectangle",
          [](EngineState& x) { x.ui.blocker_rects.push_back(UiRect{790.0f, 490.0f, 10.0f, 10.0f}); }},
     };

@@ -18,7 +18,7 @@ struct PickHarness {
     EngineState e;
     GroundPick ground{true, {100.5f, 0.0f, 100.5f}};
     Ray ray{{100.0f, 50.0f, 100.0f}, {0.0f, -1.0f, 0.0f}};
-    HoverId32 entity;
+    EntityRayHit entity;
     HoverId32 player;
     PropSpot prop;
     std::optional<uint8_t> estate;
@@ -29,23 +29,23 @@ struct PickHarness {
     PickHarness() {
         e.render_targets.output_width = 1920;
         e.render_targets.output_height = 1080;
-        e.world.hero.x = 100.5f;
-        e.world.hero.y = 100.5f;
+        e.world.hero.position.x = 100.5f;
+        e.world.hero.position.z = 100.5f;
         e.world.hero.hp = 100.0f;
         e.world.map.attributes.assign(256 * 256, 0);
         e.ui.cursor_x = 800.0f;
         e.ui.cursor_y = 500.0f;
-        services.pick_ground = [this](const Camera&, glm::vec2, glm::vec2, const OxMap&) { return ground; };
-        services.screen_ray = [this](const Camera&, glm::vec2, glm::vec2) { return ray; };
-        services.project = [this](const Camera&, glm::vec3 p, glm::vec2) {
+        services.pick_ground = [this](const CameraState&, glm::vec2, glm::vec2, const OxMap&) { return ground; };
+        services.screen_ray = [this](const CameraState&, glm::vec2, glm::vec2) { return ray; };
+        services.project = [this](const CameraState&, glm::vec3 p, glm::vec2) {
             ++projections;
             return ScreenProjection{true, {p.x * 10.0f, p.z * 10.0f}};
         };
         services.height_at = [](const OxMap&, float, float) { return 2.0f; };
-        services.pick_entity = [this](std::span<const Entity>, glm::vec2, const Ray&) { return entity; };
+        services.pick_entity = [this](std::span<const WorldEntity>, glm::vec2, const Ray&) { return entity; };
         services.pick_player = [this](const WorldState&, const Ray&) { return player; };
         services.pick_prop = [this](std::span<const PropSpot>, const Ray&) { return prop; };
-        services.estate_hotspot = [this](const WorldState&, uint32_t, glm::vec2) { return estate; };
+        services.estate_hotspot = [this](int32_t, glm::vec2) { return estate; };
         services.send_item_drop_ground = [this](NetClient&, std::string_view uid, int32_t c, int32_t r) {
             sent.emplace_back(std::string(uid), c, r);
         };
@@ -101,8 +101,8 @@ TEST_F(PickFixture, DropIsCappedAt12AndAHalfTiles) {
 TEST_F(PickFixture, DropOnAFreeTargetCell) {
     EXPECT_EQ(drop_at_ground(105.2f, 98.9f), Cell(105, 98));
     EXPECT_EQ(drop_at_ground(0.2f, 300.0f), Cell(94, 111)) << "toward the cursor, capped";
-    e.world.hero.x = 1.2f;
-    e.world.hero.y = 254.9f;
+    e.world.hero.position.x = 1.2f;
+    e.world.hero.position.z = 254.9f;
     EXPECT_EQ(drop_at_ground(-3.0f, 255.5f), Cell(1, 254)) << "clamped into 1..254";
 }
 
@@ -148,7 +148,7 @@ TEST_F(PickFixture, ShortGridCountsAsBlockedOutsideItsData) {
 TEST_F(PickFixture, DropOffTheTerrainMeetsThePlaneAtHeroHeight) {
     ground.hit = false;
     hold(HeldItemSource::InventoryBag);
-    e.world.hero.height = 5.0f;
+    e.world.hero.position.y = 5.0f;
     ray = Ray{{100.0f, 15.0f, 100.0f}, {0.3f, -1.0f, 0.4f}};  // t = 10
     drop_dragged_item_on_ground(e, 1.0f, 1.0f, services);
     ASSERT_EQ(sent.size(), 1u);
@@ -169,8 +169,8 @@ TEST_F(PickFixture, DropOffTheTerrainMeetsThePlaneAtHeroHeight) {
 }
 
 TEST_F(PickFixture, NonFiniteInputStaysOnTheGrid) {
-    e.world.hero.x = kNaN;
-    e.world.hero.y = std::numeric_limits<float>::infinity();
+    e.world.hero.position.x = kNaN;
+    e.world.hero.position.z = std::numeric_limits<float>::infinity();
     const auto [c, r] = drop_at_ground(kNaN, -std::numeric_limits<float>::infinity());
     EXPECT_GE(c, 1);
     EXPECT_LE(c, 254);
@@ -184,9 +184,11 @@ TEST_F(PickFixture, ItemsFromOutsideTheBagAreNotDropped) {
         drop_dragged_item_on_ground(e, 1.0f, 1.0f, services);
         EXPECT_TRUE(sent.empty());
         EXPECT_FALSE(e.ui.held_item);
-        EXPECT_EQ(e.world.banner.text, "Move the item into your Inventory first before dropping it on the ground.");
-        EXPECT_FALSE(e.world.banner.info);
-        EXPECT_FLOAT_EQ(e.world.banner.seconds, 3.2f);
+        ASSERT_TRUE(e.world.center_banner);
+        EXPECT_EQ(e.world.center_banner->text,
+                  "Move the item into your Inventory first before dropping it on the ground.");
+        EXPECT_EQ(e.world.center_banner->soft, 0) << "an error banner";
+        EXPECT_FLOAT_EQ(e.world.center_banner->seconds_left, 3.2f);
     }
     drop_dragged_item_on_ground(e, 1.0f, 1.0f, services);  // nothing held
     EXPECT_TRUE(sent.empty());
@@ -202,15 +204,15 @@ TEST_F(PickFixture, EventBoxDropRecordsTheOpeningPosition) {
                           {2700, 0, false}, {1, 27, true}, {0, 0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type_id);
-        e.world.pending_event_box_pos.reset();
+        e.world.event_box_spot.reset();
         ground = GroundPick{true, {104.2f, 0.0f, 103.7f}};
         hold(HeldItemSource::InventoryBag, c.type_id, c.kind);
         drop_dragged_item_on_ground(e, 1.0f, 1.0f, services);
         if (c.box) {
-            ASSERT_TRUE(e.world.pending_event_box_pos);
-            EXPECT_EQ(*e.world.pending_event_box_pos, glm::vec3(104.5f, 2.0f, 103.5f));
+            ASSERT_TRUE(e.world.event_box_spot);
+            EXPECT_EQ(*e.world.event_box_spot, glm::vec3(104.5f, 2.0f, 103.5f));
         } else {
-            EXPECT_FALSE(e.world.pending_event_box_pos);
+            EXPECT_FALSE(e.world.event_box_spot);
         }
     }
     EXPECT_EQ(sent.size(), std::size(cases));
@@ -218,25 +220,40 @@ TEST_F(PickFixture, EventBoxDropRecordsTheOpeningPosition) {
 
 // --- hover ---
 
+WorldEntity entity_at(int32_t id, glm::vec3 position) {
+    WorldEntity e;
+    e.id = id;
+    e.is_monster = 1;
+    e.position = position;
+    return e;
+}
+
+RemotePlayer player_at(int32_t id, glm::vec3 position) {
+    RemotePlayer p;
+    p.record.player_id = id;
+    p.position = position;
+    return p;
+}
+
 TEST_F(PickFixture, EntityAndPlayerAtEqualDistanceKeepsTheEntity) {
-    e.world.entities.push_back(Entity{7, 1, {100.0f, 0.0f, 90.0f}});
-    e.world.players.push_back(RemotePlayer{9, {100.0f, 0.0f, 110.0f}});
+    e.world.entities.entities.push_back(entity_at(7, {100.0f, 0.0f, 90.0f}));
+    e.world.remote_players.push_back(player_at(9, {100.0f, 0.0f, 110.0f}));
     entity = {true, 7};
     player = {true, 9};
     pick();
-    EXPECT_TRUE(e.world.hovered_entity.found);
+    EXPECT_EQ(e.world.entities.hover_entity, 7);
     EXPECT_FALSE(e.world.hovered_player.found);
 
-    e.world.players[0].pos = {100.0f, 45.0f, 100.0f};  // nearer to the camera
+    e.world.remote_players[0].position = {100.0f, 45.0f, 100.0f};  // nearer to the camera
     pick();
-    EXPECT_FALSE(e.world.hovered_entity.found);
+    EXPECT_FALSE(e.world.entities.hover_entity);
     EXPECT_TRUE(e.world.hovered_player.found);
     EXPECT_EQ(e.world.hovered_player.id, 9u);
 
     entity = {true, 8};  // not in the list: infinitely far
-    e.world.players[0].pos = {100.0f, 0.0f, 190.0f};
+    e.world.remote_players[0].position = {100.0f, 0.0f, 190.0f};
     pick();
-    EXPECT_FALSE(e.world.hovered_entity.found);
+    EXPECT_FALSE(e.world.entities.hover_entity);
     EXPECT_TRUE(e.world.hovered_player.found);
 }
 
@@ -273,8 +290,8 @@ TEST_F(PickFixture, LootByLabelLastRegisteredFirst) {
     e.ui.loot_labels.push_back(LootLabel{1, {700.0f, 400.0f, 200.0f, 200.0f}});
     e.ui.loot_labels.push_back(LootLabel{2, {800.0f, 500.0f, 10.0f, 10.0f}});  // edge on the cursor
     pick();
-    EXPECT_TRUE(e.world.hovered_loot.found);
-    EXPECT_EQ(e.world.hovered_loot.id, 2u);
+    EXPECT_TRUE(e.world.hover_target);
+    EXPECT_EQ(e.world.hover_target, 2u);
     EXPECT_EQ(projections, 0) << "a label hit needs no projection";
 }
 
@@ -288,39 +305,39 @@ TEST_F(PickFixture, LootByProjectionWithin30PixelsAndFifteenAndAHalfTiles) {
         loot(3, 79, 50, -0.5f, 0.1f),   // a duplicate id: harmless
         loot(4, 80, 50, kNaN, 0.0f),    // NaN offset from the server: skipped
     };
-    e.world.hero.x = 80.0f;
-    e.world.hero.y = 66.0f;
+    e.world.hero.position.x = 80.0f;
+    e.world.hero.position.z = 66.0f;
     pick();
-    EXPECT_TRUE(e.world.hovered_loot.found);
-    EXPECT_EQ(e.world.hovered_loot.id, 3u);
+    EXPECT_TRUE(e.world.hover_target);
+    EXPECT_EQ(e.world.hover_target, 3u);
 
     // Exactly 30 pixels away is not below 30.
     e.world.ground_loot = {loot(6, 83, 50, -0.5f, -0.5f)};
-    e.world.hero.x = 83.0f;
-    e.world.hero.y = 50.0f;
+    e.world.hero.position.x = 83.0f;
+    e.world.hero.position.z = 50.0f;
     pick();
-    EXPECT_FALSE(e.world.hovered_loot.found);
+    EXPECT_FALSE(e.world.hover_target);
 }
 
 TEST_F(PickFixture, FarLootOnlyThroughItsLabel) {
     e.ui.loot_label_mode = true;
     e.world.ground_loot = {loot(11, 80, 50, -0.5f, -0.5f)};  // right under the cursor
-    e.world.hero.x = 100.0f;  // 20 tiles away
-    e.world.hero.y = 50.0f;
+    e.world.hero.position.x = 100.0f;  // 20 tiles away
+    e.world.hero.position.z = 50.0f;
     pick();
-    EXPECT_FALSE(e.world.hovered_loot.found);
+    EXPECT_FALSE(e.world.hover_target);
     e.ui.loot_labels.push_back(LootLabel{11, {795.0f, 495.0f, 10.0f, 10.0f}});
     pick();
-    EXPECT_TRUE(e.world.hovered_loot.found);
+    EXPECT_TRUE(e.world.hover_target);
 }
 
 TEST_F(PickFixture, LabelModeOffNeverHoversLoot) {
     e.world.ground_loot = {loot(11, 80, 50, -0.5f, -0.5f)};
-    e.world.hero.x = 80.0f;
-    e.world.hero.y = 50.0f;
+    e.world.hero.position.x = 80.0f;
+    e.world.hero.position.z = 50.0f;
     e.ui.loot_labels.push_back(LootLabel{11, {795.0f, 495.0f, 10.0f, 10.0f}});
     pick();
-    EXPECT_FALSE(e.world.hovered_loot.found);
+    EXPECT_FALSE(e.world.hover_target);
 }
 
 TEST_F(PickFixture, BlockedCursorClearsEverything) {
@@ -333,12 +350,12 @@ TEST_F(PickFixture, BlockedCursorClearsEverything) {
         {"UI blocker", [](EngineState& s) { s.ui.blocker_rects.push_back(UiRect{0, 0, 1000, 1000}); }},
         {"account screens", [](EngineState& s) { s.ui.account_screens = true; }},
         {"ban modal", [](EngineState& s) { s.ui.ban_modal = BanModal{}; }},
-        {"results report", [](EngineState& s) { s.world.pending_results_report = ResultsReport{}; }},
+        {"results report", [](EngineState& s) { s.world.content.run_report = RunReport{}; }},
         {"enlarged minimap", [](EngineState& s) { s.minimap.enlarged = true; }},
-        {"rift offer", [](EngineState& s) {
-             s.world.map_id = 18;
-             s.world.rift_offer_open = true;
-             s.world.rift_offer = RiftOffer{};
+        {"rift card draft", [](EngineState& s) {
+             s.world.local_player.map_id = 18;
+             s.world.content.rift_run.active = true;
+             s.world.content.rift_run.card_draft = CardDraft{};
          }},
     };
     for (const auto& c : cases) {
@@ -346,47 +363,80 @@ TEST_F(PickFixture, BlockedCursorClearsEverything) {
         PickHarness h;  // a fresh engine state per case: it owns a connection and cannot be copied
         EngineState& s = h.e;
         s.world.ground_pick = GroundPick{true, {1, 2, 3}};
-        s.world.hovered_loot = {true, 1};
-        s.world.hovered_entity = {true, 2};
+        s.world.hover_target = 1;
+        s.world.entities.hover_entity = 2;
         s.world.hovered_player = {true, 3};
         s.world.hovered_prop.kind = 1;
-        s.world.hovered_bastion_spot = 4;
-        s.world.hovered_estate_facility = 5;
+        s.world.content.hovered_tower_slot = 4;
+        s.world.content.hovered_building = 5;
         c.set(s);
         pick_hover_target(s, h.services);
         EXPECT_FALSE(s.world.ground_pick.hit);
-        EXPECT_FALSE(s.world.hovered_loot.found);
-        EXPECT_FALSE(s.world.hovered_entity.found);
+        EXPECT_FALSE(s.world.hover_target);
+        EXPECT_FALSE(s.world.entities.hover_entity);
         EXPECT_FALSE(s.world.hovered_player.found);
         EXPECT_EQ(s.world.hovered_prop.kind, kPropKindNone);
-        EXPECT_FALSE(s.world.hovered_bastion_spot);
-        EXPECT_FALSE(s.world.hovered_estate_facility);
+        EXPECT_FALSE(s.world.content.hovered_tower_slot);
+        EXPECT_FALSE(s.world.content.hovered_building);
     }
 }
 
+TowerPoint tower_point(uint8_t slot, float x, float y) {
+    TowerPoint p;
+    p.slot = slot;
+    p.x = x;
+    p.y = y;
+    return p;
+}
+
 TEST_F(PickFixture, BastionAndEstateNeedTheirMapAndAGroundHit) {
-    e.world.bastion.active = true;
-    e.world.bastion.spots = {BastionSpot{101.0f, 101.0f, 42}};
+    e.world.content.bastion.active = true;
+    e.world.content.bastion.tower_points = {tower_point(42, 101.0f, 101.0f)};
     estate = 3;
     pick();
-    EXPECT_EQ(e.world.hovered_bastion_spot, 42);
-    EXPECT_EQ(e.world.hovered_estate_facility, 3);
+    EXPECT_EQ(e.world.content.hovered_tower_slot, 42);
+    EXPECT_EQ(e.world.content.hovered_building, 3);
 
     ground.hit = false;
     pick();
-    EXPECT_FALSE(e.world.hovered_bastion_spot);
-    EXPECT_FALSE(e.world.hovered_estate_facility);
+    EXPECT_FALSE(e.world.content.hovered_tower_slot);
+    EXPECT_FALSE(e.world.content.hovered_building);
 
     ground.hit = true;
-    e.world.bastion.active = false;
-    e.world.map_id = 90;
+    e.world.content.bastion.active = false;
+    e.world.local_player.map_id = 90;
     pick();
-    EXPECT_FALSE(e.world.hovered_bastion_spot) << "spots only while the bastion is active";
-    EXPECT_EQ(e.world.hovered_estate_facility, 3);
+    EXPECT_FALSE(e.world.content.hovered_tower_slot) << "tower points only while the bastion is active";
+    EXPECT_EQ(e.world.content.hovered_building, 3);
 
-    e.world.map_id = 3;
+    e.world.local_player.map_id = 3;
     pick();
-    EXPECT_FALSE(e.world.hovered_estate_facility);
+    EXPECT_FALSE(e.world.content.hovered_building);
+}
+
+TEST_F(PickFixture, EstateBuildingsThroughTheRealHotspot) {
+    services.estate_hotspot = ws_estate_hotspot_at;
+    e.world.local_player.map_id = 90;
+    ground = GroundPick{true, {128.0f, 0.0f, 114.5f}};  // beside building 7 at (128, 114)
+    pick();
+    EXPECT_EQ(e.world.content.hovered_building, 7);
+
+    ground = GroundPick{true, {60.0f, 0.0f, 60.0f}};  // far from every building
+    pick();
+    EXPECT_FALSE(e.world.content.hovered_building);
+
+    e.world.local_player.map_id = 0;
+    e.world.map.map_name = "Stronghold";  // the loaded map's name decides over the server's id
+    ground = GroundPick{true, {128.0f, 0.0f, 114.5f}};
+    pick();
+    EXPECT_EQ(e.world.content.hovered_building, 7);
+
+    e.world.map.map_name.clear();
+    e.world.local_player.map_id = 91;
+    e.world.content.bastion.active = true;  // the bastion map takes the branch, the estate query says none
+    ground = GroundPick{true, {128.0f, 0.0f, 114.5f}};
+    pick();
+    EXPECT_FALSE(e.world.content.hovered_building);
 }
 
 // --- helpers ---
@@ -407,9 +457,9 @@ TEST(PickHelpers, NearestGroundRecord) {
 }
 
 TEST(PickHelpers, NearestBastionSpot) {
-    BastionMapState b;
+    BastionState b;
     b.active = true;
-    b.spots = {{10.0f, 10.0f, 1}, {12.0f, 10.0f, 2}, {8.0f, 10.0f, 3}};
+    b.tower_points = {tower_point(1, 10.0f, 10.0f), tower_point(2, 12.0f, 10.0f), tower_point(3, 8.0f, 10.0f)};
     EXPECT_EQ(nearest_bastion_spot(b, {11.9f, 10.0f}), 2);
     EXPECT_EQ(nearest_bastion_spot(b, {11.0f, 10.0f}), 1) << "a tie keeps the first";
     EXPECT_EQ(nearest_bastion_spot(b, {10.0f, 12.5f}), 1);

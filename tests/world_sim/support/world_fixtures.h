@@ -1,0 +1,20 @@
+// Building blocks for world tests: the request-builder clients (online ones read back what was
+// queued), and worlds made with them.
+#pragma once
+
+#include <utility>
+
+#include "net_protocol/request_builders_support.h"
+#include "world_sim/world_state.h"
+
+namespace zo::test {
+
+// Moves the client into the world as a connected one that the world already counts as online.
+inline Receiver<ClientPacket> go_online(WorldState& world) {
+    OnlineClient client = make_online_client(true);
+    world.net = std::move(client.net);
+    world.net.cached_online = 1;
+    return std::move(client.sent);
+}
+
+}  // namespace zo::test

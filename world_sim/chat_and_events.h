@@ -1,0 +1,134 @@
+// What the client tells the player in words (the message log, the on-screen notices and the centre
+// banner) and the small queues that carry world signals to the UI: UI events, chat bubbles and the
+// chat lines this client sent itself.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "net_protocol/wire/item_record.h"
+
+namespace zo {
+
+struct WorldState;
+
+// Kinds 0 to 7 are chat kinds; 8 to 13 are system kinds, which a full log gives up first.
+enum class ChatLineKind : uint8_t {
+    Chat = 0,
+    Party = 1,
+    Guild = 2,
+    Alliance = 3,
+    WhisperIn = 4,
+    WhisperOut = 5,
+    Post = 6,
+    Gm = 7,
+    Loot = 8,
+    Exp = 9,
+    Upgrade = 10,
+    Failure = 11,
+    System = 12,
+    Alert = 13,
+};
+
+constexpr bool chat_line_kind_is_system(ChatLineKind kind) { return static_cast<uint8_t>(kind) > 7; }
+
+// The label the chat view prints in front of a line; a loot line reads "ZEN" when its text
+// mentions zen. Unknown kinds have no tag.
+std::string_view chat_line_kind_tag(ChatLineKind kind, std::string_view text);
+
+struct ChatLine {
+    std::string sender;  // empty for system lines
+    std::string peer;    // the recipient of a sent whisper
+    std::string text;    // trimmed
+    std::vector<ItemRecord> items;
+    uint64_t seq = 0;  // unique and increasing for the whole run
+    uint8_t message_flag = 0;
+    uint8_t quiet = 0;
+    ChatLineKind kind = ChatLineKind::Chat;
+};
+
+struct Notice {
+    std::string text;
+    float age = 0.0f;  // seconds since it was pushed
+    uint8_t is_error = 0;
+};
+
+struct CenterBanner {
+    std::string text;
+    uint8_t soft = 0;  // 1: a later ordinary notice may replace it at once
+    float seconds_left = 0.0f;
+};
+
+inline constexpr size_t kMessageLogCapacity = 600;
+
+// What the message log's writer keeps about the system lines so that eviction does not scan the
+// whole log on every push. Lines are appended in sequence order.
+struct MessageLogIndex {
+    uint32_t system_lines = 0;      // lines of a system kind in the log
+    uint64_t oldest_system_seq = 0;  // the oldest of them; 0 when not known
+};
+inline constexpr size_t kNoticeRoom = 8;
+inline constexpr size_t kNoticeLimit = 6;
+inline constexpr float kNoticeLifetime = 6.0f;
+inline constexpr float kErrorBannerSeconds = 5.2f;
+inline constexpr float kSoftBannerSeconds = 4.0f;
+
+// World-to-UI signal; the UI and the audio react to its kind.
+struct UiEvent {
+    uint8_t kind = 0;
+    uint8_t flag = 0;
+    int16_t value = 0;
+    glm::vec3 position{};  // x, height, y
+    std::optional<std::string> text;
+};
+inline constexpr size_t kUiEventLimit = 48;
+inline constexpr size_t kUiEventRoom = 32;
+
+struct ChatBubble {
+    std::string speaker_name;
+    std::string text;
+    int32_t speaker_id = 0;
+    float timer = 0.0f;
+    uint8_t hero = 0;
+    uint8_t gm = 0;
+    ChatLineKind kind = ChatLineKind::Chat;
+};
+
+// A chat line this client sent and logged itself; echoes and error replies are matched against it.
+struct RecentChat {
+    std::string channel;
+    std::string text;
+    uint64_t sent_ns = 0;  // steady clock
+    uint64_t seq = 0;      // of the logged line
+};
+inline constexpr size_t kRecentChatRoom = 16;
+inline constexpr size_t kRetractedChatRoom = 8;
+
+// The one writer of the message log: makes room (while the log holds 600 lines or more it removes
+// the oldest system line, or the oldest line when there is none), then appends the line.
+void ws_message_log_append(WorldState& world, ChatLine line);
+
+// Appends a system line (no sender, no peer). A blank text adds nothing and takes no sequence
+// number.
+void ws_log_line(WorldState& world, ChatLineKind kind, std::string text, uint8_t quiet, std::vector<ItemRecord> items);
+
+// Shows a notice, logs it and decides about the centre banner; a blank text changes nothing.
+void ws_notice_push(WorldState& world, std::string text, ChatLineKind kind, bool is_error, bool quiet);
+void ws_notice_push_str(WorldState& world, std::string_view text, ChatLineKind kind, bool is_error);
+
+// `found` when present; otherwise the rest of a line that begins with "/pm ".
+std::optional<std::string> ws_strip_pm_prefix(std::optional<std::string> found, std::string_view line);
+
+// The world tick's aging of the banner and the notices, with the tick's clamped frame time.
+void ws_age_banner_and_notices(WorldState& world, float dt);
+
+// Appends an event; when 48 are queued the oldest goes first.
+void ws_push_ui_event(WorldState& world, UiEvent event);
+
+}  // namespace zo
