@@ -148,7 +148,8 @@ struct Request {
     uint32_t pixel_size;
 };
 
-std::vector<Request> warmup_requests() {
+// One request per new cache entry (distinct), or every request the warm-up makes (all 3,821).
+std::vector<Request> warmup_requests(bool every_request) {
     TextAtlas atlas = ui_atlas_blank();
     (void)ui_text_atlas_load_fonts(atlas, ui_builtin_font_regular(), ui_builtin_font_semibold());
     // Replay the warm-up into a blank atlas and collect one request per new cache entry.
@@ -156,7 +157,7 @@ std::vector<Request> warmup_requests() {
     const auto record = [&](uint8_t style, float size, uint32_t cp) {
         const size_t before = atlas.glyphs.size();
         (void)ui_glyph(atlas, style, size, cp);
-        if (atlas.glyphs.size() == before) return;
+        if (!every_request && atlas.glyphs.size() == before) return;
         const float clamped = style == kTextStyleCombat ? std::clamp(size, 9.0f, 48.0f) : std::clamp(size, 7.0f, 64.0f);
         out.push_back({style != 0, cp, static_cast<uint32_t>(std::round(clamped)) * 4});
     };
@@ -173,8 +174,8 @@ std::vector<Request> warmup_requests() {
     return out;
 }
 
-void BM_WarmupBaselineFreeType(benchmark::State& state) {
-    const std::vector<Request> requests = warmup_requests();
+void freetype_baseline(benchmark::State& state, bool every_request) {
+    const std::vector<Request> requests = warmup_requests(every_request);
     FT_Library library;
     FT_Init_FreeType(&library);
     FT_Face regular, semibold;
@@ -200,7 +201,13 @@ void BM_WarmupBaselineFreeType(benchmark::State& state) {
     FT_Done_Face(semibold);
     FT_Done_FreeType(library);
 }
+
+void BM_WarmupBaselineFreeType(benchmark::State& state) { freetype_baseline(state, false); }
 BENCHMARK(BM_WarmupBaselineFreeType)->Unit(benchmark::kMillisecond);
+
+// The same with every one of the warm-up's requests rasterised, as happens without a cache.
+void BM_WarmupBaselineFreeTypeEveryRequest(benchmark::State& state) { freetype_baseline(state, true); }
+BENCHMARK(BM_WarmupBaselineFreeTypeEveryRequest)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zo

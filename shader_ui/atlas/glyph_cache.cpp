@@ -9,7 +9,6 @@
 #include <fmt/format.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_OUTLINE_H
 
 #include "platform/numeric.h"
 #include "platform/utf8.h"
@@ -44,11 +43,15 @@ struct Raster {
     uint32_t height = 0;
     float advance = 0.0f;
     bool too_large = false;
-    std::vector<uint8_t> coverage;  // width x height, rows top to bottom
+    // Rows top to bottom, `pitch` bytes apart; FreeType's own buffer, valid until the face renders
+    // its next glyph.
+    const uint8_t* coverage = nullptr;
+    ptrdiff_t pitch = 0;
 
+    const uint8_t* row(uint32_t y) const { return coverage + static_cast<ptrdiff_t>(y) * pitch; }
     uint8_t at(int64_t x, int64_t y) const {
         if (x < 0 || y < 0 || x >= width || y >= height) return 0;
-        return coverage[static_cast<size_t>(y) * width + static_cast<size_t>(x)];
+        return row(static_cast<uint32_t>(y))[x];
     }
 };
 
@@ -94,9 +97,8 @@ Raster rasterise(UiFontFaceImpl& f, uint32_t codepoint, uint32_t pixel_size) {
     FT_GlyphSlot slot = f.face->glyph;
     r.advance = static_cast<float>(slot->linearHoriAdvance) / 65536.0f;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_points == 0) return r;
-    FT_BBox box;
-    FT_Outline_Get_CBox(&slot->outline, &box);
-    if ((int64_t{box.xMax} - box.xMin) / 64 > kMaxRasterSide || (int64_t{box.yMax} - box.yMin) / 64 > kMaxRasterSide) {
+    // The loaded glyph's metrics are its outline's box (26.6 fixed point).
+    if (int64_t{slot->metrics.width} / 64 > kMaxRasterSide || int64_t{slot->metrics.height} / 64 > kMaxRasterSide) {
         r.too_large = true;
         return r;
     }
@@ -107,18 +109,19 @@ Raster rasterise(UiFontFaceImpl& f, uint32_t codepoint, uint32_t pixel_size) {
     r.ymin = slot->bitmap_top - static_cast<int32_t>(bm.rows);
     r.width = bm.width;
     r.height = bm.rows;
-    r.coverage.resize(size_t{r.width} * r.height);
-    for (uint32_t y = 0; y < r.height; ++y) {
-        const unsigned char* row = bm.pitch >= 0 ? bm.buffer + size_t{y} * static_cast<size_t>(bm.pitch)
-                                                 : bm.buffer + size_t{r.height - 1 - y} * static_cast<size_t>(-bm.pitch);
-        std::copy(row, row + r.width, r.coverage.begin() + static_cast<ptrdiff_t>(size_t{y} * r.width));
-    }
+    // A negative pitch means the rows are stored bottom-up.
+    r.pitch = bm.pitch;
+    r.coverage = bm.pitch >= 0 ? bm.buffer : bm.buffer + static_cast<ptrdiff_t>(r.height - 1) * -bm.pitch;
     return r;
 }
 
 float sanitize_size(float size) { return size == size ? size : 0.0f; }
 
-uint8_t q(float t) { return static_cast<uint8_t>(std::lround(std::clamp(t, 0.0f, 1.0f) * 255.0f)); }
+// round(x) for 0 <= x < 2^23, halves away from zero: exact in double, and one instruction where
+// the library round is a call (this runs for every texel of every glyph).
+int32_t round_non_negative(float x) { return static_cast<int32_t>(static_cast<double>(x) + 0.5); }
+
+uint8_t q(float t) { return static_cast<uint8_t>(round_non_negative(std::clamp(t, 0.0f, 1.0f) * 255.0f)); }
 
 GlyphEntry white_entry(const TextAtlas& atlas) {
     GlyphEntry e;
@@ -134,6 +137,92 @@ GlyphEntry white_entry(const TextAtlas& atlas) {
 }
 
 float round_quarter(float v) { return std::round(v / 4.0f); }
+
+// A glyph block from a w x h mask of cells (floats, or 4 x 4 coverage sums), with value() giving a
+// cell's coverage 0..1 and texel() writing one block texel from the cell under it (neighbours at
+// +-1 and +-pw, zero outside the mask).
+template <typename Cell, typename Value, typename Texel>
+std::optional<GlyphMaskBlock> insert_glyph_block(TextAtlas& atlas, uint32_t w, uint32_t h, const Cell* cells,
+                                                 Value value, Texel texel) {
+    if (atlas.pixels.empty()) return std::nullopt;
+    float total = 0.0f, sum_x = 0.0f, sum_y = 0.0f;
+    for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w; ++x) {
+            const float v = value(cells[size_t{y} * w + x]);
+            if (v > 0.01f) {
+                total += v;
+                sum_x += v * (static_cast<float>(x) + 0.5f);
+                sum_y += v * (static_cast<float>(y) + 0.5f);
+            }
+        }
+    }
+    const uint32_t bw = w + 4;
+    const uint32_t bh = h + 4;
+    std::array<float, 2> ink{static_cast<float>(bw) / 2.0f, static_cast<float>(bh) / 2.0f};
+    if (total > 0.0001f) ink = {sum_x / total + 2.0f, sum_y / total + 2.0f};
+
+    const auto pos = ui_atlas_skyline_alloc(atlas.skyline, bw, bh);
+    if (!pos) return std::nullopt;
+    // The mask with 3 cells of zeros around it: block texels reach 2 cells out, their halo one more.
+    constexpr int64_t kPad = 3;
+    const int64_t pw = int64_t{w} + 2 * kPad;
+    std::vector<Cell> padded(static_cast<size_t>(pw * (int64_t{h} + 2 * kPad)), Cell{});
+    for (uint32_t y = 0; y < h; ++y)
+        std::copy_n(cells + size_t{y} * w, w, padded.begin() + static_cast<ptrdiff_t>((y + kPad) * pw + kPad));
+    uint8_t* dst = atlas.pixels.data();
+    for (uint32_t Y = 0; Y < bh; ++Y) {
+        uint8_t* out = dst + size_t{pos->y + Y} * kAtlasRowBytes + size_t{pos->x} * 4;
+        // Block texel (X, Y) shows mask cell (X - 2, Y - 2).
+        const Cell* row = padded.data() + static_cast<ptrdiff_t>((int64_t{Y} - 2 + kPad) * pw - 2 + kPad);
+        for (uint32_t X = 0; X < bw; ++X, out += 4) texel(row + X, pw, out);
+    }
+    ui_atlas_widen_dirty_rows(atlas.dirty_rows, pos->y, bh);
+    GlyphMaskBlock block;
+    block.region = AtlasRegion{static_cast<float>(pos->x) / kAtlasWidth, static_cast<float>(pos->y) / kAtlasHeight,
+                               static_cast<float>(pos->x + bw) / kAtlasWidth, static_cast<float>(pos->y + bh) / kAtlasHeight,
+                               static_cast<float>(bw), static_cast<float>(bh)};
+    block.ink_centre = ink;
+    return block;
+}
+
+// An ordinary glyph's mask cell is a sum of 16 coverages, 0..4080, so every value the block rule
+// can meet is one of 4081: its quantised fill and halo terms come from tables. The halo rule's
+// maxima commute with the (monotonic) scaling and rounding, so the bytes equal the float rule's.
+struct MaskTables {
+    std::array<float, 4081> value;      // sum / 255 x 1/16
+    std::array<uint8_t, 4081> fill;     // q(value)
+    std::array<uint8_t, 4081> diagonal; // q(0.96 x value)
+    std::array<uint8_t, 4081> edge;     // q(0.44 x value)
+};
+
+const MaskTables& mask_tables() {
+    static const MaskTables tables = [] {
+        MaskTables t{};
+        for (size_t s = 0; s < t.value.size(); ++s) {
+            t.value[s] = static_cast<float>(s) / 255.0f * 0.0625f;
+            t.fill[s] = q(t.value[s]);
+            t.diagonal[s] = q(0.96f * t.value[s]);
+            t.edge[s] = q(0.44f * t.value[s]);
+        }
+        return t;
+    }();
+    return tables;
+}
+
+std::optional<GlyphMaskBlock> insert_glyph_sums(TextAtlas& atlas, uint32_t w, uint32_t h, const uint16_t* sums) {
+    const MaskTables& t = mask_tables();
+    return insert_glyph_block(
+        atlas, w, h, sums, [&t](uint16_t s) { return t.value[s]; },
+        [&t](const uint16_t* v, int64_t pw, uint8_t* out) {
+            const uint16_t cross = std::max(std::max(v[-1], v[1]), std::max(v[-pw], v[pw]));
+            const uint8_t fill = t.fill[v[0]];
+            const uint8_t halo = std::max(t.diagonal[v[-pw - 1]], t.edge[cross]);
+            out[0] = fill;
+            out[1] = halo;
+            out[2] = 255;
+            out[3] = std::max(fill, halo);
+        });
+}
 
 // Ordinary styles: rasterise at four times the size and box-filter 4 x 4.
 std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face, float size, uint32_t codepoint) {
@@ -155,17 +244,18 @@ std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face
     }
     const uint32_t mw = (raster.width + 3) / 4;
     const uint32_t mh = (raster.height + 3) / 4;
-    std::vector<float> mask(size_t{mw} * mh);
-    for (uint32_t my = 0; my < mh; ++my) {
-        for (uint32_t mx = 0; mx < mw; ++mx) {
-            uint32_t sum = 0;
-            for (uint32_t sy = 0; sy < 4; ++sy)
-                for (uint32_t sx = 0; sx < 4; ++sx) sum += raster.at(int64_t{mx} * 4 + sx, int64_t{my} * 4 + sy);
-            mask[size_t{my} * mw + mx] = static_cast<float>(sum) / 255.0f * 0.0625f;
-        }
+    // Sums of 4 x 4 source cells (sources beyond the bitmap count 0), then / 255 x 1/16.
+    std::vector<uint16_t> sums(size_t{mw} * mh, 0);
+    const uint32_t whole = raster.width / 4;
+    for (uint32_t sy = 0; sy < raster.height; ++sy) {
+        const uint8_t* row = raster.row(sy);
+        uint16_t* acc = sums.data() + size_t{sy / 4} * mw;
+        for (uint32_t cx = 0; cx < whole; ++cx)
+            acc[cx] = static_cast<uint16_t>(acc[cx] + row[4 * cx] + row[4 * cx + 1] + row[4 * cx + 2] + row[4 * cx + 3]);
+        for (uint32_t sx = whole * 4; sx < raster.width; ++sx) acc[sx / 4] = static_cast<uint16_t>(acc[sx / 4] + row[sx]);
     }
     const float advance = std::max(round_quarter(raster.advance), 1.0f);
-    const auto block = ui_atlas_insert_glyph_mask(atlas, mw, mh, mask);
+    const auto block = insert_glyph_sums(atlas, mw, mh, sums.data());
     if (!block) {
         GlyphEntry e = white_entry(atlas);
         e.advance = advance;
@@ -183,26 +273,55 @@ std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face
     return {e, true};
 }
 
-// Offsets of the combat glyph's glow with their falloff weights; weight 0 offsets are left out.
-struct GlowTap {
-    int dx;
-    int dy;
-    float weight;
-};
-
-const std::vector<GlowTap>& glow_taps() {
-    static const std::vector<GlowTap> taps = [] {
-        std::vector<GlowTap> t;
-        for (int dy = -5; dy <= 5; ++dy) {
-            for (int dx = -5; dx <= 5; ++dx) {
-                if (dx * dx + dy * dy > 20) continue;
-                const float w = std::clamp(4.45f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f, 1.0f);
-                if (w > 0.0f) t.push_back({dx, dy, w});
-            }
+// The combat glyph's glow: at each point the largest clamp(4.45 - |d|, 0, 1) x c(p + d) over the
+// offsets d with |d|^2 <= 20. The weight is 1 for |d|^2 <= 10 (a disc, taken from running maxima
+// of rows) and one constant per ring beyond it; a positive constant times a ring's maximum equals
+// the maximum of its weighted taps, so this is the tap-by-tap result. |d|^2 = 20 weighs 0.
+// `c` is a pw x ph grid; glow is computed for columns x0 .. x1 - 1 and rows y0 .. y1 - 1, which
+// must lie at least 5 cells inside the grid, and is 0 elsewhere.
+std::vector<float> combat_glow(const std::vector<float>& c, int64_t pw, int64_t ph, int64_t x0, int64_t x1, int64_t y0,
+                               int64_t y1) {
+    const auto weight = [](int d2) { return std::clamp(4.45f - std::sqrt(static_cast<float>(d2)), 0.0f, 1.0f); };
+    static const float w13 = weight(13), w16 = weight(16), w17 = weight(17), w18 = weight(18);
+    const size_t n = static_cast<size_t>(pw * ph);
+    // Row maxima over half-widths 1, 2 and 3.
+    std::vector<float> h1(n, 0.0f), h2(n, 0.0f), h3(n, 0.0f);
+    for (int64_t y = y0 - 3; y < y1 + 3; ++y) {
+        const float* cr = c.data() + y * pw;
+        float* a = h1.data() + y * pw;
+        float* b = h2.data() + y * pw;
+        float* d = h3.data() + y * pw;
+        for (int64_t x = x0 - 3; x < x1 + 3; ++x) a[x] = std::max(std::max(cr[x - 1], cr[x]), cr[x + 1]);
+        for (int64_t x = x0 - 2; x < x1 + 2; ++x) b[x] = std::max(a[x - 1], a[x + 1]);
+        for (int64_t x = x0; x < x1; ++x) d[x] = std::max(b[x - 1], b[x + 1]);
+    }
+    std::vector<float> glow(n, 0.0f);
+    for (int64_t y = y0; y < y1; ++y) {
+        const auto row = [&](const std::vector<float>& m, int64_t dy) { return m.data() + (y + dy) * pw; };
+        const float *cm4 = row(c, -4), *cm3 = row(c, -3), *cm2 = row(c, -2), *cm1 = row(c, -1), *c0 = row(c, 0),
+                    *cp1 = row(c, 1), *cp2 = row(c, 2), *cp3 = row(c, 3), *cp4 = row(c, 4);
+        const float *h3m1 = row(h3, -1), *h30 = row(h3, 0), *h3p1 = row(h3, 1), *h2m2 = row(h2, -2), *h2p2 = row(h2, 2),
+                    *h1m3 = row(h1, -3), *h1p3 = row(h1, 3);
+        float* out = glow.data() + y * pw;
+        for (int64_t x = x0; x < x1; ++x) {
+            // Disc rows: half-width 3 for |dy| <= 1, 2 for |dy| = 2, 1 for |dy| = 3.
+            float g = std::max(std::max(h30[x], h3m1[x]), h3p1[x]);
+            g = std::max(g, std::max(h2m2[x], h2p2[x]));
+            g = std::max(g, std::max(h1m3[x], h1p3[x]));
+            const float r13 = std::max(std::max(std::max(cm3[x - 2], cm3[x + 2]), std::max(cp3[x - 2], cp3[x + 2])),
+                                       std::max(std::max(cm2[x - 3], cm2[x + 3]), std::max(cp2[x - 3], cp2[x + 3])));
+            const float r16 = std::max(std::max(cm4[x], cp4[x]), std::max(c0[x - 4], c0[x + 4]));
+            const float r17 = std::max(std::max(std::max(cm4[x - 1], cm4[x + 1]), std::max(cp4[x - 1], cp4[x + 1])),
+                                       std::max(std::max(cm1[x - 4], cp1[x - 4]), std::max(cm1[x + 4], cp1[x + 4])));
+            const float r18 = std::max(std::max(cm3[x - 3], cm3[x + 3]), std::max(cp3[x - 3], cp3[x + 3]));
+            g = std::max(g, w13 * r13);
+            g = std::max(g, w16 * r16);
+            g = std::max(g, w17 * r17);
+            g = std::max(g, w18 * r18);
+            out[x] = g;
         }
-        return t;
-    }();
-    return taps;
+    }
+    return glow;
 }
 
 // Style 3: a bitmap at twice the display size with a wide glow, a drop shadow and a vertical
@@ -255,20 +374,25 @@ std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face,
         return {e, false};
     }
 
-    // Coverage padded by the glow radius, so the taps need no bounds checks.
+    // Work on the sample grid the block reads: source x from -12 to 2W - 13 (y likewise), padded
+    // by the glow radius so no tap needs a bounds check.
     constexpr int64_t kPad = 5;
-    const int64_t x_lo = -12, y_lo = -12;  // first sample position
-    const int64_t pw = 2 * int64_t{W} + 2 * kPad;
-    const int64_t ph = 2 * int64_t{H} + 2 * kPad;
+    constexpr int64_t kOrigin = -12;
+    const int64_t gw = 2 * int64_t{W};
+    const int64_t gh = 2 * int64_t{H};
+    const int64_t pw = gw + 2 * kPad;
+    const int64_t ph = gh + 2 * kPad;
     std::vector<float> padded(static_cast<size_t>(pw * ph), 0.0f);
+    const auto at = [&](int64_t x, int64_t y) -> size_t { return static_cast<size_t>((y - kOrigin + kPad) * pw + (x - kOrigin + kPad)); };
     for (int64_t y = 0; y < h4; ++y) {
-        for (int64_t x = 0; x < w4; ++x) {
-            padded[static_cast<size_t>((y - y_lo + kPad) * pw + (x - x_lo + kPad))] = raster.at(x, y) / 255.0f;
-        }
+        const uint8_t* row = raster.row(static_cast<uint32_t>(y));
+        float* out = &padded[at(0, y)];
+        for (int64_t x = 0; x < w4; ++x) out[x] = static_cast<float>(row[x]) / 255.0f;
     }
-    const auto c = [&](int64_t x, int64_t y) { return padded[static_cast<size_t>((y - y_lo + kPad) * pw + (x - x_lo + kPad))]; };
-    const std::vector<GlowTap>& taps = glow_taps();
-    const float inv_h = 1.0f / static_cast<float>(std::max<int64_t>(h4, 1));
+    // Glow reaches 5 cells beyond the ink: [-5, w4 + 5) x [-5, h4 + 5) in raster coordinates.
+    const std::vector<float> glow =
+        combat_glow(padded, pw, ph, kPad - kOrigin - 5, kPad - kOrigin + w4 + 5, kPad - kOrigin - 5, kPad - kOrigin + h4 + 5);
+    const float glyph_h = static_cast<float>(std::max<int64_t>(h4, 1));
 
     uint8_t* dst = atlas.pixels.data();
     for (uint32_t Y = 0; Y < H; ++Y) {
@@ -276,15 +400,13 @@ std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face,
         for (uint32_t X = 0; X < W; ++X, out += 4) {
             float fill = 0.0f, halo = 0.0f, gradient = 0.0f;
             for (int64_t oy = 0; oy < 2; ++oy) {
-                const int64_t sy = 2 * int64_t{Y} - 12 + oy;
+                const int64_t sy = 2 * int64_t{Y} + kOrigin + oy;
                 for (int64_t ox = 0; ox < 2; ++ox) {
-                    const int64_t sx = 2 * int64_t{X} - 12 + ox;
-                    fill += c(sx, sy);
-                    float glow = 0.0f;
-                    for (const GlowTap& t : taps) glow = std::max(glow, t.weight * c(sx + t.dx, sy + t.dy));
-                    const float shadow = 0.88f * c(sx - 2, sy - 3);
-                    halo += std::min(1.0f, std::max(glow, shadow));
-                    gradient += std::clamp((static_cast<float>(sy) + 0.5f) * inv_h, 0.0f, 1.0f);
+                    const int64_t sx = 2 * int64_t{X} + kOrigin + ox;
+                    fill += padded[at(sx, sy)];
+                    const float shadow = 0.88f * padded[at(sx - 2, sy - 3)];
+                    halo += std::min(1.0f, std::max(glow[at(sx, sy)], shadow));
+                    gradient += std::clamp((static_cast<float>(sy) + 0.5f) / glyph_h, 0.0f, 1.0f);
                 }
             }
             out[0] = q(fill * 0.25f);
@@ -342,8 +464,8 @@ uint8_t ui_fold_style(uint8_t style) {
 }
 
 uint16_t ui_glyph_key_size(float size) {
-    const float px = std::round(std::clamp(sanitize_size(size), 8.5f, 68.0f) * 1.1f);
-    return static_cast<uint16_t>(std::clamp(px, 0.0f, 65535.0f));
+    // 9.35 .. 74.8 after the clamp: well inside the 0..65535 the key can hold.
+    return static_cast<uint16_t>(round_non_negative(std::clamp(sanitize_size(size), 8.5f, 68.0f) * 1.1f));
 }
 
 Status ui_text_atlas_load_fonts(TextAtlas& atlas, std::span<const uint8_t> regular, std::span<const uint8_t> semibold) {
@@ -387,52 +509,17 @@ Result<TextAtlas> ui_text_atlas_new(std::span<const uint8_t> regular, std::span<
 
 std::optional<GlyphMaskBlock> ui_atlas_insert_glyph_mask(TextAtlas& atlas, uint32_t w, uint32_t h,
                                                          std::span<const float> coverage) {
-    if (atlas.pixels.empty() || uint64_t{w} * h > coverage.size()) return std::nullopt;
-    const auto v = [&](int64_t x, int64_t y) -> float {
-        if (x < 0 || y < 0 || x >= w || y >= h) return 0.0f;
-        return coverage[static_cast<size_t>(y) * w + static_cast<size_t>(x)];
-    };
-
-    float total = 0.0f, sum_x = 0.0f, sum_y = 0.0f;
-    for (uint32_t y = 0; y < h; ++y) {
-        for (uint32_t x = 0; x < w; ++x) {
-            const float value = v(x, y);
-            if (value > 0.01f) {
-                total += value;
-                sum_x += value * (static_cast<float>(x) + 0.5f);
-                sum_y += value * (static_cast<float>(y) + 0.5f);
-            }
-        }
-    }
-    const uint32_t bw = w + 4;
-    const uint32_t bh = h + 4;
-    std::array<float, 2> ink{static_cast<float>(bw) / 2.0f, static_cast<float>(bh) / 2.0f};
-    if (total > 0.0001f) ink = {sum_x / total + 2.0f, sum_y / total + 2.0f};
-
-    const auto pos = ui_atlas_skyline_alloc(atlas.skyline, bw, bh);
-    if (!pos) return std::nullopt;
-    uint8_t* dst = atlas.pixels.data();
-    for (uint32_t Y = 0; Y < bh; ++Y) {
-        uint8_t* out = dst + size_t{pos->y + Y} * kAtlasRowBytes + size_t{pos->x} * 4;
-        const int64_t y = int64_t{Y} - 2;
-        for (uint32_t X = 0; X < bw; ++X, out += 4) {
-            const int64_t x = int64_t{X} - 2;
-            const float fill = v(x, y);
-            const float cross = std::max(std::max(v(x - 1, y), v(x + 1, y)), std::max(v(x, y - 1), v(x, y + 1)));
-            const float halo = std::max(0.96f * v(x - 1, y - 1), 0.44f * cross);
-            out[0] = q(fill);
+    if (uint64_t{w} * h > coverage.size()) return std::nullopt;
+    return insert_glyph_block(
+        atlas, w, h, coverage.data(), [](float v) { return v; },
+        [](const float* v, int64_t pw, uint8_t* out) {
+            const float cross = std::max(std::max(v[-1], v[1]), std::max(v[-pw], v[pw]));
+            const float halo = std::max(0.96f * v[-pw - 1], 0.44f * cross);
+            out[0] = q(v[0]);
             out[1] = q(halo);
             out[2] = 255;
             out[3] = std::max(out[0], out[1]);
-        }
-    }
-    ui_atlas_widen_dirty_rows(atlas.dirty_rows, pos->y, bh);
-    GlyphMaskBlock block;
-    block.region = AtlasRegion{static_cast<float>(pos->x) / kAtlasWidth, static_cast<float>(pos->y) / kAtlasHeight,
-                               static_cast<float>(pos->x + bw) / kAtlasWidth, static_cast<float>(pos->y + bh) / kAtlasHeight,
-                               static_cast<float>(bw), static_cast<float>(bh)};
-    block.ink_centre = ink;
-    return block;
+        });
 }
 
 GlyphEntry ui_glyph(TextAtlas& atlas, uint8_t style, float size, uint32_t codepoint) {

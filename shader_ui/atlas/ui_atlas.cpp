@@ -14,6 +14,7 @@ namespace {
 constexpr uint32_t kGutter = 4;  // reserved texels around a block: 2 before, 2 after
 constexpr uint32_t kWhiteBlock = 4;
 constexpr uint32_t kNebulaTile = 128;
+constexpr uint32_t kNarrowColumns = 32;
 
 bool has_upper_ascii(std::string_view s) {
     return std::any_of(s.begin(), s.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
@@ -153,20 +154,39 @@ std::optional<AtlasPosition> ui_atlas_skyline_alloc(std::array<uint32_t, kSkylin
 
     std::optional<uint32_t> best;
     uint32_t best_top = 0;
-    for (uint32_t g = 0; g + c <= kSkylineColumns; ++g) {
-        uint32_t top = 0;
-        bool beaten = false;
-        for (uint32_t k = g; k < g + c; ++k) {
-            top = std::max(top, skyline[k]);
-            // Only a strictly lower top replaces the kept start.
-            if (best && top >= best_top) {
-                beaten = true;
-                break;
-            }
+    const uint32_t starts = kSkylineColumns - c + 1;
+    if (c <= kNarrowColumns) {
+        // Narrow blocks (every glyph): the top of each run as a running maximum over c shifted
+        // copies, in 16 bits so it compiles to plain vector maxima, then the first lowest run that
+        // fits. A column above 16 bits can hold nothing anyway, so clamping it changes nothing.
+        std::array<int16_t, kSkylineColumns> heights;
+        for (uint32_t k = 0; k < kSkylineColumns; ++k) heights[k] = static_cast<int16_t>(std::min<uint32_t>(skyline[k], INT16_MAX));
+        std::array<int16_t, kSkylineColumns> top = heights;
+        for (uint32_t k = 1; k < c; ++k)
+            for (uint32_t g = 0; g < starts; ++g) top[g] = std::max(top[g], heights[g + k]);
+        int16_t lowest = INT16_MAX;
+        for (uint32_t g = 0; g < starts; ++g) lowest = std::min(lowest, top[g]);
+        if (uint64_t(lowest) + need <= kAtlasHeight) {
+            best = static_cast<uint32_t>(std::find(top.begin(), top.begin() + starts, lowest) - top.begin());
+            best_top = static_cast<uint32_t>(lowest);
         }
-        if (beaten || uint64_t{top} + need > kAtlasHeight) continue;
-        best = g;
-        best_top = top;
+    } else {
+        for (uint32_t g = 0; g < starts; ++g) {
+            uint32_t top = 0;
+            uint32_t k = g;
+            for (; k < g + c; ++k) {
+                top = std::max(top, skyline[k]);
+                // A column too high for the block, or not strictly below the kept top (the
+                // leftmost of equal tops wins), rules out every start that covers it.
+                if (uint64_t{skyline[k]} + need > kAtlasHeight || (best && top >= best_top)) break;
+            }
+            if (k < g + c) {
+                g = k;  // the loop's ++g moves past the blocking column
+                continue;
+            }
+            best = g;
+            best_top = top;
+        }
     }
     if (!best) return std::nullopt;
     const uint32_t new_height = static_cast<uint32_t>(best_top + need);
