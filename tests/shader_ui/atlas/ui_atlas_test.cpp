@@ -1,5 +1,7 @@
 #include "shader_ui/atlas/ui_atlas.h"
 
+#include <fmt/format.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +10,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "shader_ui/atlas/glyph_cache.h"
+#include "shader_ui/atlas/ui_fonts.h"
 
 namespace zo {
 namespace {
@@ -425,6 +430,18 @@ TEST_F(NullGpu, UploadsAllRowsOnceThenOnlyWhatChanged) {
     ASSERT_TRUE(upload_ui_atlas_dirty_rows(atlas, queue, texture));
     EXPECT_EQ(atlas_writes().size(), 2u);
     EXPECT_FALSE(atlas.dirty_rows.dirty);
+}
+
+TEST_F(NullGpu, ANewGlyphUploadsOnlyItsRows) {
+    TextAtlas atlas = ui_atlas_blank();
+    ASSERT_TRUE(ui_text_atlas_load_fonts(atlas, ui_builtin_font_regular(), ui_builtin_font_semibold()));
+    ASSERT_TRUE(upload_ui_atlas_dirty_rows(atlas, queue, texture));
+    const GlyphEntry g = ui_glyph(atlas, 0, 21.0f, 'k');
+    ASSERT_TRUE(g.has_bitmap);
+    ASSERT_TRUE(upload_ui_atlas_dirty_rows(atlas, queue, texture));
+    const auto writes = atlas_writes();
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_THAT(writes[1], HasSubstr(fmt::format("4096x{}x1", static_cast<int>(g.height))));
 }
 
 TEST_F(NullGpu, AFailedUploadKeepsTheRowsForTheNextFrame) {
