@@ -44,7 +44,7 @@ TEST(UiState, NewHoldsTheBootDefaults) {
 
     // The chat view starts with its welcome line; the settings block with its texts.
     ASSERT_EQ(ui.chat_view.lines.size(), 1u);
-    EXPECT_EQ(ui.chat_view.lines[0].kind, 12);
+    EXPECT_EQ(static_cast<int>(ui.chat_view.lines[0].kind), 12);
     EXPECT_EQ(ui.chat_view.lines[0].text,
               "Welcome to VardoZo \u2014 Press [Enter] to chat, [Alt+Click] item to link, [F5] Color Strips.");
     EXPECT_EQ(ui.settings_block.gpu_summary, "Hardware 3D GPU");

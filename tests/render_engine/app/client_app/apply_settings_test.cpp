@@ -497,6 +497,7 @@ TEST(RenderStatusLabels, RefreshedEverySixteenthFrameWhileTheWindowIsUp) {
         c.open(eng.e.ui);
         eng.e.frame_index = c.frame;
         eng.e.render_config.hdr10_scrgb = true;
+        eng.e.ui.settings_block.resolution_summary.clear();  // starts with a placeholder text
         apply_settings_changes(eng.e, 61.0f);
         EXPECT_EQ(!eng.e.ui.settings_block.resolution_summary.empty(), c.refreshed);
         // These two follow every frame.
