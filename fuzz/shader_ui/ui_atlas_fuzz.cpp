@@ -12,7 +12,8 @@
 
 namespace {
 
-// One atlas for the image and SVG paths, put back to its first state before every input.
+// One atlas for every path, put back to its first state before every input (its pixels are not
+// cleared: nothing reads them).
 struct Shared {
     zo::TextAtlas atlas = zo::ui_atlas_blank();
     zo::AtlasRegionMap regions = atlas.regions;
@@ -23,6 +24,8 @@ struct Shared {
         atlas.skyline = skyline;
         atlas.dirty_rows = {};
         atlas.guild_logo_keys = 0;
+        atlas.glyphs.clear();
+        atlas.fonts.clear();
         return atlas;
     }
 };
@@ -65,8 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check_region(logo, logo ? zo::kGuildLogoSize : 0, logo ? zo::kGuildLogoSize : 0);
         check_atlas(atlas);
     } else {
-        // A fresh atlas a run: the store is lazily zeroed, so only what the glyphs touch is paid for.
-        zo::TextAtlas atlas = zo::ui_atlas_blank();
+        zo::TextAtlas& atlas = shared.fresh();
         if (!zo::ui_text_atlas_load_fonts(atlas, rest, rest)) return 0;
         for (const float size : {7.5f, 20.0f, 64.0f + static_cast<float>(w)}) {
             for (const uint32_t cp : {uint32_t{'A'}, uint32_t{' '}, uint32_t{0x4E00}, uint32_t{0x1F600}, uint32_t{h}}) {
