@@ -80,7 +80,7 @@ void BM_UploadBytesPerFrame(benchmark::State& state) {
     (void)upload_ui_atlas_dirty_rows(atlas, gpu.queue, gpu.texture);
     gpu.take_bytes(seen);
     uint64_t idle_bytes = 0, glyph_bytes = 0, glyph_rows = 0;
-    uint32_t cp = 0x0400;
+    static uint32_t cp = 0x4E00;  // never cached before, across repetitions too
     for (auto _ : state) {
         (void)upload_ui_atlas_dirty_rows(atlas, gpu.queue, gpu.texture);  // idle frame
         idle_bytes += gpu.take_bytes(seen);
@@ -89,7 +89,6 @@ void BM_UploadBytesPerFrame(benchmark::State& state) {
         glyph_rows += d.dirty ? d.end - d.first : 0;
         (void)upload_ui_atlas_dirty_rows(atlas, gpu.queue, gpu.texture);
         glyph_bytes += gpu.take_bytes(seen);
-        if (cp > 0x04FF) cp = 0x0400;
     }
     state.counters["idle_bytes_per_frame"] = static_cast<double>(idle_bytes) / static_cast<double>(state.iterations());
     state.counters["bytes_over_rows_x_16384"] =

@@ -397,21 +397,25 @@ std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face,
     uint8_t* dst = atlas.pixels.data();
     for (uint32_t Y = 0; Y < H; ++Y) {
         uint8_t* out = dst + size_t{pos->y + Y} * kAtlasRowBytes + size_t{pos->x} * 4;
+        const int64_t sy0 = 2 * int64_t{Y} + kOrigin;
+        // The gradient depends on the row alone: the same four-sample sum for the whole row.
+        const float g0 = std::clamp((static_cast<float>(sy0) + 0.5f) / glyph_h, 0.0f, 1.0f);
+        const float g1 = std::clamp((static_cast<float>(sy0 + 1) + 0.5f) / glyph_h, 0.0f, 1.0f);
+        const uint8_t gradient = q((((g0 + g0) + g1) + g1) * 0.25f);
         for (uint32_t X = 0; X < W; ++X, out += 4) {
-            float fill = 0.0f, halo = 0.0f, gradient = 0.0f;
+            float fill = 0.0f, halo = 0.0f;
             for (int64_t oy = 0; oy < 2; ++oy) {
-                const int64_t sy = 2 * int64_t{Y} + kOrigin + oy;
+                const int64_t sy = sy0 + oy;
                 for (int64_t ox = 0; ox < 2; ++ox) {
                     const int64_t sx = 2 * int64_t{X} + kOrigin + ox;
                     fill += padded[at(sx, sy)];
                     const float shadow = 0.88f * padded[at(sx - 2, sy - 3)];
                     halo += std::min(1.0f, std::max(glow[at(sx, sy)], shadow));
-                    gradient += std::clamp((static_cast<float>(sy) + 0.5f) / glyph_h, 0.0f, 1.0f);
                 }
             }
             out[0] = q(fill * 0.25f);
             out[1] = q(halo * 0.25f);
-            out[2] = q(gradient * 0.25f);
+            out[2] = gradient;
             out[3] = std::max(out[0], out[1]);
         }
     }
