@@ -458,20 +458,6 @@ void for_each_codepoint(std::string_view text, Fn&& fn) {
 
 }  // namespace
 
-uint8_t ui_fold_style(uint8_t style) {
-    switch (style) {
-        case 2:
-        case 5: return 1;
-        case 4: return 0;
-        default: return style;
-    }
-}
-
-uint16_t ui_glyph_key_size(float size) {
-    // 9.35 .. 74.8 after the clamp: well inside the 0..65535 the key can hold.
-    return static_cast<uint16_t>(round_non_negative(std::clamp(sanitize_size(size), 8.5f, 68.0f) * 1.1f));
-}
-
 Status ui_text_atlas_load_fonts(TextAtlas& atlas, std::span<const uint8_t> regular, std::span<const uint8_t> semibold) {
     FT_Library raw = nullptr;
     if (const FT_Error err = FT_Init_FreeType(&raw); err != 0)
@@ -526,7 +512,7 @@ std::optional<GlyphMaskBlock> ui_atlas_insert_glyph_mask(TextAtlas& atlas, uint3
         });
 }
 
-GlyphEntry ui_glyph(TextAtlas& atlas, uint8_t style, float size, uint32_t codepoint) {
+GlyphEntry ui_glyph_rasterise(TextAtlas& atlas, uint8_t style, float size, uint32_t codepoint) {
     size = sanitize_size(size);
     const uint8_t folded = ui_fold_style(style);
     const GlyphKey key{codepoint, ui_glyph_key_size(size), folded};
