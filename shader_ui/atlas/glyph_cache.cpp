@@ -10,7 +10,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "platform/numeric.h"
 #include "platform/utf8.h"
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/inline_icons.h"
@@ -144,7 +143,8 @@ float round_quarter(float v) { return std::round(v / 4.0f); }
 template <typename Cell, typename Value, typename Texel>
 std::optional<GlyphMaskBlock> insert_glyph_block(TextAtlas& atlas, uint32_t w, uint32_t h, const Cell* cells,
                                                  Value value, Texel texel) {
-    if (atlas.pixels.empty()) return std::nullopt;
+    // A mask the atlas could never hold is refused before anything is sized by it.
+    if (atlas.pixels.empty() || w > kAtlasWidth - 4 || h > kAtlasHeight - 4) return std::nullopt;
     float total = 0.0f, sum_x = 0.0f, sum_y = 0.0f;
     for (uint32_t y = 0; y < h; ++y) {
         for (uint32_t x = 0; x < w; ++x) {

@@ -236,6 +236,8 @@ TEST(GlyphMask, OnePixelMaskMakesTheHaloByTheRule) {
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->ink_centre, (std::array<float, 2>{3.5f, 3.0f})) << "no ink: the block's centre";
     EXPECT_FALSE(ui_atlas_insert_glyph_mask(atlas, 3, 3, std::vector<float>(8, 1.0f))) << "short mask";
+    EXPECT_FALSE(ui_atlas_insert_glyph_mask(atlas, 0xFFFFFFFFu, 0, {})) << "a width past the atlas";
+    EXPECT_FALSE(ui_atlas_insert_glyph_mask(atlas, 4093, 1, std::vector<float>(4093, 0.0f)));
 }
 
 TEST(TextAtlasNew, FontsThatDoNotParseNameTheirWeight) {
