@@ -40,8 +40,8 @@ void BM_PickHoverTarget(benchmark::State& state) {
     EngineState e;
     e.render_targets.output_width = 1920;
     e.render_targets.output_height = 1080;
-    e.ui.cursor_x = 960.0f;
-    e.ui.cursor_y = 600.0f;
+    e.ui.cursor_pos.x = 960.0f;
+    e.ui.cursor_pos.y = 600.0f;
     e.ui.loot_label_mode = true;
     e.world.hero.position = {128.0f, 0.0f, 128.0f};
     e.world.hero.hp = 100.0f;

@@ -20,6 +20,8 @@ pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 # SPIR-V reflection for the GPU layer's layout checks.
 pkg_check_modules(SPIRV_CROSS REQUIRED IMPORTED_TARGET spirv-cross-c-shared)
+# SVG documents for the UI atlas: librsvg renders into a cairo image surface.
+pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0 cairo)
 if(ZO_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

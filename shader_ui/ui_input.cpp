@@ -6,7 +6,7 @@ namespace zo {
 // chat log and the docked windows come with the UI core.
 bool ui_captures_point(const UiState& ui, float x, float y, float width) {
     (void)width;
-    if (ui.ban_modal || ui.account_screens) return true;
+    if (ui.auth.account_notice || ui.auth.account_screen_shown) return true;
     for (const auto& r : ui.blocker_rects) {
         if (x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h) return true;
     }

@@ -1,55 +1,65 @@
-// The UI state. Only the fields the application shell reads or writes are declared so far; the UI
-// core completes the record.
+// The UI state: everything the immediate-mode UI remembers from one frame to the next. One record,
+// created at boot around the text atlas and passed by reference to every panel, input handler and
+// the action dispatcher on the main thread. Panels add their private fields (tabs, selections,
+// list caches) beside their own group.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "net_protocol/wire/helper_config.h"
 #include "net_protocol/wire/item_record.h"
-#include "render_engine/app/settings/settings_record.h"
+#include "shader_ui/atlas/text_atlas.h"
+#include "shader_ui/panels/auth_realm/auth_screen_state.h"
+#include "shader_ui/panels/chat/chat_view.h"
+#include "shader_ui/panels/input_and_scroll/ui_actions.h"
+#include "shader_ui/panels/inventory/item_ui_records.h"
+#include "shader_ui/panels/settings_panel_state.h"
+#include "shader_ui/ui_draw_list.h"
 
 namespace zo {
 
+// The docked windows (two slots) and the empty slot.
 enum class WindowKind : uint8_t {
     Inventory = 0,
+    Character = 1,
     NpcShop = 2,
+    AccountVault = 3,
     Guild = 4,
     Quests = 5,
+    JewelBank = 6,
     WorldMap = 7,
+    Trade = 8,
+    ChaosMachine = 9,
     Settings = 10,
+    Helper = 11,
     Empty = 255,
 };
 
-// Variant 0 only swallows clicks.
-struct UiAction {
-    uint32_t variant = 0;
-};
+inline constexpr std::string_view kShopNpcTitleDefault = "VESPER THE BLACKSMITH";
+inline constexpr std::string_view kShopNpcKeyDefault = "VesperTheBlacksmith";
+inline constexpr std::string_view kEmblemFileLabelDefault = "No file loaded (8x8 Classic)";
+inline constexpr std::string_view kEmblemStyleLabelDefault = "CLASSIC 8x8";
+inline constexpr float kFrameDtDefault = 1.0f / 60.0f;
 
-struct ClickRegion {
-    UiAction action;
-    float x = 0.0f;
-    float y = 0.0f;
-    float w = 0.0f;
-    float h = 0.0f;
-};
-
-struct UiRect {
-    float x = 0.0f;
-    float y = 0.0f;
-    float w = 0.0f;
-    float h = 0.0f;
-};
-
-struct LootLabel {
-    uint64_t loot_id = 0;
-    UiRect rect;
-};
+// Start capacities of the lists handed from one frame to the next.
+inline constexpr size_t kClickRegionCapacity = 256;
+inline constexpr size_t kBlockerRectCapacity = 16;
+inline constexpr size_t kTopLayerQuadCapacity = 256;
+inline constexpr size_t kItemIconQueueCapacity = 64;
+inline constexpr size_t kItemPreviewViewportCapacity = 8;
+inline constexpr size_t kNameplateTargetCapacity = 64;
 
 enum class HeldItemSource : uint8_t { Equipment = 0, InventoryBag = 1, AccountVault = 2 };
 
+// The item on the cursor.
 struct HeldItem {
     ItemRecord item;
     float grab_x = 0.0f;
@@ -58,8 +68,10 @@ struct HeldItem {
     HeldItemSource source = HeldItemSource::InventoryBag;
 };
 
-struct BanModal {
-    std::string text;
+// A clickable ground-loot label of the last frame.
+struct LootLabel {
+    uint64_t loot_id = 0;
+    UiRect rect;
 };
 
 struct PlayerContextMenu {
@@ -69,55 +81,170 @@ struct PlayerContextMenu {
     float anchor_y = 0.0f;
 };
 
+// Where the hero stood when an NPC window or the reliquary opened (bit 0 of flags: set).
+struct NpcAnchor {
+    uint32_t flags = 0;
+    glm::vec3 position{0.0f};
+};
+
+// A scrolling list of 3D previews: its viewport and the list range it shows.
+struct ItemPreviewViewport {
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 140.0f;
+    float h = 140.0f;
+    uint64_t first = 0;
+    uint64_t end = 0;
+};
+
+// One placed item of the chaos machine; the item key first.
+struct ChaosGridEntry {
+    std::string item_key;
+    uint8_t column = 0;
+    uint8_t row = 0;
+};
+
+// The hero's stats as the character panel shows them.
+struct HeroStatMirror {
+    uint32_t points = 0;
+    std::array<uint32_t, 4> stats{28, 20, 25, 10};
+    uint32_t command = 0;
+};
+
 struct UiState {
-    float cursor_x = 0.0f;
-    float cursor_y = 0.0f;
-    bool account_screens = false;
-    std::optional<BanModal> ban_modal;
-    std::array<WindowKind, 2> window_slots{WindowKind::Empty, WindowKind::Empty};
-    std::optional<HeldItem> held_item;
+    // 1. Window slots and overlay flags.
+    WindowKind right_window = WindowKind::Empty;  // a window opened alone lands here
+    WindowKind left_window = WindowKind::Empty;   // docked 330 px left of the first
     bool settings_open = false;
-    bool game_system_menu_open = false;
-    bool game_panel_open = false;
+    bool hotkeys_overlay_open = false;
     bool hotkeys_window_open = false;
-    bool battle_pass_open = false;
+    bool game_menu_open = false;
+    bool skill_picker_open = false;
+    uint64_t skill_picker_slot = 0;
+    bool helper_picker_open = false;
+    bool emote_wheel_open = false;
+    bool emote_wheel_by_key = false;
+    bool offline_helper_prompt_open = false;
+    bool repair_mode = false;
+    bool destroy_mode = false;
+    bool warp_confirm_open = false;
+    int64_t warp_destination = -1;
+    bool game_panel_open = false;
+    bool faction_open = false;
     bool hall_of_fame_open = false;
     bool friends_mail_open = false;
-    bool emote_config_open = false;
+    bool emote_configurator_open = false;
     bool master_tree_open = false;
-    bool faction_open = false;
-    bool world_content_request_open = false;
+    bool battle_pass_open = false;
     bool refinery_open = false;
     bool reliquary_open = false;
     bool premium_shop_open = false;
-    bool emote_wheel_open = false;
     bool estate_open = false;
     bool market_open = false;
-    bool world_content_open = false;
     bool party_matching_open = false;
-    bool offline_helper_open = false;
-    bool stack_bundle_modal_open = false;
-    bool incinerate_modal_open = false;
-    bool confirm_sale_modal_open = false;
-    bool confirm_purchase_modal_open = false;
+    bool world_content_open = false;
+    bool world_content_request = false;  // the next frame opens the world-content overlay
+    bool world_content_close_armed = false;
+    bool quest_tracker_hidden = false;
+    bool quest_tracker_drag = false;
+    bool npc_vault_session = false;
+    NpcAnchor npc_anchor;
+    bool reliquary_fast_spin = false;
     std::optional<PlayerContextMenu> player_context_menu;
+
+    // 2. Input focus and text inputs (the settings search is settings_block.search_query).
+    int64_t focused_field = -1;  // 38: the settings search and hotkey capture
+    uint64_t focused_index = 0;
+    std::array<std::string, 5> quick_number_inputs{"5", "5", "5", "5", "5"};
+    std::array<std::string, 5> stat_point_inputs;
+    std::string shop_npc_title{kShopNpcTitleDefault};
+    std::string shop_npc_key{kShopNpcKeyDefault};
+    std::string amount_input{"0"};
+    std::string guild_roster_text;
+    std::string guild_notice_input;
+    std::string guild_name_input;
+    std::string guild_target_input;
+    std::string emblem_file_label{kEmblemFileLabelDefault};
+    std::string emblem_style_label{kEmblemStyleLabelDefault};
+    std::optional<std::string> text_prompt;
+
+    // 3. Account screens.
+    AuthScreenState auth;
+
+    // 4. Notices, chat view and timers.
+    std::string notice_title;
+    std::string notice_body;
+    float notice_remaining = 0.0f;
+    float notice_duration = 4.2f;
+    bool notice_visible = false;
+    ChatView chat_view;
+    float ui_clock = 0.0f;  // wraps at 3600 s
+    float frame_dt = kFrameDtDefault;
+    std::optional<uint64_t> last_frame_instant;  // monotonic ns
+    std::string active_event_title;
+    std::string last_pre_alert_key;
+    std::array<bool, 4> invasion_option_mirrors{true, true, true, true};
+
+    // 5. Settings.
+    SettingsPanelState settings_block;
+
+    // 6. Lists handed from one frame to the next.
+    std::vector<ClickRegion> click_regions;  // the last frame's, in registration order
+    std::vector<UiRect> blocker_rects;       // screen areas the last frame gave to the UI
+    std::vector<UiQuad> top_layer_quads;
+    uint64_t top_layer_start = 0;
+    std::vector<ItemIcon3d> item_icon_queue;
+    std::vector<ItemPreviewViewport> item_preview_viewports;
+    std::vector<LootLabel> nameplate_targets;  // in drawing order
     bool loot_label_mode = false;
-    std::vector<LootLabel> loot_labels;       // this frame's, in registration order
-    std::vector<UiRect> blocker_rects;        // rectangles the last frame reserved for the UI
-    std::vector<ClickRegion> click_regions;   // the last frame's, in registration order
-    ClientSettingsConfig ui_settings;          // the live copy the settings window edits
-    bool settings_dirty = false;
-    bool settings_save_requested = false;
-    std::string save_status_text;
-    bool status_hdr_active = false;
-    float status_fps = 0.0f;
-    uint8_t status_backend_in_use = 0;
-    std::string status_adapter_name;
-    std::string status_resolution;
-    std::string status_upscaler;
-    std::string status_memory;
-    std::string status_integration_1;
-    std::string status_integration_2;
+
+    // 7. Item handling and modal records.
+    std::optional<HeldItem> held_item;
+    std::optional<JewelRearm> jewel_rearm;
+    std::optional<IncinerateModal> incinerate_modal;
+    std::optional<SaleModal> sale_confirm_modal;
+    std::optional<PremiumPurchase> purchase_confirm_modal;
+    std::optional<SplitModal> split_modal;
+    std::optional<uint64_t> stat_edit_deadline;  // monotonic ns
+    HelperConfig helper_config;
+    std::optional<uint64_t> helper_edit_deadline;
+    uint64_t bag_page = 0;
+    uint64_t vault_page = 0;
+    std::vector<ChaosGridEntry> chaos_grid_entries;
+    uint32_t chaos_session = 0;
+
+    // 8. World mirrors.
+    uint64_t world_map_token = 0;
+    uint64_t stats_revision = 0;
+    HeroStatMirror hero_stats;
+    std::array<uint8_t, 5> auto_stat_bytes{};
+    bool helper_running = false;
+    std::array<uint32_t, 2> server_rates{1500, 1500};
+    uint32_t reliquary_result_id = 0;
+    uint8_t reliquary_result_slot = 0;
+    bool reliquary_revealing = false;
+    float reliquary_elapsed = 0.0f;
+    float reliquary_duration = 4.35f;
+    uint32_t reliquary_ticks = 0;
+    float reliquary_phase = 4.0f;  // wraps at 16
+
+    // 9. Screen, cursor and atlas.
+    glm::vec2 screen_size{1920.0f, 1080.0f};
+    glm::vec2 cursor_pos{960.0f, 540.0f};
+    TextAtlas text_atlas;  // empty until ui_state_create moves the built one in
+    std::array<bool, 2> bastion_layout{};
+
+    // 10. Scroll lists.
+    ScrollOffsets scroll;
+    ScrollbarDrag scrollbar_drag;
+    std::array<uint32_t, 2> party_level_range{0, 400};
+    std::array<uint32_t, 2> party_master_range{0, 999};
 };
+
+// All defaults, the account screens up, the chat view and settings block built and the frame lists
+// at their start capacity; the atlas is an empty placeholder.
+UiState ui_state_new();
+// ui_state_new with the boot-built atlas moved in.
+UiState ui_state_create(TextAtlas atlas);
 
 }  // namespace zo

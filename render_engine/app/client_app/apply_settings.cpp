@@ -52,8 +52,7 @@ void rebuild_render_targets(EngineState& engine) {
 }
 
 bool settings_window_up(const UiState& ui) {
-    return ui.settings_open || ui.window_slots[0] == WindowKind::Settings ||
-           ui.window_slots[1] == WindowKind::Settings;
+    return ui.settings_open || ui.right_window == WindowKind::Settings || ui.left_window == WindowKind::Settings;
 }
 
 std::string_view upscaler_label(const EngineState& engine) {
@@ -73,7 +72,7 @@ std::string_view upscaler_label(const EngineState& engine) {
 
 void apply_changed_settings(EngineState& engine, float fps) {
     RenderConfig& config = engine.render_config;
-    ClientSettingsConfig s = engine.ui.ui_settings;
+    ClientSettingsConfig s = engine.ui.settings_block.settings;
     settings_sanitize(s);
 
     const uint8_t old_aa_mode = config.aa_mode;
@@ -112,7 +111,7 @@ void apply_changed_settings(EngineState& engine, float fps) {
     }
 
     apply_day_phase(engine.world, s.time_of_day_override, engine.clock);
-    engine.ui.ui_settings = std::move(s);
+    engine.ui.settings_block.settings = std::move(s);
     refresh_render_status_labels(engine, fps);
 }
 
@@ -125,7 +124,7 @@ void drs_update(EngineState& engine, float fps) {
 
     RenderConfig& config = engine.render_config;
     // A NaN fps fails the "> 8" test, so it never moves the scale.
-    if (config.drs_target_fps == 0 || render_scale_locked(config.aa_mode) || engine.ui.account_screens ||
+    if (config.drs_target_fps == 0 || render_scale_locked(config.aa_mode) || engine.ui.auth.account_screen_shown ||
         !(fps > kDrsMinFps) || engine.drs_countdown > 0.0f) {
         return;
     }
@@ -167,35 +166,36 @@ void apply_day_phase(WorldState& world, uint8_t time_of_day_override, const Cloc
 
 void apply_settings_changes(EngineState& engine, float fps) {
     UiState& ui = engine.ui;
-    const bool dirty = ui.settings_dirty;
-    const bool save_requested = ui.settings_save_requested;
-    ui.settings_dirty = false;
-    ui.settings_save_requested = false;
+    SettingsPanelState& block = ui.settings_block;
+    const bool dirty = block.apply_pending;
+    const bool save_requested = block.save_pending;
+    block.apply_pending = false;
+    block.save_pending = false;
 
     if (dirty) {
         apply_changed_settings(engine, fps);
     } else {
         drs_update(engine, fps);
-        ui.status_hdr_active = engine.render_config.hdr10_scrgb;
-        ui.status_fps = fps;
+        block.renderer_status[kRendererStatusHdr] = engine.render_config.hdr10_scrgb ? 1 : 0;
+        block.frame_rate_display = fps;
         if (settings_window_up(ui) && engine.frame_index % kStatusRefreshFrames == 0) {
             refresh_render_status_labels(engine, fps);
         }
     }
 
     if (save_requested) {
-        const ClientSettingsConfig copy = ui.ui_settings;
+        const ClientSettingsConfig copy = block.settings;
         const bool saved = save_client_settings(copy, engine.settings_host);
-        ui.save_status_text = saved ? kSaveStatusSaved : kSaveStatusFailed;
+        block.status_text = saved ? kSaveStatusSaved : kSaveStatusFailed;
     }
 }
 
 void refresh_render_status_labels(EngineState& engine, float fps) {
     const RenderConfig& config = engine.render_config;
-    UiState& ui = engine.ui;
+    SettingsPanelState& block = engine.ui.settings_block;
     auto integration = engine.gpu_ops.upscaler_status_labels(engine.upscaler);
-    ui.status_integration_1 = std::move(integration[0]);
-    ui.status_integration_2 = std::move(integration[1]);
+    block.streamline_probe_summary = std::move(integration[0]);
+    block.fsr_xess_probe_summary = std::move(integration[1]);
 
     const uint32_t percent = round_saturating<uint32_t>(effective_render_scale(config) * 100.0f);
     const std::string msaa = config.msaa_samples <= 1 ? std::string(kMsaaTemporal)
@@ -205,13 +205,13 @@ void refresh_render_status_labels(EngineState& engine, float fps) {
     else if (config.frame_gen_mode == 2) frame_gen = kFrameGenAuto;
 
     const RenderTargetSize& size = engine.render_targets;
-    ui.status_fps = fps;
-    ui.status_backend_in_use = config.backend_in_use;
-    ui.status_adapter_name = engine.adapter_name;
-    ui.status_resolution = fmt::format("{}x{} -> {}x{} ({}%)", size.internal_width, size.internal_height,
+    block.frame_rate_display = fps;
+    block.renderer_status[kRendererStatusBackend] = config.backend_in_use;
+    block.gpu_summary = engine.adapter_name;
+    block.resolution_summary = fmt::format("{}x{} -> {}x{} ({}%)", size.internal_width, size.internal_height,
                                        size.output_width, size.output_height, percent);
-    ui.status_upscaler = fmt::format("{}{}", upscaler_label(engine), frame_gen);
-    ui.status_memory = fmt::format("{}{}{}", config.bc_textures ? kMemoryBc : kMemoryRgba8, kLabelSeparator, msaa);
+    block.upscaler_summary = fmt::format("{}{}", upscaler_label(engine), frame_gen);
+    block.texture_summary = fmt::format("{}{}{}", config.bc_textures ? kMemoryBc : kMemoryRgba8, kLabelSeparator, msaa);
 }
 
 int on_surface_format_changed(EngineState& engine, gpu::TextureFormat swapchain_format,

@@ -9,18 +9,18 @@ namespace zo {
 namespace {
 
 bool any_slot_holds(const UiState& ui, WindowKind kind) {
-    return ui.window_slots[0] == kind || ui.window_slots[1] == kind;
+    return ui.right_window == kind || ui.left_window == kind;
 }
 
 bool any_slot_open(const UiState& ui) {
-    return ui.window_slots[0] != WindowKind::Empty || ui.window_slots[1] != WindowKind::Empty;
+    return ui.right_window != WindowKind::Empty || ui.left_window != WindowKind::Empty;
 }
 
 // The full panels and overlays that both tests count.
 bool shared_panel_open(const UiState& ui) {
-    return ui.settings_open || ui.game_system_menu_open || ui.game_panel_open || ui.estate_open ||
-           ui.hall_of_fame_open || ui.friends_mail_open || ui.emote_config_open || ui.emote_wheel_open ||
-           ui.master_tree_open || ui.faction_open || ui.world_content_request_open || ui.refinery_open ||
+    return ui.settings_open || ui.game_menu_open || ui.game_panel_open || ui.estate_open ||
+           ui.hall_of_fame_open || ui.friends_mail_open || ui.emote_configurator_open || ui.emote_wheel_open ||
+           ui.master_tree_open || ui.faction_open || ui.world_content_request || ui.refinery_open ||
            ui.reliquary_open || ui.premium_shop_open || ui.market_open || ui.battle_pass_open ||
            ui.party_matching_open || ui.world_content_open || ui.hotkeys_window_open;
 }
@@ -28,15 +28,15 @@ bool shared_panel_open(const UiState& ui) {
 }  // namespace
 
 bool ui_blocks_world_input(const UiState& ui) {
-    return ui.account_screens || ui.ban_modal.has_value() || any_slot_holds(ui, WindowKind::WorldMap) ||
-           shared_panel_open(ui) || ui.offline_helper_open || ui.stack_bundle_modal_open ||
-           ui.incinerate_modal_open || ui.confirm_sale_modal_open || ui.confirm_purchase_modal_open ||
+    return ui.auth.account_screen_shown || ui.auth.account_notice.has_value() || any_slot_holds(ui, WindowKind::WorldMap) ||
+           shared_panel_open(ui) || ui.offline_helper_prompt_open || ui.split_modal.has_value() ||
+           ui.incinerate_modal.has_value() || ui.sale_confirm_modal.has_value() || ui.purchase_confirm_modal.has_value() ||
            ui.player_context_menu.has_value();
 }
 
 bool ui_covering_panel_open(const UiState& ui) {
-    return shared_panel_open(ui) || ui.account_screens || ui.player_context_menu.has_value() ||
-           ui.stack_bundle_modal_open || any_slot_open(ui);
+    return shared_panel_open(ui) || ui.auth.account_screen_shown || ui.player_context_menu.has_value() ||
+           ui.split_modal.has_value() || any_slot_open(ui);
 }
 
 bool rift_offer_holds_world(const WorldState& world) {
@@ -54,8 +54,8 @@ bool cursor_blocks_world(const EngineState& engine) {
     const auto& ui = engine.ui;
     const float width = static_cast<float>(engine.render_targets.output_width);
     return rift_offer_holds_world(engine.world) || engine.world.content.run_report.has_value() ||
-           ui_captures_point(ui, ui.cursor_x, ui.cursor_y, width) || engine.minimap.enlarged ||
-           in_minimap_box(ui.cursor_x, ui.cursor_y, width);
+           ui_captures_point(ui, ui.cursor_pos.x, ui.cursor_pos.y, width) || engine.minimap.enlarged ||
+           in_minimap_box(ui.cursor_pos.x, ui.cursor_pos.y, width);
 }
 
 }  // namespace zo

@@ -65,7 +65,7 @@ std::optional<uint64_t> pick_loot(const EngineState& engine, const PickServices&
                                   glm::vec2 screen) {
     const WorldState& world = engine.world;
     const UiState& ui = engine.ui;
-    for (auto it = ui.loot_labels.rbegin(); it != ui.loot_labels.rend(); ++it) {
+    for (auto it = ui.nameplate_targets.rbegin(); it != ui.nameplate_targets.rend(); ++it) {
         if (rect_contains(it->rect, cursor.x, cursor.y)) return it->loot_id;
     }
     std::optional<uint64_t> best;
@@ -166,8 +166,8 @@ void pick_hover_target(EngineState& engine, const PickServices& services) {
     const UiState& ui = engine.ui;
     const glm::vec2 screen(static_cast<float>(engine.render_targets.output_width),
                            static_cast<float>(engine.render_targets.output_height));
-    const glm::vec2 cursor(ui.cursor_x, ui.cursor_y);
-    if (ui.account_screens || ui.ban_modal || rift_offer_holds_world(world) || world.content.run_report ||
+    const glm::vec2 cursor(ui.cursor_pos);
+    if (ui.auth.account_screen_shown || ui.auth.account_notice || rift_offer_holds_world(world) || world.content.run_report ||
         ui_captures_point(ui, cursor.x, cursor.y, screen.x) || engine.minimap.enlarged ||
         in_minimap_box(cursor.x, cursor.y, screen.x)) {
         clear_hover(world);
@@ -303,7 +303,7 @@ std::optional<uint8_t> nearest_bastion_spot(const BastionState& bastion, glm::ve
 
 bool point_on_action_region(std::span<const ClickRegion> regions, float x, float y) {
     for (const ClickRegion& r : regions) {
-        if (x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h && r.action.variant != 0) return true;
+        if (x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h && r.action.kind != UiActionKind::NoAction) return true;
     }
     return false;
 }

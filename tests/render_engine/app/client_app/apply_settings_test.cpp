@@ -85,7 +85,7 @@ struct Engine {
         e.adapter_name = "Test Adapter";
         e.render_config.supported_msaa = kMsaaBit2x | kMsaaBit4x;
         e.render_config.msaa_samples = 1;
-        apply_settings_to_render_config(e.render_config, e.ui.ui_settings);
+        apply_settings_to_render_config(e.render_config, e.ui.settings_block.settings);
         e.render_targets = create_render_targets(e, 1920, 1080);
         e.reset_temporal_history = false;
         e.frame_dt = 1.0f / 60.0f;
@@ -94,8 +94,8 @@ struct Engine {
 
     // The settings window changed the copy and asked for the frame to apply it.
     void change(const std::function<void(ClientSettingsConfig&)>& edit, float fps = 60.0f) {
-        edit(e.ui.ui_settings);
-        e.ui.settings_dirty = true;
+        edit(e.ui.settings_block.settings);
+        e.ui.settings_block.apply_pending = true;
         apply_settings_changes(e, fps);
     }
 };
@@ -149,7 +149,7 @@ TEST(ApplySettings, RebuildDecisions) {
         EXPECT_EQ(eng.gpu.msaa_requests.size(), c.msaa);
         EXPECT_EQ(eng.gpu.pipeline_rebuilds, 0);
         EXPECT_EQ(eng.e.reset_temporal_history, c.history_reset);
-        EXPECT_FALSE(eng.e.ui.settings_dirty);
+        EXPECT_FALSE(eng.e.ui.settings_block.apply_pending);
     }
 }
 
@@ -183,8 +183,8 @@ TEST(ApplySettings, AppliedCopyIsSanitisedAndDerivesTheState) {
         s.fps_limit_idx = 3;
         s.world_lod_quality = 0;
     });
-    EXPECT_EQ(eng.e.ui.ui_settings.aa_mode, 0);
-    EXPECT_EQ(eng.e.ui.ui_settings.msaa_mode, 3);
+    EXPECT_EQ(eng.e.ui.settings_block.settings.aa_mode, 0);
+    EXPECT_EQ(eng.e.ui.settings_block.settings.msaa_mode, 3);
     EXPECT_EQ(eng.e.render_config.fps_cap, 144u);
     EXPECT_FALSE(eng.e.shadow_map_cleared);  // shadows are on by default
     EXPECT_TRUE(low_detail_mode);
@@ -218,7 +218,7 @@ TEST(ApplySettings, DynamicResolutionController) {
     EXPECT_FLOAT_EQ(eng.e.drs_countdown, 1.25f);
     EXPECT_EQ(eng.gpu.render_targets, 1);
     EXPECT_TRUE(eng.e.reset_temporal_history);
-    EXPECT_EQ(eng.e.ui.status_resolution, "1550x872 -> 1920x1080 (81%)");
+    EXPECT_EQ(eng.e.ui.settings_block.resolution_summary, "1550x872 -> 1920x1080 (81%)");
 
     // Held back for 1.25 s, whatever the frame rate says.
     for (int i = 0; i < 74; ++i) apply_settings_changes(eng.e, 20.0f);
@@ -243,7 +243,7 @@ TEST(ApplySettings, DynamicResolutionStaysIdle) {
         {"8 fps is too few to judge", 8.0f, none},
         {"3 fps", 3.0f, none},
         {"NaN fps", kNaN, none},
-        {"account screens", 30.0f, [](Engine& g) { g.e.ui.account_screens = true; }},
+        {"account screens", 30.0f, [](Engine& g) { g.e.ui.auth.account_screen_shown = true; }},
         {"aa mode 2 locks the scale", 30.0f, [](Engine& g) { g.e.render_config.aa_mode = 2; }},
         {"aa mode 5 locks the scale", 30.0f, [](Engine& g) { g.e.render_config.aa_mode = 5; }},
         {"dynamic resolution off", 30.0f, [](Engine& g) { g.e.render_config.drs_target_fps = 0; }},
@@ -370,11 +370,11 @@ TEST(ApplySettings, DayPhaseFromClockOrOverride) {
 TEST(ApplySettings, SaveStatus) {
     {
         Engine eng;
-        eng.e.ui.ui_settings.master_vol = 17;
-        eng.e.ui.settings_save_requested = true;
+        eng.e.ui.settings_block.settings.master_vol = 17;
+        eng.e.ui.settings_block.save_pending = true;
         apply_settings_changes(eng.e, 60.0f);
-        EXPECT_EQ(eng.e.ui.save_status_text, kSaveStatusSaved);
-        EXPECT_FALSE(eng.e.ui.settings_save_requested);
+        EXPECT_EQ(eng.e.ui.settings_block.status_text, kSaveStatusSaved);
+        EXPECT_FALSE(eng.e.ui.settings_block.save_pending);
         const auto loaded = load_client_settings(eng.e.settings_host);
         ASSERT_TRUE(loaded);
         EXPECT_EQ(loaded->master_vol, 17);
@@ -382,9 +382,9 @@ TEST(ApplySettings, SaveStatus) {
     {
         // A change and a save in one frame store the sanitised copy.
         Engine eng;
-        eng.e.ui.settings_save_requested = true;
+        eng.e.ui.settings_block.save_pending = true;
         eng.change([](auto& s) { s.msaa_mode = 200; });
-        EXPECT_EQ(eng.e.ui.save_status_text, kSaveStatusSaved);
+        EXPECT_EQ(eng.e.ui.settings_block.status_text, kSaveStatusSaved);
         const auto loaded = load_client_settings(eng.e.settings_host);
         ASSERT_TRUE(loaded);
         EXPECT_EQ(loaded->msaa_mode, 3);
@@ -392,21 +392,21 @@ TEST(ApplySettings, SaveStatus) {
     {
         Engine eng;
         eng.settings.read_only.insert(eng.settings.user_dir());
-        eng.e.ui.settings_save_requested = true;
+        eng.e.ui.settings_block.save_pending = true;
         apply_settings_changes(eng.e, 60.0f);
-        EXPECT_EQ(eng.e.ui.save_status_text, kSaveStatusFailed);
+        EXPECT_EQ(eng.e.ui.settings_block.status_text, kSaveStatusFailed);
 
         // The settings stay applied and the next request tries again.
         eng.settings.read_only.clear();
-        eng.e.ui.settings_save_requested = true;
+        eng.e.ui.settings_block.save_pending = true;
         apply_settings_changes(eng.e, 60.0f);
-        EXPECT_EQ(eng.e.ui.save_status_text, kSaveStatusSaved);
+        EXPECT_EQ(eng.e.ui.settings_block.status_text, kSaveStatusSaved);
     }
     {
         Engine eng;
-        eng.e.ui.save_status_text = "earlier";
+        eng.e.ui.settings_block.status_text = "earlier";
         apply_settings_changes(eng.e, 60.0f);
-        EXPECT_EQ(eng.e.ui.save_status_text, "earlier");
+        EXPECT_EQ(eng.e.ui.settings_block.status_text, "earlier");
     }
 }
 
@@ -430,13 +430,13 @@ TEST(RenderStatusLabels, ResolutionAndMemory) {
         eng.e.render_config.msaa_samples = c.samples;
         eng.e.render_config.backend_in_use = 2;
         refresh_render_status_labels(eng.e, 59.5f);
-        EXPECT_EQ(eng.e.ui.status_memory, c.memory);
-        EXPECT_EQ(eng.e.ui.status_resolution, "1632x918 -> 1920x1080 (85%)");
-        EXPECT_EQ(eng.e.ui.status_fps, 59.5f);
-        EXPECT_EQ(eng.e.ui.status_backend_in_use, 2);
-        EXPECT_EQ(eng.e.ui.status_adapter_name, "Test Adapter");
-        EXPECT_EQ(eng.e.ui.status_integration_1, "Native Path \u2022 Streamline: Standby (Engine TSR)");
-        EXPECT_EQ(eng.e.ui.status_integration_2, "FidelityFX: Built-in EASU/RCAS \u2022 XeSS: Standby");
+        EXPECT_EQ(eng.e.ui.settings_block.texture_summary, c.memory);
+        EXPECT_EQ(eng.e.ui.settings_block.resolution_summary, "1632x918 -> 1920x1080 (85%)");
+        EXPECT_EQ(eng.e.ui.settings_block.frame_rate_display, 59.5f);
+        EXPECT_EQ(eng.e.ui.settings_block.renderer_status[kRendererStatusBackend], 2);
+        EXPECT_EQ(eng.e.ui.settings_block.gpu_summary, "Test Adapter");
+        EXPECT_EQ(eng.e.ui.settings_block.streamline_probe_summary, "Native Path \u2022 Streamline: Standby (Engine TSR)");
+        EXPECT_EQ(eng.e.ui.settings_block.fsr_xess_probe_summary, "FidelityFX: Built-in EASU/RCAS \u2022 XeSS: Standby");
     }
 }
 
@@ -473,7 +473,7 @@ TEST(RenderStatusLabels, UpscalerByMode) {
         eng.e.render_config.frame_gen_mode = c.frame_gen;
         c.setup(eng.e);
         refresh_render_status_labels(eng.e, 60.0f);
-        EXPECT_EQ(eng.e.ui.status_upscaler, c.label);
+        EXPECT_EQ(eng.e.ui.settings_block.upscaler_summary, c.label);
     }
 }
 
@@ -487,8 +487,8 @@ TEST(RenderStatusLabels, RefreshedEverySixteenthFrameWhileTheWindowIsUp) {
     const Case cases[] = {
         {"open flag, frame 32", [](UiState& u) { u.settings_open = true; }, 32, true},
         {"open flag, frame 33", [](UiState& u) { u.settings_open = true; }, 33, false},
-        {"first slot", [](UiState& u) { u.window_slots[0] = WindowKind::Settings; }, 48, true},
-        {"second slot", [](UiState& u) { u.window_slots[1] = WindowKind::Settings; }, 0, true},
+        {"first slot", [](UiState& u) { u.right_window = WindowKind::Settings; }, 48, true},
+        {"second slot", [](UiState& u) { u.left_window = WindowKind::Settings; }, 0, true},
         {"closed", [](UiState&) {}, 64, false},
     };
     for (const auto& c : cases) {
@@ -497,11 +497,12 @@ TEST(RenderStatusLabels, RefreshedEverySixteenthFrameWhileTheWindowIsUp) {
         c.open(eng.e.ui);
         eng.e.frame_index = c.frame;
         eng.e.render_config.hdr10_scrgb = true;
+        eng.e.ui.settings_block.resolution_summary.clear();  // starts with a placeholder text
         apply_settings_changes(eng.e, 61.0f);
-        EXPECT_EQ(!eng.e.ui.status_resolution.empty(), c.refreshed);
+        EXPECT_EQ(!eng.e.ui.settings_block.resolution_summary.empty(), c.refreshed);
         // These two follow every frame.
-        EXPECT_TRUE(eng.e.ui.status_hdr_active);
-        EXPECT_EQ(eng.e.ui.status_fps, 61.0f);
+        EXPECT_EQ(eng.e.ui.settings_block.renderer_status[kRendererStatusHdr], 1);
+        EXPECT_EQ(eng.e.ui.settings_block.frame_rate_display, 61.0f);
     }
 }
 

@@ -17,16 +17,16 @@ TEST(InputGating, PanelsThatBlockAndCover) {
     };
     const Case cases[] = {
         {"nothing open", [](UiState&) {}, false, false},
-        {"docked inventory", [](UiState& u) { u.window_slots[0] = WindowKind::Inventory; }, false, true},
-        {"docked world map", [](UiState& u) { u.window_slots[1] = WindowKind::WorldMap; }, true, true},
-        {"ban modal", [](UiState& u) { u.ban_modal = BanModal{"banned"}; }, true, false},
-        {"offline helper panel", [](UiState& u) { u.offline_helper_open = true; }, true, false},
-        {"incinerate modal", [](UiState& u) { u.incinerate_modal_open = true; }, true, false},
-        {"confirm sale modal", [](UiState& u) { u.confirm_sale_modal_open = true; }, true, false},
-        {"confirm purchase modal", [](UiState& u) { u.confirm_purchase_modal_open = true; }, true, false},
-        {"stack modal", [](UiState& u) { u.stack_bundle_modal_open = true; }, true, true},
+        {"docked inventory", [](UiState& u) { u.right_window = WindowKind::Inventory; }, false, true},
+        {"docked world map", [](UiState& u) { u.left_window = WindowKind::WorldMap; }, true, true},
+        {"ban modal", [](UiState& u) { u.auth.account_notice = AccountStateNotice{"banned"}; }, true, false},
+        {"offline helper panel", [](UiState& u) { u.offline_helper_prompt_open = true; }, true, false},
+        {"incinerate modal", [](UiState& u) { u.incinerate_modal = IncinerateModal{}; }, true, false},
+        {"confirm sale modal", [](UiState& u) { u.sale_confirm_modal = SaleModal{}; }, true, false},
+        {"confirm purchase modal", [](UiState& u) { u.purchase_confirm_modal = PremiumPurchase{}; }, true, false},
+        {"stack modal", [](UiState& u) { u.split_modal = SplitModal{}; }, true, true},
         {"context menu", [](UiState& u) { u.player_context_menu = PlayerContextMenu{}; }, true, true},
-        {"account screens", [](UiState& u) { u.account_screens = true; }, true, true},
+        {"account screens", [](UiState& u) { u.auth.account_screen_shown = true; }, true, true},
         {"settings", [](UiState& u) { u.settings_open = true; }, true, true},
         {"emote wheel", [](UiState& u) { u.emote_wheel_open = true; }, true, true},
         {"hotkeys window", [](UiState& u) { u.hotkeys_window_open = true; }, true, true},
@@ -94,8 +94,7 @@ TEST(InputGating, MinimapBoxEdges) {
 void cursor_mid_screen(EngineState& e) {
     e.render_targets.output_width = 1920;
     e.render_targets.output_height = 1080;
-    e.ui.cursor_x = 800.0f;
-    e.ui.cursor_y = 500.0f;
+    e.ui.cursor_pos = {800.0f, 500.0f};
 }
 
 TEST(InputGating, CursorBlocksWorld) {
@@ -110,8 +109,7 @@ TEST(InputGating, CursorBlocksWorld) {
     const Case cases[] = {
         {"over the minimap, no UI element needed there",
          [](EngineState& x) {
-             x.ui.cursor_x = 1700.0f;
-             x.ui.cursor_y = 100.0f;
+             x.ui.cursor_pos = {1700.0f, 100.0f};
          }},
         {"enlarged minimap", [](EngineState& x) { x.minimap.enlarged = true; }},
         {"results report", [](EngineState& x) { x.world.content.run_report = RunReport{}; }},

@@ -33,8 +33,7 @@ struct PickHarness {
         e.world.hero.position.z = 100.5f;
         e.world.hero.hp = 100.0f;
         e.world.map.attributes.assign(256 * 256, 0);
-        e.ui.cursor_x = 800.0f;
-        e.ui.cursor_y = 500.0f;
+        e.ui.cursor_pos = {800.0f, 500.0f};
         services.pick_ground = [this](const CameraState&, glm::vec2, glm::vec2, const OxMap&) { return ground; };
         services.screen_ray = [this](const CameraState&, glm::vec2, glm::vec2) { return ray; };
         services.project = [this](const CameraState&, glm::vec3 p, glm::vec2) {
@@ -272,7 +271,7 @@ TEST_F(PickFixture, PropOnlyWhenNothingElseIsHovered) {
         {"player", [](PickHarness& f) { f.player = {true, 2}; }},
         {"loot", [](PickHarness& f) {
              f.e.ui.loot_label_mode = true;
-             f.e.ui.loot_labels.push_back(LootLabel{5, {790.0f, 490.0f, 20.0f, 20.0f}});
+             f.e.ui.nameplate_targets.push_back(LootLabel{5, {790.0f, 490.0f, 20.0f, 20.0f}});
          }},
     };
     for (const auto& c : cases) {
@@ -287,8 +286,8 @@ TEST_F(PickFixture, PropOnlyWhenNothingElseIsHovered) {
 
 TEST_F(PickFixture, LootByLabelLastRegisteredFirst) {
     e.ui.loot_label_mode = true;
-    e.ui.loot_labels.push_back(LootLabel{1, {700.0f, 400.0f, 200.0f, 200.0f}});
-    e.ui.loot_labels.push_back(LootLabel{2, {800.0f, 500.0f, 10.0f, 10.0f}});  // edge on the cursor
+    e.ui.nameplate_targets.push_back(LootLabel{1, {700.0f, 400.0f, 200.0f, 200.0f}});
+    e.ui.nameplate_targets.push_back(LootLabel{2, {800.0f, 500.0f, 10.0f, 10.0f}});  // edge on the cursor
     pick();
     EXPECT_TRUE(e.world.hover_target);
     EXPECT_EQ(e.world.hover_target, 2u);
@@ -326,7 +325,7 @@ TEST_F(PickFixture, FarLootOnlyThroughItsLabel) {
     e.world.hero.position.z = 50.0f;
     pick();
     EXPECT_FALSE(e.world.hover_target);
-    e.ui.loot_labels.push_back(LootLabel{11, {795.0f, 495.0f, 10.0f, 10.0f}});
+    e.ui.nameplate_targets.push_back(LootLabel{11, {795.0f, 495.0f, 10.0f, 10.0f}});
     pick();
     EXPECT_TRUE(e.world.hover_target);
 }
@@ -335,7 +334,7 @@ TEST_F(PickFixture, LabelModeOffNeverHoversLoot) {
     e.world.ground_loot = {loot(11, 80, 50, -0.5f, -0.5f)};
     e.world.hero.position.x = 80.0f;
     e.world.hero.position.z = 50.0f;
-    e.ui.loot_labels.push_back(LootLabel{11, {795.0f, 495.0f, 10.0f, 10.0f}});
+    e.ui.nameplate_targets.push_back(LootLabel{11, {795.0f, 495.0f, 10.0f, 10.0f}});
     pick();
     EXPECT_FALSE(e.world.hover_target);
 }
@@ -346,10 +345,10 @@ TEST_F(PickFixture, BlockedCursorClearsEverything) {
         std::function<void(EngineState&)> set;
     };
     const Case cases[] = {
-        {"minimap box", [](EngineState& s) { s.ui.cursor_x = 1700.0f, s.ui.cursor_y = 100.0f; }},
+        {"minimap box", [](EngineState& s) { s.ui.cursor_pos = {1700.0f, 100.0f}; }},
         {"UI blocker", [](EngineState& s) { s.ui.blocker_rects.push_back(UiRect{0, 0, 1000, 1000}); }},
-        {"account screens", [](EngineState& s) { s.ui.account_screens = true; }},
-        {"ban modal", [](EngineState& s) { s.ui.ban_modal = BanModal{}; }},
+        {"account screens", [](EngineState& s) { s.ui.auth.account_screen_shown = true; }},
+        {"ban modal", [](EngineState& s) { s.ui.auth.account_notice = AccountStateNotice{}; }},
         {"results report", [](EngineState& s) { s.world.content.run_report = RunReport{}; }},
         {"enlarged minimap", [](EngineState& s) { s.minimap.enlarged = true; }},
         {"rift card draft", [](EngineState& s) {
@@ -469,9 +468,9 @@ TEST(PickHelpers, NearestBastionSpot) {
 }
 
 TEST(PickHelpers, PointOnActionRegionIgnoresVariantZero) {
-    std::vector<ClickRegion> regions = {{UiAction{0}, 0, 0, 100, 100}};
+    std::vector<ClickRegion> regions = {{UiAction{UiActionKind::NoAction}, 0, 0, 100, 100}};
     EXPECT_FALSE(point_on_action_region(regions, 50, 50));
-    regions.push_back({UiAction{23}, 40, 40, 20, 20});
+    regions.push_back({make_ui_action(UiActionKind::EquipSlotClick, UiArgU16{0}), 40, 40, 20, 20});
     EXPECT_TRUE(point_on_action_region(regions, 60, 60)) << "edges included";
     EXPECT_FALSE(point_on_action_region(regions, 60.5f, 60));
     EXPECT_FALSE(point_on_action_region({}, 0, 0));

@@ -1,0 +1,575 @@
+#include "shader_ui/atlas/glyph_cache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <fmt/format.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "platform/utf8.h"
+#include "shader_ui/atlas/ui_atlas.h"
+#include "shader_ui/panels/inline_icons.h"
+
+namespace zo {
+
+struct UiFontFaceImpl {
+    std::shared_ptr<FT_LibraryRec_> library;
+    std::shared_ptr<const std::vector<uint8_t>> bytes;  // FreeType reads the file in place
+    FT_Face face = nullptr;
+    uint32_t pixel_size = 0;  // the size last set on the face
+
+    ~UiFontFaceImpl() {
+        if (face) FT_Done_Face(face);
+    }
+};
+
+namespace {
+
+constexpr size_t kGlyphCacheReserve = 7168;
+constexpr uint32_t kSpace = 0x20;
+// Largest glyph bitmap (at four times the size) worth rendering: anything bigger could never be
+// packed, and a hostile font must not make FreeType allocate without bound.
+constexpr int64_t kMaxRasterSide = 16384;
+
+struct Raster {
+    int32_t xmin = 0;  // left edge
+    int32_t ymin = 0;  // bottom edge above the baseline
+    uint32_t width = 0;
+    uint32_t height = 0;
+    float advance = 0.0f;
+    bool too_large = false;
+    // Rows top to bottom, `pitch` bytes apart; FreeType's own buffer, valid until the face renders
+    // its next glyph.
+    const uint8_t* coverage = nullptr;
+    ptrdiff_t pitch = 0;
+
+    const uint8_t* row(uint32_t y) const { return coverage + static_cast<ptrdiff_t>(y) * pitch; }
+    uint8_t at(int64_t x, int64_t y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+        return row(static_cast<uint32_t>(y))[x];
+    }
+};
+
+std::string freetype_message(FT_Error err) {
+    if (const char* s = FT_Error_String(err)) return s;
+    return fmt::format("FreeType error {}", err);
+}
+
+Result<UiFontFace> parse_face(const std::shared_ptr<FT_LibraryRec_>& library,
+                              const std::shared_ptr<const std::vector<uint8_t>>& bytes) {
+    auto impl = std::make_shared<UiFontFaceImpl>();
+    impl->library = library;
+    impl->bytes = bytes;
+    const FT_Error err = FT_New_Memory_Face(library.get(), bytes->data(), static_cast<FT_Long>(bytes->size()), 0, &impl->face);
+    if (err) {
+        impl->face = nullptr;
+        return make_error(freetype_message(err));
+    }
+    if (!FT_IS_SCALABLE(impl->face)) return make_error("not a scalable outline font");
+    if (impl->face->num_glyphs <= 0) return make_error("the font has no glyphs");
+    return UiFontFace{std::move(impl)};
+}
+
+UiFontFaceImpl* face_for(const TextAtlas& atlas, uint8_t slot) {
+    const auto it = atlas.fonts.find(slot);
+    return it == atlas.fonts.end() ? nullptr : it->second.impl.get();
+}
+
+bool set_size(UiFontFaceImpl& f, uint32_t pixel_size) {
+    if (f.pixel_size == pixel_size) return true;
+    if (FT_Set_Pixel_Sizes(f.face, 0, pixel_size) != 0) return false;
+    f.pixel_size = pixel_size;
+    return true;
+}
+
+// The glyph for a codepoint at a pixel size as an unhinted coverage bitmap. A glyph that fails to
+// load gives an empty raster with no advance.
+Raster rasterise(UiFontFaceImpl& f, uint32_t codepoint, uint32_t pixel_size) {
+    Raster r;
+    if (!set_size(f, pixel_size)) return r;
+    const FT_UInt index = FT_Get_Char_Index(f.face, codepoint);  // 0 when missing: glyph 0 is drawn
+    if (FT_Load_Glyph(f.face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return r;
+    FT_GlyphSlot slot = f.face->glyph;
+    r.advance = static_cast<float>(slot->linearHoriAdvance) / 65536.0f;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_points == 0) return r;
+    // The loaded glyph's metrics are its outline's box (26.6 fixed point).
+    if (int64_t{slot->metrics.width} / 64 > kMaxRasterSide || int64_t{slot->metrics.height} / 64 > kMaxRasterSide) {
+        r.too_large = true;
+        return r;
+    }
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return r;
+    const FT_Bitmap& bm = slot->bitmap;
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.width == 0 || bm.rows == 0) return r;
+    r.xmin = slot->bitmap_left;
+    r.ymin = slot->bitmap_top - static_cast<int32_t>(bm.rows);
+    r.width = bm.width;
+    r.height = bm.rows;
+    // A negative pitch means the rows are stored bottom-up.
+    r.pitch = bm.pitch;
+    r.coverage = bm.pitch >= 0 ? bm.buffer : bm.buffer + static_cast<ptrdiff_t>(r.height - 1) * -bm.pitch;
+    return r;
+}
+
+float sanitize_size(float size) { return size == size ? size : 0.0f; }
+
+// round(x) for 0 <= x < 2^23, halves away from zero: exact in double, and one instruction where
+// the library round is a call (this runs for every texel of every glyph).
+int32_t round_non_negative(float x) { return static_cast<int32_t>(static_cast<double>(x) + 0.5); }
+
+uint8_t q(float t) { return static_cast<uint8_t>(round_non_negative(std::clamp(t, 0.0f, 1.0f) * 255.0f)); }
+
+GlyphEntry white_entry(const TextAtlas& atlas) {
+    GlyphEntry e;
+    const auto white = atlas.regions.find(kWhiteRegionKey);
+    if (white != atlas.regions.end()) {
+        e.uv = {white->second.u0, white->second.v0, white->second.u1, white->second.v1};
+        e.width = white->second.width;
+        e.height = white->second.height;
+    }
+    e.ink_centre = {0.5f, 0.5f};
+    e.has_bitmap = false;
+    return e;
+}
+
+float round_quarter(float v) { return std::round(v / 4.0f); }
+
+// A glyph block from a w x h mask of cells (floats, or 4 x 4 coverage sums), with value() giving a
+// cell's coverage 0..1 and texel() writing one block texel from the cell under it (neighbours at
+// +-1 and +-pw, zero outside the mask).
+template <typename Cell, typename Value, typename Texel>
+std::optional<GlyphMaskBlock> insert_glyph_block(TextAtlas& atlas, uint32_t w, uint32_t h, const Cell* cells,
+                                                 Value value, Texel texel) {
+    // A mask the atlas could never hold is refused before anything is sized by it.
+    if (atlas.pixels.empty() || w > kAtlasWidth - 4 || h > kAtlasHeight - 4) return std::nullopt;
+    float total = 0.0f, sum_x = 0.0f, sum_y = 0.0f;
+    for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w; ++x) {
+            const float v = value(cells[size_t{y} * w + x]);
+            if (v > 0.01f) {
+                total += v;
+                sum_x += v * (static_cast<float>(x) + 0.5f);
+                sum_y += v * (static_cast<float>(y) + 0.5f);
+            }
+        }
+    }
+    const uint32_t bw = w + 4;
+    const uint32_t bh = h + 4;
+    std::array<float, 2> ink{static_cast<float>(bw) / 2.0f, static_cast<float>(bh) / 2.0f};
+    if (total > 0.0001f) ink = {sum_x / total + 2.0f, sum_y / total + 2.0f};
+
+    const auto pos = ui_atlas_skyline_alloc(atlas.skyline, bw, bh);
+    if (!pos) return std::nullopt;
+    // The mask with 3 cells of zeros around it: block texels reach 2 cells out, their halo one more.
+    constexpr int64_t kPad = 3;
+    const int64_t pw = int64_t{w} + 2 * kPad;
+    std::vector<Cell> padded(static_cast<size_t>(pw * (int64_t{h} + 2 * kPad)), Cell{});
+    for (uint32_t y = 0; y < h; ++y)
+        std::copy_n(cells + size_t{y} * w, w, padded.begin() + static_cast<ptrdiff_t>((y + kPad) * pw + kPad));
+    uint8_t* dst = atlas.pixels.data();
+    for (uint32_t Y = 0; Y < bh; ++Y) {
+        uint8_t* out = dst + size_t{pos->y + Y} * kAtlasRowBytes + size_t{pos->x} * 4;
+        // Block texel (X, Y) shows mask cell (X - 2, Y - 2).
+        const Cell* row = padded.data() + static_cast<ptrdiff_t>((int64_t{Y} - 2 + kPad) * pw - 2 + kPad);
+        for (uint32_t X = 0; X < bw; ++X, out += 4) texel(row + X, pw, out);
+    }
+    ui_atlas_widen_dirty_rows(atlas.dirty_rows, pos->y, bh);
+    GlyphMaskBlock block;
+    block.region = AtlasRegion{static_cast<float>(pos->x) / kAtlasWidth, static_cast<float>(pos->y) / kAtlasHeight,
+                               static_cast<float>(pos->x + bw) / kAtlasWidth, static_cast<float>(pos->y + bh) / kAtlasHeight,
+                               static_cast<float>(bw), static_cast<float>(bh)};
+    block.ink_centre = ink;
+    return block;
+}
+
+// An ordinary glyph's mask cell is a sum of 16 coverages, 0..4080, so every value the block rule
+// can meet is one of 4081: its quantised fill and halo terms come from tables. The halo rule's
+// maxima commute with the (monotonic) scaling and rounding, so the bytes equal the float rule's.
+struct MaskTables {
+    std::array<float, 4081> value;      // sum / 255 x 1/16
+    std::array<uint8_t, 4081> fill;     // q(value)
+    std::array<uint8_t, 4081> diagonal; // q(0.96 x value)
+    std::array<uint8_t, 4081> edge;     // q(0.44 x value)
+};
+
+const MaskTables& mask_tables() {
+    static const MaskTables tables = [] {
+        MaskTables t{};
+        for (size_t s = 0; s < t.value.size(); ++s) {
+            t.value[s] = static_cast<float>(s) / 255.0f * 0.0625f;
+            t.fill[s] = q(t.value[s]);
+            t.diagonal[s] = q(0.96f * t.value[s]);
+            t.edge[s] = q(0.44f * t.value[s]);
+        }
+        return t;
+    }();
+    return tables;
+}
+
+std::optional<GlyphMaskBlock> insert_glyph_sums(TextAtlas& atlas, uint32_t w, uint32_t h, const uint16_t* sums) {
+    const MaskTables& t = mask_tables();
+    return insert_glyph_block(
+        atlas, w, h, sums, [&t](uint16_t s) { return t.value[s]; },
+        [&t](const uint16_t* v, int64_t pw, uint8_t* out) {
+            const uint16_t cross = std::max(std::max(v[-1], v[1]), std::max(v[-pw], v[pw]));
+            const uint8_t fill = t.fill[v[0]];
+            const uint8_t halo = std::max(t.diagonal[v[-pw - 1]], t.edge[cross]);
+            out[0] = fill;
+            out[1] = halo;
+            out[2] = 255;
+            out[3] = std::max(fill, halo);
+        });
+}
+
+// Ordinary styles: rasterise at four times the size and box-filter 4 x 4.
+std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face, float size, uint32_t codepoint) {
+    const uint32_t r = static_cast<uint32_t>(std::round(std::clamp(size, 7.0f, 64.0f))) * 4;
+    const Raster raster = rasterise(face, codepoint, r);
+    if (raster.too_large) {
+        GlyphEntry e = white_entry(atlas);
+        e.x_offset = 0.0f;
+        e.y_offset = 0.0f;
+        e.advance = std::max(round_quarter(raster.advance), 1.0f);
+        return {e, false};
+    }
+    if (raster.width == 0 || raster.height == 0) {
+        GlyphEntry e = white_entry(atlas);
+        e.x_offset = round_quarter(static_cast<float>(raster.xmin));
+        e.y_offset = round_quarter(static_cast<float>(raster.ymin));
+        e.advance = round_quarter(raster.advance);
+        return {e, true};
+    }
+    const uint32_t mw = (raster.width + 3) / 4;
+    const uint32_t mh = (raster.height + 3) / 4;
+    // Sums of 4 x 4 source cells (sources beyond the bitmap count 0), then / 255 x 1/16.
+    std::vector<uint16_t> sums(size_t{mw} * mh, 0);
+    const uint32_t whole = raster.width / 4;
+    for (uint32_t sy = 0; sy < raster.height; ++sy) {
+        const uint8_t* row = raster.row(sy);
+        uint16_t* acc = sums.data() + size_t{sy / 4} * mw;
+        for (uint32_t cx = 0; cx < whole; ++cx)
+            acc[cx] = static_cast<uint16_t>(acc[cx] + row[4 * cx] + row[4 * cx + 1] + row[4 * cx + 2] + row[4 * cx + 3]);
+        for (uint32_t sx = whole * 4; sx < raster.width; ++sx) acc[sx / 4] = static_cast<uint16_t>(acc[sx / 4] + row[sx]);
+    }
+    const float advance = std::max(round_quarter(raster.advance), 1.0f);
+    const auto block = insert_glyph_sums(atlas, mw, mh, sums.data());
+    if (!block) {
+        GlyphEntry e = white_entry(atlas);
+        e.advance = advance;
+        return {e, false};
+    }
+    GlyphEntry e;
+    e.uv = {block->region.u0, block->region.v0, block->region.u1, block->region.v1};
+    e.width = static_cast<float>(mw + 4);
+    e.height = static_cast<float>(mh + 4);
+    e.x_offset = round_quarter(static_cast<float>(raster.xmin)) - 2.0f;
+    e.y_offset = round_quarter(static_cast<float>(raster.ymin)) - 2.0f;
+    e.advance = advance;
+    e.ink_centre = block->ink_centre;
+    e.has_bitmap = true;
+    return {e, true};
+}
+
+// The combat glyph's glow: at each point the largest clamp(4.45 - |d|, 0, 1) x c(p + d) over the
+// offsets d with |d|^2 <= 20. The weight is 1 for |d|^2 <= 10 (a disc, taken from running maxima
+// of rows) and one constant per ring beyond it; a positive constant times a ring's maximum equals
+// the maximum of its weighted taps, so this is the tap-by-tap result. |d|^2 = 20 weighs 0.
+// `c` is a pw x ph grid; glow is computed for columns x0 .. x1 - 1 and rows y0 .. y1 - 1, which
+// must lie at least 5 cells inside the grid, and is 0 elsewhere.
+std::vector<float> combat_glow(const std::vector<float>& c, int64_t pw, int64_t ph, int64_t x0, int64_t x1, int64_t y0,
+                               int64_t y1) {
+    const auto weight = [](int d2) { return std::clamp(4.45f - std::sqrt(static_cast<float>(d2)), 0.0f, 1.0f); };
+    static const float w13 = weight(13), w16 = weight(16), w17 = weight(17), w18 = weight(18);
+    const size_t n = static_cast<size_t>(pw * ph);
+    // Row maxima over half-widths 1, 2 and 3.
+    std::vector<float> h1(n, 0.0f), h2(n, 0.0f), h3(n, 0.0f);
+    for (int64_t y = y0 - 3; y < y1 + 3; ++y) {
+        const float* cr = c.data() + y * pw;
+        float* a = h1.data() + y * pw;
+        float* b = h2.data() + y * pw;
+        float* d = h3.data() + y * pw;
+        for (int64_t x = x0 - 3; x < x1 + 3; ++x) a[x] = std::max(std::max(cr[x - 1], cr[x]), cr[x + 1]);
+        for (int64_t x = x0 - 2; x < x1 + 2; ++x) b[x] = std::max(a[x - 1], a[x + 1]);
+        for (int64_t x = x0; x < x1; ++x) d[x] = std::max(b[x - 1], b[x + 1]);
+    }
+    std::vector<float> glow(n, 0.0f);
+    for (int64_t y = y0; y < y1; ++y) {
+        const auto row = [&](const std::vector<float>& m, int64_t dy) { return m.data() + (y + dy) * pw; };
+        const float *cm4 = row(c, -4), *cm3 = row(c, -3), *cm2 = row(c, -2), *cm1 = row(c, -1), *c0 = row(c, 0),
+                    *cp1 = row(c, 1), *cp2 = row(c, 2), *cp3 = row(c, 3), *cp4 = row(c, 4);
+        const float *h3m1 = row(h3, -1), *h30 = row(h3, 0), *h3p1 = row(h3, 1), *h2m2 = row(h2, -2), *h2p2 = row(h2, 2),
+                    *h1m3 = row(h1, -3), *h1p3 = row(h1, 3);
+        float* out = glow.data() + y * pw;
+        for (int64_t x = x0; x < x1; ++x) {
+            // Disc rows: half-width 3 for |dy| <= 1, 2 for |dy| = 2, 1 for |dy| = 3.
+            float g = std::max(std::max(h30[x], h3m1[x]), h3p1[x]);
+            g = std::max(g, std::max(h2m2[x], h2p2[x]));
+            g = std::max(g, std::max(h1m3[x], h1p3[x]));
+            const float r13 = std::max(std::max(std::max(cm3[x - 2], cm3[x + 2]), std::max(cp3[x - 2], cp3[x + 2])),
+                                       std::max(std::max(cm2[x - 3], cm2[x + 3]), std::max(cp2[x - 3], cp2[x + 3])));
+            const float r16 = std::max(std::max(cm4[x], cp4[x]), std::max(c0[x - 4], c0[x + 4]));
+            const float r17 = std::max(std::max(std::max(cm4[x - 1], cm4[x + 1]), std::max(cp4[x - 1], cp4[x + 1])),
+                                       std::max(std::max(cm1[x - 4], cp1[x - 4]), std::max(cm1[x + 4], cp1[x + 4])));
+            const float r18 = std::max(std::max(cm3[x - 3], cm3[x + 3]), std::max(cp3[x - 3], cp3[x + 3]));
+            g = std::max(g, w13 * r13);
+            g = std::max(g, w16 * r16);
+            g = std::max(g, w17 * r17);
+            g = std::max(g, w18 * r18);
+            out[x] = g;
+        }
+    }
+    return glow;
+}
+
+// Style 3: a bitmap at twice the display size with a wide glow, a drop shadow and a vertical
+// gradient for the two-colour fill.
+std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face, float size, uint32_t codepoint) {
+    const float s = std::round(std::clamp(size, 9.0f, 48.0f));
+    const Raster raster = rasterise(face, codepoint, static_cast<uint32_t>(s) * 4);
+    const float advance = std::max(raster.advance / 4.0f + 0.35f, 1.0f);
+    if (raster.too_large) {
+        GlyphEntry e = white_entry(atlas);
+        e.advance = advance;
+        return {e, false};
+    }
+    const int64_t w4 = raster.width;
+    const int64_t h4 = raster.height;
+    if (w4 == 0 || h4 == 0) {
+        GlyphEntry e = white_entry(atlas);
+        e.x_offset = static_cast<float>(raster.xmin) / 4.0f;
+        e.y_offset = static_cast<float>(raster.ymin) / 4.0f;
+        e.advance = codepoint == kSpace ? std::max(s * 0.28f, 3.5f) : std::max(raster.advance / 4.0f, 1.0f);
+        return {e, true};
+    }
+    const int64_t hw = (w4 + 1) / 2;
+    const int64_t hh = (h4 + 1) / 2;
+    const uint32_t W = static_cast<uint32_t>(hw + 12);
+    const uint32_t H = static_cast<uint32_t>(hh + 12);
+
+    float total = 0.0f;
+    float sum_x = 0.0f;
+    float sum_y = 0.0f;
+    for (int64_t row = 0; row < hh; ++row) {
+        for (int64_t col = 0; col < hw; ++col) {
+            const float m = (static_cast<float>(raster.at(2 * col, 2 * row)) + raster.at(2 * col + 1, 2 * row) +
+                             raster.at(2 * col, 2 * row + 1) + raster.at(2 * col + 1, 2 * row + 1)) /
+                            4.0f / 255.0f;
+            if (m > 0.01f) {
+                total += m;
+                sum_x += m * (static_cast<float>(col) + 0.5f);
+                sum_y += m * (static_cast<float>(row) + 0.5f);
+            }
+        }
+    }
+    std::array<float, 2> ink{static_cast<float>(W) * 0.25f, static_cast<float>(H) * 0.25f};
+    if (total > 0.0001f) ink = {(sum_x / total + 6.0f) * 0.5f, (sum_y / total + 6.0f) * 0.5f};
+
+    const auto pos = ui_atlas_skyline_alloc(atlas.skyline, W, H);
+    if (!pos) {
+        GlyphEntry e = white_entry(atlas);
+        e.advance = advance;
+        return {e, false};
+    }
+
+    // Work on the sample grid the block reads: source x from -12 to 2W - 13 (y likewise), padded
+    // by the glow radius so no tap needs a bounds check.
+    constexpr int64_t kPad = 5;
+    constexpr int64_t kOrigin = -12;
+    const int64_t gw = 2 * int64_t{W};
+    const int64_t gh = 2 * int64_t{H};
+    const int64_t pw = gw + 2 * kPad;
+    const int64_t ph = gh + 2 * kPad;
+    std::vector<float> padded(static_cast<size_t>(pw * ph), 0.0f);
+    const auto at = [&](int64_t x, int64_t y) -> size_t { return static_cast<size_t>((y - kOrigin + kPad) * pw + (x - kOrigin + kPad)); };
+    for (int64_t y = 0; y < h4; ++y) {
+        const uint8_t* row = raster.row(static_cast<uint32_t>(y));
+        float* out = &padded[at(0, y)];
+        for (int64_t x = 0; x < w4; ++x) out[x] = static_cast<float>(row[x]) / 255.0f;
+    }
+    // Glow reaches 5 cells beyond the ink: [-5, w4 + 5) x [-5, h4 + 5) in raster coordinates.
+    const std::vector<float> glow =
+        combat_glow(padded, pw, ph, kPad - kOrigin - 5, kPad - kOrigin + w4 + 5, kPad - kOrigin - 5, kPad - kOrigin + h4 + 5);
+    const float glyph_h = static_cast<float>(std::max<int64_t>(h4, 1));
+
+    uint8_t* dst = atlas.pixels.data();
+    for (uint32_t Y = 0; Y < H; ++Y) {
+        uint8_t* out = dst + size_t{pos->y + Y} * kAtlasRowBytes + size_t{pos->x} * 4;
+        const int64_t sy0 = 2 * int64_t{Y} + kOrigin;
+        // The gradient depends on the row alone: the same four-sample sum for the whole row.
+        const float g0 = std::clamp((static_cast<float>(sy0) + 0.5f) / glyph_h, 0.0f, 1.0f);
+        const float g1 = std::clamp((static_cast<float>(sy0 + 1) + 0.5f) / glyph_h, 0.0f, 1.0f);
+        const uint8_t gradient = q((((g0 + g0) + g1) + g1) * 0.25f);
+        for (uint32_t X = 0; X < W; ++X, out += 4) {
+            float fill = 0.0f, halo = 0.0f;
+            for (int64_t oy = 0; oy < 2; ++oy) {
+                const int64_t sy = sy0 + oy;
+                for (int64_t ox = 0; ox < 2; ++ox) {
+                    const int64_t sx = 2 * int64_t{X} + kOrigin + ox;
+                    fill += padded[at(sx, sy)];
+                    const float shadow = 0.88f * padded[at(sx - 2, sy - 3)];
+                    halo += std::min(1.0f, std::max(glow[at(sx, sy)], shadow));
+                }
+            }
+            out[0] = q(fill * 0.25f);
+            out[1] = q(halo * 0.25f);
+            out[2] = gradient;
+            out[3] = std::max(out[0], out[1]);
+        }
+    }
+    ui_atlas_widen_dirty_rows(atlas.dirty_rows, pos->y, H);
+
+    GlyphEntry e;
+    e.uv = {static_cast<float>(pos->x) / kAtlasWidth, static_cast<float>(pos->y) / kAtlasHeight,
+            static_cast<float>(pos->x + W) / kAtlasWidth, static_cast<float>(pos->y + H) / kAtlasHeight};
+    e.width = static_cast<float>(W) * 0.5f;
+    e.height = static_cast<float>(H) * 0.5f;
+    e.x_offset = static_cast<float>(raster.xmin) / 4.0f - 3.0f;
+    e.y_offset = static_cast<float>(raster.ymin) / 4.0f - 3.0f;
+    e.advance = advance;
+    e.ink_centre = ink;
+    e.has_bitmap = true;
+    return {e, true};
+}
+
+// Calls fn for every codepoint; an invalid sequence is one U+FFFD, by the same rule as utf8_lossy.
+template <typename Fn>
+void for_each_codepoint(std::string_view text, Fn&& fn) {
+    for (size_t i = 0; i < text.size();) {
+        char32_t cp = 0;
+        size_t len = 0;
+        if (utf8_decode_at(text, i, cp, len)) {
+            fn(static_cast<uint32_t>(cp));
+            i += len;
+            continue;
+        }
+        // Rare: repair the rest once and decode the repaired text, which is valid throughout.
+        const std::string repaired = utf8_lossy(text.substr(i));
+        for (size_t j = 0; j < repaired.size();) {
+            if (!utf8_decode_at(repaired, j, cp, len)) break;
+            fn(static_cast<uint32_t>(cp));
+            j += len;
+        }
+        return;
+    }
+}
+
+}  // namespace
+
+Status ui_text_atlas_load_fonts(TextAtlas& atlas, std::span<const uint8_t> regular, std::span<const uint8_t> semibold) {
+    FT_Library raw = nullptr;
+    if (const FT_Error err = FT_Init_FreeType(&raw); err != 0)
+        return make_error(fmt::format("{}: {}", kFailedLoadRegular, freetype_message(err)));
+    std::shared_ptr<FT_LibraryRec_> library(raw, [](FT_Library l) { FT_Done_FreeType(l); });
+
+    const auto regular_bytes = std::make_shared<const std::vector<uint8_t>>(regular.begin(), regular.end());
+    const auto semibold_bytes = std::make_shared<const std::vector<uint8_t>>(semibold.begin(), semibold.end());
+    struct Slot {
+        uint8_t style;
+        const std::shared_ptr<const std::vector<uint8_t>>* bytes;
+        std::string_view failure;
+    };
+    // Regular first, so a broken Regular file is the one reported. Each slot holds its own face, so
+    // slots used at different sizes do not resize one another's.
+    const Slot slots[] = {{0, &regular_bytes, kFailedLoadRegular},   {4, &regular_bytes, kFailedLoadRegular},
+                          {1, &semibold_bytes, kFailedLoadSemiBold}, {2, &semibold_bytes, kFailedLoadSemiBold},
+                          {3, &semibold_bytes, kFailedLoadSemiBold}, {5, &semibold_bytes, kFailedLoadSemiBold}};
+    std::map<uint8_t, UiFontFace> fonts;
+    for (const Slot& slot : slots) {
+        auto face = parse_face(library, *slot.bytes);
+        if (!face) return std::unexpected(error_with_context(std::string(slot.failure), std::move(face.error())));
+        fonts.emplace(slot.style, std::move(*face));
+    }
+    atlas.fonts = std::move(fonts);
+    return {};
+}
+
+Result<TextAtlas> ui_text_atlas_new(std::span<const uint8_t> regular, std::span<const uint8_t> semibold) {
+    TextAtlas atlas = ui_atlas_blank();
+    if (auto loaded = ui_text_atlas_load_fonts(atlas, regular, semibold); !loaded) return forward_error(std::move(loaded.error()));
+    atlas.glyphs.reserve(kGlyphCacheReserve);
+    ui_atlas_make_item_slot_nebula(atlas);
+    catalog_register_palette_icons(atlas);
+    catalog_register_resource_icons(atlas);
+    ui_glyph_warmup(atlas);
+    return atlas;
+}
+
+std::optional<GlyphMaskBlock> ui_atlas_insert_glyph_mask(TextAtlas& atlas, uint32_t w, uint32_t h,
+                                                         std::span<const float> coverage) {
+    if (uint64_t{w} * h > coverage.size()) return std::nullopt;
+    return insert_glyph_block(
+        atlas, w, h, coverage.data(), [](float v) { return v; },
+        [](const float* v, int64_t pw, uint8_t* out) {
+            const float cross = std::max(std::max(v[-1], v[1]), std::max(v[-pw], v[pw]));
+            const float halo = std::max(0.96f * v[-pw - 1], 0.44f * cross);
+            out[0] = q(v[0]);
+            out[1] = q(halo);
+            out[2] = 255;
+            out[3] = std::max(out[0], out[1]);
+        });
+}
+
+GlyphEntry ui_glyph_rasterise(TextAtlas& atlas, uint8_t style, float size, uint32_t codepoint) {
+    size = sanitize_size(size);
+    const uint8_t folded = ui_fold_style(style);
+    const GlyphKey key{codepoint, ui_glyph_key_size(size), folded};
+    if (const auto it = atlas.glyphs.find(key); it != atlas.glyphs.end()) return it->second;
+    UiFontFaceImpl* face = face_for(atlas, folded);
+    if (!face || atlas.pixels.empty()) return white_entry(atlas);  // not a style slot, or no atlas yet
+    const auto [entry, store] = folded == kTextStyleCombat ? combat_glyph(atlas, *face, size, codepoint)
+                                                           : outline_glyph(atlas, *face, size, codepoint);
+    if (store) atlas.glyphs.emplace(key, entry);
+    return entry;
+}
+
+float ui_kerning(const TextAtlas& atlas, uint8_t style, float size, uint32_t left, uint32_t right) {
+    UiFontFaceImpl* f = face_for(atlas, ui_fold_style(style));
+    if (!f || !FT_HAS_KERNING(f->face) || f->face->units_per_EM == 0) return 0.0f;
+    const float r = std::round(std::clamp(sanitize_size(size), 7.0f, 64.0f));
+    FT_Vector delta{};
+    if (FT_Get_Kerning(f->face, FT_Get_Char_Index(f->face, left), FT_Get_Char_Index(f->face, right),
+                       FT_KERNING_UNSCALED, &delta) != 0) {
+        return 0.0f;
+    }
+    const float k = static_cast<float>(delta.x) * r / static_cast<float>(f->face->units_per_EM);
+    // Only tightening pairs of almost a pixel or more apply, in whole pixels.
+    return k <= -0.85f ? std::trunc(k) : 0.0f;
+}
+
+float ui_measure_text(TextAtlas& atlas, uint8_t style, float size, std::string_view text) {
+    float width = 0.0f;
+    bool first = true;
+    uint32_t previous = 0;
+    for_each_codepoint(text, [&](uint32_t cp) {
+        if (!first) width += ui_kerning(atlas, style, size, previous, cp);
+        width += ui_glyph(atlas, style, size, cp).advance;
+        previous = cp;
+        first = false;
+    });
+    return width;
+}
+
+void ui_glyph_warmup(TextAtlas& atlas) {
+    static constexpr float kSizes[] = {7.5f, 8.0f, 8.5f, 9.0f, 9.5f, 10.0f, 10.5f, 11.0f, 11.5f,
+                                       12.0f, 12.8f, 13.5f, 14.5f, 15.5f, 16.5f, 18.0f, 20.0f};
+    static constexpr uint32_t kSymbols[] = {0x2022, 0x2014, 0x2013, 0x2026, 0x2605, 0x26A1, 0x00D7,
+                                            0x2192, 0x2190, 0x2191, 0x2193, 0x00B7, 0x00B1, 0x00B0};
+    static constexpr float kCombatSizes[] = {14.0f, 16.0f, 18.0f, 20.0f, 24.0f};
+    static constexpr char kCombatChars[] = "0123456789+-x!%MISCRIT ";
+    for (const float size : kSizes) {
+        const auto request = [&](uint32_t cp) {
+            ui_glyph(atlas, kTextStyleRegular, size, cp);
+            ui_glyph(atlas, kTextStyleSemiBold, size, cp);
+        };
+        for (uint32_t cp = 0x20; cp <= 0x7E; ++cp) request(cp);
+        for (const uint32_t cp : kSymbols) request(cp);
+    }
+    for (const float size : kCombatSizes) {
+        for (const char ch : std::string_view(kCombatChars)) ui_glyph(atlas, kTextStyleCombat, size, static_cast<uint8_t>(ch));
+    }
+}
+
+}  // namespace zo

@@ -1,0 +1,112 @@
+// The UI texture atlas record: one 4096 x 8192 RGBA8 picture holding every icon, frame, logo,
+// glyph and solid fill the UI draws, with its skyline packer state, named regions, fonts and glyph
+// cache. Space is only ever added; nothing is freed while the program runs.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace zo {
+
+inline constexpr uint32_t kAtlasWidth = 4096;
+inline constexpr uint32_t kAtlasHeight = 8192;
+inline constexpr uint32_t kAtlasRowBytes = kAtlasWidth * 4;
+inline constexpr size_t kAtlasBytes = size_t{kAtlasRowBytes} * kAtlasHeight;
+inline constexpr uint32_t kSkylineColumns = 1024;  // 4 texels each
+inline constexpr std::string_view kAtlasTextureLabel = "Lumaskin_UiAtlas_4096x8192";
+inline constexpr std::string_view kWhiteRegionKey = "white";
+inline constexpr std::string_view kItemSlotNebulaKey = "ui:item_slot_nebula";
+
+// A named part of the atlas: edges normalised by 4096 and 8192, and its size in texels.
+struct AtlasRegion {
+    float u0 = 0.0f;
+    float v0 = 0.0f;
+    float u1 = 0.0f;
+    float v1 = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+};
+static_assert(sizeof(AtlasRegion) == 24);
+
+// Rows of the pixel store written since the last upload: first .. end - 1.
+struct DirtyRows {
+    uint32_t first = 0;
+    uint32_t end = 0;
+    bool dirty = false;
+};
+
+// The zero-filled CPU copy, allocated once (lazily zeroed pages) and never reallocated.
+struct AtlasPixels {
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t, Free> bytes;
+
+    uint8_t* data() { return bytes.get(); }
+    const uint8_t* data() const { return bytes.get(); }
+    size_t size() const { return bytes ? kAtlasBytes : 0; }
+    bool empty() const { return !bytes; }
+};
+
+struct GlyphKey {
+    uint32_t codepoint = 0;
+    uint16_t px = 0;     // the quantised key size
+    uint8_t style = 0;   // folded
+    friend bool operator==(const GlyphKey&, const GlyphKey&) = default;
+};
+
+struct GlyphKeyHash {
+    size_t operator()(const GlyphKey& k) const {
+        uint64_t x = uint64_t{k.codepoint} | (uint64_t{k.px} << 32) | (uint64_t{k.style} << 48);
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdull;
+        x ^= x >> 33;
+        return static_cast<size_t>(x);
+    }
+};
+
+struct GlyphEntry {
+    std::array<float, 4> uv{};  // "white" for entries without bitmap
+    float width = 0.0f;         // quad size in pixels
+    float height = 0.0f;
+    float x_offset = 0.0f;      // left edge from the pen
+    float y_offset = 0.0f;      // bottom edge above the baseline
+    float advance = 0.0f;
+    std::array<float, 2> ink_centre{0.5f, 0.5f};  // from the quad's top-left corner
+    bool has_bitmap = false;
+};
+static_assert(sizeof(GlyphEntry) == 48);
+
+// A parsed outline face (one per style slot; slots share the font bytes, not the face).
+struct UiFontFaceImpl;
+struct UiFontFace {
+    std::shared_ptr<UiFontFaceImpl> impl;
+};
+
+// Keys are stored ASCII lower-case; lookups by view need no copy.
+struct AtlasKeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using AtlasRegionMap = std::unordered_map<std::string, AtlasRegion, AtlasKeyHash, std::equal_to<>>;
+
+// The Windows build also keeps a GDI font cache here for its glyph path; this platform has no GDI,
+// so every style rasterises through the outline paths and the record has no such field.
+struct TextAtlas {
+    AtlasPixels pixels;
+    std::array<uint32_t, kSkylineColumns> skyline{};
+    std::map<uint8_t, UiFontFace> fonts;
+    AtlasRegionMap regions;
+    std::unordered_map<GlyphKey, GlyphEntry, GlyphKeyHash> glyphs;
+    DirtyRows dirty_rows;
+    uint32_t guild_logo_keys = 0;  // "ui:glogo:" keys stored so far (capped)
+};
+
+}  // namespace zo

@@ -1,0 +1,342 @@
+#include "shader_ui/atlas/ui_atlas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "platform/ascii.h"
+#include "shader_ui/panels/procedural_noise.h"
+
+namespace zo {
+namespace {
+
+constexpr uint32_t kGutter = 4;  // reserved texels around a block: 2 before, 2 after
+constexpr uint32_t kWhiteBlock = 4;
+constexpr uint32_t kNebulaTile = 128;
+constexpr uint32_t kNarrowColumns = 32;
+
+bool has_upper_ascii(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+bool buffer_holds(const RgbaImage& image) {
+    return uint64_t{image.width} * image.height <= image.pixels.size() / 4;
+}
+
+AtlasRegion region_at(AtlasPosition p, uint32_t w, uint32_t h) {
+    return AtlasRegion{static_cast<float>(p.x) / kAtlasWidth,       static_cast<float>(p.y) / kAtlasHeight,
+                       static_cast<float>(p.x + w) / kAtlasWidth,   static_cast<float>(p.y + h) / kAtlasHeight,
+                       static_cast<float>(w),                       static_cast<float>(h)};
+}
+
+bool is_guild_logo_key(std::string_view lower_key) { return lower_key.starts_with(kGuildLogoKeyPrefix); }
+
+// Area average in premultiplied alpha, so transparent texels do not darken the edges.
+RgbaImage normalize_guild_logo(const RgbaImage& src) {
+    RgbaImage out{kGuildLogoSize, kGuildLogoSize, std::vector<uint8_t>(size_t{kGuildLogoSize} * kGuildLogoSize * 4)};
+    if (src.width == kGuildLogoSize && src.height == kGuildLogoSize) {
+        std::memcpy(out.pixels.data(), src.pixels.data(), out.pixels.size());
+        return out;
+    }
+    for (uint32_t dy = 0; dy < kGuildLogoSize; ++dy) {
+        uint64_t y0 = uint64_t{dy} * src.height / kGuildLogoSize;
+        uint64_t y1 = std::max(y0 + 1, uint64_t{dy + 1} * src.height / kGuildLogoSize);
+        for (uint32_t dx = 0; dx < kGuildLogoSize; ++dx) {
+            uint64_t x0 = uint64_t{dx} * src.width / kGuildLogoSize;
+            uint64_t x1 = std::max(x0 + 1, uint64_t{dx + 1} * src.width / kGuildLogoSize);
+            uint64_t sum_a = 0, sum_r = 0, sum_g = 0, sum_b = 0;
+            for (uint64_t y = y0; y < y1; ++y) {
+                const uint8_t* row = &src.pixels[(y * src.width + x0) * 4];
+                for (uint64_t x = x0; x < x1; ++x, row += 4) {
+                    sum_a += row[3];
+                    sum_r += uint64_t{row[0]} * row[3];
+                    sum_g += uint64_t{row[1]} * row[3];
+                    sum_b += uint64_t{row[2]} * row[3];
+                }
+            }
+            const uint64_t count = (x1 - x0) * (y1 - y0);
+            uint8_t* d = &out.pixels[(size_t{dy} * kGuildLogoSize + dx) * 4];
+            if (sum_a > 0) {
+                d[0] = static_cast<uint8_t>(sum_r / sum_a);
+                d[1] = static_cast<uint8_t>(sum_g / sum_a);
+                d[2] = static_cast<uint8_t>(sum_b / sum_a);
+            }
+            d[3] = static_cast<uint8_t>(sum_a / count);
+        }
+    }
+    return out;
+}
+
+// Copies the image to (x, y); a transparent texel takes the alpha-weighted colour of its opaque
+// neighbours so that filtering at the edges does not pull in black.
+void write_with_bleed(TextAtlas& atlas, AtlasPosition p, const RgbaImage& image) {
+    const uint32_t w = image.width;
+    const uint32_t h = image.height;
+    const uint8_t* src = image.pixels.data();
+    uint8_t* dst = atlas.pixels.data();
+    for (uint32_t j = 0; j < h; ++j) {
+        uint8_t* out = dst + size_t{p.y + j} * kAtlasRowBytes + size_t{p.x} * 4;
+        const uint8_t* in = src + size_t{j} * w * 4;
+        for (uint32_t i = 0; i < w; ++i, out += 4, in += 4) {
+            if (in[3] != 0) {
+                std::memcpy(out, in, 4);
+                continue;
+            }
+            uint32_t sum_a = 0, sum_r = 0, sum_g = 0, sum_b = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                const int64_t ny = int64_t{j} + dy;
+                if (ny < 0 || ny >= h) continue;
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int64_t nx = int64_t{i} + dx;
+                    if ((dx == 0 && dy == 0) || nx < 0 || nx >= w) continue;
+                    const uint8_t* n = src + (static_cast<size_t>(ny) * w + static_cast<size_t>(nx)) * 4;
+                    if (n[3] == 0) continue;
+                    sum_a += n[3];
+                    sum_r += uint32_t{n[0]} * n[3];
+                    sum_g += uint32_t{n[1]} * n[3];
+                    sum_b += uint32_t{n[2]} * n[3];
+                }
+            }
+            if (sum_a == 0) {
+                std::memcpy(out, in, 4);
+            } else {
+                out[0] = static_cast<uint8_t>(std::min<uint32_t>(sum_r / sum_a, 255));
+                out[1] = static_cast<uint8_t>(std::min<uint32_t>(sum_g / sum_a, 255));
+                out[2] = static_cast<uint8_t>(std::min<uint32_t>(sum_b / sum_a, 255));
+                out[3] = 0;
+            }
+        }
+    }
+}
+
+// Steps 2-5 of the image insert under an already lower-cased key that is not stored yet.
+std::optional<AtlasRegion> insert_new(TextAtlas& atlas, std::string key, const RgbaImage& image) {
+    if (atlas.pixels.empty()) return std::nullopt;
+    const bool logo = is_guild_logo_key(key);
+    if (logo && atlas.guild_logo_keys >= kMaxGuildLogoKeys) return std::nullopt;
+    const auto pos = ui_atlas_skyline_alloc(atlas.skyline, image.width, image.height);
+    if (!pos) return std::nullopt;
+    write_with_bleed(atlas, *pos, image);
+    ui_atlas_widen_dirty_rows(atlas.dirty_rows, pos->y, image.height);
+    const AtlasRegion region = region_at(*pos, image.width, image.height);
+    atlas.regions.insert_or_assign(std::move(key), region);
+    if (logo) ++atlas.guild_logo_keys;
+    return region;
+}
+
+}  // namespace
+
+std::string ui_atlas_key(std::string_view key) { return to_ascii_lower(key); }
+
+TextAtlas ui_atlas_blank() {
+    TextAtlas atlas;
+    // calloc: the kernel hands out zeroed pages, so the 128 MiB store costs nothing until written.
+    atlas.pixels.bytes.reset(static_cast<uint8_t*>(std::calloc(kAtlasBytes, 1)));
+    if (!atlas.pixels.bytes) throw std::bad_alloc();
+    for (uint32_t y = 0; y < kWhiteBlock; ++y) std::memset(atlas.pixels.data() + size_t{y} * kAtlasRowBytes, 255, kWhiteBlock * 4);
+    atlas.skyline.fill(4);
+    atlas.skyline[0] = 8;
+    atlas.skyline[1] = 8;
+    atlas.regions.emplace(std::string(kWhiteRegionKey),
+                          AtlasRegion{0.5f / kAtlasWidth, 0.5f / kAtlasHeight, 2.5f / kAtlasWidth, 2.5f / kAtlasHeight, 2.0f, 2.0f});
+    atlas.dirty_rows = DirtyRows{0, kAtlasHeight, true};
+    return atlas;
+}
+
+std::optional<AtlasPosition> ui_atlas_skyline_alloc(std::array<uint32_t, kSkylineColumns>& skyline, uint32_t w,
+                                                    uint32_t h) {
+    if (uint64_t{h} + kGutter > kAtlasHeight) return std::nullopt;
+    const uint64_t columns = (uint64_t{w} + kGutter) / 4 + (w % 4 != 0 ? 1 : 0);
+    if (columns < 1 || columns > kSkylineColumns) return std::nullopt;
+    const uint32_t c = static_cast<uint32_t>(columns);
+    const uint64_t need = uint64_t{h} + kGutter;
+
+    std::optional<uint32_t> best;
+    uint32_t best_top = 0;
+    const uint32_t starts = kSkylineColumns - c + 1;
+    if (c <= kNarrowColumns) {
+        // Narrow blocks (every glyph): the top of each run as a running maximum over c shifted
+        // copies, in 16 bits so it compiles to plain vector maxima, then the first lowest run that
+        // fits. A column above 16 bits can hold nothing anyway, so clamping it changes nothing.
+        std::array<int16_t, kSkylineColumns> heights;
+        for (uint32_t k = 0; k < kSkylineColumns; ++k) heights[k] = static_cast<int16_t>(std::min<uint32_t>(skyline[k], INT16_MAX));
+        std::array<int16_t, kSkylineColumns> top = heights;
+        for (uint32_t k = 1; k < c; ++k)
+            for (uint32_t g = 0; g < starts; ++g) top[g] = std::max(top[g], heights[g + k]);
+        int16_t lowest = INT16_MAX;
+        for (uint32_t g = 0; g < starts; ++g) lowest = std::min(lowest, top[g]);
+        if (uint64_t(lowest) + need <= kAtlasHeight) {
+            best = static_cast<uint32_t>(std::find(top.begin(), top.begin() + starts, lowest) - top.begin());
+            best_top = static_cast<uint32_t>(lowest);
+        }
+    } else {
+        for (uint32_t g = 0; g < starts; ++g) {
+            uint32_t top = 0;
+            uint32_t k = g;
+            for (; k < g + c; ++k) {
+                top = std::max(top, skyline[k]);
+                // A column too high for the block, or not strictly below the kept top (the
+                // leftmost of equal tops wins), rules out every start that covers it.
+                if (uint64_t{skyline[k]} + need > kAtlasHeight || (best && top >= best_top)) break;
+            }
+            if (k < g + c) {
+                g = k;  // the loop's ++g moves past the blocking column
+                continue;
+            }
+            best = g;
+            best_top = top;
+        }
+    }
+    if (!best) return std::nullopt;
+    const uint32_t new_height = static_cast<uint32_t>(best_top + need);
+    std::fill(skyline.begin() + *best, skyline.begin() + *best + c, new_height);
+    return AtlasPosition{4 * *best + 2, best_top + 2};
+}
+
+void ui_atlas_widen_dirty_rows(DirtyRows& dirty, uint32_t y, uint32_t h) {
+    const uint32_t first = std::min(y, kAtlasHeight);
+    const uint32_t end = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{y} + h, kAtlasHeight));
+    if (!dirty.dirty) {
+        dirty = DirtyRows{first, end, true};
+    } else {
+        dirty.first = std::min(dirty.first, first);
+        dirty.end = std::max(dirty.end, end);
+    }
+}
+
+std::optional<AtlasRegion> ui_atlas_region(const TextAtlas& atlas, std::string_view key) {
+    // Most keys are written lower-case already; only those with capitals need a folded copy.
+    const auto it = has_upper_ascii(key) ? atlas.regions.find(ui_atlas_key(key)) : atlas.regions.find(key);
+    if (it == atlas.regions.end()) return std::nullopt;
+    return it->second;
+}
+
+glm::vec4 ui_atlas_white(const TextAtlas& atlas) {
+    const auto it = atlas.regions.find(kWhiteRegionKey);
+    if (it == atlas.regions.end()) return glm::vec4(0.0f);  // a placeholder atlas has no texels at all
+    return glm::vec4(it->second.u0, it->second.v0, it->second.u1, it->second.v1);
+}
+
+glm::vec4 ui_item_slot_nebula_uv(const TextAtlas& atlas) {
+    const auto it = atlas.regions.find(kItemSlotNebulaKey);
+    if (it == atlas.regions.end()) return ui_atlas_white(atlas);
+    return glm::vec4(it->second.u0, it->second.v0, it->second.u1, it->second.v1);
+}
+
+std::optional<AtlasRegion> ui_atlas_insert_image(TextAtlas& atlas, std::string_view key, const RgbaImage& image) {
+    std::string k = ui_atlas_key(key);
+    if (auto it = atlas.regions.find(k); it != atlas.regions.end()) return it->second;
+    if (!buffer_holds(image)) return std::nullopt;
+    if (is_guild_logo_key(k)) return insert_new(atlas, std::move(k), normalize_guild_logo(image));
+    return insert_new(atlas, std::move(k), image);
+}
+
+std::optional<AtlasRegion> ui_atlas_replace_image(TextAtlas& atlas, std::string_view key, const RgbaImage& image) {
+    if (image.width == 0 || image.height == 0 || !buffer_holds(image) || atlas.pixels.empty()) return std::nullopt;
+    std::string k = ui_atlas_key(key);
+    RgbaImage normalized;
+    const RgbaImage* img = &image;
+    if (is_guild_logo_key(k)) {
+        normalized = normalize_guild_logo(image);
+        img = &normalized;
+    }
+    const uint32_t w = img->width;
+    const uint32_t h = img->height;
+    if (auto it = atlas.regions.find(k); it != atlas.regions.end()) {
+        const AtlasRegion region = it->second;
+        if (std::lround(region.width) == static_cast<long>(w) && std::lround(region.height) == static_cast<long>(h)) {
+            const int64_t x = std::lround(kAtlasWidth * region.u0);
+            const int64_t y = std::lround(kAtlasHeight * region.v0);
+            for (uint32_t j = 0; j < h; ++j) {
+                const int64_t ty = y + j;
+                if (ty < 0 || ty >= kAtlasHeight) continue;
+                for (uint32_t i = 0; i < w; ++i) {
+                    const int64_t tx = x + i;
+                    if (tx < 0 || tx >= kAtlasWidth) continue;
+                    std::memcpy(atlas.pixels.data() + static_cast<size_t>(ty) * kAtlasRowBytes + static_cast<size_t>(tx) * 4,
+                                img->pixels.data() + (size_t{j} * w + i) * 4, 4);
+                }
+            }
+            ui_atlas_widen_dirty_rows(atlas.dirty_rows, static_cast<uint32_t>(std::max<int64_t>(y, 0)), h);
+            return region;
+        }
+        atlas.regions.erase(it);
+        if (is_guild_logo_key(k) && atlas.guild_logo_keys > 0) --atlas.guild_logo_keys;
+    }
+    return insert_new(atlas, std::move(k), *img);
+}
+
+void ui_atlas_make_item_slot_nebula(TextAtlas& atlas) {
+    const auto fract = [](float t) { return std::fmod(t, 1.0f); };
+    const auto wrap = [&](float t) {
+        const float f = fract(t);
+        return f < 0.0f ? f + 1.0f : f;
+    };
+    const auto q = [](float t) { return static_cast<uint8_t>(std::lround(std::clamp(t, 0.0f, 1.0f) * 255.0f)); };
+
+    std::vector<uint8_t> tile(size_t{kNebulaTile} * kNebulaTile * 4);
+    for (uint32_t i = 0; i < kNebulaTile; ++i) {
+        const float v = (static_cast<float>(i) + 0.5f) / kNebulaTile;
+        for (uint32_t j = 0; j < kNebulaTile; ++j) {
+            const float u = (static_cast<float>(j) + 0.5f) / kNebulaTile;
+            const float a1 = fract(v + 0.37f);
+            const float a2 = fract(v + 0.61f);
+            const float x1 = wrap(((ui_value_noise(fract(u + 0.43f), a1, 3, 521) - 0.5f) * 0.34f) + (u + 0.43f));
+            const float y1 = wrap(((ui_value_noise(fract(u + 0.79f), a2, 3, 631) - 0.5f) * 0.34f) + (v + 0.37f));
+            const float blue = ui_value_noise(x1, y1, 4, 733);
+            const float x2 = wrap(((ui_value_noise(u, v, 3, 101) - 0.5f) * 0.34f) + u);
+            const float x3 = wrap(x2 + 0.27f);
+            const float y2 = wrap(((ui_value_noise(u + 0.31f, v + 0.19f, 3, 211) - 0.5f) * 0.34f) + v);
+            const float y3 = wrap(y2 + 0.71f);
+            const float green = ui_value_noise(x3, y3, 7, 419);
+            const float red = ui_value_noise(x2, y2, 4, 307);
+            uint8_t* t = &tile[(size_t{i} * kNebulaTile + j) * 4];
+            t[0] = q(red);
+            t[1] = q(green);
+            t[2] = q(blue);
+            t[3] = 255;
+        }
+    }
+    constexpr uint32_t kSide = 2 * kNebulaTile;
+    RgbaImage image{kSide, kSide, std::vector<uint8_t>(size_t{kSide} * kSide * 4)};
+    for (uint32_t y = 0; y < kSide; ++y) {
+        for (uint32_t half = 0; half < 2; ++half) {
+            std::memcpy(&image.pixels[(size_t{y} * kSide + half * kNebulaTile) * 4],
+                        &tile[size_t{y % kNebulaTile} * kNebulaTile * 4], size_t{kNebulaTile} * 4);
+        }
+    }
+    // Nothing is stored when the atlas is already full; slots then fall back to "white".
+    (void)ui_atlas_insert_image(atlas, kItemSlotNebulaKey, image);
+}
+
+gpu::TextureDescriptor ui_atlas_texture_descriptor() {
+    gpu::TextureDescriptor desc;
+    desc.label = std::string(kAtlasTextureLabel);
+    desc.size = {kAtlasWidth, kAtlasHeight, 1};
+    desc.format = gpu::TextureFormat::Rgba8Unorm;
+    desc.usage = gpu::TextureUsageCopyDst | gpu::TextureUsageTextureBinding;
+    return desc;
+}
+
+Status upload_ui_atlas_dirty_rows(TextAtlas& atlas, const gpu::Queue& queue, gpu::Texture texture) {
+    DirtyRows& d = atlas.dirty_rows;
+    if (!d.dirty) return {};
+    const uint32_t start = std::min(d.first, kAtlasHeight);
+    uint32_t end = d.end >= start ? d.end : d.first;
+    end = std::min(end, kAtlasHeight);
+    if (d.first < end && !atlas.pixels.empty()) {
+        const uint32_t rows = end - start;
+        const std::span<const uint8_t> bytes(atlas.pixels.data() + size_t{start} * kAtlasRowBytes,
+                                             size_t{rows} * kAtlasRowBytes);
+        gpu::TexelCopyTextureInfo dst;
+        dst.texture = texture;
+        dst.origin = {0, start, 0};
+        auto written = gpu::queue_write_texture(queue, dst, bytes, {0, kAtlasRowBytes, rows}, {kAtlasWidth, rows, 1});
+        if (!written) return std::unexpected(error_with_context("Failed to upload UI atlas rows", std::move(written.error())));
+    }
+    d = DirtyRows{};
+    return {};
+}
+
+}  // namespace zo

@@ -1,0 +1,51 @@
+// The atlas upload on a real Vulkan device (lavapipe), with validation on.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/gpu/gpu_test_support.h"
+#include "shader_ui/atlas/glyph_cache.h"
+#include "shader_ui/atlas/ui_atlas.h"
+#include "shader_ui/atlas/ui_fonts.h"
+
+namespace zo {
+namespace {
+
+using AtlasOnVulkan = gpu::test::VulkanFixture;
+
+size_t first_difference(const uint8_t* a, const uint8_t* b, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return i;
+    return n;
+}
+
+TEST_F(AtlasOnVulkan, ReadBackEqualsTheCpuPixelsAfterWholeAndPartialUploads) {
+    auto desc = ui_atlas_texture_descriptor();
+    desc.usage |= gpu::TextureUsageCopySrc;
+    auto texture = gpu::create_texture(device, desc);
+    ASSERT_TRUE(texture) << error_text(texture.error());
+
+    auto built = ui_text_atlas_new(ui_builtin_font_regular(), ui_builtin_font_semibold());
+    ASSERT_TRUE(built) << error_text(built.error());
+    TextAtlas atlas = std::move(*built);
+    ASSERT_TRUE(upload_ui_atlas_dirty_rows(atlas, queue, *texture));
+
+    // A second frame adds glyphs and an image; only their rows go up.
+    ui_measure_text(atlas, 1, 33.0f, "Sphinx of black quartz");
+    ui_glyph(atlas, 3, 40.0f, '9');
+    RgbaImage img{9, 7, std::vector<uint8_t>(9 * 7 * 4)};
+    for (size_t i = 0; i < img.pixels.size(); ++i) img.pixels[i] = static_cast<uint8_t>(i * 37);
+    ASSERT_TRUE(ui_atlas_insert_image(atlas, "ui:pattern", img));
+    ASSERT_TRUE(atlas.dirty_rows.dirty);
+    ASSERT_LT(atlas.dirty_rows.end - atlas.dirty_rows.first, 8192u);
+    ASSERT_TRUE(upload_ui_atlas_dirty_rows(atlas, queue, *texture));
+
+    const auto image = gpu::test::read_texture(device, queue, *texture);
+    ASSERT_EQ(image.pixels.size(), kAtlasBytes);
+    const size_t diff = first_difference(image.pixels.data(), atlas.pixels.data(), kAtlasBytes);
+    EXPECT_EQ(diff, kAtlasBytes) << "first difference at texel (" << (diff % kAtlasRowBytes) / 4 << ", "
+                                 << diff / kAtlasRowBytes << ")";
+}
+
+}  // namespace
+}  // namespace zo
