@@ -40,7 +40,7 @@ TEST_F(AtlasOnVulkan, ReadBackEqualsTheCpuPixelsAfterWholeAndPartialUploads) {
     ASSERT_LT(atlas.dirty_rows.end - atlas.dirty_rows.first, 8192u);
     ASSERT_TRUE(upload_ui_atlas_dirty_rows(atlas, queue, *texture));
 
-    const auto image = gpu::test::read_texture(device, queue, *texture);
+    const auto image = gpu::test::read_rgba8(device, queue, *texture);
     ASSERT_EQ(image.pixels.size(), kAtlasBytes);
     const size_t diff = first_difference(image.pixels.data(), atlas.pixels.data(), kAtlasBytes);
     EXPECT_EQ(diff, kAtlasBytes) << "first difference at texel (" << (diff % kAtlasRowBytes) / 4 << ", "
