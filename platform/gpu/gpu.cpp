@@ -1321,7 +1321,7 @@ Status configure_surface(const Surface& surface, const Device& device, const Sur
     return vulkan_configure_surface(*surface.impl, device.impl, config);
 }
 Result<SurfaceTexture> get_current_texture(const Surface& surface) { return vulkan_get_current_texture(*surface.impl); }
-Status present_surface(const Surface& surface) { return vulkan_present(*surface.impl); }
+Result<SurfaceStatus> present_surface(const Surface& surface) { return vulkan_present(*surface.impl); }
 
 // ---- releasing -------------------------------------------------------------------------------
 

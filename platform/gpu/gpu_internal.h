@@ -276,7 +276,7 @@ SurfaceCapabilities vulkan_surface_capabilities(SurfaceImpl& surface, const Adap
 Status vulkan_configure_surface(SurfaceImpl& surface, const std::shared_ptr<DeviceImpl>& device,
                                 const SurfaceConfiguration& config);
 Result<SurfaceTexture> vulkan_get_current_texture(SurfaceImpl& surface);
-Status vulkan_present(SurfaceImpl& surface);
+Result<SurfaceStatus> vulkan_present(SurfaceImpl& surface);
 
 // Records a line in the instance's validation log (Vulkan debug messenger).
 void note_validation_message(InstanceImpl& instance, std::string text);

@@ -90,6 +90,15 @@ struct ClientApp {
 
     // The frame tick reported a boot failure (crash.txt and its box) and ended the loop.
     bool boot_failure_reported = false;
+    // What ended the loop otherwise than by a close or a boot result: the run returns it, and the
+    // export turns it into the fatal report and status 1.
+    std::optional<Error> fatal_error;
+    // The device's render configuration: it paces the loading screen until the engine state exists.
+    RenderConfig boot_render_config;
+    // A window without area left the surface unconfigured; the next frame configures it.
+    bool surface_needs_configure = false;
+    uint64_t frames_presented = 0;
+    std::chrono::steady_clock::time_point first_frame_at;
     ClientAppServices services;
 
     ClientApp() = default;

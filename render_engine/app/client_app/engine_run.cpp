@@ -5,6 +5,7 @@
 
 #include "platform/file_io.h"
 #include "platform/utf8.h"
+#include "render_engine/app/client_app/surface_frames.h"
 #include "render_engine/capture/tool_scripts.h"
 
 namespace zo {
@@ -175,7 +176,10 @@ Status run_game(std::string realm_address, const GameLoopServices& loop_services
     if (!loop) return forward_error(std::move(loop.error()));
     ClientApp app = client_app_new(std::move(realm_address));
     Status ended = loop_services.run_loop(*loop, app);
+    log_frame_summary(app);
     if (!ended) return ended;
+    // A failure that ended the loop (no GPU, a surface that cannot be shown) is the run's error.
+    if (app.fatal_error) return forward_error(std::move(*app.fatal_error));
     if (app.boot_failure_reported) {
         // The frame tick already wrote crash.txt and showed its box; the launcher still needs a
         // non-zero status.
