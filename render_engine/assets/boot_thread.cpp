@@ -77,6 +77,14 @@ bool first_download_interrupted(const BootServices& services) {
 
 void run_boot_thread(BootThreadInputs in, const BootServices& services) {
     const BootStep boot("boot");
+    // The window closed or the process was asked to stop: the boot ends between its steps, with
+    // no engine state, and the main thread (already leaving) takes nothing more from it.
+    auto stopping = [&] {
+        if (!in.progress || !in.progress->shutdown_requested.load()) return false;
+        send(in, std::optional<BootReady>{});
+        boot.end("stopped");
+        return true;
+    };
     BootProgress scratch;  // the updater always reports somewhere
     const BootStep update("update");
     UpdateOutcome outcome = services.run_auto_updater(in.server_address, in.progress ? *in.progress : scratch);
@@ -99,6 +107,7 @@ void run_boot_thread(BootThreadInputs in, const BootServices& services) {
         case UpdateOutcome::Kind::UpToDate:
         case UpdateOutcome::Kind::Synced: break;
     }
+    if (stopping()) return;
 
     report(in, 0, 15, kMountingArchivesText);
     const BootStep mount("mounting packs");
@@ -114,6 +123,7 @@ void run_boot_thread(BootThreadInputs in, const BootServices& services) {
     }
     mount.end(fmt::format("mounted {} archive(s) from {}", packs->archives.size(), quote_path(*dir)));
     auto shared_packs = std::make_shared<const PackSet>(std::move(*packs));
+    if (stopping()) return;
 
     report(in, 0, 35, kLoadingShaderModulesText);
     const BootStep sequence("boot sequence");

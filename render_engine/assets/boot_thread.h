@@ -72,7 +72,8 @@ struct BootServices {
 BootServices default_boot_services();
 
 // The body of "zo-engine-boot"; its only output is the one message on `results`. Each step is
-// logged as it starts and ends.
+// logged as it starts and ends; once the progress's shutdown flag is up (a window close, a stop
+// request) it ends at the next step with no engine state.
 void run_boot_thread(BootThreadInputs inputs, const BootServices& services);
 
 // After an update that could not reach its server: the first download was cut short when the packs

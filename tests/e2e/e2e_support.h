@@ -92,4 +92,7 @@ Status stage_client(const std::filesystem::path& dest, const std::optional<std::
 
 std::string read_text_file(const std::filesystem::path& path);
 
+// True when nobody holds the lock file (a missing file is free too).
+bool single_client_lock_free(const std::filesystem::path& lock_file);
+
 }  // namespace zo::e2e

@@ -10,6 +10,7 @@
 #include "render_engine/app/client_app/surface_config.h"
 #include "render_engine/app/client_app/surface_frames.h"
 #include "platform/log.h"
+#include "platform/stop_request.h"
 #include "render_engine/app/settings/settings_store.h"
 
 namespace zo {
@@ -22,6 +23,17 @@ constexpr float kFirstFrameDt = 1.0f / 60.0f;
 
 PixelSize at_least_min(PixelSize s) {
     return PixelSize{std::max(s.width, kMinWindowSide), std::max(s.height, kMinWindowSide)};
+}
+
+// A stop request leaves as a window close does: the boot is told to stop, the loop ends, and
+// teardown follows. Bring-up looks between its slow steps too, so the request is obeyed promptly.
+bool leave_on_stop_request(ClientApp& app, EventLoop& loop) {
+    if (!app.services.stop_requested || !app.services.stop_requested()) return false;
+    const int signal = stop_request_signal();
+    log_line("ClientApp", signal ? fmt::format("stop requested by signal {}", signal) : "stop requested");
+    if (app.boot_progress) request_boot_shutdown(*app.boot_progress);
+    exit_event_loop(loop);
+    return true;
 }
 
 // Shows the first loading-screen frame and waits until the device has finished it.
@@ -60,6 +72,7 @@ ClientAppServices default_client_app_services() {
         return create_gpu_device(instance, surface);
     };
     s.boot = default_boot_services();
+    s.stop_requested = [] { return poll_stop_request(); };
     return s;
 }
 
@@ -98,6 +111,8 @@ ClientApp client_app_new(std::string realm_address, ClientAppServices services) 
 
 void handle_resume(ClientApp& app, EventLoop& loop) {
     if (app.window) return;
+    // A request that came while the engine loaded ends the run before any window opens.
+    if (leave_on_stop_request(app, loop)) return;
     enable_timer_resolution();
 
     const StartMonitor monitor = choose_start_monitor(loop);
@@ -125,6 +140,7 @@ void handle_resume(ClientApp& app, EventLoop& loop) {
         return;
     }
     Window window = std::move(*created);
+    if (leave_on_stop_request(app, loop)) return;
 
     if (auto cursor = make_builtin_cursor(loop)) set_cursor(window, *cursor);
     set_cursor_visible(window, true);
@@ -143,6 +159,7 @@ void handle_resume(ClientApp& app, EventLoop& loop) {
         end_run_with_error(app, loop, std::move(instance.error()));
         return;
     }
+    if (leave_on_stop_request(app, loop)) return;
     void* native = native_window_handle(window);
     if (!native) {
         end_run_with_error(app, loop, Error{"The game window has no native handle for a GPU surface", {}});
@@ -163,6 +180,7 @@ void handle_resume(ClientApp& app, EventLoop& loop) {
     }
     GpuContext& ctx = *gpu_context;
     const RenderConfig& rc = ctx.render_config;
+    if (leave_on_stop_request(app, loop)) return;
 
     const gpu::SurfaceCapabilities caps = gpu::surface_capabilities(*surface, ctx.adapter);
     const bool view_formats_allowed =
@@ -191,6 +209,7 @@ void handle_resume(ClientApp& app, EventLoop& loop) {
         end_run_with_error(app, loop, std::move(st.error()));
         return;
     }
+    if (leave_on_stop_request(app, loop)) return;
 
     const uint8_t mode = std::min<uint8_t>(rc.window_mode, 2);
     apply_window_mode(window, static_cast<WindowMode>(mode), rc.resolution_idx);
@@ -240,6 +259,7 @@ void handle_resume(ClientApp& app, EventLoop& loop) {
 }
 
 void handle_events_drained(ClientApp& app, EventLoop& loop) {
+    if (leave_on_stop_request(app, loop)) return;
     set_control_flow(loop, ControlFlow::Poll);
     if (app.window) request_redraw(*app.window);
 }

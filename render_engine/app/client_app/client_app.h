@@ -40,6 +40,7 @@ struct ClientAppServices {
     std::function<FramePacer()> make_pacer;
     std::function<Result<GpuContext>(const gpu::Instance&, const gpu::Surface*)> create_gpu_device;
     BootServices boot;
+    std::function<bool()> stop_requested;  // the process's stop request (a signal), polled once per loop turn
 };
 ClientAppServices default_client_app_services();
 
@@ -119,7 +120,8 @@ ClientApp client_app_new(std::string realm_address, ClientAppServices services =
 
 // The first resume opens the window and starts the boot; later resumes change nothing.
 void handle_resume(ClientApp& app, EventLoop& loop);
-// Keeps the loop polling and asks the window for the next frame.
+// Keeps the loop polling and asks the window for the next frame; a stop request of the process
+// ends the loop as a window close does.
 void handle_events_drained(ClientApp& app, EventLoop& loop);
 
 }  // namespace zo

@@ -115,6 +115,34 @@ TEST_F(BootThread, OfflineWithoutAnyPackIsAMissingInstallNotAnInterruptedDownloa
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(BootThread, AShutdownRequestEndsTheBootAtTheNextStep) {
+    add_pack("01_shaders_ui.zpak");
+    auto s = services(UpdateOutcome::Kind::UpToDate);
+    // The window closes (or a stop signal comes) while the update runs.
+    s.run_auto_updater = [this](const std::string&, BootProgress&) {
+        request_boot_shutdown(*progress);
+        return UpdateOutcome{UpdateOutcome::Kind::UpToDate};
+    };
+    bool mounted = false;
+    s.open_pack_set = [&](const std::filesystem::path&) -> Result<PackSet> {
+        mounted = true;
+        return PackSet{};
+    };
+    auto [tx, rx] = make_channel<BootResult>();
+    BootThreadInputs in;
+    in.results = tx;
+    in.progress = progress;
+    tx.reset();
+    run_boot_thread(std::move(in), s);
+    BootResult r;
+    ASSERT_EQ(rx.try_recv(r), RecvStatus::Value);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->has_value()) << "stopped: no engine state";
+    EXPECT_FALSE(mounted);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(BootThread, OfflineWithTheFirstPackGoesOn) {
     add_pack("01_shaders_ui.zpak");
     auto r = run(UpdateOutcome::Kind::OfflineFallback);

@@ -23,6 +23,7 @@ namespace {
 
 ClientAppServices quiet_services(std::optional<ClientSettingsConfig> settings = std::nullopt) {
     ClientAppServices s = default_client_app_services();
+    s.stop_requested = [] { return false; };
     s.load_settings = [settings] { return settings; };
     s.create_gpu_device = [settings](const gpu::Instance& instance, const gpu::Surface* surface) {
         return create_gpu_device_with_settings(instance, surface, settings);
@@ -90,6 +91,47 @@ TEST(ClientAppEventsDrained, PollsAndRedrawsOnlyWithAWindow) {
     handle_events_drained(app, loop);
     EXPECT_EQ(control_flow(loop), ControlFlow::Poll);
     EXPECT_EQ(fake_window_state(*window).redraw_requests, 1u);
+    EXPECT_FALSE(exit_requested(loop));
+}
+
+TEST(ClientAppEventsDrained, AStopRequestLeavesTheLoopAsAWindowCloseDoes) {
+    EventLoop loop = create_fake_event_loop(FakeDisplay{});
+    ClientAppServices services = quiet_services();
+    bool stop = false;
+    services.stop_requested = [&] { return stop; };
+    ClientApp app = client_app_new("", std::move(services));
+    auto window = create_window(loop, WindowAttributes{});
+    ASSERT_TRUE(window);
+    app.window = *window;
+    handle_events_drained(app, loop);
+    EXPECT_FALSE(exit_requested(loop));
+
+    stop = true;
+    handle_events_drained(app, loop);
+    EXPECT_TRUE(exit_requested(loop));
+    EXPECT_EQ(app.boot_progress->shutdown_requested.load(), 1) << "the boot thread must be told";
+    EXPECT_EQ(fake_window_state(*window).redraw_requests, 1u) << "no frame after the request";
+    EXPECT_FALSE(app.fatal_error) << "a stop is no failure";
+
+    // A request that came while the engine loaded: no window is opened at all.
+    EventLoop early = create_fake_event_loop(FakeDisplay{});
+    ClientAppServices stopping = quiet_services();
+    stopping.stop_requested = [] { return true; };
+    ClientApp before_window = client_app_new("", std::move(stopping));
+    handle_resume(before_window, early);
+    EXPECT_TRUE(exit_requested(early));
+    EXPECT_TRUE(fake_window_requests(early).empty());
+    EXPECT_FALSE(before_window.fatal_error);
+
+    // The same as a close of the window.
+    ClientApp closed = client_app_new("", quiet_services());
+    EventLoop other = create_fake_event_loop(FakeDisplay{});
+    auto w = create_window(other, WindowAttributes{});
+    ASSERT_TRUE(w);
+    closed.window = *w;
+    handle_window_event(closed, other, window_id(*w), make_window_event(WindowEventKind::CloseRequested));
+    EXPECT_TRUE(exit_requested(other));
+    EXPECT_EQ(closed.boot_progress->shutdown_requested.load(), 1);
 }
 
 TEST(ClientAppResume, WindowRequestFollowsTheMonitor) {
