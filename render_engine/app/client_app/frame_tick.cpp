@@ -83,6 +83,8 @@ void frame_tick(ClientApp& app, EventLoop& loop) {
         end_run_with_error(app, loop, std::move(shown.error()));
         return;
     }
+    // A surface configured again skips its frame unpaced: the next one follows at once.
+    if (*shown == FrameOutcome::Reconfigured) return;
     const RenderConfig& rc = app.engine ? app.engine->render_config : app.boot_render_config;
     const bool focused = app.window && has_focus(*app.window);
     // A frame that could not be shown still waits, at the lowest pace, so a minimised window

@@ -73,23 +73,18 @@ Result<FrameOutcome> present_frame(ClientApp& app, const std::string& label, con
         if (app.surface_needs_configure) return FrameOutcome::Skipped;
     }
 
-    // An outdated or lost surface gets one new configuration and one more try in the same tick.
-    std::optional<gpu::SurfaceTexture> frame;
-    for (int attempt = 0; attempt < 2 && !frame; ++attempt) {
-        auto acquired = gpu::get_current_texture(*app.surface);
-        if (!acquired) return forward_error(frame_error("Acquiring the window's next image failed", std::move(acquired.error())));
-        switch (acquired->status) {
-            case gpu::SurfaceStatus::Good:
-            case gpu::SurfaceStatus::Suboptimal: frame = *acquired; break;
-            case gpu::SurfaceStatus::Timeout: return FrameOutcome::Skipped;
-            case gpu::SurfaceStatus::Outdated:
-            case gpu::SurfaceStatus::Lost:
-                if (auto st = configure_surface_to_window(app); !st) return forward_error(std::move(st.error()));
-                if (app.surface_needs_configure) return FrameOutcome::Skipped;
-                break;
-        }
+    auto frame = gpu::get_current_texture(*app.surface);
+    if (!frame) return forward_error(frame_error("Acquiring the window's next image failed", std::move(frame.error())));
+    switch (frame->status) {
+        case gpu::SurfaceStatus::Good:
+        case gpu::SurfaceStatus::Suboptimal: break;
+        case gpu::SurfaceStatus::Timeout: return FrameOutcome::Skipped;
+        case gpu::SurfaceStatus::Outdated:
+        case gpu::SurfaceStatus::Lost:
+            // This frame is skipped; the next one finds a surface that fits the window again.
+            if (auto st = configure_surface_to_window(app); !st) return forward_error(std::move(st.error()));
+            return app.surface_needs_configure ? FrameOutcome::Skipped : FrameOutcome::Reconfigured;
     }
-    if (!frame) return FrameOutcome::Skipped;
 
     auto view = gpu::create_texture_view(*app.device, frame->texture);
     if (!view) return forward_error(frame_error("Creating the view of the window's image failed", std::move(view.error())));

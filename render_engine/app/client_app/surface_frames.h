@@ -20,7 +20,8 @@ inline constexpr uint32_t kLoadingScreenFpsCap = 60;
 
 enum class FrameOutcome : uint8_t {
     Presented,
-    Skipped,  // nothing to show into now (a window without area, a timeout); the next tick tries again
+    Reconfigured,  // the surface no longer fitted and was configured again; this frame is skipped
+    Skipped,       // nothing to show into now (a window without area, a timeout); the next tick tries again
 };
 
 // Records one frame into the view of the acquired surface texture, sized width x height.
@@ -35,7 +36,7 @@ bool window_has_no_area(const ClientApp& app);
 Status configure_surface_to_window(ClientApp& app);
 
 // Shows one frame. Outdated, lost and suboptimal surfaces are configured again at the window's size
-// (an outdated or lost one before the frame is tried once more); an error is fatal to the run.
+// (an outdated or lost one instead of this frame, a suboptimal one after it); an error is fatal.
 Result<FrameOutcome> present_frame(ClientApp& app, const std::string& label, const FrameRecorder& record);
 
 // The pace of the loading screen: the configured cap (kLoadingScreenFpsCap when there is none),

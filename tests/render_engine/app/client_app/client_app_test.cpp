@@ -424,12 +424,17 @@ TEST_F(ClientAppOnDisplay, ASurfaceThatNoLongerFitsIsConfiguredAgainAtTheWindowS
         SDL_PumpEvents();
     }
     ASSERT_EQ(inner_size(*app.window), (PixelSize{320, 200}));
-    for (int i = 0; i < 3; ++i) {
+    // The surface reports it no longer fits (out of date: this frame is skipped; suboptimal: it is
+    // shown); either way it is configured again, and the frames after it are shown.
+    auto first = clear_frame(app);
+    ASSERT_TRUE(first) << error_text(first.error());
+    EXPECT_NE(*first, FrameOutcome::Skipped);
+    for (int i = 0; i < 2; ++i) {
         auto shown = clear_frame(app);
         ASSERT_TRUE(shown) << error_text(shown.error());
         EXPECT_EQ(*shown, FrameOutcome::Presented);
     }
-    EXPECT_EQ(app.frames_presented, before + 3);
+    EXPECT_GE(app.frames_presented, before + 2);
     EXPECT_EQ(app.surface_config->width, 320u);
     EXPECT_EQ(app.surface_config->height, 200u);
 
