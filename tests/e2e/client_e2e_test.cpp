@@ -85,10 +85,10 @@ TEST_F(ClientEndToEnd, ShowsTheLoadingScreenKeepsPresentingAndEndsOnAWindowClose
     ASSERT_TRUE(window);
     const auto close_at = Clock::now();
     request_window_close(*screen, *window);
-    const auto status = wait_exit(5s);
-    ASSERT_TRUE(status) << "still running 5 s after the close\n" << log();
+    const auto status = wait_exit(5s * kTimeScale);
+    ASSERT_TRUE(status) << "still running " << 5 * kTimeScale << " s after the close\n" << log();
     EXPECT_EQ(*status, 0) << log();
-    EXPECT_LT(Clock::now() - close_at, 5s);
+    EXPECT_LT(Clock::now() - close_at, 5s * kTimeScale);
 
     const std::string text = log();
     std::smatch m;
@@ -135,8 +135,8 @@ TEST_P(ClientStartupFailure, EndsWithStatusOneAMessageAndAFreshReport) {
     }
     stage(packs);
     launch(c.env);
-    const auto status = wait_exit(30s);
-    ASSERT_TRUE(status) << "still running after 30 s\n" << log();
+    const auto status = wait_exit(30s * kTimeScale);
+    ASSERT_TRUE(status) << "still running after " << 30 * kTimeScale << " s\n" << log();
     EXPECT_EQ(*status, 1) << log();
     const std::string text = log();
     const std::string report = read_text_file(run_dir / "crash.txt");

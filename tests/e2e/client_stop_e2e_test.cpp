@@ -38,8 +38,8 @@ struct ClientStop : ClientEndToEnd, ::testing::WithParamInterface<StopCase> {
     void stop_and_expect_clean_end(int signal) {
         const auto sent = Clock::now();
         send_signal(*client, signal);
-        const auto status = wait_exit(3s);
-        ASSERT_TRUE(status) << "still running 3 s after signal " << signal << "\n" << log();
+        const auto status = wait_exit(3s * kTimeScale);
+        ASSERT_TRUE(status) << "still running " << 3 * kTimeScale << " s after signal " << signal << "\n" << log();
         std::printf("signal %d: ended %.2f s later\n", signal,
                     std::chrono::duration<double>(Clock::now() - sent).count());
         EXPECT_EQ(*status, 0) << log();
@@ -96,12 +96,14 @@ TEST_F(ClientStop, ASecondSignalWhileShuttingDownEndsTheProcessAtOnce) {
     ASSERT_NO_FATAL_FAILURE(reach(Phase::LoadingScreen));
     const auto first = Clock::now();
     send_signal(*client, SIGTERM);
-    ASSERT_TRUE(wait_until([&] { return log_has("test hook: shutdown held"); }, 5s)) << log();
+    ASSERT_TRUE(wait_until([&] { return log_has("test hook: shutdown held"); }, 5s * kTimeScale)) << log();
     std::this_thread::sleep_until(first + 100ms);
 
     const auto second = Clock::now();
     send_signal(*client, SIGTERM);
-    ASSERT_TRUE(wait_until([&] { return poll_exit(*client); }, 2s)) << "the second signal was not obeyed\n" << log();
+    ASSERT_TRUE(wait_until([&] { return poll_exit(*client); }, 2s * kTimeScale))
+        << "the second signal was not obeyed\n"
+        << log();
     std::printf("second signal: ended %.3f s later\n", std::chrono::duration<double>(Clock::now() - second).count());
     ASSERT_TRUE(WIFSIGNALED(*client->wait_status)) << "status " << shell_status(*client->wait_status);
     EXPECT_EQ(WTERMSIG(*client->wait_status), SIGTERM);

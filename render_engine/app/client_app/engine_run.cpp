@@ -11,6 +11,7 @@
 
 #include "platform/file_io.h"
 #include "platform/log.h"
+#include "platform/stop_request.h"
 #include "platform/utf8.h"
 #include "render_engine/app/client_app/surface_frames.h"
 #include "render_engine/capture/tool_scripts.h"
@@ -197,6 +198,11 @@ void test_slow_shutdown_step() {
 }
 
 Status run_game(std::string realm_address, const GameLoopServices& loop_services) {
+    // Asked to stop while the engine loaded: no window, no audio, and a normal end.
+    if (poll_stop_request()) {
+        log_line("Engine", "stop requested before the game started");
+        return {};
+    }
     auto loop = loop_services.create_loop();
     if (!loop) return forward_error(std::move(loop.error()));
     ClientApp app = client_app_new(std::move(realm_address));

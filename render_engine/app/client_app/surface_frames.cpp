@@ -105,16 +105,17 @@ Result<FrameOutcome> present_frame(ClientApp& app, const std::string& label, con
     auto presented = gpu::present_surface(*app.surface);
     if (!presented) return forward_error(frame_error("Presenting the window's image failed", std::move(presented.error())));
 
-    if (app.frames_presented++ == 0) {
+    const bool shown = *presented == gpu::SurfaceStatus::Good || *presented == gpu::SurfaceStatus::Suboptimal;
+    if (shown && app.frames_presented++ == 0) {
         app.first_frame_at = std::chrono::steady_clock::now();
         log_line("ClientApp", fmt::format("first frame presented ({}x{})", app.surface_config->width,
                                           app.surface_config->height));
     }
-    // The image reached the screen; the next one needs a surface that fits the window again.
+    // The next image needs a surface that fits the window again.
     if (frame->status == gpu::SurfaceStatus::Suboptimal || *presented != gpu::SurfaceStatus::Good) {
         if (auto st = configure_surface_to_window(app); !st) return forward_error(std::move(st.error()));
     }
-    return FrameOutcome::Presented;
+    return shown ? FrameOutcome::Presented : FrameOutcome::Reconfigured;
 }
 
 uint32_t loading_screen_fps_target(uint32_t fps_cap, uint32_t bg_fps_cap, bool focused) {
