@@ -8,6 +8,7 @@
 #include "net_protocol/reader_thread.h"
 #include "net_protocol/request_actions.h"
 #include "platform/entropy.h"
+#include "platform/stop_request.h"
 #include "platform/thread.h"
 
 namespace zo {
@@ -36,7 +37,8 @@ struct ConnectionThread {
     bool request_queue_closed = false;
 };
 
-void pause_for(std::chrono::milliseconds d) { std::this_thread::sleep_for(d); }
+// A stop request of the process wakes the pause; the state loop then ends the thread.
+void pause_for(std::chrono::milliseconds d) { (void)wait_for_stop_request(d); }
 
 // A replayable request replaces the held one; any other is dropped.
 void hold_if_replayable(ConnectionThread& t, ClientPacket&& packet) {
@@ -258,6 +260,7 @@ void net_connection_thread(ConnectionThreadArgs args) {
     }
     t.args.first_socket.reset();
     for (;;) {
+        if (stop_requested()) return;
         switch (state) {
             case NetConnState::Disconnected: state = run_disconnected(t); break;
             case NetConnState::Connecting: state = run_connecting(t); break;
