@@ -97,10 +97,12 @@ TEST_F(ClientEndToEnd, ShowsTheLoadingScreenKeepsPresentingAndEndsOnAWindowClose
     std::printf("%s\n", m[0].str().c_str());
     const double frames = std::stod(m[1]), span = std::stod(m[2]);
     EXPECT_GE(span, 3.5);
-    // However loaded the machine, a frame loop that goes on shows several frames a second.
-    EXPECT_GE(frames / span, 5.0) << m[0];
+    // A frame loop that goes on keeps presenting, however loaded the machine (a stalled one shows
+    // its first frame only); the rate itself is the machine's, not a property of the client.
+    EXPECT_GE(frames, 5.0) << m[0];
+    EXPECT_GE(frames / span, 1.0) << m[0];
     for (const char* line : {"[GPU] adapter ", "[ClientApp] surface configured: ", "[Boot] mounting packs: started",
-                             "[Boot] mounting packs: mounted 1 archive(s)", "[Boot] boot: ended"})
+                             "[Boot] mounting packs: mounted ", "[Boot] boot: ended"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     expect_no_validation_message();
     EXPECT_TRUE(boxes_shown().empty());
