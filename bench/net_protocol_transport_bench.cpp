@@ -11,6 +11,7 @@
 #include "net_protocol/frame_cipher.h"
 #include "net_protocol/net_client.h"
 #include "net_protocol/support/loopback_server.h"
+#include "net_protocol/wire/wire_samples.h"
 #include "vfs_pack/blake3_hash.h"
 
 namespace zo {
@@ -77,6 +78,21 @@ void BM_XofPlusKeyedHash1MiB(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kMiB));
 }
 BENCHMARK(BM_XofPlusKeyedHash1MiB)->Unit(benchmark::kMicrosecond);
+
+// The reader's decode of one PLAYER_SYNC frame's plaintext (300 items, 240 vault items, 8 shops of
+// 60 items), counted against the per-frame allocation cap.
+void BM_DecodePlayerSyncPacket(benchmark::State& state) {
+    ServerPacket packet;
+    packet.packet_type = "PLAYER_SYNC";
+    packet.player_sync = test::sample_player_sync(300, 240, 8, 60);
+    const auto bytes = wire_encode(packet);
+    for (auto _ : state) {
+        auto decoded = wire_decode_server_packet(bytes);
+        benchmark::DoNotOptimize(decoded);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_DecodePlayerSyncPacket)->Unit(benchmark::kMicrosecond);
 
 // 10,000 requests, queued at once (argument 0) or one every `argument` microseconds; the server side
 // notes when each arrives.
