@@ -12,6 +12,7 @@
 #include "net_protocol/net_client.h"
 #include "net_protocol/support/loopback_server.h"
 #include "net_protocol/wire/wire_samples.h"
+#include "platform/entropy.h"
 #include "vfs_pack/blake3_hash.h"
 
 namespace zo {
@@ -37,6 +38,24 @@ void BM_SealOpen1MiB(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kMiB));
 }
 BENCHMARK(BM_SealOpen1MiB)->Unit(benchmark::kMicrosecond);
+
+// As the connection and reader threads do it: the sender seals into a buffer it keeps, the
+// receiver opens the body in place in the buffer it reads into (and wipes the plaintext after).
+// Bound: 2.6x the XOF + keyed-hash baseline below, the two passes each direction needs.
+void BM_SealOpen1MiBReusedBuffers(benchmark::State& state) {
+    const std::vector<uint8_t> payload(kMiB, 0x5a);
+    DirectionKeys send = bench_keys(), receive = bench_keys();
+    std::vector<uint8_t> frame, body;
+    for (auto _ : state) {
+        transport_seal_frame_into(send, payload, frame);
+        body.assign(frame.begin() + 4, frame.end());  // the reader's socket read
+        auto plain = transport_open_frame_in_place(receive, body);
+        benchmark::DoNotOptimize(plain->data());
+        wipe_secret(*plain);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kMiB));
+}
+BENCHMARK(BM_SealOpen1MiBReusedBuffers)->Unit(benchmark::kMicrosecond);
 
 void BM_Seal1MiB(benchmark::State& state) {
     const std::vector<uint8_t> payload(kMiB, 0x5a);

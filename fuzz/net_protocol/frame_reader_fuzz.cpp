@@ -1,7 +1,10 @@
 // Feeds frames through the reader's frame loop as the socket would deliver them. The first byte picks
 // the mode: even, the rest is the raw byte stream (length words, bodies, tags as the peer sends
-// them); odd, the rest is a list of payloads (u16 length + bytes), each sealed with the loop's keys,
-// so the packet decoder sees authentic plaintexts. The second byte sets the read size.
+// them); odd, the rest is a list of payloads (u16 length, u24 count of zero bytes to append, then
+// the bytes), each sealed with the loop's keys, so the packet decoder sees authentic plaintexts up
+// to a whole 8 MiB frame (zeros decode as empty texts and records: the costliest input per byte).
+// The second byte sets the read size. Run with -malloc_limit_mb=128 (frame_reader_fuzz.options):
+// no decode may allocate past its 64 MiB cap.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 
 #include "net_protocol/frame_cipher.h"
 #include "net_protocol/reader_thread.h"
+#include "net_protocol/transport_constants.h"
 
 namespace {
 
@@ -31,10 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t frames = 0;
     if (sealed) {
         zo::DirectionKeys sealer = fuzz_keys();
-        for (size_t pos = 2; pos + 2 <= size;) {
-            const size_t len = std::min<size_t>(data[pos] | data[pos + 1] << 8, size - pos - 2);
-            pos += 2;
-            if (auto frame = zo::transport_seal_frame(sealer, {data + pos, len})) {
+        std::vector<uint8_t> payload;
+        for (size_t pos = 2; pos + 5 <= size;) {
+            const size_t len = std::min<size_t>(data[pos] | data[pos + 1] << 8, size - pos - 5);
+            const size_t zeros = data[pos + 2] | data[pos + 3] << 8 | data[pos + 4] << 16;
+            pos += 5;
+            payload.assign(data + pos, data + pos + len);
+            payload.resize(std::min(len + zeros, zo::kFrameMaxPayload), 0);
+            if (auto frame = zo::transport_seal_frame(sealer, payload)) {
                 stream.insert(stream.end(), frame->begin(), frame->end());
                 ++frames;
             }

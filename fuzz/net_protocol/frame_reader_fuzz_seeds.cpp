@@ -1,5 +1,6 @@
 // Writes the seed inputs of frame_reader_fuzz into the given folder: sealed server packets made by
 // the record writers, and raw streams with each kind of bad length word.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -13,12 +14,17 @@ using zo::fuzz::write_seed;
 
 namespace {
 
-// Mode 1 (sealed payloads), read size 256.
-std::vector<uint8_t> sealed_input(const std::vector<std::vector<uint8_t>>& payloads) {
+// Mode 1 (sealed payloads), read size 256; `zeros` appended to the last payload.
+std::vector<uint8_t> sealed_input(const std::vector<std::vector<uint8_t>>& payloads, uint32_t zeros = 0) {
     std::vector<uint8_t> out = {1, 255};
-    for (const auto& p : payloads) {
+    for (size_t i = 0; i < payloads.size(); ++i) {
+        const auto& p = payloads[i];
+        const uint32_t z = i + 1 == payloads.size() ? zeros : 0;
         out.push_back(static_cast<uint8_t>(p.size()));
         out.push_back(static_cast<uint8_t>(p.size() >> 8));
+        out.push_back(static_cast<uint8_t>(z));
+        out.push_back(static_cast<uint8_t>(z >> 8));
+        out.push_back(static_cast<uint8_t>(z >> 16));
         out.insert(out.end(), p.begin(), p.end());
     }
     return out;
@@ -44,6 +50,12 @@ int main(int argc, char** argv) {
     ok &= write_seed(out, "sealed_two.bin", sealed_input({wire_encode(auth), wire_encode(sync)}));
     ok &= write_seed(out, "sealed_snapshot.bin", sealed_input({wire_encode(test::sample_world_snapshot(2, 2, 1))}));
     ok &= write_seed(out, "sealed_short.bin", sealed_input({{7}}));
+    // A whole frame of empty ground-loot entries, which encode as zeros: over the decode cap.
+    const auto flood = test::ground_loot_flood_body(8'388'608 / 18 - 8);
+    const auto last = std::find_if(flood.rbegin(), flood.rend(), [](uint8_t b) { return b != 0; });
+    const std::vector<uint8_t> head(flood.begin(), last.base());
+    ok &= write_seed(out, "sealed_ground_loot_flood.bin",
+                     sealed_input({head}, static_cast<uint32_t>(flood.size() - head.size())));
 
     // Raw: a real frame (as the fuzz keys seal it), then bad length words.
     DirectionKeys keys;
