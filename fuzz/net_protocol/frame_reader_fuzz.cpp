@@ -1,9 +1,10 @@
 // Feeds frames through the reader's frame loop as the socket would deliver them. The first byte picks
 // the mode: even, the rest is the raw byte stream (length words, bodies, tags as the peer sends
-// them); odd, the rest is a list of payloads (u16 length, u24 count of zero bytes to append, then
-// the bytes), each sealed with the loop's keys, so the packet decoder sees authentic plaintexts up
-// to a whole 8 MiB frame (zeros decode as empty texts and records: the costliest input per byte).
-// The second byte sets the read size. Run with -malloc_limit_mb=128 (frame_reader_fuzz.options):
+// them); odd, the rest is a list of payloads (u16 length, then the bytes), each sealed with the
+// loop's keys, so the packet decoder sees authentic plaintexts. With bit value 2 also set, each
+// length is followed by a u24 count of zero bytes appended to that payload, up to a whole 8 MiB
+// frame (zeros decode as empty texts and records: the costliest input per byte). The second byte
+// sets the read size. Run with -malloc_limit_mb=128 (frame_reader_fuzz.options):
 // no decode may allocate past its 64 MiB cap.
 #include <cstddef>
 #include <cstdint>
@@ -30,16 +31,18 @@ zo::DirectionKeys fuzz_keys() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const bool sealed = data[0] & 1;
+    const bool zero_fill = data[0] & 2;
     const size_t chunk = static_cast<size_t>(data[1]) + 1;
     std::vector<uint8_t> stream;
     size_t frames = 0;
     if (sealed) {
         zo::DirectionKeys sealer = fuzz_keys();
         std::vector<uint8_t> payload;
-        for (size_t pos = 2; pos + 5 <= size;) {
-            const size_t len = std::min<size_t>(data[pos] | data[pos + 1] << 8, size - pos - 5);
-            const size_t zeros = data[pos + 2] | data[pos + 3] << 8 | data[pos + 4] << 16;
-            pos += 5;
+        const size_t head = zero_fill ? 5 : 2;
+        for (size_t pos = 2; pos + head <= size;) {
+            const size_t len = std::min<size_t>(data[pos] | data[pos + 1] << 8, size - pos - head);
+            const size_t zeros = zero_fill ? data[pos + 2] | data[pos + 3] << 8 | data[pos + 4] << 16 : 0;
+            pos += head;
             payload.assign(data + pos, data + pos + len);
             payload.resize(std::min(len + zeros, zo::kFrameMaxPayload), 0);
             if (auto frame = zo::transport_seal_frame(sealer, payload)) {

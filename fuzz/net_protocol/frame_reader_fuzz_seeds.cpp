@@ -14,19 +14,23 @@ using zo::fuzz::write_seed;
 
 namespace {
 
-// Mode 1 (sealed payloads), read size 256; `zeros` appended to the last payload.
-std::vector<uint8_t> sealed_input(const std::vector<std::vector<uint8_t>>& payloads, uint32_t zeros = 0) {
+// Mode 1 (sealed payloads), read size 256.
+std::vector<uint8_t> sealed_input(const std::vector<std::vector<uint8_t>>& payloads) {
     std::vector<uint8_t> out = {1, 255};
-    for (size_t i = 0; i < payloads.size(); ++i) {
-        const auto& p = payloads[i];
-        const uint32_t z = i + 1 == payloads.size() ? zeros : 0;
+    for (const auto& p : payloads) {
         out.push_back(static_cast<uint8_t>(p.size()));
         out.push_back(static_cast<uint8_t>(p.size() >> 8));
-        out.push_back(static_cast<uint8_t>(z));
-        out.push_back(static_cast<uint8_t>(z >> 8));
-        out.push_back(static_cast<uint8_t>(z >> 16));
         out.insert(out.end(), p.begin(), p.end());
     }
+    return out;
+}
+
+// Mode 3 (sealed, zero-filled): one payload followed by `zeros` zero bytes.
+std::vector<uint8_t> zero_filled_input(const std::vector<uint8_t>& payload, uint32_t zeros) {
+    std::vector<uint8_t> out = {3, 255, static_cast<uint8_t>(payload.size()), static_cast<uint8_t>(payload.size() >> 8),
+                                static_cast<uint8_t>(zeros), static_cast<uint8_t>(zeros >> 8),
+                                static_cast<uint8_t>(zeros >> 16)};
+    out.insert(out.end(), payload.begin(), payload.end());
     return out;
 }
 
@@ -55,7 +59,7 @@ int main(int argc, char** argv) {
     const auto last = std::find_if(flood.rbegin(), flood.rend(), [](uint8_t b) { return b != 0; });
     const std::vector<uint8_t> head(flood.begin(), last.base());
     ok &= write_seed(out, "sealed_ground_loot_flood.bin",
-                     sealed_input({head}, static_cast<uint32_t>(flood.size() - head.size())));
+                     zero_filled_input(head, static_cast<uint32_t>(flood.size() - head.size())));
 
     // Raw: a real frame (as the fuzz keys seal it), then bad length words.
     DirectionKeys keys;
