@@ -2,8 +2,9 @@
 // the mode: even, the rest is the raw byte stream (length words, bodies, tags as the peer sends
 // them); odd, the rest is a list of payloads (u16 length, then the bytes), each sealed with the
 // loop's keys, so the packet decoder sees authentic plaintexts. With bit value 2 also set, each
-// length is followed by a u24 count of zero bytes appended to that payload, up to a whole 8 MiB
-// frame (zeros decode as empty texts and records: the costliest input per byte). The second byte
+// length is followed by a byte e, and zero bytes are appended to that payload: e of them below 232,
+// else 2^(e - 232) - 1, up to a whole 8 MiB frame (zeros decode as empty texts and records: the
+// costliest input per byte; most fills stay small so that most inputs stay quick). The second byte
 // sets the read size. Run with -malloc_limit_mb=128 (frame_reader_fuzz.options):
 // no decode may allocate past its 64 MiB cap.
 #include <cstddef>
@@ -38,10 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (sealed) {
         zo::DirectionKeys sealer = fuzz_keys();
         std::vector<uint8_t> payload;
-        const size_t head = zero_fill ? 5 : 2;
+        const size_t head = zero_fill ? 3 : 2;
         for (size_t pos = 2; pos + head <= size;) {
             const size_t len = std::min<size_t>(data[pos] | data[pos + 1] << 8, size - pos - head);
-            const size_t zeros = zero_fill ? data[pos + 2] | data[pos + 3] << 8 | data[pos + 4] << 16 : 0;
+            const uint8_t e = zero_fill ? data[pos + 2] : 0;
+            const size_t zeros = e < 232 ? e : (size_t{1} << (e - 232)) - 1;
             pos += head;
             payload.assign(data + pos, data + pos + len);
             payload.resize(std::min(len + zeros, zo::kFrameMaxPayload), 0);

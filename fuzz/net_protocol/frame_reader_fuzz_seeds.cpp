@@ -25,11 +25,10 @@ std::vector<uint8_t> sealed_input(const std::vector<std::vector<uint8_t>>& paylo
     return out;
 }
 
-// Mode 3 (sealed, zero-filled): one payload followed by `zeros` zero bytes.
-std::vector<uint8_t> zero_filled_input(const std::vector<uint8_t>& payload, uint32_t zeros) {
+// Mode 3 (sealed, zero-filled): one payload followed by 2^exponent - 1 zero bytes.
+std::vector<uint8_t> zero_filled_input(const std::vector<uint8_t>& payload, uint8_t exponent) {
     std::vector<uint8_t> out = {3, 255, static_cast<uint8_t>(payload.size()), static_cast<uint8_t>(payload.size() >> 8),
-                                static_cast<uint8_t>(zeros), static_cast<uint8_t>(zeros >> 8),
-                                static_cast<uint8_t>(zeros >> 16)};
+                                static_cast<uint8_t>(232 + exponent)};
     out.insert(out.end(), payload.begin(), payload.end());
     return out;
 }
@@ -58,8 +57,7 @@ int main(int argc, char** argv) {
     const auto flood = test::ground_loot_flood_body(8'388'608 / 18 - 8);
     const auto last = std::find_if(flood.rbegin(), flood.rend(), [](uint8_t b) { return b != 0; });
     const std::vector<uint8_t> head(flood.begin(), last.base());
-    ok &= write_seed(out, "sealed_ground_loot_flood.bin",
-                     zero_filled_input(head, static_cast<uint32_t>(flood.size() - head.size())));
+    ok &= write_seed(out, "sealed_ground_loot_flood.bin", zero_filled_input(head, 23));
 
     // Raw: a real frame (as the fuzz keys seal it), then bad length words.
     DirectionKeys keys;
