@@ -4,6 +4,7 @@
 // the copy must reach at least 0.7x its speed).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,22 +21,22 @@ namespace {
 constexpr uint32_t kEntries = 200'000;
 constexpr size_t kCopyMiB = 128;
 
-std::filesystem::path bench_dir() {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / fmt::format("zo_pack_delta_bench_{}", ::getpid());
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
+std::filesystem::path g_bench_dir;
+
+void remove_bench_dir() {
+    std::error_code ec;
+    std::filesystem::remove_all(g_bench_dir, ec);
 }
 
-struct Remove {
-    ~Remove() {
-        std::error_code ec;
-        std::filesystem::remove_all(bench_dir(), ec);
+// Both copies read the old file from the page cache: every run after the first finds it there.
+const std::filesystem::path& bench_dir() {
+    if (g_bench_dir.empty()) {
+        g_bench_dir = std::filesystem::temp_directory_path() / fmt::format("zo_pack_delta_bench_{}", ::getpid());
+        std::filesystem::create_directories(g_bench_dir);
+        std::atexit(remove_bench_dir);
     }
-};
-const Remove g_remove_at_exit;
+    return g_bench_dir;
+}
 
 std::vector<uint8_t> payload(size_t n, uint32_t seed) {
     std::vector<uint8_t> out(n);
