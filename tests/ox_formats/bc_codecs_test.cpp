@@ -751,7 +751,9 @@ TEST(OxbcDecodeBlocks, HostileGeometryStaysBounded) {
         t.mips = {padded, m};
         const auto r = ox_bc_decode_rgba8(t);
         EXPECT_EQ(r.has_value(), c.ok);
-        if (!r) EXPECT_THAT(r.error().message, ::testing::StartsWith("Cached texture mip 1 of "));
+        if (!r) {
+            EXPECT_THAT(r.error().message, ::testing::StartsWith("Cached texture mip 1 of "));
+        }
     }
 }
 
