@@ -36,8 +36,7 @@ struct CrashHookDeathTest : ::testing::Test {
 
     void SetUp() override {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        const char* env = std::getenv("ZO_TEST_TMP");
-        const std::filesystem::path root = env ? std::filesystem::path(env) : executable_dir().parent_path() / "test_tmp";
+        const std::filesystem::path root = test::temp_root();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = root / (std::string("death.") + info->test_suite_name() + "." + info->name());
         std::filesystem::remove_all(dir);
