@@ -107,7 +107,9 @@ BENCHMARK(BM_ReadPackEntry64MiB)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMilli
 void BM_ReadAssetInto64MiB(benchmark::State& state) {
     const auto flags = static_cast<uint32_t>(state.range(0));
     const auto& big = big_archive(flags);
+    // The buffer a loader keeps is warm after its first read, and so are the archive's pages.
     std::vector<uint8_t> buffer;
+    if (!read_asset_into(big.set, "big.bin", buffer)) state.SkipWithError("read failed");
     for (auto _ : state) {
         if (!read_asset_into(big.set, "big.bin", buffer)) state.SkipWithError("read failed");
         benchmark::DoNotOptimize(buffer.data());
@@ -115,7 +117,7 @@ void BM_ReadAssetInto64MiB(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBigEntry));
     state.SetLabel(std::string(pack_compression_name(flags)));
 }
-BENCHMARK(BM_ReadAssetInto64MiB)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAssetInto64MiB)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The floor of a read: keystream over the stored length, tag over the plaintext, decompression,
 // all in warm memory (buffers made once, outside the loop).
@@ -125,6 +127,7 @@ void BM_ReadPartsSum64MiB(benchmark::State& state) {
     const PackEntry& e = big.archive().entries.at("big.bin");
     std::vector<uint8_t> stream(e.stored_len);
     std::vector<uint8_t> out(kBigEntry);
+    benchmark::DoNotOptimize(pack_entry_mac(key(), e.nonce, big.plain));  // warm, as the read's buffer is
     for (auto _ : state) {
         pack_keystream_xor(key(), PACK_FILE_STREAM_LABEL, e.nonce, stream);
         benchmark::DoNotOptimize(pack_entry_mac(key(), e.nonce, big.plain));
@@ -135,7 +138,7 @@ void BM_ReadPartsSum64MiB(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBigEntry));
     state.SetLabel(std::string(pack_compression_name(flags)));
 }
-BENCHMARK(BM_ReadPartsSum64MiB)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPartsSum64MiB)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // What any read pays besides the parts above: a fresh 64 MiB output buffer filled from the map
 // (first-touch page faults of a new allocation, plus one pass over the bytes).
