@@ -245,6 +245,10 @@ Result<RgbaImage> decode_gif(std::span<const uint8_t> bytes, uint32_t max_side) 
         const ColorMapObject* colours = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
         if (!colours) return make_error("GIF frame has no colour table");
         if (desc.Width <= 0 || desc.Height <= 0) return make_error("GIF frame has no pixels");
+        // The frame is decoded whole even where it overhangs the screen: cap its work as well.
+        if (uint64_t(desc.Width) * uint64_t(desc.Height) > kMaxDecodedPixels) {
+            return make_error(fmt::format("GIF frame of {} x {} pixels exceeds the decoder's size limit", desc.Width, desc.Height));
+        }
         std::vector<GifPixelType> line(static_cast<size_t>(desc.Width));
         const auto rows = static_cast<uint32_t>(desc.Height);
         for (uint32_t i = 0; i < rows; ++i) {
