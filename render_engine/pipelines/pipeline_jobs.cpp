@@ -158,7 +158,7 @@ gpu::VertexBufferLayout layout_of(uint64_t stride, VertexStepMode step, std::vec
     return {stride, step, std::move(attributes)};
 }
 
-// Six float4 (or three) groups at consecutive 16-byte offsets from location `first`.
+// `count` float4 attributes at consecutive 16-byte offsets, from location `first` on.
 std::vector<gpu::VertexAttribute> float4_run(uint32_t first, uint32_t count) {
     std::vector<gpu::VertexAttribute> out;
     for (uint32_t i = 0; i < count; ++i) out.push_back({VertexFormat::Float32x4, 16ull * i, first + i});

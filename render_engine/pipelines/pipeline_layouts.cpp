@@ -1,7 +1,5 @@
 #include "render_engine/pipelines/pipeline_layouts.h"
 
-#include <fmt/format.h>
-
 namespace zo {
 
 namespace {

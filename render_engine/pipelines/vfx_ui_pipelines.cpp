@@ -1,14 +1,14 @@
 #include "render_engine/pipelines/vfx_ui_pipelines.h"
 
+#include <cstddef>
+
 #include <fmt/format.h>
 
 #include "render_engine/pipelines/pipeline_layouts.h"
-#include "shader_ui/ui_draw_list.h"
 
 namespace zo {
 
-// The UI instance is the UI core's quad record: one struct on both sides.
-static_assert(sizeof(UiQuad) == 96);
+static_assert(sizeof(UiInstance) == 96 && offsetof(UiInstance, shader_params) == 80);
 
 const std::array<std::string_view, kVfxUiSlotCount> kVfxUiPipelineLabels = {
     "vfx_alpha",           "vfx_additive",         "fire_particles",        "refl_vfx_alpha",

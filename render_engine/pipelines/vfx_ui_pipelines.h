@@ -10,8 +10,12 @@
 #include "platform/gpu/gpu.h"
 #include "render_engine/pipelines/pipeline_jobs.h"
 #include "render_engine/pipelines/shader_modules.h"
+#include "shader_ui/ui_draw_list.h"
 
 namespace zo {
+
+// The UI shader's 96-byte instance is the UI core's quad record: one struct on both sides.
+using UiInstance = UiQuad;
 
 // The output record's order: slots 0-18, then the motion-blur tiles before the final mastering,
 // the order in which the post chain runs them.
