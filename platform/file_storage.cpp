@@ -1,0 +1,50 @@
+#include "platform/file_storage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace zo {
+namespace {
+
+std::unexpected<Error> os_error(int err) { return make_error(std::generic_category().message(err), err); }
+
+}  // namespace
+
+Result<WritableFile> open_existing_for_writing(const std::filesystem::path& path) {
+    int fd;
+    do {
+        // Non-blocking only for the open: a FIFO without a reader would otherwise hang here.
+        fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return os_error(errno);
+    WritableFile file(fd);
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) return os_error(errno);
+    if (!S_ISREG(st.st_mode)) return make_error(path.string() + " is not a regular file", EINVAL);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return os_error(errno);
+    return file;
+}
+
+Status sync_file_to_disk(const WritableFile& file) {
+    int rc;
+    do {
+        rc = ::fsync(file.fd);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) return os_error(errno);
+    return {};
+}
+
+Result<uint64_t> free_disk_bytes(const std::filesystem::path& path) {
+    struct statvfs st{};
+    if (::statvfs(path.c_str(), &st) != 0) return os_error(errno);
+    const unsigned __int128 bytes = static_cast<unsigned __int128>(st.f_bavail) * st.f_frsize;
+    return bytes > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(bytes);
+}
+
+}  // namespace zo
