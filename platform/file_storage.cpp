@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <system_error>
 
 namespace zo {
@@ -38,6 +39,26 @@ Status sync_file_to_disk(const WritableFile& file) {
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) return os_error(errno);
     return {};
+}
+
+Status set_file_executable(const std::filesystem::path& path) {
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0) return os_error(errno);
+    if (!S_ISREG(st.st_mode)) return make_error(path.string() + " is not a regular file", EINVAL);
+    mode_t mode = st.st_mode & 07777;
+    if (mode & S_IRUSR) mode |= S_IXUSR;
+    if (mode & S_IRGRP) mode |= S_IXGRP;
+    if (mode & S_IROTH) mode |= S_IXOTH;
+    if (::chmod(path.c_str(), mode) != 0) return os_error(errno);
+    return {};
+}
+
+Result<std::filesystem::path> canonical_path(const std::filesystem::path& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return os_error(errno);
+    std::filesystem::path out(resolved);
+    std::free(resolved);
+    return out;
 }
 
 Result<uint64_t> free_disk_bytes(const std::filesystem::path& path) {

@@ -18,6 +18,12 @@ Result<WritableFile> open_existing_for_writing(const std::filesystem::path& path
 // Asks the system to write the file's buffers to the disk (fsync).
 Status sync_file_to_disk(const WritableFile& file);
 
+// Adds the execute rights to whoever may read the file (a downloaded program must be runnable).
+Status set_file_executable(const std::filesystem::path& path);
+
+// The absolute path with every link and "." or ".." resolved; fails when the path does not exist.
+Result<std::filesystem::path> canonical_path(const std::filesystem::path& path);
+
 // Bytes an unprivileged user may still write on the file system holding `path`.
 Result<uint64_t> free_disk_bytes(const std::filesystem::path& path);
 

@@ -227,30 +227,64 @@ Result<ClientUpdateManifest> fetch_update_manifest(std::string_view host, uint16
     return manifest;
 }
 
-Result<std::vector<uint8_t>> fetch_update_manifest_body(std::string_view host, uint16_t port, const StopCheck& stop) {
+namespace {
+
+struct SmallFile {
+    std::string_view name;   // "manifest.json"
+    std::string_view label;  // "manifest", in the read errors
+    size_t cap = 0;
+    std::string_view cap_text;  // "16 MiB"
+};
+constexpr SmallFile kManifestFile{"manifest.json", "manifest", kMaxManifestBytes, "16 MiB"};
+constexpr SmallFile kSignatureFile{"manifest.json.sig", "manifest.json.sig", kManifestSignatureFileBytes, "64 bytes"};
+
+// GET of one small file over a connection of its own, its body capped.
+Result<std::vector<uint8_t>> fetch_small_body(std::string_view host, uint16_t port, const SmallFile& file,
+                                              const std::string& request, const StopCheck& stop) {
+    const std::string_view name = file.name;
+    const size_t cap = file.cap;
     auto socket = http_connect(host, port, kManifestConnectTimeoutMs, stop);
     if (!socket) return forward_error(std::move(socket.error()));
-    if (auto s = tcp_write_all(*socket, as_bytes(manifest_request_text(host))); !s) {
+    if (auto s = tcp_write_all(*socket, as_bytes(request)); !s) {
         return make_error(fmt::format("write request: {}", system_text(s.error())));
     }
     auto head = read_http_response_head(*socket, stop);
     if (!head) return make_error(std::move(head.error().message));
-    if (head->status != 200) return make_error(fmt::format("HTTP {} for /manifest.json", head->status));
+    if (head->status != 200) return make_error(fmt::format("HTTP {} for /{}", head->status, name));
 
     std::vector<uint8_t> body = std::move(head->body_prefix);
     const auto expected = head->content_length;
-    body.reserve(static_cast<size_t>(std::min<uint64_t>(expected.value_or(kManifestReadChunk), kMaxManifestBytes + 1)));
+    body.reserve(static_cast<size_t>(std::min<uint64_t>(expected.value_or(kManifestReadChunk), cap + 1)));
     std::array<uint8_t, kManifestReadChunk> chunk;
     for (;;) {
-        if (body.size() > kMaxManifestBytes) return make_error("manifest.json exceeded 16 MiB");
+        if (body.size() > cap) return make_error(fmt::format("{} exceeded {}", name, file.cap_text));
         if (expected && body.size() >= *expected) break;
         auto n = http_receive(*socket, chunk, stop);
-        if (!n) return make_error(fmt::format("read manifest body: {}", system_text(n.error())));
+        if (!n) return make_error(fmt::format("read {} body: {}", file.label, system_text(n.error())));
         if (*n == 0) {
-            if (expected) return make_error(fmt::format("truncated manifest ({} / {} bytes)", body.size(), *expected));
+            if (expected) return make_error(fmt::format("truncated {} ({} / {} bytes)", file.label, body.size(), *expected));
             break;
         }
         body.insert(body.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(*n));
+    }
+    return body;
+}
+
+}  // namespace
+
+Result<std::vector<uint8_t>> fetch_update_manifest_body(std::string_view host, uint16_t port, const StopCheck& stop) {
+    return fetch_small_body(host, port, kManifestFile, manifest_request_text(host), stop);
+}
+
+std::string manifest_signature_request_text(std::string_view host) {
+    return fmt::format("GET /manifest.json.sig HTTP/1.1\r\nHost: {}\r\nConnection: close\r\n\r\n", http_host_value(host));
+}
+
+Result<std::vector<uint8_t>> fetch_manifest_signature(std::string_view host, uint16_t port, const StopCheck& stop) {
+    auto body = fetch_small_body(host, port, kSignatureFile, manifest_signature_request_text(host), stop);
+    if (!body) return body;
+    if (body->size() != kManifestSignatureFileBytes) {
+        return make_error(fmt::format("signature of {} bytes, expected {}", body->size(), kManifestSignatureFileBytes));
     }
     return body;
 }

@@ -85,6 +85,10 @@ Result<ClientUpdateManifest> fetch_update_manifest(std::string_view host, uint16
 // The same request, the body as it came (what the manifest's signature covers), unparsed.
 Result<std::vector<uint8_t>> fetch_update_manifest_body(std::string_view host, uint16_t port,
                                                         const StopCheck& stop = {});
+// GET /manifest.json.sig: the manifest's detached signature, exactly 64 bytes.
+inline constexpr size_t kManifestSignatureFileBytes = 64;
+std::string manifest_signature_request_text(std::string_view host);
+Result<std::vector<uint8_t>> fetch_manifest_signature(std::string_view host, uint16_t port, const StopCheck& stop = {});
 
 // One server with a reusable connection and a receive buffer that every body read goes through.
 struct UpdateEndpoint {
