@@ -37,6 +37,8 @@ constexpr std::string_view kLogTag = "AutoUpdater";
 constexpr size_t kMaxVerifyThreads = 4;
 constexpr uint64_t kPackHeaderBytes = 48;
 constexpr uint32_t kSequentialWaitStepMs = 600;
+// Error code of a manifest that arrived but cannot be trusted.
+constexpr int32_t kManifestRefused = 0x5A0001;
 
 constexpr std::string_view kContactingText = "Contacting the update server…";
 constexpr std::string_view kInstallingText = "Installing the new game executable, the game will restart automatically…";
@@ -121,9 +123,9 @@ Result<ManifestFetch> fetch_signed_manifest(const UpdateSyncOptions& options, ui
     auto body = fetch_update_manifest_body(options.host, port, stop);
     if (!body) return forward_error(std::move(body.error()));
     auto signature = fetch_manifest_signature(options.host, port, stop);
-    if (!signature) return make_error(fmt::format("manifest.json.sig: {}", signature.error().message));
+    if (!signature) return make_error(fmt::format("manifest.json.sig: {}", signature.error().message), kManifestRefused);
     if (!verify_manifest_signature(*body, *signature, options.signing_key)) {
-        return make_error("manifest.json signature does not match the update key");
+        return make_error("manifest.json signature does not match the update key", kManifestRefused);
     }
     auto manifest = parse_client_update_manifest(as_text(*body));
     if (!manifest) return make_error(fmt::format("parse manifest.json: {}", error_text(manifest.error())));
@@ -301,6 +303,7 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
             break;
         }
         last_error = f.error().message;
+        if (f.error().code == kManifestRefused) append_updater_log(fmt::format("Manifest from port {} refused: {}", port, last_error));
         if (quitting(progress)) return offline();
     }
     if (!fetched) {
