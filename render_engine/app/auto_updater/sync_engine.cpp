@@ -154,37 +154,17 @@ Result<std::vector<uint8_t>> fetch_range_twice(UpdateEndpoint& primary, std::opt
 }
 
 // Steps 4 to 8 of one pack's delta: the plan with the part file already holding every reused
-// byte, or the reason it cannot be used (an empty reason: dropped silently, too little reuse).
+// byte, or the reason it cannot be used (none: dropped silently, too little reuse).
 Result<std::optional<PackDeltaPlan>> analyse_pack_delta(const UpdateTask& task, const fs::path& local,
                                                         const fs::path& part, UpdateEndpoint& primary,
                                                         std::optional<UpdateEndpoint>& secondary) {
     auto header_bytes = fetch_range_twice(primary, secondary, task.path, 0, kPackHeaderBytes);
     if (!header_bytes) return make_error(fmt::format("header: {}", header_bytes.error().message));
-    auto header = parse_pack_header(*header_bytes);
-    if (!header) return make_error(fmt::format("header: {}", error_text(header.error())));
-    if (header->toc_stored_len < 1 || header->toc_stored_len > kMaxRemoteTocBytes) {
-        return make_error(fmt::format("invalid toc_stored_len {}", header->toc_stored_len));
-    }
-    // The table must end where the file ends; anything else is refused before it is fetched.
-    if (header->toc_offset < kPackHeaderBytes || header->toc_offset > task.size ||
-        task.size - header->toc_offset != header->toc_stored_len) {
-        return make_error(fmt::format("plan: table of contents {}+{} outside the file of {} bytes", header->toc_offset,
-                                      header->toc_stored_len, task.size));
-    }
+    auto header = check_remote_pack_header(*header_bytes, task.size);
+    if (!header) return forward_error(std::move(header.error()));
     auto toc = fetch_range_twice(primary, secondary, task.path, header->toc_offset, header->toc_stored_len);
     if (!toc) return make_error(fmt::format("toc: {}", toc.error().message));
-    auto plan = plan_pack_delta(local, task.size, *header_bytes, *toc);
-    if (!plan) return make_error(fmt::format("plan: {}", error_text(plan.error())));
-    if (plan->copy_bytes < kDeltaMinReuseBytes) return std::optional<PackDeltaPlan>{};
-
-    auto created = create_shared_part_file(part, task.size);
-    if (!created) return forward_error(std::move(created.error()));
-    PositionalFile output(created->fd);
-    created->fd = -1;
-    auto written = write_pack_local_spans(local, output, *header_bytes, header->toc_offset, *toc, plan->copy_ranges);
-    close_positional_file(output);
-    if (!written) return make_error(fmt::format("write local spans: {}", error_text(written.error())));
-    return std::optional<PackDeltaPlan>(std::move(*plan));
+    return prepare_pack_delta(local, part, task.size, *header_bytes, *toc);
 }
 
 uint64_t stripe_count(uint64_t length) { return length / kStripeBytes + (length % kStripeBytes != 0 ? 1 : 0); }
@@ -212,6 +192,40 @@ void write_unreachable_line(const UpdateSyncOptions& options, const std::string&
 UpdateOutcome offline() { return UpdateOutcome{UpdateOutcome::Kind::OfflineFallback}; }
 
 }  // namespace
+
+Result<PackHeader> check_remote_pack_header(std::span<const uint8_t> header_bytes, uint64_t size) {
+    auto header = parse_pack_header(header_bytes);
+    if (!header) return make_error(fmt::format("header: {}", error_text(header.error())));
+    if (header->toc_stored_len < 1 || header->toc_stored_len > kMaxRemoteTocBytes) {
+        return make_error(fmt::format("invalid toc_stored_len {}", header->toc_stored_len));
+    }
+    // The table must end where the file ends; anything else is refused before it is fetched.
+    if (header->toc_offset < kPackHeaderBytes || header->toc_offset > size ||
+        size - header->toc_offset != header->toc_stored_len) {
+        return make_error(fmt::format("plan: table of contents {}+{} outside the file of {} bytes", header->toc_offset,
+                                      header->toc_stored_len, size));
+    }
+    return header;
+}
+
+Result<std::optional<PackDeltaPlan>> prepare_pack_delta(const fs::path& local, const fs::path& part, uint64_t size,
+                                                        std::span<const uint8_t> header_bytes,
+                                                        std::span<const uint8_t> stored_toc) {
+    auto header = check_remote_pack_header(header_bytes, size);
+    if (!header) return forward_error(std::move(header.error()));
+    auto plan = plan_pack_delta(local, size, header_bytes, stored_toc);
+    if (!plan) return make_error(fmt::format("plan: {}", error_text(plan.error())));
+    if (plan->copy_bytes < kDeltaMinReuseBytes) return std::optional<PackDeltaPlan>{};
+
+    auto created = create_shared_part_file(part, size);
+    if (!created) return forward_error(std::move(created.error()));
+    PositionalFile output(created->fd);
+    created->fd = -1;
+    auto written = write_pack_local_spans(local, output, header_bytes, header->toc_offset, stored_toc, plan->copy_ranges);
+    close_positional_file(output);
+    if (!written) return make_error(fmt::format("write local spans: {}", error_text(written.error())));
+    return std::optional<PackDeltaPlan>(std::move(*plan));
+}
 
 Result<UpdateSigningKey> update_key_from_setting(const EnvLookup& env) {
     const auto value = env ? env(kUpdateKeySetting) : std::nullopt;

@@ -18,6 +18,8 @@
 #include "platform/file_system.h"
 #include "platform/result.h"
 #include "render_engine/app/auto_updater/auto_updater.h"
+#include "vfs_pack/pack_archive.h"
+#include "vfs_pack/pack_delta.h"
 
 namespace zo {
 
@@ -100,6 +102,17 @@ struct UpdateTask {
 };
 
 UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& progress);
+
+// A remote pack's header checked before its table of contents is fetched: the table must lie
+// between the header and the end of the file of `size` bytes and be at most 32 MiB.
+Result<PackHeader> check_remote_pack_header(std::span<const uint8_t> header_bytes, uint64_t size);
+// Plans the pack's delta from the remote header and table against the local pack, and writes the
+// header, the table and every reused span into the part file (created at full size). None when
+// less than 64 KiB would be reused.
+Result<std::optional<PackDeltaPlan>> prepare_pack_delta(const std::filesystem::path& local,
+                                                        const std::filesystem::path& part, uint64_t size,
+                                                        std::span<const uint8_t> header_bytes,
+                                                        std::span<const uint8_t> stored_toc);
 
 // True when any of this process's arguments is "--elevated-update".
 bool has_elevated_update_flag();
