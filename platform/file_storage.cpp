@@ -41,6 +41,17 @@ Status sync_file_to_disk(const WritableFile& file) {
     return {};
 }
 
+Status start_file_writeback(const WritableFile& file, uint64_t offset, uint64_t length) {
+    if (offset > static_cast<uint64_t>(INT64_MAX) || length > static_cast<uint64_t>(INT64_MAX)) {
+        return make_error("range past the largest file offset", EINVAL);
+    }
+    if (::sync_file_range(file.fd, static_cast<off64_t>(offset), static_cast<off64_t>(length),
+                          SYNC_FILE_RANGE_WRITE) != 0) {
+        return os_error(errno);
+    }
+    return {};
+}
+
 Status set_file_executable(const std::filesystem::path& path) {
     struct stat st{};
     if (::lstat(path.c_str(), &st) != 0) return os_error(errno);

@@ -17,6 +17,9 @@ Result<WritableFile> open_existing_for_writing(const std::filesystem::path& path
 
 // Asks the system to write the file's buffers to the disk (fsync).
 Status sync_file_to_disk(const WritableFile& file);
+// Starts writing the range's buffers to the disk without waiting for it; a later
+// sync_file_to_disk then has less to wait for.
+Status start_file_writeback(const WritableFile& file, uint64_t offset, uint64_t length);
 
 // Adds the execute rights to whoever may read the file (a downloaded program must be runnable).
 Status set_file_executable(const std::filesystem::path& path);

@@ -137,7 +137,7 @@ bool run_stripe_job(DownloadShared& shared, WorkerSlots& slots, const DownloadJo
                                                job.offset + job.length, task.path, fetched.error().message));
                 if (quitting(shared.progress)) break;
             }
-            close_shared_part_writer(**writer);
+            close_shared_part_writer(**writer, job.offset, job.length);
         }
     }
     if (!ok) file.failed.store(true);
@@ -145,6 +145,7 @@ bool run_stripe_job(DownloadShared& shared, WorkerSlots& slots, const DownloadJo
 
     // The last stripe of the file: every other stripe has closed its handle.
     if (!file.failed.load()) {
+        flush_part_file(file.part_path);
         auto hashed = hash_file_blake3(file.part_path);
         if (hashed && hashed->bytes == task.size && ascii_iequals(hashed->blake3, task.blake3)) {
             if (!place_updated_file(shared.placement, task.path, file.part_path, file.target_path)) {
@@ -221,11 +222,19 @@ Status shared_part_write(SharedPartWriter& writer, std::span<const uint8_t> byte
     return part_write_all_at(*writer.file, bytes, offset);
 }
 
-void close_shared_part_writer(SharedPartWriter& writer) {
+void close_shared_part_writer(SharedPartWriter& writer, uint64_t offset, uint64_t length) {
     std::unique_lock lock(writer.lock);
     if (!writer.file) return;
-    (void)sync_file_to_disk(*writer.file);  // the finisher re-reads it either way
+    // Only started here: the file's last stripe waits for the whole file once, before it is
+    // checked and placed, instead of every stripe waiting for all the others' bytes.
+    (void)start_file_writeback(*writer.file, offset, length);  // the final flush still follows
     writer.file.reset();
+}
+
+void flush_part_file(const fs::path& part_path) {
+    auto file = open_existing_for_writing(part_path);
+    if (!file) return;  // the hash check that follows reports a missing or unreadable file
+    (void)sync_file_to_disk(*file);  // a file that cannot be flushed is still checked and placed
 }
 
 Status fetch_whole_file_attempt(UpdateEndpoint& endpoint, const UpdateTask& task, const fs::path& part_path,

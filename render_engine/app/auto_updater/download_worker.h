@@ -53,8 +53,10 @@ struct SharedPartWriter {
 };
 Result<std::unique_ptr<SharedPartWriter>> open_shared_part_writer(const std::filesystem::path& part_path);
 Status shared_part_write(SharedPartWriter& writer, std::span<const uint8_t> bytes, uint64_t offset);
-// Flushes the file to disk (failure ignored) and closes it.
-void close_shared_part_writer(SharedPartWriter& writer);
+// Starts writing the writer's range to the disk (failure ignored) and closes the handle.
+void close_shared_part_writer(SharedPartWriter& writer, uint64_t offset, uint64_t length);
+// Flushes a finished part file to the disk before it is checked and placed (failure ignored).
+void flush_part_file(const std::filesystem::path& part_path);
 
 // What every worker shares during one download phase.
 struct DownloadShared {
