@@ -539,6 +539,51 @@ TEST(DownloadWorker, StripeFailuresAreLoggedPerAttemptAndQueueTheTask) {
     }
 }
 
+// One whole-file attempt against scripted answers.
+TEST(DownloadWorker, WholeFileAttemptChecks) {
+    const std::string body = "0123456789";
+    struct Case {
+        const char* name;
+        std::string answer;
+        const char* error;  // empty: the attempt succeeds
+        bool kept = false;  // the connection stays for the next request
+    };
+    const Case cases[] = {
+        {"exact", test::http_response("200 OK", {"Content-Length: 10"}, body), "", true},
+        {"no length, closed after the whole file", test::http_response("200 OK", {}, body), "", false},
+        {"server closes", test::http_response("200 OK", {"Content-Length: 10", "Connection: close"}, body), "", false},
+        {"not found", test::http_response("404 Not Found", {"Content-Length: 0"}), "HTTP 404 for /files/f.bin"},
+        {"wrong length", test::http_response("200 OK", {"Content-Length: 9"}, "012345678"),
+         "Content-Length 9 != manifest size 10"},
+        {"early close", test::http_response("200 OK", {}, "01234"), "incomplete download for f.bin (5 / 10 bytes)"},
+        {"other bytes", test::http_response("200 OK", {"Content-Length: 10"}, "9876543210"),
+         "BLAKE3 mismatch for f.bin: got "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        auto server = test::start_http_script_server({{test::read_request(), test::send(c.answer)}});
+        BootProgress progress;
+        DownloadProgress dp{.progress = progress};
+        std::atomic<uint64_t> downloaded{0};
+        UpdateEndpoint endpoint = new_update_endpoint("127.0.0.1", server->port());
+        const UpdateTask task{"f.bin", blake3_hex(body), 10};
+        uint64_t added = 0;
+        auto done = fetch_whole_file_attempt(endpoint, task, dir / "f.bin.update_part", progress, downloaded, dp, added);
+        if (*c.error == '\0') {
+            ASSERT_TRUE(done) << done.error().message;
+            EXPECT_EQ(read_text(dir / "f.bin.update_part"), body);
+            EXPECT_EQ(added, 10u);
+            EXPECT_EQ(static_cast<bool>(endpoint.kept_alive), c.kept);
+        } else {
+            ASSERT_FALSE(done);
+            EXPECT_THAT(done.error().message, ::testing::StartsWith(c.error));
+            EXPECT_FALSE(endpoint.kept_alive);
+        }
+        EXPECT_EQ(downloaded.load(), added);  // the caller takes these back after a failure
+    }
+}
+
 TEST(DownloadWorker, AlternateSlotPorts) {
     UpdateSyncOptions o;
     o.alternate_port = 80;
