@@ -230,6 +230,36 @@ TEST(HeroRules, EnsureManaDrinksOnlyWhenItHelps) {
     }
 }
 
+TEST(HeroRules, OutOfAmmoOnlyOnlineForAnEmptyQuiver) {
+    struct Case {
+        const char* name;
+        bool online;
+        int32_t ranged;
+        uint8_t has_ammo;
+        bool loadout;
+        float infinity_left;
+        bool out;
+    };
+    const Case cases[] = {
+        {"archer without arrows", true, 6, 0, false, 0, true},
+        {"crossbow without bolts", true, 7, 0, false, 0, true},
+        {"offline", false, 6, 0, false, 0, false},
+        {"arrows left", true, 6, 1, false, 0, false},
+        {"no ranged weapon", true, 1, 0, false, 0, false},
+        {"match loadout", true, 6, 0, true, 0, false},
+        {"Infinity Arrow on", true, 6, 0, false, 30, false},
+        {"Infinity Arrow nearly gone", true, 6, 0, false, 0.01f, true},
+    };
+    for (const auto& c : cases) {
+        HeroState hero = test::make_hero();
+        hero.ranged_kind = c.ranged;
+        hero.has_ammo = c.has_ammo;
+        hero.skills.loadout_active = c.loadout;
+        if (c.infinity_left > 0) hero.skills.active_buffs.push_back(ActiveBuff{c.infinity_left, 60, 6});
+        EXPECT_EQ(ws_hero_out_of_ammo(hero, c.online), c.out) << c.name;
+    }
+}
+
 TEST(HeroRules, WalkOrRun) {
     struct Case {
         const char* name;
