@@ -231,6 +231,9 @@ struct HeroState {
     uint32_t offhand_item = 0;
     uint32_t gear_level = 0;
     float mana_potion_amount = 35.0f;
+    // Seconds of the healing and mana glow a potion or flask leaves.
+    float heal_effect_time = 0.0f;
+    float mana_effect_time = 0.0f;
 
     // Animation and combat clocks.
     float anim_time = 0.0f;
