@@ -160,6 +160,11 @@ constexpr RewardRow kRewards[] = {
 };
 constexpr int32_t kRewardItemType = 2209;
 
+template <typename T>
+void bound(std::vector<T>& list) {
+    if (list.size() > kS6ListLimit) list.resize(kS6ListLimit);
+}
+
 // ---- Defaults ----
 
 void faction_defaults(S6FactionSync& f) {
@@ -240,7 +245,7 @@ std::optional<S6ActionResult> title_action(S6State& state, const S6TitleBadge& g
 
 std::optional<S6ActionResult> social_action(S6State& state, const S6FriendMail& group, std::string_view name) {
     const std::string_view target = trim_unicode_white_space(group.target);
-    if (group.command == "ADD_FRIEND" && !target.empty()) {
+    if (group.command == "ADD_FRIEND" && !target.empty() && state.social.friends.size() < kS6ListLimit) {
         S6Friend f;
         f.friend_id = ++state.sequence_counter;
         f.name = std::string(target);
@@ -442,6 +447,7 @@ void s6_push_toast(S6State& state, S6Notice notice) {
 
 void s6_mail_insert_front(S6State& state, S6MailMessage mail) {
     state.social.inbox.insert(state.social.inbox.begin(), std::move(mail));
+    bound(state.social.inbox);  // the oldest mail goes
 }
 
 S6SyncFlags s6_apply_sync(S6State& state, S6StateSync sync, const Clock& clock) {
@@ -452,6 +458,8 @@ S6SyncFlags s6_apply_sync(S6State& state, S6StateSync sync, const Clock& clock) 
         state.ranking_class_filter = h.class_filter;
         state.rankings = std::move(h.legends);
         state.guild_rankings = std::move(h.guild_legends);
+        bound(state.rankings);
+        bound(state.guild_rankings);
         state.vigil_points = h.vigil_points;
         state.syndicate_points = h.syndicate_points;
         state.dominance_percent = h.dominance_percent;
@@ -459,7 +467,13 @@ S6SyncFlags s6_apply_sync(S6State& state, S6StateSync sync, const Clock& clock) 
         state.pinned_badge = h.pinned_badge;
         state.titles = std::move(h.titles);
     }
-    if (sync.social) state.social = std::move(*sync.social);
+    if (sync.social) {
+        state.social = std::move(*sync.social);
+        bound(state.social.friends);
+        bound(state.social.friend_requests);
+        bound(state.social.inbox);
+        bound(state.social.sent_mail);
+    }
     if (sync.notice) {
         s6_push_toast(state, std::move(*sync.notice));
         flags.notice = true;

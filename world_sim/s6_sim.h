@@ -32,6 +32,8 @@ struct S6Toast {
 inline constexpr size_t kS6ToastLimit = 4;
 inline constexpr float kS6ToastSeconds = 5.5f;
 inline constexpr size_t kS6TitleCount = 98;
+// Longest friend, mail and ranking lists kept, from the server or made offline.
+inline constexpr size_t kS6ListLimit = 500;
 
 // The season state. The payload's groups replace their fields whole; the groups whose fields only
 // the content panels read are held as the payload sends them.

@@ -211,6 +211,31 @@ TEST(S6LocalAction, SocialFactionAndTitles) {
     EXPECT_EQ(s.titles[1].tier, 3);
 }
 
+TEST(S6LocalAction, FriendAndMailListsAreBounded) {
+    S6State s = s6_state_new();
+    S6ActionPayload add;
+    add.friend_mail = S6FriendMail{"ADD_FRIEND", "", 0, 0, "", "", 0};
+    S6ActionPayload mail;
+    mail.friend_mail = S6FriendMail{"SEND_MAIL", "Bob", 0, 0, "", "", 0};
+    for (size_t i = 0; i < kS6ListLimit + 3; ++i) {
+        add.friend_mail->target = "F" + std::to_string(i);
+        s6_local_action(s, add, "Me", 1, 1);
+        mail.friend_mail->text_a = "mail " + std::to_string(i);
+        s6_local_action(s, mail, "Me", 1, 1);
+    }
+    EXPECT_EQ(s.social.friends.size(), kS6ListLimit) << "a full roster refuses";
+    EXPECT_EQ(s.social.friends.back().name, "F" + std::to_string(kS6ListLimit - 1));
+    ASSERT_EQ(s.social.inbox.size(), kS6ListLimit);
+    EXPECT_EQ(s.social.inbox.front().subject, "mail " + std::to_string(kS6ListLimit + 2)) << "newest first";
+    EXPECT_EQ(s.social.inbox.back().subject, "mail 3") << "the oldest went";
+
+    S6StateSync sync;
+    sync.social = S6SocialSync{};
+    sync.social->friends.resize(kS6ListLimit * 2);
+    s6_apply_sync(s, sync);
+    EXPECT_EQ(s.social.friends.size(), kS6ListLimit);
+}
+
 TEST(S6Defaults, BountiesAndSeasonPass) {
     const auto quests = offline_default_bounties();
     ASSERT_EQ(quests.size(), 2u);
