@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "world_sim/chat_routing.h"
+#include "world_sim/chat_and_events.h"
 #include "world_sim/helper_meter.h"
-#include "world_sim/inventory_rules.h"
+#include "world_sim/inventory_and_items.h"
 #include "world_sim/world_state.h"
 
 namespace {

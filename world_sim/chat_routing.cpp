@@ -1,5 +1,5 @@
 // Chat bubbles and the routing of typed chat lines.
-#include "world_sim/chat_routing.h"
+#include "world_sim/chat_and_events.h"
 
 #include <algorithm>
 #include <utility>
@@ -127,7 +127,7 @@ ChatRoute ws_route_chat_line(std::string_view message, std::string_view tab_chan
 
 void ws_send_chat_line(WorldState& world, std::string_view channel, std::string_view whisper_target,
                        std::string_view message, std::vector<std::string> linked_item_keys,
-                       std::vector<ItemRecord> linked_items, const Clock& clock) {
+                       std::vector<ItemRecord> linked_items) {
     // Local text meets the same rule as the wire's: never trim or send what is not UTF-8.
     if (!is_valid_utf8(message) || !is_valid_utf8(channel) || !is_valid_utf8(whisper_target)) return;
     const std::string_view trimmed = trim_unicode_white_space(message);
@@ -163,7 +163,7 @@ void ws_send_chat_line(WorldState& world, std::string_view channel, std::string_
     ws_message_log_append(world, std::move(line));
 
     if (sent) {
-        const uint64_t now = clock.monotonic_ns();
+        const uint64_t now = world.clock.monotonic_ns();
         auto& recent = world.recent_chat;
         std::erase_if(recent, [&](const RecentChat& r) { return now - r.sent_ns >= kRecentChatWindowNs; });
         while (recent.size() > kRecentChatRoom - 1) recent.pop_front();

@@ -1,5 +1,5 @@
 // Event tracker rows and the rotating world event.
-#include "world_sim/event_tracker.h"
+#include "world_sim/chat_and_events.h"
 
 #include <algorithm>
 #include <array>
@@ -207,8 +207,8 @@ std::vector<EventTrackerEntry> ws_builtin_event_rows(int64_t unix_seconds) {
     return rows;
 }
 
-std::vector<EventTrackerEntry> ws_event_tracker_rows(const WorldState& world, const Clock& clock) {
-    if (world.event_tracker.empty()) return ws_builtin_event_rows(ws_unix_seconds(clock));
+std::vector<EventTrackerEntry> ws_event_tracker_rows(const WorldState& world) {
+    if (world.event_tracker.empty()) return ws_builtin_event_rows(ws_unix_seconds(world.clock));
     const double since = std::max(static_cast<double>(world.world_clock) - world.event_tracker_stamp, 0.0);
     const uint64_t elapsed = saturating_cast<uint32_t>(std::floor(since));
     std::vector<EventTrackerEntry> rows = world.event_tracker;

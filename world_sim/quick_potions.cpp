@@ -1,5 +1,5 @@
 // Quick potions: item choice by pin, family and rank; use online, offline and in the royale.
-#include "world_sim/quick_potions.h"
+#include "world_sim/inventory_and_items.h"
 
 #include <algorithm>
 #include <limits>

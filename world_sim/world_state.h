@@ -30,6 +30,7 @@
 #include "net_protocol/wire/social_records.h"
 #include "ox_formats/ox_map.h"
 #include "ox_formats/skills_catalog.h"
+#include "platform/clock.h"
 #include "world_sim/camera.h"
 #include "world_sim/chat_and_events.h"
 #include "world_sim/content_actions.h"
@@ -40,8 +41,7 @@
 #include "world_sim/ground_marks.h"
 #include "world_sim/helper_meter.h"
 #include "world_sim/hero/hero_state.h"
-#include "world_sim/inventory_rules.h"
-#include "world_sim/quick_potions.h"
+#include "world_sim/inventory_and_items.h"
 #include "world_sim/remote_players.h"
 #include "world_sim/ring_queue.h"
 #include "world_sim/s6_sim.h"
@@ -207,6 +207,9 @@ struct WorldState {
     ContentState content;
     S6State s6;
     HelperSessionStats helper_stats;
+
+    // The steady and wall clocks the world reads; tests put a manual clock here.
+    Clock clock = system_clock_source();
 };
 
 // Builds the world at boot from a copy of the boot map. Offline (no connection thread), the

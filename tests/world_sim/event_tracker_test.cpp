@@ -1,4 +1,4 @@
-#include "world_sim/event_tracker.h"
+#include "world_sim/chat_and_events.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -95,7 +95,10 @@ TEST(EventTracker, ServerRowsCountDownFromTheirReceipt) {
     WorldState none;
     ManualClock time;
     time.unix_ms_now = (kSomeMidnight + 300) * 1000;
-    EXPECT_EQ(ws_event_tracker_rows(none, manual_clock(time)).size(), 28u) << "no server rows: the built-in list";
+    none.clock = manual_clock(time);
+    const auto builtin = ws_event_tracker_rows(none);
+    ASSERT_EQ(builtin.size(), 28u) << "no server rows: the built-in list";
+    EXPECT_TRUE(builtin[0].active) << "the clock's time: skeleton runs";
 }
 
 TEST(EventTracker, TheRotatingEventMovesEveryTwentyMinutes) {

@@ -1,4 +1,4 @@
-#include "world_sim/quick_potions.h"
+#include "world_sim/inventory_and_items.h"
 
 #include <gtest/gtest.h>
 

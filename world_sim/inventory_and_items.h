@@ -1,5 +1,6 @@
-// The item operations the world answers itself when offline (sorting the bag or vault, jewels,
-// destroying, ground loot, the stored quickbars) and sends as requests when online.
+// The player's items and the items on the ground: the operations the world answers itself when
+// offline (sorting the bag or vault, jewels, destroying, ground loot, the stored quickbars) and sends
+// as requests when online; and the five quick potion slots with the royale flasks.
 #pragma once
 
 #include <array>
@@ -45,12 +46,38 @@ void ws_pickup_ground_item(WorldState& world, uint64_t loot_id);
 void ws_apply_ground_loot(WorldState& world, bool silent);
 void ws_save_quickbar(WorldState& world);
 // Keeps at most one text per item and drops the expired ones.
-void ws_push_item_float_text(WorldState& world, std::string_view item_key, bool success, std::string text,
-                             float seconds);
+void ws_push_item_float_text(WorldState& world, std::string item_key, bool success, std::string text, float seconds);
 // The name other parts of the client use for the same operation.
-inline void ws_push_item_flash(WorldState& world, std::string_view item_key, bool success, std::string text,
+inline void ws_push_item_flash(WorldState& world, std::string item_key, bool success, std::string text,
                                float seconds) {
-    ws_push_item_float_text(world, item_key, success, std::move(text), seconds);
+    ws_push_item_float_text(world, std::move(item_key), success, std::move(text), seconds);
 }
+
+// ---- Quick potions ----
+
+// Slot kinds.
+inline constexpr uint8_t kQuickHealing = 0;
+inline constexpr uint8_t kQuickMana = 1;
+inline constexpr uint8_t kQuickShield = 2;
+inline constexpr uint8_t kQuickComplex = 3;
+inline constexpr uint8_t kQuickUtility = 4;
+inline constexpr size_t kQuickSlotKinds = 5;
+
+// A slot's setting: mode 1 pins the slot to an item type.
+struct QuickSlotSetting {
+    int32_t mode = 0;
+    uint32_t type_id = 0;
+};
+inline constexpr int32_t kQuickSlotPinned = 1;
+
+// The three royale flasks (healing, mana, shield), built once and shared.
+const std::array<ItemRecord, 3>& royale_flask_items();
+
+struct QuickPotionChoice {
+    const ItemRecord* item = nullptr;  // none when nothing fits
+    uint32_t count = 0;
+};
+QuickPotionChoice ws_find_quick_potion_item(const WorldState& world, uint8_t kind);
+void ws_use_quick_potion(WorldState& world, uint8_t kind);
 
 }  // namespace zo

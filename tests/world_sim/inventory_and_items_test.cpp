@@ -1,4 +1,4 @@
-#include "world_sim/inventory_rules.h"
+#include "world_sim/inventory_and_items.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

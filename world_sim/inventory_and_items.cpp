@@ -1,5 +1,5 @@
 // Inventory rules: sort and stack, jewels, destroy, ground loot, float texts and stored quickbars.
-#include "world_sim/inventory_rules.h"
+#include "world_sim/inventory_and_items.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -349,12 +349,11 @@ void ws_apply_jewel(WorldState& world, std::string_view jewel_key, std::string_v
     }
 }
 
-void ws_push_item_float_text(WorldState& world, std::string_view item_key, bool success, std::string text,
-                             float seconds) {
+void ws_push_item_float_text(WorldState& world, std::string item_key, bool success, std::string text, float seconds) {
     const float now = world.world_clock;
     std::erase_if(world.item_flashes, [&](const ItemFlash& f) { return f.key == item_key || f.seconds <= now - f.start; });
     world.item_flashes.push_back(
-        ItemFlash{std::string(item_key), std::move(text), now, seconds, static_cast<uint8_t>(success ? 1 : 0)});
+        ItemFlash{std::move(item_key), std::move(text), now, seconds, static_cast<uint8_t>(success ? 1 : 0)});
 }
 
 void ws_destroy_item(WorldState& world, std::string_view item_key) {

@@ -1,4 +1,4 @@
-#include "world_sim/chat_routing.h"
+#include "world_sim/chat_and_events.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -155,9 +155,9 @@ TEST(ChatRouting, RecentlySentQueueKeepsSixteenWithinEightSeconds) {
     auto sent = test::go_online(w);
     ManualClock time;
     time.now_ns = 100'000'000'000;
-    const Clock clock = manual_clock(time);
+    w.clock = manual_clock(time);
     for (int i = 0; i < 17; ++i) {
-        ws_send_chat_line(w, "party", "", "~line " + std::to_string(i), {}, {}, clock);
+        ws_send_chat_line(w, "party", "", "~line " + std::to_string(i), {}, {});
         time.now_ns += 100'000'000;
     }
     ASSERT_EQ(w.recent_chat.size(), 16u);
@@ -168,7 +168,7 @@ TEST(ChatRouting, RecentlySentQueueKeepsSixteenWithinEightSeconds) {
 
     // A line sent 8 s or more ago is forgotten.
     time.now_ns = 100'000'000'000 + 9'600'000'000;  // the last line went 8.0 s ago
-    ws_send_chat_line(w, "party", "", "late", {}, {}, clock);
+    ws_send_chat_line(w, "party", "", "late", {}, {});
     ASSERT_EQ(w.recent_chat.size(), 1u);
     EXPECT_EQ(w.recent_chat.front().text, "late");
 }
