@@ -112,8 +112,18 @@ struct RecentChat {
 inline constexpr size_t kRecentChatRoom = 16;
 inline constexpr size_t kRetractedChatRoom = 8;
 
-// The one writer of the message log: makes room (while the log holds 600 lines or more it removes
-// the oldest system line, or the oldest line when there is none), then appends the line.
+// Longest text a log line keeps, in bytes, and longest sender or peer name; longer ones are cut at
+// a character boundary. Chat from the server has no length limit of its own, so every line is
+// bounded where it is stored.
+inline constexpr size_t kChatLineTextLimit = 512;
+inline constexpr size_t kChatNameLimit = 64;
+
+// Cuts a text to at most `limit` bytes without splitting a UTF-8 character.
+void ws_cap_chat_text(std::string& text, size_t limit);
+
+// The one writer of the message log: caps the line's texts, makes room (while the log holds 600
+// lines or more it removes the oldest system line, or the oldest line when there is none), then
+// appends the line.
 void ws_message_log_append(WorldState& world, ChatLine line);
 
 // Appends a system line (no sender, no peer). A blank text adds nothing and takes no sequence
@@ -137,10 +147,9 @@ void ws_push_ui_event(WorldState& world, UiEvent event);
 
 inline constexpr size_t kChatBubbleLimit = 16;
 inline constexpr float kChatBubbleSeconds = 5.5f;
-// Longest text a bubble keeps, in bytes; a longer one is cut at a character boundary. Chat from the
-// server has no length limit of its own.
-inline constexpr size_t kChatBubbleTextLimit = 512;
-inline constexpr size_t kChatSpeakerNameLimit = 64;
+// Longest text a bubble keeps, in bytes; a longer one is cut at a character boundary.
+inline constexpr size_t kChatBubbleTextLimit = kChatLineTextLimit;
+inline constexpr size_t kChatSpeakerNameLimit = kChatNameLimit;
 inline constexpr uint64_t kRecentChatWindowNs = 8'000'000'000;
 
 // Shows or refreshes the bubble over a speaker; a blank message changes nothing.

@@ -14,14 +14,6 @@ namespace {
 
 constexpr std::string_view kDefaultSender = "Hero";
 
-// A text cut to at most `limit` bytes without splitting a character.
-void cap_text(std::string& text, size_t limit) {
-    if (text.size() <= limit) return;
-    size_t cut = limit;
-    while (cut > 0 && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80) --cut;
-    text.resize(cut);
-}
-
 bool is_server_command(std::string_view message) {
     const auto starts = [&](std::string_view prefix) {
         return message.size() >= prefix.size() && ascii_iequals(message.substr(0, prefix.size()), prefix);
@@ -78,8 +70,8 @@ void ws_show_chat_bubble(WorldState& world, int32_t speaker_id, bool hero, std::
     if (trimmed.empty()) return;
     // A text with nothing to trim is moved in rather than copied.
     std::string message = trimmed.size() == text.size() ? std::move(text) : std::string(trimmed);
-    cap_text(message, kChatBubbleTextLimit);
-    cap_text(speaker_name, kChatSpeakerNameLimit);
+    ws_cap_chat_text(message, kChatBubbleTextLimit);
+    ws_cap_chat_text(speaker_name, kChatSpeakerNameLimit);
 
     auto& bubbles = world.chat_bubbles;
     const auto same_speaker = [&](const ChatBubble& b) {

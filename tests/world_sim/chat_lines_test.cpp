@@ -58,6 +58,28 @@ TEST(ChatBubbles, ServerTextIsCappedAtACharacterBoundary) {
     EXPECT_EQ(w.chat_bubbles[0].speaker_name.size(), kChatSpeakerNameLimit);
 }
 
+// A received line reaches the log through its one writer, which bounds what it keeps.
+TEST(ChatLines, StoredLinesAreCappedAtACharacterBoundary) {
+    WorldState w;
+    ChatLine line;
+    line.text = std::string(kChatLineTextLimit - 2, 'a') + "€ tail";  // the three-byte sign straddles the limit
+    line.sender = std::string(kChatNameLimit + 10, 's');
+    line.peer = std::string(kChatNameLimit - 1, 'p') + "é";
+    line.kind = ChatLineKind::WhisperIn;
+    ws_message_log_append(w, line);
+    ASSERT_EQ(w.message_log.size(), 1u);
+    EXPECT_EQ(w.message_log[0].text, std::string(kChatLineTextLimit - 2, 'a'));
+    EXPECT_EQ(w.message_log[0].sender, std::string(kChatNameLimit, 's'));
+    EXPECT_EQ(w.message_log[0].peer, std::string(kChatNameLimit - 1, 'p'));
+
+    // A line within the limits is kept whole, multi-byte characters and all.
+    line.text = "short é € line";
+    line.sender = "Ann";
+    line.peer = "";
+    ws_message_log_append(w, line);
+    EXPECT_EQ(w.message_log[1].text, "short é € line");
+}
+
 TEST(ChatRouting, PrefixGrammar) {
     struct Case {
         const char* message;
