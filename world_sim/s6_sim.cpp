@@ -7,8 +7,8 @@
 
 #include <fmt/format.h>
 
-#include "platform/ascii.h"
 #include "platform/utf8.h"
+#include "world_sim/chat_and_events.h"
 
 namespace zo {
 namespace {
@@ -186,12 +186,10 @@ void world_status_defaults(S6ArenaSync& s) {
 }
 
 void take_rotation_from_clock(S6FactionSync& f, int64_t unix_seconds) {
-    const S6RotationSlot slot = s6_rotation_at(unix_seconds);
-    static constexpr std::pair<std::string_view, int32_t> kSlots[kS6RotationSlots] = {
-        {"Gorvath", 63}, {"Yssfal", 57}, {"Bresmor Relics", 38}, {"Hollin", 34}, {"Swamp of Calmness", 56}, {"Okhar", 33}};
-    f.rotation_map_name = std::string(kSlots[slot.slot].first);
-    f.rotation_map_id = kSlots[slot.slot].second;
-    f.rotation_seconds_left = static_cast<uint16_t>(slot.seconds_left);
+    const RotatingEvent now = ws_rotating_event_at(unix_seconds);
+    f.rotation_map_name = std::string(now.name);
+    f.rotation_map_id = now.map_id;
+    f.rotation_seconds_left = now.seconds_left;
 }
 
 int64_t unix_seconds_of(const Clock& clock) {
