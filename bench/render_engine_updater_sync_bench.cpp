@@ -203,6 +203,10 @@ const LocalPack& local_pack() {
 void BM_DeltaCopy_1GiB(benchmark::State& state) {
     const LocalPack& pack = local_pack();
     const fs::path part = bench_dir() / "remote.zpak.update_part";
+    // One untimed run first, as for the baseline: the first 1 GiB of fresh page cache costs the
+    // kernel's reclaim, whoever asks for it first.
+    (void)zo::prepare_pack_delta(pack.path, part, pack.size, pack.header, pack.toc);
+    (void)zo::remove_file(part);
     for (auto _ : state) {
         auto plan = zo::prepare_pack_delta(pack.path, part, pack.size, pack.header, pack.toc);
         if (!plan || !*plan || !(*plan)->download_ranges.empty()) state.SkipWithError("the delta did not reuse all");
@@ -218,6 +222,8 @@ BENCHMARK(BM_DeltaCopy_1GiB)->Unit(benchmark::kMillisecond)->UseRealTime()->MinT
 void BM_Baseline_Cp_1GiB(benchmark::State& state) {
     const LocalPack& pack = local_pack();
     const fs::path copy = bench_dir() / "copy.zpak";
+    (void)run_quietly({"cp", pack.path.string(), copy.string()});
+    (void)zo::remove_file(copy);
     for (auto _ : state) {
         if (!run_quietly({"cp", pack.path.string(), copy.string()})) state.SkipWithError("cp failed");
         state.PauseTiming();
