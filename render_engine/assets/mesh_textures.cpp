@@ -391,8 +391,8 @@ Result<std::vector<std::pair<size_t, DecodedMesh>>> mesh_decode_worker(MeshBatch
     for (;;) {
         const size_t i = batch.next.fetch_add(1);
         if (i >= n) break;
-        if (batch.options && batch.options->before_item) batch.options->before_item(i);
         const MeshEntry& e = batch.entries[i];
+        if (batch.options && batch.options->before_item) batch.options->before_item(e.path);
         auto bytes = read_asset(*batch.packs, e.path);
         if (!bytes) return forward_error(std::move(bytes.error()));
         auto mesh = read_ox_mesh(*bytes);
@@ -415,8 +415,8 @@ std::vector<PreparedItem> texture_prepare_worker(TextureBatch& batch) {
         if (batch.progress && batch.progress->shutdown_requested.load()) break;
         const size_t i = batch.next.fetch_add(1);
         if (i >= n) break;
-        if (batch.options && batch.options->before_item) batch.options->before_item(i);
         const TexturePrepJob& job = batch.jobs[i];
+        if (batch.options && batch.options->before_item) batch.options->before_item(job.path);
         // One pair of slots for the job, so its kinds read and decode the image once.
         std::optional<std::vector<uint8_t>> source;
         std::optional<RgbaMipChain> chain;

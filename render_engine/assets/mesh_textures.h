@@ -150,9 +150,9 @@ using SpawnThreadFn = std::function<Result<ThreadHandle>(std::string, size_t, st
 
 // Seams of the batches for tests and benchmarks; the defaults are what the game runs.
 struct BatchOptions {
-    std::optional<uint32_t> workers;          // none: mesh_worker_count / texture_worker_count
-    SpawnThreadFn spawn;                      // none: spawn_named_thread
-    std::function<void(size_t)> before_item;  // called on the worker with the item's list position
+    std::optional<uint32_t> workers;                    // none: mesh_worker_count / texture_worker_count
+    SpawnThreadFn spawn;                                // none: spawn_named_thread
+    std::function<void(std::string_view)> before_item;  // called on the worker with each item's path
 };
 
 // One batch's state, shared by its workers for the call.
