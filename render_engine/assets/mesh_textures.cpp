@@ -330,6 +330,13 @@ std::pair<uint64_t, uint64_t> texture_cache_key(const PackSet& packs, const Text
     return asset_sort_key(packs, job.path);
 }
 
+void push_texture_request(const TextureCache& cache, std::vector<TextureRequest>& requests, std::string_view path,
+                          TextureKind kind, bool alpha_coverage) {
+    std::string p = normalize_asset_path(path);
+    if (p.empty() || texture_cache_find(cache, p, kind)) return;
+    requests.push_back(TextureRequest{std::move(p), alpha_coverage, kind});
+}
+
 std::vector<TexturePrepJob> group_texture_requests(const TextureCache& cache, std::span<const TextureRequest> requests) {
     std::vector<TexturePrepJob> jobs;
     std::unordered_map<std::string_view, size_t> by_path;

@@ -196,6 +196,11 @@ std::pair<uint64_t, uint64_t> asset_sort_key(const PackSet& packs, std::string_v
 // variant), else that of its own path.
 std::pair<uint64_t, uint64_t> texture_cache_key(const PackSet& packs, const TexturePrepJob& job);
 
+// Appends a request for the normalised path unless it normalises to nothing or the cache holds
+// (path, kind) already; requests already in the list are not looked at.
+void push_texture_request(const TextureCache& cache, std::vector<TextureRequest>& requests, std::string_view path,
+                          TextureKind kind, bool alpha_coverage);
+
 // Requests grouped into one job per path, in first-request order; cached (path, kind) pairs are left out.
 std::vector<TexturePrepJob> group_texture_requests(const TextureCache& cache, std::span<const TextureRequest> requests);
 

@@ -210,6 +210,23 @@ TEST_F(TextureBatchTest, RequestsOfOnePathMakeOneJobAndOneRead) {
         cache_dir / texture_fingerprint_file_name("maps/rock.png", TextureKind::Color, true, false, *entry)));
 }
 
+TEST_F(TextureBatchTest, PushedRequestsAreNormalisedAndSkipCachedOnes) {
+    mount({png_source("maps/rock.png", 8, 8)});
+    TextureCache cache;
+    load_world_textures(device, queue, packs, std::vector<TextureRequest>{{"maps/rock.png", false, TextureKind::Color}},
+                        cache, nullptr);
+    std::vector<TextureRequest> requests;
+    push_texture_request(cache, requests, "Maps\\Rock.png", TextureKind::Color, true);  // cached
+    push_texture_request(cache, requests, "//", TextureKind::Color, false);              // empty
+    push_texture_request(cache, requests, "Maps\\Rock.png", TextureKind::Normal, false);
+    push_texture_request(cache, requests, "/maps/rock.png", TextureKind::Normal, true);  // the list is not searched
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].path, "maps/rock.png");
+    EXPECT_EQ(requests[0].kind, TextureKind::Normal);
+    EXPECT_FALSE(requests[0].alpha_coverage);
+    EXPECT_TRUE(requests[1].alpha_coverage);
+}
+
 TEST_F(TextureBatchTest, CachedRequestsCauseNoWork) {
     mount({png_source("maps/rock.png", 8, 8)});
     TextureCache cache;
