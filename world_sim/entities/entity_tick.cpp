@@ -211,7 +211,7 @@ void update_entity(WorldEntity& e, float dt, glm::vec3 hero, float hero_radius, 
     float q = 1.0f;
     float wander_duration = kWanderDuration;
     if (e.is_monster) {
-        speed = entity_clip_speed(e, false);
+        speed = ws_entity_anim_clip(e, false).speed;
         if (e.state != kEntityDying) {
             if (entity_is_immobilised(e)) {
                 e.move_from = e.position;
@@ -228,7 +228,7 @@ void update_entity(WorldEntity& e, float dt, glm::vec3 hero, float hero_radius, 
         }
     } else {
         const bool humanoid = e.type_id == 9 || e.type_id == 10 || e.type_id == 12;
-        speed = entity_clip_speed(e, humanoid);
+        speed = ws_entity_anim_clip(e, humanoid).speed;
     }
     e.anim_time += speed * dt * q;
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "world_sim/content_state.h"
 
@@ -61,16 +60,11 @@ constexpr SpeedRow kSpeedRows[] = {
     {"BlueGolem", 0.86f}, {"StoneGolem", 0.86f}, {"GigasGolem", 0.86f}, {"BloodyGolem", 0.86f},
 };
 
-// The choice without its own copy of the name, so that the per-frame tick allocates nothing.
-struct ClipPick {
-    std::string_view name;
-    float speed = 1.0f;
-    bool looping = false;
-};
+constexpr AnimClipChoice clip(std::string_view name, float speed, bool looping) {
+    return AnimClipChoice{name, speed, static_cast<uint8_t>(looping ? 1 : 0)};
+}
 
-constexpr ClipPick clip(std::string_view name, float speed, bool looping) { return ClipPick{name, speed, looping}; }
-
-ClipPick humanoid_monster_clip(const WorldEntity& e) {
+AnimClipChoice humanoid_monster_clip(const WorldEntity& e) {
     switch (e.state) {
         case kEntityWalking: return clip("walkOneHandWeapon", entity_walk_speed(e), true);
         case kEntityAttacking:
@@ -81,7 +75,7 @@ ClipPick humanoid_monster_clip(const WorldEntity& e) {
     }
 }
 
-ClipPick humanoid_npc_clip(const WorldEntity& e) {
+AnimClipChoice humanoid_npc_clip(const WorldEntity& e) {
     if (e.type_id == 67) return clip("sitMale1", 1.0f, true);
     enum class Stance { Winged, Crossbow, Spear, Unarmed, OneHanded };
     Stance stance = Stance::OneHanded;
@@ -120,7 +114,7 @@ ClipPick humanoid_npc_clip(const WorldEntity& e) {
     return clip("idleOneHandWeapon", 1.0f, true);
 }
 
-ClipPick creature_clip(const WorldEntity& e) {
+AnimClipChoice creature_clip(const WorldEntity& e) {
     const float f = e.is_monster ? ws_entity_anim_speed(e.code_name) : 1.0f;
     switch (e.state) {
         case kEntityWalking: return clip("Walk", e.is_monster ? entity_walk_speed(e) * f : 1.0f, true);
@@ -140,11 +134,6 @@ ClipPick creature_clip(const WorldEntity& e) {
     return clip(action ? "Action" : "Idle", 1.0f, true);
 }
 
-ClipPick pick_clip(const WorldEntity& entity, bool humanoid) {
-    if (!humanoid) return creature_clip(entity);
-    return entity.is_monster ? humanoid_monster_clip(entity) : humanoid_npc_clip(entity);
-}
-
 }  // namespace
 
 float entity_walk_speed(const WorldEntity& e) {
@@ -160,11 +149,9 @@ float entity_walk_speed(const WorldEntity& e) {
 }
 
 AnimClipChoice ws_entity_anim_clip(const WorldEntity& entity, bool humanoid) {
-    const ClipPick pick = pick_clip(entity, humanoid);
-    return AnimClipChoice{std::string(pick.name), pick.speed, static_cast<uint8_t>(pick.looping ? 1 : 0)};
+    if (!humanoid) return creature_clip(entity);
+    return entity.is_monster ? humanoid_monster_clip(entity) : humanoid_npc_clip(entity);
 }
-
-float entity_clip_speed(const WorldEntity& entity, bool humanoid) { return pick_clip(entity, humanoid).speed; }
 
 EntityVisualParams ws_entity_visual_params(std::string_view code_name) {
     for (const VisualRow& row : kVisualRows) {

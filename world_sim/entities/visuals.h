@@ -25,6 +25,7 @@ struct RaySegmentDistance {
 };
 
 // Humanoid: drawn on the shared humanoid skeleton (its clip names); else the creature's own rig.
+// The clip names are static.
 AnimClipChoice ws_entity_anim_clip(const WorldEntity& entity, bool humanoid);
 EntityVisualParams ws_entity_visual_params(std::string_view code_name);
 float ws_entity_anim_speed(std::string_view code_name);
@@ -34,8 +35,6 @@ float ws_entity_hp_fraction(const WorldEntity& entity);
 RaySegmentDistance ws_ray_upright_segment_distance(glm::vec3 origin, glm::vec3 direction, glm::vec3 base, float low,
                                                    float high);
 
-// The speed of the clip `ws_entity_anim_clip` chooses, without building its name.
-float entity_clip_speed(const WorldEntity& entity, bool humanoid);
 // Walk-clip speed of a creature's current move.
 float entity_walk_speed(const WorldEntity& entity);
 

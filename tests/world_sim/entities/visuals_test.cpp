@@ -83,7 +83,6 @@ TEST(EntityVisuals, HumanoidClipsByTypeAndStance) {
         WorldEntity e = creature("Any", c.state, c.monster);
         e.type_id = c.type;
         EXPECT_EQ(ws_entity_anim_clip(e, true).clip, c.clip);
-        EXPECT_FLOAT_EQ(entity_clip_speed(e, true), ws_entity_anim_clip(e, true).speed);
     }
 }
 
