@@ -1,11 +1,57 @@
-// Summoned creatures.
+// Summoned creatures: the record a summon skill gives its caster, and the attack interval by kind.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "ox_formats/ox_map.h"
+#include "ox_formats/skills_catalog.h"
+#include "world_sim/entities/simulation.h"
+#include "world_sim/hostility.h"
 
 namespace zo {
 
+// One creature fighting beside its owner (the hero or another player); at most one per character.
+struct SummonedCreature {
+    std::string name;          // the skill's code name without a leading "Summon"
+    std::string display_name;
+    std::string mesh_path;
+    std::vector<glm::vec2> path;  // waypoints (x, z) toward the current goal
+    uint32_t has_lifetime = 0;
+    float lifetime = 0.0f;
+    glm::ivec2 path_goal_cell{-1, -1};
+    glm::vec3 tint{0.0f};
+    glm::vec3 position{};
+    float facing = 0.0f;
+    float anim_time = 0.0f;
+    float attack_timer = 0.0f;
+    float attack_cooldown = 0.5f;
+    float age = 0.0f;
+    uint32_t hp = 0;
+    uint32_t max_hp = 0;
+    float stuck_time = 0.0f;
+    uint16_t skill_id = 0;
+    uint8_t state = 0;  // 0 idle, 1 moving, 2 attacking
+};
+
 // Seconds between a summoned creature's attacks, by creature name; 1.6 for names not listed.
 float ws_summon_attack_interval(std::string_view creature_name);
+
+// A new creature from its summon skill, beside its owner.
+SummonedCreature ws_summon_new(const OxSkillDef& skill, glm::vec3 owner_position, float owner_facing,
+                               const OxMap& map);
+// Starts a swing, facing the target point when one is given.
+void ws_summon_start_attack(SummonedCreature& creature, std::optional<glm::vec3> target);
+// One frame of a creature; false when its lifetime is over and the owner drops it.
+bool ws_summon_tick(SummonedCreature& creature, float dt, glm::vec3 owner_position, float owner_facing,
+                    bool owner_fighting, int32_t owner_target_id, bool owner_on_safe_cell, bool local_damage,
+                    const OxMap& map, EntitySim& entities, std::span<const HostileTarget> hostile_targets);
 
 }  // namespace zo
