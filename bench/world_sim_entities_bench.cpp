@@ -111,9 +111,9 @@ void BM_FirstMatchIndex(benchmark::State& state) {
     const std::vector<WorldEntity> list = lookup_list(2000);
     const std::vector<int32_t> ids = lookup_ids(list);
     for (auto _ : state) {
-        const EntityIndex index = entity_index_build(list);
+        const EntityIdIndex index = entity_id_index_build(list);
         size_t sum = 0;
-        for (int32_t id : ids) sum += entity_index_find(index, id).value_or(0);
+        for (int32_t id : ids) sum += entity_id_index_find(index, id).value_or(0);
         benchmark::DoNotOptimize(sum);
     }
 }

@@ -463,8 +463,8 @@ void ws_apply_combat_events(EntitySim& sim, std::span<const EntityAction> action
     const Casters casters = collect_casters(actions);
     std::vector<WorldEntity>& list = sim.entities;
     constexpr size_t kScanLimit = 4096;
-    std::optional<EntityIndex> index;
-    if (actions.size() * list.size() > kScanLimit) index = entity_index_build(list);
+    std::optional<EntityIdIndex> index;
+    if (actions.size() * list.size() > kScanLimit) index = entity_id_index_build(list);
     for (const EntityAction& a : actions) {
         const std::string& kind = af::action(a);
         if (kind == "TRAP_STRIKE") {
@@ -473,7 +473,7 @@ void ws_apply_combat_events(EntitySim& sim, std::span<const EntityAction> action
         }
         WorldEntity* e = nullptr;
         if (index) {
-            if (const std::optional<uint32_t> i = entity_index_find(*index, af::actor_id(a))) e = &list[*i];
+            if (const std::optional<uint32_t> i = entity_id_index_find(*index, af::actor_id(a))) e = &list[*i];
         } else {
             auto it = std::find_if(list.begin(), list.end(), [&](const WorldEntity& x) { return x.id == af::actor_id(a); });
             if (it != list.end()) e = &*it;

@@ -315,12 +315,12 @@ void ws_entities_replace_all(EntitySim& sim, std::span<const EntitySpawn> spawns
         for (const EntitySpawn& spawn : spawns) list.push_back(ws_entity_from_spawn(spawn, map));
         return;
     }
-    const EntityIndex index = entity_index_build(list);
+    const EntityIdIndex index = entity_id_index_build(list);
     std::vector<WorldEntity> next;
     next.reserve(std::max(spawns.size(), kEntityRoom));
     for (const EntitySpawn& spawn : spawns) {
         WorldEntity n = ws_entity_from_spawn(spawn, map);
-        const std::optional<uint32_t> found = entity_index_find(index, n.id);
+        const std::optional<uint32_t> found = entity_id_index_find(index, n.id);
         if (!found) {
             next.push_back(std::move(n));
             continue;
@@ -365,12 +365,12 @@ void ws_entities_replace_all(EntitySim& sim, std::span<const EntitySpawn> spawns
 
 void ws_entities_merge_viewport(EntitySim& sim, std::span<const EntitySpawn> spawns, const OxMap& map) {
     std::vector<WorldEntity>& list = sim.entities;
-    EntityIndex index = entity_index_build(list);
+    EntityIdIndex index = entity_id_index_build(list);
     for (const EntitySpawn& spawn : spawns) {
         WorldEntity n = ws_entity_from_spawn(spawn, map);
-        const std::optional<uint32_t> found = entity_index_find(index, n.id);
+        const std::optional<uint32_t> found = entity_id_index_find(index, n.id);
         if (!found) {
-            entity_index_add(index, n.id, static_cast<uint32_t>(list.size()));
+            entity_id_index_add(index, n.id, static_cast<uint32_t>(list.size()));
             list.push_back(std::move(n));
             continue;
         }
@@ -459,12 +459,12 @@ glm::vec3 ws_npc_push_out(std::span<const WorldEntity> entities, glm::vec3 previ
 
 namespace {
 
-size_t index_slot(const EntityIndex& index, int32_t id) {
+size_t index_slot(const EntityIdIndex& index, int32_t id) {
     const uint32_t h = static_cast<uint32_t>(id) * 0x9E3779B1u;
     return (static_cast<size_t>(h) ^ (static_cast<size_t>(h) >> 15)) & (index.slots.size() - 1);
 }
 
-void index_put(EntityIndex& index, int32_t id, uint32_t position) {
+void index_put(EntityIdIndex& index, int32_t id, uint32_t position) {
     size_t i = index_slot(index, id);
     const size_t mask = index.slots.size() - 1;
     while (index.slots[i] != 0) {
@@ -475,7 +475,7 @@ void index_put(EntityIndex& index, int32_t id, uint32_t position) {
     ++index.count;
 }
 
-void index_reserve(EntityIndex& index, size_t count) {
+void index_reserve(EntityIdIndex& index, size_t count) {
     size_t capacity = 16;
     while (capacity < count * 2) capacity *= 2;
     if (capacity <= index.slots.size()) return;
@@ -488,14 +488,14 @@ void index_reserve(EntityIndex& index, size_t count) {
 
 }  // namespace
 
-EntityIndex entity_index_build(std::span<const WorldEntity> entities) {
-    EntityIndex index;
+EntityIdIndex entity_id_index_build(std::span<const WorldEntity> entities) {
+    EntityIdIndex index;
     index_reserve(index, entities.size());
     for (size_t i = 0; i < entities.size(); ++i) index_put(index, entities[i].id, static_cast<uint32_t>(i));
     return index;
 }
 
-std::optional<uint32_t> entity_index_find(const EntityIndex& index, int32_t id) {
+std::optional<uint32_t> entity_id_index_find(const EntityIdIndex& index, int32_t id) {
     if (index.slots.empty()) return std::nullopt;
     const size_t mask = index.slots.size() - 1;
     for (size_t i = index_slot(index, id);; i = (i + 1) & mask) {
@@ -505,7 +505,7 @@ std::optional<uint32_t> entity_index_find(const EntityIndex& index, int32_t id) 
     }
 }
 
-void entity_index_add(EntityIndex& index, int32_t id, uint32_t position) {
+void entity_id_index_add(EntityIdIndex& index, int32_t id, uint32_t position) {
     index_reserve(index, index.count + 1);
     index_put(index, id, position);
 }

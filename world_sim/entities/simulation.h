@@ -209,14 +209,14 @@ void entity_start_dying(WorldEntity& e);
 // The first index of each id in a list, for lookups that must pick the first match when ids repeat.
 // Built once per packet so that n lookups in m entities cost n log m, not n × m.
 // An open-addressed table in one allocation: each slot is (position + 1) << 32 | id, 0 when empty.
-struct EntityIndex {
+struct EntityIdIndex {
     std::vector<uint64_t> slots;  // a power of two, at most half full
     size_t count = 0;
 };
-EntityIndex entity_index_build(std::span<const WorldEntity> entities);
+EntityIdIndex entity_id_index_build(std::span<const WorldEntity> entities);
 // The first entity with the id; none when absent.
-std::optional<uint32_t> entity_index_find(const EntityIndex& index, int32_t id);
+std::optional<uint32_t> entity_id_index_find(const EntityIdIndex& index, int32_t id);
 // Records an entity appended at `position` unless its id is already known.
-void entity_index_add(EntityIndex& index, int32_t id, uint32_t position);
+void entity_id_index_add(EntityIdIndex& index, int32_t id, uint32_t position);
 
 }  // namespace zo

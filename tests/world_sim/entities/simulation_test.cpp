@@ -388,23 +388,23 @@ TEST(EntitySpawnSamples, TheWireSampleBuildsARecord) {
 namespace zo {
 namespace {
 
-TEST(EntityIndex, FindsTheFirstOfEachIdAndGrowsByAdds) {
+TEST(EntityIdIndex, FindsTheFirstOfEachIdAndGrowsByAdds) {
     std::vector<WorldEntity> list(3000);
     for (size_t i = 0; i < list.size(); ++i) list[i].id = static_cast<int32_t>(i % 1000) * 65536 - 7;  // colliding low bits
     list[5].id = INT_MIN;
     list[6].id = 0;
-    EntityIndex index = entity_index_build(list);
-    EXPECT_EQ(entity_index_find(index, INT_MIN), 5u);
-    EXPECT_EQ(entity_index_find(index, 0), 6u);
+    EntityIdIndex index = entity_id_index_build(list);
+    EXPECT_EQ(entity_id_index_find(index, INT_MIN), 5u);
+    EXPECT_EQ(entity_id_index_find(index, 0), 6u);
     for (size_t i = 7; i < 1000; ++i) {
-        ASSERT_EQ(entity_index_find(index, list[i].id), i) << i;  // the first of its three copies
+        ASSERT_EQ(entity_id_index_find(index, list[i].id), i) << i;  // the first of its three copies
     }
-    EXPECT_FALSE(entity_index_find(index, 12345));
-    EXPECT_FALSE(entity_index_find(EntityIndex{}, 1));
+    EXPECT_FALSE(entity_id_index_find(index, 12345));
+    EXPECT_FALSE(entity_id_index_find(EntityIdIndex{}, 1));
 
-    EntityIndex grown;
-    for (uint32_t i = 0; i < 5000; ++i) entity_index_add(grown, static_cast<int32_t>(i / 2), i);
-    for (int32_t id = 0; id < 2500; ++id) ASSERT_EQ(entity_index_find(grown, id), static_cast<uint32_t>(id * 2));
+    EntityIdIndex grown;
+    for (uint32_t i = 0; i < 5000; ++i) entity_id_index_add(grown, static_cast<int32_t>(i / 2), i);
+    for (int32_t id = 0; id < 2500; ++id) ASSERT_EQ(entity_id_index_find(grown, id), static_cast<uint32_t>(id * 2));
 }
 
 }  // namespace
