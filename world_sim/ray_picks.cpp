@@ -7,6 +7,10 @@ namespace zo {
 namespace {
 
 constexpr float kPickNearest = 0.2f;  // hits this close to the eye are ignored
+// A player's body: everything within 0.78 of the segment 0.05 .. 1.92 above the feet.
+constexpr float kBodyLow = 0.05f;
+constexpr float kBodyHigh = 1.92f;
+constexpr float kBodyRadiusSq = 0.6084f;
 
 }  // namespace
 
@@ -35,8 +39,36 @@ EntityRayHit ws_pick_entity_on_ray(std::span<const WorldEntity> entities, glm::v
     return best;
 }
 
-// Not built yet: a ray hits no player.
-HoverId32 ws_pick_remote_player(const WorldState&, const Ray&) { return {}; }
+HoverId32 ws_pick_on_ray(std::span<const RemotePlayer> players, glm::vec3 hero, glm::vec3 origin, glm::vec3 direction) {
+    const float inverse = 1.0f / std::sqrt(glm::dot(direction, direction));
+    if (!std::isnormal(inverse) || players.empty()) return {};
+    const glm::vec3 d = direction * inverse;
+    const float l = std::max(d.x * d.x + d.z * d.z, 0.000001f);
+    HoverId32 best;
+    float best_s = 0.0f;
+    for (const RemotePlayer& player : players) {
+        const int32_t id = player.record.player_id;
+        const glm::vec3 p = player.position;
+        if (id <= 0 || !((p.x - hero.x) * (p.x - hero.x) + (p.z - hero.z) * (p.z - hero.z) <= kEntityViewRangeSq)) continue;
+        // The ray's closest approach to the player's vertical axis, then to its body segment.
+        const float s0 = std::max(0.0f, ((p.x - origin.x) * d.x + (p.z - origin.z) * d.z) / l);
+        const float aim = p.y + std::clamp(origin.y + s0 * d.y - p.y, kBodyLow, kBodyHigh);
+        const float s = std::max(0.0f, (p.x - origin.x) * d.x + (aim - origin.y) * d.y + (p.z - origin.z) * d.z);
+        const glm::vec3 q = origin + s * d;
+        const glm::vec3 b(p.x, p.y + std::clamp(q.y - p.y, kBodyLow, kBodyHigh), p.z);
+        const glm::vec3 off = q - b;
+        if (!(glm::dot(off, off) <= kBodyRadiusSq)) continue;
+        if (!best.found || s < best_s) {
+            best = HoverId32{true, static_cast<uint32_t>(id)};
+            best_s = s;
+        }
+    }
+    return best;
+}
+
+HoverId32 ws_pick_remote_player(const WorldState& world, const Ray& ray) {
+    return ws_pick_on_ray(world.remote_players, world.hero.position, ray.origin, ray.direction);
+}
 // Not built yet: a ray hits no prop.
 PropSpot ws_pick_prop_on_ray(std::span<const PropSpot>, const Ray&) { return {}; }
 
