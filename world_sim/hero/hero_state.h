@@ -17,6 +17,7 @@
 #include "world_sim/hero/character_catalog.h"
 #include "world_sim/hero/skill_book.h"
 #include "world_sim/hero/skill_effects.h"
+#include "world_sim/hostility.h"
 
 namespace zo {
 
@@ -66,6 +67,7 @@ struct HeroState {
     HeroPropCommand pending_prop;
     std::array<CompanionSlot, 3> companions{};
     HeroCastCommand pending_cast;
+    std::vector<HostileTarget> hostile_targets;
     glm::vec3 position{134.5f, 1.65f, 128.5f};  // x, height, y
     glm::vec3 velocity{};
     float yaw = 2.35f;
