@@ -13,6 +13,7 @@
 
 #include "ox_formats/skills_catalog.h"
 #include "world_sim/companions.h"
+#include "world_sim/entities/summons.h"
 #include "world_sim/hero/blood_drip.h"
 #include "world_sim/hero/character_catalog.h"
 #include "world_sim/hero/skill_book.h"
@@ -68,6 +69,7 @@ struct HeroState {
     std::array<CompanionSlot, 3> companions{};
     HeroCastCommand pending_cast;
     std::vector<HostileTarget> hostile_targets;
+    std::optional<SummonedCreature> summon;
     glm::vec3 position{134.5f, 1.65f, 128.5f};  // x, height, y
     glm::vec3 velocity{};
     float yaw = 2.35f;
