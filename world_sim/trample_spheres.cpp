@@ -102,7 +102,7 @@ size_t fire_patches(Writer& w, const WorldState& world) {
         const float progress = std::clamp(fx.elapsed / std::max(fx.duration, 0.05f), 0.0f, 1.0f);
         const float fade = std::clamp((1.0f - progress) * 4.0f, 0.0f, 1.0f);
         if (!(fade > 0.02f)) continue;
-        const std::string_view name = fx.skill_name;
+        const std::string_view name = fx.code_name;
         float x = fx.origin.x;
         float z = fx.origin.z;
         float radius = 0.0f;

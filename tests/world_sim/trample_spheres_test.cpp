@@ -107,7 +107,7 @@ TEST(TrampleSpheres, StampsByKindAndAge) {
 TEST(TrampleSpheres, SnowMapsShowFirePatchesAndFootprints) {
     WorldState w = world_on("Ithmar");
     ActiveSkillFx burst;
-    burst.skill_name = "FireBurst";
+    burst.code_name = "FireBurst";
     burst.origin = {50.0f, 0.0f, 60.0f};
     burst.yaw = 0.0f;
     burst.duration = 1.0f;
