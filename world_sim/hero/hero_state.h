@@ -68,6 +68,8 @@ struct HeroState {
     HeroPropCommand pending_prop;
     std::array<CompanionSlot, 3> companions{};
     HeroCastCommand pending_cast;
+    HeroEntityCommand combat_target;  // what the hero fights, for its summoned creature
+    float combat_time = 0.0f;         // seconds the combat target stays
     std::vector<HostileTarget> hostile_targets;
     std::optional<SummonedCreature> summon;
     glm::vec3 position{134.5f, 1.65f, 128.5f};  // x, height, y

@@ -20,6 +20,7 @@ struct ActiveBuff {
 };
 
 struct HeroSkillState {
+    OxSkillsCatalog catalog;
     std::vector<uint16_t> known_skills;
     std::vector<ActiveBuff> active_buffs;
     uint16_t active_skill = 0;
@@ -45,6 +46,13 @@ struct NewBuff {
 // Applies a new buff lasting more than 0.5 s and drops active buffs missing from the list.
 void ws_sync_active_buffs(HeroSkillState& skills, const std::vector<uint16_t>& buff_ids,
                           std::optional<NewBuff> new_buff);
+
+// Catalog lookups; none when the catalog lacks the id.
+const OxSkillDef* ws_skill_def(const HeroSkillState& skills, uint16_t skill_id);
+const OxBuffDef* ws_buff_def(const HeroSkillState& skills, uint16_t buff_id);
+
+// Every skill kind hurts except the eight support kinds.
+bool ws_skill_is_offensive(std::string_view skill_kind);
 
 // Why the skill cannot be used now (equipment, mount or party); none when it can.
 std::optional<std::string> ws_skill_requirement_error(const WorldState& world, uint16_t skill_id);
