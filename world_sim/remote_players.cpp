@@ -190,10 +190,10 @@ void ws_remote_player_apply_pose(RemotePlayer& p, uint8_t kind, std::string text
     const uint8_t target_state = static_cast<uint8_t>(kRemotePlayerSeated + (kind - kPoseSeat));
     const glm::vec3 point = on_ground(map, pose_point(p.record, px, pz));
     const float d = ground_distance(p.position, point);
-    // Near, or a walk that has as good as ended: take the pose here. A standing player farther than
-    // 1.85 tiles walks over first.
-    const bool walk_ending = p.move_progress >= 0.98f && p.move_progress < 1.0f;
-    if (d <= kPoseReach || walk_ending) {
+    // Near, or settled (standing, or a walk that has as good as ended): take the pose here. Only a
+    // player still well into a walk farther than 1.85 tiles walks over first.
+    const bool settled = p.move_progress >= 0.98f;
+    if (d <= kPoseReach || settled) {
         snap(p, point);
         if (std::isfinite(facing)) face(p, facing);
         if (p.state == target_state && (token == 0 || token == p.applied_token)) return;

@@ -143,7 +143,14 @@ TEST(RemotePlayers, MoveEntriesSnapWalkOrWaitForTheStepTime) {
 TEST(RemotePlayers, PosesWalkFirstEmotesEndDancesFollowTheWallClock) {
     World w;
     RemotePlayer p = ws_remote_player_from_wire(record(7, 100, 100), w.map, w.clock);
-    // A seat 5 tiles away: a 1.5 s walk, then the seat.
+    // Standing: a seat 5 tiles away is taken at once.
+    RemotePlayer standing = p;
+    ws_remote_player_apply_pose(standing, kPoseSeat, "", 105.5f, 100.5f, 0.5f, 11, w.map, w.clock);
+    EXPECT_EQ(standing.state, kRemotePlayerSeated);
+    EXPECT_FLOAT_EQ(standing.position.x, 105.5f);
+    // Walking: a seat 5 tiles away is a 1.5 s walk, then the seat.
+    ws_remote_player_set_move(p, 96, 100, 6, 240, w.map);
+    ASSERT_LT(p.move_progress, 0.98f);
     ws_remote_player_apply_pose(p, kPoseSeat, "", 105.5f, 100.5f, 0.5f, 11, w.map, w.clock);
     EXPECT_EQ(p.state, kRemotePlayerMoving);
     EXPECT_FLOAT_EQ(p.move_duration, 1.5f);
