@@ -275,16 +275,15 @@ void on_buff(WorldState& w, size_t index, const EntityAction& e) {
             play_cast_clip(*target, clip_name, kBuffClipSeconds);
         }
     }
-    RemotePlayer& q = w.remote_players[index];
-    if (!near_hero(w, q.position)) return;
+    if (!near_hero(w, p.position)) return;
     if (self || af::amount(e) > 0) push_ui(w, kUiBuff, af::skill_id(e));
     if (af::value_a(e) <= 0 || af::value_a(e) > UINT16_MAX) return;
     const OxBuffDef* buff = ws_buff_def(w.hero.skills, static_cast<uint16_t>(af::value_a(e)));
     if (!buff || buff->isDebuff) return;
     ActiveSkillFx fx = fixed_fx(buff->codeName, "SelfBuff", "Holy", caster);
-    fx.origin = q.position;
-    fx.target = q.position;
-    fx.yaw = q.yaw;
+    fx.origin = p.position;
+    fx.target = p.position;
+    fx.yaw = p.yaw;
     fx.tint = buff->auraVisual.tintRgb;
     fx.duration = 1.12f;
     fx.skill_id = af::skill_id(e);
