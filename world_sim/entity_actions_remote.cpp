@@ -101,10 +101,10 @@ float attack_speed_factor(const PlayerRecord& r) {
     return std::clamp(1.0f + 2.5f * a / (1250.0f + a), 1.0f, 3.5f);
 }
 
-uint8_t weapon_stance(const OxCharacterCatalog& catalog, const PlayerRecord& r) {
+uint8_t weapon_stance(std::span<const OxWeaponDef> weapons, const PlayerRecord& r) {
     const std::string_view code = trim_unicode_white_space(r.weapon_code);
     if (code.empty()) return 0;
-    for (const OxWeaponDef& w : catalog.weapons)
+    for (const OxWeaponDef& w : weapons)
         if (ascii_iequals(w.code, code)) return w.stance;
     switch (r.weapon_kind) {
         case 4: return 10;
@@ -492,7 +492,7 @@ void skill_attack(WorldState& w, RemotePlayer& p, std::span<const EntityAction> 
     const bool mounted = mounted_at(w.map, p.record, cell);
     const bool flying = !trim_unicode_white_space(p.record.wings_code).empty() && !is_cell_safe(w.map, cell) && !mounted;
     p.state = kRemotePlayerCasting;
-    p.emote_name = skill_clip(d, p.record, mounted, flying, weapon_stance(w.hero.catalog, p.record));
+    p.emote_name = skill_clip(d, p.record, mounted, flying, weapon_stance(w.hero.weapons, p.record));
     if (d.codeName == "Nova") p.emote_timer = kNovaClipSeconds;
     if (!near) return;
 

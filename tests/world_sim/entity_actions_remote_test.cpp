@@ -700,7 +700,10 @@ TEST(RemoteActions, SkillClipsFollowStanceMountAndWings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Scene s;
-        s.w.hero.catalog.weapons = {{"DragonSpear", 3}};
+        OxWeaponDef spear;
+        spear.code = "DragonSpear";
+        spear.stance = 3;
+        s.w.hero.weapons = {spear};
         s.rival().record.weapon_code = c.weapon;
         s.rival().record.weapon_kind = c.kind;
         s.rival().record.companion_item_1 = c.pet;

@@ -136,5 +136,11 @@ inline bool it_luck(const ItemRecord& i) { return i.has_luck; }
 // The additional option level that the Jewel of Life raises.
 inline uint8_t it_life_option(const ItemRecord& i) { return i.option_level; }
 inline uint8_t it_pet_level(const ItemRecord& i) { return i.level; }
+// The five option bytes that stacks must share: Luck, the Life option level and the three further
+// option and flag bytes (the skill option, the excellent options and the ancient set).
+inline std::array<uint8_t, 5> it_option_bytes(const ItemRecord& i) {
+    return {static_cast<uint8_t>(i.has_luck), i.option_level, static_cast<uint8_t>(i.has_skill), i.excellent_flags,
+            i.ancient_set};
+}
 
 }  // namespace zo

@@ -1,11 +1,13 @@
-// Skill effect rules: effect durations.
+// Skill effect rules: effect durations, the hero's cast clip and the hero's bows.
 #include "world_sim/hero/skill_effect_rules.h"
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <initializer_list>
 #include <span>
-#include <string_view>
+
+#include "world_sim/entities/bow_kinds.h"
+#include "world_sim/name_tables.h"
 
 namespace zo {
 namespace {
@@ -46,6 +48,17 @@ std::optional<float> lookup(std::span<const NameSeconds> table, std::string_view
     return std::nullopt;
 }
 
+bool contains_any(std::string_view code, std::initializer_list<std::string_view> parts) {
+    for (std::string_view p : parts)
+        if (code.find(p) != std::string_view::npos) return true;
+    return false;
+}
+
+bool dancing(const HeroState& hero) {
+    return hero.action_state == kHeroActionEmote &&
+           (hero.emote_clip.starts_with("dance") || hero.emote_clip.find("Dance") != std::string::npos);
+}
+
 }  // namespace
 
 float ws_skill_effect_duration(const OxSkillDef& skill, float speed_factor) {
@@ -56,6 +69,38 @@ float ws_skill_effect_duration(const OxSkillDef& skill, float speed_factor) {
     if (name == "Cyclone" || name == "TwistingSlash") return std::clamp(0.76f / root, 0.42f, 0.76f);
     if (name == "Earthshake") return std::clamp(1.56f / root, 1.2f, 1.56f);
     return lookup(kDeliverySeconds, skill.deliveryKind).value_or(kDefaultEffectSeconds);
+}
+
+std::string_view ws_hero_skill_clip(const HeroState& hero, const OxSkillDef& skill, bool in_safe_zone) {
+    const uint8_t stance = ws_hero_stance(hero);
+    const bool crossbow = stance != 0 ? stance == 8 : hero.ranged_kind == kRangedBolts;
+    const bool mounted = !in_safe_zone && hero.action_state <= kHeroActionEmote && !dancing(hero) &&
+                         ws_hero_mount_id(hero) != 0;
+    SkillClipInput in;
+    in.skill_name = skill.codeName;
+    in.skill_clip = skill.animClip;
+    if (skill.altAnimClip) in.crossbow_clip = *skill.altAnimClip;
+    in.mount_id = ws_hero_mount_id(hero);
+    in.riding = mounted;
+    in.flying = ws_hero_wings_shown(hero, in_safe_zone);
+    in.crossbow = crossbow;
+    in.stance = stance;
+    in.class_code = ws_hero_class_code(hero);
+    return ws_skill_clip(in);
+}
+
+bool ws_hero_has_bonus_bow(const HeroState& hero) {
+    const OxWeaponDef* w = ws_hero_weapon_def(hero);
+    return w && ws_is_bonus_bow(w->code);
+}
+
+uint8_t ws_hero_bow_tier(const HeroState& hero) {
+    if (ws_buff_remaining(hero.skills, kInfinityArrowBuff) > 0.0f) return 2;
+    const OxWeaponDef* w = ws_hero_weapon_def(hero);
+    if (!w) return 1;
+    if (contains_any(w->code, {"Wing", "Celestial", "Archangel", "Saint", "Divine"})) return 2;
+    if (contains_any(w->code, {"Nature", "Sylph", "Viper", "Albatross", "Stinger", "Elven"})) return 3;
+    return 1;
 }
 
 }  // namespace zo
