@@ -19,7 +19,8 @@ struct EntityRayHit {
 // A monster or NPC within 15.5 tiles of the hero hit by the ray.
 EntityRayHit ws_pick_entity_on_ray(std::span<const WorldEntity> entities, glm::vec2 hero, const Ray& ray);
 HoverId32 ws_pick_remote_player(const WorldState& world, const Ray& ray);
-// Kind 255 when no prop is hit.
-PropSpot ws_pick_prop_on_ray(std::span<const PropSpot> props, const Ray& ray);
+// The prop whose pick box the ray meets within 68 tiles: the nearest seat or orb, unless a pose
+// spot lies clearly (0.35 tile) nearer. Kind 255 when no prop is hit.
+InteractiveProp ws_pick_prop_on_ray(std::span<const InteractiveProp> props, const Ray& ray);
 
 }  // namespace zo

@@ -131,7 +131,7 @@ struct WorldState {
     // Map and surroundings.
     OxMap map;
     FaunaState fauna;
-    std::vector<PropSpot> props;
+    std::vector<InteractiveProp> props;
     CameraState camera;
     uint8_t indoors = 0;
     uint8_t zone_kind = 0;  // 0 for "PVP", else "NON_PVP"
@@ -148,7 +148,7 @@ struct WorldState {
     uint8_t day_phase = kDayPhaseDay;
     uint8_t day_phase_override = kDayPhaseFollowClock;
     GroundPick ground_pick;  // under the cursor
-    PropSpot hovered_prop;
+    InteractiveProp hovered_prop;  // kind 255 when none
 
     // Creatures, players and loot.
     EntitySim entities;

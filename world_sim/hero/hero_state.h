@@ -10,6 +10,7 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "ox_formats/skills_catalog.h"
 #include "world_sim/companions.h"
@@ -46,6 +47,19 @@ struct HeroPropCommand {
     float angle = 0.0f;
 };
 
+// The ground marker where the player clicked.
+inline constexpr uint8_t kMarkerCountingDown = 0;
+inline constexpr uint8_t kMarkerHeld = 1;
+inline constexpr uint8_t kMarkerHidden = 2;
+inline constexpr float kMarkerSeconds = 1.2f;
+
+struct HeroMoveMarker {
+    glm::vec3 position{};
+    float remaining = 0.0f;
+    float age = 0.0f;
+    uint8_t state = kMarkerHidden;
+};
+
 struct HeroCastCommand {
     uint32_t set = 0;
     uint16_t skill_id = 0;
@@ -79,6 +93,25 @@ struct HeroState {
     uint8_t triple_shot_bonus = 0;  // one more arrow for the triple shot
     uint8_t walking_to_tile = 0;
     uint8_t action_state = kHeroActionIdle;
+
+    // What the commands set up for the frame update.
+    HeroMoveMarker move_marker;
+    HeroEntityCommand skill_target;
+    HeroEntityCommand support_target;
+    HeroEntityCommand facing_target;
+    glm::vec4 rotation{0.0f, 0.92269f, 0.0f, 0.385543f};  // quaternion x, y, z, w of yaw 2.35
+    std::string emote_clip;
+    float action_time = 0.0f;
+    float anim_time = 0.0f;
+    float facing_time = 0.0f;
+    float helper_step_time = 0.0f;
+    uint32_t pose_seq = 0;
+    uint8_t cast_at_player = 0;
+    uint8_t commands_locked = 0;
+    uint8_t helper_moving = 0;
+    uint8_t emote_loops = 0;
+    uint8_t target_tile_x = 0;
+    uint8_t target_tile_z = 0;
 };
 
 inline constexpr size_t kHeroPathRoom = 64;
