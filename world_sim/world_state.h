@@ -207,6 +207,11 @@ struct WorldState {
 WorldState ws_world_state_new(const OxMap& boot_map, const OxCharacterCatalog& catalog,
                               const OxSkillsCatalog& skills, NetClient net, std::vector<EntitySpawn> offline_spawns);
 
+// Offline (no connection thread) on the start map, before any world snapshot: once the monster and
+// NPC list has emptied and the world clock has passed 0.35 s, fills it again from the offline
+// population, whose fixed ids give the creatures back the ids they had. The world tick calls it.
+void ws_offline_respawn(WorldState& world);
+
 // Empties what belongs to one character's session. The map, camera, fauna, props, monsters, message
 // log, notices, UI events, emblem cache and world clock stay.
 void ws_world_reset_session(WorldState& world);
