@@ -22,7 +22,7 @@ TEST_F(ConnectionStop, ARequestDuringTheReconnectPauseEndsTheThread) {
     // the thread pauses before it tries again, for far longer than a stop may take.
     test::LoopbackServer server = test::start_loopback_server();
     NetConnectOptions options;
-    options.timings.handshake_recv_timeout = 200ms;
+    options.timings.handshake_deadline = 200ms;
     options.timings.failed_handshake_pause = 60s;
     NetClient client = net_client_connect(server.address(), options);
     ASSERT_EQ(client.online, 1);
