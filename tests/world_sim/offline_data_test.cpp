@@ -11,6 +11,7 @@
 #include "net_protocol/request_builders_support.h"
 #include "platform/file_io.h"
 #include "platform/log.h"
+#include "support/non_regular.h"
 #include "support/temp_dir.h"
 #include "world_sim/entities/spawn_fields.h"
 #include "world_sim/support/synthetic_map.h"
@@ -517,6 +518,24 @@ TEST(OfflineDataSearch, OversizedFilesAreRefusedUnread) {
     EXPECT_TRUE(load_offline_server_data({std::nullopt, root / "run"}).empty());
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_THAT(log.lines[0], HasSubstr("npcs/paths.json: file is larger than"));
+}
+
+// A FIFO, a folder or a dangling link where a data file belongs: the folder is passed over at
+// once (a FIFO with no writer must not hang the boot) and the next candidate is used.
+TEST(OfflineDataSearch, NonRegularDataFilesAreSkipped) {
+    test::TempDir root;
+    fs::create_directories(root / "run");
+    const OfflineDataSources sources{root / "a/b/c/game", root / "run"};  // candidates a/SERVER, ., run/..
+    ASSERT_TRUE(write_offline_server_data(root / "SERVER/data", sample_data()));
+    for (const auto& c : test::kNonRegularCases) {
+        for (std::string_view file : {kOfflineNpcIndexFile, kOfflineMonStatsFile}) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << file);
+            fs::remove_all(root / "a");
+            ASSERT_TRUE(write_offline_server_data(root / "a/SERVER/data", OfflineServerData{}));
+            test::plant_non_regular(c.kind, root / "a/SERVER/data" / file);
+            EXPECT_EQ(load_offline_server_data(sources), built(sample_data()));
+        }
+    }
 }
 
 TEST(OfflineDataSearch, StagedProgramFindsTheBuildsDataFolder) {
