@@ -291,6 +291,8 @@ GroundPick ws_camera_pick_ground(const CameraState& c, glm::vec2 cursor, glm::ve
 }
 
 ScreenProjection ws_camera_project(const CameraState& c, glm::vec3 point, glm::vec2 screen) {
+    // A surface with no pixels (a minimised window) shows nothing.
+    if (!(screen.x > 0.0f) || !(screen.y > 0.0f)) return {};
     const glm::vec4 clip = ws_camera_view_projection(c) * glm::vec4(point, 1.0f);
     if (!(clip.w > kMinClipW)) return {};
     const float nx = clip.x / clip.w;

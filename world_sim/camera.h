@@ -90,7 +90,8 @@ glm::mat4 ws_camera_reflection_view_projection(const CameraState& camera, float 
 Ray ws_camera_screen_ray(const CameraState& camera, glm::vec2 cursor, glm::vec2 screen);
 // The terrain point under a cursor pixel, marched along the screen ray over the heights.
 GroundPick ws_camera_pick_ground(const CameraState& camera, glm::vec2 cursor, glm::vec2 screen, const OxMap& map);
-// Where a world point shows on the surface; invisible behind the eye or beyond a 15 % margin.
+// Where a world point shows on the surface; invisible behind the eye, beyond a 15 % margin or on a
+// surface with no pixels.
 ScreenProjection ws_camera_project(const CameraState& camera, glm::vec3 point, glm::vec2 screen);
 
 // Sun, sky, ground, fog and torch light for an hour of the day (taken modulo 24).

@@ -205,6 +205,8 @@ std::vector<std::string> write_offline_texts(const OfflineServerData& d, Offline
             write_offline_file(d.mon_spots, form), write_offline_file(d.mon_paths, form)};
 }
 
+std::filesystem::path offline_server_data_folder(const std::filesystem::path& root) { return root / "SERVER" / "data"; }
+
 Status write_offline_server_data(const std::filesystem::path& folder, const OfflineServerData& data,
                                  OfflineJsonForm form) {
     const std::vector<std::string> texts = write_offline_texts(data, form);
@@ -460,8 +462,6 @@ std::optional<std::filesystem::path> folder_above(const std::filesystem::path& p
     return parent;
 }
 
-std::filesystem::path server_data_in(const std::filesystem::path& folder) { return folder / "SERVER" / "data"; }
-
 // The six texts of one folder, or the first file that cannot be read.
 Result<std::array<std::string, 6>> read_data_folder(const std::filesystem::path& folder) {
     std::array<std::string, 6> texts;
@@ -481,13 +481,13 @@ std::vector<std::filesystem::path> offline_data_candidates(const OfflineDataSour
         std::optional<std::filesystem::path> up = sources.executable->lexically_normal();
         for (int i = 0; i < 3 && up; ++i) up = folder_above(*up);
         if (up) {
-            out.push_back(server_data_in(*up));
-            if (auto above = folder_above(*up)) out.push_back(server_data_in(*above));
+            out.push_back(offline_server_data_folder(*up));
+            if (auto above = folder_above(*up)) out.push_back(offline_server_data_folder(*above));
         }
     }
     // Relative to the current folder. The development folder some builds also try is left out: a
     // fixed absolute path would let anybody who can create it feed the world.
-    out.push_back(server_data_in(sources.current_dir / ".."));
+    out.push_back(offline_server_data_folder(sources.current_dir / ".."));
     return out;
 }
 

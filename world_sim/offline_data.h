@@ -140,9 +140,18 @@ Result<OfflineMonStats> parse_offline_mon_stats(std::string_view text);
 Result<OfflineMonSpots> parse_offline_mon_spots(std::string_view text);
 Result<OfflineMonPaths> parse_offline_mon_paths(std::string_view text);
 
-// ---- Writing (tests, fuzz seeds, tools) ----
+// ---- Writing (tests, fuzz seeds, the sample-content generator) ----
+//
+// The client never writes these files; the writer makes folders that the reader above accepts.
+// A tool fills an OfflineServerData and calls write_offline_server_data with the folder that
+// offline_server_data_folder gives for its output root (for the staged program in <root>/run,
+// <root>/SERVER/data is the folder load_offline_server_data finds). build_offline_spawn_list over
+// write_offline_texts checks the population before anything is written.
 
 enum class OfflineJsonForm : uint8_t { Object, Array };
+
+// <root>/SERVER/data: where the server keeps its data, and where the search looks.
+std::filesystem::path offline_server_data_folder(const std::filesystem::path& root);
 
 std::string write_offline_file(const OfflineNpcIndex& v, OfflineJsonForm form = OfflineJsonForm::Object);
 std::string write_offline_file(const OfflineNpcSpots& v, OfflineJsonForm form = OfflineJsonForm::Object);
@@ -153,7 +162,8 @@ std::string write_offline_file(const OfflineMonPaths& v, OfflineJsonForm form = 
 
 // The six texts in file order (kOfflineDataFiles).
 std::vector<std::string> write_offline_texts(const OfflineServerData& data, OfflineJsonForm form = OfflineJsonForm::Object);
-// Writes the six files into `folder` (made when missing), each through a temporary name.
+// Writes the six files into `folder` (npcs/ and monsters/ are made when missing), each through a
+// temporary name moved over the old file. The error names the file that could not be written.
 Status write_offline_server_data(const std::filesystem::path& folder, const OfflineServerData& data,
                                  OfflineJsonForm form = OfflineJsonForm::Object);
 

@@ -255,6 +255,9 @@ TEST(CameraProjection, MarginOfFifteenPercent) {
     EXPECT_FALSE(ws_camera_project(c, behind, kScreen).visible);
     EXPECT_FALSE(ws_camera_project(c, eye, kScreen).visible) << "at the eye";
     EXPECT_FALSE(ws_camera_project(c, {kNaN, 0.0f, 0.0f}, kScreen).visible);
+    for (const glm::vec2 surface : {glm::vec2(0.0f, 0.0f), glm::vec2(1920.0f, 0.0f), glm::vec2(kNaN, 1080.0f)}) {
+        EXPECT_FALSE(ws_camera_project(c, c.target, surface).visible) << "a surface with no pixels";
+    }
 }
 
 TEST(CameraRay, ThroughTheCursorFromTheNearPlane) {

@@ -540,7 +540,8 @@ TEST(OfflineDataSearch, NonRegularDataFilesAreSkipped) {
 
 TEST(OfflineDataSearch, StagedProgramFindsTheBuildsDataFolder) {
     test::TempDir build;
-    ASSERT_TRUE(write_offline_server_data(build / "SERVER/data", sample_data()));
+    ASSERT_EQ(offline_server_data_folder(build.path), build / "SERVER/data");
+    ASSERT_TRUE(write_offline_server_data(offline_server_data_folder(build.path), sample_data()));
     fs::create_directories(build / "run");
     const OfflineDataSources staged{build / "run/ZoClient", build / "run"};
     EXPECT_EQ(load_offline_server_data(staged), built(sample_data()));
