@@ -142,6 +142,30 @@ TEST(PathAstar, FindsCheapestLegalPathsAmongObstacles) {
     }
 }
 
+// Among entries of equal f the one with the smaller g comes out first, so on an open grid the
+// straight steps near the start are taken before the diagonal. Expected paths and expansion counts
+// were worked out with a separate Python model of the search rules, the same under either order
+// of entries equal in both f and g; taking the larger g first would give (11,11), (12,11), (13,11)
+// after 3 expansions, and (11,11), (12,12), (13,12), (14,12) after 4.
+TEST(PathAstar, EqualFGoesToTheSmallerG) {
+    const OxMap map = flat_map();
+    struct Case {
+        uint8_t gx, gz;
+        Path path;
+        uint32_t expansions;
+    };
+    const Case cases[] = {
+        {13, 11, {{11.5f, 10.5f}, {12.5f, 10.5f}, {13.5f, 11.5f}}, 5},
+        {14, 12, {{11.5f, 10.5f}, {12.5f, 10.5f}, {13.5f, 11.5f}, {14.5f, 12.5f}}, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int{c.gx} << "," << int{c.gz});
+        const AstarSearch r = ws_path_astar_search(map.attributes, 10, 10, c.gx, c.gz);
+        EXPECT_EQ(r.path, c.path);
+        EXPECT_EQ(r.expansions, c.expansions);
+    }
+}
+
 TEST(PathAstar, WalledInGoalGivesUpAfterExactly30000Expansions) {
     OxMap map = flat_map();
     block_rect(map, 199, 199, 201, 201);
