@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <queue>
 
 #include "platform/numeric.h"
 
@@ -29,14 +28,54 @@ struct Step {
 constexpr Step kSteps[8] = {{1, 0, 10},  {-1, 0, 10}, {0, 1, 10},  {0, -1, 10},
                             {1, 1, 14},  {-1, 1, 14}, {1, -1, 14}, {-1, -1, 14}};
 
+// An open-list entry. The key packs f above g, so one integer comparison gives the Part's order:
+// the smallest f first and, among equal f, the smaller g.
 struct HeapEntry {
+    uint64_t key;
     uint64_t cell;
-    uint32_t f;
-    uint32_t g;
 };
-// std::priority_queue keeps the greatest on top: "greater" means larger f, then larger g.
-struct HeapAfter {
-    bool operator()(const HeapEntry& a, const HeapEntry& b) const { return a.f != b.f ? a.f > b.f : a.g > b.g; }
+HeapEntry heap_entry(uint32_t cell, uint32_t f, uint32_t g) { return {(uint64_t{f} << 32) | g, cell}; }
+uint32_t entry_g(const HeapEntry& e) { return static_cast<uint32_t>(e.key); }
+
+// A binary min-heap on the packed key. Popping walks the hole down to a leaf, picking the smaller
+// child without a branch, then lifts the last entry into it: the child choice is what a failed
+// search spends its time on, and it is unpredictable.
+struct OpenList {
+    std::vector<HeapEntry> items;
+
+    bool empty() const { return items.empty(); }
+
+    void push(HeapEntry e) {
+        items.push_back(e);
+        lift(items.size() - 1, e);
+    }
+
+    HeapEntry pop() {
+        const HeapEntry top = items.front();
+        const HeapEntry last = items.back();
+        items.pop_back();
+        const size_t n = items.size();
+        if (n == 0) return top;
+        size_t hole = 0;
+        for (size_t child = 1; child < n; child = 2 * hole + 1) {
+            if (child + 1 < n) child += items[child + 1].key < items[child].key ? 1 : 0;
+            items[hole] = items[child];
+            hole = child;
+        }
+        lift(hole, last);
+        return top;
+    }
+
+  private:
+    void lift(size_t at, HeapEntry e) {
+        while (at > 0) {
+            const size_t parent = (at - 1) / 2;
+            if (items[parent].key <= e.key) break;
+            items[at] = items[parent];
+            at = parent;
+        }
+        items[at] = e;
+    }
 };
 
 struct Cell {
@@ -85,15 +124,14 @@ AstarSearch ws_path_astar_search(std::span<const uint8_t> grid, uint8_t start_x,
     const uint32_t goal = uint32_t{goal_z} * kOxMapSide + goal_x;
     std::vector<uint32_t> best(kOxMapCells, kNone);
     std::vector<uint32_t> parent(kOxMapCells, kNone);
-    std::vector<HeapEntry> storage;
-    storage.reserve(kHeapRoom);
-    std::priority_queue<HeapEntry, std::vector<HeapEntry>, HeapAfter> open(HeapAfter{}, std::move(storage));
+    OpenList open;
+    open.items.reserve(kHeapRoom);
 
     best[start] = 0;
-    open.push({start, heuristic(start_x, start_z, goal_x, goal_z), 0});
+    open.push(heap_entry(start, heuristic(start_x, start_z, goal_x, goal_z), 0));
     while (!open.empty()) {
-        const HeapEntry top = open.top();
-        open.pop();
+        const HeapEntry top = open.pop();
+        const uint32_t top_g = entry_g(top);
         const uint32_t cell = static_cast<uint32_t>(top.cell);
         if (cell == goal) {
             for (uint32_t at = goal;;) {
@@ -105,7 +143,7 @@ AstarSearch ws_path_astar_search(std::span<const uint8_t> grid, uint8_t start_x,
             std::reverse(out.path.begin(), out.path.end());
             return out;
         }
-        if (best[cell] < top.g) continue;  // stale: a cheaper entry for this cell came out already
+        if (best[cell] < top_g) continue;  // stale: a cheaper entry for this cell came out already
         if (out.expansions >= kAstarExpansionCap) return out;
         ++out.expansions;
 
@@ -119,11 +157,11 @@ AstarSearch ws_path_astar_search(std::span<const uint8_t> grid, uint8_t start_x,
             if (s.dx != 0 && s.dz != 0 && !(walkable(grid, nx, z) && walkable(grid, x, nz))) continue;
             if (!walkable(grid, nx, nz)) continue;
             const uint32_t next = static_cast<uint32_t>(nz) * kOxMapSide + static_cast<uint32_t>(nx);
-            const uint32_t g = top.g + s.cost;
+            const uint32_t g = top_g + s.cost;
             if (g >= best[next]) continue;
             best[next] = g;
             parent[next] = cell;
-            open.push({next, g + heuristic(nx, nz, goal_x, goal_z), g});
+            open.push(heap_entry(next, g + heuristic(nx, nz, goal_x, goal_z), g));
         }
     }
     return out;
