@@ -516,7 +516,7 @@ TEST(PickHelpers, NearestBastionSpot) {
 }
 
 TEST(PickHelpers, PointOnActionRegionIgnoresVariantZero) {
-    std::vector<ClickRegion> regions = {{UiAction{UiActionKind::NoAction}, 0, 0, 100, 100}};
+    std::vector<ClickRegion> regions = {{UiAction{UiActionKind::NoAction, {}}, 0, 0, 100, 100}};
     EXPECT_FALSE(point_on_action_region(regions, 50, 50));
     regions.push_back({make_ui_action(UiActionKind::EquipSlotClick, UiArgU16{0}), 40, 40, 20, 20});
     EXPECT_TRUE(point_on_action_region(regions, 60, 60)) << "edges included";
