@@ -3,17 +3,21 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <utility>
 
+#include "platform/clock.h"
 #include "platform/numeric.h"
 #include "world_sim/hero/pathfinding.h"
+#include "world_sim/name_tables.h"
 
 namespace zo {
 namespace {
 
 // Prop poses of action_state.
-constexpr uint8_t kActionSeat = 5;
-constexpr uint8_t kActionPose = 6;
-constexpr uint8_t kActionHeal = 7;
+constexpr uint8_t kActionSeat = kHeroActionSit;
+constexpr uint8_t kActionPose = kHeroActionPose;
+constexpr uint8_t kActionHeal = kHeroActionHeal;
 
 constexpr int kTileRings = 5;
 constexpr float kHeldReuseRadiusSq = 0.55f * 0.55f;
@@ -115,6 +119,21 @@ void route_to(HeroState& hero, const OxMap& map, glm::vec3 q, bool may_keep, flo
 void advance_pose_seq(HeroState& hero) {
     ++hero.pose_seq;
     if (hero.pose_seq == 0) hero.pose_seq = 1;
+}
+
+constexpr float kOneShotEmoteSeconds = 1.65f;
+
+bool hero_is_female(const HeroState& hero) {
+    return hero.class_index < hero.classes.size() && hero.classes[hero.class_index].is_female;
+}
+
+// Poses, victories and greetings have a clip of their own for female classes.
+std::string emote_clip_for(const HeroState& hero, const OxEmoteDef& emote) {
+    const bool female = hero_is_female(hero);
+    if (emote.code == "Pose") return female ? "poseFemale1" : "poseMale1";
+    if (female && emote.code == "Victory") return "emoteVictoryFemale";
+    if (female && emote.code == "Greeting") return "emoteGreetingFemale";
+    return emote.clip_name;
 }
 
 }  // namespace
@@ -296,6 +315,38 @@ void ws_hero_use_prop(HeroState& hero, uint32_t prop_kind, glm::vec3 point, floa
     }
     hero.pending_prop = {1, prop_kind, glm::vec3(b.x, h, b.y), angle};
     show_marker(hero, glm::vec3(b.x, std::max(h, ox_map_height_at(map, b.x, b.y)), b.y));
+}
+
+void ws_hero_play_emote(HeroState& hero, uint32_t index, double unix_seconds) {
+    if (hero.action_state == kHeroActionDead || hero.emotes.empty()) return;
+    hero.path.clear();
+    hero.walking_to_tile = 0;
+    hero.pending_prop = {};
+
+    const OxEmoteDef& emote = hero.emotes[index % hero.emotes.size()];
+    std::string clip = emote_clip_for(hero, emote);
+    // The same looping emote again is the way to stop it; a one-shot one simply restarts.
+    if (hero.action_state == kHeroActionEmote && emote.looping && hero.emote_clip == clip) {
+        hero.action_state = kHeroActionIdle;
+        hero.emote_clip.clear();
+        hero.emote_loops = 0;
+        hero.anim_time = 0.0f;
+        hero.action_time = 0.0f;
+        advance_pose_seq(hero);
+        return;
+    }
+    hero.action_state = kHeroActionEmote;
+    // Dances start at the phase the wall clock gives, so every dancer in view moves in step.
+    hero.anim_time = ws_dance_phase(clip, unix_seconds).value_or(0.0f);
+    hero.emote_clip = std::move(clip);
+    hero.emote_loops = emote.looping ? 1 : 0;
+    hero.action_time = emote.looping ? 0.0f : kOneShotEmoteSeconds;
+    advance_pose_seq(hero);
+    hero.move_target.moving = 0;
+}
+
+void ws_hero_play_emote(HeroState& hero, uint32_t index) {
+    ws_hero_play_emote(hero, index, static_cast<double>(system_clock_source().unix_ms()) / 1000.0);
 }
 
 }  // namespace zo

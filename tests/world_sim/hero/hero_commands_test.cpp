@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "world_sim/hero/pathfinding.h"
+#include "world_sim/name_tables.h"
 #include "world_sim/support/synthetic_map.h"
 
 namespace zo {
@@ -390,6 +391,125 @@ TEST(UseProp, NothingWalkableNearbyOnlyClears) {
     EXPECT_EQ(h.action_time, 0.0f) << "an emote's clock is reset";
     EXPECT_EQ(h.pending_prop.kind, 151u) << "the old pending prop stays";
     EXPECT_EQ(h.move_target.moving, 0u);
+}
+
+// ---- emotes ----
+
+OxEmoteDef emote(std::string code, std::string clip, bool looping) {
+    OxEmoteDef e;
+    e.code = std::move(code);
+    e.clip_name = std::move(clip);
+    e.looping = looping;
+    return e;
+}
+
+HeroState emoting_hero(bool female) {
+    HeroState h = hero_at(20.5f, 20.5f);
+    h.emotes = {emote("Pose", "poseAny", true), emote("Victory", "emoteVictory", false),
+                emote("Greeting", "emoteGreeting", false), emote("Wave", "emoteWave", false),
+                emote("Dance", "danceMacarena", true)};
+    if (female) {
+        h.classes.resize(2);
+        h.classes[1].is_female = true;
+        h.class_index = 1;
+    }
+    return h;
+}
+
+TEST(PlayEmote, ClipByEntryAndClass) {
+    struct Case {
+        uint32_t index;
+        bool female;
+        const char* clip;
+    };
+    const Case cases[] = {
+        {0, false, "poseMale1"},          {0, true, "poseFemale1"},
+        {1, false, "emoteVictory"},       {1, true, "emoteVictoryFemale"},
+        {2, false, "emoteGreeting"},      {2, true, "emoteGreetingFemale"},
+        {3, true, "emoteWave"},           {8, false, "emoteWave"},  // taken modulo the count
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.index << (c.female ? " female" : " male"));
+        HeroState h = emoting_hero(c.female);
+        ws_hero_play_emote(h, c.index, 1000.0);
+        EXPECT_EQ(h.emote_clip, c.clip);
+        EXPECT_EQ(h.action_state, kHeroActionEmote);
+    }
+    HeroState classless = emoting_hero(false);
+    classless.classes.clear();
+    classless.class_index = 3;
+    ws_hero_play_emote(classless, 0, 1000.0);
+    EXPECT_EQ(classless.emote_clip, "poseMale1") << "no classes: male";
+}
+
+TEST(PlayEmote, StartsCancellingTheWalkAndThePropVisit) {
+    HeroState h = emoting_hero(false);
+    h.path = {{1, 1}, {2, 2}};
+    h.walking_to_tile = 1;
+    h.pending_prop = {1, 151, {3, 0, 3}, 0.5f};
+    h.move_target = {1, {25.0f, 0.0f, 25.0f}};
+    h.pose_seq = 0xFFFFFFFFu;
+    ws_hero_play_emote(h, 3, 1000.0);
+    EXPECT_TRUE(h.path.empty());
+    EXPECT_EQ(h.walking_to_tile, 0);
+    EXPECT_EQ(h.pending_prop.set, 0u);
+    EXPECT_EQ(h.move_target.moving, 0u);
+    EXPECT_EQ(h.emote_loops, 0);
+    EXPECT_FLOAT_EQ(h.action_time, 1.65f);
+    EXPECT_EQ(h.anim_time, 0.0f);
+    EXPECT_EQ(h.pose_seq, 1u) << "the sequence skips 0";
+
+    // A dance starts at the wall clock's phase.
+    ws_hero_play_emote(h, 4, 1234.5);
+    EXPECT_EQ(h.emote_loops, 1);
+    EXPECT_EQ(h.action_time, 0.0f);
+    const std::optional<float> phase = ws_dance_phase("danceMacarena", 1234.5);
+    ASSERT_TRUE(phase);
+    EXPECT_EQ(h.anim_time, *phase);
+}
+
+TEST(PlayEmote, SameLoopingEmoteStopsAOneShotRestarts) {
+    HeroState h = emoting_hero(false);
+    ws_hero_play_emote(h, 0, 1000.0);
+    const uint32_t seq = h.pose_seq;
+    h.anim_time = 2.0f;
+    ws_hero_play_emote(h, 0, 1000.0);
+    EXPECT_EQ(h.action_state, kHeroActionIdle);
+    EXPECT_TRUE(h.emote_clip.empty());
+    EXPECT_EQ(h.emote_loops, 0);
+    EXPECT_EQ(h.anim_time, 0.0f);
+    EXPECT_EQ(h.pose_seq, seq + 1);
+
+    ws_hero_play_emote(h, 1, 1000.0);
+    h.action_time = 0.4f;
+    ws_hero_play_emote(h, 1, 1000.0);
+    EXPECT_EQ(h.action_state, kHeroActionEmote);
+    EXPECT_FLOAT_EQ(h.action_time, 1.65f) << "a one-shot emote restarts";
+
+    // A looping emote started while another clip plays replaces it.
+    ws_hero_play_emote(h, 0, 1000.0);
+    EXPECT_EQ(h.emote_clip, "poseMale1");
+    EXPECT_EQ(h.action_state, kHeroActionEmote);
+}
+
+TEST(PlayEmote, NothingWhileDeadOrWithoutEmotes) {
+    HeroState dead = emoting_hero(false);
+    dead.action_state = kHeroActionDead;
+    dead.path = {{1, 1}};
+    ws_hero_play_emote(dead, 0, 1000.0);
+    EXPECT_EQ(dead.action_state, kHeroActionDead);
+    EXPECT_EQ(dead.path.size(), 1u);
+
+    HeroState none = hero_at(20.5f, 20.5f);
+    none.path = {{1, 1}};
+    ws_hero_play_emote(none, 0, 1000.0);
+    EXPECT_EQ(none.action_state, kHeroActionIdle);
+    EXPECT_EQ(none.path.size(), 1u);
+
+    HeroState locked = emoting_hero(false);
+    locked.commands_locked = 1;  // only death bars an emote
+    ws_hero_play_emote(locked, 3, 1000.0);
+    EXPECT_EQ(locked.action_state, kHeroActionEmote);
 }
 
 }  // namespace
