@@ -137,7 +137,7 @@ struct WorldState {
     // Map and surroundings.
     OxMap map;
     FaunaState fauna;
-    std::vector<PropSpot> props;
+    std::vector<InteractiveProp> props;
     CameraState camera;
     uint8_t indoors = 0;
     uint8_t zone_kind = 0;  // 0 for "PVP", else "NON_PVP"
@@ -154,7 +154,7 @@ struct WorldState {
     uint8_t day_phase = kDayPhaseDay;
     uint8_t day_phase_override = kDayPhaseFollowClock;
     GroundPick ground_pick;  // under the cursor
-    PropSpot hovered_prop;
+    InteractiveProp hovered_prop;  // kind 255 when none
 
     // Creatures, players and loot.
     EntitySim entities;
@@ -216,6 +216,11 @@ struct WorldState {
 // offline population is in place at once; online the monsters wait for the server.
 WorldState ws_world_state_new(const OxMap& boot_map, const OxCharacterCatalog& catalog,
                               const OxSkillsCatalog& skills, NetClient net, std::vector<EntitySpawn> offline_spawns);
+
+// Offline (no connection thread) on the start map, before any world snapshot: once the monster and
+// NPC list has emptied and the world clock has passed 0.35 s, fills it again from the offline
+// population, whose fixed ids give the creatures back the ids they had. The world tick calls it.
+void ws_offline_respawn(WorldState& world);
 
 // Empties what belongs to one character's session. The map, camera, fauna, props, monsters, message
 // log, notices, UI events, emblem cache and world clock stay.

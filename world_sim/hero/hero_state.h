@@ -45,6 +45,7 @@ inline constexpr uint8_t kHeroActionDead = 8;
 inline constexpr uint8_t kMarkerCountingDown = 0;
 inline constexpr uint8_t kMarkerHeld = 1;
 inline constexpr uint8_t kMarkerHidden = 2;
+inline constexpr float kMarkerSeconds = 1.2f;  // how long a shown marker stays
 
 // Companion and mount item type ids.
 inline constexpr uint32_t kItemBrannoch = 1803;
