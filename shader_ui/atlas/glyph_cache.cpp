@@ -12,6 +12,7 @@
 
 #include "platform/utf8.h"
 #include "shader_ui/atlas/ui_atlas.h"
+#include "shader_ui/atlas/utf8_codepoints.h"
 #include "shader_ui/panels/inline_icons.h"
 
 namespace zo {
@@ -434,28 +435,6 @@ std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face,
     return {e, true};
 }
 
-// Calls fn for every codepoint; an invalid sequence is one U+FFFD, by the same rule as utf8_lossy.
-template <typename Fn>
-void for_each_codepoint(std::string_view text, Fn&& fn) {
-    for (size_t i = 0; i < text.size();) {
-        char32_t cp = 0;
-        size_t len = 0;
-        if (utf8_decode_at(text, i, cp, len)) {
-            fn(static_cast<uint32_t>(cp));
-            i += len;
-            continue;
-        }
-        // Rare: repair the rest once and decode the repaired text, which is valid throughout.
-        const std::string repaired = utf8_lossy(text.substr(i));
-        for (size_t j = 0; j < repaired.size();) {
-            if (!utf8_decode_at(repaired, j, cp, len)) break;
-            fn(static_cast<uint32_t>(cp));
-            j += len;
-        }
-        return;
-    }
-}
-
 }  // namespace
 
 Status ui_text_atlas_load_fonts(TextAtlas& atlas, std::span<const uint8_t> regular, std::span<const uint8_t> semibold) {
@@ -543,7 +522,7 @@ float ui_measure_text(TextAtlas& atlas, uint8_t style, float size, std::string_v
     float width = 0.0f;
     bool first = true;
     uint32_t previous = 0;
-    for_each_codepoint(text, [&](uint32_t cp) {
+    ui_for_each_codepoint(text, [&](uint32_t cp) {
         if (!first) width += ui_kerning(atlas, style, size, previous, cp);
         width += ui_glyph(atlas, style, size, cp).advance;
         previous = cp;
