@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include <glm/vec3.hpp>
 
@@ -31,6 +33,18 @@ struct RemotePlayer {
     float yaw = 0.0f;
     float hp_shown = 1.0f;
     uint8_t state = kRemotePlayerIdle;
+
+    // The point the companions gather at instead of the owner (the mount seat); the scene writes it.
+    std::optional<glm::vec3> companion_anchor;
+    // Nameplate details the wire record does not name.
+    uint8_t nameplate_frame_style = 0;  // 1..20, 0 none
+    bool off_suppress = false;
+    bool offline = false;
+    int64_t offline_record = 0;
+    bool bounty_event = false;
+    uint8_t event_role = 0;  // 1 hunter, 2 assassin
+    int64_t wanted_count = 0;
+    std::string guild_role;
 };
 
 // A new player placed at the centre of its record's cell.

@@ -60,6 +60,9 @@ struct CombatText {
     uint8_t kind = 0;
     float age = 0.0f;
     std::optional<std::string> text;
+    float lifetime = 1.0f;  // seconds
+    bool emphasis = false;  // kinds 1 to 4 and 10
+    uint8_t channel = 0;    // 0 drawn near the hero, 1 always drawn, 2 hidden
 };
 struct DeathOrb {
     glm::vec3 position{};
