@@ -247,9 +247,10 @@ void ui_draw_chat_bubbles(UiState& ui, std::vector<UiQuad>& quads, const WorldSt
         const ScreenProjection pr = services.project(world.camera, a.point, screen);
         if (!pr.visible) continue;
         BubbleLayout l;
-        // "Not above 0.02" also refuses a NaN timer.
+        // Faded out at alpha 0.02, that is with 0.013 s left; the time is compared too because
+        // 0.013f / 0.65f rounds just above 0.02f. "Not above" also refuses a NaN timer.
         l.alpha = std::clamp(b.timer / 0.65f, 0.0f, 1.0f);
-        if (!(l.alpha > 0.02f)) continue;
+        if (!(l.alpha > 0.02f) || !(b.timer > 0.013f)) continue;
         l.lines = ui_wrap_bubble_text(ui, b.text, max_w);
         float widest = 0.0f;
         for (const std::string& s : l.lines)
