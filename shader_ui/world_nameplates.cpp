@@ -545,19 +545,22 @@ void ui_draw_guild_emblem_icon(UiState& ui, std::vector<UiQuad>& quads, UiRect r
         grid = cells.first(64);
     const float cw = rect.w / 8.0f, ch = rect.h / 8.0f;
     const float dw = std::max(std::ceil(cw), 1.0f), dh = std::max(std::ceil(ch), 1.0f);
-    const glm::vec4 none(0.0f);
+    // Up to 128 solid quads: the "white" region is looked up once, not per cell.
+    UiQuad q;
+    q.uv_rect = ui_atlas_white(ui.text_atlas);
     for (size_t i = 0; i < 64; ++i) {
         if ((grid[i] & 0x0F) == 0) continue;
         const float cx = rect.x + static_cast<float>(i % 8) * cw, cy = rect.y + static_cast<float>(i / 8) * ch;
-        ui_push_solid_quad_params(ui, quads, {cx - 1.0f, cy - 1.0f, dw + 2.0f, dh + 2.0f},
-                                  glm::vec4(0.02f, 0.02f, 0.02f, 0.85f), none, 0.0f);
+        q.rect = glm::vec4(cx - 1.0f, cy - 1.0f, dw + 2.0f, dh + 2.0f);
+        q.color = glm::vec4(0.02f, 0.02f, 0.02f, 0.85f);
+        quads.push_back(q);
     }
     for (size_t i = 0; i < 64; ++i) {
         const uint8_t c = grid[i] & 0x0F;
         if (c == 0) continue;
-        ui_push_solid_quad_params(ui, quads,
-                                  {rect.x + static_cast<float>(i % 8) * cw, rect.y + static_cast<float>(i / 8) * ch, dw, dh},
-                                  glm::vec4(kEmblemPalette[c], 1.0f), none, 0.0f);
+        q.rect = glm::vec4(rect.x + static_cast<float>(i % 8) * cw, rect.y + static_cast<float>(i / 8) * ch, dw, dh);
+        q.color = glm::vec4(kEmblemPalette[c], 1.0f);
+        quads.push_back(q);
     }
 }
 

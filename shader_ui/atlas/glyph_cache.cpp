@@ -504,10 +504,9 @@ GlyphEntry ui_glyph_rasterise(TextAtlas& atlas, uint8_t style, float size, uint3
     return entry;
 }
 
-float ui_kerning(const TextAtlas& atlas, uint8_t style, float size, uint32_t left, uint32_t right) {
-    UiFontFaceImpl* f = face_for(atlas, ui_fold_style(style));
-    if (!f || !FT_HAS_KERNING(f->face) || f->face->units_per_EM == 0) return 0.0f;
-    const float r = std::round(std::clamp(sanitize_size(size), 7.0f, 64.0f));
+namespace {
+
+float kerning_uncached(UiFontFaceImpl* f, float r, uint32_t left, uint32_t right) {
     FT_Vector delta{};
     if (FT_Get_Kerning(f->face, FT_Get_Char_Index(f->face, left), FT_Get_Char_Index(f->face, right),
                        FT_KERNING_UNSCALED, &delta) != 0) {
@@ -516,6 +515,27 @@ float ui_kerning(const TextAtlas& atlas, uint8_t style, float size, uint32_t lef
     const float k = static_cast<float>(delta.x) * r / static_cast<float>(f->face->units_per_EM);
     // Only tightening pairs of almost a pixel or more apply, in whole pixels.
     return k <= -0.85f ? std::trunc(k) : 0.0f;
+}
+
+}  // namespace
+
+float ui_kerning(const TextAtlas& atlas, uint8_t style, float size, uint32_t left, uint32_t right) {
+    const uint8_t slot = ui_fold_style(style);
+    const float r = std::round(std::clamp(sanitize_size(size), 7.0f, 64.0f));
+    const bool ascii = left < 128 && right < 128 && slot < atlas.ascii_kerning.size();
+    if (ascii) {
+        const auto& table = atlas.ascii_kerning[slot][static_cast<size_t>(r) - kKernMinSize];
+        if (table && table->pairs[left * 128 + right] != kKernUnknown)
+            return static_cast<float>(table->pairs[left * 128 + right]);
+    }
+    UiFontFaceImpl* f = face_for(atlas, slot);
+    if (!f || !FT_HAS_KERNING(f->face) || f->face->units_per_EM == 0) return 0.0f;
+    if (!ascii) return kerning_uncached(f, r, left, right);
+    auto& table = atlas.ascii_kerning[slot][static_cast<size_t>(r) - kKernMinSize];
+    if (!table) table = std::make_unique<AsciiKernTable>();
+    int8_t& cached = table->pairs[left * 128 + right];
+    cached = static_cast<int8_t>(std::max(kerning_uncached(f, r, left, right), -126.0f));
+    return static_cast<float>(cached);
 }
 
 float ui_measure_text(TextAtlas& atlas, uint8_t style, float size, std::string_view text) {

@@ -43,6 +43,11 @@ inline size_t ui_invalid_utf8_length(std::string_view text, size_t i) {
 
 // The codepoint at byte i (i < text.size()); i moves past it.
 inline uint32_t ui_next_codepoint(std::string_view text, size_t& i) {
+    const uint8_t b0 = static_cast<uint8_t>(text[i]);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
     char32_t cp = 0;
     size_t len = 0;
     if (utf8_decode_at(text, i, cp, len)) {
