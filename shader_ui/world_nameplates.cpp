@@ -213,7 +213,7 @@ void draw_entity_plates(UiState& ui, std::vector<UiQuad>& quads, const WorldStat
         bar.uv_rect = ui_atlas_white(ui.text_atlas);
         bar.color = kWhite;
         bar.geom_params = glm::vec4(0.0f, 0.0f, 0.0f, static_cast<float>(UiShader::MonsterHealthBar));
-        bar.shader_params = glm::vec4(static_cast<float>(hp) / static_cast<float>(max_hp), e.hp_shown,
+        bar.shader_params = glm::vec4(ws_entity_hp_fraction(e), e.hp_shown,
                                       targeted ? 1.0f : 0.0f, boss ? 1.0f : 0.0f);
         quads.push_back(bar);
 
@@ -242,10 +242,7 @@ void draw_remote_plates(UiState& ui, std::vector<UiQuad>& quads, const WorldStat
     for (const RemotePlayer& p : world.remote_players) {
         const PlayerRecord& r = p.record;
         if (!r.visible || r.hp <= 0 || !within_radius(world, p.position)) continue;
-        const bool mounted = (r.companion_item_1 == 1803 || r.companion_item_1 == 1804 || r.companion_item_1 == 1805 ||
-                              r.companion_item_1 == 1807 || r.companion_item_2 == 1805) &&
-                             p.companion_anchor.has_value();
-        glm::vec3 anchor = mounted ? *p.companion_anchor : p.position + glm::vec3(0.0f, kPlayerHeadHeight, 0.0f);
+        glm::vec3 anchor = ui_remote_player_anchor(p);
         if (r.gm) anchor.y += kGameMasterLift;
         const ScreenProjection pr = services.project(world.camera, anchor, screen);
         if (!pr.visible) continue;
@@ -329,6 +326,14 @@ const OverlayServices& default_overlay_services() {
         .guild_logo_region = guild_logo_atlas_region,
     };
     return services;
+}
+
+glm::vec3 ui_remote_player_anchor(const RemotePlayer& player) {
+    const PlayerRecord& r = player.record;
+    const bool rides = r.companion_item_1 == 1803 || r.companion_item_1 == 1804 || r.companion_item_1 == 1805 ||
+                       r.companion_item_1 == 1807 || r.companion_item_2 == 1805;
+    if (rides && player.companion_anchor) return *player.companion_anchor;
+    return player.position + glm::vec3(0.0f, kPlayerHeadHeight, 0.0f);
 }
 
 std::string ui_format_plate_hp(int64_t n) {

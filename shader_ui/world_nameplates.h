@@ -88,6 +88,8 @@ void ui_draw_nameplate_frame(UiState& ui, std::vector<UiQuad>& quads, uint8_t st
                              float text_width, float scale);
 
 // Pieces of the rules, exposed for the panels and for tests.
+// Where a remote player's plate and bubble stand: the mount seat when it rides, else its head.
+glm::vec3 ui_remote_player_anchor(const RemotePlayer& player);
 std::string ui_format_plate_hp(int64_t n);  // 1.2M, 12,005, 999
 std::string_view ui_monster_shown_name(std::string_view name);
 bool ui_monster_is_boss(const WorldEntity& entity, std::string_view shown_name);

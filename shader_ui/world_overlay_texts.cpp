@@ -94,7 +94,7 @@ BubbleAnchor bubble_anchor(const UiState& ui, const WorldState& world, const Cha
                            (!b.speaker_name.empty() && iequals_ascii(r.name, b.speaker_name));
         if (!match) continue;
         a.found = true;
-        a.point = p.companion_anchor ? *p.companion_anchor : p.position + glm::vec3(0.0f, kPlayerHeadHeight, 0.0f);
+        a.point = ui_remote_player_anchor(p);
         a.reserved = (r.gm ? 84.0f : 36.0f) + (trim_unicode_white_space(r.guild_name).empty() ? 0.0f : 18.0f) +
                      (r.title.empty() ? 0.0f : 18.0f) + (shows_badges(r, r.badge_id) ? 44.0f : 0.0f);
         return a;
@@ -327,7 +327,9 @@ void ui_draw_loot_labels(UiState& ui, std::vector<UiQuad>& quads, const WorldSta
         const float gx = static_cast<float>(cx) + 0.5f + ox;
         const float gy = static_cast<float>(cy) + 0.5f + oy;
         if (!within_radius(world, gx, gy)) continue;
-        const float lift = loot.zen_amount > 0 ? 0.14f : 0.22f;
+        // Zen piles (by the flag or the amount, as the scene draws them) sit lower; the record
+        // carries no flag for raised items.
+        const float lift = loot.is_zen || loot.zen_amount > 0 ? 0.14f : 0.22f;
         const ScreenProjection pr = services.project(world.camera, glm::vec3(gx, services.height_at(map, gx, gy) + lift, gy), screen);
         if (!pr.visible) continue;
         Label l;

@@ -137,6 +137,102 @@ TEST_F(OverlayTexts, PendingPickupIsLabelledWithNamesOffAndClickable) {
     EXPECT_EQ(ui.nameplate_targets.size(), 2u);
 }
 
+// The label's ground point keeps off blocked neighbour cells (attribute & 0x0C, or off the map),
+// and zen piles stand lower than items.
+TEST_F(OverlayTexts, LootLabelsStandOffBlockedCellsAndZenSitsLower) {
+    std::vector<glm::vec3> points;
+    services.project = [&](const CameraState&, glm::vec3 p, glm::vec2) {
+        points.push_back(p);
+        return ScreenProjection{true, screen_point};
+    };
+    services.height_at = [](const OxMap&, float, float) { return 2.0f; };
+    ui.loot_label_mode = true;
+    world->map.attributes.assign(256 * 256, 0);
+    const auto block = [&](int x, int y, uint8_t attr) { world->map.attributes[size_t(y) * 256 + size_t(x)] = attr; };
+    struct Case {
+        const char* name;
+        float ox, oy;
+        std::vector<std::array<int, 2>> blocked;  // around cell (100, 100)
+        glm::vec2 expect;                         // offset from the cell centre
+    };
+    const Case cases[] = {
+        {"free", -0.3f, 0.5f, {}, {-0.3f, 0.38f}},
+        {"left blocked", -0.3f, 0.0f, {{99, 100}}, {0.08f, 0.0f}},
+        {"right blocked", 0.3f, 0.0f, {{101, 100}}, {-0.08f, 0.0f}},
+        {"both blocked", 0.3f, 0.0f, {{99, 100}, {101, 100}}, {0.08f, 0.0f}},
+        {"above blocked", 0.0f, -0.2f, {{100, 99}}, {0.0f, 0.08f}},
+        {"below blocked", 0.0f, 0.2f, {{100, 101}}, {0.0f, -0.08f}},
+    };
+    for (const Case& c : cases) {
+        std::fill(world->map.attributes.begin(), world->map.attributes.end(), uint8_t{0});
+        for (const auto& b : c.blocked) block(b[0], b[1], 0x04);
+        GroundLoot l;
+        l.tile_x = 100;
+        l.tile_y = 100;
+        l.offset_x = c.ox;
+        l.offset_y = c.oy;
+        world->ground_loot = {l};
+        points.clear();
+        ui_draw_loot_labels(ui, quads, *world, {800, 600}, services);
+        ASSERT_EQ(points.size(), 1u) << c.name;
+        EXPECT_NEAR(points[0].x, 100.5f + c.expect.x, 1e-5f) << c.name;
+        EXPECT_NEAR(points[0].z, 100.5f + c.expect.y, 1e-5f) << c.name;
+        EXPECT_NEAR(points[0].y, 2.22f, 1e-5f) << c.name;
+    }
+    // A cell at the map's edge has its outer neighbour blocked; an attribute without bits 2 and 3
+    // blocks nothing.
+    std::fill(world->map.attributes.begin(), world->map.attributes.end(), uint8_t{0x03});
+    GroundLoot edge;
+    edge.tile_x = 0;
+    edge.tile_y = 100;
+    edge.offset_x = -0.3f;
+    edge.is_zen = true;
+    world->hero.position = {0, 0, 100};
+    world->ground_loot = {edge};
+    points.clear();
+    ui_draw_loot_labels(ui, quads, *world, {800, 600}, services);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_NEAR(points[0].x, 0.58f, 1e-5f);
+    EXPECT_NEAR(points[0].y, 2.14f, 1e-5f);  // a zen pile by its flag
+}
+
+// Other players speak from their heads, or from the mount seat while they ride; the own bubble
+// skips the distance test.
+TEST_F(OverlayTexts, BubbleAnchorsFollowTheSpeaker) {
+    std::vector<glm::vec3> points;
+    services.project = [&](const CameraState&, glm::vec3 p, glm::vec2) {
+        points.push_back(p);
+        return ScreenProjection{true, screen_point};
+    };
+    RemotePlayer walker;
+    walker.record.player_id = 7;
+    walker.record.name = "Walker";
+    walker.position = {101, 0, 100};
+    walker.companion_anchor = glm::vec3(50, 50, 50);  // a pet's gathering point, not ridden
+    RemotePlayer rider = walker;
+    rider.record.player_id = 8;
+    rider.record.name = "Rider";
+    rider.record.companion_item_1 = 1804;
+    rider.companion_anchor = glm::vec3(101, 3, 100);
+    world->remote_players = {walker, rider};
+    world->hero.position = {300, 0, 300};  // far from everyone
+    world->chat_bubbles.push_back(ChatBubble{"", "hi", -7, 3.0f});
+    world->chat_bubbles.push_back(ChatBubble{"RIDER", "hi", 0, 3.0f});
+    ChatBubble own{"", "me", 0, 3.0f};
+    own.hero = 1;
+    world->chat_bubbles.push_back(own);
+    ui_draw_chat_bubbles(ui, quads, *world, {800, 600}, services);
+    ASSERT_EQ(points.size(), 1u);  // the players are too far; the hero's own bubble is not tested
+    EXPECT_EQ(points[0], glm::vec3(300, 1.6f, 300));
+
+    world->hero.position = {100, 0, 100};
+    points.clear();
+    ui_draw_chat_bubbles(ui, quads, *world, {800, 600}, services);
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[0], glm::vec3(101, 1.98f, 100));  // matched by the negated id
+    EXPECT_EQ(points[1], glm::vec3(101, 3, 100));      // matched by name, riding
+}
+
 TEST_F(OverlayTexts, StackedLabelsRiseAtMost168Pixels) {
     std::vector<LootLabelBox> boxes;
     for (uint64_t id = 20; id > 0; --id) boxes.push_back({id, 300, 400, 100, 25});

@@ -38,6 +38,11 @@ float footprint_height(const OxMap& map, float x, float z, float scale) {
 
 // The record's identity, health and place; looks, counters and bar-counter placement are not
 // built yet.
+float ws_entity_hp_fraction(const WorldEntity& entity) {
+    const int32_t max_hp = std::max(entity.max_hp, 1);
+    return static_cast<float>(std::clamp(entity.hp, 0, max_hp)) / static_cast<float>(max_hp);
+}
+
 WorldEntity ws_entity_from_spawn(const EntitySpawn& spawn, const OxMap& map) {
     WorldEntity e;
     e.is_monster = ascii_iequals(spawn.kind, "monster") ? 1 : 0;

@@ -110,6 +110,9 @@ void ws_entities_replace_all(EntitySim& sim, std::span<const EntitySpawn> spawns
 // Adds new spawns and updates known ones; removes nothing.
 void ws_entities_merge_viewport(EntitySim& sim, std::span<const EntitySpawn> spawns, const OxMap& map);
 
+// Hit points over the maximum (taken as at least 1); negative hit points count as 0.
+float ws_entity_hp_fraction(const WorldEntity& entity);
+
 // The ground height under a monster: it stands on the highest ground within its footprint,
 // raised by at most 0.24 × 0.45 above the height at its point.
 float footprint_height(const OxMap& map, float x, float z, float scale);
