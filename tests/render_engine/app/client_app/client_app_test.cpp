@@ -397,7 +397,7 @@ TEST_F(ClientAppOnDisplay, FramesGoOnAtTheLoadingPaceWhileTheBootRuns) {
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
     static constexpr int kBootMs = 6000;
 #else
-    static constexpr int kBootMs = 1500;
+    static constexpr int kBootMs = 3000;
 #endif
     services.boot.run_auto_updater = [](const std::string&, BootProgress&) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kBootMs));
