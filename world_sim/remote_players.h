@@ -80,6 +80,15 @@ struct RemotePlayer {
     uint8_t state = kRemotePlayerIdle;
     // The player's active buff ids as its actions report them; the character record carries none.
     std::vector<uint16_t> buff_ids;
+    // Nameplate details the wire record does not name.
+    uint8_t nameplate_frame_style = 0;  // 1..20, 0 none
+    bool off_suppress = false;
+    bool offline = false;
+    int64_t offline_record = 0;
+    bool bounty_event = false;
+    uint8_t event_role = 0;  // 1 hunter, 2 assassin
+    int64_t wanted_count = 0;
+    std::string guild_role;
 };
 
 RemotePlayer ws_remote_player_from_wire(PlayerRecord record, const OxMap& map,

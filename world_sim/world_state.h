@@ -208,6 +208,18 @@ struct WorldState {
     S6State s6;
     HelperSessionStats helper_stats;
 
+    // The hero's nameplate details beside `local_player`, and its current targets.
+    uint8_t hero_frame_style = 0;              // 1..20, 0 none
+    std::array<uint8_t, 3> hero_off_flags{};   // the first two force the OFF badge, the third gives it otherwise
+    std::array<uint8_t, 2> hero_bounty_flags{};  // either: the hero takes part in the bounty event
+    std::array<uint8_t, 2> hero_event_roles{};   // the first non-zero counts: 1 hunter, 2 assassin
+    int64_t hero_wanted_count = 0;
+    uint8_t hero_badge_hide = 0;  // 255: the single badge counts as none
+    std::string hero_offline_title;
+    std::optional<std::string> war_guild;  // the guild the hero's guild is at war with
+    std::optional<int32_t> entity_target;  // the monster or NPC the hero has targeted
+    std::optional<int32_t> player_target;  // the player the hero has targeted
+
     // The steady and wall clocks the world reads; tests put a manual clock here.
     Clock clock = system_clock_source();
 };

@@ -230,6 +230,7 @@ void entity_start_dying(WorldEntity& e) {
     e.effects.clear();
 }
 
+
 WorldEntity ws_entity_from_spawn(const EntitySpawn& spawn, const OxMap& map) {
     WorldEntity e;
     e.is_monster = ascii_iequals(spawn.kind, "monster") ? 1 : 0;

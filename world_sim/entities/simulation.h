@@ -114,7 +114,7 @@ struct CombatText {
     bool emphasis = false;
     bool from_effect = false;
     uint8_t kind = 0;
-    uint8_t channel = 0;  // 0 ordinary, 1 the hero's (merges), 2 hidden
+    uint8_t channel = 0;  // 0 ordinary (near the hero), 1 the hero's (always drawn, merges), 2 hidden
 };
 
 // A homing orb flying from a dead monster to its killer.
