@@ -23,6 +23,7 @@ extern "C" {
 #include "render_engine/app/client_app/engine_export.h"
 #include "render_engine/app/client_app/engine_run.h"
 #include "render_engine/assets/packs_dir.h"
+#include "vfs_pack/asset_path.h"
 #include "vfs_pack/pack_archive.h"
 
 namespace zo {
@@ -593,7 +594,7 @@ std::optional<std::vector<uint8_t>> video_from_archive(const std::filesystem::pa
         log_line(kLogTag, error_text(archive.error()));
         return std::nullopt;
     }
-    auto entry = read_pack_entry(*archive, path);
+    auto entry = read_pack_entry(*archive, normalize_asset_path(path));
     if (!entry) {
         log_line(kLogTag, error_text(entry.error()));
         return std::nullopt;

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "render_engine/assets/asset_test_support.h"
+#include "support/temp_dir.h"
 
 namespace zo {
 namespace {
@@ -224,6 +225,53 @@ TEST(BackgroundVideos, ToolRunsShowStillPictures) {
         {{"-capture-login"}, true},
     };
     for (const auto& c : cases) EXPECT_EQ(background_videos_allowed(c.args), c.allowed) << ::testing::PrintToString(c.args);
+}
+
+// Runs the test body in `dir` as the working directory, where the packs folder is looked for.
+struct InFolder {
+    std::filesystem::path previous = std::filesystem::current_path();
+    explicit InFolder(const std::filesystem::path& dir) { std::filesystem::current_path(dir); }
+    ~InFolder() { std::filesystem::current_path(previous); }
+};
+
+TEST(BackgroundVideos, ClipsComeFromThePacksTheVideoArchivesOrTheDeveloperFolder) {
+    const std::vector<uint8_t> clip = test::test_clip();
+    ASSERT_GT(clip.size(), kMinPackedVideoBytes);
+    const std::vector<uint8_t> stub(kMinPackedVideoBytes, 7);  // a placeholder, not a video
+    struct Case {
+        const char* name;
+        std::vector<test::PackFile> packs;  // the engine's pack set
+        std::vector<test::PackFile> boot_archive;
+        std::vector<test::PackFile> scene_archive;
+        const char* loose;  // a file of assets_src/ui/loading
+        std::optional<std::vector<uint8_t>> qel, plain;  // what the two styles find
+    };
+    const Case cases[] = {
+        {"nothing anywhere", {}, {}, {}, nullptr, std::nullopt, std::nullopt},
+        {"the boot archive", {}, {{"ui/loading/LoadingBackdropQel.mp4", clip}}, {}, nullptr, clip, std::nullopt},
+        {"the scenes archive", {}, {}, {{"ui/loading/LoadingBackdrop.mp4", clip}}, nullptr, clip, clip},
+        {"the pack set first", {{"ui/loading/LoadingBackdrop.mp4", clip}}, {{"ui/loading/LoadingBackdrop.mp4", stub}}, {},
+         nullptr, clip, clip},
+        {"placeholders are passed over", {{"ui/loading/LoadingBackdropQel.mp4", stub}},
+         {{"ui/loading/LoadingBackdropQel.mp4", stub}}, {{"ui/loading/LoadingBackdrop.mp4", clip}}, nullptr, clip, clip},
+        {"a loose file", {}, {}, {}, "LoadingBackdropQel.mp4", clip, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        std::optional<PackSet> packs;
+        if (!c.packs.empty()) packs = test::pack_set_of(dir / "engine_packs", c.packs);
+        if (!c.boot_archive.empty()) test::write_pack(dir / "dist" / "packs" / "37_video_boot.zpak", c.boot_archive);
+        if (!c.scene_archive.empty()) test::write_pack(dir / "dist" / "packs" / "38_video_scenes.zpak", c.scene_archive);
+        if (c.loose) {
+            std::filesystem::create_directories(dir / "assets_src" / "ui" / "loading");
+            ASSERT_TRUE(write_file_atomic(dir / "assets_src" / "ui" / "loading" / c.loose, clip));
+        }
+        InFolder here(dir.path);
+        const PackSet* set = packs ? &*packs : nullptr;
+        EXPECT_EQ(load_boot_video(set, kBootVideoStyleQel), c.qel);
+        EXPECT_EQ(load_boot_video(set, 1), c.plain);
+    }
 }
 
 }  // namespace
