@@ -67,30 +67,50 @@ VideoFrame alloc_video_frame(uint32_t width, uint32_t height) {
     return frame;
 }
 
-void build_video_mips(uint32_t width, uint32_t height, VideoFrame& frame) {
-    // Squares of the byte values; the mean of four is at most 65,025 and exact in a float.
-    static const auto squares = [] {
-        std::array<uint32_t, 256> sq{};
-        for (uint32_t i = 0; i < 256; ++i) sq[i] = i * i;
-        return sq;
+namespace {
+
+// floor(sqrt(sum / 4)) for every sum of four squared bytes (at most 4 x 65,025): the root mean
+// square of a block by one table look-up, exact by construction (the roots are taken in doubles).
+const uint8_t* block_root_table() {
+    static const std::vector<uint8_t> table = [] {
+        std::vector<uint8_t> t(4 * 65025 + 1);
+        for (size_t sum = 0; sum < t.size(); ++sum)
+            t[sum] = static_cast<uint8_t>(std::min(255.0, std::floor(std::sqrt(static_cast<double>(sum) / 4.0))));
+        return t;
     }();
+    return table.data();
+}
+
+}  // namespace
+
+void build_video_mips(uint32_t width, uint32_t height, VideoFrame& frame) {
+    const uint8_t* root = block_root_table();
     for (uint32_t l = 1; l < kVideoFrameLevels; ++l) {
         const uint32_t pw = video_level_side(width, l - 1), ph = video_level_side(height, l - 1);
         const uint32_t cw = video_level_side(width, l), ch = video_level_side(height, l);
         const std::vector<uint8_t>& src = frame.levels[l - 1];
         std::vector<uint8_t>& dst = frame.levels[l];
         if (src.size() != size_t{pw} * ph * 4 || dst.size() != size_t{cw} * ch * 4) return;
+        // Blocks whose second column lies inside the level above; the rest repeat its last column.
+        const uint32_t inner = std::min(cw, pw / 2);
         for (uint32_t y = 0; y < ch; ++y) {
             const uint8_t* r0 = src.data() + size_t{std::min(2 * y, ph - 1)} * pw * 4;
             const uint8_t* r1 = src.data() + size_t{std::min(2 * y + 1, ph - 1)} * pw * 4;
             uint8_t* out = dst.data() + size_t{y} * cw * 4;
-            for (uint32_t x = 0; x < cw; ++x) {
+            for (uint32_t x = 0; x < inner; ++x) {
+                const uint8_t* a = r0 + size_t{x} * 8;
+                const uint8_t* b = r1 + size_t{x} * 8;
+                for (uint32_t c = 0; c < 3; ++c) {
+                    const uint32_t p = a[c], q = a[c + 4], r = b[c], t = b[c + 4];
+                    out[x * 4 + c] = root[p * p + q * q + r * r + t * t];
+                }
+                out[x * 4 + 3] = 255;
+            }
+            for (uint32_t x = inner; x < cw; ++x) {
                 const uint32_t x0 = std::min(2 * x, pw - 1) * 4, x1 = std::min(2 * x + 1, pw - 1) * 4;
                 for (uint32_t c = 0; c < 3; ++c) {
-                    const uint32_t sum = squares[r0[x0 + c]] + squares[r0[x1 + c]] + squares[r1[x0 + c]] +
-                                         squares[r1[x1 + c]];
-                    const auto v = static_cast<uint32_t>(std::sqrt(static_cast<float>(sum) * 0.25f));
-                    out[x * 4 + c] = static_cast<uint8_t>(std::min(v, 255u));
+                    const uint32_t p = r0[x0 + c], q = r0[x1 + c], r = r1[x0 + c], t = r1[x1 + c];
+                    out[x * 4 + c] = root[p * p + q * q + r * r + t * t];
                 }
                 out[x * 4 + 3] = 255;
             }
