@@ -18,12 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/embedded.h"
 #include "platform/file_io.h"
 #include "render_engine/assets/boot_splash.h"
 #include "render_engine/assets/boot_video.h"
 #include "vfs_pack/asset_path.h"
 #include "vfs_pack/pack_archive.h"
 #include "vfs_pack/pack_writer.h"
+
+ZO_DECLARE_EMBEDDED(zo_loading_logo_png)
 
 namespace zo {
 namespace {
@@ -123,6 +126,18 @@ void BM_Memcpy1080pFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Memcpy1080pFrame)->Unit(benchmark::kMillisecond);
+
+// The built-in logo's seven premultiplied levels, computed once when the loading screen is made
+// (before the window's first frame).
+void BM_LogoLevels(benchmark::State& state) {
+    const auto bytes = embedded_bytes(zo_loading_logo_png, zo_loading_logo_png_size);
+    const RgbaImage logo = decode_image_or_pixel(bytes, kLogoFallbackPixel);
+    for (auto _ : state) {
+        auto levels = premultiplied_logo_levels(logo, kLogoMaxLevels);
+        benchmark::DoNotOptimize(levels.data());
+    }
+}
+BENCHMARK(BM_LogoLevels)->Unit(benchmark::kMillisecond);
 
 // A packs folder in a scratch working directory ("dist/packs", where the engine looks), removed at
 // exit: a boot-video archive without the loading-screen clip and a scenes archive of class clips.

@@ -176,7 +176,16 @@ AxisFilter lanczos_axis(uint32_t src, uint32_t dst) {
     return f;
 }
 
-// Resamples a float RGBA image (4 floats a texel) to dw x dh.
+// One RGBA texel in floats, added and scaled as a whole (a vector register where there is one).
+typedef float Texel4 __attribute__((vector_size(16)));
+
+Texel4 load_texel(const float* p) {
+    Texel4 t;
+    std::memcpy(&t, p, sizeof t);
+    return t;
+}
+
+// Resamples a float RGBA image (4 floats a texel) to dw x dh, rows first.
 std::vector<float> lanczos_resample(const std::vector<float>& src, uint32_t sw, uint32_t sh, uint32_t dw, uint32_t dh) {
     const AxisFilter fx = lanczos_axis(sw, dw), fy = lanczos_axis(sh, dh);
     std::vector<float> rows(size_t{dw} * sh * 4);
@@ -186,14 +195,9 @@ std::vector<float> lanczos_resample(const std::vector<float>& src, uint32_t sw, 
         for (uint32_t x = 0; x < dw; ++x) {
             const float* w = fx.weights.data() + size_t{x} * fx.taps;
             const float* p = in + size_t{fx.first[x]} * 4;
-            float r = 0, g = 0, b = 0, a = 0;
-            for (uint32_t k = 0; k < fx.count[x]; ++k, p += 4) {
-                r += w[k] * p[0];
-                g += w[k] * p[1];
-                b += w[k] * p[2];
-                a += w[k] * p[3];
-            }
-            out[x * 4] = r, out[x * 4 + 1] = g, out[x * 4 + 2] = b, out[x * 4 + 3] = a;
+            Texel4 acc{0, 0, 0, 0};
+            for (uint32_t k = 0; k < fx.count[x]; ++k) acc += w[k] * load_texel(p + size_t{k} * 4);
+            std::memcpy(out + size_t{x} * 4, &acc, sizeof acc);
         }
     }
     std::vector<float> result(size_t{dw} * dh * 4, 0.0f);

@@ -149,6 +149,7 @@ TEST(BackgroundVideoDecoder, FramesAreAtLeast64ASide) {
     ASSERT_TRUE(video);
     EXPECT_EQ(video->shared->width, 64u);
     EXPECT_EQ(video->shared->height, 64u);
+    std::lock_guard lock(video->shared->frame_mutex);
     EXPECT_EQ(video->shared->published.levels[0].size(), 64u * 64 * 4);
 }
 
