@@ -516,17 +516,27 @@ std::string boot_version_label(std::string_view installed, std::string_view deta
 std::string read_installed_version(const std::filesystem::path& dir) {
     const std::string fallback(kDefaultInstalledVersion);
     if (dir.empty()) return fallback;
-    auto text = read_file_text(dir / kVersionFileName, kMaxVersionFileBytes);
-    if (!text || !is_valid_utf8(*text)) return fallback;
+    const std::filesystem::path path = dir / kVersionFileName;
+    std::error_code ec;
+    // A program without the file (a developer build) is simply unversioned; a file that is there
+    // but unusable is worth one line.
+    if (!std::filesystem::exists(path, ec)) return fallback;
+    auto unusable = [&](std::string_view why) {
+        log_line(kLogTag, fmt::format("{}: {}; the version shown is {}", path.string(), why, fallback));
+        return fallback;
+    };
+    auto text = read_file_text(path, kMaxVersionFileBytes);
+    if (!text) return unusable(error_text(text.error()));
+    if (!is_valid_utf8(*text)) return unusable("not UTF-8 text");
     std::string_view body = *text;
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
     while (body.starts_with(kBom)) body.remove_prefix(kBom.size());
     const auto json = nlohmann::json::parse(body, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return fallback;
+    if (json.is_discarded() || !json.is_object()) return unusable("not a JSON object");
     const auto it = json.find("version");
-    if (it == json.end() || !it->is_string()) return fallback;
-    std::string version = it->get<std::string>();
-    return version.empty() ? fallback : version;
+    if (it == json.end() || !it->is_string() || it->get_ref<const std::string&>().empty())
+        return unusable("no version text under \"version\"");
+    return it->get<std::string>();
 }
 
 // ---- construction -------------------------------------------------------------------------------
@@ -559,8 +569,9 @@ BootSplashSources default_boot_splash_sources() {
 
 namespace {
 
-// A label for one entry point of the loading-screen shader.
-std::string module_label(std::string_view entry) { return fmt::format("sh_boot_splash_wgsl.{}", entry); }
+// Every entry point's module carries the shader's one label.
+constexpr std::string_view kBootSplashModuleLabel = "sh_boot_splash_wgsl";
+
 
 Result<gpu::Texture> make_texture(const gpu::Device& device, std::string label, uint32_t w, uint32_t h,
                                   uint32_t levels, gpu::TextureFormat format) {
@@ -611,7 +622,7 @@ Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const g
          embedded_bytes(zo_spv_boot_splash_fs_foreground_chrome, zo_spv_boot_splash_fs_foreground_chrome_size)},
     }};
     for (size_t i = 0; i < spirv.size(); ++i) {
-        ZO_TRY(module, gpu::create_shader_module(device, {module_label(spirv[i].first), spirv[i].second}));
+        ZO_TRY(module, gpu::create_shader_module(device, {std::string(kBootSplashModuleLabel), spirv[i].second}));
         g.modules[i] = module;
     }
 

@@ -8,6 +8,8 @@
 #include "platform/embedded.h"
 #include "platform/log.h"
 #include "render_engine/assets/boot_splash.h"
+#include "render_engine/engine/engine_state.h"
+#include "render_engine/pipelines/pipeline_jobs.h"
 
 ZO_DECLARE_EMBEDDED(zo_spv_boot_fullscreen_vs)
 ZO_DECLARE_EMBEDDED(zo_spv_sanctum_backdrop_vs)
@@ -219,19 +221,19 @@ Result<UiBackdrops> create_ui_backdrops(const gpu::Device& device, const gpu::Qu
     const uint32_t max_side = std::min(gpu::device_limits(device).max_texture_dimension_2d, kOxBcMaxSide);
     // The packs' shader sources are text for another shader language: the built-in modules run.
     {
-        ZO_TRY(vs, module(device, "sh_class_backdrop_wgsl.vs_main", zo_spv_boot_fullscreen_vs,
+        ZO_TRY(vs, module(device, "sh_class_backdrop_wgsl", zo_spv_boot_fullscreen_vs,
                           zo_spv_boot_fullscreen_vs_size));
         g.fullscreen_vs = vs;
-        ZO_TRY(fs, module(device, "sh_class_backdrop_wgsl.fs_main", zo_spv_class_backdrop_fs,
+        ZO_TRY(fs, module(device, "sh_class_backdrop_wgsl", zo_spv_class_backdrop_fs,
                           zo_spv_class_backdrop_fs_size));
         g.class_fs = fs;
-        ZO_TRY(svs, module(device, "sh_sanctum_backdrop_wgsl.vs_main", zo_spv_sanctum_backdrop_vs,
+        ZO_TRY(svs, module(device, "sh_sanctum_backdrop_wgsl", zo_spv_sanctum_backdrop_vs,
                            zo_spv_sanctum_backdrop_vs_size));
         g.sanctum_vs = svs;
-        ZO_TRY(sfs, module(device, "sh_sanctum_backdrop_wgsl.fs_main", zo_spv_sanctum_backdrop_fs,
+        ZO_TRY(sfs, module(device, "sh_sanctum_backdrop_wgsl", zo_spv_sanctum_backdrop_fs,
                            zo_spv_sanctum_backdrop_fs_size));
         g.sanctum_fs = sfs;
-        ZO_TRY(wfs, module(device, "sh_world_map_backdrop_wgsl.fs_main", zo_spv_world_map_backdrop_fs,
+        ZO_TRY(wfs, module(device, "sh_world_map_backdrop_wgsl", zo_spv_world_map_backdrop_fs,
                            zo_spv_world_map_backdrop_fs_size));
         g.world_map_fs = wfs;
     }
@@ -394,7 +396,11 @@ Status rebuild_sanctum_backdrop_pipeline(UiBackdrops& b, uint32_t msaa_samples) 
     return {};
 }
 
-void rebuild_class_backdrop_pipelines(EngineState&, gpu::TextureFormat) {}
+void rebuild_class_backdrop_pipelines(EngineState& engine, gpu::TextureFormat swapchain_format) {
+    // Pipelines built from the program's own shaders fail only when the device itself does.
+    if (auto st = rebuild_backdrop_pipelines(engine.backdrops, swapchain_format); !st)
+        raise_internal_fault("class and world-map backdrop pipelines: " + error_text(st.error()));
+}
 
 Status draw_class_backdrop(UiBackdrops& b, const gpu::Queue& queue, gpu::CommandEncoder& encoder,
                            gpu::TextureView target, float width, float height, float world_clock, float dt_seconds,

@@ -190,8 +190,8 @@ Result<gpu::RenderPipeline> create_sanctum_backdrop_pipeline(const gpu::Device& 
 Status rebuild_backdrop_pipelines(UiBackdrops& backdrops, gpu::TextureFormat surface_format);
 // The stage pipeline for a new sample count.
 Status rebuild_sanctum_backdrop_pipeline(UiBackdrops& backdrops, uint32_t msaa_samples);
-// The surface-format path's entry (rebuild_backdrop_pipelines on the engine's backdrops): the
-// engine state does not carry the backdrops yet, so there is nothing to rebuild through it.
+// The surface-format path's entry: rebuild_backdrop_pipelines on the engine's backdrops (nothing
+// while they are not built).
 void rebuild_class_backdrop_pipelines(EngineState& engine, gpu::TextureFormat swapchain_format);
 
 // The class-creation frame ("Pass_ClassCreateBackdrop") onto the target.

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/gpu/gpu_test_support.h"
+#include "platform/log.h"
 #include "render_engine/assets/asset_test_support.h"
 #include "support/temp_dir.h"
 
@@ -187,12 +188,19 @@ TEST(BootSplashInputs, InstalledVersionComesFromVersionJsonOrIs194) {
         {"larger than the cap", huge, "1.9.4"},
         {"no file", std::nullopt, "1.9.4"},
     };
+    std::vector<std::string> lines;
+    set_log_sink([&](std::string_view line) { lines.emplace_back(line); });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
         if (c.file) std::ofstream(dir / "version.json", std::ios::binary) << *c.file;
+        lines.clear();
         EXPECT_EQ(read_installed_version(dir.path), c.expected);
+        // A file that is there but unusable says so once; a missing one is a developer build.
+        EXPECT_EQ(lines.size(), c.file && c.expected == std::string_view("1.9.4") ? 1u : 0u)
+            << ::testing::PrintToString(lines);
     }
+    set_log_sink({});
     EXPECT_EQ(read_installed_version({}), "1.9.4");  // no program path at all
 }
 

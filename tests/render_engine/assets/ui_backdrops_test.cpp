@@ -6,6 +6,7 @@
 
 #include "platform/gpu/gpu_test_support.h"
 #include "render_engine/assets/asset_test_support.h"
+#include "render_engine/engine/engine_state.h"
 
 namespace zo {
 namespace {
@@ -122,6 +123,33 @@ TEST_F(UiBackdropsRecorded, PipelinesAreRebuiltForANewFormatAndSampleCount) {
     EXPECT_EQ(gpu::live_object_count(g.device), live);  // the old ones are gone
     b->gpu.reset();
     EXPECT_LT(gpu::live_object_count(g.device), live - 40);
+}
+
+// The settings paths reach the engine's backdrops: a new surface format replaces the class and
+// world-map pipelines, a new sample count the stage's; before the boot builds them, nothing.
+TEST_F(UiBackdropsRecorded, TheEngineRebuildPathsReplaceTheBackdropPipelines) {
+    EngineState engine;
+    rebuild_class_backdrop_pipelines(engine, gpu::TextureFormat::Rgba8UnormSrgb);
+    engine.render_config.supported_msaa = kMsaaBit2x | kMsaaBit4x;
+    rebuild_for_msaa_change(engine, 2);
+    EXPECT_EQ(engine.render_config.msaa_samples, 2u);
+
+    auto b = create_ui_backdrops(g.device, g.queue, nullptr, gpu::TextureFormat::Bgra8UnormSrgb, 2);
+    ASSERT_TRUE(b);
+    engine.backdrops = std::move(*b);
+    const UiBackdropsGpu& objects = *engine.backdrops.gpu;
+    const auto class_before = objects.class_pipeline, map_before = objects.world_map_pipeline,
+               stage_before = objects.sanctum_pipeline;
+    rebuild_class_backdrop_pipelines(engine, gpu::TextureFormat::Rgba8UnormSrgb);
+    EXPECT_NE(objects.class_pipeline, class_before);
+    EXPECT_NE(objects.world_map_pipeline, map_before);
+    EXPECT_EQ(objects.sanctum_pipeline, stage_before);
+
+    const auto class_now = objects.class_pipeline;
+    rebuild_for_msaa_change(engine, 4);
+    EXPECT_EQ(engine.render_config.msaa_samples, 4u);
+    EXPECT_NE(objects.sanctum_pipeline, stage_before);
+    EXPECT_EQ(objects.class_pipeline, class_now);
 }
 
 struct UiBackdropsRender : gpu::test::VulkanFixture {
