@@ -16,6 +16,7 @@ extern "C" {
 #include <filesystem>
 #include <thread>
 
+#include "ox_formats/ox_bc_texture.h"
 #include "platform/environment.h"
 #include "platform/file_io.h"
 #include "platform/log.h"
@@ -340,6 +341,15 @@ std::string av_error_text(int code) {
     return text;
 }
 
+Status video_size_allowed(const AVCodecParameters* p) {
+    if (p->codec_type != AVMEDIA_TYPE_VIDEO) return {};
+    const auto w = static_cast<uint64_t>(std::max(p->width, 0)), h = static_cast<uint64_t>(std::max(p->height, 0));
+    if (w > kOxBcMaxSide || h > kOxBcMaxSide || w * h > kMaxDecodedPixels)
+        return make_error(fmt::format("the clip's frames of {}x{} are larger than {} a side or {} pixels", w, h,
+                                      kOxBcMaxSide, kMaxDecodedPixels));
+    return {};
+}
+
 // FFmpeg's own messages would repeat for every damaged packet; failures reach our log once, here.
 void quiet_ffmpeg_log() {
     static std::once_flag once;
@@ -374,8 +384,17 @@ Result<VideoSourcePtr> open_video_source(std::vector<uint8_t> bytes, uint32_t wi
     const AVInputFormat* mp4 = av_find_input_format("mp4");
     if (int err = avformat_open_input(&s->format, nullptr, mp4, nullptr); err < 0)
         return make_error("the clip is not a readable MP4 file: " + av_error_text(err));
-    if (int err = avformat_find_stream_info(s->format, nullptr); err < 0)
-        return make_error("the clip's streams cannot be read: " + av_error_text(err));
+    // A clip is held to the pictures' own caps before any decoder allocates a frame: the sizes
+    // its index declares here, the sizes its streams declare below (the probe decodes a few).
+    for (unsigned i = 0; i < s->format->nb_streams; ++i)
+        if (auto st = video_size_allowed(s->format->streams[i]->codecpar); !st) return forward_error(std::move(st.error()));
+    {
+        std::vector<AVDictionary*> probe(s->format->nb_streams, nullptr);
+        for (auto& options : probe) av_dict_set_int(&options, "max_pixels", static_cast<int64_t>(kMaxDecodedPixels), 0);
+        const int err = avformat_find_stream_info(s->format, probe.empty() ? nullptr : probe.data());
+        for (auto& options : probe) av_dict_free(&options);
+        if (err < 0) return make_error("the clip's streams cannot be read: " + av_error_text(err));
+    }
     const AVCodec* decoder = nullptr;
     s->stream = av_find_best_stream(s->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (s->stream < 0 || !decoder) return make_error("the clip has no decodable video stream");
@@ -391,6 +410,8 @@ Result<VideoSourcePtr> open_video_source(std::vector<uint8_t> bytes, uint32_t wi
     if (!s->codec) return make_error("out of memory for the video decoder");
     if (int err = avcodec_parameters_to_context(s->codec, stream->codecpar); err < 0)
         return make_error("the clip's video parameters are invalid: " + av_error_text(err));
+    if (auto st = video_size_allowed(stream->codecpar); !st) return forward_error(std::move(st.error()));
+    s->codec->max_pixels = static_cast<int64_t>(kMaxDecodedPixels);
     // One thread per playing video: the decoder thread itself.
     s->codec->thread_count = 1;
     if (int err = avcodec_open2(s->codec, decoder, nullptr); err < 0)

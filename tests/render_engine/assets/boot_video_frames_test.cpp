@@ -186,12 +186,23 @@ TEST(VideoSource, DamagedOrForeignClipsDoNotOpen) {
         std::vector<uint8_t> bytes;
         const char* message;
     };
+    // The clip with its sample entry claiming 20000 x 20000: the 16-bit width and height sit 28
+    // and 30 bytes after the 'avc1' type inside the stsd box (ISO/IEC 14496-12 VisualSampleEntry;
+    // the file type box names 'avc1' too, as a brand, before it).
+    std::vector<uint8_t> huge = clip;
+    const std::string_view stsd = "stsd", avc1 = "avc1";
+    const auto box = std::search(huge.begin(), huge.end(), stsd.begin(), stsd.end());
+    const auto at = std::search(box, huge.end(), avc1.begin(), avc1.end());
+    ASSERT_NE(at, huge.end());
+    const size_t entry = static_cast<size_t>(at - huge.begin());
+    for (size_t field : {entry + 28, entry + 30}) huge[field] = 0x4E, huge[field + 1] = 0x20;
     const Case cases[] = {
         {"empty", {}, "a clip of 0 bytes cannot be played"},
         {"random bytes", std::vector<uint8_t>(4096, 0x42), "the clip is not a readable MP4 file"},
         // ffmpeg writes the index after the media data: half a clip has none.
         {"truncated", std::vector<uint8_t>(clip.begin(), clip.begin() + clip.size() / 2), "the clip is not a readable MP4 file"},
         {"a playlist naming a file", std::vector<uint8_t>(playlist.begin(), playlist.end()), "the clip is not a readable MP4 file"},
+        {"frames of 20000 a side", huge, "larger than 16384 a side"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
