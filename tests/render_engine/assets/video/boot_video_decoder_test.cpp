@@ -79,7 +79,9 @@ TEST(BackgroundVideoDecoder, PlaysOnceStopsOnItsLastFrameAndRewinds) {
     EXPECT_EQ(counter(*video), test::kTestClipFrames);
 
     rewind_bg_video(*video);
-    EXPECT_EQ(counter(*video), 0u);
+    // The count starts again from 0; the woken decoder may already have shown the first frame.
+    EXPECT_LT(counter(*video), test::kTestClipFrames);
+    EXPECT_EQ(video->last_shown, 0u);
     EXPECT_FALSE(video->shared->ended);
     ASSERT_TRUE(pump_until(*video, [&] { return video->shared->ended.load(); }, 10s));
     EXPECT_EQ(counter(*video), test::kTestClipFrames);
