@@ -1,9 +1,38 @@
-// Summoned creatures.
+// Summoned creatures: the record a summon skill gives its caster, and the attack interval by kind.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 namespace zo {
+
+// One creature fighting beside its owner (the hero or another player); at most one per character.
+struct SummonedCreature {
+    std::string name;          // the skill's code name without a leading "Summon"
+    std::string display_name;
+    std::string mesh_path;
+    std::vector<glm::vec2> path;  // waypoints (x, z) toward the current goal
+    uint32_t has_lifetime = 0;
+    float lifetime = 0.0f;
+    glm::ivec2 path_goal_cell{-1, -1};
+    glm::vec3 tint{0.0f};
+    glm::vec3 position{};
+    float facing = 0.0f;
+    float anim_time = 0.0f;
+    float attack_timer = 0.0f;
+    float attack_cooldown = 0.5f;
+    float age = 0.0f;
+    uint32_t hp = 0;
+    uint32_t max_hp = 0;
+    float stuck_time = 0.0f;
+    uint16_t skill_id = 0;
+    uint8_t state = 0;  // 0 idle, 1 moving, 2 attacking
+};
 
 // Seconds between a summoned creature's attacks, by creature name; 1.6 for names not listed.
 float ws_summon_attack_interval(std::string_view creature_name);
