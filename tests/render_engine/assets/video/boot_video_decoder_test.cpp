@@ -90,10 +90,11 @@ TEST(BackgroundVideoDecoder, PlaysOnceStopsOnItsLastFrameAndRewinds) {
 TEST(BackgroundVideoDecoder, PausesWithoutPumpsAndWakesOnTheNextOne) {
     auto video = start_bg_video(test::test_clip(), 64, 64, true, false);
     ASSERT_TRUE(video);
-    // Nobody pumps: it plays for about 300 ms plus one sample, then waits.
+    // Playing (a loaded machine may take longer than the watchdog to open the clip).
+    ASSERT_TRUE(pump_until(*video, [&] { return counter(*video) > 0; }, 5s));
+    // Then nobody pumps: it plays for about 300 ms plus one sample, then waits.
     std::this_thread::sleep_for(900ms);
     const uint64_t paused_at = counter(*video);
-    EXPECT_GT(paused_at, 0u);
     std::this_thread::sleep_for(600ms);
     EXPECT_EQ(counter(*video), paused_at);
     // The next pump, more than 220 ms after the last, wakes it.
