@@ -72,14 +72,15 @@ namespace {
 
 // floor(sqrt(sum / 4)) for every sum of four squared bytes (at most 4 x 65,025): the root mean
 // square of a block by one table look-up, exact by construction (the roots are taken in doubles).
+// Never freed: decoder threads are detached and may still read it while the process exits.
 const uint8_t* block_root_table() {
-    static const std::vector<uint8_t> table = [] {
-        std::vector<uint8_t> t(4 * 65025 + 1);
-        for (size_t sum = 0; sum < t.size(); ++sum)
+    static const uint8_t* const table = [] {
+        auto* t = new uint8_t[4 * 65025 + 1];
+        for (size_t sum = 0; sum <= 4 * 65025; ++sum)
             t[sum] = static_cast<uint8_t>(std::min(255.0, std::floor(std::sqrt(static_cast<double>(sum) / 4.0))));
         return t;
     }();
-    return table.data();
+    return table;
 }
 
 }  // namespace
