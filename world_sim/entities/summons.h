@@ -2,12 +2,19 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+
+#include "ox_formats/ox_map.h"
+#include "ox_formats/skills_catalog.h"
+#include "world_sim/entities/simulation.h"
+#include "world_sim/hostility.h"
 
 namespace zo {
 
@@ -36,5 +43,15 @@ struct SummonedCreature {
 
 // Seconds between a summoned creature's attacks, by creature name; 1.6 for names not listed.
 float ws_summon_attack_interval(std::string_view creature_name);
+
+// A new creature from its summon skill, beside its owner.
+SummonedCreature ws_summon_new(const OxSkillDef& skill, glm::vec3 owner_position, float owner_facing,
+                               const OxMap& map);
+// Starts a swing, facing the target point when one is given.
+void ws_summon_start_attack(SummonedCreature& creature, std::optional<glm::vec3> target);
+// One frame of a creature; false when its lifetime is over and the owner drops it.
+bool ws_summon_tick(SummonedCreature& creature, float dt, glm::vec3 owner_position, float owner_facing,
+                    bool owner_fighting, int32_t owner_target_id, bool owner_on_safe_cell, bool local_damage,
+                    const OxMap& map, EntitySim& entities, std::span<const HostileTarget> hostile_targets);
 
 }  // namespace zo
