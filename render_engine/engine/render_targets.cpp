@@ -6,6 +6,7 @@
 #include "platform/numeric.h"
 #include "render_engine/app/client_app/render_config.h"
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/pipelines/pipeline_jobs.h"
 
 namespace zo {
 
@@ -54,6 +55,9 @@ void rebuild_for_msaa_change(EngineState& engine, uint32_t requested) {
     config.msaa_samples = samples;
     config.msaa_mode = msaa_mode_for_samples(samples);
     if (engine.gpu_ops.rebuild_pipelines_for_msaa) engine.gpu_ops.rebuild_pipelines_for_msaa(engine, samples);
+    // The stage backdrop draws into the multisampled main targets.
+    if (auto st = rebuild_sanctum_backdrop_pipeline(engine.backdrops, samples); !st)
+        raise_internal_fault("sanctum_backdrop_hdr_pipeline: " + error_text(st.error()));
     engine.render_targets =
         create_render_targets(engine, std::max(engine.render_targets.output_width, kMinRenderTargetSize),
                               std::max(engine.render_targets.output_height, kMinRenderTargetSize));
