@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/ascii.h"
 #include "platform/utf8.h"
 #include "world_sim/world_state.h"
 
@@ -76,6 +77,19 @@ void ws_message_log_append(WorldState& world, ChatLine line) {
     log.push_back(std::move(line));
 }
 
+bool ws_message_log_remove(WorldState& world, uint64_t seq) {
+    auto& log = world.message_log;
+    auto at = std::lower_bound(log.begin(), log.end(), seq, [](const ChatLine& l, uint64_t s) { return l.seq < s; });
+    if (at == log.end() || at->seq != seq) return false;
+    if (is_system_line(*at)) {
+        MessageLogIndex& index = world.message_log_index;
+        if (index.system_lines > 0) --index.system_lines;
+        if (index.oldest_system_seq == seq) index.oldest_system_seq = 0;  // found again by a scan
+    }
+    log.erase(at);
+    return true;
+}
+
 void ws_log_line(WorldState& world, ChatLineKind kind, std::string text, uint8_t quiet, std::vector<ItemRecord> items) {
     const std::string_view trimmed = trim_unicode_white_space(text);
     if (trimmed.empty()) return;
@@ -133,6 +147,36 @@ void ws_age_banner_and_notices(WorldState& world, float dt) {
 void ws_push_ui_event(WorldState& world, UiEvent event) {
     while (world.ui_events.size() >= kUiEventLimit) world.ui_events.pop_front();
     world.ui_events.push_back(std::move(event));
+}
+
+void ws_show_chat_bubble(WorldState& world, int32_t speaker_id, bool hero, std::string speaker_name,
+                         std::string message, ChatLineKind kind, uint8_t gm) {
+    const std::string_view trimmed = trim_unicode_white_space(message);
+    if (trimmed.empty()) return;
+    auto& bubbles = world.chat_bubbles;
+    auto same_speaker = [&](const ChatBubble& b) {
+        if (hero && b.hero != 0) return true;
+        return !speaker_name.empty() && ascii_iequals(b.speaker_name, speaker_name);
+    };
+    auto found = std::find_if(bubbles.begin(), bubbles.end(), same_speaker);
+    if (found != bubbles.end()) {
+        found->speaker_id = speaker_id;
+        found->text = std::string(trimmed);
+        found->kind = kind;
+        found->gm = gm;
+        found->timer = kChatBubbleSeconds;
+        return;
+    }
+    while (bubbles.size() >= kChatBubbleLimit) bubbles.erase(bubbles.begin());
+    ChatBubble bubble;
+    bubble.speaker_name = std::move(speaker_name);
+    bubble.text = std::string(trimmed);
+    bubble.speaker_id = speaker_id;
+    bubble.timer = kChatBubbleSeconds;
+    bubble.hero = hero ? 1 : 0;
+    bubble.gm = gm;
+    bubble.kind = kind;
+    bubbles.push_back(std::move(bubble));
 }
 
 }  // namespace zo

@@ -114,6 +114,10 @@ inline constexpr size_t kRetractedChatRoom = 8;
 // the oldest system line, or the oldest line when there is none), then appends the line.
 void ws_message_log_append(WorldState& world, ChatLine line);
 
+// Takes the line with that sequence number out of the log; the other lines keep their order.
+// Returns whether a line was removed.
+bool ws_message_log_remove(WorldState& world, uint64_t seq);
+
 // Appends a system line (no sender, no peer). A blank text adds nothing and takes no sequence
 // number.
 void ws_log_line(WorldState& world, ChatLineKind kind, std::string text, uint8_t quiet, std::vector<ItemRecord> items);
@@ -130,5 +134,14 @@ void ws_age_banner_and_notices(WorldState& world, float dt);
 
 // Appends an event; when 48 are queued the oldest goes first.
 void ws_push_ui_event(WorldState& world, UiEvent event);
+
+inline constexpr size_t kChatBubbleLimit = 16;
+inline constexpr float kChatBubbleSeconds = 5.5f;
+
+// Shows the trimmed message over the speaker: refreshes the speaker's bubble (for the hero, its own
+// bubble or one with its name; names compared without ASCII case) or adds one, the oldest going
+// first when 16 are shown. A blank message shows nothing.
+void ws_show_chat_bubble(WorldState& world, int32_t speaker_id, bool hero, std::string speaker_name,
+                         std::string message, ChatLineKind kind, uint8_t gm);
 
 }  // namespace zo

@@ -2,6 +2,10 @@
 
 namespace zo {
 
+bool has_dark_raven(const PlayerRecord& record) {
+    return record.companion_item_1 == kVivoDozevItem || record.companion_item_3 == kVivoDozevItem;
+}
+
 void ws_companion_unplace(CompanionSlot& slot) {
     slot.placed = false;
     slot.moving = false;

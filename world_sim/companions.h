@@ -8,6 +8,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "net_protocol/wire/player_record.h"
 #include "ox_formats/ox_map.h"
 
 namespace zo {
@@ -41,6 +42,9 @@ struct CompanionSlot {
     bool perched = false;
     bool moving = false;
 };
+
+// Whether the character owns the Vivo Dozev: item 1806 as its first or third companion.
+bool has_dark_raven(const PlayerRecord& record);
 
 // Takes the slot off the world: placed again beside its owner on the next step, at rest.
 void ws_companion_unplace(CompanionSlot& slot);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include <glm/vec3.hpp>
 
@@ -12,6 +13,7 @@
 #include "ox_formats/skills_catalog.h"
 #include "world_sim/companions.h"
 #include "world_sim/entities/simulation.h"
+#include "world_sim/entities/summons.h"
 
 namespace zo {
 
@@ -22,6 +24,8 @@ inline constexpr uint8_t kRemotePlayerDead = 8;
 
 struct RemotePlayer {
     PlayerRecord record;  // the latest; its player id names the player
+    std::optional<SummonedCreature> summon;
+    std::optional<glm::vec3> companion_anchor;  // where the companions gather instead of the owner
     std::array<CompanionSlot, 3> companions{};
     glm::vec3 position{};  // x, height, y
     glm::vec3 move_from{};

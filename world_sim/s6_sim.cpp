@@ -57,8 +57,37 @@ std::optional<S6ActionResult> s6_local_action(S6State& state, const S6ActionPayl
     return std::nullopt;
 }
 
-// Season payloads are not applied yet.
-S6SyncFlags s6_apply_state_sync(S6State&, S6StateSync) { return {}; }
+// Only the notice, match prompt, hall of fame and master tree sections are applied so far.
+S6SyncFlags s6_apply_state_sync(S6State& state, S6StateSync sync) {
+    S6SyncFlags flags;
+    if (sync.notice) {
+        flags.notice = true;
+        while (state.toasts.size() >= kS6ToastLimit) state.toasts.pop_front();
+        state.toasts.push_back(S6Toast{std::move(*sync.notice)});
+    }
+    if (sync.match_prompt) {
+        S6MatchPrompt& prompt = *sync.match_prompt;
+        if (prompt.match_id != 0 && prompt.accept_seconds != 0) {
+            flags.new_match_prompt = !state.match_prompt || state.match_prompt->match_id != prompt.match_id;
+            state.match_prompt = std::move(prompt);
+        } else {
+            state.match_prompt.reset();
+        }
+    }
+    if (sync.hall_of_fame) {
+        S6HallOfFameSync& hall = *sync.hall_of_fame;
+        state.equipped_title = std::move(hall.equipped_title);
+        state.pinned_badge = hall.pinned_badge;
+        state.titles = std::move(hall.titles);
+    }
+    if (sync.master_tree) {
+        state.invested_nodes.clear();
+        for (const RiftPair& node : sync.master_tree->learned_nodes) {
+            state.invested_nodes.push_back(S6MasterNode{node.pair_u16, node.pair_byte});
+        }
+    }
+    return flags;
+}
 void s6_tick(S6State&, float) {}
 
 BattlePassState ws_default_battle_pass() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,10 +20,22 @@ struct S6MasterNode {
     uint8_t rank = 0;
 };
 
+// A season notice shown as a toast.
+struct S6Toast {
+    S6Notice notice;
+    float timer = 5.5f;  // seconds left on screen
+};
+inline constexpr size_t kS6ToastLimit = 4;
+
 struct S6State {
     std::string equipped_title;
     std::vector<TitleDef> titles;
+    uint8_t pinned_badge = 0;  // 255: no badge
     uint8_t royale_mode = 0;
+    uint8_t royale_hold = 0;  // the hero stands frozen on the royale map while set
+    S6InstanceMatch instance_match;
+    std::deque<S6Toast> toasts;                 // oldest first, at most 4
+    std::optional<S6MatchPrompt> match_prompt;  // the ready check of a found match
     std::vector<S6MasterNode> invested_nodes;
     uint64_t master_value_a = 35'507'050;
     uint64_t master_value_b = 25'000'000;

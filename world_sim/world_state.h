@@ -29,6 +29,7 @@
 #include "net_protocol/wire/social_records.h"
 #include "ox_formats/ox_map.h"
 #include "ox_formats/skills_catalog.h"
+#include "platform/clock.h"
 #include "world_sim/camera.h"
 #include "world_sim/chat_and_events.h"
 #include "world_sim/content_actions.h"
@@ -200,6 +201,9 @@ struct WorldState {
     ContentState content;
     S6State s6;
     HelperSessionStats helper_stats;
+
+    // The steady and wall clocks the world reads; tests put a manual clock here.
+    Clock clock = system_clock_source();
 };
 
 // Builds the world at boot from a copy of the boot map. Offline (no connection thread), the

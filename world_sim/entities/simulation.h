@@ -49,7 +49,14 @@ struct WorldEntity {
     float move_duration = 0.45f;
     float facing = 0.0f;
     uint8_t state = kEntityIdle;
+    float anim_time = 0.0f;
+    float state_timer = 0.0f;  // seconds left of a timed state; 6.0 when a death starts
+    float dying_time = 0.0f;   // seconds since death
+    float sink = 0.0f;
+    uint8_t faded = 0;
+    float linger = 0.0f;
     float age = 0.0f;
+    float ambience_timer = 0.0f;  // seconds until the creature's next ambient sound
     std::vector<EntityEffect> effects;
 };
 
@@ -96,6 +103,7 @@ struct EntitySim {
     std::optional<int32_t> last_attacker;
     uint32_t text_serial = 0;
     uint32_t orbs_absorbed = 0;
+    uint32_t hero_hits = 0;  // blows that landed on the hero this frame
 };
 
 // An empty block with room for a full view.

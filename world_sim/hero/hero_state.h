@@ -13,6 +13,7 @@
 
 #include "ox_formats/skills_catalog.h"
 #include "world_sim/companions.h"
+#include "world_sim/entities/summons.h"
 #include "world_sim/hero/blood_drip.h"
 #include "world_sim/hero/character_catalog.h"
 #include "world_sim/hero/skill_book.h"
@@ -52,6 +53,14 @@ struct HeroCastCommand {
     int32_t target_id = 0;  // above 0 an entity, 0 or below a player
 };
 
+// A recoil of the hero after a hit: the direction it is pushed, its age and strength.
+struct HitSpark {
+    glm::vec3 direction{};  // x, height, y; unit length
+    float age = 0.0f;
+    float strength = 0.0f;
+};
+inline constexpr size_t kHitSparkLimit = 3;
+
 struct HeroState {
     OxCharacterCatalog catalog;
     HeroSkillState skills;
@@ -79,6 +88,37 @@ struct HeroState {
     uint8_t triple_shot_bonus = 0;  // one more arrow for the triple shot
     uint8_t walking_to_tile = 0;
     uint8_t action_state = kHeroActionIdle;
+
+    // Kept by the server's packets and the world tick.
+    std::optional<SummonedCreature> summon;
+    std::vector<HitSpark> hit_sparks;  // at most 3, oldest first
+    std::vector<uint32_t> party_ids;   // entity ids of the party side: other members' negated player ids
+    std::string emote_clip;            // the pose or dance being played
+    std::optional<std::string> pending_text;  // a hint waiting to be shown as a notice
+    HeroEntityCommand combat_target;   // what the hero and its summon fight
+    float combat_time = 0.0f;          // seconds the combat target is held
+    glm::vec2 lean_velocity{};         // body sway (x, z); hits and potions push it
+    float level_up_time = 0.0f;         // the experience gauge flashes while above 0
+    float master_level_up_time = 0.0f;  // the same for the master gauge
+    float level_glow = 0.0f;            // seconds of the level-up glow
+    float master_glow = 0.0f;           // seconds of the master level-up glow
+    float helper_step_time = 0.0f;      // seconds left of the server helper's current step
+    float helper_speed = 0.0f;          // tiles per second of the helper's steps
+    float anim_time = 0.0f;
+    float action_time = 0.0f;     // seconds left of a one-shot action
+    float cast_lock_time = 0.0f;  // no new cast while above 0
+    float swing_phase = 0.0f;
+    uint32_t pet_item_1 = 0;  // equipment slot 8
+    uint32_t pet_item_2 = 0;  // equipment slot 12
+    uint32_t pet_item_3 = 0;  // equipment slot 13
+    int32_t weapon_kind = 0;
+    int32_t offhand_kind = 0;
+    uint8_t helper_moving = 0;       // the server's helper walks the hero
+    uint8_t helper_warp = 0;         // the last placement came from a helper warp
+    uint8_t pk_mode = 0;
+    uint8_t out_of_ammo_notice = 0;  // the hero ran out of arrows or bolts
+    uint8_t potion_used = 0;         // a quick potion was drunk this frame
+    uint8_t commands_locked = 0;     // the hero is held in place and ignores commands
 };
 
 inline constexpr size_t kHeroPathRoom = 64;

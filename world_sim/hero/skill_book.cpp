@@ -2,8 +2,14 @@
 
 namespace zo {
 
-// The skill block is not built yet: no skill is known, every request is a no-op.
-HeroSkillState ws_hero_skills_new(const OxSkillsCatalog&) { return {}; }
+// The skill block is not built yet: it holds the catalog, no skill is known, every request is a
+// no-op.
+HeroSkillState ws_hero_skills_new(const OxSkillsCatalog& catalog) {
+    HeroSkillState skills;
+    skills.catalog = catalog;
+    return skills;
+}
+
 void ws_hero_refresh_skills(WorldState&) {}
 SkillInMessage ws_parse_skill_from_message(const HeroSkillState&, std::string_view) { return {}; }
 void ws_learn_skill_from_message(HeroSkillState&, std::string_view, bool) {}

@@ -20,6 +20,7 @@ struct ActiveBuff {
 };
 
 struct HeroSkillState {
+    OxSkillsCatalog catalog;  // the skill and buff definitions with their lookup maps
     std::vector<uint16_t> known_skills;
     std::vector<ActiveBuff> active_buffs;
     uint16_t active_skill = 0;
