@@ -143,5 +143,51 @@ void BM_ApplyBusyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyBusyFrame)->Unit(benchmark::kMicrosecond);
 
+// A hostile frame: one ENTITY_ACTIONS list of 100,000 raven hits, blinks and hits near 5,000 players
+// who all own a raven. Every lookup must stay indexed, so this grows with the list, not with
+// list times players.
+void BM_ApplyActionFlood(benchmark::State& state) {
+    WorldState world;
+    world.map.heights.assign(kOxMapCells, 0.0f);
+    world.map.attributes.assign(kOxMapCells, 0);
+    world.local_player.level = 50;
+    world.local_player.map_id = kMap;
+    world.local_player.map_instance = kInstance;
+    world.local_player.player_id = 9;
+    for (uint32_t i = 0; i < 5000; ++i) {
+        PlayerRecord p = test::sample_player(i);
+        p.player_id = static_cast<int32_t>(1000 + i);
+        p.cell_x = static_cast<int32_t>(100 + i % 20);
+        p.cell_y = static_cast<int32_t>(100 + i / 250);
+        world.remote_players.push_back(ws_remote_player_from_wire(std::move(p), world.map));
+    }
+    for (const EntitySpawn& s : test::sample_world_snapshot(256, 0, 0).entity_spawns) {
+        world.entities.entities.push_back(ws_entity_from_spawn(s, world.map));
+    }
+    ServerPacket flood = on_map("ENTITY_ACTIONS");
+    for (int32_t i = 0; i < 100000; ++i) {
+        EntityAction a;
+        a.subject = i % 3 == 0 ? 0 : 1 + i % 256;
+        a.kind = i % 3 == 0 ? (i % 2 ? "BLINK" : "HIT") : "HIT";
+        a.effect_code = "DarkRaven";
+        a.damage = 10;
+        a.hit_kind = static_cast<uint8_t>(i % 7 == 0 ? 10 : 0);
+        a.target_x = 100 + i % 20;
+        a.target_y = 100 + i % 20;
+        flood.entity_actions.push_back(std::move(a));
+    }
+    auto [tx, rx] = make_channel<ServerPacket>();
+    world.net.received = std::move(rx);
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.hero.skill_fx.clear();
+        tx.send(flood);
+        state.ResumeTiming();
+        ws_apply_server_packets(world);
+        benchmark::DoNotOptimize(world.hero.skill_fx.data());
+    }
+}
+BENCHMARK(BM_ApplyActionFlood)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace zo

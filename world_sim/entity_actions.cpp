@@ -1,12 +1,19 @@
 #include "world_sim/entity_actions.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <numbers>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include <glm/geometric.hpp>
 
+#include "platform/numeric.h"
 #include "world_sim/entities/combat.h"
 #include "world_sim/entities/summons.h"
 #include "world_sim/entity_actions_remote.h"
@@ -75,6 +82,74 @@ bool young_own_effect(const HeroState& hero, float seconds, Pred pred) {
                        [&](const ActiveSkillFx& fx) { return fx.caster_id == 0 && fx.elapsed < seconds && pred(fx); });
 }
 
+// Points of a list bucketed by square ground cells of a fixed size, so that "within r" (r at most
+// the cell size) looks at nine buckets instead of the whole list.
+struct GroundGrid {
+    float cell = 1.0f;
+    std::unordered_map<uint64_t, std::vector<size_t>> buckets;  // list indices, ascending
+};
+
+int32_t grid_coord(float v, float cell) { return saturating_cast<int32_t>(std::floor(v / cell)); }
+
+uint64_t grid_key(int64_t x, int64_t z) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
+}
+
+void grid_add(GroundGrid& grid, size_t index, glm::vec3 p) {
+    grid.buckets[grid_key(grid_coord(p.x, grid.cell), grid_coord(p.z, grid.cell))].push_back(index);
+}
+
+template <typename F>
+void grid_visit(const GroundGrid& grid, float x, float z, F f) {
+    const int64_t bx = grid_coord(x, grid.cell);
+    const int64_t bz = grid_coord(z, grid.cell);
+    for (int64_t dz = -1; dz <= 1; ++dz) {
+        for (int64_t dx = -1; dx <= 1; ++dx) {
+            auto found = grid.buckets.find(grid_key(bx + dx, bz + dz));
+            if (found == grid.buckets.end()) continue;
+            for (size_t index : found->second) f(index);
+        }
+    }
+}
+
+using PositionKey = std::array<uint32_t, 3>;
+PositionKey position_key(glm::vec3 p) {
+    PositionKey key{};
+    std::memcpy(key.data(), &p, sizeof key);
+    return key;
+}
+
+// What one list needs to look things up without scanning a list the server controls for every
+// action. Positions and lives of monsters and players do not change while the list is applied.
+struct ActionContext {
+    EntityIndex entities;
+    RemotePlayerIndex players;
+    // Effects the de-duplication rules found young; none of them is removed or aged while the list
+    // is applied, so a found one stays found.
+    bool teleport_shown = false;
+    bool combo_shown = false;
+    std::unordered_set<uint16_t> buff_skills_shown;
+    std::unordered_set<std::string> buff_names_shown;
+    std::unordered_set<int32_t> raven_casters;  // casters of a raven strike younger than 0.22 s
+    // Built on first use.
+    std::optional<GroundGrid> living_monsters;
+    std::map<PositionKey, std::optional<size_t>> nearest_monster;  // by hero position
+    std::optional<GroundGrid> raven_owners;
+    std::unordered_map<uint64_t, std::optional<size_t>> nearest_raven;  // by owner cell
+    std::optional<std::unordered_map<uint16_t, std::vector<size_t>>> summons_by_skill;
+    std::unordered_map<uint16_t, GroundGrid> summon_grids;
+};
+
+ActionContext action_context(const WorldState& world) {
+    ActionContext ctx;
+    ctx.entities = entity_index(world.entities.entities);
+    ctx.players = remote_player_index(world.remote_players);
+    for (const ActiveSkillFx& fx : world.hero.skill_fx) {
+        if (fx.code_name == "DarkRavenStrike" && fx.elapsed < 0.22f) ctx.raven_casters.insert(fx.caster_id);
+    }
+    return ctx;
+}
+
 UiEvent positioned_event(uint8_t kind, uint8_t flag, glm::vec3 position, std::string text) {
     UiEvent e;
     e.kind = kind;
@@ -112,14 +187,14 @@ ListFlags list_flags(std::span<const EntityAction> actions, int32_t own_id) {
 // Skills 602 and 605 hit a group: the own effect younger than 0.45 s is retargeted at the monsters
 // this list reports hit.
 void retarget_area_skills(WorldState& world, std::span<const EntityAction> actions, int32_t own_id, bool only_others,
-                          const EntityIndex& index) {
+                          const ActionContext& ctx) {
     std::vector<glm::vec3> targets;
     std::optional<uint16_t> skill;
     bool own_cast_seen = false;
     for (const EntityAction& a : actions) {
         if (a.skill_id != 602 && a.skill_id != 605) continue;
         if (!only_others && a.subject > 0 && a.damage > 0 && is_hit_or_die(a.kind)) {
-            if (const WorldEntity* e = find_entity(world.entities.entities, index, a.subject)) {
+            if (const WorldEntity* e = find_entity(world.entities.entities, ctx.entities, a.subject)) {
                 if (!skill) skill = a.skill_id;
                 if (targets.size() < kAreaTargetLimit) targets.push_back(e->position);
             }
@@ -148,7 +223,7 @@ void retarget_area_skills(WorldState& world, std::span<const EntityAction> actio
 }
 
 // A summon attack (skills 901 to 909) puts the matching summons near the hit into their swing.
-void summons_strike(WorldState& world, const EntityAction& a, std::optional<glm::vec3> at) {
+void summons_strike(WorldState& world, ActionContext& ctx, const EntityAction& a, std::optional<glm::vec3> at) {
     auto strikes = [&](const SummonedCreature& s) {
         return s.skill_id == a.skill_id && (!at || dist_sq(s.position, *at) <= kSummonReachSq);
     };
@@ -163,14 +238,34 @@ void summons_strike(WorldState& world, const EntityAction& a, std::optional<glm:
             hero.combat_time = 0.0f;
         }
     }
-    for (RemotePlayer& player : world.remote_players) {
-        if (player.summon && strikes(*player.summon)) ws_summon_start_attack(*player.summon, at);
+    if (!ctx.summons_by_skill) {
+        auto& by_skill = ctx.summons_by_skill.emplace();
+        for (size_t i = 0; i < world.remote_players.size(); ++i) {
+            const auto& summon = world.remote_players[i].summon;
+            if (!summon) continue;
+            by_skill[summon->skill_id].push_back(i);
+            GroundGrid& grid = ctx.summon_grids[summon->skill_id];
+            grid.cell = 9.0f;  // the reach of 8.5 tiles fits in one cell
+            grid_add(grid, i, summon->position);
+        }
+    }
+    auto strike = [&](size_t i) {
+        auto& summon = world.remote_players[i].summon;
+        if (summon && strikes(*summon)) ws_summon_start_attack(*summon, at);
+    };
+    if (!at) {
+        auto found = ctx.summons_by_skill->find(a.skill_id);
+        if (found != ctx.summons_by_skill->end()) {
+            for (size_t i : found->second) strike(i);
+        }
+    } else if (auto grid = ctx.summon_grids.find(a.skill_id); grid != ctx.summon_grids.end()) {
+        grid_visit(grid->second, at->x, at->z, strike);
     }
 }
 
 bool summon_attack(const EntityAction& a) { return is_hit_or_die(a.kind) && a.skill_id >= 901 && a.skill_id <= 909; }
 
-void monster_action(WorldState& world, const EntityAction& a, bool only_others, WorldEntity* m) {
+void monster_action(WorldState& world, ActionContext& ctx, const EntityAction& a, bool only_others, WorldEntity* m) {
     HeroState& hero = world.hero;
     if (m && a.damage > 0 && !only_others && world.local_player.helper_running && is_hit_or_die(a.kind) &&
         dist_sq(m->position, hero.position) <= kHelperMeterRangeSq) {
@@ -191,7 +286,7 @@ void monster_action(WorldState& world, const EntityAction& a, bool only_others, 
         } else if (a.cell_x > 0 && a.cell_y > 0) {
             at = cell_point(world.map, a.cell_x, a.cell_y);
         }
-        summons_strike(world, a, at);
+        summons_strike(world, ctx, a, at);
     }
 }
 
@@ -209,7 +304,34 @@ void stop_hero(HeroState& hero) {
     hero.action_time = 0.0f;
 }
 
-glm::vec2 recoil_ground_direction(const WorldState& world, const EntityAction& a) {
+// The nearest living monster within 8 tiles of the point (the first in list order on a tie).
+std::optional<size_t> nearest_living_monster(const WorldState& world, ActionContext& ctx, glm::vec3 point) {
+    const PositionKey key = position_key(point);
+    if (auto known = ctx.nearest_monster.find(key); known != ctx.nearest_monster.end()) return known->second;
+    const auto& entities = world.entities.entities;
+    if (!ctx.living_monsters) {
+        GroundGrid& grid = ctx.living_monsters.emplace();
+        grid.cell = 8.0f;
+        for (size_t i = 0; i < entities.size(); ++i) {
+            const WorldEntity& e = entities[i];
+            if (e.is_monster != 0 && e.state != kEntityDying && e.hp > 0) grid_add(grid, i, e.position);
+        }
+    }
+    std::optional<size_t> best;
+    float best_d = 0.0f;
+    grid_visit(*ctx.living_monsters, point.x, point.z, [&](size_t i) {
+        const float d = dist_sq(entities[i].position, point);
+        if (d > 64.0f) return;
+        if (!best || d < best_d || (d == best_d && i < *best)) {
+            best = i;
+            best_d = d;
+        }
+    });
+    ctx.nearest_monster.emplace(key, best);
+    return best;
+}
+
+glm::vec2 recoil_ground_direction(const WorldState& world, ActionContext& ctx, const EntityAction& a) {
     const HeroState& hero = world.hero;
     const glm::vec2 h{hero.position.x, hero.position.z};
     if (a.cell_x > 0 && a.cell_y > 0) {
@@ -217,25 +339,16 @@ glm::vec2 recoil_ground_direction(const WorldState& world, const EntityAction& a
         const glm::vec2 d = attacker - h;
         if (glm::length(d) > 0.2f) return glm::normalize(d);
     }
-    const WorldEntity* nearest = nullptr;
-    float best = 0.0f;
-    for (const WorldEntity& e : world.entities.entities) {
-        if (e.is_monster == 0 || e.state == kEntityDying || e.hp <= 0) continue;
-        const float d = dist_sq(e.position, hero.position);
-        if (d <= 64.0f && (!nearest || d < best)) {
-            nearest = &e;
-            best = d;
-        }
-    }
-    if (nearest) {
-        const glm::vec2 d = glm::vec2{nearest->position.x, nearest->position.z} - h;
+    if (const std::optional<size_t> nearest = nearest_living_monster(world, ctx, hero.position)) {
+        const glm::vec3 p = world.entities.entities[*nearest].position;
+        const glm::vec2 d = glm::vec2{p.x, p.z} - h;
         if (glm::length(d) > 0.1f) return glm::normalize(d);
     }
     const float angle = static_cast<float>(a.direction) * std::numbers::pi_v<float> / 4.0f + std::numbers::pi_v<float>;
     return {std::sin(angle), std::cos(angle)};
 }
 
-void own_hit(WorldState& world, const EntityAction& a) {
+void own_hit(WorldState& world, ActionContext& ctx, const EntityAction& a) {
     HeroState& hero = world.hero;
     hero.hp = std::min(static_cast<float>(std::max(a.value, 0)), hero.max_hp);
     const bool miss = a.hit_kind == kHitKindMiss;
@@ -243,7 +356,7 @@ void own_hit(WorldState& world, const EntityAction& a) {
         const bool guarded = std::any_of(hero.skills.active_buffs.begin(), hero.skills.active_buffs.end(),
                                          [](const ActiveBuff& b) { return b.buff_id == kRecoilBuff && b.seconds_left > kRecoilBuffSeconds; });
         if (guarded) {
-            const glm::vec2 g = recoil_ground_direction(world, a);
+            const glm::vec2 g = recoil_ground_direction(world, ctx, a);
             const glm::vec3 direction = glm::normalize(glm::vec3{g.x, 0.26f, g.y});
             if (hero.hit_sparks.size() >= kHitSparkLimit) hero.hit_sparks.erase(hero.hit_sparks.begin());
             hero.hit_sparks.push_back(HitSpark{direction, 0.0f, miss ? 0.88f : 1.12f});
@@ -285,7 +398,7 @@ void own_helper_cast(WorldState& world, const EntityAction& a) {
     ws_spawn_skill_effect(world, a.kind, a.skill_id, a.target_x, a.target_y, count, world.entities, world.map);
 }
 
-void own_blink(WorldState& world, const EntityAction& a) {
+void own_blink(WorldState& world, ActionContext& ctx, const EntityAction& a) {
     HeroState& hero = world.hero;
     ws_push_ui_event(world, ui_event(kUiEventBlink));
     const glm::vec3 start = (a.cell_x > 0 && a.cell_y > 0)
@@ -296,10 +409,11 @@ void own_blink(WorldState& world, const EntityAction& a) {
     hero.move_target = {};
     hero.path.clear();
     const uint16_t skill = a.skill_id != 0 ? a.skill_id : kTeleportSkill;
-    const bool shown = young_own_effect(hero, 0.55f, [](const ActiveSkillFx& fx) {
-        return fx.skill_id == kTeleportSkill || fx.skill_id == kTeleportAllySkill;
-    });
-    if (shown) return;
+    ctx.teleport_shown = ctx.teleport_shown || young_own_effect(hero, 0.55f, [](const ActiveSkillFx& fx) {
+                             return fx.skill_id == kTeleportSkill || fx.skill_id == kTeleportAllySkill;
+                         });
+    if (ctx.teleport_shown) return;
+    ctx.teleport_shown = true;
     ActiveSkillFx fx;
     fx.code_name = skill == kTeleportAllySkill ? "TeleportAlly" : "Teleport";
     fx.delivery_kind = "BlinkTeleport";
@@ -328,16 +442,23 @@ const OxSkillDef* skill_def(const OxSkillsCatalog& catalog, int32_t id) {
     return it == catalog.skills.end() ? nullptr : &*it;
 }
 
-void own_buff(WorldState& world, const EntityAction& a) {
+void own_buff(WorldState& world, ActionContext& ctx, const EntityAction& a) {
     HeroState& hero = world.hero;
     if (a.value > 0 && a.value2 > 0) {
         const NewBuff buff{static_cast<uint16_t>(std::min(a.value, 0xFFFF)), static_cast<float>(a.value2)};
         ws_sync_active_buffs(hero.skills, a.buff_ids, buff);
         if (const OxSkillDef* def = skill_def(hero.skills.catalog, a.value)) {
-            const bool shown = young_own_effect(hero, 0.45f, [&](const ActiveSkillFx& fx) {
-                return fx.skill_id == a.skill_id || fx.code_name == def->codeName;
-            });
+            bool shown = ctx.buff_skills_shown.contains(a.skill_id) || ctx.buff_names_shown.contains(def->codeName);
             if (!shown) {
+                const bool by_skill = young_own_effect(hero, 0.45f, [&](const ActiveSkillFx& fx) { return fx.skill_id == a.skill_id; });
+                const bool by_name = young_own_effect(hero, 0.45f, [&](const ActiveSkillFx& fx) { return fx.code_name == def->codeName; });
+                if (by_skill) ctx.buff_skills_shown.insert(a.skill_id);
+                if (by_name) ctx.buff_names_shown.insert(def->codeName);
+                shown = by_skill || by_name;
+            }
+            if (!shown) {
+                ctx.buff_skills_shown.insert(a.skill_id);
+                ctx.buff_names_shown.insert(def->codeName);
                 ActiveSkillFx fx;
                 fx.code_name = def->codeName;
                 fx.delivery_kind = "SelfBuff";
@@ -378,7 +499,7 @@ void own_summon(WorldState& world, const EntityAction& a) {
     }
 }
 
-void own_action(WorldState& world, const EntityAction& a) {
+void own_action(WorldState& world, ActionContext& ctx, const EntityAction& a) {
     HeroState& hero = world.hero;
     const std::string_view kind = a.kind;
     if (kind == kBuff) {
@@ -395,7 +516,7 @@ void own_action(WorldState& world, const EntityAction& a) {
     }
 
     if (kind == kHit) {
-        own_hit(world, a);
+        own_hit(world, ctx, a);
     } else if (kind == kPlayerDie) {
         own_player_die(hero);
     } else if (kind == kSkill || kind == kAttack1 || kind == kAttack2) {
@@ -404,9 +525,9 @@ void own_action(WorldState& world, const EntityAction& a) {
     } else if (kind == kHelperCast) {
         own_helper_cast(world, a);
     } else if (kind == kBlink) {
-        own_blink(world, a);
+        own_blink(world, ctx, a);
     } else if (kind == kBuff) {
-        own_buff(world, a);
+        own_buff(world, ctx, a);
     } else if (kind == kSummon) {
         own_summon(world, a);
     } else if (kind == kSummonExpire) {
@@ -416,7 +537,7 @@ void own_action(WorldState& world, const EntityAction& a) {
     }
 }
 
-void combo_finisher(WorldState& world, const EntityAction& a, bool own, bool combo_allowed, const EntityIndex& index) {
+void combo_finisher(WorldState& world, ActionContext& ctx, const EntityAction& a, bool own, bool combo_allowed) {
     const bool cast = a.kind == kRemoteCast || a.kind == kHelperCast;
     const bool applies = (own && a.kind == kRemoteCast && a.hit_kind == kHitKindFinisher) ||
                          (own && a.kind == kHelperCast && (a.hit_kind == kHitKindFinisher || a.value2 == 1)) ||
@@ -425,7 +546,7 @@ void combo_finisher(WorldState& world, const EntityAction& a, bool own, bool com
     HeroState& hero = world.hero;
     const int32_t named = cast ? a.value : a.subject;
     glm::vec3 target{};
-    if (const WorldEntity* e = find_entity(world.entities.entities, index, named)) {
+    if (const WorldEntity* e = find_entity(world.entities.entities, ctx.entities, named)) {
         target = e->position;
     } else if (cast) {
         target = cell_point(world.map, a.target_x > 0 ? a.target_x : std::max(a.cell_x, 1),
@@ -433,7 +554,10 @@ void combo_finisher(WorldState& world, const EntityAction& a, bool own, bool com
     } else {
         target = cell_point(world.map, std::max(a.cell_x, 1), std::max(a.cell_y, 1));
     }
-    if (young_own_effect(hero, 0.24f, [](const ActiveSkillFx& fx) { return fx.code_name == "BladeKnightCombo"; })) return;
+    ctx.combo_shown = ctx.combo_shown ||
+                      young_own_effect(hero, 0.24f, [](const ActiveSkillFx& fx) { return fx.code_name == "BladeKnightCombo"; });
+    if (ctx.combo_shown) return;
+    ctx.combo_shown = true;
     UiEvent sound = ui_event(kUiEventSkillSound);
     sound.value = static_cast<int16_t>(kComboSkill);
     ws_push_ui_event(world, sound);
@@ -454,10 +578,37 @@ void combo_finisher(WorldState& world, const EntityAction& a, bool own, bool com
 
 // The Vivo Dozev strikes: the hero's own raven when the owner cell is the hero's, else the raven of
 // the nearest other player who owns one.
-void raven_strike(WorldState& world, const EntityAction& a, const EntityIndex& index) {
+// The remote player with a raven nearest to the owner cell, when within 5 tiles.
+std::optional<size_t> nearest_raven_owner(const WorldState& world, ActionContext& ctx, int32_t cell_x, int32_t cell_y) {
+    const uint64_t key = grid_key(cell_x, cell_y);
+    if (auto known = ctx.nearest_raven.find(key); known != ctx.nearest_raven.end()) return known->second;
+    const auto& players = world.remote_players;
+    if (!ctx.raven_owners) {
+        GroundGrid& grid = ctx.raven_owners.emplace();
+        grid.cell = 6.0f;
+        for (size_t i = 0; i < players.size(); ++i) {
+            if (has_dark_raven(players[i].record)) grid_add(grid, i, players[i].position);
+        }
+    }
+    const glm::vec2 owner{static_cast<float>(cell_x) + 0.5f, static_cast<float>(cell_y) + 0.5f};
+    std::optional<size_t> best;
+    float best_d = 0.0f;
+    grid_visit(*ctx.raven_owners, owner.x, owner.y, [&](size_t i) {
+        const float d = glm::distance(glm::vec2{players[i].position.x, players[i].position.z}, owner);
+        if (!best || d < best_d || (d == best_d && i < *best)) {
+            best = i;
+            best_d = d;
+        }
+    });
+    if (best && !(best_d <= 5.0f)) best.reset();
+    ctx.nearest_raven.emplace(key, best);
+    return best;
+}
+
+void raven_strike(WorldState& world, ActionContext& ctx, const EntityAction& a) {
     if (a.effect_code != "DarkRaven" || !is_hit_or_die(a.kind)) return;
     glm::vec3 target{};
-    const WorldEntity* subject = a.subject > 0 ? find_entity(world.entities.entities, index, a.subject) : nullptr;
+    const WorldEntity* subject = a.subject > 0 ? find_entity(world.entities.entities, ctx.entities, a.subject) : nullptr;
     target = subject ? subject->position : cell_point(world.map, std::max(a.cell_x, 1), std::max(a.cell_y, 1));
     const glm::vec2 owner{static_cast<float>(std::max(a.target_x, 1)) + 0.5f, static_cast<float>(std::max(a.target_y, 1)) + 0.5f};
     HeroState& hero = world.hero;
@@ -466,24 +617,18 @@ void raven_strike(WorldState& world, const EntityAction& a, const EntityIndex& i
     auto ground_to_owner = [&](glm::vec3 p) { return glm::distance(glm::vec2{p.x, p.z}, owner); };
     if (hero_raven && ground_to_owner(hero.position) <= 4.0f) {
         ws_dark_raven_strike(world, target);
+        const auto& effects = hero.skill_fx;
+        if (!effects.empty() && effects.back().caster_id == 0 && effects.back().code_name == "DarkRavenStrike") {
+            ctx.raven_casters.insert(0);
+        }
         return;
     }
-    RemotePlayer* nearest = nullptr;
-    float best = 0.0f;
-    for (RemotePlayer& player : world.remote_players) {
-        if (!has_dark_raven(player.record)) continue;
-        const float d = ground_to_owner(player.position);
-        if (!nearest || d < best) {
-            nearest = &player;
-            best = d;
-        }
-    }
-    if (!nearest || !(best <= 5.0f)) return;
+    const std::optional<size_t> at = nearest_raven_owner(world, ctx, std::max(a.target_x, 1), std::max(a.target_y, 1));
+    if (!at) return;
+    RemotePlayer* nearest = &world.remote_players[*at];
     const int32_t pid = nearest->record.player_id;
-    const bool recent = std::any_of(hero.skill_fx.begin(), hero.skill_fx.end(), [&](const ActiveSkillFx& fx) {
-        return fx.code_name == "DarkRavenStrike" && fx.caster_id == pid && fx.elapsed < 0.22f;
-    });
-    if (recent) return;
+    if (ctx.raven_casters.contains(pid)) return;
+    ctx.raven_casters.insert(pid);
     CompanionSlot& slot = nearest->companions[nearest->record.companion_item_1 == kVivoDozevItem ? 0 : 1];
     const uint32_t mode = slot.strike_count % 2;
     ++slot.strike_count;
@@ -529,17 +674,16 @@ void ws_apply_entity_actions(WorldState& world, const ServerPacket& packet) {
     const std::span<const EntityAction> actions = packet.entity_actions;
     int32_t own_id = me.player_id;
     const ListFlags flags = list_flags(actions, own_id);
-    const EntityIndex entities = entity_index(world.entities.entities);
-    retarget_area_skills(world, actions, own_id, flags.only_others, entities);
+    ActionContext ctx = action_context(world);
+    retarget_area_skills(world, actions, own_id, flags.only_others, ctx);
 
-    const RemotePlayerIndex players = remote_player_index(world.remote_players);
     for (const EntityAction& a : actions) {
         bool own = a.subject == 0;
         WorldEntity* monster = nullptr;
         if (a.subject < 0) {
             const std::optional<int32_t> player_id = player_id_of_entity(a.subject);
             if (!player_id) continue;
-            if (const auto at = find_remote_player(players, *player_id)) {
+            if (const auto at = find_remote_player(ctx.players, *player_id)) {
                 ws_apply_remote_action(world, actions, a, *player_id, *at);
                 continue;
             }
@@ -551,19 +695,19 @@ void ws_apply_entity_actions(WorldState& world, const ServerPacket& packet) {
             if (own_id != *player_id) continue;
             own = true;
         } else if (a.subject > 0) {
-            monster = find_entity(world.entities.entities, entities, a.subject);
-            monster_action(world, a, flags.only_others, monster);
+            monster = find_entity(world.entities.entities, ctx.entities, a.subject);
+            monster_action(world, ctx, a, flags.only_others, monster);
         }
         if (own) {
-            own_action(world, a);
+            own_action(world, ctx, a);
             if (a.kind == kDie && summon_attack(a)) {
                 std::optional<glm::vec3> at;
                 if (a.cell_x > 0 && a.cell_y > 0) at = cell_point(world.map, a.cell_x, a.cell_y);
-                summons_strike(world, a, at);
+                summons_strike(world, ctx, a, at);
             }
         }
-        combo_finisher(world, a, own, flags.combo_allowed, entities);
-        raven_strike(world, a, entities);
+        combo_finisher(world, ctx, a, own, flags.combo_allowed);
+        raven_strike(world, ctx, a);
     }
 
     std::vector<CombatPlayer> summaries;
