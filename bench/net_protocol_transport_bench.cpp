@@ -11,6 +11,8 @@
 #include "net_protocol/frame_cipher.h"
 #include "net_protocol/net_client.h"
 #include "net_protocol/support/loopback_server.h"
+#include "net_protocol/wire/wire_samples.h"
+#include "platform/entropy.h"
 #include "vfs_pack/blake3_hash.h"
 
 namespace zo {
@@ -36,6 +38,24 @@ void BM_SealOpen1MiB(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kMiB));
 }
 BENCHMARK(BM_SealOpen1MiB)->Unit(benchmark::kMicrosecond);
+
+// As the connection and reader threads do it: the sender seals into a buffer it keeps, the
+// receiver opens the body in place in the buffer it reads into (and wipes the plaintext after).
+// Bound: 2.6x the XOF + keyed-hash baseline below, the two passes each direction needs.
+void BM_SealOpen1MiBReusedBuffers(benchmark::State& state) {
+    const std::vector<uint8_t> payload(kMiB, 0x5a);
+    DirectionKeys send = bench_keys(), receive = bench_keys();
+    std::vector<uint8_t> frame, body;
+    for (auto _ : state) {
+        transport_seal_frame_into(send, payload, frame);
+        body.assign(frame.begin() + 4, frame.end());  // the reader's socket read
+        auto plain = transport_open_frame_in_place(receive, body);
+        benchmark::DoNotOptimize(plain->data());
+        wipe_secret(*plain);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kMiB));
+}
+BENCHMARK(BM_SealOpen1MiBReusedBuffers)->Unit(benchmark::kMicrosecond);
 
 void BM_Seal1MiB(benchmark::State& state) {
     const std::vector<uint8_t> payload(kMiB, 0x5a);
@@ -77,6 +97,21 @@ void BM_XofPlusKeyedHash1MiB(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kMiB));
 }
 BENCHMARK(BM_XofPlusKeyedHash1MiB)->Unit(benchmark::kMicrosecond);
+
+// The reader's decode of one PLAYER_SYNC frame's plaintext (300 items, 240 vault items, 8 shops of
+// 60 items), counted against the per-frame allocation cap.
+void BM_DecodePlayerSyncPacket(benchmark::State& state) {
+    ServerPacket packet;
+    packet.packet_type = "PLAYER_SYNC";
+    packet.player_sync = test::sample_player_sync(300, 240, 8, 60);
+    const auto bytes = wire_encode(packet);
+    for (auto _ : state) {
+        auto decoded = wire_decode_server_packet(bytes);
+        benchmark::DoNotOptimize(decoded);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_DecodePlayerSyncPacket)->Unit(benchmark::kMicrosecond);
 
 // 10,000 requests, queued at once (argument 0) or one every `argument` microseconds; the server side
 // notes when each arrives.

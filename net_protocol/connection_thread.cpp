@@ -7,7 +7,9 @@
 
 #include "net_protocol/reader_thread.h"
 #include "net_protocol/request_actions.h"
+#include "net_protocol/wire/wire_codec.h"
 #include "platform/entropy.h"
+#include "platform/stop_request.h"
 #include "platform/thread.h"
 
 namespace zo {
@@ -28,19 +30,84 @@ struct Connection {
     std::shared_ptr<ReaderJoinRecord> join;
 };
 
+// Overwrites the texts of a request that can carry a password, over their whole buffers: a short
+// text lives inside the string object, and a moved-from one keeps its bytes there.
+void wipe_request_secrets(ClientPacket& p) {
+    for (std::string* s : {&p.password, &p.market_password, &p.confirmation}) {
+        s->resize(s->capacity());
+        wipe_secret(std::span<uint8_t>(reinterpret_cast<uint8_t*>(s->data()), s->size()));
+        s->clear();
+    }
+}
+
+bool carries_secret(const ClientPacket& p) {
+    return !p.password.empty() || !p.market_password.empty() || !p.confirmation.empty();
+}
+
+// Wipes a request's secrets when the thread lets go of it, however the scope ends.
+struct RequestWiper {
+    ClientPacket& packet;
+    ~RequestWiper() { wipe_request_secrets(packet); }
+};
+
+// An upper bound of a value's encoded size (every varint at its longest form).
+struct EncodedSizeBound {
+    size_t bytes = 0;
+    void operator()(const std::string& s) { bytes += 10 + s.size(); }
+    void operator()(const WireBoolByte&) { bytes += 1; }
+    void operator()(const ClientReservedRecord&) { bytes += 1; }
+    template <typename T>
+    void operator()(const T& v) {
+        if constexpr (std::is_arithmetic_v<T>) {
+            bytes += 10;
+        } else if constexpr (WireIsVector<T>::value) {
+            bytes += 10;
+            for (const auto& e : v) (*this)(e);
+        } else if constexpr (WireIsOptional<T>::value) {
+            bytes += 1;
+            if (v) (*this)(*v);
+        } else if constexpr (WireIsArray<T>::value) {
+            for (const auto& e : v) (*this)(e);
+        } else {
+            visit_fields(const_cast<T&>(v), *this);  // only reads, as the writer does
+        }
+    }
+};
+
 struct ConnectionThread {
     ConnectionThreadArgs args;
     std::optional<TcpSocket> socket;
     std::optional<ClientPacket> held_request;
     std::optional<Connection> connection;
     bool request_queue_closed = false;
+    // Kept from request to request, as fresh pages cost more than sealing. The payload holds a
+    // request in the clear and is wiped after each use; the frame holds only ciphertext.
+    std::vector<uint8_t> payload;
+    std::vector<uint8_t> frame;
+
+    ConnectionThread() = default;
+    ConnectionThread(const ConnectionThread&) = delete;
+    ConnectionThread& operator=(const ConnectionThread&) = delete;
+    ~ConnectionThread() {
+        if (held_request) wipe_request_secrets(*held_request);
+        wipe_secret(payload);
+    }
 };
 
-void pause_for(std::chrono::milliseconds d) { std::this_thread::sleep_for(d); }
+// A stop request of the process wakes the pause; the state loop then ends the thread.
+void pause_for(std::chrono::milliseconds d) { (void)wait_for_stop_request(d); }
+
+void drop_held_request(ConnectionThread& t) {
+    if (!t.held_request) return;
+    wipe_request_secrets(*t.held_request);
+    t.held_request.reset();
+}
 
 // A replayable request replaces the held one; any other is dropped.
 void hold_if_replayable(ConnectionThread& t, ClientPacket&& packet) {
-    if (net_is_replayable_action(packet.action)) t.held_request = std::move(packet);
+    if (!net_is_replayable_action(packet.action)) return;
+    drop_held_request(t);
+    t.held_request = std::move(packet);
 }
 
 NetConnState run_disconnected(ConnectionThread& t) {
@@ -49,6 +116,7 @@ NetConnState run_disconnected(ConnectionThread& t) {
     std::lock_guard lock(queue.mutex);
     for (;;) {
         ClientPacket packet;
+        const RequestWiper wipe{packet};
         const RecvStatus s = queue.receiver.try_recv(packet);
         if (s == RecvStatus::Empty) break;
         if (s == RecvStatus::Closed) return NetConnState::Stopped;
@@ -56,6 +124,7 @@ NetConnState run_disconnected(ConnectionThread& t) {
     }
     if (t.held_request) return NetConnState::Connecting;
     ClientPacket packet;
+    const RequestWiper wipe{packet};
     const RecvStatus s = queue.receiver.recv_timeout(packet, t.args.timings.idle_wait);
     if (s == RecvStatus::Closed) return NetConnState::Stopped;
     if (s == RecvStatus::Value) hold_if_replayable(t, std::move(packet));
@@ -88,9 +157,26 @@ bool all_zero(const X25519Key& k) {
     return acc == 0;
 }
 
+// Reads exactly `out` by the deadline: each read waits only for the time left, so a server that
+// sends a byte every few seconds cannot hold the handshake open.
+Status read_exact_by(const TcpSocket& socket, std::span<uint8_t> out, std::chrono::steady_clock::time_point deadline) {
+    size_t done = 0;
+    while (done < out.size()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return make_error("handshake deadline passed");
+        (void)tcp_set_recv_timeout(socket, left);  // on failure the timeout set before stays
+        auto n = tcp_read_some(socket, out.subspan(done));
+        if (!n) return forward_error(n.error());
+        if (*n == 0) return make_error("recv: connection closed");
+        done += *n;
+    }
+    return {};
+}
+
 NetConnState run_handshaking(ConnectionThread& t) {
     TcpSocket& socket = *t.socket;
-    (void)tcp_set_recv_timeout(socket, t.args.timings.handshake_recv_timeout);
+    const auto deadline = std::chrono::steady_clock::now() + t.args.timings.handshake_deadline;
+    (void)tcp_set_recv_timeout(socket, t.args.timings.handshake_deadline);
     (void)tcp_set_send_timeout(socket, t.args.timings.send_timeout);
 
     Hello client;
@@ -100,7 +186,7 @@ NetConnState run_handshaking(ConnectionThread& t) {
     if (!tcp_write_all(socket, encode_hello(client))) return handshake_failed(t);
 
     std::array<uint8_t, kHelloSize> reply{};
-    if (!tcp_read_exact(socket, reply)) return handshake_failed(t);
+    if (!read_exact_by(socket, reply, deadline)) return handshake_failed(t);
     const Hello server = decode_hello(reply);
     if (std::memcmp(server.magic.data(), kHelloMagic.data(), 4) != 0) return handshake_failed(t);
     if (server.version != kHelloVersion) return NetConnState::UpdateRequired;
@@ -151,11 +237,23 @@ NetConnState run_handshaking(ConnectionThread& t) {
 }
 
 // False on a write failure; a request that cannot be sealed is dropped and counts as sent.
-bool send_request(Connection& c, const ClientPacket& packet) {
-    const std::vector<uint8_t> payload = wire_encode_client_packet(packet);
-    const auto frame = transport_seal_frame(c.send_keys, payload);
-    if (!frame) return true;
-    return static_cast<bool>(tcp_write_all(c.writer, *frame));
+bool send_request(ConnectionThread& t, const ClientPacket& packet) {
+    Connection& c = *t.connection;
+    // The encoding wire_encode_client_packet gives, into the kept buffer. A request with a secret
+    // gets room for all of it first: a buffer outgrown mid-encoding would be freed unwiped.
+    WireWriter w{std::move(t.payload)};
+    w.bytes.clear();
+    if (carries_secret(packet)) {
+        EncodedSizeBound bound;
+        bound(packet);
+        w.bytes.reserve(bound.bytes);
+    }
+    wire_write_value(w, packet);
+    t.payload = std::move(w.bytes);
+    const bool sealed = transport_seal_frame_into(c.send_keys, t.payload, t.frame);
+    wipe_secret(t.payload);
+    if (!sealed) return true;
+    return static_cast<bool>(tcp_write_all(c.writer, t.frame));
 }
 
 NetConnState run_teardown(ConnectionThread& t) {
@@ -173,8 +271,9 @@ NetConnState run_connected(ConnectionThread& t) {
     Connection& c = *t.connection;
     if (t.held_request) {
         ClientPacket packet = std::move(*t.held_request);
-        t.held_request.reset();
-        if (!send_request(c, packet)) {
+        const RequestWiper wipe{packet};
+        drop_held_request(t);
+        if (!send_request(t, packet)) {
             t.held_request = std::move(packet);
             c.reader_alive->store(false);
             return run_teardown(t);
@@ -184,6 +283,7 @@ NetConnState run_connected(ConnectionThread& t) {
     for (;;) {
         if (!c.reader_alive->load()) return run_teardown(t);
         ClientPacket packet;
+        const RequestWiper wipe{packet};
         RecvStatus s;
         {
             std::lock_guard lock(queue.mutex);
@@ -194,8 +294,8 @@ NetConnState run_connected(ConnectionThread& t) {
             t.request_queue_closed = true;
             return run_teardown(t);
         }
-        if (!send_request(c, packet)) {
-            if (net_is_replayable_action(packet.action)) t.held_request = std::move(packet);
+        if (!send_request(t, packet)) {
+            hold_if_replayable(t, std::move(packet));
             c.reader_alive->store(false);
             return run_teardown(t);
         }
@@ -206,7 +306,7 @@ void run_update_required(ConnectionThread& t) {
     t.args.connected->store(false);
     (void)t.args.received.send(net_update_required_packet());
     t.socket.reset();
-    t.held_request.reset();
+    drop_held_request(t);
 }
 
 }  // namespace
@@ -258,6 +358,7 @@ void net_connection_thread(ConnectionThreadArgs args) {
     }
     t.args.first_socket.reset();
     for (;;) {
+        if (stop_requested()) return;
         switch (state) {
             case NetConnState::Disconnected: state = run_disconnected(t); break;
             case NetConnState::Connecting: state = run_connecting(t); break;
@@ -291,7 +392,7 @@ NetTimings net_timings_scaled(double factor) {
     t.connect_timeout = scale(base.connect_timeout);
     t.failed_connect_pause = scale(base.failed_connect_pause);
     t.idle_wait = scale(base.idle_wait);
-    t.handshake_recv_timeout = scale(base.handshake_recv_timeout);
+    t.handshake_deadline = scale(base.handshake_deadline);
     t.send_timeout = scale(base.send_timeout);
     t.failed_handshake_pause = scale(base.failed_handshake_pause);
     t.send_poll = scale(base.send_poll);

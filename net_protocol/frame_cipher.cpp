@@ -21,11 +21,6 @@ uint64_t get_u64(const uint8_t* p) {
     return v;
 }
 
-// A keyed hasher holds its key; it goes with the frame.
-void wipe_hasher(Blake3Hasher& h) {
-    wipe_secret(std::span<uint8_t>(reinterpret_cast<uint8_t*>(&h.state), sizeof h.state));
-}
-
 // XORs the keystream for (key, sequence) over `data` in blocks, so no payload-sized keystream exists.
 void apply_keystream(const std::array<uint8_t, 32>& key, uint64_t sequence, std::span<uint8_t> data) {
     auto h = blake3_new_keyed(key);
@@ -50,7 +45,7 @@ void apply_keystream(const std::array<uint8_t, 32>& key, uint64_t sequence, std:
         done += n;
     }
     wipe_secret(block);
-    wipe_hasher(h);
+    blake3_wipe(h);
 }
 
 std::array<uint8_t, kFrameTagSize> frame_tag(const std::array<uint8_t, 32>& key, uint64_t sequence,
@@ -63,7 +58,7 @@ std::array<uint8_t, kFrameTagSize> frame_tag(const std::array<uint8_t, 32>& key,
     blake3_update(h, std::span<const uint8_t>(head, sizeof head));
     blake3_update(h, ciphertext);
     const auto full = blake3_finalize(h);
-    wipe_hasher(h);
+    blake3_wipe(h);
     std::array<uint8_t, kFrameTagSize> tag{};
     std::memcpy(tag.data(), full.data(), tag.size());
     return tag;
@@ -76,11 +71,12 @@ DirectionKeys::~DirectionKeys() {
     wipe_secret(mac_key);
 }
 
-std::optional<std::vector<uint8_t>> transport_seal_frame(DirectionKeys& keys, std::span<const uint8_t> payload) {
-    if (payload.empty() || payload.size() > kFrameMaxPayload) return std::nullopt;
-    const uint64_t s = keys.sequence++;
+bool transport_seal_frame_into(DirectionKeys& keys, std::span<const uint8_t> payload, std::vector<uint8_t>& frame) {
+    if (payload.empty() || payload.size() > kFrameMaxPayload) return false;
     const size_t n = payload.size();
-    std::vector<uint8_t> frame(4 + 8 + n + kFrameTagSize);
+    // Sized before any plaintext is copied in, so a reallocation frees only old ciphertext.
+    frame.resize(4 + 8 + n + kFrameTagSize);
+    const uint64_t s = keys.sequence++;
     put_u32(frame.data(), kFrameEncryptedFlag | static_cast<uint32_t>(n + kFrameOverhead));
     put_u64(frame.data() + 4, s);
     const std::span<uint8_t> ciphertext(frame.data() + 12, n);
@@ -88,10 +84,19 @@ std::optional<std::vector<uint8_t>> transport_seal_frame(DirectionKeys& keys, st
     apply_keystream(keys.encryption_key, s, ciphertext);
     const auto tag = frame_tag(keys.mac_key, s, ciphertext);
     std::memcpy(frame.data() + 12 + n, tag.data(), tag.size());
+    return true;
+}
+
+std::optional<std::vector<uint8_t>> transport_seal_frame(DirectionKeys& keys, std::span<const uint8_t> payload) {
+    std::vector<uint8_t> frame;
+    if (!transport_seal_frame_into(keys, payload, frame)) return std::nullopt;
     return frame;
 }
 
-Result<std::vector<uint8_t>> transport_open_frame(DirectionKeys& keys, std::span<const uint8_t> body) {
+namespace {
+
+// Steps 1 to 4 of opening: the checks, then the sequence moves on. The ciphertext on success.
+Result<std::span<const uint8_t>> check_body(DirectionKeys& keys, std::span<const uint8_t> body, uint64_t& sequence) {
     if (body.size() <= kFrameOverhead) return make_error(std::string(kErrTruncatedFrame));
     const uint64_t s = get_u64(body.data());
     if (s != keys.sequence) return make_error(std::string(kErrSequenceMismatch));
@@ -101,7 +106,26 @@ Result<std::vector<uint8_t>> transport_open_frame(DirectionKeys& keys, std::span
         return make_error(std::string(kErrMacFailed));
     }
     keys.sequence = s + 1;
-    std::vector<uint8_t> plain(ciphertext.begin(), ciphertext.end());
+    sequence = s;
+    return ciphertext;
+}
+
+}  // namespace
+
+Result<std::vector<uint8_t>> transport_open_frame(DirectionKeys& keys, std::span<const uint8_t> body) {
+    uint64_t s = 0;
+    auto ciphertext = check_body(keys, body, s);
+    if (!ciphertext) return forward_error(ciphertext.error());
+    std::vector<uint8_t> plain(ciphertext->begin(), ciphertext->end());
+    apply_keystream(keys.encryption_key, s, plain);
+    return plain;
+}
+
+Result<std::span<uint8_t>> transport_open_frame_in_place(DirectionKeys& keys, std::span<uint8_t> body) {
+    uint64_t s = 0;
+    auto ciphertext = check_body(keys, body, s);
+    if (!ciphertext) return forward_error(ciphertext.error());
+    const std::span<uint8_t> plain = body.subspan(8, ciphertext->size());
     apply_keystream(keys.encryption_key, s, plain);
     return plain;
 }

@@ -144,7 +144,7 @@ X25519KeyPair x25519_keypair_generate() {
 
     X25519KeyPair pair;
     pair.private_key = blake3_finalize(h);
-    wipe_secret(std::span<uint8_t>(reinterpret_cast<uint8_t*>(&h.state), sizeof h.state));
+    blake3_wipe(h);
     X25519Key base{};
     base[0] = 9;
     pair.public_key = x25519_scalar_mult(pair.private_key, base);

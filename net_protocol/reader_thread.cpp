@@ -1,9 +1,11 @@
 #include "net_protocol/reader_thread.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "net_protocol/transport_constants.h"
+#include "platform/entropy.h"
 
 namespace zo {
 namespace {
@@ -45,10 +47,25 @@ struct BufferedSource {
 
 FrameLoopEnd ended(std::string message) { return FrameLoopEnd{true, Error{std::move(message), {}, 0}}; }
 
-}  // namespace
+// The body buffer, kept from frame to frame at the largest body seen on this connection (fresh
+// pages cost more than the cipher). Bodies are decrypted in place, so the plaintext is wiped after
+// each frame, and the whole buffer once the loop ends however it ends.
+struct BodyBuffer {
+    std::vector<uint8_t> bytes;
 
-FrameLoopEnd net_read_frames(const FrameByteSource& source, const Sender<ServerPacket>& received, DirectionKeys& keys) {
+    std::span<uint8_t> take(size_t length) {
+        if (bytes.size() < length) {
+            bytes.clear();  // nothing worth copying: the last plaintext is already wiped
+            bytes.resize(length);
+        }
+        return {bytes.data(), length};
+    }
+    ~BodyBuffer() { wipe_secret(bytes); }
+};
+
+FrameLoopEnd read_frames(const FrameByteSource& source, const Sender<ServerPacket>& received, DirectionKeys& keys) {
     BufferedSource in{source};
+    BodyBuffer buffer;
     for (;;) {
         uint8_t word_bytes[4];
         if (auto r = in.read_exact(word_bytes); !r) return FrameLoopEnd{true, r.error()};
@@ -59,13 +76,25 @@ FrameLoopEnd net_read_frames(const FrameByteSource& source, const Sender<ServerP
         if (body_length < kFrameMinBody || body_length > kFrameMaxBody) {
             return ended(std::string(kErrBodyLength) + std::to_string(body_length));
         }
-        std::vector<uint8_t> body(body_length);
+        const std::span<uint8_t> body = buffer.take(body_length);
         if (auto r = in.read_exact(body); !r) return FrameLoopEnd{true, r.error()};
-        auto plain = transport_open_frame(keys, body);
+        auto plain = transport_open_frame_in_place(keys, body);
         if (!plain) return ended(plain.error().message);
         auto packet = wire_decode_server_packet(*plain);
+        wipe_secret(*plain);
         if (!packet) return ended(std::string(kErrPacketDecode) + std::string(wire_error_name(packet.error())));
         if (!received.send(std::move(*packet))) return FrameLoopEnd{false, Error{"received-packet queue closed", {}, 0}};
+    }
+}
+
+}  // namespace
+
+FrameLoopEnd net_read_frames(const FrameByteSource& source, const Sender<ServerPacket>& received, DirectionKeys& keys) {
+    try {
+        return read_frames(source, received, keys);
+    } catch (const std::bad_alloc&) {
+        // Like a lost connection: the connection thread tears down and connects again.
+        return ended("out of memory");
     }
 }
 
@@ -89,7 +118,8 @@ void net_reader_thread_start(Sender<ServerPacket> received, TcpSocket socket,
         const bool result = net_reader_thread(std::move(received), std::move(socket), reader_alive, std::move(keys));
         join->result.store(result ? 1 : 0);
     } catch (...) {
-        // An allocation failure ends the reader without a result; the connection thread stops.
+        // Allocation failures end the frame loop like a lost connection; anything else thrown ends
+        // the reader without a result, and the connection thread stops.
         reader_alive->store(false);
     }
 }

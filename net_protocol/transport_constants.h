@@ -66,7 +66,7 @@ struct NetTimings {
     std::chrono::milliseconds connect_timeout{2400};
     std::chrono::milliseconds failed_connect_pause{350};  // only while a request is held
     std::chrono::milliseconds idle_wait{1200};            // disconnected, nothing held
-    std::chrono::milliseconds handshake_recv_timeout{4500};
+    std::chrono::milliseconds handshake_deadline{4500};   // for the whole handshake, not each read
     std::chrono::milliseconds send_timeout{15000};
     std::chrono::milliseconds failed_handshake_pause{900};
     std::chrono::milliseconds send_poll{80};  // also the longest delay before a dead reader is seen

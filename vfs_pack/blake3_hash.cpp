@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/entropy.h"
+
 namespace zo {
 
 Blake3Hasher blake3_new() {
@@ -103,16 +105,24 @@ Blake3Digest blake3_hash(std::span<const uint8_t> bytes) {
     return blake3_finalize(h);
 }
 
+void blake3_wipe(Blake3Hasher& hasher) {
+    wipe_secret(std::span<uint8_t>(reinterpret_cast<uint8_t*>(&hasher.state), sizeof hasher.state));
+}
+
 Blake3Digest blake3_keyed_hash(const Blake3Key& key, std::span<const uint8_t> bytes) {
     auto h = blake3_new_keyed(key);
     blake3_update(h, bytes);
-    return blake3_finalize(h);
+    const Blake3Digest out = blake3_finalize(h);
+    blake3_wipe(h);
+    return out;
 }
 
 Blake3Digest blake3_derive_key(std::string_view context, std::span<const uint8_t> material) {
     auto h = blake3_new_derive_key(context);
     blake3_update(h, material);
-    return blake3_finalize(h);
+    const Blake3Digest out = blake3_finalize(h);
+    blake3_wipe(h);
+    return out;
 }
 
 bool constant_time_equal(std::span<const uint8_t> a, std::span<const uint8_t> b) {

@@ -40,7 +40,12 @@ void blake3_xof_xor(const Blake3Hasher& hasher, std::span<uint8_t> data);
 // once and XORed while still in cache (no separate copy pass). Reserve `dst` first.
 void blake3_xof_xor_append(const Blake3Hasher& hasher, std::span<const uint8_t> src, std::vector<uint8_t>& dst);
 
+// Overwrites a hasher's working state. A keyed or key-derivation hasher holds enough to recompute
+// its output (and the key), so wipe it before it goes out of scope.
+void blake3_wipe(Blake3Hasher& hasher);
+
 Blake3Digest blake3_hash(std::span<const uint8_t> bytes);
+// Both wipe their working state before returning.
 Blake3Digest blake3_keyed_hash(const Blake3Key& key, std::span<const uint8_t> bytes);
 Blake3Digest blake3_derive_key(std::string_view context, std::span<const uint8_t> material);
 

@@ -214,7 +214,11 @@ Result<PackArchive> open_pack_archive(const std::filesystem::path& path) {
     auto toc = parse_pack_toc(header->toc_nonce, header->file_count,
                               bytes.subspan(static_cast<size_t>(header->toc_offset),
                                             static_cast<size_t>(header->toc_stored_len)));
-    if (!toc) return std::unexpected(error_with_context(fmt::format(kErrCorruptToc, quote_path(path)), toc.error()));
+    if (!toc) {
+        Error e = error_with_context(fmt::format(kErrCorruptToc, quote_path(path)), toc.error());
+        e.code = kPackErrorUnreadableToc;
+        return std::unexpected(std::move(e));
+    }
 
     PackArchive archive;
     try {

@@ -27,6 +27,9 @@ inline constexpr uint64_t kPackMaxFileCount = 1'000'000;
 inline constexpr size_t kPackTocEntryFixedSize = 62;  // plus the path bytes
 inline constexpr uint32_t kPackFlagLz4 = 1;
 inline constexpr uint32_t kPackFlagDeflate = 2;
+// Error code of an archive whose table of contents does not decipher: the TOC carries no tag of
+// its own, so a wrong pack key and a damaged file look the same.
+inline constexpr int32_t kPackErrorUnreadableToc = 0x5A50;
 
 struct PackHeader {
     PackNonce toc_nonce{};

@@ -18,6 +18,7 @@ constexpr std::string_view kErrMissingDir = "Missing asset packs directory {}";
 constexpr std::string_view kErrNoArchives = "No .zpak archives found in {}";
 constexpr std::string_view kErrAssetNotFound = "Asset not found in .zpak archives: '{}'";
 constexpr std::string_view kErrReadAsset = "Failed to read asset '{}'";
+constexpr std::string_view kErrWrongKeyOrDamaged = "wrong pack key or damaged file {}";
 
 bool has_pack_extension(const std::filesystem::path& path) {
     const std::filesystem::path file_name = path.filename();
@@ -83,6 +84,10 @@ Result<PackSet> open_pack_set(const std::filesystem::path& dir) {
     set.archives.reserve(paths.size());
     for (const auto& path : paths) {
         auto archive = open_pack_archive(path);
+        if (!archive && archive.error().code == kPackErrorUnreadableToc) {
+            return forward_error(error_with_context(fmt::format(kErrWrongKeyOrDamaged, quote_path(path)),
+                                                    std::move(archive.error())));
+        }
         if (!archive) return forward_error(std::move(archive.error()));
         const size_t position = set.archives.size();
         try {

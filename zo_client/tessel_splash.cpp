@@ -13,6 +13,7 @@
 #include "platform/library_search.h"
 #include "platform/single_instance.h"
 #include "platform/splash_window.h"
+#include "platform/stop_request.h"
 #include "platform/tcp_probe.h"
 #include "zo_client/splash_paint.h"
 
@@ -139,6 +140,10 @@ int launcher_main(const LauncherContext& context) {
     const LaunchOptions options = scan_launcher_arguments(context.args);
     MutexGuard guard;
 
+    if (!options.tool_mode && context.install_stop_request) {
+        // First, before the window library or any thread starts: from here a signal is a request.
+        context.install_stop_request();
+    }
     if (options.tool_mode) {
         attach_parent_console();
     } else if (auto mutex = create_single_instance_mutex(context.mutex_name, context.env)) {
@@ -166,6 +171,8 @@ int launcher_main(const LauncherContext& context) {
     }
 
     if (options.show_splash && context.run_splash) context.run_splash(context.args);
+    // Asked to stop during the splash (or the wait before it): no engine; the lock goes on return.
+    if (!options.tool_mode && context.stop_requested && context.stop_requested()) return 0;
 
     // Reports a library error where the player or the calling tool will see it, then lets go of the
     // mutex (after the box, so no second client starts while it is open).
@@ -211,6 +218,12 @@ LauncherContext system_launcher_context(int argc, const char* const* argv) {
     };
     c.run_splash = [](const std::vector<std::string>& args) { run_splash(args); };
     c.raise_window = [](std::string_view title) { return raise_window_by_title(title); };
+    c.install_stop_request = [] {
+        // Without it the signals keep their default action and end the process at once, as they
+        // would in any program; there is nothing better to do, and no console to say it on.
+        (void)install_stop_request();
+    };
+    c.stop_requested = [] { return poll_stop_request(); };
     return c;
 }
 
@@ -247,6 +260,7 @@ std::string splash_percentage_text(float progress) {
 void run_splash_timeline(SplashTimeline& timeline, const std::string& probe_address, const SplashLoopHooks& hooks) {
     for (;;) {
         hooks.pump_messages();
+        if (hooks.stop_requested && hooks.stop_requested()) break;
         const uint64_t now = hooks.now_ns();
         const uint64_t elapsed = now > timeline.start_ns ? now - timeline.start_ns : 0;
         const float t = float(elapsed / 1'000'000'000ull) + float(elapsed % 1'000'000'000ull) / 1e9f;
@@ -294,6 +308,7 @@ void run_splash(const std::vector<std::string>& args) {
     hooks.sleep_ms = [](uint32_t ms) { sleep_until_monotonic_ns(monotonic_now_ns() + uint64_t{ms} * 1'000'000ull); };
     hooks.probe = probe_realm;
     hooks.pump_messages = [&] { pump_splash_window_messages(*window); };
+    hooks.stop_requested = [] { return poll_stop_request(); };
     hooks.paint = [&](float progress, std::string_view status, std::string_view percentage, float t) {
         splash_paint_frame(canvas, progress, status, percentage, t);
     };

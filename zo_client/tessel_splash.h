@@ -45,12 +45,17 @@ struct LauncherContext {
     std::function<void(MessageBoxKind, std::string_view caption, std::string_view text)> show_box;
     std::function<void(const std::vector<std::string>& args)> run_splash;
     std::function<bool(std::string_view title)> raise_window;
+    // A player's client (not a tool) turns SIGINT, SIGTERM and SIGHUP into a stop request, which
+    // ends the splash and the launch; either may be empty.
+    std::function<void()> install_stop_request;
+    std::function<bool()> stop_requested;
     std::string mutex_name = std::string(kSingleClientMutexName);
 };
 
 LauncherContext system_launcher_context(int argc, const char* const* argv);
 
-// Runs the launch and returns the process exit code (0..255).
+// Runs the launch and returns the process exit code (0..255). A stop requested before the engine
+// is loaded ends the launch with 0: no engine, and the lock is free.
 int launcher_main(const LauncherContext& context);
 
 // Beside the executable when that file is there, else the bare name for the system search order.
@@ -86,9 +91,11 @@ struct SplashLoopHooks {
     std::function<bool(std::string_view address)> probe;
     std::function<void()> pump_messages;
     std::function<void(float progress, std::string_view status, std::string_view percentage, float t)> paint;
+    std::function<bool()> stop_requested;  // may be empty
 };
 
-// The frame loop: from the timeline's start instant until the first frame with t >= T.
+// The frame loop: from the timeline's start instant until the first frame with t >= T, or until a
+// stop is requested (a signal; a close of the window does not end it).
 void run_splash_timeline(SplashTimeline& timeline, const std::string& probe_address, const SplashLoopHooks& hooks);
 
 // Shows the splash and returns when it has ended; any failure just ends it early.

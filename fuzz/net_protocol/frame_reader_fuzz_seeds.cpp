@@ -1,5 +1,6 @@
 // Writes the seed inputs of frame_reader_fuzz into the given folder: sealed server packets made by
 // the record writers, and raw streams with each kind of bad length word.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -24,6 +25,14 @@ std::vector<uint8_t> sealed_input(const std::vector<std::vector<uint8_t>>& paylo
     return out;
 }
 
+// Mode 3 (sealed, zero-filled): one payload followed by 2^exponent - 1 zero bytes.
+std::vector<uint8_t> zero_filled_input(const std::vector<uint8_t>& payload, uint8_t exponent) {
+    std::vector<uint8_t> out = {3, 255, static_cast<uint8_t>(payload.size()), static_cast<uint8_t>(payload.size() >> 8),
+                                static_cast<uint8_t>(232 + exponent)};
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,6 +53,11 @@ int main(int argc, char** argv) {
     ok &= write_seed(out, "sealed_two.bin", sealed_input({wire_encode(auth), wire_encode(sync)}));
     ok &= write_seed(out, "sealed_snapshot.bin", sealed_input({wire_encode(test::sample_world_snapshot(2, 2, 1))}));
     ok &= write_seed(out, "sealed_short.bin", sealed_input({{7}}));
+    // A whole frame of empty ground-loot entries, which encode as zeros: over the decode cap.
+    const auto flood = test::ground_loot_flood_body(8'388'608 / 18 - 8);
+    const auto last = std::find_if(flood.rbegin(), flood.rend(), [](uint8_t b) { return b != 0; });
+    const std::vector<uint8_t> head(flood.begin(), last.base());
+    ok &= write_seed(out, "sealed_ground_loot_flood.bin", zero_filled_input(head, 23));
 
     // Raw: a real frame (as the fuzz keys seal it), then bad length words.
     DirectionKeys keys;

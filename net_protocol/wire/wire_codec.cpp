@@ -19,6 +19,7 @@ std::string_view wire_error_name(WireError kind) {
         case WireError::BadBool: return "BadBool";
         case WireError::BadUtf8: return "BadUtf8";
         case WireError::BadOptionTag: return "BadOptionTag";
+        case WireError::AllocationLimit: return "AllocationLimit";
     }
     return "Unknown";
 }

@@ -33,6 +33,7 @@ enum class WireError : int32_t {
     BadBool = 6,
     BadUtf8 = 8,
     BadOptionTag = 9,
+    AllocationLimit = 16,  // the decode would allocate more than kWireDecodeAllocationCap
 };
 
 // The kind's name ("InputEnded", ...). Error texts name only the kind, never the bytes.
@@ -45,6 +46,11 @@ using WireResult = std::expected<T, WireError>;
 
 // Lists reserve room for at most this many bytes of in-memory elements before any is decoded.
 inline constexpr size_t kWireListReserveBytes = 1u << 20;
+
+// What one decode may hold allocated at once: list storage, texts and byte lists. A short text in a
+// list costs 32 bytes of memory for one byte of input, so without a cap one 8 MiB frame could ask
+// for about 256 MiB.
+inline constexpr size_t kWireDecodeAllocationCap = size_t{64} << 20;
 
 // Element count a list of T reserves ahead of decoding: nothing when the count exceeds the input
 // left (each element takes at least one byte), else at most 1 MiB of elements.
@@ -64,6 +70,7 @@ struct WireReader {
     const uint8_t* cur = nullptr;
     const uint8_t* end = nullptr;
     WireError error = WireError::None;
+    size_t allocation_left = kWireDecodeAllocationCap;  // of this decode's allocation budget
 
     size_t remaining() const { return static_cast<size_t>(end - cur); }
     bool ok() const { return error == WireError::None; }
@@ -78,6 +85,14 @@ inline bool wire_fail(WireReader& in, WireError kind) {
     if (in.error == WireError::None) in.error = kind;
     in.cur = in.end;
     return false;
+}
+
+// Charges `bytes` of memory about to be allocated against the decode's budget; fails with
+// AllocationLimit when the budget cannot cover them.
+inline bool wire_charge(WireReader& in, size_t bytes) {
+    if (bytes > in.allocation_left) return wire_fail(in, WireError::AllocationLimit);
+    in.allocation_left -= bytes;
+    return true;
 }
 
 // True when the bytes are well-formed UTF-8 (no overlongs, surrogates or code points past U+10FFFF).
@@ -231,6 +246,7 @@ inline bool wire_read_into(WireReader& in, std::string& out) {
     if (len > in.remaining()) return wire_fail(in, WireError::InputEnded);
     const size_t n = static_cast<size_t>(len);
     if (!wire_utf8_valid(in.cur, n)) return wire_fail(in, WireError::BadUtf8);
+    if (!wire_charge(in, n)) return false;
     out.assign(reinterpret_cast<const char*>(in.cur), n);
     in.cur += n;
     return true;
@@ -282,6 +298,19 @@ bool wire_read_into(WireReader& in, std::optional<T>& out);
 template <typename T, size_t N>
 bool wire_read_into(WireReader& in, std::array<T, N>& out);
 
+// The reservation helper of lists: grows `out` to hold `capacity` elements, charging the new storage
+// to the decode's budget before it is allocated and returning the old storage's share once freed.
+template <typename T, typename A>
+bool wire_list_reserve(WireReader& in, std::vector<T, A>& out, uint64_t capacity) {
+    const size_t old_capacity = out.capacity();
+    if (capacity <= old_capacity) return true;
+    if (capacity > in.allocation_left / sizeof(T)) return wire_fail(in, WireError::AllocationLimit);
+    in.allocation_left -= static_cast<size_t>(capacity) * sizeof(T);
+    out.reserve(static_cast<size_t>(capacity));
+    in.allocation_left += old_capacity * sizeof(T);
+    return true;
+}
+
 template <typename T, typename A>
 bool wire_read_into(WireReader& in, std::vector<T, A>& out) {
     uint64_t count;
@@ -290,12 +319,20 @@ bool wire_read_into(WireReader& in, std::vector<T, A>& out) {
     if constexpr (std::is_same_v<T, uint8_t>) {
         // Raw bytes: one byte each, so the count must fit in what is left.
         if (count > in.remaining()) return wire_fail(in, WireError::InputEnded);
+        if (!wire_charge(in, static_cast<size_t>(count))) return false;
         out.assign(in.cur, in.cur + count);
         in.cur += count;
         return true;
     } else {
-        out.reserve(wire_list_reserve_count<T>(count, in.remaining()));
+        if (!wire_list_reserve(in, out, wire_list_reserve_count<T>(count, in.remaining()))) return false;
         for (uint64_t i = 0; i < count; ++i) {
+            // Doubling, as the vector itself would, but counted.
+            if (out.size() == out.capacity() &&
+                !wire_list_reserve(in, out, std::min<uint64_t>(count, std::max<size_t>(1, 2 * out.capacity())))) {
+                out.clear();
+                out.shrink_to_fit();
+                return false;
+            }
             if (!wire_read_into(in, out.emplace_back())) {
                 out.clear();
                 out.shrink_to_fit();

@@ -1680,7 +1680,7 @@ Result<SurfaceTexture> get_current_texture(const Surface& surface) {
     if (auto* n = null_surface_state(*surface.impl)) return null_get_current_texture(*n);
     return vulkan_get_current_texture(*surface.impl);
 }
-Status present_surface(const Surface& surface) {
+Result<SurfaceStatus> present_surface(const Surface& surface) {
     if (auto* n = null_surface_state(*surface.impl)) return null_present(*n);
     return vulkan_present(*surface.impl);
 }

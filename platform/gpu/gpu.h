@@ -165,6 +165,8 @@ enum DownlevelFlag : uint32_t {
     DownlevelFlagViewFormats = 1u << 1,
     DownlevelFlagAnisotropicFiltering = 1u << 2,
     DownlevelFlagIndependentBlend = 1u << 3,
+    // Surface textures may be viewed in their sRGB or linear twin (a mutable-format swapchain).
+    DownlevelFlagSurfaceViewFormats = 1u << 4,
 };
 
 using TextureFormatFeatureFlags = uint32_t;
@@ -834,17 +836,22 @@ struct SurfaceConfiguration {
     PresentMode present_mode = PresentMode::Fifo;
     uint32_t desired_maximum_frame_latency = 2;
     CompositeAlphaMode alpha_mode = CompositeAlphaMode::Auto;
+    // Other formats surface views may take: only the format's sRGB or linear twin, and only where
+    // the adapter reports DownlevelFlagSurfaceViewFormats.
     std::vector<TextureFormat> view_formats;
 };
+// Configuring a lost surface makes it again for its window first.
 Status configure_surface(const Surface& surface, const Device& device, const SurfaceConfiguration& config);
 
+// Outdated and Lost ask for configure_surface at the window's current size; Suboptimal still
+// gives a usable texture. An error is anything that configuring again cannot mend.
 enum class SurfaceStatus : uint8_t { Good, Suboptimal, Timeout, Outdated, Lost };
 struct SurfaceTexture {
-    Texture texture;  // valid until present_surface
+    Texture texture;  // valid until present_surface; none unless the status is Good or Suboptimal
     SurfaceStatus status = SurfaceStatus::Good;
 };
 Result<SurfaceTexture> get_current_texture(const Surface& surface);
-Status present_surface(const Surface& surface);
+Result<SurfaceStatus> present_surface(const Surface& surface);
 
 // A surface of the null back end: no window; its images are textures of the device it is
 // configured with, and presents are recorded.

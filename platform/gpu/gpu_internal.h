@@ -250,7 +250,7 @@ SurfaceCapabilities vulkan_surface_capabilities(SurfaceImpl& surface, const Adap
 Status vulkan_configure_surface(SurfaceImpl& surface, const std::shared_ptr<DeviceImpl>& device,
                                 const SurfaceConfiguration& config);
 Result<SurfaceTexture> vulkan_get_current_texture(SurfaceImpl& surface);
-Status vulkan_present(SurfaceImpl& surface);
+Result<SurfaceStatus> vulkan_present(SurfaceImpl& surface);
 
 // Surfaces of the null back end (SurfaceImpl::null).
 struct NullSurfaceState {
@@ -267,7 +267,7 @@ SurfaceCapabilities null_surface_capabilities(NullSurfaceState& surface);
 Status null_configure_surface(NullSurfaceState& surface, const std::shared_ptr<DeviceImpl>& device,
                               const SurfaceConfiguration& config);
 Result<SurfaceTexture> null_get_current_texture(NullSurfaceState& surface);
-Status null_present(NullSurfaceState& surface);
+Result<SurfaceStatus> null_present(NullSurfaceState& surface);
 NullSurfaceState* null_surface_state(const SurfaceImpl& surface);
 
 // Records a line in the instance's validation log (Vulkan debug messenger).

@@ -434,13 +434,13 @@ Result<SurfaceTexture> null_get_current_texture(NullSurfaceState& s) {
     return SurfaceTexture{Texture{s.image_ids[static_cast<size_t>(s.current)]}, SurfaceStatus::Good};
 }
 
-Status null_present(NullSurfaceState& s) {
+Result<SurfaceStatus> null_present(NullSurfaceState& s) {
     if (s.current < 0) return make_error("present_surface: no texture was acquired");
     Texture t{s.image_ids[static_cast<size_t>(s.current)]};
     s.current = -1;
     note(*s.device, "present");
     record(*s.device, CmdPresent{t});
-    return {};
+    return SurfaceStatus::Good;
 }
 
 const BackendOps null_backend_ops = {

@@ -825,6 +825,16 @@ Limits read_limits(VkPhysicalDevice pd) {
     return l;
 }
 
+// Surface views in another format need a swapchain made with the mutable-format flag.
+bool offers_mutable_swapchain(VkPhysicalDevice pd) {
+    uint32_t n = 0;
+    vkEnumerateDeviceExtensionProperties(pd, nullptr, &n, nullptr);
+    std::vector<VkExtensionProperties> exts(n);
+    vkEnumerateDeviceExtensionProperties(pd, nullptr, &n, exts.data());
+    return has_extension(exts, VK_KHR_SWAPCHAIN_EXTENSION_NAME) &&
+           has_extension(exts, VK_KHR_SWAPCHAIN_MUTABLE_FORMAT_EXTENSION_NAME);
+}
+
 std::vector<std::shared_ptr<AdapterImpl>> vk_enumerate(const std::shared_ptr<InstanceImpl>& instance) {
     std::vector<std::shared_ptr<AdapterImpl>> out;
     if (!instance->vulkan) return out;
@@ -875,6 +885,7 @@ std::vector<std::shared_ptr<AdapterImpl>> vk_enumerate(const std::shared_ptr<Ins
         a->features = FeatureTextureAdapterSpecificFormatFeatures | FeaturePipelineCache;
         if (f2.features.textureCompressionBC) a->features |= FeatureTextureCompressionBc;
         a->downlevel.flags = DownlevelFlagComputeShaders | DownlevelFlagViewFormats;
+        if (offers_mutable_swapchain(pd)) a->downlevel.flags |= DownlevelFlagSurfaceViewFormats;
         if (f2.features.samplerAnisotropy) a->downlevel.flags |= DownlevelFlagAnisotropicFiltering;
         if (f2.features.independentBlend) a->downlevel.flags |= DownlevelFlagIndependentBlend;
         a->native[0] = to_native(pd);
@@ -928,6 +939,8 @@ struct VulkanSurfaceState;
 
 struct SurfaceImpl {
     std::shared_ptr<InstanceImpl> instance;
+    void* window = nullptr;  // the SDL window, to make the surface again once it is lost
+    bool lost = false;
     VkSurfaceKHR surface = VK_NULL_HANDLE;
     std::shared_ptr<DeviceImpl> device;
     VkSwapchainKHR swapchain = VK_NULL_HANDLE;
@@ -997,8 +1010,11 @@ Status vk_create_device(DeviceImpl& d, const DeviceDescriptor& desc) {
     std::vector<VkExtensionProperties> exts(en);
     vkEnumerateDeviceExtensionProperties(vd->physical, nullptr, &en, exts.data());
     std::vector<const char*> enable;
-    if (vd->vi->surfaces && has_extension(exts, VK_KHR_SWAPCHAIN_EXTENSION_NAME))
+    if (vd->vi->surfaces && has_extension(exts, VK_KHR_SWAPCHAIN_EXTENSION_NAME)) {
         enable.push_back(VK_KHR_SWAPCHAIN_EXTENSION_NAME);
+        if (a.downlevel.flags & DownlevelFlagSurfaceViewFormats)
+            enable.push_back(VK_KHR_SWAPCHAIN_MUTABLE_FORMAT_EXTENSION_NAME);
+    }
 
     float priority = 1.0f;
     VkDeviceQueueCreateInfo qi{VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO};
@@ -2174,10 +2190,27 @@ Result<Surface> vulkan_create_surface(const std::shared_ptr<InstanceImpl>& insta
     if (!vi.surfaces) return make_error("create_surface: the Vulkan loader has no surface support");
     auto s = std::make_shared<SurfaceImpl>();
     s->instance = instance;
+    s->window = native_window;
     if (!SDL_Vulkan_CreateSurface(static_cast<SDL_Window*>(native_window), vi.instance, &s->surface))
         return make_error(fmt::format("create_surface: {}", SDL_GetError()));
     return Surface{s};
 }
+
+namespace {
+
+// A lost surface is made again for the same window; the swapchain built on it goes first.
+Status remake_lost_surface(SurfaceImpl& s) {
+    destroy_swapchain(s);
+    VkInstance vk = vk_instance(*s.instance).instance;
+    if (s.surface) vkDestroySurfaceKHR(vk, s.surface, nullptr);
+    s.surface = VK_NULL_HANDLE;
+    if (!SDL_Vulkan_CreateSurface(static_cast<SDL_Window*>(s.window), vk, &s.surface))
+        return make_error(fmt::format("configure_surface: the lost surface cannot be made again: {}", SDL_GetError()));
+    s.lost = false;
+    return {};
+}
+
+}  // namespace
 
 SurfaceCapabilities vulkan_surface_capabilities(SurfaceImpl& s, const AdapterImpl& a) {
     SurfaceCapabilities out;
@@ -2222,13 +2255,26 @@ SurfaceCapabilities vulkan_surface_capabilities(SurfaceImpl& s, const AdapterImp
 
 Status vulkan_configure_surface(SurfaceImpl& s, const std::shared_ptr<DeviceImpl>& device, const SurfaceConfiguration& config) {
     auto& a = *device->adapter;
+    if (s.lost) {
+        if (auto st = remake_lost_surface(s); !st) return st;
+    }
     auto caps_out = vulkan_surface_capabilities(s, a);
     if (caps_out.formats.empty()) return make_error("configure_surface: the device cannot present to this surface");
     if (std::find(caps_out.formats.begin(), caps_out.formats.end(), config.format) == caps_out.formats.end())
         return make_error(fmt::format("configure_surface: format {} is not supported", format_name(config.format)));
     if (config.usage & ~caps_out.usages) return make_error("configure_surface: usage not supported");
-    for (auto vf : config.view_formats)
-        if (vf != config.format) return make_error("configure_surface: other view formats are not supported here");
+    // What the adapter reports decides: twin formats on a mutable-format swapchain, or none.
+    std::vector<VkFormat> view_list{vk_format(config.format)};
+    for (auto vf : config.view_formats) {
+        if (vf == config.format) continue;
+        if (!(a.downlevel.flags & DownlevelFlagSurfaceViewFormats))
+            return make_error("configure_surface: this adapter offers no surface view formats");
+        if (vf != srgb_twin(config.format) && vf != linear_twin(config.format))
+            return make_error(fmt::format("configure_surface: view format {} is not a twin of {}", format_name(vf),
+                                          format_name(config.format)));
+        if (std::find(view_list.begin(), view_list.end(), vk_format(vf)) == view_list.end())
+            view_list.push_back(vk_format(vf));
+    }
     // The old swapchain goes first: a surface holds one swapchain at a time.
     destroy_swapchain(s);
     s.device = device;
@@ -2236,6 +2282,13 @@ Status vulkan_configure_surface(SurfaceImpl& s, const std::shared_ptr<DeviceImpl
     VkSurfaceCapabilitiesKHR caps;
     vkGetPhysicalDeviceSurfaceCapabilitiesKHR(vd.physical, s.surface, &caps);
     VkSwapchainCreateInfoKHR ci{VK_STRUCTURE_TYPE_SWAPCHAIN_CREATE_INFO_KHR};
+    VkImageFormatListCreateInfo format_list{VK_STRUCTURE_TYPE_IMAGE_FORMAT_LIST_CREATE_INFO};
+    if (view_list.size() > 1) {
+        format_list.viewFormatCount = static_cast<uint32_t>(view_list.size());
+        format_list.pViewFormats = view_list.data();
+        ci.pNext = &format_list;
+        ci.flags |= VK_SWAPCHAIN_CREATE_MUTABLE_FORMAT_BIT_KHR;
+    }
     ci.surface = s.surface;
     ci.minImageCount = std::max(caps.minImageCount, config.desired_maximum_frame_latency + 1);
     if (caps.maxImageCount) ci.minImageCount = std::min(ci.minImageCount, caps.maxImageCount);
@@ -2290,6 +2343,7 @@ Status vulkan_configure_surface(SurfaceImpl& s, const std::shared_ptr<DeviceImpl
         t.desc.size = {s.config.width, s.config.height, 1};
         t.desc.format = config.format;
         t.desc.usage = config.usage;
+        t.desc.view_formats = config.view_formats;
         t.native[0] = to_native(s.images[i]);
         t.swapchain_image = true;
         set_name(vd, VK_OBJECT_TYPE_IMAGE, t.native[0], t.desc.label);
@@ -2323,7 +2377,10 @@ Result<SurfaceTexture> vulkan_get_current_texture(SurfaceImpl& s) {
         case VK_TIMEOUT:
         case VK_NOT_READY: out.status = SurfaceStatus::Timeout; break;
         case VK_ERROR_OUT_OF_DATE_KHR: out.status = SurfaceStatus::Outdated; break;
-        case VK_ERROR_SURFACE_LOST_KHR: out.status = SurfaceStatus::Lost; break;
+        case VK_ERROR_SURFACE_LOST_KHR:
+            out.status = SurfaceStatus::Lost;
+            s.lost = true;
+            break;
         default: {
             std::lock_guard lock(vd.queue_mutex);
             vd.free_semaphores.push_back(sem);
@@ -2341,7 +2398,7 @@ Result<SurfaceTexture> vulkan_get_current_texture(SurfaceImpl& s) {
     return out;
 }
 
-Status vulkan_present(SurfaceImpl& s) {
+Result<SurfaceStatus> vulkan_present(SurfaceImpl& s) {
     if (s.current < 0) return make_error("present_surface: no texture was acquired");
     uint32_t index = static_cast<uint32_t>(s.current);
     Texture tex{s.image_ids[index]};
@@ -2357,7 +2414,7 @@ Status vulkan_present(SurfaceImpl& s) {
         empty.device = s.device;
         empty.swapchain_textures.push_back(tex);
         const CommandList* lists[] = {&empty};
-        if (auto st = vk_submit(*s.device, lists); !st) return st;
+        if (auto st = vk_submit(*s.device, lists); !st) return forward_error(std::move(st.error()));
     }
     std::lock_guard lock(vd.queue_mutex);
     VkPresentInfoKHR pi{VK_STRUCTURE_TYPE_PRESENT_INFO_KHR};
@@ -2369,9 +2426,15 @@ Status vulkan_present(SurfaceImpl& s) {
     VkResult r = vkQueuePresentKHR(vd.queue, &pi);
     vd.swapchain_waits.erase(tex.id);
     s.current = -1;
-    if (r != VK_SUCCESS && r != VK_SUBOPTIMAL_KHR && r != VK_ERROR_OUT_OF_DATE_KHR)
-        return make_error(vk_error("vkQueuePresentKHR", r));
-    return {};
+    switch (r) {
+        case VK_SUCCESS: return SurfaceStatus::Good;
+        case VK_SUBOPTIMAL_KHR: return SurfaceStatus::Suboptimal;
+        case VK_ERROR_OUT_OF_DATE_KHR: return SurfaceStatus::Outdated;
+        case VK_ERROR_SURFACE_LOST_KHR:
+            s.lost = true;
+            return SurfaceStatus::Lost;
+        default: return make_error(vk_error("vkQueuePresentKHR", r));
+    }
 }
 
 const BackendOps vulkan_backend_ops = {

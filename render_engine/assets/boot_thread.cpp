@@ -1,6 +1,9 @@
 #include "render_engine/assets/boot_thread.h"
 
+#include <chrono>
 #include <exception>
+#include <string>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -8,6 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/thread.h"
 #include "render_engine/assets/packs_dir.h"
+#include "vfs_pack/path_quote.h"
 
 namespace zo {
 
@@ -35,27 +39,67 @@ void report(const BootThreadInputs& in, uint8_t stage, uint32_t permille, std::s
     if (in.progress) set_boot_progress_str(*in.progress, stage, permille, text);
 }
 
-bool first_pack_present(const BootServices& services) {
-    auto dir = services.locate_packs_dir();
-    if (!dir) return false;
-    std::error_code ec;
-    return std::filesystem::is_regular_file(*dir / kFirstPackName, ec);
+// Logs the start of one boot step, and its end with the time it took.
+struct BootStep {
+    std::string name;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    explicit BootStep(std::string step) : name(std::move(step)) { log_line("Boot", name + ": started"); }
+    void end(std::string_view outcome) const {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        log_line("Boot", fmt::format("{}: {} ({:.0f} ms)", name, outcome, ms));
+    }
+};
+
+std::string_view outcome_name(UpdateOutcome::Kind kind) {
+    switch (kind) {
+        case UpdateOutcome::Kind::SkippedDevBuild: return "skipped (development build)";
+        case UpdateOutcome::Kind::OfflineFallback: return "no update server answered";
+        case UpdateOutcome::Kind::UpToDate: return "up to date";
+        case UpdateOutcome::Kind::Synced: return "synced";
+        case UpdateOutcome::Kind::RestartingForSelfUpdate: return "restarting for a self-update";
+    }
+    return "ended";
 }
 
 }  // namespace
 
+bool first_download_interrupted(const BootServices& services) {
+    auto dir = services.locate_packs_dir();
+    if (!dir) return false;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(*dir / kFirstPackName, ec)) return false;
+    std::filesystem::directory_iterator it(*dir, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (it->path().extension() == ".zpak") return true;
+    }
+    return false;
+}
+
 void run_boot_thread(BootThreadInputs in, const BootServices& services) {
+    const BootStep boot("boot");
+    // The window closed or the process was asked to stop: the boot ends between its steps, with
+    // no engine state, and the main thread (already leaving) takes nothing more from it.
+    auto stopping = [&] {
+        if (!in.progress || !in.progress->shutdown_requested.load()) return false;
+        send(in, std::optional<BootReady>{});
+        boot.end("stopped");
+        return true;
+    };
     BootProgress scratch;  // the updater always reports somewhere
+    const BootStep update("update");
     UpdateOutcome outcome = services.run_auto_updater(in.server_address, in.progress ? *in.progress : scratch);
+    update.end(outcome_name(outcome.kind));
     switch (outcome.kind) {
         case UpdateOutcome::Kind::RestartingForSelfUpdate:
             send(in, std::optional<BootReady>{});
             return;
         case UpdateOutcome::Kind::OfflineFallback:
-            if (!first_pack_present(services)) {
+            if (first_download_interrupted(services)) {
                 if (in.wake_event_loop) in.wake_event_loop();
                 services.show_error_box(kAssetDownloadInterruptedTitle, kAssetDownloadInterruptedText);
-                send(in, std::optional<BootReady>{});
+                // Shown already; the run still ends as the failure it is.
+                send(in, make_error(std::string(kAssetDownloadInterruptedText), kBootErrorAlreadyShown));
+                boot.end("stopped");
                 return;
             }
             break;
@@ -63,15 +107,26 @@ void run_boot_thread(BootThreadInputs in, const BootServices& services) {
         case UpdateOutcome::Kind::UpToDate:
         case UpdateOutcome::Kind::Synced: break;
     }
+    if (stopping()) return;
 
     report(in, 0, 15, kMountingArchivesText);
+    const BootStep mount("mounting packs");
     auto dir = services.locate_packs_dir();
-    if (!dir) return send(in, forward_error(dir.error()));
+    if (!dir) {
+        mount.end("failed");
+        return send(in, forward_error(dir.error()));
+    }
     auto packs = services.open_pack_set(*dir);
-    if (!packs) return send(in, forward_error(packs.error()));
+    if (!packs) {
+        mount.end("failed");
+        return send(in, forward_error(packs.error()));
+    }
+    mount.end(fmt::format("mounted {} archive(s) from {}", packs->archives.size(), quote_path(*dir)));
     auto shared_packs = std::make_shared<const PackSet>(std::move(*packs));
+    if (stopping()) return;
 
     report(in, 0, 35, kLoadingShaderModulesText);
+    const BootStep sequence("boot sequence");
     BootSequenceInputs seq;
     seq.device = in.device;
     seq.queue = in.queue;
@@ -87,9 +142,12 @@ void run_boot_thread(BootThreadInputs in, const BootServices& services) {
     seq.progress = in.progress.get();
     auto engine = services.run_boot_sequence(std::move(seq));
     if (!engine) {
+        sequence.end("failed");
         shared_packs.reset();
         return send(in, forward_error(engine.error()));
     }
+    sequence.end("ended");
+    boot.end("ended");
     send(in, std::optional<BootReady>(BootReady{std::move(*engine), std::move(shared_packs)}));
 }
 

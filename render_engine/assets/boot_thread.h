@@ -33,6 +33,8 @@ inline constexpr std::string_view kAssetDownloadInterruptedText =
     "Initial game asset download was interrupted. Please check your internet connection and relaunch VardoZo to resume.";
 inline constexpr std::string_view kMountingArchivesText = "Mounting game archives...";
 inline constexpr std::string_view kLoadingShaderModulesText = "Loading GPU shader modules...";
+// Error code of a boot failure the boot thread has already shown in its own box.
+inline constexpr int32_t kBootErrorAlreadyShown = 0x7E7E0002;
 
 struct BootReady {
     std::unique_ptr<EngineState> engine;
@@ -69,8 +71,15 @@ struct BootServices {
 };
 BootServices default_boot_services();
 
-// The body of "zo-engine-boot"; its only output is the one message on `results`.
+// The body of "zo-engine-boot"; its only output is the one message on `results`. Each step is
+// logged as it starts and ends; once the progress's shutdown flag is up (a window close, a stop
+// request) it ends at the next step with no engine state.
 void run_boot_thread(BootThreadInputs inputs, const BootServices& services);
+
+// After an update that could not reach its server: the first download was cut short when the packs
+// folder holds archives but not the first one. A missing or empty folder is no download at all; the
+// mount step reports it with the folder searched.
+bool first_download_interrupted(const BootServices& services);
 
 // Starts the detached boot thread. When it cannot start, the channel closes without a message,
 // which the main thread reports like any fatal start-up error; the error is also returned.

@@ -8,7 +8,7 @@
 namespace zo {
 
 // "packs" beside the program, else "dist/packs" two levels above it, else "dist/packs" in the
-// working directory.
+// working directory. The error names every folder searched.
 Result<std::filesystem::path> locate_packs_dir();
 
 }  // namespace zo

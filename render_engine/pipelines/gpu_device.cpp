@@ -166,13 +166,39 @@ uint32_t choose_msaa_samples(std::optional<uint8_t> msaa_mode, uint8_t mask) {
     return usable_msaa_samples(msaa_request_for_mode(*msaa_mode), mask);
 }
 
-Result<gpu::Instance> build_instance_descriptor() {
+Result<gpu::Instance> build_instance_descriptor() { return build_instance_descriptor(system_env_lookup()); }
+
+Result<gpu::Instance> build_instance_descriptor(const EnvLookup& env) {
     // Direct3D 12 is asked for as on every platform; only Vulkan exists here, so the choice of
     // its shader compiler has nothing to act on.
     gpu::InstanceDescriptor desc;
     desc.backends = gpu::backend_bit(gpu::Backend::Dx12) | gpu::backend_bit(gpu::Backend::Vulkan);
     desc.flags = 0;
-    return gpu::create_instance(desc);
+    const auto validation = env ? env(kGpuValidationEnv) : std::nullopt;
+    if (validation && *validation == "1") {
+        desc.flags = gpu::InstanceFlagDebug | gpu::InstanceFlagValidation;
+        log_line("GPU", "validation layer requested");
+    }
+    auto instance = gpu::create_instance(desc);
+    // The loader refuses an instance when it finds no driver at all: that is a missing adapter.
+    if (!instance) {
+        return forward_error(error_with_context(
+            std::string(kNoAdapterError), error_with_context(std::string(kMissingDriverHint), instance.error())));
+    }
+    return instance;
+}
+
+std::string describe_adapter(const gpu::AdapterInfo& info) {
+    std::string_view type = "other";
+    switch (info.device_type) {
+        case gpu::DeviceType::IntegratedGpu: type = "integrated GPU"; break;
+        case gpu::DeviceType::DiscreteGpu: type = "discrete GPU"; break;
+        case gpu::DeviceType::VirtualGpu: type = "virtual GPU"; break;
+        case gpu::DeviceType::Cpu: type = "CPU"; break;
+        case gpu::DeviceType::Other: break;
+    }
+    return fmt::format("adapter {} ({}), driver {} {}", make_adapter_label(info), type,
+                       info.driver.empty() ? "unknown" : info.driver, info.driver_info);
 }
 
 Result<GpuContext> create_gpu_device(const gpu::Instance& instance, const gpu::Surface* surface) {
@@ -196,11 +222,14 @@ Result<GpuContext> create_gpu_device_with_settings(const gpu::Instance& instance
     } else {
         chosen = gpu::request_adapter(instance, {gpu::PowerPreference::HighPerformance, false, surface});
         if (!chosen) chosen = gpu::request_adapter(instance, {gpu::PowerPreference::LowPower, true, surface});
-        if (!chosen) return make_error(std::string(kNoAdapterError));
+        if (!chosen) {
+            return forward_error(Error{std::string(kNoAdapterError), {std::string(kMissingDriverHint)}});
+        }
     }
     adapters.clear();
 
     const gpu::AdapterInfo info = gpu::adapter_info(*chosen);
+    log_line("GPU", describe_adapter(info));
     const gpu::Limits adapter_limits = gpu::adapter_limits(*chosen);
     const gpu::Features adapter_features = gpu::adapter_features(*chosen);
     GpuContext ctx;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/environment.h"
 #include "platform/gpu/gpu.h"
 #include "platform/result.h"
 #include "render_engine/app/client_app/render_config.h"
@@ -20,6 +21,11 @@
 namespace zo {
 
 inline constexpr std::string_view kNoAdapterError = "No compatible GPU adapter found (DX12 / Vulkan / OpenGL / WARP)";
+// What a user on this platform can do about a missing adapter.
+inline constexpr std::string_view kMissingDriverHint =
+    "no Vulkan 1.3 driver was found (on Debian, install the package mesa-vulkan-drivers)";
+// "1" turns the Vulkan validation layer on; each of its messages is logged with the tag "GPU".
+inline constexpr std::string_view kGpuValidationEnv = "ZO_GPU_VALIDATION";
 inline constexpr std::string_view kDeviceCreationFailed = "Failed to create the graphics device on DX12, Vulkan or OpenGL";
 inline constexpr std::string_view kMainDeviceLabel = "ZoOrvex_Device";
 inline constexpr std::string_view kCompatDeviceLabel = "ZoOrvex_CompatDevice";
@@ -32,8 +38,13 @@ struct GpuContext {
     RenderConfig render_config;
 };
 
-// The GPU instance with the Direct3D 12 and Vulkan back ends and no debug flags.
+// The GPU instance with the Direct3D 12 and Vulkan back ends; debug and validation only when
+// ZO_GPU_VALIDATION is "1". An instance without any driver fails naming the missing driver.
 Result<gpu::Instance> build_instance_descriptor();
+Result<gpu::Instance> build_instance_descriptor(const EnvLookup& env);
+
+// One line on the chosen adapter and its driver, for the log.
+std::string describe_adapter(const gpu::AdapterInfo& info);
 
 // Reads the settings itself; `surface` (none in the tool modes) must be presentable. May switch
 // the process-wide low-detail (low-VRAM) texture mode on.

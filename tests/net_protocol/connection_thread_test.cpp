@@ -6,6 +6,7 @@
 
 #include "net_protocol/net_client.h"
 #include "net_protocol/support/loopback_server.h"
+#include "net_protocol/wire/wire_test_util.h"
 
 namespace zo {
 namespace {
@@ -144,8 +145,38 @@ TEST(ConnectionThread, SilentServerFailsTheHandshakeAfterTheReceiveTimeout) {
     const auto sent_at = Clock::now();
     ASSERT_TRUE(accept_session(server));
     EXPECT_GE(seconds_since(sent_at), 0.9 * std::chrono::duration<double>(
-                                                 options.timings.handshake_recv_timeout + options.timings.failed_handshake_pause)
+                                                 options.timings.handshake_deadline + options.timings.failed_handshake_pause)
                                                  .count());
+}
+
+// One deadline for the whole handshake (450 ms at this scale), however the server's hello trickles
+// in: a hello sent a byte every 30 ms would take 1.7 s and so fails; one every 2 ms connects.
+TEST(ConnectionThread, HandshakeDeadlineCoversTheWholeHello) {
+    struct Case { const char* name; std::chrono::milliseconds gap; bool connects; };
+    const Case cases[] = {{"56 bytes in about 0.1 s", 2ms, true}, {"56 bytes in about 1.7 s", 30ms, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto server = test::start_loopback_server();
+        const auto options = fast_options();
+        NetClient client = net_client_connect(server.address(), options);
+        const auto start = Clock::now();
+        test::ServerHelloPlan plan;
+        plan.dribble_gap = c.gap;
+        auto first = accept_session(server, plan);
+        if (c.connects) {
+            ASSERT_TRUE(first) << error_text(first.error());
+            client.requests->send(sample_request("CHAT_SEND", "after a slow hello"));
+            auto r = receive_request(*first);
+            ASSERT_TRUE(r) << error_text(r.error());
+            EXPECT_EQ(r->sequence, 0u);
+            continue;
+        }
+        // The client gives up at the deadline, pauses, closes and connects again.
+        ASSERT_TRUE(accept_session(server));
+        const double took = seconds_since(start);
+        EXPECT_GE(took, 0.9 * std::chrono::duration<double>(options.timings.handshake_deadline).count());
+        EXPECT_LT(took, 1.2);
+    }
 }
 
 // The connector fails until the test says the server is up; no real address is contacted.
@@ -159,6 +190,47 @@ struct SwitchableConnector {
         };
     }
 };
+
+// No copy of a password survives in memory the client's threads free: not the encoded request, not
+// the packet once sent, not a held login that a newer one replaced.
+TEST(ConnectionThread, PasswordsAreWipedBeforeTheirMemoryIsFreed) {
+    const std::string marker = "zo-test-password-7f3a9c1e";  // longer than a string holds inline
+    auto server = test::start_loopback_server();
+    SwitchableConnector sw;
+    auto options = fast_options();
+    options.connect = sw.connector();
+    test::FreedMemoryWatch watch(marker);
+    std::weak_ptr<std::atomic<bool>> flag;
+    {
+        NetClient client = net_client_connect(server.address(), options);
+        flag = client.connected;
+        for (const char* which : {"-replaced", "-held"}) {
+            ClientPacket login = sample_request("AUTH_LOGIN");
+            login.password = marker + which;
+            ASSERT_TRUE(client.requests->send(std::move(login)));
+        }
+        std::this_thread::sleep_for(150ms);  // the outage: both are drained, the newer one held
+        sw.up->store(true);
+        auto session = accept_session(server);
+        ASSERT_TRUE(session);
+        auto held = receive_request(*session);
+        ASSERT_TRUE(held) << error_text(held.error());
+        EXPECT_EQ(held->packet.password, marker + "-held");
+
+        ClientPacket registration = sample_request("AUTH_REGISTER");
+        registration.password = marker + "-sent";
+        registration.confirmation = marker + "-confirmation";
+        ASSERT_TRUE(client.requests->send(std::move(registration)));
+        auto sent = receive_request(*session);
+        ASSERT_TRUE(sent) << error_text(sent.error());
+        EXPECT_EQ(sent->packet.password, marker + "-sent");
+    }
+    // The thread holds the other share of the flag until it has released everything.
+    const auto deadline = Clock::now() + 3s;
+    while (!flag.expired() && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(flag.expired());
+    EXPECT_EQ(watch.hits(), 0);
+}
 
 TEST(ConnectionThread, OnlyTheNewestReplayableRequestSurvivesAnOutage) {
     auto server = test::start_loopback_server();

@@ -126,5 +126,38 @@ TEST(FrameCipher, WrongKeysFailTheTag) {
     EXPECT_EQ(r.error().message, kErrMacFailed);
 }
 
+// The connection and reader threads keep their buffers from frame to frame: a buffer that held a
+// longer frame gives the same bytes, and a failed open leaves the body as it was.
+TEST(FrameCipher, ReusedBuffersGiveTheSameFrames) {
+    DirectionKeys fresh = test_keys(), reused = test_keys(), receive = test_keys();
+    std::vector<uint8_t> frame;
+    for (size_t n : {3000u, 1u, 1100u}) {
+        SCOPED_TRACE(n);
+        std::vector<uint8_t> payload(n);
+        for (size_t i = 0; i < n; ++i) payload[i] = static_cast<uint8_t>(i * 13 + n);
+        ASSERT_TRUE(transport_seal_frame_into(reused, payload, frame));
+        EXPECT_EQ(frame, *transport_seal_frame(fresh, payload));
+
+        std::vector<uint8_t> body(frame.begin() + 4, frame.end());
+        auto tampered = body;
+        tampered.back() ^= 1;
+        const auto before = tampered;
+        auto failed = transport_open_frame_in_place(receive, tampered);
+        ASSERT_FALSE(failed);
+        EXPECT_EQ(failed.error().message, kErrMacFailed);
+        EXPECT_EQ(tampered, before);
+
+        auto plain = transport_open_frame_in_place(receive, body);
+        ASSERT_TRUE(plain) << plain.error().message;
+        EXPECT_EQ(std::vector<uint8_t>(plain->begin(), plain->end()), payload);
+        EXPECT_EQ(plain->data(), body.data() + 8);
+    }
+    const auto last = frame;
+    EXPECT_FALSE(transport_seal_frame_into(reused, {}, frame));
+    EXPECT_FALSE(transport_seal_frame_into(reused, std::vector<uint8_t>(kFrameMaxPayload + 1), frame));
+    EXPECT_EQ(frame, last);
+    EXPECT_EQ(reused.sequence, 3u);
+}
+
 }  // namespace
 }  // namespace zo

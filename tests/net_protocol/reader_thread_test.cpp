@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <thread>
 
 #include "net_protocol/support/loopback_server.h"
 #include "net_protocol/transport_constants.h"
 #include "net_protocol/wire/wire_codec.h"
+#include "net_protocol/wire/wire_samples.h"
 
 namespace zo {
 namespace {
@@ -105,6 +107,44 @@ TEST(ReaderThread, ReplayedFrameEndsTheLoopAfterTheOriginal) {
     const auto end = net_read_frames(memory_source(stream, 4096), tx, keys);
     EXPECT_EQ(end.error.message, kErrSequenceMismatch);
     EXPECT_EQ(drain(rx).size(), 1u);
+}
+
+// One authentic 8 MiB frame whose record would need about 240 MiB once decoded: a decode error,
+// so the connection ends and is made again, like any other bad frame.
+TEST(ReaderThread, FrameOverTheDecodeCapEndsTheLoop) {
+    DirectionKeys sealer = fixed_keys();
+    const auto frame = transport_seal_frame(sealer, test::ground_loot_flood_body(8'388'608 / 18 - 8));
+    ASSERT_TRUE(frame);
+    auto [tx, rx] = make_channel<ServerPacket>();
+    DirectionKeys keys = fixed_keys();
+    const auto end = net_read_frames(memory_source(*frame, 1 << 20), tx, keys);
+    EXPECT_TRUE(end.queue_open);
+    EXPECT_EQ(end.error.message, std::string(kErrPacketDecode) + "AllocationLimit");
+    EXPECT_TRUE(drain(rx).empty());
+}
+
+// Running out of memory anywhere in the loop is a lost connection (the reader still reports true,
+// so the connection thread reconnects), never an abnormal end of the thread.
+TEST(ReaderThread, AllocationFailureEndsTheLoopLikeALostConnection) {
+    DirectionKeys sealer = fixed_keys();
+    const auto stream = *transport_seal_frame(sealer, wire_encode(test::sample_packet("FIRST")));
+    struct Case { const char* name; size_t fail_at_read; size_t packets; };
+    const Case cases[] = {{"first read", 0, 0}, {"after one frame", 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t reads = 0;
+        const auto inner = memory_source(stream, 1 << 20);
+        const FrameByteSource source = [&](std::span<uint8_t> out) -> Result<size_t> {
+            if (reads++ == c.fail_at_read) throw std::bad_alloc();
+            return inner(out);
+        };
+        auto [tx, rx] = make_channel<ServerPacket>();
+        DirectionKeys keys = fixed_keys();
+        const auto end = net_read_frames(source, tx, keys);
+        EXPECT_TRUE(end.queue_open);
+        EXPECT_EQ(end.error.message, "out of memory");
+        EXPECT_EQ(drain(rx).size(), c.packets);
+    }
 }
 
 // A connected pair of loopback sockets: the client end and the server end.

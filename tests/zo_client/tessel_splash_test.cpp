@@ -297,6 +297,25 @@ TEST(SplashWindowRun, RaisesARunningWindowByExactTitle) {
 
 // --- launcher_main with a stub engine beside a stand-in executable ---
 
+TEST(SplashTimeline, AStopRequestEndsTheSplashAtOnce) {
+    // Asked to stop while the third frame is due: no more frames, no probe, no full bar.
+    uint64_t now = 0;
+    int frames = 0;
+    bool probed = false;
+    SplashTimeline timeline;
+    SplashLoopHooks hooks;
+    hooks.now_ns = [&] { return now; };
+    hooks.sleep_ms = [&](uint32_t ms) { now += uint64_t{ms} * 1'000'000ull; };
+    hooks.pump_messages = [] {};
+    hooks.probe = [&](std::string_view) { return probed = true; };
+    hooks.paint = [&](float, std::string_view, std::string_view, float) { ++frames; };
+    hooks.stop_requested = [&] { return frames == 2; };
+    run_splash_timeline(timeline, "127.0.0.1:9", hooks);
+    EXPECT_EQ(frames, 2);
+    EXPECT_FALSE(probed);
+    EXPECT_LT(now, 100'000'000ull);
+}
+
 struct BoxCall {
     MessageBoxKind kind;
     std::string caption;
@@ -423,6 +442,56 @@ TEST(LauncherMain, LoadFailuresOutsideToolModeShowBoxesWhileLocked) {
     EXPECT_EQ(fx.splash_runs, 1);  // the relaunch showed none
     EXPECT_TRUE(fx.lock_is_free());
     EXPECT_TRUE(fx.error_lines.empty());
+}
+
+TEST(LauncherMain, AStopBeforeTheEngineLoadsNoEngineAndExitsZero) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int installs, splashes;
+    };
+    const Case cases[] = {
+        {"during the splash", {}, 1, 1},
+        {"on a relaunch, which shows no splash", {"--relaunch-for-update"}, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LauncherFixture fx;
+        fx.install_engine(test::stub_engine_path());
+        const auto ready = fx.dir / "engine_ran";
+        test::set_env("ZO_STUB_ENGINE_READY", ready.string());
+        StubStatus status("7");
+        int installs = 0;
+        bool stop = false;
+        LauncherContext ctx = fx.context(c.args);
+        ctx.install_stop_request = [&] { ++installs; };
+        ctx.run_splash = [&](const std::vector<std::string>&) {
+            ++fx.splash_runs;
+            stop = true;  // a signal arrived while the splash showed
+        };
+        if (c.splashes == 0) stop = true;  // ... or before the launch went on without one
+        ctx.stop_requested = [&] { return stop; };
+        EXPECT_EQ(launcher_main(ctx), 0);
+        test::unset_env("ZO_STUB_ENGINE_READY");
+        EXPECT_EQ(installs, c.installs);
+        EXPECT_EQ(fx.splash_runs, c.splashes);
+        EXPECT_FALSE(std::filesystem::exists(ready)) << "the engine was loaded and called";
+        EXPECT_TRUE(fx.boxes.empty());
+        EXPECT_TRUE(fx.lock_is_free());
+    }
+}
+
+TEST(LauncherMain, ToolModeLeavesTheSignalsAlone) {
+    // A headless tool started from a console ends on Ctrl-C as any program does.
+    LauncherFixture fx;
+    fx.install_engine(test::stub_engine_path());
+    int installs = 0;
+    LauncherContext ctx = fx.context({"--capture-qa", "out"});
+    ctx.install_stop_request = [&] { ++installs; };
+    ctx.stop_requested = [] { return true; };
+    StubStatus status("5");
+    EXPECT_EQ(launcher_main(ctx), 5) << "the tool must run: a stop request is no business of a tool";
+    EXPECT_EQ(installs, 0);
 }
 
 TEST(LauncherMain, EngineBesideTheExecutableIsPreferred) {

@@ -8,6 +8,9 @@
 
 #include "render_engine/app/client_app/display_mode.h"
 #include "render_engine/app/client_app/surface_config.h"
+#include "render_engine/app/client_app/surface_frames.h"
+#include "platform/log.h"
+#include "platform/stop_request.h"
 #include "render_engine/app/settings/settings_store.h"
 
 namespace zo {
@@ -22,24 +25,27 @@ PixelSize at_least_min(PixelSize s) {
     return PixelSize{std::max(s.width, kMinWindowSide), std::max(s.height, kMinWindowSide)};
 }
 
-// Shows one loading-screen frame; a surface without a texture skips it.
-void draw_first_frame(ClientApp& app, const gpu::SurfaceConfiguration& config) {
-    auto frame = gpu::get_current_texture(*app.surface);
-    if (!frame) return;
-    auto view = gpu::create_texture_view(*app.device, frame->texture);
-    if (!view) return;
-    gpu::CommandEncoder encoder = gpu::create_command_encoder(*app.device, std::string(kFirstFrameLabel));
-    draw_boot_splash(*app.boot_splash, encoder, *app.queue, *view, config.width, config.height, kFirstFrameProgress,
-                     kFirstFrameStage, 1.0f, 0.0f, kFirstFrameDt);
-    auto commands = gpu::finish(std::move(encoder));
-    if (commands) {
-        std::vector<gpu::CommandBuffer> buffers;
-        buffers.push_back(std::move(*commands));
-        (void)gpu::queue_submit(*app.queue, std::move(buffers));
-    }
-    (void)gpu::present_surface(*app.surface);
-    gpu::release(*app.device, *view);
+// A stop request leaves as a window close does: the boot is told to stop, the loop ends, and
+// teardown follows. Bring-up looks between its slow steps too, so the request is obeyed promptly.
+bool leave_on_stop_request(ClientApp& app, EventLoop& loop) {
+    if (!app.services.stop_requested || !app.services.stop_requested()) return false;
+    const int signal = stop_request_signal();
+    log_line("ClientApp", signal ? fmt::format("stop requested by signal {}", signal) : "stop requested");
+    if (app.boot_progress) request_boot_shutdown(*app.boot_progress);
+    exit_event_loop(loop);
+    return true;
+}
+
+// Shows the first loading-screen frame and waits until the device has finished it.
+Status draw_first_frame(ClientApp& app) {
+    auto shown = present_frame(app, std::string(kFirstFrameLabel),
+                               [&](gpu::CommandEncoder& encoder, gpu::TextureView view, uint32_t w, uint32_t h) {
+                                   draw_boot_splash(*app.boot_splash, encoder, *app.queue, view, w, h,
+                                                    kFirstFrameProgress, kFirstFrameStage, 1.0f, 0.0f, kFirstFrameDt);
+                               });
+    if (!shown) return forward_error(std::move(shown.error()));
     gpu::device_wait_idle(*app.device);
+    return {};
 }
 
 }  // namespace
@@ -66,6 +72,7 @@ ClientAppServices default_client_app_services() {
         return create_gpu_device(instance, surface);
     };
     s.boot = default_boot_services();
+    s.stop_requested = [] { return poll_stop_request(); };
     return s;
 }
 
@@ -104,6 +111,8 @@ ClientApp client_app_new(std::string realm_address, ClientAppServices services) 
 
 void handle_resume(ClientApp& app, EventLoop& loop) {
     if (app.window) return;
+    // A request that came while the engine loaded ends the run before any window opens.
+    if (leave_on_stop_request(app, loop)) return;
     enable_timer_resolution();
 
     const StartMonitor monitor = choose_start_monitor(loop);
@@ -119,10 +128,19 @@ void handle_resume(ClientApp& app, EventLoop& loop) {
     attributes.prefer_dark_theme = true;
     auto created = create_window(loop, attributes);
     if (!created) {
-        exit_event_loop(loop);
+        // A GPU window needs a Vulkan driver: without one, say that rather than the window library's
+        // view of it.
+        if (auto instance = build_instance_descriptor(); !instance) {
+            std::fputs(fmt::format(fmt::runtime(kGpuDeviceInitError), error_text(instance.error())).c_str(), stderr);
+            std::fputc('\n', stderr);
+            end_run_with_error(app, loop, std::move(instance.error()));
+            return;
+        }
+        end_run_with_error(app, loop, error_with_context("Cannot open the game window", std::move(created.error())));
         return;
     }
     Window window = std::move(*created);
+    if (leave_on_stop_request(app, loop)) return;
 
     if (auto cursor = make_builtin_cursor(loop)) set_cursor(window, *cursor);
     set_cursor_visible(window, true);
@@ -132,45 +150,66 @@ void handle_resume(ClientApp& app, EventLoop& loop) {
     // larger-of-monitor-and-window size is kept within the window's own size.
     const PixelSize first_size = first_surface_size(monitor.size, window_size, at_least_min(window_size));
 
+    // Every failure from here on is the machine's (no driver, no surface): it ends the run with its
+    // cause, through the engine's fatal report.
     auto instance = build_instance_descriptor();
     if (!instance) {
-        exit_event_loop(loop);
+        std::fputs(fmt::format(fmt::runtime(kGpuDeviceInitError), error_text(instance.error())).c_str(), stderr);
+        std::fputc('\n', stderr);
+        end_run_with_error(app, loop, std::move(instance.error()));
         return;
     }
+    if (leave_on_stop_request(app, loop)) return;
     void* native = native_window_handle(window);
     if (!native) {
-        exit_event_loop(loop);
+        end_run_with_error(app, loop, Error{"The game window has no native handle for a GPU surface", {}});
         return;
     }
     auto surface = gpu::create_surface(*instance, native);
     if (!surface) {
-        exit_event_loop(loop);
+        end_run_with_error(app, loop,
+                           error_with_context("Cannot make a GPU surface for the game window", std::move(surface.error())));
         return;
     }
     auto gpu_context = app.services.create_gpu_device(*instance, &*surface);
     if (!gpu_context) {
         std::fputs(fmt::format(fmt::runtime(kGpuDeviceInitError), error_text(gpu_context.error())).c_str(), stderr);
         std::fputc('\n', stderr);
-        exit_event_loop(loop);
+        end_run_with_error(app, loop, std::move(gpu_context.error()));
         return;
     }
     GpuContext& ctx = *gpu_context;
     const RenderConfig& rc = ctx.render_config;
+    if (leave_on_stop_request(app, loop)) return;
 
     const gpu::SurfaceCapabilities caps = gpu::surface_capabilities(*surface, ctx.adapter);
     const bool view_formats_allowed =
-        (gpu::adapter_downlevel_capabilities(ctx.adapter).flags & gpu::DownlevelFlagViewFormats) != 0;
+        (gpu::adapter_downlevel_capabilities(ctx.adapter).flags & gpu::DownlevelFlagSurfaceViewFormats) != 0;
     SurfaceChoice choice =
         choose_surface_configuration(caps, view_formats_allowed, rc.vsync_mode, rc.low_latency_mode, first_size);
-    (void)gpu::configure_surface(*surface, ctx.device, choice.config);
+    if (auto st = gpu::configure_surface(*surface, ctx.device, choice.config); !st) {
+        end_run_with_error(app, loop,
+                           error_with_context(fmt::format("Configuring the window surface ({}) failed",
+                                                          describe_surface(choice.config)),
+                                              std::move(st.error())));
+        return;
+    }
+    log_line("ClientApp", "surface configured: " + describe_surface(choice.config));
 
     app.adapter = ctx.adapter;
     app.device = ctx.device;
     app.queue = ctx.queue;
     app.surface = std::move(*surface);
+    app.surface_config = choice.config;
+    app.window = window;
+    app.boot_render_config = rc;
     app.boot_splash = create_boot_splash(ctx.device, ctx.queue, choice.config.format, nullptr);
     set_boot_stage(*app.boot_progress, kFirstFrameStage, kFirstFramePermille);
-    draw_first_frame(app, choice.config);
+    if (auto st = draw_first_frame(app); !st) {
+        end_run_with_error(app, loop, std::move(st.error()));
+        return;
+    }
+    if (leave_on_stop_request(app, loop)) return;
 
     const uint8_t mode = std::min<uint8_t>(rc.window_mode, 2);
     apply_window_mode(window, static_cast<WindowMode>(mode), rc.resolution_idx);
@@ -179,11 +218,13 @@ void handle_resume(ClientApp& app, EventLoop& loop) {
 
     auto [results_tx, results_rx] = make_channel<BootResult>();
 
+    // Showing the window (and the display mode) may have changed its size.
     const PixelSize shown = at_least_min(inner_size(window));
-    if (shown.width != choice.config.width || shown.height != choice.config.height) {
-        choice.config.width = shown.width;
-        choice.config.height = shown.height;
-        (void)gpu::configure_surface(*app.surface, ctx.device, choice.config);
+    if (shown.width != app.surface_config->width || shown.height != app.surface_config->height) {
+        if (auto st = configure_surface_to_window(app); !st) {
+            end_run_with_error(app, loop, std::move(st.error()));
+            return;
+        }
     }
 
     BootThreadInputs inputs;
@@ -196,16 +237,17 @@ void handle_resume(ClientApp& app, EventLoop& loop) {
     inputs.queue = ctx.queue;
     inputs.surface_format = choice.config.format;
     inputs.surface_format_linear = choice.view_format;
-    inputs.surface_width = choice.config.width;
-    inputs.surface_height = choice.config.height;
-    // A thread that cannot start drops the only sender: the frame tick then finds the channel closed.
+    inputs.surface_width = app.surface_config->width;
+    inputs.surface_height = app.surface_config->height;
+    // A thread that cannot start drops the only sender: the frame tick then finds the channel
+    // closed and reports it, so the error itself (logged by the starter) needs no handling here.
     (void)start_boot_thread(std::move(inputs), app.services.boot);
 
     app.surface_format = choice.config.format;
     app.view_format = choice.view_format;
     app.sdr_surface_format = choice.config.format;
     app.sdr_view_format = choice.view_format;
-    app.sdr_view_formats = choice.config.view_formats;
+    app.sdr_view_formats = app.surface_config->view_formats;
     app.applied_window_mode = mode;
     app.applied_resolution_idx = rc.resolution_idx;
     app.applied_vsync_mode = rc.vsync_mode;
@@ -213,12 +255,11 @@ void handle_resume(ClientApp& app, EventLoop& loop) {
     app.applied_hdr = false;
     app.boot_results = std::move(results_rx);
     app.splash_fade = 1.0f;
-    app.surface_config = std::move(choice.config);
-    app.window = std::move(window);
     app.last_frame_at = std::chrono::steady_clock::now();
 }
 
 void handle_events_drained(ClientApp& app, EventLoop& loop) {
+    if (leave_on_stop_request(app, loop)) return;
     set_control_flow(loop, ControlFlow::Poll);
     if (app.window) request_redraw(*app.window);
 }

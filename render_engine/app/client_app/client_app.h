@@ -40,6 +40,7 @@ struct ClientAppServices {
     std::function<FramePacer()> make_pacer;
     std::function<Result<GpuContext>(const gpu::Instance&, const gpu::Surface*)> create_gpu_device;
     BootServices boot;
+    std::function<bool()> stop_requested;  // the process's stop request (a signal), polled once per loop turn
 };
 ClientAppServices default_client_app_services();
 
@@ -90,6 +91,15 @@ struct ClientApp {
 
     // The frame tick reported a boot failure (crash.txt and its box) and ended the loop.
     bool boot_failure_reported = false;
+    // What ended the loop otherwise than by a close or a boot result: the run returns it, and the
+    // export turns it into the fatal report and status 1.
+    std::optional<Error> fatal_error;
+    // The device's render configuration: it paces the loading screen until the engine state exists.
+    RenderConfig boot_render_config;
+    // A window without area left the surface unconfigured; the next frame configures it.
+    bool surface_needs_configure = false;
+    uint64_t frames_presented = 0;
+    std::chrono::steady_clock::time_point first_frame_at;
     ClientAppServices services;
 
     ClientApp() = default;
@@ -110,7 +120,8 @@ ClientApp client_app_new(std::string realm_address, ClientAppServices services =
 
 // The first resume opens the window and starts the boot; later resumes change nothing.
 void handle_resume(ClientApp& app, EventLoop& loop);
-// Keeps the loop polling and asks the window for the next frame.
+// Keeps the loop polling and asks the window for the next frame; a stop request of the process
+// ends the loop as a window close does.
 void handle_events_drained(ClientApp& app, EventLoop& loop);
 
 }  // namespace zo

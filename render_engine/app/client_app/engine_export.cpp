@@ -1,6 +1,8 @@
 #include "render_engine/app/client_app/engine_export.h"
 
 #include "platform/environment.h"
+#include "platform/log.h"
+#include "platform/stop_request.h"
 #include "render_engine/app/client_app/crash_hook.h"
 #include "render_engine/app/client_app/engine_run.h"
 
@@ -34,5 +36,11 @@ int32_t engine_entry(std::span<const std::string> args, const std::function<Stat
 
 ZO_ENGINE_EXPORT int32_t zo_engine_entry() {
     const std::vector<std::string> args = zo::process_arguments();
+    // The player's client ends on SIGINT, SIGTERM and SIGHUP the way it ends on a window close; a
+    // request the launcher left untaken is still pending and is taken by the window loop.
+    if (!zo::is_tool_mode(args)) {
+        if (auto installed = zo::install_stop_request(); !installed)
+            zo::log_line("Engine", "signals keep their default action: " + zo::error_text(installed.error()));
+    }
     return zo::engine_entry(args, [] { return zo::run_engine(); });
 }

@@ -1,10 +1,19 @@
 #include "render_engine/app/client_app/engine_run.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "platform/file_io.h"
+#include "platform/log.h"
+#include "platform/stop_request.h"
 #include "platform/utf8.h"
+#include "render_engine/app/client_app/surface_frames.h"
 #include "render_engine/capture/tool_scripts.h"
 
 namespace zo {
@@ -170,12 +179,40 @@ Status run_tool(const ToolRun& tool, const std::string& out_dir, const std::stri
     return services.run_script(tool, **engine, out_dir);
 }
 
+void let_boot_thread_end(ClientApp& app) {
+    if (!app.boot_results) return;
+    BootResult late;
+    // A result that comes now is dropped with the application object; a closed channel means the
+    // thread has ended, and a time-out leaves it to the process's end.
+    (void)app.boot_results->recv_timeout(late, kBootThreadEndWait);
+}
+
+void test_slow_shutdown_step() {
+    const auto value = system_env(kSlowShutdownTestEnv);
+    if (!value) return;
+    char* end = nullptr;
+    const long ms = std::strtol(value->c_str(), &end, 10);
+    if (end == value->c_str() || ms <= 0) return;
+    log_line("Engine", fmt::format("test hook: shutdown held for {} ms", ms));
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 60'000L)));
+}
+
 Status run_game(std::string realm_address, const GameLoopServices& loop_services) {
+    // Asked to stop while the engine loaded: no window, no audio, and a normal end.
+    if (poll_stop_request()) {
+        log_line("Engine", "stop requested before the game started");
+        return {};
+    }
     auto loop = loop_services.create_loop();
     if (!loop) return forward_error(std::move(loop.error()));
     ClientApp app = client_app_new(std::move(realm_address));
     Status ended = loop_services.run_loop(*loop, app);
+    log_frame_summary(app);
+    let_boot_thread_end(app);
+    test_slow_shutdown_step();
     if (!ended) return ended;
+    // A failure that ended the loop (no GPU, a surface that cannot be shown) is the run's error.
+    if (app.fatal_error) return forward_error(std::move(*app.fatal_error));
     if (app.boot_failure_reported) {
         // The frame tick already wrote crash.txt and showed its box; the launcher still needs a
         // non-zero status.

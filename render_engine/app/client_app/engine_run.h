@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -103,8 +104,19 @@ struct GameLoopServices {
     std::function<Result<EventLoop>()> create_loop = create_event_loop;
     std::function<Status(EventLoop&, ClientApp&)> run_loop = run_event_loop;
 };
-// A boot failure that the frame tick reported comes back as a kErrorAlreadyReported error.
+// A boot failure that the frame tick reported comes back as a kErrorAlreadyReported error; a
+// failure that ended the loop (the fatal error of the application object) comes back as it is.
 Status run_game(std::string realm_address, const GameLoopServices& loop = {});
+
+// The boot thread is detached, yet it holds the device and the window: once the loop has ended it
+// gets this long to see the shutdown request and end before they are released.
+inline constexpr std::chrono::milliseconds kBootThreadEndWait{2000};
+void let_boot_thread_end(ClientApp& app);
+
+// A test hook: a deliberately slow step in the shutdown, as long as this variable says (in ms), so
+// that a test can send a second signal while the process is still shutting down.
+inline constexpr std::string_view kSlowShutdownTestEnv = "ZO_TEST_SLOW_SHUTDOWN_MS";
+void test_slow_shutdown_step();
 
 Status run_engine_with(std::span<const std::string> args, const RealmSources& sources,
                        const EngineRunServices& services);

@@ -1,5 +1,5 @@
 // The per-redraw frame tick. Only its boot phase exists yet: it takes the boot thread's result
-// (reporting a failure or a vanished boot thread) and draws the loading screen.
+// (reporting a failure or a vanished boot thread), draws the loading screen and paces it.
 #pragma once
 
 #include <string_view>
@@ -13,6 +13,7 @@ inline constexpr std::string_view kBootThreadGoneText =
 inline constexpr std::string_view kBootThreadPanicCaption = "VardoZo \u2014 Boot Thread Panic";
 inline constexpr std::string_view kEngineInitErrorHead = "OrvexEngine initialization error:\n\n";
 inline constexpr std::string_view kEngineInitErrorCaption = "VardoZo \u2014 Engine Init Error";
+inline constexpr std::string_view kBootSplashFrameLabel = "BootSplash_Frame";
 
 enum class BootPoll : uint8_t { Pending, Ready, Stopped, Failed, Disconnected, NotWaiting };
 

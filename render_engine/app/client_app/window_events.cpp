@@ -1,8 +1,9 @@
 #include "render_engine/app/client_app/window_events.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "render_engine/app/client_app/frame_tick.h"
+#include "render_engine/app/client_app/surface_frames.h"
 
 namespace zo {
 
@@ -14,11 +15,14 @@ void handle_window_event(ClientApp& app, EventLoop& loop, WindowId id, const Win
             exit_event_loop(loop);
             return;
         case WindowEventKind::Resized:
-            if (app.surface && app.device && app.surface_config && event.size.width > 0 && event.size.height > 0) {
-                app.surface_config->width = std::max(event.size.width, kMinWindowSide);
-                app.surface_config->height = std::max(event.size.height, kMinWindowSide);
-                (void)gpu::configure_surface(*app.surface, *app.device, *app.surface_config);
-            }
+            // A minimised window reports no area; the surface waits for it to come back.
+            if (event.size.width == 0 || event.size.height == 0) return;
+            if (!app.surface || !app.device || !app.surface_config) return;
+            // Showing the window reports its size once more; the swapchain already fits it.
+            if (!app.surface_needs_configure && event.size.width == app.surface_config->width &&
+                event.size.height == app.surface_config->height)
+                return;
+            if (auto st = configure_surface_to_window(app); !st) end_run_with_error(app, loop, std::move(st.error()));
             return;
         case WindowEventKind::RedrawRequested: frame_tick(app, loop); return;
         default: return;

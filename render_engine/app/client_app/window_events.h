@@ -1,5 +1,5 @@
 // Window events of the game window. Only the least handling exists yet: a close request ends the
-// loop, a resize reconfigures the surface, a redraw runs the frame tick.
+// loop, a resize configures the surface again (a failure ends the run), a redraw runs the frame tick.
 #pragma once
 
 #include "render_engine/app/client_app/client_app.h"

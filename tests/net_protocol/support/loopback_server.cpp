@@ -45,7 +45,10 @@ Result<ServerSession> accept_session(LoopbackServer& server, const ServerHelloPl
     reply.nonce = transport_client_nonce();
     const X25519KeyPair pair = x25519_keypair_generate();
     reply.public_key = plan.public_key ? *plan.public_key : pair.public_key;
-    if (auto r = tcp_write_all(session.socket, encode_hello(reply)); !r) return forward_error(r.error());
+    const auto hello = encode_hello(reply);
+    auto sent = plan.dribble_gap.count() > 0 ? send_dribbled(session, hello, plan.dribble_gap)
+                                             : tcp_write_all(session.socket, hello);
+    if (!sent) return forward_error(sent.error());
 
     if (!plan.public_key) {
         const X25519Key shared = x25519_scalar_mult(pair.private_key, client.public_key);

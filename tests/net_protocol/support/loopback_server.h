@@ -26,6 +26,7 @@ struct ServerHelloPlan {
     uint16_t status = 0;
     std::optional<X25519Key> public_key;  // sent instead of the real key (zero or low-order points)
     bool no_reply = false;  // read the client hello and answer nothing
+    std::chrono::milliseconds dribble_gap{0};  // > 0: send the hello a byte at a time, this far apart
 };
 
 // One accepted connection, server side.

@@ -128,5 +128,30 @@ TEST(ServerPacket, HugeCountsReserveAtMostOneMebibyte) {
     }
 }
 
+// 18 bytes on the wire become over 500 in memory per ground-loot entry; a frame may hold at most
+// 64 MiB allocated at once while it decodes.
+TEST(ServerPacket, DecodeAllocationIsCappedPerFrame) {
+    struct Case { const char* name; uint32_t count; bool decodes; };
+    const Case cases[] = {
+        {"20,000 entries", 20'000, true},
+        {"a whole 8 MiB frame of entries", 8'388'608 / 18 - 8, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto body = test::ground_loot_flood_body(c.count);
+        ASSERT_LE(body.size(), 8'388'608u);
+        test::AllocProbe probe;
+        auto p = wire_decode_server_packet(body);
+        EXPECT_LE(probe.largest(), kWireDecodeAllocationCap);
+        if (c.decodes) {
+            ASSERT_TRUE(p.has_value()) << wire_error_name(p.error());
+            EXPECT_EQ(p->ground_loot.size(), c.count);
+        } else {
+            ASSERT_FALSE(p.has_value());
+            EXPECT_EQ(p.error(), WireError::AllocationLimit);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zo

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
+#include <thread>
 
 #include "net_protocol/wire/wire_test_util.h"
 
@@ -25,14 +30,29 @@ void* counted_alloc(size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
+
+// Freed-memory watch: while armed, every block freed on a thread other than the arming one is
+// searched for the marker before it goes back to the allocator.
+std::atomic<bool> g_watch_armed{false};
+std::atomic<int> g_watch_hits{0};
+std::thread::id g_watch_owner;
+char g_watch_marker[64];
+size_t g_watch_marker_size = 0;
+
+void watched_free(void* p) noexcept {
+    if (p && g_watch_armed.load(std::memory_order_acquire) && std::this_thread::get_id() != g_watch_owner) {
+        if (memmem(p, malloc_usable_size(p), g_watch_marker, g_watch_marker_size)) g_watch_hits.fetch_add(1);
+    }
+    std::free(p);
+}
 }  // namespace
 
 void* operator new(size_t n) { return counted_alloc(n); }
 void* operator new[](size_t n) { return counted_alloc(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { watched_free(p); }
+void operator delete[](void* p) noexcept { watched_free(p); }
+void operator delete(void* p, size_t) noexcept { watched_free(p); }
+void operator delete[](void* p, size_t) noexcept { watched_free(p); }
 
 namespace zo::test {
 AllocProbe::AllocProbe() {
@@ -45,6 +65,16 @@ AllocProbe::~AllocProbe() { g_probe_armed = false; }
 size_t AllocProbe::bytes() const { return g_probe_bytes; }
 size_t AllocProbe::largest() const { return g_probe_largest; }
 size_t AllocProbe::first() const { return g_probe_first; }
+
+FreedMemoryWatch::FreedMemoryWatch(std::string_view marker) {
+    g_watch_marker_size = std::min(marker.size(), sizeof g_watch_marker);
+    std::memcpy(g_watch_marker, marker.data(), g_watch_marker_size);
+    g_watch_owner = std::this_thread::get_id();
+    g_watch_hits.store(0);
+    g_watch_armed.store(true, std::memory_order_release);
+}
+FreedMemoryWatch::~FreedMemoryWatch() { g_watch_armed.store(false); }
+int FreedMemoryWatch::hits() const { return g_watch_hits.load(); }
 }  // namespace zo::test
 
 namespace zo {
@@ -236,6 +266,52 @@ TEST(WireCodec, ListReservationIsCappedAtOneMebibyte) {
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->size(), 200'000u);
     EXPECT_EQ(probe.first(), size_t{1} << 20);
+}
+
+// Lists, texts and byte lists are charged before they allocate; storage a list grows out of is
+// given back, so the budget tracks what is held at once.
+template <typename T>
+WireError decode_with_budget(const std::vector<uint8_t>& bytes, size_t budget, size_t* left = nullptr) {
+    WireReader in = wire_reader(bytes);
+    in.allocation_left = budget;
+    T value{};
+    wire_read_into(in, value);
+    if (left) *left = in.allocation_left;
+    return in.error;
+}
+
+TEST(WireCodec, AllocationBudget) {
+    const auto ten_u64 = wire_encode(std::vector<uint64_t>(10, 1));
+    const auto ten_chars = wire_encode(std::string("0123456789"));
+    const auto ten_bytes = wire_encode(std::vector<uint8_t>(10, 7));
+    const auto three_texts = wire_encode(std::vector<std::string>{"", "", ""});
+    struct Case { const char* name; WireError at_cost; WireError below_cost; };
+    const Case cases[] = {
+        {"10 u64 cost 80", decode_with_budget<std::vector<uint64_t>>(ten_u64, 80),
+         decode_with_budget<std::vector<uint64_t>>(ten_u64, 79)},
+        {"10-byte text cost 10", decode_with_budget<std::string>(ten_chars, 10),
+         decode_with_budget<std::string>(ten_chars, 9)},
+        {"10-byte list cost 10", decode_with_budget<std::vector<uint8_t>>(ten_bytes, 10),
+         decode_with_budget<std::vector<uint8_t>>(ten_bytes, 9)},
+        {"3 empty texts cost 3 string objects", decode_with_budget<std::vector<std::string>>(three_texts, 3 * sizeof(std::string)),
+         decode_with_budget<std::vector<std::string>>(three_texts, 3 * sizeof(std::string) - 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.at_cost, WireError::None);
+        EXPECT_EQ(c.below_cost, WireError::AllocationLimit);
+    }
+
+    // 200,000 u64: 1 MiB reserved first, then one growth to the whole count while the first
+    // storage is still held; afterwards only the final storage counts.
+    WireWriter w;
+    wire_write_varint(w, 200'000);
+    w.bytes.resize(w.bytes.size() + 200'000, 0);
+    size_t left = 0;
+    EXPECT_EQ(decode_with_budget<std::vector<uint64_t>>(w.bytes, 1'600'000 + (1u << 20), &left), WireError::None);
+    EXPECT_EQ(left, size_t{1} << 20);
+    EXPECT_EQ(decode_with_budget<std::vector<uint64_t>>(w.bytes, 1'600'000 + (1u << 20) - 1), WireError::AllocationLimit);
+    EXPECT_EQ(wire_error_name(WireError::AllocationLimit), "AllocationLimit");
 }
 
 TEST(WireCodec, ListsAndTrailingBytes) {

@@ -435,4 +435,27 @@ inline ServerPacket sample_world_snapshot(uint32_t spawns, uint32_t loot, uint32
     return p;
 }
 
+// The plaintext of a "GROUND_LOOT" packet carrying `count` empty ground-loot entries: the cheapest
+// input per byte of decoded memory (18 bytes on the wire, over 500 in memory). Built from the
+// record writer's own encodings; a whole list is not built in memory first.
+inline std::vector<uint8_t> ground_loot_flood_body(uint32_t count) {
+    ServerPacket packet;
+    packet.packet_type = "GROUND_LOOT";
+    const auto empty = wire_encode(packet);
+    packet.ground_loot.resize(1);
+    const auto one = wire_encode(packet);
+    const auto element = wire_encode(GroundLoot{});
+    // The list's count sits where the two encodings first differ.
+    size_t at = 0;
+    while (empty[at] == one[at]) ++at;
+    std::vector<uint8_t> body(empty.begin(), empty.begin() + static_cast<std::ptrdiff_t>(at));
+    WireWriter n;
+    wire_write_varint(n, count);
+    body.insert(body.end(), n.bytes.begin(), n.bytes.end());
+    body.reserve(body.size() + size_t{count} * element.size() + empty.size());
+    for (uint32_t i = 0; i < count; ++i) body.insert(body.end(), element.begin(), element.end());
+    body.insert(body.end(), empty.begin() + static_cast<std::ptrdiff_t>(at) + 1, empty.end());
+    return body;
+}
+
 }  // namespace zo::test

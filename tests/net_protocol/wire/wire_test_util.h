@@ -58,6 +58,16 @@ struct AllocProbe {
     size_t first() const;  // size of the first allocation
 };
 
+// While it lives, counts the blocks that threads other than its own free with `marker` (up to 64
+// bytes) still in them (defined in wire_codec_test.cpp). One at a time.
+struct FreedMemoryWatch {
+    explicit FreedMemoryWatch(std::string_view marker);
+    ~FreedMemoryWatch();
+    FreedMemoryWatch(const FreedMemoryWatch&) = delete;
+    FreedMemoryWatch& operator=(const FreedMemoryWatch&) = delete;
+    int hits() const;
+};
+
 // Byte offset where field `pos` of a record starts in its encoding, measured by writing the
 // fields before it (no hand-counted offsets).
 template <typename T>

@@ -75,16 +75,72 @@ TEST_F(BootThread, SelfUpdateRestartStopsWithoutABox) {
     EXPECT_TRUE(reports.empty());
 }
 
-TEST_F(BootThread, OfflineWithoutTheFirstPackShowsTheBoxAndStops) {
+TEST_F(BootThread, OfflineWithoutTheFirstPackShowsTheBoxAndFails) {
     add_pack("02_world.zpak");
     auto r = run(UpdateOutcome::Kind::OfflineFallback);
-    ASSERT_TRUE(r);
-    EXPECT_FALSE(r->has_value());
+    // Shown already, and still a failure: the run must not end as if it had succeeded.
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().code, kBootErrorAlreadyShown);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "VardoZo \u2014 Asset Download Interrupted");
     EXPECT_EQ(boxes[0].text,
               "Initial game asset download was interrupted. Please check your internet connection and relaunch VardoZo to resume.");
     EXPECT_EQ(wakes, 1);  // the event loop is woken before the box
+}
+
+TEST_F(BootThread, OfflineWithoutAnyPackIsAMissingInstallNotAnInterruptedDownload) {
+    // An empty folder: the mount step names it; nothing blames the internet connection.
+    auto empty = run(UpdateOutcome::Kind::OfflineFallback);
+    ASSERT_FALSE(empty);
+    EXPECT_EQ(error_text(empty.error()), "No .zpak archives found in " + packs.path.string());
+    EXPECT_TRUE(boxes.empty());
+
+    // No folder at all: the locating step's error, with the folders it searched.
+    auto s = services(UpdateOutcome::Kind::OfflineFallback);
+    s.locate_packs_dir = []() -> Result<std::filesystem::path> {
+        return std::unexpected(Error{"Could not locate encrypted asset archive directory `packs/*.zpak`!",
+                                     {"searched \"/opt/vardozo/packs\""}});
+    };
+    auto [tx, rx] = make_channel<BootResult>();
+    BootThreadInputs in;
+    in.results = tx;
+    in.progress = progress;
+    tx.reset();
+    run_boot_thread(std::move(in), s);
+    BootResult missing;
+    ASSERT_EQ(rx.try_recv(missing), RecvStatus::Value);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(error_text(missing.error()),
+              "Could not locate encrypted asset archive directory `packs/*.zpak`!: searched \"/opt/vardozo/packs\"");
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(BootThread, AShutdownRequestEndsTheBootAtTheNextStep) {
+    add_pack("01_shaders_ui.zpak");
+    auto s = services(UpdateOutcome::Kind::UpToDate);
+    // The window closes (or a stop signal comes) while the update runs.
+    s.run_auto_updater = [this](const std::string&, BootProgress&) {
+        request_boot_shutdown(*progress);
+        return UpdateOutcome{UpdateOutcome::Kind::UpToDate};
+    };
+    bool mounted = false;
+    s.open_pack_set = [&](const std::filesystem::path&) -> Result<PackSet> {
+        mounted = true;
+        return PackSet{};
+    };
+    auto [tx, rx] = make_channel<BootResult>();
+    BootThreadInputs in;
+    in.results = tx;
+    in.progress = progress;
+    tx.reset();
+    run_boot_thread(std::move(in), s);
+    BootResult r;
+    ASSERT_EQ(rx.try_recv(r), RecvStatus::Value);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->has_value()) << "stopped: no engine state";
+    EXPECT_FALSE(mounted);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(BootThread, OfflineWithTheFirstPackGoesOn) {

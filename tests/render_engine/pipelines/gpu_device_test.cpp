@@ -179,7 +179,11 @@ struct GpuDevice : ::testing::Test {
 TEST_F(GpuDevice, NoAdapterGivesTheExactError) {
     auto ctx = create_gpu_device_with_settings(instance_with({}), nullptr, ClientSettingsConfig{});
     ASSERT_FALSE(ctx);
-    EXPECT_EQ(error_text(ctx.error()), "No compatible GPU adapter found (DX12 / Vulkan / OpenGL / WARP)");
+    // The fixed text, with what a user of this platform can do about it beneath.
+    EXPECT_EQ(ctx.error().message, "No compatible GPU adapter found (DX12 / Vulkan / OpenGL / WARP)");
+    EXPECT_EQ(error_text(ctx.error()),
+              "No compatible GPU adapter found (DX12 / Vulkan / OpenGL / WARP): no Vulkan 1.3 driver was found (on "
+              "Debian, install the package mesa-vulkan-drivers)");
 }
 
 TEST_F(GpuDevice, WithoutASurfaceNoAdapterIsDropped) {

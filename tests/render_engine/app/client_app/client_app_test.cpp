@@ -2,12 +2,19 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <mutex>
+#include <thread>
+
+#include <SDL.h>
 
 #include "platform/thread.h"
 #include "render_engine/app/client_app/client_app.h"
 #include "render_engine/app/client_app/client_app_test_support.h"
 #include "render_engine/app/client_app/frame_tick.h"
+#include "render_engine/app/client_app/surface_frames.h"
+#include "render_engine/app/client_app/window_events.h"
+#include "platform/log.h"
 #include "render_engine/app/client_app/window_loop.h"
 #include "support/temp_dir.h"
 
@@ -16,6 +23,7 @@ namespace {
 
 ClientAppServices quiet_services(std::optional<ClientSettingsConfig> settings = std::nullopt) {
     ClientAppServices s = default_client_app_services();
+    s.stop_requested = [] { return false; };
     s.load_settings = [settings] { return settings; };
     s.create_gpu_device = [settings](const gpu::Instance& instance, const gpu::Surface* surface) {
         return create_gpu_device_with_settings(instance, surface, settings);
@@ -83,6 +91,47 @@ TEST(ClientAppEventsDrained, PollsAndRedrawsOnlyWithAWindow) {
     handle_events_drained(app, loop);
     EXPECT_EQ(control_flow(loop), ControlFlow::Poll);
     EXPECT_EQ(fake_window_state(*window).redraw_requests, 1u);
+    EXPECT_FALSE(exit_requested(loop));
+}
+
+TEST(ClientAppEventsDrained, AStopRequestLeavesTheLoopAsAWindowCloseDoes) {
+    EventLoop loop = create_fake_event_loop(FakeDisplay{});
+    ClientAppServices services = quiet_services();
+    bool stop = false;
+    services.stop_requested = [&] { return stop; };
+    ClientApp app = client_app_new("", std::move(services));
+    auto window = create_window(loop, WindowAttributes{});
+    ASSERT_TRUE(window);
+    app.window = *window;
+    handle_events_drained(app, loop);
+    EXPECT_FALSE(exit_requested(loop));
+
+    stop = true;
+    handle_events_drained(app, loop);
+    EXPECT_TRUE(exit_requested(loop));
+    EXPECT_EQ(app.boot_progress->shutdown_requested.load(), 1) << "the boot thread must be told";
+    EXPECT_EQ(fake_window_state(*window).redraw_requests, 1u) << "no frame after the request";
+    EXPECT_FALSE(app.fatal_error) << "a stop is no failure";
+
+    // A request that came while the engine loaded: no window is opened at all.
+    EventLoop early = create_fake_event_loop(FakeDisplay{});
+    ClientAppServices stopping = quiet_services();
+    stopping.stop_requested = [] { return true; };
+    ClientApp before_window = client_app_new("", std::move(stopping));
+    handle_resume(before_window, early);
+    EXPECT_TRUE(exit_requested(early));
+    EXPECT_TRUE(fake_window_requests(early).empty());
+    EXPECT_FALSE(before_window.fatal_error);
+
+    // The same as a close of the window.
+    ClientApp closed = client_app_new("", quiet_services());
+    EventLoop other = create_fake_event_loop(FakeDisplay{});
+    auto w = create_window(other, WindowAttributes{});
+    ASSERT_TRUE(w);
+    closed.window = *w;
+    handle_window_event(closed, other, window_id(*w), make_window_event(WindowEventKind::CloseRequested));
+    EXPECT_TRUE(exit_requested(other));
+    EXPECT_EQ(closed.boot_progress->shutdown_requested.load(), 1);
 }
 
 TEST(ClientAppResume, WindowRequestFollowsTheMonitor) {
@@ -125,9 +174,11 @@ TEST(ClientAppResume, WindowRequestFollowsTheMonitor) {
         EXPECT_FALSE(a.visible);
         EXPECT_FALSE(a.decorations);
         EXPECT_TRUE(a.prefer_dark_theme);
-        // The fake window has no native handle, so no surface: the loop is asked to exit.
+        // The fake window has no native handle, so no surface: the run ends as a failure.
         EXPECT_TRUE(exit_requested(loop));
         EXPECT_FALSE(app.window);
+        ASSERT_TRUE(app.fatal_error);
+        EXPECT_NE(app.fatal_error->message.find("native handle"), std::string::npos) << app.fatal_error->message;
     }
 }
 
@@ -140,13 +191,45 @@ TEST(ClientAppResume, NoWindowMeansTheLoopExits) {
     EXPECT_TRUE(exit_requested(loop));
     EXPECT_FALSE(app.window);
     EXPECT_FALSE(app.boot_results);
+    ASSERT_TRUE(app.fatal_error);
+    EXPECT_EQ(error_text(*app.fatal_error), "Cannot open the game window: The fake display refuses windows");
 }
 
-// The rest needs an X server and a Vulkan device (Xvfb and lavapipe in CI).
+TEST(ClientAppFramePacing, LoadingScreenRunsAtTheCapOrSixtyAndSlowerInTheBackground) {
+    struct Case {
+        uint32_t fps_cap, bg_fps_cap;
+        bool focused;
+        uint32_t target;
+    };
+    const Case cases[] = {
+        {0, 60, true, 60},     // no cap set: the loading screen still has no reason to run faster
+        {0, 0, false, 60},     // no background cap either
+        {0, 15, false, 15},    // in the background the lower cap wins
+        {144, 30, true, 144},  // the configured cap
+        {144, 30, false, 30},
+        {30, 60, false, 30},   // a background cap above the cap changes nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.fps_cap << "/" << c.bg_fps_cap << (c.focused ? " focused" : ""));
+        EXPECT_EQ(loading_screen_fps_target(c.fps_cap, c.bg_fps_cap, c.focused), c.target);
+    }
+}
+
+
+// The rest needs an X server and a Vulkan device (Xvfb and lavapipe in CI). Every test runs with the
+// Vulkan validation layer, and any message it logs fails the test.
 class ClientAppOnDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        ::setenv(std::string(kGpuValidationEnv).c_str(), "1", 1);
+        set_log_sink([this](std::string_view line) {
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+            if (line.find("Vulkan validation") != std::string_view::npos) {
+                std::lock_guard lock(log_mutex);
+                validation_lines.emplace_back(line);
+            }
+        });
         // The video subsystem stays up for the whole program: Xvfb resets when its last client
         // leaves and refuses connections meanwhile.
         static Result<EventLoop> keeper = create_sdl_event_loop();
@@ -155,8 +238,22 @@ protected:
         ASSERT_TRUE(l) << error_text(l.error());
         loop = std::move(*l);
     }
+    void TearDown() override {
+        set_log_sink({});
+        std::lock_guard lock(log_mutex);
+        EXPECT_TRUE(validation_lines.empty()) << ::testing::PrintToString(validation_lines);
+    }
     EventLoop loop;
+    std::mutex log_mutex;
+    std::vector<std::string> validation_lines;
 };
+
+// Acquires, clears and presents one frame on the app's surface the way the frame tick does.
+Result<FrameOutcome> clear_frame(ClientApp& app) {
+    return present_frame(app, "test_frame", [&](gpu::CommandEncoder& encoder, gpu::TextureView view, uint32_t, uint32_t) {
+        draw_boot_splash(*app.boot_splash, encoder, *app.queue, view, 64, 64, 0.5f, 0, 1.0f, 0.0f, 0.016f);
+    });
+}
 
 TEST_F(ClientAppOnDisplay, ResumeBringsUpWindowSurfaceAndBootThread) {
     std::mutex mutex;
@@ -185,6 +282,36 @@ TEST_F(ClientAppOnDisplay, ResumeBringsUpWindowSurfaceAndBootThread) {
     EXPECT_EQ(app.surface_config->width, std::max(shown.width, 64u));
     EXPECT_EQ(app.surface_config->height, std::max(shown.height, 64u));
     EXPECT_EQ(app.applied_window_mode, 1);
+
+    // The surface was configured, and the first loading-screen frame reached it.
+    EXPECT_EQ(app.frames_presented, 1u);
+    EXPECT_FALSE(app.fatal_error);
+    const bool mutable_views =
+        gpu::adapter_downlevel_capabilities(*app.adapter).flags & gpu::DownlevelFlagSurfaceViewFormats;
+    if (mutable_views) {
+        EXPECT_EQ(app.surface_config->view_formats,
+                  (std::vector<gpu::TextureFormat>{app.surface_format, app.view_format}));
+    } else {
+        EXPECT_TRUE(app.surface_config->view_formats.empty());
+    }
+    auto texture = gpu::get_current_texture(*app.surface);
+    ASSERT_TRUE(texture) << error_text(texture.error());
+    ASSERT_EQ(texture->status, gpu::SurfaceStatus::Good);
+    const auto described = gpu::texture_descriptor(*app.device, texture->texture);
+    EXPECT_EQ(described.size.width, app.surface_config->width);
+    EXPECT_EQ(described.size.height, app.surface_config->height);
+    EXPECT_EQ(described.format, app.surface_format);
+    if (mutable_views) {
+        // What the view formats are for: the frame may also be written through the linear twin.
+        gpu::TextureViewDescriptor linear;
+        linear.format = app.view_format;
+        auto view = gpu::create_texture_view(*app.device, texture->texture, linear);
+        ASSERT_TRUE(view) << error_text(view.error());
+        gpu::release(*app.device, *view);
+    }
+    auto presented = gpu::present_surface(*app.surface);
+    ASSERT_TRUE(presented) << error_text(presented.error());
+    EXPECT_EQ(*presented, gpu::SurfaceStatus::Good);
 
     // A second resume changes nothing.
     const auto window_impl = app.window->impl;
@@ -233,6 +360,8 @@ TEST_F(ClientAppOnDisplay, LoopDrawsTheLoadingScreenUntilTheBootEnds) {
     ClientApp app = client_app_new("127.0.0.1:1", quiet_services());
     ASSERT_TRUE(run_event_loop(loop, app));
     ASSERT_TRUE(app.window);
+    EXPECT_GE(app.frames_presented, 1u);
+    EXPECT_FALSE(app.fatal_error);
     EXPECT_TRUE(app.boot_failure_reported);
     EXPECT_FALSE(app.boot_results);
     const std::string crash = test::read_text(dir.path / "crash.txt");
@@ -240,6 +369,117 @@ TEST_F(ClientAppOnDisplay, LoopDrawsTheLoadingScreenUntilTheBootEnds) {
     EXPECT_NE(crash.find("no packs in this test"), std::string::npos) << crash;
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].title, kEngineInitErrorCaption);
+}
+
+TEST_F(ClientAppOnDisplay, AFailedDeviceEndsTheRunWithItsCause) {
+    ClientAppServices services = quiet_services();
+    services.create_gpu_device = [](const gpu::Instance&, const gpu::Surface*) -> Result<GpuContext> {
+        return forward_error(Error{std::string(kNoAdapterError), {std::string(kMissingDriverHint)}});
+    };
+    ClientApp app = client_app_new("", std::move(services));
+    handle_resume(app, loop);
+    EXPECT_TRUE(exit_requested(loop));
+    ASSERT_TRUE(app.fatal_error) << "a window that cannot be shown must end as a failure";
+    EXPECT_NE(error_text(*app.fatal_error).find("mesa-vulkan-drivers"), std::string::npos);
+    EXPECT_FALSE(app.window);
+    EXPECT_FALSE(app.boot_results);
+    EXPECT_EQ(app.frames_presented, 0u);
+}
+
+TEST_F(ClientAppOnDisplay, FramesGoOnAtTheLoadingPaceWhileTheBootRuns) {
+    test::TempDir dir;
+    test::ScopedCurrentDir cwd(dir.path);
+    test::BoxRecorder boxes;
+    ClientAppServices services = quiet_services();
+    // A boot that takes a while, then fails for want of packs and ends the loop.
+    services.boot.run_auto_updater = [](const std::string&, BootProgress&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        return UpdateOutcome{UpdateOutcome::Kind::UpToDate};
+    };
+    ClientApp app = client_app_new("", std::move(services));
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(run_event_loop(loop, app));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_FALSE(app.fatal_error);
+    EXPECT_TRUE(app.boot_failure_reported);
+    EXPECT_GE(app.frames_presented, 3u) << "frames stopped while the boot ran";
+    // No cap in the settings: the loading screen is paced at 60 frames a second, not run flat out.
+    EXPECT_LE(static_cast<double>(app.frames_presented), seconds * kLoadingScreenFpsCap * 1.1 + 2.0)
+        << app.frames_presented << " frames in " << seconds << " s";
+}
+
+TEST_F(ClientAppOnDisplay, ASurfaceThatNoLongerFitsIsConfiguredAgainAtTheWindowSize) {
+    ClientApp app = client_app_new("", quiet_services());
+    handle_resume(app, loop);
+    ASSERT_TRUE(app.window && app.surface_config) << (app.fatal_error ? error_text(*app.fatal_error) : "");
+    const uint64_t before = app.frames_presented;
+
+    // The window changes size behind the surface's back (no resize event handled yet); a
+    // borderless fullscreen window keeps the monitor's size, so it leaves fullscreen first.
+    set_fullscreen(*app.window, FullscreenKind::None);
+    request_inner_size(*app.window, PixelSize{320, 200});
+    SDL_PumpEvents();
+    for (int i = 0; i < 50 && inner_size(*app.window) != PixelSize{320, 200}; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        SDL_PumpEvents();
+    }
+    ASSERT_EQ(inner_size(*app.window), (PixelSize{320, 200}));
+    // The surface reports it no longer fits (out of date: this frame is skipped; suboptimal: it is
+    // shown); either way it is configured again, and the frames after it are shown.
+    auto first = clear_frame(app);
+    ASSERT_TRUE(first) << error_text(first.error());
+    EXPECT_NE(*first, FrameOutcome::Skipped);
+    for (int i = 0; i < 2; ++i) {
+        auto shown = clear_frame(app);
+        ASSERT_TRUE(shown) << error_text(shown.error());
+        EXPECT_EQ(*shown, FrameOutcome::Presented);
+    }
+    EXPECT_GE(app.frames_presented, before + 2);
+    EXPECT_EQ(app.surface_config->width, 320u);
+    EXPECT_EQ(app.surface_config->height, 200u);
+
+    // The resize event itself configures the surface again as well.
+    WindowEvent resized = make_window_event(WindowEventKind::Resized);
+    request_inner_size(*app.window, PixelSize{400, 240});
+    for (int i = 0; i < 50 && inner_size(*app.window) != PixelSize{400, 240}; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        SDL_PumpEvents();
+    }
+    resized.size = inner_size(*app.window);
+    handle_window_event(app, loop, window_id(*app.window), resized);
+    EXPECT_FALSE(app.fatal_error);
+    EXPECT_EQ(app.surface_config->width, 400u);
+    auto shown = clear_frame(app);
+    ASSERT_TRUE(shown) << error_text(shown.error());
+    EXPECT_EQ(*shown, FrameOutcome::Presented);
+    gpu::device_wait_idle(*app.device);
+}
+
+TEST_F(ClientAppOnDisplay, AWindowWithoutAreaSkipsFramesUntilItIsBack) {
+    ClientApp app = client_app_new("", quiet_services());
+    handle_resume(app, loop);
+    ASSERT_TRUE(app.window && app.surface_config);
+    // Minimising needs a window manager; a window library that reports no area stands for it.
+    app.surface_needs_configure = true;
+    Window real = *app.window;
+    EventLoop fake = create_fake_event_loop(FakeDisplay{});
+    auto hidden = create_window(fake, WindowAttributes{});
+    ASSERT_TRUE(hidden);
+    fake_window_state(*hidden).inner = PixelSize{0, 0};
+    app.window = *hidden;
+    const uint64_t before = app.frames_presented;
+    auto skipped = clear_frame(app);
+    ASSERT_TRUE(skipped) << error_text(skipped.error());
+    EXPECT_EQ(*skipped, FrameOutcome::Skipped);
+    EXPECT_EQ(app.frames_presented, before);
+    EXPECT_TRUE(app.surface_needs_configure);
+
+    app.window = real;
+    auto shown = clear_frame(app);
+    ASSERT_TRUE(shown) << error_text(shown.error());
+    EXPECT_EQ(*shown, FrameOutcome::Presented);
+    EXPECT_FALSE(app.surface_needs_configure);
+    gpu::device_wait_idle(*app.device);
 }
 
 }  // namespace

@@ -306,6 +306,16 @@ TEST(RunGame, LoopOutcomes) {
     ASSERT_FALSE(r) << "a reported boot failure must not end as success";
     EXPECT_EQ(r.error().code, kErrorAlreadyReported);
 
+    // A bring-up or surface failure that ended the loop is the run's error, for the fatal report.
+    loop.run_loop = [](EventLoop&, ClientApp& app) {
+        app.fatal_error = Error{"No compatible GPU adapter found", {"no driver"}};
+        return Status{};
+    };
+    r = run_game("x", loop);
+    ASSERT_FALSE(r) << "a failed bring-up must not end as success";
+    EXPECT_EQ(error_text(r.error()), "No compatible GPU adapter found: no driver");
+    EXPECT_NE(r.error().code, kErrorAlreadyReported);
+
     loop.run_loop = [](EventLoop&, ClientApp&) { return Status(make_error("loop died")); };
     r = run_game("x", loop);
     ASSERT_FALSE(r);

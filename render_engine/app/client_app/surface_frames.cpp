@@ -1,0 +1,145 @@
+#include "render_engine/app/client_app/surface_frames.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "platform/log.h"
+
+namespace zo {
+namespace {
+
+std::string_view present_mode_name(gpu::PresentMode mode) {
+    switch (mode) {
+        case gpu::PresentMode::Fifo: return "fifo";
+        case gpu::PresentMode::FifoRelaxed: return "fifo-relaxed";
+        case gpu::PresentMode::Immediate: return "immediate";
+        case gpu::PresentMode::Mailbox: return "mailbox";
+    }
+    return "fifo";
+}
+
+Error frame_error(std::string_view what, Error cause) { return error_with_context(std::string(what), std::move(cause)); }
+
+}  // namespace
+
+std::string describe_surface(const gpu::SurfaceConfiguration& c) {
+    std::string views;
+    for (auto f : c.view_formats) {
+        if (!views.empty()) views += ", ";
+        views += gpu::format_name(f);
+    }
+    return fmt::format("{} {}x{}, present mode {}, frame latency {}, view formats [{}]", gpu::format_name(c.format),
+                       c.width, c.height, present_mode_name(c.present_mode), c.desired_maximum_frame_latency, views);
+}
+
+bool window_has_no_area(const ClientApp& app) {
+    if (!app.window) return true;
+    const PixelSize size = inner_size(*app.window);
+    return size.width == 0 || size.height == 0 || is_minimized(*app.window);
+}
+
+Status configure_surface_to_window(ClientApp& app) {
+    if (!app.surface || !app.device || !app.surface_config) return {};
+    if (window_has_no_area(app)) {
+        app.surface_needs_configure = true;
+        return {};
+    }
+    const PixelSize size = inner_size(*app.window);
+    app.surface_config->width = size.width;
+    app.surface_config->height = size.height;
+    if (auto st = gpu::configure_surface(*app.surface, *app.device, *app.surface_config); !st) {
+        // A window minimised meanwhile is no failure: the surface waits for it to come back.
+        if (window_has_no_area(app)) {
+            app.surface_needs_configure = true;
+            return {};
+        }
+        return forward_error(frame_error(
+            fmt::format("Configuring the window surface ({}) failed", describe_surface(*app.surface_config)),
+            std::move(st.error())));
+    }
+    app.surface_needs_configure = false;
+    log_line("ClientApp", "surface configured: " + describe_surface(*app.surface_config));
+    return {};
+}
+
+Result<FrameOutcome> present_frame(ClientApp& app, const std::string& label, const FrameRecorder& record) {
+    if (!app.surface || !app.device || !app.queue || !app.surface_config) return FrameOutcome::Skipped;
+    if (window_has_no_area(app)) return FrameOutcome::Skipped;
+    if (app.surface_needs_configure) {
+        if (auto st = configure_surface_to_window(app); !st) return forward_error(std::move(st.error()));
+        if (app.surface_needs_configure) return FrameOutcome::Skipped;
+    }
+
+    auto frame = gpu::get_current_texture(*app.surface);
+    if (!frame) return forward_error(frame_error("Acquiring the window's next image failed", std::move(frame.error())));
+    switch (frame->status) {
+        case gpu::SurfaceStatus::Good:
+        case gpu::SurfaceStatus::Suboptimal: break;
+        case gpu::SurfaceStatus::Timeout: return FrameOutcome::Skipped;
+        case gpu::SurfaceStatus::Outdated:
+        case gpu::SurfaceStatus::Lost:
+            // This frame is skipped; the next one finds a surface that fits the window again.
+            if (auto st = configure_surface_to_window(app); !st) return forward_error(std::move(st.error()));
+            return app.surface_needs_configure ? FrameOutcome::Skipped : FrameOutcome::Reconfigured;
+    }
+
+    auto view = gpu::create_texture_view(*app.device, frame->texture);
+    if (!view) return forward_error(frame_error("Creating the view of the window's image failed", std::move(view.error())));
+    gpu::CommandEncoder encoder = gpu::create_command_encoder(*app.device, label);
+    record(encoder, *view, app.surface_config->width, app.surface_config->height);
+    auto commands = gpu::finish(std::move(encoder));
+    if (!commands) {
+        gpu::release(*app.device, *view);
+        return forward_error(frame_error(fmt::format("Recording {} failed", label), std::move(commands.error())));
+    }
+    std::vector<gpu::CommandBuffer> buffers;
+    buffers.push_back(std::move(*commands));
+    auto submitted = gpu::queue_submit(*app.queue, std::move(buffers));
+    // Released views live until the work that uses them has finished.
+    gpu::release(*app.device, *view);
+    if (!submitted)
+        return forward_error(frame_error(fmt::format("Submitting {} failed", label), std::move(submitted.error())));
+    auto presented = gpu::present_surface(*app.surface);
+    if (!presented) return forward_error(frame_error("Presenting the window's image failed", std::move(presented.error())));
+
+    const bool shown = *presented == gpu::SurfaceStatus::Good || *presented == gpu::SurfaceStatus::Suboptimal;
+    if (shown && app.frames_presented++ == 0) {
+        app.first_frame_at = std::chrono::steady_clock::now();
+        log_line("ClientApp", fmt::format("first frame presented ({}x{})", app.surface_config->width,
+                                          app.surface_config->height));
+    }
+    // The next image needs a surface that fits the window again.
+    if (frame->status == gpu::SurfaceStatus::Suboptimal || *presented != gpu::SurfaceStatus::Good) {
+        if (auto st = configure_surface_to_window(app); !st) return forward_error(std::move(st.error()));
+    }
+    return shown ? FrameOutcome::Presented : FrameOutcome::Reconfigured;
+}
+
+uint32_t loading_screen_fps_target(uint32_t fps_cap, uint32_t bg_fps_cap, bool focused) {
+    const uint32_t cap = fps_cap != 0 ? fps_cap : kLoadingScreenFpsCap;
+    if (bg_fps_cap != 0 && !focused) return std::min(cap, bg_fps_cap);
+    return cap;
+}
+
+void log_frame_summary(const ClientApp& app) {
+    if (app.frames_presented == 0) {
+        log_line("ClientApp", "no frame was presented");
+        return;
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - app.first_frame_at).count();
+    // The first frame starts the clock, so the rate counts the frames after it.
+    const double fps = seconds > 0.0 ? static_cast<double>(app.frames_presented - 1) / seconds : 0.0;
+    log_line("ClientApp", fmt::format("{} frames presented in {:.1f} s ({:.1f} fps)", app.frames_presented, seconds, fps));
+}
+
+void end_run_with_error(ClientApp& app, EventLoop& loop, Error error) {
+    if (!app.fatal_error) app.fatal_error = std::move(error);
+    if (app.boot_progress) request_boot_shutdown(*app.boot_progress);
+    exit_event_loop(loop);
+}
+
+}  // namespace zo

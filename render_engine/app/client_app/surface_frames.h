@@ -1,0 +1,54 @@
+// Frames on the window surface: configuring it at the window's size, acquiring, recording,
+// submitting and presenting, with the surface states that configuring again mends told apart from
+// the errors that end the run.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/gpu/gpu.h"
+#include "platform/result.h"
+#include "render_engine/app/client_app/client_app.h"
+
+namespace zo {
+
+// The loading screen's pace when the settings set no cap: it has no reason to run faster, and on a
+// software device every extra frame is taken from the boot's own work.
+inline constexpr uint32_t kLoadingScreenFpsCap = 60;
+
+enum class FrameOutcome : uint8_t {
+    Presented,
+    Reconfigured,  // the surface no longer fitted and was configured again; this frame is skipped
+    Skipped,       // nothing to show into now (a window without area, a timeout); the next tick tries again
+};
+
+// Records one frame into the view of the acquired surface texture, sized width x height.
+using FrameRecorder =
+    std::function<void(gpu::CommandEncoder& encoder, gpu::TextureView view, uint32_t width, uint32_t height)>;
+
+// True when the window cannot show a frame now (minimised, or no area).
+bool window_has_no_area(const ClientApp& app);
+
+// Configures the surface with the current configuration at the window's present size. A window
+// without area leaves the surface marked for a later configuration; an error is fatal.
+Status configure_surface_to_window(ClientApp& app);
+
+// Shows one frame. Outdated, lost and suboptimal surfaces are configured again at the window's size
+// (an outdated or lost one instead of this frame, a suboptimal one after it); an error is fatal.
+Result<FrameOutcome> present_frame(ClientApp& app, const std::string& label, const FrameRecorder& record);
+
+// The pace of the loading screen: the configured cap (kLoadingScreenFpsCap when there is none),
+// lowered to the background cap while the window lacks focus.
+uint32_t loading_screen_fps_target(uint32_t fps_cap, uint32_t bg_fps_cap, bool focused);
+
+// Ends the run with an error for the engine's fatal report; the first error wins.
+void end_run_with_error(ClientApp& app, EventLoop& loop, Error error);
+
+std::string describe_surface(const gpu::SurfaceConfiguration& config);
+
+// Logs how many frames the run presented and at what average rate since the first one.
+void log_frame_summary(const ClientApp& app);
+
+}  // namespace zo

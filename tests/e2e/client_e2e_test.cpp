@@ -1,0 +1,195 @@
+// The assembled client, started as a player starts it: staged by the script scripts/run uses, with
+// a HOME of its own, on an X server of its own, with the GPU validation layer on. What it shows is
+// read back from the screen; message boxes are closed the way a window manager closes windows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "e2e/client_fixture.h"
+
+namespace zo::e2e {
+namespace {
+
+// The loading screen's clear colour (linear 0.020, 0.016, 0.027) as an sRGB surface stores it:
+// each channel through the sRGB transfer function, 1.055 * c^(1/2.4) - 0.055, times 255, rounded.
+// Worked by hand: 38.7, 34.0, 45.7.
+constexpr uint8_t kLoadingScreenRgb[3] = {39, 34, 46};
+
+
+// Share of pixels within `tolerance` of the colour, per channel.
+double share_of_colour(const Rgb8Image& image, const uint8_t (&rgb)[3], int tolerance) {
+    size_t hits = 0;
+    const size_t n = size_t{image.width} * image.height;
+    for (size_t i = 0; i < n; ++i) {
+        bool close = true;
+        for (int c = 0; c < 3; ++c) close = close && std::abs(int(image.pixels[i * 3 + c]) - int(rgb[c])) <= tolerance;
+        hits += close;
+    }
+    return n ? double(hits) / double(n) : 0.0;
+}
+
+// User time plus system time of a process and all its threads, in clock ticks.
+uint64_t cpu_ticks(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string f;
+    uint64_t utime = 0, stime = 0;
+    for (int i = 3; fields >> f; ++i) {
+        if (i == 14) utime = std::stoull(f);
+        if (i == 15) {
+            stime = std::stoull(f);
+            break;
+        }
+    }
+    return utime + stime;
+}
+
+TEST_F(ClientEndToEnd, ShowsTheLoadingScreenKeepsPresentingAndEndsOnAWindowClose) {
+    stage();
+    launch();
+    ASSERT_TRUE(wait_until([&] { return splash_showing(); }, 30s)) << "no splash\n" << log();
+    ASSERT_TRUE(wait_until([&] { return game_window() && log().find("first frame presented") != std::string::npos; },
+                           60s))
+        << "no game window\n"
+        << log();
+    EXPECT_FALSE(splash_showing());
+
+    // What the player sees once the window is up: the loading screen's colour, all over.
+    std::this_thread::sleep_for(1500ms);
+    const uint64_t ticks_before = cpu_ticks(client->pid);
+    const auto measured_from = Clock::now();
+    auto shot = capture_screen(*screen);
+    ASSERT_TRUE(shot) << error_text(shot.error());
+    // Kept beside the tests' own folders, to be looked at after the run.
+    const auto png = dir.path.parent_path() / "e2e_shots" / "loading_screen.png";
+    EXPECT_TRUE(write_png(png, *shot));
+    EXPECT_GE(share_of_colour(*shot, kLoadingScreenRgb, 2), 0.99) << "see " << png;
+
+    // Frames go on: the run's frame count below covers this stretch too.
+    std::this_thread::sleep_for(2500ms);
+    const double seconds = std::chrono::duration<double>(Clock::now() - measured_from).count();
+    const double cpu = double(cpu_ticks(client->pid) - ticks_before) / double(sysconf(_SC_CLK_TCK)) / seconds;
+    std::printf("loading screen: %.0f%% of one core\n", cpu * 100.0);
+
+    const auto window = game_window();
+    ASSERT_TRUE(window);
+    const auto close_at = Clock::now();
+    request_window_close(*screen, *window);
+    const auto status = wait_exit(5s * kTimeScale);
+    ASSERT_TRUE(status) << "still running " << 5 * kTimeScale << " s after the close\n" << log();
+    EXPECT_EQ(*status, 0) << log();
+    EXPECT_LT(Clock::now() - close_at, 5s * kTimeScale);
+
+    const std::string text = log();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex(R"((\d+) frames presented in ([0-9.]+) s \(([0-9.]+) fps\))")))
+        << text;
+    std::printf("%s\n", m[0].str().c_str());
+    const double frames = std::stod(m[1]), span = std::stod(m[2]);
+    EXPECT_GE(span, 3.5);
+    // A frame loop that goes on keeps presenting, however loaded the machine (a stalled one shows
+    // its first frame only); the rate itself is the machine's, not a property of the client.
+    EXPECT_GE(frames, 5.0) << m[0];
+    EXPECT_GE(frames / span, 1.0) << m[0];
+    for (const char* line : {"[GPU] adapter ", "[ClientApp] surface configured: ", "[Boot] mounting packs: started",
+                             "[Boot] mounting packs: mounted ", "[Boot] boot: ended"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    expect_no_validation_message();
+    EXPECT_TRUE(boxes_shown().empty());
+    // A good run leaves the last report alone.
+    EXPECT_EQ(read_text_file(run_dir / "crash.txt"), kOldCrashReport);
+    expect_user_files_untouched();
+}
+
+// Start-up failures caused by the machine: a status, a message that says what to do, a new report.
+struct StartupFailure {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> env;
+    enum class Packs { Sample, Empty, Missing } packs = Packs::Sample;
+    std::vector<std::string> messages;  // each on standard error and in crash.txt
+    std::vector<std::string> boxes;
+    // The loader's own words on the failure, which reach the validation messenger too.
+    std::vector<std::string> expected_gpu_messages;
+};
+
+void PrintTo(const StartupFailure& c, std::ostream* os) { *os << c.name; }
+
+struct ClientStartupFailure : ClientEndToEnd, ::testing::WithParamInterface<StartupFailure> {};
+
+TEST_P(ClientStartupFailure, EndsWithStatusOneAMessageAndAFreshReport) {
+    const StartupFailure& c = GetParam();
+    std::optional<std::filesystem::path> packs;
+    if (c.packs == StartupFailure::Packs::Empty) {
+        packs = dir / "empty_packs";
+        std::filesystem::create_directories(*packs);
+    } else if (c.packs == StartupFailure::Packs::Missing) {
+        packs = dir / "no_such_packs";
+    }
+    stage(packs);
+    launch(c.env);
+    const auto status = wait_exit(30s * kTimeScale);
+    ASSERT_TRUE(status) << "still running after " << 30 * kTimeScale << " s\n" << log();
+    EXPECT_EQ(*status, 1) << log();
+    const std::string text = log();
+    const std::string report = read_text_file(run_dir / "crash.txt");
+    EXPECT_NE(report, kOldCrashReport);
+    for (const auto& m : c.messages) {
+        EXPECT_NE(text.find(m), std::string::npos) << m << "\n" << text;
+        EXPECT_NE(report.find(m), std::string::npos) << m << "\n" << report;
+    }
+    EXPECT_EQ(boxes_shown(), c.boxes);
+    expect_no_validation_message(c.expected_gpu_messages);
+    expect_user_files_untouched();
+}
+
+const std::string kLaunchError = "VardoZo \u2014 Launch Error";
+const std::string kInitError = "VardoZo \u2014 Engine Init Error";
+const std::string kLauncherBox = "VardoZo \u2014 Client Launch Error";
+
+INSTANTIATE_TEST_SUITE_P(
+    Machine, ClientStartupFailure,
+    ::testing::Values(
+        StartupFailure{"NoVulkanDriver",
+                       {{"VK_ICD_FILENAMES", "/nonexistent/icd.json"}},
+                       StartupFailure::Packs::Sample,
+                       {"No compatible GPU adapter found", "mesa-vulkan-drivers"},
+                       {kLaunchError, kLauncherBox},
+                       {"Failed to open JSON file /nonexistent/icd.json", "vkCreateInstance: Found no drivers!"}},
+        StartupFailure{"EmptyPacksFolder",
+                       {},
+                       StartupFailure::Packs::Empty,
+                       {"No .zpak archives found in", "/run/packs\""},
+                       {kInitError, kLauncherBox},
+                       {}},
+        StartupFailure{"NoPacksFolder",
+                       {},
+                       StartupFailure::Packs::Missing,
+                       {"Could not locate encrypted asset archive directory", "searched \"", "/run/packs\""},
+                       {kInitError, kLauncherBox},
+                       {}},
+        StartupFailure{"MalformedPackKey",
+                       {{"VARDOZO_PACK_KEY", "not hex"}},
+                       StartupFailure::Packs::Sample,
+                       {"Invalid VARDOZO_PACK_KEY setting: expected 64 hex digits"},
+                       {kInitError, kLauncherBox},
+                       {}},
+        StartupFailure{"WrongPackKey",
+                       {{"VARDOZO_PACK_KEY", std::string(64, '7')}},
+                       StartupFailure::Packs::Sample,
+                       {"wrong pack key or damaged file", "01_shaders_ui.zpak"},
+                       {kInitError, kLauncherBox},
+                       {}}),
+    [](const ::testing::TestParamInfo<StartupFailure>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zo::e2e

@@ -1,0 +1,168 @@
+// The fixture of the end-to-end tests: an X server, a staged client with a HOME of its own, and
+// waits that close the message boxes the client shows meanwhile, as a window manager would.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+#include "support/temp_dir.h"
+
+namespace zo::e2e {
+
+// Time limits are the product's for a normal build; a sanitizer build runs several times slower,
+// and what it checks there is correctness, not speed.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr int kTimeScale = 4;
+#else
+inline constexpr int kTimeScale = 1;
+#endif
+
+inline constexpr std::string_view kGameWindowTitle = "VardoZo";
+inline constexpr std::string_view kSplashWindowTitle = "LauncherSplash";
+inline constexpr std::string_view kBoxTitlePrefix = "VardoZo \u2014 ";
+inline constexpr std::string_view kValidationTag = "Vulkan validation";
+inline constexpr std::string_view kOldCrashReport = "a report of an earlier run";
+// Settings as a user may have left them; no path below may rewrite them.
+inline constexpr std::string_view kUserSettings = "{\"vsync_mode\": 0}";
+
+struct ClientEndToEnd : ::testing::Test {
+    test::TempDir dir;
+    std::unique_ptr<VirtualScreen> screen;
+    std::filesystem::path run_dir, home;
+    std::optional<ChildProcess> client;
+    Clock::time_point launched_at;
+    std::vector<std::string> boxes;  // titles of the message boxes closed, in order
+    std::set<WindowHandle> closed_boxes;
+
+    void SetUp() override {
+        auto s = start_virtual_screen(1280, 720);
+        ASSERT_TRUE(s) << error_text(s.error());
+        screen = std::move(*s);
+        run_dir = dir / "run";
+        home = dir / "home";
+        std::filesystem::create_directories(home);
+    }
+
+    void stage(const std::optional<std::filesystem::path>& packs = std::nullopt) {
+        auto staged = stage_client(run_dir, packs);
+        ASSERT_TRUE(staged) << error_text(staged.error());
+        // What the user already has: an old crash report and settings beside a portable install.
+        std::ofstream(run_dir / "crash.txt") << kOldCrashReport;
+        std::ofstream(run_dir / "settings.json") << kUserSettings;
+    }
+
+    void launch(std::vector<std::pair<std::string, std::string>> env = {}, std::vector<std::string> args = {}) {
+        SpawnOptions o;
+        o.argv = {(run_dir / "ZoClient").string()};
+        o.argv.insert(o.argv.end(), args.begin(), args.end());
+        o.cwd = run_dir;
+        o.env_set = {{"DISPLAY", screen->display_name},
+                     {"HOME", home.string()},
+                     {"SDL_AUDIODRIVER", "dummy"},
+                     {"ZO_GPU_VALIDATION", "1"},
+                     {"VK_LAYER_ENABLES", "VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT"}};
+        for (auto& e : env) o.env_set.push_back(std::move(e));
+        // The single-client lock goes under this test's HOME, and nothing of the caller's realm,
+        // pack key or driver choice leaks in.
+        o.env_unset = {"XDG_RUNTIME_DIR",    "WAYLAND_DISPLAY",   "VARDOZO_PACK_KEY", "VK_ICD_FILENAMES",
+                       "VARDOZO_SERVER",     "ZO20_SERVER",       "VARDOZO_SERVER_ADDR", "ZO20_SERVER_ADDR"};
+        o.stdout_path = dir / "stdout.log";
+        o.stderr_path = dir / "stderr.log";
+        auto c = spawn_process(o);
+        ASSERT_TRUE(c) << error_text(c.error());
+        client.emplace(std::move(*c));
+        launched_at = Clock::now();
+    }
+
+    std::string log() const { return read_text_file(dir / "stderr.log"); }
+    bool log_has(std::string_view text) const { return log().find(text) != std::string::npos; }
+
+    // Whether a new launch would get the single-client lock at once (it lives under this HOME).
+    bool lock_is_free() const { return single_client_lock_free(home / ".vardozo" / "ZO20_SingleClientInstance_v1.lock"); }
+
+    // The message boxes the run showed: the windows closed, and the boxes that could not be
+    // shown (this X server has no core fonts for them), whose "Title: text" went to standard error.
+    std::vector<std::string> boxes_shown() const {
+        std::vector<std::string> out = boxes;
+        std::istringstream lines(log());
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.starts_with(kBoxTitlePrefix)) continue;
+            const size_t colon = line.find(": ");
+            if (colon != std::string::npos) out.push_back(line.substr(0, colon));
+        }
+        return out;
+    }
+
+    void close_message_boxes() {
+        for (const auto& [w, title] : find_windows(*screen, kBoxTitlePrefix, true)) {
+            if (!window_viewable(*screen, w) || !closed_boxes.insert(w).second) continue;
+            boxes.push_back(title);
+            request_window_close(*screen, w);
+        }
+    }
+
+    // Waits until `done` holds, closing message boxes meanwhile; false on time-out or exit.
+    bool wait_until(const std::function<bool()>& done, Clock::duration timeout) {
+        const auto deadline = Clock::now() + timeout;
+        while (Clock::now() < deadline) {
+            if (done()) return true;
+            if (poll_exit(*client)) return done();
+            close_message_boxes();
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+    // The shell status once the client has ended within `timeout`.
+    std::optional<int> wait_exit(Clock::duration timeout) {
+        wait_until([&] { return poll_exit(*client); }, timeout);
+        if (!client->wait_status) return std::nullopt;
+        return shell_status(*client->wait_status);
+    }
+
+    std::optional<WindowHandle> game_window() {
+        for (const auto& [w, title] : find_windows(*screen, kGameWindowTitle))
+            if (window_viewable(*screen, w)) return w;
+        return std::nullopt;
+    }
+
+    // Waits for the engine's window with its first frame on it.
+    bool wait_for_loading_screen(Clock::duration timeout) {
+        return wait_until([&] { return game_window() && log_has("first frame presented"); }, timeout);
+    }
+
+    bool splash_showing() {
+        for (const auto& [w, title] : find_windows(*screen, kSplashWindowTitle))
+            if (window_viewable(*screen, w)) return true;
+        return false;
+    }
+
+    void expect_user_files_untouched() {
+        EXPECT_EQ(read_text_file(run_dir / "settings.json"), kUserSettings);
+        EXPECT_FALSE(std::filesystem::exists(home / ".vardozo" / "settings.json"));
+    }
+
+    // `expected`: the messages a case provokes on purpose.
+    void expect_no_validation_message(const std::vector<std::string>& expected = {}) {
+        std::istringstream lines(log());
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(kValidationTag) == std::string::npos) continue;
+            bool provoked = false;
+            for (const auto& e : expected) provoked = provoked || line.find(e) != std::string::npos;
+            if (!provoked) ADD_FAILURE() << line;
+        }
+    }
+};
+
+}  // namespace zo::e2e

@@ -1,0 +1,114 @@
+// Ending the assembled client from outside, as a terminal, a desktop session or a service manager
+// does: a signal at any phase of the start-up ends the run the way a window close does (status 0,
+// no crash report, the single-client lock free at once), and a second signal while it shuts down
+// ends the process at once.
+#include <signal.h>
+
+#include <cstdio>
+
+#include "e2e/client_fixture.h"
+
+namespace zo::e2e {
+namespace {
+
+enum class Phase { Splash, EngineStarting, LoadingScreen };
+
+struct StopCase {
+    const char* name;
+    int signal = SIGTERM;
+    Phase phase = Phase::Splash;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+struct ClientStop : ClientEndToEnd, ::testing::WithParamInterface<StopCase> {
+    // Waits until the run is in `phase`, as a user would see it.
+    void reach(Phase phase) {
+        ASSERT_TRUE(wait_until([&] { return splash_showing(); }, 30s)) << "no splash\n" << log();
+        if (phase == Phase::Splash) return;
+        if (phase == Phase::EngineStarting) {
+            // The splash has just gone: the engine is loading, its window not shown yet.
+            ASSERT_TRUE(wait_until([&] { return !splash_showing(); }, 30s)) << log();
+            return;
+        }
+        ASSERT_TRUE(wait_for_loading_screen(60s)) << "no loading screen\n" << log();
+    }
+
+    // Sends the signal and expects the run to end as a window close ends it, within 3 s.
+    void stop_and_expect_clean_end(int signal) {
+        const auto sent = Clock::now();
+        send_signal(*client, signal);
+        const auto status = wait_exit(3s * kTimeScale);
+        ASSERT_TRUE(status) << "still running " << 3 * kTimeScale << " s after signal " << signal << "\n" << log();
+        std::printf("signal %d: ended %.2f s later\n", signal,
+                    std::chrono::duration<double>(Clock::now() - sent).count());
+        EXPECT_EQ(*status, 0) << log();
+        EXPECT_EQ(read_text_file(run_dir / "crash.txt"), kOldCrashReport) << "a stop is no crash";
+        EXPECT_TRUE(lock_is_free()) << "the single-client lock outlived the run";
+        EXPECT_TRUE(boxes_shown().empty()) << log();
+        expect_user_files_untouched();
+        expect_no_validation_message();
+    }
+};
+
+TEST_P(ClientStop, EndsWithStatusZeroNoReportAndAFreeLock) {
+    const StopCase& c = GetParam();
+    stage();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(reach(c.phase));
+    ASSERT_NO_FATAL_FAILURE(stop_and_expect_clean_end(c.signal));
+    if (c.phase == Phase::Splash) {
+        // A stop during the splash loads no engine at all.
+        EXPECT_FALSE(log_has("[GPU]")) << log();
+    }
+    if (c.phase == Phase::LoadingScreen) {
+        EXPECT_TRUE(log_has("[ClientApp] stop requested by signal " + std::to_string(c.signal))) << log();
+        EXPECT_TRUE(log_has("frames presented in")) << "the engine did not shut down in order\n" << log();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ClientStop,
+                         ::testing::Values(StopCase{"TermDuringSplash", SIGTERM, Phase::Splash},
+                                           StopCase{"TermWhileTheEngineStarts", SIGTERM, Phase::EngineStarting},
+                                           StopCase{"TermOnTheLoadingScreen", SIGTERM, Phase::LoadingScreen},
+                                           StopCase{"IntDuringSplash", SIGINT, Phase::Splash},
+                                           StopCase{"IntOnTheLoadingScreen", SIGINT, Phase::LoadingScreen},
+                                           StopCase{"HupOnTheLoadingScreen", SIGHUP, Phase::LoadingScreen}),
+                         [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ClientStop, ANewLaunchAfterAStopGetsPastTheSingleClientCheck) {
+    stage();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(reach(Phase::LoadingScreen));
+    ASSERT_NO_FATAL_FAILURE(stop_and_expect_clean_end(SIGTERM));
+
+    // Started again at once, the client is no second client: it shows its splash, not the warning.
+    launch();
+    ASSERT_TRUE(wait_until([&] { return splash_showing(); }, 30s)) << log();
+    EXPECT_FALSE(log_has("Single Client Policy")) << log();
+    ASSERT_NO_FATAL_FAILURE(stop_and_expect_clean_end(SIGTERM));
+}
+
+TEST_F(ClientStop, ASecondSignalWhileShuttingDownEndsTheProcessAtOnce) {
+    stage();
+    // The test hook holds the shutdown in a slow step for half a minute.
+    launch({{"ZO_TEST_SLOW_SHUTDOWN_MS", "30000"}});
+    ASSERT_NO_FATAL_FAILURE(reach(Phase::LoadingScreen));
+    const auto first = Clock::now();
+    send_signal(*client, SIGTERM);
+    ASSERT_TRUE(wait_until([&] { return log_has("test hook: shutdown held"); }, 5s * kTimeScale)) << log();
+    std::this_thread::sleep_until(first + 100ms);
+
+    const auto second = Clock::now();
+    send_signal(*client, SIGTERM);
+    ASSERT_TRUE(wait_until([&] { return poll_exit(*client); }, 2s * kTimeScale))
+        << "the second signal was not obeyed\n"
+        << log();
+    std::printf("second signal: ended %.3f s later\n", std::chrono::duration<double>(Clock::now() - second).count());
+    ASSERT_TRUE(WIFSIGNALED(*client->wait_status)) << "status " << shell_status(*client->wait_status);
+    EXPECT_EQ(WTERMSIG(*client->wait_status), SIGTERM);
+    EXPECT_EQ(read_text_file(run_dir / "crash.txt"), kOldCrashReport);
+}
+
+}  // namespace
+}  // namespace zo::e2e

@@ -1,0 +1,98 @@
+// What the end-to-end tests need around the assembled client: an X server of their own, the
+// client staged by the same script scripts/run uses, child processes with a private HOME, and a
+// look at the screen and its windows as a user (or a window manager) would have it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/result.h"
+
+typedef struct _XDisplay Display;
+
+namespace zo::e2e {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// ---- processes ---------------------------------------------------------------------------------
+
+struct SpawnOptions {
+    std::vector<std::string> argv;  // argv[0] is the program's path
+    std::filesystem::path cwd;
+    std::vector<std::pair<std::string, std::string>> env_set;  // on top of this process's environment
+    std::vector<std::string> env_unset;
+    std::filesystem::path stdout_path;  // empty: /dev/null
+    std::filesystem::path stderr_path;
+};
+
+// A child process; one still running when this goes away is killed and reaped.
+struct ChildProcess {
+    int pid = -1;
+    std::optional<int> wait_status;  // as waitpid gives it, once reaped
+    ChildProcess() = default;
+    ChildProcess(ChildProcess&& other) noexcept : pid(other.pid), wait_status(other.wait_status) { other.pid = -1; }
+    ChildProcess& operator=(ChildProcess&& other) noexcept;
+    ~ChildProcess();
+};
+
+Result<ChildProcess> spawn_process(const SpawnOptions& options);
+// Reaps the child if it has ended; true once it has.
+bool poll_exit(ChildProcess& child);
+void send_signal(const ChildProcess& child, int signal);
+
+// How a process ended, in the shell's terms: the exit code, or 128 + the signal.
+int shell_status(int wait_status);
+
+// ---- the X server ------------------------------------------------------------------------------
+
+// Xvfb on a free display number of its own, with a connection of the test's.
+struct VirtualScreen {
+    ChildProcess server;
+    std::string display_name;  // ":N"
+    Display* x = nullptr;
+    uint32_t width = 0, height = 0;
+    VirtualScreen() = default;
+    VirtualScreen(const VirtualScreen&) = delete;
+    VirtualScreen& operator=(const VirtualScreen&) = delete;
+    ~VirtualScreen();
+};
+Result<std::unique_ptr<VirtualScreen>> start_virtual_screen(uint32_t width, uint32_t height);
+
+struct Rgb8Image {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> pixels;  // RGB, rows top to bottom
+};
+
+// The whole screen as X holds it: what a user sees.
+Result<Rgb8Image> capture_screen(VirtualScreen& screen);
+Status write_png(const std::filesystem::path& path, const Rgb8Image& image);
+
+using WindowHandle = unsigned long;
+// Top-level windows whose title is `title` (or begins with it when `prefix`).
+std::vector<std::pair<WindowHandle, std::string>> find_windows(VirtualScreen& screen, std::string_view title,
+                                                               bool prefix = false);
+bool window_viewable(VirtualScreen& screen, WindowHandle window);
+// What a window manager sends for the close button: WM_PROTOCOLS / WM_DELETE_WINDOW.
+void request_window_close(VirtualScreen& screen, WindowHandle window);
+
+// ---- the staged client -------------------------------------------------------------------------
+
+std::filesystem::path build_dir();
+std::filesystem::path source_dir();
+// Runs scripts/stage-client into `dest`; `packs` replaces the sample packs.
+Status stage_client(const std::filesystem::path& dest, const std::optional<std::filesystem::path>& packs);
+
+std::string read_text_file(const std::filesystem::path& path);
+
+// True when nobody holds the lock file (a missing file is free too).
+bool single_client_lock_free(const std::filesystem::path& lock_file);
+
+}  // namespace zo::e2e
