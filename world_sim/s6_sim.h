@@ -27,6 +27,15 @@ struct S6Toast {
 };
 inline constexpr size_t kS6ToastLimit = 4;
 
+// The own record's master values as the master skill tree window reads them.
+struct S6MasterCache {
+    int64_t master_exp = 0;
+    int64_t master_exp_next = 35'507'050;
+    int32_t master_points = 0;
+    int16_t master_level = 0;
+    uint8_t awakened = 0;  // class tier 2 or more
+};
+
 struct S6State {
     std::string equipped_title;
     std::vector<TitleDef> titles;
@@ -36,6 +45,7 @@ struct S6State {
     S6InstanceMatch instance_match;
     std::deque<S6Toast> toasts;                 // oldest first, at most 4
     std::optional<S6MatchPrompt> match_prompt;  // the ready check of a found match
+    S6MasterCache master_cache;
     std::vector<S6MasterNode> invested_nodes;
     uint64_t master_value_a = 35'507'050;
     uint64_t master_value_b = 25'000'000;
