@@ -96,11 +96,15 @@ void standing_prints(WorldState& world) {
     const float s = std::sin(hero.yaw);
     const glm::vec3 sides[] = {{hero.position.x - 0.165f * c, hero.position.y, hero.position.z + 0.165f * s},
                                {hero.position.x + 0.165f * c, hero.position.y, hero.position.z - 0.165f * s}};
-    for (const glm::vec3& at : sides) {
-        const bool printed = std::any_of(world.footprints.begin(), world.footprints.end(), [&](const Footprint& f) {
-            return f.local != 0 && f.age < kStandingRenewSeconds && ground_dist_sq(f.position, at) < kStandingNearSq;
+    // Both are tested before either is made: the two feet stand closer than the 0.34 tiles.
+    bool printed[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        printed[i] = std::any_of(world.footprints.begin(), world.footprints.end(), [&](const Footprint& f) {
+            return f.local != 0 && f.age < kStandingRenewSeconds && ground_dist_sq(f.position, sides[i]) < kStandingNearSq;
         });
-        if (!printed) push_print(world.footprints, Footprint{at, 1.25f, 0.0f, hero.yaw, 0, 1});
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (!printed[i]) push_print(world.footprints, Footprint{sides[i], 1.25f, 0.0f, hero.yaw, 0, 1});
     }
 }
 

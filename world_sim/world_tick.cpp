@@ -174,35 +174,14 @@ int32_t riding_mount(const WorldState& world, bool safe) {
 
 void companions(WorldState& world, float dt) {
     HeroState& hero = world.hero;
-    const PlayerRecord& me = world.local_player;
-    const bool royale = me.map_id == kRoyaleMap;
-    int32_t pet = 0;
-    if (!royale) {
-        if (hero.pet_item_1 > 0) {
-            pet = static_cast<int32_t>(hero.pet_item_1);
-        } else if (me.companion_item_1 > 0) {
-            pet = me.companion_item_1;
-        } else {
-            pet = equipped_companion(world.inventory, 8);
-        }
-    }
-    int32_t second = 0;
-    if (!royale && pet != 1805) {
-        if (hero.pet_item_2 > 0) {
-            second = static_cast<int32_t>(hero.pet_item_2);
-        } else if (me.companion_item_2 > 0) {
-            second = me.companion_item_2;
-        } else {
-            second = equipped_companion(world.inventory, 12);
-        }
-    }
-    const bool safe = on_safe_cell(world);
-    const int32_t mount = riding_mount(world, safe);
+    const CompanionItems items = ws_companion_items(world);
     const float speed = std::sqrt(hero.velocity.x * hero.velocity.x + hero.velocity.z * hero.velocity.z);
-    const int32_t raven = pet != kVivoDozevItem && owns_raven(world) ? kVivoDozevItem : 0;
-    ws_pet_tick(hero.companions[0], dt, pet, hero.position, hero.yaw, speed, safe, mount, hero.action_state, world.map);
-    ws_pet_tick(hero.companions[1], dt, second, hero.position, hero.yaw, speed, safe, 0, hero.action_state, world.map);
-    ws_pet_tick(hero.companions[2], dt, raven, hero.position, hero.yaw, speed, safe, mount, hero.action_state, world.map);
+    const bool safe = items.safe_cell;
+    ws_pet_tick(hero.companions[0], dt, items.pet, hero.position, hero.yaw, speed, safe, items.mount, hero.action_state,
+                world.map);
+    ws_pet_tick(hero.companions[1], dt, items.second, hero.position, hero.yaw, speed, safe, 0, hero.action_state, world.map);
+    ws_pet_tick(hero.companions[2], dt, items.raven, hero.position, hero.yaw, speed, safe, items.mount, hero.action_state,
+                world.map);
 }
 
 // The newest notice reads the text and is younger than 1.5 s: the same notice is not shown twice.
@@ -290,6 +269,35 @@ void hits_on_hero(WorldState& world) {
 }
 
 }  // namespace
+
+CompanionItems ws_companion_items(const WorldState& world) {
+    const HeroState& hero = world.hero;
+    const PlayerRecord& me = world.local_player;
+    const bool royale = me.map_id == kRoyaleMap;
+    CompanionItems items;
+    if (!royale) {
+        if (hero.pet_item_1 > 0) {
+            items.pet = static_cast<int32_t>(hero.pet_item_1);
+        } else if (me.companion_item_1 > 0) {
+            items.pet = me.companion_item_1;
+        } else {
+            items.pet = equipped_companion(world.inventory, 8);
+        }
+    }
+    if (!royale && items.pet != 1805) {
+        if (hero.pet_item_2 > 0) {
+            items.second = static_cast<int32_t>(hero.pet_item_2);
+        } else if (me.companion_item_2 > 0) {
+            items.second = me.companion_item_2;
+        } else {
+            items.second = equipped_companion(world.inventory, 12);
+        }
+    }
+    items.safe_cell = on_safe_cell(world);
+    items.mount = riding_mount(world, items.safe_cell);
+    items.raven = items.pet != kVivoDozevItem && owns_raven(world) ? kVivoDozevItem : 0;
+    return items;
+}
 
 void ws_world_tick(WorldState& world, float dt, bool follow_camera) {
     NetClient& net = world.net;
