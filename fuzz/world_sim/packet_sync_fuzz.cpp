@@ -1,6 +1,7 @@
 // Fuzzes packet sync with whatever the reader thread could deliver: a record that decodes is queued
-// twice and applied, once to an offline world and once to an online world on the record's own map.
-// No record may crash the client or push its logs and queues past their bounds.
+// twice and applied, once to an offline world and once to an online world on the record's own map;
+// then one world tick runs on what the records left. No record may crash the client or push its
+// logs and queues past their bounds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "platform/channel.h"
 #include "world_sim/packet_sync.h"
 #include "world_sim/world_state.h"
+#include "world_sim/world_tick.h"
 
 namespace {
 
@@ -71,6 +73,9 @@ void apply_twice(const ServerPacket& packet, bool online) {
     received_tx.send(packet);
     ws_apply_server_packets(world);
     check_bounds(world);
+    ws_world_tick(world, 0.016f, true);
+    check_bounds(world);
+    if (world.footprints.size() > kFootprintLimit || world.ground_ripples.size() > kGroundRippleLimit) std::abort();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Writes the seed inputs of packet_sync_fuzz, made by the record writers from the test samples,
-// into the given folder: one record of every type packet sync knows, and the moves, actions and
-// chat lines that reach its deeper branches.
+// into the given folder: one record of every type packet sync knows, and the moves, actions, chat
+// lines and player syncs that reach its deeper branches.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -68,6 +68,46 @@ bool write_all(const std::filesystem::path& out) {
         chat.packet_type = "CHAT_MESSAGE";
         chat.chat_message = ChatMessageRecord{channel, "Kael", -5, "Me", "[Event] goblins invaded", false, {}};
         ok &= fuzz::write_seed(out, std::string("chat_") + channel + ".bin", wire_encode(chat));
+    }
+
+    // Player syncs: warps, entry, map and instance changes, item lists, titles and results.
+    struct Sync {
+        const char* name;
+        const char* code;
+        const char* message;
+        int32_t map_id;
+        uint32_t instance;
+    };
+    const Sync syncs[] = {
+        {"warp", "PLAYER_WARP", "Warped to Varneth", 0, 0},
+        {"helper_warp", "PLAYER_WARP", "[Helper] back to the spot", 3, 0},
+        {"helper_return", "HELPER_RETURN_WARP", "Back", 3, 0},
+        {"enter_game", "ENTER_GAME", "Welcome", 2, 0},
+        {"estate", "PLAYER_WARP", "", 90, 0},
+        {"rift", "PLAYER_DIED", "", 18, 0},
+        {"royale", "PLAYER_WARP", "", 95, 0},
+        {"instance", "PLAYER_WARP", "", 7, 2},
+        {"mix", "CHAOS_MIX", "The mix failed, items BURNED", 3, 0},
+        {"upgrade", "ITEM_UPGRADE_SUCCESS", "Upgraded", 3, 0},
+        {"learn", "ITEM_USE_CONSUMABLE", "Learned skill: Twisting Slash (41)", 3, 0},
+        {"kill", "MONSTER_KILL", "", 3, 0},
+    };
+    for (const Sync& sync : syncs) {
+        ServerPacket p;
+        p.packet_type = "PLAYER_SYNC";
+        p.player_sync = test::sample_player_sync(6, 2, 1, 2);
+        PlayerSyncPayload& payload = *p.player_sync;
+        payload.result_code = sync.code;
+        payload.message = sync.message;
+        payload.player.map_id = sync.map_id;
+        payload.player.map_instance = sync.instance;
+        payload.player.cell_x = 300;
+        payload.player.cell_y = -4;
+        payload.player.title = "Slayer";
+        payload.player.master_level = 3;
+        payload.player.class_tier = 3;
+        payload.exp_gained = 1ll << 40;
+        ok &= fuzz::write_seed(out, std::string("player_sync_") + sync.name + ".bin", wire_encode(p));
     }
     return ok;
 }
