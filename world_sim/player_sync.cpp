@@ -10,6 +10,7 @@
 
 #include "net_protocol/request_builders.h"
 #include "platform/ascii.h"
+#include "platform/numeric.h"
 #include "platform/utf8.h"
 #include "world_sim/content_actions.h"
 #include "world_sim/entities/combat.h"
@@ -553,8 +554,8 @@ void map_change_and_placement(WorldState& world, const PlayerSyncPayload& p, con
         world.local_player.helper_running = false;
         world.local_player.helper_paused = false;
         if (before.helper_running && world.net.cached_online != 0) {
-            const int32_t cell_x = std::clamp(static_cast<int32_t>(std::floor(x)), 0, 255);
-            const int32_t cell_y = std::clamp(static_cast<int32_t>(std::floor(y)), 0, 255);
+            const int32_t cell_x = std::clamp(saturating_cast<int32_t>(std::floor(x)), 0, 255);
+            const int32_t cell_y = std::clamp(saturating_cast<int32_t>(std::floor(y)), 0, 255);
             net_send_helper_control(world.net, "STOP", nullptr, cell_x, cell_y);
         }
     }
