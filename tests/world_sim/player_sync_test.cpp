@@ -481,6 +481,7 @@ TEST(PlayerSyncState, WarpsAndTheHelper) {
 TEST(PlayerSyncState, MapTitlesAndWhatAMapChangeClears) {
     struct Case {
         const char* name;
+        int32_t from_map;
         int32_t map_id;
         uint32_t instance;
         const char* code;
@@ -488,17 +489,18 @@ TEST(PlayerSyncState, MapTitlesAndWhatAMapChangeClears) {
         bool clears;
     };
     const Case cases[] = {
-        {"warp within map 30", 3, 0, "PLAYER_WARP", "SELVAK", false},
-        {"to map 7", 7, 0, "SOMETHING", "QUORRAL", true},
-        {"instance 2 of map 7", 7, 2, "SOMETHING", "", true},
-        {"unlisted map", 12, 0, "SOMETHING", "VARNETH", true},
-        {"no title on 91", 91, 0, "SOMETHING", "", true},
-        {"instance change only", 3, 4, "SOMETHING", nullptr, true},
+        {"warp within map 30", 30, 30, 0, "PLAYER_WARP", "VALLEY OF WENDAL", false},
+        {"warp within map 3", 3, 3, 0, "PLAYER_WARP", "SELVAK", false},
+        {"to map 7", 3, 7, 0, "SOMETHING", "QUORRAL", true},
+        {"instance 2 of map 7", 3, 7, 2, "SOMETHING", "", true},
+        {"unlisted map", 3, 12, 0, "SOMETHING", "VARNETH", true},
+        {"no title on 91", 3, 91, 0, "SOMETHING", "", true},
+        {"instance change only", 3, 3, 4, "SOMETHING", nullptr, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FedWorld f;
-        enter(f);
+        enter(f, character(50, c.from_map));
         f.world.entities.entities.push_back(test::monster(1, {5.5f, 0.0f, 5.5f}));
         f.world.remote_players.resize(1);
         f.world.hero.skill_fx.resize(2);

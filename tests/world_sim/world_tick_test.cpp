@@ -270,9 +270,14 @@ TEST(WorldTick, LootPickupWithinReachSendsTheRequest) {
     f.world.pending_loot_pickup = 7;
     ws_world_tick(f.world, 0.016f, false);
     EXPECT_TRUE(f.world.pending_loot_pickup.has_value());
-    f.world.ground_loot.clear();
-    f.world.loot_index.clear();
+    // The sync that removes the item arrives in the same frame: the tick applies it first.
+    f.world.ground_loot[0].tile_x = 51;
     ws_world_tick(f.world, 0.016f, false);
+    ASSERT_FALSE(test::drain(sent).empty());  // within reach again: picked up
+    f.world.pending_loot_pickup = 7;
+    f.server.send(test::packet("GROUND_LOOT_SYNC"));
+    ws_world_tick(f.world, 0.016f, false);
+    EXPECT_TRUE(f.world.ground_loot.empty());
     EXPECT_FALSE(f.world.pending_loot_pickup.has_value());
     EXPECT_TRUE(test::drain(sent).empty());
 }
