@@ -216,7 +216,7 @@ void BM_EncodeBc7Chain(benchmark::State& state, size_t which) {
         benchmark::DoNotOptimize(tex.mips.data());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(s.chain_pixels));
-    state.counters["psnr_db"] = psnr(s.chain.levels[0], ox_bc_decode_rgba8(tex).levels[0]);
+    state.counters["psnr_db"] = psnr(s.chain.levels[0], ox_bc_decode_rgba8(tex).value().levels[0]);
     // The output digest, to compare builds and machines: the encoder is bit-exact by design.
     uint32_t digest = 2166136261u;
     for (const auto& m : tex.mips)
@@ -276,7 +276,8 @@ void BM_DecodeRgba8(benchmark::State& state, bool bc5) {
     const OxBcTexture tex = bc5 ? encode_bc5(s.chain) : encode_bc7(s.chain, true);
     for (auto _ : state) {
         auto chain = ox_bc_decode_rgba8(tex);
-        benchmark::DoNotOptimize(chain.levels.data());
+        if (!chain) state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(chain);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(s.chain_pixels));
 }

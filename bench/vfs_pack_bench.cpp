@@ -1,5 +1,6 @@
-// Pack archive costs: reading big entries against the sum of their parts (keystream, tag,
-// decompression), opening a large pack set, and reading from several threads.
+// Pack archive costs: reading big entries, fresh and into a reused buffer, against the sum of
+// their parts (keystream, tag, decompression into warm memory), opening a large pack set, and
+// reading from several threads.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -64,22 +65,24 @@ PackSource source(std::string path, std::vector<uint8_t> data, uint32_t flags) {
 const PackKey& key() { return *active_pack_key(); }
 
 struct BigArchive {
-    PackArchive archive;
+    PackSet set;  // one archive
+    const PackArchive& archive() const { return set.archives[0]; }
     std::vector<uint8_t> plain;
     std::vector<uint8_t> compressed;  // the payload before enciphering
 };
 
-// One archive per compression holding one 64 MiB entry.
+// One pack set per compression, of one archive holding one 64 MiB entry.
 const BigArchive& big_archive(uint32_t flags) {
     static std::unique_ptr<BigArchive> made[3];
     auto& slot = made[flags];
     if (!slot) {
         slot = std::make_unique<BigArchive>();
         slot->plain = asset_bytes(kBigEntry, 1);
-        const auto path = bench_dir().path / ("big_" + std::to_string(flags) + ".zpak");
+        const auto dir = bench_dir().path / ("big_" + std::to_string(flags));
+        fs::create_directories(dir);
         std::vector<PackSource> s{source("big.bin", slot->plain, flags)};
-        if (!write_pack_file(path, *build_pack(key(), s))) std::abort();
-        slot->archive = std::move(*open_pack_archive(path));
+        if (!write_pack_file(dir / "big.zpak", *build_pack(key(), s))) std::abort();
+        slot->set = std::move(*open_pack_set(dir));
         if (flags == kPackFlagLz4) slot->compressed = *lz4_compress_size_prepended(slot->plain);
         if (flags == kPackFlagDeflate) slot->compressed = *raw_deflate_compress(slot->plain);
     }
@@ -90,7 +93,7 @@ void BM_ReadPackEntry64MiB(benchmark::State& state) {
     const auto flags = static_cast<uint32_t>(state.range(0));
     const auto& big = big_archive(flags);
     for (auto _ : state) {
-        auto bytes = read_pack_entry(big.archive, "big.bin");
+        auto bytes = read_pack_entry(big.archive(), "big.bin");
         if (!bytes || !*bytes) state.SkipWithError("read failed");
         benchmark::DoNotOptimize(bytes);
     }
@@ -99,29 +102,49 @@ void BM_ReadPackEntry64MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadPackEntry64MiB)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// The floor of a read: keystream over the stored length, tag over the plaintext, decompression.
+// A read into the caller's buffer, reused from one read to the next: what a loader that keeps
+// its buffer pays. Target: at most 1.3 x BM_ReadPartsSum64MiB of the same compression.
+void BM_ReadAssetInto64MiB(benchmark::State& state) {
+    const auto flags = static_cast<uint32_t>(state.range(0));
+    const auto& big = big_archive(flags);
+    // The buffer a loader keeps is warm after its first read, and so are the archive's pages.
+    std::vector<uint8_t> buffer;
+    if (!read_asset_into(big.set, "big.bin", buffer)) state.SkipWithError("read failed");
+    for (auto _ : state) {
+        if (!read_asset_into(big.set, "big.bin", buffer)) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBigEntry));
+    state.SetLabel(std::string(pack_compression_name(flags)));
+}
+BENCHMARK(BM_ReadAssetInto64MiB)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The floor of a read: keystream over the stored length, tag over the plaintext, decompression,
+// all in warm memory (buffers made once, outside the loop).
 void BM_ReadPartsSum64MiB(benchmark::State& state) {
     const auto flags = static_cast<uint32_t>(state.range(0));
     const auto& big = big_archive(flags);
-    const PackEntry& e = big.archive.entries.at("big.bin");
+    const PackEntry& e = big.archive().entries.at("big.bin");
     std::vector<uint8_t> stream(e.stored_len);
+    std::vector<uint8_t> out(kBigEntry);
+    benchmark::DoNotOptimize(pack_entry_mac(key(), e.nonce, big.plain));  // warm, as the read's buffer is
     for (auto _ : state) {
         pack_keystream_xor(key(), PACK_FILE_STREAM_LABEL, e.nonce, stream);
         benchmark::DoNotOptimize(pack_entry_mac(key(), e.nonce, big.plain));
-        if (flags == kPackFlagLz4) benchmark::DoNotOptimize(lz4_decompress_size_prepended(big.compressed));
-        if (flags == kPackFlagDeflate) benchmark::DoNotOptimize(raw_deflate_decompress(big.compressed, kBigEntry));
+        if (flags == kPackFlagLz4) benchmark::DoNotOptimize(lz4_decompress_size_prepended_into(big.compressed, out));
+        if (flags == kPackFlagDeflate) benchmark::DoNotOptimize(raw_deflate_decompress_into(big.compressed, out));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBigEntry));
     state.SetLabel(std::string(pack_compression_name(flags)));
 }
-BENCHMARK(BM_ReadPartsSum64MiB)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPartsSum64MiB)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // What any read pays besides the parts above: a fresh 64 MiB output buffer filled from the map
 // (first-touch page faults of a new allocation, plus one pass over the bytes).
 void BM_FreshCopy64MiB(benchmark::State& state) {
     const auto& big = big_archive(0);
-    const auto bytes = big.archive.mapping.bytes();
+    const auto bytes = big.archive().mapping.bytes();
     for (auto _ : state) {
         std::vector<uint8_t> out;
         out.reserve(kBigEntry);

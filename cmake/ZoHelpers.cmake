@@ -63,12 +63,14 @@ extern \"C\" const std::size_t ${symbol}_size = static_cast<std::size_t>(${symbo
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
-# zo_test(NAME SOURCES... LIBS libs...) : one GoogleTest executable registered with ctest.
+# zo_test(NAME SOURCES... LIBS libs... [LABELS labels...]) : one GoogleTest executable registered
+# with ctest. LABELS tsan marks every test of the program as one that starts threads.
 function(zo_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} zo_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  set_property(TARGET ${name} PROPERTY ZO_TEST_LABELS "${A_LABELS}")
   set(props ENVIRONMENT "ZO_TEST_TMP=${CMAKE_BINARY_DIR}/test_tmp")
   if(A_LABELS)
     list(APPEND props LABELS "${A_LABELS}")
@@ -83,4 +85,38 @@ function(zo_test name)
       "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${A_LABELS}\")\nendif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
   endif()
+  if("tsan" IN_LIST A_LABELS)
+    zo_tsan_program(${name})
+  endif()
+endfunction()
+
+# The target tsan_tests builds every test program that has tests labelled tsan (the ones the
+# ThreadSanitizer run needs, scripts/test --tsan).
+function(zo_tsan_program target)
+  if(NOT TARGET tsan_tests)
+    add_custom_target(tsan_tests)
+  endif()
+  add_dependencies(tsan_tests ${target})
+endfunction()
+
+# zo_tsan_tests(TARGET PATTERNS...) : the tests of TARGET whose full names (Suite.Name) match one
+# of the regular expressions start threads: they get the label tsan besides the program's own
+# labels. Call it after the program's zo_test. Test names are only known once the program is
+# built, so the labels are set by a file ctest reads after the discovered tests.
+function(zo_tsan_tests target)
+  list(JOIN ARGN "|" pattern)
+  get_property(labels TARGET ${target} PROPERTY ZO_TEST_LABELS)
+  list(APPEND labels tsan)
+  list(REMOVE_DUPLICATES labels)
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_tsan_labels.cmake)
+  file(WRITE ${file}
+"set(zo_tsan_pattern [==[^(${pattern})$]==])
+foreach(zo_test_name IN LISTS ${target}_TESTS)
+  if(zo_test_name MATCHES \"\${zo_tsan_pattern}\")
+    set_tests_properties(\"\${zo_test_name}\" PROPERTIES LABELS \"${labels}\")
+  endif()
+endforeach()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+  zo_tsan_program(${target})
 endfunction()

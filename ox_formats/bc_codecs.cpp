@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <fmt/format.h>
+
 namespace zo {
 namespace {
 
@@ -817,17 +819,20 @@ void decode_bc5_block(const uint8_t* block, uint8_t* out) {
 
 }  // namespace
 
-RgbaMipChain ox_bc_decode_rgba8(const OxBcTexture& texture) {
+Result<RgbaMipChain> ox_bc_decode_rgba8(const OxBcTexture& texture) {
+    for (size_t m = 0; m < texture.mips.size(); ++m) {
+        const OxBcMip& mip = texture.mips[m];
+        if (mip.width > kOxBcMaxSide || mip.height > kOxBcMaxSide) {
+            return make_error(fmt::format("Cached texture mip {} of {} x {} pixels exceeds the {}-pixel side limit", m,
+                                          mip.width, mip.height, kOxBcMaxSide));
+        }
+    }
     RgbaMipChain chain;
     chain.width = std::max(texture.width, 1u);
     chain.height = std::max(texture.height, 1u);
     chain.levels.reserve(texture.mips.size());
     for (const OxBcMip& mip : texture.mips) {
         const uint32_t W = std::max(mip.width, 1u), H = std::max(mip.height, 1u);
-        if (W > kOxBcMaxSide || H > kOxBcMaxSide) {
-            chain.levels.emplace_back();
-            continue;
-        }
         RgbaImage image;
         image.width = W;
         image.height = H;

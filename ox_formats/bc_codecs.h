@@ -53,9 +53,9 @@ std::array<uint8_t, 16> decode_bc4_block(const uint8_t* block);
 
 OxBcTexture encode_bc5(const RgbaMipChain& chain);
 
-// Decodes every mip. A mip larger than kOxBcMaxSide on a side (which read_ox_bc never returns)
-// becomes an empty level rather than an allocation the process cannot make.
-RgbaMipChain ox_bc_decode_rgba8(const OxBcTexture& texture);
+// Decodes every mip, each at least 1 x 1. A mip larger than kOxBcMaxSide on a side (which
+// read_ox_bc never returns) is an error rather than an allocation the process cannot make.
+Result<RgbaMipChain> ox_bc_decode_rgba8(const OxBcTexture& texture);
 
 // The BC7 partition tables, shared with the tests: subset of each pixel for two and three subsets,
 // and the anchor pixels of subsets 1 and 2.

@@ -1,7 +1,7 @@
 // OXBC container, image decoding to RGBA8 with the cut-out colour fill, and the RGBA8 mip chain.
 #include "ox_formats/ox_bc_texture.h"
 
-#include <stb_image.h>
+#include "ox_formats/image_decode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,18 +25,6 @@ void put_u32(uint8_t* out, uint32_t v) {
 
 uint32_t get_u32(const uint8_t* in) {
     return uint32_t{in[0]} | uint32_t{in[1]} << 8 | uint32_t{in[2]} << 16 | uint32_t{in[3]} << 24;
-}
-
-bool starts_with(std::span<const uint8_t> bytes, std::initializer_list<uint8_t> magic) {
-    return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
-}
-
-// The formats the decoder accepts, recognised from their signatures (stb_image would otherwise
-// guess at headerless formats such as TGA and take garbage for an image).
-bool recognised_image(std::span<const uint8_t> bytes) {
-    return starts_with(bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}) ||
-           starts_with(bytes, {0xFF, 0xD8, 0xFF}) || starts_with(bytes, {'G', 'I', 'F', '8'}) ||
-           starts_with(bytes, {'B', 'M'});
 }
 
 Error decode_error(std::string cause) {
@@ -215,32 +203,9 @@ bool ox_bc_mip_consistent(const OxBcMip& mip) {
 }
 
 Result<RgbaImage> decode_image_rgba8(std::span<const uint8_t> bytes, bool cutout) {
-    if (!recognised_image(bytes)) return forward_error(decode_error("unrecognised image format"));
-    if (bytes.size() > static_cast<size_t>(INT32_MAX)) return forward_error(decode_error("image file too large"));
-    const int len = static_cast<int>(bytes.size());
-    int w = 0, h = 0, comp = 0;
-    if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &comp)) {
-        return forward_error(decode_error(stbi_failure_reason() ? stbi_failure_reason() : "unreadable header"));
-    }
-    if (w < 1 || h < 1 || static_cast<uint32_t>(w) > kOxBcMaxSide || static_cast<uint32_t>(h) > kOxBcMaxSide ||
-        uint64_t(w) * uint64_t(h) > kMaxDecodedPixels) {
-        return forward_error(decode_error("image of " + std::to_string(w) + " x " + std::to_string(h) +
-                                            " pixels exceeds the decoder's size limit"));
-    }
-    int dw = 0, dh = 0;
-    stbi_uc* data = stbi_load_from_memory(bytes.data(), len, &dw, &dh, &comp, 4);
-    if (!data) return forward_error(decode_error(stbi_failure_reason() ? stbi_failure_reason() : "decode failed"));
-    RgbaImage image;
-    // The header was checked above, but the size that counts is the one the decoder produced.
-    if (dw != w || dh != h) {
-        stbi_image_free(data);
-        return forward_error(decode_error("image size changed while decoding"));
-    }
-    image.width = static_cast<uint32_t>(dw);
-    image.height = static_cast<uint32_t>(dh);
-    image.pixels.assign(data, data + size_t{image.width} * image.height * 4);
-    stbi_image_free(data);
-
+    auto decoded = decode_image_pixels(bytes);
+    if (!decoded) return forward_error(decode_error(error_text(decoded.error())));
+    RgbaImage image = std::move(*decoded);
     if (cutout && image.width >= 2 && image.height >= 2) {
         bool any_clear = false;
         for (size_t i = 3; i < image.pixels.size(); i += 4) {

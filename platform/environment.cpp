@@ -1,9 +1,10 @@
 #include "platform/environment.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <system_error>
+
+#include "platform/file_io.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -51,16 +52,20 @@ std::vector<std::string> process_arguments() {
     }
 #if defined(__linux__)
     // A library entry point is called without argv: read it back from the kernel.
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    auto bytes = read_file_bytes("/proc/self/cmdline", 1u << 24);
     std::vector<std::string> args;
-    std::string arg;
+    if (!bytes) return args;  // no procfs: no arguments to read back
+    // NUL-terminated arguments, the program first.
     bool first = true;
-    while (std::getline(in, arg, '\0')) {
-        if (first) {
-            first = false;
-            continue;
-        }
-        args.push_back(arg);
+    size_t start = 0;
+    for (size_t i = 0; i < bytes->size(); ++i) {
+        if ((*bytes)[i] != 0) continue;
+        if (!first) args.emplace_back(reinterpret_cast<const char*>(bytes->data()) + start, i - start);
+        first = false;
+        start = i + 1;
+    }
+    if (start < bytes->size() && !first) {
+        args.emplace_back(reinterpret_cast<const char*>(bytes->data()) + start, bytes->size() - start);
     }
     return args;
 #else

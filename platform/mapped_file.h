@@ -5,21 +5,10 @@
 #include <filesystem>
 #include <span>
 
+#include "platform/file_io.h"
 #include "platform/result.h"
 
 namespace zo {
-
-// An open file handle, closed when the object goes away.
-struct ReadOnlyFile {
-    int fd = -1;
-    ReadOnlyFile() = default;
-    explicit ReadOnlyFile(int handle) : fd(handle) {}
-    ReadOnlyFile(ReadOnlyFile&& other) noexcept : fd(other.fd) { other.fd = -1; }
-    ReadOnlyFile& operator=(ReadOnlyFile&& other) noexcept;
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-    ~ReadOnlyFile();
-};
 
 // A read-only view of a whole file; unmapped when the object goes away. Move-only.
 // A file truncated in place while mapped raises SIGBUS on access: replace files by rename.
@@ -38,14 +27,8 @@ struct MappedFile {
     std::span<const uint8_t> bytes() const { return {data, static_cast<size_t>(size)}; }
 };
 
-// Opens a file for reading; the error is the operating system's text.
-Result<ReadOnlyFile> open_read_only_file(const std::filesystem::path& path);
-
-// Queries the size of an open file and maps all of it read-only; the error is the operating
-// system's text. The handle may be closed afterwards; the map stays valid.
+// Queries the size of a file opened with open_read_only_file and maps all of it read-only; the
+// error is the operating system's text. The handle may be closed afterwards; the map stays valid.
 Result<MappedFile> map_whole_file(const ReadOnlyFile& file);
-
-// Closes the handle now (the map, if any, stays valid).
-void close_file(ReadOnlyFile& file);
 
 }  // namespace zo

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <system_error>
 
+#if !defined(_WIN32)
+#include "platform/fault.h"
+#endif
+
 namespace zo {
 
 struct ThreadHandle::Impl {
@@ -33,6 +37,10 @@ void* thread_main(void* arg) {
     std::unique_ptr<StartPackage> start(static_cast<StartPackage*>(arg));
 #if defined(__linux__)
     pthread_setname_np(pthread_self(), start->name.c_str());
+#endif
+#if !defined(_WIN32)
+    // A fault from a stack overflow on this thread can still be reported.
+    const SignalStack signal_stack = make_signal_stack();
 #endif
     start->body();
     return nullptr;

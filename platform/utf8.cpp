@@ -101,6 +101,22 @@ std::string utf8_lossy(std::string_view text) {
     return out;
 }
 
+std::u32string utf8_code_points(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const Step st = utf8_step(text, i);
+        if (st.valid) {
+            out += st.cp;
+            i += st.length;
+        } else {
+            out += U'\uFFFD';
+            i += st.length == 0 ? text.size() - i : st.length;
+        }
+    }
+    return out;
+}
+
 void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);

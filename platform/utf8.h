@@ -27,6 +27,10 @@ Status validate_utf8(std::string_view text);
 // Replaces every invalid sequence by U+FFFD.
 std::string utf8_lossy(std::string_view text);
 
+// The code points of `text`; each maximal ill-formed sequence becomes one U+FFFD, as in
+// utf8_lossy (so a sequence cut off by the end of the text is one U+FFFD).
+std::u32string utf8_code_points(std::string_view text);
+
 void append_utf8(std::string& out, char32_t cp);
 
 bool is_unicode_white_space(char32_t cp);

@@ -235,36 +235,93 @@ Result<PackArchive> open_pack_archive(const std::filesystem::path& path) {
     return archive;
 }
 
+namespace {
+
+// Reads entry `e` into `out`, which holds exactly the plaintext on success and nothing on failure.
+// The stored bytes of a compressed entry are deciphered into `scratch`, or when that is null into
+// `out` behind the room of the plaintext, so one reused buffer serves both steps.
+Status read_entry_into(const PackArchive& archive, const PackEntry& e, std::vector<uint8_t>& out,
+                       std::vector<uint8_t>* scratch) {
+    out.clear();
+    const auto& key = active_pack_key();
+    if (!key) return forward_error(key.error());
+    const auto file = archive.mapping.bytes();
+    if (!range_fits(e.offset, e.stored_len, file.size())) return make_error(fmt::format(kErrPayloadBounds, e.path));
+    const auto stored = file.subspan(static_cast<size_t>(e.offset), static_cast<size_t>(e.stored_len));
+    const bool deflate = (e.flags & kPackFlagDeflate) != 0;
+    const bool lz4 = !deflate && (e.flags & kPackFlagLz4) != 0;
+    try {
+        if (!deflate && !lz4) {
+            // The plaintext is the deciphered payload: its length is known before any work.
+            if (e.stored_len != e.uncompressed_len) return make_error(fmt::format(kErrSizeMismatch, e.path));
+            out.reserve(stored.size());
+            pack_keystream_xor_append(*key, PACK_FILE_STREAM_LABEL, e.nonce, stored, out);
+        } else {
+            const auto decode = [&](std::span<const uint8_t> in, std::span<uint8_t> to) -> Result<size_t> {
+                auto n = deflate ? raw_deflate_decompress_into(in, to) : lz4_decompress_size_prepended_into(in, to);
+                if (n) return n;
+                return std::unexpected(error_with_context(
+                    deflate ? fmt::format(kErrDeflate, e.path) : fmt::format(kErrLz4, e.path), std::move(n.error())));
+            };
+            const uint64_t most = deflate ? raw_deflate_max_output(e.stored_len) : lz4_size_prepended_max_output(e.stored_len);
+            if (e.uncompressed_len > most) {
+                // No stream this short yields that much: nothing is reserved for it, but a stream
+                // the decoder refuses still reports the decoder's error first.
+                std::vector<uint8_t> deciphered;
+                deciphered.reserve(stored.size());
+                pack_keystream_xor_append(*key, PACK_FILE_STREAM_LABEL, e.nonce, stored, deciphered);
+                if (auto n = decode(deciphered, {}); !n) return forward_error(std::move(n.error()));
+                return make_error(fmt::format(kErrSizeMismatch, e.path));
+            }
+            const size_t plain_len = static_cast<size_t>(e.uncompressed_len);
+            std::vector<uint8_t>& held = scratch ? *scratch : out;
+            held.clear();
+            held.reserve((scratch ? 0 : plain_len) + stored.size());
+            out.resize(plain_len);
+            const size_t at = held.size();
+            pack_keystream_xor_append(*key, PACK_FILE_STREAM_LABEL, e.nonce, stored, held);
+            auto produced = decode({held.data() + at, stored.size()}, {out.data(), plain_len});
+            out.resize(plain_len);
+            if (!produced) {
+                out.clear();
+                return forward_error(std::move(produced.error()));
+            }
+            if (*produced != plain_len) {
+                out.clear();
+                return make_error(fmt::format(kErrSizeMismatch, e.path));
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        return make_error(fmt::format("Out of memory for {} bytes of '{}'", e.uncompressed_len, e.path));
+    }
+    const PackMac mac = pack_entry_mac(*key, e.nonce, out);
+    if (!constant_time_equal(mac, e.mac)) {
+        out.clear();
+        return make_error(fmt::format(kErrMac, e.path));
+    }
+    return {};
+}
+
+}  // namespace
+
 Result<std::optional<std::vector<uint8_t>>> read_pack_entry(const PackArchive& archive, std::string_view path) {
     const auto it = archive.entries.find(path);
     if (it == archive.entries.end()) return std::optional<std::vector<uint8_t>>{};
-    const PackEntry& e = it->second;
-    const auto& key = active_pack_key();
-    if (!key) return forward_error(key.error());
-
-    const auto file = archive.mapping.bytes();
-    if (!range_fits(e.offset, e.stored_len, file.size())) return make_error(fmt::format(kErrPayloadBounds, e.path));
-    auto stored = decipher_copy(*key, PACK_FILE_STREAM_LABEL, e.nonce,
-                                file.subspan(static_cast<size_t>(e.offset), static_cast<size_t>(e.stored_len)));
-    if (!stored) return forward_error(stored.error());
-
     std::vector<uint8_t> plain;
-    if (e.flags & kPackFlagDeflate) {
-        auto out = raw_deflate_decompress(*stored, e.uncompressed_len);
-        if (!out) return std::unexpected(error_with_context(fmt::format(kErrDeflate, e.path), out.error()));
-        plain = std::move(*out);
-    } else if (e.flags & kPackFlagLz4) {
-        auto out = lz4_decompress_size_prepended(*stored);
-        if (!out) return std::unexpected(error_with_context(fmt::format(kErrLz4, e.path), out.error()));
-        plain = std::move(*out);
-    } else {
-        plain = std::move(*stored);
-    }
-    if (plain.size() != e.uncompressed_len) return make_error(fmt::format(kErrSizeMismatch, e.path));
-
-    const PackMac mac = pack_entry_mac(*key, e.nonce, plain);
-    if (!constant_time_equal(mac, e.mac)) return make_error(fmt::format(kErrMac, e.path));
+    std::vector<uint8_t> scratch;  // freed on return: the result holds only the plaintext
+    if (auto ok = read_entry_into(archive, it->second, plain, &scratch); !ok) return forward_error(std::move(ok.error()));
     return std::optional<std::vector<uint8_t>>(std::move(plain));
+}
+
+Result<bool> read_pack_entry_into(const PackArchive& archive, std::string_view path, std::vector<uint8_t>& out) {
+    const auto it = archive.entries.find(path);
+    if (it == archive.entries.end()) {
+        out.clear();
+        return false;
+    }
+    if (auto ok = read_entry_into(archive, it->second, out, nullptr); !ok) return forward_error(std::move(ok.error()));
+    return true;
 }
 
 }  // namespace zo

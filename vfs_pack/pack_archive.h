@@ -92,4 +92,10 @@ Result<PackArchive> open_pack_archive(const std::filesystem::path& path);
 // The plaintext of the entry stored under exactly `path`; nullopt when there is none.
 Result<std::optional<std::vector<uint8_t>>> read_pack_entry(const PackArchive& archive, std::string_view path);
 
+// read_pack_entry into the caller's buffer, whose memory is reused from call to call (a fresh
+// buffer pays a page fault for every page it touches): false when there is no such entry. `out`
+// holds exactly the plaintext after a read and nothing after a failure; it keeps the capacity
+// the largest read needed (a compressed entry also needs room for its stored bytes).
+Result<bool> read_pack_entry_into(const PackArchive& archive, std::string_view path, std::vector<uint8_t>& out);
+
 }  // namespace zo

@@ -1,14 +1,15 @@
 #include "vfs_pack/pack_set.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
-#include <system_error>
 
 #include <fmt/format.h>
 
 #include "vfs_pack/asset_path.h"
 #include "vfs_pack/path_quote.h"
+#include "platform/log.h"
 #include "platform/utf8.h"
 
 namespace zo {
@@ -19,6 +20,7 @@ constexpr std::string_view kErrNoArchives = "No .zpak archives found in {}";
 constexpr std::string_view kErrAssetNotFound = "Asset not found in .zpak archives: '{}'";
 constexpr std::string_view kErrReadAsset = "Failed to read asset '{}'";
 constexpr std::string_view kErrWrongKeyOrDamaged = "wrong pack key or damaged file {}";
+constexpr std::string_view kLogTag = "Packs";
 
 bool has_pack_extension(const std::filesystem::path& path) {
     const std::filesystem::path file_name = path.filename();
@@ -47,16 +49,17 @@ const PackEntry* indexed_entry(const PackSet& set, const std::string& normalized
 
 }  // namespace
 
-std::optional<std::filesystem::path> next_pack_file(std::filesystem::directory_iterator& it) {
-    const std::filesystem::directory_iterator end;
-    while (it != end) {
-        std::filesystem::path p = it->path();
-        std::error_code ec;
-        it.increment(ec);
-        if (ec) it = end;  // the listing broke off: what was read so far stands
-        if (has_pack_extension(p)) return p;
+std::optional<std::filesystem::path> next_pack_file(DirectoryListing& listing) {
+    for (;;) {
+        auto entry = listing.next();
+        if (!entry) {
+            log_line(kLogTag, fmt::format("skipping an entry of {} that cannot be listed: {}", quote_path(listing.dir),
+                                          error_text(entry.error())));
+            continue;
+        }
+        if (!*entry) return std::nullopt;
+        if (has_pack_extension(**entry)) return std::move(**entry);
     }
-    return std::nullopt;
 }
 
 void index_pack_paths(PathMap<size_t>& index, std::string_view path, size_t archive) {
@@ -69,11 +72,10 @@ void index_pack_paths(PathMap<size_t>& index, std::string_view path, size_t arch
 }
 
 Result<PackSet> open_pack_set(const std::filesystem::path& dir) {
-    std::error_code ec;
-    std::filesystem::directory_iterator it(dir, ec);
-    if (ec) return std::unexpected(error_with_context(fmt::format(kErrMissingDir, quote_path(dir)), make_error(ec.message()).error()));
+    auto listing = open_directory_listing(dir);
+    if (!listing) return std::unexpected(error_with_context(fmt::format(kErrMissingDir, quote_path(dir)), std::move(listing.error())));
     std::vector<std::filesystem::path> paths;
-    while (auto p = next_pack_file(it)) paths.push_back(std::move(*p));
+    while (auto p = next_pack_file(*listing)) paths.push_back(std::move(*p));
     // All lie in one folder, so path order is the byte order of the file names.
     std::sort(paths.begin(), paths.end(), [](const auto& a, const auto& b) {
         return a.filename().native() < b.filename().native();
@@ -113,6 +115,19 @@ Result<std::vector<uint8_t>> read_asset(const PackSet& set, std::string_view pat
     return std::move(**bytes);
 }
 
+Status read_asset_into(const PackSet& set, std::string_view path, std::vector<uint8_t>& out) {
+    const std::string normalized = normalize_asset_path(path);
+    const auto it = set.index.find(normalized);
+    if (it == set.index.end() || it->second >= set.archives.size()) {
+        out.clear();
+        return make_error(fmt::format(kErrAssetNotFound, normalized));
+    }
+    auto found = read_pack_entry_into(set.archives[it->second], normalized, out);
+    if (!found) return forward_error(std::move(found.error()));
+    if (!*found) return make_error(fmt::format(kErrReadAsset, normalized));
+    return {};
+}
+
 Result<std::string> read_asset_string(const PackSet& set, std::string_view path) {
     auto bytes = read_asset(set, path);
     if (!bytes) return forward_error(std::move(bytes.error()));
@@ -130,7 +145,9 @@ AssetLocation locate_asset(const PackSet& set, std::string_view path) {
     const auto it = set.index.find(normalized);
     if (it == set.index.end()) return {};
     AssetLocation loc{static_cast<int64_t>(it->second), -1};
-    if (const PackEntry* e = indexed_entry(set, normalized)) loc.offset = static_cast<int64_t>(e->offset);
+    // Compared before any conversion: a damaged offset must not turn into a negative one.
+    const PackEntry* e = indexed_entry(set, normalized);
+    if (e && e->offset <= static_cast<uint64_t>(INT64_MAX)) loc.offset = static_cast<int64_t>(e->offset);
     return loc;
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/directory_listing.h"
 #include "platform/result.h"
 #include "vfs_pack/pack_archive.h"
 
@@ -34,14 +35,18 @@ struct AssetLocation {
 Result<PackSet> open_pack_set(const std::filesystem::path& dir);
 
 // The next listing entry whose extension is "zpak" in any letter case; nullopt at the end.
-// Entries the listing cannot read are skipped.
-std::optional<std::filesystem::path> next_pack_file(std::filesystem::directory_iterator& it);
+// An entry the listing cannot read is skipped with one log line, and the listing goes on.
+std::optional<std::filesystem::path> next_pack_file(DirectoryListing& listing);
 
 void index_pack_paths(PathMap<size_t>& index, std::string_view path, size_t archive);
 
 Result<std::vector<uint8_t>> read_asset(const PackSet& set, std::string_view path);
+// read_asset into the caller's buffer, reused from call to call (see read_pack_entry_into): `out`
+// holds exactly the asset after a read and nothing after a failure.
+Status read_asset_into(const PackSet& set, std::string_view path, std::vector<uint8_t>& out);
 Result<std::string> read_asset_string(const PackSet& set, std::string_view path);
 bool asset_exists(const PackSet& set, std::string_view path);
+// An entry offset past the signed 64-bit range (only a damaged TOC holds one) gives offset -1.
 AssetLocation locate_asset(const PackSet& set, std::string_view path);
 std::optional<AssetSizeAndFingerprint> asset_size_and_fingerprint(const PackSet& set, std::string_view path);
 std::vector<std::string> list_assets_with_prefix(const PackSet& set, std::string_view prefix);

@@ -26,10 +26,15 @@ libdeflate_decompressor* thread_decompressor() {
 
 }  // namespace
 
+uint64_t raw_deflate_max_output(uint64_t input_size) {
+    return input_size * kDeflateMaxExpansion + kDeflateExpansionSlack;
+}
+
 Result<std::vector<uint8_t>> raw_deflate_decompress(std::span<const uint8_t> input, uint64_t expected_size) {
+    if (input.empty()) return std::vector<uint8_t>{};
     libdeflate_decompressor* d = thread_decompressor();
     if (!d) return make_error("Out of memory for the DEFLATE decoder");
-    const uint64_t limit = static_cast<uint64_t>(input.size()) * kDeflateMaxExpansion + kDeflateExpansionSlack;
+    const uint64_t limit = raw_deflate_max_output(input.size());
     uint64_t capacity = std::min(expected_size, limit);
     std::vector<uint8_t> out;
     for (;;) {
@@ -50,6 +55,20 @@ Result<std::vector<uint8_t>> raw_deflate_decompress(std::span<const uint8_t> inp
         // The stream is longer than announced: grow and decode again.
         capacity = std::min<uint64_t>(limit, std::max<uint64_t>(out.size() * 2, 4096));
     }
+}
+
+Result<size_t> raw_deflate_decompress_into(std::span<const uint8_t> input, std::span<uint8_t> out) {
+    if (input.empty()) return size_t{0};
+    libdeflate_decompressor* d = thread_decompressor();
+    if (!d) return make_error("Out of memory for the DEFLATE decoder");
+    // The decoder wants somewhere to write even when nothing is expected.
+    uint8_t spare = 0;
+    uint8_t* dst = out.empty() ? &spare : out.data();
+    size_t produced = 0;
+    const auto r = libdeflate_deflate_decompress_ex(d, input.data(), input.size(), dst, out.size(), nullptr, &produced);
+    if (r == LIBDEFLATE_SUCCESS) return produced;
+    if (r == LIBDEFLATE_INSUFFICIENT_SPACE) return out.size() + 1;
+    return make_error("Corrupt DEFLATE stream");
 }
 
 Result<std::vector<uint8_t>> raw_deflate_compress(std::span<const uint8_t> input, int level) {

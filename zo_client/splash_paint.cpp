@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/embedded.h"
+#include "platform/utf8.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -249,73 +250,9 @@ void splash_paint_bar(std::span<uint8_t> frame, float progress, float t, const B
     }
 }
 
-std::vector<char32_t> decode_utf8(std::string_view text, bool* valid) {
-    if (valid) *valid = true;
-    std::vector<char32_t> out;
-    out.reserve(text.size());
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    size_t i = 0;
-    while (i < n) {
-        const unsigned char b0 = s[i];
-        if (b0 < 0x80) {
-            out.push_back(b0);
-            ++i;
-            continue;
-        }
-        int len = 0;
-        char32_t cp = 0;
-        unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            len = 2;
-            cp = b0 & 0x1F;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            len = 3;
-            cp = b0 & 0x0F;
-            if (b0 == 0xE0) lo = 0xA0;
-            if (b0 == 0xED) hi = 0x9F;  // no surrogates
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            len = 4;
-            cp = b0 & 0x07;
-            if (b0 == 0xF0) lo = 0x90;
-            if (b0 == 0xF4) hi = 0x8F;
-        } else {
-            if (valid) *valid = false;
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        // A maximal ill-formed prefix becomes one replacement character.
-        size_t j = 1;
-        bool ok = true;
-        for (; j < size_t(len); ++j) {
-            if (i + j >= n) {
-                ok = false;
-                break;
-            }
-            const unsigned char b = s[i + j];
-            const unsigned char min = j == 1 ? lo : 0x80, max = j == 1 ? hi : 0xBF;
-            if (b < min || b > max) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        if (!ok) {
-            if (valid) *valid = false;
-            out.push_back(0xFFFD);
-            i += j;
-            continue;
-        }
-        out.push_back(cp);
-        i += size_t(len);
-    }
-    return out;
-}
-
 int32_t splash_measure_text(SplashFont& font, std::string_view text) {
     int32_t width = 0;
-    for (char32_t cp : decode_utf8(text)) {
+    for (char32_t cp : utf8_code_points(text)) {
         if (cp > 0xFFFF) continue;
         const GlyphRaster& g = cached_glyph(font, cp);
         if (g.status == GlyphStatus::Failed) continue;
@@ -328,7 +265,7 @@ void splash_draw_text(SplashFont& font, std::span<uint8_t> frame, std::string_vi
                       int32_t baseline_y, uint32_t colour) {
     const auto& alpha_of = level_alpha();
     int64_t pen = pen_x;
-    for (char32_t cp : decode_utf8(text)) {
+    for (char32_t cp : utf8_code_points(text)) {
         if (cp > 0xFFFF) continue;
         const GlyphRaster& g = cached_glyph(font, cp);
         if (g.status == GlyphStatus::Failed) continue;

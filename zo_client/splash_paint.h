@@ -69,8 +69,6 @@ void splash_blend_pixel(std::span<uint8_t> frame, int x, int y, uint32_t colour,
 void splash_paint_background(std::span<uint8_t> frame);
 void splash_paint_bar(std::span<uint8_t> frame, float progress, float t, const BarStyle& style);
 
-// UTF-8 to code points; each ill-formed sequence becomes U+FFFD and clears *valid.
-std::vector<char32_t> decode_utf8(std::string_view text, bool* valid = nullptr);
 // Sum of the cell advances; characters above U+FFFF and failed queries add nothing.
 int32_t splash_measure_text(SplashFont& font, std::string_view text);
 void splash_draw_text(SplashFont& font, std::span<uint8_t> frame, std::string_view text, int32_t pen_x,

@@ -15,6 +15,7 @@
 #include "platform/splash_window.h"
 #include "platform/stop_request.h"
 #include "platform/tcp_probe.h"
+#include "platform/utf8.h"
 #include "zo_client/splash_paint.h"
 
 #pragma GCC diagnostic push
@@ -70,12 +71,6 @@ std::string format_one(std::string_view templ, std::string_view value) {
 
 bool contains(const std::vector<std::string>& args, std::string_view value) {
     return std::find(args.begin(), args.end(), value) != args.end();
-}
-
-bool is_valid_utf8(std::string_view s) {
-    bool valid = true;
-    decode_utf8(s, &valid);
-    return valid;
 }
 
 std::filesystem::path utf8_path(std::string_view s) {

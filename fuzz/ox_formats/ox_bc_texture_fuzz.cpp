@@ -27,8 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             pixels += uint64_t{std::max(mip.width, 1u)} * std::max(mip.height, 1u);
         }
         if (pixels <= kMaxFuzzPixels) {
+            // read_ox_bc refuses oversized mips, so decoding what it returns never fails.
             const auto chain = zo::ox_bc_decode_rgba8(*texture);
-            if (chain.levels.size() != texture->mips.size()) __builtin_trap();
+            if (!chain || chain->levels.size() != texture->mips.size()) __builtin_trap();
         }
         zo::ox_bc_trim_mips(*texture, static_cast<uint32_t>(size));
         if (texture->mips.empty()) __builtin_trap();

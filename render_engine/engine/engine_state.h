@@ -12,6 +12,7 @@
 #include "render_engine/engine/gpu_rebuild_ops.h"
 #include "render_engine/engine/render_targets.h"
 #include "render_engine/hud/minimap/minimap_state.h"
+#include "render_engine/pipelines/engine_pipelines.h"
 #include "render_engine/pipelines/upscaler_sdk.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/world_state.h"
@@ -23,6 +24,7 @@ struct EngineState {
     RenderConfig render_config;
     UpscalerSdkState upscaler;
     RenderTargetSize render_targets;
+    EnginePipelines pipelines;  // empty until the boot sequence builds it
     UiState ui;
     std::string adapter_name;
     MinimapState minimap;

@@ -3,7 +3,8 @@
 #include "render_engine/assets/ui_backdrops.h"
 #include "render_engine/hud/minimap/minimap_resources.h"
 #include "render_engine/pipelines/gpu_adapter.h"
-#include "render_engine/pipelines/pipeline_rebuild.h"
+#include "render_engine/engine/engine_state.h"
+#include "render_engine/pipelines/engine_pipelines.h"
 
 namespace zo {
 
@@ -12,7 +13,12 @@ GpuRebuildOps default_gpu_rebuild_ops() {
     ops.create_render_targets = create_render_targets;
     ops.create_global_bind_groups = create_global_bind_groups;
     ops.rebuild_for_msaa_change = rebuild_for_msaa_change;
-    ops.rebuild_pipelines_for_format = rebuild_pipelines_for_format;
+    ops.rebuild_pipelines_for_msaa = [](EngineState& engine, uint32_t samples) {
+        rebuild_pipelines_for_msaa(engine, samples);
+    };
+    ops.rebuild_pipelines_for_format = [](EngineState& engine, gpu::TextureFormat format, uint32_t samples) {
+        rebuild_pipelines_for_format(engine, format, samples);
+    };
     ops.rebuild_class_backdrop_pipelines = rebuild_class_backdrop_pipelines;
     ops.minimap_create_resources = minimap_create_resources;
     ops.upscaler_status_labels = upscaler_status_labels;

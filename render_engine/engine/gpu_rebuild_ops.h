@@ -22,6 +22,7 @@ struct GpuRebuildOps {
         create_render_targets;
     std::function<void(EngineState&, uint16_t anisotropy)> create_global_bind_groups;
     std::function<void(EngineState&, uint32_t requested_samples)> rebuild_for_msaa_change;
+    std::function<void(EngineState&, uint32_t sample_count)> rebuild_pipelines_for_msaa;
     std::function<void(EngineState&, gpu::TextureFormat swapchain_format, uint32_t msaa_samples)>
         rebuild_pipelines_for_format;
     std::function<void(EngineState&, gpu::TextureFormat swapchain_format)> rebuild_class_backdrop_pipelines;

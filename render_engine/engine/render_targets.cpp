@@ -53,6 +53,7 @@ void rebuild_for_msaa_change(EngineState& engine, uint32_t requested) {
     if (samples == config.msaa_samples) return;
     config.msaa_samples = samples;
     config.msaa_mode = msaa_mode_for_samples(samples);
+    if (engine.gpu_ops.rebuild_pipelines_for_msaa) engine.gpu_ops.rebuild_pipelines_for_msaa(engine, samples);
     engine.render_targets =
         create_render_targets(engine, std::max(engine.render_targets.output_width, kMinRenderTargetSize),
                               std::max(engine.render_targets.output_height, kMinRenderTargetSize));

@@ -356,7 +356,7 @@ TEST(Bc7Encode, EveryBlockMatchesTheReferenceDecoder) {
     // Whole textures through ox_bc_decode_rgba8, partial blocks included.
     const auto chain = chain_of(gradient_image(37, 22, 9));
     const auto tex = encode_bc7(chain, true);
-    const auto decoded = ox_bc_decode_rgba8(tex);
+    const auto decoded = ox_bc_decode_rgba8(tex).value();
     ASSERT_EQ(decoded.levels.size(), tex.mips.size());
     for (size_t l = 0; l < tex.mips.size(); ++l) {
         const auto& mip = tex.mips[l];
@@ -411,7 +411,7 @@ TEST(Bc7Encode, RoundTripQuality) {
         SCOPED_TRACE(c.name);
         RgbaMipChain chain;
         chain.levels.push_back(c.image);
-        const auto decoded = ox_bc_decode_rgba8(encode_bc7(chain, true));
+        const auto decoded = ox_bc_decode_rgba8(encode_bc7(chain, true)).value();
         EXPECT_GT(psnr(c.image, decoded.levels[0]), c.min_psnr);
     }
 }
@@ -652,7 +652,7 @@ TEST(Bc45, Bc5BlueIsRebuilt) {
         chain.levels.push_back(img);
         const auto tex = encode_bc5(chain);
         EXPECT_EQ(tex.format, 2);
-        const auto out = ox_bc_decode_rgba8(tex);
+        const auto out = ox_bc_decode_rgba8(tex).value();
         EXPECT_THAT(std::vector<uint8_t>(out.levels[0].pixels.begin(), out.levels[0].pixels.begin() + 4),
                     ElementsAre(c.r, c.g, c.b, 255));
     }
@@ -664,7 +664,7 @@ TEST(Bc45, Bc5EncodesEachLevelLikeBc7Does) {
     ASSERT_EQ(tex.mips.size(), chain.levels.size());
     EXPECT_EQ(tex.width, 10u);
     for (const auto& m : tex.mips) EXPECT_TRUE(ox_bc_mip_consistent(m));
-    const auto out = ox_bc_decode_rgba8(tex);
+    const auto out = ox_bc_decode_rgba8(tex).value();
     for (size_t l = 0; l < chain.levels.size(); ++l)
         for (size_t i = 0; i < chain.levels[l].pixels.size(); i += 4) {
             // Within half a palette step of the widest possible block range.
@@ -679,10 +679,10 @@ TEST(Bc45, Bc5EncodesEachLevelLikeBc7Does) {
 TEST(OxbcDecodeBlocks, MissingBlocksAndOddSizes) {
     const auto chain = chain_of(gradient_image(8, 8, 19));
     auto tex = encode_bc7(chain, true);
-    const auto full = ox_bc_decode_rgba8(tex);
+    const auto full = ox_bc_decode_rgba8(tex).value();
     // Drop the last block of the first mip: its pixels come back transparent black.
     tex.mips[0].data.resize(tex.mips[0].data.size() - 1);
-    const auto part = ox_bc_decode_rgba8(tex);
+    const auto part = ox_bc_decode_rgba8(tex).value();
     for (uint32_t y = 0; y < 8; ++y)
         for (uint32_t x = 0; x < 8; ++x) {
             const uint8_t* got = &part.levels[0].pixels[(y * 8 + x) * 4];
@@ -707,32 +707,54 @@ TEST(OxbcDecodeBlocks, MissingBlocksAndOddSizes) {
     m.data.assign(16, 0);
     m.data[0] = 0x01;  // mode 0, all endpoints 0
     one.mips.push_back(m);
-    const auto d = ox_bc_decode_rgba8(one);
+    const auto d = ox_bc_decode_rgba8(one).value();
     EXPECT_EQ(d.width, 1u);
     ASSERT_EQ(d.levels[0].width, 1u);
     EXPECT_THAT(d.levels[0].pixels, ElementsAre(0, 0, 0, 255));
 }
 
+// A level is at least 1 x 1: an oversized mip is an error, never an empty level, and a padded
+// geometry claiming billions of blocks decodes only the blocks the image covers.
 TEST(OxbcDecodeBlocks, HostileGeometryStaysBounded) {
-    OxBcTexture t;
-    t.format = 2;
-    t.width = 0xFFFFFFFFu;
-    OxBcMip huge;
-    huge.width = 0xFFFFFFFFu;
-    huge.height = 0xFFFFFFFFu;
-    t.mips.push_back(huge);
     OxBcMip padded;  // 4 x 4 image claiming billions of blocks across
     padded.width = padded.height = 4;
     padded.padded_width = padded.padded_height = 0xFFFFFFFCu;
     padded.row_bytes = 0xFFFFFFF0u;
     padded.block_rows = 1;
     padded.data.assign(16, 0x80);
-    t.mips.push_back(padded);
+    OxBcMip empty;  // no size at all still decodes as one pixel
+    empty.data.assign(16, 0x80);
+
+    OxBcTexture t;
+    t.format = 2;
+    t.mips = {padded, empty};
     const auto out = ox_bc_decode_rgba8(t);
-    ASSERT_THAT(out.levels, SizeIs(2));
-    EXPECT_TRUE(out.levels[0].pixels.empty());
-    ASSERT_THAT(out.levels[1].pixels, SizeIs(64));
-    EXPECT_EQ(out.levels[1].pixels[0], 0x80);
+    ASSERT_TRUE(out);
+    ASSERT_THAT(out->levels, SizeIs(2));
+    ASSERT_THAT(out->levels[0].pixels, SizeIs(64));
+    EXPECT_EQ(out->levels[0].pixels[0], 0x80);
+    EXPECT_EQ(out->levels[1].width, 1u);
+    EXPECT_THAT(out->levels[1].pixels, SizeIs(4));
+
+    struct Case { const char* name; uint32_t width, height; bool ok; };
+    const Case sides[] = {
+        {"wide by one", kOxBcMaxSide + 1, 1, false},
+        {"tall by one", 1, kOxBcMaxSide + 1, false},
+        {"all ones", 0xFFFFFFFFu, 0xFFFFFFFFu, false},
+        {"at the limit", kOxBcMaxSide, 1, true},
+    };
+    for (const auto& c : sides) {
+        SCOPED_TRACE(c.name);
+        OxBcMip m = padded;
+        m.width = c.width;
+        m.height = c.height;
+        t.mips = {padded, m};
+        const auto r = ox_bc_decode_rgba8(t);
+        EXPECT_EQ(r.has_value(), c.ok);
+        if (!r) {
+            EXPECT_THAT(r.error().message, ::testing::StartsWith("Cached texture mip 1 of "));
+        }
+    }
 }
 
 }  // namespace

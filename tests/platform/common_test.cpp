@@ -6,6 +6,7 @@
 #include "platform/numeric.h"
 #include "platform/result.h"
 #include "platform/thread.h"
+#include "platform/utf8.h"
 
 namespace zo {
 namespace {
@@ -59,6 +60,32 @@ TEST(Thread, NamesAreCutToFifteenBytesOnACharacterBoundary) {
     ASSERT_TRUE(t);
     join_thread(*t);
     EXPECT_EQ(seen, "zo2-audio-mixer");
+}
+
+// Code points with replacement, as the launcher draws text: the table is the Unicode
+// recommendation of one U+FFFD per maximal ill-formed subsequence.
+TEST(Utf8, CodePointsReplaceEachIllFormedSequenceOnce) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::u32string cps;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"ascii", "A%", U"A%", true},
+        {"em dash", "a\xE2\x80\x94z", U"a\u2014z", true},
+        {"astral", "\xF0\x9F\x98\x80", U"\U0001F600", true},
+        {"lone continuation", "a\x80z", U"a\uFFFDz", false},
+        {"truncated", "a\xE2\x80", U"a\uFFFD", false},
+        {"overlong", "\xC0\xAF", U"\uFFFD\uFFFD", false},
+        {"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD", false},
+        {"too big", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(utf8_code_points(c.text), c.cps);
+        EXPECT_EQ(is_valid_utf8(c.text), c.valid);
+    }
 }
 
 }  // namespace

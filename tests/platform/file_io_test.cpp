@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "platform/secret_store.h"
+#include "support/non_regular.h"
 #include "support/temp_dir.h"
 
 namespace zo {
@@ -19,6 +20,73 @@ TEST(FileIo, AtomicWriteReplacesTargetAndLeavesNoTemporary) {
     struct stat st{};
     ASSERT_EQ(stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// The one opener refuses what is not a regular file, naming the path, and never waits on a FIFO.
+TEST(FileIo, ReadersRefuseNonRegularFilesAtOnce) {
+    test::TempDir dir;
+    for (const auto& c : test::kNonRegularCases) {
+        SCOPED_TRACE(c.name);
+        const auto at = dir / "settings.json";
+        test::plant_non_regular(c.kind, at);
+        Result<std::vector<uint8_t>> bytes = std::vector<uint8_t>{};
+        Result<ReadOnlyFile> file;
+        EXPECT_TRUE(test::finishes_within(std::chrono::seconds(1), [&] {
+            bytes = read_file_bytes(at);
+            file = open_read_only_file(at);
+        }, at));
+        ASSERT_FALSE(bytes);
+        ASSERT_FALSE(file);
+        if (c.kind == test::NonRegular::DanglingLink) {
+            EXPECT_EQ(file.error().message, "No such file or directory");
+        } else {
+            EXPECT_EQ(file.error().message, "not a regular file: " + at.string());
+            EXPECT_EQ(bytes.error().message, file.error().message);
+        }
+    }
+}
+
+// Files whose size the system reports as 0 (those under /proc) are read to their end.
+TEST(FileIo, ReadsPastAZeroSizeAndStopsAtTheCap) {
+    auto status = read_file_text("/proc/self/status");
+    ASSERT_TRUE(status);
+    EXPECT_NE(status->find("Umask:"), std::string::npos);
+    EXPECT_FALSE(read_file_text("/proc/self/status", 16)) << "one byte over the cap fails";
+}
+
+// A planted link or a stale file at the temporary name is replaced, never written through, and
+// the rename replaces a link at the target itself.
+TEST(FileIo, AtomicWriteNeverWritesThroughLinks) {
+    test::TempDir dir;
+    const auto target = dir / "a.json";
+    ASSERT_TRUE(write_file_atomic(dir / "victim1", std::string_view("one")));
+    ASSERT_TRUE(write_file_atomic(dir / "victim2", std::string_view("two")));
+    std::filesystem::create_symlink(dir / "victim1", dir / "a.json.tmp");
+    std::filesystem::create_symlink(dir / "victim2", target);
+    ASSERT_TRUE(write_file_atomic(target, std::string_view("new"), {.mode = 0640}));
+    EXPECT_EQ(*read_file_text(dir / "victim1"), "one");
+    EXPECT_EQ(*read_file_text(dir / "victim2"), "two");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(target)));
+    EXPECT_EQ(*read_file_text(target), "new");
+    struct stat st{};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    ASSERT_TRUE(write_file_atomic(dir / "a.json.tmp", std::string_view("stale")));
+    ASSERT_TRUE(write_file_atomic(target, std::string_view("newer")));
+    EXPECT_EQ(*read_file_text(target), "newer");
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.json.tmp"));
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask) << "without a mode the umask decides, as for any new file";
+
+    // In place without following links: a link at the name is refused, its target untouched.
+    std::filesystem::remove(target);
+    std::filesystem::create_symlink(dir / "victim2", target);
+    const uint8_t b[1] = {'x'};
+    EXPECT_FALSE(write_file_in_place(target, b, 0600, /*follow_links=*/false));
+    EXPECT_EQ(*read_file_text(dir / "victim2"), "two");
 }
 
 TEST(FileIo, FailedAtomicWriteKeepsTheOldFile) {

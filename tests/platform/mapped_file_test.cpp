@@ -39,9 +39,9 @@ TEST(MappedFile, EmptyFileGivesAnEmptyViewAndFailuresCarryTheSystemText) {
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message, "No such file or directory");
 
-    auto folder = map_whole_file(*open_read_only_file(dir.path));
+    auto folder = open_read_only_file(dir.path);
     ASSERT_FALSE(folder);
-    EXPECT_EQ(folder.error().message, "Is a directory");
+    EXPECT_EQ(folder.error().message, "not a regular file: " + dir.path.string());
 }
 
 }  // namespace

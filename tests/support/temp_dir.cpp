@@ -10,11 +10,13 @@
 #include "platform/file_io.h"
 
 namespace zo::test {
-namespace {
+
 std::filesystem::path temp_root() {
-    if (const char* env = std::getenv("ZO_TEST_TMP")) return env;
+    if (const char* env = std::getenv("ZO_TEST_TMP"); env && *env) return env;
     return ZO_TEST_TMP_DEFAULT;
 }
+
+namespace {
 
 std::string sanitize(std::string s) {
     for (char& c : s) {

@@ -6,6 +6,10 @@
 
 namespace zo::test {
 
+// The folder every test writes under: $ZO_TEST_TMP, else the build folder's test_tmp (fixed when
+// the tests are built, so never a folder relative to where they run).
+std::filesystem::path temp_root();
+
 // A new empty folder named after the running test; removed when the object goes away.
 struct TempDir {
     std::filesystem::path path;

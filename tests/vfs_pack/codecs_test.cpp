@@ -65,6 +65,13 @@ TEST(Lz4Block, RoundTripsAndRejectsBadBlocks) {
         auto back = lz4_decompress_size_prepended(*packed);
         ASSERT_TRUE(back) << back.error().message;
         EXPECT_EQ(*back, data);
+        // Into a caller's buffer: decoded only when the prefix matches its size.
+        std::vector<uint8_t> room(n, 0xAA);
+        ASSERT_EQ(lz4_decompress_size_prepended_into(*packed, room).value(), n);
+        EXPECT_EQ(room, data);
+        std::vector<uint8_t> other(n + 1, 0xAA);
+        ASSERT_EQ(lz4_decompress_size_prepended_into(*packed, other).value(), n) << "the prefix, not decoded";
+        EXPECT_EQ(other, std::vector<uint8_t>(n + 1, 0xAA));
     }
     auto packed = *lz4_compress_size_prepended(sample_bytes(1000));
     struct Case {
@@ -87,6 +94,9 @@ TEST(Lz4Block, RoundTripsAndRejectsBadBlocks) {
         auto r = lz4_decompress_size_prepended(c.bytes);
         ASSERT_FALSE(r);
         EXPECT_FALSE(r.error().message.empty());
+        std::vector<uint8_t> room(1000);
+        auto into = lz4_decompress_size_prepended_into(c.bytes, room);
+        EXPECT_TRUE(!into || *into != room.size()) << "never a full read of a bad block";
     }
 }
 
@@ -110,7 +120,38 @@ TEST(RawDeflate, GrowsPastAWrongHintButNotPastWhatInputCanYield) {
 
     EXPECT_FALSE(raw_deflate_decompress(std::vector<uint8_t>(packed.begin(), packed.begin() + 100), data.size()));
     EXPECT_FALSE(raw_deflate_decompress(std::vector<uint8_t>{0xFF, 0xFF, 0xFF}, 10));
-    EXPECT_FALSE(raw_deflate_decompress({}, 0));
+    // No input at all is an entry of no bytes, stored without a stream.
+    auto none = raw_deflate_decompress({}, 0);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->empty());
+}
+
+// Into a caller's buffer: the exact room decodes, a shorter one reports "longer than that" without
+// writing past it, and a longer one reports the real length.
+TEST(RawDeflate, IntoAFixedBufferReportsTheLengthItNeeds) {
+    const auto data = sample_bytes(50000);
+    const auto packed = *raw_deflate_compress(data);
+    std::vector<uint8_t> room(data.size() + 8, 0xAA);
+    struct Case { const char* name; size_t room; size_t produced; };
+    const Case cases[] = {
+        {"exact", data.size(), data.size()},
+        {"one short", data.size() - 1, data.size()},  // room + 1: "needs more"
+        {"larger", data.size() + 8, data.size()},
+        {"none", 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::fill(room.begin(), room.end(), 0xAA);
+        auto n = raw_deflate_decompress_into(packed, std::span(room.data(), c.room));
+        ASSERT_TRUE(n);
+        EXPECT_EQ(*n, c.produced);
+        if (c.room >= data.size()) {
+            EXPECT_TRUE(std::equal(data.begin(), data.end(), room.begin()));
+        }
+        EXPECT_EQ(room.back(), 0xAA) << "nothing written past the room given";
+    }
+    EXPECT_EQ(*raw_deflate_decompress_into({}, {}), 0u);
+    EXPECT_FALSE(raw_deflate_decompress_into(std::vector<uint8_t>{0xFF, 0xFF, 0xFF}, room));
 }
 
 TEST(Utf8, ErrorsNameTheFirstBadSequence) {

@@ -337,6 +337,18 @@ TEST(PackArchive, SizeIsCheckedBeforeTheTag) {
     }
 }
 
+// An entry of no bytes may carry no stream at all, whatever its compression flag says.
+TEST(PackArchive, DeflateEntryOfNoStoredBytesReadsAsEmpty) {
+    test::TempDir dir;
+    const PackAssembly no_stream = test::editing([](std::vector<PackEntry>& es) { es[0].stored_len = 0; });
+    auto archive = *open_pack_archive(write_archive(dir / "e.zpak", {source("e", {}, kPackFlagDeflate)}, no_stream));
+    ASSERT_EQ(archive.entries.at("e").stored_len, 0u);
+    EXPECT_TRUE(read_ok(archive, "e").empty());
+    std::vector<uint8_t> reused(100, 1);
+    EXPECT_TRUE(read_pack_entry_into(archive, "e", reused).value());
+    EXPECT_TRUE(reused.empty());
+}
+
 TEST(PackArchive, HostileSizesFailWithoutHugeAllocations) {
     test::TempDir dir;
     // A stored payload whose bytes, read as LZ4, announce 4 GiB.

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "pack_fixture.h"
+#include "platform/log.h"
+#include "support/non_regular.h"
 #include "support/temp_dir.h"
 #include "vfs_pack/asset_path.h"
 #include "vfs_pack/path_quote.h"
@@ -100,6 +102,44 @@ TEST(PackSet, MissingFolderCarriesTheSystemCause) {
     EXPECT_THAT(set.error().causes, ElementsAre("No such file or directory"));
 }
 
+// An entry the listing cannot read costs that entry only, with one tagged line naming the folder.
+TEST(PackSet, ListingGoesOnPastAnUnreadableEntry) {
+    std::vector<DirectoryStep> steps;
+    steps.emplace_back(std::optional<std::filesystem::path>("packs/01_a.zpak"));
+    steps.emplace_back(make_error("Input/output error"));
+    steps.emplace_back(std::optional<std::filesystem::path>("packs/notes.txt"));
+    steps.emplace_back(std::optional<std::filesystem::path>("packs/02_b.ZPAK"));
+    steps.emplace_back(std::optional<std::filesystem::path>{});
+    size_t at = 0;
+    DirectoryListing listing{"packs", [&]() -> DirectoryStep { return steps.at(at++); }};
+    std::vector<std::string> log;
+    set_log_sink([&log](std::string_view line) { log.emplace_back(line); });
+    std::vector<std::filesystem::path> found;
+    while (auto p = next_pack_file(listing)) found.push_back(*p);
+    set_log_sink({});
+    EXPECT_THAT(found, ElementsAre("packs/01_a.zpak", "packs/02_b.ZPAK"));
+    EXPECT_THAT(log, ElementsAre("[Packs] skipping an entry of \"packs\" that cannot be listed: Input/output error"));
+}
+
+// A FIFO named like an archive would block a plain open forever; a folder or a dangling link is no
+// archive either. Each fails the set at once, with the archive's path.
+TEST(PackSet, NonRegularArchivesFailAtOnce) {
+    test::TempDir dir;
+    write_archive(dir / "01_a.zpak", {source("x", bytes_of("x"))});
+    for (const auto& c : test::kNonRegularCases) {
+        SCOPED_TRACE(c.name);
+        const auto odd = dir / "02_odd.zpak";
+        test::plant_non_regular(c.kind, odd);
+        Result<PackSet> set = make_error("not run");
+        EXPECT_TRUE(test::finishes_within(std::chrono::seconds(1), [&] { set = open_pack_set(dir.path); }, odd));
+        ASSERT_FALSE(set);
+        EXPECT_EQ(set.error().message, "Cannot open archive " + quote_path(odd));
+        EXPECT_THAT(set.error().causes, ElementsAre(c.kind == test::NonRegular::DanglingLink
+                                                        ? "No such file or directory"
+                                                        : "not a regular file: " + odd.string()));
+    }
+}
+
 struct QueryFixture : ::testing::Test {
     test::TempDir dir;
     PackSet set;
@@ -149,6 +189,54 @@ TEST_F(QueryFixture, SizeFingerprintAndLocation) {
     EXPECT_EQ(locate_asset(set, "dir/sub/deep.bin"), (AssetLocation{0, static_cast<int64_t>(deep.offset)}));
     EXPECT_EQ(locate_asset(set, "dir/file.txt").archive, 1);
     EXPECT_EQ(locate_asset(set, "missing"), (AssetLocation{-1, -1}));
+}
+
+// An offset past the signed range is refused before it is converted, never shown negative.
+TEST(PackSet, OffsetPastTheSignedRangeLocatesAsMissing) {
+    test::TempDir dir;
+    struct Case { const char* name; uint64_t offset; int64_t located; };
+    const Case cases[] = {
+        {"largest signed", uint64_t{INT64_MAX}, INT64_MAX},
+        {"2^63", uint64_t{1} << 63, -1},
+        {"all ones", UINT64_MAX, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PackAssembly far = test::editing([&](std::vector<PackEntry>& es) { es[0].offset = c.offset; });
+        test::TempDir sub;
+        write_archive(sub / "p.zpak", {source("far", bytes_of("far"))}, far);
+        auto set = *open_pack_set(sub.path);
+        EXPECT_EQ(locate_asset(set, "far"), (AssetLocation{0, c.located}));
+        EXPECT_EQ(error_text(read_asset(set, "far").error()), "Payload out of bounds for 'far'");
+    }
+}
+
+// One buffer serves reads of every size and compression; after a failure it holds nothing, and
+// each read gives what read_asset gives, errors included.
+TEST_F(QueryFixture, ReadIntoReusesOneBuffer) {
+    std::vector<uint8_t> buffer;
+    for (const char* path : {"dir/sub/deep.bin", "dir/file.txt", "A.TXT", "zz/last.bin", "bad.txt", "dir/sub/deep.bin"}) {
+        SCOPED_TRACE(path);
+        auto fresh = read_asset(set, path);
+        auto into = read_asset_into(set, path, buffer);
+        ASSERT_EQ(fresh.has_value(), into.has_value());
+        if (fresh) {
+            EXPECT_EQ(buffer, *fresh);
+        } else {
+            EXPECT_EQ(error_text(into.error()), error_text(fresh.error()));
+            EXPECT_TRUE(buffer.empty());
+        }
+    }
+    EXPECT_GE(buffer.capacity(), 5000u) << "the largest read's memory is kept for the next one";
+
+    test::TempDir other;
+    const PackAssembly bad_tag = test::editing([](std::vector<PackEntry>& es) { es[0].mac[1] ^= 1; });
+    write_archive(other / "p.zpak", {source("t.bin", sample_bytes(3000), kPackFlagDeflate)}, bad_tag);
+    auto damaged = *open_pack_set(other.path);
+    auto failed = read_asset_into(damaged, "t.bin", buffer);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(error_text(failed.error()), "Integrity (MAC) verification failed for 't.bin'");
+    EXPECT_TRUE(buffer.empty()) << "no half-read bytes are left behind";
 }
 
 TEST_F(QueryFixture, IndexPointingAtAnArchiveWithoutTheEntry) {

@@ -172,31 +172,6 @@ TEST(SplashBar, FullBarHidesTicksAndHasNoHighlight) {
     EXPECT_EQ(bar_frame(-1.0f, 0.0f), bar_frame(0.0f, 0.0f));
 }
 
-TEST(SplashText, DecodesUtf8WithReplacement) {
-    struct Case {
-        const char* name;
-        std::string text;
-        std::vector<char32_t> cps;
-        bool valid;
-    };
-    const Case cases[] = {
-        {"ascii", "A%", {U'A', U'%'}, true},
-        {"em dash", "a\xE2\x80\x94z", {U'a', 0x2014, U'z'}, true},
-        {"astral", "\xF0\x9F\x98\x80", {0x1F600}, true},
-        {"lone continuation", "a\x80z", {U'a', 0xFFFD, U'z'}, false},
-        {"truncated", "a\xE2\x80", {U'a', 0xFFFD}, false},
-        {"overlong", "\xC0\xAF", {0xFFFD, 0xFFFD}, false},
-        {"surrogate", "\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}, false},
-        {"too big", "\xF4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        bool valid = !c.valid;
-        EXPECT_EQ(decode_utf8(c.text, &valid), c.cps);
-        EXPECT_EQ(valid, c.valid);
-    }
-}
-
 TEST(SplashText, GlyphsComeAsGdiGrayLevels) {
     Fonts fonts;
     const GlyphRaster g = rasterize_glyph(fonts.bold.face, U'%');

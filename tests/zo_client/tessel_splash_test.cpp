@@ -559,8 +559,7 @@ Image load_png(const std::filesystem::path& p) {
 // so up to 1 % of the pixels may differ by more than 2 levels; everything else must match.
 TEST(LauncherMain, CaptureMatchesTheReviewedImage) {
     const std::filesystem::path expected_path = std::filesystem::path(ZO_EXPECTED_DIR) / "capture_splash.png";
-    const char* tmp = std::getenv("ZO_TEST_TMP");
-    const std::filesystem::path out_dir = tmp ? tmp : "test_tmp";
+    const std::filesystem::path out_dir = test::temp_root();
     std::filesystem::create_directories(out_dir);
     const auto actual_path = out_dir / "capture_splash.actual.png";
     ASSERT_TRUE(capture_splash_frame(actual_path));

@@ -10,14 +10,13 @@
 
 #include "platform/fault.h"
 #include "platform/file_io.h"
+#include "platform/log.h"
 #include "platform/message_box.h"
 
 namespace zo {
 namespace {
 
 std::atomic<bool> g_tool_mode{false};
-std::atomic<bool> g_fault_claimed{false};
-thread_local bool t_in_hook = false;
 
 void hook_entry(const FaultReport& report) { crash_hook(report); }
 
@@ -47,16 +46,26 @@ void install_crash_hook(bool tool_mode) {
     g_tool_mode.store(tool_mode);
     set_fault_handler(&hook_entry);
     std::set_terminate(&terminate_entry);
+    // Hardware faults and aborts from outside our fault path: a signal handler may only write, so
+    // their report (with no source position to give) is made now.
+    FaultReport no_position;
+    no_position.location_known = false;
+    const std::string report = std::string(kPanicReportHead) + describe_fault(no_position);
+    if (auto ok = install_fatal_signal_report(kCrashReportFile, report); !ok) {
+        // Those faults then end the process the system's way, without a report.
+        log_line("Engine", "hardware faults go unreported: " + error_text(ok.error()));
+    }
 }
 
 void crash_hook(const FaultReport& report) {
-    if (g_fault_claimed.exchange(true)) {
+    switch (claim_fault_report()) {
+        case FaultClaim::First: break;
         // A fault inside the hook itself: end now rather than deadlock.
-        if (t_in_hook) std::abort();
+        case FaultClaim::Again: std::abort();
         // Another thread's report is being written: it ends the process.
-        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+        case FaultClaim::Other:
+            for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     }
-    t_in_hook = true;
     std::string text(kPanicReportHead);
     text += describe_fault(report);
     write_crash_report(text);

@@ -14,8 +14,10 @@ inline constexpr std::string_view kFatalReportHead = "[VARDOZO ENGINE FATAL]\n\n
 inline constexpr std::string_view kCrashBoxCaption = "VardoZo \u2014 Engine Crash";
 inline constexpr std::string_view kLaunchErrorBoxCaption = "VardoZo \u2014 Launch Error";
 
-// Routes every internal fault of the process (raised faults and std::terminate) to crash_hook.
-// The tool-mode flag is kept by value; installing again replaces it.
+// Routes every internal fault of the process (raised faults and std::terminate) to crash_hook,
+// and reports hardware faults and aborts (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) to crash.txt
+// and standard error from their signal handlers, with no box. The tool-mode flag is kept by
+// value; installing again replaces it.
 void install_crash_hook(bool tool_mode);
 
 // Writes the report, shows the crash box outside tool mode, then returns; the caller ends the

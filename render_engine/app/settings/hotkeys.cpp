@@ -1,5 +1,6 @@
 #include "render_engine/app/settings/hotkeys.h"
 #include "platform/ascii.h"
+#include "platform/fault.h"
 #include "platform/utf8.h"
 
 #include <fmt/format.h>
@@ -68,11 +69,13 @@ constexpr bool all_fields_named() {
 }
 static_assert(all_fields_named() && kFieldCount == 31);
 
-// Index 0..38: the two slot arrays, then the single fields.
+// Index 0..38: the two slot arrays, then the single fields. Callers range-check indices from
+// outside; a larger one here is a broken invariant, never a reason to touch other memory.
 template <typename Config>
 auto& binding_at(Config& config, size_t index) {
     if (index < 5) return config.skill_slots[index];
     if (index < 10) return config.potion_slots[index - 5];
+    if (index >= kHotkeyBindingCount) raise_fault(fmt::format("hotkey binding index {} is out of range", index));
     return config.*kKeyFields[index - 10].field;
 }
 

@@ -54,7 +54,7 @@ struct HotkeysConfig {
     bool operator==(const HotkeysConfig&) const = default;
 };
 
-// The binding at index 0..38; index must be in range.
+// The binding at index 0..38; any other index is an internal fault that ends the process.
 std::string& hotkeys_binding(HotkeysConfig& config, size_t index);
 const std::string& hotkeys_binding(const HotkeysConfig& config, size_t index);
 

@@ -60,8 +60,11 @@ fs::path folder_of(const fs::path& file) {
 SettingsFileOps system_settings_file_ops() {
     SettingsFileOps ops;
     ops.create_probe = [](const fs::path& p) { return create_file_exclusive(p, {}); };
+    ops.write_temp = [](const fs::path& p, std::string_view text) {
+        return write_temp_file(p, as_bytes(text), kSettingsFileMode);
+    };
     ops.write_file = [](const fs::path& p, std::string_view text) {
-        return write_file_in_place(p, as_bytes(text), kSettingsFileMode);
+        return write_file_in_place(p, as_bytes(text), kSettingsFileMode, /*follow_links=*/false);
     };
     ops.rename_file = [](const fs::path& from, const fs::path& to) -> Status {
         std::error_code ec;
@@ -141,17 +144,18 @@ std::optional<ClientSettingsConfig> load_client_settings(const SettingsHost& hos
         return std::nullopt;
     }
     settings_sanitize(*settings);
-    // A password in the older masked form is sealed and written back at once.
-    if (settings_upgrade_saved_password(*settings, folder_of(path))) save_client_settings(*settings, host);
     return std::move(*settings);
 }
 
 bool save_client_settings(const ClientSettingsConfig& settings, const SettingsHost& host) {
     const fs::path path = settings_file_path(host);
-    const std::string text = client_settings_to_json(settings);
+    // A password in the older masked form is sealed on its way to the file.
+    ClientSettingsConfig stored = settings;
+    (void)settings_upgrade_saved_password(stored, folder_of(path));  // unchanged when already sealed or no key
+    const std::string text = client_settings_to_json(stored);
     fs::path tmp = path;
     tmp.replace_extension(kTempExtension);
-    if (!host.files.write_file(tmp, text)) {
+    if (!host.files.write_temp(tmp, text)) {
         // Writing in place now could truncate a good file (a full disk, say): keep it instead.
         remove_file_quietly(tmp);
         return false;

@@ -23,7 +23,11 @@ inline constexpr uint64_t kMaxSettingsFileBytes = 4u << 20;
 struct SettingsFileOps {
     // Creates an empty file; refuses an existing entry and never follows a link.
     std::function<Status(const std::filesystem::path&)> create_probe;
-    // Creates or truncates a file (owner-only permissions) and writes the whole text.
+    // Creates the temporary file exclusively (owner-only, never through a link; a stale file or
+    // link at the name is unlinked first) and writes the whole text.
+    std::function<Status(const std::filesystem::path&, std::string_view)> write_temp;
+    // Creates or truncates a file (owner-only permissions) and writes the whole text; refuses a
+    // link at the name rather than write through it.
     std::function<Status(const std::filesystem::path&, std::string_view)> write_file;
     std::function<Status(const std::filesystem::path& from, const std::filesystem::path& to)> rename_file;
 };
@@ -48,9 +52,11 @@ std::filesystem::path settings_file_path(const SettingsHost& host = system_setti
 // The folder that holds the key sealing the remembered password: the folder of settings.json.
 std::filesystem::path settings_secret_dir(const SettingsHost& host = system_settings_host());
 
-// The sanitised settings, or none when the file is missing, unreadable or malformed.
+// The sanitised settings, or none when the file is missing, unreadable or malformed. Only reads:
+// a password in the older masked form stays so until the next save.
 std::optional<ClientSettingsConfig> load_client_settings(const SettingsHost& host = system_settings_host());
-// True when the settings reached settings.json.
+// True when the settings reached settings.json. A password in the older masked form is written
+// sealed.
 bool save_client_settings(const ClientSettingsConfig& settings, const SettingsHost& host = system_settings_host());
 
 }  // namespace zo

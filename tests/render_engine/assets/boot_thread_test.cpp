@@ -32,8 +32,8 @@ struct BootThread : ::testing::Test {
         s.locate_packs_dir = [this]() -> Result<std::filesystem::path> { return packs.path; };
         // The files here are placeholders, not archives: an opener that only lists them.
         s.open_pack_set = [](const std::filesystem::path& dir) -> Result<PackSet> {
-            std::filesystem::directory_iterator it(dir);
-            if (!next_pack_file(it)) return make_error("No .zpak archives found in " + dir.string());
+            auto listing = open_directory_listing(dir);
+            if (!listing || !next_pack_file(*listing)) return make_error("No .zpak archives found in " + dir.string());
             return PackSet{};
         };
         s.show_error_box = [this](std::string_view title, std::string_view text) {

@@ -153,7 +153,9 @@ TEST(ReplaceFile, AMissingSourceNeverCostsTheDestinationItsName) {
 struct Placement {
     BootProgress boot;
     std::atomic<uint64_t> downloaded{500};
-    DownloadProgress progress{.progress = boot};
+    // A clock that stands still: the speed and time-left parts of the text stay out of it however
+    // slowly the test runs.
+    DownloadProgress progress{.progress = boot, .monotonic_ns = [] { return uint64_t{1'000'000'000}; }};
     PlacementContext context{progress.files_placed, progress, downloaded};
     std::vector<std::string> log_lines;
 

@@ -392,8 +392,15 @@ TEST_F(ClientAppOnDisplay, FramesGoOnAtTheLoadingPaceWhileTheBootRuns) {
     test::BoxRecorder boxes;
     ClientAppServices services = quiet_services();
     // A boot that takes a while, then fails for want of packs and ends the loop.
+    // Long enough for several frames even where a sanitizer makes each software-rendered frame of
+    // a full-screen window take most of a second.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    static constexpr int kBootMs = 6000;
+#else
+    static constexpr int kBootMs = 3000;
+#endif
     services.boot.run_auto_updater = [](const std::string&, BootProgress&) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kBootMs));
         return UpdateOutcome{UpdateOutcome::Kind::UpToDate};
     };
     ClientApp app = client_app_new("", std::move(services));

@@ -12,7 +12,11 @@
 #include "client_app_test_support.h"
 #include "platform/environment.h"
 #include "platform/fault.h"
+#include "platform/mapped_file.h"
+#include "platform/thread.h"
 #include "support/temp_dir.h"
+
+#include <functional>
 
 namespace zo {
 namespace {
@@ -32,8 +36,7 @@ struct CrashHookDeathTest : ::testing::Test {
 
     void SetUp() override {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        const char* env = std::getenv("ZO_TEST_TMP");
-        const std::filesystem::path root = env ? std::filesystem::path(env) : executable_dir().parent_path() / "test_tmp";
+        const std::filesystem::path root = test::temp_root();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = root / (std::string("death.") + info->test_suite_name() + "." + info->name());
         std::filesystem::remove_all(dir);
@@ -136,6 +139,90 @@ TEST_F(CrashHookDeathTest, SimultaneousFaultsLeaveOneWholeReport) {
     EXPECT_THAT(report, StartsWith("VardoZo Engine Panic:\n\npanicked at "));
     EXPECT_TRUE(report.ends_with(":\nfirst-fault") != report.ends_with(":\nsecond-fault")) << report;
     EXPECT_EQ(report.find("VardoZo Engine Panic", 1), std::string::npos) << report;
+}
+
+// ---- faults the code does not raise itself: signals ----
+
+#define ZO_RAW_FAULT __attribute__((noinline, no_sanitize("address", "undefined", "thread")))
+
+ZO_RAW_FAULT void write_through_null() {
+    volatile int* volatile p = nullptr;
+    *p = 1;
+}
+
+// Reading a mapped page whose file was cut short raises SIGBUS.
+ZO_RAW_FAULT void read_past_truncated_map(const std::filesystem::path& file) {
+    const std::vector<uint8_t> page(8192, 1);
+    (void)write_file_in_place(file, page);
+    auto opened = open_read_only_file(file);
+    auto map = map_whole_file(*opened);
+    std::filesystem::resize_file(file, 0);
+    volatile uint8_t sink = map->data[4096];
+    (void)sink;
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winfinite-recursion"
+ZO_RAW_FAULT int recurse(int depth) {
+    volatile char frame[512];
+    frame[depth % 512] = static_cast<char>(depth);
+    return recurse(depth + 1) + frame[0];
+}
+#pragma GCC diagnostic pop
+
+// A stack overflow on a thread the engine starts: only an alternate signal stack lets the
+// handler run at all.
+void overflow_on_named_thread() {
+    auto t = spawn_named_thread("overflow", 256 << 10, [] { (void)recurse(0); });
+    if (t) join_thread(*t);
+}
+
+TEST_F(CrashHookDeathTest, HardwareFaultsWriteTheReportAndDieByTheirSignal) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> fault;
+        int signal;
+        const char* first_line;  // a regular expression
+    };
+    const Case cases[] = {
+        {"null write", [](const auto&) { write_through_null(); }, SIGSEGV,
+         "SIGSEGV \\(invalid memory access\\) at address 0x0000000000000000"},
+        {"truncated map", [](const auto& dir) { read_past_truncated_map(dir / "cut.bin"); }, SIGBUS,
+         "SIGBUS \\(bus error\\) at address 0x[0-9a-f]{16}"},
+        {"trap instruction", [](const auto&) { __builtin_trap(); }, SIGILL,
+         "SIGILL \\(illegal instruction\\) at address 0x[0-9a-f]{16}"},
+        {"abort outside the fault path", [](const auto&) { std::abort(); }, SIGABRT, "SIGABRT \\(abort\\)"},
+        {"stack overflow on a named thread", [](const auto&) { overflow_on_named_thread(); }, SIGSEGV,
+         "SIGSEGV \\(invalid memory access\\) at address 0x[0-9a-f]{16}"},
+    };
+    const std::string rest = "\nVardoZo Engine Panic:\n\npanicked at <unknown location>";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir / "crash.txt");
+        EXPECT_EXIT(
+            {
+                enter_child(false);
+                c.fault(dir);
+            },
+            ::testing::KilledBySignal(c.signal), HasSubstr("VardoZo Engine Panic:"));
+        const std::string report = read_text(dir / "crash.txt");
+        EXPECT_THAT(report, MatchesRegex(std::string(c.first_line) + rest)) << report;
+        EXPECT_FALSE(std::filesystem::exists(dir / "box.txt")) << "a signal handler shows no box";
+    }
+}
+
+// A fault raised through the hook ends in abort(): its report stays, never replaced by a
+// second one from the SIGABRT handler.
+TEST_F(CrashHookDeathTest, RaisedFaultKeepsItsOwnReport) {
+    EXPECT_EXIT(
+        {
+            enter_child(true);
+            raise_fault("own report");
+        },
+        ::testing::KilledBySignal(SIGABRT), HasSubstr("own report"));
+    const std::string report = read_text(dir / "crash.txt");
+    EXPECT_THAT(report, StartsWith("VardoZo Engine Panic:\n\npanicked at "));
+    EXPECT_THAT(report, EndsWith(":\nown report"));
 }
 
 TEST(CrashReport, EachReportReplacesTheFileWhole) {

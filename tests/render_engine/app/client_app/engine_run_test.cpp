@@ -6,6 +6,7 @@
 #include <map>
 
 #include "client_app_test_support.h"
+#include "support/non_regular.h"
 #include "support/temp_dir.h"
 
 namespace zo {
@@ -163,6 +164,17 @@ TEST_F(RealmFixture, HugeServerCfgIsNotRead) {
     text.resize(kServerConfigMaxBytes + 1, 'x');
     write_cfg(text);
     EXPECT_EQ(resolve(), "127.0.0.1:55901");
+}
+
+// A FIFO named server.cfg would hang the start; it, a folder and a dangling link count as no file.
+TEST_F(RealmFixture, NonRegularServerCfgIsSkippedAtOnce) {
+    for (const auto& c : test::kNonRegularCases) {
+        SCOPED_TRACE(c.name);
+        test::plant_non_regular(c.kind, dir / "server.cfg");
+        std::string address;
+        EXPECT_TRUE(test::finishes_within(std::chrono::seconds(1), [&] { address = resolve(); }, dir / "server.cfg"));
+        EXPECT_EQ(address, "127.0.0.1:55901");
+    }
 }
 
 TEST_F(RealmFixture, ServerOptionAndToolAddress) {

@@ -200,9 +200,24 @@ TEST(HotkeysBindKey, UpperCasesAndSwapsTheFormerHolder) {
     EXPECT_EQ(config.guild, "F12");
     EXPECT_EQ(all_bindings(config).size(), kHotkeyBindingCount);
 
+    // "I" is held by slot 0: binding it anywhere would move slot 0's key, so an index past the
+    // end that reached the bindings would show here.
     const HotkeysConfig before = config;
-    hotkeys_bind_key(config, 39, "K");
-    EXPECT_EQ(config, before);
+    for (size_t index : {size_t{39}, size_t{40}, SIZE_MAX}) {
+        SCOPED_TRACE(index);
+        hotkeys_bind_key(config, index, "I");
+        EXPECT_EQ(config, before);
+        EXPECT_EQ(hotkeys_key_for_action(config, index), "");
+    }
+}
+
+TEST(HotkeysBindingDeathTest, AnIndexPastTheEndIsAFault) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    HotkeysConfig config;
+    EXPECT_EQ(hotkeys_binding(config, 38), "Z");
+    EXPECT_DEATH(hotkeys_binding(config, 39), "hotkey binding index 39 is out of range");
+    const HotkeysConfig& fixed = config;
+    EXPECT_DEATH(hotkeys_binding(fixed, SIZE_MAX), "is out of range");
 }
 
 }  // namespace

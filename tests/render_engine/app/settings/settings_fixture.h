@@ -47,6 +47,10 @@ struct SettingsFixture {
             if (blocked(p)) return make_error("read-only folder");
             return real.create_probe(p);
         };
+        h.files.write_temp = [this, real](const std::filesystem::path& p, std::string_view text) -> Status {
+            if (blocked(p)) return make_error("read-only folder");
+            return real.write_temp(p, text);
+        };
         h.files.write_file = [this, real](const std::filesystem::path& p, std::string_view text) -> Status {
             if (blocked(p)) return make_error("read-only folder");
             return real.write_file(p, text);

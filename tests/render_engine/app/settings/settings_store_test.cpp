@@ -6,6 +6,9 @@
 #include "platform/log.h"
 #include "render_engine/app/settings/settings_fixture.h"
 #include "render_engine/app/settings/settings_sanitize.h"
+#include "support/non_regular.h"
+
+#include <thread>
 
 namespace zo {
 namespace {
@@ -260,20 +263,79 @@ TEST(SettingsStore, LoadSanitisesAndMigratesTheOldLowProfile) {
     EXPECT_TRUE(loaded->low_preset_v2_migrated);
 }
 
-TEST(SettingsStore, OlderMaskedPasswordIsSealedAndSavedOnLoad) {
+// A load only reads, also on two threads at once; the older masked password is sealed by the
+// next save instead.
+TEST(SettingsStore, LoadOnlyReadsAndTheNextSaveSealsAnOlderPassword) {
     SettingsFixture f;
     ClientSettingsConfig s;
     s.remembered_login = "name";
     s.remembered_password_obf = settings_encode_saved_password_v1("hunter2");
-    f.write(f.user_file(), client_settings_to_json(s));
+    const std::string text = client_settings_to_json(s);
+    f.write(f.user_file(), text);
+    const auto before = entries(f.user_dir());
 
-    auto loaded = load_client_settings(f.host());
-    ASSERT_TRUE(loaded);
-    EXPECT_TRUE(loaded->remembered_password_obf.starts_with("v2:"));
-    EXPECT_EQ(settings_secret_dir(f.host()), f.user_dir());
-    EXPECT_EQ(settings_remembered_password(*loaded, settings_secret_dir(f.host())), "hunter2");
-    EXPECT_EQ(read_text(f.user_file()), client_settings_to_json(*loaded)) << "written back at once";
+    std::optional<ClientSettingsConfig> loaded[2];
+    std::thread other([&] { loaded[1] = load_client_settings(f.host()); });
+    loaded[0] = load_client_settings(f.host());
+    other.join();
+    for (const auto& l : loaded) {
+        ASSERT_TRUE(l);
+        EXPECT_TRUE(l->remembered_password_obf.starts_with("v1:"));
+        EXPECT_EQ(settings_remembered_password(*l, settings_secret_dir(f.host())), "hunter2");
+    }
+    EXPECT_EQ(read_text(f.user_file()), text) << "a load never writes";
+    EXPECT_EQ(entries(f.user_dir()), before) << "no key file, no temporary";
+
+    ASSERT_TRUE(save_client_settings(*loaded[0], f.host()));
+    auto saved = load_client_settings(f.host());
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->remembered_password_obf.starts_with("v2:"));
+    EXPECT_EQ(settings_remembered_password(*saved, settings_secret_dir(f.host())), "hunter2");
     EXPECT_EQ(mode_of(f.user_dir() / ".secret_key"), 0600u);
+}
+
+// Links planted at the temporary name and at settings.json: a save writes through neither, and
+// settings.json ends as a regular file of its own.
+TEST(SettingsStore, SaveNeverWritesThroughPlantedLinks) {
+    SettingsFixture f;
+    f.write(f.root / "victim_tmp", "keep tmp");
+    f.write(f.root / "victim_json", "keep json");
+    fs::create_directories(f.user_dir());
+    fs::create_symlink(f.root / "victim_tmp", f.user_dir() / "settings.json.tmp");
+    fs::create_symlink(f.root / "victim_json", f.user_file());
+    const auto victim_modes = std::make_pair(mode_of(f.root / "victim_tmp"), mode_of(f.root / "victim_json"));
+
+    ClientSettingsConfig s;
+    s.music_vol = 7;
+    ASSERT_TRUE(save_client_settings(s, f.host()));
+    EXPECT_EQ(read_text(f.root / "victim_tmp"), "keep tmp");
+    EXPECT_EQ(read_text(f.root / "victim_json"), "keep json");
+    EXPECT_EQ(std::make_pair(mode_of(f.root / "victim_tmp"), mode_of(f.root / "victim_json")), victim_modes);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(f.user_file())));
+    EXPECT_EQ(read_text(f.user_file()), client_settings_to_json(s));
+    EXPECT_EQ(mode_of(f.user_file()), 0600u);
+    EXPECT_EQ(entries(f.user_dir()), std::vector<std::string>{"settings.json"});
+
+    // When the rename fails, the in-place fallback refuses a link at settings.json too.
+    fs::remove(f.user_file());
+    fs::create_symlink(f.root / "victim_json", f.user_file());
+    f.fail_rename = true;
+    EXPECT_FALSE(save_client_settings(s, f.host()));
+    EXPECT_EQ(read_text(f.root / "victim_json"), "keep json");
+}
+
+// A FIFO at settings.json would block a plain open for ever; it, a folder and a dangling link all
+// load as no settings at once.
+TEST(SettingsStore, NonRegularSettingsFileLoadsAsNoneAtOnce) {
+    SettingsFixture f;
+    for (const auto& c : test::kNonRegularCases) {
+        SCOPED_TRACE(c.name);
+        test::plant_non_regular(c.kind, f.user_file());
+        std::optional<ClientSettingsConfig> loaded = ClientSettingsConfig{};
+        EXPECT_TRUE(test::finishes_within(std::chrono::seconds(1), [&] { loaded = load_client_settings(f.host()); },
+                                          f.user_file()));
+        EXPECT_FALSE(loaded);
+    }
 }
 
 }  // namespace

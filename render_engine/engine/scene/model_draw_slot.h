@@ -1,0 +1,31 @@
+// The model shader's per-instance record: one 256-byte slot per drawn mesh instance in the storage
+// buffer "model_draw_slots_ssbo" (at most 16,384 a frame). The scene build fills it.
+#pragma once
+
+#include <cstddef>
+#include <type_traits>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
+namespace zo {
+
+inline constexpr size_t kMaxModelDrawSlots = 16384;
+
+struct ModelDrawSlot {
+    glm::mat4 model_mat{1.0f};
+    glm::vec4 glow_upgrade{0.0f};   // rgb glow tint; w upgrade level 0..15
+    glm::vec4 extra_flags{0.0f};    // skinned, rarity, outlaw rim, aura-shell offset
+    glm::vec4 part_color1{0.0f};    // rgb first set colour; w level-effect switch
+    glm::vec4 part_color2{0.0f};    // rgb second set colour; w status coat
+    glm::vec4 ancient_color{0.0f};  // w hover glow or flutter seed
+    glm::mat4 prev_model_mat{1.0f};
+    glm::vec4 motion_params{0.0f};  // previous palette valid, previous matrix valid, draw mode, strength
+    glm::vec4 cosmetic_fx{0.0f};    // gear-effect id, slot kind, intensity, seed
+    glm::vec4 _pad1{0.0f};          // xyz flow direction of aura shells 14 and 18
+};
+static_assert(sizeof(ModelDrawSlot) == 256 && std::is_standard_layout_v<ModelDrawSlot>);
+static_assert(offsetof(ModelDrawSlot, glow_upgrade) == 64 && offsetof(ModelDrawSlot, prev_model_mat) == 144 &&
+              offsetof(ModelDrawSlot, motion_params) == 208 && offsetof(ModelDrawSlot, _pad1) == 240);
+
+}  // namespace zo

@@ -1,0 +1,213 @@
+#include "render_engine/pipelines/engine_pipelines.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "render_engine/assets/boot_progress.h"
+#include "render_engine/assets/boot_thread.h"  // the first text of this stage
+#include "render_engine/engine/engine_state.h"
+#include "render_engine/pipelines/pso_cache.h"
+
+namespace zo {
+
+std::array<gpu::RenderPipeline*, kEnginePipelineCount> engine_pipeline_members(EnginePipelines& block) {
+    std::array<gpu::RenderPipeline*, kEnginePipelineCount> out{};
+    size_t i = 0;
+    for (auto* p : world_pipeline_members(block.world)) out[i++] = p;
+    for (auto* p : vfx_ui_pipeline_members(block.vfx_ui)) out[i++] = p;
+    for (auto* p : skill_pipeline_members(block.skill)) out[i++] = p;
+    for (auto* p : atmosphere_pipeline_members(block.atmosphere)) out[i++] = p;
+    return out;
+}
+
+void report_pipeline_progress(PipelineProgress& progress) {
+    const uint64_t n = progress.completed.fetch_add(1) + 1;
+    if (!progress.boot) return;
+    const uint64_t done = std::min(n, progress.total);
+    const uint64_t value = std::min<uint64_t>(145 + done * 380 / progress.total, 525);
+    const std::string_view text = progress.warm ? kLoadingCachedPipelinesTemplate : kBuildingPipelineCacheTemplate;
+    set_boot_progress(*progress.boot, 0, static_cast<uint32_t>(value),
+                      fmt::format(fmt::runtime(text), done, progress.total));
+}
+
+namespace {
+
+constexpr std::array<size_t, 15> kMsaaModuleSlots = {0, 1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 17};
+constexpr std::array<size_t, kShaderModuleCount> kAllModuleSlots = {0, 1, 2,  3,  4,  5,  6,  7,  8,
+                                                                    9, 10, 11, 12, 13, 14, 15, 16, 17};
+
+WorldModules world_modules(const std::vector<EngineShaderModule>& m) {
+    return {&m[kShTerrainPbr], &m[kShModelPbrExcellent], &m[kShGrass3d], &m[kShWaterRiver], &m[kShWaterFrozenRiver]};
+}
+VfxUiModules vfx_ui_modules(const std::vector<EngineShaderModule>& m) {
+    return {&m[kShVfxParticles], &m[kShFireParticles], &m[kShMoveTarget],
+            &m[kShPostAcesCas],  &m[kShHudUi],         &m[kShUiItem3d]};
+}
+SkillModules skill_modules(const std::vector<EngineShaderModule>& m) {
+    return {&m[kShSkillSealsAndRibbons], &m[kShSkillBladesAndRelics], &m[kShSkillCataclysmsAndVolumes]};
+}
+AtmosphereModules atmosphere_modules(const std::vector<EngineShaderModule>& m) {
+    return {&m[kShAtmosSandstorm3d], &m[kShAtmosBlizzardSnow3d], &m[kShAtmosClouds3d], &m[kShAtmosGroundFog3d]};
+}
+
+PipelineLayouts make_pipeline_layouts(const gpu::Device& device, const BindGroupLayouts& bgls) {
+    auto layouts = create_pipeline_layouts(device, bgls);
+    if (!layouts) raise_internal_fault(fmt::format("pipeline layouts: {}", error_text(layouts.error())));
+    return *layouts;
+}
+
+// Puts `fresh` in place of `old`, releasing the old pipeline.
+void replace(const gpu::Device& device, gpu::RenderPipeline& old, gpu::RenderPipeline fresh) {
+    if (old) gpu::release(device, old);
+    old = fresh;
+}
+
+}  // namespace
+
+EnginePipelines build_boot_pipelines(const gpu::Device& device, gpu::TextureFormat surface_format,
+                                     uint32_t sample_count, BootProgress* progress) {
+    return build_boot_pipelines_in(device, surface_format, sample_count, progress, pso_cache_dir());
+}
+
+EnginePipelines build_boot_pipelines_in(const gpu::Device& device, gpu::TextureFormat surface_format,
+                                        uint32_t sample_count, BootProgress* progress,
+                                        const std::optional<std::filesystem::path>& cache_folder) {
+    if (progress) set_boot_progress_str(*progress, 0, 35, kLoadingShaderModulesText);
+    std::vector<EngineShaderModule> modules = compile_boot_shader_modules(device, progress);
+
+    EnginePipelines block;
+    block.device = device;
+    block.cache_folder = cache_folder;
+    auto bgls = create_bind_group_layouts(device);
+    if (!bgls) raise_internal_fault(fmt::format("bind group layouts: {}", error_text(bgls.error())));
+    block.bind_group_layouts = *bgls;
+    const PipelineLayouts layouts = make_pipeline_layouts(device, block.bind_group_layouts);
+    if (progress) set_boot_progress_str(*progress, 0, 145, kInitializingPipelineLayoutsText);
+
+    PipelineCacheState cache = load_pipeline_cache_in(device, cache_folder);
+    PipelineProgress counter;
+    counter.boot = progress;
+    counter.warm = cache.warm;
+    const PipelineProgressReporter report = [&counter] { report_pipeline_progress(counter); };
+
+    // One set after another: each builder's jobs have all finished before the next starts.
+    block.world = build_world_pipelines(device, layouts, world_modules(modules), sample_count, cache.cache, report);
+    block.vfx_ui = build_vfx_ui_pipelines(device, layouts, vfx_ui_modules(modules), surface_format, sample_count,
+                                          cache.cache, report);
+    block.skill = build_skill_pipelines(device, layouts, skill_modules(modules), sample_count, cache.cache, report);
+    block.atmosphere =
+        build_atmosphere_pipelines(device, layouts, atmosphere_modules(modules), sample_count, cache.cache, report);
+    save_vk_pipeline_cache(device, cache);
+    if (progress) set_boot_stage(*progress, 0, 525);
+
+    // The pipelines keep what they need of the layouts and modules.
+    release_pipeline_layouts(device, layouts);
+    release_engine_shader_modules(device, modules);
+    return block;
+}
+
+void rebuild_pipelines_for_msaa(EnginePipelines& block, const gpu::Device& device, uint32_t sample_count) {
+    // Post-processing, UI and item previews do not depend on the sample count.
+    std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(device, kMsaaModuleSlots);
+    const PipelineLayouts layouts = make_pipeline_layouts(device, block.bind_group_layouts);
+    PipelineCacheState cache = load_pipeline_cache_in(device, block.cache_folder);
+    const PipelineProgressReporter none;
+
+    WorldPipelines world = build_world_pipelines(device, layouts, world_modules(modules), sample_count, cache.cache, none);
+
+    // The five multisampled vfx members, from the same descriptors as the vfx/UI set's.
+    PipelineBuildContext ctx{device, &layouts, cache.cache, none, sample_count, {}};
+    const VfxUiModules vfx{&modules[kShVfxParticles], &modules[kShFireParticles], &modules[kShMoveTarget],
+                           nullptr, nullptr, nullptr};
+    PipelineSet<kVfxUiMsaaSlots.size()> set;
+    std::vector<PipelineJob> jobs;
+    for (size_t i = 0; i < kVfxUiMsaaSlots.size(); ++i)
+        jobs.emplace_back([&ctx, &vfx, &set, i] {
+            run_pipeline_job(ctx, set[i], vfx_ui_pipeline_descriptor(ctx, vfx, kVfxUiMsaaSlots[i]), false);
+        });
+    run_pipeline_jobs(pipeline_worker_cap(), std::move(jobs));
+    std::array<gpu::RenderPipeline, kVfxUiMsaaSlots.size()> vfx_members{};
+    for (size_t i = 0; i < kVfxUiMsaaSlots.size(); ++i)
+        vfx_members[i] = take_pipeline(set, i, kVfxUiPipelineLabels[kVfxUiMsaaSlots[i]]);
+
+    SkillPipelines skill = build_skill_pipelines(device, layouts, skill_modules(modules), sample_count, cache.cache, none);
+    AtmospherePipelines atmosphere =
+        build_atmosphere_pipelines(device, layouts, atmosphere_modules(modules), sample_count, cache.cache, none);
+    save_vk_pipeline_cache(device, cache);
+
+    // Install the multisampled members; the single-sampled ones just built are dropped, and those in
+    // the block stay as they are.
+    auto old_world = world_pipeline_members(block.world);
+    auto new_world = world_pipeline_members(world);
+    for (size_t slot = 0; slot < kWorldSlotCount; ++slot) {
+        if (slot >= 9)
+            replace(device, *old_world[slot], *new_world[slot]);
+        else
+            gpu::release(device, *new_world[slot]);
+    }
+    for (size_t i = 0; i < kVfxUiMsaaSlots.size(); ++i)
+        replace(device, vfx_ui_member_of_slot(block.vfx_ui, kVfxUiMsaaSlots[i]), vfx_members[i]);
+    auto old_atmos = atmosphere_pipeline_members(block.atmosphere);
+    auto new_atmos = atmosphere_pipeline_members(atmosphere);
+    for (size_t i = 0; i < kAtmospherePipelineCount; ++i) replace(device, *old_atmos[i], *new_atmos[i]);
+    auto old_skill = skill_pipeline_members(block.skill);
+    auto new_skill = skill_pipeline_members(skill);
+    for (size_t slot = 0; slot < kSkillSlotCount; ++slot) {
+        if (slot < 6)
+            replace(device, *old_skill[slot], *new_skill[slot]);
+        else
+            gpu::release(device, *new_skill[slot]);
+    }
+
+    release_pipeline_layouts(device, layouts);
+    release_engine_shader_modules(device, modules);
+}
+
+void rebuild_pipelines_for_format(EnginePipelines& block, const gpu::Device& device, gpu::TextureFormat surface_format,
+                                  uint32_t sample_count) {
+    std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(device, kAllModuleSlots);
+    const PipelineLayouts layouts = make_pipeline_layouts(device, block.bind_group_layouts);
+    PipelineCacheState cache = load_pipeline_cache_in(device, block.cache_folder);
+    const PipelineProgressReporter none;
+    EnginePipelines fresh;
+    fresh.world = build_world_pipelines(device, layouts, world_modules(modules), sample_count, cache.cache, none);
+    fresh.vfx_ui = build_vfx_ui_pipelines(device, layouts, vfx_ui_modules(modules), surface_format, sample_count,
+                                          cache.cache, none);
+    fresh.skill = build_skill_pipelines(device, layouts, skill_modules(modules), sample_count, cache.cache, none);
+    fresh.atmosphere =
+        build_atmosphere_pipelines(device, layouts, atmosphere_modules(modules), sample_count, cache.cache, none);
+    save_vk_pipeline_cache(device, cache);
+
+    auto old_members = engine_pipeline_members(block);
+    auto new_members = engine_pipeline_members(fresh);
+    for (size_t i = 0; i < kEnginePipelineCount; ++i) replace(device, *old_members[i], *new_members[i]);
+
+    release_pipeline_layouts(device, layouts);
+    release_engine_shader_modules(device, modules);
+}
+
+void release_engine_pipelines(EnginePipelines& block) {
+    if (!block.device) return;
+    for (auto* p : engine_pipeline_members(block)) {
+        if (*p) gpu::release(block.device, *p);
+        *p = {};
+    }
+    release_bind_group_layouts(block.device, block.bind_group_layouts);
+    block.bind_group_layouts = {};
+    block.device = {};
+}
+
+void rebuild_pipelines_for_msaa(EngineState& engine, uint32_t sample_count) {
+    if (!engine.pipelines.device) return;  // nothing built yet (tool modes before boot, tests)
+    const gpu::Device device = engine.pipelines.device;
+    rebuild_pipelines_for_msaa(engine.pipelines, device, sample_count);
+}
+
+void rebuild_pipelines_for_format(EngineState& engine, gpu::TextureFormat surface_format, uint32_t sample_count) {
+    if (!engine.pipelines.device) return;
+    const gpu::Device device = engine.pipelines.device;
+    rebuild_pipelines_for_format(engine.pipelines, device, surface_format, sample_count);
+}
+
+}  // namespace zo

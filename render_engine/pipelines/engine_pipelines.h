@@ -1,0 +1,75 @@
+// The engine's block of pipeline state: the 13 bind group layouts and the 65 render pipelines of
+// the four sets, built once at boot (progress 35 to 525) and rebuilt in place when the MSAA sample
+// count (the multisampled members) or the surface colour format (all 65) changes. The layouts stay,
+// so every bind group made against them survives a rebuild.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "platform/gpu/gpu.h"
+#include "render_engine/pipelines/atmosphere_pipelines.h"
+#include "render_engine/pipelines/pipeline_layouts.h"
+#include "render_engine/pipelines/skill_pipelines.h"
+#include "render_engine/pipelines/vfx_ui_pipelines.h"
+#include "render_engine/pipelines/world_pipelines.h"
+
+namespace zo {
+
+struct BootProgress;
+struct EngineState;
+
+inline constexpr std::string_view kInitializingPipelineLayoutsText = "Initializing GPU pipeline layouts...";
+inline constexpr std::string_view kLoadingCachedPipelinesTemplate = "Loading cached GPU pipelines ({}/{})...";
+inline constexpr std::string_view kBuildingPipelineCacheTemplate =
+    "Building GPU pipeline cache ({}/{}) \xE2\x80\x94 first launch only...";
+// The progress total: two fewer than the 65 pipelines that report, so the last reports repeat 63/63.
+inline constexpr uint64_t kPipelineProgressTotal = 63;
+inline constexpr size_t kEnginePipelineCount = 65;
+
+struct EnginePipelines {
+    gpu::Device device;  // the device that owns everything below; empty until built
+    std::optional<std::filesystem::path> cache_folder;  // of the pipeline cache, for the rebuilds too
+    BindGroupLayouts bind_group_layouts;
+    WorldPipelines world;
+    VfxUiPipelines vfx_ui;
+    SkillPipelines skill;
+    AtmospherePipelines atmosphere;
+};
+
+// The 65 pipelines in set order (world, vfx/UI in record order, skill, atmosphere).
+std::array<gpu::RenderPipeline*, kEnginePipelineCount> engine_pipeline_members(EnginePipelines& block);
+
+struct PipelineProgress {
+    std::atomic<uint64_t> completed{0};
+    BootProgress* boot = nullptr;  // none in the headless tool modes
+    uint64_t total = kPipelineProgressTotal;
+    bool warm = false;
+};
+// One finished pipeline: counts, and with a BootProgress moves the bar 145..525.
+void report_pipeline_progress(PipelineProgress& progress);
+
+// Builds the block on the boot thread.
+EnginePipelines build_boot_pipelines(const gpu::Device& device, gpu::TextureFormat surface_format,
+                                     uint32_t sample_count, BootProgress* progress);
+// The same with the pipeline-cache folder given (none: no disk cache), as tools and tests need.
+EnginePipelines build_boot_pipelines_in(const gpu::Device& device, gpu::TextureFormat surface_format,
+                                        uint32_t sample_count, BootProgress* progress,
+                                        const std::optional<std::filesystem::path>& cache_folder);
+// Replaces the pipelines that draw into multisampled targets (27): the world and skill MSAA members,
+// five vfx members and the four atmosphere pipelines.
+void rebuild_pipelines_for_msaa(EnginePipelines& block, const gpu::Device& device, uint32_t sample_count);
+// Replaces all 65 pipelines for a new surface colour format.
+void rebuild_pipelines_for_format(EnginePipelines& block, const gpu::Device& device, gpu::TextureFormat surface_format,
+                                  uint32_t sample_count);
+void release_engine_pipelines(EnginePipelines& block);
+
+// The engine-state forms the settings and surface handlers call (through GpuRebuildOps); they do
+// nothing until the boot build has filled the block.
+void rebuild_pipelines_for_msaa(EngineState& engine, uint32_t sample_count);
+void rebuild_pipelines_for_format(EngineState& engine, gpu::TextureFormat surface_format, uint32_t sample_count);
+
+}  // namespace zo

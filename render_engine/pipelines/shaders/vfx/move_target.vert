@@ -1,0 +1,29 @@
+#version 450
+#extension GL_GOOGLE_include_directive : require
+// The move-target marker: CPU-built geometry, pulled towards the camera in depth only.
+#define ZO_VERTEX_STAGE
+#include "frame.glsl"
+#include "move_target_io.glsl"
+
+layout(location = 0) in vec3 pos_ws;
+layout(location = 1) in uint tex_id;
+layout(location = 2) in vec4 normal_osy;
+layout(location = 3) in vec4 uv_pull;
+layout(location = 4) in vec4 tint_alpha;
+
+void main() {
+    vec4 clip = frame.view_proj * vec4(pos_ws, 1.0);
+    if (uv_pull.z > 0.0001) {
+        vec3 to_cam = normalize(frame.camera_pos_time.xyz - pos_ws + vec3(0.0, 1e-6, 0.0));
+        vec4 pulled = frame.view_proj * vec4(pos_ws + to_cam * uv_pull.z, 1.0);
+        clip.z = pulled.z * clip.w / max(pulled.w, 0.0001);
+    }
+    gl_Position = clip;
+    v_tex_id = tex_id;
+    v_normal_osy = normal_osy;
+    v_uv_pull = uv_pull;
+    v_tint_alpha = tint_alpha;
+    v_world = pos_ws;
+    v_cur_clip = frame.unjittered_vp * vec4(pos_ws, 1.0);
+    v_prev_clip = frame.prev_unjittered_vp * vec4(pos_ws, 1.0);
+}

@@ -1,0 +1,7 @@
+#include "stage.glsl"
+layout(location = 0) VARYING vec2 v_uv;
+layout(location = 1) VARYING vec4 v_color;
+layout(location = 2) VARYING vec4 v_params;
+layout(location = 3) VARYING vec3 v_world;
+layout(location = 4) VARYING vec4 v_cur_clip;
+layout(location = 5) VARYING vec4 v_prev_clip;

@@ -1,0 +1,48 @@
+// The world pipeline set: the sun shadow map, the planar water reflection and the main HDR pass
+// for terrain, models, grass and water (21 pipelines, built as parallel jobs).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/gpu/gpu.h"
+#include "render_engine/pipelines/pipeline_jobs.h"
+#include "render_engine/pipelines/shader_modules.h"
+
+namespace zo {
+
+#define ZO_WORLD_PIPELINES(X)                                                                               \
+    X(shadow_terrain) X(shadow_model_opaque) X(shadow_model_cutout) X(refl_terrain) X(refl_model_opaque)  \
+    X(refl_model_double) X(refl_model_additive) X(refl_model_premult) X(refl_model_alphablend)            \
+    X(main_terrain_opaque) X(main_terrain_blend) X(main_model_opaque) X(main_model_double)                \
+    X(main_model_trans_gbuf_depth) X(main_model_additive) X(main_model_premult) X(main_model_alphablend)  \
+    X(grass_3d) X(water_river) X(water_frozen_river) X(water_swim_wake)
+
+// Slot order; each member is named by its pipeline label.
+struct WorldPipelines {
+#define ZO_MEMBER(name) gpu::RenderPipeline name;
+    ZO_WORLD_PIPELINES(ZO_MEMBER)
+#undef ZO_MEMBER
+};
+extern const std::array<std::string_view, kWorldSlotCount> kWorldPipelineLabels;
+std::array<gpu::RenderPipeline*, kWorldSlotCount> world_pipeline_members(WorldPipelines& set);
+
+struct WorldModules {
+    const EngineShaderModule* terrain = nullptr;
+    const EngineShaderModule* model = nullptr;
+    const EngineShaderModule* grass = nullptr;
+    const EngineShaderModule* river = nullptr;
+    const EngineShaderModule* frozen = nullptr;
+};
+
+// What one job fills, from the set's table row and the context's shared pieces.
+gpu::RenderPipelineDescriptor world_pipeline_descriptor(const PipelineBuildContext& ctx, const WorldModules& modules,
+                                                        size_t slot);
+
+WorldPipelines build_world_pipelines(const gpu::Device& device, const PipelineLayouts& layouts,
+                                     const WorldModules& modules, uint32_t sample_count, gpu::PipelineCache cache,
+                                     PipelineProgressReporter report);
+
+}  // namespace zo

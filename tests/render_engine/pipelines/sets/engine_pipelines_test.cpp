@@ -1,0 +1,360 @@
+#include "render_engine/pipelines/engine_pipelines.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+#include "descriptor_text.h"
+#include "pipeline_test_support.h"
+#include "platform/file_io.h"
+#include "render_engine/app/client_app/apply_settings.h"
+#include "render_engine/assets/boot_progress.h"
+#include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/render_targets.h"
+#include "render_engine/pipelines/pso_cache.h"
+#include "support/golden_image.h"
+#include "support/temp_dir.h"
+
+namespace zo {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAreArray;
+
+// ---- progress --------------------------------------------------------------------------------
+
+TEST(ShaderModuleProgress, EachFinishedModuleMovesTheBarFrom35To135) {
+    test::NullGpu gpu;
+    BootProgress boot;
+    ShaderCompileContext ctx;
+    ctx.device = gpu.device;
+    ctx.progress = &boot;
+    struct Case { uint64_t finished_before; uint32_t value; const char* text; };
+    const Case cases[] = {{0, 40, "Preparing GPU shaders (1/18)..."},
+                          {8, 85, "Preparing GPU shaders (9/18)..."},
+                          {17, 135, "Preparing GPU shaders (18/18)..."}};
+    for (const auto& c : cases) {
+        ctx.completed = c.finished_before;
+        ShaderModuleSlot slot;
+        compile_shader_module_job({&slot, &ctx, kShHudUi});
+        EXPECT_EQ(boot.progress_permille.load(), c.value);
+        EXPECT_EQ(boot_status_text(boot).second, c.text);
+        ASSERT_TRUE(slot.module);
+        EXPECT_EQ(slot.module->label, "sh_hud_ui");
+        release_engine_shader_module(gpu.device, *slot.module);
+    }
+}
+
+TEST(ShaderModuleProgress, AnEmptySlotFaultsWithTheModuleLabel) {
+    std::array<ShaderModuleSlot, kShaderModuleCount> slots;
+    try {
+        take_shader_module(slots, kShHudUi, "sh_hud_ui");
+        FAIL();
+    } catch (const InternalFault& f) {
+        EXPECT_STREQ(f.what(), "sh_hud_ui");
+    }
+}
+
+TEST(PipelineProgress, SixtyFiveReportsOverATotalOf63) {
+    for (bool warm : {false, true}) {
+        SCOPED_TRACE(warm ? "warm" : "cold");
+        BootProgress boot;
+        boot.progress_permille = 145;
+        PipelineProgress p;
+        p.boot = &boot;
+        p.warm = warm;
+        std::vector<uint32_t> values;
+        std::vector<std::string> texts;
+        for (int i = 0; i < 65; ++i) {
+            report_pipeline_progress(p);
+            values.push_back(boot.progress_permille.load());
+            texts.push_back(boot_status_text(boot).second);
+        }
+        EXPECT_EQ(values[0], 151u);
+        EXPECT_EQ(values[1], 157u);
+        EXPECT_EQ(values[61], 518u);
+        EXPECT_EQ(values[62], 525u);
+        EXPECT_EQ(values[63], 525u);
+        EXPECT_EQ(values[64], 525u);
+        EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+        const char* first = warm ? "Loading cached GPU pipelines (1/63)..."
+                                 : "Building GPU pipeline cache (1/63) \xE2\x80\x94 first launch only...";
+        const char* last = warm ? "Loading cached GPU pipelines (63/63)..."
+                                : "Building GPU pipeline cache (63/63) \xE2\x80\x94 first launch only...";
+        EXPECT_EQ(texts[0], first);
+        EXPECT_EQ(texts[62], last);
+        EXPECT_EQ(texts[64], last);
+        EXPECT_EQ(p.completed.load(), 65u);
+    }
+}
+
+TEST(PipelineProgress, WithoutABootProgressOnlyTheCounterMoves) {
+    PipelineProgress p;
+    for (int i = 0; i < 3; ++i) report_pipeline_progress(p);
+    EXPECT_EQ(p.completed.load(), 3u);
+}
+
+// ---- the boot build on the null device -------------------------------------------------------
+
+struct NullBuild : ::testing::Test {
+    test::TempDir tmp;
+    test::NullGpu gpu;
+};
+
+TEST_F(NullBuild, BootBuildEndsAt525WithAllSixtyFivePipelines) {
+    BootProgress boot;
+    EnginePipelines block = build_boot_pipelines_in(gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 4, &boot, tmp.path);
+    EXPECT_EQ(boot.progress_permille.load(), 525u);
+    EXPECT_EQ(boot.stage.load(), 0);
+    EXPECT_EQ(boot_status_text(boot).second, "Building GPU pipeline cache (63/63) \xE2\x80\x94 first launch only...");
+    auto ids = test::pipeline_ids(block);
+    EXPECT_EQ(std::set<uint32_t>(ids.begin(), ids.end()).size(), kEnginePipelineCount);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 0u), 0);
+    for (auto& [name, l] : named_bind_group_layouts(block.bind_group_layouts)) EXPECT_TRUE(l) << name;
+    // Modules and pipeline layouts are gone; the 13 layouts and 65 pipelines stay.
+    EXPECT_EQ(gpu::live_object_count(gpu.device), kEnginePipelineCount + kBindGroupLayoutCount);
+    release_engine_pipelines(block);
+    EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
+}
+
+TEST_F(NullBuild, AWarmCacheChangesOnlyTheText) {
+    ASSERT_TRUE(write_file_in_place(tmp / "vk_pso_v1.bin", std::vector<uint8_t>(1024, 0x77)));
+    BootProgress boot;
+    EnginePipelines block = build_boot_pipelines_in(gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 1, &boot, tmp.path);
+    EXPECT_EQ(boot.progress_permille.load(), 525u);
+    EXPECT_EQ(boot_status_text(boot).second, "Loading cached GPU pipelines (63/63)...");
+    release_engine_pipelines(block);
+}
+
+TEST_F(NullBuild, HeadlessBuildReportsNothingAndBuildsTheSameBlock) {
+    EnginePipelines block = build_boot_pipelines_in(gpu.device, gpu::TextureFormat::Rgba8Unorm, 1, nullptr, std::nullopt);
+    for (auto* p : engine_pipeline_members(block)) EXPECT_TRUE(*p);
+    release_engine_pipelines(block);
+}
+
+// ---- descriptors -----------------------------------------------------------------------------
+
+// Every descriptor the four builders' jobs fill, in the order of EnginePipelines (world, vfx/UI
+// by slot, skill, atmosphere), with the shared context the builders make.
+struct Descriptors {
+    test::NullGpu gpu;
+    std::vector<EngineShaderModule> modules;
+    BindGroupLayouts bgls;
+    PipelineLayouts layouts;
+    std::vector<gpu::RenderPipelineDescriptor> all;
+    std::map<std::string, gpu::RenderPipelineDescriptor> by_label;
+    test::DescriptorNames names;
+
+    explicit Descriptors(uint32_t samples, gpu::TextureFormat surface = gpu::TextureFormat::Bgra8UnormSrgb) {
+        static constexpr std::array<size_t, 18> kAll = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+        modules = compile_shader_modules_in_order(gpu.device, kAll);
+        bgls = *create_bind_group_layouts(gpu.device);
+        layouts = *create_pipeline_layouts(gpu.device, bgls);
+        auto cache = gpu::create_pipeline_cache(gpu.device, {"cache", {}, true});
+        PipelineBuildContext ctx{gpu.device, &layouts, *cache, {}, samples, surface};
+        const WorldModules world{&modules[0], &modules[1], &modules[2], &modules[3], &modules[4]};
+        const VfxUiModules vfx{&modules[5], &modules[6], &modules[7], &modules[8], &modules[9], &modules[10]};
+        const SkillModules skill{&modules[11], &modules[12], &modules[13]};
+        const AtmosphereModules atmos{&modules[14], &modules[15], &modules[16], &modules[17]};
+        for (size_t s = 0; s < kWorldSlotCount; ++s) all.push_back(world_pipeline_descriptor(ctx, world, s));
+        for (size_t s = 0; s < kVfxUiSlotCount; ++s) all.push_back(vfx_ui_pipeline_descriptor(ctx, vfx, s));
+        for (size_t s = 0; s < kSkillSlotCount; ++s) all.push_back(skill_pipeline_descriptor(ctx, skill, s));
+        for (size_t s = 0; s < kAtmospherePipelineCount; ++s) all.push_back(atmosphere_pipeline_descriptor(ctx, atmos, s));
+        for (auto& d : all) by_label[d.label] = d;
+        names.layout = [this](gpu::PipelineLayout l) {
+            for (auto& [name, h] : named_pipeline_layouts(layouts))
+                if (h == l) return std::string(name);
+            return std::string("?");
+        };
+        names.module = [this](gpu::ShaderModule m) {
+            for (auto& mod : modules)
+                for (auto& [entry, h] : mod.entries)
+                    if (h == m) return mod.label;
+            return std::string("?");
+        };
+    }
+    const gpu::RenderPipelineDescriptor& operator[](const std::string& label) const { return by_label.at(label); }
+};
+
+// The whole table, reviewed against the pipeline set tables: tests/.../expected/pipelines_msaa4.txt.
+// ZO_UPDATE_GOLDENS=1 rewrites it (the change then needs the same review).
+TEST(PipelineDescriptorTable, MatchesTheReviewedTable) {
+    Descriptors d(4);
+    std::string text;
+    for (const auto& desc : d.all) text += test::describe_pipeline(desc, d.names) + "\n";
+    const fs::path expected = fs::path(ZO_PIPELINE_TESTS_DIR) / "expected" / "pipelines_msaa4.txt";
+    if (const char* update = std::getenv("ZO_UPDATE_GOLDENS"); update && *update == '1') {
+        ASSERT_TRUE(write_file_atomic(expected, text));
+    }
+    auto want = read_file_text(expected);
+    ASSERT_TRUE(want) << expected;
+    if (*want != text) {
+        const fs::path actual = test::golden_output_dir() / "pipelines_msaa4.actual.txt";
+        fs::create_directories(actual.parent_path());
+        (void)write_file_atomic(actual, text);  // best effort: the failure below says what differs
+        std::istringstream a(text), b(*want);
+        std::string la, lb;
+        int line = 1;
+        while (std::getline(a, la) && std::getline(b, lb) && la == lb) ++line;
+        FAIL() << "first difference on line " << line << "\nexpected: " << lb << "\nactual:   " << la
+               << "\nwhole table: " << actual;
+    }
+    EXPECT_EQ(d.all.size(), kEnginePipelineCount);
+}
+
+TEST(PipelineDescriptorTable, RowsThatAreEasyToGetWrong) {
+    Descriptors d(4);
+    EXPECT_EQ(d["main_model_opaque"].depth_stencil->depth_compare, gpu::CompareFunction::Less);
+    EXPECT_EQ(d["main_model_double"].depth_stencil->depth_compare, gpu::CompareFunction::Less);
+    for (const auto& desc : d.all) {
+        SCOPED_TRACE(desc.label);
+        const bool world = std::find(kWorldPipelineLabels.begin(), kWorldPipelineLabels.end(), desc.label) !=
+                           kWorldPipelineLabels.end();
+        if (world && desc.label != "main_model_opaque" && desc.label != "main_model_double") {
+            EXPECT_EQ(desc.depth_stencil->depth_compare, gpu::CompareFunction::LessEqual);
+        }
+        if (world && desc.label.starts_with("refl_")) {
+            EXPECT_EQ(desc.primitive.front_face, gpu::FrontFace::Ccw);
+        }
+        if (desc.label.starts_with("refl_skill_")) {
+            EXPECT_EQ(desc.primitive.front_face, gpu::FrontFace::Cw);
+        }
+        EXPECT_TRUE(desc.cache) << "every descriptor carries the cache object";
+    }
+    EXPECT_FALSE(d["shadow_terrain"].fragment);
+    EXPECT_FALSE(d["shadow_model_opaque"].fragment);
+    ASSERT_TRUE(d["shadow_model_cutout"].fragment);
+    EXPECT_TRUE(d["shadow_model_cutout"].fragment->targets.empty());
+    EXPECT_EQ(d["refl_skill_veil_seals_and_ribbons"].multisample.count, 1u);
+    EXPECT_EQ(d["skill_add_cataclysms_and_volumes"].multisample.count, 4u);
+    for (const char* label : {"post_backdrop_blur", "post_tooltip_backdrop_blur"})
+        EXPECT_EQ(d[label].fragment->targets[0].format, gpu::TextureFormat::Rgba8UnormSrgb) << label;
+    // Depth writers of the vfx/UI set: the two opaque item previews and the marker's crystal.
+    std::set<std::string> writers;
+    for (size_t s = 0; s < kVfxUiSlotCount; ++s) {
+        const auto& desc = d.all[kWorldSlotCount + s];
+        if (desc.depth_stencil && desc.depth_stencil->depth_write_enabled) writers.insert(desc.label);
+    }
+    EXPECT_EQ(writers, (std::set<std::string>{"ui_item_3d_opaque", "ui_item_3d_double", "move_target_crystal_solid"}));
+}
+
+TEST(PipelineDescriptorTable, SurfaceFormatReachesExactlySlots17To24) {
+    Descriptors a(4, gpu::TextureFormat::Bgra8UnormSrgb), b(4, gpu::TextureFormat::Rgba16Float);
+    std::vector<size_t> changed;
+    for (size_t s = 0; s < kVfxUiSlotCount; ++s) {
+        const auto& x = a.all[kWorldSlotCount + s];
+        const auto& y = b.all[kWorldSlotCount + s];
+        if (test::describe_pipeline(x, a.names) != test::describe_pipeline(y, b.names)) changed.push_back(s);
+    }
+    EXPECT_EQ(changed, (std::vector<size_t>{17, 18, 19, 20, 21, 22, 23, 24}));
+}
+
+TEST(PipelineDescriptorTable, SampleCountReachesExactlyTheMultisampledMembers) {
+    Descriptors one(1), four(4);
+    std::set<std::string> msaa;
+    for (size_t i = 0; i < one.all.size(); ++i) {
+        EXPECT_EQ(four.all[i].multisample.count == 4, one.all[i].multisample.count != four.all[i].multisample.count);
+        if (four.all[i].multisample.count == 4) msaa.insert(four.all[i].label);
+    }
+    std::set<std::string> want;
+    for (size_t s = 9; s < kWorldSlotCount; ++s) want.insert(std::string(kWorldPipelineLabels[s]));
+    for (size_t s : kVfxUiMsaaSlots) want.insert(std::string(kVfxUiPipelineLabels[s]));
+    for (size_t s = 0; s < 6; ++s) want.insert(skill_pipeline_label(s));
+    for (auto l : kAtmospherePipelineLabels) want.insert(std::string(l));
+    EXPECT_EQ(msaa.size(), 27u);
+    EXPECT_EQ(msaa, want);
+}
+
+TEST(VfxUiRecord, MotionBlurComesBeforeFinalMastering) {
+    VfxUiPipelines rec;
+    auto members = vfx_ui_pipeline_members(rec);
+    EXPECT_EQ(&vfx_ui_member_of_slot(rec, 25), members[19]) << "the 20th entry is post_mb_tile_max_h";
+    EXPECT_EQ(&rec.post_mb_tile_max_h, members[19]);
+    EXPECT_EQ(&vfx_ui_member_of_slot(rec, 19), &rec.post_final_mastering);
+    EXPECT_EQ(&rec.post_final_mastering, members[22]);
+    EXPECT_EQ(kVfxUiPipelineLabels[19], "post_final_mastering");
+    std::set<gpu::RenderPipeline*> seen;
+    for (size_t s = 0; s < kVfxUiSlotCount; ++s) seen.insert(&vfx_ui_member_of_slot(rec, s));
+    EXPECT_EQ(seen.size(), kVfxUiSlotCount) << "every slot lands in its own member";
+}
+
+TEST(SkillLabels, CarryTheShaderNameWhileTakeNamesCarryTheDigit) {
+    EXPECT_EQ(skill_pipeline_label(0), "skill_veil_seals_and_ribbons");
+    EXPECT_EQ(skill_pipeline_label(6), "refl_skill_veil_seals_and_ribbons");
+    EXPECT_EQ(skill_pipeline_label(11), "refl_skill_add_cataclysms_and_volumes");
+    EXPECT_EQ(kSkillTakeNames[6], "refl_skill_veil_0");
+    EXPECT_EQ(kSkillTakeNames[11], "refl_skill_add_2");
+}
+
+// ---- rebuilds --------------------------------------------------------------------------------
+
+// Which of the 65 handles differ between two snapshots.
+std::vector<size_t> replaced(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after) {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < before.size(); ++i)
+        if (before[i] != after[i]) out.push_back(i);
+    return out;
+}
+
+TEST_F(NullBuild, MsaaRebuildReplacesThe27MultisampledPipelinesOnly) {
+    EnginePipelines block = build_boot_pipelines_in(gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 4, nullptr, tmp.path);
+    const auto bgls = test::layout_ids(block.bind_group_layouts);
+    const auto before = test::pipeline_ids(block);
+    const size_t live = gpu::live_object_count(gpu.device);
+    rebuild_pipelines_for_msaa(block, gpu.device, 1);
+    const auto changed = replaced(before, test::pipeline_ids(block));
+    EXPECT_EQ(changed.size(), 27u);
+    // Members in EnginePipelines order: world 0-20, vfx/UI 21-48 (record order), skill 49-60, atmosphere 61-64.
+    std::vector<size_t> want;
+    for (size_t i = 9; i < 21; ++i) want.push_back(i);
+    for (size_t i : {21, 22, 23, 27, 28}) want.push_back(i);
+    for (size_t i = 49; i < 55; ++i) want.push_back(i);
+    for (size_t i = 61; i < 65; ++i) want.push_back(i);
+    EXPECT_EQ(changed, want);
+    EXPECT_EQ(test::layout_ids(block.bind_group_layouts), bgls);
+    EXPECT_EQ(gpu::live_object_count(gpu.device), live) << "old pipelines, modules and layouts are released";
+    release_engine_pipelines(block);
+}
+
+TEST_F(NullBuild, FormatRebuildReplacesAll65AndKeepsTheLayouts) {
+    EnginePipelines block = build_boot_pipelines_in(gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 4, nullptr, tmp.path);
+    const auto bgls = test::layout_ids(block.bind_group_layouts);
+    const auto before = test::pipeline_ids(block);
+    const size_t live = gpu::live_object_count(gpu.device);
+    rebuild_pipelines_for_format(block, gpu.device, gpu::TextureFormat::Rgba8UnormSrgb, 4);
+    EXPECT_EQ(replaced(before, test::pipeline_ids(block)).size(), 65u);
+    EXPECT_EQ(test::layout_ids(block.bind_group_layouts), bgls);
+    EXPECT_EQ(gpu::live_object_count(gpu.device), live);
+    release_engine_pipelines(block);
+}
+
+// The settings and surface handlers reach both rebuilds through the engine's operations table.
+TEST_F(NullBuild, EngineHandlersReachBothRebuilds) {
+    auto engine = std::make_unique<EngineState>();
+    engine->pipelines = build_boot_pipelines_in(gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 1, nullptr, tmp.path);
+    engine->render_config.msaa_samples = 1;
+    engine->render_config.supported_msaa = 1 | 4;
+    engine->surface_format = gpu::TextureFormat::Bgra8UnormSrgb;
+    engine->surface_view_format = gpu::TextureFormat::Bgra8Unorm;
+    const auto bgls = test::layout_ids(engine->pipelines.bind_group_layouts);
+
+    auto before = test::pipeline_ids(engine->pipelines);
+    engine->gpu_ops.rebuild_for_msaa_change(*engine, 4);
+    EXPECT_EQ(engine->render_config.msaa_samples, 4u);
+    EXPECT_EQ(replaced(before, test::pipeline_ids(engine->pipelines)).size(), 27u);
+
+    before = test::pipeline_ids(engine->pipelines);
+    engine->gpu_ops.rebuild_for_msaa_change(*engine, 4);  // the same count: nothing happens
+    EXPECT_EQ(test::pipeline_ids(engine->pipelines), before);
+
+    on_surface_format_changed(*engine, gpu::TextureFormat::Rgba8UnormSrgb, gpu::TextureFormat::Rgba8Unorm);
+    EXPECT_EQ(replaced(before, test::pipeline_ids(engine->pipelines)).size(), 65u);
+    EXPECT_EQ(test::layout_ids(engine->pipelines.bind_group_layouts), bgls);
+    release_engine_pipelines(engine->pipelines);
+}
+
+}  // namespace
+}  // namespace zo

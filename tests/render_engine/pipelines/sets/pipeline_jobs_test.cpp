@@ -1,0 +1,150 @@
+#include "render_engine/pipelines/pipeline_jobs.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace zo {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(PipelineWorkerCap, HalfTheHardwareThreadsBetweenTwoAndFour) {
+    struct Case { std::optional<uint32_t> threads; uint32_t cap; };
+    const Case cases[] = {
+        {std::nullopt, 2}, {0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2},
+        {6, 3}, {7, 3}, {8, 4}, {9, 4}, {16, 4}, {128, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.threads ? std::to_string(*c.threads) : "unknown");
+        EXPECT_EQ(pipeline_worker_cap_for(c.threads), c.cap);
+    }
+}
+
+TEST(PipelineWorkerCap, AnOverridePinsTheCap) {
+    set_pipeline_worker_cap_override(1);
+    EXPECT_EQ(pipeline_worker_cap(), 1u);
+    set_pipeline_worker_cap_override(std::nullopt);
+    EXPECT_EQ(pipeline_worker_cap(), pipeline_worker_cap_for(std::thread::hardware_concurrency()));
+}
+
+// Runs `count` jobs that record the thread they ran on.
+std::vector<std::thread::id> threads_of_jobs(uint32_t cap, size_t count) {
+    std::mutex m;
+    std::vector<std::thread::id> ids(count);
+    std::vector<PipelineJob> jobs;
+    for (size_t i = 0; i < count; ++i)
+        jobs.emplace_back([&, i] {
+            std::lock_guard lock(m);
+            ids[i] = std::this_thread::get_id();
+        });
+    run_pipeline_jobs(cap, std::move(jobs));
+    return ids;
+}
+
+TEST(RunPipelineJobs, EmptyListRunsNothingAndSmallListsStayOnTheCaller) {
+    run_pipeline_jobs(4, {});  // returns at once
+
+    const auto me = std::this_thread::get_id();
+    struct Case { const char* name; uint32_t cap; size_t jobs; };
+    const Case on_caller[] = {{"one job", 4, 1}, {"cap 1", 1, 6}, {"cap 0", 0, 6}};
+    for (const auto& c : on_caller) {
+        SCOPED_TRACE(c.name);
+        for (auto id : threads_of_jobs(c.cap, c.jobs)) EXPECT_EQ(id, me);
+    }
+}
+
+TEST(RunPipelineJobs, WorkersNeverOutnumberTheCapOrTheJobs) {
+    const auto me = std::this_thread::get_id();
+    struct Case { uint32_t cap; size_t jobs; size_t most; };
+    for (const Case c : {Case{4, 12, 4}, Case{2, 12, 2}, Case{4, 3, 3}}) {
+        auto ids = threads_of_jobs(c.cap, c.jobs);
+        std::set<std::thread::id> distinct(ids.begin(), ids.end());
+        EXPECT_LE(distinct.size(), c.most);
+        EXPECT_FALSE(distinct.contains(me)) << "the caller only waits";
+    }
+}
+
+TEST(RunPipelineJobs, JobsOnTheCallerRunInListOrderAndAFaultStopsTheRest) {
+    std::vector<int> ran;
+    std::vector<PipelineJob> jobs;
+    for (int i = 0; i < 5; ++i)
+        jobs.emplace_back([&ran, i] {
+            if (i == 2) raise_internal_fault("third job");
+            ran.push_back(i);
+        });
+    try {
+        run_pipeline_jobs(1, std::move(jobs));
+        FAIL() << "the fault must reach the caller";
+    } catch (const InternalFault& f) {
+        EXPECT_STREQ(f.what(), "third job");
+    }
+    EXPECT_EQ(ran, (std::vector<int>{0, 1}));
+}
+
+TEST(RunPipelineJobs, AFaultOnAWorkerLetsTheOtherJobsRunThenFaultsTheCaller) {
+    std::atomic<int> ran{0};
+    std::vector<PipelineJob> jobs;
+    for (int i = 0; i < 12; ++i)
+        jobs.emplace_back([&ran, i] {
+            if (i == 1) raise_internal_fault("refl_terrain: refused");
+            ran.fetch_add(1);
+        });
+    try {
+        run_pipeline_jobs(4, std::move(jobs));
+        FAIL() << "the fault must reach the caller";
+    } catch (const InternalFault& f) {
+        EXPECT_THAT(f.what(), HasSubstr("refl_terrain: refused"));
+    }
+    EXPECT_EQ(ran.load(), 11);
+}
+
+// The slot number, not the finishing order, places a pipeline: four jobs on four workers, each
+// waiting until the one after it has finished, so they finish in reverse order.
+TEST(PipelineSet, ReverseFinishingOrderGivesTheSameRecord) {
+    auto run = [](bool reverse) {
+        PipelineSet<4> set;
+        std::array<std::promise<void>, 4> done;
+        std::vector<PipelineJob> jobs;
+        for (size_t i = 0; i < 4; ++i)
+            jobs.emplace_back([&, i] {
+                if (reverse && i + 1 < 4) done[i + 1].get_future().wait();
+                store_pipeline(gpu::Device{}, set[i], gpu::RenderPipeline{static_cast<uint32_t>(100 + i)});
+                done[i].set_value();
+            });
+        run_pipeline_jobs(reverse ? 4 : 1, std::move(jobs));
+        std::array<uint32_t, 4> out{};
+        for (size_t i = 0; i < 4; ++i) out[i] = take_pipeline(set, i, "slot").id;
+        return out;
+    };
+    EXPECT_EQ(run(true), run(false));
+    EXPECT_EQ(run(true), (std::array<uint32_t, 4>{100, 101, 102, 103}));
+}
+
+TEST(PipelineSet, TakingAnEmptySlotFaultsWithExactlyItsTakeName) {
+    PipelineSet<kSkillSlotCount> set;
+    store_pipeline(gpu::Device{}, set[11], gpu::RenderPipeline{7});
+    EXPECT_EQ(take_skill_pipeline(set, 11, "refl_skill_add_2").id, 7u);
+    struct Case { size_t index; const char* take_name; const char* message; };
+    const Case cases[] = {
+        {11, "refl_skill_add_2", "refl_skill_add_2"},  // taken twice
+        {0, "skill_veil_0", "skill_veil_0"},           // never filled
+    };
+    for (const auto& c : cases) {
+        try {
+            take_skill_pipeline(set, c.index, c.take_name);
+            ADD_FAILURE() << c.take_name;
+        } catch (const InternalFault& f) {
+            EXPECT_STREQ(f.what(), c.message);
+        }
+    }
+    EXPECT_THROW(take_skill_pipeline(set, kSkillSlotCount, "skill_veil_0"), InternalFault);
+}
+
+}  // namespace
+}  // namespace zo

@@ -1,0 +1,133 @@
+// The shaders' own declarations against the bind group layouts: every uniform or storage block a
+// shader entry point uses has exactly the layout's minimum binding size. Read from the embedded
+// SPIR-V with SPIRV-Cross, independently of the GPU layer's own check.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <fmt/format.h>
+#include <spirv_cross_c.h>
+
+#include "render_engine/engine/scene/model_draw_slot.h"
+#include "render_engine/pipelines/pipeline_layouts.h"
+#include "render_engine/pipelines/shader_interface.h"
+#include "render_engine/pipelines/shader_modules.h"
+#include "shader_ui/ui_draw_list.h"
+#include "zo_vfx/vfx_records.h"
+
+namespace zo {
+namespace {
+
+struct BlockUse {
+    uint32_t set = 0, binding = 0;
+    size_t size = 0;
+    std::string name;
+};
+
+std::vector<BlockUse> used_blocks(std::span<const uint8_t> spirv, std::string_view entry, bool vertex) {
+    std::vector<BlockUse> out;
+    spvc_context ctx = nullptr;
+    EXPECT_EQ(spvc_context_create(&ctx), SPVC_SUCCESS);
+    spvc_parsed_ir ir = nullptr;
+    spvc_compiler comp = nullptr;
+    EXPECT_EQ(spvc_context_parse_spirv(ctx, reinterpret_cast<const SpvId*>(spirv.data()), spirv.size() / 4, &ir),
+              SPVC_SUCCESS);
+    EXPECT_EQ(spvc_context_create_compiler(ctx, SPVC_BACKEND_NONE, ir, SPVC_CAPTURE_MODE_TAKE_OWNERSHIP, &comp),
+              SPVC_SUCCESS);
+    EXPECT_EQ(spvc_compiler_set_entry_point(comp, std::string(entry).c_str(),
+                                            vertex ? SpvExecutionModelVertex : SpvExecutionModelFragment),
+              SPVC_SUCCESS);
+    spvc_set active = nullptr;
+    spvc_resources res = nullptr;
+    spvc_compiler_get_active_interface_variables(comp, &active);
+    spvc_compiler_create_shader_resources_for_active_variables(comp, &res, active);
+    for (auto kind : {SPVC_RESOURCE_TYPE_UNIFORM_BUFFER, SPVC_RESOURCE_TYPE_STORAGE_BUFFER}) {
+        const spvc_reflected_resource* list = nullptr;
+        size_t n = 0;
+        spvc_resources_get_resource_list_for_type(res, kind, &list, &n);
+        for (size_t i = 0; i < n; ++i) {
+            BlockUse u;
+            u.set = spvc_compiler_get_decoration(comp, list[i].id, SpvDecorationDescriptorSet);
+            u.binding = spvc_compiler_get_decoration(comp, list[i].id, SpvDecorationBinding);
+            u.name = list[i].name;
+            spvc_type type = spvc_compiler_get_type_handle(comp, list[i].base_type_id);
+            // A runtime array counts one element: the size of one record.
+            if (spvc_compiler_get_declared_struct_size_runtime_array(comp, type, 1, &u.size) != SPVC_SUCCESS) u.size = 0;
+            out.push_back(u);
+        }
+    }
+    spvc_context_destroy(ctx);
+    return out;
+}
+
+// The pipeline layout each module is used with, as bind group labels by set.
+const std::map<std::string_view, std::vector<std::string_view>> kGroupsOfModule = {
+    {"sh_terrain_pbr", {"global_bgl", "terrain_layer_bgl"}},
+    {"sh_model_pbr_excellent", {"global_bgl", "model_mat_bgl", "model_draw_bgl"}},
+    {"sh_grass_3d", {"global_bgl", "grass_mat_bgl"}},
+    {"sh_water_river", {"global_bgl", "water_bgl"}},
+    {"sh_water_frozen_river", {"global_bgl", "water_bgl"}},
+    {"sh_vfx_particles", {"global_bgl", "vfx_tex_bgl"}},
+    {"sh_fire_particles", {"global_bgl", "vfx_tex_bgl"}},
+    {"sh_move_target", {"global_bgl", "move_target_bgl"}},
+    {"sh_post_aces_cas", {"post_bgl"}},
+    {"sh_hud_ui", {"ui_bgl"}},
+    {"sh_ui_item_3d", {"global_bgl", "model_mat_bgl", "ui_item_draw_bgl"}},
+    {"sh_skill_seals_and_ribbons", {"global_bgl", "skill_tex_bgl"}},
+    {"sh_skill_blades_and_relics", {"global_bgl", "skill_tex_bgl"}},
+    {"sh_skill_cataclysms_and_volumes", {"global_bgl", "skill_tex_bgl"}},
+    {"sh_atmos_sandstorm_3d", {"global_bgl", "atmos_depth_bgl"}},
+    {"sh_atmos_blizzard_snow_3d", {"global_bgl", "atmos_depth_bgl"}},
+    {"sh_atmos_clouds_3d", {"global_bgl", "atmos_depth_bgl"}},
+    {"sh_atmos_ground_fog_3d", {"global_bgl", "atmos_depth_bgl"}},
+};
+
+TEST(ShaderReflection, EveryUsedBlockHasTheLayoutsMinimumSize) {
+    std::map<std::string_view, const gpu::BindGroupLayoutDescriptor*> layouts;
+    const auto descs = bind_group_layout_descriptors();
+    for (const auto& d : descs) layouts[d.label] = &d;
+    std::map<std::string, size_t> seen;  // "bgl binding" -> uses
+    size_t entries = 0;
+    for (size_t slot = 0; slot < kShaderModuleCount; ++slot) {
+        const auto& info = kShaderModules[slot];
+        const auto& groups = kGroupsOfModule.at(info.label);
+        for (const auto& e : embedded_shader_entries(slot)) {
+            ++entries;
+            for (const auto& use : used_blocks(e.spirv, e.entry, e.entry.starts_with("vs_"))) {
+                SCOPED_TRACE(fmt::format("{} {} set {} binding {} ({})", info.label, e.entry, use.set, use.binding, use.name));
+                ASSERT_LT(use.set, groups.size());
+                const auto* layout = layouts.at(groups[use.set]);
+                const gpu::BindGroupLayoutEntry* le = nullptr;
+                for (const auto& x : layout->entries)
+                    if (x.binding == use.binding) le = &x;
+                ASSERT_NE(le, nullptr);
+                size_t want = le->buffer.min_binding_size;
+                // Only the terrain shader declares the frame block's last field (royale_zone).
+                if (groups[use.set] == "global_bgl" && use.binding == 0 && info.label != "sh_terrain_pbr") want -= 16;
+                EXPECT_EQ(use.size, want);
+                ++seen[fmt::format("{} {}", groups[use.set], use.binding)];
+            }
+        }
+    }
+    EXPECT_EQ(entries, 77u);
+    // Every sized binding of the layouts is read by some shader.
+    for (const auto& d : descs)
+        for (const auto& e : d.entries)
+            if (e.kind == gpu::BindingKind::Buffer) {
+                EXPECT_GT(seen[fmt::format("{} {}", d.label, e.binding)], 0u) << d.label << " " << e.binding;
+            }
+}
+
+TEST(ShaderInterface, CpuRecordsHaveTheShadersSizes) {
+    EXPECT_EQ(sizeof(GlobalFrameUniforms), 3760u);
+    EXPECT_EQ(sizeof(ModelDrawSlot), 256u);
+    EXPECT_EQ(sizeof(UiQuad), 96u);
+    EXPECT_EQ(sizeof(PostUniforms), 512u);
+    EXPECT_EQ(sizeof(VfxInstance), 48u);
+    EXPECT_EQ(sizeof(VfxVertex), 64u);
+    // 3 fish wakes, water quality 2, map 7, fast-low on.
+    EXPECT_EQ(pack_frame_word(3, 2, 7, true), 3u + (2u << 6) + (7u << 8) + (1u << 16));
+}
+
+}  // namespace
+}  // namespace zo
