@@ -54,7 +54,17 @@ std::deque<ChatLine>::iterator oldest_system_line(std::deque<ChatLine>& log, con
 
 }  // namespace
 
+void ws_cap_chat_text(std::string& text, size_t limit) {
+    if (text.size() <= limit) return;
+    size_t cut = limit;
+    while (cut > 0 && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+}
+
 void ws_message_log_append(WorldState& world, ChatLine line) {
+    ws_cap_chat_text(line.text, kChatLineTextLimit);
+    ws_cap_chat_text(line.sender, kChatNameLimit);
+    ws_cap_chat_text(line.peer, kChatNameLimit);
     auto& log = world.message_log;
     MessageLogIndex& index = world.message_log_index;
     while (log.size() >= kMessageLogCapacity) {
@@ -147,36 +157,6 @@ void ws_age_banner_and_notices(WorldState& world, float dt) {
 void ws_push_ui_event(WorldState& world, UiEvent event) {
     while (world.ui_events.size() >= kUiEventLimit) world.ui_events.pop_front();
     world.ui_events.push_back(std::move(event));
-}
-
-void ws_show_chat_bubble(WorldState& world, int32_t speaker_id, bool hero, std::string speaker_name,
-                         std::string message, ChatLineKind kind, uint8_t gm) {
-    const std::string_view trimmed = trim_unicode_white_space(message);
-    if (trimmed.empty()) return;
-    auto& bubbles = world.chat_bubbles;
-    auto same_speaker = [&](const ChatBubble& b) {
-        if (hero && b.hero != 0) return true;
-        return !speaker_name.empty() && ascii_iequals(b.speaker_name, speaker_name);
-    };
-    auto found = std::find_if(bubbles.begin(), bubbles.end(), same_speaker);
-    if (found != bubbles.end()) {
-        found->speaker_id = speaker_id;
-        found->text = std::string(trimmed);
-        found->kind = kind;
-        found->gm = gm;
-        found->timer = kChatBubbleSeconds;
-        return;
-    }
-    while (bubbles.size() >= kChatBubbleLimit) bubbles.erase(bubbles.begin());
-    ChatBubble bubble;
-    bubble.speaker_name = std::move(speaker_name);
-    bubble.text = std::string(trimmed);
-    bubble.speaker_id = speaker_id;
-    bubble.timer = kChatBubbleSeconds;
-    bubble.hero = hero ? 1 : 0;
-    bubble.gm = gm;
-    bubble.kind = kind;
-    bubbles.push_back(std::move(bubble));
 }
 
 }  // namespace zo

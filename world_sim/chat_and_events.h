@@ -1,6 +1,6 @@
 // What the client tells the player in words (the message log, the on-screen notices and the centre
 // banner) and the small queues that carry world signals to the UI: UI events, chat bubbles and the
-// chat lines this client sent itself.
+// chat lines this client sent itself; the route of a typed chat line; the timed world events.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,9 @@
 
 #include <glm/vec3.hpp>
 
+#include "net_protocol/wire/event_tracker_records.h"
 #include "net_protocol/wire/item_record.h"
+#include "platform/clock.h"
 
 namespace zo {
 
@@ -110,8 +112,18 @@ struct RecentChat {
 inline constexpr size_t kRecentChatRoom = 16;
 inline constexpr size_t kRetractedChatRoom = 8;
 
-// The one writer of the message log: makes room (while the log holds 600 lines or more it removes
-// the oldest system line, or the oldest line when there is none), then appends the line.
+// Longest text a log line keeps, in bytes, and longest sender or peer name; longer ones are cut at
+// a character boundary. Chat from the server has no length limit of its own, so every line is
+// bounded where it is stored.
+inline constexpr size_t kChatLineTextLimit = 512;
+inline constexpr size_t kChatNameLimit = 64;
+
+// Cuts a text to at most `limit` bytes without splitting a UTF-8 character.
+void ws_cap_chat_text(std::string& text, size_t limit);
+
+// The one writer of the message log: caps the line's texts, makes room (while the log holds 600
+// lines or more it removes the oldest system line, or the oldest line when there is none), then
+// appends the line.
 void ws_message_log_append(WorldState& world, ChatLine line);
 
 // Takes the line with that sequence number out of the log; the other lines keep their order.
@@ -135,13 +147,52 @@ void ws_age_banner_and_notices(WorldState& world, float dt);
 // Appends an event; when 48 are queued the oldest goes first.
 void ws_push_ui_event(WorldState& world, UiEvent event);
 
+// ---- Chat bubbles and typed lines ----
+
 inline constexpr size_t kChatBubbleLimit = 16;
 inline constexpr float kChatBubbleSeconds = 5.5f;
+// Longest text a bubble keeps, in bytes; a longer one is cut at a character boundary.
+inline constexpr size_t kChatBubbleTextLimit = kChatLineTextLimit;
+inline constexpr size_t kChatSpeakerNameLimit = kChatNameLimit;
+inline constexpr uint64_t kRecentChatWindowNs = 8'000'000'000;
 
-// Shows the trimmed message over the speaker: refreshes the speaker's bubble (for the hero, its own
-// bubble or one with its name; names compared without ASCII case) or adds one, the oldest going
-// first when 16 are shown. A blank message shows nothing.
+// Shows or refreshes the bubble over a speaker; a blank message changes nothing.
 void ws_show_chat_bubble(WorldState& world, int32_t speaker_id, bool hero, std::string speaker_name,
-                         std::string message, ChatLineKind kind, uint8_t gm);
+                         std::string text, ChatLineKind kind, uint8_t gm);
+void ws_show_chat_bubble_plain(WorldState& world, int32_t speaker_id, bool hero, std::string speaker_name,
+                               std::string text);
+
+// Sends a typed line and logs it locally. Text that is not valid UTF-8 is refused whole.
+void ws_send_chat_line(WorldState& world, std::string_view channel, std::string_view whisper_target,
+                       std::string_view message, std::vector<std::string> linked_item_keys,
+                       std::vector<ItemRecord> linked_items);
+
+// A line's channel and body after its typed prefix.
+struct ChatRoute {
+    std::string channel;
+    std::string target;
+    std::string body;
+};
+ChatRoute ws_route_chat_line(std::string_view trimmed_message, std::string_view tab_channel,
+                             std::string_view tab_target, bool gm);
+
+// ---- Event tracker and the rotating world event ----
+
+// Row fields under this simulation's names: the map key for the panel's teleport travels as
+// `event_text_b`, the level text of a boss as `level_text`, "text A" as `event_text_a`.
+std::vector<EventTrackerEntry> ws_event_tracker_rows(const WorldState& world);
+// The built-in schedule at a time in seconds since 1970 (UTC): four invasions, then 24 mini-bosses.
+std::vector<EventTrackerEntry> ws_builtin_event_rows(int64_t unix_seconds);
+
+struct RotatingEvent {
+    std::string_view name;
+    int32_t map_id = 0;
+    uint16_t seconds_left = 0;  // 1..1200
+};
+RotatingEvent ws_rotating_event_now(const Clock& clock = system_clock_source());
+RotatingEvent ws_rotating_event_at(int64_t unix_seconds);
+
+// Whole seconds of a clock reading in milliseconds since 1970; before 1970 counts as 0.
+int64_t ws_unix_seconds(const Clock& clock);
 
 }  // namespace zo

@@ -354,7 +354,7 @@ void own_hit(WorldState& world, ActionContext& ctx, const EntityAction& a) {
     const bool miss = a.hit_kind == kHitKindMiss;
     if (a.damage > 0 || miss) {
         const bool guarded = std::any_of(hero.skills.active_buffs.begin(), hero.skills.active_buffs.end(),
-                                         [](const ActiveBuff& b) { return b.buff_id == kRecoilBuff && b.seconds_left > kRecoilBuffSeconds; });
+                                         [](const ActiveBuff& b) { return b.buff_id == kRecoilBuff && b.remaining > kRecoilBuffSeconds; });
         if (guarded) {
             const glm::vec2 g = recoil_ground_direction(world, ctx, a);
             const glm::vec3 direction = glm::normalize(glm::vec3{g.x, 0.26f, g.y});

@@ -1,8 +1,11 @@
-// The auto-play helper's session meter: running time, gains, kills, pickups and damage per second.
+// The auto-play helper's session meter: running time, experience and zen gained, kills, pickups and
+// damage per second over a sliding 8-second window with its peak.
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <optional>
+
+#include "world_sim/ring_queue.h"
 
 namespace zo {
 
@@ -11,8 +14,10 @@ struct DamageSample {
     uint64_t damage = 0;
 };
 
+inline constexpr double kDamageWindowSeconds = 8.0;
+
 struct HelperSessionStats {
-    std::deque<DamageSample> damage_samples;  // oldest first
+    RingQueue<DamageSample> damage_samples;  // oldest first
     double session_seconds = 0.0;
     int64_t exp_gained = 0;
     int64_t zen_gained = 0;
@@ -25,6 +30,13 @@ struct HelperSessionStats {
     bool running = false;
 };
 
+// Once per frame: starts a new session when the helper starts, keeps the window and the rates.
 void ws_helper_stats_tick(HelperSessionStats& stats, float dt, double now, bool helper_running);
+// Every figure and the samples to zero; a running session goes on counting.
+void ws_helper_stats_reset(HelperSessionStats& stats);
+uint64_t ws_helper_stats_exp_per_hour(const HelperSessionStats& stats);
+uint64_t ws_helper_stats_zen_per_hour(const HelperSessionStats& stats);
+// Seconds until `remaining` experience is gained at the session's rate; none without a rate.
+std::optional<uint64_t> ws_helper_stats_eta_secs(const HelperSessionStats& stats, int64_t remaining);
 
 }  // namespace zo

@@ -384,8 +384,8 @@ void learnt_skill(WorldState& world, const PlayerSyncPayload& p) {
     if (p.result_code != kUseConsumable || !p.message.starts_with(kLearnedSkill)) return;
     const std::string_view rest = std::string_view(p.message).substr(kLearnedSkill.size());
     HeroState& hero = world.hero;
-    const SkillInMessage skill = ws_parse_skill_from_message(hero.skills, rest);
-    const bool on_bar = skill.found && !ws_skill_requirement_error(world, skill.skill_id) &&
+    const std::optional<uint16_t> skill = ws_parse_skill_from_message(hero.skills, rest);
+    const bool on_bar = skill && !ws_skill_requirement_error(world, *skill) &&
                         (hero.skills.active_skill == 0 || hero.helper_warp == 0);
     ws_learn_skill_from_message(hero.skills, rest, on_bar);
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -40,7 +41,9 @@
 #include "world_sim/ground_marks.h"
 #include "world_sim/helper_meter.h"
 #include "world_sim/hero/hero_state.h"
+#include "world_sim/inventory_and_items.h"
 #include "world_sim/remote_players.h"
+#include "world_sim/ring_queue.h"
 #include "world_sim/s6_sim.h"
 
 namespace zo {
@@ -121,7 +124,9 @@ struct WorldState {
     std::vector<ItemDef> item_defs;
     uint64_t inventory_version = 0;  // applied player records; 0: no item data yet
     double bonus_timer = 0.0;        // VIP seconds left
-    std::array<float, 3> potion_cooldowns{};
+    std::array<float, 3> potion_cooldowns{};  // the royale flasks: healing, mana, shield
+    std::array<QuickSlotSetting, kQuickSlotKinds> quick_slots{};
+    std::array<StoredQuickbar, 2> stored_quickbars{};  // normal and royale
     std::optional<uint64_t> pending_loot_pickup;  // ground loot the hero walks to
     std::optional<uint64_t> hover_target;         // ground loot under the cursor
     std::optional<uint32_t> follow;               // remote player the hero follows
@@ -160,6 +165,7 @@ struct WorldState {
     std::vector<PartyListing> party_listings;
     std::vector<GroundLoot> ground_loot;
     std::unordered_map<uint64_t, size_t> loot_index;  // loot id to its place in ground_loot
+    std::unordered_set<uint64_t> seen_loot_ids;       // announced or present at the last refresh
     std::vector<ChatBubble> chat_bubbles;
     GuildEmblemCache guild_emblem_cache;
 
@@ -174,7 +180,7 @@ struct WorldState {
     uint64_t next_chat_seq = 1;
     std::deque<RecentChat> recent_chat;
     std::deque<uint64_t> retracted_chat_seqs;
-    std::deque<UiEvent> ui_events;
+    RingQueue<UiEvent> ui_events;  // oldest first, at most 48
     std::optional<CenterBanner> center_banner;
     std::optional<HeldAnnouncement> announcement;
     std::vector<EventTrackerEntry> event_tracker;

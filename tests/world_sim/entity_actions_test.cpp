@@ -52,7 +52,7 @@ const ActiveSkillFx* find_fx(const WorldState& w, std::string_view name) {
 TEST(EntityActions, OwnHitsSetLifeAndRecoilKeepsTheNewestThree) {
     FedWorld f;
     enter(f);
-    f.world.hero.skills.active_buffs = {ActiveBuff{2.0f, 7}};
+    f.world.hero.skills.active_buffs = {ActiveBuff{.remaining = 2.0f, .buff_id = 7}};
     std::vector<EntityAction> hits;
     for (int32_t i = 0; i < 4; ++i) {
         EntityAction hit = action(-kOwnId, "HIT");
@@ -79,7 +79,7 @@ TEST(EntityActions, OwnHitsSetLifeAndRecoilKeepsTheNewestThree) {
     // Without buff 7 (or with it nearly over) there is no recoil; life is clamped to 0..max.
     FedWorld g;
     enter(g);
-    g.world.hero.skills.active_buffs = {ActiveBuff{0.05f, 7}};
+    g.world.hero.skills.active_buffs = {ActiveBuff{.remaining = 0.05f, .buff_id = 7}};
     EntityAction big = action(0, "HIT");
     big.value = 5000;
     big.damage = 1;

@@ -33,7 +33,7 @@ void ws_summon_start_attack(SummonedCreature& creature, std::optional<glm::vec3>
         if (dx * dx + dz * dz > kTurnMinDistanceSq) creature.facing = std::atan2(dx, dz);
     }
     creature.state = kSummonAttacking;
-    creature.anim_clock = 0.0f;
+    creature.anim_time = 0.0f;
     creature.attack_timer = kAttackSwingSeconds;
     creature.attack_cooldown = ws_summon_attack_interval(creature.name) * kAttackCooldownShare;
 }

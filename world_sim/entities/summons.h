@@ -1,5 +1,4 @@
-// Summoned creatures: the record that the hero and every other player may hold one of, and the
-// rules of their attacks.
+// Summoned creatures: the record a summon skill gives its caster, and the attack interval by kind.
 #pragma once
 
 #include <cstdint>
@@ -17,30 +16,27 @@ inline constexpr uint8_t kSummonIdle = 0;
 inline constexpr uint8_t kSummonMoving = 1;
 inline constexpr uint8_t kSummonAttacking = 2;
 
+// One creature fighting beside its owner (the hero or another player); at most one per character.
 struct SummonedCreature {
-    std::string name;  // the skill's code name without "Summon"
+    std::string name;          // the skill's code name without a leading "Summon"
     std::string display_name;
     std::string mesh_path;
-    std::vector<glm::vec2> path;  // waypoints (x, z)
+    std::vector<glm::vec2> path;  // waypoints (x, z) toward the current goal
     uint32_t has_lifetime = 0;
     float lifetime = 0.0f;
     glm::ivec2 path_goal_cell{-1, -1};
-    glm::vec3 tint{};
-    glm::vec3 position{};  // x, height, y
-    float facing = 0.0f;   // 0 looks along +y, growing toward +x
-    float anim_clock = 0.0f;
-    float attack_timer = 0.0f;  // time left in the current swing
+    glm::vec3 tint{0.0f};
+    glm::vec3 position{};
+    float facing = 0.0f;
+    float anim_time = 0.0f;
+    float attack_timer = 0.0f;
     float attack_cooldown = 0.5f;
     float age = 0.0f;
-    uint32_t hp = 1000;
-    uint32_t max_hp = 1000;
+    uint32_t hp = 0;
+    uint32_t max_hp = 0;
     float stuck_time = 0.0f;
     uint16_t skill_id = 0;
-    uint8_t state = kSummonIdle;
-    std::optional<int32_t> remembered_target;  // a monster id or a negated player id
-    std::optional<int32_t> ignored_target;
-    float ignore_timer = 0.0f;
-    bool moving = false;
+    uint8_t state = 0;  // 0 idle, 1 moving, 2 attacking
     // What the server's SUMMON report says of it.
     uint8_t active = 1;
     int32_t value = 0;

@@ -1,0 +1,21 @@
+// Which clip of the humanoid rig the hero plays, how fast and whether it loops; and the gesture test
+// of the equipment drawing.
+#pragma once
+
+#include <string_view>
+
+#include "world_sim/hero/hero_state.h"
+
+namespace zo {
+
+// `clip` points at a static name or at the hero's own emote_clip; read it before the hero changes.
+struct AnimClipChoice {
+    std::string_view clip;
+    float speed = 1.0f;
+    uint8_t looping = 1;
+};
+
+AnimClipChoice ws_hero_anim_clip(const HeroState& hero, bool in_safe_zone);
+bool ws_hero_is_gesturing(const HeroState& hero, bool forced);
+
+}  // namespace zo
