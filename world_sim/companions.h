@@ -12,6 +12,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "net_protocol/wire/player_record.h"
 #include "ox_formats/ox_map.h"
 
 namespace zo {

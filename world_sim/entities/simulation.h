@@ -98,6 +98,7 @@ struct WorldEntity {
     uint8_t faded = 0;
     float age = 0.0f;
     float idle_period = 4.5f;
+    float ambience_timer = 0.0f;  // seconds until the creature's next ambient sound
     std::vector<EntityEffect> effects;
 };
 
@@ -173,6 +174,7 @@ struct EntitySim {
     std::optional<int32_t> last_attacker;  // the last monster attacking within 8.5 tiles of the hero
     uint32_t text_serial = 0;
     uint32_t orbs_absorbed = 0;  // saturates
+    uint32_t hero_hits = 0;  // blows that landed on the hero this frame
 };
 
 // An empty block with room for a full view.

@@ -18,6 +18,10 @@
 
 namespace zo {
 
+inline constexpr uint8_t kSummonIdle = 0;
+inline constexpr uint8_t kSummonMoving = 1;
+inline constexpr uint8_t kSummonAttacking = 2;
+
 // One creature fighting beside its owner (the hero or another player); at most one per character.
 struct SummonedCreature {
     std::string name;          // the skill's code name without a leading "Summon"
@@ -39,6 +43,9 @@ struct SummonedCreature {
     float stuck_time = 0.0f;
     uint16_t skill_id = 0;
     uint8_t state = 0;  // 0 idle, 1 moving, 2 attacking
+    // What the server's SUMMON report says of it.
+    uint8_t active = 1;
+    int32_t value = 0;
 };
 
 // Seconds between a summoned creature's attacks, by creature name; 1.6 for names not listed.

@@ -112,6 +112,7 @@ struct HitSpark {
     float age = 0.0f;
     float strength = 0.0f;
 };
+inline constexpr size_t kHitSparkLimit = 3;  // the newest recoils kept
 
 // A pending command aimed at an entity: ids above 0 are monsters or NPCs, below 0 players.
 struct HeroEntityCommand {
@@ -289,6 +290,12 @@ struct HeroState {
     std::array<HeroCosmetic, 3> cosmetics{};
     uint8_t gear_tier = 0;
     uint8_t combo_stage = 0;
+
+    // Set by the server's player sync.
+    float level_glow = 0.0f;   // seconds of the level-up glow
+    float master_glow = 0.0f;  // seconds of the master level-up glow
+    uint8_t helper_warp = 0;   // the last placement came from a helper warp
+    uint8_t pk_mode = 0;       // the player-killing toggle is on
 };
 
 inline constexpr size_t kHeroPathRoom = 64;
