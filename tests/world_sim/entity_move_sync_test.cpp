@@ -154,7 +154,8 @@ TEST(EntityMoveSync, OtherPlayersAndTheOwnIdUntilTheServerNamesIt) {
 
     // A listed player's move goes to that player.
     f.receive(moves({EntityMove{-42, 0, 0, 30, 30, 1, "Walk", 300}}));
-    EXPECT_EQ(f.world.remote_players[0].move_to, glm::vec3(30.5f, 0.0f, 30.5f));
+    EXPECT_EQ(f.world.remote_players[0].record.cell_x, 30);
+    EXPECT_EQ(f.world.remote_players[0].record.cell_y, 30);
     EXPECT_EQ(f.world.local_player.player_id, 0);
 
     // The own id is 0: the first unknown player is taken for the own character and its warp moves

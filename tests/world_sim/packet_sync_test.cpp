@@ -45,8 +45,8 @@ TEST(PacketSync, RecordsOfOneFrameApplyInOrderAndSeeWhatTheEarlierOnesBuilt) {
     f.receive({players, moves, chat});
     ASSERT_EQ(f.world.remote_players.size(), 1u);
     // The move reached the player the first record added, not the own hero.
-    EXPECT_EQ(f.world.remote_players[0].move_to.x, 30.5f);
-    EXPECT_EQ(f.world.remote_players[0].move_to.z, 40.5f);
+    EXPECT_EQ(f.world.remote_players[0].record.cell_x, 30);
+    EXPECT_EQ(f.world.remote_players[0].record.cell_y, 40);
     EXPECT_EQ(f.world.local_player.player_id, 0);
     ASSERT_EQ(f.world.message_log.size(), 1u);
     EXPECT_EQ(f.world.message_log.back().text, "hello");

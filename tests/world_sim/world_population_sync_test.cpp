@@ -169,7 +169,8 @@ TEST(WorldPopulationSync, PlayersSyncReusesMatchedPlayersInTheRecordsOrder) {
     EXPECT_EQ(list[0].record.player_id, 2);
     EXPECT_EQ(list[0].yaw, 2.25f);
     EXPECT_EQ(list[0].record.cell_x, 40);
-    EXPECT_EQ(list[1].yaw, 0.0f);  // a new one
+    // A new one, facing as its record says.
+    EXPECT_EQ(list[1].yaw, ws_remote_player_from_wire(player(0, 0, "Keyless"), f.world.map).yaw);
     EXPECT_EQ(list[2].yaw, 1.25f);
     EXPECT_FALSE(f.world.selected_player.has_value());  // id 1 is no longer listed
 
