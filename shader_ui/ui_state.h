@@ -319,7 +319,9 @@ struct UiState {
     bool warp_region_selected = false;
     std::optional<uint64_t> warp_destination_index;
     bool warp_click_mark = false;
-    uint64_t quest_page = 0;  // the quest window's page; opening the window starts on page 0
+    uint64_t quest_page = 0;
+    uint64_t character_page = 0;  // the character window's page; the third (2) scrolls
+    std::string market_sale_item;  // the bag item chosen for a market listing  // the quest window's page; opening the window starts on page 0
 
     // 11d. Auto-stat targets (at most 65000 each) and the switches sent with them.
     std::array<uint32_t, 5> auto_stat_targets{};
