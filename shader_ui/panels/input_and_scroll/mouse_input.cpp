@@ -592,23 +592,27 @@ void ui_emote_wheel_open(UiState& ui, float x, float y, float screen_width, floa
     ui.emote_wheel_open = true;
 }
 
-void ui_emote_wheel_release(UiState& ui, float x, float y, WorldState& world) {
-    if (!ui.emote_wheel_open) return;
-    const bool was_hovering = ui.emote_wheel.hover;
-    ui.emote_wheel_open = false;
-    ui.emote_wheel.hover = false;
+std::optional<uint8_t> ui_emote_wheel_pick(const UiState& ui, float x, float y) {
     const float dx = x - ui.emote_wheel.centre.x;
     const float dy = y - ui.emote_wheel.centre.y;
     std::optional<uint8_t> sector;
     if (std::hypot(dx, dy) >= kEmoteWheelDeadZone) {
         sector = ui_emote_wheel_sector(dx, dy);
-    } else if (was_hovering) {
+    } else if (ui.emote_wheel.hover) {
         sector = ui.emote_wheel.sector;
     }
-    if (!sector) return;
+    if (!sector) return std::nullopt;
     const uint8_t emote = ui.settings_block.settings.emote_wheel_slots[*sector];
-    if (emote == 255) return;
-    dispatch_ui_action(ui, make_ui_action(UiActionKind::EmotePlay, UiArgU8{emote}), x, y, world);
+    if (emote == 255) return std::nullopt;
+    return emote;
+}
+
+void ui_emote_wheel_release(UiState& ui, float x, float y, WorldState& world) {
+    if (!ui.emote_wheel_open) return;
+    const auto emote = ui_emote_wheel_pick(ui, x, y);
+    ui.emote_wheel_open = false;
+    ui.emote_wheel.hover = false;
+    if (emote) dispatch_ui_action(ui, make_ui_action(UiActionKind::EmotePlay, UiArgU8{*emote}), x, y, world);
 }
 
 }  // namespace zo

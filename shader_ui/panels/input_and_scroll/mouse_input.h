@@ -32,6 +32,9 @@ bool ui_on_mouse_wheel(UiState& ui, float x, float y, float screen_width, float 
 void ui_emote_wheel_open(UiState& ui, float x, float y, float screen_width, float screen_height, uint32_t open_stamp);
 void ui_emote_wheel_release(UiState& ui, float x, float y, WorldState& world);
 
+// The emote the open wheel plays when released at the point: the slot under the pointer, or the
+// last hovered one inside the dead zone; none for no sector or an empty slot.
+std::optional<uint8_t> ui_emote_wheel_pick(const UiState& ui, float x, float y);
 // The emote-wheel sector of an offset from the centre: 0 straight up, clockwise in 45° steps.
 uint8_t ui_emote_wheel_sector(float dx, float dy);
 // The most chat lines the screen height allows (13..140).
