@@ -4,4 +4,6 @@ namespace zo {
 
 void rebuild_class_backdrop_pipelines(EngineState&, gpu::TextureFormat) {}
 
+void create_sanctum_backdrop_pipeline(EngineState&, uint32_t) {}
+
 }  // namespace zo

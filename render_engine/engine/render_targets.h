@@ -46,7 +46,7 @@ struct RenderTargetTexture {
     gpu::TextureView view;
 };
 
-inline constexpr size_t kRenderTargetBindGroupCount = 28;
+inline constexpr size_t kRenderTargetBindGroupCount = 27;
 
 // What the set reads from the engine's global objects and loaded assets.
 struct RenderTargetInputs {
@@ -121,6 +121,8 @@ struct RenderTargets {
     uint32_t output_height = 0;
     uint32_t internal_width = 0;
     uint32_t internal_height = 0;
+    uint32_t history_width = 0;  // the clamped output size of the temporal history
+    uint32_t history_height = 0;
 
     // Everything created, for the release; empty for a set made without a device.
     gpu::Device device;
@@ -135,6 +137,10 @@ Result<RenderTargets> create_render_targets(const gpu::Device& device, const Bin
                                             uint32_t output_height, gpu::TextureFormat ui_composite_format,
                                             const RenderConfig& config);
 void release_render_targets(RenderTargets& targets);
+// The 27 bind groups of a set whose views exist, in creation order (the golden table).
+std::vector<gpu::BindGroupDescriptor> render_target_bind_group_table(const RenderTargets& targets,
+                                                                     const BindGroupLayouts& layouts,
+                                                                     const RenderTargetInputs& inputs);
 
 // The engine form the boot, resize and settings paths call. Without a device (the shell's tests)
 // only the sizes are set. A device error here is an internal fault: the frame cannot go on
