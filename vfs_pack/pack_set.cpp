@@ -156,6 +156,7 @@ std::optional<AssetSizeAndFingerprint> asset_size_and_fingerprint(const PackSet&
     if (!e) return std::nullopt;
     AssetSizeAndFingerprint out{e->uncompressed_len, 0};
     std::memcpy(&out.fingerprint, e->mac.data(), 8);  // little-endian host
+    std::memcpy(out.mac.data(), e->mac.data(), out.mac.size());
     return out;
 }
 

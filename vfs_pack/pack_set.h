@@ -2,6 +2,7 @@
 // that serves it. Immutable once opened; any number of threads may query it at once.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -24,6 +25,7 @@ struct PackSet {
 struct AssetSizeAndFingerprint {
     uint64_t size = 0;         // the plaintext length
     uint64_t fingerprint = 0;  // the first 8 tag bytes, little-endian
+    std::array<uint8_t, 16> mac{};  // the first 16 tag bytes, as stored
 };
 
 struct AssetLocation {

@@ -267,8 +267,8 @@ Status null_write_texture(DeviceImpl& d, TextureRecord& t, const TexelCopyTextur
         std::lock_guard lock(d.mutex);
         copy_rows(t, dst, const_cast<uint8_t*>(data.data()), data.size(), layout, size, true);
     }
-    note(d, fmt::format("write_texture {} mip {} {}x{}x{}", t.desc.label, dst.mip_level, size.width, size.height,
-                        size.depth_or_array_layers));
+    note(d, fmt::format("write_texture {} mip {} {}x{}x{} bytes_per_row {} rows_per_image {}", t.desc.label, dst.mip_level,
+                        size.width, size.height, size.depth_or_array_layers, layout.bytes_per_row, layout.rows_per_image));
     record(d, CmdWriteTexture{dst, layout, size});
     return {};
 }

@@ -584,6 +584,14 @@ VkBufferImageCopy image_copy_region(const TextureRecord& t, const TexelCopyTextu
     c.imageOffset = {static_cast<int32_t>(tex.origin[0]), static_cast<int32_t>(tex.origin[1]),
                      d3 ? static_cast<int32_t>(tex.origin[2]) : 0};
     c.imageExtent = {size.width, size.height, d3 ? size.depth_or_array_layers : 1};
+    // A copy box counts whole blocks, but Vulkan wants a box that reaches the edge of a level
+    // smaller than a block (a 2 x 1 BC mip) cut to the level's own size.
+    if (bd > 1) {
+        const uint32_t w = std::max(t.desc.size.width >> tex.mip_level, 1u);
+        const uint32_t h = std::max(t.desc.size.height >> tex.mip_level, 1u);
+        if (tex.origin[0] + c.imageExtent.width > w) c.imageExtent.width = w - std::min(tex.origin[0], w);
+        if (tex.origin[1] + c.imageExtent.height > h) c.imageExtent.height = h - std::min(tex.origin[1], h);
+    }
     return c;
 }
 

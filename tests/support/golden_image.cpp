@@ -41,6 +41,46 @@ std::filesystem::path golden_output_dir() {
     return tmp.parent_path() / "Testing" / "Temporary" / "golden";
 }
 
+namespace {
+
+// Pixel by pixel within `tolerance`; on a mismatch writes the actual and difference pictures.
+::testing::AssertionResult compare_pictures(const Rgba8Image& actual, const Rgba8Image& expected, const std::string& stem,
+                                            const std::string& what, int tolerance) {
+    std::filesystem::path out_dir = golden_output_dir();
+    std::error_code ec;
+    std::filesystem::create_directories(out_dir, ec);
+    std::filesystem::path actual_path = out_dir / (stem + ".actual.png");
+    std::filesystem::path diff_path = out_dir / (stem + ".diff.png");
+    Rgba8Image diff{actual.width, actual.height, std::vector<uint8_t>(actual.pixels.size())};
+    size_t bad = 0;
+    int worst = 0;
+    uint32_t first_x = 0, first_y = 0;
+    for (uint32_t y = 0; y < actual.height; ++y)
+        for (uint32_t x = 0; x < actual.width; ++x) {
+            size_t i = (size_t{y} * actual.width + x) * 4;
+            int d = 0;
+            for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(actual.pixels[i + c]) - int(expected.pixels[i + c])));
+            uint8_t* out = &diff.pixels[i];
+            if (d > tolerance) {
+                if (bad++ == 0) first_x = x, first_y = y;
+                worst = std::max(worst, d);
+                out[0] = 255, out[1] = 0, out[2] = 255, out[3] = 255;  // mismatches in magenta
+            } else {
+                // Matching pixels as a faint grey copy of the expected picture, for orientation.
+                uint8_t g = static_cast<uint8_t>((expected.pixels[i] + expected.pixels[i + 1] + expected.pixels[i + 2]) / 12);
+                out[0] = out[1] = out[2] = g, out[3] = 255;
+            }
+        }
+    if (bad == 0) return ::testing::AssertionSuccess();
+    (void)write_file_atomic(actual_path, encode_png(actual));  // best effort: the failure says why anyway
+    (void)write_file_atomic(diff_path, encode_png(diff));  // best effort, as above
+    return ::testing::AssertionFailure() << bad << " pixels differ from " << what << " by more than " << tolerance
+                                         << " (worst " << worst << ", first at " << first_x << "," << first_y
+                                         << "); actual: " << actual_path << "; difference: " << diff_path;
+}
+
+}  // namespace
+
 ::testing::AssertionResult matches_golden(const Rgba8Image& actual, std::string_view golden, int tolerance) {
     std::filesystem::path source = std::filesystem::path(ZO_TESTS_SOURCE_DIR) / golden;
     if (update_requested()) {
@@ -78,32 +118,15 @@ std::filesystem::path golden_output_dir() {
         return ::testing::AssertionFailure() << "size " << actual.width << "x" << actual.height << " differs from golden "
                                              << source << " (" << w << "x" << h << "); actual picture: " << actual_path;
     }
-    Rgba8Image diff{actual.width, actual.height, std::vector<uint8_t>(actual.pixels.size())};
-    size_t bad = 0;
-    int worst = 0;
-    uint32_t first_x = 0, first_y = 0;
-    for (uint32_t y = 0; y < actual.height; ++y)
-        for (uint32_t x = 0; x < actual.width; ++x) {
-            size_t i = (size_t{y} * actual.width + x) * 4;
-            int d = 0;
-            for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(actual.pixels[i + c]) - int(expected.pixels[i + c])));
-            uint8_t* out = &diff.pixels[i];
-            if (d > tolerance) {
-                if (bad++ == 0) first_x = x, first_y = y;
-                worst = std::max(worst, d);
-                out[0] = 255, out[1] = 0, out[2] = 255, out[3] = 255;  // mismatches in magenta
-            } else {
-                // Matching pixels as a faint grey copy of the expected picture, for orientation.
-                uint8_t g = static_cast<uint8_t>((expected.pixels[i] + expected.pixels[i + 1] + expected.pixels[i + 2]) / 12);
-                out[0] = out[1] = out[2] = g, out[3] = 255;
-            }
-        }
-    if (bad == 0) return ::testing::AssertionSuccess();
-    write_actual();
-    (void)write_file_atomic(diff_path, encode_png(diff));  // best effort, as above
-    return ::testing::AssertionFailure() << bad << " pixels differ from golden " << source << " by more than " << tolerance
-                                         << " (worst " << worst << ", first at " << first_x << "," << first_y
-                                         << "); actual: " << actual_path << "; difference: " << diff_path;
+    return compare_pictures(actual, expected, sanitize(golden), "golden " + source.string(), tolerance);
+}
+
+::testing::AssertionResult matches_image(const Rgba8Image& actual, const Rgba8Image& expected, std::string_view name,
+                                         int tolerance) {
+    if (expected.width != actual.width || expected.height != actual.height)
+        return ::testing::AssertionFailure() << "size " << actual.width << "x" << actual.height << " differs from "
+                                             << name << " (" << expected.width << "x" << expected.height << ")";
+    return compare_pictures(actual, expected, sanitize(name), std::string(name), tolerance);
 }
 
 }  // namespace zo::test

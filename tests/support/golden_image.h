@@ -27,6 +27,11 @@ struct Rgba8Image {
 // "platform/gpu/goldens/quad.png". A pixel matches when every channel is within `tolerance`.
 ::testing::AssertionResult matches_golden(const Rgba8Image& actual, std::string_view golden, int tolerance);
 
+// The same comparison against a picture the test made itself (say, a CPU decode); `name` names
+// the failure pictures.
+::testing::AssertionResult matches_image(const Rgba8Image& actual, const Rgba8Image& expected, std::string_view name,
+                                         int tolerance);
+
 // Where failure pictures go: beside the test log of the build tree.
 std::filesystem::path golden_output_dir();
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -184,6 +185,7 @@ TEST_F(QueryFixture, SizeFingerprintAndLocation) {
     uint64_t expected = 0;
     for (int i = 7; i >= 0; --i) expected = expected << 8 | deep.mac[i];
     EXPECT_EQ(sf->fingerprint, expected);
+    EXPECT_TRUE(std::equal(sf->mac.begin(), sf->mac.end(), deep.mac.begin()));
     EXPECT_FALSE(asset_size_and_fingerprint(set, "missing"));
 
     EXPECT_EQ(locate_asset(set, "dir/sub/deep.bin"), (AssetLocation{0, static_cast<int64_t>(deep.offset)}));

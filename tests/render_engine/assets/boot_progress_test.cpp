@@ -66,6 +66,34 @@ TEST(BootProgress, StageChangeClearsTheStatusText) {
     EXPECT_EQ(boot_status_text(p).first, 2u);
 }
 
+TEST(BootProgress, StageSetterKeepsTheBarFromGoingBackBelowStageFour) {
+    BootProgress p;
+    set_boot_stage(p, 2, 800);
+    set_boot_stage(p, 2, 600);
+    EXPECT_EQ(p.progress_permille.load(), 800u);
+    set_boot_stage(p, 3, 700);  // another stage, still at most 3
+    EXPECT_EQ(p.progress_permille.load(), 800u);
+    set_boot_stage(p, 5, 600);
+    EXPECT_EQ(p.progress_permille.load(), 600u);
+    set_boot_stage(p, 1, 40);  // leaving an updater stage stores as given
+    EXPECT_EQ(p.progress_permille.load(), 40u);
+    set_boot_stage(p, 1, 1500);
+    EXPECT_EQ(p.progress_permille.load(), 1000u);
+}
+
+TEST(BootProgress, StageChangeLeavesATextBehindAPoisonedLock) {
+    BootProgress p;
+    set_boot_progress_str(p, 0, 15, "Mounting game archives...");
+    {
+        std::lock_guard lock(p.status_text.mutex);
+        p.status_text.poisoned = true;
+    }
+    set_boot_stage(p, 2, 800);
+    EXPECT_EQ(p.stage.load(), 2);
+    EXPECT_EQ(p.status_version.load(), 1u);
+    EXPECT_EQ(p.status_text.text, "Mounting game archives...");
+}
+
 TEST(BootProgress, PoisonedLockDropsTheText) {
     BootProgress p;
     set_boot_progress_str(p, 0, 15, "Mounting game archives...");

@@ -373,7 +373,7 @@ TEST(UiAtlasSvg, BadDocumentsAndHugeSizesStoreNothing) {
     }
 }
 
-// The null back end records each texture write as "write_texture <label> mip 0 <w>x<h>x1".
+// The null back end records each texture write as "write_texture <label> mip 0 <w>x<h>x1 ...".
 struct NullGpu : ::testing::Test {
     gpu::Device device;
     gpu::Queue queue;
