@@ -77,7 +77,7 @@ void BM_PickHoverTarget(benchmark::State& state) {
     s.height_at = ox_map_height_at;
     s.pick_entity = pick_on_ray;
     s.pick_player = [](const WorldState&, const Ray&) { return HoverId32{}; };
-    s.pick_prop = [](std::span<const PropSpot>, const Ray&) { return PropSpot{}; };
+    s.pick_prop = [](std::span<const InteractiveProp>, const Ray&) { return InteractiveProp{}; };
     s.estate_hotspot = [](int32_t, glm::vec2) { return std::optional<uint8_t>{}; };
     s.send_item_drop_ground = [](NetClient&, std::string_view, int32_t, int32_t) {};
 

@@ -19,6 +19,10 @@ pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
+# Video decoding for the background videos.
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+# The ffmpeg program makes the sample and test clips at build time.
+find_program(FFMPEG_EXECUTABLE ffmpeg REQUIRED)
 # SPIR-V reflection for the GPU layer's layout checks.
 pkg_check_modules(SPIRV_CROSS REQUIRED IMPORTED_TARGET spirv-cross-c-shared)
 # SVG documents for the UI atlas: librsvg renders into a cairo image surface.

@@ -75,4 +75,14 @@ NetClient net_client_connect(const std::string& address, const NetConnectOptions
     return client;
 }
 
+std::vector<ServerPacket> net_drain_incoming(NetClient& net) {
+    std::vector<ServerPacket> out;
+    ServerPacket packet;
+    while (net.received.try_recv(packet) == RecvStatus::Value) {
+        out.push_back(std::move(packet));
+        packet = ServerPacket{};
+    }
+    return out;
+}
+
 }  // namespace zo

@@ -61,4 +61,8 @@ struct NetConnectOptions {
 };
 NetClient net_client_connect(const std::string& address, const NetConnectOptions& options);
 
+// Every record waiting on the received channel, oldest first, taken without blocking. Empty when
+// nothing waits or when the channel has no sender (an offline client).
+std::vector<ServerPacket> net_drain_incoming(NetClient& net);
+
 }  // namespace zo

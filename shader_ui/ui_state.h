@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -102,6 +103,12 @@ struct ChaosGridEntry {
     std::string item_key;
     uint8_t column = 0;
     uint8_t row = 0;
+};
+
+// One frame of the guild crest picked from disk: a 96 x 96 RGBA picture and its display time.
+struct CrestFrame {
+    std::vector<uint8_t> rgba;
+    float seconds = 0.0f;
 };
 
 // The hero's stats as the character panel shows them.
@@ -239,6 +246,14 @@ struct UiState {
     ScrollbarDrag scrollbar_drag;
     std::array<uint32_t, 2> party_level_range{0, 400};
     std::array<uint32_t, 2> party_master_range{0, 999};
+
+    // 11. Widget animation: hover amount (0..1) of art cards and clash banners by card key.
+    std::unordered_map<uint64_t, float> card_hover;
+
+    // 12. Guild window state the nameplates read.
+    std::string offline_guild_name;  // stands in for guild membership while offline
+    bool custom_logo_active = false;
+    std::vector<CrestFrame> custom_logo_frames;
 };
 
 // All defaults, the account screens up, the chat view and settings block built and the frame lists

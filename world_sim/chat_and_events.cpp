@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/ascii.h"
 #include "platform/utf8.h"
 #include "world_sim/world_state.h"
 
@@ -84,6 +85,19 @@ void ws_message_log_append(WorldState& world, ChatLine line) {
         ++index.system_lines;
     }
     log.push_back(std::move(line));
+}
+
+bool ws_message_log_remove(WorldState& world, uint64_t seq) {
+    auto& log = world.message_log;
+    auto at = std::lower_bound(log.begin(), log.end(), seq, [](const ChatLine& l, uint64_t s) { return l.seq < s; });
+    if (at == log.end() || at->seq != seq) return false;
+    if (is_system_line(*at)) {
+        MessageLogIndex& index = world.message_log_index;
+        if (index.system_lines > 0) --index.system_lines;
+        if (index.oldest_system_seq == seq) index.oldest_system_seq = 0;  // found again by a scan
+    }
+    log.erase(at);
+    return true;
 }
 
 void ws_log_line(WorldState& world, ChatLineKind kind, std::string text, uint8_t quiet, std::vector<ItemRecord> items) {

@@ -126,6 +126,10 @@ void ws_cap_chat_text(std::string& text, size_t limit);
 // appends the line.
 void ws_message_log_append(WorldState& world, ChatLine line);
 
+// Takes the line with that sequence number out of the log; the other lines keep their order.
+// Returns whether a line was removed.
+bool ws_message_log_remove(WorldState& world, uint64_t seq);
+
 // Appends a system line (no sender, no peer). A blank text adds nothing and takes no sequence
 // number.
 void ws_log_line(WorldState& world, ChatLineKind kind, std::string text, uint8_t quiet, std::vector<ItemRecord> items);

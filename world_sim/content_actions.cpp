@@ -14,28 +14,6 @@
 namespace zo {
 namespace {
 
-void cache_store(GuildEmblemCache& cache, const std::string& key, const std::string& emblem) {
-    auto found = cache.entries.find(key);
-    if (found != cache.entries.end()) {
-        found->second.emblem = emblem;
-        cache.oldest_first.splice(cache.oldest_first.end(), cache.oldest_first, found->second.age);
-        return;
-    }
-    if (cache.entries.size() >= kGuildEmblemCacheLimit) {
-        cache.entries.erase(cache.oldest_first.front());
-        cache.oldest_first.pop_front();
-    }
-    cache.oldest_first.push_back(key);
-    cache.entries.emplace(key, GuildEmblemCache::Entry{emblem, std::prev(cache.oldest_first.end())});
-}
-
-void cache_remove(GuildEmblemCache& cache, const std::string& key) {
-    auto found = cache.entries.find(key);
-    if (found == cache.entries.end()) return;
-    cache.oldest_first.erase(found->second.age);
-    cache.entries.erase(found);
-}
-
 uint32_t saturating_add(uint32_t a, uint32_t b) {
     uint32_t out = 0;
     return __builtin_add_overflow(a, b, &out) ? std::numeric_limits<uint32_t>::max() : out;
@@ -66,6 +44,28 @@ bool has_pendant(std::span<const ItemRecord> items, uint8_t location) {
 const std::string* guild_emblem_cache_find(const GuildEmblemCache& cache, const std::string& key) {
     auto found = cache.entries.find(key);
     return found == cache.entries.end() ? nullptr : &found->second.emblem;
+}
+
+void guild_emblem_cache_store(GuildEmblemCache& cache, const std::string& key, const std::string& emblem) {
+    auto found = cache.entries.find(key);
+    if (found != cache.entries.end()) {
+        found->second.emblem = emblem;
+        cache.oldest_first.splice(cache.oldest_first.end(), cache.oldest_first, found->second.age);
+        return;
+    }
+    if (cache.entries.size() >= kGuildEmblemCacheLimit) {
+        cache.entries.erase(cache.oldest_first.front());
+        cache.oldest_first.pop_front();
+    }
+    cache.oldest_first.push_back(key);
+    cache.entries.emplace(key, GuildEmblemCache::Entry{emblem, std::prev(cache.oldest_first.end())});
+}
+
+void guild_emblem_cache_remove(GuildEmblemCache& cache, const std::string& key) {
+    auto found = cache.entries.find(key);
+    if (found == cache.entries.end()) return;
+    cache.oldest_first.erase(found->second.age);
+    cache.entries.erase(found);
 }
 
 std::vector<AuthResult> ws_take_auth_replies(WorldState& world) {
@@ -99,9 +99,9 @@ void ws_guild_emblem_cache_apply(WorldState& world, PlayerRecord& record) {
         const std::string* cached = guild_emblem_cache_find(cache, key);
         record.guild_emblem = cached ? *cached : std::string();
     } else if (record.guild_emblem.empty()) {
-        cache_remove(cache, key);
+        guild_emblem_cache_remove(cache, key);
     } else {
-        cache_store(cache, key, record.guild_emblem);
+        guild_emblem_cache_store(cache, key, record.guild_emblem);
     }
 }
 

@@ -37,6 +37,9 @@ struct GuildEmblemCache {
 
 // The cached emblem of a guild key, or none.
 const std::string* guild_emblem_cache_find(const GuildEmblemCache& cache, const std::string& key);
+// Stores an emblem under a guild key, replacing an older one.
+void guild_emblem_cache_store(GuildEmblemCache& cache, const std::string& key, const std::string& emblem);
+void guild_emblem_cache_remove(GuildEmblemCache& cache, const std::string& key);
 
 // Everything queued for the account screens, then the connection's locally answered replies.
 std::vector<AuthResult> ws_take_auth_replies(WorldState& world);

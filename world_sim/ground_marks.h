@@ -34,5 +34,14 @@ struct GroundRipple {
 
 inline constexpr size_t kFootprintRoom = 32;
 inline constexpr size_t kGroundRippleRoom = 32;
+inline constexpr size_t kFootprintLimit = 96;
+inline constexpr size_t kFootprintWalkerLimit = 96;
+inline constexpr size_t kGroundRippleLimit = 24;
+
+struct WorldState;
+
+// The world tick's ground-mark step: on the snow maps footprints are laid and aged, elsewhere
+// movement rings; only one of the two lists is live on a map.
+void ws_ground_marks_tick(WorldState& world, float dt);
 
 }  // namespace zo

@@ -1,4 +1,5 @@
-// Roofed areas of the maps.
+// Roofed areas: on three maps a fixed set of rectangles, on map 0 also every cell whose base tile
+// layer is the indoor floor.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -7,6 +8,7 @@ namespace zo {
 
 struct WorldState;
 
+// Whether the ground point (x, z) lies under a roof of the loaded map.
 bool ws_is_indoors_at(const WorldState& world, glm::vec2 point);
 
 }  // namespace zo

@@ -160,6 +160,7 @@ void snap_camera(WorldState& world) {
     camera.target_yaw = camera.yaw;
     camera.shake_amplitude = 0.0f;
     camera.zoom_velocity = 0.0f;
+    camera.wide_blend = 0.0f;
 }
 
 }  // namespace

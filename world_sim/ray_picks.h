@@ -18,8 +18,13 @@ struct EntityRayHit {
 
 // A monster or NPC within 15.5 tiles of the hero hit by the ray.
 EntityRayHit ws_pick_entity_on_ray(std::span<const WorldEntity> entities, glm::vec2 hero, const Ray& ray);
+// The other player within 15.5 tiles of the hero whose body the ray meets first; the earlier in the
+// list on a tie.
 HoverId32 ws_pick_remote_player(const WorldState& world, const Ray& ray);
-// Kind 255 when no prop is hit.
-PropSpot ws_pick_prop_on_ray(std::span<const PropSpot> props, const Ray& ray);
+// The same over any list of players; the direction need not be of unit length.
+HoverId32 ws_pick_on_ray(std::span<const RemotePlayer> players, glm::vec3 hero, glm::vec3 origin, glm::vec3 direction);
+// The prop whose pick box the ray meets within 68 tiles: the nearest seat or orb, unless a pose
+// spot lies clearly (0.35 tile) nearer. Kind 255 when no prop is hit.
+InteractiveProp ws_pick_prop_on_ray(std::span<const InteractiveProp> props, const Ray& ray);
 
 }  // namespace zo

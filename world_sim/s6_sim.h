@@ -35,6 +35,16 @@ inline constexpr size_t kS6TitleCount = 98;
 // Longest friend, mail and ranking lists kept, from the server or made offline.
 inline constexpr size_t kS6ListLimit = 500;
 
+// The own record's master values as the master skill tree window reads them; the player sync
+// refreshes them from every record it applies.
+struct S6MasterCache {
+    int64_t master_exp = 0;
+    int64_t master_exp_next = 35'507'050;
+    int32_t master_points = 0;
+    int16_t master_level = 0;
+    uint8_t awakened = 0;  // class tier 2 or more
+};
+
 // The season state. The payload's groups replace their fields whole; the groups whose fields only
 // the content panels read are held as the payload sends them.
 struct S6State {
@@ -67,10 +77,12 @@ struct S6State {
     // also clears off the royale map. The flask counts are `flask_q`, `flask_w` and `flask_e`.
     S6RoyaleSync royale;
     uint8_t royale_mode = 0;
+    uint8_t royale_hold = 0;  // the hero stands frozen on the royale map while set
 
     S6InstanceMatch instance_match;
 
-    // Master skill tree.
+    // Master skill tree, and the own record's master values.
+    S6MasterCache master_cache;
     std::vector<S6MasterNode> invested_nodes;
     uint64_t master_value_a = 35'507'050;
     uint64_t master_value_b = 25'000'000;

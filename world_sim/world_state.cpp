@@ -3,9 +3,12 @@
 #include <utility>
 
 #include "world_sim/hero/skill_book.h"
+#include "world_sim/map_change.h"
 
 namespace zo {
 namespace {
+
+constexpr float kOfflineRespawnAfter = 0.35f;  // world clock seconds
 
 }  // namespace
 
@@ -98,6 +101,12 @@ WorldState ws_world_state_new(const OxMap& boot_map, const OxCharacterCatalog& c
     world.camera.desired_target = focus;
     world.camera.target = focus;
     return world;
+}
+
+void ws_offline_respawn(WorldState& world) {
+    if (ws_current_map_id(world) != 0 || world.net.online != 0 || world.snapshot_seen != 0) return;
+    if (!world.entities.entities.empty() || !(world.world_clock > kOfflineRespawnAfter)) return;
+    ws_entities_replace_all(world.entities, world.offline_spawns, world.map);
 }
 
 void ws_world_reset_session(WorldState& world) {

@@ -137,7 +137,7 @@ struct WorldState {
     // Map and surroundings.
     OxMap map;
     FaunaState fauna;
-    std::vector<PropSpot> props;
+    std::vector<InteractiveProp> props;
     CameraState camera;
     uint8_t indoors = 0;
     uint8_t zone_kind = 0;  // 0 for "PVP", else "NON_PVP"
@@ -154,7 +154,7 @@ struct WorldState {
     uint8_t day_phase = kDayPhaseDay;
     uint8_t day_phase_override = kDayPhaseFollowClock;
     GroundPick ground_pick;  // under the cursor
-    PropSpot hovered_prop;
+    InteractiveProp hovered_prop;  // kind 255 when none
 
     // Creatures, players and loot.
     EntitySim entities;
@@ -208,6 +208,18 @@ struct WorldState {
     S6State s6;
     HelperSessionStats helper_stats;
 
+    // The hero's nameplate details beside `local_player`, and its current targets.
+    uint8_t hero_frame_style = 0;              // 1..20, 0 none
+    std::array<uint8_t, 3> hero_off_flags{};   // the first two force the OFF badge, the third gives it otherwise
+    std::array<uint8_t, 2> hero_bounty_flags{};  // either: the hero takes part in the bounty event
+    std::array<uint8_t, 2> hero_event_roles{};   // the first non-zero counts: 1 hunter, 2 assassin
+    int64_t hero_wanted_count = 0;
+    uint8_t hero_badge_hide = 0;  // 255: the single badge counts as none
+    std::string hero_offline_title;
+    std::optional<std::string> war_guild;  // the guild the hero's guild is at war with
+    std::optional<int32_t> entity_target;  // the monster or NPC the hero has targeted
+    std::optional<int32_t> player_target;  // the player the hero has targeted
+
     // The steady and wall clocks the world reads; tests put a manual clock here.
     Clock clock = system_clock_source();
 };
@@ -216,6 +228,11 @@ struct WorldState {
 // offline population is in place at once; online the monsters wait for the server.
 WorldState ws_world_state_new(const OxMap& boot_map, const OxCharacterCatalog& catalog,
                               const OxSkillsCatalog& skills, NetClient net, std::vector<EntitySpawn> offline_spawns);
+
+// Offline (no connection thread) on the start map, before any world snapshot: once the monster and
+// NPC list has emptied and the world clock has passed 0.35 s, fills it again from the offline
+// population, whose fixed ids give the creatures back the ids they had. The world tick calls it.
+void ws_offline_respawn(WorldState& world);
 
 // Empties what belongs to one character's session. The map, camera, fauna, props, monsters, message
 // log, notices, UI events, emblem cache and world clock stay.

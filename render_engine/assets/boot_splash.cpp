@@ -1,50 +1,911 @@
 #include "render_engine/assets/boot_splash.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
-#include <string>
+#include <cstring>
+#include <numbers>
+
+#include "platform/embedded.h"
+#include "platform/environment.h"
+#include "platform/file_io.h"
+#include "platform/log.h"
+#include "platform/utf8.h"
+
+ZO_DECLARE_EMBEDDED(zo_spv_boot_fullscreen_vs)
+ZO_DECLARE_EMBEDDED(zo_spv_boot_splash_fs_backdrop)
+ZO_DECLARE_EMBEDDED(zo_spv_boot_splash_fs_foreground_chrome)
+ZO_DECLARE_EMBEDDED(zo_loading_wallpaper_jpg)
+ZO_DECLARE_EMBEDDED(zo_loading_logo_png)
+ZO_DECLARE_EMBEDDED(zo_boot_font_ttf)
 
 namespace zo {
 
-BootSplashRenderer create_boot_splash(const gpu::Device& device, const gpu::Queue& queue, gpu::TextureFormat format,
-                                      const PackSet* packs) {
-    (void)queue;
-    (void)packs;
+namespace {
+
+constexpr std::string_view kLogTag = "BootSplash";
+constexpr int kStatusPixelSize = 31;
+constexpr int kVersionPixelSize = 24;
+constexpr int kStatusBaselineRow = 43;
+constexpr int kVersionBaselineRow = 30;
+constexpr float kStatusSpaceAdvance = 8.37f;
+constexpr float kStatusDigitAdvance = 15.5f;
+constexpr float kStatusLetterGap = 0.45f;
+// The room kept for the bracketed percent, so the line does not shift as the number grows.
+constexpr float kStatusPercentAllowance = 97.11f;
+constexpr float kStatusMinLeft = 16.0f;
+constexpr float kVersionSpaceAdvance = 6.48f;
+constexpr float kVersionLetterGap = 0.4f;
+constexpr float kVersionStartPen = 12.0f;
+
+bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+std::u32string decode_utf8_lossy(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        char32_t cp = 0;
+        size_t length = 0;
+        if (utf8_decode_at(text, i, cp, length)) {
+            out.push_back(cp);
+            i += length;
+        } else {
+            out.push_back(U'\uFFFD');
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// ---- pictures -----------------------------------------------------------------------------------
+
+RgbaImage decode_image_or_pixel(std::span<const uint8_t> bytes, std::array<uint8_t, 4> fallback, uint32_t max_side) {
+    auto decoded = decode_image_rgba8(bytes, false);
+    if (decoded && decoded->width >= 1 && decoded->height >= 1 && decoded->width <= max_side &&
+        decoded->height <= max_side && decoded->pixels.size() == size_t{decoded->width} * decoded->height * 4)
+        return std::move(*decoded);
+    if (!decoded) {
+        // No bytes at all is a picture that is simply absent, not worth a line.
+        if (!bytes.empty()) log_line(kLogTag, "a picture does not decode: " + error_text(decoded.error()));
+    } else {
+        log_line(kLogTag, fmt::format("a picture of {}x{} is larger than {} a side", decoded->width, decoded->height,
+                                      max_side));
+    }
+    RgbaImage pixel;
+    pixel.width = 1;
+    pixel.height = 1;
+    pixel.pixels.assign(fallback.begin(), fallback.end());
+    return pixel;
+}
+
+uint32_t capped_mip_levels(uint32_t width, uint32_t height, uint32_t cap) {
+    const uint32_t side = std::max({width, height, 1u});
+    return std::min(cap, static_cast<uint32_t>(std::bit_width(side)));
+}
+
+VideoFrame wallpaper_frame(const RgbaImage& image) {
+    VideoFrame frame = alloc_video_frame(image.width, image.height);
+    std::vector<uint8_t>& level0 = frame.levels[0];
+    if (level0.size() == image.pixels.size()) {
+        for (size_t i = 0; i < level0.size(); i += 4) {
+            level0[i] = image.pixels[i + 2];
+            level0[i + 1] = image.pixels[i + 1];
+            level0[i + 2] = image.pixels[i];
+            level0[i + 3] = 255;
+        }
+    }
+    build_video_mips(image.width, image.height, frame);
+    return frame;
+}
+
+namespace {
+
+float srgb_to_linear(float x) { return x <= 0.04045f ? x / 12.92f : std::pow((x + 0.055f) / 1.055f, 2.4f); }
+
+// Linear value -> sRGB byte, rounded to the nearest: the byte is the number of rounding
+// thresholds at or below the value (the thresholds are exact in double, the search cheap).
+uint8_t linear_to_srgb_byte(float v) {
+    static const auto thresholds = [] {
+        std::array<float, 255> t{};
+        for (int k = 0; k < 255; ++k) {
+            const double s = (k + 0.5) / 255.0;
+            const double lin = s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+            // The smallest float whose encoding rounds to k + 1.
+            float f = static_cast<float>(lin);
+            auto encode = [](double x) { return 255.0 * (x <= 0.0031308 ? 12.92 * x : 1.055 * std::pow(x, 1 / 2.4) - 0.055); };
+            while (encode(f) >= k + 0.5) f = std::nextafter(f, 0.0f);
+            while (encode(f) < k + 0.5) f = std::nextafter(f, 2.0f);
+            t[k] = f;
+        }
+        return t;
+    }();
+    return static_cast<uint8_t>(std::upper_bound(thresholds.begin(), thresholds.end(), v) - thresholds.begin());
+}
+
+double lanczos3(double x) {
+    x = std::abs(x);
+    if (x < 1e-9) return 1.0;
+    if (x >= 3.0) return 0.0;
+    const double px = std::numbers::pi * x;
+    return 3.0 * std::sin(px) * std::sin(px / 3.0) / (px * px);
+}
+
+// One axis of a three-lobe Lanczos resample: for each output index, its first input index and weights.
+struct AxisFilter {
+    std::vector<uint32_t> first;
+    std::vector<uint32_t> count;
+    std::vector<float> weights;  // `taps` a row
+    uint32_t taps = 0;
+};
+
+AxisFilter lanczos_axis(uint32_t src, uint32_t dst) {
+    AxisFilter f;
+    const double scale = static_cast<double>(src) / dst;
+    const double stretch = std::max(scale, 1.0);
+    const double support = 3.0 * stretch;
+    f.taps = static_cast<uint32_t>(std::ceil(support) * 2 + 1);
+    f.first.resize(dst);
+    f.count.resize(dst);
+    f.weights.assign(size_t{dst} * f.taps, 0.0f);
+    for (uint32_t i = 0; i < dst; ++i) {
+        const double centre = (i + 0.5) * scale;
+        const auto lo = static_cast<int64_t>(std::max(0.0, std::floor(centre - support)));
+        const auto hi = static_cast<int64_t>(std::min<double>(src, std::ceil(centre + support)));
+        double total = 0.0;
+        std::vector<double> w;
+        for (int64_t j = lo; j < hi && w.size() < f.taps; ++j) {
+            w.push_back(lanczos3((static_cast<double>(j) + 0.5 - centre) / stretch));
+            total += w.back();
+        }
+        f.first[i] = static_cast<uint32_t>(lo);
+        f.count[i] = static_cast<uint32_t>(w.size());
+        for (size_t k = 0; k < w.size(); ++k)
+            f.weights[size_t{i} * f.taps + k] = static_cast<float>(total != 0.0 ? w[k] / total : 0.0);
+    }
+    return f;
+}
+
+// One RGBA texel in floats, added and scaled as a whole (a vector register where there is one).
+typedef float Texel4 __attribute__((vector_size(16)));
+
+Texel4 load_texel(const float* p) {
+    Texel4 t;
+    std::memcpy(&t, p, sizeof t);
+    return t;
+}
+
+// Resamples a float RGBA image (4 floats a texel) to dw x dh, rows first.
+std::vector<float> lanczos_resample(const std::vector<float>& src, uint32_t sw, uint32_t sh, uint32_t dw, uint32_t dh) {
+    const AxisFilter fx = lanczos_axis(sw, dw), fy = lanczos_axis(sh, dh);
+    std::vector<float> rows(size_t{dw} * sh * 4);
+    for (uint32_t y = 0; y < sh; ++y) {
+        const float* in = src.data() + size_t{y} * sw * 4;
+        float* out = rows.data() + size_t{y} * dw * 4;
+        for (uint32_t x = 0; x < dw; ++x) {
+            const float* w = fx.weights.data() + size_t{x} * fx.taps;
+            const float* p = in + size_t{fx.first[x]} * 4;
+            Texel4 acc{0, 0, 0, 0};
+            for (uint32_t k = 0; k < fx.count[x]; ++k) acc += w[k] * load_texel(p + size_t{k} * 4);
+            std::memcpy(out + size_t{x} * 4, &acc, sizeof acc);
+        }
+    }
+    std::vector<float> result(size_t{dw} * dh * 4, 0.0f);
+    for (uint32_t y = 0; y < dh; ++y) {
+        float* out = result.data() + size_t{y} * dw * 4;
+        const float* w = fy.weights.data() + size_t{y} * fy.taps;
+        for (uint32_t k = 0; k < fy.count[y]; ++k) {
+            const float* in = rows.data() + size_t{fy.first[y] + k} * dw * 4;
+            const float wk = w[k];
+            for (size_t i = 0; i < size_t{dw} * 4; ++i) out[i] += wk * in[i];
+        }
+    }
+    return result;
+}
+
+RgbaImage encode_premultiplied(const std::vector<float>& texels, uint32_t w, uint32_t h) {
+    RgbaImage out;
+    out.width = w;
+    out.height = h;
+    out.pixels.assign(size_t{w} * h * 4, 0);
+    for (size_t i = 0; i < size_t{w} * h; ++i) {
+        const float* t = &texels[i * 4];
+        const float a = std::clamp(t[3], 0.0f, 1.0f);
+        if (a <= 0.0001f) continue;
+        uint8_t* o = &out.pixels[i * 4];
+        for (int c = 0; c < 3; ++c) o[c] = linear_to_srgb_byte(std::min(std::clamp(t[c], 0.0f, a), 1.0f));
+        o[3] = static_cast<uint8_t>(std::lround(a * 255.0f));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<RgbaImage> premultiplied_logo_levels(const RgbaImage& image, uint32_t levels) {
+    const uint32_t w = std::max(image.width, 1u), h = std::max(image.height, 1u);
+    std::vector<float> linear(size_t{w} * h * 4, 0.0f);
+    if (image.pixels.size() == linear.size()) {
+        std::array<float, 256> decode{};
+        for (int i = 0; i < 256; ++i) decode[i] = srgb_to_linear(i / 255.0f);
+        for (size_t i = 0; i < size_t{w} * h; ++i) {
+            const float a = image.pixels[i * 4 + 3] / 255.0f;
+            for (int c = 0; c < 3; ++c) linear[i * 4 + c] = decode[image.pixels[i * 4 + c]] * a;
+            linear[i * 4 + 3] = a;
+        }
+    }
+    std::vector<RgbaImage> out;
+    out.reserve(levels);
+    for (uint32_t l = 0; l < levels; ++l) {
+        const uint32_t lw = video_level_side(w, l), lh = video_level_side(h, l);
+        out.push_back(l == 0 ? encode_premultiplied(linear, w, h)
+                             : encode_premultiplied(lanczos_resample(linear, w, h, lw, lh), lw, lh));
+    }
+    return out;
+}
+
+namespace {
+
+Status write_level(const gpu::Queue& queue, gpu::Texture texture, uint32_t level, std::span<const uint8_t> bytes,
+                   uint32_t w, uint32_t h) {
+    gpu::TexelCopyTextureInfo dst;
+    dst.texture = texture;
+    dst.mip_level = level;
+    gpu::TexelCopyBufferLayout layout;
+    layout.bytes_per_row = w * 4;
+    layout.rows_per_image = h;
+    return gpu::queue_write_texture(queue, dst, bytes, layout, {w, h, 1});
+}
+
+}  // namespace
+
+Status write_video_frame_levels(const gpu::Queue& queue, gpu::Texture texture, const VideoFrame& frame, uint32_t width,
+                                uint32_t height, uint32_t levels) {
+    for (uint32_t l = 0; l < std::min(levels, kVideoFrameLevels); ++l) {
+        if (auto st = write_level(queue, texture, l, frame.levels[l], video_level_side(width, l),
+                                  video_level_side(height, l));
+            !st)
+            return st;
+    }
+    return {};
+}
+
+// ---- text ---------------------------------------------------------------------------------------
+
+struct BootFont {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    std::vector<uint8_t> bytes;  // FreeType reads from them while the face lives
+    BootFontSource source = BootFontSource::Embedded;
+    uint32_t units_per_em = 0;
+    int pixel_size = 0;
+    uint64_t glyphs_rasterised = 0;
+};
+
+void BootFontDeleter::operator()(BootFont* font) const {
+    if (!font) return;
+    if (font->face) FT_Done_Face(font->face);
+    if (font->library) FT_Done_FreeType(font->library);
+    delete font;
+}
+
+BootFontPtr parse_boot_font(std::vector<uint8_t> bytes, BootFontSource source) {
+    BootFontPtr font(new BootFont);
+    font->bytes = std::move(bytes);
+    font->source = source;
+    if (FT_Init_FreeType(&font->library) != 0) return nullptr;
+    if (font->bytes.empty() || font->bytes.size() > static_cast<size_t>(INT32_MAX)) return nullptr;
+    if (FT_New_Memory_Face(font->library, font->bytes.data(), static_cast<FT_Long>(font->bytes.size()), 0,
+                           &font->face) != 0)
+        return nullptr;
+    if (!FT_IS_SCALABLE(font->face) || font->face->units_per_EM == 0) return nullptr;
+    font->units_per_em = font->face->units_per_EM;
+    return font;
+}
+
+BootFontSource boot_font_source(const BootFont& font) { return font.source; }
+uint64_t boot_font_glyphs_rasterised(const BootFont& font) { return font.glyphs_rasterised; }
+
+BootFontPtr load_boot_font(const PackSet* packs) {
+    if (packs) {
+        std::optional<std::pair<std::vector<uint8_t>, BootFontSource>> found;
+        if (asset_exists(*packs, kBootFontSemiBoldPath)) {
+            if (auto b = read_asset(*packs, kBootFontSemiBoldPath)) found.emplace(std::move(*b), BootFontSource::PackSemiBold);
+            else log_line(kLogTag, error_text(b.error()));
+        } else if (asset_exists(*packs, kBootFontRegularPath)) {
+            if (auto b = read_asset(*packs, kBootFontRegularPath)) found.emplace(std::move(*b), BootFontSource::PackRegular);
+            else log_line(kLogTag, error_text(b.error()));
+        }
+        if (found) {
+            if (auto font = parse_boot_font(std::move(found->first), found->second)) return font;
+            log_line(kLogTag, "the packed label font does not parse; the built-in one is used");
+        }
+    }
+    const auto embedded = embedded_bytes(zo_boot_font_ttf, zo_boot_font_ttf_size);
+    auto font = parse_boot_font(std::vector<uint8_t>(embedded.begin(), embedded.end()), BootFontSource::Embedded);
+    if (!font) log_line(kLogTag, "the built-in label font does not parse: the labels stay empty");
+    return font;
+}
+
+namespace {
+
+struct RasterGlyph {
+    int xmin = 0;    // left edge from the pen
+    int ymin = 0;    // bottom edge above the baseline
+    int width = 0;
+    int height = 0;
+    float advance = 0.0f;
+    std::vector<uint8_t> coverage;  // width x height, top row first
+};
+
+uint32_t glyph_index(BootFont& font, char32_t c) { return FT_Get_Char_Index(font.face, c); }
+
+float kerning(BootFont& font, uint32_t left, uint32_t right, int pixel_size) {
+    if (!FT_HAS_KERNING(font.face)) return 0.0f;
+    FT_Vector k{};
+    if (FT_Get_Kerning(font.face, left, right, FT_KERNING_UNSCALED, &k) != 0) return 0.0f;
+    return static_cast<float>(k.x) * static_cast<float>(pixel_size) / static_cast<float>(font.units_per_em);
+}
+
+RasterGlyph rasterise(BootFont& font, uint32_t glyph, int pixel_size) {
+    RasterGlyph g;
+    ++font.glyphs_rasterised;
+    if (font.pixel_size != pixel_size) {
+        if (FT_Set_Pixel_Sizes(font.face, 0, static_cast<FT_UInt>(pixel_size)) != 0) return g;
+        font.pixel_size = pixel_size;
+    }
+    // Unhinted outlines: the labels place glyphs at their own fractional advances.
+    if (FT_Load_Glyph(font.face, glyph, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0) return g;
+    const FT_GlyphSlot slot = font.face->glyph;
+    g.advance = static_cast<float>(slot->linearHoriAdvance) / 65536.0f;
+    const FT_Bitmap& bm = slot->bitmap;
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.width == 0 || bm.rows == 0) return g;
+    g.width = static_cast<int>(bm.width);
+    g.height = static_cast<int>(bm.rows);
+    g.xmin = slot->bitmap_left;
+    g.ymin = slot->bitmap_top - g.height;
+    g.coverage.resize(size_t(g.width) * size_t(g.height));
+    const int pitch = bm.pitch;
+    for (int y = 0; y < g.height; ++y) {
+        // A negative pitch stores the rows bottom-up.
+        const uint8_t* row = pitch >= 0 ? bm.buffer + size_t(y) * size_t(pitch)
+                                        : bm.buffer + size_t(g.height - 1 - y) * size_t(-pitch);
+        std::memcpy(&g.coverage[size_t(y) * size_t(g.width)], row, size_t(g.width));
+    }
+    return g;
+}
+
+void place_glyph(const RasterGlyph& g, int left, int top, std::span<uint8_t> pixels, uint32_t width, uint32_t height) {
+    for (int y = 0; y < g.height; ++y) {
+        const int py = top + y;
+        if (py < 0 || py >= static_cast<int>(height)) continue;
+        for (int x = 0; x < g.width; ++x) {
+            const int px = left + x;
+            if (px < 0 || px >= static_cast<int>(width)) continue;
+            const uint8_t c = g.coverage[size_t(y) * size_t(g.width) + size_t(x)];
+            if (c == 0) continue;
+            uint8_t* p = &pixels[(size_t(py) * width + size_t(px)) * 4];
+            p[0] = std::max(p[0], c);
+            p[3] = 255;
+        }
+    }
+}
+
+}  // namespace
+
+float compose_status_label(BootFont& font, std::u32string_view line, size_t chosen_chars, std::span<uint8_t> pixels) {
+    const size_t n = line.size();
+    std::vector<RasterGlyph> glyphs(n);
+    std::vector<float> kern(n, 0.0f), advance(n, 0.0f);
+    uint32_t previous = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const char32_t c = line[i];
+        const uint32_t glyph = glyph_index(font, c);
+        if (i > 0 && !is_ascii_digit(line[i - 1]) && !is_ascii_digit(c))
+            kern[i] = kerning(font, previous, glyph, kStatusPixelSize);
+        glyphs[i] = rasterise(font, glyph, kStatusPixelSize);
+        advance[i] = c == U' ' ? kStatusSpaceAdvance : is_ascii_digit(c) ? kStatusDigitAdvance : glyphs[i].advance;
+        previous = glyph;
+    }
+    float text_width = 0.0f;
+    for (size_t i = 0; i < std::min(chosen_chars, n); ++i) text_width += kern[i] + advance[i] + kStatusLetterGap;
+    const float x0 = std::max((kStatusLabelWidth - (kStatusPercentAllowance + text_width)) * 0.5f, kStatusMinLeft);
+    float pen = x0;
+    for (size_t i = 0; i < n; ++i) {
+        const char32_t c = line[i];
+        pen += kern[i];
+        const RasterGlyph& g = glyphs[i];
+        if (c != U' ' && !g.coverage.empty()) {
+            // Digits are centred in a fixed cell so the percent does not jitter.
+            const float centring = is_ascii_digit(c) ? (kStatusDigitAdvance - g.advance) * 0.5f : 0.0f;
+            const int left = static_cast<int>(std::lround(pen + centring)) + g.xmin;
+            const int top = kStatusBaselineRow - (g.height + g.ymin);
+            place_glyph(g, left, top, pixels, kStatusLabelWidth, kStatusLabelHeight);
+        }
+        pen += advance[i];
+        if (i + 1 < n) pen += kStatusLetterGap;
+    }
+    return x0 + text_width - kStatusLabelWidth * 0.5f;
+}
+
+void compose_version_label(BootFont& font, std::u32string_view text, std::span<uint8_t> pixels) {
+    float pen = kVersionStartPen;
+    uint32_t previous = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        const uint32_t glyph = glyph_index(font, c);
+        if (i > 0) pen += kerning(font, previous, glyph, kVersionPixelSize);
+        const RasterGlyph g = rasterise(font, glyph, kVersionPixelSize);
+        const float advance = c == U' ' ? kVersionSpaceAdvance : g.advance;
+        if (c != U' ' && !g.coverage.empty()) {
+            const int left = static_cast<int>(std::lround(pen)) + g.xmin;
+            const int top = kVersionBaselineRow - (g.height + g.ymin);
+            place_glyph(g, left, top, pixels, kVersionLabelWidth, kVersionLabelHeight);
+        }
+        pen += advance + kVersionLetterGap;
+        previous = glyph;
+    }
+}
+
+void add_label_shadow(std::span<uint8_t> pixels, uint32_t width, uint32_t height) {
+    if (width < 5 || height < 5 || pixels.size() != size_t{width} * height * 4) return;
+    auto r = [&](uint32_t x, uint32_t y) { return static_cast<float>(pixels[(size_t{y} * width + x) * 4]); };
+    for (uint32_t y = 2; y <= height - 3; ++y) {
+        for (uint32_t x = 2; x <= width - 3; ++x) {
+            // A soft shadow down and to the right, widened by the glyph's own neighbourhood.
+            const float offset = 0.9f * (0.6f * r(x - 2, y - 2) + 0.2f * r(x - 1, y - 2) + 0.2f * r(x - 2, y - 1)) / 255.0f;
+            float around = 0.0f;
+            for (uint32_t j = y - 1; j <= y + 1; ++j)
+                for (uint32_t i = x - 1; i <= x + 1; ++i) around = std::max(around, r(i, j));
+            const float s = std::min(std::max(offset, 0.64f * around / 255.0f), 1.0f);
+            if (s > 0.002f) {
+                uint8_t* p = &pixels[(size_t{y} * width + x) * 4];
+                p[1] = static_cast<uint8_t>(std::lround(255.0f * s));
+                p[3] = 255;
+            }
+        }
+    }
+}
+
+Status finish_label_texture(const gpu::Queue& queue, gpu::Texture texture, std::span<uint8_t> pixels, uint32_t width,
+                            uint32_t height) {
+    add_label_shadow(pixels, width, height);
+    return write_level(queue, texture, 0, pixels, width, height);
+}
+
+std::string boot_status_line(std::string_view status, uint8_t stage, int percent) {
+    const std::string_view chosen = !status.empty() ? status : kBootStageTexts[std::min<uint8_t>(stage, 7)];
+    return fmt::format("{}  [{}%]", chosen, percent);
+}
+
+std::optional<std::array<uint32_t, 3>> parse_version_triple(std::string_view text) {
+    while (!text.empty() && (text.front() == 'v' || text.front() == 'V')) text.remove_prefix(1);
+    std::array<uint32_t, 3> out{};
+    for (size_t part = 0; part < 3; ++part) {
+        const size_t dot = text.find('.');
+        std::string_view digits = text.substr(0, dot);
+        text = dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
+        if (part < 2 && dot == std::string_view::npos) return std::nullopt;
+        // The standard unsigned parse: an optional '+', then digits only, no overflow.
+        if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+        if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::nullopt;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out[part]);
+        if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    }
+    return out;
+}
+
+std::string boot_version_label(std::string_view installed, std::string_view detail) {
+    std::string text = fmt::format("CLIENT v{}", installed);
+    if (detail.empty() || detail == installed) return text;
+    const auto have = parse_version_triple(installed), next = parse_version_triple(detail);
+    if (!have || !next || *next > *have) text += fmt::format("  ->  v{}", detail);
+    return text;
+}
+
+std::string read_installed_version(const std::filesystem::path& dir) {
+    const std::string fallback(kDefaultInstalledVersion);
+    if (dir.empty()) return fallback;
+    const std::filesystem::path path = dir / kVersionFileName;
+    std::error_code ec;
+    // A program without the file (a developer build) is simply unversioned; a file that is there
+    // but unusable is worth one line.
+    if (!std::filesystem::exists(path, ec)) return fallback;
+    auto unusable = [&](std::string_view why) {
+        log_line(kLogTag, fmt::format("{}: {}; the version shown is {}", path.string(), why, fallback));
+        return fallback;
+    };
+    auto text = read_file_text(path, kMaxVersionFileBytes);
+    if (!text) return unusable(error_text(text.error()));
+    if (!is_valid_utf8(*text)) return unusable("not UTF-8 text");
+    std::string_view body = *text;
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    while (body.starts_with(kBom)) body.remove_prefix(kBom.size());
+    const auto json = nlohmann::json::parse(body, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return unusable("not a JSON object");
+    const auto it = json.find("version");
+    if (it == json.end() || !it->is_string() || it->get_ref<const std::string&>().empty())
+        return unusable("no version text under \"version\"");
+    return it->get<std::string>();
+}
+
+// ---- construction -------------------------------------------------------------------------------
+
+BootSplashGpu::~BootSplashGpu() {
+    if (!device) return;
+    for (auto p : pipelines)
+        if (p) gpu::release(device, p);
+    if (pipeline_layout) gpu::release(device, pipeline_layout);
+    if (bind_group) gpu::release(device, bind_group);
+    if (layout) gpu::release(device, layout);
+    if (uniforms) gpu::release(device, uniforms);
+    if (clamp_sampler) gpu::release(device, clamp_sampler);
+    if (repeat_sampler) gpu::release(device, repeat_sampler);
+    for (auto v : views)
+        if (v) gpu::release(device, v);
+    for (auto t : {keyart, bar_frame, sep_trim, logo, status_label, version_label})
+        if (t) gpu::release(device, t);
+    for (auto m : modules)
+        if (m) gpu::release(device, m);
+}
+
+BootSplashSources default_boot_splash_sources() {
+    BootSplashSources s;
+    const std::filesystem::path exe = executable_path();
+    s.program_dir = exe.empty() ? std::filesystem::path() : exe.parent_path();
+    s.clock = system_clock_source();
+    return s;
+}
+
+namespace {
+
+// Every entry point's module carries the shader's one label.
+constexpr std::string_view kBootSplashModuleLabel = "sh_boot_splash_wgsl";
+
+
+Result<gpu::Texture> make_texture(const gpu::Device& device, std::string label, uint32_t w, uint32_t h,
+                                  uint32_t levels, gpu::TextureFormat format) {
+    gpu::TextureDescriptor d;
+    d.label = std::move(label);
+    d.size = {w, h, 1};
+    d.mip_level_count = levels;
+    d.format = format;
+    d.usage = gpu::TextureUsageTextureBinding | gpu::TextureUsageCopyDst;
+    return gpu::create_texture(device, d);
+}
+
+std::vector<uint8_t> picture_bytes(const PackSet* packs, std::string_view path, std::span<const uint8_t> embedded) {
+    if (packs && asset_exists(*packs, path)) {
+        if (auto bytes = read_asset(*packs, path)) return std::move(*bytes);
+        else log_line(kLogTag, error_text(bytes.error()));
+    }
+    return {embedded.begin(), embedded.end()};
+}
+
+#define ZO_TRY(var, expr)                                               \
+    auto var##_result = (expr);                                         \
+    if (!var##_result) return forward_error(std::move(var##_result.error())); \
+    auto var = std::move(*var##_result)
+
+}  // namespace
+
+Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const gpu::Queue& queue,
+                                              gpu::TextureFormat format, const PackSet* packs) {
+    return create_boot_splash(device, queue, format, packs, default_boot_splash_sources());
+}
+
+Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const gpu::Queue& queue,
+                                              gpu::TextureFormat format, const PackSet* packs,
+                                              const BootSplashSources& sources) {
     BootSplashRenderer splash;
-    splash.device = device;
-    splash.target_format = format;
+    splash.gpu = std::make_unique<BootSplashGpu>();
+    BootSplashGpu& g = *splash.gpu;
+    g.device = device;
+    const uint32_t max_side = std::min(gpu::device_limits(device).max_texture_dimension_2d, kOxBcMaxSide);
+
+    // 1. The shader. The packs' copy of the source is text for another shader language; the
+    // modules built into the program are what this renderer runs.
+    const std::array<std::pair<std::string_view, std::span<const uint8_t>>, 3> spirv{{
+        {"vs_main", embedded_bytes(zo_spv_boot_fullscreen_vs, zo_spv_boot_fullscreen_vs_size)},
+        {"fs_backdrop", embedded_bytes(zo_spv_boot_splash_fs_backdrop, zo_spv_boot_splash_fs_backdrop_size)},
+        {"fs_foreground_chrome",
+         embedded_bytes(zo_spv_boot_splash_fs_foreground_chrome, zo_spv_boot_splash_fs_foreground_chrome_size)},
+    }};
+    for (size_t i = 0; i < spirv.size(); ++i) {
+        ZO_TRY(module, gpu::create_shader_module(device, {std::string(kBootSplashModuleLabel), spirv[i].second}));
+        g.modules[i] = module;
+    }
+
+    // 2. The wallpaper, as an opaque BGRA frame with the video frames' own levels.
+    const RgbaImage wallpaper =
+        decode_image_or_pixel(picture_bytes(packs, kLoadingWallpaperPath,
+                                            embedded_bytes(zo_loading_wallpaper_jpg, zo_loading_wallpaper_jpg_size)),
+                              kWallpaperFallbackPixel, max_side);
+    splash.wallpaper_width = wallpaper.width;
+    splash.wallpaper_height = wallpaper.height;
+    g.keyart_levels = capped_mip_levels(wallpaper.width, wallpaper.height, kWallpaperMaxLevels);
+    {
+        ZO_TRY(texture, make_texture(device, "boot_splash_loader_video_bgra_srgb", wallpaper.width, wallpaper.height,
+                                     g.keyart_levels, gpu::TextureFormat::Bgra8UnormSrgb));
+        g.keyart = texture;
+    }
+    if (auto st = write_video_frame_levels(queue, g.keyart, wallpaper_frame(wallpaper), wallpaper.width,
+                                           wallpaper.height, g.keyart_levels);
+        !st)
+        return forward_error(error_with_context("Uploading the loading-screen wallpaper failed", std::move(st.error())));
+
+    // 3. The video, decoded at the wallpaper's size into the same texture.
+    splash.video = start_boot_video(packs, wallpaper.width, wallpaper.height, kBootVideoStyleQel);
+
+    // 4. The placeholders of the bar frame and the separator trim.
+    const std::array<uint8_t, 4> clear_texel{0, 0, 0, 0};
+    for (auto [label, slot] : {std::pair{"boot_splash_bar_frame_srgb", &g.bar_frame},
+                               std::pair{"boot_splash_sep_trim_srgb", &g.sep_trim}}) {
+        ZO_TRY(texture, make_texture(device, label, 1, 1, 1, gpu::TextureFormat::Rgba8UnormSrgb));
+        *slot = texture;
+        if (auto st = write_level(queue, texture, 0, clear_texel, 1, 1); !st) return forward_error(std::move(st.error()));
+    }
+
+    // 5. The logo, premultiplied in linear light with its reduced levels.
+    const RgbaImage logo = decode_image_or_pixel(
+        picture_bytes(packs, kLoadingLogoPath, embedded_bytes(zo_loading_logo_png, zo_loading_logo_png_size)),
+        kLogoFallbackPixel, max_side);
+    const uint32_t logo_levels = capped_mip_levels(logo.width, logo.height, kLogoMaxLevels);
+    {
+        ZO_TRY(texture, make_texture(device, "boot_splash_zo2_logo_pm_mips", logo.width, logo.height, logo_levels,
+                                     gpu::TextureFormat::Rgba8UnormSrgb));
+        g.logo = texture;
+    }
+    const std::vector<RgbaImage> logo_mips = premultiplied_logo_levels(logo, logo_levels);
+    for (uint32_t l = 0; l < logo_levels; ++l) {
+        if (auto st = write_level(queue, g.logo, l, logo_mips[l].pixels, logo_mips[l].width, logo_mips[l].height); !st)
+            return forward_error(error_with_context("Uploading the loading-screen logo failed", std::move(st.error())));
+    }
+
+    // 6. The label font.
+    splash.font = load_boot_font(packs);
+
+    // 7. Label textures, samplers, the uniform buffer, the bindings and the pipelines.
+    {
+        ZO_TRY(status, make_texture(device, "boot_splash_live_label_tex", kStatusLabelWidth, kStatusLabelHeight, 1,
+                                    gpu::TextureFormat::Rgba8Unorm));
+        g.status_label = status;
+        ZO_TRY(version, make_texture(device, "boot_splash_version_label_tex", kVersionLabelWidth, kVersionLabelHeight,
+                                     1, gpu::TextureFormat::Rgba8Unorm));
+        g.version_label = version;
+    }
+    const std::array<gpu::Texture, 6> textures{g.keyart, g.bar_frame, g.sep_trim, g.logo, g.status_label, g.version_label};
+    for (size_t i = 0; i < textures.size(); ++i) {
+        ZO_TRY(view, gpu::create_texture_view(device, textures[i]));
+        g.views[i] = view;
+    }
+    {
+        gpu::SamplerDescriptor clamp;
+        clamp.label = "boot_splash_clamp_sampler";
+        clamp.mag_filter = clamp.min_filter = clamp.mipmap_filter = gpu::FilterMode::Linear;
+        ZO_TRY(clamp_sampler, gpu::create_sampler(device, clamp));
+        g.clamp_sampler = clamp_sampler;
+        gpu::SamplerDescriptor repeat;
+        repeat.label = "boot_splash_repeat_sampler";
+        repeat.address_mode_u = repeat.address_mode_v = gpu::AddressMode::Repeat;
+        repeat.mag_filter = repeat.min_filter = gpu::FilterMode::Linear;
+        repeat.mipmap_filter = gpu::FilterMode::Nearest;
+        ZO_TRY(repeat_sampler, gpu::create_sampler(device, repeat));
+        g.repeat_sampler = repeat_sampler;
+    }
+    {
+        ZO_TRY(buffer, gpu::create_buffer(device, {"boot_splash_ubuf", sizeof(BootUniforms),
+                                                   gpu::BufferUsageUniform | gpu::BufferUsageCopyDst}));
+        g.uniforms = buffer;
+    }
+    {
+        constexpr gpu::ShaderStages fs = gpu::ShaderStageFragment;
+        gpu::BindGroupLayoutDescriptor d;
+        d.label = "boot_splash_bgl";
+        d.entries = {gpu::uniform_entry(0, gpu::ShaderStageVertex | fs), gpu::texture_entry(1, fs),
+                     gpu::texture_entry(2, fs),  gpu::texture_entry(3, fs),
+                     gpu::texture_entry(4, fs),  gpu::texture_entry(5, fs),
+                     gpu::sampler_entry(6, fs),  gpu::texture_entry(7, fs)};
+        ZO_TRY(layout, gpu::create_bind_group_layout(device, d));
+        g.layout = layout;
+    }
+    {
+        gpu::BindGroupDescriptor d;
+        d.label = "boot_splash_bg";
+        d.layout = g.layout;
+        d.entries = {gpu::bind_buffer(0, g.uniforms),       gpu::bind_view(1, g.views[0]),
+                     gpu::bind_view(2, g.views[1]),         gpu::bind_view(3, g.views[2]),
+                     gpu::bind_view(4, g.views[3]),         gpu::bind_view(5, g.views[4]),
+                     gpu::bind_sampler(6, g.clamp_sampler), gpu::bind_view(7, g.views[5])};
+        ZO_TRY(group, gpu::create_bind_group(device, d));
+        g.bind_group = group;
+        ZO_TRY(pl, gpu::create_pipeline_layout(device, {"boot_splash_pl_layout", {g.layout}}));
+        g.pipeline_layout = pl;
+    }
+    const struct {
+        const char* label;
+        size_t fragment;
+        std::optional<gpu::BlendState> blend;
+    } pipelines[] = {
+        {"boot_splash_backdrop_opaque", 1, std::nullopt},
+        {"boot_splash_backdrop_fade", 1, gpu::blend_alpha()},
+        {"boot_splash_chrome_premult", 2, gpu::blend_premultiplied()},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        gpu::RenderPipelineDescriptor d;
+        d.label = pipelines[i].label;
+        d.layout = g.pipeline_layout;
+        d.vertex.module = g.modules[0];
+        d.vertex.entry_point = "vs_main";
+        d.primitive.topology = gpu::PrimitiveTopology::TriangleList;
+        d.primitive.front_face = gpu::FrontFace::Ccw;
+        d.primitive.cull_mode = gpu::CullMode::None;
+        gpu::FragmentState f;
+        f.module = g.modules[pipelines[i].fragment];
+        f.entry_point = pipelines[i].fragment == 1 ? "fs_backdrop" : "fs_foreground_chrome";
+        f.targets = {gpu::ColorTargetState{format, pipelines[i].blend, gpu::ColorWriteAll}};
+        d.fragment = std::move(f);
+        ZO_TRY(pipeline, gpu::create_render_pipeline(device, d));
+        g.pipelines[i] = pipeline;
+    }
+
+    // 8. The zeroed label pixels.
+    splash.status_label_pixels.assign(size_t{kStatusLabelWidth} * kStatusLabelHeight * 4, 0);
+    splash.version_label_pixels.assign(size_t{kVersionLabelWidth} * kVersionLabelHeight * 4, 0);
+
+    // 9. The installed version.
+    splash.installed_version = read_installed_version(sources.program_dir);
+
+    // 10. Aspects, the clock.
+    splash.art_aspect = static_cast<float>(wallpaper.width) / static_cast<float>(wallpaper.height);
+    splash.logo_aspect = static_cast<float>(logo.width) / static_cast<float>(logo.height);
+    splash.clock = sources.clock;
+    splash.created_ns = splash.clock.monotonic_ns ? splash.clock.monotonic_ns() : 0;
     return splash;
 }
+
+// ---- drawing ------------------------------------------------------------------------------------
+
+float smooth_boot_progress(float displayed, float target, uint8_t stage, uint8_t previous_stage, float dt_seconds) {
+    const float goal = std::clamp(finite_or(target, 0.0f), 0.005f, 1.0f);
+    // Leaving the updater's stages makes the bar jump instead of sliding backwards.
+    const float base = stage < 4 && previous_stage >= 4 && previous_stage <= 254 ? goal : finite_or(displayed, goal);
+    const float rate = goal >= 0.99f ? 18.0f : 11.0f;
+    const float step = std::clamp(finite_or(dt_seconds, 0.0f), 0.0001f, 0.08f);
+    return std::clamp(base + (goal - base) * std::min(rate * step, 1.0f), 0.005f, 1.0f);
+}
+
+int boot_percent(float displayed) {
+    return std::clamp(static_cast<int>(std::lround(finite_or(displayed, 0.0f) * 100.0f)), 1, 100);
+}
+
+namespace {
+
+void log_write_failure(const Error& e) {
+    // One line per failure kind is plenty: the next frame tries the same write again.
+    static std::atomic<bool> logged{false};
+    if (!logged.exchange(true)) log_line(kLogTag, "a loading-screen upload failed: " + error_text(e));
+}
+
+}  // namespace
 
 void draw_boot_splash(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, const gpu::Queue& queue,
                       gpu::TextureView target, uint32_t width, uint32_t height, float progress, uint8_t stage,
                       float opacity, float login_blend, float dt_seconds) {
-    (void)queue;
-    (void)width;
-    (void)height;
-    (void)stage;
-    (void)opacity;
-    (void)login_blend;
-    const float wanted = std::clamp(std::isnan(progress) ? 0.0f : progress, 0.005f, 1.0f);
-    const float dt = std::clamp(std::isnan(dt_seconds) ? 0.0f : dt_seconds, 0.0f, 0.1f);
-    // Ease toward the reported progress.
+    if (!splash.gpu) return;
+    BootSplashGpu& g = *splash.gpu;
+    const float master_alpha = std::clamp(finite_or(opacity, 1.0f), 0.0f, 1.0f);
+    const float transition = std::clamp(finite_or(login_blend, 0.0f), 0.0f, 1.0f);
+
+    // 1-2. The bar.
     splash.displayed_progress =
-        std::clamp(splash.displayed_progress + (wanted - splash.displayed_progress) * std::min(1.0f, 6.0f * dt),
-                   0.005f, 1.0f);
+        smooth_boot_progress(splash.displayed_progress, progress, stage, splash.label_key.stage, dt_seconds);
+    const int percent = boot_percent(splash.displayed_progress);
+
+    // 3. The status label, composed only when its content changes.
+    const BootLabelKey key{static_cast<uint8_t>(percent), stage, splash.status_version};
+    if (key != splash.label_key) {
+        splash.label_key = key;
+        std::fill(splash.status_label_pixels.begin(), splash.status_label_pixels.end(), 0);
+        splash.status_label = boot_status_line(splash.status_text, stage, percent);
+        if (splash.font) {
+            const std::u32string line = decode_utf8_lossy(splash.status_label);
+            const std::string_view chosen =
+                !splash.status_text.empty() ? std::string_view(splash.status_text) : kBootStageTexts[std::min<uint8_t>(stage, 7)];
+            const size_t chosen_chars = decode_utf8_lossy(chosen).size();
+            splash.bracket_x = compose_status_label(*splash.font, line, chosen_chars, splash.status_label_pixels);
+            if (auto st = finish_label_texture(queue, g.status_label, splash.status_label_pixels, kStatusLabelWidth,
+                                               kStatusLabelHeight);
+                !st)
+                log_write_failure(st.error());
+        }
+    }
+
+    // 4. The version label.
+    std::string version = boot_version_label(splash.installed_version, splash.detail_text);
+    if (version != splash.version_label) {
+        splash.version_label = std::move(version);
+        std::fill(splash.version_label_pixels.begin(), splash.version_label_pixels.end(), 0);
+        if (splash.font) {
+            compose_version_label(*splash.font, decode_utf8_lossy(splash.version_label), splash.version_label_pixels);
+            if (auto st = finish_label_texture(queue, g.version_label, splash.version_label_pixels, kVersionLabelWidth,
+                                               kVersionLabelHeight);
+                !st)
+                log_write_failure(st.error());
+        }
+    }
+
+    // 5. The video, or another attempt to start one.
+    if (splash.video) {
+        pump_bg_video(*splash.video, queue, g.keyart, splash.wallpaper_width, splash.wallpaper_height, g.keyart_levels);
+    } else {
+        splash.video_retry_timer += std::clamp(finite_or(dt_seconds, 0.0f), 0.0f, kVideoRetryMaxStep);
+        if (splash.video_retry_timer >= kVideoRetrySeconds) {
+            splash.video_retry_timer = 0.0f;
+            splash.video = start_boot_video(nullptr, splash.wallpaper_width, splash.wallpaper_height, kBootVideoStyleQel);
+            if (splash.video)
+                pump_bg_video(*splash.video, queue, g.keyart, splash.wallpaper_width, splash.wallpaper_height,
+                              g.keyart_levels);
+        }
+    }
+
+    // 6. The uniforms.
+    BootUniforms u;
+    const uint64_t now_ns = splash.clock.monotonic_ns ? splash.clock.monotonic_ns() : splash.created_ns;
+    const uint64_t since = now_ns > splash.created_ns ? now_ns - splash.created_ns : 0;
+    u.viewport_time_prog = {static_cast<float>(std::max(width, 1u)), static_cast<float>(std::max(height, 1u)),
+                            static_cast<float>(since / 1'000'000'000ull) + static_cast<float>(since % 1'000'000'000ull) / 1e9f,
+                            splash.displayed_progress};
+    u.state_params = {master_alpha, splash.art_aspect, splash.bracket_x, splash.logo_aspect};
+    u.auth_params = {transition, 0.0f, 0.0f, 0.0f};
+    splash.last_uniforms = u;
+    if (auto st = gpu::queue_write_buffer(queue, g.uniforms, 0,
+                                          std::span(reinterpret_cast<const uint8_t*>(&u), sizeof u));
+        !st)
+        log_write_failure(st.error());
+
+    // 7-10. The pass: the backdrop, then the chrome until the account screens have taken over.
+    const bool fading = master_alpha < 0.999f;
     gpu::RenderPassDescriptor pass;
     pass.label = std::string(kBootSplashPassLabel);
-    gpu::RenderPassColorAttachment color;
-    color.view = target;
-    color.load_op = gpu::LoadOp::Clear;
-    color.clear_value = kBootSplashBackground;
-    pass.color_attachments.push_back(color);
+    gpu::RenderPassColorAttachment colour;
+    colour.view = target;
+    colour.load_op = fading ? gpu::LoadOp::Load : gpu::LoadOp::Clear;
+    colour.clear_value = kBootSplashClear;
+    pass.color_attachments.push_back(colour);
     gpu::RenderPass rp = gpu::begin_render_pass(encoder, pass);
+    gpu::set_pipeline(rp, g.pipelines[fading ? 1 : 0]);
+    gpu::set_bind_group(rp, 0, g.bind_group);
+    gpu::draw(rp, 3, 1);
+    if (transition < 0.995f) {
+        gpu::set_pipeline(rp, g.pipelines[2]);
+        gpu::set_bind_group(rp, 0, g.bind_group);
+        gpu::draw(rp, 3, 1);
+    }
     gpu::end_render_pass(rp);
 }
 
 void sync_boot_texts(BootSplashRenderer& splash, BootProgress& progress) {
-    splash.status_version = boot_status_text(progress).first;
-    splash.detail_version = boot_detail_text(progress).first;
+    if (progress.status_version.load() != splash.status_version) {
+        auto [version, text] = boot_status_text(progress);
+        splash.status_version = version;
+        splash.status_text = std::move(text);
+    }
+    if (progress.detail_version.load() != splash.detail_version) {
+        auto [version, text] = boot_detail_text(progress);
+        splash.detail_version = version;
+        splash.detail_text = std::move(text);
+    }
 }
 
 }  // namespace zo

@@ -9,6 +9,7 @@
 #include "platform/gpu/texture_format.h"
 #include "render_engine/app/client_app/render_config.h"
 #include "render_engine/app/settings/settings_store.h"
+#include "render_engine/assets/ui_backdrops.h"
 #include "render_engine/engine/engine_gpu_globals.h"
 #include "render_engine/engine/gpu_rebuild_ops.h"
 #include "render_engine/engine/render_targets.h"
@@ -34,6 +35,7 @@ struct EngineState {
     gpu::Queue queue;
     std::string adapter_name;
     MinimapState minimap;
+    UiBackdrops backdrops;  // empty (no GPU objects) until the boot sequence builds them
     gpu::TextureFormat surface_format{gpu::TextureFormatKind::Bgra8UnormSrgb};
     gpu::TextureFormat surface_view_format{gpu::TextureFormatKind::Bgra8Unorm};
     uint32_t loaded_map_id = 0;

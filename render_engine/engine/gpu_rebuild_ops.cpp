@@ -22,7 +22,9 @@ GpuRebuildOps default_gpu_rebuild_ops() {
         rebuild_pipelines_for_format(engine, format, samples);
     };
     ops.rebuild_class_backdrop_pipelines = rebuild_class_backdrop_pipelines;
-    ops.create_sanctum_backdrop_pipeline = create_sanctum_backdrop_pipeline;
+    ops.create_sanctum_backdrop_pipeline = [](EngineState& engine, uint32_t samples) {
+        create_sanctum_backdrop_pipeline(engine, samples);
+    };
     ops.minimap_create_resources = minimap_create_resources;
     ops.upscaler_status_labels = upscaler_status_labels;
     ops.is_low_end_gpu = is_low_end_gpu;

@@ -334,6 +334,7 @@ void rebuild_for_msaa_change(EngineState& engine, uint32_t requested) {
     config.msaa_samples = samples;
     config.msaa_mode = msaa_mode_for_samples(samples);
     if (engine.gpu_ops.rebuild_pipelines_for_msaa) engine.gpu_ops.rebuild_pipelines_for_msaa(engine, samples);
+    // The stage backdrop draws into the multisampled main targets.
     if (engine.gpu_ops.create_sanctum_backdrop_pipeline) engine.gpu_ops.create_sanctum_backdrop_pipeline(engine, samples);
     replace_render_targets(
         engine, engine.gpu_ops.create_render_targets(engine, std::max(engine.render_targets.output_width, kMinRenderTargetSize),

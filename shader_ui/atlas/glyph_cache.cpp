@@ -12,6 +12,7 @@
 
 #include "platform/utf8.h"
 #include "shader_ui/atlas/ui_atlas.h"
+#include "shader_ui/atlas/utf8_codepoints.h"
 #include "shader_ui/panels/inline_icons.h"
 
 namespace zo {
@@ -434,28 +435,6 @@ std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face,
     return {e, true};
 }
 
-// Calls fn for every codepoint; an invalid sequence is one U+FFFD, by the same rule as utf8_lossy.
-template <typename Fn>
-void for_each_codepoint(std::string_view text, Fn&& fn) {
-    for (size_t i = 0; i < text.size();) {
-        char32_t cp = 0;
-        size_t len = 0;
-        if (utf8_decode_at(text, i, cp, len)) {
-            fn(static_cast<uint32_t>(cp));
-            i += len;
-            continue;
-        }
-        // Rare: repair the rest once and decode the repaired text, which is valid throughout.
-        const std::string repaired = utf8_lossy(text.substr(i));
-        for (size_t j = 0; j < repaired.size();) {
-            if (!utf8_decode_at(repaired, j, cp, len)) break;
-            fn(static_cast<uint32_t>(cp));
-            j += len;
-        }
-        return;
-    }
-}
-
 }  // namespace
 
 Status ui_text_atlas_load_fonts(TextAtlas& atlas, std::span<const uint8_t> regular, std::span<const uint8_t> semibold) {
@@ -525,10 +504,9 @@ GlyphEntry ui_glyph_rasterise(TextAtlas& atlas, uint8_t style, float size, uint3
     return entry;
 }
 
-float ui_kerning(const TextAtlas& atlas, uint8_t style, float size, uint32_t left, uint32_t right) {
-    UiFontFaceImpl* f = face_for(atlas, ui_fold_style(style));
-    if (!f || !FT_HAS_KERNING(f->face) || f->face->units_per_EM == 0) return 0.0f;
-    const float r = std::round(std::clamp(sanitize_size(size), 7.0f, 64.0f));
+namespace {
+
+float kerning_uncached(UiFontFaceImpl* f, float r, uint32_t left, uint32_t right) {
     FT_Vector delta{};
     if (FT_Get_Kerning(f->face, FT_Get_Char_Index(f->face, left), FT_Get_Char_Index(f->face, right),
                        FT_KERNING_UNSCALED, &delta) != 0) {
@@ -539,11 +517,32 @@ float ui_kerning(const TextAtlas& atlas, uint8_t style, float size, uint32_t lef
     return k <= -0.85f ? std::trunc(k) : 0.0f;
 }
 
+}  // namespace
+
+float ui_kerning(const TextAtlas& atlas, uint8_t style, float size, uint32_t left, uint32_t right) {
+    const uint8_t slot = ui_fold_style(style);
+    const float r = std::round(std::clamp(sanitize_size(size), 7.0f, 64.0f));
+    const bool ascii = left < 128 && right < 128 && slot < atlas.ascii_kerning.size();
+    if (ascii) {
+        const auto& table = atlas.ascii_kerning[slot][static_cast<size_t>(r) - kKernMinSize];
+        if (table && table->pairs[left * 128 + right] != kKernUnknown)
+            return static_cast<float>(table->pairs[left * 128 + right]);
+    }
+    UiFontFaceImpl* f = face_for(atlas, slot);
+    if (!f || !FT_HAS_KERNING(f->face) || f->face->units_per_EM == 0) return 0.0f;
+    if (!ascii) return kerning_uncached(f, r, left, right);
+    auto& table = atlas.ascii_kerning[slot][static_cast<size_t>(r) - kKernMinSize];
+    if (!table) table = std::make_unique<AsciiKernTable>();
+    int8_t& cached = table->pairs[left * 128 + right];
+    cached = static_cast<int8_t>(std::max(kerning_uncached(f, r, left, right), -126.0f));
+    return static_cast<float>(cached);
+}
+
 float ui_measure_text(TextAtlas& atlas, uint8_t style, float size, std::string_view text) {
     float width = 0.0f;
     bool first = true;
     uint32_t previous = 0;
-    for_each_codepoint(text, [&](uint32_t cp) {
+    ui_for_each_codepoint(text, [&](uint32_t cp) {
         if (!first) width += ui_kerning(atlas, style, size, previous, cp);
         width += ui_glyph(atlas, style, size, cp).advance;
         previous = cp;

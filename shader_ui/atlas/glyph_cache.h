@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -48,9 +49,22 @@ GlyphEntry ui_glyph_rasterise(TextAtlas& atlas, uint8_t style, float size, uint3
 // The cached glyph, rasterised on first request. When the atlas is full the entry has only its
 // advance, is not cached and the next request tries again. Inline: one hash lookup per drawn glyph.
 inline GlyphEntry ui_glyph(TextAtlas& atlas, uint8_t style, float size, uint32_t codepoint) {
-    const auto it = atlas.glyphs.find(GlyphKey{codepoint, ui_glyph_key_size(size), ui_fold_style(style)});
-    if (it != atlas.glyphs.end()) return it->second;
-    return ui_glyph_rasterise(atlas, style, size, codepoint);
+    const uint16_t key_size = ui_glyph_key_size(size);
+    const uint8_t slot = ui_fold_style(style);
+    AsciiGlyphTable* ascii = nullptr;
+    if (codepoint < 128 && slot < atlas.ascii_glyphs.size()) {
+        auto& table = atlas.ascii_glyphs[slot][key_size - kAsciiGlyphMinKeySize];
+        if (table && table->cached[codepoint]) return table->entries[codepoint];
+        if (!table) table = std::make_unique<AsciiGlyphTable>();
+        ascii = table.get();
+    }
+    const auto it = atlas.glyphs.find(GlyphKey{codepoint, key_size, slot});
+    if (it == atlas.glyphs.end()) return ui_glyph_rasterise(atlas, style, size, codepoint);
+    if (ascii) {
+        ascii->entries[codepoint] = it->second;
+        ascii->cached[codepoint] = true;
+    }
+    return it->second;
 }
 // 0, or a negative whole number of pixels for pairs that tighten by 0.85 px or more.
 float ui_kerning(const TextAtlas& atlas, uint8_t style, float size, uint32_t left, uint32_t right);

@@ -97,6 +97,25 @@ struct AtlasKeyHash {
 };
 using AtlasRegionMap = std::unordered_map<std::string, AtlasRegion, AtlasKeyHash, std::equal_to<>>;
 
+// The cached ASCII glyphs of one style slot and key size, copied out of the glyph map so that text
+// layout reads them by index instead of hashing every character.
+inline constexpr uint32_t kAsciiGlyphMinKeySize = 9;   // round(8.5 x 1.1)
+inline constexpr uint32_t kAsciiGlyphKeySizes = 67;   // 9 .. 75
+struct AsciiGlyphTable {
+    std::array<GlyphEntry, 128> entries{};
+    std::array<bool, 128> cached{};
+};
+
+// Kerning of ASCII pairs at one style and whole pixel size, filled as pairs are asked for: text
+// layout asks for every consecutive pair, and the font's own lookup is far slower than a load.
+inline constexpr int8_t kKernUnknown = 127;
+inline constexpr uint32_t kKernMinSize = 7;
+inline constexpr uint32_t kKernSizes = 58;  // 7 .. 64
+struct AsciiKernTable {
+    std::array<int8_t, 128 * 128> pairs;
+    AsciiKernTable() { pairs.fill(kKernUnknown); }
+};
+
 // The Windows build also keeps a GDI font cache here for its glyph path; this platform has no GDI,
 // so every style rasterises through the outline paths and the record has no such field.
 struct TextAtlas {
@@ -107,6 +126,9 @@ struct TextAtlas {
     std::unordered_map<GlyphKey, GlyphEntry, GlyphKeyHash> glyphs;
     DirtyRows dirty_rows;
     uint32_t guild_logo_keys = 0;  // "ui:glogo:" keys stored so far (capped)
+    // By style slot and size; a cache only, so lookups through a const atlas may fill it.
+    mutable std::array<std::array<std::unique_ptr<AsciiKernTable>, kKernSizes>, 6> ascii_kerning;
+    std::array<std::array<std::unique_ptr<AsciiGlyphTable>, kAsciiGlyphKeySizes>, 6> ascii_glyphs;
 };
 
 }  // namespace zo

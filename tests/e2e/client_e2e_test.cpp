@@ -3,6 +3,7 @@
 // read back from the screen; message boxes are closed the way a window manager closes windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -17,22 +18,43 @@
 namespace zo::e2e {
 namespace {
 
-// The loading screen's clear colour (linear 0.020, 0.016, 0.027) as an sRGB surface stores it:
-// each channel through the sRGB transfer function, 1.055 * c^(1/2.4) - 0.055, times 255, rounded.
-// Worked by hand: 38.7, 34.0, 45.7.
-constexpr uint8_t kLoadingScreenRgb[3] = {39, 34, 46};
+// Mean colour of a box of the picture, as (r, g, b), and the share of its pixels brighter than
+// `level` (mean of the three channels).
+struct BoxStats {
+    double r = 0, g = 0, b = 0, bright = 0;
+    double luma() const { return (r + g + b) / 3.0; }
+};
+BoxStats box_stats(const Rgb8Image& image, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, int level = 170) {
+    BoxStats s;
+    size_t n = 0;
+    for (uint32_t y = y0; y < std::min(y1, image.height); ++y)
+        for (uint32_t x = x0; x < std::min(x1, image.width); ++x) {
+            const uint8_t* p = &image.pixels[(size_t{y} * image.width + x) * 3];
+            s.r += p[0], s.g += p[1], s.b += p[2];
+            s.bright += (p[0] + p[1] + p[2]) / 3 > level;
+            ++n;
+        }
+    if (n) s.r /= n, s.g /= n, s.b /= n;
+    return s;
+}
 
-
-// Share of pixels within `tolerance` of the colour, per channel.
-double share_of_colour(const Rgb8Image& image, const uint8_t (&rgb)[3], int tolerance) {
-    size_t hits = 0;
-    const size_t n = size_t{image.width} * image.height;
-    for (size_t i = 0; i < n; ++i) {
-        bool close = true;
-        for (int c = 0; c < 3; ++c) close = close && std::abs(int(image.pixels[i * 3 + c]) - int(rgb[c])) <= tolerance;
-        hits += close;
-    }
-    return n ? double(hits) / double(n) : 0.0;
+// What the loading screen shows a player on a full-window 16:9 screen: the gold logo in the middle
+// of the night-sky wallpaper (or the clip made from it), a darkened band at the bottom, the status
+// line's light text centred above the rail.
+void expect_loading_screen(const Rgb8Image& shot, const std::filesystem::path& png) {
+    const uint32_t w = shot.width, h = shot.height;
+    ASSERT_GT(w, 200u);
+    const BoxStats logo = box_stats(shot, w / 2 - w / 20, h * 508 / 1000 - h / 18, w / 2 + w / 20, h * 508 / 1000 + h / 18);
+    EXPECT_GT(logo.r, 100.0) << "no gold logo in the middle; see " << png;
+    EXPECT_GT(logo.r - logo.b, 30.0) << "see " << png;
+    const BoxStats sky = box_stats(shot, 0, 0, w, h / 4);
+    EXPECT_GT(sky.b, sky.r) << "the top is not the night sky; see " << png;
+    EXPECT_LT(sky.luma(), 90.0) << "see " << png;
+    EXPECT_GT(sky.luma(), 12.0) << "see " << png;
+    const BoxStats ground = box_stats(shot, 0, h * 84 / 100, w, h * 94 / 100);
+    EXPECT_LT(ground.luma(), sky.luma()) << "no darkened bottom band; see " << png;
+    const BoxStats text = box_stats(shot, w / 3, h - h / 18, w * 2 / 3, h - h / 60);
+    EXPECT_GT(text.bright, 100.0) << "no status line above the rail; see " << png;
 }
 
 // User time plus system time of a process and all its threads, in clock ticks.
@@ -64,7 +86,7 @@ TEST_F(ClientEndToEnd, ShowsTheLoadingScreenKeepsPresentingAndEndsOnAWindowClose
         << log();
     EXPECT_FALSE(splash_showing());
 
-    // What the player sees once the window is up: the loading screen's colour, all over.
+    // What the player sees once the window is up: the loading screen.
     std::this_thread::sleep_for(1500ms);
     const uint64_t ticks_before = cpu_ticks(client->pid);
     const auto measured_from = Clock::now();
@@ -73,7 +95,7 @@ TEST_F(ClientEndToEnd, ShowsTheLoadingScreenKeepsPresentingAndEndsOnAWindowClose
     // Kept beside the tests' own folders, to be looked at after the run.
     const auto png = dir.path.parent_path() / "e2e_shots" / "loading_screen.png";
     EXPECT_TRUE(write_png(png, *shot));
-    EXPECT_GE(share_of_colour(*shot, kLoadingScreenRgb, 2), 0.99) << "see " << png;
+    expect_loading_screen(*shot, png);
 
     // Frames go on: the run's frame count below covers this stretch too.
     std::this_thread::sleep_for(2500ms);

@@ -74,9 +74,10 @@ struct ClientEndToEnd : ::testing::Test {
                      {"VK_LAYER_ENABLES", "VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT"}};
         for (auto& e : env) o.env_set.push_back(std::move(e));
         // The single-client lock goes under this test's HOME, and nothing of the caller's realm,
-        // pack key or driver choice leaks in.
+        // update server, pack key or driver choice leaks in.
         o.env_unset = {"XDG_RUNTIME_DIR",    "WAYLAND_DISPLAY",   "VARDOZO_PACK_KEY", "VK_ICD_FILENAMES",
-                       "VARDOZO_SERVER",     "ZO20_SERVER",       "VARDOZO_SERVER_ADDR", "ZO20_SERVER_ADDR"};
+                       "VARDOZO_SERVER",     "ZO20_SERVER",       "VARDOZO_SERVER_ADDR", "ZO20_SERVER_ADDR",
+                       "VARDOZO_UPDATE_URL", "ZO20_UPDATE_URL",   "VARDOZO_UPDATE_KEY"};
         o.stdout_path = dir / "stdout.log";
         o.stderr_path = dir / "stderr.log";
         auto c = spawn_process(o);

@@ -95,5 +95,34 @@ TEST(NetClient, ProbeTimeoutFollowsTheFirstAddress) {
     }
 }
 
+TEST(NetClient, DrainTakesEverythingWaitingOldestFirstWithoutBlocking) {
+    auto [tx, rx] = make_channel<ServerPacket>();
+    NetClient client;
+    client.received = std::move(rx);
+    EXPECT_TRUE(net_drain_incoming(client).empty());  // a sender remains: nothing waits, no block
+    for (const char* type : {"PLAYERS_SYNC", "ENTITY_MOVES", "CHAT_MESSAGE"}) {
+        ServerPacket p;
+        p.packet_type = type;
+        ASSERT_TRUE(tx.send(std::move(p)));
+    }
+    const std::vector<ServerPacket> drained = net_drain_incoming(client);
+    ASSERT_EQ(drained.size(), 3u);
+    EXPECT_EQ(drained[0].packet_type, "PLAYERS_SYNC");
+    EXPECT_EQ(drained[1].packet_type, "ENTITY_MOVES");
+    EXPECT_EQ(drained[2].packet_type, "CHAT_MESSAGE");
+    EXPECT_TRUE(net_drain_incoming(client).empty());
+
+    // Records sent before the last sender went away are still delivered; then the list is empty.
+    ServerPacket last;
+    last.packet_type = "PARTY_SYNC";
+    ASSERT_TRUE(tx.send(std::move(last)));
+    tx.reset();
+    ASSERT_EQ(net_drain_incoming(client).size(), 1u);
+    EXPECT_TRUE(net_drain_incoming(client).empty());
+
+    NetClient offline;  // no channel at all
+    EXPECT_TRUE(net_drain_incoming(offline).empty());
+}
+
 }  // namespace
 }  // namespace zo

@@ -223,6 +223,7 @@ TEST(WorldSetMap, WideCameraNeverSurvivesAndTheCameraSnapsToTheHero) {
     c.target_yaw = 400.0f;
     c.shake_amplitude = 0.3f;
     c.zoom_velocity = 2.0f;
+    c.wide_blend = 0.7f;
     ws_world_set_map(w, test::flat_map(1.0f));
     EXPECT_EQ(c.mode, kCameraModeNormal);
     EXPECT_FLOAT_EQ(c.distance, 15.8f);
@@ -231,6 +232,7 @@ TEST(WorldSetMap, WideCameraNeverSurvivesAndTheCameraSnapsToTheHero) {
     EXPECT_EQ(c.target_yaw, 10.0f);
     EXPECT_EQ(c.shake_amplitude, 0.0f);
     EXPECT_EQ(c.zoom_velocity, 0.0f);
+    EXPECT_EQ(c.wide_blend, 0.0f) << "the pitch does not ease back down from the wide view";
     EXPECT_EQ(c.target, glm::vec3(60.5f, 1.0f + 1.05f, 70.5f));
     EXPECT_EQ(c.desired_target, c.target);
 

@@ -1,6 +1,8 @@
-// Writes the sample packs into the folder given as the one argument: a UI pack with the mouse
-// cursors, drawn here, and an audio pack of generated tones. Later content (maps, meshes,
-// catalogs) joins them as the client reads more.
+// Writes the sample packs into the folder given as the first argument: a UI pack with the mouse
+// cursors, drawn here, and the loading screen's pictures, an audio pack of generated tones, and a
+// boot-video pack with the loading screen's clip. The pictures' folder and the clip (made with
+// ffmpeg by the build) are the second and third arguments. Later content (maps, meshes, catalogs)
+// joins them as the client reads more.
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -15,6 +17,7 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include "platform/file_io.h"
 #include "vfs_pack/asset_path.h"
 #include "vfs_pack/pack_archive.h"
 #include "vfs_pack/pack_writer.h"
@@ -123,13 +126,43 @@ int write_audio_pack(const std::filesystem::path& dir, const zo::PackKey& key) {
     return 0;
 }
 
+std::vector<uint8_t> read_or_report(const std::filesystem::path& path) {
+    auto bytes = zo::read_file_bytes(path);
+    if (!bytes) {
+        std::fprintf(stderr, "sample_content: %s\n", zo::error_text(bytes.error()).c_str());
+        return {};
+    }
+    return std::move(*bytes);
+}
+
+// The loading screen's clip, in the archive the loading screen searches when it has no packs yet:
+// stored as it is (a video does not compress).
+int write_boot_video_pack(const std::filesystem::path& dir, const zo::PackKey& key, const std::filesystem::path& clip) {
+    zo::PackSource s;
+    s.path = zo::normalize_asset_path("ui/loading/LoadingBackdropQel.mp4");
+    s.data = read_or_report(clip);
+    if (s.data.empty()) return 1;
+    s.flags = static_cast<uint32_t>(zo::PackCompression::stored);
+    auto archive = zo::build_pack(key, std::span(&s, 1));
+    if (!archive) {
+        std::fprintf(stderr, "sample_content: %s\n", zo::error_text(archive.error()).c_str());
+        return 1;
+    }
+    if (auto st = zo::write_pack_file(dir / "37_video_boot.zpak", *archive); !st) {
+        std::fprintf(stderr, "sample_content: %s\n", zo::error_text(st.error()).c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: sample_content <packs-dir>\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: sample_content <packs-dir> <loading-images-dir> <loading-clip>\n");
         return 2;
     }
+    const std::filesystem::path images = argv[2];
     const std::filesystem::path dir = argv[1];
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -147,9 +180,12 @@ int main(int argc, char** argv) {
         {"ui/cursors/CursorAttack.png", arrow_cursor({222, 84, 64, 255})},
         {"ui/cursors/CursorGetItem.png", arrow_cursor({236, 196, 92, 255})},
         {"ui/cursors/CursorTalkNpc.png", talk_sheet()},
+        {"ui/loading/LoadingWallpaperQel.jpg", read_or_report(images / "LoadingWallpaperQel.jpg")},
+        {"ui/loading/LoadingLogoQel.png", read_or_report(images / "LoadingLogoQel.png")},
     };
     std::vector<zo::PackSource> sources;
     for (const auto& f : files) {
+        if (f.data.empty()) return 1;
         zo::PackSource s;
         s.path = zo::normalize_asset_path(f.path);
         s.data = f.data;
@@ -165,5 +201,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sample_content: %s\n", zo::error_text(st.error()).c_str());
         return 1;
     }
-    return write_audio_pack(dir, *key);
+    if (int status = write_audio_pack(dir, *key); status != 0) return status;
+    return write_boot_video_pack(dir, *key, argv[3]);
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,7 +11,16 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "ox_formats/ox_map.h"
+#include "ox_formats/skills_catalog.h"
+#include "world_sim/entities/simulation.h"
+#include "world_sim/hostility.h"
+
 namespace zo {
+
+inline constexpr uint8_t kSummonIdle = 0;
+inline constexpr uint8_t kSummonMoving = 1;
+inline constexpr uint8_t kSummonAttacking = 2;
 
 // One creature fighting beside its owner (the hero or another player); at most one per character.
 struct SummonedCreature {
@@ -32,9 +43,22 @@ struct SummonedCreature {
     float stuck_time = 0.0f;
     uint16_t skill_id = 0;
     uint8_t state = 0;  // 0 idle, 1 moving, 2 attacking
+    // What the server's SUMMON report says of it.
+    uint8_t active = 1;
+    int32_t value = 0;
 };
 
 // Seconds between a summoned creature's attacks, by creature name; 1.6 for names not listed.
 float ws_summon_attack_interval(std::string_view creature_name);
+
+// A new creature from its summon skill, beside its owner.
+SummonedCreature ws_summon_new(const OxSkillDef& skill, glm::vec3 owner_position, float owner_facing,
+                               const OxMap& map);
+// Starts a swing, facing the target point when one is given.
+void ws_summon_start_attack(SummonedCreature& creature, std::optional<glm::vec3> target);
+// One frame of a creature; false when its lifetime is over and the owner drops it.
+bool ws_summon_tick(SummonedCreature& creature, float dt, glm::vec3 owner_position, float owner_facing,
+                    bool owner_fighting, int32_t owner_target_id, bool owner_on_safe_cell, bool local_damage,
+                    const OxMap& map, EntitySim& entities, std::span<const HostileTarget> hostile_targets);
 
 }  // namespace zo

@@ -45,6 +45,7 @@ inline constexpr uint8_t kHeroActionDead = 8;
 inline constexpr uint8_t kMarkerCountingDown = 0;
 inline constexpr uint8_t kMarkerHeld = 1;
 inline constexpr uint8_t kMarkerHidden = 2;
+inline constexpr float kMarkerSeconds = 1.2f;  // how long a shown marker stays
 
 // Companion and mount item type ids.
 inline constexpr uint32_t kItemBrannoch = 1803;
@@ -111,6 +112,7 @@ struct HitSpark {
     float age = 0.0f;
     float strength = 0.0f;
 };
+inline constexpr size_t kHitSparkLimit = 3;  // the newest recoils kept
 
 // A pending command aimed at an entity: ids above 0 are monsters or NPCs, below 0 players.
 struct HeroEntityCommand {
@@ -288,6 +290,12 @@ struct HeroState {
     std::array<HeroCosmetic, 3> cosmetics{};
     uint8_t gear_tier = 0;
     uint8_t combo_stage = 0;
+
+    // Set by the server's player sync.
+    float level_glow = 0.0f;   // seconds of the level-up glow
+    float master_glow = 0.0f;  // seconds of the master level-up glow
+    uint8_t helper_warp = 0;   // the last placement came from a helper warp
+    uint8_t pk_mode = 0;       // the player-killing toggle is on
 };
 
 inline constexpr size_t kHeroPathRoom = 64;

@@ -1,5 +1,7 @@
 #include "world_sim/hero/pathfinding.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "platform/numeric.h"
@@ -7,22 +9,278 @@
 namespace zo {
 namespace {
 
-bool open_cell(std::span<const uint8_t> grid, glm::vec2 p) {
-    const int32_t x = saturating_cast<int32_t>(std::floor(p.x));
-    const int32_t y = saturating_cast<int32_t>(std::floor(p.y));
-    if (x < 0 || x >= kOxMapSide || y < 0 || y >= kOxMapSide) return false;
-    const size_t index = static_cast<size_t>(y) * kOxMapSide + static_cast<size_t>(x);
+constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr size_t kHeapRoom = 1024;
+constexpr float kSampleStep = 0.22f;
+constexpr float kSideClearance = 0.17f;
+constexpr float kShortSegment = 0.001f;
+constexpr int kNearestRings = 5;
+constexpr float kEdgeMin = 3.0f;
+constexpr float kEdgeMax = 252.0f;
+constexpr float kInnerLow = 0.22f;
+constexpr float kInnerHigh = 0.78f;
+
+struct Step {
+    int dx, dz;
+    uint32_t cost;
+};
+// Orthogonal rows first, then diagonals; the order decides which of two equal entries is pushed first.
+constexpr Step kSteps[8] = {{1, 0, 10},  {-1, 0, 10}, {0, 1, 10},  {0, -1, 10},
+                            {1, 1, 14},  {-1, 1, 14}, {1, -1, 14}, {-1, -1, 14}};
+
+// An open-list entry. The key packs f above g, so one integer comparison gives the Part's order:
+// the smallest f first and, among equal f, the smaller g.
+struct HeapEntry {
+    uint64_t key;
+    uint64_t cell;
+};
+HeapEntry heap_entry(uint32_t cell, uint32_t f, uint32_t g) { return {(uint64_t{f} << 32) | g, cell}; }
+uint32_t entry_g(const HeapEntry& e) { return static_cast<uint32_t>(e.key); }
+
+// A binary min-heap on the packed key. Popping walks the hole down to a leaf, picking the smaller
+// child without a branch, then lifts the last entry into it: the child choice is what a failed
+// search spends its time on, and it is unpredictable.
+struct OpenList {
+    std::vector<HeapEntry> items;
+
+    bool empty() const { return items.empty(); }
+
+    void push(HeapEntry e) {
+        items.push_back(e);
+        lift(items.size() - 1, e);
+    }
+
+    HeapEntry pop() {
+        const HeapEntry top = items.front();
+        const HeapEntry last = items.back();
+        items.pop_back();
+        const size_t n = items.size();
+        if (n == 0) return top;
+        size_t hole = 0;
+        for (size_t child = 1; child < n; child = 2 * hole + 1) {
+            if (child + 1 < n) child += items[child + 1].key < items[child].key ? 1 : 0;
+            items[hole] = items[child];
+            hole = child;
+        }
+        lift(hole, last);
+        return top;
+    }
+
+  private:
+    void lift(size_t at, HeapEntry e) {
+        while (at > 0) {
+            const size_t parent = (at - 1) / 2;
+            if (items[parent].key <= e.key) break;
+            items[at] = items[parent];
+            at = parent;
+        }
+        items[at] = e;
+    }
+};
+
+struct Cell {
+    int32_t x = 0;
+    int32_t z = 0;
+    bool operator==(const Cell&) const = default;
+};
+
+// Floor, then saturate: NaN gives 0, huge values the 32-bit limits (which fail every range test).
+int32_t to_cell(float v) { return saturating_cast<int32_t>(std::floor(v)); }
+Cell cell_of(glm::vec2 p) { return {to_cell(p.x), to_cell(p.y)}; }
+Cell clamped_cell_of(glm::vec2 p) { return {std::clamp(to_cell(p.x), 0, 255), std::clamp(to_cell(p.y), 0, 255)}; }
+
+bool walkable(std::span<const uint8_t> grid, int32_t x, int32_t z) {
+    if (x < 0 || x > 255 || z < 0 || z > 255) return false;
+    const size_t index = static_cast<size_t>(z) * kOxMapSide + static_cast<size_t>(x);
     return index < grid.size() && (grid[index] & kOxMapBlockedMask) == 0;
+}
+bool walkable(std::span<const uint8_t> grid, Cell c) { return walkable(grid, c.x, c.z); }
+
+uint32_t heuristic(int32_t x, int32_t z, int32_t gx, int32_t gz) {
+    const uint32_t a = static_cast<uint32_t>(std::abs(x - gx));
+    const uint32_t b = static_cast<uint32_t>(std::abs(z - gz));
+    const uint32_t lo = std::min(a, b);
+    return 14 * lo + 10 * (std::max(a, b) - lo);
+}
+
+// A clamp that takes NaN to the low bound, so a bad coordinate lands on the grid's edge.
+float clamp_sat(float v, float lo, float hi) {
+    if (!(v >= lo)) return lo;
+    return v > hi ? hi : v;
+}
+
+glm::vec2 centre(uint32_t index) {
+    return {static_cast<float>(index % kOxMapSide) + 0.5f, static_cast<float>(index / kOxMapSide) + 0.5f};
 }
 
 }  // namespace
 
-// Only the two ends are tested so far; the sampling along the segment is not built yet.
-bool ws_path_line_walkable(std::span<const uint8_t> grid, glm::vec2 from, glm::vec2 to) {
-    return open_cell(grid, from) && open_cell(grid, to);
+AstarSearch ws_path_astar_search(std::span<const uint8_t> grid, uint8_t start_x, uint8_t start_z, uint8_t goal_x,
+                                 uint8_t goal_z) {
+    AstarSearch out;
+    if (start_x == goal_x && start_z == goal_z) return out;
+
+    const uint32_t start = uint32_t{start_z} * kOxMapSide + start_x;
+    const uint32_t goal = uint32_t{goal_z} * kOxMapSide + goal_x;
+    std::vector<uint32_t> best(kOxMapCells, kNone);
+    std::vector<uint32_t> parent(kOxMapCells, kNone);
+    OpenList open;
+    open.items.reserve(kHeapRoom);
+
+    best[start] = 0;
+    open.push(heap_entry(start, heuristic(start_x, start_z, goal_x, goal_z), 0));
+    while (!open.empty()) {
+        const HeapEntry top = open.pop();
+        const uint32_t top_g = entry_g(top);
+        const uint32_t cell = static_cast<uint32_t>(top.cell);
+        if (cell == goal) {
+            for (uint32_t at = goal;;) {
+                out.path.push_back(centre(at));
+                const uint32_t p = parent[at];
+                if (p == kNone || p == start) break;
+                at = p;
+            }
+            std::reverse(out.path.begin(), out.path.end());
+            return out;
+        }
+        if (best[cell] < top_g) continue;  // stale: a cheaper entry for this cell came out already
+        if (out.expansions >= kAstarExpansionCap) return out;
+        ++out.expansions;
+
+        const int32_t x = static_cast<int32_t>(cell % kOxMapSide);
+        const int32_t z = static_cast<int32_t>(cell / kOxMapSide);
+        for (const Step& s : kSteps) {
+            const int32_t nx = x + s.dx;
+            const int32_t nz = z + s.dz;
+            if (nx < 0 || nx > 255 || nz < 0 || nz > 255) continue;
+            // No corner cutting: a diagonal step needs both orthogonal neighbours open.
+            if (s.dx != 0 && s.dz != 0 && !(walkable(grid, nx, z) && walkable(grid, x, nz))) continue;
+            if (!walkable(grid, nx, nz)) continue;
+            const uint32_t next = static_cast<uint32_t>(nz) * kOxMapSide + static_cast<uint32_t>(nx);
+            const uint32_t g = top_g + s.cost;
+            if (g >= best[next]) continue;
+            best[next] = g;
+            parent[next] = cell;
+            open.push(heap_entry(next, g + heuristic(nx, nz, goal_x, goal_z), g));
+        }
+    }
+    return out;
 }
 
-// The search is not built yet: no path is ever found.
-std::vector<glm::vec2> ws_find_path(const OxMap&, glm::vec2, glm::vec2) { return {}; }
+std::vector<glm::vec2> ws_path_astar(std::span<const uint8_t> grid, uint8_t start_x, uint8_t start_z, uint8_t goal_x,
+                                     uint8_t goal_z) {
+    return ws_path_astar_search(grid, start_x, start_z, goal_x, goal_z).path;
+}
+
+bool ws_path_line_walkable(std::span<const uint8_t> grid, glm::vec2 from, glm::vec2 to) {
+    if (!walkable(grid, cell_of(to))) return false;
+    const glm::vec2 d = to - from;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y);
+    if (length < kShortSegment) return true;
+
+    // Bounded: unless the segment lies on the grid, its first sample is already off it.
+    const uint32_t n = saturating_cast<uint32_t>(std::ceil(length / kSampleStep));
+    const uint32_t steps = std::max<uint32_t>(n, 1);
+    const glm::vec2 side = kSideClearance * glm::vec2(-d.y / length, d.x / length);
+    Cell prev = cell_of(from);
+    for (uint32_t i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        const glm::vec2 p = from + d * t;
+        const Cell c = cell_of(p);
+        if (!walkable(grid, c)) return false;
+        if (c.x != prev.x && c.z != prev.z) {
+            if (!walkable(grid, prev.x, c.z) || !walkable(grid, c.x, prev.z)) return false;
+        }
+        if (i < steps) {
+            if (!walkable(grid, cell_of(p + side)) || !walkable(grid, cell_of(p - side))) return false;
+        }
+        prev = c;
+    }
+    return true;
+}
+
+std::optional<glm::vec3> ws_nearest_walkable_tile(const OxMap& map, glm::vec2 point) {
+    const std::span<const uint8_t> grid = map.attributes;
+    const Cell c = clamped_cell_of(point);
+    if (walkable(grid, c)) {
+        const float x = clamp_sat(point.x, kEdgeMin, kEdgeMax);
+        const float z = clamp_sat(point.y, kEdgeMin, kEdgeMax);
+        return glm::vec3(x, ox_map_height_at(map, x, z), z);
+    }
+
+    for (int r = 1; r <= kNearestRings; ++r) {
+        std::optional<glm::vec2> best;
+        float best_score = 0.0f;
+        const auto consider = [&](int dx, int dz) {
+            const int32_t x = c.x + dx;
+            const int32_t z = c.z + dz;
+            if (x < 3 || x > 252 || z < 3 || z > 252 || !walkable(grid, x, z)) return;
+            const float fx = static_cast<float>(x);
+            const float fz = static_cast<float>(z);
+            const glm::vec2 q(clamp_sat(point.x, fx + kInnerLow, fx + kInnerHigh),
+                              clamp_sat(point.y, fz + kInnerLow, fz + kInnerHigh));
+            const glm::vec2 e = q - point;
+            const float score = e.x * e.x + e.y * e.y;
+            if (!best || score < best_score) {
+                best = q;
+                best_score = score;
+            }
+        };
+        for (int dz = -r; dz <= r; ++dz) {
+            if (dz == -r || dz == r) {
+                for (int dx = -r; dx <= r; ++dx) consider(dx, dz);
+            } else {
+                consider(-r, dz);
+                consider(r, dz);
+            }
+        }
+        if (best) return glm::vec3(best->x, ox_map_height_at(map, best->x, best->y), best->y);
+    }
+    return std::nullopt;
+}
+
+std::vector<glm::vec2> ws_find_path(const OxMap& map, glm::vec2 from, glm::vec2 goal) {
+    const std::span<const uint8_t> grid = map.attributes;
+    Cell s = clamped_cell_of(from);
+    if (!walkable(grid, s)) {
+        // Stuck on a blocked cell: search from the nearest free one, else from where we stand.
+        if (const auto near = ws_nearest_walkable_tile(map, from)) s = clamped_cell_of({near->x, near->z});
+    }
+    const Cell e = clamped_cell_of(goal);
+    if (s == e) return {goal};
+
+    std::vector<glm::vec2> waypoints =
+        ws_path_astar(grid, static_cast<uint8_t>(s.x), static_cast<uint8_t>(s.z), static_cast<uint8_t>(e.x),
+                      static_cast<uint8_t>(e.z));
+    if (waypoints.empty()) return {};
+    waypoints.back() = goal;
+
+    // Smoothing: from each anchor jump to the furthest point still reachable in a straight line.
+    // The anchor list starts at the true position, not the snapped start cell.
+    std::vector<glm::vec2> points;
+    points.reserve(waypoints.size() + 1);
+    points.push_back(from);
+    points.insert(points.end(), waypoints.begin(), waypoints.end());
+    const size_t n = points.size();
+    std::vector<glm::vec2> out;
+    size_t i = 0;
+    while (i + 1 < n) {
+        size_t j = i + 1;
+        for (size_t k = n - 1; k >= i + 2; --k) {
+            if (ws_path_line_walkable(grid, points[i], points[k])) {
+                j = k;
+                break;
+            }
+        }
+        out.push_back(points[j]);
+        i = j;
+    }
+    return out;
+}
+
+void ws_path_pop_front(std::vector<glm::vec2>& path) {
+    assert(!path.empty());
+    if (!path.empty()) path.erase(path.begin());
+}
 
 }  // namespace zo

@@ -17,13 +17,16 @@ struct WorldState;
 struct EntitySim;
 
 struct ActiveSkillFx {
-    std::string skill_name;
-    uint8_t delivery = 0;
-    uint8_t element = 0;
-    std::optional<std::string> texture_path;
-    std::vector<glm::vec3> extra_targets;
+    std::string code_name;      // the skill's code name or a fixed effect name
+    std::string delivery_kind;  // how the scene delivers it ("Projectile", "SelfBuff", ...)
+    std::string element;
+    std::string weapon_code;
+    std::vector<glm::vec3> extra_points;  // further targets
+    std::optional<std::string> projectile_mesh_path;
+    std::optional<std::string> impact_mesh_path;
+    std::optional<std::string> vfx_texture_path;
     int32_t caster_id = 0;  // 0 the own hero, else a player id
-    glm::vec3 origin{};
+    glm::vec3 origin{};     // x, height, y
     glm::vec3 target{};
     float yaw = 0.0f;
     glm::vec3 tint{1.0f};
@@ -31,7 +34,7 @@ struct ActiveSkillFx {
     float elapsed = 0.0f;
     float duration = 0.0f;
     uint16_t skill_id = 0;
-    uint32_t target_count = 0;
+    uint8_t count = 0;  // projectiles, bursts or strikes, or a variant number
 };
 inline constexpr size_t kSkillFxRoom = 24;
 

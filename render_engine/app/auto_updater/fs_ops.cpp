@@ -9,6 +9,7 @@
 #include "platform/file_system.h"
 #include "platform/log.h"
 #include "platform/utf8.h"
+#include "render_engine/app/auto_updater/self_update.h"
 #include "render_engine/app/auto_updater/sync_engine.h"
 #include "render_engine/app/auto_updater/update_manifest.h"
 
@@ -102,7 +103,12 @@ std::optional<std::string> normalize_manifest_path(std::string_view path) {
 }
 
 bool is_live_binary(std::string_view path) {
-    return ascii_iequals(path, "zo_engine.dll") || ascii_iequals(path, "zoclient.exe");
+    if (ascii_iequals(path, "zo_engine.dll") || ascii_iequals(path, "zoclient.exe")) return true;
+    // This system's own names for the launcher and the engine.
+    for (const std::string& name : live_binary_file_names()) {
+        if (ascii_iequals(path, name)) return true;
+    }
+    return false;
 }
 
 FileReplaceOps system_file_replace_ops() {

@@ -27,7 +27,8 @@ inline constexpr int kReplaceAttempts = 15;
 // a colon or NUL, an empty or dot-led segment, a part or old file, or one of the client's own.
 std::optional<std::string> normalize_manifest_path(std::string_view path);
 
-// ZoClient.exe or zo_engine.dll directly in the install folder (any letter case).
+// ZoClient.exe or zo_engine.dll, or this system's names for them, directly in the install folder
+// (any letter case).
 bool is_live_binary(std::string_view path);
 
 // The file steps of replace_file_with_retries; tests replace them to hold a destination locked.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <system_error>
 
@@ -16,11 +17,7 @@ namespace {
 
 constexpr std::array<uint8_t, 4> kBlankLine{'\r', '\n', '\r', '\n'};
 
-// The operating system's text for a socket failure, without our own step prefix.
-std::string system_text(const Error& e) {
-    if (e.code > 0) return std::generic_category().message(e.code);
-    return error_text(e);
-}
+std::string system_text(const Error& e) { return socket_error_text(e); }
 
 std::span<const uint8_t> as_bytes(std::string_view text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
@@ -133,7 +130,27 @@ HttpHeadResult http_head_parse(HttpHeadScanner& scanner) {
     return head;
 }
 
-Result<TcpSocket> http_connect(std::string_view host, uint16_t port, uint32_t connect_timeout_ms) {
+std::string socket_error_text(const Error& e) {
+    if (e.code > 0) return std::generic_category().message(e.code);
+    return error_text(e);
+}
+
+Result<size_t> http_receive(const TcpSocket& socket, std::span<uint8_t> out, const StopCheck& stop) {
+    if (!stop) return tcp_read_some(socket, out);
+    // The socket's own read time-out, counted here in slices so that the stop check is seen.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHttpReadTimeoutMs);
+    for (;;) {
+        if (stop()) return make_error("recv: cancelled", kWaitCancelled);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return make_error("recv: timed out", EAGAIN);
+        auto ready = tcp_wait_readable(socket, std::min(left, kStopCheckSlice));
+        if (!ready) return forward_error(std::move(ready.error()));
+        if (*ready) return tcp_read_some(socket, out);
+    }
+}
+
+Result<TcpSocket> http_connect(std::string_view host, uint16_t port, uint32_t connect_timeout_ms,
+                               const StopCheck& stop) {
     const std::string address = host.find(':') != std::string_view::npos ? fmt::format("[{}]:{}", host, port)
                                                                           : fmt::format("{}:{}", host, port);
     auto addresses = resolve_socket_addresses(host, port);
@@ -141,7 +158,8 @@ Result<TcpSocket> http_connect(std::string_view host, uint16_t port, uint32_t co
     if (addresses->empty()) return make_error(fmt::format("no socket addresses for {}", address));
     std::string last_error;
     for (const SocketAddress& a : *addresses) {
-        auto socket = tcp_connect(a, std::chrono::milliseconds(connect_timeout_ms));
+        if (stop && stop()) return make_error(std::generic_category().message(kWaitCancelled), kWaitCancelled);
+        auto socket = tcp_connect_cancellable(a, std::chrono::milliseconds(connect_timeout_ms), stop);
         if (!socket) {
             last_error = system_text(socket.error());
             continue;
@@ -156,12 +174,12 @@ Result<TcpSocket> http_connect(std::string_view host, uint16_t port, uint32_t co
     return make_error(last_error);
 }
 
-HttpHeadResult read_http_response_head(const TcpSocket& socket) {
+HttpHeadResult read_http_response_head(const TcpSocket& socket, const StopCheck& stop) {
     HttpHeadScanner scanner;
     scanner.buffer.reserve(1024);
     std::array<uint8_t, kHttpHeadReadChunk> chunk;
     for (;;) {
-        auto n = tcp_read_some(socket, chunk);
+        auto n = http_receive(socket, chunk, stop);
         if (!n) {
             return std::unexpected(
                 head_error(scanner.buffer.empty(), fmt::format("read header: {}", system_text(n.error()))));
@@ -201,34 +219,74 @@ std::string whole_file_request_text(std::string_view path, std::string_view host
                        http_host_value(host));
 }
 
-Result<ClientUpdateManifest> fetch_update_manifest(std::string_view host, uint16_t port) {
-    auto socket = http_connect(host, port, kManifestConnectTimeoutMs);
+Result<ClientUpdateManifest> fetch_update_manifest(std::string_view host, uint16_t port, const StopCheck& stop) {
+    auto body = fetch_update_manifest_body(host, port, stop);
+    if (!body) return forward_error(std::move(body.error()));
+    auto manifest = parse_client_update_manifest(as_text(*body));
+    if (!manifest) return make_error(fmt::format("parse manifest.json: {}", error_text(manifest.error())));
+    return manifest;
+}
+
+namespace {
+
+struct SmallFile {
+    std::string_view name;   // "manifest.json"
+    std::string_view label;  // "manifest", in the read errors
+    size_t cap = 0;
+    std::string_view cap_text;  // "16 MiB"
+};
+constexpr SmallFile kManifestFile{"manifest.json", "manifest", kMaxManifestBytes, "16 MiB"};
+constexpr SmallFile kSignatureFile{"manifest.json.sig", "manifest.json.sig", kManifestSignatureFileBytes, "64 bytes"};
+
+// GET of one small file over a connection of its own, its body capped.
+Result<std::vector<uint8_t>> fetch_small_body(std::string_view host, uint16_t port, const SmallFile& file,
+                                              const std::string& request, const StopCheck& stop) {
+    const std::string_view name = file.name;
+    const size_t cap = file.cap;
+    auto socket = http_connect(host, port, kManifestConnectTimeoutMs, stop);
     if (!socket) return forward_error(std::move(socket.error()));
-    if (auto s = tcp_write_all(*socket, as_bytes(manifest_request_text(host))); !s) {
+    if (auto s = tcp_write_all(*socket, as_bytes(request)); !s) {
         return make_error(fmt::format("write request: {}", system_text(s.error())));
     }
-    auto head = read_http_response_head(*socket);
+    auto head = read_http_response_head(*socket, stop);
     if (!head) return make_error(std::move(head.error().message));
-    if (head->status != 200) return make_error(fmt::format("HTTP {} for /manifest.json", head->status));
+    if (head->status != 200) return make_error(fmt::format("HTTP {} for /{}", head->status, name));
 
     std::vector<uint8_t> body = std::move(head->body_prefix);
     const auto expected = head->content_length;
-    body.reserve(static_cast<size_t>(std::min<uint64_t>(expected.value_or(kManifestReadChunk), kMaxManifestBytes + 1)));
+    body.reserve(static_cast<size_t>(std::min<uint64_t>(expected.value_or(kManifestReadChunk), cap + 1)));
     std::array<uint8_t, kManifestReadChunk> chunk;
     for (;;) {
-        if (body.size() > kMaxManifestBytes) return make_error("manifest.json exceeded 16 MiB");
+        if (body.size() > cap) return make_error(fmt::format("{} exceeded {}", name, file.cap_text));
         if (expected && body.size() >= *expected) break;
-        auto n = tcp_read_some(*socket, chunk);
-        if (!n) return make_error(fmt::format("read manifest body: {}", system_text(n.error())));
+        auto n = http_receive(*socket, chunk, stop);
+        if (!n) return make_error(fmt::format("read {} body: {}", file.label, system_text(n.error())));
         if (*n == 0) {
-            if (expected) return make_error(fmt::format("truncated manifest ({} / {} bytes)", body.size(), *expected));
+            if (expected) return make_error(fmt::format("truncated {} ({} / {} bytes)", file.label, body.size(), *expected));
             break;
         }
         body.insert(body.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(*n));
     }
-    auto manifest = parse_client_update_manifest(as_text(body));
-    if (!manifest) return make_error(fmt::format("parse manifest.json: {}", error_text(manifest.error())));
-    return manifest;
+    return body;
+}
+
+}  // namespace
+
+Result<std::vector<uint8_t>> fetch_update_manifest_body(std::string_view host, uint16_t port, const StopCheck& stop) {
+    return fetch_small_body(host, port, kManifestFile, manifest_request_text(host), stop);
+}
+
+std::string manifest_signature_request_text(std::string_view host) {
+    return fmt::format("GET /manifest.json.sig HTTP/1.1\r\nHost: {}\r\nConnection: close\r\n\r\n", http_host_value(host));
+}
+
+Result<std::vector<uint8_t>> fetch_manifest_signature(std::string_view host, uint16_t port, const StopCheck& stop) {
+    auto body = fetch_small_body(host, port, kSignatureFile, manifest_signature_request_text(host), stop);
+    if (!body) return body;
+    if (body->size() != kManifestSignatureFileBytes) {
+        return make_error(fmt::format("signature of {} bytes, expected {}", body->size(), kManifestSignatureFileBytes));
+    }
+    return body;
 }
 
 UpdateEndpoint new_update_endpoint(std::string host, uint16_t port) {
@@ -243,25 +301,25 @@ Result<HttpExchange> send_update_request(UpdateEndpoint& endpoint, std::string_v
     if (connection_ok(endpoint.kept_alive)) {
         TcpSocket socket = std::move(endpoint.kept_alive);
         if (tcp_write_all(socket, as_bytes(request))) {
-            auto head = read_http_response_head(socket);
+            auto head = read_http_response_head(socket, endpoint.stop);
             if (head) return HttpExchange{std::move(socket), std::move(*head)};
             if (!head.error().nothing_received) return make_error(std::move(head.error().message));
         }
         // The server closed the idle connection: reconnect once, silently.
     }
-    auto socket = http_connect(endpoint.host, endpoint.port, kEndpointConnectTimeoutMs);
+    auto socket = http_connect(endpoint.host, endpoint.port, kEndpointConnectTimeoutMs, endpoint.stop);
     if (!socket) return forward_error(std::move(socket.error()));
     if (auto s = tcp_write_all(*socket, as_bytes(request)); !s) {
         return make_error(fmt::format("write HTTP request: {}", system_text(s.error())));
     }
-    auto head = read_http_response_head(*socket);
+    auto head = read_http_response_head(*socket, endpoint.stop);
     if (!head) return make_error(std::move(head.error().message));
     return HttpExchange{std::move(*socket), std::move(*head)};
 }
 
 Result<size_t> endpoint_receive(UpdateEndpoint& endpoint, const TcpSocket& socket, uint64_t missing) {
     const size_t want = static_cast<size_t>(std::min<uint64_t>(endpoint.buffer.size(), missing));
-    return tcp_read_some(socket, std::span(endpoint.buffer).first(want));
+    return http_receive(socket, std::span(endpoint.buffer).first(want), endpoint.stop);
 }
 
 Result<std::vector<uint8_t>> fetch_remote_range(UpdateEndpoint& endpoint, std::string_view path, uint64_t first,

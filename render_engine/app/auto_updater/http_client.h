@@ -16,6 +16,7 @@
 #include "platform/file_system.h"
 #include "platform/result.h"
 #include "platform/tcp_socket.h"
+#include "platform/tcp_wait.h"
 #include "render_engine/app/auto_updater/update_manifest.h"
 
 namespace zo {
@@ -56,10 +57,20 @@ HttpHeadScan http_head_feed(HttpHeadScanner& scanner, std::span<const uint8_t> c
 // Parses the head of a scanner that reported Complete; the bytes after it become body_prefix.
 HttpHeadResult http_head_parse(HttpHeadScanner& scanner);
 
+// Every wait below takes an optional stop check: with one, connects and reads look at it at least
+// every kStopCheckSlice and end with kWaitCancelled once it says so, and a read waits for data for
+// at most the 45 s read time-out; without one, reads are plain blocking reads under the socket's
+// own time-out.
+
 // Connects to the first resolved address that answers within the time-out, then sets a 4 MiB
 // receive buffer, no-delay and the 45 s read and 12 s write time-outs.
-Result<TcpSocket> http_connect(std::string_view host, uint16_t port, uint32_t connect_timeout_ms);
-HttpHeadResult read_http_response_head(const TcpSocket& socket);
+Result<TcpSocket> http_connect(std::string_view host, uint16_t port, uint32_t connect_timeout_ms,
+                               const StopCheck& stop = {});
+HttpHeadResult read_http_response_head(const TcpSocket& socket, const StopCheck& stop = {});
+// One read of at most out.size() bytes: the count, 0 at the end of the stream.
+Result<size_t> http_receive(const TcpSocket& socket, std::span<uint8_t> out, const StopCheck& stop);
+// The operating system's text of a socket failure, without the step that failed.
+std::string socket_error_text(const Error& error);
 
 // The Host header's value: an IPv6 literal in brackets, never a port.
 std::string http_host_value(std::string_view host);
@@ -70,7 +81,14 @@ std::string range_request_text(std::string_view path, std::string_view host, uin
 std::string whole_file_request_text(std::string_view path, std::string_view host);
 
 // GET /manifest.json over a connection of its own; the body is capped at 16 MiB.
-Result<ClientUpdateManifest> fetch_update_manifest(std::string_view host, uint16_t port);
+Result<ClientUpdateManifest> fetch_update_manifest(std::string_view host, uint16_t port, const StopCheck& stop = {});
+// The same request, the body as it came (what the manifest's signature covers), unparsed.
+Result<std::vector<uint8_t>> fetch_update_manifest_body(std::string_view host, uint16_t port,
+                                                        const StopCheck& stop = {});
+// GET /manifest.json.sig: the manifest's detached signature, exactly 64 bytes.
+inline constexpr size_t kManifestSignatureFileBytes = 64;
+std::string manifest_signature_request_text(std::string_view host);
+Result<std::vector<uint8_t>> fetch_manifest_signature(std::string_view host, uint16_t port, const StopCheck& stop = {});
 
 // One server with a reusable connection and a receive buffer that every body read goes through.
 struct UpdateEndpoint {
@@ -78,6 +96,7 @@ struct UpdateEndpoint {
     uint16_t port = 0;
     std::vector<uint8_t> buffer;  // kEndpointBufferBytes, zero-filled
     TcpSocket kept_alive;         // left open by the previous complete response, if any
+    StopCheck stop{};             // cuts this endpoint's connects and reads short
 };
 UpdateEndpoint new_update_endpoint(std::string host, uint16_t port);
 

@@ -203,7 +203,12 @@ void handle_resume(ClientApp& app, EventLoop& loop) {
     app.surface_config = choice.config;
     app.window = window;
     app.boot_render_config = rc;
-    app.boot_splash = create_boot_splash(ctx.device, ctx.queue, choice.config.format, nullptr);
+    auto splash = create_boot_splash(ctx.device, ctx.queue, choice.config.format, nullptr);
+    if (!splash) {
+        end_run_with_error(app, loop, error_with_context("Creating the loading screen failed", std::move(splash.error())));
+        return;
+    }
+    app.boot_splash = std::move(*splash);
     set_boot_stage(*app.boot_progress, kFirstFrameStage, kFirstFramePermille);
     if (auto st = draw_first_frame(app); !st) {
         end_run_with_error(app, loop, std::move(st.error()));

@@ -265,14 +265,14 @@ void drop_dragged_item_on_ground(EngineState& engine, float x, float y, const Pi
     services.send_item_drop_ground(world.net, held->item.uid, drop.column, drop.row);
 }
 
-PropSpot nearest_ground_record(std::span<const PropSpot> props, glm::vec2 point) {
-    PropSpot best;
+InteractiveProp nearest_ground_record(std::span<const InteractiveProp> props, glm::vec2 point) {
+    InteractiveProp best;
     best.kind = kPropKindNone;
     bool found = false;
     float best_d2 = 0.0f;
-    for (const PropSpot& prop : props) {
-        const float dx = prop.x - point.x;
-        const float dy = prop.y - point.y;
+    for (const InteractiveProp& prop : props) {
+        const float dx = prop.position.x - point.x;
+        const float dy = prop.position.z - point.y;
         const float d2 = dx * dx + dy * dy;
         if (!(d2 <= kPropRadiusSq)) continue;
         if (!found || d2 < best_d2) {

@@ -30,7 +30,7 @@ struct PickServices {
     std::function<float(const OxMap&, float x, float y)> height_at;
     std::function<EntityRayHit(std::span<const WorldEntity>, glm::vec2 hero, const Ray&)> pick_entity;
     std::function<HoverId32(const WorldState&, const Ray&)> pick_player;
-    std::function<PropSpot(std::span<const PropSpot>, const Ray&)> pick_prop;
+    std::function<InteractiveProp(std::span<const InteractiveProp>, const Ray&)> pick_prop;
     std::function<std::optional<uint8_t>(int32_t map_id, glm::vec2 point)> estate_hotspot;
     std::function<void(NetClient&, std::string_view uid, int32_t column, int32_t row)> send_item_drop_ground;
 };
@@ -45,7 +45,7 @@ void drop_dragged_item_on_ground(EngineState& engine, float x, float y,
                                  const PickServices& services = default_pick_services());
 
 // The prop within 0.42 tiles nearest to the ground point; kind 255 when none.
-PropSpot nearest_ground_record(std::span<const PropSpot> props, glm::vec2 point);
+InteractiveProp nearest_ground_record(std::span<const InteractiveProp> props, glm::vec2 point);
 // The slot of the bastion tower point within 2.55 tiles nearest to the ground point.
 std::optional<uint8_t> nearest_bastion_spot(const BastionState& bastion, glm::vec2 point);
 // Whether the point lies on a click region that carries an action (variant 0 only swallows).

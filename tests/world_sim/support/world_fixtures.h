@@ -12,7 +12,9 @@ namespace zo::test {
 // Moves the client into the world as a connected one that the world already counts as online.
 inline Receiver<ClientPacket> go_online(WorldState& world) {
     OnlineClient client = make_online_client(true);
+    Receiver<ServerPacket> received = std::move(world.net.received);  // the test still feeds it
     world.net = std::move(client.net);
+    world.net.received = std::move(received);
     world.net.cached_online = 1;
     return std::move(client.sent);
 }

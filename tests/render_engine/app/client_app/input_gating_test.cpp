@@ -19,7 +19,7 @@ TEST(InputGating, PanelsThatBlockAndCover) {
         {"nothing open", [](UiState&) {}, false, false},
         {"docked inventory", [](UiState& u) { u.right_window = WindowKind::Inventory; }, false, true},
         {"docked world map", [](UiState& u) { u.left_window = WindowKind::WorldMap; }, true, true},
-        {"ban modal", [](UiState& u) { u.auth.account_notice = AccountStateNotice{"banned"}; }, true, false},
+        {"ban modal", [](UiState& u) { u.auth.account_notice = AccountStateNotice{"banned", {}}; }, true, false},
         {"offline helper panel", [](UiState& u) { u.offline_helper_prompt_open = true; }, true, false},
         {"incinerate modal", [](UiState& u) { u.incinerate_modal = IncinerateModal{}; }, true, false},
         {"confirm sale modal", [](UiState& u) { u.sale_confirm_modal = SaleModal{}; }, true, false},

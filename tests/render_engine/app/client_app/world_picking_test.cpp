@@ -12,6 +12,14 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
+InteractiveProp ground_prop(float x, float z, uint8_t kind, float yaw = 0.0f) {
+    InteractiveProp p;
+    p.position = {x, 0.0f, z};
+    p.yaw = yaw;
+    p.kind = kind;
+    return p;
+}
+
 // A fake camera looking straight down: one tile is 10 pixels and tile (0, 0) is the screen's
 // top-left corner; picks and hit tests answer what the test sets.
 struct PickHarness {
@@ -20,7 +28,7 @@ struct PickHarness {
     Ray ray{{100.0f, 50.0f, 100.0f}, {0.0f, -1.0f, 0.0f}};
     EntityRayHit entity;
     HoverId32 player;
-    PropSpot prop;
+    InteractiveProp prop;
     std::optional<uint8_t> estate;
     std::vector<std::tuple<std::string, int32_t, int32_t>> sent;
     int projections = 0;
@@ -43,7 +51,7 @@ struct PickHarness {
         services.height_at = [](const OxMap&, float, float) { return 2.0f; };
         services.pick_entity = [this](std::span<const WorldEntity>, glm::vec2, const Ray&) { return entity; };
         services.pick_player = [this](const WorldState&, const Ray&) { return player; };
-        services.pick_prop = [this](std::span<const PropSpot>, const Ray&) { return prop; };
+        services.pick_prop = [this](std::span<const InteractiveProp>, const Ray&) { return prop; };
         services.estate_hotspot = [this](int32_t, glm::vec2) { return estate; };
         services.send_item_drop_ground = [this](NetClient&, std::string_view uid, int32_t c, int32_t r) {
             sent.emplace_back(std::string(uid), c, r);
@@ -257,10 +265,10 @@ TEST_F(PickFixture, EntityAndPlayerAtEqualDistanceKeepsTheEntity) {
 }
 
 TEST_F(PickFixture, PropOnlyWhenNothingElseIsHovered) {
-    prop = PropSpot{100.0f, 0.0f, 100.0f, 0.5f, 2};
+    prop = ground_prop(100.0f, 100.0f, 2, 0.5f);
     pick();
     EXPECT_EQ(e.world.hovered_prop.kind, 2);
-    EXPECT_FLOAT_EQ(e.world.hovered_prop.facing, 0.5f);
+    EXPECT_FLOAT_EQ(e.world.hovered_prop.yaw, 0.5f);
 
     struct Case {
         const char* name;
@@ -438,14 +446,54 @@ TEST_F(PickFixture, EstateBuildingsThroughTheRealHotspot) {
     EXPECT_FALSE(e.world.content.hovered_building);
 }
 
+TEST_F(PickFixture, RealCameraAndPropPick) {
+    services.pick_ground = ws_camera_pick_ground;
+    services.screen_ray = ws_camera_screen_ray;
+    services.project = ws_camera_project;
+    services.height_at = ox_map_height_at;
+    services.pick_prop = ws_pick_prop_on_ray;
+    e.world.map.heights.assign(256 * 256, 0.0f);
+    e.world.map.water_level_y = -100.0f;
+    CameraState& cam = e.world.camera;
+    cam.target = cam.desired_target = {100.5f, 1.05f, 100.5f};
+    cam.distance = cam.target_distance = 15.8f;
+    cam.pitch = cam.target_pitch = 46.5f;
+
+    // Where the ray through the cursor meets the flat ground.
+    const Ray ray = ws_camera_screen_ray(cam, e.ui.cursor_pos, {1920.0f, 1080.0f});
+    ASSERT_LT(ray.direction.y, -0.01f);
+    const glm::vec3 ground_point = ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
+
+    InteractiveProp seat = ground_prop(ground_point.x, ground_point.z, 0);
+    seat.prop_id = 7;
+    seat.box_min = ground_point - glm::vec3(0.44f, 0.0f, 0.44f);
+    seat.box_max = ground_point + glm::vec3(0.44f, 1.15f, 0.44f);
+    InteractiveProp elsewhere = seat;
+    elsewhere.prop_id = 8;
+    elsewhere.box_min.x += 5.0f;
+    elsewhere.box_max.x += 5.0f;
+    e.world.props = {elsewhere, seat};
+
+    pick();
+    ASSERT_TRUE(e.world.ground_pick.hit);
+    EXPECT_NEAR(e.world.ground_pick.point.x, ground_point.x, 0.05f);
+    EXPECT_NEAR(e.world.ground_pick.point.z, ground_point.z, 0.05f);
+    EXPECT_EQ(e.world.hovered_prop.prop_id, 7u);
+    EXPECT_EQ(e.world.hovered_prop.kind, 0);
+
+    e.world.props = {elsewhere};
+    pick();
+    EXPECT_EQ(e.world.hovered_prop.kind, kPropKindNone);
+}
+
 // --- helpers ---
 
 TEST(PickHelpers, NearestGroundRecord) {
-    const std::vector<PropSpot> props = {
-        {10.0f, 0.0f, 10.0f, 0.0f, 0},
-        {10.3f, 0.0f, 10.0f, 0.0f, 1},  // 0.3 away
-        {9.7f, 0.0f, 10.0f, 0.0f, 2},   // 0.3 away too: the first stays
-        {10.1f, 0.0f, 10.0f, 0.0f, 3},  // 0.1 away
+    const std::vector<InteractiveProp> props = {
+        ground_prop(10.0f, 10.0f, 0),
+        ground_prop(10.3f, 10.0f, 1),  // 0.3 away
+        ground_prop(9.7f, 10.0f, 2),   // 0.3 away too: the first stays
+        ground_prop(10.1f, 10.0f, 3),  // 0.1 away
     };
     EXPECT_EQ(nearest_ground_record(props, {10.0f, 10.4f}).kind, 0);   // only 0.4 within reach
     EXPECT_EQ(nearest_ground_record(props, {10.3f, 10.0f}).kind, 1);
@@ -468,7 +516,7 @@ TEST(PickHelpers, NearestBastionSpot) {
 }
 
 TEST(PickHelpers, PointOnActionRegionIgnoresVariantZero) {
-    std::vector<ClickRegion> regions = {{UiAction{UiActionKind::NoAction}, 0, 0, 100, 100}};
+    std::vector<ClickRegion> regions = {{UiAction{UiActionKind::NoAction, {}}, 0, 0, 100, 100}};
     EXPECT_FALSE(point_on_action_region(regions, 50, 50));
     regions.push_back({make_ui_action(UiActionKind::EquipSlotClick, UiArgU16{0}), 40, 40, 20, 20});
     EXPECT_TRUE(point_on_action_region(regions, 60, 60)) << "edges included";

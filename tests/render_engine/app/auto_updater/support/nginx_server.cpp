@@ -43,6 +43,7 @@ http {{
   types {{ application/json json; }}
   keepalive_timeout {1};
   sendfile on;
+{4}
   server {{
     listen 127.0.0.1:{2};
 {3}    root {0}/www;
@@ -50,7 +51,7 @@ http {{
   }}
 }}
 )",
-                       d, o.keepalive_timeout, port, v6);
+                       d, o.keepalive_timeout, port, v6, o.ranges ? "" : "  max_ranges 0;\n");
 }
 
 uint16_t free_port() {

@@ -16,6 +16,7 @@ namespace zo::test {
 struct NginxOptions {
     std::string keepalive_timeout = "30s";
     bool listen_ipv6 = false;  // also on [::1] at the same port
+    bool ranges = true;        // false: every range request is answered 200 with the whole file
 };
 
 struct NginxServer {

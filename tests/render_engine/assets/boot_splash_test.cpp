@@ -1,0 +1,564 @@
+// The loading screen: its pictures, font and version text and their fallbacks, the bar and label
+// rules, the pass it records, and what it draws (compared with reviewed pictures).
+#include "render_engine/assets/boot_splash.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "platform/gpu/gpu_test_support.h"
+#include "platform/log.h"
+#include "render_engine/assets/asset_test_support.h"
+#include "support/temp_dir.h"
+
+ZO_DECLARE_EMBEDDED(zo_loading_wallpaper_jpg)
+
+namespace zo {
+namespace {
+
+using test::PackFile;
+using ::testing::HasSubstr;
+
+const std::filesystem::path kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// ---- the bar and the labels ---------------------------------------------------------------------
+
+TEST(BootSplashBar, SmoothsTowardTheTargetAtTheSpecifiedRates) {
+    struct Case {
+        const char* name;
+        float displayed, target;
+        uint8_t stage, previous_stage;
+        float dt, expected;
+    };
+    const Case cases[] = {
+        // 11 a second, a step of 0 counted as 0.0001 s: 0.5 + 0.3 * 0.0011.
+        {"no time passed", 0.5f, 0.8f, 1, 1, 0.0f, 0.50033f},
+        // A 1 s hitch counts as 0.08 s: 88 % of the way.
+        {"a long frame", 0.5f, 0.8f, 1, 1, 1.0f, 0.764f},
+        // Near the end the rate is 18: 1.44 of the way, held at all of it.
+        {"a long frame near the end", 0.5f, 0.99f, 1, 1, 1.0f, 0.99f},
+        {"a negative step", 0.5f, 0.8f, 1, 1, -3.0f, 0.50033f},
+        {"nan step", 0.5f, 0.8f, 1, 1, NAN, 0.50033f},
+        // Leaving the updater's stages jumps instead of sliding backwards.
+        {"stage 5 to 1 jumps", 0.9f, 0.3f, 1, 5, 1.0f / 60, 0.3f},
+        {"stage 7 to 0 jumps", 0.9f, 0.1f, 0, 7, 1.0f / 60, 0.1f},
+        {"stage 1 to 2 slides", 0.3f, 0.6f, 2, 1, 1.0f / 60, 0.3f + 0.3f * 11.0f / 60.0f},
+        {"stage 4 to 5 slides", 0.3f, 0.6f, 5, 4, 1.0f / 60, 0.3f + 0.3f * 11.0f / 60.0f},
+        {"the first frame (no stage before) slides", 0.01f, 0.3f, 1, 255, 1.0f / 60, 0.01f + 0.29f * 11.0f / 60.0f},
+        {"a target of 0 is held at 0.005", 0.005f, 0.0f, 0, 0, 1.0f, 0.005f},
+        {"a target above 1 is held at 1", 1.0f, 7.0f, 0, 0, 1.0f, 1.0f},
+        {"a nan target", 0.005f, NAN, 0, 0, 1.0f, 0.005f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(smooth_boot_progress(c.displayed, c.target, c.stage, c.previous_stage, c.dt), c.expected, 1e-5f);
+    }
+}
+
+TEST(BootSplashBar, ThePercentStaysWithinOneAndAHundredAndAFullTargetArrivesQuickly) {
+    EXPECT_EQ(boot_percent(0.005f), 1);
+    EXPECT_EQ(boot_percent(0.0f), 1);
+    EXPECT_EQ(boot_percent(0.424f), 42);
+    EXPECT_EQ(boot_percent(1.0f), 100);
+    float displayed = 0.5f;
+    int frames = 0;
+    while (boot_percent(displayed) < 100 && frames < 100) {
+        displayed = smooth_boot_progress(displayed, 1.0f, 3, 3, 1.0f / 60);
+        ++frames;
+    }
+    EXPECT_LE(frames, 15);
+}
+
+TEST(BootSplashLabels, StatusLineTakesTheStatusTextElseTheStageText) {
+    EXPECT_EQ(boot_status_line("", 7, 100), "Applying client binary update, restarting...  [100%]");
+    EXPECT_EQ(boot_status_line("", 0, 1), "Initializing 3D graphics engine, please wait.  [1%]");
+    EXPECT_EQ(boot_status_line("", 4, 37), "Checking game file integrity & updates, please wait.  [37%]");
+    // A status text replaces the stage's at every stage, 7 included.
+    EXPECT_EQ(boot_status_line("Mounting game archives...", 7, 3), "Mounting game archives...  [3%]");
+}
+
+TEST(BootSplashLabels, VersionLabelShowsANewerOrUnreadableTarget) {
+    struct Case {
+        const char* installed;
+        const char* detail;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"1.9.4", "1.9.5", "CLIENT v1.9.4  ->  v1.9.5"},
+        {"1.9.4", "1.9.3", "CLIENT v1.9.4"},
+        {"1.9.4", "", "CLIENT v1.9.4"},
+        {"1.9.4", "1.9.4", "CLIENT v1.9.4"},
+        {"1.9.4", "v1.9.4", "CLIENT v1.9.4"},  // the same version in another spelling
+        {"1.9.9", "1.10.0", "CLIENT v1.9.9  ->  v1.10.0"},  // numbers, not text
+        {"1.10.0", "1.9.9", "CLIENT v1.10.0"},
+        {"1.9.4", "Fetching the manifest", "CLIENT v1.9.4  ->  vFetching the manifest"},
+        {"dev", "1.0.0", "CLIENT vdev  ->  v1.0.0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(boot_version_label(c.installed, c.detail), c.expected) << c.detail;
+}
+
+TEST(BootSplashLabels, ParsesVersionTriples) {
+    using Triple = std::array<uint32_t, 3>;
+    struct Case {
+        const char* text;
+        std::optional<Triple> expected;
+    };
+    const Case cases[] = {
+        {"v1.2.3", Triple{1, 2, 3}},
+        {"VvV1.2.3", Triple{1, 2, 3}},
+        {"1.2.3.4", Triple{1, 2, 3}},
+        {"1.2.3.x", Triple{1, 2, 3}},  // further parts are not looked at
+        {"+1.+2.+3", Triple{1, 2, 3}},
+        {"4294967295.0.0", Triple{4294967295u, 0, 0}},
+        {"1.2", std::nullopt},
+        {"1.-2.3", std::nullopt},
+        {"1..3", std::nullopt},
+        {"1.2.", std::nullopt},
+        {"1.2.3x", std::nullopt},
+        {" 1.2.3", std::nullopt},
+        {"1.2.4294967296", std::nullopt},
+        {"1.++2.3", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse_version_triple(c.text), c.expected) << c.text;
+}
+
+TEST(BootSplashLabels, TheShadowFollowsTheGlyphCoverage) {
+    std::vector<uint8_t> px(size_t{32} * 32 * 4, 0);
+    px[(10 * 32 + 10) * 4] = 255;  // one fully covered texel at (10, 10)
+    add_label_shadow(px, 32, 32);
+    auto at = [&](int x, int y) { return std::array{px[(y * 32 + x) * 4], px[(y * 32 + x) * 4 + 1], px[(y * 32 + x) * 4 + 3]}; };
+    // The offset shadow: 0.9 * 0.6 = 0.54 -> 138; the halo: 0.64 -> 163.
+    EXPECT_EQ(at(12, 12), (std::array<uint8_t, 3>{0, 138, 255}));
+    EXPECT_EQ(at(11, 11), (std::array<uint8_t, 3>{0, 163, 255}));
+    EXPECT_EQ(at(10, 10), (std::array<uint8_t, 3>{255, 163, 255}));  // within its own halo
+    EXPECT_EQ(at(20, 20), (std::array<uint8_t, 3>{0, 0, 0}));
+    EXPECT_EQ(at(14, 14), (std::array<uint8_t, 3>{0, 0, 0}));
+}
+
+TEST(BootSplashLabels, TheStatusLabelIsCentredAndTheBracketSitsAfterTheText) {
+    BootFontPtr font = load_boot_font(nullptr);
+    ASSERT_TRUE(font);
+    std::vector<uint8_t> px(size_t{kStatusLabelWidth} * kStatusLabelHeight * 4, 0);
+    const std::string text = "Loading world map resources, please wait.";
+    const std::u32string line = U"Loading world map resources, please wait.  [42%]";
+    const float bracket = compose_status_label(*font, line, text.size(), px);
+    // Touched columns and rows: everything between the label's margins, the baseline at row 43.
+    int first = kStatusLabelWidth, last = -1, top = kStatusLabelHeight, bottom = -1;
+    for (int y = 0; y < int(kStatusLabelHeight); ++y)
+        for (int x = 0; x < int(kStatusLabelWidth); ++x)
+            if (px[(size_t(y) * kStatusLabelWidth + x) * 4] > 0) {
+                first = std::min(first, x), last = std::max(last, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                EXPECT_EQ(px[(size_t(y) * kStatusLabelWidth + x) * 4 + 3], 255);
+            }
+    ASSERT_GE(last, 0);
+    EXPECT_GT(first, 16);
+    EXPECT_LT(last, int(kStatusLabelWidth) - 16);
+    EXPECT_LE(bottom, 43 + 9);  // descenders below the baseline
+    EXPECT_GE(top, 43 - 31);
+    // The line with its percent allowance is centred: equal margins within a glyph's width.
+    const float local_first = first - kStatusLabelWidth / 2.0f;
+    EXPECT_GT(bracket, local_first);
+    EXPECT_LT(bracket, last - kStatusLabelWidth / 2.0f);
+    EXPECT_NEAR(-local_first, bracket + 97.11f, 40.0f);
+}
+
+// ---- inputs and their fallbacks -----------------------------------------------------------------
+
+TEST(BootSplashInputs, InstalledVersionComesFromVersionJsonOrIs194) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;  // none: no file
+        const char* expected;
+    };
+    const std::string huge = "{\"version\":\"2.0.1\",\"pad\":\"" + std::string(70 * 1024, 'x') + "\"}";
+    const Case cases[] = {
+        {"byte-order mark", "\xEF\xBB\xBF{\"version\":\"2.0.1\"}", "2.0.1"},
+        {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF{\"version\":\"2.0.1\"}", "2.0.1"},
+        {"plain", "{\"version\": \"1.9.5\", \"channel\": \"live\"}", "1.9.5"},
+        {"empty version", "{\"version\":\"\"}", "1.9.4"},
+        {"numeric version", "{\"version\":201}", "1.9.4"},
+        {"no version key", "{\"name\":\"client\"}", "1.9.4"},
+        {"not an object", "[\"2.0.1\"]", "1.9.4"},
+        {"not json", "version=2.0.1", "1.9.4"},
+        {"empty file", "", "1.9.4"},
+        {"invalid utf-8", "{\"version\":\"2.0\xff\"}", "1.9.4"},
+        {"larger than the cap", huge, "1.9.4"},
+        {"no file", std::nullopt, "1.9.4"},
+    };
+    std::vector<std::string> lines;
+    set_log_sink([&](std::string_view line) { lines.emplace_back(line); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        if (c.file) std::ofstream(dir / "version.json", std::ios::binary) << *c.file;
+        lines.clear();
+        EXPECT_EQ(read_installed_version(dir.path), c.expected);
+        // A file that is there but unusable says so once; a missing one is a developer build.
+        EXPECT_EQ(lines.size(), c.file && c.expected == std::string_view("1.9.4") ? 1u : 0u)
+            << ::testing::PrintToString(lines);
+    }
+    set_log_sink({});
+    EXPECT_EQ(read_installed_version({}), "1.9.4");  // no program path at all
+}
+
+TEST(BootSplashInputs, FontFromThePacksFallsToTheBuiltInOneNotToRegular) {
+    const std::vector<uint8_t> good = test::file_bytes(kDejaVuSans);
+    const std::vector<uint8_t> broken(4096, 0x5A);
+    struct Case {
+        const char* name;
+        std::vector<PackFile> files;
+        BootFontSource expected;
+    };
+    const Case cases[] = {
+        {"broken SemiBold, good Regular", {{std::string(kBootFontSemiBoldPath), broken}, {std::string(kBootFontRegularPath), good}},
+         BootFontSource::Embedded},
+        {"good SemiBold", {{std::string(kBootFontSemiBoldPath), good}, {std::string(kBootFontRegularPath), broken}},
+         BootFontSource::PackSemiBold},
+        {"only Regular", {{std::string(kBootFontRegularPath), good}}, BootFontSource::PackRegular},
+        {"broken Regular only", {{std::string(kBootFontRegularPath), broken}}, BootFontSource::Embedded},
+        {"no font", {{"ui/loading/readme.txt", {1, 2, 3}}}, BootFontSource::Embedded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const PackSet packs = test::pack_set_of(dir.path, c.files);
+        BootFontPtr font = load_boot_font(&packs);
+        ASSERT_TRUE(font);
+        EXPECT_EQ(boot_font_source(*font), c.expected);
+    }
+    BootFontPtr builtin = load_boot_font(nullptr);
+    ASSERT_TRUE(builtin);
+    EXPECT_EQ(boot_font_source(*builtin), BootFontSource::Embedded);
+}
+
+TEST(BootSplashInputs, PicturesThatDoNotDecodeBecomeOneTexelOfTheFallback) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        uint32_t max_side;
+    };
+    // A PNG header that declares 20000 x 20000 (its IHDR CRC made with Python's zlib.crc32).
+    const std::vector<uint8_t> huge_png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                           0, 0, 0x4E, 0x20, 0, 0, 0x4E, 0x20, 8, 6, 0, 0, 0, 0xE3, 0x70, 0x46, 0x39};
+    const auto builtin = embedded_bytes(zo_loading_wallpaper_jpg, zo_loading_wallpaper_jpg_size);
+    const std::vector<uint8_t> wallpaper(builtin.begin(), builtin.end());
+    const Case cases[] = {
+        {"empty", {}, kOxBcMaxSide},
+        {"garbage", std::vector<uint8_t>(512, 0x33), kOxBcMaxSide},
+        {"truncated JPEG", std::vector<uint8_t>(wallpaper.begin(), wallpaper.begin() + 200), kOxBcMaxSide},
+        {"declares 20000 a side", huge_png, kOxBcMaxSide},
+        {"wider than the device allows", wallpaper, 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RgbaImage image = decode_image_or_pixel(c.bytes, kWallpaperFallbackPixel, c.max_side);
+        EXPECT_EQ(image.width, 1u);
+        EXPECT_EQ(image.height, 1u);
+        EXPECT_EQ(image.pixels, (std::vector<uint8_t>{8, 7, 12, 255}));
+    }
+    // As the wallpaper frame: blue first, opaque.
+    const VideoFrame frame = wallpaper_frame(decode_image_or_pixel({}, kWallpaperFallbackPixel));
+    EXPECT_EQ(frame.levels[0], (std::vector<uint8_t>{12, 7, 8, 255}));
+    EXPECT_EQ(capped_mip_levels(1, 1, kWallpaperMaxLevels), 1u);
+    EXPECT_EQ(capped_mip_levels(1920, 1080, kWallpaperMaxLevels), 5u);
+    EXPECT_EQ(capped_mip_levels(1390, 892, kLogoMaxLevels), 7u);
+    EXPECT_EQ(capped_mip_levels(64, 32, kLogoMaxLevels), 7u);
+    EXPECT_EQ(capped_mip_levels(63, 32, kLogoMaxLevels), 6u);
+}
+
+TEST(BootSplashInputs, TheLogoIsPremultipliedInLinearLight) {
+    RgbaImage logo;
+    logo.width = 4;
+    logo.height = 2;
+    // Half-covered mid grey, a fully transparent red, an opaque white, an opaque black; twice.
+    const uint8_t row[16] = {128, 128, 128, 128, 255, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 255};
+    logo.pixels.resize(32);
+    std::copy(row, row + 16, logo.pixels.begin());
+    std::copy(row, row + 16, logo.pixels.begin() + 16);
+    const auto levels = premultiplied_logo_levels(logo, 3);
+    ASSERT_EQ(levels.size(), 3u);
+    EXPECT_EQ(levels[1].width, 2u);
+    EXPECT_EQ(levels[2].width, 1u);
+    // sRGB 128 is linear 0.21586; times a = 128/255 it is 0.10835, which encodes as 92.547 -> 93
+    // (worked with Python's floats). The transparent red keeps no colour.
+    EXPECT_EQ(std::vector<uint8_t>(levels[0].pixels.begin(), levels[0].pixels.begin() + 16),
+              (std::vector<uint8_t>{93, 93, 93, 128, 0, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 255}));
+    // The reductions filter premultiplied colour: no red leaks out of the transparent texels.
+    for (const auto& level : levels)
+        for (size_t i = 0; i < level.pixels.size(); i += 4) {
+            EXPECT_LE(std::abs(int(level.pixels[i]) - int(level.pixels[i + 1])), 1) << i;
+            if (level.pixels[i + 3] == 0) {
+                EXPECT_EQ(level.pixels[i], 0);
+            }
+        }
+}
+
+// ---- the renderer on a recording device ---------------------------------------------------------
+
+struct BootSplashRecorded : ::testing::Test {
+    test::NullGpu g = test::make_null_gpu();
+    test::TempDir dir;
+    ManualClock clock_state;
+
+    BootSplashRenderer make() {
+        BootSplashSources sources;
+        sources.program_dir = dir.path;
+        sources.clock = manual_clock(clock_state);
+        auto splash = create_boot_splash(g.device, g.queue, gpu::TextureFormat::Bgra8UnormSrgb, nullptr, sources);
+        EXPECT_TRUE(splash) << (splash ? "" : error_text(splash.error()));
+        return splash ? std::move(*splash) : BootSplashRenderer{};
+    }
+    gpu::TextureView target() {
+        auto t = gpu::create_texture(g.device, {"target", {64, 36, 1}, 1, 1, gpu::TextureDimension::D2,
+                                                gpu::TextureFormat::Bgra8UnormSrgb, gpu::TextureUsageRenderAttachment, {}});
+        EXPECT_TRUE(t);
+        return *gpu::create_texture_view(g.device, *t);
+    }
+    std::vector<gpu::RecordedCommand> frame(BootSplashRenderer& s, float alpha, float transition, uint32_t w = 64,
+                                            uint32_t h = 36, float progress = 0.5f, uint8_t stage = 1) {
+        gpu::clear_null_backend_record(g.device);
+        auto encoder = gpu::create_command_encoder(g.device, "frame");
+        draw_boot_splash(s, encoder, g.queue, target(), w, h, progress, stage, alpha, transition, 1.0f / 60);
+        auto commands = gpu::finish(std::move(encoder));
+        EXPECT_TRUE(commands) << (commands ? "" : error_text(commands.error()));
+        EXPECT_TRUE(gpu::queue_submit(g.queue, {*commands}));
+        return gpu::null_backend_commands(g.device);
+    }
+};
+
+template <typename T>
+std::vector<const T*> commands_of(const std::vector<gpu::RecordedCommand>& rec) {
+    std::vector<const T*> out;
+    for (const auto& c : rec)
+        if (auto* p = std::get_if<T>(&c)) out.push_back(p);
+    return out;
+}
+
+TEST_F(BootSplashRecorded, BuiltWithoutPacksFromTheEmbeddedData) {
+    BootSplashRenderer s = make();
+    ASSERT_TRUE(s.gpu);
+    EXPECT_EQ(s.wallpaper_width, 1920u);
+    EXPECT_EQ(s.wallpaper_height, 1080u);
+    EXPECT_EQ(s.gpu->keyart_levels, 5u);
+    EXPECT_EQ(gpu::texture_descriptor(g.device, s.gpu->keyart).mip_level_count, 5u);
+    const auto logo = gpu::texture_descriptor(g.device, s.gpu->logo);
+    EXPECT_EQ(logo.size.width, 1390u);
+    EXPECT_EQ(logo.size.height, 892u);
+    EXPECT_EQ(logo.mip_level_count, 7u);
+    EXPECT_FLOAT_EQ(s.art_aspect, 1920.0f / 1080.0f);
+    EXPECT_FLOAT_EQ(s.logo_aspect, 1390.0f / 892.0f);
+    ASSERT_TRUE(s.font);
+    EXPECT_EQ(boot_font_source(*s.font), BootFontSource::Embedded);
+    EXPECT_EQ(s.installed_version, "1.9.4");
+    EXPECT_FALSE(s.video);  // no clip anywhere near the tests
+    EXPECT_EQ(s.displayed_progress, 0.01f);
+    EXPECT_EQ(s.bracket_x, 9999.0f);
+}
+
+TEST_F(BootSplashRecorded, APackWallpaperThatDoesNotDecodeIsOneDarkTexel) {
+    const PackSet packs = test::pack_set_of(dir.path, {{std::string(kLoadingWallpaperPath), std::vector<uint8_t>(900, 7)}});
+    BootSplashSources sources;
+    sources.program_dir = dir.path;
+    auto s = create_boot_splash(g.device, g.queue, gpu::TextureFormat::Bgra8UnormSrgb, &packs, sources);
+    ASSERT_TRUE(s) << error_text(s.error());
+    EXPECT_EQ(s->wallpaper_width, 1u);
+    EXPECT_EQ(s->wallpaper_height, 1u);
+    EXPECT_EQ(s->gpu->keyart_levels, 1u);
+    EXPECT_EQ(s->art_aspect, 1.0f);
+    // The logo still comes from the program.
+    EXPECT_EQ(gpu::texture_descriptor(g.device, s->gpu->logo).size.width, 1390u);
+}
+
+TEST_F(BootSplashRecorded, OnePassWhoseLoadAndLayersFollowTheBlendInputs) {
+    BootSplashRenderer s = make();
+    struct Case {
+        const char* name;
+        float alpha, transition;
+        gpu::LoadOp load;
+        size_t draws;
+        size_t first_pipeline;
+    };
+    const Case cases[] = {
+        {"boot", 1.0f, 0.0f, gpu::LoadOp::Clear, 2, 0},
+        {"half faded", 0.5f, 0.0f, gpu::LoadOp::Load, 2, 1},
+        {"account screens", 1.0f, 0.6f, gpu::LoadOp::Clear, 2, 0},
+        {"transition done", 1.0f, 1.0f, gpu::LoadOp::Clear, 1, 0},
+        {"nearly done", 1.0f, 0.995f, gpu::LoadOp::Clear, 1, 0},
+        {"first world frames", 0.3f, 1.0f, gpu::LoadOp::Load, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rec = frame(s, c.alpha, c.transition);
+        const auto passes = commands_of<gpu::CmdBeginRenderPass>(rec);
+        ASSERT_EQ(passes.size(), 1u);
+        EXPECT_EQ(passes[0]->desc.label, "BootSplash_Pass");
+        ASSERT_EQ(passes[0]->desc.color_attachments.size(), 1u);
+        const auto& colour = passes[0]->desc.color_attachments[0];
+        EXPECT_EQ(colour.load_op, c.load);
+        EXPECT_EQ(colour.store_op, gpu::StoreOp::Store);
+        if (c.load == gpu::LoadOp::Clear) {
+            EXPECT_DOUBLE_EQ(colour.clear_value.r, 0.002);
+            EXPECT_DOUBLE_EQ(colour.clear_value.b, 0.004);
+        }
+        EXPECT_FALSE(passes[0]->desc.depth_stencil_attachment);
+        const auto draws = commands_of<gpu::CmdDraw>(rec);
+        ASSERT_EQ(draws.size(), c.draws);
+        for (auto* d : draws) EXPECT_EQ(d->vertex_count, 3u);
+        const auto pipelines = commands_of<gpu::CmdSetRenderPipeline>(rec);
+        ASSERT_EQ(pipelines.size(), c.draws);
+        EXPECT_EQ(pipelines[0]->pipeline, s.gpu->pipelines[c.first_pipeline]);
+        if (c.draws == 2) {
+            EXPECT_EQ(pipelines[1]->pipeline, s.gpu->pipelines[2]);
+        }
+        // One 48-byte uniform write a frame.
+        const auto writes = commands_of<gpu::CmdWriteBuffer>(rec);
+        ASSERT_EQ(writes.size(), 1u);
+        EXPECT_EQ(writes[0]->size, 48u);
+    }
+}
+
+TEST_F(BootSplashRecorded, UniformsCarryTheFrameState) {
+    BootSplashRenderer s = make();
+    clock_state.now_ns = 2'500'000'000;
+    frame(s, 1.7f, -2.0f, 0, 0, 0.5f, 1);
+    const BootUniforms& u = s.last_uniforms;
+    EXPECT_EQ(u.viewport_time_prog[0], 1.0f);  // a size of 0 is sent as 1
+    EXPECT_EQ(u.viewport_time_prog[1], 1.0f);
+    EXPECT_FLOAT_EQ(u.viewport_time_prog[2], 2.5f);
+    EXPECT_EQ(u.viewport_time_prog[3], s.displayed_progress);
+    EXPECT_EQ(u.state_params[0], 1.0f);  // master alpha held to 0..1
+    EXPECT_FLOAT_EQ(u.state_params[1], 1920.0f / 1080.0f);
+    EXPECT_EQ(u.state_params[2], s.bracket_x);
+    EXPECT_LT(s.bracket_x, 768.0f);
+    EXPECT_FLOAT_EQ(u.state_params[3], 1390.0f / 892.0f);
+    EXPECT_EQ(u.auth_params, (std::array<float, 4>{0.0f, 0.0f, 0.0f, 0.0f}));
+}
+
+TEST_F(BootSplashRecorded, LabelsAreComposedOnlyWhenTheirTextChanges) {
+    BootSplashRenderer s = make();
+    BootProgress progress;
+    auto glyphs = [&] { return boot_font_glyphs_rasterised(*s.font); };
+    auto texture_writes = [](const std::vector<gpu::RecordedCommand>& rec) { return commands_of<gpu::CmdWriteTexture>(rec).size(); };
+    // The first frame composes both labels.
+    sync_boot_texts(s, progress);
+    auto rec = frame(s, 1.0f, 0.0f, 64, 36, 0.01f, 0);
+    EXPECT_EQ(texture_writes(rec), 2u);
+    EXPECT_EQ(s.status_label, "Initializing 3D graphics engine, please wait.  [1%]");
+    EXPECT_EQ(s.version_label, "CLIENT v1.9.4");
+    const uint64_t after_first = glyphs();
+    EXPECT_GT(after_first, 0u);
+    // Progress and texts unchanged: nothing is rasterised or uploaded.
+    for (int i = 0; i < 20; ++i) {
+        sync_boot_texts(s, progress);
+        rec = frame(s, 1.0f, 0.0f, 64, 36, 0.01f, 0);
+        EXPECT_EQ(texture_writes(rec), 0u);
+    }
+    EXPECT_EQ(glyphs(), after_first);
+    // A new status text recomposes the status label alone.
+    set_boot_progress_str(progress, 0, 10, "Mounting game archives...");
+    sync_boot_texts(s, progress);
+    rec = frame(s, 1.0f, 0.0f, 64, 36, 0.01f, 0);
+    EXPECT_EQ(texture_writes(rec), 1u);
+    EXPECT_EQ(s.status_label, "Mounting game archives...  [1%]");
+    EXPECT_GT(glyphs(), after_first);
+    // The updater's target version recomposes the version label.
+    set_boot_detail_text(progress, "1.9.5");
+    sync_boot_texts(s, progress);
+    frame(s, 1.0f, 0.0f, 64, 36, 0.01f, 0);
+    EXPECT_EQ(s.version_label, "CLIENT v1.9.4  ->  v1.9.5");
+    // A stage-7 frame with an empty status and a full bar.
+    set_boot_stage(progress, 7, 1000);
+    sync_boot_texts(s, progress);
+    s.displayed_progress = 1.0f;
+    frame(s, 1.0f, 0.0f, 64, 36, 1.0f, 7);
+    EXPECT_EQ(s.status_label, "Applying client binary update, restarting...  [100%]");
+}
+
+TEST_F(BootSplashRecorded, WithoutAVideoTheStartIsRetriedEverySixTenthsOfDrawing) {
+    BootSplashRenderer s = make();
+    ASSERT_FALSE(s.video);
+    // Frames of 1/60 s count towards the 0.6 s between attempts.
+    for (int i = 0; i < 2; ++i) frame(s, 1.0f, 0.0f);
+    EXPECT_NEAR(s.video_retry_timer, 2.0f / 60, 1e-6f);
+    s.video_retry_timer = 0.55f;
+    frame(s, 1.0f, 0.0f);  // + 1/60
+    EXPECT_NEAR(s.video_retry_timer, 0.55f + 1.0f / 60, 1e-6f);
+    for (int i = 0; i < 4; ++i) frame(s, 1.0f, 0.0f);
+    EXPECT_LT(s.video_retry_timer, 0.1f);  // an attempt was made and found nothing
+    EXPECT_FALSE(s.video);
+}
+
+// ---- what it draws ------------------------------------------------------------------------------
+
+struct BootSplashRender : gpu::test::VulkanFixture {
+    test::TempDir dir;
+    ManualClock clock_state;
+
+    BootSplashRenderer make() {
+        BootSplashSources sources;
+        sources.program_dir = dir.path;
+        sources.clock = manual_clock(clock_state);
+        auto splash = create_boot_splash(device, queue, gpu::TextureFormat::Bgra8UnormSrgb, nullptr, sources);
+        EXPECT_TRUE(splash) << (splash ? "" : error_text(splash.error()));
+        return splash ? std::move(*splash) : BootSplashRenderer{};
+    }
+    gpu::Texture target(uint32_t w, uint32_t h) {
+        auto t = gpu::create_texture(device, gpu::test::texture_2d("target", w, h, gpu::TextureFormat::Bgra8UnormSrgb,
+                                                                   gpu::TextureUsageRenderAttachment | gpu::TextureUsageCopySrc));
+        EXPECT_TRUE(t);
+        return *t;
+    }
+    void submit(gpu::CommandEncoder encoder) {
+        auto commands = gpu::finish(std::move(encoder));
+        ASSERT_TRUE(commands) << error_text(commands.error());
+        ASSERT_TRUE(gpu::queue_submit(queue, {*commands}));
+    }
+    test::Rgba8Image draw(BootSplashRenderer& s, uint32_t w, uint32_t h, float progress, uint8_t stage,
+                          float transition) {
+        const gpu::Texture t = target(w, h);
+        auto view = gpu::create_texture_view(device, t);
+        auto encoder = gpu::create_command_encoder(device, "frame");
+        draw_boot_splash(s, encoder, queue, *view, w, h, progress, stage, 1.0f, transition, 1.0f / 60);
+        submit(std::move(encoder));
+        return gpu::test::read_rgba8(device, queue, t);
+    }
+};
+
+TEST_F(BootSplashRender, TheLoadingScreenWithTheBuiltInPictures) {
+    BootSplashRenderer s = make();
+    s.displayed_progress = 0.42f;
+    const auto boot = draw(s, 320, 180, 0.42f, 1, 0.0f);
+    EXPECT_TRUE(gpu::test::matches_golden(boot, "render_engine/assets/goldens/loading_screen_320x180.png", 3));
+    // The rail: filled left of 42 %, dark right of it, along the bottom rows.
+    const auto filled = boot.at(60, 178), empty = boot.at(260, 178);
+    EXPECT_GT(filled[0] + filled[1], 2 * (empty[0] + empty[1]) + 60);
+}
+
+TEST_F(BootSplashRender, AfterTheAccountScreenTransitionTheChromeAddsNothing) {
+    BootSplashRenderer s = make();
+    s.displayed_progress = 1.0f;
+    clock_state.now_ns = 3'000'000'000;
+    const auto blurred = draw(s, 320, 180, 1.0f, 3, 0.6f);
+    EXPECT_TRUE(gpu::test::matches_golden(blurred, "render_engine/assets/goldens/loading_screen_blurred_320x180.png", 3));
+    // The same frame with the backdrop layer alone.
+    const gpu::Texture t = target(320, 180);
+    auto view = gpu::create_texture_view(device, t);
+    auto encoder = gpu::create_command_encoder(device, "backdrop only");
+    gpu::RenderPassDescriptor pass;
+    pass.label = "backdrop only";
+    pass.color_attachments.push_back({*view, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, kBootSplashClear});
+    gpu::RenderPass rp = gpu::begin_render_pass(encoder, pass);
+    gpu::set_pipeline(rp, s.gpu->pipelines[0]);
+    gpu::set_bind_group(rp, 0, s.gpu->bind_group);
+    gpu::draw(rp, 3);
+    gpu::end_render_pass(rp);
+    submit(std::move(encoder));
+    const auto backdrop = gpu::test::read_rgba8(device, queue, t);
+    EXPECT_EQ(backdrop.pixels, blurred.pixels);
+}
+
+}  // namespace
+}  // namespace zo
