@@ -68,6 +68,8 @@ void store_offline(UiState& ui, WorldState& world) {
 
 bool jewel_bank_has_vip(const WorldState& world) { return world.local_player.vip || world.local_player.vip_alt != 0; }
 
+std::string jewel_bank_count_text(uint32_t count) { return fmt::format("x {}", ui_format_thousands(count)); }
+
 uint64_t jewel_bank_first_row(const UiState& ui) {
     return std::min<uint64_t>(ui_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::JewelBank)), kJewelBankMaxScroll);
 }
@@ -103,7 +105,7 @@ void ui_panel_jewel_bank(UiState& ui, std::vector<UiQuad>& quads, std::vector<Cl
         if (lit) ui_push_solid_quad_params(ui, quads, {x + 16.0f, top, 2.0f, 72.0f}, kStripe, glm::vec4(0.0f), 0.0f);
         ui_draw_text_fit(ui, quads, kJewelKindNames[kind], x + 26.0f, top + 20.0f, 174.0f, kTextStyleRegular, kLabelSize,
                          lit ? kNameLit : kNameDim, false);
-        ui_draw_text_fit_right(ui, quads, fmt::format("x {}", ui_format_thousands(count)), x + 280.0f, top + 20.0f,
+        ui_draw_text_fit_right(ui, quads, jewel_bank_count_text(count), x + 280.0f, top + 20.0f,
                                80.0f, kTextStyleRegular, kLabelSize, lit ? kCountLit : kDimLabel);
         struct Button {
             std::string_view label;

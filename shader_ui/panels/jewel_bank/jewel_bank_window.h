@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,8 @@ inline constexpr std::string_view kJewelAutoStoreVipNotice =
 
 // Either of the two VIP flags.
 bool jewel_bank_has_vip(const WorldState& world);
+// "x 12,345".
+std::string jewel_bank_count_text(uint32_t count);
 // The first kind shown: the list scroll offset clamped to 0..3.
 uint64_t jewel_bank_first_row(const UiState& ui);
 
