@@ -233,12 +233,14 @@ std::vector<CatalogEntry> visual_item_catalog_build(std::string_view json) {
     return out;
 }
 
+std::string_view visual_item_catalog_document() {
+    const auto bytes = embedded_bytes(zo_visual_item_catalog_json, zo_visual_item_catalog_json_size);
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 const std::vector<CatalogEntry>& visual_item_catalog() {
     // A function-local static: built once, by whichever caller comes first.
-    static const std::vector<CatalogEntry> catalog = [] {
-        const auto bytes = embedded_bytes(zo_visual_item_catalog_json, zo_visual_item_catalog_json_size);
-        return visual_item_catalog_build(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    }();
+    static const std::vector<CatalogEntry> catalog = visual_item_catalog_build(visual_item_catalog_document());
     return catalog;
 }
 

@@ -23,6 +23,8 @@ struct CatalogEntry {
 // Builds the list from a catalog document: sub-id expansions, sorted by name, duplicate ids
 // dropped. A document that does not parse gives an empty list.
 std::vector<CatalogEntry> visual_item_catalog_build(std::string_view json);
+// The embedded catalog document.
+std::string_view visual_item_catalog_document();
 // The list built from the embedded document on first use; lives for the whole run.
 const std::vector<CatalogEntry>& visual_item_catalog();
 
