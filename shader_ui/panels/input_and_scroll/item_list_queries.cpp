@@ -179,6 +179,8 @@ bool party_has_member(std::span<const PartyMember> members, int32_t member_id, s
 // ---- Grid queries ----
 
 ItemGridCell item_cell_in_grid(uint16_t slot, uint32_t rows_per_page) {
+    if (rows_per_page == kBagRowsPerPage) return item_bag_cell(slot);
+    if (rows_per_page == kVaultRowsPerPage) return item_vault_cell(slot);
     const uint32_t per_page = std::max<uint32_t>(rows_per_page, 1) * kGridColumns;
     const uint32_t in_page = slot % per_page;
     return ItemGridCell{slot / per_page, in_page & 7u, in_page >> 3};

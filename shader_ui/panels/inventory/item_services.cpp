@@ -96,6 +96,27 @@ std::pair<std::string, uint32_t> item_sort_key(uint32_t type_id, std::string_vie
     return {to_ascii_lower(name), type_id};
 }
 
+std::optional<std::string> item_name_by_type(const WorldState& world, uint32_t type_id) {
+    for (const ItemDef& def : world.item_defs)
+        if (static_cast<uint32_t>(def.type_id) == type_id) return def.name;
+    for (const CatalogEntry& e : visual_item_catalog())
+        if (e.type_id == type_id) return e.name;
+    return std::nullopt;
+}
+
+std::vector<ItemSearchHit> helper_wishlist_search(const WorldState& world, std::string_view query,
+                                                  std::vector<uint32_t> skip_ids, size_t limit) {
+    ItemSearchContext ctx = item_search_context(query, std::move(skip_ids));
+    if (ctx.terms.empty()) return {};
+    if (!world.item_defs.empty()) {
+        for (const ItemDef& def : world.item_defs)
+            item_name_alias_groups(ctx, static_cast<uint32_t>(def.type_id), def.name);
+    } else {
+        for (const CatalogEntry& e : visual_item_catalog()) item_name_alias_groups(ctx, e.type_id, e.name);
+    }
+    return item_search_results(std::move(ctx), limit);
+}
+
 std::optional<ItemSetInfo> item_set_info(uint32_t, std::string_view, uint8_t) { return std::nullopt; }
 
 std::optional<ClassTier> parse_class_tier_name(std::string_view text) {

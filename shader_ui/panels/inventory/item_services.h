@@ -9,8 +9,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "net_protocol/wire/item_record.h"
+#include "shader_ui/panels/zo_helper/catalog/visual_item_catalog.h"
 
 namespace zo {
 
@@ -44,5 +46,12 @@ struct ClassTier {
 // A class code name ("DarkKnight") or its spaced form ("Dark Knight"), ASCII case ignored; none
 // when the text names no class.
 std::optional<ClassTier> parse_class_tier_name(std::string_view text);
+
+// The name of an item type: the server's item definitions first, then the built-in catalog.
+std::optional<std::string> item_name_by_type(const WorldState& world, uint32_t type_id);
+// The helper's item wishlist search: over the server's item definitions, or the built-in catalog
+// while the server has sent none.
+std::vector<ItemSearchHit> helper_wishlist_search(const WorldState& world, std::string_view query,
+                                                  std::vector<uint32_t> skip_ids, size_t limit);
 
 }  // namespace zo

@@ -6,6 +6,8 @@
 #include <set>
 
 #include "shader_ui/panels/input_and_scroll/item_list_queries.h"
+#include "shader_ui/panels/inventory/item_services.h"
+#include "world_sim/world_state.h"
 
 namespace zo {
 namespace {
@@ -174,6 +176,21 @@ TEST(VisualItemCatalog, AncientSetPieces) {
     AncientPieceCursor none;
     EXPECT_FALSE(catalog_ancient_set_piece_next(none, 0));
     EXPECT_FALSE(catalog_ancient_set_piece_next(none, 39));
+}
+
+TEST(VisualItemCatalog, ServerDefinitionsComeBeforeTheCatalog) {
+    WorldState world;
+    EXPECT_EQ(item_name_by_type(world, 101), "Kris");
+    EXPECT_EQ(item_name_by_type(world, 24095), "Orb of Summoning (Riri)");
+    EXPECT_FALSE(item_name_by_type(world, 2219));
+    EXPECT_EQ(helper_wishlist_search(world, "lochs", {}, 5).at(0).type_id, 2019u);
+    world.item_defs = {ItemDef{101, "Server Kris", 0}, ItemDef{2019, "Feather", 0}};
+    EXPECT_EQ(item_name_by_type(world, 101), "Server Kris");
+    EXPECT_EQ(item_name_by_type(world, 102), "Short Sword");
+    const auto hits = helper_wishlist_search(world, "lochs", {}, 5);  // aliases still apply
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].name, "Feather");
+    EXPECT_TRUE(helper_wishlist_search(world, " ", {}, 5).empty());
 }
 
 }  // namespace
