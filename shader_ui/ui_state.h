@@ -22,6 +22,7 @@
 #include "shader_ui/panels/chat/chat_view.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
 #include "shader_ui/panels/inventory/item_ui_records.h"
+#include "shader_ui/panels/market/market_filter.h"
 #include "shader_ui/panels/settings_panel_state.h"
 #include "shader_ui/ui_draw_list.h"
 
@@ -272,6 +273,9 @@ struct UiState {
     uint64_t vault_page = 0;
     std::vector<ChaosGridEntry> chaos_grid_entries;
     uint32_t chaos_session = 0;
+    MarketBrowseFilter market_filter;
+    std::array<uint32_t, 11> jewel_bank_counts{};  // copied from the world each frame
+    uint8_t jewel_auto_store = 0;
 
     // 8. World mirrors.
     uint64_t world_map_token = 0;
