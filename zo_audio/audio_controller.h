@@ -53,7 +53,7 @@ inline constexpr uint8_t kShopDancePreviewTab = 5;
 inline constexpr uint8_t kDanceCatalogSize = 44;
 inline constexpr float kStepLength = 1.55f;
 
-// The wanted music and ambient loop for a place.
+// The music and ambient loop of the map table at a place (the pub and church areas aside).
 struct MapAudio {
     MusicTrack track = 1;
     std::optional<std::string_view> ambient;  // constant text
