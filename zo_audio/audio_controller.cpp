@@ -26,8 +26,6 @@ constexpr MusicTrack kLoginTheme = 0;
 constexpr MusicTrack kPubTrack = 2;
 constexpr MusicTrack kChurchTrack = 32;
 constexpr uint8_t kWindowEmpty = 255;
-constexpr uint8_t kHeroEmote = 4;
-constexpr uint8_t kRemoteEmote = 4;
 constexpr uint8_t kShopFallbackDance = 21;
 constexpr float kDanceHearing = 15.5f;
 constexpr float kBannerWindow = 3.9f;
@@ -156,7 +154,7 @@ DanceChoice choose_dance(const WorldState& world, const AudioUiInput& ui) {
         return out;
     }
     const HeroState& hero = world.hero;
-    if (hero.action_state == kHeroEmote && looks_like_dance(hero.emote_clip)) {
+    if (hero.action_state == kHeroActionEmote && looks_like_dance(hero.emote_clip)) {
         // A dance the table does not know silences the neighbours too.
         out.clip = dance_clip_for_emote(hero.emote_clip);
         out.gain = 0.96f;
@@ -165,7 +163,7 @@ DanceChoice choose_dance(const WorldState& world, const AudioUiInput& ui) {
     if (!ui.other_players_dance_music) return out;
     float best = kDanceHearing;
     for (const RemotePlayer& p : world.remote_players) {
-        if (p.state != kRemoteEmote) continue;
+        if (p.state != kRemotePlayerEmote) continue;
         const std::optional<DanceClipChoice> clip = dance_clip_for_emote(p.emote_name);
         if (!clip) continue;
         const float dx = p.position.x - hero.position.x;
