@@ -1,12 +1,15 @@
 // The per-frame audio controller on a busy frame: 200 other players (a quarter walking, the rest
 // dancing), 48 queued sound events of every kind and a walking hero, with the commands sent on a
 // live channel. The baseline is a quiet frame (no players, no events). `frame_share_pct` is the
-// share of a 360 FPS frame (2778 µs) one call takes.
+// share of a 360 FPS frame (2778 µs) one call takes; `allocations` counts the heap allocations of
+// the calls, which must be none when the channel refuses the sends (its queue is what allocates).
 #include <benchmark/benchmark.h>
 
 #include <bit>
+#include <chrono>
 #include <string>
 
+#include "bench/support/heap_allocations.h"
 #include "platform/channel.h"
 #include "platform/clock.h"
 #include "world_sim/chat_and_events.h"
@@ -21,18 +24,24 @@ namespace {
 constexpr double kFrameAt360FpsNs = 1e9 / 360.0;
 
 struct Scene {
+    ManualClock clock;  // one 360 FPS frame per call, so the cooldowns see steady play
     WorldState world;
     Receiver<AudioCommand> rx;
     AudioDriver driver;
     AudioUiInput ui;
 
-    explicit Scene(bool busy) {
+    bool busy = false;
+
+    explicit Scene(bool busy_frames) : busy(busy_frames) {
         auto [tx, receiver] = make_channel<AudioCommand>();
         rx = std::move(receiver);
         driver = audio_driver_on_channel(ClientSettingsConfig{}, std::move(tx));
+        clock.now_ns = 100'000'000'000ull;
+        world.clock = manual_clock(clock);
+        driver.last_monster_sound_at = audio_instant(clock.now_ns) - std::chrono::seconds(2);
         world.hero.map_id = 0;
         world.hero.position = {60.0f, 0.0f, 60.0f};
-        if (!busy) return;
+        if (!busy_frames) return;
         for (int i = 0; i < 200; ++i) {
             RemotePlayer p;
             p.state = i % 4 ? 4 : 1;
@@ -59,27 +68,41 @@ struct Scene {
         }
     }
 
+    Scene(const Scene&) = delete;  // the clock functions point into it
+
+    void next_frame() {
+        if (busy) queue_events();
+        world.hero.position.x += 0.02f;
+        clock.now_ns += static_cast<uint64_t>(kFrameAt360FpsNs);
+        drain();
+    }
+
     void drain() {
         while (rx.try_recv()) {
         }
     }
 };
 
-void run(benchmark::State& state, bool busy) {
+void run(benchmark::State& state, bool busy, bool refuse_sends = false) {
     Scene scene(busy);
-    for (int i = 0; i < 30; ++i) {  // cooldown keys and queue storage in place
-        if (busy) scene.queue_events();
+    if (refuse_sends) scene.rx.reset();
+    // Ten simulated seconds first: every cooldown key of a busy frame, and the queue's storage, in
+    // place (the cooldown maps only grow, up to their fixed key sets).
+    for (int i = 0; i < 3600; ++i) {
+        scene.next_frame();
         update_audio_for_frame(scene.driver, 1.0f / 360.0f, scene.world, scene.ui);
-        scene.drain();
     }
+    uint64_t allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (busy) scene.queue_events();
-        scene.world.hero.position.x += 0.02f;
-        scene.drain();
+        scene.next_frame();
         state.ResumeTiming();
+        const uint64_t before = bench::heap_allocations();
         update_audio_for_frame(scene.driver, 1.0f / 360.0f, scene.world, scene.ui);
+        allocations += bench::heap_allocations() - before;
     }
+    state.counters["allocations"] = static_cast<double>(allocations);
+    if (refuse_sends && allocations != 0) state.SkipWithError("a frame allocated outside its sends");
     state.counters["frame_share_pct"] =
         benchmark::Counter(kFrameAt360FpsNs / 1e9 / 100.0,
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -90,5 +113,8 @@ BENCHMARK(BM_Baseline_QuietFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_BusyFrame(benchmark::State& state) { run(state, true); }
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_BusyFrameSendsRefused(benchmark::State& state) { run(state, true, true); }
+BENCHMARK(BM_BusyFrameSendsRefused)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -587,12 +587,14 @@ TEST(AudioController, BusyFrameAllocatesNothing) {
     for (int i = 0; i < 30; ++i) {
         queue_busy_events(f);
         f.world.hero.position.x += 0.1f;
+        f.advance_ms(100);
         f.frame(0.1f);
     }
     size_t allocations = 0;
     for (int i = 0; i < 30; ++i) {
         queue_busy_events(f);
         f.world.hero.position.x += 0.1f;
+        f.advance_ms(100);
         f.ui.window_slots[1] = static_cast<uint8_t>(i % 2 ? 255 : 3);
         f.ui.centre_notice_time_left = i % 3 ? 0.0f : 4.2f;
         test::g_allocations = 0;
