@@ -1,6 +1,7 @@
 #include "world_sim/entity_actions.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -511,7 +512,8 @@ void own_action(WorldState& world, ActionContext& ctx, const EntityAction& a) {
     } else if (kind == kSkill || kind == kAttack1 || kind == kAttack2 || kind == kHelperCast) {
         UiEvent e = ui_event(kUiEventSkillSound);
         e.value = static_cast<int16_t>(a.skill_id);
-        e.position.x = static_cast<float>(hero.offhand_kind == 6 ? hero.offhand_kind : hero.weapon_kind);
+        // The audio reads this word as the attacker code's i32 bits, as for other players' attacks.
+        e.position.x = std::bit_cast<float>(hero.offhand_kind == 6 ? hero.offhand_kind : hero.weapon_kind);
         ws_push_ui_event(world, e);
     }
 
