@@ -89,6 +89,16 @@ glm::vec3 jitter(uint64_t& state, glm::vec3 c) {
     return glm::clamp(c + j, glm::vec3(0.0f), glm::vec3(1.0f));
 }
 
+// "TrainingSword" -> "Training Sword".
+std::string spaced(std::string_view code) {
+    std::string out;
+    for (char ch : code) {
+        if (ch >= 'A' && ch <= 'Z' && !out.empty()) out += ' ';
+        out += ch;
+    }
+    return out;
+}
+
 std::string armor_code(const ClassRow& c) { return std::string(c.code) + "Novice"; }
 std::string armor_path(const ClassRow& c, const char* part) {
     return fmt::format("items/armor_sets/{0}/{0}_{1}.oxmesh", armor_code(c), part);
@@ -140,7 +150,7 @@ OxCharacterCatalog make_catalog() {
 
         OxWeaponDef w;
         w.code = c.weapon;
-        w.display_name = fmt::format("{} ({})", c.weapon, c.category);
+        w.display_name = spaced(c.weapon);
         w.category = c.category;
         w.allowed_classes = {c.code};
         w.stance = c.stance;
