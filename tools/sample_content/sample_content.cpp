@@ -3,6 +3,7 @@
 // and offline data folder they are written into.
 #include "tools/sample_content/sample_content.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -129,16 +130,25 @@ Status write_pack(const std::filesystem::path& dir, const PackKey& key, const Sa
     return write_pack_file(dir / pack.file_name, *archive);
 }
 
-// Monsters are placed without a look at the map, so their grounds must be open: every spawn the
-// client would make from the data must stand on a walkable cell.
+bool open_cell(const OxMap& map, int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || x >= kOxMapSide || y >= kOxMapSide) return false;
+    return (map.attributes[static_cast<size_t>(y) * kOxMapSide + static_cast<size_t>(x)] & kOxMapBlockedMask) == 0;
+}
+
+// Monsters are placed without a look at the map, so their grounds, widened by the wander range,
+// must be open; and every spawn the client would make from the data must stand on a walkable cell.
 Status check_population(const OfflineServerData& data, const OxMap& map) {
+    for (const OfflineMonSpot& s : data.mon_spots.spots) {
+        const int32_t w = std::max(s.wanderRange, 1);
+        for (int32_t y = std::min(s.beginPosY, s.endPosY) - w; y <= std::max(s.beginPosY, s.endPosY) + w; ++y)
+            for (int32_t x = std::min(s.beginPosX, s.endPosX) - w; x <= std::max(s.beginPosX, s.endPosX) + w; ++x)
+                if (!open_cell(map, x, y)) return make_error(fmt::format("Monster spot {} covers a blocked cell ({}, {})", s.spotId, x, y));
+    }
     const auto texts = write_offline_texts(data);
     auto spawns = build_offline_spawn_list(texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]);
     if (!spawns) return std::unexpected(error_with_context("Offline data does not build", std::move(spawns.error())));
     for (const EntitySpawn& s : *spawns) {
-        const bool inside = s.tile_x >= 0 && s.tile_x < kOxMapSide && s.tile_y >= 0 && s.tile_y < kOxMapSide;
-        const size_t i = inside ? static_cast<size_t>(s.tile_y) * kOxMapSide + static_cast<size_t>(s.tile_x) : 0;
-        if (!inside || (map.attributes[i] & kOxMapBlockedMask) != 0)
+        if (!open_cell(map, s.tile_x, s.tile_y))
             return make_error(fmt::format("{} {} stands on a blocked cell ({}, {})", s.kind, s.code_name, s.tile_x, s.tile_y));
     }
     return {};
