@@ -336,6 +336,11 @@ struct UiState {
     std::string offline_guild_name;  // stands in for guild membership while offline
     bool custom_logo_active = false;
     std::vector<CrestFrame> custom_logo_frames;
+    size_t custom_logo_frame = 0;  // the frame the atlas shows
+
+    // 13. Tavern reliquary: the selected case and the idle reel's rest position (in cells).
+    uint8_t reliquary_selected_case = 0;
+    float reliquary_rest_position = 0.0f;
 };
 
 // All defaults, the account screens up, the chat view and settings block built and the frame lists

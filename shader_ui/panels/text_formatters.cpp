@@ -71,4 +71,32 @@ std::string ui_title_case(std::string_view text) {
     return out;
 }
 
+std::string ui_format_hundredths(uint64_t v) {
+    if (v == 0) return "0";
+    if (v >= 1000 && v % 100 == 0) return std::to_string(v / 100);
+    if (v < 100) {
+        std::string out = "0.";
+        out += static_cast<char>('0' + v / 10);
+        out += static_cast<char>('0' + v % 10);
+        return out;
+    }
+    return std::to_string(v / 100) + "." + std::to_string((v % 100) / 10);
+}
+
+std::string ui_fill_val_placeholder(std::string_view text, std::string_view value) {
+    static constexpr std::string_view kPlaceholder = "{val}";
+    std::string out;
+    out.reserve(text.size() + value.size());
+    size_t at = 0;
+    for (;;) {
+        const size_t hit = text.find(kPlaceholder, at);
+        if (hit == std::string_view::npos) break;
+        out.append(text.substr(at, hit - at));
+        out.append(value);
+        at = hit + kPlaceholder.size();
+    }
+    out.append(text.substr(at));
+    return out;
+}
+
 }  // namespace zo

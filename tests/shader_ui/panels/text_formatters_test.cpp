@@ -32,3 +32,22 @@ TEST(TextFormatters, TitleCaseKeepsAcronymsAndSmallWords) {
 
 }  // namespace
 }  // namespace zo
+
+namespace zo {
+namespace {
+
+TEST(TextFormatters, HundredthsAndValuePlaceholder) {
+    struct Case {
+        uint64_t v;
+        const char* text;
+    };
+    for (const Case c : {Case{0, "0"}, Case{1200, "12"}, Case{5, "0.05"}, Case{99, "0.99"}, Case{150, "1.5"},
+                         Case{105, "1.0"}, Case{500, "5.0"}, Case{123456, "1234.5"}})
+        EXPECT_EQ(ui_format_hundredths(c.v), c.text) << c.v;
+    EXPECT_EQ(ui_fill_val_placeholder("{val} and {val}", "7"), "7 and 7");
+    EXPECT_EQ(ui_fill_val_placeholder("none {va}", "7"), "none {va}");
+    EXPECT_EQ(ui_fill_val_placeholder("{val}", ""), "");
+}
+
+}  // namespace
+}  // namespace zo
