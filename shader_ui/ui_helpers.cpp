@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "shader_ui/panels/content_data_helpers.h"
+#include "shader_ui/panels/content_helpers.h"
 #include "world_sim/hero/skill_book.h"
 
 namespace zo {

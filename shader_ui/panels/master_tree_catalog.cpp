@@ -8,6 +8,7 @@
 #include "platform/embedded.h"
 #include "platform/numeric.h"
 #include "shader_ui/panels/text_formatters.h"
+#include "shader_ui/ui_helpers.h"
 #include "world_sim/world_state.h"
 
 ZO_DECLARE_EMBEDDED(zo_master_tree_json)

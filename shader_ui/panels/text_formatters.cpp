@@ -83,20 +83,4 @@ std::string ui_format_hundredths(uint64_t v) {
     return std::to_string(v / 100) + "." + std::to_string((v % 100) / 10);
 }
 
-std::string ui_fill_val_placeholder(std::string_view text, std::string_view value) {
-    static constexpr std::string_view kPlaceholder = "{val}";
-    std::string out;
-    out.reserve(text.size() + value.size());
-    size_t at = 0;
-    for (;;) {
-        const size_t hit = text.find(kPlaceholder, at);
-        if (hit == std::string_view::npos) break;
-        out.append(text.substr(at, hit - at));
-        out.append(value);
-        at = hit + kPlaceholder.size();
-    }
-    out.append(text.substr(at));
-    return out;
-}
-
 }  // namespace zo

@@ -17,7 +17,5 @@ std::string ui_title_case(std::string_view text);
 // A count in hundredths: 0 "0"; 1200 "12"; 5 "0.05"; otherwise one decimal, the second dropped
 // (150 "1.5", 105 "1.0").
 std::string ui_format_hundredths(uint64_t v);
-// The template with every "{val}" replaced by the value text.
-std::string ui_fill_val_placeholder(std::string_view text, std::string_view value);
 
 }  // namespace zo

@@ -1,6 +1,7 @@
 #include "shader_ui/panels/action_dispatcher/inventory_and_craft_actions.h"
 
 #include "shader_ui/panels/action_dispatcher/action_routes.h"
+#include "shader_ui/panels/jewel_bank/jewel_bank_window.h"
 
 namespace zo {
 namespace {
@@ -17,10 +18,10 @@ bool handles_inventory_and_craft_action(UiActionKind kind) {
 
 void execute_inventory_and_craft_action(UiState& ui, const UiAction& action, float cursor_x, float cursor_y, WorldState& world) {
     if (!handles_inventory_and_craft_action(action.kind)) ui_router_unreachable("execute_inventory_and_craft_action");
-    (void)ui;
+    if (jewel_bank_execute_action(ui, world, action)) return;
+    // Least form for the rest: the item and craft windows' owners fill them in.
     (void)cursor_x;
     (void)cursor_y;
-    (void)world;
 }
 
 }  // namespace zo

@@ -1,6 +1,7 @@
 #include "shader_ui/panels/action_dispatcher/social_and_world_actions.h"
 
 #include "shader_ui/panels/action_dispatcher/action_routes.h"
+#include "shader_ui/panels/reliquary_ui.h"
 
 namespace zo {
 namespace {
@@ -17,10 +18,10 @@ bool handles_social_and_world_action(UiActionKind kind) {
 
 void execute_social_and_world_action(UiState& ui, const UiAction& action, float cursor_x, float cursor_y, WorldState& world) {
     if (!handles_social_and_world_action(action.kind)) ui_router_unreachable("execute_social_and_world_action");
-    (void)ui;
+    if (reliquary_apply_action(ui, world, action)) return;
+    // Least form for the rest: the social and world windows' owners fill them in.
     (void)cursor_x;
     (void)cursor_y;
-    (void)world;
 }
 
 }  // namespace zo

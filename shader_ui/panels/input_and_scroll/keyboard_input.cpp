@@ -10,7 +10,7 @@
 #include "platform/ascii.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/teleport_ui.h"
-#include "shader_ui/panels/zo_helper/wishlist_search.h"
+#include "shader_ui/panels/inventory/item_services.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/chat_and_events.h"
 #include "world_sim/world_state.h"
@@ -158,8 +158,11 @@ void press_enter(UiState& ui, int64_t kind, uint64_t index, WorldState& world) {
     case EnterDoes::VaultTransferZen: dispatch(ui, make_ui_action(UiActionKind::VaultTransferZen), world); break;
     case EnterDoes::GuildSaveNotice: dispatch(ui, make_ui_action(UiActionKind::GuildSaveNotice), world); break;
     case EnterDoes::WishlistSearch: {
-        const auto found = helper_wishlist_search(ui.text_inputs.helper_wishlist_search);
-        if (!found.empty()) dispatch(ui, make_ui_action(UiActionKind::HelperWishlistAdd, UiArgI32{found.front()}), world);
+        const auto found = helper_wishlist_search(world, ui.text_inputs.helper_wishlist_search, {}, 1);
+        if (!found.empty()) {
+            dispatch(ui, make_ui_action(UiActionKind::HelperWishlistAdd, UiArgI32{static_cast<int32_t>(found.front().type_id)}),
+                     world);
+        }
         break;
     }
     case EnterDoes::PartySave: dispatch(ui, make_ui_action(UiActionKind::PartySaveSettings), world); break;

@@ -11,7 +11,7 @@
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/chat/chat_links.h"
 #include "shader_ui/panels/input_and_scroll/keyboard_input.h"
-#include "shader_ui/panels/inventory/item_list_queries.h"
+#include "shader_ui/panels/input_and_scroll/item_list_queries.h"
 #include "shader_ui/panels/item_modal_ops.h"
 #include "shader_ui/panels/settings_rows.h"
 #include "shader_ui/panels/window_manager.h"
@@ -60,6 +60,18 @@ bool hud_only(const UiState& ui) {
 
 void commit_focused_auto_stat(UiState& ui, WorldState& world) {
     if (ui.focused_field == 1) ui_commit_auto_stat_target(ui, ui.focused_index, world);
+}
+
+// The grid cell a held item lands on (cells follow each other page by page), or none when the
+// landing spot is not valid.
+std::optional<uint64_t> drop_cell(const HeldItem& held, uint8_t location, uint64_t page, uint32_t rows, float origin_x,
+                                  float origin_y, float x, float y, const std::vector<ItemRecord>& items) {
+    const uint8_t from = held.source == HeldItemSource::InventoryBag   ? uint8_t{kItemBag}
+                         : held.source == HeldItemSource::AccountVault ? uint8_t{kItemVault}
+                                                                       : uint8_t{0};
+    const InvDropTarget t = inv_drop_target(held.item, from, location, page, rows, origin_x, origin_y, x, y, items);
+    if (!t.valid) return std::nullopt;
+    return (page * rows + t.row) * kGridColumns + t.column;
 }
 
 const ItemRecord* find_item(const std::vector<ItemRecord>& items, std::string_view uid) {
@@ -139,8 +151,8 @@ bool held_item_over_window(UiState& ui, float x, float y, float screen_width, Wo
         case WindowKind::AccountVault: {
             if (!inside(x, y, w.x + 18.0f, w.y + 99.0f, 272.0f, 408.0f)) continue;
             const uint64_t page = std::min<uint64_t>(ui.vault_page, 3);
-            const auto target =
-                inv_drop_target(held.item, kItemVault, page, 12, x, y, w.x + 18.0f, w.y + 99.0f, world.vault_items);
+            const auto target = drop_cell(held, kItemVault, page, kVaultRowsPerPage, w.x + 18.0f, w.y + 99.0f, x, y,
+                                          world.vault_items);
             action = target ? make_ui_action(UiActionKind::VaultDrop, UiArgU64{*target}) : UiAction{};
             return false;
         }
@@ -164,13 +176,15 @@ bool held_item_over_window(UiState& ui, float x, float y, float screen_width, Wo
         case WindowKind::Inventory: {
             if (!inside(x, y, w.x + 18.0f, w.y + 307.0f, 272.0f, 272.0f)) continue;
             if (from_bag && is_applicable_jewel(held.item)) {
-                if (const auto target = inv_bag_item_under_cursor(x, y, world.inventory, held.item)) {
+                if (const ItemRecord* target =
+                        inv_bag_item_under_cursor(world.inventory, ui.bag_page, held.item.uid, held.item.type_id,
+                                                  w.x + 18.0f, w.y + 307.0f, x, y)) {
                     action = make_ui_action(UiActionKind::BagItemClick, UiArgItemCell{target->uid, target->slot});
                     return false;
                 }
             }
-            const auto target =
-                inv_drop_target(held.item, kItemBag, ui.bag_page, 8, x, y, w.x + 18.0f, w.y + 307.0f, world.inventory);
+            const auto target = drop_cell(held, kItemBag, ui.bag_page, kBagRowsPerPage, w.x + 18.0f, w.y + 307.0f, x, y,
+                                          world.inventory);
             action = target ? make_ui_action(UiActionKind::BagDrop, UiArgU64{*target}) : UiAction{};
             return false;
         }
@@ -365,7 +379,10 @@ bool ui_on_right_click(UiState& ui, float x, float y, float screen_width, WorldS
             chaos_grid_remove_key(ui.chaos_grid_entries, item->uid);
             chaos_recompute_requirements(ui, world);
         } else if (shown(WindowKind::AccountVault)) {
-            net_send_vault_deposit_item(world.net, item->uid, vault_auto_place_item(*item, world.vault_items));
+            // Placement may merge stacks in the lists, so work on a copy of the record.
+            const ItemRecord moved = *item;
+            const ItemMoveContext ctx{moved.slot, 0.0f, 0.0f, ui.vault_page};
+            net_send_vault_deposit_item(world.net, moved.uid, vault_auto_place_item(world, ctx, moved));
         } else if (shown(WindowKind::NpcShop)) {
             ui_sell_item_or_confirm(ui, world, *item);
         } else if (ui.market_open && (item->kind == 22 || (item->type_id >= 2201 && item->type_id <= 2299))) {
@@ -388,8 +405,13 @@ bool ui_on_right_click(UiState& ui, float x, float y, float screen_width, WorldS
     case UiActionKind::VaultItemClick:
         if (const auto* c = std::get_if<UiArgItemCell>(&a.args)) {
             const ItemRecord* item = find_item(world.vault_items, c->uid);
-            net_send_vault_withdraw_item(world.net, c->uid,
-                                         item ? bag_auto_place_item(*item, world.inventory) : std::nullopt);
+            std::optional<uint16_t> cell;
+            if (item) {
+                // Placement may merge stacks in the list, so work on a copy of the record.
+                const ItemRecord moved = *item;
+                cell = bag_auto_place_item(world, ItemMoveContext{moved.slot, 0.0f, 0.0f, ui.vault_page}, moved);
+            }
+            net_send_vault_withdraw_item(world.net, c->uid, cell);
         }
         break;
     case UiActionKind::ChaosRemove:

@@ -1,4 +1,5 @@
 #include "shader_ui/panels/text_formatters.h"
+#include "shader_ui/ui_helpers.h"
 
 #include <gtest/gtest.h>
 
