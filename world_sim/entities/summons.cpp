@@ -301,7 +301,11 @@ bool ws_summon_step(SummonedCreature& c, float dt, glm::vec2 goal_point, float m
         }
         if (c.path.size() >= 2 && line_walkable(map, self, c.path[1])) c.path.erase(c.path.begin());
         while (!c.path.empty() && ground_distance(c.path.front(), self) < 0.32f) c.path.erase(c.path.begin());
-        if (c.path.empty()) return true;
+        if (c.path.empty()) {
+            // Boxed in counts as stuck, as when every direction is blocked.
+            c.stuck_time += dt;
+            return true;
+        }
         heading_point = c.path.front();
     }
 
