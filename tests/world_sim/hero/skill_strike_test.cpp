@@ -222,6 +222,23 @@ TEST(SkillStrike, BadDefinitionsClampOrCastNothing) {
         EXPECT_EQ(w.hero().skill_fx.back().count, 1);
         EXPECT_TRUE(std::isfinite(w.hero().yaw));
     }
+
+    // The hero's own id as a target reference is never negated into a player id: nothing is hit
+    // and the attack report names no target.
+    CastWorld self;
+    auto sent = test::go_online(self.world);
+    self.add_player(std::numeric_limits<int32_t>::max(), {101.5f, 0.0f, 100.5f}, false);
+    self.hero().cast_at_player = 1;
+    strike(self, kDrainLife, 8.85f, glm::vec3{101.5f, 0.0f, 100.5f}, {1, kTargetHero});
+    const auto packets = test::drain(sent);
+    ASSERT_EQ(packets.size(), 2u);
+    EXPECT_EQ(packets[1].target_id, 0);
+
+    // A summoned creature told to fight for the hero's own id finds nothing to fight.
+    SummonedCreature c = ws_summon_new(skill(self.world, 901), self.hero().position, 0.0f, self.world.map);
+    EXPECT_TRUE(ws_summon_tick(c, 0.05f, self.hero().position, 0.0f, true, kTargetHero, false, true, self.world.map,
+                               self.world.entities, self.hero().hostile_targets));
+    EXPECT_FALSE(c.remembered_target.has_value());
 }
 
 }  // namespace
