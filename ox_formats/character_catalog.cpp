@@ -1,10 +1,48 @@
 // Character catalog: the field tables of its nine records and the document reader.
 #include "ox_formats/character_catalog.h"
 
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "vfs_pack/pack_set.h"
+
 namespace zo {
 namespace {
 
 using R = OxJsonRule;
+
+// Catalog numbers feed scales, offsets and the cloth solver: one that overflows a 32-bit float
+// (1e39, 1e999) would become an infinity there, so it is refused where it stands.
+bool read_finite(OxJsonReader& r, float& out) {
+    ox_json_skip_ws(r);
+    const char* at = r.p;
+    if (!ox_json_read(r, out)) return false;
+    if (std::isfinite(out)) return true;
+    const std::string text(at, r.p);
+    return ox_json_fail(r, fmt::format("number {} is out of range for f32", text));
+}
+
+bool read_finite(OxJsonReader& r, glm::vec3& out) {
+    if (!ox_json_array_begin(r, "an array of length 3")) return false;
+    bool first = true;
+    for (int i = 0; i < 3; ++i) {
+        bool has = false;
+        if (!ox_json_array_next(r, first, has)) return false;
+        if (!has) return ox_json_fail_invalid_length(r, static_cast<size_t>(i), "an array of length 3");
+        if (!read_finite(r, out[i])) return false;
+    }
+    return ox_json_array_end(r);
+}
+
+// A float or three-float field: as ox_json_field, refusing numbers beyond the 32-bit range.
+template <auto Member>
+constexpr auto finite_field(std::string_view key, OxJsonRule rule = OxJsonRule::Required) {
+    using C = typename OxJsonMemberOf<decltype(Member)>::Class;
+    OxJsonField<C> f = ox_json_field<Member>(key, rule);
+    f.read = [](OxJsonReader& r, C& out) { return read_finite(r, out.*Member); };
+    return f;
+}
 
 constexpr OxJsonField<OxBaseBodySlots> kBaseBodyFields[] = {
     ox_json_field<&OxBaseBodySlots::helm_mesh>("helm_mesh"),
@@ -23,7 +61,7 @@ constexpr OxJsonField<OxClassDef> kClassFields[] = {
     ox_json_field<&OxClassDef::tier2_name>("tier2_name"),
     ox_json_field<&OxClassDef::tier3_name>("tier3_name"),
     ox_json_field<&OxClassDef::is_female>("is_female"),
-    ox_json_field<&OxClassDef::model_scale>("model_scale"),
+    finite_field<&OxClassDef::model_scale>("model_scale"),
     ox_json_field<&OxClassDef::tier1_base>("tier1_base"),
     ox_json_field<&OxClassDef::tier2_base>("tier2_base"),
     ox_json_field<&OxClassDef::tier3_base>("tier3_base"),
@@ -44,10 +82,10 @@ constexpr OxJsonField<OxArmorSetDef> kArmorSetFields[] = {
     ox_json_field<&OxArmorSetDef::pants_mesh>("pants_mesh", R::Optional),
     ox_json_field<&OxArmorSetDef::gloves_mesh>("gloves_mesh", R::Optional),
     ox_json_field<&OxArmorSetDef::boots_mesh>("boots_mesh", R::Optional),
-    ox_json_field<&OxArmorSetDef::glow_rgb>("glow_rgb"),
-    ox_json_field<&OxArmorSetDef::part_color1>("part_color1", R::Default),
-    ox_json_field<&OxArmorSetDef::part_color2>("part_color2", R::Default),
-    ox_json_field<&OxArmorSetDef::ancient_color>("ancient_color", R::Default),
+    finite_field<&OxArmorSetDef::glow_rgb>("glow_rgb"),
+    finite_field<&OxArmorSetDef::part_color1>("part_color1", R::Default),
+    finite_field<&OxArmorSetDef::part_color2>("part_color2", R::Default),
+    finite_field<&OxArmorSetDef::ancient_color>("ancient_color", R::Default),
     ox_json_field<&OxArmorSetDef::suppress_level_fx>("suppress_level_fx", R::Default),
 };
 constexpr OxJsonRecordDesc<OxArmorSetDef> kArmorSetDesc{"OxArmorSetDef", kArmorSetFields};
@@ -62,10 +100,10 @@ constexpr OxJsonField<OxWeaponDef> kWeaponFields[] = {
     ox_json_field<&OxWeaponDef::is_skinned_to_rig>("is_skinned_to_rig"),
     ox_json_field<&OxWeaponDef::right_hand_mesh>("right_hand_mesh", R::Optional),
     ox_json_field<&OxWeaponDef::left_hand_mesh>("left_hand_mesh", R::Optional),
-    ox_json_field<&OxWeaponDef::glow_rgb>("glow_rgb"),
-    ox_json_field<&OxWeaponDef::part_color1>("part_color1", R::Default),
-    ox_json_field<&OxWeaponDef::part_color2>("part_color2", R::Default),
-    ox_json_field<&OxWeaponDef::ancient_color>("ancient_color", R::Default),
+    finite_field<&OxWeaponDef::glow_rgb>("glow_rgb"),
+    finite_field<&OxWeaponDef::part_color1>("part_color1", R::Default),
+    finite_field<&OxWeaponDef::part_color2>("part_color2", R::Default),
+    finite_field<&OxWeaponDef::ancient_color>("ancient_color", R::Default),
     ox_json_field<&OxWeaponDef::suppress_level_fx>("suppress_level_fx", R::Default),
     ox_json_field<&OxWeaponDef::skill_id>("skill_id", R::Default),
 };
@@ -77,10 +115,10 @@ constexpr OxJsonField<OxOffhandDef> kOffhandFields[] = {
     ox_json_field<&OxOffhandDef::category>("category"),
     ox_json_field<&OxOffhandDef::allowed_classes>("allowed_classes"),
     ox_json_field<&OxOffhandDef::mesh_path>("mesh_path"),
-    ox_json_field<&OxOffhandDef::glow_rgb>("glow_rgb"),
-    ox_json_field<&OxOffhandDef::part_color1>("part_color1", R::Default),
-    ox_json_field<&OxOffhandDef::part_color2>("part_color2", R::Default),
-    ox_json_field<&OxOffhandDef::ancient_color>("ancient_color", R::Default),
+    finite_field<&OxOffhandDef::glow_rgb>("glow_rgb"),
+    finite_field<&OxOffhandDef::part_color1>("part_color1", R::Default),
+    finite_field<&OxOffhandDef::part_color2>("part_color2", R::Default),
+    finite_field<&OxOffhandDef::ancient_color>("ancient_color", R::Default),
     ox_json_field<&OxOffhandDef::suppress_level_fx>("suppress_level_fx", R::Default),
     ox_json_field<&OxOffhandDef::skill_id>("skill_id", R::Default),
 };
@@ -91,13 +129,13 @@ constexpr OxJsonField<OxCapeStripDef> kCapeStripFields[] = {
     ox_json_field<&OxCapeStripDef::albedo_path>("albedo_path"),
     ox_json_field<&OxCapeStripDef::normal_path>("normal_path", R::Optional),
     ox_json_field<&OxCapeStripDef::mask_path>("mask_path", R::Optional),
-    ox_json_field<&OxCapeStripDef::anchor_offset>("anchor_offset"),
+    finite_field<&OxCapeStripDef::anchor_offset>("anchor_offset"),
     ox_json_field<&OxCapeStripDef::cols>("cols"),
     ox_json_field<&OxCapeStripDef::rows>("rows"),
-    ox_json_field<&OxCapeStripDef::width_m>("width_m"),
-    ox_json_field<&OxCapeStripDef::height_m>("height_m"),
-    ox_json_field<&OxCapeStripDef::damping>("damping"),
-    ox_json_field<&OxCapeStripDef::wind_scale>("wind_scale"),
+    finite_field<&OxCapeStripDef::width_m>("width_m"),
+    finite_field<&OxCapeStripDef::height_m>("height_m"),
+    finite_field<&OxCapeStripDef::damping>("damping"),
+    finite_field<&OxCapeStripDef::wind_scale>("wind_scale"),
     ox_json_field<&OxCapeStripDef::curved_shoulders>("curved_shoulders"),
     ox_json_field<&OxCapeStripDef::short_shoulder>("short_shoulder"),
     ox_json_field<&OxCapeStripDef::alpha_cutout>("alpha_cutout"),
@@ -111,8 +149,8 @@ constexpr OxJsonField<OxWingDef> kWingFields[] = {
     ox_json_field<&OxWingDef::allowed_classes>("allowed_classes"),
     ox_json_field<&OxWingDef::is_cape>("is_cape"),
     ox_json_field<&OxWingDef::link_bone>("link_bone"),
-    ox_json_field<&OxWingDef::local_offset>("local_offset"),
-    ox_json_field<&OxWingDef::local_euler_deg>("local_euler_deg"),
+    finite_field<&OxWingDef::local_offset>("local_offset"),
+    finite_field<&OxWingDef::local_euler_deg>("local_euler_deg"),
     ox_json_field<&OxWingDef::mesh_path>("mesh_path", R::Optional),
     ox_json_field<&OxWingDef::rig_path>("rig_path", R::Optional),
     ox_json_field<&OxWingDef::effect_kind>("effect_kind"),
@@ -161,6 +199,14 @@ void ox_json_write(OxJsonWriter& w, const OxCharacterCatalog& v) { ox_json_write
 
 Result<OxCharacterCatalog> parse_character_catalog(std::span<const uint8_t> bytes) {
     return ox_json_read_document<OxCharacterCatalog>(bytes);
+}
+
+Result<OxCharacterCatalog> load_character_catalog(const PackSet& packs) {
+    auto bytes = read_asset(packs, kCharacterCatalogPath);
+    if (!bytes) return forward_error(std::move(bytes.error()));
+    auto catalog = parse_character_catalog(*bytes);
+    if (!catalog) return std::unexpected(error_with_context("Failed to parse characters/catalog.json", std::move(catalog.error())));
+    return catalog;
 }
 
 }  // namespace zo

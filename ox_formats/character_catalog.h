@@ -7,12 +7,17 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
 #include "ox_formats/ox_json_reader.h"
 #include "platform/result.h"
+
+namespace zo {
+struct PackSet;
+}
 
 namespace zo {
 
@@ -168,6 +173,12 @@ struct OxCharacterCatalog {
 
 // Reads one catalog document; the first failure stops it and no partial catalog is kept.
 Result<OxCharacterCatalog> parse_character_catalog(std::span<const uint8_t> bytes);
+
+inline constexpr std::string_view kCharacterCatalogPath = "characters/catalog.json";
+
+// The boot's load step: reads the catalog from the packs. A read failure passes up unchanged; a
+// parse failure reads "Failed to parse characters/catalog.json" with the reader's message as cause.
+Result<OxCharacterCatalog> load_character_catalog(const PackSet& packs);
 
 bool ox_json_read(OxJsonReader& r, OxBaseBodySlots& out);
 bool ox_json_read(OxJsonReader& r, OxClassDef& out);

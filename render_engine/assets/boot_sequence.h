@@ -7,6 +7,7 @@
 #include "platform/gpu/gpu.h"
 #include "platform/result.h"
 #include "render_engine/app/client_app/render_config.h"
+#include "render_engine/app/settings/settings_record.h"
 #include "render_engine/assets/boot_progress.h"
 #include "render_engine/engine/engine_state.h"
 #include "vfs_pack/pack_set.h"
@@ -29,5 +30,10 @@ struct BootSequenceInputs {
 };
 
 Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs inputs);
+
+// The settings record that reproduces a render configuration: each graphics setting becomes the
+// index that gives the configuration's value; everything else comes from `base`. Used when the
+// settings file cannot be read, so that the settings window shows what is actually running.
+ClientSettingsConfig boot_sequence_helper(const RenderConfig& config, const ClientSettingsConfig& base);
 
 }  // namespace zo

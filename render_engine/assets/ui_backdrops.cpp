@@ -481,4 +481,10 @@ void draw_world_map_backdrop(UiBackdrops& b, const gpu::Queue& queue, gpu::Comma
     gpu::end_render_pass(rp);
 }
 
+void create_sanctum_backdrop_pipeline(EngineState& engine, uint32_t sample_count) {
+    // Built from the program's own shaders, so only a failing device can refuse it.
+    if (auto st = rebuild_sanctum_backdrop_pipeline(engine.backdrops, sample_count); !st)
+        raise_internal_fault("sanctum_backdrop_hdr_pipeline: " + error_text(st.error()));
+}
+
 }  // namespace zo

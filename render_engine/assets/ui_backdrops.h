@@ -193,6 +193,9 @@ Status rebuild_sanctum_backdrop_pipeline(UiBackdrops& backdrops, uint32_t msaa_s
 // The surface-format path's entry: rebuild_backdrop_pipelines on the engine's backdrops (nothing
 // while they are not built).
 void rebuild_class_backdrop_pipelines(EngineState& engine, gpu::TextureFormat swapchain_format);
+// The MSAA path's entry: rebuild_sanctum_backdrop_pipeline on the engine's backdrops (nothing while
+// they are not built).
+void create_sanctum_backdrop_pipeline(EngineState& engine, uint32_t sample_count);
 
 // The class-creation frame ("Pass_ClassCreateBackdrop") onto the target.
 Status draw_class_backdrop(UiBackdrops& backdrops, const gpu::Queue& queue, gpu::CommandEncoder& encoder,

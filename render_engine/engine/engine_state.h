@@ -10,8 +10,10 @@
 #include "render_engine/app/client_app/render_config.h"
 #include "render_engine/app/settings/settings_store.h"
 #include "render_engine/assets/ui_backdrops.h"
+#include "render_engine/engine/engine_gpu_globals.h"
 #include "render_engine/engine/gpu_rebuild_ops.h"
 #include "render_engine/engine/render_targets.h"
+#include "render_engine/engine/scene/cape_cloth.h"
 #include "render_engine/hud/minimap/minimap_state.h"
 #include "render_engine/pipelines/engine_pipelines.h"
 #include "render_engine/pipelines/upscaler_sdk.h"
@@ -22,11 +24,15 @@ namespace zo {
 
 struct EngineState {
     WorldState world;
+    CapeClothSlots cape_slots{};  // 22 for the scene's characters, 1 for the preview
     RenderConfig render_config;
     UpscalerSdkState upscaler;
-    RenderTargetSize render_targets;
+    RenderTargets render_targets;
     EnginePipelines pipelines;  // empty until the boot sequence builds it
     UiState ui;
+    EngineGpuGlobals gpu;
+    gpu::Device device;
+    gpu::Queue queue;
     std::string adapter_name;
     MinimapState minimap;
     UiBackdrops backdrops;  // empty (no GPU objects) until the boot sequence builds them

@@ -10,7 +10,9 @@ namespace zo {
 
 GpuRebuildOps default_gpu_rebuild_ops() {
     GpuRebuildOps ops;
-    ops.create_render_targets = create_render_targets;
+    ops.create_render_targets = [](const EngineState& engine, uint32_t width, uint32_t height) {
+        return create_render_targets(engine, width, height);
+    };
     ops.create_global_bind_groups = create_global_bind_groups;
     ops.rebuild_for_msaa_change = rebuild_for_msaa_change;
     ops.rebuild_pipelines_for_msaa = [](EngineState& engine, uint32_t samples) {
@@ -20,6 +22,9 @@ GpuRebuildOps default_gpu_rebuild_ops() {
         rebuild_pipelines_for_format(engine, format, samples);
     };
     ops.rebuild_class_backdrop_pipelines = rebuild_class_backdrop_pipelines;
+    ops.create_sanctum_backdrop_pipeline = [](EngineState& engine, uint32_t samples) {
+        create_sanctum_backdrop_pipeline(engine, samples);
+    };
     ops.minimap_create_resources = minimap_create_resources;
     ops.upscaler_status_labels = upscaler_status_labels;
     ops.is_low_end_gpu = is_low_end_gpu;

@@ -18,7 +18,7 @@ namespace zo {
 struct EngineState;
 
 struct GpuRebuildOps {
-    std::function<RenderTargetSize(const EngineState&, uint32_t output_width, uint32_t output_height)>
+    std::function<RenderTargets(const EngineState&, uint32_t output_width, uint32_t output_height)>
         create_render_targets;
     std::function<void(EngineState&, uint16_t anisotropy)> create_global_bind_groups;
     std::function<void(EngineState&, uint32_t requested_samples)> rebuild_for_msaa_change;
@@ -26,6 +26,7 @@ struct GpuRebuildOps {
     std::function<void(EngineState&, gpu::TextureFormat swapchain_format, uint32_t msaa_samples)>
         rebuild_pipelines_for_format;
     std::function<void(EngineState&, gpu::TextureFormat swapchain_format)> rebuild_class_backdrop_pipelines;
+    std::function<void(EngineState&, uint32_t sample_count)> create_sanctum_backdrop_pipeline;
     std::function<MinimapState(const EngineState&, gpu::TextureFormat swapchain_format)> minimap_create_resources;
     std::function<std::array<std::string, 2>(const UpscalerSdkState&)> upscaler_status_labels;
     std::function<bool(std::string_view adapter_name)> is_low_end_gpu;

@@ -6,10 +6,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.h"
+#include "vfs_pack/pack_fixture.h"
+#include "vfs_pack/pack_set.h"
+
 namespace zo {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::span<const uint8_t> bytes_of(std::string_view text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
@@ -305,6 +310,120 @@ TEST(CharacterCatalog, UnknownKeysAndNullMeshesAreTheSameRecord) {
     ASSERT_TRUE(plain) << plain.error().message;
     ASSERT_TRUE(noisy) << noisy.error().message;
     EXPECT_EQ(*plain, *noisy);
+}
+
+// Whole-document refusals: each names its position and leaves nothing behind.
+TEST(CharacterCatalog, RefusesMalformedDocumentsWithTheirPosition) {
+    constexpr std::string_view kEmpty = R"({"classes":[],"armor_sets":[],"wings":[],"weapons":[],"emotes":[]})";
+    const std::string deep = "{\"x\":" + std::string(100'000, '[') + std::string(100'000, ']') + "," +
+                             std::string(kEmpty).substr(1);
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty document", "", "line 1 column"},
+        {"byte-order mark", "\xEF\xBB\xBF" + std::string(kEmpty), "line 1 column 1"},
+        {"trailing bytes", std::string(kEmpty) + " x", "trailing"},
+        {"second value", std::string(kEmpty) + "\n{}", "line 2 column 1"},
+        {"nesting 100,000 deep in a skipped value", deep, "recursion limit exceeded"},
+        {"lone surrogate", R"({"emotes":[],"x":"\ud800","classes":[],"armor_sets":[],"wings":[],"weapons":[]})",
+         "line 1 column"},
+        {"invalid UTF-8", "{\"emotes\":[],\"x\":\"\xC3\x28\",\"classes\":[],\"armor_sets\":[],\"wings\":[],\"weapons\":[]}",
+         "line 1 column"},
+        {"a list written null", R"({"emotes":null,"classes":[],"armor_sets":[],"wings":[],"weapons":[]})",
+         "a sequence at line 1 column 14"},
+        {"a wrong record type", R"({"emotes":[7],"classes":[],"armor_sets":[],"wings":[],"weapons":[]})", "OxEmoteDef"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = parse_character_catalog(bytes_of(c.text));
+        ASSERT_FALSE(r);
+        EXPECT_THAT(r.error().message, HasSubstr(c.message));
+        EXPECT_THAT(r.error().message, HasSubstr("at line"));
+    }
+    auto ok = parse_character_catalog(bytes_of(" \t\r\n" + std::string(kEmpty) + " \t\r\n"));
+    EXPECT_TRUE(ok) << "whitespace around the value is allowed";
+    // An unknown key is skipped whatever its value holds, a repeated key or a huge number included.
+    auto skipped = parse_character_catalog(
+        bytes_of(R"({"emotes":[],"x":{"a":1e999,"a":2},"classes":[],"armor_sets":[],"wings":[],"weapons":[]})"));
+    EXPECT_TRUE(skipped) << skipped.error().message;
+}
+
+TEST(CharacterCatalog, RefusesBadValuesOfEachKind) {
+    const std::string strip_head = R"(["l","a",null,null,[0,0,0],)";
+    struct Case {
+        const char* name;
+        std::string (*error_of)(std::string_view);
+        std::string text;
+        std::vector<std::string> parts;
+    };
+    const Case cases[] = {
+        {"weapon of 8 values: the left-hand mesh has no default", read_error<OxWeaponDef>,
+         R"(["W","w","Sword",[],1,false,true,null])", {"8", "15", "OxWeaponDef"}},
+        {"colour of four numbers", read_error<OxWeaponDef>,
+         R"(["W","w","Sword",[],1,false,true,null,null,[1,1,1,1]])", {"trailing characters", "column 50"}},
+        {"width beyond a 32-bit float", read_error<OxCapeStripDef>, strip_head + "2,1,1e999,1,1,1,false,false,false]",
+         {"1e999", "out of range", "column 36"}},
+        {"colour beyond a 32-bit float", read_error<OxWeaponDef>,
+         R"(["W","w","Sword",[],1,false,true,null,null,[1,-1e39,1]])", {"-1e39", "out of range"}},
+        {"too many values", read_error<OxEmoteDef>, R"(["D","d","c",true,1])", {"line 1 column"}},
+        {"negative stance", read_error<OxWeaponDef>, R"(["W","w","Sword",[],-1])", {"-1"}},
+        {"stance of 256", read_error<OxWeaponDef>, R"(["W","w","Sword",[],256])", {"256"}},
+        {"link_bone negative", read_error<OxWingDef>, R"(["C","c",1,[],false,-1])", {"-1"}},
+        {"cols with an exponent", read_error<OxCapeStripDef>, strip_head + "2e0,1,1,1,1,1,false,false,false]",
+         {"line 1 column"}},
+        {"required text written null", read_error<OxEmoteDef>, R"(["D",null,"c",true])", {"a string", "line 1 column"}},
+        {"boolean written 1", read_error<OxEmoteDef>, R"(["D","d","c",1])", {"line 1 column"}},
+        {"keys differ in case", read_error<OxEmoteDef>,
+         R"({"Code":"D","code":"D","display_name":"d","clip_name":"c"})", {"looping"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string message = c.error_of(c.text);
+        ASSERT_FALSE(message.empty());
+        for (const auto& part : c.parts) EXPECT_THAT(message, HasSubstr(part));
+    }
+    // An escaped key compares after decoding; floats take integers and exponents.
+    auto emote = read_text<OxEmoteDef>(R"({"c\u006fde":"D","display_name":"d","clip_name":"c","looping":false})");
+    ASSERT_TRUE(emote) << emote.error().message;
+    EXPECT_EQ(emote->code, "D");
+    auto strip = read_text<OxCapeStripDef>(strip_head + "2,1,2,1e-1,0,-1,false,false,false]");
+    ASSERT_TRUE(strip) << strip.error().message;
+    EXPECT_EQ(strip->width_m, 2.0f);
+    EXPECT_EQ(strip->height_m, 0.1f);
+}
+
+TEST(CharacterCatalog, LoadStepReadsFromThePacksAndNamesTheAsset) {
+    test::TempDir dir;
+    const std::string good = write_text(small_catalog());
+    test::write_archive(dir / "base.zpak", {test::source("characters/catalog.json", test::bytes_of(good))});
+    auto packs = open_pack_set(dir.path);
+    ASSERT_TRUE(packs) << error_text(packs.error());
+    auto loaded = load_character_catalog(*packs);
+    ASSERT_TRUE(loaded) << error_text(loaded.error());
+    EXPECT_EQ(*loaded, small_catalog());
+
+    // A later archive replaces the asset with a broken copy: the boot error names the asset and
+    // carries the reader's message beneath it.
+    test::write_archive(dir / "patch.zpak", {test::source("characters/catalog.json", test::bytes_of(good + ","))});
+    packs = open_pack_set(dir.path);
+    ASSERT_TRUE(packs) << error_text(packs.error());
+    auto broken = load_character_catalog(*packs);
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error().message, "Failed to parse characters/catalog.json");
+    ASSERT_EQ(broken.error().causes.size(), 1u);
+    EXPECT_THAT(broken.error().causes[0], HasSubstr("at line 1 column"));
+
+    test::TempDir empty("no_catalog");
+    test::write_archive(empty / "base.zpak", {test::source("other.json", test::bytes_of("{}"))});
+    packs = open_pack_set(empty.path);
+    ASSERT_TRUE(packs) << error_text(packs.error());
+    auto missing = load_character_catalog(*packs);
+    ASSERT_FALSE(missing);
+    EXPECT_THAT(error_text(missing.error()), HasSubstr("characters/catalog.json"));
+    EXPECT_THAT(missing.error().message, Not(HasSubstr("Failed to parse")));
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ constexpr std::string_view kLabelSeparator = " \u2022 ";
 void rebuild_render_targets(EngineState& engine) {
     const uint32_t width = std::max(engine.render_targets.output_width, kMinRenderTargetSize);
     const uint32_t height = std::max(engine.render_targets.output_height, kMinRenderTargetSize);
-    engine.render_targets = engine.gpu_ops.create_render_targets(engine, width, height);
+    replace_render_targets(engine, engine.gpu_ops.create_render_targets(engine, width, height));
     engine.reset_temporal_history = true;
 }
 
@@ -204,7 +204,7 @@ void refresh_render_status_labels(EngineState& engine, float fps) {
     if (config.frame_gen_mode == 1) frame_gen = kFrameGen2x;
     else if (config.frame_gen_mode == 2) frame_gen = kFrameGenAuto;
 
-    const RenderTargetSize& size = engine.render_targets;
+    const RenderTargets& size = engine.render_targets;
     block.frame_rate_display = fps;
     block.renderer_status[kRendererStatusBackend] = config.backend_in_use;
     block.gpu_summary = engine.adapter_name;

@@ -564,7 +564,7 @@ TEST(RenderSurfaceFormats, AstcParametersCountOnlyForAstc) {
 
 TEST(RenderSurfaceFormats, TinyOutputIsRaisedTo64) {
     Engine eng;
-    eng.e.render_targets = RenderTargetSize{};
+    eng.e.render_targets = RenderTargets{};
     on_surface_format_changed(eng.e, TextureFormat{TextureFormatKind::Rgba16Float},
                               TextureFormat{TextureFormatKind::Rgba16Float});
     EXPECT_EQ(eng.e.render_targets.output_width, 64u);

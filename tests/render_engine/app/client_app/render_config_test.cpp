@@ -240,16 +240,20 @@ TEST(RenderConfig, GpuVendorFromAdapter) {
 TEST(RenderConfig, DefaultGpuOperationsKeepSizesAndFacts) {
     EngineState e;
     e.render_config.scale_idx = 3;
-    const RenderTargetSize full_hd = create_render_targets(e, 1920, 1080);
+    const RenderTargets full_hd = create_render_targets(e, 1920, 1080);
     EXPECT_EQ(full_hd.internal_width, 1632u);
     EXPECT_EQ(full_hd.internal_height, 918u);
     EXPECT_EQ(full_hd.output_width, 1920u);
     e.render_config.scale_idx = 0;
-    const RenderTargetSize tiny = create_render_targets(e, 100, 64);
+    const RenderTargets tiny = create_render_targets(e, 100, 64);
     EXPECT_EQ(tiny.internal_width, 64u);
     EXPECT_EQ(tiny.internal_height, 64u);
+    // The render size is held to the device's largest texture side (at least 512).
     e.render_config.aa_mode = 5;
+    e.render_config.max_texture_size = kDefaultMaxTextureSize;
     EXPECT_EQ(create_render_targets(e, 20000, 100).internal_width, kDefaultMaxTextureSize);
+    e.render_config.max_texture_size = 256;
+    EXPECT_EQ(create_render_targets(e, 20000, 100).internal_width, 512u);
 
     struct Level {
         uint16_t requested, kept;

@@ -1,0 +1,114 @@
+// The engine's global GPU objects: samplers, shadow maps, the per-view uniform buffers and bind
+// groups, the model, skin-palette, effect and UI buffers, created once at boot at their largest
+// size. The texture views the boot asset load provides sit beside them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/gpu/gpu.h"
+#include "platform/result.h"
+
+namespace zo {
+
+struct BindGroupLayouts;
+
+// Views of loaded textures that the global bind groups and the render targets read. Filled by the
+// boot asset load; the fallback view serves every input a pass leaves unused.
+struct BootTextureViews {
+    gpu::TextureView chrome_gold;
+    gpu::TextureView chrome_cyan;
+    gpu::TextureView shiny;
+    gpu::TextureView nebula_cosmos;
+    gpu::TextureView water_caustics;
+    gpu::TextureView water_foam;
+    gpu::TextureView water_normal;
+    gpu::TextureView fire_strip;
+    gpu::TextureView smoke_puff;
+    gpu::TextureView ember_spark;
+    gpu::TextureView fire_packed;
+    gpu::TextureView aurvek_fx;
+    gpu::TextureView ui_atlas;
+    gpu::TextureView fallback;
+};
+
+inline constexpr uint64_t kModelDrawSlotsBytes = 4'194'304;   // 16,384 slots of 256 bytes
+inline constexpr uint64_t kModelInstanceBytes = 524'288;
+inline constexpr uint64_t kSkinPaletteBytes = 9'437'184;      // bone matrices of 64 bytes
+inline constexpr uint32_t kSkinPaletteIdentityBones = 192;
+inline constexpr uint64_t kVfxAlphaBytes = 98'304;            // 2,048 instances of 48 bytes
+inline constexpr uint64_t kVfxAdditiveBytes = 393'216;        // 8,192
+inline constexpr uint64_t kFireParticlesBytes = 393'216;      // 8,192
+inline constexpr uint64_t kSwimWakeBytes = 49'152;            // 1,024
+inline constexpr uint64_t kAtmosInstanceBytes = 122'880;      // 2,560 each
+inline constexpr uint64_t kUiUniformBytes = 16;
+inline constexpr uint64_t kUiInstanceBytes = 1'572'864;       // 16,384 quads of 96 bytes
+inline constexpr uint64_t kUiItemDrawBytes = 131'072;
+inline constexpr uint64_t kUiItemDrawBinding = 176;           // one preview's constants
+inline constexpr uint64_t kPostUniformBytes = 512;
+inline constexpr uint32_t kWardrobeStudioSize = 1024;
+inline constexpr uint32_t kShadowMapMaxSize = 4096;
+inline constexpr uint32_t kShadowMapLowEndSize = 2048;
+
+struct EngineGpuGlobals {
+    gpu::Sampler sampler_aniso;
+    gpu::Sampler sampler_linear_clamp;
+    gpu::Sampler sampler_shadow_pcf;
+    gpu::Texture sun_shadow_map_tex;
+    gpu::TextureView sun_shadow_map;
+    gpu::Texture dummy_shadow_tex;
+    gpu::TextureView dummy_shadow_1x1;
+    gpu::Buffer shadow_global_ub;
+    gpu::Buffer refl_global_ub;
+    gpu::Buffer main_global_ub;
+    gpu::Buffer wardrobe_global_ub;
+    gpu::BindGroup shadow_global_bg;
+    gpu::BindGroup refl_global_bg;
+    gpu::BindGroup main_global_bg;
+    gpu::BindGroup wardrobe_global_bg;
+    gpu::Texture wardrobe_studio_hdr_tex;
+    gpu::TextureView wardrobe_studio_hdr;
+    gpu::Texture wardrobe_studio_depth_tex;
+    gpu::TextureView wardrobe_studio_depth;
+    gpu::Buffer model_draw_slots_ssbo;
+    gpu::Buffer model_inst_ibuf;
+    std::array<gpu::Buffer, 2> skin_palette_ssbo;
+    gpu::BindGroup model_draw_ping0_bg;
+    gpu::BindGroup model_draw_ping1_bg;
+    gpu::Buffer vfx_alpha_ibuf;
+    gpu::Buffer vfx_additive_ibuf;
+    gpu::Buffer fire_particles_ibuf;
+    gpu::Buffer swim_wake_ibuf;
+    gpu::Buffer atmos_sandstorm_ibuf;
+    gpu::Buffer atmos_blizzard_ibuf;
+    gpu::Buffer atmos_clouds_ibuf;
+    gpu::Buffer atmos_fog_ibuf;
+    gpu::BindGroup vfx_tex_bg;
+    gpu::Buffer ui_uniform_buf;
+    gpu::Buffer ui_inst_buf;
+    gpu::Buffer ui_item_draw_buf;
+    gpu::BindGroup ui_item_draw_bg;
+    gpu::Buffer post_ubuf;
+    gpu::BindGroup wardrobe_post_bg;
+    uint32_t shadow_map_size = 0;
+
+    BootTextureViews assets;
+};
+
+// The boot's global objects in creation order: samplers, shadow maps, global uniform buffers and
+// bind groups, wardrobe-studio textures, model and skin-palette buffers (palettes start as 192
+// identity bones), their bind groups, effect instance buffers, `vfx_tex_bg`, UI buffers,
+// `ui_item_draw_bg` and `post_ubuf`. `globals.assets` must be filled first.
+Status create_engine_gpu_globals(const gpu::Device& device, const gpu::Queue& queue, const BindGroupLayouts& layouts,
+                                 uint16_t anisotropy, uint32_t shadow_map_size, EngineGpuGlobals& globals);
+// A new anisotropic sampler and the four global bind groups; the old ones are released only once
+// the new set is whole (on failure nothing changes).
+Status create_global_bind_group_set(const gpu::Device& device, const BindGroupLayouts& layouts, uint16_t level,
+                                    EngineGpuGlobals& globals);
+// The wardrobe studio's post bind group (after the render targets at boot).
+Status create_wardrobe_post_bind_group(const gpu::Device& device, const BindGroupLayouts& layouts,
+                                       EngineGpuGlobals& globals);
+// Releases every object above (not the asset views, which their loader owns).
+void release_engine_gpu_globals(const gpu::Device& device, EngineGpuGlobals& globals);
+
+}  // namespace zo
