@@ -395,8 +395,13 @@ void own_helper_cast(WorldState& world, const EntityAction& a) {
         world.local_player.cell_x = a.cell_x;
         world.local_player.cell_y = a.cell_y;
     }
-    const int32_t count = a.target_count > 0 ? a.target_count : std::max(a.value, 0);
-    ws_spawn_skill_effect(world, a.kind, a.skill_id, a.target_x, a.target_y, count, world.entities, world.map);
+    // The wire's target count position carries the target's id; the value is the fallback.
+    const int32_t target = a.target_count > 0 ? a.target_count : std::max(a.value, 0);
+    // The reported cast stops the hero unless the helper walks it; the helper's own walk order to
+    // the cast cell stands.
+    const HeroMoveTarget walk = hero.move_target;
+    ws_spawn_skill_effect(world, a.kind, a.skill_id, a.target_x, a.target_y, target, world.entities, world.map);
+    if (a.cell_x > 0 && a.cell_y > 0) hero.move_target = walk;
 }
 
 void own_blink(WorldState& world, ActionContext& ctx, const EntityAction& a) {
