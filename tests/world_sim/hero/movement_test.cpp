@@ -369,6 +369,92 @@ TEST(HeroMovement, NoStrikeBehindAWallOrOnASafeCell) {
     EXPECT_FALSE(s.hero().combat_target.set);
 }
 
+TEST(HeroMovement, PendingCastWalksIntoRangeThenCasts) {
+    constexpr uint16_t kFallingSlash = 102;  // offensive, range 2
+    constexpr uint16_t kHeal = 401;          // support, on a player
+    struct Case {
+        const char* name;
+        uint16_t skill;
+        int32_t target;
+        float target_x;
+        bool safe;
+        bool cast;
+        bool still_pending;
+    };
+    const Case cases[] = {
+        {"offensive in range", kFallingSlash, 5, 101.5f, false, true, false},
+        {"offensive out of range walks", kFallingSlash, 5, 105.5f, false, false, true},
+        {"offensive on a safe cell is refused", kFallingSlash, 5, 101.5f, true, false, false},
+        {"support on a safe cell goes ahead", kHeal, -7, 101.5f, true, true, false},
+        {"target gone", kFallingSlash, 77, 101.5f, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CastWorld w;
+        if (c.safe) test::set_cell_attribute(w.world.map, 100, 100, kOxMapSafeZoneBit);
+        w.add_monster(5, {c.target_x, 0.0f, 100.5f});
+        w.add_player(-7, {c.target_x, 0.0f, 100.5f}, false, true);
+        w.hero().pending_cast = {1, c.skill, c.target};
+        w.hero().skill_target = {1, c.target};
+        tick(w);
+        const HeroState& h = w.hero();
+        EXPECT_EQ(h.action_state == kHeroActionCasting, c.cast);
+        EXPECT_EQ(ws_skill_cooldown_left(h.skills, c.skill) > 0.0f, c.cast);
+        EXPECT_EQ(h.pending_cast.set, c.still_pending ? 1u : 0u);
+        EXPECT_EQ(h.move_target.moving, c.still_pending ? 1u : 0u);
+        EXPECT_FALSE(h.pending_attack.set);
+        EXPECT_EQ(h.skill_target.set, c.target == 77 ? 0u : 1u);
+        if (c.skill == kHeal && c.cast) {
+            EXPECT_EQ(h.support_target.id, -7);
+        }
+    }
+}
+
+TEST(HeroMovement, ArcherWithoutArrowsStopsOnlyOnline) {
+    for (bool is_online : {true, false}) {
+        SCOPED_TRACE(is_online);
+        CastWorld w;
+        Receiver<ClientPacket> sent;
+        if (is_online) sent = test::go_online(w.world);
+        HeroState& h = w.hero();
+        ASSERT_TRUE(ws_hero_equip_weapon_by_code(h, "SilverBow"));
+        h.ranged_kind = kRangedArrows;
+        h.has_ammo = 0;
+        h.skills.loadout_active = false;  // a match loadout waives the ammunition check
+        w.add_monster(5, {104.5f, 0.0f, 100.5f});  // 4 tiles: within a bow's 6.8
+        h.pending_attack = {1, 5};
+        tick(w);
+        EXPECT_EQ(h.out_of_ammo_notice, is_online ? 1 : 0);
+        EXPECT_EQ(h.pending_attack.set, is_online ? 0u : 1u);
+        EXPECT_EQ(h.action_state == kHeroActionAttacking, !is_online);
+        if (!is_online) {
+            ASSERT_FALSE(h.skill_fx.empty());
+            EXPECT_EQ(h.skill_fx.back().code_name, "BasicShot");
+        }
+    }
+}
+
+TEST(HeroMovement, CombatTargetFallsBackToTheLastAttacker) {
+    CastWorld w;
+    HeroState& h = w.hero();
+    w.add_monster(5, {104.5f, 0.0f, 100.5f});
+    w.world.entities.last_attacker = 5;
+    tick(w);
+    EXPECT_EQ(h.combat_target.id, 5);
+    EXPECT_FLOAT_EQ(h.combat_time, 12.0f);
+    EXPECT_FALSE(w.world.entities.last_attacker.has_value());
+
+    // The target dies: cleared. On a safe cell the attacker is forgotten too.
+    w.world.entities.entities[0].hp = 0;
+    tick(w);
+    EXPECT_FALSE(h.combat_target.set);
+    test::set_cell_attribute(w.world.map, 100, 100, kOxMapSafeZoneBit);
+    w.world.entities.last_attacker = 5;
+    tick(w);
+    EXPECT_FALSE(h.combat_target.set);
+    EXPECT_FALSE(w.world.entities.last_attacker.has_value());
+}
+
 TEST(HeroMovement, TalkingToTheShadowPhantomSoldier) {
     struct Case {
         const char* name;
