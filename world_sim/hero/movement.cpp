@@ -33,7 +33,6 @@ constexpr float kTwoPi = 2.0f * kPi;
 
 constexpr float kMinMoveSq = 0.00001f;  // a step shorter than this did not move the hero
 constexpr float kReportInterval = 0.12f;
-constexpr float kMarkerTime = 1.2f;
 
 // Map 11's event: a gate line the hero may not cross while the barrier stands.
 constexpr uint32_t kBarrierMap = 11;
@@ -144,7 +143,7 @@ std::optional<glm::vec3> living_monster_position(std::span<const WorldEntity> en
     return std::nullopt;
 }
 
-// ---- Stage 17: heal tracking, talk, prop ----
+// ---- Heal tracking, talk, prop ----
 
 void track_heals(HeroState& hero, std::span<const WorldEntity> entities) {
     for (ActiveSkillFx& fx : hero.skill_fx) {
@@ -219,7 +218,7 @@ void pending_prop_in_reach(HeroState& hero, const OxMap& map) {
     ws_hero_take_prop_pose(hero, prop.kind, prop.position, prop.angle, map);
 }
 
-// ---- Stage 18: route following ----
+// ---- Route following ----
 
 void follow_route(HeroState& hero, const OxMap& map) {
     if (hero.path.empty() || hero.helper_moving) return;
@@ -249,7 +248,7 @@ void follow_route(HeroState& hero, const OxMap& map) {
     hero.move_target = {1, target};
 }
 
-// ---- Stage 19: pending cast and attack ----
+// ---- Pending cast and attack ----
 
 std::optional<glm::vec3> cast_target(const HeroState& hero, int32_t id, bool offensive,
                                      std::span<const WorldEntity> entities, const OxMap& map) {
@@ -416,7 +415,7 @@ void pending_attack(WorldState& world, const OxMap& map, EntitySim& entities, Ne
     hero.move_target = {1, on_ground(map, hero.path.front())};
 }
 
-// ---- Stage 21: the step ----
+// ---- The step ----
 
 struct StepContext {
     HeroState& hero;
@@ -461,7 +460,7 @@ void hero_step(StepContext& c) {
     const bool helper = hero.helper_moving != 0;
     float d = std::sqrt(length2(ground(t) - start));
 
-    // 1. Waypoints already reached or passed.
+    // Waypoints already reached or passed.
     while (hero.path.size() >= 2) {
         const glm::vec2 a = hero.path[0];
         const glm::vec2 b = hero.path[1];
@@ -480,7 +479,7 @@ void hero_step(StepContext& c) {
         d = std::sqrt(length2(ground(t) - start));
     }
 
-    // 2. Arrived.
+    // Arrived.
     if (d < 0.14f) {
         if (hero.pending_prop.set) {
             const HeroPropCommand prop = hero.pending_prop;
@@ -504,7 +503,7 @@ void hero_step(StepContext& c) {
         return;
     }
 
-    // 3. Speed.
+    // Speed.
     float v = ws_hero_move_speed(hero, c.safe);
     if (helper) {
         if (hero.helper_speed > 0.1f) v = 0.4f * v + 0.6f * std::clamp(hero.helper_speed, 0.78f * v, 1.18f * v);
@@ -517,7 +516,7 @@ void hero_step(StepContext& c) {
         }
     }
 
-    // 4. The candidate, pushed out of NPC bodies on a free walk.
+    // The candidate, pushed out of NPC bodies on a free walk.
     const float len = std::min(v * c.dt, d);
     const glm::vec2 dir = (ground(t) - start) / d;
     const bool push = hero.path.empty() && !helper && !hero.pending_prop.set;
@@ -536,7 +535,7 @@ void hero_step(StepContext& c) {
 
     const glm::vec2 c0 = along(dir, push);
     std::optional<glm::vec2> chosen = c0;
-    // 5. Blocked: slides along an axis, then turned directions.
+    // Blocked: slides along an axis, then turned directions.
     if (!cell_free(map, c0)) {
         chosen.reset();
         const glm::vec2 sx(c0.x, start.y);
@@ -562,7 +561,7 @@ void hero_step(StepContext& c) {
             if (!chosen && helper) chosen = c0;
         }
     }
-    // 6. Stuck in place: sharper turns.
+    // Stuck in place: sharper turns.
     if (chosen && !moves(*chosen)) {
         static constexpr std::array<std::array<float, 2>, 4> kSharp = {
             {{0.743145f, 0.669131f}, {0.743145f, -0.669131f}, {0.309017f, 0.951057f}, {0.309017f, -0.951057f}}};
@@ -576,7 +575,7 @@ void hero_step(StepContext& c) {
         }
     }
 
-    // 7. The event barrier of map 11.
+    // The event barrier of map 11.
     const bool barrier_zone = hero.map_id == kBarrierMap && start.y < kBarrierZone;
     const bool barrier = barrier_zone && barrier_stands(c.entities);
     const bool barrier_blocks = barrier && t.z >= kBarrierZone;
@@ -584,18 +583,18 @@ void hero_step(StepContext& c) {
         if (chosen->y >= kBarrierZone || (start.y <= kBarrierFrom && chosen->y > kBarrierLine)) chosen->y = kBarrierLine;
     }
 
-    // 8. Not moved.
+    // Not moved.
     if (!chosen) {
         not_moved(hero, map, t, d, barrier_blocks);
         return;
     }
 
-    // 9. Moved.
+    // Moved.
     const glm::vec2 q = *chosen;
     hero.position = on_ground(map, q);
     if (!moves(q)) not_moved(hero, map, t, d, barrier_blocks);
 
-    // 10. Facing while moving.
+    // Facing while moving.
     glm::vec2 face = q - start;
     const float moved = length2(face);
     face = moved > 0.0f ? face / std::sqrt(moved) : glm::vec2(0.0f);
@@ -618,11 +617,11 @@ void hero_step(StepContext& c) {
         set_yaw(hero, angle);
     }
 
-    // 11. Moving, unless an action still plays.
+    // Moving, unless an action still plays.
     if (!(hero.action_time > 0.0f && !helper)) hero.action_state = kHeroActionMoving;
 }
 
-// ---- Stages 23 and 24: facing ----
+// ---- Facing ----
 
 void face_after_attack_or_idle(HeroState& hero, std::span<const WorldEntity> entities, float dt) {
     if (hero.facing_time > 0.0f && !hero.move_target.moving && hero.facing_target.set) {
@@ -671,7 +670,7 @@ void face_after_attack_or_idle(HeroState& hero, std::span<const WorldEntity> ent
     }
 }
 
-// ---- Stage 26: combat target and summon ----
+// ---- Combat target and summon ----
 
 void combat_and_summon(HeroState& hero, float dt, const OxMap& map, EntitySim& entities, const NetClient& net,
                        bool safe) {
@@ -776,10 +775,10 @@ void ws_hero_send_state(HeroState& hero, NetClient& net) {
 void ws_hero_movement_tick(WorldState& world, float dt, const OxMap& map, EntitySim& entities, NetClient& net) {
     HeroState& hero = world.hero;
 
-    // 1. Safe zone.
+    // Safe zone.
     const bool safe = cast_on_safe_cell(map, hero.position);
 
-    // 2-8. Clocks.
+    // Clocks.
     hero.guard_time = toward(hero.guard_time, dt);
     if (hero.combo_time > 0.0f) {
         hero.combo_time = toward(hero.combo_time, dt);
@@ -795,7 +794,7 @@ void ws_hero_movement_tick(WorldState& world, float dt, const OxMap& map, Entity
     if (marker.state != kMarkerHidden) {
         marker.age += dt;
         if (marker.state == kMarkerHeld) {
-            marker.remaining = kMarkerTime;
+            marker.remaining = kMarkerSeconds;
             marker.state = kMarkerCountingDown;
         } else {
             marker.remaining -= dt;
@@ -810,7 +809,7 @@ void ws_hero_movement_tick(WorldState& world, float dt, const OxMap& map, Entity
     for (ActiveSkillFx& fx : hero.skill_fx) fx.elapsed += dt;
     std::erase_if(hero.skill_fx, [](const ActiveSkillFx& fx) { return !(fx.duration > fx.elapsed); });
 
-    // 9-10. Hit points, mana and the health bar.
+    // Hit points, mana and the health bar.
     if (hero.action_state == kHeroActionDead) {
         hero.hp = 0.0f;
     } else if (!hero.synced) {
@@ -820,20 +819,20 @@ void ws_hero_movement_tick(WorldState& world, float dt, const OxMap& map, Entity
     const float ratio = hero.max_hp > 0.0f ? std::clamp(hero.hp / hero.max_hp, 0.0f, 1.0f) : 0.0f;
     hero.hp_shown = ratio < hero.hp_shown ? std::max(hero.hp_shown - 0.35f * dt, ratio) : ratio;
 
-    // 11. Body sway, driven by last frame's velocity.
+    // Body sway, driven by last frame's velocity.
     const glm::vec2 push(hero.velocity.x, hero.velocity.z);
     const glm::vec2 accel = -26.0f * hero.lean - 5.2f * hero.lean_velocity + 0.45f * push;
     hero.lean_velocity += accel * dt;
     hero.lean = glm::clamp(hero.lean + hero.lean_velocity * dt, glm::vec2(-0.85f), glm::vec2(0.85f));
 
-    // 12. Animation clock; looping dances follow the wall clock so every dancer moves in step.
+    // Animation clock; looping dances follow the wall clock so every dancer moves in step.
     const AnimClipChoice clip = ws_hero_anim_clip(hero, safe);
     const float rate = clip.speed;
     std::optional<float> phase;
     if (hero.action_state == kHeroActionEmote && hero.emote_loops) phase = ws_dance_phase(hero.emote_clip);
     hero.anim_time = phase ? *phase : hero.anim_time + rate * dt;
 
-    // 13. Nova hand-over.
+    // Nova hand-over.
     if (hero.action_state == kHeroActionCasting && hero.emote_clip == "skillNovaBegin") {
         for (const ActiveSkillFx& fx : hero.skill_fx) {
             if (fx.code_name == "Nova" && fx.elapsed >= 0.68f) {
@@ -844,7 +843,7 @@ void ws_hero_movement_tick(WorldState& world, float dt, const OxMap& map, Entity
         }
     }
 
-    // 14. Wing flap.
+    // Wing flap.
     const OxWingDef* wing = hero.wing_index < hero.wings.size() ? &hero.wings[hero.wing_index] : nullptr;
     float flap = 0.25f;
     if (hero.has_wings && wing && ascii_iequals(wing->code, "wingofruin")) {
@@ -854,7 +853,7 @@ void ws_hero_movement_tick(WorldState& world, float dt, const OxMap& map, Entity
     }
     hero.wing_phase += flap * dt;
 
-    // 15-16. Action timer, and the dead freeze.
+    // Action timer, and the dead freeze.
     bool action_ended = false;
     if (hero.action_time > 0.0f) {
         hero.action_time = toward(hero.action_time, dt);
@@ -873,19 +872,19 @@ void ws_hero_movement_tick(WorldState& world, float dt, const OxMap& map, Entity
         return;
     }
 
-    // 17. Heal tracking, talk and prop.
+    // Heal tracking, talk and prop.
     track_heals(hero, entities.entities);
     pending_talk(hero, entities.entities, net);
     pending_prop_in_reach(hero, map);
 
-    // 18. Route following.
+    // Route following.
     follow_route(hero, map);
 
-    // 19. Pending cast, then pending attack.
+    // Pending cast, then pending attack.
     pending_cast(world, map, entities, net, safe);
     pending_attack(world, map, entities, net, safe);
 
-    // 20-21. The step.
+    // The step.
     hero.helper_step_time = toward(hero.helper_step_time, dt);
     const glm::vec3 before = hero.position;
     if (hero.move_target.moving && (hero.action_time <= 0.0f || hero.helper_moving)) {
@@ -893,7 +892,7 @@ void ws_hero_movement_tick(WorldState& world, float dt, const OxMap& map, Entity
         hero_step(c);
     }
 
-    // 22. Velocity and the walking state.
+    // Velocity and the walking state.
     glm::vec3 velocity = (hero.position - before) / std::max(dt, 0.0001f);
     if (!finite3(velocity)) velocity = glm::vec3(0.0f);
     hero.velocity = velocity;
@@ -909,16 +908,16 @@ void ws_hero_movement_tick(WorldState& world, float dt, const OxMap& map, Entity
         }
     }
 
-    // 23-24. Facing after an attack, or turning toward the look point.
+    // Facing after an attack, or turning toward the look point.
     face_after_attack_or_idle(hero, entities.entities, dt);
 
-    // 25. Blood drip.
+    // Blood drip.
     ws_hero_drip_tick(hero, dt, map);
 
-    // 26. Combat target and summon.
+    // Combat target and summon.
     combat_and_summon(hero, dt, map, entities, net, safe);
 
-    // 27. Flashes and hit sparks.
+    // Flashes and hit sparks.
     hero.report_clock += dt;
     hero.level_up_time = toward(hero.level_up_time, dt);
     hero.master_level_up_time = toward(hero.master_level_up_time, dt);
@@ -926,7 +925,7 @@ void ws_hero_movement_tick(WorldState& world, float dt, const OxMap& map, Entity
     for (HitSpark& s : hero.hit_sparks) s.age += dt;
     std::erase_if(hero.hit_sparks, [](const HitSpark& s) { return s.age >= 0.92f; });
 
-    // 28. State report: on a change, or every 0.12 s.
+    // State report: on a change, or every 0.12 s.
     const HeroStateReport report = ws_hero_state_report(hero);
     if (report.action != hero.last_sent_action || report.pose_seq != hero.last_sent_pose_seq ||
         hero.report_clock >= kReportInterval) {
