@@ -523,6 +523,56 @@ TEST(HeroMovement, TalkingToTheShadowPhantomSoldier) {
     EXPECT_EQ(plain.hero().talk_npc_name, "Smith Ober");
 }
 
+TEST(HeroMovement, PendingPropPoseOnArrival) {
+    // Within 0.48 tile the pose is taken at once: kind 133 poses and turns to the prop's angle.
+    CastWorld w;
+    HeroState& h = w.hero();
+    h.pending_prop = {1, 133, {100.8f, 0.0f, 100.5f}, 1.25f};
+    const uint32_t seq = h.pose_seq;
+    tick(w);
+    EXPECT_EQ(h.action_state, kHeroActionPose);
+    EXPECT_FALSE(h.pending_prop.set);
+    EXPECT_FLOAT_EQ(h.position.x, 100.8f);
+    EXPECT_FLOAT_EQ(h.yaw, 1.25f);
+    EXPECT_EQ(h.pose_seq, seq + 1);
+
+    // Farther, the route's end leads on to the prop's point and the hero sits there.
+    CastWorld far;
+    HeroState& g = far.hero();
+    g.forced_walk = 1;
+    g.path = {{100.7f, 100.5f}};
+    g.pending_prop = {1, 6, {101.5f, 0.0f, 100.5f}, 0.5f};
+    g.move_target = {1, {100.7f, 0.0f, 100.5f}};
+    tick(far);
+    EXPECT_TRUE(g.path.empty());
+    EXPECT_FLOAT_EQ(g.move_target.point.x, 101.5f);
+    tick(far, 0.05f, 10);
+    EXPECT_EQ(g.action_state, kHeroActionSit);
+    EXPECT_FLOAT_EQ(g.position.x, 101.5f);
+    EXPECT_NE(g.yaw, 0.5f);  // a seat of kind 6 keeps the heading
+}
+
+TEST(HeroMovement, IdleHeroTurnsTowardTheLookPointAfterADelay) {
+    CastWorld w;
+    HeroState& h = w.hero();
+    h.yaw = 0.0f;
+    h.look_point = {1, {105.5f, 0.0f, 100.5f}};  // a quarter turn away
+    tick(w, 0.05f, 18);                           // 0.9 s: still waiting
+    EXPECT_FLOAT_EQ(h.yaw, 0.0f);
+    tick(w, 0.05f);
+    EXPECT_NEAR(h.yaw, 7.8f * 0.05f, 1e-5f);  // turning at 7.8 rad/s
+    tick(w, 0.05f, 10);
+    EXPECT_NEAR(h.yaw, std::numbers::pi_v<float> / 2.0f, 1e-5f);
+
+    // A small offset never starts the clock.
+    CastWorld small;
+    small.hero().yaw = 0.0f;
+    small.hero().look_point = {1, {100.5f + 5.0f * std::tan(0.2f), 0.0f, 105.5f}};
+    tick(small, 0.05f, 40);
+    EXPECT_FLOAT_EQ(small.hero().yaw, 0.0f);
+    EXPECT_EQ(small.hero().idle_turn_time, 0.0f);
+}
+
 TEST(HeroMovement, HealEffectsFollowTheirTargetsWithin145Tiles) {
     CastWorld w;
     WorldEntity ally;
