@@ -348,7 +348,7 @@ void ws_world_tick(WorldState& world, float dt, bool follow_camera) {
     follow_player(world);
     ws_refresh_hostile_targets(world);
     hero.map_id = static_cast<uint32_t>(world.local_player.map_id);
-    ws_hero_movement_tick(hero, dt, world.map, world.entities, net);
+    ws_hero_movement_tick(world, dt, world.map, world.entities, net);
     companions(world, dt);
     hero_notices(world);
     loot_pickup(world);

@@ -130,6 +130,7 @@ TEST(WorldTick, AttackTargetBeyond16AndAHalfTilesIsDropped) {
         f.world.entities.entities.push_back(test::monster(5, there));
         PlayerRecord other;
         other.player_id = 42;
+        other.hp = 100;  // a dead player is no target for the hero's own attack stage either
         RemotePlayer player = ws_remote_player_from_wire(other, f.world.map);
         player.position = there;
         f.world.remote_players.push_back(player);

@@ -259,6 +259,30 @@ void ws_hero_approach_cast(HeroState& hero, uint16_t skill_id, int32_t target_id
     route_to(hero, map, walkable_goal(map, point), true, kCastReuseRadiusSq);
 }
 
+void ws_hero_take_prop_pose(HeroState& hero, uint32_t prop_kind, glm::vec3 point, float angle, const OxMap& map) {
+    const glm::vec2 b = ground(point);
+    hero.position = glm::vec3(b.x, ox_map_height_at(map, b.x, b.y), b.y);
+    hero.move_target = {};
+    hero.velocity = glm::vec3(0.0f);
+    hero.pending_prop = {};
+    hero.action_time = 0.0f;
+    hero.anim_time = 0.0f;
+    advance_pose_seq(hero);
+    switch (prop_kind) {
+        case 6:
+        case 150:
+        case 151: hero.action_state = kActionSeat; break;
+        case 133: hero.action_state = kActionPose; break;
+        case 138: hero.action_state = kActionHeal; break;
+        default: hero.action_state = kHeroActionIdle; break;
+    }
+    // Seats of kinds 6 and 151 keep the hero's heading; the others turn it to the prop's angle.
+    if (prop_kind == 133 || prop_kind == 138 || prop_kind == 150) {
+        hero.yaw = angle;
+        hero.rotation = glm::vec4(0.0f, std::sin(angle / 2.0f), 0.0f, std::cos(angle / 2.0f));
+    }
+}
+
 void ws_hero_use_prop(HeroState& hero, uint32_t prop_kind, glm::vec3 point, float angle, const OxMap& map) {
     hero.path.clear();
     hero.walking_to_tile = 0;
@@ -269,26 +293,7 @@ void ws_hero_use_prop(HeroState& hero, uint32_t prop_kind, glm::vec3 point, floa
     const glm::vec2 b = ground(point);
     const float h = ox_map_height_at(map, b.x, b.y);
     if (distance_sq(ground(hero.position), b) <= kPropReachSq) {
-        hero.position = glm::vec3(b.x, h, b.y);
-        hero.move_target = {};
-        hero.velocity = glm::vec3(0.0f);
-        hero.pending_prop = {};
-        hero.action_time = 0.0f;
-        hero.anim_time = 0.0f;
-        advance_pose_seq(hero);
-        switch (prop_kind) {
-            case 6:
-            case 150:
-            case 151: hero.action_state = kActionSeat; break;
-            case 133: hero.action_state = kActionPose; break;
-            case 138: hero.action_state = kActionHeal; break;
-            default: hero.action_state = kHeroActionIdle; break;
-        }
-        // Seats of kinds 6 and 151 keep the hero's heading; the others turn it to the prop's angle.
-        if (prop_kind == 133 || prop_kind == 138 || prop_kind == 150) {
-            hero.yaw = angle;
-            hero.rotation = glm::vec4(0.0f, std::sin(angle / 2.0f), 0.0f, std::cos(angle / 2.0f));
-        }
+        ws_hero_take_prop_pose(hero, prop_kind, point, angle, map);
         return;
     }
 

@@ -33,6 +33,10 @@ void ws_hero_approach_cast(HeroState& hero, uint16_t skill_id, int32_t target_id
 // while the hero is dead or its commands are locked.
 void ws_hero_use_prop(HeroState& hero, uint32_t prop_kind, glm::vec3 point, float angle, const OxMap& map);
 
+// The pose at a prop the hero has reached: stands on the prop's point and sits, poses or heals by
+// its kind.
+void ws_hero_take_prop_pose(HeroState& hero, uint32_t prop_kind, glm::vec3 point, float angle, const OxMap& map);
+
 // Plays emote `index` (taken modulo the catalog's emote count), or stops it when the same looping
 // emote is already playing. Nothing while the hero is dead or the catalog has no emotes.
 void ws_hero_play_emote(HeroState& hero, uint32_t index);

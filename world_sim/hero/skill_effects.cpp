@@ -161,23 +161,7 @@ void ws_spawn_skill_effect(WorldState& world, std::string_view action, uint16_t 
     if (skill_id == 0 || action == "ATTACK1" || action == "ATTACK2" || !def) {
         attack_pose(hero, f);
         if (skill_id != 0 && action != "ATTACK1" && action != "ATTACK2") return;  // an unknown skill: pose only
-        const uint8_t stance = ws_hero_stance(hero);
-        const bool bow = hero.has_weapon && !hero.weapons.empty() && (stance == 7 || stance == 8);
-        if (!bow && !(hero.ranged_kind > 0)) return;
-        const uint8_t tier = ws_hero_bow_tier(hero);
-        ActiveSkillFx fx;
-        fx.code_name = "BasicShot";
-        fx.delivery_kind = "BasicBowShot";
-        fx.element = "Physical";
-        fx.weapon_code = weapon_code(hero);
-        fx.origin = hero.position;
-        fx.target = aim;
-        fx.yaw = hero.yaw;
-        fx.tint = tier == 3 ? glm::vec3(0.52f, 0.98f, 0.72f)
-                            : (tier == 2 ? glm::vec3(0.35f, 0.9f, 1.0f) : glm::vec3(0.96f, 0.86f, 0.64f));
-        fx.duration = 0.48f;
-        fx.count = tier;
-        hero.skill_fx.push_back(std::move(fx));
+        ws_push_basic_shot(hero, aim);
         return;
     }
 
@@ -242,6 +226,26 @@ void ws_spawn_skill_effect(WorldState& world, std::string_view action, uint16_t 
     fx.duration = duration;
     fx.skill_id = skill_id;
     fx.count = count;
+    hero.skill_fx.push_back(std::move(fx));
+}
+
+void ws_push_basic_shot(HeroState& hero, glm::vec3 target) {
+    const uint8_t stance = ws_hero_stance(hero);
+    const bool bow = hero.has_weapon && !hero.weapons.empty() && (stance == 7 || stance == 8);
+    if (!bow && !(hero.ranged_kind > 0)) return;
+    const uint8_t tier = ws_hero_bow_tier(hero);
+    ActiveSkillFx fx;
+    fx.code_name = "BasicShot";
+    fx.delivery_kind = "BasicBowShot";
+    fx.element = "Physical";
+    fx.weapon_code = weapon_code(hero);
+    fx.origin = hero.position;
+    fx.target = target;
+    fx.yaw = hero.yaw;
+    fx.tint = tier == 3 ? glm::vec3(0.52f, 0.98f, 0.72f)
+                        : (tier == 2 ? glm::vec3(0.35f, 0.9f, 1.0f) : glm::vec3(0.96f, 0.86f, 0.64f));
+    fx.duration = 0.48f;
+    fx.count = tier;
     hero.skill_fx.push_back(std::move(fx));
 }
 

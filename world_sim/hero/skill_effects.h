@@ -64,6 +64,9 @@ uint8_t ws_triple_shot_count(const HeroState& hero);
 void ws_spawn_skill_effect(WorldState& world, std::string_view action, uint16_t skill_id, int32_t target_cell_x,
                            int32_t target_cell_z, int32_t target_id, EntitySim& entities, const OxMap& map);
 
+// The arrow or bolt of a basic attack with a bow, a crossbow or ammunition; nothing otherwise.
+void ws_push_basic_shot(HeroState& hero, glm::vec3 target);
+
 // Sends the hero's Vivo Dozev at the target; nothing without one, or while its last strike is younger
 // than 0.22 s.
 void ws_dark_raven_strike(WorldState& world, glm::vec3 target);
