@@ -157,6 +157,14 @@ void close_overlays(UiState& ui) {
     ui.focused_field = -1;
 }
 
+// Close overlays, then flip `flag` from what it was before: the step itself closes the window
+// being toggled, and flipping after it would reopen a window its own button means to close.
+void toggle_after_close_overlays(UiState& ui, bool& flag) {
+    const bool was_open = flag;
+    close_overlays(ui);
+    flag = !was_open;
+}
+
 // The game panel and its hotkeys companion.
 void close_game_panel_pair(UiState& ui) {
     ui.game_panel_open = false;
@@ -594,8 +602,7 @@ bool social_action(UiState& ui, const UiAction& action, WorldState& world) {
         if (online(world)) net_send_duel_action(world.net, "SURRENDER", 0);
         break;
     case UiActionKind::FriendsMailToggle:
-        close_overlays(ui);
-        ui.friends_mail_open = !ui.friends_mail_open;
+        toggle_after_close_overlays(ui, ui.friends_mail_open);
         if (ui.friends_mail_open) {
             ui_set_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::FriendsMail), 0);
             s6_friends(world, "QUERY", "");
@@ -747,11 +754,16 @@ bool panel_action(UiState& ui, const UiAction& action, WorldState& world) {
         net_send_query_world_status(world.net);
         ui.auth.account_screen_shown = true;
         ui.auth.logged_in = true;
+        // The login waits: nothing is pending on the character screen.
+        ui.auth.busy = false;
+        ui.auth.busy_seconds = 0.0f;
+        ui.auth.pending_login = kPendingLoginNone;
         break;
     case UiActionKind::ExitGame:
         ui.game_panel_open = false;
         ui.game_menu_open = false;
         ui.settings_block.quit_requested = true;
+        ui.auth.exit_requested = true;
         return true;
     case UiActionKind::OpenSettings:
         close_overlays(ui);
@@ -1147,8 +1159,7 @@ bool content_panel_action(UiState& ui, const UiAction& action, WorldState& world
         ui.focused_field = 37;
         break;
     case UiActionKind::HallOfFameToggle:
-        close_overlays(ui);
-        ui.hall_of_fame_open = !ui.hall_of_fame_open;
+        toggle_after_close_overlays(ui, ui.hall_of_fame_open);
         if (ui.hall_of_fame_open) {
             ui_set_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::HallOfFame), 0);
             s6_title(world, "QUERY", "", 0);
@@ -1346,8 +1357,7 @@ bool progression_action(UiState& ui, const UiAction& action, WorldState& world) 
         return true;
     }
     case UiActionKind::EmoteConfiguratorToggle:
-        close_overlays(ui);
-        ui.emote_configurator_open = !ui.emote_configurator_open;
+        toggle_after_close_overlays(ui, ui.emote_configurator_open);
         break;
     case UiActionKind::EmoteConfiguratorClose: ui.emote_configurator_open = false; break;
     case UiActionKind::EmotePlay: emote_play(ui, arg<UiArgU8>(action).value, world); return true;
@@ -1405,8 +1415,7 @@ bool progression_action(UiState& ui, const UiAction& action, WorldState& world) 
         ui.emote_wheel.hover = false;
         return true;
     case UiActionKind::MasterTreeToggle:
-        close_overlays(ui);
-        ui.master_tree_open = !ui.master_tree_open;
+        toggle_after_close_overlays(ui, ui.master_tree_open);
         if (ui.master_tree_open) s6_master_tree(world, "QUERY", 0, 0);
         break;
     case UiActionKind::MasterTreeClose: ui.master_tree_open = false; break;

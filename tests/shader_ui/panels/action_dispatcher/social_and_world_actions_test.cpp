@@ -434,6 +434,13 @@ const std::vector<Case>& cases() {
                          EXPECT_TRUE(e.ui->skill_picker_open);
                          EXPECT_EQ(e.ui->skill_picker_slot, 9u);
                      }});
+        t.push_back({"overlay toggles close what they opened", false, nullptr,
+                     {make_ui_action(UiActionKind::FriendsMailToggle), make_ui_action(UiActionKind::MasterTreeToggle),
+                      make_ui_action(UiActionKind::MasterTreeToggle)},
+                     [](Env& e, const std::vector<ClientPacket>&) {
+                         EXPECT_FALSE(e.ui->friends_mail_open);  // the master tree closed it
+                         EXPECT_FALSE(e.ui->master_tree_open);
+                     }});
         // ---- Offline: nothing leaves unless a row answers locally ----
         t.push_back({"offline rows send nothing", false, nullptr,
                      {make_ui_action(UiActionKind::GuildRefresh), make_ui_action(UiActionKind::PartyRefresh),
