@@ -257,6 +257,17 @@ const std::vector<Case>& cases() {
                          EXPECT_EQ(e.world->notices.front().text,
                                    "Password-protected listing: type the password on the card, then click BUY.");
                      }});
+        t.push_back({"a premium-coin listing asks for confirmation instead of buying", true,
+                     [](Env& e) { e.world->market_listings = {listing(8, 1, 40, false)}; },
+                     {make_ui_action(UiActionKind::MarketBuy, UiArgU64{8})},
+                     [](Env& e, const std::vector<ClientPacket>& sent) {
+                         EXPECT_TRUE(sent.empty());
+                         ASSERT_TRUE(e.ui->purchase_confirm_modal);
+                         EXPECT_EQ(e.ui->purchase_confirm_modal->kind.kind, 9);
+                         EXPECT_EQ(e.ui->purchase_confirm_modal->kind.listing_id, 8u);
+                         EXPECT_EQ(e.ui->purchase_confirm_modal->description,
+                                   "Purchase listing from seller Seller on the Item Market.");
+                     }});
         t.push_back({"offline listing gets id 201, tab 2, at most 14 days", false,
                      [](Env& e) {
                          e.world->inventory = {item("bag1", 1, kItemBag, 0)};

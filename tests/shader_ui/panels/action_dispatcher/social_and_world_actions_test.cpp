@@ -135,6 +135,20 @@ const std::vector<Case>& cases() {
                          EXPECT_EQ(e.ui->emblem_cells[10], 7);  // low four bits
                          EXPECT_EQ(e.ui->actions.emblem_mode, 1);
                      }});
+        t.push_back({"guild tab 1 keeps an edited emblem and a picked image's mode", false,
+                     [](Env& e) {
+                         e.world->guild.has_guild = true;
+                         e.world->guild.emblem.assign(64, 5);
+                         e.world->guild.crest_text = "logo";
+                         e.ui->emblem_cells.fill(9);
+                         e.ui->actions.emblem_edited = true;
+                         e.ui->custom_logo_frames.push_back(CrestFrame{});
+                     },
+                     {make_ui_action(UiActionKind::GuildSetTab, UiArgU64{1})},
+                     [](Env& e, const std::vector<ClientPacket>&) {
+                         EXPECT_EQ(e.ui->emblem_cells[0], 9);
+                         EXPECT_EQ(e.ui->actions.emblem_mode, 0);
+                     }});
         // ---- Party ----
         t.push_back({"party ranges are clamped", false,
                      [](Env& e) {
