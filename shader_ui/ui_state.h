@@ -18,6 +18,7 @@
 #include "net_protocol/wire/helper_config.h"
 #include "net_protocol/wire/item_record.h"
 #include "shader_ui/atlas/text_atlas.h"
+#include "shader_ui/panels/action_dispatcher/game_action_state.h"
 #include "shader_ui/panels/auth_realm/auth_screen_state.h"
 #include "shader_ui/panels/chat/chat_view.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
@@ -341,6 +342,9 @@ struct UiState {
     // 13. Tavern reliquary: the selected case and the idle reel's rest position (in cells).
     uint8_t reliquary_selected_case = 0;
     float reliquary_rest_position = 0.0f;
+
+    // 14. What the social/world and inventory/craft routers keep between clicks.
+    GameActionUiState actions;
 };
 
 // All defaults, the account screens up, the chat view and settings block built and the frame lists

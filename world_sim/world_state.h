@@ -121,6 +121,9 @@ struct WorldState {
     std::vector<ItemRecord> buyback_items;  // location 4
     std::vector<ItemRecord> vault_items;    // location 2
     uint8_t bag_pages_unlocked = 0;         // extra bag pages, 0..3; page 0 is always open
+    uint8_t vault_pages_unlocked = 0;       // extra account-vault pages, 0..4
+    int64_t bag_page_price = 0;             // premium coins; 0 until the server names one
+    int64_t vault_page_price = 0;
     std::vector<NpcShopStock> npc_shop_stocks;
     std::vector<ItemDef> item_defs;
     uint64_t inventory_version = 0;  // applied player records; 0: no item data yet

@@ -1,5 +1,7 @@
 #include "shader_ui/panels/guild_emblem_raster.h"
 
+#include "shader_ui/ui_state.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -169,6 +171,21 @@ RgbaImage guild_logo_rasterize(const RgbaImage& image) {
         }
     }
     return canvas;
+}
+
+std::vector<uint8_t> guild_emblem_mark_bytes(const UiState& ui) {
+    return std::vector<uint8_t>(ui.emblem_cells.begin(), ui.emblem_cells.end());
+}
+
+void guild_emblem_apply_preset(UiState& ui, uint8_t preset) {
+    ui.emblem_cells.fill(static_cast<uint8_t>(preset & 15));
+    ui.actions.emblem_mode = 0;
+    ui.actions.emblem_edited = true;
+}
+
+std::vector<uint8_t> guild_logo_encode_png(const UiState& ui) {
+    (void)ui;
+    return {};
 }
 
 }  // namespace zo

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ox_formats/ox_bc_texture.h"
 
@@ -19,5 +20,15 @@ RgbaImage guild_logo_rasterize(const RgbaImage& image);
 // Lanczos3 resize of an RGBA image whose colours are already premultiplied (exposed for tests and
 // the benchmark); the filter widens with the scale when shrinking.
 RgbaImage resize_lanczos3_rgba(const RgbaImage& image, uint32_t width, uint32_t height);
+
+struct UiState;
+// The guild editor's 64 emblem cells as 64 bytes, row by row.
+std::vector<uint8_t> guild_emblem_mark_bytes(const UiState& ui);
+// Fills the editor with one of the built-in crests and marks it edited.
+// Least form: preset 0 clears the grid, any other fills it with colour preset & 15.
+void guild_emblem_apply_preset(UiState& ui, uint8_t preset);
+// The crest picked from disk as PNG bytes; empty when none was picked.
+// Least form: empty; the guild window's owner adds the encoder.
+std::vector<uint8_t> guild_logo_encode_png(const UiState& ui);
 
 }  // namespace zo

@@ -5,11 +5,13 @@
 #include <string_view>
 
 #include "net_protocol/wire/item_record.h"
+#include "shader_ui/panels/inventory/item_ui_records.h"
 
 namespace zo {
 
 struct UiState;
 struct WorldState;
+struct HeldItem;
 
 // Drops every pending item interaction: the held item, the jewel re-arm, the repair and destroy
 // modes, the incinerate and sale confirmations.
@@ -23,6 +25,25 @@ void ui_sell_item_or_confirm(UiState& ui, WorldState& world, const ItemRecord& i
 // A right click on a bag item with no window that takes it: the item's own use.
 // Least form: does nothing; the item-window owner adds the equip, use, split and open rules.
 void ui_use_bag_item(UiState& ui, WorldState& world, const ItemRecord& item);
+
+// Opens the split dialog for a stack (or a split-exempt single item).
+void ui_open_split_modal(UiState& ui, const ItemRecord& item);
+// Incinerates a bag item, asking first for valuable ones; `fast_clear` skips the question for
+// common junk.
+// Least form: asks for every item; the item-window owner adds the junk rule.
+void ui_incinerate_item_or_confirm(UiState& ui, WorldState& world, const ItemRecord& item, bool fast_clear);
+// After a jewel was applied, puts the next unit of that jewel back on the cursor (the same stack
+// while it lasts, else another bag stack of its type).
+void ui_rearm_jewel_drag(UiState& ui, WorldState& world, const HeldItem& jewel);
+// Places an item of `source` (1 bag) on the chaos grid at (column, row).
+// Least form: appends the placement unless the item is already on the grid.
+void chaos_grid_place_item(UiState& ui, WorldState& world, std::string_view item_key, uint8_t source,
+                           uint8_t column, uint8_t column_span, uint8_t row);
+// The id of the recipe the chaos machine has selected.
+std::string_view chaos_current_recipe(const UiState& ui);
+// Runs a confirmed premium purchase.
+// Least form: does nothing; the premium shop's owner adds the purchase requests.
+void ui_execute_premium_purchase(UiState& ui, WorldState& world, const PremiumPurchase& purchase);
 
 // Recomputes what the chaos machine's placed items make possible.
 // Least form: does nothing; the chaos machine's owner adds the recipe check.

@@ -64,6 +64,23 @@ TeleportEntryStanding teleport_region_entry_unlocked(uint8_t region, uint8_t ent
     return {teleport_destination_level_ok(list[entry], world), list[entry]};
 }
 
+bool teleport_destination_unlocked(uint8_t destination, const WorldState& world) {
+    (void)world;
+    return destination < kTeleportDestinationCount;
+}
+
+std::optional<uint8_t> teleport_destination_region(uint8_t destination) {
+    for (uint8_t r = 0; r < kWorldMapRegionCount; ++r)
+        for (uint8_t d : kRegions[r])
+            if (d == destination) return r;
+    return std::nullopt;
+}
+
+std::optional<int32_t> catalog_teleport_map_number(uint8_t destination) {
+    (void)destination;
+    return std::nullopt;
+}
+
 void ui_warp_to_destination(UiState& ui, WorldState& world) {
     (void)ui;
     (void)world;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace zo {
@@ -27,6 +28,15 @@ bool teleport_destination_vip_only(uint8_t destination);
 bool teleport_destination_level_ok(uint8_t destination, const WorldState& world);
 // Entry `entry` (0-based) of the region: its destination and whether the hero may use it.
 TeleportEntryStanding teleport_region_entry_unlocked(uint8_t region, uint8_t entry, const WorldState& world);
+
+// Whether the destination can be chosen at all (its level is checked separately).
+// Least form: every built-in destination; the moves catalog's owner adds its disabled rows.
+bool teleport_destination_unlocked(uint8_t destination, const WorldState& world);
+// The world-map region that lists the destination; none when no region does.
+std::optional<uint8_t> teleport_destination_region(uint8_t destination);
+// The map number of a destination; none while the moves catalog has not named it.
+// Least form: none; the catalog's owner adds the map numbers.
+std::optional<int32_t> catalog_teleport_map_number(uint8_t destination);
 
 // Warps to the chosen destination.
 // Least form: does nothing; the world map's owner adds the warp request and its checks.

@@ -90,4 +90,10 @@ struct ChatView {
 // A chat view in its initial state: one system line with the welcome text.
 ChatView chat_welcome_line();
 
+struct WorldState;
+// One chat event of the chat window.
+// Least form: the view's own switches, tab, channel, input and whisper target; the chat window's
+// owner adds sending, resizing and the whisper-id prompt.
+void chat_handle_event(ChatView& chat, const ChatEvent& event, WorldState& world);
+
 }  // namespace zo

@@ -164,7 +164,7 @@ bool jewel_bank_execute_action(UiState& ui, WorldState& world, const UiAction& a
         }
         case UiActionKind::JewelBankDepositAll: {
             if (online(world)) {
-                net_send_jewel_bank_action(world.net, "DEPOSIT_ALL", 0, 0, 0);
+                net_send_jewel_bank_action(world.net, "DEPOSIT_ALL", 0, 0, ui.jewel_auto_store);
                 return true;
             }
             for (uint32_t& count : world.local_player.jewel_bank) count = adjusted(count, 5);

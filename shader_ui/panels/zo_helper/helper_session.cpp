@@ -11,4 +11,8 @@ void ui_stop_helper(UiState& ui, WorldState& world) {
     ui.offline_helper_prompt_open = false;
 }
 
+void ui_stop_helper_if_running(UiState& ui, WorldState& world) {
+    if (ui.helper_running) ui_stop_helper(ui, world);
+}
+
 }  // namespace zo

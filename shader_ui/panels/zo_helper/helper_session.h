@@ -9,5 +9,7 @@ struct WorldState;
 // Stops the helper and closes the offline-helper prompt.
 // Least form: only the UI's flags; the helper issue adds the stop request and the session end.
 void ui_stop_helper(UiState& ui, WorldState& world);
+// ui_stop_helper when the helper runs; nothing otherwise.
+void ui_stop_helper_if_running(UiState& ui, WorldState& world);
 
 }  // namespace zo

@@ -54,7 +54,8 @@ TEST(ActionDispatcher, RouterActionsReachTheirRouter) {
         if (ui_action_shape(kind) != UiActionShape::None) continue;
         dispatch_ui_action(*f.ui, make_ui_action(kind), 0, 0, *f.world);
     }
-    EXPECT_EQ(f.ui->right_window, WindowKind::Empty);
+    // The routers ran their rows: those that end with the click sound queued it.
+    EXPECT_FALSE(f.world->ui_events.empty());
 }
 
 TEST(ActionDispatcher, CloseWindowDuringATradeCancelsIt) {

@@ -1,0 +1,351 @@
+#include "shader_ui/panels/action_dispatcher/inventory_and_craft_actions.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net_protocol/request_actions.h"
+#include "shader_ui/ui_state.h"
+#include "world_sim/support/world_fixtures.h"
+#include "world_sim/world_state.h"
+
+namespace zo {
+namespace {
+
+struct Env {
+    std::unique_ptr<UiState> ui = std::make_unique<UiState>(ui_state_new());
+    std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
+    ManualClock clock;
+    Receiver<ClientPacket> sent;
+    Env(bool online) {
+        ui->auth.account_screen_shown = false;
+        world->clock = manual_clock(clock);
+        // Offline keeps a queue too, so a row that sends when it should not is caught.
+        sent = test::go_online(*world);
+        world->net.cached_online = online ? 1 : 0;
+    }
+    void run(UiAction action) { execute_inventory_and_craft_action(*ui, action, 10.0f, 20.0f, *world); }
+    std::string last_notice() const { return world->notices.empty() ? std::string() : world->notices.back().text; }
+};
+
+using Setup = std::function<void(Env&)>;
+using Check = std::function<void(Env&, const std::vector<ClientPacket>&)>;
+
+struct Case {
+    const char* name;
+    bool online;
+    Setup setup;
+    std::vector<UiAction> actions;
+    Check check;
+};
+
+ItemRecord item(std::string uid, int32_t type, uint8_t location, uint16_t slot, uint16_t count = 1) {
+    ItemRecord r;
+    r.uid = std::move(uid);
+    r.display_name = "Item " + r.uid;
+    r.type_id = type;
+    r.location = location;
+    r.slot = slot;
+    r.count = count;
+    return r;
+}
+
+Setup hold(ItemRecord record, HeldItemSource source) {
+    return [record, source](Env& e) {
+        e.world->inventory.push_back(record);
+        e.ui->held_item = HeldItem{record, 0.0f, 0.0f, record.slot, source};
+    };
+}
+
+MarketListing listing(uint64_t id, uint8_t currency, int64_t price, bool password) {
+    MarketListing l;
+    l.listing_id = id;
+    l.currency = currency;
+    l.price = price;
+    l.has_password = password;
+    l.seller_name = "Seller";
+    l.item = item("sold" + std::to_string(id), 2002, 0, 0);
+    return l;
+}
+
+void expect_nothing_sent(Env&, const std::vector<ClientPacket>& sent) { EXPECT_TRUE(sent.empty()); }
+
+const std::vector<Case>& cases() {
+    static const std::vector<Case> table = [] {
+        std::vector<Case> t;
+        // ---- Bag and equipment ----
+        t.push_back({"a drop on the item's own cell sends nothing", true, hold(item("a", 1, kItemBag, 5), HeldItemSource::InventoryBag),
+                     {make_ui_action(UiActionKind::BagDrop, UiArgU64{5})}, expect_nothing_sent});
+        t.push_back({"bag drop clamps the cell and adds the page", true,
+                     [](Env& e) {
+                         hold(item("a", 1, kItemBag, 0), HeldItemSource::InventoryBag)(e);
+                         e.ui->bag_page = 2;
+                     },
+                     {make_ui_action(UiActionKind::BagDrop, UiArgU64{80})},
+                     [](Env&, const std::vector<ClientPacket>& sent) {
+                         ASSERT_EQ(sent.size(), 1u);
+                         EXPECT_EQ(sent[0].action, kActionItemMove);
+                         EXPECT_EQ(sent[0].cell_or_id, 191);
+                     }});
+        t.push_back({"an equipped item dropped on another slot stays", true,
+                     hold(item("sword", 1, kItemEquipped, 0), HeldItemSource::Equipment),
+                     {make_ui_action(UiActionKind::EquipDrop, UiArgU64{3})},
+                     [](Env& e, const std::vector<ClientPacket>& sent) {
+                         EXPECT_TRUE(sent.empty());
+                         EXPECT_FALSE(e.ui->held_item);
+                     }});
+        for (auto [type, count, split] : {std::tuple{2002, 1, true}, {1, 1, false}, {1, 3, true}}) {
+            t.push_back({"the split modifier splits jewels and stacks, picks up the rest", false,
+                         [type, count](Env& e) {
+                             e.world->inventory = {item("x", type, kItemBag, 4, static_cast<uint16_t>(count))};
+                             e.ui->shift_held = true;
+                         },
+                         {make_ui_action(UiActionKind::BagItemClick, UiArgItemCell{"x", 4})},
+                         [split](Env& e, const std::vector<ClientPacket>&) {
+                             EXPECT_EQ(e.ui->split_modal.has_value(), split);
+                             EXPECT_EQ(e.ui->held_item.has_value(), !split);
+                         }});
+        }
+        t.push_back({"bag page past the owned ones offers the next bag", false,
+                     [](Env& e) { e.world->bag_pages_unlocked = 1; },
+                     {make_ui_action(UiActionKind::BagPageSelect, UiArgU64{2})},
+                     [](Env& e, const std::vector<ClientPacket>&) {
+                         ASSERT_TRUE(e.ui->purchase_confirm_modal);
+                         EXPECT_EQ(e.ui->purchase_confirm_modal->title, "Expanded Inventory Bag III (+64 Slots)");
+                         EXPECT_EQ(e.ui->purchase_confirm_modal->price, 250);
+                     }});
+        t.push_back({"an unknown bundle code closes the dialog and sends nothing", true,
+                     [](Env& e) { e.ui->split_modal = SplitModal{"x", "X", 1, 5, 2}; },
+                     {make_ui_action(UiActionKind::BundleAction, UiArgU8{7})},
+                     [](Env& e, const std::vector<ClientPacket>& sent) {
+                         EXPECT_TRUE(sent.empty());
+                         EXPECT_FALSE(e.ui->split_modal);
+                     }});
+        t.push_back({"split confirm clamps the amount below the stack", true,
+                     [](Env& e) { e.ui->split_modal = SplitModal{"x", "X", 1, 5, 2}; },
+                     {make_ui_action(UiActionKind::SplitConfirm, UiArgU16{900})},
+                     [](Env&, const std::vector<ClientPacket>& sent) {
+                         ASSERT_EQ(sent.size(), 1u);
+                         EXPECT_EQ(sent[0].split_amount, 4);
+                         EXPECT_EQ(sent[0].split_mode, "SPLIT");
+                     }});
+        // ---- Stats ----
+        for (auto [typed, allocated] : {std::pair{"abc", 1u}, {"25", 10u}, {"-4", 1u}, {"3", 3u}}) {
+            t.push_back({"stat input is read and capped by the free points", false,
+                         [typed](Env& e) {
+                             e.ui->hero_stats.points = 10;
+                             e.ui->hero_stats.stats = {0, 0, 0, 0};
+                             e.ui->stat_point_inputs[1] = typed;
+                         },
+                         {make_ui_action(UiActionKind::StatAllocateFromInput, UiArgU64{1})},
+                         [allocated](Env& e, const std::vector<ClientPacket>&) {
+                             EXPECT_EQ(e.ui->hero_stats.stats[1], allocated);
+                             EXPECT_EQ(e.ui->hero_stats.points, 10u - allocated);
+                         }});
+        }
+        t.push_back({"allocate all reads each input", true,
+                     [](Env& e) {
+                         e.ui->hero_stats.points = 8;
+                         e.ui->hero_stats.stats = {0, 0, 0, 0};
+                         e.ui->stat_point_inputs = {"+5", "-", "", "7", "9"};
+                     },
+                     {make_ui_action(UiActionKind::StatAllocateAll)},
+                     [](Env& e, const std::vector<ClientPacket>& sent) {
+                         EXPECT_EQ(e.ui->hero_stats.stats, (std::array<uint32_t, 4>{5, 0, 0, 3}));
+                         EXPECT_EQ(e.ui->hero_stats.command, 0u);  // not a Dark Lord
+                         ASSERT_EQ(sent.size(), 1u);
+                         EXPECT_EQ(sent[0].stat_points.strength, 5);
+                         EXPECT_EQ(sent[0].stat_points.energy, 3);
+                     }});
+        t.push_back({"command is for Dark Lords only", true, [](Env& e) { e.ui->hero_stats.points = 5; },
+                     {make_ui_action(UiActionKind::StatAllocate, UiArgIndexAmount{4, 2})},
+                     [](Env& e, const std::vector<ClientPacket>& sent) {
+                         EXPECT_TRUE(sent.empty());
+                         ASSERT_TRUE(e.world->center_banner);
+                         EXPECT_EQ(e.world->center_banner->text, "Command (CMD) is exclusive to Dark Lord.");
+                     }});
+        t.push_back({"auto target +30 with 90 used elsewhere gives 10", true,
+                     [](Env& e) { e.ui->auto_stat_bytes = {0, 30, 30, 30, 0}; },
+                     {make_ui_action(UiActionKind::AutoStatTarget, UiArgIndexAmount{0, 30})},
+                     [](Env& e, const std::vector<ClientPacket>& sent) {
+                         EXPECT_EQ(e.ui->auto_stat_bytes[0], 10);
+                         ASSERT_EQ(sent.size(), 1u);
+                         EXPECT_EQ(sent[0].action, kActionCharUpdateAutoConfig);
+                         EXPECT_TRUE(e.ui->stat_edit_deadline);
+                     }});
+        t.push_back({"grand reset offline needs a reset first", false, nullptr,
+                     {make_ui_action(UiActionKind::CharacterGrandReset)},
+                     [](Env& e, const std::vector<ClientPacket>&) { EXPECT_EQ(e.ui->actions.offline_grand_resets, 0u); }});
+        // ---- Vault ----
+        for (auto [page, opens] : {std::pair{2u, false}, {3u, true}}) {
+            t.push_back({"vault page past the owned ones offers the next page", false,
+                         [](Env& e) { e.world->vault_pages_unlocked = 2; },
+                         {make_ui_action(UiActionKind::VaultPageSelect, UiArgU64{page})},
+                         [page, opens](Env& e, const std::vector<ClientPacket>&) {
+                             ASSERT_EQ(e.ui->purchase_confirm_modal.has_value(), opens);
+                             if (opens) {
+                                 EXPECT_EQ(e.ui->purchase_confirm_modal->title, "Shared Account Vault IV (+96 Slots)");
+                             } else {
+                                 EXPECT_EQ(e.ui->vault_page, page);
+                             }
+                         }});
+        }
+        t.push_back({"vault page with every page owned does nothing", false,
+                     [](Env& e) { e.world->vault_pages_unlocked = 4; },
+                     {make_ui_action(UiActionKind::VaultPageSelect, UiArgU64{5})},
+                     [](Env& e, const std::vector<ClientPacket>&) {
+                         EXPECT_FALSE(e.ui->purchase_confirm_modal);
+                         EXPECT_EQ(e.ui->vault_page, 0u);
+                     }});
+        t.push_back({"vault drop targets the page's cell", true,
+                     [](Env& e) {
+                         hold(item("a", 1, kItemBag, 0), HeldItemSource::InventoryBag)(e);
+                         e.ui->vault_page = 1;
+                     },
+                     {make_ui_action(UiActionKind::VaultDrop, UiArgU64{100})},
+                     [](Env&, const std::vector<ClientPacket>& sent) {
+                         ASSERT_EQ(sent.size(), 1u);
+                         EXPECT_EQ(sent[0].action, kActionVaultDepositItem);
+                         EXPECT_EQ(sent[0].cell_or_id, 191);
+                     }});
+        for (auto [direction, hero, vault, hero_after, vault_after] :
+             {std::tuple{0, 0, 50, 50, 0}, {1, 30, 0, 0, 30}, {0, 0, 100, 80, 20}}) {
+            t.push_back({"offline zen moves at most what the source holds", false,
+                         [direction, hero, vault](Env& e) {
+                             e.ui->amount_input = "80";
+                             e.ui->actions.vault_zen_direction = static_cast<uint8_t>(direction);
+                             e.world->local_player.zen = hero;
+                             e.ui->actions.offline_vault_zen = vault;
+                         },
+                         {make_ui_action(UiActionKind::VaultTransferZen)},
+                         [hero_after, vault_after](Env& e, const std::vector<ClientPacket>&) {
+                             EXPECT_EQ(e.world->local_player.zen, hero_after);
+                             EXPECT_EQ(e.ui->actions.offline_vault_zen, vault_after);
+                         }});
+        }
+        t.push_back({"an unreadable zen amount does nothing", true, [](Env& e) { e.ui->amount_input = "lots"; },
+                     {make_ui_action(UiActionKind::VaultTransferZen)}, expect_nothing_sent});
+        // ---- Chaos machine, trade, refinery ----
+        t.push_back({"the chaos machine needs the server", false, nullptr, {make_ui_action(UiActionKind::ChaosMix)},
+                     [](Env& e, const std::vector<ClientPacket>&) {
+                         EXPECT_EQ(e.last_notice(), "The Chaos Machine requires an online connection.");
+                     }});
+        t.push_back({"trade zen is read and clamped", true,
+                     [](Env& e) { e.ui->text_inputs.trade_amount = "99999999999"; },
+                     {make_ui_action(UiActionKind::TradeSetZen)},
+                     [](Env&, const std::vector<ClientPacket>& sent) {
+                         ASSERT_EQ(sent.size(), 1u);
+                         EXPECT_EQ(sent[0].zen_amount, 20'000'000'000);
+                     }});
+        t.push_back({"refinery selection toggles off on the same uid", false, nullptr,
+                     {make_ui_action(UiActionKind::RefinerySelectA, UiArgText{"u"}),
+                      make_ui_action(UiActionKind::RefinerySelectA, UiArgText{"u"})},
+                     [](Env& e, const std::vector<ClientPacket>&) { EXPECT_TRUE(e.ui->actions.refinery_a.empty()); }});
+        // ---- Market ----
+        t.push_back({"a password listing asks first, then buys", true,
+                     [](Env& e) { e.world->market_listings = {listing(7, 0, 100, true)}; },
+                     {make_ui_action(UiActionKind::MarketBuy, UiArgU64{7}),
+                      make_ui_action(UiActionKind::MarketBuy, UiArgU64{7})},
+                     [](Env& e, const std::vector<ClientPacket>& sent) {
+                         ASSERT_EQ(sent.size(), 1u);
+                         EXPECT_EQ(sent[0].market_command, "BUY");
+                         EXPECT_EQ(sent[0].listing_id, 7u);
+                         EXPECT_FALSE(e.ui->actions.market_password_listing);
+                         EXPECT_EQ(e.world->notices.front().text,
+                                   "Password-protected listing: type the password on the card, then click BUY.");
+                     }});
+        t.push_back({"a premium-coin listing asks for confirmation instead of buying", true,
+                     [](Env& e) { e.world->market_listings = {listing(8, 1, 40, false)}; },
+                     {make_ui_action(UiActionKind::MarketBuy, UiArgU64{8})},
+                     [](Env& e, const std::vector<ClientPacket>& sent) {
+                         EXPECT_TRUE(sent.empty());
+                         ASSERT_TRUE(e.ui->purchase_confirm_modal);
+                         EXPECT_EQ(e.ui->purchase_confirm_modal->kind.kind, 9);
+                         EXPECT_EQ(e.ui->purchase_confirm_modal->kind.listing_id, 8u);
+                         EXPECT_EQ(e.ui->purchase_confirm_modal->description,
+                                   "Purchase listing from seller Seller on the Item Market.");
+                     }});
+        t.push_back({"offline listing gets id 201, tab 2, at most 14 days", false,
+                     [](Env& e) {
+                         e.world->inventory = {item("bag1", 1, kItemBag, 0)};
+                         e.ui->market_sale_item = "bag1";
+                         e.ui->text_inputs.market_price = "500";
+                         e.ui->text_inputs.market_two_digit = "30";
+                     },
+                     {make_ui_action(UiActionKind::MarketList)},
+                     [](Env& e, const std::vector<ClientPacket>&) {
+                         ASSERT_EQ(e.world->market_listings.size(), 1u);
+                         const MarketListing& l = e.world->market_listings[0];
+                         EXPECT_EQ(l.listing_id, 201u);
+                         EXPECT_EQ(l.seconds_left, 14u * 86'400);
+                         EXPECT_EQ(l.seller_name, e.world->local_player.name.empty() ? "Hero" : e.world->local_player.name);
+                         EXPECT_TRUE(l.is_own);
+                         EXPECT_EQ(e.ui->actions.market_tab, 2);
+                         EXPECT_TRUE(e.world->inventory.empty());
+                         EXPECT_TRUE(e.ui->text_inputs.market_price.empty());
+                     }});
+        for (const char* price : {"0", "abc", "-7"}) {
+            t.push_back({"a listing needs a price of at least 1", true,
+                         [price](Env& e) {
+                             e.ui->market_sale_item = "bag1";
+                             e.ui->text_inputs.market_price = price;
+                         },
+                         {make_ui_action(UiActionKind::MarketList)},
+                         [](Env& e, const std::vector<ClientPacket>& sent) {
+                             EXPECT_TRUE(sent.empty());
+                             EXPECT_EQ(e.last_notice(), "Enter a valid selling price (>= 1).");
+                         }});
+        }
+        t.push_back({"offline purchase of a jewel listing takes no jewels", false,
+                     [](Env& e) {
+                         e.world->market_listings = {listing(3, 4, 2, false)};
+                         e.world->local_player.jewel_bank[0] = 5;
+                     },
+                     {make_ui_action(UiActionKind::MarketBuy, UiArgU64{3})},
+                     [](Env& e, const std::vector<ClientPacket>&) {
+                         EXPECT_TRUE(e.world->market_listings.empty());
+                         ASSERT_EQ(e.world->inventory.size(), 1u);
+                         EXPECT_EQ(e.world->inventory[0].location, kItemBag);
+                         EXPECT_EQ(e.world->local_player.jewel_bank[0], 5u);
+                     }});
+        t.push_back({"offline purchase without the balance is refused", false,
+                     [](Env& e) {
+                         e.world->market_listings = {listing(3, 0, 900, false)};
+                         e.world->local_player.zen = 100;
+                     },
+                     {make_ui_action(UiActionKind::MarketBuy, UiArgU64{3})},
+                     [](Env& e, const std::vector<ClientPacket>&) {
+                         EXPECT_EQ(e.last_notice(), "Insufficient Zen! Need 900, have 100.");
+                         EXPECT_EQ(e.world->market_listings.size(), 1u);
+                     }});
+        t.push_back({"browse page stays on the last of 3 pages", false,
+                     [](Env& e) {
+                         for (uint64_t i = 1; i <= 13; ++i) e.world->market_listings.push_back(listing(i, 0, 10, false));
+                         e.ui->market_page = 2;
+                     },
+                     {make_ui_action(UiActionKind::MarketBrowsePage, UiArgI32{1})},
+                     [](Env& e, const std::vector<ClientPacket>&) { EXPECT_EQ(e.ui->market_page, 2u); }});
+        return t;
+    }();
+    return table;
+}
+
+TEST(InventoryAndCraftActions, Rows) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        Env e(c.online);
+        if (c.setup) c.setup(e);
+        for (const UiAction& a : c.actions) e.run(a);
+        const std::vector<ClientPacket> sent = test::drain(e.sent);
+        if (!c.online) {
+            EXPECT_TRUE(sent.empty()) << "offline rows answer locally";
+        }
+        c.check(e, sent);
+    }
+}
+
+}  // namespace
+}  // namespace zo
