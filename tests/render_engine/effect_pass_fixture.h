@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <span>
@@ -47,7 +48,7 @@ struct EffectPassFixture : gpu::test::VulkanFixture {
     gpu::Sampler repeat_sampler, clamp_sampler;
     gpu::Texture hdr, gbuf, vel_mat, depth;
     gpu::TextureView hdr_view, gbuf_view, vel_mat_view, depth_view;
-    std::vector<EngineShaderModule> modules;
+    std::deque<EngineShaderModule> modules;  // stable addresses: pipelines keep pointers to them
     gpu::Color hdr_clear{0, 0, 0, 0};  // a negative clear tells "written as zero" from "not drawn"
 
     void SetUp() override {
@@ -185,6 +186,13 @@ struct EffectPassFixture : gpu::test::VulkanFixture {
         std::vector<gpu::Buffer> vertex_buffers;
         uint32_t vertex_count = 0;
         uint32_t instance_count = 1;
+        // Indexed draws instead: each range with its own pipeline (the skill files' three ranges).
+        struct Range {
+            gpu::RenderPipeline pipeline;
+            uint32_t first = 0, count = 0;
+        };
+        gpu::Buffer index_buffer{};
+        std::vector<Range> ranges{};
     };
 
     // Clears the targets (hdr black, gbuf w 9999, vel_mat 0, depth 1) unless `keep`, then draws.
@@ -199,11 +207,20 @@ struct EffectPassFixture : gpu::test::VulkanFixture {
         auto enc = gpu::create_command_encoder(device, "effect_test");
         auto pass = gpu::begin_render_pass(
             enc, {"effect_test", colors, gpu::RenderPassDepthStencilAttachment{depth_view, load, gpu::StoreOp::Store, 1.0f}});
-        gpu::set_pipeline(pass, d.pipeline);
         gpu::set_bind_group(pass, 0, frame_bg);
         gpu::set_bind_group(pass, 1, d.group1);
         for (uint32_t i = 0; i < d.vertex_buffers.size(); ++i) gpu::set_vertex_buffer(pass, i, d.vertex_buffers[i]);
-        gpu::draw(pass, d.vertex_count, d.instance_count);
+        if (d.index_buffer) {
+            gpu::set_index_buffer(pass, d.index_buffer, gpu::IndexFormat::Uint32);
+            for (const auto& r : d.ranges) {
+                if (r.count == 0) continue;
+                gpu::set_pipeline(pass, r.pipeline);
+                gpu::draw_indexed(pass, r.count, 1, r.first);
+            }
+        } else {
+            gpu::set_pipeline(pass, d.pipeline);
+            gpu::draw(pass, d.vertex_count, d.instance_count);
+        }
         gpu::end_render_pass(pass);
         auto cb = gpu::finish(std::move(enc));
         ASSERT_TRUE(cb) << error_text(cb.error());
@@ -316,6 +333,12 @@ struct EffectPassFixture : gpu::test::VulkanFixture {
         return m;
     }
 
+    static float min_channel(const gpu::test::RgbaF32Image& img, int c) {
+        float m = INFINITY;
+        for (size_t i = c; i < img.texels.size(); i += 4) m = std::min(m, img.texels[i]);
+        return m;
+    }
+
     // Pixels whose hdr differs from the clear value (`clear` in every channel).
     static size_t covered(const gpu::test::RgbaF32Image& img, float clear = 0.0f) {
         size_t n = 0;
@@ -330,7 +353,7 @@ struct EffectPassFixture : gpu::test::VulkanFixture {
     void TearDown() override {
         if (device) {
             gpu::device_wait_idle(device);
-            release_engine_shader_modules(device, modules);
+            for (auto& m : modules) release_engine_shader_module(device, m);
         }
         VulkanFixture::TearDown();
     }
