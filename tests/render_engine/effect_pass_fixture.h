@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/packing.hpp>
 #include <glm/mat4x4.hpp>
 
 #include <algorithm>
@@ -305,6 +306,25 @@ struct EffectPassFixture : gpu::test::VulkanFixture {
         }, true);
         return *gpu::create_bind_group(device, {"skill_tex_bg", bgls.skill_tex_bgl,
                                                 {gpu::bind_view(0, array), gpu::bind_sampler(1, repeat_sampler)}});
+    }
+
+    // The atmosphere's depth group: a scene G-buffer whose alpha is `scene_alpha` everywhere
+    // (above 500: sky) and the depth uniforms for the current camera.
+    gpu::BindGroup atmos_group(float scene_alpha, float focus = 0.0f) {
+        gpu::TextureDescriptor d = gpu::test::texture_2d("t_scene_gbuf", kSize, kSize, gpu::TextureFormat::Rgba16Float,
+                                                         gpu::TextureUsageTextureBinding | gpu::TextureUsageCopyDst);
+        auto t = *gpu::create_texture(device, d);
+        std::vector<uint16_t> texels(size_t{kSize} * kSize * 4, 0);
+        uint16_t a = static_cast<uint16_t>(glm::packHalf1x16(scene_alpha));
+        for (size_t i = 3; i < texels.size(); i += 4) texels[i] = a;
+        EXPECT_TRUE(gpu::queue_write_texture(queue, {t}, bytes_of(texels), {0, kSize * 8, kSize}, {kSize, kSize, 1}));
+        AtmosDepthUniforms u;
+        u.cam_pos_and_reset = glm::vec4(glm::vec3(frame.camera_pos_time), 0.0f);
+        u.cam_fwd_and_focus = glm::vec4(frame.viewport_h_pad.y, frame.viewport_h_pad.z, frame.viewport_h_pad.w, focus);
+        auto ub = *gpu::create_buffer_init(device, "atmos_depth_ub", bytes_of(u), gpu::BufferUsageUniform);
+        return *gpu::create_bind_group(device, {"atmos_depth_bg", bgls.atmos_depth_bgl,
+                                                {gpu::bind_view(0, *gpu::create_texture_view(device, t)),
+                                                 gpu::bind_buffer(1, ub)}});
     }
 
     gpu::test::RgbaF32Image read(gpu::Texture t) { return gpu::test::read_rgba_f32(device, queue, t); }
