@@ -30,7 +30,7 @@ struct AtmosphereShaders : EffectPassFixture {
     }
 };
 
-VfxInstance inst(glm::vec3 c, float size, glm::vec4 color, glm::vec4 params) { return {glm::vec4(c, size), color, params}; }
+AtmosInstance inst(glm::vec3 c, float size, glm::vec4 color, glm::vec4 params) { return {glm::vec4(c, size), color, params}; }
 
 TEST_F(AtmosphereShaders, SceneDepthCutsAndTheSkyCountsAs240) {
     // A sand mote 100 units in front of the camera.

@@ -169,7 +169,7 @@ struct FireCase {
     glm::vec4 pos_size, color, params;
 };
 
-VfxInstance fire(const FireCase& c) { return {c.pos_size, c.color, c.params}; }
+WorldFireIn fire(const FireCase& c) { return {c.pos_size, c.color, c.params}; }
 
 constexpr glm::vec3 kMapCentre(128.0f, 0.0f, 128.0f);
 
