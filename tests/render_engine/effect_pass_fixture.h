@@ -120,7 +120,15 @@ struct EffectPassFixture : gpu::test::VulkanFixture {
 
     void look_from(glm::vec3 eye, glm::vec3 at) {
         glm::mat4 view = glm::lookAtRH(eye, at, glm::vec3(0.0f, 1.0f, 0.0f));
-        glm::mat4 proj = glm::perspectiveRH_ZO(glm::radians(60.0f), 1.0f, 0.1f, 400.0f);
+        // A 60-degree right-handed projection, depth 0..1, written out: a library tangent may
+        // round differently between builds and move procedural edges in the goldens.
+        const float focal = 1.7320508f, near = 0.1f, far = 400.0f;
+        glm::mat4 proj(0.0f);
+        proj[0][0] = focal;
+        proj[1][1] = focal;
+        proj[2][2] = far / (near - far);
+        proj[2][3] = -1.0f;
+        proj[3][2] = -(far * near) / (far - near);
         frame.view_proj = frame.unjittered_vp = frame.prev_unjittered_vp = proj * view;
         frame.camera_pos_time = glm::vec4(eye, frame.camera_pos_time.w);
         glm::vec3 fwd = glm::normalize(at - eye);
