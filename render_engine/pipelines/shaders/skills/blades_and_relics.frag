@@ -235,9 +235,9 @@ vec4 blade(bool additive) {
         return vec4(H(mix(spine, primary, flutes + rings * 0.5)) * o, o * 0.84);
     }
     float arc = pow(sin(kPi * u), 0.62);
-    float inner = 1.0 - 0.92 * arc;
+    float inner = 1.0 - 0.92 * arc;  // the crescent thins to nothing at both ends of the sweep
     float edge = 0.86 * arc + 0.10;
-    if (v < inner * 0.0 || arc < 0.01) return kSkip;
+    if (v < inner - 0.02 || edge < inner) return kSkip;
     float razor = exp(-pow(14.5 * (v - edge), 2.0));
     float grain = fbm_silk(vec2(u * 30.0, v * 6.0));
     if (additive) {
@@ -246,7 +246,7 @@ vec4 blade(bool additive) {
     }
     vec3 hv = normalize(view_dir + normalize(frame.sun_dir_water_y.xyz + vec3(0.0, 1e-5, 0.0)));
     float metal = pow(max(dot(unit_normal, hv), 0.0), 48.0);
-    float body = smoothstep(0.0, 0.1, v) * (1.0 - smoothstep(edge, edge + 0.05, v));
+    float body = smoothstep(inner - 0.02, inner + 0.03, v) * (1.0 - smoothstep(edge, edge + 0.05, v));
     float o = min(body * arc * a, 0.94);
     vec3 col = mix(spine, primary, clamp(razor + 0.3 * grain, 0.0, 1.0)) + metal;
     return vec4(H(col) * o, o * 0.88);

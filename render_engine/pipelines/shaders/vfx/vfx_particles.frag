@@ -300,7 +300,7 @@ vec4 shade() {
         else if (kind == 40) { base = vec3(1.45, 0.82, 0.12); shape = (1.0 - smoothstep(0.4, 0.45, r)) + star_rays(12.0, 8.0); }
         else if (kind == 41) { base = vec3(0.95, 1.55, 1.95); shape = pow(abs(cos(3.0 * atan(y, x))), 30.0) * (1.0 - r) + exp(-30.0 * r * r); }
         else if (kind == 42) { base = vec3(0.04, 0.82, 0.68); shape = (1.0 - smoothstep(0.3 * (1.0 - y), 0.5 * (1.0 - y), abs(x))) * smoothstep(-1.0, -0.6, y); }
-        else if (kind == 43) { float hex = max(abs(x) * 0.866 + abs(y) * 0.5, abs(y)); shape = ring(0.0, 1.0) * 0.0 + exp(-pow((hex - 0.7) * 20.0, 2.0)) + exp(-pow((y - fract(t) * 2.0 + 1.0) * 20.0, 2.0)) * step(hex, 0.7) * 0.5; }
+        else if (kind == 43) { float hex = max(abs(x) * 0.866 + abs(y) * 0.5, abs(y)); shape = exp(-pow((hex - 0.7) * 20.0, 2.0)) + exp(-pow((y - fract(t) * 2.0 + 1.0) * 20.0, 2.0)) * step(hex, 0.7) * 0.5; }
         else if (kind == 44) { base = vec3(1.35, 0.06, 0.12); shape = (1.0 - smoothstep(0.6, 0.65, r)) * smoothstep(0.45, 0.5, length(p - vec2(0.25, 0.15))); }
         else if (kind == 45) { shape = (1.0 - smoothstep(0.25 * (1.0 - y * y), 0.3 * (1.0 - y * y), abs(x))) + exp(-x * x * 400.0) * 0.5; }
         else if (kind == 46) { float pulse = exp(-pow((y * 0.5 + 0.5 - fract(0.85 * t + fract(prm.x))) * 10.0, 2.0)); shape = exp(-x * x * 30.0) * (0.4 + pulse); }
