@@ -31,4 +31,9 @@ struct VfxInstance {
 static_assert(sizeof(VfxInstance) == 48 && std::is_standard_layout_v<VfxInstance>);
 static_assert(offsetof(VfxInstance, color) == 16 && offsetof(VfxInstance, params) == 32);
 
+// The world fire and atmosphere instances share the particle's layout; only the meaning of
+// params differs (fire: kind + 0.5 seed, age, rotation, height/width; atmosphere: per shader).
+using WorldFireIn = VfxInstance;
+using AtmosInstance = VfxInstance;
+
 }  // namespace zo

@@ -20,7 +20,8 @@ bool takes_depth_pull(uint m) {
 void main() {
     vec4 clip = frame.view_proj * vec4(pos_ws, 1.0);
     if (takes_depth_pull(sub_mode) && uv_params.z > 0.0001) {
-        vec3 to_cam = normalize(frame.camera_pos_time.xyz - pos_ws + vec3(0.0, 1e-6, 0.0));
+        vec3 to_cam = frame.camera_pos_time.xyz - pos_ws;
+        to_cam /= max(length(to_cam), 0.0001);
         vec4 pulled = frame.view_proj * vec4(pos_ws + to_cam * uv_params.z, 1.0);
         clip.z = pulled.z * clip.w / max(pulled.w, 0.0001);
     }
