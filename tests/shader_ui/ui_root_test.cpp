@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,11 @@
 #include "shader_ui/support/ui_fixture.h"
 #include "net_protocol/request_builders_support.h"
 #include "world_sim/world_state.h"
+
+namespace zo::test {
+extern std::atomic<bool> g_count_allocations;
+extern std::atomic<size_t> g_allocations;
+}  // namespace zo::test
 
 namespace zo {
 namespace {
@@ -154,20 +160,31 @@ TEST(BanModal, TextsByKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const BanModalTexts t = ban_modal_texts(c.notice, now);
+        BanModalTexts t;
+        ban_modal_texts(c.notice, now, t);
         EXPECT_EQ(t.title, c.title);
         EXPECT_EQ(t.status_label, c.status_label);
         EXPECT_EQ(t.status_value, c.status_value);
         EXPECT_EQ(t.button, c.button);
     }
+    const auto body = [&](AccountStateNotice n) {
+        BanModalTexts t;
+        ban_modal_texts(n, now, t);
+        return std::string(t.body);
+    };
+    const auto status = [&](AccountStateNotice n) {
+        BanModalTexts t;
+        ban_modal_texts(n, now, t);
+        return std::pair<std::string, std::string>(t.status_label, t.status_value);
+    };
     // Default bodies replace the server's stock texts.
-    EXPECT_EQ(ban_modal_texts({"", "Account suspended.", 0, false, false}, now).body,
+    EXPECT_EQ(body({"", "Account suspended.", 0, false, false}),
               "Administrative suspension applied to this account.");
-    EXPECT_EQ(ban_modal_texts({"", "Please relaunch the CLIENT", 0, false, true}, now).body,
+    EXPECT_EQ(body({"", "Please relaunch the CLIENT", 0, false, true}),
               "Your character progress, items & party state have been safely saved.");
     // An end beyond any clock saturates instead of wrapping.
-    EXPECT_EQ(ban_modal_texts({"", "", INT64_MAX, false, false}, now).status_label, "TIME REMAINING");
-    EXPECT_EQ(ban_modal_texts({"", "", INT64_MIN, false, false}, now).status_value, "PERMANENT");
+    EXPECT_EQ(status({"", "", INT64_MAX, false, false}).first, "TIME REMAINING");
+    EXPECT_EQ(status({"", "", INT64_MIN, false, false}).second, "PERMANENT");
 }
 
 TEST(BanModal, MessageLosesTheServersCountdown) {
@@ -228,6 +245,27 @@ TEST_F(RootTest, HeldItemGhostIsQueuedAroundTheCursor) {
     EXPECT_FLOAT_EQ(icon.w, 70.0f);
     EXPECT_FLOAT_EQ(icon.h, 36.0f);
     ui.held_item.reset();
+}
+
+TEST_F(RootTest, LaterFramesAllocateNothing) {
+    // The game screen and the account-notice screen, each after a first frame has sized the lists.
+    for (const bool notice : {false, true}) {
+        SCOPED_TRACE(notice);
+        if (notice) ui.auth.account_notice = AccountStateNotice{"Account Suspended", "", 0, false, false};
+        ui.panel_trace = nullptr;
+        quads.clear();
+        draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
+        for (int i = 0; i < 3; ++i) {
+            quads.clear();
+            time.now_ns += 16'000'000;
+            test::g_allocations = 0;
+            test::g_count_allocations = true;
+            draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
+            test::g_count_allocations = false;
+            EXPECT_EQ(test::g_allocations.load(), 0u);
+        }
+    }
+    ui.auth.account_notice.reset();
 }
 
 }  // namespace

@@ -66,11 +66,13 @@ std::string ban_modal_message(std::string_view message) {
     return out;
 }
 
-BanModalTexts ban_modal_texts(const AccountStateNotice& notice, int64_t now_ms) {
-    BanModalTexts t;
+void ban_modal_texts(const AccountStateNotice& notice, int64_t now_ms, BanModalTexts& t) {
+    t.body_text.clear();
+    t.countdown.clear();
     t.kind = ban_modal_kind(notice);
-    t.title = t.kind == BanModalKind::Update ? std::string(kBanModalUpdateTitle) : notice.title;
-    t.body = ban_modal_message(notice.message);
+    t.title = t.kind == BanModalKind::Update ? kBanModalUpdateTitle : std::string_view(notice.title);
+    if (!notice.message.empty()) t.body_text = ban_modal_message(notice.message);
+    t.body = t.body_text;
     switch (t.kind) {
     case BanModalKind::Update:
     case BanModalKind::Maintenance:
@@ -107,7 +109,8 @@ BanModalTexts ban_modal_texts(const AccountStateNotice& notice, int64_t now_ms) 
             t.status_value = "PERMANENT";
         } else if (!left->empty()) {
             t.status_label = "TIME REMAINING";
-            t.status_value = *left;
+            t.countdown = std::move(*left);
+            t.status_value = t.countdown;
         } else {
             t.status_label = "STATUS";
             t.status_value = kBanModalStatusExpired;
@@ -116,13 +119,13 @@ BanModalTexts ban_modal_texts(const AccountStateNotice& notice, int64_t now_ms) 
     }
     }
     t.button = t.kind == BanModalKind::Update ? kBanModalButtonUpdate : kBanModalButtonExit;
-    return t;
 }
 
 void ui_draw_ban_modal(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, float screen_w,
                        float screen_h, int64_t now_ms, glm::vec2 cursor) {
     if (!ui.auth.account_notice) return;
-    const BanModalTexts t = ban_modal_texts(*ui.auth.account_notice, now_ms);
+    BanModalTexts t;
+    ban_modal_texts(*ui.auth.account_notice, now_ms, t);
     ui_push_solid_quad_params(ui, quads, {0.0f, 0.0f, screen_w, screen_h}, {0.015f, 0.014f, 0.013f, 0.86f},
                               glm::vec4(0.0f), 0.0f);
     regions.push_back(ClickRegion{make_ui_action(UiActionKind::NoAction), 0.0f, 0.0f, screen_w, screen_h});

@@ -29,19 +29,27 @@ BanModalKind ban_modal_kind(const AccountStateNotice& notice);
 // follows), trimmed, as valid UTF-8 and never longer than the message.
 std::string ban_modal_message(std::string_view message);
 
-// Every text the screen shows for a notice at the given wall-clock time.
+// Every text the screen shows for a notice at the given wall-clock time. The views point into the
+// notice, into `body_text` or at constants, so a frame over a stock notice allocates nothing.
 struct BanModalTexts {
     BanModalKind kind = BanModalKind::Suspension;
-    std::string title;
+    std::string_view title;
     std::string_view kicker;
     std::string_view heading;
     std::string_view body_label;
-    std::string body;
+    std::string_view body;
+    std::string body_text;  // the server's message after the countdown cut
     std::string_view status_label;
-    std::string status_value;  // the second line of the status box
+    std::string_view status_value;  // the second line of the status box
+    std::string countdown;
     std::string_view button;
+
+    BanModalTexts() = default;
+    BanModalTexts(const BanModalTexts&) = delete;
+    BanModalTexts& operator=(const BanModalTexts&) = delete;
 };
-BanModalTexts ban_modal_texts(const AccountStateNotice& notice, int64_t now_ms);
+// Fills `out` (not copyable: its views may point into its own strings).
+void ban_modal_texts(const AccountStateNotice& notice, int64_t now_ms, BanModalTexts& out);
 
 // Draws the screen into the quad list and its two regions (the screen-wide NoAction backdrop and
 // the button) into `regions`.
