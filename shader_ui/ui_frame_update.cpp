@@ -94,7 +94,7 @@ void step_event_tracker(UiState& ui, WorldState& world) {
         if (event_is_boss(row) || row.active) continue;
         const uint32_t secs = row.seconds_to_change;
         if (secs < 1 || secs > kInvasionAlertWindowSeconds) continue;
-        std::string key = row.event_key + ":5m";
+        std::string key = row.event_name + ":5m";
         if (key != ui.last_pre_alert_key) {
             ui.last_pre_alert_key = std::move(key);
             ui_notice_push(world,

@@ -127,6 +127,50 @@ TEST(UiFrameUpdate, RealmWaitEndsWithTheOnlineText) {
     EXPECT_EQ(f.ui->auth.status, kLoginServerOnline);
 }
 
+TEST(UiFrameUpdate, PreAlertIsShownOncePerEvent) {
+    Fixture f;
+    EventTrackerEntry row;
+    row.event_key = "golden";
+    row.event_name = "Golden Invasion";
+    row.seconds_to_change = 150;
+    f.world->event_tracker = {row};
+    ui_update_frame(*f.ui, 0.016f, *f.world);
+    ui_update_frame(*f.ui, 0.016f, *f.world);
+    ASSERT_EQ(f.world->notices.size(), 1u);
+    EXPECT_EQ(f.world->notices.back().text, "[Invasion Alert] Golden Invasion begins in ~2 minute(s)!");
+    // Once it runs, the running title is stored and the alert sound plays.
+    f.world->event_tracker[0].active = true;
+    f.events();
+    ui_update_frame(*f.ui, 0.016f, *f.world);
+    EXPECT_EQ(f.ui->active_event_title, "Golden Invasion");
+    EXPECT_EQ(f.events(), (std::vector<uint8_t>{22}));
+}
+
+TEST(UiFrameUpdate, JewelRearmWaitsForTheServerWhileOnline) {
+    Fixture f;
+    auto client = test::make_online_client(true);
+    f.world->net = std::move(client.net);
+    f.world->net.cached_online = 1;
+    f.world->inventory_version = 4;
+    HeldItem held;
+    held.item.type_id = 2002;
+    f.ui->held_item = held;
+    f.ui->jewel_rearm = JewelRearm{"target", 0, 0, 0.01f, 4};
+    for (int i = 0; i < 6; ++i) {
+        ui_update_frame(*f.ui, 0.016f, *f.world);
+        ASSERT_TRUE(f.ui->jewel_rearm);
+        // Re-armed in 0.02 s steps.
+        EXPECT_GT(f.ui->jewel_rearm->countdown, 0.0f);
+        EXPECT_LE(f.ui->jewel_rearm->countdown, 0.02f);
+    }
+    // The answer came and the target is gone: the re-arm ends, the jewel stays on the cursor.
+    f.world->inventory_version = 5;
+    ui_update_frame(*f.ui, 0.016f, *f.world);
+    ui_update_frame(*f.ui, 0.016f, *f.world);
+    EXPECT_FALSE(f.ui->jewel_rearm);
+    EXPECT_TRUE(f.ui->held_item);
+}
+
 TEST(UiSyncWithWorld, MapChangeClosesTheWorldMapAndShowsTheTitle) {
     Fixture f;
     ui_sync_with_world(*f.ui, *f.world);
