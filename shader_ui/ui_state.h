@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -345,6 +346,47 @@ struct UiState {
 
     // 14. What the social/world and inventory/craft routers keep between clicks.
     GameActionUiState actions;
+
+    // 15. The frame root and the per-frame update: guards, one-shot flags and account-screen timers.
+    std::optional<uint64_t> helper_restart_guard;  // monotonic ns; armed by ui_stop_helper
+    std::optional<uint64_t> offline_start_guard;   // monotonic ns; one START_OFFLINE per 0.55 s
+    std::optional<uint64_t> helper_sync_mark;      // monotonic ns; a save waits for the server
+    bool estate_open_last = false;
+    bool estate_jump_armed = false;  // the next estate results record selects its estate
+    uint64_t estate_selection = 0;
+    uint64_t world_content_tab = 0;
+    std::array<uint8_t, 2> friend_notice_layout{};
+    std::array<uint8_t, 2> instance_hud_layout{};
+    bool realm_waiting = false;
+    bool login_reply_pending = false;
+    float login_reply_timer = 0.0f;
+    std::optional<std::string> pending_modal_notice;
+    std::optional<std::pair<uint8_t, uint64_t>> last_slot_click;  // slot, monotonic ns
+    std::array<float, 5> slot_highlight{};
+    float create_form_timer = 0.0f;
+    float create_panel_float = 0.0f;
+    uint32_t settings_display_stamp = 0;
+    // When set, the frame root notes the name of every panel it calls, in order (tests, captures).
+    std::vector<std::string_view>* panel_trace = nullptr;
+
+    // 16. The helper window.
+    uint8_t helper_tab = 0;  // 0 HUNTING, 1 OBTAINING, 2 OTHER
+    uint8_t helper_buff_slot = 0;
+    bool offline_helper_mark = false;
+
+    // 17. The premium shop and its 3D preview.
+    uint8_t premium_shop_tab = 0;
+    uint8_t shop_nick_style = 1;
+    uint8_t shop_nameplate_frame = 1;
+    uint8_t shop_gear_shader = 1;
+    uint8_t shop_dance = 0;
+    uint8_t shop_gear_mask = 255;  // 255: all slots
+    bool shop_preview_spin = true;
+    bool shop_preview_equipped = false;
+    float shop_preview_distance = 7.85f;
+    uint8_t shop_preview_angle = 0;
+    float shop_preview_angle_time = 0.0f;  // world clock
+    std::array<float, 8> shop_preview_values{};
 };
 
 // All defaults, the account screens up, the chat view and settings block built and the frame lists

@@ -146,6 +146,12 @@ void ws_age_banner_and_notices(WorldState& world, float dt);
 
 // Appends an event; when 48 are queued the oldest goes first.
 void ws_push_ui_event(WorldState& world, UiEvent event);
+// A cue with only its kind set (the click, the error buzz, the reveal sounds).
+inline UiEvent ui_sound_event(uint8_t kind) {
+    UiEvent e;
+    e.kind = kind;
+    return e;
+}
 
 // ---- Chat bubbles and typed lines ----
 

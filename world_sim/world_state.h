@@ -211,6 +211,12 @@ struct WorldState {
     ContentState content;
     S6State s6;
     HelperSessionStats helper_stats;
+    // The server-side helper that keeps hunting after the client closes, and the minutes it has left
+    // today (accounts without VIP).
+    uint8_t offline_helper_active = 0;
+    uint32_t offline_helper_minutes_left = 0;
+    // The realm answered the status query as offline; the login form waits for it.
+    uint8_t realm_offline = 0;
 
     // The hero's nameplate details beside `local_player`, and its current targets.
     uint8_t hero_frame_style = 0;              // 1..20, 0 none

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "platform/numeric.h"
 #include "shader_ui/panels/text_formatters.h"
 #include "shader_ui/panels/widgets/controls.h"
 #include "shader_ui/panels/widgets/typography.h"
@@ -229,17 +230,56 @@ bool reliquary_apply_action(UiState& ui, WorldState& world, const UiAction& acti
     }
 }
 
-void reliquary_update_reveal(UiState& ui, const WorldState& world, float dt) {
+void reliquary_update_reveal(UiState& ui, WorldState& world, float dt) {
+    if (!ui.reliquary_open) return;
+    if (!std::isfinite(dt)) dt = 0.0f;
+    dt = std::max(dt, 0.0f);
+    ui.reliquary_phase = std::fmod(ui.reliquary_phase + 0.42f * dt, 16.0f);
     const auto& unbox = world.s6.reliquary.last_unbox;
     if (unbox && unbox->unbox_id != 0 && static_cast<uint32_t>(unbox->unbox_id) != ui.reliquary_result_id) {
         ui.reliquary_result_id = static_cast<uint32_t>(unbox->unbox_id);
+        ui.reliquary_result_slot = unbox->unbox_byte_b;
+        ui.reliquary_revealing = true;
         ui.reliquary_elapsed = 0.0f;
         ui.reliquary_duration = ui.reliquary_fast_spin ? kReliquaryFastSpinSeconds : kReliquarySpinSeconds;
-        ui.reliquary_revealing = ui.reliquary_open;
+        ui.reliquary_ticks = 2;
     }
-    if (!ui.reliquary_revealing) return;
-    ui.reliquary_elapsed += std::isfinite(dt) ? std::max(dt, 0.0f) : 0.0f;
-    if (ui.reliquary_elapsed >= ui.reliquary_duration) ui.reliquary_revealing = false;
+    if (ui.reliquary_revealing) {
+        ui.reliquary_elapsed += dt;
+        const float t = std::clamp(ui.reliquary_elapsed / std::max(ui.reliquary_duration, 0.25f), 0.0f, 1.0f);
+        const float e = 1.0f - std::pow(1.0f - t, 5.0f);
+        // The server's jitter moves the landing a little; an absurd value cannot throw it off the reel.
+        float jitter = unbox ? unbox->reveal_seconds : 0.0f;
+        if (!std::isfinite(jitter)) jitter = 0.0f;
+        const float span = unbox ? std::clamp(jitter, -0.38f, 0.38f) + 35.5f : 35.5f;
+        const int64_t n = saturating_cast<int32_t>(std::floor(e * span + 2.5f));
+        if (n > static_cast<int64_t>(ui.reliquary_ticks)) {
+            ui.reliquary_ticks = static_cast<uint32_t>(n);
+            ws_push_ui_event(world, ui_sound_event(0));
+        }
+        if (t >= 1.0f) {
+            ui.reliquary_revealing = false;
+            const uint8_t rarity = unbox ? unbox->unbox_byte_c : 0;
+            if (rarity > 2) {
+                ws_push_ui_event(world, ui_sound_event(21));
+                ws_push_ui_event(world, ui_sound_event(11));
+            } else if (rarity == 1) {
+                ws_push_ui_event(world, ui_sound_event(4));
+            } else if (rarity == 2) {
+                ws_push_ui_event(world, ui_sound_event(11));
+            } else {
+                ws_push_ui_event(world, ui_sound_event(5));
+            }
+        }
+        return;
+    }
+    if (ui.npc_anchor.flags & 1u) {
+        const glm::vec3 d = world.hero.position - ui.npc_anchor.position;
+        if (std::hypot(d.x, d.z) > 4.5f) {
+            ui.reliquary_open = false;
+            ui.npc_anchor = NpcAnchor{};
+        }
+    }
 }
 
 void ui_panel_reliquary(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,

@@ -26,7 +26,7 @@ inline constexpr size_t kReliquaryMaxCases = 6;
 inline constexpr size_t kReliquaryMaxDrops = 16;
 inline constexpr float kReliquaryLandingCell = 38.0f;
 inline constexpr float kReliquarySpinSeconds = 4.35f;
-inline constexpr float kReliquaryFastSpinSeconds = 1.2f;
+inline constexpr float kReliquaryFastSpinSeconds = 0.95f;
 
 // The drop record's fields as the window reads them (the wire names them by position).
 struct ReliquaryDropView {
@@ -77,9 +77,10 @@ std::vector<std::pair<std::string, std::string>> reliquary_detail_rows(const Rel
 
 // Executes the reliquary actions 296..299 for the dispatcher; false for any other action.
 bool reliquary_apply_action(UiState& ui, WorldState& world, const UiAction& action);
-// The reveal timer the per-frame UI update runs: a new spin result starts the reel rolling for the
-// spin time (shorter with fast spin); rolling ends when it has passed.
-void reliquary_update_reveal(UiState& ui, const WorldState& world, float dt);
+// The reveal pacing the per-frame UI update runs while the window is open: a new spin result starts
+// the reel rolling for the spin time (shorter with fast spin), one tick sound per reel cell passed,
+// and the rarity's sounds when it lands; idle, walking 4.5 tiles from the anchor closes the window.
+void reliquary_update_reveal(UiState& ui, WorldState& world, float dt);
 
 void ui_panel_reliquary(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                         std::vector<UiRect>& blockers, float screen_w, float screen_h, const WorldState& world,

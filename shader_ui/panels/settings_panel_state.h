@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,8 @@ struct SettingsPanelState {
     std::array<uint8_t, 2> renderer_status{1, 0};
     // Set by the exit and offline-helper actions; the shell closes the client when it is set.
     bool quit_requested = false;
+    // Where the remembered password's key lives; empty: the settings folder of the user.
+    std::filesystem::path secret_dir;
 };
 
 // The block with its initial values: default settings and hotkeys, the summary texts, page,

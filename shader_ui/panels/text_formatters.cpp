@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <fmt/format.h>
+
 #include "platform/utf8.h"
 
 namespace zo {
@@ -81,6 +83,27 @@ std::string ui_format_hundredths(uint64_t v) {
         return out;
     }
     return std::to_string(v / 100) + "." + std::to_string((v % 100) / 10);
+}
+
+std::optional<std::string> ui_format_time_until(uint64_t end_ms, int64_t now_ms) {
+    if (end_ms == 0) return std::nullopt;
+    uint64_t r = end_ms;
+    if (now_ms >= 0) {
+        const auto now = static_cast<uint64_t>(now_ms);
+        if (now >= end_ms) return std::string();
+        r = end_ms - now;
+    }
+    // Saturating: an end near the top of the range still rounds up without wrapping.
+    const uint64_t t = r > UINT64_MAX - 999 ? UINT64_MAX : r + 999;
+    const uint64_t secs = t / 1000;
+    const uint64_t days = t / 86'400'000;
+    const uint64_t hours = (secs % 86400) / 3600;
+    const uint64_t minutes = (secs % 3600) / 60;
+    const uint64_t seconds = secs % 60;
+    if (t >= 86'400'000) return fmt::format("{}d {:02}h {:02}m {:02}s", days, hours, minutes, seconds);
+    if (hours >= 1) return fmt::format("{:02}h {:02}m {:02}s", hours, minutes, seconds);
+    if (minutes >= 1) return fmt::format("{:02}m {:02}s", minutes, seconds);
+    return fmt::format("{:02}s", seconds);
 }
 
 }  // namespace zo

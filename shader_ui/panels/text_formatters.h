@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,10 @@ std::string ui_title_case(std::string_view text);
 // A count in hundredths: 0 "0"; 1200 "12"; 5 "0.05"; otherwise one decimal, the second dropped
 // (150 "1.5", 105 "1.0").
 std::string ui_format_hundredths(uint64_t v);
+
+// Countdown to end_ms (ms since the Unix epoch) as "1d 02h 03m 04s", "02h 03m 04s", "03m 04s" or
+// "04s", rounded up to whole seconds. None for 0, an empty text once the end has passed; a clock
+// before the epoch counts the whole end time.
+std::optional<std::string> ui_format_time_until(uint64_t end_ms, int64_t now_ms);
 
 }  // namespace zo

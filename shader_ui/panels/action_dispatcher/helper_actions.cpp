@@ -141,17 +141,4 @@ void ui_scrollbar_drag_to(UiState& ui, float pointer) {
     scroll_to_pointer(ui, pointer, ui.scrollbar_drag);
 }
 
-bool handles_helper_action(UiActionKind kind) {
-    const auto n = static_cast<uint16_t>(kind);
-    return (n >= 150 && n <= 168) || n == 321;
-}
-
-void execute_helper_action(UiState& ui, const UiAction& action, float cursor_x, float cursor_y, WorldState& world) {
-    if (!handles_helper_action(action.kind)) ui_router_unreachable("execute_helper_action");
-    (void)ui;
-    (void)cursor_x;
-    (void)cursor_y;
-    (void)world;
-}
-
 }  // namespace zo

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
 
@@ -24,8 +25,13 @@ void ui_scrollbar_drag_to(UiState& ui, float pointer);
 
 // The helper's own actions (150-168, 321).
 bool handles_helper_action(UiActionKind kind);
-// Least form: routes are checked and the action consumed; the helper actions are added by their
-// owner.
+// Executes one helper action inline (helper_config_actions.cpp).
 void execute_helper_action(UiState& ui, const UiAction& action, float cursor_x, float cursor_y, WorldState& world);
+
+// Clamps the UI's helper settings, copies them into the world and sends them (online: "SAVE" when
+// explicit, else quietly); offline an explicit save says so.
+void helper_settings_save(UiState& ui, WorldState& world, bool explicit_save);
+// The hero's tile for helper requests: each coordinate floored and clamped to 0..255.
+std::pair<int32_t, int32_t> helper_hero_tile(const WorldState& world);
 
 }  // namespace zo

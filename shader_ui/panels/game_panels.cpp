@@ -1,0 +1,136 @@
+#include "shader_ui/panels/game_panels.h"
+
+namespace zo {
+
+void ui_panel_estate(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                     float, WorldState&, glm::vec2) {}
+
+void ui_panel_loot_results(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                           float, WorldState&, glm::vec2) {}
+
+void ui_panel_world_content(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                            float, WorldState&, glm::vec2) {}
+
+void ui_panel_premium_shop(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                           float, WorldState&, glm::vec2) {}
+
+void ui_panel_confirm_purchase_modal(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                                     float, WorldState&, glm::vec2) {}
+
+void ui_panel_battle_pass_bar(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                              float, WorldState&, glm::vec2) {}
+
+void ui_panel_bastion_hud(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                          float, WorldState&, glm::vec2) {}
+
+void ui_panel_rift_hud(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                       float, WorldState&, glm::vec2) {}
+
+void ui_panel_trials_hud(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                         float, WorldState&, glm::vec2) {}
+
+void ui_panel_quest_tracker(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                            float, WorldState&, glm::vec2) {}
+
+void ui_panel_helper_telemetry(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                               float, WorldState&, glm::vec2) {}
+
+void ui_panel_inventory(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                        float, WorldState&, glm::vec2) {}
+
+void ui_panel_character(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                        float, WorldState&, glm::vec2) {}
+
+void ui_panel_npc_shop(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                       float, WorldState&, glm::vec2) {}
+
+void ui_panel_account_vault(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                            float, WorldState&, glm::vec2) {}
+
+void ui_panel_guild(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                    float, WorldState&, glm::vec2) {}
+
+void ui_panel_quests(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                     float, WorldState&, glm::vec2) {}
+
+void ui_panel_trade(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                    float, WorldState&, glm::vec2) {}
+
+void ui_panel_chaos_machine(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                            float, WorldState&, glm::vec2) {}
+
+void ui_panel_helper(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                     float, WorldState&, glm::vec2) {}
+
+void ui_panel_jewel_drop_hint(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                              float, WorldState&, glm::vec2) {}
+
+void ui_panel_party_matching(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                             float, WorldState&, glm::vec2) {}
+
+void ui_panel_market(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                     float, WorldState&, glm::vec2) {}
+
+void ui_panel_battle_pass(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                          float, WorldState&, glm::vec2) {}
+
+void ui_panel_game_panel(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                         float, WorldState&, glm::vec2) {}
+
+void ui_panel_hall_of_fame(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                           float, WorldState&, glm::vec2) {}
+
+void ui_panel_emote_configurator(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                                 float, WorldState&, glm::vec2) {}
+
+void ui_panel_friends_mail(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                           float, WorldState&, glm::vec2) {}
+
+void ui_panel_master_tree(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                          float, WorldState&, glm::vec2) {}
+
+void ui_panel_faction(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                      float, WorldState&, glm::vec2) {}
+
+void ui_panel_refinery(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                       float, WorldState&, glm::vec2) {}
+
+void ui_panel_rift_draft(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                         float, WorldState&, glm::vec2) {}
+
+void ui_panel_pvp_match_hud(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                            float, WorldState&, glm::vec2) {}
+
+void ui_panel_server_rates(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                           float, WorldState&, glm::vec2) {}
+
+void ui_panel_chat(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                   float, WorldState&, glm::vec2) {}
+
+void ui_panel_social(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                     float, WorldState&, glm::vec2) {}
+
+void ui_panel_friend_notices(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                             float, WorldState&, glm::vec2) {}
+
+void hud_server_update_banner(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                              float, WorldState&, glm::vec2) {}
+
+void ui_panel_emote_wheel(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                          float, WorldState&, glm::vec2) {}
+
+void ui_panel_stack_bundle_modal(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                                 float, WorldState&, glm::vec2) {}
+
+void ui_panel_incinerate_modal(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                               float, WorldState&, glm::vec2) {}
+
+void ui_panel_confirm_sale_modal(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                                 float, WorldState&, glm::vec2) {}
+
+void ui_panel_offline_helper(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
+                             float, WorldState&, glm::vec2) {}
+
+void guild_logo_animate(UiState&, float) {}
+
+}  // namespace zo

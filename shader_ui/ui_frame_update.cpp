@@ -1,0 +1,324 @@
+#include "shader_ui/ui_frame_update.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "net_protocol/request_builders.h"
+#include "platform/ascii.h"
+#include "shader_ui/panels/input_and_scroll/item_list_queries.h"
+#include "shader_ui/panels/reliquary_ui.h"
+#include "shader_ui/panels/window_manager.h"
+#include "shader_ui/ui_notices.h"
+#include "shader_ui/ui_state.h"
+#include "world_sim/chat_and_events.h"
+#include "world_sim/inventory_and_items.h"
+#include "world_sim/map_change.h"
+#include "world_sim/world_state.h"
+
+namespace zo {
+namespace {
+
+// The invasion options the settings mirror into the UI state: the pre-alert and the alert sound.
+constexpr size_t kMirrorPreAlert = 2;
+constexpr size_t kMirrorSoundAlert = 3;
+
+bool online(const WorldState& world) { return world.net.cached_online != 0; }
+
+uint64_t now_ns(const WorldState& world) { return world.clock.monotonic_ns(); }
+
+bool slot_holds(const UiState& ui, WindowKind kind) { return ui.left_window == kind || ui.right_window == kind; }
+
+float ground_distance(glm::vec3 a, glm::vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+bool is_jewel(int32_t type_id) {
+    switch (type_id) {
+    case 2002: case 2003: case 2004: case 2008: case 2009: case 2010: case 2039: return true;
+    default: return false;
+    }
+}
+
+// Whether a jewel of that type may go onto the target item. The option rules of the socket and
+// harmony jewels (2008, 2009, 2010, 2039) read record fields the item owner has not named yet, so
+// those jewels are not re-armed and stay on the cursor.
+bool jewel_fits(int32_t jewel, const ItemRecord& target) {
+    if (target.kind == 18 || target.kind == 21) return false;
+    if (target.type_id == 1913 || target.type_id == 1914 || target.type_id == 2101 || target.type_id == 2102) return false;
+    switch (jewel) {
+    case 2002: return target.level < 6;
+    case 2003: return target.level < 9;
+    case 2004: return target.option_level <= 6;
+    default: return false;
+    }
+}
+
+void step_jewel_rearm(UiState& ui, float dt, WorldState& world) {
+    if (!ui.jewel_rearm) return;
+    JewelRearm rearm = std::move(*ui.jewel_rearm);
+    ui.jewel_rearm.reset();
+    rearm.countdown -= dt;
+    if (rearm.countdown > 0.0f) {
+        if (ui.held_item) ui.jewel_rearm = std::move(rearm);
+        return;
+    }
+    if (online(world) && world.inventory_version == rearm.inventory_sync_count) {
+        // The server has not answered the last application yet.
+        rearm.countdown = 0.02f;
+        ui.jewel_rearm = std::move(rearm);
+        return;
+    }
+    if (!ui.held_item || !is_jewel(ui.held_item->item.type_id)) return;
+    const ItemRecord* target = inv_find_item(world.inventory, rearm.target_item_uid);
+    if (!target || !jewel_fits(ui.held_item->item.type_id, *target)) return;
+    const std::string jewel_key = ui.held_item->item.uid;
+    const std::string target_key = target->uid;
+    ws_apply_jewel(world, jewel_key, target_key);
+    if (ui.held_item) {
+        ui.jewel_rearm = JewelRearm{target_key, ui.held_item->grab_x, ui.held_item->grab_y, 0.14f, world.inventory_version};
+    }
+}
+
+void step_event_tracker(UiState& ui, WorldState& world) {
+    const std::vector<EventTrackerEntry> rows = ws_event_tracker_rows(world);
+    if (const EventTrackerEntry* running = event_running_invasion(rows)) {
+        if (running->event_name != ui.active_event_title) {
+            ui.active_event_title = running->event_name;
+            if (ui.invasion_option_mirrors[kMirrorSoundAlert]) ws_push_ui_event(world, ui_sound_event(22));
+        }
+    } else {
+        ui.active_event_title.clear();
+    }
+    if (!ui.invasion_option_mirrors[kMirrorPreAlert]) return;
+    for (const EventTrackerEntry& row : rows) {
+        if (event_is_boss(row) || row.active) continue;
+        const uint32_t secs = row.seconds_to_change;
+        if (secs < 1 || secs > kInvasionAlertWindowSeconds) continue;
+        std::string key = row.event_name + ":5m";
+        if (key != ui.last_pre_alert_key) {
+            ui.last_pre_alert_key = std::move(key);
+            ui_notice_push(world,
+                           fmt::format("[Invasion Alert] {} begins in ~{} minute(s)!", row.event_name,
+                                       std::max<uint32_t>(secs / 60, 1)),
+                           kNoticeKindInfo, false);
+        }
+        break;
+    }
+}
+
+void close_npc_windows(UiState& ui) {
+    ui.npc_anchor.flags = 0;
+    ui.npc_vault_session = false;
+    ui.held_item.reset();
+    ui.repair_mode = false;
+    ui.split_modal.reset();
+    const auto npc_left = [](WindowKind k) {
+        return k == WindowKind::NpcShop || k == WindowKind::AccountVault || k == WindowKind::ChaosMachine;
+    };
+    if (npc_left(ui.left_window)) {
+        ui.left_window = WindowKind::Empty;
+        if (ui.right_window == WindowKind::Inventory) ui.right_window = WindowKind::Empty;
+        return;
+    }
+    switch (ui.right_window) {
+    case WindowKind::NpcShop: case WindowKind::AccountVault: case WindowKind::Guild: case WindowKind::Quests:
+    case WindowKind::WorldMap: case WindowKind::ChaosMachine:
+        ui.right_window = ui.left_window;
+        ui.left_window = WindowKind::Empty;
+        return;
+    default: break;
+    }
+    if (ui.left_window == WindowKind::Guild || ui.left_window == WindowKind::Quests ||
+        ui.left_window == WindowKind::WorldMap) {
+        ui.left_window = WindowKind::Empty;
+    }
+}
+
+void step_walk_away(UiState& ui, const WorldState& world) {
+    const bool npc_window = slot_holds(ui, WindowKind::NpcShop) || slot_holds(ui, WindowKind::ChaosMachine) ||
+                            (slot_holds(ui, WindowKind::AccountVault) && ui.npc_vault_session);
+    const bool anchored = (ui.npc_anchor.flags & 1u) != 0;
+    const bool far = anchored && ground_distance(world.hero.position, ui.npc_anchor.position) > kNpcWalkAwayTiles;
+    bool close = false;
+    if (!npc_window) {
+        close = far;
+    } else {
+        const WorldEntity* nearest = nullptr;
+        float best = 0.0f;
+        for (const WorldEntity& e : world.entities.entities) {
+            const float d = ground_distance(world.hero.position, e.position);
+            if (!nearest || d < best) {
+                nearest = &e;
+                best = d;
+            }
+        }
+        close = (nearest && best > kNpcNearestCreatureTiles) || !anchored || far;
+    }
+    if (close) close_npc_windows(ui);
+}
+
+void step_account_screens(UiState& ui, float dt, WorldState& world) {
+    AuthScreenState& auth = ui.auth;
+    auth.clock = std::fmod(auth.clock + dt, 3600.0f);
+    const bool connected = world.net.connected && world.net.connected->load();
+    if (!auth.account_notice && world.realm_offline != 0 && !connected) {
+        ui.realm_waiting = true;
+        ui.login_reply_pending = false;
+        ui.login_reply_timer = 0.0f;
+        if (!auth.logged_in) ui.focused_field = -1;
+    } else if (ui.realm_waiting) {
+        ui.realm_waiting = false;
+        ui.login_reply_pending = false;
+        ui.login_reply_timer = 0.0f;
+        auth.status = kLoginServerOnline;
+    }
+    if (ui.login_reply_pending) {
+        ui.login_reply_timer += dt;
+        if (ui.login_reply_timer >= kLoginReplyTimeoutSeconds) {
+            ui.login_reply_pending = false;
+            ui.login_reply_timer = 0.0f;
+            if (connected) {
+                auth.status_is_error = true;
+                auth.status = kLoginResponseDelayed;
+            } else {
+                ui.realm_waiting = true;
+            }
+        }
+    } else {
+        ui.login_reply_timer = 0.0f;
+    }
+    if (!auth.logged_in) return;
+    const float k = std::clamp(8.5f * dt, 0.0f, 1.0f);
+    if (auth.create_form_open) {
+        ui.create_form_timer = std::min(ui.create_form_timer + dt, 60.0f);
+        for (float& h : ui.slot_highlight) h += k * (0.0f - h);
+    } else {
+        for (size_t i = 0; i < ui.slot_highlight.size(); ++i) {
+            const float target = i == auth.selected_slot ? 1.0f : 0.0f;
+            ui.slot_highlight[i] += k * (target - ui.slot_highlight[i]);
+        }
+    }
+}
+
+float world_banner_seconds(const WorldState& world) {
+    return world.center_banner ? world.center_banner->seconds_left : 0.0f;
+}
+
+}  // namespace
+
+bool ui_map_hud_suppressed(int32_t map_id) {
+    return map_id == 9 || map_id == 11 || map_id == 18 || map_id == 24 || map_id == 90 || map_id == 91 ||
+           (map_id >= 192 && map_id <= 200);
+}
+
+bool ui_world_hud_suppressed(const WorldState& world) {
+    return ui_map_hud_suppressed(ws_current_map_id(world)) || world.local_player.map_instance != 0;
+}
+
+void ui_update_frame(UiState& ui, float dt, WorldState& world) {
+    if (!std::isfinite(dt)) dt = 0.0f;
+    dt = std::clamp(dt, 0.0f, 0.1f);
+
+    reliquary_update_reveal(ui, world, dt);
+    step_jewel_rearm(ui, dt, world);
+
+    if (ui.estate_open != ui.estate_open_last) {
+        ui.estate_open_last = ui.estate_open;
+        if (ui.estate_open && online(world)) net_send_content_action(world.net, "ESTATE", "SYNC", 0, 0, 0, 0, 0);
+    }
+
+    if (ui_world_hud_suppressed(world)) {
+        ui.notice_remaining = 0.0f;
+    } else if (ui.notice_remaining > 0.0f) {
+        ui.notice_remaining = std::max(ui.notice_remaining - dt, 0.0f);
+    }
+    ui.notice_visible = ui.notice_remaining > 0.01f || world_banner_seconds(world) > 0.01f;
+
+    if (!ui.auth.account_screen_shown) {
+        step_event_tracker(ui, world);
+        step_walk_away(ui, world);
+    } else {
+        step_account_screens(ui, dt, world);
+    }
+}
+
+void ui_sync_with_world(UiState& ui, WorldState& world) {
+    const uint64_t now = now_ns(world);
+    ui.helper_running = world.local_player.helper_running;
+
+    if (ui.helper_restart_guard && now < *ui.helper_restart_guard) {
+        ui.offline_helper_prompt_open = false;
+    } else {
+        ui.helper_restart_guard.reset();
+        if (world.offline_helper_active != 0 && !ui.auth.account_screen_shown) {
+            // The offline helper runs on the server now: the client closes.
+            ui.offline_helper_prompt_open = false;
+            ui.offline_start_guard.reset();
+            ui.game_menu_open = false;
+            ui.incinerate_modal.reset();
+            ui.sale_confirm_modal.reset();
+            ui.purchase_confirm_modal.reset();
+            ui.split_modal.reset();
+            ui.auth.exit_requested = true;
+            ui.settings_block.quit_requested = true;
+        }
+        ui.offline_helper_prompt_open = false;
+    }
+
+    if (world.trade.trade_open) {
+        ui.left_window = WindowKind::Trade;
+        ui.right_window = WindowKind::Inventory;
+    } else {
+        if (ui.left_window == WindowKind::Trade) ui.left_window = WindowKind::Empty;
+        if (ui.right_window == WindowKind::Trade) ui.right_window = WindowKind::Empty;
+        if (!slot_holds(ui, WindowKind::Inventory)) {
+            ui.incinerate_modal.reset();
+            ui.sale_confirm_modal.reset();
+            ui.split_modal.reset();
+        }
+    }
+
+    const bool suppressed = ui_world_hud_suppressed(world);
+    if (suppressed) {
+        ui.notice_remaining = 0.0f;
+        ui.notice_visible = world_banner_seconds(world) > 0.01f;
+    }
+
+    // The map's identity: its number and the title version the map change bumps.
+    const uint64_t token = (static_cast<uint64_t>(static_cast<uint32_t>(ws_current_map_id(world))) << 32) ^
+                           world.map_title_version;
+    if (token != ui.world_map_token) {
+        ui.world_map_token = token;
+        ui.focused_field = -1;
+        ui.warp_confirm_open = false;
+        ui.warp_destination = -1;
+        ui.npc_anchor.flags = 0;
+        if (ui.left_window == WindowKind::WorldMap) {
+            ui.left_window = WindowKind::Empty;
+        } else if (ui.right_window == WindowKind::WorldMap) {
+            ui.right_window = ui.left_window;
+            ui.left_window = WindowKind::Empty;
+        }
+        if (!suppressed) {
+            if (!world.map_title.name.empty()) ui_show_notice(ui, world.map_title.name, world.map_title.subtitle);
+        } else {
+            ui.notice_remaining = 0.0f;
+            ui.notice_visible = world_banner_seconds(world) > 0.01f;
+        }
+    }
+
+    if (world.inventory_version != ui.stats_revision) {
+        ui.stats_revision = world.inventory_version;
+        const HelperConfig& server = world.local_player.helper_config;
+        if (ui.helper_edit_deadline && server != ui.helper_config && now < *ui.helper_edit_deadline) {
+            // The player's own edit stays until the server has seen it.
+        } else {
+            ui.helper_edit_deadline.reset();
+            ui.helper_config = server;
+        }
+        if (ui.bag_page > world.bag_pages_unlocked) ui.bag_page = 0;
+        if (ui.vault_page >= kVaultTabs) ui.vault_page = 0;
+    }
+}
+
+}  // namespace zo

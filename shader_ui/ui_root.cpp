@@ -1,0 +1,322 @@
+#include "shader_ui/ui_root.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/ascii.h"
+#include "platform/utf8.h"
+#include "shader_ui/panels/auth_realm/auth_screens.h"
+#include "shader_ui/panels/auth_realm/ban_modal.h"
+#include "shader_ui/panels/game_panels.h"
+#include "shader_ui/panels/hud/action_bar.h"
+#include "shader_ui/panels/hud/top_left_hud.h"
+#include "shader_ui/panels/input_and_scroll/item_list_queries.h"
+#include "shader_ui/panels/input_and_scroll/keyboard_input.h"
+#include "shader_ui/panels/jewel_bank/jewel_bank_window.h"
+#include "shader_ui/panels/reliquary_ui.h"
+#include "shader_ui/panels/settings_window/settings_window.h"
+#include "shader_ui/panels/window_manager.h"
+#include "shader_ui/panels/world_map/world_map.h"
+#include "shader_ui/ui_frame_update.h"
+#include "shader_ui/ui_state.h"
+#include "world_sim/map_change.h"
+#include "world_sim/world_state.h"
+
+namespace zo {
+namespace {
+
+using PanelFn = void (*)(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float, float,
+                         WorldState&, glm::vec2);
+
+// The lists one screen draws into; they reuse the storage of the last frame's lists so that a
+// frame allocates nothing once the first has sized them.
+struct Frame {
+    UiState& ui;
+    std::vector<UiQuad>& quads;
+    std::vector<ClickRegion> regions;
+    std::vector<UiRect> blockers;
+    WorldState& world;
+    glm::vec2 cursor;
+
+    void call(std::string_view name, PanelFn fn, float x, float y) {
+        if (ui.panel_trace) ui.panel_trace->push_back(name);
+        fn(ui, quads, regions, blockers, x, y, world, cursor);
+    }
+    void note(std::string_view name) {
+        if (ui.panel_trace) ui.panel_trace->push_back(name);
+    }
+    void append_deferred() {
+        ui.top_layer_start = quads.size();
+        quads.insert(quads.end(), ui.top_layer_quads.begin(), ui.top_layer_quads.end());
+        ui.top_layer_quads.clear();
+    }
+};
+
+bool is_jewel(int32_t type_id) {
+    switch (type_id) {
+    case 2002: case 2003: case 2004: case 2008: case 2009: case 2010: case 2039: return true;
+    default: return false;
+    }
+}
+
+bool rift_draft_map(int32_t map) { return map == 90 || map == 91 || (map >= 192 && map <= 200); }
+
+bool contains(std::string_view text, std::string_view needle) { return text.find(needle) != std::string_view::npos; }
+
+// The estate jump of the full-screen estate and world-content screens.
+void estate_jump(UiState& ui, const WorldState& world, bool world_content) {
+    const auto& report = world.content.run_report;
+    if (!report || !ui.estate_jump_armed || !ascii_iequals(report->kind, "estate") || report->report_u32_a == 0) return;
+    if (world_content && contains(report->report_text_1, "Expedition")) return;
+    ui.estate_selection = report->report_u32_a;
+    ui.estate_jump_armed = false;
+}
+
+void draw_full_screen(Frame& f, bool estate, bool premium, float w, float h) {
+    UiState& ui = f.ui;
+    const WorldState& world = f.world;
+    if (premium) {
+        f.call("ui_panel_premium_shop", ui_panel_premium_shop, w, h);
+        f.append_deferred();
+        f.call("ui_panel_confirm_purchase_modal", ui_panel_confirm_purchase_modal, w, h);
+    } else {
+        estate_jump(ui, world, !estate);
+        if (estate) {
+            f.call("ui_panel_estate", ui_panel_estate, w, h);
+        } else {
+            f.call("ui_panel_world_content", ui_panel_world_content, w, h);
+        }
+        f.call("ui_panel_loot_results", ui_panel_loot_results, w, h);
+        const auto& report = world.content.run_report;
+        const bool hide = estate ? report && (!ascii_iequals(report->kind, "estate") ||
+                                              contains(report->report_text_1, "Expedition"))
+                                 : report.has_value();
+        if (hide) {
+            ui.top_layer_quads.clear();
+        } else {
+            f.append_deferred();
+        }
+    }
+    if (ui.game_menu_open) f.call("ui_main_menu_bar", ui_main_menu_bar, w, h);
+}
+
+void draw_docked_windows(Frame& f, float w) {
+    UiState& ui = f.ui;
+    const auto layout = ui_window_slots_layout(ui, w);
+    const bool chaos_docked = std::any_of(layout.begin(), layout.end(), [](const DockedWindowPlace& p) {
+        return p.kind == WindowKind::ChaosMachine;
+    });
+    // The chaos machine's placed rows belong to one mixing session.
+    const uint32_t session = f.world.chaos_mix_count;
+    if (!(chaos_docked && session == ui.chaos_session)) {
+        ui.chaos_session = session;
+        ui.chaos_grid_entries.clear();
+    }
+    ui_recheck_held_item(ui, f.world);
+    if (layout.empty()) return;
+    f.note("guild_logo_animate");
+    guild_logo_animate(ui, f.world.world_clock);
+    for (const DockedWindowPlace& p : layout) {
+        switch (p.kind) {
+        case WindowKind::Inventory: f.call("ui_panel_inventory", ui_panel_inventory, p.x, p.y); break;
+        case WindowKind::Character: f.call("ui_panel_character", ui_panel_character, p.x, p.y); break;
+        case WindowKind::NpcShop: f.call("ui_panel_npc_shop", ui_panel_npc_shop, p.x, p.y); break;
+        case WindowKind::AccountVault: f.call("ui_panel_account_vault", ui_panel_account_vault, p.x, p.y); break;
+        case WindowKind::Guild: f.call("ui_panel_guild", ui_panel_guild, p.x, p.y); break;
+        case WindowKind::Quests: f.call("ui_panel_quests", ui_panel_quests, p.x, p.y); break;
+        case WindowKind::JewelBank:
+            f.note("ui_panel_jewel_bank");
+            ui_panel_jewel_bank(ui, f.quads, f.regions, p.x, p.y, f.world, f.cursor.x, f.cursor.y);
+            break;
+        case WindowKind::Trade: f.call("ui_panel_trade", ui_panel_trade, p.x, p.y); break;
+        case WindowKind::ChaosMachine: f.call("ui_panel_chaos_machine", ui_panel_chaos_machine, p.x, p.y); break;
+        case WindowKind::Helper: f.call("ui_panel_helper", ui_panel_helper, p.x, p.y); break;
+        default: break;
+        }
+    }
+    f.call("ui_panel_jewel_drop_hint", ui_panel_jewel_drop_hint, w, 0.0f);
+}
+
+void queue_held_ghost(UiState& ui, glm::vec2 cursor) {
+    if (!ui.held_item) return;
+    const ItemRecord& item = ui.held_item->item;
+    const std::string_view mesh = trim_unicode_white_space(item.model_path);
+    if (mesh.empty()) return;
+    const float w = kHeldIconCell * static_cast<float>(std::max<uint8_t>(item.width, 1));
+    const float h = kHeldIconCell * static_cast<float>(std::max<uint8_t>(item.height, 1));
+    ItemIcon3d icon;
+    icon.mesh_path.assign(mesh);
+    icon.x = cursor.x - w / 2.0f - 1.0f;
+    icon.y = cursor.y - h / 2.0f - 1.0f;
+    icon.w = w + 2.0f;
+    icon.h = h + 2.0f;
+    icon.cursor = 1;
+    ui.item_icon_queue.push_back(std::move(icon));
+}
+
+void draw_game_screen(Frame& f, float w, float h) {
+    UiState& ui = f.ui;
+    WorldState& world = f.world;
+    const int32_t map = ws_current_map_id(world);
+    const bool suppressed = ui_world_hud_suppressed(world);
+    if (!suppressed) f.call("ui_auth_fade", ui_auth_fade, w, h);
+
+    f.call("hud_game_panel", hud_game_panel, w, h);
+    f.call("ui_panel_battle_pass_bar", ui_panel_battle_pass_bar, w, h);
+    ui.friend_notice_layout = {};
+    ui.instance_hud_layout = {};
+
+    const auto& content = world.content;
+    if (map == 90) {
+    } else if (map == 91 || (map >= 192 && map <= 200) || content.bastion.active) {
+        f.call("ui_panel_bastion_hud", ui_panel_bastion_hud, w, h);
+    } else if (content.rift_run.active) {
+        f.call("ui_panel_rift_hud", ui_panel_rift_hud, w, h);
+    } else if (content.trial_run.active) {
+        f.call("ui_panel_trials_hud", ui_panel_trials_hud, w, h);
+    }
+
+    const bool tracker_hidden = suppressed || map == 95 || content.trial_run.active || content.bastion.active ||
+                                content.rift_run.active;
+    if (tracker_hidden) {
+        ui.quest_tracker_drag = false;
+        ui.quest_tracker.rect = UiRect{};
+    } else {
+        f.call("ui_panel_quest_tracker", ui_panel_quest_tracker, w, h);
+    }
+
+    f.call("ui_panel_helper_telemetry", ui_panel_helper_telemetry, w, h);
+    f.call("hud_buff_bar", hud_buff_bar, w, h);
+    f.call("hud_action_bar", hud_action_bar, w, h);
+
+    draw_docked_windows(f, w);
+
+    f.call("ui_panel_party_matching", ui_panel_party_matching, w, h);
+    f.call("ui_panel_market", ui_panel_market, w, h);
+    f.call("ui_panel_battle_pass", ui_panel_battle_pass, w, h);
+    f.call("ui_panel_game_panel", ui_panel_game_panel, w, h);
+    f.call("ui_panel_world_content", ui_panel_world_content, w, h);
+    f.call("ui_panel_estate", ui_panel_estate, w, h);
+    f.call("ui_panel_hall_of_fame", ui_panel_hall_of_fame, w, h);
+    f.call("ui_panel_emote_configurator", ui_panel_emote_configurator, w, h);
+    f.call("ui_panel_friends_mail", ui_panel_friends_mail, w, h);
+    f.call("ui_panel_master_tree", ui_panel_master_tree, w, h);
+
+    if (ui.world_content_request) {
+        ui.world_content_request = false;
+        if (!ui.auth.account_screen_shown) {
+            ui.world_content_tab = 1;
+            ui.world_content_open = true;
+        }
+    }
+
+    f.call("ui_panel_faction", ui_panel_faction, w, h);
+    f.call("ui_panel_refinery", ui_panel_refinery, w, h);
+    f.note("ui_panel_reliquary");
+    ui_panel_reliquary(ui, f.quads, f.regions, f.blockers, w, h, world, f.cursor);
+    const auto& draft = content.rift_run.card_draft;
+    if (!rift_draft_map(map) && draft && draft->draft_flag_byte == 1) {
+        f.call("ui_panel_rift_draft", ui_panel_rift_draft, w, h);
+    }
+    f.call("ui_panel_loot_results", ui_panel_loot_results, w, h);
+
+    queue_held_ghost(ui, f.cursor);
+
+    f.call("ui_panel_pvp_match_hud", ui_panel_pvp_match_hud, w, h);
+    f.call("ui_panel_server_rates", ui_panel_server_rates, w, h);
+    f.note("top_layer");
+    f.append_deferred();
+
+    f.call("ui_panel_chat", ui_panel_chat, w, h);
+    f.call("ui_panel_social", ui_panel_social, w, h);
+    f.call("ui_panel_friend_notices", ui_panel_friend_notices, w, h);
+    f.call("hud_server_update_banner", hud_server_update_banner, w, h);
+    f.call("ui_panel_emote_wheel", ui_panel_emote_wheel, w, h);
+
+    f.call("ui_panel_stack_bundle_modal", ui_panel_stack_bundle_modal, w, h);
+    f.call("ui_panel_incinerate_modal", ui_panel_incinerate_modal, w, h);
+    f.call("ui_panel_confirm_sale_modal", ui_panel_confirm_sale_modal, w, h);
+    f.call("ui_panel_confirm_purchase_modal", ui_panel_confirm_purchase_modal, w, h);
+
+    f.call("ui_panel_offline_helper", ui_panel_offline_helper, w, h);
+    f.call("ui_panel_hotkeys", ui_panel_hotkeys, w, h);
+    f.call("ui_panel_settings", ui_panel_settings, w, h);
+    if (ui.game_menu_open) f.call("ui_main_menu_bar", ui_main_menu_bar, w, h);
+}
+
+}  // namespace
+
+void ui_recheck_held_item(UiState& ui, const WorldState& world) {
+    if (world.net.cached_online == 0 || !ui.held_item) return;
+    HeldItem& held = *ui.held_item;
+    const ItemRecord* fresh = held.source == HeldItemSource::AccountVault
+                                  ? inv_find_vault_item_at(world.vault_items, held.item.uid, held.source_cell)
+                                  : inv_find_item_at(world.inventory, held.item.uid, held.item.location, held.source_cell);
+    if (fresh) {
+        held.item = *fresh;
+        return;
+    }
+    if (held.source == HeldItemSource::InventoryBag && is_jewel(held.item.type_id)) {
+        // A stack that ran out continues on the next one of the same jewel.
+        for (const ItemRecord& it : world.inventory) {
+            if (it.location == kItemBag && it.type_id == held.item.type_id) {
+                held.item = it;
+                held.source_cell = it.slot;
+                return;
+            }
+        }
+    }
+    ui.held_item.reset();
+}
+
+void draw_ui_frame(UiState& ui, std::vector<UiQuad>& quads, float screen_w, float screen_h, WorldState& world) {
+    const uint64_t now = world.clock.monotonic_ns();
+    float dt = 1.0f / 60.0f;
+    if (ui.last_frame_instant) {
+        const uint64_t then = *ui.last_frame_instant;
+        const double secs = now > then ? static_cast<double>(now - then) * 1e-9 : 0.0;
+        dt = static_cast<float>(std::clamp(secs, 0.001, 0.05));
+    }
+    ui.frame_dt = dt;
+    ui.last_frame_instant = now;
+    ui.screen_size = {screen_w, screen_h};
+
+    ui_sync_with_world(ui, world);
+    if (world.net.cached_online == 0) ui_apply_offline_auto_stats(ui);
+
+    Frame f{ui, quads, std::move(ui.click_regions), std::move(ui.blocker_rects), world, ui.cursor_pos};
+    f.regions.clear();
+    f.blockers.clear();
+    ui.click_regions.clear();
+    ui.blocker_rects.clear();
+    ui.item_icon_queue.clear();
+    ui.item_preview_viewports.clear();
+    ui.top_layer_quads.clear();
+
+    const float w = screen_w;
+    const float h = screen_h;
+    if (ui.auth.account_notice) {
+        f.regions.reserve(kRootRegionsNotice);
+        ui_draw_ban_modal(ui, quads, f.regions, w, h, world.clock.unix_ms(), f.cursor);
+        ui.top_layer_start = quads.size();
+    } else if (ui.auth.account_screen_shown) {
+        f.regions.reserve(kRootRegionsAccount);
+        f.call("ui_panel_auth_screens", ui_panel_auth_screens, w, h);
+    } else if (ui.left_window == WindowKind::WorldMap || ui.right_window == WindowKind::WorldMap) {
+        f.regions.reserve(kRootRegionsAccount);
+        f.call("ui_panel_world_map", ui_panel_world_map, w, h);
+    } else if (ui.estate_open || ui.world_content_open || ui.premium_shop_open) {
+        f.regions.reserve(ui.premium_shop_open && !ui.estate_open && !ui.world_content_open ? kRootRegionsGame
+                                                                                              : kRootRegionsFullScreen);
+        f.blockers.reserve(kRootBlockersFullScreen);
+        draw_full_screen(f, ui.estate_open, !ui.estate_open && !ui.world_content_open, w, h);
+    } else {
+        f.regions.reserve(kRootRegionsGame);
+        f.blockers.reserve(kRootBlockersGame);
+        draw_game_screen(f, w, h);
+    }
+    ui.click_regions = std::move(f.regions);
+    ui.blocker_rects = std::move(f.blockers);
+}
+
+}  // namespace zo

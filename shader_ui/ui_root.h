@@ -1,0 +1,30 @@
+// The per-frame UI root: chooses the screen (account notice, account screens, world map, the
+// full-screen estate, world content or premium shop, or the game), calls every panel of it in
+// stacking order, and leaves the frame's click regions and blockers in the UI state.
+#pragma once
+
+#include <vector>
+
+#include "shader_ui/ui_draw_list.h"
+
+namespace zo {
+
+struct UiState;
+struct WorldState;
+
+inline constexpr size_t kRootRegionsAccount = 64;
+inline constexpr size_t kRootRegionsFullScreen = 192;
+inline constexpr size_t kRootRegionsGame = 256;
+inline constexpr size_t kRootBlockersFullScreen = 8;
+inline constexpr size_t kRootBlockersGame = 16;
+inline constexpr size_t kRootRegionsNotice = 4;
+inline constexpr float kHeldIconCell = 34.0f;
+
+// Draws the whole interface into `quads` (the caller's list; it is appended to).
+void draw_ui_frame(UiState& ui, std::vector<UiQuad>& quads, float screen_w, float screen_h, WorldState& world);
+
+// The held item checked against the world again (online only): refreshed, moved to the next stack
+// of the same jewel, or dropped when it is gone.
+void ui_recheck_held_item(UiState& ui, const WorldState& world);
+
+}  // namespace zo

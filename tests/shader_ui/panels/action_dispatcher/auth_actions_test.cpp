@@ -1,0 +1,261 @@
+#include "shader_ui/panels/action_dispatcher/auth_actions.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "net_protocol/request_actions.h"
+#include "net_protocol/request_builders_support.h"
+#include "platform/clock.h"
+#include "render_engine/app/settings/settings_sanitize.h"
+#include "shader_ui/panels/action_dispatcher/helper_actions.h"
+#include "shader_ui/ui_state.h"
+#include "support/temp_dir.h"
+#include "world_sim/world_state.h"
+
+namespace zo {
+namespace {
+
+struct Fixture {
+    std::unique_ptr<UiState> ui = std::make_unique<UiState>(ui_state_new());
+    std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
+    ManualClock time{10'000'000'000, 1'700'000'000'000, {}};
+    Receiver<ClientPacket> sent;
+    explicit Fixture(bool online = false) {
+        world->clock = manual_clock(time);
+        if (online) {
+            auto c = test::make_online_client();
+            world->net = std::move(c.net);
+            world->net.cached_online = 1;
+            sent = std::move(c.sent);
+        } else {
+            world->net = test::make_offline_client();
+        }
+    }
+    void act(UiActionKind kind, UiActionArgs args = {}, float cx = 0.0f) {
+        dispatch_ui_action(*ui, make_ui_action(kind, std::move(args)), cx, 0.0f, *world);
+    }
+    PlayerRecord character(uint8_t slot) {
+        PlayerRecord c;
+        c.slot = slot;
+        c.name = "Hero" + std::to_string(slot);
+        return c;
+    }
+};
+
+TEST(AuthActions, ValidationTextsKeepTheInputsAndSendNothing) {
+    struct Case {
+        const char* name;
+        void (*fill)(AuthScreenState&);
+        UiActionKind action;
+        std::string_view status;
+    };
+    const Case cases[] = {
+        {"short login", [](AuthScreenState& a) { a.login = "ab"; a.password = "secret"; }, UiActionKind::AuthSignIn,
+         "Login requires at least 3 characters."},
+        {"short password", [](AuthScreenState& a) { a.login = "abc"; a.password = "abc"; }, UiActionKind::AuthSignIn,
+         "Password requires at least 4 characters."},
+        {"register login", [](AuthScreenState& a) { a.register_login = "ab"; }, UiActionKind::AuthCreateAccount,
+         "Login requires 3-16 characters."},
+        {"email", [](AuthScreenState& a) { a.register_login = "abc"; a.register_email = "a@b"; },
+         UiActionKind::AuthCreateAccount, "Enter a valid email address."},
+        {"mismatch",
+         [](AuthScreenState& a) {
+             a.register_login = "abc";
+             a.register_email = "a@b.c";
+             a.register_password = "secret";
+             a.register_confirm = "Secret";
+         },
+         UiActionKind::AuthCreateAccount, "Passwords do not match."},
+        {"character name", [](AuthScreenState& a) { a.create_name = "Ab"; }, UiActionKind::CharConfirmCreate,
+         "Character name must be 3-12 characters."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(true);
+        c.fill(f.ui->auth);
+        const AuthScreenState before = f.ui->auth;
+        f.act(c.action);
+        EXPECT_EQ(f.ui->auth.status, c.status);
+        EXPECT_TRUE(f.ui->auth.status_is_error);
+        EXPECT_FALSE(f.ui->auth.busy);
+        EXPECT_EQ(f.ui->auth.login, before.login);
+        EXPECT_TRUE(test::drain(f.sent).empty());
+    }
+}
+
+TEST(AuthActions, CreateInAFullRosterSaysSo) {
+    Fixture f;
+    for (uint8_t s = 0; s < 5; ++s) f.ui->auth.characters.push_back(f.character(s));
+    f.act(UiActionKind::CharOpenCreate, UiArgU32{2});
+    EXPECT_EQ(f.ui->auth.status, "All 5 character slots are full.");
+    EXPECT_FALSE(f.ui->auth.create_form_open);
+    // With a free slot the create panel moves to it.
+    f.ui->auth.characters.erase(f.ui->auth.characters.begin() + 3);
+    f.act(UiActionKind::CharOpenCreate, UiArgU32{9});
+    EXPECT_TRUE(f.ui->auth.create_form_open);
+    EXPECT_EQ(f.ui->auth.create_slot, 3);
+}
+
+TEST(AuthActions, DoubleClickOnACharacterEntersTheWorld) {
+    Fixture f(true);
+    f.ui->auth.characters = {f.character(1)};
+    f.act(UiActionKind::CharSelectSlot, UiArgU32{1});
+    f.time.now_ns += 470'000'000;
+    f.act(UiActionKind::CharSelectSlot, UiArgU32{1});
+    auto sent = test::drain(f.sent);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].action, "CHAR_ENTER_GAME");
+    EXPECT_EQ(f.ui->auth.status, "Entering Varneth...");
+
+    // Too slow: two single clicks.
+    Fixture g(true);
+    g.ui->auth.characters = {g.character(1)};
+    g.act(UiActionKind::CharSelectSlot, UiArgU32{1});
+    g.time.now_ns += 490'000'000;
+    g.act(UiActionKind::CharSelectSlot, UiArgU32{1});
+    EXPECT_TRUE(test::drain(g.sent).empty());
+    // An empty slot opens the create panel instead.
+    g.act(UiActionKind::CharSelectSlot, UiArgU32{4});
+    EXPECT_TRUE(g.ui->auth.create_form_open);
+    EXPECT_EQ(g.ui->focused_field, 24);
+}
+
+TEST(AuthActions, AccountDeletionNeedsTheWordDelete) {
+    struct Case { std::string_view text; bool accepted; };
+    const Case cases[] = {{"DELETE", true}, {"delete", true}, {"Delete", true}, {" delete", false},
+                          {"delete ", false}, {"", false}, {"deleted", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Fixture f(true);
+        f.ui->auth.delete_account_text = std::string(c.text);
+        f.act(UiActionKind::AccountDeleteConfirm);
+        EXPECT_EQ(f.ui->auth.busy, c.accepted);
+        EXPECT_EQ(test::drain(f.sent).size(), c.accepted ? 1u : 0u);
+        if (!c.accepted) {
+            EXPECT_EQ(f.ui->auth.status, "Type DELETE in the box above before confirming.");
+            EXPECT_EQ(f.ui->focused_field, 25);
+        }
+    }
+}
+
+TEST(AuthActions, SliderPressSnapsToTheStep) {
+    struct Case { float x; int32_t min, max, step; int32_t value; };
+    const Case cases[] = {
+        {100.0f, 0, 100, 5, 0},    {200.0f, 0, 100, 5, 100}, {151.0f, 0, 100, 5, 50},  {163.0f, 0, 100, 5, 65},
+        {50.0f, 10, 90, 5, 10},    {400.0f, 10, 90, 5, 90},  {130.0f, 0, 10, 0, 3},    {199.0f, 0, 7, 4, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(settings_slider_value(c.x, UiArgSliderPress{100.0f, 100.0f, c.min, c.max, c.step, 0}), c.value);
+    }
+    // A zero-width track does not divide by zero.
+    EXPECT_EQ(settings_slider_value(150.0f, UiArgSliderPress{100.0f, 0.0f, 0, 10, 1, 0}), 10);
+}
+
+TEST(AuthActions, CalibrationResetSavesItsDefaults) {
+    Fixture f;
+    auto& s = f.ui->settings_block.settings;
+    s.hdr_peak_nits_idx = 4;
+    s.brightness_ev_steps = -3;
+    s.contrast_pct = 140;
+    s.gamma_x100 = 180;
+    f.act(UiActionKind::SettingsResetCalibration);
+    EXPECT_EQ(s.hdr_peak_nits_idx, 1);
+    EXPECT_EQ(s.brightness_ev_steps, 0);
+    EXPECT_EQ(s.contrast_pct, 100);
+    EXPECT_EQ(s.gamma_x100, 220);
+    EXPECT_EQ(f.ui->settings_block.status_text, "CALIBRATION RESET");
+    EXPECT_TRUE(f.ui->settings_block.save_pending);
+    EXPECT_TRUE(f.ui->settings_block.apply_pending);
+}
+
+TEST(AuthActions, SaveAndCloseClosesInOneClick) {
+    Fixture f;
+    f.ui->settings_open = true;
+    f.ui->right_window = WindowKind::Settings;
+    f.ui->left_window = WindowKind::Inventory;
+    f.act(UiActionKind::SettingsSaveAndClose);
+    EXPECT_FALSE(f.ui->settings_open);
+    EXPECT_EQ(f.ui->right_window, WindowKind::Inventory);
+    EXPECT_EQ(f.ui->left_window, WindowKind::Empty);
+    EXPECT_EQ(f.ui->settings_block.status_text, "ALL CHANGES SAVED AUTOMATICALLY");
+    EXPECT_TRUE(f.ui->settings_block.save_pending);
+}
+
+TEST(AuthActions, GearSlotToggleAndPreviewZoom) {
+    Fixture f;
+    // 255 is every slot: the first toggle picks one slot, toggling it again clears the mask.
+    f.act(UiActionKind::GearSlotToggle, UiArgU8{3});
+    EXPECT_EQ(f.ui->shop_gear_mask, 0x08);
+    f.act(UiActionKind::GearSlotToggle, UiArgU8{0});
+    EXPECT_EQ(f.ui->shop_gear_mask, 0x09);
+    f.act(UiActionKind::GearSlotToggle, UiArgU8{0});
+    f.act(UiActionKind::GearSlotToggle, UiArgU8{3});
+    EXPECT_EQ(f.ui->shop_gear_mask, 0);
+    f.act(UiActionKind::GearSlotToggle, UiArgU8{8});
+    EXPECT_EQ(f.ui->shop_gear_mask, 0);
+    f.act(UiActionKind::GearSlotMaskSet, UiArgU8{0});
+    EXPECT_EQ(f.ui->shop_gear_mask, 255);
+    for (int i = 0; i < 10; ++i) f.act(UiActionKind::ShopPreviewZoom, UiArgI8{1});
+    EXPECT_FLOAT_EQ(f.ui->shop_preview_distance, 4.2f);
+    for (int i = 0; i < 10; ++i) f.act(UiActionKind::ShopPreviewZoom, UiArgI8{-1});
+    EXPECT_FLOAT_EQ(f.ui->shop_preview_distance, 10.6f);
+    f.act(UiActionKind::ShopPreviewRotate, UiArgI8{-1});
+    EXPECT_EQ(f.ui->shop_preview_angle, 3);
+}
+
+TEST(AuthActions, RememberedLoginIsSealedAndNeverInTheClear) {
+    test::TempDir dir;
+    const std::string password = "hunter2-very-secret";
+    {
+        Fixture f(true);
+        f.ui->settings_block.secret_dir = dir.path;
+        f.ui->auth.login = "player";
+        f.ui->auth.password = password;
+        f.ui->auth.remember_login = true;
+        f.act(UiActionKind::AuthSignIn);
+        const auto& s = f.ui->settings_block.settings;
+        EXPECT_EQ(s.remembered_login, "player");
+        EXPECT_TRUE(s.remembered_password_obf.starts_with("v2:"));
+        EXPECT_EQ(s.remembered_password_obf.find(password), std::string::npos);
+        EXPECT_EQ(settings_remembered_password(s, dir.path), password);
+        EXPECT_TRUE(f.ui->settings_block.save_pending);
+        // The request carries the password, and nothing else does.
+        const auto sent = test::drain(f.sent);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].action, kActionAuthLogin);
+    }
+    {
+        Fixture f(true);
+        f.ui->settings_block.secret_dir = dir.path;
+        f.ui->settings_block.settings.remembered_login = "player";
+        f.ui->settings_block.settings.remembered_password_obf = "v2:00";
+        f.ui->auth.login = "player";
+        f.ui->auth.password = password;
+        f.ui->auth.remember_login = false;
+        f.act(UiActionKind::AuthSignIn);
+        EXPECT_TRUE(f.ui->settings_block.settings.remembered_login.empty());
+        EXPECT_TRUE(f.ui->settings_block.settings.remembered_password_obf.empty());
+    }
+}
+
+TEST(AuthActions, MenuExitStopsTheHelperAndLeaves) {
+    Fixture f(true);
+    f.world->local_player.helper_running = true;
+    f.world->hero.position = {300.7f, 0.0f, -4.0f};
+    f.act(UiActionKind::MenuExitGame);
+    const auto sent = test::drain(f.sent);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].helper_command, "STOP");
+    EXPECT_FALSE(sent[0].helper_config);
+    EXPECT_EQ(sent[0].tile_x, 255);
+    EXPECT_EQ(sent[0].tile_y, 0);
+    EXPECT_TRUE(f.ui->auth.exit_requested);
+    EXPECT_TRUE(f.ui->settings_block.quit_requested);
+}
+
+}  // namespace
+}  // namespace zo

@@ -1,0 +1,183 @@
+#include "shader_ui/panels/action_dispatcher/helper_actions.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "net_protocol/request_actions.h"
+#include "net_protocol/request_builders_support.h"
+#include "platform/clock.h"
+#include "shader_ui/ui_state.h"
+#include "world_sim/hero/hero_state.h"
+#include "world_sim/world_state.h"
+
+namespace zo {
+namespace {
+
+struct Fixture {
+    std::unique_ptr<UiState> ui = std::make_unique<UiState>(ui_state_new());
+    std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
+    ManualClock time{10'000'000'000, 1'700'000'000'000, {}};
+    Receiver<ClientPacket> sent;
+    explicit Fixture(bool online) {
+        ui->auth.account_screen_shown = false;
+        world->clock = manual_clock(time);
+        world->map.attributes.assign(size_t{kOxMapSide} * kOxMapSide, 0);
+        world->local_player.map_id = 0;
+        if (online) {
+            auto c = test::make_online_client();
+            world->net = std::move(c.net);
+            world->net.cached_online = 1;
+            sent = std::move(c.sent);
+        } else {
+            world->net = test::make_offline_client();
+        }
+    }
+    void act(UiActionKind kind, UiActionArgs args = {}) {
+        dispatch_ui_action(*ui, make_ui_action(kind, std::move(args)), 0.0f, 0.0f, *world);
+    }
+    void stand_in_safe_zone() {
+        world->hero.position = {120.4f, 0.0f, 64.9f};
+        world->map.attributes[64 * kOxMapSide + 120] |= kOxMapSafeZoneBit;
+    }
+    std::string last_notice() const { return world->notices.empty() ? "" : world->notices.back().text; }
+};
+
+TEST(HelperActions, StartInTheSafeZoneIsRefusedOfflineAndSentOnline) {
+    Fixture off(false);
+    off.stand_in_safe_zone();
+    off.act(UiActionKind::HelperStartStop);
+    EXPECT_FALSE(off.world->local_player.helper_running);
+    EXPECT_EQ(off.last_notice(), "Move outside the town SafeZone to start ZO Helper.");
+
+    Fixture on(true);
+    on.stand_in_safe_zone();
+    on.act(UiActionKind::HelperStartStop);
+    const auto sent = test::drain(on.sent);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].action, kActionHelperControl);
+    EXPECT_EQ(sent[0].helper_command, "START");
+    EXPECT_TRUE(sent[0].helper_config);
+    EXPECT_EQ(sent[0].tile_x, 120);
+    EXPECT_EQ(sent[0].tile_y, 64);
+
+    // Outside it, offline, the helper starts here and anchors on the tile.
+    Fixture field(false);
+    field.world->hero.position = {30.5f, 0.0f, 40.5f};
+    field.act(UiActionKind::HelperStartStop);
+    EXPECT_TRUE(field.world->local_player.helper_running);
+    EXPECT_EQ(field.world->local_player.helper_anchor_x, 30);
+    EXPECT_EQ(field.last_notice(), "ZO Helper started!");
+}
+
+TEST(HelperActions, OfflineStartIsSentOnceWithinItsGuard) {
+    Fixture f(true);
+    f.world->local_player.vip = true;
+    f.act(UiActionKind::HelperStartOffline);
+    f.time.now_ns += 500'000'000;
+    f.act(UiActionKind::HelperStartOffline);
+    EXPECT_EQ(test::drain(f.sent).size(), 1u);
+    f.time.now_ns += 100'000'000;
+    f.act(UiActionKind::HelperStartOffline);
+    const auto again = test::drain(f.sent);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].helper_command, "START_OFFLINE");
+
+    // Without VIP and without minutes left it is refused; offline it needs the server.
+    Fixture limit(true);
+    limit.act(UiActionKind::HelperStartOffline);
+    EXPECT_TRUE(test::drain(limit.sent).empty());
+    EXPECT_EQ(limit.last_notice(), "Daily Offline Helper limit reached. Resets at 00:00 UTC!");
+    Fixture offline(false);
+    offline.act(UiActionKind::HelperStartOffline);
+    EXPECT_EQ(offline.last_notice(), "Off-Helper requires an active connection to the Live VardoZo Server.");
+}
+
+TEST(HelperActions, NumbersStepWithinTheirRanges) {
+    Fixture f(false);
+    HelperConfig& c = f.ui->helper_config;
+    f.act(UiActionKind::HelperAdjustNumber, UiArgDeltaIndex{-3, 3});
+    EXPECT_EQ(c.heal_hp_percent, 45);
+    EXPECT_EQ(c.drain_life_hp_percent, 45);
+    f.act(UiActionKind::HelperAdjustNumber, UiArgDeltaIndex{100, 3});
+    EXPECT_EQ(c.heal_hp_percent, 90);
+    EXPECT_EQ(c.drain_life_hp_percent, 90);
+    f.act(UiActionKind::HelperAdjustNumber, UiArgDeltaIndex{-100, 4});
+    EXPECT_EQ(c.return_delay, 4);
+    f.act(UiActionKind::HelperAdjustNumber, UiArgDeltaIndex{20, 0});
+    EXPECT_EQ(c.hunting_range, 8);
+    // Saved into the world's copy quietly.
+    EXPECT_EQ(f.world->local_player.helper_config.heal_hp_percent, 90);
+    EXPECT_TRUE(f.ui->helper_sync_mark);
+}
+
+TEST(HelperActions, WishlistHoldsTwentyFourButAlwaysClearsTheSearch) {
+    Fixture f(false);
+    for (int32_t code = 1; code <= 24; ++code) f.act(UiActionKind::HelperWishlistAdd, UiArgI32{code * 10});
+    EXPECT_EQ(f.ui->helper_config.wishlist.size(), 24u);
+    f.ui->text_inputs.helper_wishlist_search = "sword";
+    f.ui->focused_field = 6;
+    f.act(UiActionKind::HelperWishlistAdd, UiArgI32{999});
+    EXPECT_EQ(f.ui->helper_config.wishlist.size(), 24u);
+    EXPECT_TRUE(f.ui->text_inputs.helper_wishlist_search.empty());
+    EXPECT_EQ(f.ui->focused_field, -1);
+    // Clear empties the search first, then the list.
+    f.ui->text_inputs.helper_wishlist_search = "x";
+    f.act(UiActionKind::HelperWishlistClear);
+    EXPECT_EQ(f.ui->helper_config.wishlist.size(), 24u);
+    f.act(UiActionKind::HelperWishlistClear);
+    EXPECT_TRUE(f.ui->helper_config.wishlist.empty());
+}
+
+TEST(HelperActions, MagicGladiatorOptimisationFillsOneAttackSlot) {
+    Fixture f(false);
+    ws_hero_set_class(f.world->hero, "MagicGladiator");
+    HelperConfig& c = f.ui->helper_config;
+    c.skill_2 = 55;
+    c.skill_group = {1, 2, 3, 4, 5, 6};
+    f.act(UiActionKind::HelperOptimizeSkills);
+    EXPECT_EQ(c.skill_2, 0);
+    EXPECT_EQ(c.skill_3, 0);
+    EXPECT_EQ(c.skill_group, (std::array<uint16_t, 6>{}));
+    EXPECT_EQ(f.last_notice(), "ZO Helper optimized to highest-DPS rotation.");
+}
+
+TEST(HelperActions, VipOptionsAndArenaComboAreRefused) {
+    Fixture f(true);
+    f.act(UiActionKind::HelperToggleOption, UiArgU8{4});
+    EXPECT_FALSE(f.ui->helper_config.return_on_death);
+    EXPECT_EQ(f.last_notice(), "Return to Spot on Death requires active VIP Status.");
+    f.act(UiActionKind::HelperToggleOption, UiArgU8{9});
+    EXPECT_TRUE(f.ui->helper_config.auto_repair);
+    f.world->local_player.map_id = 18;
+    f.ui->helper_config.combo_mode = true;
+    f.act(UiActionKind::HelperToggleOption, UiArgU8{6});
+    EXPECT_FALSE(f.ui->helper_config.combo_mode);
+    EXPECT_EQ(f.last_notice(), "Combo Mode is disabled in instanced PvP Arenas for fair PvP balance.");
+    EXPECT_TRUE(test::drain(f.sent).empty());
+    // An ordinary flag flips and is saved quietly.
+    f.act(UiActionKind::HelperToggleOption, UiArgU8{13});
+    EXPECT_FALSE(f.ui->helper_config.pick_zen);
+    const auto sent = test::drain(f.sent);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].helper_command, "SAVE_QUIET");
+}
+
+TEST(HelperActions, BuffSlotPickerClicksSelectOpenAndClose) {
+    Fixture f(false);
+    f.act(UiActionKind::HelperSelectBuffSlot, UiArgU8{2});
+    EXPECT_EQ(f.ui->helper_buff_slot, 2);
+    EXPECT_FALSE(f.ui->skill_picker_open);
+    f.act(UiActionKind::HelperSelectBuffSlot, UiArgU8{2});
+    EXPECT_TRUE(f.ui->skill_picker_open);
+    f.act(UiActionKind::HelperSelectBuffSlot, UiArgU8{2});
+    EXPECT_FALSE(f.ui->skill_picker_open);
+    // Cycling with no candidates leaves the slot at 0.
+    ws_hero_set_class(f.world->hero, "FairyElf");
+    f.ui->helper_config.skill_group[0] = 0;
+    f.act(UiActionKind::HelperCycleBuffSlot, UiArgU64{0});
+    EXPECT_EQ(f.ui->helper_config.skill_group[0], 0);
+}
+
+}  // namespace
+}  // namespace zo

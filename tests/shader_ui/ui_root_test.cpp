@@ -1,0 +1,272 @@
+#include "shader_ui/ui_root.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/utf8.h"
+#include "shader_ui/panels/auth_realm/ban_modal.h"
+#include "shader_ui/support/ui_fixture.h"
+#include "net_protocol/request_builders_support.h"
+#include "world_sim/world_state.h"
+
+namespace zo::test {
+extern std::atomic<bool> g_count_allocations;
+extern std::atomic<size_t> g_allocations;
+}  // namespace zo::test
+
+namespace zo {
+namespace {
+
+using test::UiFixture;
+
+struct RootTest : UiFixture {
+    std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
+    ManualClock time{1'000'000'000, 1'700'000'000'000, {}};
+    std::vector<std::string_view> trace;
+    void SetUp() override {
+        UiFixture::SetUp();
+        world->clock = manual_clock(time);
+        ui.auth.account_notice.reset();
+        ui.auth.account_screen_shown = false;
+        ui.left_window = ui.right_window = WindowKind::Empty;
+        ui.estate_open = ui.world_content_open = ui.premium_shop_open = ui.game_menu_open = false;
+        ui.held_item.reset();
+        ui.top_layer_quads.clear();
+        ui.panel_trace = &trace;
+    }
+    void TearDown() override { ui.panel_trace = nullptr; }
+    void frame() {
+        trace.clear();
+        quads.clear();
+        draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
+    }
+    bool called(std::string_view name) const { return std::find(trace.begin(), trace.end(), name) != trace.end(); }
+};
+
+TEST_F(RootTest, GameScreenCallsThePanelsInStackingOrder) {
+    ui.right_window = WindowKind::Inventory;
+    ui.left_window = WindowKind::Character;
+    ui.game_menu_open = true;
+    world->local_player.map_id = 0;
+    ui.reliquary_open = true;  // a real panel that draws before the top layer
+    frame();
+    const std::vector<std::string_view> expected = {
+        "ui_auth_fade", "hud_game_panel", "ui_panel_battle_pass_bar", "ui_panel_quest_tracker",
+        "ui_panel_helper_telemetry", "hud_buff_bar", "hud_action_bar", "guild_logo_animate", "ui_panel_character",
+        "ui_panel_inventory", "ui_panel_jewel_drop_hint", "ui_panel_party_matching", "ui_panel_market",
+        "ui_panel_battle_pass", "ui_panel_game_panel", "ui_panel_world_content", "ui_panel_estate",
+        "ui_panel_hall_of_fame", "ui_panel_emote_configurator", "ui_panel_friends_mail", "ui_panel_master_tree",
+        "ui_panel_faction", "ui_panel_refinery", "ui_panel_reliquary", "ui_panel_loot_results",
+        "ui_panel_pvp_match_hud", "ui_panel_server_rates", "top_layer", "ui_panel_chat", "ui_panel_social",
+        "ui_panel_friend_notices", "hud_server_update_banner", "ui_panel_emote_wheel",
+        "ui_panel_stack_bundle_modal", "ui_panel_incinerate_modal", "ui_panel_confirm_sale_modal",
+        "ui_panel_confirm_purchase_modal", "ui_panel_offline_helper", "ui_panel_hotkeys", "ui_panel_settings",
+        "ui_main_menu_bar"};
+    EXPECT_EQ(trace, expected);
+    // Nothing after the split point draws yet, so the top layer starts at the end of the list.
+    EXPECT_GT(quads.size(), 0u);
+    EXPECT_EQ(ui.top_layer_start, quads.size());
+    EXPECT_TRUE(ui.top_layer_quads.empty());
+    ui.reliquary_open = false;
+}
+
+TEST_F(RootTest, HudIsSuppressedOnEventMapsAndInInstances) {
+    struct Case { int32_t map; uint32_t instance; bool suppressed; };
+    const Case cases[] = {{0, 0, false},  {9, 0, true},   {11, 0, true},  {18, 0, true},  {24, 0, true},
+                          {90, 0, true},  {91, 0, true},  {192, 0, true}, {200, 0, true}, {201, 0, false},
+                          {95, 0, false}, {3, 7, true},   {10, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        world->local_player.map_id = c.map;
+        world->local_player.map_instance = c.instance;
+        frame();
+        EXPECT_EQ(called("ui_auth_fade"), !c.suppressed);
+        EXPECT_EQ(called("ui_panel_quest_tracker"), !c.suppressed && c.map != 95);
+        // Bastion HUD on its maps; nothing on the estate map.
+        EXPECT_EQ(called("ui_panel_bastion_hud"), c.map == 91 || (c.map >= 192 && c.map <= 200));
+    }
+}
+
+TEST_F(RootTest, RoyaleMapZeroesTheTrackerRectangle) {
+    ui.quest_tracker.rect = {10, 20, 300, 200};
+    ui.quest_tracker_drag = true;
+    world->local_player.map_id = 95;
+    frame();
+    EXPECT_FALSE(called("ui_panel_quest_tracker"));
+    EXPECT_EQ(ui.quest_tracker.rect.w, 0.0f);
+    EXPECT_EQ(ui.quest_tracker.rect.h, 0.0f);
+    EXPECT_FALSE(ui.quest_tracker_drag);
+}
+
+TEST_F(RootTest, ScreenChoiceFirstMatchWins) {
+    struct Case { const char* name; void (*set)(UiState&); std::string_view panel; };
+    const Case cases[] = {
+        {"account screens", [](UiState& u) { u.auth.account_screen_shown = true; u.estate_open = true; }, "ui_panel_auth_screens"},
+        {"world map", [](UiState& u) { u.right_window = WindowKind::WorldMap; u.estate_open = true; }, "ui_panel_world_map"},
+        {"estate", [](UiState& u) { u.estate_open = true; u.premium_shop_open = true; }, "ui_panel_estate"},
+        {"premium shop", [](UiState& u) { u.premium_shop_open = true; }, "ui_panel_premium_shop"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.set(ui);
+        frame();
+        ASSERT_FALSE(trace.empty());
+        EXPECT_EQ(trace.front(), c.panel);
+        EXPECT_FALSE(called("hud_action_bar"));
+    }
+}
+
+TEST_F(RootTest, AccountNoticeReplacesEveryPanel) {
+    ui.auth.account_notice = AccountStateNotice{"Account Suspended", "Account suspended.", 0, false, false};
+    ui.right_window = WindowKind::Inventory;
+    frame();
+    EXPECT_TRUE(trace.empty());
+    ASSERT_EQ(ui.click_regions.size(), 2u);
+    EXPECT_EQ(ui.click_regions[0].action.kind, UiActionKind::NoAction);
+    EXPECT_EQ(ui.click_regions[0].w, 1920.0f);
+    EXPECT_EQ(ui.click_regions[1].action.kind, UiActionKind::AuthExitGame);
+    EXPECT_EQ(ui.click_regions[1].x, std::round((1920.0f - 496.0f) / 2.0f) + 124.0f);
+    EXPECT_EQ(ui.top_layer_start, quads.size());
+    ui.auth.account_notice.reset();
+}
+
+TEST(BanModal, TextsByKind) {
+    const int64_t now = 1'700'000'000'000;
+    struct Case {
+        const char* name;
+        AccountStateNotice notice;
+        std::string_view title, status_label, status_value, button;
+    };
+    const Case cases[] = {
+        {"expired suspension", {"Account Suspended", "Cheating.", now - 5, false, false}, "Account Suspended", "STATUS",
+         kBanModalStatusExpired, "EXIT CLIENT"},
+        {"running suspension", {"Account Suspended", "", now + 3'723'001, false, false}, "Account Suspended",
+         "TIME REMAINING", "01h 02m 04s", "EXIT CLIENT"},
+        {"open-ended suspension", {"Account Suspended", "", 0, false, false}, "Account Suspended",
+         "SUSPENSION DURATION", "PERMANENT", "EXIT CLIENT"},
+        {"update", {"Server Maintenance", "The Update Is Now LIVE!", 0, false, true}, "Client Update Required",
+         "NEXT STEP", "Relaunch the client shortly to download the update automatically.", "UPDATE & RELAUNCH"},
+        {"maintenance", {"Server Maintenance", "Back soon.", 0, false, true}, "Server Maintenance", "NEXT STEP",
+         "Relaunch the client shortly to download the update automatically.", "EXIT CLIENT"},
+        {"termination", {"Account Removed", "", 0, true, false}, "Account Removed", "SESSION CLOSED",
+         "Restart the client to sign in with another account.", "EXIT CLIENT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BanModalTexts t;
+        ban_modal_texts(c.notice, now, t);
+        EXPECT_EQ(t.title, c.title);
+        EXPECT_EQ(t.status_label, c.status_label);
+        EXPECT_EQ(t.status_value, c.status_value);
+        EXPECT_EQ(t.button, c.button);
+    }
+    const auto body = [&](AccountStateNotice n) {
+        BanModalTexts t;
+        ban_modal_texts(n, now, t);
+        return std::string(t.body);
+    };
+    const auto status = [&](AccountStateNotice n) {
+        BanModalTexts t;
+        ban_modal_texts(n, now, t);
+        return std::pair<std::string, std::string>(t.status_label, t.status_value);
+    };
+    // Default bodies replace the server's stock texts.
+    EXPECT_EQ(body({"", "Account suspended.", 0, false, false}),
+              "Administrative suspension applied to this account.");
+    EXPECT_EQ(body({"", "Please relaunch the CLIENT", 0, false, true}),
+              "Your character progress, items & party state have been safely saved.");
+    // An end beyond any clock saturates instead of wrapping.
+    EXPECT_EQ(status({"", "", INT64_MAX, false, false}).first, "TIME REMAINING");
+    EXPECT_EQ(status({"", "", INT64_MIN, false, false}).second, "PERMANENT");
+}
+
+TEST(BanModal, MessageLosesTheServersCountdown) {
+    struct Case { std::string_view in, out; };
+    const Case cases[] = {
+        {"  Botting detected (3h remaining).  ", "Botting detected."},
+        {"Botting detected... (3h remaining).", "Botting detected."},
+        {"Gold selling (see rules).", "Gold selling (see rules)."},
+        {"Spam (x) then (1d remaining)", "Spam."},
+        {"\xff\xfe" "Bad \xc3 bytes", "Bad  bytes"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(ban_modal_message(c.in), c.out);
+    }
+}
+
+TEST_F(RootTest, HeldJewelContinuesOnTheNextStack) {
+    auto client = test::make_online_client();
+    world->net = std::move(client.net);
+    world->net.cached_online = 1;
+    ItemRecord next;
+    next.uid = "jewel-b";
+    next.type_id = 2003;
+    next.location = kItemBag;
+    next.slot = 17;
+    world->inventory = {next};
+    HeldItem held;
+    held.item.uid = "jewel-a";
+    held.item.type_id = 2003;
+    held.item.location = kItemBag;
+    held.source_cell = 3;
+    ui.held_item = held;
+    ui_recheck_held_item(ui, *world);
+    ASSERT_TRUE(ui.held_item);
+    EXPECT_EQ(ui.held_item->item.uid, "jewel-b");
+    EXPECT_EQ(ui.held_item->source_cell, 17);
+    // Anything else that is gone is dropped.
+    ui.held_item->item.uid = "sword";
+    ui.held_item->item.type_id = 5;
+    ui_recheck_held_item(ui, *world);
+    EXPECT_FALSE(ui.held_item);
+}
+
+TEST_F(RootTest, HeldItemGhostIsQueuedAroundTheCursor) {
+    HeldItem held;
+    held.item.model_path = "  data/item/sword.oxmesh ";
+    held.item.width = 2;
+    held.item.height = 0;
+    ui.held_item = held;
+    ui.cursor_pos = {500.0f, 400.0f};
+    frame();
+    ASSERT_EQ(ui.item_icon_queue.size(), 1u);
+    const ItemIcon3d& icon = ui.item_icon_queue[0];
+    EXPECT_EQ(icon.mesh_path, "data/item/sword.oxmesh");
+    EXPECT_FLOAT_EQ(icon.x, 500.0f - 34.0f - 1.0f);
+    EXPECT_FLOAT_EQ(icon.w, 70.0f);
+    EXPECT_FLOAT_EQ(icon.h, 36.0f);
+    ui.held_item.reset();
+}
+
+TEST_F(RootTest, LaterFramesAllocateNothing) {
+    // The game screen and the account-notice screen, each after a first frame has sized the lists.
+    for (const bool notice : {false, true}) {
+        SCOPED_TRACE(notice);
+        if (notice) ui.auth.account_notice = AccountStateNotice{"Account Suspended", "", 0, false, false};
+        ui.panel_trace = nullptr;
+        quads.clear();
+        draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
+        for (int i = 0; i < 3; ++i) {
+            quads.clear();
+            time.now_ns += 16'000'000;
+            test::g_allocations = 0;
+            test::g_count_allocations = true;
+            draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
+            test::g_count_allocations = false;
+            EXPECT_EQ(test::g_allocations.load(), 0u);
+        }
+    }
+    ui.auth.account_notice.reset();
+}
+
+}  // namespace
+}  // namespace zo
