@@ -11,6 +11,7 @@
 #include "render_engine/app/settings/settings_store.h"
 #include "render_engine/assets/ui_backdrops.h"
 #include "render_engine/engine/engine_gpu_globals.h"
+#include "render_engine/engine/frame_lists.h"
 #include "render_engine/engine/gpu_rebuild_ops.h"
 #include "render_engine/engine/render_targets.h"
 #include "render_engine/engine/scene/cape_cloth.h"
@@ -35,6 +36,7 @@ struct EngineState {
     gpu::Queue queue;
     std::string adapter_name;
     MinimapState minimap;
+    FrameLists frame_lists = frame_lists_with_reserved_capacity();
     UiBackdrops backdrops;  // empty (no GPU objects) until the boot sequence builds them
     gpu::TextureFormat surface_format{gpu::TextureFormatKind::Bgra8UnormSrgb};
     gpu::TextureFormat surface_view_format{gpu::TextureFormatKind::Bgra8Unorm};
