@@ -39,10 +39,14 @@ struct BootThread : ::testing::Test {
         s.show_error_box = [this](std::string_view title, std::string_view text) {
             boxes.push_back({std::string(title), std::string(text)});
         };
-        auto real_sequence = s.run_boot_sequence;
-        s.run_boot_sequence = [this, real_sequence](BootSequenceInputs in) {
+        // These tests have no GPU device: a stand-in sequence hands back the inputs it was given
+        // (the sequence itself is tested on its own).
+        s.run_boot_sequence = [this](BootSequenceInputs in) -> Result<std::unique_ptr<EngineState>> {
             reports.push_back({in.progress->progress_permille.load(), boot_status_text(*in.progress).second});
-            return real_sequence(std::move(in));
+            auto engine = std::make_unique<EngineState>();
+            engine->adapter_name = in.adapter_name;
+            engine->render_config = in.render_config;
+            return engine;
         };
         return s;
     }
