@@ -119,8 +119,13 @@ Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs in) {
         if (realm) detach_thread(realm->thread);
         return forward_error(std::move(error));
     };
+    // The window closed or the process was asked to stop: end between the long steps.
+    auto stop_requested = [&] { return progress && progress->shutdown_requested.load() != 0; };
+    auto stopped = [&] { return give_up(Error{"The boot was stopped", {}, 0}); };
 
+    if (stop_requested()) return stopped();
     e.pipelines = build_boot_pipelines(e.device, e.surface_format, e.render_config.msaa_samples, progress);
+    if (stop_requested()) return stopped();
     report(progress, 1, 525, "Loading character & creature skeletons...");
 
     std::shared_ptr<const PackSet> packs = in.packs;
@@ -138,6 +143,7 @@ Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs in) {
     auto assets = load_boot_assets(e.device, e.queue, packs, in.tool_run, in.tool_run ? nullptr : progress);
     if (!assets) return give_up(std::move(assets.error()));
     e.assets = std::move(*assets);
+    if (stop_requested()) return stopped();
 
     report(progress, 3, 980, "Connecting to VardoZo realm...");
     NetClient net = collect_realm_client(realm, in.server_address);
@@ -158,6 +164,7 @@ Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs in) {
     e.move_target = move_target_new(e.device, e.queue, packs.get(), layouts.move_target_bgl,
                                     e.gpu.sampler_linear_clamp, e.assets.views.fallback);
 
+    if (stop_requested()) return stopped();
     report(progress, 3, 990, "Initializing 3D render targets & minimap...");
     const uint32_t width = std::max(in.width, kMinBootTargetSide), height = std::max(in.height, kMinBootTargetSide);
     const RenderTargetInputs target_inputs{e.gpu.sampler_linear_clamp, e.gpu.sun_shadow_map, e.gpu.post_ubuf,
