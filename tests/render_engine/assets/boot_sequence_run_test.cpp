@@ -97,6 +97,9 @@ TEST_F(BootSequenceRun, BuildsEveryBootObjectAtItsSizeAndReportsTheLastSteps) {
                            "model_draw_ping0_bg", "model_draw_ping1_bg", "vfx_tex_bg", "ui_item_draw_bg",
                            "wardrobe_post_bg"})
         EXPECT_EQ(logged.count(std::string("create_bind_group ") + bg), 1u) << bg;
+    // Both palettes start with 192 identity bones (12,288 bytes at offset 0).
+    EXPECT_EQ(logged.count("write_buffer skin_palette_ssbo_0 0 12288"), 1u);
+    EXPECT_EQ(logged.count("write_buffer skin_palette_ssbo_1 0 12288"), 1u);
     for (const char* s : {"sampler_aniso", "sampler_linear_clamp", "sampler_shadow_pcf"})
         EXPECT_EQ(logged.count(std::string("create_sampler ") + s), 1u) << s;
 
