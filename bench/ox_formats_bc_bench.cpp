@@ -4,7 +4,6 @@
 // ZO_BENCH_IMAGES (colon-separated). Counters: Mpix/s per core (items), PSNR of level 0 in dB.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,31 +11,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <new>
 #include <random>
 #include <string>
 
+#include "bench/support/heap_allocations.h"
 #include "ox_formats/bc_codecs.h"
 
 extern "C" {
 #include <stb_dxt.h>
 }
-
-namespace {
-
-std::atomic<uint64_t> g_allocations{0};
-
-}  // namespace
-
-// Counts every allocation of the program, for write_ox_bc's one-allocation promise.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -299,9 +282,9 @@ void BM_WriteOxBc(benchmark::State& state) {
     const OxBcTexture tex = encode_bc7(samples().at(1).chain, true);
     uint64_t allocations = 0;
     for (auto _ : state) {
-        const uint64_t before = g_allocations.load();
+        const uint64_t before = bench::heap_allocations();
         auto bytes = write_ox_bc(tex);
-        allocations = g_allocations.load() - before;
+        allocations = bench::heap_allocations() - before;
         benchmark::DoNotOptimize(bytes.data());
     }
     state.counters["allocations"] = double(allocations);

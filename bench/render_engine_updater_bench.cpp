@@ -9,12 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <thread>
 
+#include "bench/support/heap_allocations.h"
 #include "platform/file_system.h"
 #include "platform/tcp_socket.h"
 #include "render_engine/app/auto_updater/file_verification.h"
@@ -27,20 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::atomic<uint64_t> g_allocations{0};
-
 }  // namespace
-
-// Counts every heap allocation of the process (the body-read benchmark reads the difference).
-// GCC cannot see that the replaced operators pair malloc with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -215,14 +201,14 @@ void BM_EndpointBodyRead_64MiB(benchmark::State& state) {
                 break;
             }
             uint64_t have = exchange->head.body_prefix.size();
-            const uint64_t before = g_allocations.load();
+            const uint64_t before = zo::bench::heap_allocations();
             while (have < kBody) {
                 auto n = zo::endpoint_receive(endpoint, exchange->socket, kBody - have);
                 if (!n || *n == 0) break;
                 benchmark::DoNotOptimize(endpoint.buffer.data());
                 have += *n;
             }
-            allocations += g_allocations.load() - before;
+            allocations += zo::bench::heap_allocations() - before;
             ++bodies;
             endpoint.kept_alive = std::move(exchange->socket);
         }

@@ -6,26 +6,10 @@
 // milliseconds reads as nanoseconds per call.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 
+#include "bench/support/heap_allocations.h"
 #include "world_sim/hero/hero_state.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<size_t> g_allocations{0};
-}  // namespace
-
-// Counts the allocations of the timed loop.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace zo {
 namespace {
@@ -81,15 +65,13 @@ void run(benchmark::State& state, HeroState hero, bool force) {
     ws_hero_refresh_skills(hero);
     size_t allocations = 0;
     for (auto _ : state) {
-        g_allocations = 0;
-        g_counting = !force;
+        const uint64_t before = bench::heap_allocations();
         for (int i = 0; i < kCalls; ++i) {
             if (force) hero.skills.memo_tier = kForceRebuildTier;
             ws_hero_refresh_skills(hero);
             benchmark::DoNotOptimize(hero.skills.active_skill);
         }
-        g_counting = false;
-        allocations += g_allocations;
+        allocations += bench::heap_allocations() - before;
     }
     if (!force) {
         state.counters["allocations"] = static_cast<double>(allocations);

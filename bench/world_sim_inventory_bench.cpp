@@ -6,31 +6,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/support/heap_allocations.h"
 #include "world_sim/chat_and_events.h"
 #include "world_sim/helper_meter.h"
 #include "world_sim/inventory_and_items.h"
 #include "world_sim/world_state.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<size_t> g_allocations{0};
-}  // namespace
-
-// Counts the allocations of the measured loops.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace zo {
 namespace {
@@ -120,11 +103,9 @@ void BM_HelperMeterTickFullWindow(benchmark::State& state) {
         ws_helper_stats_tick(stats, 0.02f, now, true);
     };
     for (int i = 0; i < 2'000; ++i) frame();  // fill the window and grow the ring once
-    g_allocations = 0;
-    g_counting = true;
+    const uint64_t before = bench::heap_allocations();
     for (auto _ : state) frame();
-    g_counting = false;
-    report_allocations(state, g_allocations);
+    report_allocations(state, bench::heap_allocations() - before);
     benchmark::DoNotOptimize(stats.dps);
 }
 BENCHMARK(BM_HelperMeterTickFullWindow);
@@ -132,16 +113,14 @@ BENCHMARK(BM_HelperMeterTickFullWindow);
 void BM_UiEventPushFullRing(benchmark::State& state) {
     WorldState world;
     for (int i = 0; i < 100; ++i) ws_push_ui_event(world, UiEvent{});
-    g_allocations = 0;
-    g_counting = true;
+    const uint64_t before = bench::heap_allocations();
     uint8_t kind = 0;
     for (auto _ : state) {
         UiEvent event;
         event.kind = kind++;
         ws_push_ui_event(world, std::move(event));
     }
-    g_counting = false;
-    report_allocations(state, g_allocations);
+    report_allocations(state, bench::heap_allocations() - before);
 }
 BENCHMARK(BM_UiEventPushFullRing);
 
@@ -159,16 +138,14 @@ void BM_ChatBubblePushFullList(benchmark::State& state) {
         texts.push_back("Selling Jewel of Bless, 5k each, whisper me");
     }
     size_t next = 0;
-    g_allocations = 0;
-    g_counting = true;
+    const uint64_t before = bench::heap_allocations();
     for (auto _ : state) {
         if (next == kPushes) break;
         ws_show_chat_bubble(world, static_cast<int32_t>(next), false, std::move(names[next]), std::move(texts[next]),
                             ChatLineKind::Chat, 0);
         ++next;
     }
-    g_counting = false;
-    report_allocations(state, g_allocations);
+    report_allocations(state, bench::heap_allocations() - before);
 }
 BENCHMARK(BM_ChatBubblePushFullList)->Iterations(1 << 16);
 

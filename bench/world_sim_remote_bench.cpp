@@ -4,29 +4,12 @@
 // that baseline); collecting the 32 trample spheres takes at most 20 µs and allocates nothing.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/support/heap_allocations.h"
 #include "world_sim/remote_players.h"
 #include "world_sim/trample_spheres.h"
 #include "world_sim/world_state.h"
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}  // namespace
-
-// Counts every allocation of the program, for the trample collection's no-allocation promise.
-// The replacement pair is malloc/free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace zo {
 namespace {
@@ -121,9 +104,9 @@ void BM_TrampleSpheres(benchmark::State& state) {
     }
     uint64_t allocations = 0;
     for (auto _ : state) {
-        const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        const uint64_t before = bench::heap_allocations();
         TrampleSpheres spheres = ws_collect_ground_interactors(world);
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += bench::heap_allocations() - before;
         benchmark::DoNotOptimize(spheres.data());
     }
     state.counters["allocations"] = static_cast<double>(allocations);

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "platform/tcp_probe.h"
+#include "platform/tcp_wait.h"
 
 namespace zo {
 namespace {
@@ -162,31 +163,7 @@ void tcp_close(TcpSocket& socket) {
 }
 
 Result<TcpSocket> tcp_connect(const SocketAddress& address, std::chrono::milliseconds timeout) {
-    const int family = family_of(address);
-    if (family != AF_INET && family != AF_INET6) return make_error("no socket address");
-    TcpSocket s(::socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP));
-    if (!s) return os_error("socket", errno);
-    if (::connect(s.fd, as_sockaddr(address), address.length) != 0) {
-        if (errno != EINPROGRESS) return os_error("connect", errno);
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd p{s.fd, POLLOUT, 0};
-            const int n = ::poll(&p, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return os_error("poll", errno);
-            if (n == 0) return make_error("connect: timed out", ETIMEDOUT);
-            break;
-        }
-        int err = 0;
-        socklen_t len = sizeof err;
-        if (::getsockopt(s.fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) return os_error("getsockopt", errno);
-        if (err != 0) return os_error("connect", err);
-    }
-    const int flags = ::fcntl(s.fd, F_GETFL, 0);
-    if (flags < 0 || ::fcntl(s.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return os_error("fcntl", errno);
-    return s;
+    return tcp_connect_cancellable(address, timeout, {});
 }
 
 Status tcp_set_nodelay(const TcpSocket& socket, bool on) {

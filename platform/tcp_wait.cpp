@@ -35,14 +35,17 @@ Result<TcpSocket> tcp_connect_cancellable(const SocketAddress& address, std::chr
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         for (;;) {
             if (stop && stop()) return make_error("connect: cancelled", kWaitCancelled);
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return make_error("connect: timed out", ETIMEDOUT);
+            const auto left = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           deadline - std::chrono::steady_clock::now()),
+                                       std::chrono::milliseconds{0});
+            // Without a stop check there is nothing to look at between slices.
+            const auto slice = stop ? std::min(left, kStopCheckSlice) : left;
             pollfd p{s.fd, POLLOUT, 0};
-            const int n = ::poll(&p, 1, static_cast<int>(std::min(left, kStopCheckSlice).count()));
+            const int n = ::poll(&p, 1, static_cast<int>(slice.count()));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return os_error("poll", errno);
             if (n > 0) break;
+            if (left.count() == 0) return make_error("connect: timed out", ETIMEDOUT);
         }
         int err = 0;
         socklen_t len = sizeof err;

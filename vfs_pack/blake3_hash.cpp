@@ -133,4 +133,14 @@ bool constant_time_equal(std::span<const uint8_t> a, std::span<const uint8_t> b)
     return diff == 0;
 }
 
+std::string blake3_hex(const Blake3Digest& digest) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out(digest.size() * 2, '0');
+    for (size_t i = 0; i < digest.size(); ++i) {
+        out[2 * i] = kHex[digest[i] >> 4];
+        out[2 * i + 1] = kHex[digest[i] & 15];
+    }
+    return out;
+}
+
 }  // namespace zo

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,9 @@ Blake3Digest blake3_hash(std::span<const uint8_t> bytes);
 // Both wipe their working state before returning.
 Blake3Digest blake3_keyed_hash(const Blake3Key& key, std::span<const uint8_t> bytes);
 Blake3Digest blake3_derive_key(std::string_view context, std::span<const uint8_t> material);
+
+// The digest as 64 lowercase hex digits, as manifests write it.
+std::string blake3_hex(const Blake3Digest& digest);
 
 // Compares two byte strings of equal length in time independent of their contents.
 bool constant_time_equal(std::span<const uint8_t> a, std::span<const uint8_t> b);

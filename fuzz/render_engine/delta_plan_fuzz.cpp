@@ -42,32 +42,15 @@ void write_local_pack() {
     std::atexit(remove_files);
 }
 
-uint64_t load_u64(const uint8_t* p) {
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
-    return v;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (g_dir.empty()) write_local_pack();
-    if (size < zo::fuzz::kDeltaInputHead) return 0;
-    const bool seal_toc = data[0] & 1;
-    const uint64_t manifest_delta = load_u64(data + 1);
-    const size_t header_len = std::min(size - zo::fuzz::kDeltaInputHead, zo::kPackHeaderSize);
-    std::vector<uint8_t> header(data + zo::fuzz::kDeltaInputHead, data + zo::fuzz::kDeltaInputHead + header_len);
-    std::vector<uint8_t> toc(data + zo::fuzz::kDeltaInputHead + header_len, data + size);
-    if (seal_toc && header.size() == zo::kPackHeaderSize) {
-        zo::PackNonce nonce{};
-        std::memcpy(nonce.data(), header.data() + 8, nonce.size());
-        auto sealed = zo::seal_pack_toc(*zo::active_pack_key(), nonce, toc);
-        if (!sealed) return 0;
-        toc = std::move(*sealed);
-        for (int i = 0; i < 8; ++i) header[32 + i] = static_cast<uint8_t>(uint64_t{toc.size()} >> (8 * i));
-    }
-    uint64_t manifest = manifest_delta;
-    if (header.size() == zo::kPackHeaderSize) manifest += load_u64(header.data() + 24) + load_u64(header.data() + 32);
+    auto input = zo::fuzz::delta_fuzz_decode(data, size);
+    if (!input) return 0;
+    const std::vector<uint8_t>& header = input->header;
+    const std::vector<uint8_t>& toc = input->toc;
+    const uint64_t manifest = input->manifest;
 
     const std::filesystem::path part = g_dir / "remote.zpak.update_part";
     auto checked = zo::check_remote_pack_header(header, manifest);

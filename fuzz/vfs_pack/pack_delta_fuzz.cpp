@@ -38,16 +38,6 @@ void write_old_archive() {
     std::atexit(remove_old_archive);
 }
 
-uint64_t load_u64(const uint8_t* p) {
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
-    return v;
-}
-
-void store_u64(uint8_t* p, uint64_t v) {
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 void check_plan(const zo::PackDeltaPlan& plan, const zo::PackHeader& header, size_t toc_len) {
     if (zo::kPackHeaderSize + toc_len + plan.copy_bytes + plan.download_bytes != plan.total_size) std::abort();
     std::vector<std::pair<uint64_t, uint64_t>> ranges;
@@ -76,24 +66,11 @@ void check_plan(const zo::PackDeltaPlan& plan, const zo::PackHeader& header, siz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (g_old_path.empty()) write_old_archive();
-    if (size < zo::fuzz::kDeltaInputHead) return 0;
-    const bool seal_toc = data[0] & 1;
-    const uint64_t manifest_delta = load_u64(data + 1);
-    const size_t header_len = std::min(size - zo::fuzz::kDeltaInputHead, zo::kPackHeaderSize);
-    std::vector<uint8_t> header(data + zo::fuzz::kDeltaInputHead, data + zo::fuzz::kDeltaInputHead + header_len);
-    std::vector<uint8_t> toc(data + zo::fuzz::kDeltaInputHead + header_len, data + size);
-
-    if (seal_toc && header.size() == zo::kPackHeaderSize) {
-        zo::PackNonce nonce{};
-        std::memcpy(nonce.data(), header.data() + 8, nonce.size());
-        const auto& key = zo::active_pack_key();
-        auto sealed = zo::seal_pack_toc(*key, nonce, toc);
-        if (!sealed) return 0;
-        toc = std::move(*sealed);
-        store_u64(header.data() + 32, toc.size());
-    }
-    uint64_t manifest = manifest_delta;
-    if (header.size() == zo::kPackHeaderSize) manifest += load_u64(header.data() + 24) + load_u64(header.data() + 32);
+    auto input = zo::fuzz::delta_fuzz_decode(data, size);
+    if (!input) return 0;
+    const std::vector<uint8_t>& header = input->header;
+    const std::vector<uint8_t>& toc = input->toc;
+    const uint64_t manifest = input->manifest;
 
     auto plan = zo::plan_pack_delta(g_old_path, manifest, header, toc);
     if (!plan) {

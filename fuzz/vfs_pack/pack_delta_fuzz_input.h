@@ -7,11 +7,15 @@
 // then the 48 header bytes; the rest is the TOC slice.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "vfs_pack/pack_archive.h"
 #include "vfs_pack/pack_writer.h"
 
 namespace zo::fuzz {
@@ -52,6 +56,44 @@ inline std::vector<uint8_t> delta_fuzz_input(uint8_t mode, uint64_t manifest_del
     out.insert(out.end(), header.begin(), header.end());
     out.insert(out.end(), toc.begin(), toc.end());
     return out;
+}
+
+inline uint64_t delta_fuzz_load_u64(const uint8_t* p) {
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
+    return v;
+}
+
+// An input taken apart: the remote header (shorter than a header when the input is), the TOC
+// slice (sealed when the mode asks) and the manifest size.
+struct DeltaFuzzCase {
+    std::vector<uint8_t> header;
+    std::vector<uint8_t> toc;
+    uint64_t manifest = 0;
+};
+
+// Nothing when the input is shorter than its fixed head or the TOC cannot be sealed.
+inline std::optional<DeltaFuzzCase> delta_fuzz_decode(const uint8_t* data, size_t size) {
+    if (size < kDeltaInputHead) return std::nullopt;
+    const bool seal_toc = data[0] & 1;
+    DeltaFuzzCase c;
+    const size_t header_len = std::min(size - kDeltaInputHead, kPackHeaderSize);
+    c.header.assign(data + kDeltaInputHead, data + kDeltaInputHead + header_len);
+    c.toc.assign(data + kDeltaInputHead + header_len, data + size);
+    const bool whole_header = c.header.size() == kPackHeaderSize;
+    if (seal_toc && whole_header) {
+        PackNonce nonce{};
+        std::memcpy(nonce.data(), c.header.data() + 8, nonce.size());
+        const auto& key = active_pack_key();
+        if (!key) return std::nullopt;
+        auto sealed = seal_pack_toc(*key, nonce, c.toc);
+        if (!sealed) return std::nullopt;
+        c.toc = std::move(*sealed);
+        for (int i = 0; i < 8; ++i) c.header[32 + i] = static_cast<uint8_t>(uint64_t{c.toc.size()} >> (8 * i));
+    }
+    c.manifest = delta_fuzz_load_u64(data + 1);
+    if (whole_header) c.manifest += delta_fuzz_load_u64(c.header.data() + 24) + delta_fuzz_load_u64(c.header.data() + 32);
+    return c;
 }
 
 }  // namespace zo::fuzz

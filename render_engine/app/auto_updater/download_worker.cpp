@@ -20,16 +20,6 @@ constexpr uint32_t kWholeFileWaitMs[] = {0, 350, 700, 1050};
 
 bool quitting(const BootProgress& progress) { return progress.shutdown_requested.load() != 0; }
 
-std::string digest_hex(const Blake3Digest& digest) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out(64, '0');
-    for (size_t i = 0; i < digest.size(); ++i) {
-        out[2 * i] = kHex[digest[i] >> 4];
-        out[2 * i + 1] = kHex[digest[i] & 15];
-    }
-    return out;
-}
-
 // A read that failed because the player quit reads as the quit, not as a socket error.
 std::string receive_error(const BootProgress& progress, std::string_view what, std::string_view path,
                           const Error& error) {
@@ -303,7 +293,7 @@ Status fetch_whole_file_attempt(UpdateEndpoint& endpoint, const UpdateTask& task
     if (have < task.size) {
         return make_error(fmt::format("incomplete download for {} ({} / {} bytes)", task.path, have, task.size));
     }
-    const std::string got = digest_hex(blake3_finalize(hasher));
+    const std::string got = blake3_hex(blake3_finalize(hasher));
     if (!ascii_iequals(got, task.blake3)) {
         return make_error(fmt::format("BLAKE3 mismatch for {}: got {}, expected {}", task.path, got, task.blake3));
     }

@@ -18,16 +18,6 @@ constexpr uint8_t kDownloadStage = 5;
 constexpr uint64_t kReportIntervalMs = 120;
 constexpr uint64_t kSpeedSampleNs = 250'000'000;
 
-std::string digest_hex(const Blake3Digest& digest) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out(64, '0');
-    for (size_t i = 0; i < digest.size(); ++i) {
-        out[2 * i] = kHex[digest[i] >> 4];
-        out[2 * i + 1] = kHex[digest[i] & 15];
-    }
-    return out;
-}
-
 // True when the file on disk matches the entry, reading it only when the cache cannot vouch.
 bool entry_matches(VerifyShared& shared, const SyncEntry& entry) {
     const std::filesystem::path full = shared.root / entry.path;
@@ -95,7 +85,7 @@ Result<HashedFile> hash_file_blake3(const std::filesystem::path& path) {
         // A file that cannot be mapped is still hashed below, by reading.
         if (auto mapped = map_whole_file(*file)) {
             blake3_update(hasher, mapped->bytes());
-            return HashedFile{mapped->size, digest_hex(blake3_finalize(hasher))};
+            return HashedFile{mapped->size, blake3_hex(blake3_finalize(hasher))};
         }
     }
     std::vector<uint8_t> buffer(kHashReadChunk);
@@ -107,7 +97,7 @@ Result<HashedFile> hash_file_blake3(const std::filesystem::path& path) {
         blake3_update(hasher, std::span<const uint8_t>(buffer).first(*n));
         total += *n;
     }
-    return HashedFile{total, digest_hex(blake3_finalize(hasher))};
+    return HashedFile{total, blake3_hex(blake3_finalize(hasher))};
 }
 
 void start_download_progress(DownloadProgress& context, uint64_t file_count, uint64_t total_bytes, std::string version) {

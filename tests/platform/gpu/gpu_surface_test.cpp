@@ -1,30 +1,10 @@
 // A window surface on lavapipe under a virtual X server: configure, acquire, present, resize.
-#include <cstdlib>
-
-#include <SDL.h>
-
 #include "platform/gpu/gpu_test_support.h"
 
 namespace zo::gpu::test {
 namespace {
 
-struct GpuSurface : VulkanFixture {
-    SDL_Window* window = nullptr;
-    void SetUp() override {
-        // Window tests run under a (virtual) X server; scripts/test provides one.
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no X display (run under xvfb-run)";
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window = SDL_CreateWindow("gpu_surface_test", 0, 0, 64, 48, SDL_WINDOW_VULKAN | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        VulkanFixture::SetUp();
-    }
-    void TearDown() override {
-        VulkanFixture::TearDown();
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-
+struct GpuSurface : WindowVulkanFixture {
     // Acquires, clears to `color` (or leaves the image untouched) and presents one frame.
     void frame(const Surface& surface, bool draw, Color color) {
         auto st = get_current_texture(surface);

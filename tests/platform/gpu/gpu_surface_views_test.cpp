@@ -1,30 +1,11 @@
 // Surface view formats: configure_surface takes exactly what the adapter reports, and a frame can
 // be written through the configured format's linear twin.
-#include <cstdlib>
-
-#include <SDL.h>
-
 #include "platform/gpu/gpu_test_support.h"
 
 namespace zo::gpu::test {
 namespace {
 
-struct GpuSurfaceViews : VulkanFixture {
-    SDL_Window* window = nullptr;
-    void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no X display (run under xvfb-run)";
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window = SDL_CreateWindow("gpu_surface_views_test", 0, 0, 64, 48, SDL_WINDOW_VULKAN | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        VulkanFixture::SetUp();
-    }
-    void TearDown() override {
-        VulkanFixture::TearDown();
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-};
+struct GpuSurfaceViews : WindowVulkanFixture {};
 
 TEST_F(GpuSurfaceViews, TwinsOnlyAndOnlyWhereTheAdapterSaysSo) {
     auto surface = create_surface(instance, window);

@@ -2,9 +2,11 @@
 // golden pictures.
 #pragma once
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/embedded.h"
@@ -48,6 +50,25 @@ struct VulkanFixture : ::testing::Test {
         device = {};
         queue = {};
         EXPECT_EQ(validation_message_count(instance), 0u) << ::testing::PrintToString(validation_messages(instance));
+    }
+};
+
+// VulkanFixture with a hidden 64x48 window to make surfaces on. Window tests run under a
+// (virtual) X server, which scripts/test provides; without one they are skipped.
+struct WindowVulkanFixture : VulkanFixture {
+    SDL_Window* window = nullptr;
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no X display (run under xvfb-run)";
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window = SDL_CreateWindow("gpu_window_test", 0, 0, 64, 48, SDL_WINDOW_VULKAN | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        VulkanFixture::SetUp();
+    }
+    void TearDown() override {
+        VulkanFixture::TearDown();
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 };
 
