@@ -148,6 +148,8 @@ TEST_F(BootSequenceRun, ReportsConnectingThenTargetsThenEntering) {
     done = true;
     watcher.join();
     ASSERT_TRUE(engine) << error_text(engine.error());
+    // The last report can land after the watcher's last look.
+    seen.push_back({progress.progress_permille.load(), boot_status_text(progress).second});
     std::vector<std::pair<uint32_t, std::string>> last;
     for (const auto& s : seen)
         if (s.first >= 980) last.push_back(s);
