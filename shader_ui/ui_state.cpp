@@ -1,6 +1,7 @@
 #include "shader_ui/ui_state.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 #include "shader_ui/atlas/ui_atlas.h"
@@ -51,6 +52,8 @@ void ui_set_scroll_offset(UiState& ui, uint8_t region, uint64_t offset) {
 
 void ui_scroll_by(UiState& ui, uint8_t region, int32_t delta, int32_t max) {
     const int64_t current = static_cast<int64_t>(std::min<uint64_t>(ui_scroll_offset(ui, region), INT64_MAX / 2));
+    assert(max >= 0 && "a scroll maximum is never negative");
+    // Never clamp with lo > hi, even when asserts are off.
     const int64_t next = std::clamp<int64_t>(current + delta, 0, std::max<int64_t>(max, 0));
     ui_set_scroll_offset(ui, region, static_cast<uint64_t>(next));
 }

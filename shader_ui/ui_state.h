@@ -22,6 +22,7 @@
 #include "shader_ui/panels/chat/chat_view.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
 #include "shader_ui/panels/inventory/item_ui_records.h"
+#include "shader_ui/panels/market/market_filter.h"
 #include "shader_ui/panels/settings_panel_state.h"
 #include "shader_ui/ui_draw_list.h"
 
@@ -118,6 +119,56 @@ struct HeroStatMirror {
     uint32_t command = 0;
 };
 
+// The text buffers of the panels' inputs that have no home in another block, by focus kind.
+struct PanelTextInputs {
+    std::string helper_wishlist_search;            // 6
+    std::string party_title;                        // 7
+    std::string party_password;                     // 8
+    std::array<std::string, 6> party_numbers;      // 9..14
+    std::string join_party_name;                    // 15
+    std::string join_party_password;                // 16
+    std::string trade_amount;                       // 17
+    std::string market_search;                      // 26
+    std::string market_price;                       // 27
+    std::string market_two_digit;                   // 28
+    std::array<std::string, 2> market_texts;       // 29, 30
+    std::string friend_name;                        // 31
+    std::string mail_recipient;                     // 32
+    std::string mail_subject;                       // 33
+    std::string mail_body;                          // 34
+    std::string mail_zen;                           // 35
+    std::string contract_target;                    // 36
+    std::string contract_reward;                    // 37
+};
+
+// The settings slider being dragged (row 255: none).
+struct SettingsSliderDrag {
+    uint8_t row = 255;
+    float track_x = 0.0f;
+    float track_width = 0.0f;
+    int32_t min = 0;
+    int32_t max = 0;
+    int32_t step = 1;
+};
+
+// The HUD quest tracker as the last frame drew it, and its height drag.
+struct QuestTrackerView {
+    UiRect rect;
+    UiRect grip;
+    float drag_start_y = 0.0f;
+    uint64_t drag_start_value = 1;
+    uint64_t visible_cards = 3;
+    uint64_t card_count = 0;
+    uint64_t card_cap = 0;  // 0: no cap
+};
+
+struct EmoteWheelState {
+    glm::vec2 centre{0.0f};
+    uint32_t open_stamp = 0;
+    bool hover = false;
+    uint8_t sector = 0;
+};
+
 struct UiState {
     // 1. Window slots and overlay flags.
     WindowKind right_window = WindowKind::Empty;  // a window opened alone lands here
@@ -174,6 +225,9 @@ struct UiState {
     std::string emblem_file_label{kEmblemFileLabelDefault};
     std::string emblem_style_label{kEmblemStyleLabelDefault};
     std::optional<std::string> text_prompt;
+    PanelTextInputs text_inputs;
+    uint64_t market_page = 0;  // typing a market search starts again at the first page
+    uint64_t settings_search_match = 0;
 
     // 3. Account screens.
     AuthScreenState auth;
@@ -227,6 +281,9 @@ struct UiState {
     uint64_t vault_page = 0;
     std::vector<ChaosGridEntry> chaos_grid_entries;
     uint32_t chaos_session = 0;
+    MarketBrowseFilter market_filter;
+    std::array<uint32_t, 11> jewel_bank_counts{};  // copied from the world each frame
+    uint8_t jewel_auto_store = 0;
 
     // 8. World mirrors.
     uint64_t world_map_token = 0;
@@ -258,10 +315,40 @@ struct UiState {
     // 11. Widget animation: hover amount (0..1) of art cards and clash banners by card key.
     std::unordered_map<uint64_t, float> card_hover;
 
+    // 11b. Pointer state of the input handlers: modifiers kept by the shell, drags, the emote wheel.
+    bool shift_held = false;
+    bool control_held = false;
+    SettingsSliderDrag slider_drag;
+    QuestTrackerView quest_tracker;
+    EmoteWheelState emote_wheel;
+    bool emblem_painting = false;
+    uint8_t emblem_colour = 0;
+    std::array<uint8_t, 64> emblem_cells{};  // the guild window's own 8 x 8 emblem, row by row
+    bool emblem_applied = false;
+
+    // 11c. World map selection the teleport keys step through.
+    std::optional<uint8_t> warp_region;
+    bool warp_region_selected = false;
+    std::optional<uint64_t> warp_destination_index;
+    bool warp_click_mark = false;
+    uint64_t quest_page = 0;
+    uint64_t character_page = 0;  // the character window's page; the third (2) scrolls
+    std::string market_sale_item;  // the bag item chosen for a market listing  // the quest window's page; opening the window starts on page 0
+
+    // 11d. Auto-stat targets (at most 65000 each) and the switches sent with them.
+    std::array<uint32_t, 5> auto_stat_targets{};
+    bool auto_stat_mode = false;
+    std::array<bool, 2> auto_stat_flags{};
+
     // 12. Guild window state the nameplates read.
     std::string offline_guild_name;  // stands in for guild membership while offline
     bool custom_logo_active = false;
     std::vector<CrestFrame> custom_logo_frames;
+    size_t custom_logo_frame = 0;  // the frame the atlas shows
+
+    // 13. Tavern reliquary: the selected case and the idle reel's rest position (in cells).
+    uint8_t reliquary_selected_case = 0;
+    float reliquary_rest_position = 0.0f;
 };
 
 // All defaults, the account screens up, the chat view and settings block built and the frame lists

@@ -1,6 +1,7 @@
 #include "world_sim/entity_actions.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -394,8 +395,13 @@ void own_helper_cast(WorldState& world, const EntityAction& a) {
         world.local_player.cell_x = a.cell_x;
         world.local_player.cell_y = a.cell_y;
     }
-    const int32_t count = a.target_count > 0 ? a.target_count : std::max(a.value, 0);
-    ws_spawn_skill_effect(world, a.kind, a.skill_id, a.target_x, a.target_y, count, world.entities, world.map);
+    // The wire's target count position carries the target's id; the value is the fallback.
+    const int32_t target = a.target_count > 0 ? a.target_count : std::max(a.value, 0);
+    // The reported cast stops the hero unless the helper walks it; the helper's own walk order to
+    // the cast cell stands.
+    const HeroMoveTarget walk = hero.move_target;
+    ws_spawn_skill_effect(world, a.kind, a.skill_id, a.target_x, a.target_y, target, world.entities, world.map);
+    if (a.cell_x > 0 && a.cell_y > 0) hero.move_target = walk;
 }
 
 void own_blink(WorldState& world, ActionContext& ctx, const EntityAction& a) {
@@ -511,7 +517,8 @@ void own_action(WorldState& world, ActionContext& ctx, const EntityAction& a) {
     } else if (kind == kSkill || kind == kAttack1 || kind == kAttack2 || kind == kHelperCast) {
         UiEvent e = ui_event(kUiEventSkillSound);
         e.value = static_cast<int16_t>(a.skill_id);
-        e.position.x = static_cast<float>(hero.offhand_kind == 6 ? hero.offhand_kind : hero.weapon_kind);
+        // The audio reads this word as the attacker code's i32 bits, as for other players' attacks.
+        e.position.x = std::bit_cast<float>(hero.offhand_kind == 6 ? hero.offhand_kind : hero.weapon_kind);
         ws_push_ui_event(world, e);
     }
 

@@ -120,6 +120,7 @@ struct WorldState {
     std::vector<ItemRecord> inventory;      // every location but 4
     std::vector<ItemRecord> buyback_items;  // location 4
     std::vector<ItemRecord> vault_items;    // location 2
+    uint8_t bag_pages_unlocked = 0;         // extra bag pages, 0..3; page 0 is always open
     std::vector<NpcShopStock> npc_shop_stocks;
     std::vector<ItemDef> item_defs;
     uint64_t inventory_version = 0;  // applied player records; 0: no item data yet

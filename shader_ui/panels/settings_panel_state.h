@@ -38,6 +38,7 @@ struct SettingsPanelState {
     uint64_t selected_tab = 0;
     uint64_t applied_tab = 0;
     uint64_t selected_section = 0;
+    bool page_changed = false;  // the window resets its per-page view on the next frame
     uint64_t row_scroll = 0;
     uint64_t row_scroll_max = 0;
     float scroll_position = 0.0f;

@@ -71,4 +71,16 @@ std::string ui_title_case(std::string_view text) {
     return out;
 }
 
+std::string ui_format_hundredths(uint64_t v) {
+    if (v == 0) return "0";
+    if (v >= 1000 && v % 100 == 0) return std::to_string(v / 100);
+    if (v < 100) {
+        std::string out = "0.";
+        out += static_cast<char>('0' + v / 10);
+        out += static_cast<char>('0' + v % 10);
+        return out;
+    }
+    return std::to_string(v / 100) + "." + std::to_string((v % 100) / 10);
+}
+
 }  // namespace zo

@@ -14,5 +14,8 @@ std::string ui_format_thousands_signed(int32_t value);
 // Upper-case labels in title case word by word, acronyms and short joining words kept; a text that
 // already holds a lower-case letter is only trimmed.
 std::string ui_title_case(std::string_view text);
+// A count in hundredths: 0 "0"; 1200 "12"; 5 "0.05"; otherwise one decimal, the second dropped
+// (150 "1.5", 105 "1.0").
+std::string ui_format_hundredths(uint64_t v);
 
 }  // namespace zo

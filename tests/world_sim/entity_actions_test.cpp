@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,24 @@ TEST(EntityActions, BlinkMovesTheHeroAndShowsOneTeleport) {
     f.world.hero.skill_fx[0].elapsed = 0.6f;
     f.receive(actions({blink}));
     EXPECT_NE(find_fx(f.world, "TeleportAlly"), nullptr);
+}
+
+TEST(EntityActions, OwnAttackSoundCarriesTheAttackerCodeBits) {
+    // The audio reads the word as an i32's bits, the same as for other players' attacks.
+    struct Case {
+        int32_t weapon_kind, offhand_kind, code;
+    };
+    for (const Case c : {Case{3, 0, 3}, Case{2, 6, 6}, Case{-1, 0, -1}}) {
+        FedWorld f;
+        enter(f);
+        f.world.hero.weapon_kind = c.weapon_kind;
+        f.world.hero.offhand_kind = c.offhand_kind;
+        EntityAction swing = action(0, "ATTACK1");
+        swing.skill_id = 0;
+        f.receive(actions({swing}));
+        ASSERT_EQ(count_events(f.world, 15), 1u);
+        EXPECT_EQ(std::bit_cast<int32_t>(f.world.ui_events.back().position.x), c.code);
+    }
 }
 
 TEST(EntityActions, AreaSkillsRetargetAYoungOwnEffect) {

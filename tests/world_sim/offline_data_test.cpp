@@ -539,9 +539,12 @@ TEST(OfflineDataSearch, NonRegularDataFilesAreSkipped) {
 }
 
 TEST(OfflineDataSearch, StagedProgramFindsTheBuildsDataFolder) {
-    test::TempDir build;
-    ASSERT_EQ(offline_server_data_folder(build.path), build / "SERVER/data");
-    ASSERT_TRUE(write_offline_server_data(offline_server_data_folder(build.path), sample_data()));
+    // Two folders deep, so that the candidates above the program stay inside this test's folder
+    // (the real build folder holding the temporary ones has generated data of its own).
+    test::TempDir dir;
+    const fs::path build = dir / "a/build";
+    ASSERT_EQ(offline_server_data_folder(build), build / "SERVER/data");
+    ASSERT_TRUE(write_offline_server_data(offline_server_data_folder(build), sample_data()));
     fs::create_directories(build / "run");
     const OfflineDataSources staged{build / "run/ZoClient", build / "run"};
     EXPECT_EQ(load_offline_server_data(staged), built(sample_data()));

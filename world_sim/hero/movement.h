@@ -10,4 +10,8 @@ namespace zo {
 
 void ws_hero_movement_tick(HeroState& hero, float dt, const OxMap& map, EntitySim& entities, NetClient& net);
 
+// Sends the hero's state report at once (online, and not while the helper walks the hero); restarts
+// the report clock and remembers what was sent.
+void ws_hero_send_state(HeroState& hero, NetClient& net);
+
 }  // namespace zo

@@ -1,4 +1,6 @@
-// Live skill effects and the skill casts that start them.
+// Live skill effects: the record through which the world asks the scene to draw a skill, the shape
+// classes of skill definitions, the hero's server-reported attacks and casts, and the Vivo Dozev
+// strike.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +12,12 @@
 #include <glm/vec3.hpp>
 
 #include "ox_formats/ox_map.h"
+#include "ox_formats/skills_catalog.h"
 
 namespace zo {
 
 struct WorldState;
+struct HeroState;
 struct EntitySim;
 
 struct ActiveSkillFx {
@@ -38,11 +42,30 @@ struct ActiveSkillFx {
 };
 inline constexpr size_t kSkillFxRoom = 24;
 
-// Starts the effect of a skill cast (summons, projectiles, novas, buffs).
-void ws_spawn_skill_effect(WorldState& world, std::string_view kind, uint16_t skill_id, int32_t target_cell_x,
-                           int32_t target_cell_y, int32_t target_count, EntitySim& entities, const OxMap& map);
+// Fixed effect skill ids.
+inline constexpr uint16_t kRavenStrikeSkillId = 9998;
+inline constexpr uint16_t kKnightComboSkillId = 9999;
 
-// Sends the hero's Vivo Dozev at the target; nothing without one.
+// Shape classes of a skill definition; one definition may be in several.
+bool ws_skill_is_self_centred(const OxSkillDef& skill);
+bool ws_skill_is_cone(const OxSkillDef& skill);
+bool ws_skill_is_beam(const OxSkillDef& skill);
+bool ws_skill_is_chain(const OxSkillDef& skill);
+bool ws_skill_is_curse(const OxSkillDef& skill);
+
+// The spin and curse rules before the hero adds an effect of this code name: repeated spins replace
+// the running ones, curses cut their running copies short. Returns the new effect's `elapsed`.
+float ws_skill_fx_prepare(HeroState& hero, std::string_view code_name);
+// Whether the hero's effects show `count` arrows of a bonus bow, for the triple shot.
+uint8_t ws_triple_shot_count(const HeroState& hero);
+
+// Plays an attack or cast of the hero that the server reports: turns the hero, takes the pose,
+// starts the cooldown and records the effect. `target_id` above 0 names a monster or NPC; no damage.
+void ws_spawn_skill_effect(WorldState& world, std::string_view action, uint16_t skill_id, int32_t target_cell_x,
+                           int32_t target_cell_z, int32_t target_id, EntitySim& entities, const OxMap& map);
+
+// Sends the hero's Vivo Dozev at the target; nothing without one, or while its last strike is younger
+// than 0.22 s.
 void ws_dark_raven_strike(WorldState& world, glm::vec3 target);
 
 }  // namespace zo

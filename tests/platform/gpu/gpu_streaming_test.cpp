@@ -266,5 +266,33 @@ TEST_F(GpuStreaming, RenderedPictureMatchesItsGolden) {
     EXPECT_TRUE(std::filesystem::exists(dir / "platform.gpu.goldens.triangle_48x32.png.diff.png"));
 }
 
+TEST_F(GpuStreaming, HalfFloatTargetsReadBackUnclamped) {
+    // IEEE binary16 patterns and their values (from the format's definition, not our converter):
+    // 0x3C00 = 1, 0xC000 = -2, 0x7BFF = 65504 (largest finite), 0x0001 = 2^-24 (smallest subnormal),
+    // 0x3555 = 0.333251953125, 0x4900 = 10, 0x7C00 = +inf, 0x7E00 = NaN.
+    const uint16_t halves[8] = {0x3C00, 0xC000, 0x7BFF, 0x0001, 0x3555, 0x4900, 0x7C00, 0x7E00};
+    auto tex = *create_texture(device, texture_2d("hdr", 2, 1, TextureFormat::Rgba16Float,
+                                                  TextureUsageCopySrc | TextureUsageCopyDst));
+    std::vector<uint8_t> texels(sizeof halves);
+    std::memcpy(texels.data(), halves, sizeof halves);
+    ASSERT_TRUE(queue_write_texture(queue, {tex}, texels, {0, 16, 1}, {2, 1, 1}));
+    auto img = read_rgba_f32(device, queue, tex);
+    ASSERT_EQ(img.width, 2u);
+    ASSERT_EQ(img.height, 1u);
+    EXPECT_EQ(img.at(0, 0)[0], 1.0f);
+    EXPECT_EQ(img.at(0, 0)[1], -2.0f);
+    EXPECT_EQ(img.at(0, 0)[2], 65504.0f);
+    EXPECT_EQ(img.at(0, 0)[3], std::ldexp(1.0f, -24));
+    EXPECT_EQ(img.at(1, 0)[0], 0.333251953125f);
+    EXPECT_EQ(img.at(1, 0)[1], 10.0f);
+    EXPECT_TRUE(std::isinf(img.at(1, 0)[2]));
+    EXPECT_TRUE(std::isnan(img.at(1, 0)[3]));
+
+    auto unorm = *create_texture(device, texture_2d("ldr", 1, 1, TextureFormat::Rgba8Unorm, TextureUsageCopySrc));
+    auto data = read_texture(device, queue, unorm);
+    ASSERT_TRUE(data) << error_text(data.error());
+    EXPECT_FALSE(to_rgba_f32(*data));
+}
+
 }  // namespace
 }  // namespace zo::gpu::test

@@ -86,7 +86,7 @@ inline TextureDescriptor texture_2d(std::string label, uint32_t w, uint32_t h, T
 inline float half_to_float(uint16_t h) {
     uint32_t sign = (h >> 15) & 1, exp = (h >> 10) & 0x1F, mant = h & 0x3FF;
     float v = exp == 0 ? std::ldexp(static_cast<float>(mant), -24)
-              : exp == 31 ? INFINITY
+              : exp == 31 ? (mant ? NAN : INFINITY)
                           : std::ldexp(static_cast<float>(mant | 0x400), static_cast<int>(exp) - 25);
     return sign ? -v : v;
 }
@@ -128,6 +128,41 @@ inline Rgba8Image read_rgba8(const Device& device, const Queue& queue, Texture t
     auto data = read_texture(device, queue, texture);
     EXPECT_TRUE(data) << (data ? "" : error_text(data.error()));
     return data ? to_rgba8(*data) : Rgba8Image{};
+}
+
+// A read-back Rgba16Float or Rgba32Float level as unclamped floats (HDR and G-buffer targets),
+// four a texel, rows top first.
+struct RgbaF32Image {
+    uint32_t width = 0, height = 0;
+    std::vector<float> texels;
+    const float* at(uint32_t x, uint32_t y) const { return &texels[(size_t{y} * width + x) * 4]; }
+};
+
+inline Result<RgbaF32Image> to_rgba_f32(const TextureData& t) {
+    if (t.format != TextureFormat::Rgba16Float && t.format != TextureFormat::Rgba32Float)
+        return make_error("to_rgba_f32: not an RGBA float format");
+    RgbaF32Image img{t.width, t.height * t.layers, std::vector<float>(size_t{t.width} * t.height * t.layers * 4)};
+    size_t values = img.texels.size();
+    for (size_t i = 0; i < values; ++i) {
+        if (t.format == TextureFormat::Rgba16Float) {
+            uint16_t h;
+            std::memcpy(&h, t.bytes.data() + i * 2, 2);
+            img.texels[i] = half_to_float(h);
+        } else {
+            std::memcpy(&img.texels[i], t.bytes.data() + i * 4, 4);
+        }
+    }
+    return img;
+}
+
+// Level 0 of an RGBA float texture (CopySrc usage) as floats; an empty picture on failure.
+inline RgbaF32Image read_rgba_f32(const Device& device, const Queue& queue, Texture texture) {
+    auto data = read_texture(device, queue, texture);
+    EXPECT_TRUE(data) << (data ? "" : error_text(data.error()));
+    if (!data) return {};
+    auto img = to_rgba_f32(*data);
+    EXPECT_TRUE(img) << (img ? "" : error_text(img.error()));
+    return img ? std::move(*img) : RgbaF32Image{};
 }
 
 inline Result<ShaderModule> shader(const Device& device, const char* label, const unsigned char* data, size_t size) {

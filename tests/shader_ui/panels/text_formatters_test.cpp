@@ -1,4 +1,5 @@
 #include "shader_ui/panels/text_formatters.h"
+#include "shader_ui/ui_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,25 @@ TEST(TextFormatters, TitleCaseKeepsAcronymsAndSmallWords) {
                          Case{"Jewel Bank", "Jewel Bank"}, Case{"A TALE OF TWO", "A Tale of Two"}, Case{"   ", ""},
                          Case{"GUILD  WAR", "Guild War"}})
         EXPECT_EQ(ui_title_case(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace zo
+
+namespace zo {
+namespace {
+
+TEST(TextFormatters, HundredthsAndValuePlaceholder) {
+    struct Case {
+        uint64_t v;
+        const char* text;
+    };
+    for (const Case c : {Case{0, "0"}, Case{1200, "12"}, Case{5, "0.05"}, Case{99, "0.99"}, Case{150, "1.5"},
+                         Case{105, "1.0"}, Case{500, "5.0"}, Case{123456, "1234.5"}})
+        EXPECT_EQ(ui_format_hundredths(c.v), c.text) << c.v;
+    EXPECT_EQ(ui_fill_val_placeholder("{val} and {val}", "7"), "7 and 7");
+    EXPECT_EQ(ui_fill_val_placeholder("none {va}", "7"), "none {va}");
+    EXPECT_EQ(ui_fill_val_placeholder("{val}", ""), "");
 }
 
 }  // namespace

@@ -1,0 +1,333 @@
+#include "shader_ui/panels/market/market_trade_data.h"
+
+#include <algorithm>
+#include <array>
+
+#include <fmt/format.h>
+
+#include "platform/ascii.h"
+#include "shader_ui/panels/inventory/item_services.h"
+#include "world_sim/world_state.h"
+
+namespace zo {
+
+namespace {
+
+constexpr glm::vec4 kColourGold{0.93f, 0.78f, 0.44f, 1.0f};
+constexpr glm::vec4 kColourBlue{0.34f, 0.78f, 1.0f, 1.0f};
+constexpr glm::vec4 kColourPale{0.945f, 0.825f, 0.565f, 1.0f};
+constexpr glm::vec4 kColourWhite{0.97f, 0.98f, 1.0f, 1.0f};
+
+bool online(const WorldState& world) { return world.net.cached_online != 0; }
+
+uint64_t non_negative(int64_t v) { return v < 0 ? 0 : static_cast<uint64_t>(v); }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Jewel type and jewel-bank index of currencies 4..10.
+struct JewelCurrency {
+    uint32_t type_id;
+    size_t bank_index;
+};
+constexpr std::array<JewelCurrency, 7> kJewelCurrencies = {{
+    {2002, 0}, {2003, 1}, {2004, 2}, {2001, 3}, {2005, 4}, {2008, 5}, {2039, 10}}};
+
+bool suits_class(const ItemRecord& item, uint8_t class_index) {
+    switch (item.type_id) {
+        case 1805:
+        case 1806: return class_index == 4;
+        case 2409: return class_index == 2;
+        default: break;
+    }
+    if (item.classes.empty()) return true;
+    for (const std::string& c : item.classes) {
+        const auto parsed = parse_class_tier_name(c);
+        if (parsed && parsed->class_index == class_index) return true;
+    }
+    return false;
+}
+
+uint64_t price_of(const MarketListing& l) { return static_cast<uint64_t>(l.price); }  // the wire's u64, kept whole
+
+ItemRecord demo_item(uint64_t listing_id, std::string_view name, std::string_view mesh, int32_t type_id, int32_t kind,
+                     uint8_t level, uint8_t exc, uint8_t ancient) {
+    ItemRecord item;
+    item.uid = fmt::format("mkt_demo_{}", listing_id);
+    for (char c : name)
+        if (c != ' ') item.code_name.push_back(c);
+    item.display_name = std::string(name);
+    item.model_path = std::string(mesh);
+    item.type_id = type_id;
+    item.kind = kind;
+    item.location = kItemBag;
+    item.slot = 0;
+    item.count = 1;
+    item.width = 2;
+    item.height = 2;
+    item.durability = 255;
+    item.max_durability = 255;
+    item.level = level;
+    item.excellent_flags = exc;
+    item.ancient_set = ancient;
+    if (level > 0) {
+        item.has_luck = true;
+        item.option_level = 7;
+    }
+    item.has_skill = kind < 12;
+    item.equip_slot = kind == 17 ? 7 : kind == 18 ? 8 : 0;
+    if (kind < 11) {
+        item.damage_min = 238;
+        item.damage_max = 286;
+        item.attack_speed = 45;
+    } else {
+        item.defense = 174;
+    }
+    item.aux_flag = true;
+    return item;
+}
+
+}  // namespace
+
+uint8_t market_item_category(const ItemRecord& item) {
+    const int32_t k = item.kind;
+    if (k >= 1 && k <= 10) return 1;
+    switch (k) {
+        case 11:
+        case 26: return 2;
+        case 12: return 3;
+        case 13: return 4;
+        case 14: return 5;
+        case 15: return 6;
+        case 16: return 7;
+        case 17: return 8;
+        case 18: return 9;
+        case 19: {
+            const std::string name = to_ascii_lower(item.display_name);
+            return (name.find("pendant") != std::string::npos || name.find("necklace") != std::string::npos) ? 10 : 11;
+        }
+        case 20: return 12;
+        default: return 13;
+    }
+}
+
+uint64_t market_currency_balance(const WorldState& world, uint8_t currency) {
+    const PlayerRecord& p = world.local_player;
+    switch (currency) {
+        case 0: return non_negative(p.zen);
+        case 1: return non_negative(p.vcoin);
+        case 2: return 0;
+        case 3: return non_negative(p.qesh);
+        default: break;
+    }
+    if (currency > 10) return 0;
+    const JewelCurrency jc = kJewelCurrencies[currency - 4u];
+    uint64_t total = p.jewel_bank[jc.bank_index];
+    for (const ItemRecord& item : world.inventory) {
+        if (item.location != kItemBag || static_cast<uint32_t>(item.type_id) != jc.type_id) continue;
+        // Case-sensitive on purpose: only this exact tag keeps a stack out of the balance.
+        if (item.prestige_key.find("ACCOUNT-BOUND") != std::string::npos) continue;
+        total += item_stack_count(item);
+    }
+    return total;
+}
+
+MarketItemTitle market_item_title(const ItemRecord& item) {
+    MarketItemTitle t;
+    const std::string lowered = to_ascii_lower(item.display_name);
+    const bool exc = item.excellent_flags != 0;
+    const bool anc = item.ancient_set != 0;
+    if (exc && !lowered.starts_with("exc"))
+        t.text = fmt::format("Exc. {}", item.display_name);
+    else if (anc && !lowered.starts_with("anc"))
+        t.text = fmt::format("Anc. {}", item.display_name);
+    else
+        t.text = item.display_name;
+    if (item.level > 0)
+        t.text += fmt::format(" +{}", item.level);
+    else if (item_stack_count(item) >= 2)
+        t.text += fmt::format(" (x{})", item_stack_count(item));
+
+    const glm::vec4 fallback = item.level > 6 ? kColourGold : kColourWhite;
+    if (item.type_id == 1807) {
+        const uint8_t e = item.excellent_flags;
+        t.colour = (e & 0x04) ? kColourGold : (e & 0x02) ? kColourBlue : (e & 0x01) ? kColourPale : fallback;
+    } else if (item.kind == 18) {
+        t.colour = fallback;
+    } else if (exc && anc) {
+        t.colour = kColourGold;
+    } else if (anc) {
+        t.colour = kColourBlue;
+    } else if (exc) {
+        t.colour = kColourPale;
+    } else {
+        t.colour = fallback;
+    }
+    return t;
+}
+
+MarketListingLabel market_listing_label(const MarketListing& listing) {
+    MarketListingLabel l;
+    l.title = listing.item.level > 0 ? fmt::format("{} +{}", listing.item.display_name, listing.item.level)
+                                     : listing.item.display_name;
+    l.price = std::max<uint64_t>(price_of(listing), 1);
+    l.has_password = listing.has_password;
+    l.currency = listing.currency;
+    l.seller = listing.seller_name;
+    return l;
+}
+
+uint8_t market_hero_class_index(const WorldState& world) {
+    if (const auto c = parse_class_tier_name(ws_hero_class_code(world.hero))) return c->class_index;
+    if (const auto c = parse_class_tier_name(world.local_player.class_name)) return c->class_index;
+    return world.local_player.class_code;
+}
+
+std::vector<const MarketListing*> market_filter_listings(const MarketBrowseFilter& filter,
+                                                         const std::vector<MarketListing>& listings,
+                                                         uint8_t class_index) {
+    const std::string search = to_ascii_lower(trim(filter.search));
+    std::vector<const MarketListing*> out;
+    std::string name;
+    std::string seller;
+    for (const MarketListing& l : listings) {
+        if (l.expired) continue;
+        if (filter.category != 0 && filter.category != l.category) continue;
+        if (filter.currency != kMarketAnyCurrency && filter.currency != l.currency) continue;
+        const ItemRecord& item = l.item;
+        if (filter.my_class && !suits_class(item, class_index)) continue;
+        if (filter.skill && !item.has_skill) continue;
+        if (filter.luck && !item.has_luck) continue;
+        if (filter.option && item.option_level == 0) continue;
+        if (filter.excellent && item.excellent_flags == 0) continue;
+        if (filter.ancient && item.ancient_set == 0) continue;
+        if (!search.empty()) {
+            name.assign(item.display_name);
+            for (char& c : name) c = ascii_lower(c);
+            if (name.find(search) == std::string::npos) {
+                seller.assign(l.seller_name);
+                for (char& c : seller) c = ascii_lower(c);
+                if (seller.find(search) == std::string::npos) continue;
+            }
+        }
+        out.push_back(&l);
+    }
+    const uint8_t sort = filter.sort;
+    std::stable_sort(out.begin(), out.end(), [sort](const MarketListing* a, const MarketListing* b) {
+        if (sort == 1 && price_of(*a) != price_of(*b)) return price_of(*a) < price_of(*b);
+        if (sort == 2 && price_of(*a) != price_of(*b)) return price_of(*a) > price_of(*b);
+        return a->listing_id > b->listing_id;
+    });
+    return out;
+}
+
+std::vector<const MarketListing*> market_filtered_listings(const MarketBrowseFilter& filter, const WorldState& world) {
+    return market_filter_listings(filter, world.market_listings, market_hero_class_index(world));
+}
+
+std::vector<const MarketListing*> market_my_listings(const WorldState& world) {
+    std::string_view hero = trim(world.hero.name);
+    if (hero.empty()) hero = trim(world.local_player.name);
+    std::vector<const MarketListing*> out;
+    for (const MarketListing& l : world.market_listings) {
+        // An unnamed hero owns only flagged listings, not every listing without a seller.
+        if (l.is_own || (!hero.empty() && ascii_iequals(trim(l.seller_name), hero))) out.push_back(&l);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const MarketListing* a, const MarketListing* b) { return a->listing_id > b->listing_id; });
+    return out;
+}
+
+void market_seed_offline_demo(WorldState& world) {
+    if (online(world) || !world.market_listings.empty()) return;
+    PlayerRecord& p = world.local_player;
+    if (p.vcoin == 0) {
+        p.vcoin = 2450;
+        p.qesh = 18500;
+        p.jewel_bank = {45, 32, 18, 24, 12, 9, 4, 6, 3, 2, 5};
+    }
+    struct Row {
+        uint64_t id;
+        std::string_view seller;
+        std::string_view name;
+        std::string_view mesh;
+        int32_t type_id;
+        int32_t kind;
+        uint8_t level;
+        uint8_t exc;
+        uint8_t ancient;
+        uint8_t currency;
+        int64_t price;
+        uint32_t seconds;
+        bool password;
+        bool own;
+    };
+    static constexpr Row kRows[] = {
+        {108, "Valkyria", "Wing of Storm", "items/wings/WingOfStorm/WingOfStorm.oxmesh", 1707, 17, 15, 0x1F, 0, 1, 350,
+         532800, false, false},
+        {107, "Aethelgard", "Sword of Destruction", "items/weapons/swords/SwordOfDestruction/SwordOfDestruction.oxmesh",
+         116, 1, 15, 0x3F, 0, 1, 220, 439200, false, false},
+        {106, "Kaelthas", "Staff of Morghast", "items/weapons/staffs/StaffOfMorghast/StaffOfMorghast.oxmesh", 808, 8, 13,
+         0x0F, 2, 3, 4500, 367200, false, false},
+        {105, "Morrigane", "Horn of Rediro", "items/pets/HornOfRediro/hornoffenrir.oxmesh", 1807, 18, 0, 0x07, 0, 1, 500,
+         518400, false, false},
+        {104, "Draven", "Dragon Gloves", "items/armor_sets/Dragon/DragonGloves.oxmesh", 1508, 15, 11, 0x17, 0, 3, 1800,
+         270000, false, false},
+        {103, "Seraphina", "Dragon Armor", "items/armor_sets/Dragon/DragonArmor.oxmesh", 1308, 13, 13, 0, 2, 4, 25,
+         190800, true, false},
+        {102, "Zephyrus", "Wings of Dragon", "items/wings/WingsOfDragon/WingsOfDragon.oxmesh", 1704, 17, 11, 0x03, 0, 0,
+         45000000, 345600, false, false},
+        {101, "Quillon", "Imp", "items/pets/Imp/imp.oxmesh", 1802, 18, 0, 0, 0, 5, 10, 432000, false, true},
+    };
+    std::vector<MarketListing> listings;
+    listings.reserve(std::size(kRows));
+    for (const Row& r : kRows) {
+        MarketListing l;
+        l.listing_id = r.id;
+        l.seller_name = std::string(r.seller);
+        l.is_own = r.own;
+        l.item = demo_item(r.id, r.name, r.mesh, r.type_id, r.kind, r.level, r.exc, r.ancient);
+        l.category = market_item_category(l.item);
+        l.currency = r.currency;
+        l.price = r.price;
+        l.has_password = r.password;
+        l.seconds_left = r.seconds;
+        l.expired = false;
+        listings.push_back(std::move(l));
+    }
+    world.market_listings = std::move(listings);
+}
+
+std::vector<TradeOfferRow> trade_offer_rows(const std::vector<ItemRecord>& items) {
+    std::array<bool, kTradeColumns * kTradeRows> used{};
+    const auto free_at = [&](uint32_t col, uint32_t row, uint32_t w, uint32_t h) {
+        if (col + w > kTradeColumns || row + h > kTradeRows) return false;
+        for (uint32_t r = row; r < row + h; ++r)
+            for (uint32_t c = col; c < col + w; ++c)
+                if (used[r * kTradeColumns + c]) return false;
+        return true;
+    };
+    std::vector<TradeOfferRow> out;
+    for (const ItemRecord& item : items) {
+        const uint32_t w = std::clamp<uint32_t>(item.width, 1, 4);
+        const uint32_t h = std::clamp<uint32_t>(item.height, 1, 4);
+        std::optional<std::pair<uint32_t, uint32_t>> at;
+        if (item.slot < kTradeColumns * kTradeRows && free_at(item.slot & 7u, item.slot >> 3, w, h))
+            at = std::pair<uint32_t, uint32_t>{item.slot & 7u, item.slot >> 3};
+        for (uint32_t row = 0; !at && row + h <= kTradeRows; ++row)
+            for (uint32_t col = 0; !at && col + w <= kTradeColumns; ++col)
+                if (free_at(col, row, w, h)) at = std::pair{col, row};
+        if (!at) continue;  // no room: left out of the drawn rows, still in the offer
+        for (uint32_t r = at->second; r < at->second + h; ++r)
+            for (uint32_t c = at->first; c < at->first + w; ++c) used[r * kTradeColumns + c] = true;
+        out.push_back(TradeOfferRow{at->first, at->second, w, h, item});
+    }
+    return out;
+}
+
+}  // namespace zo

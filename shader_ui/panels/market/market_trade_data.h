@@ -1,0 +1,63 @@
+// The data rules of the market and trade windows: an item's market category, the hero's balance in
+// each market currency, the title and colour of a listed item, the listing summary of a purchase,
+// the filtered and sorted browse list, the hero's own listings, the offline demonstration market
+// and the placement of offered items in the trade grid.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+#include "net_protocol/wire/item_record.h"
+#include "net_protocol/wire/market_records.h"
+#include "shader_ui/panels/market/market_filter.h"
+
+namespace zo {
+
+struct WorldState;
+
+uint8_t market_item_category(const ItemRecord& item);
+uint64_t market_currency_balance(const WorldState& world, uint8_t currency);
+
+struct MarketItemTitle {
+    std::string text;
+    glm::vec4 colour{1.0f};
+};
+MarketItemTitle market_item_title(const ItemRecord& item);
+
+struct MarketListingLabel {
+    std::string title;
+    uint64_t price = 1;
+    bool has_password = false;
+    uint8_t currency = 0;
+    std::string seller;
+};
+MarketListingLabel market_listing_label(const MarketListing& listing);
+
+// The class index the class filter compares with: the hero's class, else the character record's
+// class name, else its class byte.
+uint8_t market_hero_class_index(const WorldState& world);
+// Listings shown on the browse tab, sorted; they point into the world's market list.
+std::vector<const MarketListing*> market_filtered_listings(const MarketBrowseFilter& filter, const WorldState& world);
+// The same over any listing list, with the class index given.
+std::vector<const MarketListing*> market_filter_listings(const MarketBrowseFilter& filter,
+                                                         const std::vector<MarketListing>& listings,
+                                                         uint8_t class_index);
+std::vector<const MarketListing*> market_my_listings(const WorldState& world);
+// Offline with an empty market: the eight demonstration listings (and starting balances).
+void market_seed_offline_demo(WorldState& world);
+
+struct TradeOfferRow {
+    uint64_t column = 0;
+    uint64_t row = 0;
+    uint64_t width = 1;
+    uint64_t height = 1;
+    ItemRecord item;
+};
+inline constexpr uint32_t kTradeColumns = 8;
+inline constexpr uint32_t kTradeRows = 4;
+std::vector<TradeOfferRow> trade_offer_rows(const std::vector<ItemRecord>& items);
+
+}  // namespace zo

@@ -1,0 +1,47 @@
+// The docked windows: the rules that open, pair, replace and close the two window slots, where
+// they sit, the order in which Escape closes things, and a few small commands bound to keys.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "shader_ui/ui_state.h"
+#include "world_sim/world_state.h"
+
+namespace zo {
+
+inline constexpr float kDockedWindowWidth = 320.0f;
+inline constexpr float kDockedWindowHeight = 800.0f;
+inline constexpr std::string_view kRemoteVaultNeedsVip =
+    "VIP Account Required for Remote Vault \u2014 Visit Safety Guardian in Town.";
+inline constexpr float kCentreNoticeSeconds = 4.2f;
+inline constexpr std::string_view kTradeCancel = "CANCEL";
+// The focus kind of the settings search, which is also the key-capture cell of the hotkey rows.
+inline constexpr int64_t kFocusHotkeyCapture = 38;
+
+struct DockedWindowPlace {
+    float x = 0.0f;
+    WindowKind kind = WindowKind::Empty;
+    float y = 0.0f;
+};
+
+void ui_toggle_window(UiState& ui, uint8_t kind);
+void ui_close_window(UiState& ui, uint8_t kind);
+// Left window first; empty while the account screens are up.
+std::vector<DockedWindowPlace> ui_window_slots_layout(const UiState& ui, float screen_width);
+// Escape, after ui_cancel_pending_interaction found nothing: closes the topmost thing.
+bool ui_close_topmost(UiState& ui);
+// Escape, first: drops a pending prompt, invitation or trade.
+bool ui_cancel_pending_interaction(UiState& ui, WorldState& world);
+void ui_show_notice(UiState& ui, std::string_view title, std::string_view body);
+// Opens the settings window on its third page with every overlay closed.
+void ui_reset_interaction_state(UiState& ui, WorldState& world);
+void ui_toggle_helper(UiState& ui, WorldState& world);
+void ui_toggle_remote_vault(UiState& ui, WorldState& world);
+
+// Anchor and overlay resets the window rules share with the routers.
+void ui_clear_npc_anchor(UiState& ui);
+void ui_clear_overlay_set(UiState& ui);
+
+}  // namespace zo

@@ -1,0 +1,208 @@
+#include "shader_ui/panels/input_and_scroll/mouse_input.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "shader_ui/ui_state.h"
+#include "world_sim/world_state.h"
+
+namespace zo {
+namespace {
+
+struct Fixture {
+    std::unique_ptr<UiState> ui = std::make_unique<UiState>(ui_state_new());
+    std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
+    Fixture() { ui->auth.account_screen_shown = false; }
+
+    void region(UiAction a, float x, float y, float w, float h) {
+        ui->click_regions.push_back(ClickRegion{std::move(a), x, y, w, h});
+        ui->blocker_rects.push_back(UiRect{x, y, w, h});
+    }
+};
+
+TEST(MouseInput, LaterRegisteredOverlappingRegionWins) {
+    Fixture f;
+    f.region(make_ui_action(UiActionKind::ToggleWindow, UiArgU8{1}), 100, 100, 200, 200);
+    f.region(make_ui_action(UiActionKind::ToggleWindow, UiArgU8{4}), 150, 150, 50, 50);
+    ASSERT_TRUE(ui_on_left_click(*f.ui, 200, 200, 1920, *f.world)) << "edges included";
+    EXPECT_EQ(f.ui->right_window, WindowKind::Guild);
+    const ClickRegion* hit = ui_hit_test(f.ui->click_regions, 120, 120);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(std::get<UiArgU8>(hit->action.args).value, 1);
+    EXPECT_EQ(ui_hit_test(f.ui->click_regions, 99.9f, 120), nullptr);
+}
+
+TEST(MouseInput, AccountNoticeConsumesEveryClickAndOnlyItsExitActs) {
+    Fixture f;
+    AccountStateNotice notice;
+    notice.maintenance = true;
+    notice.message = "The Update Is Now Live. Please restart.";
+    f.ui->auth.account_notice = notice;
+    f.region(make_ui_action(UiActionKind::ToggleWindow, UiArgU8{1}), 0, 0, 100, 100);
+    f.region(make_ui_action(UiActionKind::AuthExitGame), 500, 500, 100, 40);
+    EXPECT_TRUE(ui_on_left_click(*f.ui, 50, 50, 1920, *f.world));
+    EXPECT_TRUE(ui_on_left_click(*f.ui, 1500, 900, 1920, *f.world)) << "a click on nothing never reaches the world";
+    EXPECT_EQ(f.ui->right_window, WindowKind::Empty) << "no action is dispatched";
+    EXPECT_FALSE(f.ui->auth.exit_requested);
+    EXPECT_TRUE(ui_on_left_click(*f.ui, 550, 520, 1920, *f.world));
+    EXPECT_TRUE(f.ui->auth.exit_requested);
+    EXPECT_TRUE(f.ui->auth.update_restart);
+    EXPECT_EQ(f.world->ui_events.size(), 1u) << "the click sound";
+}
+
+TEST(MouseInput, ClicksBesideTheUiGoToTheWorld) {
+    Fixture f;
+    EXPECT_FALSE(ui_on_left_click(*f.ui, 700, 400, 1920, *f.world));
+    f.ui->skill_picker_open = true;
+    f.ui->helper_picker_open = true;
+    EXPECT_TRUE(ui_on_left_click(*f.ui, 700, 400, 1920, *f.world)) << "the first click closes the pickers";
+    EXPECT_FALSE(f.ui->skill_picker_open || f.ui->helper_picker_open);
+    f.region(UiAction{}, 0, 0, 10, 10);
+    f.ui->blocker_rects.push_back(UiRect{0, 0, 100, 100});
+    EXPECT_TRUE(ui_on_left_click(*f.ui, 5, 5, 1920, *f.world)) << "NoAction swallows the click";
+    f.ui->game_menu_open = true;
+    EXPECT_TRUE(ui_on_left_click(*f.ui, 50, 50, 1920, *f.world));
+    EXPECT_FALSE(f.ui->game_menu_open) << "a UI click on no region closes the game menu";
+}
+
+TEST(MouseInput, HeldItemOverTheShopNeedsABagItem) {
+    Fixture f;
+    f.ui->right_window = WindowKind::Inventory;
+    f.ui->left_window = WindowKind::NpcShop;
+    HeldItem held;
+    held.source = HeldItemSource::Equipment;
+    f.ui->held_item = held;
+    EXPECT_TRUE(ui_on_left_click(*f.ui, 1300, 400, 1920, *f.world));
+    EXPECT_FALSE(f.ui->held_item);
+    ASSERT_EQ(f.world->notices.size(), 1u);
+    EXPECT_EQ(f.world->notices.back().text, kSellFromBagOnly);
+}
+
+TEST(MouseInput, EmoteWheel) {
+    struct Case {
+        const char* name;
+        float last_move_dx, last_move_dy;  // pointer offset at the last move
+        float dx, dy;                      // offset at release
+        std::optional<uint8_t> emote;
+    };
+    const Case cases[] = {
+        {"54 px up plays slot 0", 0, -54, 0, -54, 10},
+        {"54 px right plays slot 2", 54, 0, 54, 0, 12},
+        {"released inside after hovering down-left: that sector", -60, 60, -20, 0, 15},
+        {"inside, never hovered: nothing", 10, 10, 0, -20, std::nullopt},
+        {"the empty slot plays nothing", -70, 0, -70, 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.ui->settings_block.settings.emote_wheel_slots = {10, 11, 12, 13, 14, 15, 255, 17};
+        ui_emote_wheel_open(*f.ui, 900, 500, 1920, 1080, 7);
+        ASSERT_TRUE(f.ui->emote_wheel_open);
+        const glm::vec2 centre = f.ui->emote_wheel.centre;
+        ui_on_mouse_move(*f.ui, centre.x + c.last_move_dx, centre.y + c.last_move_dy);
+        EXPECT_EQ(ui_emote_wheel_pick(*f.ui, centre.x + c.dx, centre.y + c.dy), c.emote);
+        ui_emote_wheel_release(*f.ui, centre.x + c.dx, centre.y + c.dy, *f.world);
+        EXPECT_FALSE(f.ui->emote_wheel_open);
+        EXPECT_FALSE(f.ui->emote_wheel.hover);
+    }
+    EXPECT_EQ(ui_emote_wheel_sector(0, -54), 0);
+    EXPECT_EQ(ui_emote_wheel_sector(54, 0), 2);
+    EXPECT_EQ(ui_emote_wheel_sector(0, 54), 4);
+    EXPECT_EQ(ui_emote_wheel_sector(-54, 0), 6);
+    EXPECT_EQ(ui_emote_wheel_sector(20, -54), 0) << "within 22.5 degrees of up";
+    EXPECT_EQ(ui_emote_wheel_sector(-40, -40), 7);
+}
+
+TEST(MouseInput, EmoteWheelCentre) {
+    struct Case {
+        float cx, cy, w, h;
+        glm::vec2 want;
+    };
+    const Case cases[] = {{10, 10, 1920, 1080, {204, 200}},
+                          {1919, 1079, 1920, 1080, {1716, 858}},
+                          {10, 300, 400, 1080, {200, 300}},
+                          {10.4f, 300, 400, 420, {200, 210}}};
+    for (const auto& c : cases) {
+        Fixture f;
+        ui_emote_wheel_open(*f.ui, c.cx, c.cy, c.w, c.h, 1);
+        EXPECT_EQ(f.ui->emote_wheel.centre, c.want);
+    }
+}
+
+TEST(MouseInput, WheelIsConsumedOnlyOverTheUi) {
+    Fixture f;
+    f.ui->right_window = WindowKind::Guild;
+    EXPECT_TRUE(ui_on_mouse_wheel(*f.ui, 1700, 400, 1920, 0.0005f)) << "over a docked window";
+    EXPECT_EQ(f.ui->scroll.offset[3], 0u);
+    EXPECT_FALSE(ui_on_mouse_wheel(*f.ui, 700, 400, 1920, 0.0005f));
+    EXPECT_FALSE(ui_on_mouse_wheel(*f.ui, 700, 400, 1920, std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_TRUE(ui_on_mouse_wheel(*f.ui, 1700, 400, 1920, -1.0f));
+    EXPECT_EQ(f.ui->scroll.offset[3], 1u) << "down scrolls the guild list forward";
+    EXPECT_TRUE(ui_on_mouse_wheel(*f.ui, 1700, 400, 1920, std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_EQ(f.ui->scroll.offset[3], 1u) << "NaN moves nothing";
+}
+
+TEST(MouseInput, WheelOverTheChatLog) {
+    Fixture f;
+    f.ui->chat_view.log_rect = {10, 700, 400, 250};
+    EXPECT_TRUE(ui_on_mouse_wheel(*f.ui, 100, 800, 1920, 1.0f));
+    EXPECT_EQ(f.ui->chat_view.scroll, 2u) << "up goes two lines back";
+    EXPECT_TRUE(ui_on_mouse_wheel(*f.ui, 100, 800, 1920, -1.0f));
+    EXPECT_TRUE(ui_on_mouse_wheel(*f.ui, 100, 800, 1920, -1.0f));
+    EXPECT_EQ(f.ui->chat_view.scroll, 0u);
+}
+
+TEST(MouseInput, ChatGripDrag) {
+    Fixture f;
+    f.ui->screen_size = {1920, 1080};
+    f.ui->chat_view.resize_rect = {10, 690, 400, 8};
+    f.ui->chat_view.visible_lines = 13;
+    ASSERT_TRUE(ui_on_left_click(*f.ui, 100, 694, 1920, *f.world));
+    ASSERT_TRUE(f.ui->chat_view.resizing);
+    ui_on_mouse_move(*f.ui, 100, 694 - 38);
+    EXPECT_EQ(f.ui->chat_view.visible_lines, 15u) << "38 px up adds 2 lines";
+    ui_on_mouse_move(*f.ui, 100, 2000);
+    EXPECT_EQ(f.ui->chat_view.visible_lines, 13u);
+    ui_on_mouse_move(*f.ui, 100, -5000);
+    EXPECT_EQ(f.ui->chat_view.visible_lines, ui_chat_lines_limit(*f.ui));
+    EXPECT_EQ(ui_chat_lines_limit(*f.ui), 54u);  // (1052 - 15) / 19
+    f.ui->screen_size = {1920, 100};
+    EXPECT_EQ(ui_chat_lines_limit(*f.ui), 140u);
+}
+
+TEST(MouseInput, QuestTrackerDrag) {
+    Fixture f;
+    f.ui->quest_tracker.grip = {20, 400, 300, 10};
+    f.ui->quest_tracker.visible_cards = 2;
+    f.ui->quest_tracker.card_count = 5;
+    f.ui->quest_tracker.card_cap = 4;
+    ASSERT_TRUE(ui_on_left_click(*f.ui, 30, 405, 1920, *f.world));
+    ASSERT_TRUE(f.ui->quest_tracker_drag);
+    ui_on_mouse_move(*f.ui, 30, 405 + 79);
+    EXPECT_EQ(f.ui->quest_tracker.visible_cards, 3u);
+    ui_on_mouse_move(*f.ui, 30, 405 + 790);
+    EXPECT_EQ(f.ui->quest_tracker.visible_cards, 4u) << "the cap";
+}
+
+TEST(MouseInput, RightClickUndoesModesFirst) {
+    Fixture f;
+    f.ui->held_item = HeldItem{};
+    f.ui->repair_mode = true;
+    EXPECT_TRUE(ui_on_right_click(*f.ui, 700, 400, 1920, *f.world));
+    EXPECT_FALSE(f.ui->held_item);
+    EXPECT_TRUE(f.ui->repair_mode);
+    EXPECT_TRUE(ui_on_right_click(*f.ui, 700, 400, 1920, *f.world));
+    EXPECT_FALSE(f.ui->repair_mode);
+    EXPECT_FALSE(ui_on_right_click(*f.ui, 700, 400, 1920, *f.world)) << "nothing left: the world's";
+    f.ui->right_window = WindowKind::WorldMap;
+    EXPECT_TRUE(ui_on_right_click(*f.ui, 700, 400, 1920, *f.world));
+    EXPECT_EQ(f.ui->right_window, WindowKind::Empty) << "the map closes";
+    f.region(make_ui_action(UiActionKind::SkillPickerSlot, UiArgU64{30}), 0, 0, 50, 50);
+    EXPECT_TRUE(ui_on_right_click(*f.ui, 10, 10, 1920, *f.world));
+    EXPECT_EQ(f.ui->skill_picker_slot, 9u);
+    EXPECT_TRUE(f.ui->skill_picker_open);
+}
+
+}  // namespace
+}  // namespace zo

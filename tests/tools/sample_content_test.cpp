@@ -1,0 +1,349 @@
+// The sample content as the build wrote it (<build>/packs and <build>/SERVER/data): made again from
+// the same seed it is byte for byte the same, every file reads with the client's own readers, the
+// catalog names only what exists, and the offline world it makes stands on open ground.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "net_protocol/net_client.h"
+#include "ox_formats/character_catalog.h"
+#include "ox_formats/ox_bc_texture.h"
+#include "ox_formats/ox_map.h"
+#include "ox_formats/ox_mesh.h"
+#include "ox_formats/ox_rig.h"
+#include "ox_formats/skills_catalog.h"
+#include "platform/file_io.h"
+#include "support/temp_dir.h"
+#include "tools/sample_content/sample_content.h"
+#include "vfs_pack/pack_archive.h"
+#include "vfs_pack/pack_set.h"
+#include "world_sim/hero/animation.h"
+#include "world_sim/hero/hero_state.h"
+#include "world_sim/hero/pathfinding.h"
+#include "world_sim/offline_data.h"
+#include "world_sim/world_state.h"
+
+namespace zo {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kBuild = ZO_BUILD_DIR;
+
+std::map<std::string, std::vector<uint8_t>> files_under(const fs::path& root) {
+    std::map<std::string, std::vector<uint8_t>> out;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        if (!e.is_regular_file() || e.path().extension() == ".stamp") continue;
+        auto bytes = read_file_bytes(e.path());
+        EXPECT_TRUE(bytes) << e.path();
+        if (bytes) out[fs::relative(e.path(), root).generic_string()] = std::move(*bytes);
+    }
+    return out;
+}
+
+const PackSet& packs() {
+    static const PackSet set = [] {
+        auto s = open_pack_set(kBuild / "packs");
+        EXPECT_TRUE(s) << error_text(s.error());
+        return s ? std::move(*s) : PackSet{};
+    }();
+    return set;
+}
+
+template <typename T>
+T read_or_fail(std::string_view path, Result<T> (*reader)(std::span<const uint8_t>)) {
+    auto bytes = read_asset(packs(), path);
+    EXPECT_TRUE(bytes) << path << ": " << error_text(bytes.error());
+    if (!bytes) return T{};
+    auto value = reader(*bytes);
+    EXPECT_TRUE(value) << path << ": " << error_text(value.error());
+    return value ? std::move(*value) : T{};
+}
+
+OxCharacterCatalog catalog() { return read_or_fail<OxCharacterCatalog>(sample::kCatalogPath, parse_character_catalog); }
+OxMap start_map() { return read_or_fail<OxMap>(sample::kMapPath, read_ox_map); }
+OxRig humanoid() { return read_or_fail<OxRig>(sample::kHumanoidRigPath, read_ox_rig); }
+
+bool walkable(const OxMap& map, int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || x >= kOxMapSide || y >= kOxMapSide) return false;
+    return (map.attributes[static_cast<size_t>(y) * kOxMapSide + static_cast<size_t>(x)] & kOxMapBlockedMask) == 0;
+}
+uint8_t attributes(const OxMap& map, glm::ivec2 cell) {
+    return map.attributes[static_cast<size_t>(cell.y) * kOxMapSide + static_cast<size_t>(cell.x)];
+}
+
+TEST(SampleContent, SameSeedGivesTheSameBytesAndAnotherSeedOtherArt) {
+    test::TempDir dir;
+    sample::Inputs in{dir.path, ZO_SAMPLE_IMAGES, ZO_SAMPLE_CLIP, sample::kDefaultSeed};
+    auto st = sample::write_sample_content(in);
+    ASSERT_TRUE(st) << error_text(st.error());
+    const auto built = files_under(kBuild / "packs"), again = files_under(dir / "packs");
+    ASSERT_FALSE(built.empty());
+    EXPECT_EQ(built, again) << "the packs differ from the build's";
+    EXPECT_EQ(files_under(kBuild / "SERVER/data"), files_under(dir / "SERVER/data"));
+
+    test::TempDir other;
+    ASSERT_TRUE(sample::write_sample_content({other.path, ZO_SAMPLE_IMAGES, ZO_SAMPLE_CLIP, sample::kDefaultSeed + 1}));
+    const auto varied = files_under(other / "packs");
+    EXPECT_NE(varied.at("04_map_varneth.zpak"), built.at("04_map_varneth.zpak"));
+    EXPECT_EQ(varied.at("37_video_boot.zpak"), built.at("37_video_boot.zpak"));
+}
+
+TEST(SampleContent, FailuresAreReportedNotHalfWritten) {
+    test::TempDir dir;
+    // A file where the packs folder should be.
+    ASSERT_TRUE(write_file_atomic(dir / "blocked", std::string_view("x")));
+    auto st = sample::write_sample_content({dir / "blocked", ZO_SAMPLE_IMAGES, ZO_SAMPLE_CLIP});
+    ASSERT_FALSE(st);
+    EXPECT_NE(error_text(st.error()).find("Could not create"), std::string::npos) << error_text(st.error());
+
+    // A missing input stops it before any archive is written.
+    st = sample::write_sample_content({dir / "out", ZO_SAMPLE_IMAGES, dir / "no_clip.mp4"});
+    ASSERT_FALSE(st);
+    EXPECT_NE(error_text(st.error()).find("no_clip.mp4"), std::string::npos) << error_text(st.error());
+    EXPECT_TRUE(fs::is_empty(dir / "out/packs"));
+}
+
+TEST(SampleContent, EveryFileReadsWithTheClientsReaders) {
+    const auto all = list_assets_with_prefix(packs(), "");
+    ASSERT_FALSE(all.empty());
+    std::map<std::string, int> kinds;
+    for (const std::string& path : all) {
+        SCOPED_TRACE(path);
+        const std::string ext = fs::path(path).extension().string();
+        auto bytes = read_asset(packs(), path);
+        ASSERT_TRUE(bytes) << error_text(bytes.error());
+        if (ext == ".oxmap") {
+            auto m = read_ox_map(*bytes);
+            EXPECT_TRUE(m) << error_text(m.error());
+        } else if (ext == ".oxmesh") {
+            auto m = read_ox_mesh(*bytes);
+            ASSERT_TRUE(m) << error_text(m.error());
+            EXPECT_FALSE(m->indices.empty());
+            for (uint32_t i : m->indices) ASSERT_LT(i, m->vertices.size());
+        } else if (ext == ".oxrig") {
+            auto r = read_ox_rig(*bytes);
+            ASSERT_TRUE(r) << error_text(r.error());
+            EXPECT_FALSE(r->clips.empty());
+        } else if (ext == ".png" || ext == ".jpg") {
+            auto image = decode_texture_rgba8(*bytes);
+            EXPECT_TRUE(image) << error_text(image.error());
+        } else if (ext == ".json") {
+            EXPECT_EQ(path, "characters/catalog.json");
+            auto c = parse_character_catalog(*bytes);
+            EXPECT_TRUE(c) << error_text(c.error());
+        } else {
+            EXPECT_TRUE(ext == ".wav" || ext == ".mp3" || ext == ".mp4") << "a file of no known kind";
+        }
+        ++kinds[ext];
+    }
+    EXPECT_EQ(kinds[".oxmap"], 1);
+    EXPECT_GT(kinds[".oxrig"], 8);
+    EXPECT_GT(kinds[".oxmesh"], 100);
+
+    // What the boot reads by name, and what it reads eagerly.
+    for (const char* cursor : {"Default", "Attack", "DontMove", "GetItem", "Loot", "Push", "TalkNpc", "SitDown", "LeanAgainst"})
+        EXPECT_TRUE(asset_exists(packs(), fmt::format("ui/cursors/Cursor{}.png", cursor))) << cursor;
+    for (const char* fx : {"ItemChromeGold", "ItemChromeCyan", "MagicSparkle", "NebulaCosmos", "TorchFireStrip",
+                           "TorchSmokePuff", "EmberSpark", "AurvekZoFx"})
+        EXPECT_TRUE(asset_exists(packs(), fmt::format("vfx/textures/{}.png", fx))) << fx;
+    for (const char* water : {"WaterCaustics", "WaterFoam", "WaterWaveNormals"})
+        EXPECT_TRUE(asset_exists(packs(), fmt::format("maps/Varneth/Water/{}.png", water))) << water;
+    const OxMap map = start_map();
+    EXPECT_EQ(map.map_name, "Varneth");
+    for (const auto& layer : map.terrain_layers) EXPECT_TRUE(asset_exists(packs(), layer.material.albedo_path));
+    std::set<std::string> eager_textures;
+    for (const std::string& path : list_assets_with_prefix(packs(), "maps/varneth/"))
+        if (path.ends_with(".oxmesh"))
+            for (const auto& sub : read_or_fail<OxMesh>(path, read_ox_mesh).submeshes) eager_textures.insert(sub.material.albedo_path);
+    for (const auto& o : map.placed_objects) EXPECT_TRUE(asset_exists(packs(), o.mesh_path)) << o.mesh_path;
+    for (const auto& t : eager_textures) EXPECT_TRUE(asset_exists(packs(), t)) << t;
+    // The UI pictures live in the first pack, which the client demands when it cannot update (the
+    // boot clip has an archive of its own).
+    auto ui = open_pack_archive(kBuild / "packs/01_shaders_ui.zpak");
+    ASSERT_TRUE(ui) << error_text(ui.error());
+    for (const std::string& path : all)
+        if (path.starts_with("ui/") && !path.ends_with(".mp4")) {
+            EXPECT_TRUE(ui->entries.contains(path)) << path;
+        }
+}
+
+TEST(SampleContent, CatalogNamesOnlyWhatThePacksHold) {
+    const OxCharacterCatalog cat = catalog();
+    std::vector<std::string> codes;
+    for (const auto& c : cat.classes) codes.push_back(c.code);
+    EXPECT_EQ(codes, (std::vector<std::string>{"DarkKnight", "DarkWizard", "FairyElf", "MagicGladiator", "DarkLord",
+                                               "Summoner", "RageFighter"}));
+    EXPECT_FALSE(cat.armor_sets.empty() || cat.wings.empty() || cat.weapons.empty() || cat.offhands.empty() ||
+                 cat.emotes.empty());
+
+    auto has = [](const auto& list, const std::string& code) {
+        return std::any_of(list.begin(), list.end(), [&](const auto& d) { return d.code == code; });
+    };
+    std::set<std::string> meshes;
+    for (const OxClassDef& c : cat.classes) {
+        SCOPED_TRACE(c.code);
+        EXPECT_TRUE(has(cat.armor_sets, c.default_armor_code)) << c.default_armor_code;
+        EXPECT_TRUE(has(cat.wings, c.default_wing_code)) << c.default_wing_code;
+        EXPECT_TRUE(has(cat.weapons, c.default_weapon_code)) << c.default_weapon_code;
+        if (c.default_offhand_code) {
+            EXPECT_TRUE(has(cat.offhands, *c.default_offhand_code));
+        }
+        EXPECT_FALSE(c.tier1_name.empty() || c.tier2_name.empty() || c.tier3_name.empty());
+        EXPECT_GT(c.model_scale, 0.5f);
+        for (const OxBaseBodySlots* b : {&c.tier1_base, &c.tier2_base, &c.tier3_base})
+            for (const std::string* m : {&b->helm_mesh, &b->armor_mesh, &b->pants_mesh, &b->gloves_mesh, &b->boots_mesh})
+                meshes.insert(*m);
+    }
+    auto add = [&](const std::optional<std::string>& p) {
+        if (p) meshes.insert(*p);
+    };
+    for (const auto& a : cat.armor_sets) add(a.helm_mesh), add(a.armor_mesh), add(a.pants_mesh), add(a.gloves_mesh), add(a.boots_mesh);
+    for (const auto& w : cat.weapons) add(w.right_hand_mesh), add(w.left_hand_mesh);
+    for (const auto& o : cat.offhands) meshes.insert(o.mesh_path);
+    for (const auto& w : cat.wings) {
+        add(w.mesh_path);
+        if (w.rig_path) {
+            EXPECT_TRUE(asset_exists(packs(), *w.rig_path)) << *w.rig_path;
+        }
+        for (const auto& strip : w.cape_strips) EXPECT_TRUE(asset_exists(packs(), strip.albedo_path)) << strip.albedo_path;
+    }
+    EXPECT_GT(meshes.size(), 100u);
+    for (const std::string& m : meshes) {
+        EXPECT_TRUE(asset_exists(packs(), m)) << m;
+        // Every body and armour mesh is skinned to the shared skeleton.
+        if (m.starts_with("characters/") || m.starts_with("items/armor_sets/")) {
+            const OxMesh mesh = read_or_fail<OxMesh>(m, read_ox_mesh);
+            EXPECT_TRUE(mesh.is_skinned) << m;
+            EXPECT_EQ(mesh.bind_poses.size(), humanoid().bones.size()) << m;
+        }
+    }
+    const OxRig rig = humanoid();
+    for (const auto& e : cat.emotes) EXPECT_NE(ox_rig_find_clip(rig, e.clip_name), nullptr) << e.clip_name;
+}
+
+// Every clip the hero's animation choice can ask for on foot is in the shared skeleton, whatever
+// the class, weapon, place and action.
+TEST(SampleContent, HumanoidHasEveryClipTheHeroPlaysOnFoot) {
+    const OxCharacterCatalog cat = catalog();
+    const OxRig rig = humanoid();
+    EXPECT_EQ(rig.head_bone, std::optional<size_t>(6));
+    ASSERT_GE(rig.bones.size(), 48u);
+    WorldState world = ws_world_state_new(start_map(), cat, OxSkillsCatalog{}, net_client_connect("127.0.0.1:0"), {});
+    HeroState& hero = world.hero;
+    std::set<std::string> missing, seen;
+    for (const OxClassDef& c : cat.classes) {
+        ws_hero_set_class(hero, c.code);
+        std::vector<std::string> weapons = {"none"};
+        for (const auto& w : cat.weapons) weapons.push_back(w.code);
+        for (const std::string& w : weapons) {
+            ws_hero_equip_weapon_by_code(hero, w);
+            for (uint8_t state : {0, 1, 2, 5, 6, 7, 8})
+                for (bool safe : {true, false}) {
+                    hero.action_state = state;
+                    const AnimClipChoice choice = ws_hero_anim_clip(hero, safe);
+                    seen.insert(std::string(choice.clip));
+                    if (!ox_rig_find_clip(rig, choice.clip)) missing.insert(std::string(choice.clip));
+                }
+        }
+    }
+    EXPECT_TRUE(missing.empty()) << fmt::format("{}", fmt::join(missing, ", "));
+    EXPECT_GE(seen.size(), 25u) << "the classes and weapons reach few clips: " << fmt::format("{}", fmt::join(seen, ", "));
+    for (const char* clip : {"hitShock", "attackOneHandRight2", "die1", "flyWings", "runSwim", "walkSwim"})
+        EXPECT_NE(ox_rig_find_clip(rig, clip), nullptr) << clip;
+}
+
+struct OfflineFiles {
+    std::vector<std::string> texts;
+};
+OfflineFiles offline_files() {
+    OfflineFiles f;
+    for (std::string_view name : kOfflineDataFiles) {
+        auto text = read_file_text(kBuild / "SERVER/data" / name);
+        EXPECT_TRUE(text) << name;
+        f.texts.push_back(text ? *text : std::string());
+    }
+    return f;
+}
+
+TEST(SampleContent, OfflineWorldStandsOnOpenGroundAroundTheTown) {
+    const OfflineFiles f = offline_files();
+    auto spawns = build_offline_spawn_list(f.texts[0], f.texts[1], f.texts[2], f.texts[3], f.texts[4], f.texts[5]);
+    ASSERT_TRUE(spawns) << error_text(spawns.error());
+    const OxMap map = start_map();
+    // The realm address scripts/run stages gives an offline client, which fills the world at once.
+    NetClient net = net_client_connect("127.0.0.1:0");
+    ASSERT_FALSE(net.requests.has_value());
+    WorldState world = ws_world_state_new(map, catalog(), OxSkillsCatalog{}, std::move(net), *spawns);
+    ASSERT_EQ(world.entities.entities.size(), spawns->size());
+    size_t monsters = 0, npcs = 0;
+    for (const WorldEntity& e : world.entities.entities) {
+        const auto x = static_cast<int32_t>(std::floor(e.position.x)), y = static_cast<int32_t>(std::floor(e.position.z));
+        EXPECT_TRUE(walkable(map, x, y)) << e.code_name << " at (" << x << ", " << y << ")";
+        const bool safe = (attributes(map, {x, y}) & kOxMapSafeZoneBit) != 0;
+        (e.is_monster ? ++monsters : ++npcs);
+        EXPECT_EQ(safe, !e.is_monster) << e.code_name << ": townsfolk live in town, monsters outside";
+        const char* kind = e.is_monster ? "monsters" : "npcs";
+        for (const char* ext : {"oxmesh", "oxrig"})
+            EXPECT_TRUE(asset_exists(packs(), fmt::format("{}/Varneth/{}/{}.{}", kind, e.code_name, e.code_name, ext)))
+                << e.code_name;
+    }
+    EXPECT_GE(npcs, 4u);
+    EXPECT_GE(monsters, 20u);
+    // Monsters are placed without a look at the map: their whole widened grounds must be open.
+    const auto spots = parse_offline_mon_spots(f.texts[4]);
+    ASSERT_TRUE(spots);
+    for (const OfflineMonSpot& s : spots->spots) {
+        const int32_t w = std::max(s.wanderRange, 1);
+        for (int32_t y = std::min(s.beginPosY, s.endPosY) - w; y <= std::max(s.beginPosY, s.endPosY) + w; ++y)
+            for (int32_t x = std::min(s.beginPosX, s.endPosX) - w; x <= std::max(s.beginPosX, s.endPosX) + w; ++x)
+                ASSERT_TRUE(walkable(map, x, y)) << "spot " << s.spotId << " at (" << x << ", " << y << ")";
+    }
+
+    const glm::vec3 hero = world.hero.position;
+    EXPECT_EQ(glm::ivec2(std::floor(hero.x), std::floor(hero.z)), sample::kHeroStartCell);
+    EXPECT_TRUE(attributes(map, sample::kHeroStartCell) & kOxMapSafeZoneBit);
+    // The town's wall is closed but for the gate, and the gate leads to the centre.
+    EXPECT_EQ(attributes(map, {sample::kTownX0, 128}) & kOxMapBlockedMask, kOxMapBlockedMask);
+    EXPECT_TRUE(walkable(map, sample::kGateCell.x, sample::kGateCell.y));
+    const glm::vec2 gate(sample::kGateCell.x + 0.5f, sample::kGateCell.y + 1.5f);
+    const glm::vec2 centre(sample::kHeroStartCell.x + 0.5f, sample::kHeroStartCell.y + 0.5f);
+    const auto path = ws_find_path(map, gate, centre);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.back(), centre);
+    // Walled in: from outside, the only way to the centre runs through the gate.
+    const auto around = ws_path_astar(map.attributes, sample::kTownX0 - 3, 128, static_cast<uint8_t>(centre.x),
+                                      static_cast<uint8_t>(centre.y));
+    ASSERT_FALSE(around.empty());
+    EXPECT_TRUE(std::any_of(around.begin(), around.end(), [](glm::vec2 p) {
+        return static_cast<int>(p.y) == sample::kTownY1 && p.x >= sample::kGateX0 && p.x < sample::kGateX1 + 1;
+    }));
+}
+
+TEST(SampleContent, StagedProgramFindsTheBuildsOfflineData) {
+    // scripts/run starts the client in <build>/run; the folder is made here when it has not run yet.
+    fs::create_directories(kBuild / "run");
+    const OfflineDataSources staged{kBuild / "run/ZoClient", kBuild / "run"};
+    const auto candidates = offline_data_candidates(staged);
+    EXPECT_NE(std::find(candidates.begin(), candidates.end(), kBuild / "run/../SERVER/data"), candidates.end());
+    const OfflineFiles f = offline_files();
+    const auto expected = build_offline_spawn_list(f.texts[0], f.texts[1], f.texts[2], f.texts[3], f.texts[4], f.texts[5]);
+    ASSERT_TRUE(expected);
+    const auto loaded = load_offline_server_data(staged);
+    ASSERT_FALSE(loaded.empty());
+    EXPECT_EQ(loaded.size(), expected->size());
+    for (size_t i = 0; i < std::min(loaded.size(), expected->size()); ++i) {
+        EXPECT_EQ(loaded[i].code_name, (*expected)[i].code_name);
+        EXPECT_EQ(loaded[i].tile_x, (*expected)[i].tile_x);
+        EXPECT_EQ(loaded[i].tile_y, (*expected)[i].tile_y);
+    }
+}
+
+}  // namespace
+}  // namespace zo

@@ -1,0 +1,329 @@
+// The character catalog and what it names: the humanoid skeleton, three bare bodies per class, a
+// starting armour set and weapon for each class, wings, a cape and a book, all plain boxes in flat
+// colours on the shared skeleton.
+#include <array>
+#include <cmath>
+
+#include <fmt/format.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "ox_formats/character_catalog.h"
+#include "tools/sample_content/sample_content.h"
+#include "tools/sample_content/sample_models.h"
+
+namespace zo::sample {
+namespace {
+
+struct ClassRow {
+    const char* code;
+    const char* title;  // the first tier's title; the later ones add to it
+    bool female;
+    float scale;
+    glm::vec3 colour;  // the starting armour's colour
+    const char* weapon;
+    const char* category;
+    uint8_t stance;
+    const char* offhand;  // nullptr: none
+};
+
+// The order of the codes is the class id.
+const ClassRow kClasses[] = {
+    {"DarkKnight", "Dark Knight", false, 1.0f, {0.55f, 0.2f, 0.15f}, "TrainingSword", "Sword", 1, nullptr},
+    {"DarkWizard", "Dark Wizard", false, 1.0f, {0.2f, 0.25f, 0.6f}, "ApprenticeStaff", "Staff", 9, nullptr},
+    {"FairyElf", "Fairy Elf", true, 0.96f, {0.25f, 0.55f, 0.25f}, "HuntingBow", "Bow", 7, nullptr},
+    {"MagicGladiator", "Magic Gladiator", false, 1.0f, {0.5f, 0.3f, 0.55f}, "GladiusBlade", "Sword", 1, nullptr},
+    {"DarkLord", "Dark Lord", false, 1.02f, {0.35f, 0.3f, 0.15f}, "IronScepter", "Scepter", 10, nullptr},
+    {"Summoner", "Summoner", true, 0.96f, {0.6f, 0.3f, 0.45f}, "WillowStick", "Stick", 9, "ApprenticeBook"},
+    {"RageFighter", "Rage Fighter", false, 1.04f, {0.6f, 0.45f, 0.2f}, "BrassClaws", "Claw", 11, nullptr},
+};
+
+constexpr std::array<const char*, 5> kParts = {"Helm", "Armor", "Pants", "Gloves", "Boots"};
+constexpr std::array<const char*, 3> kBaseSets = {"Tier1Base", "Tier2Base", "Tier3Base"};
+
+enum : uint16_t {
+    kPelvis = 1, kSpine1 = 3, kSpine2 = 4, kNeck = 5, kLThigh = 8, kLCalf = 9, kLFoot = 10,
+    kRThigh = 12, kRCalf = 13, kRFoot = 14, kRUpperArm = 30, kRForearm = 31, kLUpperArm = 38, kLForearm = 39,
+};
+
+// A limb box reaching from `bone` towards `child`, `thick` across.
+void limb(MeshBuilder& b, const std::vector<glm::vec3>& rest, uint16_t bone, uint16_t child, float thick) {
+    const glm::vec3 a = rest[bone], c = rest[child];
+    const glm::vec3 mid = (a + c) * 0.5f;
+    const float half_len = glm::length(c - a) * 0.5f;
+    b.tapered(mid, {thick, half_len, thick}, {1.1f, 1.1f}, bone);
+}
+
+// One slot of a body: `grow` thickens it (armour over the bare body), `slim` narrows a female body.
+MeshBuilder body_part(const OxRig& rig, std::string_view part, float grow, float slim) {
+    const auto rest = rest_positions(rig);
+    MeshBuilder b;
+    if (part == "Helm") {
+        b.box(rest[kHead] + glm::vec3(0, 0.11f, 0.01f), glm::vec3(0.1f * slim, 0.12f, 0.11f) + grow, kHead);
+        b.box(rest[kNeck] + glm::vec3(0, 0.04f, 0), glm::vec3(0.05f, 0.05f, 0.05f) + grow * 0.5f, kNeck);
+    } else if (part == "Armor") {
+        b.tapered(rest[kSpine1] + glm::vec3(0, 0.07f, 0), glm::vec3(0.16f * slim, 0.1f, 0.1f) + grow, {1.15f, 1.0f}, kSpine1);
+        b.box(rest[kSpine2] + glm::vec3(0, 0.08f, 0), glm::vec3(0.19f * slim, 0.1f, 0.11f) + grow, kSpine2);
+        limb(b, rest, kRUpperArm, kRForearm, 0.05f + grow);
+        limb(b, rest, kLUpperArm, kLForearm, 0.05f + grow);
+    } else if (part == "Pants") {
+        b.box(rest[kPelvis] + glm::vec3(0, 0.02f, 0), glm::vec3(0.16f, 0.09f, 0.1f) + grow, kPelvis);
+        limb(b, rest, kLThigh, kLCalf, 0.07f * slim + grow);
+        limb(b, rest, kRThigh, kRCalf, 0.07f * slim + grow);
+        limb(b, rest, kLCalf, kLFoot, 0.055f * slim + grow);
+        limb(b, rest, kRCalf, kRFoot, 0.055f * slim + grow);
+    } else if (part == "Gloves") {
+        limb(b, rest, kRForearm, kRightHand, 0.045f + grow);
+        limb(b, rest, kLForearm, kLeftHand, 0.045f + grow);
+        b.box(rest[kRightHand] + glm::vec3(0, -0.06f, 0), glm::vec3(0.04f, 0.06f, 0.025f) + grow, kRightHand);
+        b.box(rest[kLeftHand] + glm::vec3(0, -0.06f, 0), glm::vec3(0.04f, 0.06f, 0.025f) + grow, kLeftHand);
+    } else {
+        b.box(rest[kLFoot] + glm::vec3(0, -0.02f, 0.04f), glm::vec3(0.05f, 0.04f, 0.11f) + grow, kLFoot);
+        b.box(rest[kRFoot] + glm::vec3(0, -0.02f, 0.04f), glm::vec3(0.05f, 0.04f, 0.11f) + grow, kRFoot);
+    }
+    return b;
+}
+
+glm::vec3 jitter(uint64_t& state, glm::vec3 c) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const float j = static_cast<float>((state >> 40) & 0xff) / 255.0f * 0.08f - 0.04f;
+    return glm::clamp(c + j, glm::vec3(0.0f), glm::vec3(1.0f));
+}
+
+// "TrainingSword" -> "Training Sword".
+std::string spaced(std::string_view code) {
+    std::string out;
+    for (char ch : code) {
+        if (ch >= 'A' && ch <= 'Z' && !out.empty()) out += ' ';
+        out += ch;
+    }
+    return out;
+}
+
+std::string armor_code(const ClassRow& c) { return std::string(c.code) + "Novice"; }
+std::string armor_path(const ClassRow& c, const char* part) {
+    return fmt::format("items/armor_sets/{0}/{0}_{1}.oxmesh", armor_code(c), part);
+}
+std::string weapon_path(const ClassRow& c) {
+    return fmt::format("items/weapons/{}/{}.oxmesh", c.stance == 7 ? "bows" : c.stance == 9 ? "staffs" : "swords", c.weapon);
+}
+
+// The two wing kinds every class may wear.
+constexpr const char* kWings = "NoviceWings";
+constexpr const char* kCape = "TravelerCape";
+
+OxCharacterCatalog make_catalog() {
+    OxCharacterCatalog cat;
+    std::vector<std::string> all;
+    for (const ClassRow& c : kClasses) all.push_back(c.code);
+    uint8_t id = 0;
+    for (const ClassRow& c : kClasses) {
+        OxClassDef d;
+        d.class_id = id++;
+        d.code = c.code;
+        d.tier1_name = c.title;
+        d.tier2_name = fmt::format("{} Adept", c.title);
+        d.tier3_name = fmt::format("{} Paragon", c.title);
+        d.is_female = c.female;
+        d.model_scale = c.scale;
+        OxBaseBodySlots* tiers[3] = {&d.tier1_base, &d.tier2_base, &d.tier3_base};
+        for (size_t t = 0; t < 3; ++t) {
+            auto path = [&](const char* part) { return fmt::format("characters/{}/{}_{}.oxmesh", c.code, kBaseSets[t], part); };
+            *tiers[t] = {path("Helm"), path("Armor"), path("Pants"), path("Gloves"), path("Boots")};
+        }
+        d.default_armor_code = armor_code(c);
+        d.default_wing_code = (c.stance == 10 || c.stance == 11) ? kCape : kWings;
+        d.default_weapon_code = c.weapon;
+        if (c.offhand) d.default_offhand_code = c.offhand;
+        cat.classes.push_back(std::move(d));
+
+        OxArmorSetDef a;
+        a.code = armor_code(c);
+        a.display_name = fmt::format("{} Novice Set", c.title);
+        a.allowed_classes = {c.code};
+        a.keep_base_head_visible = c.female;
+        a.helm_mesh = armor_path(c, "Helm");
+        a.armor_mesh = armor_path(c, "Armor");
+        a.pants_mesh = armor_path(c, "Pants");
+        a.gloves_mesh = armor_path(c, "Gloves");
+        a.boots_mesh = armor_path(c, "Boots");
+        cat.armor_sets.push_back(std::move(a));
+
+        OxWeaponDef w;
+        w.code = c.weapon;
+        w.display_name = spaced(c.weapon);
+        w.category = c.category;
+        w.allowed_classes = {c.code};
+        w.stance = c.stance;
+        w.is_two_handed = c.stance == 7 || c.stance == 11;
+        w.is_skinned_to_rig = false;
+        // The bow is drawn in the left hand; the claws are one on each hand.
+        if (c.stance == 7) {
+            w.left_hand_mesh = weapon_path(c);
+        } else {
+            w.right_hand_mesh = weapon_path(c);
+            if (c.stance == 11) w.left_hand_mesh = weapon_path(c);
+        }
+        cat.weapons.push_back(std::move(w));
+    }
+
+    OxWingDef wings;
+    wings.code = kWings;
+    wings.display_name = "Novice Wings";
+    wings.tier = 1;
+    wings.allowed_classes = all;
+    wings.link_bone = kBack;
+    wings.local_offset = {0.0f, 0.05f, -0.05f};
+    wings.mesh_path = "items/wings/NoviceWings/NoviceWings.oxmesh";
+    wings.rig_path = "items/wings/NoviceWings/NoviceWings.oxrig";
+    wings.effect_kind = "None";
+    cat.wings.push_back(std::move(wings));
+
+    OxWingDef cape;
+    cape.code = kCape;
+    cape.display_name = "Traveler's Cape";
+    cape.tier = 1;
+    cape.allowed_classes = all;
+    cape.is_cape = true;
+    cape.link_bone = kBack;
+    cape.effect_kind = "None";
+    OxCapeStripDef strip;
+    strip.label = "Main";
+    strip.albedo_path = "items/wings/TravelerCape/CapeCloth.png";
+    strip.anchor_offset = {0.0f, 0.1f, -0.04f};
+    strip.cols = 6;
+    strip.rows = 8;
+    strip.width_m = 0.5f;
+    strip.height_m = 0.9f;
+    strip.damping = 0.92f;
+    strip.wind_scale = 0.6f;
+    strip.curved_shoulders = true;
+    cape.cape_strips.push_back(std::move(strip));
+    cat.wings.push_back(std::move(cape));
+
+    OxOffhandDef book;
+    book.code = "ApprenticeBook";
+    book.display_name = "Apprentice's Book";
+    book.category = "Book";
+    book.allowed_classes = {"Summoner"};
+    book.mesh_path = "items/books/ApprenticeBook.oxmesh";
+    cat.offhands.push_back(std::move(book));
+
+    struct EmoteRow { const char* code; const char* name; const char* clip; };
+    const EmoteRow emotes[] = {{"DanceApt", "Apt", "danceApt"},
+                               {"DanceRaiseTheRoof", "Raise the Roof", "danceRaiseTheRoof"},
+                               {"DanceRunningMan", "Running Man", "danceRunningMan"},
+                               {"DanceMoonwalk", "Moonwalk", "danceMoonwalk"},
+                               {"DanceMacarena", "Macarena", "danceMacarena"}};
+    for (const auto& e : emotes) cat.emotes.push_back({e.code, e.name, e.clip, true});
+    return cat;
+}
+
+// A weapon along its hand's -y axis, grip at the origin.
+OxMesh weapon_mesh(const ClassRow& c) {
+    MeshBuilder b;
+    switch (c.stance) {
+        case 7:  // bow: a bent stave
+            for (int i = -3; i <= 3; ++i) {
+                const float y = static_cast<float>(i) * 0.12f;
+                b.box({0.0f, y, -0.02f * static_cast<float>(i * i)}, {0.012f, 0.065f, 0.012f}, 0);
+            }
+            break;
+        case 9:  // staff or stick
+            b.box({0.0f, 0.0f, 0.0f}, {0.018f, c.female ? 0.4f : 0.7f, 0.018f}, 0);
+            b.box({0.0f, c.female ? 0.43f : 0.73f, 0.0f}, {0.04f, 0.04f, 0.04f}, 0);
+            break;
+        case 10:  // scepter: a shaft and a head
+            b.box({0.0f, -0.2f, 0.0f}, {0.02f, 0.3f, 0.02f}, 0);
+            b.box({0.0f, -0.53f, 0.0f}, {0.06f, 0.05f, 0.06f}, 0);
+            break;
+        case 11:  // claws on a knuckle plate
+            b.box({0.0f, -0.02f, 0.0f}, {0.045f, 0.03f, 0.03f}, 0);
+            for (int i = -1; i <= 1; ++i) b.tapered({0.03f * i, -0.1f, 0.02f}, {0.006f, 0.07f, 0.006f}, {0.2f, 0.2f}, 0);
+            break;
+        default:  // a sword: grip, guard and blade
+            b.box({0.0f, 0.05f, 0.0f}, {0.015f, 0.06f, 0.015f}, 0);
+            b.box({0.0f, -0.01f, 0.0f}, {0.08f, 0.012f, 0.02f}, 0);
+            b.tapered({0.0f, -0.42f, 0.0f}, {0.03f, 0.4f, 0.006f}, {0.6f, 1.0f}, 0);
+            break;
+    }
+    return finish_mesh(std::move(b), c.weapon, flat_material(c.weapon, fmt::format("items/weapons/{}.png", c.weapon)), nullptr);
+}
+
+}  // namespace
+
+Result<std::vector<PackFile>> make_character_files(uint64_t seed) {
+    std::vector<PackFile> out;
+    const OxCharacterCatalog cat = make_catalog();
+    const std::string json = ox_json_write_document(cat);
+    out.push_back({std::string(kCatalogPath), std::vector<uint8_t>(json.begin(), json.end()), false});
+
+    const OxRig rig = humanoid_rig();
+    if (auto st = add_rig(out, std::string(kHumanoidRigPath), rig); !st) return std::unexpected(st.error());
+    uint64_t state = seed;
+    for (const ClassRow& c : kClasses) {
+        const float slim = c.female ? 0.88f : 1.0f;
+        for (size_t t = 0; t < kBaseSets.size(); ++t) {
+            // Each tier's bare body a shade lighter, so the tiers tell apart.
+            const glm::vec3 skin = jitter(state, glm::vec3(0.78f, 0.62f, 0.5f) * (0.9f + 0.05f * static_cast<float>(t)));
+            const std::string tex = fmt::format("characters/{}/Textures/{}Skin.png", c.code, kBaseSets[t]);
+            out.push_back({tex, colour_png(seed + t, skin), false});
+            for (const char* part : kParts) {
+                const std::string path = fmt::format("characters/{}/{}_{}.oxmesh", c.code, kBaseSets[t], part);
+                const OxMesh mesh = finish_mesh(body_part(rig, part, 0.0f, slim), fmt::format("{}_{}", kBaseSets[t], part),
+                                                flat_material(fmt::format("{}Skin", kBaseSets[t]), tex), &rig);
+                if (auto st = add_mesh(out, path, mesh); !st) return std::unexpected(st.error());
+            }
+        }
+    }
+    return out;
+}
+
+Result<std::vector<PackFile>> make_item_files(uint64_t seed) {
+    std::vector<PackFile> out;
+    const OxRig rig = humanoid_rig();
+    uint64_t state = seed ^ 0x17e5u;
+    for (const ClassRow& c : kClasses) {
+        const std::string tex = fmt::format("items/armor_sets/{0}/{0}.png", armor_code(c));
+        out.push_back({tex, colour_png(seed, jitter(state, c.colour)), false});
+        const float slim = c.female ? 0.88f : 1.0f;
+        for (const char* part : kParts) {
+            const OxMesh mesh = finish_mesh(body_part(rig, part, 0.015f, slim), fmt::format("{}_{}", armor_code(c), part),
+                                            flat_material(armor_code(c), tex), &rig);
+            if (auto st = add_mesh(out, armor_path(c, part), mesh); !st) return std::unexpected(st.error());
+        }
+        // A class with claws names the same mesh for both hands: write it once.
+        if (auto st = add_mesh(out, weapon_path(c), weapon_mesh(c)); !st) return std::unexpected(st.error());
+        out.push_back({fmt::format("items/weapons/{}.png", c.weapon), colour_png(seed, jitter(state, {0.62f, 0.6f, 0.58f})), false});
+    }
+
+    // Wings: two feathered panels on a small rig of their own that beats them.
+    OxRig wing_rig = rig_from_bones("NoviceWings", {{"WingRoot", -1, {0, 0, 0}},
+                                                    {"L_Wing", 0, {0.06f, 0.02f, 0}},
+                                                    {"R_Wing", 0, {-0.06f, 0.02f, 0}},
+                                                    {"L_WingTip", 1, {0.35f, 0.1f, 0}},
+                                                    {"R_WingTip", 2, {-0.35f, 0.1f, 0}}});
+    wing_rig.clips.push_back(make_clip(wing_rig, "Idle", 2.0f, true,
+                                       {{1, {0, 1, 0}, 0.25f, Shape::Sine, 1, 0, 0.2f}, {2, {0, 1, 0}, -0.25f, Shape::Sine, 1, 0, -0.2f}}));
+    if (auto st = add_rig(out, "items/wings/NoviceWings/NoviceWings.oxrig", wing_rig); !st) return std::unexpected(st.error());
+    MeshBuilder wb;
+    const auto wrest = rest_positions(wing_rig);
+    wb.tapered(wrest[1] + glm::vec3(0.2f, 0.05f, 0), {0.2f, 0.18f, 0.01f}, {1.0f, 1.0f}, 1);
+    wb.tapered(wrest[2] + glm::vec3(-0.2f, 0.05f, 0), {0.2f, 0.18f, 0.01f}, {1.0f, 1.0f}, 2);
+    if (auto st = add_mesh(out, "items/wings/NoviceWings/NoviceWings.oxmesh",
+                           finish_mesh(std::move(wb), "NoviceWings", flat_material("NoviceWings", "items/wings/NoviceWings/NoviceWings.png"), &wing_rig));
+        !st)
+        return std::unexpected(st.error());
+    out.push_back({"items/wings/NoviceWings/NoviceWings.png", colour_png(seed, {0.9f, 0.88f, 0.8f}), false});
+    out.push_back({"items/wings/TravelerCape/CapeCloth.png", colour_png(seed, jitter(state, {0.45f, 0.12f, 0.1f})), false});
+
+    MeshBuilder book;
+    book.box({0, 0, 0}, {0.1f, 0.13f, 0.03f}, 0);
+    if (auto st = add_mesh(out, "items/books/ApprenticeBook.oxmesh",
+                           finish_mesh(std::move(book), "ApprenticeBook", flat_material("ApprenticeBook", "items/books/ApprenticeBook.png"), nullptr));
+        !st)
+        return std::unexpected(st.error());
+    out.push_back({"items/books/ApprenticeBook.png", colour_png(seed, {0.4f, 0.22f, 0.12f}), false});
+    return out;
+}
+
+}  // namespace zo::sample

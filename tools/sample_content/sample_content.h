@@ -1,0 +1,67 @@
+// The sample content generator: every pack archive and offline data file the client starts on,
+// made here by the project's own writers from a seed. The same seed gives the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "ox_formats/ox_map.h"
+#include "platform/result.h"
+#include "world_sim/offline_data.h"
+
+namespace zo::sample {
+
+inline constexpr uint64_t kDefaultSeed = 20260514;
+
+// The town of the start map: a walled square of safe cells around the hero's start cell, with one
+// gate in its south wall.
+inline constexpr int kTownX0 = 120, kTownY0 = 114, kTownX1 = 148, kTownY1 = 142;  // the wall cells
+inline constexpr int kGateX0 = 132, kGateX1 = 136;                                 // gap in the wall at y = kTownY1
+inline constexpr glm::ivec2 kHeroStartCell{134, 128};
+inline constexpr glm::ivec2 kGateCell{134, kTownY1};
+
+inline constexpr std::string_view kMapPath = "maps/Varneth/Varneth.oxmap";
+inline constexpr std::string_view kCatalogPath = "characters/catalog.json";
+inline constexpr std::string_view kHumanoidRigPath = "characters/HumanoidMaster.oxrig";
+
+struct Inputs {
+    std::filesystem::path out_root;        // packs/ and SERVER/data/ go beneath it
+    std::filesystem::path loading_images;  // the loading screen's pictures built into the engine
+    std::filesystem::path loading_clip;    // the loading screen's clip, made by the build
+    uint64_t seed = kDefaultSeed;
+};
+
+struct PackFile {
+    std::string path;  // asset path as written (normalised when packed)
+    std::vector<uint8_t> data;
+    bool stored = false;  // already compressed: kept as it is
+};
+
+struct SamplePack {
+    std::string file_name;  // NN_<name>.zpak
+    std::vector<PackFile> files;
+};
+
+// Pieces of the content, each a pure function of the seed.
+Result<std::vector<PackFile>> make_ui_files(const Inputs& inputs);
+Result<std::vector<PackFile>> make_character_files(uint64_t seed);  // catalog, humanoid rig, bodies
+Result<std::vector<PackFile>> make_item_files(uint64_t seed);       // armour, weapons, wings, books
+OxMap make_map(uint64_t seed);
+Result<std::vector<PackFile>> make_map_files(uint64_t seed, const OxMap& map);  // the map, its textures, props
+Result<std::vector<PackFile>> make_creature_files(uint64_t seed, std::string_view kind);  // "monsters"/"npcs"
+std::vector<PackFile> make_vfx_files(uint64_t seed);
+OfflineServerData make_offline_data();
+
+// The whole set: checks the offline population against the map, writes every pack through a
+// temporary name, then the six offline files. The error says what could not be made or written.
+Status write_sample_content(const Inputs& inputs);
+
+// Shared drawing helpers.
+std::vector<uint8_t> flat_png(uint64_t seed, int size, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
+
+}  // namespace zo::sample

@@ -1,0 +1,73 @@
+// Programmer-art models for the sample content: skeletons built from bone tables, rigidly skinned
+// box meshes, and clips of procedural motion (sine swings and one-shot arcs).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "ox_formats/ox_mesh.h"
+#include "ox_formats/ox_rig.h"
+#include "tools/sample_content/sample_content.h"
+
+namespace zo::sample {
+
+struct BoneSpec {
+    const char* name;
+    int32_t parent;
+    glm::vec3 local;  // offset from the parent at rest
+};
+
+OxRig rig_from_bones(std::string name, const std::vector<BoneSpec>& bones);
+// Model-space rest position of every bone (rest rotations are identity).
+std::vector<glm::vec3> rest_positions(const OxRig& rig);
+
+// One rotating joint of a clip: angle(t) = offset + amplitude * shape, about `axis`.
+enum class Shape : uint8_t { Sine, Arc, Rise };  // Sine: full cycles; Arc: up and back; Rise: eases to 1
+struct Swing {
+    uint16_t bone = 0;
+    glm::vec3 axis{1.0f, 0.0f, 0.0f};
+    float amplitude = 0.0f;  // radians
+    Shape shape = Shape::Sine;
+    float cycles = 1.0f;     // Sine only
+    float phase = 0.0f;      // radians, Sine only
+    float offset = 0.0f;     // radians
+};
+// A bone that moves: pos(t) = rest + delta * shape.
+struct Shift {
+    uint16_t bone = 0;
+    glm::vec3 delta{0.0f};
+    Shape shape = Shape::Sine;
+    float cycles = 1.0f;
+    float phase = 0.0f;
+};
+
+OxAnimClip make_clip(const OxRig& rig, std::string name, float duration, bool looping, const std::vector<Swing>& swings,
+                     const std::vector<Shift>& shifts = {});
+
+// Boxes fixed to bones, gathered into one mesh with one material.
+struct MeshBuilder {
+    OxMesh mesh;
+    void box(glm::vec3 centre, glm::vec3 half, uint16_t bone, const glm::mat3& turn = glm::mat3(1.0f));
+    // A tapered box: the top face is scaled by `top` (x, z) around the centre line.
+    void tapered(glm::vec3 centre, glm::vec3 half, glm::vec2 top, uint16_t bone, const glm::mat3& turn = glm::mat3(1.0f));
+};
+
+OxMaterialDesc flat_material(std::string name, std::string albedo, glm::vec4 base_color = glm::vec4(1.0f));
+// Closes the mesh: one sub-mesh, bounds, and the bind poses of `rig` when it is skinned.
+OxMesh finish_mesh(MeshBuilder&& b, std::string name, const OxMaterialDesc& material, const OxRig* rig);
+
+// Writers into a pack's file list; the error names the file.
+Status add_mesh(std::vector<PackFile>& out, std::string path, const OxMesh& mesh);
+Status add_rig(std::vector<PackFile>& out, std::string path, const OxRig& rig);
+// A 32 x 32 texture of one colour (0 to 1 a channel).
+std::vector<uint8_t> colour_png(uint64_t seed, glm::vec3 c);
+
+// The shared humanoid skeleton: bone 6 the head, 33 the right hand, 42 the left hand, 47 the back.
+inline constexpr uint16_t kHead = 6, kRightHand = 33, kLeftHand = 42, kBack = 47;
+OxRig humanoid_rig();
+
+}  // namespace zo::sample
