@@ -357,8 +357,4 @@ UiState ui_state_new();
 // ui_state_new with the boot-built atlas moved in.
 UiState ui_state_create(TextAtlas atlas);
 
-// Reads the chat window's saved tabs and filters. Least form: the UI-core issue fills it in; the
-// chat view keeps its defaults.
-void ui_load_chat_prefs(UiState& ui);
-
 }  // namespace zo
