@@ -247,6 +247,14 @@ struct UiState {
     std::string active_event_title;
     std::string last_pre_alert_key;
     std::array<bool, 4> invasion_option_mirrors{true, true, true, true};
+    // The quest tracker's saved layout and the remembered login, copied in by the boot.
+    bool quest_tracker_collapsed = false;
+    bool quest_tracker_this_map_only = false;
+    uint64_t quest_tracker_visible_cards = 3;  // 1..14
+    std::vector<uint32_t> tracked_quest_ids;
+    bool tracked_quests_set = false;  // the list came from the settings file
+    std::string login_name_input;
+    std::string login_password_input;  // never logged
 
     // 5. Settings.
     SettingsPanelState settings_block;

@@ -1,20 +1,208 @@
-// The boot sequence so far: it only carries the configuration into the engine state.
+// The boot sequence: builds the complete engine state on the boot thread (inline in the tool runs).
 #include "render_engine/assets/boot_sequence.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 
+#include <glm/trigonometric.hpp>
+#include <glm/geometric.hpp>
+
+#include "platform/log.h"
+#include "render_engine/app/client_app/apply_settings.h"
+#include "render_engine/app/settings/settings_sanitize.h"
+#include "render_engine/assets/boot_thread.h"
+#include "render_engine/assets/low_detail_mode.h"
+#include "render_engine/assets/packs_dir.h"
+#include "render_engine/hud/minimap/minimap_resources.h"
+#include "render_engine/pipelines/gpu_adapter.h"
+#include "shader_ui/panels/input_and_scroll/keyboard_input.h"
+#include "world_sim/camera.h"
+#include "world_sim/offline_data.h"
+
 namespace zo {
+namespace {
+
+void report(BootProgress* progress, uint8_t stage, uint32_t permille, std::string_view text) {
+    if (progress) set_boot_progress_str(*progress, stage, permille, text);
+}
+
+// The forward direction of the camera's two angles (yaw 0 looks along +z; pitch below the horizon).
+glm::vec3 camera_forward(const CameraState& camera) {
+    const float yaw = glm::radians(camera.yaw), pitch = glm::radians(camera.pitch);
+    return glm::normalize(glm::vec3(std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch)));
+}
+
+// The markers of the developer's server-data folder: only a development build configured with one
+// looks (anyone who can create a fixed path could otherwise feed a release build its data).
+void load_dev_minimap_markers(MinimapState& minimap) {
+#if defined(ZO_DEV_BUILD) && defined(ZO_DEV_SERVER_DATA_DIR)
+    const std::filesystem::path dir{ZO_DEV_SERVER_DATA_DIR};
+    std::error_code ec;
+    if (!dir.empty() && std::filesystem::is_directory(dir, ec)) {
+        // Markers are a development aid: a broken folder leaves the minimap without them.
+        if (auto st = minimap_load_markers(minimap, dir); !st)
+            log_line("Boot", "minimap markers not loaded: " + error_text(st.error()));
+    }
+#else
+    (void)minimap;
+#endif
+}
+
+}  // namespace
+
+uint32_t boot_shadow_map_size(const RenderConfig& config, bool tool_run, bool low_end_gpu) {
+    uint32_t size = std::min(config.shadow_map_size, kShadowMapMaxSize);
+    if (!tool_run && low_end_gpu) size = std::min(size, kShadowMapLowEndSize);
+    return std::max<uint32_t>(size, 1);
+}
+
+NetClient collect_realm_client(Result<RealmConnect>& connect, const std::string& address) {
+    if (connect) {
+        auto client = join_realm_connect(*connect);
+        if (client) return std::move(*client);
+        log_line("Boot", "realm connection thread gave no client; connecting here: " + error_text(client.error()));
+    }
+    return net_client_connect(address);
+}
+
+void apply_boot_settings(EngineState& engine, const std::optional<ClientSettingsConfig>& loaded,
+                         const std::filesystem::path& secret_dir) {
+    UiState& ui = engine.ui;
+    if (loaded) {
+        const ClientSettingsConfig& s = *loaded;
+        apply_day_phase(engine.world, s.time_of_day_override, engine.clock);
+        ui.quest_tracker_collapsed = s.quest_tracker_collapsed;
+        ui.quest_tracker_this_map_only = s.quest_tracker_this_map_only;
+        ui.quest_tracker_visible_cards = std::clamp<uint64_t>(s.quest_tracker_visible_cards, 1, 14);
+        if (s.tracked_quest_ids) {
+            ui.tracked_quest_ids = *s.tracked_quest_ids;
+            ui.tracked_quests_set = true;
+        }
+        ui.settings_block.settings = s;
+        ui_load_chat_prefs(ui);
+        ui.settings_block.status_text = std::string(kSettingsLoadedStatus);
+    } else {
+        // The settings window then shows what is actually running.
+        ui.settings_block.settings = boot_sequence_helper(engine.render_config, ui.settings_block.settings);
+    }
+    const ClientSettingsConfig& s = ui.settings_block.settings;
+    ui.invasion_option_mirrors = {s.invasion_show_btn_timer, s.invasion_pin_active_hud, s.invasion_pre_alert,
+                                  s.invasion_sound_alert};
+    ui.settings_block.renderer_status[kRendererStatusBackend] = engine.render_config.backend_in_use;
+    if (s.remember_login) {
+        ui.login_name_input = s.remembered_login;
+        ui.login_password_input = settings_remembered_password(s, secret_dir);
+    }
+}
 
 Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs in) {
-    auto state = std::make_unique<EngineState>();
-    state->render_config = in.render_config;
-    state->adapter_name = in.adapter_name;
-    state->surface_format = in.surface_format;
-    state->surface_view_format = in.surface_format_linear;
-    return state;
+    BootProgress* progress = in.progress;
+    report(progress, 0, 35, "Initializing graphics pipelines...");
+    // The connection overlaps the two long steps; a thread that cannot start is no error.
+    Result<RealmConnect> realm = start_realm_connect(in.server_address);
+    if (!realm) log_line("Boot", "realm connection thread not started: " + error_text(realm.error()));
+
+    auto engine = std::make_unique<EngineState>();
+    EngineState& e = *engine;
+    e.device = in.device;
+    e.queue = in.queue;
+    e.adapter_name = in.adapter_name;
+    e.render_config = in.render_config;
+    e.surface_format = in.surface_format;
+    e.surface_view_format = in.surface_format_linear;
+    if (in.settings_host) e.settings_host = *in.settings_host;
+    // An error return below leaves the connection thread to finish alone.
+    auto give_up = [&](Error error) -> Result<std::unique_ptr<EngineState>> {
+        if (realm) detach_thread(realm->thread);
+        return forward_error(std::move(error));
+    };
+    // The window closed or the process was asked to stop: end between the long steps.
+    auto stop_requested = [&] { return progress && progress->shutdown_requested.load() != 0; };
+    auto stopped = [&] { return give_up(Error{"The boot was stopped", {}, 0}); };
+
+    if (stop_requested()) return stopped();
+    e.pipelines = build_boot_pipelines(e.device, e.surface_format, e.render_config.msaa_samples, progress);
+    if (stop_requested()) return stopped();
+    report(progress, 1, 525, "Loading character & creature skeletons...");
+
+    std::shared_ptr<const PackSet> packs = in.packs;
+    const bool low_end = is_low_end_gpu(in.adapter_name);
+    if (in.tool_run) {
+        low_detail_mode = false;
+        auto dir = locate_packs_dir();
+        if (!dir) return give_up(std::move(dir.error()));
+        auto own = open_pack_set(*dir);
+        if (!own) return give_up(std::move(own.error()));
+        packs = std::make_shared<const PackSet>(std::move(*own));
+    } else {
+        low_detail_mode = e.render_config.graphics_backend == 3 || e.render_config.world_lod_quality == 0 || low_end;
+    }
+    auto assets = load_boot_assets(e.device, e.queue, packs, in.tool_run, in.tool_run ? nullptr : progress);
+    if (!assets) return give_up(std::move(assets.error()));
+    e.assets = std::move(*assets);
+    if (stop_requested()) return stopped();
+
+    report(progress, 3, 980, "Connecting to VardoZo realm...");
+    NetClient net = collect_realm_client(realm, in.server_address);
+
+    e.world = ws_world_state_new(e.assets.boot_map, e.assets.character_catalog, e.assets.skills, std::move(net),
+                                 load_offline_server_data());
+    e.world.day_phase = day_phase_for_hour(e.clock.local_time().hour);
+
+    // Global objects. The device reports its errors as values; a failure here is the device's.
+    e.gpu.assets = e.assets.views;
+    const uint16_t anisotropy = std::min<uint16_t>(std::max<uint16_t>(e.render_config.anisotropy, 1), 16);
+    if (auto st = create_engine_gpu_globals(e.device, e.queue, e.pipelines.bind_group_layouts, anisotropy,
+                                            boot_shadow_map_size(e.render_config, in.tool_run, low_end), e.gpu);
+        !st)
+        return give_up(std::move(st.error()));
+    const BindGroupLayouts& layouts = e.pipelines.bind_group_layouts;
+    e.vfx_batch = vfx_batch_new(e.device, e.queue, packs.get(), layouts.skill_tex_bgl);
+    e.move_target = move_target_new(e.device, e.queue, packs.get(), layouts.move_target_bgl,
+                                    e.gpu.sampler_linear_clamp, e.assets.views.fallback);
+
+    if (stop_requested()) return stopped();
+    report(progress, 3, 990, "Initializing 3D render targets & minimap...");
+    const uint32_t width = std::max(in.width, kMinBootTargetSide), height = std::max(in.height, kMinBootTargetSide);
+    const RenderTargetInputs target_inputs{e.gpu.sampler_linear_clamp, e.gpu.sun_shadow_map, e.gpu.post_ubuf,
+                                           e.gpu.ui_uniform_buf,       e.assets.views.water_caustics,
+                                           e.assets.views.water_foam,  e.assets.views.water_normal,
+                                           e.assets.views.fallback,    e.assets.views.ui_atlas};
+    auto targets = create_render_targets(e.device, layouts, target_inputs, width, height, e.surface_format,
+                                         e.render_config);
+    if (!targets) return give_up(std::move(targets.error()));
+    e.render_targets = std::move(*targets);
+    if (auto st = create_wardrobe_post_bind_group(e.device, layouts, e.gpu); !st) return give_up(std::move(st.error()));
+    UpscalerProbe probe;
+    probe.adapter_name = in.adapter_name;
+    probe.gpu_vendor = static_cast<uint32_t>(e.render_config.gpu_vendor);
+    probe.pci_vendor_id = e.render_config.pci_vendor_id;
+    e.upscaler = init_upscaler_sdks(e.device, probe);
+    e.minimap = minimap_create_resources(e, e.surface_format);
+    load_dev_minimap_markers(e.minimap);
+    if (stop_requested()) return stopped();
+    auto backdrops = create_ui_backdrops(e.device, e.queue, packs.get(), e.surface_format, e.render_config.msaa_samples);
+    if (!backdrops) return give_up(std::move(backdrops.error()));
+    e.backdrops = std::move(*backdrops);
+
+    CameraState& camera = e.world.camera;
+    e.initial_view_projection = ws_camera_view_projection(camera);
+    e.initial_eye = ws_camera_eye(camera);
+    e.camera_forward = camera_forward(camera);
+    for (auto& pool : e.particle_pools) pool = vfx_particle_pool_new();
+    e.aurvek_fx = aurvek_fx_state_new();
+    camera.aspect = static_cast<float>(std::max(in.width, 1u)) / static_cast<float>(std::max(in.height, 1u));
+    e.world_ready = true;
+    e.reset_temporal_history = true;
+
+    apply_boot_settings(e, load_client_settings(e.settings_host), settings_secret_dir(e.settings_host));
+    refresh_render_status_labels(e, 60.0f);
+    report(progress, 3, 1000, "Entering VardoZo...");
+    return engine;
 }
 
 namespace {

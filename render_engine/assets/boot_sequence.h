@@ -1,8 +1,11 @@
 // The boot sequence that builds the engine state on the boot thread.
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/gpu/gpu.h"
 #include "platform/result.h"
@@ -13,6 +16,8 @@
 #include "vfs_pack/pack_set.h"
 
 namespace zo {
+
+struct RealmConnect;  // boot_thread.h
 
 struct BootSequenceInputs {
     gpu::Device device;
@@ -27,9 +32,30 @@ struct BootSequenceInputs {
     std::string server_address;
     bool tool_run = false;
     BootProgress* progress = nullptr;  // none in the tool modes
+    std::optional<SettingsHost> settings_host;  // none: the user's own settings folder
 };
 
+inline constexpr std::string_view kSettingsLoadedStatus = "LOADED SETTINGS.JSON";
+inline constexpr uint32_t kMinBootTargetSide = 64;
+
+// Builds the whole engine state: pipelines, boot assets, world state, every global GPU object, the
+// render targets, minimap and backdrops, then applies the saved settings. The realm connection runs
+// alongside the two long steps. Fails with the first failing step's error; nothing half-built is
+// handed over.
 Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs inputs);
+
+// The realm client of a connection started at boot: the thread's, else (no thread, or a thread that
+// ended without one) a connection made here.
+NetClient collect_realm_client(Result<RealmConnect>& connect, const std::string& address);
+
+// The sun shadow map's side: the configured size capped at 4096, and at 2048 on a low-end adapter
+// (never in the tool runs).
+uint32_t boot_shadow_map_size(const RenderConfig& config, bool tool_run, bool low_end_gpu);
+
+// The settings step: `loaded` is the settings file (none when missing or unreadable). Fills the
+// world's time of day, the UI's quest tracker, settings copy, invasion options and remembered login.
+void apply_boot_settings(EngineState& engine, const std::optional<ClientSettingsConfig>& loaded,
+                         const std::filesystem::path& secret_dir);
 
 // The settings record that reproduces a render configuration: each graphics setting becomes the
 // index that gives the configuration's value; everything else comes from `base`. Used when the

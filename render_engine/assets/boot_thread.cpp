@@ -141,6 +141,12 @@ void run_boot_thread(BootThreadInputs in, const BootServices& services) {
     seq.tool_run = false;
     seq.progress = in.progress.get();
     auto engine = services.run_boot_sequence(std::move(seq));
+    // A sequence cut short by a stop request is no failure: the main thread is already leaving.
+    if (in.progress && in.progress->shutdown_requested.load()) {
+        sequence.end("stopped");
+        (void)stopping();  // true: the flag stays set
+        return;
+    }
     if (!engine) {
         sequence.end("failed");
         shared_packs.reset();

@@ -1,16 +1,23 @@
-// The engine's one state record, built by the boot sequence and owned by the main thread. Only the
-// fields the application shell reads or writes are declared so far.
+// The engine's one state record, built by the boot sequence and owned by the main thread: the
+// world, every GPU object, every loaded asset and the UI state. Nothing else holds a reference into
+// it; its GPU objects are released when it is dropped.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 
 #include "platform/clock.h"
 #include "platform/gpu/texture_format.h"
 #include "render_engine/app/client_app/render_config.h"
 #include "render_engine/app/settings/settings_store.h"
+#include "render_engine/assets/boot_assets.h"
 #include "render_engine/assets/ui_backdrops.h"
 #include "render_engine/engine/engine_gpu_globals.h"
+#include "render_engine/engine/frame_lists.h"
 #include "render_engine/engine/gpu_rebuild_ops.h"
 #include "render_engine/engine/render_targets.h"
 #include "render_engine/engine/scene/cape_cloth.h"
@@ -19,22 +26,33 @@
 #include "render_engine/pipelines/upscaler_sdk.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/world_state.h"
+#include "zo_vfx/vfx_state.h"
 
 namespace zo {
 
+inline constexpr size_t kParticlePoolCount = 6;  // equipment, then the wing auras of hero and party
+
 struct EngineState {
     WorldState world;
+    AurvekFxState aurvek_fx;
     CapeClothSlots cape_slots{};  // 22 for the scene's characters, 1 for the preview
+    VfxBatch vfx_batch;
+    MoveTargetMarker move_target;
     RenderConfig render_config;
     UpscalerSdkState upscaler;
     RenderTargets render_targets;
     EnginePipelines pipelines;  // empty until the boot sequence builds it
     UiState ui;
     EngineGpuGlobals gpu;
+    glm::mat4 initial_view_projection{1.0f};
+    glm::vec3 initial_eye{0.0f};
+    LoadedAssets assets;
     gpu::Device device;
     gpu::Queue queue;
     std::string adapter_name;
     MinimapState minimap;
+    FrameLists frame_lists = frame_lists_with_reserved_capacity();
+    std::array<VfxParticlePool, kParticlePoolCount> particle_pools;
     UiBackdrops backdrops;  // empty (no GPU objects) until the boot sequence builds them
     gpu::TextureFormat surface_format{gpu::TextureFormatKind::Bgra8UnormSrgb};
     gpu::TextureFormat surface_view_format{gpu::TextureFormatKind::Bgra8Unorm};
@@ -42,6 +60,8 @@ struct EngineState {
     float frame_dt = 0.0f;  // seconds, stored by the frame tick
     uint64_t frame_index = 0;
     float drs_countdown = 0.0f;  // seconds before dynamic resolution may step again
+    glm::vec3 camera_forward{0.0f, 0.0f, -1.0f};
+    bool world_ready = true;
     bool reset_temporal_history = true;
     bool shadow_map_cleared = false;
 
@@ -49,6 +69,15 @@ struct EngineState {
     GpuRebuildOps gpu_ops = default_gpu_rebuild_ops();
     Clock clock = system_clock_source();
     SettingsHost settings_host = system_settings_host();
+
+    EngineState() = default;
+    EngineState(const EngineState&) = delete;
+    EngineState& operator=(const EngineState&) = delete;
+    ~EngineState();
 };
+
+// Releases every GPU object the state owns (targets, global objects, pipelines, boot textures);
+// safe to call twice. The destructor calls it.
+void release_engine_state_gpu(EngineState& engine);
 
 }  // namespace zo

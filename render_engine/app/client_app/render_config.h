@@ -67,6 +67,7 @@ struct RenderConfig {
     float vignette_strength = 0.18f;
     float lens_distortion_strength = 0.0f;
     uint16_t anisotropy = 8;
+    uint32_t shadow_map_size = 4096;  // sun shadow map side; the boot caps it at 4096
 
     // Device facts, filled at device creation.
     GpuVendor gpu_vendor = GpuVendor::Other;

@@ -4,4 +4,6 @@ namespace zo {
 
 MinimapState minimap_create_resources(const EngineState&, gpu::TextureFormat) { return MinimapState{}; }
 
+Status minimap_load_markers(MinimapState&, const std::filesystem::path&) { return {}; }
+
 }  // namespace zo

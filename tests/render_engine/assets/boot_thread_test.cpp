@@ -39,10 +39,14 @@ struct BootThread : ::testing::Test {
         s.show_error_box = [this](std::string_view title, std::string_view text) {
             boxes.push_back({std::string(title), std::string(text)});
         };
-        auto real_sequence = s.run_boot_sequence;
-        s.run_boot_sequence = [this, real_sequence](BootSequenceInputs in) {
+        // These tests have no GPU device: a stand-in sequence hands back the inputs it was given
+        // (the sequence itself is tested on its own).
+        s.run_boot_sequence = [this](BootSequenceInputs in) -> Result<std::unique_ptr<EngineState>> {
             reports.push_back({in.progress->progress_permille.load(), boot_status_text(*in.progress).second});
-            return real_sequence(std::move(in));
+            auto engine = std::make_unique<EngineState>();
+            engine->adapter_name = in.adapter_name;
+            engine->render_config = in.render_config;
+            return engine;
         };
         return s;
     }
@@ -200,6 +204,26 @@ TEST_F(BootThread, BootSequenceErrorsAreSentAsFailed) {
     ASSERT_EQ(rx.try_recv(r), RecvStatus::Value);
     ASSERT_FALSE(r);
     EXPECT_EQ(error_text(r.error()), "Loading skeletons: bad rig");
+}
+
+// A sequence cut short by the window closing returns an error, but the boot ends as a stop.
+TEST_F(BootThread, ASequenceEndedByAStopRequestIsAStopNotAFailure) {
+    add_pack("01_shaders_ui.zpak");
+    auto s = services(UpdateOutcome::Kind::SkippedDevBuild);
+    s.run_boot_sequence = [this](BootSequenceInputs) -> Result<std::unique_ptr<EngineState>> {
+        request_boot_shutdown(*progress);
+        return make_error("The boot was stopped");
+    };
+    auto [tx, rx] = make_channel<BootResult>();
+    BootThreadInputs in;
+    in.results = tx;
+    in.progress = progress;
+    run_boot_thread(std::move(in), s);
+    BootResult r;
+    ASSERT_EQ(rx.try_recv(r), RecvStatus::Value);
+    ASSERT_TRUE(r) << error_text(r.error());
+    EXPECT_FALSE(r->has_value()) << "stopped: no engine state";
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(BootThread, RunsOnItsNamedThread) {

@@ -1,0 +1,16 @@
+#include "render_engine/engine/engine_state.h"
+
+namespace zo {
+
+void release_engine_state_gpu(EngineState& engine) {
+    // Users before what they use: targets and bind groups, then buffers and textures, then layouts.
+    release_render_targets(engine.render_targets);
+    release_engine_gpu_globals(engine.device, engine.gpu);
+    engine.gpu = EngineGpuGlobals{};
+    release_engine_pipelines(engine.pipelines);
+    if (engine.device) release_loaded_assets(engine.device, engine.assets);
+}
+
+EngineState::~EngineState() { release_engine_state_gpu(*this); }
+
+}  // namespace zo

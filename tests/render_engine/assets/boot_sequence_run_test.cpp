@@ -1,0 +1,320 @@
+// The whole boot sequence on small fixture packs: on the null back end (objects by label and size,
+// reports, the camera) and on lavapipe with validation on; the settings step, the shadow-map size
+// and the realm client's fallback on their own.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "asset_test_support.h"
+#include "platform/gpu/gpu_test_support.h"
+#include "render_engine/app/settings/settings_sanitize.h"
+#include "render_engine/assets/boot_sequence.h"
+#include "render_engine/assets/boot_thread.h"
+#include "render_engine/assets/low_detail_mode.h"
+#include "support/temp_dir.h"
+
+namespace zo {
+namespace {
+
+using namespace zo::test;
+
+std::vector<PackFile> fixture_files() {
+    const std::string catalog = ox_json_write_document(OxCharacterCatalog{});
+    return {{"characters/catalog.json", std::vector<uint8_t>(catalog.begin(), catalog.end())}};
+}
+
+// Keeps the settings the sequence reads inside the test's folder.
+SettingsHost settings_host_in(const std::filesystem::path& dir) {
+    SettingsHost h = system_settings_host();
+    const std::string local = (dir / "local").string();
+    h.env = [local](std::string_view name) -> std::optional<std::string> {
+        if (name == "LOCALAPPDATA" || name == "HOME" || name == "XDG_CONFIG_HOME") return local;
+        return std::nullopt;
+    };
+    h.executable_path = dir / "program" / "ZoClient";
+    return h;
+}
+
+BootSequenceInputs inputs_for(const gpu::Device& device, const gpu::Queue& queue, std::shared_ptr<const PackSet> packs,
+                              const std::filesystem::path& dir) {
+    BootSequenceInputs in;
+    in.device = device;
+    in.queue = queue;
+    in.adapter_name = "llvmpipe (LLVM 15.0.6, 256 bits)";
+    in.packs = std::move(packs);
+    in.width = 40;
+    in.height = 30;
+    in.server_address = "not an address";  // an offline client at once
+    in.settings_host = settings_host_in(dir);
+    return in;
+}
+
+struct BootSequenceRun : ::testing::Test {
+    TempDir temp;
+    void TearDown() override { low_detail_mode = false; }
+};
+
+TEST_F(BootSequenceRun, BuildsEveryBootObjectAtItsSizeAndReportsTheLastSteps) {
+    NullGpu gpu = make_null_gpu();
+    auto packs = std::make_shared<const PackSet>(pack_set_of(temp / "packs", fixture_files()));
+    BootProgress progress;
+    BootSequenceInputs in = inputs_for(gpu.device, gpu.queue, packs, temp.path);
+    in.render_config.shadow_map_size = 8192;
+    in.progress = &progress;
+    auto engine = run_boot_sequence(std::move(in));
+    ASSERT_TRUE(engine) << error_text(engine.error());
+    EngineState& e = **engine;
+
+    const std::map<std::string, uint64_t> buffers{
+        {"shadow_global_ub", 3760},       {"refl_global_ub", 3760},          {"main_global_ub", 3760},
+        {"wardrobe_global_ub", 3760},     {"model_draw_slots_ssbo", 4194304}, {"model_inst_ibuf", 524288},
+        {"skin_palette_ssbo_0", 9437184}, {"skin_palette_ssbo_1", 9437184}, {"vfx_alpha_ibuf", 98304},
+        {"vfx_additive_ibuf", 393216},    {"fire_particles_ibuf", 393216},   {"swim_wake_ibuf", 49152},
+        {"atmos_sandstorm_ibuf", 122880}, {"atmos_blizzard_ibuf", 122880},   {"atmos_clouds_ibuf", 122880},
+        {"atmos_fog_ibuf", 122880},       {"ui_uniform_buf", 16},            {"ui_inst_buf", 1572864},
+        {"ui_item_draw_buf", 131072},     {"post_ubuf", 512}};
+    const EngineGpuGlobals& g = e.gpu;
+    const std::map<std::string, gpu::Buffer> made{
+        {"shadow_global_ub", g.shadow_global_ub},       {"refl_global_ub", g.refl_global_ub},
+        {"main_global_ub", g.main_global_ub},           {"wardrobe_global_ub", g.wardrobe_global_ub},
+        {"model_draw_slots_ssbo", g.model_draw_slots_ssbo}, {"model_inst_ibuf", g.model_inst_ibuf},
+        {"skin_palette_ssbo_0", g.skin_palette_ssbo[0]}, {"skin_palette_ssbo_1", g.skin_palette_ssbo[1]},
+        {"vfx_alpha_ibuf", g.vfx_alpha_ibuf},           {"vfx_additive_ibuf", g.vfx_additive_ibuf},
+        {"fire_particles_ibuf", g.fire_particles_ibuf}, {"swim_wake_ibuf", g.swim_wake_ibuf},
+        {"atmos_sandstorm_ibuf", g.atmos_sandstorm_ibuf}, {"atmos_blizzard_ibuf", g.atmos_blizzard_ibuf},
+        {"atmos_clouds_ibuf", g.atmos_clouds_ibuf},     {"atmos_fog_ibuf", g.atmos_fog_ibuf},
+        {"ui_uniform_buf", g.ui_uniform_buf},           {"ui_inst_buf", g.ui_inst_buf},
+        {"ui_item_draw_buf", g.ui_item_draw_buf},       {"post_ubuf", g.post_ubuf}};
+    std::multiset<std::string> logged;
+    for (const auto& line : gpu::null_backend_log(gpu.device)) logged.insert(line);
+    for (const auto& [label, size] : buffers) {
+        SCOPED_TRACE(label);
+        EXPECT_EQ(logged.count("create_buffer " + label), 1u);
+        EXPECT_EQ(gpu::buffer_size(gpu.device, made.at(label)), size);
+    }
+    for (const char* bg : {"shadow_global_bg", "refl_global_bg", "main_global_bg", "wardrobe_global_bg",
+                           "model_draw_ping0_bg", "model_draw_ping1_bg", "vfx_tex_bg", "ui_item_draw_bg",
+                           "wardrobe_post_bg"})
+        EXPECT_EQ(logged.count(std::string("create_bind_group ") + bg), 1u) << bg;
+    // Both palettes start with 192 identity bones (12,288 bytes at offset 0).
+    EXPECT_EQ(logged.count("write_buffer skin_palette_ssbo_0 0 12288"), 1u);
+    EXPECT_EQ(logged.count("write_buffer skin_palette_ssbo_1 0 12288"), 1u);
+    for (const char* s : {"sampler_aniso", "sampler_linear_clamp", "sampler_shadow_pcf"})
+        EXPECT_EQ(logged.count(std::string("create_sampler ") + s), 1u) << s;
+
+    // 8,192 is capped at 4,096, and lavapipe is a low-end adapter: 2,048.
+    const auto shadow = gpu::texture_descriptor(gpu.device, g.sun_shadow_map_tex);
+    EXPECT_EQ(shadow.label, "sun_shadow_map");
+    EXPECT_EQ(shadow.size.width, 2048u);
+    EXPECT_EQ(shadow.size.height, 2048u);
+    EXPECT_EQ(gpu::texture_descriptor(gpu.device, g.wardrobe_studio_hdr_tex).size.width, 1024u);
+
+    // 40 x 30 makes 64 x 64 targets; the camera keeps 40 / 30.
+    EXPECT_EQ(e.render_targets.output_width, 64u);
+    EXPECT_EQ(e.render_targets.output_height, 64u);
+    EXPECT_FLOAT_EQ(e.world.camera.aspect, 40.0f / 30.0f);
+
+    EXPECT_EQ(progress.progress_permille.load(), 1000u);
+    EXPECT_EQ(progress.stage.load(), 3);
+    EXPECT_EQ(boot_status_text(progress).second, "Entering VardoZo...");
+    EXPECT_TRUE(low_detail_mode.load());  // the low-end adapter
+    EXPECT_EQ(e.world.net.online, 0);
+    EXPECT_TRUE(e.world_ready);
+    EXPECT_EQ(e.frame_lists.additive_particles.capacity(), 8192u);
+}
+
+TEST_F(BootSequenceRun, ReportsConnectingThenTargetsThenEntering) {
+    NullGpu gpu = make_null_gpu();
+    auto packs = std::make_shared<const PackSet>(pack_set_of(temp / "packs", fixture_files()));
+    BootProgress progress;
+    // Record the texts of stage 3 as the sequence writes them.
+    BootSequenceInputs in = inputs_for(gpu.device, gpu.queue, packs, temp.path);
+    in.progress = &progress;
+    std::vector<std::pair<uint32_t, std::string>> seen;
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+        uint32_t version = progress.status_version.load();
+        while (!done.load()) {
+            const uint32_t now = progress.status_version.load();
+            if (now != version) {
+                version = now;
+                seen.push_back({progress.progress_permille.load(), boot_status_text(progress).second});
+            }
+            std::this_thread::yield();
+        }
+    });
+    auto engine = run_boot_sequence(std::move(in));
+    done = true;
+    watcher.join();
+    ASSERT_TRUE(engine) << error_text(engine.error());
+    // The last report can land after the watcher's last look.
+    seen.push_back({progress.progress_permille.load(), boot_status_text(progress).second});
+    std::vector<std::pair<uint32_t, std::string>> last;
+    for (const auto& s : seen)
+        if (s.first >= 980) last.push_back(s);
+    EXPECT_THAT(last, ::testing::IsSupersetOf({std::make_pair(1000u, std::string("Entering VardoZo..."))}));
+    for (const auto& s : last) {
+        if (s.second == "Connecting to VardoZo realm...") {
+            EXPECT_EQ(s.first, 980u);
+        }
+        if (s.second == "Initializing 3D render targets & minimap...") {
+            EXPECT_EQ(s.first, 990u);
+        }
+    }
+}
+
+TEST_F(BootSequenceRun, ABrokenCatalogFailsTheBootWithItsName) {
+    NullGpu gpu = make_null_gpu();
+    const std::string bad = "{\"offhands\": [}";
+    auto packs = std::make_shared<const PackSet>(
+        pack_set_of(temp / "packs", {{"characters/catalog.json", std::vector<uint8_t>(bad.begin(), bad.end())}}));
+    auto engine = run_boot_sequence(inputs_for(gpu.device, gpu.queue, packs, temp.path));
+    ASSERT_FALSE(engine);
+    EXPECT_THAT(error_text(engine.error()), ::testing::StartsWith("Failed to parse characters/catalog.json"));
+}
+
+// The headless tools call the sequence inline, with no progress, and it opens its own packs.
+// The window closed before the sequence began: it ends at once, and nothing it made outlives the
+// error (the pipeline build's own stop is checked with the pipeline sets).
+TEST_F(BootSequenceRun, AStopRequestEndsTheSequenceWithNothingLeftOnTheDevice) {
+    NullGpu gpu = make_null_gpu();
+    auto packs = std::make_shared<const PackSet>(pack_set_of(temp / "packs", fixture_files()));
+    BootProgress progress;
+    request_boot_shutdown(progress);
+    BootSequenceInputs in = inputs_for(gpu.device, gpu.queue, packs, temp.path);
+    in.progress = &progress;
+    auto engine = run_boot_sequence(std::move(in));
+    ASSERT_FALSE(engine);
+    EXPECT_EQ(error_text(engine.error()), "The boot was stopped");
+    EXPECT_LT(progress.progress_permille.load(), 145u);
+    EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
+}
+
+TEST_F(BootSequenceRun, RunsInlineForAToolWithoutProgress) {
+    NullGpu gpu = make_null_gpu();
+    write_pack(temp / "dist" / "packs" / "01_shaders_ui.zpak", fixture_files());
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(temp.path);
+    BootSequenceInputs in = inputs_for(gpu.device, gpu.queue, nullptr, temp.path);
+    in.tool_run = true;
+    in.render_config.shadow_map_size = 8192;
+    low_detail_mode = true;
+    auto engine = run_boot_sequence(std::move(in));
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(engine) << error_text(engine.error());
+    EXPECT_FALSE(low_detail_mode.load());
+    // No low-end cap in a tool run.
+    EXPECT_EQ(gpu::texture_descriptor(gpu.device, (*engine)->gpu.sun_shadow_map_tex).size.width, 4096u);
+    EXPECT_TRUE((*engine)->assets.packs);
+}
+
+struct BootSequenceLavapipe : gpu::test::VulkanFixture {
+    TempDir temp;
+    void TearDown() override {
+        low_detail_mode = false;
+        VulkanFixture::TearDown();
+    }
+};
+
+TEST_F(BootSequenceLavapipe, AWholeBootLeavesNoValidationMessage) {
+    auto packs = std::make_shared<const PackSet>(pack_set_of(temp / "packs", fixture_files()));
+    BootProgress progress;
+    BootSequenceInputs in = inputs_for(device, queue, packs, temp.path);
+    in.progress = &progress;
+    in.width = 320;
+    in.height = 180;
+    {
+        auto engine = run_boot_sequence(std::move(in));
+        ASSERT_TRUE(engine) << error_text(engine.error());
+        gpu::device_wait_idle(device);
+    }  // the engine state releases everything it made
+}
+
+TEST(BootShadowMap, CappedAtFourThousandAndLowerOnLowEndAdapters) {
+    struct Case {
+        uint32_t configured;
+        bool tool_run, low_end;
+        uint32_t size;
+    };
+    const Case cases[] = {{8192, false, false, 4096}, {8192, false, true, 2048}, {8192, true, true, 4096},
+                          {1024, false, true, 1024},  {2048, false, false, 2048}};
+    for (const auto& c : cases) {
+        RenderConfig config;
+        config.shadow_map_size = c.configured;
+        EXPECT_EQ(boot_shadow_map_size(config, c.tool_run, c.low_end), c.size)
+            << c.configured << " tool " << c.tool_run << " low-end " << c.low_end;
+    }
+}
+
+// A connection thread that ended by an internal fault left no client: the boot connects itself.
+TEST(BootRealmClient, AFaultingConnectionThreadStillGivesAClient) {
+    Result<RealmConnect> connect = RealmConnect{};
+    connect->client = std::make_shared<std::optional<NetClient>>();
+    auto thread = spawn_named_thread("zo-net-connect", 0, [] {});
+    ASSERT_TRUE(thread);
+    connect->thread = std::move(*thread);
+    NetClient client = collect_realm_client(connect, "not an address");
+    EXPECT_EQ(client.online, 0);
+    Result<RealmConnect> none = make_error("no thread");
+    NetClient inline_client = collect_realm_client(none, "not an address");
+    EXPECT_EQ(inline_client.online, 0);
+}
+
+struct BootSettings : ::testing::Test {
+    TempDir temp;
+    ManualClock time;
+    EngineState engine;
+    void SetUp() override {
+        time.local.hour = 23;
+        engine.clock = manual_clock(time);
+        engine.world.day_phase = kDayPhaseNight;
+    }
+};
+
+TEST_F(BootSettings, AnUnreadableFileDerivesTheSettingsFromTheRenderConfiguration) {
+    engine.render_config.fps_cap = 144;
+    engine.render_config.contrast = 0.7f;
+    engine.world.day_phase = kDayPhaseDusk;
+    apply_boot_settings(engine, std::nullopt, temp.path);
+    EXPECT_NE(engine.ui.settings_block.status_text, kSettingsLoadedStatus);
+    EXPECT_EQ(engine.ui.settings_block.settings.fps_limit_idx, 3);
+    EXPECT_EQ(engine.ui.settings_block.settings.contrast_pct, 80);
+    EXPECT_EQ(engine.world.day_phase, kDayPhaseDusk);  // the clock phase of the world's creation stays
+}
+
+TEST_F(BootSettings, TheLoadedFileSetsTimeOfDayTrackerAndLogin) {
+    struct Case {
+        uint8_t override_value;
+        uint8_t phase, lock;
+    };
+    // 23:00 local time is night.
+    for (const Case& c : {Case{3, 2, 2}, Case{1, 0, 0}, Case{4, 3, 3}, Case{0, 3, 255}, Case{9, 3, 255}}) {
+        ClientSettingsConfig s;
+        s.time_of_day_override = c.override_value;
+        apply_boot_settings(engine, s, temp.path);
+        EXPECT_EQ(engine.world.day_phase, c.phase) << int(c.override_value);
+        EXPECT_EQ(engine.world.day_phase_override, c.lock) << int(c.override_value);
+        EXPECT_EQ(engine.ui.settings_block.status_text, kSettingsLoadedStatus);
+    }
+    for (auto [cards, shown] : {std::pair<uint64_t, uint64_t>{0, 1}, {40, 14}, {5, 5}}) {
+        ClientSettingsConfig s;
+        s.quest_tracker_visible_cards = cards;
+        apply_boot_settings(engine, s, temp.path);
+        EXPECT_EQ(engine.ui.quest_tracker_visible_cards, shown) << cards;
+    }
+    ClientSettingsConfig s;
+    s.tracked_quest_ids = std::vector<uint32_t>{7, 9};
+    s.invasion_pre_alert = false;
+    s.remember_login = true;
+    settings_remember_credentials(s, "  hero ", "secret pass", temp.path);
+    apply_boot_settings(engine, s, temp.path);
+    EXPECT_EQ(engine.ui.tracked_quest_ids, (std::vector<uint32_t>{7, 9}));
+    EXPECT_TRUE(engine.ui.tracked_quests_set);
+    EXPECT_EQ(engine.ui.invasion_option_mirrors, (std::array<bool, 4>{true, true, false, true}));
+    EXPECT_EQ(engine.ui.login_name_input, "hero");
+    EXPECT_EQ(engine.ui.login_password_input, "secret pass");
+}
+
+}  // namespace
+}  // namespace zo
