@@ -94,6 +94,4 @@ void ui_push_atlas_quad_subrect(const UiState& ui, std::vector<UiQuad>& quads, s
     quads.push_back(q);
 }
 
-void ui_load_chat_prefs(UiState&) {}
-
 }  // namespace zo

@@ -349,6 +349,18 @@ struct UiState {
     // 13. Tavern reliquary: the selected case and the idle reel's rest position (in cells).
     uint8_t reliquary_selected_case = 0;
     float reliquary_rest_position = 0.0f;
+
+    // 14. What the frame setup reads of the frame's UI (the UI-core issue fills these).
+    uint8_t wardrobe_open = 0;       // 1 when the character window shows the 3D hero
+    uint8_t wardrobe_auto_turn = 0;
+    float wardrobe_turn = 0.0f;      // radians; the frame setup turns it
+    UiRect wardrobe_rect;
+    glm::vec2 wardrobe_camera{6.4f, 1.0f};  // distance, height
+    uint64_t tooltip_start = 0;      // first quad of the tooltip layer
+    std::vector<UiClipEntry> clip_entries;
+    std::vector<UiItemPreviewRequest> item_preview_requests;
+    bool minimap_hidden = false;       // a full-screen layer hides the minimap
+    bool large_window_open = false;    // one of the windows that close the minimap is open
 };
 
 // All defaults, the account screens up, the chat view and settings block built and the frame lists
@@ -357,8 +369,7 @@ UiState ui_state_new();
 // ui_state_new with the boot-built atlas moved in.
 UiState ui_state_create(TextAtlas atlas);
 
-// Reads the chat window's saved tabs and filters. Least form: the UI-core issue fills it in; the
-// chat view keeps its defaults.
+// Reads the chat window's saved tabs and filters (keyboard_input.cpp).
 void ui_load_chat_prefs(UiState& ui);
 
 }  // namespace zo
