@@ -369,7 +369,4 @@ UiState ui_state_new();
 // ui_state_new with the boot-built atlas moved in.
 UiState ui_state_create(TextAtlas atlas);
 
-// Reads the chat window's saved tabs and filters (keyboard_input.cpp).
-void ui_load_chat_prefs(UiState& ui);
-
 }  // namespace zo

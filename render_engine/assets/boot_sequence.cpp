@@ -19,6 +19,7 @@
 #include "render_engine/assets/packs_dir.h"
 #include "render_engine/hud/minimap/minimap_resources.h"
 #include "render_engine/pipelines/gpu_adapter.h"
+#include "shader_ui/panels/input_and_scroll/keyboard_input.h"
 #include "world_sim/camera.h"
 #include "world_sim/offline_data.h"
 
@@ -183,6 +184,7 @@ Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs in) {
     e.upscaler = init_upscaler_sdks(e.device, probe);
     e.minimap = minimap_create_resources(e, e.surface_format);
     load_dev_minimap_markers(e.minimap);
+    if (stop_requested()) return stopped();
     auto backdrops = create_ui_backdrops(e.device, e.queue, packs.get(), e.surface_format, e.render_config.msaa_samples);
     if (!backdrops) return give_up(std::move(backdrops.error()));
     e.backdrops = std::move(*backdrops);

@@ -142,8 +142,9 @@ void run_boot_thread(BootThreadInputs in, const BootServices& services) {
     seq.progress = in.progress.get();
     auto engine = services.run_boot_sequence(std::move(seq));
     // A sequence cut short by a stop request is no failure: the main thread is already leaving.
-    if (stopping()) {
+    if (in.progress && in.progress->shutdown_requested.load()) {
         sequence.end("stopped");
+        (void)stopping();  // true: the flag stays set
         return;
     }
     if (!engine) {

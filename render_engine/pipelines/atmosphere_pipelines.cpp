@@ -45,11 +45,16 @@ gpu::RenderPipelineDescriptor atmosphere_pipeline_descriptor(const PipelineBuild
 
 AtmospherePipelines build_atmosphere_pipelines(const gpu::Device& device, const PipelineLayouts& layouts,
                                                const AtmosphereModules& modules, uint32_t sample_count,
-                                               gpu::PipelineCache cache, PipelineProgressReporter report) {
-    PipelineBuildContext ctx{device, &layouts, cache, std::move(report), sample_count, {}};
+                                               gpu::PipelineCache cache, PipelineProgressReporter report,
+                                               const PipelineStopFlag* stop) {
+    PipelineBuildContext ctx{device, &layouts, cache, std::move(report), sample_count, {}, stop};
     AtmospherePipelines out;
     auto members = atmosphere_pipeline_members(out);
     for (size_t i = 0; i < kAtmospherePipelineCount; ++i) {
+        if (pipeline_stop_requested(stop)) {
+            for (size_t j = 0; j < i; ++j) gpu::release(device, *members[j]);
+            return {};
+        }
         auto desc = atmosphere_pipeline_descriptor(ctx, modules, i);
         auto p = gpu::create_render_pipeline(device, desc);
         if (!p) raise_internal_fault(fmt::format("{}: {}", desc.label, error_text(p.error())));

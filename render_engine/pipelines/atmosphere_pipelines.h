@@ -26,8 +26,11 @@ using AtmosphereModules = std::array<const EngineShaderModule*, kAtmospherePipel
 
 gpu::RenderPipelineDescriptor atmosphere_pipeline_descriptor(const PipelineBuildContext& ctx,
                                                              const AtmosphereModules& modules, size_t member);
+// A stop request ends the build between pipelines: the record then comes back empty, with every
+// pipeline made so far released.
 AtmospherePipelines build_atmosphere_pipelines(const gpu::Device& device, const PipelineLayouts& layouts,
                                                const AtmosphereModules& modules, uint32_t sample_count,
-                                               gpu::PipelineCache cache, PipelineProgressReporter report);
+                                               gpu::PipelineCache cache, PipelineProgressReporter report,
+                                               const PipelineStopFlag* stop = nullptr);
 
 }  // namespace zo

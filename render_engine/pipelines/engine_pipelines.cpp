@@ -90,16 +90,36 @@ EnginePipelines build_boot_pipelines_in(const gpu::Device& device, gpu::TextureF
     counter.boot = progress;
     counter.warm = cache.warm;
     const PipelineProgressReporter report = [&counter] { report_pipeline_progress(counter); };
+    const PipelineStopFlag* stop = progress ? &progress->shutdown_requested : nullptr;
 
-    // One set after another: each builder's jobs have all finished before the next starts.
-    block.world = build_world_pipelines(device, layouts, world_modules(modules), sample_count, cache.cache, report);
-    block.vfx_ui = build_vfx_ui_pipelines(device, layouts, vfx_ui_modules(modules), surface_format, sample_count,
-                                          cache.cache, report);
-    block.skill = build_skill_pipelines(device, layouts, skill_modules(modules), sample_count, cache.cache, report);
-    block.atmosphere =
-        build_atmosphere_pipelines(device, layouts, atmosphere_modules(modules), sample_count, cache.cache, report);
+    // One set after another: each builder's jobs have all finished before the next starts. A stop
+    // request ends the build between pipelines; of its work only the disk cache keeps anything.
+    bool stopped = pipeline_stop_requested(stop);
+    if (!stopped) {
+        block.world =
+            build_world_pipelines(device, layouts, world_modules(modules), sample_count, cache.cache, report, stop);
+        stopped = pipeline_stop_requested(stop);
+    }
+    if (!stopped) {
+        block.vfx_ui = build_vfx_ui_pipelines(device, layouts, vfx_ui_modules(modules), surface_format, sample_count,
+                                              cache.cache, report, stop);
+        stopped = pipeline_stop_requested(stop);
+    }
+    if (!stopped) {
+        block.skill =
+            build_skill_pipelines(device, layouts, skill_modules(modules), sample_count, cache.cache, report, stop);
+        stopped = pipeline_stop_requested(stop);
+    }
+    if (!stopped) {
+        block.atmosphere = build_atmosphere_pipelines(device, layouts, atmosphere_modules(modules), sample_count,
+                                                      cache.cache, report, stop);
+        stopped = pipeline_stop_requested(stop);
+    }
     save_vk_pipeline_cache(device, cache);
-    if (progress) set_boot_stage(*progress, 0, 525);
+    if (stopped)
+        release_engine_pipelines(block);
+    else if (progress)
+        set_boot_stage(*progress, 0, 525);
 
     // The pipelines keep what they need of the layouts and modules.
     release_pipeline_layouts(device, layouts);

@@ -52,7 +52,8 @@ struct PipelineProgress {
 // One finished pipeline: counts, and with a BootProgress moves the bar 145..525.
 void report_pipeline_progress(PipelineProgress& progress);
 
-// Builds the block on the boot thread.
+// Builds the block on the boot thread. When the BootProgress's stop flag is set (the window closed)
+// the build ends between pipelines and returns an empty block: no device, every object released.
 EnginePipelines build_boot_pipelines(const gpu::Device& device, gpu::TextureFormat surface_format,
                                      uint32_t sample_count, BootProgress* progress);
 // The same with the pipeline-cache folder given (none: no disk cache), as tools and tests need.

@@ -48,10 +48,18 @@ uint32_t pipeline_worker_cap() {
 
 void set_pipeline_worker_cap_override(std::optional<uint32_t> cap) { g_cap_override.store(cap.value_or(0)); }
 
+bool pipeline_stop_requested(const PipelineStopFlag* stop) { return stop && stop->load() != 0; }
+
 void pipeline_job_worker(PipelineJobQueue& queue) {
     for (;;) {
         PipelineJob job = with_lock(queue, "pipeline job queue", [&]() -> PipelineJob {
             if (queue.jobs.empty()) return {};
+            if (pipeline_stop_requested(queue.stop)) {
+                // Between pipelines: what is queued is released unrun, by whichever worker sees it.
+                queue.jobs.clear();
+                queue.stopped = true;
+                return {};
+            }
             PipelineJob front = std::move(queue.jobs.front());
             queue.jobs.pop_front();
             return front;
@@ -61,19 +69,21 @@ void pipeline_job_worker(PipelineJobQueue& queue) {
     }
 }
 
-void run_pipeline_jobs(uint32_t cap, std::vector<PipelineJob> jobs) {
-    if (jobs.empty()) return;
+PipelineJobsEnd run_pipeline_jobs(uint32_t cap, std::vector<PipelineJob> jobs, const PipelineStopFlag* stop) {
+    if (jobs.empty()) return PipelineJobsEnd::Finished;
     const size_t n = std::min<size_t>(cap, jobs.size());
     if (cap == 0 || n == 1) {
         for (auto& job : jobs) {
+            if (pipeline_stop_requested(stop)) return PipelineJobsEnd::Stopped;  // the rest go with the list
             PipelineJob run = std::move(job);
             run();
         }
-        return;
+        return PipelineJobsEnd::Finished;
     }
     PipelineJobQueue queue;
     for (auto& job : jobs) queue.jobs.push_back(std::move(job));
     jobs.clear();
+    queue.stop = stop;
 
     std::mutex fault_mutex;
     std::exception_ptr first_fault;
@@ -95,7 +105,7 @@ void run_pipeline_jobs(uint32_t cap, std::vector<PipelineJob> jobs) {
     }
     if (workers.empty()) {
         pipeline_job_worker(queue);  // not even one thread: the caller does the work
-        return;
+        return queue.stopped ? PipelineJobsEnd::Stopped : PipelineJobsEnd::Finished;
     }
     for (auto& w : workers) w.join();
     // Jobs left when every worker faulted are released unrun with the queue.
@@ -108,6 +118,7 @@ void run_pipeline_jobs(uint32_t cap, std::vector<PipelineJob> jobs) {
             raise_internal_fault("a pipeline job worker faulted");
         }
     }
+    return queue.stopped ? PipelineJobsEnd::Stopped : PipelineJobsEnd::Finished;
 }
 
 void store_pipeline(const gpu::Device& device, PipelineSlot& slot, gpu::RenderPipeline pipeline) {
@@ -115,6 +126,14 @@ void store_pipeline(const gpu::Device& device, PipelineSlot& slot, gpu::RenderPi
         if (slot.pipeline) gpu::release(device, *slot.pipeline);
         slot.pipeline = pipeline;
     });
+}
+
+void release_pipeline_slots(const gpu::Device& device, std::span<PipelineSlot> set) {
+    for (PipelineSlot& slot : set)
+        with_lock(slot, "pipeline result slot poisoned", [&] {
+            if (slot.pipeline) gpu::release(device, *slot.pipeline);
+            slot.pipeline.reset();
+        });
 }
 
 gpu::RenderPipeline take_pipeline(std::span<PipelineSlot> set, size_t index, std::string_view take_name) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -35,11 +36,19 @@ struct InternalFault : std::runtime_error {
 // Runs at most once; everything it touches lives in its builder's scope until the pool returns.
 using PipelineJob = std::move_only_function<void()>;
 
+// The boot's stop request (the window closed, the process was asked to stop): once set, workers
+// take no further job; the pipelines in flight finish.
+using PipelineStopFlag = std::atomic<uint8_t>;
+
 struct PipelineJobQueue {
     std::mutex mutex;
     bool poisoned = false;  // a holder ended by a fault
     std::deque<PipelineJob> jobs;
+    const PipelineStopFlag* stop = nullptr;  // none: every job runs
+    bool stopped = false;                    // jobs were dropped unrun on a stop request
 };
+
+enum class PipelineJobsEnd : uint8_t { Finished, Stopped };
 
 // 2 when the hardware-thread count is unknown or below 4, else half of it, at most 4.
 uint32_t pipeline_worker_cap_for(std::optional<uint32_t> hardware_threads);
@@ -51,9 +60,10 @@ void set_pipeline_worker_cap_override(std::optional<uint32_t> cap);
 // Runs every job and returns when all have run: on the calling thread in list order when the cap
 // is 0 or 1 or there is one job (a fault then propagates at once), else on min(cap, jobs) workers
 // draining one first-in-first-out queue; a fault on a worker ends that worker only, and once all
-// have ended it is raised again here.
-void run_pipeline_jobs(uint32_t cap, std::vector<PipelineJob> jobs);
-// One worker's body: pops and runs jobs until the queue is empty.
+// have ended it is raised again here. With `stop` set (before or while they run) the jobs not yet
+// started are released unrun and the result is Stopped; a fault still wins over a stop.
+PipelineJobsEnd run_pipeline_jobs(uint32_t cap, std::vector<PipelineJob> jobs, const PipelineStopFlag* stop = nullptr);
+// One worker's body: pops and runs jobs until the queue is empty, or empties it on a stop request.
 void pipeline_job_worker(PipelineJobQueue& queue);
 
 // ---- result slots ----------------------------------------------------------------------------
@@ -72,6 +82,8 @@ inline constexpr size_t kVfxUiSlotCount = 28;
 
 // Stores a finished pipeline, releasing one already there.
 void store_pipeline(const gpu::Device& device, PipelineSlot& slot, gpu::RenderPipeline pipeline);
+// Releases every pipeline a set holds (a build cut short by a stop request); the slots end empty.
+void release_pipeline_slots(const gpu::Device& device, std::span<PipelineSlot> set);
 // Moves the pipeline out of slot `index`; an empty slot faults with exactly `take_name`.
 gpu::RenderPipeline take_pipeline(std::span<PipelineSlot> set, size_t index, std::string_view take_name);
 gpu::RenderPipeline take_skill_pipeline(PipelineSet<kSkillSlotCount>& set, size_t index, std::string_view take_name);
@@ -90,7 +102,11 @@ struct PipelineBuildContext {
     PipelineProgressReporter report;
     uint32_t sample_count = 1;
     gpu::TextureFormat surface_format{gpu::TextureFormatKind::Bgra8UnormSrgb};  // the vfx/UI set's
+    const PipelineStopFlag* stop = nullptr;  // the boot's stop request; none in rebuilds
 };
+
+// Whether a stop request has come (false without a flag).
+bool pipeline_stop_requested(const PipelineStopFlag* stop);
 
 // The job body: creates the pipeline (a refusal is an internal fault naming the label), reports it
 // when `report` is set, and stores it in the slot.

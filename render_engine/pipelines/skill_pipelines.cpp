@@ -76,8 +76,9 @@ gpu::RenderPipelineDescriptor skill_pipeline_descriptor(const PipelineBuildConte
 
 SkillPipelines build_skill_pipelines(const gpu::Device& device, const PipelineLayouts& layouts,
                                      const SkillModules& modules, uint32_t sample_count, gpu::PipelineCache cache,
-                                     PipelineProgressReporter report) {
-    PipelineBuildContext ctx{device, &layouts, cache, std::move(report), sample_count, {}};
+                                     PipelineProgressReporter report,
+                                     const PipelineStopFlag* stop) {
+    PipelineBuildContext ctx{device, &layouts, cache, std::move(report), sample_count, {}, stop};
     PipelineSet<kSkillSlotCount> set;
     std::vector<PipelineJob> jobs;
     // The four pipelines of each shader file together: slots 0, 3, 6, 9, then 1, 4, 7, 10, ...
@@ -89,7 +90,10 @@ SkillPipelines build_skill_pipelines(const gpu::Device& device, const PipelineLa
                 run_pipeline_job(ctx, set[slot], skill_pipeline_descriptor(ctx, modules, slot));
             });
         }
-    run_pipeline_jobs(pipeline_worker_cap(), std::move(jobs));
+    if (run_pipeline_jobs(pipeline_worker_cap(), std::move(jobs), stop) == PipelineJobsEnd::Stopped) {
+        release_pipeline_slots(device, set);
+        return {};
+    }
     SkillPipelines out;
     auto members = skill_pipeline_members(out);
     for (size_t slot = 0; slot < kSkillSlotCount; ++slot)

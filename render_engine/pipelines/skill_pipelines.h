@@ -34,8 +34,11 @@ using SkillModules = std::array<const EngineShaderModule*, 3>;
 
 gpu::RenderPipelineDescriptor skill_pipeline_descriptor(const PipelineBuildContext& ctx, const SkillModules& modules,
                                                         size_t slot);
+// A stop request ends the build between pipelines: the record then comes back empty, with every
+// pipeline made so far released.
 SkillPipelines build_skill_pipelines(const gpu::Device& device, const PipelineLayouts& layouts,
                                      const SkillModules& modules, uint32_t sample_count, gpu::PipelineCache cache,
-                                     PipelineProgressReporter report);
+                                     PipelineProgressReporter report,
+                                     const PipelineStopFlag* stop = nullptr);
 
 }  // namespace zo

@@ -184,15 +184,19 @@ gpu::RenderPipelineDescriptor vfx_ui_pipeline_descriptor(const PipelineBuildCont
 
 VfxUiPipelines build_vfx_ui_pipelines(const gpu::Device& device, const PipelineLayouts& layouts,
                                       const VfxUiModules& modules, gpu::TextureFormat surface_format,
-                                      uint32_t sample_count, gpu::PipelineCache cache, PipelineProgressReporter report) {
-    PipelineBuildContext ctx{device, &layouts, cache, std::move(report), sample_count, surface_format};
+                                      uint32_t sample_count, gpu::PipelineCache cache, PipelineProgressReporter report,
+                                      const PipelineStopFlag* stop) {
+    PipelineBuildContext ctx{device, &layouts, cache, std::move(report), sample_count, surface_format, stop};
     PipelineSet<kVfxUiSlotCount> set;
     std::vector<PipelineJob> jobs;
     for (size_t slot = 0; slot < kVfxUiSlotCount; ++slot)
         jobs.emplace_back([&ctx, &modules, &set, slot] {
             run_pipeline_job(ctx, set[slot], vfx_ui_pipeline_descriptor(ctx, modules, slot));
         });
-    run_pipeline_jobs(pipeline_worker_cap(), std::move(jobs));
+    if (run_pipeline_jobs(pipeline_worker_cap(), std::move(jobs), stop) == PipelineJobsEnd::Stopped) {
+        release_pipeline_slots(device, set);
+        return {};
+    }
     VfxUiPipelines out;
     for (size_t slot = 0; slot < kVfxUiSlotCount; ++slot)
         vfx_ui_member_of_slot(out, slot) = take_vfx_ui_pipeline(set, slot, kVfxUiPipelineLabels[slot]);

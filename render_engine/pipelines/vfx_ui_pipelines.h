@@ -54,8 +54,11 @@ struct VfxUiModules {
 gpu::RenderPipelineDescriptor vfx_ui_pipeline_descriptor(const PipelineBuildContext& ctx, const VfxUiModules& modules,
                                                          size_t slot);
 
+// A stop request ends the build between pipelines: the record then comes back empty, with every
+// pipeline made so far released.
 VfxUiPipelines build_vfx_ui_pipelines(const gpu::Device& device, const PipelineLayouts& layouts,
                                       const VfxUiModules& modules, gpu::TextureFormat surface_format,
-                                      uint32_t sample_count, gpu::PipelineCache cache, PipelineProgressReporter report);
+                                      uint32_t sample_count, gpu::PipelineCache cache, PipelineProgressReporter report,
+                                      const PipelineStopFlag* stop = nullptr);
 
 }  // namespace zo

@@ -158,15 +158,19 @@ gpu::RenderPipelineDescriptor world_pipeline_descriptor(const PipelineBuildConte
 
 WorldPipelines build_world_pipelines(const gpu::Device& device, const PipelineLayouts& layouts,
                                      const WorldModules& modules, uint32_t sample_count, gpu::PipelineCache cache,
-                                     PipelineProgressReporter report) {
-    PipelineBuildContext ctx{device, &layouts, cache, std::move(report), sample_count, {}};
+                                     PipelineProgressReporter report,
+                                     const PipelineStopFlag* stop) {
+    PipelineBuildContext ctx{device, &layouts, cache, std::move(report), sample_count, {}, stop};
     PipelineSet<kWorldSlotCount> set;
     std::vector<PipelineJob> jobs;
     for (size_t slot = 0; slot < kWorldSlotCount; ++slot)
         jobs.emplace_back([&ctx, &modules, &set, slot] {
             run_pipeline_job(ctx, set[slot], world_pipeline_descriptor(ctx, modules, slot));
         });
-    run_pipeline_jobs(pipeline_worker_cap(), std::move(jobs));
+    if (run_pipeline_jobs(pipeline_worker_cap(), std::move(jobs), stop) == PipelineJobsEnd::Stopped) {
+        release_pipeline_slots(device, set);
+        return {};
+    }
     WorldPipelines out;
     auto members = world_pipeline_members(out);
     for (size_t slot = 0; slot < kWorldSlotCount; ++slot)

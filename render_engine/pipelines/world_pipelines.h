@@ -41,8 +41,11 @@ struct WorldModules {
 gpu::RenderPipelineDescriptor world_pipeline_descriptor(const PipelineBuildContext& ctx, const WorldModules& modules,
                                                         size_t slot);
 
+// A stop request ends the build between pipelines: the record then comes back empty, with every
+// pipeline made so far released.
 WorldPipelines build_world_pipelines(const gpu::Device& device, const PipelineLayouts& layouts,
                                      const WorldModules& modules, uint32_t sample_count, gpu::PipelineCache cache,
-                                     PipelineProgressReporter report);
+                                     PipelineProgressReporter report,
+                                     const PipelineStopFlag* stop = nullptr);
 
 }  // namespace zo

@@ -129,6 +129,83 @@ TEST_F(NullBuild, AWarmCacheChangesOnlyTheText) {
     release_engine_pipelines(block);
 }
 
+// A window closed during the boot: the build ends between pipelines and hands back nothing.
+TEST_F(NullBuild, AStopRequestEndsTheBuildWithNothingLeftOnTheDevice) {
+    BootProgress boot;
+    request_boot_shutdown(boot);
+    EnginePipelines block = build_boot_pipelines_in(gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 4, &boot, tmp.path);
+    EXPECT_FALSE(block.device);
+    for (auto* p : engine_pipeline_members(block)) EXPECT_FALSE(*p);
+    EXPECT_LT(boot.progress_permille.load(), 525u) << "a stopped build never reports its end";
+    EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
+}
+
+// Each set builder, stopped by its fifth finished pipeline: the jobs in flight finish, the rest
+// never start, and what was made is released.
+TEST_F(NullBuild, SetBuildersStoppedMidwayReleaseWhatTheyMade) {
+    static constexpr std::array<size_t, 18> kAll = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+    std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(gpu.device, kAll);
+    BindGroupLayouts bgls = *create_bind_group_layouts(gpu.device);
+    PipelineLayouts layouts = *create_pipeline_layouts(gpu.device, bgls);
+    const size_t baseline = gpu::live_object_count(gpu.device);
+    const WorldModules world{&modules[0], &modules[1], &modules[2], &modules[3], &modules[4]};
+    const VfxUiModules vfx{&modules[5], &modules[6], &modules[7], &modules[8], &modules[9], &modules[10]};
+    const SkillModules skill{&modules[11], &modules[12], &modules[13]};
+    const AtmosphereModules atmos{&modules[14], &modules[15], &modules[16], &modules[17]};
+
+    struct Case {
+        const char* name;
+        size_t pipelines;
+        std::function<std::vector<gpu::RenderPipeline>(PipelineProgressReporter, const PipelineStopFlag*)> build;
+    };
+    auto handles = [](auto members) {
+        std::vector<gpu::RenderPipeline> out;
+        for (auto* p : members) out.push_back(*p);
+        return out;
+    };
+    const Case cases[] = {
+        {"world", kWorldSlotCount,
+         [&](PipelineProgressReporter r, const PipelineStopFlag* s) {
+             auto set = build_world_pipelines(gpu.device, layouts, world, 4, {}, std::move(r), s);
+             return handles(world_pipeline_members(set));
+         }},
+        {"vfx/UI", kVfxUiSlotCount,
+         [&](PipelineProgressReporter r, const PipelineStopFlag* s) {
+             auto set = build_vfx_ui_pipelines(gpu.device, layouts, vfx, gpu::TextureFormat::Bgra8UnormSrgb, 4, {},
+                                               std::move(r), s);
+             return handles(vfx_ui_pipeline_members(set));
+         }},
+        {"skill", kSkillSlotCount,
+         [&](PipelineProgressReporter r, const PipelineStopFlag* s) {
+             auto set = build_skill_pipelines(gpu.device, layouts, skill, 4, {}, std::move(r), s);
+             return handles(skill_pipeline_members(set));
+         }},
+        {"atmosphere (on the caller)", kAtmospherePipelineCount,
+         [&](PipelineProgressReporter r, const PipelineStopFlag* s) {
+             auto set = build_atmosphere_pipelines(gpu.device, layouts, atmos, 4, {}, std::move(r), s);
+             return handles(atmosphere_pipeline_members(set));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PipelineStopFlag stop{0};
+        std::atomic<size_t> made{0};
+        const size_t stop_after = std::min<size_t>(5, c.pipelines - 1);
+        auto made_so_far = c.build(
+            [&] {
+                if (made.fetch_add(1) + 1 == stop_after) stop.store(1);
+            },
+            &stop);
+        for (auto p : made_so_far) EXPECT_FALSE(p);
+        EXPECT_GE(made.load(), stop_after);
+        EXPECT_LT(made.load(), c.pipelines) << "jobs not yet started must not run";
+        EXPECT_EQ(gpu::live_object_count(gpu.device), baseline);
+    }
+    release_pipeline_layouts(gpu.device, layouts);
+    release_bind_group_layouts(gpu.device, bgls);
+    release_engine_shader_modules(gpu.device, modules);
+}
+
 TEST_F(NullBuild, HeadlessBuildReportsNothingAndBuildsTheSameBlock) {
     EnginePipelines block = build_boot_pipelines_in(gpu.device, gpu::TextureFormat::Rgba8Unorm, 1, nullptr, std::nullopt);
     for (auto* p : engine_pipeline_members(block)) EXPECT_TRUE(*p);

@@ -104,6 +104,42 @@ TEST(RunPipelineJobs, AFaultOnAWorkerLetsTheOtherJobsRunThenFaultsTheCaller) {
     EXPECT_EQ(ran.load(), 11);
 }
 
+// The boot's stop request: jobs not yet started are dropped, the ones in flight finish. Job
+// `trigger` sets the flag (-1: set before the call, none: never set).
+TEST(RunPipelineJobs, AStopRequestDropsTheJobsNotYetStarted) {
+    struct Case {
+        const char* name;
+        uint32_t cap;
+        int trigger;
+        PipelineJobsEnd end;
+        int least, most;  // jobs that ran
+    };
+    const Case cases[] = {
+        {"never set, caller", 1, 99, PipelineJobsEnd::Finished, 12, 12},
+        {"never set, workers", 4, 99, PipelineJobsEnd::Finished, 12, 12},
+        {"set before, caller", 1, -1, PipelineJobsEnd::Stopped, 0, 0},
+        {"set before, workers", 4, -1, PipelineJobsEnd::Stopped, 0, 0},
+        {"set by job 3, caller", 1, 3, PipelineJobsEnd::Stopped, 4, 4},
+        // Up to three more were already running on the other workers.
+        {"set by job 3, workers", 4, 3, PipelineJobsEnd::Stopped, 4, 7},
+        {"set by the last job", 4, 11, PipelineJobsEnd::Finished, 12, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PipelineStopFlag stop{c.trigger < 0 ? uint8_t{1} : uint8_t{0}};
+        std::atomic<int> ran{0};
+        std::vector<PipelineJob> jobs;
+        for (int i = 0; i < 12; ++i)
+            jobs.emplace_back([&, i] {
+                ran.fetch_add(1);
+                if (i == c.trigger) stop.store(1);
+            });
+        EXPECT_EQ(run_pipeline_jobs(c.cap, std::move(jobs), &stop), c.end);
+        EXPECT_GE(ran.load(), c.least);
+        EXPECT_LE(ran.load(), c.most);
+    }
+}
+
 // The slot number, not the finishing order, places a pipeline: four jobs on four workers, each
 // waiting until the one after it has finished, so they finish in reverse order.
 TEST(PipelineSet, ReverseFinishingOrderGivesTheSameRecord) {
