@@ -124,8 +124,14 @@ TEST_F(ClientEndToEnd, ShowsTheLoadingScreenKeepsPresentingAndEndsOnAWindowClose
     EXPECT_GE(frames, 5.0) << m[0];
     EXPECT_GE(frames / span, 1.0) << m[0];
     for (const char* line : {"[GPU] adapter ", "[ClientApp] surface configured: ", "[Boot] mounting packs: started",
-                             "[Boot] mounting packs: mounted ", "[Boot] boot: ended"})
+                             "[Boot] mounting packs: mounted "})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    // The boot builds for seconds on a software GPU: the close may come before it has ended, and
+    // then stops it. Either way it ends in order, never as a failure.
+    EXPECT_TRUE(text.find("[Boot] boot: ended") != std::string::npos ||
+                text.find("[Boot] boot: stopped") != std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("[Boot] boot sequence: failed"), std::string::npos) << text;
     expect_no_validation_message();
     EXPECT_TRUE(boxes_shown().empty());
     // A good run leaves the last report alone.

@@ -175,6 +175,22 @@ TEST_F(BootSequenceRun, ABrokenCatalogFailsTheBootWithItsName) {
 }
 
 // The headless tools call the sequence inline, with no progress, and it opens its own packs.
+// The window closed before the sequence began: it ends at once, and nothing it made outlives the
+// error (the pipeline build's own stop is checked with the pipeline sets).
+TEST_F(BootSequenceRun, AStopRequestEndsTheSequenceWithNothingLeftOnTheDevice) {
+    NullGpu gpu = make_null_gpu();
+    auto packs = std::make_shared<const PackSet>(pack_set_of(temp / "packs", fixture_files()));
+    BootProgress progress;
+    request_boot_shutdown(progress);
+    BootSequenceInputs in = inputs_for(gpu.device, gpu.queue, packs, temp.path);
+    in.progress = &progress;
+    auto engine = run_boot_sequence(std::move(in));
+    ASSERT_FALSE(engine);
+    EXPECT_EQ(error_text(engine.error()), "The boot was stopped");
+    EXPECT_LT(progress.progress_permille.load(), 145u);
+    EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
+}
+
 TEST_F(BootSequenceRun, RunsInlineForAToolWithoutProgress) {
     NullGpu gpu = make_null_gpu();
     write_pack(temp / "dist" / "packs" / "01_shaders_ui.zpak", fixture_files());

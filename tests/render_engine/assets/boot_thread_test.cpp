@@ -206,6 +206,26 @@ TEST_F(BootThread, BootSequenceErrorsAreSentAsFailed) {
     EXPECT_EQ(error_text(r.error()), "Loading skeletons: bad rig");
 }
 
+// A sequence cut short by the window closing returns an error, but the boot ends as a stop.
+TEST_F(BootThread, ASequenceEndedByAStopRequestIsAStopNotAFailure) {
+    add_pack("01_shaders_ui.zpak");
+    auto s = services(UpdateOutcome::Kind::SkippedDevBuild);
+    s.run_boot_sequence = [this](BootSequenceInputs) -> Result<std::unique_ptr<EngineState>> {
+        request_boot_shutdown(*progress);
+        return make_error("The boot was stopped");
+    };
+    auto [tx, rx] = make_channel<BootResult>();
+    BootThreadInputs in;
+    in.results = tx;
+    in.progress = progress;
+    run_boot_thread(std::move(in), s);
+    BootResult r;
+    ASSERT_EQ(rx.try_recv(r), RecvStatus::Value);
+    ASSERT_TRUE(r) << error_text(r.error());
+    EXPECT_FALSE(r->has_value()) << "stopped: no engine state";
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(BootThread, RunsOnItsNamedThread) {
     add_pack("01_shaders_ui.zpak");
     auto s = services(UpdateOutcome::Kind::UpToDate);
