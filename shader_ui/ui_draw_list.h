@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -60,6 +61,29 @@ struct ClickRegion {
     float y = 0.0f;
     float w = 0.0f;
     float h = 0.0f;
+};
+
+// A clip rectangle the UI collected while drawing: it applies to quads [start, end).
+struct UiClipEntry {
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 0.0f;
+    float h = 0.0f;
+    uint64_t start = 0;
+    uint64_t end = 0;
+};
+static_assert(sizeof(UiClipEntry) == 32);
+
+// A 3D item preview the UI queues for the frame.
+struct UiItemPreviewRequest {
+    std::string mesh_name;
+    UiRect rect;  // pixels
+    float turn = 0.0f;
+    uint8_t hover = 0;
+    uint8_t cursor = 0;  // the item follows the cursor
+    uint8_t upgrade_level = 0;
+    uint8_t rarity = 0;
+    uint8_t depth_layer = 0;
 };
 
 struct UiState;

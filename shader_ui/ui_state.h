@@ -395,6 +395,18 @@ struct UiState {
     uint8_t shop_preview_angle = 0;
     float shop_preview_angle_time = 0.0f;  // world clock
     std::array<float, 8> shop_preview_values{};
+
+    // 18. What the frame setup reads of the frame's UI (the UI-core issue fills these).
+    uint8_t wardrobe_open = 0;       // 1 when the character window shows the 3D hero
+    uint8_t wardrobe_auto_turn = 0;
+    float wardrobe_turn = 0.0f;      // radians; the frame setup turns it
+    UiRect wardrobe_rect;
+    glm::vec2 wardrobe_camera{6.4f, 1.0f};  // distance, height
+    uint64_t tooltip_start = 0;      // first quad of the tooltip layer
+    std::vector<UiClipEntry> clip_entries;
+    std::vector<UiItemPreviewRequest> item_preview_requests;
+    bool minimap_hidden = false;       // a full-screen layer hides the minimap
+    bool large_window_open = false;    // one of the windows that close the minimap is open
 };
 
 // All defaults, the account screens up, the chat view and settings block built and the frame lists

@@ -113,6 +113,22 @@ PlayerRecord ws_default_character();
 // flags on.
 PartyState ws_default_party();
 
+// World events the frame setup reads (lighting, the shrinking-zone ring). The server sync fills them.
+struct WorldInvasion {
+    int32_t map_id = 0;
+    uint16_t active = 0;  // non-zero while the invasion runs
+};
+struct RoyaleRing {
+    glm::vec2 centre{};  // x, z
+    float radius = 0.0f;
+    float next_radius = 0.0f;
+};
+struct CollapseRing {
+    uint8_t active = 0;
+    glm::vec2 centre{};  // x, z
+    float radius = 0.0f;
+};
+
 struct WorldState {
     // Hero and local character.
     HeroState hero;
@@ -232,6 +248,15 @@ struct WorldState {
 
     // The steady and wall clocks the world reads; tests put a manual clock here.
     Clock clock = system_clock_source();
+
+    // World events the frame setup reads; the server sync fills them.
+    uint32_t map_instance = 0;  // 0 for the main world
+    WorldInvasion invasion;
+    bool royale_active = false;
+    RoyaleRing royale_ring;
+    CollapseRing collapse_ring;
+    uint8_t path_following = 0;    // the hero walks an automatic path
+    uint8_t path_suppressed = 0;   // the minimap hides that route
 };
 
 // Builds the world at boot from a copy of the boot map. Offline (no connection thread), the

@@ -322,11 +322,38 @@ void execute(DeviceImpl& d, const Command& c) {
         c);
 }
 
-std::string log_line_of(const Command& c) {
+// Labels of the objects a command names, for its log line (device lock held).
+template <typename Record, typename H>
+std::string label_of(Table<Record>& table, H handle) {
+    auto* r = find_record(table, handle);
+    if (!r) return "<released>";
+    if constexpr (requires { r->desc.label; }) return r->desc.label;
+    else return r->label;
+}
+
+std::string log_line_of(DeviceImpl& d, const Command& c) {
+    std::lock_guard lock(d.mutex);
     return std::visit(
         [&](const auto& cmd) -> std::string {
             using T = std::decay_t<decltype(cmd)>;
-            if constexpr (std::is_same_v<T, CmdBeginRenderPass>)
+            if constexpr (std::is_same_v<T, CmdSetRenderPipeline>)
+                return "set_pipeline " + label_of(d.render_pipelines, cmd.pipeline);
+            else if constexpr (std::is_same_v<T, CmdSetBindGroup>) {
+                std::string line = fmt::format("set_bind_group {} {}", cmd.index, label_of(d.bind_groups, cmd.group));
+                for (uint32_t o : cmd.dynamic_offsets) line += fmt::format(" {}", o);
+                return line;
+            } else if constexpr (std::is_same_v<T, CmdSetVertexBuffer>)
+                return fmt::format("set_vertex_buffer {} {} {} {}", cmd.slot, label_of(d.buffers, cmd.buffer), cmd.offset,
+                                   cmd.size);
+            else if constexpr (std::is_same_v<T, CmdSetIndexBuffer>)
+                return fmt::format("set_index_buffer {} {} {} {}", label_of(d.buffers, cmd.buffer),
+                                   cmd.format == IndexFormat::Uint32 ? "u32" : "u16", cmd.offset, cmd.size);
+            else if constexpr (std::is_same_v<T, CmdSetViewport>)
+                return fmt::format("set_viewport {} {} {} {} {} {}", cmd.x, cmd.y, cmd.width, cmd.height, cmd.min_depth,
+                                   cmd.max_depth);
+            else if constexpr (std::is_same_v<T, CmdSetScissor>)
+                return fmt::format("set_scissor_rect {} {} {} {}", cmd.x, cmd.y, cmd.width, cmd.height);
+            else if constexpr (std::is_same_v<T, CmdBeginRenderPass>)
                 return fmt::format("begin_render_pass {} {}x{}", cmd.desc.label, cmd.width, cmd.height);
             else if constexpr (std::is_same_v<T, CmdEndRenderPass>) return "end_render_pass";
             else if constexpr (std::is_same_v<T, CmdBeginComputePass>) return "begin_compute_pass " + cmd.label;
@@ -353,7 +380,7 @@ Status null_submit(DeviceImpl& d, std::span<const CommandList* const> lists) {
                 std::lock_guard lock(d.mutex);
                 execute(d, c);
             }
-            if (auto line = log_line_of(c); !line.empty()) note(d, std::move(line));
+            if (auto line = log_line_of(d, c); !line.empty()) note(d, std::move(line));
             std::visit([&](const auto& cmd) { record(d, cmd); }, c);
         }
     }

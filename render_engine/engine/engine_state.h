@@ -19,6 +19,7 @@
 #include "render_engine/engine/engine_gpu_globals.h"
 #include "render_engine/engine/frame_lists.h"
 #include "render_engine/engine/gpu_rebuild_ops.h"
+#include "render_engine/engine/render_passes/frame_state.h"
 #include "render_engine/engine/render_targets.h"
 #include "render_engine/engine/scene/cape_cloth.h"
 #include "render_engine/hud/minimap/minimap_state.h"
@@ -69,6 +70,10 @@ struct EngineState {
     GpuRebuildOps gpu_ops = default_gpu_rebuild_ops();
     Clock clock = system_clock_source();
     SettingsHost settings_host = system_settings_host();
+
+    // The frame setup's records, registries and reused storage. `initial_view_projection`,
+    // `initial_eye` and `camera_forward` above serve it as the previous frame's camera.
+    FrameSetupState frame_setup = frame_setup_state_new();
 
     EngineState() = default;
     EngineState(const EngineState&) = delete;

@@ -134,6 +134,12 @@ TEST_F(GpuNull, AFrameIsRecordedAsTypedCommandsInQueueOrder) {
     EXPECT_EQ(all_of<CmdPresent>(rec).at(0)->texture, frame->texture);
     ASSERT_TRUE(shown) << error_text(shown.error());
     EXPECT_EQ(std::vector<uint8_t>(shown->bytes.begin(), shown->bytes.begin() + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
+    // The log names the state a pass sets, by label, as the draw-routine checks read it.
+    EXPECT_THAT(null_backend_log(device),
+                ::testing::IsSupersetOf({std::string("set_pipeline frame_pipeline"), std::string("set_bind_group 0 frame_bg 256"),
+                                         std::string("set_vertex_buffer 0 frame_vbuf 16 32"),
+                                         std::string("set_index_buffer frame_index u32 0 0"),
+                                         std::string("set_viewport 0 0 4 4 0 1"), std::string("set_scissor_rect 1 1 2 2")}));
 }
 
 TEST_F(GpuNull, SurfacesRefuseWhatAWindowSurfaceWould) {

@@ -1,0 +1,163 @@
+#include "render_engine/engine/render_passes/draw_routines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace zo {
+namespace {
+
+constexpr float kFrustumSlack = 0.35f;
+constexpr float kChunkMargin = 1.25f;
+constexpr float kChunkSpan = 16.0f;
+constexpr float kChunkHeightMargin = 0.5f;
+
+uint32_t clamp_u32(uint64_t v) { return static_cast<uint32_t>(std::min<uint64_t>(v, std::numeric_limits<uint32_t>::max())); }
+
+// Filter byte A: skip hidden submeshes, and no-cast ones too when B is 1; B alone: skip no-cast.
+bool passes_filters(const ModelBatch& b, const GpuSubmesh& s) {
+    if (b.sort_a != 0) {
+        if (s.hidden != 0) return false;
+        if (b.sort_b == 1 && s.no_cast != 0) return false;
+    } else if (b.sort_b != 0 && s.no_cast != 0) {
+        return false;
+    }
+    return true;
+}
+
+// One sweep over the batches that carry `class_bit`; `wants` decides per submesh.
+template <typename Wants>
+void model_sweep(gpu::RenderPass& pass, std::span<const ModelBatch> batches, std::span<const GpuMesh> meshes,
+                 gpu::Buffer instances, gpu::BindGroup model_draw_group, gpu::BindGroup frame_group,
+                 gpu::RenderPipeline pipeline, uint8_t class_bit, Wants wants) {
+    const bool any = std::any_of(batches.begin(), batches.end(), [&](const ModelBatch& b) {
+        return (b.class_byte & class_bit) != 0 && b.mesh_index < meshes.size();
+    });
+    if (!any) return;
+    gpu::set_pipeline(pass, pipeline);
+    gpu::set_bind_group(pass, 0, frame_group);
+    gpu::set_bind_group(pass, 2, model_draw_group);
+    gpu::set_vertex_buffer(pass, 1, instances);
+    uint32_t bound = std::numeric_limits<uint32_t>::max();
+    for (const ModelBatch& b : batches) {
+        // The builders never emit a mesh outside the table; a stray one is skipped, not read.
+        if ((b.class_byte & class_bit) == 0 || b.mesh_index >= meshes.size()) continue;
+        if (b.end_instance <= b.first_instance) continue;
+        const GpuMesh& mesh = meshes[b.mesh_index];
+        for (const GpuSubmesh& s : mesh.submeshes) {
+            if (!passes_filters(b, s) || !wants(b, s)) continue;
+            if (bound != b.mesh_index) {
+                gpu::set_vertex_buffer(pass, 0, mesh.vertex_buffer);
+                gpu::set_index_buffer(pass, mesh.index_buffer, gpu::IndexFormat::Uint32);
+                bound = b.mesh_index;
+            }
+            gpu::set_bind_group(pass, 1, s.material);
+            gpu::draw_indexed(pass, s.index_count, b.end_instance - b.first_instance, s.first_index, 0,
+                              b.first_instance);
+        }
+    }
+}
+
+}  // namespace
+
+bool aabb_in_frustum(const FrustumPlanes& planes, glm::vec3 box_min, glm::vec3 box_max) {
+    for (const glm::vec4& p : planes) {
+        const float x = p.x >= 0.0f ? box_max.x : box_min.x;
+        const float y = p.y >= 0.0f ? box_max.y : box_min.y;
+        const float z = p.z >= 0.0f ? box_max.z : box_min.z;
+        if (p.x * x + p.y * y + p.z * z + p.w < -kFrustumSlack) return false;
+    }
+    return true;
+}
+
+void draw_terrain_layer_chunks(gpu::RenderPass& pass, const TerrainLayerDraw& layer, const FrustumPlanes& planes,
+                               bool border) {
+    uint64_t start = 0;
+    uint64_t end = 0;
+    const auto flush = [&] {
+        if (end > start) gpu::draw_indexed(pass, clamp_u32(end - start), 1, clamp_u32(start), 0, 0);
+    };
+    for (size_t i = 0; i < kTerrainChunks; ++i) {
+        const IndexRange r = layer.chunks[i];
+        if (r.count == 0) continue;
+        const float x0 = kChunkSpan * static_cast<float>(i % 16);
+        const float z0 = kChunkSpan * static_cast<float>(i / 16);
+        const glm::vec3 lo{x0 - kChunkMargin, layer.heights[i].x - kChunkHeightMargin, z0 - kChunkMargin};
+        const glm::vec3 hi{x0 + kChunkSpan + kChunkMargin, layer.heights[i].y + kChunkHeightMargin,
+                           z0 + kChunkSpan + kChunkMargin};
+        if (!aabb_in_frustum(planes, lo, hi)) continue;
+        if (end > start && r.first == end) {
+            end += r.count;
+        } else {
+            flush();
+            start = r.first;
+            end = uint64_t{r.first} + r.count;
+        }
+    }
+    flush();
+    if (border && layer.border.count > 0) gpu::draw_indexed(pass, layer.border.count, 1, layer.border.first, 0, 0);
+}
+
+void draw_static_model_instances(gpu::RenderPass& pass, std::span<const ModelBatch> batches,
+                                 std::span<const GpuMesh> meshes, gpu::Buffer model_instances,
+                                 gpu::BindGroup model_draw_group, gpu::BindGroup frame_group,
+                                 gpu::RenderPipeline first, gpu::RenderPipeline second) {
+    model_sweep(pass, batches, meshes, model_instances, model_draw_group, frame_group, first, 4,
+                [](const ModelBatch&, const GpuSubmesh& s) { return s.blend_kind <= 2 && s.alpha_test == 0; });
+    model_sweep(pass, batches, meshes, model_instances, model_draw_group, frame_group, second, 8,
+                [](const ModelBatch&, const GpuSubmesh& s) { return s.blend_kind <= 2 && s.alpha_test != 0; });
+}
+
+void draw_skinned_model_instances(gpu::RenderPass& pass, std::span<const ModelBatch> batches,
+                                  std::span<const GpuMesh> meshes, gpu::Buffer model_instances,
+                                  gpu::BindGroup model_draw_group, gpu::BindGroup frame_group,
+                                  gpu::RenderPipeline kind4, gpu::RenderPipeline kind5, gpu::RenderPipeline kind3) {
+    model_sweep(pass, batches, meshes, model_instances, model_draw_group, frame_group, kind4, 0x10,
+                [](const ModelBatch&, const GpuSubmesh& s) { return s.blend_kind == 4; });
+    model_sweep(pass, batches, meshes, model_instances, model_draw_group, frame_group, kind5, 0x20,
+                [](const ModelBatch&, const GpuSubmesh& s) { return s.blend_kind == 5; });
+    model_sweep(pass, batches, meshes, model_instances, model_draw_group, frame_group, kind3, 0x40,
+                [](const ModelBatch& b, const GpuSubmesh& s) { return b.override_byte != 0 || s.blend_kind == 3; });
+}
+
+void draw_ui_quads_clipped(gpu::RenderPass& pass, uint64_t start, uint64_t end, uint32_t surface_width,
+                           uint32_t surface_height, std::span<const UiClipEntry> clips) {
+    if (surface_width == 0 || surface_height == 0 || start >= end) return;
+    const auto draw_range = [&](uint64_t a, uint64_t b) {
+        gpu::draw(pass, 6, clamp_u32(b - a), 0, clamp_u32(a));
+    };
+    const auto whole_surface = [&] { gpu::set_scissor_rect(pass, 0, 0, surface_width, surface_height); };
+    // Pixel edges from floats: NaN counts as 0, and everything is kept inside the surface.
+    const auto edge = [](double v, uint32_t limit) -> uint32_t {
+        if (!(v > 0.0)) return 0;
+        return static_cast<uint32_t>(std::min(v, static_cast<double>(limit)));
+    };
+    uint64_t c = start;
+    for (const UiClipEntry& e : clips) {
+        const uint64_t s = std::min(std::max(e.start, c), end);
+        const uint64_t t = std::min(std::max(e.end, s), end);
+        if (s >= t) {
+            c = t;
+            continue;
+        }
+        if (c < s) {
+            whole_surface();
+            draw_range(c, s);
+        }
+        const uint32_t x0 = edge(std::floor(double{e.x}), surface_width);
+        const uint32_t y0 = edge(std::floor(double{e.y}), surface_height);
+        const uint32_t x1 = edge(std::ceil(double{e.x} + e.w), surface_width);
+        const uint32_t y1 = edge(std::ceil(double{e.y} + e.h), surface_height);
+        if (x0 < x1 && y0 < y1) {
+            gpu::set_scissor_rect(pass, x0, y0, x1 - x0, y1 - y0);
+            draw_range(s, t);
+        }
+        c = t;
+    }
+    if (c < end) {
+        whole_surface();
+        draw_range(c, end);
+    }
+}
+
+}  // namespace zo

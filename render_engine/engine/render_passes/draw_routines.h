@@ -1,0 +1,60 @@
+// The small routines the frame setup and the render passes share: the box-against-frustum test and
+// the instanced draws of terrain chunks, model batches and clipped UI quads. They record into a
+// pass the caller has begun and never allocate.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/gpu/gpu.h"
+#include "render_engine/assets/gpu_mesh.h"
+#include "shader_ui/ui_draw_list.h"
+
+namespace zo {
+
+// Six planes (a, b, c, d), normals inwards and unit length: left, right, bottom, top, near, far.
+using FrustumPlanes = std::array<glm::vec4, 6>;
+
+// One element of a model draw list: instances [first_instance, end_instance) of one mesh.
+struct ModelBatch {
+    uint32_t mesh_index = 0;
+    uint32_t first_instance = 0;
+    uint32_t end_instance = 0;
+    uint8_t class_byte = 0;  // the mesh's pipeline class, or 64 for an override draw
+    uint8_t sort_a = 0;      // filter byte A
+    uint8_t sort_b = 0;      // filter byte B
+    uint8_t override_byte = 0;
+};
+static_assert(sizeof(ModelBatch) == 16);
+
+// True unless the box lies entirely behind one plane (with 0.35 of slack for grazing boxes).
+bool aabb_in_frustum(const FrustumPlanes& planes, glm::vec3 box_min, glm::vec3 box_max);
+
+// The visible chunks of one terrain layer, contiguous index ranges merged; the border range too
+// when asked for. The caller has bound the pipeline, the layer's group and the terrain buffers.
+void draw_terrain_layer_chunks(gpu::RenderPass& pass, const TerrainLayerDraw& layer, const FrustumPlanes& planes,
+                               bool border);
+
+// Opaque instanced model draw: class bit 4 with the first pipeline (alpha test off), then class
+// bit 8 with the second (alpha test on). Every batch names a mesh inside `meshes`.
+void draw_static_model_instances(gpu::RenderPass& pass, std::span<const ModelBatch> batches,
+                                 std::span<const GpuMesh> meshes, gpu::Buffer model_instances,
+                                 gpu::BindGroup model_draw_group, gpu::BindGroup frame_group,
+                                 gpu::RenderPipeline first, gpu::RenderPipeline second);
+
+// Blended instanced model draw: blend kinds 4, 5 and 3 in that order; an override batch draws all
+// its submeshes in the kind-3 sweep.
+void draw_skinned_model_instances(gpu::RenderPass& pass, std::span<const ModelBatch> batches,
+                                  std::span<const GpuMesh> meshes, gpu::Buffer model_instances,
+                                  gpu::BindGroup model_draw_group, gpu::BindGroup frame_group,
+                                  gpu::RenderPipeline kind4, gpu::RenderPipeline kind5, gpu::RenderPipeline kind3);
+
+// UI quads [start, end), split at the clip entries; quads outside every entry use the whole surface.
+void draw_ui_quads_clipped(gpu::RenderPass& pass, uint64_t start, uint64_t end, uint32_t surface_width,
+                           uint32_t surface_height, std::span<const UiClipEntry> clips);
+
+}  // namespace zo

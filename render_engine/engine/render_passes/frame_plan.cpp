@@ -1,0 +1,262 @@
+#include "render_engine/engine/render_passes/frame_plan.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render_engine/engine/engine_state.h"
+#include "shader_ui/panels/inline_icons.h"
+#include "shader_ui/ui_frame.h"
+#include "vfs_pack/asset_path.h"
+
+namespace zo {
+namespace {
+
+constexpr float kMinPreviewSide = 6.0f;
+constexpr float kMinFrameDt = 1.0f / 240.0f;
+constexpr float kMaxFrameDt = 1.0f / 30.0f;
+
+float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+template <typename T>
+std::span<const uint8_t> bytes_of(const T& v) {
+    return {reinterpret_cast<const uint8_t*>(&v), sizeof(T)};
+}
+
+void keep_first_error(Status& into, Status s) {
+    if (into && !s) into = std::move(s);
+}
+
+// Quad float n of the 24: floats 16..19 are geom_params, 20..23 shader_params.
+float quad_float(const UiQuad& q, int n) { return n < 20 ? q.geom_params[n - 16] : q.shader_params[n - 20]; }
+
+bool any_glass(std::span<const UiQuad> quads, uint64_t first, uint64_t last) {
+    last = std::min<uint64_t>(last, quads.size());
+    for (uint64_t i = first; i < last; ++i)
+        if (ui_is_glass_quad(quads[i])) return true;
+    return false;
+}
+
+}  // namespace
+
+float motion_blur_strength(float s, float gap, bool reset, float frame_time, float& sigma) {
+    if (s > 0.001f && gap > 0.00001f && gap < 0.065f && !reset) {
+        const float d = std::clamp(gap, 1.0f / 360.0f, 0.05f);
+        sigma = sigma > 0.00001f ? 0.78f * sigma + 0.22f * d : d;
+        const float denom = std::min(1.55f * sigma, std::max(0.65f * sigma, d));
+        const float fade = 1.0f - std::clamp((d - 0.028f) / 0.022f, 0.0f, 1.0f);
+        return std::clamp(s * 0.036f / denom * fade, 0.0f, 14.0f);
+    }
+    if (!(gap < 0.065f) || reset) sigma = std::clamp(finite_or(frame_time, kMinFrameDt), kMinFrameDt, kMaxFrameDt);
+    return 0.0f;
+}
+
+uint32_t pack_post_flags(const PostFlagInputs& in) {
+    uint32_t f = std::min<uint32_t>(in.reflection_quality, 2);
+    if (in.contact_shadows) f |= 1u << 2;
+    if (in.hdr_output) f |= 1u << 3;
+    if (in.minimap_shown)
+        f |= static_cast<uint32_t>(std::lround(std::clamp(finite_or(in.minimap_fade, 0.0f), 0.0f, 1.0f) * 1000.0f))
+             << 4;
+    if (in.map7_in_world && !in.studio) f |= 1u << 15;
+    if (in.studio) f |= 1u << 16;
+    if (in.loaded_map == 10 && !in.studio) f |= 1u << 17;
+    return f;
+}
+
+bool ui_is_glass_quad(const UiQuad& q) {
+    const float mode = quad_float(q, 19);
+    const float kind = quad_float(q, 21);
+    if (std::abs(mode - 1.0f) <= 0.25f) return true;
+    if (std::abs(mode - 18.0f) <= 0.25f) {
+        if ((kind >= 22.5f && kind < 23.5f) || (kind >= 27.5f && kind < 29.5f)) return true;
+        if (kind >= 20.5f && kind < 21.5f && (quad_float(q, 22) >= 2.5f || quad_float(q, 23) > 0.5f)) return true;
+    }
+    return false;
+}
+
+BackdropFlags ui_backdrop_flags(std::span<const UiQuad> quads, uint64_t tooltip_start, uint64_t a, uint64_t b,
+                                float minimap_fade_milli) {
+    const uint64_t s = std::clamp(tooltip_start, a, std::max(a, b));
+    if (s < b && any_glass(quads, s, b)) return {true, true};
+    if (minimap_fade_milli > 2.0f) return {true, false};
+    return {any_glass(quads, 0, s), false};
+}
+
+FrameUiServices default_frame_ui_services() {
+    FrameUiServices s;
+    s.draw_ui_frame = [](EngineState& e, std::vector<UiQuad>& q, float w, float h) { draw_ui_frame(e.ui, q, w, h); };
+    s.world_overlay = [](EngineState& e, std::vector<UiQuad>& q, float w, float h) {
+        std::vector<UiQuad> overlay = ui_build_world_overlay_quads(e.ui, e.world, w, h, false);
+        q.insert(q.end(), overlay.begin(), overlay.end());
+    };
+    s.minimap_overlay = [](EngineState& e, std::vector<UiQuad>& q, float w, float h) {
+        minimap_draw_overlay(e.minimap, q, w, h);
+    };
+    s.cursor = [](EngineState& e, std::vector<UiQuad>& q) { ui_pick_cursor_icon(e.ui, q, e.world); };
+    return s;
+}
+
+UiQuadRanges build_frame_ui_quads(EngineState& engine, std::vector<UiQuad>& quads, float surface_width,
+                                  float surface_height, bool account_ui, bool software_cursor) {
+    FrameUiServices& ui = engine.frame_setup.ui_services;
+    quads.clear();
+    UiQuadRanges r;
+    if (account_ui) {
+        if (ui.draw_ui_frame) ui.draw_ui_frame(engine, quads, surface_width, surface_height);
+        r.b = quads.size();
+    } else {
+        if (ui.world_overlay) ui.world_overlay(engine, quads, surface_width, surface_height);
+        r.a = std::min<uint64_t>(quads.size(), kMaxUiQuads);
+        const MinimapState& m = engine.minimap;
+        const bool minimap_gone = (!m.open && m.open_fade < 0.01f) || engine.ui.minimap_hidden;
+        if (!minimap_gone && ui.minimap_overlay) ui.minimap_overlay(engine, quads, surface_width, surface_height);
+        if (ui.draw_ui_frame) ui.draw_ui_frame(engine, quads, surface_width, surface_height);
+        r.b = quads.size();
+    }
+    if (software_cursor && ui.cursor) ui.cursor(engine, quads);
+    r.c = std::min<uint64_t>(quads.size(), kMaxUiQuads);
+    r.b = std::min(r.b, r.c);
+    r.a = std::min(r.a, r.b);
+    return r;
+}
+
+void build_item_previews(EngineState& engine, std::span<const UiItemPreviewRequest> requests, float world_clock,
+                         std::vector<UiItem3dSlot>& slots, std::vector<UiItemPreview>& panel,
+                         std::vector<UiItemPreview>& cursor) {
+    FrameSetupState& fs = engine.frame_setup;
+    slots.clear();
+    for (const UiItemPreviewRequest& r : requests) ensure_gpu_mesh(fs.meshes, r.mesh_name);
+    const size_t n = std::min(requests.size(), kMaxItemPreviews);
+    for (size_t i = 0; i < n; ++i) {
+        const UiItemPreviewRequest& r = requests[i];
+        const auto it = fs.meshes.by_name.find(normalize_asset_path(r.mesh_name));
+        if (it == fs.meshes.by_name.end() || it->second >= fs.meshes.meshes.size()) continue;
+        // A NaN side fails the test and is dropped with the small ones.
+        if (!(r.rect.w >= kMinPreviewSide) || !(r.rect.h >= kMinPreviewSide)) continue;
+        const GpuMesh& mesh = fs.meshes.meshes[it->second];
+        const float aspect = r.rect.w / std::max(r.rect.h, 1.0f);
+        const ItemPreviewMatrices m =
+            ui_item3d_push_item(mesh.bbox_min, mesh.bbox_max, r.mesh_name, aspect, r.hover, r.turn, world_clock);
+        const ItemPartColors colors = ui_item3d_cached_entry(fs.preview_colors, r.mesh_name);
+        UiItem3dSlot slot;
+        slot.u.mvp = m.mvp;
+        slot.u.model_rot = m.model_rot;
+        slot.u.item_params = {static_cast<float>(r.upgrade_level), static_cast<float>(r.rarity), r.hover ? 1.0f : 0.0f,
+                            world_clock};
+        slot.u.part_color1 = colors.part_color1;
+        slot.u.part_color2 = colors.part_color2;
+        UiItemPreview p{r.mesh_name, {r.rect.x, r.rect.y, r.rect.w, r.rect.h}, static_cast<uint32_t>(slots.size()),
+                        r.depth_layer};
+        slots.push_back(slot);
+        (r.cursor ? cursor : panel).push_back(std::move(p));
+    }
+}
+
+void fill_frame_late_work(EngineState& engine, FramePlan& plan, const FrameLateInputs& in) {
+    WorldState& world = engine.world;
+    UiState& ui = engine.ui;
+    FrameSetupState& fs = engine.frame_setup;
+    const RenderConfig& config = engine.render_config;
+    const gpu::Device& dev = engine.device;
+    const gpu::Queue& queue = engine.queue;
+    EngineGpuGlobals& g = engine.gpu;
+    const bool account = ui.auth.account_screen_shown;
+    const float clock = finite_or(world.world_clock, 0.0f);
+
+    // Minimap: the large windows close it; the hero's automatic path is its route.
+    MinimapState& minimap = engine.minimap;
+    if (engine.world_ready && ui.large_window_open) {
+        minimap.open = false;
+        minimap.open_fade = 0.0f;
+    }
+    const std::vector<glm::vec2>& path = world.hero.path;
+    minimap.route_active = world.path_following != 0 && !path.empty() && world.path_suppressed == 0;
+    minimap.route_points.clear();
+    if (minimap.route_active) {
+        const auto sat = [](float v) {
+            return static_cast<int>(std::clamp<double>(std::isfinite(v) ? std::round(v) : 0.0, INT32_MIN, INT32_MAX));
+        };
+        minimap.route_target = {sat(path.back().x), sat(path.back().y)};
+        minimap.route_points.assign(path.begin(), path.end());
+    }
+    minimap_update_uniforms(minimap, std::max(finite_or(engine.frame_dt, 0.0f), kMinFrameDt));
+
+    // Post parameters.
+    const float gap = clock - fs.previous_clock;
+    const float blur = motion_blur_strength(config.motion_blur_strength, gap, in.history_reset,
+                                            finite_or(engine.frame_dt, 0.0f), fs.smoothed_frame_time);
+    const bool minimap_shown = engine.world_ready && !account;
+    const float fade = std::clamp(finite_or(minimap.open_fade, 0.0f), 0.0f, 1.0f);
+    PostFlagInputs pf;
+    pf.reflection_quality = config.ssr_quality;
+    pf.contact_shadows = config.contact_shadows;
+    pf.hdr_output = config.hdr10_scrgb && engine.surface_format == gpu::TextureFormat::Rgba16Float;
+    pf.minimap_shown = minimap_shown;
+    pf.minimap_fade = fade;
+    pf.map7_in_world = engine.loaded_map_id == 7 && !(account && engine.world_ready);
+    pf.studio = in.studio;
+    pf.loaded_map = engine.loaded_map_id;
+    const uint32_t post_flags = pack_post_flags(pf);
+    const float bloom = std::min(std::max(finite_or(config.bloom_strength, 0.0f), 0.0f), 0.55f);
+    const CameraState& cam = world.camera;
+    const float tan_half = std::tan(finite_or(cam.fov, kCameraFov) * 0.01745329f * 0.5f);
+
+    PostUniforms post{};
+    post.unjittered_vp = in.unjittered_vp;
+    post.inv_unjittered_vp = in.inv_unjittered_vp;
+    post.prev_unjittered_vp = in.prev_unjittered_vp;
+    post.view_mat = in.view;
+    post.light_view_proj = in.light_view_proj;
+    post.texel_and_sharpness = {1.0f / in.render_width, 1.0f / in.render_height,
+                                std::clamp(finite_or(config.sharpness, 0.0f), 0.0f, 1.0f), bloom};
+    post.blur_params = {static_cast<float>(std::min<uint8_t>(config.aa_mode, 5)),
+                        static_cast<float>(std::min<uint8_t>(config.tonemap_mode, 2)), clock, in.render_scale};
+    post.cam_pos_and_reset = glm::vec4(in.eye, in.history_reset ? 1.0f : 0.0f);
+    post.cam_fwd_and_focus = glm::vec4(in.forward, in.focus_distance);
+    post.proj_tan_and_flags = {std::max(finite_or(cam.aspect, 1.0f), 0.1f) * tan_half, tan_half,
+                               config.ssrtgi_enabled ? 1.0f : 0.0f, static_cast<float>(engine.frame_index & 63)};
+    post.sun_dir_and_daylight = glm::vec4(in.sun_dir, in.light.daylight);
+    post.fog_and_extra = glm::vec4(in.light.fog_color, static_cast<float>(post_flags));
+    post.jitter_and_out_inv = {in.jitter.x / in.render_width, -in.jitter.y / in.render_height,
+                               1.0f / in.surface_width, 1.0f / in.surface_height};
+    post.sun_color_and_water_y = glm::vec4(in.light.sun_color, in.water_height);
+    post.calibration_params = {config.exposure_ev, config.contrast, config.gamma, config.vignette_strength};
+    post.lens_fx_params = {static_cast<float>(std::min<uint8_t>(config.volumetric_fog_quality, 2)),
+                           config.chromatic_aberration ? 1.0f : 0.0f, config.film_grain ? 1.0f : 0.0f,
+                           static_cast<float>(std::min<uint8_t>(config.ao_quality, 2))};
+    post.extra_optics = {blur, config.dof_strength, config.lens_distortion_strength, config.hdr_peak_scale};
+    if (!std::isfinite(tan_half)) post.proj_tan_and_flags.x = post.proj_tan_and_flags.y = 0.0f;
+    keep_first_error(plan.uploads, write_buffer_clamped(dev, queue, g.post_ubuf, bytes_of(post)));
+    plan.bloom_strength = bloom;
+
+    // UI quads and their backdrops.
+    std::vector<UiQuad>& quads = fs.ui_quads;
+    quads.clear();
+    if (engine.world_ready) {
+        const bool account_ui = account || ui.auth.account_notice.has_value();
+        const UiQuadRanges r =
+            build_frame_ui_quads(engine, quads, in.surface_width, in.surface_height, account_ui, in.software_cursor);
+        plan.ui_a = r.a;
+        plan.ui_b = r.b;
+        plan.ui_c = r.c;
+    }
+    const UiUniforms ui_uniform{{in.surface_width, in.surface_height, clock, 0.0f}};
+    keep_first_error(plan.uploads, write_buffer_clamped(dev, queue, g.ui_uniform_buf, bytes_of(ui_uniform)));
+    keep_first_error(plan.uploads, write_list_clamped(dev, queue, g.ui_inst_buf,
+                                                      std::span<const UiQuad>(quads).first(plan.ui_c)));
+    const float fade_milli = minimap_shown ? std::round(fade * 1000.0f) : 0.0f;
+    const BackdropFlags backdrops = ui_backdrop_flags(quads, ui.tooltip_start, plan.ui_a, plan.ui_b, fade_milli);
+    plan.ui_backdrop_blur = backdrops.ui_blur;
+    plan.tooltip_backdrop = backdrops.tooltip;
+
+    // 3D item previews.
+    fs.preview_slots.clear();
+    if (engine.world_ready && !account) {
+        build_item_previews(engine, ui.item_preview_requests, clock, fs.preview_slots, plan.panel_previews,
+                            plan.cursor_previews);
+        keep_first_error(plan.uploads, write_list_clamped(dev, queue, g.ui_item_draw_buf,
+                                                          std::span<const UiItem3dSlot>(fs.preview_slots)));
+    }
+}
+
+}  // namespace zo

@@ -1,0 +1,43 @@
+// What the frame setup keeps in the engine between frames: the scene build's records, the GPU mesh
+// registry and the loaded map's draw tables, reused scratch storage, the history values it reads
+// and the injected UI steps.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "render_engine/assets/gpu_mesh.h"
+#include "render_engine/engine/render_passes/frame_plan.h"
+#include "render_engine/engine/render_passes/frame_setup.h"
+#include "render_engine/engine/render_passes/instancing.h"
+#include "render_engine/engine/scene/item_preview3d.h"
+#include "render_engine/engine/scene/scene_build.h"
+
+namespace zo {
+
+struct FrameSetupState {
+    SceneDrawRecords scene;
+    GpuMeshRegistry meshes;
+    MapDrawTables map_tables;
+    bool capture_studio = false;  // set only by the capture tools
+    float previous_clock = 0.0f;
+    float smoothed_frame_time = 0.0f;
+    std::unordered_map<uint64_t, glm::mat4> previous_transforms;  // emptied on a history reset
+    ItemPreviewColorCache preview_colors;
+    FrameUiServices ui_services = default_frame_ui_services();
+    // Scratch storage, cleared and refilled every frame.
+    std::vector<DrawSortEntry> sort_scratch;
+    std::vector<ModelInstanceRef> instances;
+    std::vector<VfxInstance> particle_scratch;
+    std::vector<BloodCandidate> blood_scratch;
+    std::vector<UiQuad> ui_quads;
+    std::vector<UiItem3dSlot> preview_slots;
+};
+
+// Empty lists with their working capacities reserved, so that a normal frame never grows them.
+FrameSetupState frame_setup_state_new();
+
+}  // namespace zo

@@ -1,0 +1,9 @@
+#include "render_engine/hud/minimap/minimap_state.h"
+
+namespace zo {
+
+void minimap_draw_overlay(const MinimapState&, std::vector<UiQuad>&, float, float) {}
+
+void minimap_update_uniforms(MinimapState&, float) {}
+
+}  // namespace zo

@@ -1,0 +1,261 @@
+// The shared draw routines, recorded with the engine's own pipelines and bind groups on the null
+// back end and checked in its command log.
+#include "render_engine/engine/render_passes/draw_routines.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "render_engine/assets/asset_test_support.h"
+#include "render_engine/assets/boot_sequence.h"
+#include "render_engine/pipelines/pipeline_layouts.h"
+#include "render_engine/pipelines/shader_modules.h"
+#include "render_engine/pipelines/vfx_ui_pipelines.h"
+#include "render_engine/pipelines/world_pipelines.h"
+#include "support/temp_dir.h"
+
+namespace zo {
+namespace {
+
+using namespace zo::test;
+using ::testing::ElementsAre;
+
+TEST(DrawRoutines, BoxAgainstFrustumWithSlack) {
+    FrustumPlanes planes;
+    planes.fill(glm::vec4(0, 0, 0, 1));
+    planes[2] = {0.0f, 0.0f, 1.0f, 0.0f};  // inside where z >= 0
+    EXPECT_TRUE(aabb_in_frustum(planes, {0, 0, -1.3f}, {1, 1, -0.3f}));
+    EXPECT_FALSE(aabb_in_frustum(planes, {0, 0, -1.4f}, {1, 1, -0.4f}));
+    planes[2] = {0.0f, 0.0f, -1.0f, 0.0f};  // a negative coefficient takes the box's min corner
+    EXPECT_TRUE(aabb_in_frustum(planes, {0, 0, 0.3f}, {1, 1, 5.0f}));
+    EXPECT_FALSE(aabb_in_frustum(planes, {0, 0, 0.4f}, {1, 1, 5.0f}));
+}
+
+// The engine built by the boot sequence on the null device, with a mesh of three submeshes.
+struct DrawRoutinesGpu : ::testing::Test {
+    TempDir temp;
+    NullGpu gpu = make_null_gpu();
+    std::unique_ptr<EngineState> engine;
+    std::vector<GpuMesh> meshes;
+    gpu::Buffer material_ub;
+    // Pipelines of the test's own, whose layouts stay alive while the test records with them (the
+    // boot releases its pipeline layouts once the pipelines are built).
+    PipelineLayouts layouts;
+    std::vector<EngineShaderModule> modules;
+    WorldPipelines world;
+    VfxUiPipelines vfx_ui;
+
+    void SetUp() override {
+        const std::string catalog = ox_json_write_document(OxCharacterCatalog{});
+        auto packs = std::make_shared<const PackSet>(pack_set_of(
+            temp / "packs", {{"characters/catalog.json", std::vector<uint8_t>(catalog.begin(), catalog.end())}}));
+        BootSequenceInputs in;
+        in.device = gpu.device;
+        in.queue = gpu.queue;
+        in.adapter_name = "null";
+        in.packs = packs;
+        in.width = 64;
+        in.height = 48;
+        in.server_address = "not an address";
+        SettingsHost h = system_settings_host();
+        const std::string local = (temp.path / "local").string();
+        h.env = [local](std::string_view) -> std::optional<std::string> { return local; };
+        h.executable_path = temp.path / "program" / "ZoClient";
+        in.settings_host = h;
+        auto e = run_boot_sequence(std::move(in));
+        ASSERT_TRUE(e) << error_text(e.error());
+        engine = std::move(*e);
+
+        const gpu::Device& d = gpu.device;
+        auto pl = create_pipeline_layouts(d, engine->pipelines.bind_group_layouts);
+        ASSERT_TRUE(pl) << error_text(pl.error());
+        layouts = *pl;
+        for (size_t slot = kShTerrainPbr; slot <= kShUiItem3d; ++slot) {
+            auto m = create_engine_shader_module(d, slot);
+            ASSERT_TRUE(m) << error_text(m.error());
+            modules.push_back(std::move(*m));
+        }
+        world = build_world_pipelines(d, layouts, {&modules[0], &modules[1], &modules[2], &modules[3], &modules[4]}, 1,
+                                      {}, {});
+        vfx_ui = build_vfx_ui_pipelines(d, layouts,
+                                        {&modules[5], &modules[6], &modules[7], &modules[8], &modules[9], &modules[10]},
+                                        engine->surface_format, 1, {}, {});
+        material_ub = *gpu::create_buffer(d, {"mat_ub", 128, gpu::BufferUsageUniform});
+        const gpu::TextureView fallback = engine->gpu.assets.fallback;
+        auto material = gpu::create_bind_group(
+            d, {"mat_bg", engine->pipelines.bind_group_layouts.model_mat_bgl,
+                {gpu::bind_view(0, fallback), gpu::bind_view(1, fallback), gpu::bind_view(2, fallback),
+                 gpu::bind_buffer(3, material_ub)}});
+        ASSERT_TRUE(material) << error_text(material.error());
+        for (int m = 0; m < 2; ++m) {
+            GpuMesh mesh;
+            const std::string n = "mesh" + std::to_string(m);
+            mesh.vertex_buffer = *gpu::create_buffer(d, {n + "_vb", 4096, gpu::BufferUsageVertex});
+            mesh.index_buffer = *gpu::create_buffer(d, {n + "_ib", 4096, gpu::BufferUsageIndex});
+            // Submeshes: opaque (kind 0), hidden opaque cut-out (kind 1), blended kind 5 no-cast.
+            mesh.submeshes = {{*material, 0, 30, 0, 0, 0, 0}, {*material, 30, 12, 1, 1, 1, 0},
+                              {*material, 42, 6, 5, 0, 0, 1}};
+            meshes.push_back(mesh);
+        }
+    }
+
+    // Records one depth-only pass on the sun shadow map and returns the log lines it added.
+    template <typename Draw>
+    std::vector<std::string> record(Draw&& draw) {
+        gpu::clear_null_backend_record(gpu.device);
+        const size_t before = gpu::null_backend_log(gpu.device).size();
+        auto enc = gpu::create_command_encoder(gpu.device, "draws");
+        gpu::RenderPass pass = gpu::begin_render_pass(
+            enc, {"P", {}, gpu::RenderPassDepthStencilAttachment{engine->gpu.sun_shadow_map}});
+        draw(pass);
+        gpu::end_render_pass(pass);
+        auto cb = gpu::finish(std::move(enc));
+        EXPECT_TRUE(cb) << (cb ? "" : error_text(cb.error()));
+        if (!cb) return {};
+        EXPECT_TRUE(gpu::queue_submit(gpu.queue, {*cb}));
+        const auto log = gpu::null_backend_log(gpu.device);
+        std::vector<std::string> out;
+        for (size_t i = before; i < log.size(); ++i)
+            if (log[i].starts_with("set_") || log[i].starts_with("draw")) out.push_back(log[i]);
+        return out;
+    }
+};
+
+TEST_F(DrawRoutinesGpu, StaticDrawSweepsFiltersAndBindsPerMeshChange) {
+    const WorldPipelines& w = world;
+    const gpu::Buffer inst = engine->gpu.model_inst_ibuf;
+    // Batch 0 skips hidden submeshes (filter A); batch 1 draws all; batch 2 repeats mesh 1.
+    const std::vector<ModelBatch> batches{{0, 0, 2, 0x04, 1, 0, 0}, {1, 2, 5, 0x0C, 0, 0, 0}, {1, 5, 6, 0x04, 0, 0, 0}};
+    const auto log = record([&](gpu::RenderPass& pass) {
+        draw_static_model_instances(pass, batches, meshes, inst, engine->gpu.model_draw_ping0_bg,
+                                    engine->gpu.shadow_global_bg, w.shadow_model_opaque, w.shadow_model_cutout);
+    });
+    EXPECT_THAT(log, ElementsAre(
+        "set_pipeline shadow_model_opaque", "set_bind_group 0 shadow_global_bg", "set_bind_group 2 model_draw_ping0_bg",
+        "set_vertex_buffer 1 model_inst_ibuf 0 0",
+        "set_vertex_buffer 0 mesh0_vb 0 0", "set_index_buffer mesh0_ib u32 0 0", "set_bind_group 1 mat_bg",
+        "draw_indexed 30 2 0 0 0",
+        "set_vertex_buffer 0 mesh1_vb 0 0", "set_index_buffer mesh1_ib u32 0 0", "set_bind_group 1 mat_bg",
+        "draw_indexed 30 3 0 0 2",
+        "set_bind_group 1 mat_bg", "draw_indexed 30 1 0 0 5",
+        // Sweep 2: the cut-out submesh of batch 1 only.
+        "set_pipeline shadow_model_cutout", "set_bind_group 0 shadow_global_bg", "set_bind_group 2 model_draw_ping0_bg",
+        "set_vertex_buffer 1 model_inst_ibuf 0 0",
+        "set_vertex_buffer 0 mesh1_vb 0 0", "set_index_buffer mesh1_ib u32 0 0", "set_bind_group 1 mat_bg",
+        "draw_indexed 12 3 30 0 2"));
+    // A list without batches of either class records nothing.
+    const std::vector<ModelBatch> blended{{0, 0, 1, 0x10, 0, 0, 0}};
+    EXPECT_THAT(record([&](gpu::RenderPass& pass) {
+                    draw_static_model_instances(pass, blended, meshes, inst, engine->gpu.model_draw_ping0_bg,
+                                                engine->gpu.shadow_global_bg, w.shadow_model_opaque,
+                                                w.shadow_model_cutout);
+                }),
+                ElementsAre());
+}
+
+TEST_F(DrawRoutinesGpu, BlendedDrawTakesKindsInOrderAndOverridesInTheKind3Sweep) {
+    const WorldPipelines& w = world;
+    // The shadow pipelines stand in for the blended ones: only the sweeps are under test.
+    const std::vector<ModelBatch> batches{{0, 0, 1, 0x20, 0, 0, 0}, {1, 1, 3, kClassOverride, 0, 1, 2}};
+    const auto log = record([&](gpu::RenderPass& pass) {
+        draw_skinned_model_instances(pass, batches, meshes, engine->gpu.model_inst_ibuf,
+                                     engine->gpu.model_draw_ping1_bg, engine->gpu.shadow_global_bg,
+                                     w.shadow_model_opaque, w.shadow_model_cutout, w.shadow_model_opaque);
+    });
+    std::vector<std::string> draws;
+    for (const auto& l : log)
+        if (l.starts_with("draw") || l.starts_with("set_pipeline")) draws.push_back(l);
+    // Kind 4: nothing. Kind 5: the kind-5 submesh of batch 0. Kind 3: every submesh of the override
+    // batch that passes filter B = 1 (the no-cast one is skipped).
+    EXPECT_THAT(draws, ElementsAre("set_pipeline shadow_model_cutout", "draw_indexed 6 1 42 0 0",
+                                   "set_pipeline shadow_model_opaque", "draw_indexed 30 2 0 0 1",
+                                   "draw_indexed 12 2 30 0 1"));
+}
+
+TEST_F(DrawRoutinesGpu, TerrainChunksMergeWhenContiguous) {
+    const gpu::Device& d = gpu.device;
+    const gpu::TextureView fallback = engine->gpu.assets.fallback;
+    auto layer_ub = *gpu::create_buffer(d, {"layer_ub", 32, gpu::BufferUsageUniform});
+    auto layer_bg = *gpu::create_bind_group(
+        d, {"layer_bg", engine->pipelines.bind_group_layouts.terrain_layer_bgl,
+            {gpu::bind_view(0, fallback), gpu::bind_view(1, fallback), gpu::bind_view(2, fallback),
+             gpu::bind_buffer(3, layer_ub)}});
+    auto vb = *gpu::create_buffer(d, {"terrain_vb", 4096, gpu::BufferUsageVertex});
+    auto ib = *gpu::create_buffer(d, {"terrain_ib", 4096, gpu::BufferUsageIndex});
+
+    TerrainLayerDraw layer;
+    for (uint32_t i = 0; i < 4; ++i) layer.chunks[i] = {i * 10, 10};  // chunks 0..3 along x
+    layer.chunks[5] = {100, 6};
+    layer.border = {200, 9};
+    for (auto& h : layer.heights) h = {0.0f, 1.0f};
+    FrustumPlanes all;
+    all.fill(glm::vec4(0, 0, 0, 1));
+    FrustumPlanes gap = all;
+    // Inside where x <= 30: chunk 2's box starts at 32 - 1.25 = 30.75, beyond the 0.35 of slack.
+    gap[0] = {-1.0f, 0.0f, 0.0f, 30.0f};
+    const auto draws = [&](const FrustumPlanes& p, bool border) {
+        std::vector<std::string> out;
+        for (const auto& l : record([&](gpu::RenderPass& pass) {
+                 gpu::set_pipeline(pass, world.shadow_terrain);
+                 gpu::set_bind_group(pass, 0, engine->gpu.shadow_global_bg);
+                 gpu::set_bind_group(pass, 1, layer_bg);
+                 gpu::set_vertex_buffer(pass, 0, vb);
+                 gpu::set_index_buffer(pass, ib, gpu::IndexFormat::Uint32);
+                 draw_terrain_layer_chunks(pass, layer, p, border);
+             }))
+            if (l.starts_with("draw")) out.push_back(l);
+        return out;
+    };
+    // Chunks 0..3 are contiguous (0..40) and chunk 5 starts elsewhere: two draws, then the border.
+    EXPECT_THAT(draws(all, true), ElementsAre("draw_indexed 40 1 0 0 0", "draw_indexed 6 1 100 0 0",
+                                              "draw_indexed 9 1 200 0 0"));
+    EXPECT_THAT(draws(gap, false), ElementsAre("draw_indexed 20 1 0 0 0"));
+    // A culled chunk between two visible ones splits the range.
+    layer.chunks[1] = {10, 10};
+    layer.heights[1] = {500.0f, 501.0f};
+    FrustumPlanes low = all;
+    low[3] = {0.0f, -1.0f, 0.0f, 100.0f};  // y <= 100
+    EXPECT_THAT(draws(low, false), ElementsAre("draw_indexed 10 1 0 0 0", "draw_indexed 20 1 20 0 0",
+                                               "draw_indexed 6 1 100 0 0"));
+}
+
+TEST_F(DrawRoutinesGpu, UiQuadsSplitAtClipRectangles) {
+    const gpu::Device& d = gpu.device;
+    auto target = *gpu::create_texture(
+        d, {"ui_target", {100, 50, 1}, 1, 1, gpu::TextureDimension::D2, engine->surface_format,
+            gpu::TextureUsageRenderAttachment, {}});
+    auto view = *gpu::create_texture_view(d, target);
+    auto quads = *gpu::create_buffer(d, {"quads", 96 * 64, gpu::BufferUsageVertex});
+    const auto run = [&](std::span<const UiClipEntry> clips, uint64_t start, uint64_t end) {
+        gpu::clear_null_backend_record(d);
+        const size_t before = gpu::null_backend_log(d).size();
+        auto enc = gpu::create_command_encoder(d, "ui");
+        gpu::RenderPass pass = gpu::begin_render_pass(enc, {"UI", {{view, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, {}}}, std::nullopt});
+        gpu::set_pipeline(pass, vfx_ui.shader_ui);
+        gpu::set_bind_group(pass, 0, engine->render_targets.ui_bg);
+        gpu::set_vertex_buffer(pass, 0, quads);
+        draw_ui_quads_clipped(pass, start, end, 100, 50, clips);
+        gpu::end_render_pass(pass);
+        auto cb = gpu::finish(std::move(enc));
+        EXPECT_TRUE(cb) << (cb ? "" : error_text(cb.error()));
+        std::vector<std::string> out;
+        if (!cb || !gpu::queue_submit(gpu.queue, {*cb})) return out;
+        const auto log = gpu::null_backend_log(d);
+        for (size_t i = before; i < log.size(); ++i)
+            if (log[i].starts_with("set_scissor") || log[i].starts_with("draw")) out.push_back(log[i]);
+        return out;
+    };
+    // x 10.6 width 20.2 covers pixels 10..31; the second entry lies left of the surface.
+    const std::vector<UiClipEntry> clips{{10.6f, 5.0f, 20.2f, 10.0f, 2, 5}, {-50.0f, 0.0f, 20.0f, 20.0f, 6, 8}};
+    EXPECT_THAT(run(clips, 0, 10),
+                ElementsAre("set_scissor_rect 0 0 100 50", "draw 6 2 0 0", "set_scissor_rect 10 5 21 10",
+                            "draw 6 3 0 2", "set_scissor_rect 0 0 100 50", "draw 6 1 0 5",
+                            "set_scissor_rect 0 0 100 50", "draw 6 2 0 8"));
+    EXPECT_THAT(run(clips, 4, 4), ElementsAre());
+    EXPECT_THAT(run({}, 3, 7), ElementsAre("set_scissor_rect 0 0 100 50", "draw 6 4 0 3"));
+}
+
+}  // namespace
+}  // namespace zo

@@ -1,0 +1,188 @@
+// The frame's late work: motion blur, the packed post flags, the UI quad boundaries and backdrop
+// flags, the item previews and what the plan carries.
+#include "render_engine/engine/render_passes/frame_plan.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "frame_test_support.h"
+#include "render_engine/engine/render_passes/frame_setup.h"
+#include "vfs_pack/asset_path.h"
+
+namespace zo {
+namespace {
+
+using namespace zo::test;
+
+TEST(FramePlan, MotionBlurFromTheClockGap) {
+    const float s = 0.926f;
+    float sigma = 0.016f;
+    // d = 0.016, sigma' = 0.016; min(1.55 x 0.016, max(0.65 x 0.016, 0.016)) = 0.016.
+    EXPECT_NEAR(motion_blur_strength(s, 0.016f, false, 0.016f, sigma), s * 0.036f / 0.016f, 1e-4f);
+    EXPECT_NEAR(sigma, 0.016f, 1e-7f);
+
+    sigma = 0.016f;
+    EXPECT_EQ(motion_blur_strength(s, 0.07f, false, 0.2f, sigma), 0.0f);
+    EXPECT_FLOAT_EQ(sigma, 1.0f / 30.0f);  // the frame time clamped to 1/240..1/30
+    sigma = 0.016f;
+    EXPECT_EQ(motion_blur_strength(s, 0.016f, true, 0.001f, sigma), 0.0f);
+    EXPECT_FLOAT_EQ(sigma, 1.0f / 240.0f);
+    sigma = 0.016f;
+    EXPECT_EQ(motion_blur_strength(0.0f, 0.016f, false, 0.02f, sigma), 0.0f);
+    EXPECT_FLOAT_EQ(sigma, 0.016f);  // blur off, no reset: sigma kept
+    sigma = 0.0f;
+    EXPECT_NEAR(motion_blur_strength(s, 0.04f, false, 0.04f, sigma),
+                s * 0.036f / 0.04f * (1.0f - (0.04f - 0.028f) / 0.022f), 1e-4f);
+}
+
+TEST(FramePlan, PostFlagBits) {
+    PostFlagInputs in;
+    in.reflection_quality = 3;
+    in.contact_shadows = true;
+    in.minimap_shown = true;
+    in.minimap_fade = 0.5f;
+    in.map7_in_world = true;
+    in.loaded_map = 7;
+    EXPECT_EQ(pack_post_flags(in), 2u | 4u | (500u << 4) | (1u << 15));
+    in.studio = true;
+    EXPECT_EQ(pack_post_flags(in) & (1u << 15), 0u);
+    EXPECT_NE(pack_post_flags(in) & (1u << 16), 0u);
+    PostFlagInputs aurvek;
+    aurvek.loaded_map = 10;
+    EXPECT_EQ(pack_post_flags(aurvek), 1u << 17);
+    aurvek.studio = true;
+    EXPECT_EQ(pack_post_flags(aurvek), 1u << 16);
+}
+
+TEST(FramePlan, PostFlagsThroughAFrameOnMap7) {
+    for (bool stage : {false, true}) {
+        SCOPED_TRACE(stage ? "character screen" : "world");
+        FrameEngine f;
+        f->loaded_map_id = 7;
+        f->ui.auth.account_screen_shown = stage;
+        f->ui.auth.logged_in = stage;
+        setup_frame(*f, 800, 600, 800, 600, false);
+        const auto post = read_record<PostUniforms>(f.gpu.device, f.gpu.queue, f->gpu.post_ubuf);
+        const auto flags = static_cast<uint32_t>(post.fog_and_extra.w);
+        EXPECT_EQ((flags >> 15) & 1u, stage ? 0u : 1u);
+        EXPECT_EQ((flags >> 16) & 1u, stage ? 1u : 0u);
+    }
+}
+
+UiQuad quad(float mode, float kind = 0.0f, float p22 = 0.0f, float p23 = 0.0f) {
+    UiQuad q;
+    q.geom_params.w = mode;
+    q.shader_params.y = kind;
+    q.shader_params.z = p22;
+    q.shader_params.w = p23;
+    return q;
+}
+
+TEST(FramePlan, GlassQuadsAndBackdropFlags) {
+    struct GlassCase {
+        UiQuad q;
+        bool glass;
+    };
+    const GlassCase glass[] = {
+        {quad(1.2f), true},       {quad(0.0f), false},         {quad(18.0f, 23.0f), true},
+        {quad(18.0f, 28.0f), true}, {quad(18.0f, 25.0f), false}, {quad(18.0f, 21.0f, 3.0f), true},
+        {quad(18.0f, 21.0f, 0.0f, 1.0f), true}, {quad(18.0f, 21.0f), false},
+    };
+    for (size_t i = 0; i < std::size(glass); ++i) EXPECT_EQ(ui_is_glass_quad(glass[i].q), glass[i].glass) << i;
+
+    // Panels [0, 3) with the tooltip [3, 5).
+    std::vector<UiQuad> quads{quad(0), quad(0), quad(0), quad(0), quad(0)};
+    EXPECT_EQ(ui_backdrop_flags(quads, 3, 0, 5, 0.0f).ui_blur, false);  // plain tooltip, minimap closed
+    EXPECT_EQ(ui_backdrop_flags(quads, 3, 0, 5, 0.0f).tooltip, false);
+    quads[1] = quad(1.0f);  // a glass base panel
+    BackdropFlags b = ui_backdrop_flags(quads, 3, 0, 5, 0.0f);
+    EXPECT_TRUE(b.ui_blur);
+    EXPECT_FALSE(b.tooltip);
+    quads[1] = quad(0);
+    b = ui_backdrop_flags(quads, 3, 0, 5, 500.0f);  // an open minimap
+    EXPECT_TRUE(b.ui_blur);
+    EXPECT_FALSE(b.tooltip);
+    quads[4] = quad(1.0f);  // a glass tooltip
+    b = ui_backdrop_flags(quads, 3, 0, 5, 0.0f);
+    EXPECT_TRUE(b.ui_blur);
+    EXPECT_TRUE(b.tooltip);
+    // The tooltip start is clamped into [A, B].
+    b = ui_backdrop_flags(quads, 99, 0, 5, 0.0f);
+    EXPECT_TRUE(b.ui_blur);
+    EXPECT_FALSE(b.tooltip);
+}
+
+TEST(FramePlan, UiBoundariesStayOrderedAndCapped) {
+    struct Case {
+        const char* name;
+        bool account;
+        size_t overlay, minimap, panels, cursor;
+        uint64_t a, b, c;
+    };
+    const Case cases[] = {
+        {"world", false, 10, 4, 20, 1, 10, 34, 35},
+        {"account screens", true, 10, 4, 20, 1, 0, 20, 21},
+        {"overlay past the cap", false, 17000, 4, 20, 1, 16384, 16384, 16384},
+        {"panels past the cap", false, 100, 0, 20000, 1, 100, 16384, 16384},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameEngine f;
+        f->ui.auth.account_screen_shown = c.account;
+        FrameUiServices& s = f->frame_setup.ui_services;
+        const auto adder = [](size_t n) {
+            return [n](EngineState&, std::vector<UiQuad>& q, float, float) { q.resize(q.size() + n); };
+        };
+        s.world_overlay = adder(c.overlay);
+        s.minimap_overlay = adder(c.minimap);
+        s.draw_ui_frame = adder(c.panels);
+        s.cursor = [n = c.cursor](EngineState&, std::vector<UiQuad>& q) { q.resize(q.size() + n); };
+        const FramePlan plan = setup_frame(*f, 800, 600, 800, 600, true);
+        EXPECT_EQ(plan.ui_a, c.a);
+        EXPECT_EQ(plan.ui_b, c.b);
+        EXPECT_EQ(plan.ui_c, c.c);
+        EXPECT_THAT(writes_to(f.gpu.device, f->gpu.ui_inst_buf), ::testing::ElementsAre(c.c * 96));
+    }
+    // Before the world is ready there is no UI quad.
+    FrameEngine f;
+    f->world_ready = false;
+    const FramePlan plan = setup_frame(*f, 800, 600, 800, 600, true);
+    EXPECT_EQ(plan.ui_c, 0u);
+}
+
+TEST(FramePlan, ItemPreviewsSkipUnloadedMeshesSmallRectanglesAndTheOverflow) {
+    FrameEngine f;
+    GpuMeshRegistry& reg = f->frame_setup.meshes;
+    reg.meshes.resize(1);
+    reg.meshes[0].bbox_min = {-1, -1, -1};
+    reg.meshes[0].bbox_max = {1, 1, 1};
+    reg.by_name[normalize_asset_path("items/sword.oxmesh")] = 0;
+    auto& req = f->ui.item_preview_requests;
+    const auto request = [](const char* name, float w, float h, uint8_t cursor) {
+        UiItemPreviewRequest r;
+        r.mesh_name = name;
+        r.rect = {10, 20, w, h};
+        r.cursor = cursor;
+        r.upgrade_level = 9;
+        return r;
+    };
+    req.push_back(request("items/sword.oxmesh", 40, 40, 0));
+    req.push_back(request("items/missing.oxmesh", 40, 40, 0));
+    req.push_back(request("items/sword.oxmesh", 5.9f, 40, 0));
+    req.push_back(request("items/sword.oxmesh", 40, 40, 1));
+    req.push_back(request("items/sword.oxmesh", std::nanf(""), 40, 0));
+    while (req.size() < 512) req.push_back(request("items/missing.oxmesh", 40, 40, 0));
+    req.push_back(request("items/sword.oxmesh", 40, 40, 0));  // the 513th
+    const FramePlan plan = setup_frame(*f, 800, 600, 800, 600, false);
+    ASSERT_EQ(plan.panel_previews.size(), 1u);
+    ASSERT_EQ(plan.cursor_previews.size(), 1u);
+    EXPECT_EQ(plan.panel_previews[0].draw_slot, 0u);
+    EXPECT_EQ(plan.cursor_previews[0].draw_slot, 1u);
+    EXPECT_EQ(plan.panel_previews[0].rect, glm::vec4(10, 20, 40, 40));
+    EXPECT_THAT(writes_to(f.gpu.device, f->gpu.ui_item_draw_buf), ::testing::ElementsAre(2u * 256u));
+    const auto slot = read_record<UiItem3dSlot>(f.gpu.device, f.gpu.queue, f->gpu.ui_item_draw_buf);
+    EXPECT_EQ(slot.u.item_params.x, 9.0f);
+}
+
+}  // namespace
+}  // namespace zo
