@@ -322,6 +322,40 @@ struct MainPassFixture : gpu::test::VulkanFixture {
                 gpu::test::read_rgba_f32(device, queue, vel)};
     }
 
+    // The sun-shadow pass of one pipeline into a 128 × 128 depth target read back as grey, the
+    // light looking straight down on the map centre. `record` binds groups 1.. and draws.
+    Rgba8Image shadow_depth_picture(std::string_view pipeline_label, const std::function<void(gpu::RenderPass&)>& record) {
+        GlobalFrameUniforms f = daylight_frame(128);
+        // In the shadow pass's block view_proj is the light's matrix.
+        f.view_proj = glm::orthoRH_ZO(-12.0f, 12.0f, -12.0f, 12.0f, 0.1f, 60.0f) *
+                      glm::lookAtRH(glm::vec3(128.0f, 30.0f, 128.0f), glm::vec3(128.0f, 0.0f, 128.0f),
+                                    glm::vec3(0.0f, 0.0f, 1.0f));
+        f.light_view_proj = f.view_proj;
+        auto g0 = global_group(f);
+        auto p = pipeline(pipeline_label);
+        auto target = *gpu::create_texture(device, gpu::test::texture_2d("shadow_target", 128, 128,
+                                                                          gpu::TextureFormat::Depth32Float,
+                                                                          gpu::TextureUsageRenderAttachment |
+                                                                              gpu::TextureUsageCopySrc));
+        auto target_view = view_of(target);
+        auto enc = gpu::create_command_encoder(device, "shadow_pass");
+        gpu::RenderPassDescriptor rp;
+        rp.label = "shadow_pass";
+        rp.depth_stencil_attachment =
+            gpu::RenderPassDepthStencilAttachment{target_view, gpu::LoadOp::Clear, gpu::StoreOp::Store, 1.0f, false};
+        auto pass = gpu::begin_render_pass(enc, rp);
+        gpu::set_pipeline(pass, p);
+        gpu::set_bind_group(pass, 0, g0);
+        record(pass);
+        gpu::end_render_pass(pass);
+        auto cb = gpu::finish(std::move(enc));
+        EXPECT_TRUE(cb) << (cb ? "" : error_text(cb.error()));
+        if (cb) {
+            EXPECT_TRUE(gpu::queue_submit(queue, {*cb}));
+        }
+        return gpu::test::read_rgba8(device, queue, target);
+    }
+
     // A single-target pass (the reflection pass) into hdr only.
     gpu::test::RgbaF32Image reflection_pass(const std::function<void(gpu::RenderPass&)>& record) {
         auto enc = gpu::create_command_encoder(device, "refl_pass");
