@@ -200,6 +200,16 @@ float sun_shadow_taps(vec3 world, vec3 n, float push, float bias, float radius, 
     }
     return sum * 0.125;
 }
+// One comparison tap (the water shaders); 1 outside the map.
+float sun_shadow_one_tap(vec3 world, float bias) {
+    vec4 clip = frame.light_view_proj * vec4(world, 1.0);
+    if (!(abs(clip.w) > 1e-6)) return 1.0;
+    vec3 ndc = clip.xyz / clip.w;
+    vec2 uv = vec2(ndc.x * 0.5 + 0.5, 0.5 - ndc.y * 0.5);
+    if (!(all(greaterThanEqual(uv, vec2(0.0))) && all(lessThanEqual(uv, vec2(1.0))) && ndc.z >= 0.0 && ndc.z <= 1.0))
+        return 1.0;
+    return textureLod(sampler2DShadow(shadow_map, shadow_sampler), vec3(uv, ndc.z - bias), 0.0);
+}
 bool shadows_on() { return fs_shadow_quality() >= 0.5; }
 
 // ---- volcanic crust (terrain lava layers and lava rivers) ----
