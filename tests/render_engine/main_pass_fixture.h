@@ -10,6 +10,7 @@
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/glm.hpp>
+#include <glm/gtc/packing.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <cmath>
@@ -250,12 +251,16 @@ struct MainPassFixture : gpu::test::VulkanFixture {
     gpu::TextureView solid_view(std::string label, std::array<uint8_t, 4> rgba) {
         return view_of(solid_texture(std::move(label), rgba));
     }
-    // An Rgba16Float texture of one value everywhere (the water's refraction copy of the scene).
-    gpu::TextureView float_view(std::string label, uint32_t w, uint32_t h, const std::vector<glm::vec4>& texels) {
-        auto t = *gpu::create_texture(device, gpu::test::texture_2d(label, w, h, gpu::TextureFormat::Rgba32Float,
+    // An Rgba16Float texture from float texels, row-major (the water's copy of the scene, whose
+    // alpha is the scene height).
+    gpu::TextureView half_view(std::string label, uint32_t w, uint32_t h, const std::vector<glm::vec4>& texels) {
+        auto t = *gpu::create_texture(device, gpu::test::texture_2d(label, w, h, gpu::TextureFormat::Rgba16Float,
                                                                      gpu::TextureUsageTextureBinding |
                                                                          gpu::TextureUsageCopyDst));
-        gpu::queue_write_texture(queue, {t}, bytes_of(texels), {0, w * 16, h}, {w, h, 1});
+        std::vector<uint16_t> halves;
+        for (const auto& v : texels)
+            for (int c = 0; c < 4; ++c) halves.push_back(glm::packHalf1x16(v[c]));
+        gpu::queue_write_texture(queue, {t}, bytes_of(halves), {0, w * 8, h}, {w, h, 1});
         return view_of(t);
     }
 
@@ -300,14 +305,14 @@ struct MainPassFixture : gpu::test::VulkanFixture {
 
     // One main pass: the targets cleared (or kept when `load`), `record` draws, the targets read back.
     MainPassImages main_pass(const std::function<void(gpu::RenderPass&)>& record, bool load = false,
-                             gpu::Color hdr_clear = kHdrClear) {
+                             gpu::Color hdr_clear = kHdrClear, gpu::Color vel_clear = kVelClear) {
         auto enc = gpu::create_command_encoder(device, "main_pass");
         auto op = load ? gpu::LoadOp::Load : gpu::LoadOp::Clear;
         gpu::RenderPassDescriptor rp;
         rp.label = "main_pass";
         rp.color_attachments = {{hdr_view, {}, op, gpu::StoreOp::Store, hdr_clear},
                                 {gbuf_view, {}, op, gpu::StoreOp::Store, kGbufClear},
-                                {vel_view, {}, op, gpu::StoreOp::Store, kVelClear}};
+                                {vel_view, {}, op, gpu::StoreOp::Store, vel_clear}};
         rp.depth_stencil_attachment = gpu::RenderPassDepthStencilAttachment{depth_view, op, gpu::StoreOp::Store, 1.0f, false};
         auto pass = gpu::begin_render_pass(enc, rp);
         gpu::set_viewport(pass, 0, 0, static_cast<float>(size), static_cast<float>(size), 0, 1);
