@@ -178,6 +178,19 @@ TEST_F(TerrainShader, SunShadowQualityAndSurfacesFacingAway) {
     }
 }
 
+TEST_F(TerrainShader, BloodPoolsPoolWithinTheirReach) {
+    auto f = daylight_frame(size);
+    auto dry = draw_layers(f, {{base_layer(), 1.0f}});
+    f.blood_meta = {1.0f, 128.0f, 128.0f, 3.0f};
+    f.blood_splats[0] = {128.0f, 128.0f, 2.0f, 7.9f};  // seed 7, strength 0.9
+    auto wet = draw_layers(f, {{base_layer(), 1.0f}});
+    EXPECT_NEAR(wet.vel_center().z, 0.82f, 0.01f) << "the pool's coverage raises the reflection smoothness";
+    EXPECT_LT(wet.hdr_center().g, dry.hdr_center().g * 0.8f);
+    f.blood_meta.w = 0.0f;  // the same splat, outside the group's reach
+    f.blood_meta.y = 100.0f;
+    EXPECT_TRUE(same_image(draw_layers(f, {{base_layer(), 1.0f}}).hdr, dry.hdr));
+}
+
 TEST_F(TerrainShader, NoHistoryWritesTwoTwoMotion) {
     auto f = daylight_frame(size);
     f.prev_unjittered_vp = glm::mat4(0.0f);  // previous clip w 0: unknown

@@ -63,7 +63,7 @@ vec2 animated_uv(vec2 uv, float t) {
 }
 
 void main() {
-    ModelDrawSlot slot = draw_slots[v_slot];
+    ModelDrawSlot slot = draw_slots[min(v_slot, uint(max(draw_slots.length(), 1)) - 1u)];
     ItemFx fx = item_fx(slot);
     const float t = fs_time();
     const bool refl = frame_reflection_pass();
@@ -283,6 +283,7 @@ void main() {
         alpha = clamp(density * coat_alpha * (preview ? 1.0 : vis), 0.0, 0.96);
         color = min(c, vec3(24.0)) * alpha;
     } else {
+        float blood_cover = 0.0;
         // 9. Material.
         float polish = gear_fx && fx.level >= 1 ? float(fx.level) / 15.0 * 0.18 : 0.0;
         float metallic = clamp(max(mask.r, mat.params0.y) + 0.55 * polish, 0.0, wing ? 0.94 : 0.97);
@@ -412,6 +413,19 @@ void main() {
                         (monster ? vec3(0.92, 0.14, 0.12) : vec3(0.16, 0.54, 0.98)) * (0.045 + 0.28 * pow(1.0 - ndv, 2.35)) *
                             (0.90 + 0.10 * sin(4.0 * t));
             }
+#if defined(ENTRY_FS_MAIN)
+            // Blood pools on bridges: static opaque props facing up near the pooling height.
+            float pool_h = finite_or(frame.fish_count_daylight.z, -1.0e4);
+            if (!has_override && static_prop && mode == 0u && !refl && !preview && geo_n.y > 0.65 &&
+                abs(world.y - pool_h) < 0.48 && finite_or(frame.blood_meta.x, 0.0) >= 1.0) {
+                vec3 pot = blood_potential(world.xz);
+                float liquid = pot.x - 0.22 - 0.20 * (mask.b - 0.42);
+                float cover;
+                color = blood_pool_shade(color, world, view, gbuf_n, liquid, pot.yz, vec4(-0.06, 0.012, 0.52, 0.85), cover);
+                smoothness = max(smoothness, 0.82 * cover);
+                blood_cover = cover;
+            }
+#endif
             if (map_id == kUnderwaterMap && !preview) {
                 bool ai = actor || item;
                 color *= ai ? vec3(0.90, 1.00, 1.06) : vec3(0.78, 0.98, 1.12);
@@ -443,7 +457,7 @@ void main() {
         vec3 f0_out = f0;
         color = clamp(finite_or(color, vec3(0.0)), vec3(0.0), vec3(32.0));
         float refl_s = (plant || mode == 4u) ? 0.0 : smoothness * smoothstep(0.36, 0.74, smoothness);
-        refl_s = clamp(refl_s, 0.0, 0.95);
+        refl_s = clamp(max(refl_s, 0.80 * blood_cover), 0.0, 0.95);
         vel_out = vec4(motion, refl_s, max(luma(f0_out), 0.03));
         if (mode != 4u) alpha = (refl || preview) ? 1.0 : clamp(world.y, -1.0e4, 1.0e4);
     }

@@ -25,12 +25,15 @@ bool skin_matrix(uint first, bool previous, out mat4 m) {
     m = mat4(1.0);
     if (!(sum > 0.001)) return false;
     vec4 w = weights / sum;
+    // Palette indices stay inside the bound palette whatever the vertex says.
     if (previous) {
-        m = w.x * prev_skin_bones[first + joints.x] + w.y * prev_skin_bones[first + joints.y] +
-            w.z * prev_skin_bones[first + joints.z] + w.w * prev_skin_bones[first + joints.w];
+        uint last = uint(max(prev_skin_bones.length(), 1)) - 1u;
+        uvec4 j = min(uvec4(first) + joints, uvec4(last));
+        m = w.x * prev_skin_bones[j.x] + w.y * prev_skin_bones[j.y] + w.z * prev_skin_bones[j.z] + w.w * prev_skin_bones[j.w];
     } else {
-        m = w.x * skin_bones[first + joints.x] + w.y * skin_bones[first + joints.y] +
-            w.z * skin_bones[first + joints.z] + w.w * skin_bones[first + joints.w];
+        uint last = uint(max(skin_bones.length(), 1)) - 1u;
+        uvec4 j = min(uvec4(first) + joints, uvec4(last));
+        m = w.x * skin_bones[j.x] + w.y * skin_bones[j.y] + w.z * skin_bones[j.z] + w.w * skin_bones[j.w];
     }
     return true;
 }
@@ -64,7 +67,8 @@ vec3 wind_offset(vec3 world, vec3 local, float sway, float t) {
 }
 
 void main() {
-    ModelDrawSlot slot = draw_slots[inst_slots.x];
+    uint slot_index = min(inst_slots.x, uint(max(draw_slots.length(), 1)) - 1u);
+    ModelDrawSlot slot = draw_slots[slot_index];
     bool skinned = slot.extra_flags.x > 0.5;
     mat4 skin = mat4(1.0);
     if (skinned) skin_matrix(inst_slots.y, false, skin);
@@ -97,7 +101,7 @@ void main() {
 #if defined(ENTRY_VS_SHADOW_OPAQUE) || defined(ENTRY_VS_SHADOW_CUTOUT)
     gl_Position = frame.view_proj * vec4(world.xyz + wind_now + trample, 1.0);  // the shadow pass's block holds the light's matrix
     v_uv = uv;
-    v_slot = inst_slots.x;
+    v_slot = slot_index;
 #else
     mat4 prev_skin = skin;
     if (skinned && slot.motion_params.x > 0.5) skin_matrix(inst_slots.z, true, prev_skin);
@@ -155,6 +159,6 @@ void main() {
     v_bind_pos = pos;
     v_cur_clip = frame.unjittered_vp * vec4(w, 1.0);
     v_prev_clip = frame.prev_unjittered_vp * vec4(pw, 1.0);
-    v_slot = inst_slots.x;
+    v_slot = slot_index;
 #endif
 }

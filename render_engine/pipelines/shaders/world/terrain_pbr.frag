@@ -369,7 +369,7 @@ void main() {
     if (pools) {
         vec3 pot = blood_potential(world.xz);
         float liquid = pot.x - 0.18 - 0.18 * (mask.b - 0.44);
-        color = blood_pool_shade(color, world, view, n, liquid, pot.yz, 0.72, pool_cover);
+        color = blood_pool_shade(color, world, view, n, liquid, pot.yz, vec4(-0.018, 0.006, 0.72, 0.75), pool_cover);
     }
 
     // 17. Point lights.

@@ -270,6 +270,10 @@ vec3 caustic_ribbons(vec2 xz, float height, float t) {
 // Metaball potential of the splat list at a point (each a lobed dome), with its gradient in yz.
 vec3 blood_potential(vec2 xz) {
     int count = int(clamp(finite_or(frame.blood_meta.x, 0.0), 0.0, 32.0));
+    // Nothing to do outside the splat group's reach.
+    vec2 centre = clamp(finite_or(frame.blood_meta.yz, vec2(0.0)), vec2(-1e5), vec2(1e5));
+    float reach = clamp(finite_or(frame.blood_meta.w, 0.0), 0.0, 1e5);
+    if (count == 0 || distance(xz, centre) > reach + 0.5) return vec3(0.0);
     vec2 warp = vec2(value_noise(xz * 3.1), value_noise(xz * 3.1 + vec2(7.3, 2.9))) - 0.5;
     vec2 p = xz + warp * 0.08;
     float pot = 0.0;
@@ -292,10 +296,11 @@ vec3 blood_potential(vec2 xz) {
 
 // Liquid blood over a surface colour: returns the new colour and (through `n`) the meniscus normal;
 // `cover` is the pool's coverage 0..1.
-vec3 blood_pool_shade(vec3 base, vec3 world, vec3 view, inout vec3 n, float liquid, vec2 grad, float margin_dark,
+// `margin` holds the wet margin's smoothstep range (xy), its darkest factor (z) and weight (w).
+vec3 blood_pool_shade(vec3 base, vec3 world, vec3 view, inout vec3 n, float liquid, vec2 grad, vec4 margin_shape,
                       out float cover) {
-    float margin = smoothstep(-0.018, 0.006, liquid);
-    vec3 color = base * mix(1.0, margin_dark, 0.75 * margin);
+    float margin = smoothstep(margin_shape.x, margin_shape.y, liquid);
+    vec3 color = base * mix(1.0, margin_shape.z, margin_shape.w * margin);
     cover = smoothstep(0.0, 0.02, liquid);
     if (cover <= 0.0) return color;
     vec3 meniscus = safe_normalize(vec3(-grad.x * 0.08, 1.0, -grad.y * 0.08), vec3(0.0, 1.0, 0.0));
