@@ -178,6 +178,21 @@ TEST_F(TerrainShader, SunShadowQualityAndSurfacesFacingAway) {
     }
 }
 
+TEST_F(TerrainShader, SnowPrintsPressAndAFadedPrintLeavesTheSnowFlat) {
+    auto f = daylight_frame(size);
+    f.fish_count_daylight.x = static_cast<float>(pack_frame_word(0, 0, 2, false));  // a snow map
+    auto snow = base_layer();
+    snow.layer_flags.w = 1.0f;
+    auto flat = draw_layers(f, {{snow, 1.0f}});
+    // A boot print (kind 0, half-length 0.30 × 0.60, yaw 0) under the centre pixel, then the same
+    // print with its fade strength at 0 (height −200).
+    f.trample_spheres[0] = {128.0f, 0.0f, 128.0f, 1030.5f};
+    auto pressed = draw_layers(f, {{snow, 1.0f}});
+    EXPECT_FALSE(same_image(flat.hdr, pressed.hdr));
+    f.trample_spheres[0].y = -200.0f;
+    EXPECT_TRUE(same_image(flat.hdr, draw_layers(f, {{snow, 1.0f}}).hdr));
+}
+
 TEST_F(TerrainShader, BloodPoolsPoolWithinTheirReach) {
     auto f = daylight_frame(size);
     auto dry = draw_layers(f, {{base_layer(), 1.0f}});
