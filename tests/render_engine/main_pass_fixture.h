@@ -17,6 +17,8 @@
 #include <cstring>
 #include <functional>
 #include <span>
+#include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -120,6 +122,7 @@ struct MainPassFixture : gpu::test::VulkanFixture {
     std::vector<EngineShaderModule> modules;
     WorldModules world{};
     std::vector<gpu::RenderPipeline> pipelines;
+    std::vector<std::pair<std::string, gpu::RenderPipeline>> pipeline_cache;
     gpu::Texture hdr, gbuf, vel, depth, shadow_map;
     gpu::TextureView hdr_view, gbuf_view, vel_view, depth_view, shadow_view;
     gpu::Buffer frame_ub;
@@ -282,13 +285,19 @@ struct MainPassFixture : gpu::test::VulkanFixture {
                       gpu::bind_view(7, c)});
     }
 
+    // The world pipeline of `label`, built once per test (the driver compiles at creation).
     gpu::RenderPipeline pipeline(std::string_view label) {
+        for (auto& [name, p] : pipeline_cache)
+            if (name == label) return p;
         PipelineLayouts& l = pls;
         PipelineBuildContext ctx{device, &l, {}, {}, 1, {}};
         auto desc = world_pipeline_descriptor(ctx, world, world_slot(label));
         auto p = gpu::create_render_pipeline(device, desc);
         EXPECT_TRUE(p) << (p ? "" : error_text(p.error()));
-        if (p) pipelines.push_back(*p);
+        if (p) {
+            pipelines.push_back(*p);
+            pipeline_cache.emplace_back(std::string(label), *p);
+        }
         return p ? *p : gpu::RenderPipeline{};
     }
 

@@ -281,6 +281,37 @@ vec3 gear_effect(int id, vec3 color, vec3 base, vec3 world, vec3 bind, vec3 n, v
     return mix(color, effect, weight);
 }
 
+// Blood-soaked gear: a blood field flowing down in a gravity-aligned coordinate (cloth capes without
+// skinning use their UV). x coverage, y thickness, z age (0 fresh, 1 old).
+vec3 blood_field(vec3 bind, vec3 n, vec2 uv, bool cloth, float t) {
+    vec3 p = cloth ? vec3(uv.x * 3.0, -uv.y * 3.0, 0.0) : bind * 3.0;
+    float coat = value_noise3(vec3(p.x * 1.7, p.y * 1.1 + 0.86 * t * 0.35, p.z * 1.7));
+    float rivulets = value_noise3(vec3(p.x * 6.0, p.y * 0.8 + 1.88 * t * 0.35, p.z * 6.0));
+    float beads = smoothstep(0.82, 0.92, value_noise3(vec3(p.x * 14.0, p.y * 3.0 + 2.85 * t * 0.35, p.z * 14.0)));
+    float pooling = clamp(-n.y, 0.0, 1.0) * 0.18;
+    float field = coat * 0.62 + rivulets * 0.38 * smoothstep(0.35, 0.7, coat) + pooling;
+    float coverage = max(smoothstep(0.475, 0.565, field), 0.94 * beads);
+    float thickness = clamp((field - 0.475) * 4.0, 0.0, 1.0);
+    float age = value_noise3(p * 0.7 + 13.0);
+    return vec3(coverage, thickness, age);
+}
+
+// The blood layer over a lit colour; `opacity` 0..1.
+vec3 blood_layer(vec3 color, vec3 blood, vec3 n, vec3 view, vec3 ambient, float shadow, float t, out float opacity) {
+    opacity = smoothstep(0.015, 0.22, blood.x) * 0.988;
+    vec3 pigment = mix(vec3(0.245, 0.0016, 0.0028), vec3(0.058, 0.0003, 0.0006), blood.y);
+    pigment = mix(pigment, vec3(0.036, 0.0002, 0.0004), smoothstep(0.6, 0.9, blood.z));
+    vec3 sun = fs_sun_dir();
+    vec3 hv = safe_normalize(sun + view, n);
+    float ndh = max(dot(n, hv), 0.0), ndl = max(dot(n, sun), 0.0);
+    vec3 lit = pigment * (ambient + min(fs_sun_color(), vec3(1.18)) * ndl * shadow);
+    vec3 spec = (pow(ndh, 320.0) * 1.95 + pow(ndh, 58.0) * 0.14) * fs_sun_color() * shadow;
+    float fres = 0.024 + 0.36 * pow(1.0 - clamp(dot(n, view), 0.0, 1.0), 5.0);
+    vec3 layer = lit + spec + fs_sky() * fres;
+    vec3 rim = vec3(0.42, 0.01, 0.02) * pow(1.0 - clamp(dot(n, view), 0.0, 1.0), 3.0) * (0.8 + 0.2 * sin(3.0 * t));
+    return mix(color, layer, opacity) + rim * 0.35;
+}
+
 // Aura shell colour (draw mode 2): a rim of its own exponent and pattern per effect id.
 vec3 aura_shell(int id, vec3 tint, vec3 tint2, vec3 n, vec3 view, vec3 bind, float t, float slot_kind) {
     float r = 1.0 - abs(dot(n, view));

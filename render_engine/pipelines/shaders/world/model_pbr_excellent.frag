@@ -297,6 +297,15 @@ void main() {
         else alb = alb / (1.0 + 1.25 * max(alb - 0.48, vec3(0.0)));
         alb = clamp(alb, vec3(0.0), vec3(4.0));
 
+        // Blood-soaked gear (gear effect 11, wings included): soot on exposed metal, blood over it.
+        bool soaked = gear == 11 && dmode == 0;
+        vec3 blood = vec3(0.0);
+        if (soaked) {
+            blood = blood_field(v_bind_pos, geo_n, uv_plain, wing && !skinned, t);
+            float open_metal = 0.64 * (1.0 - smoothstep(0.015, 0.22, blood.x)) * metallic;
+            if (!wing) alb *= mix(vec3(1.0), vec3(0.42, 0.18, 0.19), open_metal);
+        }
+
         // 10. Sun shadow.
         float cos_t = clamp(dot(geo_n, sun), 0.0, 1.0);
         float shadow = 1.0;
@@ -311,7 +320,7 @@ void main() {
         vec3 f0 = mix(vec3(0.038), alb, metallic);
         vec3 ms = 1.0 + f0 * (1.0 / max(1.0 - 0.46 * roughness, 0.35) - 1.0) * 0.42;
         float dcap = mix(2.6, 7.2, metallic);
-        float D = ggx_d(ndh, a2, dcap) * (wing ? mix(0.66, 1.0, metallic) : 1.0);
+        float D = ggx_d(ndh, a2, dcap) * (wing ? mix(0.66, 1.0, metallic) : 1.0) * (1.0 - 0.9 * blood.x);
         vec3 F = schlick(f0, max(dot(hv, view), 0.0));
         vec3 ambient = mix(fs_ground(), fs_sky(), n.y * 0.5 + 0.5);
         float sky_relief = 1.0;
@@ -399,8 +408,16 @@ void main() {
         }
         // 18. Overlays and the per-draw looks.
         if (dmode == 0) {
-            color += overlay;
-            color = gear_effect(gear, color, base, world, v_bind_pos, n, view, slot_kind, wing, t, screen_uv);
+            if (soaked) {
+                float opacity;
+                color += overlay * (1.0 - 0.8 * smoothstep(0.015, 0.22, blood.x));  // darkened under blood
+                color = blood_layer(color, blood, n, view, ambient, shadow, t, opacity);
+                gbuf_n = safe_normalize(mix(gbuf_n, safe_normalize(n + vec3(0.0, 0.3, 0.0), n), opacity * 0.5), gbuf_n);
+                blood_cover = max(blood_cover, opacity);
+            } else {
+                color += overlay;
+                color = gear_effect(gear, color, base, world, v_bind_pos, n, view, slot_kind, wing, t, screen_uv);
+            }
             if (gear != 11 && slot.extra_flags.z > 0.5)
                 color = color * mix(vec3(1.0), vec3(1.14, 0.72, 0.74), 0.22) +
                         vec3(1.32, 0.08, 0.11) * (0.035 + 0.48 * pow(1.0 - ndv, 2.85)) * (0.86 + 0.14 * sin(3.6 * t));
