@@ -19,7 +19,7 @@ struct ModelDraw {
     float y = 0.0f;       // height of the flat square
     float half = 30.0f;   // its half size
     glm::vec4 weights{0.0f};
-    gpu::TextureView albedo, mask;
+    gpu::TextureView albedo, mask, normal;
 };
 
 struct ModelShader : MainPassFixture {
@@ -61,7 +61,7 @@ struct ModelShader : MainPassFixture {
         Bound b;
         auto mub = buffer("model_mat_ub", bytes_of(d.mat), gpu::BufferUsageUniform);
         b.mat = group("model_mat_bg", bgls.model_mat_bgl,
-                      {gpu::bind_view(0, d.albedo ? d.albedo : white), gpu::bind_view(1, flat_normal),
+                      {gpu::bind_view(0, d.albedo ? d.albedo : white), gpu::bind_view(1, d.normal ? d.normal : flat_normal),
                        gpu::bind_view(2, d.mask ? d.mask : default_mask), gpu::bind_buffer(3, mub)});
         auto slots = buffer("model_draw_slots_ssbo", bytes_of(d.slot), gpu::BufferUsageStorage);
         auto bone_buf = buffer("skin_bones", bytes_of(bones), gpu::BufferUsageStorage);
@@ -261,6 +261,21 @@ TEST_F(ModelShader, ItemEffectsShowOnlyWhereTheyShould) {
     EXPECT_TRUE(same(teal.hdr, coated(250.0f).hdr));
     EXPECT_FALSE(same(teal.hdr, coated(1.0f).hdr));
     EXPECT_FALSE(same(teal.hdr, plain.hdr));
+}
+
+TEST_F(ModelShader, WingsAreLitFlatWithTheirGeometricNormal) {
+    auto f = daylight_frame(size);
+    auto bumpy = solid_view("bumpy", {230, 60, 200, 255});
+    ModelDraw p = prop();
+    p.normal = bumpy;
+    ModelDraw wing = p;
+    wing.mat.flags[1] = 1;
+    glm::vec3 prop_n = draw(f, {{"main_model_opaque", p}}).gbuf_center();
+    glm::vec3 wing_n = draw(f, {{"main_model_opaque", wing}}).gbuf_center();
+    EXPECT_LT(prop_n.y / glm::length(prop_n), 0.99f) << "the prop's normal map tilts it";
+    EXPECT_NEAR(wing_n.x, 0.0f, 1e-3);
+    EXPECT_NEAR(wing_n.z, 0.0f, 1e-3);
+    EXPECT_NEAR(wing_n.y, 1.88f, 2e-3) << "the geometric normal, scaled as moving geometry";
 }
 
 TEST_F(ModelShader, StillAuraShellWritesZeroMotion) {
