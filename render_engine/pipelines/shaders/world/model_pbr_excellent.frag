@@ -222,8 +222,13 @@ void main() {
     vec3 body = clamp(finite_or(mat.body_light_blend.rgb, vec3(1.0)), vec3(0.0), vec3(16.0));
     float vis = preview ? 1.0 : rim_fade(world);
     float chasm = 1.0;
-    if (!preview && is_chasm_map(map_id) && mat.flags.z == 0u)
+    if (!preview && is_chasm_map(map_id) && mat.flags.z == 0u) {
         chasm = map_id == 18u ? smoothstep(-3.40, -0.42, world.y) : smoothstep(-1.95, 0.05, world.y);
+        if (map_id == 2u) {
+            chasm *= smoothstep(-0.95, 0.12, finite_or(slot.model_mat[3].y, 0.0));
+            if (static_prop) chasm *= smoothstep(-2.35, -0.22, finite_or(v_local.y, 0.0));
+        }
+    }
 
     vec3 color;
     float alpha = 1.0;
@@ -369,6 +374,10 @@ void main() {
             vec3 lc = mix(vec3(1.00, 0.99, 0.98), 0.45 * fs_sun_color() + 0.78 * fs_sky(), 0.25) * (1.0 - 0.5 * ndl * shadow);
             color += ((0.28 + 0.62 * cnl) * ao * alb + ggx_d(max(dot(n, ch), 0.0), a2, 5.4) * mix(0.08, 0.34, m) * cnl) * lc;
             color += alb * pow(1.0 - ndv, 4.0) * mix(0.14, 0.05, m);
+            if (mode == 4u && albedo.a < 0.88) {  // thin membranes: richer colour and a thin-film shimmer
+                vec3 film = 0.5 + 0.5 * cos(kTau * (ndv * 1.7 + 0.15 * t) + vec3(0.0, 2.094, 4.188));
+                color = mix(vec3(luma(color)), color, 1.25) * (1.0 + 0.14 * (film - 0.5));
+            }
             if (glow_strength > 1.15) {
                 float rune = smoothstep(0.55, 0.8, peak3(base)) * smoothstep(0.2, 0.5, peak3(base) - min(min(base.r, base.g), base.b));
                 color += base * rune * (glow_strength - 1.0) * 2.35 * (0.8 + 0.2 * sin(3.0 * t));
