@@ -247,20 +247,22 @@ TEST_F(ModelShader, ItemEffectsShowOnlyWhereTheyShould) {
     ModelDraw decorated = wing;
     decorated.slot.glow_upgrade.w = 15.0f;
     decorated.slot.extra_flags.y = 2.0f;
-    decorated.slot.part_color2.w = 1.0f;  // poison coat
+    decorated.slot.part_color2.w = 1.9f;  // poison coat, faded in
     EXPECT_TRUE(same(bare_wing.hdr, image_of(decorated, gold).hdr));
 
-    // Coat 3 and every kind without its own row are the teal coat; coat 1 is not.
+    // Coat 3 and every kind without its own row are the teal coat; coat 1 is not. The fraction is
+    // the fade-in (0.5 / 0.9 here, exact in binary so every kind fades alike).
     auto coated = [&](float coat) {
         ModelDraw d = gear(0, 0);
         d.slot.part_color2.w = coat;
         return image_of(d, gold);
     };
-    auto teal = coated(3.0f);
-    EXPECT_TRUE(same(teal.hdr, coated(9.0f).hdr));
-    EXPECT_TRUE(same(teal.hdr, coated(250.0f).hdr));
-    EXPECT_FALSE(same(teal.hdr, coated(1.0f).hdr));
+    auto teal = coated(3.5f);
+    EXPECT_TRUE(same(teal.hdr, coated(9.5f).hdr));
+    EXPECT_TRUE(same(teal.hdr, coated(250.5f).hdr));
+    EXPECT_FALSE(same(teal.hdr, coated(1.5f).hdr));
     EXPECT_FALSE(same(teal.hdr, plain.hdr));
+    EXPECT_TRUE(same(coated(3.0f).hdr, plain.hdr)) << "a coat that has not begun to fade in";
 }
 
 TEST_F(ModelShader, WingsAreLitFlatWithTheirGeometricNormal) {

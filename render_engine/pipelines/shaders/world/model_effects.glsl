@@ -338,8 +338,7 @@ vec3 aura_shell(int id, vec3 tint, vec3 tint2, vec3 n, vec3 view, vec3 bind, flo
 // Status coats (1..8; every other value is the teal coat 3).
 vec3 status_coat(float coat, vec3 color, vec3 n, vec3 view, float t, vec3 world, inout float alpha) {
     int kind = int(floor(coat));
-    float fade = clamp(fract(coat) / 0.9, 0.0, 1.0);
-    if (fract(coat) < 1e-4) fade = 1.0;
+    float fade = clamp(fract(coat) / 0.9, 0.0, 1.0);  // the fraction is the coat's fade-in
     float rim = pow(1.0 - clamp(dot(n, view), 0.0, 1.0), 2.0);
     vec3 base = mix(color, vec3(luma(color) * 1.18 + 0.035), 0.62);
     vec3 coated;
