@@ -1,6 +1,6 @@
 #version 450
 #extension GL_GOOGLE_include_directive : require
-// Ice sheets over frozen rivers.
+// Ice sheets over frozen rivers: no displacement, the normal straight up, no motion of their own.
 #define ZO_VERTEX_STAGE
 #include "frame.glsl"
 #include "water_common.glsl"
@@ -16,6 +16,7 @@ void main() {
     gl_Position = frame.view_proj * vec4(pos, 1.0);
     v_world = pos;
     v_bed = water_bed_height(pos, color, uv1);
+    v_shore = uv1.y;
     v_cur_clip = frame.unjittered_vp * vec4(pos, 1.0);
     v_prev_clip = frame.prev_unjittered_vp * vec4(pos, 1.0);
 }

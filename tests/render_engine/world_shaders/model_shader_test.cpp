@@ -1,0 +1,382 @@
+// The model shader drawn offscreen: skinning, black key and parallax cutouts, translucent depth, the
+// item and status effects, history and bad uniforms, and one golden picture per pass kind.
+#include <gtest/gtest.h>
+
+#include <glm/ext/matrix_transform.hpp>
+
+#include "ox_formats/ox_mesh.h"
+#include "render_engine/engine/scene/model_draw_slot.h"
+#include "render_engine/main_pass_fixture.h"
+
+namespace zo {
+namespace {
+
+using namespace zo::test;
+
+struct ModelDraw {
+    ModelMaterialUniforms mat;
+    ModelDrawSlot slot;
+    float y = 0.0f;       // height of the flat square
+    float half = 30.0f;   // its half size
+    glm::vec4 weights{0.0f};
+    gpu::TextureView albedo, mask, normal;
+};
+
+struct ModelShader : MainPassFixture {
+    gpu::TextureView white, flat_normal, default_mask, black;
+
+    void SetUp() override {
+        MainPassFixture::SetUp();
+        if (HasFatalFailure()) return;
+        white = solid_view("albedo", {180, 160, 140, 255});
+        flat_normal = solid_view("normal", {128, 128, 255, 255});
+        default_mask = solid_view("mask", {0, 255, 128, 128});
+        black = solid_view("black", {0, 0, 0, 255});
+        clear_shadow_map(1.0f);
+    }
+
+    // A flat square facing up (clockwise from above, as the main pipelines cull; `ccw` for the
+    // mirrored reflection pipelines), one metre of UV a metre.
+    std::vector<OxMeshVertex> square(float y, float half, glm::vec4 weights, bool ccw) {
+        auto v = [&](float x, float z) {
+            OxMeshVertex o;
+            o.pos = {x, y, z};
+            o.normal = {0.0f, 1.0f, 0.0f};
+            o.tangent = {1.0f, 0.0f, 0.0f, 1.0f};
+            o.uv = {x, z};
+            o.weights = weights;
+            return o;
+        };
+        float a = 128.0f - half, b = 128.0f + half;
+        std::vector<OxMeshVertex> q = {v(a, a), v(b, b), v(a, b), v(a, a), v(b, a), v(b, b)};
+        if (ccw) std::swap(q[1], q[2]), std::swap(q[4], q[5]);
+        return q;
+    }
+
+    struct Bound {
+        gpu::BindGroup mat, draw;
+        gpu::Buffer vb, inst;
+    };
+    Bound bind(const ModelDraw& d, bool ccw, const std::vector<glm::mat4>& bones) {
+        Bound b;
+        auto mub = buffer("model_mat_ub", bytes_of(d.mat), gpu::BufferUsageUniform);
+        b.mat = group("model_mat_bg", bgls.model_mat_bgl,
+                      {gpu::bind_view(0, d.albedo ? d.albedo : white), gpu::bind_view(1, d.normal ? d.normal : flat_normal),
+                       gpu::bind_view(2, d.mask ? d.mask : default_mask), gpu::bind_buffer(3, mub)});
+        auto slots = buffer("model_draw_slots_ssbo", bytes_of(d.slot), gpu::BufferUsageStorage);
+        auto bone_buf = buffer("skin_bones", bytes_of(bones), gpu::BufferUsageStorage);
+        auto prev_buf = buffer("prev_skin_bones", bytes_of(bones), gpu::BufferUsageStorage);
+        b.draw = group("model_draw_bg", bgls.model_draw_bgl,
+                       {gpu::bind_buffer(0, slots), gpu::bind_buffer(1, bone_buf), gpu::bind_buffer(2, prev_buf)});
+        b.vb = buffer("model_vb", bytes_of(square(d.y, d.half, d.weights, ccw)), gpu::BufferUsageVertex);
+        glm::uvec4 inst{0, 0, 0, 0};
+        b.inst = buffer("model_ibuf", bytes_of(inst), gpu::BufferUsageVertex);
+        return b;
+    }
+    void record(gpu::RenderPass& pass, gpu::RenderPipeline p, gpu::BindGroup g0, const Bound& b) {
+        gpu::set_pipeline(pass, p);
+        gpu::set_bind_group(pass, 0, g0);
+        gpu::set_bind_group(pass, 1, b.mat);
+        gpu::set_bind_group(pass, 2, b.draw);
+        gpu::set_vertex_buffer(pass, 0, b.vb);
+        gpu::set_vertex_buffer(pass, 1, b.inst);
+        gpu::draw(pass, 6);
+    }
+
+    // Draws the list in order, each with its pipeline, into freshly cleared targets.
+    MainPassImages draw(const GlobalFrameUniforms& f, const std::vector<std::pair<std::string_view, ModelDraw>>& draws,
+                        gpu::TextureView chrome = {}, std::vector<glm::mat4> bones = {glm::mat4(1.0f)}) {
+        auto g0 = global_group(f, chrome);
+        std::vector<std::pair<gpu::RenderPipeline, Bound>> bound;
+        for (auto& [label, d] : draws) bound.emplace_back(pipeline(label), bind(d, false, bones));
+        return main_pass([&](gpu::RenderPass& pass) {
+            for (auto& [p, b] : bound) record(pass, p, g0, b);
+        });
+    }
+};
+
+ModelDraw prop() {
+    ModelDraw d;
+    d.mat.params0 = {0.5f, 0.0f, 0.4f, 0.5f};
+    d.mat.params1 = {1.0f, 0.0f, 0.0f, 0.0f};
+    d.mat.extra_mat = {0.0f, 0.0f, 1.0f, 1.0f};  // architecture, static
+    return d;
+}
+ModelDraw gear(int level, float rarity) {
+    ModelDraw d = prop();
+    d.mat.extra_mat = {0.0f, 0.0f, 2.0f, 0.0f};  // an item
+    d.slot.glow_upgrade = {0.0f, 0.0f, 0.0f, static_cast<float>(level)};
+    d.slot.extra_flags.y = rarity;
+    d.slot.part_color1 = {1.0f, 0.5f, 0.1f, 0.0f};
+    d.slot.part_color2 = {0.1f, 0.4f, 1.0f, 0.0f};
+    return d;
+}
+
+bool same(const gpu::test::RgbaF32Image& a, const gpu::test::RgbaF32Image& b) { return a.texels == b.texels; }
+bool same_channel(const gpu::test::RgbaF32Image& a, const gpu::test::RgbaF32Image& b, int c) {
+    for (size_t i = c; i < a.texels.size(); i += 4)
+        if (a.texels[i] != b.texels[i]) return false;
+    return true;
+}
+
+TEST_F(ModelShader, OpaquePropWritesColourHeightDepthAndHistory) {
+    auto f = daylight_frame(size);
+    auto img = draw(f, {{"main_model_opaque", prop()}});
+    EXPECT_GT(img.hdr_center().r, 0.05f);
+    EXPECT_NEAR(img.hdr_center().a, 0.0f, 1e-3) << "world height";
+    EXPECT_NEAR(glm::length(glm::vec3(img.gbuf_center())), 1.0f, 0.01f) << "static prop: unit normal";
+    EXPECT_LT(img.gbuf_center().w, 100.0f);
+    EXPECT_GE(img.vel_center().w, 0.03f);
+    f.prev_unjittered_vp = glm::mat4(0.0f);
+    auto no_history = draw(f, {{"main_model_opaque", prop()}});
+    EXPECT_EQ(glm::vec2(no_history.vel_center()), glm::vec2(2.0f, 2.0f));
+}
+
+TEST_F(ModelShader, SkinnedVertexWithAllWeightsZeroKeepsItsBindPose) {
+    auto f = daylight_frame(size);
+    std::vector<glm::mat4> bones = {glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 2.0f, 0.0f))};
+    ModelDraw unskinned = prop();
+    unskinned.mat.extra_mat.w = 0.0f;
+    auto bind_pose = draw(f, {{"main_model_opaque", unskinned}}, {}, bones);
+    ModelDraw zero = unskinned;
+    zero.slot.extra_flags.x = 1.0f;
+    auto skinned_zero = draw(f, {{"main_model_opaque", zero}}, {}, bones);
+    EXPECT_TRUE(same(bind_pose.hdr, skinned_zero.hdr));
+    EXPECT_TRUE(same_channel(bind_pose.gbuf, skinned_zero.gbuf, 3));
+    ModelDraw weighted = zero;
+    weighted.weights = {1.0f, 0.0f, 0.0f, 0.0f};
+    auto moved = draw(f, {{"main_model_opaque", weighted}}, {}, bones);
+    EXPECT_NEAR(moved.hdr_center().a, 2.0f, 1e-3) << "a weighted vertex follows its bone";
+}
+
+TEST_F(ModelShader, BlackKeyDiscardsByGammaPeak) {
+    struct Case {
+        float gamma_peak;
+        bool drawn;
+    };
+    for (auto c : {Case{0.02f, false}, Case{0.04f, true}}) {
+        SCOPED_TRACE(c.gamma_peak);
+        ModelDraw d = prop();
+        d.mat.flags[0] = 2;  // black-key cutout
+        d.mat.params0.x = 0.0f;
+        float linear = std::pow(c.gamma_peak, 2.2f);
+        d.albedo = solid_view("key", {255, 255, 255, 255});
+        d.mat.base_color = {linear, linear * 0.5f, linear * 0.25f, 1.0f};
+        auto img = draw(daylight_frame(size), {{"main_model_opaque", d}});
+        EXPECT_EQ(img.gbuf_center().w < 9000.0f, c.drawn);
+    }
+}
+
+TEST_F(ModelShader, ParallaxFallsBackToThePlainUvInsteadOfCuttingACutoutTexel) {
+    // Rows of opaque and clear texels along v: the relief shifts the UV along v (the camera looks
+    // along +z), so it would push texels near each row's edge into the clear rows.
+    std::vector<uint8_t> texels;
+    for (uint32_t y = 0; y < 64; ++y)
+        for (uint32_t x = 0; x < 64; ++x) {
+            uint8_t a = ((y / 4) % 2 == 0) ? 255 : 0;
+            texels.insert(texels.end(), {static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 4), 90, a});
+        }
+    ModelDraw d = prop();
+    d.mat.flags[0] = 1;  // alpha cutout
+    d.mat.params0 = {0.5f, 0.0f, 0.4f, 0.5f};
+    d.albedo = view_of(rgba8_texture("stripes", 64, 64, texels));
+    d.mask = solid_view("deep_mask", {0, 255, 0, 128});  // height 0: the deepest relief
+    make_targets(64);
+    auto f = daylight_frame(size);
+    set_camera(f, {128.0f, 1.5f, 126.0f}, {128.0f, 0.0f, 128.0f});
+    auto relief = draw(f, {{"main_model_opaque", d}});
+    f.fish_count_daylight.x = static_cast<float>(pack_frame_word(0, 0, 0, true));  // fast-low: no relief
+    auto flat = draw(f, {{"main_model_opaque", d}});
+    size_t covered = 0, covered_flat = 0;
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            covered += relief.gbuf_at(x, y).w < 9000.0f;
+            covered_flat += flat.gbuf_at(x, y).w < 9000.0f;
+        }
+    EXPECT_GT(covered_flat, 0u);
+    EXPECT_LT(covered_flat, size_t{size} * size) << "the stripes cut holes";
+    EXPECT_EQ(covered, covered_flat);
+    EXPECT_FALSE(same(relief.hdr, flat.hdr)) << "the relief did move the UV";
+}
+
+TEST_F(ModelShader, AdditiveAndPremultipliedLayersLeaveTheGbufferDepth) {
+    auto f = daylight_frame(size);
+    ModelDraw ground = prop();
+    auto opaque_only = draw(f, {{"main_model_opaque", ground}});
+    ModelDraw additive = prop();
+    additive.y = 0.5f;
+    additive.mat.flags[0] = 3;
+    additive.mat.body_light_blend = {1.0f, 1.0f, 1.0f, 1.0f};
+    ModelDraw premult = prop();
+    premult.y = 0.8f;
+    premult.mat.flags[0] = 5;
+    premult.mat.body_light_blend = {1.0f, 1.0f, 1.0f, 1.0f};
+    premult.albedo = solid_view("veil", {200, 200, 200, 153});  // alpha 0.6
+    auto layered =
+        draw(f, {{"main_model_opaque", ground}, {"main_model_additive", additive}, {"main_model_premult", premult}});
+    EXPECT_TRUE(same_channel(opaque_only.gbuf, layered.gbuf, 3));
+    EXPECT_FALSE(same(opaque_only.hdr, layered.hdr)) << "both layers drew";
+}
+
+TEST_F(ModelShader, ItemEffectsShowOnlyWhereTheyShould) {
+    auto f = daylight_frame(size);
+    auto gold = solid_view("gold", {255, 210, 90, 255});
+    auto image_of = [&](const ModelDraw& d, gpu::TextureView chrome) {
+        return draw(f, {{"main_model_opaque", d}}, chrome);
+    };
+    // A +0 normal item has no overlay: the chrome textures do not matter; a +1 item's do.
+    EXPECT_TRUE(same(image_of(gear(0, 0), black).hdr, image_of(gear(0, 0), gold).hdr));
+    EXPECT_FALSE(same(image_of(gear(1, 0), black).hdr, image_of(gear(1, 0), gold).hdr));
+
+    // The effect switch: no tint, overlay or clear coat at any level or rarity.
+    auto plain = image_of(gear(0, 0), gold);
+    for (int level : {1, 4, 9, 15})
+        for (float rarity : {0.0f, 1.0f, 2.0f}) {
+            SCOPED_TRACE(::testing::Message() << "+" << level << " rarity " << rarity);
+            ModelDraw d = gear(level, rarity);
+            d.slot.part_color1.w = 1.0f;
+            auto img = image_of(d, gold);
+            EXPECT_TRUE(same(plain.hdr, img.hdr));
+            EXPECT_TRUE(same(plain.gbuf, img.gbuf));
+        }
+
+    // Wings never take level tints, overlays or status coats.
+    ModelDraw wing = gear(0, 0);
+    wing.mat.flags[1] = 1;
+    auto bare_wing = image_of(wing, gold);
+    ModelDraw decorated = wing;
+    decorated.slot.glow_upgrade.w = 15.0f;
+    decorated.slot.extra_flags.y = 2.0f;
+    decorated.slot.part_color2.w = 1.9f;  // poison coat, faded in
+    EXPECT_TRUE(same(bare_wing.hdr, image_of(decorated, gold).hdr));
+
+    // Coat 3 and every kind without its own row are the teal coat; coat 1 is not. The fraction is
+    // the fade-in (0.5 / 0.9 here, exact in binary so every kind fades alike).
+    auto coated = [&](float coat) {
+        ModelDraw d = gear(0, 0);
+        d.slot.part_color2.w = coat;
+        return image_of(d, gold);
+    };
+    auto teal = coated(3.5f);
+    EXPECT_TRUE(same(teal.hdr, coated(9.5f).hdr));
+    EXPECT_TRUE(same(teal.hdr, coated(250.5f).hdr));
+    EXPECT_FALSE(same(teal.hdr, coated(1.5f).hdr));
+    EXPECT_FALSE(same(teal.hdr, plain.hdr));
+    EXPECT_TRUE(same(coated(3.0f).hdr, plain.hdr)) << "a coat that has not begun to fade in";
+}
+
+TEST_F(ModelShader, WingsAreLitFlatWithTheirGeometricNormal) {
+    auto f = daylight_frame(size);
+    auto bumpy = solid_view("bumpy", {230, 60, 200, 255});
+    ModelDraw p = prop();
+    p.normal = bumpy;
+    ModelDraw wing = p;
+    wing.mat.flags[1] = 1;
+    glm::vec3 prop_n = draw(f, {{"main_model_opaque", p}}).gbuf_center();
+    glm::vec3 wing_n = draw(f, {{"main_model_opaque", wing}}).gbuf_center();
+    EXPECT_LT(prop_n.y / glm::length(prop_n), 0.99f) << "the prop's normal map tilts it";
+    EXPECT_NEAR(wing_n.x, 0.0f, 1e-3);
+    EXPECT_NEAR(wing_n.z, 0.0f, 1e-3);
+    EXPECT_NEAR(wing_n.y, 1.88f, 2e-3) << "the geometric normal, scaled as moving geometry";
+}
+
+TEST_F(ModelShader, StillAuraShellWritesZeroMotion) {
+    auto f = daylight_frame(size);
+    f.camera_pos_time.w = 3.7f;
+    f.render_params.z = 3.68f;  // the shell pattern animates between the frames
+    ModelDraw shell = gear(0, 0);
+    shell.mat.flags[0] = 3;
+    shell.mat.body_light_blend = {1.0f, 1.0f, 1.0f, 1.0f};
+    shell.slot.motion_params = {1.0f, 1.0f, 2.0f, 1.5f};  // histories valid, aura shell
+    shell.slot.extra_flags.w = 0.1f;
+    shell.slot.glow_upgrade = {1.0f, 0.4f, 0.1f, 0.0f};
+    for (float fx : {0.0f, 3.0f, 14.0f}) {
+        SCOPED_TRACE(fx);
+        shell.slot.cosmetic_fx.x = fx;
+        auto img = draw(f, {{"main_model_additive", shell}});
+        EXPECT_GT(glm::length(glm::vec3(img.hdr_at(size / 2, size / 4))) + glm::length(glm::vec3(img.hdr_center())), 0.0f);
+        for (uint32_t y = 0; y < size; ++y)
+            for (uint32_t x = 0; x < size; ++x) {
+                EXPECT_EQ(img.vel_at(x, y).x, 0.0f);
+                EXPECT_EQ(img.vel_at(x, y).y, 0.0f);
+            }
+    }
+}
+
+TEST_F(ModelShader, NanAndInfiniteUniformsGiveFiniteClampedOutputs) {
+    auto f = daylight_frame(size);
+    const float nan = std::nanf(""), inf = INFINITY;
+    f.camera_pos_time.w = nan;
+    f.sun_dir_water_y = {nan, inf, nan, nan};
+    f.sun_color_clip_sign = {inf, nan, inf, 0.0f};
+    f.sky_ambient_point_count = {nan, inf, 1.0f, 1e9f};
+    f.ground_ambient_torch = {inf, nan, 0.0f, inf};
+    f.fog_color_viewport_w.g = inf;
+    f.fish_count_daylight = {static_cast<float>(pack_frame_word(0, 0, 7, false)), nan, nan, nan};
+    f.render_params = {inf, 2.0f, nan, 2.0f};
+    for (auto& l : f.point_lights) l = {{128.0f, 1.0f, 128.0f, -inf}, {nan, inf, 1.0f, inf}};
+    for (auto& t : f.trample_spheres) t = {128.0f, 0.0f, 128.0f, nan};
+    for (int level : {0, 15}) {
+        SCOPED_TRACE(level);
+        ModelDraw d = gear(level, 2.0f);
+        d.mat.params1.y = 1.5f;  // grass fronds: wind and trample
+        d.mat.params0 = {nan, inf, nan, inf};
+        d.slot.part_color1 = {nan, inf, 0.0f, 0.0f};
+        d.slot.part_color2.w = nan;
+        d.slot.cosmetic_fx.x = 7.0f;
+        auto img = draw(f, {{"main_model_opaque", d}});
+        EXPECT_TRUE(all_finite(img.hdr));
+        EXPECT_TRUE(all_finite(img.gbuf));
+        EXPECT_TRUE(all_finite(img.vel));
+        for (float v : img.hdr.texels) EXPECT_LE(v, 1.0e4f);
+    }
+}
+
+TEST_F(ModelShader, GoldenPicturesOfEachPass) {
+    make_targets(128);
+    auto f = daylight_frame(size);
+    f.render_params.y = 1.0f;
+    f.point_lights[0] = {{127.0f, 0.8f, 128.0f, -3.0f}, {0.3f, 0.6f, 1.0f, 2.0f}};
+    f.sky_ambient_point_count.w = 1.0f;
+    auto gold = solid_view("gold", {255, 210, 90, 255});
+    std::vector<uint8_t> checker;
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 16; ++x) {
+            uint8_t v = ((x / 4 + y / 4) % 2) ? 200 : 70;
+            checker.insert(checker.end(), {v, static_cast<uint8_t>(v * 3 / 4), 60, 255});
+        }
+    ModelDraw item = gear(9, 1.0f);
+    item.albedo = view_of(rgba8_texture("checker", 16, 16, checker));
+    ModelDraw veil = prop();
+    veil.y = 0.6f;
+    veil.half = 2.0f;
+    veil.mat.flags[0] = 5;
+    veil.mat.body_light_blend = {1.0f, 0.6f, 0.3f, 1.5f};
+    veil.albedo = solid_view("veil", {220, 180, 120, 150});
+    auto main = draw(f, {{"main_model_opaque", item}, {"main_model_premult", veil}}, gold);
+    EXPECT_TRUE(matches_golden(tonemapped(main.hdr), "render_engine/world_shaders/goldens/model_main.png", 3));
+
+    f.sun_color_clip_sign.w = 1.0f;
+    f.sun_dir_water_y.w = -0.5f;
+    auto g0 = global_group(f, gold);
+    auto p = pipeline("refl_model_opaque");
+    auto b = bind(item, true, {glm::mat4(1.0f)});
+    auto refl = reflection_pass([&](gpu::RenderPass& pass) { record(pass, p, g0, b); });
+    EXPECT_TRUE(matches_golden(tonemapped(refl), "render_engine/world_shaders/goldens/model_reflection.png", 3));
+
+    ModelDraw caster = prop();
+    caster.half = 6.0f;
+    auto cb = bind(caster, false, {glm::mat4(1.0f)});
+    EXPECT_TRUE(matches_golden(shadow_depth_picture("shadow_model_opaque",
+                                                    [&](gpu::RenderPass& pass) {
+                                                        gpu::set_bind_group(pass, 1, cb.mat);
+                                                        gpu::set_bind_group(pass, 2, cb.draw);
+                                                        gpu::set_vertex_buffer(pass, 0, cb.vb);
+                                                        gpu::set_vertex_buffer(pass, 1, cb.inst);
+                                                        gpu::draw(pass, 6);
+                                                    }),
+                               "render_engine/world_shaders/goldens/model_shadow.png", 2));
+}
+
+}  // namespace
+}  // namespace zo

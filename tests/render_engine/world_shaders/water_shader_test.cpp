@@ -1,0 +1,252 @@
+// The river and frozen-river shaders drawn offscreen over a fake scene copy (colour with the scene
+// height in alpha): the depth source, the refraction guard, lava and frozen maps, the map rim,
+// history, bad uniforms and the caps, and golden pictures.
+#include <gtest/gtest.h>
+
+#include "render_engine/main_pass_fixture.h"
+
+namespace zo {
+namespace {
+
+using namespace zo::test;
+
+struct SwimWakeInst {
+    glm::vec4 pos_size{0.0f};
+    glm::vec4 color{0.0f};
+    glm::vec4 params{0.0f};
+};
+static_assert(sizeof(SwimWakeInst) == 48);
+
+struct WaterShader : MainPassFixture {
+    gpu::TextureView reflection, caustics, foam, normals, no_foam;
+
+    void SetUp() override {
+        MainPassFixture::SetUp();
+        if (HasFatalFailure()) return;
+        reflection = solid_view("reflection", {120, 140, 170, 255});
+        caustics = solid_view("caustics", {160, 160, 160, 255});
+        foam = solid_view("foam", {230, 230, 230, 255});
+        normals = solid_view("water_normal", {150, 110, 255, 255});
+        no_foam = solid_view("no_foam", {0, 0, 0, 255});
+        clear_shadow_map(1.0f);
+    }
+
+    // A scene copy of one colour and height everywhere.
+    gpu::TextureView scene(glm::vec3 colour, float height) {
+        return half_view("refraction", size, size, std::vector<glm::vec4>(size_t{size} * size, glm::vec4(colour, height)));
+    }
+    gpu::BindGroup water_group(gpu::TextureView refraction, gpu::TextureView normal_view = {}, gpu::TextureView foam_view = {}) {
+        return group("water_bg", bgls.water_bgl,
+                     {gpu::bind_view(0, reflection), gpu::bind_view(1, refraction), gpu::bind_view(2, caustics),
+                      gpu::bind_view(3, foam_view ? foam_view : foam), gpu::bind_view(4, normal_view ? normal_view : normals),
+                      gpu::bind_sampler(5, clamp_sampler)});
+    }
+    // A flat water surface at height 0 over [x0, x1] × [z0, z1], bed height `bed`, shore distance 1.
+    gpu::Buffer surface(float bed, float x0 = 98.0f, float x1 = 158.0f, float z0 = 98.0f, float z1 = 158.0f) {
+        auto v = [&](float x, float z) {
+            WaterVertexIn w;
+            w.pos = {x, 0.0f, z};
+            w.uv1 = {bed, 1.0f};
+            return w;
+        };
+        std::vector<WaterVertexIn> q = {v(x0, z0), v(x1, z1), v(x0, z1), v(x0, z0), v(x1, z0), v(x1, z1)};
+        return buffer("water_vb", bytes_of(q), gpu::BufferUsageVertex);
+    }
+    MainPassImages draw(std::string_view label, const GlobalFrameUniforms& f, gpu::BindGroup g1, gpu::Buffer vb,
+                        gpu::Color vel_clear = kVelClear) {
+        auto g0 = global_group(f);
+        auto p = pipeline(label);
+        return main_pass(
+            [&](gpu::RenderPass& pass) {
+                gpu::set_pipeline(pass, p);
+                gpu::set_bind_group(pass, 0, g0);
+                gpu::set_bind_group(pass, 1, g1);
+                gpu::set_vertex_buffer(pass, 0, vb);
+                gpu::draw(pass, 6);
+            },
+            false, kHdrClear, vel_clear);
+    }
+};
+
+GlobalFrameUniforms water_frame(uint32_t size, uint32_t map, float time = 10.0f) {
+    auto f = daylight_frame(size);
+    f.camera_pos_time.w = time;
+    f.render_params.z = time - 0.016f;
+    f.sun_dir_water_y.w = 0.0f;
+    f.fish_count_daylight.x = static_cast<float>(pack_frame_word(0, 2, map, false));
+    return f;
+}
+
+bool drawn(const MainPassImages& img, uint32_t x, uint32_t y) { return img.hdr_at(x, y).a != 500.0f; }
+
+TEST_F(WaterShader, SceneHeightsOf500OrMoreLeaveTheBedDepthToTheMesh) {
+    auto f = water_frame(size, 0);
+    // A bed 0.0005 below the surface: nothing to draw unless a scene height took over the depth.
+    auto shallow = surface(-0.0005f);
+    for (float h : {500.0f, 700.0f}) {
+        SCOPED_TRACE(h);
+        auto img = draw("water_river", f, water_group(scene({0.2f, 0.3f, 0.2f}, h)), shallow);
+        EXPECT_FALSE(drawn(img, size / 2, size / 2));
+    }
+    // A deep bed: the same picture for every "no scene" height, another one over a real scene point.
+    auto deep = surface(-1.0f);
+    auto a = draw("water_river", f, water_group(scene({0.2f, 0.3f, 0.2f}, 500.0f)), deep);
+    auto b = draw("water_river", f, water_group(scene({0.2f, 0.3f, 0.2f}, 9000.0f)), deep);
+    auto c = draw("water_river", f, water_group(scene({0.2f, 0.3f, 0.2f}, -0.05f)), deep);
+    EXPECT_TRUE(drawn(a, size / 2, size / 2));
+    EXPECT_EQ(a.hdr.texels, b.hdr.texels);
+    EXPECT_NE(a.hdr.texels, c.hdr.texels) << "0.05 of water over the scene point";
+}
+
+TEST_F(WaterShader, RefractedTexelsAboveTheSurfaceAreReplaced) {
+    // Columns alternate between a red object above the water (height 5) and a blue bed below it.
+    std::vector<glm::vec4> stripes;
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x)
+            stripes.push_back(x % 2 == 0 ? glm::vec4(4.0f, 0.0f, 0.0f, 5.0f) : glm::vec4(0.0f, 0.0f, 0.3f, -1.0f));
+    auto tilted = solid_view("tilted_normal", {255, 255, 255, 255});
+    auto f = water_frame(size, 0);
+    auto vb = surface(-0.1f);  // shallow: the bed shows through the water
+    auto striped = draw("water_river", f, water_group(half_view("stripes", size, size, stripes), tilted), vb);
+    auto blue = draw("water_river", f, water_group(scene({0.0f, 0.0f, 0.3f}, -1.0f), tilted), vb);
+    size_t checked = 0;
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            if (x % 2 == 0) {
+                EXPECT_FALSE(drawn(striped, x, y)) << "water over an object above it is cut";
+                continue;
+            }
+            if (!drawn(blue, x, y)) continue;
+            ++checked;
+            EXPECT_NEAR(striped.hdr_at(x, y).r, blue.hdr_at(x, y).r, 2e-3) << x << "," << y;
+        }
+    EXPECT_GT(checked, size_t{size} * size / 4);
+}
+
+TEST_F(WaterShader, LavaMapsDrawMagmaAndFrozenMapsStayStill) {
+    auto vb = surface(-1.0f);
+    auto g1 = water_group(scene({0.2f, 0.3f, 0.2f}, 500.0f));
+    auto lava = draw("water_river", water_frame(size, 4), g1, vb);
+    glm::vec4 c = lava.hdr_center();
+    EXPECT_GT(c.r, c.g);
+    EXPECT_GT(c.g, c.b);
+    EXPECT_EQ(lava.gbuf_center().w, 9992.0f) << "9999 as a half float";
+    auto foamless = draw("water_river", water_frame(size, 4), water_group(scene({0.2f, 0.3f, 0.2f}, 500.0f), {}, no_foam), vb);
+    EXPECT_EQ(lava.hdr.texels, foamless.hdr.texels) << "no foam on lava";
+
+    for (uint32_t map : {2u, 0u}) {
+        SCOPED_TRACE(map);
+        auto early = water_frame(size, map, 10.0f);
+        auto late = water_frame(size, map, 13.5f);
+        late.trample_spheres[0] = {128.0f, 6000.0f, 128.0f, 10.3f};  // a footstep wave
+        late.fish_count_daylight.x = static_cast<float>(pack_frame_word(1, 2, map, false));
+        late.fish_wakes[0] = {128.0f, 128.6f, 0.0f, 2.0f};
+        auto a = draw("water_river", early, g1, vb);
+        auto b = draw("water_river", late, g1, vb);
+        EXPECT_EQ(a.hdr.texels == b.hdr.texels, map == 2u);
+    }
+}
+
+TEST_F(WaterShader, TheMapRimIsOpaqueBlack) {
+    for (auto label : {"water_river", "water_frozen_river"}) {
+        SCOPED_TRACE(label);
+        auto f = water_frame(size, 0);
+        set_camera(f, {-1.0f, 4.0f, 124.0f}, {-1.0f, 0.0f, 128.0f});
+        auto img = draw(label, f, water_group(scene({0.5f, 0.5f, 0.5f}, 500.0f)), surface(-1.0f, -4.0f, 1.0f, 120.0f, 136.0f));
+        size_t seen = 0;
+        for (uint32_t y = 0; y < size; ++y)
+            for (uint32_t x = 0; x < size; ++x) {
+                if (!drawn(img, x, y)) continue;
+                ++seen;
+                EXPECT_EQ(img.hdr_at(x, y), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)) << x << "," << y;
+            }
+        EXPECT_GT(seen, 0u);
+    }
+}
+
+TEST_F(WaterShader, WithoutHistoryWaterWritesZeroMotion) {
+    for (auto label : {"water_river", "water_frozen_river"}) {
+        SCOPED_TRACE(label);
+        auto f = water_frame(size, 0);
+        f.prev_unjittered_vp = glm::mat4(0.0f);
+        // The stored motion is (1, 1); water blends its own motion in by its coverage weight.
+        auto img = draw(label, f, water_group(scene({0.2f, 0.3f, 0.2f}, 500.0f)), surface(-1.0f), {1.0, 1.0, 0.0, 0.0});
+        glm::vec4 v = img.vel_center();
+        EXPECT_EQ(v.x, v.y);
+        EXPECT_LT(v.x, 0.5f) << "moved towards (0, 0)";
+        EXPECT_EQ(img.gbuf_center().w, 9992.0f) << "water never writes depth";
+    }
+}
+
+TEST_F(WaterShader, NanUniformsAndOverfullListsGiveFiniteOutputs) {
+    const float nan = std::nanf(""), inf = INFINITY;
+    for (auto label : {"water_river", "water_frozen_river"}) {
+        for (uint32_t map : {0u, 2u, 4u, 7u}) {
+            SCOPED_TRACE(::testing::Message() << label << " map " << map);
+            auto f = water_frame(size, map);
+            f.camera_pos_time.w = nan;
+            f.sun_dir_water_y = {nan, inf, nan, nan};
+            f.sun_color_clip_sign = {inf, nan, 1.0f, 0.0f};
+            f.sky_ambient_point_count = {nan, 1.0f, inf, 1e9f};
+            f.ground_ambient_torch.w = inf;
+            f.render_params = {nan, 2.0f, inf, 0.0f};
+            f.fish_count_daylight = {static_cast<float>(pack_frame_word(63, 3, map, false)), nan, 0.0f, nan};
+            for (auto& w : f.fish_wakes) w = {128.0f, 128.3f, nan, inf};
+            for (auto& l : f.point_lights) l = {{128.0f, 0.3f, 128.0f, 3.0f}, {inf, 1.0f, nan, 1e30f}};
+            for (size_t i = 0; i < 32; ++i)
+                f.trample_spheres[i] = i % 2 ? glm::vec4(128.0f, 6000.0f, 128.0f, nan) : glm::vec4(128.0f, 0.0f, 128.0f, inf);
+            auto img = draw(label, f, water_group(scene({nan, inf, 0.2f}, nan)), surface(-1.0f));
+            EXPECT_TRUE(all_finite(img.hdr));
+            EXPECT_TRUE(all_finite(img.vel));
+            for (float v : img.hdr.texels) EXPECT_LE(v, 1.0e4f);
+        }
+    }
+}
+
+TEST_F(WaterShader, GoldenPicturesOfTheMainPass) {
+    make_targets(128);
+    std::vector<glm::vec4> bed;
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            float h = -0.6f + 0.7f * static_cast<float>(x) / static_cast<float>(size);  // rises to a bank
+            bed.push_back({0.25f + 0.1f * ((x / 8 + y / 8) % 2), 0.22f, 0.15f, h});
+        }
+    auto refraction = half_view("refraction", size, size, bed);
+    std::vector<uint8_t> ripples;
+    for (uint32_t y = 0; y < 32; ++y)
+        for (uint32_t x = 0; x < 32; ++x)
+            ripples.insert(ripples.end(), {static_cast<uint8_t>(128 + 60 * std::sin(x * 0.4f)),
+                                           static_cast<uint8_t>(128 + 60 * std::cos(y * 0.3f)), 255, 255});
+    auto ripple_normals = view_of(rgba8_texture("ripples", 32, 32, ripples));
+    auto f = water_frame(size, 0);
+    f.render_params.y = 1.0f;
+    f.trample_spheres[0] = {127.0f, 6000.0f, 129.0f, 10.3f};
+    f.fish_count_daylight.x = static_cast<float>(pack_frame_word(1, 2, 0, false));
+    f.fish_wakes[0] = {129.0f, 129.5f, 0.5f, 2.0f};
+    auto river = draw("water_river", f, water_group(refraction, ripple_normals), surface(-1.0f));
+    EXPECT_TRUE(matches_golden(tonemapped(river.hdr), "render_engine/world_shaders/goldens/water_river_main.png", 3));
+
+    auto frozen_frame = water_frame(size, 2);
+    auto frozen = draw("water_frozen_river", frozen_frame, water_group(refraction, ripple_normals), surface(-1.0f));
+    EXPECT_TRUE(matches_golden(tonemapped(frozen.hdr), "render_engine/world_shaders/goldens/water_frozen_main.png", 3));
+
+    SwimWakeInst wake;
+    wake.pos_size = {128.0f, 0.0f, 128.0f, 0.8f};
+    wake.color = {1.0f, 1.0f, 0.0f, 1.0f};
+    wake.params = {0.3f, 0.25f, 0.0f, 1.0f};
+    auto ib = buffer("swim_wake_ibuf", bytes_of(wake), gpu::BufferUsageVertex);
+    auto g0 = global_group(f);
+    auto g1 = water_group(refraction, ripple_normals);
+    auto p = pipeline("water_swim_wake");
+    auto img = main_pass([&](gpu::RenderPass& pass) {
+        gpu::set_pipeline(pass, p);
+        gpu::set_bind_group(pass, 0, g0);
+        gpu::set_bind_group(pass, 1, g1);
+        gpu::set_vertex_buffer(pass, 0, ib);
+        gpu::draw(pass, 6, 1);
+    });
+    EXPECT_TRUE(matches_golden(tonemapped(img.hdr), "render_engine/world_shaders/goldens/water_swim_wake_main.png", 3));
+}
+
+}  // namespace
+}  // namespace zo
