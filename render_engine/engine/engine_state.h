@@ -44,6 +44,7 @@ struct EngineState {
     float drs_countdown = 0.0f;  // seconds before dynamic resolution may step again
     bool reset_temporal_history = true;
     bool shadow_map_cleared = false;
+    bool world_ready = false;  // the boot delivered a world to show
 
     // Services the settings path calls out to; tests replace them.
     GpuRebuildOps gpu_ops = default_gpu_rebuild_ops();

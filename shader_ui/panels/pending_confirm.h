@@ -1,0 +1,15 @@
+// Enter on a pending item or social modal, and stopping the auto-play helper before a walk.
+#pragma once
+
+#include "shader_ui/ui_state.h"
+#include "world_sim/world_state.h"
+
+namespace zo {
+
+// Confirms the first pending modal of: premium purchase, incineration, stack split, incoming
+// social prompt. Whether it confirmed something.
+bool ui_confirm_pending_modal(UiState& ui, WorldState& world);
+// Stops the auto-play helper only while it runs; online it tells the server, with the hero's tile.
+void ui_stop_helper_if_running(UiState& ui, WorldState& world);
+
+}  // namespace zo
