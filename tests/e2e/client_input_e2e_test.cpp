@@ -7,9 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include <X11/Xlib.h>
-
 #include "e2e/client_fixture.h"
+
+// After our headers: Xlib defines Status as a macro.
+#include <X11/Xlib.h>
 
 namespace zo::e2e {
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/gpu/gpu.h"
+#include "support/temp_dir.h"
 #include "render_engine/app/client_app/window_events.h"
 #include "render_engine/assets/boot_progress.h"
 
@@ -323,6 +325,74 @@ TEST_F(InputFixture, AClickOnOpenGroundWalksAndHoldsTheWalk) {
     EXPECT_EQ(ground_picks, 1);
     button(MouseButton::Left, false);
     EXPECT_FALSE(app.walk_held);
+}
+
+TEST_F(InputFixture, DragsTurnThePreviewsAndTheMiddleButtonTurnsTheCamera) {
+    UiState& ui = engine().ui;
+    ui.premium_shop_open = true;
+    ui.premium_preview.rect = UiRect{400, 200, 300, 400};
+    move_to(500, 300);
+    app.left_held = true;
+    move_to(600, 300);
+    EXPECT_FLOAT_EQ(ui.premium_preview.yaw, 1.1f);
+    EXPECT_FALSE(ui.premium_preview.auto_turn);
+    app.left_held = false;
+    app.right_held = true;
+    move_to(600, 700);  // outside the rectangle: nothing
+    EXPECT_FLOAT_EQ(ui.premium_preview.pitch, 0.9f);
+    move_to(600, 300);
+    EXPECT_FLOAT_EQ(ui.premium_preview.pitch, 0.38f) << "pitch stays within 0.38 .. 1.68";
+    move_to(600, 599);
+    EXPECT_FLOAT_EQ(ui.premium_preview.pitch, 1.68f);
+
+    ui.premium_shop_open = false;
+    app.right_held = false;
+    app.middle_held = true;
+    const float yaw = engine().world.camera.target_yaw;
+    move_to(700, 500);
+    EXPECT_NE(engine().world.camera.target_yaw, yaw);
+
+    // On the character screen a drag off the character list turns the hero.
+    app.middle_held = false;
+    app.left_held = true;
+    ui.auth.account_screen_shown = true;
+    ui.auth.logged_in = true;
+    move_to(800, 500);
+    EXPECT_FLOAT_EQ(ui.character_preview_yaw, 1.1f);
+    move_to(1700, 500);  // the list column, x >= w - 348: nothing
+    EXPECT_FLOAT_EQ(ui.character_preview_yaw, 1.1f);
+}
+
+TEST_F(InputFixture, ADroppedCrestFileMustBeARegularFile) {
+    test::TempDir dir;
+    const auto crest = dir / "crest.png";
+    std::ofstream(crest) << "not read by the stub";
+    std::vector<std::string> uploaded;
+    services.guild_logo_upload = [&](UiState&, const std::string& path, WorldState&) -> Status {
+        uploaded.push_back(path);
+        return {};
+    };
+    auto drop = [&](const std::string& path) {
+        WindowEvent e = make_window_event(WindowEventKind::DroppedFile);
+        e.path = path;
+        send(e);
+    };
+    for (const std::string& refused : {(dir / "missing.png").string(), dir.path.string(), std::string("/dev/null")}) {
+        drop(refused);
+    }
+    EXPECT_TRUE(uploaded.empty()) << "missing paths, folders and devices are never opened";
+
+    engine().ui.auth.account_screen_shown = true;
+    drop(crest.string());
+    EXPECT_TRUE(uploaded.empty()) << "not on the account screens";
+
+    engine().ui.auth.account_screen_shown = false;
+    drop(crest.string());
+    EXPECT_EQ(uploaded, std::vector<std::string>{crest.string()});
+    EXPECT_EQ(engine().ui.guild_tab, 1) << "a hero without a guild sees the founding tab";
+    EXPECT_EQ(engine().ui.right_window, WindowKind::Guild);
+    drop(crest.string());
+    EXPECT_EQ(engine().ui.right_window, WindowKind::Guild) << "an open guild window stays open";
 }
 
 TEST_F(InputFixture, FarCursorPositionsStayFinite) {
