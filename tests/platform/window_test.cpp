@@ -127,7 +127,7 @@ TEST(WindowFake, DeliversModifiersDropsAndBothWheelKinds) {
     WindowEvent mods = make_window_event(WindowEventKind::ModifiersChanged);
     mods.modifiers = KeyModifiers{true, false, true};
     WindowEvent drop = make_window_event(WindowEventKind::DroppedFile);
-    drop.path = "/tmp/\xc3\xa9cusson.png";
+    drop.path = "/tmp/\xc3\xa9" "cusson.png";  // a name with a non-ASCII letter
     WindowEvent lines = make_window_event(WindowEventKind::MouseWheel);
     lines.y = -2.0;
     WindowEvent pixels = make_window_event(WindowEventKind::MouseWheel);
