@@ -24,6 +24,7 @@ struct EventLoopImpl {
     uint32_t max_iterations = 1000;
     WindowId next_fake_id = 1;
     std::vector<WindowAttributes> fake_requests;
+    KeyModifiers modifiers;  // as last delivered
 
     ~EventLoopImpl() {
 #if defined(ZO_HAVE_SDL)
@@ -65,6 +66,165 @@ void sort_video_modes(std::vector<VideoMode>& modes) {
             return a.refresh_rate_millihertz > b.refresh_rate_millihertz;
         return a.bit_depth > b.bit_depth;
     });
+}
+
+// SDL scancodes are the USB HID keyboard usages (page 7) plus a few consumer keys from 258 up.
+PhysicalKey physical_key_from_scancode(uint32_t scancode) {
+    switch (scancode) {
+        case 53: return PhysicalKey::Backquote;
+        case 49: return PhysicalKey::Backslash;
+        case 47: return PhysicalKey::BracketLeft;
+        case 48: return PhysicalKey::BracketRight;
+        case 54: return PhysicalKey::Comma;
+        case 39: return PhysicalKey::Digit0;
+        case 30: return PhysicalKey::Digit1;
+        case 31: return PhysicalKey::Digit2;
+        case 32: return PhysicalKey::Digit3;
+        case 33: return PhysicalKey::Digit4;
+        case 34: return PhysicalKey::Digit5;
+        case 35: return PhysicalKey::Digit6;
+        case 36: return PhysicalKey::Digit7;
+        case 37: return PhysicalKey::Digit8;
+        case 38: return PhysicalKey::Digit9;
+        case 46: return PhysicalKey::Equal;
+        case 100: return PhysicalKey::IntlBackslash;
+        case 135: return PhysicalKey::IntlRo;
+        case 137: return PhysicalKey::IntlYen;
+        case 4: return PhysicalKey::KeyA;
+        case 5: return PhysicalKey::KeyB;
+        case 6: return PhysicalKey::KeyC;
+        case 7: return PhysicalKey::KeyD;
+        case 8: return PhysicalKey::KeyE;
+        case 9: return PhysicalKey::KeyF;
+        case 10: return PhysicalKey::KeyG;
+        case 11: return PhysicalKey::KeyH;
+        case 12: return PhysicalKey::KeyI;
+        case 13: return PhysicalKey::KeyJ;
+        case 14: return PhysicalKey::KeyK;
+        case 15: return PhysicalKey::KeyL;
+        case 16: return PhysicalKey::KeyM;
+        case 17: return PhysicalKey::KeyN;
+        case 18: return PhysicalKey::KeyO;
+        case 19: return PhysicalKey::KeyP;
+        case 20: return PhysicalKey::KeyQ;
+        case 21: return PhysicalKey::KeyR;
+        case 22: return PhysicalKey::KeyS;
+        case 23: return PhysicalKey::KeyT;
+        case 24: return PhysicalKey::KeyU;
+        case 25: return PhysicalKey::KeyV;
+        case 26: return PhysicalKey::KeyW;
+        case 27: return PhysicalKey::KeyX;
+        case 28: return PhysicalKey::KeyY;
+        case 29: return PhysicalKey::KeyZ;
+        case 45: return PhysicalKey::Minus;
+        case 55: return PhysicalKey::Period;
+        case 52: return PhysicalKey::Quote;
+        case 51: return PhysicalKey::Semicolon;
+        case 56: return PhysicalKey::Slash;
+        case 226: return PhysicalKey::AltLeft;
+        case 230: return PhysicalKey::AltRight;
+        case 42: return PhysicalKey::Backspace;
+        case 57: return PhysicalKey::CapsLock;
+        case 101: return PhysicalKey::ContextMenu;
+        case 224: return PhysicalKey::ControlLeft;
+        case 228: return PhysicalKey::ControlRight;
+        case 40: return PhysicalKey::Enter;
+        case 227: return PhysicalKey::MetaLeft;
+        case 231: return PhysicalKey::MetaRight;
+        case 225: return PhysicalKey::ShiftLeft;
+        case 229: return PhysicalKey::ShiftRight;
+        case 44: return PhysicalKey::Space;
+        case 43: return PhysicalKey::Tab;
+        case 138: return PhysicalKey::Convert;
+        case 136: return PhysicalKey::KanaMode;
+        case 144: return PhysicalKey::Lang1;
+        case 145: return PhysicalKey::Lang2;
+        case 146: return PhysicalKey::Lang3;
+        case 147: return PhysicalKey::Lang4;
+        case 148: return PhysicalKey::Lang5;
+        case 139: return PhysicalKey::NonConvert;
+        case 76: return PhysicalKey::Delete;
+        case 77: return PhysicalKey::End;
+        case 117: return PhysicalKey::Help;
+        case 74: return PhysicalKey::Home;
+        case 73: return PhysicalKey::Insert;
+        case 78: return PhysicalKey::PageDown;
+        case 75: return PhysicalKey::PageUp;
+        case 81: return PhysicalKey::ArrowDown;
+        case 80: return PhysicalKey::ArrowLeft;
+        case 79: return PhysicalKey::ArrowRight;
+        case 82: return PhysicalKey::ArrowUp;
+        case 83: return PhysicalKey::NumLock;
+        case 98: return PhysicalKey::Numpad0;
+        case 89: return PhysicalKey::Numpad1;
+        case 90: return PhysicalKey::Numpad2;
+        case 91: return PhysicalKey::Numpad3;
+        case 92: return PhysicalKey::Numpad4;
+        case 93: return PhysicalKey::Numpad5;
+        case 94: return PhysicalKey::Numpad6;
+        case 95: return PhysicalKey::Numpad7;
+        case 96: return PhysicalKey::Numpad8;
+        case 97: return PhysicalKey::Numpad9;
+        case 87: return PhysicalKey::NumpadAdd;
+        case 187: return PhysicalKey::NumpadBackspace;
+        case 216: return PhysicalKey::NumpadClear;
+        case 133: return PhysicalKey::NumpadComma;
+        case 99: return PhysicalKey::NumpadDecimal;
+        case 84: return PhysicalKey::NumpadDivide;
+        case 88: return PhysicalKey::NumpadEnter;
+        case 103: return PhysicalKey::NumpadEqual;
+        case 85: return PhysicalKey::NumpadMultiply;
+        case 86: return PhysicalKey::NumpadSubtract;
+        case 41: return PhysicalKey::Escape;
+        case 70: return PhysicalKey::PrintScreen;
+        case 71: return PhysicalKey::ScrollLock;
+        case 72: return PhysicalKey::Pause;
+        case 270: return PhysicalKey::BrowserBack;
+        case 271: return PhysicalKey::BrowserForward;
+        case 269: return PhysicalKey::BrowserHome;
+        case 273: return PhysicalKey::BrowserRefresh;
+        case 268: return PhysicalKey::BrowserSearch;
+        case 261: return PhysicalKey::MediaPlayPause;
+        case 260: return PhysicalKey::MediaStop;
+        case 258: return PhysicalKey::MediaTrackNext;
+        case 259: return PhysicalKey::MediaTrackPrevious;
+        case 129: return PhysicalKey::AudioVolumeDown;
+        case 127: return PhysicalKey::AudioVolumeMute;
+        case 128: return PhysicalKey::AudioVolumeUp;
+        case 102: return PhysicalKey::Power;
+        case 282: return PhysicalKey::Sleep;
+        case 124: return PhysicalKey::Copy;
+        case 123: return PhysicalKey::Cut;
+        case 125: return PhysicalKey::Paste;
+        case 122: return PhysicalKey::Undo;
+        case 58: return PhysicalKey::F1;
+        case 59: return PhysicalKey::F2;
+        case 60: return PhysicalKey::F3;
+        case 61: return PhysicalKey::F4;
+        case 62: return PhysicalKey::F5;
+        case 63: return PhysicalKey::F6;
+        case 64: return PhysicalKey::F7;
+        case 65: return PhysicalKey::F8;
+        case 66: return PhysicalKey::F9;
+        case 67: return PhysicalKey::F10;
+        case 68: return PhysicalKey::F11;
+        case 69: return PhysicalKey::F12;
+        case 104: return PhysicalKey::F13;
+        case 105: return PhysicalKey::F14;
+        case 106: return PhysicalKey::F15;
+        case 107: return PhysicalKey::F16;
+        case 108: return PhysicalKey::F17;
+        case 109: return PhysicalKey::F18;
+        case 110: return PhysicalKey::F19;
+        case 111: return PhysicalKey::F20;
+        case 112: return PhysicalKey::F21;
+        case 113: return PhysicalKey::F22;
+        case 114: return PhysicalKey::F23;
+        case 115: return PhysicalKey::F24;
+        // The consumer page's mute and the numpad's own power key: the same keys by another usage.
+        case 262: return PhysicalKey::AudioVolumeMute;
+        default: return PhysicalKey::Unidentified;
+    }
 }
 
 namespace {
@@ -154,6 +314,18 @@ std::shared_ptr<WindowImpl> find_window(EventLoopImpl& loop, WindowId id) {
     return nullptr;
 }
 
+// A modifiers event whenever Shift, Alt or Control differ from what the handler last heard. Key
+// events carry the state as it was when the key moved; SDL_GetModState is the state after the
+// whole queue, which would run ahead of a quick Shift+key.
+void deliver_modifiers(EventLoop& loop, WindowId id, const EventLoopHandlers& handlers, uint16_t m) {
+    const KeyModifiers now{(m & KMOD_SHIFT) != 0, (m & KMOD_ALT) != 0, (m & KMOD_CTRL) != 0};
+    if (now == loop.impl->modifiers) return;
+    loop.impl->modifiers = now;
+    WindowEvent ev = make_window_event(WindowEventKind::ModifiersChanged);
+    ev.modifiers = now;
+    if (handlers.window_event) handlers.window_event(loop, id, ev);
+}
+
 // Hands one SDL event to the handler; exposure only marks the window for a redraw.
 void dispatch_sdl_event(EventLoop& loop, const SDL_Event& e, const EventLoopHandlers& handlers) {
     auto deliver = [&](WindowId id, const WindowEvent& ev) {
@@ -173,6 +345,7 @@ void dispatch_sdl_event(EventLoop& loop, const SDL_Event& e, const EventLoopHand
                 return;
             }
             if (auto ev = translate_window_event(e.window, w->sdl)) deliver(w->id, *ev);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) deliver_modifiers(loop, w->id, handlers, static_cast<uint16_t>(SDL_GetModState()));
             return;
         }
         case SDL_MOUSEMOTION: {
@@ -194,16 +367,34 @@ void dispatch_sdl_event(EventLoop& loop, const SDL_Event& e, const EventLoopHand
             WindowEvent ev = make_window_event(WindowEventKind::MouseWheel);
             ev.x = e.wheel.preciseX;
             ev.y = e.wheel.preciseY;
+            ev.wheel_kind = WheelDeltaKind::Lines;  // SDL2 reports every wheel in notches
             deliver(e.wheel.windowID, ev);
             return;
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            deliver_modifiers(loop, e.key.windowID, handlers, e.key.keysym.mod);
             WindowEvent ev = make_window_event(WindowEventKind::KeyboardInput);
             ev.flag = e.type == SDL_KEYDOWN;
             ev.repeat = e.key.repeat != 0;
             ev.key = SDL_GetKeyName(e.key.keysym.sym);
+            ev.physical = physical_key_from_scancode(static_cast<uint32_t>(e.key.keysym.scancode));
+            // The text a press types arrives as the very next event; it travels with the press.
+            SDL_Event next;
+            if (ev.flag && SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+                next.type == SDL_TEXTINPUT && next.text.windowID == e.key.windowID &&
+                SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1) {
+                ev.text = next.text.text;
+            }
             deliver(e.key.windowID, ev);
+            return;
+        }
+        case SDL_DROPFILE: {
+            if (!e.drop.file) return;
+            WindowEvent ev = make_window_event(WindowEventKind::DroppedFile);
+            ev.path = e.drop.file;  // SDL hands over UTF-8
+            SDL_free(e.drop.file);
+            deliver(e.drop.windowID, ev);
             return;
         }
         case SDL_TEXTINPUT: {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/physical_key.h"
 #include "platform/result.h"
 
 namespace zo {
@@ -114,20 +115,39 @@ enum class WindowEventKind : uint8_t {
     TextInput,
     Minimized,
     Restored,
+    ModifiersChanged,
+    DroppedFile,
 };
 
 enum class MouseButton : uint8_t { Left, Right, Middle, Other };
+
+// A wheel turn in notches (a mouse wheel) or in pixels (a touchpad's smooth scroll).
+enum class WheelDeltaKind : uint8_t { Lines, Pixels };
+
+struct KeyModifiers {
+    bool shift = false;
+    bool alt = false;
+    bool ctrl = false;
+    bool operator==(const KeyModifiers&) const = default;
+};
 
 struct WindowEvent {
     WindowEventKind kind = WindowEventKind::RedrawRequested;
     PixelSize size;              // Resized
     bool flag = false;           // Focused: gained; MouseInput, KeyboardInput: pressed
-    double x = 0.0, y = 0.0;     // CursorMoved: window pixels; MouseWheel: notches (y up)
+    double x = 0.0, y = 0.0;     // CursorMoved: window pixels; MouseWheel: the delta (y up)
+    WheelDeltaKind wheel_kind = WheelDeltaKind::Lines;  // MouseWheel
     MouseButton button = MouseButton::Other;
-    std::string key;             // KeyboardInput: the key's label
+    std::string key;             // KeyboardInput: the logical key's name ("A", "Space", "F11")
+    PhysicalKey physical = PhysicalKey::Unidentified;  // KeyboardInput: where the key sits
     bool repeat = false;         // KeyboardInput
-    std::string text;            // TextInput: UTF-8
+    std::string text;            // TextInput: UTF-8; KeyboardInput: what the press types, if anything
+    KeyModifiers modifiers;      // ModifiersChanged
+    std::string path;            // DroppedFile: UTF-8
 };
+
+// The physical key of an SDL scancode (the USB HID keyboard usage); Unidentified for the rest.
+PhysicalKey physical_key_from_scancode(uint32_t scancode);
 
 inline WindowEvent make_window_event(WindowEventKind kind) {
     WindowEvent e;

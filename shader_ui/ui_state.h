@@ -164,6 +164,15 @@ struct QuestTrackerView {
     uint64_t card_cap = 0;  // 0: no cap
 };
 
+// The premium shop's turning 3D preview of the hero.
+struct PremiumPreview {
+    UiRect rect;  // as the last frame drew it
+    float yaw = 0.0f;
+    float pitch = 0.9f;     // 0.38 .. 1.68
+    float distance = 7.2f;  // 4.2 .. 10.6
+    bool auto_turn = true;
+};
+
 struct EmoteWheelState {
     glm::vec2 centre{0.0f};
     uint32_t open_stamp = 0;
@@ -407,6 +416,19 @@ struct UiState {
     std::vector<UiItemPreviewRequest> item_preview_requests;
     bool minimap_hidden = false;       // a full-screen layer hides the minimap
     bool large_window_open = false;    // one of the windows that close the minimap is open
+
+    // 19. What the window events keep here: the left button and Alt, the hotkeys window's key
+    // capture, the guild crest request, the premium shop's preview and the minimap header strip.
+    bool left_button_down = false;
+    bool alt_held = false;
+    std::optional<uint8_t> hotkey_capture;  // the binding index waiting for a key
+    bool crest_request = false;             // the guild window asked for a crest file
+    uint8_t guild_tab = 0;
+    uint8_t estate_facility = 0;  // the estate panel's selected facility and its sub-page
+    uint8_t estate_page = 0;
+    float character_preview_yaw = 0.0f;  // the character screen's turning hero
+    PremiumPreview premium_preview;
+    UiRect minimap_header_strip;            // stored by the minimap overlay each frame
 };
 
 // All defaults, the account screens up, the chat view and settings block built and the frame lists

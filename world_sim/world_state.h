@@ -150,6 +150,7 @@ struct WorldState {
     std::optional<uint64_t> pending_loot_pickup;  // ground loot the hero walks to
     std::optional<uint64_t> hover_target;         // ground loot under the cursor
     std::optional<uint32_t> follow;               // remote player the hero follows
+    bool forced_attack = false;                   // Control held: attack even what would be talked to
     std::optional<uint32_t> selected_player;
     std::optional<LocalWarpRequest> local_warp_request;
     std::optional<PendingTitle> pending_title;

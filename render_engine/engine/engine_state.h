@@ -62,9 +62,9 @@ struct EngineState {
     uint64_t frame_index = 0;
     float drs_countdown = 0.0f;  // seconds before dynamic resolution may step again
     glm::vec3 camera_forward{0.0f, 0.0f, -1.0f};
-    bool world_ready = true;
     bool reset_temporal_history = true;
     bool shadow_map_cleared = false;
+    bool world_ready = false;  // the boot delivered a world to show
 
     // Services the settings path calls out to; tests replace them.
     GpuRebuildOps gpu_ops = default_gpu_rebuild_ops();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,117 @@ TEST(WindowFake, PumpOrder) {
                                             "redraw"};
     EXPECT_EQ(calls, expected);
     EXPECT_TRUE(exit_requested(loop));
+}
+
+// Every physical key the adapter can report, by its USB HID keyboard usage (HID Usage Tables 1.12,
+// page 0x07) or, for the browser and media keys, the consumer-key numbers of SDL's own scancode
+// list (SDL_scancode.h, 258 and up). Typed from those tables, not from our mapping.
+TEST(WindowKeys, ScancodesMapToW3cCodes) {
+    struct Case {
+        PhysicalKey key;
+        uint32_t scancode;
+    };
+    const Case cases[] = {
+        {PhysicalKey::Backquote, 53}, {PhysicalKey::Backslash, 49}, {PhysicalKey::BracketLeft, 47},
+        {PhysicalKey::BracketRight, 48}, {PhysicalKey::Comma, 54}, {PhysicalKey::Digit0, 39},
+        {PhysicalKey::Digit1, 30}, {PhysicalKey::Digit2, 31}, {PhysicalKey::Digit3, 32}, {PhysicalKey::Digit4, 33},
+        {PhysicalKey::Digit5, 34}, {PhysicalKey::Digit6, 35}, {PhysicalKey::Digit7, 36}, {PhysicalKey::Digit8, 37},
+        {PhysicalKey::Digit9, 38}, {PhysicalKey::Equal, 46}, {PhysicalKey::IntlBackslash, 100},
+        {PhysicalKey::IntlRo, 135}, {PhysicalKey::IntlYen, 137}, {PhysicalKey::KeyA, 4}, {PhysicalKey::KeyB, 5},
+        {PhysicalKey::KeyC, 6}, {PhysicalKey::KeyD, 7}, {PhysicalKey::KeyE, 8}, {PhysicalKey::KeyF, 9},
+        {PhysicalKey::KeyG, 10}, {PhysicalKey::KeyH, 11}, {PhysicalKey::KeyI, 12}, {PhysicalKey::KeyJ, 13},
+        {PhysicalKey::KeyK, 14}, {PhysicalKey::KeyL, 15}, {PhysicalKey::KeyM, 16}, {PhysicalKey::KeyN, 17},
+        {PhysicalKey::KeyO, 18}, {PhysicalKey::KeyP, 19}, {PhysicalKey::KeyQ, 20}, {PhysicalKey::KeyR, 21},
+        {PhysicalKey::KeyS, 22}, {PhysicalKey::KeyT, 23}, {PhysicalKey::KeyU, 24}, {PhysicalKey::KeyV, 25},
+        {PhysicalKey::KeyW, 26}, {PhysicalKey::KeyX, 27}, {PhysicalKey::KeyY, 28}, {PhysicalKey::KeyZ, 29},
+        {PhysicalKey::Minus, 45}, {PhysicalKey::Period, 55}, {PhysicalKey::Quote, 52}, {PhysicalKey::Semicolon, 51},
+        {PhysicalKey::Slash, 56}, {PhysicalKey::AltLeft, 226}, {PhysicalKey::AltRight, 230},
+        {PhysicalKey::Backspace, 42}, {PhysicalKey::CapsLock, 57}, {PhysicalKey::ContextMenu, 101},
+        {PhysicalKey::ControlLeft, 224}, {PhysicalKey::ControlRight, 228}, {PhysicalKey::Enter, 40},
+        {PhysicalKey::MetaLeft, 227}, {PhysicalKey::MetaRight, 231}, {PhysicalKey::ShiftLeft, 225},
+        {PhysicalKey::ShiftRight, 229}, {PhysicalKey::Space, 44}, {PhysicalKey::Tab, 43},
+        {PhysicalKey::Convert, 138}, {PhysicalKey::KanaMode, 136}, {PhysicalKey::Lang1, 144},
+        {PhysicalKey::Lang2, 145}, {PhysicalKey::Lang3, 146}, {PhysicalKey::Lang4, 147}, {PhysicalKey::Lang5, 148},
+        {PhysicalKey::NonConvert, 139}, {PhysicalKey::Delete, 76}, {PhysicalKey::End, 77}, {PhysicalKey::Help, 117},
+        {PhysicalKey::Home, 74}, {PhysicalKey::Insert, 73}, {PhysicalKey::PageDown, 78}, {PhysicalKey::PageUp, 75},
+        {PhysicalKey::ArrowDown, 81}, {PhysicalKey::ArrowLeft, 80}, {PhysicalKey::ArrowRight, 79},
+        {PhysicalKey::ArrowUp, 82}, {PhysicalKey::NumLock, 83}, {PhysicalKey::Numpad0, 98},
+        {PhysicalKey::Numpad1, 89}, {PhysicalKey::Numpad2, 90}, {PhysicalKey::Numpad3, 91},
+        {PhysicalKey::Numpad4, 92}, {PhysicalKey::Numpad5, 93}, {PhysicalKey::Numpad6, 94},
+        {PhysicalKey::Numpad7, 95}, {PhysicalKey::Numpad8, 96}, {PhysicalKey::Numpad9, 97},
+        {PhysicalKey::NumpadAdd, 87}, {PhysicalKey::NumpadBackspace, 187}, {PhysicalKey::NumpadClear, 216},
+        {PhysicalKey::NumpadComma, 133}, {PhysicalKey::NumpadDecimal, 99}, {PhysicalKey::NumpadDivide, 84},
+        {PhysicalKey::NumpadEnter, 88}, {PhysicalKey::NumpadEqual, 103}, {PhysicalKey::NumpadMultiply, 85},
+        {PhysicalKey::NumpadSubtract, 86}, {PhysicalKey::Escape, 41}, {PhysicalKey::PrintScreen, 70},
+        {PhysicalKey::ScrollLock, 71}, {PhysicalKey::Pause, 72}, {PhysicalKey::BrowserBack, 270},
+        {PhysicalKey::BrowserForward, 271}, {PhysicalKey::BrowserHome, 269}, {PhysicalKey::BrowserRefresh, 273},
+        {PhysicalKey::BrowserSearch, 268}, {PhysicalKey::MediaPlayPause, 261}, {PhysicalKey::MediaStop, 260},
+        {PhysicalKey::MediaTrackNext, 258}, {PhysicalKey::MediaTrackPrevious, 259},
+        {PhysicalKey::AudioVolumeDown, 129}, {PhysicalKey::AudioVolumeMute, 127}, {PhysicalKey::AudioVolumeUp, 128},
+        {PhysicalKey::Power, 102}, {PhysicalKey::Sleep, 282}, {PhysicalKey::Copy, 124}, {PhysicalKey::Cut, 123},
+        {PhysicalKey::Paste, 125}, {PhysicalKey::Undo, 122}, {PhysicalKey::F1, 58}, {PhysicalKey::F2, 59},
+        {PhysicalKey::F3, 60}, {PhysicalKey::F4, 61}, {PhysicalKey::F5, 62}, {PhysicalKey::F6, 63},
+        {PhysicalKey::F7, 64}, {PhysicalKey::F8, 65}, {PhysicalKey::F9, 66}, {PhysicalKey::F10, 67},
+        {PhysicalKey::F11, 68}, {PhysicalKey::F12, 69}, {PhysicalKey::F13, 104}, {PhysicalKey::F14, 105},
+        {PhysicalKey::F15, 106}, {PhysicalKey::F16, 107}, {PhysicalKey::F17, 108}, {PhysicalKey::F18, 109},
+        {PhysicalKey::F19, 110}, {PhysicalKey::F20, 111}, {PhysicalKey::F21, 112}, {PhysicalKey::F22, 113},
+        {PhysicalKey::F23, 114}, {PhysicalKey::F24, 115},
+    };
+    std::set<PhysicalKey> covered;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scancode);
+        EXPECT_EQ(physical_key_from_scancode(c.scancode), c.key);
+        covered.insert(c.key);
+    }
+    // The table names every key but these two: SDL 2.26 has no wake-up key.
+    for (uint16_t k = 1; k <= static_cast<uint16_t>(PhysicalKey::F24); ++k) {
+        const auto key = static_cast<PhysicalKey>(k);
+        if (key == PhysicalKey::WakeUp) continue;
+        EXPECT_TRUE(covered.count(key)) << "no scancode for key " << k;
+    }
+    // The consumer page's mute is the same key; unknown and reserved usages stay unidentified.
+    EXPECT_EQ(physical_key_from_scancode(262), PhysicalKey::AudioVolumeMute);
+    for (uint32_t unknown : {0u, 1u, 3u, 140u, 200u, 512u, 0xFFFFFFFFu}) {
+        EXPECT_EQ(physical_key_from_scancode(unknown), PhysicalKey::Unidentified) << unknown;
+    }
+}
+
+TEST(WindowFake, DeliversModifiersDropsAndBothWheelKinds) {
+    EventLoop loop = create_fake_event_loop(FakeDisplay{});
+    auto window = create_window(loop, WindowAttributes{});
+    ASSERT_TRUE(window);
+    const WindowId id = window_id(*window);
+    WindowEvent mods = make_window_event(WindowEventKind::ModifiersChanged);
+    mods.modifiers = KeyModifiers{true, false, true};
+    WindowEvent drop = make_window_event(WindowEventKind::DroppedFile);
+    drop.path = "/tmp/\xc3\xa9" "cusson.png";  // a name with a non-ASCII letter
+    WindowEvent lines = make_window_event(WindowEventKind::MouseWheel);
+    lines.y = -2.0;
+    WindowEvent pixels = make_window_event(WindowEventKind::MouseWheel);
+    pixels.wheel_kind = WheelDeltaKind::Pixels;
+    pixels.y = 120.0;
+    WindowEvent key = make_window_event(WindowEventKind::KeyboardInput);
+    key.flag = true;
+    key.physical = PhysicalKey::KeyQ;
+    key.key = "Q";
+    key.text = "q";
+    for (const auto& e : {mods, drop, lines, pixels, key}) fake_push_window_event(loop, id, e);
+
+    std::vector<WindowEvent> got;
+    EventLoopHandlers h;
+    h.window_event = [&](EventLoop&, WindowId, const WindowEvent& e) { got.push_back(e); };
+    ASSERT_TRUE(pump_event_loop(loop, h));
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got[0].kind, WindowEventKind::ModifiersChanged);
+    EXPECT_EQ(got[0].modifiers, (KeyModifiers{true, false, true}));
+    EXPECT_EQ(got[1].kind, WindowEventKind::DroppedFile);
+    EXPECT_EQ(got[1].path, drop.path);
+    EXPECT_EQ(got[2].wheel_kind, WheelDeltaKind::Lines);
+    EXPECT_EQ(got[2].y, -2.0);
+    EXPECT_EQ(got[3].wheel_kind, WheelDeltaKind::Pixels);
+    EXPECT_EQ(got[3].y, 120.0);
+    EXPECT_EQ(got[4].physical, PhysicalKey::KeyQ);
+    EXPECT_EQ(got[4].text, "q");
 }
 
 TEST(WindowFake, MonitorNearestAPoint) {

@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/hud/minimap/minimap_route.h"
 #include "shader_ui/panels/inline_icons.h"
-#include "shader_ui/ui_frame.h"
+#include "shader_ui/ui_root.h"
 #include "vfs_pack/asset_path.h"
 
 namespace zo {
@@ -84,7 +85,7 @@ BackdropFlags ui_backdrop_flags(std::span<const UiQuad> quads, uint64_t tooltip_
 
 FrameUiServices default_frame_ui_services() {
     FrameUiServices s;
-    s.draw_ui_frame = [](EngineState& e, std::vector<UiQuad>& q, float w, float h) { draw_ui_frame(e.ui, q, w, h); };
+    s.draw_ui_frame = [](EngineState& e, std::vector<UiQuad>& q, float w, float h) { draw_ui_frame(e.ui, q, w, h, e.world); };
     s.world_overlay = [](EngineState& e, std::vector<UiQuad>& q, float w, float h) {
         std::vector<UiQuad> overlay = ui_build_world_overlay_quads(e.ui, e.world, w, h, false);
         q.insert(q.end(), overlay.begin(), overlay.end());
@@ -169,16 +170,9 @@ void fill_frame_late_work(EngineState& engine, FramePlan& plan, const FrameLateI
         minimap.open = false;
         minimap.open_fade = 0.0f;
     }
+    // A clicked destination keeps its straight route until the hero follows a path of its own.
     const std::vector<glm::vec2>& path = world.hero.path;
-    minimap.route_active = world.path_following != 0 && !path.empty() && world.path_suppressed == 0;
-    minimap.route_points.clear();
-    if (minimap.route_active) {
-        const auto sat = [](float v) {
-            return static_cast<int>(std::clamp<double>(std::isfinite(v) ? std::round(v) : 0.0, INT32_MIN, INT32_MAX));
-        };
-        minimap.route_target = {sat(path.back().x), sat(path.back().y)};
-        minimap.route_points.assign(path.begin(), path.end());
-    }
+    if (world.path_following != 0 && !path.empty() && world.path_suppressed == 0) minimap_set_route_path(minimap, path);
     minimap_update_uniforms(minimap, std::max(finite_or(engine.frame_dt, 0.0f), kMinFrameDt));
 
     // Post parameters.

@@ -11,16 +11,24 @@
 
 namespace zo {
 
+// The destination marker: a tile the hero walks to, or the last waypoint of its route.
+struct MinimapMarker {
+    uint32_t active = 0;
+    int64_t x = 0;
+    int64_t y = 0;
+};
+
 struct MinimapState {
     bool enlarged = false;
+    float panel_zoom = 1.0f;     // the corner panel, 0.5 .. 2.6
+    float enlarged_zoom = 1.0f;  // the enlarged map, 0.35 .. 3.2
+    MinimapMarker marker;
+    std::vector<glm::vec2> route;  // waypoints (x, y) in tiles
     uint32_t map_id = 0;
     std::vector<size_t> selected_markers;  // indices of the current map's markers
-    // Open state and the route the frame setup hands over each frame.
+    // Open state; the frame setup hands the hero's automatic path over as the route.
     bool open = true;
     float open_fade = 1.0f;  // 0..1
-    bool route_active = false;
-    glm::ivec2 route_target{0};
-    std::vector<glm::vec2> route_points;
 };
 
 // Appends the minimap panel's quads. Least form: the minimap issue draws the panel.
