@@ -26,15 +26,6 @@ void pop_last_char(std::string& text) {
 
 }  // namespace
 
-void chat_handle_event(ChatView& chat, const ChatEvent& event, WorldState& /*world*/) {
-    switch (event.kind) {
-        case ChatEventKind::ToggleColorStrips: chat.color_strips = !chat.color_strips; return;
-        case ChatEventKind::TogglePinned: chat.frame_pinned = !chat.frame_pinned; return;
-        case ChatEventKind::ToggleLog: chat.log_visible = !chat.log_visible; return;
-        default: return;  // the chat panel's other events belong to its own click handling
-    }
-}
-
 void chat_history_recall(ChatView& chat, uint8_t direction) {
     if (chat.history.empty()) return;
     const size_t last = chat.history.size() - 1;  // newest at the back

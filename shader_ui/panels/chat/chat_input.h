@@ -19,8 +19,6 @@ inline constexpr size_t kChatWhisperIdLimit = 16;   // characters
 inline constexpr uint64_t kChatScrollLimit = 600;   // lines
 inline constexpr int32_t kChatLinesPerNotch = 2;
 
-// Applies a chat click or key event: 3 channel tints, 4 pinned frame, 10 the log shown.
-void chat_handle_event(ChatView& chat, const ChatEvent& event, WorldState& world);
 // Steps through the sent lines: 1 older (ArrowUp), 0 newer (ArrowDown).
 void chat_history_recall(ChatView& chat, uint8_t direction);
 // Deletes the last character of the box that has the focus.
