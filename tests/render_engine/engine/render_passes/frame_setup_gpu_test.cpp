@@ -18,6 +18,7 @@ TEST_F(FrameSetupLavapipe, OneFramesUploadsRaiseNoValidationMessage) {
     e.queue = queue;
     test::make_frame_buffers(device, e.gpu);
     e.ui.auth.account_screen_shown = false;
+    e.world_ready = true;
     e.ui.wardrobe_open = 1;
     e.ui.wardrobe_rect = {0, 0, 300, 400};
     FrameSetupState& fs = e.frame_setup;

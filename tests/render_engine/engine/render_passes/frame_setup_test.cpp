@@ -389,6 +389,7 @@ TEST(FrameSetup, SteadyStateAllocatesOnlyThePlansLists) {
     EngineState& e = *engine;
     e.reset_temporal_history = false;
     e.ui.auth.account_screen_shown = false;
+    e.world_ready = true;
     e.ui.wardrobe_open = 1;
     e.ui.wardrobe_rect = {0, 0, 300, 400};
     e.world.camera.target = {120.0f, 0.0f, 120.0f};
