@@ -46,6 +46,14 @@ void set_boot_progress(BootProgress& progress, uint8_t stage, uint32_t permille,
     replace_text(progress.status_text, progress.status_version, std::move(text));
 }
 
+void set_batch_progress(BatchReport& report, BootProgress& progress, size_t done, uint8_t stage, uint32_t permille,
+                        std::string text) {
+    std::lock_guard lock(report.mutex);
+    if (done <= report.reported) return;
+    report.reported = done;
+    set_boot_progress(progress, stage, permille, std::move(text));
+}
+
 void set_boot_progress_str(BootProgress& progress, uint8_t stage, uint32_t permille, std::string_view text) {
     set_boot_progress(progress, stage, permille, std::string(text));
 }

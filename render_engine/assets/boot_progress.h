@@ -31,6 +31,16 @@ struct BootProgress {
 
 // Sets stage, progress (an atomic maximum while the old and new stages are 0..3) and status text.
 void set_boot_progress(BootProgress& progress, uint8_t stage, uint32_t permille, std::string text);
+
+// The last count a batch of parallel workers reported. Workers finish items in any order, so a
+// slow one could otherwise put an older count back on screen after the last item's.
+struct BatchReport {
+    std::mutex mutex;
+    size_t reported = 0;
+};
+// set_boot_progress for item `done` of a batch, unless a later item has already been reported.
+void set_batch_progress(BatchReport& report, BootProgress& progress, size_t done, uint8_t stage, uint32_t permille,
+                        std::string text);
 void set_boot_progress_str(BootProgress& progress, uint8_t stage, uint32_t permille, std::string_view text);
 // Sets stage (at most 7) and progress; a change of stage clears the status text.
 void set_boot_stage(BootProgress& progress, uint8_t stage, uint32_t permille);

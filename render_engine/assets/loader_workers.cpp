@@ -37,8 +37,8 @@ Result<std::vector<LoadedRig>> skeleton_load_worker(RigBatch& batch) {
         if (batch.progress && (done == total || previous % 2 == 1)) {
             const uint32_t permille = std::min<uint32_t>(
                 525 + static_cast<uint32_t>(std::min(done, total) * 45 / total), 570);
-            set_boot_progress(*batch.progress, 1, permille,
-                              fmt::format(fmt::runtime(kLoadingSkeletonsText), done, total));
+            set_batch_progress(batch.report, *batch.progress, done, 1, permille,
+                               fmt::format(fmt::runtime(kLoadingSkeletonsText), done, total));
         }
     }
     return out;

@@ -26,6 +26,7 @@ struct RigBatch {
     std::atomic<size_t> next{0};
     std::atomic<size_t> done{0};
     BootProgress* progress = nullptr;  // none in the tool modes
+    BatchReport report;
 };
 
 using LoadedRig = std::pair<std::string, OxRig>;

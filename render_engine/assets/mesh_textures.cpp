@@ -409,8 +409,9 @@ Result<std::vector<std::pair<size_t, DecodedMesh>>> mesh_decode_worker(MeshBatch
         out.emplace_back(e.index, DecodedMesh{std::string(e.path), std::move(*mesh)});
         const size_t done = batch.done.fetch_add(1) + 1;
         if (batch.progress && even_or_last(done, n))
-            set_boot_progress(*batch.progress, 1, 600 + static_cast<uint32_t>(std::min<size_t>(done * 65 / n, 65)),
-                              fmt::format(fmt::runtime(kDecodingGeometryText), done, n));
+            set_batch_progress(batch.report, *batch.progress, done, 1,
+                               600 + static_cast<uint32_t>(std::min<size_t>(done * 65 / n, 65)),
+                               fmt::format(fmt::runtime(kDecodingGeometryText), done, n));
     }
     return out;
 }
@@ -437,8 +438,9 @@ std::vector<PreparedItem> texture_prepare_worker(TextureBatch& batch) {
         }
         const size_t done = batch.done.fetch_add(1) + 1;
         if (batch.progress && even_or_last(done, n))
-            set_boot_progress(*batch.progress, 2, 665 + static_cast<uint32_t>(std::min<size_t>(done * 120 / n, 120)),
-                              fmt::format(fmt::runtime(kPreparingTexturesText), done, n));
+            set_batch_progress(batch.report, *batch.progress, done, 2,
+                               665 + static_cast<uint32_t>(std::min<size_t>(done * 120 / n, 120)),
+                               fmt::format(fmt::runtime(kPreparingTexturesText), done, n));
     }
     return out;
 }

@@ -167,6 +167,7 @@ struct MeshBatch {
     std::atomic<size_t> next{0};
     std::atomic<size_t> done{0};
     BootProgress* progress = nullptr;
+    BatchReport report;
     const BatchOptions* options = nullptr;
 };
 struct TextureBatch {
@@ -175,6 +176,7 @@ struct TextureBatch {
     std::atomic<size_t> next{0};
     std::atomic<size_t> done{0};
     BootProgress* progress = nullptr;
+    BatchReport report;
     bool bc_supported = false;
     const BatchOptions* options = nullptr;
 };
