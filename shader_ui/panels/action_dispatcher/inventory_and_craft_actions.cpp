@@ -9,6 +9,7 @@
 #include "net_protocol/request_builders.h"
 #include "shader_ui/panels/action_dispatcher/action_routes.h"
 #include "shader_ui/panels/action_dispatcher/numeric_fields.h"
+#include "shader_ui/panels/action_dispatcher/social_and_world_actions.h"
 #include "shader_ui/panels/input_and_scroll/item_list_queries.h"
 #include "shader_ui/panels/inventory/item_services.h"
 #include "shader_ui/panels/item_modal_ops.h"
@@ -697,29 +698,8 @@ void s6_refinery(UiState& ui, WorldState& world, std::string_view sub, uint8_t b
 }
 
 void close_overlays_for_refinery(UiState& ui) {
-    // The shared close-overlays step, sparing the refinery itself.
     const bool refinery = ui.refinery_open;
-    ui.emote_wheel_open = false;
-    ui.emote_wheel_by_key = false;
-    ui.reliquary_open = false;
-    ui.reliquary_revealing = false;
-    ui.premium_shop_open = false;
-    ui.market_open = false;
-    ui.party_matching_open = false;
-    ui.world_content_open = false;
-    ui.estate_open = false;
-    ui.settings_open = false;
-    ui.actions.hotkey_capture = false;
-    ui.game_panel_open = false;
-    ui.hotkeys_window_open = false;
-    ui.battle_pass_open = false;
-    ui.hall_of_fame_open = false;
-    ui.friends_mail_open = false;
-    ui.emote_configurator_open = false;
-    ui.master_tree_open = false;
-    ui.faction_open = false;
-    ui.world_content_request = false;
-    ui.focused_field = -1;
+    ui_router_close_overlays(ui);
     ui.refinery_open = refinery;
 }
 

@@ -131,31 +131,7 @@ void mark_settings_saved(UiState& ui) {
     ui.settings_block.save_pending = true;
 }
 
-// The close-overlays step the rows name.
-void close_overlays(UiState& ui) {
-    ui.emote_wheel_open = false;
-    ui.emote_wheel_by_key = false;
-    ui.refinery_open = false;
-    ui.reliquary_open = false;
-    ui.reliquary_revealing = false;
-    ui.premium_shop_open = false;
-    ui.market_open = false;
-    ui.party_matching_open = false;
-    ui.world_content_open = false;
-    ui.estate_open = false;
-    ui.settings_open = false;
-    ui.actions.hotkey_capture = false;
-    ui.game_panel_open = false;
-    ui.hotkeys_window_open = false;
-    ui.battle_pass_open = false;
-    ui.hall_of_fame_open = false;
-    ui.friends_mail_open = false;
-    ui.emote_configurator_open = false;
-    ui.master_tree_open = false;
-    ui.faction_open = false;
-    ui.world_content_request = false;
-    ui.focused_field = -1;
-}
+void close_overlays(UiState& ui) { ui_router_close_overlays(ui); }
 
 // Close overlays, then flip `flag` from what it was before: the step itself closes the window
 // being toggled, and flipping after it would reopen a window its own button means to close.
@@ -1607,6 +1583,31 @@ void execute_social_and_world_action(UiState& ui, const UiAction& action, float 
     if (content_panel_action(ui, action, world)) return;
     if (progression_action(ui, action, world)) return;
     ui_router_unreachable(kRouter);
+}
+
+void ui_router_close_overlays(UiState& ui) {
+    ui.emote_wheel_open = false;
+    ui.emote_wheel_by_key = false;
+    ui.refinery_open = false;
+    ui.reliquary_open = false;
+    ui.reliquary_revealing = false;
+    ui.premium_shop_open = false;
+    ui.market_open = false;
+    ui.party_matching_open = false;
+    ui.world_content_open = false;
+    ui.estate_open = false;
+    ui.settings_open = false;
+    ui.actions.hotkey_capture = false;
+    ui.game_panel_open = false;
+    ui.hotkeys_window_open = false;
+    ui.battle_pass_open = false;
+    ui.hall_of_fame_open = false;
+    ui.friends_mail_open = false;
+    ui.emote_configurator_open = false;
+    ui.master_tree_open = false;
+    ui.faction_open = false;
+    ui.world_content_request = false;
+    ui.focused_field = -1;
 }
 
 }  // namespace zo
