@@ -127,11 +127,11 @@ TEST_F(ClientEndToEnd, ShowsTheLoadingScreenKeepsPresentingAndEndsOnAWindowClose
                              "[Boot] mounting packs: mounted "})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     // The boot builds for seconds on a software GPU: the close may come before it has ended, and
-    // then stops it. Either way it ends in order, never as a failure.
-    EXPECT_TRUE(text.find("[Boot] boot: ended") != std::string::npos ||
-                text.find("[Boot] boot: stopped") != std::string::npos)
-        << text;
+    // then stops it. The client does not wait for the boot thread, so on a slow machine (or under a
+    // sanitizer) the process can end while a pipeline is still building, before the boot's last
+    // line; what must never show is a failure.
     EXPECT_EQ(text.find("[Boot] boot sequence: failed"), std::string::npos) << text;
+    EXPECT_EQ(text.find("[Boot] boot: failed"), std::string::npos) << text;
     expect_no_validation_message();
     EXPECT_TRUE(boxes_shown().empty());
     // A good run leaves the last report alone.
