@@ -16,4 +16,15 @@ void render_frame(EngineState& engine, gpu::CommandEncoder& encoder, const gpu::
     ++engine.frame_index;
 }
 
+// Least form until the overlay pass lands: nothing is recorded.
+void draw_auth_gateway_overlay(EngineState& engine, gpu::CommandEncoder& encoder, const gpu::TextureView& target_view,
+                               bool software_cursor, float alpha, float frame_value) {
+    (void)engine;
+    (void)encoder;
+    (void)target_view;
+    (void)software_cursor;
+    (void)alpha;
+    (void)frame_value;
+}
+
 }  // namespace zo

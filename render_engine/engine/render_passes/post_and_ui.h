@@ -13,4 +13,9 @@ struct EngineState;
 void render_frame(EngineState& engine, gpu::CommandEncoder& encoder, const gpu::TextureView& target_view,
                   float frame_value, bool software_cursor);
 
+// The whole game UI as one instanced pass straight onto the surface: the UI of the backdrop frames
+// and the login UI fading in over the loading screen. `alpha` is clamped to 0..1.
+void draw_auth_gateway_overlay(EngineState& engine, gpu::CommandEncoder& encoder, const gpu::TextureView& target_view,
+                               bool software_cursor, float alpha, float frame_value);
+
 }  // namespace zo
