@@ -111,6 +111,9 @@ struct BindGroupRecord {
 struct PipelineLayoutRecord {
     PipelineLayoutDescriptor desc;
     Native native{};
+    // Released by its owner while pipelines made from it still live: kept for them (as WebGPU
+    // does) and destroyed with the last of them; unknown to everything else.
+    bool released = false;
 };
 // The smallest buffer a pipeline's shaders accept at one binding.
 struct BindingMinSize {
