@@ -41,6 +41,10 @@ struct GpuMesh {
     glm::vec3 bbox_min{0.0f};
     glm::vec3 bbox_max{0.0f};
     uint8_t pipeline_class = 0;
+    // The reduced index buffers of a mesh with distance levels (grass): middle, then far. A mesh
+    // without them leaves both empty.
+    std::array<gpu::Buffer, 2> lod_index_buffers{};
+    std::array<uint32_t, 2> lod_index_counts{};
 };
 
 struct GpuMeshRegistry {
@@ -63,6 +67,20 @@ struct TerrainLayerDraw {
     std::array<IndexRange, kTerrainChunks> chunks{};
     std::array<glm::vec2, kTerrainChunks> heights{};  // min, max
     IndexRange border;
+    gpu::BindGroup bind_group;
+    bool blended = false;
+};
+
+inline constexpr size_t kGrassGridSide = 64;  // cells of 4 x 4 tiles
+inline constexpr size_t kGrassCells = kGrassGridSide * kGrassGridSide;
+
+// One grass mesh of the loaded map with its instances sorted by cell.
+struct GrassBatch {
+    std::string mesh_name;
+    gpu::BindGroup bind_group;
+    gpu::Buffer instances;
+    std::vector<std::array<uint32_t, 2>> cell_ranges;  // kGrassCells instance ranges [start, end), row-major by z
+    std::vector<glm::vec2> cell_heights;               // kGrassCells (min, max)
 };
 
 // The loaded map's draw tables.
@@ -70,6 +88,13 @@ struct MapDrawTables {
     std::vector<TerrainLayerDraw> terrain_layers;
     bool has_water = false;
     std::array<uint8_t, kTerrainChunks> water_cells{};  // 1 where the 16 x 16-tile cell holds water
+    // The GPU side the geometry passes draw from (32-bit indices).
+    gpu::Buffer terrain_vertices;
+    gpu::Buffer terrain_indices;
+    gpu::Buffer water_vertices;
+    gpu::Buffer water_indices;
+    std::array<IndexRange, kTerrainChunks> water_ranges{};  // per 16 x 16-tile cell
+    std::vector<GrassBatch> grass;
 };
 
 }  // namespace zo

@@ -7,6 +7,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/gpu/gpu.h"
 #include "shader_ui/ui_draw_list.h"
 
 namespace zo {
@@ -19,7 +20,8 @@ struct MinimapMarker {
 };
 
 struct MinimapState {
-    bool enlarged = false;
+    bool enlarged = false;        // the navigation map over the world
+    float enlarged_fade = 0.0f;   // its fade-in, 0..1
     float panel_zoom = 1.0f;     // the corner panel, 0.5 .. 2.6
     float enlarged_zoom = 1.0f;  // the enlarged map, 0.35 .. 3.2
     MinimapMarker marker;
@@ -34,6 +36,9 @@ struct MinimapState {
 // Appends the minimap panel's quads. Least form: the minimap issue draws the panel.
 void minimap_draw_overlay(const MinimapState& minimap, std::vector<UiQuad>& quads, float surface_width,
                           float surface_height);
+// Records the minimap's pipeline, bind groups and full-screen draw into an open pass. Least form:
+// the minimap issue creates its GPU objects; until then nothing is drawn.
+void minimap_draw_hud(const MinimapState& minimap, gpu::RenderPass& pass);
 // Advances the minimap's fade and writes its uniforms. Least form: the minimap issue builds it.
 void minimap_update_uniforms(MinimapState& minimap, float dt);
 
