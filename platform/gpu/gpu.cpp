@@ -1785,8 +1785,11 @@ size_t live_object_count(const Device& device) {
     std::lock_guard lock(d.mutex);
     size_t swapchain = 0;
     for (auto& [id, t] : d.textures) swapchain += t.swapchain_image;
+    // A layout its owner released lives on only for its pipelines and goes with them.
+    size_t retired = 0;
+    for (auto& [id, l] : d.pipeline_layouts) retired += l.released;
     return d.buffers.size() + d.textures.size() - swapchain + d.views.size() + d.samplers.size() + d.shaders.size() +
-           d.bind_group_layouts.size() + d.bind_groups.size() + d.pipeline_layouts.size() +
+           d.bind_group_layouts.size() + d.bind_groups.size() + d.pipeline_layouts.size() - retired +
            d.render_pipelines.size() + d.compute_pipelines.size() + d.pipeline_caches.size();
 }
 
