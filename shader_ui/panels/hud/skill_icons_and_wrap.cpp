@@ -1,7 +1,10 @@
 #include "shader_ui/panels/hud/skill_icons_and_wrap.h"
 
+#include <cmath>
+
 #include "platform/utf8.h"
 #include "shader_ui/atlas/glyph_cache.h"
+#include "shader_ui/atlas/utf8_codepoints.h"
 
 namespace zo {
 
@@ -65,6 +68,41 @@ std::vector<std::string_view> split_words(std::string_view text) {
     return words;
 }
 
+// Candidates within this many pixels of the width are measured whole, as the rule states; farther
+// ones are decided from the sum of their parts. Glyph advances are multiples of 1/64 px and
+// kerning whole pixels, so the sums are exact anyway; the margin only guards that assumption.
+constexpr float kExactMargin = 1.0f;
+
+// Whether the text is wider than the width, measuring no further than needed.
+bool wider_than(TextAtlas& atlas, uint8_t style, float size, std::string_view text, float max_width) {
+    float width = 0.0f;
+    bool first = true, over = false;
+    uint32_t previous = 0;
+    const float limit = max_width + kExactMargin;
+    size_t i = 0;
+    while (i < text.size() && !over) {
+        const uint32_t cp = ui_next_codepoint(text, i);
+        if (!first) width += ui_kerning(atlas, style, size, previous, cp);
+        width += ui_glyph(atlas, style, size, cp).advance;
+        previous = cp;
+        first = false;
+        over = width > limit;
+    }
+    if (over) return true;
+    return !(max_width >= ui_measure_text(atlas, style, size, text));
+}
+
+uint32_t first_codepoint(std::string_view text) {
+    size_t i = 0;
+    return ui_next_codepoint(text, i);
+}
+
+uint32_t last_codepoint(std::string_view text) {
+    uint32_t cp = 0;
+    ui_for_each_codepoint(text, [&](uint32_t c) { cp = c; });
+    return cp;
+}
+
 }  // namespace
 
 std::vector<std::string> ui_wrap_lines(TextAtlas& atlas, uint8_t style, float size, std::string_view text,
@@ -72,25 +110,37 @@ std::vector<std::string> ui_wrap_lines(TextAtlas& atlas, uint8_t style, float si
     std::vector<std::string> out;
     const std::string_view trimmed = trim_unicode_white_space(text);
     if (trimmed.empty()) return out;
-    if (max_width >= ui_measure_text(atlas, style, size, trimmed)) {
+    if (!wider_than(atlas, style, size, trimmed, max_width)) {
         out.emplace_back(trimmed);
         return out;
     }
     out.reserve(4);
+    const float space = ui_glyph(atlas, style, size, ' ').advance;
     std::string line;
+    float line_w = 0.0f;
+    uint32_t line_last = 0;
     std::string candidate;
     for (std::string_view word : split_words(trimmed)) {
+        const float word_w = ui_measure_text(atlas, style, size, word);
         if (line.empty()) {
             line.assign(word);
+            line_w = word_w;
+            line_last = last_codepoint(word);
             continue;
         }
+        float cand_w = line_w + ui_kerning(atlas, style, size, line_last, ' ') + space +
+                       ui_kerning(atlas, style, size, ' ', first_codepoint(word)) + word_w;
         candidate.assign(line).append(" ").append(word);
-        if (max_width >= ui_measure_text(atlas, style, size, candidate)) {
+        if (std::abs(cand_w - max_width) <= kExactMargin) cand_w = ui_measure_text(atlas, style, size, candidate);
+        if (max_width >= cand_w) {
             line.swap(candidate);
+            line_w = cand_w;
         } else {
             out.push_back(std::move(line));
             line.assign(word);
+            line_w = word_w;
         }
+        line_last = last_codepoint(word);
     }
     if (!line.empty()) out.push_back(std::move(line));
     return out;

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/support/ui_fixture.h"
 
@@ -44,6 +46,35 @@ TEST_F(WrapLines, FittingTextComesBackTrimmedAndUnchanged) {
 TEST_F(WrapLines, WrappedTextJoinsWordsBySingleSpaces) {
     const float w = measure("alpha beta") + 0.5f;
     EXPECT_THAT(wrap("alpha\nbeta   gamma", w), ElementsAre("alpha beta", "gamma"));
+}
+
+// The rule as stated, re-measuring every candidate line; the wrap must agree with it exactly.
+TEST_F(WrapLines, AgreesWithWholeLineMeasurement) {
+    const std::string text =
+        "Empowers weapons with golden-amber Lord fire, increasing Critical Damage by +45 \u2022 AVA \u00e9t\u00e9 "
+        "Wo To Ty kerning pairs: AV, Ta, Yo, LT, \xff broken byte, then a long tail of ordinary words to wrap.";
+    const auto reference = [&](float w) {
+        std::vector<std::string> out;
+        std::string line;
+        std::istringstream in(text);
+        for (std::string word; in >> word;) {
+            const std::string cand = line.empty() ? word : line + " " + word;
+            if (line.empty() || w >= measure(cand)) {
+                line = cand;
+            } else {
+                out.push_back(line);
+                line = word;
+            }
+        }
+        if (!line.empty()) out.push_back(line);
+        return out;
+    };
+    for (float w : {60.0f, 97.0f, 150.5f, 233.0f, 340.0f}) {
+        SCOPED_TRACE(w);
+        EXPECT_EQ(wrap(text, w), reference(w));
+    }
+    // A candidate exactly as wide as the limit still joins the line.
+    EXPECT_THAT(wrap("alpha beta gamma", measure("alpha beta")), ElementsAre("alpha beta", "gamma"));
 }
 
 TEST_F(WrapLines, OverWideWordStandsAlone) {
