@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -355,7 +356,9 @@ void hud_action_bar_draw(UiState& ui, std::vector<UiQuad>& quads, std::vector<Cl
     {
         const float x = g.centre_x, y = hud_round(g.bar_y + 36.4091f) - 1.0f;
         if (v.helper_active) {
-            const std::string text = fmt::format("HELPER ON [{}]", k1);
+            fmt::memory_buffer buf;  // inline room: no allocation per frame
+            fmt::format_to(std::back_inserter(buf), "HELPER ON [{}]", k1);
+            const std::string_view text(buf.data(), buf.size());
             ui_draw_text_fit_centered(ui, quads, text, x, y + 1.0f, 122.0f, 1, 11.0f, glm::vec4(1.0f, 0.94f, 0.74f, 0.42f), true);
             ui_draw_text_fit_centered(ui, quads, text, x, y, 122.0f, 1, 11.0f, glm::vec4(0.055f, 0.044f, 0.03f, 1.0f), true);
             ui_draw_text_fit_centered(ui, quads, text, x + 0.75f, y, 122.0f, 1, 11.0f,

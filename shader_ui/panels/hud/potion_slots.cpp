@@ -21,7 +21,6 @@ constexpr std::array<float, kPotionSlotCount> kPotionX{956.5f, 1014.5f, 1072.5f,
 constexpr std::array<std::string_view, kPotionSlotCount> kKindNames{
     "HEALING POTION / APPLE", "MANA POTION", "SHIELD (SD) POTION", "COMPLEX POTION / ALE", "ANTIDOTE / TOWN PORTAL"};
 constexpr std::string_view kPotionArt = "ui:hud_slot_potion";
-constexpr size_t kCountGlyphRoom = 12;
 
 }  // namespace
 
@@ -34,8 +33,6 @@ std::string hud_potion_count_text(uint32_t count) {
 void hud_potion_row(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, const WorldState& world,
                     const HudBarFrame& f, std::optional<HudHoverCard>& card) {
     const bool picker = ui.skill_picker_open;
-    std::vector<UiQuad> counts;
-    counts.reserve(kCountGlyphRoom);
     for (size_t j = 0; j < kPotionSlotCount; ++j) {
         const float cx = hud_round(kPotionX[j] * kBarScale + f.bar_x);
         const bool hover = f.row_hovered && f.mx >= cx - 20.0f && f.mx <= cx + 20.0f;
@@ -57,10 +54,9 @@ void hud_potion_row(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRe
                 ui_draw_sprite_fit(ui, quads, kPotionArt, {cx - 17.0f, f.row_y - 17.0f, 34.0f, 34.0f}, 0.84f,
                                    hover ? glm::vec4(1.26f, 1.2f, 1.2f, 1.0f) : glm::vec4(1.0f));
             }
-            counts.clear();
-            hud_text(ui, counts, hud_potion_count_text(choice.count), cx + 15.0f, f.row_y + 10.0f, 1, 8.8f, kHudCream,
-                     HudAlign::Right, true);
-            ui.top_layer_quads.insert(ui.top_layer_quads.end(), counts.begin(), counts.end());
+            // Straight into the top layer (its room is kept between frames): one unbroken run per count.
+            hud_text(ui, ui.top_layer_quads, hud_potion_count_text(choice.count), cx + 15.0f, f.row_y + 10.0f, 1, 8.8f,
+                     kHudCream, HudAlign::Right, true);
             if (hover && !picker) {
                 card = HudHoverCard{
                     fmt::format("{} [{}]  \u2022  x{}", hud_ascii_upper(item.display_name), key, choice.count),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -40,7 +41,13 @@ IconLook usability(const WorldState& world, const OxSkillDef& def, bool lit, boo
     return {lit ? glm::vec4(1.18f, 1.14f, 1.1f, 1.0f) : glm::vec4(1.0f), 0.0f};
 }
 
-std::string icon_key(const OxSkillDef& def) { return "skill:" + hud_ascii_lower(def.codeName); }
+// "skill:" and the code name in lower case, built in the buffer's own room: no allocation per frame.
+std::string_view icon_key(const OxSkillDef& def, fmt::memory_buffer& buf) {
+    buf.clear();
+    fmt::format_to(std::back_inserter(buf), "skill:");
+    for (char c : def.codeName) buf.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    return {buf.data(), buf.size()};
+}
 
 void draw_cooldown(UiState& ui, std::vector<UiQuad>& quads, const HeroSkillState& skills, uint16_t id, UiRect rect,
                    float cx, float cy, float text_size) {
@@ -105,6 +112,7 @@ void hud_skill_row(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickReg
                    const HudBarFrame& f, std::optional<HudHoveredSkill>& hovered, std::optional<HudHoverCard>& card) {
     const HeroSkillState& skills = world.hero.skills;
     const bool picker = ui.skill_picker_open;
+    fmt::memory_buffer key_buf;
     for (size_t i = 0; i < kSlotX.size(); ++i) {
         const float cx = hud_round(kSlotX[i] * kBarScale + f.bar_x);
         const bool hover = f.row_hovered && f.mx >= cx - 20.0f && f.mx <= cx + 20.0f;
@@ -129,7 +137,7 @@ void hud_skill_row(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickReg
         } else if (const OxSkillDef* def = ws_skill_def(skills, id)) {
             const UiRect icon{cx - 17.0f, f.row_y - 17.0f, 34.0f, 34.0f};
             const IconLook look = usability(world, *def, hover || edited, true);
-            ui_push_atlas_quad_subrect(ui, quads, icon_key(*def), icon, kIconUv, look.color, look.grey);
+            ui_push_atlas_quad_subrect(ui, quads, icon_key(*def, key_buf), icon, kIconUv, look.color, look.grey);
             draw_cooldown(ui, quads, skills, id, icon, cx, f.row_y, 9.8f);
             if (hover && !picker) hovered = HudHoveredSkill{id, std::string(key)};
         }
@@ -154,7 +162,7 @@ void hud_skill_row(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickReg
     } else if (const OxSkillDef* def = ws_skill_def(skills, id)) {
         const UiRect icon{hud_round(cxa - 29.0f), hud_round(cya - 29.0f), 58.0f, 58.0f};
         const IconLook look = usability(world, *def, hover || edited, true);
-        ui_push_atlas_quad_subrect(ui, quads, icon_key(*def), icon, kIconUv, look.color, look.grey);
+        ui_push_atlas_quad_subrect(ui, quads, icon_key(*def, key_buf), icon, kIconUv, look.color, look.grey);
         draw_cooldown(ui, quads, skills, id, icon, cxa, cya, 11.5f);
         if (hover && !picker) hovered = HudHoveredSkill{id, "RMB"};
     }
@@ -172,6 +180,7 @@ void hud_skill_picker(UiState& ui, std::vector<UiQuad>& quads, std::vector<Click
         return;
     }
     const HeroSkillState& skills = world.hero.skills;
+    fmt::memory_buffer key_buf;
     const std::vector<uint16_t> entries = hud_skill_picker_entries(skills);
     const HudPickerLayout l = hud_skill_picker_layout(f.screen_w, f.bar_y, entries.size());
     const float px = l.panel.x, py = l.panel.y;
@@ -227,7 +236,7 @@ void hud_skill_picker(UiState& ui, std::vector<UiQuad>& quads, std::vector<Click
                 }
             } else if (const OxSkillDef* def = ws_skill_def(skills, id)) {
                 const IconLook look = usability(world, *def, hover || selected, false);
-                ui_push_atlas_quad_subrect(ui, quads, icon_key(*def), {cell.x + 3.0f, cell.y + 3.0f, 32.0f, 32.0f},
+                ui_push_atlas_quad_subrect(ui, quads, icon_key(*def, key_buf), {cell.x + 3.0f, cell.y + 3.0f, 32.0f, 32.0f},
                                            kIconUv, look.color, look.grey);
             }
             regions.push_back({make_ui_action(UiActionKind::SkillPickerAssign, UiArgU16{id}), cell.x, cell.y, cell.w,
