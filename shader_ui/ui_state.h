@@ -429,6 +429,13 @@ struct UiState {
     float character_preview_yaw = 0.0f;  // the character screen's turning hero
     PremiumPreview premium_preview;
     UiRect minimap_header_strip;            // stored by the minimap overlay each frame
+
+    // 20. The in-world HUD's action bar: the skill picker's panel as last drawn (zero while closed),
+    // whether the bar shows the master strip, and the zone-entry banner's seconds left, which hold
+    // back the level-up banner.
+    UiRect skill_picker_rect;
+    bool hud_master_strip = false;
+    float zone_banner_timer = 0.0f;
 };
 
 // All defaults, the account screens up, the chat view and settings block built and the frame lists
