@@ -247,6 +247,37 @@ TEST_F(PostShaderTest, TemporalPassesHonourHistoryResetAndReprojectionLimits) {
     }
 }
 
+TEST_F(PostShaderTest, TemporalResolveWithoutHistoryPassesTheSceneAndMarksEffects) {
+    // Native size, no screen-space effect: history reset (mode 0), the spatial mode (1) and the raw
+    // mode (5) all give the scene back; where the full scene differs from the opaque one the
+    // alpha carries the effect mask.
+    const glm::vec4 colour(0.6f, 0.4f, 0.2f, 1.0f);
+    auto hdr = constant_texture("hdr", 16, 16, colour);
+    auto gbuf = constant_texture("gbuf", 16, 16, glm::vec4(0.0f, 1.0f, 0.0f, 12.0f));
+    auto aogi = constant_texture("aogi", 8, 8, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    auto opaque_near = constant_texture("opaque", 16, 16, glm::vec4(0.5f, 0.35f, 0.15f, 1.0f));
+    auto opaque_dim = constant_texture("opaque", 16, 16, glm::vec4(0.3f, 0.2f, 0.1f, 1.0f));
+    post.texel_and_sharpness = {1.0f / 16, 1.0f / 16, 0.0f, 0.0f};
+    post.jitter_and_out_inv = {0.0f, 0.0f, 1.0f / 16, 1.0f / 16};
+    struct Case {
+        float mode, reset;
+    };
+    for (const auto& c : {Case{0.0f, 1.0f}, Case{1.0f, 0.0f}, Case{5.0f, 0.0f}}) {
+        post.blur_params.x = c.mode;
+        post.cam_pos_and_reset.w = c.reset;
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+        auto img = run(kTsr, 16, 16, {{0, hdr}, {1, gbuf}, {2, aogi}, {3, hdr}, {4, hdr}});
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(img.at(8, 8)[k], colour[k], 2e-3f) << k;
+        EXPECT_EQ(img.at(8, 8)[3], 0.0f);
+        // The largest channel difference over (0.18 + 0.65 luma(opaque)), at most 0.92.
+        auto effect = run(kTsr, 16, 16, {{0, hdr}, {1, gbuf}, {2, aogi}, {3, hdr}, {4, opaque_near}});
+        const float luma = 0.2126f * 0.5f + 0.7152f * 0.35f + 0.0722f * 0.15f;
+        EXPECT_NEAR(effect.at(8, 8)[3], 0.1f / (0.18f + 0.65f * luma), 2e-3f);
+        auto strong = run(kTsr, 16, 16, {{0, hdr}, {1, gbuf}, {2, aogi}, {3, hdr}, {4, opaque_dim}});
+        EXPECT_NEAR(strong.at(8, 8)[3], 0.92f, 1e-3f);
+    }
+}
+
 TEST_F(PostShaderTest, EveryPassRunsOnASmallFrame) {
     // One frame of each entry point over a small scene with every effect on: finite output, no
     // validation message.
