@@ -14,6 +14,7 @@ constexpr uint32_t kW = 64, kH = 48;
 struct UiShaderTest : ShaderPassFixture {
     gpu::Buffer ui_ubuf;
     gpu::TextureView atlas, backdrop;
+    gpu::RenderPipeline pipeline;  // built once: lavapipe compiles the UI shader slowly
 
     void SetUp() override {
         ShaderPassFixture::SetUp();
@@ -39,7 +40,8 @@ struct UiShaderTest : ShaderPassFixture {
         auto instances = *gpu::create_buffer_init(device, "ui_inst_buf", bytes, gpu::BufferUsageVertex);
         auto out = target(kW, kH, gpu::TextureFormat::Rgba8UnormSrgb);
         // The engine's blend (premultiplied over the frame) onto a transparent target.
-        draw(out, vfx_ui_pipeline(kShaderUiSlot, gpu::TextureFormat::Rgba8UnormSrgb, false), group, 6,
+        if (!pipeline) pipeline = vfx_ui_pipeline(kShaderUiSlot, gpu::TextureFormat::Rgba8UnormSrgb, false);
+        draw(out, pipeline, group, 6,
              static_cast<uint32_t>(quads.size()), instances);
         return gpu::test::read_rgba8(device, queue, out);
     }
@@ -130,6 +132,38 @@ TEST_F(UiShaderTest, RotationBelowTheThresholdLeavesTheSpriteUnrotated) {
     EXPECT_EQ(img.at(44, 20), straight.at(44, 20));
     EXPECT_EQ(img.at(18, 20)[3], 0);
     EXPECT_NE(straight.at(18, 20)[3], 0);
+}
+
+TEST_F(UiShaderTest, EveryLookDrawsInsideItsQuad) {
+    // Each look with typical parameters draws something, and nothing outside its rectangle.
+    struct Case {
+        float id;
+        glm::vec4 geom, params;
+    };
+    std::vector<Case> cases = {
+        {1, {6, 1, 0, 1}, {0, 0, 0, 0}},        {4, {6, 1, 0, 4}, {0, 1, 0, 0}},
+        {7, {8, 0, 0, 7}, {0.6f, 0, 0, 0}},     {8, {4, 2, 0, 8}, {0.5f, 1, 0, 0}},
+        {10, {0, 0, 0, 10}, {0.7f, 0.9f, 0, 1}}, {12, {0, 0, 0, 12}, {0.5f, 0.2f, 0, 0}},
+        {13, {0, 0, 0, 13}, {0, 0.3f, 0, 0}},   {14, {0, 1, 0, 14}, {0.6f, 0.8f, 0.2f, 1}},
+        {15, {1, 0, 0, 15}, {0.4f, 1, 0, 0}},   {16, {0, 0, 0, 16}, {0, 0, 0.5f, 0}},
+        {17, {0, 0, 0, 17}, {0.8f, 0.9f, 0.5f, 0}}, {19, {2, 2, 16, 19}, {0.3f, 0, 1, 1}},
+        {22, {20, 10, 2, 22}, {3, 1.0f, 1, 255}},  {0, {4, 1, 0, 0}, {0, 1.7f, 0, 1.6f}},
+        {0, {4, 1, 0, 0}, {0, 0.8f, 0, 0}}};
+    for (int variant = 0; variant < 30; ++variant) cases.push_back({18, {6, 1, 0, 18}, {0.5f, float(variant), 0, 0}});
+    for (const auto& c : cases) {
+        auto q = quad({12, 6, 40, 36}, c.id, c.params);
+        q.geom_params = c.geom;
+        q.color = {0.8f, 0.6f, 0.3f, 1.0f};
+        q.border_color = {0.9f, 0.8f, 0.5f, 1.0f};
+        auto img = render({q});
+        SCOPED_TRACE(testing::Message() << "id " << c.id << " params y " << c.params.y);
+        EXPECT_GT(drawn_pixels(img), 20u);
+        size_t outside = 0;
+        for (uint32_t y = 0; y < kH; ++y)
+            for (uint32_t x = 0; x < kW; ++x)
+                if ((x < 12 || x >= 52 || y < 6 || y >= 42) && img.at(x, y)[3] != 0) ++outside;
+        EXPECT_EQ(outside, 0u);
+    }
 }
 
 }  // namespace
