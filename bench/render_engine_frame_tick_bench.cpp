@@ -50,9 +50,10 @@ struct TickRig {
         app.surface_config = config;
         app.applied_window_mode = 1;
         app.applied_low_latency = true;
-        // Unpaced: the pacer's wait is what the tick is measured against, not part of it.
-        app.pacer = make_frame_pacer_with_ops(FramePacerOps{[] { return uint64_t{0}; }, nullptr, nullptr,
-                                                            [](uint64_t) {}, [] {}},
+        // Never waits (a clock a second further on at every reading): the pacer's wait is what the
+        // tick is measured against, not part of it.
+        app.pacer = make_frame_pacer_with_ops(FramePacerOps{[t = uint64_t{0}]() mutable { return t += 1'000'000'000; },
+                                                            nullptr, nullptr, [](uint64_t) {}, [] {}},
                                               false);
         app.engine = std::make_unique<EngineState>();
         EngineState& e = *app.engine;
@@ -93,6 +94,26 @@ void BM_GameTick(benchmark::State& state) {
         static_cast<double>(bench::heap_allocations() - allocations_before) / static_cast<double>(ticks);
 }
 BENCHMARK(BM_GameTick)->Unit(benchmark::kMicrosecond);
+
+// The same tick with the surface timing out: everything but the GPU work (world, UI, audio, the
+// tick's own steps), to tell the GPU layer's allocations from the rest.
+void BM_GameTickWithoutGpuWork(benchmark::State& state) {
+    TickRig rig;
+    for (int i = 0; i < 16; ++i) frame_tick(rig.app, rig.loop);
+    gpu::clear_null_backend_record(rig.device);
+    gpu::null_surface_queue_status(*rig.app.surface, gpu::SurfaceStatus::Timeout);
+    frame_tick(rig.app, rig.loop);  // the status queue's storage is in place from here on
+    const uint64_t allocations_before = bench::heap_allocations();
+    uint64_t ticks = 0;
+    for (auto _ : state) {
+        gpu::null_surface_queue_status(*rig.app.surface, gpu::SurfaceStatus::Timeout);
+        frame_tick(rig.app, rig.loop);
+        ++ticks;
+    }
+    state.counters["allocations_per_tick"] =
+        static_cast<double>(bench::heap_allocations() - allocations_before) / static_cast<double>(ticks);
+}
+BENCHMARK(BM_GameTickWithoutGpuWork)->Unit(benchmark::kMicrosecond);
 
 // The baseline the ratio names: one unpaced pace_frame call, so the two can be read side by side.
 void BM_PaceFrameUnpaced(benchmark::State& state) {

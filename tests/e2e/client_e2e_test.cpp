@@ -152,21 +152,30 @@ TEST_F(ClientEndToEnd, AfterTheBootTheLoadingScreenGivesWayToTheLoginBackdrop) {
     ASSERT_TRUE(wait_until([&] { return log_has("engine state installed"); }, 240s * kTimeScale))
         << "the boot never delivered the engine state\n"
         << log();
-    // The login UI's reveal waits for the bar to reach its end, then takes about half a second.
-    std::this_thread::sleep_for(3000ms);
-    ASSERT_TRUE(game_window()) << log();
-    auto shot = capture_screen(*screen);
+    // The login UI's reveal waits for the bar to reach its end, then takes about half a second of
+    // frames (longer in wall time when the software device draws few frames a second).
+    const uint32_t w = loading->width, h = loading->height;
+    auto logo_box = [&](const Rgb8Image& image) {
+        return box_stats(image, w / 2 - w / 20, h * 508 / 1000 - h / 18, w / 2 + w / 20, h * 508 / 1000 + h / 18);
+    };
+    const BoxStats before_logo = logo_box(*loading);
+    Result<Rgb8Image> shot = make_error("no capture");
+    const bool faded = wait_until(
+        [&] {
+            shot = capture_screen(*screen);
+            if (!shot) return false;
+            const BoxStats logo = logo_box(*shot);
+            return logo.r - logo.b < (before_logo.r - before_logo.b) / 10;
+        },
+        60s * kTimeScale);
     ASSERT_TRUE(shot) << error_text(shot.error());
     const auto png = dir.path.parent_path() / "e2e_shots" / "login_backdrop.png";
     EXPECT_TRUE(write_png(png, *shot));
-
-    const uint32_t w = shot->width, h = shot->height;
-    const BoxStats before_logo =
-        box_stats(*loading, w / 2 - w / 20, h * 508 / 1000 - h / 18, w / 2 + w / 20, h * 508 / 1000 + h / 18);
-    const BoxStats logo = box_stats(*shot, w / 2 - w / 20, h * 508 / 1000 - h / 18, w / 2 + w / 20, h * 508 / 1000 + h / 18);
-    EXPECT_LT(logo.r - logo.b, (before_logo.r - before_logo.b) / 2) << "the gold logo is still there; see " << png;
-    const BoxStats text = box_stats(*shot, w / 3, h - h / 18, w * 2 / 3, h - h / 60);
-    EXPECT_LT(text.bright, 1.0) << "the status line is still there; see " << png;
+    EXPECT_TRUE(faded) << "the gold logo is still there; see " << png;
+    ASSERT_TRUE(game_window()) << log();
+    const BoxStats text = box_stats(*shot, w / 3, h - h / 18, w * 2 / 3, h - h / 60, 120);
+    const BoxStats text_before = box_stats(*loading, w / 3, h - h / 18, w * 2 / 3, h - h / 60, 120);
+    EXPECT_LT(text.bright, text_before.bright / 10 + 1) << "the status line is still there; see " << png;
     const BoxStats whole = box_stats(*shot, 0, 0, w, h);
     const BoxStats whole_before = box_stats(*loading, 0, 0, w, h);
     EXPECT_LT(whole.luma(), whole_before.luma()) << "the backdrop is not darkened; see " << png;
