@@ -1664,6 +1664,10 @@ Result<Surface> create_null_surface(const Instance& instance, const NullSurfaceD
         return make_error("create_null_surface: a surface needs formats, present modes and images");
     return null_create_surface(instance.impl, desc);
 }
+void null_surface_queue_status(const Surface& surface, SurfaceStatus status) {
+    if (!surface.impl) return;
+    if (auto* n = null_surface_state(*surface.impl)) n->queued_statuses.push_back(status);
+}
 SurfaceCapabilities surface_capabilities(const Surface& surface, const Adapter& adapter) {
     if (!surface.impl) return {};
     if (auto* n = null_surface_state(*surface.impl))

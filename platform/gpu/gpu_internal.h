@@ -263,6 +263,7 @@ struct NullSurfaceState {
     std::vector<uint32_t> image_ids;
     uint32_t next_image = 0;
     int32_t current = -1;
+    std::vector<SurfaceStatus> queued_statuses;  // answered by the next acquires, first first
     ~NullSurfaceState();
 };
 Result<Surface> null_create_surface(const std::shared_ptr<InstanceImpl>& instance, const NullSurfaceDesc& desc);
