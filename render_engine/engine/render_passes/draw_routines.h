@@ -42,14 +42,14 @@ void draw_terrain_layer_chunks(gpu::RenderPass& pass, const TerrainLayerDraw& la
 // Opaque instanced model draw: class bit 4 with the first pipeline (alpha test off), then class
 // bit 8 with the second (alpha test on). Every batch names a mesh inside `meshes`.
 void draw_static_model_instances(gpu::RenderPass& pass, std::span<const ModelBatch> batches,
-                                 std::span<const GpuMesh> meshes, gpu::Buffer model_instances,
+                                 std::span<const SharedGpuMesh> meshes, gpu::Buffer model_instances,
                                  gpu::BindGroup model_draw_group, gpu::BindGroup frame_group,
                                  gpu::RenderPipeline first, gpu::RenderPipeline second);
 
 // Blended instanced model draw: blend kinds 4, 5 and 3 in that order; an override batch draws all
 // its submeshes in the kind-3 sweep.
 void draw_skinned_model_instances(gpu::RenderPass& pass, std::span<const ModelBatch> batches,
-                                  std::span<const GpuMesh> meshes, gpu::Buffer model_instances,
+                                  std::span<const SharedGpuMesh> meshes, gpu::Buffer model_instances,
                                   gpu::BindGroup model_draw_group, gpu::BindGroup frame_group,
                                   gpu::RenderPipeline kind4, gpu::RenderPipeline kind5, gpu::RenderPipeline kind3);
 
