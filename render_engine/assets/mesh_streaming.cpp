@@ -106,9 +106,10 @@ Result<std::vector<ThreadHandle>> start_mesh_streamers(std::shared_ptr<MeshStrea
 }
 
 MeshStreamWorkers& MeshStreamWorkers::operator=(MeshStreamWorkers&& o) noexcept {
+    // Our streams are kept, not joined: their receiver may still be alive here.
     if (this != &o) {
-        join_mesh_streamers(*this);
-        streams = std::move(o.streams);
+        for (Stream& stream : o.streams) streams.push_back(std::move(stream));
+        o.streams.clear();
     }
     return *this;
 }
