@@ -13,11 +13,7 @@
 #include "render_engine/assets/mesh_streaming.h"
 #include "render_engine/assets/texture_fixture.h"
 #include "render_engine/pipelines/pipeline_layouts.h"
-
-namespace zo::test {
-extern std::atomic<bool> g_count_allocations;
-extern std::atomic<size_t> g_allocations;
-}  // namespace zo::test
+#include "tests/support/allocation_counter.h"
 
 namespace zo {
 namespace {
