@@ -96,9 +96,9 @@ struct DrawRoutinesGpu : ::testing::Test {
             mesh.index_buffer = *gpu::create_buffer(d, {n + "_ib", 4096, gpu::BufferUsageIndex});
             // Submeshes: opaque (mode 0), a double-sided cut-out armour part (mode 1), a
             // premultiplied map-object part (mode 5).
-            mesh.submeshes.push_back({*material, 0, 30, 0, false, false, false});
-            mesh.submeshes.push_back({*material, 30, 12, 1, true, true, false});
-            mesh.submeshes.push_back({*material, 42, 6, 5, false, false, true});
+            mesh.submeshes.push_back({*material, 0, 30, 0, false, false, false, {}, {}});
+            mesh.submeshes.push_back({*material, 30, 12, 1, true, true, false, {}, {}});
+            mesh.submeshes.push_back({*material, 42, 6, 5, false, false, true, {}, {}});
             meshes.push_back(std::make_shared<const GpuMesh>(std::move(mesh)));
         }
     }
