@@ -61,13 +61,12 @@ struct BenchFrame {
         s.render_config.water_quality = 2;
         s.render_config.ao_quality = 2;
         s.render_config.motion_blur_strength = 0.5f;
-        const test::FixtureMap map = test::add_fixture_map(s);
+        const test::FixtureMap map = test::add_fixture_map(s, 0x07);
         test::add_grass_cell(s, 32, 32);
         std::mt19937 rng{7};
         std::uniform_real_distribution<float> spread(-20.0f, 20.0f);
         const glm::vec3 target = s.world.camera.target;
         FrameSetupState& fs = s.frame_setup;
-        fs.meshes.meshes[map.mesh_index].pipeline_class = 0x07;
         for (size_t i = 0; i < kRecords; ++i) {
             MeshDrawRecord r;
             r.mesh_index = map.mesh_index;

@@ -126,18 +126,18 @@ void build_item_previews(EngineState& engine, std::span<const UiItemPreviewReque
                          std::vector<UiItemPreview>& cursor) {
     FrameSetupState& fs = engine.frame_setup;
     slots.clear();
-    for (const UiItemPreviewRequest& r : requests) ensure_gpu_mesh(fs.meshes, r.mesh_name);
+    for (const UiItemPreviewRequest& r : requests)
+        ensure_gpu_mesh(engine.assets, engine.device, engine.queue, engine.pipelines, r.mesh_name);
     const size_t n = std::min(requests.size(), kMaxItemPreviews);
     for (size_t i = 0; i < n; ++i) {
         const UiItemPreviewRequest& r = requests[i];
-        const auto it = fs.meshes.by_name.find(normalize_asset_path(r.mesh_name));
-        if (it == fs.meshes.by_name.end() || it->second >= fs.meshes.meshes.size()) continue;
+        const GpuMesh* mesh = find_gpu_mesh(engine.assets, r.mesh_name);
+        if (!mesh) continue;
         // A NaN side fails the test and is dropped with the small ones.
         if (!(r.rect.w >= kMinPreviewSide) || !(r.rect.h >= kMinPreviewSide)) continue;
-        const GpuMesh& mesh = fs.meshes.meshes[it->second];
         const float aspect = r.rect.w / std::max(r.rect.h, 1.0f);
         const ItemPreviewMatrices m =
-            ui_item3d_push_item(mesh.bbox_min, mesh.bbox_max, r.mesh_name, aspect, r.hover, r.turn, world_clock);
+            ui_item3d_push_item(mesh->aabb_min, mesh->aabb_max, r.mesh_name, aspect, r.hover, r.turn, world_clock);
         const ItemPartColors colors = ui_item3d_cached_entry(fs.preview_colors, r.mesh_name);
         UiItem3dSlot slot;
         slot.u.mvp = m.mvp;

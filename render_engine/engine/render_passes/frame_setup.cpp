@@ -576,7 +576,7 @@ FramePlan setup_frame(EngineState& engine, float surface_width, float surface_he
     DrawListInputs in;
     in.records = fs.scene.records;
     in.world_mark = fs.scene.world_mark;
-    in.meshes = fs.meshes.meshes;
+    in.meshes = engine.assets.meshes_by_id;
     in.slots = lists.model_draw_slots;
     in.camera_target = target;
     in.light_planes = plan.light_planes;

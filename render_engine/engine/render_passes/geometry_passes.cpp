@@ -96,13 +96,13 @@ void draw_unblended_terrain(gpu::RenderPass& pass, const MapDrawTables& t, gpu::
 
 // One shadow sweep: the casters whose class carries `bit`, the submeshes `wants` accepts.
 template <typename Wants>
-void shadow_sweep(gpu::RenderPass& pass, std::span<const ModelBatch> batches, std::span<const GpuMesh> meshes,
+void shadow_sweep(gpu::RenderPass& pass, std::span<const ModelBatch> batches, std::span<const SharedGpuMesh> meshes,
                   gpu::Buffer instances, gpu::BindGroup model_group, gpu::BindGroup frame_group,
                   gpu::RenderPipeline pipeline, uint8_t bit, Wants wants) {
     bool started = false;
     const GpuMesh* bound = nullptr;
     for (const ModelBatch& b : batches) {
-        if ((b.class_byte & bit) == 0 || b.mesh_index >= meshes.size()) continue;
+        if ((b.class_byte & bit) == 0 || b.mesh_index >= meshes.size() || !meshes[b.mesh_index]) continue;
         if (!started) {
             gpu::set_pipeline(pass, pipeline);
             gpu::set_bind_group(pass, 0, frame_group);
@@ -111,17 +111,19 @@ void shadow_sweep(gpu::RenderPass& pass, std::span<const ModelBatch> batches, st
             started = true;
         }
         if (b.end_instance <= b.first_instance) continue;
-        const GpuMesh& mesh = meshes[b.mesh_index];
+        const GpuMesh& mesh = *meshes[b.mesh_index];
         if (bound != &mesh) {
             gpu::set_vertex_buffer(pass, 0, mesh.vertex_buffer);
             gpu::set_index_buffer(pass, mesh.index_buffer, gpu::IndexFormat::Uint32);
             bound = &mesh;
         }
-        for (const GpuSubmesh& s : mesh.submeshes) {
-            if (b.sort_a != 0 && s.hidden != 0) continue;
-            if (b.sort_b == 1 && s.no_cast != 0) continue;
+        for (const SubmeshDraw& s : mesh.submeshes) {
+            // A material the device refused leaves the submesh undrawn.
+            if (!s.bind_group) continue;
+            if (b.sort_a != 0 && s.armor_part) continue;
+            if (b.sort_b == 1 && s.map_part) continue;
             if (!wants(s)) continue;
-            gpu::set_bind_group(pass, 1, s.material);
+            gpu::set_bind_group(pass, 1, s.bind_group);
             gpu::draw_indexed(pass, s.index_count, b.end_instance - b.first_instance, s.first_index, 0,
                               b.first_instance);
         }
@@ -147,14 +149,14 @@ void sun_shadow_pass(EngineState& e, gpu::CommandEncoder& encoder, const FramePl
     if (terrain_drawn(e, plan))
         draw_unblended_terrain(pass, tables, wp.shadow_terrain, e.gpu.shadow_global_bg, plan.light_planes);
     const std::span<const ModelBatch> casters = plan.draw_lists[kDrawShadow];
-    const std::span<const GpuMesh> meshes = e.frame_setup.meshes.meshes;
+    const std::span<const SharedGpuMesh> meshes = e.assets.meshes_by_id;
     const gpu::BindGroup model_group = model_draw_group(e, plan);
     shadow_sweep(pass, casters, meshes, e.gpu.model_inst_ibuf, model_group, e.gpu.shadow_global_bg,
                  wp.shadow_model_opaque, 0x01,
-                 [](const GpuSubmesh& s) { return s.blend_kind == 0 && s.alpha_test == 0; });
+                 [](const SubmeshDraw& s) { return s.render_mode == 0 && !s.no_cull; });
     shadow_sweep(pass, casters, meshes, e.gpu.model_inst_ibuf, model_group, e.gpu.shadow_global_bg,
-                 wp.shadow_model_cutout, 0x02, [](const GpuSubmesh& s) {
-                     return (s.blend_kind == 0 && s.alpha_test != 0) || s.blend_kind == 1 || s.blend_kind == 2;
+                 wp.shadow_model_cutout, 0x02, [](const SubmeshDraw& s) {
+                     return (s.render_mode == 0 && s.no_cull) || s.render_mode == 1 || s.render_mode == 2;
                  });
     gpu::end_render_pass(pass);
 }
@@ -192,7 +194,7 @@ void planar_reflection_pass(EngineState& e, gpu::CommandEncoder& encoder, const 
     if (terrain_drawn(e, plan))
         draw_unblended_terrain(pass, e.frame_setup.map_tables, wp.refl_terrain, g.refl_global_bg,
                                plan.reflection_planes);
-    const std::span<const GpuMesh> meshes = e.frame_setup.meshes.meshes;
+    const std::span<const SharedGpuMesh> meshes = e.assets.meshes_by_id;
     const gpu::BindGroup model_group = model_draw_group(e, plan);
     draw_static_model_instances(pass, plan.draw_lists[kDrawReflOpaque], meshes, g.model_inst_ibuf, model_group,
                                 g.refl_global_bg, wp.refl_model_opaque, wp.refl_model_double);
@@ -209,12 +211,10 @@ void planar_reflection_pass(EngineState& e, gpu::CommandEncoder& encoder, const 
     gpu::end_render_pass(pass);
 }
 
-const GpuMesh* drawable_mesh(const GpuMeshRegistry& registry, const std::string& name) {
-    const auto it = registry.by_name.find(normalize_asset_path(name));
-    if (it == registry.by_name.end() || it->second >= registry.meshes.size()) return nullptr;
-    const GpuMesh& mesh = registry.meshes[it->second];
-    if (!mesh.vertex_buffer || !mesh.index_buffer || mesh.submeshes.empty()) return nullptr;
-    return &mesh;
+const GpuMesh* drawable_mesh(const LoadedAssets& assets, const std::string& name) {
+    const GpuMesh* mesh = find_gpu_mesh(assets, name);
+    if (!mesh || !mesh->vertex_buffer || !mesh->index_buffer || mesh->submeshes.empty()) return nullptr;
+    return mesh;
 }
 
 // Grass around the camera focus in three distance levels; touching instance ranges merge.
@@ -238,9 +238,10 @@ void draw_grass(gpu::RenderPass& pass, EngineState& e, const FramePlan& plan) {
     bool pipeline_set = false;
     std::array<std::vector<std::array<uint32_t, 2>>, 3> lists;
     for (const GrassBatch& batch : e.frame_setup.map_tables.grass) {
-        const GpuMesh* mesh = drawable_mesh(e.frame_setup.meshes, batch.mesh_name);
+        const GpuMesh* mesh = drawable_mesh(e.assets, batch.mesh_name);
         if (!mesh || batch.cell_ranges.size() < kGrassCells || batch.cell_heights.size() < kGrassCells) continue;
-        const bool has_levels = mesh->lod_index_buffers[0] && mesh->lod_index_buffers[1];
+        const bool has_levels = mesh->lod1_index_buffer && mesh->lod2_index_buffer && *mesh->lod1_index_buffer &&
+                                *mesh->lod2_index_buffer;
         for (auto& l : lists) l.clear();
         for (int cz = z0; cz <= z1; ++cz) {
             for (int cx = x0; cx <= x1; ++cx) {
@@ -271,11 +272,11 @@ void draw_grass(gpu::RenderPass& pass, EngineState& e, const FramePlan& plan) {
         gpu::set_bind_group(pass, 1, batch.bind_group);
         gpu::set_vertex_buffer(pass, 0, mesh->vertex_buffer);
         gpu::set_vertex_buffer(pass, 1, batch.instances);
-        const GpuSubmesh& first = mesh->submeshes.front();
+        const SubmeshDraw& first = mesh->submeshes.front();
         const std::array<std::pair<gpu::Buffer, std::pair<uint32_t, uint32_t>>, 3> levels{{
             {mesh->index_buffer, {first.first_index, first.index_count}},
-            {mesh->lod_index_buffers[0], {0, mesh->lod_index_counts[0]}},
-            {mesh->lod_index_buffers[1], {0, mesh->lod_index_counts[1]}},
+            {has_levels ? *mesh->lod1_index_buffer : gpu::Buffer{}, {0, mesh->lod1_index_count}},
+            {has_levels ? *mesh->lod2_index_buffer : gpu::Buffer{}, {0, mesh->lod2_index_count}},
         }};
         for (size_t level = 0; level < 3; ++level) {
             if (lists[level].empty()) continue;
@@ -504,9 +505,8 @@ void draw_geometry_passes(EngineState& engine, gpu::CommandEncoder& encoder, con
     if (!m.hdr || !m.gbuf || !m.vel || !t.main_depth_msaa) return;
     planar_reflection_pass(engine, encoder, plan);
     if (engine.render_config.foliage_quality != 0) {
-        GpuMeshRegistry& registry = engine.frame_setup.meshes;
         for (const GrassBatch& batch : engine.frame_setup.map_tables.grass)
-            if (!registry.by_name.contains(normalize_asset_path(batch.mesh_name))) ensure_gpu_mesh(registry, batch.mesh_name);
+            ensure_gpu_mesh(engine.assets, engine.device, engine.queue, engine.pipelines, batch.mesh_name);
     }
     main_pass(engine, encoder, plan, m);
     if (plan.studio) {

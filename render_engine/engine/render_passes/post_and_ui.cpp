@@ -411,15 +411,13 @@ void draw_ui_item_previews(EngineState& engine, gpu::CommandEncoder& encoder, co
         gpu::RenderPassDepthStencilAttachment{depth_view, gpu::LoadOp::Clear, gpu::StoreOp::Store, 1.0f, false};
     gpu::RenderPass pass = gpu::begin_render_pass(encoder, desc);
     gpu::set_bind_group(pass, 0, engine.gpu.main_global_bg);
-    const GpuMeshRegistry& registry = engine.frame_setup.meshes;
     const VfxUiPipelines& p = engine.pipelines.vfx_ui;
     for (const UiItemPreview& preview : previews) {
         const PreviewPlacement at = preview_placement(preview.rect, size.w, size.h);
         if (!at.drawn) continue;
-        const auto it = registry.by_name.find(normalize_asset_path(preview.mesh_name));
-        if (it == registry.by_name.end() || it->second >= registry.meshes.size()) continue;
-        const GpuMesh& mesh = registry.meshes[it->second];
-        if (!mesh.vertex_buffer || !mesh.index_buffer) continue;
+        const GpuMesh* found = find_gpu_mesh(engine.assets, preview.mesh_name);
+        if (!found || !found->vertex_buffer || !found->index_buffer) continue;
+        const GpuMesh& mesh = *found;
         const auto [depth_lo, depth_hi] = preview_depth_range(preview.depth_layer);
         gpu::set_viewport(pass, at.x, at.y, at.w, at.h, depth_lo, depth_hi);
         gpu::set_scissor_rect(pass, at.scissor_x, at.scissor_y, at.scissor_w, at.scissor_h);
@@ -428,12 +426,12 @@ void draw_ui_item_previews(EngineState& engine, gpu::CommandEncoder& encoder, co
         gpu::set_vertex_buffer(pass, 0, mesh.vertex_buffer);
         gpu::set_index_buffer(pass, mesh.index_buffer, gpu::IndexFormat::Uint32);
         for (const bool blended : {false, true}) {
-            for (const GpuSubmesh& s : mesh.submeshes) {
-                if (s.hidden != 0 || (s.blend_kind >= 3) != blended) continue;
-                gpu::set_pipeline(pass, !blended            ? p.ui_item_3d_double
-                                        : s.blend_kind == 3 ? p.ui_item_3d_additive
-                                                            : p.ui_item_3d_alphablend);
-                gpu::set_bind_group(pass, 1, s.material);
+            for (const SubmeshDraw& s : mesh.submeshes) {
+                if (!s.bind_group || s.armor_part || (s.render_mode >= 3) != blended) continue;
+                gpu::set_pipeline(pass, !blended             ? p.ui_item_3d_double
+                                        : s.render_mode == 3 ? p.ui_item_3d_additive
+                                                             : p.ui_item_3d_alphablend);
+                gpu::set_bind_group(pass, 1, s.bind_group);
                 gpu::draw_indexed(pass, s.index_count, 1, s.first_index, 0, 0);
             }
         }

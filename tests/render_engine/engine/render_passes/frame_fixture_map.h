@@ -3,8 +3,10 @@
 // mesh with two reduced levels. Objects are released with the device.
 #pragma once
 
+#include <array>
 #include <string>
 
+#include "render_engine/assets/mesh_registry.h"
 #include "render_engine/engine/engine_state.h"
 #include "vfs_pack/asset_path.h"
 
@@ -22,7 +24,29 @@ struct FixtureMap {
     uint32_t grass_index = 0;
 };
 
-inline FixtureMap add_fixture_map(EngineState& e) {
+// The fixture's grass mesh, with or without its two reduced index lists; registering it again
+// keeps its id.
+inline uint32_t set_fixture_grass(EngineState& e, gpu::BindGroup material, bool levels) {
+    const gpu::Device& d = e.device;
+    GpuMesh grass;
+    grass.name = "grass/tuft.oxm";
+    grass.vertex_buffer = fixture_buffer(d, "grass_vb", 4096, gpu::BufferUsageVertex);
+    grass.index_buffer = fixture_buffer(d, "grass_ib_full", 4096, gpu::BufferUsageIndex);
+    if (levels) {
+        grass.lod1_index_buffer = fixture_buffer(d, "grass_ib_mid", 1024, gpu::BufferUsageIndex);
+        grass.lod1_index_count = 12;
+        grass.lod2_index_buffer = fixture_buffer(d, "grass_ib_far", 1024, gpu::BufferUsageIndex);
+        grass.lod2_index_count = 6;
+    }
+    grass.submeshes.resize(1);
+    grass.submeshes[0].bind_group = material;
+    grass.submeshes[0].index_count = 24;
+    const std::string path = normalize_asset_path(grass.name);
+    register_gpu_mesh(e.assets.mesh_registry, e.assets.meshes_by_id, path, std::move(grass));
+    return find_gpu_mesh(e.assets, path)->id;
+}
+
+inline FixtureMap add_fixture_map(EngineState& e, uint8_t box_pass_bits = 0x05) {
     const gpu::Device& d = e.device;
     const BindGroupLayouts& l = e.pipelines.bind_group_layouts;
     const gpu::TextureView fallback = e.gpu.assets.fallback;
@@ -54,30 +78,27 @@ inline FixtureMap add_fixture_map(EngineState& e) {
     t.water_cells.fill(1);
     for (uint32_t i = 0; i < kTerrainChunks; ++i) t.water_ranges[i] = {i * 6, 6};
 
-    GpuMeshRegistry& r = e.frame_setup.meshes;
     GpuMesh mesh;
     mesh.name = "item/box.oxm";
     mesh.vertex_buffer = fixture_buffer(d, "box_vb", 4096, gpu::BufferUsageVertex);
     mesh.index_buffer = fixture_buffer(d, "box_ib", 4096, gpu::BufferUsageIndex);
-    mesh.submeshes = {{f.material, 0, 36, 0, 0, 0, 0}, {f.material, 36, 6, 3, 0, 0, 0}, {f.material, 42, 6, 5, 0, 1, 0}};
-    mesh.bbox_min = glm::vec3(-0.5f);
-    mesh.bbox_max = glm::vec3(0.5f);
-    mesh.pipeline_class = 0x05;
-    f.mesh_index = static_cast<uint32_t>(r.meshes.size());
-    r.by_name[normalize_asset_path(mesh.name)] = f.mesh_index;
-    r.meshes.push_back(mesh);
-
-    GpuMesh grass;
-    grass.name = "grass/tuft.oxm";
-    grass.vertex_buffer = fixture_buffer(d, "grass_vb", 4096, gpu::BufferUsageVertex);
-    grass.index_buffer = fixture_buffer(d, "grass_ib_full", 4096, gpu::BufferUsageIndex);
-    grass.lod_index_buffers = {fixture_buffer(d, "grass_ib_mid", 1024, gpu::BufferUsageIndex),
-                               fixture_buffer(d, "grass_ib_far", 1024, gpu::BufferUsageIndex)};
-    grass.lod_index_counts = {12, 6};
-    grass.submeshes = {{f.material, 0, 24, 0, 0, 0, 0}};
-    f.grass_index = static_cast<uint32_t>(r.meshes.size());
-    r.by_name[normalize_asset_path(grass.name)] = f.grass_index;
-    r.meshes.push_back(grass);
+    mesh.submeshes.resize(3);
+    const std::array<std::array<uint32_t, 4>, 3> parts{{{0, 36, 0, 0}, {36, 6, 3, 0}, {42, 6, 5, 1}}};
+    for (size_t i = 0; i < parts.size(); ++i) {
+        SubmeshDraw& s = mesh.submeshes[i];
+        s.bind_group = f.material;
+        s.first_index = parts[i][0];
+        s.index_count = parts[i][1];
+        s.render_mode = static_cast<uint8_t>(parts[i][2]);
+        s.armor_part = parts[i][3] != 0;
+    }
+    mesh.aabb_min = glm::vec3(-0.5f);
+    mesh.aabb_max = glm::vec3(0.5f);
+    mesh.pass_bits = box_pass_bits;
+    const std::string box_path = normalize_asset_path(mesh.name);
+    register_gpu_mesh(e.assets.mesh_registry, e.assets.meshes_by_id, box_path, std::move(mesh));
+    f.mesh_index = find_gpu_mesh(e.assets, box_path)->id;
+    f.grass_index = set_fixture_grass(e, f.material, true);
     return f;
 }
 

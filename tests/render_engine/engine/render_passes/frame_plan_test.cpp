@@ -152,11 +152,10 @@ TEST(FramePlan, UiBoundariesStayOrderedAndCapped) {
 
 TEST(FramePlan, ItemPreviewsSkipUnloadedMeshesSmallRectanglesAndTheOverflow) {
     FrameEngine f;
-    GpuMeshRegistry& reg = f->frame_setup.meshes;
-    reg.meshes.resize(1);
-    reg.meshes[0].bbox_min = {-1, -1, -1};
-    reg.meshes[0].bbox_max = {1, 1, 1};
-    reg.by_name[normalize_asset_path("items/sword.oxmesh")] = 0;
+    GpuMesh sword;
+    sword.aabb_min = {-1, -1, -1};
+    sword.aabb_max = {1, 1, 1};
+    register_gpu_mesh(f->assets.mesh_registry, f->assets.meshes_by_id, "items/sword.oxmesh", std::move(sword));
     auto& req = f->ui.item_preview_requests;
     const auto request = [](const char* name, float w, float h, uint8_t cursor) {
         UiItemPreviewRequest r;

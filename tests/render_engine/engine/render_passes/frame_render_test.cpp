@@ -409,8 +409,7 @@ TEST_F(FrameRender, GrassCellsGoToTheirDistanceLevel) {
                     Contains(std::string("set_index_buffer ") + c.index_buffer + " u32 0 0"));
     }
     // A mesh without reduced levels draws every cell at full detail.
-    GpuMesh& grass = engine->frame_setup.meshes.meshes[map.grass_index];
-    grass.lod_index_buffers = {};
+    EXPECT_EQ(set_fixture_grass(*engine, map.material, false), map.grass_index);
     FramePlan plan;
     plan.camera_target = {42.0f + 2.0f + 17.6f, 0.0f, 42.0f};
     record([&](gpu::CommandEncoder& enc) { draw_geometry_passes(*engine, enc, plan); });

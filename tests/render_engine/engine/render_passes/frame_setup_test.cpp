@@ -361,8 +361,12 @@ namespace {
 // A busy frame's lists: world and wardrobe records over four meshes, particles, blood pools.
 void fill_busy_frame(EngineState& e, size_t records) {
     FrameSetupState& fs = e.frame_setup;
-    fs.meshes.meshes.resize(4);
-    for (size_t m = 0; m < 4; ++m) fs.meshes.meshes[m].pipeline_class = m == 3 ? 0x10 : 0x05;
+    e.assets.meshes_by_id.clear();
+    for (size_t m = 0; m < 4; ++m) {
+        GpuMesh mesh;
+        mesh.pass_bits = m == 3 ? 0x10 : 0x05;
+        e.assets.meshes_by_id.push_back(std::make_shared<const GpuMesh>(std::move(mesh)));
+    }
     fs.scene.records.clear();
     e.frame_lists.model_draw_slots.resize(std::min(records, kMaxModelDrawSlots));
     for (size_t i = 0; i < records; ++i) {
