@@ -165,7 +165,7 @@ void record_login_screen(ClientApp& app, EngineState& engine, gpu::CommandEncode
 void record_game_picture(ClientApp& app, EngineState& engine, gpu::CommandEncoder& encoder, gpu::TextureView view,
                          uint32_t w, uint32_t h, float dt, bool draw_ui_cursor) {
     app.gateway_reveal = 1.0f;
-    render_frame(engine, encoder, view, app.smoothed_fps, draw_ui_cursor);
+    engine.gpu_ops.render_frame(engine, encoder, view, app.smoothed_fps, draw_ui_cursor);
     if (app.splash_fade <= kVisibleAlpha) return;
     app.splash_fade = std::max(0.0f, app.splash_fade - kSplashFadeRate * fade_step(dt));
     if (app.boot_splash) {

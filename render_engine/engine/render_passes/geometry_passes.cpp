@@ -317,7 +317,7 @@ void main_pass(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& pl
             }
         }
     }
-    draw_static_model_instances(pass, plan.draw_lists[kDrawMainOpaque], e.frame_setup.meshes.meshes,
+    draw_static_model_instances(pass, plan.draw_lists[kDrawMainOpaque], e.assets.meshes_by_id,
                                 g.model_inst_ibuf, model_draw_group(e, plan), g.main_global_bg, wp.main_model_opaque,
                                 wp.main_model_double);
     if (!e.suppress_scenery && !plan.studio) draw_grass(pass, e, plan);
@@ -401,7 +401,7 @@ void draw_skills_and_marker(gpu::RenderPass& pass, EngineState& e, const FramePl
     vfx_batch_draw(e.vfx_batch, pass, skill_veils(e.pipelines.skill, false), skill_adds(e.pipelines.skill, false),
                    g.main_global_bg);
     if (!plan.draw_lists[kDrawLateBlended].empty())
-        draw_skinned_model_instances(pass, plan.draw_lists[kDrawLateBlended], e.frame_setup.meshes.meshes,
+        draw_skinned_model_instances(pass, plan.draw_lists[kDrawLateBlended], e.assets.meshes_by_id,
                                      g.model_inst_ibuf, model_draw_group(e, plan), g.main_global_bg,
                                      wp.main_model_additive, wp.main_model_premult, wp.main_model_alphablend);
     move_target_draw(e.move_target, pass, e.pipelines.vfx_ui.move_target_additive,
@@ -437,7 +437,7 @@ void late_passes(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& 
     }
     draw_particles(pass, vp.vfx_alpha, g.main_global_bg, g.vfx_tex_bg, g.vfx_alpha_ibuf,
                    std::min(plan.alpha_world_count, kAlphaParticleCap));
-    draw_skinned_model_instances(pass, plan.draw_lists[kDrawTranslucent], e.frame_setup.meshes.meshes,
+    draw_skinned_model_instances(pass, plan.draw_lists[kDrawTranslucent], e.assets.meshes_by_id,
                                  g.model_inst_ibuf, model_draw_group(e, plan), g.main_global_bg,
                                  wp.main_model_additive, wp.main_model_premult, wp.main_model_alphablend);
     draw_particles(pass, vp.fire_particles, g.main_global_bg, g.vfx_tex_bg, g.fire_particles_ibuf,

@@ -266,7 +266,7 @@ void draw_wardrobe(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan
         gpu::RenderPassDepthStencilAttachment{g.wardrobe_studio_depth, gpu::LoadOp::Clear, gpu::StoreOp::Discard, 1.0f, false};
     gpu::RenderPass pass = gpu::begin_render_pass(encoder, desc);
     const gpu::BindGroup model_group = plan.skin_palette_index != 0 ? g.model_draw_ping1_bg : g.model_draw_ping0_bg;
-    const std::span<const GpuMesh> meshes = e.frame_setup.meshes.meshes;
+    const std::span<const SharedGpuMesh> meshes = e.assets.meshes_by_id;
     draw_static_model_instances(pass, plan.draw_lists[kDrawWardrobeOpaque], meshes, g.model_inst_ibuf, model_group,
                                 g.wardrobe_global_bg, wp.refl_model_opaque, wp.refl_model_double);
     draw_skinned_model_instances(pass, plan.draw_lists[kDrawWardrobeBlended], meshes, g.model_inst_ibuf, model_group,

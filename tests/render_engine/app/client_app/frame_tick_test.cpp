@@ -165,6 +165,9 @@ struct TickFixture : ::testing::Test {
         e->gpu_ops.rebuild_pipelines_for_format = [](EngineState&, TextureFormat, uint32_t) {};
         e->gpu_ops.rebuild_class_backdrop_pipelines = [](EngineState&, TextureFormat) {};
         e->gpu_ops.minimap_create_resources = [](const EngineState&, TextureFormat) { return MinimapState{}; };
+        // No pipelines here: the frame renderer only counts its frames.
+        e->gpu_ops.render_frame = [](EngineState& engine, gpu::CommandEncoder&, const gpu::TextureView&, float,
+                                     bool) { ++engine.frame_index; };
         return e;
     }
 
@@ -242,6 +245,7 @@ TEST_F(TickFixture, UnchangedFramesConfigureNothingAndSetNoCursor) {
     app.applied_cursor_kind = CursorKind::Default;
     engine().ui.auth.logged_in = true;  // the game picture, not the login screen
     for (int i = 0; i < 100; ++i) tick();
+    ASSERT_FALSE(app.fatal_error) << error_text(*app.fatal_error);
     EXPECT_EQ(presents(), 100u);
     EXPECT_EQ(configures(), 0u);
     EXPECT_EQ(fake_window_state(*app.window).cursor_sets, 0u);
