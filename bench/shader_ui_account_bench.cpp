@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net_protocol/request_builders_support.h"
+#include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/atlas/ui_fonts.h"
 #include "shader_ui/ui_root.h"
 #include "shader_ui/ui_state.h"
