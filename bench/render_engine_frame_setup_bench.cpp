@@ -92,7 +92,7 @@ struct BenchEngine {
         g.post_ubuf = buffer(d, "post_ubuf", kPostUniformBytes);
         g.shadow_map_size = 4096;
         e.reset_temporal_history = false;
-        e.ui.auth.account_screen_shown = false;
+        e.ui.auth.on_account_screens = false;
         e.ui.wardrobe_open = 1;
         e.ui.wardrobe_rect = {0, 0, 300, 400};
         e.render_config.vfx_density = 2;

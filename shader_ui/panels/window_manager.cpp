@@ -204,7 +204,7 @@ void ui_close_window(UiState& ui, uint8_t k) {
 
 std::vector<DockedWindowPlace> ui_window_slots_layout(const UiState& ui, float screen_width) {
     std::vector<DockedWindowPlace> out;
-    if (ui.auth.account_screen_shown) return out;
+    if (ui.auth.on_account_screens) return out;
     // fmax rather than std::max: a NaN width falls back to the margin.
     const float a = std::round(std::fmax(screen_width - kDockedWindowWidth - 16.0f, 8.0f));
     const float b = std::round(std::fmax(a - kDockedWindowWidth - 10.0f, 8.0f));
@@ -319,13 +319,14 @@ bool ui_close_topmost(UiState& ui) {
         ui.focused_field = -1;
         return true;
     }
-    if (ui.auth.account_screen_shown) {
+    if (ui.auth.on_account_screens) {
         auto& auth = ui.auth;
         if (!auth.logged_in) return false;
         if (auth.create_form_open) {
             auth.create_form_open = false;
         } else if (auth.delete_account_open) {
             auth.delete_account_open = false;
+            auth.delete_account_text.clear();
         } else if (auth.delete_armed) {
             auth.delete_armed = false;
         } else {

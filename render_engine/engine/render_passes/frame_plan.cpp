@@ -161,7 +161,7 @@ void fill_frame_late_work(EngineState& engine, FramePlan& plan, const FrameLateI
     const gpu::Device& dev = engine.device;
     const gpu::Queue& queue = engine.queue;
     EngineGpuGlobals& g = engine.gpu;
-    const bool account = ui.auth.account_screen_shown;
+    const bool account = ui.auth.on_account_screens;
     const float clock = finite_or(world.world_clock, 0.0f);
 
     // Minimap: the large windows close it; the hero's automatic path is its route.
@@ -227,7 +227,7 @@ void fill_frame_late_work(EngineState& engine, FramePlan& plan, const FrameLateI
     std::vector<UiQuad>& quads = fs.ui_quads;
     quads.clear();
     if (engine.world_ready) {
-        const bool account_ui = account || ui.auth.account_notice.has_value();
+        const bool account_ui = account || ui.auth.enforcement.has_value();
         const UiQuadRanges r =
             build_frame_ui_quads(engine, quads, in.surface_width, in.surface_height, account_ui, in.software_cursor);
         plan.ui_a = r.a;

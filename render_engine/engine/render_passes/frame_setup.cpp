@@ -391,7 +391,7 @@ FramePlan setup_frame(EngineState& engine, float surface_width, float surface_he
     const float rh = std::max(finite_or(render_height, 1.0f), 1.0f);
     const float sw = std::max(finite_or(surface_width, 1.0f), 1.0f);
     const float sh = std::max(finite_or(surface_height, 1.0f), 1.0f);
-    const bool account = ui.auth.account_screen_shown;
+    const bool account = ui.auth.on_account_screens;
     const bool character_screen = engine.world_ready && account && ui.auth.logged_in;
 
     // 1. The character screen's fixed camera, or the wardrobe's turn and the world's field of view.

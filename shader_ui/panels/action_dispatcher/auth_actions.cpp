@@ -7,6 +7,8 @@
 
 #include "net_protocol/request_builders.h"
 #include "platform/ascii.h"
+#include "platform/utf8.h"
+#include "shader_ui/panels/auth_realm/class_info.h"
 #include "render_engine/app/settings/settings_sanitize.h"
 #include "render_engine/app/settings/settings_store.h"
 #include "shader_ui/panels/action_dispatcher/action_routes.h"
@@ -23,9 +25,6 @@
 namespace zo {
 namespace {
 
-constexpr uint64_t kDoubleClickNs = 480'000'000;
-constexpr std::array<std::string_view, 7> kClassCodes = {"DarkWizard", "DarkKnight", "FairyElf", "MagicGladiator",
-                                                         "DarkLord",   "Summoner",   "RageFighter"};
 
 bool in(uint16_t n, uint16_t lo, uint16_t hi) { return n >= lo && n <= hi; }
 
@@ -67,43 +66,45 @@ void open_create_panel(UiState& ui, uint8_t slot) {
     ui.last_slot_click.reset();
     ui.auth.create_slot = slot;
     ui.auth.create_form_open = true;
-    ui.create_panel_float = 0.0f;
+    ui.auth.create_anim = 0.0f;
     ui.focused_field = 24;
 }
 
 void sign_in(UiState& ui, WorldState& world) {
     AuthScreenState& a = ui.auth;
     if (a.busy) return;
-    if (a.login.size() < 3) return status(ui, "Login requires at least 3 characters.", true);
+    const std::string login(trim_unicode_white_space(a.login));
+    if (login.size() < 3) return status(ui, "Login requires at least 3 characters.", true);
     if (a.password.size() < 4) return status(ui, "Password requires at least 4 characters.", true);
     a.pending_login = kPendingLoginNone;
-    ui.pending_modal_notice.reset();
+    a.login_ban.reset();
     a.busy = true;
     status(ui, "Signing in...", false);
-    ui.login_reply_pending = true;
-    ui.login_reply_timer = 0.0f;
-    // The remembered login follows each sign-in; the store seals the password and never logs it.
-    auto& settings = ui.settings_block.settings;
-    settings.remember_login = a.remember_login;
-    settings_remember_credentials(settings, a.login, a.password, secret_dir(ui));
-    ui.settings_block.save_pending = true;
-    net_send_auth_login(world.net, a.login, a.password);
+    // The credentials are remembered once the server accepts them (session events).
+    net_send_auth_login(world.net, login, a.password);
     ui_process_session_events(ui, world);
 }
 
 void create_account(UiState& ui, WorldState& world) {
     AuthScreenState& a = ui.auth;
     if (a.busy) return;
-    if (a.register_login.size() < 3) return status(ui, "Login requires 3-16 characters.", true);
-    if (a.register_email.find('@') == std::string::npos || a.register_email.find('.') == std::string::npos) {
+    const std::string login(trim_unicode_white_space(a.register_login));
+    const std::string email(trim_unicode_white_space(a.register_email));
+    if (login.size() < 3) return status(ui, "Login requires 3-16 characters.", true);
+    if (email.find('@') == std::string::npos || email.find('.') == std::string::npos) {
         return status(ui, "Enter a valid email address.", true);
     }
     if (a.register_password.size() < 4) return status(ui, "Password requires at least 4 characters.", true);
     if (a.register_password != a.register_confirm) return status(ui, "Passwords do not match.", true);
     a.busy = true;
     status(ui, "Creating account...", false);
-    net_send_auth_register(world.net, a.register_login, a.register_email, a.register_password);
+    net_send_auth_register(world.net, login, email, a.register_password);
     ui_process_session_events(ui, world);
+}
+
+// A password typed without "remember" must not outlive the session on the login form.
+void forget_unremembered_password(AuthScreenState& a) {
+    if (!a.remember_login) a.password.clear();
 }
 
 void back_to_login(UiState& ui) {
@@ -112,11 +113,13 @@ void back_to_login(UiState& ui) {
     a.busy = false;
     a.status_is_error = false;
     a.create_form_open = false;
+    a.delete_account_open = false;
     a.delete_armed = false;
     a.delete_account_text.clear();
-    ui.create_panel_float = 0.0f;
+    a.select_anim = 0.0f;
     a.logged_in = false;
     a.status = kAuthStatusEnterLogin;
+    forget_unremembered_password(a);
 }
 
 void select_slot(UiState& ui, uint32_t slot_arg, float cx, float cy, WorldState& world) {
@@ -124,11 +127,11 @@ void select_slot(UiState& ui, uint32_t slot_arg, float cx, float cy, WorldState&
     const auto s = static_cast<uint8_t>(std::min<uint32_t>(slot_arg, 4));
     a.selected_slot = s;
     a.delete_armed = false;
+    a.select_anim = 0.0f;
     if (!slot_has_character(ui, s)) return open_create_panel(ui, s);
     a.create_form_open = false;
     const uint64_t now = world.clock.monotonic_ns();
-    if (ui.last_slot_click && ui.last_slot_click->first == s && now >= ui.last_slot_click->second &&
-        now - ui.last_slot_click->second <= kDoubleClickNs) {
+    if (ui_is_double_click(s, ui.last_slot_click, now)) {
         ui.last_slot_click.reset();
         dispatch_ui_action(ui, make_ui_action(UiActionKind::CharEnterWorld), cx, cy, world);
         return;
@@ -147,9 +150,11 @@ void open_create(UiState& ui, uint32_t slot_arg) {
     a.selected_slot = s;
     a.create_slot = s;
     a.create_form_open = true;
+    a.delete_account_open = false;
     a.delete_account_text.clear();
     status(ui, "", false);
-    ui.create_panel_float = 0.0f;
+    a.create_anim = 0.0f;
+    a.select_anim = 0.0f;
     a.delete_armed = false;
     ui.focused_field = 24;
 }
@@ -173,10 +178,11 @@ void delete_character(UiState& ui, WorldState& world) {
 void confirm_account_delete(UiState& ui, WorldState& world) {
     AuthScreenState& a = ui.auth;
     if (a.busy) return;
-    if (a.delete_account_text.size() == 6 && ascii_iequals(a.delete_account_text, "delete")) {
+    const std::string text(trim_unicode_white_space(a.delete_account_text));
+    if (text.size() == 6 && ascii_iequals(text, "delete")) {
         a.busy = true;
         status(ui, "Deleting account and associated data...", false);
-        net_send_auth_delete_account(world.net, a.delete_account_text);
+        net_send_auth_delete_account(world.net, text);
         ui_process_session_events(ui, world);
         return;
     }
@@ -398,7 +404,7 @@ void execute_auth_and_system_action(UiState& ui, const UiAction& action, float c
     switch (action.kind) {
     case UiActionKind::AuthSetRegisterMode:
         a.register_mode = arg_or<UiArgU64>(action, 0) != 0;
-        ui.pending_modal_notice.reset();
+        a.login_ban.reset();
         a.status_is_error = false;
         a.status = a.register_mode ? "Create a new account." : std::string(kAuthStatusEnterLogin);
         return;
@@ -417,7 +423,8 @@ void execute_auth_and_system_action(UiState& ui, const UiAction& action, float c
     case UiActionKind::CharOpenCreate: return open_create(ui, arg_or<UiArgU32>(action, 0));
     case UiActionKind::CharCancelCreate:
         a.create_form_open = false;
-        ui.create_panel_float = 0.0f;
+        a.delete_account_open = false;
+        a.select_anim = 0.0f;
         a.delete_armed = false;
         a.delete_account_text.clear();
         status(ui, "", false);
@@ -425,19 +432,21 @@ void execute_auth_and_system_action(UiState& ui, const UiAction& action, float c
         return;
     case UiActionKind::CharSelectClass:
         a.create_class = std::min<uint64_t>(arg_or<UiArgU64>(action, 0), 6);
-        ui.create_panel_float = 0.0f;
+        ui.auth.create_anim = 0.0f;
         return;
-    case UiActionKind::CharConfirmCreate:
+    case UiActionKind::CharConfirmCreate: {
         if (a.busy) return;
-        if (a.create_name.size() >= 3 && a.create_name.size() <= 12) {
+        const std::string name(trim_unicode_white_space(a.create_name));
+        if (name.size() >= 3 && name.size() <= 12) {
             a.busy = true;
-            status(ui, fmt::format("Creating {}...", a.create_name), false);
-            net_send_char_create(world.net, a.create_slot, a.create_name, kClassCodes[std::min<uint64_t>(a.create_class, 6)]);
+            status(ui, fmt::format("Creating {}...", name), false);
+            net_send_char_create(world.net, a.create_slot, name, class_info_row(a.create_class).code);
             ui_process_session_events(ui, world);
         } else {
             status(ui, "Character name must be 3-12 characters.", true);
         }
         return;
+    }
     case UiActionKind::CharDelete: return delete_character(ui, world);
     case UiActionKind::AccountDeleteOpen:
         a.delete_armed = false;
@@ -555,7 +564,8 @@ void execute_auth_and_system_action(UiState& ui, const UiAction& action, float c
         a.logged_in = false;
         a.status = kAuthStatusEnterLogin;
         a.status_is_error = false;
-        a.account_screen_shown = true;
+        a.on_account_screens = true;
+        forget_unremembered_password(a);
         return;
     case UiActionKind::MenuExitGame: return exit_game(ui, world);
     case UiActionKind::MenuOpenGamePanel:
@@ -586,7 +596,7 @@ void execute_auth_and_system_action(UiState& ui, const UiAction& action, float c
         return;
     case UiActionKind::MenuSwitchCharacter:
         leave_session(ui, world);
-        a.account_screen_shown = true;
+        a.on_account_screens = true;
         a.logged_in = true;
         return;
     case UiActionKind::MenuOpenSettings:

@@ -728,7 +728,7 @@ bool panel_action(UiState& ui, const UiAction& action, WorldState& world) {
         ws_world_reset_session(world);
         net_send_char_leave_world(world.net);
         net_send_query_world_status(world.net);
-        ui.auth.account_screen_shown = true;
+        ui.auth.on_account_screens = true;
         ui.auth.logged_in = true;
         // The login waits: nothing is pending on the character screen.
         ui.auth.busy = false;

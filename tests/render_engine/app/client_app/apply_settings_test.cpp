@@ -243,7 +243,7 @@ TEST(ApplySettings, DynamicResolutionStaysIdle) {
         {"8 fps is too few to judge", 8.0f, none},
         {"3 fps", 3.0f, none},
         {"NaN fps", kNaN, none},
-        {"account screens", 30.0f, [](Engine& g) { g.e.ui.auth.account_screen_shown = true; }},
+        {"account screens", 30.0f, [](Engine& g) { g.e.ui.auth.on_account_screens = true; }},
         {"aa mode 2 locks the scale", 30.0f, [](Engine& g) { g.e.render_config.aa_mode = 2; }},
         {"aa mode 5 locks the scale", 30.0f, [](Engine& g) { g.e.render_config.aa_mode = 5; }},
         {"dynamic resolution off", 30.0f, [](Engine& g) { g.e.render_config.drs_target_fps = 0; }},

@@ -59,7 +59,7 @@ TEST(FramePlan, PostFlagsThroughAFrameOnMap7) {
         SCOPED_TRACE(stage ? "character screen" : "world");
         FrameEngine f;
         f->loaded_map_id = 7;
-        f->ui.auth.account_screen_shown = stage;
+        f->ui.auth.on_account_screens = stage;
         f->ui.auth.logged_in = stage;
         setup_frame(*f, 800, 600, 800, 600, false);
         const auto post = read_record<PostUniforms>(f.gpu.device, f.gpu.queue, f->gpu.post_ubuf);
@@ -128,7 +128,7 @@ TEST(FramePlan, UiBoundariesStayOrderedAndCapped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FrameEngine f;
-        f->ui.auth.account_screen_shown = c.account;
+        f->ui.auth.on_account_screens = c.account;
         FrameUiServices& s = f->frame_setup.ui_services;
         const auto adder = [](size_t n) {
             return [n](EngineState&, std::vector<UiQuad>& q, float, float) { q.resize(q.size() + n); };

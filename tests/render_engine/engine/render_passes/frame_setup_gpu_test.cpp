@@ -17,7 +17,7 @@ TEST_F(FrameSetupLavapipe, OneFramesUploadsRaiseNoValidationMessage) {
     e.device = device;
     e.queue = queue;
     test::make_frame_buffers(device, e.gpu);
-    e.ui.auth.account_screen_shown = false;
+    e.ui.auth.on_account_screens = false;
     e.world_ready = true;
     e.ui.wardrobe_open = 1;
     e.ui.wardrobe_rect = {0, 0, 300, 400};

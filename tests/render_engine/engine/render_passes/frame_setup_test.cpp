@@ -29,7 +29,7 @@ GlobalFrameUniforms main_block(FrameEngine& f) {
 
 TEST(FrameSetup, CharacterScreenPlacesTheStageCameraAndLightsItWithoutMapTint) {
     FrameEngine f;
-    f->ui.auth.account_screen_shown = true;
+    f->ui.auth.on_account_screens = true;
     f->ui.auth.logged_in = true;
     f->loaded_map_id = 7;  // a tinted map: the stage ignores its tint
     f->world.map.water_level_y = 1.5f;
@@ -388,7 +388,7 @@ TEST(FrameSetup, SteadyStateAllocatesOnlyThePlansLists) {
     auto engine = std::make_unique<EngineState>();
     EngineState& e = *engine;
     e.reset_temporal_history = false;
-    e.ui.auth.account_screen_shown = false;
+    e.ui.auth.on_account_screens = false;
     e.world_ready = true;
     e.ui.wardrobe_open = 1;
     e.ui.wardrobe_rect = {0, 0, 300, 400};
