@@ -406,6 +406,27 @@ TEST_F(SettingsWindow, KeybindCellsCaptureAndCancel) {
     EXPECT_TRUE(ui.settings_block.save_pending);
 }
 
+TEST_F(SettingsWindow, OddStoredValuesAreShownWithoutHarm) {
+    auto& live = ui.settings_block.settings;
+    live.hotkeys.skill_slots[0] = "";
+    live.hotkeys.skill_slots[1] = std::string(1000, 'K');
+    live.hotkeys.skill_slots[2] = "\u00c4\u00d6";
+    live.hotkeys.skill_slots[3] = "I";  // the same key as the inventory
+    ui.settings_block.selected_section = 7;
+    ui.settings_block.gpu_summary = std::string(300, 'G');
+    draw();
+    EXPECT_EQ(of_kind(UiActionKind::HotkeySelect).size(), 9u * 2 * 2);
+    // An anti-aliasing mode no option stores, and values past their ranges, leave no option to click
+    // twice and change nothing by being drawn.
+    live.aa_mode = 4;
+    live.scale_idx = 200;
+    ui.settings_block.selected_section = 0;
+    const ClientSettingsConfig before = live;
+    draw();
+    EXPECT_EQ(set_row_args(17).size(), 5u);
+    EXPECT_EQ(live, before);
+}
+
 TEST_F(SettingsWindow, ToolbarAndFooterActions) {
     auto& s = ui.settings_block;
     s.selected_section = 5;
