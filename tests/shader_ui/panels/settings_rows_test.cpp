@@ -2,19 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <set>
 #include <string>
 
 #include "shader_ui/panels/settings_rows_catalog.h"
 #include "shader_ui/ui_state.h"
+#include "tests/support/allocation_counter.h"
 
 namespace zo {
-namespace test {
-extern std::atomic<bool> g_count_allocations;
-extern std::atomic<size_t> g_allocations;
-}  // namespace test
-
 namespace {
 
 std::optional<std::string_view> lock_of(const std::vector<SettingsRowDesc>& rows, uint8_t row_id) {
