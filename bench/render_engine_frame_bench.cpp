@@ -55,7 +55,7 @@ struct BenchFrame {
         engine = std::move(*e);
         EngineState& s = *engine;
         s.world_ready = true;
-        s.ui.auth.account_screen_shown = false;
+        s.ui.auth.on_account_screens = false;
         s.world.local_player.map_id = static_cast<int32_t>(s.loaded_map_id);
         s.frame_setup.ui_services = {};
         s.render_config.water_quality = 2;

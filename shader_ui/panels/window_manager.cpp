@@ -5,6 +5,7 @@
 #include "net_protocol/request_builders.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/item_modal_ops.h"
+#include "shader_ui/panels/settings_rows.h"
 #include "shader_ui/panels/zo_helper/helper_session.h"
 #include "shader_ui/ui_notices.h"
 #include "world_sim/chat_and_events.h"
@@ -270,12 +271,18 @@ bool ui_close_topmost(UiState& ui) {
         ui.hotkeys_overlay_open = false;
         return true;
     }
+    if (ui.hotkey_capture) {
+        // A key being captured is cancelled; the window stays.
+        ui.hotkey_capture.reset();
+        return true;
+    }
     if (ui.settings_open || slot_holds(ui, WindowKind::Settings)) {
-        if (ui.focused_field == kFocusHotkeyCapture) {
-            // A key being captured is cancelled, the window stays.
+        if (ui.focused_field == kFocusSettingsSearch) {
+            // Escape in the search box only leaves the box.
             ui.focused_field = -1;
             return true;
         }
+        ui.focused_field = -1;
         ui.settings_open = false;
         if (ui.right_window == WindowKind::Settings) {
             shift_left_to_right(ui);
@@ -403,14 +410,7 @@ void ui_reset_interaction_state(UiState& ui, WorldState& world) {
     ui.game_menu_open = false;
     ui_clear_overlay_set(ui);
     ui.focused_field = -1;
-    auto& s = ui.settings_block;
-    s.selected_tab = 2;
-    s.applied_tab = 2;
-    s.selected_section = 4;
-    s.row_scroll = 0;
-    s.scroll_position = 0.0f;
-    s.search_query.clear();
-    s.page_changed = true;
+    settings_ui_select_tab(ui, 2);
     ui.settings_open = true;
     ws_push_ui_event(world, UiEvent{});
 }

@@ -63,7 +63,7 @@ void install_engine_state(ClientApp& app, EventLoop& loop, std::unique_ptr<Engin
         }
     }
     engine->world_ready = true;
-    engine->ui.auth.account_screen_shown = true;  // the client starts at the account screens
+    engine->ui.auth.on_account_screens = true;  // the client starts at the account screens
     WorldState& world = engine->world;
     if (world.day_phase_override == kDayPhaseFollowClock) {
         world.day_phase = day_phase_for_hour(world.clock.local_time().hour);
@@ -92,7 +92,7 @@ bool on_estate_camera(const WorldState& world) {
 AudioUiInput audio_input(const UiState& ui) {
     AudioUiInput in;
     audio_ui_input_settings(in, ui.settings_block.settings);
-    in.account_screens_shown = ui.auth.account_screen_shown;
+    in.account_screens_shown = ui.auth.on_account_screens;
     in.window_slots = {static_cast<uint8_t>(ui.left_window), static_cast<uint8_t>(ui.right_window)};
     in.centre_notice_time_left = ui.notice_visible ? ui.notice_remaining : 0.0f;
     in.shop_open = ui.premium_shop_open;
@@ -203,7 +203,7 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
         world.hero.talk_npc_name.reset();
         route_npc_dialog(ui, name, world);
     }
-    const bool in_world = !ui.auth.account_screen_shown;
+    const bool in_world = !ui.auth.on_account_screens;
     if (in_world) continue_held_buttons(app, engine);
     ws_world_tick(world, dt, in_world);
     ui_update_frame(ui, dt, world);
@@ -222,7 +222,7 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
                                    ClientApp& a = *ctx.app;
                                    EngineState& e = *ctx.engine;
                                    const bool draw_ui_cursor = !a.cursor_set;
-                                   if (e.ui.auth.account_screen_shown && !e.ui.auth.logged_in) {
+                                   if (e.ui.auth.on_account_screens && !e.ui.auth.logged_in) {
                                        record_login_screen(a, e, encoder, view, w, h, ctx.dt, draw_ui_cursor);
                                    } else {
                                        record_game_picture(a, e, encoder, view, w, h, ctx.dt, draw_ui_cursor);

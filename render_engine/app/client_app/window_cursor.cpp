@@ -53,7 +53,7 @@ CursorHover cursor_hover(const EngineState& engine, bool walk_held) {
     const UiState& ui = engine.ui;
     const WorldState& world = engine.world;
     CursorHover h;
-    h.account_screens = ui.auth.account_screen_shown;
+    h.account_screens = ui.auth.on_account_screens;
     h.repair_mode = ui.repair_mode;
     h.item_held = ui.held_item.has_value();
     h.ground_loot = world.hover_target.has_value();

@@ -107,7 +107,7 @@ void rebuild_water_bind_group(EngineState& e) {
 // Step 2: the wanted map is loaded when it differs from the loaded one. A failed load is logged
 // once and not tried again until another map is wanted.
 void load_map_on_change(EngineState& e) {
-    const bool account = e.ui.auth.account_screen_shown;
+    const bool account = e.ui.auth.on_account_screens;
     const uint32_t wanted = account ? 0u : static_cast<uint32_t>(std::max(e.world.local_player.map_id, 0));
     if (wanted == e.loaded_map_id) {
         e.failed_map_id.reset();
@@ -489,7 +489,7 @@ void render_frame(EngineState& engine, gpu::CommandEncoder& encoder, const gpu::
     const SurfaceSize size = surface_size(engine);
     const float step = std::max(finite_or(engine.frame_dt, 0.0f), kMinFrameStep);
     const float clock = finite_or(engine.world.world_clock, 0.0f);
-    const bool account = ui.auth.account_screen_shown;
+    const bool account = ui.auth.on_account_screens;
     if (engine.world_ready && account && ui.auth.logged_in && ui.auth.create_form_open) {
         if (engine.backdrops.gpu) {
             const Status st = draw_class_backdrop(engine.backdrops, engine.queue, encoder, target_view,

@@ -62,6 +62,14 @@ void refresh_display_stamp(UiState& ui) {
     ui.settings_display_stamp = (static_cast<uint32_t>(s.resolution_idx) << 16) | s.window_mode;
 }
 
+// After a row edit: the display stamp, and the invasion HUD's copies of its alert switches.
+void after_row_edit(UiState& ui) {
+    refresh_display_stamp(ui);
+    const auto& s = ui.settings_block.settings;
+    ui.invasion_option_mirrors = {s.invasion_show_btn_timer, s.invasion_pin_active_hud, s.invasion_pre_alert,
+                                  s.invasion_sound_alert};
+}
+
 void open_create_panel(UiState& ui, uint8_t slot) {
     ui.last_slot_click.reset();
     ui.auth.create_slot = slot;
@@ -204,6 +212,7 @@ void enter_world(UiState& ui, WorldState& world) {
 void close_settings(UiState& ui, WorldState& world) {
     ui.focused_field = -1;
     ui.settings_open = false;
+    ui.hotkey_capture.reset();
     ui.game_menu_open = false;
     ui.hotkeys_overlay_open = false;
     if (ui.left_window == WindowKind::Settings) {
@@ -273,17 +282,6 @@ void exit_game(UiState& ui, WorldState& world) {
     }
     ui.settings_block.quit_requested = true;
     ui.auth.exit_requested = true;
-}
-
-// Every default, with the remembered login and the hotkeys kept.
-ClientSettingsConfig settings_defaults_keeping_login(const ClientSettingsConfig& current) {
-    ClientSettingsConfig d;
-    d.remember_login = current.remember_login;
-    d.remembered_login = current.remembered_login;
-    d.remembered_password_obf = current.remembered_password_obf;
-    d.hotkeys = current.hotkeys;
-    d.tracked_quest_ids = current.tracked_quest_ids;
-    return d;
 }
 
 void reset_preview_values(UiState& ui) { ui.shop_preview_values = {}; }
@@ -466,47 +464,48 @@ void execute_auth_and_system_action(UiState& ui, const UiAction& action, float c
     case UiActionKind::CharEnterWorld: return enter_world(ui, world);
 
     case UiActionKind::SettingsSelectTab:
-        settings.selected_tab = std::min<uint64_t>(arg_or<UiArgU64>(action, 0), 3);
-        settings.page_changed = true;
+        settings_ui_select_tab(ui, arg_or<UiArgU64>(action, 0));
         return;
     case UiActionKind::SettingsAdjustRow: {
         const auto* d = std::get_if<UiArgDeltaIndex>(&action.args);
-        if (d) settings_set_row(ui, d->index, settings_row_value(ui, d->index) + d->delta);
-        refresh_display_stamp(ui);
+        if (d) settings_adjust_row(ui, d->index, d->delta);
+        after_row_edit(ui);
         click(world);
         return;
     }
     case UiActionKind::SettingsSetRow: {
         const auto* v = std::get_if<UiArgValueRow>(&action.args);
-        if (v) settings_set_row(ui, v->row, static_cast<int32_t>(std::min<uint32_t>(v->value, INT32_MAX)));
-        refresh_display_stamp(ui);
+        if (v) settings_set_row_saved(ui, v->row, static_cast<int32_t>(std::min<uint32_t>(v->value, INT32_MAX)));
+        after_row_edit(ui);
         click(world);
         return;
     }
     case UiActionKind::SettingsSliderPress: {
         const auto* p = std::get_if<UiArgSliderPress>(&action.args);
         if (!p) return;
-        settings_set_row(ui, p->row, settings_slider_value(cursor_x, *p));
-        refresh_display_stamp(ui);
+        settings_set_row_saved(ui, p->row, settings_slider_value(cursor_x, *p));
+        after_row_edit(ui);
         ui.slider_drag = SettingsSliderDrag{p->row, p->track_x, p->track_width, p->min, p->max, std::max(p->step, 1)};
         return;
     }
     case UiActionKind::SettingsSelectSection:
-        settings.selected_section = arg_or<UiArgU64>(action, 0);
+        settings_ui_select_section(ui, arg_or<UiArgU64>(action, 0));
+        ui.hotkey_capture.reset();
         ui.hotkeys_overlay_open = false;
         click(world);
         return;
-    case UiActionKind::SettingsToggleCategory: {
-        const uint64_t c = arg_or<UiArgU64>(action, 0);
-        if (c < settings.category_expanded.size()) settings.category_expanded[c] = !settings.category_expanded[c];
+    case UiActionKind::SettingsToggleCategory:
+        settings_ui_toggle_category(ui, arg_or<UiArgU64>(action, 0));
+        ui.hotkey_capture.reset();
         ui.hotkeys_overlay_open = false;
         click(world);
         return;
-    }
     case UiActionKind::SettingsResetSection:
     case UiActionKind::SettingsResetAll:
-        // The section catalog belongs to the settings window; both restore every default here.
-        settings.settings = settings_defaults_keeping_login(settings.settings);
+        // RESET acts on the selected section even while search results are shown.
+        if (action.kind == UiActionKind::SettingsResetAll) settings_reset_all(settings.settings);
+        else settings_reset_section(settings.settings, settings.selected_section);
+        ui.hotkey_capture.reset();
         ui.hotkeys_overlay_open = false;
         refresh_display_stamp(ui);
         save_flags(ui);
@@ -516,12 +515,14 @@ void execute_auth_and_system_action(UiState& ui, const UiAction& action, float c
         return;
     case UiActionKind::SettingsClearSearch:
         settings.search_query.clear();
+        settings.scroll_position = 0.0f;
         ui_set_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::SettingsBody), 0);
         ui.settings_search_match = 0;
         if (ui.focused_field == 38) ui.focused_field = -1;
         click(world);
         return;
     case UiActionKind::SettingsApplyPreset:
+        settings_apply_graphics_preset(settings.settings, arg_or<UiArgU8>(action, 0));
         save_flags(ui);
         settings_status(ui, "PRESET APPLIED & SAVED");
         click(world);

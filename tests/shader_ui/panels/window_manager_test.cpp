@@ -139,9 +139,13 @@ TEST(WindowManager, EscapeOrder) {
     EXPECT_FALSE(f.ui->world_content_open);
 
     f.ui->settings_open = true;
-    f.ui->focused_field = kFocusHotkeyCapture;
+    f.ui->hotkey_capture = 4;
+    f.ui->focused_field = kFocusSettingsSearch;
     EXPECT_TRUE(ui_close_topmost(*f.ui));
     EXPECT_TRUE(f.ui->settings_open) << "a hotkey capture is cancelled first";
+    EXPECT_FALSE(f.ui->hotkey_capture);
+    EXPECT_TRUE(ui_close_topmost(*f.ui));
+    EXPECT_TRUE(f.ui->settings_open) << "then the search box loses its focus";
     EXPECT_EQ(f.ui->focused_field, -1);
     EXPECT_TRUE(ui_close_topmost(*f.ui));
     EXPECT_FALSE(f.ui->settings_open);

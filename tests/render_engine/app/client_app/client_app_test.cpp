@@ -506,7 +506,7 @@ TEST_F(ClientAppOnDisplay, AGameTickOnTheDeviceWithdrawsHdrItCannotShow) {
     engine->device = *app.device;
     engine->queue = *app.queue;
     engine->world_ready = true;
-    engine->ui.auth.account_screen_shown = true;
+    engine->ui.auth.on_account_screens = true;
     engine->render_targets.output_width = app.surface_config->width;
     engine->render_targets.output_height = app.surface_config->height;
     engine->render_config.window_mode = app.applied_window_mode;

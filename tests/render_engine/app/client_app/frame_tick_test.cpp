@@ -149,7 +149,7 @@ struct TickFixture : ::testing::Test {
         e->device = gpu->device;
         e->queue = gpu->queue;
         e->world_ready = true;
-        e->ui.auth.account_screen_shown = true;
+        e->ui.auth.on_account_screens = true;
         e->render_targets.output_width = 800;
         e->render_targets.output_height = 600;
         e->render_config.fps_cap = 0;
@@ -297,7 +297,7 @@ TEST_F(TickFixture, TheEngineStateArrivingAfterAResizeGetsTargetsAtTheSurfaceSiz
         auto boot_engine = new_engine();
         boot_engine->render_targets.output_width = 1920;
         boot_engine->render_targets.output_height = 1080;
-        boot_engine->ui.auth.account_screen_shown = false;
+        boot_engine->ui.auth.on_account_screens = false;
         boot_engine->world_ready = false;
         boot_engine->reset_temporal_history = false;
         auto [tx, rx] = make_channel<BootResult>();
@@ -312,7 +312,7 @@ TEST_F(TickFixture, TheEngineStateArrivingAfterAResizeGetsTargetsAtTheSurfaceSiz
         EXPECT_FLOAT_EQ(engine().world.camera.aspect, c.aspect);
         EXPECT_TRUE(engine().reset_temporal_history);
         EXPECT_TRUE(engine().world_ready);
-        EXPECT_TRUE(engine().ui.auth.account_screen_shown) << "the client starts at the account screens";
+        EXPECT_TRUE(engine().ui.auth.on_account_screens) << "the client starts at the account screens";
         EXPECT_EQ(presents(), 1u) << "the same tick draws the first game frame";
     }
 }
@@ -394,7 +394,7 @@ TEST_F(TickFixture, LoginScreenRevealsTheLoginUiAndTheGameFadesTheLoadingScreenO
 }
 
 TEST_F(TickFixture, GameFrameTakesTheNpcTalkAndTheWalkRequestAndStoresTheFrameTime) {
-    engine().ui.auth.account_screen_shown = false;
+    engine().ui.auth.on_account_screens = false;
     engine().ui.auth.logged_in = true;
     engine().world.hero.talk_npc_name = std::string("Guard Olen");
     engine().world.walk_request = WalkTileRequest{140, 120};
@@ -508,7 +508,7 @@ TEST_F(TickFixture, HoverIsReadFromTheLastFrameAndTheCursorIsSetOnlyOnChange) {
     app.cursor_set = fake_cursor_set(loop, 4);
     app.applied_cursor_kind = CursorKind::Default;
     EngineState& e = engine();
-    e.ui.auth.account_screen_shown = false;
+    e.ui.auth.on_account_screens = false;
     e.ui.cursor_pos = {110.0f, 60.0f};
     // An item cell under another region, cursor on its edge.
     e.ui.click_regions = {{make_ui_action(UiActionKind::BagItemClick), 100, 50, 10, 10},

@@ -127,6 +127,8 @@ TEST_F(KeyFixture, HotkeyCaptureRefusesReservedKeysAndBindsTheNext) {
     press(PhysicalKey::F9);
     EXPECT_EQ(ui().hotkey_capture, 10) << "F9 is refused online and the capture waits";
     EXPECT_FALSE(ui().auth.on_account_screens);
+    press(PhysicalKey::F5);
+    EXPECT_EQ(ui().hotkey_capture, 10) << "F5 is refused while listening";
     press(PhysicalKey::ArrowUp);
     EXPECT_EQ(ui().hotkey_capture, 10) << "a key without a label is ignored";
     press(PhysicalKey::KeyA, "a");

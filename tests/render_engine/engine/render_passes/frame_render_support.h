@@ -39,7 +39,7 @@ inline std::unique_ptr<EngineState> boot_frame_engine(const gpu::Device& device,
     if (!e) return nullptr;
     std::unique_ptr<EngineState> engine = std::move(*e);
     engine->world_ready = true;
-    engine->ui.auth.account_screen_shown = false;
+    engine->ui.auth.on_account_screens = false;
     engine->world.local_player.map_id = static_cast<int32_t>(engine->loaded_map_id);
     engine->frame_setup.ui_services = {};  // no UI unless a test asks for it
     return engine;

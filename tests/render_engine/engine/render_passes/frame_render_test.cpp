@@ -281,7 +281,7 @@ TEST_F(FrameRender, TheSkyMapAndTheCharacterStageDrawNoGround) {
 
     // The character-select stage: the sanctum backdrop instead of terrain and water.
     engine->loaded_map_id = 0;
-    engine->ui.auth.account_screen_shown = true;
+    engine->ui.auth.on_account_screens = true;
     engine->ui.auth.logged_in = true;
     frame();
     EXPECT_THAT(terrain_pipelines(), ElementsAre());
@@ -321,7 +321,7 @@ TEST_F(FrameRender, MapLoadsFollowTheWantedMapAndAFailureIsNotRetried) {
     set_log_sink([&](std::string_view l) { lines.emplace_back(l); });
 
     engine->loaded_map_id = 5;
-    engine->ui.auth.account_screen_shown = true;
+    engine->ui.auth.on_account_screens = true;
     frame();
     frame();
     ASSERT_EQ(calls.size(), 1u);
@@ -330,7 +330,7 @@ TEST_F(FrameRender, MapLoadsFollowTheWantedMapAndAFailureIsNotRetried) {
     EXPECT_EQ(engine->loaded_map_id, 0u);
 
     // In the world the hero's cell, kept off the map's edge, is the load position.
-    engine->ui.auth.account_screen_shown = false;
+    engine->ui.auth.on_account_screens = false;
     engine->world.local_player.map_id = 3;
     engine->world.hero.position = {255.9f, 0.0f, 40.2f};
     fail = true;
