@@ -28,8 +28,6 @@ constexpr glm::vec4 kAccent{0.645f, 0.525f, 0.335f, 0.9f};
 constexpr glm::vec4 kCardFill{0.07f, 0.064f, 0.058f, 0.94f};
 constexpr float kWidgetShader = static_cast<float>(UiShader::Widget);
 
-UiRect round_rect(UiRect r) { return {std::round(r.x), std::round(r.y), std::round(r.w), std::round(r.h)}; }
-
 void widget(UiState& ui, std::vector<UiQuad>& quads, UiRect r, glm::vec4 params) {
     UiQuad q;
     q.rect = {r.x, r.y, r.w, r.h};

@@ -90,7 +90,9 @@ struct FrameRender : ::testing::Test {
         body(enc);
         auto cb = gpu::finish(std::move(enc));
         EXPECT_TRUE(cb) << (cb ? "" : error_text(cb.error()));
-        if (cb) EXPECT_TRUE(gpu::queue_submit(gpu.queue, {*cb}));
+        if (cb) {
+            EXPECT_TRUE(gpu::queue_submit(gpu.queue, {*cb}));
+        }
         commands = gpu::null_backend_commands(gpu.device);
         const auto all = gpu::null_backend_log(gpu.device);
         log.assign(all.begin() + static_cast<std::ptrdiff_t>(std::min(before, all.size())), all.end());
@@ -388,8 +390,9 @@ TEST_F(FrameRender, TooltipsCompositeOverTheSceneOnlyWhenTheirLayerHasQuads) {
     ui_with({quad(), quad(1), quad(1)}, 0);
     passes = frame();
     for (const auto& c : commands)
-        if (const auto* p = std::get_if<gpu::CmdBeginRenderPass>(&c))
+        if (const auto* p = std::get_if<gpu::CmdBeginRenderPass>(&c)) {
             for (const auto& a : p->desc.color_attachments) EXPECT_NE(a.view, composite) << p->desc.label;
+        }
     EXPECT_THAT(passes, Contains("Pass6B_MinimapOverlayShaderUi"));
 }
 
@@ -510,7 +513,9 @@ TEST_F(FrameRender, TheOverlayDrawsTheUiAboveAFadeThreshold) {
     engine->ui.clip_entries = {{std::numeric_limits<float>::quiet_NaN(), 0, 10, 10, 0, 1}};
     record([&](gpu::CommandEncoder& enc) { draw_auth_gateway_overlay(*engine, enc, surface, false, 1.0f, 60.0f); });
     for (const auto& l : lines_of("Pass_AuthGatewayOverlay"))
-        if (l.starts_with("set_scissor_rect")) EXPECT_EQ(l, "set_scissor_rect 0 0 320 180");
+        if (l.starts_with("set_scissor_rect")) {
+            EXPECT_EQ(l, "set_scissor_rect 0 0 320 180");
+        }
 }
 
 }  // namespace
