@@ -165,7 +165,8 @@ struct TickFixture : ::testing::Test {
         e->gpu_ops.rebuild_pipelines_for_format = [](EngineState&, TextureFormat, uint32_t) {};
         e->gpu_ops.rebuild_class_backdrop_pipelines = [](EngineState&, TextureFormat) {};
         e->gpu_ops.minimap_create_resources = [](const EngineState&, TextureFormat) { return MinimapState{}; };
-        // No pipelines here: the frame renderer only counts its frames.
+        // No pipelines here: the frame renderer only counts its frames, the login overlay gets no UI.
+        e->frame_setup.ui_services = {};
         e->gpu_ops.render_frame = [](EngineState& engine, gpu::CommandEncoder&, const gpu::TextureView&, float,
                                      bool) { ++engine.frame_index; };
         return e;

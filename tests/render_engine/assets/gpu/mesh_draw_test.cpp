@@ -28,7 +28,7 @@ OxMaterialDesc flat(std::string name, glm::vec4 colour) {
 
 TEST_F(MeshDraw, TwoSubmeshesDrawTheirRangesWithTheirMaterials) {
     using namespace gpu;
-    // The left half in one submesh, the right top quarter in the other (clip y -1 is the top).
+    // The left half in one submesh, the right bottom quarter in the other (clip y +1 is the top).
     OxMesh mesh;
     mesh.name = "TwoPart";
     const glm::vec2 corners[] = {{-1, -1}, {0, -1}, {0, 1}, {-1, 1}, {0, -1}, {1, -1}, {1, 0}, {0, 0}};
@@ -88,7 +88,7 @@ TEST_F(MeshDraw, TwoSubmeshesDrawTheirRangesWithTheirMaterials) {
             for (uint32_t x = 0; x < 16; ++x) {
                 uint8_t* p = &want.pixels[(y * 16 + x) * 4];
                 if (x < 8) p[0] = 255, p[3] = 255;
-                else if (y < 4) p[1] = 255, p[3] = 255;
+                else if (y >= 4) p[1] = 255, p[3] = 255;
             }
         EXPECT_TRUE(matches_image(gpu::test::read_rgba8(device, queue, target), want, "render_engine/assets/mesh_flat", 0));
         device_wait_idle(device);
