@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ascii.h"
+#include "world_sim/map_change.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -63,55 +64,6 @@ constexpr std::array<MapName, 21> kMapNames{{
     {80, "Dunmere"},
 }};
 
-struct MapKey {
-    std::string_view key;
-    int32_t number;
-};
-
-constexpr MapKey kMapKeys[] = {
-    {"varneth", 0},
-    {"dungeon", 1},
-    {"ithmar", 2},
-    {"selvak", 3},
-    {"losttower", 4}, {"lost tower", 4}, {"lost_tower", 4},
-    {"arena", 6}, {"stadium", 6},
-    {"quorral", 7},
-    {"sabrun", 8},
-    {"devilsquare", 9}, {"vadir erariv", 9}, {"devil_square", 9},
-    {"aurvek", 10},
-    {"rerovizerir", 11}, {"rerov izerir", 11}, {"blood_castle", 11},
-    {"chaoscastle", 18}, {"chaos castle", 18}, {"chaos_castle", 18},
-    {"pethrine", 24},
-    {"valleyofwendal", 30}, {"valley of wendal", 30}, {"valley_of_wendal", 30},
-    {"landoftrials", 31}, {"land of trials", 31}, {"land_of_trials", 31},
-    {"okhar", 33},
-    {"hollin", 34},
-    {"bresmor", 37}, {"bresmorruins", 37},
-    {"bresmorrelics", 38}, {"bresmor relics", 38}, {"bresmor_relics", 38},
-    {"bresmorboss", 39}, {"bresmor boss", 39}, {"bresmor_boss", 39},
-    {"barracks", 41},
-    {"refuge", 42},
-    {"tiraval", 51},
-    {"swampofcalmness", 56}, {"swamp of calmness", 56}, {"swamp_of_calmness", 56},
-    {"yssfal", 57},
-    {"yssfalhatchery", 58}, {"yssfal hatchery", 58}, {"yssfal_hatchery", 58},
-    {"gorvath", 63},
-    {"dunmere", 80}, {"dunmere1", 80},
-    {"dunmere2", 81},
-    {"stronghold", 90}, {"goblinestate", 90},
-    {"bastiondefense", 91}, {"vavevuz irazeza", 91},
-    {"eclipsecaldera", 95}, {"eclipse caldera", 95}, {"eclipse_caldera", 95},
-    {"bastionselvak", 192},
-    {"bastiontiraval", 193},
-    {"bastionithmar", 194},
-    {"bastiondungeon", 195},
-    {"bastionlosttower", 196},
-    {"bastionquorral", 197},
-    {"bastionsabrun", 198},
-    {"bastionbresmor", 199},
-    {"bastionyssfal", 200},
-};
-
 }  // namespace
 
 std::string_view catalog_class_title_for_code(std::string_view code, uint8_t stage) {
@@ -140,14 +92,11 @@ std::string_view catalog_map_name(uint32_t map) {
 
 int32_t map_number_for_key(std::string_view key, int32_t fallback) {
     if (key.empty()) return fallback;
-    const std::string lower = to_ascii_lower(key);
-    for (const MapKey& k : kMapKeys)
-        if (k.key == lower) return k.number;
-    return fallback;
+    return ws_map_id_for_name(key).value_or(fallback);
 }
 
 int32_t world_current_map_number(const WorldState& world) {
-    return map_number_for_key(world.map.map_name, world.local_player.map_id);
+    return ws_current_map_id(world);
 }
 
 }  // namespace zo
