@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "platform/ascii.h"
 #include "world_sim/map_change.h"
 #include "world_sim/world_state.h"
 
