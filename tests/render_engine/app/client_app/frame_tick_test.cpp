@@ -512,7 +512,7 @@ TEST_F(TickFixture, HoverIsReadFromTheLastFrameAndTheCursorIsSetOnlyOnChange) {
     e.ui.auth.on_account_screens = false;
     e.ui.cursor_pos = {110.0f, 60.0f};
     // An item cell under another region, cursor on its edge.
-    e.ui.click_regions = {{make_ui_action(UiActionKind::BagItemClick), 100, 50, 10, 10},
+    e.ui.click_regions = {{make_ui_action(UiActionKind::BagItemClick, UiArgItemCell{"uid", 0}), 100, 50, 10, 10},
                           {make_ui_action(UiActionKind::NoAction), 0, 0, 500, 500}};
     EXPECT_TRUE(cursor_hover(e, false).item_region);
     e.ui.click_regions.clear();
