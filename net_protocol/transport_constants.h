@@ -1,5 +1,5 @@
 // Fixed values of the game connection's secure transport: labels and context strings shared with
-// the server, the hello layout, the error texts and the connection timings.
+// the server, the hello layout, the error texts, the default realm and the connection timings.
 #pragma once
 
 #include <chrono>
@@ -51,6 +51,10 @@ inline constexpr std::string_view kErrMacFailed = "Tessarel MAC authentication f
 inline constexpr std::string_view kErrUnencryptedFrame = "Unencrypted frame rejected on Tessarel channel";
 inline constexpr std::string_view kErrBodyLength = "Invalid Tessarel body length: ";
 inline constexpr std::string_view kErrPacketDecode = "Failed to decode server packet: ";
+
+// The realm a client contacts when it was told of none (the moves catalog's fetch also asks its
+// host). Loopback: the client contacts no realm it was not told about.
+inline constexpr std::string_view kDefaultRealmEndpoint = "127.0.0.1:55901";
 
 // A replayable action that no request builder sends; the others are in request_actions.h.
 inline constexpr std::string_view kActionSelectWorld = "SELECT_WORLD";

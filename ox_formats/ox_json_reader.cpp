@@ -248,7 +248,7 @@ bool scan_literal(OxJsonReader& r, std::string_view word) {
 
 bool enter(OxJsonReader& r) {
     ++r.p;
-    if (++r.depth > kOxJsonMaxDepth) return ox_json_fail(r, "recursion limit exceeded");
+    if (++r.depth > r.max_depth) return ox_json_fail(r, "recursion limit exceeded");
     return true;
 }
 

@@ -19,7 +19,8 @@
 
 namespace zo {
 
-// Deepest nesting of objects and arrays that a document may have.
+// Deepest nesting of objects and arrays that a document may have, unless its reader sets a
+// smaller cap.
 inline constexpr int kOxJsonMaxDepth = 128;
 
 struct OxJsonReader {
@@ -27,6 +28,7 @@ struct OxJsonReader {
     const char* p = nullptr;
     const char* end = nullptr;
     int depth = 0;
+    int max_depth = kOxJsonMaxDepth;   // deeper nesting fails with "recursion limit exceeded"
     std::string error;                 // set by the first failure
     const char* error_at = nullptr;    // position the failure is reported at
     std::string scratch;               // decoded text of an escaped key

@@ -146,6 +146,24 @@ TEST(JsonDocument, NestingIsLimitedTo128LevelsEvenWhenSkipped) {
     EXPECT_THAT(failure<OxMaterialDesc>(objects), StartsWith("recursion limit exceeded"));
 }
 
+TEST(JsonDocument, AReaderCanLowerItsNestingCap) {
+    // Depth counts every open array or object, skipped or read.
+    auto skip_all = [](const std::string& text, int cap) {
+        OxJsonReader r = ox_json_reader(text);
+        r.max_depth = cap;
+        const bool ok = ox_json_skip_value(r) && ox_json_expect_end(r);
+        return ok ? std::string() : r.error;
+    };
+    auto nest = [](int depth) {
+        return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
+    };
+    EXPECT_EQ(skip_all(nest(32), 32), "");
+    EXPECT_EQ(skip_all(nest(33), 32), "recursion limit exceeded");
+    EXPECT_EQ(skip_all("{\"a\":" + nest(31) + "}", 32), "");
+    EXPECT_EQ(skip_all("{\"a\":" + nest(32) + "}", 32), "recursion limit exceeded");
+    EXPECT_EQ(skip_all(nest(33), kOxJsonMaxDepth), "");  // the default stays 128
+}
+
 TEST(JsonRecord, ObjectFormFieldRules) {
     // Unknown keys of any shape are skipped; optional fields are none; defaults apply.
     auto m = read_text<OxMaterialDesc>("{\"zzz\":{\"a\":[1,{\"b\":null}],\"c\":\"\\u0041\"}," + kMaterialRequired +

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "net_protocol/transport_constants.h"
 #include "platform/environment.h"
 #include "platform/result.h"
 #include "render_engine/app/auto_updater/auto_updater.h"
@@ -29,8 +30,6 @@ inline constexpr std::string_view kBakeWebIconsOption = "--bake-web-icons";
 inline constexpr std::string_view kRealmPortSuffix = ":55901";
 inline constexpr std::string_view kDevelopmentRealmAddress = "127.0.0.1:55901";
 inline constexpr std::string_view kToolRealmAddress = "127.0.0.1:0";
-// Loopback: the client contacts no realm it was not told about.
-inline constexpr std::string_view kDefaultRealmEndpoint = "127.0.0.1:55901";
 inline constexpr std::string_view kServerEnvPrimary = "VARDOZO_SERVER";
 inline constexpr std::string_view kServerEnvSecondary = "ZO20_SERVER";
 inline constexpr std::string_view kServerConfigFile = "server.cfg";
