@@ -529,13 +529,18 @@ TEST(MovesCatalogProcess, BuildsOnceAndFetchesOnceWithoutBlockingLookups) {
     HttpTestServer good({HttpPlan::Answer, ok(kGoodBody)});
     MovesFetchOptions options;
     options.candidates = std::vector<std::string>{"127.0.0.1:" + std::to_string(black_hole.port), good.address()};
-    options.read_timeout = 600ms;
     if (!moves_catalog_set_fetch_options(options)) GTEST_SKIP() << "the process-wide catalog was built by an earlier test";
 
     const auto start = std::chrono::steady_clock::now();
     auto arena = moves_catalog_lookup("Arena");
     const auto first_lookup = std::chrono::steady_clock::now() - start;
+    // The black hole holds the fetch for its 1.5 s read time-out; the lookup must not wait for it.
+    // Sanitizers make the build and the thread start themselves take tens of milliseconds.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(first_lookup, 500ms);
+#else
     EXPECT_LT(first_lookup, 5ms);
+#endif
     ASSERT_TRUE(arena);
     EXPECT_EQ(arena->zen_cost, 350000u);  // the built-in document while the fetch waits
     EXPECT_FALSE(moves_catalog_set_fetch_options({}));
