@@ -261,6 +261,39 @@ TEST(SampleContent, HumanoidHasEveryClipTheHeroPlaysOnFoot) {
         EXPECT_NE(ox_rig_find_clip(rig, clip), nullptr) << clip;
 }
 
+// Every texture the boot asks for before the first frame, from the map, the catalog's capes and the
+// meshes it decodes at once (the start map's and the effects'): none of them falls back.
+TEST(SampleContent, EveryTextureTheBootRequestsIsInThePacks) {
+    std::set<std::string> wanted;
+    auto want = [&](const OxMaterialDesc& m) {
+        if (!m.albedo_path.empty()) wanted.insert(m.albedo_path);
+        if (m.normal_path) wanted.insert(*m.normal_path);
+        if (m.mask_path) wanted.insert(*m.mask_path);
+    };
+    const OxMap map = start_map();
+    for (const auto& layer : map.terrain_layers) want(layer.material);
+    for (const auto& grass : map.grass_batches)
+        if (!grass.instances.empty()) want(grass.material);
+    for (const auto& wing : catalog().wings)
+        for (const auto& strip : wing.cape_strips) {
+            wanted.insert(strip.albedo_path);
+            if (strip.normal_path) wanted.insert(*strip.normal_path);
+            if (strip.mask_path) wanted.insert(*strip.mask_path);
+        }
+    size_t eager = 0;
+    for (const char* prefix : {"maps/varneth/", "vfx/"})
+        for (const std::string& path : list_assets_with_prefix(packs(), prefix))
+            if (path.ends_with(".oxmesh")) {
+                ++eager;
+                for (const auto& sub : read_or_fail<OxMesh>(path, read_ox_mesh).submeshes) want(sub.material);
+            }
+    EXPECT_GT(eager, 0u);
+    for (const char* path : {"maps/Varneth/Water/WaterCaustics.png", "maps/Varneth/Water/WaterFoam.png",
+                             "maps/Varneth/Water/WaterWaveNormals.png", "vfx/textures/NebulaCosmos.png", "vfx/textures/AurvekZoFx.png"})
+        wanted.insert(path);
+    for (const std::string& path : wanted) EXPECT_TRUE(asset_exists(packs(), path)) << path;
+}
+
 // The pictures the boot puts into the interface atlas by name, file by file (its sprite table).
 std::vector<std::string> boot_sprite_paths() {
     struct Group {
