@@ -354,7 +354,10 @@ TEST(SampleContent, BootFindsEveryPictureItPutsInTheAtlas) {
         if (!bytes || !*bytes) return {};
         auto image = decode_texture_rgba8(**bytes);
         EXPECT_TRUE(image) << path << ": " << error_text(image.error());
-        return image ? std::move(*image) : RgbaImage{};
+        if (!image) return RgbaImage{};
+        // The client refuses a pack image over 1024 pixels a side from its header.
+        EXPECT_TRUE(image->width <= 1024 && image->height <= 1024) << path << " is " << image->width << " x " << image->height;
+        return std::move(*image);
     };
     const auto sprites = boot_sprite_paths();
     ASSERT_EQ(sprites.size(), 192u);
@@ -367,9 +370,14 @@ TEST(SampleContent, BootFindsEveryPictureItPutsInTheAtlas) {
         EXPECT_TRUE(drawn) << path;
     }
 
-    // The login crest is made from a real picture (the boot scales it to 128 wide); the talk cursor
-    // is a sheet the boot cuts to its first 64 x 64 frame.
-    EXPECT_GE(picture("ui/loading/AuthLogoQel.png").width, 128u);
+    // The login crest keeps the loading logo's shape at no more than the client takes (the boot
+    // scales it to 128 wide); the cursors all read, the talk cursor a sheet the boot cuts to its
+    // first 64 x 64 frame.
+    const RgbaImage crest = picture("ui/loading/AuthLogoQel.png");
+    EXPECT_GE(crest.width, 128u);
+    EXPECT_NEAR(static_cast<double>(crest.width) / crest.height, 1390.0 / 892.0, 0.01);
+    for (const char* cursor : {"Default", "Attack", "DontMove", "GetItem", "Loot", "Push", "SitDown", "LeanAgainst"})
+        EXPECT_GT(picture(fmt::format("ui/cursors/Cursor{}.png", cursor)).width, 0u) << cursor;
     const RgbaImage talk = picture("ui/cursors/CursorTalkNpc.png");
     EXPECT_TRUE(talk.width >= 64 && talk.height >= 64);
 

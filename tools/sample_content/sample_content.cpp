@@ -189,8 +189,11 @@ Result<std::vector<PackFile>> make_ui_files(const Inputs& inputs) {
     for (const char* name : {"LoadingWallpaperQel.jpg", "LoadingLogoQel.png"}) {
         auto bytes = read_input(inputs.loading_images / name);
         if (!bytes) return std::unexpected(bytes.error());
-        // The login screens show the loading logo as their crest.
-        if (std::string_view(name) == "LoadingLogoQel.png") out.push_back({"ui/loading/AuthLogoQel.png", *bytes, true});
+        if (std::string_view(name) == "LoadingLogoQel.png") {
+            auto crest = make_crest_png(*bytes);
+            if (!crest) return std::unexpected(crest.error());
+            out.push_back({"ui/loading/AuthLogoQel.png", std::move(*crest), true});
+        }
         out.push_back({fmt::format("ui/loading/{}", name), std::move(*bytes), true});
     }
     std::vector<PackFile> sprites = make_sprite_files(inputs.seed), class_art = make_class_art_files(inputs.seed);

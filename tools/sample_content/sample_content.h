@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,10 @@ Result<std::vector<PackFile>> make_ui_files(const Inputs& inputs);  // cursors, 
 std::vector<PackFile> make_sprite_files(uint64_t seed);               // the interface's named pictures
 Result<std::vector<PackFile>> make_skill_icon_files(uint64_t seed);   // every icon the skills catalog names
 std::vector<PackFile> make_class_art_files(uint64_t seed);            // the class-creation pictures
+// The login crest: the loading logo, halved until neither side is over kMaxCrestSide (the client
+// refuses larger pack images from their header).
+inline constexpr uint32_t kMaxCrestSide = 1024;
+Result<std::vector<uint8_t>> make_crest_png(std::span<const uint8_t> logo_png);
 Result<std::vector<PackFile>> make_character_files(uint64_t seed);  // catalog, humanoid rig, bodies
 Result<std::vector<PackFile>> make_item_files(uint64_t seed);       // armour, weapons, wings, books
 OxMap make_map(uint64_t seed);
@@ -86,6 +91,7 @@ Status write_sample_content(const Inputs& inputs);
 struct Rgba {
     uint8_t r = 0, g = 0, b = 0, a = 0;
 };
+static_assert(sizeof(Rgba) == 4);
 std::vector<uint8_t> png_bytes(int w, int h, const std::vector<Rgba>& pixels);
 std::vector<uint8_t> jpg_bytes(int w, int h, const std::vector<Rgba>& pixels, int quality);  // alpha dropped
 std::vector<uint8_t> flat_png(uint64_t seed, int size, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);

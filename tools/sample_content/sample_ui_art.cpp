@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 
 #include <fmt/format.h>
 #include <glm/glm.hpp>
 
+#include "ox_formats/ox_bc_texture.h"
 #include "ox_formats/skills_catalog.h"
 #include "tools/sample_content/sample_content.h"
 
@@ -403,6 +405,36 @@ std::vector<PackFile> make_sprite_files(uint64_t seed) {
     for (size_t i = 0; i < std::size(kClassWords); ++i)
         s.add(fmt::format("ui/classes/Portrait_{}.png", kClassWords[i]), portrait(192, kClassTints[i]));
     return std::move(s.files);
+}
+
+Result<std::vector<uint8_t>> make_crest_png(std::span<const uint8_t> logo_png) {
+    auto logo = decode_texture_rgba8(logo_png);
+    if (!logo) return std::unexpected(error_with_context("Could not decode the loading logo", std::move(logo.error())));
+    // Halved until within the client's limit for pack images; a 2 x 2 box weighted by alpha, so
+    // that the clear texels' colour does not bleed into the edges.
+    RgbaImage img = std::move(*logo);
+    while (img.width > kMaxCrestSide || img.height > kMaxCrestSide) {
+        const uint32_t w = std::max(img.width / 2, 1u), h = std::max(img.height / 2, 1u);
+        std::vector<uint8_t> half(static_cast<size_t>(w) * h * 4);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+                uint32_t sum[4] = {0, 0, 0, 0};
+                for (uint32_t dy = 0; dy < 2; ++dy)
+                    for (uint32_t dx = 0; dx < 2; ++dx) {
+                        const uint32_t sx = std::min(2 * x + dx, img.width - 1), sy = std::min(2 * y + dy, img.height - 1);
+                        const uint8_t* p = &img.pixels[(static_cast<size_t>(sy) * img.width + sx) * 4];
+                        for (int c = 0; c < 3; ++c) sum[c] += p[c] * p[3];
+                        sum[3] += p[3];
+                    }
+                uint8_t* o = &half[(static_cast<size_t>(y) * w + x) * 4];
+                for (int c = 0; c < 3; ++c) o[c] = static_cast<uint8_t>(sum[3] ? (sum[c] + sum[3] / 2) / sum[3] : 0);
+                o[3] = static_cast<uint8_t>((sum[3] + 2) / 4);
+            }
+        img = {w, h, std::move(half)};
+    }
+    std::vector<Rgba> px(static_cast<size_t>(img.width) * img.height);
+    std::memcpy(px.data(), img.pixels.data(), img.pixels.size());
+    return png_bytes(static_cast<int>(img.width), static_cast<int>(img.height), px);
 }
 
 Result<std::vector<PackFile>> make_skill_icon_files(uint64_t seed) {
