@@ -110,6 +110,14 @@ TEST(SampleContent, FailuresAreReportedNotHalfWritten) {
     ASSERT_FALSE(st);
     EXPECT_NE(error_text(st.error()).find("no_clip.mp4"), std::string::npos) << error_text(st.error());
     EXPECT_TRUE(fs::is_empty(dir / "out/packs"));
+
+    // So does a backdrop clip missing beside the loading clip.
+    fs::create_directories(dir / "clips");
+    fs::copy_file(ZO_SAMPLE_CLIP, dir / "clips/LoadingBackdropQel.mp4");
+    st = sample::write_sample_content({dir / "out2", ZO_SAMPLE_IMAGES, dir / "clips/LoadingBackdropQel.mp4"});
+    ASSERT_FALSE(st);
+    EXPECT_NE(error_text(st.error()).find("CharacterSelectStage.mp4"), std::string::npos) << error_text(st.error());
+    EXPECT_TRUE(fs::is_empty(dir / "out2/packs"));
 }
 
 TEST(SampleContent, EveryFileReadsWithTheClientsReaders) {
