@@ -185,22 +185,31 @@ Canvas landscape(int w, int h, uint64_t hash, vec3 tint) {
                             static_cast<float>((hash >> 24) % 628) / 100.0f};
     const vec2 sun(w * (0.3f + static_cast<float>((hash >> 36) % 40) / 100.0f), h * 0.38f);
     const vec3 sky_top = glm::mix(vec3(0.05f, 0.06f, 0.12f), tint, 0.25f), sky_low = glm::mix(vec3(0.95f, 0.72f, 0.45f), tint, 0.4f);
-    for (int y = 0; y < h; ++y)
+    // The three ridge lines depend on the column only.
+    std::vector<std::array<float, 3>> ridges(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x)
+        for (int layer = 0; layer < 3; ++layer) {
+            const float u = static_cast<float>(x) / w;
+            ridges[x][layer] = 0.55f + 0.13f * layer - 0.07f * std::sin(u * (5.0f + 3.0f * layer) + phase[layer]) -
+                               0.03f * std::sin(u * (17.0f + 5.0f * layer) + 2.0f * phase[layer]);
+        }
+    for (int y = 0; y < h; ++y) {
+        const float v = static_cast<float>(y) / h;
+        const vec3 sky = glm::mix(sky_top, sky_low, std::pow(v, 1.4f));
         for (int x = 0; x < w; ++x) {
-            const float u = static_cast<float>(x) / w, v = static_cast<float>(y) / h;
-            vec3 col = glm::mix(sky_top, sky_low, std::pow(v, 1.4f));
+            const float u = static_cast<float>(x) / w;
+            vec3 col = sky;
             const float glow = std::max(0.0f, 1.0f - glm::length(vec2(x, y) - sun) / (h * 0.5f));
             col += vec3(1.0f, 0.85f, 0.6f) * glow * glow * 0.6f;
             if (glm::length(vec2(x, y) - sun) < h * 0.06f) col = vec3(1.0f, 0.95f, 0.85f);
             for (int layer = 0; layer < 3; ++layer) {
-                const float base = 0.55f + 0.13f * layer;
-                const float ridge = base - 0.07f * std::sin(u * (5.0f + 3.0f * layer) + phase[layer]) -
-                                    0.03f * std::sin(u * (17.0f + 5.0f * layer) + 2.0f * phase[layer]);
+                const float ridge = ridges[x][layer];
                 if (v > ridge) col = glm::mix(tint * 0.5f, vec3(0.04f, 0.05f, 0.06f), 0.35f + 0.3f * layer) * (1.0f - 0.3f * (v - ridge));
             }
             const float vignette = 1.0f - 0.45f * glm::dot(vec2(u, v) - 0.5f, vec2(u, v) - 0.5f) * 2.0f;
             cv.px[static_cast<size_t>(y) * w + x] = {to_byte(col.r * vignette), to_byte(col.g * vignette), to_byte(col.b * vignette), 255};
         }
+    }
     return cv;
 }
 
