@@ -20,6 +20,7 @@
 #include "ox_formats/ox_rig.h"
 #include "ox_formats/skills_catalog.h"
 #include "platform/file_io.h"
+#include "shader_ui/panels/master_tree_catalog.h"
 #include "support/temp_dir.h"
 #include "tools/sample_content/sample_content.h"
 #include "vfs_pack/asset_path.h"
@@ -400,6 +401,10 @@ TEST(SampleContent, BootFindsEveryPictureItPutsInTheAtlas) {
         EXPECT_TRUE(path.starts_with("ui/skills/icons/") || path.starts_with("ui/skills/buffs/")) << path;
         EXPECT_GT(picture(path).width, 0u) << path;
     }
+    // The master tree shows "mskill:m<icon>" for each of its nodes.
+    ASSERT_FALSE(master_tree_catalog().skills.empty());
+    for (const CanonicalMasterSkillDef& d : master_tree_catalog().skills)
+        EXPECT_GT(picture(fmt::format("ui/skills/master/m{}.png", d.magicIcon)).width, 0u) << d.name;
     EXPECT_GT(list_assets_with_prefix(packs(), "ui/skills/icons/").size(), 50u);
 
     // The class-creation pictures the backdrops show before a class's clip has a frame.

@@ -69,7 +69,7 @@ struct SamplePack {
 // Pieces of the content, each a pure function of the seed.
 Result<std::vector<PackFile>> make_ui_files(const Inputs& inputs);  // cursors, crest, sprites, icons, class art
 std::vector<PackFile> make_sprite_files(uint64_t seed);               // the interface's named pictures
-Result<std::vector<PackFile>> make_skill_icon_files(uint64_t seed);   // every icon the skills catalog names
+Result<std::vector<PackFile>> make_skill_icon_files(uint64_t seed);   // every skill, buff and master icon named
 std::vector<PackFile> make_class_art_files(uint64_t seed);            // the class-creation pictures
 // The login crest: the loading logo, halved until neither side is over kMaxCrestSide (the client
 // refuses larger pack images from their header).

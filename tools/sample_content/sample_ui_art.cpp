@@ -1,5 +1,5 @@
-// Programmer art for the interface: the boot's 192 named sprites, the skill and buff icons (one for
-// every icon the built-in skills catalog names), the class-creation pictures and the login crest.
+// Programmer art for the interface: the boot's 192 named sprites, the skill, buff and master icons
+// (one for every icon the built-in catalogs name), the class-creation pictures and the login crest.
 // Shapes are drawn from signed distances with one pixel of anti-aliasing; tints come from a hash of
 // the file name and the seed, so each picture is told apart and the same seed gives the same bytes.
 #include <algorithm>
@@ -14,6 +14,7 @@
 
 #include "ox_formats/ox_bc_texture.h"
 #include "ox_formats/skills_catalog.h"
+#include "shader_ui/panels/master_tree_catalog.h"
 #include "tools/sample_content/sample_content.h"
 
 namespace zo::sample {
@@ -137,22 +138,24 @@ Canvas glyph_icon(int size, Glyph g, vec3 tint) {
     return cv;
 }
 
-// A square emblem: rounded tile with a top-lit gradient and a gold rim, a light glyph inside.
-Canvas emblem(int size, Glyph g, vec3 tint, bool round) {
-    Canvas cv = canvas(size, size);
-    const vec2 c(size * 0.5f);
-    const float half = size * 0.46f;
+// An emblem: a rounded tile (or a disc) with a top-lit gradient and a gold rim, a light glyph inside.
+Canvas emblem(int w, int h, Glyph g, vec3 tint, bool round) {
+    Canvas cv = canvas(w, h);
+    const vec2 c(w * 0.5f, h * 0.5f);
+    const float side = static_cast<float>(std::min(w, h));
+    const vec2 half = c * 0.92f;
     auto tile = [&](vec2 p, float grow) {
-        return round ? sd_circle(p, c, half + grow) : sd_box(p, c, vec2(half + grow), size * 0.16f);
+        return round ? sd_circle(p, c, half.x + grow) : sd_box(p, c, half + grow, side * 0.16f);
     };
     paint(cv, [&](vec2 p) { return tile(p, 0.0f); }, kGold);
-    paint(cv, [&](vec2 p) { return tile(p, -std::max(1.5f, size * 0.05f)); }, [&](vec2 p) {
-        const float t = p.y / static_cast<float>(size);
+    paint(cv, [&](vec2 p) { return tile(p, -std::max(1.5f, side * 0.05f)); }, [&](vec2 p) {
+        const float t = p.y / static_cast<float>(h);
         return vec4(glm::mix(tint * 0.95f, tint * 0.30f, t), 1.0f);
     });
-    draw_glyph(cv, g, c, size * 0.27f, kLight);
+    draw_glyph(cv, g, c, side * 0.27f, kLight);
     return cv;
 }
+Canvas emblem(int size, Glyph g, vec3 tint, bool round) { return emblem(size, size, g, tint, round); }
 
 // A flat frame: translucent dark fill inside a gold rim of `rim` pixels.
 Canvas frame(int w, int h, float radius, float rim, float fill_alpha, vec3 tint) {
@@ -463,6 +466,13 @@ Result<std::vector<PackFile>> make_skill_icon_files(uint64_t seed) {
     // Two buffs the HUD shows that are not in the catalog.
     for (const char* path : {"ui/skills/buffs/CatchUpExp.png", "ui/skills/buffs/VipStatus.png"})
         if (once(path)) s.emblem_at(path, 48, true);
+    // The master tree's icons, upright tiles as its nodes show them.
+    for (const CanonicalMasterSkillDef& d : master_tree_catalog().skills) {
+        const std::string path = fmt::format("ui/skills/master/m{}.png", d.magicIcon);
+        if (!once(path)) continue;
+        const uint64_t h = s.hash(path);
+        s.add(path, emblem(38, 54, glyph_of(h >> 8), tint_of(h), false));
+    }
     return std::move(s.files);
 }
 
