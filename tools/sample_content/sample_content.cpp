@@ -1,6 +1,7 @@
 // The sample set as a whole: the UI pictures (cursors drawn here, the loading screen's pictures
-// copied from the engine's own), effect textures, interface sounds, the boot clip, and the packs
-// and offline data folder they are written into.
+// copied from the engine's own, its logo as the login crest, the art of sample_ui_art), effect
+// textures, interface sounds, the boot and backdrop clips, and the packs and offline data folder
+// they are written into.
 #include "tools/sample_content/sample_content.h"
 
 #include <algorithm>
@@ -243,7 +244,7 @@ Status write_sample_content(const Inputs& inputs) {
     auto clip = read_input(inputs.loading_clip);
     if (!clip) return std::unexpected(clip.error());
     set.push_back({"37_video_boot.zpak", {{"ui/loading/LoadingBackdropQel.mp4", std::move(*clip), true}}});
-    // The account screens' backdrop clips, in the archive the backdrops search first.
+    // The account screens' backdrop clips, in the video archive the backdrops search first.
     SamplePack scenes{"38_video_scenes.zpak", {}};
     for (const SceneClip& c : kSceneClips) {
         auto bytes = read_input(inputs.loading_clip.parent_path() / c.file);
