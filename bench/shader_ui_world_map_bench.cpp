@@ -1,4 +1,6 @@
 // The moves catalog's lookups against their budgets:
+// - the first use: the built-in document parsed (budget 5 ms for the first lookup, which also
+//   starts the fetch thread and never waits for it);
 // - one lookup (read lock, find, copy, unlock; budget 1 us), beside an uncontended std::shared_mutex
 //   lock and unlock as the baseline (report the ratio of the two times);
 // - the about 60 lookups of one world-map frame;
@@ -30,6 +32,17 @@ MovesCatalogLock& bench_catalog() {
 
 constexpr std::array<std::string_view, 8> kCodes = {"Arena",      "Varneth",  "LostTower7", "Barracks",
                                                     "Okhar2",     "Quorral3", "Gorvath",    "Unknown"};
+
+void BM_MovesBuiltinParse(benchmark::State& state) {
+    const std::string_view doc = moves_catalog_builtin_document();
+    for (auto _ : state) {
+        auto catalog = moves_catalog_parse(doc);
+        if (!catalog || catalog->size() != 43) state.SkipWithError("the built-in document did not parse");
+        benchmark::DoNotOptimize(catalog);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
+}
+BENCHMARK(BM_MovesBuiltinParse)->Unit(benchmark::kMicrosecond);
 
 void BM_SharedMutexLockUnlock_Baseline(benchmark::State& state) {
     std::shared_mutex mutex;

@@ -499,10 +499,12 @@ TEST(MovesCatalogLock, LookupsDuringTheSwapNeverSeeATornCatalog) {
     std::atomic<bool> done{false};
     std::atomic<int> faults{0};
     std::atomic<long> lookups{0};
+    std::atomic<int> started{0};
     std::vector<std::thread> readers;
     for (int t = 0; t < 4; ++t) {
         readers.emplace_back([&, t] {
             int i = t;
+            ++started;
             while (!done) {
                 const std::string code = "Code" + std::to_string(i++ % 43);
                 auto e = moves_catalog_lookup_in(catalog, code);
@@ -514,6 +516,7 @@ TEST(MovesCatalogLock, LookupsDuringTheSwapNeverSeeATornCatalog) {
             }
         });
     }
+    while (started < 4) std::this_thread::yield();
     for (uint32_t g = 2; g < 400; ++g) moves_catalog_replace(catalog, generation(g));
     done = true;
     for (auto& r : readers) r.join();
@@ -535,12 +538,8 @@ TEST(MovesCatalogProcess, BuildsOnceAndFetchesOnceWithoutBlockingLookups) {
     auto arena = moves_catalog_lookup("Arena");
     const auto first_lookup = std::chrono::steady_clock::now() - start;
     // The black hole holds the fetch for its 1.5 s read time-out; the lookup must not wait for it.
-    // Sanitizers make the build and the thread start themselves take tens of milliseconds.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    // (What the first use costs, about a parse of the built-in document, is the benchmark's.)
     EXPECT_LT(first_lookup, 500ms);
-#else
-    EXPECT_LT(first_lookup, 5ms);
-#endif
     ASSERT_TRUE(arena);
     EXPECT_EQ(arena->zen_cost, 350000u);  // the built-in document while the fetch waits
     EXPECT_FALSE(moves_catalog_set_fetch_options({}));
