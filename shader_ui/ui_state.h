@@ -340,6 +340,10 @@ struct UiState {
     bool warp_region_selected = false;
     std::optional<uint64_t> warp_destination_index;
     bool warp_click_mark = false;
+    // The world map's hovered region and the region of the live Blood Moon (-1 none), written each
+    // frame by the map view.
+    int32_t warp_hovered_region = -1;
+    int32_t warp_live_event_region = -1;
     uint64_t quest_page = 0;
     uint64_t character_page = 0;  // the character window's page; the third (2) scrolls
     std::string market_sale_item;  // the bag item chosen for a market listing  // the quest window's page; opening the window starts on page 0

@@ -261,6 +261,9 @@ struct WorldState {
     // World events the frame setup reads; the server sync fills them.
     uint32_t map_instance = 0;  // 0 for the main world
     WorldInvasion invasion;
+    // The running Blood Moon as the server reports it; 0 while it has reported none.
+    uint32_t event_map_id = 0;
+    uint16_t event_seconds_left = 0;
     bool royale_active = false;
     RoyaleRing royale_ring;
     CollapseRing collapse_ring;

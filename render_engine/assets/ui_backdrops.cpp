@@ -10,6 +10,7 @@
 #include "render_engine/assets/boot_splash.h"
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/pipelines/pipeline_jobs.h"
+#include "shader_ui/panels/teleport_ui.h"
 
 ZO_DECLARE_EMBEDDED(zo_spv_boot_fullscreen_vs)
 ZO_DECLARE_EMBEDDED(zo_spv_sanctum_backdrop_vs)
@@ -18,7 +19,6 @@ ZO_DECLARE_EMBEDDED(zo_spv_sanctum_backdrop_fs)
 ZO_DECLARE_EMBEDDED(zo_spv_world_map_backdrop_fs)
 ZO_DECLARE_EMBEDDED(zo_stage_picture_jpg)
 ZO_DECLARE_EMBEDDED(zo_continent_picture_jpg)
-ZO_DECLARE_EMBEDDED(zo_region_mask_png)
 
 namespace zo {
 
@@ -327,7 +327,7 @@ Result<UiBackdrops> create_ui_backdrops(const gpu::Device& device, const gpu::Qu
                                                  gpu::BufferUsageUniform | gpu::BufferUsageCopyDst}));
         g.world_map_ubuf = ubuf;
         const RgbaImage mask = decode_image_or_pixel(
-            picture_bytes(packs, kRegionMaskPath, embedded_bytes(zo_region_mask_png, zo_region_mask_png_size)),
+            picture_bytes(packs, kRegionMaskPath, world_region_mask_png()),
             {0, 0, 0, 255}, max_side);
         ZO_TRY(mask_texture, make_texture(device, "world_map_regions_mask_unorm", mask.width, mask.height, 1,
                                           gpu::TextureFormat::Rgba8Unorm));

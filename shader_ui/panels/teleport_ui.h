@@ -1,45 +1,118 @@
-// Warp destinations by world-map region, as the world map's keys step through them.
+// Warp destinations: the 40 built-in rows merged with the moves catalog, the warp rules, the 19
+// world-map regions and the region mask that says which region lies under a point of the map.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace zo {
 
+struct JsonMoveEntry;
 struct UiState;
 struct WorldState;
 
 inline constexpr uint8_t kWorldMapRegionCount = 19;
 inline constexpr uint8_t kTeleportDestinationCount = 40;
+// Destinations past the table resolve as this region.
+inline constexpr uint8_t kTeleportFallbackRegion = 6;
+
+struct TeleportDestinationRow {
+    std::string_view code;
+    std::string_view display_name;
+    std::string_view subtitle;
+    uint64_t zen_cost = 0;
+    uint32_t min_level = 0;
+    uint8_t vip_only = 0;
+};
+
+// A destination as the UI shows it: the row's names with the catalog's subtitle, price and locks.
+struct TeleportDestination {
+    std::string_view display_name;
+    std::string_view code;
+    std::string subtitle;
+    uint64_t zen_cost = 0;
+    uint32_t min_level = 0;
+    uint8_t vip_only = 0;
+};
+
+struct WorldMapRegionEntry {
+    std::string_view label;
+    uint8_t destination = 0;
+};
+
+struct WorldMapRegion {
+    std::string_view name;
+    float anchor_x = 0.0f;  // fractions of the 16:9 map image
+    float anchor_y = 0.0f;
+    std::span<const WorldMapRegionEntry> entries;
+};
+
+// The red channel of the region mask image, row by row: r in 1..19 is region r - 1.
+struct WorldRegionMask {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> red;
+};
 
 struct TeleportEntryStanding {
     bool usable = false;
     uint8_t destination = 0;
 };
 
+// What the warp rules read of the hero, fresh on each call.
+struct WarpStanding {
+    bool game_master = false;
+    bool vip = false;
+    int64_t level = 1;  // at least 1
+    int64_t zen = 0;    // at least 0
+};
+WarpStanding teleport_warp_standing(const WorldState& world);
+
+// The built-in row (index clamped to 39).
+const TeleportDestinationRow& teleport_destination_row(uint64_t destination);
+std::span<const WorldMapRegion> world_map_regions();
+
+// The row merged with a catalog entry of the same code (none: the row as it stands).
+TeleportDestination teleport_destination_merge(const TeleportDestinationRow& row, const JsonMoveEntry* entry);
+// The destination (index clamped to 39) with the moves catalog's values for its code.
+TeleportDestination catalog_teleport_destination(uint64_t destination);
+// The server's map number of a destination code (exact match); none for any other text.
+std::optional<int32_t> catalog_teleport_map_number(std::string_view code);
+
+// May the hero warp there now: VIP lock and level lock both applied; a game master always may.
+bool teleport_destination_level_ok(uint64_t destination, const WorldState& world);
+// Free of a level lock (VIP-only destinations always count as unlocked here).
+bool teleport_destination_unlocked(uint64_t destination, const WorldState& world);
+// The level a destination asks of this hero: 1 for a game master, else its minimum (at least 1).
+uint32_t teleport_required_level(const TeleportDestination& d, const WarpStanding& s);
+// The region listing the destination; 6 past the table.
+uint8_t teleport_destination_region(uint64_t destination);
+// Entry `entry` of region `region`: its destination and whether the hero may use it;
+// (false, 0) past the tables.
+TeleportEntryStanding teleport_region_entry_unlocked(uint32_t region, uint32_t entry, const WorldState& world);
+
 // The destination indexes of a region's entries, in entry order; empty past region 18.
 std::span<const uint8_t> teleport_region_destinations(uint8_t region);
-// The built-in minimum level (at least 1) and VIP lock of a destination (index clamped to 39).
+// The resolved minimum level (at least 1) and VIP lock of a destination (index clamped to 39).
 uint32_t teleport_destination_min_level(uint8_t destination);
 bool teleport_destination_vip_only(uint8_t destination);
-// Whether the hero may warp to the destination now (VIP lock and level lock).
-// Least form: the built-in rows only; the moves catalog's values are added by the catalog's owner.
-bool teleport_destination_level_ok(uint8_t destination, const WorldState& world);
-// Entry `entry` (0-based) of the region: its destination and whether the hero may use it.
-TeleportEntryStanding teleport_region_entry_unlocked(uint8_t region, uint8_t entry, const WorldState& world);
 
-// Whether the destination can be chosen at all (its level is checked separately).
-// Least form: every built-in destination; the moves catalog's owner adds its disabled rows.
-bool teleport_destination_unlocked(uint8_t destination, const WorldState& world);
-// The world-map region that lists the destination; none when no region does.
-std::optional<uint8_t> teleport_destination_region(uint8_t destination);
-// The map number of a destination; none while the moves catalog has not named it.
-// Least form: none; the catalog's owner adds the map numbers.
-std::optional<int32_t> catalog_teleport_map_number(uint8_t destination);
+// The region under screen point (x, y) when the map image covers a w x h screen at 16:9, cropped.
+std::optional<uint8_t> teleport_region_at(float x, float y, float w, float h);
+std::optional<uint8_t> teleport_region_at_in(const WorldRegionMask& mask, float x, float y, float w, float h);
+// The shipped mask, decoded on the first call and kept for the run.
+const WorldRegionMask& world_region_mask();
+// A mask from PNG (or other image) bytes; bytes that do not decode give one pixel of no region.
+WorldRegionMask world_region_mask_decode(std::span<const uint8_t> image_bytes);
+// The shipped mask image itself (the renderer uploads the same picture).
+std::span<const uint8_t> world_region_mask_png();
 
-// Warps to the chosen destination.
-// Least form: does nothing; the world map's owner adds the warp request and its checks.
+// Warps to the selected destination: online a PLAYER_WARP request (the server decides), offline
+// the local checks and a move on the current map.
 void ui_warp_to_destination(UiState& ui, WorldState& world);
 
 }  // namespace zo

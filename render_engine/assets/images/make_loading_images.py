@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the pictures built into the engine for the loading screen and the account-screen
 backdrops: the 1920 x 1080 wallpaper, the 1390 x 892 logo with alpha, the character-select stage,
-the world-map continent and its region mask. Deterministic; needs ffmpeg for the JPEG files.
+the world-map continent (its region mask is tools/world_map/make_region_mask.py's). Deterministic; needs ffmpeg for the JPEG files.
 Run from anywhere; the files are written beside this script."""
 import math
 import os
@@ -278,38 +278,27 @@ def continent():
             land_grid[y * gw + x] -= (u * u * 1.1 + v * v * 1.8)
     land = upsample(land_grid, gw, gh, w, h)
     detail = upsample(value_noise_grid(gw, gh, 16, 5.0), gw, gh, w, h)
-    seeds = [(0.30, 0.35), (0.45, 0.30), (0.60, 0.38), (0.35, 0.58), (0.52, 0.55), (0.68, 0.60), (0.44, 0.72)]
     rgb = bytearray(w * h * 3)
-    mask = bytearray(w * h * 3)
     sea_level = 0.30
     for y in range(h):
         for x in range(w):
             i = y * w + x
             l = land[i] + (detail[i] - 0.5) * 0.08
-            u, v = x / w, y / h
             if l < sea_level:
                 depth = smooth(sea_level, sea_level - 0.15, l)
                 c = mix((40, 78, 104), (10, 26, 46), depth)
                 c = mix(c, (88, 128, 140), smooth(sea_level - 0.012, sea_level, l) * 0.7)
-                region = 0
             else:
                 height = smooth(sea_level, sea_level + 0.25, l)
                 c = mix((150, 140, 96), (92, 110, 62), smooth(0.0, 0.4, height))
                 c = mix(c, (120, 104, 88), smooth(0.55, 0.9, height))
                 c = mix(c, (232, 228, 220), smooth(0.92, 1.0, height))
                 c = mix(c, (196, 176, 120), smooth(sea_level + 0.01, sea_level, l) * 0.8)
-                best, region = 9.0, 0
-                for k, (sx, sy) in enumerate(seeds):
-                    d = (u - sx) ** 2 * 3.2 + (v - sy) ** 2
-                    if d < best:
-                        best, region = d, k + 1
             # Faint chart grid.
             if x % 80 == 0 or y % 80 == 0:
                 c = mix(c, (200, 190, 150), 0.12)
             rgb[i * 3:i * 3 + 3] = bytes(int(clamp(k, 0, 255)) for k in c)
-            mask[i * 3:i * 3 + 3] = bytes((region * 32, 0, 0))
     write_jpeg("WorldMapContinent.jpg", w, h, rgb)
-    write_png("WorldMapRegionsMask.png", w, h, mask, 3)
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-// The world-map window's frame step: what the map backdrop highlights under the pointer.
+// The world-map window's frame step: what the map backdrop brings into focus.
 #pragma once
 
 #include "render_engine/assets/ui_backdrops.h"
@@ -8,8 +8,8 @@ namespace zo {
 struct EngineState;
 struct UiState;
 
-// Advances the map window by `dt_seconds` and reports the hovered region. Least form: the map
-// window's issue builds the teleport view; until then nothing is hovered.
+// Runs the map window's view for this frame on the output surface and turns its focus into the
+// backdrop's highlight (centre in uv, radius half the focus height).
 WorldMapHover teleport_map_view(UiState& ui, EngineState& engine, float dt_seconds);
 
 }  // namespace zo

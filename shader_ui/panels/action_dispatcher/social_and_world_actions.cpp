@@ -18,6 +18,7 @@
 #include "shader_ui/panels/market/market_trade_data.h"
 #include "shader_ui/panels/reliquary_ui.h"
 #include "shader_ui/panels/teleport_ui.h"
+#include "shader_ui/panels/world_map/world_map.h"
 #include "shader_ui/panels/settings_rows.h"
 #include "shader_ui/panels/window_manager.h"
 #include "shader_ui/panels/zo_helper/helper_session.h"
@@ -670,9 +671,7 @@ void teleport_select(UiState& ui, uint64_t payload, WorldState& world) {
     const auto index = static_cast<uint8_t>(std::min<uint64_t>(payload, kTeleportDestinationCount - 1));
     if (!teleport_destination_unlocked(index, world)) return;
     const bool was_open = ui.warp_confirm_open;
-    ui.warp_destination = index;
-    ui.warp_confirm_open = true;
-    ui.warp_region = teleport_destination_region(index);
+    teleport_panel_select(ui, index);
     GameActionUiState& a = ui.actions;
     const uint64_t now = world.clock.monotonic_ns();
     if (was_open && teleport_destination_level_ok(index, world) && a.teleport_last_index == index &&
@@ -840,7 +839,7 @@ bool panel_action(UiState& ui, const UiAction& action, WorldState& world) {
         ui_set_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::WorldMapDestinations), 0);
         uint8_t chosen = 1;
         for (uint8_t d = 0; d < kTeleportDestinationCount; ++d) {
-            if (catalog_teleport_map_number(d) == world.local_player.map_id) {
+            if (catalog_teleport_map_number(teleport_destination_row(d).code) == world.local_player.map_id) {
                 chosen = d;
                 break;
             }
@@ -851,8 +850,7 @@ bool panel_action(UiState& ui, const UiAction& action, WorldState& world) {
     }
     case UiActionKind::TeleportSelect: teleport_select(ui, arg<UiArgU64>(action).value, world); return true;
     case UiActionKind::TeleportClose:
-        ui.warp_confirm_open = false;
-        ui.warp_region.reset();
+        teleport_panel_close(ui);
         a.teleport_last_index.reset();
         break;
     case UiActionKind::TeleportWarp:

@@ -279,6 +279,7 @@ bool ui_teleport_list_key(UiState& ui, uint8_t key, WorldState& world) {
         const auto entry = teleport_region_entry_unlocked(region, static_cast<uint8_t>(key - 1), world);
         if (entry.usable) {
             ui.warp_destination_index = entry.destination;
+            ui.warp_destination = entry.destination;
             ui.warp_click_mark = false;
             ws_push_ui_event(world, UiEvent{});
         }
@@ -303,6 +304,7 @@ bool ui_teleport_list_key(UiState& ui, uint8_t key, WorldState& world) {
             const size_t n = usable.size();
             at = key == kWarpKeyNext ? (at + 1) % n : (at + n - 1) % n;
             ui.warp_destination_index = usable[at];
+            ui.warp_destination = usable[at];
         }
         ui.warp_click_mark = false;
         ws_push_ui_event(world, UiEvent{});

@@ -338,6 +338,7 @@ bool ui_on_right_click(UiState& ui, float x, float y, float screen_width, WorldS
     }
     if (world_map_open(ui) && !ui.auth.on_account_screens) {
         if (ui.warp_region_selected && ui.warp_destination_index) {
+            ui.warp_confirm_open = false;
             ui.warp_region_selected = false;
             ui.warp_destination_index.reset();
             ui.warp_destination = -1;
