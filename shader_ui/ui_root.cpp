@@ -11,7 +11,7 @@
 #include "shader_ui/panels/game_system_menu.h"
 #include "shader_ui/panels/server_update_banner.h"
 #include "shader_ui/panels/hud/action_bar.h"
-#include "shader_ui/panels/hud/top_left_hud.h"
+#include "shader_ui/panels/top_left_hud/top_left_hud.h"
 #include "shader_ui/panels/input_and_scroll/item_list_queries.h"
 #include "shader_ui/panels/input_and_scroll/keyboard_input.h"
 #include "shader_ui/panels/jewel_bank/jewel_bank_window.h"

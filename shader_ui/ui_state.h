@@ -16,6 +16,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "net_protocol/wire/event_tracker_records.h"
 #include "net_protocol/wire/helper_config.h"
 #include "net_protocol/wire/item_record.h"
 #include "shader_ui/atlas/text_atlas.h"
@@ -255,6 +256,12 @@ struct UiState {
     std::optional<uint64_t> last_frame_instant;  // monotonic ns
     std::string active_event_title;
     std::string last_pre_alert_key;
+    // The id of the first live invasion the top-left column last announced; empty while none is
+    // live, so an invasion that ends and starts again is announced again.
+    std::string announced_invasion_id;
+    // The top-left column's event list, rebuilt whole every frame; kept here only so its strings
+    // keep their storage from one frame to the next.
+    std::vector<EventTrackerEntry> hud_event_rows;
     std::array<bool, 4> invasion_option_mirrors{true, true, true, true};
     // The quest tracker's saved layout, copied in by the boot.
     bool quest_tracker_collapsed = false;

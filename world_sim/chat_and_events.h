@@ -187,6 +187,9 @@ ChatRoute ws_route_chat_line(std::string_view trimmed_message, std::string_view 
 // Row fields under this simulation's names: the map key for the panel's teleport travels as
 // `event_text_b`, the level text of a boss as `level_text`, "text A" as `event_text_a`.
 std::vector<EventTrackerEntry> ws_event_tracker_rows(const WorldState& world);
+// The same rows written over `rows`, whose strings and lists keep their storage: a caller that
+// builds the list every frame allocates only when the rows grow.
+void ws_event_tracker_rows(const WorldState& world, std::vector<EventTrackerEntry>& rows);
 // The built-in schedule at a time in seconds since 1970 (UTC): four invasions, then 24 mini-bosses.
 std::vector<EventTrackerEntry> ws_builtin_event_rows(int64_t unix_seconds);
 

@@ -208,12 +208,23 @@ std::vector<EventTrackerEntry> ws_builtin_event_rows(int64_t unix_seconds) {
 }
 
 std::vector<EventTrackerEntry> ws_event_tracker_rows(const WorldState& world) {
-    if (world.event_tracker.empty()) return ws_builtin_event_rows(ws_unix_seconds(world.clock));
+    std::vector<EventTrackerEntry> rows;
+    ws_event_tracker_rows(world, rows);
+    return rows;
+}
+
+void ws_event_tracker_rows(const WorldState& world, std::vector<EventTrackerEntry>& rows) {
+    if (world.event_tracker.empty()) {
+        rows = ws_builtin_event_rows(ws_unix_seconds(world.clock));
+        return;
+    }
     const double since = std::max(static_cast<double>(world.world_clock) - world.event_tracker_stamp, 0.0);
     const uint64_t elapsed = saturating_cast<uint32_t>(std::floor(since));
-    std::vector<EventTrackerEntry> rows = world.event_tracker;
-    for (EventTrackerEntry& row : rows) row.seconds_to_change = event_seconds_left(row, elapsed);
-    return rows;
+    rows.resize(world.event_tracker.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i] = world.event_tracker[i];
+        rows[i].seconds_to_change = event_seconds_left(rows[i], elapsed);
+    }
 }
 
 RotatingEvent ws_rotating_event_at(int64_t unix_seconds) {

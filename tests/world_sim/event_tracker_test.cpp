@@ -101,6 +101,33 @@ TEST(EventTracker, ServerRowsCountDownFromTheirReceipt) {
     EXPECT_TRUE(builtin[0].active) << "the clock's time: skeleton runs";
 }
 
+TEST(EventTracker, RowsWrittenOverAReusedListMatchAFreshOne) {
+    WorldState w;
+    EventTrackerEntry row;
+    row.event_key = "skeleton";
+    row.seconds_to_change = 30;
+    row.spawn_lines.resize(3);
+    w.event_tracker = {row, row, row};
+    w.world_clock = 12.5f;
+
+    std::vector<EventTrackerEntry> reused(5);  // longer than the rows, with stale content
+    reused[4].event_key = "stale";
+    ws_event_tracker_rows(w, reused);
+    EXPECT_EQ(reused, ws_event_tracker_rows(w));
+    EXPECT_EQ(reused[0].seconds_to_change, 18u);
+
+    w.event_tracker.pop_back();
+    ws_event_tracker_rows(w, reused);
+    EXPECT_EQ(reused, ws_event_tracker_rows(w));
+
+    WorldState none;
+    ManualClock time;
+    time.unix_ms_now = (kSomeMidnight + 300) * 1000;
+    none.clock = manual_clock(time);
+    ws_event_tracker_rows(none, reused);
+    EXPECT_EQ(reused.size(), 28u) << "no server rows: the built-in list";
+}
+
 TEST(EventTracker, TheRotatingEventMovesEveryTwentyMinutes) {
     struct Case {
         int64_t t;

@@ -46,7 +46,7 @@ struct GameActionUiState {
     // HUD.
     bool pets_panel_collapsed = false;
     std::array<bool, 2> hud_sections_collapsed{};
-    uint8_t raven_mode = 0;  // 0 idle, 1 assist, 2 auto
+    uint8_t raven_mode = 0;  // 0 idle, 1 auto, 2 assist
     bool faction_widget_collapsed = false;
 
     // Teleport.

@@ -1,0 +1,130 @@
+#include "shader_ui/panels/top_left_hud/top_left_hud.h"
+
+#include <algorithm>
+#include <span>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "shader_ui/atlas/glyph_cache.h"
+#include "shader_ui/panels/game_panels.h"
+#include "shader_ui/panels/hud/hud_common.h"
+#include "shader_ui/panels/top_left_hud/event_trackers.h"
+#include "shader_ui/panels/top_left_hud/faction_card.h"
+#include "shader_ui/panels/top_left_hud/hud_events.h"
+#include "shader_ui/panels/top_left_hud/pets_panel.h"
+#include "shader_ui/panels/top_left_hud/shortcut_cards.h"
+#include "shader_ui/ui_state.h"
+#include "world_sim/chat_and_events.h"
+#include "world_sim/world_state.h"
+
+namespace zo {
+namespace {
+
+constexpr float kColumnX = 16.0f;
+constexpr float kRowW = 214.0f;
+constexpr float kRowH = 28.0f;
+constexpr float kFirstCardY = 48.0f;
+constexpr float kCardGap = 4.0f;
+constexpr float kTrackerGap = 10.0f;
+constexpr size_t kTooltipQuadRoom = 64;
+constexpr glm::vec4 kTooltipEdge{0.863f, 0.694f, 0.361f, 1.0f};
+constexpr glm::vec4 kTooltipDivider{0.863f, 0.694f, 0.361f, 0.85f};
+constexpr glm::vec4 kTooltipBody{0.84f, 0.80f, 0.74f, 1.0f};
+
+// A pinned id is drawn once, however often a damaged settings file repeats it.
+bool already_drawn(const std::vector<std::string_view>& drawn, std::string_view id) {
+    return std::find(drawn.begin(), drawn.end(), id) != drawn.end();
+}
+
+}  // namespace
+
+glm::vec2 hud_party_frames_origin(float screen_w, float column_y) {
+    if ((screen_w - 520.0f) / 2.0f >= 504.0f) return {248.0f, 16.0f};
+    if (screen_w - 340.0f >= 502.0f) return {248.0f, 74.0f};
+    return {kColumnX, column_y};
+}
+
+void hud_draw_tooltip_card(UiState& ui, const HudTooltipCard& card, float screen_w) {
+    if (!card.filled) return;
+    const float W = hud_finite(screen_w);
+    const float largest = std::max({ui_measure_text(ui.text_atlas, 1, 12.6f, card.header),
+                                    ui_measure_text(ui.text_atlas, 1, 11.4f, card.highlights),
+                                    ui_measure_text(ui.text_atlas, 0, 11.0f, card.description)});
+    const float width = std::ceil(std::min(std::max(largest + 36.0f, 248.0f), std::min(W - 24.0f, 428.0f)));
+    const float ty = hud_round(card.anchor_y);
+    const float x0 = std::min(std::max(W - width - 12.0f, 12.0f), 16.0f);
+
+    std::vector<UiQuad> q;
+    q.reserve(kTooltipQuadRoom);
+    q.push_back(hud_quad(ui, {x0 - 24.0f, ty, width + 48.0f, 108.0f}, kHudCardFill, kTooltipEdge, glm::vec3(0.0f),
+                         kHudModeWidget, glm::vec4(44.0f, kHudWidgetCard, 0.0f, 24.0f)));
+    q.push_back(hud_quad(ui, {x0 + 14.0f, hud_round(ty + 44.0f - 5.5f), std::max(width - 28.0f, 32.0f), 11.0f},
+                         kTooltipDivider, glm::vec4(0.0f), glm::vec3(0.0f), kHudModeWidget,
+                         glm::vec4(0.0f, kHudWidgetDivider, 0.0f, 0.0f)));
+    hud_text(ui, q, card.header, x0 + width / 2.0f, ty + 21.0f, 1, 12.6f, kHudRowGold, HudAlign::Centre, true);
+    hud_text(ui, q, card.highlights, x0 + 16.0f, ty + 66.0f, 1, 11.4f, kHudRowLight, HudAlign::Left, true);
+    hud_text(ui, q, card.description, x0 + 16.0f, ty + 86.0f, 0, 11.0f, kTooltipBody, HudAlign::Left, true);
+    ui.top_layer_quads.insert(ui.top_layer_quads.end(), q.begin(), q.end());
+}
+
+void hud_game_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
+                    std::vector<UiRect>& blockers, float screen_w, float /*screen_h*/, WorldState& world_ref,
+                    glm::vec2 pointer) {
+    if (ui.auth.on_account_screens) return;
+    const WorldState& world = world_ref;  // the column only reads the world
+    HudTooltipCard tooltip;
+
+    // 1. The GAME PANEL row.
+    const bool panel_open = ui.game_panel_open;
+    const std::string badge =
+        panel_open ? std::string("OPEN") : fmt::format("[{}]", ui.settings_block.settings.hotkeys.command_panel);
+    glm::vec4 badge_colour = kHudRowGold;
+    const bool hovered = hud_menu_row(ui, quads, regions, blockers, {kColumnX, 16.0f, kRowW, kRowH},
+                                      "ui:qel_icon_settings", "GAME PANEL", badge, badge_colour, HudMenuAccent{}, true,
+                                      make_ui_action(UiActionKind::GamePanelToggle), pointer);
+    if (hovered && !panel_open) {
+        hud_tooltip_write(tooltip, "PLAYER GAME PANEL", "Content, Royale, Rankings, Factions & Hub  •  Click to Open",
+                          "Quick access to Content, Hall of Fame, Shadow & Vigil, Mail, Master Tree & Settings.",
+                          kHudTooltipGold, 48.0f);
+    }
+
+    // 2. The event list, built once and shared, and the announcement of a newly live invasion.
+    ws_event_tracker_rows(world, ui.hud_event_rows);
+    const std::span<const EventTrackerEntry> events = ui.hud_event_rows;
+    hud_announce_invasion(ui, events, world);
+    const std::vector<uint32_t> live = hud_live_invasions(events);
+
+    // 3. Pinned cards.
+    float y = kFirstCardY;
+    bool cape_pinned = false;
+    std::vector<std::string_view> drawn;
+    for (const std::string& id : ui.settings_block.settings.pinned_hud_shortcuts) {
+        if (already_drawn(drawn, id)) continue;
+        cape_pinned = cape_pinned || id == kPvpCapeShortcut;
+        const HudCardResult card = hud_shortcut_card(ui, id, quads, regions, blockers, y, events, world, pointer, tooltip);
+        if (!card.drawn) continue;
+        drawn.push_back(id);
+        y += card.height + kCardGap;
+    }
+
+    // 4. The faction card, unless it is pinned above.
+    const HudFactionView faction = hud_faction_view(world);
+    if (!cape_pinned && (faction.garb_worn || faction.garb_countdown != 0)) {
+        y += hud_faction_card(ui, quads, regions, blockers, y, world, pointer, tooltip) + kCardGap;
+    }
+    y += kTrackerGap;
+
+    // 5. Trackers, pets and the party frames.
+    if (!events.empty()) hud_event_trackers(ui, quads, regions, blockers, y, events, live, world, pointer, tooltip);
+    hud_pets_panel(ui, quads, regions, blockers, y, world, pointer, tooltip);
+    const glm::vec2 party = hud_party_frames_origin(screen_w, y);
+    ui_panel_party_frames(ui, quads, regions, blockers, party.x, party.y, world_ref, pointer);
+
+    // 6. The one tooltip, above everything drawn this frame.
+    hud_draw_tooltip_card(ui, tooltip, screen_w);
+}
+
+}  // namespace zo
