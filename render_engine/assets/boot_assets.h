@@ -1,10 +1,18 @@
-// What the boot asset load hands to the boot sequence. Least form: the boot-loading issue fills in
-// the skeletons, meshes, world geometry, fonts, sprites and icons; this form reads the character
-// catalog and the skills catalog and gives every texture the engine's global objects read a 1 x 1
-// stand-in, so the boot can build all of its GPU objects.
+// What the boot asset load hands to the boot sequence: skeletons, the catalogs, the starting map
+// with its terrain, the starting map's and the effects' meshes, the fallback textures and the
+// bastion towers, with the bookkeeping the run-time loaders continue from. Not yet here: the
+// world and effect textures, cape meshes, fonts, cursors, crest, sprites, icons and the UI atlas;
+// every texture the engine's global objects read has a 1 x 1 stand-in meanwhile.
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ox_formats/character_catalog.h"
@@ -12,11 +20,24 @@
 #include "ox_formats/skills_catalog.h"
 #include "platform/gpu/gpu.h"
 #include "platform/result.h"
+#include "ox_formats/ox_rig.h"
+#include "platform/channel.h"
 #include "render_engine/assets/boot_progress.h"
+#include "render_engine/assets/gpu_mesh_least.h"
+#include "render_engine/assets/mesh_streaming.h"
+#include "render_engine/assets/mesh_textures.h"
+#include "render_engine/assets/world_terrain/prepared_terrain.h"
 #include "render_engine/engine/engine_gpu_globals.h"
 #include "vfs_pack/pack_set.h"
 
 namespace zo {
+
+// A map that failed to load: not read again before `retry_at` (the wait doubles each time).
+struct FailedMapLoad {
+    Error error;
+    std::chrono::steady_clock::time_point retry_at;
+    std::chrono::milliseconds wait{0};
+};
 
 struct LoadedAssets {
     std::shared_ptr<const PackSet> packs;
@@ -25,13 +46,41 @@ struct LoadedAssets {
     OxSkillsCatalog skills;
     BootTextureViews views;
     std::vector<gpu::Texture> owned_textures;  // released with the engine state
+
+    // Run-time map switching.
+    std::optional<Receiver<StreamedMesh>> mesh_stream_rx;
+    GpuMeshList meshes_by_id;
+    PreparedTerrain terrain;
+    std::vector<uint32_t> recent_map_ids;  // oldest left first
+    GpuMeshPathMap mesh_registry;
+    std::unordered_map<std::string, OxRig> rig_registry;
+    TextureCache texture_cache;
+    SharedTextureView fallback_white;
+    SharedTextureView fallback_normal;
+    SharedTextureView fallback_mask;
+    std::unordered_map<uint32_t, PreparedTerrain> terrain_cache;
+    std::unordered_set<std::string> deferred_meshes;
+    std::unordered_set<std::string> missing_meshes;
+    std::shared_ptr<std::atomic<bool>> stream_stop = std::make_shared<std::atomic<bool>>(false);
+    uint32_t loaded_map_id = 0;
+    std::unordered_map<uint32_t, FailedMapLoad> failed_map_loads;
 };
+
+inline constexpr std::string_view kSkeletonWorkerPanicked = "Worker panicked parsing .oxrig";
+
+struct EnginePipelines;
 
 // Reads the boot assets from `packs`. A catalog that is present but broken fails the boot with its
 // file and position; one the packs lack leaves the catalog empty (content packs without heroes).
-// `tool_run` only silences progress; `progress` is none in the tool modes.
+// `eager_all_meshes` loads every mesh now (the tool modes) instead of the starting map's and the
+// effects'; `progress` is none in the tool modes.
 Result<LoadedAssets> load_boot_assets(const gpu::Device& device, const gpu::Queue& queue,
-                                      std::shared_ptr<const PackSet> packs, bool tool_run, BootProgress* progress);
+                                      const EnginePipelines& pipelines, std::shared_ptr<const PackSet> packs,
+                                      bool eager_all_meshes, BootProgress* progress);
+
+// Thread count of the skeleton loaders: from 3 x the hardware threads (3 when unknown), a quarter
+// up to 6, 2 below 8; at most one per rig.
+uint32_t skeleton_worker_count(std::optional<uint32_t> hardware_threads, size_t rigs);
 
 void release_loaded_assets(const gpu::Device& device, LoadedAssets& assets);
 

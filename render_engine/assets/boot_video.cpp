@@ -677,7 +677,7 @@ std::vector<std::filesystem::path> loose_video_files(std::string_view name, std:
     const auto dir = program_dir();
     if (!dir) return out;
     const std::filesystem::path file{std::string(name)};
-    for (const std::filesystem::path up : {*dir / "..", *dir / ".." / ".."})
+    for (const std::filesystem::path& up : {*dir / "..", *dir / ".." / ".."})
         for (std::string_view folder : folders) out.push_back(up / "assets_src" / std::filesystem::path(std::string(folder)) / file);
     out.push_back(*dir / "video" / file);
     return out;

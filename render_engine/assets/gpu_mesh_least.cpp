@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include "platform/log.h"
+#include "render_engine/assets/boot_assets.h"
+#include "render_engine/assets/mesh_streaming.h"
 
 namespace zo {
 
@@ -61,6 +63,27 @@ void register_gpu_mesh(GpuMeshPathMap& mesh_registry, GpuMeshList& meshes_by_id,
     }
     meshes_by_id.push_back(mesh);
     mesh_registry.emplace(std::move(path), std::move(mesh));
+}
+
+void stop_mesh_stream(LoadedAssets& assets) {
+    if (assets.stream_stop) assets.stream_stop->store(true);
+    assets.mesh_stream_rx.reset();
+}
+
+void start_mesh_stream(LoadedAssets& assets, const gpu::Device& device, std::vector<std::string> paths) {
+    if (paths.empty() || !assets.packs) return;
+    auto shared = std::make_shared<MeshStreamShared>();
+    shared->mesh_paths = std::move(paths);
+    shared->packs = assets.packs;
+    shared->bc_supported = (gpu::device_features(device) & gpu::FeatureTextureCompressionBc) != 0;
+    for (const auto& [key, view] : assets.texture_cache.entries) shared->seen.insert({key.path, key.kind});
+    assets.stream_stop = std::shared_ptr<std::atomic<bool>>(shared, &shared->stop);
+    auto [tx, rx] = make_channel<StreamedMesh>();
+    auto threads = start_mesh_streamers(shared, tx, reported_hardware_threads());
+    if (!threads) log_line("Meshes", error_text(threads.error()));
+    else
+        for (ThreadHandle& t : *threads) detach_thread(t);
+    assets.mesh_stream_rx = std::move(rx);
 }
 
 }  // namespace zo

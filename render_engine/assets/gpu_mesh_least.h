@@ -19,6 +19,7 @@
 namespace zo {
 
 struct EnginePipelines;
+struct LoadedAssets;
 
 using SharedGpuMesh = std::shared_ptr<GpuMesh>;
 using GpuMeshPathMap = std::unordered_map<std::string, SharedGpuMesh>;
@@ -32,5 +33,11 @@ SharedGpuMesh upload_gpu_mesh(const gpu::Device& device, const gpu::Queue& queue
 
 // A path registered again keeps its id (its place in `meshes_by_id`).
 void register_gpu_mesh(GpuMeshPathMap& mesh_registry, GpuMeshList& meshes_by_id, std::string path, SharedGpuMesh mesh);
+
+// Stops the current stream: its workers end before their next mesh; the receiving end is dropped.
+void stop_mesh_stream(LoadedAssets& assets);
+// Starts streamers over `paths` (nearest first) with a fresh stop flag; the receiving end goes to
+// `mesh_stream_rx`. Nothing starts for an empty list.
+void start_mesh_stream(LoadedAssets& assets, const gpu::Device& device, std::vector<std::string> paths);
 
 }  // namespace zo

@@ -22,7 +22,8 @@ using namespace zo::test;
 
 std::vector<PackFile> fixture_files() {
     const std::string catalog = ox_json_write_document(OxCharacterCatalog{});
-    return {{"characters/catalog.json", std::vector<uint8_t>(catalog.begin(), catalog.end())}};
+    return {{"characters/catalog.json", std::vector<uint8_t>(catalog.begin(), catalog.end())},
+            {"maps/Varneth/Varneth.oxmap", small_map_file("Varneth")}};
 }
 
 // Keeps the settings the sequence reads inside the test's folder.
