@@ -6,12 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ox_formats/ox_map.h"
-
-// Heap allocations counted by the replaced operator new (allocation_counter_test.cpp).
-namespace zo::test {
-extern std::atomic<bool> g_count_allocations;
-extern std::atomic<size_t> g_allocations;
-}  // namespace zo::test
+#include "tests/support/allocation_counter.h"
 
 namespace zo {
 namespace {

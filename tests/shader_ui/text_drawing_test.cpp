@@ -8,11 +8,7 @@
 
 #include "shader_ui/atlas/utf8_codepoints.h"
 #include "shader_ui/support/ui_fixture.h"
-
-namespace zo::test {
-extern std::atomic<bool> g_count_allocations;
-extern std::atomic<size_t> g_allocations;
-}  // namespace zo::test
+#include "tests/support/allocation_counter.h"
 
 namespace zo {
 namespace {

@@ -14,11 +14,7 @@
 #include "shader_ui/support/ui_fixture.h"
 #include "net_protocol/request_builders_support.h"
 #include "world_sim/world_state.h"
-
-namespace zo::test {
-extern std::atomic<bool> g_count_allocations;
-extern std::atomic<size_t> g_allocations;
-}  // namespace zo::test
+#include "tests/support/allocation_counter.h"
 
 namespace zo {
 namespace {

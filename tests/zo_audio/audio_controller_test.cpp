@@ -10,11 +10,7 @@
 #include <string>
 
 #include "tests/zo_audio/controller_fixture.h"
-
-namespace zo::test {
-extern thread_local bool g_count_allocations;
-extern std::atomic<size_t> g_allocations;
-}  // namespace zo::test
+#include "tests/support/allocation_counter.h"
 
 namespace zo {
 namespace {
@@ -598,9 +594,9 @@ TEST(AudioController, BusyFrameAllocatesNothing) {
         f.ui.window_slots[1] = static_cast<uint8_t>(i % 2 ? 255 : 3);
         f.ui.centre_notice_time_left = i % 3 ? 0.0f : 4.2f;
         test::g_allocations = 0;
-        test::g_count_allocations = true;
+        test::t_count_allocations = true;
         update_audio_for_frame(f.driver, 0.1f, f.world, f.ui);
-        test::g_count_allocations = false;
+        test::t_count_allocations = false;
         allocations += test::g_allocations.load();
         ASSERT_TRUE(f.world.ui_events.empty());
     }

@@ -10,11 +10,7 @@
 #include <thread>
 
 #include "audio_fixture.h"
-
-namespace zo::test {
-extern thread_local bool g_count_allocations;
-extern std::atomic<size_t> g_allocations;
-}  // namespace zo::test
+#include "tests/support/allocation_counter.h"
 
 namespace zo {
 namespace {
@@ -349,9 +345,9 @@ TEST(AudioStream, RenderingAllocatesNothing) {
     std::vector<float> out(2 * 1024);
     audio_stream_render(*f.stream, out.data(), 1024);  // first use primes the resamplers
     test::g_allocations = 0;
-    test::g_count_allocations = true;
+    test::t_count_allocations = true;
     for (int i = 0; i < 200; ++i) audio_stream_render(*f.stream, out.data(), 1024);  // 4 s: loops wrap
-    test::g_count_allocations = false;
+    test::t_count_allocations = false;
     EXPECT_EQ(test::g_allocations.load(), 0u);
     EXPECT_GT(rms(out), 0.05);
 }

@@ -9,11 +9,7 @@
 
 #include "audio_fixture.h"
 #include "support/temp_dir.h"
-
-namespace zo::test {
-extern thread_local bool g_count_allocations;
-extern std::atomic<size_t> g_allocations;
-}  // namespace zo::test
+#include "tests/support/allocation_counter.h"
 
 namespace zo {
 namespace {
@@ -351,10 +347,10 @@ TEST(PhaseLockedDance, SampleStepsAllocateNothing) {
     auto s = f.make(0.5);
     std::vector<float> block(4096);
     test::g_allocations = 0;
-    test::g_count_allocations = true;
+    test::t_count_allocations = true;
     for (int i = 0; i < 20000; ++i) phase_locked_next(s);
     for (int i = 0; i < 8; ++i) phase_locked_fill(s, block);
-    test::g_count_allocations = false;
+    test::t_count_allocations = false;
     EXPECT_EQ(test::g_allocations.load(), 0u);
 }
 

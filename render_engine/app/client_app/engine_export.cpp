@@ -1,5 +1,8 @@
 #include "render_engine/app/client_app/engine_export.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/environment.h"
 #include "platform/log.h"
 #include "platform/stop_request.h"
@@ -42,5 +45,11 @@ ZO_ENGINE_EXPORT int32_t zo_engine_entry() {
         if (auto installed = zo::install_stop_request(); !installed)
             zo::log_line("Engine", "signals keep their default action: " + zo::error_text(installed.error()));
     }
-    return zo::engine_entry(args, [] { return zo::run_engine(); });
+    const int32_t status = zo::engine_entry(args, [] { return zo::run_engine(); });
+    if (zo::boot_thread_outlived_shutdown()) {
+        // Returning would run the static destructors of the GPU driver that thread is still in.
+        std::fflush(nullptr);
+        std::_Exit(static_cast<int>(static_cast<uint32_t>(status) & 0xFFu));
+    }
+    return status;
 }

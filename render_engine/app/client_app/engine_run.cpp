@@ -1,9 +1,11 @@
 #include "render_engine/app/client_app/engine_run.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -179,12 +181,30 @@ Status run_tool(const ToolRun& tool, const std::string& out_dir, const std::stri
     return services.run_script(tool, **engine, out_dir);
 }
 
-void let_boot_thread_end(ClientApp& app) {
-    if (!app.boot_results) return;
-    BootResult late;
-    // A result that comes now is dropped with the application object; a closed channel means the
-    // thread has ended, and a time-out leaves it to the process's end.
-    (void)app.boot_results->recv_timeout(late, kBootThreadEndWait);
+namespace {
+std::atomic<bool> g_boot_thread_outlived_shutdown{false};
+}  // namespace
+
+bool boot_thread_outlived_shutdown() { return g_boot_thread_outlived_shutdown.load(); }
+
+bool let_boot_thread_end(ClientApp& app) {
+    if (!app.boot_results) return true;
+    // Only a closed channel says the thread is done: it still runs for a moment after it sends.
+    // A result that comes now is dropped with the application object.
+    const auto deadline = std::chrono::steady_clock::now() + kBootThreadEndWait;
+    for (;;) {
+        BootResult late;
+        const auto left = deadline - std::chrono::steady_clock::now();
+        switch (app.boot_results->recv_timeout(late, std::max(left, decltype(left)::zero()))) {
+            case RecvStatus::Closed: return true;
+            case RecvStatus::Timeout:
+                g_boot_thread_outlived_shutdown.store(true);
+                log_line("Engine", "the boot thread did not end in time; the process ends without it");
+                return false;
+            case RecvStatus::Value:
+            case RecvStatus::Empty: break;
+        }
+    }
 }
 
 void test_slow_shutdown_step() {
@@ -203,12 +223,18 @@ Status run_game(std::string realm_address, const GameLoopServices& loop_services
         log_line("Engine", "stop requested before the game started");
         return {};
     }
-    auto loop = loop_services.create_loop();
-    if (!loop) return forward_error(std::move(loop.error()));
-    ClientApp app = client_app_new(std::move(realm_address));
-    Status ended = loop_services.run_loop(*loop, app);
+    auto loop = std::make_unique<Result<EventLoop>>(loop_services.create_loop());
+    if (!*loop) return forward_error(std::move(loop->error()));
+    auto owned_app = std::make_unique<ClientApp>(client_app_new(std::move(realm_address)));
+    ClientApp& app = *owned_app;
+    Status ended = loop_services.run_loop(**loop, app);
     log_frame_summary(app);
-    let_boot_thread_end(app);
+    if (!let_boot_thread_end(app)) {
+        // The boot thread may still be using the device, the progress record and the loop's wake
+        // call: they are left standing, and the entry ends the process without destructors.
+        (void)owned_app.release();
+        (void)loop.release();
+    }
     test_slow_shutdown_step();
     if (!ended) return ended;
     // A failure that ended the loop (no GPU, a surface that cannot be shown) is the run's error.

@@ -108,10 +108,15 @@ struct GameLoopServices {
 // failure that ended the loop (the fatal error of the application object) comes back as it is.
 Status run_game(std::string realm_address, const GameLoopServices& loop = {});
 
-// The boot thread is detached, yet it holds the device and the window: once the loop has ended it
-// gets this long to see the shutdown request and end before they are released.
+// The boot thread is detached: once the loop has ended it gets this long to see the shutdown
+// request and end. True when it has ended (its channel closed), or there was none.
 inline constexpr std::chrono::milliseconds kBootThreadEndWait{2000};
-void let_boot_thread_end(ClientApp& app);
+bool let_boot_thread_end(ClientApp& app);
+
+// True once a shutdown gave up waiting for the boot thread. That thread can be deep inside the GPU
+// driver, whose static objects the normal process end destroys under it, so the entry then ends
+// the process without running static destructors.
+bool boot_thread_outlived_shutdown();
 
 // A test hook: a deliberately slow step in the shutdown, as long as this variable says (in ms), so
 // that a test can send a second signal while the process is still shutting down.

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <thread>
 
 #include "client_app_test_support.h"
 #include "support/non_regular.h"
@@ -344,6 +346,36 @@ TEST(RunGame, LoopOutcomes) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message, "no display");
     EXPECT_FALSE(ran);
+}
+
+// Only a closed boot channel says the boot thread is done: a result alone is not enough, since the
+// thread still runs after it sends. A thread that outlives the wait is reported for the entry.
+TEST(RunGame, ShutdownWaitsForTheBootChannelToClose) {
+    ClientApp app;
+    EXPECT_TRUE(let_boot_thread_end(app)) << "no boot thread: nothing to wait for";
+
+    std::atomic<bool> thread_done{false};
+    {
+        auto [tx, rx] = make_channel<BootResult>();
+        app.boot_results = std::move(rx);
+        std::thread boot([tx = std::move(tx), &thread_done]() mutable {
+            (void)tx.send(BootResult(std::optional<BootReady>{}));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            thread_done.store(true);
+            Sender<BootResult> gone = std::move(tx);
+        });
+        EXPECT_TRUE(let_boot_thread_end(app));
+        EXPECT_TRUE(thread_done.load()) << "returned on the result, before the thread ended";
+        boot.join();
+    }
+    EXPECT_FALSE(boot_thread_outlived_shutdown());
+
+    auto [held_tx, held_rx] = make_channel<BootResult>();
+    app.boot_results = std::move(held_rx);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(let_boot_thread_end(app));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, kBootThreadEndWait);
+    EXPECT_TRUE(boot_thread_outlived_shutdown());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "frame_test_support.h"
+#include "tests/support/allocation_counter.h"
 
 namespace zo {
 namespace {
@@ -353,11 +354,6 @@ TEST(FrameSetup, BadCameraValuesNeverReachTheUniformBlocks) {
 
 }  // namespace
 }  // namespace zo
-
-namespace zo::test {
-extern std::atomic<bool> g_count_allocations;
-extern std::atomic<size_t> g_allocations;
-}  // namespace zo::test
 
 namespace zo {
 namespace {
