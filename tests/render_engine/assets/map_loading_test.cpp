@@ -94,17 +94,25 @@ struct MapLoadingRun : ::testing::Test {
 };
 
 TEST_F(MapLoadingRun, ALooseStartingMapWinsAndIsTakenAsItIs) {
-    auto pack_copy = load(5);
+    // A fresh load of the loaded map (0, as after the boot) replaces it; nothing is cached.
+    auto pack_copy = load(0);
     ASSERT_TRUE(pack_copy) << error_text(pack_copy.error());
     EXPECT_EQ(pack_copy->map_name, "PackVarneth");
     EXPECT_TRUE(assets.terrain.per_map_fixes);
+    EXPECT_TRUE(assets.terrain_cache.empty());
     put_map("maps/Varneth/Varneth.oxmap", test::small_map_file("LooseVarneth"));
-    auto loose = load(0);  // a fresh load of the loaded map replaces it, nothing cached
+    auto loose = load(0);
     ASSERT_TRUE(loose);
     EXPECT_EQ(loose->map_name, "LooseVarneth");
     EXPECT_FALSE(assets.terrain.per_map_fixes);
     EXPECT_TRUE(assets.terrain_cache.empty());
-    EXPECT_TRUE(assets.recent_map_ids.empty());
+    // Numbers outside the table load the starting map too.
+    for (uint32_t id : {5u, 12u}) {
+        auto other = load(id);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(other->map_name, "LooseVarneth");
+    }
+    EXPECT_EQ(assets.recent_map_ids, (std::vector<uint32_t>{0, 5}));
 }
 
 TEST_F(MapLoadingRun, ReturningToALeftMapTakesItsTerrainFromTheCache) {
@@ -122,7 +130,7 @@ TEST_F(MapLoadingRun, ReturningToALeftMapTakesItsTerrainFromTheCache) {
     EXPECT_EQ(back->map_name, "Ithmar");
     EXPECT_EQ(assets.loaded_map_id, 2u);
     EXPECT_EQ(assets.terrain.map.map_name, "Ithmar");
-    EXPECT_EQ(assets.recent_map_ids, std::vector<uint32_t>{3});
+    EXPECT_EQ(assets.recent_map_ids, (std::vector<uint32_t>{0, 3}));  // 0: the boot's map
     EXPECT_EQ(assets.terrain_cache.at(3).map.map_name, "Selvak");
     // The stream of map 3 goes on.
     EXPECT_EQ(assets.stream_stop, stream_flag);
@@ -134,6 +142,7 @@ TEST_F(MapLoadingRun, TheOldestLeftMapIsEvictedBeyondTheLimit) {
     const uint32_t ids[] = {1, 2, 3, 4, 6, 7, 8, 9};
     for (uint32_t id : ids) put_map(map_file_for_id(id), test::small_map_file(std::to_string(id)));
     for (uint32_t id : ids) ASSERT_TRUE(load(id)) << id;
+    // Left in order: 0 (the boot's map), 1, 2, ... 8; the six most recent stay.
     EXPECT_FALSE(assets.terrain_cache.contains(1));
     EXPECT_EQ(assets.recent_map_ids, (std::vector<uint32_t>{2, 3, 4, 6, 7, 8}));
     EXPECT_EQ(assets.terrain_cache.size(), 6u);
