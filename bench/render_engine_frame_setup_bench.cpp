@@ -92,13 +92,15 @@ struct BenchEngine {
         g.post_ubuf = buffer(d, "post_ubuf", kPostUniformBytes);
         g.shadow_map_size = 4096;
         e.reset_temporal_history = false;
-        e.ui.auth.account_screen_shown = false;
+        e.ui.auth.on_account_screens = false;
         e.ui.wardrobe_open = 1;
         e.ui.wardrobe_rect = {0, 0, 300, 400};
         e.render_config.vfx_density = 2;
-        e.frame_setup.meshes.meshes.resize(64);
-        for (size_t m = 0; m < 64; ++m)
-            e.frame_setup.meshes.meshes[m].pipeline_class = static_cast<uint8_t>(m % 8 == 7 ? 0x10 : 0x05);
+        for (size_t m = 0; m < 64; ++m) {
+            GpuMesh mesh;
+            mesh.pass_bits = static_cast<uint8_t>(m % 8 == 7 ? 0x10 : 0x05);
+            e.assets.meshes_by_id.push_back(std::make_shared<const GpuMesh>(std::move(mesh)));
+        }
         FrameUiServices& ui = e.frame_setup.ui_services;
         ui.world_overlay = [](EngineState&, std::vector<UiQuad>& q, float, float) { q.resize(q.size() + 1024); };
         ui.draw_ui_frame = [](EngineState&, std::vector<UiQuad>& q, float, float) {

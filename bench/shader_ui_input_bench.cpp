@@ -32,7 +32,7 @@ std::vector<ClickRegion> frame_regions() {
 void BM_LeftPressRouting(benchmark::State& state) {
     auto ui = std::make_unique<UiState>(ui_state_new());
     auto world = std::make_unique<WorldState>();
-    ui->auth.account_screen_shown = false;
+    ui->auth.on_account_screens = false;
     ui->click_regions = frame_regions();
     ui->blocker_rects.push_back(UiRect{0, 0, 1920, 1080});
     for (auto _ : state) {

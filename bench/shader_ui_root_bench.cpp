@@ -35,7 +35,7 @@ void BM_RootGameScreen(benchmark::State& state) {
     auto ui = bench_ui();
     if (!ui) return state.SkipWithError("no atlas");
     auto world = std::make_unique<WorldState>();
-    ui->auth.account_screen_shown = false;
+    ui->auth.on_account_screens = false;
     ui->right_window = WindowKind::Inventory;
     ui->left_window = WindowKind::Character;
     run_frames(state, *ui, *world);
@@ -46,7 +46,7 @@ void BM_RootAccountNotice(benchmark::State& state) {
     auto ui = bench_ui();
     if (!ui) return state.SkipWithError("no atlas");
     auto world = std::make_unique<WorldState>();
-    ui->auth.account_notice = AccountStateNotice{"Account Suspended", "Botting (3h remaining).", 0, false, false};
+    ui->auth.enforcement = EnforcementNotice{"Account Suspended", "Botting (3h remaining).", 0, false, false};
     run_frames(state, *ui, *world);
 }
 BENCHMARK(BM_RootAccountNotice)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,6 @@
-// Unbounded multi-producer, single-consumer channel. Either end sees when the other is gone:
-// send fails once the receiver is dropped; receive reports Closed once every sender is dropped
-// and the queue is empty.
+// Multi-producer, single-consumer channel, unbounded or bounded. Either end sees when the other is
+// gone: send fails once the receiver is dropped (a sender blocked on a full bounded channel wakes
+// and fails too); receive reports Closed once every sender is dropped and the queue is empty.
 #pragma once
 
 #include <chrono>
@@ -19,7 +19,9 @@ template <typename T>
 struct ChannelState {
     std::mutex mutex;
     std::condition_variable ready;
+    std::condition_variable space;  // a bounded channel's blocked senders wait here
     std::deque<T> queue;
+    size_t capacity = 0;  // 0: unbounded
     int senders = 0;
     bool receiver_alive = true;
 };
@@ -42,11 +44,16 @@ public:
     }
     ~Sender() { reset(); }
 
-    // False when the receiver is gone (the value is dropped) or this sender is empty.
+    // False when the receiver is gone (the value is dropped) or this sender is empty. On a full
+    // bounded channel it blocks until there is room or the receiver is dropped.
     bool send(T value) const {
         if (!state_) return false;
         {
-            std::lock_guard lock(state_->mutex);
+            std::unique_lock lock(state_->mutex);
+            if (state_->capacity > 0)
+                state_->space.wait(lock, [&] {
+                    return !state_->receiver_alive || state_->queue.size() < state_->capacity;
+                });
             if (!state_->receiver_alive) return false;
             state_->queue.push_back(std::move(value));
         }
@@ -125,11 +132,13 @@ public:
     explicit operator bool() const { return state_ != nullptr; }
     void reset() {
         if (!state_) return;
+        std::deque<T> dropped;  // destroyed outside the lock
         {
             std::lock_guard lock(state_->mutex);
             state_->receiver_alive = false;
-            state_->queue.clear();
+            dropped.swap(state_->queue);
         }
+        state_->space.notify_all();
         state_.reset();
     }
 
@@ -138,6 +147,7 @@ private:
         if (!state_->queue.empty()) {
             out = std::move(state_->queue.front());
             state_->queue.pop_front();
+            if (state_->capacity > 0) state_->space.notify_one();
             return RecvStatus::Value;
         }
         return state_->senders == 0 ? RecvStatus::Closed : when_empty;
@@ -148,6 +158,14 @@ private:
 template <typename T>
 std::pair<Sender<T>, Receiver<T>> make_channel() {
     auto state = std::make_shared<ChannelState<T>>();
+    return {Sender<T>(state), Receiver<T>(state)};
+}
+
+// A channel holding at most `capacity` values (at least 1); senders block while it is full.
+template <typename T>
+std::pair<Sender<T>, Receiver<T>> make_bounded_channel(size_t capacity) {
+    auto state = std::make_shared<ChannelState<T>>();
+    state->capacity = capacity > 0 ? capacity : 1;
     return {Sender<T>(state), Receiver<T>(state)};
 }
 

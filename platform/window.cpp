@@ -838,6 +838,7 @@ void set_cursor(const Window& window, const Cursor& cursor) {
     w.cursor = cursor;
     if (w.loop->fake) {
         w.fake.cursor = cursor;
+        ++w.fake.cursor_sets;
         return;
     }
 #if defined(ZO_HAVE_SDL)

@@ -245,6 +245,7 @@ struct FakeWindowState {
     FullscreenKind fullscreen = FullscreenKind::None;
     std::optional<VideoMode> video_mode;
     std::optional<Cursor> cursor;
+    uint32_t cursor_sets = 0;  // how often a cursor was put on the window
     bool cursor_visible = false;
     uint32_t raise_count = 0;
     uint32_t redraw_requests = 0;

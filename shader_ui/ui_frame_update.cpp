@@ -161,38 +161,42 @@ void step_account_screens(UiState& ui, float dt, WorldState& world) {
     AuthScreenState& auth = ui.auth;
     auth.clock = std::fmod(auth.clock + dt, 3600.0f);
     const bool connected = world.net.connected && world.net.connected->load();
-    if (!auth.account_notice && world.realm_offline != 0 && !connected) {
-        ui.realm_waiting = true;
-        ui.login_reply_pending = false;
-        ui.login_reply_timer = 0.0f;
+    // An offline client has no connection object and so never waits for the realm.
+    const bool has_connection = world.net.requests.has_value();
+    if (!auth.enforcement && has_connection && !connected) {
+        auth.realm_standby = true;
+        auth.busy = false;
+        auth.busy_seconds = 0.0f;
         if (!auth.logged_in) ui.focused_field = -1;
-    } else if (ui.realm_waiting) {
-        ui.realm_waiting = false;
-        ui.login_reply_pending = false;
-        ui.login_reply_timer = 0.0f;
+    } else if (auth.realm_standby) {
+        auth.realm_standby = false;
+        auth.busy = false;
+        auth.busy_seconds = 0.0f;
+        auth.status_is_error = false;
         auth.status = kLoginServerOnline;
     }
-    if (ui.login_reply_pending) {
-        ui.login_reply_timer += dt;
-        if (ui.login_reply_timer >= kLoginReplyTimeoutSeconds) {
-            ui.login_reply_pending = false;
-            ui.login_reply_timer = 0.0f;
+    if (auth.busy) {
+        auth.busy_seconds += dt;
+        if (auth.busy_seconds >= kLoginReplyTimeoutSeconds) {
+            auth.busy = false;
+            auth.busy_seconds = 0.0f;
             if (connected) {
                 auth.status_is_error = true;
                 auth.status = kLoginResponseDelayed;
             } else {
-                ui.realm_waiting = true;
+                auth.realm_standby = true;
             }
         }
     } else {
-        ui.login_reply_timer = 0.0f;
+        auth.busy_seconds = 0.0f;
     }
     if (!auth.logged_in) return;
     const float k = std::clamp(8.5f * dt, 0.0f, 1.0f);
     if (auth.create_form_open) {
-        ui.create_form_timer = std::min(ui.create_form_timer + dt, 60.0f);
+        auth.create_anim = std::min(auth.create_anim + dt, 60.0f);
         for (float& h : ui.slot_highlight) h += k * (0.0f - h);
     } else {
+        auth.select_anim = std::min(auth.select_anim + dt, 60.0f);
         for (size_t i = 0; i < ui.slot_highlight.size(); ++i) {
             const float target = i == auth.selected_slot ? 1.0f : 0.0f;
             ui.slot_highlight[i] += k * (target - ui.slot_highlight[i]);
@@ -234,7 +238,7 @@ void ui_update_frame(UiState& ui, float dt, WorldState& world) {
     }
     ui.notice_visible = ui.notice_remaining > 0.01f || world_banner_seconds(world) > 0.01f;
 
-    if (!ui.auth.account_screen_shown) {
+    if (!ui.auth.on_account_screens) {
         step_event_tracker(ui, world);
         step_walk_away(ui, world);
     } else {
@@ -250,7 +254,7 @@ void ui_sync_with_world(UiState& ui, WorldState& world) {
         ui.offline_helper_prompt_open = false;
     } else {
         ui.helper_restart_guard.reset();
-        if (world.offline_helper_active != 0 && !ui.auth.account_screen_shown) {
+        if (world.offline_helper_active != 0 && !ui.auth.on_account_screens) {
             // The offline helper runs on the server now: the client closes.
             ui.offline_helper_prompt_open = false;
             ui.offline_start_guard.reset();

@@ -13,7 +13,7 @@ bool inside(float x, float y, float rx, float ry, float rw, float rh) {
 
 bool ui_captures_point(const UiState& ui, float x, float y, float width) {
     // Full-screen layers take every point.
-    if (ui.auth.account_notice || ui.auth.account_screen_shown || ui.right_window == WindowKind::WorldMap ||
+    if (ui.auth.enforcement || ui.auth.on_account_screens || ui.right_window == WindowKind::WorldMap ||
         ui.left_window == WindowKind::WorldMap) {
         return true;
     }

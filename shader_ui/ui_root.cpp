@@ -8,6 +8,8 @@
 #include "shader_ui/panels/auth_realm/auth_screens.h"
 #include "shader_ui/panels/auth_realm/ban_modal.h"
 #include "shader_ui/panels/game_panels.h"
+#include "shader_ui/panels/game_system_menu.h"
+#include "shader_ui/panels/server_update_banner.h"
 #include "shader_ui/panels/hud/action_bar.h"
 #include "shader_ui/panels/hud/top_left_hud.h"
 #include "shader_ui/panels/input_and_scroll/item_list_queries.h"
@@ -204,7 +206,7 @@ void draw_game_screen(Frame& f, float w, float h) {
 
     if (ui.world_content_request) {
         ui.world_content_request = false;
-        if (!ui.auth.account_screen_shown) {
+        if (!ui.auth.on_account_screens) {
             ui.world_content_tab = 1;
             ui.world_content_open = true;
         }
@@ -295,11 +297,11 @@ void draw_ui_frame(UiState& ui, std::vector<UiQuad>& quads, float screen_w, floa
 
     const float w = screen_w;
     const float h = screen_h;
-    if (ui.auth.account_notice) {
+    if (ui.auth.enforcement) {
         f.regions.reserve(kRootRegionsNotice);
         ui_draw_ban_modal(ui, quads, f.regions, w, h, world.clock.unix_ms(), f.cursor);
         ui.top_layer_start = quads.size();
-    } else if (ui.auth.account_screen_shown) {
+    } else if (ui.auth.on_account_screens) {
         f.regions.reserve(kRootRegionsAccount);
         f.call("ui_panel_auth_screens", ui_panel_auth_screens, w, h);
     } else if (ui.left_window == WindowKind::WorldMap || ui.right_window == WindowKind::WorldMap) {

@@ -10,7 +10,7 @@ namespace zo {
 
 UiState ui_state_new() {
     UiState ui;
-    ui.auth.account_screen_shown = true;
+    ui.auth.on_account_screens = true;
     ui.chat_view = chat_welcome_line();
     ui.settings_block = graphics_summary_text();
     // A steady frame then allocates nothing for these lists.

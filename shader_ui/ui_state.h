@@ -256,14 +256,12 @@ struct UiState {
     std::string active_event_title;
     std::string last_pre_alert_key;
     std::array<bool, 4> invasion_option_mirrors{true, true, true, true};
-    // The quest tracker's saved layout and the remembered login, copied in by the boot.
+    // The quest tracker's saved layout, copied in by the boot.
     bool quest_tracker_collapsed = false;
     bool quest_tracker_this_map_only = false;
     uint64_t quest_tracker_visible_cards = 3;  // 1..14
     std::vector<uint32_t> tracked_quest_ids;
     bool tracked_quests_set = false;  // the list came from the settings file
-    std::string login_name_input;
-    std::string login_password_input;  // never logged
 
     // 5. Settings.
     SettingsPanelState settings_block;
@@ -374,14 +372,8 @@ struct UiState {
     uint64_t world_content_tab = 0;
     std::array<uint8_t, 2> friend_notice_layout{};
     std::array<uint8_t, 2> instance_hud_layout{};
-    bool realm_waiting = false;
-    bool login_reply_pending = false;
-    float login_reply_timer = 0.0f;
-    std::optional<std::string> pending_modal_notice;
     std::optional<std::pair<uint8_t, uint64_t>> last_slot_click;  // slot, monotonic ns
     std::array<float, 5> slot_highlight{};
-    float create_form_timer = 0.0f;
-    float create_panel_float = 0.0f;
     uint32_t settings_display_stamp = 0;
     // When set, the frame root notes the name of every panel it calls, in order (tests, captures).
     std::vector<std::string_view>* panel_trace = nullptr;
@@ -429,6 +421,13 @@ struct UiState {
     float character_preview_yaw = 0.0f;  // the character screen's turning hero
     PremiumPreview premium_preview;
     UiRect minimap_header_strip;            // stored by the minimap overlay each frame
+
+    // 20. The in-world HUD's action bar: the skill picker's panel as last drawn (zero while closed),
+    // whether the bar shows the master strip, and the zone-entry banner's seconds left, which hold
+    // back the level-up banner.
+    UiRect skill_picker_rect;
+    bool hud_master_strip = false;
+    float zone_banner_timer = 0.0f;
 };
 
 // All defaults, the account screens up, the chat view and settings block built and the frame lists

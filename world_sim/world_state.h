@@ -71,6 +71,13 @@ struct LocalWarpRequest {
     uint8_t y = 0;
 };
 
+// A walk to a tile that the UI asked for (the world map, a quest trace); the frame tick turns it
+// into the hero's walk and the minimap's route.
+struct WalkTileRequest {
+    uint8_t x = 0;
+    uint8_t y = 0;
+};
+
 // A title chosen in the UI and not yet confirmed by the server.
 struct PendingTitle {
     std::string title;
@@ -153,6 +160,7 @@ struct WorldState {
     bool forced_attack = false;                   // Control held: attack even what would be talked to
     std::optional<uint32_t> selected_player;
     std::optional<LocalWarpRequest> local_warp_request;
+    std::optional<WalkTileRequest> walk_request;
     std::optional<PendingTitle> pending_title;
 
     // Map and surroundings.

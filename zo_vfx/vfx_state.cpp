@@ -12,6 +12,12 @@ MoveTargetMarker move_target_new(const gpu::Device&, const gpu::Queue&, const Pa
     return MoveTargetMarker{layout, sampler, fallback, false};
 }
 
+void vfx_batch_draw(const VfxBatch&, gpu::RenderPass&, const std::array<gpu::RenderPipeline, 3>&,
+                    const std::array<gpu::RenderPipeline, 3>&, gpu::BindGroup) {}
+
+void move_target_draw(const MoveTargetMarker&, gpu::RenderPass&, gpu::RenderPipeline, gpu::RenderPipeline,
+                      gpu::BindGroup) {}
+
 VfxParticlePool vfx_particle_pool_new() { return {}; }
 
 AurvekFxState aurvek_fx_state_new() { return {}; }

@@ -3,6 +3,7 @@
 // objects and simulation; the boot only creates them with what it hands over.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct VfxBatch {
 // Least form: keeps the handles; the effects-core issue loads the skill textures.
 VfxBatch vfx_batch_new(const gpu::Device& device, const gpu::Queue& queue, const PackSet* packs,
                        gpu::BindGroupLayout skill_tex_bgl);
+// Draws each non-empty layer (veil, then additive) into an open pass. Least form: the batch holds
+// no layers yet, so nothing is drawn.
+void vfx_batch_draw(const VfxBatch& batch, gpu::RenderPass& pass, const std::array<gpu::RenderPipeline, 3>& veil,
+                    const std::array<gpu::RenderPipeline, 3>& additive, gpu::BindGroup global_group);
 
 struct MoveTargetMarker {
     gpu::BindGroupLayout layout;
@@ -31,6 +36,10 @@ struct MoveTargetMarker {
 // Least form: keeps the handles; the effects-core issue builds the marker's geometry.
 MoveTargetMarker move_target_new(const gpu::Device& device, const gpu::Queue& queue, const PackSet* packs,
                                  gpu::BindGroupLayout layout, gpu::Sampler sampler, gpu::TextureView fallback);
+// Draws the marker (crystal first, then additive) when one is active. Least form: the marker has
+// no geometry yet, so nothing is drawn.
+void move_target_draw(const MoveTargetMarker& marker, gpu::RenderPass& pass, gpu::RenderPipeline additive,
+                      gpu::RenderPipeline crystal, gpu::BindGroup global_group);
 
 struct VfxParticlePool {
     std::vector<VfxInstance> particles;

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One "." may be added after a cut of at least two bytes (" ("), so the result never grows.
     if (cut.size() > text.size() || !zo::is_valid_utf8(cut)) std::abort();
 
-    zo::AccountStateNotice notice{std::string(text), std::string(text), until, (flags & 1) != 0, (flags & 2) != 0};
+    zo::EnforcementNotice notice{std::string(text), std::string(text), until, (flags & 1) != 0, (flags & 2) != 0};
     zo::BanModalTexts t;
     zo::ban_modal_texts(notice, static_cast<int64_t>(flags) * 1'000'000'007LL, t);
     if (t.status_label.empty() || t.status_value.empty() || t.button.empty()) std::abort();

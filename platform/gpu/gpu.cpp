@@ -39,6 +39,13 @@ bool exists(DeviceImpl& d, Table<Record>& table, H h) {
     return h && table.count(h.id) != 0;
 }
 
+// A pipeline layout its owner still holds (not one kept alive only for its pipelines).
+bool layout_usable(DeviceImpl& d, PipelineLayout h) {
+    std::lock_guard lock(d.mutex);
+    auto* r = h ? find_record(d.pipeline_layouts, h) : nullptr;
+    return r && !r->released;
+}
+
 uint32_t mip_count_for(Extent3d size, TextureDimension dim) {
     uint32_t m = std::max(size.width, size.height);
     if (dim == TextureDimension::D3) m = std::max(m, size.depth_or_array_layers);
@@ -708,7 +715,7 @@ std::string check_stage(DeviceImpl& d, ShaderModule module, const std::string& e
 Result<RenderPipeline> create_render_pipeline(const Device& device, const RenderPipelineDescriptor& desc) {
     auto& d = *device.impl;
     auto bad = [&](std::string detail) { return invalid("render pipeline", desc.label, std::move(detail)); };
-    if (!exists(d, d.pipeline_layouts, desc.layout)) return bad("unknown pipeline layout");
+    if (!layout_usable(d, desc.layout)) return bad("unknown pipeline layout");
     if (!exists(d, d.shaders, desc.vertex.module)) return bad("unknown vertex shader module");
     if (desc.fragment && !exists(d, d.shaders, desc.fragment->module)) return bad("unknown fragment shader module");
     if (desc.cache && !exists(d, d.pipeline_caches, desc.cache)) return bad("unknown pipeline cache");
@@ -767,7 +774,7 @@ Result<RenderPipeline> create_render_pipeline(const Device& device, const Render
 Result<ComputePipeline> create_compute_pipeline(const Device& device, const ComputePipelineDescriptor& desc) {
     auto& d = *device.impl;
     auto bad = [&](std::string detail) { return invalid("compute pipeline", desc.label, std::move(detail)); };
-    if (!exists(d, d.pipeline_layouts, desc.layout)) return bad("unknown pipeline layout");
+    if (!layout_usable(d, desc.layout)) return bad("unknown pipeline layout");
     if (!exists(d, d.shaders, desc.module)) return bad("unknown shader module");
     if (desc.cache && !exists(d, d.pipeline_caches, desc.cache)) return bad("unknown pipeline cache");
     ComputePipelineRecord r;
@@ -1657,6 +1664,10 @@ Result<Surface> create_null_surface(const Instance& instance, const NullSurfaceD
         return make_error("create_null_surface: a surface needs formats, present modes and images");
     return null_create_surface(instance.impl, desc);
 }
+void null_surface_queue_status(const Surface& surface, SurfaceStatus status) {
+    if (!surface.impl) return;
+    if (auto* n = null_surface_state(*surface.impl)) n->queued_statuses.push_back(status);
+}
 SurfaceCapabilities surface_capabilities(const Surface& surface, const Adapter& adapter) {
     if (!surface.impl) return {};
     if (auto* n = null_surface_state(*surface.impl))
@@ -1719,14 +1730,55 @@ void release(const Device& d, BindGroupLayout h) {
     release_from(d, d.impl->bind_group_layouts, h, d.impl->ops->destroy_bind_group_layout);
 }
 void release(const Device& d, BindGroup h) { release_from(d, d.impl->bind_groups, h, d.impl->ops->destroy_bind_group); }
+namespace {
+// True when a live pipeline was made from the layout (device lock held).
+bool layout_in_use(DeviceImpl& d, PipelineLayout h) {
+    for (auto& [id, p] : d.render_pipelines)
+        if (p.layout == h) return true;
+    for (auto& [id, p] : d.compute_pipelines)
+        if (p.layout == h) return true;
+    return false;
+}
+// Destroys a layout its owner released once its last pipeline is gone.
+void drop_retired_layout(const Device& device, PipelineLayout h) {
+    auto& d = *device.impl;
+    {
+        std::lock_guard lock(d.mutex);
+        auto* r = find_record(d.pipeline_layouts, h);
+        if (!r || !r->released || layout_in_use(d, h)) return;
+    }
+    release_from(device, d.pipeline_layouts, h, d.ops->destroy_pipeline_layout);
+}
+template <typename Record, typename H>
+PipelineLayout layout_of(DeviceImpl& d, Table<Record>& table, H h) {
+    std::lock_guard lock(d.mutex);
+    auto* r = find_record(table, h);
+    return r ? r->layout : PipelineLayout{};
+}
+}  // namespace
+
+// A pipeline keeps its layout alive: releasing the layout first only hides it from new pipelines.
 void release(const Device& d, PipelineLayout h) {
+    {
+        std::lock_guard lock(d.impl->mutex);
+        auto* r = find_record(d.impl->pipeline_layouts, h);
+        if (!r || r->released) return;
+        if (layout_in_use(*d.impl, h)) {
+            r->released = true;
+            return;
+        }
+    }
     release_from(d, d.impl->pipeline_layouts, h, d.impl->ops->destroy_pipeline_layout);
 }
 void release(const Device& d, RenderPipeline h) {
+    const PipelineLayout layout = layout_of(*d.impl, d.impl->render_pipelines, h);
     release_from(d, d.impl->render_pipelines, h, d.impl->ops->destroy_render_pipeline);
+    if (layout) drop_retired_layout(d, layout);
 }
 void release(const Device& d, ComputePipeline h) {
+    const PipelineLayout layout = layout_of(*d.impl, d.impl->compute_pipelines, h);
     release_from(d, d.impl->compute_pipelines, h, d.impl->ops->destroy_compute_pipeline);
+    if (layout) drop_retired_layout(d, layout);
 }
 void release(const Device& d, PipelineCache h) {
     release_from(d, d.impl->pipeline_caches, h, d.impl->ops->destroy_pipeline_cache);
@@ -1737,8 +1789,11 @@ size_t live_object_count(const Device& device) {
     std::lock_guard lock(d.mutex);
     size_t swapchain = 0;
     for (auto& [id, t] : d.textures) swapchain += t.swapchain_image;
+    // A layout its owner released lives on only for its pipelines and goes with them.
+    size_t retired = 0;
+    for (auto& [id, l] : d.pipeline_layouts) retired += l.released;
     return d.buffers.size() + d.textures.size() - swapchain + d.views.size() + d.samplers.size() + d.shaders.size() +
-           d.bind_group_layouts.size() + d.bind_groups.size() + d.pipeline_layouts.size() +
+           d.bind_group_layouts.size() + d.bind_groups.size() + d.pipeline_layouts.size() - retired +
            d.render_pipelines.size() + d.compute_pipelines.size() + d.pipeline_caches.size();
 }
 

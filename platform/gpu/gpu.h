@@ -863,6 +863,9 @@ struct NullSurfaceDesc {
     uint32_t image_count = 3;
 };
 Result<Surface> create_null_surface(const Instance& instance, const NullSurfaceDesc& desc = {});
+// The next acquire of a null surface answers `status` (Timeout, Outdated, Lost: without a texture);
+// queued statuses are answered in order.
+void null_surface_queue_status(const Surface& surface, SurfaceStatus status);
 
 // ---- releasing -----------------------------------------------------------------------------
 

@@ -111,6 +111,9 @@ struct BindGroupRecord {
 struct PipelineLayoutRecord {
     PipelineLayoutDescriptor desc;
     Native native{};
+    // Released by its owner while pipelines made from it still live: kept for them (as WebGPU
+    // does) and destroyed with the last of them; unknown to everything else.
+    bool released = false;
 };
 // The smallest buffer a pipeline's shaders accept at one binding.
 struct BindingMinSize {
@@ -260,6 +263,7 @@ struct NullSurfaceState {
     std::vector<uint32_t> image_ids;
     uint32_t next_image = 0;
     int32_t current = -1;
+    std::vector<SurfaceStatus> queued_statuses;  // answered by the next acquires, first first
     ~NullSurfaceState();
 };
 Result<Surface> null_create_surface(const std::shared_ptr<InstanceImpl>& instance, const NullSurfaceDesc& desc);

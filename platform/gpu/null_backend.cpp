@@ -456,6 +456,11 @@ Status null_configure_surface(NullSurfaceState& s, const std::shared_ptr<DeviceI
 Result<SurfaceTexture> null_get_current_texture(NullSurfaceState& s) {
     if (s.image_ids.empty()) return make_error("get_current_texture: the surface is not configured");
     if (s.current >= 0) return make_error("get_current_texture: the previous texture was not presented");
+    if (!s.queued_statuses.empty()) {
+        const SurfaceStatus status = s.queued_statuses.front();
+        s.queued_statuses.erase(s.queued_statuses.begin());
+        if (status != SurfaceStatus::Good && status != SurfaceStatus::Suboptimal) return SurfaceTexture{Texture{}, status};
+    }
     s.current = static_cast<int32_t>(s.next_image);
     s.next_image = (s.next_image + 1) % static_cast<uint32_t>(s.image_ids.size());
     return SurfaceTexture{Texture{s.image_ids[static_cast<size_t>(s.current)]}, SurfaceStatus::Good};

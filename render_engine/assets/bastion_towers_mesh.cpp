@@ -429,8 +429,8 @@ std::vector<BastionMesh> bastion_build_meshes() {
 }
 
 void build_bastion_assets(const gpu::Device& device, const gpu::Queue& queue, const EnginePipelines& pipelines,
-                          const PackSet& packs, TextureCache& texture_cache, GpuMeshPathMap& mesh_registry,
-                          GpuMeshList& meshes_by_id, const SharedTextureView& fallback_white,
+                          const PackSet& packs, TextureCache& texture_cache, MeshRegistry& mesh_registry,
+                          MeshIdList& meshes_by_id, const SharedTextureView& fallback_white,
                           const SharedTextureView& fallback_normal, const SharedTextureView& fallback_mask) {
     for (uint32_t slot = 0; slot < kBastionMaterialSlots; ++slot) {
         BastionMaterialImages images = bastion_generate_material(slot);
@@ -440,7 +440,7 @@ void build_bastion_assets(const gpu::Device& device, const gpu::Queue& queue, co
                                        kBastionNormalStrength[slot]);
     }
     for (BastionMesh& m : bastion_build_meshes()) {
-        SharedGpuMesh gpu_mesh = upload_gpu_mesh(device, queue, pipelines, packs, texture_cache, m.path, m.mesh, false,
+        GpuMesh gpu_mesh = upload_gpu_mesh(device, queue, pipelines, packs, texture_cache, m.path, m.mesh, false,
                                                  fallback_white, fallback_normal, fallback_mask);
         register_gpu_mesh(mesh_registry, meshes_by_id, std::move(m.path), std::move(gpu_mesh));
     }

@@ -12,7 +12,7 @@
 #include "ox_formats/ox_bc_texture.h"
 #include "ox_formats/ox_mesh.h"
 #include "platform/gpu/gpu.h"
-#include "render_engine/assets/gpu_mesh_least.h"
+#include "render_engine/assets/mesh_registry.h"
 #include "render_engine/assets/mesh_textures.h"
 #include "render_engine/assets/texture_sources.h"
 #include "vfs_pack/pack_set.h"
@@ -59,8 +59,8 @@ struct BastionMesh {
 std::vector<BastionMesh> bastion_build_meshes();
 
 void build_bastion_assets(const gpu::Device& device, const gpu::Queue& queue, const EnginePipelines& pipelines,
-                          const PackSet& packs, TextureCache& texture_cache, GpuMeshPathMap& mesh_registry,
-                          GpuMeshList& meshes_by_id, const SharedTextureView& fallback_white,
+                          const PackSet& packs, TextureCache& texture_cache, MeshRegistry& mesh_registry,
+                          MeshIdList& meshes_by_id, const SharedTextureView& fallback_white,
                           const SharedTextureView& fallback_normal, const SharedTextureView& fallback_mask);
 
 }  // namespace zo

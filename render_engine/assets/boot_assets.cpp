@@ -149,7 +149,7 @@ Result<LoadedAssets> load_boot_assets(const gpu::Device& device, const gpu::Queu
     std::vector<OxMapMesh> walkable;
     for (size_t i = 1; i <= n; ++i) {
         DecodedMesh& m = (*decoded)[i - 1];
-        const bool wings = m.path.find(kWingMeshPrefix) != std::string::npos;
+        const bool wings = m.path.find(kWingsPathPart) != std::string::npos;
         register_gpu_mesh(assets.mesh_registry, assets.meshes_by_id, m.path,
                           upload_gpu_mesh(device, queue, pipelines, *packs, assets.texture_cache, m.path, m.mesh, wings,
                                           assets.fallback_white, assets.fallback_normal, assets.fallback_mask));

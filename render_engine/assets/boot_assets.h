@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "ox_formats/character_catalog.h"
@@ -23,7 +22,7 @@
 #include "ox_formats/ox_rig.h"
 #include "platform/channel.h"
 #include "render_engine/assets/boot_progress.h"
-#include "render_engine/assets/gpu_mesh_least.h"
+#include "render_engine/assets/mesh_registry.h"
 #include "render_engine/assets/mesh_streaming.h"
 #include "render_engine/assets/mesh_textures.h"
 #include "render_engine/assets/world_terrain/prepared_terrain.h"
@@ -47,21 +46,25 @@ struct LoadedAssets {
     BootTextureViews views;
     std::vector<gpu::Texture> owned_textures;  // released with the engine state
 
-    // Run-time map switching.
+    // Meshes, rigs and material textures.
+    MeshRegistry mesh_registry;
+    MeshIdList meshes_by_id;
+    RigRegistry rig_registry;
+    PathSet missing_meshes;   // only grows
+    PathSet deferred_meshes;  // in the packs, not loaded yet; only shrinks after boot
+    TextureCache texture_cache;
+    SharedTextureView fallback_white;   // "fallback_white_srgb"
+    SharedTextureView fallback_normal;  // "fallback_flat_normal"
+    SharedTextureView fallback_mask;    // "fallback_default_mask"
+    // The mesh stream. The workers are declared first so that they are joined after the receiver
+    // is gone (a worker blocked in a send wakes only then).
+    MeshStreamWorkers mesh_streamers;
     std::optional<Receiver<StreamedMesh>> mesh_stream_rx;
-    GpuMeshList meshes_by_id;
+    StreamStopFlag stream_stop = std::make_shared<std::atomic<bool>>(false);
+    // Run-time map switching.
     PreparedTerrain terrain;
     std::vector<uint32_t> recent_map_ids;  // oldest left first
-    GpuMeshPathMap mesh_registry;
-    std::unordered_map<std::string, OxRig> rig_registry;
-    TextureCache texture_cache;
-    SharedTextureView fallback_white;
-    SharedTextureView fallback_normal;
-    SharedTextureView fallback_mask;
     std::unordered_map<uint32_t, PreparedTerrain> terrain_cache;
-    std::unordered_set<std::string> deferred_meshes;
-    std::unordered_set<std::string> missing_meshes;
-    std::shared_ptr<std::atomic<bool>> stream_stop = std::make_shared<std::atomic<bool>>(false);
     uint32_t loaded_map_id = 0;
     std::unordered_map<uint32_t, FailedMapLoad> failed_map_loads;
 };

@@ -94,8 +94,8 @@ void apply_boot_settings(EngineState& engine, const std::optional<ClientSettings
                                   s.invasion_sound_alert};
     ui.settings_block.renderer_status[kRendererStatusBackend] = engine.render_config.backend_in_use;
     if (s.remember_login) {
-        ui.login_name_input = s.remembered_login;
-        ui.login_password_input = settings_remembered_password(s, secret_dir);
+        ui.auth.login = s.remembered_login;
+        ui.auth.password = settings_remembered_password(s, secret_dir);
     }
 }
 

@@ -4,7 +4,6 @@
 #include FT_FREETYPE_H
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <bit>
@@ -18,6 +17,7 @@
 #include "platform/file_io.h"
 #include "platform/log.h"
 #include "platform/utf8.h"
+#include "shader_ui/panels/version_record.h"
 
 ZO_DECLARE_EMBEDDED(zo_spv_boot_fullscreen_vs)
 ZO_DECLARE_EMBEDDED(zo_spv_boot_splash_fs_backdrop)
@@ -528,15 +528,10 @@ std::string read_installed_version(const std::filesystem::path& dir) {
     auto text = read_file_text(path, kMaxVersionFileBytes);
     if (!text) return unusable(error_text(text.error()));
     if (!is_valid_utf8(*text)) return unusable("not UTF-8 text");
-    std::string_view body = *text;
-    constexpr std::string_view kBom = "\xEF\xBB\xBF";
-    while (body.starts_with(kBom)) body.remove_prefix(kBom.size());
-    const auto json = nlohmann::json::parse(body, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return unusable("not a JSON object");
-    const auto it = json.find("version");
-    if (it == json.end() || !it->is_string() || it->get_ref<const std::string&>().empty())
-        return unusable("no version text under \"version\"");
-    return it->get<std::string>();
+    // The account screens' version label reads the record the same way.
+    std::optional<std::string> version = parse_version_record(*text);
+    if (!version) return unusable("no version text under \"version\"");
+    return std::move(*version);
 }
 
 // ---- construction -------------------------------------------------------------------------------

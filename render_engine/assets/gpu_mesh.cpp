@@ -1,7 +1,374 @@
 #include "render_engine/assets/gpu_mesh.h"
 
-namespace zo {
+#include <fmt/format.h>
 
-void ensure_gpu_mesh(GpuMeshRegistry&, std::string_view) {}
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include "platform/log.h"
+#include "render_engine/assets/mesh_materials.h"
+
+namespace zo {
+namespace {
+
+constexpr std::string_view kArmorSetsPrefix = "items/armor_sets/";
+
+struct StemParts {
+    std::string_view stem;
+    uint8_t parts;  // bit k: submesh k
+};
+
+// Which submeshes of an armour piece the draw may hide (a helmet's plume, a cape of a chest piece).
+constexpr StemParts kArmorParts[] = {
+    {"irishelm", 0b10}, {"padarmor", 0b10}, {"darksoulhelm", 0b10}, {"guardianhelm", 0b10},
+    {"piercinggrovehelm", 0b10}, {"sphinxhelm", 0b10}, {"dragonhelm", 0b10}, {"irisgloves", 0b10},
+    {"leatherhelm", 0b10}, {"bronzearmor", 0b10}, {"divinearmor", 0b10}, {"divinepants", 0b10},
+    {"blackdragonhelm", 0b10}, {"darkphoenixhelm", 0b10}, {"greatdragonhelm", 0b10}, {"phoenixsoulhelm", 0b10},
+    {"sacredfireboots", 0b10}, {"stormkethranpants", 0b10}, {"brasshelm", 0b10}, {"scalehelm", 0b10},
+    {"platehelm", 0b10}, {"titanhelm", 0b10}, {"hadeshelm", 0b10}, {"vinearmor", 0b10}, {"vinepants", 0b10},
+    {"silkarmor", 0b10}, {"windarmor", 0b10}, {"irispants", 0b10}, {"irisboots", 0b10}, {"legendaryhelm", 0b10},
+    {"grandsoulhelm", 0b10}, {"venommisthelm", 0b10}, {"guardianarmor", 0b10}, {"sylphidrayhelm", 0b10},
+    {"redspiritarmor", 0b10}, {"piercinggrovearmor", 0b10},
+    {"leatherarmor", 0b100}, {"sylphidrayarmor", 0b100}, {"sylphidraypants", 0b100}, {"bravehelm", 0b100},
+    {"windpants", 0b100}, {"redspiritpants", 0b100},
+    {"redwinghelm", 0b1}, {"sacredfirearmor", 0b1}, {"sacredfirepants", 0b1}, {"stormkethranarmor", 0b1},
+    {"stormkethranboots", 0b1}, {"silkpants", 0b1}, {"sacredfirehelm", 0b1}, {"stormkethranhelm", 0b1},
+    {"phoenixsoularmor", 0b1},
+    {"sunlighthelm", 0b11}, {"glorioushelm", 0b11}, {"demonichelm", 0b11}, {"violentwindhelm", 0b11},
+    {"eternalwinghelm", 0b11}, {"queenhelm", 0b11}, {"irisarmor", 0b11}, {"darksteelhelm", 0b11},
+    {"lightplatehelm", 0b11}, {"adamantinehelm", 0b11}, {"darkmasterhelm", 0b11},
+    {"bonehelm", 0b110}, {"seraphimhelm", 0b110}, {"royalhelm", 0b110},
+    {"divinehelm", 0b101}, {"faithhelm", 0b101}, {"stormblitzhelm", 0b101},
+    {"ancienthelm", 0b1110},
+    {"spiritarmor", 0b1100},
+};
+
+// Parts of map objects the draw may hide (canopies and domes over the walkable floor).
+constexpr StemParts kMapParts[] = {
+    {"timberporchcanopy", 0b10},
+    {"elvenpaviliondome", 0b10},
+    {"radiantmanacrystal", 0b1010011},
+    {"merchantmarketcanopy", 0b1},
+};
+
+template <size_t N>
+bool stem_part(const StemParts (&table)[N], std::string_view stem, size_t k) {
+    if (k >= 8) return false;
+    for (const StemParts& e : table)
+        if (e.stem == stem) return (e.parts >> k) & 1u;
+    return false;
+}
+
+std::string ascii_lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// The indices of a submesh's range that exist (the range cut off at the end of the list).
+std::span<const uint32_t> submesh_indices(std::span<const uint32_t> indices, uint32_t first, uint32_t count) {
+    if (first >= indices.size()) return {};
+    return indices.subspan(first, std::min<size_t>(count, indices.size() - first));
+}
+
+void widen(glm::vec3& lo, glm::vec3& hi, glm::vec3 p) {
+    // Comparisons with NaN are false, so a NaN component leaves the bound as it was.
+    for (int a = 0; a < 3; ++a) {
+        if (p[a] < lo[a]) lo[a] = p[a];
+        if (p[a] > hi[a]) hi[a] = p[a];
+    }
+}
+
+uint32_t find_root(std::vector<uint32_t>& parent, uint32_t x) {
+    while (parent[x] != x) {
+        parent[x] = parent[parent[x]];
+        x = parent[x];
+    }
+    return x;
+}
+
+gpu::Buffer make_buffer(const gpu::Device& device, std::string label, std::span<const uint8_t> bytes,
+                        gpu::BufferUsages usage) {
+    auto b = gpu::create_buffer_init(device, label, bytes, usage);
+    if (!b) {
+        log_line("Assets", fmt::format("Cannot create {}: {}", label, error_text(b.error())));
+        return {};
+    }
+    return *b;
+}
+
+template <typename T>
+std::span<const uint8_t> byte_span(std::span<const T> v) {
+    return {reinterpret_cast<const uint8_t*>(v.data()), v.size_bytes()};
+}
+
+}  // namespace
+
+GpuMesh::~GpuMesh() {
+    if (!device) return;
+    const auto drop = [&](gpu::Buffer b) {
+        if (b) gpu::release(device, b);
+    };
+    drop(vertex_buffer);
+    drop(index_buffer);
+    if (lod1_index_buffer) drop(*lod1_index_buffer);
+    if (lod2_index_buffer) drop(*lod2_index_buffer);
+    for (const SubmeshDraw& s : submeshes) {
+        if (s.bind_group) gpu::release(device, s.bind_group);
+        drop(s.material_buffer);
+    }
+}
+
+std::string_view asset_stem(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return name.substr(0, name.find('.'));
+}
+
+bool armor_part_rule(std::string_view lower_path, size_t submesh_count, size_t k) {
+    if (submesh_count <= 1 || lower_path.size() < kArmorSetsPrefix.size() || !lower_path.starts_with(kArmorSetsPrefix))
+        return false;
+    return stem_part(kArmorParts, asset_stem(lower_path), k);
+}
+
+bool map_part_rule(std::string_view lower_path, size_t k) {
+    return lower_path.starts_with("maps/") && stem_part(kMapParts, asset_stem(lower_path), k);
+}
+
+std::pair<glm::vec3, glm::vec3> body_bounds(const OxMesh& mesh, std::span<const SubmeshDraw> draws) {
+    const bool any_armor = std::any_of(draws.begin(), draws.end(), [](const SubmeshDraw& d) { return d.armor_part; });
+    if (!any_armor) return {mesh.aabb_min, mesh.aabb_max};
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    glm::vec3 lo{inf}, hi{-inf};
+    const size_t n = std::min(draws.size(), mesh.submeshes.size());
+    for (size_t k = 0; k < n; ++k) {
+        if (draws[k].armor_part) continue;
+        const OxSubMesh& s = mesh.submeshes[k];
+        for (const uint32_t i : submesh_indices(mesh.indices, s.first_index, s.index_count))
+            if (i < mesh.vertices.size()) widen(lo, hi, mesh.vertices[i].pos);
+    }
+    if (hi.x >= lo.x) return {lo, hi};
+    return {mesh.aabb_min, mesh.aabb_max};
+}
+
+std::vector<glm::vec3> spark_points_for(std::string_view lower_path, const OxMesh& mesh) {
+    size_t n = 0;
+    if (lower_path.starts_with("items/"))
+        n = 24;
+    else if (lower_path.starts_with("skills/"))
+        n = 48;
+    const size_t vc = mesh.vertices.size();
+    if (n == 0 || vc == 0) return {};
+    const size_t c = std::min(n, vc);
+    std::vector<glm::vec3> out;
+    out.reserve(c);
+    for (size_t i = 0; i < c; ++i) out.push_back(mesh.vertices[i * vc / c].pos);
+    return out;
+}
+
+std::vector<SkinSample> skin_samples_for(std::string_view lower_path, const OxMesh& mesh,
+                                         std::span<const SubmeshDraw> draws) {
+    const size_t vc = mesh.vertices.size();
+    if (vc == 0 || !(lower_path.starts_with("items/") || lower_path.starts_with("characters/"))) return {};
+    std::vector<uint32_t> candidates;
+    std::vector<uint8_t> seen(vc, 0);
+    const size_t n_sub = std::min(draws.size(), mesh.submeshes.size());
+    for (size_t k = 0; k < n_sub; ++k) {
+        if (draws[k].armor_part) continue;
+        const OxSubMesh& s = mesh.submeshes[k];
+        for (const uint32_t i : submesh_indices(mesh.indices, s.first_index, s.index_count)) {
+            if (i >= vc || seen[i]) continue;
+            seen[i] = 1;
+            candidates.push_back(i);
+        }
+    }
+    if (candidates.empty()) {
+        candidates.resize(vc);
+        std::iota(candidates.begin(), candidates.end(), 0u);
+    }
+    const auto key = [&](uint32_t v) {
+        const glm::vec3 p = mesh.vertices[v].pos;
+        return 1.618034f * p.x + 0.873197f * p.y + 0.419311f * p.z;
+    };
+    std::vector<std::pair<float, uint32_t>> keyed;
+    keyed.reserve(candidates.size());
+    for (const uint32_t v : candidates) keyed.emplace_back(key(v), v);
+    // NaN keys go last, so the ordering stays strict and weak.
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        const bool an = std::isnan(a.first), bn = std::isnan(b.first);
+        if (an != bn) return bn;
+        return !an && a.first < b.first;
+    });
+    const size_t n = keyed.size();
+    const size_t c = std::min<size_t>(36, n);
+    std::vector<SkinSample> out;
+    out.reserve(c);
+    for (size_t i = 0; i < c; ++i) {
+        const OxMeshVertex& v = mesh.vertices[keyed[(2 * i + 1) * n / (2 * c)].second];
+        out.push_back({v.pos, v.normal, v.joints, v.weights});
+    }
+    return out;
+}
+
+bool grass_lods_apply(std::string_view lower_path, const OxMesh& mesh) {
+    if (mesh.submeshes.size() != 1 || mesh.is_skinned || mesh.indices.size() < 1800 || mesh.vertices.empty())
+        return false;
+    if (lower_path.find("/foliage/") == std::string_view::npos) return false;
+    for (std::string_view word : {"meadow", "sward", "tuft", "grass"})
+        if (lower_path.find(word) != std::string_view::npos) return true;
+    return false;
+}
+
+std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertices, std::span<const uint32_t> indices) {
+    const size_t vc = vertices.size();
+    const size_t triangles = indices.size() / 3;
+    std::vector<uint32_t> parent(vc);
+    std::iota(parent.begin(), parent.end(), 0u);
+    for (size_t t = 0; t < triangles; ++t) {
+        const uint32_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
+        if (a >= vc || b >= vc || c >= vc) return std::nullopt;
+        const uint32_t ra = find_root(parent, a);
+        parent[find_root(parent, b)] = ra;
+        parent[find_root(parent, c)] = ra;
+    }
+    // Heights by root (a NaN tangent leaves the height as it was), then the islands in vertex order.
+    std::vector<float> height(vc, 0.0f);
+    for (uint32_t v = 0; v < vc; ++v) {
+        const uint32_t r = find_root(parent, v);
+        parent[v] = r;  // from here on every vertex points at its root
+        if (vertices[v].tangent.x > height[r]) height[r] = vertices[v].tangent.x;
+    }
+    std::vector<std::pair<float, uint32_t>> islands;  // (key, root)
+    for (uint32_t v = 0; v < vc; ++v)
+        if (parent[v] == v)
+            islands.emplace_back(height[v] + static_cast<float>((uint64_t{v} * 31153u) % 65536u) / 65535.0f * 0.14f, v);
+    if (islands.size() < 16) return std::nullopt;
+    std::stable_sort(islands.begin(), islands.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<uint32_t> rank(vc, 0);
+    for (size_t i = 0; i < islands.size(); ++i) rank[islands[i].second] = static_cast<uint32_t>(i);
+    const size_t count = islands.size();
+    const size_t keep1 = std::max<size_t>(46 * count / 100, 10);
+    const size_t keep2 = std::max<size_t>(26 * count / 100, 7);
+    GrassLods out;
+    out.lod1.reserve(indices.size() / 2 + 3);
+    out.lod2.reserve(indices.size() / 4 + 3);
+    for (size_t t = 0; t < triangles; ++t) {
+        const uint32_t r = rank[parent[indices[3 * t]]];
+        const auto tri = indices.subspan(3 * t, 3);
+        if (r < keep1) out.lod1.insert(out.lod1.end(), tri.begin(), tri.end());
+        if (r < keep2) out.lod2.insert(out.lod2.end(), tri.begin(), tri.end());
+    }
+    if (out.lod1.empty() || out.lod2.empty()) return std::nullopt;
+    return out;
+}
+
+uint8_t pass_bits_for(std::span<const SubmeshDraw> draws) {
+    uint8_t bits = 0;
+    for (const SubmeshDraw& d : draws) {
+        switch (static_cast<OxRenderMode>(d.render_mode)) {
+            case OxRenderMode::Opaque:
+                bits |= d.no_cull ? (kPassShadowCutout | kPassOpaqueNoCull) : (kPassShadowOpaque | kPassOpaqueCulled);
+                break;
+            case OxRenderMode::AlphaCutout:
+            case OxRenderMode::BlackKeyCutout:
+                bits |= kPassShadowCutout | (d.no_cull ? kPassOpaqueNoCull : kPassOpaqueCulled);
+                break;
+            case OxRenderMode::Additive: bits |= kPassAdditive; break;
+            case OxRenderMode::AlphaBlend: bits |= kPassAlphaBlend; break;
+            case OxRenderMode::Premultiplied: bits |= kPassPremultiplied; break;
+        }
+    }
+    return bits;
+}
+
+GpuMesh upload_gpu_mesh(const gpu::Device& device, const gpu::Queue& queue, const EnginePipelines& pipelines,
+                        const PackSet& packs, TextureCache& texture_cache, std::string_view path, const OxMesh& mesh,
+                        bool wings, const SharedTextureView& fallback_white, const SharedTextureView& fallback_normal,
+                        const SharedTextureView& fallback_mask) {
+    const std::string lower = ascii_lower(path);
+    const size_t vc = mesh.vertices.size();
+    GpuMesh out;
+    out.device = device;
+
+    // The GPU must never fetch a vertex that does not exist: a triangle naming one is drawn as a
+    // degenerate one, and a submesh range past the end of the list is cut off there.
+    std::vector<uint32_t> indices = mesh.indices;
+    size_t bad_triangles = 0;
+    for (size_t t = 0; t < indices.size(); t += 3) {
+        const size_t end = std::min(t + 3, indices.size());
+        bool bad = false;
+        for (size_t i = t; i < end; ++i) bad = bad || indices[i] >= vc;
+        if (!bad) continue;
+        ++bad_triangles;
+        std::fill(indices.begin() + static_cast<ptrdiff_t>(t), indices.begin() + static_cast<ptrdiff_t>(end), 0u);
+    }
+    if (bad_triangles > 0)
+        log_line("Assets", fmt::format("Mesh '{}': {} triangles with indices past its {} vertices skipped", path,
+                                       bad_triangles, vc));
+
+    out.vertex_buffer = make_buffer(device, fmt::format("vb_{}", mesh.name),
+                                    byte_span(std::span<const OxMeshVertex>(mesh.vertices)), gpu::BufferUsageVertex);
+    out.index_buffer = make_buffer(device, fmt::format("ib_{}", mesh.name),
+                                   byte_span(std::span<const uint32_t>(indices)), gpu::BufferUsageIndex);
+
+    size_t cut_ranges = 0;
+    out.submeshes.reserve(mesh.submeshes.size());
+    for (size_t k = 0; k < mesh.submeshes.size(); ++k) {
+        const OxSubMesh& s = mesh.submeshes[k];
+        SubmeshMaterial m = build_submesh_material(device, queue, pipelines, packs, texture_cache, mesh.name, lower,
+                                                   wings, s.material, fallback_white, fallback_normal, fallback_mask);
+        SubmeshDraw d;
+        d.bind_group = m.bind_group;
+        d.first_index = s.first_index;
+        d.index_count = static_cast<uint32_t>(submesh_indices(indices, s.first_index, s.index_count).size());
+        if (vc == 0) d.index_count = 0;
+        if (d.index_count != s.index_count) ++cut_ranges;
+        d.render_mode = static_cast<uint8_t>(m.render_mode);
+        d.no_cull = m.no_cull;
+        d.armor_part = armor_part_rule(lower, mesh.submeshes.size(), k);
+        d.map_part = map_part_rule(lower, k);
+        d.material_buffer = m.uniform_buffer;
+        d.material_views = std::move(m.views);
+        out.submeshes.push_back(std::move(d));
+    }
+    if (cut_ranges > 0)
+        log_line("Assets", fmt::format("Mesh '{}': {} submesh ranges past its {} indices cut off", path, cut_ranges,
+                                       indices.size()));
+    if (std::all_of(out.submeshes.begin(), out.submeshes.end(), [](const SubmeshDraw& d) { return d.armor_part; }))
+        for (SubmeshDraw& d : out.submeshes) d.armor_part = false;
+
+    std::tie(out.body_min, out.body_max) = body_bounds(mesh, out.submeshes);
+    out.spark_points = spark_points_for(lower, mesh);
+    out.skin_samples = skin_samples_for(lower, mesh, out.submeshes);
+    if (grass_lods_apply(lower, mesh)) {
+        if (auto lods = grass_lod_indices(mesh.vertices, mesh.indices)) {
+            gpu::Buffer lod1 = make_buffer(device, fmt::format("ib_lod1_{}", mesh.name),
+                                           byte_span(std::span<const uint32_t>(lods->lod1)), gpu::BufferUsageIndex);
+            gpu::Buffer lod2 = make_buffer(device, fmt::format("ib_lod2_{}", mesh.name),
+                                           byte_span(std::span<const uint32_t>(lods->lod2)), gpu::BufferUsageIndex);
+            if (lod1 && lod2) {
+                out.lod1_index_buffer = lod1;
+                out.lod1_index_count = static_cast<uint32_t>(lods->lod1.size());
+                out.lod2_index_buffer = lod2;
+                out.lod2_index_count = static_cast<uint32_t>(lods->lod2.size());
+            } else {
+                if (lod1) gpu::release(device, lod1);
+                if (lod2) gpu::release(device, lod2);
+            }
+        }
+    }
+    out.pass_bits = pass_bits_for(out.submeshes);
+
+    out.name = mesh.name;
+    out.bind_poses = mesh.bind_poses;
+    out.aabb_min = mesh.aabb_min;
+    out.aabb_max = mesh.aabb_max;
+    out.skinned = mesh.is_skinned;
+    out.id = 0;
+    return out;
+}
 
 }  // namespace zo

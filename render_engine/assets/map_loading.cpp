@@ -11,7 +11,7 @@
 
 #include "platform/log.h"
 #include "platform/thread.h"
-#include "render_engine/assets/gpu_mesh_least.h"
+#include "render_engine/assets/mesh_registry.h"
 #include "render_engine/assets/loader_workers.h"
 #include "render_engine/assets/low_detail_mode.h"
 #include "render_engine/assets/map_files.h"
@@ -220,8 +220,8 @@ Result<OxMap> load_map_now(LoadedAssets& a, const gpu::Device& device, const gpu
 
     std::vector<OxMapMesh> walkable;
     for (DecodedMesh& m : *decoded) {
-        const bool wings = m.path.find(kWingMeshPrefix) != std::string::npos;
-        SharedGpuMesh gpu_mesh = upload_gpu_mesh(device, queue, pipelines, packs, a.texture_cache, m.path, m.mesh, wings,
+        const bool wings = m.path.find(kWingsPathPart) != std::string::npos;
+        GpuMesh gpu_mesh = upload_gpu_mesh(device, queue, pipelines, packs, a.texture_cache, m.path, m.mesh, wings,
                                                  a.fallback_white, a.fallback_normal, a.fallback_mask);
         register_gpu_mesh(a.mesh_registry, a.meshes_by_id, m.path, std::move(gpu_mesh));
         if (is_walkable_surface_name(m.path)) walkable.push_back({m.path, std::move(m.mesh)});

@@ -5,9 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/clock.h"
@@ -64,12 +67,20 @@ struct EngineState {
     glm::vec3 camera_forward{0.0f, 0.0f, -1.0f};
     bool reset_temporal_history = true;
     bool shadow_map_cleared = false;
+    uint64_t frame_parity = 0;  // the ping-pong half the post chain writes; flips once per world frame
+    bool suppress_scenery = false;  // set only by the capture tools: no grass, water or reflection
+    // A map whose load failed: logged once and not tried again until the wanted map changes.
+    std::optional<uint32_t> failed_map_id;
     bool world_ready = false;  // the boot delivered a world to show
 
     // Services the settings path calls out to; tests replace them.
     GpuRebuildOps gpu_ops = default_gpu_rebuild_ops();
     Clock clock = system_clock_source();
     SettingsHost settings_host = system_settings_host();
+    // The run-time map switch the frame calls (load_map_by_id when empty); tests replace it.
+    std::function<Result<OxMap>(LoadedAssets&, const gpu::Device&, const gpu::Queue&, const EnginePipelines&,
+                                uint32_t, std::optional<glm::vec2>)>
+        load_map;
 
     // The frame setup's records, registries and reused storage. `initial_view_projection`,
     // `initial_eye` and `camera_forward` above serve it as the previous frame's camera.

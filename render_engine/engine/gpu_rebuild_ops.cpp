@@ -4,12 +4,14 @@
 #include "render_engine/hud/minimap/minimap_resources.h"
 #include "render_engine/pipelines/gpu_adapter.h"
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/render_passes/post_and_ui.h"
 #include "render_engine/pipelines/engine_pipelines.h"
 
 namespace zo {
 
 GpuRebuildOps default_gpu_rebuild_ops() {
     GpuRebuildOps ops;
+    ops.render_frame = render_frame;
     ops.create_render_targets = [](const EngineState& engine, uint32_t width, uint32_t height) {
         return create_render_targets(engine, width, height);
     };

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/gpu/gpu.h"
 #include "platform/gpu/texture_format.h"
 #include "render_engine/engine/render_targets.h"
 #include "render_engine/hud/minimap/minimap_state.h"
@@ -30,6 +31,11 @@ struct GpuRebuildOps {
     std::function<MinimapState(const EngineState&, gpu::TextureFormat swapchain_format)> minimap_create_resources;
     std::function<std::array<std::string, 2>(const UpscalerSdkState&)> upscaler_status_labels;
     std::function<bool(std::string_view adapter_name)> is_low_end_gpu;
+    // The frame renderer: an engine state built without pipelines (the frame tick's tests) swaps
+    // it for one that records nothing.
+    std::function<void(EngineState&, gpu::CommandEncoder&, const gpu::TextureView&, float frame_value,
+                       bool software_cursor)>
+        render_frame;
 };
 
 // The operations of the modules that own them.

@@ -66,12 +66,13 @@ gpu::ShaderModule shader_entry(const EngineShaderModule& module, std::string_vie
     raise_internal_fault(fmt::format("{}: no entry point {}", module.label, entry));
 }
 
-Result<EngineShaderModule> create_engine_shader_module(const gpu::Device& device, size_t slot) {
-    if (slot >= kShaderModules.size()) return make_error(fmt::format("shader module slot {} out of range", slot));
+Result<EngineShaderModule> create_embedded_shader_module(const gpu::Device& device, std::string_view label,
+                                                         std::string_view source) {
     EngineShaderModule m;
-    m.label = std::string(kShaderModules[slot].label);
-    for (const auto& e : embedded_shader_entries(slot)) {
-        auto handle = gpu::create_shader_module(device, {m.label, e.spirv});
+    m.label = std::string(label);
+    for (const auto& e : kEmbeddedEntries) {
+        if (e.source != source) continue;
+        auto handle = gpu::create_shader_module(device, {m.label, embedded_bytes(*e.data, *e.size)});
         if (!handle) {
             release_engine_shader_module(device, m);
             return forward_error(handle.error());
@@ -80,6 +81,11 @@ Result<EngineShaderModule> create_engine_shader_module(const gpu::Device& device
     }
     if (m.entries.empty()) return make_error(fmt::format("{}: no embedded entry points", m.label));
     return m;
+}
+
+Result<EngineShaderModule> create_engine_shader_module(const gpu::Device& device, size_t slot) {
+    if (slot >= kShaderModules.size()) return make_error(fmt::format("shader module slot {} out of range", slot));
+    return create_embedded_shader_module(device, kShaderModules[slot].label, kShaderModules[slot].source);
 }
 
 void release_engine_shader_module(const gpu::Device& device, EngineShaderModule& module) {

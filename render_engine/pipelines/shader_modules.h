@@ -70,6 +70,10 @@ struct EngineShaderModule {
 // The GPU module holding `entry`; an entry the module lacks is an internal fault.
 gpu::ShaderModule shader_entry(const EngineShaderModule& module, std::string_view entry);
 Result<EngineShaderModule> create_engine_shader_module(const gpu::Device& device, size_t slot);
+// A module from any embedded source stem (the minimap's "hud_minimap", outside the 18), labelled
+// `label`; a stem without embedded entry points is an error.
+Result<EngineShaderModule> create_embedded_shader_module(const gpu::Device& device, std::string_view label,
+                                                         std::string_view source);
 void release_engine_shader_module(const gpu::Device& device, EngineShaderModule& module);
 
 // ---- the boot build's compile jobs -----------------------------------------------------------

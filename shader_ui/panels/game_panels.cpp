@@ -113,9 +113,6 @@ void ui_panel_social(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, 
 void ui_panel_friend_notices(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                              float, WorldState&, glm::vec2) {}
 
-void hud_server_update_banner(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                              float, WorldState&, glm::vec2) {}
-
 void ui_panel_emote_wheel(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                           float, WorldState&, glm::vec2) {}
 

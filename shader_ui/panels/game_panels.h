@@ -88,8 +88,6 @@ void ui_panel_social(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickR
                      float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_friend_notices(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                              float y, WorldState& world, glm::vec2 cursor);
-void hud_server_update_banner(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
-                              float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_emote_wheel(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                           float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_stack_bundle_modal(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,

@@ -327,7 +327,7 @@ void ui_setup_insert_atlas_image(UiState& ui, std::string_view key, const RgbaIm
 
 std::string_view ui_cursor_icon_key(const UiState& ui, const WorldState& world) {
     const glm::vec2 p = ui.cursor_pos;
-    const bool account = ui.auth.account_screen_shown;
+    const bool account = ui.auth.on_account_screens;
     const bool over_item = over_item_cell(ui, p);
     if (ui.repair_mode && !account) return kUiCursorPush;
     if (ui.held_item) return kUiCursorLoot;

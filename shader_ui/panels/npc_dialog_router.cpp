@@ -1,7 +1,10 @@
 #include "shader_ui/panels/npc_dialog_router.h"
 
+#include "platform/ascii.h"
+#include "platform/log.h"
 #include "platform/utf8.h"
 #include "shader_ui/atlas/ui_atlas.h"
+#include "shader_ui/panels/zo_helper/helper_session.h"
 #include "shader_ui/ui_state.h"
 
 namespace zo {
@@ -15,6 +18,11 @@ std::optional<std::string> guild_logo_atlas_region(UiState& ui, std::string_view
     // Pictures not yet decoded into the atlas give no key: the caller falls back to the cells.
     if (!ui_atlas_region(ui.text_atlas, key)) return std::nullopt;
     return key;
+}
+
+void route_npc_dialog(UiState& ui, std::string_view npc_name, WorldState& world) {
+    ui_stop_helper_if_running(ui, world);
+    log_line("Ui", "NPC reached: " + to_ascii_lower(npc_name));
 }
 
 }  // namespace zo

@@ -39,9 +39,8 @@ struct SettingsPanelState {
     uint64_t selected_tab = 0;
     uint64_t applied_tab = 0;
     uint64_t selected_section = 0;
-    bool page_changed = false;  // the window resets its per-page view on the next frame
-    uint64_t row_scroll = 0;
-    uint64_t row_scroll_max = 0;
+    // The list's scroll target and its largest offset are list 34 of UiState::scroll, which the
+    // mouse wheel and the scrollbar drag move; this is the eased offset that is drawn.
     float scroll_position = 0.0f;
     float scroll_time = 0.0f;
     float frame_rate_display = 240.0f;

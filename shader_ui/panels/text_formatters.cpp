@@ -1,6 +1,9 @@
 #include "shader_ui/panels/text_formatters.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -23,6 +26,85 @@ std::string ui_format_thousands_signed(int32_t value) {
     // The magnitude of INT32_MIN does not fit an i32; widen first.
     const int64_t v = value;
     return ui_format_thousands(static_cast<uint64_t>(v < 0 ? -v : v));
+}
+
+namespace {
+
+// q with one decimal, or as a whole number when its fraction is under 0.05.
+std::string compact_one(double q, char unit) {
+    if (std::fabs(q - std::trunc(q)) < 0.05) return fmt::format("{}{}", static_cast<uint64_t>(std::llround(q)), unit);
+    return fmt::format("{:.1f}{}", q, unit);
+}
+
+}  // namespace
+
+std::string ui_format_count_km(uint64_t n) {
+    if (n < 10'000) return ui_format_thousands(n);
+    const auto d = static_cast<double>(n);
+    if (n < 1'000'000) return compact_one(d / 1e3, 'K');
+    return compact_one(d / 1e6, 'M');
+}
+
+std::string ui_format_count_kmb(uint64_t n) {
+    const auto d = static_cast<double>(n);
+    if (n < 1'000) return std::to_string(n);
+    if (n < 100'000) return fmt::format("{:.1f}K", d / 1e3);
+    if (n < 1'000'000) return fmt::format("{:.0f}K", d / 1e3);
+    if (n < 10'000'000) return fmt::format("{:.2f}M", d / 1e6);
+    if (n < 1'000'000'000) return fmt::format("{:.1f}M", d / 1e6);
+    return fmt::format("{:.2f}B", d / 1e9);
+}
+
+std::string ui_format_amount_kmb(uint64_t n) {
+    const auto d = static_cast<double>(n);
+    if (n < 10'000) return ui_format_thousands(n);
+    if (n < 1'000'000) return fmt::format("{:.1f}K", d / 1e3);
+    if (n < 1'000'000'000) return fmt::format("{:.2f}M", d / 1e6);
+    return fmt::format("{:.2f}B", d / 1e9);
+}
+
+std::string ui_format_duration_ms(std::optional<uint64_t> seconds) {
+    if (!seconds) return "--";
+    const uint64_t s = *seconds;
+    if (s == 0) return "DONE";
+    if (s >= 3600) return fmt::format("{}h{:02}m", s / 3600, (s % 3600) / 60);
+    if (s >= 60) return fmt::format("{}m{:02}s", s / 60, s % 60);
+    return fmt::format("{}s", s);
+}
+
+std::string ui_format_duration_dhm(uint32_t s, bool expired) {
+    if (expired || s == 0) return "EXPIRED";
+    const uint32_t d = s / 86400;
+    const uint32_t h = (s % 86400) / 3600;
+    const uint32_t m = (s % 3600) / 60;
+    if (s >= 86400) return fmt::format("{}d {}h", d, h);
+    if (h >= 1) return fmt::format("{}h {}m", h, m);
+    return fmt::format("{}m", std::max<uint32_t>(m, 1));
+}
+
+std::string ui_mask_password(std::string_view text) {
+    size_t count = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        char32_t cp = 0;
+        size_t len = 0;
+        i += utf8_decode_at(text, i, cp, len) && len > 0 ? len : 1;
+        ++count;
+    }
+    return std::string(count, '*');
+}
+
+TooltipRect ui_place_tooltip(float cx, float cy, float w, float h, float screen_w, float screen_h) {
+    const float W = std::max(screen_w, w + 20.0f);
+    const float H = std::max(screen_h, h + 36.0f);
+    float x = cx > 0.52f * W ? cx - w - 18.0f : cx + 22.0f;
+    if (x < 10.0f) x = cx + 22.0f;
+    if (x + w > W - 10.0f) x = cx - w - 18.0f;
+    float y = cy - 20.0f;
+    if (y + h > H - 26.0f) y = cy - h - 12.0f;
+    x = std::clamp(x, 10.0f, std::max(W - w - 10.0f, 10.0f));
+    y = std::clamp(y, 10.0f, std::max(H - h - 26.0f, 10.0f));
+    return {std::round(x), std::round(y), w, h};
 }
 
 std::string ui_title_case(std::string_view text) {
@@ -84,6 +166,13 @@ std::string ui_format_hundredths(uint64_t v) {
     }
     return std::to_string(v / 100) + "." + std::to_string((v % 100) / 10);
 }
+
+int64_t ui_wall_clock_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::optional<std::string> ui_format_time_until(uint64_t end_ms) { return ui_format_time_until(end_ms, ui_wall_clock_ms()); }
 
 std::optional<std::string> ui_format_time_until(uint64_t end_ms, int64_t now_ms) {
     if (end_ms == 0) return std::nullopt;

@@ -5,6 +5,7 @@
 #include "net_protocol/request_builders.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/item_modal_ops.h"
+#include "shader_ui/panels/settings_rows.h"
 #include "shader_ui/panels/zo_helper/helper_session.h"
 #include "shader_ui/ui_notices.h"
 #include "world_sim/chat_and_events.h"
@@ -204,7 +205,7 @@ void ui_close_window(UiState& ui, uint8_t k) {
 
 std::vector<DockedWindowPlace> ui_window_slots_layout(const UiState& ui, float screen_width) {
     std::vector<DockedWindowPlace> out;
-    if (ui.auth.account_screen_shown) return out;
+    if (ui.auth.on_account_screens) return out;
     // fmax rather than std::max: a NaN width falls back to the margin.
     const float a = std::round(std::fmax(screen_width - kDockedWindowWidth - 16.0f, 8.0f));
     const float b = std::round(std::fmax(a - kDockedWindowWidth - 10.0f, 8.0f));
@@ -270,12 +271,18 @@ bool ui_close_topmost(UiState& ui) {
         ui.hotkeys_overlay_open = false;
         return true;
     }
+    if (ui.hotkey_capture) {
+        // A key being captured is cancelled; the window stays.
+        ui.hotkey_capture.reset();
+        return true;
+    }
     if (ui.settings_open || slot_holds(ui, WindowKind::Settings)) {
-        if (ui.focused_field == kFocusHotkeyCapture) {
-            // A key being captured is cancelled, the window stays.
+        if (ui.focused_field == kFocusSettingsSearch) {
+            // Escape in the search box only leaves the box.
             ui.focused_field = -1;
             return true;
         }
+        ui.focused_field = -1;
         ui.settings_open = false;
         if (ui.right_window == WindowKind::Settings) {
             shift_left_to_right(ui);
@@ -319,13 +326,14 @@ bool ui_close_topmost(UiState& ui) {
         ui.focused_field = -1;
         return true;
     }
-    if (ui.auth.account_screen_shown) {
+    if (ui.auth.on_account_screens) {
         auto& auth = ui.auth;
         if (!auth.logged_in) return false;
         if (auth.create_form_open) {
             auth.create_form_open = false;
         } else if (auth.delete_account_open) {
             auth.delete_account_open = false;
+            auth.delete_account_text.clear();
         } else if (auth.delete_armed) {
             auth.delete_armed = false;
         } else {
@@ -402,14 +410,7 @@ void ui_reset_interaction_state(UiState& ui, WorldState& world) {
     ui.game_menu_open = false;
     ui_clear_overlay_set(ui);
     ui.focused_field = -1;
-    auto& s = ui.settings_block;
-    s.selected_tab = 2;
-    s.applied_tab = 2;
-    s.selected_section = 4;
-    s.row_scroll = 0;
-    s.scroll_position = 0.0f;
-    s.search_query.clear();
-    s.page_changed = true;
+    settings_ui_select_tab(ui, 2);
     ui.settings_open = true;
     ws_push_ui_event(world, UiEvent{});
 }

@@ -17,8 +17,8 @@ inline constexpr std::string_view kRemoteVaultNeedsVip =
     "VIP Account Required for Remote Vault \u2014 Visit Safety Guardian in Town.";
 inline constexpr float kCentreNoticeSeconds = 4.2f;
 inline constexpr std::string_view kTradeCancel = "CANCEL";
-// The focus kind of the settings search, which is also the key-capture cell of the hotkey rows.
-inline constexpr int64_t kFocusHotkeyCapture = 38;
+// The focus kind of the settings search box.
+inline constexpr int64_t kFocusSettingsSearch = 38;
 
 struct DockedWindowPlace {
     float x = 0.0f;

@@ -139,6 +139,63 @@ TEST_F(ClientEndToEnd, ShowsTheLoadingScreenKeepsPresentingAndEndsOnAWindowClose
     expect_user_files_untouched();
 }
 
+// Once the boot has delivered the engine state, the client is at the account screens: the loading
+// screen's chrome (logo, rail, status line) fades out and its key art, blurred and darkened, stays
+// behind as the backdrop the login UI fades in over.
+TEST_F(ClientEndToEnd, AfterTheBootTheLoadingScreenGivesWayToTheLoginBackdrop) {
+    stage();
+    launch();
+    ASSERT_TRUE(wait_for_loading_screen(60s * kTimeScale)) << log();
+    std::this_thread::sleep_for(1000ms);
+    auto loading = capture_screen(*screen);
+    ASSERT_TRUE(loading) << error_text(loading.error());
+    ASSERT_TRUE(wait_until([&] { return log_has("engine state installed"); }, 240s * kTimeScale))
+        << "the boot never delivered the engine state\n"
+        << log();
+    // The login UI's reveal waits for the bar to reach its end, then takes about half a second of
+    // frames (longer in wall time when the software device draws few frames a second).
+    const uint32_t w = loading->width, h = loading->height;
+    auto logo_box = [&](const Rgb8Image& image) {
+        return box_stats(image, w / 2 - w / 20, h * 508 / 1000 - h / 18, w / 2 + w / 20, h * 508 / 1000 + h / 18);
+    };
+    const BoxStats before_logo = logo_box(*loading);
+    Result<Rgb8Image> shot = make_error("no capture");
+    const bool faded = wait_until(
+        [&] {
+            shot = capture_screen(*screen);
+            if (!shot) return false;
+            const BoxStats logo = logo_box(*shot);
+            return logo.r - logo.b < (before_logo.r - before_logo.b) / 10;
+        },
+        60s * kTimeScale);
+    ASSERT_TRUE(shot) << error_text(shot.error());
+    const auto png = dir.path.parent_path() / "e2e_shots" / "login_backdrop.png";
+    EXPECT_TRUE(write_png(png, *shot));
+    EXPECT_TRUE(faded) << "the gold logo is still there; see " << png;
+    ASSERT_TRUE(game_window()) << log();
+    const BoxStats text = box_stats(*shot, w / 3, h - h / 18, w * 2 / 3, h - h / 60, 120);
+    const BoxStats text_before = box_stats(*loading, w / 3, h - h / 18, w * 2 / 3, h - h / 60, 120);
+    EXPECT_LT(text.bright, text_before.bright / 10 + 1) << "the status line is still there; see " << png;
+    const BoxStats whole = box_stats(*shot, 0, 0, w, h);
+    const BoxStats whole_before = box_stats(*loading, 0, 0, w, h);
+    EXPECT_LT(whole.luma(), whole_before.luma()) << "the backdrop is not darkened; see " << png;
+    EXPECT_GT(whole.luma(), 1.0) << "the screen is black; see " << png;
+
+    // The game frames go on, and a close still ends the client cleanly.
+    const auto window = game_window();
+    ASSERT_TRUE(window);
+    request_window_close(*screen, *window);
+    const auto status = wait_exit(10s * kTimeScale);
+    ASSERT_TRUE(status) << log();
+    EXPECT_EQ(*status, 0) << log();
+    const std::string log_text = log();
+    EXPECT_EQ(log_text.find("[Boot] boot sequence: failed"), std::string::npos) << log_text;
+    expect_no_validation_message();
+    EXPECT_TRUE(boxes_shown().empty());
+    EXPECT_EQ(read_text_file(run_dir / "crash.txt"), kOldCrashReport);
+    expect_user_files_untouched();
+}
+
 // Start-up failures caused by the machine: a status, a message that says what to do, a new report.
 struct StartupFailure {
     const char* name;

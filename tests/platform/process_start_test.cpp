@@ -33,6 +33,31 @@ TEST(ProcessStart, ArgumentsReachTheProgramUnchangedInItsFolder) {
     EXPECT_FALSE(start_detached_process("touch", args, dir.path));
 }
 
+TEST(ProcessStart, OutputOfAProgramIsReadUpToTheLimit) {
+    // Looked up on PATH; the argument reaches printf as one word, never through a shell.
+    const std::vector<std::string> args = {"%s|%s", "a b", "$(x)"};
+    auto whole = run_program_for_output("printf", args, 1024);
+    ASSERT_TRUE(whole) << error_text(whole.error());
+    EXPECT_EQ(whole->output, "a b|$(x)");
+    EXPECT_EQ(whole->exit_status, 0);
+    auto cut = run_program_for_output("printf", args, 3);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->output, "a b");
+    auto failing = run_program_for_output("false", {}, 16);
+    ASSERT_TRUE(failing);
+    EXPECT_EQ(failing->exit_status, 1);
+    EXPECT_FALSE(run_program_for_output("zo-no-such-program", {}, 16));
+}
+
+TEST(ProcessStart, OwnExecutableStartsByItsAbsolutePath) {
+    // This test program, asked to list no tests, starts and ends at once.
+    auto pid = start_own_executable(std::vector<std::string>{"--gtest_filter=-*", "--gtest_list_tests"});
+    ASSERT_TRUE(pid) << error_text(pid.error());
+    int status = 0;
+    ASSERT_EQ(::waitpid(static_cast<pid_t>(*pid), &status, 0), static_cast<pid_t>(*pid));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 TEST(ProcessStart, NoElevationPromptHere) {
     EXPECT_FALSE(elevated_start_available());
     EXPECT_FALSE(start_elevated_process("/usr/bin/true", "", "/"));

@@ -18,7 +18,7 @@ struct Fixture {
     std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
     ManualClock time{5'000'000'000, 1'700'000'000'000, {}};
     Fixture() {
-        ui->auth.account_screen_shown = false;
+        ui->auth.on_account_screens = false;
         world->clock = manual_clock(time);
     }
     std::vector<uint8_t> events() {
@@ -102,28 +102,31 @@ TEST(UiFrameUpdate, SignInWithoutAnswerAsksToTryAgainAfterEightSeconds) {
     Fixture f;
     auto client = test::make_online_client(true);
     f.world->net = std::move(client.net);
-    f.ui->auth.account_screen_shown = true;
-    f.ui->login_reply_pending = true;
+    f.ui->auth.on_account_screens = true;
+    f.ui->auth.busy = true;
     for (int i = 0; i < 79; ++i) ui_update_frame(*f.ui, 0.1f, *f.world);
-    EXPECT_TRUE(f.ui->login_reply_pending);
+    EXPECT_TRUE(f.ui->auth.busy);
     ui_update_frame(*f.ui, 0.1f, *f.world);
     ui_update_frame(*f.ui, 0.1f, *f.world);
-    EXPECT_FALSE(f.ui->login_reply_pending);
+    EXPECT_FALSE(f.ui->auth.busy);
     EXPECT_TRUE(f.ui->auth.status_is_error);
     EXPECT_EQ(f.ui->auth.status, kLoginResponseDelayed);
 }
 
 TEST(UiFrameUpdate, RealmWaitEndsWithTheOnlineText) {
     Fixture f;
-    f.ui->auth.account_screen_shown = true;
-    f.world->realm_offline = 1;
+    auto client = test::make_online_client(false);
+    f.world->net = std::move(client.net);
+    f.ui->auth.on_account_screens = true;
+    f.ui->auth.busy = true;
     f.ui->focused_field = 1;
     ui_update_frame(*f.ui, 0.016f, *f.world);
-    EXPECT_TRUE(f.ui->realm_waiting);
+    EXPECT_TRUE(f.ui->auth.realm_standby);
+    EXPECT_FALSE(f.ui->auth.busy);
     EXPECT_EQ(f.ui->focused_field, -1);
-    f.world->realm_offline = 0;
+    f.world->net.connected->store(true);
     ui_update_frame(*f.ui, 0.016f, *f.world);
-    EXPECT_FALSE(f.ui->realm_waiting);
+    EXPECT_FALSE(f.ui->auth.realm_standby);
     EXPECT_EQ(f.ui->auth.status, kLoginServerOnline);
 }
 

@@ -28,8 +28,8 @@ struct RootTest : UiFixture {
     void SetUp() override {
         UiFixture::SetUp();
         world->clock = manual_clock(time);
-        ui.auth.account_notice.reset();
-        ui.auth.account_screen_shown = false;
+        ui.auth.enforcement.reset();
+        ui.auth.on_account_screens = false;
         ui.left_window = ui.right_window = WindowKind::Empty;
         ui.estate_open = ui.world_content_open = ui.premium_shop_open = ui.game_menu_open = false;
         ui.held_item.reset();
@@ -65,9 +65,9 @@ TEST_F(RootTest, GameScreenCallsThePanelsInStackingOrder) {
         "ui_panel_confirm_purchase_modal", "ui_panel_offline_helper", "ui_panel_hotkeys", "ui_panel_settings",
         "ui_main_menu_bar"};
     EXPECT_EQ(trace, expected);
-    // Nothing after the split point draws yet, so the top layer starts at the end of the list.
+    // The game-system menu draws after the split point, above the top layer.
     EXPECT_GT(quads.size(), 0u);
-    EXPECT_EQ(ui.top_layer_start, quads.size());
+    EXPECT_LT(ui.top_layer_start, quads.size());
     EXPECT_TRUE(ui.top_layer_quads.empty());
     ui.reliquary_open = false;
 }
@@ -103,7 +103,7 @@ TEST_F(RootTest, RoyaleMapZeroesTheTrackerRectangle) {
 TEST_F(RootTest, ScreenChoiceFirstMatchWins) {
     struct Case { const char* name; void (*set)(UiState&); std::string_view panel; };
     const Case cases[] = {
-        {"account screens", [](UiState& u) { u.auth.account_screen_shown = true; u.estate_open = true; }, "ui_panel_auth_screens"},
+        {"account screens", [](UiState& u) { u.auth.on_account_screens = true; u.estate_open = true; }, "ui_panel_auth_screens"},
         {"world map", [](UiState& u) { u.right_window = WindowKind::WorldMap; u.estate_open = true; }, "ui_panel_world_map"},
         {"estate", [](UiState& u) { u.estate_open = true; u.premium_shop_open = true; }, "ui_panel_estate"},
         {"premium shop", [](UiState& u) { u.premium_shop_open = true; }, "ui_panel_premium_shop"},
@@ -120,7 +120,7 @@ TEST_F(RootTest, ScreenChoiceFirstMatchWins) {
 }
 
 TEST_F(RootTest, AccountNoticeReplacesEveryPanel) {
-    ui.auth.account_notice = AccountStateNotice{"Account Suspended", "Account suspended.", 0, false, false};
+    ui.auth.enforcement = EnforcementNotice{"Account Suspended", "Account suspended.", 0, false, false};
     ui.right_window = WindowKind::Inventory;
     frame();
     EXPECT_TRUE(trace.empty());
@@ -130,14 +130,14 @@ TEST_F(RootTest, AccountNoticeReplacesEveryPanel) {
     EXPECT_EQ(ui.click_regions[1].action.kind, UiActionKind::AuthExitGame);
     EXPECT_EQ(ui.click_regions[1].x, std::round((1920.0f - 496.0f) / 2.0f) + 124.0f);
     EXPECT_EQ(ui.top_layer_start, quads.size());
-    ui.auth.account_notice.reset();
+    ui.auth.enforcement.reset();
 }
 
 TEST(BanModal, TextsByKind) {
     const int64_t now = 1'700'000'000'000;
     struct Case {
         const char* name;
-        AccountStateNotice notice;
+        EnforcementNotice notice;
         std::string_view title, status_label, status_value, button;
     };
     const Case cases[] = {
@@ -163,12 +163,12 @@ TEST(BanModal, TextsByKind) {
         EXPECT_EQ(t.status_value, c.status_value);
         EXPECT_EQ(t.button, c.button);
     }
-    const auto body = [&](AccountStateNotice n) {
+    const auto body = [&](EnforcementNotice n) {
         BanModalTexts t;
         ban_modal_texts(n, now, t);
         return std::string(t.body);
     };
-    const auto status = [&](AccountStateNotice n) {
+    const auto status = [&](EnforcementNotice n) {
         BanModalTexts t;
         ban_modal_texts(n, now, t);
         return std::pair<std::string, std::string>(t.status_label, t.status_value);
@@ -247,7 +247,7 @@ TEST_F(RootTest, LaterFramesAllocateNothing) {
     // The game screen and the account-notice screen, each after a first frame has sized the lists.
     for (const bool notice : {false, true}) {
         SCOPED_TRACE(notice);
-        if (notice) ui.auth.account_notice = AccountStateNotice{"Account Suspended", "", 0, false, false};
+        if (notice) ui.auth.enforcement = EnforcementNotice{"Account Suspended", "", 0, false, false};
         ui.panel_trace = nullptr;
         quads.clear();
         draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
@@ -261,7 +261,7 @@ TEST_F(RootTest, LaterFramesAllocateNothing) {
             EXPECT_EQ(test::g_allocations.load(), 0u);
         }
     }
-    ui.auth.account_notice.reset();
+    ui.auth.enforcement.reset();
 }
 
 }  // namespace

@@ -37,10 +37,10 @@ TEST(UiState, NewHoldsTheBootDefaults) {
     EXPECT_EQ(ui.scrollbar_drag.axis, ScrollAxis::None);
 
     // Account screens up, login form.
-    EXPECT_TRUE(ui.auth.account_screen_shown);
+    EXPECT_TRUE(ui.auth.on_account_screens);
     EXPECT_FALSE(ui.auth.logged_in);
     EXPECT_EQ(ui.auth.status, "Enter your login and password.");
-    EXPECT_FALSE(ui.auth.account_notice);
+    EXPECT_FALSE(ui.auth.enforcement);
 
     // The chat view starts with its welcome line; the settings block with its texts.
     ASSERT_EQ(ui.chat_view.lines.size(), 1u);
@@ -67,7 +67,7 @@ TEST(UiState, CreateMovesTheAtlasIn) {
     EXPECT_TRUE(ui_atlas_region(ui.text_atlas, "white"));
     EXPECT_EQ(ui.cursor_pos, glm::vec2(960.0f, 540.0f));
     EXPECT_EQ(ui.bastion_layout, (std::array<bool, 2>{false, false}));
-    EXPECT_TRUE(ui.auth.account_screen_shown);
+    EXPECT_TRUE(ui.auth.on_account_screens);
 }
 
 UiState with_chat_lines(size_t n) {

@@ -124,7 +124,7 @@ void drs_update(EngineState& engine, float fps) {
 
     RenderConfig& config = engine.render_config;
     // A NaN fps fails the "> 8" test, so it never moves the scale.
-    if (config.drs_target_fps == 0 || render_scale_locked(config.aa_mode) || engine.ui.auth.account_screen_shown ||
+    if (config.drs_target_fps == 0 || render_scale_locked(config.aa_mode) || engine.ui.auth.on_account_screens ||
         !(fps > kDrsMinFps) || engine.drs_countdown > 0.0f) {
         return;
     }

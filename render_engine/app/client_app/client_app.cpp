@@ -7,10 +7,13 @@
 #include <utility>
 
 #include "render_engine/app/client_app/display_mode.h"
+#include "render_engine/app/client_app/guild_crest_dialog.h"
 #include "render_engine/app/client_app/surface_config.h"
 #include "render_engine/app/client_app/surface_frames.h"
 #include "platform/log.h"
+#include "platform/process_start.h"
 #include "platform/stop_request.h"
+#include "shader_ui/panels/guild/guild_logo_upload.h"
 #include "render_engine/app/settings/settings_store.h"
 
 namespace zo {
@@ -73,6 +76,9 @@ ClientAppServices default_client_app_services() {
     };
     s.boot = default_boot_services();
     s.stop_requested = [] { return poll_stop_request(); };
+    s.start_own_executable = [](std::span<const std::string> arguments) { return start_own_executable(arguments); };
+    s.pick_crest_file = [] { return pick_guild_crest_file(); };
+    s.guild_logo_upload = guild_logo_upload;
     return s;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,6 +35,10 @@ inline constexpr std::string_view kGpuDeviceInitError = "GPU Device initializati
 inline constexpr uint32_t kMinWindowSide = 64;
 inline constexpr PixelSize kNoMonitorSize{1920, 1080};
 
+// The guild crest's file dialog (the chosen path, or nothing) and the crest upload it feeds.
+using CrestFilePicker = std::function<std::optional<std::string>()>;
+using CrestUpload = std::function<Status(UiState&, const std::string& path, WorldState&)>;
+
 // What the application object calls out to; tests replace parts of it.
 struct ClientAppServices {
     std::function<std::optional<ClientSettingsConfig>()> load_settings;
@@ -41,6 +46,13 @@ struct ClientAppServices {
     std::function<Result<GpuContext>(const gpu::Instance&, const gpu::Surface*)> create_gpu_device;
     BootServices boot;
     std::function<bool()> stop_requested;  // the process's stop request (a signal), polled once per loop turn
+    // Starts this program again with the arguments, without waiting (the restart for an update).
+    std::function<Result<uint32_t>(std::span<const std::string>)> start_own_executable;
+    CrestFilePicker pick_crest_file;
+    CrestUpload guild_logo_upload;
+    // Loading-screen frames are unpaced (0), as fast as presenting allows; a test may hold them to
+    // a rate so that a software device leaves the boot some of the machine.
+    uint32_t boot_frame_fps_cap = 0;
 };
 ClientAppServices default_client_app_services();
 

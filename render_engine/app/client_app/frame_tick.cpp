@@ -1,25 +1,269 @@
 #include "render_engine/app/client_app/frame_tick.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
 #include <utility>
 
 #include "platform/log.h"
+#include "render_engine/app/client_app/apply_settings.h"
 #include "render_engine/app/client_app/crash_hook.h"
+#include "render_engine/app/client_app/guild_crest_dialog.h"
+#include "render_engine/app/client_app/input_gating.h"
 #include "render_engine/app/client_app/surface_frames.h"
+#include "render_engine/app/client_app/window_cursor.h"
+#include "render_engine/app/client_app/world_picking.h"
+#include "render_engine/engine/render_passes/post_and_ui.h"
+#include "render_engine/hud/minimap/minimap_route.h"
+#include "shader_ui/panels/auth_realm/auth_screens.h"
+#include "shader_ui/panels/npc_dialog_router.h"
+#include "shader_ui/panels/zo_helper/helper_session.h"
+#include "shader_ui/ui_frame_update.h"
+#include "world_sim/camera.h"
+#include "world_sim/content_state.h"
+#include "world_sim/hero/hero_commands.h"
+#include "world_sim/hero/skill_casting.h"
+#include "world_sim/hostility.h"
+#include "world_sim/map_change.h"
+#include "world_sim/world_tick.h"
+#include "zo_audio/audio_controller.h"
 
 namespace zo {
 namespace {
 
-// The smoothed frame rate's weight of the newest sample, and the shortest frame time it counts.
-constexpr float kFpsSampleWeight = 0.08f;
-constexpr float kMinFrameSeconds = 0.00005f;
+constexpr float kFadeStepMin = 0.001f;
+constexpr float kFadeStepMax = 0.05f;
+constexpr float kGatewayRevealRate = 1.85f;    // per second of clamped frame time
+constexpr float kGatewayRevealFrom = 0.96f;    // displayed loading progress
+constexpr float kGatewayAlphaStart = 0.28f;
+constexpr float kGatewayAlphaSpan = 0.68f;
+constexpr float kSplashFadeRate = 2.8f;
+constexpr float kVisibleAlpha = 0.005f;
+constexpr uint8_t kLoadingStageCount = 7;
+constexpr uint8_t kBackdropStage = 3;
+constexpr uint32_t kPermilleFull = 1000;
 
 void report_boot_failure(ClientApp& app, EventLoop& loop, std::string_view caption, const std::string& text) {
     write_crash_report(text);  // also echoes the text to the standard error stream
     show_error_box(caption, text);
     app.boot_failure_reported = true;
     exit_event_loop(loop);
+}
+
+// The engine state from the boot, made ready for its first frame.
+void install_engine_state(ClientApp& app, EventLoop& loop, std::unique_ptr<EngineState> engine,
+                          std::shared_ptr<const PackSet> packs) {
+    audio_start(app.audio);
+    if (!app.cursor_set && packs) {
+        if (std::optional<CursorSet> set = load_cursor_set(loop, *packs)) {
+            if (app.window) set_cursor(*app.window, set->default_cursor);
+            app.applied_cursor_kind = CursorKind::Default;
+            app.cursor_set = std::move(set);
+        }
+    }
+    engine->world_ready = true;
+    engine->ui.auth.on_account_screens = true;  // the client starts at the account screens
+    WorldState& world = engine->world;
+    if (world.day_phase_override == kDayPhaseFollowClock) {
+        world.day_phase = day_phase_for_hour(world.clock.local_time().hour);
+    }
+    // A window resized while the boot ran: the targets follow the surface before the first frame.
+    if (app.surface_config) {
+        const uint32_t w = std::max(app.surface_config->width, kMinWindowSide);
+        const uint32_t h = std::max(app.surface_config->height, kMinWindowSide);
+        if (w != engine->render_targets.output_width || h != engine->render_targets.output_height) {
+            world.camera.aspect = static_cast<float>(w) / static_cast<float>(h);
+            engine->render_targets = engine->gpu_ops.create_render_targets(*engine, w, h);
+            engine->reset_temporal_history = true;
+        }
+    }
+    app.engine = std::move(engine);
+    app.packs = std::move(packs);
+    log_line("ClientApp", "engine state installed: the account screens are up");
+}
+
+float fade_step(float dt) { return std::min(kFadeStepMax, std::max(kFadeStepMin, dt)); }
+
+bool on_estate_camera(const WorldState& world) {
+    return ws_current_map_id(world) == kEstateMapId && world.camera.mode == kCameraModeWide;
+}
+
+AudioUiInput audio_input(const UiState& ui) {
+    AudioUiInput in;
+    audio_ui_input_settings(in, ui.settings_block.settings);
+    in.account_screens_shown = ui.auth.on_account_screens;
+    in.window_slots = {static_cast<uint8_t>(ui.left_window), static_cast<uint8_t>(ui.right_window)};
+    in.centre_notice_time_left = ui.notice_visible ? ui.notice_remaining : 0.0f;
+    in.shop_open = ui.premium_shop_open;
+    in.shop_tab = ui.premium_shop_tab;
+    in.shop_show_equipped = ui.shop_preview_equipped;
+    in.shop_dance_sel = ui.shop_dance;
+    return in;
+}
+
+// Held buttons go on acting on the world while the cursor stays on it.
+void continue_held_buttons(ClientApp& app, EngineState& engine) {
+    WorldState& world = engine.world;
+    HeroState& hero = world.hero;
+    pick_hover_target(engine);
+    app.hover_pick_pending = false;
+    if (rift_offer_holds_world(world)) {
+        app.walk_held = false;
+        app.right_held = false;
+        hero.skill_target = {};
+        return;
+    }
+    if (app.walk_held && !cursor_blocks_world(engine) && !world.entities.hover_entity && !world.hovered_player.found &&
+        world.hovered_prop.kind == kPropKindNone && world.ground_pick.hit) {
+        engine.minimap.marker.active = 0;
+        engine.minimap.route.clear();
+        world.follow.reset();
+        ws_hero_walk_to_point(hero, world.ground_pick.point, true, &world.map);
+    }
+    if (app.right_held && !cursor_blocks_world(engine) && !on_estate_camera(world)) {
+        const glm::vec3 eye = ws_camera_eye(world.camera);
+        world.forced_attack = app.ctrl_down;
+        ws_refresh_hostile_targets(world);
+        const std::optional<glm::vec3> ground =
+            world.ground_pick.hit ? std::optional<glm::vec3>(world.ground_pick.point) : std::nullopt;
+        const float shake = ws_hero_cast_active_skill(world, true, eye, ground, world.entities, world.net, world.map);
+        if (shake > 0.0f && engine.render_config.camera_shake) ws_camera_add_shake(world.camera, shake);
+    }
+}
+
+// A walk the UI asked for becomes the hero's walk and the minimap's route.
+void take_walk_request(EngineState& engine) {
+    WorldState& world = engine.world;
+    if (!world.walk_request) return;
+    const WalkTileRequest tile = *world.walk_request;
+    world.walk_request.reset();
+    ui_stop_helper_if_running(engine.ui, world);
+    if (!ws_hero_walk_to_tile(world.hero, world.map, tile.x, tile.y)) return;
+    const glm::vec2 hero{world.hero.position.x, world.hero.position.z};
+    minimap_set_route_target(engine.minimap, MinimapRouteTarget{1, tile.x, tile.y}, hero);
+    minimap_set_route_path(engine.minimap, world.hero.path);
+}
+
+// The login screen: the loading screen's backdrop with the login UI fading in over it.
+void record_login_screen(ClientApp& app, EngineState& engine, gpu::CommandEncoder& encoder, gpu::TextureView view,
+                         uint32_t w, uint32_t h, float dt, bool draw_ui_cursor) {
+    app.splash_fade = 1.0f;
+    if (!app.boot_splash || app.boot_splash->displayed_progress >= kGatewayRevealFrom) {
+        app.gateway_reveal = std::min(1.0f, app.gateway_reveal + kGatewayRevealRate * fade_step(dt));
+    }
+    if (app.boot_splash) {
+        draw_boot_splash(*app.boot_splash, encoder, engine.queue ? engine.queue : *app.queue, view, w, h, 1.0f,
+                         kBackdropStage, 1.0f, app.gateway_reveal, dt);
+    }
+    const float a = std::clamp((app.gateway_reveal - kGatewayAlphaStart) / kGatewayAlphaSpan, 0.0f, 1.0f);
+    const float alpha = a * a * (3.0f - 2.0f * a);
+    if (alpha > kVisibleAlpha) draw_auth_gateway_overlay(engine, encoder, view, draw_ui_cursor, alpha, app.smoothed_fps);
+}
+
+// The world or the character screens, with the loading screen fading out over the first frames.
+void record_game_picture(ClientApp& app, EngineState& engine, gpu::CommandEncoder& encoder, gpu::TextureView view,
+                         uint32_t w, uint32_t h, float dt, bool draw_ui_cursor) {
+    app.gateway_reveal = 1.0f;
+    engine.gpu_ops.render_frame(engine, encoder, view, app.smoothed_fps, draw_ui_cursor);
+    if (app.splash_fade <= kVisibleAlpha) return;
+    app.splash_fade = std::max(0.0f, app.splash_fade - kSplashFadeRate * fade_step(dt));
+    if (app.boot_splash) {
+        draw_boot_splash(*app.boot_splash, encoder, engine.queue ? engine.queue : *app.queue, view, w, h, 1.0f,
+                         kBackdropStage, app.splash_fade, 1.0f, dt);
+    }
+}
+
+struct GameFrameContext {
+    ClientApp* app;
+    EngineState* engine;
+    float dt;
+};
+
+void game_frame(ClientApp& app, EventLoop& loop, float dt) {
+    EngineState& engine = *app.engine;
+    UiState& ui = engine.ui;
+    WorldState& world = engine.world;
+
+    if (ui.auth.exit_requested || ui.settings_block.quit_requested) {
+        if (ui.auth.update_restart && app.services.start_own_executable) {
+            static const std::array<std::string, 1> kRelaunchArgs{std::string(kRelaunchForUpdateArg)};
+            // The client closes either way; a restart that cannot start leaves a log line.
+            if (auto started = app.services.start_own_executable(kRelaunchArgs); !started) {
+                log_line("ClientApp", "restart for the update not started: " + error_text(started.error()));
+            }
+        }
+        exit_event_loop(loop);
+        return;
+    }
+    engine.frame_dt = std::clamp(dt, kMinFrameSeconds, kMaxFrameSeconds);
+    poll_guild_crest_answer(app);
+    if (world.hero.talk_npc_name) {
+        const std::string name = std::move(*world.hero.talk_npc_name);
+        world.hero.talk_npc_name.reset();
+        route_npc_dialog(ui, name, world);
+    }
+    const bool in_world = !ui.auth.on_account_screens;
+    if (in_world) continue_held_buttons(app, engine);
+    ws_world_tick(world, dt, in_world);
+    ui_update_frame(ui, dt, world);
+    take_walk_request(engine);
+    ui_process_session_events(ui, world);
+    update_audio_for_frame(app.audio, dt, world, audio_input(ui));
+    if (world.day_phase_override == kDayPhaseFollowClock &&
+        std::fmod(world.world_clock, kDayPhaseRefreshSeconds) < dt) {
+        world.day_phase = day_phase_for_hour(world.clock.local_time().hour);
+    }
+
+    static const std::string kLabel(kGameFrameLabel);
+    GameFrameContext ctx{&app, &engine, dt};
+    auto shown = present_frame(app, kLabel,
+                               [&ctx](gpu::CommandEncoder& encoder, gpu::TextureView view, uint32_t w, uint32_t h) {
+                                   ClientApp& a = *ctx.app;
+                                   EngineState& e = *ctx.engine;
+                                   const bool draw_ui_cursor = !a.cursor_set;
+                                   if (e.ui.auth.on_account_screens && !e.ui.auth.logged_in) {
+                                       record_login_screen(a, e, encoder, view, w, h, ctx.dt, draw_ui_cursor);
+                                   } else {
+                                       record_game_picture(a, e, encoder, view, w, h, ctx.dt, draw_ui_cursor);
+                                   }
+                               });
+    if (!shown) {
+        end_run_with_error(app, loop, std::move(shown.error()));
+        return;
+    }
+    if (*shown == FrameOutcome::Reconfigured) return;  // nothing shown, nothing to wait for
+    const bool focused = app.window && has_focus(*app.window);
+    const RenderConfig& rc = engine.render_config;
+    // A window without area shows nothing: it waits at the lowest pace rather than spin.
+    const uint32_t target = *shown == FrameOutcome::Presented
+                                ? game_frame_fps_target(rc.fps_cap, rc.bg_fps_cap, app.window.has_value(), focused)
+                                : kPacerLowestRate;
+    pace_frame(app.pacer, target);
+}
+
+// The loading screen before the engine state exists: one frame from the shared progress, unpaced.
+void boot_frame(ClientApp& app, EventLoop& loop, float dt) {
+    if (!app.boot_splash || !app.surface || !app.surface_config || !app.queue || !app.device) return;
+    audio_sync_settings(app.audio);
+    static const std::string kLabel(kBootSplashFrameLabel);
+    auto shown = present_frame(app, kLabel, [&](gpu::CommandEncoder& encoder, gpu::TextureView view, uint32_t w,
+                                                uint32_t h) {
+        sync_boot_texts(*app.boot_splash, *app.boot_progress);
+        const uint32_t permille = std::min<uint32_t>(app.boot_progress->progress_permille.load(), kPermilleFull);
+        const uint8_t stage = std::min<uint8_t>(app.boot_progress->stage.load(), kLoadingStageCount);
+        draw_boot_splash(*app.boot_splash, encoder, *app.queue, view, w, h, static_cast<float>(permille) * 0.001f,
+                         stage, 1.0f, 0.0f, dt);
+    });
+    if (!shown) {
+        end_run_with_error(app, loop, std::move(shown.error()));
+        return;
+    }
+    if (*shown == FrameOutcome::Skipped) {
+        pace_frame(app.pacer, kPacerLowestRate);
+    } else if (*shown == FrameOutcome::Presented && app.services.boot_frame_fps_cap != 0) {
+        pace_frame(app.pacer, app.services.boot_frame_fps_cap);
+    }
 }
 
 }  // namespace
@@ -50,49 +294,38 @@ BootPoll take_boot_result(ClientApp& app, EventLoop& loop) {
         exit_event_loop(loop);
         return BootPoll::Stopped;
     }
-    app.engine = std::move((*result)->engine);
-    app.packs = std::move((*result)->packs);
-    if (!app.cursor_set && app.packs && app.window) {
-        app.cursor_set = load_cursor_set(loop, *app.packs);
-        if (app.cursor_set) set_cursor(*app.window, app.cursor_set->default_cursor);
-    }
+    install_engine_state(app, loop, std::move((*result)->engine), std::move((*result)->packs));
     return BootPoll::Ready;
 }
 
-void frame_tick(ClientApp& app, EventLoop& loop) {
-    const auto now = std::chrono::steady_clock::now();
-    const float dt = now > app.last_frame_at ? std::chrono::duration<float>(now - app.last_frame_at).count() : 0.0f;
+float measure_frame_time(ClientApp& app, std::chrono::steady_clock::time_point now) {
+    float dt = 0.0f;
+    if (now > app.last_frame_at) {
+        const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - app.last_frame_at).count();
+        dt = static_cast<float>(elapsed / 1'000'000'000) + static_cast<float>(elapsed % 1'000'000'000) / 1e9f;
+    }
     app.last_frame_at = now;
-    app.smoothed_fps = kFpsSampleWeight * (1.0f / std::max(dt, kMinFrameSeconds)) + (1.0f - kFpsSampleWeight) * app.smoothed_fps;
+    app.smoothed_fps =
+        kFpsSampleWeight * (1.0f / std::max(dt, kMinFrameSeconds)) + (1.0f - kFpsSampleWeight) * app.smoothed_fps;
+    return dt;
+}
 
+uint32_t game_frame_fps_target(uint32_t fps_cap, uint32_t bg_fps_cap, bool has_window, bool focused) {
+    if (bg_fps_cap == 0 || !has_window || focused) return fps_cap;
+    return fps_cap == 0 ? bg_fps_cap : std::min(fps_cap, bg_fps_cap);
+}
+
+void frame_tick(ClientApp& app, EventLoop& loop) {
+    const float dt = measure_frame_time(app, std::chrono::steady_clock::now());
     const BootPoll poll = take_boot_result(app, loop);
     if (poll != BootPoll::Pending && poll != BootPoll::Ready && poll != BootPoll::NotWaiting) return;
-    if (!app.boot_splash || !app.surface || !app.surface_config || !app.queue || !app.device) return;
-
-    // Only the loading screen exists so far, before and after the engine state arrives.
-    auto shown = present_frame(app, std::string(kBootSplashFrameLabel),
-                                     [&](gpu::CommandEncoder& encoder, gpu::TextureView view, uint32_t w, uint32_t h) {
-                                         sync_boot_texts(*app.boot_splash, *app.boot_progress);
-                                         const uint32_t permille =
-                                             std::min<uint32_t>(app.boot_progress->progress_permille.load(), 1000);
-                                         const uint8_t stage = std::min<uint8_t>(app.boot_progress->stage.load(), 7);
-                                         draw_boot_splash(*app.boot_splash, encoder, *app.queue, view, w, h,
-                                                          static_cast<float>(permille) * 0.001f, stage, 1.0f, 0.0f, dt);
-                                     });
-    if (!shown) {
-        end_run_with_error(app, loop, std::move(shown.error()));
-        return;
+    update_window_cursor(app, dt);
+    apply_display_settings(app);
+    if (app.surface && app.surface_config && app.engine) {
+        game_frame(app, loop, dt);
+    } else {
+        boot_frame(app, loop, dt);
     }
-    // A surface configured again skips its frame unpaced: the next one follows at once.
-    if (*shown == FrameOutcome::Reconfigured) return;
-    const RenderConfig& rc = app.engine ? app.engine->render_config : app.boot_render_config;
-    const bool focused = app.window && has_focus(*app.window);
-    // A frame that could not be shown still waits, at the lowest pace, so a minimised window
-    // costs next to nothing.
-    const uint32_t target = *shown == FrameOutcome::Presented
-                                ? loading_screen_fps_target(rc.fps_cap, rc.bg_fps_cap, focused)
-                                : kPacerLowestRate;
-    pace_frame(app.pacer, target);
 }
 
 }  // namespace zo

@@ -1,7 +1,10 @@
-// The per-redraw frame tick. Only its boot phase exists yet: it takes the boot thread's result
-// (reporting a failure or a vanished boot thread), draws the loading screen and paces it.
+// The per-redraw frame tick: measures the frame, takes the boot thread's result, keeps the window
+// cursor and the display settings in step, and runs either the loading screen (before the engine
+// state exists) or one game frame: input continuation, world, UI, audio, the login backdrop or
+// the game picture, present and pacing.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "render_engine/app/client_app/client_app.h"
@@ -14,12 +17,27 @@ inline constexpr std::string_view kBootThreadPanicCaption = "VardoZo \u2014 Boot
 inline constexpr std::string_view kEngineInitErrorHead = "OrvexEngine initialization error:\n\n";
 inline constexpr std::string_view kEngineInitErrorCaption = "VardoZo \u2014 Engine Init Error";
 inline constexpr std::string_view kBootSplashFrameLabel = "BootSplash_Frame";
+inline constexpr std::string_view kGameFrameLabel = "Frame_Encoder";
+inline constexpr std::string_view kRelaunchForUpdateArg = "--relaunch-for-update";
+
+inline constexpr float kFpsSampleWeight = 0.08f;
+inline constexpr float kMinFrameSeconds = 0.00005f;
+inline constexpr float kMaxFrameSeconds = 0.05f;
+inline constexpr float kDayPhaseRefreshSeconds = 30.0f;
 
 enum class BootPoll : uint8_t { Pending, Ready, Stopped, Failed, Disconnected, NotWaiting };
 
 // Takes the boot result without waiting; every outcome but Pending, Ready and NotWaiting asks the
-// loop to exit, failures after their report.
+// loop to exit, failures after their report. Ready installs the engine state.
 BootPoll take_boot_result(ClientApp& app, EventLoop& loop);
+
+// The frame time in seconds since the last reading (0 when the clock has not moved on), which
+// becomes the last reading; folds the frame into the smoothed rate.
+float measure_frame_time(ClientApp& app, std::chrono::steady_clock::time_point now);
+
+// The game frame's pace: the cap, lowered to the background cap while the window lacks focus
+// (0 = unpaced).
+uint32_t game_frame_fps_target(uint32_t fps_cap, uint32_t bg_fps_cap, bool has_window, bool focused);
 
 void frame_tick(ClientApp& app, EventLoop& loop);
 

@@ -28,14 +28,14 @@ bool shared_panel_open(const UiState& ui) {
 }  // namespace
 
 bool ui_blocks_world_input(const UiState& ui) {
-    return ui.auth.account_screen_shown || ui.auth.account_notice.has_value() || any_slot_holds(ui, WindowKind::WorldMap) ||
+    return ui.auth.on_account_screens || ui.auth.enforcement.has_value() || any_slot_holds(ui, WindowKind::WorldMap) ||
            shared_panel_open(ui) || ui.offline_helper_prompt_open || ui.split_modal.has_value() ||
            ui.incinerate_modal.has_value() || ui.sale_confirm_modal.has_value() || ui.purchase_confirm_modal.has_value() ||
            ui.player_context_menu.has_value();
 }
 
 bool ui_covering_panel_open(const UiState& ui) {
-    return shared_panel_open(ui) || ui.auth.account_screen_shown || ui.player_context_menu.has_value() ||
+    return shared_panel_open(ui) || ui.auth.on_account_screens || ui.player_context_menu.has_value() ||
            ui.split_modal.has_value() || any_slot_open(ui);
 }
 

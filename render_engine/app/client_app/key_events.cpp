@@ -80,7 +80,7 @@ bool rift_keys_covered(const UiState& ui) {
     return ui.settings_open || ui.game_menu_open || ui.game_panel_open || ui.hotkeys_window_open || ui.market_open ||
            ui.offline_helper_prompt_open || ui.battle_pass_open || ui.emote_configurator_open || ui.master_tree_open ||
            ui.faction_open || ui.world_content_request || ui.party_matching_open || ui.estate_open ||
-           ui.friends_mail_open || ui.hall_of_fame_open || ui.refinery_open || ui.auth.account_screen_shown ||
+           ui.friends_mail_open || ui.hall_of_fame_open || ui.refinery_open || ui.auth.on_account_screens ||
            ui.split_modal.has_value() || ui.purchase_confirm_modal.has_value() || ui.incinerate_modal.has_value();
 }
 
@@ -294,7 +294,7 @@ std::optional<char32_t> typed_character(const WindowEvent& key) {
 }
 
 void handle_key_event(ClientApp& app, EventLoop& loop, const WindowEvent& key, const InputServices& services) {
-    if (app.engine && app.engine->ui.auth.account_notice) return;  // the ban modal takes no keys
+    if (app.engine && app.engine->ui.auth.enforcement) return;  // the ban modal takes no keys
     if (!key.flag) {
         key_release(app, key);
         return;
@@ -329,7 +329,7 @@ void handle_key_event(ClientApp& app, EventLoop& loop, const WindowEvent& key, c
         } else if (e.world.content.selected_tower_slot) {
             e.world.content.selected_tower_slot.reset();
         } else if (ui_cancel_pending_interaction(e.ui, e.world) || ui_close_topmost(e.ui)) {
-        } else if (e.ui.auth.account_screen_shown) {
+        } else if (e.ui.auth.on_account_screens) {
             quit(app, loop);
         } else if (e.minimap.enlarged) {
             e.minimap.enlarged = false;
@@ -351,15 +351,15 @@ void handle_key_event(ClientApp& app, EventLoop& loop, const WindowEvent& key, c
     // 4. F9 offline: the account screens on and off.
     if (pk == PK::F9 && !repeat && world.net.cached_online == 0) {
         ui.focused_field = -1;
-        ui.auth.account_screen_shown = !ui.auth.account_screen_shown;
-        if (ui.auth.account_screen_shown) {
+        ui.auth.on_account_screens = !ui.auth.on_account_screens;
+        if (ui.auth.on_account_screens) {
             app.splash_fade = 1.0f;
             app.gateway_reveal = 1.0f;
         }
         return;
     }
     // 5. The account screens take every key.
-    if (ui.auth.account_screen_shown) {
+    if (ui.auth.on_account_screens) {
         const bool tab = pk == PK::Tab;
         if (!repeat && (tab || enter)) {
             auth_screen_key_input(ui, tab, enter, world);

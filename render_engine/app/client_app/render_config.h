@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "render_engine/app/settings/settings_options.h"
 #include "render_engine/app/settings/settings_record.h"
 
 namespace zo {
@@ -88,9 +89,6 @@ struct RenderConfig {
 
 // Writes every settings-derived field, folding out-of-range values, and nothing else.
 void apply_settings_to_render_config(RenderConfig& config, const ClientSettingsConfig& settings);
-
-// The two anti-aliasing modes that render at output size, without dynamic resolution.
-inline bool render_scale_locked(uint8_t aa_mode) { return aa_mode == 2 || aa_mode == 5; }
 
 // The factor between the output size and the internal render size.
 float effective_render_scale(const RenderConfig& config);

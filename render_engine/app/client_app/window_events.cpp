@@ -75,11 +75,11 @@ glm::vec2 screen_size(const EngineState& engine) {
             static_cast<float>(engine.render_targets.output_height)};
 }
 
-bool ban_modal(const EngineState& engine) { return engine.ui.auth.account_notice.has_value(); }
+bool ban_modal(const EngineState& engine) { return engine.ui.auth.enforcement.has_value(); }
 
 bool character_screen(const EngineState& engine) {
     const AuthScreenState& a = engine.ui.auth;
-    return engine.world_ready && a.account_screen_shown && a.logged_in && !a.create_form_open;
+    return engine.world_ready && a.on_account_screens && a.logged_in && !a.create_form_open;
 }
 
 bool estate_camera(const WorldState& world) {
@@ -88,7 +88,7 @@ bool estate_camera(const WorldState& world) {
 
 bool premium_preview_under(const EngineState& engine, float x, float y) {
     const UiState& ui = engine.ui;
-    return engine.world_ready && !ui.auth.account_screen_shown && ui.premium_shop_open &&
+    return engine.world_ready && !ui.auth.on_account_screens && ui.premium_shop_open &&
            ui.premium_preview.rect.w > kPreviewMinWidth && rect_contains(ui.premium_preview.rect, x, y);
 }
 
@@ -140,7 +140,7 @@ void on_resized(ClientApp& app, EventLoop& loop, PixelSize size, const InputServ
 }
 
 void on_dropped_file(ClientApp& app, const std::string& path, const InputServices& services) {
-    if (!app.engine || app.engine->ui.auth.account_screen_shown) return;
+    if (!app.engine || app.engine->ui.auth.on_account_screens) return;
     EngineState& engine = *app.engine;
     // Only a regular file is read: a folder, a device or a pipe is never opened.
     auto status = file_status_nofollow(path);
@@ -206,7 +206,7 @@ void on_cursor_moved(ClientApp& app, double px, double py) {
             if (any_button && !ui_hit_test(ui.click_regions, x, y) && x < w - kCharacterListColumn) {
                 ui.character_preview_yaw += dx * kPreviewYawPerPixel;
             }
-        } else if (engine.world_ready && !ui.auth.account_screen_shown && ui.premium_shop_open && any_button) {
+        } else if (engine.world_ready && !ui.auth.on_account_screens && ui.premium_shop_open && any_button) {
             PremiumPreview& p = ui.premium_preview;
             if (p.rect.w > kPreviewMinWidth && rect_contains(p.rect, x, y) &&
                 !point_on_action_region(ui.click_regions, x, y)) {
@@ -217,7 +217,7 @@ void on_cursor_moved(ClientApp& app, double px, double py) {
                     p.pitch = std::clamp(p.pitch + dy * kPreviewPitchPerPixel, kPreviewPitchMin, kPreviewPitchMax);
                 }
             }
-        } else if (app.middle_held && !ui.auth.account_screen_shown && !ui_blocks_world_input(ui)) {
+        } else if (app.middle_held && !ui.auth.on_account_screens && !ui_blocks_world_input(ui)) {
             ws_camera_rotate(world.camera, dx);
         } else if (app.right_held && estate_camera(world) && !world.content.run_report &&
                    !ui_captures_point(ui, x, y, w) && !engine.minimap.enlarged && !in_minimap_box(x, y, w)) {
@@ -451,7 +451,7 @@ void on_left_release(ClientApp& app, const InputServices& s) {
         ui_on_left_click(ui, x, y, w, engine.world);
         return;
     }
-    if (cursor_blocks_world(engine) || ui.auth.account_screen_shown || rift_offer_holds_world(engine.world)) return;
+    if (cursor_blocks_world(engine) || ui.auth.on_account_screens || rift_offer_holds_world(engine.world)) return;
     drop_dragged_item_on_ground(engine, x, y, s.pick);
 }
 

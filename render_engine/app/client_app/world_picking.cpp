@@ -167,7 +167,7 @@ void pick_hover_target(EngineState& engine, const PickServices& services) {
     const glm::vec2 screen(static_cast<float>(engine.render_targets.output_width),
                            static_cast<float>(engine.render_targets.output_height));
     const glm::vec2 cursor(ui.cursor_pos);
-    if (ui.auth.account_screen_shown || ui.auth.account_notice || rift_offer_holds_world(world) || world.content.run_report ||
+    if (ui.auth.on_account_screens || ui.auth.enforcement || rift_offer_holds_world(world) || world.content.run_report ||
         ui_captures_point(ui, cursor.x, cursor.y, screen.x) || engine.minimap.enlarged ||
         in_minimap_box(cursor.x, cursor.y, screen.x)) {
         clear_hover(world);

@@ -299,4 +299,14 @@ std::string_view hotkeys_key_for_action(const HotkeysConfig& config, size_t inde
     return hotkeys_binding(config, index);
 }
 
+std::string_view hotkey_short_label(std::string_view key) {
+    if (key == "SPACE") return "SPC";
+    if (key == "INSERT") return "INS";
+    if (key == "DELETE") return "DEL";
+    if (key == "PAGEUP") return "PGUP";
+    if (key == "PAGEDOWN") return "PGDN";
+    if (key == "BACKQUOTE") return "`";
+    return key;
+}
+
 }  // namespace zo

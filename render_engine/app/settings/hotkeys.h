@@ -81,4 +81,8 @@ void hotkeys_bind_key(HotkeysConfig& config, size_t index, std::string_view labe
 // The text of binding 0..38; empty for an index out of range.
 std::string_view hotkeys_key_for_action(const HotkeysConfig& config, size_t index);
 
+// The short form a key label takes on the HUD: SPACE "SPC", INSERT "INS", DELETE "DEL", PAGEUP
+// "PGUP", PAGEDOWN "PGDN", BACKQUOTE "`"; every other name unchanged.
+std::string_view hotkey_short_label(std::string_view key);
+
 }  // namespace zo

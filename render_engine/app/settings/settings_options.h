@@ -71,6 +71,10 @@ inline constexpr std::array<SettingsOption, 4> kDofBokehModeOptions{{
     {0, "Off"}, {1, "Subtle (f/4)"}, {2, "Cinema (f/1.8)"}, {3, "Ultra (f/1.2)"}}};
 inline constexpr std::array<SettingsOption, 4> kVignetteModeOptions{{
     {0, "Off"}, {1, "Subtle"}, {2, "Dark Cinema"}, {3, "Heavy Obsidian"}}};
+// The two anti-aliasing modes that render at output size, without dynamic resolution (the
+// settings window locks the render-scale and dynamic-resolution rows for them).
+inline constexpr bool render_scale_locked(uint8_t aa_mode) { return aa_mode == 2 || aa_mode == 5; }
+
 inline constexpr std::array<SettingsOption, 5> kTimeOfDayOptions{{
     {0, "Live 24H"}, {1, "Dawn"}, {2, "Noon"}, {3, "Dusk"}, {4, "Night"}}};
 

@@ -14,12 +14,13 @@ constexpr float kChunkHeightMargin = 0.5f;
 
 uint32_t clamp_u32(uint64_t v) { return static_cast<uint32_t>(std::min<uint64_t>(v, std::numeric_limits<uint32_t>::max())); }
 
-// Filter byte A: skip hidden submeshes, and no-cast ones too when B is 1; B alone: skip no-cast.
-bool passes_filters(const ModelBatch& b, const GpuSubmesh& s) {
+// Filter byte A: skip armour parts, and map-object parts too when B is 1; B alone: skip map-object
+// parts.
+bool passes_filters(const ModelBatch& b, const SubmeshDraw& s) {
     if (b.sort_a != 0) {
-        if (s.hidden != 0) return false;
-        if (b.sort_b == 1 && s.no_cast != 0) return false;
-    } else if (b.sort_b != 0 && s.no_cast != 0) {
+        if (s.armor_part) return false;
+        if (b.sort_b == 1 && s.map_part) return false;
+    } else if (b.sort_b != 0 && s.map_part) {
         return false;
     }
     return true;
@@ -27,11 +28,11 @@ bool passes_filters(const ModelBatch& b, const GpuSubmesh& s) {
 
 // One sweep over the batches that carry `class_bit`; `wants` decides per submesh.
 template <typename Wants>
-void model_sweep(gpu::RenderPass& pass, std::span<const ModelBatch> batches, std::span<const GpuMesh> meshes,
+void model_sweep(gpu::RenderPass& pass, std::span<const ModelBatch> batches, std::span<const SharedGpuMesh> meshes,
                  gpu::Buffer instances, gpu::BindGroup model_draw_group, gpu::BindGroup frame_group,
                  gpu::RenderPipeline pipeline, uint8_t class_bit, Wants wants) {
     const bool any = std::any_of(batches.begin(), batches.end(), [&](const ModelBatch& b) {
-        return (b.class_byte & class_bit) != 0 && b.mesh_index < meshes.size();
+        return (b.class_byte & class_bit) != 0 && b.mesh_index < meshes.size() && meshes[b.mesh_index];
     });
     if (!any) return;
     gpu::set_pipeline(pass, pipeline);
@@ -41,17 +42,18 @@ void model_sweep(gpu::RenderPass& pass, std::span<const ModelBatch> batches, std
     uint32_t bound = std::numeric_limits<uint32_t>::max();
     for (const ModelBatch& b : batches) {
         // The builders never emit a mesh outside the table; a stray one is skipped, not read.
-        if ((b.class_byte & class_bit) == 0 || b.mesh_index >= meshes.size()) continue;
+        if ((b.class_byte & class_bit) == 0 || b.mesh_index >= meshes.size() || !meshes[b.mesh_index]) continue;
         if (b.end_instance <= b.first_instance) continue;
-        const GpuMesh& mesh = meshes[b.mesh_index];
-        for (const GpuSubmesh& s : mesh.submeshes) {
-            if (!passes_filters(b, s) || !wants(b, s)) continue;
+        const GpuMesh& mesh = *meshes[b.mesh_index];
+        for (const SubmeshDraw& s : mesh.submeshes) {
+            // A material the device refused leaves the submesh undrawn.
+            if (!s.bind_group || !passes_filters(b, s) || !wants(b, s)) continue;
             if (bound != b.mesh_index) {
                 gpu::set_vertex_buffer(pass, 0, mesh.vertex_buffer);
                 gpu::set_index_buffer(pass, mesh.index_buffer, gpu::IndexFormat::Uint32);
                 bound = b.mesh_index;
             }
-            gpu::set_bind_group(pass, 1, s.material);
+            gpu::set_bind_group(pass, 1, s.bind_group);
             gpu::draw_indexed(pass, s.index_count, b.end_instance - b.first_instance, s.first_index, 0,
                               b.first_instance);
         }
@@ -99,25 +101,25 @@ void draw_terrain_layer_chunks(gpu::RenderPass& pass, const TerrainLayerDraw& la
 }
 
 void draw_static_model_instances(gpu::RenderPass& pass, std::span<const ModelBatch> batches,
-                                 std::span<const GpuMesh> meshes, gpu::Buffer model_instances,
+                                 std::span<const SharedGpuMesh> meshes, gpu::Buffer model_instances,
                                  gpu::BindGroup model_draw_group, gpu::BindGroup frame_group,
                                  gpu::RenderPipeline first, gpu::RenderPipeline second) {
     model_sweep(pass, batches, meshes, model_instances, model_draw_group, frame_group, first, 4,
-                [](const ModelBatch&, const GpuSubmesh& s) { return s.blend_kind <= 2 && s.alpha_test == 0; });
+                [](const ModelBatch&, const SubmeshDraw& s) { return s.render_mode <= 2 && !s.no_cull; });
     model_sweep(pass, batches, meshes, model_instances, model_draw_group, frame_group, second, 8,
-                [](const ModelBatch&, const GpuSubmesh& s) { return s.blend_kind <= 2 && s.alpha_test != 0; });
+                [](const ModelBatch&, const SubmeshDraw& s) { return s.render_mode <= 2 && s.no_cull; });
 }
 
 void draw_skinned_model_instances(gpu::RenderPass& pass, std::span<const ModelBatch> batches,
-                                  std::span<const GpuMesh> meshes, gpu::Buffer model_instances,
+                                  std::span<const SharedGpuMesh> meshes, gpu::Buffer model_instances,
                                   gpu::BindGroup model_draw_group, gpu::BindGroup frame_group,
                                   gpu::RenderPipeline kind4, gpu::RenderPipeline kind5, gpu::RenderPipeline kind3) {
     model_sweep(pass, batches, meshes, model_instances, model_draw_group, frame_group, kind4, 0x10,
-                [](const ModelBatch&, const GpuSubmesh& s) { return s.blend_kind == 4; });
+                [](const ModelBatch&, const SubmeshDraw& s) { return s.render_mode == 4; });
     model_sweep(pass, batches, meshes, model_instances, model_draw_group, frame_group, kind5, 0x20,
-                [](const ModelBatch&, const GpuSubmesh& s) { return s.blend_kind == 5; });
+                [](const ModelBatch&, const SubmeshDraw& s) { return s.render_mode == 5; });
     model_sweep(pass, batches, meshes, model_instances, model_draw_group, frame_group, kind3, 0x40,
-                [](const ModelBatch& b, const GpuSubmesh& s) { return b.override_byte != 0 || s.blend_kind == 3; });
+                [](const ModelBatch& b, const SubmeshDraw& s) { return b.override_byte != 0 || s.render_mode == 3; });
 }
 
 void draw_ui_quads_clipped(gpu::RenderPass& pass, uint64_t start, uint64_t end, uint32_t surface_width,

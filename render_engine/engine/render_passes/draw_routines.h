@@ -39,17 +39,18 @@ bool aabb_in_frustum(const FrustumPlanes& planes, glm::vec3 box_min, glm::vec3 b
 void draw_terrain_layer_chunks(gpu::RenderPass& pass, const TerrainLayerDraw& layer, const FrustumPlanes& planes,
                                bool border);
 
-// Opaque instanced model draw: class bit 4 with the first pipeline (alpha test off), then class
-// bit 8 with the second (alpha test on). Every batch names a mesh inside `meshes`.
+// Opaque instanced model draw (render modes 0 to 2): class bit 4 with the first pipeline (culled
+// submeshes), then class bit 8 with the second (`no_cull` ones). Filter byte A skips armour parts;
+// filter byte B skips map-object parts. Every batch names a mesh inside `meshes` (by id).
 void draw_static_model_instances(gpu::RenderPass& pass, std::span<const ModelBatch> batches,
-                                 std::span<const GpuMesh> meshes, gpu::Buffer model_instances,
+                                 std::span<const SharedGpuMesh> meshes, gpu::Buffer model_instances,
                                  gpu::BindGroup model_draw_group, gpu::BindGroup frame_group,
                                  gpu::RenderPipeline first, gpu::RenderPipeline second);
 
-// Blended instanced model draw: blend kinds 4, 5 and 3 in that order; an override batch draws all
+// Blended instanced model draw: render modes 4, 5 and 3 in that order; an override batch draws all
 // its submeshes in the kind-3 sweep.
 void draw_skinned_model_instances(gpu::RenderPass& pass, std::span<const ModelBatch> batches,
-                                  std::span<const GpuMesh> meshes, gpu::Buffer model_instances,
+                                  std::span<const SharedGpuMesh> meshes, gpu::Buffer model_instances,
                                   gpu::BindGroup model_draw_group, gpu::BindGroup frame_group,
                                   gpu::RenderPipeline kind4, gpu::RenderPipeline kind5, gpu::RenderPipeline kind3);
 

@@ -126,18 +126,18 @@ void build_item_previews(EngineState& engine, std::span<const UiItemPreviewReque
                          std::vector<UiItemPreview>& cursor) {
     FrameSetupState& fs = engine.frame_setup;
     slots.clear();
-    for (const UiItemPreviewRequest& r : requests) ensure_gpu_mesh(fs.meshes, r.mesh_name);
+    for (const UiItemPreviewRequest& r : requests)
+        ensure_gpu_mesh(engine.assets, engine.device, engine.queue, engine.pipelines, r.mesh_name);
     const size_t n = std::min(requests.size(), kMaxItemPreviews);
     for (size_t i = 0; i < n; ++i) {
         const UiItemPreviewRequest& r = requests[i];
-        const auto it = fs.meshes.by_name.find(normalize_asset_path(r.mesh_name));
-        if (it == fs.meshes.by_name.end() || it->second >= fs.meshes.meshes.size()) continue;
+        const GpuMesh* mesh = find_gpu_mesh(engine.assets, r.mesh_name);
+        if (!mesh) continue;
         // A NaN side fails the test and is dropped with the small ones.
         if (!(r.rect.w >= kMinPreviewSide) || !(r.rect.h >= kMinPreviewSide)) continue;
-        const GpuMesh& mesh = fs.meshes.meshes[it->second];
         const float aspect = r.rect.w / std::max(r.rect.h, 1.0f);
         const ItemPreviewMatrices m =
-            ui_item3d_push_item(mesh.bbox_min, mesh.bbox_max, r.mesh_name, aspect, r.hover, r.turn, world_clock);
+            ui_item3d_push_item(mesh->aabb_min, mesh->aabb_max, r.mesh_name, aspect, r.hover, r.turn, world_clock);
         const ItemPartColors colors = ui_item3d_cached_entry(fs.preview_colors, r.mesh_name);
         UiItem3dSlot slot;
         slot.u.mvp = m.mvp;
@@ -161,7 +161,7 @@ void fill_frame_late_work(EngineState& engine, FramePlan& plan, const FrameLateI
     const gpu::Device& dev = engine.device;
     const gpu::Queue& queue = engine.queue;
     EngineGpuGlobals& g = engine.gpu;
-    const bool account = ui.auth.account_screen_shown;
+    const bool account = ui.auth.on_account_screens;
     const float clock = finite_or(world.world_clock, 0.0f);
 
     // Minimap: the large windows close it; the hero's automatic path is its route.
@@ -227,7 +227,7 @@ void fill_frame_late_work(EngineState& engine, FramePlan& plan, const FrameLateI
     std::vector<UiQuad>& quads = fs.ui_quads;
     quads.clear();
     if (engine.world_ready) {
-        const bool account_ui = account || ui.auth.account_notice.has_value();
+        const bool account_ui = account || ui.auth.enforcement.has_value();
         const UiQuadRanges r =
             build_frame_ui_quads(engine, quads, in.surface_width, in.surface_height, account_ui, in.software_cursor);
         plan.ui_a = r.a;

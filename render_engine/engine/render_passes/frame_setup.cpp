@@ -391,7 +391,7 @@ FramePlan setup_frame(EngineState& engine, float surface_width, float surface_he
     const float rh = std::max(finite_or(render_height, 1.0f), 1.0f);
     const float sw = std::max(finite_or(surface_width, 1.0f), 1.0f);
     const float sh = std::max(finite_or(surface_height, 1.0f), 1.0f);
-    const bool account = ui.auth.account_screen_shown;
+    const bool account = ui.auth.on_account_screens;
     const bool character_screen = engine.world_ready && account && ui.auth.logged_in;
 
     // 1. The character screen's fixed camera, or the wardrobe's turn and the world's field of view.
@@ -576,7 +576,7 @@ FramePlan setup_frame(EngineState& engine, float surface_width, float surface_he
     DrawListInputs in;
     in.records = fs.scene.records;
     in.world_mark = fs.scene.world_mark;
-    in.meshes = fs.meshes.meshes;
+    in.meshes = engine.assets.meshes_by_id;
     in.slots = lists.model_draw_slots;
     in.camera_target = target;
     in.light_planes = plan.light_planes;

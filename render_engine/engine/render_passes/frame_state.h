@@ -1,5 +1,5 @@
-// What the frame setup keeps in the engine between frames: the scene build's records, the GPU mesh
-// registry and the loaded map's draw tables, reused scratch storage, the history values it reads
+// What the frame setup keeps in the engine between frames: the scene build's records, the loaded
+// map's draw tables (the meshes live in the loaded assets), reused scratch storage, the history values it reads
 // and the injected UI steps.
 #pragma once
 
@@ -20,7 +20,6 @@ namespace zo {
 
 struct FrameSetupState {
     SceneDrawRecords scene;
-    GpuMeshRegistry meshes;
     MapDrawTables map_tables;
     bool capture_studio = false;  // set only by the capture tools
     float previous_clock = 0.0f;

@@ -147,7 +147,7 @@ void build_model_draw_lists(const DrawListInputs& in, std::vector<DrawSortEntry>
     }
     const size_t world_end = std::min(in.records.size(), in.world_mark);
     const auto class_of = [&](const MeshDrawRecord& r) -> uint8_t {
-        return r.override_byte != 0 ? kClassOverride : in.meshes[r.mesh_index].pipeline_class;
+        return r.override_byte != 0 ? kClassOverride : in.meshes[r.mesh_index]->pass_bits;
     };
     const auto late_mode = [&](const MeshDrawRecord& r) {
         return r.draw_slot < in.slots.size() && in.slots[r.draw_slot].motion_params.z > kLatePassMode;
@@ -164,7 +164,7 @@ void build_model_draw_lists(const DrawListInputs& in, std::vector<DrawSortEntry>
         scratch.clear();
         for (size_t i = first; i < last; ++i) {
             const MeshDrawRecord& r = in.records[i];
-            if (r.mesh_index >= in.meshes.size()) continue;
+            if (r.mesh_index >= in.meshes.size() || !in.meshes[r.mesh_index]) continue;
             if (!take(r, class_of(r))) continue;
             if (planes && !sphere_visible(*planes, r.sphere)) continue;
             scratch.push_back({sorted ? sort_key(r) + extra_key(r) : 0, static_cast<uint32_t>(i), 0});

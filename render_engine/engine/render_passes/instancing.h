@@ -104,7 +104,7 @@ WaterDecision decide_water(const MapDrawTables& tables, std::string_view map_nam
 struct DrawListInputs {
     std::span<const MeshDrawRecord> records;
     size_t world_mark = 0;
-    std::span<const GpuMesh> meshes;
+    std::span<const SharedGpuMesh> meshes;  // by mesh id
     std::span<const ModelDrawSlot> slots;
     glm::vec3 camera_target{0.0f};
     FrustumPlanes light_planes{};

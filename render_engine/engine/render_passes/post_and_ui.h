@@ -1,12 +1,24 @@
 // Records one whole frame of the game into the frame tick's encoder: the only place that decides
-// which passes run, in which order and into which targets.
+// which passes run, in which order and into which targets. Also the login overlay pass and the 3D
+// item previews drawn into UI rectangles.
 #pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <glm/vec4.hpp>
 
 #include "platform/gpu/gpu.h"
 
 namespace zo {
 
 struct EngineState;
+struct UiItemPreview;
+
+inline constexpr std::pair<float, float> kAccountScreenMapPosition{134.5f, 128.5f};
 
 // The encoder may be replaced in place, so the caller finishes and submits whatever encoder it
 // finds there afterwards. Failures inside are absorbed.
@@ -17,5 +29,22 @@ void render_frame(EngineState& engine, gpu::CommandEncoder& encoder, const gpu::
 // and the login UI fading in over the loading screen. `alpha` is clamped to 0..1.
 void draw_auth_gateway_overlay(EngineState& engine, gpu::CommandEncoder& encoder, const gpu::TextureView& target_view,
                                bool software_cursor, float alpha, float frame_value);
+
+// Depth range of a preview's layer: 1 to 4 select a quarter, the higher layers in front.
+std::pair<float, float> preview_depth_range(uint8_t layer);
+
+// Where a preview lands on a W x H surface: its scissor (clamped to the surface, not cut) and its
+// viewport. `drawn` is false for a rectangle 1 pixel or less on either side.
+struct PreviewPlacement {
+    uint32_t scissor_x = 0, scissor_y = 0, scissor_w = 0, scissor_h = 0;
+    float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
+    bool drawn = false;
+};
+PreviewPlacement preview_placement(glm::vec4 rect, uint32_t surface_width, uint32_t surface_height);
+
+// 3D item models into their UI rectangles in one pass with the given label, each with its own
+// viewport, scissor and depth slice. Nothing is drawn on a surface under 4 pixels a side.
+void draw_ui_item_previews(EngineState& engine, gpu::CommandEncoder& encoder, const gpu::TextureView& target_view,
+                           std::string_view label, std::span<const UiItemPreview> previews, bool clear);
 
 }  // namespace zo

@@ -4,6 +4,8 @@ namespace zo {
 
 void minimap_draw_overlay(const MinimapState&, std::vector<UiQuad>&, float, float) {}
 
+void minimap_draw_hud(const MinimapState&, gpu::RenderPass&) {}
+
 void minimap_update_uniforms(MinimapState&, float) {}
 
 }  // namespace zo

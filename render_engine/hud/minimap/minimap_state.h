@@ -6,7 +6,9 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
+#include "platform/gpu/gpu.h"
 #include "shader_ui/ui_draw_list.h"
 
 namespace zo {
@@ -18,8 +20,29 @@ struct MinimapMarker {
     int64_t y = 0;
 };
 
+// The uniform record of the minimap shader (80 bytes, all f32, binding 0 "u_mini"). Several fields
+// carry values their names do not suggest; the shader reads them by the meaning noted here.
+struct MinimapUniforms {
+    glm::vec2 viewport_size{0.0f};       // surface width, height (px)
+    float time_sec = 0.0f;               // blood-moon pulse clock
+    float tab_map_open = 0.0f;           // full-screen map fade 0..1
+    glm::vec2 hero_tile{0.0f};           // hero tile (x, z): centre of both views
+    float hero_yaw = 0.0f;               // not read
+    float day_phase = 0.0f;              // not read
+    glm::vec2 local_time_hm{0.0f};       // centre of the corner box (px)
+    float auto_nav_active = 0.0f;        // not read
+    float camera_yaw = 0.0f;             // radians: both views rotate with it
+    glm::vec2 auto_nav_dest_tile{0.0f};  // x half height of the corner box, y blood-moon flag
+    float minimap_zoom = 1.0f;
+    float tab_map_zoom = 1.0f;
+    glm::vec4 compass_center_rad{0.0f};  // xy hero's point (px), z half width of the box, w map tilt
+};
+static_assert(sizeof(MinimapUniforms) == 80 && offsetof(MinimapUniforms, local_time_hm) == 32 &&
+              offsetof(MinimapUniforms, auto_nav_dest_tile) == 48 && offsetof(MinimapUniforms, compass_center_rad) == 64);
+
 struct MinimapState {
-    bool enlarged = false;
+    bool enlarged = false;        // the navigation map over the world
+    float enlarged_fade = 0.0f;   // its fade-in, 0..1
     float panel_zoom = 1.0f;     // the corner panel, 0.5 .. 2.6
     float enlarged_zoom = 1.0f;  // the enlarged map, 0.35 .. 3.2
     MinimapMarker marker;
@@ -34,6 +57,9 @@ struct MinimapState {
 // Appends the minimap panel's quads. Least form: the minimap issue draws the panel.
 void minimap_draw_overlay(const MinimapState& minimap, std::vector<UiQuad>& quads, float surface_width,
                           float surface_height);
+// Records the minimap's pipeline, bind groups and full-screen draw into an open pass. Least form:
+// the minimap issue creates its GPU objects; until then nothing is drawn.
+void minimap_draw_hud(const MinimapState& minimap, gpu::RenderPass& pass);
 // Advances the minimap's fade and writes its uniforms. Least form: the minimap issue builds it.
 void minimap_update_uniforms(MinimapState& minimap, float dt);
 

@@ -7,6 +7,8 @@
 
 #include "net_protocol/request_builders.h"
 #include "platform/ascii.h"
+#include "platform/utf8.h"
+#include "shader_ui/panels/auth_realm/class_info.h"
 #include "render_engine/app/settings/settings_sanitize.h"
 #include "render_engine/app/settings/settings_store.h"
 #include "shader_ui/panels/action_dispatcher/action_routes.h"
@@ -23,9 +25,6 @@
 namespace zo {
 namespace {
 
-constexpr uint64_t kDoubleClickNs = 480'000'000;
-constexpr std::array<std::string_view, 7> kClassCodes = {"DarkWizard", "DarkKnight", "FairyElf", "MagicGladiator",
-                                                         "DarkLord",   "Summoner",   "RageFighter"};
 
 bool in(uint16_t n, uint16_t lo, uint16_t hi) { return n >= lo && n <= hi; }
 
@@ -63,47 +62,57 @@ void refresh_display_stamp(UiState& ui) {
     ui.settings_display_stamp = (static_cast<uint32_t>(s.resolution_idx) << 16) | s.window_mode;
 }
 
+// After a row edit: the display stamp, and the invasion HUD's copies of its alert switches.
+void after_row_edit(UiState& ui) {
+    refresh_display_stamp(ui);
+    const auto& s = ui.settings_block.settings;
+    ui.invasion_option_mirrors = {s.invasion_show_btn_timer, s.invasion_pin_active_hud, s.invasion_pre_alert,
+                                  s.invasion_sound_alert};
+}
+
 void open_create_panel(UiState& ui, uint8_t slot) {
     ui.last_slot_click.reset();
     ui.auth.create_slot = slot;
     ui.auth.create_form_open = true;
-    ui.create_panel_float = 0.0f;
+    ui.auth.create_anim = 0.0f;
     ui.focused_field = 24;
 }
 
 void sign_in(UiState& ui, WorldState& world) {
     AuthScreenState& a = ui.auth;
     if (a.busy) return;
-    if (a.login.size() < 3) return status(ui, "Login requires at least 3 characters.", true);
+    const std::string login(trim_unicode_white_space(a.login));
+    if (login.size() < 3) return status(ui, "Login requires at least 3 characters.", true);
     if (a.password.size() < 4) return status(ui, "Password requires at least 4 characters.", true);
     a.pending_login = kPendingLoginNone;
-    ui.pending_modal_notice.reset();
+    a.login_ban.reset();
     a.busy = true;
     status(ui, "Signing in...", false);
-    ui.login_reply_pending = true;
-    ui.login_reply_timer = 0.0f;
-    // The remembered login follows each sign-in; the store seals the password and never logs it.
-    auto& settings = ui.settings_block.settings;
-    settings.remember_login = a.remember_login;
-    settings_remember_credentials(settings, a.login, a.password, secret_dir(ui));
-    ui.settings_block.save_pending = true;
-    net_send_auth_login(world.net, a.login, a.password);
+    // The credentials are remembered once the server accepts them (session events).
+    net_send_auth_login(world.net, login, a.password);
     ui_process_session_events(ui, world);
 }
 
 void create_account(UiState& ui, WorldState& world) {
     AuthScreenState& a = ui.auth;
     if (a.busy) return;
-    if (a.register_login.size() < 3) return status(ui, "Login requires 3-16 characters.", true);
-    if (a.register_email.find('@') == std::string::npos || a.register_email.find('.') == std::string::npos) {
+    const std::string login(trim_unicode_white_space(a.register_login));
+    const std::string email(trim_unicode_white_space(a.register_email));
+    if (login.size() < 3) return status(ui, "Login requires 3-16 characters.", true);
+    if (email.find('@') == std::string::npos || email.find('.') == std::string::npos) {
         return status(ui, "Enter a valid email address.", true);
     }
     if (a.register_password.size() < 4) return status(ui, "Password requires at least 4 characters.", true);
     if (a.register_password != a.register_confirm) return status(ui, "Passwords do not match.", true);
     a.busy = true;
     status(ui, "Creating account...", false);
-    net_send_auth_register(world.net, a.register_login, a.register_email, a.register_password);
+    net_send_auth_register(world.net, login, email, a.register_password);
     ui_process_session_events(ui, world);
+}
+
+// A password typed without "remember" must not outlive the session on the login form.
+void forget_unremembered_password(AuthScreenState& a) {
+    if (!a.remember_login) a.password.clear();
 }
 
 void back_to_login(UiState& ui) {
@@ -112,11 +121,13 @@ void back_to_login(UiState& ui) {
     a.busy = false;
     a.status_is_error = false;
     a.create_form_open = false;
+    a.delete_account_open = false;
     a.delete_armed = false;
     a.delete_account_text.clear();
-    ui.create_panel_float = 0.0f;
+    a.select_anim = 0.0f;
     a.logged_in = false;
     a.status = kAuthStatusEnterLogin;
+    forget_unremembered_password(a);
 }
 
 void select_slot(UiState& ui, uint32_t slot_arg, float cx, float cy, WorldState& world) {
@@ -124,11 +135,11 @@ void select_slot(UiState& ui, uint32_t slot_arg, float cx, float cy, WorldState&
     const auto s = static_cast<uint8_t>(std::min<uint32_t>(slot_arg, 4));
     a.selected_slot = s;
     a.delete_armed = false;
+    a.select_anim = 0.0f;
     if (!slot_has_character(ui, s)) return open_create_panel(ui, s);
     a.create_form_open = false;
     const uint64_t now = world.clock.monotonic_ns();
-    if (ui.last_slot_click && ui.last_slot_click->first == s && now >= ui.last_slot_click->second &&
-        now - ui.last_slot_click->second <= kDoubleClickNs) {
+    if (ui_is_double_click(s, ui.last_slot_click, now)) {
         ui.last_slot_click.reset();
         dispatch_ui_action(ui, make_ui_action(UiActionKind::CharEnterWorld), cx, cy, world);
         return;
@@ -147,9 +158,11 @@ void open_create(UiState& ui, uint32_t slot_arg) {
     a.selected_slot = s;
     a.create_slot = s;
     a.create_form_open = true;
+    a.delete_account_open = false;
     a.delete_account_text.clear();
     status(ui, "", false);
-    ui.create_panel_float = 0.0f;
+    a.create_anim = 0.0f;
+    a.select_anim = 0.0f;
     a.delete_armed = false;
     ui.focused_field = 24;
 }
@@ -173,10 +186,11 @@ void delete_character(UiState& ui, WorldState& world) {
 void confirm_account_delete(UiState& ui, WorldState& world) {
     AuthScreenState& a = ui.auth;
     if (a.busy) return;
-    if (a.delete_account_text.size() == 6 && ascii_iequals(a.delete_account_text, "delete")) {
+    const std::string text(trim_unicode_white_space(a.delete_account_text));
+    if (text.size() == 6 && ascii_iequals(text, "delete")) {
         a.busy = true;
         status(ui, "Deleting account and associated data...", false);
-        net_send_auth_delete_account(world.net, a.delete_account_text);
+        net_send_auth_delete_account(world.net, text);
         ui_process_session_events(ui, world);
         return;
     }
@@ -198,6 +212,7 @@ void enter_world(UiState& ui, WorldState& world) {
 void close_settings(UiState& ui, WorldState& world) {
     ui.focused_field = -1;
     ui.settings_open = false;
+    ui.hotkey_capture.reset();
     ui.game_menu_open = false;
     ui.hotkeys_overlay_open = false;
     if (ui.left_window == WindowKind::Settings) {
@@ -267,17 +282,6 @@ void exit_game(UiState& ui, WorldState& world) {
     }
     ui.settings_block.quit_requested = true;
     ui.auth.exit_requested = true;
-}
-
-// Every default, with the remembered login and the hotkeys kept.
-ClientSettingsConfig settings_defaults_keeping_login(const ClientSettingsConfig& current) {
-    ClientSettingsConfig d;
-    d.remember_login = current.remember_login;
-    d.remembered_login = current.remembered_login;
-    d.remembered_password_obf = current.remembered_password_obf;
-    d.hotkeys = current.hotkeys;
-    d.tracked_quest_ids = current.tracked_quest_ids;
-    return d;
 }
 
 void reset_preview_values(UiState& ui) { ui.shop_preview_values = {}; }
@@ -398,7 +402,7 @@ void execute_auth_and_system_action(UiState& ui, const UiAction& action, float c
     switch (action.kind) {
     case UiActionKind::AuthSetRegisterMode:
         a.register_mode = arg_or<UiArgU64>(action, 0) != 0;
-        ui.pending_modal_notice.reset();
+        a.login_ban.reset();
         a.status_is_error = false;
         a.status = a.register_mode ? "Create a new account." : std::string(kAuthStatusEnterLogin);
         return;
@@ -417,7 +421,8 @@ void execute_auth_and_system_action(UiState& ui, const UiAction& action, float c
     case UiActionKind::CharOpenCreate: return open_create(ui, arg_or<UiArgU32>(action, 0));
     case UiActionKind::CharCancelCreate:
         a.create_form_open = false;
-        ui.create_panel_float = 0.0f;
+        a.delete_account_open = false;
+        a.select_anim = 0.0f;
         a.delete_armed = false;
         a.delete_account_text.clear();
         status(ui, "", false);
@@ -425,19 +430,21 @@ void execute_auth_and_system_action(UiState& ui, const UiAction& action, float c
         return;
     case UiActionKind::CharSelectClass:
         a.create_class = std::min<uint64_t>(arg_or<UiArgU64>(action, 0), 6);
-        ui.create_panel_float = 0.0f;
+        ui.auth.create_anim = 0.0f;
         return;
-    case UiActionKind::CharConfirmCreate:
+    case UiActionKind::CharConfirmCreate: {
         if (a.busy) return;
-        if (a.create_name.size() >= 3 && a.create_name.size() <= 12) {
+        const std::string name(trim_unicode_white_space(a.create_name));
+        if (name.size() >= 3 && name.size() <= 12) {
             a.busy = true;
-            status(ui, fmt::format("Creating {}...", a.create_name), false);
-            net_send_char_create(world.net, a.create_slot, a.create_name, kClassCodes[std::min<uint64_t>(a.create_class, 6)]);
+            status(ui, fmt::format("Creating {}...", name), false);
+            net_send_char_create(world.net, a.create_slot, name, class_info_row(a.create_class).code);
             ui_process_session_events(ui, world);
         } else {
             status(ui, "Character name must be 3-12 characters.", true);
         }
         return;
+    }
     case UiActionKind::CharDelete: return delete_character(ui, world);
     case UiActionKind::AccountDeleteOpen:
         a.delete_armed = false;
@@ -457,47 +464,48 @@ void execute_auth_and_system_action(UiState& ui, const UiAction& action, float c
     case UiActionKind::CharEnterWorld: return enter_world(ui, world);
 
     case UiActionKind::SettingsSelectTab:
-        settings.selected_tab = std::min<uint64_t>(arg_or<UiArgU64>(action, 0), 3);
-        settings.page_changed = true;
+        settings_ui_select_tab(ui, arg_or<UiArgU64>(action, 0));
         return;
     case UiActionKind::SettingsAdjustRow: {
         const auto* d = std::get_if<UiArgDeltaIndex>(&action.args);
-        if (d) settings_set_row(ui, d->index, settings_row_value(ui, d->index) + d->delta);
-        refresh_display_stamp(ui);
+        if (d) settings_adjust_row(ui, d->index, d->delta);
+        after_row_edit(ui);
         click(world);
         return;
     }
     case UiActionKind::SettingsSetRow: {
         const auto* v = std::get_if<UiArgValueRow>(&action.args);
-        if (v) settings_set_row(ui, v->row, static_cast<int32_t>(std::min<uint32_t>(v->value, INT32_MAX)));
-        refresh_display_stamp(ui);
+        if (v) settings_set_row_saved(ui, v->row, static_cast<int32_t>(std::min<uint32_t>(v->value, INT32_MAX)));
+        after_row_edit(ui);
         click(world);
         return;
     }
     case UiActionKind::SettingsSliderPress: {
         const auto* p = std::get_if<UiArgSliderPress>(&action.args);
         if (!p) return;
-        settings_set_row(ui, p->row, settings_slider_value(cursor_x, *p));
-        refresh_display_stamp(ui);
+        settings_set_row_saved(ui, p->row, settings_slider_value(cursor_x, *p));
+        after_row_edit(ui);
         ui.slider_drag = SettingsSliderDrag{p->row, p->track_x, p->track_width, p->min, p->max, std::max(p->step, 1)};
         return;
     }
     case UiActionKind::SettingsSelectSection:
-        settings.selected_section = arg_or<UiArgU64>(action, 0);
+        settings_ui_select_section(ui, arg_or<UiArgU64>(action, 0));
+        ui.hotkey_capture.reset();
         ui.hotkeys_overlay_open = false;
         click(world);
         return;
-    case UiActionKind::SettingsToggleCategory: {
-        const uint64_t c = arg_or<UiArgU64>(action, 0);
-        if (c < settings.category_expanded.size()) settings.category_expanded[c] = !settings.category_expanded[c];
+    case UiActionKind::SettingsToggleCategory:
+        settings_ui_toggle_category(ui, arg_or<UiArgU64>(action, 0));
+        ui.hotkey_capture.reset();
         ui.hotkeys_overlay_open = false;
         click(world);
         return;
-    }
     case UiActionKind::SettingsResetSection:
     case UiActionKind::SettingsResetAll:
-        // The section catalog belongs to the settings window; both restore every default here.
-        settings.settings = settings_defaults_keeping_login(settings.settings);
+        // RESET acts on the selected section even while search results are shown.
+        if (action.kind == UiActionKind::SettingsResetAll) settings_reset_all(settings.settings);
+        else settings_reset_section(settings.settings, settings.selected_section);
+        ui.hotkey_capture.reset();
         ui.hotkeys_overlay_open = false;
         refresh_display_stamp(ui);
         save_flags(ui);
@@ -507,12 +515,14 @@ void execute_auth_and_system_action(UiState& ui, const UiAction& action, float c
         return;
     case UiActionKind::SettingsClearSearch:
         settings.search_query.clear();
+        settings.scroll_position = 0.0f;
         ui_set_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::SettingsBody), 0);
         ui.settings_search_match = 0;
         if (ui.focused_field == 38) ui.focused_field = -1;
         click(world);
         return;
     case UiActionKind::SettingsApplyPreset:
+        settings_apply_graphics_preset(settings.settings, arg_or<UiArgU8>(action, 0));
         save_flags(ui);
         settings_status(ui, "PRESET APPLIED & SAVED");
         click(world);
@@ -555,7 +565,8 @@ void execute_auth_and_system_action(UiState& ui, const UiAction& action, float c
         a.logged_in = false;
         a.status = kAuthStatusEnterLogin;
         a.status_is_error = false;
-        a.account_screen_shown = true;
+        a.on_account_screens = true;
+        forget_unremembered_password(a);
         return;
     case UiActionKind::MenuExitGame: return exit_game(ui, world);
     case UiActionKind::MenuOpenGamePanel:
@@ -586,7 +597,7 @@ void execute_auth_and_system_action(UiState& ui, const UiAction& action, float c
         return;
     case UiActionKind::MenuSwitchCharacter:
         leave_session(ui, world);
-        a.account_screen_shown = true;
+        a.on_account_screens = true;
         a.logged_in = true;
         return;
     case UiActionKind::MenuOpenSettings:

@@ -54,10 +54,6 @@ struct GameActionUiState {
     std::optional<uint64_t> teleport_last_index;
     uint64_t teleport_last_click_ns = 0;
 
-    // Hotkeys capture.
-    bool hotkey_capture = false;
-    uint8_t hotkey_index = 0;
-
     // World content and invasions.
     uint8_t content_page = 0;  // 0..3
     bool content_overview = true;

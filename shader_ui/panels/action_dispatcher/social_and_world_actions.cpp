@@ -18,6 +18,7 @@
 #include "shader_ui/panels/market/market_trade_data.h"
 #include "shader_ui/panels/reliquary_ui.h"
 #include "shader_ui/panels/teleport_ui.h"
+#include "shader_ui/panels/settings_rows.h"
 #include "shader_ui/panels/window_manager.h"
 #include "shader_ui/panels/zo_helper/helper_session.h"
 #include "shader_ui/ui_helpers.h"
@@ -641,12 +642,8 @@ void open_market(UiState& ui, WorldState& world) {
 void open_key_bindings(UiState& ui) {
     close_overlays(ui);
     ui.settings_open = true;
-    ui.settings_block.selected_section = kSettingsKeyBindingsSection;
-    ui.settings_block.selected_tab = 3;
-    ui.settings_block.applied_tab = 3;
-    ui.settings_block.row_scroll = 0;
-    ui.settings_block.scroll_position = 0.0f;
-    ui.settings_block.search_query.clear();
+    // Section 7: both tab fields 3, its category open, the search and scroll reset.
+    settings_ui_select_section(ui, kSettingsKeyBindingsSection);
 }
 
 void open_estate(UiState& ui, WorldState& world) {
@@ -728,7 +725,7 @@ bool panel_action(UiState& ui, const UiAction& action, WorldState& world) {
         ws_world_reset_session(world);
         net_send_char_leave_world(world.net);
         net_send_query_world_status(world.net);
-        ui.auth.account_screen_shown = true;
+        ui.auth.on_account_screens = true;
         ui.auth.logged_in = true;
         // The login waits: nothing is pending on the character screen.
         ui.auth.busy = false;
@@ -811,7 +808,7 @@ bool panel_action(UiState& ui, const UiAction& action, WorldState& world) {
         if (ui.settings_open && ui.settings_block.selected_section == kSettingsKeyBindingsSection) {
             ui.focused_field = -1;
             ui.settings_open = false;
-            a.hotkey_capture = false;
+            ui.hotkey_capture.reset();
             if (ui.left_window == WindowKind::Settings) ui.left_window = WindowKind::Empty;
             if (ui.right_window == WindowKind::Settings) {
                 ui.right_window = ui.left_window;
@@ -823,17 +820,18 @@ bool panel_action(UiState& ui, const UiAction& action, WorldState& world) {
         break;
     case UiActionKind::HotkeysClose:
         ui.hotkeys_window_open = false;
-        a.hotkey_capture = false;
+        ui.hotkey_capture.reset();
         break;
     case UiActionKind::HotkeySelect: {
+        // A second click on the listening cell cancels; a click on another cell moves the capture.
         const uint8_t index = arg<UiArgU8>(action).value;
-        a.hotkey_capture = !(a.hotkey_capture && a.hotkey_index == index);
-        a.hotkey_index = index;
+        if (ui.hotkey_capture == index) ui.hotkey_capture.reset();
+        else ui.hotkey_capture = index;
         break;
     }
     case UiActionKind::HotkeysResetDefaults:
         ui.settings_block.settings.hotkeys = HotkeysConfig{};
-        a.hotkey_capture = false;
+        ui.hotkey_capture.reset();
         mark_settings_saved(ui);
         ui.settings_block.status_text = std::string(kDefaultHotkeysSaved);
         break;
@@ -1597,7 +1595,7 @@ void ui_router_close_overlays(UiState& ui) {
     ui.world_content_open = false;
     ui.estate_open = false;
     ui.settings_open = false;
-    ui.actions.hotkey_capture = false;
+    ui.hotkey_capture.reset();
     ui.game_panel_open = false;
     ui.hotkeys_window_open = false;
     ui.battle_pass_open = false;

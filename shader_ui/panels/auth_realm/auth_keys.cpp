@@ -1,58 +1,62 @@
 #include "shader_ui/panels/auth_realm/auth_keys.h"
 
-#include <array>
-
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 
 namespace zo {
 namespace {
 
-// Focus kinds of the account inputs: login and password; the four registration inputs.
-constexpr std::array<int64_t, 2> kLoginFields{18, 19};
-constexpr std::array<int64_t, 4> kRegisterFields{20, 21, 22, 23};
+constexpr int64_t kLoginField = 18;
+constexpr int64_t kPasswordField = 19;
+constexpr int64_t kRegisterFirst = 20;
+constexpr int64_t kRegisterLast = 23;
 constexpr int64_t kCreateNameField = 24;
+constexpr int64_t kDeleteAccountField = 25;
 constexpr uint8_t kCharacterSlots = 5;
 
-template <size_t N>
-void focus_next(UiState& ui, const std::array<int64_t, N>& fields) {
-    size_t next = 0;
-    for (size_t i = 0; i < N; ++i) {
-        if (ui.focused_field == fields[i]) next = (i + 1) % N;
-    }
-    ui.focused_field = fields[next];
+void focus(UiState& ui, int64_t field) {
+    ui.focused_field = field;
     ui.focused_index = 0;
 }
 
 }  // namespace
 
-void auth_screen_key_input(UiState& ui, bool tab, bool enter, WorldState& world) {
+bool auth_screen_key_input(UiState& ui, bool tab, bool enter, WorldState& world) {
     AuthScreenState& a = ui.auth;
-    if (!a.account_screen_shown) return;
+    if (!a.on_account_screens) return false;
+    // The standby screen has no inputs; its keys go nowhere.
+    if (!a.logged_in && a.realm_standby) return true;
+    if (tab) {
+        if (a.logged_in) {
+            if (a.delete_account_open) {
+                focus(ui, kDeleteAccountField);
+            } else if (a.create_form_open) {
+                focus(ui, kCreateNameField);
+            } else {
+                a.selected_slot = static_cast<uint8_t>((a.selected_slot + 1) % kCharacterSlots);
+                a.delete_armed = false;
+            }
+        } else if (a.register_mode) {
+            const int64_t f = ui.focused_field;
+            focus(ui, f >= kRegisterFirst && f < kRegisterLast ? f + 1 : kRegisterFirst);
+        } else {
+            focus(ui, ui.focused_field == kLoginField ? kPasswordField : kLoginField);
+        }
+        return true;
+    }
     if (enter) {
+        ui.focused_field = -1;
         UiActionKind kind = UiActionKind::CharEnterWorld;
         if (!a.logged_in) {
             kind = a.register_mode ? UiActionKind::AuthCreateAccount : UiActionKind::AuthSignIn;
         } else if (a.delete_account_open) {
-            return;  // the removal asks for its typed confirmation and its own button
+            kind = UiActionKind::AccountDeleteConfirm;
         } else if (a.create_form_open) {
             kind = UiActionKind::CharConfirmCreate;
         }
         dispatch_ui_action(ui, make_ui_action(kind), 0.0f, 0.0f, world);
-        return;
+        return true;
     }
-    if (!tab) return;
-    if (!a.logged_in) {
-        if (a.register_mode) {
-            focus_next(ui, kRegisterFields);
-        } else {
-            focus_next(ui, kLoginFields);
-        }
-    } else if (a.create_form_open) {
-        ui.focused_field = kCreateNameField;
-    } else if (!a.delete_account_open) {
-        const uint8_t next = static_cast<uint8_t>((a.selected_slot + 1) % kCharacterSlots);
-        dispatch_ui_action(ui, make_ui_action(UiActionKind::CharSelectSlot, UiArgU32{next}), 0.0f, 0.0f, world);
-    }
+    return false;
 }
 
 }  // namespace zo

@@ -18,11 +18,11 @@ inline constexpr std::string_view kAuthStatusEnterLogin = "Enter your login and 
 inline constexpr std::string_view kRealmName = "VARDOZO";
 
 // A server-sent account state (suspension, removal, maintenance) shown as the full-screen notice.
-struct AccountStateNotice {
+struct EnforcementNotice {
     std::string title;
-    std::string message;
-    int64_t suspended_until_ms = 0;  // since the Unix epoch; 0 = no end
-    bool permanent = false;
+    std::string body;
+    int64_t until_ms = 0;  // end of a suspension, ms since the Unix epoch; 0 = none
+    bool account_removed = false;
     bool maintenance = false;
 };
 
@@ -47,7 +47,7 @@ struct AuthScreenState {
     std::vector<PlayerRecord> characters;
     std::string create_name;
     std::string delete_account_text;
-    std::optional<AccountStateNotice> account_notice;
+    std::optional<EnforcementNotice> enforcement;
     std::optional<LoginBanNotice> login_ban;
     bool register_mode = false;
     std::array<std::array<float, 4>, 5> slot_anchors{{{420, 410, 420, 710},
@@ -68,7 +68,7 @@ struct AuthScreenState {
     uint8_t pending_slot = 0;
     // The account screens are up (no world UI). A default-constructed record is in the world, the
     // state the shell's own tests start from; ui_state_new raises it, as at boot.
-    bool account_screen_shown = false;
+    bool on_account_screens = false;
     bool logged_in = false;
     bool show_password = false;
     bool remember_login = true;

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
+#include "shader_ui/panels/auth_realm/session_events.h"
 #include "shader_ui/ui_draw_list.h"
 
 namespace zo {
@@ -22,16 +24,17 @@ void ui_panel_auth_screens(UiState& ui, std::vector<UiQuad>& quads, std::vector<
 void ui_auth_fade(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                   float y, WorldState& world, glm::vec2 cursor);
 
-// A modal heading: the kicker line over the heading line, both centred in the rectangle.
-void ui_modal_title(UiState& ui, std::vector<UiQuad>& quads, UiRect rect, std::string_view kicker,
-                    std::string_view heading, uint8_t style);
-// A modal body box: a framed card with its label and the wrapped body text.
-void ui_modal_frame(UiState& ui, std::vector<UiQuad>& quads, UiRect rect, std::string_view label,
-                    std::string_view body, std::optional<std::string_view> extra);
+inline constexpr std::string_view kStandbyThirdLine =
+    "Leave this window open \u2014 login unlocks automatically once online.";
+
+// The heading card of a full-screen notice: the small heading over the main title.
+void ui_modal_title(UiState& ui, std::vector<UiQuad>& quads, UiRect rect, std::string_view heading,
+                    std::string_view title, glm::vec4 title_colour);
+// The body card of a full-screen notice: a title, the body and an optional third line.
+void ui_modal_frame(UiState& ui, std::vector<UiQuad>& quads, UiRect rect, std::string_view title,
+                    std::string_view body, std::optional<std::string_view> third);
 // The first unused character slot 0..4.
 struct AuthScreenState;
 std::optional<uint8_t> auth_first_free_character_slot(const AuthScreenState& auth);
-// Applies the queued account replies to the account screens. Least form: nothing yet.
-void ui_process_session_events(UiState& ui, WorldState& world);
 
 }  // namespace zo

@@ -46,11 +46,11 @@ std::string valid_utf8(std::string_view text) {
 
 }  // namespace
 
-BanModalKind ban_modal_kind(const AccountStateNotice& notice) {
+BanModalKind ban_modal_kind(const EnforcementNotice& notice) {
     if (notice.maintenance) {
-        return contains_ci(notice.message, kUpdateMarker) ? BanModalKind::Update : BanModalKind::Maintenance;
+        return contains_ci(notice.body, kUpdateMarker) ? BanModalKind::Update : BanModalKind::Maintenance;
     }
-    return notice.permanent ? BanModalKind::Termination : BanModalKind::Suspension;
+    return notice.account_removed ? BanModalKind::Termination : BanModalKind::Suspension;
 }
 
 std::string ban_modal_message(std::string_view message) {
@@ -66,12 +66,12 @@ std::string ban_modal_message(std::string_view message) {
     return out;
 }
 
-void ban_modal_texts(const AccountStateNotice& notice, int64_t now_ms, BanModalTexts& t) {
+void ban_modal_texts(const EnforcementNotice& notice, int64_t now_ms, BanModalTexts& t) {
     t.body_text.clear();
     t.countdown.clear();
     t.kind = ban_modal_kind(notice);
     t.title = t.kind == BanModalKind::Update ? kBanModalUpdateTitle : std::string_view(notice.title);
-    if (!notice.message.empty()) t.body_text = ban_modal_message(notice.message);
+    if (!notice.body.empty()) t.body_text = ban_modal_message(notice.body);
     t.body = t.body_text;
     switch (t.kind) {
     case BanModalKind::Update:
@@ -102,7 +102,7 @@ void ban_modal_texts(const AccountStateNotice& notice, int64_t now_ms, BanModalT
         t.body_label = "REASON";
         if (t.body.empty() || t.body == "Account suspended.") t.body = kBodySuspended;
         // A negative end from the server reads as no end.
-        const uint64_t until = notice.suspended_until_ms > 0 ? static_cast<uint64_t>(notice.suspended_until_ms) : 0;
+        const uint64_t until = notice.until_ms > 0 ? static_cast<uint64_t>(notice.until_ms) : 0;
         const auto left = ui_format_time_until(until, now_ms);
         if (!left) {
             t.status_label = "SUSPENSION DURATION";
@@ -123,9 +123,9 @@ void ban_modal_texts(const AccountStateNotice& notice, int64_t now_ms, BanModalT
 
 void ui_draw_ban_modal(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, float screen_w,
                        float screen_h, int64_t now_ms, glm::vec2 cursor) {
-    if (!ui.auth.account_notice) return;
+    if (!ui.auth.enforcement) return;
     BanModalTexts t;
-    ban_modal_texts(*ui.auth.account_notice, now_ms, t);
+    ban_modal_texts(*ui.auth.enforcement, now_ms, t);
     ui_push_solid_quad_params(ui, quads, {0.0f, 0.0f, screen_w, screen_h}, {0.015f, 0.014f, 0.013f, 0.86f},
                               glm::vec4(0.0f), 0.0f);
     regions.push_back(ClickRegion{make_ui_action(UiActionKind::NoAction), 0.0f, 0.0f, screen_w, screen_h});
@@ -133,7 +133,7 @@ void ui_draw_ban_modal(UiState& ui, std::vector<UiQuad>& quads, std::vector<Clic
     const float x0 = std::round(std::max((screen_w - kBanModalWidth) / 2.0f, 8.0f));
     const float y0 = std::round(std::max((screen_h - kBanModalHeight) / 2.0f, 8.0f));
     ui_title_bar(ui, quads, {x0, y0, kBanModalWidth, kBanModalHeight}, 44.0f, t.title);
-    ui_modal_title(ui, quads, {x0 + 18.0f, y0 + 60.0f, 460.0f, 58.0f}, t.kicker, t.heading, 1);
+    ui_modal_title(ui, quads, {x0 + 18.0f, y0 + 60.0f, 460.0f, 58.0f}, t.kicker, t.heading, kUiIvory);
     ui_modal_frame(ui, quads, {x0 + 18.0f, y0 + 126.0f, 460.0f, 58.0f}, t.body_label, t.body, std::nullopt);
 
     const float b = y0 + 192.0f;

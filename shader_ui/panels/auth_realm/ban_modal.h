@@ -23,7 +23,7 @@ inline constexpr float kBanModalHeight = 322.0f;
 
 enum class BanModalKind : uint8_t { Update, Maintenance, Termination, Suspension };
 
-BanModalKind ban_modal_kind(const AccountStateNotice& notice);
+BanModalKind ban_modal_kind(const EnforcementNotice& notice);
 
 // The server's message with its own countdown cut off (from the first " (" when "remaining)"
 // follows), trimmed, as valid UTF-8 and never longer than the message.
@@ -49,7 +49,7 @@ struct BanModalTexts {
     BanModalTexts& operator=(const BanModalTexts&) = delete;
 };
 // Fills `out` (not copyable: its views may point into its own strings).
-void ban_modal_texts(const AccountStateNotice& notice, int64_t now_ms, BanModalTexts& out);
+void ban_modal_texts(const EnforcementNotice& notice, int64_t now_ms, BanModalTexts& out);
 
 // Draws the screen into the quad list and its two regions (the screen-wide NoAction backdrop and
 // the button) into `regions`.

@@ -10,7 +10,7 @@ namespace zo {
 Status guild_logo_upload(UiState& ui, const std::string& path, WorldState& /*world*/) {
     auto bytes = read_file_bytes(path, kCrestFileLimit);
     if (!bytes) return std::unexpected(std::move(bytes.error()));
-    auto image = decode_image_pixels(*bytes);
+    auto image = decode_image_pixels(*bytes, kCrestSourceMaxSide);
     if (!image) return std::unexpected(std::move(image.error()));
     if (image->width == 0 || image->height == 0) return make_error("The crest picture is empty");
 

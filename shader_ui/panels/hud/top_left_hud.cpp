@@ -5,7 +5,4 @@ namespace zo {
 void hud_game_panel(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                     float, WorldState&, glm::vec2) {}
 
-void ui_main_menu_bar(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                      float, WorldState&, glm::vec2) {}
-
 }  // namespace zo

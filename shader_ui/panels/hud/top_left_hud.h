@@ -1,4 +1,4 @@
-// The top-left HUD hub and the main menu bar.
+// The top-left HUD hub.
 // Least form: each panel draws nothing yet; its owner replaces the body. The frame root calls them
 // with the panel's position (or the screen size), the world and the cursor.
 #pragma once
@@ -16,7 +16,5 @@ struct WorldState;
 
 void hud_game_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                     float y, WorldState& world, glm::vec2 cursor);
-void ui_main_menu_bar(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
-                      float y, WorldState& world, glm::vec2 cursor);
 
 }  // namespace zo

@@ -267,7 +267,7 @@ bool ui_submit_text_field(UiState& ui, int64_t character, bool backspace, bool e
 
 bool ui_teleport_list_key(UiState& ui, uint8_t key, WorldState& world) {
     const bool map_open = ui.right_window == WindowKind::WorldMap || ui.left_window == WindowKind::WorldMap;
-    if (!map_open || ui.auth.account_screen_shown) return false;
+    if (!map_open || ui.auth.on_account_screens) return false;
     if (!ui.warp_region || !ui.warp_region_selected) return true;
     const uint8_t region = *ui.warp_region;
     if (key == kWarpKeyConfirm) {

@@ -8,6 +8,8 @@ namespace zo {
 
 void ui_end_mouse_drag(UiState& ui) {
     ui.scrollbar_drag = ScrollbarDrag{};
+    // A settings slider saves once, on release; its moves only re-applied the settings.
+    if (ui.slider_drag.row != 255) ui.settings_block.save_pending = true;
     ui.slider_drag = SettingsSliderDrag{};
     ui.emblem_painting = false;
     if (ui.chat_view.resizing) {

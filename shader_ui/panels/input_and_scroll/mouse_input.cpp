@@ -55,7 +55,7 @@ bool any_modal_open(const UiState& ui) {
 // Nothing but the HUD is up: the chat and tracker grips and the chat wheel work only then.
 bool hud_only(const UiState& ui) {
     return !any_overlay_open(ui) && !any_modal_open(ui) && !world_map_open(ui) && !ui.game_menu_open &&
-           !ui.auth.account_screen_shown;
+           !ui.auth.on_account_screens;
 }
 
 void commit_focused_auto_stat(UiState& ui, WorldState& world) {
@@ -222,12 +222,12 @@ uint64_t ui_chat_lines_limit(const UiState& ui) {
 
 bool ui_on_left_click(UiState& ui, float x, float y, float screen_width, WorldState& world) {
     // 1. The account-state notice takes every click; only its exit button acts.
-    if (ui.auth.account_notice) {
+    if (ui.auth.enforcement) {
         const ClickRegion* hit = ui_hit_test(ui.click_regions, x, y);
         if (hit && hit->action.kind == UiActionKind::AuthExitGame) {
             click_sound(world);
-            const auto& notice = *ui.auth.account_notice;
-            if (notice.maintenance && to_ascii_lower(notice.message).find(kUpdateIsNowLive) != std::string::npos) {
+            const auto& notice = *ui.auth.enforcement;
+            if (notice.maintenance && to_ascii_lower(notice.body).find(kUpdateIsNowLive) != std::string::npos) {
                 ui.auth.update_restart = true;
             }
             ui.auth.exit_requested = true;
@@ -299,7 +299,7 @@ bool ui_on_left_click(UiState& ui, float x, float y, float screen_width, WorldSt
         ui.helper_picker_open = false;
         return true;
     }
-    if (!ui.held_item && !ui.auth.account_screen_shown) {
+    if (!ui.held_item && !ui.auth.on_account_screens) {
         for (auto it = ui.nameplate_targets.rbegin(); it != ui.nameplate_targets.rend(); ++it) {
             if (inside(x, y, it->rect)) {
                 ws_pickup_ground_item(world, it->loot_id);
@@ -336,7 +336,7 @@ bool ui_on_right_click(UiState& ui, float x, float y, float screen_width, WorldS
         ui.destroy_mode = false;
         return true;
     }
-    if (world_map_open(ui) && !ui.auth.account_screen_shown) {
+    if (world_map_open(ui) && !ui.auth.on_account_screens) {
         if (ui.warp_region_selected && ui.warp_destination_index) {
             ui.warp_region_selected = false;
             ui.warp_destination_index.reset();

@@ -190,3 +190,46 @@ TEST_F(GpuNull, BindGroupSlotsNeverExceedTheLayersArrays) {
 
 }  // namespace
 }  // namespace zo::gpu::test
+
+namespace zo::gpu::test {
+namespace {
+
+// The boot releases its pipeline layouts once the pipelines are built: the pipelines keep drawing,
+// no new pipeline can name the released layout, and the layout goes with its last pipeline.
+TEST_F(GpuNull, APipelineKeepsItsReleasedLayoutAlive) {
+    auto layout = *create_pipeline_layout(device, {"kept_pl", {}});
+    RenderPipelineDescriptor rp;
+    rp.label = "kept_pipeline";
+    rp.layout = layout;
+    rp.vertex.module = *shader(device, "sh_triangle_vs", zo_spv_triangle_vert, zo_spv_triangle_vert_size);
+    rp.fragment = FragmentState{*shader(device, "sh_color_fs", zo_spv_color_frag, zo_spv_color_frag_size), "main",
+                                {ColorTargetState{TextureFormat::Rgba8Unorm, std::nullopt, ColorWriteAll}}};
+    auto first = create_render_pipeline(device, rp);
+    auto second = create_render_pipeline(device, rp);
+    ASSERT_TRUE(first && second);
+    release(device, layout);
+    release(device, layout);  // a second release is harmless
+    EXPECT_FALSE(create_render_pipeline(device, rp));
+
+    auto tex = *create_texture(device, texture_2d("kept_target", 4, 4, TextureFormat::Rgba8Unorm,
+                                                  TextureUsageRenderAttachment | TextureUsageCopySrc));
+    auto view = *create_texture_view(device, tex);
+    auto enc = create_command_encoder(device, "kept");
+    auto pass = begin_render_pass(enc, {"kept_pass", {{view, {}, LoadOp::Clear, StoreOp::Store, {}}}, {}});
+    set_pipeline(pass, *first);
+    draw(pass, 3);
+    end_render_pass(pass);
+    auto cb = finish(std::move(enc));
+    ASSERT_TRUE(cb) << error_text(cb.error());
+    EXPECT_TRUE(queue_submit(queue, {*cb}));
+
+    // The released layout no longer counts as the owner's; it goes with the last pipeline.
+    const size_t live = live_object_count(device);
+    release(device, *first);
+    EXPECT_EQ(live_object_count(device), live - 1);
+    release(device, *second);
+    EXPECT_EQ(live_object_count(device), live - 2);
+}
+
+}  // namespace
+}  // namespace zo::gpu::test

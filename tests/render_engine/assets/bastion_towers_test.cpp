@@ -170,8 +170,8 @@ TEST(BastionAssets, RegisteredAndCachedOnTheNullDevice) {
     const PackSet packs;  // nothing in the packs: the generator reads nothing
     EnginePipelines pipelines;
     TextureCache cache;
-    GpuMeshPathMap registry;
-    GpuMeshList by_id;
+    MeshRegistry registry;
+    MeshIdList by_id;
     const SharedTextureView none;
     build_bastion_assets(g.device, g.queue, pipelines, packs, cache, registry, by_id, none, none, none);
     EXPECT_EQ(registry.size(), kBastionMeshCount);

@@ -314,8 +314,8 @@ TEST_F(BootSettings, TheLoadedFileSetsTimeOfDayTrackerAndLogin) {
     EXPECT_EQ(engine.ui.tracked_quest_ids, (std::vector<uint32_t>{7, 9}));
     EXPECT_TRUE(engine.ui.tracked_quests_set);
     EXPECT_EQ(engine.ui.invasion_option_mirrors, (std::array<bool, 4>{true, true, false, true}));
-    EXPECT_EQ(engine.ui.login_name_input, "hero");
-    EXPECT_EQ(engine.ui.login_password_input, "secret pass");
+    EXPECT_EQ(engine.ui.auth.login, "hero");
+    EXPECT_EQ(engine.ui.auth.password, "secret pass");
 }
 
 }  // namespace

@@ -244,8 +244,8 @@ TEST_F(MeshStreaming, SharedTexturesArePreparedOnceAndWingsAreFlagged) {
     std::map<std::string, const StreamedMesh*> by_path;
     for (const auto& m : msgs) by_path[m.path] = &m;
     ASSERT_TRUE(by_path.count("items/wings/wing01/wing01.oxmesh"));
-    EXPECT_TRUE(by_path["items/wings/wing01/wing01.oxmesh"]->wing);
-    EXPECT_FALSE(by_path["maps/rock.oxmesh"]->wing);
+    EXPECT_TRUE(by_path["items/wings/wing01/wing01.oxmesh"]->wings);
+    EXPECT_FALSE(by_path["maps/rock.oxmesh"]->wings);
     size_t shared_albedo = 0, normals = 0;
     for (const auto& m : msgs)
         for (const auto& t : m.textures) {
@@ -265,10 +265,10 @@ TEST_F(MeshStreaming, TheStopFlagAndAGoneReceiverEndTheWorkers) {
     }
     mount(sources);
     start(paths);
-    shared->stop = true;
+    shared->stop->store(true);
     mesh_stream_worker(*shared, tx);
     EXPECT_EQ(shared->next.load(), 0u);  // stopped before taking a job
-    shared->stop = false;
+    shared->stop->store(false);
     rx = Receiver<StreamedMesh>{};  // the map load is gone
     mesh_stream_worker(*shared, tx);
     EXPECT_EQ(shared->next.load(), 1u);  // the first send failed and ended the worker

@@ -55,7 +55,7 @@ struct CursorFixture : UiFixture {
         ui.click_regions.clear();
         ui.repair_mode = false;
         ui.held_item.reset();
-        ui.auth.account_screen_shown = false;
+        ui.auth.on_account_screens = false;
         ui.cursor_pos = {960, 540};
     }
     void TearDown() override {
@@ -79,9 +79,9 @@ TEST_F(CursorFixture, ChoiceFollowsModeHeldItemCellsAndHover) {
     ui.repair_mode = true;
     ui.held_item = HeldItem{};
     EXPECT_EQ(ui_cursor_icon_key(ui, *world), kUiCursorPush);
-    ui.auth.account_screen_shown = true;  // repair mode has no effect on the account screens
+    ui.auth.on_account_screens = true;  // repair mode has no effect on the account screens
     EXPECT_EQ(ui_cursor_icon_key(ui, *world), kUiCursorLoot);
-    ui.auth.account_screen_shown = false;
+    ui.auth.on_account_screens = false;
     ui.repair_mode = false;
     ui.held_item.reset();
 

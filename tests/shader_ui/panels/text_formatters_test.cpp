@@ -52,3 +52,70 @@ TEST(TextFormatters, HundredthsAndValuePlaceholder) {
 
 }  // namespace
 }  // namespace zo
+
+namespace zo {
+namespace {
+
+TEST(TextFormatters, CompactCountsKeepTheirThresholdsAndDecimals) {
+    struct Case {
+        std::string (*format)(uint64_t);
+        uint64_t n;
+        const char* text;
+    };
+    const Case cases[] = {
+        {ui_format_count_km, 9'999, "9,999"},        {ui_format_count_km, 10'000, "10K"},
+        {ui_format_count_km, 12'345, "12.3K"},       {ui_format_count_km, 999'999, "1000.0K"},
+        {ui_format_count_km, 2'000'400, "2M"},       {ui_format_count_km, 2'500'000, "2.5M"},
+        {ui_format_count_kmb, 999, "999"},           {ui_format_count_kmb, 1'000, "1.0K"},
+        {ui_format_count_kmb, 99'999, "100.0K"},     {ui_format_count_kmb, 123'456, "123K"},
+        {ui_format_count_kmb, 1'000'000, "1.00M"},   {ui_format_count_kmb, 12'345'678, "12.3M"},
+        {ui_format_count_kmb, 1'234'567'890, "1.23B"}, {ui_format_amount_kmb, 9'999, "9,999"},
+        {ui_format_amount_kmb, 10'000, "10.0K"},     {ui_format_amount_kmb, 1'500'000, "1.50M"},
+        {ui_format_amount_kmb, UINT64_MAX, "18446744073.71B"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.format(c.n), c.text) << c.n;
+}
+
+TEST(TextFormatters, DurationsPickTheirUnits) {
+    EXPECT_EQ(ui_format_duration_ms(std::nullopt), "--");
+    struct Case {
+        uint64_t s;
+        const char* text;
+    };
+    for (const Case c : {Case{0, "DONE"}, Case{9, "9s"}, Case{61, "1m01s"}, Case{247, "4m07s"}, Case{3600, "1h00m"},
+                         Case{3900, "1h05m"}})
+        EXPECT_EQ(ui_format_duration_ms(c.s), c.text) << c.s;
+    for (const Case c : {Case{0, "EXPIRED"}, Case{30, "1m"}, Case{11'520, "3h 12m"}, Case{90'061, "1d 1h"},
+                         Case{190'800, "2d 5h"}})
+        EXPECT_EQ(ui_format_duration_dhm(static_cast<uint32_t>(c.s), false), c.text) << c.s;
+    EXPECT_EQ(ui_format_duration_dhm(5000, true), "EXPIRED");
+}
+
+TEST(TextFormatters, TimeUntilRoundsUpAndTellsPassedFromAbsent) {
+    const int64_t now = 1'700'000'000'000;
+    const uint64_t n = static_cast<uint64_t>(now);
+    EXPECT_EQ(ui_format_time_until(0, now), std::nullopt);
+    EXPECT_EQ(ui_format_time_until(n - 5, now), "");
+    EXPECT_EQ(ui_format_time_until(n, now), "");
+    EXPECT_EQ(ui_format_time_until(n + 1, now), "01s");
+    EXPECT_EQ(ui_format_time_until(n + 184'000, now), "03m 04s");
+    EXPECT_EQ(ui_format_time_until(n + 7'384'000, now), "02h 03m 04s");
+    EXPECT_EQ(ui_format_time_until(n + 86'400'000, now), "1d 00h 00m 00s");
+    // A clock before the epoch counts the whole end time.
+    EXPECT_EQ(ui_format_time_until(2'000, -5), "02s");
+}
+
+TEST(TextFormatters, MaskAndTooltipPlacement) {
+    EXPECT_EQ(ui_mask_password(""), "");
+    EXPECT_EQ(ui_mask_password("p\xC3\xA9ss"), "****");  // one star per character, not per byte
+    // Right of the cursor on the left half, left of it on the right half.
+    EXPECT_EQ(ui_place_tooltip(100, 300, 200, 80, 1920, 1080).x, 122.0f);
+    EXPECT_EQ(ui_place_tooltip(1500, 300, 200, 80, 1920, 1080).x, 1282.0f);
+    // Flipped above the cursor near the bottom edge.
+    EXPECT_EQ(ui_place_tooltip(100, 1050, 200, 80, 1920, 1080).y, 958.0f);
+    // A screen narrower than the tooltip still gives x = 10.
+    EXPECT_EQ(ui_place_tooltip(50, 50, 400, 80, 300, 600).x, 10.0f);
+}
+
+}  // namespace
+}  // namespace zo

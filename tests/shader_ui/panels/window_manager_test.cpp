@@ -16,7 +16,7 @@ constexpr WindowKind Inv = WindowKind::Inventory;
 struct Fixture {
     std::unique_ptr<UiState> ui = std::make_unique<UiState>(ui_state_new());
     std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
-    Fixture() { ui->auth.account_screen_shown = false; }
+    Fixture() { ui->auth.on_account_screens = false; }
 };
 
 TEST(WindowManager, ToggleRules) {
@@ -117,7 +117,7 @@ TEST(WindowManager, Layout) {
     }
     Fixture f;
     f.ui->right_window = Inv;
-    f.ui->auth.account_screen_shown = true;
+    f.ui->auth.on_account_screens = true;
     EXPECT_TRUE(ui_window_slots_layout(*f.ui, 1920).empty());
 }
 
@@ -139,9 +139,13 @@ TEST(WindowManager, EscapeOrder) {
     EXPECT_FALSE(f.ui->world_content_open);
 
     f.ui->settings_open = true;
-    f.ui->focused_field = kFocusHotkeyCapture;
+    f.ui->hotkey_capture = 4;
+    f.ui->focused_field = kFocusSettingsSearch;
     EXPECT_TRUE(ui_close_topmost(*f.ui));
     EXPECT_TRUE(f.ui->settings_open) << "a hotkey capture is cancelled first";
+    EXPECT_FALSE(f.ui->hotkey_capture);
+    EXPECT_TRUE(ui_close_topmost(*f.ui));
+    EXPECT_TRUE(f.ui->settings_open) << "then the search box loses its focus";
     EXPECT_EQ(f.ui->focused_field, -1);
     EXPECT_TRUE(ui_close_topmost(*f.ui));
     EXPECT_FALSE(f.ui->settings_open);
@@ -149,7 +153,7 @@ TEST(WindowManager, EscapeOrder) {
 
 TEST(WindowManager, EscapeOnTheAccountScreens) {
     Fixture f;
-    f.ui->auth.account_screen_shown = true;
+    f.ui->auth.on_account_screens = true;
     EXPECT_FALSE(ui_close_topmost(*f.ui)) << "the login form stays";
     f.ui->auth.logged_in = true;
     f.ui->auth.delete_armed = true;

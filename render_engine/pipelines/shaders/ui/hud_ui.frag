@@ -1,6 +1,6 @@
 #version 450
 #extension GL_GOOGLE_include_directive : require
-// UI looks chosen by the shader id in geom_params.w; output premultiplied.
+// UI looks chosen by the shader id in geom_params.w; output premultiplied linear colour.
 #include "ui_uniforms.glsl"
 #include "hud_ui_io.glsl"
 
@@ -9,39 +9,36 @@ layout(set = 0, binding = 2) uniform texture2D backdrop_blur_tex;
 layout(set = 0, binding = 3) uniform sampler ui_sampler;
 layout(location = 0) out vec4 out_color;
 
-vec3 srgb_to_linear(vec3 c) { return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c)); }
-
-// Signed distance to a rounded box of half size `half_size` and corner radius `r`.
-float rounded_box(vec2 p, vec2 half_size, float r) {
-    vec2 q = abs(p) - half_size + r;
-    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-}
+#include "hud_ui_looks.glsl"
 
 void main() {
-    vec4 atlas = texture(sampler2D(atlas_tex, ui_sampler), v_atlas_uv);
-    vec2 screen_uv = gl_FragCoord.xy / max(ui.screen_time.xy, vec2(1.0));
-    vec3 backdrop = texture(sampler2D(backdrop_blur_tex, ui_sampler), screen_uv).rgb;
+    // The atlas and the blurred scene are read once, in uniform control flow.
+    vec4 atlas = texture(sampler2D(atlas_tex, ui_sampler), v_uv);
+    vec3 scene = texture(sampler2D(backdrop_blur_tex, ui_sampler), v_screen_uv).rgb;
+    if (v_geom_params.z < -0.5) atlas = defocused_atlas(v_uv);
     int id = int(round(v_geom_params.w));
-    vec2 p = (v_local - 0.5) * v_size;
-    float radius = min(v_geom_params.x, 0.5 * min(v_size.x, v_size.y));
-    float d = rounded_box(p, 0.5 * v_size, radius);
-    float inside = clamp(0.5 - d, 0.0, 1.0);
-    float border = clamp(0.5 - abs(d + 0.5 * v_geom_params.y) + 0.5 * v_geom_params.y, 0.0, 1.0);
-    vec4 fill = vec4(srgb_to_linear(v_color.rgb), v_color.a);
-    vec4 edge = vec4(srgb_to_linear(v_border_color.rgb), v_border_color.a);
-    vec4 c;
-    if (id == 0 && v_shader_params.x > 0.5) {
-        c = vec4(srgb_to_linear(atlas.rgb) * fill.rgb, atlas.a * fill.a);
-    } else if (id == 1 || id == 4) {
-        c = vec4(mix(backdrop, fill.rgb, fill.a), 1.0);
-        c = mix(c, edge, border * edge.a);
-        c.a *= inside;
-    } else if (id == 11) {
-        float coverage = max(max(atlas.r, atlas.g), atlas.b);
-        c = vec4(fill.rgb, coverage * fill.a);
-    } else {
-        c = mix(fill, edge, v_geom_params.y > 0.0 ? border : 0.0);
-        c.a *= inside;
+    vec4 c;  // straight linear colour and alpha
+    float cutoff = 0.004;
+    switch (id) {
+        case 0: c = v_shader_params.x > 0.5 ? look_sprite(atlas) : look_solid_box(cutoff); break;
+        case 1:
+        case 4: c = look_frosted_glass(scene, id == 4 || v_shader_params.y > 0.5); break;
+        case 5: c = look_cooldown(); break;
+        case 7: c = look_experience_bar(); break;
+        case 8: c = look_item_slot(scene); break;
+        case 10: c = look_hp_bar(); break;
+        case 11: c = look_text(atlas); break;
+        case 12: c = look_combat_number(atlas); break;
+        case 13: c = look_damage_numeral(atlas); break;
+        case 14: c = look_gem_vessel(); break;
+        case 15: c = look_gem_bar(); break;
+        case 16: c = look_battle_pass(); break;
+        case 17: c = look_player_plaque(); break;
+        case 18: c = look_widget(scene); break;
+        case 19: c = look_upgrade_burst(); break;
+        case 22: c = look_emote_wheel(scene); break;
+        default: c = look_solid_box(cutoff); break;
     }
+    if (c.a < cutoff) discard;
     out_color = vec4(c.rgb * c.a, c.a);
 }

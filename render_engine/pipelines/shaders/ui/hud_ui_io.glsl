@@ -1,8 +1,11 @@
+// What the UI quad's vertex stage hands its fragment stage (VsOut).
 #include "stage.glsl"
-layout(location = 0) VARYING vec2 v_local;  // 0..1 across the quad
-layout(location = 1) VARYING vec2 v_atlas_uv;
-layout(location = 2) VARYING vec4 v_color;
-layout(location = 3) VARYING vec4 v_border_color;
-layout(location = 4) VARYING vec4 v_geom_params;
-layout(location = 5) VARYING vec4 v_shader_params;
-layout(location = 6) VARYING vec2 v_size;
+layout(location = 0) VARYING vec2 v_local_px;     // position inside the (unrotated) quad, pixels
+layout(location = 1) VARYING vec2 v_box_size;     // quad size, pixels
+layout(location = 2) VARYING vec2 v_uv;           // atlas coordinates
+layout(location = 3) VARYING vec2 v_local_uv;     // 0..1 over the quad
+layout(location = 4) VARYING vec2 v_screen_uv;    // 0.001..0.999 over the viewport
+layout(location = 5) VARYING vec4 v_color;
+layout(location = 6) VARYING vec4 v_border_color;
+layout(location = 7) VARYING vec4 v_geom_params;
+layout(location = 8) VARYING vec4 v_shader_params;

@@ -11,6 +11,9 @@
 
 #include "render_engine/app/settings/settings_fixture.h"
 #include "render_engine/assets/low_detail_mode.h"
+#include "shader_ui/panels/action_dispatcher/helper_actions.h"
+#include "shader_ui/panels/input_and_scroll/mouse_drag.h"
+#include "shader_ui/panels/input_and_scroll/mouse_input.h"
 
 namespace zo {
 namespace {
@@ -243,7 +246,7 @@ TEST(ApplySettings, DynamicResolutionStaysIdle) {
         {"8 fps is too few to judge", 8.0f, none},
         {"3 fps", 3.0f, none},
         {"NaN fps", kNaN, none},
-        {"account screens", 30.0f, [](Engine& g) { g.e.ui.auth.account_screen_shown = true; }},
+        {"account screens", 30.0f, [](Engine& g) { g.e.ui.auth.on_account_screens = true; }},
         {"aa mode 2 locks the scale", 30.0f, [](Engine& g) { g.e.render_config.aa_mode = 2; }},
         {"aa mode 5 locks the scale", 30.0f, [](Engine& g) { g.e.render_config.aa_mode = 5; }},
         {"dynamic resolution off", 30.0f, [](Engine& g) { g.e.render_config.drs_target_fps = 0; }},
@@ -408,6 +411,33 @@ TEST(ApplySettings, SaveStatus) {
         apply_settings_changes(eng.e, 60.0f);
         EXPECT_EQ(eng.e.ui.settings_block.status_text, "earlier");
     }
+}
+
+TEST(ApplySettings, SliderDragSavesOnPressAndOnRelease) {
+    Engine eng;
+    UiState& ui = eng.e.ui;
+    const int before = eng.settings.renames;
+    auto frame = [&] { apply_settings_changes(eng.e, 60.0f); };
+    // The master volume slider: a 400-pixel track from x 100.
+    const UiArgSliderPress press{100.0f, 400.0f, 0, 100, 5, 42};
+    dispatch_ui_action(ui, make_ui_action(UiActionKind::SettingsSliderPress, press), 300.0f, 0.0f, eng.e.world);
+    frame();
+    EXPECT_EQ(eng.settings.renames, before + 1) << "the press saves";
+    EXPECT_EQ(load_client_settings(eng.e.settings_host)->master_vol, 50);
+
+    for (float x : {340.0f, 341.0f, 420.0f}) {
+        ui_on_mouse_move(ui, x, 0.0f);
+        frame();
+    }
+    EXPECT_EQ(ui.settings_block.settings.master_vol, 80) << "the moves are applied";
+    EXPECT_EQ(eng.settings.renames, before + 1) << "but not saved";
+
+    ui_end_mouse_drag(ui);
+    frame();
+    EXPECT_EQ(eng.settings.renames, before + 2) << "the release saves once more";
+    EXPECT_EQ(load_client_settings(eng.e.settings_host)->master_vol, 80);
+    frame();
+    EXPECT_EQ(eng.settings.renames, before + 2);
 }
 
 TEST(RenderStatusLabels, ResolutionAndMemory) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "render_engine/app/client_app/client_app_test_support.h"
 #include "render_engine/app/client_app/frame_tick.h"
 #include "render_engine/app/client_app/surface_frames.h"
+#include "render_engine/app/client_app/window_cursor.h"
 #include "render_engine/app/client_app/window_events.h"
 #include "platform/log.h"
 #include "render_engine/app/client_app/window_loop.h"
@@ -403,6 +405,8 @@ TEST_F(ClientAppOnDisplay, FramesGoOnAtTheLoadingPaceWhileTheBootRuns) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kBootMs));
         return UpdateOutcome{UpdateOutcome::Kind::UpToDate};
     };
+    // The product runs loading-screen frames unpaced; the test holds them to the cap it checks.
+    services.boot_frame_fps_cap = kLoadingScreenFpsCap;
     ClientApp app = client_app_new("", std::move(services));
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(run_event_loop(loop, app));
@@ -410,7 +414,7 @@ TEST_F(ClientAppOnDisplay, FramesGoOnAtTheLoadingPaceWhileTheBootRuns) {
     EXPECT_FALSE(app.fatal_error);
     EXPECT_TRUE(app.boot_failure_reported);
     EXPECT_GE(app.frames_presented, 3u) << "frames stopped while the boot ran";
-    // No cap in the settings: the loading screen is paced at 60 frames a second, not run flat out.
+    // Held to 60 frames a second, not run flat out.
     EXPECT_LE(static_cast<double>(app.frames_presented), seconds * kLoadingScreenFpsCap * 1.1 + 2.0)
         << app.frames_presented << " frames in " << seconds << " s";
 }
@@ -487,6 +491,45 @@ TEST_F(ClientAppOnDisplay, AWindowWithoutAreaSkipsFramesUntilItIsBack) {
     EXPECT_EQ(*shown, FrameOutcome::Presented);
     EXPECT_FALSE(app.surface_needs_configure);
     gpu::device_wait_idle(*app.device);
+}
+
+// One full game tick on the real device: the login screen over the loading screen's backdrop,
+// with an HDR request the surface here cannot take (lavapipe offers no Rgba16Float surface).
+TEST_F(ClientAppOnDisplay, AGameTickOnTheDeviceWithdrawsHdrItCannotShow) {
+    ClientApp app = client_app_new("", quiet_services());
+    handle_resume(app, loop);
+    ASSERT_TRUE(app.window && app.surface && app.device && app.boot_splash);
+    const auto caps = gpu::surface_capabilities(*app.surface, *app.adapter);
+    if (std::find(caps.formats.begin(), caps.formats.end(), gpu::TextureFormat::Rgba16Float) != caps.formats.end())
+        GTEST_SKIP() << "this surface can show HDR";
+    auto engine = std::make_unique<EngineState>();
+    engine->device = *app.device;
+    engine->queue = *app.queue;
+    engine->world_ready = true;
+    engine->ui.auth.on_account_screens = true;
+    engine->render_targets.output_width = app.surface_config->width;
+    engine->render_targets.output_height = app.surface_config->height;
+    engine->render_config.window_mode = app.applied_window_mode;
+    engine->render_config.resolution_idx = app.applied_resolution_idx;
+    engine->render_config.vsync_mode = app.applied_vsync_mode;
+    engine->render_config.low_latency_mode = app.applied_low_latency;
+    engine->render_config.hdr10_scrgb = true;
+    engine->ui.settings_block.settings.hdr10_scrgb = true;
+    app.engine = std::move(engine);
+    const uint64_t before = app.frames_presented;
+    frame_tick(app, loop);
+    EXPECT_FALSE(app.fatal_error) << error_text(*app.fatal_error);
+    EXPECT_EQ(app.engine->ui.settings_block.status_text, kHdrNotSupportedStatus);
+    EXPECT_FALSE(app.engine->render_config.hdr10_scrgb);
+    EXPECT_FALSE(app.applied_hdr);
+    EXPECT_EQ(app.surface_config->format, app.sdr_surface_format);
+    frame_tick(app, loop);
+    EXPECT_GE(app.frames_presented, before + 1);
+    gpu::device_wait_idle(*app.device);
+    // The boot thread ends on its own (no packs here) before the device it was given goes.
+    ASSERT_TRUE(app.boot_results);
+    BootResult result;
+    EXPECT_EQ(app.boot_results->recv_timeout(result, std::chrono::seconds(20)), RecvStatus::Value);
 }
 
 }  // namespace

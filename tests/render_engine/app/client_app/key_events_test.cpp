@@ -93,7 +93,7 @@ TEST_F(KeyFixture, EscapeClosesOpensOrQuitsInItsOrder) {
     EXPECT_FALSE(app.engine->minimap.enlarged);
     EXPECT_FALSE(ui().game_menu_open);
 
-    ui().auth.account_screen_shown = true;
+    ui().auth.on_account_screens = true;
     press(PhysicalKey::Escape);
     EXPECT_TRUE(exit_requested(loop));
     EXPECT_EQ(app.boot_progress->shutdown_requested.load(), 1);
@@ -126,7 +126,9 @@ TEST_F(KeyFixture, HotkeyCaptureRefusesReservedKeysAndBindsTheNext) {
     ui().hotkey_capture = 10;
     press(PhysicalKey::F9);
     EXPECT_EQ(ui().hotkey_capture, 10) << "F9 is refused online and the capture waits";
-    EXPECT_FALSE(ui().auth.account_screen_shown);
+    EXPECT_FALSE(ui().auth.on_account_screens);
+    press(PhysicalKey::F5);
+    EXPECT_EQ(ui().hotkey_capture, 10) << "F5 is refused while listening";
     press(PhysicalKey::ArrowUp);
     EXPECT_EQ(ui().hotkey_capture, 10) << "a key without a label is ignored";
     press(PhysicalKey::KeyA, "a");
@@ -147,13 +149,13 @@ TEST_F(KeyFixture, OfflineF9TogglesTheAccountScreensBeforeTheCapture) {
     app.gateway_reveal = 0.0f;
     ui().focused_field = 31;
     press(PhysicalKey::F9);
-    EXPECT_TRUE(ui().auth.account_screen_shown);
+    EXPECT_TRUE(ui().auth.on_account_screens);
     EXPECT_EQ(ui().focused_field, -1);
     EXPECT_EQ(app.splash_fade, 1.0f);
     EXPECT_EQ(app.gateway_reveal, 1.0f);
     EXPECT_EQ(ui().hotkey_capture, 3);
     press(PhysicalKey::F9);
-    EXPECT_FALSE(ui().auth.account_screen_shown);
+    EXPECT_FALSE(ui().auth.on_account_screens);
 }
 
 TEST_F(KeyFixture, ChatInputTypesLettersInsteadOfHotkeys) {

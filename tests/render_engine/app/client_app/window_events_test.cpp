@@ -295,7 +295,7 @@ TEST_F(InputFixture, ModifiersReachTheUiAndTheForcedAttack) {
 }
 
 TEST_F(InputFixture, TheBanModalTakesEveryClickAndKey) {
-    engine().ui.auth.account_notice = AccountStateNotice{"Suspended", "text", 0, true, false};
+    engine().ui.auth.enforcement = EnforcementNotice{"Suspended", "text", 0, true, false};
     move_to(800, 500);
     engine().world.hovered_player = HoverId32{true, 7};
     button(MouseButton::Left, true);
@@ -355,7 +355,7 @@ TEST_F(InputFixture, DragsTurnThePreviewsAndTheMiddleButtonTurnsTheCamera) {
     // On the character screen a drag off the character list turns the hero.
     app.middle_held = false;
     app.left_held = true;
-    ui.auth.account_screen_shown = true;
+    ui.auth.on_account_screens = true;
     ui.auth.logged_in = true;
     move_to(800, 500);
     EXPECT_FLOAT_EQ(ui.character_preview_yaw, 1.1f);
@@ -382,11 +382,11 @@ TEST_F(InputFixture, ADroppedCrestFileMustBeARegularFile) {
     }
     EXPECT_TRUE(uploaded.empty()) << "missing paths, folders and devices are never opened";
 
-    engine().ui.auth.account_screen_shown = true;
+    engine().ui.auth.on_account_screens = true;
     drop(crest.string());
     EXPECT_TRUE(uploaded.empty()) << "not on the account screens";
 
-    engine().ui.auth.account_screen_shown = false;
+    engine().ui.auth.on_account_screens = false;
     drop(crest.string());
     EXPECT_EQ(uploaded, std::vector<std::string>{crest.string()});
     EXPECT_EQ(engine().ui.guild_tab, 1) << "a hero without a guild sees the founding tab";

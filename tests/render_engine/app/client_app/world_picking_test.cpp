@@ -355,8 +355,8 @@ TEST_F(PickFixture, BlockedCursorClearsEverything) {
     const Case cases[] = {
         {"minimap box", [](EngineState& s) { s.ui.cursor_pos = {1700.0f, 100.0f}; }},
         {"UI blocker", [](EngineState& s) { s.ui.blocker_rects.push_back(UiRect{0, 0, 1000, 1000}); }},
-        {"account screens", [](EngineState& s) { s.ui.auth.account_screen_shown = true; }},
-        {"ban modal", [](EngineState& s) { s.ui.auth.account_notice = AccountStateNotice{}; }},
+        {"account screens", [](EngineState& s) { s.ui.auth.on_account_screens = true; }},
+        {"ban modal", [](EngineState& s) { s.ui.auth.enforcement = EnforcementNotice{}; }},
         {"results report", [](EngineState& s) { s.world.content.run_report = RunReport{}; }},
         {"enlarged minimap", [](EngineState& s) { s.minimap.enlarged = true; }},
         {"rift card draft", [](EngineState& s) {

@@ -220,5 +220,12 @@ TEST(HotkeysBindingDeathTest, AnIndexPastTheEndIsAFault) {
     EXPECT_DEATH(hotkeys_binding(fixed, SIZE_MAX), "is out of range");
 }
 
+TEST(HotkeyShortLabel, ShortensLongKeyNamesOnly) {
+    struct Case { std::string_view key, label; };
+    const Case cases[] = {{"SPACE", "SPC"},   {"INSERT", "INS"}, {"DELETE", "DEL"}, {"PAGEUP", "PGUP"},
+                          {"PAGEDOWN", "PGDN"}, {"BACKQUOTE", "`"}, {"HOME", "HOME"}, {"F8", "F8"}, {"space", "space"}};
+    for (const auto& c : cases) EXPECT_EQ(hotkey_short_label(c.key), c.label) << c.key;
+}
+
 }  // namespace
 }  // namespace zo

@@ -38,7 +38,7 @@ struct DrawRoutinesGpu : ::testing::Test {
     TempDir temp;
     NullGpu gpu = make_null_gpu();
     std::unique_ptr<EngineState> engine;
-    std::vector<GpuMesh> meshes;
+    std::vector<SharedGpuMesh> meshes;
     gpu::Buffer material_ub;
     // Pipelines of the test's own, whose layouts stay alive while the test records with them (the
     // boot releases its pipeline layouts once the pipelines are built).
@@ -95,10 +95,12 @@ struct DrawRoutinesGpu : ::testing::Test {
             const std::string n = "mesh" + std::to_string(m);
             mesh.vertex_buffer = *gpu::create_buffer(d, {n + "_vb", 4096, gpu::BufferUsageVertex});
             mesh.index_buffer = *gpu::create_buffer(d, {n + "_ib", 4096, gpu::BufferUsageIndex});
-            // Submeshes: opaque (kind 0), hidden opaque cut-out (kind 1), blended kind 5 no-cast.
-            mesh.submeshes = {{*material, 0, 30, 0, 0, 0, 0}, {*material, 30, 12, 1, 1, 1, 0},
-                              {*material, 42, 6, 5, 0, 0, 1}};
-            meshes.push_back(mesh);
+            // Submeshes: opaque (mode 0), a double-sided cut-out armour part (mode 1), a
+            // premultiplied map-object part (mode 5).
+            mesh.submeshes.push_back({*material, 0, 30, 0, false, false, false, {}, {}});
+            mesh.submeshes.push_back({*material, 30, 12, 1, true, true, false, {}, {}});
+            mesh.submeshes.push_back({*material, 42, 6, 5, false, false, true, {}, {}});
+            meshes.push_back(std::make_shared<const GpuMesh>(std::move(mesh)));
         }
     }
 
@@ -127,7 +129,7 @@ struct DrawRoutinesGpu : ::testing::Test {
 TEST_F(DrawRoutinesGpu, StaticDrawSweepsFiltersAndBindsPerMeshChange) {
     const WorldPipelines& w = world;
     const gpu::Buffer inst = engine->gpu.model_inst_ibuf;
-    // Batch 0 skips hidden submeshes (filter A); batch 1 draws all; batch 2 repeats mesh 1.
+    // Batch 0 skips armour parts (filter A); batch 1 draws all; batch 2 repeats mesh 1.
     const std::vector<ModelBatch> batches{{0, 0, 2, 0x04, 1, 0, 0}, {1, 2, 5, 0x0C, 0, 0, 0}, {1, 5, 6, 0x04, 0, 0, 0}};
     const auto log = record([&](gpu::RenderPass& pass) {
         draw_static_model_instances(pass, batches, meshes, inst, engine->gpu.model_draw_ping0_bg,
@@ -141,7 +143,7 @@ TEST_F(DrawRoutinesGpu, StaticDrawSweepsFiltersAndBindsPerMeshChange) {
         "set_vertex_buffer 0 mesh1_vb 0 0", "set_index_buffer mesh1_ib u32 0 0", "set_bind_group 1 mat_bg",
         "draw_indexed 30 3 0 0 2",
         "set_bind_group 1 mat_bg", "draw_indexed 30 1 0 0 5",
-        // Sweep 2: the cut-out submesh of batch 1 only.
+        // Sweep 2: the double-sided submesh of batch 1 only.
         "set_pipeline shadow_model_cutout", "set_bind_group 0 shadow_global_bg", "set_bind_group 2 model_draw_ping0_bg",
         "set_vertex_buffer 1 model_inst_ibuf 0 0",
         "set_vertex_buffer 0 mesh1_vb 0 0", "set_index_buffer mesh1_ib u32 0 0", "set_bind_group 1 mat_bg",
@@ -169,7 +171,7 @@ TEST_F(DrawRoutinesGpu, BlendedDrawTakesKindsInOrderAndOverridesInTheKind3Sweep)
     for (const auto& l : log)
         if (l.starts_with("draw") || l.starts_with("set_pipeline")) draws.push_back(l);
     // Kind 4: nothing. Kind 5: the kind-5 submesh of batch 0. Kind 3: every submesh of the override
-    // batch that passes filter B = 1 (the no-cast one is skipped).
+    // batch that passes filter B = 1 (the map-object part is skipped).
     EXPECT_THAT(draws, ElementsAre("set_pipeline shadow_model_cutout", "draw_indexed 6 1 42 0 0",
                                    "set_pipeline shadow_model_opaque", "draw_indexed 30 2 0 0 1",
                                    "draw_indexed 12 2 30 0 1"));

@@ -59,7 +59,7 @@ TEST(FramePlan, PostFlagsThroughAFrameOnMap7) {
         SCOPED_TRACE(stage ? "character screen" : "world");
         FrameEngine f;
         f->loaded_map_id = 7;
-        f->ui.auth.account_screen_shown = stage;
+        f->ui.auth.on_account_screens = stage;
         f->ui.auth.logged_in = stage;
         setup_frame(*f, 800, 600, 800, 600, false);
         const auto post = read_record<PostUniforms>(f.gpu.device, f.gpu.queue, f->gpu.post_ubuf);
@@ -128,7 +128,7 @@ TEST(FramePlan, UiBoundariesStayOrderedAndCapped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FrameEngine f;
-        f->ui.auth.account_screen_shown = c.account;
+        f->ui.auth.on_account_screens = c.account;
         FrameUiServices& s = f->frame_setup.ui_services;
         const auto adder = [](size_t n) {
             return [n](EngineState&, std::vector<UiQuad>& q, float, float) { q.resize(q.size() + n); };
@@ -152,11 +152,10 @@ TEST(FramePlan, UiBoundariesStayOrderedAndCapped) {
 
 TEST(FramePlan, ItemPreviewsSkipUnloadedMeshesSmallRectanglesAndTheOverflow) {
     FrameEngine f;
-    GpuMeshRegistry& reg = f->frame_setup.meshes;
-    reg.meshes.resize(1);
-    reg.meshes[0].bbox_min = {-1, -1, -1};
-    reg.meshes[0].bbox_max = {1, 1, 1};
-    reg.by_name[normalize_asset_path("items/sword.oxmesh")] = 0;
+    GpuMesh sword;
+    sword.aabb_min = {-1, -1, -1};
+    sword.aabb_max = {1, 1, 1};
+    register_gpu_mesh(f->assets.mesh_registry, f->assets.meshes_by_id, "items/sword.oxmesh", std::move(sword));
     auto& req = f->ui.item_preview_requests;
     const auto request = [](const char* name, float w, float h, uint8_t cursor) {
         UiItemPreviewRequest r;

@@ -17,14 +17,16 @@ TEST_F(FrameSetupLavapipe, OneFramesUploadsRaiseNoValidationMessage) {
     e.device = device;
     e.queue = queue;
     test::make_frame_buffers(device, e.gpu);
-    e.ui.auth.account_screen_shown = false;
+    e.ui.auth.on_account_screens = false;
     e.world_ready = true;
     e.ui.wardrobe_open = 1;
     e.ui.wardrobe_rect = {0, 0, 300, 400};
     FrameSetupState& fs = e.frame_setup;
-    fs.meshes.meshes.resize(2);
-    fs.meshes.meshes[0].pipeline_class = 0x05;
-    fs.meshes.meshes[1].pipeline_class = 0x10;
+    for (const uint8_t bits : {0x05, 0x10}) {
+        GpuMesh mesh;
+        mesh.pass_bits = bits;
+        e.assets.meshes_by_id.push_back(std::make_shared<const GpuMesh>(std::move(mesh)));
+    }
     const glm::vec3 target = e.world.camera.target;
     for (uint32_t i = 0; i < 300; ++i) {
         MeshDrawRecord r;

@@ -29,7 +29,7 @@ GlobalFrameUniforms main_block(FrameEngine& f) {
 
 TEST(FrameSetup, CharacterScreenPlacesTheStageCameraAndLightsItWithoutMapTint) {
     FrameEngine f;
-    f->ui.auth.account_screen_shown = true;
+    f->ui.auth.on_account_screens = true;
     f->ui.auth.logged_in = true;
     f->loaded_map_id = 7;  // a tinted map: the stage ignores its tint
     f->world.map.water_level_y = 1.5f;
@@ -361,8 +361,12 @@ namespace {
 // A busy frame's lists: world and wardrobe records over four meshes, particles, blood pools.
 void fill_busy_frame(EngineState& e, size_t records) {
     FrameSetupState& fs = e.frame_setup;
-    fs.meshes.meshes.resize(4);
-    for (size_t m = 0; m < 4; ++m) fs.meshes.meshes[m].pipeline_class = m == 3 ? 0x10 : 0x05;
+    e.assets.meshes_by_id.clear();
+    for (size_t m = 0; m < 4; ++m) {
+        GpuMesh mesh;
+        mesh.pass_bits = m == 3 ? 0x10 : 0x05;
+        e.assets.meshes_by_id.push_back(std::make_shared<const GpuMesh>(std::move(mesh)));
+    }
     fs.scene.records.clear();
     e.frame_lists.model_draw_slots.resize(std::min(records, kMaxModelDrawSlots));
     for (size_t i = 0; i < records; ++i) {
@@ -384,7 +388,7 @@ TEST(FrameSetup, SteadyStateAllocatesOnlyThePlansLists) {
     auto engine = std::make_unique<EngineState>();
     EngineState& e = *engine;
     e.reset_temporal_history = false;
-    e.ui.auth.account_screen_shown = false;
+    e.ui.auth.on_account_screens = false;
     e.world_ready = true;
     e.ui.wardrobe_open = 1;
     e.ui.wardrobe_rect = {0, 0, 300, 400};

@@ -55,7 +55,7 @@ struct FrameEngine {
         engine->device = gpu.device;
         engine->queue = gpu.queue;
         make_frame_buffers(gpu.device, engine->gpu);
-        engine->ui.auth.account_screen_shown = false;
+        engine->ui.auth.on_account_screens = false;
         engine->world_ready = true;
         engine->reset_temporal_history = false;
     }

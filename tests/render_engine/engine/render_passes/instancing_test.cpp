@@ -75,9 +75,15 @@ TEST(Instancing, WardrobeParticlesFitBehindTheWorldsOrAreDropped) {
     EXPECT_EQ(c.alpha_total, 5u);
 }
 
+SharedGpuMesh mesh_with_pass_bits(uint8_t bits) {
+    GpuMesh m;
+    m.pass_bits = bits;
+    return std::make_shared<const GpuMesh>(std::move(m));
+}
+
 // A small scene: meshes by class, records placed along +x from the camera target.
 struct Scene {
-    std::vector<GpuMesh> meshes;
+    std::vector<SharedGpuMesh> meshes;
     std::vector<MeshDrawRecord> records;
     std::vector<ModelDrawSlot> slots;
     std::vector<DrawSortEntry> scratch;
@@ -85,11 +91,10 @@ struct Scene {
     ModelDrawLists lists;
 
     Scene() {
-        meshes.resize(4);
-        meshes[0].pipeline_class = 0x01 | 0x04;  // opaque caster
-        meshes[1].pipeline_class = 0x01 | 0x04;
-        meshes[2].pipeline_class = 0x10;  // additive
-        meshes[3].pipeline_class = 0x02 | 0x08;
+        meshes = {mesh_with_pass_bits(0x01 | 0x04),  // opaque caster
+                  mesh_with_pass_bits(0x01 | 0x04),
+                  mesh_with_pass_bits(0x10),  // alpha blend
+                  mesh_with_pass_bits(0x02 | 0x08)};
     }
     MeshDrawRecord& add(uint32_t mesh, float x, float radius = 1.0f, uint8_t world_flag = 1) {
         MeshDrawRecord r;

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "render_engine/app/settings/settings_sanitize.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
+#include "shader_ui/panels/auth_realm/session_events.h"
 #include "shader_ui/ui_state.h"
 #include "support/temp_dir.h"
 #include "world_sim/world_state.h"
@@ -125,8 +126,9 @@ TEST(AuthActions, DoubleClickOnACharacterEntersTheWorld) {
 
 TEST(AuthActions, AccountDeletionNeedsTheWordDelete) {
     struct Case { std::string_view text; bool accepted; };
-    const Case cases[] = {{"DELETE", true}, {"delete", true}, {"Delete", true}, {" delete", false},
-                          {"delete ", false}, {"", false}, {"deleted", false}};
+    // The typed word is trimmed before the check.
+    const Case cases[] = {{"DELETE", true}, {"delete", true}, {"Delete", true}, {" delete", true},
+                          {"delete ", true}, {"", false}, {"deleted", false}, {"de lete", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Fixture f(true);
@@ -207,6 +209,14 @@ TEST(AuthActions, GearSlotToggleAndPreviewZoom) {
     EXPECT_EQ(f.ui->shop_preview_angle, 3);
 }
 
+AuthResult login_accepted(std::string account) {
+    AuthResult r;
+    r.ok = true;
+    r.kind = "LOGIN";
+    r.account = std::move(account);
+    return r;
+}
+
 TEST(AuthActions, RememberedLoginIsSealedAndNeverInTheClear) {
     test::TempDir dir;
     const std::string password = "hunter2-very-secret";
@@ -217,6 +227,10 @@ TEST(AuthActions, RememberedLoginIsSealedAndNeverInTheClear) {
         f.ui->auth.password = password;
         f.ui->auth.remember_login = true;
         f.act(UiActionKind::AuthSignIn);
+        // Remembered once the server accepts the sign-in.
+        EXPECT_TRUE(f.ui->settings_block.settings.remembered_password_obf.empty());
+        f.world->auth_replies.push_back(login_accepted("player"));
+        ui_process_session_events(*f.ui, *f.world);
         const auto& s = f.ui->settings_block.settings;
         EXPECT_EQ(s.remembered_login, "player");
         EXPECT_TRUE(s.remembered_password_obf.starts_with("v2:"));
@@ -237,6 +251,8 @@ TEST(AuthActions, RememberedLoginIsSealedAndNeverInTheClear) {
         f.ui->auth.password = password;
         f.ui->auth.remember_login = false;
         f.act(UiActionKind::AuthSignIn);
+        f.world->auth_replies.push_back(login_accepted("player"));
+        ui_process_session_events(*f.ui, *f.world);
         EXPECT_TRUE(f.ui->settings_block.settings.remembered_login.empty());
         EXPECT_TRUE(f.ui->settings_block.settings.remembered_password_obf.empty());
     }

@@ -20,7 +20,7 @@ struct Fixture {
     ManualClock time{10'000'000'000, 1'700'000'000'000, {}};
     Receiver<ClientPacket> sent;
     explicit Fixture(bool online) {
-        ui->auth.account_screen_shown = false;
+        ui->auth.on_account_screens = false;
         world->clock = manual_clock(time);
         world->map.attributes.assign(size_t{kOxMapSide} * kOxMapSide, 0);
         world->local_player.map_id = 0;

@@ -21,7 +21,7 @@ struct Env {
     ManualClock clock;
     Receiver<ClientPacket> sent;
     Env(bool online) {
-        ui->auth.account_screen_shown = false;
+        ui->auth.on_account_screens = false;
         world->clock = manual_clock(clock);
         // Offline keeps a queue too, so a row that sends when it should not is caught.
         sent = test::go_online(*world);

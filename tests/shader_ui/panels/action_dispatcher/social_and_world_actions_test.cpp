@@ -21,7 +21,7 @@ struct Env {
     ManualClock clock;
     std::optional<Receiver<ClientPacket>> sent;
     Env() {
-        ui->auth.account_screen_shown = false;
+        ui->auth.on_account_screens = false;
         world->clock = manual_clock(clock);
     }
     void go_online() { sent = test::go_online(*world); }

@@ -14,7 +14,7 @@ namespace {
 struct Fixture {
     std::unique_ptr<UiState> ui = std::make_unique<UiState>(ui_state_new());
     std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
-    Fixture() { ui->auth.account_screen_shown = false; }
+    Fixture() { ui->auth.on_account_screens = false; }
 
     std::string type(int64_t kind, std::string_view text, uint64_t index = 0) {
         ui->focused_field = kind;

@@ -13,7 +13,7 @@ namespace {
 struct Fixture {
     std::unique_ptr<UiState> ui = std::make_unique<UiState>(ui_state_new());
     std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
-    Fixture() { ui->auth.account_screen_shown = false; }
+    Fixture() { ui->auth.on_account_screens = false; }
 
     void region(UiAction a, float x, float y, float w, float h) {
         ui->click_regions.push_back(ClickRegion{std::move(a), x, y, w, h});
@@ -35,10 +35,10 @@ TEST(MouseInput, LaterRegisteredOverlappingRegionWins) {
 
 TEST(MouseInput, AccountNoticeConsumesEveryClickAndOnlyItsExitActs) {
     Fixture f;
-    AccountStateNotice notice;
+    EnforcementNotice notice;
     notice.maintenance = true;
-    notice.message = "The Update Is Now Live. Please restart.";
-    f.ui->auth.account_notice = notice;
+    notice.body = "The Update Is Now Live. Please restart.";
+    f.ui->auth.enforcement = notice;
     f.region(make_ui_action(UiActionKind::ToggleWindow, UiArgU8{1}), 0, 0, 100, 100);
     f.region(make_ui_action(UiActionKind::AuthExitGame), 500, 500, 100, 40);
     EXPECT_TRUE(ui_on_left_click(*f.ui, 50, 50, 1920, *f.world));

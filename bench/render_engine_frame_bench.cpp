@@ -1,0 +1,159 @@
+// Recording one full world frame (frame setup, geometry passes, post chain, UI passes) on the null
+// device, whose recording costs what the real back end's does: the GPU layer records commands on
+// the CPU and hands them over at submit. Target: 1 ms or less a frame. The baseline records the
+// same number of draws bare through the GPU layer (one pipeline, one pass); read the ratio as
+// BM_RecordWorldFrame / BM_BareDrawsBaseline, with `draws` the draws a frame records.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "platform/gpu/gpu.h"
+#include "render_engine/assets/boot_sequence.h"
+#include "render_engine/engine/render_passes/frame_fixture_map.h"
+#include "render_engine/engine/render_passes/post_and_ui.h"
+
+namespace zo {
+namespace {
+
+constexpr size_t kRecords = 2048;
+
+struct BenchFrame {
+    gpu::Instance instance;
+    gpu::Device device;
+    gpu::Queue queue;
+    std::unique_ptr<EngineState> engine;
+    gpu::TextureView surface;
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "zo_frame_bench";
+
+    BenchFrame() {
+        gpu::InstanceDescriptor desc;
+        desc.backends = gpu::backend_bit(gpu::Backend::Null);
+        gpu::NullAdapterDesc fake;
+        fake.info = {"Null Adapter", 0x10DE, 1, gpu::DeviceType::DiscreteGpu, "null", "", gpu::Backend::Null};
+        desc.null_adapters = {fake};
+        instance = *gpu::create_instance(desc);
+        auto adapter = gpu::enumerate_adapters(instance, gpu::backend_bit(gpu::Backend::Null)).front();
+        auto d = gpu::request_device(adapter, {"bench", 0, gpu::adapter_limits(adapter), gpu::MemoryHints::Performance});
+        device = d->first;
+        queue = d->second;
+        BootSequenceInputs in;
+        in.device = device;
+        in.queue = queue;
+        in.packs = std::make_shared<const PackSet>();
+        in.width = 1280;
+        in.height = 720;
+        in.server_address = "not an address";
+        SettingsHost h = system_settings_host();
+        const std::string local = (dir / "local").string();
+        h.env = [local](std::string_view) -> std::optional<std::string> { return local; };
+        h.executable_path = dir / "program" / "ZoClient";
+        in.settings_host = h;
+        auto e = run_boot_sequence(std::move(in));
+        if (!e) return;
+        engine = std::move(*e);
+        EngineState& s = *engine;
+        s.world_ready = true;
+        s.ui.auth.on_account_screens = false;
+        s.world.local_player.map_id = static_cast<int32_t>(s.loaded_map_id);
+        s.frame_setup.ui_services = {};
+        s.render_config.water_quality = 2;
+        s.render_config.ao_quality = 2;
+        s.render_config.motion_blur_strength = 0.5f;
+        const test::FixtureMap map = test::add_fixture_map(s, 0x07);
+        test::add_grass_cell(s, 32, 32);
+        std::mt19937 rng{7};
+        std::uniform_real_distribution<float> spread(-20.0f, 20.0f);
+        const glm::vec3 target = s.world.camera.target;
+        FrameSetupState& fs = s.frame_setup;
+        for (size_t i = 0; i < kRecords; ++i) {
+            MeshDrawRecord r;
+            r.mesh_index = map.mesh_index;
+            r.draw_slot = static_cast<uint32_t>(i);
+            r.sphere = {target.x + spread(rng), target.y, target.z + spread(rng), 1.0f};
+            r.world_flag = 1;
+            fs.scene.records.push_back(r);
+        }
+        fs.scene.world_mark = kRecords;
+        s.frame_lists.model_draw_slots.resize(kRecords);
+        s.frame_lists.alpha_particles.assign(2048, VfxInstance{});
+        s.frame_lists.additive_particles.assign(8192, VfxInstance{});
+        s.frame_lists.fire_particles.assign(4096, VfxInstance{});
+        s.frame_lists.atmos_clouds.assign(64, VfxInstance{});
+        auto tex = gpu::create_texture(device, {"surface", {1280, 720, 1}, 1, 1, gpu::TextureDimension::D2,
+                                                s.surface_format, gpu::TextureUsageRenderAttachment, {}});
+        surface = *gpu::create_texture_view(device, *tex);
+    }
+    ~BenchFrame() {
+        engine.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+BenchFrame& bench_frame() {
+    static BenchFrame f;
+    return f;
+}
+
+// The draws one recorded frame holds.
+uint64_t draws_per_frame(BenchFrame& f) {
+    gpu::clear_null_backend_record(f.device);
+    gpu::CommandEncoder enc = gpu::create_command_encoder(f.device, "count");
+    render_frame(*f.engine, enc, f.surface, 60.0f, false);
+    auto cb = gpu::finish(std::move(enc));
+    if (!cb || !gpu::queue_submit(f.queue, {*cb})) return 0;
+    uint64_t n = 0;
+    for (const auto& c : gpu::null_backend_commands(f.device))
+        n += std::holds_alternative<gpu::CmdDraw>(c) || std::holds_alternative<gpu::CmdDrawIndexed>(c);
+    gpu::clear_null_backend_record(f.device);
+    return n;
+}
+
+void BM_RecordWorldFrame(benchmark::State& state) {
+    BenchFrame& f = bench_frame();
+    if (!f.engine) {
+        state.SkipWithError("boot failed");
+        return;
+    }
+    const uint64_t draws = draws_per_frame(f);
+    for (auto _ : state) {
+        gpu::CommandEncoder enc = gpu::create_command_encoder(f.device, "frame");
+        render_frame(*f.engine, enc, f.surface, 60.0f, false);
+        benchmark::DoNotOptimize(enc);
+        // The null device keeps a record of every queue write; it must not grow across the run.
+        state.PauseTiming();
+        gpu::clear_null_backend_record(f.device);
+        state.ResumeTiming();
+    }
+    state.counters["draws"] = static_cast<double>(draws);
+}
+BENCHMARK(BM_RecordWorldFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_BareDrawsBaseline(benchmark::State& state) {
+    BenchFrame& f = bench_frame();
+    if (!f.engine) {
+        state.SkipWithError("boot failed");
+        return;
+    }
+    const uint64_t draws = draws_per_frame(f);
+    const RenderTargets& t = f.engine->render_targets;
+    for (auto _ : state) {
+        gpu::CommandEncoder enc = gpu::create_command_encoder(f.device, "bare");
+        gpu::RenderPassDescriptor desc;
+        desc.label = "bare";
+        desc.color_attachments = {{t.bloom_up_mip0_final, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, {}}};
+        gpu::RenderPass pass = gpu::begin_render_pass(enc, desc);
+        gpu::set_pipeline(pass, f.engine->pipelines.vfx_ui.post_bloom_up);
+        gpu::set_bind_group(pass, 0, t.post_bloom_up_bg[0]);
+        for (uint64_t i = 0; i < draws; ++i) gpu::draw(pass, 3, 1, 0, 0);
+        gpu::end_render_pass(pass);
+        benchmark::DoNotOptimize(enc);
+    }
+    state.counters["draws"] = static_cast<double>(draws);
+}
+BENCHMARK(BM_BareDrawsBaseline)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace zo

@@ -1,0 +1,133 @@
+// Mesh registry and upload costs. Targets:
+// - BM_FindGpuMesh: lookups of normal-form paths make 0 allocations (`allocations` per lookup).
+// - BM_GrassLodIslands: the grass LOD union-find over 1.2 M indices takes at most 3x
+//   BM_LinearIndexPass, a plain pass over the same indices (a range check and a copy of each
+//   triangle). Read the ratio as BM_GrassLodIslands / BM_LinearIndexPass.
+// - BM_StreamIntake: one intake call takes at most its limit of queued meshes (`taken` per call).
+#include <benchmark/benchmark.h>
+
+#include <fmt/format.h>
+
+#include <numeric>
+#include <random>
+#include <vector>
+
+#include "bench/support/heap_allocations.h"
+#include "platform/channel.h"
+#include "render_engine/assets/boot_assets.h"
+#include "render_engine/assets/gpu_mesh.h"
+#include "render_engine/assets/mesh_registry.h"
+#include "render_engine/assets/mesh_streaming.h"
+
+namespace zo {
+namespace {
+
+constexpr size_t kGrassIndices = 1'200'000;
+
+// Grass blades of four vertices and two triangles each, heights spread at random.
+struct Grass {
+    std::vector<OxMeshVertex> vertices;
+    std::vector<uint32_t> indices;
+};
+const Grass& grass() {
+    static const Grass g = [] {
+        Grass out;
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<float> h(0.2f, 1.4f);
+        const size_t blades = kGrassIndices / 6;
+        out.vertices.resize(blades * 4);
+        for (size_t b = 0; b < blades; ++b) {
+            const float height = h(rng);
+            for (size_t k = 0; k < 4; ++k) out.vertices[b * 4 + k].tangent.x = k < 2 ? 0.0f : height;
+        }
+        // Blades in random order across the list, as exported meshes have them.
+        std::vector<uint32_t> order(blades);
+        std::iota(order.begin(), order.end(), 0u);
+        std::shuffle(order.begin(), order.end(), rng);
+        out.indices.reserve(kGrassIndices);
+        for (uint32_t b : order) {
+            const uint32_t v = b * 4;
+            out.indices.insert(out.indices.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+        }
+        return out;
+    }();
+    return g;
+}
+
+void BM_GrassLodIslands(benchmark::State& state) {
+    const Grass& g = grass();
+    for (auto _ : state) {
+        auto lods = grass_lod_indices(g.vertices, g.indices);
+        benchmark::DoNotOptimize(lods);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * g.indices.size()));
+}
+BENCHMARK(BM_GrassLodIslands)->Unit(benchmark::kMillisecond);
+
+void BM_LinearIndexPass(benchmark::State& state) {
+    const Grass& g = grass();
+    const size_t vc = g.vertices.size();
+    for (auto _ : state) {
+        std::vector<uint32_t> out;
+        out.reserve(g.indices.size());
+        for (size_t t = 0; t + 2 < g.indices.size(); t += 3) {
+            const uint32_t a = g.indices[t], b = g.indices[t + 1], c = g.indices[t + 2];
+            if (a < vc && b < vc && c < vc) out.insert(out.end(), {a, b, c});
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * g.indices.size()));
+}
+BENCHMARK(BM_LinearIndexPass)->Unit(benchmark::kMillisecond);
+
+void BM_FindGpuMesh(benchmark::State& state) {
+    LoadedAssets assets;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 4096; ++i) {
+        paths.push_back(fmt::format("monsters/map{:02}/creature_with_a_long_name_{:04}/creature_{:04}.oxmesh", i % 40, i, i));
+        register_gpu_mesh(assets.mesh_registry, assets.meshes_by_id, paths.back(), GpuMesh{});
+    }
+    size_t i = 0, found = 0;
+    const uint64_t before = bench::heap_allocations();
+    for (auto _ : state) {
+        found += find_gpu_mesh(assets, paths[i++ & 4095]) != nullptr;
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["allocations"] = benchmark::Counter(
+        static_cast<double>(bench::heap_allocations() - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_FindGpuMesh);
+
+// The intake with an empty registry path: 16 queued meshes, taken with a limit of 6 (the GPU work
+// is left out: no packs, so nothing is uploaded). `taken` is messages per call.
+void BM_StreamIntake(benchmark::State& state) {
+    LoadedAssets assets;
+    gpu::Device none;
+    gpu::Queue no_queue;
+    EnginePipelines pipelines;
+    size_t taken = 0, calls = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto [tx, rx] = make_bounded_channel<StreamedMesh>(kMeshStreamCapacity);
+        for (size_t m = 0; m < kMeshStreamCapacity; ++m) {
+            StreamedMesh msg;
+            msg.path = fmt::format("maps/x/m{}.oxmesh", m);
+            tx.send(std::move(msg));
+        }
+        assets.mesh_stream_rx = std::move(rx);
+        state.ResumeTiming();
+        stream_in_meshes(assets, none, no_queue, pipelines, kMeshStreamFrameLimit);
+        state.PauseTiming();
+        StreamedMesh left;
+        size_t remaining = 0;
+        while (assets.mesh_stream_rx->try_recv(left) == RecvStatus::Value) ++remaining;
+        taken += kMeshStreamCapacity - remaining;
+        ++calls;
+        state.ResumeTiming();
+    }
+    state.counters["taken"] = benchmark::Counter(static_cast<double>(taken) / static_cast<double>(calls));
+}
+BENCHMARK(BM_StreamIntake);
+
+}  // namespace
+}  // namespace zo

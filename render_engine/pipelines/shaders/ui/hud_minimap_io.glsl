@@ -1,0 +1,19 @@
+// The minimap's uniforms (80 bytes; several fields carry values their names do not suggest, read
+// here by meaning) and its one varying.
+#include "stage.glsl"
+layout(set = 0, binding = 0, std140) uniform MinimapUniforms {
+    vec2 viewport_size;       // surface size in pixels
+    float time_sec;           // animation clock
+    float tab_map_open;       // full-screen map fade 0..1
+    vec2 hero_tile;           // hero tile (x, z)
+    float hero_yaw;           // not read
+    float day_phase;          // not read
+    vec2 local_time_hm;       // centre of the radar box (pixels)
+    float auto_nav_active;    // not read
+    float camera_yaw;         // radians; both layers rotate with it
+    vec2 auto_nav_dest_tile;  // x half height of the radar box, y blood-moon flag
+    float minimap_zoom;
+    float tab_map_zoom;
+    vec4 compass_center_rad;  // xy hero's point on screen, z half width of the box, w map tilt
+} u_mini;
+layout(location = 0) VARYING vec2 v_uv;

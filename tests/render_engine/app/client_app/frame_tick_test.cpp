@@ -1,0 +1,649 @@
+// The frame tick on the fake window library and the null GPU: boot results, the game frame's
+// order of steps, fades, pacing, the window cursor and the display settings.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gpu/gpu.h"
+#include "render_engine/app/client_app/client_app_test_support.h"
+#include "render_engine/app/client_app/frame_tick.h"
+#include "render_engine/app/client_app/window_cursor.h"
+#include "render_engine/app/win32_platform/frame_pacer.h"
+#include "render_engine/assets/boot_progress.h"
+#include "shader_ui/panels/input_and_scroll/ui_actions.h"
+#include "support/temp_dir.h"
+
+namespace zo {
+namespace {
+
+using namespace std::chrono_literals;
+using gpu::TextureFormat;
+
+constexpr uint64_t kPacerNow = 1'000'000'000;
+
+// A null GPU device with a surface whose formats and present modes a test chooses.
+struct NullGpu {
+    gpu::Instance instance;
+    gpu::Adapter adapter;
+    gpu::Device device;
+    gpu::Queue queue;
+    gpu::Surface surface;
+
+    explicit NullGpu(gpu::NullSurfaceDesc surface_desc = {}) {
+        gpu::InstanceDescriptor desc;
+        desc.backends = gpu::backend_bit(gpu::Backend::Null);
+        gpu::NullAdapterDesc adapter_desc;
+        adapter_desc.info = {"Null Adapter", 0x10DE, 1, gpu::DeviceType::DiscreteGpu, "null", "", gpu::Backend::Null};
+        desc.null_adapters = {adapter_desc};
+        instance = *gpu::create_instance(desc);
+        adapter = gpu::enumerate_adapters(instance, gpu::backend_bit(gpu::Backend::Null)).front();
+        auto pair = gpu::request_device(adapter, {"frame_tick", 0, gpu::adapter_limits(adapter),
+                                                  gpu::MemoryHints::Performance});
+        device = pair->first;
+        queue = pair->second;
+        surface = *gpu::create_null_surface(instance, surface_desc);
+    }
+    size_t count(std::string_view prefix) const {
+        size_t n = 0;
+        for (const std::string& line : gpu::null_backend_log(device)) n += line.rfind(prefix, 0) == 0;
+        return n;
+    }
+};
+
+// A cursor set of distinct fake cursors: kind k is cursors[k], talk frame i is talk[i].
+CursorSet fake_cursor_set(const EventLoop& loop, size_t talk_frames) {
+    std::vector<uint8_t> pixels(4 * 4 * 4, 255);
+    auto make = [&] { return *create_custom_cursor(loop, RgbaView{4, 4, pixels}, PixelPoint{0, 0}); };
+    CursorSet set;
+    set.default_cursor = make();
+    set.attack = make();
+    set.push = make();
+    set.sit_down = make();
+    set.lean_against = make();
+    set.get_item = make();
+    set.loot = make();
+    set.dont_move = make();
+    for (size_t i = 0; i < talk_frames; ++i) set.talk_frames.push_back(make());
+    return set;
+}
+
+// The application after bring-up and boot: a focused fake window, a configured null surface, the
+// engine state on the account screens, a pacer whose clock stands still (so the deadline it sets
+// tells the pace it was given) and services that record instead of acting.
+FakeDisplay one_monitor() {
+    FakeDisplay d;
+    Monitor m;
+    m.position = PixelPoint{0, 0};
+    m.size = PixelSize{1920, 1080};
+    m.work_area = PixelRect{0, 0, 1920, 1040};
+    m.video_modes = {VideoMode{1920, 1080, 60000, 32}};
+    d.monitors.push_back(m);
+    d.primary = 0;
+    return d;
+}
+
+struct TickFixture : ::testing::Test {
+    EventLoop loop = create_fake_event_loop(one_monitor());
+    std::unique_ptr<NullGpu> gpu;
+    ClientApp app;
+    int pacer_reads = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> targets_built;
+    std::vector<std::vector<std::string>> spawns;
+    std::vector<std::string> uploads;
+
+    void SetUp() override { bring_up(); }
+
+    void bring_up(gpu::NullSurfaceDesc surface_desc = {}) {
+        gpu = std::make_unique<NullGpu>(std::move(surface_desc));
+        auto window = create_window(loop, WindowAttributes{});
+        ASSERT_TRUE(window);
+        fake_window_state(*window).inner = PixelSize{800, 600};
+        fake_window_state(*window).focused = true;
+        app.window = *window;
+        app.adapter = gpu->adapter;
+        app.device = gpu->device;
+        app.queue = gpu->queue;
+        app.surface = gpu->surface;
+        gpu::SurfaceConfiguration config;
+        config.format = TextureFormat::Bgra8UnormSrgb;
+        config.width = 800;
+        config.height = 600;
+        config.alpha_mode = gpu::CompositeAlphaMode::Opaque;
+        config.view_formats = {TextureFormat::Bgra8UnormSrgb, TextureFormat::Bgra8Unorm};
+        ASSERT_TRUE(gpu::configure_surface(gpu->surface, gpu->device, config));
+        app.surface_config = config;
+        app.surface_format = app.sdr_surface_format = TextureFormat::Bgra8UnormSrgb;
+        app.view_format = app.sdr_view_format = TextureFormat::Bgra8Unorm;
+        app.sdr_view_formats = config.view_formats;
+        app.applied_vsync_mode = 0;
+        app.applied_low_latency = true;
+        app.applied_window_mode = 1;
+        app.boot_progress = std::make_shared<BootProgress>();
+        FramePacerOps ops;
+        ops.now_ns = [this] {
+            ++pacer_reads;
+            return kPacerNow;
+        };
+        ops.thread_sleep = [](uint64_t) {};
+        ops.pause = [] {};
+        app.pacer = make_frame_pacer_with_ops(std::move(ops), false);
+        app.pacer.next_deadline_ns = kPacerNow;
+        app.services.start_own_executable = [this](std::span<const std::string> args) -> Result<uint32_t> {
+            spawns.emplace_back(args.begin(), args.end());
+            return 42u;
+        };
+        app.services.guild_logo_upload = [this](UiState&, const std::string& path, WorldState&) -> Status {
+            uploads.push_back(path);
+            return {};
+        };
+        app.engine = new_engine();
+        gpu::clear_null_backend_record(gpu->device);
+    }
+
+    std::unique_ptr<EngineState> new_engine() {
+        auto e = std::make_unique<EngineState>();
+        e->device = gpu->device;
+        e->queue = gpu->queue;
+        e->world_ready = true;
+        e->ui.auth.on_account_screens = true;
+        e->render_targets.output_width = 800;
+        e->render_targets.output_height = 600;
+        e->render_config.fps_cap = 0;
+        e->render_config.bg_fps_cap = 0;
+        e->render_config.window_mode = 1;
+        e->gpu_ops.create_render_targets = [this](const EngineState&, uint32_t w, uint32_t h) {
+            targets_built.emplace_back(w, h);
+            RenderTargets t;
+            t.output_width = w;
+            t.output_height = h;
+            return t;
+        };
+        e->gpu_ops.rebuild_pipelines_for_format = [](EngineState&, TextureFormat, uint32_t) {};
+        e->gpu_ops.rebuild_class_backdrop_pipelines = [](EngineState&, TextureFormat) {};
+        e->gpu_ops.minimap_create_resources = [](const EngineState&, TextureFormat) { return MinimapState{}; };
+        // No pipelines here: the frame renderer only counts its frames, the login overlay gets no UI.
+        e->frame_setup.ui_services = {};
+        e->gpu_ops.render_frame = [](EngineState& engine, gpu::CommandEncoder&, const gpu::TextureView&, float,
+                                     bool) { ++engine.frame_index; };
+        return e;
+    }
+
+    EngineState& engine() { return *app.engine; }
+
+    // One tick that follows the last one after `dt`.
+    void tick(std::chrono::nanoseconds dt = 16ms) {
+        app.last_frame_at = std::chrono::steady_clock::now() - dt;
+        app.pacer.next_deadline_ns = kPacerNow;
+        pacer_reads = 0;
+        frame_tick(app, loop);
+    }
+    // The pace the last tick asked for: 0 when unpaced, -1 when it did not pace at all.
+    int64_t paced_period() const {
+        if (pacer_reads == 0) return -1;
+        return static_cast<int64_t>(app.pacer.next_deadline_ns - kPacerNow);
+    }
+    size_t presents() const { return gpu->count("present"); }
+    size_t configures() const { return gpu->count("configure_surface"); }
+};
+
+TEST(FrameTime, SameReadingCountsAsTheShortestFrame) {
+    ClientApp app;
+    const auto t0 = std::chrono::steady_clock::now();
+    app.last_frame_at = t0;
+    app.smoothed_fps = 240.0f;
+    EXPECT_EQ(measure_frame_time(app, t0), 0.0f);
+    EXPECT_FLOAT_EQ(app.smoothed_fps, 0.08f * 20000.0f + 0.92f * 240.0f);
+    EXPECT_EQ(measure_frame_time(app, t0 - 5ms), 0.0f) << "a clock that is not later gives 0";
+    EXPECT_EQ(app.last_frame_at, t0 - 5ms);
+    EXPECT_NEAR(measure_frame_time(app, t0 + 2s + 250ms), 2.255f, 1e-6f);
+}
+
+TEST_F(TickFixture, PaceFollowsTheCapsAndTheFocus) {
+    struct Case {
+        uint32_t fps_cap, bg_fps_cap;
+        bool focused;
+        uint32_t target;  // 0: unpaced
+    };
+    const Case cases[] = {
+        {0, 60, true, 0},   {0, 60, false, 60},  {144, 30, true, 144}, {144, 30, false, 30},
+        {144, 0, false, 144}, {0, 0, false, 0},    {30, 60, false, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.fps_cap << "/" << c.bg_fps_cap << (c.focused ? " focused" : ""));
+        engine().render_config.fps_cap = c.fps_cap;
+        engine().render_config.bg_fps_cap = c.bg_fps_cap;
+        fake_window_state(*app.window).focused = c.focused;
+        tick();
+        EXPECT_EQ(paced_period(), c.target ? static_cast<int64_t>(pacer_period_ns(c.target)) : 0);
+        EXPECT_EQ(game_frame_fps_target(c.fps_cap, c.bg_fps_cap, true, c.focused), c.target);
+    }
+    // Without a window there is no focus to lose.
+    EXPECT_EQ(game_frame_fps_target(144, 30, false, false), 144u);
+}
+
+TEST_F(TickFixture, ALostSurfaceSkipsThatFrameAndTheNextOneIsShown) {
+    tick();
+    ASSERT_EQ(presents(), 1u);
+    for (auto status : {gpu::SurfaceStatus::Lost, gpu::SurfaceStatus::Outdated}) {
+        gpu::clear_null_backend_record(gpu->device);
+        gpu::null_surface_queue_status(gpu->surface, status);
+        tick();
+        EXPECT_EQ(presents(), 0u);
+        EXPECT_EQ(paced_period(), -1) << "a skipped frame is not paced";
+        EXPECT_EQ(configures(), 1u) << "configured again for the next frame";
+        tick();
+        EXPECT_EQ(presents(), 1u);
+        EXPECT_EQ(paced_period(), 0);
+    }
+}
+
+TEST_F(TickFixture, UnchangedFramesConfigureNothingAndSetNoCursor) {
+    app.cursor_set = fake_cursor_set(loop, 4);
+    app.applied_cursor_kind = CursorKind::Default;
+    engine().ui.auth.logged_in = true;  // the game picture, not the login screen
+    for (int i = 0; i < 100; ++i) tick();
+    ASSERT_FALSE(app.fatal_error) << error_text(*app.fatal_error);
+    EXPECT_EQ(presents(), 100u);
+    EXPECT_EQ(configures(), 0u);
+    EXPECT_EQ(fake_window_state(*app.window).cursor_sets, 0u);
+    EXPECT_TRUE(targets_built.empty());
+}
+
+TEST_F(TickFixture, AnExitRequestRestartsTheClientOnlyForAnUpdate) {
+    struct Case {
+        bool auth_exit, settings_quit, relaunch;
+        size_t spawns;
+    };
+    const Case cases[] = {{true, false, true, 1}, {false, true, true, 1}, {true, false, false, 0},
+                          {false, true, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.auth_exit << c.settings_quit << c.relaunch);
+        EventLoop fresh = create_fake_event_loop(FakeDisplay{});
+        std::swap(loop, fresh);
+        spawns.clear();
+        gpu::clear_null_backend_record(gpu->device);
+        engine().ui.auth.exit_requested = c.auth_exit;
+        engine().ui.settings_block.quit_requested = c.settings_quit;
+        engine().ui.auth.update_restart = c.relaunch;
+        tick();
+        EXPECT_TRUE(exit_requested(loop));
+        ASSERT_EQ(spawns.size(), c.spawns);
+        if (c.spawns) {
+            EXPECT_EQ(spawns[0], std::vector<std::string>{"--relaunch-for-update"});
+        }
+        EXPECT_EQ(presents(), 0u) << "the exit tick ends before drawing";
+        EXPECT_EQ(paced_period(), -1);
+        std::swap(loop, fresh);
+    }
+}
+
+TEST_F(TickFixture, TheEngineStateArrivingAfterAResizeGetsTargetsAtTheSurfaceSize) {
+    struct Case {
+        uint32_t w, h;
+        std::pair<uint32_t, uint32_t> targets;
+        float aspect;
+    };
+    const Case cases[] = {{1000, 500, {1000, 500}, 2.0f}, {50, 30, {64, 64}, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.w);
+        targets_built.clear();
+        app.engine.reset();
+        app.surface_config->width = c.w;
+        app.surface_config->height = c.h;
+        ASSERT_TRUE(gpu::configure_surface(gpu->surface, gpu->device, *app.surface_config));
+        auto boot_engine = new_engine();
+        boot_engine->render_targets.output_width = 1920;
+        boot_engine->render_targets.output_height = 1080;
+        boot_engine->ui.auth.on_account_screens = false;
+        boot_engine->world_ready = false;
+        boot_engine->reset_temporal_history = false;
+        auto [tx, rx] = make_channel<BootResult>();
+        app.boot_results = std::move(rx);
+        BootReady ready{std::move(boot_engine), nullptr};
+        ASSERT_TRUE(tx.send(BootResult(std::optional<BootReady>(std::move(ready)))));
+        gpu::clear_null_backend_record(gpu->device);
+        tick();
+        ASSERT_TRUE(app.engine);
+        EXPECT_FALSE(app.boot_results);
+        EXPECT_EQ(targets_built, (std::vector<std::pair<uint32_t, uint32_t>>{c.targets}));
+        EXPECT_FLOAT_EQ(engine().world.camera.aspect, c.aspect);
+        EXPECT_TRUE(engine().reset_temporal_history);
+        EXPECT_TRUE(engine().world_ready);
+        EXPECT_TRUE(engine().ui.auth.on_account_screens) << "the client starts at the account screens";
+        EXPECT_EQ(presents(), 1u) << "the same tick draws the first game frame";
+    }
+}
+
+TEST_F(TickFixture, BootResultsThatEndTheRunEndItInTheirOwnTick) {
+    test::TempDir dir;
+    test::ScopedCurrentDir cwd(dir.path);
+    Error long_chain{"Mounting packs failed", {}};
+    std::string chained = "Mounting packs failed";
+    for (int i = 0; i < 3000; ++i) {
+        long_chain.causes.push_back("cause " + std::to_string(i));
+        chained += ": cause " + std::to_string(i);
+    }
+    struct Case {
+        const char* name;
+        std::optional<BootResult> result;  // none: the boot thread went without a word
+        std::string crash;                 // empty: no report, no box
+        std::string_view caption;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"gone", std::nullopt, std::string(kBootThreadGoneText), kBootThreadPanicCaption});
+    cases.push_back({"failed", BootResult(std::unexpected(long_chain)), std::string(kEngineInitErrorHead) + chained,
+                     kEngineInitErrorCaption});
+    cases.push_back({"stopped", BootResult(std::optional<BootReady>()), "", ""});
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::BoxRecorder boxes;
+        EventLoop fresh = create_fake_event_loop(FakeDisplay{});
+        app.engine.reset();
+        std::filesystem::remove(dir.path / "crash.txt");
+        {
+            auto [tx, rx] = make_channel<BootResult>();
+            app.boot_results = std::move(rx);
+            if (c.result) {
+                ASSERT_TRUE(tx.send(std::move(*c.result)));
+            }
+        }
+        gpu::clear_null_backend_record(gpu->device);
+        app.last_frame_at = std::chrono::steady_clock::now();
+        frame_tick(app, fresh);
+        EXPECT_TRUE(exit_requested(fresh));
+        EXPECT_FALSE(app.boot_results);
+        EXPECT_FALSE(app.engine);
+        EXPECT_EQ(presents(), 0u);
+        if (c.crash.empty()) {
+            EXPECT_TRUE(boxes.boxes.empty());
+            EXPECT_FALSE(std::filesystem::exists(dir.path / "crash.txt"));
+        } else {
+            EXPECT_EQ(test::read_text(dir.path / "crash.txt"), c.crash);
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].title, c.caption);
+            EXPECT_EQ(boxes.boxes[0].text, c.crash);
+        }
+    }
+}
+
+TEST_F(TickFixture, LoginScreenRevealsTheLoginUiAndTheGameFadesTheLoadingScreenOut) {
+    // No loading-screen renderer: the reveal does not wait for its progress.
+    app.gateway_reveal = 0.0f;
+    app.splash_fade = 0.4f;
+    tick(20ms);
+    EXPECT_NEAR(app.gateway_reveal, 1.85f * 0.02f, 2e-3f);
+    EXPECT_EQ(app.splash_fade, 1.0f) << "the login screen keeps the loading screen whole";
+    tick(1s);  // a long frame counts as 0.05 s
+    EXPECT_NEAR(app.gateway_reveal, 1.85f * 0.07f, 2e-3f);
+    for (int i = 0; i < 40; ++i) tick(50ms);
+    EXPECT_EQ(app.gateway_reveal, 1.0f);
+
+    engine().ui.auth.logged_in = true;
+    app.gateway_reveal = 0.3f;
+    tick(100ms);
+    EXPECT_EQ(app.gateway_reveal, 1.0f);
+    EXPECT_NEAR(app.splash_fade, 1.0f - 2.8f * 0.05f, 1e-5f);
+    tick(0ns);  // a frame of (next to) no time still fades by the smallest step
+    EXPECT_LE(app.splash_fade, 1.0f - 2.8f * 0.05f - 2.8f * 0.001f + 1e-6f);
+    EXPECT_GT(app.splash_fade, 1.0f - 2.8f * 0.05f - 2.8f * 0.01f);
+    for (int i = 0; i < 20; ++i) tick(50ms);
+    EXPECT_EQ(app.splash_fade, 0.0f);
+}
+
+TEST_F(TickFixture, GameFrameTakesTheNpcTalkAndTheWalkRequestAndStoresTheFrameTime) {
+    engine().ui.auth.on_account_screens = false;
+    engine().ui.auth.logged_in = true;
+    engine().world.hero.talk_npc_name = std::string("Guard Olen");
+    engine().world.walk_request = WalkTileRequest{140, 120};
+    tick(1s);
+    EXPECT_FALSE(engine().world.hero.talk_npc_name);
+    EXPECT_FALSE(engine().world.walk_request);
+    EXPECT_EQ(engine().frame_dt, kMaxFrameSeconds);
+    EXPECT_FALSE(app.hover_pick_pending);
+    tick(0ns);
+    EXPECT_GE(engine().frame_dt, kMinFrameSeconds);
+    EXPECT_LT(engine().frame_dt, 0.01f);
+}
+
+TEST_F(TickFixture, TheDayPhaseFollowsTheLocalHourEveryThirtySecondsOfWorldClock) {
+    ManualClock manual;
+    manual.local.hour = 19;  // dusk
+    engine().world.clock = manual_clock(manual);
+    struct Case {
+        float world_clock;
+        uint8_t phase;
+    };
+    // The world tick adds the frame's time first; passing a multiple of 30 s refreshes.
+    const Case cases[] = {{29.995f, 2}, {12.0f, 1}, {59.999f, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.world_clock);
+        engine().world.day_phase = 1;
+        engine().world.world_clock = c.world_clock;
+        tick(20ms);
+        EXPECT_EQ(engine().world.day_phase, c.phase);
+    }
+    engine().world.day_phase_override = 0;  // a forced phase stays
+    engine().world.day_phase = 1;
+    engine().world.world_clock = 29.995f;
+    tick(20ms);
+    EXPECT_EQ(engine().world.day_phase, 1);
+}
+
+// ---- the window cursor ----------------------------------------------------------------------
+
+TEST(WindowCursor, KindByWhatIsHovered) {
+    struct Case {
+        const char* name;
+        CursorHover hover;
+        CursorKind kind;
+    };
+    auto h = [](auto edit) {
+        CursorHover x;
+        edit(x);
+        return x;
+    };
+    const Case cases[] = {
+        {"open ground", CursorHover{}, CursorKind::Default},
+        {"walking", h([](CursorHover& x) { x.walk_held = true; }), CursorKind::Push},
+        {"repair", h([](CursorHover& x) { x.repair_mode = true; x.entity = 1; x.item_held = true; }), CursorKind::Push},
+        {"repair on account screens", h([](CursorHover& x) { x.repair_mode = true; x.account_screens = true; }),
+         CursorKind::Default},
+        {"item held over a monster", h([](CursorHover& x) { x.item_held = true; x.entity = 1; }), CursorKind::Loot},
+        {"ground loot", h([](CursorHover& x) { x.ground_loot = true; x.entity = 1; }), CursorKind::Loot},
+        {"ground loot on account screens", h([](CursorHover& x) { x.ground_loot = true; x.account_screens = true; }),
+         CursorKind::Default},
+        {"item cell", h([](CursorHover& x) { x.item_region = true; x.entity = 1; }), CursorKind::GetItem},
+        {"monster", h([](CursorHover& x) { x.entity = 1; x.player = true; }), CursorKind::Attack},
+        {"npc", h([](CursorHover& x) { x.entity = 0; }), CursorKind::TalkFrame0},
+        {"seat", h([](CursorHover& x) { x.prop_kind = 7; x.walk_held = true; }), CursorKind::SitDown},
+        {"lean spot", h([](CursorHover& x) { x.prop_kind = 2; }), CursorKind::LeanAgainst},
+        {"player on a seat", h([](CursorHover& x) { x.prop_kind = 7; x.player = true; }), CursorKind::TalkFrame0},
+        {"duel opponent", h([](CursorHover& x) { x.player = true; x.duel_opponent = true; }), CursorKind::Attack},
+    };
+    for (const Case& c : cases) {
+        float talk = 0.0f;
+        EXPECT_EQ(choose_cursor_kind(c.hover, 0.01f, talk, 4), c.kind) << c.name;
+    }
+}
+
+TEST(WindowCursor, TalkFramesAdvanceEveryFourteenHundredthsAndStopOverAMonster) {
+    CursorHover npc;
+    npc.entity = 0;
+    float talk = 0.0f;
+    std::vector<std::pair<float, uint8_t>> switches;  // time, frame
+    CursorKind last = CursorKind::Default;
+    for (int i = 1; i <= 50; ++i) {
+        const CursorKind k = choose_cursor_kind(npc, 0.01f, talk, 4);
+        if (k != last) switches.emplace_back(0.01f * i, static_cast<uint8_t>(k) - 10);
+        last = k;
+    }
+    ASSERT_EQ(switches.size(), 4u);
+    const float expected[] = {0.01f, 0.14f, 0.28f, 0.42f};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(switches[i].second, i);
+        EXPECT_NEAR(switches[i].first, expected[i], 0.0101f);
+    }
+    CursorHover monster;
+    monster.entity = 1;
+    EXPECT_EQ(choose_cursor_kind(monster, 0.01f, talk, 4), CursorKind::Attack);
+    EXPECT_EQ(talk, 0.0f);
+    // Over a player who is not the duel opponent the animation runs as well; an item held over
+    // the NPC neither runs nor resets it.
+    CursorHover held = npc;
+    held.item_held = true;
+    talk = 0.2f;
+    EXPECT_EQ(choose_cursor_kind(held, 0.01f, talk, 4), CursorKind::Loot);
+    EXPECT_EQ(talk, 0.2f);
+    // A clock gone wild still gives a frame of the list.
+    talk = 1e30f;
+    const auto wild = static_cast<uint8_t>(choose_cursor_kind(npc, 0.0f, talk, 4));
+    EXPECT_GE(wild, 10);
+    EXPECT_LE(wild, 13);
+}
+
+TEST_F(TickFixture, HoverIsReadFromTheLastFrameAndTheCursorIsSetOnlyOnChange) {
+    app.cursor_set = fake_cursor_set(loop, 4);
+    app.applied_cursor_kind = CursorKind::Default;
+    EngineState& e = engine();
+    e.ui.auth.on_account_screens = false;
+    e.ui.cursor_pos = {110.0f, 60.0f};
+    // An item cell under another region, cursor on its edge.
+    e.ui.click_regions = {{make_ui_action(UiActionKind::BagItemClick, UiArgItemCell{"uid", 0}), 100, 50, 10, 10},
+                          {make_ui_action(UiActionKind::NoAction), 0, 0, 500, 500}};
+    EXPECT_TRUE(cursor_hover(e, false).item_region);
+    e.ui.click_regions.clear();
+    WorldEntity monster;
+    monster.id = 7;
+    monster.is_monster = 1;
+    e.world.entities.entities = {monster};
+    e.world.entities.hover_entity = 8;  // no such entity: nothing
+    EXPECT_FALSE(cursor_hover(e, false).entity);
+    e.world.entities.hover_entity = 7;
+    EXPECT_EQ(cursor_hover(e, false).entity, std::optional<uint8_t>(1));
+    e.world.entities.hover_entity.reset();
+    e.world.hovered_player = {true, 33};
+    e.world.duel.duel_active = true;
+    e.world.duel.opponent_id = 33;
+    EXPECT_TRUE(cursor_hover(e, false).duel_opponent);
+    e.world.duel.duel_active = false;
+    EXPECT_FALSE(cursor_hover(e, false).duel_opponent);
+    e.world.hovered_player = {};
+
+    const FakeWindowState& window = fake_window_state(*app.window);
+    update_window_cursor(app, 0.016f);
+    EXPECT_EQ(window.cursor_sets, 0u);
+    e.world.entities.hover_entity = 7;
+    update_window_cursor(app, 0.016f);
+    update_window_cursor(app, 0.016f);
+    EXPECT_EQ(window.cursor_sets, 1u);
+    EXPECT_EQ(window.cursor, app.cursor_set->attack);
+    EXPECT_EQ(app.applied_cursor_kind, CursorKind::Attack);
+    app.walk_held = true;
+    e.world.entities.hover_entity.reset();
+    update_window_cursor(app, 0.016f);
+    EXPECT_EQ(window.cursor, app.cursor_set->push);
+    // Without a cursor set nothing is put on the window.
+    app.cursor_set.reset();
+    app.walk_held = false;
+    update_window_cursor(app, 0.016f);
+    EXPECT_EQ(window.cursor_sets, 2u);
+}
+
+// ---- the display settings -------------------------------------------------------------------
+
+TEST_F(TickFixture, HdrThatTheSurfaceCannotShowIsWithdrawnOnce) {
+    engine().render_config.hdr10_scrgb = true;
+    engine().ui.settings_block.settings.hdr10_scrgb = true;
+    apply_display_settings(app);
+    EXPECT_FALSE(engine().render_config.hdr10_scrgb);
+    EXPECT_FALSE(engine().ui.settings_block.settings.hdr10_scrgb);
+    EXPECT_EQ(engine().ui.settings_block.status_text, kHdrNotSupportedStatus);
+    EXPECT_FALSE(engine().ui.settings_block.save_pending) << "not saved by this step";
+    EXPECT_FALSE(app.applied_hdr);
+    EXPECT_EQ(app.surface_config->format, TextureFormat::Bgra8UnormSrgb);
+    EXPECT_EQ(configures(), 1u);
+    engine().ui.settings_block.status_text.clear();
+    apply_display_settings(app);
+    EXPECT_EQ(configures(), 1u) << "later frames do nothing more";
+    EXPECT_TRUE(engine().ui.settings_block.status_text.empty());
+}
+
+TEST_F(TickFixture, HdrOnAndOffReturnsToTheRememberedSdrFormats) {
+    gpu::NullSurfaceDesc hdr_surface;
+    hdr_surface.formats = {TextureFormat::Bgra8UnormSrgb, TextureFormat::Bgra8Unorm, TextureFormat::Rgba16Float};
+    bring_up(hdr_surface);
+    engine().render_config.hdr10_scrgb = true;
+    apply_display_settings(app);
+    EXPECT_TRUE(app.applied_hdr);
+    EXPECT_EQ(app.surface_config->format, TextureFormat::Rgba16Float);
+    EXPECT_TRUE(app.surface_config->view_formats.empty());
+    EXPECT_EQ(app.surface_format, TextureFormat::Rgba16Float);
+    EXPECT_EQ(app.view_format, TextureFormat::Rgba16Float);
+    EXPECT_EQ(engine().surface_format, TextureFormat::Rgba16Float) << "format-dependent objects follow";
+    tick();
+    EXPECT_EQ(presents(), 1u);
+
+    engine().render_config.hdr10_scrgb = false;
+    apply_display_settings(app);
+    EXPECT_FALSE(app.applied_hdr);
+    EXPECT_EQ(app.surface_config->format, TextureFormat::Bgra8UnormSrgb);
+    EXPECT_EQ(app.surface_config->view_formats, app.sdr_view_formats);
+    EXPECT_EQ(app.surface_format, TextureFormat::Bgra8UnormSrgb);
+    EXPECT_EQ(app.view_format, TextureFormat::Bgra8Unorm);
+    EXPECT_EQ(engine().surface_format, TextureFormat::Bgra8UnormSrgb);
+    EXPECT_EQ(configures(), 2u);
+}
+
+TEST_F(TickFixture, PresentModeAndLatencyFollowVsyncAndLowLatency) {
+    gpu::NullSurfaceDesc two_modes;
+    two_modes.present_modes = {gpu::PresentMode::Fifo, gpu::PresentMode::Immediate};
+    bring_up(two_modes);
+    struct Case {
+        uint8_t vsync;
+        bool low_latency;
+        gpu::PresentMode mode;
+        uint32_t latency;
+    };
+    const Case cases[] = {{1, true, gpu::PresentMode::Immediate, 1},
+                          {1, false, gpu::PresentMode::Immediate, 2},
+                          {2, true, gpu::PresentMode::Fifo, 2},
+                          {0, true, gpu::PresentMode::Immediate, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.vsync) << c.low_latency);
+        engine().render_config.vsync_mode = c.vsync;
+        engine().render_config.low_latency_mode = c.low_latency;
+        apply_display_settings(app);
+        EXPECT_EQ(app.surface_config->present_mode, c.mode);
+        EXPECT_EQ(app.surface_config->desired_maximum_frame_latency, c.latency);
+        EXPECT_EQ(app.applied_vsync_mode, c.vsync);
+    }
+}
+
+TEST_F(TickFixture, AResolutionChangeThatResizesTheWindowRebuildsAndConfiguresInOneFrame) {
+    // Borderless at 1280 x 720 on a 1920 x 1080 monitor: a centred window of that size.
+    engine().render_config.resolution_idx = 1;
+    apply_display_settings(app);
+    ASSERT_EQ(inner_size(*app.window), (PixelSize{1280, 720}));
+    EXPECT_EQ(app.applied_resolution_idx, 1);
+    EXPECT_EQ(app.surface_config->width, 1280u);
+    EXPECT_EQ(app.surface_config->height, 720u);
+    EXPECT_EQ(targets_built, (std::vector<std::pair<uint32_t, uint32_t>>{{1280, 720}}));
+    EXPECT_FLOAT_EQ(engine().world.camera.aspect, 1280.0f / 720.0f);
+    EXPECT_EQ(configures(), 1u) << "configured although vsync, latency and HDR stayed";
+    apply_display_settings(app);
+    EXPECT_EQ(configures(), 1u);
+
+    // An index past the table reads as the last row; without a window the change is still taken.
+    app.window.reset();
+    engine().render_config.resolution_idx = 9;
+    apply_display_settings(app);
+    EXPECT_EQ(app.applied_resolution_idx, 6);
+    EXPECT_EQ(configures(), 1u);
+}
+
+}  // namespace
+}  // namespace zo

@@ -1,0 +1,69 @@
+// A whole 320 x 180 world frame of the fixture scene on lavapipe with validation on: every pass the
+// frame records runs without a validation message and the surface matches its reviewed picture.
+#include <gtest/gtest.h>
+
+#include "frame_render_support.h"
+#include "platform/gpu/gpu_test_support.h"
+#include "render_engine/engine/render_passes/frame_plan.h"
+#include "support/golden_image.h"
+
+namespace zo {
+namespace {
+
+using namespace zo::test;
+
+struct FrameRenderLavapipe : gpu::test::VulkanFixture {
+    TempDir temp;
+};
+
+TEST_F(FrameRenderLavapipe, AWholeWorldFrameMatchesItsGolden) {
+    std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, temp.path, 320, 180);
+    ASSERT_TRUE(engine);
+    EngineState& e = *engine;
+    add_fixture_map(e);
+    add_grass_cell(e, 32, 32);
+    e.render_config.water_quality = 2;
+    e.render_config.ao_quality = 1;
+    e.render_config.motion_blur_strength = 0.5f;
+    e.reset_temporal_history = false;
+    e.frame_lists.atmos_fog.resize(4);  // the three late passes
+    // A panel and a glass tooltip, so the composite and the UI passes run too.
+    e.frame_setup.ui_services.draw_ui_frame = [](EngineState& s, std::vector<UiQuad>& q, float, float) {
+        UiQuad panel;
+        panel.rect = {20, 20, 120, 60};
+        panel.color = {0.2f, 0.4f, 0.8f, 1.0f};
+        q.push_back(panel);
+        s.ui.tooltip_start = q.size();
+        UiQuad tip = panel;
+        tip.rect = {180, 100, 100, 40};
+        tip.geom_params.w = 1.0f;
+        q.push_back(tip);
+    };
+    auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 320, 180, e.surface_format,
+                                                                  gpu::TextureUsageRenderAttachment |
+                                                                      gpu::TextureUsageCopySrc));
+    ASSERT_TRUE(tex) << error_text(tex.error());
+    auto view = gpu::create_texture_view(device, *tex);
+    ASSERT_TRUE(view);
+
+    for (int i = 0; i < 2; ++i) {  // the second frame has history to resolve against
+        gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
+        render_frame(e, enc, *view, 60.0f, false);
+        auto cb = gpu::finish(std::move(enc));
+        ASSERT_TRUE(cb) << error_text(cb.error());
+        ASSERT_TRUE(gpu::queue_submit(queue, {*cb}));
+    }
+    auto shown = gpu::read_texture(device, queue, *tex);
+    ASSERT_TRUE(shown) << error_text(shown.error());
+    Rgba8Image image{320, 180, shown->bytes};
+    if (e.surface_format == gpu::TextureFormat::Bgra8UnormSrgb || e.surface_format == gpu::TextureFormat::Bgra8Unorm)
+        for (size_t p = 0; p + 3 < image.pixels.size(); p += 4) std::swap(image.pixels[p], image.pixels[p + 2]);
+    // Redrawn when the post-chain and UI shaders change.
+    EXPECT_TRUE(matches_golden(image, "render_engine/engine/render_passes/goldens/world_frame_320x180.png", 2));
+    gpu::device_wait_idle(device);
+    release_engine_state_gpu(e);
+    engine.reset();
+}
+
+}  // namespace
+}  // namespace zo

@@ -1,0 +1,522 @@
+// Whole frames recorded on the null back end with the engine the boot builds: which passes run, in
+// which order, into which targets, and what they draw; the overlay and the item previews.
+#include "render_engine/engine/render_passes/post_and_ui.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "frame_render_support.h"
+#include "platform/gpu/gpu_test_support.h"
+#include "platform/log.h"
+#include "render_engine/engine/render_passes/frame_plan.h"
+#include "render_engine/engine/render_passes/geometry_passes.h"
+#include "render_engine/engine/render_targets.h"
+
+namespace zo {
+namespace {
+
+using namespace zo::test;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsSubsetOf;
+using ::testing::Not;
+
+// One UI quad; shader id 1 is a glass quad that wants a blurred backdrop.
+UiQuad quad(float shader_id = 0.0f) {
+    UiQuad q;
+    q.rect = {10, 10, 40, 20};
+    q.color = {1, 1, 1, 1};
+    q.geom_params.w = shader_id;
+    return q;
+}
+
+// A null device whose scene formats take 4 samples, as lavapipe's do.
+NullGpu make_msaa_null_gpu() {
+    gpu::InstanceDescriptor desc;
+    desc.backends = gpu::backend_bit(gpu::Backend::Null);
+    gpu::NullAdapterDesc fake;
+    fake.info = {"Null Adapter", 0x10DE, 1, gpu::DeviceType::DiscreteGpu, "null", "", gpu::Backend::Null};
+    const gpu::TextureFormatFeatures msaa{~gpu::TextureUsages{0}, gpu::FormatFeatureFilterable | gpu::FormatFeatureBlendable |
+                                                                      gpu::FormatFeatureMultisampleX4 |
+                                                                      gpu::FormatFeatureMultisampleResolve};
+    fake.formats = {{gpu::TextureFormat::Rgba16Float, msaa}, {gpu::TextureFormat::Depth32Float, msaa}};
+    desc.null_adapters = {fake};
+    NullGpu g;
+    g.instance = *gpu::create_instance(desc);
+    auto adapter = gpu::enumerate_adapters(g.instance, gpu::backend_bit(gpu::Backend::Null)).front();
+    auto d = gpu::request_device(adapter, {"null_msaa", 0, gpu::adapter_limits(adapter), gpu::MemoryHints::Performance});
+    EXPECT_TRUE(d);
+    if (d) {
+        g.device = d->first;
+        g.queue = d->second;
+    }
+    return g;
+}
+
+struct FrameRender : ::testing::Test {
+    TempDir temp;
+    NullGpu gpu = make_msaa_null_gpu();
+    std::unique_ptr<EngineState> engine;
+    FixtureMap map;
+    gpu::Texture surface_tex;
+    gpu::TextureView surface;
+    std::vector<gpu::RecordedCommand> commands;
+    std::vector<std::string> log;
+
+    void SetUp() override {
+        engine = boot_frame_engine(gpu.device, gpu.queue, temp.path, 320, 180);
+        ASSERT_TRUE(engine);
+        map = add_fixture_map(*engine);
+        engine->render_config.water_quality = 2;
+        auto t = gpu::create_texture(gpu.device, gpu::test::texture_2d("surface", 320, 180, engine->surface_format,
+                                                                       gpu::TextureUsageRenderAttachment));
+        ASSERT_TRUE(t);
+        surface_tex = *t;
+        surface = *gpu::create_texture_view(gpu.device, surface_tex);
+    }
+
+    // Records one frame (or `body`) into an encoder, submits whatever encoder is left and returns
+    // the pass labels in order.
+    template <typename Body>
+    std::vector<std::string> record(Body&& body) {
+        gpu::clear_null_backend_record(gpu.device);
+        const size_t before = gpu::null_backend_log(gpu.device).size();
+        gpu::CommandEncoder enc = gpu::create_command_encoder(gpu.device, "frame");
+        body(enc);
+        auto cb = gpu::finish(std::move(enc));
+        EXPECT_TRUE(cb) << (cb ? "" : error_text(cb.error()));
+        if (cb) {
+            EXPECT_TRUE(gpu::queue_submit(gpu.queue, {*cb}));
+        }
+        commands = gpu::null_backend_commands(gpu.device);
+        const auto all = gpu::null_backend_log(gpu.device);
+        log.assign(all.begin() + static_cast<std::ptrdiff_t>(std::min(before, all.size())), all.end());
+        std::vector<std::string> passes;
+        for (const auto& c : commands)
+            if (const auto* p = std::get_if<gpu::CmdBeginRenderPass>(&c)) passes.push_back(p->desc.label);
+        return passes;
+    }
+    std::vector<std::string> frame(bool cursor = false) {
+        return record([&](gpu::CommandEncoder& enc) { render_frame(*engine, enc, surface, 60.0f, cursor); });
+    }
+    const gpu::CmdBeginRenderPass* pass(const std::string& label) const {
+        for (const auto& c : commands)
+            if (const auto* p = std::get_if<gpu::CmdBeginRenderPass>(&c); p && p->desc.label == label) return p;
+        return nullptr;
+    }
+    // The log lines between the start of a pass and its end.
+    std::vector<std::string> lines_of(const std::string& label) const {
+        std::vector<std::string> out;
+        bool in = false;
+        for (const auto& l : log) {
+            if (l.starts_with("begin_render_pass ")) in = l.starts_with("begin_render_pass " + label + " ");
+            else if (l == "end_render_pass") in = false;
+            else if (in) out.push_back(l);
+        }
+        return out;
+    }
+    bool drew(const std::string& label) const {
+        const auto lines = lines_of(label);
+        return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("draw"); });
+    }
+    void ui_with(std::vector<UiQuad> panels, uint64_t tooltip_from_end) {
+        engine->frame_setup.ui_services.draw_ui_frame = [panels, tooltip_from_end](EngineState& e, std::vector<UiQuad>& q,
+                                                                                   float, float) {
+            q.insert(q.end(), panels.begin(), panels.end());
+            e.ui.tooltip_start = q.size() - tooltip_from_end;
+        };
+    }
+};
+
+std::vector<std::string> until(const std::vector<std::string>& passes, const std::string& last) {
+    auto it = std::find(passes.begin(), passes.end(), last);
+    return {passes.begin(), it == passes.end() ? it : it + 1};
+}
+
+TEST_F(FrameRender, AWorldFrameRecordsTheGeometryPassesThenThePostChain) {
+    engine->render_config.supported_msaa = kMsaaBit4x;
+    rebuild_for_msaa_change(*engine, 4);
+    ASSERT_TRUE(engine->render_targets.hdr_msaa) << "the null adapter offers 4 samples";
+    engine->render_config.ao_quality = 0;
+    engine->render_config.aa_mode = 0;
+    const auto passes = frame();
+    EXPECT_THAT(until(passes, "Pass4E_FinalCinemaMastering"),
+                ElementsAre("Pass1_SunShadow4096", "Pass2_PlanarWaterReflection", "Pass3A_MainHdrAndGBufferMsaa",
+                            "Pass3B1_RiverModelsVfxMrt", "Pass4B0_BloomDownKaris", "Pass4B1_BloomDown1",
+                            "Pass4B2_BloomDown2", "Pass4B3_BloomDown3", "Pass4B4_BloomUp2", "Pass4B5_BloomUp1",
+                            "Pass4B6_BloomUp0Final", "Pass4C_EngineTsrResolve", "Pass4D_UiBackdropBlur",
+                            "Pass4E_FinalCinemaMastering"));
+    // The last MRT pass resolves each target and discards the multisampled contents and the depth.
+    const auto* b1 = pass("Pass3B1_RiverModelsVfxMrt");
+    ASSERT_TRUE(b1);
+    ASSERT_EQ(b1->desc.color_attachments.size(), 3u);
+    const RenderTargets& t = engine->render_targets;
+    const gpu::TextureView singles[] = {t.hdr_resolved_1x.view, t.gbuf_resolved_1x.view, t.vel_mat_resolved_1x.view};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(b1->desc.color_attachments[i].resolve_target, singles[i]);
+        EXPECT_EQ(b1->desc.color_attachments[i].store_op, gpu::StoreOp::Discard);
+    }
+    EXPECT_EQ(b1->desc.depth_stencil_attachment->depth_store_op, gpu::StoreOp::Discard);
+    // The main pass clears to sky and resolves only its colour target.
+    const auto* a = pass("Pass3A_MainHdrAndGBufferMsaa");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->desc.color_attachments[0].resolve_target, t.hdr_resolved_1x.view);
+    EXPECT_FALSE(a->desc.color_attachments[1].resolve_target);
+    EXPECT_EQ(a->desc.color_attachments[1].clear_value.a, 1000.0);
+    EXPECT_TRUE(drew("Pass3B1_RiverModelsVfxMrt")) << "the water cells";
+    // The opaque scene is copied for the water and the temporal resolve.
+    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [&](const gpu::RecordedCommand& c) {
+        const auto* copy = std::get_if<gpu::CmdCopyTextureToTexture>(&c);
+        return copy && copy->dst.texture == t.refraction_scene_1x.texture;
+    }));
+}
+
+TEST_F(FrameRender, AtmosphereSplitsTheLateWorkIntoThreePasses) {
+    engine->frame_lists.atmos_clouds.resize(3000);  // capped at the buffer's 2,560
+    const auto passes = frame();
+    EXPECT_THAT(until(passes, "Pass3B3_SkillsAndMoveTargetMrt"),
+                ElementsAre("Pass1_SunShadow4096", "Pass2_PlanarWaterReflection", "Pass3A_MainHdrAndGBufferMsaa",
+                            "Pass3B1_RiverModelsVfxMrt", "Pass3B2_VolumetricAtmosphereMrt",
+                            "Pass3B3_SkillsAndMoveTargetMrt"));
+    EXPECT_THAT(lines_of("Pass3B2_VolumetricAtmosphereMrt"),
+                Contains("draw 6 2560 0 0"));
+    EXPECT_EQ(pass("Pass3B1_RiverModelsVfxMrt")->desc.depth_stencil_attachment->depth_store_op, gpu::StoreOp::Store);
+    EXPECT_EQ(pass("Pass3B2_VolumetricAtmosphereMrt")->desc.color_attachments.size(), 2u);
+}
+
+TEST_F(FrameRender, AntiAliasingModesChooseTheResolveAndTheBindGroups) {
+    // Glass quads in the panels ask for the UI backdrop blur.
+    ui_with({quad(1), quad(0)}, 0);
+    RenderConfig& c = engine->render_config;
+    c.aa_mode = 0;
+    auto passes = frame();
+    EXPECT_THAT(passes, Contains("Pass4C_EngineTsrResolve"));
+    const std::string ping = engine->frame_parity == 1 ? "ping0" : "ping1";  // flipped after the chain
+    EXPECT_THAT(lines_of("Pass4D_UiBackdropBlur"), Contains("set_bind_group 0 post_backdrop_" + ping + "_bg"));
+    EXPECT_THAT(lines_of("Pass4E_FinalCinemaMastering"), Contains("set_bind_group 0 post_final_" + ping + "_bg"));
+
+    c.aa_mode = 5;
+    c.ao_quality = 0;
+    c.ssrtgi_enabled = false;
+    c.ssr_quality = 0;
+    c.contact_shadows = false;
+    c.volumetric_fog_quality = 0;
+    passes = frame();
+    EXPECT_THAT(passes, Not(Contains("Pass4C_EngineTsrResolve")));
+    EXPECT_THAT(lines_of("Pass4D_UiBackdropBlur"), Contains("set_bind_group 0 post_backdrop_direct_bg"));
+    EXPECT_THAT(lines_of("Pass4E_FinalCinemaMastering"), Contains("set_bind_group 0 post_final_direct_bg"));
+
+    // FidelityFX selected but missing: the engine's resolve runs and the encoder is not split.
+    c.aa_mode = 1;
+    c.fidelityfx_found = false;
+    passes = frame();
+    EXPECT_THAT(passes, Contains("Pass4C_EngineTsrResolve"));
+    EXPECT_THAT(log, Not(Contains("submit Post_ExternalUpscaler_Encoder")));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "submit frame"), 1);
+
+    // Reported ready but failing to dispatch: the work so far is submitted first, then the engine's
+    // resolve runs on the new encoder in the same frame.
+    c.fidelityfx_found = true;
+    passes = frame();
+    EXPECT_THAT(passes, Contains("Pass4C_EngineTsrResolve"));
+    const auto split = std::find(log.begin(), log.end(), "submit Post_ExternalUpscaler_Encoder");
+    ASSERT_NE(split, log.end());
+    EXPECT_LT(std::find(log.begin(), log.end(), "submit frame") - log.begin(), split - log.begin());
+}
+
+TEST_F(FrameRender, DisabledEffectsRecordNoPass) {
+    RenderConfig& c = engine->render_config;
+    c.aa_mode = 5;
+    c.bloom_strength = 0.0f;
+    c.motion_blur_strength = 0.0f;
+    c.shadow_quality = 0;
+    engine->shadow_map_cleared = true;
+    c.water_quality = 0;
+    engine->frame_setup.map_tables.has_water = false;
+    engine->minimap.open = false;  // the open minimap panel asks for the UI backdrop blur
+    engine->minimap.open_fade = 0.0f;
+    EXPECT_THAT(frame(), ElementsAre("Pass3A_MainHdrAndGBufferMsaa", "Pass3B1_RiverModelsVfxMrt",
+                                     "Pass4E_FinalCinemaMastering", "Pass6_MinimapHud"));
+
+    c.ao_quality = 2;
+    c.motion_blur_strength = 0.5f;
+    engine->reset_temporal_history = false;
+    const auto passes = frame();
+    EXPECT_THAT((std::vector<std::string>{"Pass4A1_XeGtaoAndSsrtgi", "Pass4A2_AoGiTemporal", "Pass4A3_BilateralDenoise",
+                                          "Pass4C_EngineTsrResolve", "Pass4D_MbTileMaxH", "Pass4D_MbTileMaxV",
+                                          "Pass4D_MbNeighborMax"}),
+                IsSubsetOf(passes));
+}
+
+TEST_F(FrameRender, AShadowMapSwitchedOffIsClearedOnceThenLeftAlone) {
+    engine->render_config.shadow_quality = 2;
+    EXPECT_THAT(frame(), Contains("Pass1_SunShadow4096"));
+    EXPECT_TRUE(drew("Pass1_SunShadow4096")) << "the terrain casts";
+    EXPECT_FALSE(engine->shadow_map_cleared);
+    engine->render_config.shadow_quality = 0;
+    EXPECT_THAT(frame(), Contains("Pass1_SunShadow4096"));
+    EXPECT_FALSE(drew("Pass1_SunShadow4096"));
+    EXPECT_TRUE(engine->shadow_map_cleared);
+    EXPECT_THAT(frame(), Not(Contains("Pass1_SunShadow4096")));
+}
+
+TEST_F(FrameRender, TheSkyMapAndTheCharacterStageDrawNoGround) {
+    const auto terrain_pipelines = [&] {
+        std::vector<std::string> out;
+        for (const auto& l : log)
+            if (l.find("_terrain") != std::string::npos && l.starts_with("set_pipeline")) out.push_back(l);
+        return out;
+    };
+    frame();
+    EXPECT_THAT(terrain_pipelines(), ElementsAre("set_pipeline shadow_terrain", "set_pipeline refl_terrain",
+                                                 "set_pipeline main_terrain_opaque"));
+
+    engine->loaded_map_id = 10;
+    engine->world.local_player.map_id = 10;
+    frame();
+    EXPECT_THAT(terrain_pipelines(), ElementsAre());
+
+    // The character-select stage: the sanctum backdrop instead of terrain and water.
+    engine->loaded_map_id = 0;
+    engine->ui.auth.on_account_screens = true;
+    engine->ui.auth.logged_in = true;
+    frame();
+    EXPECT_THAT(terrain_pipelines(), ElementsAre());
+    for (const auto& l : log) EXPECT_FALSE(l.starts_with("set_pipeline water_")) << l;
+    EXPECT_THAT(lines_of("Pass3B1_RiverModelsVfxMrt"), Contains("set_pipeline sanctum_backdrop_hdr_pipeline"));
+}
+
+TEST_F(FrameRender, TheWorldMapWindowDrawsOnlyItsBackdropAndTheOverlay) {
+    ui_with({quad(), quad(1)}, 0);
+    engine->ui.right_window = WindowKind::WorldMap;
+    engine->reset_temporal_history = false;
+    const uint64_t index = engine->frame_index;
+    const uint64_t parity = engine->frame_parity;
+    const auto passes = frame();
+    EXPECT_THAT(passes, ElementsAre("Pass_WorldMapVideoBackdrop", "Pass_AuthGatewayOverlay"));
+    EXPECT_TRUE(engine->reset_temporal_history);
+    EXPECT_EQ(engine->frame_index, index + 1);
+    EXPECT_EQ(engine->frame_parity, parity);
+}
+
+TEST_F(FrameRender, MapLoadsFollowTheWantedMapAndAFailureIsNotRetried) {
+    struct Call {
+        uint32_t id;
+        glm::vec2 at;
+    };
+    std::vector<Call> calls;
+    bool fail = false;
+    engine->load_map = [&](LoadedAssets&, const gpu::Device&, const gpu::Queue&, const EnginePipelines&, uint32_t id,
+                           std::optional<glm::vec2> at) -> Result<OxMap> {
+        calls.push_back({id, at.value_or(glm::vec2(-1.0f))});
+        if (fail) return make_error("no such map");
+        OxMap m;
+        m.map_name = "Fixture";
+        return m;
+    };
+    std::vector<std::string> lines;
+    set_log_sink([&](std::string_view l) { lines.emplace_back(l); });
+
+    engine->loaded_map_id = 5;
+    engine->ui.auth.on_account_screens = true;
+    frame();
+    frame();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].id, 0u);
+    EXPECT_EQ(calls[0].at, glm::vec2(134.5f, 128.5f));
+    EXPECT_EQ(engine->loaded_map_id, 0u);
+
+    // In the world the hero's cell, kept off the map's edge, is the load position.
+    engine->ui.auth.on_account_screens = false;
+    engine->world.local_player.map_id = 3;
+    engine->world.hero.position = {255.9f, 0.0f, 40.2f};
+    fail = true;
+    frame();
+    frame();
+    frame();
+    set_log_sink({});
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].id, 3u);
+    EXPECT_EQ(calls[1].at, glm::vec2(253.5f, 40.5f));
+    EXPECT_EQ(engine->loaded_map_id, 0u);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("Could not load map 3: no such map") != std::string::npos; }),
+              1);
+}
+
+TEST_F(FrameRender, TheWardrobeNeedsA32PixelRectangle) {
+    engine->ui.wardrobe_open = 1;
+    MeshDrawRecord r;
+    r.mesh_index = map.mesh_index;
+    r.sphere = {0, 0, 0, 1};
+    engine->frame_setup.scene.records = {r};
+    engine->frame_setup.scene.world_mark = 0;  // the record is the wardrobe hero's
+    engine->frame_lists.model_draw_slots.resize(1);
+    ui_with({quad()}, 0);
+    const struct {
+        UiRect rect;
+        bool drawn;
+    } cases[] = {{{100, 20, 31, 200}, false}, {{100, 20, 32, 32}, true}, {{310, 20, 32, 32}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rect.x + c.rect.w);
+        engine->ui.wardrobe_rect = c.rect;
+        const auto passes = frame();
+        EXPECT_EQ(std::count(passes.begin(), passes.end(), "Pass6B_WardrobeHero3D_HDR"), c.drawn ? 1 : 0);
+        EXPECT_EQ(std::count(passes.begin(), passes.end(), "Pass6B_WardrobeHero3D_Blit"), c.drawn ? 1 : 0);
+    }
+    // At the surface's edge the rectangle is clamped, not moved: 10 pixels of scissor remain.
+    EXPECT_THAT(lines_of("Pass6B_WardrobeHero3D_Blit"), Contains("set_scissor_rect 310 20 10 32"));
+    engine->ui.wardrobe_rect = {313, 20, 32, 32};
+    EXPECT_THAT(frame(), Not(Contains("Pass6B_WardrobeHero3D_HDR")));  // 7 pixels: skipped
+}
+
+TEST_F(FrameRender, TooltipsCompositeOverTheSceneOnlyWhenTheirLayerHasQuads) {
+    // The two glass quads are the tooltip layer.
+    ui_with({quad(), quad(1), quad(1)}, 2);
+    auto passes = frame();
+    const gpu::TextureView composite = engine->render_targets.ui_scene_composite_srgb;
+    EXPECT_EQ(pass("Pass4E_FinalCinemaMastering")->desc.color_attachments[0].view, composite);
+    EXPECT_THAT((std::vector<std::string>{"Pass6B_BasePanelsShaderUi", "Pass6C0_CompositeBlitToScreen",
+                                          "Pass6C1_TooltipBackdropBlur", "Pass6C_OverlayTooltipsUi"}),
+                IsSubsetOf(passes));
+    EXPECT_EQ(pass("Pass6C_OverlayTooltipsUi")->desc.color_attachments[0].view, surface);
+
+    // The same glass quads as panels: an empty tooltip layer never uses the composite target.
+    ui_with({quad(), quad(1), quad(1)}, 0);
+    passes = frame();
+    for (const auto& c : commands)
+        if (const auto* p = std::get_if<gpu::CmdBeginRenderPass>(&c)) {
+            for (const auto& a : p->desc.color_attachments) EXPECT_NE(a.view, composite) << p->desc.label;
+        }
+    EXPECT_THAT(passes, Contains("Pass6B_MinimapOverlayShaderUi"));
+}
+
+TEST_F(FrameRender, GrassCellsGoToTheirDistanceLevel) {
+    const struct {
+        float distance;
+        const char* index_buffer;
+    } cases[] = {{10.5f, "grass_ib_full"}, {10.6f, "grass_ib_mid"}, {17.5f, "grass_ib_mid"}, {17.6f, "grass_ib_far"}};
+    engine->render_config.foliage_quality = 3;
+    add_grass_cell(*engine, 10, 10);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.distance);
+        FramePlan plan;
+        plan.camera_target = {42.0f + 2.0f + c.distance, 0.0f, 42.0f};  // beyond the cell's east edge
+        record([&](gpu::CommandEncoder& enc) { draw_geometry_passes(*engine, enc, plan); });
+        EXPECT_THAT(lines_of("Pass3A_MainHdrAndGBufferMsaa"),
+                    Contains(std::string("set_index_buffer ") + c.index_buffer + " u32 0 0"));
+    }
+    // A mesh without reduced levels draws every cell at full detail.
+    EXPECT_EQ(set_fixture_grass(*engine, map.material, false), map.grass_index);
+    FramePlan plan;
+    plan.camera_target = {42.0f + 2.0f + 17.6f, 0.0f, 42.0f};
+    record([&](gpu::CommandEncoder& enc) { draw_geometry_passes(*engine, enc, plan); });
+    EXPECT_THAT(lines_of("Pass3A_MainHdrAndGBufferMsaa"), Contains("draw_indexed 24 4 0 0 0"));
+}
+
+TEST_F(FrameRender, WaterCellsWithin36TilesAreKept) {
+    // Only cell (0, 0) holds water; the camera stands east of it.
+    MapDrawTables& t = engine->frame_setup.map_tables;
+    t.water_ranges.fill({});
+    t.water_ranges[0] = {0, 6};
+    const struct {
+        float eye_x;
+        bool kept;
+    } cases[] = {{16.0f + 36.0f, true}, {16.0f + 36.1f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.eye_x);
+        FramePlan plan;
+        plan.water_visible = true;
+        plan.eye = {c.eye_x, 5.0f, 8.0f};
+        record([&](gpu::CommandEncoder& enc) { draw_geometry_passes(*engine, enc, plan); });
+        const auto lines = lines_of("Pass3B1_RiverModelsVfxMrt");
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "draw_indexed 6 1 0 0 0"), c.kept ? 1 : 0);
+    }
+}
+
+TEST(ItemPreviews, DepthLayersAndPlacement) {
+    const std::pair<uint8_t, std::pair<float, float>> layers[] = {
+        {1, {0.75f, 1.0f}}, {2, {0.5f, 0.75f}}, {3, {0.25f, 0.5f}}, {4, {0.0f, 0.25f}}, {0, {0.0f, 1.0f}}, {9, {0.0f, 1.0f}}};
+    for (const auto& [layer, range] : layers) EXPECT_EQ(preview_depth_range(layer), range) << int(layer);
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* name;
+        glm::vec4 rect;
+        bool drawn;
+        uint32_t sx, sw;
+        float x, w;
+    } cases[] = {
+        {"off the left edge keeps its width", {-50, 10, 100, 100}, true, 0, 100, 0, 100},
+        {"inside", {20.5f, 10, 30.2f, 30}, true, 20, 31, 20.5f, 30.2f},
+        {"past the right edge is cut at it", {300, 10, 100, 100}, true, 300, 20, 300, 20},
+        {"beyond the surface keeps its last column", {400, 10, 100, 100}, false, 319, 1, 319, 1},
+        {"NaN position", {nan, 10, 50, 50}, true, 0, 50, 0, 50},
+        {"NaN width", {10, 10, nan, 50}, false, 10, 1, 10, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PreviewPlacement p = preview_placement(c.rect, 320, 180);
+        EXPECT_EQ(p.drawn, c.drawn);
+        EXPECT_EQ(p.scissor_x, c.sx);
+        EXPECT_EQ(p.scissor_w, c.sw);
+        EXPECT_FLOAT_EQ(p.x, c.x);
+        EXPECT_FLOAT_EQ(p.w, c.w);
+    }
+}
+
+TEST_F(FrameRender, PreviewsDrawEachItemInItsSliceWithBothSweeps) {
+    std::vector<UiItemPreview> previews{{"item/box.oxm", {-50, 10, 100, 100}, 3, 4},
+                                        {"item/missing.oxm", {0, 0, 50, 50}, 0, 1}};
+    record([&](gpu::CommandEncoder& enc) {
+        draw_ui_item_previews(*engine, enc, surface, "Pass6B_Ui3DItems", previews, false);
+    });
+    EXPECT_THAT(lines_of("Pass6B_Ui3DItems"),
+                ElementsAre("set_bind_group 0 main_global_bg", "set_viewport 0 10 100 100 0 0.25",
+                            "set_scissor_rect 0 10 100 100", "set_bind_group 2 ui_item_draw_bg 768",
+                            "set_vertex_buffer 0 box_vb 0 0", "set_index_buffer box_ib u32 0 0",
+                            "set_pipeline ui_item_3d_double", "set_bind_group 1 mat_bg", "draw_indexed 36 1 0 0 0",
+                            "set_pipeline ui_item_3d_additive", "set_bind_group 1 mat_bg", "draw_indexed 6 1 36 0 0"));
+}
+
+TEST_F(FrameRender, TheOverlayDrawsTheUiAboveAFadeThreshold) {
+    ui_with({quad(), quad(), quad()}, 0);
+    engine->frame_setup.ui_services.cursor = [](EngineState&, std::vector<UiQuad>& q) { q.push_back(quad()); };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float alpha;
+        bool cursor;
+        const char* draw;  // the one draw of the pass, or none
+    } cases[] = {{1.0f, false, "draw 6 3 0 0"}, {0.5f, true, "draw 6 4 0 0"}, {0.004f, false, nullptr},
+                 {0.004f, true, "draw 6 1 0 0"}, {nan, false, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alpha);
+        const auto passes = record([&](gpu::CommandEncoder& enc) {
+            draw_auth_gateway_overlay(*engine, enc, surface, c.cursor, c.alpha, 60.0f);
+        });
+        if (!c.draw) {
+            EXPECT_THAT(passes, ElementsAre());
+            continue;
+        }
+        EXPECT_THAT(passes, ElementsAre("Pass_AuthGatewayOverlay"));
+        std::vector<std::string> draws;
+        for (const auto& l : lines_of("Pass_AuthGatewayOverlay"))
+            if (l.starts_with("draw")) draws.push_back(l);
+        EXPECT_THAT(draws, ElementsAre(c.draw));
+    }
+    // NaN clip rectangles: the range they name is dropped, the rest drawn unclipped.
+    engine->ui.clip_entries = {{std::numeric_limits<float>::quiet_NaN(), 0, 10, 10, 0, 1}};
+    record([&](gpu::CommandEncoder& enc) { draw_auth_gateway_overlay(*engine, enc, surface, false, 1.0f, 60.0f); });
+    for (const auto& l : lines_of("Pass_AuthGatewayOverlay"))
+        if (l.starts_with("set_scissor_rect")) {
+            EXPECT_EQ(l, "set_scissor_rect 0 0 320 180");
+        }
+}
+
+}  // namespace
+}  // namespace zo

@@ -1,0 +1,378 @@
+#include "shader_ui/panels/auth_realm/session_events.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "net_protocol/request_builders.h"
+#include "net_protocol/request_builders_support.h"
+#include "platform/clock.h"
+#include "shader_ui/panels/action_dispatcher/helper_actions.h"
+#include "shader_ui/panels/input_and_scroll/mouse_input.h"
+#include "shader_ui/ui_state.h"
+#include "world_sim/world_state.h"
+
+namespace zo {
+namespace {
+
+struct Fixture {
+    std::unique_ptr<UiState> ui = std::make_unique<UiState>(ui_state_new());
+    std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
+    ManualClock time{10'000'000'000, 1'700'000'000'000, {}};
+    Receiver<ClientPacket> sent;
+    explicit Fixture(bool online = false) {
+        world->clock = manual_clock(time);
+        if (online) {
+            auto c = test::make_online_client();
+            world->net = std::move(c.net);
+            world->net.cached_online = 1;
+            sent = std::move(c.sent);
+        } else {
+            world->net = test::make_offline_client();
+        }
+    }
+    void reply(AuthResult r) {
+        world->auth_replies.push_back(std::move(r));
+        ui_process_session_events(*ui, *world);
+    }
+    void act(UiActionKind kind, UiActionArgs args = {}) {
+        dispatch_ui_action(*ui, make_ui_action(kind, std::move(args)), 0.0f, 0.0f, *world);
+    }
+    std::vector<std::string> sent_actions() {
+        std::vector<std::string> out;
+        for (const ClientPacket& p : test::drain(sent)) out.push_back(p.action);
+        return out;
+    }
+    // In the world, signed in as "player".
+    void in_world() {
+        ui->auth.on_account_screens = false;
+        ui->auth.logged_in = true;
+        ui->auth.login = "player";
+        ui->auth.password = "secret";
+    }
+};
+
+PlayerRecord hero(uint8_t slot, int32_t map = 0, std::string name = "Hero") {
+    PlayerRecord c;
+    c.slot = slot;
+    c.name = std::move(name);
+    c.class_name = "DarkKnight";
+    c.map_id = map;
+    return c;
+}
+
+AuthResult result(std::string kind, bool ok, std::string message = "") {
+    AuthResult r;
+    r.kind = std::move(kind);
+    r.ok = ok;
+    r.message = std::move(message);
+    return r;
+}
+
+TEST(SessionEvents, OfflineSignInLandsInTheSameFrame) {
+    Fixture f;
+    f.ui->auth.login = "  player ";
+    f.ui->auth.password = "secret";
+    f.act(UiActionKind::AuthSignIn);
+    const AuthScreenState& a = f.ui->auth;
+    EXPECT_TRUE(a.logged_in);
+    EXPECT_FALSE(a.busy);
+    EXPECT_EQ(a.login, "player");
+    EXPECT_TRUE(a.characters.empty());
+    // No characters: the hint wins over the server's message.
+    EXPECT_EQ(a.status, kNoHeroesYet);
+}
+
+TEST(SessionEvents, SignInFillsTheAccountFromTheReply) {
+    Fixture f;
+    f.ui->auth.register_login = " newbie ";
+    f.ui->auth.register_password = "pw1234";
+    f.ui->auth.register_confirm = "pw1234";
+    f.world->zone_kind = 1;
+    AuthResult r = result("REGISTER", true, "Welcome");
+    r.characters = {hero(2), hero(0)};
+    r.selected_slot = 7;
+    r.realm_value_a = -5;
+    r.realm_value_b = 12;
+    r.realm_value_c = 0;
+    f.reply(r);
+    const AuthScreenState& a = f.ui->auth;
+    EXPECT_EQ(a.login, "newbie");
+    EXPECT_EQ(a.password, "pw1234");
+    EXPECT_TRUE(a.register_password.empty());
+    EXPECT_TRUE(a.register_confirm.empty());
+    EXPECT_EQ(a.selected_slot, 4);  // slot 7 acts as slot 4
+    EXPECT_EQ(a.realm_counts, (std::array<int32_t, 2>{0, 12}));
+    EXPECT_EQ(a.realm_limit, 1);
+    EXPECT_EQ(a.status, "Welcome");
+    EXPECT_EQ(f.world->zone_kind, 0);
+    // Without a message the default prompt shows.
+    AuthResult select = result("SELECT_WORLD", true);
+    select.characters = {hero(0)};
+    f.reply(select);
+    EXPECT_EQ(f.ui->auth.status, kSelectHero);
+}
+
+TEST(SessionEvents, RefusalsAndNoticesByKind) {
+    {
+        SCOPED_TRACE("login ban: detail when it has text, else message");
+        Fixture f;
+        AuthResult r = result("LOGIN_BANNED", false, "Banned");
+        r.reason = "   ";
+        r.suspended_until = 5;
+        f.reply(r);
+        ASSERT_TRUE(f.ui->auth.login_ban);
+        EXPECT_EQ(f.ui->auth.login_ban->text, "Banned");
+        EXPECT_EQ(f.ui->auth.login_ban->until_ms, 5);
+        r.reason = " Botting (2h remaining). ";
+        f.reply(r);
+        EXPECT_EQ(f.ui->auth.login_ban->text, " Botting (2h remaining). ");
+        EXPECT_TRUE(f.ui->auth.status.empty());
+        EXPECT_TRUE(f.ui->auth.status_is_error);
+    }
+    {
+        SCOPED_TRACE("suspension notice swallows every click but EXIT GAME");
+        Fixture f;
+        f.in_world();
+        f.ui->left_window = WindowKind::Inventory;
+        f.ui->game_menu_open = true;
+        AuthResult r = result("ACCOUNT_BANNED", false, "Suspended");
+        r.suspended_until = 123;
+        f.reply(r);
+        ASSERT_TRUE(f.ui->auth.enforcement);
+        EXPECT_EQ(f.ui->auth.enforcement->title, "Account Suspended");
+        EXPECT_EQ(f.ui->auth.enforcement->until_ms, 123);
+        EXPECT_EQ(f.ui->left_window, WindowKind::Empty);
+        EXPECT_FALSE(f.ui->game_menu_open);
+        f.ui->click_regions = {ClickRegion{make_ui_action(UiActionKind::MenuOpenSettings), 0, 0, 100, 100},
+                               ClickRegion{make_ui_action(UiActionKind::AuthExitGame), 200, 0, 100, 100}};
+        EXPECT_TRUE(ui_on_left_click(*f.ui, 50, 50, 1920, *f.world));
+        EXPECT_FALSE(f.ui->settings_open);
+        EXPECT_FALSE(f.ui->auth.exit_requested);
+        ui_on_left_click(*f.ui, 250, 50, 1920, *f.world);
+        EXPECT_TRUE(f.ui->auth.exit_requested);
+    }
+    {
+        SCOPED_TRACE("removal and maintenance carry no end time");
+        Fixture f;
+        AuthResult r = result("SERVER_MAINTENANCE", false, "Down");
+        r.suspended_until = 99;
+        f.reply(r);
+        EXPECT_EQ(f.ui->auth.enforcement->title, "Server Maintenance");
+        EXPECT_TRUE(f.ui->auth.enforcement->maintenance);
+        EXPECT_EQ(f.ui->auth.enforcement->until_ms, 0);
+    }
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "evicted, ok" : "evicted");
+        Fixture f;
+        f.in_world();
+        f.ui->auth.delete_account_open = true;
+        f.reply(result("SESSION_EVICTED", ok, "Signed in elsewhere"));
+        const AuthScreenState& a = f.ui->auth;
+        EXPECT_TRUE(a.on_account_screens);
+        EXPECT_FALSE(a.logged_in);
+        EXPECT_TRUE(a.status_is_error);
+        EXPECT_EQ(a.status, "Signed in elsewhere");
+        EXPECT_TRUE(a.delete_account_open);  // left as it was
+    }
+    {
+        SCOPED_TRACE("an unknown kind only ends the wait");
+        Fixture f;
+        f.ui->auth.busy = true;
+        f.ui->auth.busy_seconds = 3.0f;
+        f.ui->auth.status = "Signing in...";
+        const AuthScreenState before = f.ui->auth;
+        f.reply(result("SOMETHING_NEW", true, "ignored"));
+        EXPECT_FALSE(f.ui->auth.busy);
+        EXPECT_EQ(f.ui->auth.busy_seconds, 0.0f);
+        EXPECT_EQ(f.ui->auth.status, before.status);
+        EXPECT_EQ(f.ui->auth.logged_in, before.logged_in);
+    }
+}
+
+TEST(SessionEvents, AccountDeletionForgetsTheCredentials) {
+    Fixture f;
+    f.ui->settings_block.settings.remembered_login = "player";
+    f.ui->settings_block.settings.remembered_password_obf = "v2:00";
+    f.ui->auth.login = "player";
+    f.ui->auth.password = "secret";
+    f.ui->auth.logged_in = true;
+    f.ui->auth.characters = {hero(0)};
+    f.ui->auth.delete_account_text = "DELETE";
+    f.act(UiActionKind::AccountDeleteConfirm);
+    const AuthScreenState& a = f.ui->auth;
+    EXPECT_FALSE(a.logged_in);
+    EXPECT_TRUE(a.login.empty());
+    EXPECT_TRUE(a.password.empty());
+    EXPECT_TRUE(a.characters.empty());
+    EXPECT_TRUE(f.ui->settings_block.settings.remembered_login.empty());
+    EXPECT_TRUE(f.ui->settings_block.settings.remembered_password_obf.empty());
+    EXPECT_TRUE(f.ui->settings_block.save_pending);
+}
+
+TEST(SessionEvents, SignInFailureSendsOneSilentReloginThenEntersTheSlot) {
+    Fixture f(true);
+    f.ui->auth.logged_in = true;
+    f.ui->auth.login = " player ";
+    f.ui->auth.password = "secret";
+    f.ui->auth.characters = {hero(1), hero(3)};
+    f.ui->auth.selected_slot = 3;
+    f.reply(result("CHAR_ENTER_GAME", false, "Please SIGN IN again."));
+    auto sent = test::drain(f.sent);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].action, "AUTH_LOGIN");
+    EXPECT_EQ(sent[0].login, "player");
+    EXPECT_EQ(f.ui->auth.pending_login, 1);
+    EXPECT_TRUE(f.ui->auth.busy);
+    // The selection moves meanwhile; the world is entered with the slot of the failure.
+    f.ui->auth.selected_slot = 1;
+    AuthResult login = result("LOGIN", true);
+    login.characters = {hero(1), hero(3)};
+    login.selected_slot = 1;
+    f.reply(login);
+    sent = test::drain(f.sent);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].action, "CHAR_ENTER_GAME");
+    EXPECT_EQ(sent[0].slot, 3);
+    EXPECT_EQ(f.ui->auth.status, kEnteringVarneth);
+    EXPECT_EQ(f.ui->auth.pending_login, kPendingLoginNone);
+
+    // A second "sign in" failure while one is outstanding ends the session.
+    Fixture g(true);
+    g.ui->auth.logged_in = true;
+    g.ui->auth.login = "player";
+    g.ui->auth.password = "secret";
+    g.reply(result("CHAR_CREATE", false, "sign in first"));
+    EXPECT_EQ(g.ui->auth.pending_login, 0);
+    g.reply(result("CHAR_DELETE", false, "Sign in first"));
+    EXPECT_EQ(g.sent_actions(), std::vector<std::string>{"AUTH_LOGIN"});
+    EXPECT_FALSE(g.ui->auth.logged_in);
+    EXPECT_TRUE(g.ui->auth.on_account_screens);
+    EXPECT_EQ(g.ui->auth.status, "Sign in first");
+    EXPECT_EQ(g.ui->auth.pending_login, kPendingLoginNone);
+
+    // Other failures only show their message.
+    Fixture h(true);
+    h.ui->auth.logged_in = true;
+    h.ui->auth.login = "player";
+    h.ui->auth.password = "secret";
+    h.reply(result("CHAR_CREATE", false, "That character name is already taken."));
+    EXPECT_TRUE(test::drain(h.sent).empty());
+    EXPECT_TRUE(h.ui->auth.logged_in);
+    EXPECT_EQ(h.ui->auth.status, "That character name is already taken.");
+}
+
+TEST(SessionEvents, LostConnectionIsAnnouncedOnceAndRepairedSilently) {
+    Fixture f(true);
+    f.in_world();
+    f.ui->auth.selected_slot = 9;
+    auto system_lines = [&] {
+        std::vector<std::string> out;
+        for (const ChatLine& l : f.world->message_log) out.push_back(l.text);
+        return out;
+    };
+    ui_process_session_events(*f.ui, *f.world);
+    f.world->net.connected->store(false);
+    for (int i = 0; i < 3; ++i) ui_process_session_events(*f.ui, *f.world);
+    EXPECT_EQ(system_lines(), std::vector<std::string>{std::string(kConnectionInterrupted)});
+    EXPECT_TRUE(f.ui->auth.connection_interrupted);
+    f.world->net.connected->store(true);
+    ui_process_session_events(*f.ui, *f.world);
+    EXPECT_EQ(f.sent_actions(), std::vector<std::string>{"AUTH_LOGIN"});
+    EXPECT_EQ(system_lines().back(), kConnectionRestored);
+    EXPECT_EQ(f.ui->auth.pending_login, 1);
+    EXPECT_EQ(f.ui->auth.pending_slot, 4);
+
+    // Nothing is announced on the account screens.
+    Fixture g(true);
+    g.ui->auth.on_account_screens = true;
+    ui_process_session_events(*g.ui, *g.world);
+    g.world->net.connected->store(false);
+    ui_process_session_events(*g.ui, *g.world);
+    EXPECT_TRUE(g.world->message_log.empty());
+}
+
+TEST(SessionEvents, EnteringTheWorldSyncsSnapsTheCameraAndShowsTheZone) {
+    Fixture f(true);
+    f.ui->auth.logged_in = true;
+    f.ui->left_window = WindowKind::Inventory;
+    f.ui->settings_open = true;
+    f.world->camera.distance = 30.0f;
+    f.world->camera.yaw = 10.0f;
+    f.world->camera.shake_amplitude = 0.3f;
+    AuthResult r = result("CHAR_ENTER_GAME", true);
+    r.characters = {hero(0, 9), hero(2, 2, "Frost")};
+    r.selected_slot = 2;
+    f.reply(r);
+    EXPECT_FALSE(f.ui->auth.on_account_screens);
+    EXPECT_EQ(f.world->local_player.name, "Frost");
+    EXPECT_EQ(f.ui->left_window, WindowKind::Empty);
+    EXPECT_FALSE(f.ui->settings_open);
+    EXPECT_EQ(f.ui->notice_title, "ITHMAR");
+    EXPECT_EQ(f.ui->notice_body, "Land of Glacial Ice");
+    EXPECT_FLOAT_EQ(f.ui->notice_remaining, 4.2f);
+    const CameraState& cam = f.world->camera;
+    EXPECT_FLOAT_EQ(cam.distance, 15.6f);
+    EXPECT_FLOAT_EQ(cam.target_distance, 15.6f);
+    EXPECT_FLOAT_EQ(cam.pitch, 46.0f);
+    EXPECT_FLOAT_EQ(cam.yaw, -45.0f);
+    EXPECT_FLOAT_EQ(cam.target_yaw, -45.0f);
+    EXPECT_FLOAT_EQ(cam.shake_amplitude, 0.0f);
+    EXPECT_FLOAT_EQ(cam.target.y, f.world->hero.position.y + 1.05f);
+    const auto sent = test::drain(f.sent);
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[0].action, "PLAYER_SYNC_REQUEST");
+    ASSERT_TRUE(sent[1].content_args && sent[2].content_args);
+    EXPECT_EQ(sent[1].content_args->kind, "ESTATE");
+    EXPECT_EQ(sent[1].content_args->sub, "SYNC");
+    EXPECT_EQ(sent[2].content_args->kind, "TRIALS");
+    ASSERT_TRUE(sent[3].s6_payload && sent[3].s6_payload->title_badge);
+    EXPECT_EQ(sent[3].s6_payload->title_badge->command, "QUERY");
+    EXPECT_EQ(sent[3].s6_payload->faction->command, "QUERY");
+    EXPECT_FALSE(sent[3].s6_payload->case_open);
+
+    // Map 9 shows no banner and clears a notice that was showing.
+    Fixture g;
+    g.ui->notice_title = "OLD";
+    g.ui->notice_remaining = 2.0f;
+    AuthResult e = result("CHAR_ENTER_GAME", true);
+    e.characters = {hero(0, 9)};
+    g.reply(e);
+    EXPECT_TRUE(g.ui->notice_title.empty());
+    EXPECT_EQ(g.ui->notice_remaining, 0.0f);
+    // Offline nothing goes out but the (queue-less) sync.
+    EXPECT_FALSE(g.ui->auth.on_account_screens);
+}
+
+TEST(SessionEvents, ZoneBannerTable) {
+    struct Case {
+        int32_t map;
+        uint32_t flag;
+        const char* title;  // null: none
+    };
+    const Case cases[] = {{2, 0, "ITHMAR"},  {2, 1, nullptr},     {9, 0, nullptr},  {11, 0, nullptr},
+                          {24, 0, nullptr},  {192, 0, nullptr},   {200, 0, nullptr}, {201, 0, "VARNETH"},
+                          {0, 0, "VARNETH"}, {81, 0, "DUNMERE 2"}, {-3, 0, "VARNETH"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        const auto banner = auth_zone_banner(c.map, c.flag);
+        ASSERT_EQ(banner.has_value(), c.title != nullptr);
+        if (c.title) {
+            EXPECT_EQ(banner->title, c.title);
+        }
+    }
+}
+
+TEST(SessionEvents, DoubleClickWindow) {
+    const std::optional<std::pair<uint8_t, uint64_t>> last{{2, 1'000'000'000}};
+    EXPECT_TRUE(ui_is_double_click(2, last, 1'470'000'000));
+    EXPECT_TRUE(ui_is_double_click(2, last, 1'480'000'000));
+    EXPECT_FALSE(ui_is_double_click(2, last, 1'490'000'000));
+    EXPECT_FALSE(ui_is_double_click(3, last, 1'100'000'000));
+    EXPECT_FALSE(ui_is_double_click(2, std::nullopt, 1'100'000'000));
+    // A clock that went backwards is no double click.
+    EXPECT_FALSE(ui_is_double_click(2, last, 900'000'000));
+}
+
+}  // namespace
+}  // namespace zo
