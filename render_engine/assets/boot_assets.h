@@ -1,10 +1,10 @@
-// What the boot asset load hands to the boot sequence: skeletons, the catalogs, the starting map
-// with its terrain, the starting map's and the effects' meshes, the fallback textures and the
-// bastion towers, with the bookkeeping the run-time loaders continue from. Not yet here: the
-// world and effect textures, cape meshes, fonts, cursors, crest, sprites, icons and the UI atlas;
-// every texture the engine's global objects read has a 1 x 1 stand-in meanwhile.
+// What the boot asset load hands to the boot sequence: the UI state with its atlas (fonts, cursors,
+// crest, sprites, icons), skeletons, the catalogs, the starting map with its terrain, the starting
+// map's and the effects' meshes and textures, the cape meshes, the fallback, effect and noise
+// textures and the bastion towers, with the bookkeeping the run-time loaders continue from.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -27,7 +27,9 @@
 #include "render_engine/assets/mesh_textures.h"
 #include "render_engine/assets/world_terrain/prepared_terrain.h"
 #include "render_engine/engine/engine_gpu_globals.h"
+#include "shader_ui/ui_state.h"
 #include "vfs_pack/pack_set.h"
+#include "world_sim/offline_data.h"
 
 namespace zo {
 
@@ -38,13 +40,31 @@ struct FailedMapLoad {
     std::chrono::milliseconds wait{0};
 };
 
+inline constexpr size_t kFxTextureCount = 8;
+inline constexpr std::string_view kFxTexturePaths[kFxTextureCount] = {
+    "vfx/textures/ItemChromeGold.png", "vfx/textures/ItemChromeCyan.png", "vfx/textures/MagicSparkle.png",
+    "vfx/textures/NebulaCosmos.png",   "vfx/textures/TorchFireStrip.png", "vfx/textures/TorchSmokePuff.png",
+    "vfx/textures/EmberSpark.png",     "vfx/textures/AurvekZoFx.png"};
+inline constexpr std::string_view kFireNoiseLabel = "vfx_fire_packed_256";
+inline constexpr std::string_view kCharacterCatalogParseContext = "Failed to parse characters/catalog.json";
+inline constexpr size_t kCapeSlotMeshes = 21;  // besides each strip's base mesh
+
 struct LoadedAssets {
+    // Handed to the engine state's `ui` by the boot sequence.
+    UiState ui;
+    std::vector<EntitySpawn> offline_spawns;
     std::shared_ptr<const PackSet> packs;
     OxMap boot_map;
     OxCharacterCatalog character_catalog;
     OxSkillsCatalog skills;
-    BootTextureViews views;
+    BootTextureViews views;  // borrowed from the fields below, or owned stand-ins
     std::vector<gpu::Texture> owned_textures;  // released with the engine state
+    std::vector<gpu::TextureView> owned_views;
+    std::array<SharedTextureView, kFxTextureCount> fx_textures;
+    gpu::Texture fire_noise_texture;  // owned through owned_textures / owned_views
+    gpu::TextureView fire_noise_view;
+    gpu::Texture ui_atlas_texture;
+    gpu::TextureView ui_atlas_view;
 
     // Meshes, rigs and material textures.
     MeshRegistry mesh_registry;
@@ -73,8 +93,8 @@ inline constexpr std::string_view kSkeletonWorkerPanicked = "Worker panicked par
 
 struct EnginePipelines;
 
-// Reads the boot assets from `packs`. A catalog that is present but broken fails the boot with its
-// file and position; one the packs lack leaves the catalog empty (content packs without heroes).
+// Reads the boot assets from `packs`. A missing or broken hero catalog, skeleton or starting map,
+// a failed mesh batch or atlas fails the boot; missing textures, sprites and icons do not.
 // `eager_all_meshes` loads every mesh now (the tool modes) instead of the starting map's and the
 // effects'; `progress` is none in the tool modes.
 Result<LoadedAssets> load_boot_assets(const gpu::Device& device, const gpu::Queue& queue,

@@ -77,9 +77,6 @@ bool iequals(std::string_view a, std::string_view b) {
            });
 }
 
-bool wants_alpha_coverage(OxRenderMode mode) {
-    return mode == OxRenderMode::AlphaCutout || mode == OxRenderMode::BlackKeyCutout || mode == OxRenderMode::AlphaBlend;
-}
 
 // Leaving map `left` for another: its terrain goes to the cache, the oldest beyond the limit drop.
 void file_previous_terrain(LoadedAssets& a, uint32_t left, uint32_t entered, PreparedTerrain previous) {
@@ -307,6 +304,10 @@ Result<OxMap> load_map_by_id(LoadedAssets& assets, const gpu::Device& device, co
     f.wait = first ? kMapRetryFirstWait : std::min(f.wait * 2, kMapRetryLongestWait);
     f.retry_at = now + f.wait;
     return result;
+}
+
+bool wants_alpha_coverage(OxRenderMode mode) {
+    return mode == OxRenderMode::AlphaCutout || mode == OxRenderMode::BlackKeyCutout || mode == OxRenderMode::AlphaBlend;
 }
 
 }  // namespace zo

@@ -29,6 +29,8 @@ inline constexpr std::chrono::milliseconds kMapRetryLongestWait{60000};
 std::string_view map_file_for_id(uint32_t map_id);
 // The water textures' folder of a loaded map's name (ASCII case ignored).
 std::string_view water_folder_for_map(std::string_view map_name);
+// Whether a mesh material's albedo is prepared with alpha coverage.
+bool wants_alpha_coverage(OxRenderMode mode);
 // Terrains of recently left maps kept ready: 6, or 2 in reduced-resolution mode.
 size_t terrain_cache_limit(bool reduced_resolution);
 

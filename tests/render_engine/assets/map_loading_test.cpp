@@ -164,7 +164,7 @@ TEST_F(MapLoadingRun, NearAndWalkableMeshesLoadNowTheRestStreams) {
     EXPECT_TRUE(assets.mesh_registry.contains("maps/selvak/objects/near.oxmesh"));
     EXPECT_TRUE(assets.mesh_registry.contains("maps/selvak/objects/stonebridge.oxmesh"));
     EXPECT_FALSE(assets.mesh_registry.contains("maps/selvak/objects/far.oxmesh"));
-    EXPECT_EQ(assets.deferred_meshes, std::unordered_set<std::string>{"other.oxmesh"});
+    EXPECT_EQ(assets.deferred_meshes, PathSet{"other.oxmesh"});
     ASSERT_TRUE(assets.mesh_stream_rx);
     StreamedMesh streamed;
     ASSERT_EQ(assets.mesh_stream_rx->recv_timeout(streamed, std::chrono::seconds(10)), RecvStatus::Value);
