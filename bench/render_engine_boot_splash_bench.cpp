@@ -131,7 +131,7 @@ BENCHMARK(BM_Memcpy1080pFrame)->Unit(benchmark::kMillisecond);
 // (before the window's first frame).
 void BM_LogoLevels(benchmark::State& state) {
     const auto bytes = embedded_bytes(zo_loading_logo_png, zo_loading_logo_png_size);
-    const RgbaImage logo = decode_image_or_pixel(bytes, kLogoFallbackPixel);
+    const RgbaImage logo = decode_image_or_solid(bytes, kLogoFallbackPixel);
     for (auto _ : state) {
         auto levels = premultiplied_logo_levels(logo, kLogoMaxLevels);
         benchmark::DoNotOptimize(levels.data());
@@ -179,7 +179,7 @@ void BM_BootVideoRetry(benchmark::State& state) {
     double seconds = 0.0;
     for (auto _ : state) {
         const auto start = SteadyClock::now();
-        auto video = start_boot_video(nullptr, 1920, 1080, kBootVideoStyleQel);
+        auto video = start_boot_video(nullptr, 1920, 1080, false);
         seconds += std::chrono::duration<double>(SteadyClock::now() - start).count();
         if (video) std::abort();  // nothing to find: each retry does the whole search
     }

@@ -9,15 +9,40 @@
 #include <memory>
 #include <random>
 
+#include "ox_formats/character_catalog.h"
+#include "ox_formats/ox_map.h"
 #include "platform/gpu/gpu.h"
 #include "render_engine/assets/boot_sequence.h"
 #include "render_engine/engine/render_passes/frame_fixture_map.h"
 #include "render_engine/engine/render_passes/post_and_ui.h"
+#include "vfs_pack/pack_writer.h"
 
 namespace zo {
 namespace {
 
 constexpr size_t kRecords = 2048;
+
+// The least packs a boot needs: an empty hero catalog and the starting map. Empty packs on failure
+// (the boot then fails and the benchmark reports it).
+std::shared_ptr<const PackSet> boot_packs(const std::filesystem::path& dir) {
+    const auto& key = active_pack_key();
+    const std::string catalog = ox_json_write_document(OxCharacterCatalog{});
+    OxMap map;
+    map.map_name = "Varneth";
+    auto map_bytes = write_ox_map(map);
+    if (!key || !map_bytes) return std::make_shared<const PackSet>();
+    std::vector<PackSource> sources(2);
+    sources[0].path = "characters/catalog.json";
+    sources[0].data.assign(catalog.begin(), catalog.end());
+    sources[1].path = "maps/varneth/varneth.oxmap";
+    sources[1].data = std::move(*map_bytes);
+    auto archive = build_pack(*key, sources);
+    std::error_code ec;
+    std::filesystem::create_directories(dir / "packs", ec);
+    if (!archive || !write_pack_file(dir / "packs" / "01_shaders_ui.zpak", *archive)) return std::make_shared<const PackSet>();
+    auto set = open_pack_set(dir / "packs");
+    return set ? std::make_shared<const PackSet>(std::move(*set)) : std::make_shared<const PackSet>();
+}
 
 struct BenchFrame {
     gpu::Instance instance;
@@ -41,7 +66,7 @@ struct BenchFrame {
         BootSequenceInputs in;
         in.device = device;
         in.queue = queue;
-        in.packs = std::make_shared<const PackSet>();
+        in.packs = boot_packs(dir);
         in.width = 1280;
         in.height = 720;
         in.server_address = "not an address";

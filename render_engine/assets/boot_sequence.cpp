@@ -141,16 +141,18 @@ Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs in) {
     } else {
         low_detail_mode = e.render_config.graphics_backend == 3 || e.render_config.world_lod_quality == 0 || low_end;
     }
-    auto assets = load_boot_assets(e.device, e.queue, packs, in.tool_run, in.tool_run ? nullptr : progress);
+    auto assets = load_boot_assets(e.device, e.queue, e.pipelines, packs, in.tool_run, in.tool_run ? nullptr : progress);
     if (!assets) return give_up(std::move(assets.error()));
     e.assets = std::move(*assets);
+    // The engine state keeps the UI state beside the assets, where every panel reaches it.
+    e.ui = std::move(e.assets.ui);
     if (stop_requested()) return stopped();
 
     report(progress, 3, 980, "Connecting to VardoZo realm...");
     NetClient net = collect_realm_client(realm, in.server_address);
 
     e.world = ws_world_state_new(e.assets.boot_map, e.assets.character_catalog, e.assets.skills, std::move(net),
-                                 load_offline_server_data());
+                                 e.assets.offline_spawns);
     e.world.day_phase = day_phase_for_hour(e.clock.local_time().hour);
 
     // Global objects. The device reports its errors as values; a failure here is the device's.

@@ -70,7 +70,7 @@ std::u32string decode_utf8_lossy(std::string_view text) {
 
 // ---- pictures -----------------------------------------------------------------------------------
 
-RgbaImage decode_image_or_pixel(std::span<const uint8_t> bytes, std::array<uint8_t, 4> fallback, uint32_t max_side) {
+RgbaImage decode_image_or_solid(std::span<const uint8_t> bytes, std::array<uint8_t, 4> fallback, uint32_t max_side) {
     auto decoded = decode_image_rgba8(bytes, false);
     if (decoded && decoded->width >= 1 && decoded->height >= 1 && decoded->width <= max_side &&
         decoded->height <= max_side && decoded->pixels.size() == size_t{decoded->width} * decoded->height * 4)
@@ -487,7 +487,7 @@ std::string boot_status_line(std::string_view status, uint8_t stage, int percent
     return fmt::format("{}  [{}%]", chosen, percent);
 }
 
-std::optional<std::array<uint32_t, 3>> parse_version_triple(std::string_view text) {
+std::optional<std::array<uint32_t, 3>> parse_version_triplet(std::string_view text) {
     while (!text.empty() && (text.front() == 'v' || text.front() == 'V')) text.remove_prefix(1);
     std::array<uint32_t, 3> out{};
     for (size_t part = 0; part < 3; ++part) {
@@ -508,7 +508,7 @@ std::optional<std::array<uint32_t, 3>> parse_version_triple(std::string_view tex
 std::string boot_version_label(std::string_view installed, std::string_view detail) {
     std::string text = fmt::format("CLIENT v{}", installed);
     if (detail.empty() || detail == installed) return text;
-    const auto have = parse_version_triple(installed), next = parse_version_triple(detail);
+    const auto have = parse_version_triplet(installed), next = parse_version_triplet(detail);
     if (!have || !next || *next > *have) text += fmt::format("  ->  v{}", detail);
     return text;
 }
@@ -623,7 +623,7 @@ Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const g
 
     // 2. The wallpaper, as an opaque BGRA frame with the video frames' own levels.
     const RgbaImage wallpaper =
-        decode_image_or_pixel(picture_bytes(packs, kLoadingWallpaperPath,
+        decode_image_or_solid(picture_bytes(packs, kLoadingWallpaperPath,
                                             embedded_bytes(zo_loading_wallpaper_jpg, zo_loading_wallpaper_jpg_size)),
                               kWallpaperFallbackPixel, max_side);
     splash.wallpaper_width = wallpaper.width;
@@ -640,7 +640,7 @@ Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const g
         return forward_error(error_with_context("Uploading the loading-screen wallpaper failed", std::move(st.error())));
 
     // 3. The video, decoded at the wallpaper's size into the same texture.
-    splash.video = start_boot_video(packs, wallpaper.width, wallpaper.height, kBootVideoStyleQel);
+    splash.video = start_boot_video(packs, wallpaper.width, wallpaper.height, false);
 
     // 4. The placeholders of the bar frame and the separator trim.
     const std::array<uint8_t, 4> clear_texel{0, 0, 0, 0};
@@ -652,7 +652,7 @@ Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const g
     }
 
     // 5. The logo, premultiplied in linear light with its reduced levels.
-    const RgbaImage logo = decode_image_or_pixel(
+    const RgbaImage logo = decode_image_or_solid(
         picture_bytes(packs, kLoadingLogoPath, embedded_bytes(zo_loading_logo_png, zo_loading_logo_png_size)),
         kLogoFallbackPixel, max_side);
     const uint32_t logo_levels = capped_mip_levels(logo.width, logo.height, kLogoMaxLevels);
@@ -847,7 +847,7 @@ void draw_boot_splash(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, 
         splash.video_retry_timer += std::clamp(finite_or(dt_seconds, 0.0f), 0.0f, kVideoRetryMaxStep);
         if (splash.video_retry_timer >= kVideoRetrySeconds) {
             splash.video_retry_timer = 0.0f;
-            splash.video = start_boot_video(nullptr, splash.wallpaper_width, splash.wallpaper_height, kBootVideoStyleQel);
+            splash.video = start_boot_video(nullptr, splash.wallpaper_width, splash.wallpaper_height, false);
             if (splash.video)
                 pump_bg_video(*splash.video, queue, g.keyart, splash.wallpaper_width, splash.wallpaper_height,
                               g.keyart_levels);

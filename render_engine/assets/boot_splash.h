@@ -75,7 +75,7 @@ static_assert(sizeof(BootUniforms) == 48);
 
 // Decodes an image to RGBA8 (at least 1 x 1); any failure, or a side above `max_side`, gives a
 // 1 x 1 image of the fallback pixel.
-RgbaImage decode_image_or_pixel(std::span<const uint8_t> bytes, std::array<uint8_t, 4> fallback,
+RgbaImage decode_image_or_solid(std::span<const uint8_t> bytes, std::array<uint8_t, 4> fallback,
                                 uint32_t max_side = kOxBcMaxSide);
 // min(cap, floor(log2(max(w, h))) + 1).
 uint32_t capped_mip_levels(uint32_t width, uint32_t height, uint32_t cap);
@@ -111,7 +111,7 @@ std::string boot_status_line(std::string_view status, uint8_t stage, int percent
 // "CLIENT v<installed>", with "  ->  v<detail>" when the detail is newer or not a version.
 std::string boot_version_label(std::string_view installed, std::string_view detail);
 // "v1.2.3" -> (1, 2, 3); fails unless three unsigned 32-bit parts lead; further parts are ignored.
-std::optional<std::array<uint32_t, 3>> parse_version_triple(std::string_view text);
+std::optional<std::array<uint32_t, 3>> parse_version_triplet(std::string_view text);
 // The installed version from version.json ("1.9.4" when it cannot be read). `dir` is the folder
 // of the running program; the account screens' version label reads the same.
 std::string read_installed_version(const std::filesystem::path& dir);

@@ -628,6 +628,12 @@ bool background_videos_allowed(std::span<const std::string> args) {
 
 namespace {
 
+// Any source yielding this much or less is a placeholder, not a clip.
+std::optional<std::vector<uint8_t>> big_enough(std::optional<std::vector<uint8_t>> bytes) {
+    if (bytes && bytes->size() > kMinPackedVideoBytes) return bytes;
+    return std::nullopt;
+}
+
 std::optional<std::vector<uint8_t>> video_from_archive(const std::filesystem::path& file, const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
@@ -636,7 +642,7 @@ std::optional<std::vector<uint8_t>> video_from_archive(const std::filesystem::pa
         log_line(kLogTag, error_text(archive.error()));
         return std::nullopt;
     }
-    auto entry = read_pack_entry(*archive, normalize_asset_path(path));
+    auto entry = read_pack_entry(*archive, path);
     if (!entry) {
         log_line(kLogTag, error_text(entry.error()));
         return std::nullopt;
@@ -644,76 +650,120 @@ std::optional<std::vector<uint8_t>> video_from_archive(const std::filesystem::pa
     return std::move(*entry);  // none when the archive does not hold the clip
 }
 
+std::optional<std::vector<uint8_t>> video_from_pack_set(const PackSet* packs, const std::string& path) {
+    if (!packs || !asset_exists(*packs, path)) return std::nullopt;
+    auto bytes = read_asset(*packs, path);
+    if (!bytes) {
+        log_line(kLogTag, error_text(bytes.error()));
+        return std::nullopt;
+    }
+    return big_enough(std::move(*bytes));
+}
+
+std::optional<std::vector<uint8_t>> loose_video(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    auto bytes = read_file_bytes(file, kMaxVideoBytes);
+    if (!bytes) {
+        log_line(kLogTag, error_text(bytes.error()));
+        return std::nullopt;
+    }
+    return big_enough(std::move(*bytes));
+}
+
+// The asset source tree one and two levels above the program, then the program's "video" folder.
+std::vector<std::filesystem::path> loose_video_files(std::string_view name, std::initializer_list<std::string_view> folders) {
+    std::vector<std::filesystem::path> out;
+    const auto dir = program_dir();
+    if (!dir) return out;
+    const std::filesystem::path file{std::string(name)};
+    for (const std::filesystem::path& up : {*dir / "..", *dir / ".." / ".."})
+        for (std::string_view folder : folders) out.push_back(up / "assets_src" / std::filesystem::path(std::string(folder)) / file);
+    out.push_back(*dir / "video" / file);
+    return out;
+}
+
 }  // namespace
 
-std::optional<std::vector<uint8_t>> find_background_video(const PackSet* packs, std::string_view name) {
-    const std::string path = std::string(kVideoAssetFolder) + std::string(name);
-    if (packs && asset_exists(*packs, path)) {
-        auto bytes = read_asset(*packs, path);
-        if (bytes && bytes->size() > kMinPackedVideoBytes) return std::move(*bytes);
-        if (!bytes) log_line(kLogTag, error_text(bytes.error()));
+std::optional<std::vector<uint8_t>> read_from_video_pack(std::string_view archive, std::string_view asset_path) {
+    const std::string path = normalize_asset_path(asset_path);
+    const std::filesystem::path file{std::string(archive)};
+    std::vector<std::filesystem::path> candidates;
+    if (const auto dir = program_dir()) {
+        candidates.push_back(*dir / "packs" / file);
+        candidates.push_back(*dir / ".." / "dist" / "packs" / file);
+        candidates.push_back(*dir / ".." / ".." / "dist" / "packs" / file);
     }
-    if (auto dir = locate_packs_dir()) {
-        for (std::string_view archive : {kBootVideoArchive, kSceneVideoArchive}) {
-            auto bytes = video_from_archive(*dir / archive, path);
-            if (bytes && bytes->size() > kMinPackedVideoBytes) return bytes;
-        }
+    if (kDevelopmentBuild) {
+        candidates.push_back(std::filesystem::path("packs") / file);
+        candidates.push_back(std::filesystem::path("dist") / "packs" / file);
     }
-    // Loose files of the developer asset folder, in the working directory or beside the build.
-    const std::filesystem::path roots[] = {std::filesystem::path(kDeveloperAssetFolder),
-                                           executable_dir().parent_path().parent_path() / kDeveloperAssetFolder};
-    for (const auto& root : roots) {
-        const std::filesystem::path file = root / "ui" / "loading" / std::filesystem::path(std::string(name));
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) continue;
-        auto bytes = read_file_bytes(file, kMaxVideoBytes);
-        if (bytes && bytes->size() > kMinPackedVideoBytes) return std::move(*bytes);
-        if (!bytes) log_line(kLogTag, error_text(bytes.error()));
+    for (const auto& candidate : candidates)
+        if (auto bytes = big_enough(video_from_archive(candidate, path))) return bytes;
+    return std::nullopt;
+}
+
+std::optional<std::vector<uint8_t>> load_backdrop_video(const PackSet* packs, std::string_view name) {
+    for (std::string_view folder : {kVideoAssetFolder, kClassVideoAssetFolder}) {
+        const std::string path = std::string(folder) + std::string(name);
+        if (auto bytes = video_from_pack_set(packs, path)) return bytes;
+        if (auto bytes = read_from_video_pack(kSceneVideoArchive, path)) return bytes;
+        if (auto bytes = read_from_video_pack(kBootVideoArchive, path)) return bytes;
+    }
+    for (const auto& file : loose_video_files(name, {"ui/loading", "ui/classes"}))
+        if (auto bytes = loose_video(file)) return bytes;
+    return std::nullopt;
+}
+
+std::optional<std::vector<uint8_t>> load_boot_video(const PackSet* packs, bool classic_only) {
+    std::vector<std::string_view> names;
+    if (!classic_only) names.push_back(kBootVideoQel);
+    names.push_back(kBootVideo);
+    for (std::string_view name : names) {
+        const std::string path = std::string(kVideoAssetFolder) + std::string(name);
+        if (auto bytes = video_from_pack_set(packs, path)) return bytes;
+        if (auto bytes = read_from_video_pack(kBootVideoArchive, path)) return bytes;
+        if (auto bytes = read_from_video_pack(kSceneVideoArchive, path)) return bytes;
+        for (const auto& file : loose_video_files(name, {"ui/loading"}))
+            if (auto bytes = loose_video(file)) return bytes;
     }
     return std::nullopt;
 }
 
-std::optional<std::vector<uint8_t>> load_boot_video(const PackSet* packs, int style) {
-    if (style == kBootVideoStyleQel) {
-        if (auto bytes = find_background_video(packs, kBootVideoQel)) return bytes;
-    }
-    return find_background_video(packs, kBootVideo);
-}
-
-std::optional<BgVideo> start_boot_video(const PackSet* packs, uint32_t width, uint32_t height, int style) {
+std::optional<BgVideo> start_boot_video(const PackSet* packs, uint32_t width, uint32_t height, bool classic_only) {
     const std::vector<std::string> args = process_arguments();
     if (!background_videos_allowed(args)) return std::nullopt;
-    auto bytes = load_boot_video(packs, style);
+    auto bytes = load_boot_video(packs, classic_only);
     if (!bytes) return std::nullopt;
     return start_bg_video(std::move(*bytes), width, height, true, false);
 }
 
 namespace {
 
-std::optional<BgVideo> open_backdrop_video(const PackSet* packs, std::string_view name, uint32_t width,
-                                           uint32_t height, bool loop, bool start_paused) {
+std::optional<BgVideo> start_backdrop_video(const PackSet* packs, std::string_view name, uint32_t width,
+                                            uint32_t height, bool loop, bool start_paused) {
     const std::vector<std::string> args = process_arguments();
     if (!background_videos_allowed(args)) return std::nullopt;
-    auto bytes = find_background_video(packs, name);
+    auto bytes = load_backdrop_video(packs, name);
     if (!bytes) return std::nullopt;
     return start_bg_video(std::move(*bytes), width, height, loop, start_paused);
 }
 
 }  // namespace
 
-std::optional<BgVideo> open_backdrop_video_playing(const PackSet* packs, std::string_view name, uint32_t width,
+std::optional<BgVideo> start_looping_backdrop_video(const PackSet* packs, std::string_view name, uint32_t width,
+                                                    uint32_t height) {
+    return start_backdrop_video(packs, name, width, height, true, false);
+}
+
+std::optional<BgVideo> start_paused_backdrop_video(const PackSet* packs, std::string_view name, uint32_t width,
                                                    uint32_t height) {
-    return open_backdrop_video(packs, name, width, height, true, false);
+    return start_backdrop_video(packs, name, width, height, true, true);
 }
 
-std::optional<BgVideo> open_backdrop_video_idle(const PackSet* packs, std::string_view name, uint32_t width,
-                                                uint32_t height) {
-    return open_backdrop_video(packs, name, width, height, true, true);
-}
-
-std::optional<BgVideo> open_backdrop_video_once(const PackSet* packs, std::string_view name, uint32_t width,
-                                                uint32_t height) {
-    return open_backdrop_video(packs, name, width, height, false, true);
+std::optional<BgVideo> start_oneshot_backdrop_video(const PackSet* packs, std::string_view name, uint32_t width,
+                                                    uint32_t height) {
+    return start_backdrop_video(packs, name, width, height, false, true);
 }
 
 }  // namespace zo

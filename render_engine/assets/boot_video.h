@@ -35,13 +35,11 @@ inline constexpr int64_t kVideoWakeAfterMs = 220;
 // Clips from the packs shorter than this are placeholders, not videos.
 inline constexpr size_t kMinPackedVideoBytes = 1024;
 inline constexpr std::string_view kVideoAssetFolder = "ui/loading/";
+inline constexpr std::string_view kClassVideoAssetFolder = "ui/classes/";
 inline constexpr std::string_view kBootVideoArchive = "37_video_boot.zpak";
 inline constexpr std::string_view kSceneVideoArchive = "38_video_scenes.zpak";
-inline constexpr std::string_view kDeveloperAssetFolder = "assets_src";
 inline constexpr std::string_view kBootVideoQel = "LoadingBackdropQel.mp4";
 inline constexpr std::string_view kBootVideo = "LoadingBackdrop.mp4";
-// The loading screen's style: the Qel-named video first.
-inline constexpr int kBootVideoStyleQel = 0;
 
 // Five BGRA8 levels (blue, green, red, alpha: the byte order of 32-bit RGB video samples, which
 // the Bgra8UnormSrgb textures showing them share). Level l is max(w >> l, 1) x max(h >> l, 1).
@@ -157,24 +155,30 @@ void boot_video_decoder(std::vector<uint8_t> bytes, std::shared_ptr<BgVideoShare
 // runs show still pictures only.
 bool background_videos_allowed(std::span<const std::string> args);
 
-// A clip by file name: "ui/loading/" + name from the packs (more than 1024 bytes), then from the
-// archives 37_video_boot.zpak and 38_video_scenes.zpak of the packs folder, then the loose file of
-// the developer asset folder.
-std::optional<std::vector<uint8_t>> find_background_video(const PackSet* packs, std::string_view name);
-// The loading screen's clip: for the Qel style "LoadingBackdropQel.mp4" then "LoadingBackdrop.mp4",
-// for any other style only the latter.
-std::optional<std::vector<uint8_t>> load_boot_video(const PackSet* packs, int style);
+// An entry of more than 1024 bytes from a video archive of the packs folder: "packs", then
+// "../dist/packs" and "../../dist/packs" beside the program, then (development builds only)
+// "packs" and "dist/packs" in the working directory. An archive that does not open is passed over.
+std::optional<std::vector<uint8_t>> read_from_video_pack(std::string_view archive, std::string_view asset_path);
+
+// A backdrop clip by file name: "ui/loading/<name>" then "ui/classes/<name>", each from the pack
+// set, 38_video_scenes.zpak and 37_video_boot.zpak; then the loose files of the asset source tree
+// beside the program and of its "video" folder. Sources of 1024 bytes or less count as absent.
+std::optional<std::vector<uint8_t>> load_backdrop_video(const PackSet* packs, std::string_view name);
+// The loading screen's clip: "LoadingBackdropQel.mp4" then "LoadingBackdrop.mp4" (only the latter
+// when `classic_only`), each from the pack set, 37_video_boot.zpak, 38_video_scenes.zpak, then the
+// loose files beside the program.
+std::optional<std::vector<uint8_t>> load_boot_video(const PackSet* packs, bool classic_only);
 // The loading screen's video, looping and playing; none in the tool runs or when no clip is found.
-std::optional<BgVideo> start_boot_video(const PackSet* packs, uint32_t width, uint32_t height, int style);
+std::optional<BgVideo> start_boot_video(const PackSet* packs, uint32_t width, uint32_t height, bool classic_only);
 
 // The backdrops' videos by file name; none in the tool runs or when the clip is not found.
-// Playing: looping, decoding at once. Idle: looping, waiting for its first pump. Once: one pass,
+// Looping: decoding at once. Paused: looping, waiting for its first pump. One-shot: one pass,
 // waiting for a rewind.
-std::optional<BgVideo> open_backdrop_video_playing(const PackSet* packs, std::string_view name, uint32_t width,
+std::optional<BgVideo> start_looping_backdrop_video(const PackSet* packs, std::string_view name, uint32_t width,
+                                                    uint32_t height);
+std::optional<BgVideo> start_paused_backdrop_video(const PackSet* packs, std::string_view name, uint32_t width,
                                                    uint32_t height);
-std::optional<BgVideo> open_backdrop_video_idle(const PackSet* packs, std::string_view name, uint32_t width,
-                                                uint32_t height);
-std::optional<BgVideo> open_backdrop_video_once(const PackSet* packs, std::string_view name, uint32_t width,
-                                                uint32_t height);
+std::optional<BgVideo> start_oneshot_backdrop_video(const PackSet* packs, std::string_view name, uint32_t width,
+                                                    uint32_t height);
 
 }  // namespace zo

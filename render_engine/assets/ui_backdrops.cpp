@@ -130,7 +130,7 @@ struct VideoTexture {
 };
 Result<VideoTexture> picture_video_texture(const gpu::Device& device, const gpu::Queue& queue, std::string label,
                                            std::span<const uint8_t> bytes, uint32_t max_side) {
-    const RgbaImage image = decode_image_or_pixel(bytes, kClassArtFallbackPixel, max_side);
+    const RgbaImage image = decode_image_or_solid(bytes, kClassArtFallbackPixel, max_side);
     VideoTexture out;
     out.width = image.width;
     out.height = image.height;
@@ -256,7 +256,7 @@ Result<UiBackdrops> create_ui_backdrops(const gpu::Device& device, const gpu::Qu
             if (auto r = read_asset(*packs, kClassBackdrops[i].art)) bytes = std::move(*r);
             else log_line(kLogTag, error_text(r.error()));
         }
-        const RgbaImage art = decode_image_or_pixel(bytes, kClassArtFallbackPixel, max_side);
+        const RgbaImage art = decode_image_or_solid(bytes, kClassArtFallbackPixel, max_side);
         b.class_aspects[i] = static_cast<float>(art.width) / static_cast<float>(art.height);
         ZO_TRY(texture, make_texture(device, fmt::format("class_backdrop_tex_{}", i), art.width, art.height, 1,
                                      gpu::TextureFormat::Rgba8UnormSrgb));
@@ -290,7 +290,7 @@ Result<UiBackdrops> create_ui_backdrops(const gpu::Device& device, const gpu::Qu
         b.sanctum_height = stage.height;
         b.sanctum_levels = stage.levels;
         b.sanctum_aspect = stage.aspect;
-        b.sanctum_video = open_backdrop_video_playing(packs, kStageVideo, stage.width, stage.height);
+        b.sanctum_video = start_looping_backdrop_video(packs, kStageVideo, stage.width, stage.height);
         ZO_TRY(ubuf, gpu::create_buffer(device, {"sanctum_backdrop_ubuf", sizeof(SanctumBackdropUniforms),
                                                  gpu::BufferUsageUniform | gpu::BufferUsageCopyDst}));
         g.sanctum_ubuf = ubuf;
@@ -322,11 +322,11 @@ Result<UiBackdrops> create_ui_backdrops(const gpu::Device& device, const gpu::Qu
         b.world_map_height = map.height;
         b.world_map_levels = map.levels;
         b.world_map_aspect = map.aspect;
-        b.world_map_video = open_backdrop_video_idle(packs, kContinentVideo, map.width, map.height);
+        b.world_map_video = start_paused_backdrop_video(packs, kContinentVideo, map.width, map.height);
         ZO_TRY(ubuf, gpu::create_buffer(device, {"world_map_backdrop_ubuf", sizeof(WorldMapBackdropUniforms),
                                                  gpu::BufferUsageUniform | gpu::BufferUsageCopyDst}));
         g.world_map_ubuf = ubuf;
-        const RgbaImage mask = decode_image_or_pixel(
+        const RgbaImage mask = decode_image_or_solid(
             picture_bytes(packs, kRegionMaskPath, world_region_mask_png()),
             {0, 0, 0, 255}, max_side);
         ZO_TRY(mask_texture, make_texture(device, "world_map_regions_mask_unorm", mask.width, mask.height, 1,
@@ -366,7 +366,7 @@ Result<UiBackdrops> create_ui_backdrops(const gpu::Device& device, const gpu::Qu
         ZO_TRY(view, gpu::create_texture_view(device, texture));
         g.class_video_view = view;
         for (uint32_t i = 0; i < kClassBackdropCount; ++i)
-            b.class_videos[i] = open_backdrop_video_once(packs, kClassBackdrops[i].video, kClassVideoWidth, kClassVideoHeight);
+            b.class_videos[i] = start_oneshot_backdrop_video(packs, kClassBackdrops[i].video, kClassVideoWidth, kClassVideoHeight);
     }
     return b;
 }

@@ -5,6 +5,7 @@
 
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/hud/minimap/minimap_route.h"
+#include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/inline_icons.h"
 #include "shader_ui/ui_root.h"
 #include "vfs_pack/asset_path.h"
@@ -238,6 +239,10 @@ void fill_frame_late_work(EngineState& engine, FramePlan& plan, const FrameLateI
     keep_first_error(plan.uploads, write_buffer_clamped(dev, queue, g.ui_uniform_buf, bytes_of(ui_uniform)));
     keep_first_error(plan.uploads, write_list_clamped(dev, queue, g.ui_inst_buf,
                                                       std::span<const UiQuad>(quads).first(plan.ui_c)));
+    // Glyphs and images added while drawing reach the atlas texture in the same frame.
+    if (engine.assets.ui_atlas_texture)
+        keep_first_error(plan.uploads,
+                         upload_ui_atlas_dirty_rows(engine.ui.text_atlas, queue, engine.assets.ui_atlas_texture));
     const float fade_milli = minimap_shown ? std::round(fade * 1000.0f) : 0.0f;
     const BackdropFlags backdrops = ui_backdrop_flags(quads, ui.tooltip_start, plan.ui_a, plan.ui_b, fade_milli);
     plan.ui_backdrop_blur = backdrops.ui_blur;

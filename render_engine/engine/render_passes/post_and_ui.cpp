@@ -16,6 +16,7 @@
 #include "render_engine/engine/render_passes/geometry_passes.h"
 #include "render_engine/hud/minimap/markers.h"
 #include "render_engine/hud/world_map/teleport_map_view.h"
+#include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/window_manager.h"
 #include "vfs_pack/asset_path.h"
 #include "world_sim/map_change.h"
@@ -458,8 +459,9 @@ void draw_auth_gateway_overlay(EngineState& engine, gpu::CommandEncoder& encoder
         }
     }
     if (software_cursor && services.cursor) services.cursor(engine, quads);
-    // The UI atlas texture is a boot stand-in until the UI core's atlas upload lands; its dirty rows
-    // have nowhere to go yet.
+    if (engine.assets.ui_atlas_texture)
+        if (auto st = upload_ui_atlas_dirty_rows(engine.ui.text_atlas, engine.queue, engine.assets.ui_atlas_texture); !st)
+            log_line("Render", error_text(st.error()));
     if (quads.empty() || size.w == 0 || size.h == 0 || !target_view) return;
     const float uniforms[4] = {static_cast<float>(size.w), static_cast<float>(size.h),
                                finite_or(engine.world.world_clock, 0.0f), 0.0f};

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ox_formats/ox_map.h"
 #include "platform/file_io.h"
 #include "platform/gpu/gpu.h"
 #include "vfs_pack/asset_path.h"
@@ -49,6 +50,16 @@ inline PackSet pack_set_of(const std::filesystem::path& dir, const std::vector<P
     auto set = open_pack_set(dir);
     EXPECT_TRUE(set) << (set ? "" : error_text(set.error()));
     return set ? std::move(*set) : PackSet{};
+}
+
+// A map file with a name, one terrain layer and the given placed objects (our own map writer).
+inline std::vector<uint8_t> small_map_file(std::string name, std::vector<OxPlacedObject> objects = {}) {
+    OxMap map;
+    map.map_name = std::move(name);
+    map.placed_objects = std::move(objects);
+    auto bytes = write_ox_map(map);
+    EXPECT_TRUE(bytes) << (bytes ? "" : error_text(bytes.error()));
+    return bytes ? std::move(*bytes) : std::vector<uint8_t>{};
 }
 
 inline std::vector<uint8_t> file_bytes(const std::filesystem::path& path) {

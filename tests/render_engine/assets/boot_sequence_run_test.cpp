@@ -10,6 +10,7 @@
 #include "platform/gpu/gpu_test_support.h"
 #include "render_engine/app/settings/settings_sanitize.h"
 #include "render_engine/assets/boot_sequence.h"
+#include "render_engine/assets/packs_dir.h"
 #include "render_engine/assets/boot_thread.h"
 #include "render_engine/assets/low_detail_mode.h"
 #include "support/temp_dir.h"
@@ -21,7 +22,8 @@ using namespace zo::test;
 
 std::vector<PackFile> fixture_files() {
     const std::string catalog = ox_json_write_document(OxCharacterCatalog{});
-    return {{"characters/catalog.json", std::vector<uint8_t>(catalog.begin(), catalog.end())}};
+    return {{"characters/catalog.json", std::vector<uint8_t>(catalog.begin(), catalog.end())},
+            {"maps/Varneth/Varneth.oxmap", small_map_file("Varneth")}};
 }
 
 // Keeps the settings the sequence reads inside the test's folder.
@@ -193,15 +195,15 @@ TEST_F(BootSequenceRun, AStopRequestEndsTheSequenceWithNothingLeftOnTheDevice) {
 
 TEST_F(BootSequenceRun, RunsInlineForAToolWithoutProgress) {
     NullGpu gpu = make_null_gpu();
-    write_pack(temp / "dist" / "packs" / "01_shaders_ui.zpak", fixture_files());
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(temp.path);
+    // The tool opens the packs beside the program.
+    write_pack(temp / "bin" / "packs" / "01_shaders_ui.zpak", fixture_files());
+    set_program_dir_override(temp / "bin");
     BootSequenceInputs in = inputs_for(gpu.device, gpu.queue, nullptr, temp.path);
     in.tool_run = true;
     in.render_config.shadow_map_size = 8192;
     low_detail_mode = true;
     auto engine = run_boot_sequence(std::move(in));
-    std::filesystem::current_path(previous);
+    set_program_dir_override(std::nullopt);
     ASSERT_TRUE(engine) << error_text(engine.error());
     EXPECT_FALSE(low_detail_mode.load());
     // No low-end cap in a tool run.

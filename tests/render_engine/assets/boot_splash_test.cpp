@@ -121,7 +121,7 @@ TEST(BootSplashLabels, ParsesVersionTriples) {
         {"1.++2.3", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(parse_version_triple(c.text), c.expected) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(parse_version_triplet(c.text), c.expected) << c.text;
 }
 
 TEST(BootSplashLabels, TheShadowFollowsTheGlyphCoverage) {
@@ -254,13 +254,13 @@ TEST(BootSplashInputs, PicturesThatDoNotDecodeBecomeOneTexelOfTheFallback) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const RgbaImage image = decode_image_or_pixel(c.bytes, kWallpaperFallbackPixel, c.max_side);
+        const RgbaImage image = decode_image_or_solid(c.bytes, kWallpaperFallbackPixel, c.max_side);
         EXPECT_EQ(image.width, 1u);
         EXPECT_EQ(image.height, 1u);
         EXPECT_EQ(image.pixels, (std::vector<uint8_t>{8, 7, 12, 255}));
     }
     // As the wallpaper frame: blue first, opaque.
-    const VideoFrame frame = wallpaper_frame(decode_image_or_pixel({}, kWallpaperFallbackPixel));
+    const VideoFrame frame = wallpaper_frame(decode_image_or_solid({}, kWallpaperFallbackPixel));
     EXPECT_EQ(frame.levels[0], (std::vector<uint8_t>{12, 7, 8, 255}));
     EXPECT_EQ(capped_mip_levels(1, 1, kWallpaperMaxLevels), 1u);
     EXPECT_EQ(capped_mip_levels(1920, 1080, kWallpaperMaxLevels), 5u);

@@ -1,6 +1,8 @@
 // The background video's frame routines and its source: reduced levels, copying decoded samples
 // into frames, and opening and reading clips in memory (no decoder thread here).
 #include "render_engine/assets/boot_video.h"
+#include "render_engine/app/client_app/engine_run.h"
+#include "render_engine/assets/packs_dir.h"
 
 #include <gmock/gmock.h>
 
@@ -245,17 +247,19 @@ struct InFolder {
     ~InFolder() { std::filesystem::current_path(previous); }
 };
 
-TEST(BackgroundVideos, ClipsComeFromThePacksTheVideoArchivesOrTheDeveloperFolder) {
+TEST(BackgroundVideos, ClipsComeFromThePacksTheVideoArchivesOrLooseFilesBesideTheProgram) {
     const std::vector<uint8_t> clip = test::test_clip();
     ASSERT_GT(clip.size(), kMinPackedVideoBytes);
     const std::vector<uint8_t> stub(kMinPackedVideoBytes, 7);  // a placeholder, not a video
+    std::vector<uint8_t> other = clip;
+    other.push_back(1);  // a second clip, to tell the sources apart
     struct Case {
         const char* name;
         std::vector<test::PackFile> packs;  // the engine's pack set
         std::vector<test::PackFile> boot_archive;
         std::vector<test::PackFile> scene_archive;
-        const char* loose;  // a file of assets_src/ui/loading
-        std::optional<std::vector<uint8_t>> qel, plain;  // what the two styles find
+        const char* loose;  // a file of <program>/../assets_src/ui/loading
+        std::optional<std::vector<uint8_t>> qel, plain;  // what the loading screen finds, both ways
     };
     const Case cases[] = {
         {"nothing anywhere", {}, {}, {}, nullptr, std::nullopt, std::nullopt},
@@ -263,6 +267,8 @@ TEST(BackgroundVideos, ClipsComeFromThePacksTheVideoArchivesOrTheDeveloperFolder
         {"the scenes archive", {}, {}, {{"ui/loading/LoadingBackdrop.mp4", clip}}, nullptr, clip, clip},
         {"the pack set first", {{"ui/loading/LoadingBackdrop.mp4", clip}}, {{"ui/loading/LoadingBackdrop.mp4", stub}}, {},
          nullptr, clip, clip},
+        {"the boot archive before the scenes archive", {}, {{"ui/loading/LoadingBackdrop.mp4", clip}},
+         {{"ui/loading/LoadingBackdrop.mp4", other}}, nullptr, clip, clip},
         {"placeholders are passed over", {{"ui/loading/LoadingBackdropQel.mp4", stub}},
          {{"ui/loading/LoadingBackdropQel.mp4", stub}}, {{"ui/loading/LoadingBackdrop.mp4", clip}}, nullptr, clip, clip},
         {"a loose file", {}, {}, {}, "LoadingBackdropQel.mp4", clip, std::nullopt},
@@ -272,17 +278,79 @@ TEST(BackgroundVideos, ClipsComeFromThePacksTheVideoArchivesOrTheDeveloperFolder
         test::TempDir dir;
         std::optional<PackSet> packs;
         if (!c.packs.empty()) packs = test::pack_set_of(dir / "engine_packs", c.packs);
-        if (!c.boot_archive.empty()) test::write_pack(dir / "dist" / "packs" / "37_video_boot.zpak", c.boot_archive);
-        if (!c.scene_archive.empty()) test::write_pack(dir / "dist" / "packs" / "38_video_scenes.zpak", c.scene_archive);
+        if (!c.boot_archive.empty()) test::write_pack(dir / "bin" / "packs" / "37_video_boot.zpak", c.boot_archive);
+        if (!c.scene_archive.empty()) test::write_pack(dir / "bin" / "packs" / "38_video_scenes.zpak", c.scene_archive);
         if (c.loose) {
             std::filesystem::create_directories(dir / "assets_src" / "ui" / "loading");
             ASSERT_TRUE(write_file_atomic(dir / "assets_src" / "ui" / "loading" / c.loose, clip));
         }
-        InFolder here(dir.path);
+        std::filesystem::create_directories(dir / "bin");
+        set_program_dir_override(dir / "bin");
         const PackSet* set = packs ? &*packs : nullptr;
-        EXPECT_EQ(load_boot_video(set, kBootVideoStyleQel), c.qel);
-        EXPECT_EQ(load_boot_video(set, 1), c.plain);
+        EXPECT_EQ(load_boot_video(set, false), c.qel);
+        EXPECT_EQ(load_boot_video(set, true), c.plain);
+        set_program_dir_override(std::nullopt);
     }
+}
+
+TEST(BackgroundVideos, BackdropSearchOrder) {
+    const std::vector<uint8_t> clip = test::test_clip();
+    std::vector<uint8_t> other = clip;
+    other.push_back(1);
+    const std::vector<uint8_t> stub(kMinPackedVideoBytes, 7);
+    struct Case {
+        const char* name;
+        std::vector<test::PackFile> packs;
+        std::vector<test::PackFile> boot_archive;
+        std::vector<test::PackFile> scene_archive;
+        const char* loose_dir;  // below the program folder, holding ClassVideo_FairyElf.mp4
+        std::optional<std::vector<uint8_t>> found;
+    };
+    const Case cases[] = {
+        {"scenes archive before boot archive", {}, {{"ui/loading/ClassVideo_FairyElf.mp4", other}},
+         {{"ui/loading/ClassVideo_FairyElf.mp4", clip}}, nullptr, clip},
+        {"the class folder", {}, {}, {{"ui/classes/ClassVideo_FairyElf.mp4", clip}}, nullptr, clip},
+        {"the loading folder before the class folder", {{"ui/classes/ClassVideo_FairyElf.mp4", other}},
+         {{"ui/loading/ClassVideo_FairyElf.mp4", clip}}, {}, nullptr, clip},
+        {"a 1024-byte pack entry moves the search on", {{"ui/loading/ClassVideo_FairyElf.mp4", stub}},
+         {}, {{"ui/loading/ClassVideo_FairyElf.mp4", clip}}, nullptr, clip},
+        {"loose, two levels up", {}, {}, {}, "../../assets_src/ui/classes", clip},
+        {"loose, the video folder", {}, {}, {}, "video", clip},
+        {"loose, one level up in the loading folder", {}, {}, {}, "../assets_src/ui/loading", clip},
+        {"nothing", {}, {}, {}, nullptr, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const auto program = dir / "a" / "bin";
+        std::filesystem::create_directories(program);
+        std::optional<PackSet> packs;
+        if (!c.packs.empty()) packs = test::pack_set_of(dir / "engine_packs", c.packs);
+        if (!c.boot_archive.empty()) test::write_pack(program / "packs" / "37_video_boot.zpak", c.boot_archive);
+        if (!c.scene_archive.empty()) test::write_pack(program / "packs" / "38_video_scenes.zpak", c.scene_archive);
+        if (c.loose_dir) {
+            std::filesystem::create_directories(program / c.loose_dir);
+            ASSERT_TRUE(write_file_atomic(program / c.loose_dir / "ClassVideo_FairyElf.mp4", clip));
+        }
+        set_program_dir_override(program);
+        EXPECT_EQ(load_backdrop_video(packs ? &*packs : nullptr, "ClassVideo_FairyElf.mp4"), c.found);
+        set_program_dir_override(std::nullopt);
+    }
+}
+
+TEST(BackgroundVideos, VideoArchivesOfTheWorkingDirectoryOnlyInDevelopmentBuilds) {
+    const std::vector<uint8_t> clip = test::test_clip();
+    test::TempDir dir;
+    test::write_pack(dir / "dist" / "packs" / "37_video_boot.zpak", {{"ui/loading/LoadingBackdrop.mp4", clip}});
+    std::filesystem::create_directories(dir / "a" / "b" / "bin");
+    set_program_dir_override(dir / "a" / "b" / "bin");  // nothing beside it, one or two levels up
+    InFolder here(dir.path);
+    const auto found = read_from_video_pack("37_video_boot.zpak", "UI/Loading/LoadingBackdrop.mp4");
+    set_program_dir_override(std::nullopt);
+    if (kDevelopmentBuild)
+        EXPECT_EQ(found, clip);
+    else
+        EXPECT_EQ(found, std::nullopt);
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ struct DrawRoutinesGpu : ::testing::Test {
     void SetUp() override {
         const std::string catalog = ox_json_write_document(OxCharacterCatalog{});
         auto packs = std::make_shared<const PackSet>(pack_set_of(
-            temp / "packs", {{"characters/catalog.json", std::vector<uint8_t>(catalog.begin(), catalog.end())}}));
+            temp / "packs", {{"characters/catalog.json", std::vector<uint8_t>(catalog.begin(), catalog.end())},
+                             {"maps/Varneth/Varneth.oxmap", small_map_file("Varneth")}}));
         BootSequenceInputs in;
         in.device = gpu.device;
         in.queue = gpu.queue;

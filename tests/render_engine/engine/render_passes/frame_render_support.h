@@ -20,7 +20,8 @@ inline std::unique_ptr<EngineState> boot_frame_engine(const gpu::Device& device,
                                                       uint32_t height) {
     const std::string catalog = ox_json_write_document(OxCharacterCatalog{});
     auto packs = std::make_shared<const PackSet>(
-        pack_set_of(dir / "packs", {{"characters/catalog.json", std::vector<uint8_t>(catalog.begin(), catalog.end())}}));
+        pack_set_of(dir / "packs", {{"characters/catalog.json", std::vector<uint8_t>(catalog.begin(), catalog.end())},
+                                    {"maps/Varneth/Varneth.oxmap", small_map_file("Varneth")}}));
     BootSequenceInputs in;
     in.device = device;
     in.queue = queue;
