@@ -261,6 +261,11 @@ struct WorldState {
     // World events the frame setup reads; the server sync fills them.
     uint32_t map_instance = 0;  // 0 for the main world
     WorldInvasion invasion;
+    // The experience rate and the rate it is raised from (tenths: 25 is 2.5x; 0 when not sent), and
+    // the server's rate lines, "label|value" each.
+    uint32_t exp_rate = 0;
+    uint32_t exp_base_rate = 0;
+    std::vector<std::string> rate_lines;
     bool royale_active = false;
     RoyaleRing royale_ring;
     CollapseRing collapse_ring;
