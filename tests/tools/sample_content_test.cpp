@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 #include <fmt/format.h>
@@ -19,8 +20,10 @@
 #include "ox_formats/ox_rig.h"
 #include "ox_formats/skills_catalog.h"
 #include "platform/file_io.h"
+#include "shader_ui/panels/master_tree_catalog.h"
 #include "support/temp_dir.h"
 #include "tools/sample_content/sample_content.h"
+#include "vfs_pack/asset_path.h"
 #include "vfs_pack/pack_archive.h"
 #include "vfs_pack/pack_set.h"
 #include "world_sim/hero/animation.h"
@@ -108,6 +111,14 @@ TEST(SampleContent, FailuresAreReportedNotHalfWritten) {
     ASSERT_FALSE(st);
     EXPECT_NE(error_text(st.error()).find("no_clip.mp4"), std::string::npos) << error_text(st.error());
     EXPECT_TRUE(fs::is_empty(dir / "out/packs"));
+
+    // So does a backdrop clip missing beside the loading clip.
+    fs::create_directories(dir / "clips");
+    fs::copy_file(ZO_SAMPLE_CLIP, dir / "clips/LoadingBackdropQel.mp4");
+    st = sample::write_sample_content({dir / "out2", ZO_SAMPLE_IMAGES, dir / "clips/LoadingBackdropQel.mp4"});
+    ASSERT_FALSE(st);
+    EXPECT_NE(error_text(st.error()).find("CharacterSelectStage.mp4"), std::string::npos) << error_text(st.error());
+    EXPECT_TRUE(fs::is_empty(dir / "out2/packs"));
 }
 
 TEST(SampleContent, EveryFileReadsWithTheClientsReaders) {
@@ -257,6 +268,212 @@ TEST(SampleContent, HumanoidHasEveryClipTheHeroPlaysOnFoot) {
     EXPECT_GE(seen.size(), 25u) << "the classes and weapons reach few clips: " << fmt::format("{}", fmt::join(seen, ", "));
     for (const char* clip : {"hitShock", "attackOneHandRight2", "die1", "flyWings", "runSwim", "walkSwim"})
         EXPECT_NE(ox_rig_find_clip(rig, clip), nullptr) << clip;
+}
+
+// Every texture the boot asks for before the first frame, from the map, the catalog's capes and the
+// meshes it decodes at once (the start map's and the effects'): none of them falls back.
+TEST(SampleContent, EveryTextureTheBootRequestsIsInThePacks) {
+    std::set<std::string> wanted;
+    auto want = [&](const OxMaterialDesc& m) {
+        if (!m.albedo_path.empty()) wanted.insert(m.albedo_path);
+        if (m.normal_path) wanted.insert(*m.normal_path);
+        if (m.mask_path) wanted.insert(*m.mask_path);
+    };
+    const OxMap map = start_map();
+    for (const auto& layer : map.terrain_layers) want(layer.material);
+    for (const auto& grass : map.grass_batches)
+        if (!grass.instances.empty()) want(grass.material);
+    for (const auto& wing : catalog().wings)
+        for (const auto& strip : wing.cape_strips) {
+            wanted.insert(strip.albedo_path);
+            if (strip.normal_path) wanted.insert(*strip.normal_path);
+            if (strip.mask_path) wanted.insert(*strip.mask_path);
+        }
+    size_t eager = 0;
+    for (const char* prefix : {"maps/varneth/", "vfx/"})
+        for (const std::string& path : list_assets_with_prefix(packs(), prefix))
+            if (path.ends_with(".oxmesh")) {
+                ++eager;
+                for (const auto& sub : read_or_fail<OxMesh>(path, read_ox_mesh).submeshes) want(sub.material);
+            }
+    EXPECT_GT(eager, 0u);
+    for (const char* path : {"maps/Varneth/Water/WaterCaustics.png", "maps/Varneth/Water/WaterFoam.png",
+                             "maps/Varneth/Water/WaterWaveNormals.png", "vfx/textures/NebulaCosmos.png", "vfx/textures/AurvekZoFx.png"})
+        wanted.insert(path);
+    for (const std::string& path : wanted) EXPECT_TRUE(asset_exists(packs(), path)) << path;
+}
+
+// The pictures the boot puts into the interface atlas by name, file by file (its sprite table).
+std::vector<std::string> boot_sprite_paths() {
+    struct Group {
+        std::string_view folder;
+        std::vector<std::string_view> files;
+    };
+    const Group groups[] = {
+        {"ui/minimap/icons/", {"MarkerNavChevron", "MarkerPlayer", "MarkerParty", "MarkerSpot", "MarkerPortal", "MarkerGuard",
+                               "MarkerBlacksmith", "MarkerPotion", "MarkerNpc", "MarkerWaypoint"}},
+        {"ui/panels/", {"MasterPanelFrame", "PanelDivider", "PanelTabActive", "RecessedField", "ListRowSelected", "StatRowPlaque",
+                        "BtnSquareSlot", "MiniChip"}},
+        {"ui/panels/content/", {"ArtRedDragon", "ArtWhiteWizard", "ArtSkeletonKing", "ArtGoldenSanctum", "ArtBloodArena",
+                                "ArtCrimsonEclipse", "ArtSilverVigil", "ArtHollinBastion", "ArtEclipseRoyale", "ArtGoblinEstate",
+                                "ArtFactionWar", "ArtVarnethCitadel"}},
+        {"ui/panels/estate/", {"EstatePlot0", "EstatePlot1", "EstatePlot2", "EstatePlot3", "EstatePlot4", "EstatePlot5", "EstatePlot6"}},
+        {"ui/panels/icons/", {"StarGold", "StarEmpty", "IconCloseX", "IconRepair", "IconSort", "IconDestroy", "BattlePass",
+                              "IconJewel", "IconStore", "IconQuest", "IconAuto", "IconExpand", "IconGuild", "IconVault", "IconShop",
+                              "IconWarp", "IconSettings", "IconHotkeys", "BadgeCrownDodiduzer", "BadgeRoyaleCaldera",
+                              "BadgeArenaBlades", "BadgeHunterVigil", "BadgeAssassinShroud", "BadgeGreatGuilds",
+                              "BadgeConquestWealth", "BadgeVipDodiduzer", "BadgeOffDodiduzer", "IconFriendsMail"}},
+        {"ui/panels/qel_icons/", {"QelIconVault", "QelIconShop", "QelIconContent", "QelIconRankings", "QelIconCovenant",
+                                  "QelIconFriends", "QelIconMaster", "QelIconRefinery", "QelIconBattlePass", "QelIconMarket",
+                                  "QelIconQuests", "QelIconStronghold", "QelIconParty", "QelIconJewel", "QelIconGuild",
+                                  "QelIconSettings", "QelIconHotkeys", "QelIconEmotes", "QelIconPve", "QelIconPvp",
+                                  "QelIconWorkers", "QelIconAlchemy", "QelIconDecrees", "QelIconOutlaws", "QelIconWorldContent",
+                                  "QelIconCharacter", "QelIconShadowVigil", "QelIconInventory", "QelIconWorldMap",
+                                  "QelIconZoHelper"}},
+        {"ui/panels/paperdoll/", {"SlotIcon_Pet", "SlotIcon_Helm", "SlotIcon_Wings", "SlotIcon_Pendant", "SlotIcon_Weapon",
+                                  "SlotIcon_Armor", "SlotIcon_Shield", "SlotIcon_Gloves", "SlotIcon_Ring", "SlotIcon_Pants",
+                                  "SlotIcon_Boots", "SlotIcon_Quiver", "SlotIcon_DlHorse", "SlotIcon_DlRaven", "SlotIcon_Cape",
+                                  "SlotIcon_Staff", "SlotIcon_Scepter", "SlotIcon_Bow", "SlotIcon_Stick", "SlotIcon_Book",
+                                  "SlotIcon_Claws", "SlotIcon_SwordDual", "SlotIcon_HelmHood", "SlotIcon_HelmCrown",
+                                  "SlotIcon_HelmTiara", "SlotIcon_ArmorRobe"}},
+        {"ui/reliquary/", {"case_0_tavern_jewel", "case_1_warlords_380", "case_2_dodiduzer_socket", "case_3_travelers_supply",
+                           "case_4_alchemists_forge", "case_5_emperors_reliquary"}},
+        {"ui/hud/", {"HudBattlePassBar", "HudBattlePassBarActive", "HudActionBar", "HudActionBarActive", "HudIconShopDragon",
+                     "HudIconSettingsRune", "HudDragonSlotFrame", "SlotIcon_HudSkill", "SlotIcon_HudPotion", "SlotIcon_HudActive"}},
+        {"ui/panels/relics/", {"RelicScrollEmperor", "RelicBrokenSword", "RelicRingOfHonor", "RelicDarkStone"}},
+        {"ui/avatars/", {"Avatar_DarkWizard", "Avatar_DarkKnight", "Avatar_FairyElf", "Avatar_MagicGladiator", "Avatar_DarkLord",
+                         "Avatar_Summoner", "Avatar_RageFighter", "Avatar_GameMaster"}},
+        {"ui/classes/", {"Portrait_DarkKnight", "Portrait_DarkWizard", "Portrait_FairyElf", "Portrait_MagicGladiator",
+                         "Portrait_DarkLord", "Portrait_Summoner", "Portrait_RageFighter"}},
+    };
+    std::vector<std::string> out;
+    for (const Group& g : groups)
+        for (std::string_view f : g.files) out.push_back(fmt::format("{}{}.png", g.folder, f));
+    for (int i = 1; i <= 20; ++i) out.push_back(fmt::format("ui/nameplates/frames/NameplateFrame{:02}.png", i));
+    for (int i = 1; i <= 16; ++i) out.push_back(fmt::format("ui/shop/gear_shaders/GearShader{:02}.png", i));
+    return out;
+}
+
+TEST(SampleContent, BootFindsEveryPictureItPutsInTheAtlas) {
+    auto ui = open_pack_archive(kBuild / "packs/01_shaders_ui.zpak");
+    ASSERT_TRUE(ui) << error_text(ui.error());
+    auto picture = [&](std::string_view path) -> RgbaImage {
+        auto bytes = read_pack_entry(*ui, normalize_asset_path(path));
+        EXPECT_TRUE(bytes && *bytes) << path << " is not in the interface pack";
+        if (!bytes || !*bytes) return {};
+        auto image = decode_texture_rgba8(**bytes);
+        EXPECT_TRUE(image) << path << ": " << error_text(image.error());
+        if (!image) return RgbaImage{};
+        // The client refuses a pack image over 1024 pixels a side from its header.
+        EXPECT_TRUE(image->width <= 1024 && image->height <= 1024) << path << " is " << image->width << " x " << image->height;
+        return std::move(*image);
+    };
+    const auto sprites = boot_sprite_paths();
+    ASSERT_EQ(sprites.size(), 192u);
+    for (const std::string& path : sprites) {
+        const RgbaImage image = picture(path);
+        EXPECT_TRUE(image.width > 0 && image.height > 0) << path;
+        // Each picture shows something: not a blank, fully transparent sheet.
+        bool drawn = false;
+        for (size_t i = 3; i < image.pixels.size() && !drawn; i += 4) drawn = image.pixels[i] != 0;
+        EXPECT_TRUE(drawn) << path;
+    }
+
+    // The login crest keeps the loading logo's shape at no more than the client takes (the boot
+    // scales it to 128 wide); the cursors all read, the talk cursor a sheet the boot cuts to its
+    // first 64 x 64 frame.
+    const RgbaImage crest = picture("ui/loading/AuthLogoQel.png");
+    EXPECT_GE(crest.width, 128u);
+    EXPECT_NEAR(static_cast<double>(crest.width) / crest.height, 1390.0 / 892.0, 0.01);
+    for (const char* cursor : {"Default", "Attack", "DontMove", "GetItem", "Loot", "Push", "SitDown", "LeanAgainst"})
+        EXPECT_GT(picture(fmt::format("ui/cursors/Cursor{}.png", cursor)).width, 0u) << cursor;
+    const RgbaImage talk = picture("ui/cursors/CursorTalkNpc.png");
+    EXPECT_TRUE(talk.width >= 64 && talk.height >= 64);
+
+    // Every skill and buff icon the built-in catalog names, under the folders the boot lists, and
+    // the two buffs the HUD shows on its own.
+    auto catalog = parse_skills_catalog(embedded_skills_catalog());
+    ASSERT_TRUE(catalog) << error_text(catalog.error());
+    std::set<std::string> icons = {"ui/skills/buffs/CatchUpExp.png", "ui/skills/buffs/VipStatus.png"};
+    for (const OxSkillDef& d : catalog->skills) icons.insert(d.iconPath);
+    for (const OxBuffDef& d : catalog->buffs) icons.insert(d.statusIconPath);
+    for (const std::string& path : icons) {
+        EXPECT_TRUE(path.starts_with("ui/skills/icons/") || path.starts_with("ui/skills/buffs/")) << path;
+        EXPECT_GT(picture(path).width, 0u) << path;
+    }
+    // The master tree shows "mskill:m<icon>" for each of its nodes.
+    ASSERT_FALSE(master_tree_catalog().skills.empty());
+    for (const CanonicalMasterSkillDef& d : master_tree_catalog().skills)
+        EXPECT_GT(picture(fmt::format("ui/skills/master/m{}.png", d.magicIcon)).width, 0u) << d.name;
+    EXPECT_GT(list_assets_with_prefix(packs(), "ui/skills/icons/").size(), 50u);
+
+    // The class-creation pictures the backdrops show before a class's clip has a frame.
+    for (const char* cls : {"DarkKnight", "DarkWizard", "FairyElf", "MagicGladiator", "DarkLord", "Summoner", "RageFighter"}) {
+        const RgbaImage art = picture(fmt::format("ui/classes/ClassArt_{}.jpg", cls));
+        EXPECT_EQ(art.width * 9, art.height * 16) << cls;
+    }
+}
+
+// The size of the first video track of an MP4 file whose top-level boxes exactly fill it, with the
+// movie header ahead of the media data; nullopt otherwise. (Sample entries: ISO/IEC 14496-12 and
+// 14496-15, the width at 24 bytes into an 'avc1' entry's body.)
+std::optional<std::pair<uint32_t, uint32_t>> mp4_video_size(std::span<const uint8_t> b) {
+    auto be32 = [&](size_t at) { return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3]; };
+    size_t at = 0, moov = 0, mdat = 0;
+    std::vector<std::string> order;
+    while (at + 8 <= b.size()) {
+        const uint32_t size = be32(at);
+        if (size < 8 || size > b.size() - at) return std::nullopt;
+        const std::string type(reinterpret_cast<const char*>(&b[at + 4]), 4);
+        if (type == "moov") moov = at;
+        if (type == "mdat") mdat = at;
+        order.push_back(type);
+        at += size;
+    }
+    if (at != b.size() || order.empty() || order.front() != "ftyp" || moov == 0 || mdat == 0 || moov > mdat) return std::nullopt;
+    const std::string_view text(reinterpret_cast<const char*>(b.data()) + moov, mdat - moov);
+    const size_t avc1 = text.find("avc1");
+    if (avc1 == std::string_view::npos || moov + avc1 + 32 > b.size()) return std::nullopt;
+    const size_t body = moov + avc1 + 4;
+    return std::pair<uint32_t, uint32_t>{uint32_t(b[body + 24]) << 8 | b[body + 25], uint32_t(b[body + 26]) << 8 | b[body + 27]};
+}
+
+TEST(SampleContent, BackdropClipsSitInTheVideoPacks) {
+    struct Clip {
+        const char* archive;
+        const char* path;
+        uint32_t width, height;
+    };
+    const Clip clips[] = {
+        {"37_video_boot.zpak", "ui/loading/LoadingBackdropQel.mp4", 1280, 720},
+        {"38_video_scenes.zpak", "ui/loading/CharacterSelectStage.mp4", 960, 540},
+        {"38_video_scenes.zpak", "ui/loading/WorldMapContinent.mp4", 960, 540},
+        {"38_video_scenes.zpak", "ui/classes/ClassVideo_DarkKnight.mp4", 640, 360},
+        {"38_video_scenes.zpak", "ui/classes/ClassVideo_DarkWizard.mp4", 640, 360},
+        {"38_video_scenes.zpak", "ui/classes/ClassVideo_FairyElf.mp4", 640, 360},
+        {"38_video_scenes.zpak", "ui/classes/ClassVideo_MagicGladiator.mp4", 640, 360},
+        {"38_video_scenes.zpak", "ui/classes/ClassVideo_DarkLord.mp4", 640, 360},
+        {"38_video_scenes.zpak", "ui/classes/ClassVideo_Summoner.mp4", 640, 360},
+        {"38_video_scenes.zpak", "ui/classes/ClassVideo_RageFighter.mp4", 640, 360},
+    };
+    std::set<std::string> seen;
+    for (const Clip& c : clips) {
+        SCOPED_TRACE(c.path);
+        auto archive = open_pack_archive(kBuild / "packs" / c.archive);
+        ASSERT_TRUE(archive) << error_text(archive.error());
+        auto bytes = read_pack_entry(*archive, normalize_asset_path(c.path));
+        ASSERT_TRUE(bytes && *bytes);
+        // The player passes over anything of 1024 bytes or less as absent.
+        EXPECT_GT((*bytes)->size(), 1024u);
+        EXPECT_EQ(mp4_video_size(**bytes), (std::pair<uint32_t, uint32_t>{c.width, c.height}));
+        seen.insert(std::string(c.archive) + ":" + normalize_asset_path(c.path));
+    }
+    // Nothing else rides in the video packs.
+    for (const char* name : {"37_video_boot.zpak", "38_video_scenes.zpak"}) {
+        auto archive = open_pack_archive(kBuild / "packs" / name);
+        ASSERT_TRUE(archive);
+        for (const auto& [path, entry] : archive->entries) EXPECT_TRUE(seen.contains(std::string(name) + ":" + path)) << path;
+    }
 }
 
 struct OfflineFiles {

@@ -1,7 +1,8 @@
 // sample_content: writes the sample set the client starts on beneath the folder given first:
 // <root>/packs/*.zpak and the offline server data in <root>/SERVER/data. The loading screen's
 // pictures (the folder of the engine's own) and its clip (made by the build) are the second and
-// third arguments; --seed picks another variant of the generated art.
+// third arguments, and the build makes the backdrop clips beside that clip; --seed picks another
+// variant of the generated art.
 #include <charconv>
 #include <cstdio>
 #include <cstring>

@@ -1,10 +1,12 @@
 // The sample set as a whole: the UI pictures (cursors drawn here, the loading screen's pictures
-// copied from the engine's own), effect textures, interface sounds, the boot clip, and the packs
-// and offline data folder they are written into.
+// copied from the engine's own, its logo as the login crest, the art of sample_ui_art), effect
+// textures, interface sounds, the boot and backdrop clips, and the packs and offline data folder
+// they are written into.
 #include "tools/sample_content/sample_content.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include <fmt/format.h>
@@ -25,11 +27,7 @@
 namespace zo::sample {
 namespace {
 
-struct Rgba {
-    uint8_t r, g, b, a;
-};
-
-void append_png(void* context, void* data, int size) {
+void append_bytes(void* context, void* data, int size) {
     auto* out = static_cast<std::vector<uint8_t>*>(context);
     const auto* bytes = static_cast<const uint8_t*>(data);
     out->insert(out->end(), bytes, bytes + size);
@@ -37,7 +35,7 @@ void append_png(void* context, void* data, int size) {
 
 std::vector<uint8_t> encode_png(int w, int h, const std::vector<Rgba>& pixels) {
     std::vector<uint8_t> out;
-    stbi_write_png_to_func(append_png, &out, w, h, 4, pixels.data(), w * 4);
+    stbi_write_png_to_func(append_bytes, &out, w, h, 4, pixels.data(), w * 4);
     return out;
 }
 
@@ -156,6 +154,14 @@ Status check_population(const OfflineServerData& data, const OxMap& map) {
 
 }  // namespace
 
+std::vector<uint8_t> png_bytes(int w, int h, const std::vector<Rgba>& pixels) { return encode_png(w, h, pixels); }
+
+std::vector<uint8_t> jpg_bytes(int w, int h, const std::vector<Rgba>& pixels, int quality) {
+    std::vector<uint8_t> out;
+    stbi_write_jpg_to_func(append_bytes, &out, w, h, 4, pixels.data(), quality);
+    return out;
+}
+
 std::vector<uint8_t> flat_png(uint64_t seed, int size, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     // One colour with a faint seeded speckle, so that a tiled surface does not look dead.
     std::vector<Rgba> px(static_cast<size_t>(size * size));
@@ -184,8 +190,18 @@ Result<std::vector<PackFile>> make_ui_files(const Inputs& inputs) {
     for (const char* name : {"LoadingWallpaperQel.jpg", "LoadingLogoQel.png"}) {
         auto bytes = read_input(inputs.loading_images / name);
         if (!bytes) return std::unexpected(bytes.error());
+        if (std::string_view(name) == "LoadingLogoQel.png") {
+            auto crest = make_crest_png(*bytes);
+            if (!crest) return std::unexpected(crest.error());
+            out.push_back({"ui/loading/AuthLogoQel.png", std::move(*crest), true});
+        }
         out.push_back({fmt::format("ui/loading/{}", name), std::move(*bytes), true});
     }
+    std::vector<PackFile> sprites = make_sprite_files(inputs.seed), class_art = make_class_art_files(inputs.seed);
+    auto icons = make_skill_icon_files(inputs.seed);
+    if (!icons) return std::unexpected(icons.error());
+    for (std::vector<PackFile>* part : {&*icons, &sprites, &class_art})
+        std::move(part->begin(), part->end(), std::back_inserter(out));
     return out;
 }
 
@@ -228,6 +244,14 @@ Status write_sample_content(const Inputs& inputs) {
     auto clip = read_input(inputs.loading_clip);
     if (!clip) return std::unexpected(clip.error());
     set.push_back({"37_video_boot.zpak", {{"ui/loading/LoadingBackdropQel.mp4", std::move(*clip), true}}});
+    // The account screens' backdrop clips, in the video archive the backdrops search first.
+    SamplePack scenes{"38_video_scenes.zpak", {}};
+    for (const SceneClip& c : kSceneClips) {
+        auto bytes = read_input(inputs.loading_clip.parent_path() / c.file);
+        if (!bytes) return std::unexpected(bytes.error());
+        scenes.files.push_back({std::string(c.path), std::move(*bytes), true});
+    }
+    set.push_back(std::move(scenes));
 
     for (const SamplePack& pack : set)
         if (auto st = write_pack(packs, *key, pack); !st) return st;

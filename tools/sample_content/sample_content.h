@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +33,26 @@ inline constexpr std::string_view kHumanoidRigPath = "characters/HumanoidMaster.
 struct Inputs {
     std::filesystem::path out_root;        // packs/ and SERVER/data/ go beneath it
     std::filesystem::path loading_images;  // the loading screen's pictures built into the engine
-    std::filesystem::path loading_clip;    // the loading screen's clip, made by the build
+    std::filesystem::path loading_clip;    // the loading screen's clip, made by the build; the
+                                           // backdrop clips (kSceneClips) are made beside it
     uint64_t seed = kDefaultSeed;
+};
+
+// The backdrop clips the build makes with ffmpeg, each with the pack path it is stored under.
+struct SceneClip {
+    std::string_view file;  // in the loading clip's folder
+    std::string_view path;
+};
+inline constexpr SceneClip kSceneClips[] = {
+    {"CharacterSelectStage.mp4", "ui/loading/CharacterSelectStage.mp4"},
+    {"WorldMapContinent.mp4", "ui/loading/WorldMapContinent.mp4"},
+    {"ClassVideo_DarkKnight.mp4", "ui/classes/ClassVideo_DarkKnight.mp4"},
+    {"ClassVideo_DarkWizard.mp4", "ui/classes/ClassVideo_DarkWizard.mp4"},
+    {"ClassVideo_FairyElf.mp4", "ui/classes/ClassVideo_FairyElf.mp4"},
+    {"ClassVideo_MagicGladiator.mp4", "ui/classes/ClassVideo_MagicGladiator.mp4"},
+    {"ClassVideo_DarkLord.mp4", "ui/classes/ClassVideo_DarkLord.mp4"},
+    {"ClassVideo_Summoner.mp4", "ui/classes/ClassVideo_Summoner.mp4"},
+    {"ClassVideo_RageFighter.mp4", "ui/classes/ClassVideo_RageFighter.mp4"},
 };
 
 struct PackFile {
@@ -48,7 +67,14 @@ struct SamplePack {
 };
 
 // Pieces of the content, each a pure function of the seed.
-Result<std::vector<PackFile>> make_ui_files(const Inputs& inputs);
+Result<std::vector<PackFile>> make_ui_files(const Inputs& inputs);  // cursors, crest, sprites, icons, class art
+std::vector<PackFile> make_sprite_files(uint64_t seed);               // the interface's named pictures
+Result<std::vector<PackFile>> make_skill_icon_files(uint64_t seed);   // every skill, buff and master icon named
+std::vector<PackFile> make_class_art_files(uint64_t seed);            // the class-creation pictures
+// The login crest: the loading logo, halved until neither side is over kMaxCrestSide (the client
+// refuses larger pack images from their header).
+inline constexpr uint32_t kMaxCrestSide = 1024;
+Result<std::vector<uint8_t>> make_crest_png(std::span<const uint8_t> logo_png);
 Result<std::vector<PackFile>> make_character_files(uint64_t seed);  // catalog, humanoid rig, bodies
 Result<std::vector<PackFile>> make_item_files(uint64_t seed);       // armour, weapons, wings, books
 OxMap make_map(uint64_t seed);
@@ -61,7 +87,13 @@ OfflineServerData make_offline_data();
 // temporary name, then the six offline files. The error says what could not be made or written.
 Status write_sample_content(const Inputs& inputs);
 
-// Shared drawing helpers.
+// Shared drawing helpers: straight-alpha pixels, rows top to bottom.
+struct Rgba {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+};
+static_assert(sizeof(Rgba) == 4);
+std::vector<uint8_t> png_bytes(int w, int h, const std::vector<Rgba>& pixels);
+std::vector<uint8_t> jpg_bytes(int w, int h, const std::vector<Rgba>& pixels, int quality);  // alpha dropped
 std::vector<uint8_t> flat_png(uint64_t seed, int size, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
 
 }  // namespace zo::sample
