@@ -307,7 +307,8 @@ struct UiState {
     HeroStatMirror hero_stats;
     std::array<uint8_t, 5> auto_stat_bytes{};
     bool helper_running = false;
-    std::array<uint32_t, 2> server_rates{1500, 1500};
+    std::array<uint32_t, 2> server_rates{1500, 1500};  // experience rate and base rate, in tenths
+    UiRect rates_anchor;  // the rates badge under the minimap, stored by its overlay each frame
     uint32_t reliquary_result_id = 0;
     uint8_t reliquary_result_slot = 0;
     bool reliquary_revealing = false;

@@ -264,6 +264,11 @@ struct WorldState {
     // The running Blood Moon as the server reports it; 0 while it has reported none.
     uint32_t event_map_id = 0;
     uint16_t event_seconds_left = 0;
+    // The experience rate and the rate it is raised from (tenths: 25 is 2.5x; 0 when not sent), and
+    // the server's rate lines, "label|value" each.
+    uint32_t exp_rate = 0;
+    uint32_t exp_base_rate = 0;
+    std::vector<std::string> rate_lines;
     bool royale_active = false;
     RoyaleRing royale_ring;
     CollapseRing collapse_ring;

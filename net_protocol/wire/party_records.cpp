@@ -31,16 +31,19 @@ int32_t party_share_range(const PartyState& party) {
 }
 
 bool party_member_shares_exp(const PartyState& party, const PartyMember& member, std::string_view own_name,
-                             int32_t hero_tile_x, int32_t hero_tile_y) {
+                             int32_t hero_map_id, int32_t hero_tile_x, int32_t hero_tile_y) {
     if (ascii_iequals(member.name, own_name)) return true;
     const auto own = std::find_if(party.members.begin(), party.members.end(),
                                   [&](const PartyMember& m) { return ascii_iequals(m.name, own_name); });
-    if (own == party.members.end()) return false;
-    const bool same_map = member.map_id == own->map_id || ascii_iequals(member.map_name, own->map_name);
+    const std::string_view own_map = own == party.members.end() ? std::string_view{} : own->map_name;
+    // Two rows without a map name are not thereby on the same map.
+    const bool same_map = member.map_id == hero_map_id || (!own_map.empty() && ascii_iequals(member.map_name, own_map));
     if (!same_map || member.hp <= 0) return false;
-    const double dx = static_cast<double>(member.pos_x) - hero_tile_x;
-    const double dy = static_cast<double>(member.pos_y) - hero_tile_y;
-    return std::floor(std::sqrt(dx * dx + dy * dy)) < party_share_range(party);
+    // Differences in 64 bits so that far-apart tiles cannot overflow.
+    const float dx = static_cast<float>(int64_t{member.pos_x} - hero_tile_x);
+    const float dy = static_cast<float>(int64_t{member.pos_y} - hero_tile_y);
+    const float distance = std::trunc(std::sqrt(dx * dx + dy * dy));
+    return static_cast<double>(distance) < static_cast<double>(party_share_range(party));
 }
 
 uint8_t party_listing_member_limit(const PartyListing& listing) {

@@ -194,11 +194,12 @@ inline constexpr uint8_t kPartyListingMinMemberLimit = 7;
 // Tiles within which members share experience: 0 or less means 10.
 int32_t party_share_range(const PartyState& party);
 
-// A member shares experience with the local player when on the same map as the player's own row
-// (same map id or map name), alive, and closer than the share range to the hero's tile. The own
-// row (found by name) always counts.
+// A member shares experience with the local player when on the hero's map (the hero's map id, or
+// the map name of the player's own row when that row names one), alive, and less than the share
+// range from the hero's tile (the distance taken in single precision and truncated). The own row
+// (found by name) always counts.
 bool party_member_shares_exp(const PartyState& party, const PartyMember& member, std::string_view own_name,
-                             int32_t hero_tile_x, int32_t hero_tile_y);
+                             int32_t hero_map_id, int32_t hero_tile_x, int32_t hero_tile_y);
 
 // The member limit the listing and its filter use (at least 7), and whether the party is full.
 uint8_t party_listing_member_limit(const PartyListing& listing);

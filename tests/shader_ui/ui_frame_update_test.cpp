@@ -226,5 +226,20 @@ TEST(UiSyncWithWorld, HelperEditSurvivesUntilItsDeadline) {
     EXPECT_FALSE(f.ui->helper_edit_deadline);
 }
 
+TEST(UiSyncWithWorld, ServerRatesFollowThePlayerSync) {
+    Fixture f;
+    // A rate of 0 is no rate: the copy keeps what it had; the base is at least 1.
+    f.world->inventory_version = 1;
+    ui_sync_with_world(*f.ui, *f.world);
+    EXPECT_EQ(f.ui->server_rates, (std::array<uint32_t, 2>{1500, 1}));
+    f.world->exp_rate = 25;
+    f.world->exp_base_rate = 10;
+    ui_sync_with_world(*f.ui, *f.world);  // same revision: nothing copied
+    EXPECT_EQ(f.ui->server_rates[0], 1500u);
+    f.world->inventory_version = 2;
+    ui_sync_with_world(*f.ui, *f.world);
+    EXPECT_EQ(f.ui->server_rates, (std::array<uint32_t, 2>{25, 10}));
+}
+
 }  // namespace
 }  // namespace zo

@@ -3,9 +3,12 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include "net_protocol/wire/event_tracker_records.h"
 #include "shader_ui/panels/top_left_hud/hud_tooltip_card.h"
@@ -29,5 +32,47 @@ void hud_invasion_tracker(UiState& ui, std::vector<UiQuad>& quads, std::vector<C
 
 void hud_world_boss_tracker(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers,
                             float& y, std::span<const EventTrackerEntry> events, glm::vec2 pointer, HudTooltipCard& tooltip);
+
+// ---- What the cards are built from (rebuilt every frame) ----
+
+enum class InvasionLineKind : uint8_t { Heading, Species, Note };
+
+struct InvasionLine {
+    InvasionLineKind kind = InvasionLineKind::Note;
+    std::string text;         // heading or note text; the species' shown name
+    glm::vec4 colour{0.0f};   // a heading's own colour
+    uint32_t alive = 0;       // species
+    uint32_t total = 0;       // species
+};
+
+// One live invasion of the expanded ACTIVE INVASIONS card.
+struct InvasionBlock {
+    std::vector<InvasionLine> lines;
+    const EventTrackerEntry* event = nullptr;
+    uint32_t index = 0;  // in the event list
+    float height = 0.0f;
+    float progress = 0.0f;  // 0..1
+};
+
+struct WorldBossEntry {
+    const EventTrackerEntry* event = nullptr;
+    uint32_t boss_index = 0;  // among the mini-boss events of the list
+    bool alive = false;
+};
+
+// The continent the hero counts as being on: that of its map's zone title ("VARNETH" for a map
+// without one); the event and instance maps have titles of their own and give "Continent".
+std::string_view hud_hero_continent(uint32_t map_id);
+
+InvasionBlock hud_invasion_block(const EventTrackerEntry& event, uint32_t index, std::string_view hero_continent);
+
+// At most one entry per world boss key, in the keys' order.
+std::vector<WorldBossEntry> hud_world_boss_entries(std::span<const EventTrackerEntry> events);
+
+// A boss row's status: "ALIVE", "SOON" when it respawns at 0 s, else the countdown.
+std::string hud_world_boss_status(const WorldBossEntry& entry);
+
+// "{:02}:{:02}:{:02}": hours widen past two digits.
+std::string hud_countdown_text(uint32_t seconds);
 
 }  // namespace zo

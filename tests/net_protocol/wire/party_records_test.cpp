@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "net_protocol/wire/wire_test_util.h"
 
 namespace zo {
@@ -72,20 +74,31 @@ TEST(PartyRecords, ShareRangeAndSharedExperience) {
     party.share_range = 0;  // 10 tiles
     party.members = {member("Me", 1, "Lorencia", 100, 50, 50), member("Near", 1, "", 10, 56, 58),
                      member("Named", 9, "lorencia", 10, 50, 50), member("Far", 1, "", 10, 57, 58),
-                     member("Dead", 1, "", 0, 50, 50), member("Away", 2, "Devias", 10, 50, 50)};
+                     member("Dead", 1, "", 0, 50, 50), member("Away", 2, "Devias", 10, 50, 50),
+                     member("Nameless", 3, "", 10, 50, 50)};
     struct Case {
         size_t index;
         bool shares;
     };
     // Near: distance 10.0 -> not below 10; Far: 10.6 -> 10, not below either.
     party.members[1].pos_y = 57;  // distance 9.2 -> 9
-    const Case cases[] = {{0, true}, {1, true}, {2, true}, {3, false}, {4, false}, {5, false}};
+    // Named shares by its map name; Nameless, on another map, does not share just because no
+    // name is given.
+    const Case cases[] = {{0, true}, {1, true}, {2, true}, {3, false}, {4, false}, {5, false}, {6, false}};
     for (const auto& c : cases)
-        EXPECT_EQ(party_member_shares_exp(party, party.members[c.index], "me", 50, 50), c.shares)
+        EXPECT_EQ(party_member_shares_exp(party, party.members[c.index], "me", 1, 50, 50), c.shares)
             << party.members[c.index].name;
     // The own row always counts, even when dead or away.
     party.members[0].hp = 0;
-    EXPECT_TRUE(party_member_shares_exp(party, party.members[0], "ME", 0, 0));
+    EXPECT_TRUE(party_member_shares_exp(party, party.members[0], "ME", 7, 0, 0));
+
+    // The map is the hero's, not the own row's: without an own row, the hero's map id still decides.
+    party.members.erase(party.members.begin());
+    EXPECT_TRUE(party_member_shares_exp(party, party.members[0], "me", 1, 50, 50));
+    EXPECT_FALSE(party_member_shares_exp(party, party.members[0], "me", 5, 50, 50));
+    // Tiles at the ends of the 32-bit range are far apart, not wrapped close together.
+    party.members[0].pos_x = std::numeric_limits<int32_t>::min();
+    EXPECT_FALSE(party_member_shares_exp(party, party.members[0], "me", 1, std::numeric_limits<int32_t>::max(), 57));
 }
 
 TEST(PartyRecords, ListingFullAndVisible) {
