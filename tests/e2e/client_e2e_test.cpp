@@ -165,7 +165,9 @@ TEST_F(ClientEndToEnd, AfterTheBootTheLoadingScreenGivesWayToTheLoginBackdrop) {
             shot = capture_screen(*screen);
             if (!shot) return false;
             const BoxStats logo = logo_box(*shot);
-            return logo.r - logo.b < (before_logo.r - before_logo.b) / 10;
+            // The account panel's gold title lines now sit where the logo was: they keep the box
+            // about a seventh as warm as the logo made it, so a quarter still tells them apart.
+            return logo.r - logo.b < (before_logo.r - before_logo.b) / 4;
         },
         60s * kTimeScale);
     ASSERT_TRUE(shot) << error_text(shot.error());
