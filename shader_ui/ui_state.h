@@ -27,6 +27,8 @@
 #include "shader_ui/panels/inventory/item_ui_records.h"
 #include "shader_ui/panels/market/market_filter.h"
 #include "shader_ui/panels/settings_panel_state.h"
+#include "shader_ui/panels/top_left_hud/hud_tooltip_card.h"
+#include "shader_ui/panels/top_left_hud/shortcut_cards.h"
 #include "shader_ui/ui_draw_list.h"
 
 namespace zo {
@@ -262,6 +264,13 @@ struct UiState {
     // The top-left column's event list, rebuilt whole every frame; kept here only so its strings
     // keep their storage from one frame to the next.
     std::vector<EventTrackerEntry> hud_event_rows;
+    // The column's other per-frame lists and its one tooltip, cleared each frame but never freed, so
+    // a steady frame allocates nothing.
+    std::vector<uint32_t> hud_live_invasion_rows;
+    std::vector<std::string_view> hud_drawn_shortcuts;
+    HudTooltipCard hud_tooltip;
+    HudShortcutView hud_shortcut_view;
+    std::vector<UiQuad> hud_tooltip_quads;
     std::array<bool, 4> invasion_option_mirrors{true, true, true, true};
     // The quest tracker's saved layout, copied in by the boot.
     bool quest_tracker_collapsed = false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -147,42 +148,98 @@ constexpr std::array<RotationSlot, kS6RotationSlots> kRotation = {{
     {"Gorvath", 63}, {"Yssfal", 57}, {"Bresmor Relics", 38}, {"Hollin", 34}, {"Swamp of Calmness", 56}, {"Okhar", 33},
 }};
 
-EventTrackerEntry invasion_row(const Invasion& inv, int64_t t) {
+// Where an invasion stands at `t` seconds into its four-hour block.
+struct InvasionTime {
+    bool active = false;
+    uint32_t seconds = 0;
+};
+
+InvasionTime invasion_time(const Invasion& inv, int64_t t) {
     const bool active = inv.offset <= t && t < inv.offset + kInvasionWindow;
     const int64_t seconds = t < inv.offset ? inv.offset - t
                             : active       ? inv.offset + kInvasionWindow - t
                                            : inv.offset + kBlockSeconds - t;
-    EventTrackerEntry row;
-    row.event_key = std::string(inv.key);
-    row.event_name = std::string(inv.title);
-    row.active = active;
-    row.seconds_to_change = static_cast<uint32_t>(seconds);
-    for (const Monster& m : inv.monsters) {
-        row.spawn_lines.push_back(
-            EventTrackerLine{std::string(m.name), static_cast<uint16_t>(active ? m.count : 0), m.count, std::string(m.map)});
-    }
-    row.event_category = "INVASION";
-    row.map_name = std::string(kInvasionMap);
-    row.event_text_b = std::string(kInvasionMap);  // map key
-    row.location_text = std::string(inv.locations);
-    row.schedule_text = std::string(inv.schedule);
-    row.reward_text = std::string(inv.rewards);
-    return row;
+    return {active, static_cast<uint32_t>(seconds)};
 }
 
-EventTrackerEntry mini_boss_row(const MiniBoss& boss) {
-    EventTrackerEntry row;
-    row.event_key = std::string(boss.key);
-    row.event_name = std::string(boss.title);
+// The rows are written over whatever the list held: assign() and format_to keep a string's storage,
+// so a list rebuilt every frame allocates only while its strings grow.
+void write_text(std::string& out, std::string_view text) { out.assign(text.data(), text.size()); }
+
+template <typename... Args>
+void write_format(std::string& out, fmt::format_string<Args...> format, Args&&... args) {
+    out.clear();
+    fmt::format_to(std::back_inserter(out), format, std::forward<Args>(args)...);
+}
+
+void write_line(EventTrackerLine& line, std::string_view name, uint16_t alive, uint16_t spawns, std::string_view map) {
+    write_text(line.monster_name, name);
+    line.alive_count = alive;
+    line.spawn_count = spawns;
+    write_text(line.map_name, map);
+}
+
+void write_invasion_row(const Invasion& inv, InvasionTime time, EventTrackerEntry& row) {
+    write_text(row.event_key, inv.key);
+    write_text(row.event_name, inv.title);
+    row.active = time.active;
+    row.seconds_to_change = time.seconds;
+    row.spawn_lines.resize(inv.monsters.size());
+    for (size_t i = 0; i < inv.monsters.size(); ++i) {
+        const Monster& m = inv.monsters[i];
+        write_line(row.spawn_lines[i], m.name, static_cast<uint16_t>(time.active ? m.count : 0), m.count, m.map);
+    }
+    write_text(row.event_category, "INVASION");
+    row.event_number = 0;
+    row.event_text_a.clear();
+    write_text(row.map_name, kInvasionMap);
+    write_text(row.event_text_b, kInvasionMap);  // map key
+    write_text(row.location_text, inv.locations);
+    row.level_text.clear();
+    write_text(row.schedule_text, inv.schedule);
+    write_text(row.reward_text, inv.rewards);
+}
+
+void write_mini_boss_row(const MiniBoss& boss, EventTrackerEntry& row) {
+    write_text(row.event_key, boss.key);
+    write_text(row.event_name, boss.title);
     row.active = true;
-    row.spawn_lines.push_back(EventTrackerLine{std::string(boss.title), boss.spawns, boss.spawns, std::string(boss.map)});
-    row.event_category = std::string(kEventCategoryMiniboss);
-    row.event_text_b = std::string(boss.map_key);
-    row.location_text = fmt::format("{} ({} Spawns)", boss.map, boss.spawns);
-    row.level_text = fmt::format("Lv.{}", boss.level);
-    row.schedule_text = std::string(boss.respawn);
-    row.reward_text = std::string(boss.rewards);
-    return row;
+    row.seconds_to_change = 0;
+    row.spawn_lines.resize(1);
+    write_line(row.spawn_lines[0], boss.title, boss.spawns, boss.spawns, boss.map);
+    write_text(row.event_category, kEventCategoryMiniboss);
+    row.event_number = 0;
+    row.event_text_a.clear();
+    row.map_name.clear();
+    write_text(row.event_text_b, boss.map_key);
+    write_format(row.location_text, "{} ({} Spawns)", boss.map, boss.spawns);
+    write_format(row.level_text, "Lv.{}", boss.level);
+    write_text(row.schedule_text, boss.respawn);
+    write_text(row.reward_text, boss.rewards);
+}
+
+// The built-in schedule written over `rows`.
+void write_builtin_event_rows(int64_t unix_seconds, std::vector<EventTrackerEntry>& rows) {
+    const int64_t t = (std::max<int64_t>(unix_seconds, 0) % kDaySeconds) % kBlockSeconds;
+    constexpr size_t kCount = std::size(kInvasions);
+    std::array<InvasionTime, kCount> times{};
+    std::array<size_t, kCount> order{};
+    for (size_t i = 0; i < kCount; ++i) {
+        times[i] = invasion_time(kInvasions[i], t);
+        order[i] = i;
+    }
+    // Running invasions first, then the others by when they come, in half-minute steps; the order is
+    // settled on indexes (a stable insertion sort) so no row's strings move between rows.
+    const auto before = [&](size_t a, size_t b) {
+        if (times[a].active != times[b].active) return times[a].active;
+        if (times[a].active) return false;
+        return times[a].seconds / kSortBucketSeconds < times[b].seconds / kSortBucketSeconds;
+    };
+    for (size_t i = 1; i < kCount; ++i)
+        for (size_t j = i; j > 0 && before(order[j], order[j - 1]); --j) std::swap(order[j], order[j - 1]);
+    rows.resize(kCount + std::size(kMiniBosses));
+    for (size_t i = 0; i < kCount; ++i) write_invasion_row(kInvasions[order[i]], times[order[i]], rows[i]);
+    for (size_t i = 0; i < std::size(kMiniBosses); ++i) write_mini_boss_row(kMiniBosses[i], rows[kCount + i]);
 }
 
 }  // namespace
@@ -193,17 +250,8 @@ int64_t ws_unix_seconds(const Clock& clock) {
 }
 
 std::vector<EventTrackerEntry> ws_builtin_event_rows(int64_t unix_seconds) {
-    const int64_t t = (std::max<int64_t>(unix_seconds, 0) % kDaySeconds) % kBlockSeconds;
     std::vector<EventTrackerEntry> rows;
-    rows.reserve(std::size(kInvasions) + std::size(kMiniBosses));
-    for (const Invasion& inv : kInvasions) rows.push_back(invasion_row(inv, t));
-    // Running invasions first, then the others by when they come, in half-minute steps.
-    std::stable_sort(rows.begin(), rows.end(), [](const EventTrackerEntry& a, const EventTrackerEntry& b) {
-        if (a.active != b.active) return a.active;
-        if (a.active) return false;
-        return a.seconds_to_change / kSortBucketSeconds < b.seconds_to_change / kSortBucketSeconds;
-    });
-    for (const MiniBoss& boss : kMiniBosses) rows.push_back(mini_boss_row(boss));
+    write_builtin_event_rows(unix_seconds, rows);
     return rows;
 }
 
@@ -215,7 +263,7 @@ std::vector<EventTrackerEntry> ws_event_tracker_rows(const WorldState& world) {
 
 void ws_event_tracker_rows(const WorldState& world, std::vector<EventTrackerEntry>& rows) {
     if (world.event_tracker.empty()) {
-        rows = ws_builtin_event_rows(ws_unix_seconds(world.clock));
+        write_builtin_event_rows(ws_unix_seconds(world.clock), rows);
         return;
     }
     const double since = std::max(static_cast<double>(world.world_clock) - world.event_tracker_stamp, 0.0);

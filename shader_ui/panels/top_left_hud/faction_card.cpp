@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -37,6 +38,18 @@ constexpr glm::vec3 kRitualColour{0.96f, 0.78f, 0.34f};
 constexpr glm::vec4 kTrack{0.025f, 0.028f, 0.038f, 0.96f};
 constexpr glm::vec4 kTrackBorder{0.24f, 0.27f, 0.33f, 0.88f};
 constexpr glm::vec4 kHeaderWash{0.46f, 0.36f, 0.20f, 0.42f};
+
+// Card texts are formatted on the stack: a steady frame allocates nothing.
+using TextBuffer = fmt::basic_memory_buffer<char, 96>;
+
+template <typename... Args>
+TextBuffer text(fmt::format_string<Args...> format, Args&&... args) {
+    TextBuffer out;
+    fmt::format_to(std::back_inserter(out), format, std::forward<Args>(args)...);
+    return out;
+}
+
+std::string_view view(const TextBuffer& b) { return {b.data(), b.size()}; }
 
 glm::vec3 faction_colour(uint8_t faction) {
     return faction == 0 ? kUnswornColour : faction == 1 ? kVigilColour : kSyndicateColour;
@@ -97,7 +110,7 @@ float draw_worn(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion
         const uint64_t rate = hud_faction_rate(v);
         const uint64_t yield_1x = uint64_t{v.shards} * rate / 100;
         const uint64_t yield_2x = 2 * uint64_t{v.shards} * rate / 100;
-        const auto row = [&](float y, std::string_view label, const std::string& value, bool fit_value) {
+        const auto row = [&](float y, std::string_view label, std::string_view value, bool fit_value) {
             hud_text(ui, quads, label, 26.0f, y, 0, 10.4f, kHudRowGrey, HudAlign::Left, true);
             if (fit_value) {
                 ui_draw_text_fit_right(ui, quads, value, 220.0f, y, 110.0f, 1, 10.4f, kHudRowLight);
@@ -105,29 +118,29 @@ float draw_worn(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion
                 hud_text(ui, quads, value, 220.0f, y, 1, 10.4f, kHudRowLight, HudAlign::Right, true);
             }
         };
-        row(top + 51.0f, v.faction == 1 ? "Raveru Dirar" : "Syndicate", fmt::format("+{}% EXP/Drop", bonus), false);
+        row(top + 51.0f, v.faction == 1 ? "Raveru Dirar" : "Syndicate", view(text("+{}% EXP/Drop", bonus)), false);
         if (altar) {
-            row(top + 69.0f, "2x Extraction", fmt::format("+{} Qesh", yield_2x), false);
+            row(top + 69.0f, "2x Extraction", view(text("+{} Qesh", yield_2x)), false);
         } else if (v.shards == 0) {
             row(top + 69.0f, "Shard Hunt", "Lv.95+ Mobs", false);
         } else {
-            row(top + 69.0f, "Qesh (1x / 2x)", fmt::format("+{} / +{}", yield_1x, yield_2x), false);
+            row(top + 69.0f, "Qesh (1x / 2x)", view(text("+{} / +{}", yield_1x, yield_2x)), false);
         }
         if (v.combat_lock > 0) {
-            row(top + 87.0f, "Combat Lock", fmt::format("{}s", v.combat_lock), false);
+            row(top + 87.0f, "Combat Lock", view(text("{}s", v.combat_lock)), false);
         } else if (v.bounty > 0 || v.frenzy > 0) {
-            row(top + 87.0f, fmt::format("Frenzy x{}", v.frenzy),
-                fmt::format("{} Bounty", ui_format_thousands(static_cast<uint64_t>(std::max<int64_t>(v.bounty, 0)))),
+            row(top + 87.0f, view(text("Frenzy x{}", v.frenzy)),
+                view(text("{} Bounty", ui_format_thousands(static_cast<uint64_t>(std::max<int64_t>(v.bounty, 0))))),
                 true);
         } else {
             const RotatingEvent event = ws_rotating_event_now(world.clock);
             row(top + 87.0f, "Eclipse (1.5x)",
-                fmt::format("{} · {}m", event.name, std::max<uint32_t>(event.seconds_left / 60u, 1u)), false);
+                view(text("{} · {}m", event.name, std::max<uint32_t>(event.seconds_left / 60u, 1u))), false);
         }
 
         const UiRect left{26.0f, top + 101.0f, 94.0f, 20.0f};
         if (altar || v.shards == 0) {
-            ui_button(ui, quads, regions, left, fmt::format("OFF [{}]", keys.pvp_cape_toggle), 9.4f,
+            ui_button(ui, quads, regions, left, view(text("OFF [{}]", keys.pvp_cape_toggle)), 9.4f,
                       faction_command("TOGGLE_SUIT"), pointer);
         } else if (!v.safe_zone) {
             ui_button(ui, quads, regions, left, "2X ALTAR", 9.4f, faction_command("START_BLOOD_ALTAR"), pointer);
@@ -135,7 +148,7 @@ float draw_worn(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion
             ui_button(ui, quads, regions, left, "BANK QESH", 9.4f, faction_command("PURIFY_SATCHEL"), pointer);
         }
         ui_button_accent(ui, quads, regions, {126.0f, top + 101.0f, 94.0f, 20.0f},
-                         fmt::format("FACTION [{}]", keys.covenant), ui.faction_open, 9.4f,
+                         view(text("FACTION [{}]", keys.covenant)), ui.faction_open, 9.4f,
                          make_ui_action(UiActionKind::FactionToggle), pointer);
     }
 

@@ -11,9 +11,14 @@ namespace zo {
 
 std::vector<uint32_t> hud_live_invasions(std::span<const EventTrackerEntry> events) {
     std::vector<uint32_t> live;
+    hud_live_invasions(events, live);
+    return live;
+}
+
+void hud_live_invasions(std::span<const EventTrackerEntry> events, std::vector<uint32_t>& live) {
+    live.clear();
     for (size_t i = 0; i < events.size(); ++i)
         if (events[i].active && !event_is_boss(events[i])) live.push_back(static_cast<uint32_t>(i));
-    return live;
 }
 
 bool hud_invasion_quiet_map(uint32_t map_id) {

@@ -19,6 +19,8 @@ struct WorldState;
 
 // The list indexes of the events that are invasions (not mini-bosses) and live, in list order.
 std::vector<uint32_t> hud_live_invasions(std::span<const EventTrackerEntry> events);
+// The same indexes written over `live`, which keeps its storage.
+void hud_live_invasions(std::span<const EventTrackerEntry> events, std::vector<uint32_t>& live);
 
 // Maps where the invasion notice stays silent: the event and instance maps.
 bool hud_invasion_quiet_map(uint32_t map_id);

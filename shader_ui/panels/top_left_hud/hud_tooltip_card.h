@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <glm/vec4.hpp>
 
@@ -16,13 +17,14 @@ struct HudTooltipCard {
     float anchor_y = 0.0f;
 };
 
-// Writing a card replaces whatever an earlier row wrote this frame.
-inline void hud_tooltip_write(HudTooltipCard& slot, std::string header, std::string highlights, std::string description,
-                              glm::vec4 colour, float anchor_y) {
+// Writing a card replaces whatever an earlier row wrote this frame; the texts are copied over the
+// slot's strings, which keep their storage from frame to frame.
+inline void hud_tooltip_write(HudTooltipCard& slot, std::string_view header, std::string_view highlights,
+                              std::string_view description, glm::vec4 colour, float anchor_y) {
     slot.filled = true;
-    slot.header = std::move(header);
-    slot.highlights = std::move(highlights);
-    slot.description = std::move(description);
+    slot.header.assign(header.data(), header.size());
+    slot.highlights.assign(highlights.data(), highlights.size());
+    slot.description.assign(description.data(), description.size());
     slot.colour = colour;
     slot.anchor_y = anchor_y;
 }

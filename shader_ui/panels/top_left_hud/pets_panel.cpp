@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -424,16 +426,35 @@ PetLevelProgress pet_level_progress(const ItemRecord* item, uint8_t level) {
     return p;
 }
 
-std::vector<PetPanelCard> hud_pet_cards(const UiState& ui, const WorldState& world, bool* has_quiver) {
-    std::vector<PetPanelCard> cards;
+namespace {
+
+// At most one row of each kind, so the drawing path keeps the list in a fixed array, not the heap.
+struct PetCardList {
+    std::array<PetPanelCard, 5> cards;
+    size_t count = 0;
+    void add(std::optional<PetPanelCard>&& c) {
+        if (c) cards[count++] = std::move(*c);
+    }
+    std::span<const PetPanelCard> view() const { return {cards.data(), count}; }
+};
+
+void build_pet_cards(const UiState& ui, const WorldState& world, PetCardList& list, bool* has_quiver) {
     std::optional<PetPanelCard> quiver = quiver_card(world);
     if (has_quiver) *has_quiver = quiver.has_value();
-    if (quiver) cards.push_back(std::move(*quiver));
-    if (auto c = summon_card(world)) cards.push_back(std::move(*c));
-    if (auto c = horse_card(world)) cards.push_back(std::move(*c));
-    if (auto c = raven_card(ui, world)) cards.push_back(std::move(*c));
-    if (auto c = pet_slot_card(world)) cards.push_back(std::move(*c));
-    return cards;
+    list.add(std::move(quiver));
+    list.add(summon_card(world));
+    list.add(horse_card(world));
+    list.add(raven_card(ui, world));
+    list.add(pet_slot_card(world));
+}
+
+}  // namespace
+
+std::vector<PetPanelCard> hud_pet_cards(const UiState& ui, const WorldState& world, bool* has_quiver) {
+    PetCardList list;
+    build_pet_cards(ui, world, list, has_quiver);
+    return std::vector<PetPanelCard>(std::make_move_iterator(list.cards.begin()),
+                                     std::make_move_iterator(list.cards.begin() + static_cast<std::ptrdiff_t>(list.count)));
 }
 
 std::string_view hud_pets_title(const WorldState& world, bool has_quiver) {
@@ -447,7 +468,9 @@ void hud_pets_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRe
                     std::vector<UiRect>& blockers, float& y, const WorldState& world, glm::vec2 pointer,
                     HudTooltipCard& tooltip) {
     bool has_quiver = false;
-    const std::vector<PetPanelCard> cards = hud_pet_cards(ui, world, &has_quiver);
+    PetCardList list;
+    build_pet_cards(ui, world, list, &has_quiver);
+    const std::span<const PetPanelCard> cards = list.view();
     if (cards.empty()) return;
     const float y0 = y;
     const bool expanded = !ui.actions.pets_panel_collapsed;

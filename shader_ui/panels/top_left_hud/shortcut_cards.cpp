@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -39,8 +40,6 @@ constexpr uint32_t kPremiumDanceTotal = 44;
 constexpr uint8_t kStrongholdAccentFill = 95;
 constexpr uint64_t kStrongholdContentPage = 2;
 constexpr uint64_t kFactionContentPage = 3;
-
-constexpr std::string_view kBadgeHotkey = "[{}]";
 
 using HotkeyField = std::string HotkeysConfig::*;
 
@@ -220,7 +219,12 @@ ContentEvents content_events(std::span<const EventTrackerEntry> events) {
     return c;
 }
 
-std::string plain_badge(std::string_view hotkey) { return fmt::format(fmt::runtime(kBadgeHotkey), hotkey); }
+// Formats over `out`, which keeps its storage.
+template <typename... Args>
+void write_format(std::string& out, fmt::format_string<Args...> format, Args&&... args) {
+    out.clear();
+    fmt::format_to(std::back_inserter(out), format, std::forward<Args>(args)...);
+}
 
 }  // namespace
 
@@ -282,32 +286,40 @@ bool hud_menu_row(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegi
 std::optional<HudShortcutView> hud_shortcut_view(const UiState& ui, std::string_view id,
                                                  std::span<const EventTrackerEntry> events,
                                                  const WorldState& world) {
-    const CardDef* card = find_card(id);
-    if (!card) return std::nullopt;
-    if (id == "world_content" && events.empty()) return std::nullopt;
-
     HudShortcutView v;
+    if (!hud_shortcut_view(ui, id, events, world, v)) return std::nullopt;
+    return v;
+}
+
+bool hud_shortcut_view(const UiState& ui, std::string_view id, std::span<const EventTrackerEntry> events,
+                       const WorldState& world, HudShortcutView& v) {
+    const CardDef* card = find_card(id);
+    if (!card) return false;
+    if (id == "world_content" && events.empty()) return false;
+
     v.icon = card->icon;
-    v.title = std::string(card->title);
+    v.title.assign(card->title.data(), card->title.size());
     v.lit = card_lit(ui, id);
     v.action = id == "premium_shop" ? make_ui_action(card->action, UiArgU32{0}) : make_ui_action(card->action);
     const std::string_view key = hotkey_of(ui, *card);
-    v.badge = plain_badge(key);
+    write_format(v.badge, "[{}]", key);
     v.badge_colour = card->plain_colour;
+    v.accent = HudMenuAccent{};
+    v.claim_button = false;
 
     if (id == "jewel_bank") {
         const uint64_t total = jewel_total(world);
         if (total > 0) {
-            v.badge = fmt::format("{} [{}]", total, key);
+            write_format(v.badge, "{} [{}]", total, key);
             v.badge_colour = kHudRowWarm;
         }
     } else if (id == "battle_pass") {
-        v.badge = fmt::format("{}/{} [{}]", world.battle_pass.current_tier, battle_pass_top(world), key);
+        write_format(v.badge, "{}/{} [{}]", world.battle_pass.current_tier, battle_pass_top(world), key);
     } else if (id == "character") {
-        v.badge = fmt::format("LV.{} [{}]", std::max(world.hero.level, world.local_player.level), key);
+        write_format(v.badge, "LV.{} [{}]", std::max(world.hero.level, world.local_player.level), key);
     } else if (id == "zo_helper") {
         if (ui.helper_running) {
-            v.badge = fmt::format("ON [{}]", key);
+            write_format(v.badge, "ON [{}]", key);
             v.badge_colour = kHudRowGold;
             v.accent = gold_accent();
         }
@@ -316,31 +328,31 @@ std::optional<HudShortcutView> hud_shortcut_view(const UiState& ui, std::string_
     } else if (id == "market") {
         const uint64_t n = open_listings(world);
         if (n > 0) {
-            v.badge = fmt::format("{} [{}]", n, key);
+            write_format(v.badge, "{} [{}]", n, key);
             v.badge_colour = kHudRowWarm;
         }
     } else if (id == "premium_shop") {
-        v.badge = fmt::format("{} VC", ui_format_thousands(static_cast<uint64_t>(std::max<int64_t>(world.local_player.vcoin, 0))));
+        write_format(v.badge, "{} VC", ui_format_thousands(static_cast<uint64_t>(std::max<int64_t>(world.local_player.vcoin, 0))));
         if (ui.premium_shop_open) v.accent = gold_accent();
     } else if (id == "friends_mail") {
         const uint16_t n = world.s6.social.mail_count;
         if (n > 0) {
-            v.badge = fmt::format("{} NEW [{}]", n, key);
+            write_format(v.badge, "{} NEW [{}]", n, key);
             v.badge_colour = kHudRowGold;
             v.accent = gold_accent();
         }
     } else if (id == "party_search") {
         if (in_party(world)) {
-            v.badge = fmt::format("{}/7", world.party.members.size());
+            write_format(v.badge, "{}/7", world.party.members.size());
             v.badge_colour = kHudRowWarm;
             v.accent = HudMenuAccent{1, kPartyAccent};
         }
     } else if (id == "master_tree") {
-        v.badge = fmt::format("MLV {} [{}]", world.local_player.master_level, key);
+        write_format(v.badge, "MLV {} [{}]", world.local_player.master_level, key);
     } else if (id == "stronghold") {
         const EstateState& e = world.content.estate;
         if (stronghold_claimable(e)) {
-            if (e.vault_fill_pct > 0) v.title = fmt::format("STRONGHOLD {}%", e.vault_fill_pct);
+            if (e.vault_fill_pct > 0) write_format(v.title, "STRONGHOLD {}%", e.vault_fill_pct);
             v.badge.clear();
             v.badge_colour = kHudRowGold;
             if (e.vault_fill_pct >= kStrongholdAccentFill) v.accent = gold_accent();
@@ -349,16 +361,16 @@ std::optional<HudShortcutView> hud_shortcut_view(const UiState& ui, std::string_
     } else if (id == "world_content") {
         const ContentEvents c = content_events(events);
         if (c.first_live) {
-            v.badge = "LIVE";
+            v.badge.assign("LIVE");
             v.badge_colour = kHudRowGold;
             v.accent = gold_accent();
         } else if (ui.settings_block.settings.invasion_show_btn_timer) {
             const uint32_t s = c.next->seconds_to_change;
-            v.badge = hud_countdown_text(s);
+            write_format(v.badge, "{:02}:{:02}:{:02}", s / 3600, s % 3600 / 60, s % 60);
             v.badge_colour = s < kCountdownGoldBelow ? kHudRowGold : kHudRowGrey;
         }
     }
-    return v;
+    return true;
 }
 
 std::optional<HudTooltipTexts> hud_shortcut_tooltip(const UiState& ui, std::string_view id,
@@ -430,8 +442,9 @@ HudCardResult hud_shortcut_card(UiState& ui, std::string_view id, std::vector<Ui
         return {true, hud_faction_card(ui, quads, regions, blockers, y, world, pointer, tooltip)};
     }
     if (id == "world_content" && !events.empty()) hud_announce_invasion(ui, events, world);
-    std::optional<HudShortcutView> v = hud_shortcut_view(ui, id, events, world);
-    if (!v) return {};
+    HudShortcutView& view = ui.hud_shortcut_view;
+    if (!hud_shortcut_view(ui, id, events, world, view)) return {};
+    HudShortcutView* v = &view;
 
     const bool row_hovered = hud_menu_row(ui, quads, regions, blockers, {kRowX, y, kRowW, kRowH}, v->icon, v->title,
                                           v->badge, v->badge_colour, v->accent, v->lit, v->action, pointer);

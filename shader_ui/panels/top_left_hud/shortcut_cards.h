@@ -57,6 +57,9 @@ struct HudShortcutView {
 // "world_content" while the event list is empty.
 std::optional<HudShortcutView> hud_shortcut_view(const UiState& ui, std::string_view id,
                                                  std::span<const EventTrackerEntry> events, const WorldState& world);
+// The same view written over `view`, whose strings keep their storage; false where the above is none.
+bool hud_shortcut_view(const UiState& ui, std::string_view id, std::span<const EventTrackerEntry> events,
+                       const WorldState& world, HudShortcutView& view);
 
 struct HudTooltipTexts {
     std::string header;

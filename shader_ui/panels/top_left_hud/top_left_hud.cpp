@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -57,7 +58,8 @@ void hud_draw_tooltip_card(UiState& ui, const HudTooltipCard& card, float screen
     const float ty = hud_round(card.anchor_y);
     const float x0 = std::min(std::max(W - width - 12.0f, 12.0f), 16.0f);
 
-    std::vector<UiQuad> q;
+    std::vector<UiQuad>& q = ui.hud_tooltip_quads;
+    q.clear();
     q.reserve(kTooltipQuadRoom);
     q.push_back(hud_quad(ui, {x0 - 24.0f, ty, width + 48.0f, 108.0f}, kHudCardFill, kTooltipEdge, glm::vec3(0.0f),
                          kHudModeWidget, glm::vec4(44.0f, kHudWidgetCard, 0.0f, 24.0f)));
@@ -75,12 +77,14 @@ void hud_game_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRe
                     glm::vec2 pointer) {
     if (ui.auth.on_account_screens) return;
     const WorldState& world = world_ref;  // the column only reads the world
-    HudTooltipCard tooltip;
+    HudTooltipCard& tooltip = ui.hud_tooltip;
+    tooltip.filled = false;
 
     // 1. The GAME PANEL row.
     const bool panel_open = ui.game_panel_open;
-    const std::string badge =
-        panel_open ? std::string("OPEN") : fmt::format("[{}]", ui.settings_block.settings.hotkeys.command_panel);
+    fmt::basic_memory_buffer<char, 64> badge_text;  // on the stack unless a hotkey name is very long
+    if (!panel_open) fmt::format_to(std::back_inserter(badge_text), "[{}]", ui.settings_block.settings.hotkeys.command_panel);
+    const std::string_view badge = panel_open ? std::string_view("OPEN") : std::string_view(badge_text.data(), badge_text.size());
     glm::vec4 badge_colour = kHudRowGold;
     const bool hovered = hud_menu_row(ui, quads, regions, blockers, {kColumnX, 16.0f, kRowW, kRowH},
                                       "ui:qel_icon_settings", "GAME PANEL", badge, badge_colour, HudMenuAccent{}, true,
@@ -95,12 +99,14 @@ void hud_game_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRe
     ws_event_tracker_rows(world, ui.hud_event_rows);
     const std::span<const EventTrackerEntry> events = ui.hud_event_rows;
     hud_announce_invasion(ui, events, world);
-    const std::vector<uint32_t> live = hud_live_invasions(events);
+    hud_live_invasions(events, ui.hud_live_invasion_rows);
+    const std::span<const uint32_t> live = ui.hud_live_invasion_rows;
 
     // 3. Pinned cards.
     float y = kFirstCardY;
     bool cape_pinned = false;
-    std::vector<std::string_view> drawn;
+    std::vector<std::string_view>& drawn = ui.hud_drawn_shortcuts;
+    drawn.clear();
     for (const std::string& id : ui.settings_block.settings.pinned_hud_shortcuts) {
         if (already_drawn(drawn, id)) continue;
         cape_pinned = cape_pinned || id == kPvpCapeShortcut;
