@@ -168,10 +168,6 @@ std::string_view boss_continent(const EventTrackerEntry& e) {
 
 }  // namespace
 
-std::string hud_countdown_text(uint32_t seconds) {
-    return fmt::format("{:02}:{:02}:{:02}", seconds / 3600, seconds % 3600 / 60, seconds % 60);
-}
-
 std::string hud_world_boss_status(const WorldBossEntry& entry) {
     if (entry.alive) return std::string(kAlive);
     if (entry.event->seconds_to_change == 0) return std::string(kSoon);

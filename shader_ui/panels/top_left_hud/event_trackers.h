@@ -11,6 +11,7 @@
 #include <glm/vec4.hpp>
 
 #include "net_protocol/wire/event_tracker_records.h"
+#include "shader_ui/panels/top_left_hud/hud_events.h"
 #include "shader_ui/panels/top_left_hud/hud_tooltip_card.h"
 #include "shader_ui/ui_draw_list.h"
 
@@ -72,7 +73,5 @@ std::vector<WorldBossEntry> hud_world_boss_entries(std::span<const EventTrackerE
 // A boss row's status: "ALIVE", "SOON" when it respawns at 0 s, else the countdown.
 std::string hud_world_boss_status(const WorldBossEntry& entry);
 
-// "{:02}:{:02}:{:02}": hours widen past two digits.
-std::string hud_countdown_text(uint32_t seconds);
 
 }  // namespace zo
