@@ -231,7 +231,14 @@ InvasionBlock hud_invasion_block(const EventTrackerEntry& event, uint32_t index,
 }
 
 std::vector<WorldBossEntry> hud_world_boss_entries(std::span<const EventTrackerEntry> events) {
-    std::vector<WorldBossEntry> entries;
+    std::array<WorldBossEntry, kWorldBossSlots> slots{};
+    const size_t n = hud_world_boss_entries(events, slots);
+    return {slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(n)};
+}
+
+size_t hud_world_boss_entries(std::span<const EventTrackerEntry> events, std::span<WorldBossEntry, kWorldBossSlots> out) {
+    static_assert(kWorldBossKeys.size() == kWorldBossSlots);
+    size_t n = 0;
     for (std::string_view key : kWorldBossKeys) {
         uint32_t boss_index = 0;
         for (const EventTrackerEntry& e : events) {
@@ -242,13 +249,13 @@ std::vector<WorldBossEntry> hud_world_boss_entries(std::span<const EventTrackerE
                                 [](const InvasionMonsterRow& r) { return r.alive_count > 0; })) {
                     alive = true;
                 }
-                entries.push_back({&e, boss_index, alive});
+                out[n++] = {&e, boss_index, alive};
                 break;
             }
             ++boss_index;
         }
     }
-    return entries;
+    return n;
 }
 
 void hud_event_trackers(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers,
@@ -304,7 +311,8 @@ void hud_invasion_tracker(UiState& ui, std::vector<UiQuad>& quads, std::vector<C
 
 void hud_world_boss_tracker(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers,
                             float& y, std::span<const EventTrackerEntry> events, glm::vec2 pointer, HudTooltipCard& tooltip) {
-    const std::vector<WorldBossEntry> entries = hud_world_boss_entries(events);
+    std::array<WorldBossEntry, kWorldBossSlots> slots{};
+    const std::span<const WorldBossEntry> entries(slots.data(), hud_world_boss_entries(events, slots));
     if (entries.empty()) return;
     const float top = y;
     const size_t n = entries.size();

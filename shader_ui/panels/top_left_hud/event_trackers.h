@@ -69,6 +69,10 @@ InvasionBlock hud_invasion_block(const EventTrackerEntry& event, uint32_t index,
 
 // At most one entry per world boss key, in the keys' order.
 std::vector<WorldBossEntry> hud_world_boss_entries(std::span<const EventTrackerEntry> events);
+// The same into fixed storage, one slot per known boss; returns how many it wrote. The tracker
+// uses this form so that a steady frame allocates nothing.
+inline constexpr size_t kWorldBossSlots = 6;
+size_t hud_world_boss_entries(std::span<const EventTrackerEntry> events, std::span<WorldBossEntry, kWorldBossSlots> out);
 
 // A boss row's status: "ALIVE", "SOON" when it respawns at 0 s, else the countdown.
 std::string hud_world_boss_status(const WorldBossEntry& entry);
