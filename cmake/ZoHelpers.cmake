@@ -17,8 +17,18 @@ function(zo_library name)
     set(srcs ${stub})
   endif()
   add_library(${name} STATIC ${srcs})
+  zo_precompile(${name} engine_pch.h)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+endfunction()
+
+# zo_precompile(TARGET HEADER) : TARGET's C++ files start from cmake/pch/HEADER, precompiled once
+# for the target (with ZO_PCH).
+function(zo_precompile target header)
+  if(ZO_PCH)
+    target_precompile_headers(${target} PRIVATE
+      "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/pch/${header}>")
+  endif()
 endfunction()
 
 # Adds every direct subfolder of DIR that has a CMakeLists.txt.
@@ -63,31 +73,44 @@ extern \"C\" const std::size_t ${symbol}_size = static_cast<std::size_t>(${symbo
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
-# zo_test(NAME SOURCES... LIBS libs... [LABELS labels...]) : one GoogleTest executable registered
-# with ctest. LABELS tsan marks every test of the program as one that starts threads.
+# zo_test(NAME SOURCES... LIBS libs... [LABELS labels...] [SHARDS n]) : one GoogleTest
+# executable, registered with ctest as n entries NAME/0 .. NAME/n-1, each running every n-th case
+# of the program in one process (GoogleTest's own sharding). A process per case would create a
+# Vulkan device and compile its pipelines again for every case; a failure still names its case in
+# the entry's output. LABELS tsan marks every test of the program as one that starts threads;
+# LABELS e2e makes the entries run one at a time (they start the whole client).
 function(zo_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
+  zo_precompile(${name} test_pch.h)
   target_link_libraries(${name} PRIVATE ${A_LIBS} zo_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   set_property(TARGET ${name} PROPERTY ZO_TEST_LABELS "${A_LABELS}")
-  set(props ENVIRONMENT "ZO_TEST_TMP=${CMAKE_BINARY_DIR}/test_tmp")
-  if(A_LABELS)
-    list(APPEND props LABELS "${A_LABELS}")
+  if(NOT A_SHARDS)
+    set(A_SHARDS 1)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
-  list(LENGTH A_LABELS label_count)
-  if(label_count GREATER 1)
-    # The discovered tests' properties are written out flat, which keeps only a list's first
-    # label: all of them are set again once the tests are known.
-    set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
-    file(WRITE ${labels_file}
-      "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${A_LABELS}\")\nendif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
-  endif()
+  zo_register_test_shards(${name} ${name} ${A_SHARDS} "${A_LABELS}")
   if("tsan" IN_LIST A_LABELS)
     zo_tsan_program(${name})
   endif()
+endfunction()
+
+# zo_register_test_shards(TARGET ENTRY SHARDS LABELS [gtest arguments...])
+function(zo_register_test_shards target entry shards labels)
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE 0 ${last})
+    add_test(NAME ${entry}/${i} COMMAND ${target} ${ARGN})
+    set(env "ZO_TEST_TMP=${CMAKE_BINARY_DIR}/test_tmp" "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${i}")
+    set_tests_properties(${entry}/${i} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 1800)
+    if(labels)
+      set_tests_properties(${entry}/${i} PROPERTIES LABELS "${labels}")
+    endif()
+    if("e2e" IN_LIST labels)
+      # Each starts the client on the software GPU: two at once would starve both on two cores.
+      # The highest cost puts them first, so the serial chain runs beside the unit tests.
+      set_tests_properties(${entry}/${i} PROPERTIES RESOURCE_LOCK zo_e2e COST 10000)
+    endif()
+  endforeach()
 endfunction()
 
 # The target tsan_tests builds every test program that has tests labelled tsan (the ones the
@@ -99,24 +122,31 @@ function(zo_tsan_program target)
   add_dependencies(tsan_tests ${target})
 endfunction()
 
-# zo_tsan_tests(TARGET PATTERNS...) : the tests of TARGET whose full names (Suite.Name) match one
-# of the regular expressions start threads: they get the label tsan besides the program's own
-# labels. Call it after the program's zo_test. Test names are only known once the program is
-# built, so the labels are set by a file ctest reads after the discovered tests.
+# zo_tsan_tests(TARGET PATTERNS... [SHARDS n]) : the tests of TARGET whose full names
+# (Suite.Name) match one of the patterns start threads: an entry TARGET_tsan runs just those,
+# labelled tsan and tsan_only (the ThreadSanitizer run takes label tsan; the other runs leave out
+# tsan_only, since the program's own entries already run those cases). A pattern is a regular
+# expression of the forms `Suite\.Name`, `Suite\..*` and `Suite\.Prefix.*`, turned into a
+# GoogleTest filter. Call it after the program's zo_test.
 function(zo_tsan_tests target)
-  list(JOIN ARGN "|" pattern)
+  cmake_parse_arguments(A "" "SHARDS" "" ${ARGN})
+  set(filters)
+  foreach(p ${A_UNPARSED_ARGUMENTS})
+    string(REPLACE ".*" "*" p "${p}")
+    string(REPLACE "\\." "." p "${p}")
+    if(p MATCHES "[][()|+?^$\\]")
+      message(FATAL_ERROR "zo_tsan_tests(${target}): '${p}' is not a plain name pattern")
+    endif()
+    list(APPEND filters "${p}")
+  endforeach()
+  list(JOIN filters ":" filter)
   get_property(labels TARGET ${target} PROPERTY ZO_TEST_LABELS)
-  list(APPEND labels tsan)
+  list(REMOVE_ITEM labels e2e)
+  list(APPEND labels tsan tsan_only)
   list(REMOVE_DUPLICATES labels)
-  set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_tsan_labels.cmake)
-  file(WRITE ${file}
-"set(zo_tsan_pattern [==[^(${pattern})$]==])
-foreach(zo_test_name IN LISTS ${target}_TESTS)
-  if(zo_test_name MATCHES \"\${zo_tsan_pattern}\")
-    set_tests_properties(\"\${zo_test_name}\" PROPERTIES LABELS \"${labels}\")
+  if(NOT A_SHARDS)
+    set(A_SHARDS 1)
   endif()
-endforeach()
-")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+  zo_register_test_shards(${target} ${target}_tsan ${A_SHARDS} "${labels}" --gtest_filter=${filter})
   zo_tsan_program(${target})
 endfunction()
