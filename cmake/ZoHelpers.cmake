@@ -17,18 +17,8 @@ function(zo_library name)
     set(srcs ${stub})
   endif()
   add_library(${name} STATIC ${srcs})
-  zo_precompile(${name} engine_pch.h)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
-endfunction()
-
-# zo_precompile(TARGET HEADER) : TARGET's C++ files start from cmake/pch/HEADER, precompiled once
-# for the target (with ZO_PCH).
-function(zo_precompile target header)
-  if(ZO_PCH)
-    target_precompile_headers(${target} PRIVATE
-      "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/pch/${header}>")
-  endif()
 endfunction()
 
 # Adds every direct subfolder of DIR that has a CMakeLists.txt.
@@ -82,7 +72,6 @@ endfunction()
 function(zo_test name)
   cmake_parse_arguments(A "" "SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  zo_precompile(${name} test_pch.h)
   target_link_libraries(${name} PRIVATE ${A_LIBS} zo_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   set_property(TARGET ${name} PROPERTY ZO_TEST_LABELS "${A_LABELS}")
