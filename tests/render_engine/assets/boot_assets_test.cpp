@@ -116,7 +116,7 @@ TEST_F(BootAssetsRun, FillsTheRecordFromSmallPacks) {
     EXPECT_EQ(atlas_desc.size.width, 4096u);
     EXPECT_EQ(atlas_desc.size.height, 8192u);
     EXPECT_EQ(a.views.ui_atlas, a.ui_atlas_view);
-    EXPECT_FALSE(a.ui.text_atlas.dirty_rows.dirty);  // written whole at boot
+    EXPECT_FALSE(a.ui.text_atlas.dirty_rows.dirty);  // the rows in use written at boot
 
     // Atlas regions: the talk sheet's first frame, a 1 px wide logo's square crest, a decoded
     // sprite, none for the sprite that does not decode, and the icon under its lower-case stem.
