@@ -101,6 +101,7 @@ struct UploadBatch {
     std::vector<StagingChunk> chunks;      // what the ops read from
     uint64_t bytes = 0;                    // staged bytes plus the zeroing the writes will need
     std::vector<uint32_t> counted_clears;  // textures whose zeroing `bytes` holds
+    uint64_t last_flush = 0;               // serial of the batch's last submission of its own
 };
 
 struct VulkanDevice {
@@ -836,7 +837,7 @@ Status flush_batch(VulkanDevice& vd, UploadBatch& b) {
 // batches go (queue_mutex held).
 void settle_batches(VulkanDevice& vd) {
     for (auto it = vd.batches.begin(); it != vd.batches.end();) {
-        if (it->ops.empty()) {
+        if (it->ops.empty() && it->last_flush <= vd.completed) {
             for (auto& c : take_idle_chunks(*it)) vd.carried.push_back(c);
             if (it->chunks.empty()) {
                 it = vd.batches.erase(it);
@@ -1801,8 +1802,22 @@ Status queue_upload(DeviceImpl& d, VulkanDevice& vd, std::span<const uint8_t> da
         batch.bytes += uncleared_bytes(*clear_texture);
     }
     if (batch.bytes < kUploadBudget) return {};
+    // One budget's worth in flight per thread: a loader waits (without the lock) for its last
+    // slice, so frames submitted meanwhile run between its slices rather than behind all of them.
+    if (const uint64_t previous = batch.last_flush; previous > vd.completed) {
+        lock.unlock();
+        VkSemaphoreWaitInfo wi{VK_STRUCTURE_TYPE_SEMAPHORE_WAIT_INFO};
+        wi.semaphoreCount = 1;
+        wi.pSemaphores = &vd.timeline;
+        wi.pValues = &previous;
+        VkResult r = vkWaitSemaphores(vd.device, &wi, UINT64_MAX);
+        lock.lock();
+        if (r != VK_SUCCESS) return make_error(vk_error("vkWaitSemaphores", r));
+    }
     retire(vd, false);
-    auto st = flush_batch(vd, batch);
+    UploadBatch& own = batch_for_this_thread(vd);
+    auto st = flush_batch(vd, own);
+    if (st) own.last_flush = vd.submitted;
     settle_batches(vd);
     return st;
 }
@@ -1838,16 +1853,67 @@ Status vk_write_texture(DeviceImpl& d, TextureRecord& t, const TexelCopyTextureI
     const uint64_t row_bytes = uint64_t{size.width / bd} * format_block_bytes(t.desc.format);
     const uint32_t rows = size.height / bd;
     const uint64_t bpr = std::max<uint64_t>(layout.bytes_per_row, row_bytes);
+    const uint32_t level_w = std::max(t.desc.size.width >> dst.mip_level, 1u);
+    const uint32_t level_h = std::max(t.desc.size.height >> dst.mip_level, 1u);
     // A single-layer write above the budget goes in bands of rows; other writes go whole.
     uint32_t band = rows;
     if (size.depth_or_array_layers == 1 && rows > 1 && bpr * rows > kUploadBudget)
         band = static_cast<uint32_t>(std::max<uint64_t>(kUploadBudget / bpr, 1));
-    // A partial write of a texture still owed its zeroing makes its batch zero it first.
+    // A partial write of a texture still owed its zeroing makes its batch zero it first. Where
+    // the write spans whole rows of one layer and that zeroing is above the budget, the rows
+    // around the write go as bands of zeros instead: the write then covers the level, and no
+    // single submission holds an unbounded clear.
     TextureRecord* owed = nullptr;
+    bool zero_bands = false;
+    TexelCopyTextureInfo write_box = dst;
+    Extent3d write_extent = size;
     if (!covers_level(t.desc, dst, size)) {
         std::lock_guard lock(vd.queue_mutex);
         if (std::any_of(t.uncleared.begin(), t.uncleared.end(), [](uint8_t u) { return u != 0; })) owed = &t;
+        const bool rows_of_one_layer = bd == 1 && t.desc.dimension == TextureDimension::D2 &&
+                                       size.depth_or_array_layers == 1 && dst.origin[0] == 0 && size.width == level_w;
+        if (owed && rows_of_one_layer && row_bytes * level_h > kUploadBudget &&
+            t.uncleared[size_t{dst.mip_level} * texture_layers(t.desc) + dst.origin[2]]) {
+            zero_bands = true;
+            owed = nullptr;
+            write_box.origin = {0, 0, dst.origin[2]};
+            write_extent = {level_w, level_h, 1};
+        }
     }
+    auto put = [&](std::span<const uint8_t> bytes, TexelCopyTextureInfo box, Extent3d extent, TexelCopyBufferLayout lay) {
+        auto st = queue_upload(
+            d, vd, bytes,
+            [&](VkBuffer src, uint64_t at) {
+                UploadOp op;
+                op.kind = UploadOp::CopyToTexture;
+                op.src = src;
+                op.texture = box;
+                op.layout = lay;
+                op.layout.offset += at;
+                op.extent = extent;
+                op.write_box = write_box;
+                op.write_extent = write_extent;
+                return op;
+            },
+            owed, dst.texture.id);
+        if (!st) return Status(forward_error(error_with_context(fmt::format("write_texture '{}'", t.desc.label), st.error())));
+        return Status{};
+    };
+    std::vector<uint8_t> zeros;
+    auto put_zeros = [&](uint32_t from, uint32_t to) -> Status {
+        const uint32_t zero_band = static_cast<uint32_t>(std::max<uint64_t>(kUploadBudget / row_bytes, 1));
+        if (from < to) zeros.assign(row_bytes * std::min(zero_band, to - from), 0);
+        for (uint32_t y = from; y < to; y += zero_band) {
+            const uint32_t n = std::min(zero_band, to - y);
+            TexelCopyTextureInfo box = dst;
+            box.origin[1] = y;
+            if (auto st = put(std::span(zeros).first(row_bytes * n), box, {level_w, n, 1}, {0, static_cast<uint32_t>(row_bytes), 0}); !st)
+                return st;
+        }
+        return {};
+    };
+    if (zero_bands)
+        if (auto st = put_zeros(0, dst.origin[1]); !st) return st;
     for (uint32_t y = 0; y < rows; y += band) {
         const uint32_t n = std::min(band, rows - y);
         std::span<const uint8_t> bytes = data;
@@ -1861,23 +1927,10 @@ Status vk_write_texture(DeviceImpl& d, TextureRecord& t, const TexelCopyTextureI
             extent.height = n * bd;
             lay = {0, layout.bytes_per_row, 0};
         }
-        auto st = queue_upload(
-            d, vd, bytes,
-            [&](VkBuffer src, uint64_t at) {
-                UploadOp op;
-                op.kind = UploadOp::CopyToTexture;
-                op.src = src;
-                op.texture = box;
-                op.layout = lay;
-                op.layout.offset += at;
-                op.extent = extent;
-                op.write_box = dst;
-                op.write_extent = size;
-                return op;
-            },
-            owed, dst.texture.id);
-        if (!st) return forward_error(error_with_context(fmt::format("write_texture '{}'", t.desc.label), st.error()));
+        if (auto st = put(bytes, box, extent, lay); !st) return st;
     }
+    if (zero_bands)
+        if (auto st = put_zeros(dst.origin[1] + size.height, level_h); !st) return st;
     return {};
 }
 
