@@ -325,7 +325,7 @@ TEST_F(BootAssetsLavapipe, AFullLoadIsValidAndTheAtlasTextureHoldsTheCpuImage) {
     auto packs = std::make_shared<const PackSet>(pack_set_of(temp / "packs", ui_fixture_files()));
     auto assets = load_boot_assets(device, queue, pipelines, packs, false, nullptr);
     ASSERT_TRUE(assets) << error_text(assets.error());
-    // The same one-write upload into a texture the test may read back.
+    // The same upload (the rows in use, the rest zeroed) into a texture the test may read back.
     TextAtlas& atlas = assets->ui.text_atlas;
     auto copy = create_ui_atlas_texture(device, queue, atlas, gpu::TextureUsageCopySrc);
     ASSERT_TRUE(copy) << error_text(copy.error());
