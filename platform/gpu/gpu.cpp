@@ -362,6 +362,7 @@ Result<Texture> create_texture(const Device& device, const TextureDescriptor& de
             return bad(fmt::format("view format {} differs by more than sRGB", format_name(vf)));
     TextureRecord r;
     r.desc = desc;
+    mark_texture_uncleared(r);
     if (auto st = d.ops->create_texture(d, r); !st) return forward_error(st.error());
     std::lock_guard lock(d.mutex);
     return insert<TextureRecord, Texture>(d, d.textures, std::move(r));
@@ -929,6 +930,110 @@ Status write_mapped_buffer(const Device& device, Buffer buffer, uint64_t offset,
 SubresourceRange copy_subresources(const TextureDescriptor& t, const TexelCopyTextureInfo& c, Extent3d size) {
     if (t.dimension == TextureDimension::D3) return {c.mip_level, 1, 0, 1};
     return {c.mip_level, 1, c.origin[2], std::max(size.depth_or_array_layers, 1u)};
+}
+
+namespace {
+
+uint32_t subresource_index(const TextureRecord& t, uint32_t mip, uint32_t layer) {
+    return mip * texture_layers(t.desc) + layer;
+}
+
+// Marks `range` settled; the uncleared parts go to `out` as runs of layers when `zero` is set.
+void settle(Texture h, TextureRecord& t, SubresourceRange range, bool zero, std::vector<TextureClear>& out) {
+    if (t.uncleared.empty()) return;
+    const uint32_t layers = texture_layers(t.desc);
+    for (uint32_t m = range.base_mip; m < range.base_mip + range.mip_count && m < t.desc.mip_level_count; ++m) {
+        const uint32_t end = std::min(range.base_layer + range.layer_count, layers);
+        for (uint32_t l = range.base_layer; l < end; ++l) {
+            uint8_t& flag = t.uncleared[subresource_index(t, m, l)];
+            if (!flag) continue;
+            flag = 0;
+            if (!zero) continue;
+            if (!out.empty() && out.back().texture == h && out.back().range.base_mip == m &&
+                out.back().range.base_layer + out.back().range.layer_count == l)
+                ++out.back().range.layer_count;
+            else
+                out.push_back({h, {m, 1, l, 1}});
+        }
+    }
+}
+
+}  // namespace
+
+bool covers_level(const TextureDescriptor& t, const TexelCopyTextureInfo& c, Extent3d size) {
+    const uint32_t bd = format_block_dim(t.format);
+    const uint32_t w = (std::max(t.size.width >> c.mip_level, 1u) + bd - 1) / bd * bd;
+    const uint32_t h = (std::max(t.size.height >> c.mip_level, 1u) + bd - 1) / bd * bd;
+    if (c.origin[0] != 0 || c.origin[1] != 0 || size.width < w || size.height < h) return false;
+    if (t.dimension != TextureDimension::D3) return true;
+    return c.origin[2] == 0 && size.depth_or_array_layers >= std::max(t.size.depth_or_array_layers >> c.mip_level, 1u);
+}
+
+void mark_texture_uncleared(TextureRecord& t) {
+    if (is_compressed_format(t.desc.format) || t.desc.sample_count > 1) return;
+    t.uncleared.assign(size_t{t.desc.mip_level_count} * texture_layers(t.desc), 1);
+}
+
+uint64_t uncleared_bytes(const TextureRecord& t) {
+    uint64_t total = 0;
+    const uint32_t layers = texture_layers(t.desc);
+    for (uint32_t m = 0; m < t.desc.mip_level_count && !t.uncleared.empty(); ++m) {
+        const uint64_t w = std::max(t.desc.size.width >> m, 1u), h = std::max(t.desc.size.height >> m, 1u);
+        const uint64_t d = t.desc.dimension == TextureDimension::D3 ? std::max(t.desc.size.depth_or_array_layers >> m, 1u) : 1;
+        for (uint32_t l = 0; l < layers; ++l)
+            if (t.uncleared[subresource_index(t, m, l)]) total += w * h * d * format_block_bytes(t.desc.format);
+    }
+    return total;
+}
+
+void note_texture_write(Texture h, TextureRecord& t, const TexelCopyTextureInfo& copy, Extent3d size,
+                        std::vector<TextureClear>& out) {
+    settle(h, t, copy_subresources(t.desc, copy, size), !covers_level(t.desc, copy, size), out);
+}
+
+void note_submission_clears(DeviceImpl& d, std::span<const CommandList* const> lists, std::vector<TextureClear>& out) {
+    auto texture = [&](Texture h) { return find_record(d.textures, h); };
+    auto read = [&](Texture h, SubresourceRange r) {
+        if (auto* t = texture(h)) settle(h, *t, r, true, out);
+    };
+    // An attachment is overwritten whole when the pass clears it, else the pass reads it.
+    auto attach = [&](TextureView vh, bool overwritten) {
+        auto* v = find_record(d.views, vh);
+        auto* t = v ? texture(v->texture) : nullptr;
+        if (t) settle(v->texture, *t, {v->desc.base_mip_level, 1, v->desc.base_array_layer, 1}, !overwritten, out);
+    };
+    auto group = [&](BindGroup gh) {
+        if (auto* g = find_record(d.bind_groups, gh))
+            for (auto& b : g->textures) read(b.texture, b.range);  // storage writes too: they may not cover every texel
+    };
+    for (const auto* list : lists) {
+        for (const auto& c : list->commands) {
+            if (auto* p = std::get_if<CmdBeginRenderPass>(&c)) {
+                for (auto& a : p->desc.color_attachments) {
+                    attach(a.view, a.load_op == LoadOp::Clear);
+                    if (a.resolve_target) attach(a.resolve_target, true);
+                }
+                if (auto& a = p->desc.depth_stencil_attachment)
+                    attach(a->view, !a->depth_read_only && a->depth_load_op == LoadOp::Clear);
+                for (auto g : p->bind_groups) group(g);
+            } else if (auto* p = std::get_if<CmdSetBindGroup>(&c)) {
+                group(p->group);
+            } else if (auto* p = std::get_if<CmdCopyTextureToBuffer>(&c)) {
+                if (auto* t = texture(p->src.texture)) read(p->src.texture, copy_subresources(t->desc, p->src, p->size));
+            } else if (auto* p = std::get_if<CmdCopyBufferToTexture>(&c)) {
+                if (auto* t = texture(p->dst.texture)) note_texture_write(p->dst.texture, *t, p->dst, p->size, out);
+            } else if (auto* p = std::get_if<CmdCopyTextureToTexture>(&c)) {
+                if (auto* t = texture(p->src.texture)) read(p->src.texture, copy_subresources(t->desc, p->src, p->size));
+                if (auto* t = texture(p->dst.texture)) note_texture_write(p->dst.texture, *t, p->dst, p->size, out);
+            }
+        }
+    }
+}
+
+PresentLockWaits present_lock_waits(const Device& device) {
+    auto& d = *device.impl;
+    return {static_cast<double>(d.present_wait_last_ns.load()) / 1e6, static_cast<double>(d.present_wait_max_ns.load()) / 1e6,
+            d.presents.load()};
 }
 
 Result<TextureData> read_texture(const Device& device, const Queue& queue, Texture texture, uint32_t mip_level,

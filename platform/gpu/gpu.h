@@ -336,7 +336,9 @@ struct TextureDescriptor {
     uint32_t sample_count = 1;
     TextureDimension dimension = TextureDimension::D2;
     TextureFormat format = TextureFormat::Rgba8Unorm;
-    TextureUsages usage = 0;  // contents start zeroed (except compressed formats)
+    // Contents start zeroed (except compressed and multisampled formats); the zeroing is made only
+    // where a use reads texels that nothing has written.
+    TextureUsages usage = 0;
     std::vector<TextureFormat> view_formats;
 };
 Result<Texture> create_texture(const Device& device, const TextureDescriptor& desc);
@@ -801,6 +803,14 @@ struct CmdWriteTexture {
 struct CmdPresent {
     Texture texture;
 };
+// A new texture's subresources zeroed in a submission because it reads them before anything
+// overwrote them whole (or ahead of a queue write that covers only part of them).
+struct CmdClearTexture {
+    Texture texture;
+    uint32_t mip_level = 0;
+    uint32_t base_layer = 0;
+    uint32_t layer_count = 1;
+};
 
 using RecordedCommand =
     std::variant<CmdSubmit, CmdWriteBuffer, CmdWriteTexture, CmdPresent, CmdBeginRenderPass, CmdEndRenderPass,
@@ -808,7 +818,7 @@ using RecordedCommand =
                  CmdSetScissor, CmdSetBlendConstant, CmdDraw, CmdDrawIndexed, CmdDrawIndirect, CmdBeginComputePass,
                  CmdEndComputePass, CmdSetComputePipeline, CmdDispatch, CmdDispatchIndirect, CmdCopyBufferToBuffer,
                  CmdCopyTextureToBuffer, CmdCopyBufferToTexture, CmdCopyTextureToTexture, CmdClearBuffer,
-                 CmdPushDebugGroup, CmdPopDebugGroup>;
+                 CmdPushDebugGroup, CmdPopDebugGroup, CmdClearTexture>;
 
 // Everything that reached a null device, in queue order: each submission as CmdSubmit followed
 // by its commands, queue writes and presents where they happened.
@@ -852,6 +862,15 @@ struct SurfaceTexture {
 };
 Result<SurfaceTexture> get_current_texture(const Surface& surface);
 Result<SurfaceStatus> present_surface(const Surface& surface);
+
+// How long presents waited for the queue's locks, in milliseconds: the last present and the
+// longest since the device was made (zeros on the null back end).
+struct PresentLockWaits {
+    double last_ms = 0;
+    double max_ms = 0;
+    uint32_t presents = 0;
+};
+PresentLockWaits present_lock_waits(const Device& device);
 
 // A surface of the null back end: no window; its images are textures of the device it is
 // configured with, and presents are recorded.

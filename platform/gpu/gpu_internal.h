@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <unordered_map>
 #include <variant>
@@ -59,6 +60,10 @@ struct TextureRecord {
     // Vulkan: the layout of each mip level and array layer (index mip * layers + layer) in queue
     // order: changed only while commands are recorded for submission (queue lock held).
     std::vector<uint32_t> layouts;
+    // Subresources (same index) still owed their zeroing: new textures are cleared only when a use
+    // reads them before anything overwrote them whole. Changed with the device lock held (Vulkan:
+    // and its queue bookkeeping lock, in queue order); empty for textures never zeroed.
+    std::vector<uint8_t> uncleared;
     // Null back end: each level's texels, layer after layer, rows packed.
     std::vector<std::vector<uint8_t>> levels;
 };
@@ -170,6 +175,14 @@ struct DeviceImpl {
 
     // Pipelines are checked against their shaders' bindings (validation or a debug build).
     bool reflect = false;
+
+    // How long presents waited for the queue's locks (Vulkan).
+    std::atomic<uint64_t> present_wait_last_ns{0};
+    std::atomic<uint64_t> present_wait_max_ns{0};
+    std::atomic<uint32_t> presents{0};
+    // Tests only: runs on a writing thread once its staging room is reserved, before its bytes are
+    // copied there (Vulkan). Set before any other thread uses the device.
+    std::function<void()> staging_copy_hook;
 
     std::mutex log_mutex;
     std::vector<std::string> log;             // null back end
@@ -286,6 +299,28 @@ Record* find_record(Table<Record>& table, H handle) {
 
 // The first kind of object a recorded list uses that was released since, or empty (device lock held).
 std::string first_released_object(DeviceImpl& d, const CommandList& list);
+
+// ---- lazy zeroing of new textures (device lock held) ------------------------------------------
+
+// Subresources to zero before the commands that need them.
+struct TextureClear {
+    Texture texture;
+    SubresourceRange range;  // one mip level, a run of layers
+};
+// At creation: every subresource owed its zeroing, except where a texture cannot be cleared
+// (compressed, multisampled: those start undefined).
+void mark_texture_uncleared(TextureRecord& t);
+// Bytes the zeroing of `t`'s still uncleared subresources would touch.
+uint64_t uncleared_bytes(const TextureRecord& t);
+// A copy box covering its whole level, every texel of each layer it names.
+bool covers_level(const TextureDescriptor& t, const TexelCopyTextureInfo& copy, Extent3d size);
+// A write of `size` at `copy` into texture `h`: a whole-level write settles its subresources, a
+// partial one first needs them zeroed (appended to `out`).
+void note_texture_write(Texture h, TextureRecord& t, const TexelCopyTextureInfo& copy, Extent3d size,
+                        std::vector<TextureClear>& out);
+// The zeroing the lists need, in queue order: subresources read (sampled, loaded, copied from,
+// stored to) before anything overwrote them whole. Made ahead of the lists' first command.
+void note_submission_clears(DeviceImpl& d, std::span<const CommandList* const> lists, std::vector<TextureClear>& out);
 
 // Texel blocks of a copy: block width/height is 4 for compressed formats.
 uint32_t format_block_dim(TextureFormat format);

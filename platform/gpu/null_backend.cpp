@@ -261,12 +261,24 @@ Status null_write_buffer(DeviceImpl& d, BufferRecord& b, uint64_t offset, std::s
     return {};
 }
 
+// Zeroing owed to new textures: recorded where it happens (the texels are zero already).
+void record_clears(DeviceImpl& d, const std::vector<TextureClear>& clears) {
+    for (auto& c : clears) {
+        note(d, fmt::format("clear_texture {} mip {} layers {}+{}", c.texture.id, c.range.base_mip, c.range.base_layer,
+                            c.range.layer_count));
+        record(d, CmdClearTexture{c.texture, c.range.base_mip, c.range.base_layer, c.range.layer_count});
+    }
+}
+
 Status null_write_texture(DeviceImpl& d, TextureRecord& t, const TexelCopyTextureInfo& dst, std::span<const uint8_t> data,
                           const TexelCopyBufferLayout& layout, Extent3d size) {
+    std::vector<TextureClear> clears;
     {
         std::lock_guard lock(d.mutex);
+        note_texture_write(dst.texture, t, dst, size, clears);
         copy_rows(t, dst, const_cast<uint8_t*>(data.data()), data.size(), layout, size, true);
     }
+    record_clears(d, clears);
     note(d, fmt::format("write_texture {} mip {} {}x{}x{} bytes_per_row {} rows_per_image {}", t.desc.label, dst.mip_level,
                         size.width, size.height, size.depth_or_array_layers, layout.bytes_per_row, layout.rows_per_image));
     record(d, CmdWriteTexture{dst, layout, size});
@@ -375,6 +387,12 @@ Status null_submit(DeviceImpl& d, std::span<const CommandList* const> lists) {
     for (const auto* list : lists) {
         note(d, "submit " + list->label);
         record(d, CmdSubmit{list->label});
+        std::vector<TextureClear> clears;
+        {
+            std::lock_guard lock(d.mutex);
+            note_submission_clears(d, std::span<const CommandList* const>(&list, 1), clears);
+        }
+        record_clears(d, clears);
         for (const auto& c : list->commands) {
             {
                 std::lock_guard lock(d.mutex);

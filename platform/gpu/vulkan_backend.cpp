@@ -4,10 +4,14 @@
 // recorded and changes only where a command needs another. Barriers stay simple: each pass or copy
 // is fenced by a full memory barrier (dispatches only where they share a written resource).
 // Memory comes from the sub-allocator, queue writes from per-submission staging chunks.
+// Locks: queue_mutex guards the queue's bookkeeping and is never held across a copy into staging
+// or a present; submit_mutex serialises only the calls on the VkQueue itself.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <thread>
 
 #include <SDL.h>
 #include <SDL_vulkan.h>
@@ -48,6 +52,7 @@ struct StagingChunk {
     uint64_t size = 0;
     uint64_t used = 0;
     bool one_off = false;  // sized for one large write: destroyed, not reused
+    uint32_t writers = 0;  // copies into it under way outside the lock: it stays with its batch
 };
 
 // One command pool with its one primary command buffer, reset and reused once its work is done.
@@ -69,20 +74,34 @@ struct SwapchainWait {
     bool consumed = false;
 };
 
-// A queue write or a creation-time clear, recorded when the next submission is made: all of them
+// A queue write or a new buffer's zeroing, recorded when its batch is submitted: all of them
 // land in one copy pass ahead of that submission's commands.
 struct UploadOp {
-    enum Kind : uint8_t { FillBuffer, ClearTexture, CopyToBuffer, CopyToTexture } kind = FillBuffer;
+    enum Kind : uint8_t { FillBuffer, CopyToBuffer, CopyToTexture } kind = FillBuffer;
     VkBuffer src = VK_NULL_HANDLE;
     uint64_t src_offset = 0;
     VkBuffer dst = VK_NULL_HANDLE;  // buffers
     uint64_t dst_offset = 0;
     uint64_t size = 0;
-    VkImage image = VK_NULL_HANDLE;  // ClearTexture
-    TextureFormat format = TextureFormat::Undefined;
     TexelCopyTextureInfo texture;  // CopyToTexture
     TexelCopyBufferLayout layout;
     Extent3d extent;
+    // The whole write this op is a band of (itself when not cut): whether the texture still needs
+    // zeroing is decided for the write, so a whole-level write cut in bands needs none.
+    TexelCopyTextureInfo write_box;
+    Extent3d write_extent;
+};
+
+// The uploads one thread made since its last submission. They go with that thread's next
+// submission; another thread's submission sends them first on their own, and a batch that reaches
+// the upload budget is sent on its own at once, so no submission carries more than the budget.
+struct UploadBatch {
+    std::thread::id thread;
+    std::vector<UploadOp> ops;
+    std::vector<StagingChunk> chunks;      // what the ops read from
+    uint64_t bytes = 0;                    // staged bytes plus the zeroing the writes will need
+    std::vector<uint32_t> counted_clears;  // textures whose zeroing `bytes` holds
+    uint64_t last_flush = 0;               // serial of the batch's last submission of its own
 };
 
 struct VulkanDevice {
@@ -102,11 +121,11 @@ struct VulkanDevice {
     std::vector<VkDescriptorPool> descriptor_pools;
     size_t descriptor_pool_current = 0;
 
-    std::mutex queue_mutex;  // guards everything below
-    bool pending = false;    // uploads wait for the next submission
-    std::vector<UploadOp> uploads;
-    std::vector<StagingChunk> upload_chunks;  // chunks the pending uploads read from
-    uint64_t pending_bytes = 0;               // staged upload bytes waiting for the next submission
+    std::mutex submit_mutex;  // the VkQueue's own calls: submit, present, wait idle
+    std::mutex queue_mutex;   // guards everything below (taken before submit_mutex)
+    std::vector<UploadBatch> batches;
+    std::vector<StagingChunk> carried;  // chunks of emptied batches: retired with the next submission
+    std::vector<std::function<void()>> after_flush;  // destructions waiting for the batches to go out
     std::vector<StagingChunk> free_chunks;
     std::deque<Submission> in_flight;
     uint64_t submitted = 0;  // serial of the last submission
@@ -315,7 +334,9 @@ VkImageLayout layout_for(TextureUse use) {
 // ---- memory ----------------------------------------------------------------------------------
 
 constexpr uint64_t kStagingChunkSize = 4ull << 20;
-constexpr uint64_t kMaxPendingBytes = 64ull << 20;
+// Upload bytes (staged, or zeroed for a write) one submission carries at most, bar a single
+// zeroing larger than that: a loader's big writes go out in slices that leave the queue to frames.
+constexpr uint64_t kUploadBudget = 16ull << 20;
 constexpr size_t kSpareStagingChunks = 4;
 
 // Memory group of the sub-allocator: the memory type, and whether images (optimal tiling) or
@@ -391,35 +412,70 @@ void destroy_chunk(VulkanDevice& vd, StagingChunk& c) {
     memory_free(vd.allocator, c.memory);
 }
 
-// Room for `size` staged bytes in this submission's chunks (queue_mutex held).
-Result<std::pair<StagingChunk*, uint64_t>> stage(VulkanDevice& vd, std::span<const uint8_t> data) {
-    uint64_t size = std::max<uint64_t>(data.size(), 4);
-    StagingChunk* chunk = nullptr;
+// The calling thread's upload batch (queue_mutex held).
+UploadBatch& batch_for_this_thread(VulkanDevice& vd) {
+    const auto id = std::this_thread::get_id();
+    for (auto& b : vd.batches)
+        if (b.thread == id) return b;
+    vd.batches.push_back({});
+    vd.batches.back().thread = id;
+    return vd.batches.back();
+}
+
+bool any_pending(const VulkanDevice& vd) {
+    return std::any_of(vd.batches.begin(), vd.batches.end(), [](const UploadBatch& b) { return !b.ops.empty(); });
+}
+
+// Staging room reserved by a writer: it copies there without the lock.
+struct StagingRoom {
+    VkBuffer buffer = VK_NULL_HANDLE;
+    uint8_t* mapped = nullptr;
+    uint64_t offset = 0;
+};
+
+// Room for `size` bytes in the thread's batch (queue_mutex held through `lock`, which is dropped
+// while a large one-off chunk is made). The chunk counts one more writer until commit_room.
+Result<StagingRoom> reserve_room(VulkanDevice& vd, std::unique_lock<std::mutex>& lock, uint64_t size) {
+    size = std::max<uint64_t>(size, 4);
+    std::optional<StagingChunk> fresh;
     if (size > kStagingChunkSize / 4) {
+        lock.unlock();
         auto c = make_chunk(vd, size, true);
+        lock.lock();
         if (!c) return forward_error(c.error());
-        vd.upload_chunks.push_back(*c);
-        chunk = &vd.upload_chunks.back();
+        fresh = *c;
+    }
+    UploadBatch& batch = batch_for_this_thread(vd);
+    StagingChunk* chunk = nullptr;
+    if (fresh) {
+        batch.chunks.push_back(*fresh);
+        chunk = &batch.chunks.back();
     } else {
-        for (auto it = vd.upload_chunks.rbegin(); it != vd.upload_chunks.rend() && !chunk; ++it)
+        for (auto it = batch.chunks.rbegin(); it != batch.chunks.rend() && !chunk; ++it)
             if (!it->one_off && it->size - it->used >= size) chunk = &*it;
         if (!chunk) {
             if (!vd.free_chunks.empty()) {
-                vd.upload_chunks.push_back(vd.free_chunks.back());
+                batch.chunks.push_back(vd.free_chunks.back());
                 vd.free_chunks.pop_back();
             } else {
                 auto c = make_chunk(vd, kStagingChunkSize, false);
                 if (!c) return forward_error(c.error());
-                vd.upload_chunks.push_back(*c);
+                batch.chunks.push_back(*c);
             }
-            chunk = &vd.upload_chunks.back();
+            chunk = &batch.chunks.back();
         }
     }
-    uint64_t offset = chunk->used;
-    std::memcpy(static_cast<uint8_t*>(chunk->memory.mapped) + offset, data.data(), data.size());
+    StagingRoom room{chunk->buffer, static_cast<uint8_t*>(chunk->memory.mapped), chunk->used};
     // Copy offsets stay aligned for any texel block (16 bytes at most).
-    chunk->used = (offset + size + 15) & ~uint64_t{15};
-    return std::pair{chunk, offset};
+    chunk->used = (chunk->used + size + 15) & ~uint64_t{15};
+    ++chunk->writers;
+    return room;
+}
+
+// The writer is done with its room (queue_mutex held): its chunk may go out with the batch.
+void commit_room(VulkanDevice& vd, const StagingRoom& room) {
+    for (auto& c : batch_for_this_thread(vd).chunks)
+        if (c.buffer == room.buffer) --c.writers;
 }
 
 // ---- barriers --------------------------------------------------------------------------------
@@ -523,8 +579,12 @@ void retire(VulkanDevice& vd, bool wait_all) {
 // Destroys now when no submitted work can use the object, else after that work.
 void defer(VulkanDevice& vd, std::function<void()> destroy) {
     std::lock_guard lock(vd.queue_mutex);
-    // Pending uploads may still name the object: they run with the next submission.
-    uint64_t serial = vd.pending ? vd.submitted + 1 : vd.submitted;
+    // Pending uploads may still name the object: it waits until they have gone out.
+    if (any_pending(vd)) {
+        vd.after_flush.push_back(std::move(destroy));
+        return;
+    }
+    uint64_t serial = vd.submitted;
     if (serial <= vd.completed) {
         destroy();
         return;
@@ -595,37 +655,54 @@ VkBufferImageCopy image_copy_region(const TextureRecord& t, const TexelCopyTextu
     return c;
 }
 
-// Records the pending uploads as one copy pass: clears of new resources, then the writes in the
-// order they were made, a barrier between two writes only where their targets overlap
-// (queue_mutex and the device lock held).
-void record_uploads(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd) {
-    if (!vd.pending) return;
+// Records a batch's uploads (if any) as one copy pass: zeroing of new textures that the batch's
+// partial writes or the lists' reads need, new buffers' fills, then the writes in the order they
+// were made, a barrier between two writes only where their targets overlap (queue_mutex and the
+// device lock held). The batch's ops are consumed.
+void record_uploads(DeviceImpl& d, VkCommandBuffer cmd, UploadBatch* batch, std::span<const CommandList* const> lists) {
+    std::vector<TextureClear> clears;
+    std::vector<UploadOp> ops;
+    if (batch) ops = std::move(batch->ops);
+    if (batch) {
+        batch->ops.clear();
+        batch->bytes = 0;
+        batch->counted_clears.clear();
+    }
+    for (auto& op : ops)
+        if (op.kind == UploadOp::CopyToTexture)
+            if (auto* t = find_record(d.textures, op.texture.texture))
+                note_texture_write(op.texture.texture, *t, op.write_box, op.write_extent, clears);
+    note_submission_clears(d, lists, clears);
+    if (ops.empty() && clears.empty()) return;
     // Earlier submissions may still read what these writes replace: one full barrier first, with
-    // the new textures' move to the copy layout.
+    // the zeroed textures' move to the copy layout.
     Barriers bar;
-    bool cleared = false;
-    for (auto& op : vd.uploads)
-        if (op.kind == UploadOp::ClearTexture)
-            bar.image(op.image, aspect_of(op.format), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
-                      VK_REMAINING_MIP_LEVELS, 0, VK_REMAINING_ARRAY_LAYERS);
+    bool filled = false;
+    for (auto& c : clears)
+        if (auto* t = find_record(d.textures, c.texture)) transition(bar, *t, c.range, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
     bar.emit(cmd);
-    for (auto& op : vd.uploads) {
+    for (auto& c : clears) {
+        auto* t = find_record(d.textures, c.texture);
+        if (!t) continue;
+        VkImageSubresourceRange range{aspect_of(t->desc.format), c.range.base_mip, c.range.mip_count, c.range.base_layer,
+                                      c.range.layer_count};
+        auto image = from_native<VkImage>(t->native[0]);
+        if (is_depth_format(t->desc.format)) {
+            VkClearDepthStencilValue v{0.0f, 0};
+            vkCmdClearDepthStencilImage(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &v, 1, &range);
+        } else {
+            VkClearColorValue v{};
+            vkCmdClearColorImage(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &v, 1, &range);
+        }
+        filled = true;
+    }
+    for (auto& op : ops) {
         if (op.kind == UploadOp::FillBuffer) {
             vkCmdFillBuffer(cmd, op.dst, op.dst_offset, op.size, 0);
-            cleared = true;
-        } else if (op.kind == UploadOp::ClearTexture) {
-            VkImageSubresourceRange range{aspect_of(op.format), 0, VK_REMAINING_MIP_LEVELS, 0, VK_REMAINING_ARRAY_LAYERS};
-            if (is_depth_format(op.format)) {
-                VkClearDepthStencilValue v{0.0f, 0};
-                vkCmdClearDepthStencilImage(cmd, op.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &v, 1, &range);
-            } else {
-                VkClearColorValue v{};
-                vkCmdClearColorImage(cmd, op.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &v, 1, &range);
-            }
-            cleared = true;
+            filled = true;
         }
     }
-    if (cleared) bar.emit(cmd);
+    if (filled) bar.emit(cmd);
     // Written ranges of this pass, per target, to see when a write must wait for an earlier one.
     std::unordered_map<uint64_t, std::vector<std::pair<uint64_t, uint64_t>>> written;
     auto overlaps = [&](uint64_t key, uint64_t begin, uint64_t end) {
@@ -653,7 +730,7 @@ void record_uploads(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd) {
         bar.emit(cmd);
         written.clear();
     };
-    for (auto& op : vd.uploads) {
+    for (auto& op : ops) {
         if (op.kind == UploadOp::CopyToBuffer) {
             uint64_t key = to_native(op.dst);
             if (overlaps(key, op.dst_offset, op.dst_offset + op.size)) barrier_before();
@@ -685,34 +762,30 @@ void record_uploads(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd) {
         }
     }
     flush_run();
-    vd.uploads.clear();
-    vd.pending = false;
-    vd.pending_bytes = 0;
 }
 
-// Submits `cmd` (if any; else the pending uploads on their own) in one batch that signals the
-// timeline with the next serial. queue_mutex held.
-Status submit_batch(VulkanDevice& vd, VkCommandBuffer cmd, VkCommandPool pool, std::vector<VkSemaphore> waits,
-                    std::vector<VkSemaphore> signals) {
+// Chunks of a batch that no writer is still copying into: they leave with its submission.
+std::vector<StagingChunk> take_idle_chunks(UploadBatch& b) {
+    std::vector<StagingChunk> out;
+    auto busy = std::stable_partition(b.chunks.begin(), b.chunks.end(), [](const StagingChunk& c) { return c.writers > 0; });
+    out.assign(busy, b.chunks.end());
+    b.chunks.erase(busy, b.chunks.end());
+    return out;
+}
+
+// Submits `slot`'s commands (or none) in one batch that signals the timeline with the next serial;
+// `chunks` are recycled once it has run. queue_mutex held; only the queue call takes submit_mutex.
+Status submit_cmd(VulkanDevice& vd, std::optional<CommandSlot> slot, std::vector<StagingChunk> chunks,
+                  std::vector<VkSemaphore> waits, std::vector<VkSemaphore> signals) {
     Submission s;
-    if (!cmd && vd.pending) {
-        auto slot = take_slot(vd);
-        if (!slot) return forward_error(slot.error());
-        {
-            std::lock_guard lock(vd.owner->mutex);
-            record_uploads(*vd.owner, vd, slot->cmd);
-        }
-        vkEndCommandBuffer(slot->cmd);
-        cmd = slot->cmd;
-        pool = slot->pool;
-    }
     std::vector<VkCommandBufferSubmitInfo> cmds;
-    if (cmd) {
-        cmds.push_back({VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO, nullptr, cmd, 0});
-        s.slots.push_back({pool, cmd});
+    if (slot) {
+        cmds.push_back({VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO, nullptr, slot->cmd, 0});
+        s.slots.push_back(*slot);
     }
-    s.chunks = std::move(vd.upload_chunks);
-    vd.upload_chunks.clear();
+    s.chunks = std::move(chunks);
+    for (auto& c : vd.carried) s.chunks.push_back(c);
+    vd.carried.clear();
     uint64_t serial = vd.submitted + 1;
     std::vector<VkSemaphoreSubmitInfo> wait_infos, signal_infos;
     for (auto w : waits)
@@ -728,12 +801,16 @@ Status submit_batch(VulkanDevice& vd, VkCommandBuffer cmd, VkCommandPool pool, s
     si.pWaitSemaphoreInfos = wait_infos.data();
     si.signalSemaphoreInfoCount = static_cast<uint32_t>(signal_infos.size());
     si.pSignalSemaphoreInfos = signal_infos.data();
-    VkResult r = vkQueueSubmit2(vd.queue, 1, &si, VK_NULL_HANDLE);
+    VkResult r;
+    {
+        std::lock_guard q(vd.submit_mutex);
+        r = vkQueueSubmit2(vd.queue, 1, &si, VK_NULL_HANDLE);
+    }
     if (r != VK_SUCCESS) {
         // Nothing was queued: what this batch held goes back at once (its semaphores stay unsignalled).
-        for (auto& slot : s.slots) {
-            vkResetCommandPool(vd.device, slot.pool, 0);
-            vd.free_slots.push_back(slot);
+        for (auto& sl : s.slots) {
+            vkResetCommandPool(vd.device, sl.pool, 0);
+            vd.free_slots.push_back(sl);
         }
         for (auto& c : s.chunks) destroy_chunk(vd, c);
         return make_error(vk_error("vkQueueSubmit2", r));
@@ -744,13 +821,56 @@ Status submit_batch(VulkanDevice& vd, VkCommandBuffer cmd, VkCommandPool pool, s
     return {};
 }
 
+// Sends one batch's uploads in a submission of their own (queue_mutex held).
+Status flush_batch(VulkanDevice& vd, UploadBatch& b) {
+    auto slot = take_slot(vd);
+    if (!slot) return forward_error(slot.error());
+    {
+        std::lock_guard lock(vd.owner->mutex);
+        record_uploads(*vd.owner, slot->cmd, &b, {});
+    }
+    vkEndCommandBuffer(slot->cmd);
+    return submit_cmd(vd, *slot, take_idle_chunks(b), {}, {});
+}
+
+// Once no batch holds uploads, destructions waiting for them follow the last submission; emptied
+// batches go (queue_mutex held).
+void settle_batches(VulkanDevice& vd) {
+    for (auto it = vd.batches.begin(); it != vd.batches.end();) {
+        if (it->ops.empty() && it->last_flush <= vd.completed) {
+            for (auto& c : take_idle_chunks(*it)) vd.carried.push_back(c);
+            if (it->chunks.empty()) {
+                it = vd.batches.erase(it);
+                continue;
+            }
+        }
+        ++it;
+    }
+    if (any_pending(vd) || vd.after_flush.empty()) return;
+    for (auto& f : vd.after_flush) {
+        if (vd.submitted <= vd.completed) f();
+        else defer_until(vd.deletions, vd.submitted, std::move(f));
+    }
+    vd.after_flush.clear();
+}
+
+// Sends the uploads of every thread but `keep` (none: all), each batch on its own (queue_mutex held).
+Status flush_other_batches(VulkanDevice& vd, std::optional<std::thread::id> keep) {
+    for (auto& b : vd.batches) {
+        if (b.ops.empty() || (keep && b.thread == *keep)) continue;
+        if (auto st = flush_batch(vd, b); !st) return st;
+    }
+    settle_batches(vd);
+    return {};
+}
+
 // Waits, without holding the queue, until the submission `serial` has finished; the pending
 // uploads are sent first when the serial is theirs.
 Status wait_for_serial(VulkanDevice& vd, uint64_t serial) {
     {
         std::lock_guard lock(vd.queue_mutex);
-        if (serial > vd.submitted && vd.pending)
-            if (auto st = submit_batch(vd, VK_NULL_HANDLE, VK_NULL_HANDLE, {}, {}); !st) return st;
+        if (serial > vd.submitted)
+            if (auto st = flush_other_batches(vd, std::nullopt); !st) return st;
         serial = std::min(serial, vd.submitted);
         if (serial <= vd.completed) return {};
     }
@@ -1056,8 +1176,11 @@ Status vk_create_device(DeviceImpl& d, const DeviceDescriptor& desc) {
 void vk_wait_idle(DeviceImpl& d) {
     auto& vd = vk_device(d);
     std::lock_guard lock(vd.queue_mutex);
-    if (vd.pending) (void)submit_batch(vd, VK_NULL_HANDLE, VK_NULL_HANDLE, {}, {});  // a failure leaves nothing to wait for
-    vkQueueWaitIdle(vd.queue);
+    (void)flush_other_batches(vd, std::nullopt);  // a failure leaves nothing to wait for
+    {
+        std::lock_guard q(vd.submit_mutex);
+        vkQueueWaitIdle(vd.queue);
+    }
     retire(vd, true);
 }
 
@@ -1066,15 +1189,18 @@ void vk_destroy_device(DeviceImpl& d) {
     if (!vd) return;
     {
         std::lock_guard lock(vd->queue_mutex);
-        if (vd->pending) (void)submit_batch(*vd, VK_NULL_HANDLE, VK_NULL_HANDLE, {}, {});  // the device goes either way
+        (void)flush_other_batches(*vd, std::nullopt);  // the device goes either way
         vkDeviceWaitIdle(vd->device);
         retire(*vd, true);
+        for (auto& f : vd->after_flush) f();
         run_completed(vd->deletions, UINT64_MAX);
         for (auto& [id, w] : vd->swapchain_waits)
             if (w.acquire) vd->free_semaphores.push_back(w.acquire);
         for (auto s : vd->free_semaphores) vkDestroySemaphore(vd->device, s, nullptr);
         for (auto& slot : vd->free_slots) vkDestroyCommandPool(vd->device, slot.pool, nullptr);
-        for (auto& c : vd->upload_chunks) destroy_chunk(*vd, c);
+        for (auto& b : vd->batches)
+            for (auto& c : b.chunks) destroy_chunk(*vd, c);
+        for (auto& c : vd->carried) destroy_chunk(*vd, c);
         for (auto& c : vd->free_chunks) destroy_chunk(*vd, c);
         for (auto p : vd->descriptor_pools) vkDestroyDescriptorPool(vd->device, p, nullptr);
         vkDestroySemaphore(vd->device, vd->timeline, nullptr);
@@ -1134,8 +1260,7 @@ Status vk_create_buffer(DeviceImpl& d, BufferRecord& r) {
     op.kind = UploadOp::FillBuffer;
     op.dst = buffer;
     op.size = VK_WHOLE_SIZE;
-    vd.uploads.push_back(op);
-    vd.pending = true;
+    batch_for_this_thread(vd).ops.push_back(op);
     return {};
 }
 
@@ -1200,20 +1325,10 @@ Status vk_create_texture(DeviceImpl& d, TextureRecord& r) {
     vkBindImageMemory(vd.device, image, from_native<VkDeviceMemory>(mem->memory), mem->offset);
     r.native = {to_native(image), mem->memory, mem->offset, 0};
     set_name(vd, VK_OBJECT_TYPE_IMAGE, r.native[0], t.label);
+    // Zeroed texels, as WebGPU promises, come lazily: in the submission that first reads them
+    // (record_uploads), never where a first use overwrites them whole.
     r.layouts.assign(size_t{t.mip_level_count} * texture_layers(t), VK_IMAGE_LAYOUT_UNDEFINED);
     r.initialized = true;
-    // Compressed and multisampled textures cannot be cleared: they start undefined.
-    if (is_compressed_format(t.format) || multisampled) return {};
-    // Zeroed texels, as WebGPU promises: cleared ahead of the next submission, which leaves every
-    // subresource in the copy layout.
-    std::fill(r.layouts.begin(), r.layouts.end(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
-    std::lock_guard lock(vd.queue_mutex);
-    UploadOp op;
-    op.kind = UploadOp::ClearTexture;
-    op.image = image;
-    op.format = t.format;
-    vd.uploads.push_back(op);
-    vd.pending = true;
     return {};
 }
 
@@ -1664,49 +1779,159 @@ std::vector<uint8_t> vk_cache_data(DeviceImpl& d, PipelineCacheRecord& r) {
 
 // ---- queue -----------------------------------------------------------------------------------
 
-// Uploads wait for the next submission; without one (a loader thread, a tool run) they are sent
-// on their own once enough staging memory is held. queue_mutex held.
-Status flush_large_uploads(VulkanDevice& vd, size_t added) {
-    vd.pending_bytes += added;
-    if (vd.pending_bytes < kMaxPendingBytes) return {};
+// Queues one upload: room is reserved under the lock, the bytes are copied without it, then the
+// op joins the thread's batch, which goes out on its own once it reaches the budget. `make_op`
+// fills the op for the room's offset; `clear_texture` names a texture the write needs zeroed first
+// (its zeroing counts toward the budget).
+template <typename MakeOp>
+Status queue_upload(DeviceImpl& d, VulkanDevice& vd, std::span<const uint8_t> data, MakeOp make_op,
+                    TextureRecord* clear_texture = nullptr, uint32_t clear_id = 0) {
+    std::unique_lock lock(vd.queue_mutex);
+    auto room = reserve_room(vd, lock, data.size());
+    if (!room) return forward_error(room.error());
+    lock.unlock();
+    if (d.staging_copy_hook) d.staging_copy_hook();
+    std::memcpy(room->mapped + room->offset, data.data(), data.size());
+    lock.lock();
+    commit_room(vd, *room);
+    UploadBatch& batch = batch_for_this_thread(vd);
+    batch.ops.push_back(make_op(room->buffer, room->offset));
+    batch.bytes += data.size();
+    if (clear_texture && std::find(batch.counted_clears.begin(), batch.counted_clears.end(), clear_id) == batch.counted_clears.end()) {
+        batch.counted_clears.push_back(clear_id);
+        batch.bytes += uncleared_bytes(*clear_texture);
+    }
+    if (batch.bytes < kUploadBudget) return {};
+    // One budget's worth in flight per thread: a loader waits (without the lock) for its last
+    // slice, so frames submitted meanwhile run between its slices rather than behind all of them.
+    if (const uint64_t previous = batch.last_flush; previous > vd.completed) {
+        lock.unlock();
+        VkSemaphoreWaitInfo wi{VK_STRUCTURE_TYPE_SEMAPHORE_WAIT_INFO};
+        wi.semaphoreCount = 1;
+        wi.pSemaphores = &vd.timeline;
+        wi.pValues = &previous;
+        VkResult r = vkWaitSemaphores(vd.device, &wi, UINT64_MAX);
+        lock.lock();
+        if (r != VK_SUCCESS) return make_error(vk_error("vkWaitSemaphores", r));
+    }
     retire(vd, false);
-    return submit_batch(vd, VK_NULL_HANDLE, VK_NULL_HANDLE, {}, {});
+    UploadBatch& own = batch_for_this_thread(vd);
+    auto st = flush_batch(vd, own);
+    if (st) own.last_flush = vd.submitted;
+    settle_batches(vd);
+    return st;
 }
 
 Status vk_write_buffer(DeviceImpl& d, BufferRecord& b, uint64_t offset, std::span<const uint8_t> data) {
     auto& vd = vk_device(d);
-    std::lock_guard lock(vd.queue_mutex);
-    auto staged = stage(vd, data);
-    if (!staged) return forward_error(error_with_context(fmt::format("write_buffer '{}'", b.desc.label), staged.error()));
-    UploadOp op;
-    op.kind = UploadOp::CopyToBuffer;
-    op.src = staged->first->buffer;
-    op.src_offset = staged->second;
-    op.dst = from_native<VkBuffer>(b.native[0]);
-    op.dst_offset = offset;
-    op.size = data.size();
-    vd.uploads.push_back(op);
-    vd.pending = true;
-    b.last_use_serial = vd.submitted + 1;
-    return flush_large_uploads(vd, data.size());
+    const VkBuffer dst = from_native<VkBuffer>(b.native[0]);
+    // Slices within the budget, so a large write never fills one submission alone.
+    for (uint64_t done = 0; done < data.size();) {
+        const uint64_t n = std::min<uint64_t>(data.size() - done, kUploadBudget);
+        auto st = queue_upload(d, vd, data.subspan(done, n), [&](VkBuffer src, uint64_t at) {
+            UploadOp op;
+            op.kind = UploadOp::CopyToBuffer;
+            op.src = src;
+            op.src_offset = at;
+            op.dst = dst;
+            op.dst_offset = offset + done;
+            op.size = n;
+            // Which submission carries the batch is not known yet: a read waits for all of them.
+            b.last_use_serial = UINT64_MAX;  // queue_mutex held
+            return op;
+        });
+        if (!st) return forward_error(error_with_context(fmt::format("write_buffer '{}'", b.desc.label), st.error()));
+        done += n;
+    }
+    return {};
 }
 
 Status vk_write_texture(DeviceImpl& d, TextureRecord& t, const TexelCopyTextureInfo& dst, std::span<const uint8_t> data,
                         const TexelCopyBufferLayout& layout, Extent3d size) {
     auto& vd = vk_device(d);
-    std::lock_guard lock(vd.queue_mutex);
-    auto staged = stage(vd, data);
-    if (!staged) return forward_error(error_with_context(fmt::format("write_texture '{}'", t.desc.label), staged.error()));
-    UploadOp op;
-    op.kind = UploadOp::CopyToTexture;
-    op.src = staged->first->buffer;
-    op.texture = dst;
-    op.layout = layout;
-    op.layout.offset += staged->second;
-    op.extent = size;
-    vd.uploads.push_back(op);
-    vd.pending = true;
-    return flush_large_uploads(vd, data.size());
+    const uint32_t bd = format_block_dim(t.desc.format);
+    const uint64_t row_bytes = uint64_t{size.width / bd} * format_block_bytes(t.desc.format);
+    const uint32_t rows = size.height / bd;
+    const uint64_t bpr = std::max<uint64_t>(layout.bytes_per_row, row_bytes);
+    const uint32_t level_w = std::max(t.desc.size.width >> dst.mip_level, 1u);
+    const uint32_t level_h = std::max(t.desc.size.height >> dst.mip_level, 1u);
+    // A single-layer write above the budget goes in bands of rows; other writes go whole.
+    uint32_t band = rows;
+    if (size.depth_or_array_layers == 1 && rows > 1 && bpr * rows > kUploadBudget)
+        band = static_cast<uint32_t>(std::max<uint64_t>(kUploadBudget / bpr, 1));
+    // A partial write of a texture still owed its zeroing makes its batch zero it first. Where
+    // the write spans whole rows of one layer and that zeroing is above the budget, the rows
+    // around the write go as bands of zeros instead: the write then covers the level, and no
+    // single submission holds an unbounded clear.
+    TextureRecord* owed = nullptr;
+    bool zero_bands = false;
+    TexelCopyTextureInfo write_box = dst;
+    Extent3d write_extent = size;
+    if (!covers_level(t.desc, dst, size)) {
+        std::lock_guard lock(vd.queue_mutex);
+        if (std::any_of(t.uncleared.begin(), t.uncleared.end(), [](uint8_t u) { return u != 0; })) owed = &t;
+        const bool rows_of_one_layer = bd == 1 && t.desc.dimension == TextureDimension::D2 &&
+                                       size.depth_or_array_layers == 1 && dst.origin[0] == 0 && size.width == level_w;
+        if (owed && rows_of_one_layer && row_bytes * level_h > kUploadBudget &&
+            t.uncleared[size_t{dst.mip_level} * texture_layers(t.desc) + dst.origin[2]]) {
+            zero_bands = true;
+            owed = nullptr;
+            write_box.origin = {0, 0, dst.origin[2]};
+            write_extent = {level_w, level_h, 1};
+        }
+    }
+    auto put = [&](std::span<const uint8_t> bytes, TexelCopyTextureInfo box, Extent3d extent, TexelCopyBufferLayout lay) {
+        auto st = queue_upload(
+            d, vd, bytes,
+            [&](VkBuffer src, uint64_t at) {
+                UploadOp op;
+                op.kind = UploadOp::CopyToTexture;
+                op.src = src;
+                op.texture = box;
+                op.layout = lay;
+                op.layout.offset += at;
+                op.extent = extent;
+                op.write_box = write_box;
+                op.write_extent = write_extent;
+                return op;
+            },
+            owed, dst.texture.id);
+        if (!st) return Status(forward_error(error_with_context(fmt::format("write_texture '{}'", t.desc.label), st.error())));
+        return Status{};
+    };
+    std::vector<uint8_t> zeros;
+    auto put_zeros = [&](uint32_t from, uint32_t to) -> Status {
+        const uint32_t zero_band = static_cast<uint32_t>(std::max<uint64_t>(kUploadBudget / row_bytes, 1));
+        if (from < to) zeros.assign(row_bytes * std::min(zero_band, to - from), 0);
+        for (uint32_t y = from; y < to; y += zero_band) {
+            const uint32_t n = std::min(zero_band, to - y);
+            TexelCopyTextureInfo box = dst;
+            box.origin[1] = y;
+            if (auto st = put(std::span(zeros).first(row_bytes * n), box, {level_w, n, 1}, {0, static_cast<uint32_t>(row_bytes), 0}); !st)
+                return st;
+        }
+        return {};
+    };
+    if (zero_bands)
+        if (auto st = put_zeros(0, dst.origin[1]); !st) return st;
+    for (uint32_t y = 0; y < rows; y += band) {
+        const uint32_t n = std::min(band, rows - y);
+        std::span<const uint8_t> bytes = data;
+        TexelCopyTextureInfo box = dst;
+        Extent3d extent = size;
+        TexelCopyBufferLayout lay = layout;
+        if (band < rows) {
+            const uint64_t from = layout.offset + uint64_t{y} * bpr;
+            bytes = data.subspan(from, std::min<uint64_t>(uint64_t{n - 1} * bpr + row_bytes, data.size() - from));
+            box.origin[1] += y * bd;
+            extent.height = n * bd;
+            lay = {0, layout.bytes_per_row, 0};
+        }
+        if (auto st = put(bytes, box, extent, lay); !st) return st;
+    }
+    if (zero_bands)
+        if (auto st = put_zeros(dst.origin[1] + size.height, level_h); !st) return st;
+    return {};
 }
 
 uint64_t last_use(VulkanDevice& vd, const BufferRecord& b) {
@@ -2015,10 +2240,16 @@ Status vk_submit(DeviceImpl& d, std::span<const CommandList* const> lists) {
     auto& vd = vk_device(d);
     std::lock_guard qlock(vd.queue_mutex);
     retire(vd, false);
+    // Other threads' uploads go first, each batch in a submission of its own.
+    const auto self = std::this_thread::get_id();
+    if (auto st = flush_other_batches(vd, self); !st) return st;
     auto slot = take_slot(vd);
     if (!slot) return forward_error(slot.error());
     VkCommandBuffer cmd = slot->cmd;
     std::vector<VkSemaphore> waits, signals;
+    UploadBatch* own = nullptr;
+    for (auto& b : vd.batches)
+        if (b.thread == self) own = &b;
     {
         std::lock_guard lock(d.mutex);
         // Checked again under the lock: another thread may have released an object since.
@@ -2030,8 +2261,9 @@ Status vk_submit(DeviceImpl& d, std::span<const CommandList* const> lists) {
                 return make_error(fmt::format("queue_submit: command buffer '{}' uses {} that was released", list->label, what));
             }
         }
-        // Queue writes made since the last submission land first, in one copy pass.
-        record_uploads(d, vd, cmd);
+        // This thread's queue writes since its last submission land first, in one copy pass with
+        // the zeroing the lists need.
+        record_uploads(d, cmd, own, lists);
         Barriers bar;
         for (const auto* list : lists) {
             for (auto tex : list->swapchain_textures) {
@@ -2052,7 +2284,10 @@ Status vk_submit(DeviceImpl& d, std::span<const CommandList* const> lists) {
         if (!bar.images.empty()) bar.emit(cmd);
     }
     vkEndCommandBuffer(cmd);
-    return submit_batch(vd, cmd, slot->pool, std::move(waits), std::move(signals));
+    auto st = submit_cmd(vd, *slot, own ? take_idle_chunks(*own) : std::vector<StagingChunk>{}, std::move(waits),
+                         std::move(signals));
+    settle_batches(vd);
+    return st;
 }
 
 }  // namespace
@@ -2160,8 +2395,11 @@ void destroy_swapchain(SurfaceImpl& s) {
     auto& vd = vk_device(d);
     {
         std::lock_guard lock(vd.queue_mutex);
-        if (vd.pending) (void)submit_batch(vd, VK_NULL_HANDLE, VK_NULL_HANDLE, {}, {});
-        vkQueueWaitIdle(vd.queue);
+        (void)flush_other_batches(vd, std::nullopt);  // the swapchain goes either way
+        {
+            std::lock_guard q(vd.submit_mutex);
+            vkQueueWaitIdle(vd.queue);
+        }
         retire(vd, true);
         for (auto id : s.image_ids) {
             auto it = vd.swapchain_waits.find(id);
@@ -2414,7 +2652,8 @@ Result<SurfaceStatus> vulkan_present(SurfaceImpl& s) {
     auto& vd = vk_device(*s.device);
     {
         std::lock_guard lock(vd.queue_mutex);
-        consumed = vd.swapchain_waits[tex.id].consumed;
+        auto it = vd.swapchain_waits.find(tex.id);
+        consumed = it != vd.swapchain_waits.end() && it->second.consumed;
     }
     if (!consumed) {
         // Nothing drew to the image: an empty submission waits for it and readies it for presenting.
@@ -2424,15 +2663,35 @@ Result<SurfaceStatus> vulkan_present(SurfaceImpl& s) {
         const CommandList* lists[] = {&empty};
         if (auto st = vk_submit(*s.device, lists); !st) return forward_error(std::move(st.error()));
     }
-    std::lock_guard lock(vd.queue_mutex);
+    // The bookkeeping lock only for the wait record; the present itself holds only the queue's own
+    // lock, so a writer staging or a loader submitting never holds it up for long.
+    using Clock = std::chrono::steady_clock;
+    auto waited = Clock::duration::zero();
+    auto t0 = Clock::now();
+    {
+        std::lock_guard lock(vd.queue_mutex);
+        waited += Clock::now() - t0;
+        vd.swapchain_waits.erase(tex.id);
+    }
     VkPresentInfoKHR pi{VK_STRUCTURE_TYPE_PRESENT_INFO_KHR};
     pi.waitSemaphoreCount = 1;
     pi.pWaitSemaphores = &s.present_semaphores[index];
     pi.swapchainCount = 1;
     pi.pSwapchains = &s.swapchain;
     pi.pImageIndices = &index;
-    VkResult r = vkQueuePresentKHR(vd.queue, &pi);
-    vd.swapchain_waits.erase(tex.id);
+    VkResult r;
+    t0 = Clock::now();
+    {
+        std::lock_guard q(vd.submit_mutex);
+        waited += Clock::now() - t0;
+        r = vkQueuePresentKHR(vd.queue, &pi);
+    }
+    const auto ns = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(waited).count());
+    auto& dev = *s.device;
+    dev.present_wait_last_ns = ns;
+    for (uint64_t prev = dev.present_wait_max_ns.load(); ns > prev && !dev.present_wait_max_ns.compare_exchange_weak(prev, ns);) {
+    }
+    dev.presents.fetch_add(1);
     s.current = -1;
     switch (r) {
         case VK_SUCCESS: return SurfaceStatus::Good;

@@ -336,12 +336,14 @@ Result<UiAtlasTexture> create_ui_atlas_texture(const gpu::Device& device, const 
     auto texture = gpu::create_texture(device, desc);
     if (!texture) return forward_error(std::move(texture.error()));
     UiAtlasTexture out{*texture, {}};
-    if (!atlas.pixels.empty()) {
+    // Only the rows the packer has reached hold anything: the rest stay as the texture's zeroing
+    // leaves them, and later inserts reach the GPU as dirty rows.
+    const uint32_t used = std::min(*std::max_element(atlas.skyline.begin(), atlas.skyline.end()), kAtlasHeight);
+    if (!atlas.pixels.empty() && used > 0) {
         gpu::TexelCopyTextureInfo dst;
         dst.texture = out.texture;
-        const std::span<const uint8_t> bytes(atlas.pixels.data(), kAtlasBytes);
-        if (auto st = gpu::queue_write_texture(queue, dst, bytes, {0, kAtlasRowBytes, kAtlasHeight},
-                                               {kAtlasWidth, kAtlasHeight, 1});
+        const std::span<const uint8_t> bytes(atlas.pixels.data(), size_t{kAtlasRowBytes} * used);
+        if (auto st = gpu::queue_write_texture(queue, dst, bytes, {0, kAtlasRowBytes, used}, {kAtlasWidth, used, 1});
             !st) {
             gpu::release(device, out.texture);
             return forward_error(std::move(st.error()));

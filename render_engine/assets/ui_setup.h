@@ -62,7 +62,8 @@ void load_atlas_skill_icons(TextAtlas& atlas, const PackSet& packs, BootProgress
 // cursors, crest, sprites and icons. Fails only when no atlas can be built.
 Result<UiState> load_boot_ui(const PackSet& packs, BootProgress* progress);
 
-// The GPU copy of the atlas, written whole in one write; the atlas has no dirty rows afterwards.
+// The GPU copy of the atlas: the rows in use are written, the rest left zero; the atlas has no
+// dirty rows afterwards.
 // `extra_usage` lets a test read it back.
 struct UiAtlasTexture {
     gpu::Texture texture;

@@ -1,5 +1,6 @@
 // The null back end as frame-order tests use it: surfaces without a window and a typed record of
 // what reached the queue, asserted on by structure.
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "platform/gpu/gpu_test_support.h"
@@ -229,6 +230,79 @@ TEST_F(GpuNull, APipelineKeepsItsReleasedLayoutAlive) {
     EXPECT_EQ(live_object_count(device), live - 1);
     release(device, *second);
     EXPECT_EQ(live_object_count(device), live - 2);
+}
+
+// New textures are zeroed only where a use reads texels nothing wrote: a first use that overwrites
+// a level whole needs no zeroing, a sampled or loaded or partly written one gets it, once, in the
+// submission (or ahead of the write) that needs it.
+TEST_F(GpuNull, NewTexturesAreZeroedOnlyWhereAFirstUseReadsThem) {
+    const TextureUsages usage = TextureUsageCopyDst | TextureUsageTextureBinding | TextureUsageRenderAttachment;
+    auto bgl = *create_bind_group_layout(device, {"clear_bgl", {texture_entry(0, ShaderStageFragment)}});
+    auto target = *create_texture(device, texture_2d("clear_target", 4, 4, TextureFormat::Rgba8Unorm, usage));
+    auto target_view = *create_texture_view(device, target);
+    std::vector<uint8_t> texels(4 * 4 * 4, 9);
+    enum class FirstUse { FullWrite, PartialWrite, ClearingPass, LoadingPass, Sampled };
+    struct Case {
+        const char* name;
+        FirstUse use;
+        bool zeroed;
+    };
+    const Case cases[] = {
+        {"a full write", FirstUse::FullWrite, false},
+        {"a pass that clears it", FirstUse::ClearingPass, false},
+        {"a partial write", FirstUse::PartialWrite, true},
+        {"a pass that loads it", FirstUse::LoadingPass, true},
+        {"sampling", FirstUse::Sampled, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto tex = *create_texture(device, texture_2d(c.name, 4, 4, TextureFormat::Rgba8Unorm, usage));
+        auto view = *create_texture_view(device, tex);
+        auto group = *create_bind_group(device, {"clear_bg", bgl, {bind_view(0, view)}});
+        clear_null_backend_record(device);
+        // The first use, then a pass sampling the texture: only the first can need zeroing.
+        if (c.use == FirstUse::FullWrite) {
+            ASSERT_TRUE(queue_write_texture(queue, {tex}, texels, {0, 16, 4}, {4, 4, 1}));
+        } else if (c.use == FirstUse::PartialWrite) {
+            ASSERT_TRUE(queue_write_texture(queue, {tex}, texels, {0, 16, 2}, {4, 2, 1}));
+        }
+        for (int submission = 0; submission < 2; ++submission) {
+            auto enc = create_command_encoder(device, fmt::format("use_{}", submission));
+            if (submission == 0 && (c.use == FirstUse::ClearingPass || c.use == FirstUse::LoadingPass)) {
+                const LoadOp load = c.use == FirstUse::ClearingPass ? LoadOp::Clear : LoadOp::Load;
+                auto pass = begin_render_pass(enc, {"write", {{view, {}, load, StoreOp::Store, {}}}, {}});
+                end_render_pass(pass);
+            } else {
+                auto pass = begin_render_pass(enc, {"sample", {{target_view, {}, LoadOp::Clear, StoreOp::Store, {}}}, {}});
+                set_bind_group(pass, 0, group);
+                end_render_pass(pass);
+            }
+            auto cb = finish(std::move(enc));
+            ASSERT_TRUE(cb) << error_text(cb.error());
+            ASSERT_TRUE(queue_submit(queue, {*cb}));
+        }
+        const auto rec = null_backend_commands(device);
+        std::vector<size_t> clears;
+        for (size_t i = 0; i < rec.size(); ++i)
+            if (auto* p = std::get_if<CmdClearTexture>(&rec[i])) {
+                EXPECT_EQ(p->texture, tex);
+                EXPECT_EQ(p->mip_level, 0u);
+                EXPECT_EQ(p->layer_count, 1u);
+                clears.push_back(i);
+            }
+        ASSERT_EQ(clears.size(), c.zeroed ? 1u : 0u);
+        if (!c.zeroed) continue;
+        // Ahead of the partial write, else first in the submission that reads it.
+        if (c.use == FirstUse::PartialWrite) {
+            ASSERT_LT(clears[0] + 1, rec.size());
+            EXPECT_TRUE(std::holds_alternative<CmdWriteTexture>(rec[clears[0] + 1]));
+        } else {
+            ASSERT_GT(clears[0], 0u);
+            auto* submit = std::get_if<CmdSubmit>(&rec[clears[0] - 1]);
+            ASSERT_TRUE(submit);
+            EXPECT_EQ(submit->label, "use_0");
+        }
+    }
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST_F(BootAssetsRun, FillsTheRecordFromSmallPacks) {
     EXPECT_EQ(atlas_desc.size.width, 4096u);
     EXPECT_EQ(atlas_desc.size.height, 8192u);
     EXPECT_EQ(a.views.ui_atlas, a.ui_atlas_view);
-    EXPECT_FALSE(a.ui.text_atlas.dirty_rows.dirty);  // written whole at boot
+    EXPECT_FALSE(a.ui.text_atlas.dirty_rows.dirty);  // the rows in use written at boot
 
     // Atlas regions: the talk sheet's first frame, a 1 px wide logo's square crest, a decoded
     // sprite, none for the sprite that does not decode, and the icon under its lower-case stem.
@@ -325,7 +325,7 @@ TEST_F(BootAssetsLavapipe, AFullLoadIsValidAndTheAtlasTextureHoldsTheCpuImage) {
     auto packs = std::make_shared<const PackSet>(pack_set_of(temp / "packs", ui_fixture_files()));
     auto assets = load_boot_assets(device, queue, pipelines, packs, false, nullptr);
     ASSERT_TRUE(assets) << error_text(assets.error());
-    // The same one-write upload into a texture the test may read back.
+    // The same upload (the rows in use, the rest zeroed) into a texture the test may read back.
     TextAtlas& atlas = assets->ui.text_atlas;
     auto copy = create_ui_atlas_texture(device, queue, atlas, gpu::TextureUsageCopySrc);
     ASSERT_TRUE(copy) << error_text(copy.error());

@@ -1,7 +1,12 @@
 // The GPU layer used from several threads at once, on lavapipe with validation.
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
+#include "platform/gpu/gpu_internal.h"
 #include "platform/gpu/gpu_test_support.h"
 
 namespace zo::gpu::test {
@@ -50,6 +55,93 @@ TEST_F(GpuThreads, ObjectsAreCreatedOnOneThreadWhileAnotherSubmits) {
     builder.join();
     auto img = read_rgba8(device, queue, *target);
     EXPECT_NEAR(img.at(8, 8)[2], 153, 1);
+}
+
+using GpuThreadsWindow = WindowVulkanFixture;
+
+// A loader thread writes the 4096 x 8192 UI atlas while the main thread presents the loading
+// screen. The writer is held inside its first copy into staging until ten frames are presented:
+// had any lock of the queue been held across that copy, the first present would have waited for
+// the hold to run out, far beyond the bound, whatever the machine's load.
+TEST_F(GpuThreadsWindow, PresentsDoNotWaitForAnotherThreadsStagingCopy) {
+    if (IsSkipped() || HasFatalFailure()) return;
+    auto surface = create_surface(instance, window);
+    ASSERT_TRUE(surface) << error_text(surface.error());
+    auto caps = surface_capabilities(*surface, adapter);
+    ASSERT_FALSE(caps.formats.empty());
+    SurfaceConfiguration config;
+    config.format = caps.formats.front();
+    config.width = 64;
+    config.height = 48;
+    ASSERT_TRUE(configure_surface(*surface, device, config));
+    constexpr uint32_t kW = 4096, kH = 8192;
+    auto atlas = create_texture(device, texture_2d("ui_atlas", kW, kH, TextureFormat::Rgba8Unorm,
+                                                   TextureUsageCopyDst | TextureUsageTextureBinding | TextureUsageCopySrc));
+    ASSERT_TRUE(atlas) << error_text(atlas.error());
+    std::vector<uint8_t> pixels(size_t{kW} * kH * 4);
+    for (uint32_t y = 0; y < kH; ++y) std::memset(pixels.data() + size_t{y} * kW * 4, static_cast<int>(y * 7 + 1), kW * 4);
+
+    std::mutex m;
+    std::condition_variable cv;
+    bool writer_in_copy = false, frames_done = false, hold_ran_out = false;
+    std::thread::id writer_id;
+    device.impl->staging_copy_hook = [&] {
+        std::unique_lock lock(m);
+        if (std::this_thread::get_id() != writer_id || writer_in_copy) return;
+        writer_in_copy = true;
+        cv.notify_all();
+        hold_ran_out = !cv.wait_for(lock, std::chrono::seconds(60), [&] { return frames_done; });
+    };
+    Status written;
+    std::thread writer;
+    {
+        std::lock_guard lock(m);
+        writer = std::thread([&] { written = queue_write_texture(queue, {*atlas}, pixels, {0, kW * 4, kH}, {kW, kH, 1}); });
+        writer_id = writer.get_id();
+    }
+    // The frames run in a lambda so that a failed assertion still lets the writer go.
+    auto frames = [&] {
+        {
+            std::unique_lock lock(m);
+            ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(60), [&] { return writer_in_copy; }));
+        }
+        for (int i = 0; i < 10; ++i) {
+            auto st = get_current_texture(*surface);
+            ASSERT_TRUE(st) << error_text(st.error());
+            auto view = create_texture_view(device, st->texture);
+            ASSERT_TRUE(view);
+            auto enc = create_command_encoder(device, "loading");
+            const Color color{0.1 * i, 0.2, 0.3, 1};
+            auto pass = begin_render_pass(enc, {"Pass1_Loading", {{*view, {}, LoadOp::Clear, StoreOp::Store, color}}, {}});
+            end_render_pass(pass);
+            auto cb = finish(std::move(enc));
+            ASSERT_TRUE(cb) << error_text(cb.error());
+            ASSERT_TRUE(queue_submit(queue, {*cb}));
+            release(device, *view);
+            ASSERT_TRUE(present_surface(*surface));
+            const PresentLockWaits waits = present_lock_waits(device);
+            std::printf("present %d waited %.3f ms on the queue's locks\n", i, waits.last_ms);
+            EXPECT_LE(waits.last_ms, 50.0) << "present " << i;
+        }
+    };
+    frames();
+    {
+        std::lock_guard lock(m);
+        frames_done = true;
+    }
+    cv.notify_all();
+    writer.join();
+    device.impl->staging_copy_hook = nullptr;
+    // Every frame (acquire, submit, present) ran while the writer was still inside its copy.
+    EXPECT_FALSE(hold_ran_out) << "a frame waited for the other thread's staging copy";
+    EXPECT_EQ(present_lock_waits(device).presents, 10u);
+    ASSERT_TRUE(written) << error_text(written.error());
+    // The write landed whole, band after band.
+    auto data = read_texture(device, queue, *atlas);
+    ASSERT_TRUE(data) << error_text(data.error());
+    ASSERT_EQ(data->bytes.size(), pixels.size());
+    EXPECT_TRUE(data->bytes == pixels);
+    release(device, *atlas);
 }
 
 }  // namespace
