@@ -243,7 +243,8 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
     pace_frame(app.pacer, target);
 }
 
-// The loading screen before the engine state exists: one frame from the shared progress, unpaced.
+// The loading screen before the engine state exists: one frame from the shared progress, paced only
+// where the adapter shares the boot's cores.
 void boot_frame(ClientApp& app, EventLoop& loop, float dt) {
     if (!app.boot_splash || !app.surface || !app.surface_config || !app.queue || !app.device) return;
     audio_sync_settings(app.audio);
@@ -262,8 +263,8 @@ void boot_frame(ClientApp& app, EventLoop& loop, float dt) {
     }
     if (*shown == FrameOutcome::Skipped) {
         pace_frame(app.pacer, kPacerLowestRate);
-    } else if (*shown == FrameOutcome::Presented && app.services.boot_frame_fps_cap != 0) {
-        pace_frame(app.pacer, app.services.boot_frame_fps_cap);
+    } else if (*shown == FrameOutcome::Presented && app.loading_screen_fps_cap != 0) {
+        pace_frame(app.pacer, app.loading_screen_fps_cap);
     }
 }
 

@@ -226,6 +226,22 @@ TEST_F(TickFixture, PaceFollowsTheCapsAndTheFocus) {
     EXPECT_EQ(game_frame_fps_target(144, 30, false, false), 144u);
 }
 
+TEST(LoadingScreenPace, HeldOnACpuAdapterUnlessACapIsGiven) {
+    struct Case {
+        gpu::DeviceType type;
+        uint32_t configured, cap;
+    };
+    const Case cases[] = {
+        {gpu::DeviceType::Cpu, 0, kCpuLoadingScreenFpsCap}, {gpu::DeviceType::DiscreteGpu, 0, 0},
+        {gpu::DeviceType::IntegratedGpu, 0, 0},             {gpu::DeviceType::Other, 0, 0},
+        {gpu::DeviceType::Cpu, 60, 60},                      {gpu::DeviceType::DiscreteGpu, 60, 60},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(loading_screen_fps_cap(c.type, c.configured), c.cap)
+            << static_cast<int>(c.type) << " with " << c.configured;
+    }
+}
+
 TEST_F(TickFixture, ALostSurfaceSkipsThatFrameAndTheNextOneIsShown) {
     tick();
     ASSERT_EQ(presents(), 1u);
