@@ -67,7 +67,7 @@ StartMonitor choose_start_monitor(const EventLoop& loop) {
     return out;
 }
 
-uint32_t loading_screen_fps_cap(gpu::DeviceType type, uint32_t configured_cap) {
+uint32_t choose_loading_screen_fps_cap(gpu::DeviceType type, uint32_t configured_cap) {
     if (configured_cap != 0) return configured_cap;
     return type == gpu::DeviceType::Cpu ? kCpuLoadingScreenFpsCap : 0;
 }
@@ -215,7 +215,7 @@ void handle_resume(ClientApp& app, EventLoop& loop) {
     app.window = window;
     app.boot_render_config = rc;
     app.loading_screen_fps_cap =
-        loading_screen_fps_cap(gpu::adapter_info(ctx.adapter).device_type, app.services.boot_frame_fps_cap);
+        choose_loading_screen_fps_cap(gpu::adapter_info(ctx.adapter).device_type, app.services.boot_frame_fps_cap);
     auto splash = create_boot_splash(ctx.device, ctx.queue, choice.config.format, nullptr);
     if (!splash) {
         end_run_with_error(app, loop, error_with_context("Creating the loading screen failed", std::move(splash.error())));

@@ -137,7 +137,7 @@ ClientApp client_app_new(std::string realm_address, ClientAppServices services =
 
 // The loading screen's pace on an adapter of `type`: the configured cap when there is one, else
 // kCpuLoadingScreenFpsCap on a CPU device, else unpaced (0).
-uint32_t loading_screen_fps_cap(gpu::DeviceType type, uint32_t configured_cap);
+uint32_t choose_loading_screen_fps_cap(gpu::DeviceType type, uint32_t configured_cap);
 
 // The first resume opens the window and starts the boot; later resumes change nothing.
 void handle_resume(ClientApp& app, EventLoop& loop);

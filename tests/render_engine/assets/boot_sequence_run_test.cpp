@@ -207,7 +207,7 @@ TEST_F(BootSequenceRun, OfflineTheLoadingScreenNamesTheOfflineDataNotARealm) {
     watcher.join();
     ASSERT_TRUE(engine) << error_text(engine.error());
     for (const auto& text : seen) EXPECT_EQ(text.find("Connecting"), std::string::npos) << text;
-    EXPECT_EQ(engine->get()->world.net.online, 0) << "the address is an offline one";
+    EXPECT_EQ((*engine)->world.net.online, 0) << "the address is an offline one";
 }
 
 TEST_F(BootSequenceRun, ABrokenCatalogFailsTheBootWithItsName) {

@@ -237,7 +237,7 @@ TEST(LoadingScreenPace, HeldOnACpuAdapterUnlessACapIsGiven) {
         {gpu::DeviceType::Cpu, 60, 60},                      {gpu::DeviceType::DiscreteGpu, 60, 60},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(loading_screen_fps_cap(c.type, c.configured), c.cap)
+        EXPECT_EQ(choose_loading_screen_fps_cap(c.type, c.configured), c.cap)
             << static_cast<int>(c.type) << " with " << c.configured;
     }
 }
