@@ -12,6 +12,7 @@
 #include <glm/geometric.hpp>
 
 #include "platform/log.h"
+#include "platform/tcp_socket.h"
 #include "render_engine/app/client_app/apply_settings.h"
 #include "render_engine/app/settings/settings_sanitize.h"
 #include "render_engine/assets/boot_thread.h"
@@ -58,6 +59,12 @@ uint32_t boot_shadow_map_size(const RenderConfig& config, bool tool_run, bool lo
     uint32_t size = std::min(config.shadow_map_size, kShadowMapMaxSize);
     if (!tool_run && low_end_gpu) size = std::min(size, kShadowMapLowEndSize);
     return std::max<uint32_t>(size, 1);
+}
+
+bool realm_configured(std::string_view address) {
+    if (address.empty()) return false;
+    const std::optional<SocketAddress> numeric = parse_numeric_socket_address(address);
+    return !numeric || socket_address_port(*numeric) != 0;
 }
 
 NetClient collect_realm_client(Result<RealmConnect>& connect, const std::string& address) {
@@ -148,7 +155,8 @@ Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs in) {
     e.ui = std::move(e.assets.ui);
     if (stop_requested()) return stopped();
 
-    report(progress, 3, 980, "Connecting to VardoZo realm...");
+    // Offline there is no realm to wait for: the screen says what the world is made from instead.
+    report(progress, 3, 980, realm_configured(in.server_address) ? kConnectingRealmText : kOfflineWorldText);
     NetClient net = collect_realm_client(realm, in.server_address);
 
     e.world = ws_world_state_new(e.assets.boot_map, e.assets.character_catalog, e.assets.skills, std::move(net),

@@ -36,6 +36,8 @@ struct BootSequenceInputs {
 };
 
 inline constexpr std::string_view kSettingsLoadedStatus = "LOADED SETTINGS.JSON";
+inline constexpr std::string_view kConnectingRealmText = "Connecting to VardoZo realm...";
+inline constexpr std::string_view kOfflineWorldText = "Loading the offline world data (SERVER/data)...";
 inline constexpr uint32_t kMinBootTargetSide = 64;
 
 // Builds the whole engine state: pipelines, boot assets, world state, every global GPU object, the
@@ -43,6 +45,10 @@ inline constexpr uint32_t kMinBootTargetSide = 64;
 // alongside the two long steps. Fails with the first failing step's error; nothing half-built is
 // handed over.
 Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs inputs);
+
+// Whether the address names a realm to connect to: not empty, and not a numeric address with port 0
+// (the staged offline run's). A host name counts until its lookup says otherwise.
+bool realm_configured(std::string_view address);
 
 // The realm client of a connection started at boot: the thread's, else (no thread, or a thread that
 // ended without one) a connection made here.

@@ -67,6 +67,11 @@ StartMonitor choose_start_monitor(const EventLoop& loop) {
     return out;
 }
 
+uint32_t choose_loading_screen_fps_cap(gpu::DeviceType type, uint32_t configured_cap) {
+    if (configured_cap != 0) return configured_cap;
+    return type == gpu::DeviceType::Cpu ? kCpuLoadingScreenFpsCap : 0;
+}
+
 ClientAppServices default_client_app_services() {
     ClientAppServices s;
     s.load_settings = [] { return load_client_settings(); };
@@ -209,6 +214,8 @@ void handle_resume(ClientApp& app, EventLoop& loop) {
     app.surface_config = choice.config;
     app.window = window;
     app.boot_render_config = rc;
+    app.loading_screen_fps_cap =
+        choose_loading_screen_fps_cap(gpu::adapter_info(ctx.adapter).device_type, app.services.boot_frame_fps_cap);
     auto splash = create_boot_splash(ctx.device, ctx.queue, choice.config.format, nullptr);
     if (!splash) {
         end_run_with_error(app, loop, error_with_context("Creating the loading screen failed", std::move(splash.error())));

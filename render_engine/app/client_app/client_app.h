@@ -34,6 +34,9 @@ inline constexpr std::string_view kFirstFrameLabel = "BootSplash_Frame0";
 inline constexpr std::string_view kGpuDeviceInitError = "GPU Device initialization error: {}";
 inline constexpr uint32_t kMinWindowSide = 64;
 inline constexpr PixelSize kNoMonitorSize{1920, 1080};
+// A software device draws the loading screen on the cores the boot needs: it gets this many frames
+// a second at most.
+inline constexpr uint32_t kCpuLoadingScreenFpsCap = 30;
 
 // The guild crest's file dialog (the chosen path, or nothing) and the crest upload it feeds.
 using CrestFilePicker = std::function<std::optional<std::string>()>;
@@ -50,8 +53,8 @@ struct ClientAppServices {
     std::function<Result<uint32_t>(std::span<const std::string>)> start_own_executable;
     CrestFilePicker pick_crest_file;
     CrestUpload guild_logo_upload;
-    // Loading-screen frames are unpaced (0), as fast as presenting allows; a test may hold them to
-    // a rate so that a software device leaves the boot some of the machine.
+    // Loading-screen frames are unpaced (0) on a GPU, as fast as presenting allows, and held to
+    // kCpuLoadingScreenFpsCap on a CPU adapter; a nonzero cap here holds them to that rate anywhere.
     uint32_t boot_frame_fps_cap = 0;
 };
 ClientAppServices default_client_app_services();
@@ -110,6 +113,8 @@ struct ClientApp {
     RenderConfig boot_render_config;
     // A window without area left the surface unconfigured; the next frame configures it.
     bool surface_needs_configure = false;
+    // The loading screen's pace (0 = unpaced), chosen once the adapter is known.
+    uint32_t loading_screen_fps_cap = 0;
     uint64_t frames_presented = 0;
     std::chrono::steady_clock::time_point first_frame_at;
     ClientAppServices services;
@@ -129,6 +134,10 @@ struct StartMonitor {
 StartMonitor choose_start_monitor(const EventLoop& loop);
 
 ClientApp client_app_new(std::string realm_address, ClientAppServices services = default_client_app_services());
+
+// The loading screen's pace on an adapter of `type`: the configured cap when there is one, else
+// kCpuLoadingScreenFpsCap on a CPU device, else unpaced (0).
+uint32_t choose_loading_screen_fps_cap(gpu::DeviceType type, uint32_t configured_cap);
 
 // The first resume opens the window and starts the boot; later resumes change nothing.
 void handle_resume(ClientApp& app, EventLoop& loop);

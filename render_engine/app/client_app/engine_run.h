@@ -108,8 +108,10 @@ struct GameLoopServices {
 Status run_game(std::string realm_address, const GameLoopServices& loop = {});
 
 // The boot thread is detached: once the loop has ended it gets this long to see the shutdown
-// request and end. True when it has ended (its channel closed), or there was none.
-inline constexpr std::chrono::milliseconds kBootThreadEndWait{2000};
+// request and end. A stop ends within a second on two cores, and a boot step on a software device
+// (one pipeline, one large upload) can take longer than that to reach its next stop check: past this
+// wait the process ends without it. True when it has ended (its channel closed), or there was none.
+inline constexpr std::chrono::milliseconds kBootThreadEndWait{500};
 bool let_boot_thread_end(ClientApp& app);
 
 // True once a shutdown gave up waiting for the boot thread. That thread can be deep inside the GPU

@@ -205,13 +205,14 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
     }
     const bool in_world = !ui.auth.on_account_screens;
     if (in_world) continue_held_buttons(app, engine);
-    ws_world_tick(world, dt, in_world);
+    const WorldSteps steps = world_steps_for_frame(dt);
+    for (uint32_t i = 0; i < steps.count; ++i) ws_world_tick(world, steps.seconds, in_world);
     ui_update_frame(ui, dt, world);
     take_walk_request(engine);
     ui_process_session_events(ui, world);
     update_audio_for_frame(app.audio, dt, world, audio_input(ui));
     if (world.day_phase_override == kDayPhaseFollowClock &&
-        std::fmod(world.world_clock, kDayPhaseRefreshSeconds) < dt) {
+        std::fmod(world.world_clock, kDayPhaseRefreshSeconds) < static_cast<float>(steps.count) * steps.seconds) {
         world.day_phase = day_phase_for_hour(world.clock.local_time().hour);
     }
 
@@ -242,7 +243,8 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
     pace_frame(app.pacer, target);
 }
 
-// The loading screen before the engine state exists: one frame from the shared progress, unpaced.
+// The loading screen before the engine state exists: one frame from the shared progress, paced only
+// where the adapter shares the boot's cores.
 void boot_frame(ClientApp& app, EventLoop& loop, float dt) {
     if (!app.boot_splash || !app.surface || !app.surface_config || !app.queue || !app.device) return;
     audio_sync_settings(app.audio);
@@ -261,8 +263,8 @@ void boot_frame(ClientApp& app, EventLoop& loop, float dt) {
     }
     if (*shown == FrameOutcome::Skipped) {
         pace_frame(app.pacer, kPacerLowestRate);
-    } else if (*shown == FrameOutcome::Presented && app.services.boot_frame_fps_cap != 0) {
-        pace_frame(app.pacer, app.services.boot_frame_fps_cap);
+    } else if (*shown == FrameOutcome::Presented && app.loading_screen_fps_cap != 0) {
+        pace_frame(app.pacer, app.loading_screen_fps_cap);
     }
 }
 
@@ -308,6 +310,13 @@ float measure_frame_time(ClientApp& app, std::chrono::steady_clock::time_point n
     app.smoothed_fps =
         kFpsSampleWeight * (1.0f / std::max(dt, kMinFrameSeconds)) + (1.0f - kFpsSampleWeight) * app.smoothed_fps;
     return dt;
+}
+
+WorldSteps world_steps_for_frame(float dt) {
+    if (!(dt > kMaxFrameSeconds)) return WorldSteps{1, dt};  // NaN too: the world tick clamps it
+    const float simulated = std::min(dt, kMaxSimulatedFrameSeconds);
+    const auto count = static_cast<uint32_t>(std::ceil(simulated / kMaxFrameSeconds));
+    return WorldSteps{count, simulated / static_cast<float>(count)};
 }
 
 uint32_t game_frame_fps_target(uint32_t fps_cap, uint32_t bg_fps_cap, bool has_window, bool focused) {

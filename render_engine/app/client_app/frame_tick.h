@@ -24,6 +24,10 @@ inline constexpr float kFpsSampleWeight = 0.08f;
 inline constexpr float kMinFrameSeconds = 0.00005f;
 inline constexpr float kMaxFrameSeconds = 0.05f;
 inline constexpr float kDayPhaseRefreshSeconds = 30.0f;
+// The world steps by real time: a frame longer than one world step (the world tick's own 0.05 s
+// at most) runs several. A frame simulates at most this much, so a freeze (a debugger, a window
+// drag) does not replay its whole length at once.
+inline constexpr float kMaxSimulatedFrameSeconds = 1.0f;
 
 enum class BootPoll : uint8_t { Pending, Ready, Stopped, Failed, Disconnected, NotWaiting };
 
@@ -34,6 +38,14 @@ BootPoll take_boot_result(ClientApp& app, EventLoop& loop);
 // The frame time in seconds since the last reading (0 when the clock has not moved on), which
 // becomes the last reading; folds the frame into the smoothed rate.
 float measure_frame_time(ClientApp& app, std::chrono::steady_clock::time_point now);
+
+// How a frame's time is simulated: `count` world steps of `seconds` each. A frame of at most one
+// world step is that one step, as measured; a longer one is cut into equal steps that fit.
+struct WorldSteps {
+    uint32_t count = 1;
+    float seconds = 0.0f;
+};
+WorldSteps world_steps_for_frame(float dt);
 
 // The game frame's pace: the cap, lowered to the background cap while the window lacks focus
 // (0 = unpaced).

@@ -166,6 +166,50 @@ TEST_F(BootSequenceRun, ReportsConnectingThenTargetsThenEntering) {
     }
 }
 
+TEST(BootRealmText, ConnectingIsSaidOnlyWhenARealmIsConfigured) {
+    struct Case {
+        const char* address;
+        bool configured;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"127.0.0.1:0", false},   // the staged offline run's address
+        {"[::1]:0", false},
+        {"127.0.0.1:55901", true},
+        {"[::1]:55901", true},
+        {"realm.example:55901", true},  // a name counts until its lookup fails
+    };
+    for (const Case& c : cases) EXPECT_EQ(realm_configured(c.address), c.configured) << c.address;
+}
+
+TEST_F(BootSequenceRun, OfflineTheLoadingScreenNamesTheOfflineDataNotARealm) {
+    NullGpu gpu = make_null_gpu();
+    auto packs = std::make_shared<const PackSet>(pack_set_of(temp / "packs", fixture_files()));
+    BootProgress progress;
+    BootSequenceInputs in = inputs_for(gpu.device, gpu.queue, packs, temp.path);
+    in.server_address = "127.0.0.1:0";
+    in.progress = &progress;
+    std::vector<std::string> seen;
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+        uint32_t version = progress.status_version.load();
+        while (!done.load()) {
+            const uint32_t now = progress.status_version.load();
+            if (now != version) {
+                version = now;
+                seen.push_back(boot_status_text(progress).second);
+            }
+            std::this_thread::yield();
+        }
+    });
+    auto engine = run_boot_sequence(std::move(in));
+    done = true;
+    watcher.join();
+    ASSERT_TRUE(engine) << error_text(engine.error());
+    for (const auto& text : seen) EXPECT_EQ(text.find("Connecting"), std::string::npos) << text;
+    EXPECT_EQ((*engine)->world.net.online, 0) << "the address is an offline one";
+}
+
 TEST_F(BootSequenceRun, ABrokenCatalogFailsTheBootWithItsName) {
     NullGpu gpu = make_null_gpu();
     const std::string bad = "{\"offhands\": [}";

@@ -287,6 +287,9 @@ TEST_F(ClientAppOnDisplay, ResumeBringsUpWindowSurfaceAndBootThread) {
 
     // The surface was configured, and the first loading-screen frame reached it.
     EXPECT_EQ(app.frames_presented, 1u);
+    // A software device shares the boot's cores: its loading screen is held to a pace.
+    const bool cpu_device = gpu::adapter_info(*app.adapter).device_type == gpu::DeviceType::Cpu;
+    EXPECT_EQ(app.loading_screen_fps_cap, cpu_device ? kCpuLoadingScreenFpsCap : 0u);
     EXPECT_FALSE(app.fatal_error);
     const bool mutable_views =
         gpu::adapter_downlevel_capabilities(*app.adapter).flags & gpu::DownlevelFlagSurfaceViewFormats;
@@ -405,7 +408,7 @@ TEST_F(ClientAppOnDisplay, FramesGoOnAtTheLoadingPaceWhileTheBootRuns) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kBootMs));
         return UpdateOutcome{UpdateOutcome::Kind::UpToDate};
     };
-    // The product runs loading-screen frames unpaced; the test holds them to the cap it checks.
+    // The test holds loading-screen frames to the cap it checks, whatever the adapter.
     services.boot_frame_fps_cap = kLoadingScreenFpsCap;
     ClientApp app = client_app_new("", std::move(services));
     const auto started = std::chrono::steady_clock::now();

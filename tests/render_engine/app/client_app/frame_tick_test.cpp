@@ -14,6 +14,7 @@
 #include "render_engine/app/client_app/window_cursor.h"
 #include "render_engine/app/win32_platform/frame_pacer.h"
 #include "render_engine/assets/boot_progress.h"
+#include "world_sim/hero/movement.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
 #include "support/temp_dir.h"
 
@@ -225,6 +226,22 @@ TEST_F(TickFixture, PaceFollowsTheCapsAndTheFocus) {
     EXPECT_EQ(game_frame_fps_target(144, 30, false, false), 144u);
 }
 
+TEST(LoadingScreenPace, HeldOnACpuAdapterUnlessACapIsGiven) {
+    struct Case {
+        gpu::DeviceType type;
+        uint32_t configured, cap;
+    };
+    const Case cases[] = {
+        {gpu::DeviceType::Cpu, 0, kCpuLoadingScreenFpsCap}, {gpu::DeviceType::DiscreteGpu, 0, 0},
+        {gpu::DeviceType::IntegratedGpu, 0, 0},             {gpu::DeviceType::Other, 0, 0},
+        {gpu::DeviceType::Cpu, 60, 60},                      {gpu::DeviceType::DiscreteGpu, 60, 60},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(choose_loading_screen_fps_cap(c.type, c.configured), c.cap)
+            << static_cast<int>(c.type) << " with " << c.configured;
+    }
+}
+
 TEST_F(TickFixture, ALostSurfaceSkipsThatFrameAndTheNextOneIsShown) {
     tick();
     ASSERT_EQ(presents(), 1u);
@@ -407,6 +424,57 @@ TEST_F(TickFixture, GameFrameTakesTheNpcTalkAndTheWalkRequestAndStoresTheFrameTi
     tick(0ns);
     EXPECT_GE(engine().frame_dt, kMinFrameSeconds);
     EXPECT_LT(engine().frame_dt, 0.01f);
+}
+
+TEST(WorldSteps, AFrameIsCutIntoWorldStepsThatAddUpToItsTime) {
+    struct Case {
+        float dt;
+        uint32_t count;
+        float simulated;
+    };
+    const Case cases[] = {
+        {0.0f, 1, 0.0f},    {0.016f, 1, 0.016f}, {0.05f, 1, 0.05f},   {0.06f, 2, 0.06f},
+        {0.25f, 5, 0.25f},  {0.5f, 10, 0.5f},    {1.0f, 20, 1.0f},    {13.0f, 20, kMaxSimulatedFrameSeconds},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dt);
+        const WorldSteps steps = world_steps_for_frame(c.dt);
+        // One step more is float rounding at an exact multiple; the sum is what counts.
+        EXPECT_GE(steps.count, c.count);
+        EXPECT_LE(steps.count, c.count + 1);
+        EXPECT_LE(steps.seconds, kMaxFrameSeconds * (1.0f + 1e-6f));
+        EXPECT_NEAR(static_cast<float>(steps.count) * steps.seconds, c.simulated, 1e-5f);
+    }
+    const WorldSteps nan = world_steps_for_frame(std::nanf(""));
+    EXPECT_EQ(nan.count, 1u) << "the world tick's own clamp takes a NaN";
+}
+
+TEST_F(TickFixture, TheHeroWalksAsFarInTenSlowFramesAsInAHundredFastOnes) {
+    // Ten frames of 0.5 s and a hundred of 0.05 s: the same five seconds, so the same distance,
+    // within one world step of walking.
+    auto walk = [this](std::chrono::milliseconds frame, int frames) {
+        app.engine = new_engine();
+        EngineState& e = engine();
+        e.ui.auth.on_account_screens = false;
+        e.ui.auth.logged_in = true;
+        OxMap& map = e.world.map;
+        map.water_level_y = -100.0f;  // dry land
+        map.heights.assign(kOxMapCells, 0.0f);
+        map.attributes.assign(kOxMapCells, 0);
+        map.base_tile_layers.assign(kOxMapCells, 0);
+        HeroState& hero = e.world.hero;
+        hero.position = {20.5f, 0.0f, 20.5f};
+        hero.hp = hero.max_hp = 100.0f;
+        hero.forced_walk = 1;
+        hero.move_target = {1, glm::vec3(20.5f, 0.0f, 220.5f)};
+        for (int i = 0; i < frames; ++i) tick(frame);
+        return hero.position.z - 20.5f;
+    };
+    const float slow = walk(500ms, 10);
+    const float fast = walk(50ms, 100);
+    const float speed = ws_hero_move_speed(engine().world.hero, false);
+    EXPECT_GT(fast, 0.9f * 5.0f * speed) << "the hero did not walk at his speed";
+    EXPECT_NEAR(slow, fast, kMaxFrameSeconds * speed);
 }
 
 TEST_F(TickFixture, TheDayPhaseFollowsTheLocalHourEveryThirtySecondsOfWorldClock) {
