@@ -249,7 +249,7 @@ PipelineCacheSave save_vk_pipeline_cache(const gpu::Device& device, PipelineCach
 std::string describe_pipeline_cache(const PipelineCacheState& state, const PipelineCacheSave& save) {
     if (!state.path) return fmt::format("pipeline cache: none on disk ({})", save.why_not);
     std::string loaded = state.blob ? fmt::format("loaded {} bytes", state.blob->size()) : std::string("nothing loaded");
-    if (state.keeps_nothing) loaded += " (a bare header: this device keeps no pipelines)";
+    if (state.keeps_nothing) loaded += " (no pipelines in it: this device keeps none)";
     const std::string saved = save.written ? fmt::format("saved {} bytes", save.data_bytes)
                                            : fmt::format("not saved ({}, {} bytes)", save.why_not, save.data_bytes);
     return fmt::format("pipeline cache {}: {}, {}", state.path->string(), loaded, saved);

@@ -91,6 +91,19 @@ TEST(PipelineProgress, SixtyFiveReportsOverATotalOf63) {
     }
 }
 
+// A device whose cache keeps nothing builds at every start: the text promises no faster next one.
+TEST(PipelineProgress, ADeviceThatKeepsNothingIsNotToldFirstLaunchOnly) {
+    BootProgress boot;
+    PipelineProgress p;
+    p.boot = &boot;
+    p.keeps_nothing = true;
+    report_pipeline_progress(p);
+    EXPECT_EQ(boot_status_text(boot).second, "Building GPU pipelines (1/63)...");
+    p.warm = true;  // a warm cache wins
+    report_pipeline_progress(p);
+    EXPECT_EQ(boot_status_text(boot).second, "Loading cached GPU pipelines (2/63)...");
+}
+
 TEST(PipelineProgress, WithoutABootProgressOnlyTheCounterMoves) {
     PipelineProgress p;
     for (int i = 0; i < 3; ++i) report_pipeline_progress(p);
