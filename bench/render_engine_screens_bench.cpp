@@ -179,7 +179,8 @@ void BM_ClearBaseline(benchmark::State& state) {
             gpu::RenderPassDescriptor desc;
             desc.label = "bench_clear";
             desc.color_attachments = {{s.view, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, {0, 0, 0, 1}}};
-            gpu::end_render_pass(gpu::begin_render_pass(enc, desc));
+            gpu::RenderPass pass = gpu::begin_render_pass(enc, desc);
+            gpu::end_render_pass(pass);
         });
     report_fps(state);
 }

@@ -90,9 +90,12 @@ TEST_F(LavapipePipelines, AForeignOrBrokenBlobIsIgnoredWithOneLineAndRewritten) 
 // Lavapipe keeps nothing in its cache: its blob is the bare header. The next start loads it, knows
 // the device keeps no pipelines (so it promises no faster "next launch"), and writes nothing.
 TEST_F(LavapipePipelines, ABareHeaderBlobMeansTheDeviceKeepsNothing) {
-    BootProgress boot;
-    EnginePipelines block = build_boot_pipelines_in(device, gpu::TextureFormat::Bgra8UnormSrgb, 1, &boot, tmp.path);
-    release_engine_pipelines(block);
+    // The driver's data from a fresh cache: the blob a boot saves here (the first test builds all
+    // pipelines through the cache and checks it loads back).
+    auto first = load_pipeline_cache_in(device, std::nullopt);
+    ASSERT_TRUE(first.cache);
+    ASSERT_TRUE(write_file_in_place(tmp / "vk_pso_v1.bin", gpu::pipeline_cache_data(device, first.cache)));
+    save_vk_pipeline_cache(device, first);
     auto state = load_pipeline_cache_in(device, tmp.path);
     ASSERT_TRUE(state.blob);
     if (state.blob->size() >= kVkBlobWarmBytes) GTEST_SKIP() << "this driver keeps pipelines in its cache";
@@ -107,7 +110,7 @@ TEST_F(LavapipePipelines, ABareHeaderBlobMeansTheDeviceKeepsNothing) {
                           (tmp / "vk_pso_v1.bin").string(), state.blob->size(), saved.data_bytes));
 
     BootProgress again;
-    block = build_boot_pipelines_in(device, gpu::TextureFormat::Bgra8UnormSrgb, 1, &again, tmp.path);
+    EnginePipelines block = build_boot_pipelines_in(device, gpu::TextureFormat::Bgra8UnormSrgb, 1, &again, tmp.path);
     EXPECT_EQ(boot_status_text(again).second, "Building GPU pipelines (63/63)...");
     release_engine_pipelines(block);
 }
