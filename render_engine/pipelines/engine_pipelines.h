@@ -56,8 +56,9 @@ struct PipelineProgress {
 void report_pipeline_progress(PipelineProgress& progress);
 
 // Builds the block on the boot thread, the sets in the order the screens need them: the vfx/UI set
-// (the account screens' UI and post chain) first, then world, skill and atmosphere. When the BootProgress's stop flag is set (the window closed)
-// the build ends between pipelines and returns an empty block: no device, every object released.
+// (the account screens' UI and post chain) first, then world, skill and atmosphere. When the
+// BootProgress's stop flag is set (the window closed) the build ends between pipelines and returns
+// an empty block: no device, every object released.
 EnginePipelines build_boot_pipelines(const gpu::Device& device, gpu::TextureFormat surface_format,
                                      uint32_t sample_count, BootProgress* progress);
 // The same with the pipeline-cache folder given (none: no disk cache), as tools and tests need.
