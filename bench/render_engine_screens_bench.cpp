@@ -192,6 +192,10 @@ void BM_LoadingScreenFrame(benchmark::State& state) {
     if (!splash) die(error_text(splash.error()));
     const Surface s = make_surface(lp.ctx.device, gpu::TextureFormat::Bgra8UnormSrgb);
     float progress = 0.1f;
+    for (int i = 0; i < 3; ++i)  // first draws compile the pipelines' machine code
+        one_frame(lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) {
+            draw_boot_splash(*splash, enc, lp.ctx.queue, s.view, kWidth, kHeight, progress, 0, 1.0f, 0.0f, 1.0f / 30);
+        });
     for (auto _ : state) {
         progress = progress >= 0.9f ? 0.1f : progress + 0.001f;  // a moving bar, as during a boot
         one_frame(lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) {
