@@ -2,7 +2,17 @@
 
 #include <pthread.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/resource.h>
+#include <unistd.h>
+#include <cerrno>
+#endif
+
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <system_error>
 
 #if !defined(_WIN32)
@@ -100,5 +110,43 @@ std::string current_thread_name() {
 #endif
     return {};
 }
+
+#if defined(_WIN32)
+Status lower_current_thread_priority() {
+    if (!SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL))
+        return make_error("cannot lower the thread's priority: error " + std::to_string(GetLastError()));
+    return {};
+}
+
+std::optional<int> current_thread_priority() {
+    const int p = GetThreadPriority(GetCurrentThread());
+    if (p == THREAD_PRIORITY_ERROR_RETURN) return std::nullopt;
+    return -p;
+}
+#else
+namespace {
+// Nice steps below the caller's: enough that the drawing thread wins a shared core.
+constexpr int kBackgroundNiceSteps = 5;
+}  // namespace
+
+// On Linux a thread id names one thread for setpriority, and each thread has its own nice value.
+Status lower_current_thread_priority() {
+    const auto tid = static_cast<id_t>(gettid());
+    errno = 0;
+    const int nice_now = getpriority(PRIO_PROCESS, tid);
+    if (nice_now == -1 && errno != 0)
+        return make_error("cannot read the thread's priority: " + std::generic_category().message(errno));
+    if (setpriority(PRIO_PROCESS, tid, std::min(nice_now + kBackgroundNiceSteps, 19)) != 0)
+        return make_error("cannot lower the thread's priority: " + std::generic_category().message(errno));
+    return {};
+}
+
+std::optional<int> current_thread_priority() {
+    errno = 0;
+    const int nice_now = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    if (nice_now == -1 && errno != 0) return std::nullopt;
+    return nice_now;
+}
+#endif
 
 }  // namespace zo

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,5 +34,13 @@ std::string os_thread_name(std::string_view name);
 
 // Name of the calling thread as the OS reports it (empty where unsupported).
 std::string current_thread_name();
+
+// Puts the calling thread below normal priority, so background work (pipeline compiles) leaves
+// the cores to the thread that draws. Cannot be undone on every system: only for threads that
+// end with their work.
+Status lower_current_thread_priority();
+// How far below the top the calling thread is scheduled: higher is lower priority (the nice value
+// on Linux, the negated priority level on Windows); none where the OS cannot say.
+std::optional<int> current_thread_priority();
 
 }  // namespace zo

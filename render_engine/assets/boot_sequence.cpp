@@ -80,7 +80,8 @@ void apply_boot_settings(EngineState& engine, const std::optional<ClientSettings
                          const std::filesystem::path& secret_dir) {
     UiState& ui = engine.ui;
     if (loaded) {
-        const ClientSettingsConfig& s = *loaded;
+        // The settings window shows, and a save keeps, the tier the device was started with.
+        const ClientSettingsConfig s = engine.render_config.cpu_adapter ? cpu_adapter_tier(*loaded) : *loaded;
         apply_day_phase(engine.world, s.time_of_day_override, engine.clock);
         ui.quest_tracker_collapsed = s.quest_tracker_collapsed;
         ui.quest_tracker_this_map_only = s.quest_tracker_this_map_only;
@@ -94,7 +95,9 @@ void apply_boot_settings(EngineState& engine, const std::optional<ClientSettings
         ui.settings_block.status_text = std::string(kSettingsLoadedStatus);
     } else {
         // The settings window then shows what is actually running.
-        ui.settings_block.settings = boot_sequence_helper(engine.render_config, ui.settings_block.settings);
+        const ClientSettingsConfig& base = ui.settings_block.settings;
+        ui.settings_block.settings =
+            boot_sequence_helper(engine.render_config, engine.render_config.cpu_adapter ? cpu_adapter_tier(base) : base);
     }
     const ClientSettingsConfig& s = ui.settings_block.settings;
     ui.invasion_option_mirrors = {s.invasion_show_btn_timer, s.invasion_pin_active_hud, s.invasion_pre_alert,

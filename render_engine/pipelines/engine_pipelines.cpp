@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/log.h"
 #include "render_engine/assets/boot_progress.h"
 #include "render_engine/assets/boot_thread.h"  // the first text of this stage
 #include "render_engine/engine/engine_state.h"
@@ -26,7 +27,9 @@ void report_pipeline_progress(PipelineProgress& progress) {
     if (!progress.boot) return;
     const uint64_t done = std::min(n, progress.total);
     const uint64_t value = std::min<uint64_t>(145 + done * 380 / progress.total, 525);
-    const std::string_view text = progress.warm ? kLoadingCachedPipelinesTemplate : kBuildingPipelineCacheTemplate;
+    const std::string_view text = progress.warm            ? kLoadingCachedPipelinesTemplate
+                                  : progress.keeps_nothing ? kBuildingPipelinesTemplate
+                                                           : kBuildingPipelineCacheTemplate;
     set_boot_progress(*progress.boot, 0, static_cast<uint32_t>(value),
                       fmt::format(fmt::runtime(text), done, progress.total));
 }
@@ -89,20 +92,23 @@ EnginePipelines build_boot_pipelines_in(const gpu::Device& device, gpu::TextureF
     PipelineProgress counter;
     counter.boot = progress;
     counter.warm = cache.warm;
+    counter.keeps_nothing = cache.keeps_nothing;
     const PipelineProgressReporter report = [&counter] { report_pipeline_progress(counter); };
     const PipelineStopFlag* stop = progress ? &progress->shutdown_requested : nullptr;
 
-    // One set after another: each builder's jobs have all finished before the next starts. A stop
-    // request ends the build between pipelines; of its work only the disk cache keeps anything.
+    // One set after another, in the order the screens need them: the account screens draw with
+    // the UI and post-chain members of the vfx/UI set, the world with the rest. Each builder's jobs
+    // have all finished before the next starts. A stop request ends the build between pipelines;
+    // of its work only the disk cache keeps anything.
     bool stopped = pipeline_stop_requested(stop);
-    if (!stopped) {
-        block.world =
-            build_world_pipelines(device, layouts, world_modules(modules), sample_count, cache.cache, report, stop);
-        stopped = pipeline_stop_requested(stop);
-    }
     if (!stopped) {
         block.vfx_ui = build_vfx_ui_pipelines(device, layouts, vfx_ui_modules(modules), surface_format, sample_count,
                                               cache.cache, report, stop);
+        stopped = pipeline_stop_requested(stop);
+    }
+    if (!stopped) {
+        block.world =
+            build_world_pipelines(device, layouts, world_modules(modules), sample_count, cache.cache, report, stop);
         stopped = pipeline_stop_requested(stop);
     }
     if (!stopped) {
@@ -115,7 +121,8 @@ EnginePipelines build_boot_pipelines_in(const gpu::Device& device, gpu::TextureF
                                                       cache.cache, report, stop);
         stopped = pipeline_stop_requested(stop);
     }
-    save_vk_pipeline_cache(device, cache);
+    const PipelineCacheSave saved = save_vk_pipeline_cache(device, cache);
+    log_line("PipelineCache", describe_pipeline_cache(cache, saved));
     if (stopped)
         release_engine_pipelines(block);
     else if (progress)

@@ -26,6 +26,8 @@ inline constexpr std::string_view kInitializingPipelineLayoutsText = "Initializi
 inline constexpr std::string_view kLoadingCachedPipelinesTemplate = "Loading cached GPU pipelines ({}/{})...";
 inline constexpr std::string_view kBuildingPipelineCacheTemplate =
     "Building GPU pipeline cache ({}/{}) \xE2\x80\x94 first launch only...";
+// A device that keeps no pipelines across starts builds them every time: no "first launch" promise.
+inline constexpr std::string_view kBuildingPipelinesTemplate = "Building GPU pipelines ({}/{})...";
 // The progress total: two fewer than the 65 pipelines that report, so the last reports repeat 63/63.
 inline constexpr uint64_t kPipelineProgressTotal = 63;
 inline constexpr size_t kEnginePipelineCount = 65;
@@ -48,12 +50,15 @@ struct PipelineProgress {
     BootProgress* boot = nullptr;  // none in the headless tool modes
     uint64_t total = kPipelineProgressTotal;
     bool warm = false;
+    bool keeps_nothing = false;  // the device's cache holds no pipelines from one start to the next
 };
 // One finished pipeline: counts, and with a BootProgress moves the bar 145..525.
 void report_pipeline_progress(PipelineProgress& progress);
 
-// Builds the block on the boot thread. When the BootProgress's stop flag is set (the window closed)
-// the build ends between pipelines and returns an empty block: no device, every object released.
+// Builds the block on the boot thread, the sets in the order the screens need them: the vfx/UI set
+// (the account screens' UI and post chain) first, then world, skill and atmosphere. When the
+// BootProgress's stop flag is set (the window closed) the build ends between pipelines and returns
+// an empty block: no device, every object released.
 EnginePipelines build_boot_pipelines(const gpu::Device& device, gpu::TextureFormat surface_format,
                                      uint32_t sample_count, BootProgress* progress);
 // The same with the pipeline-cache folder given (none: no disk cache), as tools and tests need.

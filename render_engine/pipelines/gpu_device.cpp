@@ -207,7 +207,7 @@ Result<GpuContext> create_gpu_device(const gpu::Instance& instance, const gpu::S
 
 Result<GpuContext> create_gpu_device_with_settings(const gpu::Instance& instance, const gpu::Surface* surface,
                                                    const std::optional<ClientSettingsConfig>& loaded) {
-    const ClientSettingsConfig settings = loaded ? *loaded : ClientSettingsConfig{};
+    ClientSettingsConfig settings = loaded ? *loaded : ClientSettingsConfig{};
     const uint8_t graphics_backend = loaded ? loaded->graphics_backend : 0;
 
     // Adapters that can present to the surface, best first.
@@ -285,6 +285,14 @@ Result<GpuContext> create_gpu_device_with_settings(const gpu::Instance& instance
     rc.backend_in_use = backend_kind_code(info.backend);
     rc.graphics_backend = graphics_backend;
     rc.drs_scale = 1.0f;
+    rc.cpu_adapter = info.device_type == gpu::DeviceType::Cpu;
+    if (rc.cpu_adapter) {
+        settings = cpu_adapter_tier(settings);
+        log_line("GPU", fmt::format("CPU adapter: quality tier at render scale {}, bloom {}, effect levels low "
+                                    "(settings the user changed are kept)",
+                                    kRenderScaleTable[std::min<size_t>(settings.scale_idx, kRenderScaleTable.size() - 1)],
+                                    settings.bloom_mode == 0 ? "off" : "kept"));
+    }
     apply_settings_to_render_config(rc, settings);
     rc.msaa_samples =
         choose_msaa_samples(loaded ? std::optional<uint8_t>(loaded->msaa_mode) : std::nullopt, rc.supported_msaa);

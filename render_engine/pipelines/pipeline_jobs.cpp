@@ -8,7 +8,9 @@
 
 #include <fmt/format.h>
 
+#include "platform/log.h"
 #include "platform/result.h"
+#include "platform/thread.h"
 
 namespace zo {
 
@@ -16,6 +18,15 @@ namespace {
 
 // 0: no override.
 std::atomic<uint32_t> g_cap_override{0};
+// A system that refuses a lower priority refuses it every time: said once.
+std::atomic<bool> g_priority_refusal_logged{false};
+
+// Workers compile below the drawing thread's priority, so the loading screen keeps its frames.
+void lower_worker_priority() {
+    auto lowered = lower_current_thread_priority();
+    if (!lowered && !g_priority_refusal_logged.exchange(true))
+        log_line("Pipelines", "compile workers keep normal priority: " + error_text(lowered.error()));
+}
 
 // Runs `body` under the slot or queue lock; a fault thrown while holding it marks the lock
 // poisoned for everyone after.
@@ -92,6 +103,7 @@ PipelineJobsEnd run_pipeline_jobs(uint32_t cap, std::vector<PipelineJob> jobs, c
     for (size_t i = 0; i < n; ++i) {
         try {
             workers.emplace_back([&] {
+                lower_worker_priority();
                 try {
                     pipeline_job_worker(queue);
                 } catch (...) {

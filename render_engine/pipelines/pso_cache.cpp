@@ -194,29 +194,65 @@ PipelineCacheState load_pipeline_cache_in(const gpu::Device& device, const std::
     }
     gpu::PipelineCacheDescriptor desc;
     desc.label = std::string(kVkPsoCacheLabel);
-    if (s.blob) desc.data = *s.blob;
-    desc.fallback = true;  // a blob of another device or a corrupt one gives an empty cache
-    auto cache = gpu::create_pipeline_cache(device, desc);
-    if (cache)
-        s.cache = *cache;
-    else
-        log_line(kLogTag, fmt::format("no pipeline cache: {}", error_text(cache.error())));
+    if (s.blob) {
+        // Asked strictly first, so a blob the device refuses is known, said, and rewritten.
+        desc.data = *s.blob;
+        desc.fallback = false;
+        if (auto cache = gpu::create_pipeline_cache(device, desc)) {
+            s.cache = *cache;
+        } else {
+            log_line(kLogTag, fmt::format("ignoring {}: {}; it will be rewritten", s.path->string(),
+                                          error_text(cache.error())));
+            s.blob.reset();
+        }
+    }
+    if (!s.cache) {
+        desc.data = {};
+        desc.fallback = true;
+        auto cache = gpu::create_pipeline_cache(device, desc);
+        if (cache)
+            s.cache = *cache;
+        else
+            log_line(kLogTag, fmt::format("no pipeline cache: {}", error_text(cache.error())));
+    }
     s.warm = s.blob && vk_blob_warm(*s.blob);
+    s.keeps_nothing = s.blob && !s.warm;
     return s;
 }
 
-void save_vk_pipeline_cache(const gpu::Device& device, PipelineCacheState& state) {
-    if (!state.cache) return;
-    if (state.path) {
-        const std::vector<uint8_t> data = gpu::pipeline_cache_data(device, state.cache);
-        if (should_write_vk_blob(data, state.blob)) {
-            (void)zo::create_directories(state.path->parent_path());  // a failure shows in the write
-            if (auto written = write_blob_atomically(*state.path, data); !written)
-                log_line(kLogTag, fmt::format("pipeline cache not saved: {}", error_text(written.error())));
+PipelineCacheSave save_vk_pipeline_cache(const gpu::Device& device, PipelineCacheState& state) {
+    PipelineCacheSave out;
+    if (!state.cache) {
+        out.why_not = "the device has no pipeline cache";
+        return out;
+    }
+    const std::vector<uint8_t> data = gpu::pipeline_cache_data(device, state.cache);
+    out.data_bytes = data.size();
+    if (!state.path) {
+        out.why_not = "no cache folder";
+    } else if (!should_write_vk_blob(data, state.blob)) {
+        out.why_not = data.size() < kVkBlobMinBytes ? "the device gave no data" : "unchanged";
+    } else {
+        (void)zo::create_directories(state.path->parent_path());  // a failure shows in the write
+        if (auto written = write_blob_atomically(*state.path, data); !written) {
+            out.why_not = error_text(written.error());
+            log_line(kLogTag, fmt::format("pipeline cache not saved: {}", out.why_not));
+        } else {
+            out.written = true;
         }
     }
     gpu::release(device, state.cache);
     state.cache = {};
+    return out;
+}
+
+std::string describe_pipeline_cache(const PipelineCacheState& state, const PipelineCacheSave& save) {
+    if (!state.path) return fmt::format("pipeline cache: none on disk ({})", save.why_not);
+    std::string loaded = state.blob ? fmt::format("loaded {} bytes", state.blob->size()) : std::string("nothing loaded");
+    if (state.keeps_nothing) loaded += " (no pipelines in it: this device keeps none)";
+    const std::string saved = save.written ? fmt::format("saved {} bytes", save.data_bytes)
+                                           : fmt::format("not saved ({}, {} bytes)", save.why_not, save.data_bytes);
+    return fmt::format("pipeline cache {}: {}, {}", state.path->string(), loaded, saved);
 }
 
 }  // namespace zo

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -66,6 +67,16 @@ struct PipelineCacheState {
     std::optional<std::vector<uint8_t>> blob;   // what was read and handed to the cache object
     gpu::PipelineCache cache;                   // none on devices without pipeline caches
     bool warm = false;
+    // The blob fits this device yet holds no pipelines: what the device saved last time was all
+    // it keeps (a software device writes a bare header), so no start will ever be warmer.
+    bool keeps_nothing = false;
+};
+
+// What a save did with the cache object's data.
+struct PipelineCacheSave {
+    size_t data_bytes = 0;  // what the cache object held
+    bool written = false;
+    std::string why_not;    // when not written
 };
 
 // A blob of fewer than 32 bytes is dropped; 1,024 bytes or more makes the build warm.
@@ -83,8 +94,12 @@ uint32_t count_pso_files(const std::filesystem::path& folder, uint32_t limit = k
 // warmth of the Direct3D 12 cache folder.
 PipelineCacheState load_pipeline_cache(const gpu::Device& device);
 PipelineCacheState load_pipeline_cache_in(const gpu::Device& device, const std::optional<std::filesystem::path>& folder);
-// Writes the cache object's data when the rules above allow it, then releases the object.
-void save_vk_pipeline_cache(const gpu::Device& device, PipelineCacheState& state);
+// Writes the cache object's data when the rules above allow it, then releases the object. A blob
+// of another device or driver version (the GPU layer refuses its header) is ignored with one log
+// line, and the save then replaces it.
+PipelineCacheSave save_vk_pipeline_cache(const gpu::Device& device, PipelineCacheState& state);
+// The one line a boot logs about its cache: what was loaded, of what size, and what was saved.
+std::string describe_pipeline_cache(const PipelineCacheState& state, const PipelineCacheSave& save);
 
 // Writes `bytes` to a fresh temporary name beside `target` (created exclusively, never through a
 // link) and renames it over the target; the process id and a counter keep writers apart.

@@ -189,7 +189,7 @@ VfxUiPipelines build_vfx_ui_pipelines(const gpu::Device& device, const PipelineL
     PipelineBuildContext ctx{device, &layouts, cache, std::move(report), sample_count, surface_format, stop};
     PipelineSet<kVfxUiSlotCount> set;
     std::vector<PipelineJob> jobs;
-    for (size_t slot = 0; slot < kVfxUiSlotCount; ++slot)
+    for (size_t slot : kVfxUiBuildOrder)
         jobs.emplace_back([&ctx, &modules, &set, slot] {
             run_pipeline_job(ctx, set[slot], vfx_ui_pipeline_descriptor(ctx, modules, slot));
         });

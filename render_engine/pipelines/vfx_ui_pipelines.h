@@ -39,6 +39,11 @@ extern const std::array<std::string_view, kVfxUiSlotCount> kVfxUiPipelineLabels;
 std::array<gpu::RenderPipeline*, kVfxUiSlotCount> vfx_ui_pipeline_members(VfxUiPipelines& set);
 gpu::RenderPipeline& vfx_ui_member_of_slot(VfxUiPipelines& set, size_t slot);
 
+// The boot's build order: the UI, its backdrop blurs and the mastering the account screens draw
+// with first, the world's post chain next, then item previews, and particles and markers last.
+inline constexpr std::array<size_t, kVfxUiSlotCount> kVfxUiBuildOrder = {
+    20, 15, 16, 17, 19, 8, 9, 10, 11, 12, 13, 14, 25, 26, 27, 18, 21, 22, 23, 24, 0, 1, 2, 3, 4, 5, 6, 7};
+
 // The slots that follow the sample count, in the MSAA rebuild's order.
 inline constexpr std::array<size_t, 5> kVfxUiMsaaSlots = {0, 1, 2, 6, 7};
 

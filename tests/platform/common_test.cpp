@@ -62,6 +62,26 @@ TEST(Thread, NamesAreCutToFifteenBytesOnACharacterBoundary) {
     EXPECT_EQ(seen, "zo2-audio-mixer");
 }
 
+// A background worker lowers itself only: the thread that started it keeps its priority.
+TEST(Thread, LoweringPriorityTouchesOnlyTheCallingThread) {
+    const std::optional<int> before = current_thread_priority();
+    ASSERT_TRUE(before);
+    std::optional<int> worker_before, worker_after;
+    Status lowered;
+    auto t = spawn_named_thread("zo-test-low", 0, [&] {
+        worker_before = current_thread_priority();
+        lowered = lower_current_thread_priority();
+        worker_after = current_thread_priority();
+    });
+    ASSERT_TRUE(t);
+    join_thread(*t);
+    ASSERT_TRUE(lowered) << error_text(lowered.error());
+    ASSERT_TRUE(worker_before && worker_after);
+    // Higher is lower priority; a process already at the floor stays there.
+    EXPECT_GT(*worker_after, *worker_before == 19 ? 18 : *worker_before);
+    EXPECT_EQ(current_thread_priority(), before);
+}
+
 // Code points with replacement, as the launcher draws text: the table is the Unicode
 // recommendation of one U+FFFD per maximal ill-formed subsequence.
 TEST(Utf8, CodePointsReplaceEachIllFormedSequenceOnce) {

@@ -86,6 +86,26 @@ void apply_settings_to_render_config(RenderConfig& c, const ClientSettingsConfig
     c.anisotropy = anisotropy_for_index(s.anisotropy_idx);
 }
 
+ClientSettingsConfig cpu_adapter_tier(const ClientSettingsConfig& s) {
+    const ClientSettingsConfig d{};
+    ClientSettingsConfig t = s;
+    // A software rasteriser pays per pixel and per pass: the scale saves pixels, the levels passes.
+    const auto lower = [](auto& member, auto default_value, auto tier_value) {
+        if (member == default_value) member = tier_value;
+    };
+    lower(t.scale_idx, d.scale_idx, uint8_t{0});
+    lower(t.bloom_mode, d.bloom_mode, uint8_t{0});
+    lower(t.vfx_density, d.vfx_density, uint8_t{1});
+    lower(t.atmosphere_quality, d.atmosphere_quality, uint8_t{0});
+    lower(t.world_lod_quality, d.world_lod_quality, uint8_t{0});
+    lower(t.foliage_quality, d.foliage_quality, uint8_t{0});
+    lower(t.water_quality, d.water_quality, uint8_t{0});
+    lower(t.skin_sss_quality, d.skin_sss_quality, uint8_t{0});
+    lower(t.shadow_quality, d.shadow_quality, uint8_t{0});
+    lower(t.anisotropy_idx, d.anisotropy_idx, uint8_t{2});
+    return t;
+}
+
 float effective_render_scale(const RenderConfig& c) {
     if (render_scale_locked(c.aa_mode)) return 1.0f;
     const float factor = table_at(kRenderScaleTable, c.scale_idx);

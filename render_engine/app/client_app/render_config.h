@@ -85,7 +85,12 @@ struct RenderConfig {
     bool xess_found = false;
     uint8_t supported_msaa = 0;  // bits kMsaaBit2x, kMsaaBit4x, kMsaaBit8x (device creation also sets bit 1)
     uint8_t backend_in_use = 0;  // numbered as graphics_backend: 1 Direct3D 12, 2 Vulkan, 0 other
+    bool cpu_adapter = false;    // a software rasteriser: the CPU quality tier applies
 };
+
+// The quality tier of a CPU adapter: half the output size inside, no bloom, the low effect
+// levels. Only members that still hold their default change, so what a user chose wins.
+ClientSettingsConfig cpu_adapter_tier(const ClientSettingsConfig& settings);
 
 // Writes every settings-derived field, folding out-of-range values, and nothing else.
 void apply_settings_to_render_config(RenderConfig& config, const ClientSettingsConfig& settings);

@@ -313,7 +313,7 @@ void world_ui_passes(EngineState& e, gpu::CommandEncoder& encoder, const FramePl
     const bool docked = !ui_window_slots_layout(ui, static_cast<float>(size.w)).empty();
     const bool minimap_skipped = docked && !minimap.enlarged && minimap.enlarged_fade < 0.01f;
     if (!minimap_skipped && !ui_modal_open(ui) && e.world_ready && !plan.account_screens_over_world && !layer_shown &&
-        final_target) {
+        final_target && minimap_hud_has_draws(minimap)) {
         gpu::RenderPassDescriptor desc;
         desc.label = "Pass6_MinimapHud";
         desc.color_attachments = {{final_target, {}, gpu::LoadOp::Load, gpu::StoreOp::Store, {}}};

@@ -60,6 +60,10 @@ void minimap_draw_overlay(const MinimapState& minimap, std::vector<UiQuad>& quad
 // Records the minimap's pipeline, bind groups and full-screen draw into an open pass. Least form:
 // the minimap issue creates its GPU objects; until then nothing is drawn.
 void minimap_draw_hud(const MinimapState& minimap, gpu::RenderPass& pass);
+// Whether minimap_draw_hud would record a draw: a pass with nothing in it is not begun, as loading
+// and storing the whole surface for nothing costs a software device a frame's worth of time.
+// Least form: false, as nothing is drawn yet.
+bool minimap_hud_has_draws(const MinimapState& minimap);
 // Advances the minimap's fade and writes its uniforms. Least form: the minimap issue builds it.
 void minimap_update_uniforms(MinimapState& minimap, float dt);
 

@@ -270,6 +270,54 @@ TEST_F(GpuDevice, SettingsChooseTheAdapterAndAbsentSettingsGiveDefaults) {
     EXPECT_FALSE(low_detail_mode.load());
 }
 
+// A CPU adapter starts at the tier; what the user changed stays, and a GPU adapter is left alone.
+TEST_F(GpuDevice, ACpuAdapterStartsAtTheTierUnlessTheUserChose) {
+    struct Case { const char* name; DeviceType type; std::optional<ClientSettingsConfig> settings; size_t scale_idx;
+                  float bloom; uint8_t shadow; bool cpu; };
+    ClientSettingsConfig chosen;
+    chosen.scale_idx = 4;  // the user asked for native resolution
+    chosen.bloom_mode = 3;
+    const Case cases[] = {
+        {"cpu, no settings file", DeviceType::Cpu, std::nullopt, 0, 0.0f, 0, true},
+        {"cpu, defaults in the file", DeviceType::Cpu, ClientSettingsConfig{}, 0, 0.0f, 0, true},
+        {"cpu, the user's choices", DeviceType::Cpu, chosen, 4, 0.38f, 0, true},
+        {"gpu", DeviceType::DiscreteGpu, std::nullopt, 3, 0.24f, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ctx = create_gpu_device_with_settings(instance_with({fake_adapter("llvmpipe", c.type)}), nullptr, c.settings);
+        ASSERT_TRUE(ctx) << error_text(ctx.error());
+        const RenderConfig& rc = ctx->render_config;
+        EXPECT_EQ(rc.cpu_adapter, c.cpu);
+        EXPECT_EQ(rc.scale_idx, c.scale_idx);
+        EXPECT_FLOAT_EQ(rc.bloom_strength, c.bloom);
+        EXPECT_EQ(rc.shadow_quality, c.shadow);
+        EXPECT_EQ(rc.drs_target_fps, 0u) << "a fixed scale: no frame-rate target a CPU could reach";
+    }
+}
+
+TEST(CpuAdapterTier, ChangesOnlyMembersAtTheirDefault) {
+    const ClientSettingsConfig d;
+    const ClientSettingsConfig t = cpu_adapter_tier(d);
+    EXPECT_FLOAT_EQ(kRenderScaleTable[t.scale_idx], 0.5f);
+    EXPECT_EQ(t.bloom_mode, 0);
+    EXPECT_EQ(t.vfx_density, 1);
+    EXPECT_EQ(t.atmosphere_quality, 0);
+    EXPECT_EQ(t.anisotropy_idx, 2);
+    EXPECT_EQ(t.msaa_mode, d.msaa_mode);
+    EXPECT_EQ(t.aa_mode, d.aa_mode) << "the scale is not locked by the AA mode";
+    EXPECT_FALSE(render_scale_locked(t.aa_mode));
+    EXPECT_EQ(cpu_adapter_tier(t), t) << "applying it twice changes nothing";
+
+    ClientSettingsConfig mine;
+    mine.scale_idx = 2;
+    mine.water_quality = 2;
+    const ClientSettingsConfig kept = cpu_adapter_tier(mine);
+    EXPECT_EQ(kept.scale_idx, 2);
+    EXPECT_EQ(kept.water_quality, 2);
+    EXPECT_EQ(kept.shadow_quality, 0);
+}
+
 // ---- on lavapipe ---------------------------------------------------------------------------
 
 TEST_F(GpuDevice, CreatesTheDeviceOnLavapipe) {

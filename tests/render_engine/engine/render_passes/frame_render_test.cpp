@@ -240,8 +240,9 @@ TEST_F(FrameRender, DisabledEffectsRecordNoPass) {
     engine->frame_setup.map_tables.has_water = false;
     engine->minimap.open = false;  // the open minimap panel asks for the UI backdrop blur
     engine->minimap.open_fade = 0.0f;
+    // The minimap HUD draws nothing yet: its pass is not begun either.
     EXPECT_THAT(frame(), ElementsAre("Pass3A_MainHdrAndGBufferMsaa", "Pass3B1_RiverModelsVfxMrt",
-                                     "Pass4E_FinalCinemaMastering", "Pass6_MinimapHud"));
+                                     "Pass4E_FinalCinemaMastering"));
 
     c.ao_quality = 2;
     c.motion_blur_strength = 0.5f;

@@ -91,6 +91,19 @@ TEST(PipelineProgress, SixtyFiveReportsOverATotalOf63) {
     }
 }
 
+// A device whose cache keeps nothing builds at every start: the text promises no faster next one.
+TEST(PipelineProgress, ADeviceThatKeepsNothingIsNotToldFirstLaunchOnly) {
+    BootProgress boot;
+    PipelineProgress p;
+    p.boot = &boot;
+    p.keeps_nothing = true;
+    report_pipeline_progress(p);
+    EXPECT_EQ(boot_status_text(boot).second, "Building GPU pipelines (1/63)...");
+    p.warm = true;  // a warm cache wins
+    report_pipeline_progress(p);
+    EXPECT_EQ(boot_status_text(boot).second, "Loading cached GPU pipelines (2/63)...");
+}
+
 TEST(PipelineProgress, WithoutABootProgressOnlyTheCounterMoves) {
     PipelineProgress p;
     for (int i = 0; i < 3; ++i) report_pipeline_progress(p);
@@ -118,6 +131,29 @@ TEST_F(NullBuild, BootBuildEndsAt525WithAllSixtyFivePipelines) {
     EXPECT_EQ(gpu::live_object_count(gpu.device), kEnginePipelineCount + kBindGroupLayoutCount);
     release_engine_pipelines(block);
     EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
+}
+
+// The account screens draw with the UI and post-chain pipelines: they are made before any world,
+// skill or atmosphere pipeline, and the UI one first of all.
+TEST_F(NullBuild, TheAccountScreensPipelinesComeFirst) {
+    set_pipeline_worker_cap_override(1);  // one thread: creation follows queue order exactly
+    EnginePipelines block = build_boot_pipelines_in(gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 4, nullptr, tmp.path);
+    set_pipeline_worker_cap_override(std::nullopt);
+    std::vector<std::string> made;
+    for (const auto& line : gpu::null_backend_log(gpu.device))
+        if (line.starts_with("create_render_pipeline ")) made.push_back(line.substr(23));
+    ASSERT_EQ(made.size(), kEnginePipelineCount);
+    EXPECT_EQ(made[0], "shader_ui");
+    const std::set<std::string> account = {"shader_ui", "post_backdrop_blur", "post_tooltip_backdrop_blur",
+                                           "post_composite_blit", "post_final_mastering"};
+    EXPECT_EQ(std::set<std::string>(made.begin(), made.begin() + 5), account);
+    const auto first_world = std::find(made.begin(), made.end(), kWorldPipelineLabels[0]);
+    ASSERT_NE(first_world, made.end());
+    for (auto it = made.begin(); it != first_world; ++it)
+        EXPECT_NE(std::find(kVfxUiPipelineLabels.begin(), kVfxUiPipelineLabels.end(), *it), kVfxUiPipelineLabels.end())
+            << *it << " comes before the world set and is not of the vfx/UI set";
+    EXPECT_EQ(first_world - made.begin(), static_cast<std::ptrdiff_t>(kVfxUiSlotCount));
+    release_engine_pipelines(block);
 }
 
 TEST_F(NullBuild, AWarmCacheChangesOnlyTheText) {

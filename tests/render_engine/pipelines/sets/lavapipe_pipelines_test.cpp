@@ -2,8 +2,11 @@
 // every module, layout and pipeline must be accepted without a single message.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "pipeline_test_support.h"
 #include "platform/file_io.h"
+#include "platform/log.h"
 #include "platform/gpu/gpu_test_support.h"
 #include "render_engine/assets/boot_progress.h"
 #include "render_engine/pipelines/engine_pipelines.h"
@@ -35,20 +38,81 @@ TEST_F(LavapipePipelines, AllSixtyFiveBuildWithoutAValidationMessage) {
     release_engine_pipelines(block);
 }
 
-TEST_F(LavapipePipelines, ABlobOfAnotherDeviceOrRandomBytesIsRefusedByTheHeaderCheck) {
-    std::vector<uint8_t> random(4096);
-    for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<uint8_t>(i * 131 + 7);
-    ASSERT_TRUE(write_file_in_place(tmp / "vk_pso_v1.bin", random));
+// A blob that is not this device's cache (another device, another driver version, another header
+// version, cut short, or noise) is ignored with one log line naming it, makes the start cold, and
+// the save puts the driver's own data in its place.
+TEST_F(LavapipePipelines, AForeignOrBrokenBlobIsIgnoredWithOneLineAndRewritten) {
+    // This device's own header, as the driver writes it.
+    auto fresh = load_pipeline_cache_in(device, std::nullopt);
+    ASSERT_TRUE(fresh.cache);
+    const std::vector<uint8_t> own = gpu::pipeline_cache_data(device, fresh.cache);
+    save_vk_pipeline_cache(device, fresh);
+    ASSERT_GE(own.size(), kVkBlobMinBytes);
+    auto patched = [&](size_t at, uint8_t delta) {
+        auto b = own;
+        b.resize(2048, 0x5A);  // enough to pass for a warm blob
+        b[at] = static_cast<uint8_t>(b[at] + delta);
+        return b;
+    };
+    std::vector<uint8_t> noise(4096);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 131 + 7);
+    struct Case { const char* name; std::vector<uint8_t> bytes; };
+    const Case cases[] = {
+        {"another header version", patched(4, 1)},
+        {"another vendor", patched(8, 1)},
+        {"another device", patched(12, 1)},
+        {"another driver version", patched(16, 1)},
+        {"cut inside the header", std::vector<uint8_t>(own.begin(), own.begin() + 20)},
+        {"noise", noise},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = tmp / "vk_pso_v1.bin";
+        ASSERT_TRUE(write_file_in_place(path, c.bytes));
+        std::vector<std::string> lines;
+        set_log_sink([&](std::string_view line) { lines.emplace_back(line); });
+        auto state = load_pipeline_cache_in(device, tmp.path);
+        set_log_sink({});
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(path.string()), std::string::npos) << lines[0];
+        ASSERT_TRUE(state.cache) << "an empty cache instead of an error";
+        EXPECT_FALSE(state.blob);
+        EXPECT_FALSE(state.warm);
+        EXPECT_FALSE(state.keeps_nothing);
+        const auto saved = save_vk_pipeline_cache(device, state);
+        EXPECT_TRUE(saved.written);
+        auto on_disk = read_file_bytes(path);
+        ASSERT_TRUE(on_disk);
+        EXPECT_EQ(*on_disk, own) << "the driver's own data replaces it";
+    }
+}
+
+// Lavapipe keeps nothing in its cache: its blob is the bare header. The next start loads it, knows
+// the device keeps no pipelines (so it promises no faster "next launch"), and writes nothing.
+TEST_F(LavapipePipelines, ABareHeaderBlobMeansTheDeviceKeepsNothing) {
+    // The driver's data from a fresh cache: the blob a boot saves here (the first test builds all
+    // pipelines through the cache and checks it loads back).
+    auto first = load_pipeline_cache_in(device, std::nullopt);
+    ASSERT_TRUE(first.cache);
+    ASSERT_TRUE(write_file_in_place(tmp / "vk_pso_v1.bin", gpu::pipeline_cache_data(device, first.cache)));
+    save_vk_pipeline_cache(device, first);
     auto state = load_pipeline_cache_in(device, tmp.path);
-    ASSERT_TRUE(state.cache) << "fallback: an empty cache instead of an error";
-    EXPECT_TRUE(state.warm) << "warmth is the file's size, as the build only changes its text";
-    auto data = gpu::pipeline_cache_data(device, state.cache);
-    EXPECT_NE(data, random);
-    save_vk_pipeline_cache(device, state);
-    // The driver's fresh header replaces bytes that were never a cache of this device.
-    auto saved = read_file_bytes(tmp / "vk_pso_v1.bin");
-    ASSERT_TRUE(saved);
-    EXPECT_EQ(*saved, data);
+    ASSERT_TRUE(state.blob);
+    if (state.blob->size() >= kVkBlobWarmBytes) GTEST_SKIP() << "this driver keeps pipelines in its cache";
+    EXPECT_TRUE(state.keeps_nothing);
+    EXPECT_FALSE(state.warm);
+    const auto saved = save_vk_pipeline_cache(device, state);
+    EXPECT_FALSE(saved.written);
+    EXPECT_EQ(saved.why_not, "unchanged");
+    EXPECT_EQ(describe_pipeline_cache(state, saved),
+              fmt::format("pipeline cache {}: loaded {} bytes (no pipelines in it: this device keeps none), "
+                          "not saved (unchanged, {} bytes)",
+                          (tmp / "vk_pso_v1.bin").string(), state.blob->size(), saved.data_bytes));
+
+    BootProgress again;
+    EnginePipelines block = build_boot_pipelines_in(device, gpu::TextureFormat::Bgra8UnormSrgb, 1, &again, tmp.path);
+    EXPECT_EQ(boot_status_text(again).second, "Building GPU pipelines (63/63)...");
+    release_engine_pipelines(block);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <set>
 #include <thread>
 
+#include "platform/thread.h"
+
 namespace zo {
 namespace {
 
@@ -67,6 +69,33 @@ TEST(RunPipelineJobs, WorkersNeverOutnumberTheCapOrTheJobs) {
         std::set<std::thread::id> distinct(ids.begin(), ids.end());
         EXPECT_LE(distinct.size(), c.most);
         EXPECT_FALSE(distinct.contains(me)) << "the caller only waits";
+    }
+}
+
+// Compiles on workers yield to the drawing thread; jobs kept on the caller leave its priority alone.
+TEST(RunPipelineJobs, WorkersRunBelowTheCallersPriority) {
+    const std::optional<int> mine = current_thread_priority();
+    ASSERT_TRUE(mine);
+    for (uint32_t cap : {1u, 2u}) {
+        SCOPED_TRACE(cap);
+        std::mutex m;
+        std::vector<int> seen;
+        std::vector<PipelineJob> jobs;
+        for (int i = 0; i < 4; ++i)
+            jobs.emplace_back([&] {
+                const int p = current_thread_priority().value_or(-100);
+                std::lock_guard lock(m);
+                seen.push_back(p);
+            });
+        run_pipeline_jobs(cap, std::move(jobs));
+        ASSERT_EQ(seen.size(), 4u);
+        for (int p : seen) {
+            if (cap == 1)
+                EXPECT_EQ(p, *mine);
+            else
+                EXPECT_GT(p, *mine == 19 ? 18 : *mine);  // a caller already at the floor
+        }
+        EXPECT_EQ(current_thread_priority(), mine);
     }
 }
 

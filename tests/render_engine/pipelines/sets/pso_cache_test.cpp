@@ -235,6 +235,38 @@ TEST_F(VkCacheRoundTrip, NoFolderMeansACacheObjectButNoFile) {
     EXPECT_TRUE(fs::is_empty(tmp.path));
 }
 
+// The one line a boot logs: what was loaded, its size, and whether the save wrote.
+TEST_F(VkCacheRoundTrip, TheLogLineSaysWhatWasLoadedAndSaved) {
+    const std::string path = blob_path.string();
+    struct Case { const char* name; std::optional<size_t> file; std::optional<size_t> produced; std::string line; };
+    const Case cases[] = {
+        {"first start", std::nullopt, 2048, "pipeline cache " + path + ": nothing loaded, saved 2048 bytes"},
+        {"warm, unchanged", 2048, std::nullopt,
+         "pipeline cache " + path + ": loaded 2048 bytes, not saved (unchanged, 2048 bytes)"},
+        {"keeps nothing", 32, std::nullopt,
+         "pipeline cache " + path +
+             ": loaded 32 bytes (no pipelines in it: this device keeps none), not saved (unchanged, 32 bytes)"},
+        {"under a header", 20, std::nullopt,
+         "pipeline cache " + path + ": nothing loaded, not saved (the device gave no data, 0 bytes)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove(blob_path, ec);
+        if (c.file) write_bytes(blob_path, bytes_of(*c.file));
+        auto state = load_pipeline_cache_in(gpu.device, tmp.path);
+        if (c.produced) {
+            gpu::release(gpu.device, state.cache);
+            state.cache = *gpu::create_pipeline_cache(gpu.device, {"vardozo_vk_pso_cache", bytes_of(*c.produced), true});
+        }
+        const PipelineCacheSave saved = save_vk_pipeline_cache(gpu.device, state);
+        EXPECT_EQ(describe_pipeline_cache(state, saved), c.line);
+    }
+    auto none = load_pipeline_cache_in(gpu.device, std::nullopt);
+    const PipelineCacheSave saved = save_vk_pipeline_cache(gpu.device, none);
+    EXPECT_EQ(describe_pipeline_cache(none, saved), "pipeline cache: none on disk (no cache folder)");
+}
+
 TEST(Dx12CacheWarmth, CountsExactlyDotPsoFilesUpToForty) {
     test::NullGpu gpu(0);  // no pipeline caches: the Direct3D 12 rule
     struct Case { int pso_files; bool upper_case_extra; bool warm; };

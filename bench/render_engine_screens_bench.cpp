@@ -1,0 +1,268 @@
+// The screens on the software device (lavapipe, no validation) at 1280 x 720, as a player on a
+// machine without a GPU sees them. Run it pinned to two cores: taskset -c 0,1.
+//  - one frame of the loading screen, of the login screen and of the offline world (the fixture
+//    map at its spawn), each recorded, submitted and waited for: wall time per frame on the CPU
+//    side, as the GPU layer offers no timestamp queries. The world and login frames run with the
+//    CPU quality tier (tier:1) and at the defaults (tier:0). Targets: loading and login at least
+//    30 fps, world at least 20 fps.
+//  - the boot to the account screens: instance and device, the boot sequence, and the first login
+//    frame (the software device compiles each pipeline's machine code at its first draw), cold
+//    (empty pipeline cache folder and an empty driver shader cache) and warm (both as the cold run
+//    left them). Targets: 8 s cold, 4 s warm.
+//  - the baseline: one cleared 1280 x 720 surface submitted and waited for, the least a frame on
+//    this device costs; read each frame as a ratio to it.
+// The driver's shader cache follows MESA_SHADER_CACHE_DIR, which this program points at a folder
+// of its own before the first device is made.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "ox_formats/character_catalog.h"
+#include "ox_formats/ox_map.h"
+#include "platform/gpu/gpu.h"
+#include "render_engine/app/client_app/render_config.h"
+#include "render_engine/assets/boot_sequence.h"
+#include "render_engine/assets/boot_splash.h"
+#include "render_engine/engine/render_passes/frame_fixture_map.h"
+#include "render_engine/engine/render_passes/post_and_ui.h"
+#include "render_engine/pipelines/gpu_device.h"
+#include "render_engine/pipelines/pso_cache.h"
+#include "vfs_pack/pack_writer.h"
+
+namespace zo {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kWidth = 1280;
+constexpr uint32_t kHeight = 720;
+
+[[noreturn]] void die(const std::string& why) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    std::exit(1);
+}
+
+fs::path bench_dir() {
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / "zo_screens_bench";
+        fs::remove_all(d);
+        fs::create_directories(d / "mesa");
+        // Before any Vulkan instance exists: the driver reads it when it makes its screen.
+        ::setenv("MESA_SHADER_CACHE_DIR", (d / "mesa").c_str(), 1);
+        return d;
+    }();
+    return dir;
+}
+
+// A device as the client makes it (the CPU tier in its configuration), and the configuration at
+// the defaults for the runs without the tier.
+struct Lavapipe {
+    gpu::Instance instance;
+    GpuContext ctx;
+
+    Lavapipe() {
+        gpu::InstanceDescriptor desc;
+        desc.backends = gpu::backend_bit(gpu::Backend::Vulkan);
+        auto i = gpu::create_instance(desc);
+        if (!i) die(error_text(i.error()));
+        instance = *i;
+        auto c = create_gpu_device_with_settings(instance, nullptr, std::nullopt);
+        if (!c) die(error_text(c.error()));
+        ctx = std::move(*c);
+        if (!ctx.render_config.cpu_adapter) die("the Vulkan device is not a CPU device");
+    }
+};
+
+RenderConfig config_for(const RenderConfig& device_config, bool tier) {
+    RenderConfig c = device_config;
+    if (!tier) {
+        apply_settings_to_render_config(c, ClientSettingsConfig{});
+        c.cpu_adapter = false;
+    }
+    return c;
+}
+
+// The least packs a boot needs: an empty hero catalog and the starting map.
+std::shared_ptr<const PackSet> boot_packs(const fs::path& dir) {
+    const auto& key = active_pack_key();
+    const std::string catalog = ox_json_write_document(OxCharacterCatalog{});
+    OxMap map;
+    map.map_name = "Varneth";
+    auto map_bytes = write_ox_map(map);
+    if (!key || !map_bytes) die("no pack key or map");
+    std::vector<PackSource> sources(2);
+    sources[0].path = "characters/catalog.json";
+    sources[0].data.assign(catalog.begin(), catalog.end());
+    sources[1].path = "maps/varneth/varneth.oxmap";
+    sources[1].data = std::move(*map_bytes);
+    auto archive = build_pack(*key, sources);
+    fs::create_directories(dir / "packs");
+    if (!archive || !write_pack_file(dir / "packs" / "01_shaders_ui.zpak", *archive)) die("cannot write the packs");
+    auto set = open_pack_set(dir / "packs");
+    if (!set) die(error_text(set.error()));
+    return std::make_shared<const PackSet>(std::move(*set));
+}
+
+std::unique_ptr<EngineState> boot_engine(const Lavapipe& lp, const RenderConfig& config, const fs::path& dir) {
+    auto packs = boot_packs(dir);
+    BootSequenceInputs in;
+    in.device = lp.ctx.device;
+    in.queue = lp.ctx.queue;
+    in.adapter_name = lp.ctx.adapter_label;
+    in.render_config = config;
+    in.packs = packs;
+    in.width = kWidth;
+    in.height = kHeight;
+    in.server_address = "not an address";
+    SettingsHost h = system_settings_host();
+    const std::string local = (dir / "local").string();
+    h.env = [local](std::string_view) -> std::optional<std::string> { return local; };
+    h.executable_path = dir / "program" / "ZoClient";
+    in.settings_host = h;
+    auto e = run_boot_sequence(std::move(in));
+    if (!e) die(error_text(e.error()));
+    return std::move(*e);
+}
+
+struct Surface {
+    gpu::Texture texture;
+    gpu::TextureView view;
+};
+
+Surface make_surface(const gpu::Device& device, gpu::TextureFormat format) {
+    gpu::TextureDescriptor t;
+    t.label = "bench_surface";
+    t.size = {kWidth, kHeight, 1};
+    t.format = format;
+    t.usage = gpu::TextureUsageRenderAttachment;
+    auto tex = gpu::create_texture(device, t);
+    if (!tex) die(error_text(tex.error()));
+    auto view = gpu::create_texture_view(device, *tex);
+    if (!view) die(error_text(view.error()));
+    return {*tex, *view};
+}
+
+// Records with `body`, submits and waits until the device has drawn it.
+template <typename Body>
+void one_frame(const gpu::Device& device, const gpu::Queue& queue, Body&& body) {
+    gpu::CommandEncoder enc = gpu::create_command_encoder(device, "bench_frame");
+    body(enc);
+    auto cb = gpu::finish(std::move(enc));
+    if (!cb) die(error_text(cb.error()));
+    if (auto st = gpu::queue_submit(queue, {*cb}); !st) die(error_text(st.error()));
+    gpu::device_wait_idle(device);
+}
+
+void login_frame(EngineState& e, gpu::CommandEncoder& enc, const Surface& s) {
+    render_frame(e, enc, s.view, 60.0f, false);
+}
+
+void put_on_account_screens(EngineState& e, bool account) {
+    e.world_ready = true;
+    e.ui.auth.on_account_screens = account;
+    e.world.local_player.map_id = static_cast<int32_t>(e.loaded_map_id);
+}
+
+void report_fps(benchmark::State& state) {
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_ClearBaseline(benchmark::State& state) {
+    static Lavapipe lp;
+    const Surface s = make_surface(lp.ctx.device, gpu::TextureFormat::Bgra8UnormSrgb);
+    for (auto _ : state)
+        one_frame(lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) {
+            gpu::RenderPassDescriptor desc;
+            desc.label = "bench_clear";
+            desc.color_attachments = {{s.view, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, {0, 0, 0, 1}}};
+            gpu::RenderPass pass = gpu::begin_render_pass(enc, desc);
+            gpu::end_render_pass(pass);
+        });
+    report_fps(state);
+}
+
+void BM_LoadingScreenFrame(benchmark::State& state) {
+    bench_dir();
+    static Lavapipe lp;
+    auto splash = create_boot_splash(lp.ctx.device, lp.ctx.queue, gpu::TextureFormat::Bgra8UnormSrgb, nullptr);
+    if (!splash) die(error_text(splash.error()));
+    const Surface s = make_surface(lp.ctx.device, gpu::TextureFormat::Bgra8UnormSrgb);
+    float progress = 0.1f;
+    for (int i = 0; i < 3; ++i)  // first draws compile the pipelines' machine code
+        one_frame(lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) {
+            draw_boot_splash(*splash, enc, lp.ctx.queue, s.view, kWidth, kHeight, progress, 0, 1.0f, 0.0f, 1.0f / 30);
+        });
+    for (auto _ : state) {
+        progress = progress >= 0.9f ? 0.1f : progress + 0.001f;  // a moving bar, as during a boot
+        one_frame(lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) {
+            draw_boot_splash(*splash, enc, lp.ctx.queue, s.view, kWidth, kHeight, progress, 0, 1.0f, 0.0f, 1.0f / 30);
+        });
+    }
+    report_fps(state);
+}
+
+// The login screen over the booted world, and the offline world itself.
+void screen_frames(benchmark::State& state, bool account) {
+    bench_dir();
+    static Lavapipe lp;
+    const bool tier = state.range(0) != 0;
+    const fs::path dir = bench_dir() / (std::string(account ? "login" : "world") + (tier ? "_tier" : "_full"));
+    std::unique_ptr<EngineState> engine = boot_engine(lp, config_for(lp.ctx.render_config, tier), dir);
+    EngineState& e = *engine;
+    if (!account) test::add_fixture_map(e);
+    put_on_account_screens(e, account);
+    const Surface s = make_surface(lp.ctx.device, e.surface_format);
+    for (int i = 0; i < 3; ++i)  // first draws compile the pipelines' machine code
+        one_frame(lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) { login_frame(e, enc, s); });
+    for (auto _ : state)
+        one_frame(lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) { login_frame(e, enc, s); });
+    report_fps(state);
+    state.counters["render_scale"] = effective_render_scale(e.render_config);
+}
+
+void BM_LoginScreenFrame(benchmark::State& state) { screen_frames(state, true); }
+void BM_OfflineWorldFrame(benchmark::State& state) { screen_frames(state, false); }
+
+// From nothing to the first login frame on screen; arg 0 clears both caches first, arg 1 keeps what
+// the run before left. A new instance each time: the driver opens its shader cache per instance.
+void BM_BootToAccountScreens(benchmark::State& state) {
+    const fs::path root = bench_dir();
+    const bool warm = state.range(0) != 0;
+    const fs::path dir = root / "boot";
+    // Both caches: the engine's pipeline blob (in the folder the client picks, here beside the
+    // benchmark program) and the driver's shader cache.
+    const auto forget = [&] {
+        fs::remove_all(dir);
+        fs::remove_all(root / "mesa");
+        fs::create_directories(root / "mesa");
+        if (const auto& pso = pso_cache_dir()) fs::remove(*pso / kVkPsoBlobName);
+    };
+    for (auto _ : state) {
+        if (!warm) {
+            state.PauseTiming();
+            forget();
+            state.ResumeTiming();
+        }
+        Lavapipe lp;
+        {
+            std::unique_ptr<EngineState> engine = boot_engine(lp, lp.ctx.render_config, dir);
+            put_on_account_screens(*engine, true);
+            const Surface s = make_surface(lp.ctx.device, engine->surface_format);
+            one_frame(lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) { login_frame(*engine, enc, s); });
+            gpu::device_wait_idle(lp.ctx.device);
+        }
+    }
+}
+
+BENCHMARK(BM_ClearBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_LoadingScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_LoginScreenFrame)->Arg(0)->Arg(1)->ArgName("tier")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_OfflineWorldFrame)->Arg(0)->Arg(1)->ArgName("tier")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_BootToAccountScreens)->Arg(0)->Arg(1)->ArgName("warm")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+}  // namespace
+}  // namespace zo

@@ -1,0 +1,73 @@
+// A second start keeps what the first left: the client reaches the account screens twice, and the
+// second run's log says which pipeline cache it loaded. How much faster it is belongs to the
+// machine and is measured in bench/render_engine_screens_bench.cpp.
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/client_fixture.h"
+
+namespace zo::e2e {
+namespace {
+
+// "[PipelineCache] pipeline cache <path>: <loaded>, <saved>" as the boot logs it once.
+struct CacheLine {
+    std::string path, loaded, saved;
+};
+
+std::vector<CacheLine> cache_lines(const std::string& log) {
+    static const std::regex line(R"(\[PipelineCache\] pipeline cache (.+): (nothing loaded|loaded \d+ bytes[^,]*), (.+))");
+    std::vector<CacheLine> out;
+    std::istringstream lines(log);
+    for (std::string l; std::getline(lines, l);) {
+        std::smatch m;
+        if (std::regex_search(l, m, line)) out.push_back({m[1], m[2], m[3]});
+    }
+    return out;
+}
+
+struct ClientWarmStart : ClientEndToEnd {
+    // One start up to the account screens, then a window close.
+    std::string start_to_account_screens() {
+        // The driver's shader cache under this test's HOME, whatever the caller's environment says.
+        launch({{"MESA_SHADER_CACHE_DIR", (home / ".cache").string()}, {"MESA_SHADER_CACHE_DISABLE", "false"}});
+        EXPECT_TRUE(wait_until([&] { return log_has("engine state installed"); }, 240s * kTimeScale))
+            << "the boot never delivered the engine state\n"
+            << log();
+        if (auto window = game_window()) request_window_close(*screen, *window);
+        const auto status = wait_exit(10s * kTimeScale);
+        EXPECT_TRUE(status) << log();
+        if (status) EXPECT_EQ(*status, 0) << log();
+        return log();
+    }
+};
+
+TEST_F(ClientWarmStart, TheSecondStartLoadsWhatTheFirstSaved) {
+    stage();
+    const std::string first = start_to_account_screens();
+    const auto first_lines = cache_lines(first);
+    ASSERT_EQ(first_lines.size(), 1u) << "one cache line a start\n" << first;
+    EXPECT_EQ(first_lines[0].loaded, "nothing loaded") << first;
+    EXPECT_TRUE(first_lines[0].saved.starts_with("saved ")) << first;
+    const std::filesystem::path blob = first_lines[0].path;
+    ASSERT_TRUE(std::filesystem::is_regular_file(blob)) << blob;
+    const auto blob_size = std::filesystem::file_size(blob);
+    // The software device compiles at first draw and keeps that code in its own shader cache,
+    // under the user's cache folder.
+    EXPECT_FALSE(std::filesystem::is_empty(home / ".cache" / "mesa_shader_cache"));
+
+    const std::string second = start_to_account_screens();
+    const auto second_lines = cache_lines(second);
+    ASSERT_EQ(second_lines.size(), 1u) << second;
+    EXPECT_EQ(second_lines[0].path, blob.string());
+    EXPECT_TRUE(second_lines[0].loaded.starts_with("loaded " + std::to_string(blob_size) + " bytes")) << second;
+    if (blob_size < 1024)  // a device whose cache keeps no pipelines says so, and has nothing new to write
+        EXPECT_NE(second_lines[0].loaded.find("this device keeps none"), std::string::npos) << second;
+    expect_no_validation_message();
+    EXPECT_TRUE(boxes_shown().empty());
+    expect_user_files_untouched();
+}
+
+}  // namespace
+}  // namespace zo::e2e
