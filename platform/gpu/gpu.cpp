@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include "platform/gpu/gpu_internal.h"
-#include "platform/log.h"
 
 namespace zo::gpu {
 
@@ -133,17 +132,15 @@ void note_validation_message(InstanceImpl& instance, std::string text) {
     if (instance.messages.size() < 64) instance.messages.push_back(std::move(text));
 }
 
+// Fails when Vulkan is asked for and has no loader or driver (or the asked-for validation layer),
+// so the caller can say what to install rather than fail later on the window.
 Result<Instance> create_instance(const InstanceDescriptor& desc) {
     auto impl = std::make_shared<InstanceImpl>();
     impl->desc = desc;
     if (desc.backends & backend_bit(Backend::Vulkan)) {
-        // No Vulkan loader or driver: the instance simply has no Vulkan adapters.
-        auto st = vulkan_create_instance(*impl);
-        if (!st) {
-            // Asked-for validation must not silently vanish; otherwise no Vulkan means no adapters.
-            if (desc.flags & InstanceFlagValidation) return forward_error(st.error());
-            log_line("GPU", "Vulkan is not available: " + error_text(st.error()));
-        }
+        // Vulkan is the only real back end here: without its loader or a driver no adapter can
+        // exist, and the caller must hear why, with or without validation.
+        if (auto st = vulkan_create_instance(*impl); !st) return forward_error(st.error());
     }
     return Instance{impl};
 }

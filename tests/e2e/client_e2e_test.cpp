@@ -207,6 +207,7 @@ struct StartupFailure {
     std::vector<std::string> boxes;
     // The loader's own words on the failure, which reach the validation messenger too.
     std::vector<std::string> expected_gpu_messages;
+    bool validation = true;  // off: as a user starts the client
 };
 
 void PrintTo(const StartupFailure& c, std::ostream* os) { *os << c.name; }
@@ -223,6 +224,7 @@ TEST_P(ClientStartupFailure, EndsWithStatusOneAMessageAndAFreshReport) {
         packs = dir / "no_such_packs";
     }
     stage(packs);
+    gpu_validation = c.validation;
     launch(c.env);
     const auto status = wait_exit(30s * kTimeScale);
     ASSERT_TRUE(status) << "still running after " << 30 * kTimeScale << " s\n" << log();
@@ -252,6 +254,13 @@ INSTANTIATE_TEST_SUITE_P(
                        {"No compatible GPU adapter found", "mesa-vulkan-drivers"},
                        {kLaunchError, kLauncherBox},
                        {"Failed to open JSON file /nonexistent/icd.json", "vkCreateInstance: Found no drivers!"}},
+        StartupFailure{"NoVulkanDriverWithoutValidation",
+                       {{"VK_ICD_FILENAMES", "/nonexistent/icd.json"}},
+                       StartupFailure::Packs::Sample,
+                       {"No compatible GPU adapter found", "mesa-vulkan-drivers"},
+                       {kLaunchError, kLauncherBox},
+                       {},
+                       false},
         StartupFailure{"EmptyPacksFolder",
                        {},
                        StartupFailure::Packs::Empty,

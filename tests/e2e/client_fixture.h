@@ -43,7 +43,9 @@ struct ClientEndToEnd : ::testing::Test {
     std::optional<ChildProcess> client;
     Clock::time_point launched_at;
     std::vector<std::string> boxes;  // titles of the message boxes closed, in order
-    std::set<WindowHandle> closed_boxes;
+    std::set<std::pair<WindowHandle, std::string>> open_boxes;  // those seen on the last poll
+    // Off: the client starts as a user starts it, without the validation layer.
+    bool gpu_validation = true;
 
     void SetUp() override {
         auto s = start_virtual_screen(1280, 720);
@@ -67,17 +69,18 @@ struct ClientEndToEnd : ::testing::Test {
         o.argv = {(run_dir / "ZoClient").string()};
         o.argv.insert(o.argv.end(), args.begin(), args.end());
         o.cwd = run_dir;
-        o.env_set = {{"DISPLAY", screen->display_name},
-                     {"HOME", home.string()},
-                     {"SDL_AUDIODRIVER", "dummy"},
-                     {"ZO_GPU_VALIDATION", "1"},
-                     {"VK_LAYER_ENABLES", "VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT"}};
+        o.env_set = {{"DISPLAY", screen->display_name}, {"HOME", home.string()}, {"SDL_AUDIODRIVER", "dummy"}};
+        if (gpu_validation) {
+            o.env_set.emplace_back("ZO_GPU_VALIDATION", "1");
+            o.env_set.emplace_back("VK_LAYER_ENABLES", "VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT");
+        }
         for (auto& e : env) o.env_set.push_back(std::move(e));
         // The single-client lock goes under this test's HOME, and nothing of the caller's realm,
-        // update server, pack key or driver choice leaks in.
+        // update server, pack key, driver choice or validation leaks in.
         o.env_unset = {"XDG_RUNTIME_DIR",    "WAYLAND_DISPLAY",   "VARDOZO_PACK_KEY", "VK_ICD_FILENAMES",
                        "VARDOZO_SERVER",     "ZO20_SERVER",       "VARDOZO_SERVER_ADDR", "ZO20_SERVER_ADDR",
-                       "VARDOZO_UPDATE_URL", "ZO20_UPDATE_URL",   "VARDOZO_UPDATE_KEY"};
+                       "VARDOZO_UPDATE_URL", "ZO20_UPDATE_URL",   "VARDOZO_UPDATE_KEY", "ZO_GPU_VALIDATION",
+                       "VK_LAYER_ENABLES"};
         o.stdout_path = dir / "stdout.log";
         o.stderr_path = dir / "stderr.log";
         auto c = spawn_process(o);
@@ -105,12 +108,17 @@ struct ClientEndToEnd : ::testing::Test {
         return out;
     }
 
+    // A closed box may hand its window id to the next one, so every visible box is asked to close
+    // on each poll, and a box counts as new when the last poll did not see it.
     void close_message_boxes() {
-        for (const auto& [w, title] : find_windows(*screen, kBoxTitlePrefix, true)) {
-            if (!window_viewable(*screen, w) || !closed_boxes.insert(w).second) continue;
-            boxes.push_back(title);
+        std::set<std::pair<WindowHandle, std::string>> seen;
+        for (auto& [w, title] : find_windows(*screen, kBoxTitlePrefix, true)) {
+            if (!window_viewable(*screen, w)) continue;
+            if (!open_boxes.contains({w, title})) boxes.push_back(title);
             request_window_close(*screen, w);
+            seen.emplace(w, std::move(title));
         }
+        open_boxes = std::move(seen);
     }
 
     // Waits until `done` holds, closing message boxes meanwhile; false on time-out or exit.

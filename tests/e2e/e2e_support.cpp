@@ -283,6 +283,40 @@ void request_window_close(VirtualScreen& screen, WindowHandle window) {
     XFlush(x);
 }
 
+ClientWindow::~ClientWindow() {
+    if (x) XCloseDisplay(x);
+}
+
+Result<std::unique_ptr<ClientWindow>> open_client_window(const VirtualScreen& screen, const std::string& title) {
+    auto out = std::make_unique<ClientWindow>();
+    out->x = XOpenDisplay(screen.display_name.c_str());
+    if (!out->x) return make_error("cannot connect to Xvfb on " + screen.display_name);
+    Display* x = out->x;
+    const Window w = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 200, 100, 0, 0, 0);
+    out->window = w;
+    XChangeProperty(x, w, XInternAtom(x, "_NET_WM_NAME", False), XInternAtom(x, "UTF8_STRING", False), 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+    Atom delete_window = XInternAtom(x, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(x, w, &delete_window, 1);
+    XMapWindow(x, w);
+    XSync(x, False);
+    return out;
+}
+
+bool close_requested(ClientWindow& window, Clock::duration timeout) {
+    Display* x = window.x;
+    const Atom delete_window = XInternAtom(x, "WM_DELETE_WINDOW", False);
+    const auto deadline = Clock::now() + timeout;
+    do {
+        XSync(x, False);
+        XEvent e{};
+        while (XCheckTypedWindowEvent(x, window.window, ClientMessage, &e))
+            if (static_cast<Atom>(e.xclient.data.l[0]) == delete_window) return true;
+        std::this_thread::sleep_for(10ms);
+    } while (Clock::now() < deadline);
+    return false;
+}
+
 std::filesystem::path build_dir() { return ZO_BUILD_DIR; }
 std::filesystem::path source_dir() { return ZO_SOURCE_DIR; }
 

@@ -83,6 +83,20 @@ bool window_viewable(VirtualScreen& screen, WindowHandle window);
 // What a window manager sends for the close button: WM_PROTOCOLS / WM_DELETE_WINDOW.
 void request_window_close(VirtualScreen& screen, WindowHandle window);
 
+// A titled, shown top-level window on an X connection of its own, as another program's message
+// box is; it goes away with its connection.
+struct ClientWindow {
+    Display* x = nullptr;
+    WindowHandle window = 0;
+    ClientWindow() = default;
+    ClientWindow(const ClientWindow&) = delete;
+    ClientWindow& operator=(const ClientWindow&) = delete;
+    ~ClientWindow();
+};
+Result<std::unique_ptr<ClientWindow>> open_client_window(const VirtualScreen& screen, const std::string& title);
+// Waits until the window has been asked to close (WM_DELETE_WINDOW).
+bool close_requested(ClientWindow& window, Clock::duration timeout);
+
 // ---- the staged client -------------------------------------------------------------------------
 
 std::filesystem::path build_dir();

@@ -7,6 +7,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 namespace zo {
 namespace {
 
@@ -316,6 +320,45 @@ TEST(CpuAdapterTier, ChangesOnlyMembersAtTheirDefault) {
     EXPECT_EQ(kept.scale_idx, 2);
     EXPECT_EQ(kept.water_quality, 2);
     EXPECT_EQ(kept.shadow_quality, 0);
+}
+
+// ---- the instance without a driver ---------------------------------------------------------
+
+// Points the Vulkan loader at a driver list that does not exist, as on a machine with no driver.
+struct NoVulkanDriver {
+    static constexpr const char* kVars[] = {"VK_ICD_FILENAMES", "VK_DRIVER_FILES"};
+    std::vector<std::optional<std::string>> saved;
+    NoVulkanDriver() {
+        for (const char* name : kVars) {
+            const char* v = std::getenv(name);
+            saved.push_back(v ? std::optional<std::string>(v) : std::nullopt);
+            ::setenv(name, "/nonexistent/icd.json", 1);
+        }
+    }
+    ~NoVulkanDriver() {
+        for (size_t i = 0; i < saved.size(); ++i) {
+            if (saved[i]) ::setenv(kVars[i], saved[i]->c_str(), 1);
+            else ::unsetenv(kVars[i]);
+        }
+    }
+};
+
+TEST(GpuInstance, WithoutADriverNamesWhatToInstallWithOrWithoutValidation) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> validation;
+    };
+    const Case cases[] = {{"as a user starts it", std::nullopt}, {"validation off", "0"}, {"validation on", "1"}};
+    NoVulkanDriver no_driver;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto instance = build_instance_descriptor([&](std::string_view name) -> std::optional<std::string> {
+            return name == kGpuValidationEnv ? c.validation : std::nullopt;
+        });
+        ASSERT_FALSE(instance) << "an instance without any driver must not stand";
+        EXPECT_EQ(instance.error().message, kNoAdapterError);
+        EXPECT_THAT(error_text(instance.error()), ::testing::HasSubstr(kMissingDriverHint));
+    }
 }
 
 // ---- on lavapipe ---------------------------------------------------------------------------
