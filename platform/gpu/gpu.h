@@ -262,7 +262,6 @@ struct InstanceDescriptor {
     std::vector<NullAdapterDesc> null_adapters;  // used when the Null back end is asked for
 };
 
-// Fails when Vulkan is asked for and has no loader or driver (or the asked-for validation layer).
 Result<Instance> create_instance(const InstanceDescriptor& desc);
 // Validation-layer warnings and errors seen by the instance (always 0 without validation).
 uint32_t validation_message_count(const Instance& instance);
