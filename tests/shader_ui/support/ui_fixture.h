@@ -1,5 +1,6 @@
 // One UI state with the built-in fonts and a few test pictures, built once per test program (the
-// atlas warm-up takes a while); each test resets the fields the widgets keep between frames.
+// atlas warm-up takes a while); each test starts from a fresh state around that atlas, since the
+// program's tests run one after another in one process.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@ struct UiFixture : ::testing::Test {
     std::vector<UiQuad> quads;
     std::vector<ClickRegion> regions;
     void SetUp() override {
+        ui = ui_state_create(std::move(ui.text_atlas));
         ui.nameplate_targets.clear();
         ui.card_hover.clear();
         ui.item_icon_queue.clear();
