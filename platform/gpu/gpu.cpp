@@ -253,6 +253,18 @@ void clear_null_backend_record(const Device& d) {
     d.impl->log.clear();
 }
 
+void null_backend_hold_work(const Device& d, bool held) { d.impl->null_work_held.store(held); }
+
+uint64_t queue_submission_serial(const Queue& q) {
+    auto& d = *q.impl;
+    return d.ops->submission_serial ? d.ops->submission_serial(d) : 0;
+}
+
+bool queue_wait_serial(const Queue& q, uint64_t serial, std::chrono::nanoseconds timeout) {
+    auto& d = *q.impl;
+    return !d.ops->wait_serial || d.ops->wait_serial(d, serial, timeout);
+}
+
 MemoryStats device_memory_stats(const Device& d) {
     return d.impl->ops->memory_stats ? d.impl->ops->memory_stats(*d.impl) : MemoryStats{};
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -309,6 +310,11 @@ struct MemoryStats {
     uint32_t allocations = 0;    // live sub-allocations
 };
 MemoryStats device_memory_stats(const Device& device);
+// Serials order a queue's submissions: the newest one so far, and a wait of at most timeout
+// (zero: a look) for a serial and everything before it to finish. A software adapter can take
+// seconds over one frame; a caller that must stay responsive looks instead of blocking.
+uint64_t queue_submission_serial(const Queue& queue);
+bool queue_wait_serial(const Queue& queue, uint64_t serial, std::chrono::nanoseconds timeout);
 
 // ---- resources -----------------------------------------------------------------------------
 
@@ -824,6 +830,8 @@ using RecordedCommand =
 // by its commands, queue writes and presents where they happened.
 std::vector<RecordedCommand> null_backend_commands(const Device& device);
 void clear_null_backend_record(const Device& device);
+// Tests: while held, the null device's submitted work reads as still drawing.
+void null_backend_hold_work(const Device& device, bool held);
 
 // ---- surfaces ------------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <unordered_map>
@@ -184,6 +185,10 @@ struct DeviceImpl {
     // copied there (Vulkan). Set before any other thread uses the device.
     std::function<void()> staging_copy_hook;
 
+    // Null back end: submissions so far, and a test's hold that makes them read as still drawing.
+    std::atomic<uint64_t> null_submissions{0};
+    std::atomic<bool> null_work_held{false};
+
     std::mutex log_mutex;
     std::vector<std::string> log;             // null back end
     std::vector<RecordedCommand> recorded;    // null back end
@@ -253,6 +258,9 @@ struct BackendOps {
     Status (*read_buffer)(DeviceImpl&, BufferRecord&, uint64_t offset, uint64_t size, std::vector<uint8_t>&) = nullptr;
     Status (*write_mapped)(DeviceImpl&, BufferRecord&, uint64_t offset, std::span<const uint8_t>) = nullptr;
     MemoryStats (*memory_stats)(DeviceImpl&) = nullptr;
+    // The newest submission's serial, and a wait of at most timeout for a serial to finish.
+    uint64_t (*submission_serial)(DeviceImpl&) = nullptr;
+    bool (*wait_serial)(DeviceImpl&, uint64_t serial, std::chrono::nanoseconds timeout) = nullptr;
 };
 
 extern const BackendOps vulkan_backend_ops;

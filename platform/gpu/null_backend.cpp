@@ -61,6 +61,11 @@ Status null_create_device(DeviceImpl& d, const DeviceDescriptor& desc) {
 }
 void null_destroy_device(DeviceImpl&) {}
 void null_wait_idle(DeviceImpl&) {}
+// Null work is done when it is submitted, unless a test holds it.
+uint64_t null_submission_serial(DeviceImpl& d) { return d.null_submissions.load(); }
+bool null_wait_serial(DeviceImpl& d, uint64_t serial, std::chrono::nanoseconds) {
+    return serial == 0 || !d.null_work_held.load();
+}
 
 // ---- texel storage -----------------------------------------------------------------------------
 
@@ -384,6 +389,7 @@ std::string log_line_of(DeviceImpl& d, const Command& c) {
 }
 
 Status null_submit(DeviceImpl& d, std::span<const CommandList* const> lists) {
+    d.null_submissions.fetch_add(1);
     for (const auto* list : lists) {
         note(d, "submit " + list->label);
         record(d, CmdSubmit{list->label});
@@ -530,6 +536,8 @@ const BackendOps null_backend_ops = {
     null_read_buffer,
     null_write_mapped,
     null_memory_stats,
+    null_submission_serial,
+    null_wait_serial,
 };
 
 }  // namespace zo::gpu

@@ -1173,6 +1173,24 @@ Status vk_create_device(DeviceImpl& d, const DeviceDescriptor& desc) {
     return {};
 }
 
+uint64_t vk_submission_serial(DeviceImpl& d) {
+    auto& vd = vk_device(d);
+    std::lock_guard lock(vd.queue_mutex);
+    return vd.submitted;
+}
+
+// Waits on the timeline alone: no lock is held, so other threads submit meanwhile.
+bool vk_wait_serial(DeviceImpl& d, uint64_t serial, std::chrono::nanoseconds timeout) {
+    if (serial == 0) return true;
+    auto& vd = vk_device(d);
+    VkSemaphoreWaitInfo wi{VK_STRUCTURE_TYPE_SEMAPHORE_WAIT_INFO};
+    wi.semaphoreCount = 1;
+    wi.pSemaphores = &vd.timeline;
+    wi.pValues = &serial;
+    const auto ns = static_cast<uint64_t>(std::max<int64_t>(0, timeout.count()));
+    return vkWaitSemaphores(vd.device, &wi, ns) == VK_SUCCESS;
+}
+
 void vk_wait_idle(DeviceImpl& d) {
     auto& vd = vk_device(d);
     std::lock_guard lock(vd.queue_mutex);
@@ -2741,6 +2759,8 @@ const BackendOps vulkan_backend_ops = {
     vk_read_buffer,
     vk_write_mapped,
     vk_memory_stats,
+    vk_submission_serial,
+    vk_wait_serial,
 };
 
 }  // namespace zo::gpu

@@ -47,6 +47,10 @@ Status draw_first_frame(ClientApp& app) {
                                                     kFirstFrameProgress, kFirstFrameStage, 1.0f, 0.0f, kFirstFrameDt);
                                });
     if (!shown) return forward_error(std::move(shown.error()));
+    if (*shown == FrameOutcome::Drawing) {
+        if (auto last = finish_pending_present(app, std::chrono::hours(1)); !last)
+            return forward_error(std::move(last.error()));
+    }
     gpu::device_wait_idle(*app.device);
     return {};
 }

@@ -69,6 +69,12 @@ struct ClientApp {
     std::optional<gpu::Queue> queue;
     std::optional<gpu::Surface> surface;
     std::optional<gpu::SurfaceConfiguration> surface_config;
+    // A submitted frame not yet presented: its queue serial and the status it was acquired with.
+    struct PendingPresent {
+        uint64_t serial = 0;
+        gpu::SurfaceStatus acquired = gpu::SurfaceStatus::Good;
+    };
+    std::optional<PendingPresent> pending_present;
     std::vector<gpu::TextureFormat> sdr_view_formats;
     FramePacer pacer;
     std::optional<BootSplashRenderer> boot_splash;

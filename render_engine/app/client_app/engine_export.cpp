@@ -46,8 +46,8 @@ ZO_ENGINE_EXPORT int32_t zo_engine_entry() {
             zo::log_line("Engine", "signals keep their default action: " + zo::error_text(installed.error()));
     }
     const int32_t status = zo::engine_entry(args, [] { return zo::run_engine(); });
-    if (zo::boot_thread_outlived_shutdown()) {
-        // Returning would run the static destructors of the GPU driver that thread is still in.
+    if (zo::shutdown_left_work_running()) {
+        // Returning would run the static destructors of the GPU driver that is still at work.
         std::fflush(nullptr);
         std::_Exit(static_cast<int>(static_cast<uint32_t>(status) & 0xFFu));
     }

@@ -182,10 +182,10 @@ Status run_tool(const ToolRun& tool, const std::string& out_dir, const std::stri
 }
 
 namespace {
-std::atomic<bool> g_boot_thread_outlived_shutdown{false};
+std::atomic<bool> g_shutdown_left_work_running{false};
 }  // namespace
 
-bool boot_thread_outlived_shutdown() { return g_boot_thread_outlived_shutdown.load(); }
+bool shutdown_left_work_running() { return g_shutdown_left_work_running.load(); }
 
 bool let_boot_thread_end(ClientApp& app) {
     if (!app.boot_results) return true;
@@ -198,13 +198,25 @@ bool let_boot_thread_end(ClientApp& app) {
         switch (app.boot_results->recv_timeout(late, std::max(left, decltype(left)::zero()))) {
             case RecvStatus::Closed: return true;
             case RecvStatus::Timeout:
-                g_boot_thread_outlived_shutdown.store(true);
+                g_shutdown_left_work_running.store(true);
                 log_line("Engine", "the boot thread did not end in time; the process ends without it");
                 return false;
             case RecvStatus::Value:
             case RecvStatus::Empty: break;
         }
     }
+}
+
+bool let_gpu_finish(ClientApp& app) {
+    if (!app.queue) return true;
+    if (!gpu::queue_wait_serial(*app.queue, gpu::queue_submission_serial(*app.queue), kGpuEndWait)) {
+        g_shutdown_left_work_running.store(true);
+        log_line("Engine", "the GPU was still drawing; the process ends without waiting for it");
+        return false;
+    }
+    if (auto last = finish_pending_present(app, std::chrono::nanoseconds::zero()); !last)
+        log_line("Engine", "the last frame was not shown: " + error_text(last.error()));
+    return true;
 }
 
 void test_slow_shutdown_step() {
@@ -229,9 +241,13 @@ Status run_game(std::string realm_address, const GameLoopServices& loop_services
     ClientApp& app = *owned_app;
     Status ended = loop_services.run_loop(**loop, app);
     log_frame_summary(app);
-    if (!let_boot_thread_end(app)) {
-        // The boot thread may still be using the device, the progress record and the loop's wake
-        // call: they are left standing, and the entry ends the process without destructors.
+    // Both waits run: each logs what it left behind.
+    const bool boot_ended = let_boot_thread_end(app);
+    const bool gpu_finished = let_gpu_finish(app);
+    if (!boot_ended || !gpu_finished) {
+        // The boot thread or the device may still be using the device, the progress record and the
+        // loop's wake call: they are left standing, and the entry ends the process without
+        // destructors.
         (void)owned_app.release();
         (void)loop.release();
     }

@@ -114,10 +114,16 @@ Status run_game(std::string realm_address, const GameLoopServices& loop = {});
 inline constexpr std::chrono::milliseconds kBootThreadEndWait{500};
 bool let_boot_thread_end(ClientApp& app);
 
-// True once a shutdown gave up waiting for the boot thread. That thread can be deep inside the GPU
-// driver, whose static objects the normal process end destroys under it, so the entry then ends
-// the process without running static destructors.
-bool boot_thread_outlived_shutdown();
+// After the loop the device gets this long to finish the frame it is drawing: a software adapter
+// can be seconds into one frame, and a closed window should not wait for it. True when the device
+// finished (the frame left drawing is then shown), or there was none.
+inline constexpr std::chrono::milliseconds kGpuEndWait{1000};
+bool let_gpu_finish(ClientApp& app);
+
+// True once a shutdown gave up waiting for the boot thread or the device. Either can be deep
+// inside the GPU driver, whose static objects the normal process end destroys under it, so the
+// entry then ends the process without running static destructors.
+bool shutdown_left_work_running();
 
 // A test hook: a deliberately slow step in the shutdown, as long as this variable says (in ms), so
 // that a test can send a second signal while the process is still shutting down.

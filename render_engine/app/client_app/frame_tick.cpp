@@ -234,10 +234,11 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
         return;
     }
     if (*shown == FrameOutcome::Reconfigured) return;  // nothing shown, nothing to wait for
+    // A frame still drawing counts as shown for the pace: it is presented by a later tick.
     const bool focused = app.window && has_focus(*app.window);
     const RenderConfig& rc = engine.render_config;
     // A window without area shows nothing: it waits at the lowest pace rather than spin.
-    const uint32_t target = *shown == FrameOutcome::Presented
+    const uint32_t target = *shown == FrameOutcome::Presented || *shown == FrameOutcome::Drawing
                                 ? game_frame_fps_target(rc.fps_cap, rc.bg_fps_cap, app.window.has_value(), focused)
                                 : kPacerLowestRate;
     pace_frame(app.pacer, target);
@@ -263,7 +264,8 @@ void boot_frame(ClientApp& app, EventLoop& loop, float dt) {
     }
     if (*shown == FrameOutcome::Skipped) {
         pace_frame(app.pacer, kPacerLowestRate);
-    } else if (*shown == FrameOutcome::Presented && app.loading_screen_fps_cap != 0) {
+    } else if ((*shown == FrameOutcome::Presented || *shown == FrameOutcome::Drawing) &&
+               app.loading_screen_fps_cap != 0) {
         pace_frame(app.pacer, app.loading_screen_fps_cap);
     }
 }
@@ -325,6 +327,15 @@ uint32_t game_frame_fps_target(uint32_t fps_cap, uint32_t bg_fps_cap, bool has_w
 }
 
 void frame_tick(ClientApp& app, EventLoop& loop) {
+    // While the last frame draws the tick only looks at it briefly, and the events keep flowing.
+    if (app.pending_present) {
+        auto last = finish_pending_present(app, kPendingPresentLook);
+        if (!last) {
+            end_run_with_error(app, loop, std::move(last.error()));
+            return;
+        }
+        if (*last == FrameOutcome::Drawing) return;
+    }
     const float dt = measure_frame_time(app, std::chrono::steady_clock::now());
     const BootPoll poll = take_boot_result(app, loop);
     if (poll != BootPoll::Pending && poll != BootPoll::Ready && poll != BootPoll::NotWaiting) return;

@@ -43,6 +43,10 @@ bool window_has_no_area(const ClientApp& app) {
 
 Status configure_surface_to_window(ClientApp& app) {
     if (!app.surface || !app.device || !app.surface_config) return {};
+    // The image of a frame still drawing belongs to the old swapchain: it is shown first.
+    if (app.pending_present) {
+        if (auto last = finish_pending_present(app, std::chrono::hours(1)); !last) return forward_error(std::move(last.error()));
+    }
     if (window_has_no_area(app)) {
         app.surface_needs_configure = true;
         return {};
@@ -67,6 +71,11 @@ Status configure_surface_to_window(ClientApp& app) {
 
 Result<FrameOutcome> present_frame(ClientApp& app, const std::string& label, const FrameRecorder& record) {
     if (!app.surface || !app.device || !app.queue || !app.surface_config) return FrameOutcome::Skipped;
+    // One frame at a time: the next is recorded once the last is shown.
+    if (app.pending_present) {
+        auto last = finish_pending_present(app, std::chrono::nanoseconds::zero());
+        if (!last || *last == FrameOutcome::Drawing) return last;
+    }
     if (window_has_no_area(app)) return FrameOutcome::Skipped;
     if (app.surface_needs_configure) {
         if (auto st = configure_surface_to_window(app); !st) return forward_error(std::move(st.error()));
@@ -102,6 +111,19 @@ Result<FrameOutcome> present_frame(ClientApp& app, const std::string& label, con
     gpu::release(*app.device, *view);
     if (!submitted)
         return forward_error(frame_error(fmt::format("Submitting {} failed", label), std::move(submitted.error())));
+    app.pending_present = ClientApp::PendingPresent{gpu::queue_submission_serial(*app.queue), frame->status};
+    return finish_pending_present(app, std::chrono::nanoseconds::zero());
+}
+
+Result<FrameOutcome> finish_pending_present(ClientApp& app, std::chrono::nanoseconds wait) {
+    if (!app.pending_present) return FrameOutcome::Skipped;
+    if (!app.surface || !app.queue) {
+        app.pending_present.reset();
+        return FrameOutcome::Skipped;
+    }
+    if (!gpu::queue_wait_serial(*app.queue, app.pending_present->serial, wait)) return FrameOutcome::Drawing;
+    const gpu::SurfaceStatus acquired = app.pending_present->acquired;
+    app.pending_present.reset();
     auto presented = gpu::present_surface(*app.surface);
     if (!presented) return forward_error(frame_error("Presenting the window's image failed", std::move(presented.error())));
 
@@ -112,7 +134,7 @@ Result<FrameOutcome> present_frame(ClientApp& app, const std::string& label, con
                                           app.surface_config->height));
     }
     // The next image needs a surface that fits the window again.
-    if (frame->status == gpu::SurfaceStatus::Suboptimal || *presented != gpu::SurfaceStatus::Good) {
+    if (acquired == gpu::SurfaceStatus::Suboptimal || *presented != gpu::SurfaceStatus::Good) {
         if (auto st = configure_surface_to_window(app); !st) return forward_error(std::move(st.error()));
     }
     return shown ? FrameOutcome::Presented : FrameOutcome::Reconfigured;

@@ -3,6 +3,7 @@
 // the errors that end the run.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,7 +23,11 @@ enum class FrameOutcome : uint8_t {
     Presented,
     Reconfigured,  // the surface no longer fitted and was configured again; this frame is skipped
     Skipped,       // nothing to show into now (a window without area, a timeout); the next tick tries again
+    Drawing,       // submitted and still drawing: presented by finish_pending_present once done
 };
+
+// How long one tick waits for a frame that is still drawing before it returns to the events.
+inline constexpr std::chrono::milliseconds kPendingPresentLook{4};
 
 // Records one frame into the view of the acquired surface texture, sized width x height.
 using FrameRecorder =
@@ -37,7 +42,13 @@ Status configure_surface_to_window(ClientApp& app);
 
 // Shows one frame. Outdated, lost and suboptimal surfaces are configured again at the window's size
 // (an outdated or lost one instead of this frame, a suboptimal one after it); an error is fatal.
+// A frame whose drawing has not finished is presented later (Drawing): presenting would block until
+// it has, and a software adapter can take seconds, during which the window heard nothing.
 Result<FrameOutcome> present_frame(ClientApp& app, const std::string& label, const FrameRecorder& record);
+
+// Presents the frame left drawing once it has finished, waiting at most wait: Drawing while it
+// still draws, Skipped when no frame was left.
+Result<FrameOutcome> finish_pending_present(ClientApp& app, std::chrono::nanoseconds wait);
 
 // The pace of the loading screen: the configured cap (kLoadingScreenFpsCap when there is none),
 // lowered to the background cap while the window lacks focus.

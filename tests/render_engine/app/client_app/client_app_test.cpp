@@ -251,10 +251,13 @@ protected:
 };
 
 // Acquires, clears and presents one frame on the app's surface the way the frame tick does.
+// One frame, shown once the device has drawn it.
 Result<FrameOutcome> clear_frame(ClientApp& app) {
-    return present_frame(app, "test_frame", [&](gpu::CommandEncoder& encoder, gpu::TextureView view, uint32_t, uint32_t) {
+    auto shown = present_frame(app, "test_frame", [&](gpu::CommandEncoder& encoder, gpu::TextureView view, uint32_t, uint32_t) {
         draw_boot_splash(*app.boot_splash, encoder, *app.queue, view, 64, 64, 0.5f, 0, 1.0f, 0.0f, 0.016f);
     });
+    if (shown && *shown == FrameOutcome::Drawing) return finish_pending_present(app, std::chrono::minutes(1));
+    return shown;
 }
 
 TEST_F(ClientAppOnDisplay, ResumeBringsUpWindowSurfaceAndBootThread) {
@@ -527,6 +530,8 @@ TEST_F(ClientAppOnDisplay, AGameTickOnTheDeviceWithdrawsHdrItCannotShow) {
     EXPECT_FALSE(app.applied_hdr);
     EXPECT_EQ(app.surface_config->format, app.sdr_surface_format);
     frame_tick(app, loop);
+    // A frame the device is still drawing is shown once it is done.
+    ASSERT_TRUE(finish_pending_present(app, std::chrono::minutes(1)));
     EXPECT_GE(app.frames_presented, before + 1);
     gpu::device_wait_idle(*app.device);
     // The boot thread ends on its own (no packs here) before the device it was given goes.

@@ -368,14 +368,14 @@ TEST(RunGame, ShutdownWaitsForTheBootChannelToClose) {
         EXPECT_TRUE(thread_done.load()) << "returned on the result, before the thread ended";
         boot.join();
     }
-    EXPECT_FALSE(boot_thread_outlived_shutdown());
+    EXPECT_FALSE(shutdown_left_work_running());
 
     auto [held_tx, held_rx] = make_channel<BootResult>();
     app.boot_results = std::move(held_rx);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(let_boot_thread_end(app));
     EXPECT_GE(std::chrono::steady_clock::now() - start, kBootThreadEndWait);
-    EXPECT_TRUE(boot_thread_outlived_shutdown());
+    EXPECT_TRUE(shutdown_left_work_running());
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 
 #include "platform/gpu/gpu.h"
 #include "render_engine/app/client_app/client_app_test_support.h"
+#include "render_engine/app/client_app/engine_run.h"
 #include "render_engine/app/client_app/frame_tick.h"
+#include "render_engine/app/client_app/window_events.h"
 #include "render_engine/app/client_app/window_cursor.h"
 #include "render_engine/app/win32_platform/frame_pacer.h"
 #include "render_engine/assets/boot_progress.h"
@@ -256,6 +258,33 @@ TEST_F(TickFixture, ALostSurfaceSkipsThatFrameAndTheNextOneIsShown) {
         EXPECT_EQ(presents(), 1u);
         EXPECT_EQ(paced_period(), 0);
     }
+}
+
+// A software device can take seconds over one frame: the tick does not block on it, records no
+// new frame meanwhile, hears a close, and shows the frame once it is done.
+TEST_F(TickFixture, AFrameStillDrawingIsShownByALaterTickAndTheWindowStaysHeard) {
+    engine().ui.auth.logged_in = true;
+    tick();
+    ASSERT_EQ(presents(), 1u);
+    const uint64_t frames_before = engine().frame_index;
+    gpu::clear_null_backend_record(gpu->device);
+    gpu::null_backend_hold_work(gpu->device, true);
+    tick();
+    EXPECT_EQ(engine().frame_index, frames_before + 1);
+    EXPECT_EQ(presents(), 0u) << "presenting would wait for the drawing";
+    EXPECT_EQ(paced_period(), 0) << "a submitted frame is paced like a shown one";
+    for (int i = 0; i < 3; ++i) tick();
+    EXPECT_EQ(engine().frame_index, frames_before + 1) << "no frame is recorded over one still drawing";
+    EXPECT_EQ(presents(), 0u);
+    ASSERT_FALSE(app.fatal_error) << error_text(*app.fatal_error);
+
+    handle_window_event(app, loop, window_id(*app.window), make_window_event(WindowEventKind::CloseRequested));
+    EXPECT_TRUE(exit_requested(loop));
+
+    gpu::null_backend_hold_work(gpu->device, false);
+    EXPECT_TRUE(let_gpu_finish(app));
+    EXPECT_EQ(presents(), 1u) << "the last frame is shown when the device finished it";
+    EXPECT_FALSE(app.pending_present);
 }
 
 TEST_F(TickFixture, UnchangedFramesConfigureNothingAndSetNoCursor) {
