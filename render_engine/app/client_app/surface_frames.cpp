@@ -43,10 +43,7 @@ bool window_has_no_area(const ClientApp& app) {
 
 Status configure_surface_to_window(ClientApp& app) {
     if (!app.surface || !app.device || !app.surface_config) return {};
-    // The image of a frame still drawing belongs to the old swapchain: it is shown first.
-    if (app.pending_present) {
-        if (auto last = finish_pending_present(app, std::chrono::hours(1)); !last) return forward_error(std::move(last.error()));
-    }
+    if (auto st = settle_pending_present(app); !st) return st;
     if (window_has_no_area(app)) {
         app.surface_needs_configure = true;
         return {};
@@ -113,6 +110,15 @@ Result<FrameOutcome> present_frame(ClientApp& app, const std::string& label, con
         return forward_error(frame_error(fmt::format("Submitting {} failed", label), std::move(submitted.error())));
     app.pending_present = ClientApp::PendingPresent{gpu::queue_submission_serial(*app.queue), frame->status};
     return finish_pending_present(app, std::chrono::nanoseconds::zero());
+}
+
+Status settle_pending_present(ClientApp& app) {
+    if (!app.pending_present) return {};
+    auto last = finish_pending_present(app, std::chrono::hours(1));
+    if (!last) return forward_error(std::move(last.error()));
+    // Still drawing after all that: the frame is dropped with the swapchain it was drawn for.
+    app.pending_present.reset();
+    return {};
 }
 
 Result<FrameOutcome> finish_pending_present(ClientApp& app, std::chrono::nanoseconds wait) {

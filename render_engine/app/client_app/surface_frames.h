@@ -50,6 +50,10 @@ Result<FrameOutcome> present_frame(ClientApp& app, const std::string& label, con
 // still draws, Skipped when no frame was left.
 Result<FrameOutcome> finish_pending_present(ClientApp& app, std::chrono::nanoseconds wait);
 
+// Shows the frame left drawing, waiting for it: configuring the surface replaces the swapchain
+// whose image it draws into.
+Status settle_pending_present(ClientApp& app);
+
 // The pace of the loading screen: the configured cap (kLoadingScreenFpsCap when there is none),
 // lowered to the background cap while the window lacks focus.
 uint32_t loading_screen_fps_target(uint32_t fps_cap, uint32_t bg_fps_cap, bool focused);

@@ -176,6 +176,9 @@ void apply_display_settings(ClientApp& app) {
     app.applied_low_latency = rc.low_latency_mode;
     const gpu::Device* device = engine.device ? &engine.device : app.device ? &*app.device : nullptr;
     if (!device) return;
+    if (auto st = settle_pending_present(app); !st) {
+        log_line("ClientApp", "the last frame before the surface changed was not shown: " + error_text(st.error()));
+    }
     if (auto st = gpu::configure_surface(*app.surface, *device, config); !st) {
         // The next frame configures the surface once more and ends the run with the cause when
         // that fails too.

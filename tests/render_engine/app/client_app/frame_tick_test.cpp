@@ -287,6 +287,28 @@ TEST_F(TickFixture, AFrameStillDrawingIsShownByALaterTickAndTheWindowStaysHeard)
     EXPECT_FALSE(app.pending_present);
 }
 
+// A resize replaces the swapchain the frame still drawing draws into: that frame is shown first,
+// and the frames after it go on.
+TEST_F(TickFixture, AResizeWhileAFrameDrawsShowsThatFrameFirst) {
+    engine().ui.auth.logged_in = true;
+    tick();
+    gpu::null_backend_hold_work(gpu->device, true);
+    tick();
+    gpu::null_backend_hold_work(gpu->device, false);
+    gpu::clear_null_backend_record(gpu->device);
+    fake_window_state(*app.window).inner = PixelSize{640, 480};
+    WindowEvent resized = make_window_event(WindowEventKind::Resized);
+    resized.size = PixelSize{640, 480};
+    handle_window_event(app, loop, window_id(*app.window), resized);
+    ASSERT_FALSE(app.fatal_error) << error_text(*app.fatal_error);
+    EXPECT_EQ(presents(), 1u);
+    EXPECT_EQ(configures(), 1u);
+    EXPECT_FALSE(app.pending_present);
+    tick();
+    ASSERT_FALSE(app.fatal_error) << error_text(*app.fatal_error);
+    EXPECT_EQ(presents(), 2u);
+}
+
 TEST_F(TickFixture, UnchangedFramesConfigureNothingAndSetNoCursor) {
     app.cursor_set = fake_cursor_set(loop, 4);
     app.applied_cursor_kind = CursorKind::Default;
