@@ -880,16 +880,6 @@ void forget_password_listing(UiState& ui) {
     market_password(ui).clear();
 }
 
-void take_market_payment(WorldState& world, uint8_t currency, int64_t price) {
-    PlayerRecord& p = world.local_player;
-    switch (currency) {
-    case 0: p.zen = std::max<int64_t>(p.zen - price, 0); break;
-    case 1: p.vcoin -= price; break;
-    case 3: p.qesh -= price; break;
-    default: break;  // 2 has no balance; jewels are settled by the server
-    }
-}
-
 void market_buy(UiState& ui, uint64_t id, WorldState& world) {
     GameActionUiState& a = ui.actions;
     const auto it = std::find_if(world.market_listings.begin(), world.market_listings.end(),
@@ -930,7 +920,7 @@ void market_buy(UiState& ui, uint64_t id, WorldState& world) {
     if (balance >= static_cast<uint64_t>(price)) {
         ItemRecord item = it->item;
         world.market_listings.erase(it);
-        take_market_payment(world, currency, price);
+        market_take_payment(world, currency, static_cast<uint64_t>(price));
         const std::string name(item_display_name(item));
         item.location = kItemBag;
         world.inventory.push_back(std::move(item));

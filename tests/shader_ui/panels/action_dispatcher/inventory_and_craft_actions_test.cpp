@@ -299,17 +299,21 @@ const std::vector<Case>& cases() {
                              EXPECT_EQ(e.last_notice(), "Enter a valid selling price (>= 1).");
                          }});
         }
-        t.push_back({"offline purchase of a jewel listing takes no jewels", false,
+        t.push_back({"offline purchase of a jewel listing pays from the bank, then the bag", false,
                      [](Env& e) {
-                         e.world->market_listings = {listing(3, 4, 2, false)};
+                         e.world->market_listings = {listing(3, 4, 7, false)};
                          e.world->local_player.jewel_bank[0] = 5;
+                         e.world->inventory = {item("bless", 2002, kItemBag, 0, 4)};
                      },
                      {make_ui_action(UiActionKind::MarketBuy, UiArgU64{3})},
                      [](Env& e, const std::vector<ClientPacket>&) {
                          EXPECT_TRUE(e.world->market_listings.empty());
-                         ASSERT_EQ(e.world->inventory.size(), 1u);
-                         EXPECT_EQ(e.world->inventory[0].location, kItemBag);
-                         EXPECT_EQ(e.world->local_player.jewel_bank[0], 5u);
+                         EXPECT_EQ(e.world->local_player.jewel_bank[0], 0u);
+                         ASSERT_EQ(e.world->inventory.size(), 2u);
+                         EXPECT_EQ(e.world->inventory[0].uid, "bless");
+                         EXPECT_EQ(e.world->inventory[0].count, 2);
+                         EXPECT_EQ(e.world->inventory[1].uid, "sold3");
+                         EXPECT_EQ(e.world->inventory[1].location, kItemBag);
                      }});
         t.push_back({"offline purchase without the balance is refused", false,
                      [](Env& e) {
