@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -287,6 +289,53 @@ const std::vector<Case>& cases() {
                          EXPECT_TRUE(e.world->inventory.empty());
                          EXPECT_TRUE(e.ui->text_inputs.market_price.empty());
                      }});
+        // Text field 29 locks a new listing; field 30 is the password typed on a card to buy.
+        t.push_back({"LIST sends the sale password, not the card's", true,
+                     [](Env& e) {
+                         e.ui->market_sale_item = "bag1";
+                         e.ui->text_inputs.market_price = "500";
+                         e.ui->text_inputs.market_texts = {"sale-pw", "card-pw"};
+                     },
+                     {make_ui_action(UiActionKind::MarketList)},
+                     [](Env& e, const std::vector<ClientPacket>& sent) {
+                         ASSERT_EQ(sent.size(), 1u);
+                         EXPECT_EQ(sent[0].market_command, "LIST");
+                         EXPECT_EQ(sent[0].market_password, "sale-pw");
+                         EXPECT_TRUE(e.ui->text_inputs.market_texts[0].empty());
+                         EXPECT_EQ(e.ui->text_inputs.market_texts[1], "card-pw");
+                     }});
+        struct OfflineListing {
+            const char* name;
+            std::vector<uint64_t> ids;  // listings present before
+            std::array<std::string, 2> passwords;
+            uint64_t new_id;
+            bool locked;
+        };
+        constexpr uint64_t kMaxId = std::numeric_limits<uint64_t>::max();
+        const OfflineListing offline_listings[] = {
+            {"one above the largest, locked by the sale password", {7, 300, 12}, {"pw", ""}, 301, true},
+            {"a card password alone does not lock it", {7}, {"", "card"}, 8, false},
+            {"the largest id saturates instead of wrapping to 0", {kMaxId}, {"", ""}, kMaxId, false},
+        };
+        for (const OfflineListing& c : offline_listings) {
+            t.push_back({c.name, false,
+                         [c](Env& e) {
+                             for (uint64_t id : c.ids) e.world->market_listings.push_back(listing(id, 0, 5, false));
+                             e.world->inventory = {item("bag1", 1, kItemBag, 0)};
+                             e.ui->market_sale_item = "bag1";
+                             e.ui->text_inputs.market_price = "500";
+                             e.ui->text_inputs.market_texts = c.passwords;
+                         },
+                         {make_ui_action(UiActionKind::MarketList)},
+                         [c](Env& e, const std::vector<ClientPacket>&) {
+                             ASSERT_EQ(e.world->market_listings.size(), c.ids.size() + 1);
+                             const MarketListing& l = e.world->market_listings.back();
+                             EXPECT_EQ(l.listing_id, c.new_id);
+                             EXPECT_EQ(l.has_password, c.locked);
+                             EXPECT_TRUE(e.ui->text_inputs.market_texts[0].empty());
+                             EXPECT_EQ(e.ui->text_inputs.market_texts[1], c.passwords[1]);
+                         }});
+        }
         for (const char* price : {"0", "abc", "-7"}) {
             t.push_back({"a listing needs a price of at least 1", true,
                          [price](Env& e) {
