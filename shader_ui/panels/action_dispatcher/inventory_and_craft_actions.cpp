@@ -141,8 +141,10 @@ void status_banner(WorldState& world, std::string_view text, float seconds) {
     world.center_banner = CenterBanner{std::string(text), 0, seconds};
 }
 
+// Command belongs to the Dark Lord; the character record can grant it to another class.
 bool may_use_command(const WorldState& world) {
-    return world.local_player.class_name == kDarkLordClass || world.local_player.gm;
+    const PlayerRecord& p = world.local_player;
+    return p.class_name == kDarkLordClass || p.command_enabled || p.gm;
 }
 
 void apply_jewel_and_rearm(UiState& ui, WorldState& world, const HeldItem& jewel, std::string_view target) {

@@ -169,6 +169,36 @@ const std::vector<Case>& cases() {
                          ASSERT_TRUE(e.world->center_banner);
                          EXPECT_EQ(e.world->center_banner->text, "Command (CMD) is exclusive to Dark Lord.");
                      }});
+        struct CommandRight {
+            const char* name;
+            const char* class_name;
+            bool command_enabled;
+            bool gm;
+        };
+        const CommandRight command_rights[] = {
+            {"a Dark Lord allocates command", "DarkLord", false, false},
+            {"the record grants command to another class", "DarkKnight", true, false},
+            {"the all-classes privilege allocates command", "DarkKnight", false, true},
+        };
+        for (const CommandRight& c : command_rights) {
+            t.push_back({c.name, true,
+                         [c](Env& e) {
+                             e.world->local_player.class_name = c.class_name;
+                             e.world->local_player.command_enabled = c.command_enabled;
+                             e.world->local_player.gm = c.gm;
+                             e.ui->hero_stats.points = 5;
+                             e.ui->stat_point_inputs = {"", "", "", "", "3"};
+                         },
+                         {make_ui_action(UiActionKind::StatAllocate, UiArgIndexAmount{4, 2}),
+                          make_ui_action(UiActionKind::StatAllocateAll)},
+                         [](Env& e, const std::vector<ClientPacket>& sent) {
+                             EXPECT_FALSE(e.world->center_banner);
+                             EXPECT_EQ(e.ui->hero_stats.command, 5u);
+                             ASSERT_EQ(sent.size(), 2u);
+                             EXPECT_EQ(sent[0].stat_points.command, 2);
+                             EXPECT_EQ(sent[1].stat_points.command, 3);
+                         }});
+        }
         t.push_back({"auto target +30 with 90 used elsewhere gives 10", true,
                      [](Env& e) { e.ui->auto_stat_bytes = {0, 30, 30, 30, 0}; },
                      {make_ui_action(UiActionKind::AutoStatTarget, UiArgIndexAmount{0, 30})},
