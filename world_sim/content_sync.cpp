@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/ascii.h"
 
@@ -104,6 +108,22 @@ uint32_t saturating_add(uint32_t a, uint32_t b) {
     return __builtin_add_overflow(a, b, &out) ? std::numeric_limits<uint32_t>::max() : out;
 }
 
+// A merged report keeps at most this many distinct reward rows.
+constexpr size_t kMaxMergedRewardRows = 256;
+
+struct RewardKey {
+    std::string_view name;
+    uint8_t row_byte = 0;
+    bool row_flag = false;
+    bool operator==(const RewardKey&) const = default;
+};
+struct RewardKeyHash {
+    size_t operator()(const RewardKey& k) const {
+        return std::hash<std::string_view>{}(k.name) ^ (size_t{k.row_byte} << 1 | size_t{k.row_flag});
+    }
+};
+RewardKey reward_key(const RewardRow& row) { return {row.name, row.row_byte, row.row_flag}; }
+
 bool mergeable(const RunReport& report) { return report.merge_flag && report.report_u32_a == 0; }
 
 void merge_report(ContentState& content, RunReport& stored, RunReport report) {
@@ -115,15 +135,23 @@ void merge_report(ContentState& content, RunReport& stored, RunReport report) {
     stored.total_2 = saturating_add(stored.total_2, report.total_2);
     stored.total_u32 = saturating_add(stored.total_u32, report.total_u32);
     stored.report_flag_1 = stored.report_flag_1 || report.report_flag_1;
+    // Rows are found by an index on (name, byte, flag); the first stored row of a key takes the
+    // counts. The index points into the stored rows, so they are reserved up to the cap first and
+    // never move while it lives.
+    std::vector<RewardRow>& rows = stored.reward_rows;
+    if (rows.size() < kMaxMergedRewardRows) rows.reserve(kMaxMergedRewardRows);
+    std::unordered_map<RewardKey, size_t, RewardKeyHash> index;
+    index.reserve(std::min(rows.size() + report.reward_rows.size(), kMaxMergedRewardRows));
+    for (size_t i = 0; i < rows.size(); ++i) index.try_emplace(reward_key(rows[i]), i);
     for (RewardRow& row : report.reward_rows) {
-        auto same = std::find_if(stored.reward_rows.begin(), stored.reward_rows.end(), [&](const RewardRow& r) {
-            return r.name == row.name && r.row_byte == row.row_byte && r.row_flag == row.row_flag;
-        });
-        if (same == stored.reward_rows.end()) {
-            stored.reward_rows.push_back(std::move(row));
-        } else {
-            same->count = saturating_add(same->count, row.count == 0 ? 1u : row.count);
+        if (const auto same = index.find(reward_key(row)); same != index.end()) {
+            RewardRow& kept = rows[same->second];
+            kept.count = saturating_add(kept.count, row.count == 0 ? 1u : row.count);
+        } else if (rows.size() < kMaxMergedRewardRows) {
+            rows.push_back(std::move(row));
+            index.emplace(reward_key(rows.back()), rows.size() - 1);
         }
+        // Past the cap a new kind of row is dropped: a long run must not grow the report without end.
     }
 }
 

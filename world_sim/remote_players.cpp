@@ -136,7 +136,8 @@ bool map_point_is_safe(const OxMap& map, glm::vec3 point) {
 
 bool has_dark_raven(const PlayerRecord& r) {
     if (pr_pet_item(r) == kVivoDozevItem || pr_pet_item_3(r) == kVivoDozevItem) return true;
-    const std::string_view name = pr_pet_name(r);
+    // The raven held in the off hand travels as that hand's item code.
+    const std::string_view name = pr_offhand_code(r);
     return name.size() == 9 && ascii_iequals(name, "darkraven");
 }
 

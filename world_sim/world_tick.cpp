@@ -24,7 +24,6 @@ constexpr float kMinStep = 0.0005f;
 constexpr float kMaxStep = 0.05f;
 constexpr int32_t kRiftMap = 18;
 constexpr int32_t kRoyaleMap = 95;
-constexpr float kRespawnAfter = 0.35f;
 constexpr float kAttackRangeSq = 272.25f;  // 16.5 tiles
 constexpr float kFollowDistance = 1.85f;
 constexpr float kFollowGap = 1.45f;
@@ -337,10 +336,7 @@ void ws_world_tick(WorldState& world, float dt, bool follow_camera) {
         return;
     }
 
-    if (world.local_player.map_id == 0 && net.online == 0 && world.snapshot_seen == 0 &&
-        world.entities.entities.empty() && world.world_clock > kRespawnAfter) {
-        ws_entities_replace_all(world.entities, world.offline_spawns, world.map);
-    }
+    ws_offline_respawn(world);
     for (RemotePlayer& player : world.remote_players) {
         ws_remote_player_tick(player, dt, hero.position, world.map, world.entities);
     }

@@ -403,5 +403,42 @@ TEST(ContentSync, MergedTotalsAndRowsSaturate) {
     EXPECT_EQ(s.report_merge_count, 65535);
 }
 
+TEST(ContentSync, MergedRewardRowsStopAt256Kinds) {
+    auto rows = [](int from, int to, uint8_t byte = 0) {
+        std::vector<RewardRow> out;
+        for (int i = from; i < to; ++i) {
+            RewardRow r;
+            r.name = "Reward " + std::to_string(i);
+            r.row_byte = byte;
+            r.count = 1;
+            out.push_back(r);
+        }
+        return out;
+    };
+    ContentState s;
+    RunReport first = report(1, "rift");
+    first.reward_rows = rows(0, 200);
+    apply_report(s, first);
+    RunReport second = report(2, "rift");
+    second.reward_rows = rows(150, 400);  // 50 known kinds, then 200 new ones
+    apply_report(s, second);
+    RunReport third = report(3, "rift");
+    third.reward_rows = rows(0, 1, 7);  // same name, other byte: a new kind, past the cap
+    const std::vector<RewardRow> known = rows(255, 256);
+    third.reward_rows.push_back(known[0]);  // the last kind that fitted still counts
+    apply_report(s, third);
+
+    ASSERT_TRUE(s.run_report);
+    const std::vector<RewardRow>& kept = s.run_report->reward_rows;
+    ASSERT_EQ(kept.size(), 256u);
+    EXPECT_EQ(kept[149].count, 1u);
+    EXPECT_EQ(kept[150].count, 2u);
+    EXPECT_EQ(kept[199].count, 2u);
+    EXPECT_EQ(kept[200].name, "Reward 200");
+    EXPECT_EQ(kept[255].name, "Reward 255");
+    EXPECT_EQ(kept[255].count, 2u);
+    for (const RewardRow& r : kept) EXPECT_EQ(r.row_byte, 0) << r.name;
+}
+
 }  // namespace
 }  // namespace zo

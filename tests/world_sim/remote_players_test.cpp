@@ -38,6 +38,34 @@ struct World {
     }
 };
 
+TEST(RemotePlayers, TheRavenIsACompanionItemOrTheOffHandsCode) {
+    struct Case {
+        const char* name;
+        int32_t first, second, third;
+        const char* offhand;
+        bool raven;
+    };
+    const Case cases[] = {
+        {"first companion slot", 1806, 0, 0, "", true},
+        {"third companion slot", 0, 0, 1806, "", true},
+        {"the second slot does not hold it", 0, 1806, 0, "", false},
+        {"held in the off hand", 0, 0, 0, "DarkRaven", true},
+        {"any letter case", 0, 0, 0, "DARKRAVEN", true},
+        {"another off-hand item", 0, 0, 0, "DarkRavenX", false},
+        {"a shield", 0, 0, 0, "KiteShield", false},
+        {"nothing", 0, 0, 0, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerRecord r = record(1, 10, 10);
+        r.companion_item_1 = c.first;
+        r.companion_item_2 = c.second;
+        r.companion_item_3 = c.third;
+        r.offhand_code = c.offhand;
+        EXPECT_EQ(has_dark_raven(r), c.raven);
+    }
+}
+
 TEST(RemotePlayers, CompanionSeedsFollowThePlayerId) {
     const OxMap map = test::flat_map();
     // Expected seeds and clocks computed outside our code: (max(id, 1) × 0x9E3779B9 mod 2^32) XOR the

@@ -95,16 +95,20 @@ TEST(WorldTick, OfflineMapZeroRespawnsItsPopulationOnlyWithoutAConnection) {
         uint8_t snapshot_seen;
         float clock;
         bool respawns;
+        const char* loaded_map = "";  // the map's own name outranks the record's map id
     };
     const Case cases[] = {
         {"offline", false, 0, 0, 0.4f, true},       {"too early", false, 0, 0, 0.3f, false},
         {"online", true, 0, 0, 0.4f, false},        {"other map", false, 3, 0, 0.4f, false},
         {"snapshot seen", false, 0, 1, 0.4f, false},
+        {"switched away while the record still says 0", false, 0, 0, 0.4f, false, "Lost Tower"},
+        {"back on the start map before the record says so", false, 3, 0, 0.4f, true, "Varneth"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FedWorld f;
         if (c.online) test::go_online(f.world);
+        f.world.map.map_name = c.loaded_map;
         f.world.local_player.map_id = c.map_id;
         f.world.snapshot_seen = c.snapshot_seen;
         f.world.world_clock = c.clock;

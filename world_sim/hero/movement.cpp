@@ -825,11 +825,12 @@ void ws_hero_movement_tick(WorldState& world, float dt, const OxMap& map, Entity
     hero.lean_velocity += accel * dt;
     hero.lean = glm::clamp(hero.lean + hero.lean_velocity * dt, glm::vec2(-0.85f), glm::vec2(0.85f));
 
-    // Animation clock; looping dances follow the wall clock so every dancer moves in step.
+    // Animation clock; looping dances follow the world's wall clock so every dancer moves in step.
     const AnimClipChoice clip = ws_hero_anim_clip(hero, safe);
     const float rate = clip.speed;
     std::optional<float> phase;
-    if (hero.action_state == kHeroActionEmote && hero.emote_loops) phase = ws_dance_phase(hero.emote_clip);
+    if (hero.action_state == kHeroActionEmote && hero.emote_loops)
+        phase = ws_dance_phase(hero.emote_clip, static_cast<double>(world.clock.unix_ms()) / 1000.0);
     hero.anim_time = phase ? *phase : hero.anim_time + rate * dt;
 
     // Nova hand-over.

@@ -54,7 +54,7 @@ bool cursor_blocks_world(const EngineState& engine) {
     const auto& ui = engine.ui;
     const float width = static_cast<float>(engine.render_targets.output_width);
     return rift_offer_holds_world(engine.world) || engine.world.content.run_report.has_value() ||
-           ui_captures_point(ui, ui.cursor_pos.x, ui.cursor_pos.y, width) || engine.minimap.enlarged ||
+           ui_captures_point(ui, ui.cursor_pos.x, ui.cursor_pos.y, width) || engine.minimap.tab_open ||
            in_minimap_box(ui.cursor_pos.x, ui.cursor_pos.y, width);
 }
 

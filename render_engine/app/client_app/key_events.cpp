@@ -208,7 +208,7 @@ void bound_action(ClientApp& app, EngineState& engine, uint8_t index) {
             }
             return;
         case 24: ui_toggle_helper(ui, world); return;
-        case 25: engine.minimap.enlarged = !engine.minimap.enlarged; return;
+        case 25: engine.minimap.tab_open = !engine.minimap.tab_open; return;
         case 26: pickup_nearest_loot(engine); return;
         case 27: toggle(WindowKind::Settings); return;
         case 28: dispatch(engine, UiActionKind::KeyBindingsToggle); return;
@@ -331,8 +331,8 @@ void handle_key_event(ClientApp& app, EventLoop& loop, const WindowEvent& key, c
         } else if (ui_cancel_pending_interaction(e.ui, e.world) || ui_close_topmost(e.ui)) {
         } else if (e.ui.auth.on_account_screens) {
             quit(app, loop);
-        } else if (e.minimap.enlarged) {
-            e.minimap.enlarged = false;
+        } else if (e.minimap.tab_open) {
+            e.minimap.tab_open = false;
         } else {
             e.ui.game_menu_open = true;
         }

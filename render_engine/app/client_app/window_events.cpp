@@ -52,10 +52,10 @@ constexpr float kWheelPixelsPerNotch = 24.0f;
 constexpr float kWheelMaxNotches = 4.0f;
 constexpr float kWheelMinPixels = 0.01f;
 constexpr float kMinimapZoomStep = 1.14f;
-constexpr float kPanelZoomMin = 0.5f;
-constexpr float kPanelZoomMax = 2.6f;
-constexpr float kEnlargedZoomMin = 0.35f;
-constexpr float kEnlargedZoomMax = 3.2f;
+constexpr float kMinimapZoomMin = 0.5f;
+constexpr float kMinimapZoomMax = 2.6f;
+constexpr float kTabZoomMin = 0.35f;
+constexpr float kTabZoomMax = 3.2f;
 constexpr float kLootPickupSq = 8.41f;  // 2.9 tiles
 // Cursor positions far off the window still compare sanely as 32-bit floats.
 constexpr double kCursorLimit = 1.0e6;
@@ -224,7 +224,7 @@ void on_cursor_moved(ClientApp& app, double px, double py) {
         } else if (app.middle_held && !ui.auth.on_account_screens && !ui_blocks_world_input(ui)) {
             ws_camera_rotate(world.camera, dx);
         } else if (app.right_held && estate_camera(world) && !world.content.run_report &&
-                   !ui_captures_point(ui, x, y, w) && !engine.minimap.enlarged && !in_minimap_box(x, y, w)) {
+                   !ui_captures_point(ui, x, y, w) && !engine.minimap.tab_open && !in_minimap_box(x, y, w)) {
             ws_camera_pan_target(world.camera, -kEstatePanPerPixel * dx, kEstatePanPerPixel * dy, world.map);
         }
     }
@@ -255,12 +255,12 @@ void on_wheel(ClientApp& app, const WindowEvent& event) {
     if (ui_blocks_world_input(ui)) return;
     const float factor = std::pow(kMinimapZoomStep, d);
     MinimapState& minimap = engine.minimap;
-    if (minimap.enlarged) {
-        minimap.enlarged_zoom = std::clamp(minimap.enlarged_zoom * factor, kEnlargedZoomMin, kEnlargedZoomMax);
+    if (minimap.tab_open) {
+        minimap.tab_zoom = std::clamp(minimap.tab_zoom * factor, kTabZoomMin, kTabZoomMax);
         return;
     }
     if (in_minimap_box(x, y, w)) {
-        minimap.panel_zoom = std::clamp(minimap.panel_zoom * factor, kPanelZoomMin, kPanelZoomMax);
+        minimap.minimap_zoom = std::clamp(minimap.minimap_zoom * factor, kMinimapZoomMin, kMinimapZoomMax);
         return;
     }
     ws_camera_zoom(engine.world.camera, d);

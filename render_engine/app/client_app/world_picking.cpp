@@ -168,7 +168,7 @@ void pick_hover_target(EngineState& engine, const PickServices& services) {
                            static_cast<float>(engine.render_targets.output_height));
     const glm::vec2 cursor(ui.cursor_pos);
     if (ui.auth.on_account_screens || ui.auth.enforcement || rift_offer_holds_world(world) || world.content.run_report ||
-        ui_captures_point(ui, cursor.x, cursor.y, screen.x) || engine.minimap.enlarged ||
+        ui_captures_point(ui, cursor.x, cursor.y, screen.x) || engine.minimap.tab_open ||
         in_minimap_box(cursor.x, cursor.y, screen.x)) {
         clear_hover(world);
         return;

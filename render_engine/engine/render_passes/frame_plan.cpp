@@ -7,6 +7,7 @@
 #include "render_engine/hud/minimap/minimap_route.h"
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/inline_icons.h"
+#include "shader_ui/panels/window_manager.h"
 #include "shader_ui/ui_root.h"
 #include "vfs_pack/asset_path.h"
 
@@ -109,8 +110,11 @@ UiQuadRanges build_frame_ui_quads(EngineState& engine, std::vector<UiQuad>& quad
     } else {
         if (ui.world_overlay) ui.world_overlay(engine, quads, surface_width, surface_height);
         r.a = std::min<uint64_t>(quads.size(), kMaxUiQuads);
+        // Docked windows cover the corner panel; the TAB map, open or still fading, is drawn anyway.
         const MinimapState& m = engine.minimap;
-        const bool minimap_gone = (!m.open && m.open_fade < 0.01f) || engine.ui.minimap_hidden;
+        const bool tab_closed = !m.tab_open && !(m.tab_fade >= 0.01f);
+        const bool minimap_gone =
+            engine.ui.minimap_hidden || (tab_closed && !ui_window_slots_layout(engine.ui, surface_width).empty());
         if (!minimap_gone && ui.minimap_overlay) ui.minimap_overlay(engine, quads, surface_width, surface_height);
         if (ui.draw_ui_frame) ui.draw_ui_frame(engine, quads, surface_width, surface_height);
         r.b = quads.size();
@@ -165,11 +169,11 @@ void fill_frame_late_work(EngineState& engine, FramePlan& plan, const FrameLateI
     const bool account = ui.auth.on_account_screens;
     const float clock = finite_or(world.world_clock, 0.0f);
 
-    // Minimap: the large windows close it; the hero's automatic path is its route.
+    // Minimap: the large windows close the TAB map at once; the hero's automatic path is its route.
     MinimapState& minimap = engine.minimap;
     if (engine.world_ready && ui.large_window_open) {
-        minimap.open = false;
-        minimap.open_fade = 0.0f;
+        minimap.tab_open = false;
+        minimap.tab_fade = 0.0f;
     }
     // A clicked destination keeps its straight route until the hero follows a path of its own.
     const std::vector<glm::vec2>& path = world.hero.path;
@@ -181,7 +185,7 @@ void fill_frame_late_work(EngineState& engine, FramePlan& plan, const FrameLateI
     const float blur = motion_blur_strength(config.motion_blur_strength, gap, in.history_reset,
                                             finite_or(engine.frame_dt, 0.0f), fs.smoothed_frame_time);
     const bool minimap_shown = engine.world_ready && !account;
-    const float fade = std::clamp(finite_or(minimap.open_fade, 0.0f), 0.0f, 1.0f);
+    const float fade = std::clamp(finite_or(minimap.tab_fade, 0.0f), 0.0f, 1.0f);
     PostFlagInputs pf;
     pf.reflection_quality = config.ssr_quality;
     pf.contact_shadows = config.contact_shadows;

@@ -307,11 +307,11 @@ void world_ui_passes(EngineState& e, gpu::CommandEncoder& encoder, const FramePl
     UiState& ui = e.ui;
     const MinimapState& minimap = e.minimap;
     const bool layer_shown = ui.minimap_hidden;
-    if (a > 0 && minimap.enlarged_fade < 0.25f && !layer_shown)
+    if (a > 0 && minimap.tab_fade < 0.25f && !layer_shown)
         ui_range_pass(e, encoder, "Pass5A_WorldSpaceShaderUi", final_target, 0, a, false, size.w, size.h);
 
     const bool docked = !ui_window_slots_layout(ui, static_cast<float>(size.w)).empty();
-    const bool minimap_skipped = docked && !minimap.enlarged && minimap.enlarged_fade < 0.01f;
+    const bool minimap_skipped = docked && !minimap.tab_open && minimap.tab_fade < 0.01f;
     if (!minimap_skipped && !ui_modal_open(ui) && e.world_ready && !plan.account_screens_over_world && !layer_shown &&
         final_target && minimap_hud_has_draws(minimap)) {
         gpu::RenderPassDescriptor desc;
@@ -505,8 +505,8 @@ void render_frame(EngineState& engine, gpu::CommandEncoder& encoder, const gpu::
     engine.backdrops.class_state.visible = false;
     if (engine.world_ready && !account &&
         (ui.right_window == WindowKind::WorldMap || ui.left_window == WindowKind::WorldMap)) {
-        engine.minimap.enlarged = false;
-        engine.minimap.enlarged_fade = 0.0f;
+        engine.minimap.tab_open = false;
+        engine.minimap.tab_fade = 0.0f;
         const WorldMapHover hover = teleport_map_view(ui, engine, step);
         if (engine.backdrops.gpu)
             draw_world_map_backdrop(engine.backdrops, engine.queue, encoder, target_view, static_cast<float>(size.w),

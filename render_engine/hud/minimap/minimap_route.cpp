@@ -52,7 +52,7 @@ std::optional<glm::ivec2> minimap_click_to_cell(const MinimapState& minimap, glm
           cursor.y <= kMapBottom)) {
         return std::nullopt;
     }
-    const float zoom = std::clamp(std::isfinite(minimap.panel_zoom) ? minimap.panel_zoom : 1.0f, 0.5f, 2.6f);
+    const float zoom = std::clamp(std::isfinite(minimap.minimap_zoom) ? minimap.minimap_zoom : 1.0f, 0.5f, 2.6f);
     const float tiles_per_pixel = 1.0f / (kPixelsPerTileAtZoom1 * zoom);
     const float right_t = (cursor.x - (left + kPanelWidth * 0.5f)) * tiles_per_pixel;
     const float up_t = ((kMapTop + kMapBottom) * 0.5f - cursor.y) * tiles_per_pixel;

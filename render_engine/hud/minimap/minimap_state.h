@@ -41,17 +41,16 @@ static_assert(sizeof(MinimapUniforms) == 80 && offsetof(MinimapUniforms, local_t
               offsetof(MinimapUniforms, auto_nav_dest_tile) == 48 && offsetof(MinimapUniforms, compass_center_rad) == 64);
 
 struct MinimapState {
-    bool enlarged = false;        // the navigation map over the world
-    float enlarged_fade = 0.0f;   // its fade-in, 0..1
-    float panel_zoom = 1.0f;     // the corner panel, 0.5 .. 2.6
-    float enlarged_zoom = 1.0f;  // the enlarged map, 0.35 .. 3.2
+    // The full-screen TAB map over the world: opened by its hotkey; the fade eases toward it and
+    // dims and blurs the world frame behind it, so both start closed.
+    bool tab_open = false;
+    float tab_fade = 0.0f;        // 0..1
+    float minimap_zoom = 1.0f;    // the corner panel, 0.5 .. 2.6
+    float tab_zoom = 1.0f;        // the TAB map, 0.35 .. 3.2
     MinimapMarker marker;
-    std::vector<glm::vec2> route;  // waypoints (x, y) in tiles
+    std::vector<glm::vec2> route;  // waypoints (x, y) in tiles; the frame setup hands the hero's path over
     uint32_t map_id = 0;
     std::vector<size_t> selected_markers;  // indices of the current map's markers
-    // Open state; the frame setup hands the hero's automatic path over as the route.
-    bool open = true;
-    float open_fade = 1.0f;  // 0..1
 };
 
 // Appends the minimap panel's quads. Least form: the minimap issue draws the panel.
@@ -64,7 +63,7 @@ void minimap_draw_hud(const MinimapState& minimap, gpu::RenderPass& pass);
 // and storing the whole surface for nothing costs a software device a frame's worth of time.
 // Least form: false, as nothing is drawn yet.
 bool minimap_hud_has_draws(const MinimapState& minimap);
-// Advances the minimap's fade and writes its uniforms. Least form: the minimap issue builds it.
+// Eases tab_fade toward tab_open. Least form: the minimap issue adds the uniforms and the clock.
 void minimap_update_uniforms(MinimapState& minimap, float dt);
 
 }  // namespace zo

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "net_protocol/request_builders.h"
+#include "platform/ascii.h"
 #include "platform/numeric.h"
 #include "shader_ui/panels/action_dispatcher/action_routes.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
@@ -105,13 +106,7 @@ void prepare(UiState& ui, WorldState& world, bool reset_state) {
     store_clamped(ui, world);
 }
 
-uint8_t class_buff_slots(const WorldState& world) {
-    const std::string_view code = ws_hero_class_code(world.hero);
-    if (code == "MagicGladiator") return 0;
-    if (code == "DarkKnight" || code == "DarkWizard" || code == "DarkLord" || code == "Summoner") return 2;
-    if (code == "RageFighter") return 4;
-    return 6;
-}
+uint8_t class_buff_slots(const WorldState& world) { return helper_class_preset_group(ws_hero_class_code(world.hero)); }
 
 void start_stop(UiState& ui, WorldState& world) {
     ui.skill_picker_open = false;
@@ -298,6 +293,14 @@ void cycle_buff_slot(UiState& ui, uint64_t slot, WorldState& world) {
 }
 
 }  // namespace
+
+uint8_t helper_class_preset_group(std::string_view class_code) {
+    const auto is = [class_code](std::string_view code) { return ascii_iequals(class_code, code); };
+    if (is("MagicGladiator")) return 0;
+    if (is("DarkKnight") || is("DarkWizard") || is("DarkLord") || is("Summoner")) return 2;
+    if (is("RageFighter")) return 4;
+    return 6;
+}
 
 std::pair<int32_t, int32_t> helper_hero_tile(const WorldState& world) {
     const auto tile = [](float v) { return std::clamp(saturating_cast<int32_t>(std::floor(v)), 0, 255); };

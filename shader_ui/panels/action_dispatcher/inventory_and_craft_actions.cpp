@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <fmt/format.h>
 #include <string>
 #include <utility>
@@ -140,8 +141,10 @@ void status_banner(WorldState& world, std::string_view text, float seconds) {
     world.center_banner = CenterBanner{std::string(text), 0, seconds};
 }
 
+// Command belongs to the Dark Lord; the character record can grant it to another class.
 bool may_use_command(const WorldState& world) {
-    return world.local_player.class_name == kDarkLordClass || world.local_player.gm;
+    const PlayerRecord& p = world.local_player;
+    return p.class_name == kDarkLordClass || p.command_enabled || p.gm;
 }
 
 void apply_jewel_and_rearm(UiState& ui, WorldState& world, const HeldItem& jewel, std::string_view target) {
@@ -873,21 +876,13 @@ void market_query(WorldState& world) {
     else market_seed_offline_demo(world);
 }
 
+// The password typed on a listing card (BUY), and the one a new listing is locked with (LIST).
 std::string& market_password(UiState& ui) { return ui.text_inputs.market_texts[1]; }
+std::string& market_sell_password(UiState& ui) { return ui.text_inputs.market_texts[0]; }
 
 void forget_password_listing(UiState& ui) {
     ui.actions.market_password_listing.reset();
     market_password(ui).clear();
-}
-
-void take_market_payment(WorldState& world, uint8_t currency, int64_t price) {
-    PlayerRecord& p = world.local_player;
-    switch (currency) {
-    case 0: p.zen = std::max<int64_t>(p.zen - price, 0); break;
-    case 1: p.vcoin -= price; break;
-    case 3: p.qesh -= price; break;
-    default: break;  // 2 has no balance; jewels are settled by the server
-    }
 }
 
 void market_buy(UiState& ui, uint64_t id, WorldState& world) {
@@ -930,7 +925,7 @@ void market_buy(UiState& ui, uint64_t id, WorldState& world) {
     if (balance >= static_cast<uint64_t>(price)) {
         ItemRecord item = it->item;
         world.market_listings.erase(it);
-        take_market_payment(world, currency, price);
+        market_take_payment(world, currency, static_cast<uint64_t>(price));
         const std::string name(item_display_name(item));
         item.location = kItemBag;
         world.inventory.push_back(std::move(item));
@@ -973,9 +968,9 @@ void market_list(UiState& ui, WorldState& world) {
     }
     if (online(world)) {
         net_send_market_action(world.net, "LIST", ui.market_sale_item, 0, a.market_sale_currency, price,
-                               static_cast<uint8_t>(days), market_password(ui));
+                               static_cast<uint8_t>(days), market_sell_password(ui));
         ui.text_inputs.market_price.clear();
-        market_password(ui).clear();
+        market_sell_password(ui).clear();
         return;
     }
     std::optional<ItemRecord> item = inv_take_item_by_uid(bag_items_or_offline_demo(world), ui.market_sale_item);
@@ -985,7 +980,8 @@ void market_list(UiState& ui, WorldState& world) {
     if (!world.market_listings.empty()) {
         uint64_t top = 0;
         for (const MarketListing& l : world.market_listings) top = std::max(top, l.listing_id);
-        next = top + 1;
+        // Saturates: wrapping would give id 0, which no listing may have.
+        next = top == std::numeric_limits<uint64_t>::max() ? top : top + 1;
     }
     MarketListing listing;
     listing.listing_id = next;
@@ -993,7 +989,7 @@ void market_list(UiState& ui, WorldState& world) {
     listing.seller_name = world.local_player.name.empty() ? "Hero" : world.local_player.name;
     listing.currency = a.market_sale_currency;
     listing.price = price;
-    listing.has_password = !market_password(ui).empty();
+    listing.has_password = !market_sell_password(ui).empty();
     listing.seconds_left = static_cast<uint32_t>(days * kSecondsPerDay);
     listing.is_own = true;
     const std::string name(item_display_name(*item));
@@ -1002,7 +998,7 @@ void market_list(UiState& ui, WorldState& world) {
     info(world, fmt::format(fmt::runtime(kMarketListed), name, price, currency_name(a.market_sale_currency).short_name,
                             days));
     ui.text_inputs.market_price.clear();
-    market_password(ui).clear();
+    market_sell_password(ui).clear();
     a.market_tab = 2;
 }
 

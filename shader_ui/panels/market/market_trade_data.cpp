@@ -92,6 +92,12 @@ ItemRecord demo_item(uint64_t listing_id, std::string_view name, std::string_vie
     return item;
 }
 
+bool counts_as_jewel_currency(const ItemRecord& item, const JewelCurrency& jc) {
+    if (item.location != kItemBag || static_cast<uint32_t>(item.type_id) != jc.type_id) return false;
+    // Case-sensitive on purpose: only this exact tag keeps a stack out of the balance.
+    return item.prestige_key.find("ACCOUNT-BOUND") == std::string::npos;
+}
+
 }  // namespace
 
 uint8_t market_item_category(const ItemRecord& item) {
@@ -128,13 +134,50 @@ uint64_t market_currency_balance(const WorldState& world, uint8_t currency) {
     if (currency > 10) return 0;
     const JewelCurrency jc = kJewelCurrencies[currency - 4u];
     uint64_t total = p.jewel_bank[jc.bank_index];
-    for (const ItemRecord& item : world.inventory) {
-        if (item.location != kItemBag || static_cast<uint32_t>(item.type_id) != jc.type_id) continue;
-        // Case-sensitive on purpose: only this exact tag keeps a stack out of the balance.
-        if (item.prestige_key.find("ACCOUNT-BOUND") != std::string::npos) continue;
-        total += item_stack_count(item);
-    }
+    for (const ItemRecord& item : world.inventory)
+        if (counts_as_jewel_currency(item, jc)) total += item_stack_count(item);
     return total;
+}
+
+void market_take_payment(WorldState& world, uint8_t currency, uint64_t amount) {
+    PlayerRecord& p = world.local_player;
+    const auto take_coins = [amount](int64_t& balance) {
+        const uint64_t have = non_negative(balance);
+        balance = static_cast<int64_t>(have - std::min(have, amount));
+    };
+    switch (currency) {
+        case 0: return take_coins(p.zen);
+        case 1: return take_coins(p.vcoin);
+        case 2: return;  // no balance to take from
+        case 3: return take_coins(p.qesh);
+        default: break;
+    }
+    if (currency > 10 || amount == 0) return;
+    const JewelCurrency jc = kJewelCurrencies[currency - 4u];
+    uint32_t& bank = p.jewel_bank[jc.bank_index];
+    const uint64_t from_bank = std::min<uint64_t>(bank, amount);
+    bank -= static_cast<uint32_t>(from_bank);
+    uint64_t left = amount - from_bank;
+    if (left == 0) return;
+    // A stack used up leaves the bag (a count of 0 would count as one again); the rest keep their order.
+    std::vector<ItemRecord>& items = world.inventory;
+    size_t kept = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        ItemRecord& item = items[i];
+        bool used_up = false;
+        if (left > 0 && counts_as_jewel_currency(item, jc)) {
+            const uint16_t stack = item_stack_count(item);
+            const uint64_t taken = std::min<uint64_t>(stack, left);
+            left -= taken;
+            used_up = taken == stack;
+            item.count = static_cast<uint16_t>(stack - taken);
+        }
+        if (used_up) continue;
+        if (kept != i) items[kept] = std::move(item);
+        ++kept;
+    }
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end());
+    ++world.inventory_version;
 }
 
 MarketItemTitle market_item_title(const ItemRecord& item) {

@@ -20,6 +20,10 @@ struct WorldState;
 
 uint8_t market_item_category(const ItemRecord& item);
 uint64_t market_currency_balance(const WorldState& world, uint8_t currency);
+// Takes an offline purchase's price from the balance market_currency_balance counts: the coin
+// balances are floored at 0; a jewel price comes from the jewel bank first, then from the bag
+// stacks that count, in bag order (a stack used up leaves the bag). Takes at most what is there.
+void market_take_payment(WorldState& world, uint8_t currency, uint64_t amount);
 
 struct MarketItemTitle {
     std::string text;

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "net_protocol/request_actions.h"
 #include "world_sim/hero/cast_common.h"
 #include "world_sim/hero/hero_commands.h"
+#include "world_sim/name_tables.h"
 #include "world_sim/support/cast_fixtures.h"
 #include "world_sim/support/world_fixtures.h"
 
@@ -608,6 +610,23 @@ TEST(HeroMovement, DeadHeroFreezes) {
     EXPECT_EQ(h.velocity, glm::vec3(0.0f));
     EXPECT_EQ(h.move_target.moving, 0u);
     EXPECT_EQ(h.position, glm::vec3(100.5f, 0.0f, 100.5f));
+}
+
+TEST(HeroMovement, ALoopingDanceFollowsTheWorldsClock) {
+    // The phase is the point of the loop at the world's Unix time, so every client shows the same.
+    for (const int64_t unix_ms : {int64_t{1'000'000'000'000}, int64_t{1'000'000'001'700}, int64_t{0}}) {
+        SCOPED_TRACE(unix_ms);
+        CastWorld w;
+        w.time.unix_ms_now = unix_ms;
+        HeroState& h = w.hero();
+        h.action_state = kHeroActionEmote;
+        h.emote_clip = "danceMacarena";
+        h.emote_loops = 1;
+        tick(w);
+        const std::optional<float> phase = ws_dance_phase("danceMacarena", static_cast<double>(unix_ms) / 1000.0);
+        ASSERT_TRUE(phase);
+        EXPECT_EQ(h.anim_time, *phase);
+    }
 }
 
 TEST(HeroMovement, BadInputLeavesTheHeroInPlace) {

@@ -111,7 +111,7 @@ TEST(InputGating, CursorBlocksWorld) {
          [](EngineState& x) {
              x.ui.cursor_pos = {1700.0f, 100.0f};
          }},
-        {"enlarged minimap", [](EngineState& x) { x.minimap.enlarged = true; }},
+        {"enlarged minimap", [](EngineState& x) { x.minimap.tab_open = true; }},
         {"results report", [](EngineState& x) { x.world.content.run_report = RunReport{}; }},
         {"blocker rectangle",
          [](EngineState& x) { x.ui.blocker_rects.push_back(UiRect{790.0f, 490.0f, 10.0f, 10.0f}); }},

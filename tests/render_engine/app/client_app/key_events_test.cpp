@@ -88,9 +88,9 @@ TEST_F(KeyFixture, EscapeClosesOpensOrQuitsInItsOrder) {
     press(PhysicalKey::Escape);
     EXPECT_FALSE(ui().game_menu_open) << "then it closes again";
 
-    app.engine->minimap.enlarged = true;
+    app.engine->minimap.tab_open = true;
     press(PhysicalKey::Escape);
-    EXPECT_FALSE(app.engine->minimap.enlarged);
+    EXPECT_FALSE(app.engine->minimap.tab_open);
     EXPECT_FALSE(ui().game_menu_open);
 
     ui().auth.on_account_screens = true;

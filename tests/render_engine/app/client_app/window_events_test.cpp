@@ -156,20 +156,20 @@ TEST_F(InputFixture, WheelZoomsTheMinimapOverItsBoxOrAnywhereWhenEnlarged) {
     CameraState& camera = engine().world.camera;
     move_to(1700, 100);  // in the corner panel
     for (int i = 0; i < 20; ++i) wheel(1.0);
-    EXPECT_FLOAT_EQ(minimap.panel_zoom, 2.6f);
+    EXPECT_FLOAT_EQ(minimap.minimap_zoom, 2.6f);
     for (int i = 0; i < 40; ++i) wheel(-1.0);
-    EXPECT_FLOAT_EQ(minimap.panel_zoom, 0.5f);
+    EXPECT_FLOAT_EQ(minimap.minimap_zoom, 0.5f);
     EXPECT_EQ(camera.target_distance, kCameraStartDistance);
 
-    minimap.enlarged = true;
+    minimap.tab_open = true;
     move_to(400, 700);
     for (int i = 0; i < 20; ++i) wheel(120.0, WheelDeltaKind::Pixels);
-    EXPECT_FLOAT_EQ(minimap.enlarged_zoom, 3.2f);
+    EXPECT_FLOAT_EQ(minimap.tab_zoom, 3.2f);
     for (int i = 0; i < 20; ++i) wheel(-1.0);
-    EXPECT_FLOAT_EQ(minimap.enlarged_zoom, 0.35f);
-    EXPECT_FLOAT_EQ(minimap.panel_zoom, 0.5f);
+    EXPECT_FLOAT_EQ(minimap.tab_zoom, 0.35f);
+    EXPECT_FLOAT_EQ(minimap.minimap_zoom, 0.5f);
 
-    minimap.enlarged = false;
+    minimap.tab_open = false;
     wheel(std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(camera.target_distance, kCameraStartDistance) << "NaN never reaches the world";
     wheel(1.0);

@@ -358,7 +358,7 @@ TEST_F(PickFixture, BlockedCursorClearsEverything) {
         {"account screens", [](EngineState& s) { s.ui.auth.on_account_screens = true; }},
         {"ban modal", [](EngineState& s) { s.ui.auth.enforcement = EnforcementNotice{}; }},
         {"results report", [](EngineState& s) { s.world.content.run_report = RunReport{}; }},
-        {"enlarged minimap", [](EngineState& s) { s.minimap.enlarged = true; }},
+        {"enlarged minimap", [](EngineState& s) { s.minimap.tab_open = true; }},
         {"rift card draft", [](EngineState& s) {
              s.world.local_player.map_id = 18;
              s.world.content.rift_run.active = true;

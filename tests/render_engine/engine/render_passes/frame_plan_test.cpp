@@ -69,6 +69,57 @@ TEST(FramePlan, PostFlagsThroughAFrameOnMap7) {
     }
 }
 
+TEST(FramePlan, TheTabMapStartsClosedAndFadesWithItsToggle) {
+    // The post flags carry the TAB map's fade in thousandths (bits 4..14): it dims and blurs the
+    // whole world frame, so a fresh world must carry 0.
+    const auto fade_milli = [](FrameEngine& f) {
+        setup_frame(*f, 800, 600, 800, 600, false);
+        const auto post = read_record<PostUniforms>(f.gpu.device, f.gpu.queue, f->gpu.post_ubuf);
+        return (static_cast<uint32_t>(post.fog_and_extra.w) >> 4) & 0x7FFu;
+    };
+    FrameEngine f;
+    f->frame_dt = 1.0f / 60.0f;
+    EXPECT_EQ(fade_milli(f), 0u);
+    EXPECT_EQ(fade_milli(f), 0u);
+    f->minimap.tab_open = true;
+    EXPECT_EQ(fade_milli(f), 200u);  // a fifth of the way a frame at 60 frames a second
+    EXPECT_EQ(fade_milli(f), 360u);
+    f->frame_dt = 0.5f;
+    EXPECT_EQ(fade_milli(f), 1000u);
+    f->minimap.tab_open = false;
+    f->frame_dt = 1.0f / 60.0f;
+    EXPECT_EQ(fade_milli(f), 800u);
+    f->minimap.tab_open = true;
+    f->ui.large_window_open = true;  // closes it at once, without fading out
+    EXPECT_EQ(fade_milli(f), 0u);
+    EXPECT_FALSE(f->minimap.tab_open);
+
+    // The corner panel is drawn unless a docked window covers it while the TAB map is closed.
+    struct Case {
+        const char* name;
+        bool docked;
+        bool tab_open;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"nothing docked", false, false, true},
+        {"a docked window", true, false, false},
+        {"a docked window under the open TAB map", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameEngine g;
+        if (c.docked) g->ui.right_window = WindowKind::Inventory;
+        g->minimap.tab_open = c.tab_open;
+        bool drawn = false;
+        g->frame_setup.ui_services.minimap_overlay = [&drawn](EngineState&, std::vector<UiQuad>&, float, float) {
+            drawn = true;
+        };
+        setup_frame(*g, 800, 600, 800, 600, false);
+        EXPECT_EQ(drawn, c.drawn);
+    }
+}
+
 UiQuad quad(float mode, float kind = 0.0f, float p22 = 0.0f, float p23 = 0.0f) {
     UiQuad q;
     q.geom_params.w = mode;

@@ -144,6 +144,7 @@ TEST_F(FrameRender, AWorldFrameRecordsTheGeometryPassesThenThePostChain) {
     ASSERT_TRUE(engine->render_targets.hdr_msaa) << "the null adapter offers 4 samples";
     engine->render_config.ao_quality = 0;
     engine->render_config.aa_mode = 0;
+    ui_with({quad(1)}, 0);  // a glass panel asks for the UI backdrop blur
     const auto passes = frame();
     EXPECT_THAT(until(passes, "Pass4E_FinalCinemaMastering"),
                 ElementsAre("Pass1_SunShadow4096", "Pass2_PlanarWaterReflection", "Pass3A_MainHdrAndGBufferMsaa",
@@ -238,8 +239,6 @@ TEST_F(FrameRender, DisabledEffectsRecordNoPass) {
     engine->shadow_map_cleared = true;
     c.water_quality = 0;
     engine->frame_setup.map_tables.has_water = false;
-    engine->minimap.open = false;  // the open minimap panel asks for the UI backdrop blur
-    engine->minimap.open_fade = 0.0f;
     // The minimap HUD draws nothing yet: its pass is not begun either.
     EXPECT_THAT(frame(), ElementsAre("Pass3A_MainHdrAndGBufferMsaa", "Pass3B1_RiverModelsVfxMrt",
                                      "Pass4E_FinalCinemaMastering"));

@@ -163,6 +163,31 @@ TEST(HelperActions, VipOptionsAndArenaComboAreRefused) {
     EXPECT_EQ(sent[0].helper_command, "SAVE_QUIET");
 }
 
+TEST(HelperActions, ClassBuffSlotsIgnoreLetterCase) {
+    struct Case {
+        const char* code;
+        uint8_t slots;
+    };
+    const Case cases[] = {
+        {"MagicGladiator", 0}, {"magicgladiator", 0}, {"DarkLord", 2},     {"DARKLORD", 2},
+        {"darklord", 2},       {"dark lord", 6},      {"darkKnight", 2},   {"DARKWIZARD", 2},
+        {"summoner", 2},       {"RAGEFIGHTER", 4},    {"FairyElf", 6},     {"", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(helper_class_preset_group(c.code), c.slots);
+    }
+    // The dispatcher takes a buff-slot index only below the class's count.
+    Fixture f(false);
+    OxClassDef upper;
+    upper.code = "DARKLORD";
+    f.world->hero.classes = {upper};
+    f.world->hero.class_index = 0;
+    f.ui->helper_config.skill_group[3] = 17;
+    f.act(UiActionKind::HelperCycleBuffSlot, UiArgU64{3});
+    EXPECT_EQ(f.ui->helper_config.skill_group[3], 17) << "slot 3 is beyond a Dark Lord's two";
+}
+
 TEST(HelperActions, BuffSlotPickerClicksSelectOpenAndClose) {
     Fixture f(false);
     f.act(UiActionKind::HelperSelectBuffSlot, UiArgU8{2});

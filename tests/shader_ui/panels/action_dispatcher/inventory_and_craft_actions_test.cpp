@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,6 +169,36 @@ const std::vector<Case>& cases() {
                          ASSERT_TRUE(e.world->center_banner);
                          EXPECT_EQ(e.world->center_banner->text, "Command (CMD) is exclusive to Dark Lord.");
                      }});
+        struct CommandRight {
+            const char* name;
+            const char* class_name;
+            bool command_enabled;
+            bool gm;
+        };
+        const CommandRight command_rights[] = {
+            {"a Dark Lord allocates command", "DarkLord", false, false},
+            {"the record grants command to another class", "DarkKnight", true, false},
+            {"the all-classes privilege allocates command", "DarkKnight", false, true},
+        };
+        for (const CommandRight& c : command_rights) {
+            t.push_back({c.name, true,
+                         [c](Env& e) {
+                             e.world->local_player.class_name = c.class_name;
+                             e.world->local_player.command_enabled = c.command_enabled;
+                             e.world->local_player.gm = c.gm;
+                             e.ui->hero_stats.points = 5;
+                             e.ui->stat_point_inputs = {"", "", "", "", "3"};
+                         },
+                         {make_ui_action(UiActionKind::StatAllocate, UiArgIndexAmount{4, 2}),
+                          make_ui_action(UiActionKind::StatAllocateAll)},
+                         [](Env& e, const std::vector<ClientPacket>& sent) {
+                             EXPECT_FALSE(e.world->center_banner);
+                             EXPECT_EQ(e.ui->hero_stats.command, 5u);
+                             ASSERT_EQ(sent.size(), 2u);
+                             EXPECT_EQ(sent[0].stat_points.command, 2);
+                             EXPECT_EQ(sent[1].stat_points.command, 3);
+                         }});
+        }
         t.push_back({"auto target +30 with 90 used elsewhere gives 10", true,
                      [](Env& e) { e.ui->auto_stat_bytes = {0, 30, 30, 30, 0}; },
                      {make_ui_action(UiActionKind::AutoStatTarget, UiArgIndexAmount{0, 30})},
@@ -287,6 +319,53 @@ const std::vector<Case>& cases() {
                          EXPECT_TRUE(e.world->inventory.empty());
                          EXPECT_TRUE(e.ui->text_inputs.market_price.empty());
                      }});
+        // Text field 29 locks a new listing; field 30 is the password typed on a card to buy.
+        t.push_back({"LIST sends the sale password, not the card's", true,
+                     [](Env& e) {
+                         e.ui->market_sale_item = "bag1";
+                         e.ui->text_inputs.market_price = "500";
+                         e.ui->text_inputs.market_texts = {"sale-pw", "card-pw"};
+                     },
+                     {make_ui_action(UiActionKind::MarketList)},
+                     [](Env& e, const std::vector<ClientPacket>& sent) {
+                         ASSERT_EQ(sent.size(), 1u);
+                         EXPECT_EQ(sent[0].market_command, "LIST");
+                         EXPECT_EQ(sent[0].market_password, "sale-pw");
+                         EXPECT_TRUE(e.ui->text_inputs.market_texts[0].empty());
+                         EXPECT_EQ(e.ui->text_inputs.market_texts[1], "card-pw");
+                     }});
+        struct OfflineListing {
+            const char* name;
+            std::vector<uint64_t> ids;  // listings present before
+            std::array<std::string, 2> passwords;
+            uint64_t new_id;
+            bool locked;
+        };
+        constexpr uint64_t kMaxId = std::numeric_limits<uint64_t>::max();
+        const OfflineListing offline_listings[] = {
+            {"one above the largest, locked by the sale password", {7, 300, 12}, {"pw", ""}, 301, true},
+            {"a card password alone does not lock it", {7}, {"", "card"}, 8, false},
+            {"the largest id saturates instead of wrapping to 0", {kMaxId}, {"", ""}, kMaxId, false},
+        };
+        for (const OfflineListing& c : offline_listings) {
+            t.push_back({c.name, false,
+                         [c](Env& e) {
+                             for (uint64_t id : c.ids) e.world->market_listings.push_back(listing(id, 0, 5, false));
+                             e.world->inventory = {item("bag1", 1, kItemBag, 0)};
+                             e.ui->market_sale_item = "bag1";
+                             e.ui->text_inputs.market_price = "500";
+                             e.ui->text_inputs.market_texts = c.passwords;
+                         },
+                         {make_ui_action(UiActionKind::MarketList)},
+                         [c](Env& e, const std::vector<ClientPacket>&) {
+                             ASSERT_EQ(e.world->market_listings.size(), c.ids.size() + 1);
+                             const MarketListing& l = e.world->market_listings.back();
+                             EXPECT_EQ(l.listing_id, c.new_id);
+                             EXPECT_EQ(l.has_password, c.locked);
+                             EXPECT_TRUE(e.ui->text_inputs.market_texts[0].empty());
+                             EXPECT_EQ(e.ui->text_inputs.market_texts[1], c.passwords[1]);
+                         }});
+        }
         for (const char* price : {"0", "abc", "-7"}) {
             t.push_back({"a listing needs a price of at least 1", true,
                          [price](Env& e) {
@@ -299,17 +378,21 @@ const std::vector<Case>& cases() {
                              EXPECT_EQ(e.last_notice(), "Enter a valid selling price (>= 1).");
                          }});
         }
-        t.push_back({"offline purchase of a jewel listing takes no jewels", false,
+        t.push_back({"offline purchase of a jewel listing pays from the bank, then the bag", false,
                      [](Env& e) {
-                         e.world->market_listings = {listing(3, 4, 2, false)};
+                         e.world->market_listings = {listing(3, 4, 7, false)};
                          e.world->local_player.jewel_bank[0] = 5;
+                         e.world->inventory = {item("bless", 2002, kItemBag, 0, 4)};
                      },
                      {make_ui_action(UiActionKind::MarketBuy, UiArgU64{3})},
                      [](Env& e, const std::vector<ClientPacket>&) {
                          EXPECT_TRUE(e.world->market_listings.empty());
-                         ASSERT_EQ(e.world->inventory.size(), 1u);
-                         EXPECT_EQ(e.world->inventory[0].location, kItemBag);
-                         EXPECT_EQ(e.world->local_player.jewel_bank[0], 5u);
+                         EXPECT_EQ(e.world->local_player.jewel_bank[0], 0u);
+                         ASSERT_EQ(e.world->inventory.size(), 2u);
+                         EXPECT_EQ(e.world->inventory[0].uid, "bless");
+                         EXPECT_EQ(e.world->inventory[0].count, 2);
+                         EXPECT_EQ(e.world->inventory[1].uid, "sold3");
+                         EXPECT_EQ(e.world->inventory[1].location, kItemBag);
                      }});
         t.push_back({"offline purchase without the balance is refused", false,
                      [](Env& e) {

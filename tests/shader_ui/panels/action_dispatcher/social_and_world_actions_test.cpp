@@ -356,6 +356,32 @@ const std::vector<Case>& cases() {
                          ASSERT_EQ(sent.size(), 1u);
                          EXPECT_EQ(sent[0].warp_destination, "Varneth");
                      }});
+        // Region numbers 1..31 pick (warp code, display name) from the content catalog's table.
+        struct Region {
+            uint8_t number;
+            const char* code;
+            const char* name;
+        };
+        const Region regions[] = {{1, "Ithmar", "Ithmar"},         {4, "LostTower", "Lost Tower"},
+                                  {8, "Varneth", "Varneth"},       {11, "Selvak", "Selvak"},
+                                  {12, "Tiraval3", "Tiraval 3"},   {22, "Barracks", "Barracks"},
+                                  {28, "BresmorRemain", "Bresmor Remain"},
+                                  {31, "SwampOfCalmness", "Swamp of Calmness"}, {32, "Varneth", "Varneth"}};
+        for (const Region& r : regions) {
+            for (bool online : {true, false}) {
+                t.push_back({"invasion warp by region number", online, nullptr,
+                             {make_ui_action(UiActionKind::InvasionWarp, UiArgU8{r.number})},
+                             [r, online](Env& e, const std::vector<ClientPacket>& sent) {
+                                 SCOPED_TRACE(r.number);
+                                 if (online) {
+                                     ASSERT_EQ(sent.size(), 1u);
+                                     EXPECT_EQ(sent[0].warp_destination, r.code);
+                                 } else {
+                                     EXPECT_EQ(e.last_notice(), std::string("Warped to ") + r.name + ".");
+                                 }
+                             }});
+            }
+        }
         t.push_back({"title page with 13 titles has 3 pages", false,
                      [](Env& e) { e.world->s6.titles.assign(13, TitleDef{}); },
                      {make_ui_action(UiActionKind::TitlePage, UiArgI32{-1})},

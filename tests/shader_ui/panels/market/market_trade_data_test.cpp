@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "world_sim/support/world_fixtures.h"
 #include "world_sim/world_state.h"
@@ -112,6 +115,63 @@ TEST(MarketData, BalancesTreatTheTwoBoundTagsDifferently) {
     EXPECT_EQ(market_currency_balance(world, 3), 12u);
     EXPECT_EQ(market_currency_balance(world, 11), 0u);
     EXPECT_EQ(market_currency_balance(world, 255), 0u);
+}
+
+TEST(MarketData, PaymentTakesWhatTheBalanceCounted) {
+    // Bless (currency 4): jewel type 2002, bank index 0.
+    auto bless = [](std::string uid, uint16_t count, std::string tag = "") {
+        ItemRecord i;
+        i.uid = std::move(uid);
+        i.type_id = 2002;
+        i.count = count;
+        i.location = kItemBag;
+        i.prestige_key = std::move(tag);
+        return i;
+    };
+    ItemRecord soul = bless("soul", 4);
+    soul.type_id = 2003;
+    struct Case {
+        const char* name;
+        uint32_t bank;
+        uint64_t price;
+        uint32_t bank_after;
+        std::vector<std::pair<std::string, uint16_t>> bag_after;  // (uid, count) in order
+    };
+    // The bag before every case: a, bound (ACCOUNT-BOUND), one (count 0 counts as 1), soul, b.
+    const Case cases[] = {
+        {"the bank alone pays", 5, 5, 0, {{"a", 3}, {"bound", 9}, {"one", 0}, {"soul", 4}, {"b", 6}}},
+        {"bank, then part of the first stack", 2, 4, 0, {{"a", 1}, {"bound", 9}, {"one", 0}, {"soul", 4}, {"b", 6}}},
+        {"a used-up stack leaves the bag", 0, 3, 0, {{"bound", 9}, {"one", 0}, {"soul", 4}, {"b", 6}}},
+        {"a count-0 stack pays one", 1, 5, 0, {{"bound", 9}, {"soul", 4}, {"b", 6}}},
+        {"bound and other jewels are never taken", 1, 11, 0, {{"bound", 9}, {"soul", 4}}},
+        {"nothing to pay", 3, 0, 3, {{"a", 3}, {"bound", 9}, {"one", 0}, {"soul", 4}, {"b", 6}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorldState world;
+        world.local_player.jewel_bank[0] = c.bank;
+        world.inventory = {bless("a", 3), bless("bound", 9, "ACCOUNT-BOUND"), bless("one", 0), soul, bless("b", 6)};
+        const uint64_t before = market_currency_balance(world, 4);
+        market_take_payment(world, 4, c.price);
+        EXPECT_EQ(world.local_player.jewel_bank[0], c.bank_after);
+        std::vector<std::pair<std::string, uint16_t>> bag;
+        for (const ItemRecord& i : world.inventory) bag.emplace_back(i.uid, i.count);
+        EXPECT_EQ(bag, c.bag_after);
+        EXPECT_EQ(market_currency_balance(world, 4), before - c.price);
+    }
+
+    // Coin balances are floored at 0.
+    WorldState world;
+    world.local_player.zen = 100;
+    world.local_player.vcoin = -4;
+    world.local_player.qesh = 12;
+    market_take_payment(world, 0, 40);
+    market_take_payment(world, 1, 1);
+    market_take_payment(world, 3, 12);
+    market_take_payment(world, 2, 7);
+    EXPECT_EQ(world.local_player.zen, 60);
+    EXPECT_EQ(world.local_player.vcoin, 0);
+    EXPECT_EQ(world.local_player.qesh, 0);
 }
 
 TEST(MarketData, BrowseFilterAndSort) {
