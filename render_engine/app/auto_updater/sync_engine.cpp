@@ -368,6 +368,7 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
 
     // Step 10.
     std::vector<UpdateTask> tasks;
+    uint64_t refused = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
         bool needed;
         {
@@ -376,6 +377,12 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
         }
         if (!needed) continue;
         if (options.root_is_exe_dir && options.post_self_update && is_live_binary(entries[i].path)) continue;
+        // Only real folders of the install are written into, never a link's target.
+        if (auto folders = check_install_folders(options.root, entries[i].path); !folders) {
+            append_updater_log(fmt::format("Refusing '{}': {}", entries[i].path, folders.error().message));
+            ++refused;
+            continue;
+        }
         tasks.push_back(UpdateTask{entries[i].path, entries[i].blake3, entries[i].size});
     }
 
@@ -480,17 +487,23 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
     std::atomic<uint64_t> downloaded_bytes{0};
     PlacementContext placement{download_progress.files_placed, download_progress, downloaded_bytes,
                                options.allow_restart};
+    placement.root = options.root;
 
     std::vector<DownloadJob> jobs;
     DownloadShared shared{options, primary_port, progress, {}, {}, jobs, tasks, downloaded_bytes, download_progress,
                           placement};
 
     // Step 18: the jobs.
+    std::vector<fs::path> created_folders;
     for (size_t i = 0; i < tasks.size() && !shared.abort.load(); ++i) {
         const UpdateTask& t = tasks[i];
         const fs::path target = install_path_for(options.root, t.path);
         const fs::path part = part_path_for(target);
-        (void)zo::create_directories(target.parent_path());  // a failure shows when the part is created
+        if (auto folders = create_install_folders(options.root, t.path, created_folders); !folders) {
+            append_updater_log(fmt::format("Refusing '{}': {}", t.path, folders.error().message));
+            shared.abort.store(true);
+            break;
+        }
         if (plans[i]) {
             const PackDeltaPlan& plan = *plans[i];
             if (!plan.download_ranges.empty()) {
@@ -662,6 +675,11 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
     // The shell's association refresh has no counterpart here.
     (void)refresh_shell;
 
+    if (refused != 0) {
+        // Refused files stay as they are: the install is not up to date.
+        append_updater_log(fmt::format("{} file(s) refused — the install is not up to date", refused));
+        return offline();
+    }
     if (!tasks.empty() || pruned != 0) {
         return UpdateOutcome{UpdateOutcome::Kind::Synced, tasks.size(), pruned};
     }

@@ -284,6 +284,31 @@ TEST_F(Sync, UnsignedOrOversizedManifestsChangeNothing) {
     }
 }
 
+// Links in the install, as a hostile manifest would use them: one inside a folder the updater
+// manages and the user's own top-level link (the staged layout's packs link).
+TEST_F(Sync, NothingIsWrittenThroughALinkInTheInstall) {
+    publish({{"docs/inner/notes.txt", "notes"}, {"packs/99_evil.zpak", "evil"}, {"docs/readme.txt", "readme"}});
+    write_text(dir / "outside" / "docsdir" / "keep.txt", "outside");
+    write_text(dir / "packs_real" / "01_shaders_ui.zpak", "packs");
+    fs::create_directories(root() / "docs");
+    fs::create_directory_symlink(dir / "outside" / "docsdir", root() / "docs" / "inner");
+    fs::create_directory_symlink(dir / "packs_real", root() / "packs");
+    LogMark log;
+    const UpdateOutcome outcome = run_update_sync(options(), progress);
+    EXPECT_EQ(outcome.kind, UpdateOutcome::Kind::OfflineFallback);
+    EXPECT_EQ(read_text(root() / "docs" / "readme.txt"), "readme");
+    std::vector<std::string> outside;
+    for (const fs::path& folder : {dir / "outside", dir / "packs_real"}) {
+        for (auto& e : fs::recursive_directory_iterator(folder)) outside.push_back(e.path().filename().string());
+    }
+    EXPECT_THAT(outside, ::testing::UnorderedElementsAre("docsdir", "keep.txt", "01_shaders_ui.zpak"));
+    EXPECT_THAT(log.text(), HasSubstr("Refusing 'docs/inner/notes.txt': 'docs/inner' is a link, not a folder of the "
+                                      "install\n"));
+    EXPECT_THAT(log.text(), HasSubstr("Refusing 'packs/99_evil.zpak': 'packs' is a link, not a folder of the install\n"));
+    EXPECT_THAT(log.text(), HasSubstr("2 file(s) refused"));
+    EXPECT_TRUE(part_files(root()).empty());
+}
+
 TEST_F(Sync, TriesTheAlternatePortFirstOnlyForTheDefaultPort) {
     publish({{"a.txt", "hello"}});
     UpdateSyncOptions o = options();
