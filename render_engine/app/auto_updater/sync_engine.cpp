@@ -4,6 +4,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <span>
@@ -140,7 +141,8 @@ bool probe_ranges(const UpdateSyncOptions& options, uint16_t primary_port, const
     if (!tcp_write_all(*socket, std::span(reinterpret_cast<const uint8_t*>(request.data()), request.size()))) {
         return false;
     }
-    auto head = read_http_response_head(*socket, stop);
+    TransferPace pace = download_pace(options);
+    auto head = read_http_response_head(*socket, stop, &pace);
     tcp_close(*socket);
     return head && head->status == 206 && head->content_length == 1;
 }
@@ -308,17 +310,32 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
         ports = {options.port};
         if (options.port != options.alternate_port) ports.push_back(options.alternate_port);
     }
+    // One deadline for the manifest and its signature across every port, so a server that
+    // trickles cannot hold the boot.
+    const auto manifest_deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(options.manifest_deadline_ms);
+    const auto past_deadline = [&] { return std::chrono::steady_clock::now() >= manifest_deadline; };
+    const StopCheck manifest_stop = [&] { return quitting(progress) || past_deadline(); };
     std::optional<ManifestFetch> fetched;
     std::string last_error = "no port tried";
     for (uint16_t port : ports) {
-        auto f = fetch_signed_manifest(options, port, stop);
+        auto f = fetch_signed_manifest(options, port, manifest_stop);
         if (f) {
             fetched = std::move(*f);
             break;
         }
         last_error = f.error().message;
-        if (f.error().code == kManifestRefused) append_updater_log(fmt::format("Manifest from port {} refused: {}", port, last_error));
         if (quitting(progress)) return offline();
+        if (past_deadline()) {
+            const std::string line =
+                fmt::format("Update server {}:{} sent no manifest and signature within {} s ({}) — continuing with "
+                            "local packs.",
+                            options.host, port, options.manifest_deadline_ms / 1000.0, last_error);
+            log_line(kLogTag, line);
+            append_updater_log(line);
+            return offline();
+        }
+        if (f.error().code == kManifestRefused) append_updater_log(fmt::format("Manifest from port {} refused: {}", port, last_error));
     }
     if (!fetched) {
         write_unreachable_line(options, last_error);
@@ -429,13 +446,9 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
     // Step 15: pack deltas.
     std::vector<std::optional<PackDeltaPlan>> plans(tasks.size());
     if (ranges) {
-        UpdateEndpoint primary = new_update_endpoint(options.host, primary_port);
-        primary.stop = stop;
+        UpdateEndpoint primary = new_download_endpoint(options, primary_port, stop);
         std::optional<UpdateEndpoint> secondary;
-        if (auto port = alternate_slot_port(options, primary_port)) {
-            secondary = new_update_endpoint(options.host, *port);
-            secondary->stop = stop;
-        }
+        if (auto port = alternate_slot_port(options, primary_port)) secondary = new_download_endpoint(options, *port, stop);
         for (size_t i = 0; i < tasks.size() && !quitting(progress); ++i) {
             const UpdateTask& t = tasks[i];
             const fs::path local = install_path_for(options.root, t.path);
@@ -554,9 +567,8 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
     if (!shared.failed_tasks.empty() && !shared.abort.load() && !quitting(progress)) {
         const uint16_t first_port =
             primary_port == options.alternate_port && options.port != options.alternate_port ? options.port : primary_port;
-        UpdateEndpoint endpoints[2] = {new_update_endpoint(options.host, first_port),
-                                       new_update_endpoint(options.host, options.alternate_port)};
-        for (UpdateEndpoint& e : endpoints) e.stop = stop;
+        UpdateEndpoint endpoints[2] = {new_download_endpoint(options, first_port, stop),
+                                       new_download_endpoint(options, options.alternate_port, stop)};
         for (size_t index : shared.failed_tasks) {
             const UpdateTask& t = tasks[index];
             const fs::path target = install_path_for(options.root, t.path);

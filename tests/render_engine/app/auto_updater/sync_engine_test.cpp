@@ -513,6 +513,85 @@ TEST(SyncQuit, QuitDuringADownloadRemovesPartsAndReportsCancelled) {
     EXPECT_TRUE(part_files(dir / "install").empty());
 }
 
+// Options for a run against one scripted server: every request on its port, waits skipped.
+UpdateSyncOptions scripted_options(const fs::path& root, uint16_t port, const Keys& keys) {
+    UpdateSyncOptions o;
+    o.root = root;
+    o.host = "127.0.0.1";
+    o.port = o.alternate_port = port;  // one port for everything
+    o.default_port = 1;
+    o.signing_key = keys.pk;
+    o.sleep_ms = [](uint32_t) {};
+    return o;
+}
+
+// A server that trickles the manifest one byte at a time: the run gives up at its deadline.
+TEST(SyncDeadline, ManifestTrickleEndsAtTheDeadline) {
+    test::TempDir dir;
+    Keys keys;
+    const std::string json = manifest_json({{"a.bin", "abc"}});
+    using namespace test;
+    auto server = start_http_script_server({
+        {read_request(),
+         dribble(http_response("200 OK", {fmt::format("Content-Length: {}", json.size())}, json), 20ms)},
+    });
+    UpdateSyncOptions o = scripted_options(dir / "install", server->port(), keys);
+    o.manifest_deadline_ms = 500;
+    BootProgress progress;
+    std::vector<std::string> console;
+    set_log_sink([&console](std::string_view line) { console.emplace_back(line); });
+    LogMark log;
+    EXPECT_EQ(update_outcome_text(run_update_sync(o, progress)), "OfflineFallback");
+    set_log_sink({});
+    const std::string line = fmt::format("Update server 127.0.0.1:{} sent no manifest and signature within 0.5 s",
+                                         server->port());
+    EXPECT_THAT(log.text(), HasSubstr(line));
+    ASSERT_EQ(console.size(), 1u);
+    EXPECT_THAT(console[0], ::testing::StartsWith("[AutoUpdater] " + line));
+    EXPECT_FALSE(fs::exists(dir / "install" / "a.bin"));
+}
+
+// A file whose head or body trickles in below the minimum rate: each attempt ends after one
+// window, and the run ends as OfflineFallback.
+TEST(SyncDeadline, DownloadBelowTheMinimumRateEndsEachAttempt) {
+    const std::string body = pattern(300, 5);
+    const std::string head = test::http_response("200 OK", {"Content-Length: 300"});
+    struct Case {
+        const char* name;
+        test::ConnectionScript script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"head", {test::read_request(), test::dribble(head + body, 20ms)}, "read header: too slow: "},
+        {"body", {test::read_request(), test::send(head + body.substr(0, 100)), test::dribble(body.substr(100), 20ms)},
+         "stream read a.bin: too slow: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        Keys keys;
+        const std::string json = manifest_json({{"a.bin", body}});
+        std::vector<test::ConnectionScript> scripts = {
+            {test::read_request(),
+             test::send(test::http_response("200 OK", {fmt::format("Content-Length: {}", json.size())}, json))},
+            {test::read_request(), test::send(test::http_response("200 OK", {"Content-Length: 64"}, keys.sign(json)))},
+        };
+        for (int k = 0; k < 4; ++k) scripts.push_back(c.script);
+        auto server = test::start_http_script_server(scripts);
+        UpdateSyncOptions o = scripted_options(dir / "install", server->port(), keys);
+        o.pace_window_ms = 250;  // 16 KiB/s asks for 4096 B per window; the trickle gives about 13
+        BootProgress progress;
+        LogMark log;
+        EXPECT_EQ(update_outcome_text(run_update_sync(o, progress)), "OfflineFallback");
+        for (int k = 1; k <= 4; ++k) {
+            EXPECT_THAT(log.text(), HasSubstr(fmt::format("WholeFile attempt {}/4 failed for 'a.bin': {}", k, c.error)));
+        }
+        EXPECT_THAT(log.text(), HasSubstr("ABORTED: cancelled=false dl_failed=true\n"));
+        EXPECT_TRUE(part_files(dir / "install").empty());
+        EXPECT_FALSE(fs::exists(dir / "install" / "a.bin"));
+    }
+}
+
 // One stripe against scripted answers: every attempt fails the same way.
 TEST(DownloadWorker, StripeFailuresAreLoggedPerAttemptAndQueueTheTask) {
     struct Case {
