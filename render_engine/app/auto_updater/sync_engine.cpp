@@ -191,6 +191,15 @@ void write_unreachable_line(const UpdateSyncOptions& options, const std::string&
     append_updater_log(line);
 }
 
+// A manifest that arrived but is not acted on: the console says so and names the port, since an
+// "unreachable" line would send the player to check a connection that works.
+void write_refused_line(const UpdateSyncOptions& options, uint16_t port, std::string_view reason) {
+    const std::string line = fmt::format("Manifest from update server {}:{} refused ({}) — continuing with local packs.",
+                                         options.host, port, reason);
+    log_line(kLogTag, line);
+    append_updater_log(line);
+}
+
 UpdateOutcome offline() { return UpdateOutcome{UpdateOutcome::Kind::OfflineFallback}; }
 
 }  // namespace
@@ -317,6 +326,7 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
     const auto past_deadline = [&] { return std::chrono::steady_clock::now() >= manifest_deadline; };
     const StopCheck manifest_stop = [&] { return quitting(progress) || past_deadline(); };
     std::optional<ManifestFetch> fetched;
+    std::optional<std::pair<uint16_t, std::string>> refusal;
     std::string last_error = "no port tried";
     for (uint16_t port : ports) {
         auto f = fetch_signed_manifest(options, port, manifest_stop);
@@ -326,7 +336,9 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
         }
         last_error = f.error().message;
         if (quitting(progress)) return offline();
+        // A fetch cut by the deadline is no refusal, whatever step it was in.
         if (past_deadline()) {
+            if (refusal) break;
             const std::string line =
                 fmt::format("Update server {}:{} sent no manifest and signature within {} s ({}) — continuing with "
                             "local packs.",
@@ -335,7 +347,15 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
             append_updater_log(line);
             return offline();
         }
-        if (f.error().code == kManifestRefused) append_updater_log(fmt::format("Manifest from port {} refused: {}", port, last_error));
+        if (f.error().code == kManifestRefused) {
+            append_updater_log(fmt::format("Manifest from port {} refused: {}", port, last_error));
+            // The first refusal is what the console reports, whatever the later ports say.
+            if (!refusal) refusal = std::pair{port, last_error};
+        }
+    }
+    if (!fetched && refusal) {
+        write_refused_line(options, refusal->first, refusal->second);
+        return offline();
     }
     if (!fetched) {
         write_unreachable_line(options, last_error);
@@ -357,6 +377,7 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
         if (e.size > kMaxUpdateFileBytes) {
             append_updater_log(fmt::format("Refusing manifest: '{}' claims {} bytes, above the {} limit", *path, e.size,
                                            format_byte_size(kMaxUpdateFileBytes)));
+            write_refused_line(options, primary_port, fmt::format("'{}' claims {} bytes", *path, e.size));
             return offline();
         }
         tracked.insert(to_ascii_lower(*path));

@@ -258,24 +258,33 @@ TEST_F(Sync, UnsignedOrOversizedManifestsChangeNothing) {
         const char* name;
         std::function<void()> setup;
         const char* log;
+        const char* console;  // the refusal the console names (the closed alternate port must not hide it)
     };
     const Case cases[] = {
-        {"no signature", [&] { publish({{"packs/new.zpak", "x"}}, false); }, "HTTP 404 for /manifest.json.sig"},
+        {"no signature", [&] { publish({{"packs/new.zpak", "x"}}, false); }, "HTTP 404 for /manifest.json.sig",
+         "manifest.json.sig: HTTP 404 for /manifest.json.sig"},
         {"signature of another manifest",
          [&] {
              publish({{"packs/new.zpak", "x"}});
              server.put("manifest.json", manifest_json({{"packs/evil.zpak", "y"}}));
          },
-         "manifest.json signature does not match the update key"},
+         "manifest.json signature does not match the update key", "manifest.json signature does not match the update key"},
         {"size near the u64 maximum",
          [&] { publish({{"packs/huge.zpak", "x", "", UINT64_MAX - 1}}); },
-         "Refusing manifest: 'packs/huge.zpak' claims 18446744073709551614 bytes"},
+         "Refusing manifest: 'packs/huge.zpak' claims 18446744073709551614 bytes",
+         "'packs/huge.zpak' claims 18446744073709551614 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.setup();
         LogMark log;
+        std::vector<std::string> console;
+        set_log_sink([&console](std::string_view line) { console.emplace_back(line); });
         EXPECT_EQ(update_outcome_text(run_update_sync(options(), progress)), "OfflineFallback");
+        set_log_sink({});
+        EXPECT_THAT(console, ElementsAre(fmt::format("[AutoUpdater] Manifest from update server 127.0.0.1:{} refused ({}) "
+                                                     "— continuing with local packs.",
+                                                     server.port, c.console)));
         EXPECT_THAT(log.text(), HasSubstr(c.log));
         EXPECT_EQ(read_text(root() / "packs" / "keep.zpak"), "local");  // nothing pruned
         EXPECT_FALSE(fs::exists(root() / "packs" / "new.zpak"));
