@@ -380,7 +380,12 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
             write_refused_line(options, primary_port, fmt::format("'{}' claims {} bytes", *path, e.size));
             return offline();
         }
-        tracked.insert(to_ascii_lower(*path));
+        // Two spellings of one file would share one part file: the first entry wins, as in the
+        // tracked set, which ignores case.
+        if (!tracked.insert(to_ascii_lower(*path)).second) {
+            append_updater_log(fmt::format("Ignoring manifest entry '{}': it names '{}' again", e.path, *path));
+            continue;
+        }
         entries.push_back(SyncEntry{std::move(*path), to_ascii_lower(trim(e.blake3)), e.size});
     }
     if (entries.empty()) return UpdateOutcome{UpdateOutcome::Kind::UpToDate};

@@ -293,6 +293,25 @@ TEST_F(Sync, UnsignedOrOversizedManifestsChangeNothing) {
     }
 }
 
+// One file under several spellings: only the first entry is fetched and placed.
+TEST_F(Sync, DuplicatePathsKeepTheFirstEntry) {
+    publish({{"docs/dup.bin", "first"},
+             {"docs\\\\dup.bin", "second", "", 0, false},
+             {"/docs/dup.bin", "third", "", 0, false},
+             {"DOCS/Dup.BIN", "fourth", "", 0, false}});
+    LogMark log;
+    EXPECT_EQ(update_outcome_text(run_update_sync(options(), progress)),
+              "Synced { downloaded_files: 1, pruned_files: 0 }");
+    EXPECT_EQ(read_text(root() / "docs" / "dup.bin"), "first");
+    EXPECT_THAT(log.text(), HasSubstr("Ignoring manifest entry 'docs\\dup.bin': it names 'docs/dup.bin' again\n"));
+    EXPECT_THAT(log.text(), HasSubstr("Ignoring manifest entry '/docs/dup.bin': it names 'docs/dup.bin' again\n"));
+    EXPECT_THAT(log.text(), HasSubstr("Ignoring manifest entry 'DOCS/Dup.BIN': it names 'DOCS/Dup.BIN' again\n"));
+    EXPECT_THAT(requests_for("/files/"), ElementsAre("200 \"GET /files/docs/dup.bin HTTP/1.1\""));
+    const auto record = load_installed_manifest(root());
+    ASSERT_TRUE(record);
+    EXPECT_THAT(record->trackedPaths, ElementsAre("docs/dup.bin"));
+}
+
 // Links in the install, as a hostile manifest would use them: one inside a folder the updater
 // manages and the user's own top-level link (the staged layout's packs link).
 TEST_F(Sync, NothingIsWrittenThroughALinkInTheInstall) {
