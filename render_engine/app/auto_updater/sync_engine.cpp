@@ -202,6 +202,25 @@ void write_refused_line(const UpdateSyncOptions& options, uint16_t port, std::st
 
 UpdateOutcome offline() { return UpdateOutcome{UpdateOutcome::Kind::OfflineFallback}; }
 
+// A fallback after downloads began: it says how many files were already moved into place.
+UpdateOutcome offline_after(const PlacementContext& placement) {
+    UpdateOutcome outcome = offline();
+    outcome.placed_files = placement.placed.load();
+    if (outcome.placed_files != 0) {
+        append_updater_log(fmt::format("{} file(s) were placed before the update stopped", outcome.placed_files));
+    }
+    return outcome;
+}
+
+// The folders a run made for its files; those left empty go when the run ends, however it ends.
+struct CreatedFolders {
+    std::vector<fs::path> list;
+    CreatedFolders() = default;
+    CreatedFolders(const CreatedFolders&) = delete;
+    CreatedFolders& operator=(const CreatedFolders&) = delete;
+    ~CreatedFolders() { remove_created_folders(list); }
+};
+
 }  // namespace
 
 Result<PackHeader> check_remote_pack_header(std::span<const uint8_t> header_bytes, uint64_t size) {
@@ -524,6 +543,7 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
     DownloadProgress download_progress{.progress = progress};
     start_download_progress(download_progress, tasks.size(), net, version);
     std::atomic<uint64_t> downloaded_bytes{0};
+    CreatedFolders created_folders;
     PlacementContext placement{download_progress.files_placed, download_progress, downloaded_bytes,
                                options.allow_restart};
     placement.root = options.root;
@@ -533,12 +553,11 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
                           placement};
 
     // Step 18: the jobs.
-    std::vector<fs::path> created_folders;
     for (size_t i = 0; i < tasks.size() && !shared.abort.load(); ++i) {
         const UpdateTask& t = tasks[i];
         const fs::path target = install_path_for(options.root, t.path);
         const fs::path part = part_path_for(target);
-        if (auto folders = create_install_folders(options.root, t.path, created_folders); !folders) {
+        if (auto folders = create_install_folders(options.root, t.path, created_folders.list); !folders) {
             append_updater_log(fmt::format("Refusing '{}': {}", t.path, folders.error().message));
             shared.abort.store(true);
             break;
@@ -641,7 +660,7 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
             placement.staged_binaries.clear();
         }
         append_updater_log(fmt::format("ABORTED: cancelled={} dl_failed={}", cancelled, failed));
-        return offline();
+        return offline_after(placement);
     }
 
     // Step 22: finish.
@@ -665,7 +684,7 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
             log_line(kLogTag, fmt::format("Failed to place updated {}: {}", staged_version->target_path.string(),
                                           placed.error().message));
             (void)remove_file(staged_version->part_path);
-            return offline();
+            return offline_after(placement);
         } else {
             append_updater_log(fmt::format("Updated '{}'", staged_version->path));
         }
@@ -684,7 +703,7 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
         // The new binaries are not running: the run cannot count as up to date.
         for (const StagedBinary& b : staged) (void)remove_file(b.part_path);
         append_updater_log("Self-update failed: the new game executable was not started");
-        return offline();
+        return offline_after(placement);
     }
 
     if (!tasks.empty() || verify.hashed_count.load() != 0 || pruned != 0 || !installed) {
@@ -716,7 +735,7 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
     if (refused != 0) {
         // Refused files stay as they are: the install is not up to date.
         append_updater_log(fmt::format("{} file(s) refused — the install is not up to date", refused));
-        return offline();
+        return offline_after(placement);
     }
     if (!tasks.empty() || pruned != 0) {
         return UpdateOutcome{UpdateOutcome::Kind::Synced, tasks.size(), pruned};

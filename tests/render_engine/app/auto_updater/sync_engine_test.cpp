@@ -293,6 +293,22 @@ TEST_F(Sync, UnsignedOrOversizedManifestsChangeNothing) {
     }
 }
 
+// A run that placed one file before another failed: the folders it made for the failed file are
+// gone, and the outcome counts the placed one.
+TEST_F(Sync, AFallbackLeavesNoEmptyFoldersItMade) {
+    // The larger file is the first job, so it is always taken before the other one gives up.
+    publish({{"docs/small.txt", pattern(100, 6)}, {"new/deeper/gone.bin", "0123456789", "", 0, false}});
+    write_text(root() / "new" / "old.txt", "the user's");  // an existing folder stays
+    LogMark log;
+    EXPECT_EQ(update_outcome_text(run_update_sync(options(), progress)), "OfflineFallback { placed_files: 1 }");
+    EXPECT_EQ(read_text(root() / "docs" / "small.txt"), pattern(100, 6));
+    EXPECT_TRUE(fs::exists(root() / "new" / "old.txt"));
+    EXPECT_FALSE(fs::exists(root() / "new" / "deeper"));
+    EXPECT_THAT(log.text(), HasSubstr("ABORTED: cancelled=false dl_failed=true\n"));
+    EXPECT_THAT(log.text(), HasSubstr("1 file(s) were placed before the update stopped\n"));
+    EXPECT_TRUE(part_files(root()).empty());
+}
+
 // One file under several spellings: only the first entry is fetched and placed.
 TEST_F(Sync, DuplicatePathsKeepTheFirstEntry) {
     publish({{"docs/dup.bin", "first"},
@@ -322,8 +338,7 @@ TEST_F(Sync, NothingIsWrittenThroughALinkInTheInstall) {
     fs::create_directory_symlink(dir / "outside" / "docsdir", root() / "docs" / "inner");
     fs::create_directory_symlink(dir / "packs_real", root() / "packs");
     LogMark log;
-    const UpdateOutcome outcome = run_update_sync(options(), progress);
-    EXPECT_EQ(outcome.kind, UpdateOutcome::Kind::OfflineFallback);
+    EXPECT_EQ(update_outcome_text(run_update_sync(options(), progress)), "OfflineFallback { placed_files: 1 }");
     EXPECT_EQ(read_text(root() / "docs" / "readme.txt"), "readme");
     std::vector<std::string> outside;
     for (const fs::path& folder : {dir / "outside", dir / "packs_real"}) {
@@ -385,7 +400,8 @@ TEST_F(Sync, StripedDigestMismatchFallsBackOnceThenAborts) {
 TEST_F(Sync, WholeFileThatFailsFourTimesAbortsAndLeavesNoParts) {
     publish({{"packs/a.zpak", pattern(1000, 6)}, {"packs/missing.zpak", "gone", "", 0, false}});
     LogMark log;
-    EXPECT_EQ(update_outcome_text(run_update_sync(options(), progress)), "OfflineFallback");
+    // The larger file is placed before the other gives up, and the outcome says so.
+    EXPECT_EQ(update_outcome_text(run_update_sync(options(), progress)), "OfflineFallback { placed_files: 1 }");
     // Attempts 1 and 2 on the manifest's port, 3 and 4 on the alternate (closed here).
     EXPECT_THAT(log.text(), HasSubstr("WholeFile attempt 2/4 failed for 'packs/missing.zpak': HTTP 404 for "
                                       "/files/packs/missing.zpak\n"));
