@@ -257,9 +257,11 @@ Result<std::optional<PackDeltaPlan>> prepare_pack_delta(const fs::path& local, c
     return std::optional<PackDeltaPlan>(std::move(*plan));
 }
 
+std::string_view built_in_update_key() { return ZO_UPDATE_PUBLIC_KEY; }
+
 Result<UpdateSigningKey> update_key_from_setting(const EnvLookup& env) {
     const auto value = env ? env(kUpdateKeySetting) : std::nullopt;
-    const std::string_view text = value ? std::string_view(*value) : kBuiltInUpdateKey;
+    const std::string_view text = value ? std::string_view(*value) : built_in_update_key();
     UpdateSigningKey key{};
     const auto malformed = [] { return make_error(fmt::format("The setting {} is not 64 hex digits", kUpdateKeySetting)); };
     if (text.size() != key.size() * 2) return malformed();

@@ -48,9 +48,9 @@ inline constexpr uint64_t kMinDownloadBytesPerSecond = 16'384;
 inline constexpr uint32_t kDownloadPaceWindowMs = 30'000;
 
 // The Ed25519 public key that signs manifest.json (manifest.json.sig): the setting replaces the
-// built-in key. The value is never shown.
+// built-in key, which the build takes from its configuration. The value is never shown.
 inline constexpr std::string_view kUpdateKeySetting = "VARDOZO_UPDATE_KEY";
-inline constexpr std::string_view kBuiltInUpdateKey = "be8736d45dc46c4b91f29d2543c4e667d03676debfe6ba3250cf2af4f2721448";
+std::string_view built_in_update_key();
 using UpdateSigningKey = std::array<uint8_t, 32>;
 inline constexpr size_t kManifestSignatureBytes = 64;
 
