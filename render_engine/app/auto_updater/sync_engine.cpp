@@ -9,6 +9,7 @@
 #include <mutex>
 #include <span>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/ascii.h"
 #include "platform/clock.h"
@@ -392,6 +393,7 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
     // Step 6.
     std::vector<SyncEntry> entries;
     std::unordered_set<std::string> tracked;
+    std::unordered_map<std::string, std::string> first_spelling;  // lower-cased path -> the entry kept
     for (const ManifestFileEntry& e : manifest.files) {
         auto path = normalize_manifest_path(e.path);
         if (!path) continue;
@@ -403,10 +405,12 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
         }
         // Two spellings of one file would share one part file: the first entry wins, as in the
         // tracked set, which ignores case.
-        if (!tracked.insert(to_ascii_lower(*path)).second) {
-            append_updater_log(fmt::format("Ignoring manifest entry '{}': it names '{}' again", e.path, *path));
+        const auto [kept, added] = first_spelling.try_emplace(to_ascii_lower(*path), *path);
+        if (!added) {
+            append_updater_log(fmt::format("Ignoring manifest entry '{}': it names '{}' again", e.path, kept->second));
             continue;
         }
+        tracked.insert(kept->first);
         entries.push_back(SyncEntry{std::move(*path), to_ascii_lower(trim(e.blake3)), e.size});
     }
     if (entries.empty()) return UpdateOutcome{UpdateOutcome::Kind::UpToDate};

@@ -321,7 +321,7 @@ TEST_F(Sync, DuplicatePathsKeepTheFirstEntry) {
     EXPECT_EQ(read_text(root() / "docs" / "dup.bin"), "first");
     EXPECT_THAT(log.text(), HasSubstr("Ignoring manifest entry 'docs\\dup.bin': it names 'docs/dup.bin' again\n"));
     EXPECT_THAT(log.text(), HasSubstr("Ignoring manifest entry '/docs/dup.bin': it names 'docs/dup.bin' again\n"));
-    EXPECT_THAT(log.text(), HasSubstr("Ignoring manifest entry 'DOCS/Dup.BIN': it names 'DOCS/Dup.BIN' again\n"));
+    EXPECT_THAT(log.text(), HasSubstr("Ignoring manifest entry 'DOCS/Dup.BIN': it names 'docs/dup.bin' again\n"));
     EXPECT_THAT(requests_for("/files/"), ElementsAre("200 \"GET /files/docs/dup.bin HTTP/1.1\""));
     const auto record = load_installed_manifest(root());
     ASSERT_TRUE(record);
