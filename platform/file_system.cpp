@@ -76,6 +76,11 @@ Status create_directories(const std::filesystem::path& path) {
     return {};
 }
 
+Status create_directory(const std::filesystem::path& path) {
+    if (::mkdir(path.c_str(), 0777) != 0) return os_error(errno);
+    return {};
+}
+
 Result<std::vector<DirectoryEntry>> list_directory(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return os_error(errno);

@@ -38,6 +38,9 @@ Status remove_file(const std::filesystem::path& path);
 Status remove_empty_directory(const std::filesystem::path& path);
 // Creates the folder and its missing parents.
 Status create_directories(const std::filesystem::path& path);
+// mkdir(2): creates one folder whose parent exists; an entry already standing there (a link
+// included, never followed) is an error with code EEXIST.
+Status create_directory(const std::filesystem::path& path);
 
 struct DirectoryEntry {
     std::string name;

@@ -50,10 +50,12 @@ struct BootStep {
     }
 };
 
-std::string_view outcome_name(UpdateOutcome::Kind kind) {
-    switch (kind) {
+std::string outcome_name(const UpdateOutcome& outcome) {
+    switch (outcome.kind) {
         case UpdateOutcome::Kind::SkippedDevBuild: return "skipped (development build)";
-        case UpdateOutcome::Kind::OfflineFallback: return "no update server answered";
+        case UpdateOutcome::Kind::OfflineFallback:
+            if (outcome.placed_files == 0) return "not updated, continuing with the local files";
+            return fmt::format("stopped after placing {} file(s), continuing with the local files", outcome.placed_files);
         case UpdateOutcome::Kind::UpToDate: return "up to date";
         case UpdateOutcome::Kind::Synced: return "synced";
         case UpdateOutcome::Kind::RestartingForSelfUpdate: return "restarting for a self-update";
@@ -88,7 +90,7 @@ void run_boot_thread(BootThreadInputs in, const BootServices& services) {
     BootProgress scratch;  // the updater always reports somewhere
     const BootStep update("update");
     UpdateOutcome outcome = services.run_auto_updater(in.server_address, in.progress ? *in.progress : scratch);
-    update.end(outcome_name(outcome.kind));
+    update.end(outcome_name(outcome));
     switch (outcome.kind) {
         case UpdateOutcome::Kind::RestartingForSelfUpdate:
             send(in, std::optional<BootReady>{});

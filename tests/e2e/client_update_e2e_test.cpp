@@ -1,57 +1,55 @@
-// The staged client's update run as a player's launcher starts it: an update server (nginx on
-// loopback) with a signed manifest, the launcher with --run-auto-updater-only, and what lands in
-// the install folder.
+// The staged client's update run as a player's launcher starts it: an update site signed with the
+// publisher's tool (update_publish), served by nginx on loopback, the launcher with
+// --run-auto-updater-only, and what lands in the install folder.
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 #include <fmt/format.h>
 
 #include "e2e/client_fixture.h"
 #include "render_engine/app/auto_updater/support/nginx_server.h"
-#include "vfs_pack/blake3_hash.h"
 
 namespace zo::e2e {
 namespace {
 
-std::string blake3_hex(std::string_view bytes) {
-    Blake3Hasher h = blake3_new();
-    blake3_update(h, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    std::string out;
-    for (uint8_t b : blake3_finalize(h)) out += fmt::format("{:02x}", b);
-    return out;
-}
-
 struct ClientUpdate : ClientEndToEnd {
     test::NginxServer server;
-    std::array<uint8_t, 32> pk{};
-    std::array<uint8_t, 64> sk{};
+    std::string public_key;
+
+    // One run of the publisher's tool: its standard output.
+    std::string publish_tool(std::vector<std::string> args) {
+        SpawnOptions o;
+        o.argv = {ZO_UPDATE_PUBLISH};
+        o.argv.insert(o.argv.end(), args.begin(), args.end());
+        o.stdout_path = dir / "publish.out";
+        o.stderr_path = dir / "publish.err";
+        auto child = spawn_process(o);
+        EXPECT_TRUE(child) << error_text(child.error());
+        if (!child) return {};
+        const auto deadline = Clock::now() + 60s;
+        while (!poll_exit(*child) && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+        EXPECT_TRUE(child->wait_status && shell_status(*child->wait_status) == 0) << read_text_file(o.stderr_path);
+        return read_text_file(o.stdout_path);
+    }
 
     void start_server() {
-        ASSERT_GE(sodium_init(), 0);
-        crypto_sign_keypair(pk.data(), sk.data());
+        public_key = publish_tool({"keygen", "--secret-key", (dir / "update.key").string()});
+        ASSERT_EQ(public_key.size(), 65u) << public_key;  // 64 hex digits and a line feed
+        public_key.pop_back();
         auto started = test::start_nginx(dir / "server");
         ASSERT_TRUE(started) << error_text(started.error());
         server = std::move(*started);
     }
 
-    void publish(std::string_view path, std::string_view bytes, bool sign = true) {
-        const std::string json = fmt::format(
-            R"({{"schemaVersion":"1","clientVersion":"2.0.1","generatedUnixMs":1,"files":[{{"path":"{}","size":{},"blake3":"{}"}}]}})",
-            path, bytes.size(), blake3_hex(bytes));
-        server.put("manifest.json", json);
+    void publish(std::string_view path, std::string_view bytes) {
         server.put("files/" + std::string(path), bytes);
-        std::string sig(64, '\0');
-        crypto_sign_detached(reinterpret_cast<uint8_t*>(sig.data()), nullptr,
-                             reinterpret_cast<const uint8_t*>(json.data()), json.size(), sk.data());
-        if (!sign) sig[0] = static_cast<char>(sig[0] ^ 1);
-        server.put("manifest.json.sig", sig);
+        publish_tool({"sign", "--secret-key", (dir / "update.key").string(), "--site", server.www().string(),
+                      "--client-version", "2.0.1"});
     }
 
     // One updater-only run: its line on standard output.
     std::string run_updater() {
-        std::string key;
-        for (uint8_t b : pk) key += fmt::format("{:02x}", b);
-        launch({{"VARDOZO_UPDATE_URL", fmt::format("http://127.0.0.1:{}/", server.port)}, {"VARDOZO_UPDATE_KEY", key}},
+        launch({{"VARDOZO_UPDATE_URL", fmt::format("http://127.0.0.1:{}/", server.port)},
+                {"VARDOZO_UPDATE_KEY", public_key}},
                {"--run-auto-updater-only"});
         const auto status = wait_exit(30s * kTimeScale);
         EXPECT_EQ(status, std::optional<int>(0)) << log();
@@ -68,9 +66,18 @@ TEST_F(ClientUpdate, UpdaterOnlyRunInstallsWhatASignedManifestLists) {
     EXPECT_TRUE(std::filesystem::exists(run_dir / ".installed_manifest.json"));
     EXPECT_EQ(run_updater(), "[AutoUpdater CLI] Outcome: UpToDate\n");
 
-    // A manifest whose signature does not hold is never acted on.
-    publish("docs/notes.txt", "tampered\n", false);
+    // A manifest changed after it was signed is never acted on, and the console names the refusal.
+    publish("docs/notes.txt", "tampered\n");
+    std::string manifest = read_text_file(server.www() / "manifest.json");
+    const size_t version = manifest.find("2.0.1");
+    ASSERT_NE(version, std::string::npos);
+    manifest.replace(version, 5, "2.0.2");
+    server.put("manifest.json", manifest);
     EXPECT_EQ(run_updater(), "[AutoUpdater CLI] Outcome: OfflineFallback\n");
+    EXPECT_TRUE(log_has(fmt::format("[AutoUpdater] Manifest from update server 127.0.0.1:{} refused (manifest.json "
+                                    "signature does not match the update key)",
+                                    server.port)))
+        << log();
     EXPECT_EQ(read_text_file(run_dir / "docs" / "notes.txt"), "patch notes for 2.0.1\n");
     expect_user_files_untouched();
 }

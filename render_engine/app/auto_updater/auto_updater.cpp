@@ -70,7 +70,9 @@ UpdateOutcome skipped() { return UpdateOutcome{UpdateOutcome::Kind::SkippedDevBu
 std::string update_outcome_text(const UpdateOutcome& outcome) {
     switch (outcome.kind) {
         case UpdateOutcome::Kind::SkippedDevBuild: return "SkippedDevBuild";
-        case UpdateOutcome::Kind::OfflineFallback: return "OfflineFallback";
+        case UpdateOutcome::Kind::OfflineFallback:
+            if (outcome.placed_files == 0) return "OfflineFallback";
+            return fmt::format("OfflineFallback {{ placed_files: {} }}", outcome.placed_files);
         case UpdateOutcome::Kind::UpToDate: return "UpToDate";
         case UpdateOutcome::Kind::Synced:
             return fmt::format("Synced {{ downloaded_files: {}, pruned_files: {} }}", outcome.downloaded_files,

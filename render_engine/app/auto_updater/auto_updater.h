@@ -22,9 +22,13 @@ struct UpdateOutcome {
     Kind kind = Kind::OfflineFallback;
     uint64_t downloaded_files = 0;  // Synced only
     uint64_t pruned_files = 0;      // Synced only
+    // OfflineFallback only: files already moved into place when the run stopped, so a fallback
+    // never hides that the install changed.
+    uint64_t placed_files = 0;
 };
 
-// The variant's name; Synced as "Synced { downloaded_files: <n>, pruned_files: <m> }".
+// The variant's name; Synced as "Synced { downloaded_files: <n>, pruned_files: <m> }", and an
+// OfflineFallback that placed files as "OfflineFallback { placed_files: <n> }".
 std::string update_outcome_text(const UpdateOutcome& outcome);
 
 // Brings the installation up to date on the calling thread, reporting into a boot progress of its

@@ -41,11 +41,9 @@ struct WorkerSlots {
 
 WorkerSlots make_slots(DownloadShared& shared) {
     const auto stop = [&progress = shared.progress] { return quitting(progress); };
-    WorkerSlots slots{new_update_endpoint(shared.options.host, shared.primary_port), std::nullopt};
-    slots.primary.stop = stop;
+    WorkerSlots slots{new_download_endpoint(shared.options, shared.primary_port, stop), std::nullopt};
     if (auto port = alternate_slot_port(shared.options, shared.primary_port)) {
-        slots.alternate = new_update_endpoint(shared.options.host, *port);
-        slots.alternate->stop = stop;
+        slots.alternate = new_download_endpoint(shared.options, *port, stop);
     }
     return slots;
 }
@@ -191,6 +189,20 @@ fs::path part_path_for(const fs::path& target) {
 }
 
 fs::path install_path_for(const fs::path& root, std::string_view path) { return root / fs::path(std::string(path)); }
+
+TransferPace download_pace(const UpdateSyncOptions& options) {
+    TransferPace pace;
+    pace.window = std::chrono::milliseconds(options.pace_window_ms);
+    pace.min_bytes = options.min_download_bytes_per_second * options.pace_window_ms / 1000;
+    return pace;
+}
+
+UpdateEndpoint new_download_endpoint(const UpdateSyncOptions& options, uint16_t port, StopCheck stop) {
+    UpdateEndpoint endpoint = new_update_endpoint(options.host, port);
+    endpoint.stop = std::move(stop);
+    endpoint.pace = download_pace(options);
+    return endpoint;
+}
 
 std::optional<uint16_t> alternate_slot_port(const UpdateSyncOptions& options, uint16_t primary_port) {
     if (primary_port != options.alternate_port) return options.alternate_port;

@@ -81,6 +81,10 @@ std::filesystem::path part_path_for(const std::filesystem::path& target);
 // The install folder joined with a normalised manifest path.
 std::filesystem::path install_path_for(const std::filesystem::path& root, std::string_view path);
 
+// An endpoint for the run's downloads: cut short by `stop`, under the options' minimum-progress rule.
+UpdateEndpoint new_download_endpoint(const UpdateSyncOptions& options, uint16_t port, StopCheck stop);
+TransferPace download_pace(const UpdateSyncOptions& options);
+
 // The second port tried: the alternate when the primary is not it, else the configured port
 // unless that is the alternate too.
 std::optional<uint16_t> alternate_slot_port(const UpdateSyncOptions& options, uint16_t primary_port);

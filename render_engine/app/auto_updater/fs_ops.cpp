@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/ascii.h"
 #include "platform/clock.h"
@@ -50,6 +51,25 @@ bool reached_without_links(const fs::path& root, std::string_view relative) {
         start = slash + 1;
     }
     return true;
+}
+
+// Walks the folders between `root` and the file; `visit` gets each folder's path and relative
+// text, and stops the walk with an error.
+template <typename Visit>
+Status for_each_folder_above(const fs::path& root, std::string_view relative, Visit&& visit) {
+    fs::path at = root;
+    size_t start = 0;
+    for (size_t slash = relative.find('/'); slash != std::string_view::npos; slash = relative.find('/', start)) {
+        at /= std::string(relative.substr(start, slash - start));
+        if (auto s = visit(at, relative.substr(0, slash)); !s) return s;
+        start = slash + 1;
+    }
+    return {};
+}
+
+Status not_a_folder(std::string_view folder, FileKind kind) {
+    return make_error(fmt::format("'{}' is {}, not a folder of the install", folder,
+                                  kind == FileKind::Symlink ? "a link" : "a file"));
 }
 
 void collect_below(const fs::path& folder, const std::string& relative, std::vector<PruningCandidate>& list) {
@@ -174,8 +194,12 @@ bool place_updated_file(PlacementContext& context, std::string_view path, const 
         append_updater_log("Staged 'version.json.update_part' until all packs finish");
         return true;
     }
-    auto placed = replace_file_with_retries(part_path, target_path, context.file_ops);
+    // Checked again right before the move: a folder swapped for a link since the part was made
+    // must not carry the file out of the install.
+    Status placed = context.root.empty() ? Status{} : check_install_folders(context.root, path);
+    if (placed) placed = replace_file_with_retries(part_path, target_path, context.file_ops);
     if (placed) {
+        context.placed.fetch_add(1);
         append_updater_log(fmt::format("Updated '{}'", path));
         return true;
     }
@@ -184,6 +208,46 @@ bool place_updated_file(PlacementContext& context, std::string_view path, const 
     log_line(kLogTag, fmt::format("Failed to place updated file {}: {}", target_path.string(), reason));
     (void)remove_file(part_path);  // the download is lost either way; a leftover is swept at start
     return false;
+}
+
+Status check_install_folders(const fs::path& root, std::string_view relative) {
+    bool missing = false;
+    return for_each_folder_above(root, relative, [&](const fs::path& at, std::string_view upto) -> Status {
+        if (missing) return {};  // nothing can stand below a missing folder
+        const auto status = file_status_nofollow(at);
+        if (!status) {
+            if (status.error().code != ENOENT) return make_error(fmt::format("'{}': {}", upto, status.error().message));
+            missing = true;
+            return {};
+        }
+        if (status->kind != FileKind::Directory) return not_a_folder(upto, status->kind);
+        return {};
+    });
+}
+
+Status create_install_folders(const fs::path& root, std::string_view relative, std::vector<fs::path>& created) {
+    return for_each_folder_above(root, relative, [&](const fs::path& at, std::string_view upto) -> Status {
+        auto status = file_status_nofollow(at);
+        if (!status && status.error().code == ENOENT) {
+            // mkdir never follows a link at its name; one planted meanwhile fails it or is seen below.
+            if (auto made = zo::create_directory(at); made) {
+                created.push_back(at);
+            } else if (made.error().code != EEXIST) {
+                return make_error(fmt::format("create '{}': {}", upto, made.error().message));
+            }
+            status = file_status_nofollow(at);
+        }
+        if (!status) return make_error(fmt::format("'{}': {}", upto, status.error().message));
+        if (status->kind != FileKind::Directory) return not_a_folder(upto, status->kind);
+        return {};
+    });
+}
+
+void remove_created_folders(const std::vector<fs::path>& created) {
+    for (auto it = created.rbegin(); it != created.rend(); ++it) {
+        auto entries = list_directory(*it);
+        if (entries && entries->empty()) (void)remove_empty_directory(*it);  // one that stays is harmless
+    }
 }
 
 void collect_pruning_candidates(const fs::path& root, const fs::path& folder, std::vector<PruningCandidate>& list) {

@@ -31,6 +31,20 @@ std::optional<std::string> normalize_manifest_path(std::string_view path);
 // (any letter case).
 bool is_live_binary(std::string_view path);
 
+// The updater writes only into real folders of the install: every folder between `root` and the
+// file that `relative` (a normalised path) names must be a folder itself, never a link, the
+// install folder's own top-level links included. Missing folders pass (the run creates them);
+// the error names the first folder that is a link or not a folder.
+Status check_install_folders(const std::filesystem::path& root, std::string_view relative);
+// Creates the missing folders between `root` and the file one at a time without following a link,
+// checking each as check_install_folders does; every folder made is appended to `created`,
+// outermost first.
+Status create_install_folders(const std::filesystem::path& root, std::string_view relative,
+                              std::vector<std::filesystem::path>& created);
+// Removes the folders of `created` that are empty, innermost first (folders a run made and left
+// empty); a folder that holds anything stays.
+void remove_created_folders(const std::vector<std::filesystem::path>& created);
+
 // The file steps of replace_file_with_retries; tests replace them to hold a destination locked.
 struct FileReplaceOps {
     std::function<bool(const std::filesystem::path&)> exists;  // the entry itself, links not followed
@@ -64,11 +78,15 @@ struct PlacementContext {
     std::mutex staged_version_mutex{};
     std::optional<StagedBinary> staged_version{};
     FileReplaceOps file_ops = system_file_replace_ops();
+    // The install folder: the folders above a target are checked again right before it is moved
+    // into place. Empty skips the check (placement tests without an install folder).
+    std::filesystem::path root{};
+    std::atomic<uint64_t> placed{0};  // files moved over their targets (staged ones not counted)
 };
 
 // Places a finished download, or stages it: the running program's binaries (when it may restart)
-// and version.json (until every other file is in place). False only when a move failed; the part
-// file is then deleted.
+// and version.json (until every other file is in place). False when a move failed or a folder
+// above the target became a link; the part file is then deleted.
 bool place_updated_file(PlacementContext& context, std::string_view path, const std::filesystem::path& part_path,
                         const std::filesystem::path& target_path);
 

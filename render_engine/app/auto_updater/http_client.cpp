@@ -135,17 +135,43 @@ std::string socket_error_text(const Error& e) {
     return error_text(e);
 }
 
-Result<size_t> http_receive(const TcpSocket& socket, std::span<uint8_t> out, const StopCheck& stop) {
-    if (!stop) return tcp_read_some(socket, out);
-    // The socket's own read time-out, counted here in slices so that the stop check is seen.
+void restart_transfer_pace(TransferPace& pace) {
+    pace.window_start = std::chrono::steady_clock::now();
+    pace.window_bytes = 0;
+}
+
+Result<size_t> http_receive(const TcpSocket& socket, std::span<uint8_t> out, const StopCheck& stop,
+                            TransferPace* pace) {
+    if (pace && pace->window.count() <= 0) pace = nullptr;
+    if (!stop && !pace) return tcp_read_some(socket, out);
+    // The socket's own read time-out, counted here in slices so that the stop check and the pace
+    // are seen.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHttpReadTimeoutMs);
     for (;;) {
-        if (stop()) return make_error("recv: cancelled", kWaitCancelled);
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return make_error("recv: timed out", EAGAIN);
-        auto ready = tcp_wait_readable(socket, std::min(left, kStopCheckSlice));
+        if (stop && stop()) return make_error("recv: cancelled", kWaitCancelled);
+        const auto now = std::chrono::steady_clock::now();
+        auto slice = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+        if (slice.count() <= 0) return make_error("recv: timed out", EAGAIN);
+        if (pace) {
+            if (pace->window_start == std::chrono::steady_clock::time_point{}) restart_transfer_pace(*pace);
+            if (now - pace->window_start >= pace->window) {
+                if (pace->window_bytes < pace->min_bytes) {
+                    return make_error(fmt::format("too slow: {} B in {} ms, at least {} B expected", pace->window_bytes,
+                                                  pace->window.count(), pace->min_bytes),
+                                      kTransferTooSlow);
+                }
+                restart_transfer_pace(*pace);
+            }
+            const auto window_left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(pace->window_start + pace->window - now);
+            slice = std::min(slice, std::max(window_left, std::chrono::milliseconds(1)));
+        }
+        auto ready = tcp_wait_readable(socket, std::min(slice, kStopCheckSlice));
         if (!ready) return forward_error(std::move(ready.error()));
-        if (*ready) return tcp_read_some(socket, out);
+        if (!*ready) continue;
+        auto n = tcp_read_some(socket, out);
+        if (n && pace) pace->window_bytes += *n;
+        return n;
     }
 }
 
@@ -174,12 +200,12 @@ Result<TcpSocket> http_connect(std::string_view host, uint16_t port, uint32_t co
     return make_error(last_error);
 }
 
-HttpHeadResult read_http_response_head(const TcpSocket& socket, const StopCheck& stop) {
+HttpHeadResult read_http_response_head(const TcpSocket& socket, const StopCheck& stop, TransferPace* pace) {
     HttpHeadScanner scanner;
     scanner.buffer.reserve(1024);
     std::array<uint8_t, kHttpHeadReadChunk> chunk;
     for (;;) {
-        auto n = http_receive(socket, chunk, stop);
+        auto n = http_receive(socket, chunk, stop, pace);
         if (!n) {
             return std::unexpected(
                 head_error(scanner.buffer.empty(), fmt::format("read header: {}", system_text(n.error()))));
@@ -298,10 +324,11 @@ UpdateEndpoint new_update_endpoint(std::string host, uint16_t port) {
 }
 
 Result<HttpExchange> send_update_request(UpdateEndpoint& endpoint, std::string_view request) {
+    restart_transfer_pace(endpoint.pace);
     if (connection_ok(endpoint.kept_alive)) {
         TcpSocket socket = std::move(endpoint.kept_alive);
         if (tcp_write_all(socket, as_bytes(request))) {
-            auto head = read_http_response_head(socket, endpoint.stop);
+            auto head = read_http_response_head(socket, endpoint.stop, &endpoint.pace);
             if (head) return HttpExchange{std::move(socket), std::move(*head)};
             if (!head.error().nothing_received) return make_error(std::move(head.error().message));
         }
@@ -312,14 +339,15 @@ Result<HttpExchange> send_update_request(UpdateEndpoint& endpoint, std::string_v
     if (auto s = tcp_write_all(*socket, as_bytes(request)); !s) {
         return make_error(fmt::format("write HTTP request: {}", system_text(s.error())));
     }
-    auto head = read_http_response_head(*socket, endpoint.stop);
+    restart_transfer_pace(endpoint.pace);  // the connect does not count against the transfer
+    auto head = read_http_response_head(*socket, endpoint.stop, &endpoint.pace);
     if (!head) return make_error(std::move(head.error().message));
     return HttpExchange{std::move(*socket), std::move(*head)};
 }
 
 Result<size_t> endpoint_receive(UpdateEndpoint& endpoint, const TcpSocket& socket, uint64_t missing) {
     const size_t want = static_cast<size_t>(std::min<uint64_t>(endpoint.buffer.size(), missing));
-    return http_receive(socket, std::span(endpoint.buffer).first(want), endpoint.stop);
+    return http_receive(socket, std::span(endpoint.buffer).first(want), endpoint.stop, &endpoint.pace);
 }
 
 Result<std::vector<uint8_t>> fetch_remote_range(UpdateEndpoint& endpoint, std::string_view path, uint64_t first,

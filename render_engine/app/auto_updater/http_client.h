@@ -3,6 +3,7 @@
 // encoding and the two part-file writes of striped downloads. Every failure is one line of text.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -57,6 +58,19 @@ HttpHeadScan http_head_feed(HttpHeadScanner& scanner, std::span<const uint8_t> c
 // Parses the head of a scanner that reported Complete; the bytes after it become body_prefix.
 HttpHeadResult http_head_parse(HttpHeadScanner& scanner);
 
+// The minimum-progress rule of a download: a transfer that receives fewer than `min_bytes` within
+// any window of `window` ends with kTransferTooSlow, so a server that trickles cannot hold a
+// download (or a head) open for ever. A zero window switches the rule off.
+struct TransferPace {
+    std::chrono::milliseconds window{0};
+    uint64_t min_bytes = 0;
+    std::chrono::steady_clock::time_point window_start{};
+    uint64_t window_bytes = 0;
+};
+inline constexpr int32_t kTransferTooSlow = -0x5A02;
+// A new request starts a new window.
+void restart_transfer_pace(TransferPace& pace);
+
 // Every wait below takes an optional stop check: with one, connects and reads look at it at least
 // every kStopCheckSlice and end with kWaitCancelled once it says so, and a read waits for data for
 // at most the 45 s read time-out; without one, reads are plain blocking reads under the socket's
@@ -66,9 +80,12 @@ HttpHeadResult http_head_parse(HttpHeadScanner& scanner);
 // receive buffer, no-delay and the 45 s read and 12 s write time-outs.
 Result<TcpSocket> http_connect(std::string_view host, uint16_t port, uint32_t connect_timeout_ms,
                                const StopCheck& stop = {});
-HttpHeadResult read_http_response_head(const TcpSocket& socket, const StopCheck& stop = {});
+// With a pace, the minimum-progress rule applies to the reads as well.
+HttpHeadResult read_http_response_head(const TcpSocket& socket, const StopCheck& stop = {},
+                                       TransferPace* pace = nullptr);
 // One read of at most out.size() bytes: the count, 0 at the end of the stream.
-Result<size_t> http_receive(const TcpSocket& socket, std::span<uint8_t> out, const StopCheck& stop);
+Result<size_t> http_receive(const TcpSocket& socket, std::span<uint8_t> out, const StopCheck& stop,
+                            TransferPace* pace = nullptr);
 // The operating system's text of a socket failure, without the step that failed.
 std::string socket_error_text(const Error& error);
 
@@ -97,6 +114,7 @@ struct UpdateEndpoint {
     std::vector<uint8_t> buffer;  // kEndpointBufferBytes, zero-filled
     TcpSocket kept_alive;         // left open by the previous complete response, if any
     StopCheck stop{};             // cuts this endpoint's connects and reads short
+    TransferPace pace{};          // restarted by every request sent through the endpoint
 };
 UpdateEndpoint new_update_endpoint(std::string host, uint16_t port);
 

@@ -4,10 +4,12 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <span>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/ascii.h"
 #include "platform/clock.h"
@@ -140,7 +142,8 @@ bool probe_ranges(const UpdateSyncOptions& options, uint16_t primary_port, const
     if (!tcp_write_all(*socket, std::span(reinterpret_cast<const uint8_t*>(request.data()), request.size()))) {
         return false;
     }
-    auto head = read_http_response_head(*socket, stop);
+    TransferPace pace = download_pace(options);
+    auto head = read_http_response_head(*socket, stop, &pace);
     tcp_close(*socket);
     return head && head->status == 206 && head->content_length == 1;
 }
@@ -189,7 +192,35 @@ void write_unreachable_line(const UpdateSyncOptions& options, const std::string&
     append_updater_log(line);
 }
 
+// A manifest that arrived but is not acted on: the console says so and names the port, since an
+// "unreachable" line would send the player to check a connection that works.
+void write_refused_line(const UpdateSyncOptions& options, uint16_t port, std::string_view reason) {
+    const std::string line = fmt::format("Manifest from update server {}:{} refused ({}) — continuing with local packs.",
+                                         options.host, port, reason);
+    log_line(kLogTag, line);
+    append_updater_log(line);
+}
+
 UpdateOutcome offline() { return UpdateOutcome{UpdateOutcome::Kind::OfflineFallback}; }
+
+// A fallback after downloads began: it says how many files were already moved into place.
+UpdateOutcome offline_after(const PlacementContext& placement) {
+    UpdateOutcome outcome = offline();
+    outcome.placed_files = placement.placed.load();
+    if (outcome.placed_files != 0) {
+        append_updater_log(fmt::format("{} file(s) were placed before the update stopped", outcome.placed_files));
+    }
+    return outcome;
+}
+
+// The folders a run made for its files; those left empty go when the run ends, however it ends.
+struct CreatedFolders {
+    std::vector<fs::path> list;
+    CreatedFolders() = default;
+    CreatedFolders(const CreatedFolders&) = delete;
+    CreatedFolders& operator=(const CreatedFolders&) = delete;
+    ~CreatedFolders() { remove_created_folders(list); }
+};
 
 }  // namespace
 
@@ -227,9 +258,11 @@ Result<std::optional<PackDeltaPlan>> prepare_pack_delta(const fs::path& local, c
     return std::optional<PackDeltaPlan>(std::move(*plan));
 }
 
+std::string_view built_in_update_key() { return ZO_UPDATE_PUBLIC_KEY; }
+
 Result<UpdateSigningKey> update_key_from_setting(const EnvLookup& env) {
     const auto value = env ? env(kUpdateKeySetting) : std::nullopt;
-    const std::string_view text = value ? std::string_view(*value) : kBuiltInUpdateKey;
+    const std::string_view text = value ? std::string_view(*value) : built_in_update_key();
     UpdateSigningKey key{};
     const auto malformed = [] { return make_error(fmt::format("The setting {} is not 64 hex digits", kUpdateKeySetting)); };
     if (text.size() != key.size() * 2) return malformed();
@@ -308,17 +341,43 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
         ports = {options.port};
         if (options.port != options.alternate_port) ports.push_back(options.alternate_port);
     }
+    // One deadline for the manifest and its signature across every port, so a server that
+    // trickles cannot hold the boot.
+    const auto manifest_deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(options.manifest_deadline_ms);
+    const auto past_deadline = [&] { return std::chrono::steady_clock::now() >= manifest_deadline; };
+    const StopCheck manifest_stop = [&] { return quitting(progress) || past_deadline(); };
     std::optional<ManifestFetch> fetched;
+    std::optional<std::pair<uint16_t, std::string>> refusal;
     std::string last_error = "no port tried";
     for (uint16_t port : ports) {
-        auto f = fetch_signed_manifest(options, port, stop);
+        auto f = fetch_signed_manifest(options, port, manifest_stop);
         if (f) {
             fetched = std::move(*f);
             break;
         }
         last_error = f.error().message;
-        if (f.error().code == kManifestRefused) append_updater_log(fmt::format("Manifest from port {} refused: {}", port, last_error));
         if (quitting(progress)) return offline();
+        // A fetch cut by the deadline is no refusal, whatever step it was in.
+        if (past_deadline()) {
+            if (refusal) break;
+            const std::string line =
+                fmt::format("Update server {}:{} sent no manifest and signature within {} s ({}) — continuing with "
+                            "local packs.",
+                            options.host, port, options.manifest_deadline_ms / 1000.0, last_error);
+            log_line(kLogTag, line);
+            append_updater_log(line);
+            return offline();
+        }
+        if (f.error().code == kManifestRefused) {
+            append_updater_log(fmt::format("Manifest from port {} refused: {}", port, last_error));
+            // The first refusal is what the console reports, whatever the later ports say.
+            if (!refusal) refusal = std::pair{port, last_error};
+        }
+    }
+    if (!fetched && refusal) {
+        write_refused_line(options, refusal->first, refusal->second);
+        return offline();
     }
     if (!fetched) {
         write_unreachable_line(options, last_error);
@@ -334,15 +393,24 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
     // Step 6.
     std::vector<SyncEntry> entries;
     std::unordered_set<std::string> tracked;
+    std::unordered_map<std::string, std::string> first_spelling;  // lower-cased path -> the entry kept
     for (const ManifestFileEntry& e : manifest.files) {
         auto path = normalize_manifest_path(e.path);
         if (!path) continue;
         if (e.size > kMaxUpdateFileBytes) {
             append_updater_log(fmt::format("Refusing manifest: '{}' claims {} bytes, above the {} limit", *path, e.size,
                                            format_byte_size(kMaxUpdateFileBytes)));
+            write_refused_line(options, primary_port, fmt::format("'{}' claims {} bytes", *path, e.size));
             return offline();
         }
-        tracked.insert(to_ascii_lower(*path));
+        // Two spellings of one file would share one part file: the first entry wins, as in the
+        // tracked set, which ignores case.
+        const auto [kept, added] = first_spelling.try_emplace(to_ascii_lower(*path), *path);
+        if (!added) {
+            append_updater_log(fmt::format("Ignoring manifest entry '{}': it names '{}' again", e.path, kept->second));
+            continue;
+        }
+        tracked.insert(kept->first);
         entries.push_back(SyncEntry{std::move(*path), to_ascii_lower(trim(e.blake3)), e.size});
     }
     if (entries.empty()) return UpdateOutcome{UpdateOutcome::Kind::UpToDate};
@@ -368,6 +436,7 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
 
     // Step 10.
     std::vector<UpdateTask> tasks;
+    uint64_t refused = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
         bool needed;
         {
@@ -376,6 +445,12 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
         }
         if (!needed) continue;
         if (options.root_is_exe_dir && options.post_self_update && is_live_binary(entries[i].path)) continue;
+        // Only real folders of the install are written into, never a link's target.
+        if (auto folders = check_install_folders(options.root, entries[i].path); !folders) {
+            append_updater_log(fmt::format("Refusing '{}': {}", entries[i].path, folders.error().message));
+            ++refused;
+            continue;
+        }
         tasks.push_back(UpdateTask{entries[i].path, entries[i].blake3, entries[i].size});
     }
 
@@ -422,13 +497,9 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
     // Step 15: pack deltas.
     std::vector<std::optional<PackDeltaPlan>> plans(tasks.size());
     if (ranges) {
-        UpdateEndpoint primary = new_update_endpoint(options.host, primary_port);
-        primary.stop = stop;
+        UpdateEndpoint primary = new_download_endpoint(options, primary_port, stop);
         std::optional<UpdateEndpoint> secondary;
-        if (auto port = alternate_slot_port(options, primary_port)) {
-            secondary = new_update_endpoint(options.host, *port);
-            secondary->stop = stop;
-        }
+        if (auto port = alternate_slot_port(options, primary_port)) secondary = new_download_endpoint(options, *port, stop);
         for (size_t i = 0; i < tasks.size() && !quitting(progress); ++i) {
             const UpdateTask& t = tasks[i];
             const fs::path local = install_path_for(options.root, t.path);
@@ -478,8 +549,10 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
     DownloadProgress download_progress{.progress = progress};
     start_download_progress(download_progress, tasks.size(), net, version);
     std::atomic<uint64_t> downloaded_bytes{0};
+    CreatedFolders created_folders;
     PlacementContext placement{download_progress.files_placed, download_progress, downloaded_bytes,
                                options.allow_restart};
+    placement.root = options.root;
 
     std::vector<DownloadJob> jobs;
     DownloadShared shared{options, primary_port, progress, {}, {}, jobs, tasks, downloaded_bytes, download_progress,
@@ -490,7 +563,11 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
         const UpdateTask& t = tasks[i];
         const fs::path target = install_path_for(options.root, t.path);
         const fs::path part = part_path_for(target);
-        (void)zo::create_directories(target.parent_path());  // a failure shows when the part is created
+        if (auto folders = create_install_folders(options.root, t.path, created_folders.list); !folders) {
+            append_updater_log(fmt::format("Refusing '{}': {}", t.path, folders.error().message));
+            shared.abort.store(true);
+            break;
+        }
         if (plans[i]) {
             const PackDeltaPlan& plan = *plans[i];
             if (!plan.download_ranges.empty()) {
@@ -541,9 +618,8 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
     if (!shared.failed_tasks.empty() && !shared.abort.load() && !quitting(progress)) {
         const uint16_t first_port =
             primary_port == options.alternate_port && options.port != options.alternate_port ? options.port : primary_port;
-        UpdateEndpoint endpoints[2] = {new_update_endpoint(options.host, first_port),
-                                       new_update_endpoint(options.host, options.alternate_port)};
-        for (UpdateEndpoint& e : endpoints) e.stop = stop;
+        UpdateEndpoint endpoints[2] = {new_download_endpoint(options, first_port, stop),
+                                       new_download_endpoint(options, options.alternate_port, stop)};
         for (size_t index : shared.failed_tasks) {
             const UpdateTask& t = tasks[index];
             const fs::path target = install_path_for(options.root, t.path);
@@ -590,7 +666,7 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
             placement.staged_binaries.clear();
         }
         append_updater_log(fmt::format("ABORTED: cancelled={} dl_failed={}", cancelled, failed));
-        return offline();
+        return offline_after(placement);
     }
 
     // Step 22: finish.
@@ -614,7 +690,7 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
             log_line(kLogTag, fmt::format("Failed to place updated {}: {}", staged_version->target_path.string(),
                                           placed.error().message));
             (void)remove_file(staged_version->part_path);
-            return offline();
+            return offline_after(placement);
         } else {
             append_updater_log(fmt::format("Updated '{}'", staged_version->path));
         }
@@ -633,7 +709,7 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
         // The new binaries are not running: the run cannot count as up to date.
         for (const StagedBinary& b : staged) (void)remove_file(b.part_path);
         append_updater_log("Self-update failed: the new game executable was not started");
-        return offline();
+        return offline_after(placement);
     }
 
     if (!tasks.empty() || verify.hashed_count.load() != 0 || pruned != 0 || !installed) {
@@ -662,6 +738,11 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
     // The shell's association refresh has no counterpart here.
     (void)refresh_shell;
 
+    if (refused != 0) {
+        // Refused files stay as they are: the install is not up to date.
+        append_updater_log(fmt::format("{} file(s) refused — the install is not up to date", refused));
+        return offline_after(placement);
+    }
     if (!tasks.empty() || pruned != 0) {
         return UpdateOutcome{UpdateOutcome::Kind::Synced, tasks.size(), pruned};
     }

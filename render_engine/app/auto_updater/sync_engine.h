@@ -41,10 +41,16 @@ inline constexpr uint64_t kMaxRemoteTocBytes = 33'554'432;
 // or a preallocation run away.
 inline constexpr uint64_t kMaxUpdateFileBytes = uint64_t{64} << 30;
 
+// The manifest and its signature must arrive within this, whatever ports are tried.
+inline constexpr uint32_t kManifestDeadlineMs = 30'000;
+// A download attempt that receives less than this per second over one window ends.
+inline constexpr uint64_t kMinDownloadBytesPerSecond = 16'384;
+inline constexpr uint32_t kDownloadPaceWindowMs = 30'000;
+
 // The Ed25519 public key that signs manifest.json (manifest.json.sig): the setting replaces the
-// built-in key. The value is never shown.
+// built-in key, which the build takes from its configuration. The value is never shown.
 inline constexpr std::string_view kUpdateKeySetting = "VARDOZO_UPDATE_KEY";
-inline constexpr std::string_view kBuiltInUpdateKey = "be8736d45dc46c4b91f29d2543c4e667d03676debfe6ba3250cf2af4f2721448";
+std::string_view built_in_update_key();
 using UpdateSigningKey = std::array<uint8_t, 32>;
 inline constexpr size_t kManifestSignatureBytes = 64;
 
@@ -71,6 +77,10 @@ struct UpdateSyncOptions {
     uint16_t default_port = kDefaultUpdatePort;
     uint16_t alternate_port = kAlternateUpdatePort;
     UpdateSigningKey signing_key{};
+    // What a hostile or broken server may cost in time; tests shorten them.
+    uint32_t manifest_deadline_ms = kManifestDeadlineMs;
+    uint32_t pace_window_ms = kDownloadPaceWindowMs;
+    uint64_t min_download_bytes_per_second = kMinDownloadBytesPerSecond;
     // Waits between download attempts; tests shorten them.
     std::function<void(uint32_t milliseconds)> sleep_ms;
     // Starts the relaunch after a self-update.

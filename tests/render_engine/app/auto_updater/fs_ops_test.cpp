@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/file_io.h"
 #include "platform/log.h"
 #include "render_engine/app/auto_updater/sync_engine.h"
@@ -218,6 +220,82 @@ TEST(Placement, AFailedMoveDeletesThePartAndSaysSo) {
     EXPECT_THAT(p.log_lines, ElementsAre("[AutoUpdater] Failed to place updated file " +
                                          (dir / "packs" / "a.zpak").string() + ": " + reason));
     EXPECT_THAT(updater_log(), HasSubstr("] ERROR placing updated file 'packs/a.zpak': " + reason + "\n"));
+}
+
+// Files outside the install stay untouched whatever links stand inside it.
+std::vector<std::string> files_below(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (auto& e : fs::recursive_directory_iterator(folder)) out.push_back(e.path().lexically_relative(folder).string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(InstallFolders, NeverReachedThroughALink) {
+    test::TempDir dir;
+    const fs::path root = dir / "install";
+    write(dir / "outside" / "keep.txt", "outside");
+    write(root / "docs" / "readme.txt", "inside");
+    fs::create_directory_symlink(dir / "outside", root / "docs" / "inner");
+    fs::create_directory_symlink(dir / "outside", root / "packs");  // the user's own top-level link
+    write(root / "plain", "a file where a folder would be");
+    const struct Case {
+        const char* path;
+        const char* error;  // empty: passes
+    } cases[] = {
+        {"docs/readme.txt", ""},
+        {"top.txt", ""},
+        {"docs/new/deeper/x.txt", ""},  // missing folders are made by the run
+        {"docs/inner/x.txt", "'docs/inner' is a link, not a folder of the install"},
+        {"docs/inner/sub/x.txt", "'docs/inner' is a link, not a folder of the install"},
+        {"packs/99_evil.zpak", "'packs' is a link, not a folder of the install"},
+        {"plain/x.txt", "'plain' is a file, not a folder of the install"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Status checked = check_install_folders(root, c.path);
+        std::vector<fs::path> created;
+        const Status made = create_install_folders(root, c.path, created);
+        if (*c.error == '\0') {
+            EXPECT_TRUE(checked);
+            EXPECT_TRUE(made) << made.error().message;
+        } else {
+            ASSERT_FALSE(checked);
+            EXPECT_EQ(checked.error().message, c.error);
+            ASSERT_FALSE(made);
+            EXPECT_EQ(made.error().message, c.error);
+            EXPECT_THAT(created, IsEmpty());
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(root / "docs" / "new" / "deeper")));
+    EXPECT_THAT(files_below(dir / "outside"), ElementsAre("keep.txt"));
+}
+
+TEST(InstallFolders, CreatedFoldersAreRemovedOnlyWhenEmpty) {
+    test::TempDir dir;
+    std::vector<fs::path> created;
+    ASSERT_TRUE(create_install_folders(dir.path, "a/b/c/x.txt", created));
+    ASSERT_TRUE(create_install_folders(dir.path, "a/d/y.txt", created));
+    EXPECT_THAT(created, ElementsAre(dir / "a", dir / "a" / "b", dir / "a" / "b" / "c", dir / "a" / "d"));
+    write(dir / "a" / "d" / "y.txt", "placed");
+    remove_created_folders(created);
+    EXPECT_THAT(files_below(dir.path), ElementsAre("a", "a/d", "a/d/y.txt"));
+}
+
+TEST(Placement, AFolderSwappedForALinkBeforeTheMoveIsRefused) {
+    test::TempDir dir;
+    Placement p;
+    p.context.root = dir / "install";
+    write(p.context.root / "docs" / "notes.txt.update_part", "new");
+    // The folder is moved out and a link left in its place after the part file was written.
+    fs::create_directories(dir / "outside");
+    fs::rename(p.context.root / "docs", dir / "outside" / "docs");
+    fs::create_directory_symlink(dir / "outside" / "docs", p.context.root / "docs");
+    EXPECT_FALSE(place_updated_file(p.context, "docs/notes.txt", p.context.root / "docs" / "notes.txt.update_part",
+                                    p.context.root / "docs" / "notes.txt"));
+    EXPECT_THAT(files_below(dir / "outside"), ElementsAre("docs"));  // the part went, nothing was placed
+    EXPECT_EQ(p.context.placed.load(), 0u);
+    EXPECT_THAT(updater_log(), HasSubstr("] ERROR placing updated file 'docs/notes.txt': 'docs' is a link, not a "
+                                         "folder of the install\n"));
 }
 
 // An install folder and its record of what the last manifest tracked.

@@ -258,30 +258,98 @@ TEST_F(Sync, UnsignedOrOversizedManifestsChangeNothing) {
         const char* name;
         std::function<void()> setup;
         const char* log;
+        const char* console;  // the refusal the console names (the closed alternate port must not hide it)
     };
     const Case cases[] = {
-        {"no signature", [&] { publish({{"packs/new.zpak", "x"}}, false); }, "HTTP 404 for /manifest.json.sig"},
+        {"no signature", [&] { publish({{"packs/new.zpak", "x"}}, false); }, "HTTP 404 for /manifest.json.sig",
+         "manifest.json.sig: HTTP 404 for /manifest.json.sig"},
         {"signature of another manifest",
          [&] {
              publish({{"packs/new.zpak", "x"}});
              server.put("manifest.json", manifest_json({{"packs/evil.zpak", "y"}}));
          },
-         "manifest.json signature does not match the update key"},
+         "manifest.json signature does not match the update key", "manifest.json signature does not match the update key"},
         {"size near the u64 maximum",
          [&] { publish({{"packs/huge.zpak", "x", "", UINT64_MAX - 1}}); },
-         "Refusing manifest: 'packs/huge.zpak' claims 18446744073709551614 bytes"},
+         "Refusing manifest: 'packs/huge.zpak' claims 18446744073709551614 bytes",
+         "'packs/huge.zpak' claims 18446744073709551614 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.setup();
         LogMark log;
+        std::vector<std::string> console;
+        set_log_sink([&console](std::string_view line) { console.emplace_back(line); });
         EXPECT_EQ(update_outcome_text(run_update_sync(options(), progress)), "OfflineFallback");
+        set_log_sink({});
+        EXPECT_THAT(console, ElementsAre(fmt::format("[AutoUpdater] Manifest from update server 127.0.0.1:{} refused ({}) "
+                                                     "— continuing with local packs.",
+                                                     server.port, c.console)));
         EXPECT_THAT(log.text(), HasSubstr(c.log));
         EXPECT_EQ(read_text(root() / "packs" / "keep.zpak"), "local");  // nothing pruned
         EXPECT_FALSE(fs::exists(root() / "packs" / "new.zpak"));
         EXPECT_FALSE(fs::exists(root() / "packs" / "evil.zpak"));
         EXPECT_TRUE(part_files(root()).empty());
     }
+}
+
+// A run that placed one file before another failed: the folders it made for the failed file are
+// gone, and the outcome counts the placed one.
+TEST_F(Sync, AFallbackLeavesNoEmptyFoldersItMade) {
+    // The larger file is the first job, so it is always taken before the other one gives up.
+    publish({{"docs/small.txt", pattern(100, 6)}, {"new/deeper/gone.bin", "0123456789", "", 0, false}});
+    write_text(root() / "new" / "old.txt", "the user's");  // an existing folder stays
+    LogMark log;
+    EXPECT_EQ(update_outcome_text(run_update_sync(options(), progress)), "OfflineFallback { placed_files: 1 }");
+    EXPECT_EQ(read_text(root() / "docs" / "small.txt"), pattern(100, 6));
+    EXPECT_TRUE(fs::exists(root() / "new" / "old.txt"));
+    EXPECT_FALSE(fs::exists(root() / "new" / "deeper"));
+    EXPECT_THAT(log.text(), HasSubstr("ABORTED: cancelled=false dl_failed=true\n"));
+    EXPECT_THAT(log.text(), HasSubstr("1 file(s) were placed before the update stopped\n"));
+    EXPECT_TRUE(part_files(root()).empty());
+}
+
+// One file under several spellings: only the first entry is fetched and placed.
+TEST_F(Sync, DuplicatePathsKeepTheFirstEntry) {
+    publish({{"docs/dup.bin", "first"},
+             {"docs\\\\dup.bin", "second", "", 0, false},
+             {"/docs/dup.bin", "third", "", 0, false},
+             {"DOCS/Dup.BIN", "fourth", "", 0, false}});
+    LogMark log;
+    EXPECT_EQ(update_outcome_text(run_update_sync(options(), progress)),
+              "Synced { downloaded_files: 1, pruned_files: 0 }");
+    EXPECT_EQ(read_text(root() / "docs" / "dup.bin"), "first");
+    EXPECT_THAT(log.text(), HasSubstr("Ignoring manifest entry 'docs\\dup.bin': it names 'docs/dup.bin' again\n"));
+    EXPECT_THAT(log.text(), HasSubstr("Ignoring manifest entry '/docs/dup.bin': it names 'docs/dup.bin' again\n"));
+    EXPECT_THAT(log.text(), HasSubstr("Ignoring manifest entry 'DOCS/Dup.BIN': it names 'docs/dup.bin' again\n"));
+    EXPECT_THAT(requests_for("/files/"), ElementsAre("200 \"GET /files/docs/dup.bin HTTP/1.1\""));
+    const auto record = load_installed_manifest(root());
+    ASSERT_TRUE(record);
+    EXPECT_THAT(record->trackedPaths, ElementsAre("docs/dup.bin"));
+}
+
+// Links in the install, as a hostile manifest would use them: one inside a folder the updater
+// manages and the user's own top-level link (the staged layout's packs link).
+TEST_F(Sync, NothingIsWrittenThroughALinkInTheInstall) {
+    publish({{"docs/inner/notes.txt", "notes"}, {"packs/99_evil.zpak", "evil"}, {"docs/readme.txt", "readme"}});
+    write_text(dir / "outside" / "docsdir" / "keep.txt", "outside");
+    write_text(dir / "packs_real" / "01_shaders_ui.zpak", "packs");
+    fs::create_directories(root() / "docs");
+    fs::create_directory_symlink(dir / "outside" / "docsdir", root() / "docs" / "inner");
+    fs::create_directory_symlink(dir / "packs_real", root() / "packs");
+    LogMark log;
+    EXPECT_EQ(update_outcome_text(run_update_sync(options(), progress)), "OfflineFallback { placed_files: 1 }");
+    EXPECT_EQ(read_text(root() / "docs" / "readme.txt"), "readme");
+    std::vector<std::string> outside;
+    for (const fs::path& folder : {dir / "outside", dir / "packs_real"}) {
+        for (auto& e : fs::recursive_directory_iterator(folder)) outside.push_back(e.path().filename().string());
+    }
+    EXPECT_THAT(outside, ::testing::UnorderedElementsAre("docsdir", "keep.txt", "01_shaders_ui.zpak"));
+    EXPECT_THAT(log.text(), HasSubstr("Refusing 'docs/inner/notes.txt': 'docs/inner' is a link, not a folder of the "
+                                      "install\n"));
+    EXPECT_THAT(log.text(), HasSubstr("Refusing 'packs/99_evil.zpak': 'packs' is a link, not a folder of the install\n"));
+    EXPECT_THAT(log.text(), HasSubstr("2 file(s) refused"));
+    EXPECT_TRUE(part_files(root()).empty());
 }
 
 TEST_F(Sync, TriesTheAlternatePortFirstOnlyForTheDefaultPort) {
@@ -332,7 +400,8 @@ TEST_F(Sync, StripedDigestMismatchFallsBackOnceThenAborts) {
 TEST_F(Sync, WholeFileThatFailsFourTimesAbortsAndLeavesNoParts) {
     publish({{"packs/a.zpak", pattern(1000, 6)}, {"packs/missing.zpak", "gone", "", 0, false}});
     LogMark log;
-    EXPECT_EQ(update_outcome_text(run_update_sync(options(), progress)), "OfflineFallback");
+    // The larger file is placed before the other gives up, and the outcome says so.
+    EXPECT_EQ(update_outcome_text(run_update_sync(options(), progress)), "OfflineFallback { placed_files: 1 }");
     // Attempts 1 and 2 on the manifest's port, 3 and 4 on the alternate (closed here).
     EXPECT_THAT(log.text(), HasSubstr("WholeFile attempt 2/4 failed for 'packs/missing.zpak': HTTP 404 for "
                                       "/files/packs/missing.zpak\n"));
@@ -486,6 +555,85 @@ TEST(SyncQuit, QuitDuringADownloadRemovesPartsAndReportsCancelled) {
     EXPECT_THAT(log.text(), HasSubstr("WholeFile attempt 1/4 failed for 'a.bin': cancelled by user\n"));
     EXPECT_THAT(log.text(), HasSubstr("ABORTED: cancelled=true dl_failed=false\n"));
     EXPECT_TRUE(part_files(dir / "install").empty());
+}
+
+// Options for a run against one scripted server: every request on its port, waits skipped.
+UpdateSyncOptions scripted_options(const fs::path& root, uint16_t port, const Keys& keys) {
+    UpdateSyncOptions o;
+    o.root = root;
+    o.host = "127.0.0.1";
+    o.port = o.alternate_port = port;  // one port for everything
+    o.default_port = 1;
+    o.signing_key = keys.pk;
+    o.sleep_ms = [](uint32_t) {};
+    return o;
+}
+
+// A server that trickles the manifest one byte at a time: the run gives up at its deadline.
+TEST(SyncDeadline, ManifestTrickleEndsAtTheDeadline) {
+    test::TempDir dir;
+    Keys keys;
+    const std::string json = manifest_json({{"a.bin", "abc"}});
+    using namespace test;
+    auto server = start_http_script_server({
+        {read_request(),
+         dribble(http_response("200 OK", {fmt::format("Content-Length: {}", json.size())}, json), 20ms)},
+    });
+    UpdateSyncOptions o = scripted_options(dir / "install", server->port(), keys);
+    o.manifest_deadline_ms = 500;
+    BootProgress progress;
+    std::vector<std::string> console;
+    set_log_sink([&console](std::string_view line) { console.emplace_back(line); });
+    LogMark log;
+    EXPECT_EQ(update_outcome_text(run_update_sync(o, progress)), "OfflineFallback");
+    set_log_sink({});
+    const std::string line = fmt::format("Update server 127.0.0.1:{} sent no manifest and signature within 0.5 s",
+                                         server->port());
+    EXPECT_THAT(log.text(), HasSubstr(line));
+    ASSERT_EQ(console.size(), 1u);
+    EXPECT_THAT(console[0], ::testing::StartsWith("[AutoUpdater] " + line));
+    EXPECT_FALSE(fs::exists(dir / "install" / "a.bin"));
+}
+
+// A file whose head or body trickles in below the minimum rate: each attempt ends after one
+// window, and the run ends as OfflineFallback.
+TEST(SyncDeadline, DownloadBelowTheMinimumRateEndsEachAttempt) {
+    const std::string body = pattern(300, 5);
+    const std::string head = test::http_response("200 OK", {"Content-Length: 300"});
+    struct Case {
+        const char* name;
+        test::ConnectionScript script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"head", {test::read_request(), test::dribble(head + body, 20ms)}, "read header: too slow: "},
+        {"body", {test::read_request(), test::send(head + body.substr(0, 100)), test::dribble(body.substr(100), 20ms)},
+         "stream read a.bin: too slow: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        Keys keys;
+        const std::string json = manifest_json({{"a.bin", body}});
+        std::vector<test::ConnectionScript> scripts = {
+            {test::read_request(),
+             test::send(test::http_response("200 OK", {fmt::format("Content-Length: {}", json.size())}, json))},
+            {test::read_request(), test::send(test::http_response("200 OK", {"Content-Length: 64"}, keys.sign(json)))},
+        };
+        for (int k = 0; k < 4; ++k) scripts.push_back(c.script);
+        auto server = test::start_http_script_server(scripts);
+        UpdateSyncOptions o = scripted_options(dir / "install", server->port(), keys);
+        o.pace_window_ms = 250;  // 16 KiB/s asks for 4096 B per window; the trickle gives about 13
+        BootProgress progress;
+        LogMark log;
+        EXPECT_EQ(update_outcome_text(run_update_sync(o, progress)), "OfflineFallback");
+        for (int k = 1; k <= 4; ++k) {
+            EXPECT_THAT(log.text(), HasSubstr(fmt::format("WholeFile attempt {}/4 failed for 'a.bin': {}", k, c.error)));
+        }
+        EXPECT_THAT(log.text(), HasSubstr("ABORTED: cancelled=false dl_failed=true\n"));
+        EXPECT_TRUE(part_files(dir / "install").empty());
+        EXPECT_FALSE(fs::exists(dir / "install" / "a.bin"));
+    }
 }
 
 // One stripe against scripted answers: every attempt fails the same way.
