@@ -246,6 +246,26 @@ TEST_F(RootTest, HeldItemGhostIsQueuedAroundTheCursor) {
 TEST_F(RootTest, LaterFramesAllocateNothing) {
     // The game screen and the account-notice screen, each after a first frame has sized the lists.
     for (const bool notice : {false, true}) {
+TEST_F(RootTest, SettingsClipEntriesLastOneFrame) {
+    // The settings window clips its scrolled rows; the next frame without it must not inherit
+    // those entries, or the renderer cuts away the HUD drawn at the same quad indices.
+    world->local_player.map_id = 0;
+    frame();
+    const size_t hud_quads = quads.size();
+    ASSERT_GT(hud_quads, 0u);
+    EXPECT_TRUE(ui.clip_entries.empty());
+    ui.settings_open = true;
+    frame();
+    ASSERT_FALSE(ui.clip_entries.empty());
+    for (const UiClipEntry& e : ui.clip_entries) EXPECT_LE(e.end, quads.size());
+    ui.settings_open = false;
+    for (int i = 0; i < 2; ++i) {
+        frame();
+        EXPECT_TRUE(ui.clip_entries.empty());
+        EXPECT_EQ(quads.size(), hud_quads);
+    }
+}
+
         SCOPED_TRACE(notice);
         if (notice) ui.auth.enforcement = EnforcementNotice{"Account Suspended", "", 0, false, false};
         ui.panel_trace = nullptr;
