@@ -1241,7 +1241,7 @@ void emote_play(UiState& ui, uint8_t emote, WorldState& world) {
 }
 
 void mark_tracked_quests(UiState& ui) {
-    ui.settings_block.settings.tracked_quest_ids = ui.actions.tracked_quests;
+    ui.settings_block.settings.tracked_quest_ids = ui.tracked_quest_ids;
     mark_settings_saved(ui);
 }
 
@@ -1455,7 +1455,8 @@ bool progression_action(UiState& ui, const UiAction& action, WorldState& world) 
         if (!slots_hold(ui, WindowKind::Quests)) ui_toggle_window(ui, static_cast<uint8_t>(WindowKind::Quests));
         break;
     case UiActionKind::QuestTrackerToggleMapOnly:
-        ui.settings_block.settings.quest_tracker_this_map_only = !ui.settings_block.settings.quest_tracker_this_map_only;
+        ui.quest_tracker_this_map_only = !ui.quest_tracker_this_map_only;
+        ui.settings_block.settings.quest_tracker_this_map_only = ui.quest_tracker_this_map_only;
         mark_settings_saved(ui);
         break;
     case UiActionKind::QuestTrackerToggleCollapsed:
@@ -1466,7 +1467,7 @@ bool progression_action(UiState& ui, const UiAction& action, WorldState& world) 
     case UiActionKind::QuestTrack: {
         const int32_t id = arg<UiArgI32>(action).value;
         a.selected_quest = id;
-        auto& tracked = a.tracked_quests;
+        auto& tracked = ui.tracked_quest_ids;
         const auto key = static_cast<uint32_t>(id);
         if (std::find(tracked.begin(), tracked.end(), key) != tracked.end()) {
             const uint32_t ids[] = {key};
@@ -1480,7 +1481,7 @@ bool progression_action(UiState& ui, const UiAction& action, WorldState& world) 
     }
     case UiActionKind::QuestTrackAll: {
         const std::vector<uint32_t> ids = quest_ids_open_in_tab(world.quests, a.quest_tab);
-        auto& tracked = a.tracked_quests;
+        auto& tracked = ui.tracked_quest_ids;
         if (arg<UiArgU8>(action).value != 0) {
             for (uint32_t id : ids)
                 if (std::find(tracked.begin(), tracked.end(), id) == tracked.end()) tracked.push_back(id);
@@ -1529,7 +1530,7 @@ bool progression_action(UiState& ui, const UiAction& action, WorldState& world) 
         QuestTrackerView& t = ui.quest_tracker;
         ui.quest_tracker_drag = true;
         t.drag_start_y = arg<UiArgF32>(action).value;
-        const uint64_t tracked = a.tracked_quests.size();
+        const uint64_t tracked = ui.tracked_quest_ids.size();
         if (tracked == 0) {
             t.visible_cards = 1;
         } else {
