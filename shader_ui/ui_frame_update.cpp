@@ -60,6 +60,9 @@ void step_jewel_rearm(UiState& ui, float dt, WorldState& world) {
     rearm.countdown -= dt;
     if (rearm.countdown > 0.0f) {
         if (ui.held_item) ui.jewel_rearm = std::move(rearm);
+    // A held jewel repeats only while the button that applied it stays down; an idle cursor
+    // holding a stack must not spend it.
+    if (!ui.left_button_down) return;
         return;
     }
     if (online(world) && world.inventory_version == rearm.inventory_sync_count) {
