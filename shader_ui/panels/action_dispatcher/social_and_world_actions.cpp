@@ -90,7 +90,6 @@ constexpr std::string_view kQuestOtherRegion =
 constexpr size_t kDanceCount = 44;
 constexpr uint8_t kFirstDance = 7;
 constexpr std::array<uint8_t, 8> kDefaultWheel{0, 1, 2, 3, 4, 5, 6, 255};
-constexpr uint8_t kPurchaseKindEmote = 8;
 // The dance catalog's price until the content catalog names one per dance.
 constexpr int64_t kDancePrice = 500;
 
