@@ -226,6 +226,18 @@ bool teleport_destination_unlocked(uint64_t destination, const WorldState& world
     const TeleportDestination d = catalog_teleport_destination(destination);
     if (d.vip_only) return true;
     const WarpStanding s = teleport_warp_standing(world);
+uint32_t teleport_required_level(const TeleportNumbers& d, const WarpStanding& s) {
+    return s.game_master ? 1 : std::max<uint32_t>(d.min_level, 1);
+}
+
+std::optional<std::string> teleport_lock_text(const TeleportDestination& d, const WarpStanding& s) {
+    if (d.vip_only && !s.vip && !s.game_master) return fmt::format(fmt::runtime(kVipRequiredFormat), d.display_name);
+    const uint32_t level = teleport_required_level(d, s);
+    if (s.level < static_cast<int64_t>(level))
+        return fmt::format(fmt::runtime(kLevelRequiredFormat), level, d.display_name);
+    return std::nullopt;
+}
+
     return s.game_master || level_reached(d, s);
 }
 
@@ -318,16 +330,11 @@ void ui_warp_to_destination(UiState& ui, WorldState& world) {
         return;
     }
     const WarpStanding s = teleport_warp_standing(world);
-    if (d.vip_only && !s.vip && !s.game_master) {
-        ui_notice_push_error(world, fmt::format(fmt::runtime(kVipRequiredFormat), d.display_name));
+    if (const std::optional<std::string> refusal = teleport_lock_text(d, s)) {
+        ui_notice_push_error(world, *refusal);
         return;
     }
     const uint64_t cost = s.game_master ? 0 : d.zen_cost;
-    const uint32_t level = teleport_required_level(d, s);
-    if (s.level < static_cast<int64_t>(level)) {
-        ui_notice_push_error(world, fmt::format(fmt::runtime(kLevelRequiredFormat), level, d.display_name));
-        return;
-    }
     if (static_cast<uint64_t>(s.zen) < cost) {
         ui_notice_push_error(world, fmt::format(fmt::runtime(kLowZenFormat), ui_format_thousands(cost), d.display_name));
         return;

@@ -668,7 +668,13 @@ void stronghold_close(UiState& ui, WorldState& world) {
 
 void teleport_select(UiState& ui, uint64_t payload, WorldState& world) {
     const auto index = static_cast<uint8_t>(std::min<uint64_t>(payload, kTeleportDestinationCount - 1));
-    if (!teleport_destination_unlocked(index, world)) return;
+    if (!teleport_destination_unlocked(index, world)) {
+        // A level-locked marker says what it asks for instead of ignoring the click.
+        const TeleportDestination d = catalog_teleport_destination(index);
+        if (const auto refusal = teleport_lock_text(d, teleport_warp_standing(world))) error(world, *refusal);
+        click(world);
+        return;
+    }
     const bool was_open = ui.warp_confirm_open;
     teleport_panel_select(ui, index);
     GameActionUiState& a = ui.actions;

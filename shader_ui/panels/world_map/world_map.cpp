@@ -401,9 +401,9 @@ void draw_region_marker(MapFrame& f, size_t r, const WorldMapRegion& region, flo
         ui_draw_event_banner(f.ui, f.quads, p.x, p.y, live, f.next_region == static_cast<int32_t>(r), f.timer.countdown,
                              alpha);
     }
-    if (!locked)
-        f.regions.push_back({make_ui_action(UiActionKind::TeleportSelect, UiArgU64{first.destination}), p.x - 52.0f,
-                             p.y - 18.0f, 104.0f, 70.0f});
+    // A locked marker takes the click too: the selection refuses it with the level it asks for.
+    f.regions.push_back({make_ui_action(UiActionKind::TeleportSelect, UiArgU64{first.destination}), p.x - 52.0f,
+                         p.y - 18.0f, 104.0f, 70.0f});
 }
 
 UiRect panel_block_rect(glm::vec2 a, bool multi) {

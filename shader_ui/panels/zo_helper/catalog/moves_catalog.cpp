@@ -179,8 +179,11 @@ std::vector<std::string> moves_catalog_candidates(const EnvLookup& env, uint16_t
                                        "not used");
         }
     }
-    out.push_back(std::string(host_part(kDefaultRealmEndpoint)) + suffix);
-    out.push_back(std::string(kMovesLoopbackHost) + suffix);
+    // The realm host may itself be the loopback host: each host is tried once.
+    for (const std::string_view host : {host_part(kDefaultRealmEndpoint), kMovesLoopbackHost}) {
+        std::string candidate = std::string(host) + suffix;
+        if (std::find(out.begin(), out.end(), candidate) == out.end()) out.push_back(std::move(candidate));
+    }
     return out;
 }
 
@@ -258,13 +261,15 @@ bool moves_catalog_fetch_into(MovesCatalogLock& target, const MovesFetchOptions&
     const EnvLookup env = options.env ? options.env : system_env_lookup();
     const std::vector<std::string> candidates =
         options.candidates ? *options.candidates : moves_catalog_candidates(env, options.port);
-    for (const std::string& candidate : candidates) {
-        auto fetched = moves_catalog_fetch_candidate(candidate, options);
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        auto fetched = moves_catalog_fetch_candidate(candidates[i], options);
         if (fetched) {
             moves_catalog_replace(target, std::move(*fetched));
             return true;
         }
-        log_line(kMovesLogTag, fmt::format("{}: {}; trying the next host", candidate, error_text(fetched.error())));
+        const bool last = i + 1 == candidates.size();
+        log_line(kMovesLogTag, fmt::format("{}: {}; {}", candidates[i], error_text(fetched.error()),
+                                           last ? "no host left, the built-in catalog stays" : "trying the next host"));
     }
     return false;
 }
