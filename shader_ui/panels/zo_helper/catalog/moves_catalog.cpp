@@ -145,6 +145,13 @@ std::optional<JsonMoveEntry> moves_catalog_lookup_in(const MovesCatalogLock& cat
     return it->second;
 }
 
+std::optional<JsonMoveNumbers> moves_catalog_numbers_in(const MovesCatalogLock& catalog, std::string_view code) {
+    std::shared_lock lock(catalog.mutex);
+    const auto it = catalog.map.find(code);
+    if (it == catalog.map.end()) return std::nullopt;
+    return JsonMoveNumbers{it->second.min_level, it->second.zen_cost, it->second.vip_only};
+}
+
 void moves_catalog_replace(MovesCatalogLock& catalog, MovesCatalog next) {
     {
         std::unique_lock lock(catalog.mutex);
@@ -325,6 +332,10 @@ bool moves_catalog_set_fetch_options(MovesFetchOptions options) {
 
 std::optional<JsonMoveEntry> moves_catalog_lookup(std::string_view code) {
     return moves_catalog_lookup_in(moves_catalog(), code);
+}
+
+std::optional<JsonMoveNumbers> moves_catalog_numbers(std::string_view code) {
+    return moves_catalog_numbers_in(moves_catalog(), code);
 }
 
 }  // namespace zo
