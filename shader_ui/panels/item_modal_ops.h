@@ -15,8 +15,7 @@ struct WorldState;
 struct HeldItem;
 
 // Drops every pending item interaction: the held item, the jewel re-arm, the repair and destroy
-// modes, the incinerate and sale confirmations.
-// Least form: the item windows' own extras (split and preview states) are added by their owner.
+// modes, the incinerate and sale confirmations; a split or purchase in progress stays.
 void ui_clear_item_modals(UiState& ui);
 
 // Whether selling the item asks first: high level, excellent, ancient, harmony, PvP or socketed
