@@ -320,11 +320,12 @@ TEST_F(RootTest, SteadyUiFramesOfABootedOfflineWorldAllocateNothing) {
         time.now_ns += 16'000'000;
         ws_world_tick(*world, 0.016f, true);
         quads.clear();
+        // This thread only: the moves catalog's fetch thread may still be starting up.
         test::g_allocations = 0;
-        test::g_count_allocations = count;
+        test::t_count_allocations = count;
         ui_update_frame(ui, 0.016f, *world);
         draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
-        test::g_count_allocations = false;
+        test::t_count_allocations = false;
         return test::g_allocations.load();
     };
     for (const Screen& s : screens) {
