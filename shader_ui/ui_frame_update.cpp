@@ -53,10 +53,16 @@ bool jewel_fits(int32_t jewel, const ItemRecord& target) {
     }
 }
 
+// The pre-alert key of an event: its name and this suffix.
+constexpr std::string_view kPreAlertSuffix = ":5m";
+
 void step_jewel_rearm(UiState& ui, float dt, WorldState& world) {
     if (!ui.jewel_rearm) return;
     JewelRearm rearm = std::move(*ui.jewel_rearm);
     ui.jewel_rearm.reset();
+    // A held jewel repeats only while the button that applied it stays down; an idle cursor
+    // holding a stack must not spend it.
+    if (!ui.left_button_down) return;
     rearm.countdown -= dt;
     if (rearm.countdown > 0.0f) {
         if (ui.held_item) ui.jewel_rearm = std::move(rearm);
@@ -80,7 +86,9 @@ void step_jewel_rearm(UiState& ui, float dt, WorldState& world) {
 }
 
 void step_event_tracker(UiState& ui, WorldState& world) {
-    const std::vector<EventTrackerEntry> rows = ws_event_tracker_rows(world);
+    // The HUD's row list: rebuilt in place, so a steady frame reuses its storage.
+    std::vector<EventTrackerEntry>& rows = ui.hud_event_rows;
+    ws_event_tracker_rows(world, rows);
     if (const EventTrackerEntry* running = event_running_invasion(rows)) {
         if (running->event_name != ui.active_event_title) {
             ui.active_event_title = running->event_name;
@@ -94,9 +102,11 @@ void step_event_tracker(UiState& ui, WorldState& world) {
         if (event_is_boss(row) || row.active) continue;
         const uint32_t secs = row.seconds_to_change;
         if (secs < 1 || secs > kInvasionAlertWindowSeconds) continue;
-        std::string key = row.event_name + ":5m";
-        if (key != ui.last_pre_alert_key) {
-            ui.last_pre_alert_key = std::move(key);
+        const std::string_view key = ui.last_pre_alert_key;
+        if (!(key.size() == row.event_name.size() + kPreAlertSuffix.size() && key.starts_with(row.event_name) &&
+              key.ends_with(kPreAlertSuffix))) {
+            ui.last_pre_alert_key = row.event_name;
+            ui.last_pre_alert_key += kPreAlertSuffix;
             ui_notice_push(world,
                            fmt::format("[Invasion Alert] {} begins in ~{} minute(s)!", row.event_name,
                                        std::max<uint32_t>(secs / 60, 1)),

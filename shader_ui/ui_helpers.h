@@ -19,8 +19,6 @@ namespace zo {
 
 inline constexpr std::string_view kBattlePassVipTitle = "Season Battle Pass \u2014 VIP Track";
 inline constexpr std::string_view kBattlePassVipBody = "Unlocks all 30 VIP Track rewards for the active Battle Pass season.";
-inline constexpr uint8_t kPurchaseKindBattlePassVip = 2;
-inline constexpr uint8_t kPurchaseKindBattlePassTier = 3;
 
 // Each drops the text focus and the chat input, replaces any pending purchase and stores the
 // price as at least 1.

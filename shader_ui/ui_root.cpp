@@ -295,6 +295,7 @@ void draw_ui_frame(UiState& ui, std::vector<UiQuad>& quads, float screen_w, floa
     ui.item_icon_queue.clear();
     ui.item_preview_viewports.clear();
     ui.top_layer_quads.clear();
+    ui.clip_entries.clear();
 
     const float w = screen_w;
     const float h = screen_h;

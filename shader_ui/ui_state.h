@@ -272,10 +272,9 @@ struct UiState {
     HudShortcutView hud_shortcut_view;
     std::vector<UiQuad> hud_tooltip_quads;
     std::array<bool, 4> invasion_option_mirrors{true, true, true, true};
-    // The quest tracker's saved layout, copied in by the boot.
-    bool quest_tracker_collapsed = false;
+    // The quest tracker's saved layout, copied in by the boot and kept by the quest actions; its
+    // collapsed flag is quest_tracker_hidden and its card count quest_tracker.visible_cards.
     bool quest_tracker_this_map_only = false;
-    uint64_t quest_tracker_visible_cards = 3;  // 1..14
     std::vector<uint32_t> tracked_quest_ids;
     bool tracked_quests_set = false;  // the list came from the settings file
 

@@ -18,6 +18,7 @@
 
 #include "shader_ui/ui_draw_list.h"
 #include "world_sim/camera.h"
+#include "world_sim/wire_text_caps.h"
 
 namespace zo {
 
@@ -36,7 +37,7 @@ inline constexpr float kGameMasterLift = 0.68f;
 inline constexpr float kOwnerHeadLift = 1.6f;
 inline constexpr size_t kWorldOverlayQuadCapacity = 512;
 // Texts from the server (names, guild names, titles, roles) are drawn cut to this many bytes.
-inline constexpr size_t kPlateTextCap = 64;
+inline constexpr size_t kPlateTextCap = kWireNameCap;
 
 inline constexpr std::string_view kHeroFallbackName = "DodiduzerHero";
 inline constexpr std::string_view kWantedSuffix = " [WANTED]";

@@ -19,7 +19,7 @@ namespace zo {
 struct GroundLoot;
 
 // Bubble wrap re-measures the growing line for every word, so chat is cut to this many bytes.
-inline constexpr size_t kBubbleTextCap = 256;
+inline constexpr size_t kBubbleTextCap = kWireTextCap;
 inline constexpr size_t kMaxBubbleLines = 2;
 inline constexpr float kBubbleTextSize = 11.8f;
 inline constexpr float kLootLabelTextSize = 12.2f;

@@ -9,6 +9,7 @@
 
 #include "platform/utf8.h"
 #include "world_sim/chat_and_events.h"
+#include "world_sim/wire_text_caps.h"
 
 namespace zo {
 namespace {
@@ -511,7 +512,18 @@ S6SyncFlags s6_apply_sync(S6State& state, S6StateSync sync, const Clock& clock) 
         for (const RiftPair& node : m.learned_nodes) state.invested_nodes.push_back({node.pair_u16, node.pair_byte});
     }
     if (sync.refinery) state.refinery = std::move(*sync.refinery);
-    if (sync.reliquary) state.reliquary = std::move(*sync.reliquary);
+    if (sync.reliquary) {
+        for (S6ReliquaryCase& c : sync.reliquary->cases) {
+            for (std::string* name : {&c.case_key, &c.case_name, &c.odds_text}) ws_cap_wire_text(*name, kWireNameCap);
+            ws_cap_wire_text(c.case_text, kWireTextCap);
+            for (S6CaseReward& r : c.rewards) {
+                ws_cap_wire_text(r.reward_name, kWireNameCap);
+                ws_cap_wire_text(r.reward_text_b, kWireTextCap);
+                ws_cap_wire_text(r.reward_text_c, kWireTextCap);
+            }
+        }
+        state.reliquary = std::move(*sync.reliquary);
+    }
     return flags;
 }
 

@@ -10,6 +10,7 @@
 #include "world_sim/inventory_and_items.h"
 #include "world_sim/map_change.h"
 #include "world_sim/packet_sync_handlers.h"
+#include "world_sim/wire_text_caps.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -31,6 +32,12 @@ void drop_vanished_hover(WorldState& world) {
 }
 
 void take_event_rows(WorldState& world, std::vector<EventTrackerEntry>& rows) {
+    for (EventTrackerEntry& e : rows) {
+        for (std::string* name : {&e.event_key, &e.event_name, &e.event_category, &e.map_name, &e.level_text})
+            ws_cap_wire_text(*name, kWireNameCap);
+        for (std::string* text : {&e.event_text_a, &e.location_text, &e.event_text_b, &e.schedule_text, &e.reward_text})
+            ws_cap_wire_text(*text, kWireTextCap);
+    }
     world.event_tracker = std::move(rows);
     world.event_tracker_stamp = world.world_clock;
 }

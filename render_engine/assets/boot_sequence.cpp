@@ -83,9 +83,9 @@ void apply_boot_settings(EngineState& engine, const std::optional<ClientSettings
         // The settings window shows, and a save keeps, the tier the device was started with.
         const ClientSettingsConfig s = engine.render_config.cpu_adapter ? cpu_adapter_tier(*loaded) : *loaded;
         apply_day_phase(engine.world, s.time_of_day_override, engine.clock);
-        ui.quest_tracker_collapsed = s.quest_tracker_collapsed;
+        ui.quest_tracker_hidden = s.quest_tracker_collapsed;
         ui.quest_tracker_this_map_only = s.quest_tracker_this_map_only;
-        ui.quest_tracker_visible_cards = std::clamp<uint64_t>(s.quest_tracker_visible_cards, 1, 14);
+        ui.quest_tracker.visible_cards = std::clamp<uint64_t>(s.quest_tracker_visible_cards, 1, 14);
         if (s.tracked_quest_ids) {
             ui.tracked_quest_ids = *s.tracked_quest_ids;
             ui.tracked_quests_set = true;

@@ -122,9 +122,6 @@ void ui_panel_stack_bundle_modal(UiState&, std::vector<UiQuad>&, std::vector<Cli
 void ui_panel_incinerate_modal(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                                float, WorldState&, glm::vec2) {}
 
-void ui_panel_confirm_sale_modal(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                                 float, WorldState&, glm::vec2) {}
-
 void ui_panel_offline_helper(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                              float, WorldState&, glm::vec2) {}
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "net_protocol/wire/item_record.h"
@@ -14,12 +15,15 @@ struct WorldState;
 struct HeldItem;
 
 // Drops every pending item interaction: the held item, the jewel re-arm, the repair and destroy
-// modes, the incinerate and sale confirmations.
-// Least form: the item windows' own extras (split and preview states) are added by their owner.
+// modes, the incinerate and sale confirmations; a split or purchase in progress stays.
 void ui_clear_item_modals(UiState& ui);
 
-// Sells a bag item to the open NPC shop, asking first for valuable items.
-// Least form: sends the sale at once; the item-window owner adds the confirmation rules.
+// Whether selling the item asks first: high level, excellent, ancient, harmony, PvP or socketed
+// items, wings, companions and jewels.
+bool item_sale_is_valuable(const ItemRecord& item);
+// The CONFIRM SALE? reason: the item's tags joined by " \u00b7 ", or "VALUABLE ITEM".
+std::string item_sale_reason(const ItemRecord& item);
+// Sells a bag item to the open NPC shop, asking first (CONFIRM SALE?) for valuable items.
 void ui_sell_item_or_confirm(UiState& ui, WorldState& world, const ItemRecord& item);
 
 // A right click on a bag item with no window that takes it: the item's own use.
@@ -41,8 +45,8 @@ void chaos_grid_place_item(UiState& ui, WorldState& world, std::string_view item
                            uint8_t column, uint8_t column_span, uint8_t row);
 // The id of the recipe the chaos machine has selected.
 std::string_view chaos_current_recipe(const UiState& ui);
-// Runs a confirmed premium purchase.
-// Least form: does nothing; the premium shop's owner adds the purchase requests.
+// Runs a confirmed premium purchase: refused with a notice when the balance is short or the client
+// is offline, else sent to the server, which grants it and syncs the balance.
 void ui_execute_premium_purchase(UiState& ui, WorldState& world, const PremiumPurchase& purchase);
 
 // Recomputes what the chaos machine's placed items make possible.

@@ -155,11 +155,14 @@ uint8_t clamp_index(uint64_t destination) {
 // A catalog level below 2 (read as a signed value, so a huge one wraps negative) counts as 1.
 uint32_t catalog_level(uint32_t level) { return static_cast<int32_t>(level) < 2 ? 1 : level; }
 
-bool level_reached(const TeleportDestination& d, const WarpStanding& s) {
+// D: a TeleportDestination or its TeleportNumbers.
+template <typename D>
+bool level_reached(const D& d, const WarpStanding& s) {
     return s.level >= static_cast<int64_t>(std::max<uint32_t>(d.min_level, 1));
 }
 
-bool usable(const TeleportDestination& d, const WarpStanding& s) {
+template <typename D>
+bool usable(const D& d, const WarpStanding& s) {
     if (s.game_master) return true;
     if (d.vip_only && !s.vip) return false;
     return level_reached(d, s);
@@ -200,6 +203,13 @@ TeleportDestination teleport_destination_merge(const TeleportDestinationRow& row
     return d;
 }
 
+TeleportNumbers catalog_teleport_numbers(uint64_t destination) {
+    const TeleportDestinationRow& row = teleport_destination_row(destination);
+    if (const std::optional<JsonMoveNumbers> n = moves_catalog_numbers(row.code))
+        return {n->zen_cost, catalog_level(n->min_level), static_cast<uint8_t>(n->vip_only ? 1 : 0)};
+    return {row.zen_cost, row.min_level, row.vip_only};
+}
+
 TeleportDestination catalog_teleport_destination(uint64_t destination) {
     const TeleportDestinationRow& row = teleport_destination_row(destination);
     const std::optional<JsonMoveEntry> entry = moves_catalog_lookup(row.code);
@@ -216,14 +226,26 @@ uint32_t teleport_required_level(const TeleportDestination& d, const WarpStandin
     return s.game_master ? 1 : std::max<uint32_t>(d.min_level, 1);
 }
 
+uint32_t teleport_required_level(const TeleportNumbers& d, const WarpStanding& s) {
+    return s.game_master ? 1 : std::max<uint32_t>(d.min_level, 1);
+}
+
+std::optional<std::string> teleport_lock_text(const TeleportDestination& d, const WarpStanding& s) {
+    if (d.vip_only && !s.vip && !s.game_master) return fmt::format(fmt::runtime(kVipRequiredFormat), d.display_name);
+    const uint32_t level = teleport_required_level(d, s);
+    if (s.level < static_cast<int64_t>(level))
+        return fmt::format(fmt::runtime(kLevelRequiredFormat), level, d.display_name);
+    return std::nullopt;
+}
+
 bool teleport_destination_level_ok(uint64_t destination, const WorldState& world) {
     const WarpStanding s = teleport_warp_standing(world);
     if (s.game_master) return true;
-    return usable(catalog_teleport_destination(destination), s);
+    return usable(catalog_teleport_numbers(destination), s);
 }
 
 bool teleport_destination_unlocked(uint64_t destination, const WorldState& world) {
-    const TeleportDestination d = catalog_teleport_destination(destination);
+    const TeleportNumbers d = catalog_teleport_numbers(destination);
     if (d.vip_only) return true;
     const WarpStanding s = teleport_warp_standing(world);
     return s.game_master || level_reached(d, s);
@@ -236,7 +258,7 @@ uint8_t teleport_destination_region(uint64_t destination) {
 TeleportEntryStanding teleport_region_entry_unlocked(uint32_t region, uint32_t entry, const WorldState& world) {
     if (region >= kWorldMapRegionCount || entry >= kRegions[region].entries.size()) return {};
     const uint8_t d = kRegions[region].entries[entry].destination;
-    return {usable(catalog_teleport_destination(d), teleport_warp_standing(world)), d};
+    return {usable(catalog_teleport_numbers(d), teleport_warp_standing(world)), d};
 }
 
 std::span<const uint8_t> teleport_region_destinations(uint8_t region) {
@@ -245,11 +267,11 @@ std::span<const uint8_t> teleport_region_destinations(uint8_t region) {
 }
 
 uint32_t teleport_destination_min_level(uint8_t destination) {
-    return std::max<uint32_t>(catalog_teleport_destination(destination).min_level, 1);
+    return std::max<uint32_t>(catalog_teleport_numbers(destination).min_level, 1);
 }
 
 bool teleport_destination_vip_only(uint8_t destination) {
-    return catalog_teleport_destination(destination).vip_only != 0;
+    return catalog_teleport_numbers(destination).vip_only != 0;
 }
 
 std::optional<uint8_t> teleport_region_at_in(const WorldRegionMask& mask, float x, float y, float w, float h) {
@@ -318,16 +340,11 @@ void ui_warp_to_destination(UiState& ui, WorldState& world) {
         return;
     }
     const WarpStanding s = teleport_warp_standing(world);
-    if (d.vip_only && !s.vip && !s.game_master) {
-        ui_notice_push_error(world, fmt::format(fmt::runtime(kVipRequiredFormat), d.display_name));
+    if (const std::optional<std::string> refusal = teleport_lock_text(d, s)) {
+        ui_notice_push_error(world, *refusal);
         return;
     }
     const uint64_t cost = s.game_master ? 0 : d.zen_cost;
-    const uint32_t level = teleport_required_level(d, s);
-    if (s.level < static_cast<int64_t>(level)) {
-        ui_notice_push_error(world, fmt::format(fmt::runtime(kLevelRequiredFormat), level, d.display_name));
-        return;
-    }
     if (static_cast<uint64_t>(s.zen) < cost) {
         ui_notice_push_error(world, fmt::format(fmt::runtime(kLowZenFormat), ui_format_thousands(cost), d.display_name));
         return;

@@ -39,6 +39,13 @@ struct TeleportDestination {
     uint8_t vip_only = 0;
 };
 
+// A destination's numbers without its texts, for the checks that run every frame.
+struct TeleportNumbers {
+    uint64_t zen_cost = 0;
+    uint32_t min_level = 0;
+    uint8_t vip_only = 0;
+};
+
 struct WorldMapRegionEntry {
     std::string_view label;
     uint8_t destination = 0;
@@ -80,15 +87,21 @@ std::span<const WorldMapRegion> world_map_regions();
 TeleportDestination teleport_destination_merge(const TeleportDestinationRow& row, const JsonMoveEntry* entry);
 // The destination (index clamped to 39) with the moves catalog's values for its code.
 TeleportDestination catalog_teleport_destination(uint64_t destination);
+// Its numbers alone, merged by the same rule; copies no text.
+TeleportNumbers catalog_teleport_numbers(uint64_t destination);
 // The server's map number of a destination code (exact match); none for any other text.
 std::optional<int32_t> catalog_teleport_map_number(std::string_view code);
 
+// Why the hero may not warp there ("Active VIP status is required ...", "Requires Level ..."), or
+// none when the VIP and level locks let it.
+std::optional<std::string> teleport_lock_text(const TeleportDestination& d, const WarpStanding& s);
 // May the hero warp there now: VIP lock and level lock both applied; a game master always may.
 bool teleport_destination_level_ok(uint64_t destination, const WorldState& world);
 // Free of a level lock (VIP-only destinations always count as unlocked here).
 bool teleport_destination_unlocked(uint64_t destination, const WorldState& world);
 // The level a destination asks of this hero: 1 for a game master, else its minimum (at least 1).
 uint32_t teleport_required_level(const TeleportDestination& d, const WarpStanding& s);
+uint32_t teleport_required_level(const TeleportNumbers& d, const WarpStanding& s);
 // The region listing the destination; 6 past the table.
 uint8_t teleport_destination_region(uint64_t destination);
 // Entry `entry` of region `region`: its destination and whether the hero may use it;

@@ -11,15 +11,25 @@
 
 namespace zo {
 
+std::string_view ui_format_thousands_into(std::array<char, 32>& out, uint64_t n) {
+    // Written from the end: three digits, then a comma, until the number runs out.
+    size_t at = out.size();
+    int group = 0;
+    do {
+        if (group == 3) {
+            out[--at] = ',';
+            group = 0;
+        }
+        out[--at] = static_cast<char>('0' + n % 10);
+        n /= 10;
+        ++group;
+    } while (n != 0);
+    return {out.data() + at, out.size() - at};
+}
+
 std::string ui_format_thousands(uint64_t n) {
-    const std::string digits = std::to_string(n);
-    std::string out;
-    out.reserve(digits.size() + digits.size() / 3);
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
+    std::array<char, 32> buf;
+    return std::string(ui_format_thousands_into(buf, n));
 }
 
 std::string ui_format_thousands_signed(int32_t value) {

@@ -1,6 +1,7 @@
 // Number and label formatters shared by the panels and the world overlay.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,8 @@ namespace zo {
 
 // Decimal digits grouped by three with ","; 1234567 gives 1,234,567.
 std::string ui_format_thousands(uint64_t n);
+// The same into the caller's buffer (any u64 fits), for per-frame text that must not allocate.
+std::string_view ui_format_thousands_into(std::array<char, 32>& out, uint64_t n);
 // The magnitude grouped like ui_format_thousands; no sign is written (-12345 gives 12,345).
 std::string ui_format_thousands_signed(int32_t value);
 // Compact counts: below 10,000 grouped; then "12.3K" / "10K" and "2.5M" / "2M" (a whole value when

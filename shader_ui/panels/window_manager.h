@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "shader_ui/panels/widgets/window_chrome.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
 
-inline constexpr float kDockedWindowWidth = 320.0f;
 inline constexpr float kDockedWindowHeight = 800.0f;
 inline constexpr std::string_view kRemoteVaultNeedsVip =
     "VIP Account Required for Remote Vault \u2014 Visit Safety Guardian in Town.";

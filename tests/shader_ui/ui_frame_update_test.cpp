@@ -159,6 +159,7 @@ TEST(UiFrameUpdate, JewelRearmWaitsForTheServerWhileOnline) {
     held.item.type_id = 2002;
     f.ui->held_item = held;
     f.ui->jewel_rearm = JewelRearm{"target", 0, 0, 0.01f, 4};
+    f.ui->left_button_down = true;
     for (int i = 0; i < 6; ++i) {
         ui_update_frame(*f.ui, 0.016f, *f.world);
         ASSERT_TRUE(f.ui->jewel_rearm);
@@ -172,6 +173,45 @@ TEST(UiFrameUpdate, JewelRearmWaitsForTheServerWhileOnline) {
     ui_update_frame(*f.ui, 0.016f, *f.world);
     EXPECT_FALSE(f.ui->jewel_rearm);
     EXPECT_TRUE(f.ui->held_item);
+}
+
+TEST(UiFrameUpdate, JewelRepeatsOnlyWhileTheButtonIsHeld) {
+    const struct {
+        const char* name;
+        bool held_through;  // the button stays down until the timer runs out
+        bool released_early;  // released while the timer still runs
+        bool applied;
+    } cases[] = {
+        {"held", true, false, true},
+        {"never held", false, false, false},
+        {"released before the timer ran out", true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        ItemRecord jewel;
+        jewel.uid = "jewel";
+        jewel.type_id = 2002;
+        jewel.location = kItemBag;
+        ItemRecord target;
+        target.uid = "sword";
+        target.kind = 1;
+        target.location = kItemEquipped;
+        f.world->inventory = {jewel, target};
+        HeldItem held;
+        held.item = jewel;
+        f.ui->held_item = held;
+        f.ui->jewel_rearm = JewelRearm{"sword", 0, 0, 0.1f, f.world->inventory_version};
+        f.ui->left_button_down = c.held_through;
+        ui_update_frame(*f.ui, 0.016f, *f.world);
+        if (c.released_early) f.ui->left_button_down = false;
+        for (int i = 0; i < 10; ++i) ui_update_frame(*f.ui, 0.016f, *f.world);
+        EXPECT_EQ(f.world->pending_upgrade_key.has_value(), c.applied);
+        if (!c.applied) {
+            EXPECT_FALSE(f.ui->jewel_rearm);
+            EXPECT_TRUE(f.ui->held_item);
+        }
+    }
 }
 
 TEST(UiSyncWithWorld, MapChangeClosesTheWorldMapAndShowsTheTitle) {

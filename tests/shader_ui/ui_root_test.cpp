@@ -14,7 +14,10 @@
 #include "shader_ui/support/ui_fixture.h"
 #include "net_protocol/request_builders_support.h"
 #include "world_sim/world_state.h"
+#include "net_protocol/wire/wire_samples.h"
+#include "shader_ui/ui_frame_update.h"
 #include "tests/support/allocation_counter.h"
+#include "world_sim/world_tick.h"
 
 namespace zo {
 namespace {
@@ -243,6 +246,26 @@ TEST_F(RootTest, HeldItemGhostIsQueuedAroundTheCursor) {
     ui.held_item.reset();
 }
 
+TEST_F(RootTest, SettingsClipEntriesLastOneFrame) {
+    // The settings window clips its scrolled rows; the next frame without it must not inherit
+    // those entries, or the renderer cuts away the HUD drawn at the same quad indices.
+    world->local_player.map_id = 0;
+    frame();
+    const size_t hud_quads = quads.size();
+    ASSERT_GT(hud_quads, 0u);
+    EXPECT_TRUE(ui.clip_entries.empty());
+    ui.settings_open = true;
+    frame();
+    ASSERT_FALSE(ui.clip_entries.empty());
+    for (const UiClipEntry& e : ui.clip_entries) EXPECT_LE(e.end, quads.size());
+    ui.settings_open = false;
+    for (int i = 0; i < 2; ++i) {
+        frame();
+        EXPECT_TRUE(ui.clip_entries.empty());
+        EXPECT_EQ(quads.size(), hud_quads);
+    }
+}
+
 TEST_F(RootTest, LaterFramesAllocateNothing) {
     // The game screen and the account-notice screen, each after a first frame has sized the lists.
     for (const bool notice : {false, true}) {
@@ -262,6 +285,57 @@ TEST_F(RootTest, LaterFramesAllocateNothing) {
         }
     }
     ui.auth.enforcement.reset();
+}
+
+// An offline world as the client boots it: the start map, the default hero and its population.
+WorldState booted_offline_world() {
+    OxMap map;
+    map.map_name = "Varneth";
+    map.water_level_y = -100.0f;  // no water
+    map.heights.assign(kOxMapCells, 1.0f);
+    map.attributes.assign(kOxMapCells, 0);
+    map.base_tile_layers.assign(kOxMapCells, 0);
+    std::vector<EntitySpawn> spawns;
+    for (uint32_t i = 0; i < 5; ++i) spawns.push_back(test::sample_spawn(i));
+    return ws_world_state_new(map, OxCharacterCatalog{}, OxSkillsCatalog{}, test::make_offline_client(),
+                              std::move(spawns));
+}
+
+TEST_F(RootTest, SteadyUiFramesOfABootedOfflineWorldAllocateNothing) {
+    *world = booted_offline_world();
+    world->clock = manual_clock(time);
+    ui.panel_trace = nullptr;
+    struct Screen {
+        const char* name;
+        void (*open)(UiState&);
+        void (*close)(UiState&);
+    };
+    const Screen screens[] = {
+        {"game screen", [](UiState&) {}, [](UiState&) {}},
+        {"world map", [](UiState& u) { u.right_window = WindowKind::WorldMap; },
+         [](UiState& u) { u.right_window = WindowKind::Empty; }},
+    };
+    // The world moves on between frames; the UI's update and draw of each frame are counted.
+    const auto frame_counted = [&](bool count) {
+        time.now_ns += 16'000'000;
+        ws_world_tick(*world, 0.016f, true);
+        quads.clear();
+        // This thread only: the moves catalog's fetch thread may still be starting up.
+        test::g_allocations = 0;
+        test::t_count_allocations = count;
+        ui_update_frame(ui, 0.016f, *world);
+        draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
+        test::t_count_allocations = false;
+        return test::g_allocations.load();
+    };
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(s.name);
+        s.open(ui);
+        for (int i = 0; i < 3; ++i) frame_counted(false);  // the first frames size the lists
+        ASSERT_FALSE(quads.empty());
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(frame_counted(true), 0u) << "frame " << i;
+        s.close(ui);
+    }
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ void apply_settings_changes(EngineState& engine, float fps) {
     if (save_requested) {
         const ClientSettingsConfig copy = block.settings;
         const bool saved = save_client_settings(copy, engine.settings_host);
-        block.status_text = saved ? kSaveStatusSaved : kSaveStatusFailed;
+        block.status_text = saved ? kSettingsStatusSaved : kSaveStatusFailed;
     }
 }
 

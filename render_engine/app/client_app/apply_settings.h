@@ -11,7 +11,6 @@
 
 namespace zo {
 
-inline constexpr std::string_view kSaveStatusSaved = "ALL CHANGES SAVED AUTOMATICALLY";
 inline constexpr std::string_view kSaveStatusFailed = "SAVE FAILED (DISK I/O)";
 
 inline constexpr float kDrsStep = 0.05f;

@@ -138,10 +138,9 @@ void draw_ui_quads_clipped(gpu::RenderPass& pass, uint64_t start, uint64_t end, 
     for (const UiClipEntry& e : clips) {
         const uint64_t s = std::min(std::max(e.start, c), end);
         const uint64_t t = std::min(std::max(e.end, s), end);
-        if (s >= t) {
-            c = t;
-            continue;
-        }
+        // An entry with nothing of this range (past it, before it, or empty) leaves the quads
+        // still to draw for the next entry or the final unclipped range.
+        if (s >= t) continue;
         if (c < s) {
             whole_surface();
             draw_range(c, s);

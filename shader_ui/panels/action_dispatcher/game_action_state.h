@@ -98,7 +98,6 @@ struct GameActionUiState {
     uint64_t battle_pass_page = 0;
     uint8_t quest_tab = 0;
     int32_t selected_quest = 0;
-    std::vector<uint32_t> tracked_quests;
 
     // Items and character.
     std::optional<uint64_t> last_equip_slot;

@@ -77,9 +77,6 @@ constexpr uint64_t kMarketPageSize = 6;
 constexpr uint64_t kSecondsPerDay = 86'400;
 constexpr uint64_t kFirstOfflineListingId = 201;
 constexpr int64_t kFocusMarketPassword = 30;
-constexpr uint8_t kPurchaseKindBag = 0;
-constexpr uint8_t kPurchaseKindVault = 1;
-constexpr uint8_t kPurchaseKindListing = 9;
 
 struct CurrencyName {
     std::string_view short_name;

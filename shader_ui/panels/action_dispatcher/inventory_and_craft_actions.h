@@ -10,8 +10,6 @@ struct WorldState;
 
 // The action numbers this router executes.
 bool handles_inventory_and_craft_action(UiActionKind kind);
-// Least form: routes are checked and the action consumed; the router's case table is added by its
-// owner.
 void execute_inventory_and_craft_action(UiState& ui, const UiAction& action, float cursor_x, float cursor_y, WorldState& world);
 
 }  // namespace zo

@@ -90,7 +90,6 @@ constexpr std::string_view kQuestOtherRegion =
 constexpr size_t kDanceCount = 44;
 constexpr uint8_t kFirstDance = 7;
 constexpr std::array<uint8_t, 8> kDefaultWheel{0, 1, 2, 3, 4, 5, 6, 255};
-constexpr uint8_t kPurchaseKindEmote = 8;
 // The dance catalog's price until the content catalog names one per dance.
 constexpr int64_t kDancePrice = 500;
 
@@ -689,7 +688,13 @@ void stronghold_close(UiState& ui, WorldState& world) {
 
 void teleport_select(UiState& ui, uint64_t payload, WorldState& world) {
     const auto index = static_cast<uint8_t>(std::min<uint64_t>(payload, kTeleportDestinationCount - 1));
-    if (!teleport_destination_unlocked(index, world)) return;
+    if (!teleport_destination_unlocked(index, world)) {
+        // A level-locked marker says what it asks for instead of ignoring the click.
+        const TeleportDestination d = catalog_teleport_destination(index);
+        if (const auto refusal = teleport_lock_text(d, teleport_warp_standing(world))) error(world, *refusal);
+        click(world);
+        return;
+    }
     const bool was_open = ui.warp_confirm_open;
     teleport_panel_select(ui, index);
     GameActionUiState& a = ui.actions;
@@ -1261,7 +1266,7 @@ void emote_play(UiState& ui, uint8_t emote, WorldState& world) {
 }
 
 void mark_tracked_quests(UiState& ui) {
-    ui.settings_block.settings.tracked_quest_ids = ui.actions.tracked_quests;
+    ui.settings_block.settings.tracked_quest_ids = ui.tracked_quest_ids;
     mark_settings_saved(ui);
 }
 
@@ -1475,7 +1480,8 @@ bool progression_action(UiState& ui, const UiAction& action, WorldState& world) 
         if (!slots_hold(ui, WindowKind::Quests)) ui_toggle_window(ui, static_cast<uint8_t>(WindowKind::Quests));
         break;
     case UiActionKind::QuestTrackerToggleMapOnly:
-        ui.settings_block.settings.quest_tracker_this_map_only = !ui.settings_block.settings.quest_tracker_this_map_only;
+        ui.quest_tracker_this_map_only = !ui.quest_tracker_this_map_only;
+        ui.settings_block.settings.quest_tracker_this_map_only = ui.quest_tracker_this_map_only;
         mark_settings_saved(ui);
         break;
     case UiActionKind::QuestTrackerToggleCollapsed:
@@ -1486,7 +1492,7 @@ bool progression_action(UiState& ui, const UiAction& action, WorldState& world) 
     case UiActionKind::QuestTrack: {
         const int32_t id = arg<UiArgI32>(action).value;
         a.selected_quest = id;
-        auto& tracked = a.tracked_quests;
+        auto& tracked = ui.tracked_quest_ids;
         const auto key = static_cast<uint32_t>(id);
         if (std::find(tracked.begin(), tracked.end(), key) != tracked.end()) {
             const uint32_t ids[] = {key};
@@ -1500,7 +1506,7 @@ bool progression_action(UiState& ui, const UiAction& action, WorldState& world) 
     }
     case UiActionKind::QuestTrackAll: {
         const std::vector<uint32_t> ids = quest_ids_open_in_tab(world.quests, a.quest_tab);
-        auto& tracked = a.tracked_quests;
+        auto& tracked = ui.tracked_quest_ids;
         if (arg<UiArgU8>(action).value != 0) {
             for (uint32_t id : ids)
                 if (std::find(tracked.begin(), tracked.end(), id) == tracked.end()) tracked.push_back(id);
@@ -1549,7 +1555,7 @@ bool progression_action(UiState& ui, const UiAction& action, WorldState& world) 
         QuestTrackerView& t = ui.quest_tracker;
         ui.quest_tracker_drag = true;
         t.drag_start_y = arg<UiArgF32>(action).value;
-        const uint64_t tracked = a.tracked_quests.size();
+        const uint64_t tracked = ui.tracked_quest_ids.size();
         if (tracked == 0) {
             t.visible_cards = 1;
         } else {

@@ -1,6 +1,5 @@
 // The login, registration and character screens, and the fade over the world that follows them.
-// Least form: each panel draws nothing yet; its owner replaces the body. The frame root calls them
-// with the panel's position (or the screen size), the world and the cursor.
+// The frame root calls them with the panel's position (or the screen size), the world and the cursor.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +20,7 @@ struct WorldState;
 
 void ui_panel_auth_screens(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                            float y, WorldState& world, glm::vec2 cursor);
+// The fade into the world draws nothing yet; its owner adds it.
 void ui_auth_fade(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                   float y, WorldState& world, glm::vec2 cursor);
 

@@ -141,6 +141,11 @@ void after_edit(UiState& ui, int64_t kind, const WorldState& world) {
         break;
     default: break;
     }
+    // An account-screen refusal ("Login requires ...") is about the text the player is now fixing.
+    if (kind >= 18 && kind <= 25 && ui.auth.status_is_error) {
+        ui.auth.status.clear();
+        ui.auth.status_is_error = false;
+    }
 }
 
 void dispatch(UiState& ui, UiAction action, WorldState& world) {

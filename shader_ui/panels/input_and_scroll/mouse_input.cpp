@@ -8,6 +8,7 @@
 
 #include "net_protocol/request_builders.h"
 #include "platform/ascii.h"
+#include "shader_ui/panels/action_dispatcher/auth_actions.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/chat/chat_links.h"
 #include "shader_ui/panels/input_and_scroll/keyboard_input.h"
@@ -473,12 +474,9 @@ void ui_on_mouse_move(UiState& ui, float x, float y) {
     }
     if (ui.slider_drag.row != 255) {
         const SettingsSliderDrag& s = ui.slider_drag;
-        const int64_t step = std::max<int32_t>(s.step, 1);
-        const double range = std::max<double>(static_cast<double>(s.max) - s.min, 1.0);
-        double frac = (double{x} - s.track_x) / std::max<double>(s.track_width, 1.0);
-        frac = std::isnan(frac) ? 0.0 : std::clamp(frac, 0.0, 1.0);
-        const double raw = s.min + static_cast<double>(step) * std::round(range * frac / static_cast<double>(step));
-        const int32_t value = s.max >= s.min ? static_cast<int32_t>(std::clamp(raw, static_cast<double>(s.min), static_cast<double>(s.max))) : s.min;
+        // The drag follows the same value rule as the press that started it.
+        const int32_t value =
+            settings_slider_value(x, UiArgSliderPress{s.track_x, s.track_width, s.min, s.max, s.step, s.row});
         if (value != settings_row_value(ui, s.row)) {
             settings_set_row(ui, s.row, value);
             ui.settings_block.apply_pending = true;

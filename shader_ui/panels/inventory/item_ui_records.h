@@ -36,6 +36,17 @@ struct SaleModal {
 
 // What a confirmed purchase buys: 0 bag page, 1 vault tab, 2 battle-pass VIP track, 3 battle-pass
 // level, 4 VIP days, 5 nickname style, 6 nameplate frame, 7 gear shader, 8 emote, 9 market listing.
+inline constexpr uint8_t kPurchaseKindBag = 0;
+inline constexpr uint8_t kPurchaseKindVault = 1;
+inline constexpr uint8_t kPurchaseKindBattlePassVip = 2;
+inline constexpr uint8_t kPurchaseKindBattlePassTier = 3;
+inline constexpr uint8_t kPurchaseKindVipDays = 4;
+inline constexpr uint8_t kPurchaseKindNickStyle = 5;
+inline constexpr uint8_t kPurchaseKindNameplateFrame = 6;
+inline constexpr uint8_t kPurchaseKindGearShader = 7;
+inline constexpr uint8_t kPurchaseKindEmote = 8;
+inline constexpr uint8_t kPurchaseKindListing = 9;
+
 struct PremiumPurchaseKind {
     uint8_t kind = 0;
     int32_t days = 0;        // 4

@@ -55,7 +55,8 @@ void solid(UiState& ui, std::vector<UiQuad>& quads, UiRect r, glm::vec4 color) {
 // Text left at x, vertically centred on centre_y, cut to the width by ui_ellipsize_to_width.
 void text_fitted(UiState& ui, std::vector<UiQuad>& quads, std::string_view text, float x, float centre_y, float width,
                  uint8_t style, float size, glm::vec4 color) {
-    const std::string fitted = ui_ellipsize_to_width(ui, text, width, style, size);
+    UiEllipsisBuffer buffer;
+    const std::string_view fitted = ui_ellipsize_to_width_in(ui, text, width, style, size, buffer);
     ui_draw_text(ui, quads, fitted, x, ui_text_baseline_for_centre(ui, style, size, centre_y), style, size, color,
                  kGlyphPlain);
 }
@@ -202,24 +203,34 @@ std::string settings_slider_value_text(SliderFormat format, int32_t value) {
     return fmt::format("{}%", value);
 }
 
-std::string ui_ellipsize_to_width(UiState& ui, std::string_view text, float width, uint8_t style, float size) {
-    if (width >= ui_measure_text(ui.text_atlas, style, size, text)) return std::string(text);
-    // Byte offsets of the character ends: prefix k (k characters) is text[0, ends[k]).
-    std::vector<size_t> ends{0};
-    for (size_t i = 1; i <= text.size(); ++i)
-        if (i == text.size() || (static_cast<uint8_t>(text[i]) & 0xC0) != 0x80) ends.push_back(i);
-    const size_t chars = ends.size() - 1;
-    if (chars <= 4) return std::string(text);
-    std::string attempt;
-    attempt.reserve(text.size() + 3);
-    auto fits = [&](size_t k) {
-        attempt.assign(text.substr(0, ends[k]));
-        attempt.append("...");
+std::string_view ui_ellipsize_to_width_in(UiState& ui, std::string_view text, float width, uint8_t style, float size,
+                                          UiEllipsisBuffer& buffer) {
+    if (width >= ui_measure_text(ui.text_atlas, style, size, text)) return text;
+    // Byte offset of the end of the first k characters (whole UTF-8 sequences).
+    const auto end_of = [&](size_t k) {
+        size_t i = 0;
+        for (size_t n = 0; n < k && i < text.size(); ++n) {
+            ++i;
+            while (i < text.size() && (static_cast<uint8_t>(text[i]) & 0xC0) == 0x80) ++i;
+        }
+        return i;
+    };
+    size_t chars = 1;  // the first byte starts a character, whatever it is
+    for (size_t i = 1; i < text.size(); ++i) chars += (static_cast<uint8_t>(text[i]) & 0xC0) != 0x80 ? 1 : 0;
+    if (chars <= 4) return text;
+    constexpr std::string_view kDots = "...";
+    std::string_view attempt;
+    const auto fits = [&](size_t k) {
+        const size_t end = end_of(k);
+        if (end + kDots.size() > buffer.size()) return false;
+        std::copy_n(text.data(), end, buffer.data());
+        std::copy_n(kDots.data(), kDots.size(), buffer.data() + end);
+        attempt = std::string_view(buffer.data(), end + kDots.size());
         return ui_measure_text(ui.text_atlas, style, size, attempt) <= width;
     };
     // The tries run from chars - 1 characters down to 4; a prefix's width grows with its length, so
     // the longest one that fits is found by bisection (a 10,000-character text takes 14 tries).
-    if (!fits(4)) return std::string(text.substr(0, ends[4]));
+    if (!fits(4)) return text.substr(0, end_of(4));
     size_t lo = 4;
     size_t hi = chars - 1;
     while (lo < hi) {
@@ -229,6 +240,11 @@ std::string ui_ellipsize_to_width(UiState& ui, std::string_view text, float widt
     }
     fits(lo);
     return attempt;
+}
+
+std::string ui_ellipsize_to_width(UiState& ui, std::string_view text, float width, uint8_t style, float size) {
+    UiEllipsisBuffer buffer;
+    return std::string(ui_ellipsize_to_width_in(ui, text, width, style, size, buffer));
 }
 
 void ui_draw_settings_row_card(UiState& ui, std::vector<UiQuad>& quads, UiRect r, std::string_view title,

@@ -4,6 +4,7 @@
 // click regions; what a click does happens later through the action dispatcher.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,6 +36,12 @@ std::string settings_slider_value_text(SliderFormat format, int32_t value);
 // The text whole when it fits the width, else the longest prefix (whole UTF-8 characters) with
 // "..." that fits; below any such prefix, the first four characters without dots.
 std::string ui_ellipsize_to_width(UiState& ui, std::string_view text, float width, uint8_t style, float size);
+// The same cut, built in the caller's buffer (or the text itself) so that a frame allocates
+// nothing; a cut longer than the buffer is never chosen, which no line of the UI is wide enough
+// to need.
+using UiEllipsisBuffer = std::array<char, 512>;
+std::string_view ui_ellipsize_to_width_in(UiState& ui, std::string_view text, float width, uint8_t style, float size,
+                                          UiEllipsisBuffer& buffer);
 
 void ui_draw_settings_row_card(UiState& ui, std::vector<UiQuad>& quads, UiRect rect, std::string_view title,
                                std::string_view description, bool highlighted);

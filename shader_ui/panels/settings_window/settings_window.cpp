@@ -74,7 +74,8 @@ float text_at(UiState& ui, std::vector<UiQuad>& quads, std::string_view text, fl
 
 void text_fitted(UiState& ui, std::vector<UiQuad>& quads, std::string_view text, float x, float centre_y, float width,
                  uint8_t style, float size, glm::vec4 color) {
-    text_at(ui, quads, ui_ellipsize_to_width(ui, text, width, style, size), x, centre_y, style, size, color);
+    UiEllipsisBuffer buffer;
+    text_at(ui, quads, ui_ellipsize_to_width_in(ui, text, width, style, size, buffer), x, centre_y, style, size, color);
 }
 
 void fold_ascii(std::string_view text, std::string& out) {

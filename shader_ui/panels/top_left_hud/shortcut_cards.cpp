@@ -13,7 +13,7 @@
 #include "shader_ui/panels/text_formatters.h"
 #include "shader_ui/panels/top_left_hud/faction_card.h"
 #include "shader_ui/panels/top_left_hud/hud_events.h"
-#include "shader_ui/panels/top_left_hud/party_bonus_least.h"
+#include "shader_ui/panels/party_matching.h"
 #include "shader_ui/panels/widgets/typography.h"
 #include "shader_ui/panels/widgets/window_chrome.h"
 #include "shader_ui/text_drawing.h"

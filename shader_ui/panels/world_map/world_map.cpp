@@ -1,6 +1,7 @@
 #include "shader_ui/panels/world_map/world_map.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -80,6 +81,12 @@ void solid(UiState& ui, std::vector<UiQuad>& quads, UiRect r, glm::vec4 fill, gl
 
 float text_width(UiState& ui, uint8_t style, float size, std::string_view text) {
     return ui_measure_text(ui.text_atlas, style, size, text);
+}
+
+template <typename... Args>
+std::string_view format_on_stack(std::array<char, 128>& buf, std::string_view format, const Args&... args) {
+    const auto r = fmt::format_to_n(buf.data(), buf.size(), fmt::runtime(format), args...);
+    return {buf.data(), std::min(r.size, buf.size())};
 }
 
 std::string upper_ascii(std::string_view text) {
@@ -380,7 +387,7 @@ struct MapFrame {
 void draw_region_marker(MapFrame& f, size_t r, const WorldMapRegion& region, float alpha, bool panel_open) {
     const glm::vec2 p = world_map_point(region.anchor_x, region.anchor_y, f.s.w, f.s.h);
     const WorldMapRegionEntry& first = region.entries.front();
-    const TeleportDestination dest = catalog_teleport_destination(first.destination);
+    const TeleportNumbers dest = catalog_teleport_numbers(first.destination);
     const uint32_t level = teleport_required_level(dest, f.standing);
     const bool locked = f.standing.level < static_cast<int64_t>(level) && !f.standing.game_master && !dest.vip_only;
     const bool live = f.live_region == static_cast<int32_t>(r);
@@ -388,10 +395,15 @@ void draw_region_marker(MapFrame& f, size_t r, const WorldMapRegion& region, flo
     const bool hovered = !locked && !panel_open && f.hovered == static_cast<int32_t>(r);
     const glm::vec4 colour = locked ? kRingLocked : live ? kRingLive : here ? kRingHere : hovered ? kRingHover : kRingPlain;
     draw_marker_ring(f.ui, f.quads, p, hovered, colour, alpha);
-    const std::string name = here ? fmt::format(fmt::runtime(kHereFormat), region.name) : std::string(region.name);
+    // Both lines are formatted on the stack: the markers draw every frame the map is open.
+    std::array<char, 128> name_buf;
+    const std::string_view name =
+        here ? format_on_stack(name_buf, kHereFormat, region.name) : std::string_view(region.name);
     ui_draw_text_fit_centered(f.ui, f.quads, name, p.x, p.y + 28.0f, 220.0f, kTextStyleSemiBold, 14.0f,
                               faded(locked ? kTextDim : kText, alpha), false);
-    const std::string lv = fmt::format(fmt::runtime(dest.vip_only ? kMarkerVipLevelFormat : kMarkerLevelFormat), level);
+    std::array<char, 128> level_buf;
+    const std::string_view lv =
+        format_on_stack(level_buf, dest.vip_only ? kMarkerVipLevelFormat : kMarkerLevelFormat, level);
     ui_draw_text_fit_centered(f.ui, f.quads, lv, p.x, p.y + 44.0f, 160.0f, 0, 9.8f,
                               faded(locked ? kBad : kTextDim, alpha), false);
     if (dest.vip_only) {
@@ -401,9 +413,9 @@ void draw_region_marker(MapFrame& f, size_t r, const WorldMapRegion& region, flo
         ui_draw_event_banner(f.ui, f.quads, p.x, p.y, live, f.next_region == static_cast<int32_t>(r), f.timer.countdown,
                              alpha);
     }
-    if (!locked)
-        f.regions.push_back({make_ui_action(UiActionKind::TeleportSelect, UiArgU64{first.destination}), p.x - 52.0f,
-                             p.y - 18.0f, 104.0f, 70.0f});
+    // A locked marker takes the click too: the selection refuses it with the level it asks for.
+    f.regions.push_back({make_ui_action(UiActionKind::TeleportSelect, UiArgU64{first.destination}), p.x - 52.0f,
+                         p.y - 18.0f, 104.0f, 70.0f});
 }
 
 UiRect panel_block_rect(glm::vec2 a, bool multi) {

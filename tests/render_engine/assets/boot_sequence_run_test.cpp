@@ -13,6 +13,7 @@
 #include "render_engine/assets/packs_dir.h"
 #include "render_engine/assets/boot_thread.h"
 #include "render_engine/assets/low_detail_mode.h"
+#include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "support/temp_dir.h"
 
 namespace zo {
@@ -347,7 +348,7 @@ TEST_F(BootSettings, TheLoadedFileSetsTimeOfDayTrackerAndLogin) {
         ClientSettingsConfig s;
         s.quest_tracker_visible_cards = cards;
         apply_boot_settings(engine, s, temp.path);
-        EXPECT_EQ(engine.ui.quest_tracker_visible_cards, shown) << cards;
+        EXPECT_EQ(engine.ui.quest_tracker.visible_cards, shown) << cards;
     }
     ClientSettingsConfig s;
     s.tracked_quest_ids = std::vector<uint32_t>{7, 9};
@@ -360,6 +361,35 @@ TEST_F(BootSettings, TheLoadedFileSetsTimeOfDayTrackerAndLogin) {
     EXPECT_EQ(engine.ui.invasion_option_mirrors, (std::array<bool, 4>{true, true, false, true}));
     EXPECT_EQ(engine.ui.auth.login, "hero");
     EXPECT_EQ(engine.ui.auth.password, "secret pass");
+}
+
+TEST_F(BootSettings, TheRestoredTrackerIsTheOneTheQuestActionsChange) {
+    ClientSettingsConfig s;
+    s.tracked_quest_ids = std::vector<uint32_t>{7, 9};
+    s.quest_tracker_collapsed = true;
+    s.quest_tracker_visible_cards = 5;
+    apply_boot_settings(engine, s, temp.path);
+    EXPECT_TRUE(engine.ui.quest_tracker_hidden);
+    EXPECT_EQ(engine.ui.quest_tracker.visible_cards, 5u);
+    UiState& ui = engine.ui;
+    const auto act = [&](UiActionKind kind, UiActionArgs args) {
+        dispatch_ui_action(ui, make_ui_action(kind, std::move(args)), 0.0f, 0.0f, engine.world);
+    };
+    // Tracking one more quest adds to the saved list and opens the tracker.
+    act(UiActionKind::QuestTrack, UiArgI32{11});
+    EXPECT_EQ(ui.tracked_quest_ids, (std::vector<uint32_t>{7, 9, 11}));
+    EXPECT_EQ(ui.settings_block.settings.tracked_quest_ids, (std::vector<uint32_t>{7, 9, 11}));
+    EXPECT_FALSE(ui.quest_tracker_hidden);
+    EXPECT_FALSE(ui.settings_block.settings.quest_tracker_collapsed);
+    // Untracking a restored one removes it from the same list.
+    act(UiActionKind::QuestTrack, UiArgI32{7});
+    EXPECT_EQ(ui.settings_block.settings.tracked_quest_ids, (std::vector<uint32_t>{9, 11}));
+    act(UiActionKind::QuestTrackerToggleCollapsed, {});
+    EXPECT_TRUE(ui.quest_tracker_hidden);
+    EXPECT_TRUE(ui.settings_block.settings.quest_tracker_collapsed);
+    act(UiActionKind::QuestTrackerToggleMapOnly, {});
+    EXPECT_TRUE(ui.quest_tracker_this_map_only);
+    EXPECT_TRUE(ui.settings_block.settings.quest_tracker_this_map_only);
 }
 
 }  // namespace

@@ -145,6 +145,13 @@ std::optional<JsonMoveEntry> moves_catalog_lookup_in(const MovesCatalogLock& cat
     return it->second;
 }
 
+std::optional<JsonMoveNumbers> moves_catalog_numbers_in(const MovesCatalogLock& catalog, std::string_view code) {
+    std::shared_lock lock(catalog.mutex);
+    const auto it = catalog.map.find(code);
+    if (it == catalog.map.end()) return std::nullopt;
+    return JsonMoveNumbers{it->second.min_level, it->second.zen_cost, it->second.vip_only};
+}
+
 void moves_catalog_replace(MovesCatalogLock& catalog, MovesCatalog next) {
     {
         std::unique_lock lock(catalog.mutex);
@@ -179,8 +186,11 @@ std::vector<std::string> moves_catalog_candidates(const EnvLookup& env, uint16_t
                                        "not used");
         }
     }
-    out.push_back(std::string(host_part(kDefaultRealmEndpoint)) + suffix);
-    out.push_back(std::string(kMovesLoopbackHost) + suffix);
+    // The realm host may itself be the loopback host: each host is tried once.
+    for (const std::string_view host : {host_part(kDefaultRealmEndpoint), kMovesLoopbackHost}) {
+        std::string candidate = std::string(host) + suffix;
+        if (std::find(out.begin(), out.end(), candidate) == out.end()) out.push_back(std::move(candidate));
+    }
     return out;
 }
 
@@ -258,13 +268,15 @@ bool moves_catalog_fetch_into(MovesCatalogLock& target, const MovesFetchOptions&
     const EnvLookup env = options.env ? options.env : system_env_lookup();
     const std::vector<std::string> candidates =
         options.candidates ? *options.candidates : moves_catalog_candidates(env, options.port);
-    for (const std::string& candidate : candidates) {
-        auto fetched = moves_catalog_fetch_candidate(candidate, options);
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        auto fetched = moves_catalog_fetch_candidate(candidates[i], options);
         if (fetched) {
             moves_catalog_replace(target, std::move(*fetched));
             return true;
         }
-        log_line(kMovesLogTag, fmt::format("{}: {}; trying the next host", candidate, error_text(fetched.error())));
+        const bool last = i + 1 == candidates.size();
+        log_line(kMovesLogTag, fmt::format("{}: {}; {}", candidates[i], error_text(fetched.error()),
+                                           last ? "no host left, the built-in catalog stays" : "trying the next host"));
     }
     return false;
 }
@@ -320,6 +332,10 @@ bool moves_catalog_set_fetch_options(MovesFetchOptions options) {
 
 std::optional<JsonMoveEntry> moves_catalog_lookup(std::string_view code) {
     return moves_catalog_lookup_in(moves_catalog(), code);
+}
+
+std::optional<JsonMoveNumbers> moves_catalog_numbers(std::string_view code) {
+    return moves_catalog_numbers_in(moves_catalog(), code);
 }
 
 }  // namespace zo

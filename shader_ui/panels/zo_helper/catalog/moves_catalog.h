@@ -30,6 +30,13 @@ struct JsonMoveEntry {
     bool vip_only = false;
 };
 
+// The numbers of an entry without its texts: what the world map reads every frame.
+struct JsonMoveNumbers {
+    uint32_t min_level = 0;
+    uint64_t zen_cost = 0;
+    bool vip_only = false;
+};
+
 inline constexpr uint16_t kMovesCatalogPort = 55902;
 inline constexpr std::string_view kMovesHostEnvPrimary = "VARDOZO_SERVER_HOST";
 inline constexpr std::string_view kMovesHostEnvSecondary = "VERUR_EZERAV_AZOV";
@@ -70,6 +77,8 @@ std::optional<MovesCatalog> moves_catalog_parse(std::string_view text);
 
 // A copy of the entry for `code` (exact, case-sensitive), taken under the read lock.
 std::optional<JsonMoveEntry> moves_catalog_lookup_in(const MovesCatalogLock& catalog, std::string_view code);
+// The same entry's numbers, read under the lock without copying a text.
+std::optional<JsonMoveNumbers> moves_catalog_numbers_in(const MovesCatalogLock& catalog, std::string_view code);
 // Swaps `next` in under the write lock; the old map is freed after the lock is released.
 void moves_catalog_replace(MovesCatalogLock& catalog, MovesCatalog next);
 
@@ -127,5 +136,6 @@ bool moves_catalog_set_fetch_options(MovesFetchOptions options);
 // A copy of the catalog's entry for `code` (exact, case-sensitive), taken under the read lock;
 // none when the catalog has no such code. The first call builds the catalog.
 std::optional<JsonMoveEntry> moves_catalog_lookup(std::string_view code);
+std::optional<JsonMoveNumbers> moves_catalog_numbers(std::string_view code);
 
 }  // namespace zo

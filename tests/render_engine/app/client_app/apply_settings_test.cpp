@@ -376,7 +376,7 @@ TEST(ApplySettings, SaveStatus) {
         eng.e.ui.settings_block.settings.master_vol = 17;
         eng.e.ui.settings_block.save_pending = true;
         apply_settings_changes(eng.e, 60.0f);
-        EXPECT_EQ(eng.e.ui.settings_block.status_text, kSaveStatusSaved);
+        EXPECT_EQ(eng.e.ui.settings_block.status_text, kSettingsStatusSaved);
         EXPECT_FALSE(eng.e.ui.settings_block.save_pending);
         const auto loaded = load_client_settings(eng.e.settings_host);
         ASSERT_TRUE(loaded);
@@ -387,7 +387,7 @@ TEST(ApplySettings, SaveStatus) {
         Engine eng;
         eng.e.ui.settings_block.save_pending = true;
         eng.change([](auto& s) { s.msaa_mode = 200; });
-        EXPECT_EQ(eng.e.ui.settings_block.status_text, kSaveStatusSaved);
+        EXPECT_EQ(eng.e.ui.settings_block.status_text, kSettingsStatusSaved);
         const auto loaded = load_client_settings(eng.e.settings_host);
         ASSERT_TRUE(loaded);
         EXPECT_EQ(loaded->msaa_mode, 3);
@@ -403,7 +403,7 @@ TEST(ApplySettings, SaveStatus) {
         eng.settings.read_only.clear();
         eng.e.ui.settings_block.save_pending = true;
         apply_settings_changes(eng.e, 60.0f);
-        EXPECT_EQ(eng.e.ui.settings_block.status_text, kSaveStatusSaved);
+        EXPECT_EQ(eng.e.ui.settings_block.status_text, kSettingsStatusSaved);
     }
     {
         Engine eng;

@@ -258,6 +258,21 @@ TEST_F(DrawRoutinesGpu, UiQuadsSplitAtClipRectangles) {
                             "set_scissor_rect 0 0 100 50", "draw 6 2 0 8"));
     EXPECT_THAT(run(clips, 4, 4), ElementsAre());
     EXPECT_THAT(run({}, 3, 7), ElementsAre("set_scissor_rect 0 0 100 50", "draw 6 4 0 3"));
+    // Entries that name nothing of the range never hide the quads before or after them.
+    const struct {
+        const char* name;
+        std::vector<UiClipEntry> clips;
+    } outside[] = {
+        {"past the range", {{10.0f, 5.0f, 20.0f, 10.0f, 20, 25}}},
+        {"before the range", {{10.0f, 5.0f, 20.0f, 10.0f, 0, 2}}},
+        {"empty", {{10.0f, 5.0f, 20.0f, 10.0f, 6, 6}}},
+        {"reversed", {{10.0f, 5.0f, 20.0f, 10.0f, 8, 4}}},
+        {"past the range after an empty one", {{1.0f, 1.0f, 2.0f, 2.0f, 5, 5}, {10.0f, 5.0f, 20.0f, 10.0f, 12, 30}}},
+    };
+    for (const auto& c : outside) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THAT(run(c.clips, 3, 10), ElementsAre("set_scissor_rect 0 0 100 50", "draw 6 7 0 3"));
+    }
 }
 
 }  // namespace

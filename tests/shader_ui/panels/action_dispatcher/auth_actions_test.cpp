@@ -11,6 +11,8 @@
 #include "platform/clock.h"
 #include "render_engine/app/settings/settings_sanitize.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
+#include "shader_ui/panels/input_and_scroll/mouse_input.h"
+#include "shader_ui/panels/settings_rows.h"
 #include "shader_ui/panels/auth_realm/session_events.h"
 #include "shader_ui/ui_state.h"
 #include "support/temp_dir.h"
@@ -155,6 +157,24 @@ TEST(AuthActions, SliderPressSnapsToTheStep) {
     }
     // A zero-width track does not divide by zero.
     EXPECT_EQ(settings_slider_value(150.0f, UiArgSliderPress{100.0f, 0.0f, 0, 10, 1, 0}), 10);
+}
+
+TEST(AuthActions, SliderDragKeepsThePressRule) {
+    // Row 32 (sharpness, 0..100) and row 16 (gamma, 180..260): a drag to x sets what a press at x
+    // would, whatever the track, step or a bound given the wrong way round.
+    struct Case { uint8_t row; int32_t min, max, step; float drag_x; };
+    const Case cases[] = {
+        {32, 0, 100, 5, 163.0f},  {32, 0, 100, 5, 420.0f}, {32, 0, 100, 0, 137.4f}, {32, 100, 0, 5, 190.0f},
+        {32, 10, 90, 7, 151.0f},  {16, 180, 260, 5, 133.0f}, {16, 180, 260, 20, 171.0f}, {16, 180, 260, 1, 12.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.row) << " x " << c.drag_x);
+        Fixture f;
+        const UiArgSliderPress press{100.0f, 100.0f, c.min, c.max, c.step, c.row};
+        f.act(UiActionKind::SettingsSliderPress, press, 100.0f);
+        ui_on_mouse_move(*f.ui, c.drag_x, 0.0f);
+        EXPECT_EQ(settings_row_value(*f.ui, c.row), settings_slider_value(c.drag_x, press));
+    }
 }
 
 TEST(AuthActions, CalibrationResetSavesItsDefaults) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "net_protocol/request_builders_support.h"
+#include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/world_state.h"
 
@@ -84,6 +85,50 @@ TEST(KeyboardInput, TypingSideEffects) {
     f.type(1, "5", 2);
     ASSERT_TRUE(f.ui->stat_edit_deadline);
     EXPECT_EQ(*f.ui->stat_edit_deadline, 9'000'000'000u);
+}
+
+TEST(KeyboardInput, EditingAnAccountFieldClearsItsRefusal) {
+    struct Case {
+        const char* name;
+        int64_t kind;
+        bool error;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"login after a refusal", 18, true, true},
+        {"password after a refusal", 19, true, true},
+        {"register e-mail after a refusal", 21, true, true},
+        {"deletion text after a refusal", 25, true, true},
+        {"a progress line stays", 18, false, false},
+        {"a field of the world leaves it", 38, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.ui->auth.on_account_screens = true;
+        f.ui->auth.login = "ab";
+        f.ui->auth.password = "secret";
+        dispatch_ui_action(*f.ui, make_ui_action(UiActionKind::AuthSignIn), 0.0f, 0.0f, *f.world);
+        ASSERT_EQ(f.ui->auth.status, "Login requires at least 3 characters.");
+        ASSERT_TRUE(f.ui->auth.status_is_error);
+        if (!c.error) {
+            f.ui->auth.status = "Signing in...";
+            f.ui->auth.status_is_error = false;
+        }
+        const std::string before = f.ui->auth.status;
+        f.type(c.kind, "c");
+        EXPECT_EQ(f.ui->auth.status.empty(), c.cleared);
+        if (!c.cleared) EXPECT_EQ(f.ui->auth.status, before);
+        EXPECT_FALSE(f.ui->auth.status_is_error && c.cleared);
+    }
+    // Backspace is an edit too.
+    Fixture f;
+    f.ui->auth.status = "Password requires at least 4 characters.";
+    f.ui->auth.status_is_error = true;
+    f.ui->auth.password = "abc";
+    f.ui->focused_field = 19;
+    ui_submit_text_field(*f.ui, kNoCharacter, true, false, *f.world);
+    EXPECT_TRUE(f.ui->auth.status.empty());
 }
 
 TEST(KeyboardInput, AutoStatTargetCommit) {

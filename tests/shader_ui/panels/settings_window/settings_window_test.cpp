@@ -14,6 +14,7 @@
 #include "shader_ui/panels/settings_window/settings_row_widgets.h"
 #include "shader_ui/panels/window_manager.h"
 #include "shader_ui/support/ui_fixture.h"
+#include "tests/support/allocation_counter.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -158,6 +159,23 @@ TEST_F(SettingsWindow, EllipsizeKeepsWholeCharactersAndFallsBackToFour) {
     const std::string long_cut = ui_ellipsize_to_width(ui, long_text, 200.0f, kTextStyleRegular, 12.0f);
     EXPECT_LT(long_cut.size(), 100u);
     EXPECT_EQ(long_cut.substr(long_cut.size() - 3), "...");
+}
+
+TEST_F(SettingsWindow, EllipsizingForAFrameAllocatesNothing) {
+    // The rows' descriptions are cut every frame the window is open: into a buffer of the caller.
+    const std::string text = "Scales the render resolution to hold the frame-rate target of the display";
+    const float full = ui_measure_text(ui.text_atlas, kTextStyleRegular, 12.0f, text);
+    for (const float share : {1.0f, 0.6f, 0.2f, 0.01f}) {
+        SCOPED_TRACE(share);
+        const std::string owned = ui_ellipsize_to_width(ui, text, full * share, kTextStyleRegular, 12.0f);
+        UiEllipsisBuffer buffer;
+        test::g_allocations = 0;
+        test::g_count_allocations = true;
+        const std::string_view cut = ui_ellipsize_to_width_in(ui, text, full * share, kTextStyleRegular, 12.0f, buffer);
+        test::g_count_allocations = false;
+        EXPECT_EQ(test::g_allocations.load(), 0u);
+        EXPECT_EQ(cut, owned);
+    }
 }
 
 TEST_F(SettingsWindow, SearchQueries) {

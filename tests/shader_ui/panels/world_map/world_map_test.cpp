@@ -68,7 +68,25 @@ struct WorldMap : UiFixture {
 TEST_F(WorldMap, LevelOneWithoutVipCanOnlyChooseTheArena) {
     hero(1);
     draw();
-    EXPECT_EQ(selectable(), (std::set<uint64_t>{0}));
+    // Every other marker is level-locked: a click names the level it asks for and selects nothing.
+    const std::set<uint64_t> markers = selectable();
+    EXPECT_EQ(markers.size(), world_map_regions().size());
+    for (uint64_t d : markers) {
+        const TeleportDestination dest = catalog_teleport_destination(d);
+        if (dest.vip_only) {
+            EXPECT_EQ(d, 0u) << "only the arena is VIP-only";
+            continue;
+        }
+        SCOPED_TRACE(d);
+        world->notices.clear();
+        click(*find(UiActionKind::TeleportSelect, d));
+        EXPECT_FALSE(teleport_panel_open(ui));
+        EXPECT_EQ(ui.warp_destination, -1);
+        ASSERT_FALSE(world->notices.empty());
+        EXPECT_EQ(world->notices.back().text,
+                  "Requires Level " + std::to_string(dest.min_level) + " to warp to " + std::string(dest.display_name) + ".");
+    }
+    world->notices.clear();
     EXPECT_TRUE(find(UiActionKind::PremiumShopToggle)) << "the arena marker's badge offers VIP";
     const ClickRegion* arena = find(UiActionKind::TeleportSelect, 0);
     ASSERT_TRUE(arena);

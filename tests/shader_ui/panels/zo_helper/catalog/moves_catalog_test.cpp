@@ -17,6 +17,7 @@ namespace zo {
 namespace {
 
 using namespace std::chrono_literals;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -202,16 +203,17 @@ TEST(MovesCandidates, EnvironmentHostComesFirstWithTheCatalogPort) {
     };
     const std::string P(kMovesHostEnvPrimary), S(kMovesHostEnvSecondary);
     const Case cases[] = {
-        {"nothing set", {}, {realm, realm}, {P, S}},
-        {"blanks and a port", {{P, "  myhost:7000  "}}, {"myhost:55902", realm, realm}, {P}},
-        {"white space only", {{P, " \t\u3000 "}, {S, "other"}}, {realm, realm}, {P}},
-        {"second variable", {{S, "other.example"}}, {"other.example:55902", realm, realm}, {P, S}},
-        {"first not UTF-8", {{P, "a\xff"}, {S, "other"}}, {"other:55902", realm, realm}, {P, S}},
-        {"header injection", {{P, "evil\r\nX-Injected: 1"}}, {realm, realm}, {P}},
-        {"a space inside", {{P, "my host"}}, {realm, realm}, {P}},
-        {"IPv6 literal", {{P, "[::1]:7000"}}, {realm, realm}, {P}},
-        {"port only", {{P, ":7000"}}, {realm, realm}, {P}},
-        {"IPv4", {{P, "10.1.2.3"}}, {"10.1.2.3:55902", realm, realm}, {P}},
+        {"nothing set", {}, {realm}, {P, S}},
+        {"blanks and a port", {{P, "  myhost:7000  "}}, {"myhost:55902", realm}, {P}},
+        {"white space only", {{P, " \t\u3000 "}, {S, "other"}}, {realm}, {P}},
+        {"second variable", {{S, "other.example"}}, {"other.example:55902", realm}, {P, S}},
+        {"first not UTF-8", {{P, "a\xff"}, {S, "other"}}, {"other:55902", realm}, {P, S}},
+        {"header injection", {{P, "evil\r\nX-Injected: 1"}}, {realm}, {P}},
+        {"a space inside", {{P, "my host"}}, {realm}, {P}},
+        {"IPv6 literal", {{P, "[::1]:7000"}}, {realm}, {P}},
+        {"port only", {{P, ":7000"}}, {realm}, {P}},
+        {"IPv4", {{P, "10.1.2.3"}}, {"10.1.2.3:55902", realm}, {P}},
+        {"the loopback host named again", {{P, "127.0.0.1"}}, {realm}, {P}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -417,7 +419,9 @@ TEST(MovesFetch, WhenEveryCandidateFailsTheCatalogStays) {
     builtin_into(catalog);
     LogCapture log;
     EXPECT_FALSE(moves_catalog_fetch_into(catalog, fast_options({missing.address(), missing.address()})));
-    EXPECT_EQ(log.lines.size(), 2u);
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_THAT(log.lines[0], EndsWith("; trying the next host"));
+    EXPECT_THAT(log.lines[1], EndsWith("; no host left, the built-in catalog stays"));
     EXPECT_EQ(catalog.map.size(), 43u);
     EXPECT_EQ(moves_catalog_lookup_in(catalog, "Arena")->zen_cost, 350000u);
 }
