@@ -14,8 +14,8 @@ struct EngineState;
 // A new minimap state with its images, textures, buffers and bind groups for `swapchain_format`.
 MinimapState minimap_create_resources(const EngineState& engine, gpu::TextureFormat swapchain_format);
 
-// Reads the minimap markers of a server-data folder. Least form: the minimap issue reads them; the
-// minimap starts without markers.
+// Reads the minimap markers of a server-data folder. For now it reads none: the minimap starts
+// without markers.
 Status minimap_load_markers(MinimapState& minimap, const std::filesystem::path& server_data);
 
 }  // namespace zo

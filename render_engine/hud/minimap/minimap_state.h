@@ -53,17 +53,17 @@ struct MinimapState {
     std::vector<size_t> selected_markers;  // indices of the current map's markers
 };
 
-// Appends the minimap panel's quads. Least form: the minimap issue draws the panel.
+// Appends the minimap panel's quads. For now it appends none.
 void minimap_draw_overlay(const MinimapState& minimap, std::vector<UiQuad>& quads, float surface_width,
                           float surface_height);
-// Records the minimap's pipeline, bind groups and full-screen draw into an open pass. Least form:
-// the minimap issue creates its GPU objects; until then nothing is drawn.
+// Records the minimap's pipeline, bind groups and full-screen draw into an open pass. For now the
+// minimap has no GPU objects, so nothing is drawn.
 void minimap_draw_hud(const MinimapState& minimap, gpu::RenderPass& pass);
 // Whether minimap_draw_hud would record a draw: a pass with nothing in it is not begun, as loading
 // and storing the whole surface for nothing costs a software device a frame's worth of time.
-// Least form: false, as nothing is drawn yet.
+// False for now, as nothing is drawn yet.
 bool minimap_hud_has_draws(const MinimapState& minimap);
-// Eases tab_fade toward tab_open. Least form: the minimap issue adds the uniforms and the clock.
+// Eases tab_fade toward tab_open; the map's other uniforms are not kept yet.
 void minimap_update_uniforms(MinimapState& minimap, float dt);
 
 }  // namespace zo
