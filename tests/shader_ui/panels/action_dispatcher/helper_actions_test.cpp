@@ -7,6 +7,7 @@
 #include "net_protocol/request_actions.h"
 #include "net_protocol/request_builders_support.h"
 #include "platform/clock.h"
+#include "shader_ui/support/ui_world_fixture.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/hero/hero_state.h"
 #include "world_sim/world_state.h"
@@ -14,24 +15,10 @@
 namespace zo {
 namespace {
 
-struct Fixture {
-    std::unique_ptr<UiState> ui = std::make_unique<UiState>(ui_state_new());
-    std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
-    ManualClock time{10'000'000'000, 1'700'000'000'000, {}};
-    Receiver<ClientPacket> sent;
-    explicit Fixture(bool online) {
-        ui->auth.on_account_screens = false;
-        world->clock = manual_clock(time);
+struct Fixture : test::UiWorldFixture {
+    explicit Fixture(bool online) : UiWorldFixture(online) {
         world->map.attributes.assign(size_t{kOxMapSide} * kOxMapSide, 0);
         world->local_player.map_id = 0;
-        if (online) {
-            auto c = test::make_online_client();
-            world->net = std::move(c.net);
-            world->net.cached_online = 1;
-            sent = std::move(c.sent);
-        } else {
-            world->net = test::make_offline_client();
-        }
     }
     void act(UiActionKind kind, UiActionArgs args = {}) {
         dispatch_ui_action(*ui, make_ui_action(kind, std::move(args)), 0.0f, 0.0f, *world);
