@@ -28,13 +28,6 @@ constexpr glm::vec4 kHint{0.85f, 0.88f, 0.93f, 1.0f};
 constexpr glm::vec4 kDimHint{0.66f, 0.7f, 0.77f, 1.0f};
 constexpr glm::vec4 kItemGold{0.93f, 0.78f, 0.44f, 1.0f};
 
-// Formats into a stack buffer, cut at its size: the dialog's lines allocate nothing per frame.
-template <typename... Args>
-std::string_view format_into(std::array<char, 512>& buf, fmt::format_string<Args...> f, Args&&... args) {
-    const auto r = fmt::format_to_n(buf.data(), buf.size(), f, std::forward<Args>(args)...);
-    return {buf.data(), std::min(r.size, buf.size())};
-}
-
 }  // namespace
 
 void ui_panel_confirm_sale_modal(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
@@ -53,18 +46,18 @@ void ui_panel_confirm_sale_modal(UiState& ui, std::vector<UiQuad>& quads, std::v
     std::array<char, 512> buf;
     std::string_view line = m.display_name;
     if (m.level > 0 && m.count > 1) {
-        line = format_into(buf, "{} +{}  (x{})", m.display_name, m.level, m.count);
+        line = format_on_stack(buf, "{} +{}  (x{})", m.display_name, m.level, m.count);
     } else if (m.level > 0) {
-        line = format_into(buf, "{} +{}", m.display_name, m.level);
+        line = format_on_stack(buf, "{} +{}", m.display_name, m.level);
     } else if (m.count > 1) {
-        line = format_into(buf, "{}  (x{})", m.display_name, m.count);
+        line = format_on_stack(buf, "{}  (x{})", m.display_name, m.count);
     }
     ui_draw_text_fit_centered(ui, quads, line, mx + 218.0f, my + 74.0f, 380.0f, kTextStyleSemiBold, 11.0f, kItemGold,
                               false);
     std::array<char, 32> digits;
     const uint64_t price = m.price > 0 ? static_cast<uint64_t>(m.price) : 0;
     const std::string_view value = ui_format_thousands_into(digits, price);
-    const std::string_view protect = format_into(buf, "PROTECTED: {}   \u00b7   Sale Value: {} Zen", m.reason, value);
+    const std::string_view protect = format_on_stack(buf, "PROTECTED: {}   \u00b7   Sale Value: {} Zen", m.reason, value);
     ui_draw_text_fit_centered(ui, quads, protect, mx + 218.0f, my + 93.0f, 380.0f, kTextStyleSemiBold, 9.8f, kRed,
                               false);
     ui_draw_text_fit_centered(ui, quads, kBuybackHint, mx + 218.0f, my + 112.0f, 380.0f, kTextStyleRegular, 9.5f, kHint,

@@ -4,6 +4,9 @@
 // shrink-to-fit, the text-input line with its caret and the letter-spaced title).
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
 #include <glm/vec4.hpp>
 
 #include "shader_ui/ui_draw_list.h"
@@ -81,5 +85,13 @@ void ui_draw_label_ellipsized(UiState& ui, std::vector<UiQuad>& quads, std::stri
 void ui_draw_title_spaced_fit(UiState& ui, std::vector<UiQuad>& quads, std::string_view text, float centre_x,
                               float centre_y, float width, uint8_t style, float size, float spacing, glm::vec4 color,
                               bool halo);
+
+// Formats into a caller's stack buffer, cut at its size: a label drawn every frame allocates
+// nothing. Valid while the buffer lives.
+template <size_t N, typename... Args>
+std::string_view format_on_stack(std::array<char, N>& buf, fmt::format_string<Args...> format, Args&&... args) {
+    const auto r = fmt::format_to_n(buf.data(), buf.size(), format, std::forward<Args>(args)...);
+    return {buf.data(), std::min(r.size, buf.size())};
+}
 
 }  // namespace zo

@@ -83,12 +83,6 @@ float text_width(UiState& ui, uint8_t style, float size, std::string_view text) 
     return ui_measure_text(ui.text_atlas, style, size, text);
 }
 
-template <typename... Args>
-std::string_view format_on_stack(std::array<char, 128>& buf, std::string_view format, const Args&... args) {
-    const auto r = fmt::format_to_n(buf.data(), buf.size(), fmt::runtime(format), args...);
-    return {buf.data(), std::min(r.size, buf.size())};
-}
-
 std::string upper_ascii(std::string_view text) {
     std::string out(text);
     for (char& c : out)
@@ -398,12 +392,12 @@ void draw_region_marker(MapFrame& f, size_t r, const WorldMapRegion& region, flo
     // Both lines are formatted on the stack: the markers draw every frame the map is open.
     std::array<char, 128> name_buf;
     const std::string_view name =
-        here ? format_on_stack(name_buf, kHereFormat, region.name) : std::string_view(region.name);
+        here ? format_on_stack(name_buf, fmt::runtime(kHereFormat), region.name) : std::string_view(region.name);
     ui_draw_text_fit_centered(f.ui, f.quads, name, p.x, p.y + 28.0f, 220.0f, kTextStyleSemiBold, 14.0f,
                               faded(locked ? kTextDim : kText, alpha), false);
     std::array<char, 128> level_buf;
     const std::string_view lv =
-        format_on_stack(level_buf, dest.vip_only ? kMarkerVipLevelFormat : kMarkerLevelFormat, level);
+        format_on_stack(level_buf, fmt::runtime(dest.vip_only ? kMarkerVipLevelFormat : kMarkerLevelFormat), level);
     ui_draw_text_fit_centered(f.ui, f.quads, lv, p.x, p.y + 44.0f, 160.0f, 0, 9.8f,
                               faded(locked ? kBad : kTextDim, alpha), false);
     if (dest.vip_only) {
