@@ -15,6 +15,7 @@
 #include "render_engine/assets/boot_sequence.h"
 #include "render_engine/engine/render_passes/frame_fixture_map.h"
 #include "render_engine/engine/render_passes/post_and_ui.h"
+#include "support/settings_host_in.h"
 #include "vfs_pack/pack_writer.h"
 
 namespace zo {
@@ -70,11 +71,7 @@ struct BenchFrame {
         in.width = 1280;
         in.height = 720;
         in.server_address = "not an address";
-        SettingsHost h = system_settings_host();
-        const std::string local = (dir / "local").string();
-        h.env = [local](std::string_view) -> std::optional<std::string> { return local; };
-        h.executable_path = dir / "program" / "ZoClient";
-        in.settings_host = h;
+        in.settings_host = test::settings_host_in(dir);
         auto e = run_boot_sequence(std::move(in));
         if (!e) return;
         engine = std::move(*e);

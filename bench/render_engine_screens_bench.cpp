@@ -31,6 +31,7 @@
 #include "render_engine/engine/render_passes/post_and_ui.h"
 #include "render_engine/pipelines/gpu_device.h"
 #include "render_engine/pipelines/pso_cache.h"
+#include "support/settings_host_in.h"
 #include "vfs_pack/pack_writer.h"
 
 namespace zo {
@@ -118,11 +119,7 @@ std::unique_ptr<EngineState> boot_engine(const Lavapipe& lp, const RenderConfig&
     in.width = kWidth;
     in.height = kHeight;
     in.server_address = "not an address";
-    SettingsHost h = system_settings_host();
-    const std::string local = (dir / "local").string();
-    h.env = [local](std::string_view) -> std::optional<std::string> { return local; };
-    h.executable_path = dir / "program" / "ZoClient";
-    in.settings_host = h;
+    in.settings_host = test::settings_host_in(dir);
     auto e = run_boot_sequence(std::move(in));
     if (!e) die(error_text(e.error()));
     return std::move(*e);

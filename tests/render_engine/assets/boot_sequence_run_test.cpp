@@ -14,6 +14,7 @@
 #include "render_engine/assets/boot_thread.h"
 #include "render_engine/assets/low_detail_mode.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
+#include "support/settings_host_in.h"
 #include "support/temp_dir.h"
 
 namespace zo {
@@ -27,17 +28,7 @@ std::vector<PackFile> fixture_files() {
             {"maps/Varneth/Varneth.oxmap", small_map_file("Varneth")}};
 }
 
-// Keeps the settings the sequence reads inside the test's folder.
-SettingsHost settings_host_in(const std::filesystem::path& dir) {
-    SettingsHost h = system_settings_host();
-    const std::string local = (dir / "local").string();
-    h.env = [local](std::string_view name) -> std::optional<std::string> {
-        if (name == "LOCALAPPDATA" || name == "HOME" || name == "XDG_CONFIG_HOME") return local;
-        return std::nullopt;
-    };
-    h.executable_path = dir / "program" / "ZoClient";
-    return h;
-}
+using test::settings_host_in;
 
 BootSequenceInputs inputs_for(const gpu::Device& device, const gpu::Queue& queue, std::shared_ptr<const PackSet> packs,
                               const std::filesystem::path& dir) {

@@ -10,6 +10,7 @@
 #include "render_engine/assets/asset_test_support.h"
 #include "render_engine/assets/boot_sequence.h"
 #include "render_engine/engine/render_passes/post_and_ui.h"
+#include "support/settings_host_in.h"
 #include "support/temp_dir.h"
 #include "frame_fixture_map.h"
 
@@ -30,11 +31,7 @@ inline std::unique_ptr<EngineState> boot_frame_engine(const gpu::Device& device,
     in.width = width;
     in.height = height;
     in.server_address = "not an address";
-    SettingsHost h = system_settings_host();
-    const std::string local = (dir / "local").string();
-    h.env = [local](std::string_view) -> std::optional<std::string> { return local; };
-    h.executable_path = dir / "program" / "ZoClient";
-    in.settings_host = h;
+    in.settings_host = test::settings_host_in(dir);
     auto e = run_boot_sequence(std::move(in));
     EXPECT_TRUE(e) << (e ? "" : error_text(e.error()));
     if (!e) return nullptr;
