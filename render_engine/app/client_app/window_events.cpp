@@ -112,13 +112,12 @@ void on_resized(ClientApp& app, EventLoop& loop, PixelSize size, const InputServ
     // Showing the window reports its size once more; a swapchain that already fits stays.
     if (app.surface_needs_configure || size.width != app.surface_config->width ||
         size.height != app.surface_config->height) {
-        if (auto st = settle_pending_present(app); !st) {
-            end_run_with_error(app, loop, std::move(st.error()));
-            return;
-        }
         app.surface_config->width = size.width;
         app.surface_config->height = size.height;
-        if (auto st = gpu::configure_surface(*app.surface, *app.device, *app.surface_config); !st) {
+        // A frame still drawing keeps its swapchain: the frame after it configures the new one.
+        if (app.pending_present) {
+            app.surface_needs_configure = true;
+        } else if (auto st = gpu::configure_surface(*app.surface, *app.device, *app.surface_config); !st) {
             if (window_has_no_area(app)) {
                 app.surface_needs_configure = true;
             } else {

@@ -287,8 +287,8 @@ TEST_F(TickFixture, AFrameStillDrawingIsShownByALaterTickAndTheWindowStaysHeard)
     EXPECT_FALSE(app.pending_present);
 }
 
-// A resize replaces the swapchain the frame still drawing draws into: that frame is shown first,
-// and the frames after it go on.
+// A resize while a frame draws does not wait for it: that frame is shown on its swapchain, and the
+// next one is drawn at the new size.
 TEST_F(TickFixture, AResizeWhileAFrameDrawsShowsThatFrameFirst) {
     engine().ui.auth.logged_in = true;
     tick();
@@ -301,12 +301,12 @@ TEST_F(TickFixture, AResizeWhileAFrameDrawsShowsThatFrameFirst) {
     resized.size = PixelSize{640, 480};
     handle_window_event(app, loop, window_id(*app.window), resized);
     ASSERT_FALSE(app.fatal_error) << error_text(*app.fatal_error);
-    EXPECT_EQ(presents(), 1u);
-    EXPECT_EQ(configures(), 1u);
-    EXPECT_FALSE(app.pending_present);
+    EXPECT_EQ(configures(), 0u) << "the event does not wait for the frame";
     tick();
     ASSERT_FALSE(app.fatal_error) << error_text(*app.fatal_error);
-    EXPECT_EQ(presents(), 2u);
+    EXPECT_EQ(presents(), 2u) << "the frame that was drawing, then the next one";
+    EXPECT_EQ(configures(), 1u);
+    EXPECT_EQ(app.surface_config->width, 640u);
 }
 
 TEST_F(TickFixture, UnchangedFramesConfigureNothingAndSetNoCursor) {
