@@ -1,4 +1,4 @@
-// A whole 320 x 180 world frame of the fixture scene on lavapipe with validation on: every pass the
+// A whole 320 x 180 world frame of the fixture starting map on lavapipe with validation on: every pass the
 // frame records runs without a validation message and the surface matches its reviewed picture.
 #include <gtest/gtest.h>
 
@@ -20,8 +20,7 @@ TEST_F(FrameRenderLavapipe, AWholeWorldFrameMatchesItsGolden) {
     std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, temp.path, 320, 180);
     ASSERT_TRUE(engine);
     EngineState& e = *engine;
-    add_fixture_map(e);
-    add_grass_cell(e, 32, 32);
+    add_fixture_meshes(e);
     e.render_config.water_quality = 2;
     e.render_config.ao_quality = 1;
     e.render_config.motion_blur_strength = 0.5f;

@@ -62,7 +62,7 @@ struct FrameRender : ::testing::Test {
     TempDir temp;
     NullGpu gpu = make_msaa_null_gpu();
     std::unique_ptr<EngineState> engine;
-    FixtureMap map;
+    FixtureMeshes map;
     gpu::Texture surface_tex;
     gpu::TextureView surface;
     std::vector<gpu::RecordedCommand> commands;
@@ -71,7 +71,7 @@ struct FrameRender : ::testing::Test {
     void SetUp() override {
         engine = boot_frame_engine(gpu.device, gpu.queue, temp.path, 320, 180);
         ASSERT_TRUE(engine);
-        map = add_fixture_map(*engine);
+        map = add_fixture_meshes(*engine);
         engine->render_config.water_quality = 2;
         auto t = gpu::create_texture(gpu.device, gpu::test::texture_2d("surface", 320, 180, engine->surface_format,
                                                                        gpu::TextureUsageRenderAttachment));
@@ -170,6 +170,9 @@ TEST_F(FrameRender, AWorldFrameRecordsTheGeometryPassesThenThePostChain) {
     EXPECT_FALSE(a->desc.color_attachments[1].resolve_target);
     EXPECT_EQ(a->desc.color_attachments[1].clear_value.a, 1000.0);
     EXPECT_TRUE(drew("Pass3B1_RiverModelsVfxMrt")) << "the water cells";
+    // The booted map's own uploaded terrain, not tables made by hand.
+    EXPECT_THAT(lines_of("Pass3A_MainHdrAndGBufferMsaa"), Contains("set_index_buffer varneth_terrain_ib u32 0 0"));
+    EXPECT_TRUE(drew("Pass3A_MainHdrAndGBufferMsaa"));
     // The opaque scene is copied for the water and the temporal resolve.
     EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [&](const gpu::RecordedCommand& c) {
         const auto* copy = std::get_if<gpu::CmdCopyTextureToTexture>(&c);
@@ -347,6 +350,30 @@ TEST_F(FrameRender, MapLoadsFollowTheWantedMapAndAFailureIsNotRetried) {
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("Could not load map 3: no such map") != std::string::npos; }),
               1);
+}
+
+TEST_F(FrameRender, AMapSwitchHandsTheNewMapsTablesToTheFrame) {
+    const MapDrawTables& t = engine->frame_setup.map_tables;
+    const gpu::Buffer booted = t.terrain_vertices;
+    ASSERT_TRUE(booted);
+    EXPECT_EQ(booted, engine->assets.terrain.tables.terrain_vertices);
+    engine->load_map = [](LoadedAssets& a, const gpu::Device& d, const gpu::Queue& q, const EnginePipelines& p,
+                          uint32_t, std::optional<glm::vec2>) -> Result<OxMap> {
+        OxMap m = world_fixture_map(16);
+        m.map_name = "Selvak";
+        a.terrain = terrain_upload(d, q, p, *a.packs, a.texture_cache, std::move(m), a.fallback_white,
+                                   a.fallback_normal, a.fallback_mask);
+        return a.terrain.map;
+    };
+    engine->world.local_player.map_id = 3;
+    frame();
+    ASSERT_EQ(engine->loaded_map_id, 3u);
+    EXPECT_NE(t.terrain_vertices, booted);
+    EXPECT_EQ(t.terrain_vertices, engine->assets.terrain.tables.terrain_vertices);
+    EXPECT_EQ(t.terrain_layers.size(), 2u);
+    EXPECT_EQ(t.terrain_layers[0].bind_group, engine->assets.terrain.tables.terrain_layers[0].bind_group);
+    frame();
+    EXPECT_THAT(lines_of("Pass3A_MainHdrAndGBufferMsaa"), Contains("set_index_buffer varneth_terrain_ib u32 0 0"));
 }
 
 TEST_F(FrameRender, TheWardrobeNeedsA32PixelRectangle) {
