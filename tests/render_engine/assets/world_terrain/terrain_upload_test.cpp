@@ -39,10 +39,12 @@ TEST(TerrainSkirt, AddsWallsApronsCornersAndFloorToTheFirstUnblendedLayer) {
     m.heights.resize(200 * 256);            // rows 200.. missing: the south edge uses 1.69
     m.terrain_layers = {layer_named("Blend", true), layer_named("Base"), layer_named("Rock")};
     add_triangle(m, {1, 0, 1}, {2, 0, 1}, {1, 0, 2});  // the blend layer's
-    m.terrain_layers[1].first_index = 3;
     add_triangle(m, {3, 0, 3}, {4, 0, 3}, {3, 0, 4});  // the base layer's
-    m.terrain_layers[2].first_index = 6;
     add_triangle(m, {5, 0, 5}, {6, 0, 5}, {5, 0, 6});
+    for (uint32_t i = 0; i < 3; ++i) {
+        m.terrain_layers[i].first_index = 3 * i;
+        m.terrain_layers[i].index_count = 3;
+    }
     terrain_add_skirt(m);
 
     ASSERT_EQ(m.terrain_vertices.size(), 9u + 8180u);

@@ -51,8 +51,8 @@ TEST_F(TerrainUpload, AMapWithoutWaterGetsThePlaceholders) {
 }
 
 TEST_F(TerrainUpload, WaterTexturesComeFromTheMapsFolder) {
-    mount({png_source("maps/Tiraval/Water/WaterCaustics.png", 4, 4), png_source("maps/Varneth/Water/WaterCaustics.png", 4, 4),
-           png_source("maps/Tiraval/Water/WaterWaveNormals.png", 4, 4)});
+    mount({png_source("maps/tiraval/water/watercaustics.png", 4, 4), png_source("maps/varneth/water/watercaustics.png", 4, 4),
+           png_source("maps/tiraval/water/waterwavenormals.png", 4, 4)});
     struct Case {
         const char* map;
         const char* caustics;

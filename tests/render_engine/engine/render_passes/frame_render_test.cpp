@@ -277,7 +277,7 @@ TEST_F(FrameRender, TheSkyMapAndTheCharacterStageDrawNoGround) {
     };
     frame();
     EXPECT_THAT(terrain_pipelines(), ElementsAre("set_pipeline shadow_terrain", "set_pipeline refl_terrain",
-                                                 "set_pipeline main_terrain_opaque"));
+                                                 "set_pipeline main_terrain_opaque", "set_pipeline main_terrain_blend"));
 
     engine->loaded_map_id = 10;
     engine->world.local_player.map_id = 10;
