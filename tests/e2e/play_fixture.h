@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -175,6 +176,12 @@ inline Shift common_shift(const Cells& before, const Cells& after) {
 
 // ---- playing -----------------------------------------------------------------------------------
 
+// Bounds the product must meet, scaled for a sanitizer build; a world frame on the software GPU
+// can take a second or more, so each covers many frames.
+inline constexpr auto kBootBound = 240s * kTimeScale;
+inline constexpr auto kReactBound = 30s * kTimeScale;
+inline constexpr auto kWorldBound = 60s * kTimeScale;
+
 struct ClientPlay : ClientEndToEnd {
     std::filesystem::path shots;
     int step_number = 0;
@@ -197,6 +204,13 @@ struct ClientPlay : ClientEndToEnd {
         std::error_code ec;
         std::filesystem::create_directory_symlink(build_dir() / "SERVER", dir / "SERVER", ec);
         ASSERT_FALSE(ec) << ec.message();
+    }
+
+    // The leak scan of a whole client at its exit takes minutes under the sanitizer and finds the
+    // driver's own leaks; the test runs turn it off (scripts/test does too).
+    void launch_client() {
+        std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+        launch({{"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0"}});
     }
 
     // Runs xdotool on this X server; true when it ended with status 0.
@@ -270,6 +284,77 @@ struct ClientPlay : ClientEndToEnd {
             return std::nullopt;
         }
         return std::move(*last);
+    }
+
+    // A new account's way into the world: the login typed and signed in, `hero` created in the
+    // first slot and ENTER WORLD. Returns the world's first picture with the HUD and the hero's
+    // plate on it, or nothing once a step has failed.
+    std::optional<Rgb8Image> play_into_world(const std::string& login, const std::string& password,
+                                             const std::string& hero) {
+        using namespace at720;
+        if (!wait_until([&] { return log_has("engine state installed"); }, kBootBound)) {
+            ADD_FAILURE() << "the boot never delivered the engine state\n" << log();
+            return std::nullopt;
+        }
+        // The login form, once it has faded in over the backdrop.
+        if (!wait_for_screen("login_form", [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) >= 8000; },
+                             kReactBound))
+            return std::nullopt;
+        click(kLoginField);
+        type(login);
+        click(kPasswordField);
+        type(password);
+        if (!wait_for_screen("login_typed",
+                             [](const Rgb8Image& s) { return count_pixels(s, kLoginFieldText, typed_text) >= 20; },
+                             kReactBound))
+            return std::nullopt;
+
+        click(kSignIn);
+        auto list = wait_for_screen(
+            "character_list_empty",
+            [](const Rgb8Image& s) {
+                return count_pixels(s, kSignIn, gold) < 500 && count_pixels(s, kListButton, gold) >= 8000;
+            },
+            kReactBound);
+        if (!list) return std::nullopt;
+        EXPECT_LT(count_pixels(*list, kSlot0Portrait, warm), 200u) << "a portrait in the first slot of a new account";
+
+        click(kListButton);  // CREATE CHARACTER
+        if (!wait_for_screen("create_form",
+                             [](const Rgb8Image& s) { return count_pixels(s, kCreateButton, gold) >= 8000; }, kReactBound))
+            return std::nullopt;
+        type(hero);  // the name field has the focus as the form opens
+        if (!wait_for_screen("create_name_typed",
+                             [](const Rgb8Image& s) { return count_pixels(s, kNameFieldText, typed_text) >= 20; },
+                             kReactBound))
+            return std::nullopt;
+        click(kCreateButton);
+        auto created = wait_for_screen(
+            "character_list_with_hero",
+            [](const Rgb8Image& s) {
+                return count_pixels(s, kCreateButton, gold) < 500 && count_pixels(s, kListButton, gold) >= 8000 &&
+                       count_pixels(s, kSlot0Portrait, warm) >= 200;
+            },
+            kReactBound);
+        if (!created) return std::nullopt;
+        EXPECT_FALSE(hud_drawn(*created));
+
+        click(kListButton);  // ENTER WORLD
+        return wait_for_screen(
+            "world", [](const Rgb8Image& s) { return hud_drawn(s) && hero_plate_on(s).has_value(); }, kWorldBound);
+    }
+
+    // Escape opens the game menu and its EXIT GAME ends the client: its status, once ended.
+    std::optional<int> quit_through_game_menu() {
+        using namespace at720;
+        key("Escape");
+        if (!wait_for_screen("game_menu", [](const Rgb8Image& s) { return count_pixels(s, kMenuShop, gold) >= 6000; },
+                             kReactBound))
+            return std::nullopt;
+        click(kMenuExit);
+        const auto status = wait_exit(kReactBound);
+        EXPECT_TRUE(status) << "still running after EXIT GAME\n" << log();
+        return status;
     }
 };
 
