@@ -296,8 +296,9 @@ struct ClientPlay : ClientEndToEnd {
             ADD_FAILURE() << "the boot never delivered the engine state\n" << log();
             return std::nullopt;
         }
-        // The login form, once it has faded in over the backdrop.
-        if (!wait_for_screen("login_form", [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) >= 8000; },
+        // Each screen is waited for until it has faded in: a click meanwhile may meet the last one.
+        // The login form over the backdrop.
+        if (!wait_for_screen("login_form", [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) >= 11000; },
                              kReactBound))
             return std::nullopt;
         click(kLoginField);
@@ -313,7 +314,7 @@ struct ClientPlay : ClientEndToEnd {
         auto list = wait_for_screen(
             "character_list_empty",
             [](const Rgb8Image& s) {
-                return count_pixels(s, kSignIn, gold) < 500 && count_pixels(s, kListButton, gold) >= 8000;
+                return count_pixels(s, kSignIn, gold) < 500 && count_pixels(s, kListButton, gold) >= 10500;
             },
             kReactBound);
         if (!list) return std::nullopt;
@@ -321,7 +322,7 @@ struct ClientPlay : ClientEndToEnd {
 
         click(kListButton);  // CREATE CHARACTER
         if (!wait_for_screen("create_form",
-                             [](const Rgb8Image& s) { return count_pixels(s, kCreateButton, gold) >= 8000; }, kReactBound))
+                             [](const Rgb8Image& s) { return count_pixels(s, kCreateButton, gold) >= 11500; }, kReactBound))
             return std::nullopt;
         type(hero);  // the name field has the focus as the form opens
         if (!wait_for_screen("create_name_typed",
@@ -332,7 +333,7 @@ struct ClientPlay : ClientEndToEnd {
         auto created = wait_for_screen(
             "character_list_with_hero",
             [](const Rgb8Image& s) {
-                return count_pixels(s, kCreateButton, gold) < 500 && count_pixels(s, kListButton, gold) >= 8000 &&
+                return count_pixels(s, kCreateButton, gold) < 500 && count_pixels(s, kListButton, gold) >= 10500 &&
                        count_pixels(s, kSlot0Portrait, warm) >= 200;
             },
             kReactBound);
@@ -348,7 +349,7 @@ struct ClientPlay : ClientEndToEnd {
     std::optional<int> quit_through_game_menu() {
         using namespace at720;
         key("Escape");
-        if (!wait_for_screen("game_menu", [](const Rgb8Image& s) { return count_pixels(s, kMenuShop, gold) >= 6000; },
+        if (!wait_for_screen("game_menu", [](const Rgb8Image& s) { return count_pixels(s, kMenuShop, gold) >= 8500; },
                              kReactBound))
             return std::nullopt;
         click(kMenuExit);
