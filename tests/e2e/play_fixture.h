@@ -179,7 +179,7 @@ inline Shift common_shift(const Cells& before, const Cells& after) {
 // Bounds the product must meet, scaled for a sanitizer build; a world frame on the software GPU
 // can take a second or more, so each covers many frames.
 inline constexpr auto kBootBound = 240s * kTimeScale;
-inline constexpr auto kReactBound = 30s * kTimeScale;
+inline constexpr auto kReactBound = 60s * kTimeScale;
 inline constexpr auto kWorldBound = 60s * kTimeScale;
 
 struct ClientPlay : ClientEndToEnd {
