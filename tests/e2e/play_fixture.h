@@ -65,8 +65,8 @@ inline bool typed_text(Rgb p) { return p.r >= 200 && p.g >= 170 && p.b >= 100; }
 inline bool warm(Rgb p) { return p.r >= 120 && p.r - p.b >= 50; }
 inline bool hp_red(Rgb p) { return p.r >= 150 && p.g <= 80 && p.b <= 80; }
 inline bool mp_blue(Rgb p) { return p.b >= 150 && p.r <= 80 && p.g <= 120; }
-// The hero's own plate: a pale gold name.
-inline bool hero_plate(Rgb p) { return p.r >= 200 && p.g >= 170 && p.r - p.b >= 70; }
+// The hero's own plate: a pale gold name (a monster plate's deeper gold level text is not).
+inline bool hero_plate(Rgb p) { return p.r >= 200 && p.g >= 170 && p.b >= 80 && p.r - p.b >= 70; }
 // A townsperson's plate: a pale blue name.
 inline bool npc_plate(Rgb p) { return p.r >= 100 && p.b >= p.r + 30 && p.g >= p.r + 20; }
 
