@@ -216,6 +216,11 @@ ShoreTriangles index_shore_triangles(const OxMap& map, const LayerIndexLists& li
 void rebuild_varneth_blend_layers(OxMap& map, LayerIndexLists& lists, const ShoreTriangles& shore_triangles,
                                   std::span<const uint8_t> path_blend_cells, float wl, VarnethShorePrep& prep) {
     Rebuild r{map, prep, path_blend_cells, thresholds(wl)};
+    // Room for every copy the pass can make.
+    size_t most = shore_triangles.indices.size();
+    for (size_t l = 0; l < map.terrain_layers.size() && l < lists.size(); ++l)
+        if (map.terrain_layers[l].is_blend_layer) most += lists[l].size();
+    reserve_more(map.terrain_vertices, most);
     for (size_t l = 0; l < map.terrain_layers.size() && l < lists.size(); ++l) {
         if (!map.terrain_layers[l].is_blend_layer) continue;
         const std::string_view name = layer_name(map.terrain_layers[l]);

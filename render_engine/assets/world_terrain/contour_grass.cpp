@@ -293,7 +293,10 @@ void apply_contour_grass(OxMap& map) {
         if (g.on && luminance(v.color) > 0.08f) k.colour[idx(g.x, g.z)] = glm::vec3(v.color);
     }
 
-    // Repaint.
+    // Repaint, with room for every quad it can add.
+    const size_t repaint_cells = static_cast<size_t>(std::count(m.repaint.begin(), m.repaint.end(), 1));
+    const size_t quads_per_cell = 2 + static_cast<size_t>(std::count(alpha_grid.begin(), alpha_grid.end(), 1));
+    reserve_more(map.terrain_vertices, 4 * repaint_cells * quads_per_cell);
     for (size_t l = 0; l < layers; ++l)
         if (!map.terrain_layers[l].is_blend_layer) cut_triangles(map, lists[l], [&](size_t c) { return m.repaint[c] != 0; });
     for (size_t c = 0; c < kCells; ++c)

@@ -103,12 +103,26 @@ void fill_varneth_meadow_grass(OxMap& map, std::span<const uint8_t> classes, std
                                           std::span(map.grass_batches[first_with_instances].instances).first(1)));
 
     const float hmin = std::max(wl + 0.4f, 0.72f);
+    auto fills = [&](int32_t col, int32_t row) {
+        const size_t cell = idx(col, row);
+        return !in_town_core_rect(col, row) && classes[cell] == kValleyMeadowGrass &&
+               !(has_attributes && (map.attributes[cell] & 0x08)) && count[cell] <= 4;
+    };
+    size_t most = 0;
+    for (int32_t row = 3; row <= 251; ++row)
+        for (int32_t col = 3; col <= 251; ++col)
+            if (fills(col, row)) most += 5u - count[idx(col, row)];
+    // Room in each template's batch for every candidate: the lists grow once, and pages never
+    // written are never touched.
+    for (const GrassTemplate& t : templates) {
+        auto& instances = map.grass_batches[t.batch_index].instances;
+        instances.reserve(instances.size() + most);
+    }
     constexpr float kPattern[5][2] = {{0.24f, 0.24f}, {0.76f, 0.24f}, {0.24f, 0.76f}, {0.76f, 0.76f}, {0.5f, 0.5f}};
     for (int32_t row = 3; row <= 251; ++row)
         for (int32_t col = 3; col <= 251; ++col) {
             const size_t cell = idx(col, row);
-            if (in_town_core_rect(col, row) || classes[cell] != kValleyMeadowGrass) continue;
-            if ((has_attributes && (map.attributes[cell] & 0x08)) || count[cell] > 4) continue;
+            if (!fills(col, row)) continue;
             glm::vec4 around(0.0f);
             for (int32_t r = row - 3; r <= row + 3; ++r)
                 for (int32_t c = col - 3; c <= col + 3; ++c) {

@@ -92,6 +92,14 @@ inline bool ascii_iequals(std::string_view a, std::string_view lower) {
     return true;
 }
 
+// Room for `extra` more elements. Grows at least to twice the size, so that the passes which
+// append one after another move a large list once rather than once each.
+template <typename T>
+void reserve_more(std::vector<T>& v, size_t extra) {
+    if (v.capacity() - v.size() >= extra) return;
+    v.reserve(std::max(v.size() + extra, 2 * v.size()));
+}
+
 inline std::string_view layer_name(const OxTerrainLayerDraw& layer) { return layer.material.material_name; }
 
 }  // namespace zo::terrain_grid

@@ -178,6 +178,8 @@ void shore_blend(OxMap& map, const TerrainMapRules& rules) {
         std::stable_sort(table.begin(), table.end(),
                          [](const RecordedTriangle& a, const RecordedTriangle& b) { return a.cell < b.cell; });
         std::vector<uint32_t>& out = lists[overlay];
+        reserve_more(map.terrain_vertices, 3 * table.size());
+        out.reserve(out.size() + 3 * table.size());
         size_t i = 0;
         while (i < table.size()) {
             size_t e = i;
