@@ -2,6 +2,7 @@
 // they are.
 #include <gtest/gtest.h>
 
+#include "ox_formats/ox_mesh.h"
 #include "render_engine/assets/map_loading.h"
 #include "render_engine/assets/packs_dir.h"
 #include "render_engine/assets/world_terrain/terrain_prepare.h"
@@ -30,6 +31,24 @@ PreparedPair prepared_pair(const std::vector<uint8_t>& bytes) {
     PreparedPair p{read ? *read : OxMap{}, read ? *read : OxMap{}};
     terrain_prepare_map(p.prepared);
     return p;
+}
+
+// A one-triangle mesh file for the fixture's grass batches.
+std::vector<uint8_t> grass_mesh_file(std::string name) {
+    OxMesh m;
+    m.name = std::move(name);
+    m.vertices.resize(3);
+    m.vertices[1].pos = {1, 0, 0};
+    m.vertices[2].pos = {0, 0, 1};
+    m.indices = {0, 1, 2};
+    OxSubMesh sub;
+    sub.index_count = 3;
+    sub.material = ox_default_material();
+    m.submeshes.push_back(sub);
+    m.aabb_max = {1, 0, 1};
+    auto bytes = write_ox_mesh(m);
+    EXPECT_TRUE(bytes);
+    return bytes ? std::move(*bytes) : std::vector<uint8_t>{};
 }
 
 OxMap dark_selvak() {
@@ -65,7 +84,10 @@ struct TerrainPrepareMapChange : ::testing::Test {
     void SetUp() override {
         set_program_dir_override(dir / "bin");
         assets.packs = std::make_shared<const PackSet>(test::pack_set_of(
-            dir / "packs", {{"maps/Varneth/Varneth.oxmap", varneth}, {"maps/Selvak/Selvak.oxmap", selvak}}));
+            dir / "packs", {{"maps/Varneth/Varneth.oxmap", varneth},
+                            {"maps/Selvak/Selvak.oxmap", selvak},
+                            {"grass/tuft.oxmesh", grass_mesh_file("tuft")},
+                            {"plants/flower.oxmesh", grass_mesh_file("flower")}}));
     }
     void TearDown() override {
         set_program_dir_override(std::nullopt);
@@ -87,7 +109,9 @@ TEST_F(TerrainPrepareMapChange, PackMapsArePreparedOverridesAreNot) {
     auto load = [&](uint32_t id) {
         assets.terrain_cache.clear();
         assets.recent_map_ids.clear();
-        return load_map_by_id(assets, gpu.device, gpu.queue, pipelines, id, std::nullopt).has_value();
+        auto map = load_map_by_id(assets, gpu.device, gpu.queue, pipelines, id, std::nullopt);
+        EXPECT_TRUE(map) << id << ": " << (map ? "" : error_text(map.error()));
+        return map.has_value();
     };
     ASSERT_TRUE(load(3));
     EXPECT_EQ(ox_map_geometry_bytes(assets.terrain.map), ox_map_geometry_bytes(s.prepared));
