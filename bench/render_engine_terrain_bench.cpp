@@ -1,7 +1,8 @@
 // Terrain preparation of a synthetic full starting-town map (every cell with ground, blend edges,
 // a river, a pond, cliffs, roads and grass). Targets: at most 30 times one pass over all vertices
 // and indices, and under 250 ms on one core. Read the ratio as BM_TerrainPrepareMap /
-// BM_OnePassOverVerticesAndIndices.
+// BM_OnePassOverVerticesAndIndices. The BM_Pass* runs time each pass alone on a fresh copy; each
+// of them moves the vertex list into new memory once, which the whole preparation does only once.
 #include <benchmark/benchmark.h>
 
 #include "render_engine/assets/world_terrain/terrain_prepare.h"
