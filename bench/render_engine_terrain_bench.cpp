@@ -36,6 +36,32 @@ void BM_TerrainPrepareMap(benchmark::State& state) {
 }
 BENCHMARK(BM_TerrainPrepareMap)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The same with room already in the vertex and grass lists: the passes' own work, without moving
+// the lists into new memory (whose page faults dominate on a virtual machine).
+void BM_TerrainPrepareMapWithRoom(benchmark::State& state) {
+    const OxMap& source = full_map();
+    for (auto _ : state) {
+        state.PauseTiming();
+        OxMap map = source;
+        // Grown and shrunk again, so that the room is written once before the timing.
+        const size_t vertices = map.terrain_vertices.size();
+        map.terrain_vertices.resize(2 * vertices);
+        map.terrain_vertices.resize(vertices);
+        for (OxGrassBatch& b : map.grass_batches) {
+            const size_t n = b.instances.size();
+            b.instances.resize(400000);
+            b.instances.resize(n);
+        }
+        state.ResumeTiming();
+        terrain_prepare_map(map);
+        benchmark::DoNotOptimize(map.terrain_vertices.data());
+        state.PauseTiming();
+        map = OxMap{};
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TerrainPrepareMapWithRoom)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 // The passes one by one, each on a fresh copy of the same map, to see where the time goes.
 template <typename Pass>
 void run_pass(benchmark::State& state, Pass pass) {
