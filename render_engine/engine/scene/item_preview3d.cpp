@@ -19,7 +19,7 @@ constexpr std::string_view kArmorSetsPrefix = "items/armor_sets/";
 constexpr std::string_view kWeaponsPrefix = "items/weapons/";
 constexpr std::string_view kShieldsPrefix = "items/shields/";
 
-// Fill fractions already multiplied by the half-height, as the previews have always used them.
+// Fill fractions of the view (0.82, 0.74, ...), stored multiplied by the half-height.
 constexpr float kFill82 = 0.7030987f;
 constexpr float kFill74 = 0.6345037f;
 constexpr float kFill76 = 0.6516525f;

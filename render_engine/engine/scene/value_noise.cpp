@@ -64,8 +64,8 @@ float value_noise_fbm(float x, float z, float t) {
                          magma_fbm(1.35f * w + 1.4f * d1 + glm::vec2(-5.4f, 3.2f)) - 0.5f);
     const glm::vec2 q = w + 1.65f * macro + 0.48f * fine;
     const glm::vec2 q_rot(0.819f * q.x - 0.574f * q.y, 0.574f * q.x + 0.819f * q.y);
-    const float vent =
-        0.60f * magma_fbm(0.16f * w + 0.4f * d1) + 0.40f * magma_fbm(0.29f * q_rot - 0.5f * d2 + glm::vec2(11.4f, -8.7f));
+    const float vent = 0.60f * magma_fbm(0.16f * w + 0.4f * d1) +
+                       0.40f * magma_fbm(0.29f * q_rot - 0.5f * d2 + glm::vec2(11.4f, -8.7f));
     const float pocket = smoothstep(0.56f, 0.82f, vent);
     const float swell = magma_fbm(1.15f * q + glm::vec2(-3.4f, 5.8f));
     const float trough = 1.0f - 0.46f * swell;

@@ -506,7 +506,8 @@ TEST_F(FrameRender, ASwordPreviewIsFittedColouredAndDrawnInItsSlice) {
     engine->ui.item_preview_requests = {r};
     // The boot's slot buffer cannot be read back: this one can.
     const gpu::Buffer boot_slots = engine->gpu.ui_item_draw_buf;
-    engine->gpu.ui_item_draw_buf = frame_buffer(gpu.device, "ui_item_draw_buf", kUiItemDrawBytes, gpu::BufferUsageUniform);
+    engine->gpu.ui_item_draw_buf =
+        frame_buffer(gpu.device, "ui_item_draw_buf", kUiItemDrawBytes, gpu::BufferUsageUniform);
     frame();
     const auto slot = read_record<UiItem3dSlot>(gpu.device, gpu.queue, engine->gpu.ui_item_draw_buf);
     gpu::release(gpu.device, engine->gpu.ui_item_draw_buf);

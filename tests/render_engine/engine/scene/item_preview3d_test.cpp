@@ -115,7 +115,7 @@ TEST(ItemPreview3d, FitScaleKnownAnswers) {
 }
 
 TEST(ItemPreview3d, FillByPath) {
-    // At the narrowest aspect the spin radius sets the fit for items posed without P: the fill
+    // At the narrowest aspect the spin radius sets the fit for items without a frame rotation: the fill
     // fraction times the half-height is then scale × radius / 0.22.
     const struct {
         const char* path;
