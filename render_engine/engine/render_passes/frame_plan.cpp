@@ -141,9 +141,10 @@ void build_item_previews(EngineState& engine, std::span<const UiItemPreviewReque
         // A NaN side fails the test and is dropped with the small ones.
         if (!(r.rect.w >= kMinPreviewSide) || !(r.rect.h >= kMinPreviewSide)) continue;
         const float aspect = r.rect.w / std::max(r.rect.h, 1.0f);
-        const ItemPreviewMatrices m =
-            ui_item3d_push_item(mesh->aabb_min, mesh->aabb_max, r.mesh_name, aspect, r.hover, r.turn, world_clock);
-        const ItemPartColors colors = ui_item3d_cached_entry(fs.preview_colors, r.mesh_name);
+        const ItemPreviewMatrices m = ui_item3d_push_item(mesh->aabb_min, mesh->aabb_max, r.mesh_name, aspect,
+                                                          r.hover != 0, r.turn, world_clock);
+        const ItemPartColors colors =
+            ui_item3d_cached_entry(fs.preview_colors, engine.assets.character_catalog, r.mesh_name);
         UiItem3dSlot slot;
         slot.u.mvp = m.mvp;
         slot.u.model_rot = m.model_rot;

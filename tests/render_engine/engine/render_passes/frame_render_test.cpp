@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "frame_render_support.h"
+#include "frame_test_support.h"
 #include "platform/gpu/gpu_test_support.h"
 #include "platform/log.h"
 #include "render_engine/engine/render_passes/frame_plan.h"
 #include "render_engine/engine/render_passes/geometry_passes.h"
 #include "render_engine/engine/render_targets.h"
+#include "render_engine/engine/scene/item_preview3d.h"
 
 namespace zo {
 namespace {
@@ -479,6 +481,50 @@ TEST_F(FrameRender, PreviewsDrawEachItemInItsSliceWithBothSweeps) {
     EXPECT_THAT(lines_of("Pass6B_Ui3DItems"),
                 ElementsAre("set_bind_group 0 main_global_bg", "set_viewport 0 10 100 100 0 0.25",
                             "set_scissor_rect 0 10 100 100", "set_bind_group 2 ui_item_draw_bg 768",
+                            "set_vertex_buffer 0 box_vb 0 0", "set_index_buffer box_ib u32 0 0",
+                            "set_pipeline ui_item_3d_double", "set_bind_group 1 mat_bg", "draw_indexed 36 1 0 0 0",
+                            "set_pipeline ui_item_3d_additive", "set_bind_group 1 mat_bg", "draw_indexed 6 1 36 0 0"));
+}
+
+TEST_F(FrameRender, ASwordPreviewIsFittedColouredAndDrawnInItsSlice) {
+    const std::string path = "items/weapons/sword/sword.oxmesh";
+    const GpuMesh& box = *find_gpu_mesh(engine->assets, "item/box.oxm");
+    GpuMesh sword;  // the box's buffers and parts, owned by nobody (no device)
+    sword.name = path;
+    sword.vertex_buffer = box.vertex_buffer;
+    sword.index_buffer = box.index_buffer;
+    sword.submeshes = box.submeshes;
+    sword.aabb_min = {-0.05f, -0.05f, -1.0f};
+    sword.aabb_max = {0.05f, 0.05f, 1.0f};
+    register_gpu_mesh(engine->assets.mesh_registry, engine->assets.meshes_by_id, path, std::move(sword));
+    ui_with({quad()}, 0);
+    UiItemPreviewRequest r;
+    r.mesh_name = path;
+    r.rect = {20, 30, 64, 64};
+    r.upgrade_level = 7;
+    r.depth_layer = 2;
+    engine->ui.item_preview_requests = {r};
+    // The boot's slot buffer cannot be read back: this one can.
+    const gpu::Buffer boot_slots = engine->gpu.ui_item_draw_buf;
+    engine->gpu.ui_item_draw_buf =
+        frame_buffer(gpu.device, "ui_item_draw_buf", kUiItemDrawBytes, gpu::BufferUsageUniform);
+    frame();
+    const auto slot = read_record<UiItem3dSlot>(gpu.device, gpu.queue, engine->gpu.ui_item_draw_buf);
+    gpu::release(gpu.device, engine->gpu.ui_item_draw_buf);
+    engine->gpu.ui_item_draw_buf = boot_slots;
+
+    const ItemPreviewMatrices want = ui_item3d_push_item(glm::vec3(-0.05f, -0.05f, -1.0f),
+                                                         glm::vec3(0.05f, 0.05f, 1.0f), path, 1.0f, false, 0, 0);
+    EXPECT_EQ(slot.u.mvp, want.mvp);
+    EXPECT_EQ(slot.u.model_rot, want.model_rot);
+    // Stood up, leant by 0.24 and tilted by 0.22 at the fit's scale 0.6727946 (computed outside).
+    EXPECT_NEAR((slot.u.model_rot * glm::vec4(0, 0, 1, 1)).y, 0.6377596f, 1e-5f);
+    EXPECT_EQ(slot.u.part_color1, glm::vec4(1.0f, 0.52f, 0.06f, 0.0f));  // no catalog record: the default
+    EXPECT_EQ(slot.u.part_color2, glm::vec4(0.9f, 0.9f, 0.9f, 0.0f));
+    EXPECT_EQ(slot.u.item_params.x, 7.0f);
+    EXPECT_THAT(lines_of("Pass6B_Ui3DItems"),
+                ElementsAre("set_bind_group 0 main_global_bg", "set_viewport 20 30 64 64 0.5 0.75",
+                            "set_scissor_rect 20 30 64 64", "set_bind_group 2 ui_item_draw_bg 0",
                             "set_vertex_buffer 0 box_vb 0 0", "set_index_buffer box_ib u32 0 0",
                             "set_pipeline ui_item_3d_double", "set_bind_group 1 mat_bg", "draw_indexed 36 1 0 0 0",
                             "set_pipeline ui_item_3d_additive", "set_bind_group 1 mat_bg", "draw_indexed 6 1 36 0 0"));
