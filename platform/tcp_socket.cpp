@@ -1,5 +1,7 @@
 #include "platform/tcp_socket.h"
 
+#include "platform/os_error.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -19,12 +21,6 @@
 
 namespace zo {
 namespace {
-
-std::string os_error_text(int err) { return std::generic_category().message(err); }
-
-std::unexpected<Error> os_error(std::string_view what, int err) {
-    return make_error(std::string(what) + ": " + os_error_text(err), err);
-}
 
 SocketAddress from_sockaddr(const sockaddr* addr, size_t len) {
     SocketAddress out;
