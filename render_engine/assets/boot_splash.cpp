@@ -904,3 +904,5 @@ void sync_boot_texts(BootSplashRenderer& splash, BootProgress& progress) {
 }
 
 }  // namespace zo
+
+#undef ZO_TRY

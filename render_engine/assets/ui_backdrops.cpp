@@ -24,7 +24,7 @@ namespace zo {
 
 namespace {
 
-constexpr std::string_view kLogTag = "Backdrops";
+constexpr std::string_view kBackdropsLogTag = "Backdrops";
 
 float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
@@ -92,7 +92,7 @@ namespace {
     if (!var##_result) return forward_error(std::move(var##_result.error())); \
     auto var = std::move(*var##_result)
 
-Result<gpu::Texture> make_texture(const gpu::Device& device, std::string label, uint32_t w, uint32_t h,
+Result<gpu::Texture> make_backdrop_texture(const gpu::Device& device, std::string label, uint32_t w, uint32_t h,
                                   uint32_t levels, gpu::TextureFormat format) {
     gpu::TextureDescriptor d;
     d.label = std::move(label);
@@ -107,7 +107,7 @@ Result<gpu::Texture> make_texture(const gpu::Device& device, std::string label, 
 std::vector<uint8_t> picture_bytes(const PackSet* packs, std::string_view path, std::span<const uint8_t> embedded) {
     if (packs && asset_exists(*packs, path)) {
         if (auto bytes = read_asset(*packs, path)) return std::move(*bytes);
-        else log_line(kLogTag, error_text(bytes.error()));
+        else log_line(kBackdropsLogTag, error_text(bytes.error()));
     }
     return {embedded.begin(), embedded.end()};
 }
@@ -136,7 +136,7 @@ Result<VideoTexture> picture_video_texture(const gpu::Device& device, const gpu:
     out.height = image.height;
     out.levels = capped_mip_levels(image.width, image.height, kVideoFrameLevels);
     out.aspect = static_cast<float>(image.width) / static_cast<float>(image.height);
-    ZO_TRY(texture, make_texture(device, std::move(label), image.width, image.height, out.levels,
+    ZO_TRY(texture, make_backdrop_texture(device, std::move(label), image.width, image.height, out.levels,
                                  gpu::TextureFormat::Bgra8UnormSrgb));
     out.texture = texture;
     if (auto st = write_video_frame_levels(queue, texture, wallpaper_frame(image), image.width, image.height, out.levels);
@@ -254,11 +254,11 @@ Result<UiBackdrops> create_ui_backdrops(const gpu::Device& device, const gpu::Qu
         std::vector<uint8_t> bytes;
         if (packs && asset_exists(*packs, kClassBackdrops[i].art)) {
             if (auto r = read_asset(*packs, kClassBackdrops[i].art)) bytes = std::move(*r);
-            else log_line(kLogTag, error_text(r.error()));
+            else log_line(kBackdropsLogTag, error_text(r.error()));
         }
         const RgbaImage art = decode_image_or_solid(bytes, kClassArtFallbackPixel, max_side);
         b.class_aspects[i] = static_cast<float>(art.width) / static_cast<float>(art.height);
-        ZO_TRY(texture, make_texture(device, fmt::format("class_backdrop_tex_{}", i), art.width, art.height, 1,
+        ZO_TRY(texture, make_backdrop_texture(device, fmt::format("class_backdrop_tex_{}", i), art.width, art.height, 1,
                                      gpu::TextureFormat::Rgba8UnormSrgb));
         g.class_art[i] = texture;
         if (auto st = write_rgba(queue, texture, art); !st) return forward_error(std::move(st.error()));
@@ -329,7 +329,7 @@ Result<UiBackdrops> create_ui_backdrops(const gpu::Device& device, const gpu::Qu
         const RgbaImage mask = decode_image_or_solid(
             picture_bytes(packs, kRegionMaskPath, world_region_mask_png()),
             {0, 0, 0, 255}, max_side);
-        ZO_TRY(mask_texture, make_texture(device, "world_map_regions_mask_unorm", mask.width, mask.height, 1,
+        ZO_TRY(mask_texture, make_backdrop_texture(device, "world_map_regions_mask_unorm", mask.width, mask.height, 1,
                                           gpu::TextureFormat::Rgba8Unorm));
         g.region_mask = mask_texture;
         if (auto st = write_rgba(queue, mask_texture, mask); !st) return forward_error(std::move(st.error()));
@@ -360,7 +360,7 @@ Result<UiBackdrops> create_ui_backdrops(const gpu::Device& device, const gpu::Qu
     // 6. The class videos: one shared texture, one clip per class, each played once on demand.
     {
         b.class_video_levels = capped_mip_levels(kClassVideoWidth, kClassVideoHeight, kVideoFrameLevels);
-        ZO_TRY(texture, make_texture(device, "class_create_oneshot_video_bgra_srgb", kClassVideoWidth,
+        ZO_TRY(texture, make_backdrop_texture(device, "class_create_oneshot_video_bgra_srgb", kClassVideoWidth,
                                      kClassVideoHeight, b.class_video_levels, gpu::TextureFormat::Bgra8UnormSrgb));
         g.class_video_texture = texture;
         ZO_TRY(view, gpu::create_texture_view(device, texture));
@@ -466,7 +466,7 @@ void draw_world_map_backdrop(UiBackdrops& b, const gpu::Queue& queue, gpu::Comma
     if (auto st = gpu::queue_write_buffer(queue, g.world_map_ubuf, 0,
                                           std::span(reinterpret_cast<const uint8_t*>(&u), sizeof u));
         !st)
-        log_line(kLogTag, "the world-map uniforms cannot be written: " + error_text(st.error()));
+        log_line(kBackdropsLogTag, "the world-map uniforms cannot be written: " + error_text(st.error()));
     gpu::RenderPassDescriptor pass;
     pass.label = std::string(kWorldMapBackdropPassLabel);
     gpu::RenderPassColorAttachment colour;
@@ -488,3 +488,5 @@ void create_sanctum_backdrop_pipeline(EngineState& engine, uint32_t sample_count
 }
 
 }  // namespace zo
+
+#undef ZO_TRY

@@ -37,7 +37,7 @@ void clear_hover(WorldState& world) {
     world.content.hovered_building.reset();
 }
 
-bool rect_contains(const UiRect& r, float x, float y) {
+bool rect_holds(const UiRect& r, float x, float y) {
     return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h;
 }
 
@@ -66,7 +66,7 @@ std::optional<uint64_t> pick_loot(const EngineState& engine, const PickServices&
     const WorldState& world = engine.world;
     const UiState& ui = engine.ui;
     for (auto it = ui.nameplate_targets.rbegin(); it != ui.nameplate_targets.rend(); ++it) {
-        if (rect_contains(it->rect, cursor.x, cursor.y)) return it->loot_id;
+        if (rect_holds(it->rect, cursor.x, cursor.y)) return it->loot_id;
     }
     std::optional<uint64_t> best;
     float best_d2 = kLootCursorRadiusSq;

@@ -5,6 +5,7 @@
 
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/auth_realm/auth_screen_state.h"
+#include "shader_ui/panels/auth_realm/auth_style.h"
 #include "shader_ui/panels/auth_realm/character_screen.h"
 #include "shader_ui/panels/auth_realm/login_form.h"
 #include "shader_ui/panels/version_record.h"
@@ -18,14 +19,11 @@
 namespace zo {
 namespace {
 
-constexpr glm::vec4 kAccent{0.645f, 0.525f, 0.335f, 0.9f};
 constexpr glm::vec4 kAccentLine{0.645f, 0.525f, 0.335f, 0.92f};
 constexpr glm::vec4 kBody{0.90f, 0.87f, 0.82f, 1.0f};
 constexpr glm::vec4 kThird{0.78f, 0.75f, 0.70f, 1.0f};
 constexpr glm::vec4 kVersionColour{0.62f, 0.59f, 0.55f, 0.9f};
 constexpr glm::vec4 kDanger{0.96f, 0.52f, 0.42f, 1.0f};
-constexpr glm::vec4 kButtonLabel{0.99f, 0.98f, 0.95f, 1.0f};
-constexpr float kWidgetShader = static_cast<float>(UiShader::Widget);
 
 void card(UiState& ui, std::vector<UiQuad>& quads, UiRect r, float sub_style) {
     UiQuad q;

@@ -6,6 +6,7 @@
 
 #include "platform/utf8.h"
 #include "shader_ui/atlas/ui_atlas.h"
+#include "shader_ui/panels/auth_realm/auth_style.h"
 #include "shader_ui/panels/text_formatters.h"
 #include "shader_ui/panels/widgets/controls.h"
 #include "shader_ui/panels/widgets/typography.h"
@@ -23,20 +24,7 @@ constexpr glm::vec4 kValueColour{0.955f, 0.93f, 0.89f, 1.0f};
 constexpr glm::vec4 kLabelColour{0.72f, 0.69f, 0.64f, 1.0f};
 constexpr glm::vec4 kStatusColour{0.78f, 0.75f, 0.70f, 1.0f};
 constexpr glm::vec4 kErrorColour{0.96f, 0.52f, 0.42f, 1.0f};
-constexpr glm::vec4 kButtonLabel{0.99f, 0.98f, 0.95f, 1.0f};
-constexpr glm::vec4 kAccent{0.645f, 0.525f, 0.335f, 0.9f};
 constexpr glm::vec4 kCardFill{0.07f, 0.064f, 0.058f, 0.94f};
-constexpr float kWidgetShader = static_cast<float>(UiShader::Widget);
-
-void widget(UiState& ui, std::vector<UiQuad>& quads, UiRect r, glm::vec4 params) {
-    UiQuad q;
-    q.rect = {r.x, r.y, r.w, r.h};
-    q.uv_rect = ui_atlas_white(ui.text_atlas);
-    q.color = glm::vec4(1.0f);
-    q.geom_params = {0.0f, 0.0f, 0.0f, kWidgetShader};
-    q.shader_params = params;
-    quads.push_back(q);
-}
 
 void label(UiState& ui, std::vector<UiQuad>& quads, std::string_view text, float x, float y) {
     ui_draw_text_fit(ui, quads, text, x, y, kContentWidth, 0, 11.0f, kLabelColour, true);
