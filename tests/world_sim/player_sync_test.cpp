@@ -42,7 +42,7 @@ void enter(FedWorld& f, PlayerRecord record = character()) {
     f.world.hero.position = {100.5f, 0.0f, 100.5f};
 }
 
-ItemRecord item(std::string uid, uint8_t location, uint8_t level = 0) {
+ItemRecord located_item(std::string uid, uint8_t location, uint8_t level = 0) {
     ItemRecord i;
     i.uid = std::move(uid);
     i.location = location;
@@ -52,7 +52,7 @@ ItemRecord item(std::string uid, uint8_t location, uint8_t level = 0) {
     return i;
 }
 
-size_t count_events(const WorldState& w, uint8_t kind) {
+size_t count_ui_events(const WorldState& w, uint8_t kind) {
     size_t n = 0;
     for (const UiEvent& e : w.ui_events) n += e.kind == kind ? 1 : 0;
     return n;
@@ -104,7 +104,7 @@ TEST(PlayerSyncResults, FailuresTakeTheBannerAndBlankMessagesGiveNoNotice) {
     ws_apply_player_sync(f.world, sync("LOOT_PICKUP", "Your bag is full", false, character(0)));
     ASSERT_EQ(f.world.message_log.size(), 1u);
     EXPECT_EQ(f.world.message_log[0].kind, ChatLineKind::Alert);
-    EXPECT_EQ(count_events(f.world, 1), 1u);
+    EXPECT_EQ(count_ui_events(f.world, 1), 1u);
     ASSERT_TRUE(f.world.center_banner);
     EXPECT_FLOAT_EQ(f.world.center_banner->seconds_left, 5.2f);
     EXPECT_EQ(f.world.center_banner->soft, 0);
@@ -131,7 +131,7 @@ TEST(PlayerSyncResults, UpgradeFlashes) {
         change(i);
         return i;
     };
-    const ItemRecord base = item("sword", kItemBag, 7);
+    const ItemRecord base = located_item("sword", kItemBag, 7);
     const Case cases[] = {
         {"level up", true, base, with(base, [](ItemRecord& i) { i.level = 8; }), "+8!"},
         {"defence option", true, with(base, [](ItemRecord& i) { i.kind = 11; i.option_level = 1; }),
@@ -152,9 +152,9 @@ TEST(PlayerSyncResults, UpgradeFlashes) {
         SCOPED_TRACE(c.name);
         FedWorld f;
         enter(f);
-        f.world.inventory = {item("other", kItemBag), c.before};
+        f.world.inventory = {located_item("other", kItemBag), c.before};
         PlayerSyncPayload s = sync(c.success ? "ITEM_UPGRADE_SUCCESS" : "ITEM_UPGRADE_FAIL", "", c.success);
-        s.items = {item("other", kItemBag), c.after};
+        s.items = {located_item("other", kItemBag), c.after};
         ws_apply_player_sync(f.world, s);
         ASSERT_EQ(f.world.item_flashes.size(), 1u);
         EXPECT_EQ(f.world.item_flashes[0].key, "sword");
@@ -210,9 +210,9 @@ TEST(PlayerSyncResults, ChaosMixResults) {
     // A successful mix finds the new bag item and flashes over it.
     FedWorld f;
     enter(f);
-    f.world.inventory = {item("a", kItemBag)};
+    f.world.inventory = {located_item("a", kItemBag)};
     PlayerSyncPayload s = sync("CHAOS_MIX", "Success with 380 option", true);
-    s.items = {item("a", kItemBag), item("wings", kItemEquipped, 3), item("new", kItemBag, 11)};
+    s.items = {located_item("a", kItemBag), located_item("wings", kItemEquipped, 3), located_item("new", kItemBag, 11)};
     ws_apply_player_sync(f.world, s);
     ASSERT_TRUE(f.world.chaos_mix_result);
     EXPECT_EQ(f.world.chaos_mix_result->text, "+11 SUCCESS!");
@@ -283,7 +283,7 @@ TEST(PlayerSyncResults, LevelUpLineAndGlows) {
     PlayerSyncPayload s = sync("MONSTER_KILL", "", true, character(51));
     s.levels_gained = 1;
     ws_apply_player_sync(f.world, s);
-    EXPECT_EQ(count_events(f.world, 13), 1u);
+    EXPECT_EQ(count_ui_events(f.world, 13), 1u);
     EXPECT_EQ(f.world.hero.level_glow, 3.6f);
     EXPECT_EQ(f.world.hero.level_up_time, 0.95f);
     ASSERT_FALSE(f.world.message_log.empty());
@@ -346,7 +346,7 @@ TEST(PlayerSyncResults, HelperMeterSaturates) {
 TEST(PlayerSyncState, RecordWithoutCharacterDataChangesNothing) {
     FedWorld f;
     enter(f);
-    f.world.inventory = {item("a", kItemBag)};
+    f.world.inventory = {located_item("a", kItemBag)};
     PlayerSyncPayload s = sync("SOMETHING", "", false, character(0));
     s.player.name = "Other";
     ws_apply_player_sync(f.world, s);
@@ -373,8 +373,8 @@ TEST(PlayerSyncState, ItemsSplitByLocationAndTheIdSurvivesAZero) {
     now.state_flags = {0, 0, 11, 0, 0, 0, 0, 0};
     now.vip_time_left = 3600;
     PlayerSyncPayload s = sync("SOMETHING", "", true, now);
-    s.items = {item("bag", kItemBag), item("sold", kItemBuyback), item("worn", kItemEquipped)};
-    s.vault_items = {item("kept", kItemVault)};
+    s.items = {located_item("bag", kItemBag), located_item("sold", kItemBuyback), located_item("worn", kItemEquipped)};
+    s.vault_items = {located_item("kept", kItemVault)};
     ws_apply_player_sync(f.world, s);
     EXPECT_EQ(f.world.local_player.player_id, 7);
     ASSERT_EQ(f.world.inventory.size(), 2u);
