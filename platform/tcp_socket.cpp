@@ -16,6 +16,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/tcp_port.h"
 #include "platform/tcp_probe.h"
 #include "platform/tcp_wait.h"
 
@@ -35,17 +36,6 @@ const sockaddr* as_sockaddr(const SocketAddress& a) { return reinterpret_cast<co
 int family_of(const SocketAddress& a) {
     if (a.length < sizeof(sa_family_t)) return AF_UNSPEC;
     return as_sockaddr(a)->sa_family;
-}
-
-std::optional<uint16_t> parse_port(std::string_view s) {
-    if (s.empty() || s.size() > 5) return std::nullopt;
-    uint32_t v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + static_cast<uint32_t>(c - '0');
-    }
-    if (v > 65535) return std::nullopt;
-    return static_cast<uint16_t>(v);
 }
 
 Status set_timeout(const TcpSocket& s, int option, std::chrono::milliseconds timeout) {

@@ -32,7 +32,7 @@ constexpr float kStrikeReachSq = 182.25f;  // 13.5 tiles
 constexpr float kStrikePullIn = 11.0f;
 
 // Turns the slot toward `target` by at most `limit`; returns the change made.
-float turn_toward(CompanionSlot& s, float target, float limit) {
+float turn_companion_toward(CompanionSlot& s, float target, float limit) {
     const float before = s.yaw;
     s.yaw = wrap_angle(s.yaw + std::clamp(wrap_angle(target - s.yaw), -limit, limit));
     return wrap_angle(s.yaw - before);
@@ -109,7 +109,7 @@ void stand(CompanionSlot& s, float dt, glm::vec3 owner, float owner_speed, const
     play_pending_turn(s, dt);
 }
 
-void walk(CompanionSlot& s, float dt, glm::vec3 owner, float owner_speed, float d, const OxMap& map) {
+void walk_companion(CompanionSlot& s, float dt, glm::vec3 owner, float owner_speed, float d, const OxMap& map) {
     const glm::vec2 here = ground(s.position);
     const glm::vec2 to = s.walk_target - here;
     const float e = std::sqrt(to.x * to.x + to.y * to.y);
@@ -120,7 +120,7 @@ void walk(CompanionSlot& s, float dt, glm::vec3 owner, float owner_speed, float 
         s.idle_timer = draw(s) * 4.2f + 4.2f;
         return;
     }
-    turn_toward(s, std::atan2(to.x, to.y), 7.2f * dt);
+    turn_companion_toward(s, std::atan2(to.x, to.y), 7.2f * dt);
     float desired = owner_speed >= 0.22f ? 2.85f : (d > 2.25f ? 2.85f : 1.65f);
     desired += std::min(std::max(e - 1.4f, 0.0f) * 0.95f, 1.95f);
     desired = std::max(desired, 0.96f * owner_speed);
@@ -176,12 +176,12 @@ void walking_rules(CompanionSlot& s, float dt, glm::vec3 owner, float owner_yaw,
         if (s.moving) {
             const float t = distance_2d(s.walk_target, ground(owner));
             if (t < 0.72f || t > 2.28f) s.walk_target = spot;
-            walk(s, dt, owner, owner_speed, d, map);
+            walk_companion(s, dt, owner, owner_speed, d, map);
         } else if (d > 2.35f || d < 0.68f) {
             s.walk_target = spot;
             s.moving = true;
             s.pending_turn = 0.0f;
-            walk(s, dt, owner, owner_speed, d, map);
+            walk_companion(s, dt, owner, owner_speed, d, map);
         } else {
             stand(s, dt, owner, owner_speed, map);
         }
@@ -304,7 +304,7 @@ void flying_rules(CompanionSlot& s, float dt, glm::vec3 owner, std::optional<glm
         s.velocity = {};
         s.speed = 0.0f;
         s.moving = false;
-        turn_toward(s, owner_yaw - 0.14f, std::min(14.0f * dt, 1.0f));
+        turn_companion_toward(s, owner_yaw - 0.14f, std::min(14.0f * dt, 1.0f));
         s.bank += std::min(10.0f * dt, 1.0f) * (0.0f - s.bank);
         s.anim_time += 0.85f * dt;
         s.placed = true;
@@ -365,7 +365,7 @@ void flying_rules(CompanionSlot& s, float dt, glm::vec3 owner, std::optional<glm
     } else if (action != kOwnerAttacking && action != kOwnerCasting && safe && s.strike_timer <= 0.0f) {
         heading = s.yaw + 0.18f * dt * std::sin(0.9f * k);  // a slow sway
     }
-    const float w = turn_toward(s, heading, 6.2f * dt);
+    const float w = turn_companion_toward(s, heading, 6.2f * dt);
     const float bank_target = std::clamp(std::clamp(s.speed, 0.2f, 2.5f) * (w / dt) * -0.08f, -0.38f, 0.38f);
     s.bank += std::min(8.0f * dt, 1.0f) * (bank_target - s.bank);
     s.anim_time += dt * (1.12f + std::min(0.12f * s.speed, 0.65f));

@@ -112,11 +112,6 @@ uint8_t weapon_stance(std::span<const OxWeaponDef> weapons, const PlayerRecord& 
 
 bool holds(const std::vector<uint16_t>& ids, uint16_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
-void face(RemotePlayer& p, float yaw) {
-    p.yaw = yaw;
-    p.orientation = glm::vec4(0.0f, std::sin(yaw * 0.5f), 0.0f, std::cos(yaw * 0.5f));
-}
-
 // Turns from `from` toward `to` when the two lie more than 0.12 apart on the ground.
 void turn_toward(RemotePlayer& p, glm::vec3 from, glm::vec3 to) {
     if (ground_distance_sq(from, to) > kTurnBeyond * kTurnBeyond) face(p, std::atan2(to.x - from.x, to.z - from.z));

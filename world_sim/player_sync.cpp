@@ -42,7 +42,6 @@ constexpr std::string_view kLearnedSkill = "Learned skill:";
 constexpr std::string_view kWarpedPrefix = "Warped";
 constexpr std::string_view kHelperPrefix = "[Helper]";
 
-constexpr uint8_t kUiEventError = 1;
 constexpr uint8_t kUiEventFailure = 12;
 constexpr uint8_t kUiEventLevelUp = 13;
 

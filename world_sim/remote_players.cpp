@@ -57,11 +57,6 @@ void snap(RemotePlayer& p, glm::vec3 point) {
     p.move_progress = 1.0f;
 }
 
-void face(RemotePlayer& p, float angle) {
-    p.yaw = angle;
-    p.orientation = glm::vec4(0.0f, std::sin(angle * 0.5f), 0.0f, std::cos(angle * 0.5f));
-}
-
 void face_point(RemotePlayer& p, glm::vec3 point) {
     face(p, std::atan2(point.x - p.position.x, point.z - p.position.z));
 }

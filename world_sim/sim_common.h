@@ -8,8 +8,10 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "ox_formats/ox_map.h"
+#include "world_sim/remote_players.h"
 
 namespace zo {
 
@@ -17,6 +19,7 @@ inline constexpr float kPi = std::numbers::pi_v<float>;
 inline constexpr float kTwoPi = 2.0f * kPi;
 
 inline constexpr int32_t kRoyaleMap = 95;
+inline constexpr uint8_t kUiEventError = 1;
 inline constexpr uint16_t kTeleportSkill = 305;
 inline constexpr uint16_t kTeleportAllySkill = 316;
 
@@ -42,6 +45,12 @@ inline glm::vec2 ground(glm::vec3 p) { return {p.x, p.z}; }
 
 // A ground point at the map's height.
 inline glm::vec3 on_ground(const OxMap& map, glm::vec2 p) { return {p.x, ox_map_height_at(map, p.x, p.y), p.y}; }
+
+// Turns a player to `yaw` (radians about the vertical axis).
+inline void face(RemotePlayer& p, float yaw) {
+    p.yaw = yaw;
+    p.orientation = glm::vec4(0.0f, std::sin(yaw * 0.5f), 0.0f, std::cos(yaw * 0.5f));
+}
 
 // Sums that stop at the type's limits instead of wrapping.
 inline int64_t saturating_add(int64_t a, int64_t b) {

@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "render_engine/assets/boot_splash.h"
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/float_checks.h"
 #include "render_engine/pipelines/pipeline_jobs.h"
 #include "shader_ui/panels/teleport_ui.h"
 
@@ -25,8 +26,6 @@ namespace zo {
 namespace {
 
 constexpr std::string_view kBackdropsLogTag = "Backdrops";
-
-float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 }  // namespace
 
@@ -104,7 +103,7 @@ Result<gpu::Texture> make_backdrop_texture(const gpu::Device& device, std::strin
 }
 
 // Bytes of a picture from the packs, else the built-in copy (none for class art).
-std::vector<uint8_t> picture_bytes(const PackSet* packs, std::string_view path, std::span<const uint8_t> embedded) {
+std::vector<uint8_t> backdrop_picture_bytes(const PackSet* packs, std::string_view path, std::span<const uint8_t> embedded) {
     if (packs && asset_exists(*packs, path)) {
         if (auto bytes = read_asset(*packs, path)) return std::move(*bytes);
         else log_line(kBackdropsLogTag, error_text(bytes.error()));
@@ -281,7 +280,7 @@ Result<UiBackdrops> create_ui_backdrops(const gpu::Device& device, const gpu::Qu
     // 4. The stage.
     {
         ZO_TRY(stage, picture_video_texture(device, queue, "sanctum_backdrop_video_bgra_srgb",
-                                            picture_bytes(packs, kStagePicturePath,
+                                            backdrop_picture_bytes(packs, kStagePicturePath,
                                                           embedded_bytes(zo_stage_picture_jpg, zo_stage_picture_jpg_size)),
                                             max_side));
         g.sanctum_texture = stage.texture;
@@ -312,7 +311,7 @@ Result<UiBackdrops> create_ui_backdrops(const gpu::Device& device, const gpu::Qu
     // 5. The world map.
     {
         ZO_TRY(map, picture_video_texture(device, queue, "world_map_backdrop_video_bgra_srgb",
-                                          picture_bytes(packs, kContinentPicturePath,
+                                          backdrop_picture_bytes(packs, kContinentPicturePath,
                                                         embedded_bytes(zo_continent_picture_jpg,
                                                                        zo_continent_picture_jpg_size)),
                                           max_side));
@@ -327,7 +326,7 @@ Result<UiBackdrops> create_ui_backdrops(const gpu::Device& device, const gpu::Qu
                                                  gpu::BufferUsageUniform | gpu::BufferUsageCopyDst}));
         g.world_map_ubuf = ubuf;
         const RgbaImage mask = decode_image_or_solid(
-            picture_bytes(packs, kRegionMaskPath, world_region_mask_png()),
+            backdrop_picture_bytes(packs, kRegionMaskPath, world_region_mask_png()),
             {0, 0, 0, 255}, max_side);
         ZO_TRY(mask_texture, make_backdrop_texture(device, "world_map_regions_mask_unorm", mask.width, mask.height, 1,
                                           gpu::TextureFormat::Rgba8Unorm));

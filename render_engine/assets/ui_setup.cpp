@@ -168,7 +168,7 @@ void insert(TextAtlas& atlas, std::string_view key, const RgbaImage& image) {
     if (!ui_atlas_insert_image(atlas, key, image)) log_line(kUiAssetsLogTag, fmt::format("No atlas room for {}", key));
 }
 
-float srgb_to_linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+float srgb_channel_to_linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
 float linear_to_srgb(float c) { return c <= 0.0031308f ? 12.92f * c : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f; }
 
 // Fully transparent black texels take the alpha-weighted colour of their non-zero neighbours, so
@@ -230,7 +230,7 @@ RgbaImage make_auth_logo_crest(const RgbaImage& logo) {
         const uint8_t* p = &logo.pixels[i * 4];
         float a = p[3] / 255.0f;
         if (std::max({p[0], p[1], p[2]}) < 48 && a < 0.1f) a = 0.0f;
-        for (int c = 0; c < 3; ++c) linear[i * 4 + c] = srgb_to_linear(p[c] / 255.0f) * a;
+        for (int c = 0; c < 3; ++c) linear[i * 4 + c] = srgb_channel_to_linear(p[c] / 255.0f) * a;
         linear[i * 4 + 3] = a;
     }
     const double width_for_ratio = w < 2 ? 1.0 : static_cast<double>(w);

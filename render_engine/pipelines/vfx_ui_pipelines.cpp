@@ -42,7 +42,6 @@ namespace {
 using gpu::CompareFunction;
 using gpu::CullMode;
 using gpu::FrontFace;
-constexpr gpu::TextureFormat kHdrFormat = gpu::TextureFormat::Rgba16Float;
 
 constexpr gpu::BlendState b(BlendFactor cs, BlendFactor cd, BlendFactor as, BlendFactor ad,
                             BlendOperation ao = BlendOperation::Add) {

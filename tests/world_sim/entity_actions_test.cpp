@@ -8,6 +8,7 @@
 
 #include "net_protocol/wire/wire_samples.h"
 #include "world_sim/support/packet_feed.h"
+#include "world_sim/support/world_fixtures.h"
 
 namespace zo {
 namespace {
@@ -38,11 +39,7 @@ void enter(FedWorld& f) {
     f.world.hero.max_hp = 1000.0f;
 }
 
-size_t count_events(const WorldState& w, uint8_t kind) {
-    size_t n = 0;
-    for (const UiEvent& e : w.ui_events) n += e.kind == kind ? 1 : 0;
-    return n;
-}
+using test::count_events;
 
 const ActiveSkillFx* find_fx(const WorldState& w, std::string_view name) {
     for (const ActiveSkillFx& fx : w.hero.skill_fx)

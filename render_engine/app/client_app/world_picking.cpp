@@ -8,6 +8,7 @@
 
 #include "net_protocol/request_builders.h"
 #include "platform/numeric.h"
+#include "render_engine/app/client_app/input_common.h"
 #include "render_engine/app/client_app/input_gating.h"
 #include "shader_ui/ui_input.h"
 #include "world_sim/map_change.h"
@@ -37,10 +38,6 @@ void clear_hover(WorldState& world) {
     world.content.hovered_building.reset();
 }
 
-bool rect_holds(const UiRect& r, float x, float y) {
-    return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h;
-}
-
 float distance_sq(glm::vec3 a, glm::vec3 b) {
     const glm::vec3 d = a - b;
     return d.x * d.x + d.y * d.y + d.z * d.z;
@@ -66,7 +63,7 @@ std::optional<uint64_t> pick_loot(const EngineState& engine, const PickServices&
     const WorldState& world = engine.world;
     const UiState& ui = engine.ui;
     for (auto it = ui.nameplate_targets.rbegin(); it != ui.nameplate_targets.rend(); ++it) {
-        if (rect_holds(it->rect, cursor.x, cursor.y)) return it->loot_id;
+        if (rect_contains(it->rect, cursor.x, cursor.y)) return it->loot_id;
     }
     std::optional<uint64_t> best;
     float best_d2 = kLootCursorRadiusSq;

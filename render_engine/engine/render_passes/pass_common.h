@@ -1,16 +1,14 @@
 // Small helpers the render passes' sources share.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <span>
 #include <utility>
 
 #include "platform/result.h"
+#include "render_engine/float_checks.h"
 
 namespace zo {
-
-inline float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 // The object's bytes, for a uniform or push-constant upload.
 template <typename T>

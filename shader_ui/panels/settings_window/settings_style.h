@@ -9,6 +9,7 @@
 
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/panels/settings_window/settings_row_widgets.h"
+#include "shader_ui/panels/widgets/typography.h"
 #include "shader_ui/panels/widgets/widget_common.h"
 #include "shader_ui/text_drawing.h"
 #include "shader_ui/ui_state.h"

@@ -438,7 +438,7 @@ PackPair pack_pair(size_t kept) {
     p.new_pack = test::make_archive({test::source("keep.bin", shared), test::source("new.bin", test::sample_bytes(300000, 13))});
     return p;
 }
-std::string body_text(const std::vector<uint8_t>& b) { return {b.begin(), b.end()}; }
+std::string response_text(const std::vector<uint8_t>& b) { return {b.begin(), b.end()}; }
 
 TEST_F(Sync, PackDeltaReusesLocalSpansOnlyAbove64KiB) {
     struct Case {
@@ -448,12 +448,12 @@ TEST_F(Sync, PackDeltaReusesLocalSpansOnlyAbove64KiB) {
     for (const Case c : {Case{60000, false}, Case{200000, true}}) {
         SCOPED_TRACE(c.kept);
         const PackPair p = pack_pair(c.kept);
-        write_file_text(root() / "packs" / "p.zpak", body_text(p.old_pack));
-        publish({{"packs/p.zpak", body_text(p.new_pack)}});
+        write_file_text(root() / "packs" / "p.zpak", response_text(p.old_pack));
+        publish({{"packs/p.zpak", response_text(p.new_pack)}});
         LogMark log;
         EXPECT_EQ(update_outcome_text(run_update_sync(options(), progress)),
                   "Synced { downloaded_files: 1, pruned_files: 0 }");
-        EXPECT_EQ(read_file_text(root() / "packs" / "p.zpak"), body_text(p.new_pack));
+        EXPECT_EQ(read_file_text(root() / "packs" / "p.zpak"), response_text(p.new_pack));
         if (c.delta) {
             EXPECT_THAT(log.text(), HasSubstr("[DeltaZpak] 'packs/p.zpak': reusing 195 KB locally, downloading only"));
             EXPECT_THAT(log.text(), HasSubstr("span(s)\n"));
@@ -466,9 +466,9 @@ TEST_F(Sync, PackDeltaReusesLocalSpansOnlyAbove64KiB) {
 
 TEST_F(Sync, RemoteTocOutsideTheFileFallsBackToAFullDownload) {
     const PackPair p = pack_pair(200000);
-    write_file_text(root() / "packs" / "p.zpak", body_text(p.old_pack));
+    write_file_text(root() / "packs" / "p.zpak", response_text(p.old_pack));
     // The manifest's size says one byte more than the pack: its TOC no longer ends the file.
-    std::string served = body_text(p.new_pack) + "!";
+    std::string served = response_text(p.new_pack) + "!";
     publish({{"packs/p.zpak", served}});
     LogMark log;
     EXPECT_EQ(update_outcome_text(run_update_sync(options(), progress)), "Synced { downloaded_files: 1, pruned_files: 0 }");
