@@ -109,7 +109,7 @@ void ui_modal_title(UiState& ui, std::vector<UiQuad>& quads, UiRect r, std::stri
 void ui_modal_frame(UiState& ui, std::vector<UiQuad>& quads, UiRect r, std::string_view title, std::string_view body,
                     std::optional<std::string_view> third) {
     card(ui, quads, r, 0.0f);
-    ui_push_solid_quad_params(ui, quads, {r.x, r.y, 3.0f, r.h}, kAccent, glm::vec4(0.0f), 0.0f);
+    ui_push_solid_quad_params(ui, quads, {r.x, r.y, 3.0f, r.h}, kAuthAccent, glm::vec4(0.0f), 0.0f);
     const float x = r.x + 16.0f;
     const float width = std::max(r.w - 28.0f, 60.0f);
     ui_draw_text_fit(ui, quads, title, x, r.y + 16.0f, width, 1, 10.6f, kUiBronze, false);

@@ -12,7 +12,7 @@
 
 namespace zo {
 
-inline constexpr glm::vec4 kAccent{0.645f, 0.525f, 0.335f, 0.9f};
+inline constexpr glm::vec4 kAuthAccent{0.645f, 0.525f, 0.335f, 0.9f};
 inline constexpr glm::vec4 kButtonLabel{0.99f, 0.98f, 0.95f, 1.0f};
 
 // A white quad for the widget shader, its shape in `params`.

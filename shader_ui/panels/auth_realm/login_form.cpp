@@ -62,11 +62,11 @@ void suspension_card(UiState& ui, std::vector<UiQuad>& quads, float c, float t, 
     const BanCardTexts texts = auth_ban_card_texts(ban.text, ban.until_ms, now_ms);
     const float r = c + kContentWidth;
     ui_push_solid_quad_params(ui, quads, {c, t, kContentWidth, 28.0f}, kCardFill, kUiHairline, 1.0f);
-    ui_push_solid_quad_params(ui, quads, {c, t, 3.0f, 28.0f}, kAccent, glm::vec4(0.0f), 0.0f);
+    ui_push_solid_quad_params(ui, quads, {c, t, 3.0f, 28.0f}, kAuthAccent, glm::vec4(0.0f), 0.0f);
     ui_draw_text_fit(ui, quads, "ACCOUNT SUSPENDED", c + 13.0f, t + 14.0f, 160.0f, 1, 10.6f, kUiGold, true);
     ui_draw_text_fit_right_plain(ui, quads, texts.chip, r - 12.0f, t + 14.0f, 180.0f, 1, 10.6f, kUiGold);
     ui_push_solid_quad_params(ui, quads, {c, t + 28.0f, kContentWidth, 58.0f}, kCardFill, kUiHairline, 1.0f);
-    ui_push_solid_quad_params(ui, quads, {c, t + 28.0f, 3.0f, 58.0f}, kAccent, glm::vec4(0.0f), 0.0f);
+    ui_push_solid_quad_params(ui, quads, {c, t + 28.0f, 3.0f, 58.0f}, kAuthAccent, glm::vec4(0.0f), 0.0f);
     ui_draw_text_fit(ui, quads, texts.reason, c + 13.0f, t + 48.0f, 336.0f, 0, 11.0f, kValueColour, true);
     ui_draw_text_fit(ui, quads, texts.countdown_line, c + 13.0f, t + 69.0f, 336.0f, 0, 10.6f, kStatusColour, true);
 }

@@ -20,7 +20,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
-using namespace zo::test;
+using test::CounterDelta;
+using test::TextureFixture;
+using test::null_device;
+using test::png_source;
+using test::source;
 
 GpuMesh named_mesh(std::string name) {
     GpuMesh m;

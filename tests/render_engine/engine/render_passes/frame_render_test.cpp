@@ -20,7 +20,13 @@
 namespace zo {
 namespace {
 
-using namespace zo::test;
+using test::FixtureMap;
+using test::NullGpu;
+using test::TempDir;
+using test::add_fixture_map;
+using test::add_grass_cell;
+using test::boot_frame_engine;
+using test::set_fixture_grass;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsSubsetOf;

@@ -36,15 +36,15 @@ struct SocialEnv {
     std::string last_notice() const { return world->notices.empty() ? std::string() : world->notices.back().text; }
 };
 
-using Setup = std::function<void(SocialEnv&)>;
-using Check = std::function<void(SocialEnv&, const std::vector<ClientPacket>&)>;
+using SocialSetup = std::function<void(SocialEnv&)>;
+using SocialCheck = std::function<void(SocialEnv&, const std::vector<ClientPacket>&)>;
 
 struct SocialCase {
     const char* name;
     bool online;
-    Setup setup;
+    SocialSetup setup;
     std::vector<UiAction> actions;
-    Check check;
+    SocialCheck check;
 };
 
 GuildMember member(std::string name, std::string role) {

@@ -124,7 +124,7 @@ TEST(VisualItemCatalog, TooltipTitles) {
     auto exc = [](ItemRecord i, uint8_t bits) { i.excellent_flags = bits; return i; };
     auto anc = [](ItemRecord i) { i.ancient_set = 3; return i; };
     struct Case {
-        ItemRecord catalog_item;
+        ItemRecord item;
         const char* title;
     };
     const Case cases[] = {
