@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/render_passes/pass_common.h"
 #include "render_engine/hud/minimap/minimap_route.h"
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/inline_icons.h"
@@ -17,17 +18,6 @@ namespace {
 constexpr float kMinPreviewSide = 6.0f;
 constexpr float kMinFrameDt = 1.0f / 240.0f;
 constexpr float kMaxFrameDt = 1.0f / 30.0f;
-
-float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
-
-template <typename T>
-std::span<const uint8_t> bytes_of(const T& v) {
-    return {reinterpret_cast<const uint8_t*>(&v), sizeof(T)};
-}
-
-void keep_first_error(Status& into, Status s) {
-    if (into && !s) into = std::move(s);
-}
 
 // Quad float n of the 24: floats 16..19 are geom_params, 20..23 shader_params.
 float quad_float(const UiQuad& q, int n) { return n < 20 ? q.geom_params[n - 16] : q.shader_params[n - 20]; }

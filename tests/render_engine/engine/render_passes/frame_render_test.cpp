@@ -22,14 +22,20 @@
 namespace zo {
 namespace {
 
-using namespace zo::test;
+using test::FixtureMap;
+using test::NullGpu;
+using test::TempDir;
+using test::add_fixture_map;
+using test::add_grass_cell;
+using test::boot_frame_engine;
+using test::set_fixture_grass;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsSubsetOf;
 using ::testing::Not;
 
 // One UI quad; shader id 1 is a glass quad that wants a blurred backdrop.
-UiQuad quad(float shader_id = 0.0f) {
+UiQuad shader_quad(float shader_id = 0.0f) {
     UiQuad q;
     q.rect = {10, 10, 40, 20};
     q.color = {1, 1, 1, 1};
@@ -146,7 +152,7 @@ TEST_F(FrameRender, AWorldFrameRecordsTheGeometryPassesThenThePostChain) {
     ASSERT_TRUE(engine->render_targets.hdr_msaa) << "the null adapter offers 4 samples";
     engine->render_config.ao_quality = 0;
     engine->render_config.aa_mode = 0;
-    ui_with({quad(1)}, 0);  // a glass panel asks for the UI backdrop blur
+    ui_with({shader_quad(1)}, 0);  // a glass panel asks for the UI backdrop blur
     const auto passes = frame();
     EXPECT_THAT(until(passes, "Pass4E_FinalCinemaMastering"),
                 ElementsAre("Pass1_SunShadow4096", "Pass2_PlanarWaterReflection", "Pass3A_MainHdrAndGBufferMsaa",
@@ -194,7 +200,7 @@ TEST_F(FrameRender, AtmosphereSplitsTheLateWorkIntoThreePasses) {
 
 TEST_F(FrameRender, AntiAliasingModesChooseTheResolveAndTheBindGroups) {
     // Glass quads in the panels ask for the UI backdrop blur.
-    ui_with({quad(1), quad(0)}, 0);
+    ui_with({shader_quad(1), shader_quad(0)}, 0);
     RenderConfig& c = engine->render_config;
     c.aa_mode = 0;
     auto passes = frame();
@@ -294,7 +300,7 @@ TEST_F(FrameRender, TheSkyMapAndTheCharacterStageDrawNoGround) {
 }
 
 TEST_F(FrameRender, TheWorldMapWindowDrawsOnlyItsBackdropAndTheOverlay) {
-    ui_with({quad(), quad(1)}, 0);
+    ui_with({shader_quad(), shader_quad(1)}, 0);
     engine->ui.right_window = WindowKind::WorldMap;
     engine->reset_temporal_history = false;
     const uint64_t index = engine->frame_index;
@@ -359,7 +365,7 @@ TEST_F(FrameRender, TheWardrobeNeedsA32PixelRectangle) {
     engine->frame_setup.scene.records = {r};
     engine->frame_setup.scene.world_mark = 0;  // the record is the wardrobe hero's
     engine->frame_lists.model_draw_slots.resize(1);
-    ui_with({quad()}, 0);
+    ui_with({shader_quad()}, 0);
     const struct {
         UiRect rect;
         bool drawn;
@@ -379,7 +385,7 @@ TEST_F(FrameRender, TheWardrobeNeedsA32PixelRectangle) {
 
 TEST_F(FrameRender, TooltipsCompositeOverTheSceneOnlyWhenTheirLayerHasQuads) {
     // The two glass quads are the tooltip layer.
-    ui_with({quad(), quad(1), quad(1)}, 2);
+    ui_with({shader_quad(), shader_quad(1), shader_quad(1)}, 2);
     auto passes = frame();
     const gpu::TextureView composite = engine->render_targets.ui_scene_composite_srgb;
     EXPECT_EQ(pass("Pass4E_FinalCinemaMastering")->desc.color_attachments[0].view, composite);
@@ -389,7 +395,7 @@ TEST_F(FrameRender, TooltipsCompositeOverTheSceneOnlyWhenTheirLayerHasQuads) {
     EXPECT_EQ(pass("Pass6C_OverlayTooltipsUi")->desc.color_attachments[0].view, surface);
 
     // The same glass quads as panels: an empty tooltip layer never uses the composite target.
-    ui_with({quad(), quad(1), quad(1)}, 0);
+    ui_with({shader_quad(), shader_quad(1), shader_quad(1)}, 0);
     passes = frame();
     for (const auto& c : commands)
         if (const auto* p = std::get_if<gpu::CmdBeginRenderPass>(&c)) {
@@ -531,8 +537,8 @@ TEST_F(FrameRender, ASwordPreviewIsFittedColouredAndDrawnInItsSlice) {
 }
 
 TEST_F(FrameRender, TheOverlayDrawsTheUiAboveAFadeThreshold) {
-    ui_with({quad(), quad(), quad()}, 0);
-    engine->frame_setup.ui_services.cursor = [](EngineState&, std::vector<UiQuad>& q) { q.push_back(quad()); };
+    ui_with({shader_quad(), shader_quad(), shader_quad()}, 0);
+    engine->frame_setup.ui_services.cursor = [](EngineState&, std::vector<UiQuad>& q) { q.push_back(shader_quad()); };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
         float alpha;
