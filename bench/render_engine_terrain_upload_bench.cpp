@@ -18,6 +18,7 @@
 #include <random>
 
 #include "render_engine/assets/world_terrain/prepared_terrain.h"
+#include "render_engine/assets/world_terrain/terrain_triangle_check.h"
 #include "render_engine/assets/world_terrain/terrain_upload.h"
 
 namespace zo {

@@ -13,7 +13,7 @@ namespace zo {
 
 namespace {
 
-constexpr size_t kSide = 256;
+constexpr size_t kGrassMaskSide = 256;
 constexpr float kBareBelow = 0.16f;   // no grass this close above the water ...
 constexpr float kFullAbove = 0.48f;   // ... full grass from here up
 constexpr float kUntouched = 0.96f;   // denser than this, a blade is left as it is
@@ -28,11 +28,11 @@ uint32_t grass_cell_coord(float v) {
 }
 
 // Bilinear sample of a 256 x 256 grid at (x, z) within 0..254.99.
-float bilinear(std::span<const float> g, float x, float z) {
+float grass_grid_bilinear(std::span<const float> g, float x, float z) {
     const auto c = static_cast<size_t>(x), r = static_cast<size_t>(z);
     const float fx = x - static_cast<float>(c), fz = z - static_cast<float>(r);
-    const float top = g[r * kSide + c] * (1.0f - fx) + g[r * kSide + c + 1] * fx;
-    const float bottom = g[(r + 1) * kSide + c] * (1.0f - fx) + g[(r + 1) * kSide + c + 1] * fx;
+    const float top = g[r * kGrassMaskSide + c] * (1.0f - fx) + g[r * kGrassMaskSide + c + 1] * fx;
+    const float bottom = g[(r + 1) * kGrassMaskSide + c] * (1.0f - fx) + g[(r + 1) * kGrassMaskSide + c + 1] * fx;
     return top * (1.0f - fz) + bottom * fz;
 }
 
@@ -55,12 +55,12 @@ std::vector<float> grass_density_mask(const OxMap& map) {
     std::vector<float> copy;
     for (int pass = 0; pass < 2; ++pass) {
         copy = mask;
-        for (size_t r = 1; r < kSide - 1; ++r)
-            for (size_t c = 1; c < kSide - 1; ++c) {
-                const size_t i = r * kSide + c;
+        for (size_t r = 1; r < kGrassMaskSide - 1; ++r)
+            for (size_t c = 1; c < kGrassMaskSide - 1; ++c) {
+                const size_t i = r * kGrassMaskSide + c;
                 if (!(copy[i] > 0.001f)) continue;
-                const float sides = copy[i - kSide] + copy[i + kSide] + copy[i - 1] + copy[i + 1];
-                const float corners = copy[i - kSide - 1] + copy[i - kSide + 1] + copy[i + kSide - 1] + copy[i + kSide + 1];
+                const float sides = copy[i - kGrassMaskSide] + copy[i + kGrassMaskSide] + copy[i - 1] + copy[i + 1];
+                const float corners = copy[i - kGrassMaskSide - 1] + copy[i - kGrassMaskSide + 1] + copy[i + kGrassMaskSide - 1] + copy[i + kGrassMaskSide + 1];
                 mask[i] = (4.0f * copy[i] + 2.0f * sides + corners) / 16.0f;
             }
     }
@@ -80,7 +80,7 @@ GrassCells grass_sort_cells(std::span<const OxGrassInstance> instances, std::spa
     for (OxGrassInstance g : instances) {
         if (masked) {
             const float x = clamp_coord(g.pos_scale.x), z = clamp_coord(g.pos_scale.z);
-            const float d = bilinear(density, x, z);
+            const float d = grass_grid_bilinear(density, x, z);
             if (d < kUntouched) {
                 const float k = std::clamp((d - 0.34f) / 0.58f, 0.0f, 1.0f);
                 const float v = std::sin(z * 78.233f + x * 12.9898f) * 43758.547f;
@@ -89,7 +89,7 @@ GrassCells grass_sort_cells(std::span<const OxGrassInstance> instances, std::spa
                 const float shrink = 0.42f + 0.58f * k;
                 g.pos_scale.w *= shrink;
                 g.extra.x *= shrink;
-                g.pos_scale.y = bilinear(heights, x, z) - kBladeSink;
+                g.pos_scale.y = grass_grid_bilinear(heights, x, z) - kBladeSink;
             }
         }
         const uint32_t cell = grass_cell_coord(g.pos_scale.x) + uint32_t{kGrassGridSide} * grass_cell_coord(g.pos_scale.z);

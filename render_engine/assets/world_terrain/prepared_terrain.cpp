@@ -1,5 +1,6 @@
-// LEAST FORM of the preparation (see the header): the per-map fixes are not applied yet.
 #include "render_engine/assets/world_terrain/prepared_terrain.h"
+
+#include "render_engine/assets/world_terrain/terrain_prepare.h"
 
 namespace zo {
 
@@ -7,11 +8,11 @@ PreparedTerrain terrain_prepare(const gpu::Device& device, const gpu::Queue& que
                                 const PackSet& packs, TextureCache& textures, OxMap map,
                                 const SharedTextureView& fallback_white, const SharedTextureView& fallback_normal,
                                 const SharedTextureView& fallback_mask) {
-    terrain_drop_bad_triangles(map);
-    PreparedTerrain out = terrain_upload(device, queue, pipelines, packs, textures, std::move(map), fallback_white,
-                                         fallback_normal, fallback_mask);
-    out.per_map_fixes = true;
-    return out;
+    terrain_prepare_map(map);
+    PreparedTerrain terrain = terrain_upload(device, queue, pipelines, packs, textures, std::move(map), fallback_white,
+                                             fallback_normal, fallback_mask);
+    terrain.per_map_fixes = true;
+    return terrain;
 }
 
 }  // namespace zo

@@ -42,9 +42,4 @@ PreparedTerrain terrain_upload(const gpu::Device& device, const gpu::Queue& queu
                                const SharedTextureView& fallback_white, const SharedTextureView& fallback_normal,
                                const SharedTextureView& fallback_mask);
 
-// Drops every terrain triangle (of each layer's range) and water triangle that names a vertex past
-// the end of its list, logging one "[Terrain]" line with the count; returns the count. Run once on
-// a freshly read map before any pass reads its triangles.
-size_t terrain_drop_bad_triangles(OxMap& map);
-
 }  // namespace zo

@@ -12,6 +12,7 @@
 #include "platform/ascii.h"
 #include "platform/log.h"
 #include "render_engine/assets/world_terrain/prepared_terrain.h"
+#include "render_engine/assets/world_terrain/terrain_triangle_check.h"
 #include "render_engine/assets/world_terrain/upload_steps.h"
 
 namespace zo {
@@ -41,49 +42,7 @@ bool in_chunk_grid(float v) { return v >= kChunkGridMin && v <= kChunkGridMax; }
 
 }  // namespace
 
-bool is_starting_map(std::string_view map_name) { return ascii_iequals(map_name, kStartingMapName); }
-
-size_t terrain_drop_bad_triangles(OxMap& map) {
-    const size_t nv = map.terrain_vertices.size();
-    const auto bad = [](const uint32_t* t, size_t n) { return t[0] >= n || t[1] >= n || t[2] >= n; };
-    size_t terrain_bad = 0;
-    for (const OxTerrainLayerDraw& layer : map.terrain_layers) {
-        const auto [s, e] = clamped_range(layer.first_index, layer.index_count, map.terrain_indices.size());
-        for (size_t i = s; i + 3 <= e; i += 3) terrain_bad += bad(&map.terrain_indices[i], nv) ? 1 : 0;
-    }
-    if (terrain_bad > 0) {
-        // Each layer keeps its good triangles, in order, in a list rebuilt layer by layer.
-        std::vector<uint32_t> kept;
-        kept.reserve(map.terrain_indices.size());
-        for (OxTerrainLayerDraw& layer : map.terrain_layers) {
-            const auto [s, e] = clamped_range(layer.first_index, layer.index_count, map.terrain_indices.size());
-            const size_t start = kept.size();
-            for (size_t i = s; i + 3 <= e; i += 3)
-                if (!bad(&map.terrain_indices[i], nv)) kept.insert(kept.end(), &map.terrain_indices[i], &map.terrain_indices[i] + 3);
-            layer.first_index = static_cast<uint32_t>(start);
-            layer.index_count = static_cast<uint32_t>(kept.size() - start);
-        }
-        map.terrain_indices = std::move(kept);
-    }
-
-    const size_t nw = map.water_vertices.size();
-    size_t water_bad = 0;
-    for (size_t i = 0; i + 3 <= map.water_indices.size(); i += 3) water_bad += bad(&map.water_indices[i], nw) ? 1 : 0;
-    if (water_bad > 0) {
-        std::vector<uint32_t> kept;
-        kept.reserve(map.water_indices.size());
-        for (size_t i = 0; i + 3 <= map.water_indices.size(); i += 3)
-            if (!bad(&map.water_indices[i], nw)) kept.insert(kept.end(), &map.water_indices[i], &map.water_indices[i] + 3);
-        map.water_indices = std::move(kept);
-    }
-
-    const size_t total = terrain_bad + water_bad;
-    if (total > 0)
-        log_line(kTerrainLogTag, fmt::format("Map {}: dropped {} triangles naming a vertex past the end of their list "
-                                             "({} terrain, {} water)",
-                                             map.map_name, total, terrain_bad, water_bad));
-    return total;
-}
+bool is_starting_map(std::string_view map_name) { return zo::ascii_iequals(map_name, kStartingMapName); }
 
 void push_skirt_quad(std::vector<MapTerrainVertex>& vertices, std::vector<std::vector<uint32_t>>& layer_indices,
                      size_t base_layer, const std::array<glm::vec3, 4>& corners) {
@@ -223,15 +182,6 @@ std::vector<TerrainLayerDraw> terrain_sort_chunks(OxMap& map) {
     map.terrain_indices = std::move(out);
     return tables;
 }
-
-namespace {
-
-template <typename T>
-std::span<const uint8_t> bytes_of(const std::vector<T>& v) {
-    return {reinterpret_cast<const uint8_t*>(v.data()), v.size() * sizeof(T)};
-}
-
-}  // namespace
 
 gpu::Buffer upload_buffer(UploadContext& up, std::string label, std::span<const uint8_t> bytes, gpu::BufferUsages usage) {
     auto b = gpu::create_buffer_init(up.device, label, bytes, usage);

@@ -14,6 +14,7 @@
 
 #include "ox_formats/ox_map.h"
 #include "render_engine/assets/gpu_mesh.h"
+#include "render_engine/pipelines/shader_interface.h"
 
 namespace zo {
 
@@ -39,11 +40,7 @@ std::vector<TerrainLayerDraw> terrain_sort_chunks(OxMap& map);
 
 // ---- layer materials ------------------------------------------------------------------------
 
-struct TerrainLayerUniforms {
-    glm::vec4 pbr_params{0.0f};   // parallax strength, bump scale, smoothness_mul, ao strength
-    glm::vec4 layer_flags{0.0f};  // is blend layer, stochastic_breakup, metallic, surface kind
-};
-static_assert(sizeof(TerrainLayerUniforms) == 32);
+// TerrainLayerUniforms (the shader's record) comes from shader_interface.h.
 
 enum class TerrainSurfaceKind : uint8_t { Plain = 0, Snow = 1, Ice = 2, Lava = 3 };
 

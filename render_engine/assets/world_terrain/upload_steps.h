@@ -29,6 +29,11 @@ struct UploadContext {
     const SharedTextureView& fallback_mask;
 };
 
+template <typename T>
+std::span<const uint8_t> bytes_of(const std::vector<T>& v) {
+    return {reinterpret_cast<const uint8_t*>(v.data()), v.size() * sizeof(T)};
+}
+
 // An empty handle when the device refuses (logged with the label).
 gpu::Buffer upload_buffer(UploadContext& up, std::string label, std::span<const uint8_t> bytes, gpu::BufferUsages usage);
 gpu::BindGroup upload_bind_group(UploadContext& up, const gpu::BindGroupDescriptor& desc);

@@ -11,7 +11,7 @@ namespace zo {
 
 namespace {
 
-constexpr size_t kSide = 256;
+constexpr size_t kWaterGridSide = 256;
 constexpr size_t kCellSide = 255;         // cells 0..254
 constexpr size_t kSamples = 513;          // half-tile samples 0..512 each way
 constexpr float kMissingCorner = 1.65f;
@@ -36,11 +36,11 @@ uint32_t cell_coord(float v) {
 }
 
 // Bilinear height at (x, z), both already within 0..254.999.
-float bilinear(const std::vector<float>& h, float x, float z) {
+float water_height_bilinear(const std::vector<float>& h, float x, float z) {
     const auto c = static_cast<size_t>(x), r = static_cast<size_t>(z);
     const float fx = x - static_cast<float>(c), fz = z - static_cast<float>(r);
-    const float top = h[r * kSide + c] * (1.0f - fx) + h[r * kSide + c + 1] * fx;
-    const float bottom = h[(r + 1) * kSide + c] * (1.0f - fx) + h[(r + 1) * kSide + c + 1] * fx;
+    const float top = h[r * kWaterGridSide + c] * (1.0f - fx) + h[r * kWaterGridSide + c + 1] * fx;
+    const float bottom = h[(r + 1) * kWaterGridSide + c] * (1.0f - fx) + h[(r + 1) * kWaterGridSide + c + 1] * fx;
     return top * (1.0f - fz) + bottom * fz;
 }
 
@@ -66,9 +66,9 @@ WaterLists rebuild_starting_water(const OxMap& map) {
     std::vector<float> cell_h(kCellSide * kCellSide);
     for (size_t r = 0; r < kCellSide; ++r)
         for (size_t c = 0; c < kCellSide; ++c) {
-            const size_t i = r * kSide + c;
+            const size_t i = r * kWaterGridSide + c;
             const auto at = [&](size_t k) { return k < h.size() ? h[k] : kMissingCorner; };
-            cell_h[r * kCellSide + c] = std::max({at(i), at(i + 1), at(i + kSide), at(i + kSide + 1)});
+            cell_h[r * kCellSide + c] = std::max({at(i), at(i + 1), at(i + kWaterGridSide), at(i + kWaterGridSide + 1)});
         }
 
     // 1-2. Seeds from the map's water, then the flood over the eight neighbours.
@@ -114,7 +114,7 @@ WaterLists rebuild_starting_water(const OxMap& map) {
     for (size_t i = 0; i < kSamples; ++i) {
         const float z = std::min(static_cast<float>(i) * 0.5f, 254.999f);
         for (size_t j = 0; j < kSamples; ++j)
-            bed[i * kSamples + j] = bilinear(h, std::min(static_cast<float>(j) * 0.5f, 254.999f), z);
+            bed[i * kSamples + j] = water_height_bilinear(h, std::min(static_cast<float>(j) * 0.5f, 254.999f), z);
     }
 
     // 5. Shore distance: exact next to the shore, then two chamfer sweeps.
@@ -231,7 +231,7 @@ WaterLists rebuild_starting_water(const OxMap& map) {
             const uint32_t src = mi[k + static_cast<size_t>(e)];
             if (copied[src] == kNoVertex) {
                 const MapWaterVertex& s = mv[src];
-                const float g = bilinear(h, clamp_coord(s.position.x, 254.999f), clamp_coord(s.position.z, 254.999f));
+                const float g = water_height_bilinear(h, clamp_coord(s.position.x, 254.999f), clamp_coord(s.position.z, 254.999f));
                 const bool given = std::abs(s.uv1.x) > 0.0001f || std::abs(s.uv1.y) > 0.0001f;
                 const float b = given ? s.uv1.x : g;
                 float y = s.position.y;

@@ -19,11 +19,6 @@ uint32_t chunk_coord(float scaled) {
     return c >= 15.0f ? 15u : static_cast<uint32_t>(c);
 }
 
-template <typename T>
-std::span<const uint8_t> bytes_of(const std::vector<T>& v) {
-    return {reinterpret_cast<const uint8_t*>(v.data()), v.size() * sizeof(T)};
-}
-
 }  // namespace
 
 WaterChunks water_sort_chunks(std::span<const MapWaterVertex> vertices, std::span<const uint32_t> indices) {
