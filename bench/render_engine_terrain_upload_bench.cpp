@@ -1,7 +1,7 @@
 // The CPU side of the terrain upload, once per map load. Run it pinned to two cores:
 // taskset -c 0,1.
 //  - BM_TerrainUploadCpu: a synthetic 256 x 256 map with 4 layers of 131,072 triangles each and
-//    40,000 grass blades through the triangle check, the skirt, chunk order, the layer uniforms,
+//    40,000 grass blades through the triangle check, the skirt with the chunk order, the layer uniforms,
 //    water chunks and grass cells (the GPU calls left out). Targets: at most 4x BM_IndexAndVertexRead
 //    and under 150 ms; once for a map of no special kind and once for the starting map (water
 //    rebuild and grass density mask included).
@@ -106,8 +106,7 @@ void BM_TerrainUploadCpu(benchmark::State& state) {
         OxMap m = source;
         state.ResumeTiming();
         terrain_drop_bad_triangles(m);
-        terrain_add_skirt(m);
-        std::vector<TerrainLayerDraw> tables = terrain_sort_chunks(m);
+        std::vector<TerrainLayerDraw> tables = terrain_add_skirt_and_sort_chunks(m);
         for (const OxTerrainLayerDraw& l : m.terrain_layers) benchmark::DoNotOptimize(terrain_layer_uniforms(l, m.map_name));
         WaterLists rebuilt = rebuild_starting_water(m);
         WaterChunks water = water_sort_chunks(m.water_vertices, m.water_indices);

@@ -58,23 +58,18 @@ void push_skirt_quad(std::vector<MapTerrainVertex>& vertices, std::vector<std::v
     out.insert(out.end(), {b, b + 1, b + 2, b, b + 2, b + 3, b, b + 2, b + 1, b, b + 3, b + 2});
 }
 
-void terrain_add_skirt(OxMap& map) {
+namespace {
+
+// Appends the skirt's vertices to the map and returns its indices, all for layer `base`; false
+// (nothing appended) when the map has its own surroundings or no layer that is not blended.
+bool append_skirt(OxMap& map, size_t& base, std::vector<uint32_t>& indices) {
     if (std::any_of(map.terrain_vertices.begin(), map.terrain_vertices.end(),
                     [](const MapTerrainVertex& v) { return v.position.x < -100.0f; }))
-        return;
+        return false;
     const auto base_it = std::find_if(map.terrain_layers.begin(), map.terrain_layers.end(),
                                       [](const OxTerrainLayerDraw& l) { return !l.is_blend_layer; });
-    if (base_it == map.terrain_layers.end()) return;
-    const size_t base = static_cast<size_t>(base_it - map.terrain_layers.begin());
-
-    std::vector<std::vector<uint32_t>> lists(map.terrain_layers.size());
-    for (size_t i = 0; i < lists.size(); ++i) {
-        const auto [s, e] = clamped_range(map.terrain_layers[i].first_index, map.terrain_layers[i].index_count,
-                                          map.terrain_indices.size());
-        lists[i].assign(map.terrain_indices.begin() + static_cast<ptrdiff_t>(s),
-                        map.terrain_indices.begin() + static_cast<ptrdiff_t>(e));
-    }
-    lists[base].reserve(lists[base].size() + size_t{kSkirtQuads} * 12);
+    if (base_it == map.terrain_layers.end()) return false;
+    base = static_cast<size_t>(base_it - map.terrain_layers.begin());
 
     const auto height = [&](size_t row, size_t col) {
         const size_t i = row * kOxMapSide + col;
@@ -92,7 +87,9 @@ void terrain_add_skirt(OxMap& map) {
 
     auto& verts = map.terrain_vertices;
     verts.reserve(verts.size() + size_t{kSkirtQuads} * 4);
-    const auto quad = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) { push_skirt_quad(verts, lists, base, {a, b, c, d}); };
+    std::vector<std::vector<uint32_t>> lists(1);
+    lists[0].reserve(size_t{kSkirtQuads} * 12);
+    const auto quad = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) { push_skirt_quad(verts, lists, 0, {a, b, c, d}); };
     for (size_t k = 0; k < 255; ++k) {
         const float i = static_cast<float>(k), j = static_cast<float>(k + 1);
         quad({i, n[k], 0}, {j, n[k + 1], 0}, {j, bottom, 0}, {i, bottom, 0});
@@ -109,21 +106,23 @@ void terrain_add_skirt(OxMap& map) {
     quad({lo, s[0], edge}, {0, s[0], edge}, {0, s[0], hi}, {lo, s[0], hi});
     quad({edge, s[255], edge}, {hi, s[255], edge}, {hi, s[255], hi}, {edge, s[255], hi});
     quad({lo, bottom, lo}, {hi, bottom, lo}, {hi, bottom, hi}, {lo, bottom, hi});
-
-    map.terrain_indices.clear();
-    for (size_t i = 0; i < lists.size(); ++i) {
-        map.terrain_layers[i].first_index = static_cast<uint32_t>(map.terrain_indices.size());
-        map.terrain_layers[i].index_count = static_cast<uint32_t>(lists[i].size());
-        map.terrain_indices.insert(map.terrain_indices.end(), lists[i].begin(), lists[i].end());
-    }
+    indices = std::move(lists[0]);
+    return true;
 }
 
-std::vector<TerrainLayerDraw> terrain_sort_chunks(OxMap& map) {
+// Chunk order of every layer's range, with `extra` read as if it followed the range of layer
+// `extra_layer` (the skirt, without first rebuilding the whole index list around it).
+std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::span<const uint32_t> extra) {
     constexpr uint16_t kBorder = kTerrainChunks;
     const std::vector<uint32_t>& in = map.terrain_indices;
     const std::vector<MapTerrainVertex>& v = map.terrain_vertices;
+    size_t total = 0;
+    for (const OxTerrainLayerDraw& layer : map.terrain_layers) {
+        const auto [s, e] = clamped_range(layer.first_index, layer.index_count, in.size());
+        total += e - s;
+    }
     std::vector<uint32_t> out;
-    out.reserve(in.size());
+    out.reserve(total + extra.size());
     std::vector<TerrainLayerDraw> tables(map.terrain_layers.size());
     std::vector<uint16_t> chunk_of;  // per triangle of the layer; kBorder for the border
 
@@ -131,13 +130,15 @@ std::vector<TerrainLayerDraw> terrain_sort_chunks(OxMap& map) {
         OxTerrainLayerDraw& layer = map.terrain_layers[li];
         TerrainLayerDraw& t = tables[li];
         const auto [s, e] = clamped_range(layer.first_index, layer.index_count, in.size());
-        const size_t tris = (e - s) / 3;
+        const size_t own = (e - s) / 3;
+        const size_t tris = own + (li == extra_layer ? extra.size() / 3 : 0);
+        const auto triangle = [&](size_t k) { return k < own ? &in[s + 3 * k] : &extra[3 * (k - own)]; };
         chunk_of.assign(tris, kBorder);
         std::array<uint32_t, kTerrainChunks + 1> counts{};
         std::array<glm::vec2, kTerrainChunks> bounds;
         bounds.fill({std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()});
         for (size_t k = 0; k < tris; ++k) {
-            const uint32_t* tri = &in[s + 3 * k];
+            const uint32_t* tri = triangle(k);
             if (tri[0] >= v.size() || tri[1] >= v.size() || tri[2] >= v.size()) {
                 chunk_of[k] = kBorder + 1;  // dropped; the triangle check runs first, so never
                 continue;
@@ -171,7 +172,7 @@ std::vector<TerrainLayerDraw> terrain_sort_chunks(OxMap& map) {
         for (size_t k = 0; k < tris; ++k) {
             if (chunk_of[k] > kBorder) continue;
             uint32_t& p = place[chunk_of[k]];
-            std::copy_n(&in[s + 3 * k], 3, &out[p]);
+            std::copy_n(triangle(k), 3, &out[p]);
             p += 3;
         }
         layer.first_index = begin;
@@ -181,6 +182,48 @@ std::vector<TerrainLayerDraw> terrain_sort_chunks(OxMap& map) {
     }
     map.terrain_indices = std::move(out);
     return tables;
+}
+
+// The index list rebuilt layer by layer, each layer's range in turn, the skirt after the base
+// layer's.
+void rebuild_with_skirt(OxMap& map, size_t base, std::span<const uint32_t> skirt) {
+    std::vector<uint32_t> out;
+    out.reserve(map.terrain_indices.size() + skirt.size());
+    for (size_t i = 0; i < map.terrain_layers.size(); ++i) {
+        OxTerrainLayerDraw& layer = map.terrain_layers[i];
+        const auto [s, e] = clamped_range(layer.first_index, layer.index_count, map.terrain_indices.size());
+        layer.first_index = static_cast<uint32_t>(out.size());
+        out.insert(out.end(), map.terrain_indices.begin() + static_cast<ptrdiff_t>(s),
+                   map.terrain_indices.begin() + static_cast<ptrdiff_t>(e));
+        if (i == base) out.insert(out.end(), skirt.begin(), skirt.end());
+        layer.index_count = static_cast<uint32_t>(out.size()) - layer.first_index;
+    }
+    map.terrain_indices = std::move(out);
+}
+
+}  // namespace
+
+void terrain_add_skirt(OxMap& map) {
+    size_t base = 0;
+    std::vector<uint32_t> skirt;
+    if (append_skirt(map, base, skirt)) rebuild_with_skirt(map, base, skirt);
+}
+
+std::vector<TerrainLayerDraw> terrain_sort_chunks(OxMap& map) { return sort_chunks(map, 0, {}); }
+
+std::vector<TerrainLayerDraw> terrain_add_skirt_and_sort_chunks(OxMap& map) {
+    size_t base = 0;
+    std::vector<uint32_t> skirt;
+    if (!append_skirt(map, base, skirt)) return sort_chunks(map, 0, {});
+    // A range ending in a partial triangle would shift the skirt's triangles once rebuilt; such a
+    // map takes the long way, so both give the same list.
+    const bool whole = std::all_of(map.terrain_layers.begin(), map.terrain_layers.end(), [&](const OxTerrainLayerDraw& l) {
+        const auto [s, e] = clamped_range(l.first_index, l.index_count, map.terrain_indices.size());
+        return (e - s) % 3 == 0;
+    });
+    if (whole) return sort_chunks(map, base, skirt);
+    rebuild_with_skirt(map, base, skirt);
+    return sort_chunks(map, 0, {});
 }
 
 gpu::Buffer upload_buffer(UploadContext& up, std::string label, std::span<const uint8_t> bytes, gpu::BufferUsages usage) {
@@ -233,8 +276,7 @@ PreparedTerrain terrain_upload(const gpu::Device& device, const gpu::Queue& queu
 
     PreparedTerrain out;
     MapDrawTables& t = out.tables;
-    terrain_add_skirt(map);
-    t.terrain_layers = terrain_sort_chunks(map);
+    t.terrain_layers = terrain_add_skirt_and_sort_chunks(map);
     t.terrain_vertices = upload_buffer(up, "varneth_terrain_vb", bytes_of(map.terrain_vertices),
                                        gpu::BufferUsageVertex | gpu::BufferUsageCopyDst);
     t.terrain_indices = upload_buffer(up, "varneth_terrain_ib", bytes_of(map.terrain_indices),

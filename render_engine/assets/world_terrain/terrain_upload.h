@@ -37,6 +37,8 @@ void terrain_add_skirt(OxMap& map);
 // Orders each layer's triangles by chunk (then the border) and rewrites its range; returns one
 // table per layer, materials not set. Indices must have been checked against the vertex list.
 std::vector<TerrainLayerDraw> terrain_sort_chunks(OxMap& map);
+// Both, as the upload runs them, without rebuilding the index list in between: the same result.
+std::vector<TerrainLayerDraw> terrain_add_skirt_and_sort_chunks(OxMap& map);
 
 // ---- layer materials ------------------------------------------------------------------------
 

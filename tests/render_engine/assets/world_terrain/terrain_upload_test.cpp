@@ -98,6 +98,55 @@ TEST(TerrainSkirt, IsLeftOutForMapsWithTheirOwnSurroundingsOrOnlyBlendLayers) {
     EXPECT_EQ(edge.terrain_vertices.size(), 3u + 8180u);
 }
 
+TEST(TerrainSkirt, TheUploadsOnePassGivesWhatTheSkirtThenTheChunkOrderGive) {
+    const auto three_layers = [] {
+        OxMap m = one_layer_map();
+        m.terrain_layers = {layer_named("Blend", true), layer_named("Base"), layer_named("Rock")};
+        add_triangle(m, {20, 1, 20}, {21, 1, 20}, {20, 1, 21});
+        add_triangle(m, {200, 1, 90}, {201, 1, 90}, {200, 1, 91});
+        for (uint32_t i = 0; i < 3; ++i) {
+            m.terrain_layers[i].first_index = 3 * i;
+            m.terrain_layers[i].index_count = 3;
+        }
+        return m;
+    };
+    struct Case {
+        const char* name;
+        void (*shape)(OxMap&);
+    };
+    const Case cases[] = {
+        {"layers in order", [](OxMap&) {}},
+        {"layers out of order and overlapping", [](OxMap& m) { m.terrain_layers[2].first_index = 0, m.terrain_layers[2].index_count = 9; }},
+        {"a range ending in a partial triangle", [](OxMap& m) { m.terrain_layers[1].index_count = 4; }},
+        {"a range past the end of the list", [](OxMap& m) { m.terrain_layers[2].index_count = 90; }},
+        {"no skirt: a vertex far out", [](OxMap& m) { m.terrain_vertices[4].position.x = -300.0f; }},
+        {"no skirt: only blend layers", [](OxMap& m) { for (auto& l : m.terrain_layers) l.is_blend_layer = true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OxMap two_steps = three_layers();
+        c.shape(two_steps);
+        OxMap one_pass = two_steps;
+        terrain_add_skirt(two_steps);
+        const auto want = terrain_sort_chunks(two_steps);
+        const auto got = terrain_add_skirt_and_sort_chunks(one_pass);
+        EXPECT_EQ(one_pass.terrain_indices, two_steps.terrain_indices);
+        EXPECT_EQ(one_pass.terrain_vertices.size(), two_steps.terrain_vertices.size());
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(one_pass.terrain_layers[i].first_index, two_steps.terrain_layers[i].first_index);
+            EXPECT_EQ(one_pass.terrain_layers[i].index_count, two_steps.terrain_layers[i].index_count);
+            for (size_t k = 0; k < kTerrainChunks; ++k) {
+                EXPECT_EQ(got[i].chunks[k].first, want[i].chunks[k].first) << k;
+                EXPECT_EQ(got[i].chunks[k].count, want[i].chunks[k].count) << k;
+            }
+            EXPECT_EQ(got[i].heights, want[i].heights);
+            EXPECT_EQ(got[i].border.first, want[i].border.first);
+            EXPECT_EQ(got[i].border.count, want[i].border.count);
+        }
+    }
+}
+
 // Which chunk range (or the border) holds the triangle that starts at vertex `first`.
 int chunk_holding(const OxMap& m, const TerrainLayerDraw& t, uint32_t first) {
     for (uint32_t i = 0; i + 3 <= m.terrain_indices.size(); i += 3) {
