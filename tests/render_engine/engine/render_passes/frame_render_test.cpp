@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -275,6 +276,43 @@ TEST_F(FrameRender, AShadowMapSwitchedOffIsClearedOnceThenLeftAlone) {
     EXPECT_FALSE(drew("Pass1_SunShadow4096"));
     EXPECT_TRUE(engine->shadow_map_cleared);
     EXPECT_THAT(frame(), Not(Contains("Pass1_SunShadow4096")));
+}
+
+// Each geometry pass culls the uploaded terrain's chunks against its own frustum: part of the
+// map, never all of it; only the main pass adds the border (the skirt beyond the map).
+TEST_F(FrameRender, EachPassDrawsOnlyTheTerrainChunksItsFrustumSees) {
+    frame();
+    const MapDrawTables& t = engine->frame_setup.map_tables;
+    ASSERT_FALSE(t.terrain_layers.empty());
+    uint64_t in_chunks = 0;
+    for (const TerrainLayerDraw& layer : t.terrain_layers)
+        for (const IndexRange& r : layer.chunks) in_chunks += r.count;
+    const IndexRange border = t.terrain_layers[0].border;
+    ASSERT_GT(border.count, 0u) << "the base layer has its skirt";
+    struct Drawn {
+        uint64_t chunk_indices = 0;
+        bool border = false;
+    };
+    const auto terrain_drawn_in = [&](const std::string& label) {
+        Drawn d;
+        bool terrain = false;
+        for (const std::string& l : lines_of(label)) {
+            if (l.starts_with("set_index_buffer ")) terrain = l.starts_with("set_index_buffer varneth_terrain_ib ");
+            if (!terrain || !l.starts_with("draw_indexed ")) continue;
+            uint32_t count = 0, instances = 0, first = 0;
+            EXPECT_EQ(std::sscanf(l.c_str(), "draw_indexed %u %u %u", &count, &instances, &first), 3) << l;
+            if (first == border.first && count == border.count) d.border = true;
+            else d.chunk_indices += count;
+        }
+        return d;
+    };
+    for (const char* label : {"Pass1_SunShadow4096", "Pass2_PlanarWaterReflection", "Pass3A_MainHdrAndGBufferMsaa"}) {
+        SCOPED_TRACE(label);
+        const Drawn d = terrain_drawn_in(label);
+        EXPECT_GT(d.chunk_indices, 0u);
+        EXPECT_LT(d.chunk_indices, in_chunks / 4) << "a camera near the middle sees a small part of the map";
+        EXPECT_EQ(d.border, std::string(label) == "Pass3A_MainHdrAndGBufferMsaa");
+    }
 }
 
 TEST_F(FrameRender, TheSkyMapAndTheCharacterStageDrawNoGround) {
