@@ -112,11 +112,11 @@ void fill_varneth_meadow_grass(OxMap& map, std::span<const uint8_t> classes, std
     for (int32_t row = 3; row <= 251; ++row)
         for (int32_t col = 3; col <= 251; ++col)
             if (fills(col, row)) most += 5u - count[idx(col, row)];
-    // Room in each template's batch for every candidate: the lists grow once, and pages never
-    // written are never touched.
+    // Room in each template's batch for every candidate: the lists grow once.
     for (const GrassTemplate& t : templates) {
         auto& instances = map.grass_batches[t.batch_index].instances;
-        instances.reserve(instances.size() + most);
+        if (instances.capacity() - instances.size() < most)
+            move_to_new_block(instances, instances.size() + most, instances.size() + most);
     }
     constexpr float kPattern[5][2] = {{0.24f, 0.24f}, {0.76f, 0.24f}, {0.24f, 0.76f}, {0.76f, 0.76f}, {0.5f, 0.5f}};
     for (int32_t row = 3; row <= 251; ++row)

@@ -113,19 +113,25 @@ inline bool ascii_iequals(std::string_view a, std::string_view lower) {
     return true;
 }
 
-// Room for `extra` more elements. Grows at least to twice the size, so that the passes which
-// append one after another move a large list once rather than once each. The new block's pages
-// for the moved elements and the extra ones are populated in one request before the move: page
-// by page, first writes cost more than the move itself.
+// Moves v into a new block with room for `capacity` elements. The pages of the first
+// `populated` elements are populated in one request before the move: page by page, first
+// writes cost more than the move itself.
 template <typename T>
-void reserve_more(std::vector<T>& v, size_t extra) {
+void move_to_new_block(std::vector<T>& v, size_t capacity, size_t populated) {
     static_assert(std::is_trivially_copyable_v<T>);
-    if (v.capacity() - v.size() >= extra) return;
     std::vector<T> grown;
-    grown.reserve(std::max(v.size() + extra, 2 * v.size()));
-    prefault_for_writing(grown.data(), (v.size() + extra) * sizeof(T));
+    grown.reserve(std::max(capacity, v.size()));
+    prefault_for_writing(grown.data(), std::min(populated, grown.capacity()) * sizeof(T));
     grown.assign(v.begin(), v.end());
     v.swap(grown);
+}
+
+// Room for `extra` more elements. Grows at least to twice the size, so that the passes which
+// append one after another move a large list once rather than once each.
+template <typename T>
+void reserve_more(std::vector<T>& v, size_t extra) {
+    if (v.capacity() - v.size() >= extra) return;
+    move_to_new_block(v, std::max(v.size() + extra, 2 * v.size()), v.size() + extra);
 }
 
 inline std::string_view layer_name(const OxTerrainLayerDraw& layer) { return layer.material.material_name; }
