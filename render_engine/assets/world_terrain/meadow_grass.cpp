@@ -47,7 +47,7 @@ GrassTemplate make_template(size_t batch, std::span<const OxGrassInstance> insta
     return {batch, clamp_f(extra / n, 0.55f, 1.45f), clamp_f(scale / n, 0.45f, 1.35f)};
 }
 
-float bilinear(std::span<const float> v, float px, float pz) {
+[[gnu::always_inline]] inline float bilinear(std::span<const float> v, float px, float pz) {
     px = std::min(px, 254.999f);
     pz = std::min(pz, 254.999f);
     const int32_t c = clampi(floor_i(px), 0, 254);
@@ -123,12 +123,11 @@ void fill_varneth_meadow_grass(OxMap& map, std::span<const uint8_t> classes, std
         for (int32_t col = 3; col <= 251; ++col) {
             const size_t cell = idx(col, row);
             if (!fills(col, row)) continue;
+            // Cells without grass hold a tint of +0, which leaves the sum as it is (the sum starts
+            // at +0, so it is never -0): added without a test.
             glm::vec4 around(0.0f);
             for (int32_t r = row - 3; r <= row + 3; ++r)
-                for (int32_t c = col - 3; c <= col + 3; ++c) {
-                    const size_t i = idx(clampi(c, 0, 255), clampi(r, 0, 255));
-                    if (count[i] > 0) around += tint[i];
-                }
+                for (int32_t c = col - 3; c <= col + 3; ++c) around += tint[idx(clampi(c, 0, 255), clampi(r, 0, 255))];
             const glm::vec3 cell_tint = around.w > 0.0f ? glm::vec3(around) / around.w : glm::vec3(0.9f, 0.92f, 0.86f);
 
             uint32_t seed = meadow_cell_seed(col, row);
