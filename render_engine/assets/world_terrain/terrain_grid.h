@@ -61,7 +61,7 @@ struct GridPoint {
     int32_t z = 0;
     bool on = false;
 };
-inline GridPoint grid_point(const glm::vec3& p) {
+[[gnu::always_inline]] inline GridPoint grid_point(const glm::vec3& p) {
     GridPoint g;
     g.x = clampi(round_i(p.x), 0, 255);
     g.z = clampi(round_i(p.z), 0, 255);
