@@ -13,4 +13,8 @@ namespace zo {
 // the pages fault in on first write as before, so there is nothing to report.
 void prefault_for_writing(void* data, size_t bytes);
 
+// Asks for large pages for the whole pages inside [data, data + bytes) when they are first
+// written, and populates nothing. Best effort, like the above.
+void advise_large_pages(void* data, size_t bytes);
+
 }  // namespace zo

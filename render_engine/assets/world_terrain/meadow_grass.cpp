@@ -148,7 +148,8 @@ void fill_varneth_meadow_grass(OxMap& map, std::span<const uint8_t> classes, std
                 const float hs = bilinear(map.heights, px, std::max(pz - 0.25f, 0.1f));
                 const glm::vec2 slope(clamp_f(2.0f * (he - hw), -3.0f, 3.0f), clamp_f(2.0f * (hn - hs), -3.0f, 3.0f));
                 const uint32_t x3 = xorshift32(seed);
-                const GrassTemplate& t = templates[x3 % templates.size()];
+                // One template is the usual case: no division for it.
+                const GrassTemplate& t = templates.size() == 1 ? templates[0] : templates[x3 % templates.size()];
                 const float u4 = xorshift_unit(xorshift32(seed));
                 const float u5 = xorshift_unit(xorshift32(seed));
                 const float u6 = xorshift_unit(xorshift32(seed));

@@ -113,14 +113,16 @@ inline bool ascii_iequals(std::string_view a, std::string_view lower) {
     return true;
 }
 
-// Moves v into a new block with room for `capacity` elements. The pages of the first
-// `populated` elements are populated in one request before the move: page by page, first
-// writes cost more than the move itself.
+// Moves v into a new block with room for `capacity` elements, in large pages where the kernel
+// allows. The pages of the first `populated` elements are populated in one request before the
+// move: page by page, first writes cost more than the move itself. Large pages also make every
+// later pass over a list of many megabytes faster.
 template <typename T>
 void move_to_new_block(std::vector<T>& v, size_t capacity, size_t populated) {
     static_assert(std::is_trivially_copyable_v<T>);
     std::vector<T> grown;
     grown.reserve(std::max(capacity, v.size()));
+    advise_large_pages(grown.data(), grown.capacity() * sizeof(T));
     prefault_for_writing(grown.data(), std::min(populated, grown.capacity()) * sizeof(T));
     grown.assign(v.begin(), v.end());
     v.swap(grown);
