@@ -11,7 +11,9 @@
 
 #include "platform/ascii.h"
 #include "platform/log.h"
+#include "platform/memory_hints.h"
 #include "render_engine/assets/world_terrain/prepared_terrain.h"
+#include "render_engine/assets/world_terrain/terrain_grid.h"
 #include "render_engine/assets/world_terrain/terrain_triangle_check.h"
 #include "render_engine/assets/world_terrain/upload_steps.h"
 
@@ -86,7 +88,8 @@ bool append_skirt(OxMap& map, size_t& base, std::vector<uint32_t>& indices) {
     constexpr float lo = -kSkirtReach, hi = 255.0f + kSkirtReach, edge = 255.0f;
 
     auto& verts = map.terrain_vertices;
-    verts.reserve(verts.size() + size_t{kSkirtQuads} * 4);
+    const size_t grown = verts.size() + size_t{kSkirtQuads} * 4;
+    if (verts.capacity() < grown) terrain_grid::move_to_new_block(verts, grown, grown);
     std::vector<std::vector<uint32_t>> lists(1);
     lists[0].reserve(size_t{kSkirtQuads} * 12);
     const auto quad = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) { push_skirt_quad(verts, lists, 0, {a, b, c, d}); };
@@ -121,8 +124,10 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
         const auto [s, e] = clamped_range(layer.first_index, layer.index_count, in.size());
         total += e - s;
     }
+    // Megabytes written once in scattered order: their pages are asked for in one request.
     std::vector<uint32_t> out;
     out.reserve(total + extra.size());
+    prefault_for_writing(out.data(), out.capacity() * sizeof(uint32_t));
     std::vector<TerrainLayerDraw> tables(map.terrain_layers.size());
     std::vector<uint16_t> chunk_of;  // per triangle of the layer; kBorder for the border
 
