@@ -23,14 +23,12 @@ namespace {
 
 constexpr size_t kRecords = 2048;
 
-// The least packs a boot needs: an empty hero catalog and the starting map. Empty packs on failure
+// The least packs a boot needs: an empty hero catalog and the fixture starting map. Empty packs on failure
 // (the boot then fails and the benchmark reports it).
 std::shared_ptr<const PackSet> boot_packs(const std::filesystem::path& dir) {
     const auto& key = active_pack_key();
     const std::string catalog = ox_json_write_document(OxCharacterCatalog{});
-    OxMap map;
-    map.map_name = "Varneth";
-    auto map_bytes = write_ox_map(map);
+    auto map_bytes = write_ox_map(test::world_fixture_map(1));
     if (!key || !map_bytes) return std::make_shared<const PackSet>();
     std::vector<PackSource> sources(2);
     sources[0].path = "characters/catalog.json";
@@ -83,8 +81,7 @@ struct BenchFrame {
         s.render_config.water_quality = 2;
         s.render_config.ao_quality = 2;
         s.render_config.motion_blur_strength = 0.5f;
-        const test::FixtureMap map = test::add_fixture_map(s, 0x07);
-        test::add_grass_cell(s, 32, 32);
+        const test::FixtureMeshes map = test::add_fixture_meshes(s, 0x07);
         std::mt19937 rng{7};
         std::uniform_real_distribution<float> spread(-20.0f, 20.0f);
         const glm::vec3 target = s.world.camera.target;

@@ -153,6 +153,7 @@ Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs in) {
     e.assets = std::move(*assets);
     // The engine state keeps the UI state beside the assets, where every panel reaches it.
     e.ui = std::move(e.assets.ui);
+    e.frame_setup.map_tables = e.assets.terrain.tables;
     if (stop_requested()) return stopped();
 
     // Offline there is no realm to wait for: the screen says what the world is made from instead.

@@ -116,6 +116,15 @@ GpuMesh::~GpuMesh() {
     }
 }
 
+MapGpuObjects::~MapGpuObjects() {
+    if (!device) return;
+    // Groups first: they name the buffers.
+    for (gpu::BindGroup g : bind_groups)
+        if (g) gpu::release(device, g);
+    for (gpu::Buffer b : buffers)
+        if (b) gpu::release(device, b);
+}
+
 std::string_view asset_stem(std::string_view path) {
     const size_t slash = path.rfind('/');
     std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);

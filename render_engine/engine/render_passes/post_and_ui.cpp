@@ -139,6 +139,18 @@ void load_map_on_change(EngineState& e) {
     }
     e.loaded_map_id = wanted;
     e.reset_temporal_history = true;
+    // The new map's tables and water textures; the old ones live on in the terrain cache.
+    e.frame_setup.map_tables = e.assets.terrain.tables;
+    const PreparedTerrain& terrain = e.assets.terrain;
+    const std::pair<gpu::TextureView*, const SharedTextureView*> water[] = {
+        {&e.assets.views.water_caustics, &terrain.water_caustics},
+        {&e.assets.views.water_foam, &terrain.water_foam},
+        {&e.assets.views.water_normal, &terrain.water_wave_normals}};
+    for (const auto& [slot, view] : water)
+        if (*view) *slot = (*view)->view;
+    e.gpu.assets.water_caustics = e.assets.views.water_caustics;
+    e.gpu.assets.water_foam = e.assets.views.water_foam;
+    e.gpu.assets.water_normal = e.assets.views.water_normal;
     rebuild_water_bind_group(e);
     // Nothing of the old map is reprojected or drawn.
     e.frame_setup.previous_transforms.clear();

@@ -9,7 +9,7 @@
 namespace zo {
 namespace {
 
-size_t cell(int col, int row) { return static_cast<size_t>(row) * 256 + static_cast<size_t>(col); }
+using test::cell;
 
 OxGrassInstance instance_at(float x, float z, float scale = 1.0f, float extra_x = 1.0f) {
     OxGrassInstance g;

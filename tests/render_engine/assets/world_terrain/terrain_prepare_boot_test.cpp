@@ -7,6 +7,8 @@
 #include "render_engine/assets/packs_dir.h"
 #include "render_engine/assets/world_terrain/terrain_prepare.h"
 #include "render_engine/assets/world_terrain/terrain_test_maps.h"
+#include "render_engine/assets/world_terrain/terrain_triangle_check.h"
+#include "render_engine/assets/world_terrain/terrain_upload.h"
 #include "render_engine/engine/render_passes/frame_render_support.h"
 #include "render_engine/pipelines/engine_pipelines.h"
 #include "tests/support/temp_dir.h"
@@ -20,7 +22,15 @@ std::vector<uint8_t> map_bytes(const OxMap& map) {
     return bytes ? std::move(*bytes) : std::vector<uint8_t>{};
 }
 
-// The map as the file holds it, and as the CPU passes leave it.
+// The upload's own edits of the map record: the skirt and the chunk order.
+OxMap as_uploaded(OxMap map) {
+    terrain_drop_bad_triangles(map);
+    terrain_add_skirt(map);
+    terrain_sort_chunks(map);
+    return map;
+}
+
+// The map as the file holds it, and as the CPU passes leave it, each as the upload keeps it.
 struct PreparedPair {
     OxMap read;
     OxMap prepared;
@@ -28,9 +38,9 @@ struct PreparedPair {
 PreparedPair prepared_pair(const std::vector<uint8_t>& bytes) {
     auto read = read_ox_map(bytes);
     EXPECT_TRUE(read);
-    PreparedPair p{read ? *read : OxMap{}, read ? *read : OxMap{}};
-    terrain_prepare_map(p.prepared);
-    return p;
+    OxMap prepared = read ? *read : OxMap{};
+    terrain_prepare_map(prepared);
+    return {as_uploaded(read ? *read : OxMap{}), as_uploaded(std::move(prepared))};
 }
 
 // A one-triangle mesh file for the fixture's grass batches.

@@ -14,6 +14,9 @@
 
 namespace zo::test {
 
+// Index of cell or grid point (col, row) in a 256 x 256 list.
+inline size_t cell(int col, int row) { return static_cast<size_t>(row) * 256 + static_cast<size_t>(col); }
+
 // Full grids (heights, attributes, base tiles) and quads placed cell by cell into named layers.
 struct TerrainMapBuilder {
     OxMap map;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -22,13 +23,14 @@
 namespace zo {
 namespace {
 
-using test::FixtureMap;
+using test::FixtureMeshes;
 using test::NullGpu;
 using test::TempDir;
-using test::add_fixture_map;
+using test::add_fixture_meshes;
 using test::add_grass_cell;
 using test::boot_frame_engine;
 using test::set_fixture_grass;
+using test::world_fixture_map;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsSubsetOf;
@@ -70,7 +72,7 @@ struct FrameRender : ::testing::Test {
     TempDir temp;
     NullGpu gpu = make_msaa_null_gpu();
     std::unique_ptr<EngineState> engine;
-    FixtureMap map;
+    FixtureMeshes map;
     gpu::Texture surface_tex;
     gpu::TextureView surface;
     std::vector<gpu::RecordedCommand> commands;
@@ -79,7 +81,7 @@ struct FrameRender : ::testing::Test {
     void SetUp() override {
         engine = boot_frame_engine(gpu.device, gpu.queue, temp.path, 320, 180);
         ASSERT_TRUE(engine);
-        map = add_fixture_map(*engine);
+        map = add_fixture_meshes(*engine);
         engine->render_config.water_quality = 2;
         auto t = gpu::create_texture(gpu.device, gpu::test::texture_2d("surface", 320, 180, engine->surface_format,
                                                                        gpu::TextureUsageRenderAttachment));
@@ -178,6 +180,9 @@ TEST_F(FrameRender, AWorldFrameRecordsTheGeometryPassesThenThePostChain) {
     EXPECT_FALSE(a->desc.color_attachments[1].resolve_target);
     EXPECT_EQ(a->desc.color_attachments[1].clear_value.a, 1000.0);
     EXPECT_TRUE(drew("Pass3B1_RiverModelsVfxMrt")) << "the water cells";
+    // The booted map's own uploaded terrain, not tables made by hand.
+    EXPECT_THAT(lines_of("Pass3A_MainHdrAndGBufferMsaa"), Contains("set_index_buffer varneth_terrain_ib u32 0 0"));
+    EXPECT_TRUE(drew("Pass3A_MainHdrAndGBufferMsaa"));
     // The opaque scene is copied for the water and the temporal resolve.
     EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [&](const gpu::RecordedCommand& c) {
         const auto* copy = std::get_if<gpu::CmdCopyTextureToTexture>(&c);
@@ -273,6 +278,43 @@ TEST_F(FrameRender, AShadowMapSwitchedOffIsClearedOnceThenLeftAlone) {
     EXPECT_THAT(frame(), Not(Contains("Pass1_SunShadow4096")));
 }
 
+// Each geometry pass culls the uploaded terrain's chunks against its own frustum: part of the
+// map, never all of it; only the main pass adds the border (the skirt beyond the map).
+TEST_F(FrameRender, EachPassDrawsOnlyTheTerrainChunksItsFrustumSees) {
+    frame();
+    const MapDrawTables& t = engine->frame_setup.map_tables;
+    ASSERT_FALSE(t.terrain_layers.empty());
+    uint64_t in_chunks = 0;
+    for (const TerrainLayerDraw& layer : t.terrain_layers)
+        for (const IndexRange& r : layer.chunks) in_chunks += r.count;
+    const IndexRange border = t.terrain_layers[0].border;
+    ASSERT_GT(border.count, 0u) << "the base layer has its skirt";
+    struct Drawn {
+        uint64_t chunk_indices = 0;
+        bool border = false;
+    };
+    const auto terrain_drawn_in = [&](const std::string& label) {
+        Drawn d;
+        bool terrain = false;
+        for (const std::string& l : lines_of(label)) {
+            if (l.starts_with("set_index_buffer ")) terrain = l.starts_with("set_index_buffer varneth_terrain_ib ");
+            if (!terrain || !l.starts_with("draw_indexed ")) continue;
+            uint32_t count = 0, instances = 0, first = 0;
+            EXPECT_EQ(std::sscanf(l.c_str(), "draw_indexed %u %u %u", &count, &instances, &first), 3) << l;
+            if (first == border.first && count == border.count) d.border = true;
+            else d.chunk_indices += count;
+        }
+        return d;
+    };
+    for (const char* label : {"Pass1_SunShadow4096", "Pass2_PlanarWaterReflection", "Pass3A_MainHdrAndGBufferMsaa"}) {
+        SCOPED_TRACE(label);
+        const Drawn d = terrain_drawn_in(label);
+        EXPECT_GT(d.chunk_indices, 0u);
+        EXPECT_LT(d.chunk_indices, in_chunks / 4) << "a camera near the middle sees a small part of the map";
+        EXPECT_EQ(d.border, std::string(label) == "Pass3A_MainHdrAndGBufferMsaa");
+    }
+}
+
 TEST_F(FrameRender, TheSkyMapAndTheCharacterStageDrawNoGround) {
     const auto terrain_pipelines = [&] {
         std::vector<std::string> out;
@@ -282,7 +324,7 @@ TEST_F(FrameRender, TheSkyMapAndTheCharacterStageDrawNoGround) {
     };
     frame();
     EXPECT_THAT(terrain_pipelines(), ElementsAre("set_pipeline shadow_terrain", "set_pipeline refl_terrain",
-                                                 "set_pipeline main_terrain_opaque"));
+                                                 "set_pipeline main_terrain_opaque", "set_pipeline main_terrain_blend"));
 
     engine->loaded_map_id = 10;
     engine->world.local_player.map_id = 10;
@@ -355,6 +397,30 @@ TEST_F(FrameRender, MapLoadsFollowTheWantedMapAndAFailureIsNotRetried) {
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("Could not load map 3: no such map") != std::string::npos; }),
               1);
+}
+
+TEST_F(FrameRender, AMapSwitchHandsTheNewMapsTablesToTheFrame) {
+    const MapDrawTables& t = engine->frame_setup.map_tables;
+    const gpu::Buffer booted = t.terrain_vertices;
+    ASSERT_TRUE(booted);
+    EXPECT_EQ(booted, engine->assets.terrain.tables.terrain_vertices);
+    engine->load_map = [](LoadedAssets& a, const gpu::Device& d, const gpu::Queue& q, const EnginePipelines& p,
+                          uint32_t, std::optional<glm::vec2>) -> Result<OxMap> {
+        OxMap m = world_fixture_map(16);
+        m.map_name = "Selvak";
+        a.terrain = terrain_upload(d, q, p, *a.packs, a.texture_cache, std::move(m), a.fallback_white,
+                                   a.fallback_normal, a.fallback_mask);
+        return a.terrain.map;
+    };
+    engine->world.local_player.map_id = 3;
+    frame();
+    ASSERT_EQ(engine->loaded_map_id, 3u);
+    EXPECT_NE(t.terrain_vertices, booted);
+    EXPECT_EQ(t.terrain_vertices, engine->assets.terrain.tables.terrain_vertices);
+    EXPECT_EQ(t.terrain_layers.size(), 2u);
+    EXPECT_EQ(t.terrain_layers[0].bind_group, engine->assets.terrain.tables.terrain_layers[0].bind_group);
+    frame();
+    EXPECT_THAT(lines_of("Pass3A_MainHdrAndGBufferMsaa"), Contains("set_index_buffer varneth_terrain_ib u32 0 0"));
 }
 
 TEST_F(FrameRender, TheWardrobeNeedsA32PixelRectangle) {
