@@ -32,6 +32,11 @@ uint64_t fnv_bytes(uint64_t h, uint64_t value, int bytes) {
     return h;
 }
 
+// Keys with equal low bits must not share one probe run.
+size_t home_of(uint64_t key, size_t mask) {
+    return static_cast<size_t>((key ^ (key >> 31)) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+}
+
 bool all_finite(const glm::mat4& m) {
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
@@ -121,7 +126,7 @@ void PrevTransformMap::reserve(size_t keys) {
 void PrevTransformMap::insert(uint64_t key, const PrevTransform& value) {
     if ((count + 1) * 2 > entries.size()) reserve(std::max<size_t>(count + 1, entries.size()));
     const size_t mask = entries.size() - 1;
-    for (size_t i = static_cast<size_t>(key) & mask;; i = (i + 1) & mask) {
+    for (size_t i = home_of(key, mask);; i = (i + 1) & mask) {
         Entry& en = entries[i];
         if (en.generation != generation) {
             en = {key, generation, value};
@@ -138,7 +143,7 @@ void PrevTransformMap::insert(uint64_t key, const PrevTransform& value) {
 const PrevTransform* PrevTransformMap::find(uint64_t key) const {
     if (count == 0) return nullptr;
     const size_t mask = entries.size() - 1;
-    for (size_t i = static_cast<size_t>(key) & mask;; i = (i + 1) & mask) {
+    for (size_t i = home_of(key, mask);; i = (i + 1) & mask) {
         const Entry& en = entries[i];
         if (en.generation != generation) return nullptr;
         if (en.key == key) return &en.value;

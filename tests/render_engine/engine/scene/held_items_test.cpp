@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
 #include <numbers>
 
 namespace zo {
@@ -25,9 +27,12 @@ TEST(HeldItems, EulerTransformsSwapTheUpAxis) {
     expect_columns(transform_from_euler_deg({100, 200, 300}, {0, 0, 0}), {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {1, 3, 2});
     // Written in engine axes the rotation is Ry(-az) Rz(-ay) Rx(-ax): a turn about the item's up
     // axis is a turn about the engine's y.
-    expect_columns(transform_from_euler_deg({0, 0, 0}, {0, 0, 90}), {{{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}});
+    expect_columns(transform_from_euler_deg({0, 0, 0}, {0, 0, 90}), {{{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}});
+    // A NaN angle about the first axis spoils the two columns it turns; they become zero.
     const glm::mat4 nan = transform_from_euler_deg({0, 0, 0}, {std::numeric_limits<float>::quiet_NaN(), 0, 0});
-    EXPECT_EQ(glm::vec3(nan[0]), glm::vec3(0.0f)) << "a column that cannot be normalised is zero";
+    EXPECT_EQ(glm::vec3(nan[0]), glm::vec3(1, 0, 0));
+    EXPECT_EQ(glm::vec3(nan[1]), glm::vec3(0.0f));
+    EXPECT_EQ(glm::vec3(nan[2]), glm::vec3(0.0f));
 }
 
 TEST(HeldItems, HandMountsByPath) {

@@ -135,6 +135,16 @@ TEST_F(Instances, AnUnknownPathAddsNothingAndIsNotReadAgain) {
     // The next frame the packs hold a mesh under that path: a second read would load and push it.
     OxMesh mesh;
     mesh.name = "Thing";
+    for (uint32_t i = 0; i < 3; ++i) {
+        OxMeshVertex v;
+        v.pos = {float(i), 0, 0};
+        mesh.vertices.push_back(v);
+        mesh.indices.push_back(i);
+    }
+    OxSubMesh sub;
+    sub.index_count = 3;
+    sub.material = ox_default_material();
+    mesh.submeshes.push_back(sub);
     const auto bytes = write_ox_mesh(mesh);
     ASSERT_TRUE(bytes);
     e->assets.packs = std::make_shared<const PackSet>(test::pack_set_of(temp.path, {{"items/unknown/thing.oxmesh", *bytes}}));
@@ -249,10 +259,10 @@ TEST_F(Instances, InstanceKeysAreFnv1aOfTheirSixteenBytes) {
     // Reference values from a separate FNV-1a 64 over struct.pack('<QII', key, seq, mesh_id) in Python.
     EXPECT_EQ(mesh_instance_key(0x20000001, 0, 3), 0x173d5d53ddd61a37ull);
     EXPECT_EQ(mesh_instance_key(0x20000001 ^ kShellActorKeyMask, 1, 3), 0xcd2d221c238af70cull);
-    for (int i = 0; i < 3; ++i) add_mesh("items/m" + std::to_string(i) + ".oxmesh");
+    for (int i = 0; i < 4; ++i) add_mesh("items/m" + std::to_string(i) + ".oxmesh");
     e->actor_key = 0x20000001;
-    push("items/m2.oxmesh");
-    shell("items/m2.oxmesh", 1.0f);
+    push("items/m3.oxmesh");
+    shell("items/m3.oxmesh", 1.0f);
     EXPECT_TRUE(e->transforms_cur.find(0x173d5d53ddd61a37ull));
     EXPECT_TRUE(e->transforms_cur.find(0xcd2d221c238af70cull));
     EXPECT_EQ(e->transforms_cur.size(), 2u);
