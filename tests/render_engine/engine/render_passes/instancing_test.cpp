@@ -269,6 +269,7 @@ TEST(Instancing, WaterIsSeenOnlyNearTheCameraTarget) {
 
 TEST(Instancing, EveryUploadIsCutAtItsBuffersEnd) {
     FrameEngine f;
+    f->frame_setup.scene_build = nullptr;  // the lists below are the frame's scene
     FrameLists& lists = f->frame_lists;
     lists.model_draw_slots.resize(kMaxModelDrawSlots + 3);
     lists.bone_matrices.resize(kSkinPaletteBytes / 64 + 192);  // one pose too many

@@ -24,6 +24,7 @@ constexpr std::string_view kBow = "Items/Bows/LongBow/LongBow.oxmesh";
 constexpr std::string_view kCrossbow = "items/crossbows/arbalest/arbalest.oxmesh";
 constexpr std::string_view kSword = "items/swords/blade/blade.oxmesh";
 constexpr std::string_view kStatue = "maps/varneth/statue.oxmesh";
+const std::string kHumanoidRig = to_ascii_lower(kHumanoidRigPath);  // the registry keeps normal forms
 
 // One bone sliding along x, one unit a second over a ten-second clip.
 OxRig sliding_rig() {
@@ -125,7 +126,7 @@ TEST_F(Palette, AFullPaletteAnswersSlotZeroAndCachesIt) {
     ASSERT_EQ(e->frame_lists.pose_cache.size(), 2u);
     EXPECT_EQ(e->frame_lists.pose_cache[1].pose_slot, 0u);
     const std::vector<glm::mat4> humanoid(3, glm::mat4(2.0f));
-    e->assets.rig_registry.emplace(std::string(kHumanoidRigPath), OxRig{});
+    e->assets.rig_registry.emplace(kHumanoidRig, OxRig{});
     EXPECT_EQ(humanoid_pose_palette(*e, kSword, humanoid), 0u);
     EXPECT_EQ(e->frame_lists.bone_matrices.size(), kMaxSkinMatrices);
 }
@@ -142,7 +143,7 @@ TEST_F(Palette, PastTheCacheCapRepeatedPosesAppendAgain) {
 }
 
 TEST_F(Palette, MeshesWithoutSkinOrRigGetNoPose) {
-    e->assets.rig_registry.emplace(std::string(kHumanoidRigPath), OxRig{});
+    e->assets.rig_registry.emplace(kHumanoidRig, OxRig{});
     const std::vector<glm::mat4> humanoid(3, glm::mat4(1.0f));
     EXPECT_FALSE(pose_palette_for(*e, kStatue, "Idle", 1.0f, 1));
     EXPECT_FALSE(weapon_pose_palette(*e, kStatue, 1.0f, false));
@@ -153,7 +154,7 @@ TEST_F(Palette, MeshesWithoutSkinOrRigGetNoPose) {
     EXPECT_EQ(blocks(), 1u);
     EXPECT_TRUE(e->frame_lists.pose_cache.empty());
     EXPECT_EQ(humanoid_pose_palette(*e, kSword, humanoid), 1u) << "the shared skeleton serves";
-    e->assets.rig_registry.erase(std::string(kHumanoidRigPath));
+    e->assets.rig_registry.erase(kHumanoidRig);
     EXPECT_FALSE(humanoid_pose_palette(*e, kMonster, humanoid));
 }
 
