@@ -53,8 +53,8 @@ struct SceneDrawRecords {
     std::optional<size_t> additive_world_len;
 };
 
-// Fills the frame's instance, palette and effect lists and returns its point lights. Least form:
-// the scene-build issue fills the lists; until then they hold what the caller put there.
+// Starts the frame's instances (lists emptied, pose slot 0 seeded, the actor key cleared), pushes the
+// fauna, marks the world's records and returns the frame's point lights; no pass produces lights yet.
 SceneFrameLights build_scene_draw_lists(EngineState& engine);
 
 }  // namespace zo
