@@ -9,7 +9,7 @@
 namespace zo {
 namespace {
 
-constexpr std::string_view kEnterGame = "CHAR_ENTER_GAME";
+constexpr std::string_view kCharEnterGame = "CHAR_ENTER_GAME";
 constexpr std::string_view kDelete = "CHAR_DELETE";
 
 }  // namespace
@@ -17,7 +17,7 @@ constexpr std::string_view kDelete = "CHAR_DELETE";
 void sync_auth_result(WorldState& world, ServerPacket& p) {
     if (!p.auth_result) return;
     AuthResult& reply = *p.auth_result;
-    if (reply.ok && reply.kind == kEnterGame) {
+    if (reply.ok && reply.kind == kCharEnterGame) {
         ws_world_reset_session(world);
         auto chosen = std::find_if(reply.characters.begin(), reply.characters.end(),
                                    [&](const PlayerRecord& c) { return c.slot == reply.selected_slot; });

@@ -18,19 +18,19 @@ struct MountRow {
 
 bool contains(std::string_view lower, std::string_view word) { return lower.find(word) != std::string_view::npos; }
 
-glm::mat4 rot_x(float a) {
+glm::mat4 mount_rot_x(float a) {
     glm::mat4 m(1.0f);
     m[1] = {0.0f, std::cos(a), std::sin(a), 0.0f};
     m[2] = {0.0f, -std::sin(a), std::cos(a), 0.0f};
     return m;
 }
-glm::mat4 rot_y(float a) {
+glm::mat4 mount_rot_y(float a) {
     glm::mat4 m(1.0f);
     m[0] = {std::cos(a), 0.0f, -std::sin(a), 0.0f};
     m[2] = {std::sin(a), 0.0f, std::cos(a), 0.0f};
     return m;
 }
-glm::mat4 rot_z(float a) {
+glm::mat4 mount_rot_z(float a) {
     glm::mat4 m(1.0f);
     m[0] = {std::cos(a), std::sin(a), 0.0f, 0.0f};
     m[1] = {-std::sin(a), std::cos(a), 0.0f, 0.0f};
@@ -43,7 +43,8 @@ glm::vec3 swap_yz(glm::vec3 v) { return {v.x, v.z, v.y}; }
 
 glm::mat4 transform_from_euler_deg(glm::vec3 offset_cm, glm::vec3 angles_deg) {
     constexpr float kRad = std::numbers::pi_v<float> / 180.0f;
-    const glm::mat4 r = rot_z(angles_deg.z * kRad) * rot_y(angles_deg.y * kRad) * rot_x(angles_deg.x * kRad);
+    const glm::mat4 r =
+        mount_rot_z(angles_deg.z * kRad) * mount_rot_y(angles_deg.y * kRad) * mount_rot_x(angles_deg.x * kRad);
     glm::mat4 out(1.0f);
     // S·R·S with S swapping the second and third axes: column j of the result is S applied to
     // column S(j) of R.

@@ -13,8 +13,8 @@
 namespace zo {
 namespace {
 
-constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ull;
-constexpr uint64_t kFnvPrime = 0x100000001b3ull;
+constexpr uint64_t kPoseFnvOffset = 0xcbf29ce484222325ull;
+constexpr uint64_t kPoseFnvPrime = 0x100000001b3ull;
 constexpr int64_t kPoseCycleFrames = 7200;  // 120 s at 60 steps a second
 constexpr float kMotionBlurExactTime = 0.001f;
 constexpr float kDrawnBowSpeed = 1.35f;
@@ -47,10 +47,10 @@ std::string rig_path_of(std::string_view mesh_path) {
 }  // namespace
 
 uint64_t pose_clip_key(std::string_view clip, uint8_t mode) {
-    uint64_t h = kFnvOffset ^ mode;
+    uint64_t h = kPoseFnvOffset ^ mode;
     for (const char c : clip) {
         h ^= static_cast<uint8_t>(c);
-        h *= kFnvPrime;
+        h *= kPoseFnvPrime;
     }
     return h;
 }
