@@ -556,7 +556,7 @@ TEST_F(FrameRender, ASwordPreviewIsFittedColouredAndDrawnInItsSlice) {
     // The boot's slot buffer cannot be read back: this one can.
     const gpu::Buffer boot_slots = engine->gpu.ui_item_draw_buf;
     engine->gpu.ui_item_draw_buf =
-        frame_buffer(gpu.device, "ui_item_draw_buf", kUiItemDrawBytes, gpu::BufferUsageUniform);
+        test::frame_buffer(gpu.device, "ui_item_draw_buf", kUiItemDrawBytes, gpu::BufferUsageUniform);
     frame();
     const auto slot = read_record<UiItem3dSlot>(gpu.device, gpu.queue, engine->gpu.ui_item_draw_buf);
     gpu::release(gpu.device, engine->gpu.ui_item_draw_buf);
