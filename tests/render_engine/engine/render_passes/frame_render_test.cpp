@@ -31,7 +31,6 @@ using test::add_fixture_map;
 using test::add_grass_cell;
 using test::boot_frame_engine;
 using test::fixture_buffer;
-using test::frame_buffer;
 using test::set_fixture_grass;
 using ::testing::Contains;
 using ::testing::ElementsAre;
