@@ -91,10 +91,11 @@ struct BenchFrame {
             r.mesh_index = map.mesh_index;
             r.draw_slot = static_cast<uint32_t>(i);
             r.sphere = {target.x + spread(rng), target.y, target.z + spread(rng), 1.0f};
-            r.world_flag = 1;
+            r.casts_shadow = 1;
             fs.scene.records.push_back(r);
         }
         fs.scene.world_mark = kRecords;
+        fs.scene_build = nullptr;  // the records above are the frame's scene
         s.frame_lists.model_draw_slots.resize(kRecords);
         s.frame_lists.alpha_particles.assign(2048, VfxInstance{});
         s.frame_lists.additive_particles.assign(8192, VfxInstance{});

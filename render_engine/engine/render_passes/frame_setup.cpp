@@ -406,7 +406,7 @@ FramePlan setup_frame(EngineState& engine, float surface_width, float surface_he
     }
 
     // 4. Scene build.
-    const SceneFrameLights lights = build_scene_draw_lists(engine);
+    const SceneFrameLights lights = fs.scene_build ? fs.scene_build(engine) : SceneFrameLights{};
 
     // 5-6. Lighting.
     LightingInputs li;

@@ -547,6 +547,7 @@ void render_frame(EngineState& engine, gpu::CommandEncoder& encoder, const gpu::
 
     // Step 7: what the next frame reads as the previous one.
     store_frame_history(engine, plan);
+    end_scene_instances(engine);
     engine.reset_temporal_history = false;
     engine.frame_parity ^= 1;
     ++engine.frame_index;

@@ -140,7 +140,7 @@ TEST_F(MeshLoading, OnDemandLoadsOnceRemembersMissingAndFlagsWings) {
     // Missing and broken meshes are recorded, leave the deferred set, and are not read again.
     ensure("maps/gone.oxmesh");
     ensure("maps/bad.oxmesh");
-    EXPECT_THAT(assets.missing_meshes, ::testing::UnorderedElementsAre("maps/gone.oxmesh", "maps/bad.oxmesh"));
+    EXPECT_THAT(assets.missing_meshes.paths, ::testing::UnorderedElementsAre("maps/gone.oxmesh", "maps/bad.oxmesh"));
     EXPECT_THAT(assets.deferred_meshes, ElementsAre("maps/ok.oxmesh"));
     assets.packs = nullptr;  // a second read would now count as missing without a record of it
     ensure("MAPS/GONE.oxmesh");
@@ -153,6 +153,24 @@ TEST_F(MeshLoading, OnDemandLoadsOnceRemembersMissingAndFlagsWings) {
     ensure("items/wings/cape01.oxmesh");
     EXPECT_EQ(gpu::live_object_count(device), live);
     EXPECT_EQ(assets.meshes_by_id.size(), 1u);
+}
+
+TEST_F(MeshLoading, TheMissingSetForgetsItsOldestPathPastItsCap) {
+    // Unique server-named paths, none in the packs: the set stops at its cap, oldest dropped first.
+    for (size_t i = 0; i <= kMissingMeshCap; ++i) ensure(fmt::format("items/gone/{}.oxmesh", i));
+    EXPECT_EQ(assets.missing_meshes.size(), kMissingMeshCap);
+    EXPECT_FALSE(assets.missing_meshes.contains("items/gone/0.oxmesh"));
+    EXPECT_TRUE(assets.missing_meshes.contains("items/gone/1.oxmesh"));
+    EXPECT_TRUE(assets.missing_meshes.contains(fmt::format("items/gone/{}.oxmesh", kMissingMeshCap)));
+
+    // Now both paths exist: the forgotten one is probed again and loads, the remembered one is not read.
+    use_packs({source("items/gone/0.oxmesh", mesh_file("Zero")), source("items/gone/1.oxmesh", mesh_file("One"))});
+    ensure("items/gone/0.oxmesh");
+    ensure("items/gone/1.oxmesh");
+    EXPECT_TRUE(find_gpu_mesh(assets, "items/gone/0.oxmesh"));
+    EXPECT_FALSE(find_gpu_mesh(assets, "items/gone/1.oxmesh"));
+    EXPECT_EQ(assets.missing_meshes.size(), kMissingMeshCap);
+    EXPECT_EQ(assets.missing_meshes.order.size(), kMissingMeshCap);
 }
 
 // The stream over real threads: start, intake, stop and shutdown.

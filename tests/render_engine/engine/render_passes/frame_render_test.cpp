@@ -19,6 +19,8 @@
 #include "render_engine/engine/render_passes/geometry_passes.h"
 #include "render_engine/engine/render_targets.h"
 #include "render_engine/engine/scene/item_preview3d.h"
+#include "render_engine/engine/scene/world/scene_fauna.h"
+#include "vfs_pack/asset_path.h"
 
 namespace zo {
 namespace {
@@ -29,6 +31,7 @@ using test::TempDir;
 using test::add_fixture_meshes;
 using test::add_grass_cell;
 using test::boot_frame_engine;
+using test::fixture_buffer;
 using test::set_fixture_grass;
 using test::world_fixture_map;
 using ::testing::Contains;
@@ -188,6 +191,44 @@ TEST_F(FrameRender, AWorldFrameRecordsTheGeometryPassesThenThePostChain) {
         const auto* copy = std::get_if<gpu::CmdCopyTextureToTexture>(&c);
         return copy && copy->dst.texture == t.refraction_scene_1x.texture;
     }));
+}
+
+TEST_F(FrameRender, TheScenesPushesReachTheFrameAndTheNextFrameReadsTheirHistory) {
+    // A raven over the camera target on the fauna's map, its mesh registered as the loader would.
+    ASSERT_EQ(engine->loaded_map_id, 0u);
+    GpuMesh raven;
+    raven.name = std::string(kRavenBirdMesh);
+    raven.vertex_buffer = fixture_buffer(gpu.device, "vb_ravenbird", 4096, gpu::BufferUsageVertex);
+    raven.index_buffer = fixture_buffer(gpu.device, "ib_ravenbird", 4096, gpu::BufferUsageIndex);
+    raven.submeshes.resize(1);
+    raven.submeshes[0].bind_group = map.material;
+    raven.submeshes[0].index_count = 36;
+    raven.aabb_min = glm::vec3(-0.3f);
+    raven.aabb_max = glm::vec3(0.3f);
+    raven.pass_bits = 0x05;
+    register_gpu_mesh(engine->assets.mesh_registry, engine->assets.meshes_by_id, normalize_asset_path(kRavenBirdMesh),
+                      std::move(raven));
+    Bird bird;
+    bird.position = engine->world.camera.target + glm::vec3(0.0f, 1.0f, 0.0f);
+    engine->world.fauna.birds = {bird};
+
+    frame();
+    ASSERT_EQ(engine->frame_lists.model_draw_slots.size(), 1u);
+    std::vector<uint64_t> slot_writes;
+    for (const auto& c : commands)
+        if (const auto* w = std::get_if<gpu::CmdWriteBuffer>(&c); w && w->buffer == engine->gpu.model_draw_slots_ssbo)
+            slot_writes.push_back(w->size);
+    EXPECT_THAT(slot_writes, ElementsAre(256u));
+    EXPECT_THAT(lines_of("Pass3A_MainHdrAndGBufferMsaa"),
+                Contains(::testing::StartsWith("set_vertex_buffer 0 vb_ravenbird")));
+    EXPECT_EQ(engine->frame_lists.model_draw_slots[0].motion_params.y, 0.0f);
+
+    engine->world.fauna.birds[0].position.x += 0.25f;
+    frame();
+    ASSERT_EQ(engine->frame_lists.model_draw_slots.size(), 1u);
+    const ModelDrawSlot& s = engine->frame_lists.model_draw_slots[0];
+    EXPECT_EQ(s.motion_params.y, 1.0f);
+    EXPECT_NEAR(s.model_mat[3][0] - s.prev_model_mat[3][0], 0.25f, 1e-5f);
 }
 
 TEST_F(FrameRender, AtmosphereSplitsTheLateWorkIntoThreePasses) {
@@ -430,6 +471,7 @@ TEST_F(FrameRender, TheWardrobeNeedsA32PixelRectangle) {
     r.sphere = {0, 0, 0, 1};
     engine->frame_setup.scene.records = {r};
     engine->frame_setup.scene.world_mark = 0;  // the record is the wardrobe hero's
+    engine->frame_setup.scene_build = nullptr;  // and the frame's whole scene
     engine->frame_lists.model_draw_slots.resize(1);
     ui_with({shader_quad()}, 0);
     const struct {
