@@ -248,13 +248,98 @@ float ui_text_baseline_for_centre(UiState& ui, uint8_t style, float size, float 
     return std::round(g.height * 0.5f + (centre_y - 0.65f) + g.y_offset);
 }
 
+namespace {
+
+// The shrink rule's sizes: step j is 0.5 below step j - 1, down to the floor. Repeated subtraction
+// of 0.5 is exact below 2^22, so step j equals size - 0.5 j.
+float fit_step(float size, size_t j) { return std::max(size - 0.5f * static_cast<float>(j), kFitMinSize); }
+
+// The first step at or below the floor: the rule settles there without measuring it.
+size_t fit_last_step(float size) {
+    size_t j = 1;
+    while (fit_step(size, j) > kFitMinSize + 0.01f) ++j;
+    return j;
+}
+
+// The shrink rule as written: measure, and step down while the text is wider than the width.
+float fit_by_steps(TextAtlas& atlas, std::string_view text, float width, uint8_t style, float size, size_t first,
+                   size_t last) {
+    for (size_t j = first; j < last; ++j) {
+        if (!(ui_measure_text(atlas, style, fit_step(size, j), text) > width)) return fit_step(size, j);
+    }
+    return fit_step(size, last);
+}
+
+// A text's width at one size, with its advances and its kerning summed apart.
+struct WidthParts {
+    float width = 0.0f;  // exactly what ui_measure_text gives
+    double advances = 0.0;
+    double kerning = 0.0;
+};
+
+WidthParts measure_parts(TextAtlas& atlas, uint8_t style, float size, std::string_view text) {
+    WidthParts w;
+    uint32_t previous = 0;
+    for (size_t i = 0; i < text.size();) {
+        const bool first = i == 0;
+        const uint32_t cp = ui_next_codepoint(text, i);
+        if (!first) {
+            const float k = ui_kerning(atlas, style, size, previous, cp);
+            w.width += k;
+            w.kerning += k;
+        }
+        const float a = ui_glyph(atlas, style, size, cp).advance;
+        w.width += a;
+        w.advances += a;
+        previous = cp;
+    }
+    return w;
+}
+
+// Whether the advances alone at `size` pass `limit`; the walk stops as soon as they do.
+bool advances_pass(TextAtlas& atlas, uint8_t style, float size, std::string_view text, double limit) {
+    double advances = 0.0;
+    for (size_t i = 0; i < text.size();) {
+        advances += ui_glyph(atlas, style, size, ui_next_codepoint(text, i)).advance;
+        if (advances > limit) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The step loop measured the whole text at every step, so a long text cost a whole walk per half
+// point. This finds the same step with one whole walk and a few more near the answer:
+//  - an ordinary style's advances and kerning are whole pixels, so below 2^24 their float sums are
+//    exact in any order, and advances only grow with the size while kerning only tightens;
+//  - so at any step i at or above step p, width(i) >= advances(p) + kerning(top): once that bound
+//    passes the width, every step up to p is known to fail without measuring it;
+//  - p is taken just above the size the top measurement predicts, moved up until the bound holds,
+//    and the steps below p are measured exactly in order, as the loop would.
+// The combat style's advances are fractional; it keeps the plain loop.
 float ui_fit_text_size(UiState& ui, std::string_view text, float width, uint8_t style, float size) {
     if (text.empty() || !(width > 4.0f) || !(size > kFitMinSize)) return size;
-    while (ui_measure_text(ui.text_atlas, style, size, text) > width) {
-        size = std::max(size - 0.5f, kFitMinSize);
-        if (size <= kFitMinSize + 0.01f) break;
+    TextAtlas& atlas = ui.text_atlas;
+    constexpr float kLargestBoundedSize = 4096.0f;  // far above any UI size; keeps the step count small
+    if (ui_fold_style(style) == kTextStyleCombat || !(size < kLargestBoundedSize)) {
+        float s = size;
+        while (ui_measure_text(atlas, style, s, text) > width) {
+            s = std::max(s - 0.5f, kFitMinSize);
+            if (s <= kFitMinSize + 0.01f) break;
+        }
+        return s;
     }
-    return size;
+    const WidthParts top = measure_parts(atlas, style, size, text);
+    if (!(top.width > width)) return size;
+    const size_t last = fit_last_step(size);
+    if (!(top.advances - top.kerning < 16777216.0)) return fit_by_steps(atlas, text, width, style, size, 1, last);
+
+    const double estimate = static_cast<double>(size) * width / top.width;
+    const double steps_down = std::ceil((size - estimate) / 0.5);
+    size_t p = static_cast<size_t>(std::clamp(steps_down - 1.0, 0.0, static_cast<double>(last - 1)));
+    const double limit = static_cast<double>(width) - top.kerning;
+    while (p > 0 && !advances_pass(atlas, style, fit_step(size, p), text, limit)) --p;
+    return fit_by_steps(atlas, text, width, style, size, p + 1, last);
 }
 
 void ui_draw_text_right_mid(UiState& ui, std::vector<UiQuad>& quads, std::string_view text, float x, float centre_y,
