@@ -18,6 +18,9 @@ constexpr std::string_view kDelete = "CHAR_DELETE";
 void sync_auth_result(WorldState& world, ServerPacket& p) {
     if (!p.auth_result) return;
     AuthResult& reply = *p.auth_result;
+    ws_cap_wire_text(reply.character_name, kWireNameCap);
+    ws_cap_wire_text(reply.message, kWireTextCap);
+    ws_cap_wire_text(reply.reason, kWireTextCap);
     for (PlayerRecord& c : reply.characters) ws_cap_player_texts(c);
     if (reply.ok && reply.kind == kEnterGame) {
         ws_world_reset_session(world);

@@ -145,12 +145,16 @@ TEST(WireTextCaps, EveryRecordsShownTextsEnterTheWorldCapped) {
          [](const std::string& huge) {
              ServerPacket p = test::packet("AUTH_RESULT");
              AuthResult a;
+             a.message = a.reason = huge;
              a.characters = {player(huge)};
              p.auth_result = std::move(a);
              return p;
          },
          [](const WorldState& w) {
-             return std::vector<Kept>{{"name", w.auth_replies.at(0).characters.at(0).name, kWireNameCap}};
+             const AuthResult& a = w.auth_replies.at(0);
+             return std::vector<Kept>{{"message", a.message, kWireTextCap},
+                                      {"reason", a.reason, kWireTextCap},
+                                      {"character", a.characters.at(0).name, kWireNameCap}};
          }},
         {"guild",
          [](const std::string& huge) {
