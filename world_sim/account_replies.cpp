@@ -10,7 +10,7 @@
 namespace zo {
 namespace {
 
-constexpr std::string_view kEnterGame = "CHAR_ENTER_GAME";
+constexpr std::string_view kCharEnterGame = "CHAR_ENTER_GAME";
 constexpr std::string_view kDelete = "CHAR_DELETE";
 
 }  // namespace
@@ -22,7 +22,7 @@ void sync_auth_result(WorldState& world, ServerPacket& p) {
     ws_cap_wire_text(reply.message, kWireTextCap);
     ws_cap_wire_text(reply.reason, kWireTextCap);
     for (PlayerRecord& c : reply.characters) ws_cap_player_texts(c);
-    if (reply.ok && reply.kind == kEnterGame) {
+    if (reply.ok && reply.kind == kCharEnterGame) {
         ws_world_reset_session(world);
         auto chosen = std::find_if(reply.characters.begin(), reply.characters.end(),
                                    [&](const PlayerRecord& c) { return c.slot == reply.selected_slot; });

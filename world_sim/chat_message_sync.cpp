@@ -8,6 +8,7 @@
 #include "platform/ascii.h"
 #include "platform/utf8.h"
 #include "world_sim/packet_sync_handlers.h"
+#include "world_sim/sim_common.h"
 #include "world_sim/world_state.h"
 #include "world_sim/wire_text_caps.h"
 
@@ -20,7 +21,6 @@ constexpr size_t kRetractedLimit = 16;
 constexpr std::string_view kEventPrefix = "[Event]";
 constexpr std::string_view kEventStartWords[] = {"invaded", "marches", "descended", "spotted"};
 constexpr std::string_view kEventEndWords[] = {"ended", "retreated", "defeated"};
-constexpr uint8_t kUiEventError = 1;
 constexpr uint8_t kUiEventWhisper = 3;
 constexpr uint8_t kUiEventAlert = 22;
 constexpr uint8_t kUiEventOver = 23;

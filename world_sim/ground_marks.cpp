@@ -6,6 +6,7 @@
 
 #include "platform/ascii.h"
 #include "platform/numeric.h"
+#include "world_sim/sim_common.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -52,12 +53,6 @@ uint8_t mount_kind(int32_t item) {
 }
 bool is_walking_mount(int32_t item) { return item == 1803 || item == 1804 || item == 1805 || item == 1807; }
 
-float ground_dist_sq(glm::vec3 a, glm::vec3 b) {
-    const float dx = a.x - b.x;
-    const float dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
-
 float planar_speed(glm::vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
 // The grid cell under a point, clamped into the map on both sides.
@@ -100,7 +95,7 @@ void standing_prints(WorldState& world) {
     bool printed[2] = {};
     for (int i = 0; i < 2; ++i) {
         printed[i] = std::any_of(world.footprints.begin(), world.footprints.end(), [&](const Footprint& f) {
-            return f.local != 0 && f.age < kStandingRenewSeconds && ground_dist_sq(f.position, sides[i]) < kStandingNearSq;
+            return f.local != 0 && f.age < kStandingRenewSeconds && ground_distance_sq(f.position, sides[i]) < kStandingNearSq;
         });
     }
     for (int i = 0; i < 2; ++i) {
@@ -135,7 +130,7 @@ void footprint_sources(const WorldState& world, Emit&& emit) {
         emit({3, hero.summon->position, hero.summon->facing, 1.18f, 0.54f, 0.16f, uint8_t(beast ? 3 : 0), 1});
     }
     for (const RemotePlayer& player : world.remote_players) {
-        if (!player.record.visible || ground_dist_sq(player.position, hero.position) > kNearPlayersSq) continue;
+        if (!player.record.visible || ground_distance_sq(player.position, hero.position) > kNearPlayersSq) continue;
         const auto pid = static_cast<uint32_t>(player.record.player_id);
         const CompanionSlot& p1 = player.companions[0];
         const CompanionSlot& p2 = player.companions[1];
@@ -238,7 +233,7 @@ void ripple_sources(const WorldState& world, bool forced, Emit&& emit) {
     if (hero.summon) emit({hero.summon->position, 0.86f, 0.8f, 2.4f, 0, 0});
     for (const RemotePlayer& player : world.remote_players) {
         if (!player.record.visible || !(player.move_progress < 1.0f)) continue;
-        if (ground_dist_sq(player.position, hero.position) > kNearPlayersSq) continue;
+        if (ground_distance_sq(player.position, hero.position) > kNearPlayersSq) continue;
         emit({player.position, 0.9f, 0.86f, 2.5f, 0, 0});
     }
 }
@@ -256,7 +251,7 @@ void rings(WorldState& world, float dt) {
         const bool wading = !forced && src.local == 0 && src.position.y < water + kWadingMargin;
         const float radius = wading ? 0.34f : std::clamp(0.55f * src.size, 0.55f, 1.85f);
         auto match = std::find_if(world.ground_ripples.begin(), world.ground_ripples.end(), [&](const GroundRipple& r) {
-            return r.local == src.local && ground_dist_sq(r.position, src.position) <= radius * radius &&
+            return r.local == src.local && ground_distance_sq(r.position, src.position) <= radius * radius &&
                    (!wading || r.age < 0.22f);
         });
         if (match != world.ground_ripples.end()) {

@@ -8,16 +8,15 @@
 #include "world_sim/hero/player_record_fields.h"
 #include "world_sim/map_change.h"
 #include "world_sim/remote_players.h"
+#include "world_sim/sim_common.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
 namespace {
 
-constexpr int32_t kRoyaleMap = 95;
-
 std::string_view trim(std::string_view text) { return trim_unicode_white_space(text); }
 
-const RemotePlayer* find_player(std::span<const RemotePlayer> players, int32_t id) {
+const RemotePlayer* remote_player_by_id(std::span<const RemotePlayer> players, int32_t id) {
     for (const RemotePlayer& p : players) {
         if (p.record.player_id == id) return &p;
     }
@@ -123,7 +122,7 @@ bool attack_rules(const HostilityContext& c, const OxMap& map, const RemotePlaye
 bool can_attack_player(const HostilityContext& c, const OxMap& map, std::span<const RemotePlayer> players,
                        int32_t n) {
     if (n <= 0) return false;
-    const RemotePlayer* player = find_player(players, n);
+    const RemotePlayer* player = remote_player_by_id(players, n);
     return player && attack_rules(c, map, *player);
 }
 

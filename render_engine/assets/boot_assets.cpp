@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/thread.h"
 #include "render_engine/assets/bastion_towers_mesh.h"
+#include "render_engine/assets/boot_report.h"
 #include "render_engine/assets/loader_workers.h"
 #include "render_engine/assets/map_files.h"
 #include "render_engine/assets/map_loading.h"
@@ -40,10 +41,6 @@ Result<gpu::TextureView> stand_in(const gpu::Device& device, const gpu::Queue& q
     if (auto st = gpu::queue_write_texture(queue, dst, rgba, layout, {1, 1, 1}); !st)
         return forward_error(std::move(st.error()));
     return gpu::create_texture_view(device, texture);
-}
-
-void report(BootProgress* progress, uint8_t stage, uint32_t permille, std::string_view text) {
-    if (progress) set_boot_progress_str(*progress, stage, permille, text);
 }
 
 constexpr std::string_view kSkillsCatalogParseContext = "Failed to parse embedded assets_src/skills/catalog.json";

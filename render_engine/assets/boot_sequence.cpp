@@ -1,4 +1,5 @@
 // The boot sequence: builds the complete engine state on the boot thread (inline in the tool runs).
+#include "render_engine/assets/boot_report.h"
 #include "render_engine/assets/boot_sequence.h"
 
 #include <fmt/format.h>
@@ -26,10 +27,6 @@
 
 namespace zo {
 namespace {
-
-void report(BootProgress* progress, uint8_t stage, uint32_t permille, std::string_view text) {
-    if (progress) set_boot_progress_str(*progress, stage, permille, text);
-}
 
 // The forward direction of the camera's two angles (yaw 0 looks along +z; pitch below the horizon).
 glm::vec3 camera_forward(const CameraState& camera) {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <numeric>
 
+#include "platform/ascii.h"
 #include "platform/log.h"
 #include "render_engine/assets/mesh_materials.h"
 
@@ -59,13 +60,6 @@ bool stem_part(const StemParts (&table)[N], std::string_view stem, size_t k) {
     for (const StemParts& e : table)
         if (e.stem == stem) return (e.parts >> k) & 1u;
     return false;
-}
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 // The indices of a submesh's range that exist (the range cut off at the end of the list).
@@ -288,7 +282,7 @@ GpuMesh upload_gpu_mesh(const gpu::Device& device, const gpu::Queue& queue, cons
                         const PackSet& packs, TextureCache& texture_cache, std::string_view path, const OxMesh& mesh,
                         bool wings, const SharedTextureView& fallback_white, const SharedTextureView& fallback_normal,
                         const SharedTextureView& fallback_mask) {
-    const std::string lower = ascii_lower(path);
+    const std::string lower = to_ascii_lower(path);
     const size_t vc = mesh.vertices.size();
     GpuMesh out;
     out.device = device;

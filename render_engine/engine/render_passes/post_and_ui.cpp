@@ -14,6 +14,7 @@
 #include "render_engine/engine/render_passes/frame_plan.h"
 #include "render_engine/engine/render_passes/frame_setup.h"
 #include "render_engine/engine/render_passes/geometry_passes.h"
+#include "render_engine/engine/render_passes/pass_common.h"
 #include "render_engine/hud/minimap/markers.h"
 #include "render_engine/hud/world_map/teleport_map_view.h"
 #include "shader_ui/atlas/ui_atlas.h"
@@ -35,8 +36,6 @@ constexpr uint32_t kWardrobeMinScissor = 8;
 constexpr uint64_t kPreviewSlotBytes = 256;
 constexpr int kMapEdgeLow = 2;
 constexpr int kMapEdgeHigh = 253;
-
-float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 const gpu::Color kOpaqueBlack{0, 0, 0, 1};
 

@@ -14,6 +14,7 @@
 #include "shader_ui/panels/hud/hud_common.h"
 #include "shader_ui/panels/text_formatters.h"
 #include "shader_ui/panels/top_left_hud/shortcut_cards.h"
+#include "shader_ui/panels/top_left_hud/top_left_style.h"
 #include "shader_ui/panels/widgets/typography.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/companions.h"
@@ -40,9 +41,7 @@ constexpr uint32_t kOfflineReserveTotal = 510;
 
 constexpr float kRowWithExp = 44.0f;
 constexpr float kRowPlain = 34.0f;
-constexpr float kHeaderH = 28.0f;
 
-constexpr glm::vec4 kTooltipGold{0.93f, 0.78f, 0.44f, 1.0f};
 constexpr glm::vec4 kTooltipElf{0.62f, 0.90f, 0.70f, 1.0f};
 constexpr glm::vec4 kTooltipDark{0.78f, 0.70f, 0.98f, 1.0f};
 constexpr glm::vec3 kQuiverBar{0.86f, 0.72f, 0.46f};
@@ -51,10 +50,9 @@ constexpr glm::vec3 kLifeBar{0.62f, 0.52f, 0.92f};
 constexpr glm::vec3 kPetBar{0.56f, 0.80f, 0.96f};
 constexpr glm::vec3 kWarningBar{0.95f, 0.36f, 0.30f};
 constexpr glm::vec3 kExpBar{0.94f, 0.80f, 0.42f};
-constexpr glm::vec4 kTrack{0.045f, 0.042f, 0.04f, 0.92f};
+constexpr glm::vec4 kPetTrack{0.045f, 0.042f, 0.04f, 0.92f};
 constexpr glm::vec4 kFrame{0.06f, 0.055f, 0.05f, 0.85f};
 constexpr glm::vec4 kFrameEdge{0.55f, 0.45f, 0.28f, 0.7f};
-constexpr glm::vec4 kHoverWash{0.46f, 0.36f, 0.20f, 0.42f};
 constexpr glm::vec4 kRowDivider{0.86f, 0.70f, 0.40f, 0.18f};
 
 constexpr float kPhaseQuiver = 0.15f;
@@ -484,12 +482,8 @@ bool pet_slot_card(const WorldState& world, PetPanelCard& c) {
 
 float row_height(const PetPanelCard& c) { return c.exp_label ? kRowWithExp : kRowPlain; }
 
-bool inside(glm::vec2 p, float x, float y, float w, float h) {
-    return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h;
-}
-
 void gauge(UiState& ui, std::vector<UiQuad>& quads, UiRect track, float ratio, glm::vec3 rgb) {
-    quads.push_back(hud_quad(ui, track, kTrack, glm::vec4(0.0f), glm::vec3(0.0f), kHudModeSolid, glm::vec4(0.0f)));
+    quads.push_back(hud_quad(ui, track, kPetTrack, glm::vec4(0.0f), glm::vec3(0.0f), kHudModeSolid, glm::vec4(0.0f)));
     if (ratio > 0.01f) {
         quads.push_back(hud_quad(ui, {track.x, track.y, track.w * bar_of(ratio), track.h}, glm::vec4(rgb, 0.96f),
                                  glm::vec4(0.0f), glm::vec3(0.0f), kHudModeSolid, glm::vec4(0.0f)));

@@ -7,15 +7,14 @@
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/atlas/utf8_codepoints.h"
+#include "shader_ui/panels/widgets/widget_common.h"
 #include "shader_ui/text_drawing.h"
 #include "shader_ui/ui_state.h"
 
 namespace zo {
 namespace {
 
-constexpr float kWidgetShader = static_cast<float>(UiShader::Widget);
-
-UiQuad widget_quad(const UiState& ui, UiRect r, glm::vec4 color, glm::vec4 params) {
+UiQuad tinted_widget_quad(const UiState& ui, UiRect r, glm::vec4 color, glm::vec4 params) {
     UiQuad q;
     q.rect = glm::vec4(r.x, r.y, r.w, r.h);
     q.uv_rect = ui_atlas_white(ui.text_atlas);
@@ -92,7 +91,7 @@ void ui_draw_nine_slice(UiState& ui, std::vector<UiQuad>& quads, std::string_vie
                         glm::vec4 color) {
     if (key == kRecessedFieldKey) {
         // Callers ask for the highlighted field with a red above 1.
-        quads.push_back(widget_quad(ui, rect, glm::vec4(1.0f),
+        quads.push_back(tinted_widget_quad(ui, rect, glm::vec4(1.0f),
                                     glm::vec4(color.r > 1.05f ? 1.0f : 0.0f, 17.0f, 0.0f, 0.0f)));
         return;
     }
@@ -128,7 +127,7 @@ void ui_draw_nine_slice(UiState& ui, std::vector<UiQuad>& quads, std::string_vie
 void ui_draw_h_three_slice(UiState& ui, std::vector<UiQuad>& quads, std::string_view key, UiRect rect, float cap,
                            glm::vec4 color) {
     if (key == kStatPlaqueKey) {
-        quads.push_back(widget_quad(ui, rect, glm::vec4(1.0f), glm::vec4(0.0f, 17.0f, 0.0f, 0.0f)));
+        quads.push_back(tinted_widget_quad(ui, rect, glm::vec4(1.0f), glm::vec4(0.0f, 17.0f, 0.0f, 0.0f)));
         return;
     }
     const auto region = ui_atlas_region(ui.text_atlas, key);
@@ -148,7 +147,7 @@ void ui_draw_h_three_slice(UiState& ui, std::vector<UiQuad>& quads, std::string_
 }
 
 void ui_draw_panel_frame(UiState& ui, std::vector<UiQuad>& quads, UiRect rect, bool accent, bool highlight) {
-    quads.push_back(widget_quad(ui, rect, glm::vec4(1.0f),
+    quads.push_back(tinted_widget_quad(ui, rect, glm::vec4(1.0f),
                                 glm::vec4(highlight ? 1.0f : 0.0f, 17.0f, accent ? 3.0f : 0.0f, 0.0f)));
     if (!accent) return;
     const glm::vec4 strip = highlight ? glm::vec4(0.945f, 0.825f, 0.565f, 1.0f) : glm::vec4(0.863f, 0.694f, 0.361f, 1.0f);

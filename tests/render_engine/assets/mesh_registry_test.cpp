@@ -20,7 +20,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
-using namespace zo::test;
+using test::CounterDelta;
+using test::TextureFixture;
+using test::null_device;
+using test::png_source;
+using test::source;
 
 GpuMesh named_mesh(std::string name) {
     GpuMesh m;
@@ -101,7 +105,7 @@ struct MeshLoading : TextureFixture {
     void ensure(std::string_view path) { ensure_gpu_mesh(assets, device, queue, pipelines, path); }
 };
 
-std::vector<uint8_t> mesh_file(const std::string& name, const std::string& albedo = "",
+std::vector<uint8_t> textured_mesh_file(const std::string& name, const std::string& albedo = "",
                                OxRenderMode mode = OxRenderMode::Opaque) {
     OxMesh mesh;
     mesh.name = name;
@@ -123,8 +127,8 @@ std::vector<uint8_t> mesh_file(const std::string& name, const std::string& albed
 }
 
 TEST_F(MeshLoading, OnDemandLoadsOnceRemembersMissingAndFlagsWings) {
-    use_packs({source("items/wings/cape01.oxmesh", mesh_file("Cape")), source("maps/bad.oxmesh", {1, 2, 3}),
-               source("maps/ok.oxmesh", mesh_file("Ok"))});
+    use_packs({source("items/wings/cape01.oxmesh", textured_mesh_file("Cape")), source("maps/bad.oxmesh", {1, 2, 3}),
+               source("maps/ok.oxmesh", textured_mesh_file("Ok"))});
     assets.deferred_meshes = {"maps/ok.oxmesh", "maps/gone.oxmesh", "maps/bad.oxmesh"};
 
     ensure("Items/Wings/Cape01.oxmesh");
@@ -159,7 +163,7 @@ struct MeshStreamIntake : MeshLoading {
         return out;
     }
     void mount_meshes(size_t n, std::vector<PackSource> extra = {}) {
-        for (const auto& p : paths(n)) extra.push_back(source(p, mesh_file(p)));
+        for (const auto& p : paths(n)) extra.push_back(source(p, textured_mesh_file(p)));
         use_packs(extra);
     }
     // Waits until the current stream's workers have taken `n` paths: with one worker, n - 1 of them
@@ -205,8 +209,8 @@ TEST_F(MeshStreamIntake, OnDemandCopiesWinAndCachedTexturesAreNotPrepared) {
     // b is cached before the stream starts: no worker prepares it again.
     assets.texture_cache.entries.emplace(TextureKey{"tex/b.png", TextureKind::Color}, assets.fallback_white);
     use_packs({png_source("tex/a.png", 8, 8), png_source("tex/b.png", 8, 8),
-               source("maps/s/a.oxmesh", mesh_file("A", "tex/a.png")), source("maps/s/b.oxmesh", mesh_file("B", "Tex\\B.png")),
-               source("maps/s/c.oxmesh", mesh_file("C", "tex/a.png"))});
+               source("maps/s/a.oxmesh", textured_mesh_file("A", "tex/a.png")), source("maps/s/b.oxmesh", textured_mesh_file("B", "Tex\\B.png")),
+               source("maps/s/c.oxmesh", textured_mesh_file("C", "tex/a.png"))});
     assets.deferred_meshes = {"maps/s/a.oxmesh", "maps/s/b.oxmesh", "maps/s/c.oxmesh"};
     ensure("maps/s/a.oxmesh");  // needed before its streamed copy arrives
     const GpuMesh* on_demand = find_gpu_mesh(assets, "maps/s/a.oxmesh");

@@ -12,7 +12,9 @@
 namespace zo {
 namespace {
 
-using namespace zo::test;
+using test::FrameEngine;
+using test::read_record;
+using test::writes_to;
 
 TEST(FramePlan, MotionBlurFromTheClockGap) {
     const float s = 0.926f;

@@ -10,7 +10,12 @@
 namespace zo {
 namespace {
 
-using namespace zo::test;
+using test::Rgba8Image;
+using test::TempDir;
+using test::add_fixture_map;
+using test::add_grass_cell;
+using test::boot_frame_engine;
+using test::matches_golden;
 
 struct FrameRenderLavapipe : gpu::test::VulkanFixture {
     TempDir temp;

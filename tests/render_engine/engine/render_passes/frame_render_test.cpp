@@ -11,23 +11,31 @@
 #include <vector>
 
 #include "frame_render_support.h"
+#include "frame_test_support.h"
 #include "platform/gpu/gpu_test_support.h"
 #include "platform/log.h"
 #include "render_engine/engine/render_passes/frame_plan.h"
 #include "render_engine/engine/render_passes/geometry_passes.h"
 #include "render_engine/engine/render_targets.h"
+#include "render_engine/engine/scene/item_preview3d.h"
 
 namespace zo {
 namespace {
 
-using namespace zo::test;
+using test::FixtureMap;
+using test::NullGpu;
+using test::TempDir;
+using test::add_fixture_map;
+using test::add_grass_cell;
+using test::boot_frame_engine;
+using test::set_fixture_grass;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsSubsetOf;
 using ::testing::Not;
 
 // One UI quad; shader id 1 is a glass quad that wants a blurred backdrop.
-UiQuad quad(float shader_id = 0.0f) {
+UiQuad shader_quad(float shader_id = 0.0f) {
     UiQuad q;
     q.rect = {10, 10, 40, 20};
     q.color = {1, 1, 1, 1};
@@ -144,7 +152,7 @@ TEST_F(FrameRender, AWorldFrameRecordsTheGeometryPassesThenThePostChain) {
     ASSERT_TRUE(engine->render_targets.hdr_msaa) << "the null adapter offers 4 samples";
     engine->render_config.ao_quality = 0;
     engine->render_config.aa_mode = 0;
-    ui_with({quad(1)}, 0);  // a glass panel asks for the UI backdrop blur
+    ui_with({shader_quad(1)}, 0);  // a glass panel asks for the UI backdrop blur
     const auto passes = frame();
     EXPECT_THAT(until(passes, "Pass4E_FinalCinemaMastering"),
                 ElementsAre("Pass1_SunShadow4096", "Pass2_PlanarWaterReflection", "Pass3A_MainHdrAndGBufferMsaa",
@@ -192,7 +200,7 @@ TEST_F(FrameRender, AtmosphereSplitsTheLateWorkIntoThreePasses) {
 
 TEST_F(FrameRender, AntiAliasingModesChooseTheResolveAndTheBindGroups) {
     // Glass quads in the panels ask for the UI backdrop blur.
-    ui_with({quad(1), quad(0)}, 0);
+    ui_with({shader_quad(1), shader_quad(0)}, 0);
     RenderConfig& c = engine->render_config;
     c.aa_mode = 0;
     auto passes = frame();
@@ -292,7 +300,7 @@ TEST_F(FrameRender, TheSkyMapAndTheCharacterStageDrawNoGround) {
 }
 
 TEST_F(FrameRender, TheWorldMapWindowDrawsOnlyItsBackdropAndTheOverlay) {
-    ui_with({quad(), quad(1)}, 0);
+    ui_with({shader_quad(), shader_quad(1)}, 0);
     engine->ui.right_window = WindowKind::WorldMap;
     engine->reset_temporal_history = false;
     const uint64_t index = engine->frame_index;
@@ -357,7 +365,7 @@ TEST_F(FrameRender, TheWardrobeNeedsA32PixelRectangle) {
     engine->frame_setup.scene.records = {r};
     engine->frame_setup.scene.world_mark = 0;  // the record is the wardrobe hero's
     engine->frame_lists.model_draw_slots.resize(1);
-    ui_with({quad()}, 0);
+    ui_with({shader_quad()}, 0);
     const struct {
         UiRect rect;
         bool drawn;
@@ -377,7 +385,7 @@ TEST_F(FrameRender, TheWardrobeNeedsA32PixelRectangle) {
 
 TEST_F(FrameRender, TooltipsCompositeOverTheSceneOnlyWhenTheirLayerHasQuads) {
     // The two glass quads are the tooltip layer.
-    ui_with({quad(), quad(1), quad(1)}, 2);
+    ui_with({shader_quad(), shader_quad(1), shader_quad(1)}, 2);
     auto passes = frame();
     const gpu::TextureView composite = engine->render_targets.ui_scene_composite_srgb;
     EXPECT_EQ(pass("Pass4E_FinalCinemaMastering")->desc.color_attachments[0].view, composite);
@@ -387,7 +395,7 @@ TEST_F(FrameRender, TooltipsCompositeOverTheSceneOnlyWhenTheirLayerHasQuads) {
     EXPECT_EQ(pass("Pass6C_OverlayTooltipsUi")->desc.color_attachments[0].view, surface);
 
     // The same glass quads as panels: an empty tooltip layer never uses the composite target.
-    ui_with({quad(), quad(1), quad(1)}, 0);
+    ui_with({shader_quad(), shader_quad(1), shader_quad(1)}, 0);
     passes = frame();
     for (const auto& c : commands)
         if (const auto* p = std::get_if<gpu::CmdBeginRenderPass>(&c)) {
@@ -484,9 +492,53 @@ TEST_F(FrameRender, PreviewsDrawEachItemInItsSliceWithBothSweeps) {
                             "set_pipeline ui_item_3d_additive", "set_bind_group 1 mat_bg", "draw_indexed 6 1 36 0 0"));
 }
 
+TEST_F(FrameRender, ASwordPreviewIsFittedColouredAndDrawnInItsSlice) {
+    const std::string path = "items/weapons/sword/sword.oxmesh";
+    const GpuMesh& box = *find_gpu_mesh(engine->assets, "item/box.oxm");
+    GpuMesh sword;  // the box's buffers and parts, owned by nobody (no device)
+    sword.name = path;
+    sword.vertex_buffer = box.vertex_buffer;
+    sword.index_buffer = box.index_buffer;
+    sword.submeshes = box.submeshes;
+    sword.aabb_min = {-0.05f, -0.05f, -1.0f};
+    sword.aabb_max = {0.05f, 0.05f, 1.0f};
+    register_gpu_mesh(engine->assets.mesh_registry, engine->assets.meshes_by_id, path, std::move(sword));
+    ui_with({quad()}, 0);
+    UiItemPreviewRequest r;
+    r.mesh_name = path;
+    r.rect = {20, 30, 64, 64};
+    r.upgrade_level = 7;
+    r.depth_layer = 2;
+    engine->ui.item_preview_requests = {r};
+    // The boot's slot buffer cannot be read back: this one can.
+    const gpu::Buffer boot_slots = engine->gpu.ui_item_draw_buf;
+    engine->gpu.ui_item_draw_buf =
+        frame_buffer(gpu.device, "ui_item_draw_buf", kUiItemDrawBytes, gpu::BufferUsageUniform);
+    frame();
+    const auto slot = read_record<UiItem3dSlot>(gpu.device, gpu.queue, engine->gpu.ui_item_draw_buf);
+    gpu::release(gpu.device, engine->gpu.ui_item_draw_buf);
+    engine->gpu.ui_item_draw_buf = boot_slots;
+
+    const ItemPreviewMatrices want = ui_item3d_push_item(glm::vec3(-0.05f, -0.05f, -1.0f),
+                                                         glm::vec3(0.05f, 0.05f, 1.0f), path, 1.0f, false, 0, 0);
+    EXPECT_EQ(slot.u.mvp, want.mvp);
+    EXPECT_EQ(slot.u.model_rot, want.model_rot);
+    // Stood up, leant by 0.24 and tilted by 0.22 at the fit's scale 0.6727946 (computed outside).
+    EXPECT_NEAR((slot.u.model_rot * glm::vec4(0, 0, 1, 1)).y, 0.6377596f, 1e-5f);
+    EXPECT_EQ(slot.u.part_color1, glm::vec4(1.0f, 0.52f, 0.06f, 0.0f));  // no catalog record: the default
+    EXPECT_EQ(slot.u.part_color2, glm::vec4(0.9f, 0.9f, 0.9f, 0.0f));
+    EXPECT_EQ(slot.u.item_params.x, 7.0f);
+    EXPECT_THAT(lines_of("Pass6B_Ui3DItems"),
+                ElementsAre("set_bind_group 0 main_global_bg", "set_viewport 20 30 64 64 0.5 0.75",
+                            "set_scissor_rect 20 30 64 64", "set_bind_group 2 ui_item_draw_bg 0",
+                            "set_vertex_buffer 0 box_vb 0 0", "set_index_buffer box_ib u32 0 0",
+                            "set_pipeline ui_item_3d_double", "set_bind_group 1 mat_bg", "draw_indexed 36 1 0 0 0",
+                            "set_pipeline ui_item_3d_additive", "set_bind_group 1 mat_bg", "draw_indexed 6 1 36 0 0"));
+}
+
 TEST_F(FrameRender, TheOverlayDrawsTheUiAboveAFadeThreshold) {
-    ui_with({quad(), quad(), quad()}, 0);
-    engine->frame_setup.ui_services.cursor = [](EngineState&, std::vector<UiQuad>& q) { q.push_back(quad()); };
+    ui_with({shader_quad(), shader_quad(), shader_quad()}, 0);
+    engine->frame_setup.ui_services.cursor = [](EngineState&, std::vector<UiQuad>& q) { q.push_back(shader_quad()); };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
         float alpha;

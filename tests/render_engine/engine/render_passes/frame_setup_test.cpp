@@ -15,7 +15,8 @@
 namespace zo {
 namespace {
 
-using namespace zo::test;
+using test::FrameEngine;
+using test::read_record;
 
 void expect_vec3(glm::vec3 got, glm::vec3 want, float tol) {
     EXPECT_NEAR(got.x, want.x, tol);

@@ -13,7 +13,8 @@
 namespace zo {
 namespace {
 
-using namespace zo::test;
+using test::FrameEngine;
+using test::writes_to;
 using ::testing::ElementsAre;
 
 std::vector<VfxInstance> numbered(size_t n) {
