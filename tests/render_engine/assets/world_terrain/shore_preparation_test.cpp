@@ -12,7 +12,7 @@ namespace {
 
 using test::TerrainMapBuilder;
 
-size_t cell(int col, int row) { return static_cast<size_t>(row) * 256 + static_cast<size_t>(col); }
+size_t shore_cell(int col, int row) { return static_cast<size_t>(row) * 256 + static_cast<size_t>(col); }
 size_t count_set(const std::vector<uint8_t>& mask) { return static_cast<size_t>(std::count(mask.begin(), mask.end(), 1)); }
 
 VarnethShorePrep run_shore(OxMap& map) {
@@ -42,8 +42,8 @@ TEST(ShorePreparation, GroundLayersPaintCellClassesByExactName) {
         for (auto [name, blend] : c.layers) b.quad(b.layer(name, blend), 20, 20);
         OxMap map = b.build();
         const VarnethShorePrep prep = run_shore(map);
-        EXPECT_EQ(prep.tile_classes[cell(20, 20)], c.expected);
-        EXPECT_EQ(prep.tile_classes[cell(21, 20)], 9);
+        EXPECT_EQ(prep.tile_classes[shore_cell(20, 20)], c.expected);
+        EXPECT_EQ(prep.tile_classes[shore_cell(21, 20)], 9);
         EXPECT_EQ(prep.refaded_triangle_count, 0u);
         EXPECT_TRUE(prep.aux_point_values.empty());
         EXPECT_EQ(count_set(prep.aux_cells), 0u);
@@ -92,7 +92,7 @@ TEST(ShorePreparation, WaterFloodSeedsAndSpreadsByItsOwnThresholds) {
             continue;
         }
         EXPECT_EQ(count_set(water), c.cells.size());
-        for (auto [x, z] : c.cells) EXPECT_TRUE(water[cell(x, z)]) << x << "," << z;
+        for (auto [x, z] : c.cells) EXPECT_TRUE(water[shore_cell(x, z)]) << x << "," << z;
     }
 }
 
@@ -101,7 +101,7 @@ TEST(ShorePreparation, AFloodLargerThanItsFirstQueueFillsTheMap) {
     b.water(128.5f, 128.5f);
     const std::vector<uint8_t> water = flood_water_cells(b.map, 0.0f);
     EXPECT_EQ(count_set(water), 255u * 255u);  // col and row 255 never
-    EXPECT_FALSE(water[cell(255, 3)]);
+    EXPECT_FALSE(water[shore_cell(255, 3)]);
 }
 
 TEST(ShorePreparation, ShoreZonesAroundWaterAndLowCliffs) {
@@ -123,7 +123,7 @@ TEST(ShorePreparation, ShoreZonesAroundWaterAndLowCliffs) {
         b.tile(100, 100) = 7;
         b.height(100, 100) = c.cliff_height;
         std::vector<uint8_t> water(65536, 0);
-        if (c.water_col >= 0) water[cell(c.water_col, 50)] = 1;
+        if (c.water_col >= 0) water[shore_cell(c.water_col, 50)] = 1;
         VarnethShorePrep prep;
         prep.near_water_cells.assign(65536, 0);
         prep.shore_cells.assign(65536, 0);
@@ -131,8 +131,8 @@ TEST(ShorePreparation, ShoreZonesAroundWaterAndLowCliffs) {
         EXPECT_EQ(count_set(prep.near_water_cells), c.near);
         EXPECT_EQ(count_set(prep.shore_cells), c.shore);
         if (c.shore == 81) {
-            EXPECT_TRUE(prep.shore_cells[cell(96, 104)]);
-            EXPECT_FALSE(prep.shore_cells[cell(95, 100)]);
+            EXPECT_TRUE(prep.shore_cells[shore_cell(96, 104)]);
+            EXPECT_FALSE(prep.shore_cells[shore_cell(95, 100)]);
         }
     }
 }
@@ -151,13 +151,13 @@ TEST(ShorePreparation, PathWeightsAndPastureEdges) {
         b.quad(dirt, c, r, 0.0f);
     OxMap map = b.build();
     const VarnethShorePrep prep = run_shore(map);
-    EXPECT_EQ(prep.path_weights[cell(0, 0)], 1.0f);
-    EXPECT_EQ(prep.path_weights[cell(11, 11)], 0.0f);
-    EXPECT_EQ(prep.path_weights[cell(21, 11)], 1.0f);
-    EXPECT_TRUE(prep.pasture_edge_points[cell(30, 30)]);
-    EXPECT_TRUE(prep.pasture_edge_points[cell(31, 31)]);
-    EXPECT_FALSE(prep.pasture_edge_points[cell(120, 120)]);
-    EXPECT_FALSE(prep.pasture_edge_points[cell(41, 41)]);
+    EXPECT_EQ(prep.path_weights[shore_cell(0, 0)], 1.0f);
+    EXPECT_EQ(prep.path_weights[shore_cell(11, 11)], 0.0f);
+    EXPECT_EQ(prep.path_weights[shore_cell(21, 11)], 1.0f);
+    EXPECT_TRUE(prep.pasture_edge_points[shore_cell(30, 30)]);
+    EXPECT_TRUE(prep.pasture_edge_points[shore_cell(31, 31)]);
+    EXPECT_FALSE(prep.pasture_edge_points[shore_cell(120, 120)]);
+    EXPECT_FALSE(prep.pasture_edge_points[shore_cell(41, 41)]);
 }
 
 // ---- Shore vertex-colour smoothing ----
@@ -217,7 +217,7 @@ TEST(ShoreSmoothing, WhichPointsAreSmoothed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SmoothScene s(c.cx, c.cz, c.x_offset, c.height);
-        if (c.near_water) s.near_water[cell(c.cx, c.cz)] = 1;
+        if (c.near_water) s.near_water[shore_cell(c.cx, c.cz)] = 1;
         s.b.attr(c.cx, c.cz) = c.attributes;
         smooth_shore_vertex_colors(s.b.map, s.near_water, 0.0f);
         EXPECT_EQ(s.b.map.terrain_vertices[s.centre].color.r != 0.1f, c.smoothed);
@@ -278,7 +278,7 @@ TEST(BlendEdgeRebuild, PathOverlaysFadeWithHeightNearTheWater) {
         EXPECT_EQ(std::memcmp(map.terrain_vertices.data(), sources.data(), sources.size() * sizeof(MapTerrainVertex)), 0);
         EXPECT_NEAR(ShoreScene::alpha_at(map, cobble, 47, 42), c.alpha, 1e-5f);
         EXPECT_EQ(ShoreScene::alpha_at(map, cobble, 48, 43), 0.0f) << "a corner among meadow";
-        EXPECT_NEAR(prep.path_weights[cell(47, 42)], c.alpha, 1e-5f);
+        EXPECT_NEAR(prep.path_weights[shore_cell(47, 42)], c.alpha, 1e-5f);
     }
 }
 
@@ -309,7 +309,7 @@ TEST(BlendEdgeRebuild, WhichPathTrianglesAreReEmitted) {
         EXPECT_EQ(map.terrain_vertices.size() > vertices, c.re_emitted);
         if (!c.re_emitted)
             for (auto [x, z] : {std::pair{47, 42}, {48, 42}, {47, 43}, {48, 43}})
-                EXPECT_FLOAT_EQ(prep.path_weights[cell(x, z)], 0.7f) << x << "," << z;
+                EXPECT_FLOAT_EQ(prep.path_weights[shore_cell(x, z)], 0.7f) << x << "," << z;
     }
 }
 

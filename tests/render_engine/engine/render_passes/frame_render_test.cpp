@@ -503,7 +503,7 @@ TEST_F(FrameRender, ASwordPreviewIsFittedColouredAndDrawnInItsSlice) {
     sword.aabb_min = {-0.05f, -0.05f, -1.0f};
     sword.aabb_max = {0.05f, 0.05f, 1.0f};
     register_gpu_mesh(engine->assets.mesh_registry, engine->assets.meshes_by_id, path, std::move(sword));
-    ui_with({quad()}, 0);
+    ui_with({shader_quad()}, 0);
     UiItemPreviewRequest r;
     r.mesh_name = path;
     r.rect = {20, 30, 64, 64};
@@ -513,7 +513,7 @@ TEST_F(FrameRender, ASwordPreviewIsFittedColouredAndDrawnInItsSlice) {
     // The boot's slot buffer cannot be read back: this one can.
     const gpu::Buffer boot_slots = engine->gpu.ui_item_draw_buf;
     engine->gpu.ui_item_draw_buf =
-        frame_buffer(gpu.device, "ui_item_draw_buf", kUiItemDrawBytes, gpu::BufferUsageUniform);
+        test::frame_buffer(gpu.device, "ui_item_draw_buf", kUiItemDrawBytes, gpu::BufferUsageUniform);
     frame();
     const auto slot = read_record<UiItem3dSlot>(gpu.device, gpu.queue, engine->gpu.ui_item_draw_buf);
     gpu::release(gpu.device, engine->gpu.ui_item_draw_buf);
