@@ -1,6 +1,7 @@
 #include "shader_ui/panels/widgets/typography.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/utf8.h"
@@ -269,14 +270,46 @@ float fit_by_steps(TextAtlas& atlas, std::string_view text, float width, uint8_t
     return fit_step(size, last);
 }
 
-// A text's width at one size, with its advances and its kerning summed apart.
+// A glyph's cache entry is rasterised at the size that first asks for its key, and nearby sizes
+// share a key: a fitter that asked for sizes in another order than the step loop would cache other
+// advances and settle elsewhere. So every size the loop would measure is asked for, in its order.
+
+// The text's distinct codepoints with their counts; non-ASCII ones beyond the list's room make it
+// fall back to the step loop.
+struct GlyphCounts {
+    std::array<uint32_t, 128> ascii{};
+    std::array<uint32_t, 32> other_cp{};
+    std::array<uint32_t, 32> other_count{};
+    size_t others = 0;
+    bool overflow = false;
+    void add(uint32_t cp) {
+        if (cp < 128) {
+            ++ascii[cp];
+            return;
+        }
+        for (size_t i = 0; i < others; ++i) {
+            if (other_cp[i] == cp) {
+                ++other_count[i];
+                return;
+            }
+        }
+        if (others == other_cp.size()) {
+            overflow = true;
+            return;
+        }
+        other_cp[others] = cp;
+        other_count[others++] = 1;
+    }
+};
+
+// A text's width at one size, with its advances and its kerning summed apart, and its glyphs counted.
 struct WidthParts {
     float width = 0.0f;  // exactly what ui_measure_text gives
     double advances = 0.0;
     double kerning = 0.0;
 };
 
-WidthParts measure_parts(TextAtlas& atlas, uint8_t style, float size, std::string_view text) {
+WidthParts measure_parts(TextAtlas& atlas, uint8_t style, float size, std::string_view text, GlyphCounts& counts) {
     WidthParts w;
     uint32_t previous = 0;
     for (size_t i = 0; i < text.size();) {
@@ -290,31 +323,35 @@ WidthParts measure_parts(TextAtlas& atlas, uint8_t style, float size, std::strin
         const float a = ui_glyph(atlas, style, size, cp).advance;
         w.width += a;
         w.advances += a;
+        counts.add(cp);
         previous = cp;
     }
     return w;
 }
 
-// Whether the advances alone at `size` pass `limit`; the walk stops as soon as they do.
-bool advances_pass(TextAtlas& atlas, uint8_t style, float size, std::string_view text, double limit) {
-    double advances = 0.0;
-    for (size_t i = 0; i < text.size();) {
-        advances += ui_glyph(atlas, style, size, ui_next_codepoint(text, i)).advance;
-        if (advances > limit) return true;
+// The sum of the text's advances at `size`, from its counted glyphs; each is asked for once, which
+// caches what a whole walk at this size would.
+double counted_advances(TextAtlas& atlas, uint8_t style, float size, const GlyphCounts& counts) {
+    double sum = 0.0;
+    for (uint32_t cp = 0; cp < 128; ++cp) {
+        if (counts.ascii[cp] == 0) continue;
+        sum += counts.ascii[cp] * static_cast<double>(ui_glyph(atlas, style, size, cp).advance);
     }
-    return false;
+    for (size_t i = 0; i < counts.others; ++i)
+        sum += counts.other_count[i] * static_cast<double>(ui_glyph(atlas, style, size, counts.other_cp[i]).advance);
+    return sum;
 }
 
 }  // namespace
 
 // The step loop measured the whole text at every step, so a long text cost a whole walk per half
-// point. This finds the same step with one whole walk and a few more near the answer:
-//  - an ordinary style's advances and kerning are whole pixels, so below 2^24 their float sums are
-//    exact in any order, and advances only grow with the size while kerning only tightens;
-//  - so at any step i at or above step p, width(i) >= advances(p) + kerning(top): once that bound
-//    passes the width, every step up to p is known to fail without measuring it;
-//  - p is taken just above the size the top measurement predicts, moved up until the bound holds,
-//    and the steps below p are measured exactly in order, as the loop would.
+// point. This finds the same step with one whole walk, one look-up per distinct glyph per step, and
+// whole walks only near the answer:
+//  - an ordinary style's advances and kerning are whole pixels, so below 2^24 their sums are exact
+//    in any order, and kerning only tightens as the size grows;
+//  - so at step j, width(j) >= advances(j) + kerning(top): while that bound passes the width, step
+//    j fails without being measured;
+//  - from the first step the bound does not rule out, the steps are measured whole, as the loop would.
 // The combat style's advances are fractional; it keeps the plain loop.
 float ui_fit_text_size(UiState& ui, std::string_view text, float width, uint8_t style, float size) {
     if (text.empty() || !(width > 4.0f) || !(size > kFitMinSize)) return size;
@@ -328,17 +365,16 @@ float ui_fit_text_size(UiState& ui, std::string_view text, float width, uint8_t 
         }
         return s;
     }
-    const WidthParts top = measure_parts(atlas, style, size, text);
+    GlyphCounts counts;
+    const WidthParts top = measure_parts(atlas, style, size, text, counts);
     if (!(top.width > width)) return size;
     const size_t last = fit_last_step(size);
-    if (!(top.advances - top.kerning < 16777216.0)) return fit_by_steps(atlas, text, width, style, size, 1, last);
-
-    const double estimate = static_cast<double>(size) * width / top.width;
-    const double steps_down = std::ceil((size - estimate) / 0.5);
-    size_t p = static_cast<size_t>(std::clamp(steps_down - 1.0, 0.0, static_cast<double>(last - 1)));
+    if (counts.overflow || !(top.advances - top.kerning < 16777216.0))
+        return fit_by_steps(atlas, text, width, style, size, 1, last);
     const double limit = static_cast<double>(width) - top.kerning;
-    while (p > 0 && !advances_pass(atlas, style, fit_step(size, p), text, limit)) --p;
-    return fit_by_steps(atlas, text, width, style, size, p + 1, last);
+    size_t j = 1;
+    while (j < last && counted_advances(atlas, style, fit_step(size, j), counts) > limit) ++j;
+    return fit_by_steps(atlas, text, width, style, size, j, last);
 }
 
 void ui_draw_text_right_mid(UiState& ui, std::vector<UiQuad>& quads, std::string_view text, float x, float centre_y,
