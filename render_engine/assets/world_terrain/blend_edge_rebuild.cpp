@@ -190,26 +190,31 @@ void rebuild_shore_blend_layer(Rebuild& r, const BlendRule& rule, std::vector<ui
 
 ShoreTriangles index_shore_triangles(const OxMap& map, const LayerIndexLists& lists,
                                      std::span<const uint8_t> shore_cells) {
-    // A cell's triangles in layer order, then list order: counted, then placed by offsets.
+    // A cell's triangles in layer order, then list order: found once, counted, then placed by
+    // offsets.
+    struct Hit {
+        uint32_t cell;
+        const uint32_t* tri;
+    };
+    std::vector<Hit> hits;
+    for (size_t l = 0; l < map.terrain_layers.size() && l < lists.size(); ++l) {
+        if (map.terrain_layers[l].is_blend_layer) continue;
+        for (size_t i = 0; i + 3 <= lists[l].size(); i += 3) {
+            const Cell c = triangle_cell(map.terrain_vertices, &lists[l][i]);
+            if (c.within(1, 253) && shore_cells[c.index()])
+                hits.push_back({static_cast<uint32_t>(c.index()), &lists[l][i]});
+        }
+    }
     ShoreTriangles out;
     out.first.assign(kCells + 1, 0);
-    auto each = [&](auto&& fn) {
-        for (size_t l = 0; l < map.terrain_layers.size() && l < lists.size(); ++l) {
-            if (map.terrain_layers[l].is_blend_layer) continue;
-            for (size_t i = 0; i + 3 <= lists[l].size(); i += 3) {
-                const Cell c = triangle_cell(map.terrain_vertices, &lists[l][i]);
-                if (c.within(1, 253) && shore_cells[c.index()]) fn(c.index(), &lists[l][i]);
-            }
-        }
-    };
-    each([&](size_t cell, const uint32_t*) { out.first[cell + 1] += 3; });
+    for (const Hit& h : hits) out.first[h.cell + 1] += 3;
     for (size_t i = 0; i < kCells; ++i) out.first[i + 1] += out.first[i];
     out.indices.resize(out.first[kCells]);
     std::vector<uint32_t> fill(out.first.begin(), out.first.end() - 1);
-    each([&](size_t cell, const uint32_t* tri) {
-        std::copy(tri, tri + 3, out.indices.begin() + fill[cell]);
-        fill[cell] += 3;
-    });
+    for (const Hit& h : hits) {
+        std::copy(h.tri, h.tri + 3, out.indices.begin() + fill[h.cell]);
+        fill[h.cell] += 3;
+    }
     return out;
 }
 

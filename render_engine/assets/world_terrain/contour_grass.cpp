@@ -4,6 +4,7 @@
 // would stand in the water.
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "render_engine/assets/world_terrain/terrain_grid.h"
 #include "render_engine/assets/world_terrain/terrain_prepare.h"
@@ -37,7 +38,6 @@ struct Contour {
     Masks m;
     std::vector<glm::vec3> colour;
 
-    bool inside(const Cell& c) const { return c.within(1, 254); }
     float h(int32_t x, int32_t z) const { return map.heights[idx(x, z)]; }
 
     // Appends a quad over cell (col, row) with the corner weights of `weight`, unless all vanish.
@@ -95,14 +95,26 @@ struct Contour {
     }
 };
 
+constexpr uint32_t kOutside = UINT32_MAX;
+
+// The cell of each whole triangle of the list, kOutside for those not inside the grid.
+std::vector<uint32_t> inside_cells(const OxMap& map, const std::vector<uint32_t>& list) {
+    std::vector<uint32_t> cells(list.size() / 3);
+    for (size_t t = 0; t < cells.size(); ++t) {
+        const Cell c = triangle_cell(map.terrain_vertices, &list[3 * t]);
+        cells[t] = c.within(1, 254) ? static_cast<uint32_t>(c.index()) : kOutside;
+    }
+    return cells;
+}
+
 // Drops each whole triangle inside the grid whose cell `drop` names; a ragged tail goes too.
+// `cells` are the list's inside_cells.
 template <typename Drop>
-void cut_triangles(const OxMap& map, std::vector<uint32_t>& list, Drop drop) {
+void cut_triangles(std::vector<uint32_t>& list, std::span<const uint32_t> cells, Drop drop) {
     size_t out = 0;
-    for (size_t i = 0; i + 3 <= list.size(); i += 3) {
-        const Cell c = triangle_cell(map.terrain_vertices, &list[i]);
-        if (c.within(1, 254) && drop(c.index())) continue;
-        std::copy(list.begin() + static_cast<std::ptrdiff_t>(i), list.begin() + static_cast<std::ptrdiff_t>(i) + 3,
+    for (size_t t = 0; t < cells.size(); ++t) {
+        if (cells[t] != kOutside && drop(cells[t])) continue;
+        std::copy(list.begin() + static_cast<std::ptrdiff_t>(3 * t), list.begin() + static_cast<std::ptrdiff_t>(3 * t) + 3,
                   list.begin() + static_cast<std::ptrdiff_t>(out));
         out += 3;
     }
@@ -175,13 +187,15 @@ void apply_contour_grass(OxMap& map) {
         m.keep_out[c] = out;
     }
 
+    // Each layer's triangle cells, found once: the lists stay as they are until each is cut.
+    std::vector<std::vector<uint32_t>> cells(layers);
     for (size_t l = 0; l < layers; ++l) {
+        cells[l] = inside_cells(map, lists[l]);
         const bool is_wildflower_overlay = wildflower_overlay && *wildflower_overlay == l;
         if (role[l] == kNone && !is_wildflower_overlay) continue;
-        for (size_t i = 0; i + 3 <= lists[l].size(); i += 3) {
-            const Cell cell = triangle_cell(map.terrain_vertices, &lists[l][i]);
-            if (!k.inside(cell)) continue;
-            const size_t c = cell.index();
+        for (const uint32_t cell : cells[l]) {
+            if (cell == kOutside) continue;
+            const size_t c = cell;
             switch (role[l]) {
                 case kSilt: m.silt[c] = 1; break;
                 case kWildflower: m.wildflower[c] = 1; break;
@@ -298,7 +312,7 @@ void apply_contour_grass(OxMap& map) {
     const size_t quads_per_cell = 2 + static_cast<size_t>(std::count(alpha_grid.begin(), alpha_grid.end(), 1));
     reserve_more(map.terrain_vertices, 4 * repaint_cells * quads_per_cell);
     for (size_t l = 0; l < layers; ++l)
-        if (!map.terrain_layers[l].is_blend_layer) cut_triangles(map, lists[l], [&](size_t c) { return m.repaint[c] != 0; });
+        if (!map.terrain_layers[l].is_blend_layer) cut_triangles(lists[l], cells[l], [&](size_t c) { return m.repaint[c] != 0; });
     for (size_t c = 0; c < kCells; ++c)
         if (m.repaint[c])
             k.push_blend_quad(static_cast<int32_t>(c % kSide), static_cast<int32_t>(c / kSide),
@@ -317,7 +331,7 @@ void apply_contour_grass(OxMap& map) {
     }
     for (size_t l = 0; l < layers; ++l)
         if (map.terrain_layers[l].is_blend_layer)
-            cut_triangles(map, lists[l], [&](size_t c) { return m.repaint[c] && !m.keep_out[c]; });
+            cut_triangles(lists[l], cells[l], [&](size_t c) { return m.repaint[c] && !m.keep_out[c]; });
 
     for (size_t c = 0; c < kCells; ++c) {
         if (!m.repaint[c]) continue;

@@ -47,7 +47,7 @@ GrassTemplate make_template(size_t batch, std::span<const OxGrassInstance> insta
     return {batch, clamp_f(extra / n, 0.55f, 1.45f), clamp_f(scale / n, 0.45f, 1.35f)};
 }
 
-float bilinear(std::span<const float> v, float px, float pz) {
+[[gnu::always_inline]] inline float bilinear(std::span<const float> v, float px, float pz) {
     px = std::min(px, 254.999f);
     pz = std::min(pz, 254.999f);
     const int32_t c = clampi(floor_i(px), 0, 254);
@@ -112,23 +112,22 @@ void fill_varneth_meadow_grass(OxMap& map, std::span<const uint8_t> classes, std
     for (int32_t row = 3; row <= 251; ++row)
         for (int32_t col = 3; col <= 251; ++col)
             if (fills(col, row)) most += 5u - count[idx(col, row)];
-    // Room in each template's batch for every candidate: the lists grow once, and pages never
-    // written are never touched.
+    // Room in each template's batch for every candidate: the lists grow once.
     for (const GrassTemplate& t : templates) {
         auto& instances = map.grass_batches[t.batch_index].instances;
-        instances.reserve(instances.size() + most);
+        if (instances.capacity() - instances.size() < most)
+            move_to_new_block(instances, instances.size() + most, instances.size() + most);
     }
     constexpr float kPattern[5][2] = {{0.24f, 0.24f}, {0.76f, 0.24f}, {0.24f, 0.76f}, {0.76f, 0.76f}, {0.5f, 0.5f}};
     for (int32_t row = 3; row <= 251; ++row)
         for (int32_t col = 3; col <= 251; ++col) {
             const size_t cell = idx(col, row);
             if (!fills(col, row)) continue;
+            // Cells without grass hold a tint of +0, which leaves the sum as it is (the sum starts
+            // at +0, so it is never -0): added without a test.
             glm::vec4 around(0.0f);
             for (int32_t r = row - 3; r <= row + 3; ++r)
-                for (int32_t c = col - 3; c <= col + 3; ++c) {
-                    const size_t i = idx(clampi(c, 0, 255), clampi(r, 0, 255));
-                    if (count[i] > 0) around += tint[i];
-                }
+                for (int32_t c = col - 3; c <= col + 3; ++c) around += tint[idx(clampi(c, 0, 255), clampi(r, 0, 255))];
             const glm::vec3 cell_tint = around.w > 0.0f ? glm::vec3(around) / around.w : glm::vec3(0.9f, 0.92f, 0.86f);
 
             uint32_t seed = meadow_cell_seed(col, row);
@@ -149,7 +148,8 @@ void fill_varneth_meadow_grass(OxMap& map, std::span<const uint8_t> classes, std
                 const float hs = bilinear(map.heights, px, std::max(pz - 0.25f, 0.1f));
                 const glm::vec2 slope(clamp_f(2.0f * (he - hw), -3.0f, 3.0f), clamp_f(2.0f * (hn - hs), -3.0f, 3.0f));
                 const uint32_t x3 = xorshift32(seed);
-                const GrassTemplate& t = templates[x3 % templates.size()];
+                // One template is the usual case: no division for it.
+                const GrassTemplate& t = templates.size() == 1 ? templates[0] : templates[x3 % templates.size()];
                 const float u4 = xorshift_unit(xorshift32(seed));
                 const float u5 = xorshift_unit(xorshift32(seed));
                 const float u6 = xorshift_unit(xorshift32(seed));

@@ -37,37 +37,46 @@ void smooth_shore_vertex_colors(OxMap& map, std::span<const uint8_t> near_water,
 
     constexpr float kWeights[3][3] = {{1, 2, 1}, {2, 4, 2}, {1, 2, 1}};
     auto lum3 = [](const glm::vec3& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; };
+    // The points to smooth, and which points feed a neighbour's average.
+    std::vector<uint32_t> points;
+    std::vector<uint8_t> usable(kCells, 0);
+    for (size_t p = 0; p < kCells; ++p) {
+        usable[p] = seen[p] && !(attr[p] & 0x08);
+        if (smooth[p]) points.push_back(static_cast<uint32_t>(p));
+    }
     std::vector<glm::vec3> snapshot;
+    std::vector<float> lum(kCells, 0.0f);  // of the snapshot, once per point rather than per neighbour
     for (int pass = 0; pass < 4; ++pass) {
         snapshot = grid;
-        for (int32_t row = 2; row <= 253; ++row)
-            for (int32_t col = 2; col <= 253; ++col) {
-                const size_t i = idx(col, row);
-                if (!smooth[i]) continue;
-                glm::vec3 sum(0.0f);
-                float w = 0.0f;
-                float m = -std::numeric_limits<float>::infinity();
-                for (int dr = -1; dr <= 1; ++dr)
-                    for (int dc = -1; dc <= 1; ++dc) {
-                        const size_t p = idx(col + dc, row + dr);
-                        if (!seen[p] || (attr[p] & 0x08)) continue;
-                        sum += kWeights[dr + 1][dc + 1] * snapshot[p];
-                        w += kWeights[dr + 1][dc + 1];
-                        m = std::max(m, lum3(snapshot[p]));
-                    }
-                if (!(w > 0.0f)) continue;
-                const glm::vec3 avg = sum / w;
-                glm::vec3 cur = snapshot[i];
-                const float la = lum3(avg);
-                const float lc = lum3(cur);
-                if (la > lc) {
-                    const float target = std::max(std::min(m, 1.05f) * 0.84f, la * 0.9f);
-                    if (lc > 0.0001f && target > lc) cur *= std::min(target / lc, 3.2f);
-                    grid[i] = 0.78f * avg + 0.22f * cur;
-                } else {
-                    grid[i] = 0.42f * avg + 0.58f * cur;
+        for (size_t p = 0; p < kCells; ++p)
+            if (usable[p] || smooth[p]) lum[p] = lum3(snapshot[p]);
+        for (const uint32_t i : points) {
+            const auto col = static_cast<int32_t>(i % kSide);
+            const auto row = static_cast<int32_t>(i / kSide);
+            glm::vec3 sum(0.0f);
+            float w = 0.0f;
+            float m = -std::numeric_limits<float>::infinity();
+            for (int dr = -1; dr <= 1; ++dr)
+                for (int dc = -1; dc <= 1; ++dc) {
+                    const size_t p = idx(col + dc, row + dr);
+                    if (!usable[p]) continue;
+                    sum += kWeights[dr + 1][dc + 1] * snapshot[p];
+                    w += kWeights[dr + 1][dc + 1];
+                    m = std::max(m, lum[p]);
                 }
+            if (!(w > 0.0f)) continue;
+            const glm::vec3 avg = sum / w;
+            glm::vec3 cur = snapshot[i];
+            const float la = lum3(avg);
+            const float lc = lum[i];
+            if (la > lc) {
+                const float target = std::max(std::min(m, 1.05f) * 0.84f, la * 0.9f);
+                if (lc > 0.0001f && target > lc) cur *= std::min(target / lc, 3.2f);
+                grid[i] = 0.78f * avg + 0.22f * cur;
+            } else {
+                grid[i] = 0.42f * avg + 0.58f * cur;
             }
+        }
     }
 
     for (MapTerrainVertex& v : map.terrain_vertices) {

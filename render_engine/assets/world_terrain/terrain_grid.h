@@ -9,11 +9,13 @@
 #include <limits>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "ox_formats/ox_map.h"
+#include "platform/memory_hints.h"
 #include "platform/numeric.h"
 
 namespace zo::terrain_grid {
@@ -23,10 +25,29 @@ inline constexpr size_t kCells = 65536;
 
 inline size_t idx(int32_t col, int32_t row) { return static_cast<size_t>(row) * kSide + static_cast<size_t>(col); }
 inline int32_t clampi(int32_t v, int32_t lo, int32_t hi) { return std::clamp(v, lo, hi); }
-inline int32_t floor_i(float v) { return saturating_cast<int32_t>(std::floor(v)); }
-inline int32_t round_i(float v) { return round_saturating<int32_t>(v); }
+// The passes convert millions of coordinates: these give exactly what
+// saturating_cast<int32_t>(std::floor(v)) and round_saturating<int32_t>(v) give, inline and
+// without the library calls those make on the base instruction set.
+inline int32_t floor_i(float v) {
+    if (!(v > -0x1p31f)) return v != v ? 0 : std::numeric_limits<int32_t>::min();
+    if (v >= 0x1p31f) return std::numeric_limits<int32_t>::max();
+    const auto t = static_cast<int32_t>(v);  // toward zero
+    return static_cast<float>(t) > v ? t - 1 : t;
+}
+// Halves away from zero.
+inline int32_t round_i(float v) {
+    if (!(v > -0x1p31f)) return v != v ? 0 : std::numeric_limits<int32_t>::min();
+    if (v >= 0x1p31f) return std::numeric_limits<int32_t>::max();
+    const auto t = static_cast<int32_t>(v);
+    const float rest = v - static_cast<float>(t);  // exact: v and t are within 1 of each other
+    return t + (rest >= 0.5f ? 1 : 0) - (rest <= -0.5f ? 1 : 0);
+}
+// std::fmax and std::fmin as the C library has them, inline: NaN loses, and of two equal values
+// (+0 and -0) the first is kept.
+inline float max_num(float x, float y) { return (x >= y || y != y) ? x : y; }
+inline float min_num(float x, float y) { return (x <= y || y != y) ? x : y; }
 // NaN gives lo.
-inline float clamp_f(float v, float lo, float hi) { return std::fmin(std::fmax(v, lo), hi); }
+inline float clamp_f(float v, float lo, float hi) { return min_num(max_num(v, lo), hi); }
 inline float clamp01(float v) { return clamp_f(v, 0.0f, 1.0f); }
 inline float smoothstep01(float t) {
     t = clamp01(t);
@@ -40,7 +61,7 @@ struct GridPoint {
     int32_t z = 0;
     bool on = false;
 };
-inline GridPoint grid_point(const glm::vec3& p) {
+[[gnu::always_inline]] inline GridPoint grid_point(const glm::vec3& p) {
     GridPoint g;
     g.x = clampi(round_i(p.x), 0, 255);
     g.z = clampi(round_i(p.z), 0, 255);
@@ -92,12 +113,27 @@ inline bool ascii_iequals(std::string_view a, std::string_view lower) {
     return true;
 }
 
+// Moves v into a new block with room for `capacity` elements, in large pages where the kernel
+// allows. The pages of the first `populated` elements are populated in one request before the
+// move: page by page, first writes cost more than the move itself. Large pages also make every
+// later pass over a list of many megabytes faster.
+template <typename T>
+void move_to_new_block(std::vector<T>& v, size_t capacity, size_t populated) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    std::vector<T> grown;
+    grown.reserve(std::max(capacity, v.size()));
+    advise_large_pages(grown.data(), grown.capacity() * sizeof(T));
+    prefault_for_writing(grown.data(), std::min(populated, grown.capacity()) * sizeof(T));
+    grown.assign(v.begin(), v.end());
+    v.swap(grown);
+}
+
 // Room for `extra` more elements. Grows at least to twice the size, so that the passes which
 // append one after another move a large list once rather than once each.
 template <typename T>
 void reserve_more(std::vector<T>& v, size_t extra) {
     if (v.capacity() - v.size() >= extra) return;
-    v.reserve(std::max(v.size() + extra, 2 * v.size()));
+    move_to_new_block(v, std::max(v.size() + extra, 2 * v.size()), v.size() + extra);
 }
 
 inline std::string_view layer_name(const OxTerrainLayerDraw& layer) { return layer.material.material_name; }

@@ -1,7 +1,9 @@
 #include "render_engine/engine/scene/value_noise.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace zo {
 namespace {
@@ -11,22 +13,98 @@ float poly(float x) { return x * x * (3.0f - 2.0f * x); }
 float mix(float a, float b, float u) { return a * (1.0f - u) + b * u; }  // the shader's form
 float smoothstep(float e0, float e1, float x) { return poly(std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f)); }
 
+// Two doubles at a time (one SSE2 register), two pairs per call: the noise needs four lattice
+// hashes per sample, and the lanes keep independent reductions and polynomials in flight. Every
+// lane operation is the same IEEE double operation as its scalar form, so each lane's result is
+// that of the scalar formula.
+using F64x2 = double __attribute__((vector_size(16)));
+using U64x2 = uint64_t __attribute__((vector_size(16)));
+
+// sin of |x| for |x| < 2^26 in each lane, its sign flipped where `negative` has bit 63 set.
+[[gnu::always_inline]] inline F64x2 sin2(F64x2 a, U64x2 negative) {
+    // Quadrant k = round(a * 2/pi) by adding and removing 1.5 * 2^52, which also leaves k in the
+    // low bits of the sum.
+    constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
+    constexpr double kRound = 0x1.8p52;
+    const F64x2 shifted = a * kTwoOverPi + kRound;
+    const F64x2 k = shifted - kRound;
+    // pi/2 in pieces of at most 25 significant bits, so that k * piece is exact for k < 2^26 and
+    // the first two subtractions cancel exactly; the third is kept as a double-double.
+    constexpr double kPio2a = 0x1.921fb5p+0;
+    constexpr double kPio2b = 0x1.110b46p-26;
+    constexpr double kPio2c = 0x1.1a6262p-54;
+    constexpr double kPio2d = 0x1.3145c06e0e689p-78;
+    const F64x2 r2 = (a - k * kPio2a) - k * kPio2b;
+    const F64x2 p3 = -k * kPio2c;
+    const F64x2 hi = r2 + p3;
+    const F64x2 back = hi - r2;
+    const F64x2 lo = ((r2 - (hi - back)) + (p3 - back)) - k * kPio2d;
+    // Taylor series on |hi| <= pi/4 (the first omitted terms are below 1e-19), each evaluated
+    // in pairs of terms (Estrin's scheme) for a shorter chain of dependent operations.
+    const F64x2 z = hi * hi;
+    const F64x2 z2 = z * z;
+    const F64x2 z4 = z2 * z2;
+    const F64x2 sin_poly = ((-1.0 / 6 + z * (1.0 / 120)) + z2 * (-1.0 / 5040 + z * (1.0 / 362880))) +
+                           z4 * ((-1.0 / 39916800 + z * (1.0 / 6227020800)) +
+                                 z2 * (-1.0 / 1307674368000 + z * (1.0 / 355687428096000)));
+    const F64x2 cos_poly = ((-0.5 + z * (1.0 / 24)) + z2 * (-1.0 / 720 + z * (1.0 / 40320))) +
+                           z4 * ((-1.0 / 3628800 + z * (1.0 / 479001600)) +
+                                 z2 * (-1.0 / 87178291200 + z * (1.0 / 20922789888000))) +
+                           z4 * z4 * (-1.0 / 6402373705728000);
+    const F64x2 sin_tail = z * sin_poly;
+    const F64x2 cos_tail = z * cos_poly;
+    const F64x2 s = hi + (hi * sin_tail + lo);
+    const F64x2 c = 1.0 + (cos_tail - lo * hi);
+    // Quadrant n: sin, cos, -sin, -cos; chosen by masks, not branches, which the varied
+    // arguments of the noise would mispredict.
+    const U64x2 n = std::bit_cast<U64x2>(shifted);
+    const U64x2 odd = (n & 1) != 0;
+    const U64x2 bits = (std::bit_cast<U64x2>(s) & ~odd) | (std::bit_cast<U64x2>(c) & odd);
+    return std::bit_cast<F64x2>(bits ^ ((n & 2) << 62) ^ negative);
+}
+
+// sin of each x, in double precision and rounded to float.
+void sin4(const float (&x)[4], float (&out)[4]) {
+    // Beyond 2^26 the reduction would lose exactness; such lattice sums are rare.
+    if (!(std::fabs(x[0]) < 0x1p26f && std::fabs(x[1]) < 0x1p26f && std::fabs(x[2]) < 0x1p26f &&
+          std::fabs(x[3]) < 0x1p26f)) {
+        for (int k = 0; k < 4; ++k) out[k] = static_cast<float>(std::sin(static_cast<double>(x[k])));
+        return;
+    }
+    auto magnitude = [&](int k) { return std::fabs(static_cast<double>(x[k])); };
+    auto sign = [&](int k) { return static_cast<uint64_t>(std::signbit(x[k])) << 63; };
+    const F64x2 v01 = sin2(F64x2{magnitude(0), magnitude(1)}, U64x2{sign(0), sign(1)});
+    const F64x2 v23 = sin2(F64x2{magnitude(2), magnitude(3)}, U64x2{sign(2), sign(3)});
+    out[0] = static_cast<float>(v01[0]);
+    out[1] = static_cast<float>(v01[1]);
+    out[2] = static_cast<float>(v23[0]);
+    out[3] = static_cast<float>(v23[1]);
+}
+
+// The order fixes the pattern: the lattice sum, then the sine, then the product.
+float lattice_arg(glm::vec2 i) { return 127.1f * i.x + 311.7f * i.y; }
+float hash_of_sine(float s) { return fract(s * 43758.547f); }
+
 }  // namespace
 
-float ground_hash21(glm::vec2 i) {
-    // The order fixes the pattern: the lattice sum, then the sine, then the product.
-    const float arg = 127.1f * i.x + 311.7f * i.y;
-    return fract(std::sin(arg) * 43758.547f);
+float ground_sin(float x) {
+    float out[4];
+    sin4({x, x, x, x}, out);
+    return out[0];
 }
+
+float ground_hash21(glm::vec2 i) { return hash_of_sine(ground_sin(lattice_arg(i))); }
 
 float ground_noise2(glm::vec2 p) {
     const glm::vec2 i(std::floor(p.x), std::floor(p.y));
     const glm::vec2 f = p - i;
     const float ux = poly(f.x), uy = poly(f.y);
-    const float a = ground_hash21(i);
-    const float b = ground_hash21(i + glm::vec2(1.0f, 0.0f));
-    const float c = ground_hash21(i + glm::vec2(0.0f, 1.0f));
-    const float d = ground_hash21(i + glm::vec2(1.0f, 1.0f));
+    float sines[4];
+    sin4({lattice_arg(i), lattice_arg(i + glm::vec2(1.0f, 0.0f)), lattice_arg(i + glm::vec2(0.0f, 1.0f)),
+          lattice_arg(i + glm::vec2(1.0f, 1.0f))},
+         sines);
+    const float a = hash_of_sine(sines[0]), b = hash_of_sine(sines[1]);
+    const float c = hash_of_sine(sines[2]), d = hash_of_sine(sines[3]);
     return mix(mix(a, b, ux), mix(c, d, ux), uy);
 }
 

@@ -6,6 +6,11 @@
 
 namespace zo {
 
+// sin(x) in double precision rounded to float: the same float as
+// static_cast<float>(std::sin(static_cast<double>(x))) for every x, with a branch-free exact
+// argument reduction below 2^26. The C library's float sine is up to an ulp away from it, and
+// slow on the lattice's large arguments.
+float ground_sin(float x);
 // Lattice hash in [0, 1) of the integer point i; 32-bit floats throughout, as the shader.
 float ground_hash21(glm::vec2 i);
 // Smoothed value noise in [0, 1).

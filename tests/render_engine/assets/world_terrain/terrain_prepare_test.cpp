@@ -261,6 +261,54 @@ TEST(TerrainPrepare, TheStartingTownIsPreparedTheSameWayEveryTime) {
     EXPECT_EQ(ox_map_geometry_bytes(first), ox_map_geometry_bytes(second));
 }
 
+// FNV-1a over the bytes of everything the preparation may write.
+uint64_t prepared_map_digest(const OxMap& map) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    auto bytes = [&](const void* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            h ^= static_cast<const uint8_t*>(p)[i];
+            h *= 0x100000001b3ull;
+        }
+    };
+    auto all = [&](const auto& v) { bytes(v.data(), v.size() * sizeof(v[0])); };
+    all(map.terrain_vertices);
+    all(map.terrain_indices);
+    all(map.heights);
+    all(map.attributes);
+    for (const OxTerrainLayerDraw& l : map.terrain_layers) {
+        bytes(&l.first_index, sizeof l.first_index);
+        bytes(&l.index_count, sizeof l.index_count);
+    }
+    for (const OxGrassBatch& b : map.grass_batches) all(b.instances);
+    return h;
+}
+
+TEST(TerrainPrepare, PreparedFixturesKeepTheirRecordedOutput) {
+    // Recorded from the first, plainly written passes. The passes have since been reworked for
+    // speed only: a different digest means the prepared map changed, which must be on purpose.
+    const struct {
+        const char* name;
+        int32_t first, last;
+        size_t vertices, indices;
+        uint64_t digest;
+    } cases[] = {
+        {"varneth", 0, 255, 315676, 441426, 0xf212d99e1ab07b9dull},
+        {"varneth", 30, 110, 45508, 58140, 0xbb372bcbc6cac322ull},
+        {"ithmar", 40, 80, 7792, 11688, 0xb8bdd6bd4a6f1380ull},
+        {"bastiondefense", 90, 180, 38144, 57216, 0xf77ab1ab6d537bd9ull},
+        {"arena", 90, 180, 38168, 57240, 0x68173ab3ce5e1319ull},
+        {"selvak", 40, 80, 7996, 11892, 0x2f3b0e60f840db8cull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.name << " " << c.first << ".." << c.last);
+        OxMap map = test::terrain_fixture_map(c.name, c.first, c.last);
+        terrain_prepare_map(map);
+        EXPECT_EQ(map.terrain_vertices.size(), c.vertices);
+        EXPECT_EQ(map.terrain_indices.size(), c.indices);
+        EXPECT_EQ(prepared_map_digest(map), c.digest) << std::hex << prepared_map_digest(map);
+    }
+}
+
 TEST(TerrainPrepare, ShortGridsSkipTheirPasses) {
     OxMap map = test::terrain_fixture_map("varneth", 40, 80);
     map.heights.resize(1000);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace zo {
@@ -25,6 +27,45 @@ TEST(ValueNoise, HashIsEvaluatedInSinglePrecision) {
         // The noise passes through the hash at lattice points.
         EXPECT_EQ(ground_noise2(c.i), ground_hash21(c.i));
     }
+}
+
+uint32_t float_bits(float v) { return std::bit_cast<uint32_t>(v); }
+float sin_from_double(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
+
+TEST(ValueNoise, SineIsTheDoubleSineRoundedToFloat) {
+    // The argument reduction is where a fast sine goes wrong: near multiples of pi/2 (tiny
+    // results), at every binade up to the 2^26 limit of the exact reduction, and past it. A
+    // stride through the bit patterns visits all of them; a sign flip checks the odd symmetry.
+    // (Checked once over every float below 2^26 as well: no difference.)
+    int checked = 0;
+    for (uint32_t u = 0; u < 0x4d000000u; u += 1021u)
+        for (const float x : {std::bit_cast<float>(u), -std::bit_cast<float>(u)}) {
+            ASSERT_EQ(float_bits(ground_sin(x)), float_bits(sin_from_double(x))) << std::hexfloat << x;
+            ++checked;
+        }
+    EXPECT_GT(checked, 2'500'000);
+    // The floats in [1, 2^26) closest to multiples of pi/2 (within 4.2e-9 to 1.7e-8): their
+    // reduced argument keeps the fewest bits. Then the limit, past it, and the tiny ones.
+    for (const float x : {0x1.f9cbe2p+7f, 0x1.f9cbe2p+8f, 0x1.4665d2p+25f, 0x1.2d97c8p+2f, 0x1.9a48dep+15f,
+                          0x1.f9cbe2p+9f, 1.5707964f, 3.1415927f, 0x1.fffffep25f, 0x1p26f, -0x1p26f, 3.4028235e38f,
+                          1e-40f, 0.0f, -0.0f})
+        EXPECT_EQ(float_bits(ground_sin(x)), float_bits(sin_from_double(x))) << std::hexfloat << x;
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_TRUE(std::isnan(ground_sin(inf)));
+    EXPECT_TRUE(std::isnan(ground_sin(-inf)));
+    EXPECT_TRUE(std::isnan(ground_sin(std::numeric_limits<float>::quiet_NaN())));
+}
+
+TEST(ValueNoise, HashMatchesTheRoundedSineOverTheLattice) {
+    // Every lattice point the field reaches on a map and well around it: the hash is the
+    // single-precision lattice sum, the sine rounded from double, the product, the fraction.
+    for (int y = -700; y <= 700; ++y)
+        for (int x = -700; x <= 700; ++x) {
+            const glm::vec2 i(static_cast<float>(x), static_cast<float>(y));
+            const float arg = 127.1f * i.x + 311.7f * i.y;
+            const float product = sin_from_double(arg) * 43758.547f;
+            ASSERT_EQ(float_bits(ground_hash21(i)), float_bits(product - std::floor(product))) << x << "," << y;
+        }
 }
 
 TEST(ValueNoise, NoiseIsContinuousAcrossLatticeLines) {
