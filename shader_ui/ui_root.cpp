@@ -288,6 +288,7 @@ void draw_ui_frame(UiState& ui, std::vector<UiQuad>& quads, float screen_w, floa
     ui.blocker_rects.clear();
     ui.item_icon_queue.clear();
     ui.item_preview_viewports.clear();
+    ui_clear_item_previews(ui);
     ui.top_layer_quads.clear();
     ui.clip_entries.clear();
 

@@ -10,6 +10,7 @@
 #include "world_sim/packet_sync_handlers.h"
 #include "world_sim/sim_common.h"
 #include "world_sim/world_state.h"
+#include "world_sim/wire_text_caps.h"
 
 namespace zo {
 namespace {
@@ -84,6 +85,7 @@ bool take_echo(WorldState& world, const ChatMessageRecord& m) {
 void sync_chat_message(WorldState& world, std::optional<ChatMessageRecord>& record) {
     if (!record) return;
     ChatMessageRecord& m = *record;
+    ws_cap_chat_texts(m);
     const uint64_t now_ns = world.clock.monotonic_ns();
     std::erase_if(world.recent_chat,
                   [&](const RecentChat& r) { return !(age_seconds(now_ns, r.sent_ns) < kRecentChatSeconds); });

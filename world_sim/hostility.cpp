@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "platform/ascii.h"
 #include "platform/utf8.h"
@@ -135,15 +134,10 @@ bool ws_can_attack_player(const WorldState& world, const RemotePlayer& player) {
     return ws_can_attack_player(world, player.record.player_id);
 }
 
-std::vector<HostileTarget> build_hostile_targets(const HostilityContext& c, const OxMap& map,
-                                                 std::span<const RemotePlayer> players) {
+void build_hostile_targets_into(const HostilityContext& c, const OxMap& map, std::span<const RemotePlayer> players,
+                                std::vector<HostileTarget>& list) {
     const bool everyone = all_hostile(c);
-    // A lookup by id answers with the first listed player of that id.
-    std::unordered_map<int32_t, size_t> first;
-    first.reserve(players.size());
-    for (size_t i = 0; i < players.size(); ++i) first.try_emplace(players[i].record.player_id, i);
-    std::vector<HostileTarget> list;
-    list.reserve(players.size());
+    list.clear();
     for (const RemotePlayer& p : players) {
         const int32_t n = p.record.player_id;
         if (n <= 0) continue;
@@ -153,15 +147,25 @@ std::vector<HostileTarget> build_hostile_targets(const HostilityContext& c, cons
         t.alive = p.record.hp > 0 && pr_alive(p.record) ? 1 : 0;
         const bool opponent = is_duel_opponent(c, p.record, n);
         t.protected_member = !opponent && !everyone && in_party(c, p.record, n) ? 1 : 0;
-        t.attackable = attack_rules(c, map, players[first.at(n)]) ? 1 : 0;
+        // A lookup by id answers with the first listed player of that id: a repeated id takes the
+        // verdict already written for it, so the list needs no index of its own.
+        const auto first = std::find_if(list.begin(), list.end(), [&](const HostileTarget& h) { return h.entity_id == -n; });
+        t.attackable = first != list.end() ? first->attackable : attack_rules(c, map, p) ? 1 : 0;
         t.hovered = c.hover_present && c.hover_player_id == n ? 1 : 0;
         list.push_back(t);
     }
+}
+
+std::vector<HostileTarget> build_hostile_targets(const HostilityContext& c, const OxMap& map,
+                                                 std::span<const RemotePlayer> players) {
+    std::vector<HostileTarget> list;
+    list.reserve(players.size());
+    build_hostile_targets_into(c, map, players, list);
     return list;
 }
 
 void ws_refresh_hostile_targets(WorldState& world) {
-    world.hero.hostile_targets = build_hostile_targets(ws_hostility_context(world), world.map, world.remote_players);
+    build_hostile_targets_into(ws_hostility_context(world), world.map, world.remote_players, world.hero.hostile_targets);
 }
 
 }  // namespace zo

@@ -18,6 +18,7 @@
 #include "world_sim/inventory_and_items.h"
 #include "world_sim/sim_common.h"
 #include "world_sim/world_state.h"
+#include "world_sim/wire_text_caps.h"
 
 namespace zo {
 namespace {
@@ -574,6 +575,7 @@ void floating_experience(WorldState& world, const PlayerSyncPayload& p) {
 }  // namespace
 
 void ws_apply_player_sync(WorldState& world, PlayerSyncPayload payload) {
+    ws_cap_player_sync_texts(payload);
     const PlayerSyncPayload& p = payload;
     if (!trim_unicode_white_space(p.message).empty()) result_notice(world, p);
 

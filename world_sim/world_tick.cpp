@@ -345,8 +345,8 @@ void ws_world_tick(WorldState& world, float dt, bool follow_camera) {
 
     const BastionState& bastion = world.content.bastion;
     if (bastion.active && bastion.lane_path.size() >= 2) ws_bastion_lane_tick(world.entities, dt, world.map, bastion);
-    std::vector<PlayerPosition> positions;
-    positions.reserve(world.remote_players.size());
+    std::vector<PlayerPosition>& positions = world.tick_player_positions;
+    positions.clear();
     for (const RemotePlayer& player : world.remote_players) {
         positions.push_back(PlayerPosition{player.record.player_id, player.position});
     }

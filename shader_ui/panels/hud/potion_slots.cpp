@@ -43,13 +43,11 @@ void hud_potion_row(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRe
             const ItemRecord& item = *choice.item;
             // The mesh path is only ever a pack key for the preview pass.
             if (!trim_unicode_white_space(item.model_path).empty()) {
-                UiItemPreviewRequest req;
-                req.mesh_name = item.model_path;
+                UiItemPreviewRequest& req = ui_push_item_preview(ui, item.model_path);
                 req.rect = {cx - 18.0f, f.row_y - 18.0f, 36.0f, 36.0f};
                 req.turn = static_cast<float>(j) * 0.91f + 0.25f;
                 req.hover = hover ? 1 : 0;
                 req.upgrade_level = item.level;
-                ui.item_preview_requests.push_back(std::move(req));
             } else {
                 ui_draw_sprite_fit(ui, quads, kPotionArt, {cx - 17.0f, f.row_y - 17.0f, 34.0f, 34.0f}, 0.84f,
                                    hover ? glm::vec4(1.26f, 1.2f, 1.2f, 1.0f) : glm::vec4(1.0f));

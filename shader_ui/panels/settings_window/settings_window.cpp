@@ -312,8 +312,8 @@ void ui_panel_settings(UiState& ui, std::vector<UiQuad>& quads, std::vector<Clic
 
     // 6. The rows: the section's, or the search results.
     const std::string_view query = settings_search_query(s.search_query);
-    std::vector<SettingsRowDesc> rows;
-    rows.reserve(24);
+    std::vector<SettingsRowDesc>& rows = s.rows;
+    rows.clear();
     if (query.empty()) {
         settings_section_rows_into(rows, std::min<uint64_t>(s.selected_section, kSettingsKeybindSection),
                                    s.settings.hdr10_scrgb, s.settings.aa_mode);

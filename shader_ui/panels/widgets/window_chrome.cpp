@@ -292,7 +292,8 @@ void ui_draw_window_chrome(UiState& ui, std::vector<UiQuad>& quads, std::vector<
     blockers.push_back(rect);
     // Clicks on the panel do not fall through to what lies under it.
     add_region(regions, UiAction{}, rect);
-    ui_title_bar(ui, quads, rect, 34.0f, ui_title_case(title));
+    std::array<char, 96> title_buf;  // window titles are short; a longer one is cut
+    ui_title_bar(ui, quads, rect, 34.0f, ui_title_case_into(title_buf, title));
     UiRect close{rect.x + rect.w - 32.0f, rect.y + 5.0f, 24.0f, 24.0f};
     ui_close_button(ui, quads, regions, close, close_action, cursor);
 }
