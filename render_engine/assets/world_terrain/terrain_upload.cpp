@@ -137,7 +137,8 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
         const auto [s, e] = clamped_range(layer.first_index, layer.index_count, in.size());
         const size_t own = (e - s) / 3;
         const size_t tris = own + (li == extra_layer ? extra.size() / 3 : 0);
-        const auto triangle = [&](size_t k) { return k < own ? &in[s + 3 * k] : &extra[3 * (k - own)]; };
+        const size_t first = s;  // clang 14 cannot capture a structured binding
+        const auto triangle = [&](size_t k) { return k < own ? &in[first + 3 * k] : &extra[3 * (k - own)]; };
         chunk_of.assign(tris, kBorder);
         std::array<uint32_t, kTerrainChunks + 1> counts{};
         std::array<glm::vec2, kTerrainChunks> bounds;
