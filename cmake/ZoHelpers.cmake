@@ -194,6 +194,11 @@ function(zo_test name)
   cmake_parse_arguments(A "" "SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   zo_unity(${name})
+  if(ZO_ASAN OR ZO_TSAN)
+    # A test's own code is checked by the sanitizers at any level, and its run time is the
+    # engine's: unoptimised, the test files compile in about half the time on two cores.
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   target_link_libraries(${name} PRIVATE ${A_LIBS} zo_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   set_property(TARGET ${name} PROPERTY ZO_TEST_LABELS "${A_LABELS}")
