@@ -7,6 +7,7 @@
 #include <stb_image_write.h>
 
 #include "platform/file_io.h"
+#include "support/temp_dir.h"
 
 namespace zo::test {
 namespace {
@@ -82,7 +83,7 @@ namespace {
 }  // namespace
 
 ::testing::AssertionResult matches_golden(const Rgba8Image& actual, std::string_view golden, int tolerance) {
-    std::filesystem::path source = std::filesystem::path(ZO_TESTS_SOURCE_DIR) / golden;
+    std::filesystem::path source = tests_source_dir() / golden;
     if (update_requested()) {
         std::error_code ec;
         std::filesystem::create_directories(source.parent_path(), ec);

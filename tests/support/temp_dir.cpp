@@ -16,6 +16,8 @@ std::filesystem::path temp_root() {
     return ZO_TEST_TMP_DEFAULT;
 }
 
+std::filesystem::path tests_source_dir() { return ZO_TESTS_SOURCE_DIR; }
+
 namespace {
 
 std::string sanitize(std::string s) {

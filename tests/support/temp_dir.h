@@ -10,6 +10,9 @@ namespace zo::test {
 // the tests are built, so never a folder relative to where they run).
 std::filesystem::path temp_root();
 
+// The tests' own source folder, where their fixture files are.
+std::filesystem::path tests_source_dir();
+
 // A new empty folder named after the running test; removed when the object goes away.
 struct TempDir {
     std::filesystem::path path;

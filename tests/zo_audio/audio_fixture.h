@@ -14,6 +14,7 @@
 #include <stdlib.h>
 
 #include "platform/file_io.h"
+#include "support/temp_dir.h"
 #include "vfs_pack/asset_path.h"
 #include "vfs_pack/pack_archive.h"
 #include "vfs_pack/pack_writer.h"
@@ -105,7 +106,7 @@ inline void write_audio_pack(const std::filesystem::path& path, const std::vecto
 
 // An MP3 fixture of tests/zo_audio/data.
 inline std::vector<uint8_t> mp3_fixture(std::string_view name) {
-    auto bytes = read_file_bytes(std::filesystem::path(ZO_AUDIO_TEST_DATA) / name);
+    auto bytes = read_file_bytes(test::tests_source_dir() / "zo_audio" / "data" / name);
     EXPECT_TRUE(bytes) << name;
     return bytes ? *bytes : std::vector<uint8_t>{};
 }

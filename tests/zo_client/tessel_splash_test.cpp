@@ -547,7 +547,7 @@ Image load_png(const std::filesystem::path& p) {
 // The reviewed capture frame. Glyph rasterisers differ a little (FreeType here, GDI on Windows),
 // so up to 1 % of the pixels may differ by more than 2 levels; everything else must match.
 TEST(LauncherMain, CaptureMatchesTheReviewedImage) {
-    const std::filesystem::path expected_path = std::filesystem::path(ZO_EXPECTED_DIR) / "capture_splash.png";
+    const std::filesystem::path expected_path = test::tests_source_dir() / "zo_client" / "expected" / "capture_splash.png";
     const std::filesystem::path out_dir = test::temp_root();
     std::filesystem::create_directories(out_dir);
     const auto actual_path = out_dir / "capture_splash.actual.png";
