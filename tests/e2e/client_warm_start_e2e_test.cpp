@@ -38,7 +38,9 @@ struct ClientWarmStart : ClientEndToEnd {
         if (auto window = game_window()) request_window_close(*screen, *window);
         const auto status = wait_exit(10s * kTimeScale);
         EXPECT_TRUE(status) << log();
-        if (status) EXPECT_EQ(*status, 0) << log();
+        if (status) {
+            EXPECT_EQ(*status, 0) << log();
+        }
         return log();
     }
 };
@@ -62,8 +64,9 @@ TEST_F(ClientWarmStart, TheSecondStartLoadsWhatTheFirstSaved) {
     ASSERT_EQ(second_lines.size(), 1u) << second;
     EXPECT_EQ(second_lines[0].path, blob.string());
     EXPECT_TRUE(second_lines[0].loaded.starts_with("loaded " + std::to_string(blob_size) + " bytes")) << second;
-    if (blob_size < 1024)  // a device whose cache keeps no pipelines says so, and has nothing new to write
+    if (blob_size < 1024) {  // a device whose cache keeps no pipelines says so, and has nothing new to write
         EXPECT_NE(second_lines[0].loaded.find("this device keeps none"), std::string::npos) << second;
+    }
     expect_no_validation_message();
     EXPECT_TRUE(boxes_shown().empty());
     expect_user_files_untouched();

@@ -78,7 +78,7 @@ WaterLists rebuild_starting_water(const OxMap& map) {
     for (const MapWaterVertex& v : map.water_vertices) {
         const uint32_t c = cell_coord(v.position.x), r = cell_coord(v.position.z);
         const uint32_t cm = c == 0 ? 0 : c - 1, rm = r == 0 ? 0 : r - 1;
-        for (const auto [cc, rr] : {std::pair{cm, rm}, std::pair{c, rm}, std::pair{cm, r}, std::pair{c, r}}) {
+        for (const auto& [cc, rr] : {std::pair{cm, rm}, std::pair{c, rm}, std::pair{cm, r}, std::pair{c, r}}) {
             const size_t i = rr * kCellSide + cc;
             if (!flooded[i] && cell_h[i] <= w + kSeedRise) {
                 flooded[i] = 1;
@@ -103,7 +103,7 @@ WaterLists rebuild_starting_water(const OxMap& map) {
 
     // 3. The zone: flooded cells grown by two.
     std::vector<uint8_t> zone(kCellSide * kCellSide, 0);
-    for (const auto [c, r] : queue) {
+    for (const auto& [c, r] : queue) {
         const size_t c0 = c < kZoneGrowth ? 0 : c - kZoneGrowth, c1 = std::min<size_t>(c + kZoneGrowth, kCellSide - 1);
         const size_t r0 = r < kZoneGrowth ? 0 : r - kZoneGrowth, r1 = std::min<size_t>(r + kZoneGrowth, kCellSide - 1);
         for (size_t rr = r0; rr <= r1; ++rr) std::fill_n(&zone[rr * kCellSide + c0], c1 - c0 + 1, uint8_t{1});

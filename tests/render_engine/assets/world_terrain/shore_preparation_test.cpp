@@ -307,9 +307,11 @@ TEST(BlendEdgeRebuild, WhichPathTrianglesAreReEmitted) {
         const size_t vertices = map.terrain_vertices.size();
         const VarnethShorePrep prep = run_shore(map);
         EXPECT_EQ(map.terrain_vertices.size() > vertices, c.re_emitted);
-        if (!c.re_emitted)
-            for (auto [x, z] : {std::pair{47, 42}, {48, 42}, {47, 43}, {48, 43}})
+        if (!c.re_emitted) {
+            for (auto [x, z] : {std::pair{47, 42}, {48, 42}, {47, 43}, {48, 43}}) {
                 EXPECT_FLOAT_EQ(prep.path_weights[shore_cell(x, z)], 0.7f) << x << "," << z;
+            }
+        }
     }
 }
 

@@ -207,7 +207,9 @@ TEST(TerrainPrepare, PreparedMapsHaveValidContiguousLayerRanges) {
         lines.clear();
         terrain_prepare_map(map);
         EXPECT_EQ(lines.size(), bad == 0 ? 0u : 1u);
-        if (bad) EXPECT_EQ(lines[0].rfind("[Terrain] ", 0), 0u) << lines[0];
+        if (bad) {
+            EXPECT_EQ(lines[0].rfind("[Terrain] ", 0), 0u) << lines[0];
+        }
         uint32_t next = 0;
         for (const OxTerrainLayerDraw& l : map.terrain_layers) {
             EXPECT_EQ(l.first_index, next);

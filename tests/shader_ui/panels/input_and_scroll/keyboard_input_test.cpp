@@ -118,7 +118,9 @@ TEST(KeyboardInput, EditingAnAccountFieldClearsItsRefusal) {
         const std::string before = f.ui->auth.status;
         f.type(c.kind, "c");
         EXPECT_EQ(f.ui->auth.status.empty(), c.cleared);
-        if (!c.cleared) EXPECT_EQ(f.ui->auth.status, before);
+        if (!c.cleared) {
+            EXPECT_EQ(f.ui->auth.status, before);
+        }
         EXPECT_FALSE(f.ui->auth.status_is_error && c.cleared);
     }
     // Backspace is an edit too.
