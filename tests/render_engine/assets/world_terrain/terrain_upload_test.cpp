@@ -193,9 +193,8 @@ TEST(TerrainChunks, RangesArePrefixSumsAndBoundsArePadded) {
     add_triangle(m, {300, 0, 1}, {301, 0, 1}, {300, 0, 2});  // border
     add_triangle(m, {41, 7, 1}, {42, 0, 1}, {41, 0, 2});     // chunk 2 again
     add_triangle(m, {1, 0, 1}, {2, 0, 1}, {1, 0, 2});        // the second layer's
-    m.terrain_layers[0].first_index = 0;
+    m.terrain_layers[0] = OxTerrainLayerDraw{};
     m.terrain_layers[0].index_count = 12;
-    m.terrain_layers[0].is_blend_layer = false;
     m.terrain_layers[1].first_index = 12;
     m.terrain_layers[1].index_count = 100;  // runs past the end of the list: cut
     const auto t = terrain_sort_chunks(m);
