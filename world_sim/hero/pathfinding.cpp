@@ -28,14 +28,20 @@ struct Step {
 constexpr Step kSteps[8] = {{1, 0, 10},  {-1, 0, 10}, {0, 1, 10},  {0, -1, 10},
                             {1, 1, 14},  {-1, 1, 14}, {1, -1, 14}, {-1, -1, 14}};
 
-// An open-list entry. The key packs f above g, so one integer comparison gives the Part's order:
-// the smallest f first and, among equal f, the smaller g.
+// An open-list entry in one word: f, g and the cell, f above g above the cell. Comparing the word
+// without the cell gives the Part's order (the smallest f first and, among equal f, the smaller g)
+// and leaves equal (f, g) pairs to the heap's shape, as before. g and f stay below 2^20: a search
+// expands at most kAstarExpansionCap cells, each step costing at most 14, and h is at most 3,570.
+static_assert(14 * (kAstarExpansionCap + 1) + 14 * 255 < (1u << 20));
 struct HeapEntry {
     uint64_t key;
-    uint64_t cell;
 };
-HeapEntry heap_entry(uint32_t cell, uint32_t f, uint32_t g) { return {(uint64_t{f} << 32) | g, cell}; }
-uint32_t entry_g(const HeapEntry& e) { return static_cast<uint32_t>(e.key); }
+HeapEntry heap_entry(uint32_t cell, uint32_t f, uint32_t g) {
+    return {(uint64_t{f} << 36) | (uint64_t{g} << 16) | cell};
+}
+uint32_t entry_g(const HeapEntry& e) { return static_cast<uint32_t>(e.key >> 16) & 0xFFFFFu; }
+uint32_t entry_cell(const HeapEntry& e) { return static_cast<uint32_t>(e.key) & 0xFFFFu; }
+uint64_t entry_order(const HeapEntry& e) { return e.key >> 16; }
 
 // A binary min-heap on the packed key. Popping walks the hole down to a leaf, picking the smaller
 // child without a branch, then lifts the last entry into it: the child choice is what a failed
@@ -58,7 +64,7 @@ struct OpenList {
         if (n == 0) return top;
         size_t hole = 0;
         for (size_t child = 1; child < n; child = 2 * hole + 1) {
-            if (child + 1 < n) child += items[child + 1].key < items[child].key ? 1 : 0;
+            if (child + 1 < n) child += entry_order(items[child + 1]) < entry_order(items[child]) ? 1 : 0;
             items[hole] = items[child];
             hole = child;
         }
@@ -70,7 +76,7 @@ struct OpenList {
     void lift(size_t at, HeapEntry e) {
         while (at > 0) {
             const size_t parent = (at - 1) / 2;
-            if (items[parent].key <= e.key) break;
+            if (entry_order(items[parent]) <= entry_order(e)) break;
             items[at] = items[parent];
             at = parent;
         }
@@ -167,7 +173,7 @@ uint32_t astar_into(std::span<const uint8_t> grid, uint8_t start_x, uint8_t star
     while (!open.empty()) {
         const HeapEntry top = open.pop();
         const uint32_t top_g = entry_g(top);
-        const uint32_t cell = static_cast<uint32_t>(top.cell);
+        const uint32_t cell = entry_cell(top);
         if (cell == goal) {
             // Walk back once to count the steps, then write them in order in place.
             size_t steps = 1;
