@@ -189,6 +189,11 @@ bool run_stripe_job(DownloadShared& shared, WorkerSlots& slots, const DownloadJo
     }
     append_updater_log(
         fmt::format("Striped range failed/mismatched for '{}' \xE2\x80\x94 queuing sequential fallback.", task.path));
+    {
+        // The in-order hash's handle goes first: some systems keep an open file from being removed.
+        std::lock_guard hashing(file.hashing.lock);
+        file.hashing.reader.reset();
+    }
     (void)remove_file(file.part_path);  // a leftover is swept at the next start
     std::lock_guard lock(shared.failed_mutex);
     shared.failed_tasks.push_back(file.task_index);

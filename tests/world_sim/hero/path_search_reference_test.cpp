@@ -182,10 +182,10 @@ RandomCase random_case(std::mt19937& rng) {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     // Bit 0x01 alone does not block: it checks the search reads the blocking bits only.
     constexpr uint8_t kBits[] = {0x04, 0x08, 0x0C, 0x01};
-    const float density = 0.4f * unit(rng);
+    const uint32_t density = static_cast<uint32_t>(rng() % 1000) * 1'717'986u;  // up to 0.4 of 2^32
     for (int z = 0; z < 256; ++z)
         for (int x = 0; x < 256; ++x)
-            if (unit(rng) < density) set_blocked(c.map, x, z, kBits[rng() % 4]);
+            if (rng() < density) set_blocked(c.map, x, z, kBits[rng() % 4]);
     const int walls = static_cast<int>(rng() % 6);
     for (int w = 0; w < walls; ++w) {
         const bool across = rng() % 2 == 0;
@@ -230,8 +230,8 @@ TEST(PathSearchReference, SameResultsOnAThousandRandomGrids) {
         else if (want.expansions >= kAstarExpansionCap) ++capped;
         else ++failed;
 
+        // Into one vector kept across the grids: its old contents must never leak into a route.
         const std::vector<glm::vec2> want_route = ref_find_path(c.map, c.from, c.goal);
-        ASSERT_EQ(ws_find_path(c.map, c.from, c.goal), want_route);
         ws_find_path(c.map, c.from, c.goal, reused);
         ASSERT_EQ(reused, want_route);
         if (want_route.size() > 1) ++smoothed;

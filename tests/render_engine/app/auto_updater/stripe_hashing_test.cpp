@@ -55,7 +55,9 @@ struct StripedPart {
         for (size_t i = 0; i < content.size();) {
             size_t end = i;
             while (end < content.size() && in_stripe[end] == in_stripe[i]) ++end;
-            if (!in_stripe[i]) EXPECT_TRUE(part_write_all_at(*out, std::span(content).subspan(i, end - i), i));
+            if (!in_stripe[i]) {
+                EXPECT_TRUE(part_write_all_at(*out, std::span(content).subspan(i, end - i), i));
+            }
             i = end;
         }
         file->remaining = jobs.size();
