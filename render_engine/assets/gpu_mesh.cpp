@@ -283,7 +283,8 @@ bool grass_lods_apply(std::string_view lower_path, const OxMesh& mesh) {
 std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertices, std::span<const uint32_t> indices) {
     const size_t vc = vertices.size();
     const size_t triangles = indices.size() / 3;
-    if (vc > std::numeric_limits<uint32_t>::max()) return std::nullopt;  // indices could not name them all
+    // No vertices: any triangle is out of range, and no islands are fewer than 16.
+    if (vc == 0 || vc > std::numeric_limits<uint32_t>::max()) return std::nullopt;
     IslandScratch& scratch = island_scratch();
     if (scratch.nodes.size() < vc) scratch.nodes.resize(vc);
     IslandNode* const n = scratch.nodes.data();

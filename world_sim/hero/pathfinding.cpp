@@ -29,7 +29,7 @@ constexpr Step kSteps[8] = {{1, 0, 10},  {-1, 0, 10}, {0, 1, 10},  {0, -1, 10},
                             {1, 1, 14},  {-1, 1, 14}, {1, -1, 14}, {-1, -1, 14}};
 
 // An open-list entry in one word: f, g and the cell, f above g above the cell. Comparing the word
-// without the cell gives the Part's order (the smallest f first and, among equal f, the smaller g)
+// without the cell gives the search's order (the smallest f first and, among equal f, the smaller g)
 // and leaves equal (f, g) pairs to the heap's shape, as before. g and f stay below 2^20: a search
 // expands at most kAstarExpansionCap cells, each step costing at most 14, and h is at most 3,570.
 static_assert(14 * (kAstarExpansionCap + 1) + 14 * 255 < (1u << 20));

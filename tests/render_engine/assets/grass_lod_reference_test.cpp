@@ -109,6 +109,11 @@ TEST(GrassLodReference, SameListsAsThePlainIslandSearch) {
         ASSERT_EQ(got->lod2, want->lod2);
     }
     EXPECT_GT(with_lods, 200u);
+    // No vertices: nothing to group, with or without triangles.
+    const std::vector<OxMeshVertex> none;
+    const std::vector<uint32_t> one_triangle = {0, 0, 0};
+    EXPECT_FALSE(grass_lod_indices(none, {}));
+    EXPECT_FALSE(grass_lod_indices(none, one_triangle));
 }
 
 // Equal keys keep the islands' order by name: 70,000 islands of one height, where names that
