@@ -1,7 +1,7 @@
 // Pathfinding cost on the 256 x 256 grid. Targets:
 // - A* worst case (a walled-in goal on an open grid: 30,000 expansions, then give up) at most
 //   2 ms, 1/8 of a 60 Hz frame. Baseline: BM_BreadthFirstFlood, an 8-way flood of the same grid.
-//   BM_AstarWorkingArrays is the part of every search spent on its per-call working arrays.
+//   BM_AstarWorkingArrays is what per-call working arrays would add to every search.
 // - Smoothing (held-mouse steering can ask for a path every frame) of a 300-waypoint maze path at
 //   most 5 ms. BM_FindPathMaze is A* plus smoothing; BM_AstarMaze the A* alone, its baseline.
 #include <benchmark/benchmark.h>
@@ -94,9 +94,10 @@ void BM_BreadthFirstFlood(benchmark::State& state) {
 }
 BENCHMARK(BM_BreadthFirstFlood)->Unit(benchmark::kMicrosecond);
 
-// What every search pays before it starts: the two 65,536-entry working arrays filled with
-// 0xFFFFFFFF and the open list's first room, allocated and freed per call. On hosts whose
-// allocator hands the freed pages back to the system this is page faults, not the search.
+// What a search would pay before it starts if it allocated its working tables per call: the two
+// 65,536-entry arrays filled with 0xFFFFFFFF and the open list's first room. On hosts whose
+// allocator hands the freed pages back to the system this is page faults, not the search; the
+// search keeps its tables per thread instead.
 void BM_AstarWorkingArrays(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<uint32_t> best(kOxMapCells, 0xFFFFFFFFu);

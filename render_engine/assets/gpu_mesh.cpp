@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 #include "platform/ascii.h"
 #include "platform/log.h"
@@ -76,12 +78,65 @@ void widen(glm::vec3& lo, glm::vec3& hi, glm::vec3 p) {
     }
 }
 
-uint32_t find_root(std::vector<uint32_t>& parent, uint32_t x) {
-    while (parent[x] != x) {
-        parent[x] = parent[parent[x]];
-        x = parent[x];
+// One vertex of the grass island search. A root has parent == itself; its label is the island's
+// name (the vertex the plain "link b and c under a's root" rule would leave as the root, which the
+// island order depends on), aux holds the size, then the height's bits, and led the triangles
+// whose first corner is in the island (they size the lists exactly). Sixteen bytes, so a node
+// never straddles two cache lines.
+struct IslandNode {
+    uint32_t parent;
+    uint32_t label;
+    uint32_t aux;
+    uint32_t led;
+};
+
+constexpr size_t kIslandPrefetch = 32;  // triangles ahead
+
+uint32_t island_root(IslandNode* nodes, uint32_t x) {
+    for (;;) {
+        const uint32_t p = nodes[x].parent;
+        if (p == x) return x;
+        const uint32_t gp = nodes[p].parent;
+        if (gp == p) return p;
+        nodes[x].parent = gp;  // path halving
+        x = gp;
     }
-    return x;
+}
+
+// Union by size; the merged island takes `label`.
+uint32_t unite_islands(IslandNode* nodes, uint32_t ra, uint32_t rb, uint32_t label) {
+    if (ra != rb) {
+        if (nodes[ra].aux < nodes[rb].aux) std::swap(ra, rb);
+        nodes[rb].parent = ra;
+        nodes[ra].aux += nodes[rb].aux;
+    }
+    nodes[ra].label = label;
+    return ra;
+}
+
+// An island's place in the order: ascending is tallest first, then by label. Keys are never
+// negative or NaN (the height starts at 0 and only rises), so their bits order as the floats do.
+uint64_t island_order_key(const IslandNode& root) {
+    const float key = std::bit_cast<float>(root.aux) +
+                      static_cast<float>((uint64_t{root.label} * 31153u) % 65536u) / 65535.0f * 0.14f;
+    return (uint64_t{~std::bit_cast<uint32_t>(key)} << 32) | root.label;
+}
+
+struct IslandKey {
+    uint64_t key;
+    uint64_t triangles;  // led by the island's vertices
+};
+
+// The island search's working memory, kept per thread: a grass mesh is large, and memory handed
+// back to the system after each mesh costs a page fault per page on the next one.
+struct IslandScratch {
+    std::vector<IslandNode> nodes;
+    std::vector<IslandKey> islands;
+};
+
+IslandScratch& island_scratch() {
+    thread_local IslandScratch scratch;
+    return scratch;
 }
 
 gpu::Buffer make_buffer(const gpu::Device& device, std::string label, std::span<const uint8_t> bytes,
@@ -228,41 +283,75 @@ bool grass_lods_apply(std::string_view lower_path, const OxMesh& mesh) {
 std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertices, std::span<const uint32_t> indices) {
     const size_t vc = vertices.size();
     const size_t triangles = indices.size() / 3;
-    std::vector<uint32_t> parent(vc);
-    std::iota(parent.begin(), parent.end(), 0u);
+    // No vertices: any triangle is out of range, and no islands are fewer than 16.
+    if (vc == 0 || vc > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+    IslandScratch& scratch = island_scratch();
+    if (scratch.nodes.size() < vc) scratch.nodes.resize(vc);
+    IslandNode* const n = scratch.nodes.data();
+    for (uint32_t v = 0; v < vc; ++v) n[v] = {v, v, 1, 0};
+    // Each triangle joins the islands of its corners; the joined island keeps the label of a's.
+    // Exported meshes list their triangles in no useful order: the node of a triangle a few ahead
+    // is fetched early, as the search waits on memory, not on arithmetic.
+    const auto prefetch_node = [&](size_t t) {
+        if (t < triangles) __builtin_prefetch(&n[std::min<size_t>(indices[3 * t], vc - 1)]);
+    };
     for (size_t t = 0; t < triangles; ++t) {
+        prefetch_node(t + kIslandPrefetch);
         const uint32_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
         if (a >= vc || b >= vc || c >= vc) return std::nullopt;
-        const uint32_t ra = find_root(parent, a);
-        parent[find_root(parent, b)] = ra;
-        parent[find_root(parent, c)] = ra;
+        ++n[a].led;
+        const uint32_t ra = island_root(n, a);
+        const uint32_t label = n[ra].label;
+        const uint32_t r = unite_islands(n, ra, island_root(n, b), label);
+        unite_islands(n, r, island_root(n, c), label);
     }
-    // Heights by root (a NaN tangent leaves the height as it was), then the islands in vertex order.
-    std::vector<float> height(vc, 0.0f);
-    for (uint32_t v = 0; v < vc; ++v) {
-        const uint32_t r = find_root(parent, v);
-        parent[v] = r;  // from here on every vertex points at its root
-        if (vertices[v].tangent.x > height[r]) height[r] = vertices[v].tangent.x;
-    }
-    std::vector<std::pair<float, uint32_t>> islands;  // (key, root)
+    // Heights and triangle counts by root (a NaN tangent leaves the height as it was); every vertex
+    // then points at its root.
+    size_t count = 0;
     for (uint32_t v = 0; v < vc; ++v)
-        if (parent[v] == v)
-            islands.emplace_back(height[v] + static_cast<float>((uint64_t{v} * 31153u) % 65536u) / 65535.0f * 0.14f, v);
-    if (islands.size() < 16) return std::nullopt;
-    std::stable_sort(islands.begin(), islands.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<uint32_t> rank(vc, 0);
-    for (size_t i = 0; i < islands.size(); ++i) rank[islands[i].second] = static_cast<uint32_t>(i);
-    const size_t count = islands.size();
+        if (n[v].parent == v) {
+            n[v].aux = std::bit_cast<uint32_t>(0.0f);
+            ++count;
+        }
+    for (uint32_t v = 0; v < vc; ++v) {
+        const uint32_t r = island_root(n, v);
+        n[v].parent = r;
+        if (vertices[v].tangent.x > std::bit_cast<float>(n[r].aux)) n[r].aux = std::bit_cast<uint32_t>(vertices[v].tangent.x);
+        if (r != v) n[r].led += n[v].led;
+    }
+    if (count < 16) return std::nullopt;
+    // An island's rank in the order (tallest first, equal keys by label) only decides which lists it
+    // joins, so two selections find the keys at the cut-offs instead of sorting every island.
+    std::vector<IslandKey>& islands = scratch.islands;
+    islands.clear();
+    islands.reserve(count);
+    for (uint32_t v = 0; v < vc; ++v)
+        if (n[v].parent == v) islands.push_back({island_order_key(n[v]), n[v].led});
     const size_t keep1 = std::max<size_t>(46 * count / 100, 10);
     const size_t keep2 = std::max<size_t>(26 * count / 100, 7);
+    const auto by_key = [](const IslandKey& x, const IslandKey& y) { return x.key < y.key; };
+    std::nth_element(islands.begin(), islands.begin() + static_cast<std::ptrdiff_t>(keep1), islands.end(), by_key);
+    std::nth_element(islands.begin(), islands.begin() + static_cast<std::ptrdiff_t>(keep2),
+                     islands.begin() + static_cast<std::ptrdiff_t>(keep1), by_key);
+    const uint64_t cut1 = islands[keep1].key;  // keep1 < count, as count >= 16
+    const uint64_t cut2 = islands[keep2].key;
+    size_t kept1 = 0, kept2 = 0;
+    for (size_t i = 0; i < keep1; ++i) kept1 += islands[i].triangles;
+    for (size_t i = 0; i < keep2; ++i) kept2 += islands[i].triangles;
     GrassLods out;
-    out.lod1.reserve(indices.size() / 2 + 3);
-    out.lod2.reserve(indices.size() / 4 + 3);
+    out.lod1.reserve(3 * kept1);
+    out.lod2.reserve(3 * kept2);
+    const auto keep = [](std::vector<uint32_t>& list, const uint32_t* tri) {
+        list.push_back(tri[0]);
+        list.push_back(tri[1]);
+        list.push_back(tri[2]);
+    };
     for (size_t t = 0; t < triangles; ++t) {
-        const uint32_t r = rank[parent[indices[3 * t]]];
-        const auto tri = indices.subspan(3 * t, 3);
-        if (r < keep1) out.lod1.insert(out.lod1.end(), tri.begin(), tri.end());
-        if (r < keep2) out.lod2.insert(out.lod2.end(), tri.begin(), tri.end());
+        prefetch_node(t + kIslandPrefetch);
+        const uint32_t* const tri = indices.data() + 3 * t;
+        const uint64_t key = island_order_key(n[n[tri[0]].parent]);
+        if (key < cut1) keep(out.lod1, tri);
+        if (key < cut2) keep(out.lod2, tri);
     }
     if (out.lod1.empty() || out.lod2.empty()) return std::nullopt;
     return out;

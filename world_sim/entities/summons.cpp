@@ -295,7 +295,7 @@ bool ws_summon_step(SummonedCreature& c, float dt, glm::vec2 goal_point, float m
         // A cached path found for a neighbouring goal cell is still good; a failed search stays
         // cached too, so a blocked creature does not search the grid every frame.
         if (!(c.path_goal_cell.x >= 0 && std::abs(d.x) + std::abs(d.y) <= 1)) {
-            c.path = ws_find_path(map, self, goal);
+            ws_find_path(map, self, goal, c.path);
             c.path_goal_cell = goal_cell;
         }
         if (c.path.size() >= 2 && line_walkable(map, self, c.path[1])) c.path.erase(c.path.begin());

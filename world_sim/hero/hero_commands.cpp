@@ -105,13 +105,11 @@ void route_to(HeroState& hero, const OxMap& map, glm::vec3 q, bool may_keep, flo
         set_move_target(hero, map, hero.path.front());
         return;
     }
-    std::vector<glm::vec2> route = ws_find_path(map, ground(hero.position), goal);
-    if (route.empty()) {
-        hero.path.clear();
+    ws_find_path(map, ground(hero.position), goal, hero.path);  // reuses the path's storage
+    if (hero.path.empty()) {
         set_move_target(hero, q);
         return;
     }
-    hero.path = std::move(route);
     set_move_target(hero, map, hero.path.front());
 }
 

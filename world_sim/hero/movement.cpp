@@ -399,13 +399,11 @@ void pending_attack(WorldState& world, const OxMap& map, EntitySim& entities, Ne
         hero.move_target = {1, on_ground(map, hero.path.front())};
         return;
     }
-    std::vector<glm::vec2> route = ws_find_path(map, ground(hero.position), ground(q));
-    if (route.empty()) {
-        hero.path.clear();
+    ws_find_path(map, ground(hero.position), ground(q), hero.path);  // reuses the path's storage
+    if (hero.path.empty()) {
         hero.move_target = {1, q};
         return;
     }
-    hero.path = std::move(route);
     hero.move_target = {1, on_ground(map, hero.path.front())};
 }
 
@@ -423,10 +421,13 @@ struct StepContext {
 bool reroute(HeroState& hero, const OxMap& map, glm::vec3 t, float d, bool barrier_blocks) {
     if (barrier_blocks || !hero.path.empty() || !(d > 0.35f)) return false;
     const glm::vec3 goal = ws_nearest_walkable_tile(map, ground(t)).value_or(t);
-    std::vector<glm::vec2> route = ws_find_path(map, ground(hero.position), ground(goal));
+    ws_find_path(map, ground(hero.position), ground(goal), hero.path);  // empty before: reuses its storage
+    const std::vector<glm::vec2>& route = hero.path;
     const bool usable = route.size() > 1 || (route.size() == 1 && length2(route[0] - ground(hero.position)) > 0.25f * 0.25f);
-    if (!usable) return false;
-    hero.path = std::move(route);
+    if (!usable) {
+        hero.path.clear();
+        return false;
+    }
     hero.move_target = {1, on_ground(map, hero.path.front())};
     return true;
 }

@@ -28,14 +28,20 @@ struct Step {
 constexpr Step kSteps[8] = {{1, 0, 10},  {-1, 0, 10}, {0, 1, 10},  {0, -1, 10},
                             {1, 1, 14},  {-1, 1, 14}, {1, -1, 14}, {-1, -1, 14}};
 
-// An open-list entry. The key packs f above g, so one integer comparison gives the Part's order:
-// the smallest f first and, among equal f, the smaller g.
+// An open-list entry in one word: f, g and the cell, f above g above the cell. Comparing the word
+// without the cell gives the search's order (the smallest f first and, among equal f, the smaller g)
+// and leaves equal (f, g) pairs to the heap's shape, as before. g and f stay below 2^20: a search
+// expands at most kAstarExpansionCap cells, each step costing at most 14, and h is at most 3,570.
+static_assert(14 * (kAstarExpansionCap + 1) + 14 * 255 < (1u << 20));
 struct HeapEntry {
     uint64_t key;
-    uint64_t cell;
 };
-HeapEntry heap_entry(uint32_t cell, uint32_t f, uint32_t g) { return {(uint64_t{f} << 32) | g, cell}; }
-uint32_t entry_g(const HeapEntry& e) { return static_cast<uint32_t>(e.key); }
+HeapEntry heap_entry(uint32_t cell, uint32_t f, uint32_t g) {
+    return {(uint64_t{f} << 36) | (uint64_t{g} << 16) | cell};
+}
+uint32_t entry_g(const HeapEntry& e) { return static_cast<uint32_t>(e.key >> 16) & 0xFFFFFu; }
+uint32_t entry_cell(const HeapEntry& e) { return static_cast<uint32_t>(e.key) & 0xFFFFu; }
+uint64_t entry_order(const HeapEntry& e) { return e.key >> 16; }
 
 // A binary min-heap on the packed key. Popping walks the hole down to a leaf, picking the smaller
 // child without a branch, then lifts the last entry into it: the child choice is what a failed
@@ -58,7 +64,7 @@ struct OpenList {
         if (n == 0) return top;
         size_t hole = 0;
         for (size_t child = 1; child < n; child = 2 * hole + 1) {
-            if (child + 1 < n) child += items[child + 1].key < items[child].key ? 1 : 0;
+            if (child + 1 < n) child += entry_order(items[child + 1]) < entry_order(items[child]) ? 1 : 0;
             items[hole] = items[child];
             hole = child;
         }
@@ -70,7 +76,7 @@ struct OpenList {
     void lift(size_t at, HeapEntry e) {
         while (at > 0) {
             const size_t parent = (at - 1) / 2;
-            if (items[parent].key <= e.key) break;
+            if (entry_order(items[parent]) <= entry_order(e)) break;
             items[at] = items[parent];
             at = parent;
         }
@@ -113,39 +119,79 @@ glm::vec2 centre(uint32_t index) {
     return {static_cast<float>(index % kOxMapSide) + 0.5f, static_cast<float>(index / kOxMapSide) + 0.5f};
 }
 
-}  // namespace
+// The search's working tables, kept per thread so a call neither allocates nor clears 65,536
+// entries: a cell's best cost counts only when its stamp is the current search's generation.
+struct SearchTables {
+    std::vector<uint64_t> best;      // generation << 32 | best g
+    std::vector<uint32_t> parent;    // valid where best is stamped with the current generation
+    OpenList open;
+    std::vector<glm::vec2> points;   // ws_find_path's anchor list
+    uint32_t generation = 0;
+};
 
-AstarSearch ws_path_astar_search(std::span<const uint8_t> grid, uint8_t start_x, uint8_t start_z, uint8_t goal_x,
-                                 uint8_t goal_z) {
-    AstarSearch out;
-    if (start_x == goal_x && start_z == goal_z) return out;
+SearchTables& search_tables() {
+    thread_local SearchTables t;
+    if (t.best.empty()) {
+        t.best.assign(kOxMapCells, 0);
+        t.parent.assign(kOxMapCells, kNone);
+        t.open.items.reserve(kHeapRoom);
+    }
+    return t;
+}
+
+// Starts a search: a new generation, so every stamp left by earlier searches reads as unvisited.
+uint32_t next_generation(SearchTables& t) {
+    if (++t.generation == 0) {
+        std::fill(t.best.begin(), t.best.end(), uint64_t{0});
+        t.generation = 1;
+    }
+    t.open.items.clear();
+    return t.generation;
+}
+
+// The search itself; appends the path (cell centres, start excluded) to `path` and returns the
+// cells expanded.
+uint32_t astar_into(std::span<const uint8_t> grid, uint8_t start_x, uint8_t start_z, uint8_t goal_x, uint8_t goal_z,
+                    std::vector<glm::vec2>& path) {
+    if (start_x == goal_x && start_z == goal_z) return 0;
+
+    SearchTables& t = search_tables();
+    const uint64_t stamp = uint64_t{next_generation(t)} << 32;
+    uint64_t* const best_of = t.best.data();
+    uint32_t* const parent = t.parent.data();
+    OpenList& open = t.open;
+    const auto best = [&](uint32_t cell) {
+        const uint64_t b = best_of[cell];
+        return (b & ~uint64_t{0xFFFFFFFFu}) == stamp ? static_cast<uint32_t>(b) : kNone;
+    };
 
     const uint32_t start = uint32_t{start_z} * kOxMapSide + start_x;
     const uint32_t goal = uint32_t{goal_z} * kOxMapSide + goal_x;
-    std::vector<uint32_t> best(kOxMapCells, kNone);
-    std::vector<uint32_t> parent(kOxMapCells, kNone);
-    OpenList open;
-    open.items.reserve(kHeapRoom);
-
-    best[start] = 0;
+    uint32_t expansions = 0;
+    best_of[start] = stamp;
     open.push(heap_entry(start, heuristic(start_x, start_z, goal_x, goal_z), 0));
     while (!open.empty()) {
         const HeapEntry top = open.pop();
         const uint32_t top_g = entry_g(top);
-        const uint32_t cell = static_cast<uint32_t>(top.cell);
+        const uint32_t cell = entry_cell(top);
         if (cell == goal) {
+            // Walk back once to count the steps, then write them in order in place.
+            size_t steps = 1;
+            for (uint32_t at = goal; parent[at] != kNone && parent[at] != start; at = parent[at]) ++steps;
+            const size_t first = path.size();
+            path.resize(first + steps);
+            size_t i = first + steps;
             for (uint32_t at = goal;;) {
-                out.path.push_back(centre(at));
+                path[--i] = centre(at);
                 const uint32_t p = parent[at];
                 if (p == kNone || p == start) break;
                 at = p;
             }
-            std::reverse(out.path.begin(), out.path.end());
-            return out;
+            return expansions;
         }
-        if (best[cell] < top_g) continue;  // stale: a cheaper entry for this cell came out already
-        if (out.expansions >= kAstarExpansionCap) return out;
-        ++out.expansions;
+        if (best(cell) < top_g) continue;  // stale: a cheaper entry for this cell came out already
+        if (expansions >= kAstarExpansionCap) return expansions;
+        ++expansions;
 
         const int32_t x = static_cast<int32_t>(cell % kOxMapSide);
         const int32_t z = static_cast<int32_t>(cell / kOxMapSide);
@@ -158,12 +204,21 @@ AstarSearch ws_path_astar_search(std::span<const uint8_t> grid, uint8_t start_x,
             if (!walkable(grid, nx, nz)) continue;
             const uint32_t next = static_cast<uint32_t>(nz) * kOxMapSide + static_cast<uint32_t>(nx);
             const uint32_t g = top_g + s.cost;
-            if (g >= best[next]) continue;
-            best[next] = g;
+            if (g >= best(next)) continue;
+            best_of[next] = stamp | g;
             parent[next] = cell;
             open.push(heap_entry(next, g + heuristic(nx, nz, goal_x, goal_z), g));
         }
     }
+    return expansions;
+}
+
+}  // namespace
+
+AstarSearch ws_path_astar_search(std::span<const uint8_t> grid, uint8_t start_x, uint8_t start_z, uint8_t goal_x,
+                                 uint8_t goal_z) {
+    AstarSearch out;
+    out.expansions = astar_into(grid, start_x, start_z, goal_x, goal_z, out.path);
     return out;
 }
 
@@ -239,7 +294,8 @@ std::optional<glm::vec3> ws_nearest_walkable_tile(const OxMap& map, glm::vec2 po
     return std::nullopt;
 }
 
-std::vector<glm::vec2> ws_find_path(const OxMap& map, glm::vec2 from, glm::vec2 goal) {
+void ws_find_path(const OxMap& map, glm::vec2 from, glm::vec2 goal, std::vector<glm::vec2>& out) {
+    out.clear();
     const std::span<const uint8_t> grid = map.attributes;
     Cell s = clamped_cell_of(from);
     if (!walkable(grid, s)) {
@@ -247,22 +303,22 @@ std::vector<glm::vec2> ws_find_path(const OxMap& map, glm::vec2 from, glm::vec2 
         if (const auto near = ws_nearest_walkable_tile(map, from)) s = clamped_cell_of({near->x, near->z});
     }
     const Cell e = clamped_cell_of(goal);
-    if (s == e) return {goal};
+    if (s == e) {
+        out.push_back(goal);
+        return;
+    }
 
-    std::vector<glm::vec2> waypoints =
-        ws_path_astar(grid, static_cast<uint8_t>(s.x), static_cast<uint8_t>(s.z), static_cast<uint8_t>(e.x),
-                      static_cast<uint8_t>(e.z));
-    if (waypoints.empty()) return {};
-    waypoints.back() = goal;
+    // The anchor list starts at the true position, not the snapped start cell.
+    std::vector<glm::vec2>& points = search_tables().points;
+    points.clear();
+    points.push_back(from);
+    astar_into(grid, static_cast<uint8_t>(s.x), static_cast<uint8_t>(s.z), static_cast<uint8_t>(e.x),
+               static_cast<uint8_t>(e.z), points);
+    const size_t n = points.size();
+    if (n == 1) return;
+    points.back() = goal;
 
     // Smoothing: from each anchor jump to the furthest point still reachable in a straight line.
-    // The anchor list starts at the true position, not the snapped start cell.
-    std::vector<glm::vec2> points;
-    points.reserve(waypoints.size() + 1);
-    points.push_back(from);
-    points.insert(points.end(), waypoints.begin(), waypoints.end());
-    const size_t n = points.size();
-    std::vector<glm::vec2> out;
     size_t i = 0;
     while (i + 1 < n) {
         size_t j = i + 1;
@@ -275,6 +331,11 @@ std::vector<glm::vec2> ws_find_path(const OxMap& map, glm::vec2 from, glm::vec2 
         out.push_back(points[j]);
         i = j;
     }
+}
+
+std::vector<glm::vec2> ws_find_path(const OxMap& map, glm::vec2 from, glm::vec2 goal) {
+    std::vector<glm::vec2> out;
+    ws_find_path(map, from, goal, out);
     return out;
 }
 

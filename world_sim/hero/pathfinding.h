@@ -1,6 +1,7 @@
 // Paths over the map's 256 x 256 walkability grid: A* between cells, the straight-segment test,
 // the nearest walkable point and the smoothed waypoint path the hero and other movers follow.
-// Pure computation: nothing survives a call. A cell past the end of a short grid is blocked.
+// No result depends on an earlier call; the search's working tables are kept per thread, so a
+// search allocates nothing once its thread has run one. A cell past the end of a short grid is blocked.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +45,8 @@ std::optional<glm::vec3> ws_nearest_walkable_tile(const OxMap& map, glm::vec2 po
 // centre replaced by the exact goal, then smoothed by straight walkable segments. The start is
 // never part of it and the goal always ends it; empty when no path exists.
 std::vector<glm::vec2> ws_find_path(const OxMap& map, glm::vec2 from, glm::vec2 goal);
+// The same path written into `out` (cleared first), reusing its storage.
+void ws_find_path(const OxMap& map, glm::vec2 from, glm::vec2 goal, std::vector<glm::vec2>& out);
 
 // Drops the first waypoint; the path must not be empty.
 void ws_path_pop_front(std::vector<glm::vec2>& path);

@@ -6,6 +6,7 @@
 
 #include "platform/ascii.h"
 #include "platform/file_storage.h"
+#include "platform/thread.h"
 #include "render_engine/app/auto_updater/file_verification.h"
 #include "render_engine/assets/boot_progress.h"
 #include "vfs_pack/blake3_hash.h"
@@ -49,6 +50,42 @@ WorkerSlots make_slots(DownloadShared& shared) {
 }
 
 void take_back(std::atomic<uint64_t>& counter, uint64_t bytes) { counter.fetch_sub(bytes); }
+
+constexpr size_t kStripeHashReadBytes = size_t{1} << 20;
+
+// Hashes the next `length` bytes of the part file; false when the file cannot be read that far.
+bool hash_next_bytes(StripeHashing& h, const fs::path& part_path, uint64_t length) {
+    if (!h.reader) {
+        auto opened = open_read_only_file(part_path);
+        if (!opened) return false;
+        h.reader = std::move(*opened);
+        h.buffer.resize(kStripeHashReadBytes);
+    }
+    while (length > 0) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(length, h.buffer.size()));
+        auto n = read_file_some(*h.reader, std::span(h.buffer).first(want));
+        if (!n || *n == 0) return false;
+        blake3_update(h.hasher, std::span<const uint8_t>(h.buffer).first(*n));
+        h.hashed += *n;
+        length -= *n;
+    }
+    return true;
+}
+
+// Hashes on from where the hash stands while the bytes there have landed. Called with `h.lock` held.
+void advance_stripe_hashing(StripeHashing& h, const fs::path& part_path) {
+    while (!h.broken && h.hashed < h.size) {
+        uint64_t end = h.size;
+        if (h.next < h.offsets.size() && h.offsets[h.next] <= h.hashed) {
+            if (!h.landed[h.next].load()) return;
+            end = h.ends[h.next++];
+        } else if (h.next < h.offsets.size()) {
+            end = h.offsets[h.next];  // reused bytes before the next stripe
+        }
+        if (end <= h.hashed) continue;  // an empty stripe
+        if (!hash_next_bytes(h, part_path, end - h.hashed)) h.broken = true;
+    }
+}
 
 Status fetch_stripe_attempt(DownloadShared& shared, UpdateEndpoint& endpoint, SharedPartWriter& writer,
                             const UpdateTask& task, uint64_t offset, uint64_t length, uint64_t& added) {
@@ -128,13 +165,20 @@ bool run_stripe_job(DownloadShared& shared, WorkerSlots& slots, const DownloadJo
             close_shared_part_writer(**writer, job.offset, job.length);
         }
     }
+    if (ok) note_stripe_landed(file, job);
     if (!ok) file.failed.store(true);
     if (file.remaining.fetch_sub(1) != 1) return true;
 
-    // The last stripe of the file: every other stripe has closed its handle.
+    // The last stripe of the file: every other stripe has closed its handle. The flush waits on
+    // the disk, the hash's rest on this core: one runs beside the other.
     if (!file.failed.load()) {
-        flush_part_file(file.part_path);
-        auto hashed = hash_file_blake3(file.part_path);
+        auto flusher = spawn_named_thread("zo-update-sync", 0, [path = file.part_path] { flush_part_file(path); });
+        auto hashed = finish_stripe_hashing(file);
+        if (flusher) {
+            join_thread(*flusher);
+        } else {
+            flush_part_file(file.part_path);
+        }
         if (hashed && hashed->bytes == task.size && ascii_iequals(hashed->blake3, task.blake3)) {
             if (!place_updated_file(shared.placement, task.path, file.part_path, file.target_path)) {
                 shared.abort.store(true);
@@ -145,6 +189,11 @@ bool run_stripe_job(DownloadShared& shared, WorkerSlots& slots, const DownloadJo
     }
     append_updater_log(
         fmt::format("Striped range failed/mismatched for '{}' \xE2\x80\x94 queuing sequential fallback.", task.path));
+    {
+        // The in-order hash's handle goes first: some systems keep an open file from being removed.
+        std::lock_guard hashing(file.hashing.lock);
+        file.hashing.reader.reset();
+    }
     (void)remove_file(file.part_path);  // a leftover is swept at the next start
     std::lock_guard lock(shared.failed_mutex);
     shared.failed_tasks.push_back(file.task_index);
@@ -237,6 +286,48 @@ void flush_part_file(const fs::path& part_path) {
     auto file = open_existing_for_writing(part_path);
     if (!file) return;  // the hash check that follows reports a missing or unreadable file
     (void)sync_file_to_disk(*file);  // a file that cannot be flushed is still checked and placed
+}
+
+void begin_stripe_hashing(FileJob& file, uint64_t size, std::vector<DownloadJob>& jobs) {
+    StripeHashing& h = file.hashing;
+    h.size = size;
+    for (DownloadJob& job : jobs) {
+        if (job.file.get() != &file) continue;
+        job.stripe = h.offsets.size();
+        h.offsets.push_back(job.offset);
+        h.ends.push_back(job.offset + job.length);
+    }
+    // Stripes out of order or overlapping cannot be hashed as they land: the file is hashed whole.
+    for (size_t i = 1; i < h.offsets.size(); ++i) {
+        if (h.offsets[i] < h.ends[i - 1]) {
+            h.offsets.clear();
+            h.ends.clear();
+            break;
+        }
+    }
+    if (!h.offsets.empty() && h.ends.back() > size) {
+        h.offsets.clear();
+        h.ends.clear();
+    }
+    h.landed = std::make_unique<std::atomic<bool>[]>(h.offsets.size());
+}
+
+void note_stripe_landed(FileJob& file, const DownloadJob& job) {
+    StripeHashing& h = file.hashing;
+    if (h.offsets.empty() || job.stripe >= h.offsets.size()) return;
+    h.landed[job.stripe].store(true);
+    std::unique_lock lock(h.lock, std::try_to_lock);
+    if (lock.owns_lock()) advance_stripe_hashing(h, file.part_path);
+}
+
+Result<HashedFile> finish_stripe_hashing(FileJob& file) {
+    StripeHashing& h = file.hashing;
+    std::lock_guard lock(h.lock);
+    if (h.offsets.empty()) return hash_file_blake3(file.part_path);
+    advance_stripe_hashing(h, file.part_path);
+    h.reader.reset();
+    if (h.broken || h.hashed != h.size) return hash_file_blake3(file.part_path);
+    return HashedFile{h.hashed, blake3_hex(blake3_finalize(h.hasher))};
 }
 
 Status fetch_whole_file_attempt(UpdateEndpoint& endpoint, const UpdateTask& task, const fs::path& part_path,

@@ -14,11 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "platform/file_system.h"
 #include "platform/result.h"
+#include "render_engine/app/auto_updater/file_verification.h"
 #include "render_engine/app/auto_updater/fs_ops.h"
 #include "render_engine/app/auto_updater/http_client.h"
 #include "render_engine/app/auto_updater/sync_engine.h"
+#include "vfs_pack/blake3_hash.h"
 
 namespace zo {
 
@@ -29,6 +32,23 @@ inline constexpr int kDownloadAttempts = 4;
 inline constexpr std::string_view kPartSuffix = ".update_part";
 inline constexpr std::string_view kCancelledText = "cancelled by user";
 
+// A striped file hashed in file order while its stripes land, so the last stripe to finish only
+// hashes what is left. Bytes between stripes (a pack delta's reused spans) are in the part file
+// before any stripe starts. Everything but `landed` is under `lock`.
+struct StripeHashing {
+    uint64_t size = 0;
+    std::vector<uint64_t> offsets;  // the stripes' first bytes, ascending
+    std::vector<uint64_t> ends;
+    std::unique_ptr<std::atomic<bool>[]> landed;
+    std::mutex lock;
+    Blake3Hasher hasher = blake3_new();
+    uint64_t hashed = 0;  // the file's first `hashed` bytes are in `hasher`
+    size_t next = 0;      // the first stripe not hashed yet
+    std::optional<ReadOnlyFile> reader;  // read in order, so its position is `hashed`
+    std::vector<uint8_t> buffer;
+    bool broken = false;  // a read failed: the whole file is hashed again at the end
+};
+
 // Shared by all stripes of one file.
 struct FileJob {
     std::filesystem::path part_path;  // already created at the file's full length
@@ -36,6 +56,7 @@ struct FileJob {
     size_t task_index = 0;
     std::atomic<uint64_t> remaining{0};
     std::atomic<bool> failed{false};
+    StripeHashing hashing;  // unused (no stripes listed) when the file is hashed whole at the end
 };
 
 // A stripe (`file` set) or a whole file (`file` null, `task_index`).
@@ -44,7 +65,18 @@ struct DownloadJob {
     uint64_t offset = 0;
     uint64_t length = 0;
     size_t task_index = 0;
+    size_t stripe = 0;  // its place in the file's StripeHashing lists
 };
+
+// Lists the stripes of `file` among `jobs` for hashing in order; call once every stripe of the
+// file is queued, before the workers start.
+void begin_stripe_hashing(FileJob& file, uint64_t size, std::vector<DownloadJob>& jobs);
+// Marks a stripe's bytes final in the part file and, unless another worker is hashing the file,
+// hashes as far as the landed bytes reach.
+void note_stripe_landed(FileJob& file, const DownloadJob& job);
+// The whole part file's digest once every stripe has landed: what in-order hashing has not
+// covered is hashed now (all of it when the stripes were not listed or a read failed).
+Result<HashedFile> finish_stripe_hashing(FileJob& file);
 
 // One handle to a part file, written from several threads at their own offsets.
 struct SharedPartWriter {

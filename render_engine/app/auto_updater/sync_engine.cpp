@@ -579,6 +579,7 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
                 for (const PackDownloadRange& r : plan.download_ranges) stripes += stripe_count(r.length);
                 file->remaining.store(stripes);
                 for (const PackDownloadRange& r : plan.download_ranges) add_stripes(jobs, file, r.offset, r.length);
+                begin_stripe_hashing(*file, t.size, jobs);
                 continue;
             }
             auto hashed = hash_file_blake3(part);
@@ -599,6 +600,7 @@ UpdateOutcome run_update_sync(const UpdateSyncOptions& options, BootProgress& pr
                 file->task_index = i;
                 file->remaining.store(stripe_count(t.size));
                 add_stripes(jobs, file, 0, t.size);
+                begin_stripe_hashing(*file, t.size, jobs);
                 continue;
             }
             append_updater_log(fmt::format("Prealloc skipped for '{}' ({}) — using sequential stream.", t.path,

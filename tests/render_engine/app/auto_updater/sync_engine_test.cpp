@@ -208,6 +208,7 @@ TEST_F(Sync, FreshInstallDownloadsStripesAndWholeFilesThenIsUpToDate) {
     // The probe, then 8 stripes: 7 of 4 MiB and one of 2 MiB.
     const auto big = requests_for("/files/packs/big.zpak");
     EXPECT_EQ(std::count_if(big.begin(), big.end(), [](const std::string& r) { return r.starts_with("206 "); }), 9);
+    EXPECT_THAT(log.text(), Not(HasSubstr("queuing sequential fallback"))) << "the stripes' digest matched";
     EXPECT_THAT(requests_for("/files/audio/a%20b.ogg"), ElementsAre("200 \"GET /files/audio/a%20b.ogg HTTP/1.1\""));
     EXPECT_THAT(log.text(), HasSubstr("Manifest v1.2 on port " + std::to_string(server.port) +
                                       " — downloading 3 file(s) (30.1 MB net, 0 KB reused locally): "

@@ -1,0 +1,137 @@
+// The grass LOD island search against the plain form it replaced (each triangle linking the roots
+// of b and c under a's root, kept here as the reference): the same index lists on random meshes,
+// where the islands' names decide the order of equal heights.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "render_engine/assets/gpu_mesh.h"
+
+namespace zo::reference_grass_lods {
+namespace {
+
+uint32_t ref_root(std::vector<uint32_t>& parent, uint32_t x) {
+    while (parent[x] != x) {
+        parent[x] = parent[parent[x]];
+        x = parent[x];
+    }
+    return x;
+}
+
+std::optional<GrassLods> ref_grass_lods(std::span<const OxMeshVertex> vertices, std::span<const uint32_t> indices) {
+    const size_t vc = vertices.size();
+    const size_t triangles = indices.size() / 3;
+    std::vector<uint32_t> parent(vc);
+    std::iota(parent.begin(), parent.end(), 0u);
+    for (size_t t = 0; t < triangles; ++t) {
+        const uint32_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
+        if (a >= vc || b >= vc || c >= vc) return std::nullopt;
+        const uint32_t ra = ref_root(parent, a);
+        parent[ref_root(parent, b)] = ra;
+        parent[ref_root(parent, c)] = ra;
+    }
+    std::vector<float> height(vc, 0.0f);
+    for (uint32_t v = 0; v < vc; ++v) {
+        const uint32_t r = ref_root(parent, v);
+        parent[v] = r;
+        if (vertices[v].tangent.x > height[r]) height[r] = vertices[v].tangent.x;
+    }
+    std::vector<std::pair<float, uint32_t>> islands;
+    for (uint32_t v = 0; v < vc; ++v)
+        if (parent[v] == v)
+            islands.emplace_back(height[v] + static_cast<float>((uint64_t{v} * 31153u) % 65536u) / 65535.0f * 0.14f, v);
+    if (islands.size() < 16) return std::nullopt;
+    std::stable_sort(islands.begin(), islands.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    std::vector<uint32_t> rank(vc, 0);
+    for (size_t i = 0; i < islands.size(); ++i) rank[islands[i].second] = static_cast<uint32_t>(i);
+    const size_t keep1 = std::max<size_t>(46 * islands.size() / 100, 10);
+    const size_t keep2 = std::max<size_t>(26 * islands.size() / 100, 7);
+    GrassLods out;
+    for (size_t t = 0; t < triangles; ++t) {
+        const uint32_t r = rank[parent[indices[3 * t]]];
+        const auto tri = indices.subspan(3 * t, 3);
+        if (r < keep1) out.lod1.insert(out.lod1.end(), tri.begin(), tri.end());
+        if (r < keep2) out.lod2.insert(out.lod2.end(), tri.begin(), tri.end());
+    }
+    if (out.lod1.empty() || out.lod2.empty()) return std::nullopt;
+    return out;
+}
+
+struct RandomMesh {
+    std::vector<OxMeshVertex> vertices;
+    std::vector<uint32_t> indices;
+};
+
+// Islands grown by triangles in random order, so an island's name is rarely its lowest vertex;
+// heights from a short list (equal heights are common), with NaN, infinite and negative ones.
+RandomMesh random_mesh(std::mt19937& rng, size_t vc) {
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const float heights[] = {0.0f, 0.5f, 0.5f, 1.25f, 1.25f, 3.0f, -2.0f, kNan, kInf, 0.75f};
+    RandomMesh m;
+    m.vertices.resize(vc);
+    for (OxMeshVertex& v : m.vertices) v.tangent.x = heights[rng() % std::size(heights)];
+    const size_t triangles = vc / 2 + rng() % (vc + 1);
+    // Triangles mostly within a small neighbourhood (many islands), now and then across the mesh.
+    std::uniform_int_distribution<uint32_t> any(0, static_cast<uint32_t>(vc - 1));
+    for (size_t t = 0; t < triangles; ++t) {
+        const uint32_t base = any(rng);
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t near = std::min<uint32_t>(base + static_cast<uint32_t>(rng() % 5), static_cast<uint32_t>(vc - 1));
+            m.indices.push_back(rng() % 50 == 0 ? any(rng) : near);
+        }
+    }
+    return m;
+}
+
+TEST(GrassLodReference, SameListsAsThePlainIslandSearch) {
+    std::mt19937 rng(2718);
+    size_t with_lods = 0;
+    for (int i = 0; i < 300; ++i) {
+        SCOPED_TRACE(i);
+        // Mostly small meshes; a few past 65,536 vertices, where two islands' jitter can be equal.
+        const size_t vc = i % 50 == 7 ? 140'000 + rng() % 1000 : 16 + rng() % 3000;
+        RandomMesh m = random_mesh(rng, vc);
+        if (i % 25 == 3) m.indices[rng() % m.indices.size()] = static_cast<uint32_t>(vc);  // one index out of range
+        if (i % 25 == 4) m.indices.resize(m.indices.size() - 1);  // a trailing partial triangle
+        const auto want = ref_grass_lods(m.vertices, m.indices);
+        const auto got = grass_lod_indices(m.vertices, m.indices);
+        ASSERT_EQ(got.has_value(), want.has_value());
+        if (!want) continue;
+        ++with_lods;
+        ASSERT_EQ(got->lod1, want->lod1);
+        ASSERT_EQ(got->lod2, want->lod2);
+    }
+    EXPECT_GT(with_lods, 200u);
+    // No vertices: nothing to group, with or without triangles.
+    const std::vector<OxMeshVertex> none;
+    const std::vector<uint32_t> one_triangle = {0, 0, 0};
+    EXPECT_FALSE(grass_lod_indices(none, {}));
+    EXPECT_FALSE(grass_lod_indices(none, one_triangle));
+}
+
+// Equal keys keep the islands' order by name: 70,000 islands of one height, where names that
+// differ by a multiple of 65,536 share their jitter.
+TEST(GrassLodReference, EqualKeysKeepTheNamedOrder) {
+    RandomMesh m;
+    const uint32_t islands = 70'000;
+    m.vertices.resize(size_t{islands} * 3);
+    for (OxMeshVertex& v : m.vertices) v.tangent.x = 1.0f;
+    // Each island's triangle lists its vertices last-first, so its name is its highest vertex.
+    for (uint32_t k = 0; k < islands; ++k) m.indices.insert(m.indices.end(), {3 * k + 2, 3 * k + 1, 3 * k});
+    const auto want = ref_grass_lods(m.vertices, m.indices);
+    const auto got = grass_lod_indices(m.vertices, m.indices);
+    ASSERT_TRUE(want);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->lod1, want->lod1);
+    EXPECT_EQ(got->lod2, want->lod2);
+}
+
+}  // namespace
+}  // namespace zo::reference_grass_lods
