@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -180,12 +181,20 @@ Result<gpu::Instance> build_instance_descriptor(const EnvLookup& env) {
         log_line("GPU", "validation layer requested");
     }
     auto instance = gpu::create_instance(desc);
-    // The loader refuses an instance when it finds no driver at all: that is a missing adapter.
-    if (!instance) {
-        return forward_error(error_with_context(
-            std::string(kNoAdapterError), error_with_context(std::string(kMissingDriverHint), instance.error())));
+    if (instance) return instance;
+    Error cause = std::move(instance.error());
+    // With validation asked for, the layer rather than the driver may be what is missing: an
+    // instance without it tells which, so a machine with a driver is not told to install one.
+    if (desc.flags & gpu::InstanceFlagValidation) {
+        gpu::InstanceDescriptor plain = desc;
+        plain.flags = 0;
+        auto probe = gpu::create_instance(plain);
+        if (probe) return forward_error(error_with_context(std::string(kValidationLayerMissing), std::move(cause)));
+        cause = std::move(probe.error());
     }
-    return instance;
+    // The loader refuses an instance when it finds no driver at all: that is a missing adapter.
+    return forward_error(error_with_context(std::string(kNoAdapterError),
+                                            error_with_context(std::string(kMissingDriverHint), std::move(cause))));
 }
 
 std::string describe_adapter(const gpu::AdapterInfo& info) {

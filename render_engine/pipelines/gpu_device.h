@@ -24,6 +24,10 @@ inline constexpr std::string_view kNoAdapterError = "No compatible GPU adapter f
 // What a user on this platform can do about a missing adapter.
 inline constexpr std::string_view kMissingDriverHint =
     "no Vulkan 1.3 driver was found (on Debian, install the package mesa-vulkan-drivers)";
+// What a developer who asked for validation on a machine with a driver but without the layer can do.
+inline constexpr std::string_view kValidationLayerMissing =
+    "The Vulkan validation layer asked for by ZO_GPU_VALIDATION=1 cannot be used (on Debian, install the "
+    "package vulkan-validationlayers)";
 // "1" turns the Vulkan validation layer on; each of its messages is logged with the tag "GPU".
 inline constexpr std::string_view kGpuValidationEnv = "ZO_GPU_VALIDATION";
 inline constexpr std::string_view kDeviceCreationFailed = "Failed to create the graphics device on DX12, Vulkan or OpenGL";
@@ -39,7 +43,8 @@ struct GpuContext {
 };
 
 // The GPU instance with the Direct3D 12 and Vulkan back ends; debug and validation only when
-// ZO_GPU_VALIDATION is "1". An instance without any driver fails naming the missing driver.
+// ZO_GPU_VALIDATION is "1". An instance without any driver fails naming the missing driver; one
+// that fails only for the asked-for validation layer names the layer instead.
 Result<gpu::Instance> build_instance_descriptor();
 Result<gpu::Instance> build_instance_descriptor(const EnvLookup& env);
 

@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zo {
 namespace {
@@ -324,24 +327,34 @@ TEST(CpuAdapterTier, ChangesOnlyMembersAtTheirDefault) {
 
 // ---- the instance without a driver ---------------------------------------------------------
 
-// Points the Vulkan loader at a driver list that does not exist, as on a machine with no driver.
-struct NoVulkanDriver {
-    static constexpr const char* kVars[] = {"VK_ICD_FILENAMES", "VK_DRIVER_FILES"};
-    std::vector<std::optional<std::string>> saved;
-    NoVulkanDriver() {
-        for (const char* name : kVars) {
+// Sets environment variables for a scope and puts the earlier values back after it.
+struct ScopedEnv {
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    explicit ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> vars) {
+        for (const auto& [name, value] : vars) {
             const char* v = std::getenv(name);
-            saved.push_back(v ? std::optional<std::string>(v) : std::nullopt);
-            ::setenv(name, "/nonexistent/icd.json", 1);
+            saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+            ::setenv(name, value, 1);
         }
     }
-    ~NoVulkanDriver() {
-        for (size_t i = 0; i < saved.size(); ++i) {
-            if (saved[i]) ::setenv(kVars[i], saved[i]->c_str(), 1);
-            else ::unsetenv(kVars[i]);
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    ~ScopedEnv() {
+        for (const auto& [name, value] : saved) {
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
         }
     }
 };
+
+// Points the Vulkan loader at a driver list that does not exist, as on a machine with no driver.
+struct NoVulkanDriver : ScopedEnv {
+    NoVulkanDriver() : ScopedEnv({{"VK_ICD_FILENAMES", "/nonexistent/icd.json"}, {"VK_DRIVER_FILES", "/nonexistent/icd.json"}}) {}
+};
+
+EnvLookup validation_env(std::optional<std::string> validation) {
+    return [validation](std::string_view name) -> std::optional<std::string> { return name == kGpuValidationEnv ? validation : std::nullopt; };
+}
 
 TEST(GpuInstance, WithoutADriverNamesWhatToInstallWithOrWithoutValidation) {
     struct Case {
@@ -352,12 +365,49 @@ TEST(GpuInstance, WithoutADriverNamesWhatToInstallWithOrWithoutValidation) {
     NoVulkanDriver no_driver;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto instance = build_instance_descriptor([&](std::string_view name) -> std::optional<std::string> {
-            return name == kGpuValidationEnv ? c.validation : std::nullopt;
-        });
+        auto instance = build_instance_descriptor(validation_env(c.validation));
         ASSERT_FALSE(instance) << "an instance without any driver must not stand";
         EXPECT_EQ(instance.error().message, kNoAdapterError);
         EXPECT_THAT(error_text(instance.error()), ::testing::HasSubstr(kMissingDriverHint));
+    }
+}
+
+// A machine without the validation layer (the loader looks for it where there is none): asked for,
+// the layer is named as what to install; the driver is named only when it is missing too.
+TEST(GpuInstance, AMissingValidationLayerIsNamedAndNotTakenForAMissingDriver) {
+    enum class Expect { Stands, LayerNamed, DriverNamed };
+    struct Case {
+        const char* name;
+        bool driver;
+        std::optional<std::string> validation;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"driver, validation on", true, "1", Expect::LayerNamed},
+        {"driver, validation off", true, std::nullopt, Expect::Stands},
+        {"no driver, validation on", false, "1", Expect::DriverNamed},
+    };
+    ScopedEnv no_layer({{"VK_LAYER_PATH", "/nonexistent/layers"}, {"VK_ADD_LAYER_PATH", "/nonexistent/layers"}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<NoVulkanDriver> no_driver;
+        if (!c.driver) no_driver.emplace();
+        auto instance = build_instance_descriptor(validation_env(c.validation));
+        if (c.expect == Expect::Stands) {
+            EXPECT_TRUE(instance) << error_text(instance.error());
+            continue;
+        }
+        ASSERT_FALSE(instance);
+        const std::string text = error_text(instance.error());
+        if (c.expect == Expect::LayerNamed) {
+            EXPECT_EQ(instance.error().message, kValidationLayerMissing);
+            EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("mesa-vulkan-drivers"))) << "a driver is installed";
+        } else {
+            EXPECT_EQ(instance.error().message, kNoAdapterError);
+            EXPECT_THAT(text, ::testing::HasSubstr(kMissingDriverHint));
+            // The cause beneath is the driver's, not the layer's.
+            EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("validation layer"))) << text;
+        }
     }
 }
 
