@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "frame_render_support.h"
 #include "platform/gpu/gpu_test_support.h"
 #include "platform/log.h"
@@ -35,7 +37,7 @@ UiQuad quad(float shader_id = 0.0f) {
     return q;
 }
 
-// A null device whose scene formats take 4 samples, as lavapipe's do.
+// A null device whose scene formats take 4 samples, as lavapipe's do, with timestamp queries.
 NullGpu make_msaa_null_gpu() {
     gpu::InstanceDescriptor desc;
     desc.backends = gpu::backend_bit(gpu::Backend::Null);
@@ -45,11 +47,13 @@ NullGpu make_msaa_null_gpu() {
                                                                       gpu::FormatFeatureMultisampleX4 |
                                                                       gpu::FormatFeatureMultisampleResolve};
     fake.formats = {{gpu::TextureFormat::Rgba16Float, msaa}, {gpu::TextureFormat::Depth32Float, msaa}};
+    fake.features = gpu::FeatureTimestampQuery;
     desc.null_adapters = {fake};
     NullGpu g;
     g.instance = *gpu::create_instance(desc);
     auto adapter = gpu::enumerate_adapters(g.instance, gpu::backend_bit(gpu::Backend::Null)).front();
-    auto d = gpu::request_device(adapter, {"null_msaa", 0, gpu::adapter_limits(adapter), gpu::MemoryHints::Performance});
+    auto d = gpu::request_device(adapter, {"null_msaa", gpu::FeatureTimestampQuery, gpu::adapter_limits(adapter),
+                                           gpu::MemoryHints::Performance});
     EXPECT_TRUE(d);
     if (d) {
         g.device = d->first;
@@ -516,6 +520,64 @@ TEST_F(FrameRender, TheOverlayDrawsTheUiAboveAFadeThreshold) {
         if (l.starts_with("set_scissor_rect")) {
             EXPECT_EQ(l, "set_scissor_rect 0 0 320 180");
         }
+}
+
+TEST_F(FrameRender, PassTimingIsOffUntilStartedThenTimesEachPassByLabel) {
+    const auto timestamp_commands = [&] {
+        return std::count_if(commands.begin(), commands.end(), [](const gpu::RecordedCommand& c) {
+            return std::holds_alternative<gpu::CmdWriteTimestamp>(c) || std::holds_alternative<gpu::CmdResolveQuerySet>(c);
+        });
+    };
+    const auto timed_frame = [&] {
+        return record([&](gpu::CommandEncoder& enc) {
+            render_frame(*engine, enc, surface, 60.0f, false);
+            pass_timing_end_frame(engine->pass_timing, enc);
+        });
+    };
+    // Off: the frame writes and resolves no timestamp, and there is nothing to read.
+    const auto untimed = timed_frame();
+    ASSERT_FALSE(untimed.empty());
+    EXPECT_EQ(timestamp_commands(), 0);
+    ASSERT_TRUE(pass_timing_read(engine->pass_timing));
+    EXPECT_TRUE(engine->pass_timing.last_frame.empty());
+
+    // On: every pass of the frame is timed under its label (1 us each on the null device).
+    ASSERT_TRUE(pass_timing_start(engine->pass_timing, gpu.device, gpu.queue));
+    const auto passes = timed_frame();
+    EXPECT_EQ(timestamp_commands(), static_cast<std::ptrdiff_t>(passes.size() * 2 + 1));
+    ASSERT_TRUE(pass_timing_read(engine->pass_timing));
+    std::vector<std::string> timed;
+    for (const PassTime& p : engine->pass_timing.last_frame) {
+        timed.push_back(p.label);
+        EXPECT_DOUBLE_EQ(p.gpu_ms, 0.001) << p.label;
+    }
+    EXPECT_EQ(timed, passes);
+    EXPECT_DOUBLE_EQ(pass_gpu_ms(engine->pass_timing, "Pass4E_FinalCinemaMastering").value_or(-1.0), 0.001);
+    EXPECT_FALSE(pass_gpu_ms(engine->pass_timing, "Pass_NotInThisFrame"));
+
+    // Passes past the query set's room run untimed and are counted.
+    record([&](gpu::CommandEncoder& enc) {
+        for (uint32_t i = 0; i <= kMaxTimedPasses; ++i) {
+            gpu::RenderPassDescriptor desc;
+            desc.label = fmt::format("many_{}", i);
+            desc.color_attachments = {{surface, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, {}}};
+            time_render_pass(engine->pass_timing, desc);
+            EXPECT_EQ(desc.timestamp_writes.has_value(), i < kMaxTimedPasses);
+            gpu::RenderPass pass = gpu::begin_render_pass(enc, desc);
+            gpu::end_render_pass(pass);
+        }
+        pass_timing_end_frame(engine->pass_timing, enc);
+    });
+    ASSERT_TRUE(pass_timing_read(engine->pass_timing));
+    EXPECT_EQ(engine->pass_timing.last_frame.size(), kMaxTimedPasses);
+    EXPECT_EQ(engine->pass_timing.last_frame_untimed, 1u);
+
+    // Stopped: the objects are gone and frames are untimed again.
+    const size_t live = gpu::live_object_count(gpu.device);
+    pass_timing_stop(engine->pass_timing);
+    EXPECT_EQ(gpu::live_object_count(gpu.device), live - 3);
+    timed_frame();
+    EXPECT_EQ(timestamp_commands(), 0);
 }
 
 }  // namespace
