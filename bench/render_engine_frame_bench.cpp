@@ -23,14 +23,12 @@ namespace {
 
 constexpr size_t kRecords = 2048;
 
-// The least packs a boot needs: an empty hero catalog and the starting map. Empty packs on failure
+// The least packs a boot needs: an empty hero catalog and the fixture starting map. Empty packs on failure
 // (the boot then fails and the benchmark reports it).
 std::shared_ptr<const PackSet> boot_packs(const std::filesystem::path& dir) {
     const auto& key = active_pack_key();
     const std::string catalog = ox_json_write_document(OxCharacterCatalog{});
-    OxMap map;
-    map.map_name = "Varneth";
-    auto map_bytes = write_ox_map(map);
+    auto map_bytes = write_ox_map(test::world_fixture_map(1));
     if (!key || !map_bytes) return std::make_shared<const PackSet>();
     std::vector<PackSource> sources(2);
     sources[0].path = "characters/catalog.json";
@@ -83,8 +81,7 @@ struct BenchFrame {
         s.render_config.water_quality = 2;
         s.render_config.ao_quality = 2;
         s.render_config.motion_blur_strength = 0.5f;
-        const test::FixtureMap map = test::add_fixture_map(s, 0x07);
-        test::add_grass_cell(s, 32, 32);
+        const test::FixtureMeshes map = test::add_fixture_meshes(s, 0x07);
         std::mt19937 rng{7};
         std::uniform_real_distribution<float> spread(-20.0f, 20.0f);
         const glm::vec3 target = s.world.camera.target;
@@ -94,10 +91,11 @@ struct BenchFrame {
             r.mesh_index = map.mesh_index;
             r.draw_slot = static_cast<uint32_t>(i);
             r.sphere = {target.x + spread(rng), target.y, target.z + spread(rng), 1.0f};
-            r.world_flag = 1;
+            r.casts_shadow = 1;
             fs.scene.records.push_back(r);
         }
         fs.scene.world_mark = kRecords;
+        fs.scene_build = nullptr;  // the records above are the frame's scene
         s.frame_lists.model_draw_slots.resize(kRecords);
         s.frame_lists.alpha_particles.assign(2048, VfxInstance{});
         s.frame_lists.additive_particles.assign(8192, VfxInstance{});

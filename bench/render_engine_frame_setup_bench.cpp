@@ -32,9 +32,10 @@ void fill_frame(EngineState& e, std::mt19937& rng) {
         r.draw_slot = static_cast<uint32_t>(i);
         r.pose_index = static_cast<uint32_t>(i % 64);
         r.sphere = {target.x + spread(rng), target.y, target.z + spread(rng), 0.4f + static_cast<float>(i % 5) * 0.3f};
-        r.world_flag = 1;
+        r.casts_shadow = 1;
     }
     fs.scene.world_mark = kRecords - 256;
+    fs.scene_build = nullptr;  // the records above are the frame's scene
     fs.scene.alpha_world_len = 2000;
     fs.scene.additive_world_len = 8000;
     FrameLists& l = e.frame_lists;

@@ -1,11 +1,12 @@
 // The screens on the software device (lavapipe, no validation) at 1280 x 720, as a player on a
 // machine without a GPU sees them. Run it pinned to two cores: taskset -c 0,1.
 //  - one frame of the loading screen, of the login screen and of the offline world (the fixture
-//    map at its spawn), each recorded, submitted and waited for: wall time per frame. The world and
-//    login frames run with the CPU quality tier (tier:1) and at the defaults (tier:0). Targets:
-//    loading and login at least 30 fps, world at least 20 fps. After each, a table of GPU time per
-//    pass (timestamp queries at each pass's beginning and end, the mean of kTimedFrames frames) on
-//    standard output: where a frame's time goes.
+//    starting map, a terrain vertex on every grid point, uploaded like any map, at its spawn), each
+//    recorded, submitted and waited for: wall time per frame. The world and login frames run with
+//    the CPU quality tier (tier:1) and at the defaults (tier:0). Targets: loading and login at least
+//    30 fps, world at least 20 fps. After each, a table of GPU time per pass (timestamp queries at
+//    each pass's beginning and end, the mean of kTimedFrames frames) on standard output: where a
+//    frame's time goes.
 //  - the boot to the account screens: instance and device, the boot sequence, and the first login
 //    frame (the software device compiles each pipeline's machine code at its first draw), cold
 //    (empty pipeline cache folder and an empty driver shader cache) and warm (both as the cold run
@@ -92,13 +93,11 @@ RenderConfig config_for(const RenderConfig& device_config, bool tier) {
     return c;
 }
 
-// The least packs a boot needs: an empty hero catalog and the starting map.
+// The least packs a boot needs: an empty hero catalog and the fixture starting map.
 std::shared_ptr<const PackSet> boot_packs(const fs::path& dir) {
     const auto& key = active_pack_key();
     const std::string catalog = ox_json_write_document(OxCharacterCatalog{});
-    OxMap map;
-    map.map_name = "Varneth";
-    auto map_bytes = write_ox_map(map);
+    auto map_bytes = write_ox_map(test::world_fixture_map(1));
     if (!key || !map_bytes) die("no pack key or map");
     std::vector<PackSource> sources(2);
     sources[0].path = "characters/catalog.json";
@@ -255,7 +254,7 @@ void screen_frames(benchmark::State& state, bool account) {
     const fs::path dir = bench_dir() / (std::string(account ? "login" : "world") + (tier ? "_tier" : "_full"));
     std::unique_ptr<EngineState> engine = boot_engine(lp, config_for(lp.ctx.render_config, tier), dir);
     EngineState& e = *engine;
-    if (!account) test::add_fixture_map(e);
+    test::add_fixture_meshes(e);
     put_on_account_screens(e, account);
     const Surface s = make_surface(lp.ctx.device, e.surface_format);
     for (int i = 0; i < 3; ++i)  // first draws compile the pipelines' machine code

@@ -1,8 +1,10 @@
 // The world overlay's cost per frame: the nameplate pass over 200 monsters and 100 players in view
-// against a baseline that pushes the same number of quads without any text layout, and one
-// ui_draw_text call with its glyphs cached.
+// against a baseline that pushes the same number of quads without any text layout, one
+// ui_draw_text call with its glyphs cached, and the shrink-to-fit of a 100 KB text beside the
+// step loop it replaced.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/atlas/ui_fonts.h"
+#include "shader_ui/panels/widgets/typography.h"
 #include "shader_ui/text_drawing.h"
 #include "shader_ui/ui_state.h"
 #include "shader_ui/world_nameplates.h"
@@ -121,6 +124,31 @@ void BM_DrawTextCached(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawTextCached);
+
+// A 100 KB name from the server in a 214 px row at 12.6 px: the fit settles on the floor.
+std::string hundred_kb_name() { return std::string(100'000, 'N'); }
+
+// The step loop the fitter replaced: the whole text measured at every half point.
+void BM_FitText100KBStepLoop(benchmark::State& state) {
+    UiState& ui = bench_ui();
+    const std::string text = hundred_kb_name();
+    for (auto _ : state) {
+        float size = 12.6f;
+        while (ui_measure_text(ui.text_atlas, 1, size, text) > 214.0f) {
+            size = std::max(size - 0.5f, kFitMinSize);
+            if (size <= kFitMinSize + 0.01f) break;
+        }
+        benchmark::DoNotOptimize(size);
+    }
+}
+BENCHMARK(BM_FitText100KBStepLoop)->Unit(benchmark::kMicrosecond);
+
+void BM_FitText100KB(benchmark::State& state) {
+    UiState& ui = bench_ui();
+    const std::string text = hundred_kb_name();
+    for (auto _ : state) benchmark::DoNotOptimize(ui_fit_text_size(ui, text, 214.0f, 1, 12.6f));
+}
+BENCHMARK(BM_FitText100KB)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zo

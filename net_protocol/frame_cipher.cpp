@@ -2,24 +2,13 @@
 
 #include <cstring>
 
+#include "net_protocol/little_endian.h"
 #include "net_protocol/transport_constants.h"
 #include "platform/entropy.h"
 #include "vfs_pack/blake3_hash.h"
 
 namespace zo {
 namespace {
-
-void put_u32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void put_u64(uint8_t* p, uint64_t v) {
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint64_t get_u64(const uint8_t* p) {
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
-    return v;
-}
 
 // XORs the keystream for (key, sequence) over `data` in blocks, so no payload-sized keystream exists.
 void apply_keystream(const std::array<uint8_t, 32>& key, uint64_t sequence, std::span<uint8_t> data) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "net_protocol/little_endian.h"
 #include "net_protocol/transport_constants.h"
 #include "platform/entropy.h"
 #include "platform/file_io.h"
@@ -15,10 +16,6 @@ namespace {
 
 std::atomic<uint64_t> g_nonce_counter{0};
 std::atomic<uint64_t> g_keypair_counter{0};
-
-void put_u64(uint8_t* p, uint64_t v) {
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 std::array<uint8_t, 16> time_value() {
     unsigned __int128 t = wall_clock_unix_ns();

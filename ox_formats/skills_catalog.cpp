@@ -72,7 +72,7 @@ constexpr OxJsonField<OxSkillDef> kSkillFields[] = {
 };
 constexpr OxJsonRecordDesc<OxSkillDef> kSkillDesc{"OxSkillDef", kSkillFields};
 
-constexpr OxJsonField<OxSkillsCatalog> kCatalogFields[] = {
+constexpr OxJsonField<OxSkillsCatalog> kSkillsCatalogFields[] = {
     ox_json_field<&OxSkillsCatalog::schemaVersion>("schemaVersion"),
     ox_json_field<&OxSkillsCatalog::description>("description"),
     ox_json_field<&OxSkillsCatalog::totalSkills>("totalSkills"),
@@ -81,7 +81,7 @@ constexpr OxJsonField<OxSkillsCatalog> kCatalogFields[] = {
     ox_json_field<&OxSkillsCatalog::skills>("skills"),
     ox_json_field<&OxSkillsCatalog::buffs>("buffs"),
 };
-constexpr OxJsonRecordDesc<OxSkillsCatalog> kCatalogDesc{"OxSkillsCatalog", kCatalogFields};
+constexpr OxJsonRecordDesc<OxSkillsCatalog> kSkillsCatalogDesc{"OxSkillsCatalog", kSkillsCatalogFields};
 
 // A skill is allowed when the class is listed and the effective tier reaches its lowest tier.
 bool skill_allowed(const OxSkillDef& skill, std::string_view className, uint8_t tier) {
@@ -100,11 +100,11 @@ const OxSkillDef* find_skill(const OxSkillsCatalog& catalog, uint16_t id) {
 bool ox_json_read(OxJsonReader& r, OxBuffAuraVisual& out) { return ox_json_read_record(r, kAuraDesc, out); }
 bool ox_json_read(OxJsonReader& r, OxBuffDef& out) { return ox_json_read_record(r, kBuffDesc, out); }
 bool ox_json_read(OxJsonReader& r, OxSkillDef& out) { return ox_json_read_record(r, kSkillDesc, out); }
-bool ox_json_read(OxJsonReader& r, OxSkillsCatalog& out) { return ox_json_read_record(r, kCatalogDesc, out); }
+bool ox_json_read(OxJsonReader& r, OxSkillsCatalog& out) { return ox_json_read_record(r, kSkillsCatalogDesc, out); }
 void ox_json_write(OxJsonWriter& w, const OxBuffAuraVisual& v) { ox_json_write_record(w, kAuraDesc, v); }
 void ox_json_write(OxJsonWriter& w, const OxBuffDef& v) { ox_json_write_record(w, kBuffDesc, v); }
 void ox_json_write(OxJsonWriter& w, const OxSkillDef& v) { ox_json_write_record(w, kSkillDesc, v); }
-void ox_json_write(OxJsonWriter& w, const OxSkillsCatalog& v) { ox_json_write_record(w, kCatalogDesc, v); }
+void ox_json_write(OxJsonWriter& w, const OxSkillsCatalog& v) { ox_json_write_record(w, kSkillsCatalogDesc, v); }
 
 Result<OxSkillsCatalog> parse_skills_catalog(std::span<const uint8_t> bytes) {
     auto catalog = ox_json_read_document<OxSkillsCatalog>(bytes);

@@ -1,5 +1,7 @@
 #include "platform/file_io.h"
 
+#include "platform/os_error.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -20,8 +22,6 @@
 
 namespace zo {
 namespace {
-
-std::string errno_text(int err) { return std::generic_category().message(err); }
 
 #if defined(_WIN32)
 constexpr int kNoFollow = 0;

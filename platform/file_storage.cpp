@@ -1,5 +1,7 @@
 #include "platform/file_storage.h"
 
+#include "platform/os_error.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -10,11 +12,6 @@
 #include <system_error>
 
 namespace zo {
-namespace {
-
-std::unexpected<Error> os_error(int err) { return make_error(std::generic_category().message(err), err); }
-
-}  // namespace
 
 Result<WritableFile> open_existing_for_writing(const std::filesystem::path& path) {
     int fd;

@@ -1,5 +1,7 @@
 #include "platform/file_system.h"
 
+#include "platform/os_error.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +14,6 @@
 namespace zo {
 namespace {
 
-std::unexpected<Error> os_error(int err) { return make_error(std::generic_category().message(err), err); }
 
 FileKind kind_of(mode_t mode) {
     if (S_ISREG(mode)) return FileKind::Regular;

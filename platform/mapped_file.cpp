@@ -1,5 +1,7 @@
 #include "platform/mapped_file.h"
 
+#include "platform/os_error.h"
+
 #include <cerrno>
 #include <system_error>
 
@@ -8,9 +10,6 @@
 #include <unistd.h>
 
 namespace zo {
-namespace {
-std::string errno_text(int err) { return std::generic_category().message(err); }
-}  // namespace
 
 MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
     if (this != &other) {

@@ -1,5 +1,7 @@
 #include "platform/positional_file.h"
 
+#include "platform/os_error.h"
+
 #include <cerrno>
 #include <limits>
 #include <system_error>
@@ -8,9 +10,6 @@
 #include <unistd.h>
 
 namespace zo {
-namespace {
-std::string errno_text(int err) { return std::generic_category().message(err); }
-}  // namespace
 
 PositionalFile& PositionalFile::operator=(PositionalFile&& other) noexcept {
     if (this != &other) {

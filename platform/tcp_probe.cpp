@@ -1,5 +1,6 @@
 #include "platform/tcp_probe.h"
 
+#include "platform/tcp_port.h"
 #include <cstring>
 
 #if defined(_WIN32)
@@ -19,17 +20,6 @@
 
 namespace zo {
 namespace {
-
-std::optional<uint16_t> parse_port(std::string_view s) {
-    if (s.empty() || s.size() > 5) return std::nullopt;
-    uint32_t v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + static_cast<uint32_t>(c - '0');
-    }
-    if (v > 65535) return std::nullopt;
-    return static_cast<uint16_t>(v);
-}
 
 bool is_ipv4_literal(const std::string& host) {
     in_addr a{};

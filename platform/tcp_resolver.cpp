@@ -1,5 +1,7 @@
 #include "platform/tcp_resolver.h"
 
+#include "platform/os_error.h"
+
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -13,7 +15,6 @@
 namespace zo {
 namespace {
 
-std::unexpected<Error> os_error(int err) { return make_error(std::generic_category().message(err), err); }
 
 Result<std::chrono::milliseconds> read_timeout_option(const TcpSocket& s, int option) {
     timeval tv{};

@@ -1,5 +1,7 @@
 #include "platform/tcp_socket.h"
 
+#include "platform/os_error.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -14,17 +16,12 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/tcp_port.h"
 #include "platform/tcp_probe.h"
 #include "platform/tcp_wait.h"
 
 namespace zo {
 namespace {
-
-std::string os_error_text(int err) { return std::generic_category().message(err); }
-
-std::unexpected<Error> os_error(std::string_view what, int err) {
-    return make_error(std::string(what) + ": " + os_error_text(err), err);
-}
 
 SocketAddress from_sockaddr(const sockaddr* addr, size_t len) {
     SocketAddress out;
@@ -39,17 +36,6 @@ const sockaddr* as_sockaddr(const SocketAddress& a) { return reinterpret_cast<co
 int family_of(const SocketAddress& a) {
     if (a.length < sizeof(sa_family_t)) return AF_UNSPEC;
     return as_sockaddr(a)->sa_family;
-}
-
-std::optional<uint16_t> parse_port(std::string_view s) {
-    if (s.empty() || s.size() > 5) return std::nullopt;
-    uint32_t v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + static_cast<uint32_t>(c - '0');
-    }
-    if (v > 65535) return std::nullopt;
-    return static_cast<uint16_t>(v);
 }
 
 Status set_timeout(const TcpSocket& s, int option, std::chrono::milliseconds timeout) {

@@ -1,5 +1,7 @@
 #include "platform/tcp_wait.h"
 
+#include "platform/os_error.h"
+
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -12,15 +14,7 @@
 #include <system_error>
 
 namespace zo {
-namespace {
-
 static_assert(kWaitCancelled == ECANCELED);
-
-std::unexpected<Error> os_error(std::string_view what, int err) {
-    return make_error(std::string(what) + ": " + std::generic_category().message(err), err);
-}
-
-}  // namespace
 
 Result<TcpSocket> tcp_connect_cancellable(const SocketAddress& address, std::chrono::milliseconds timeout,
                                           const StopCheck& stop) {

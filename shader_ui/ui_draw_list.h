@@ -88,6 +88,12 @@ struct UiItemPreviewRequest {
 
 struct UiState;
 
+// Adds a 3D item preview to this frame's requests, its name written over a string a request of the
+// last frame used (none is allocated once the lists have their size).
+UiItemPreviewRequest& ui_push_item_preview(UiState& ui, std::string_view mesh_name);
+// Empties the requests at the start of a frame, keeping their names' storage for the next ones.
+void ui_clear_item_previews(UiState& ui);
+
 // One solid quad: colour = fill, border colour and width, the "white" uv, p0 = 0.
 void ui_push_solid_quad_params(const UiState& ui, std::vector<UiQuad>& quads, UiRect rect, glm::vec4 fill,
                                glm::vec4 border, float border_width);

@@ -7,6 +7,7 @@
 
 #include "net_protocol/request_builders.h"
 #include "platform/ascii.h"
+#include "shader_ui/jewel_types.h"
 #include "shader_ui/panels/input_and_scroll/item_list_queries.h"
 #include "shader_ui/panels/reliquary_ui.h"
 #include "shader_ui/panels/window_manager.h"
@@ -31,13 +32,6 @@ uint64_t now_ns(const WorldState& world) { return world.clock.monotonic_ns(); }
 bool slot_holds(const UiState& ui, WindowKind kind) { return ui.left_window == kind || ui.right_window == kind; }
 
 float ground_distance(glm::vec3 a, glm::vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
-bool is_jewel(int32_t type_id) {
-    switch (type_id) {
-    case 2002: case 2003: case 2004: case 2008: case 2009: case 2010: case 2039: return true;
-    default: return false;
-    }
-}
 
 // Whether a jewel of that type may go onto the target item. The option rules of the socket and
 // harmony jewels (2008, 2009, 2010, 2039) read record fields the item owner has not named yet, so
@@ -74,7 +68,7 @@ void step_jewel_rearm(UiState& ui, float dt, WorldState& world) {
         ui.jewel_rearm = std::move(rearm);
         return;
     }
-    if (!ui.held_item || !is_jewel(ui.held_item->item.type_id)) return;
+    if (!ui.held_item || !is_jewel_type(ui.held_item->item.type_id)) return;
     const ItemRecord* target = inv_find_item(world.inventory, rearm.target_item_uid);
     if (!target || !jewel_fits(ui.held_item->item.type_id, *target)) return;
     const std::string jewel_key = ui.held_item->item.uid;

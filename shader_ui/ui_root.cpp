@@ -5,6 +5,7 @@
 
 #include "platform/ascii.h"
 #include "platform/utf8.h"
+#include "shader_ui/jewel_types.h"
 #include "shader_ui/panels/auth_realm/auth_screens.h"
 #include "shader_ui/panels/auth_realm/ban_modal.h"
 #include "shader_ui/panels/game_panels.h"
@@ -54,13 +55,6 @@ struct Frame {
         ui.top_layer_quads.clear();
     }
 };
-
-bool is_jewel(int32_t type_id) {
-    switch (type_id) {
-    case 2002: case 2003: case 2004: case 2008: case 2009: case 2010: case 2039: return true;
-    default: return false;
-    }
-}
 
 bool rift_draft_map(int32_t map) { return map == 90 || map == 91 || (map >= 192 && map <= 200); }
 
@@ -259,7 +253,7 @@ void ui_recheck_held_item(UiState& ui, const WorldState& world) {
         held.item = *fresh;
         return;
     }
-    if (held.source == HeldItemSource::InventoryBag && is_jewel(held.item.type_id)) {
+    if (held.source == HeldItemSource::InventoryBag && is_jewel_type(held.item.type_id)) {
         // A stack that ran out continues on the next one of the same jewel.
         for (const ItemRecord& it : world.inventory) {
             if (it.location == kItemBag && it.type_id == held.item.type_id) {
@@ -294,6 +288,7 @@ void draw_ui_frame(UiState& ui, std::vector<UiQuad>& quads, float screen_w, floa
     ui.blocker_rects.clear();
     ui.item_icon_queue.clear();
     ui.item_preview_viewports.clear();
+    ui_clear_item_previews(ui);
     ui.top_layer_quads.clear();
     ui.clip_entries.clear();
 

@@ -94,4 +94,21 @@ void ui_push_atlas_quad_subrect(const UiState& ui, std::vector<UiQuad>& quads, s
     quads.push_back(q);
 }
 
+UiItemPreviewRequest& ui_push_item_preview(UiState& ui, std::string_view mesh_name) {
+    UiItemPreviewRequest& r = ui.item_preview_requests.emplace_back();
+    if (!ui.item_preview_names.empty()) {
+        r.mesh_name = std::move(ui.item_preview_names.back());
+        ui.item_preview_names.pop_back();
+    }
+    r.mesh_name.assign(mesh_name);
+    return r;
+}
+
+void ui_clear_item_previews(UiState& ui) {
+    // Handed back last first, so the next frame's first request gets this frame's first name.
+    auto& requests = ui.item_preview_requests;
+    for (auto it = requests.rbegin(); it != requests.rend(); ++it) ui.item_preview_names.push_back(std::move(it->mesh_name));
+    requests.clear();
+}
+
 }  // namespace zo

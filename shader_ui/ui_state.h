@@ -28,6 +28,7 @@
 #include "shader_ui/panels/market/market_filter.h"
 #include "shader_ui/panels/settings_panel_state.h"
 #include "shader_ui/panels/top_left_hud/hud_tooltip_card.h"
+#include "shader_ui/panels/top_left_hud/pets_panel.h"
 #include "shader_ui/panels/top_left_hud/shortcut_cards.h"
 #include "shader_ui/ui_draw_list.h"
 
@@ -269,6 +270,7 @@ struct UiState {
     std::vector<uint32_t> hud_live_invasion_rows;
     std::vector<std::string_view> hud_drawn_shortcuts;
     HudTooltipCard hud_tooltip;
+    PetCardList hud_pet_rows;
     HudShortcutView hud_shortcut_view;
     std::vector<UiQuad> hud_tooltip_quads;
     std::array<bool, 4> invasion_option_mirrors{true, true, true, true};
@@ -425,7 +427,10 @@ struct UiState {
     glm::vec2 wardrobe_camera{6.4f, 1.0f};  // distance, height
     uint64_t tooltip_start = 0;      // first quad of the tooltip layer
     std::vector<UiClipEntry> clip_entries;
+    // This frame's 3D item previews, emptied at the start of each frame. Their names are handed
+    // back to `item_preview_names` then, so the next frame's requests reuse their storage.
     std::vector<UiItemPreviewRequest> item_preview_requests;
+    std::vector<std::string> item_preview_names;
     bool minimap_hidden = false;       // a full-screen layer hides the minimap
     bool large_window_open = false;    // one of the windows that close the minimap is open
 

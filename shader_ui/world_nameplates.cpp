@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "ox_formats/ox_map.h"
+#include "platform/ascii.h"
 #include "platform/utf8.h"
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/atlas/ui_atlas.h"
@@ -68,17 +69,6 @@ constexpr std::string_view kBossNames[] = {"Vadir Erariv Overlord",   "Abyssal R
                                            "Crystal Statue of Saint", "Bastion Siege Commander",
                                            "Rerov Izerir Iron Gate",  "Morghast's Pethrine Avatar",
                                            "Archangel Crystal Sarcophagus"};
-
-bool iequals_ascii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 std::string_view capped(std::string_view s) { return ui_cap_text(s, kPlateTextCap); }
 
@@ -253,7 +243,7 @@ void draw_remote_plates(UiState& ui, std::vector<UiQuad>& quads, const WorldStat
         bool party = false;
         if (hero_in_party)
             for (const PartyMember& m : world.party.members) party = party || m.member_id == r.player_id;
-        const bool war_enemy = world.war_guild && !r.guild_name.empty() && iequals_ascii(r.guild_name, *world.war_guild);
+        const bool war_enemy = world.war_guild && !r.guild_name.empty() && ascii_iequals(r.guild_name, *world.war_guild);
         const bool hostile = services.can_attack_player(world, p);
 
         const float max_hp = static_cast<float>(std::max(r.max_hp, 1));

@@ -7,6 +7,7 @@
 
 #include "net_protocol/wire/item_record.h"
 #include "net_protocol/wire/market_records.h"
+#include "platform/ascii.h"
 #include "platform/utf8.h"
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/atlas/ui_atlas.h"
@@ -22,18 +23,7 @@ namespace {
 constexpr uint8_t kBubbleStyle = kTextStyleRegular;
 constexpr uint8_t kLabelStyle = kTextStyleSemiBold;
 
-bool iequals_ascii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
-bool within_radius(const WorldState& world, float x, float z) {
+bool within_radius_xz(const WorldState& world, float x, float z) {
     const float dx = x - world.hero.position.x;
     const float dz = z - world.hero.position.z;
     return dx * dx + dz * dz <= kOverlayRadiusSq;
@@ -91,7 +81,7 @@ BubbleAnchor bubble_anchor(const UiState& ui, const WorldState& world, const Cha
     for (const RemotePlayer& p : world.remote_players) {
         const PlayerRecord& r = p.record;
         const bool match = (r.player_id == b.speaker_id || static_cast<int64_t>(r.player_id) == -static_cast<int64_t>(b.speaker_id)) ||
-                           (!b.speaker_name.empty() && iequals_ascii(r.name, b.speaker_name));
+                           (!b.speaker_name.empty() && ascii_iequals(r.name, b.speaker_name));
         if (!match) continue;
         a.found = true;
         a.point = ui_remote_player_anchor(p);
@@ -100,7 +90,7 @@ BubbleAnchor bubble_anchor(const UiState& ui, const WorldState& world, const Cha
         return a;
     }
     for (const WorldEntity& e : world.entities.entities) {
-        if (e.id != b.speaker_id && !(!b.speaker_name.empty() && iequals_ascii(e.display_name, b.speaker_name))) continue;
+        if (e.id != b.speaker_id && !(!b.speaker_name.empty() && ascii_iequals(e.display_name, b.speaker_name))) continue;
         a.found = true;
         a.point = e.position + glm::vec3(0.0f, kOwnerHeadLift, 0.0f);
         return a;
@@ -243,7 +233,7 @@ void ui_draw_chat_bubbles(UiState& ui, std::vector<UiQuad>& quads, const WorldSt
     for (const ChatBubble& b : world.chat_bubbles) {
         const BubbleAnchor a = bubble_anchor(ui, world, b);
         if (!a.found) continue;
-        if (a.check_radius && !within_radius(world, a.point.x, a.point.z)) continue;
+        if (a.check_radius && !within_radius_xz(world, a.point.x, a.point.z)) continue;
         const ScreenProjection pr = services.project(world.camera, a.point, screen);
         if (!pr.visible) continue;
         BubbleLayout l;
@@ -326,7 +316,7 @@ void ui_draw_loot_labels(UiState& ui, std::vector<UiQuad>& quads, const WorldSta
         const float oy = keep_off(std::clamp(clamp_y, -0.38f, 0.38f), blocked(cx, cy - 1), blocked(cx, cy + 1));
         const float gx = static_cast<float>(cx) + 0.5f + ox;
         const float gy = static_cast<float>(cy) + 0.5f + oy;
-        if (!within_radius(world, gx, gy)) continue;
+        if (!within_radius_xz(world, gx, gy)) continue;
         // Zen piles (by the flag or the amount, as the scene draws them) sit lower; the record
         // carries no flag for raised items.
         const float lift = loot.is_zen || loot.zen_amount > 0 ? 0.14f : 0.22f;
@@ -368,7 +358,7 @@ void ui_draw_combat_texts(UiState& ui, std::vector<UiQuad>& quads, const WorldSt
                           const OverlayServices& services) {
     for (const CombatText& c : world.entities.combat_texts) {
         if (c.channel == 2) continue;
-        if (c.channel != 1 && !within_radius(world, c.position.x, c.position.z)) continue;
+        if (c.channel != 1 && !within_radius_xz(world, c.position.x, c.position.z)) continue;
         const ScreenProjection pr = services.project(world.camera, c.position, screen);
         if (!pr.visible) continue;
         const float t = std::max(c.age / std::max(c.lifetime, 0.1f), 0.0f);

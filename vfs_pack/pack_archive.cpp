@@ -8,6 +8,7 @@
 
 #include "vfs_pack/blake3_hash.h"
 #include "vfs_pack/lz4_block.h"
+#include "vfs_pack/pack_bytes.h"
 #include "vfs_pack/pack_keys.h"
 #include "vfs_pack/path_quote.h"
 #include "vfs_pack/raw_deflate.h"
@@ -16,7 +17,6 @@
 namespace zo {
 namespace {
 
-constexpr std::string_view kPackMagic = "ZPAK_V01";
 constexpr std::string_view kUnknownArchiveName = "unknown.zpak";
 constexpr size_t kTocReserveCap = 65'536;
 
@@ -37,24 +37,6 @@ constexpr std::string_view kErrLz4 = "LZ4 decompression error for '{}'";
 constexpr std::string_view kErrSizeMismatch = "Mismatched uncompressed size for '{}'";
 constexpr std::string_view kErrMac = "Integrity (MAC) verification failed for '{}'";
 constexpr std::string_view kErrKeySetting = "Invalid {} setting: expected 64 hex digits";
-
-uint64_t load_u64(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);  // little-endian host
-    return v;
-}
-
-uint32_t load_u32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-uint16_t load_u16(const uint8_t* p) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
 
 // start + len <= limit, without wrapping.
 bool range_fits(uint64_t start, uint64_t len, uint64_t limit) {

@@ -22,6 +22,7 @@ using PackKey = std::array<uint8_t, 32>;
 using PackNonce = std::array<uint8_t, 16>;
 using PackMac = std::array<uint8_t, 16>;
 
+inline constexpr std::string_view kPackMagic = "ZPAK_V01";
 inline constexpr size_t kPackHeaderSize = 48;
 inline constexpr uint64_t kPackMaxFileCount = 1'000'000;
 inline constexpr size_t kPackTocEntryFixedSize = 62;  // plus the path bytes

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "platform/mapped_file.h"
+#include "vfs_pack/pack_bytes.h"
 #include "vfs_pack/path_quote.h"
 
 namespace zo {
@@ -22,7 +23,7 @@ constexpr std::string_view kErrSpanOverflow = "ZPAK span end overflow";
 constexpr std::string_view kErrPayloadEnd = "ZPAK payload end {} != toc_offset {}";
 constexpr std::string_view kErrAccounting = "ZPAK delta partition accounting mismatch";
 constexpr std::string_view kErrHeaderSize = "Expected 48-byte ZPAK header";
-constexpr std::string_view kErrCannotOpen = "Cannot open local ZPAK {}";
+constexpr std::string_view kErrCannotOpenLocal = "Cannot open local ZPAK {}";
 constexpr std::string_view kErrLocalOverflow = "Local span overflow";
 constexpr std::string_view kErrLocalBounds = "Local ZPAK span {}..{} exceeds file size {}";
 constexpr std::string_view kErrWrite = "seek_write @{}";
@@ -33,12 +34,6 @@ constexpr uint64_t kUint64Max = std::numeric_limits<uint64_t>::max();
 PackReuseKey reuse_key(const PackNonce& nonce, const PackMac& mac, uint64_t stored_len, uint64_t uncompressed_len,
                        uint32_t flags) {
     return PackReuseKey{nonce, mac, stored_len, uncompressed_len, flags};
-}
-
-uint64_t load_u64(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
 }
 
 uint64_t mix(uint64_t h, uint64_t v) {
@@ -283,7 +278,7 @@ Status write_pack_local_spans(const std::filesystem::path& old_archive, const Po
     if (header.size() != kPackHeaderSize) return make_error(std::string(kErrHeaderSize));
     auto file = open_read_only_file(old_archive);
     if (!file) {
-        return std::unexpected(error_with_context(fmt::format(kErrCannotOpen, quote_path(old_archive)), file.error()));
+        return std::unexpected(error_with_context(fmt::format(kErrCannotOpenLocal, quote_path(old_archive)), file.error()));
     }
     auto mapped = map_whole_file(*file);
     if (!mapped) return forward_error(mapped.error());

@@ -14,7 +14,6 @@
 namespace zo {
 namespace {
 
-constexpr std::string_view kPackMagic = "ZPAK_V01";
 // Writer-side domain separators for derived nonces; readers never see them.
 constexpr std::string_view kEntryNonceContext = "zpak writer 2026 entry nonce";
 constexpr std::string_view kTocNonceContext = "zpak writer 2026 toc nonce";

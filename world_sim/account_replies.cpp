@@ -5,11 +5,12 @@
 
 #include "world_sim/packet_sync_handlers.h"
 #include "world_sim/world_state.h"
+#include "world_sim/wire_text_caps.h"
 
 namespace zo {
 namespace {
 
-constexpr std::string_view kEnterGame = "CHAR_ENTER_GAME";
+constexpr std::string_view kCharEnterGame = "CHAR_ENTER_GAME";
 constexpr std::string_view kDelete = "CHAR_DELETE";
 
 }  // namespace
@@ -17,7 +18,11 @@ constexpr std::string_view kDelete = "CHAR_DELETE";
 void sync_auth_result(WorldState& world, ServerPacket& p) {
     if (!p.auth_result) return;
     AuthResult& reply = *p.auth_result;
-    if (reply.ok && reply.kind == kEnterGame) {
+    ws_cap_wire_text(reply.character_name, kWireNameCap);
+    ws_cap_wire_text(reply.message, kWireTextCap);
+    ws_cap_wire_text(reply.reason, kWireTextCap);
+    for (PlayerRecord& c : reply.characters) ws_cap_player_texts(c);
+    if (reply.ok && reply.kind == kCharEnterGame) {
         ws_world_reset_session(world);
         auto chosen = std::find_if(reply.characters.begin(), reply.characters.end(),
                                    [&](const PlayerRecord& c) { return c.slot == reply.selected_slot; });
@@ -35,6 +40,7 @@ void sync_auth_result(WorldState& world, ServerPacket& p) {
 void sync_announcement(WorldState& world, ServerPacket& p) {
     if (!p.announcement) return;
     ServerAnnouncement& next = *p.announcement;
+    ws_cap_announcement_texts(next);
     const auto& held = world.announcement;
     // A maintenance warning with a shutdown moment holds its place against every other kind.
     if (next.kind != kAnnouncementKindMaintenance && held && held->announcement.kind == kAnnouncementKindMaintenance &&

@@ -54,17 +54,10 @@ std::deque<ChatLine>::iterator oldest_system_line(std::deque<ChatLine>& log, con
 
 }  // namespace
 
-void ws_cap_chat_text(std::string& text, size_t limit) {
-    if (text.size() <= limit) return;
-    size_t cut = limit;
-    while (cut > 0 && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80) --cut;
-    text.resize(cut);
-}
-
 void ws_message_log_append(WorldState& world, ChatLine line) {
-    ws_cap_chat_text(line.text, kChatLineTextLimit);
-    ws_cap_chat_text(line.sender, kChatNameLimit);
-    ws_cap_chat_text(line.peer, kChatNameLimit);
+    ws_cap_wire_text(line.text, kChatLineTextLimit);
+    ws_cap_wire_text(line.sender, kChatNameLimit);
+    ws_cap_wire_text(line.peer, kChatNameLimit);
     auto& log = world.message_log;
     MessageLogIndex& index = world.message_log_index;
     while (log.size() >= kMessageLogCapacity) {

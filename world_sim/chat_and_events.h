@@ -15,6 +15,7 @@
 #include "net_protocol/wire/event_tracker_records.h"
 #include "net_protocol/wire/item_record.h"
 #include "platform/clock.h"
+#include "world_sim/wire_text_caps.h"
 
 namespace zo {
 
@@ -116,10 +117,7 @@ inline constexpr size_t kRetractedChatRoom = 8;
 // a character boundary. Chat from the server has no length limit of its own, so every line is
 // bounded where it is stored.
 inline constexpr size_t kChatLineTextLimit = 512;
-inline constexpr size_t kChatNameLimit = 64;
-
-// Cuts a text to at most `limit` bytes without splitting a UTF-8 character.
-void ws_cap_chat_text(std::string& text, size_t limit);
+inline constexpr size_t kChatNameLimit = kWireNameCap;
 
 // The one writer of the message log: caps the line's texts, makes room (while the log holds 600
 // lines or more it removes the oldest system line, or the oldest line when there is none), then

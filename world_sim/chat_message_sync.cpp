@@ -8,7 +8,9 @@
 #include "platform/ascii.h"
 #include "platform/utf8.h"
 #include "world_sim/packet_sync_handlers.h"
+#include "world_sim/sim_common.h"
 #include "world_sim/world_state.h"
+#include "world_sim/wire_text_caps.h"
 
 namespace zo {
 namespace {
@@ -19,7 +21,6 @@ constexpr size_t kRetractedLimit = 16;
 constexpr std::string_view kEventPrefix = "[Event]";
 constexpr std::string_view kEventStartWords[] = {"invaded", "marches", "descended", "spotted"};
 constexpr std::string_view kEventEndWords[] = {"ended", "retreated", "defeated"};
-constexpr uint8_t kUiEventError = 1;
 constexpr uint8_t kUiEventWhisper = 3;
 constexpr uint8_t kUiEventAlert = 22;
 constexpr uint8_t kUiEventOver = 23;
@@ -84,6 +85,7 @@ bool take_echo(WorldState& world, const ChatMessageRecord& m) {
 void sync_chat_message(WorldState& world, std::optional<ChatMessageRecord>& record) {
     if (!record) return;
     ChatMessageRecord& m = *record;
+    ws_cap_chat_texts(m);
     const uint64_t now_ns = world.clock.monotonic_ns();
     std::erase_if(world.recent_chat,
                   [&](const RecentChat& r) { return !(age_seconds(now_ns, r.sent_ns) < kRecentChatSeconds); });

@@ -70,8 +70,8 @@ void ws_show_chat_bubble(WorldState& world, int32_t speaker_id, bool hero, std::
     if (trimmed.empty()) return;
     // A text with nothing to trim is moved in rather than copied.
     std::string message = trimmed.size() == text.size() ? std::move(text) : std::string(trimmed);
-    ws_cap_chat_text(message, kChatBubbleTextLimit);
-    ws_cap_chat_text(speaker_name, kChatSpeakerNameLimit);
+    ws_cap_wire_text(message, kChatBubbleTextLimit);
+    ws_cap_wire_text(speaker_name, kChatSpeakerNameLimit);
 
     auto& bubbles = world.chat_bubbles;
     const auto same_speaker = [&](const ChatBubble& b) {

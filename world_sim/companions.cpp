@@ -5,12 +5,10 @@
 #include <numbers>
 
 #include "platform/numeric.h"
+#include "world_sim/sim_common.h"
 
 namespace zo {
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kTwoPi = 2.0f * kPi;
 
 // Walking companions.
 constexpr float kSideSpotReach = 1.36f;
@@ -33,14 +31,8 @@ constexpr float kReturnShare = 0.48f;
 constexpr float kStrikeReachSq = 182.25f;  // 13.5 tiles
 constexpr float kStrikePullIn = 11.0f;
 
-float wrap_angle(float a) {
-    float r = std::fmod(a + kPi, kTwoPi);
-    if (r < 0.0f) r += kTwoPi;
-    return r - kPi;
-}
-
 // Turns the slot toward `target` by at most `limit`; returns the change made.
-float turn_toward(CompanionSlot& s, float target, float limit) {
+float turn_companion_toward(CompanionSlot& s, float target, float limit) {
     const float before = s.yaw;
     s.yaw = wrap_angle(s.yaw + std::clamp(wrap_angle(target - s.yaw), -limit, limit));
     return wrap_angle(s.yaw - before);
@@ -60,12 +52,10 @@ bool cell_usable(std::span<const uint8_t> attributes, float x, float z) {
     return (attributes[index] & kOxMapBlockedMask) == 0;
 }
 
-float ground_distance(glm::vec2 a, glm::vec2 b) {
+float distance_2d(glm::vec2 a, glm::vec2 b) {
     const glm::vec2 d = a - b;
     return std::sqrt(d.x * d.x + d.y * d.y);
 }
-
-glm::vec2 ground(glm::vec3 p) { return glm::vec2(p.x, p.z); }
 
 glm::vec2 side_spot(const OxMap& map, glm::vec3 owner, float owner_yaw) {
     for (float offset : kSideSpotOffsets) {
@@ -101,7 +91,7 @@ void stand(CompanionSlot& s, float dt, glm::vec3 owner, float owner_speed, const
                 const float a = draw(s) * kTwoPi;
                 const float r = fidget ? draw(s) * 1.15f + 1.2f : draw(s) * 0.68f + 0.82f;
                 const glm::vec2 p(owner.x + r * std::sin(a), owner.z + r * std::cos(a));
-                if (ground_distance(p, ground(s.position)) >= min_step && cell_usable(map.attributes, p.x, p.y)) {
+                if (distance_2d(p, ground(s.position)) >= min_step && cell_usable(map.attributes, p.x, p.y)) {
                     s.walk_target = p;
                     s.moving = true;
                     s.pending_turn = 0.0f;
@@ -119,7 +109,7 @@ void stand(CompanionSlot& s, float dt, glm::vec3 owner, float owner_speed, const
     play_pending_turn(s, dt);
 }
 
-void walk(CompanionSlot& s, float dt, glm::vec3 owner, float owner_speed, float d, const OxMap& map) {
+void walk_companion(CompanionSlot& s, float dt, glm::vec3 owner, float owner_speed, float d, const OxMap& map) {
     const glm::vec2 here = ground(s.position);
     const glm::vec2 to = s.walk_target - here;
     const float e = std::sqrt(to.x * to.x + to.y * to.y);
@@ -130,7 +120,7 @@ void walk(CompanionSlot& s, float dt, glm::vec3 owner, float owner_speed, float 
         s.idle_timer = draw(s) * 4.2f + 4.2f;
         return;
     }
-    turn_toward(s, std::atan2(to.x, to.y), 7.2f * dt);
+    turn_companion_toward(s, std::atan2(to.x, to.y), 7.2f * dt);
     float desired = owner_speed >= 0.22f ? 2.85f : (d > 2.25f ? 2.85f : 1.65f);
     desired += std::min(std::max(e - 1.4f, 0.0f) * 0.95f, 1.95f);
     desired = std::max(desired, 0.96f * owner_speed);
@@ -172,7 +162,7 @@ void walking_rules(CompanionSlot& s, float dt, glm::vec3 owner, float owner_yaw,
         const bool was_ridden = s.ridden;
         s.ridden = false;
         const glm::vec2 spot = side_spot(map, owner, owner_yaw);
-        float d = ground_distance(ground(s.position), ground(owner));
+        float d = distance_2d(ground(s.position), ground(owner));
         if (!s.placed || was_ridden || !(d <= kReplaceBeyond)) {
             s.position = glm::vec3(spot.x, ox_map_height_at(map, spot.x, spot.y), spot.y);
             s.walk_target = spot;
@@ -181,17 +171,17 @@ void walking_rules(CompanionSlot& s, float dt, glm::vec3 owner, float owner_yaw,
             s.moving = false;
             s.speed = 0.0f;
             s.placed = true;
-            d = ground_distance(ground(s.position), ground(owner));
+            d = distance_2d(ground(s.position), ground(owner));
         }
         if (s.moving) {
-            const float t = ground_distance(s.walk_target, ground(owner));
+            const float t = distance_2d(s.walk_target, ground(owner));
             if (t < 0.72f || t > 2.28f) s.walk_target = spot;
-            walk(s, dt, owner, owner_speed, d, map);
+            walk_companion(s, dt, owner, owner_speed, d, map);
         } else if (d > 2.35f || d < 0.68f) {
             s.walk_target = spot;
             s.moving = true;
             s.pending_turn = 0.0f;
-            walk(s, dt, owner, owner_speed, d, map);
+            walk_companion(s, dt, owner, owner_speed, d, map);
         } else {
             stand(s, dt, owner, owner_speed, map);
         }
@@ -314,7 +304,7 @@ void flying_rules(CompanionSlot& s, float dt, glm::vec3 owner, std::optional<glm
         s.velocity = {};
         s.speed = 0.0f;
         s.moving = false;
-        turn_toward(s, owner_yaw - 0.14f, std::min(14.0f * dt, 1.0f));
+        turn_companion_toward(s, owner_yaw - 0.14f, std::min(14.0f * dt, 1.0f));
         s.bank += std::min(10.0f * dt, 1.0f) * (0.0f - s.bank);
         s.anim_time += 0.85f * dt;
         s.placed = true;
@@ -375,7 +365,7 @@ void flying_rules(CompanionSlot& s, float dt, glm::vec3 owner, std::optional<glm
     } else if (action != kOwnerAttacking && action != kOwnerCasting && safe && s.strike_timer <= 0.0f) {
         heading = s.yaw + 0.18f * dt * std::sin(0.9f * k);  // a slow sway
     }
-    const float w = turn_toward(s, heading, 6.2f * dt);
+    const float w = turn_companion_toward(s, heading, 6.2f * dt);
     const float bank_target = std::clamp(std::clamp(s.speed, 0.2f, 2.5f) * (w / dt) * -0.08f, -0.38f, 0.38f);
     s.bank += std::min(8.0f * dt, 1.0f) * (bank_target - s.bank);
     s.anim_time += dt * (1.12f + std::min(0.12f * s.speed, 0.65f));

@@ -9,15 +9,11 @@
 #include "platform/ascii.h"
 #include "platform/utf8.h"
 #include "world_sim/s6_sim.h"
+#include "world_sim/sim_common.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
 namespace {
-
-uint32_t saturating_add(uint32_t a, uint32_t b) {
-    uint32_t out = 0;
-    return __builtin_add_overflow(a, b, &out) ? std::numeric_limits<uint32_t>::max() : out;
-}
 
 uint32_t count_of(std::span<const ItemRecord> items, uint8_t location, std::span<const uint32_t> type_ids) {
     uint32_t total = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ascii.h"
+#include "world_sim/sim_common.h"
 
 namespace zo {
 namespace {
@@ -93,19 +94,6 @@ void rebuild_walkers(ContentState& content, const EstateState& estate, const OxM
         walkers.push_back(std::move(walker));
     }
     content.worker_walkers = std::move(walkers);
-}
-
-int64_t saturating_add(int64_t a, int64_t b) {
-    int64_t out = 0;
-    if (__builtin_add_overflow(a, b, &out)) {
-        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-    }
-    return out;
-}
-
-uint32_t saturating_add(uint32_t a, uint32_t b) {
-    uint32_t out = 0;
-    return __builtin_add_overflow(a, b, &out) ? std::numeric_limits<uint32_t>::max() : out;
 }
 
 // A merged report keeps at most this many distinct reward rows.

@@ -20,6 +20,7 @@
 #include "world_sim/entity_actions_remote.h"
 #include "world_sim/hero/skill_effects.h"
 #include "world_sim/packet_sync_handlers.h"
+#include "world_sim/sim_common.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -55,8 +56,6 @@ constexpr float kSummonReachSq = 72.25f;       // 8.5 tiles
 constexpr float kCombatHoldSeconds = 15.0f;
 constexpr float kRecoilBuffSeconds = 0.05f;
 constexpr uint32_t kRecoilBuff = 7;
-constexpr uint16_t kTeleportSkill = 305;
-constexpr uint16_t kTeleportAllySkill = 316;
 constexpr uint16_t kComboSkill = 9999;
 constexpr uint16_t kRavenSkill = 9998;
 constexpr int32_t kCellMax = 254;
@@ -66,11 +65,6 @@ bool is_cast(std::string_view kind) {
 }
 bool is_hit_or_die(std::string_view kind) { return kind == kHit || kind == kDie; }
 
-float ground_dist_sq(glm::vec3 a, glm::vec3 b) {
-    const float dx = a.x - b.x;
-    const float dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
 float dist_sq(glm::vec3 a, glm::vec3 b) {
     const glm::vec3 d = a - b;
     return glm::dot(d, d);
@@ -272,7 +266,7 @@ void monster_action(WorldState& world, ActionContext& ctx, const EntityAction& a
         dist_sq(m->position, hero.position) <= kHelperMeterRangeSq) {
         world.helper_stats.damage_samples.push_back({static_cast<double>(world.world_clock), static_cast<uint64_t>(a.damage)});
     }
-    if (m && m->is_monster != 0 && ground_dist_sq(m->position, hero.position) <= kSoundRangeSq) {
+    if (m && m->is_monster != 0 && ground_distance_sq(m->position, hero.position) <= kSoundRangeSq) {
         if (a.kind == kDie) {
             ws_push_ui_event(world, positioned_event(kUiEventMonsterDeath, 0, m->position, m->code_name));
         } else if (a.kind == kSkill || a.kind == kAttack1 || a.kind == kAttack2) {
@@ -387,7 +381,7 @@ void own_helper_cast(WorldState& world, const EntityAction& a) {
         const glm::vec3 point = cell_point(world.map, std::min(a.cell_x, kCellMax), std::min(a.cell_y, kCellMax));
         hero.path.clear();
         hero.cast_lock_time = 0.0f;
-        if (ground_dist_sq(point, hero.position) > 1.15f * 1.15f) {
+        if (ground_distance_sq(point, hero.position) > 1.15f * 1.15f) {
             hero.move_target = {1, point};
         } else {
             hero.move_target = {};

@@ -18,6 +18,7 @@
 #include "world_sim/hero/player_record_fields.h"
 #include "world_sim/hero/skill_effect_rules.h"
 #include "world_sim/name_tables.h"
+#include "world_sim/sim_common.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -37,8 +38,6 @@ constexpr float kAttackSnapBeyondSq = 12.25f;  // 3.5 tiles
 constexpr float kAttackFromCellBeyondSq = 4.84f;  // 2.2 tiles
 constexpr float kSummonStrikeReachSq = 72.25f;  // 8.5 tiles
 constexpr float kHeroCombatSeconds = 15.0f;
-constexpr uint16_t kTeleportSkill = 305;
-constexpr uint16_t kTeleportAllySkill = 316;
 constexpr uint16_t kShieldRecoveryBuff = 7;
 constexpr uint16_t kInfinityArrowBuff = 6;
 constexpr uint16_t kComboBurstSkill = 9999;
@@ -57,12 +56,6 @@ bool near_hero(const WorldState& w, glm::vec3 p) {
     const float dx = p.x - w.hero.position.x;
     const float dz = p.z - w.hero.position.z;
     return dx * dx + dz * dz <= kNearSq;
-}
-
-float ground_distance_sq(glm::vec3 a, glm::vec3 b) {
-    const float dx = a.x - b.x;
-    const float dz = a.z - b.z;
-    return dx * dx + dz * dz;
 }
 
 float distance_sq(glm::vec3 a, glm::vec3 b) {
@@ -119,17 +112,12 @@ uint8_t weapon_stance(std::span<const OxWeaponDef> weapons, const PlayerRecord& 
 
 bool holds(const std::vector<uint16_t>& ids, uint16_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
-void face(RemotePlayer& p, float yaw) {
-    p.yaw = yaw;
-    p.orientation = glm::vec4(0.0f, std::sin(yaw * 0.5f), 0.0f, std::cos(yaw * 0.5f));
-}
-
 // Turns from `from` toward `to` when the two lie more than 0.12 apart on the ground.
 void turn_toward(RemotePlayer& p, glm::vec3 from, glm::vec3 to) {
     if (ground_distance_sq(from, to) > kTurnBeyond * kTurnBeyond) face(p, std::atan2(to.x - from.x, to.z - from.z));
 }
 
-void snap(RemotePlayer& p, glm::vec3 point, glm::ivec2 cell) {
+void snap_to_cell(RemotePlayer& p, glm::vec3 point, glm::ivec2 cell) {
     p.position = point;
     p.move_from = point;
     p.move_to = point;
@@ -296,7 +284,7 @@ void on_blink(WorldState& w, RemotePlayer& p, const EntityAction& e) {
     const glm::ivec2 to_cell = clamped_target_cell(e);
     const glm::vec3 d = cell_centre(w.map, to_cell.x, to_cell.y);
     turn_toward(p, s, d);
-    snap(p, d, to_cell);
+    snap_to_cell(p, d, to_cell);
     p.state = kRemotePlayerCasting;
     p.emote_name = "skillTeleport";
     p.clip_time = 0.0f;
@@ -544,7 +532,7 @@ void on_attack(WorldState& w, RemotePlayer& p, std::span<const EntityAction> act
             p.record.hp = std::max(p.record.hp, 1);
         }
         const float d = ground_distance_sq(p.position, centre);
-        if (d > kAttackSnapBeyondSq) snap(p, centre, *cell);
+        if (d > kAttackSnapBeyondSq) snap_to_cell(p, centre, *cell);
         if (d > kAttackFromCellBeyondSq) a = centre;
     }
     const int32_t t = af::target_id(e) != 0 ? af::target_id(e) : af::value_a(e);

@@ -10,12 +10,13 @@
 #include "world_sim/entities/entity_tick.h"
 #include "world_sim/hero/pathfinding.h"
 #include "world_sim/packet_sync_handlers.h"
+#include "world_sim/sim_common.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
 namespace {
 
-constexpr std::string_view kHelperPrefix = "Helper";
+constexpr std::string_view kHelperMovePrefix = "Helper";
 constexpr float kSnapDistance = 6.5f;
 constexpr size_t kAppendLimit = 9;
 constexpr size_t kPruneLength = 6;
@@ -23,8 +24,6 @@ constexpr size_t kPruneLength = 6;
 glm::vec2 tile_centre(int32_t x, int32_t y) {
     return {static_cast<float>(std::clamp(x, 1, 254)) + 0.5f, static_cast<float>(std::clamp(y, 1, 254)) + 0.5f};
 }
-
-glm::vec3 on_ground(const OxMap& map, glm::vec2 p) { return {p.x, ox_map_height_at(map, p.x, p.y), p.y}; }
 
 bool walkable(const OxMap& map, glm::vec2 from, glm::vec2 to) { return ws_path_line_walkable(map.attributes, from, to); }
 
@@ -135,7 +134,7 @@ void own_move(WorldState& world, const EntityMove& m) {
     HeroState& hero = world.hero;
     if (hero.action_state == kHeroActionDead) return;
     const bool relocation = m.move_kind == "Warp" || m.move_kind == "Teleport";
-    const bool helper = m.move_kind.starts_with(kHelperPrefix);
+    const bool helper = m.move_kind.starts_with(kHelperMovePrefix);
     if (!relocation && !(helper && world.local_player.helper_running)) return;
 
     hero.action_time = 0.0f;

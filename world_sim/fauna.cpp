@@ -8,12 +8,11 @@
 #include <string_view>
 
 #include "platform/ascii.h"
+#include "world_sim/sim_common.h"
 
 namespace zo {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kTwoPi = 2.0f * kPi;
 constexpr float kPerchLift = 1.65f;
 constexpr size_t kSecondFishBelow = 15;  // keeps the school at 16 at most
 
@@ -51,12 +50,6 @@ glm::vec4 quat_mul(glm::vec4 a, glm::vec4 b) {
 glm::vec4 about(glm::vec3 axis, float angle) {
     const float s = std::sin(angle * 0.5f);
     return glm::vec4(axis * s, std::cos(angle * 0.5f));
-}
-
-float wrap_angle(float a) {
-    float r = std::fmod(a + kPi, kTwoPi);
-    if (r < 0.0f) r += kTwoPi;
-    return r - kPi;
 }
 
 void spawn_birds(FaunaState& fauna, const OxMap& map, std::span<const Perch> perches) {

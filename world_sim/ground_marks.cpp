@@ -6,6 +6,7 @@
 
 #include "platform/ascii.h"
 #include "platform/numeric.h"
+#include "world_sim/sim_common.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -52,12 +53,6 @@ uint8_t mount_kind(int32_t item) {
 }
 bool is_walking_mount(int32_t item) { return item == 1803 || item == 1804 || item == 1805 || item == 1807; }
 
-float ground_dist_sq(glm::vec3 a, glm::vec3 b) {
-    const float dx = a.x - b.x;
-    const float dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
-
 float planar_speed(glm::vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
 // The grid cell under a point, clamped into the map on both sides.
@@ -100,7 +95,7 @@ void standing_prints(WorldState& world) {
     bool printed[2] = {};
     for (int i = 0; i < 2; ++i) {
         printed[i] = std::any_of(world.footprints.begin(), world.footprints.end(), [&](const Footprint& f) {
-            return f.local != 0 && f.age < kStandingRenewSeconds && ground_dist_sq(f.position, sides[i]) < kStandingNearSq;
+            return f.local != 0 && f.age < kStandingRenewSeconds && ground_distance_sq(f.position, sides[i]) < kStandingNearSq;
         });
     }
     for (int i = 0; i < 2; ++i) {
@@ -108,50 +103,50 @@ void standing_prints(WorldState& world) {
     }
 }
 
-std::vector<FootprintSource> footprint_sources(WorldState& world) {
-    std::vector<FootprintSource> sources;
-    sources.reserve(40);
+// Calls emit(const FootprintSource&) for each walker near the hero; no list is built, so a tick
+// allocates nothing.
+template <typename Emit>
+void footprint_sources(const WorldState& world, Emit&& emit) {
     const HeroState& hero = world.hero;
     const CompanionSlot& slot1 = hero.companions[0];
     const CompanionSlot& slot2 = hero.companions[1];
     if (hero.action_state != kHeroActionDead) {
         if (slot2.ridden) {
-            sources.push_back({1, hero.position, hero.yaw, 1.38f, 0.58f, 0.21f, mount_kind(slot2.item), 1});
+            emit({1, hero.position, hero.yaw, 1.38f, 0.58f, 0.21f, mount_kind(slot2.item), 1});
         } else if (slot1.ridden) {
-            sources.push_back({1, hero.position, hero.yaw, 1.38f, 0.58f, 0.21f, mount_kind(slot1.item), 1});
+            emit({1, hero.position, hero.yaw, 1.38f, 0.58f, 0.21f, mount_kind(slot1.item), 1});
         } else {
-            sources.push_back({1, hero.position, hero.yaw, 1.25f, 0.52f, 0.175f, 0, 1});
-            if (planar_speed(hero.velocity) < 0.25f) standing_prints(world);
+            emit({1, hero.position, hero.yaw, 1.25f, 0.52f, 0.175f, 0, 1});
         }
         if (!slot2.ridden && is_walking_mount(slot2.item) && slot2.placed) {
-            sources.push_back({4, slot2.position, slot2.yaw, 1.05f, 0.48f, 0.13f, mount_kind(slot2.item), 1});
+            emit({4, slot2.position, slot2.yaw, 1.05f, 0.48f, 0.13f, mount_kind(slot2.item), 1});
         }
         if (!slot1.ridden && is_walking_mount(slot1.item) && slot1.placed) {
-            sources.push_back({2, slot1.position, slot1.yaw, 1.05f, 0.48f, 0.13f, mount_kind(slot1.item), 1});
+            emit({2, slot1.position, slot1.yaw, 1.05f, 0.48f, 0.13f, mount_kind(slot1.item), 1});
         }
     }
     if (hero.summon) {
         const bool beast = hero.summon->skill_id >= 901 && hero.summon->skill_id <= 904;
-        sources.push_back({3, hero.summon->position, hero.summon->facing, 1.18f, 0.54f, 0.16f, uint8_t(beast ? 3 : 0), 1});
+        emit({3, hero.summon->position, hero.summon->facing, 1.18f, 0.54f, 0.16f, uint8_t(beast ? 3 : 0), 1});
     }
     for (const RemotePlayer& player : world.remote_players) {
-        if (!player.record.visible || ground_dist_sq(player.position, hero.position) > kNearPlayersSq) continue;
+        if (!player.record.visible || ground_distance_sq(player.position, hero.position) > kNearPlayersSq) continue;
         const auto pid = static_cast<uint32_t>(player.record.player_id);
         const CompanionSlot& p1 = player.companions[0];
         const CompanionSlot& p2 = player.companions[1];
         const int32_t item2 = p1.item == 1805 ? 0 : p2.item;
         if (p2.ridden && item2 != 0) {
-            sources.push_back({10000 + pid, player.position, player.yaw, 1.38f, 0.58f, 0.21f, mount_kind(item2), 0});
+            emit({10000 + pid, player.position, player.yaw, 1.38f, 0.58f, 0.21f, mount_kind(item2), 0});
         } else if (p1.ridden) {
-            sources.push_back({10000 + pid, player.position, player.yaw, 1.38f, 0.58f, 0.21f, mount_kind(p1.item), 0});
+            emit({10000 + pid, player.position, player.yaw, 1.38f, 0.58f, 0.21f, mount_kind(p1.item), 0});
         } else {
-            sources.push_back({10000 + pid, player.position, player.yaw, 1.22f, 0.52f, 0.175f, 0, 0});
+            emit({10000 + pid, player.position, player.yaw, 1.22f, 0.52f, 0.175f, 0, 0});
         }
         if (!p2.ridden && is_walking_mount(item2) && p2.placed) {
-            sources.push_back({25000 + pid, p2.position, p2.yaw, 1.05f, 0.48f, 0.13f, mount_kind(item2), 0});
+            emit({25000 + pid, p2.position, p2.yaw, 1.05f, 0.48f, 0.13f, mount_kind(item2), 0});
         }
         if (!p1.ridden && is_walking_mount(p1.item) && p1.placed) {
-            sources.push_back({20000 + pid, p1.position, p1.yaw, 1.05f, 0.48f, 0.13f, mount_kind(p1.item), 0});
+            emit({20000 + pid, p1.position, p1.yaw, 1.05f, 0.48f, 0.13f, mount_kind(p1.item), 0});
         }
     }
     for (const WorldEntity& e : world.entities.entities) {
@@ -161,12 +156,11 @@ std::vector<FootprintSource> footprint_sources(WorldState& world) {
         const uint32_t id = 100000 + static_cast<uint32_t>(e.id);
         if (e.is_monster != 0) {
             const float scale = std::clamp(2.15f * e.pick_radius, 1.05f, 1.72f);
-            sources.push_back({id, e.position, e.facing, scale, 0.62f, 0.2f, uint8_t(monster_track(e.code_name) ? 3 : 0), 0});
+            emit({id, e.position, e.facing, scale, 0.62f, 0.2f, uint8_t(monster_track(e.code_name) ? 3 : 0), 0});
         } else {
-            sources.push_back({id, e.position, e.facing, 1.2f, 0.52f, 0.17f, 0, 0});
+            emit({id, e.position, e.facing, 1.2f, 0.52f, 0.17f, 0, 0});
         }
     }
-    return sources;
 }
 
 void walk(WorldState& world, const FootprintSource& src) {
@@ -195,7 +189,13 @@ void snow(WorldState& world, float dt) {
     for (Footprint& f : world.footprints) f.age += dt;
     std::erase_if(world.footprints, [](const Footprint& f) { return f.age >= kPrintLifetime; });
     if (world.footprint_walkers.size() > kFootprintWalkerLimit) world.footprint_walkers.clear();
-    for (const FootprintSource& src : footprint_sources(world)) walk(world, src);
+    // A hero standing on foot renews the prints under its feet, before any walker steps.
+    const HeroState& hero = world.hero;
+    if (hero.action_state != kHeroActionDead && !hero.companions[1].ridden && !hero.companions[0].ridden &&
+        planar_speed(hero.velocity) < 0.25f) {
+        standing_prints(world);
+    }
+    footprint_sources(world, [&](const FootprintSource& src) { walk(world, src); });
 }
 
 bool forced_rings(const WorldState& world) {
@@ -209,34 +209,33 @@ bool forced_rings(const WorldState& world) {
     }
 }
 
-std::vector<RippleSource> ripple_sources(const WorldState& world, bool forced) {
-    std::vector<RippleSource> sources;
-    sources.reserve(16);
+// Calls emit(const RippleSource&) for each mover that stirs the ground, as footprint_sources does.
+template <typename Emit>
+void ripple_sources(const WorldState& world, bool forced, Emit&& emit) {
     const HeroState& hero = world.hero;
     const float water = world.map.water_level_y;
     const CompanionSlot& slot1 = hero.companions[0];
     if (planar_speed(hero.velocity) > 0.35f) {
         const float size = slot1.ridden ? 1.12f : 0.88f;
         if (forced || hero.position.y >= water + kWadingMargin) {
-            sources.push_back({hero.position, size, 0.92f, 2.65f, 0, 0});
+            emit({hero.position, size, 0.92f, 2.65f, 0, 0});
         } else {
             // Wading: drops fall ahead and behind by turns.
             const float step = std::sin(5.8f * world.world_clock) >= 0.0f ? 0.11f : -0.11f;
             const glm::vec3 at{hero.position.x + step * std::cos(hero.yaw), hero.position.y,
                                hero.position.z - step * std::sin(hero.yaw)};
-            sources.push_back({at, size, 1.0f, 2.6f, 0, 0});
+            emit({at, size, 1.0f, 2.6f, 0, 0});
         }
     }
     if (!slot1.ridden && is_walking_mount(slot1.item) && slot1.moving) {
-        sources.push_back({slot1.position, 1.02f, 0.86f, 2.55f, 0, 0});
+        emit({slot1.position, 1.02f, 0.86f, 2.55f, 0, 0});
     }
-    if (hero.summon) sources.push_back({hero.summon->position, 0.86f, 0.8f, 2.4f, 0, 0});
+    if (hero.summon) emit({hero.summon->position, 0.86f, 0.8f, 2.4f, 0, 0});
     for (const RemotePlayer& player : world.remote_players) {
         if (!player.record.visible || !(player.move_progress < 1.0f)) continue;
-        if (ground_dist_sq(player.position, hero.position) > kNearPlayersSq) continue;
-        sources.push_back({player.position, 0.9f, 0.86f, 2.5f, 0, 0});
+        if (ground_distance_sq(player.position, hero.position) > kNearPlayersSq) continue;
+        emit({player.position, 0.9f, 0.86f, 2.5f, 0, 0});
     }
-    return sources;
 }
 
 void rings(WorldState& world, float dt) {
@@ -248,11 +247,11 @@ void rings(WorldState& world, float dt) {
     std::erase_if(world.ground_ripples, [](const GroundRipple& r) { return r.age >= r.lifetime; });
     const bool forced = forced_rings(world);
     const float water = world.map.water_level_y;
-    for (const RippleSource& src : ripple_sources(world, forced)) {
+    ripple_sources(world, forced, [&](const RippleSource& src) {
         const bool wading = !forced && src.local == 0 && src.position.y < water + kWadingMargin;
         const float radius = wading ? 0.34f : std::clamp(0.55f * src.size, 0.55f, 1.85f);
         auto match = std::find_if(world.ground_ripples.begin(), world.ground_ripples.end(), [&](const GroundRipple& r) {
-            return r.local == src.local && ground_dist_sq(r.position, src.position) <= radius * radius &&
+            return r.local == src.local && ground_distance_sq(r.position, src.position) <= radius * radius &&
                    (!wading || r.age < 0.22f);
         });
         if (match != world.ground_ripples.end()) {
@@ -260,11 +259,11 @@ void rings(WorldState& world, float dt) {
             match->size = std::max(match->size, src.size);
             match->strength = std::max(match->strength, src.strength);
             match->kind |= src.kind;
-            continue;
+            return;
         }
         while (world.ground_ripples.size() >= kGroundRippleLimit) world.ground_ripples.pop_front();
         world.ground_ripples.push_back(GroundRipple{src.position, src.size, src.strength, 0.0f, src.lifetime, src.kind, src.local});
-    }
+    });
 }
 
 }  // namespace

@@ -2,23 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "platform/ascii.h"
 #include "platform/utf8.h"
 #include "world_sim/hero/player_record_fields.h"
 #include "world_sim/map_change.h"
 #include "world_sim/remote_players.h"
+#include "world_sim/sim_common.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
 namespace {
 
-constexpr int32_t kRoyaleMap = 95;
-
 std::string_view trim(std::string_view text) { return trim_unicode_white_space(text); }
 
-const RemotePlayer* find_player(std::span<const RemotePlayer> players, int32_t id) {
+const RemotePlayer* remote_player_by_id(std::span<const RemotePlayer> players, int32_t id) {
     for (const RemotePlayer& p : players) {
         if (p.record.player_id == id) return &p;
     }
@@ -124,7 +122,7 @@ bool attack_rules(const HostilityContext& c, const OxMap& map, const RemotePlaye
 bool can_attack_player(const HostilityContext& c, const OxMap& map, std::span<const RemotePlayer> players,
                        int32_t n) {
     if (n <= 0) return false;
-    const RemotePlayer* player = find_player(players, n);
+    const RemotePlayer* player = remote_player_by_id(players, n);
     return player && attack_rules(c, map, *player);
 }
 
@@ -136,15 +134,10 @@ bool ws_can_attack_player(const WorldState& world, const RemotePlayer& player) {
     return ws_can_attack_player(world, player.record.player_id);
 }
 
-std::vector<HostileTarget> build_hostile_targets(const HostilityContext& c, const OxMap& map,
-                                                 std::span<const RemotePlayer> players) {
+void build_hostile_targets_into(const HostilityContext& c, const OxMap& map, std::span<const RemotePlayer> players,
+                                std::vector<HostileTarget>& list) {
     const bool everyone = all_hostile(c);
-    // A lookup by id answers with the first listed player of that id.
-    std::unordered_map<int32_t, size_t> first;
-    first.reserve(players.size());
-    for (size_t i = 0; i < players.size(); ++i) first.try_emplace(players[i].record.player_id, i);
-    std::vector<HostileTarget> list;
-    list.reserve(players.size());
+    list.clear();
     for (const RemotePlayer& p : players) {
         const int32_t n = p.record.player_id;
         if (n <= 0) continue;
@@ -154,15 +147,25 @@ std::vector<HostileTarget> build_hostile_targets(const HostilityContext& c, cons
         t.alive = p.record.hp > 0 && pr_alive(p.record) ? 1 : 0;
         const bool opponent = is_duel_opponent(c, p.record, n);
         t.protected_member = !opponent && !everyone && in_party(c, p.record, n) ? 1 : 0;
-        t.attackable = attack_rules(c, map, players[first.at(n)]) ? 1 : 0;
+        // A lookup by id answers with the first listed player of that id: a repeated id takes the
+        // verdict already written for it, so the list needs no index of its own.
+        const auto first = std::find_if(list.begin(), list.end(), [&](const HostileTarget& h) { return h.entity_id == -n; });
+        t.attackable = first != list.end() ? first->attackable : attack_rules(c, map, p) ? 1 : 0;
         t.hovered = c.hover_present && c.hover_player_id == n ? 1 : 0;
         list.push_back(t);
     }
+}
+
+std::vector<HostileTarget> build_hostile_targets(const HostilityContext& c, const OxMap& map,
+                                                 std::span<const RemotePlayer> players) {
+    std::vector<HostileTarget> list;
+    list.reserve(players.size());
+    build_hostile_targets_into(c, map, players, list);
     return list;
 }
 
 void ws_refresh_hostile_targets(WorldState& world) {
-    world.hero.hostile_targets = build_hostile_targets(ws_hostility_context(world), world.map, world.remote_players);
+    build_hostile_targets_into(ws_hostility_context(world), world.map, world.remote_players, world.hero.hostile_targets);
 }
 
 }  // namespace zo

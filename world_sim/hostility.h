@@ -64,6 +64,9 @@ bool ws_can_attack_player(const WorldState& world, const RemotePlayer& player);
 // One entry per listed player with a positive id, in list order.
 std::vector<HostileTarget> build_hostile_targets(const HostilityContext& context, const OxMap& map,
                                                  std::span<const RemotePlayer> players);
+// The same list written over `list`, whose storage is kept: the tick's form.
+void build_hostile_targets_into(const HostilityContext& context, const OxMap& map,
+                                std::span<const RemotePlayer> players, std::vector<HostileTarget>& list);
 // Rebuilds the hero's list of players with their hostility flags.
 void ws_refresh_hostile_targets(WorldState& world);
 

@@ -14,6 +14,8 @@
 #include "world_sim/hero/hero_commands.h"
 #include "world_sim/hero/player_record_fields.h"
 #include "world_sim/map_change.h"
+#include "world_sim/packet_sync_handlers.h"
+#include "world_sim/sim_common.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -35,16 +37,9 @@ constexpr float kSuccessTextSeconds = 1.45f;
 constexpr float kFailureTextSeconds = 1.4f;
 constexpr float kPickupReach2 = 6.7599993f;  // 2.6 tiles, squared
 constexpr float kJewelDropRange2 = 240.25f;  // 15.5 tiles, squared
-constexpr int32_t kRoyaleMap = 95;
 constexpr size_t kGridSide = 8;
 
 bool online(const WorldState& world) { return world.net.cached_online != 0; }
-
-UiEvent ui_event(uint8_t kind) {
-    UiEvent event;
-    event.kind = kind;
-    return event;
-}
 
 bool is_ammunition(const ItemRecord& item) {
     const uint32_t type = it_type(item);

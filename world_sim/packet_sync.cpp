@@ -10,6 +10,7 @@
 #include "world_sim/packet_sync_handlers.h"
 #include "world_sim/player_sync.h"
 #include "world_sim/world_state.h"
+#include "world_sim/wire_text_caps.h"
 
 namespace zo {
 namespace {
@@ -82,7 +83,10 @@ void apply_s6_state(WorldState& world, S6StateSync sync) {
 
 // Fields that count whatever the record's type. The payloads are moved out: no handler reads them.
 void apply_always(WorldState& world, ServerPacket& p) {
-    if (p.market_full_sync || p.packet_type == kMarketSync) world.market_listings = std::move(p.market_listings);
+    if (p.market_full_sync || p.packet_type == kMarketSync) {
+        for (MarketListing& l : p.market_listings) ws_cap_market_texts(l);
+        world.market_listings = std::move(p.market_listings);
+    }
     if (p.battle_pass) world.battle_pass = std::move(*p.battle_pass);
     if (p.quest_full_sync) {
         world.quests = std::move(p.quests);
@@ -161,7 +165,10 @@ void dispatch(WorldState& world, ServerPacket& p, std::string_view zone, Place p
             if (type == "VIEWPORT_ENTITIES") {
                 sync_viewport_entities(world, p, place.in_world, place.same_place);
             } else if (type == "REMOTE_STORE_SYNC") {
-                if (p.remote_store) world.remote_store = std::move(*p.remote_store);
+                if (p.remote_store) {
+                    ws_cap_remote_store_texts(*p.remote_store);
+                    world.remote_store = std::move(*p.remote_store);
+                }
             }
             return;
         case 18:

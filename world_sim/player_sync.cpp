@@ -16,7 +16,9 @@
 #include "world_sim/entities/combat.h"
 #include "world_sim/hero/hero_sync.h"
 #include "world_sim/inventory_and_items.h"
+#include "world_sim/sim_common.h"
 #include "world_sim/world_state.h"
+#include "world_sim/wire_text_caps.h"
 
 namespace zo {
 namespace {
@@ -41,7 +43,6 @@ constexpr std::string_view kLearnedSkill = "Learned skill:";
 constexpr std::string_view kWarpedPrefix = "Warped";
 constexpr std::string_view kHelperPrefix = "[Helper]";
 
-constexpr uint8_t kUiEventError = 1;
 constexpr uint8_t kUiEventFailure = 12;
 constexpr uint8_t kUiEventLevelUp = 13;
 
@@ -53,7 +54,6 @@ constexpr float kGlowSeconds = 3.6f;
 constexpr float kFlashSeconds = 0.95f;
 constexpr uint64_t kTitleHoldSeconds = 18;
 constexpr int32_t kEstateMap = 90;
-constexpr int32_t kRoyaleMap = 95;
 constexpr float kWideDistance = 39.5f;
 constexpr float kNormalDistance = 15.8f;
 
@@ -65,11 +65,6 @@ UiEvent event_of(uint8_t kind) {
 
 bool contains(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
 
-int64_t saturating_add(int64_t a, int64_t b) {
-    int64_t out = 0;
-    if (!__builtin_add_overflow(a, b, &out)) return out;
-    return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-}
 int64_t saturating_sub(int64_t a, int64_t b) {
     int64_t out = 0;
     if (!__builtin_sub_overflow(a, b, &out)) return out;
@@ -487,7 +482,7 @@ void stop_for_placement(HeroState& hero) {
     hero.helper_step_time = 0.0f;
 }
 
-void snap_camera(WorldState& world, int32_t old_map, int32_t new_map) {
+void snap_camera_across_maps(WorldState& world, int32_t old_map, int32_t new_map) {
     CameraState& camera = world.camera;
     if (new_map == kEstateMap && old_map != kEstateMap) {
         camera.mode = kCameraModeWide;
@@ -560,7 +555,7 @@ void map_change_and_placement(WorldState& world, const PlayerSyncPayload& p, con
         }
     }
 
-    snap_camera(world, before.map_id, rec.map_id);
+    snap_camera_across_maps(world, before.map_id, rec.map_id);
 
     if (m.map_changed || m.warped || m.player_warp) {
         world.map_title = untitled_map(rec.map_id) || rec.map_instance != 0 ? MapTitle{} : map_title_of(rec.map_id);
@@ -580,6 +575,7 @@ void floating_experience(WorldState& world, const PlayerSyncPayload& p) {
 }  // namespace
 
 void ws_apply_player_sync(WorldState& world, PlayerSyncPayload payload) {
+    ws_cap_player_sync_texts(payload);
     const PlayerSyncPayload& p = payload;
     if (!trim_unicode_white_space(p.message).empty()) result_notice(world, p);
 

@@ -10,12 +10,12 @@
 #include "world_sim/content_actions.h"
 #include "world_sim/hero/player_record_fields.h"
 #include "world_sim/map_change.h"
+#include "world_sim/sim_common.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
 namespace {
 
-constexpr int32_t kRoyaleMap = 95;
 constexpr uint8_t kUiPotionUsed = 8;
 constexpr float kCooldownReady = 0.01f;
 constexpr int32_t kMinRestore = 35;

@@ -9,12 +9,11 @@
 #include "platform/numeric.h"
 #include "world_sim/hero/player_record_fields.h"
 #include "world_sim/name_tables.h"
+#include "world_sim/sim_common.h"
 
 namespace zo {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kTwoPi = 2.0f * kPi;
 constexpr float kOctant = 0.7853982f;
 constexpr float kSnapBeyond = 7.5f;
 constexpr float kStillBelow = 0.04f;
@@ -42,8 +41,6 @@ glm::vec2 record_cell_centre(const PlayerRecord& r) {
                      static_cast<float>(std::clamp(pr_cell_z(r), 1, 254)) + 0.5f);
 }
 
-glm::vec3 on_ground(const OxMap& map, glm::vec2 p) { return glm::vec3(p.x, ox_map_height_at(map, p.x, p.y), p.y); }
-
 bool is_dead_record(const PlayerRecord& r) { return !pr_alive(r) || (r.hp <= 0 && r.max_hp > 0); }
 
 float bar_fraction(const PlayerRecord& r) {
@@ -58,11 +55,6 @@ void snap(RemotePlayer& p, glm::vec3 point) {
     p.move_from = point;
     p.move_to = point;
     p.move_progress = 1.0f;
-}
-
-void face(RemotePlayer& p, float angle) {
-    p.yaw = angle;
-    p.orientation = glm::vec4(0.0f, std::sin(angle * 0.5f), 0.0f, std::cos(angle * 0.5f));
 }
 
 void face_point(RemotePlayer& p, glm::vec3 point) {

@@ -467,6 +467,7 @@ S6SyncFlags s6_apply_sync(S6State& state, S6StateSync sync, const Clock& clock) 
         state.titles = std::move(h.titles);
     }
     if (sync.social) {
+        ws_cap_social_texts(*sync.social);
         state.social = std::move(*sync.social);
         bound(state.social.friends);
         bound(state.social.friend_requests);

@@ -12,6 +12,7 @@
 #include "world_sim/content_actions.h"
 #include "world_sim/packet_sync_handlers.h"
 #include "world_sim/world_state.h"
+#include "world_sim/wire_text_caps.h"
 
 namespace zo {
 namespace {
@@ -49,6 +50,7 @@ void refresh_own_listing(WorldState& world, const PartyState& party) {
 void sync_party(WorldState& world, ServerPacket& p) {
     if (!p.party) return;
     PartyState& party = *p.party;
+    ws_cap_party_texts(party);
     const uint64_t own_key = world.local_player.character_key;
     std::vector<uint32_t>& ids = world.hero.party_ids;
     ids.clear();
@@ -64,6 +66,7 @@ void sync_party(WorldState& world, ServerPacket& p) {
 void sync_guild(WorldState& world, ServerPacket& p) {
     if (!p.guild) return;
     GuildState& guild = *p.guild;
+    ws_cap_guild_texts(guild);
     const std::string_view name = trim_unicode_white_space(guild.guild_name);
     if (!name.empty()) {
         const std::string key = to_ascii_lower(name);

@@ -7,12 +7,12 @@
 #include "platform/ascii.h"
 #include "world_sim/hero/player_record_fields.h"
 #include "world_sim/map_change.h"
+#include "world_sim/sim_common.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kActorReachSq = 240.25f;  // 15.5 tiles
 constexpr size_t kPlayersBefore = 11;     // players only while at most 11 entries are written
 constexpr size_t kActorsBefore = 17;
@@ -33,12 +33,6 @@ struct Writer {
         if (!full()) out[n++] = glm::vec4(p, w);
     }
 };
-
-float ground_distance_sq(glm::vec3 a, glm::vec3 b) {
-    const float dx = a.x - b.x;
-    const float dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
 
 bool map_has_water(const OxMap& map, int32_t map_id) {
     return map.water_level_y > -50.0f && std::find(std::begin(kDryMaps), std::end(kDryMaps), map_id) == std::end(kDryMaps);

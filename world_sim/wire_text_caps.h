@@ -7,8 +7,19 @@
 
 namespace zo {
 
+struct ChatMessageRecord;
+struct GuildState;
+struct ItemRecord;
+struct MarketListing;
+struct PartyState;
+struct PlayerRecord;
+struct PlayerSyncPayload;
+struct RemoteStoreView;
+struct S6SocialSync;
+struct ServerAnnouncement;
+
 inline constexpr size_t kWireNameCap = 64;   // names, keys and one-line labels
-inline constexpr size_t kWireTextCap = 256;  // descriptions, chat and announcements
+inline constexpr size_t kWireTextCap = 256;  // descriptions, mail and announcements
 
 // Cuts `text` to at most `max_bytes`, never inside a UTF-8 sequence.
 inline void ws_cap_wire_text(std::string& text, size_t max_bytes) {
@@ -17,5 +28,18 @@ inline void ws_cap_wire_text(std::string& text, size_t max_bytes) {
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
     text.resize(end);
 }
+
+// The shown texts of one record each, cut by the caps above. Codes, uids and asset paths are keys,
+// not texts, and are left whole.
+void ws_cap_player_texts(PlayerRecord& record);
+void ws_cap_item_texts(ItemRecord& item);
+void ws_cap_player_sync_texts(PlayerSyncPayload& payload);
+void ws_cap_guild_texts(GuildState& guild);  // the crest text is the emblem's data and stays whole
+void ws_cap_party_texts(PartyState& party);
+void ws_cap_chat_texts(ChatMessageRecord& message);  // the message to the chat log's line limit
+void ws_cap_announcement_texts(ServerAnnouncement& announcement);  // its kind is a key
+void ws_cap_social_texts(S6SocialSync& social);  // friends, requests, notices and both mail boxes
+void ws_cap_market_texts(MarketListing& listing);
+void ws_cap_remote_store_texts(RemoteStoreView& store);
 
 }  // namespace zo

@@ -137,6 +137,7 @@ void sync_players(WorldState& world, ServerPacket& p, bool in_world) {
     next.reserve(p.players.size());
     const OxSkillsCatalog& skills = world.hero.skills.catalog;
     for (PlayerRecord& entry : p.players) {
+        ws_cap_player_texts(entry);
         if (own_key != 0 && entry.character_key == own_key) continue;
         if (!own_name.empty() && ascii_iequals(own_name, entry.name)) continue;
         if (entry.map_instance != own_instance) continue;

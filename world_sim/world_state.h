@@ -35,6 +35,7 @@
 #include "world_sim/chat_and_events.h"
 #include "world_sim/content_actions.h"
 #include "world_sim/content_state.h"
+#include "world_sim/entities/entity_tick.h"
 #include "world_sim/entities/interactive_props.h"
 #include "world_sim/entities/simulation.h"
 #include "world_sim/fauna.h"
@@ -173,6 +174,9 @@ struct WorldState {
     float world_clock = 0.0f;
     float world_clock_copy = 0.0f;
     uint32_t entity_rng = kEntityRngSeed;
+    // The remote players' positions the tick hands to the entity update, rewritten each tick; kept
+    // here so that a tick allocates nothing.
+    std::vector<PlayerPosition> tick_player_positions;
     std::deque<Footprint> footprints;
     std::unordered_map<uint32_t, FootprintWalker> footprint_walkers;
     std::deque<GroundRipple> ground_ripples;

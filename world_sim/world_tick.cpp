@@ -15,6 +15,7 @@
 #include "world_sim/indoor_areas.h"
 #include "world_sim/map_change.h"
 #include "world_sim/packet_sync.h"
+#include "world_sim/sim_common.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -23,7 +24,6 @@ namespace {
 constexpr float kMinStep = 0.0005f;
 constexpr float kMaxStep = 0.05f;
 constexpr int32_t kRiftMap = 18;
-constexpr int32_t kRoyaleMap = 95;
 constexpr float kAttackRangeSq = 272.25f;  // 16.5 tiles
 constexpr float kFollowDistance = 1.85f;
 constexpr float kFollowGap = 1.45f;
@@ -37,12 +37,6 @@ constexpr float kHitFlashSeconds = 0.28f;
 constexpr std::string_view kOutOfAmmo = "Out of arrows/bolts for equipped Bow or Crossbow!";
 constexpr uint8_t kUiEventPotion = 8;
 constexpr uint8_t kUiEventAmbience = 16;
-
-float ground_dist_sq(glm::vec3 a, glm::vec3 b) {
-    const float dx = a.x - b.x;
-    const float dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
 
 bool rift_draft_hold(const WorldState& world) {
     const RiftRun& rift = world.content.rift_run;
@@ -105,7 +99,7 @@ void check_attack_target(WorldState& world) {
     } else if (id < 0) {
         if (const RemotePlayer* r = find_player(world, wrapping_neg(id))) at = r->position;
     }
-    if (!at || ground_dist_sq(*at, hero.position) > kAttackRangeSq) hero.pending_attack = {};
+    if (!at || ground_distance_sq(*at, hero.position) > kAttackRangeSq) hero.pending_attack = {};
 }
 
 void follow_player(WorldState& world) {
@@ -231,9 +225,9 @@ void loot_pickup(WorldState& world) {
     const glm::vec3 at{static_cast<float>(loot->tile_x) + 0.5f + ground_loot_drawn_offset(loot->offset_x), 0.0f,
                        static_cast<float>(loot->tile_y) + 0.5f + ground_loot_drawn_offset(loot->offset_y)};
     HeroState& hero = world.hero;
-    if (ground_dist_sq(at, hero.position) > kPickupRangeSq) return;
+    if (ground_distance_sq(at, hero.position) > kPickupRangeSq) return;
     world.pending_loot_pickup.reset();
-    if (hero.move_target.moving == 1 && ground_dist_sq(hero.move_target.point, at) <= kPickupTargetRange * kPickupTargetRange) {
+    if (hero.move_target.moving == 1 && ground_distance_sq(hero.move_target.point, at) <= kPickupTargetRange * kPickupTargetRange) {
         hero.move_target = {};
     }
     net_send_loot_pickup(world.net, id);
@@ -244,7 +238,7 @@ void monster_ambience(WorldState& world, float dt) {
     const glm::vec3 hero = world.hero.position;
     for (WorldEntity& e : world.entities.entities) {
         if (e.is_monster == 0 || e.state == kEntityDying || e.hp <= 0) continue;
-        if (ground_dist_sq(e.position, hero) > kAmbienceRangeSq) continue;
+        if (ground_distance_sq(e.position, hero) > kAmbienceRangeSq) continue;
         e.ambience_timer -= dt;
         if (e.ambience_timer > 0.0f) continue;
         const int64_t magnitude = std::llabs(int64_t{e.id});
@@ -351,8 +345,8 @@ void ws_world_tick(WorldState& world, float dt, bool follow_camera) {
 
     const BastionState& bastion = world.content.bastion;
     if (bastion.active && bastion.lane_path.size() >= 2) ws_bastion_lane_tick(world.entities, dt, world.map, bastion);
-    std::vector<PlayerPosition> positions;
-    positions.reserve(world.remote_players.size());
+    std::vector<PlayerPosition>& positions = world.tick_player_positions;
+    positions.clear();
     for (const RemotePlayer& player : world.remote_players) {
         positions.push_back(PlayerPosition{player.record.player_id, player.position});
     }

@@ -7,6 +7,7 @@
 #include "platform/environment.h"
 #include "platform/file_io.h"
 #include "vfs_pack/asset_path.h"
+#include "zo_audio/audio_common.h"
 
 namespace zo {
 namespace {
@@ -143,7 +144,6 @@ constexpr std::string_view kMusicTrackPaths[kMusicTrackCount] = {
 
 // Canonical skill sounds: ids 1 to 1013 in a dense table, the combo id beside it.
 constexpr uint16_t kSkillDenseLast = 1013;
-constexpr uint16_t kComboSkill = 9999;
 constexpr std::string_view kComboSound = "canonical/eCombo.wav";
 
 struct SkillSoundRange {

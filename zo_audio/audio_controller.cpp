@@ -8,6 +8,7 @@
 #include "ox_formats/ox_map.h"
 #include "world_sim/remote_players.h"
 #include "world_sim/world_state.h"
+#include "zo_audio/audio_common.h"
 #include "zo_audio/world_sound_events.h"
 
 namespace zo {
@@ -40,11 +41,6 @@ constexpr Area kMap0Pub{120.0f, 129.5f, 123.0f, 134.5f};
 constexpr Area kMap2Pub{221.0f, 230.0f, 64.0f, 72.0f};
 constexpr Area kMap2Church{200.0f, 214.0f, 22.0f, 36.0f};
 constexpr Area kMap0Town{113.0f, 153.0f, 113.0f, 153.0f};
-
-void send(AudioDriver& driver, AudioCommand command) {
-    // Fire and forget: a closed channel drops the command.
-    (void)driver.sender.send(command);
-}
 
 bool is_one_of(uint32_t map, std::initializer_list<uint32_t> ids) {
     return std::find(ids.begin(), ids.end(), map) != ids.end();

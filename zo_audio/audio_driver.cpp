@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "zo_audio/audio_common.h"
 #include "zo_audio/audio_mixer.h"
 
 namespace zo {
@@ -14,8 +15,6 @@ constexpr int kCooldownRoomSounds = 56;
 constexpr int kCooldownRoomFiles = 112;
 
 // Fire and forget: a command sent after the mixer has ended (or that never started) is dropped.
-void send(AudioDriver& driver, AudioCommand command) { (void)driver.sender.send(command); }
-
 void fill_start_values(AudioDriver& driver, ClientSettingsConfig settings) {
     driver.settings = std::move(settings);
     driver.last_monster_sound_at = std::chrono::steady_clock::now() - std::chrono::seconds(2);

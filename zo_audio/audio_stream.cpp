@@ -1,5 +1,6 @@
 #include "zo_audio/audio_stream.h"
 
+#include "zo_audio/wave_bytes.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -30,7 +31,6 @@ void Mp3StreamDeleter::operator()(Mp3Stream* stream) const {
 
 namespace {
 
-constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
 constexpr uint64_t kUnitStep = uint64_t{1} << 32;
@@ -38,14 +38,6 @@ constexpr float kMinSpeed = 1.0f / 16.0f;
 constexpr float kMaxSpeed = 16.0f;
 // A read that makes no progress this many times in a row ends the source.
 constexpr int kMaxIdleReads = 4;
-
-uint16_t load_u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t load_u32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-
-bool chunk_is(const WaveChunk& c, const char* id) { return std::memcmp(c.id.data(), id, 4) == 0; }
 
 // ---- WAV -----------------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "platform/numeric.h"
+#include "zo_audio/wave_bytes.h"
 
 namespace zo {
 namespace {
@@ -14,19 +15,11 @@ namespace {
 constexpr size_t kMinWaveBytes = 44;
 constexpr size_t kFirstChunkOffset = 12;
 constexpr size_t kChunkHeaderBytes = 8;
-constexpr uint16_t kFormatPcm = 1;
 // A loop boundary snaps back into phase only beyond this drift (in frames), or 10 ms of audio.
 constexpr uint64_t kMinResyncFrames = 64;
 constexpr uint64_t kFramesPerGroup = 8;
 
-uint16_t load_u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t load_u32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
 int16_t load_i16(const uint8_t* p) { return static_cast<int16_t>(load_u16(p)); }
-
-bool chunk_is(const WaveChunk& c, std::string_view id) { return std::memcmp(c.id.data(), id.data(), 4) == 0; }
 
 float emit(float gain, int16_t sample) { return gain * static_cast<float>(sample) / 32768.0f; }
 

@@ -8,26 +8,21 @@
 #include <utility>
 
 #include "world_sim/world_state.h"
+#include "zo_audio/audio_common.h"
 #include "zo_audio/audio_controller.h"
 
 namespace zo {
 namespace {
 
 constexpr float kMaxGain = 1.35f;
-constexpr float kMaxSpeed = 1.22f;
-constexpr float kMinSpeed = 0.82f;
-constexpr float kAudibleGain = 0.01f;
-constexpr uint16_t kComboSkill = 9999;
+constexpr float kMaxEventSpeed = 1.22f;
+constexpr float kMinEventSpeed = 0.82f;
+constexpr float kAudibleEventGain = 0.01f;
 constexpr uint32_t kMonsterDeathGapMs = 75;
 
 constexpr std::string_view kThunder1 = "ambient/Thunder01.wav";
 constexpr std::string_view kThunder2 = "ambient/Thunder02.wav";
 constexpr std::string_view kThunder3 = "ambient/Thunder03.wav";
-
-void send(AudioDriver& driver, AudioCommand command) {
-    // Fire and forget: a closed channel drops the sound.
-    (void)driver.sender.send(command);
-}
 
 void play(AudioDriver& driver, SoundId sound, float gain, float speed = 1.0f) {
     send(driver, play_sound_command(sound, gain, speed));
@@ -58,7 +53,7 @@ bool cooldown_ok(Map& map, const Key& key, uint32_t cooldown_ms, AudioInstant no
 AudioInstant now_of(const WorldState& world) { return audio_instant(world.clock.monotonic_ns()); }
 
 // Speed for the zen pick-up and the thunder.
-float small_speed_jitter(float u) { return std::clamp(u * 0.08f + 0.96f, kMinSpeed, kMaxSpeed); }
+float small_speed_jitter(float u) { return std::clamp(u * 0.08f + 0.96f, kMinEventSpeed, kMaxEventSpeed); }
 
 void attack_sound(AudioDriver& driver, const WorldState& world, const UiEvent& e) {
     const uint16_t skill = static_cast<uint16_t>(e.value);
@@ -137,9 +132,9 @@ void monster_sound(AudioDriver& driver, const WorldState& world, const UiEvent& 
     const float gain = std::pow(std::clamp(1.0f - d / rule.limit, rule.floor, 1.0f), rule.exponent) * rule.scale;
     // Drawn even when the sound turns out too quiet, so the sequence does not depend on it.
     const float u = audio_rng_next(driver);
-    if (gain > kAudibleGain) {
-        const float speed = std::max(kMinSpeed, u * rule.speed_span + rule.speed_base);
-        send(driver, play_file_command(file, std::min(gain, kMaxGain), std::min(speed, kMaxSpeed)));
+    if (gain > kAudibleEventGain) {
+        const float speed = std::max(kMinEventSpeed, u * rule.speed_span + rule.speed_base);
+        send(driver, play_file_command(file, std::min(gain, kMaxGain), std::min(speed, kMaxEventSpeed)));
     }
 }
 

@@ -314,6 +314,12 @@ uint64_t buffer_size(const Device& device, Buffer b) {
     return r ? r->desc.size : 0;
 }
 
+BufferUsages buffer_usage(const Device& device, Buffer b) {
+    std::lock_guard lock(device.impl->mutex);
+    auto* r = find_record(device.impl->buffers, b);
+    return r ? r->desc.usage : 0;
+}
+
 Result<Buffer> create_buffer_init(const Device& device, std::string label, std::span<const uint8_t> contents,
                                   BufferUsages usage) {
     uint64_t size = (contents.size() + 3) & ~uint64_t{3};

@@ -335,6 +335,7 @@ struct BufferDescriptor {
 };
 Result<Buffer> create_buffer(const Device& device, const BufferDescriptor& desc);
 uint64_t buffer_size(const Device& device, Buffer buffer);
+BufferUsages buffer_usage(const Device& device, Buffer buffer);  // 0 for an unknown buffer
 // A buffer created with contents: size rounded up to 4, usage gains CopyDst.
 Result<Buffer> create_buffer_init(const Device& device, std::string label, std::span<const uint8_t> contents,
                                   BufferUsages usage);

@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/thread.h"
 #include "render_engine/assets/bastion_towers_mesh.h"
+#include "render_engine/assets/boot_report.h"
 #include "render_engine/assets/loader_workers.h"
 #include "render_engine/assets/map_files.h"
 #include "render_engine/assets/map_loading.h"
@@ -40,10 +41,6 @@ Result<gpu::TextureView> stand_in(const gpu::Device& device, const gpu::Queue& q
     if (auto st = gpu::queue_write_texture(queue, dst, rgba, layout, {1, 1, 1}); !st)
         return forward_error(std::move(st.error()));
     return gpu::create_texture_view(device, texture);
-}
-
-void report(BootProgress* progress, uint8_t stage, uint32_t permille, std::string_view text) {
-    if (progress) set_boot_progress_str(*progress, stage, permille, text);
 }
 
 constexpr std::string_view kSkillsCatalogParseContext = "Failed to parse embedded assets_src/skills/catalog.json";
@@ -265,15 +262,12 @@ Result<LoadedAssets> load_boot_assets(const gpu::Device& device, const gpu::Queu
                                                          &v.nebula_cosmos, &v.fire_strip, &v.smoke_puff,
                                                          &v.ember_spark,   &v.aurvek_fx};
     for (size_t i = 0; i < kFxTextureCount; ++i) *fx_slots[i] = assets.fx_textures[i]->view;
-    const std::pair<gpu::TextureView*, TextureKind> water[] = {
-        {&v.water_caustics, TextureKind::Color}, {&v.water_foam, TextureKind::Color}, {&v.water_normal, TextureKind::Normal}};
-    for (size_t i = 0; i < std::size(water); ++i) {
-        const SharedTextureView* cached =
-            texture_cache_find(assets.texture_cache, normalize_asset_path(kBootWaterTextures[i]), water[i].second);
-        const SharedTextureView& fallback = water[i].second == TextureKind::Normal ? assets.fallback_normal
-                                                                                   : assets.fallback_white;
-        *water[i].first = (cached && *cached ? *cached : fallback)->view;
-    }
+    // The water textures of the map's own folder (the upload fell back where one is missing).
+    const std::pair<gpu::TextureView*, const SharedTextureView*> water[] = {
+        {&v.water_caustics, &assets.terrain.water_caustics},
+        {&v.water_foam, &assets.terrain.water_foam},
+        {&v.water_normal, &assets.terrain.water_wave_normals}};
+    for (const auto& [slot, view] : water) *slot = *view ? (*view)->view : gpu::TextureView{};
     v.fire_packed = assets.fire_noise_view;
     v.ui_atlas = assets.ui_atlas_view;
     auto fallback = stand_in(device, queue, assets, "boot_fallback", {0, 0, 0, 255});
@@ -293,6 +287,7 @@ void release_loaded_assets(const gpu::Device& device, LoadedAssets& assets) {
     assets.meshes_by_id.clear();
     assets.texture_cache = {};
     assets.terrain_cache.clear();
+    assets.terrain = {};
     assets.fallback_white.reset();
     assets.fallback_normal.reset();
     assets.fallback_mask.reset();

@@ -70,7 +70,7 @@ struct LoadedAssets {
     MeshRegistry mesh_registry;
     MeshIdList meshes_by_id;
     RigRegistry rig_registry;
-    PathSet missing_meshes;   // only grows
+    MissingMeshSet missing_meshes;
     PathSet deferred_meshes;  // in the packs, not loaded yet; only shrinks after boot
     TextureCache texture_cache;
     SharedTextureView fallback_white;   // "fallback_white_srgb"

@@ -1,4 +1,5 @@
 // The boot sequence: builds the complete engine state on the boot thread (inline in the tool runs).
+#include "render_engine/assets/boot_report.h"
 #include "render_engine/assets/boot_sequence.h"
 
 #include <fmt/format.h>
@@ -26,10 +27,6 @@
 
 namespace zo {
 namespace {
-
-void report(BootProgress* progress, uint8_t stage, uint32_t permille, std::string_view text) {
-    if (progress) set_boot_progress_str(*progress, stage, permille, text);
-}
 
 // The forward direction of the camera's two angles (yaw 0 looks along +z; pitch below the horizon).
 glm::vec3 camera_forward(const CameraState& camera) {
@@ -156,6 +153,7 @@ Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs in) {
     e.assets = std::move(*assets);
     // The engine state keeps the UI state beside the assets, where every panel reaches it.
     e.ui = std::move(e.assets.ui);
+    e.frame_setup.map_tables = e.assets.terrain.tables;
     if (stop_requested()) return stopped();
 
     // Offline there is no realm to wait for: the screen says what the world is made from instead.

@@ -17,6 +17,7 @@
 #include "platform/file_io.h"
 #include "platform/log.h"
 #include "platform/utf8.h"
+#include "render_engine/float_checks.h"
 #include "shader_ui/panels/version_record.h"
 
 ZO_DECLARE_EMBEDDED(zo_spv_boot_fullscreen_vs)
@@ -30,7 +31,7 @@ namespace zo {
 
 namespace {
 
-constexpr std::string_view kLogTag = "BootSplash";
+constexpr std::string_view kSplashLogTag = "BootSplash";
 constexpr int kStatusPixelSize = 31;
 constexpr int kVersionPixelSize = 24;
 constexpr int kStatusBaselineRow = 43;
@@ -47,7 +48,6 @@ constexpr float kVersionStartPen = 12.0f;
 
 bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
-float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 std::u32string decode_utf8_lossy(std::string_view text) {
     std::u32string out;
@@ -77,9 +77,9 @@ RgbaImage decode_image_or_solid(std::span<const uint8_t> bytes, std::array<uint8
         return std::move(*decoded);
     if (!decoded) {
         // No bytes at all is a picture that is simply absent, not worth a line.
-        if (!bytes.empty()) log_line(kLogTag, "a picture does not decode: " + error_text(decoded.error()));
+        if (!bytes.empty()) log_line(kSplashLogTag, "a picture does not decode: " + error_text(decoded.error()));
     } else {
-        log_line(kLogTag, fmt::format("a picture of {}x{} is larger than {} a side", decoded->width, decoded->height,
+        log_line(kSplashLogTag, fmt::format("a picture of {}x{} is larger than {} a side", decoded->width, decoded->height,
                                       max_side));
     }
     RgbaImage pixel;
@@ -320,19 +320,19 @@ BootFontPtr load_boot_font(const PackSet* packs) {
         std::optional<std::pair<std::vector<uint8_t>, BootFontSource>> found;
         if (asset_exists(*packs, kBootFontSemiBoldPath)) {
             if (auto b = read_asset(*packs, kBootFontSemiBoldPath)) found.emplace(std::move(*b), BootFontSource::PackSemiBold);
-            else log_line(kLogTag, error_text(b.error()));
+            else log_line(kSplashLogTag, error_text(b.error()));
         } else if (asset_exists(*packs, kBootFontRegularPath)) {
             if (auto b = read_asset(*packs, kBootFontRegularPath)) found.emplace(std::move(*b), BootFontSource::PackRegular);
-            else log_line(kLogTag, error_text(b.error()));
+            else log_line(kSplashLogTag, error_text(b.error()));
         }
         if (found) {
             if (auto font = parse_boot_font(std::move(found->first), found->second)) return font;
-            log_line(kLogTag, "the packed label font does not parse; the built-in one is used");
+            log_line(kSplashLogTag, "the packed label font does not parse; the built-in one is used");
         }
     }
     const auto embedded = embedded_bytes(zo_boot_font_ttf, zo_boot_font_ttf_size);
     auto font = parse_boot_font(std::vector<uint8_t>(embedded.begin(), embedded.end()), BootFontSource::Embedded);
-    if (!font) log_line(kLogTag, "the built-in label font does not parse: the labels stay empty");
+    if (!font) log_line(kSplashLogTag, "the built-in label font does not parse: the labels stay empty");
     return font;
 }
 
@@ -522,7 +522,7 @@ std::string read_installed_version(const std::filesystem::path& dir) {
     // but unusable is worth one line.
     if (!std::filesystem::exists(path, ec)) return fallback;
     auto unusable = [&](std::string_view why) {
-        log_line(kLogTag, fmt::format("{}: {}; the version shown is {}", path.string(), why, fallback));
+        log_line(kSplashLogTag, fmt::format("{}: {}; the version shown is {}", path.string(), why, fallback));
         return fallback;
     };
     auto text = read_file_text(path, kMaxVersionFileBytes);
@@ -568,7 +568,7 @@ namespace {
 constexpr std::string_view kBootSplashModuleLabel = "sh_boot_splash_wgsl";
 
 
-Result<gpu::Texture> make_texture(const gpu::Device& device, std::string label, uint32_t w, uint32_t h,
+Result<gpu::Texture> make_splash_texture(const gpu::Device& device, std::string label, uint32_t w, uint32_t h,
                                   uint32_t levels, gpu::TextureFormat format) {
     gpu::TextureDescriptor d;
     d.label = std::move(label);
@@ -579,10 +579,10 @@ Result<gpu::Texture> make_texture(const gpu::Device& device, std::string label, 
     return gpu::create_texture(device, d);
 }
 
-std::vector<uint8_t> picture_bytes(const PackSet* packs, std::string_view path, std::span<const uint8_t> embedded) {
+std::vector<uint8_t> splash_picture_bytes(const PackSet* packs, std::string_view path, std::span<const uint8_t> embedded) {
     if (packs && asset_exists(*packs, path)) {
         if (auto bytes = read_asset(*packs, path)) return std::move(*bytes);
-        else log_line(kLogTag, error_text(bytes.error()));
+        else log_line(kSplashLogTag, error_text(bytes.error()));
     }
     return {embedded.begin(), embedded.end()};
 }
@@ -623,14 +623,14 @@ Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const g
 
     // 2. The wallpaper, as an opaque BGRA frame with the video frames' own levels.
     const RgbaImage wallpaper =
-        decode_image_or_solid(picture_bytes(packs, kLoadingWallpaperPath,
+        decode_image_or_solid(splash_picture_bytes(packs, kLoadingWallpaperPath,
                                             embedded_bytes(zo_loading_wallpaper_jpg, zo_loading_wallpaper_jpg_size)),
                               kWallpaperFallbackPixel, max_side);
     splash.wallpaper_width = wallpaper.width;
     splash.wallpaper_height = wallpaper.height;
     g.keyart_levels = capped_mip_levels(wallpaper.width, wallpaper.height, kWallpaperMaxLevels);
     {
-        ZO_TRY(texture, make_texture(device, "boot_splash_loader_video_bgra_srgb", wallpaper.width, wallpaper.height,
+        ZO_TRY(texture, make_splash_texture(device, "boot_splash_loader_video_bgra_srgb", wallpaper.width, wallpaper.height,
                                      g.keyart_levels, gpu::TextureFormat::Bgra8UnormSrgb));
         g.keyart = texture;
     }
@@ -646,18 +646,18 @@ Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const g
     const std::array<uint8_t, 4> clear_texel{0, 0, 0, 0};
     for (auto [label, slot] : {std::pair{"boot_splash_bar_frame_srgb", &g.bar_frame},
                                std::pair{"boot_splash_sep_trim_srgb", &g.sep_trim}}) {
-        ZO_TRY(texture, make_texture(device, label, 1, 1, 1, gpu::TextureFormat::Rgba8UnormSrgb));
+        ZO_TRY(texture, make_splash_texture(device, label, 1, 1, 1, gpu::TextureFormat::Rgba8UnormSrgb));
         *slot = texture;
         if (auto st = write_level(queue, texture, 0, clear_texel, 1, 1); !st) return forward_error(std::move(st.error()));
     }
 
     // 5. The logo, premultiplied in linear light with its reduced levels.
     const RgbaImage logo = decode_image_or_solid(
-        picture_bytes(packs, kLoadingLogoPath, embedded_bytes(zo_loading_logo_png, zo_loading_logo_png_size)),
+        splash_picture_bytes(packs, kLoadingLogoPath, embedded_bytes(zo_loading_logo_png, zo_loading_logo_png_size)),
         kLogoFallbackPixel, max_side);
     const uint32_t logo_levels = capped_mip_levels(logo.width, logo.height, kLogoMaxLevels);
     {
-        ZO_TRY(texture, make_texture(device, "boot_splash_zo2_logo_pm_mips", logo.width, logo.height, logo_levels,
+        ZO_TRY(texture, make_splash_texture(device, "boot_splash_zo2_logo_pm_mips", logo.width, logo.height, logo_levels,
                                      gpu::TextureFormat::Rgba8UnormSrgb));
         g.logo = texture;
     }
@@ -672,10 +672,10 @@ Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const g
 
     // 7. Label textures, samplers, the uniform buffer, the bindings and the pipelines.
     {
-        ZO_TRY(status, make_texture(device, "boot_splash_live_label_tex", kStatusLabelWidth, kStatusLabelHeight, 1,
+        ZO_TRY(status, make_splash_texture(device, "boot_splash_live_label_tex", kStatusLabelWidth, kStatusLabelHeight, 1,
                                     gpu::TextureFormat::Rgba8Unorm));
         g.status_label = status;
-        ZO_TRY(version, make_texture(device, "boot_splash_version_label_tex", kVersionLabelWidth, kVersionLabelHeight,
+        ZO_TRY(version, make_splash_texture(device, "boot_splash_version_label_tex", kVersionLabelWidth, kVersionLabelHeight,
                                      1, gpu::TextureFormat::Rgba8Unorm));
         g.version_label = version;
     }
@@ -789,7 +789,7 @@ namespace {
 void log_write_failure(const Error& e) {
     // One line per failure kind is plenty: the next frame tries the same write again.
     static std::atomic<bool> logged{false};
-    if (!logged.exchange(true)) log_line(kLogTag, "a loading-screen upload failed: " + error_text(e));
+    if (!logged.exchange(true)) log_line(kSplashLogTag, "a loading-screen upload failed: " + error_text(e));
 }
 
 }  // namespace
@@ -905,3 +905,5 @@ void sync_boot_texts(BootSplashRenderer& splash, BootProgress& progress) {
 }
 
 }  // namespace zo
+
+#undef ZO_TRY

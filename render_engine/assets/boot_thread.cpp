@@ -35,7 +35,7 @@ void send(const BootThreadInputs& in, BootResult result) {
     if (!in.results.send(std::move(result))) log_line("Boot", "main thread gone; boot result dropped");
 }
 
-void report(const BootThreadInputs& in, uint8_t stage, uint32_t permille, std::string_view text) {
+void report_stage(const BootThreadInputs& in, uint8_t stage, uint32_t permille, std::string_view text) {
     if (in.progress) set_boot_progress_str(*in.progress, stage, permille, text);
 }
 
@@ -111,7 +111,7 @@ void run_boot_thread(BootThreadInputs in, const BootServices& services) {
     }
     if (stopping()) return;
 
-    report(in, 0, 15, kMountingArchivesText);
+    report_stage(in, 0, 15, kMountingArchivesText);
     const BootStep mount("mounting packs");
     auto dir = services.locate_packs_dir();
     if (!dir) {
@@ -127,7 +127,7 @@ void run_boot_thread(BootThreadInputs in, const BootServices& services) {
     auto shared_packs = std::make_shared<const PackSet>(std::move(*packs));
     if (stopping()) return;
 
-    report(in, 0, 35, kLoadingShaderModulesText);
+    report_stage(in, 0, 35, kLoadingShaderModulesText);
     const BootStep sequence("boot sequence");
     BootSequenceInputs seq;
     seq.device = in.device;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <numeric>
 
+#include "platform/ascii.h"
 #include "platform/log.h"
 #include "render_engine/assets/mesh_materials.h"
 
@@ -61,13 +62,6 @@ bool stem_part(const StemParts (&table)[N], std::string_view stem, size_t k) {
     return false;
 }
 
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // The indices of a submesh's range that exist (the range cut off at the end of the list).
 std::span<const uint32_t> submesh_indices(std::span<const uint32_t> indices, uint32_t first, uint32_t count) {
     if (first >= indices.size()) return {};
@@ -120,6 +114,15 @@ GpuMesh::~GpuMesh() {
         if (s.bind_group) gpu::release(device, s.bind_group);
         drop(s.material_buffer);
     }
+}
+
+MapGpuObjects::~MapGpuObjects() {
+    if (!device) return;
+    // Groups first: they name the buffers.
+    for (gpu::BindGroup g : bind_groups)
+        if (g) gpu::release(device, g);
+    for (gpu::Buffer b : buffers)
+        if (b) gpu::release(device, b);
 }
 
 std::string_view asset_stem(std::string_view path) {
@@ -288,7 +291,7 @@ GpuMesh upload_gpu_mesh(const gpu::Device& device, const gpu::Queue& queue, cons
                         const PackSet& packs, TextureCache& texture_cache, std::string_view path, const OxMesh& mesh,
                         bool wings, const SharedTextureView& fallback_white, const SharedTextureView& fallback_normal,
                         const SharedTextureView& fallback_mask) {
-    const std::string lower = ascii_lower(path);
+    const std::string lower = to_ascii_lower(path);
     const size_t vc = mesh.vertices.size();
     GpuMesh out;
     out.device = device;

@@ -132,10 +132,13 @@ struct IndexRange {
 
 inline constexpr size_t kTerrainChunks = 256;  // 16 x 16 chunks of 16 x 16 tiles
 
+// One terrain layer: its triangles ordered by chunk, each chunk's height bounds and the border
+// (triangles outside the chunk grid: the skirt), with its material.
 struct TerrainLayerDraw {
     std::array<IndexRange, kTerrainChunks> chunks{};
-    std::array<glm::vec2, kTerrainChunks> heights{};  // min, max
+    std::array<glm::vec2, kTerrainChunks> heights{};  // min, max; (0, 0) for an empty chunk
     IndexRange border;
+    IndexRange range;  // the whole layer: chunks then border
     gpu::BindGroup bind_group;
     bool blended = false;
 };
@@ -152,6 +155,20 @@ struct GrassBatch {
     std::vector<glm::vec2> cell_heights;               // kGrassCells (min, max)
 };
 
+// The GPU objects a loaded map's tables name, released with the last copy of the tables that
+// holds them (the loaded terrain and the frame each keep one).
+struct MapGpuObjects {
+    gpu::Device device;
+    std::vector<gpu::Buffer> buffers;
+    std::vector<gpu::BindGroup> bind_groups;
+    std::vector<SharedTextureView> views;  // what the bind groups sample
+
+    MapGpuObjects() = default;
+    MapGpuObjects(const MapGpuObjects&) = delete;
+    MapGpuObjects& operator=(const MapGpuObjects&) = delete;
+    ~MapGpuObjects();
+};
+
 // The loaded map's draw tables.
 struct MapDrawTables {
     std::vector<TerrainLayerDraw> terrain_layers;
@@ -164,6 +181,7 @@ struct MapDrawTables {
     gpu::Buffer water_indices;
     std::array<IndexRange, kTerrainChunks> water_ranges{};  // per 16 x 16-tile cell
     std::vector<GrassBatch> grass;
+    std::shared_ptr<const MapGpuObjects> objects;  // none for tables built by hand
 };
 
 }  // namespace zo

@@ -22,7 +22,7 @@ namespace zo {
 
 namespace {
 
-constexpr std::string_view kLogTag = "Maps";
+constexpr std::string_view kMapsLogTag = "Maps";
 
 struct MapFile {
     uint32_t id;
@@ -104,7 +104,7 @@ std::vector<LoadedRig> load_rigs(const PackSet& packs, std::span<const std::stri
         auto t = spawn_named_thread(fmt::format("zo-rig-load-{}", i), 0,
                                     [&batch, &out = results[i]] { out = rig_load_worker(batch); });
         if (t) threads.push_back(std::move(*t));
-        else log_line(kLogTag, "Cannot start a rig loader: " + error_text(t.error()));
+        else log_line(kMapsLogTag, "Cannot start a rig loader: " + error_text(t.error()));
     }
     if (threads.empty()) results.assign(1, rig_load_worker(batch));  // load them here instead
     for (ThreadHandle& t : threads) join_thread(t);
@@ -298,7 +298,7 @@ Result<OxMap> load_map_by_id(LoadedAssets& assets, const gpu::Device& device, co
     auto [it, first] = assets.failed_map_loads.try_emplace(map_id);
     FailedMapLoad& f = it->second;
     if (first)
-        log_line(kLogTag, fmt::format("Could not load map {} ({}): {}", map_id, map_file_for_id(map_id),
+        log_line(kMapsLogTag, fmt::format("Could not load map {} ({}): {}", map_id, map_file_for_id(map_id),
                                       error_text(result.error())));
     f.error = result.error();
     f.wait = first ? kMapRetryFirstWait : std::min(f.wait * 2, kMapRetryLongestWait);

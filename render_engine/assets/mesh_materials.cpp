@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/ascii.h"
 #include "platform/log.h"
 
 namespace zo {
@@ -27,12 +28,6 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
         if (lower(a[i]) != lower(b[i])) return false;
     }
     return true;
-}
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 bool is_alpha_mode(OxRenderMode m) {
@@ -64,7 +59,7 @@ float blend_for(const OxMaterialDesc& m, std::string_view albedo, bool lit) {
 
 MaterialDecision decide_material(std::string_view mesh_name, std::string_view lower_path, bool wings,
                                  const OxMaterialDesc& m) {
-    const std::string albedo = ascii_lower(m.albedo_path);
+    const std::string albedo = to_ascii_lower(m.albedo_path);
 
     const bool ruined_prop = (mesh_name.size() == 18 && (equals_ignoring_ascii_case(mesh_name, "SabrunRuinedPropAI") ||
                                                          equals_ignoring_ascii_case(mesh_name, "SabrunRuinedPropAK"))) ||

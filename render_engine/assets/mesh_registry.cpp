@@ -52,23 +52,33 @@ void ensure_gpu_mesh(LoadedAssets& assets, const gpu::Device& device, const gpu:
         assets.deferred_meshes.erase(it);
     // An absent or broken mesh is no error for the caller: it stays undrawn, and is not read again.
     if (!assets.packs) {
-        assets.missing_meshes.insert(std::move(p));
+        remember_missing_mesh(assets.missing_meshes, std::move(p));
         return;
     }
     auto bytes = read_asset(*assets.packs, p);
     if (!bytes) {
-        assets.missing_meshes.insert(std::move(p));
+        remember_missing_mesh(assets.missing_meshes, std::move(p));
         return;
     }
     auto mesh = read_ox_mesh(*bytes);
     if (!mesh) {
-        assets.missing_meshes.insert(std::move(p));
+        remember_missing_mesh(assets.missing_meshes, std::move(p));
         return;
     }
     const bool wings = p.find(kWingsPathPart) != std::string::npos;
     GpuMesh gpu_mesh = upload_gpu_mesh(device, queue, pipelines, *assets.packs, assets.texture_cache, p, *mesh, wings,
                                        assets.fallback_white, assets.fallback_normal, assets.fallback_mask);
     register_gpu_mesh(assets.mesh_registry, assets.meshes_by_id, std::move(p), std::move(gpu_mesh));
+}
+
+void remember_missing_mesh(MissingMeshSet& set, std::string path) {
+    if (set.paths.contains(path)) return;
+    while (set.paths.size() >= kMissingMeshCap && !set.order.empty()) {
+        set.paths.erase(set.order.front());
+        set.order.pop_front();
+    }
+    set.order.push_back(path);
+    set.paths.insert(std::move(path));
 }
 
 void register_gpu_mesh(MeshRegistry& registry, MeshIdList& meshes_by_id, std::string path, GpuMesh mesh) {

@@ -3,6 +3,7 @@
 // paths already in normal form allocate nothing.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,20 @@ using PathSet = std::unordered_set<std::string, PathHash, std::equal_to<>>;
 using MeshRegistry = PathMap<SharedGpuMesh>;  // normal-form path -> mesh
 using MeshIdList = std::vector<SharedGpuMesh>;  // by id
 using RigRegistry = PathMap<OxRig>;
+
+// Paths whose mesh could not be read or decoded: not read again while remembered. Server-named
+// paths could grow it without end, so the oldest is forgotten past the cap (and probed again when
+// next asked for).
+inline constexpr size_t kMissingMeshCap = 4096;
+struct MissingMeshSet {
+    PathSet paths;
+    std::deque<std::string> order;  // oldest first
+
+    bool contains(std::string_view path) const { return paths.contains(path); }
+    bool empty() const { return paths.empty(); }
+    size_t size() const { return paths.size(); }
+};
+void remember_missing_mesh(MissingMeshSet& set, std::string path);
 
 // Not empty, no leading '/', no '\\' and no ASCII upper-case letter: normalising would not change it.
 bool is_normal_asset_path(std::string_view path);

@@ -53,7 +53,7 @@ Result<SharedTextureView> make_texture(const gpu::Device& device, std::string_vi
     return SharedTextureView(std::move(owner));
 }
 
-Status write_level(const gpu::Queue& queue, gpu::Texture texture, uint32_t level, std::span<const uint8_t> data,
+Status write_bc_level(const gpu::Queue& queue, gpu::Texture texture, uint32_t level, std::span<const uint8_t> data,
                    uint32_t bytes_per_row, uint32_t rows_per_image, uint32_t width, uint32_t height) {
     gpu::TexelCopyTextureInfo dst;
     dst.texture = texture;
@@ -92,7 +92,7 @@ Result<SharedTextureView> create_solid_texture(const gpu::Device& device, const 
     if (!view) return view;
     const uint8_t texel[4] = {static_cast<uint8_t>(rgba), static_cast<uint8_t>(rgba >> 8),
                               static_cast<uint8_t>(rgba >> 16), static_cast<uint8_t>(rgba >> 24)};
-    if (auto st = write_level(queue, (*view)->texture, 0, texel, 4, 1, 1, 1); !st) return forward_error(st.error());
+    if (auto st = write_bc_level(queue, (*view)->texture, 0, texel, 4, 1, 1, 1); !st) return forward_error(st.error());
     return view;
 }
 
@@ -104,7 +104,7 @@ Result<SharedTextureView> create_rgba_mip_texture(const gpu::Device& device, con
     if (!view) return view;
     for (size_t i = 0; i < chain.levels.size(); ++i) {
         const RgbaImage& level = chain.levels[i];
-        if (auto st = write_level(queue, (*view)->texture, static_cast<uint32_t>(i), level.pixels, 4 * level.width,
+        if (auto st = write_bc_level(queue, (*view)->texture, static_cast<uint32_t>(i), level.pixels, 4 * level.width,
                                   level.height, level.width, level.height);
             !st)
             return forward_error(st.error());
@@ -120,7 +120,7 @@ Result<BcTextureAndView> create_bc_texture(const gpu::Device& device, const gpu:
     if (!view) return forward_error(view.error());
     for (size_t i = 0; i < texture.mips.size(); ++i) {
         const OxBcMip& mip = texture.mips[i];
-        if (auto st = write_level(queue, (*view)->texture, static_cast<uint32_t>(i), mip.data, mip.row_bytes,
+        if (auto st = write_bc_level(queue, (*view)->texture, static_cast<uint32_t>(i), mip.data, mip.row_bytes,
                                   mip.block_rows, mip.padded_width, mip.padded_height);
             !st)
             return forward_error(st.error());

@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "render_engine/assets/boot_splash.h"
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/float_checks.h"
 #include "render_engine/pipelines/pipeline_jobs.h"
 #include "shader_ui/panels/teleport_ui.h"
 
@@ -24,9 +25,7 @@ namespace zo {
 
 namespace {
 
-constexpr std::string_view kLogTag = "Backdrops";
-
-float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+constexpr std::string_view kBackdropsLogTag = "Backdrops";
 
 }  // namespace
 
@@ -92,7 +91,7 @@ namespace {
     if (!var##_result) return forward_error(std::move(var##_result.error())); \
     auto var = std::move(*var##_result)
 
-Result<gpu::Texture> make_texture(const gpu::Device& device, std::string label, uint32_t w, uint32_t h,
+Result<gpu::Texture> make_backdrop_texture(const gpu::Device& device, std::string label, uint32_t w, uint32_t h,
                                   uint32_t levels, gpu::TextureFormat format) {
     gpu::TextureDescriptor d;
     d.label = std::move(label);
@@ -104,10 +103,10 @@ Result<gpu::Texture> make_texture(const gpu::Device& device, std::string label, 
 }
 
 // Bytes of a picture from the packs, else the built-in copy (none for class art).
-std::vector<uint8_t> picture_bytes(const PackSet* packs, std::string_view path, std::span<const uint8_t> embedded) {
+std::vector<uint8_t> backdrop_picture_bytes(const PackSet* packs, std::string_view path, std::span<const uint8_t> embedded) {
     if (packs && asset_exists(*packs, path)) {
         if (auto bytes = read_asset(*packs, path)) return std::move(*bytes);
-        else log_line(kLogTag, error_text(bytes.error()));
+        else log_line(kBackdropsLogTag, error_text(bytes.error()));
     }
     return {embedded.begin(), embedded.end()};
 }
@@ -136,7 +135,7 @@ Result<VideoTexture> picture_video_texture(const gpu::Device& device, const gpu:
     out.height = image.height;
     out.levels = capped_mip_levels(image.width, image.height, kVideoFrameLevels);
     out.aspect = static_cast<float>(image.width) / static_cast<float>(image.height);
-    ZO_TRY(texture, make_texture(device, std::move(label), image.width, image.height, out.levels,
+    ZO_TRY(texture, make_backdrop_texture(device, std::move(label), image.width, image.height, out.levels,
                                  gpu::TextureFormat::Bgra8UnormSrgb));
     out.texture = texture;
     if (auto st = write_video_frame_levels(queue, texture, wallpaper_frame(image), image.width, image.height, out.levels);
@@ -254,11 +253,11 @@ Result<UiBackdrops> create_ui_backdrops(const gpu::Device& device, const gpu::Qu
         std::vector<uint8_t> bytes;
         if (packs && asset_exists(*packs, kClassBackdrops[i].art)) {
             if (auto r = read_asset(*packs, kClassBackdrops[i].art)) bytes = std::move(*r);
-            else log_line(kLogTag, error_text(r.error()));
+            else log_line(kBackdropsLogTag, error_text(r.error()));
         }
         const RgbaImage art = decode_image_or_solid(bytes, kClassArtFallbackPixel, max_side);
         b.class_aspects[i] = static_cast<float>(art.width) / static_cast<float>(art.height);
-        ZO_TRY(texture, make_texture(device, fmt::format("class_backdrop_tex_{}", i), art.width, art.height, 1,
+        ZO_TRY(texture, make_backdrop_texture(device, fmt::format("class_backdrop_tex_{}", i), art.width, art.height, 1,
                                      gpu::TextureFormat::Rgba8UnormSrgb));
         g.class_art[i] = texture;
         if (auto st = write_rgba(queue, texture, art); !st) return forward_error(std::move(st.error()));
@@ -281,7 +280,7 @@ Result<UiBackdrops> create_ui_backdrops(const gpu::Device& device, const gpu::Qu
     // 4. The stage.
     {
         ZO_TRY(stage, picture_video_texture(device, queue, "sanctum_backdrop_video_bgra_srgb",
-                                            picture_bytes(packs, kStagePicturePath,
+                                            backdrop_picture_bytes(packs, kStagePicturePath,
                                                           embedded_bytes(zo_stage_picture_jpg, zo_stage_picture_jpg_size)),
                                             max_side));
         g.sanctum_texture = stage.texture;
@@ -312,7 +311,7 @@ Result<UiBackdrops> create_ui_backdrops(const gpu::Device& device, const gpu::Qu
     // 5. The world map.
     {
         ZO_TRY(map, picture_video_texture(device, queue, "world_map_backdrop_video_bgra_srgb",
-                                          picture_bytes(packs, kContinentPicturePath,
+                                          backdrop_picture_bytes(packs, kContinentPicturePath,
                                                         embedded_bytes(zo_continent_picture_jpg,
                                                                        zo_continent_picture_jpg_size)),
                                           max_side));
@@ -327,9 +326,9 @@ Result<UiBackdrops> create_ui_backdrops(const gpu::Device& device, const gpu::Qu
                                                  gpu::BufferUsageUniform | gpu::BufferUsageCopyDst}));
         g.world_map_ubuf = ubuf;
         const RgbaImage mask = decode_image_or_solid(
-            picture_bytes(packs, kRegionMaskPath, world_region_mask_png()),
+            backdrop_picture_bytes(packs, kRegionMaskPath, world_region_mask_png()),
             {0, 0, 0, 255}, max_side);
-        ZO_TRY(mask_texture, make_texture(device, "world_map_regions_mask_unorm", mask.width, mask.height, 1,
+        ZO_TRY(mask_texture, make_backdrop_texture(device, "world_map_regions_mask_unorm", mask.width, mask.height, 1,
                                           gpu::TextureFormat::Rgba8Unorm));
         g.region_mask = mask_texture;
         if (auto st = write_rgba(queue, mask_texture, mask); !st) return forward_error(std::move(st.error()));
@@ -360,7 +359,7 @@ Result<UiBackdrops> create_ui_backdrops(const gpu::Device& device, const gpu::Qu
     // 6. The class videos: one shared texture, one clip per class, each played once on demand.
     {
         b.class_video_levels = capped_mip_levels(kClassVideoWidth, kClassVideoHeight, kVideoFrameLevels);
-        ZO_TRY(texture, make_texture(device, "class_create_oneshot_video_bgra_srgb", kClassVideoWidth,
+        ZO_TRY(texture, make_backdrop_texture(device, "class_create_oneshot_video_bgra_srgb", kClassVideoWidth,
                                      kClassVideoHeight, b.class_video_levels, gpu::TextureFormat::Bgra8UnormSrgb));
         g.class_video_texture = texture;
         ZO_TRY(view, gpu::create_texture_view(device, texture));
@@ -467,7 +466,7 @@ void draw_world_map_backdrop(UiBackdrops& b, const gpu::Queue& queue, gpu::Comma
     if (auto st = gpu::queue_write_buffer(queue, g.world_map_ubuf, 0,
                                           std::span(reinterpret_cast<const uint8_t*>(&u), sizeof u));
         !st)
-        log_line(kLogTag, "the world-map uniforms cannot be written: " + error_text(st.error()));
+        log_line(kBackdropsLogTag, "the world-map uniforms cannot be written: " + error_text(st.error()));
     gpu::RenderPassDescriptor pass;
     pass.label = std::string(kWorldMapBackdropPassLabel);
     gpu::RenderPassColorAttachment colour;
@@ -490,3 +489,5 @@ void create_sanctum_backdrop_pipeline(EngineState& engine, uint32_t sample_count
 }
 
 }  // namespace zo
+
+#undef ZO_TRY

@@ -32,7 +32,7 @@ ZO_DECLARE_EMBEDDED(zo_loading_logo_png)
 namespace zo {
 namespace {
 
-constexpr std::string_view kLogTag = "UiAssets";
+constexpr std::string_view kUiAssetsLogTag = "UiAssets";
 constexpr uint32_t kTalkSheetMinSide = 64;
 
 constexpr UiImageRow kCursors[] = {
@@ -165,10 +165,10 @@ std::optional<std::vector<uint8_t>> read_pack_bytes(const PackSet& packs, std::s
 }
 
 void insert(TextAtlas& atlas, std::string_view key, const RgbaImage& image) {
-    if (!ui_atlas_insert_image(atlas, key, image)) log_line(kLogTag, fmt::format("No atlas room for {}", key));
+    if (!ui_atlas_insert_image(atlas, key, image)) log_line(kUiAssetsLogTag, fmt::format("No atlas room for {}", key));
 }
 
-float srgb_to_linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+float srgb_channel_to_linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
 float linear_to_srgb(float c) { return c <= 0.0031308f ? 12.92f * c : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f; }
 
 // Fully transparent black texels take the alpha-weighted colour of their non-zero neighbours, so
@@ -230,7 +230,7 @@ RgbaImage make_auth_logo_crest(const RgbaImage& logo) {
         const uint8_t* p = &logo.pixels[i * 4];
         float a = p[3] / 255.0f;
         if (std::max({p[0], p[1], p[2]}) < 48 && a < 0.1f) a = 0.0f;
-        for (int c = 0; c < 3; ++c) linear[i * 4 + c] = srgb_to_linear(p[c] / 255.0f) * a;
+        for (int c = 0; c < 3; ++c) linear[i * 4 + c] = srgb_channel_to_linear(p[c] / 255.0f) * a;
         linear[i * 4 + 3] = a;
     }
     const double width_for_ratio = w < 2 ? 1.0 : static_cast<double>(w);
@@ -261,7 +261,7 @@ void load_atlas_cursors(TextAtlas& atlas, const PackSet& packs) {
         const auto bytes = read_pack_bytes(packs, row.path);
         auto image = decode_rgba_capped(bytes ? std::span<const uint8_t>(*bytes) : builtin_cursor(), kMaxUiImageSide);
         if (!image) {
-            log_line(kLogTag, fmt::format("Cursor {} does not decode", row.path));
+            log_line(kUiAssetsLogTag, fmt::format("Cursor {} does not decode", row.path));
             continue;
         }
         insert(atlas, row.key, atlas_cursor_image(row.key, std::move(*image)));
@@ -272,7 +272,7 @@ void load_atlas_crest(TextAtlas& atlas, const PackSet& packs) {
     const auto bytes = read_pack_bytes(packs, kAuthLogoPath);
     const auto image = decode_rgba_capped(bytes ? std::span<const uint8_t>(*bytes) : builtin_logo(), kMaxUiImageSide);
     if (!image || image->width == 0 || image->height == 0) {
-        log_line(kLogTag, fmt::format("{} does not decode; no crest", kAuthLogoPath));
+        log_line(kUiAssetsLogTag, fmt::format("{} does not decode; no crest", kAuthLogoPath));
         return;
     }
     insert(atlas, kAuthLogoCrestKey, make_auth_logo_crest(*image));
@@ -287,7 +287,7 @@ void load_atlas_sprites(TextAtlas& atlas, const PackSet& packs, BootProgress* pr
         // of the sprite art, so an absent one stays out as well.
         if (const auto bytes = read_pack_bytes(packs, row.path)) {
             if (auto image = decode_rgba_capped(*bytes, kMaxUiImageSide)) insert(atlas, row.key, *image);
-            else log_line(kLogTag, fmt::format("Sprite {} does not decode", row.path));
+            else log_line(kUiAssetsLogTag, fmt::format("Sprite {} does not decode", row.path));
         }
         if (progress && (k % 8 == 0 || k == total))
             set_boot_progress(*progress, 3, std::min<uint32_t>(940 + static_cast<uint32_t>(22 * k / total), 962),
@@ -307,7 +307,7 @@ void load_atlas_skill_icons(TextAtlas& atlas, const PackSet& packs, BootProgress
             if (!bytes) continue;
             auto image = decode_rgba_capped(*bytes, kMaxUiImageSide);
             if (!image) {
-                log_line(kLogTag, fmt::format("Icon {} does not decode", path));
+                log_line(kUiAssetsLogTag, fmt::format("Icon {} does not decode", path));
                 continue;
             }
             insert(atlas, fmt::format("{}{}", f.key_prefix, ui_atlas_key(stem)), *image);

@@ -5,6 +5,10 @@ namespace zo {
 void release_engine_state_gpu(EngineState& engine) {
     // Users before what they use: targets and bind groups, then buffers and textures, then layouts.
     release_render_targets(engine.render_targets);
+    // The map's bind groups and buffers, held by the frame's tables and the loaded terrains.
+    engine.frame_setup.map_tables = {};
+    engine.assets.terrain = {};
+    engine.assets.terrain_cache.clear();
     release_engine_gpu_globals(engine.device, engine.gpu);
     engine.gpu = EngineGpuGlobals{};
     release_engine_pipelines(engine.pipelines);

@@ -26,6 +26,8 @@
 #include "render_engine/engine/render_passes/pass_timing.h"
 #include "render_engine/engine/render_targets.h"
 #include "render_engine/engine/scene/cape_cloth.h"
+#include "render_engine/engine/scene/mesh_instances.h"
+#include "render_engine/engine/scene/monster_models.h"
 #include "render_engine/hud/minimap/minimap_state.h"
 #include "render_engine/pipelines/engine_pipelines.h"
 #include "render_engine/pipelines/upscaler_sdk.h"
@@ -58,6 +60,20 @@ struct EngineState {
     MinimapState minimap;
     FrameLists frame_lists = frame_lists_with_reserved_capacity();
     std::array<VfxParticlePool, kParticlePoolCount> particle_pools;
+    // The draw context an actor's draw code sets before pushing its meshes: the key of its motion
+    // history (0: none) with the running sequence, and the values every push copies.
+    uint64_t actor_key = 0;
+    uint32_t actor_instance_seq = 0;
+    float actor_hover = 0.0f;
+    float actor_coat = 0.0f;
+    float actor_gear_shader = 0.0f;
+    float actor_gear_slot_kind = 0.0f;
+    glm::vec3 actor_velocity_fast{0.0f};
+    glm::vec3 actor_velocity_slow{0.0f};
+    std::array<glm::vec3, 12> actor_motion_chain{};
+    // This frame's instance transforms; the previous frame's are `frame_setup.previous_transforms`.
+    PrevTransformMap transforms_cur = prev_transform_map_reserved();
+    ModelPathCache model_path_cache;
     UiBackdrops backdrops;  // empty (no GPU objects) until the boot sequence builds them
     gpu::TextureFormat surface_format{gpu::TextureFormatKind::Bgra8UnormSrgb};
     gpu::TextureFormat surface_view_format{gpu::TextureFormatKind::Bgra8Unorm};
@@ -66,7 +82,7 @@ struct EngineState {
     uint64_t frame_index = 0;
     float drs_countdown = 0.0f;  // seconds before dynamic resolution may step again
     glm::vec3 camera_forward{0.0f, 0.0f, -1.0f};
-    bool reset_temporal_history = true;
+    bool reset_temporal_history = true;  // also: no instance looks up a previous transform
     PassTiming pass_timing;  // GPU time per pass of the frames, once started (off by default)
     bool shadow_map_cleared = false;
     uint64_t frame_parity = 0;  // the ping-pong half the post chain writes; flips once per world frame

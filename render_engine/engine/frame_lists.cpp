@@ -6,6 +6,7 @@ FrameLists frame_lists_with_reserved_capacity() {
     FrameLists l;
     l.model_draw_slots.reserve(kReservedModelDrawSlots);
     l.bone_matrices.reserve(kReservedBoneMatrices);
+    l.pose_cache.reserve(kPoseCacheCapacity);
     l.alpha_particles.reserve(kReservedAlphaParticles);
     l.additive_particles.reserve(kReservedAdditiveParticles);
     l.fire_particles.reserve(kReservedFireParticles);

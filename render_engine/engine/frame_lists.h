@@ -10,6 +10,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "render_engine/engine/scene/model_draw_slot.h"
+#include "render_engine/engine/scene/pose_palette.h"
 #include "zo_vfx/vfx_records.h"
 
 namespace zo {
@@ -34,7 +35,8 @@ inline constexpr size_t kReservedAtmosInstances = 2560;
 
 struct FrameLists {
     std::vector<ModelDrawSlot> model_draw_slots;
-    std::vector<glm::mat4> bone_matrices;
+    std::vector<glm::mat4> bone_matrices;  // the skinning palette
+    std::vector<PosePaletteEntry> pose_cache;
     std::vector<VfxInstance> alpha_particles;
     std::vector<VfxInstance> additive_particles;
     std::vector<WorldFireIn> fire_particles;

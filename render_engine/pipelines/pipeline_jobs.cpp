@@ -257,10 +257,6 @@ gpu::ColorTargetState color_target(gpu::TextureFormat format, std::optional<gpu:
     return {format, b, mask};
 }
 
-namespace {
-constexpr gpu::TextureFormat kHdrFormat{gpu::TextureFormatKind::Rgba16Float};
-}
-
 std::vector<gpu::ColorTargetState> main_pass_targets_blended(gpu::BlendState target0) {
     // gbuf keeps the nearest depth (min on alpha); vel_mat lets a translucent surface's motion
     // replace the stored one by its alpha.

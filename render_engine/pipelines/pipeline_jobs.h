@@ -143,6 +143,9 @@ constexpr gpu::BlendState blend(BlendFactor cs, BlendFactor cd, BlendOperation c
     return {{cs, cd, co}, {as, ad, ao}};
 }
 
+// The main pass's colour format.
+inline constexpr gpu::TextureFormat kHdrFormat = gpu::TextureFormat::Rgba16Float;
+
 // The main pass's three Rgba16Float targets (`hdr`, `gbuf`, `vel_mat`): blended with the given
 // target-0 blend, or all replaced.
 std::vector<gpu::ColorTargetState> main_pass_targets_blended(gpu::BlendState target0);

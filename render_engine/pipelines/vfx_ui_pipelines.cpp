@@ -42,7 +42,6 @@ namespace {
 using gpu::CompareFunction;
 using gpu::CullMode;
 using gpu::FrontFace;
-constexpr gpu::TextureFormat kHdr = gpu::TextureFormat::Rgba16Float;
 
 constexpr gpu::BlendState b(BlendFactor cs, BlendFactor cd, BlendFactor as, BlendFactor ad,
                             BlendOperation ao = BlendOperation::Add) {
@@ -109,10 +108,10 @@ gpu::RenderPipelineDescriptor vfx_ui_pipeline_descriptor(const PipelineBuildCont
                 r.targets = main_pass_targets_blended(b(F::SrcAlpha, F::One, F::One, F::One, BlendOperation::Max));
                 r.depth = no_depth_write;
             } else if (slot == 3) {
-                r.targets = one(kHdr, b(F::SrcAlpha, F::OneMinusSrcAlpha, F::One, F::OneMinusSrcAlpha));
+                r.targets = one(kHdrFormat, b(F::SrcAlpha, F::OneMinusSrcAlpha, F::One, F::OneMinusSrcAlpha));
                 r.depth = no_depth_write;
             } else {
-                r.targets = one(kHdr, b(F::SrcAlpha, F::One, F::One, F::One, BlendOperation::Max));
+                r.targets = one(kHdrFormat, b(F::SrcAlpha, F::One, F::One, F::One, BlendOperation::Max));
                 r.depth = no_depth_write;
             }
             r.samples = slot <= 1 ? msaa : 1;
@@ -123,7 +122,7 @@ gpu::RenderPipelineDescriptor vfx_ui_pipeline_descriptor(const PipelineBuildCont
             r.layout = l.vfx_pl;
             r.buffers = {particle_instance_layout()};
             r.targets = slot == 2 ? main_pass_targets_blended(b(F::One, F::OneMinusSrcAlpha, F::Zero, F::One))
-                                  : one(kHdr, b(F::One, F::OneMinusSrcAlpha, F::One, F::OneMinusSrcAlpha));
+                                  : one(kHdrFormat, b(F::One, F::OneMinusSrcAlpha, F::One, F::OneMinusSrcAlpha));
             r.depth = no_depth_write;
             r.samples = slot == 2 ? msaa : 1;
             break;
@@ -174,7 +173,7 @@ gpu::RenderPipelineDescriptor vfx_ui_pipeline_descriptor(const PipelineBuildCont
             } else if (slot == 18) {
                 r.targets = one(surface, b(F::SrcAlpha, F::OneMinusSrcAlpha, F::One, F::OneMinusSrcAlpha));
             } else {
-                r.targets = one(kHdr, std::nullopt);
+                r.targets = one(kHdrFormat, std::nullopt);
             }
             break;
         }

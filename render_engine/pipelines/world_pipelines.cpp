@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "render_engine/pipelines/pipeline_jobs.h"
 #include "render_engine/pipelines/pipeline_layouts.h"
 
 namespace zo {
@@ -25,7 +26,6 @@ namespace {
 using gpu::CompareFunction;
 using gpu::CullMode;
 using gpu::FrontFace;
-constexpr gpu::TextureFormat kHdr = gpu::TextureFormat::Rgba16Float;
 
 // The single-target reflection blends.
 constexpr gpu::BlendState kReflAdditive =
@@ -52,7 +52,7 @@ gpu::RenderPipelineDescriptor world_pipeline_descriptor(const PipelineBuildConte
     const auto pulled_depth = depth_state(false, CompareFunction::LessEqual, kPulledForwardDepthBias);
     const auto main_model_depth = depth_state(true, CompareFunction::Less, kNoDepthBias);
     const auto one = [](std::optional<gpu::BlendState> b) {
-        return std::vector<gpu::ColorTargetState>{color_target(kHdr, b)};
+        return std::vector<gpu::ColorTargetState>{color_target(kHdrFormat, b)};
     };
     const auto water_targets = main_pass_targets_blended(kAlphaBlend);
     const std::string label(kWorldPipelineLabels.at(slot));
@@ -110,7 +110,7 @@ gpu::RenderPipelineDescriptor world_pipeline_descriptor(const PipelineBuildConte
             const auto b = blend(BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha, BlendOperation::Add,
                                  BlendFactor::Zero, BlendFactor::One, BlendOperation::Add);
             return row(m.terrain, "vs_main", "fs_main", l.terrain_pl, terrain,
-                       {color_target(kHdr, b), color_target(kHdr, b), color_target(kHdr, b)}, pulled_depth, msaa,
+                       {color_target(kHdrFormat, b), color_target(kHdrFormat, b), color_target(kHdrFormat, b)}, pulled_depth, msaa,
                        FrontFace::Cw, CullMode::Back);
         }
         case 11:
@@ -122,8 +122,8 @@ gpu::RenderPipelineDescriptor world_pipeline_descriptor(const PipelineBuildConte
         case 13: {
             // Only the nearest translucent depth and its motion: hdr untouched.
             auto targets = main_pass_targets_blended(gpu::BlendState{});
-            targets[0] = color_target(kHdr, std::nullopt, 0);
-            targets[2] = color_target(kHdr, std::nullopt, gpu::ColorWriteRed | gpu::ColorWriteGreen);
+            targets[0] = color_target(kHdrFormat, std::nullopt, 0);
+            targets[2] = color_target(kHdrFormat, std::nullopt, gpu::ColorWriteRed | gpu::ColorWriteGreen);
             return row(m.model, "vs_main", "fs_trans_depth_gbuf", l.model_pl, model, std::move(targets), blended_depth, msaa,
                        FrontFace::Cw, CullMode::None);
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ascii.h"
 #include "platform/numeric.h"
 #include "world_sim/world_state.h"
 
@@ -75,9 +76,6 @@ constexpr StyleColour kStyles[] = {
     {"DARK FANTASY", 0.95f, 0.38f, 0.44f},   {"MYTHIC KAWAII", 1.00f, 0.72f, 0.90f},
     {"SUPREME MYTHIC", 1.00f, 0.36f, 0.46f}, {"SUPREME KAWAII", 0.96f, 0.68f, 1.00f},
 };
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool card_before(const RiftCard& a, const RiftCard& b) {
     if (a.card_kind != b.card_kind) return a.card_kind > b.card_kind;

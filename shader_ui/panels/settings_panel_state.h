@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "render_engine/app/settings/settings_record.h"
+#include "shader_ui/panels/settings_rows_catalog.h"
 
 namespace zo {
 
@@ -52,6 +54,9 @@ struct SettingsPanelState {
     bool quit_requested = false;
     // Where the remembered password's key lives; empty: the settings folder of the user.
     std::filesystem::path secret_dir;
+    // The rows the window drew this frame (a section's, or the search results), rebuilt each frame
+    // over the last frame's storage.
+    std::vector<SettingsRowDesc> rows;
 };
 
 // The block with its initial values: default settings and hotkeys, the summary texts, page,

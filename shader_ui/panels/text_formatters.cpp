@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -117,15 +118,15 @@ TooltipRect ui_place_tooltip(float cx, float cy, float w, float h, float screen_
     return {std::round(x), std::round(y), w, h};
 }
 
-std::string ui_title_case(std::string_view text) {
+namespace {
+
+// Writes the title case of a trimmed text to `out`, which has room for t.size() bytes (the result
+// is never longer: words only lose the white space between them beyond one space).
+size_t title_case_to(std::string_view t, char* out) {
     static constexpr std::array<std::string_view, 12> kKept = {"ZO",  "HP",  "SD",  "XP",  "II",  "VI",
                                                                "V",   "NPC", "VIP", "PVP", "PVE", "III"};
     static constexpr std::array<std::string_view, 9> kSmall = {"the", "of", "and", "in", "on", "to", "for", "a", "an"};
-    const std::string_view t = trim_unicode_white_space(text);
-    for (const char c : t)
-        if (c >= 'a' && c <= 'z') return std::string(t);
-    std::string out;
-    out.reserve(t.size());
+    size_t n = 0;
     bool first_word = true;
     size_t i = 0;
     while (i < t.size()) {
@@ -138,19 +139,22 @@ std::string ui_title_case(std::string_view text) {
             j += len ? len : 1;
         }
         if (j > i) {
-            std::string word(t.substr(i, j - i));
+            if (!first_word) out[n++] = ' ';
+            const std::string_view source = t.substr(i, j - i);
+            char* word = out + n;
+            source.copy(word, source.size());
+            n += source.size();
             bool kept = false;
-            for (const auto k : kKept) kept = kept || word == k;
+            for (const auto k : kKept) kept = kept || source == k;
             if (!kept) {
-                for (char& c : word)
+                for (char& c : std::span<char>(word, source.size()))
                     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+                const std::string_view lower(word, source.size());
                 bool small = false;
-                for (const auto k : kSmall) small = small || word == k;
+                for (const auto k : kSmall) small = small || lower == k;
                 if ((first_word || !small) && word[0] >= 'a' && word[0] <= 'z')
                     word[0] = static_cast<char>(word[0] - 'a' + 'A');
             }
-            if (!first_word) out += ' ';
-            out += word;
             first_word = false;
         }
         // Skip the white space run.
@@ -162,7 +166,32 @@ std::string ui_title_case(std::string_view text) {
             i += len;
         }
     }
+    return n;
+}
+
+bool has_lower_case(std::string_view t) {
+    return std::any_of(t.begin(), t.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+}  // namespace
+
+std::string ui_title_case(std::string_view text) {
+    const std::string_view t = trim_unicode_white_space(text);
+    if (has_lower_case(t)) return std::string(t);
+    std::string out(t.size(), '\0');
+    out.resize(title_case_to(t, out.data()));
     return out;
+}
+
+std::string_view ui_title_case_into(std::span<char> buf, std::string_view text) {
+    std::string_view t = trim_unicode_white_space(text);
+    if (has_lower_case(t)) return t;
+    if (t.size() > buf.size()) {
+        size_t end = buf.size();
+        while (end > 0 && (static_cast<unsigned char>(t[end]) & 0xC0) == 0x80) --end;
+        t = t.substr(0, end);
+    }
+    return {buf.data(), title_case_to(t, buf.data())};
 }
 
 std::string ui_format_hundredths(uint64_t v) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,9 @@ TooltipRect ui_place_tooltip(float cx, float cy, float w, float h, float screen_
 // Upper-case labels in title case word by word, acronyms and short joining words kept; a text that
 // already holds a lower-case letter is only trimmed.
 std::string ui_title_case(std::string_view text);
+// The same into a caller's buffer, for a title drawn every frame: the text is cut at a character
+// boundary to the buffer's size first. The view is into `buf`, or into `text` when kept as it is.
+std::string_view ui_title_case_into(std::span<char> buf, std::string_view text);
 // A count in hundredths: 0 "0"; 1200 "12"; 5 "0.05"; otherwise one decimal, the second dropped
 // (150 "1.5", 105 "1.0").
 std::string ui_format_hundredths(uint64_t v);

@@ -149,6 +149,13 @@ TEST_F(ClientEndToEnd, AfterTheBootTheLoadingScreenGivesWayToTheLoginBackdrop) {
     std::this_thread::sleep_for(1000ms);
     auto loading = capture_screen(*screen);
     ASSERT_TRUE(loading) << error_text(loading.error());
+    {
+        // The picture the fade is measured against must be the loading screen itself.
+        const auto png = dir.path.parent_path() / "e2e_shots" / "loading_before_login.png";
+        EXPECT_TRUE(write_png(png, *loading));
+        expect_loading_screen(*loading, png);
+        if (HasFailure()) return;
+    }
     ASSERT_TRUE(wait_until([&] { return log_has("engine state installed"); }, 240s * kTimeScale))
         << "the boot never delivered the engine state\n"
         << log();

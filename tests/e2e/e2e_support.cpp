@@ -320,9 +320,13 @@ bool close_requested(ClientWindow& window, Clock::duration timeout) {
 std::filesystem::path build_dir() { return ZO_BUILD_DIR; }
 std::filesystem::path source_dir() { return ZO_SOURCE_DIR; }
 
-Status stage_client(const std::filesystem::path& dest, const std::optional<std::filesystem::path>& packs) {
+Status stage_client(const std::filesystem::path& dest, const std::optional<std::filesystem::path>& packs,
+                    bool offline) {
     SpawnOptions o;
-    o.argv = {(source_dir() / "scripts" / "stage-client").string(), build_dir().string(), dest.string()};
+    o.argv = {(source_dir() / "scripts" / "stage-client").string()};
+    if (offline) o.argv.push_back("--offline");
+    o.argv.push_back(build_dir().string());
+    o.argv.push_back(dest.string());
     if (packs) o.argv.push_back(packs->string());
     o.stderr_path = dest.parent_path() / "stage.log";
     auto child = spawn_process(o);

@@ -101,8 +101,10 @@ bool close_requested(ClientWindow& window, Clock::duration timeout);
 
 std::filesystem::path build_dir();
 std::filesystem::path source_dir();
-// Runs scripts/stage-client into `dest`; `packs` replaces the sample packs.
-Status stage_client(const std::filesystem::path& dest, const std::optional<std::filesystem::path>& packs);
+// Runs scripts/stage-client into `dest`; `packs` replaces the sample packs; `offline` stages the
+// server.cfg that names no usable realm, as scripts/run does.
+Status stage_client(const std::filesystem::path& dest, const std::optional<std::filesystem::path>& packs,
+                    bool offline = false);
 
 std::string read_text_file(const std::filesystem::path& path);
 

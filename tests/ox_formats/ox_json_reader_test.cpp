@@ -17,14 +17,14 @@ using ::testing::MatchesRegex;
 using ::testing::StartsWith;
 
 template <typename T>
-Result<T> read_text(std::string_view text) {
+Result<T> read_json_text(std::string_view text) {
     return ox_json_read_document<T>(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 // Every record-level failure carries the position suffix.
 template <typename T>
 std::string failure(std::string_view text) {
-    auto r = read_text<T>(text);
+    auto r = read_json_text<T>(text);
     if (r) return "<read successfully>";
     EXPECT_THAT(r.error().message, MatchesRegex(".* at line [0-9]+ column [0-9]+"));
     return r.error().message;
@@ -52,50 +52,50 @@ TEST(JsonValues, UnsignedIntegersTakeOnlyIntegerLiteralsInRange) {
         SCOPED_TRACE(c.text);
         EXPECT_THAT(failure<uint32_t>(c.text), StartsWith(std::string(c.message) + " at line 1 column"));
     }
-    EXPECT_EQ(read_text<uint32_t>("0").value(), 0u);
-    EXPECT_EQ(read_text<uint32_t>(" 4294967295 ").value(), 4294967295u);
-    EXPECT_EQ(read_text<uint64_t>("18446744073709551615").value(), UINT64_MAX);
+    EXPECT_EQ(read_json_text<uint32_t>("0").value(), 0u);
+    EXPECT_EQ(read_json_text<uint32_t>(" 4294967295 ").value(), 4294967295u);
+    EXPECT_EQ(read_json_text<uint64_t>("18446744073709551615").value(), UINT64_MAX);
     EXPECT_THAT(failure<uint64_t>("18446744073709551616"), StartsWith("invalid value: integer `18446744073709551616`"));
-    EXPECT_EQ(read_text<int32_t>("-2147483648").value(), INT32_MIN);
+    EXPECT_EQ(read_json_text<int32_t>("-2147483648").value(), INT32_MIN);
     EXPECT_THAT(failure<int32_t>("2147483648"), StartsWith("invalid value: integer `2147483648`, expected i32"));
     EXPECT_THAT(failure<uint8_t>("256"), StartsWith("invalid value: integer `256`, expected u8"));
     EXPECT_THAT(failure<uint16_t>("-0.5"), StartsWith("invalid type: floating point `-0.5`, expected u16"));
 }
 
 TEST(JsonValues, FloatsRoundThroughDoubleAndSaturateToInfinity) {
-    EXPECT_EQ(read_text<float>("3").value(), 3.0f);
-    EXPECT_EQ(read_text<float>("-0.1").value(), -0.1f);
-    EXPECT_EQ(read_text<float>("1e39").value(), std::numeric_limits<float>::infinity());
-    EXPECT_EQ(read_text<float>("-1e39").value(), -std::numeric_limits<float>::infinity());
-    EXPECT_EQ(read_text<float>("1e99999999999999999999").value(), std::numeric_limits<float>::infinity());
-    EXPECT_EQ(read_text<float>("1e-400").value(), 0.0f);
-    EXPECT_EQ(read_text<float>("3.4028235e38").value(), std::numeric_limits<float>::max());
-    EXPECT_EQ(read_text<float>("123456789012345678901234567890").value(), 1.2345679e29f);
+    EXPECT_EQ(read_json_text<float>("3").value(), 3.0f);
+    EXPECT_EQ(read_json_text<float>("-0.1").value(), -0.1f);
+    EXPECT_EQ(read_json_text<float>("1e39").value(), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(read_json_text<float>("-1e39").value(), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(read_json_text<float>("1e99999999999999999999").value(), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(read_json_text<float>("1e-400").value(), 0.0f);
+    EXPECT_EQ(read_json_text<float>("3.4028235e38").value(), std::numeric_limits<float>::max());
+    EXPECT_EQ(read_json_text<float>("123456789012345678901234567890").value(), 1.2345679e29f);
     // Integer literals convert directly (16777217 is not an f32; it rounds to even).
-    EXPECT_EQ(read_text<float>("16777217").value(), 16777216.0f);
+    EXPECT_EQ(read_json_text<float>("16777217").value(), 16777216.0f);
     for (const char* bad : {"01", "1.", ".5", "-", "1e", "+1", "NaN", "Infinity"}) {
         SCOPED_TRACE(bad);
-        EXPECT_FALSE(read_text<float>(bad));
+        EXPECT_FALSE(read_json_text<float>(bad));
     }
     EXPECT_THAT(failure<float>("\"1\""), StartsWith("invalid type: string \"1\", expected f32"));
 }
 
 TEST(JsonValues, FixedArraysNeedExactlyTheirLength) {
-    EXPECT_EQ(read_text<glm::vec3>("[1, 2.5, -3]").value(), glm::vec3(1, 2.5f, -3));
+    EXPECT_EQ(read_json_text<glm::vec3>("[1, 2.5, -3]").value(), glm::vec3(1, 2.5f, -3));
     EXPECT_THAT(failure<glm::vec3>("[1,2,3,4]"), StartsWith("trailing characters at line 1 column"));
     EXPECT_THAT(failure<glm::vec3>("[1,2]"), StartsWith("invalid length 2, expected an array of length 3"));
     EXPECT_THAT(failure<glm::vec2>("[]"), StartsWith("invalid length 0, expected an array of length 2"));
     EXPECT_THAT(failure<glm::vec4>("[1,2,3,4,]"), StartsWith("trailing comma"));
     EXPECT_THAT(failure<glm::vec4>("{}"), StartsWith("invalid type: map, expected an array of length 4"));
-    auto m = read_text<glm::mat4>("[[1,0,0,0],[0,1,0,0],[0,0,1,0],[5,6,7,1]]");
+    auto m = read_json_text<glm::mat4>("[[1,0,0,0],[0,1,0,0],[0,0,1,0],[5,6,7,1]]");
     ASSERT_TRUE(m);
     EXPECT_EQ((*m)[3], glm::vec4(5, 6, 7, 1));  // inner arrays are columns
 }
 
 TEST(JsonValues, EnumerationsMatchNamesExactly) {
-    EXPECT_EQ(read_text<OxRenderMode>("\"Opaque\"").value(), OxRenderMode::Opaque);
-    EXPECT_EQ(read_text<OxRenderMode>("{\"Premultiplied\":null}").value(), OxRenderMode::Premultiplied);
-    EXPECT_EQ(read_text<OxRenderMode>(" { \"AlphaBlend\" : null } ").value(), OxRenderMode::AlphaBlend);
+    EXPECT_EQ(read_json_text<OxRenderMode>("\"Opaque\"").value(), OxRenderMode::Opaque);
+    EXPECT_EQ(read_json_text<OxRenderMode>("{\"Premultiplied\":null}").value(), OxRenderMode::Premultiplied);
+    EXPECT_EQ(read_json_text<OxRenderMode>(" { \"AlphaBlend\" : null } ").value(), OxRenderMode::AlphaBlend);
     EXPECT_THAT(failure<OxRenderMode>("\"opaque\""),
                 StartsWith("unknown variant `opaque`, expected one of `Opaque`, `AlphaCutout`, `BlackKeyCutout`, "
                            "`Additive`, `AlphaBlend`, `Premultiplied` at line"));
@@ -105,28 +105,28 @@ TEST(JsonValues, EnumerationsMatchNamesExactly) {
 }
 
 TEST(JsonValues, StringsDecodeEscapesAndRejectBadSurrogates) {
-    EXPECT_EQ(read_text<std::string>(R"("a\"b\\c\/\n\u00e9\ud83d\ude00")").value(), "a\"b\\c/\n\xc3\xa9\xf0\x9f\x98\x80");
-    EXPECT_EQ(read_text<std::string>("\"\xc3\xa9\"").value(), "\xc3\xa9");
+    EXPECT_EQ(read_json_text<std::string>(R"("a\"b\\c\/\n\u00e9\ud83d\ude00")").value(), "a\"b\\c/\n\xc3\xa9\xf0\x9f\x98\x80");
+    EXPECT_EQ(read_json_text<std::string>("\"\xc3\xa9\"").value(), "\xc3\xa9");
     for (const char* bad : {R"("\ud800")", R"("\udc00")", R"("\ud800\u0041")", R"("\ud800x")", R"("\x")",
                             "\"\x01\"", "\"abc", "\"\xff\"", "\"\xc0\x80\"", R"("\u12")"}) {
         SCOPED_TRACE(bad);
-        EXPECT_FALSE(read_text<std::string>(bad));
+        EXPECT_FALSE(read_json_text<std::string>(bad));
     }
-    EXPECT_EQ(read_text<std::optional<std::string>>("null").value(), std::nullopt);
+    EXPECT_EQ(read_json_text<std::optional<std::string>>("null").value(), std::nullopt);
     EXPECT_THAT(failure<std::string>("null"), StartsWith("invalid type: null, expected a string"));
 }
 
 TEST(JsonDocument, OnlyWhitespaceMayFollowTheValue) {
-    EXPECT_TRUE(read_text<uint32_t>(" \t\r\n1 \n"));
+    EXPECT_TRUE(read_json_text<uint32_t>(" \t\r\n1 \n"));
     for (const char* text : {"1 2", "1x", "[1,2,3] [", "\"a\"\"b\""}) {
         SCOPED_TRACE(text);
         EXPECT_THAT(failure<std::vector<uint32_t>>(std::string("[1,2,3]") + text + " "), StartsWith("trailing characters"));
     }
     EXPECT_THAT(failure<uint32_t>("1\f"), StartsWith("trailing characters"));  // form feed is not whitespace
-    EXPECT_FALSE(read_text<uint32_t>(""));
+    EXPECT_FALSE(read_json_text<uint32_t>(""));
     EXPECT_THAT(failure<std::vector<uint32_t>>("[1,2,]"), StartsWith("trailing comma"));
     EXPECT_THAT(failure<std::vector<uint32_t>>("[1\n,\n2 3]"), EndsWith("at line 3 column 3"));
-    EXPECT_EQ(read_text<std::vector<uint32_t>>("[]").value().size(), 0u);
+    EXPECT_EQ(read_json_text<std::vector<uint32_t>>("[]").value().size(), 0u);
 }
 
 TEST(JsonDocument, NestingIsLimitedTo128LevelsEvenWhenSkipped) {
@@ -136,7 +136,7 @@ TEST(JsonDocument, NestingIsLimitedTo128LevelsEvenWhenSkipped) {
         s += std::string(static_cast<size_t>(depth - 1), '[') + std::string(static_cast<size_t>(depth - 1), ']') + "}";
         return s;
     };
-    EXPECT_TRUE(read_text<OxMaterialDesc>(nest(128)));
+    EXPECT_TRUE(read_json_text<OxMaterialDesc>(nest(128)));
     EXPECT_THAT(failure<OxMaterialDesc>(nest(129)), StartsWith("recursion limit exceeded"));
     // A depth bomb stops at the limit without deep recursion.
     const std::string bomb = "{\"skipped\":" + std::string(100000, '[');
@@ -166,7 +166,7 @@ TEST(JsonDocument, AReaderCanLowerItsNestingCap) {
 
 TEST(JsonRecord, ObjectFormFieldRules) {
     // Unknown keys of any shape are skipped; optional fields are none; defaults apply.
-    auto m = read_text<OxMaterialDesc>("{\"zzz\":{\"a\":[1,{\"b\":null}],\"c\":\"\\u0041\"}," + kMaterialRequired +
+    auto m = read_json_text<OxMaterialDesc>("{\"zzz\":{\"a\":[1,{\"b\":null}],\"c\":\"\\u0041\"}," + kMaterialRequired +
                                        ",\"unknown\":[[],{}]}");
     ASSERT_TRUE(m) << m.error().message;
     EXPECT_EQ(m->normal_path, std::nullopt);
@@ -192,11 +192,11 @@ TEST(JsonRecord, ObjectFormFieldRules) {
 
 TEST(JsonRecord, ArrayFormStopsOnlyBeforeDefaults) {
     const std::string first14 = R"(["m","a.png",null,"mask.png","AlphaCutout",0.5,[1,1,1,1],0,0,1,1,0,[0,0],true)";
-    auto m = read_text<OxMaterialDesc>(first14 + "]");
+    auto m = read_json_text<OxMaterialDesc>(first14 + "]");
     ASSERT_TRUE(m) << m.error().message;
     EXPECT_EQ(m->mask_path, std::optional<std::string>("mask.png"));
     EXPECT_EQ(m->special_chrome_color, glm::vec3(1.0f));
-    auto full = read_text<OxMaterialDesc>(first14 + ",0.1,[1,2,3],0.5,[4,4,8,1],true,6,[0.5,0.5,0.5]]");
+    auto full = read_json_text<OxMaterialDesc>(first14 + ",0.1,[1,2,3],0.5,[4,4,8,1],true,6,[0.5,0.5,0.5]]");
     ASSERT_TRUE(full) << full.error().message;
     EXPECT_EQ(full->special_chrome, 6);
     EXPECT_EQ(full->uv_frames, glm::vec4(4, 4, 8, 1));
@@ -220,7 +220,7 @@ TEST(JsonRecord, WriterOutputReadsBack) {
     m.render_mode = OxRenderMode::BlackKeyCutout;
     m.base_color = glm::vec4(0.1f, 1e-7f, std::numeric_limits<float>::max(), 1.0f / 3.0f);
     m.special_chrome = 2;
-    auto back = read_text<OxMaterialDesc>(ox_json_write_document(m));
+    auto back = read_json_text<OxMaterialDesc>(ox_json_write_document(m));
     ASSERT_TRUE(back) << back.error().message;
     EXPECT_EQ(*back, m);
 }

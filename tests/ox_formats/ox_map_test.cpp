@@ -11,7 +11,7 @@ namespace {
 using ::testing::MatchesRegex;
 using ::testing::StartsWith;
 
-std::span<const uint8_t> bytes_of(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+std::span<const uint8_t> map_bytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
 
 OxMap sample_map(std::string name = "Lorencia") {
     OxMap m;
@@ -61,7 +61,7 @@ OxMap sample_map(std::string name = "Lorencia") {
 }
 
 std::vector<uint8_t> file_with_meta(const std::string& meta, std::span<const uint8_t> geometry_raw) {
-    return ox_map_file(lz4_compress_size_prepended(bytes_of(meta)).value(), lz4_compress_size_prepended(geometry_raw).value());
+    return ox_map_file(lz4_compress_size_prepended(map_bytes(meta)).value(), lz4_compress_size_prepended(geometry_raw).value());
 }
 
 void replace(std::string& s, std::string_view from, std::string_view to) {
@@ -118,7 +118,7 @@ TEST(OxMapFile, RejectsBadFiles) {
         {"metadata not LZ4", ox_map_file(std::vector<uint8_t>{5, 0, 0, 0, 0xF0}, {}), "Failed to decompress .oxmap metadata", 1},
         {"geometry + 1", file_with_meta(meta, plus_one), "Mismatched geometry buffer size in .oxmap 'Name'", 0},
         {"geometry - 1", file_with_meta(meta, minus_one), "Mismatched geometry buffer size in .oxmap 'Name'", 0},
-        {"geometry not LZ4", ox_map_file(lz4_compress_size_prepended(bytes_of(meta)).value(), std::vector<uint8_t>{1, 2}),
+        {"geometry not LZ4", ox_map_file(lz4_compress_size_prepended(map_bytes(meta)).value(), std::vector<uint8_t>{1, 2}),
          "Failed to decompress .oxmap geometry", 1},
     };
     for (const auto& c : cases) {
@@ -130,7 +130,7 @@ TEST(OxMapFile, RejectsBadFiles) {
     }
 
     // Broken metadata and broken geometry: the JSON error, unchanged.
-    auto both = read_ox_map(ox_map_file(lz4_compress_size_prepended(bytes_of(meta + "x")).value(), std::vector<uint8_t>{1}));
+    auto both = read_ox_map(ox_map_file(lz4_compress_size_prepended(map_bytes(meta + "x")).value(), std::vector<uint8_t>{1}));
     ASSERT_FALSE(both);
     EXPECT_THAT(both.error().message, MatchesRegex("trailing characters at line 1 column [0-9]+"));
     EXPECT_TRUE(both.error().causes.empty());

@@ -22,7 +22,7 @@ OxRig rig_of(size_t bones, std::vector<OxAnimClip> clips = {}) {
     return rig;
 }
 
-OxAnimClip clip(std::string name, float duration, std::vector<OxBoneTrack> tracks, bool looping = false) {
+OxAnimClip pose_clip(std::string name, float duration, std::vector<OxBoneTrack> tracks, bool looping = false) {
     OxAnimClip c;
     c.name = std::move(name);
     c.duration = duration;
@@ -69,11 +69,11 @@ TEST(Pose, RigWithoutBones) {
         ASSERT_EQ(pose.size(), 1u);
         EXPECT_EQ(pose[0], glm::mat4(1.0f));
     }
-    EXPECT_TRUE(ox_rig_evaluate_mount_pose(rig_of(0, {clip("Walk", 1, {})}), 1, 0).empty());
+    EXPECT_TRUE(ox_rig_evaluate_mount_pose(rig_of(0, {pose_clip("Walk", 1, {})}), 1, 0).empty());
 }
 
 TEST(Pose, WeightBlendsAgainstTheRestPose) {
-    OxRig rig = rig_of(1, {clip("Idle", 1, {pos_track(0, {{0, {2, 4, 6}}})})});
+    OxRig rig = rig_of(1, {pose_clip("Idle", 1, {pos_track(0, {{0, {2, 4, 6}}})})});
     rig.bones[0].rest_pos = {0, 0, 0};
     struct Case { float weight; glm::vec3 expected; };
     const Case cases[] = {{0.0001f, {0, 0, 0}}, {-1.0f, {0, 0, 0}}, {0.5f, {1, 2, 3}}, {1.0f, {2, 4, 6}},
@@ -87,7 +87,7 @@ TEST(Pose, WeightBlendsAgainstTheRestPose) {
 
 TEST(Pose, TimeModes) {
     // x follows the clip time.
-    const OxRig rig = rig_of(1, {clip("Move", 2, {pos_track(0, {{0, {0, 0, 0}}, {2, {2, 0, 0}}})}, true)});
+    const OxRig rig = rig_of(1, {pose_clip("Move", 2, {pos_track(0, {{0, {0, 0, 0}}, {2, {2, 0, 0}}})}, true)});
     struct Case { float time; TimeMode mode; float x; };
     const Case cases[] = {
         {-1.0f, TimeMode::Clamp, 0.0f},       {5.0f, TimeMode::Clamp, 2.0f},
@@ -139,7 +139,7 @@ TEST(Pose, KeySampling) {
 TEST(Pose, WalkAndRunClipsPinTheRootHorizontally) {
     const std::vector<OxPosKey> keys = {{0, {0, 0, 0}}, {1, {4, 1, 2}}};
     for (const char* name : {"Walk", "WALK_FAST", "Running", "Idle", "Stroll_walk"}) {
-        OxRig rig = rig_of(2, {clip(name, 1, {pos_track(0, keys), pos_track(1, keys)})});
+        OxRig rig = rig_of(2, {pose_clip(name, 1, {pos_track(0, keys), pos_track(1, keys)})});
         rig.bones[1].parent = 0;
         auto pose = ox_rig_evaluate_pose(rig, name, 0.5f, TimeMode::Clamp);
         const bool pins = std::string_view(name) != "Idle" && std::string_view(name) != "Stroll_walk";
@@ -196,11 +196,11 @@ glm::mat4 rotation_x(float a) {
 TEST(Pose, ActorFlySway) {
     // Below 50 bones a flying clip is an ordinary pose.
     const auto tracks = std::vector<OxBoneTrack>{rot_track(44, {{0, {0.3f, 0, 0, 1}}}), pos_track(1, {{0, {1, 2, 3}}})};
-    const OxRig small = rig_of(49, {clip("FlyIdle", 1, tracks)});
+    const OxRig small = rig_of(49, {pose_clip("FlyIdle", 1, tracks)});
     EXPECT_EQ(ox_rig_evaluate_actor_pose(small, "FlyIdle", 0.7f, TimeMode::Loop),
               ox_rig_evaluate_pose(small, "FlyIdle", 0.7f, TimeMode::Loop));
 
-    const OxRig big = rig_of(50, {clip("Hover", 1, {})});
+    const OxRig big = rig_of(50, {pose_clip("Hover", 1, {})});
     for (float t : {0.0f, 0.4f, 1.3f}) {
         SCOPED_TRACE(t);
         auto pose = ox_rig_evaluate_actor_pose(big, "skyFLYer", t, TimeMode::Loop);
@@ -212,7 +212,7 @@ TEST(Pose, ActorFlySway) {
     EXPECT_EQ(ox_rig_evaluate_actor_pose(big, "Hover", 0.4f, TimeMode::Loop)[44], glm::mat4(1.0f));
 
     // The clip's rotation is drawn 82% back toward rest before the sway.
-    const OxRig turned = rig_of(50, {clip("Fly", 1, {rot_track(44, {{0, {std::sin(0.5f), 0, 0, std::cos(0.5f)}}})})});
+    const OxRig turned = rig_of(50, {pose_clip("Fly", 1, {rot_track(44, {{0, {std::sin(0.5f), 0, 0, std::cos(0.5f)}}})})});
     auto pose = ox_rig_evaluate_actor_pose(turned, "Fly", 0.0f, TimeMode::Loop);
     expect_near(pose[44], rotation_x(1.0f * (1 - 0.82f) + 0.048f * std::sin(0.8f)));
 }
@@ -220,8 +220,8 @@ TEST(Pose, ActorFlySway) {
 TEST(Pose, MountPoseLayersAPeriodicAction) {
     std::vector<OxBoneTrack> action_tracks;
     for (uint16_t b : {63, 64, 73, 74}) action_tracks.push_back(pos_track(b, {{0, {1, 0, 0}}}));
-    const OxRig rig = rig_of(80, {clip("Walk", 1, {pos_track(0, {{0, {0, 0, 0}}, {1, {1, 0, 0}}})}),
-                                  clip("Action", 2, action_tracks)});
+    const OxRig rig = rig_of(80, {pose_clip("Walk", 1, {pos_track(0, {{0, {0, 0, 0}}, {1, {1, 0, 0}}})}),
+                                  pose_clip("Action", 2, action_tracks)});
     struct Case { float time; float weight; };
     const Case cases[] = {{1.0f, 0.88f}, {0.5f, 0.88f * std::pow(std::sin(3.14159265f * 0.25f), 1.25f)},
                           {2.5f, 0.0f}, {7.2f, 0.0f}, {8.2f, 0.88f}};

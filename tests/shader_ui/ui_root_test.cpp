@@ -17,6 +17,7 @@
 #include "net_protocol/wire/wire_samples.h"
 #include "shader_ui/ui_frame_update.h"
 #include "tests/support/allocation_counter.h"
+#include "world_sim/hero/hero_state.h"
 #include "world_sim/world_tick.h"
 
 namespace zo {
@@ -301,40 +302,95 @@ WorldState booted_offline_world() {
                               std::move(spawns));
 }
 
+// The 3D previews a frame asks for (the pets card's here) are that frame's alone: a list kept from
+// frame to frame would grow without end and draw every old preview again.
+TEST_F(RootTest, EachFrameAsksForItsOwnItemPreviews) {
+    *world = booted_offline_world();
+    world->clock = manual_clock(time);
+    world->hero.pet_item_1 = 1801;
+    world->hero.pet_item_2 = kItemDiruVodev;
+    frame();
+    const size_t first = ui.item_preview_requests.size();
+    ASSERT_EQ(first, 2u);
+    for (int i = 0; i < 3; ++i) {
+        frame();
+        EXPECT_EQ(ui.item_preview_requests.size(), first);
+    }
+    EXPECT_EQ(ui.item_preview_requests[0].mesh_name, "items/pets/DarkHorse/darkhorse.oxmesh");
+    EXPECT_EQ(ui.item_preview_requests[1].mesh_name, "items/pets/GuardianAngel/guardianangel.oxmesh");
+}
+
 TEST_F(RootTest, SteadyUiFramesOfABootedOfflineWorldAllocateNothing) {
     *world = booted_offline_world();
     world->clock = manual_clock(time);
     ui.panel_trace = nullptr;
     struct Screen {
         const char* name;
-        void (*open)(UiState&);
-        void (*close)(UiState&);
+        void (*open)(UiState&, WorldState&);
+        void (*close)(UiState&, WorldState&);
+        bool (*shown)(const UiState&) = [](const UiState&) { return true; };
     };
     const Screen screens[] = {
-        {"game screen", [](UiState&) {}, [](UiState&) {}},
-        {"world map", [](UiState& u) { u.right_window = WindowKind::WorldMap; },
-         [](UiState& u) { u.right_window = WindowKind::Empty; }},
+        {"game screen", [](UiState&, WorldState&) {}, [](UiState&, WorldState&) {}},
+        {"world map", [](UiState& u, WorldState&) { u.right_window = WindowKind::WorldMap; },
+         [](UiState& u, WorldState&) { u.right_window = WindowKind::Empty; }},
+        {"settings window", [](UiState& u, WorldState&) { u.settings_open = true; },
+         [](UiState& u, WorldState&) { u.settings_open = false; }},
+        {"reliquary", [](UiState& u, WorldState&) { u.reliquary_open = true; },
+         [](UiState& u, WorldState&) { u.reliquary_open = false; }},
+        // The GAME PANEL row of the top-left column, hovered: its tooltip card is drawn.
+        {"hovered tooltip", [](UiState& u, WorldState&) { u.cursor_pos = {100.0f, 30.0f}; },
+         [](UiState& u, WorldState&) { u.cursor_pos = {960.0f, 540.0f}; },
+         [](const UiState& u) { return u.hud_tooltip.filled; }},
+        // A pet, the Dark Lord's horse (with its EXP row) and the raven (with its pill) in the pets card.
+        {"pets card",
+         [](UiState&, WorldState& w) {
+             w.hero.pet_item_1 = 1801;
+             w.hero.pet_item_2 = kItemDiruVodev;
+             w.hero.pet_item_3 = kItemVivoDozev;
+         },
+         [](UiState&, WorldState& w) { w.hero.pet_item_1 = w.hero.pet_item_2 = w.hero.pet_item_3 = 0; },
+         [](const UiState& u) {
+             return std::any_of(u.click_regions.begin(), u.click_regions.end(), [](const ClickRegion& r) {
+                 return r.action.kind == UiActionKind::HudCycleRavenMode;
+             });
+         }},
     };
-    // The world moves on between frames; the UI's update and draw of each frame are counted.
+    struct Counts {
+        size_t tick = 0;
+        size_t ui = 0;
+    };
+    // The world moves on between frames; the world's tick and the UI's update and draw of each frame
+    // are counted, on this thread only: the moves catalog's fetch thread may still be starting up.
     const auto frame_counted = [&](bool count) {
+        Counts n;
         time.now_ns += 16'000'000;
+        test::g_allocations = 0;
+        test::t_count_allocations = count;
         ws_world_tick(*world, 0.016f, true);
+        test::t_count_allocations = false;
+        n.tick = test::g_allocations.load();
         quads.clear();
-        // This thread only: the moves catalog's fetch thread may still be starting up.
         test::g_allocations = 0;
         test::t_count_allocations = count;
         ui_update_frame(ui, 0.016f, *world);
         draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
         test::t_count_allocations = false;
-        return test::g_allocations.load();
+        n.ui = test::g_allocations.load();
+        return n;
     };
     for (const Screen& s : screens) {
         SCOPED_TRACE(s.name);
-        s.open(ui);
+        s.open(ui, *world);
         for (int i = 0; i < 3; ++i) frame_counted(false);  // the first frames size the lists
         ASSERT_FALSE(quads.empty());
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(frame_counted(true), 0u) << "frame " << i;
-        s.close(ui);
+        ASSERT_TRUE(s.shown(ui));
+        for (int i = 0; i < 3; ++i) {
+            const Counts n = frame_counted(true);
+            EXPECT_EQ(n.tick, 0u) << "world tick, frame " << i;
+            EXPECT_EQ(n.ui, 0u) << "UI, frame " << i;
+        }
+        s.close(ui, *world);
     }
 }
 

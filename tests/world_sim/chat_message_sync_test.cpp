@@ -4,6 +4,7 @@
 
 #include "net_protocol/wire/wire_samples.h"
 #include "world_sim/support/packet_feed.h"
+#include "world_sim/support/world_fixtures.h"
 
 namespace zo {
 namespace {
@@ -28,11 +29,7 @@ uint64_t send_own_line(FedWorld& f, std::string channel, std::string text) {
     return line.seq;
 }
 
-size_t count_events(const WorldState& w, uint8_t kind) {
-    size_t n = 0;
-    for (const UiEvent& e : w.ui_events) n += e.kind == kind ? 1 : 0;
-    return n;
-}
+using test::count_events;
 
 TEST(ChatMessageSync, ChannelsChooseTheLineKindEventsAndBubbles) {
     struct Case {

@@ -8,6 +8,7 @@
 
 #include "net_protocol/wire/wire_samples.h"
 #include "world_sim/support/packet_feed.h"
+#include "world_sim/support/world_fixtures.h"
 
 namespace zo {
 namespace {
@@ -16,7 +17,7 @@ using test::FedWorld;
 
 constexpr int32_t kOwnId = 9;
 
-EntityAction action(int32_t subject, std::string kind) {
+EntityAction subject_action(int32_t subject, std::string kind) {
     EntityAction a;
     a.subject = subject;
     a.kind = std::move(kind);
@@ -38,11 +39,7 @@ void enter(FedWorld& f) {
     f.world.hero.max_hp = 1000.0f;
 }
 
-size_t count_events(const WorldState& w, uint8_t kind) {
-    size_t n = 0;
-    for (const UiEvent& e : w.ui_events) n += e.kind == kind ? 1 : 0;
-    return n;
-}
+using test::count_events;
 
 const ActiveSkillFx* find_fx(const WorldState& w, std::string_view name) {
     for (const ActiveSkillFx& fx : w.hero.skill_fx)
@@ -56,7 +53,7 @@ TEST(EntityActions, OwnHitsSetLifeAndRecoilKeepsTheNewestThree) {
     f.world.hero.skills.active_buffs = {ActiveBuff{.remaining = 2.0f, .buff_id = 7}};
     std::vector<EntityAction> hits;
     for (int32_t i = 0; i < 4; ++i) {
-        EntityAction hit = action(-kOwnId, "HIT");
+        EntityAction hit = subject_action(-kOwnId, "HIT");
         hit.value = 400 - i;
         hit.damage = 10 + i;
         hit.cell_x = 100;
@@ -81,7 +78,7 @@ TEST(EntityActions, OwnHitsSetLifeAndRecoilKeepsTheNewestThree) {
     FedWorld g;
     enter(g);
     g.world.hero.skills.active_buffs = {ActiveBuff{.remaining = 0.05f, .buff_id = 7}};
-    EntityAction big = action(0, "HIT");
+    EntityAction big = subject_action(0, "HIT");
     big.value = 5000;
     big.damage = 1;
     g.receive(actions({big}));
@@ -93,7 +90,7 @@ TEST(EntityActions, BlinkMovesTheHeroAndShowsOneTeleport) {
     FedWorld f;
     enter(f);
     f.world.hero.path = {{1.0f, 1.0f}};
-    EntityAction blink = action(0, "BLINK");
+    EntityAction blink = subject_action(0, "BLINK");
     blink.cell_x = 100;
     blink.cell_y = 100;
     blink.target_x = 300;
@@ -132,7 +129,7 @@ TEST(EntityActions, OwnAttackSoundCarriesTheAttackerCodeBits) {
         enter(f);
         f.world.hero.weapon_kind = c.weapon_kind;
         f.world.hero.offhand_kind = c.offhand_kind;
-        EntityAction swing = action(0, "ATTACK1");
+        EntityAction swing = subject_action(0, "ATTACK1");
         swing.skill_id = 0;
         f.receive(actions({swing}));
         ASSERT_EQ(count_events(f.world, 15), 1u);
@@ -165,20 +162,20 @@ TEST(EntityActions, AreaSkillsRetargetAYoungOwnEffect) {
         f.world.hero.skill_fx = {fx};
         std::vector<EntityAction> list;
         if (c.hits == 0) {
-            EntityAction cast = action(0, "SKILL");
+            EntityAction cast = subject_action(0, "SKILL");
             cast.skill_id = 602;
             list.push_back(cast);
         }
         for (size_t i = 0; i < c.hits; ++i) {
             const auto id = static_cast<int32_t>(i + 1);
             f.world.entities.entities.push_back(test::monster(id, {101.5f + i, 0.0f, 100.5f}));
-            EntityAction hit = action(id, "HIT");
+            EntityAction hit = subject_action(id, "HIT");
             hit.skill_id = 602;
             hit.damage = 50;
             list.push_back(hit);
         }
         if (c.others_only) {
-            EntityAction other = action(-77, "SKILL");  // another player's cast, none of the hero's
+            EntityAction other = subject_action(-77, "SKILL");  // another player's cast, none of the hero's
             other.skill_id = 602;
             list.insert(list.begin(), other);
         }
@@ -216,7 +213,7 @@ TEST(EntityActions, MonsterSoundsWithinFifteenAndAHalfTiles) {
         FedWorld f;
         enter(f);
         f.world.entities.entities.push_back(test::monster(5, {100.5f + c.distance, 0.0f, 100.5f}));
-        f.receive(actions({action(5, c.kind)}));
+        f.receive(actions({subject_action(5, c.kind)}));
         if (c.event < 0) {
             EXPECT_TRUE(f.world.ui_events.empty());
         } else {
@@ -236,11 +233,11 @@ TEST(EntityActions, OwnIdIsAdoptedFromTheFirstUnknownPlayer) {
     listed.player_id = 42;
     f.world.remote_players.push_back(ws_remote_player_from_wire(listed, f.world.map));
 
-    EntityAction listed_hit = action(-42, "HIT");  // a listed player: not the own character
+    EntityAction listed_hit = subject_action(-42, "HIT");  // a listed player: not the own character
     listed_hit.value = 1;
-    EntityAction first = action(-7, "HIT");
+    EntityAction first = subject_action(-7, "HIT");
     first.value = 321;
-    EntityAction second = action(-8, "HIT");
+    EntityAction second = subject_action(-8, "HIT");
     second.value = 5;
     f.receive(actions({listed_hit, first, second}));
     EXPECT_EQ(f.world.local_player.player_id, 7);
@@ -250,7 +247,7 @@ TEST(EntityActions, OwnIdIsAdoptedFromTheFirstUnknownPlayer) {
     FedWorld g;
     enter(g);
     g.world.local_player.player_id = 0;
-    EntityAction odd = action(INT32_MIN, "HIT");
+    EntityAction odd = subject_action(INT32_MIN, "HIT");
     odd.value = 1;
     g.receive(actions({odd}));
     EXPECT_EQ(g.world.local_player.player_id, 0);
@@ -265,7 +262,7 @@ TEST(EntityActions, PlayerDieStopsTheHeroAndHelperCastWalksToItsCell) {
     hero.path = {{110.0f, 110.0f}};
     hero.velocity = {1.0f, 0.0f, 0.0f};
     hero.cast_lock_time = 0.5f;
-    f.receive(actions({action(-kOwnId, "PLAYER_DIE")}));
+    f.receive(actions({subject_action(-kOwnId, "PLAYER_DIE")}));
     EXPECT_EQ(hero.hp, 0.0f);
     EXPECT_EQ(hero.action_state, kHeroActionDead);
     EXPECT_EQ(hero.move_target.moving, 0u);
@@ -275,7 +272,7 @@ TEST(EntityActions, PlayerDieStopsTheHeroAndHelperCastWalksToItsCell) {
 
     FedWorld g;
     enter(g);
-    EntityAction cast = action(0, "HELPER_CAST");
+    EntityAction cast = subject_action(0, "HELPER_CAST");
     cast.cell_x = 300;
     cast.cell_y = 100;
     cast.skill_id = 41;
@@ -293,7 +290,7 @@ TEST(EntityActions, ComboFinisherShowsOnceWithinItsWindow) {
     FedWorld f;
     enter(f);
     f.world.entities.entities.push_back(test::monster(5, {104.5f, 0.0f, 100.5f}));
-    EntityAction finisher = action(5, "HIT");
+    EntityAction finisher = subject_action(5, "HIT");
     finisher.hit_kind = 10;
     f.receive(actions({finisher, finisher}));
     const ActiveSkillFx* fx = find_fx(f.world, "BladeKnightCombo");
@@ -306,7 +303,7 @@ TEST(EntityActions, ComboFinisherShowsOnceWithinItsWindow) {
     // Another player's cast in the list, and no finisher of the own character: no combo.
     FedWorld g;
     enter(g);
-    g.receive(actions({action(-77, "SKILL"), finisher}));
+    g.receive(actions({subject_action(-77, "SKILL"), finisher}));
     EXPECT_EQ(find_fx(g.world, "BladeKnightCombo"), nullptr);
 }
 
@@ -323,7 +320,7 @@ TEST(EntityActions, AnotherPlayersRavenStrikesFromItsSlot) {
     slot.placed = true;
     slot.position = {121.0f, 2.0f, 120.0f};
     f.world.entities.entities.push_back(test::monster(5, {124.5f, 0.0f, 120.5f}));
-    EntityAction hit = action(5, "HIT");
+    EntityAction hit = subject_action(5, "HIT");
     hit.effect_code = "DarkRaven";
     hit.target_x = 121;
     hit.target_y = 120;
@@ -355,7 +352,7 @@ TEST(EntityActions, SummonAttacksSwingTheMatchingSummonAndHoldTheTarget) {
     goblin.position = {102.5f, 0.0f, 100.5f};
     f.world.hero.summon = goblin;
     f.world.entities.entities.push_back(test::monster(5, {105.5f, 0.0f, 100.5f}));
-    EntityAction hit = action(5, "HIT");
+    EntityAction hit = subject_action(5, "HIT");
     hit.skill_id = 903;
     f.receive(actions({hit}));
     const SummonedCreature& s = *f.world.hero.summon;
@@ -365,9 +362,9 @@ TEST(EntityActions, SummonAttacksSwingTheMatchingSummonAndHoldTheTarget) {
     EXPECT_NEAR(s.facing, std::atan2(3.0f, 0.0f), 1e-6f);
     EXPECT_EQ(f.world.hero.combat_target.id, 5);
     EXPECT_EQ(f.world.hero.combat_time, 15.0f);
-    f.receive(actions({action(5, "DIE")}));  // skill 0: not a summon attack
+    f.receive(actions({subject_action(5, "DIE")}));  // skill 0: not a summon attack
     EXPECT_EQ(f.world.hero.combat_target.set, 1u);
-    EntityAction die = action(5, "DIE");
+    EntityAction die = subject_action(5, "DIE");
     die.skill_id = 903;
     f.receive(actions({die}));
     EXPECT_EQ(f.world.hero.combat_target.set, 0u);

@@ -13,7 +13,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-ItemRecord item(std::string uid, int32_t type, int32_t kind, uint16_t count, uint16_t slot, uint8_t location = 1) {
+ItemRecord bag_item(std::string uid, int32_t type, int32_t kind, uint16_t count, uint16_t slot, uint8_t location = 1) {
     ItemRecord i;
     i.uid = std::move(uid);
     i.type_id = type;
@@ -33,12 +33,12 @@ std::vector<std::string> uids(const std::vector<ItemRecord>& items) {
 
 TEST(SortItems, MergesStacksSortsAndPlaces) {
     WorldState w;
-    ItemRecord sword = item("sword", 5, 1, 1, 3);
+    ItemRecord sword = bag_item("sword", 5, 1, 1, 3);
     sword.width = 1;
     sword.height = 3;
-    w.inventory = {item("helm", 300, 12, 1, 0, 0),        item("bless-b", 2002, 20, 100, 40),
-                   item("bless-a", 2002, 20, 200, 9),    sword,
-                   item("soul", 2003, 20, 0, 60),         item("potion", 2204, 22, 3, 10)};
+    w.inventory = {bag_item("helm", 300, 12, 1, 0, 0),        bag_item("bless-b", 2002, 20, 100, 40),
+                   bag_item("bless-a", 2002, 20, 200, 9),    sword,
+                   bag_item("soul", 2003, 20, 0, 60),         bag_item("potion", 2204, 22, 3, 10)};
     const uint64_t version = w.inventory_version;
     ws_sort_items(w, 1);
 
@@ -63,14 +63,14 @@ TEST(SortItems, MergesStacksSortsAndPlaces) {
 
 TEST(SortItems, StackEqualityAndAmmunition) {
     WorldState w;
-    ItemRecord lucky = item("lucky", 2002, 20, 10, 1);
+    ItemRecord lucky = bag_item("lucky", 2002, 20, 10, 1);
     lucky.has_luck = true;
-    ItemRecord arrows_a = item("arrows-a", 2101, 21, 1, 2);
+    ItemRecord arrows_a = bag_item("arrows-a", 2101, 21, 1, 2);
     arrows_a.durability = 200;
-    ItemRecord arrows_b = item("arrows-b", 2101, 21, 100, 3);
+    ItemRecord arrows_b = bag_item("arrows-b", 2101, 21, 100, 3);
     arrows_b.durability = 90;
-    ItemRecord box = item("box", 2012, 20, 5, 4);  // a box of kind 20: never stacks
-    w.inventory = {item("plain", 2002, 20, 10, 0), lucky, arrows_a, arrows_b, box, item("box2", 2012, 20, 5, 5)};
+    ItemRecord box = bag_item("box", 2012, 20, 5, 4);  // a box of kind 20: never stacks
+    w.inventory = {bag_item("plain", 2002, 20, 10, 0), lucky, arrows_a, arrows_b, box, bag_item("box2", 2012, 20, 5, 5)};
     ws_sort_items(w, 1);
     std::map<std::string, ItemRecord> by_uid;
     for (const ItemRecord& i : w.inventory) by_uid[i.uid] = i;
@@ -89,12 +89,12 @@ TEST(SortItems, AnItemThatFitsNowhereKeepsItsSlot) {
     WorldState w;
     // Four pages filled by 2 x 8 items, then one more of the same size.
     for (int i = 0; i < 16; ++i) {
-        ItemRecord big = item("big" + std::to_string(i), 100 + i, 1, 1, static_cast<uint16_t>(i));
+        ItemRecord big = bag_item("big" + std::to_string(i), 100 + i, 1, 1, static_cast<uint16_t>(i));
         big.width = 2;
         big.height = 8;
         w.inventory.push_back(big);
     }
-    ItemRecord huge = item("huge", 99, 1, 1, 201);
+    ItemRecord huge = bag_item("huge", 99, 1, 1, 201);
     huge.width = 200;  // too wide: read as 8
     huge.height = 0;   // read as 1
     w.inventory.push_back(huge);
@@ -107,12 +107,12 @@ TEST(SortItems, AnItemThatFitsNowhereKeepsItsSlot) {
 
 TEST(SortItems, EmptyBagVaultAndOnline) {
     WorldState w;
-    w.inventory = {item("helm", 300, 12, 1, 0, 0)};
+    w.inventory = {bag_item("helm", 300, 12, 1, 0, 0)};
     ws_sort_items(w, 1);
     EXPECT_TRUE(w.notices.empty()) << "no bag item, no message";
     EXPECT_EQ(w.inventory.size(), 1u);
 
-    w.vault_items = {item("v1", 2003, 20, 1, 90, 2), item("v2", 2002, 20, 1, 300, 2)};
+    w.vault_items = {bag_item("v1", 2003, 20, 1, 90, 2), bag_item("v2", 2002, 20, 1, 300, 2)};
     ws_sort_items(w, 2);
     EXPECT_EQ(w.notices.back().text, "Vault items sorted.");
     EXPECT_THAT(uids(w.vault_items), ElementsAre("v1", "v2"));
@@ -121,7 +121,7 @@ TEST(SortItems, EmptyBagVaultAndOnline) {
 
     WorldState online;
     auto sent = test::go_online(online);
-    online.inventory = {item("a", 2002, 20, 1, 9)};
+    online.inventory = {bag_item("a", 2002, 20, 1, 9)};
     ws_sort_items(online, 2);
     const auto packets = test::drain(sent);
     ASSERT_EQ(packets.size(), 1u);
@@ -133,11 +133,11 @@ struct JewelWorld {
     WorldState w;
     JewelWorld(uint32_t seed, int32_t jewel_type, uint8_t level, bool luck = false) {
         w.entity_rng = seed;
-        ItemRecord target = item("blade", 7, 1, 1, 0, 0);
+        ItemRecord target = bag_item("blade", 7, 1, 1, 0, 0);
         target.display_name = "Kris";
         target.level = level;
         target.has_luck = luck;
-        w.inventory = {item("jewel", jewel_type, 20, 2, 5), target};
+        w.inventory = {bag_item("jewel", jewel_type, 20, 2, 5), target};
     }
     const ItemRecord& target() const { return w.inventory.back(); }
 };
@@ -254,10 +254,10 @@ TEST(ApplyJewel, RefusalsAndNoOpsKeepTheJewel) {
 
 TEST(Inventory, DestroyAndFloatTexts) {
     WorldState w;
-    ItemRecord a = item("a", 5, 1, 3, 0);
+    ItemRecord a = bag_item("a", 5, 1, 3, 0);
     a.display_name = "Kris";
     a.level = 7;
-    w.inventory = {a, item("b", 6, 1, 1, 1)};
+    w.inventory = {a, bag_item("b", 6, 1, 1, 1)};
     ws_destroy_item(w, "a");
     ws_destroy_item(w, "missing");
     EXPECT_EQ(w.notices.back().text, "Permanently incinerated Kris +7 (x3).");

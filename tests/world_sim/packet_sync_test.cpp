@@ -7,6 +7,7 @@
 
 #include "net_protocol/wire/wire_samples.h"
 #include "world_sim/support/packet_feed.h"
+#include "world_sim/support/world_fixtures.h"
 
 namespace zo {
 namespace {
@@ -20,11 +21,7 @@ MarketListing listing(uint64_t id) {
     return m;
 }
 
-size_t count_events(const WorldState& w, uint8_t kind) {
-    size_t n = 0;
-    for (const UiEvent& e : w.ui_events) n += e.kind == kind ? 1 : 0;
-    return n;
-}
+using test::count_events;
 
 TEST(PacketSync, RecordsOfOneFrameApplyInOrderAndSeeWhatTheEarlierOnesBuilt) {
     FedWorld f;

@@ -37,12 +37,12 @@ PlayerSyncPayload sync(std::string code, std::string message, bool success, Play
     return s;
 }
 
-void enter(FedWorld& f, PlayerRecord record = character()) {
+void enter_as(FedWorld& f, PlayerRecord record = character()) {
     f.world.local_player = std::move(record);
     f.world.hero.position = {100.5f, 0.0f, 100.5f};
 }
 
-ItemRecord item(std::string uid, uint8_t location, uint8_t level = 0) {
+ItemRecord located_item(std::string uid, uint8_t location, uint8_t level = 0) {
     ItemRecord i;
     i.uid = std::move(uid);
     i.location = location;
@@ -52,11 +52,7 @@ ItemRecord item(std::string uid, uint8_t location, uint8_t level = 0) {
     return i;
 }
 
-size_t count_events(const WorldState& w, uint8_t kind) {
-    size_t n = 0;
-    for (const UiEvent& e : w.ui_events) n += e.kind == kind ? 1 : 0;
-    return n;
-}
+using test::count_events;
 
 TEST(PlayerSyncResults, SuccessNoticesByResultCode) {
     struct Case {
@@ -83,7 +79,7 @@ TEST(PlayerSyncResults, SuccessNoticesByResultCode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.code) + ": " + c.message);
         FedWorld f;
-        enter(f);
+        enter_as(f);
         ws_apply_player_sync(f.world, sync(c.code, c.message, true, character(0)));
         ASSERT_FALSE(f.world.message_log.empty());
         EXPECT_EQ(f.world.message_log.front().kind, c.kind);
@@ -100,7 +96,7 @@ TEST(PlayerSyncResults, SuccessNoticesByResultCode) {
 
 TEST(PlayerSyncResults, FailuresTakeTheBannerAndBlankMessagesGiveNoNotice) {
     FedWorld f;
-    enter(f);
+    enter_as(f);
     ws_apply_player_sync(f.world, sync("LOOT_PICKUP", "Your bag is full", false, character(0)));
     ASSERT_EQ(f.world.message_log.size(), 1u);
     EXPECT_EQ(f.world.message_log[0].kind, ChatLineKind::Alert);
@@ -110,7 +106,7 @@ TEST(PlayerSyncResults, FailuresTakeTheBannerAndBlankMessagesGiveNoNotice) {
     EXPECT_EQ(f.world.center_banner->soft, 0);
 
     FedWorld g;
-    enter(g);
+    enter_as(g);
     PlayerSyncPayload blank = sync("MONSTER_KILL", "   ", true);
     blank.exp_gained = 700;
     ws_apply_player_sync(g.world, blank);
@@ -131,7 +127,7 @@ TEST(PlayerSyncResults, UpgradeFlashes) {
         change(i);
         return i;
     };
-    const ItemRecord base = item("sword", kItemBag, 7);
+    const ItemRecord base = located_item("sword", kItemBag, 7);
     const Case cases[] = {
         {"level up", true, base, with(base, [](ItemRecord& i) { i.level = 8; }), "+8!"},
         {"defence option", true, with(base, [](ItemRecord& i) { i.kind = 11; i.option_level = 1; }),
@@ -151,10 +147,10 @@ TEST(PlayerSyncResults, UpgradeFlashes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FedWorld f;
-        enter(f);
-        f.world.inventory = {item("other", kItemBag), c.before};
+        enter_as(f);
+        f.world.inventory = {located_item("other", kItemBag), c.before};
         PlayerSyncPayload s = sync(c.success ? "ITEM_UPGRADE_SUCCESS" : "ITEM_UPGRADE_FAIL", "", c.success);
-        s.items = {item("other", kItemBag), c.after};
+        s.items = {located_item("other", kItemBag), c.after};
         ws_apply_player_sync(f.world, s);
         ASSERT_EQ(f.world.item_flashes.size(), 1u);
         EXPECT_EQ(f.world.item_flashes[0].key, "sword");
@@ -164,7 +160,7 @@ TEST(PlayerSyncResults, UpgradeFlashes) {
     // The key being upgraded is used even when nothing about the item changed; a vanished item
     // flashes the plain word.
     FedWorld f;
-    enter(f);
+    enter_as(f);
     f.world.pending_upgrade_key = "gone";
     ws_apply_player_sync(f.world, sync("ITEM_UPGRADE_FAIL", "", true));
     ASSERT_EQ(f.world.item_flashes.size(), 1u);
@@ -191,7 +187,7 @@ TEST(PlayerSyncResults, ChaosMixResults) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         FedWorld f;
-        enter(f);
+        enter_as(f);
         f.world.chaos_preview = ChaosPreview{};
         f.world.world_clock = 4.0f;
         ws_apply_player_sync(f.world, sync("CHAOS_MIX", c.message, c.success));
@@ -209,10 +205,10 @@ TEST(PlayerSyncResults, ChaosMixResults) {
 
     // A successful mix finds the new bag item and flashes over it.
     FedWorld f;
-    enter(f);
-    f.world.inventory = {item("a", kItemBag)};
+    enter_as(f);
+    f.world.inventory = {located_item("a", kItemBag)};
     PlayerSyncPayload s = sync("CHAOS_MIX", "Success with 380 option", true);
-    s.items = {item("a", kItemBag), item("wings", kItemEquipped, 3), item("new", kItemBag, 11)};
+    s.items = {located_item("a", kItemBag), located_item("wings", kItemEquipped, 3), located_item("new", kItemBag, 11)};
     ws_apply_player_sync(f.world, s);
     ASSERT_TRUE(f.world.chaos_mix_result);
     EXPECT_EQ(f.world.chaos_mix_result->text, "+11 SUCCESS!");
@@ -250,7 +246,7 @@ TEST(PlayerSyncResults, ExperienceAndMasterExperienceLines) {
         old.master_exp = c.old_master;
         old.master_exp_next = c.old_next;
         old.master_level = c.old_master_level;
-        enter(f, old);
+        enter_as(f, old);
         PlayerRecord now = character(c.level);
         now.class_tier = c.tier;
         now.master_exp = c.master;
@@ -279,7 +275,7 @@ TEST(PlayerSyncResults, ExperienceAndMasterExperienceLines) {
 
 TEST(PlayerSyncResults, LevelUpLineAndGlows) {
     FedWorld f;
-    enter(f);
+    enter_as(f);
     PlayerSyncPayload s = sync("MONSTER_KILL", "", true, character(51));
     s.levels_gained = 1;
     ws_apply_player_sync(f.world, s);
@@ -313,7 +309,7 @@ TEST(PlayerSyncResults, HelperMeterCountsOnlyWhileTheHelperRuns) {
             FedWorld f;
             PlayerRecord old = character();
             old.helper_running = running;
-            enter(f, old);
+            enter_as(f, old);
             PlayerSyncPayload s = sync(c.code, c.message, true);
             s.exp_gained = c.exp;
             s.zen_gained = c.zen;
@@ -332,7 +328,7 @@ TEST(PlayerSyncResults, HelperMeterSaturates) {
     FedWorld f;
     PlayerRecord running = character();
     running.helper_running = true;
-    enter(f, running);
+    enter_as(f, running);
     f.world.helper_stats.zen_gained = std::numeric_limits<int64_t>::max() - 10;
     f.world.helper_stats.kills = std::numeric_limits<uint32_t>::max();
     PlayerSyncPayload s = sync("MONSTER_KILL", "", true, running);
@@ -345,8 +341,8 @@ TEST(PlayerSyncResults, HelperMeterSaturates) {
 
 TEST(PlayerSyncState, RecordWithoutCharacterDataChangesNothing) {
     FedWorld f;
-    enter(f);
-    f.world.inventory = {item("a", kItemBag)};
+    enter_as(f);
+    f.world.inventory = {located_item("a", kItemBag)};
     PlayerSyncPayload s = sync("SOMETHING", "", false, character(0));
     s.player.name = "Other";
     ws_apply_player_sync(f.world, s);
@@ -366,15 +362,15 @@ TEST(PlayerSyncState, RecordWithoutCharacterDataChangesNothing) {
 
 TEST(PlayerSyncState, ItemsSplitByLocationAndTheIdSurvivesAZero) {
     FedWorld f;
-    enter(f);
+    enter_as(f);
     f.world.local_player.player_id = 7;  // adopted from a move before the server named it
     PlayerRecord now = character();
     now.player_id = 0;
     now.state_flags = {0, 0, 11, 0, 0, 0, 0, 0};
     now.vip_time_left = 3600;
     PlayerSyncPayload s = sync("SOMETHING", "", true, now);
-    s.items = {item("bag", kItemBag), item("sold", kItemBuyback), item("worn", kItemEquipped)};
-    s.vault_items = {item("kept", kItemVault)};
+    s.items = {located_item("bag", kItemBag), located_item("sold", kItemBuyback), located_item("worn", kItemEquipped)};
+    s.vault_items = {located_item("kept", kItemVault)};
     ws_apply_player_sync(f.world, s);
     EXPECT_EQ(f.world.local_player.player_id, 7);
     ASSERT_EQ(f.world.inventory.size(), 2u);
@@ -404,7 +400,7 @@ TEST(PlayerSyncState, PendingTitleHoldsUntilConfirmedOr18Seconds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.after << " s, " << c.sent);
         FedWorld f;
-        enter(f);
+        enter_as(f);
         f.time.now_ns = 1'000'000'000;
         f.world.pending_title = PendingTitle{"Chosen", f.time.now_ns};
         f.advance_seconds(c.after);
@@ -457,7 +453,7 @@ TEST(PlayerSyncState, WarpsAndTheHelper) {
         PlayerRecord old = character();
         old.helper_running = true;
         old.helper_paused = true;
-        enter(f, old);
+        enter_as(f, old);
         Receiver<ClientPacket> sent;
         if (c.online) sent = test::go_online(f.world);
         PlayerRecord now = old;
@@ -500,7 +496,7 @@ TEST(PlayerSyncState, MapTitlesAndWhatAMapChangeClears) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FedWorld f;
-        enter(f, character(50, c.from_map));
+        enter_as(f, character(50, c.from_map));
         f.world.entities.entities.push_back(test::monster(1, {5.5f, 0.0f, 5.5f}));
         f.world.remote_players.resize(1);
         f.world.hero.skill_fx.resize(2);
@@ -523,7 +519,7 @@ TEST(PlayerSyncState, MapTitlesAndWhatAMapChangeClears) {
 
 TEST(PlayerSyncState, EstateCameraAndRiftRun) {
     FedWorld f;
-    enter(f);
+    enter_as(f);
     f.world.camera.distance = 15.8f;
     ws_apply_player_sync(f.world, sync("SOMETHING", "", true, character(50, 90)));
     const CameraState& camera = f.world.camera;
@@ -560,7 +556,7 @@ TEST(PlayerSyncState, EstateCameraAndRiftRun) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.code << " map " << c.map_id << " hp " << c.hp);
         FedWorld g;
-        enter(g, character(50, 18));
+        enter_as(g, character(50, 18));
         g.world.content.rift_run.active = true;
         g.world.content.rift_run.card_draft = CardDraft{};
         PlayerRecord now = character(50, c.map_id);

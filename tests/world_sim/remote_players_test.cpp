@@ -12,7 +12,7 @@
 namespace zo {
 namespace {
 
-constexpr float kDt = 0.05f;
+constexpr float kFrameDt = 0.05f;
 const glm::vec3 kHere{100.0f, 0.0f, 100.0f};  // the hero, near the players below
 
 PlayerRecord record(int32_t id, int32_t cell_x, int32_t cell_z) {
@@ -34,7 +34,7 @@ struct World {
     ManualClock time;
     Clock clock = manual_clock(time);
     void tick(RemotePlayer& p, int frames = 1, glm::vec3 hero = kHere) {
-        for (int i = 0; i < frames; ++i) ws_remote_player_tick(p, kDt, hero, map, entities, clock);
+        for (int i = 0; i < frames; ++i) ws_remote_player_tick(p, kFrameDt, hero, map, entities, clock);
     }
 };
 

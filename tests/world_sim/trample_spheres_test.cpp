@@ -10,7 +10,7 @@
 namespace zo {
 namespace {
 
-WorldState world_on(const char* map_name, float water = -100.0f) {
+WorldState world_on_named_map(const char* map_name, float water = -100.0f) {
     WorldState w;
     w.map = test::flat_map(0.0f, map_name);
     w.map.water_level_y = water;
@@ -25,14 +25,14 @@ size_t used(const TrampleSpheres& s) {
 }
 
 TEST(TrampleSpheres, TheHeroAloneFillsEntryZero) {
-    const WorldState w = world_on("Varneth");
+    const WorldState w = world_on_named_map("Varneth");
     const TrampleSpheres s = ws_collect_ground_interactors(w);
     EXPECT_EQ(s[0], glm::vec4(100.5f, 0.0f, 100.5f, 0.94f));
     for (size_t i = 1; i < s.size(); ++i) EXPECT_EQ(s[i], kTrampleUnused) << i;
 }
 
 TEST(TrampleSpheres, PlayersThenMonstersThenStampsTakeTheirShare) {
-    WorldState w = world_on("Varneth");
+    WorldState w = world_on_named_map("Varneth");
     w.hero.companions[0].ridden = true;
     for (int i = 0; i < 30; ++i) {
         RemotePlayer p;
@@ -84,7 +84,7 @@ TEST(TrampleSpheres, StampsByKindAndAge) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WorldState w = world_on("Varneth", 0.0f);
+        WorldState w = world_on_named_map("Varneth", 0.0f);
         GroundRipple r;
         r.position = {90.0f, c.height, 90.0f};
         r.size = 1.0f;
@@ -105,7 +105,7 @@ TEST(TrampleSpheres, StampsByKindAndAge) {
 }
 
 TEST(TrampleSpheres, SnowMapsShowFirePatchesAndFootprints) {
-    WorldState w = world_on("Ithmar");
+    WorldState w = world_on_named_map("Ithmar");
     ActiveSkillFx burst;
     burst.code_name = "FireBurst";
     burst.origin = {50.0f, 0.0f, 60.0f};
@@ -130,7 +130,7 @@ TEST(TrampleSpheres, SnowMapsShowFirePatchesAndFootprints) {
     EXPECT_EQ(s[3], kTrampleUnused);
 
     // Snow by map id too.
-    WorldState by_id = world_on("");
+    WorldState by_id = world_on_named_map("");
     by_id.local_player.map_id = 57;
     EXPECT_TRUE(ws_is_snow_map(by_id));
     by_id.local_player.map_id = 51;
@@ -140,7 +140,7 @@ TEST(TrampleSpheres, SnowMapsShowFirePatchesAndFootprints) {
 }
 
 TEST(TrampleSpheres, FlaggedPrintsComeFirstThenNearOnes) {
-    WorldState w = world_on("yssfal");
+    WorldState w = world_on_named_map("yssfal");
     for (int i = 0; i < 40; ++i) {
         Footprint f;
         f.position = {100.0f + (i % 2 ? 20.0f : 0.0f), 0.0f, 100.0f};

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "net_protocol/wire/wire_samples.h"
 #include "platform/clock.h"
 #include "platform/utf8.h"
+#include "world_sim/world_state.h"
 #include "world_sim/s6_sim.h"
 #include "world_sim/support/packet_feed.h"
 
@@ -76,6 +79,203 @@ TEST(WireTextCaps, EventRowsAndReliquaryTextsEnterTheWorldCapped) {
     ASSERT_EQ(s.reliquary.cases[0].rewards.size(), 1u);
     EXPECT_EQ(s.reliquary.cases[0].rewards[0].reward_name.size(), kWireNameCap);
     EXPECT_EQ(s.reliquary.cases[0].rewards[0].reward_text_c.size(), kWireTextCap);
+}
+
+// Every record that carries player, guild, party, chat, mail, market or announcement texts into the
+// world: a 100 KB text in each shown field arrives cut to its cap, and keys stay whole.
+TEST(WireTextCaps, EveryRecordsShownTextsEnterTheWorldCapped) {
+    const std::string huge(100'000, 'N');
+    struct Kept {
+        const char* field;
+        std::string_view text;
+        size_t size;
+    };
+    struct Case {
+        const char* name;
+        ServerPacket (*make)(const std::string& huge);
+        std::vector<Kept> (*kept)(const WorldState& w);
+    };
+    static const auto player = [](const std::string& huge) {
+        PlayerRecord r;
+        r.player_id = 5;
+        r.name = r.class_name = r.guild_name = r.title = huge;
+        r.aux_text_1 = huge;
+        return r;
+    };
+    static const auto item = [](const std::string& huge) {
+        ItemRecord i;
+        i.display_name = huge;
+        i.prestige_text = huge;
+        i.uid = huge;  // a key
+        return i;
+    };
+    const Case cases[] = {
+        {"other players",
+         [](const std::string& huge) {
+             ServerPacket p = test::packet("PLAYERS_SYNC");
+             p.players = {player(huge)};
+             return p;
+         },
+         [](const WorldState& w) {
+             const PlayerRecord& r = w.remote_players.at(0).record;
+             return std::vector<Kept>{{"name", r.name, kWireNameCap},
+                                      {"class", r.class_name, kWireNameCap},
+                                      {"guild", r.guild_name, kWireNameCap},
+                                      {"title", r.title, kWireNameCap},
+                                      {"aux text", r.aux_text_1, kWireTextCap}};
+         }},
+        {"own player and items",
+         [](const std::string& huge) {
+             ServerPacket p = test::packet("PLAYER_SYNC");
+             PlayerSyncPayload s;
+             s.player = player(huge);
+             s.items = {item(huge)};
+             p.player_sync = std::move(s);
+             return p;
+         },
+         [](const WorldState& w) {
+             const ItemRecord& i = w.inventory.at(0);
+             return std::vector<Kept>{{"name", w.local_player.name, kWireNameCap},
+                                      {"guild", w.local_player.guild_name, kWireNameCap},
+                                      {"item name", i.display_name, kWireNameCap},
+                                      {"item text", i.prestige_text, kWireTextCap},
+                                      {"item uid", i.uid, 100'000}};
+         }},
+        {"account characters",
+         [](const std::string& huge) {
+             ServerPacket p = test::packet("AUTH_RESULT");
+             AuthResult a;
+             a.message = a.reason = huge;
+             a.characters = {player(huge)};
+             p.auth_result = std::move(a);
+             return p;
+         },
+         [](const WorldState& w) {
+             const AuthResult& a = w.auth_replies.at(0);
+             return std::vector<Kept>{{"message", a.message, kWireTextCap},
+                                      {"reason", a.reason, kWireTextCap},
+                                      {"character", a.characters.at(0).name, kWireNameCap}};
+         }},
+        {"guild",
+         [](const std::string& huge) {
+             ServerPacket p = test::packet("GUILD_SYNC");
+             GuildState g;
+             g.guild_name = g.master_name = g.notice = huge;
+             g.crest_text = huge;  // the emblem's data
+             GuildMember m;
+             m.name = m.location = huge;
+             g.members = {m};
+             p.guild = std::move(g);
+             return p;
+         },
+         [](const WorldState& w) {
+             return std::vector<Kept>{{"name", w.guild.guild_name, kWireNameCap},
+                                      {"master", w.guild.master_name, kWireNameCap},
+                                      {"notice", w.guild.notice, kWireTextCap},
+                                      {"crest", w.guild.crest_text, 100'000},
+                                      {"member", w.guild.members.at(0).name, kWireNameCap},
+                                      {"member location", w.guild.members.at(0).location, kWireNameCap}};
+         }},
+        {"party",
+         [](const std::string& huge) {
+             ServerPacket p = test::packet("PARTY_SYNC");
+             PartyState party;
+             PartyMember m;
+             m.name = m.member_text = huge;
+             party.members = {m};
+             p.party = std::move(party);
+             return p;
+         },
+         [](const WorldState& w) {
+             return std::vector<Kept>{{"member", w.party.members.at(0).name, kWireNameCap},
+                                      {"member text", w.party.members.at(0).member_text, kWireTextCap}};
+         }},
+        {"chat",
+         [](const std::string& huge) {
+             ServerPacket p = test::packet("CHAT_MESSAGE");
+             ChatMessageRecord m;
+             m.channel = "GLOBAL";
+             m.sender = m.message = huge;
+             p.chat_message = std::move(m);
+             return p;
+         },
+         [](const WorldState& w) {
+             return std::vector<Kept>{{"sender", w.message_log.at(0).sender, kWireNameCap},
+                                      {"text", w.message_log.at(0).text, kChatLineTextLimit}};
+         }},
+        {"mail and friends",
+         [](const std::string& huge) {
+             ServerPacket p = test::packet("S6_STATE_SYNC");
+             S6SocialSync social;
+             S6MailMessage mail;
+             mail.sender = mail.subject = mail.body = huge;
+             social.inbox = {mail};
+             social.sent_mail = {mail};
+             S6Friend f;
+             f.name = f.friend_text_a = huge;
+             social.friends = {f};
+             S6StateSync sync;
+             sync.social = std::move(social);
+             p.s6_state = std::move(sync);
+             return p;
+         },
+         [](const WorldState& w) {
+             const S6SocialSync& s = w.s6.social;
+             return std::vector<Kept>{{"sender", s.inbox.at(0).sender, kWireNameCap},
+                                      {"subject", s.inbox.at(0).subject, kWireNameCap},
+                                      {"body", s.inbox.at(0).body, kWireTextCap},
+                                      {"sent body", s.sent_mail.at(0).body, kWireTextCap},
+                                      {"friend", s.friends.at(0).name, kWireNameCap},
+                                      {"friend text", s.friends.at(0).friend_text_a, kWireTextCap}};
+         }},
+        {"market",
+         [](const std::string& huge) {
+             ServerPacket p = test::packet("MARKET_SYNC");
+             MarketListing l;
+             l.seller_name = huge;
+             l.item = item(huge);
+             p.market_listings = {l};
+             return p;
+         },
+         [](const WorldState& w) {
+             return std::vector<Kept>{{"seller", w.market_listings.at(0).seller_name, kWireNameCap},
+                                      {"item name", w.market_listings.at(0).item.display_name, kWireNameCap}};
+         }},
+        {"remote store",
+         [](const std::string& huge) {
+             ServerPacket p = test::packet("REMOTE_STORE_SYNC");
+             RemoteStoreView v;
+             v.primary_text = v.secondary_text = huge;
+             RemoteStoreRow row;
+             row.item = item(huge);
+             v.rows = {row};
+             p.remote_store = std::move(v);
+             return p;
+         },
+         [](const WorldState& w) {
+             return std::vector<Kept>{{"title", w.remote_store.primary_text, kWireNameCap},
+                                      {"text", w.remote_store.secondary_text, kWireTextCap},
+                                      {"item name", w.remote_store.rows.at(0).item.display_name, kWireNameCap}};
+         }},
+        {"announcement",
+         [](const std::string& huge) {
+             ServerPacket p = test::packet("SERVER_ANNOUNCEMENT");
+             ServerAnnouncement a;
+             a.title = a.message = huge;
+             p.announcement = std::move(a);
+             return p;
+         },
+         [](const WorldState& w) {
+             return std::vector<Kept>{{"title", w.announcement->announcement.title, kWireNameCap},
+                                      {"message", w.announcement->announcement.message, kWireTextCap}};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FedWorld f;
+        f.receive(c.make(huge));
+        for (const Kept& k : c.kept(f.world)) EXPECT_EQ(k.text.size(), k.size) << k.field;
+    }
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 
 using test::FedWorld;
 
-GroundLoot loot(uint64_t id, std::string zone, int32_t map_id = 3, uint32_t instance = 1) {
+GroundLoot zone_loot(uint64_t id, std::string zone, int32_t map_id = 3, uint32_t instance = 1) {
     GroundLoot g;
     g.loot_id = id;
     g.zone = std::move(zone);
@@ -20,7 +20,7 @@ GroundLoot loot(uint64_t id, std::string zone, int32_t map_id = 3, uint32_t inst
     return g;
 }
 
-PlayerRecord player(int32_t id, uint64_t key, std::string name, int32_t map_id = 3, uint32_t instance = 1) {
+PlayerRecord player_record(int32_t id, uint64_t key, std::string name, int32_t map_id = 3, uint32_t instance = 1) {
     PlayerRecord p = test::sample_player(static_cast<uint32_t>(id));
     p.player_id = id;
     p.character_key = key;
@@ -38,7 +38,7 @@ ServerPacket players_sync(std::vector<PlayerRecord> list) {
 }
 
 // A character in the world on map 3, instance 1.
-void enter(FedWorld& f, std::string name = "Me", uint64_t key = 500) {
+void enter_named(FedWorld& f, std::string name = "Me", uint64_t key = 500) {
     PlayerRecord& me = f.world.local_player;
     me.level = 80;
     me.map_id = 3;
@@ -49,11 +49,11 @@ void enter(FedWorld& f, std::string name = "Me", uint64_t key = 500) {
 
 TEST(WorldPopulationSync, SnapshotKeepsOnlyItsOwnPlaceAndZone) {
     FedWorld f;
-    enter(f);
+    enter_named(f);
     ServerPacket snapshot = test::sample_world_snapshot(10, 0, 1);
     snapshot.entity_spawns[2].map_instance = 2;
     snapshot.entity_spawns[7].map_instance = 0;
-    snapshot.ground_loot = {loot(1, "NON_PVP"), loot(2, ""), loot(3, "PVP"), loot(4, "", 4), loot(5, "", 3, 2)};
+    snapshot.ground_loot = {zone_loot(1, "NON_PVP"), zone_loot(2, ""), zone_loot(3, "PVP"), zone_loot(4, "", 4), zone_loot(5, "", 3, 2)};
     f.world.hover_target = 3;
     f.receive(snapshot);
     EXPECT_EQ(f.world.entities.entities.size(), 8u);
@@ -77,7 +77,7 @@ TEST(WorldPopulationSync, SnapshotKeepsOnlyItsOwnPlaceAndZone) {
     // In the other zone the tags turn round.
     f.world.zone_kind = 1;
     ServerPacket other = test::packet("GROUND_LOOT_SYNC", 3, 1);
-    other.ground_loot = {loot(1, "NON_PVP"), loot(2, ""), loot(3, "PVP")};
+    other.ground_loot = {zone_loot(1, "NON_PVP"), zone_loot(2, ""), zone_loot(3, "PVP")};
     f.receive(other);
     ASSERT_EQ(f.world.ground_loot.size(), 2u);
     EXPECT_EQ(f.world.ground_loot[0].loot_id, 1u);
@@ -85,13 +85,13 @@ TEST(WorldPopulationSync, SnapshotKeepsOnlyItsOwnPlaceAndZone) {
 
 TEST(WorldPopulationSync, GroundLootSyncReplacesTheListAndDropsAVanishedHover) {
     FedWorld f;
-    enter(f);
+    enter_named(f);
     ServerPacket first = test::packet("GROUND_LOOT_SYNC", 3, 1);
-    first.ground_loot = {loot(10, ""), loot(11, "")};
+    first.ground_loot = {zone_loot(10, ""), zone_loot(11, "")};
     f.receive(first);
     f.world.hover_target = 11;
     ServerPacket next = test::packet("GROUND_LOOT_SYNC", 3, 1);
-    next.ground_loot = {loot(10, ""), loot(12, "", 3, 2)};  // 12 lies in another instance
+    next.ground_loot = {zone_loot(10, ""), zone_loot(12, "", 3, 2)};  // 12 lies in another instance
     f.receive(next);
     ASSERT_EQ(f.world.ground_loot.size(), 1u);
     EXPECT_EQ(f.world.loot_index.at(10), 0u);
@@ -105,7 +105,7 @@ TEST(WorldPopulationSync, GroundLootSyncReplacesTheListAndDropsAVanishedHover) {
 
 TEST(WorldPopulationSync, ViewportMergesOnlyItsPlaceAndEventTrackerReplaces) {
     FedWorld f;
-    enter(f);
+    enter_named(f);
     ServerPacket viewport = test::sample_world_snapshot(4, 0, 0);
     viewport.packet_type = "VIEWPORT_ENTITIES";
     viewport.entity_spawns[1].map_id = 9;
@@ -129,61 +129,61 @@ TEST(WorldPopulationSync, PlayersSyncSkipsTheOwnCharacterAndOtherPlaces) {
         bool kept;
     };
     const Case cases[] = {
-        {"another player", player(1, 1, "Kael"), true},
-        {"own name in other letters", player(2, 2, "mE"), false},
-        {"own key", player(3, 500, "Alt"), false},
-        {"other instance", player(4, 4, "Kael", 3, 2), false},
-        {"other map", player(5, 5, "Kael", 4, 1), false},
-        {"padded name", player(6, 6, " Me"), true},  // the entry's name is taken whole
+        {"another player", player_record(1, 1, "Kael"), true},
+        {"own name in other letters", player_record(2, 2, "mE"), false},
+        {"own key", player_record(3, 500, "Alt"), false},
+        {"other instance", player_record(4, 4, "Kael", 3, 2), false},
+        {"other map", player_record(5, 5, "Kael", 4, 1), false},
+        {"padded name", player_record(6, 6, " Me"), true},  // the entry's name is taken whole
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FedWorld f;
-        enter(f, " Me ");
+        enter_named(f, " Me ");
         f.receive(players_sync({c.entry}));
         EXPECT_EQ(f.world.remote_players.size(), c.kept ? 1u : 0u);
     }
     // Without a character in the world only the instance filters.
     FedWorld f;
-    enter(f);
+    enter_named(f);
     f.world.local_player.level = 0;
-    f.receive(players_sync({player(5, 5, "Kael", 4, 1)}));
+    f.receive(players_sync({player_record(5, 5, "Kael", 4, 1)}));
     EXPECT_EQ(f.world.remote_players.size(), 1u);
 }
 
 TEST(WorldPopulationSync, PlayersSyncReusesMatchedPlayersInTheRecordsOrder) {
     FedWorld f;
-    enter(f);
-    f.receive(players_sync({player(1, 11, "A"), player(2, 22, "B"), player(0, 0, "Keyless")}));
+    enter_named(f);
+    f.receive(players_sync({player_record(1, 11, "A"), player_record(2, 22, "B"), player_record(0, 0, "Keyless")}));
     ASSERT_EQ(f.world.remote_players.size(), 3u);
     for (RemotePlayer& r : f.world.remote_players) r.yaw = static_cast<float>(r.record.player_id) + 0.25f;
     f.world.selected_player = 1;
 
     // B again, A gone, a new key for id 0 as well as a keyless one: keyless entries never match.
-    PlayerRecord b = player(2, 22, "B");
+    PlayerRecord b = player_record(2, 22, "B");
     b.cell_x = 40;
-    PlayerRecord by_key = player(0, 11, "A");  // no id, A's key: reuses A
-    f.receive(players_sync({b, player(0, 0, "Keyless"), by_key}));
+    PlayerRecord by_key = player_record(0, 11, "A");  // no id, A's key: reuses A
+    f.receive(players_sync({b, player_record(0, 0, "Keyless"), by_key}));
     const auto& list = f.world.remote_players;
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].record.player_id, 2);
     EXPECT_EQ(list[0].yaw, 2.25f);
     EXPECT_EQ(list[0].record.cell_x, 40);
     // A new one, facing as its record says.
-    EXPECT_EQ(list[1].yaw, ws_remote_player_from_wire(player(0, 0, "Keyless"), f.world.map).yaw);
+    EXPECT_EQ(list[1].yaw, ws_remote_player_from_wire(player_record(0, 0, "Keyless"), f.world.map).yaw);
     EXPECT_EQ(list[2].yaw, 1.25f);
     EXPECT_FALSE(f.world.selected_player.has_value());  // id 1 is no longer listed
 
     f.world.selected_player = 2;
-    f.receive(players_sync({player(2, 22, "B")}));
+    f.receive(players_sync({player_record(2, 22, "B")}));
     EXPECT_EQ(f.world.selected_player, 2u);
 }
 
 TEST(WorldPopulationSync, PlayersSyncOfManyPlayersStaysIndexed) {
     FedWorld f;
-    enter(f);
+    enter_named(f);
     std::vector<PlayerRecord> many;
-    for (int32_t i = 1; i <= 2000; ++i) many.push_back(player(i, static_cast<uint64_t>(i) + 1000, "P"));
+    for (int32_t i = 1; i <= 2000; ++i) many.push_back(player_record(i, static_cast<uint64_t>(i) + 1000, "P"));
     f.receive(players_sync(many));
     std::reverse(many.begin(), many.end());
     f.receive(players_sync(many));

@@ -17,11 +17,7 @@ namespace {
 
 using test::FedWorld;
 
-size_t count_events(const WorldState& w, uint8_t kind) {
-    size_t n = 0;
-    for (const UiEvent& e : w.ui_events) n += e.kind == kind ? 1 : 0;
-    return n;
-}
+using test::count_events;
 
 TEST(WorldTick, TimeStepIsClampedTo0005And005) {
     struct Case {

@@ -46,7 +46,7 @@ SoundSource decode_ok(std::vector<uint8_t> bytes) {
     return s ? std::move(*s) : SoundSource{};
 }
 
-double rms(std::span<const float> v) {
+double stream_rms(std::span<const float> v) {
     double sum = 0;
     for (float x : v) sum += double(x) * x;
     return v.empty() ? 0.0 : std::sqrt(sum / v.size());
@@ -154,7 +154,7 @@ TEST(Mp3Decoding, DecodesTheFixtureGaplessly) {
     }
     EXPECT_NEAR(crossings, 440, 10);  // 440 Hz for half a second
     const std::span<const float> middle(out.data() + 2000, out.size() - 4000);
-    EXPECT_NEAR(rms(middle), 0.125 / std::sqrt(2.0), 0.01);
+    EXPECT_NEAR(stream_rms(middle), 0.125 / std::sqrt(2.0), 0.01);
 }
 
 TEST(Mp3Decoding, RepeatsWithoutAGapAndSurvivesDamage) {
@@ -349,7 +349,7 @@ TEST(AudioStream, RenderingAllocatesNothing) {
     for (int i = 0; i < 200; ++i) audio_stream_render(*f.stream, out.data(), 1024);  // 4 s: loops wrap
     test::t_count_allocations = false;
     EXPECT_EQ(test::g_allocations.load(), 0u);
-    EXPECT_GT(rms(out), 0.05);
+    EXPECT_GT(stream_rms(out), 0.05);
 }
 
 }  // namespace

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "world_sim/content_state.h"
+#include "world_sim/sim_common.h"
 
 namespace zo {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kMinSegment = 0.01f;
 constexpr float kFreshMonster = 0.65f;  // seconds the server's list may lag behind a spawn
 constexpr float kJumpGap = 8.5f;

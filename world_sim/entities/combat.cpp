@@ -15,16 +15,15 @@
 #include "platform/numeric.h"
 #include "world_sim/content_state.h"
 #include "world_sim/entities/spawn_fields.h"
+#include "world_sim/sim_common.h"
 
 namespace zo {
 namespace {
 
 namespace af = action_fields;
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kTextMergeAge = 0.28f;
 constexpr size_t kBurnTextCrowd = 20;
-constexpr float kHpBarAfterHit = 7.0f;
 constexpr float kHpBarAfterDeath = 3.5f;
 constexpr float kHitReaction = 0.26f;
 constexpr float kLocalHitReaction = 0.4f;
@@ -40,12 +39,6 @@ constexpr float kOrbStartLift = 0.56f;
 // A quarter turn of 58° about +y as a quaternion: sin and cos of 29°.
 constexpr float kOrbTurnSin = 0.4848096f;
 constexpr float kOrbTurnCos = 0.8746197f;
-
-float ground_distance_sq(glm::vec3 a, glm::vec3 b) {
-    const float dx = a.x - b.x;
-    const float dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
 
 float distance_sq(glm::vec3 a, glm::vec3 b) {
     const glm::vec3 d = a - b;

@@ -11,19 +11,18 @@
 #include "world_sim/entities/combat.h"
 #include "world_sim/entities/spawn_fields.h"
 #include "world_sim/entities/visuals.h"
+#include "world_sim/sim_common.h"
 
 namespace zo {
 namespace {
 
 namespace mf = move_fields;
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kNearRangeSq = 361.0f;       // 19 tiles
 constexpr float kWideNearRangeSq = 4096.0f;  // 64 tiles: events and bastion maps
 constexpr float kEffectGone = 0.01f;
 constexpr float kFadeAfterFar = 3.5f;
 constexpr float kTextLift = 1.88f;
-constexpr float kHpBarAfterHit = 7.0f;
 constexpr float kHpBarFall = 0.42f;
 constexpr float kWanderDuration = 0.5405405f;
 constexpr float kSlowWanderDuration = 1.0f;
@@ -37,12 +36,6 @@ constexpr float kOrbReach = 0.42f;
 constexpr float kOrbFade = 0.18f;
 constexpr float kTrailJoinSq = 0.005625f;  // 0.075
 constexpr size_t kTrailPoints = 12;
-
-float ground_distance_sq(glm::vec3 a, glm::vec3 b) {
-    const float dx = a.x - b.x;
-    const float dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
 
 glm::vec3 normalised_or_zero(glm::vec3 v) {
     const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);

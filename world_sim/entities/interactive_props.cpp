@@ -7,13 +7,13 @@
 
 #include "platform/ascii.h"
 #include "platform/numeric.h"
+#include "world_sim/sim_common.h"
 
 namespace zo {
 namespace {
 
 constexpr size_t kPropRoom = 144;
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
-constexpr float kPi = std::numbers::pi_v<float>;
 
 constexpr std::string_view kVarneth = "varneth";
 constexpr std::string_view kIthmar = "ithmar";

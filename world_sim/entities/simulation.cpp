@@ -12,13 +12,13 @@
 #include "world_sim/entities/spawn_fields.h"
 #include "world_sim/entities/visuals.h"
 #include "world_sim/name_tables.h"
+#include "world_sim/sim_common.h"
 
 namespace zo {
 namespace {
 
 namespace sf = spawn_fields;
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kMinScale = 0.25f;
 constexpr float kFloatingNpcLift = 1.38f;
 constexpr int32_t kFloatingNpcType = 16;

@@ -10,13 +10,13 @@
 #include "platform/numeric.h"
 #include "world_sim/entities/combat.h"
 #include "world_sim/hero/pathfinding.h"
+#include "world_sim/sim_common.h"
 
 namespace zo {
 namespace {
 
 constexpr std::string_view kSummonPrefix = "Summon";
 constexpr std::string_view kSummonNamePrefix = "Summon ";
-constexpr float kPi = std::numbers::pi_v<float>;
 
 struct CreatureKind {
     std::string_view name;
@@ -92,8 +92,7 @@ bool line_walkable(const OxMap& map, glm::vec2 from, glm::vec2 to) {
     return ws_path_line_walkable(map.attributes, from, to);
 }
 
-glm::vec2 ground(glm::vec3 p) { return {p.x, p.z}; }
-float ground_distance(glm::vec2 a, glm::vec2 b) { return glm::length(a - b); }
+float distance_2d(glm::vec2 a, glm::vec2 b) { return glm::length(a - b); }
 
 float wrap_angle(float a) {
     if (!std::isfinite(a)) return 0.0f;
@@ -132,18 +131,18 @@ std::optional<FoundTarget> find_monster(const SummonedCreature& c, const EntityS
                                         int32_t id, glm::vec2 owner, float near_owner) {
     for (const WorldEntity& e : sim.entities) {
         if (e.id != id) continue;
-        if (monster_candidate(c, e, map) && ground_distance(ground(e.position), owner) <= near_owner)
+        if (monster_candidate(c, e, map) && distance_2d(ground(e.position), owner) <= near_owner)
             return FoundTarget{e.id, e.position};
         return std::nullopt;
     }
     return std::nullopt;
 }
 
-std::optional<FoundTarget> find_player(const SummonedCreature& c, std::span<const HostileTarget> players,
+std::optional<FoundTarget> find_player_target(const SummonedCreature& c, std::span<const HostileTarget> players,
                                        const OxMap& map, int32_t id, glm::vec2 owner, float near_owner) {
     for (const HostileTarget& h : players) {
         if (h.entity_id != id) continue;
-        if (player_candidate(c, h, map) && ground_distance(ground(h.position), owner) <= near_owner)
+        if (player_candidate(c, h, map) && distance_2d(ground(h.position), owner) <= near_owner)
             return FoundTarget{h.entity_id, h.position};
         return std::nullopt;
     }
@@ -156,7 +155,7 @@ std::optional<FoundTarget> choose_target(const SummonedCreature& c, glm::vec2 ow
     const glm::vec2 self = ground(c.position);
     if (owner_fighting) {
         auto t = owner_target >= 0 ? find_monster(c, sim, map, owner_target, owner, kOwnerTargetRange)
-                                   : find_player(c, players, map, owner_target, owner, kOwnerTargetRange);
+                                   : find_player_target(c, players, map, owner_target, owner, kOwnerTargetRange);
         if (t) return t;
     }
     // Nearest to the creature; the first in list order on a tie.
@@ -165,7 +164,7 @@ std::optional<FoundTarget> choose_target(const SummonedCreature& c, glm::vec2 ow
         float best_d = 0.0f;
         for (const WorldEntity& e : sim.entities) {
             if (!monster_candidate(c, e, map) || !accept(e)) continue;
-            const float d = ground_distance(ground(e.position), self);
+            const float d = distance_2d(ground(e.position), self);
             if (!best || d < best_d) {
                 best = FoundTarget{e.id, e.position};
                 best_d = d;
@@ -174,13 +173,13 @@ std::optional<FoundTarget> choose_target(const SummonedCreature& c, glm::vec2 ow
         return best;
     };
     if (auto t = nearest_monster([&](const WorldEntity& e) {
-            return e.state == kEntityAttacking && ground_distance(ground(e.position), owner) <= kAttackerNearOwner;
+            return e.state == kEntityAttacking && distance_2d(ground(e.position), owner) <= kAttackerNearOwner;
         }))
         return t;
     if (c.remembered_target) {
         const int32_t id = *c.remembered_target;
         auto t = id >= 0 ? find_monster(c, sim, map, id, owner, kRememberedRange)
-                         : find_player(c, players, map, id, owner, kRememberedRange);
+                         : find_player_target(c, players, map, id, owner, kRememberedRange);
         if (t) return t;
     }
     {
@@ -189,8 +188,8 @@ std::optional<FoundTarget> choose_target(const SummonedCreature& c, glm::vec2 ow
         const float reach = std::max(kind.aggro_radius, kPlayerAggroFloor);
         for (const HostileTarget& h : players) {
             if (!player_candidate(c, h, map)) continue;
-            const float d = ground_distance(ground(h.position), self);
-            if (ground_distance(ground(h.position), owner) > kSearchNearOwner || d > reach) continue;
+            const float d = distance_2d(ground(h.position), self);
+            if (distance_2d(ground(h.position), owner) > kSearchNearOwner || d > reach) continue;
             if (!best || d < best_d) {
                 best = FoundTarget{h.entity_id, h.position};
                 best_d = d;
@@ -199,8 +198,8 @@ std::optional<FoundTarget> choose_target(const SummonedCreature& c, glm::vec2 ow
         if (best) return best;
     }
     return nearest_monster([&](const WorldEntity& e) {
-        return ground_distance(ground(e.position), owner) <= kSearchNearOwner &&
-               ground_distance(ground(e.position), self) <= kind.aggro_radius;
+        return distance_2d(ground(e.position), owner) <= kSearchNearOwner &&
+               distance_2d(ground(e.position), self) <= kind.aggro_radius;
     });
 }
 
@@ -300,7 +299,7 @@ bool ws_summon_step(SummonedCreature& c, float dt, glm::vec2 goal_point, float m
             c.path_goal_cell = goal_cell;
         }
         if (c.path.size() >= 2 && line_walkable(map, self, c.path[1])) c.path.erase(c.path.begin());
-        while (!c.path.empty() && ground_distance(c.path.front(), self) < 0.32f) c.path.erase(c.path.begin());
+        while (!c.path.empty() && distance_2d(c.path.front(), self) < 0.32f) c.path.erase(c.path.begin());
         if (c.path.empty()) {
             // Boxed in counts as stuck, as when every direction is blocked.
             c.stuck_time += dt;
@@ -309,7 +308,7 @@ bool ws_summon_step(SummonedCreature& c, float dt, glm::vec2 goal_point, float m
         heading_point = c.path.front();
     }
 
-    const float dist = ground_distance(heading_point, self);
+    const float dist = distance_2d(heading_point, self);
     if (!(dist > 0.0001f)) return false;
     const glm::vec2 v = (heading_point - self) / dist;
     const float step = std::min(max_step, dist);
@@ -377,7 +376,7 @@ bool ws_summon_tick(SummonedCreature& c, float dt, glm::vec3 owner_position, flo
     }
 
     const glm::vec2 owner = ground(owner_position);
-    const float owner_gap = ground_distance(ground(c.position), owner);
+    const float owner_gap = distance_2d(ground(c.position), owner);
     if (owner_gap > kLeashDistance) {
         relocate(c, owner_position, owner_facing, map);
         return true;
@@ -393,7 +392,7 @@ bool ws_summon_tick(SummonedCreature& c, float dt, glm::vec3 owner_position, flo
         c.moving = 0;
         const glm::vec2 self = ground(c.position);
         const glm::vec2 t = ground(target->position);
-        const float q = ground_distance(t, self);
+        const float q = distance_2d(t, self);
         const float heading = q > 0.01f ? std::atan2(t.x - self.x, t.y - self.y) : c.facing;
         const bool line = line_walkable(map, self, t);
         if (q <= kind.reach && (line || q <= kCloseReach)) {
@@ -437,7 +436,7 @@ bool ws_summon_tick(SummonedCreature& c, float dt, glm::vec3 owner_position, flo
     // Follow the owner.
     c.remembered_target.reset();
     const glm::vec2 self = ground(c.position);
-    const float gap = ground_distance(owner, self);
+    const float gap = distance_2d(owner, self);
     const bool line = line_walkable(map, self, owner);
     const float speed = kind.speed + 0.78f * std::clamp((gap - 4.8f) / 3.5f, 0.0f, 1.0f);
     float step = dt * speed;

@@ -36,12 +36,12 @@ const T& pick(HeroState& hero, const std::vector<T>& list) {
     return list[std::min(i, list.size() - 1)];
 }
 
-float ground(const OxMap& map, float x, float z) { return ox_map_height_at(map, x, z); }
+float ground_height(const OxMap& map, float x, float z) { return ox_map_height_at(map, x, z); }
 
 // Horizontal parts of the ground normal, clamped; zero where the heights are not finite.
 glm::vec2 slope_normal(const OxMap& map, float x, float z) {
-    const glm::vec3 n(ground(map, x - 0.22f, z) - ground(map, x + 0.22f, z), 0.44f,
-                      ground(map, x, z - 0.22f) - ground(map, x, z + 0.22f));
+    const glm::vec3 n(ground_height(map, x - 0.22f, z) - ground_height(map, x + 0.22f, z), 0.44f,
+                      ground_height(map, x, z - 0.22f) - ground_height(map, x, z + 0.22f));
     const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
     if (!std::isfinite(length) || length <= 0.0f) return {0.0f, 0.0f};
     return {std::clamp(n.x / length, -0.82f, 0.82f), std::clamp(n.z / length, -0.82f, 0.82f)};
@@ -125,7 +125,7 @@ void ws_drip_add_pool(HeroState& hero, glm::vec3 p, float size, float speed, con
         const float k = (1.0f - 0.55f * pool.merges) * 0.14f;
         pool.position.x += (p.x - pool.position.x) * k;
         pool.position.z += (p.z - pool.position.z) * k;
-        pool.position.y = ground(map, pool.position.x, pool.position.z) + 0.008f;
+        pool.position.y = ground_height(map, pool.position.x, pool.position.z) + 0.008f;
         const glm::vec2 n = slope_normal(map, pool.position.x, pool.position.z);
         pool.normal_x = n.x;
         pool.normal_z = n.y;
@@ -164,7 +164,7 @@ void ws_hero_drip_tick(HeroState& hero, float dt, const OxMap& map) {
         hero.drip_started = 1;
         for (int i = 0; i < 4; ++i) {
             const glm::vec3 p = ws_drip_emit_point(hero);
-            const float g = ground(map, p.x, p.z);
+            const float g = ground_height(map, p.x, p.z);
             const float r1 = random01(hero);
             const float r2 = random01(hero);
             const float r3 = random01(hero);
@@ -175,7 +175,7 @@ void ws_hero_drip_tick(HeroState& hero, float dt, const OxMap& map) {
         }
         for (int i = 0; i < 3; ++i) {
             const glm::vec3 p = ws_drip_emit_point(hero);
-            const float g = ground(map, p.x, p.z);
+            const float g = ground_height(map, p.x, p.z);
             ws_drip_add_pool(hero, {p.x, g, p.z}, 0.036f + 0.016f * random01(hero), 1.8f, map);
         }
     }
@@ -191,7 +191,7 @@ void ws_hero_drip_tick(HeroState& hero, float dt, const OxMap& map) {
             const float k = dt * 0.016f * pool.spread * std::max(pool.merges, 0.25f);
             pool.position.x += k * pool.normal_x;
             pool.position.z += k * pool.normal_z;
-            pool.position.y = ground(map, pool.position.x, pool.position.z) + 0.008f;
+            pool.position.y = ground_height(map, pool.position.x, pool.position.z) + 0.008f;
         }
         pool.spread = std::max(pool.spread - 0.035f * dt, 0.24f);
         pool.wetness = std::max(pool.wetness - 1.15f * dt, 0.0f);
@@ -221,7 +221,7 @@ void ws_hero_drip_tick(HeroState& hero, float dt, const OxMap& map) {
         d.velocity.x *= damping;
         d.velocity.z *= damping;
         d.position += dt * d.velocity;
-        const float g = ground(map, d.position.x, d.position.z);
+        const float g = ground_height(map, d.position.x, d.position.z);
         bool remove = false;
         if (g + 0.018f >= d.position.y && (d.velocity.y < 0.0f || d.age > 0.15f)) {
             if (splat_count < splats.size()) {
@@ -251,7 +251,7 @@ void ws_hero_drip_fast_forward(HeroState& hero, float seconds, const OxMap& map)
     auto& drops = hero.hero_particles;
     for (int j = 0; drops.size() < kTopUpLimit && j <= 5; ++j) {
         const glm::vec3 p = ws_drip_emit_point(hero);
-        const float g = ground(map, p.x, p.z);
+        const float g = ground_height(map, p.x, p.z);
         const float y = g + (0.18f + 0.74f * (0.35f * random01(hero) + static_cast<float>(j)) / 6.0f) *
                                 std::max(p.y - g, 0.38f);
         const float fall = std::clamp(std::sqrt(6.2f * std::max(p.y - y, 0.02f)), 0.25f, 2.2f);

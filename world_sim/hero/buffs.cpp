@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "world_sim/hero/cast_common.h"
 #include "world_sim/hero/skill_book.h"
 
 namespace zo {
@@ -17,7 +18,6 @@ struct ConsumableBuff {
 constexpr ConsumableBuff kConsumableBuffs[] = {{201, "Varneth Ale"}, {202, "Potion of Bless"}, {203, "Potion of Soul"}};
 constexpr float kConsumableBuffSeconds = 60.0f;
 
-constexpr uint16_t kShadowPhantomBuff = 3;
 constexpr float kMinBuffSeconds = 1.0f;
 constexpr uint32_t kMinListedBuffSeconds = 5;
 constexpr float kSingleBuffMinSeconds = 0.5f;

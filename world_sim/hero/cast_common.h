@@ -12,12 +12,19 @@
 
 #include "ox_formats/ox_map.h"
 #include "platform/numeric.h"
+#include "world_sim/entities/simulation.h"
 
 namespace zo {
 
 // Target ids for the hero itself and for its summoned creature.
 inline constexpr int32_t kTargetHero = std::numeric_limits<int32_t>::min();
 inline constexpr int32_t kTargetHeroSummon = std::numeric_limits<int32_t>::min() + 1;
+
+// Cells a character may stand on; the border rows of the map are never used.
+inline constexpr int32_t kCellMin = 8;
+inline constexpr int32_t kCellMax = 247;
+
+inline constexpr uint16_t kShadowPhantomBuff = 3;
 
 inline int32_t cast_cell(float v) { return saturating_cast<int32_t>(std::floor(v)); }
 
@@ -35,6 +42,8 @@ inline bool cast_on_safe_cell(const OxMap& map, glm::vec3 p) {
     const uint8_t* a = cast_cell_attribute(map, p.x, p.z);
     return a && (*a & kOxMapSafeZoneBit) != 0;
 }
+
+inline bool live_monster(const WorldEntity& e) { return e.is_monster && e.state != kEntityDying && e.hp > 0; }
 
 inline float planar_distance(glm::vec3 a, glm::vec3 b) {
     const float dx = a.x - b.x;

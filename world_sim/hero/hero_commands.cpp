@@ -10,6 +10,7 @@
 #include "platform/numeric.h"
 #include "world_sim/hero/pathfinding.h"
 #include "world_sim/name_tables.h"
+#include "world_sim/sim_common.h"
 
 namespace zo {
 namespace {
@@ -54,8 +55,6 @@ float distance_sq(glm::vec2 a, glm::vec2 b) {
     const glm::vec2 d = a - b;
     return d.x * d.x + d.y * d.y;
 }
-
-glm::vec2 ground(glm::vec3 p) { return {p.x, p.z}; }
 
 uint8_t clamped_tile(float v) {
     return static_cast<uint8_t>(std::clamp(saturating_cast<int32_t>(std::floor(v)), 0, 255));

@@ -1,5 +1,6 @@
 // The hero record: construction, class reset, catalog selectors and queries, character takeover and
 // the small rules (armour lookup, mana, cooldown, walk) that the rest of the hero code calls.
+#include "world_sim/hero/cast_common.h"
 #include "world_sim/hero/hero_state.h"
 
 #include <algorithm>
@@ -28,9 +29,6 @@ constexpr float kMinManaPotion = 35.0f;
 constexpr float kManaSlack = 0.01f;
 constexpr float kDrinkSway = 4.0f;
 
-// Cells a character may stand on; the border rows of the map are never used.
-constexpr int32_t kCellMin = 8;
-constexpr int32_t kCellMax = 247;
 constexpr glm::vec2 kCharacterFallback{134.5f, 127.5f};
 
 constexpr std::array<uint32_t, 8> kGearLevels = {0, 3, 5, 7, 9, 11, 13, 15};
@@ -57,7 +55,7 @@ constexpr std::string_view kRunningClasses[] = {"DarkLord",    "DuelMaster",  "E
 constexpr uint16_t kFixedCooldownSkills[] = {110, 115, 603, 706, 804, 908};
 
 template <typename T>
-const T* pick(const std::vector<T>& list, uint64_t index) {
+const T* pick_at(const std::vector<T>& list, uint64_t index) {
     return list.empty() ? nullptr : &list[index % list.size()];
 }
 
@@ -207,7 +205,7 @@ void ws_hero_reset_actions(WorldState& world) { ws_hero_reset_actions(world.hero
 
 // ---- Queries ----
 
-const OxClassDef* ws_hero_class_def(const HeroState& hero) { return pick(hero.classes, hero.class_index); }
+const OxClassDef* ws_hero_class_def(const HeroState& hero) { return pick_at(hero.classes, hero.class_index); }
 
 std::string_view ws_hero_class_code(const HeroState& hero) {
     const OxClassDef* c = ws_hero_class_def(hero);
@@ -223,7 +221,7 @@ std::string_view ws_hero_class_title(const HeroState& hero) {
 }
 
 const OxWeaponDef* ws_hero_weapon_def(const HeroState& hero) {
-    return hero.has_weapon ? pick(hero.weapons, hero.weapon_index) : nullptr;
+    return hero.has_weapon ? pick_at(hero.weapons, hero.weapon_index) : nullptr;
 }
 
 uint8_t ws_hero_stance(const HeroState& hero) {
@@ -240,7 +238,7 @@ bool ws_hero_weapon_is_two_handed(const HeroState& hero) {
 
 const OxOffhandDef* ws_hero_offhand_def(const HeroState& hero) {
     if (!hero.has_offhand || hero.left_weapon.present || ws_hero_weapon_is_two_handed(hero)) return nullptr;
-    return pick(hero.offhands, hero.offhand_index);
+    return pick_at(hero.offhands, hero.offhand_index);
 }
 
 const OxWeaponDef* ws_hero_left_weapon_def(const HeroState& hero) {

@@ -1,5 +1,6 @@
 // The hero brought in line with every PLAYER_SYNC: identity, stats, death and revival, equipment,
 // companions, consumables and the position when the event moves the hero.
+#include "world_sim/hero/cast_common.h"
 #include "world_sim/hero/hero_sync.h"
 
 #include <algorithm>
@@ -13,8 +14,6 @@ namespace zo {
 namespace {
 
 constexpr glm::vec2 kSyncFallback{134.5f, 128.5f};
-constexpr int32_t kCellMin = 8;
-constexpr int32_t kCellMax = 247;
 constexpr float kMinHpWithBonus = 50.0f;
 constexpr float kFlinchThreshold = 0.5f;
 constexpr float kFlinchSway = -2.8f;

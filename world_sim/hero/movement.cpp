@@ -23,13 +23,11 @@
 #include "world_sim/hero/skill_casting.h"
 #include "world_sim/hero/skill_effects.h"
 #include "world_sim/name_tables.h"
+#include "world_sim/sim_common.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kTwoPi = 2.0f * kPi;
 
 constexpr float kMinMoveSq = 0.00001f;  // a step shorter than this did not move the hero
 constexpr float kReportInterval = 0.12f;
@@ -42,7 +40,6 @@ constexpr float kBarrierZone = 75.0f;
 constexpr float kBarrierMonsterZ = 76.0f;
 
 constexpr std::string_view kShadowPhantomName = "ShadowPhantomSoldier";
-constexpr uint16_t kShadowPhantomBuff = 3;
 constexpr int32_t kShadowPhantomMaxLevel = 140;
 constexpr float kShadowPhantomNoCatalogSeconds = 3600.0f;
 constexpr float kShadowPhantomMinSeconds = 5.0f;
@@ -54,10 +51,7 @@ constexpr float kHealSnapSq = 2.1025f + 1e-4f;
 bool finite2(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 bool finite3(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-glm::vec2 ground(glm::vec3 p) { return {p.x, p.z}; }
 float length2(glm::vec2 v) { return v.x * v.x + v.y * v.y; }
-
-glm::vec3 on_ground(const OxMap& map, glm::vec2 p) { return {p.x, ox_map_height_at(map, p.x, p.y), p.y}; }
 
 // Angle into [0, 2π).
 float wrap_positive(float a) {

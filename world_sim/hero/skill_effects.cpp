@@ -9,19 +9,17 @@
 #include "world_sim/hero/cast_common.h"
 #include "world_sim/hero/hero_state.h"
 #include "world_sim/hero/skill_effect_rules.h"
+#include "world_sim/sim_common.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
 namespace {
 
-constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float kRavenCooldown = 0.22f;
 
 bool one_of(std::string_view v, std::initializer_list<std::string_view> names) {
     return std::find(names.begin(), names.end(), v) != names.end();
 }
-
-bool live_monster(const WorldEntity& e) { return e.is_monster && e.state != kEntityDying && e.hp > 0; }
 
 float ground_distance(glm::vec3 a, glm::vec3 b) { return planar_distance(a, b); }
 

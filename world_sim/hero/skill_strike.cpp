@@ -38,8 +38,6 @@ struct Hit {
     glm::vec3 position{};
 };
 
-bool live_monster(const WorldEntity& e) { return e.is_monster && e.state != kEntityDying && e.hp > 0; }
-
 std::vector<Candidate> gather(const HeroState& hero, const EntitySim& sim, glm::vec3 p, float r, bool player_attack,
                               int32_t reference_id, const OxMap& map) {
     std::vector<Candidate> out;

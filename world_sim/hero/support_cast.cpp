@@ -45,7 +45,7 @@ const HostileTarget* player_by_id(const HeroState& hero, int32_t id) {
     return nullptr;
 }
 
-void face(HeroState& hero, float yaw) {
+void face_yaw(HeroState& hero, float yaw) {
     hero.yaw = yaw;
     hero.rotation = ws_yaw_rotation(yaw);
 }
@@ -68,7 +68,7 @@ void ws_hero_support_cast(WorldState& world, uint16_t s, OxSkillDef d, glm::vec3
     if (support && support->found && support->id != kTargetHero) {
         t = support->id;
         e_point = support->position;
-        if (planar_distance(e_point, p) > 0.15f) face(hero, std::atan2(e_point.x - p.x, e_point.z - p.z));
+        if (planar_distance(e_point, p) > 0.15f) face_yaw(hero, std::atan2(e_point.x - p.x, e_point.z - p.z));
     }
 
     // 2. By kind.
@@ -169,7 +169,7 @@ void ws_hero_support_cast(WorldState& world, uint16_t s, OxSkillDef d, glm::vec3
                 const float x = static_cast<float>(cast_cell(p.x + u.x * along)) + 0.5f;
                 const float z = static_cast<float>(cast_cell(p.z + u.y * along)) + 0.5f;
                 hero.position = glm::vec3(x, ox_map_height_at(map, x, z), z);
-                face(hero, std::atan2(u.x, u.y));
+                face_yaw(hero, std::atan2(u.x, u.y));
                 e_point = hero.position;
                 break;
             }

@@ -12,6 +12,7 @@
 #include "render_engine/app/auto_updater/self_update.h"
 #include "render_engine/app/auto_updater/sync_engine.h"
 #include "render_engine/app/auto_updater/update_manifest.h"
+#include "render_engine/app/auto_updater/updater_common.h"
 #include "render_engine/app/client_app/engine_run.h"
 #include "render_engine/assets/boot_progress.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kLogTag = "AutoUpdater";
 constexpr std::string_view kUrlEnvPrimary = "VARDOZO_UPDATE_URL";
 constexpr std::string_view kUrlEnvSecondary = "ZO20_UPDATE_URL";
 
@@ -114,7 +114,7 @@ std::optional<HostPort> resolve_update_endpoint(const std::optional<std::string>
                 "Refusing update URL '{}': https is not supported by this client, and it is never downgraded to "
                 "plain HTTP",
                 text);
-            log_line(kLogTag, line);
+            log_line(kUpdaterLogTag, line);
             append_updater_log(line);
             return std::nullopt;
         }
@@ -205,7 +205,7 @@ UpdateOutcome run_auto_updater_with(std::string_view realm_address, BootProgress
     UpdateSyncOptions options;
     const ProcessUpdateFacts facts = fill_process_update_options(options, in.env);
     if (facts.key_error) {
-        log_line(kLogTag, *facts.key_error);
+        log_line(kUpdaterLogTag, *facts.key_error);
         append_updater_log(*facts.key_error);
         return UpdateOutcome{UpdateOutcome::Kind::OfflineFallback};
     }

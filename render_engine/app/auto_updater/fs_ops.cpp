@@ -13,13 +13,13 @@
 #include "render_engine/app/auto_updater/self_update.h"
 #include "render_engine/app/auto_updater/sync_engine.h"
 #include "render_engine/app/auto_updater/update_manifest.h"
+#include "render_engine/app/auto_updater/updater_common.h"
 
 namespace zo {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kLogTag = "AutoUpdater";
 constexpr std::string_view kStaleSuffix = ".stale_old";
 constexpr uint8_t kPruneStage = 6;
 constexpr uint32_t kPruneProgress = 945;
@@ -34,8 +34,6 @@ bool ends_with_ignoring_case(std::string_view text, std::string_view suffix) {
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && ascii_iequals(text.substr(0, prefix.size()), prefix);
 }
-
-bool entry_exists(const fs::path& path) { return static_cast<bool>(file_status_nofollow(path)); }
 
 uint32_t replace_wait_ms(int attempt) { return 100 + static_cast<uint32_t>(std::min(40 * attempt, 350)); }
 
@@ -205,7 +203,7 @@ bool place_updated_file(PlacementContext& context, std::string_view path, const 
     }
     const std::string& reason = placed.error().message;
     append_updater_log(fmt::format("ERROR placing updated file '{}': {}", path, reason));
-    log_line(kLogTag, fmt::format("Failed to place updated file {}: {}", target_path.string(), reason));
+    log_line(kUpdaterLogTag, fmt::format("Failed to place updated file {}: {}", target_path.string(), reason));
     (void)remove_file(part_path);  // the download is lost either way; a leftover is swept at start
     return false;
 }

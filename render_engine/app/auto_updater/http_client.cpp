@@ -10,6 +10,7 @@
 
 #include "platform/ascii.h"
 #include "platform/tcp_resolver.h"
+#include "platform/text_bytes.h"
 #include "platform/utf8.h"
 
 namespace zo {
@@ -18,10 +19,6 @@ namespace {
 constexpr std::array<uint8_t, 4> kBlankLine{'\r', '\n', '\r', '\n'};
 
 std::string system_text(const Error& e) { return socket_error_text(e); }
-
-std::span<const uint8_t> as_bytes(std::string_view text) {
-    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
 
 std::string_view as_text(std::span<const uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};

@@ -10,13 +10,13 @@
 #include "platform/file_system.h"
 #include "platform/log.h"
 #include "platform/process_start.h"
+#include "render_engine/app/auto_updater/updater_common.h"
 
 namespace zo {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kLogTag = "AutoUpdater";
 constexpr std::string_view kOldSuffix = ".old";
 constexpr std::string_view kStalePartSuffix = ".update_part";
 constexpr uint64_t kOldBinaryRetryWaitNs = 65'000'000;
@@ -24,8 +24,6 @@ constexpr int kPatientTries = 14;
 constexpr int kQuickTries = 2;
 constexpr int kMaxSweepDepth = 4;
 constexpr std::string_view kSweptFolders[] = {"packs", "audio", "video"};
-
-bool entry_exists(const fs::path& path) { return static_cast<bool>(file_status_nofollow(path)); }
 
 fs::path with_suffix(const fs::path& path, std::string_view suffix) {
     fs::path out = path;
@@ -77,7 +75,7 @@ bool apply_self_update(const fs::path& root, std::span<const StagedBinary> stage
         const bool had_target = entry_exists(binary.target_path);
         if (had_target) {
             if (auto moved = rename_path(binary.target_path, old); !moved) {
-                log_line(kLogTag, fmt::format("Could not rename running binary {} -> {}: {}",
+                log_line(kUpdaterLogTag, fmt::format("Could not rename running binary {} -> {}: {}",
                                               binary.target_path.string(), old.string(), moved.error().message));
                 roll_back(rollback);
                 return false;
@@ -87,7 +85,7 @@ bool apply_self_update(const fs::path& root, std::span<const StagedBinary> stage
         // the right to run.
         (void)set_file_executable(binary.part_path);
         if (auto placed = rename_path(binary.part_path, binary.target_path); !placed) {
-            log_line(kLogTag, fmt::format("Could not place updated binary {}: {}", binary.target_path.string(),
+            log_line(kUpdaterLogTag, fmt::format("Could not place updated binary {}: {}", binary.target_path.string(),
                                           placed.error().message));
             if (had_target) (void)rename_path(old, binary.target_path);
             roll_back(rollback);
@@ -103,7 +101,7 @@ bool apply_self_update(const fs::path& root, std::span<const StagedBinary> stage
     arguments.emplace_back(kPostSelfUpdateFlag);
     if (!services.start_process) return false;
     if (auto started = services.start_process(*program, arguments, root); !started) {
-        log_line(kLogTag, fmt::format("Updated binaries placed, failed to auto-relaunch {}: {}", program->string(),
+        log_line(kUpdaterLogTag, fmt::format("Updated binaries placed, failed to auto-relaunch {}: {}", program->string(),
                                       started.error().message));
         return false;
     }

@@ -7,6 +7,7 @@
 
 #include "platform/ascii.h"
 #include "platform/file_io.h"
+#include "platform/text_bytes.h"
 #include "platform/utf8.h"
 #include "render_engine/app/settings/settings_json.h"
 
@@ -186,10 +187,6 @@ std::optional<InstalledManifestRecord> read_record_file(const fs::path& path) {
     auto record = parse_installed_manifest(*text);
     if (!record) return std::nullopt;
     return std::move(*record);
-}
-
-std::span<const uint8_t> as_bytes(std::string_view text) {
-    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ bool leave_on_stop_request(ClientApp& app, EventLoop& loop) {
     return true;
 }
 
-// Shows the first loading-screen frame and waits until the device has finished it.
+// Shows the first loading-screen frame and waits until the device has finished it. Drawn before the
+// window is shown, so its pipelines are ready, and again once it is shown.
 Status draw_first_frame(ClientApp& app) {
     auto shown = present_frame(app, std::string(kFirstFrameLabel),
                                [&](gpu::CommandEncoder& encoder, gpu::TextureView view, uint32_t w, uint32_t h) {
@@ -248,6 +249,14 @@ void handle_resume(ClientApp& app, EventLoop& loop) {
             return;
         }
     }
+    // A window system need not keep what was presented to a window before it was shown (X11 does
+    // not): the loading screen goes up again, before the boot takes the cores, so the window never
+    // sits empty while a software device draws the next frame.
+    if (auto st = draw_first_frame(app); !st) {
+        end_run_with_error(app, loop, std::move(st.error()));
+        return;
+    }
+    if (leave_on_stop_request(app, loop)) return;
 
     BootThreadInputs inputs;
     inputs.results = std::move(results_tx);

@@ -9,6 +9,7 @@
 #include "net_protocol/request_builders.h"
 #include "platform/numeric.h"
 #include "platform/utf8.h"
+#include "render_engine/app/client_app/input_common.h"
 #include "render_engine/app/client_app/input_gating.h"
 #include "render_engine/app/client_app/message_log.h"
 #include "render_engine/assets/boot_progress.h"
@@ -35,7 +36,6 @@ using PK = PhysicalKey;
 
 constexpr float kEstatePanStep = 3.2f;
 constexpr float kLootReachSq = 72.25f;   // 8.5 tiles
-constexpr float kLootPickupSq = 8.41f;   // 2.9 tiles
 constexpr int32_t kChatPageNotches = 2;
 constexpr uint8_t kRiftCardKeys = 4;
 constexpr uint8_t kTeleportKeys = 7;
@@ -68,11 +68,6 @@ void dispatch(EngineState& engine, UiActionKind kind, UiActionArgs args = {}) {
 
 void show_error_banner(WorldState& world, std::string_view text, float seconds) {
     world.center_banner = CenterBanner{std::string(text), 0, seconds};
-}
-
-void clear_minimap_route(MinimapState& minimap) {
-    minimap.marker.active = 0;
-    minimap.route.clear();
 }
 
 // Panels over which the rift offer's keys do not act: the player is busy in them.

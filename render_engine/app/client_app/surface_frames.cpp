@@ -134,7 +134,8 @@ Result<FrameOutcome> finish_pending_present(ClientApp& app, std::chrono::nanosec
     if (!presented) return forward_error(frame_error("Presenting the window's image failed", std::move(presented.error())));
 
     const bool shown = *presented == gpu::SurfaceStatus::Good || *presented == gpu::SurfaceStatus::Suboptimal;
-    if (shown && app.frames_presented++ == 0) {
+    // Frames count from the first one the player can see.
+    if (shown && app.window && is_visible(*app.window) && app.frames_presented++ == 0) {
         app.first_frame_at = std::chrono::steady_clock::now();
         log_line("ClientApp", fmt::format("first frame presented ({}x{})", app.surface_config->width,
                                           app.surface_config->height));

@@ -16,6 +16,7 @@
 #include "platform/utf8.h"
 #include "render_engine/app/client_app/frame_tick.h"
 #include "render_engine/app/client_app/guild_crest_dialog.h"
+#include "render_engine/app/client_app/input_common.h"
 #include "render_engine/app/client_app/input_gating.h"
 #include "render_engine/app/client_app/key_events.h"
 #include "render_engine/app/client_app/surface_frames.h"
@@ -56,7 +57,6 @@ constexpr float kMinimapZoomMin = 0.5f;
 constexpr float kMinimapZoomMax = 2.6f;
 constexpr float kTabZoomMin = 0.35f;
 constexpr float kTabZoomMax = 3.2f;
-constexpr float kLootPickupSq = 8.41f;  // 2.9 tiles
 // Cursor positions far off the window still compare sanely as 32-bit floats.
 constexpr double kCursorLimit = 1.0e6;
 constexpr float kDegreesToRadians = std::numbers::pi_v<float> / 180.0f;
@@ -64,10 +64,6 @@ constexpr float kDegreesToRadians = std::numbers::pi_v<float> / 180.0f;
 float cursor_f32(double v) {
     if (!std::isfinite(v)) return 0.0f;
     return static_cast<float>(std::clamp(v, -kCursorLimit, kCursorLimit));
-}
-
-bool rect_contains(const UiRect& r, float x, float y) {
-    return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h;
 }
 
 glm::vec2 screen_size(const EngineState& engine) {
@@ -90,11 +86,6 @@ bool premium_preview_under(const EngineState& engine, float x, float y) {
     const UiState& ui = engine.ui;
     return engine.world_ready && !ui.auth.on_account_screens && ui.premium_shop_open &&
            ui.premium_preview.rect.w > kPreviewMinWidth && rect_contains(ui.premium_preview.rect, x, y);
-}
-
-void clear_minimap_route(MinimapState& minimap) {
-    minimap.marker.active = 0;
-    minimap.route.clear();
 }
 
 void clear_path(HeroState& hero) {

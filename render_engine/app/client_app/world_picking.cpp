@@ -8,6 +8,7 @@
 
 #include "net_protocol/request_builders.h"
 #include "platform/numeric.h"
+#include "render_engine/app/client_app/input_common.h"
 #include "render_engine/app/client_app/input_gating.h"
 #include "shader_ui/ui_input.h"
 #include "world_sim/map_change.h"
@@ -35,10 +36,6 @@ void clear_hover(WorldState& world) {
     world.hovered_prop.kind = kPropKindNone;
     world.content.hovered_tower_slot.reset();
     world.content.hovered_building.reset();
-}
-
-bool rect_contains(const UiRect& r, float x, float y) {
-    return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h;
 }
 
 float distance_sq(glm::vec3 a, glm::vec3 b) {

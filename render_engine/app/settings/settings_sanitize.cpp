@@ -1,4 +1,5 @@
 #include "render_engine/app/settings/settings_sanitize.h"
+#include "platform/text_bytes.h"
 #include "platform/utf8.h"
 
 #include <algorithm>
@@ -57,10 +58,6 @@ std::optional<std::vector<uint8_t>> from_hex(std::string_view hex) {
         out.push_back(static_cast<uint8_t>((hi << 4) | lo));
     }
     return out;
-}
-
-std::span<const uint8_t> as_bytes(std::string_view text) {
-    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
 std::string text_if_utf8(const std::vector<uint8_t>& bytes) {

@@ -7,6 +7,7 @@
 
 #include "platform/file_io.h"
 #include "platform/log.h"
+#include "platform/text_bytes.h"
 #include "render_engine/app/settings/settings_sanitize.h"
 
 namespace zo {
@@ -25,10 +26,6 @@ constexpr std::string_view kHomeLegacyFolder = ".zo20";
 constexpr std::string_view kPacksFolder = "packs";
 constexpr std::string_view kTempExtension = "json.tmp";
 constexpr uint32_t kSettingsFileMode = 0600;
-
-std::span<const uint8_t> as_bytes(std::string_view text) {
-    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
 
 bool entry_exists(const fs::path& p) {
     std::error_code ec;

@@ -1,5 +1,6 @@
-// LEAST FORM (see the header).
 #include "render_engine/assets/world_terrain/prepared_terrain.h"
+
+#include "render_engine/assets/world_terrain/terrain_prepare.h"
 
 namespace zo {
 
@@ -7,18 +8,11 @@ PreparedTerrain terrain_prepare(const gpu::Device& device, const gpu::Queue& que
                                 const PackSet& packs, TextureCache& textures, OxMap map,
                                 const SharedTextureView& fallback_white, const SharedTextureView& fallback_normal,
                                 const SharedTextureView& fallback_mask) {
-    (void)device, (void)queue, (void)pipelines, (void)packs, (void)textures;
-    (void)fallback_white, (void)fallback_normal, (void)fallback_mask;
-    return {std::move(map), true};
-}
-
-PreparedTerrain terrain_upload(const gpu::Device& device, const gpu::Queue& queue, const EnginePipelines& pipelines,
-                               const PackSet& packs, TextureCache& textures, OxMap map,
-                               const SharedTextureView& fallback_white, const SharedTextureView& fallback_normal,
-                               const SharedTextureView& fallback_mask) {
-    (void)device, (void)queue, (void)pipelines, (void)packs, (void)textures;
-    (void)fallback_white, (void)fallback_normal, (void)fallback_mask;
-    return {std::move(map), false};
+    terrain_prepare_map(map);
+    PreparedTerrain terrain = terrain_upload(device, queue, pipelines, packs, textures, std::move(map), fallback_white,
+                                             fallback_normal, fallback_mask);
+    terrain.per_map_fixes = true;
+    return terrain;
 }
 
 }  // namespace zo

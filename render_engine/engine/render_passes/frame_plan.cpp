@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/render_passes/pass_common.h"
 #include "render_engine/hud/minimap/minimap_route.h"
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/inline_icons.h"
@@ -17,17 +18,6 @@ namespace {
 constexpr float kMinPreviewSide = 6.0f;
 constexpr float kMinFrameDt = 1.0f / 240.0f;
 constexpr float kMaxFrameDt = 1.0f / 30.0f;
-
-float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
-
-template <typename T>
-std::span<const uint8_t> bytes_of(const T& v) {
-    return {reinterpret_cast<const uint8_t*>(&v), sizeof(T)};
-}
-
-void keep_first_error(Status& into, Status s) {
-    if (into && !s) into = std::move(s);
-}
 
 // Quad float n of the 24: floats 16..19 are geom_params, 20..23 shader_params.
 float quad_float(const UiQuad& q, int n) { return n < 20 ? q.geom_params[n - 16] : q.shader_params[n - 20]; }
@@ -141,9 +131,10 @@ void build_item_previews(EngineState& engine, std::span<const UiItemPreviewReque
         // A NaN side fails the test and is dropped with the small ones.
         if (!(r.rect.w >= kMinPreviewSide) || !(r.rect.h >= kMinPreviewSide)) continue;
         const float aspect = r.rect.w / std::max(r.rect.h, 1.0f);
-        const ItemPreviewMatrices m =
-            ui_item3d_push_item(mesh->aabb_min, mesh->aabb_max, r.mesh_name, aspect, r.hover, r.turn, world_clock);
-        const ItemPartColors colors = ui_item3d_cached_entry(fs.preview_colors, r.mesh_name);
+        const ItemPreviewMatrices m = ui_item3d_push_item(mesh->aabb_min, mesh->aabb_max, r.mesh_name, aspect,
+                                                          r.hover != 0, r.turn, world_clock);
+        const ItemPartColors colors =
+            ui_item3d_cached_entry(fs.preview_colors, engine.assets.character_catalog, r.mesh_name);
         UiItem3dSlot slot;
         slot.u.mvp = m.mvp;
         slot.u.model_rot = m.model_rot;

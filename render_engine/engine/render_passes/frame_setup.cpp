@@ -11,6 +11,7 @@
 #include <glm/matrix.hpp>
 
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/render_passes/pass_common.h"
 #include "world_sim/trample_spheres.h"
 
 namespace zo {
@@ -121,7 +122,6 @@ bool finite(const glm::mat4& m) {
     return true;
 }
 bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 glm::vec3 normalized_or_zero(glm::vec3 v) {
     const float len = glm::length(v);
@@ -149,15 +149,6 @@ float radical_inverse(uint32_t i, uint32_t base) {
 }
 
 float clampf(float v, float lo, float hi) { return std::clamp(finite_or(v, lo), lo, hi); }
-
-template <typename T>
-std::span<const uint8_t> bytes_of(const T& v) {
-    return {reinterpret_cast<const uint8_t*>(&v), sizeof(T)};
-}
-
-void keep_first_error(Status& into, Status s) {
-    if (into && !s) into = std::move(s);
-}
 
 }  // namespace
 
@@ -415,7 +406,7 @@ FramePlan setup_frame(EngineState& engine, float surface_width, float surface_he
     }
 
     // 4. Scene build.
-    const SceneFrameLights lights = build_scene_draw_lists(engine);
+    const SceneFrameLights lights = fs.scene_build ? fs.scene_build(engine) : SceneFrameLights{};
 
     // 5-6. Lighting.
     LightingInputs li;

@@ -11,6 +11,7 @@ FrameSetupState frame_setup_state_new() {
     s.blood_scratch.reserve(kPoolLimit);
     s.ui_quads.reserve(kMaxUiQuads);
     s.preview_slots.reserve(kMaxItemPreviews);
+    s.previous_transforms = prev_transform_map_reserved();
     return s;
 }
 

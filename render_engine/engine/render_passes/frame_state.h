@@ -14,6 +14,7 @@
 #include "render_engine/engine/render_passes/frame_setup.h"
 #include "render_engine/engine/render_passes/instancing.h"
 #include "render_engine/engine/scene/item_preview3d.h"
+#include "render_engine/engine/scene/mesh_instances.h"
 #include "render_engine/engine/scene/scene_build.h"
 
 namespace zo {
@@ -24,9 +25,11 @@ struct FrameSetupState {
     bool capture_studio = false;  // set only by the capture tools
     float previous_clock = 0.0f;
     float smoothed_frame_time = 0.0f;
-    std::unordered_map<uint64_t, glm::mat4> previous_transforms;  // emptied on a history reset
+    PrevTransformMap previous_transforms;  // the last frame's instance transforms; emptied on a history reset
     ItemPreviewColorCache preview_colors;
     FrameUiServices ui_services = default_frame_ui_services();
+    // The scene build the frame runs; tests that hand-make the scene's records replace it.
+    SceneFrameLights (*scene_build)(EngineState&) = build_scene_draw_lists;
     // Scratch storage, cleared and refilled every frame.
     std::vector<DrawSortEntry> sort_scratch;
     std::vector<ModelInstanceRef> instances;

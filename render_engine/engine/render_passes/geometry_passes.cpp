@@ -88,7 +88,8 @@ void draw_unblended_terrain(gpu::RenderPass& pass, const MapDrawTables& t, gpu::
     gpu::set_bind_group(pass, 0, frame_group);
     bind_terrain(pass, t);
     for (const TerrainLayerDraw& layer : t.terrain_layers) {
-        if (layer.blended) continue;
+        // A material the device refused leaves the layer undrawn.
+        if (layer.blended || !layer.bind_group) continue;
         gpu::set_bind_group(pass, 1, layer.bind_group);
         draw_terrain_layer_chunks(pass, layer, planes, false);
     }
@@ -241,7 +242,9 @@ void draw_grass(gpu::RenderPass& pass, EngineState& e, const FramePlan& plan) {
     std::array<std::vector<std::array<uint32_t, 2>>, 3> lists;
     for (const GrassBatch& batch : e.frame_setup.map_tables.grass) {
         const GpuMesh* mesh = drawable_mesh(e.assets, batch.mesh_name);
-        if (!mesh || batch.cell_ranges.size() < kGrassCells || batch.cell_heights.size() < kGrassCells) continue;
+        if (!mesh || !batch.bind_group || !batch.instances || batch.cell_ranges.size() < kGrassCells ||
+            batch.cell_heights.size() < kGrassCells)
+            continue;
         const bool has_levels = mesh->lod1_index_buffer && mesh->lod2_index_buffer && *mesh->lod1_index_buffer &&
                                 *mesh->lod2_index_buffer;
         for (auto& l : lists) l.clear();
@@ -309,7 +312,7 @@ void main_pass(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& pl
         for (const bool blended : {false, true}) {
             bool set = false;
             for (const TerrainLayerDraw& layer : tables.terrain_layers) {
-                if (layer.blended != blended) continue;
+                if (layer.blended != blended || !layer.bind_group) continue;
                 if (!set) {
                     gpu::set_pipeline(pass, blended ? wp.main_terrain_blend : wp.main_terrain_opaque);
                     gpu::set_bind_group(pass, 0, g.main_global_bg);

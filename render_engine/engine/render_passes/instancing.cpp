@@ -35,7 +35,7 @@ bool sphere_visible(const FrustumPlanes& planes, glm::vec4 s) {
 }
 
 uint64_t sort_key(const MeshDrawRecord& r) {
-    return uint64_t{r.mesh_index} * 16 + uint64_t{r.sort_a} * 2 + r.sort_b;
+    return uint64_t{r.mesh_index} * 16 + uint64_t{r.submesh_filter_a} * 2 + r.submesh_filter_b;
 }
 
 void sort_entries(std::vector<DrawSortEntry>& v) {
@@ -147,7 +147,7 @@ void build_model_draw_lists(const DrawListInputs& in, std::vector<DrawSortEntry>
     }
     const size_t world_end = std::min(in.records.size(), in.world_mark);
     const auto class_of = [&](const MeshDrawRecord& r) -> uint8_t {
-        return r.override_byte != 0 ? kClassOverride : in.meshes[r.mesh_index]->pass_bits;
+        return draw_override(r) != 0 ? kClassOverride : in.meshes[r.mesh_index]->pass_bits;
     };
     const auto late_mode = [&](const MeshDrawRecord& r) {
         return r.draw_slot < in.slots.size() && in.slots[r.draw_slot].motion_params.z > kLatePassMode;
@@ -181,38 +181,38 @@ void build_model_draw_lists(const DrawListInputs& in, std::vector<DrawSortEntry>
             instances.push_back({r.draw_slot, r.pose_index * kBonesPerPose, r.prev_pose_index * kBonesPerPose, 0});
             if (!out.empty()) {
                 ModelBatch& b = out.back();
-                if (b.mesh_index == r.mesh_index && b.sort_a == r.sort_a && b.sort_b == r.sort_b &&
-                    b.override_byte == r.override_byte && b.end_instance == at) {
+                if (b.mesh_index == r.mesh_index && b.sort_a == r.submesh_filter_a && b.sort_b == r.submesh_filter_b &&
+                    b.override_byte == draw_override(r) && b.end_instance == at) {
                     ++b.end_instance;
                     continue;
                 }
             }
-            out.push_back({r.mesh_index, at, at + 1, class_of(r), r.sort_a, r.sort_b, r.override_byte});
+            out.push_back({r.mesh_index, at, at + 1, class_of(r), r.submesh_filter_a, r.submesh_filter_b, draw_override(r)});
         }
     };
     const auto no_extra = [](const MeshDrawRecord&) { return uint64_t{0}; };
     const auto blended = [](const MeshDrawRecord& r, uint8_t c) {
-        return (c & kClassBlendedMask) != 0 || r.override_byte != 0;
+        return (c & kClassBlendedMask) != 0 || draw_override(r) != 0;
     };
 
     if (in.shadows)
         build(kDrawShadow, 0, world_end, true, &in.light_planes,
               [&](const MeshDrawRecord& r, uint8_t c) {
-                  if (r.world_flag != 1 || r.override_byte == 1 || (c & kClassShadowMask) == 0) return false;
+                  if (r.casts_shadow != 1 || draw_override(r) == 1 || (c & kClassShadowMask) == 0) return false;
                   return !(r.sphere.w < kShadowSmallRadius && dist2(r) > kShadowSmallReach * kShadowSmallReach);
               },
               no_extra);
     if (in.reflection) {
         build(kDrawReflOpaque, 0, world_end, true, &in.reflection_planes,
               [](const MeshDrawRecord& r, uint8_t c) {
-                  return r.world_flag == 1 && r.override_byte != 1 && (c & kClassOpaqueMask) != 0 &&
+                  return r.casts_shadow == 1 && draw_override(r) != 1 && (c & kClassOpaqueMask) != 0 &&
                          r.sphere.w >= kReflectionMinRadius;
               },
               no_extra);
         build(kDrawReflBlended, 0, world_end, false, &in.reflection_planes, blended, no_extra);
     }
     build(kDrawMainOpaque, 0, world_end, true, &in.main_planes,
-          [](const MeshDrawRecord& r, uint8_t c) { return r.override_byte == 0 && (c & kClassOpaqueMask) != 0; },
+          [](const MeshDrawRecord& r, uint8_t c) { return draw_override(r) == 0 && (c & kClassOpaqueMask) != 0; },
           [&](const MeshDrawRecord& r) { return dist2(r) > kFarDraw2 ? kFarKeyBit : uint64_t{0}; });
     build(kDrawTranslucent, 0, world_end, false, &in.main_planes,
           [&](const MeshDrawRecord& r, uint8_t c) { return blended(r, c) && !late_mode(r); }, no_extra);
@@ -222,7 +222,7 @@ void build_model_draw_lists(const DrawListInputs& in, std::vector<DrawSortEntry>
         const size_t first = world_end;
         const size_t last = in.records.size();
         build(kDrawWardrobeOpaque, first, last, true, nullptr,
-              [](const MeshDrawRecord& r, uint8_t c) { return r.override_byte != 1 && (c & kClassOpaqueMask) != 0; },
+              [](const MeshDrawRecord& r, uint8_t c) { return draw_override(r) != 1 && (c & kClassOpaqueMask) != 0; },
               no_extra);
         build(kDrawWardrobeBlended, first, last, false, nullptr, blended, no_extra);
     }

@@ -14,6 +14,7 @@
 #include "render_engine/engine/render_passes/frame_plan.h"
 #include "render_engine/engine/render_passes/frame_setup.h"
 #include "render_engine/engine/render_passes/geometry_passes.h"
+#include "render_engine/engine/render_passes/pass_common.h"
 #include "render_engine/hud/minimap/markers.h"
 #include "render_engine/hud/world_map/teleport_map_view.h"
 #include "shader_ui/atlas/ui_atlas.h"
@@ -35,8 +36,6 @@ constexpr uint32_t kWardrobeMinScissor = 8;
 constexpr uint64_t kPreviewSlotBytes = 256;
 constexpr int kMapEdgeLow = 2;
 constexpr int kMapEdgeHigh = 253;
-
-float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 const gpu::Color kOpaqueBlack{0, 0, 0, 1};
 
@@ -142,6 +141,18 @@ void load_map_on_change(EngineState& e) {
     }
     e.loaded_map_id = wanted;
     e.reset_temporal_history = true;
+    // The new map's tables and water textures; the old ones live on in the terrain cache.
+    e.frame_setup.map_tables = e.assets.terrain.tables;
+    const PreparedTerrain& terrain = e.assets.terrain;
+    const std::pair<gpu::TextureView*, const SharedTextureView*> water[] = {
+        {&e.assets.views.water_caustics, &terrain.water_caustics},
+        {&e.assets.views.water_foam, &terrain.water_foam},
+        {&e.assets.views.water_normal, &terrain.water_wave_normals}};
+    for (const auto& [slot, view] : water)
+        if (*view) *slot = (*view)->view;
+    e.gpu.assets.water_caustics = e.assets.views.water_caustics;
+    e.gpu.assets.water_foam = e.assets.views.water_foam;
+    e.gpu.assets.water_normal = e.assets.views.water_normal;
     rebuild_water_bind_group(e);
     // Nothing of the old map is reprojected or drawn.
     e.frame_setup.previous_transforms.clear();
@@ -543,6 +554,7 @@ void render_frame(EngineState& engine, gpu::CommandEncoder& encoder, const gpu::
 
     // Step 7: what the next frame reads as the previous one.
     store_frame_history(engine, plan);
+    end_scene_instances(engine);
     engine.reset_temporal_history = false;
     engine.frame_parity ^= 1;
     ++engine.frame_index;

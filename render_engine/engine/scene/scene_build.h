@@ -24,12 +24,18 @@ struct MeshDrawRecord {
     uint32_t pose_index = 0;
     uint32_t prev_pose_index = 0;
     glm::vec4 sphere{0.0f};  // bounding sphere centre and radius
-    uint8_t world_flag = 0;  // 1: a prop that may cast shadows and show in the reflection
-    uint8_t sort_a = 0;      // filter byte A
-    uint8_t sort_b = 0;      // filter byte B
-    uint8_t override_byte = 0;
+    uint8_t casts_shadow = 0;      // 1: may cast shadows and show in the reflection
+    uint8_t submesh_filter_a = 0;  // leave out the mesh's armour parts
+    uint8_t submesh_filter_b = 0;  // leave out the mesh's map-object parts
+    // The last byte holds two flags so that the record keeps its 36 bytes. A non-zero override
+    // draws with the override class; a shell is drawn as an override of 1 (never a shadow caster).
+    uint8_t override_byte : 7 = 0;
+    uint8_t is_shell : 1 = 0;
 };
 static_assert(sizeof(MeshDrawRecord) == 36 && std::is_trivially_copyable_v<MeshDrawRecord>);
+
+// The override the frame setup draws a record with: a shell's is 1.
+constexpr uint8_t draw_override(const MeshDrawRecord& r) { return r.is_shell ? uint8_t{1} : r.override_byte; }
 
 inline constexpr size_t kMaxPointLights = 64;
 
@@ -47,8 +53,8 @@ struct SceneDrawRecords {
     std::optional<size_t> additive_world_len;
 };
 
-// Fills the frame's instance, palette and effect lists and returns its point lights. Least form:
-// the scene-build issue fills the lists; until then they hold what the caller put there.
+// Starts the frame's instances (lists emptied, pose slot 0 seeded, the actor key cleared), pushes the
+// fauna, marks the world's records and returns the frame's point lights; no pass produces lights yet.
 SceneFrameLights build_scene_draw_lists(EngineState& engine);
 
 }  // namespace zo

@@ -8,6 +8,7 @@
 #include "net_protocol/request_builders.h"
 #include "platform/ascii.h"
 #include "platform/utf8.h"
+#include "shader_ui/panels/action_dispatcher/action_helpers.h"
 #include "shader_ui/panels/auth_realm/class_info.h"
 #include "render_engine/app/settings/settings_sanitize.h"
 #include "render_engine/app/settings/settings_store.h"
@@ -26,15 +27,8 @@ namespace zo {
 namespace {
 
 
-bool in(uint16_t n, uint16_t lo, uint16_t hi) { return n >= lo && n <= hi; }
 
-template <typename T>
-auto arg_or(const UiAction& a, decltype(T::value) fallback) {
-    const auto* v = std::get_if<T>(&a.args);
-    return v ? v->value : fallback;
-}
 
-void click(WorldState& world) { ws_push_ui_event(world, ui_sound_event(0)); }
 
 void status(UiState& ui, std::string_view text, bool error) {
     ui.auth.status.assign(text);

@@ -7,6 +7,7 @@
 #include "net_protocol/request_builders.h"
 #include "platform/ascii.h"
 #include "platform/numeric.h"
+#include "shader_ui/panels/action_dispatcher/action_helpers.h"
 #include "shader_ui/panels/action_dispatcher/action_routes.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/zo_helper/helper_session.h"
@@ -59,17 +60,7 @@ constexpr uint8_t kOptionAutoFill = 5;
 constexpr uint8_t kOptionCombo = 6;
 constexpr uint8_t kOptionAutoRepair = 9;
 
-template <typename T>
-auto arg_or(const UiAction& a, decltype(T::value) fallback) {
-    const auto* v = std::get_if<T>(&a.args);
-    return v ? v->value : fallback;
-}
-
-bool online(const WorldState& world) { return world.net.cached_online != 0; }
 uint64_t now_ns(const WorldState& world) { return world.clock.monotonic_ns(); }
-
-void info(WorldState& world, std::string_view text) { ui_notice_push_copy(world, text, kNoticeKindInfo, false); }
-void error(WorldState& world, std::string_view text) { ui_notice_push_copy(world, text, kNoticeKindError, true); }
 
 bool royale(const WorldState& world) { return ws_current_map_id(world) == 95 || world.s6.royale_mode != 0; }
 

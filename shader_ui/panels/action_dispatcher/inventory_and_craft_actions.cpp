@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "net_protocol/request_builders.h"
+#include "shader_ui/panels/action_dispatcher/action_helpers.h"
 #include "shader_ui/panels/action_dispatcher/action_routes.h"
 #include "shader_ui/panels/action_dispatcher/numeric_fields.h"
 #include "shader_ui/panels/action_dispatcher/social_and_world_actions.h"
@@ -28,7 +29,7 @@
 namespace zo {
 namespace {
 
-constexpr std::string_view kRouter = "execute_inventory_and_craft_action";
+constexpr std::string_view kInventoryRouter = "execute_inventory_and_craft_action";
 
 // Items.
 constexpr std::string_view kMoveBeforeEquip = "Move the item into your Inventory before equipping it.";
@@ -72,7 +73,6 @@ constexpr std::string_view kMarketReturned = "[Market] Returned {} to your Inven
 constexpr std::string_view kMarketSelectItem = "Select an item from YOUR INVENTORY BAG first.";
 constexpr std::string_view kMarketNeedsPrice = "Enter a valid selling price (>= 1).";
 constexpr std::string_view kMarketListed = "[Market] Listed {} for {} {} ({}d)!";
-constexpr int64_t kZenFieldMax = 20'000'000'000;
 constexpr uint64_t kMarketPageSize = 6;
 constexpr uint64_t kSecondsPerDay = 86'400;
 constexpr uint64_t kFirstOfflineListingId = 201;
@@ -99,19 +99,6 @@ const CurrencyName& currency_name(uint8_t kind) { return kCurrencies[kind < kCur
 
 // Applied by dropping them on another item.
 constexpr std::array<int32_t, 7> kJewelTypes{2002, 2003, 2004, 2008, 2009, 2010, 2039};
-
-bool in(uint16_t n, uint16_t lo, uint16_t hi) { return n >= lo && n <= hi; }
-bool online(const WorldState& world) { return world.net.cached_online != 0; }
-void click(WorldState& world) { ws_push_ui_event(world, UiEvent{}); }
-void info(WorldState& world, std::string_view text) { ui_notice_push_copy(world, text, kNoticeKindInfo, false); }
-void error(WorldState& world, std::string_view text) { ui_notice_push_error(world, text); }
-
-template <typename T>
-const T& arg(const UiAction& action) {
-    if (const T* v = std::get_if<T>(&action.args)) return *v;
-    static const T empty{};
-    return empty;
-}
 
 bool is_jewel(const ItemRecord& item) {
     return std::find(kJewelTypes.begin(), kJewelTypes.end(), item.type_id) != kJewelTypes.end();
@@ -703,7 +690,7 @@ void close_overlays_for_refinery(UiState& ui) {
     ui.refinery_open = refinery;
 }
 
-void close_overlays(UiState& ui) {
+void close_overlays_and_refinery(UiState& ui) {
     close_overlays_for_refinery(ui);
     ui.refinery_open = false;
 }
@@ -785,9 +772,9 @@ bool craft_action(UiState& ui, const UiAction& action, WorldState& world) {
         break;
     case UiActionKind::CovenantToggle:
         if (ui.world_content_open && a.content_page == 1) {
-            close_overlays(ui);
+            close_overlays_and_refinery(ui);
         } else {
-            close_overlays(ui);
+            close_overlays_and_refinery(ui);
             ui.world_content_open = true;
             a.content_page = 1;
             a.content_overview = false;
@@ -1095,13 +1082,13 @@ bool handles_inventory_and_craft_action(UiActionKind kind) {
 }
 
 void execute_inventory_and_craft_action(UiState& ui, const UiAction& action, float cursor_x, float cursor_y, WorldState& world) {
-    if (!handles_inventory_and_craft_action(action.kind)) ui_router_unreachable(kRouter);
+    if (!handles_inventory_and_craft_action(action.kind)) ui_router_unreachable(kInventoryRouter);
     if (jewel_bank_execute_action(ui, world, action)) return;
     if (item_action(ui, action, cursor_x, cursor_y, world)) return;
     if (vault_action(ui, action, cursor_x, cursor_y, world)) return;
     if (craft_action(ui, action, world)) return;
     if (market_action(ui, action, world)) return;
-    ui_router_unreachable(kRouter);
+    ui_router_unreachable(kInventoryRouter);
 }
 
 }  // namespace zo

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "net_protocol/request_builders.h"
+#include "shader_ui/panels/action_dispatcher/action_helpers.h"
 #include "shader_ui/panels/action_dispatcher/action_routes.h"
 #include "shader_ui/panels/action_dispatcher/numeric_fields.h"
 #include "shader_ui/panels/chat/chat_view.h"
@@ -34,7 +35,7 @@
 namespace zo {
 namespace {
 
-constexpr std::string_view kRouter = "execute_social_and_world_action";
+constexpr std::string_view kSocialRouter = "execute_social_and_world_action";
 
 // Guild.
 constexpr std::string_view kGuildNoticeUpdated = "Guild Notice updated.";
@@ -61,7 +62,6 @@ constexpr std::string_view kSentGuild = "Sent Guild Invitation to {}.";
 constexpr std::string_view kDuelChallenged = "Challenged {} to an Honor Duel!";
 constexpr std::string_view kFriendRequest = "[Friends] Sent Friend Request to {}.";
 constexpr std::string_view kMailDefaultSubject = "ZO Dispatch";
-constexpr int64_t kZenFieldMax = 20'000'000'000;
 
 // Settings.
 constexpr std::string_view kDefaultHotkeysSaved = "DEFAULT HOTKEYS SAVED";
@@ -132,20 +132,6 @@ constexpr std::array<InvasionRegion, 31> kInvasionRegions{{
     {"SwampOfCalmness", "Swamp of Calmness"},
 }};
 constexpr std::string_view kDefaultInvasionRegion = "Varneth";
-
-bool in(uint16_t n, uint16_t lo, uint16_t hi) { return n >= lo && n <= hi; }
-bool online(const WorldState& world) { return world.net.cached_online != 0; }
-void click(WorldState& world) { ws_push_ui_event(world, UiEvent{}); }
-
-template <typename T>
-const T& arg(const UiAction& action) {
-    if (const T* v = std::get_if<T>(&action.args)) return *v;
-    static const T empty{};
-    return empty;
-}
-
-void info(WorldState& world, std::string_view text) { ui_notice_push_copy(world, text, kNoticeKindInfo, false); }
-void error(WorldState& world, std::string_view text) { ui_notice_push_error(world, text); }
 
 void mark_settings_saved(UiState& ui) {
     ui.settings_block.apply_pending = true;
@@ -1594,7 +1580,7 @@ bool handles_social_and_world_action(UiActionKind kind) {
 }
 
 void execute_social_and_world_action(UiState& ui, const UiAction& action, float cursor_x, float cursor_y, WorldState& world) {
-    if (!handles_social_and_world_action(action.kind)) ui_router_unreachable(kRouter);
+    if (!handles_social_and_world_action(action.kind)) ui_router_unreachable(kSocialRouter);
     (void)cursor_x;
     (void)cursor_y;
     if (reliquary_apply_action(ui, world, action)) return;
@@ -1604,7 +1590,7 @@ void execute_social_and_world_action(UiState& ui, const UiAction& action, float 
     if (panel_action(ui, action, world)) return;
     if (content_panel_action(ui, action, world)) return;
     if (progression_action(ui, action, world)) return;
-    ui_router_unreachable(kRouter);
+    ui_router_unreachable(kSocialRouter);
 }
 
 void ui_router_close_overlays(UiState& ui) {

@@ -5,6 +5,7 @@
 
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/auth_realm/auth_screen_state.h"
+#include "shader_ui/panels/auth_realm/auth_style.h"
 #include "shader_ui/panels/auth_realm/character_screen.h"
 #include "shader_ui/panels/auth_realm/login_form.h"
 #include "shader_ui/panels/version_record.h"
@@ -18,14 +19,11 @@
 namespace zo {
 namespace {
 
-constexpr glm::vec4 kAccent{0.645f, 0.525f, 0.335f, 0.9f};
 constexpr glm::vec4 kAccentLine{0.645f, 0.525f, 0.335f, 0.92f};
 constexpr glm::vec4 kBody{0.90f, 0.87f, 0.82f, 1.0f};
 constexpr glm::vec4 kThird{0.78f, 0.75f, 0.70f, 1.0f};
 constexpr glm::vec4 kVersionColour{0.62f, 0.59f, 0.55f, 0.9f};
 constexpr glm::vec4 kDanger{0.96f, 0.52f, 0.42f, 1.0f};
-constexpr glm::vec4 kButtonLabel{0.99f, 0.98f, 0.95f, 1.0f};
-constexpr float kWidgetShader = static_cast<float>(UiShader::Widget);
 
 void card(UiState& ui, std::vector<UiQuad>& quads, UiRect r, float sub_style) {
     UiQuad q;
@@ -111,7 +109,7 @@ void ui_modal_title(UiState& ui, std::vector<UiQuad>& quads, UiRect r, std::stri
 void ui_modal_frame(UiState& ui, std::vector<UiQuad>& quads, UiRect r, std::string_view title, std::string_view body,
                     std::optional<std::string_view> third) {
     card(ui, quads, r, 0.0f);
-    ui_push_solid_quad_params(ui, quads, {r.x, r.y, 3.0f, r.h}, kAccent, glm::vec4(0.0f), 0.0f);
+    ui_push_solid_quad_params(ui, quads, {r.x, r.y, 3.0f, r.h}, kAuthAccent, glm::vec4(0.0f), 0.0f);
     const float x = r.x + 16.0f;
     const float width = std::max(r.w - 28.0f, 60.0f);
     ui_draw_text_fit(ui, quads, title, x, r.y + 16.0f, width, 1, 10.6f, kUiBronze, false);

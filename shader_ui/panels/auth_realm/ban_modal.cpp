@@ -19,7 +19,7 @@ constexpr std::string_view kUpdateMarker = "update is now live";
 constexpr std::string_view kBodySaved = "Your character progress, items & party state have been safely saved.";
 constexpr std::string_view kBodyRemoved = "All characters, items, Account Vault, and active sessions have been closed.";
 constexpr std::string_view kBodySuspended = "Administrative suspension applied to this account.";
-constexpr glm::vec4 kLabelColour{0.855f, 0.73f, 0.525f, 1.0f};
+constexpr glm::vec4 kBanLabelColour{0.855f, 0.73f, 0.525f, 1.0f};
 constexpr glm::vec4 kButtonText{0.99f, 0.98f, 0.95f, 1.0f};
 
 bool contains_ci(std::string_view text, std::string_view lower_needle) {
@@ -145,11 +145,11 @@ void ui_draw_ban_modal(UiState& ui, std::vector<UiQuad>& quads, std::vector<Clic
     card.shader_params = {0.0f, 17.0f, 1.0f, 0.0f};
     quads.push_back(card);
     if (t.kind == BanModalKind::Suspension) {
-        ui_draw_text_fit(ui, quads, t.status_label, x0 + 34.0f, b + 24.0f, 170.0f, 1, 10.6f, kLabelColour, false);
+        ui_draw_text_fit(ui, quads, t.status_label, x0 + 34.0f, b + 24.0f, 170.0f, 1, 10.6f, kBanLabelColour, false);
         ui_draw_text_right_mid(ui, quads, t.status_value, x0 + 18.0f + 460.0f - 16.0f, b + 24.0f, 260.0f, 1, 14.0f,
                                kUiGold);
     } else {
-        ui_draw_text_fit_centered(ui, quads, t.status_label, x0 + 248.0f, b + 15.0f, 436.0f, 1, 10.6f, kLabelColour,
+        ui_draw_text_fit_centered(ui, quads, t.status_label, x0 + 248.0f, b + 15.0f, 436.0f, 1, 10.6f, kBanLabelColour,
                                   true);
         const bool update_like = t.kind != BanModalKind::Termination;
         ui_draw_text_fit_centered(ui, quads, t.status_value, x0 + 248.0f, b + 33.0f, 436.0f, update_like ? 1 : 0, 11.5f,

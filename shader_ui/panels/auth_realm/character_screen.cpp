@@ -8,6 +8,7 @@
 #include "platform/ascii.h"
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/atlas/ui_atlas.h"
+#include "shader_ui/panels/auth_realm/auth_style.h"
 #include "shader_ui/panels/auth_realm/class_info.h"
 #include "shader_ui/panels/auth_realm/login_form.h"
 #include "shader_ui/panels/class_map_names.h"
@@ -25,19 +26,7 @@ constexpr float kColumnWidth = 304.0f;
 constexpr uint8_t kSlots = 5;
 constexpr glm::vec4 kDim{0.70f, 0.67f, 0.62f, 1.0f};
 constexpr glm::vec4 kMuted{0.55f, 0.53f, 0.50f, 1.0f};
-constexpr glm::vec4 kButtonLabel{0.99f, 0.98f, 0.95f, 1.0f};
 constexpr glm::vec4 kError{0.96f, 0.52f, 0.42f, 1.0f};
-constexpr float kWidgetShader = static_cast<float>(UiShader::Widget);
-
-void widget(UiState& ui, std::vector<UiQuad>& quads, UiRect r, glm::vec4 params) {
-    UiQuad q;
-    q.rect = {r.x, r.y, r.w, r.h};
-    q.uv_rect = ui_atlas_white(ui.text_atlas);
-    q.color = glm::vec4(1.0f);
-    q.geom_params = {0.0f, 0.0f, 0.0f, kWidgetShader};
-    q.shader_params = params;
-    quads.push_back(q);
-}
 
 std::string upper(std::string_view text) {
     std::string out(text);

@@ -6,6 +6,7 @@
 
 #include "platform/utf8.h"
 #include "shader_ui/atlas/ui_atlas.h"
+#include "shader_ui/panels/auth_realm/auth_style.h"
 #include "shader_ui/panels/text_formatters.h"
 #include "shader_ui/panels/widgets/controls.h"
 #include "shader_ui/panels/widgets/typography.h"
@@ -23,20 +24,7 @@ constexpr glm::vec4 kValueColour{0.955f, 0.93f, 0.89f, 1.0f};
 constexpr glm::vec4 kLabelColour{0.72f, 0.69f, 0.64f, 1.0f};
 constexpr glm::vec4 kStatusColour{0.78f, 0.75f, 0.70f, 1.0f};
 constexpr glm::vec4 kErrorColour{0.96f, 0.52f, 0.42f, 1.0f};
-constexpr glm::vec4 kButtonLabel{0.99f, 0.98f, 0.95f, 1.0f};
-constexpr glm::vec4 kAccent{0.645f, 0.525f, 0.335f, 0.9f};
 constexpr glm::vec4 kCardFill{0.07f, 0.064f, 0.058f, 0.94f};
-constexpr float kWidgetShader = static_cast<float>(UiShader::Widget);
-
-void widget(UiState& ui, std::vector<UiQuad>& quads, UiRect r, glm::vec4 params) {
-    UiQuad q;
-    q.rect = {r.x, r.y, r.w, r.h};
-    q.uv_rect = ui_atlas_white(ui.text_atlas);
-    q.color = glm::vec4(1.0f);
-    q.geom_params = {0.0f, 0.0f, 0.0f, kWidgetShader};
-    q.shader_params = params;
-    quads.push_back(q);
-}
 
 void label(UiState& ui, std::vector<UiQuad>& quads, std::string_view text, float x, float y) {
     ui_draw_text_fit(ui, quads, text, x, y, kContentWidth, 0, 11.0f, kLabelColour, true);
@@ -74,11 +62,11 @@ void suspension_card(UiState& ui, std::vector<UiQuad>& quads, float c, float t, 
     const BanCardTexts texts = auth_ban_card_texts(ban.text, ban.until_ms, now_ms);
     const float r = c + kContentWidth;
     ui_push_solid_quad_params(ui, quads, {c, t, kContentWidth, 28.0f}, kCardFill, kUiHairline, 1.0f);
-    ui_push_solid_quad_params(ui, quads, {c, t, 3.0f, 28.0f}, kAccent, glm::vec4(0.0f), 0.0f);
+    ui_push_solid_quad_params(ui, quads, {c, t, 3.0f, 28.0f}, kAuthAccent, glm::vec4(0.0f), 0.0f);
     ui_draw_text_fit(ui, quads, "ACCOUNT SUSPENDED", c + 13.0f, t + 14.0f, 160.0f, 1, 10.6f, kUiGold, true);
     ui_draw_text_fit_right_plain(ui, quads, texts.chip, r - 12.0f, t + 14.0f, 180.0f, 1, 10.6f, kUiGold);
     ui_push_solid_quad_params(ui, quads, {c, t + 28.0f, kContentWidth, 58.0f}, kCardFill, kUiHairline, 1.0f);
-    ui_push_solid_quad_params(ui, quads, {c, t + 28.0f, 3.0f, 58.0f}, kAccent, glm::vec4(0.0f), 0.0f);
+    ui_push_solid_quad_params(ui, quads, {c, t + 28.0f, 3.0f, 58.0f}, kAuthAccent, glm::vec4(0.0f), 0.0f);
     ui_draw_text_fit(ui, quads, texts.reason, c + 13.0f, t + 48.0f, 336.0f, 0, 11.0f, kValueColour, true);
     ui_draw_text_fit(ui, quads, texts.countdown_line, c + 13.0f, t + 69.0f, 336.0f, 0, 10.6f, kStatusColour, true);
 }

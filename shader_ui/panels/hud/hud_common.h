@@ -61,6 +61,8 @@ struct HudStats {
 };
 HudStats hud_stats(const WorldState& world);
 
+// 1068 / 1364: the console art's width over its design width.
+inline constexpr float kHudBarScale = 0.78299123f;
 inline constexpr glm::vec4 kHudGold{0.945f, 0.825f, 0.565f, 1.0f};
 inline constexpr glm::vec4 kHudCream{0.955f, 0.93f, 0.89f, 1.0f};
 inline constexpr glm::vec4 kHudCopper{0.855f, 0.73f, 0.525f, 1.0f};

@@ -6,6 +6,7 @@
 
 #include "platform/utf8.h"
 #include "render_engine/app/settings/hotkeys.h"
+#include "shader_ui/panels/hud/hud_common.h"
 #include "shader_ui/panels/widgets/typography.h"
 #include "shader_ui/text_drawing.h"
 #include "shader_ui/ui_state.h"
@@ -16,7 +17,6 @@ namespace zo {
 
 namespace {
 
-constexpr float kBarScale = 0.78299123f;
 constexpr std::array<float, kPotionSlotCount> kPotionX{956.5f, 1014.5f, 1072.5f, 1130.0f, 1188.0f};
 constexpr std::array<std::string_view, kPotionSlotCount> kKindNames{
     "HEALING POTION / APPLE", "MANA POTION", "SHIELD (SD) POTION", "COMPLEX POTION / ALE", "ANTIDOTE / TOWN PORTAL"};
@@ -34,7 +34,7 @@ void hud_potion_row(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRe
                     const HudBarFrame& f, std::optional<HudHoverCard>& card) {
     const bool picker = ui.skill_picker_open;
     for (size_t j = 0; j < kPotionSlotCount; ++j) {
-        const float cx = hud_round(kPotionX[j] * kBarScale + f.bar_x);
+        const float cx = hud_round(kPotionX[j] * kHudBarScale + f.bar_x);
         const bool hover = f.row_hovered && f.mx >= cx - 20.0f && f.mx <= cx + 20.0f;
         const std::string_view key = ui.settings_block.settings.hotkeys.potion_slots[j];
         const bool pinned = world.quick_slots[j].mode == kQuickSlotPinned;
@@ -43,13 +43,11 @@ void hud_potion_row(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRe
             const ItemRecord& item = *choice.item;
             // The mesh path is only ever a pack key for the preview pass.
             if (!trim_unicode_white_space(item.model_path).empty()) {
-                UiItemPreviewRequest req;
-                req.mesh_name = item.model_path;
+                UiItemPreviewRequest& req = ui_push_item_preview(ui, item.model_path);
                 req.rect = {cx - 18.0f, f.row_y - 18.0f, 36.0f, 36.0f};
                 req.turn = static_cast<float>(j) * 0.91f + 0.25f;
                 req.hover = hover ? 1 : 0;
                 req.upgrade_level = item.level;
-                ui.item_preview_requests.push_back(std::move(req));
             } else {
                 ui_draw_sprite_fit(ui, quads, kPotionArt, {cx - 17.0f, f.row_y - 17.0f, 34.0f, 34.0f}, 0.84f,
                                    hover ? glm::vec4(1.26f, 1.2f, 1.2f, 1.0f) : glm::vec4(1.0f));

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "render_engine/app/settings/hotkeys.h"
+#include "shader_ui/panels/hud/hud_common.h"
 #include "shader_ui/panels/hud/skill_tooltip.h"
 #include "shader_ui/panels/widgets/controls.h"
 #include "shader_ui/panels/widgets/typography.h"
@@ -20,7 +21,6 @@ namespace zo {
 
 namespace {
 
-constexpr float kBarScale = 0.78299123f;  // 1068 / 1364: the console art's width over its design width
 constexpr std::array<float, 5> kSlotX{175.0f, 233.0f, 290.5f, 348.5f, 406.5f};
 constexpr glm::vec4 kIconUv{0.006f, 0.006f, 0.994f, 0.994f};
 constexpr glm::vec4 kVeilColor{0.02f, 0.025f, 0.035f, 0.78f};
@@ -114,7 +114,7 @@ void hud_skill_row(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickReg
     const bool picker = ui.skill_picker_open;
     fmt::memory_buffer key_buf;
     for (size_t i = 0; i < kSlotX.size(); ++i) {
-        const float cx = hud_round(kSlotX[i] * kBarScale + f.bar_x);
+        const float cx = hud_round(kSlotX[i] * kHudBarScale + f.bar_x);
         const bool hover = f.row_hovered && f.mx >= cx - 20.0f && f.mx <= cx + 20.0f;
         const bool edited = picker && ui.skill_picker_slot == i;
         const uint16_t id = skills.quickbar[i];

@@ -32,7 +32,7 @@ constexpr glm::vec4 kSubtitleColor{0.78f, 0.74f, 0.68f, 0.96f};
 constexpr glm::vec4 kDescriptionColor{0.84f, 0.8f, 0.74f, 1.0f};
 constexpr glm::vec4 kSecondDivider{0.74f, 0.64f, 0.46f, 0.62f};
 constexpr glm::vec4 kHeaderDivider{0.863f, 0.694f, 0.361f, 0.85f};
-constexpr size_t kTooltipQuadRoom = 128;
+constexpr size_t kSkillTooltipQuadRoom = 128;
 
 int32_t clamp_i32(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
@@ -297,7 +297,7 @@ void hud_skill_tooltip(UiState& ui, uint16_t skill_id, std::string_view key_labe
     const float y = hud_round(std::max(hud_finite(anchor_top) - height - 8.0f, 12.0f));
 
     std::vector<UiQuad> q;
-    q.reserve(kTooltipQuadRoom);
+    q.reserve(kSkillTooltipQuadRoom);
     q.push_back(hud_quad(ui, {x - 24.0f, y, width + 48.0f, height}, kHudCardFill, kHudCardBorder, glm::vec3(0.0f),
                          kHudModeWidget, glm::vec4(64.0f, kHudWidgetCard, 0.0f, 24.0f)));
     push_divider(ui, q, x, y + 64.0f, width, kHeaderDivider);

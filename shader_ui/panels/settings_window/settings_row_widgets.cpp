@@ -9,6 +9,7 @@
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/settings_rows.h"
+#include "shader_ui/panels/settings_window/settings_style.h"
 #include "shader_ui/panels/widgets/controls.h"
 #include "shader_ui/panels/widgets/typography.h"
 #include "shader_ui/text_drawing.h"
@@ -17,28 +18,19 @@
 namespace zo {
 namespace {
 
-constexpr uint8_t kRegular = kTextStyleRegular;
-constexpr uint8_t kSemi = kTextStyleSemiBold;
-constexpr uint8_t kLookHighlighted = 0;
-constexpr uint8_t kLookNormal = 6;
 // Procedural widget variants of the UI shader.
 constexpr float kVariantCard = 17.0f;
-constexpr float kVariantHoverWash = 27.0f;
 
-constexpr glm::vec4 kTitleColor{0.955f, 0.93f, 0.89f, 1.0f};
-constexpr glm::vec4 kBodyColor{0.72f, 0.69f, 0.64f, 1.0f};
-constexpr glm::vec4 kDimColor{0.55f, 0.52f, 0.48f, 1.0f};
-constexpr glm::vec4 kAccent{0.945f, 0.825f, 0.565f, 1.0f};
+constexpr glm::vec4 kRowDimColor{0.55f, 0.52f, 0.48f, 1.0f};
 constexpr glm::vec4 kAccentDim{0.863f, 0.694f, 0.361f, 1.0f};
 constexpr glm::vec4 kWarning{0.96f, 0.62f, 0.33f, 1.0f};
-constexpr glm::vec4 kNoBorder{0.0f};
 
 constexpr std::array<std::string_view, kGraphicsPresetCount> kPresetLabels{
     "LOW (MAX FPS)", "MEDIUM (BALANCED)", "HIGH (CINEMATIC)", "ULTRA (MAX)"};
 
-bool inside(UiRect r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
+bool inside_xy(UiRect r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
 
-void widget(UiState& ui, std::vector<UiQuad>& quads, UiRect r, float variant, bool lit) {
+void lit_widget(UiState& ui, std::vector<UiQuad>& quads, UiRect r, float variant, bool lit) {
     UiQuad q;
     q.rect = glm::vec4(r.x, r.y, r.w, r.h);
     q.uv_rect = ui_atlas_white(ui.text_atlas);
@@ -46,19 +38,6 @@ void widget(UiState& ui, std::vector<UiQuad>& quads, UiRect r, float variant, bo
     q.geom_params = glm::vec4(0.0f, 0.0f, 0.0f, static_cast<float>(UiShader::Widget));
     q.shader_params = glm::vec4(lit ? 1.0f : 0.0f, variant, 0.0f, 0.0f);
     quads.push_back(q);
-}
-
-void solid(UiState& ui, std::vector<UiQuad>& quads, UiRect r, glm::vec4 color) {
-    ui_push_solid_quad_params(ui, quads, r, color, kNoBorder, 0.0f);
-}
-
-// Text left at x, vertically centred on centre_y, cut to the width by ui_ellipsize_to_width.
-void text_fitted(UiState& ui, std::vector<UiQuad>& quads, std::string_view text, float x, float centre_y, float width,
-                 uint8_t style, float size, glm::vec4 color) {
-    UiEllipsisBuffer buffer;
-    const std::string_view fitted = ui_ellipsize_to_width_in(ui, text, width, style, size, buffer);
-    ui_draw_text(ui, quads, fitted, x, ui_text_baseline_for_centre(ui, style, size, centre_y), style, size, color,
-                 kGlyphPlain);
 }
 
 void presets_body(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, UiRect r,
@@ -105,8 +84,8 @@ void slider_body(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegio
     const float wt = r.w - 36.0f;
     const std::string line = fmt::format("Current:  {}", settings_slider_value_text(s.format, value));
     ui_draw_text_fit_centered(ui, quads, line, r.x + r.w / 2.0f, r.y + 66.0f, 220.0f, kSemi, 12.0f, kAccent, true);
-    ui_draw_text_fit(ui, quads, s.min_label, xt, r.y + 66.0f, 80.0f, kRegular, 11.2f, kDimColor, true);
-    ui_draw_text_fit_right_plain(ui, quads, s.max_label, xt + wt, r.y + 66.0f, 80.0f, kRegular, 11.2f, kDimColor);
+    ui_draw_text_fit(ui, quads, s.min_label, xt, r.y + 66.0f, 80.0f, kRegular, 11.2f, kRowDimColor, true);
+    ui_draw_text_fit_right_plain(ui, quads, s.max_label, xt + wt, r.y + 66.0f, 80.0f, kRegular, 11.2f, kRowDimColor);
 
     solid(ui, quads, {xt, yt, wt, 9.0f}, glm::vec4(0.09f, 0.086f, 0.082f, 1.0f));
     for (int k = 1; k <= 9; ++k) {
@@ -119,7 +98,7 @@ void slider_body(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegio
     if (fill > 1.0f) solid(ui, quads, {xt + 1.0f, yt + 1.0f, std::max(fill - 1.0f, 1.0f), 7.0f}, kAccentDim);
 
     const UiRect region{r.x + 12.0f, yt - 7.0f, r.w - 24.0f, 24.0f};
-    const bool hovered = inside(region, cursor.x, cursor.y);
+    const bool hovered = inside_xy(region, cursor.x, cursor.y);
     solid(ui, quads, {std::round(f * (wt - 22.0f) + xt), std::round(yt - 4.5f), 22.0f, 18.0f},
           hovered ? kAccent : glm::vec4(0.78f, 0.66f, 0.45f, 1.0f));
     regions.push_back({make_ui_action(UiActionKind::SettingsSliderPress,
@@ -136,14 +115,14 @@ void toggles_body(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegi
         const float yk = r.y + 58.0f + 52.0f * static_cast<float>(k);
         const UiRect band{r.x + 12.0f, yk, r.w - 24.0f, 48.0f};
         if (k > 0) solid(ui, quads, {r.x + 16.0f, yk - 2.0f, r.w - 32.0f, 1.0f}, glm::vec4(0.235f, 0.22f, 0.204f, 1.0f));
-        if (inside(band, cursor.x, cursor.y)) widget(ui, quads, band, kVariantHoverWash, true);
+        if (inside_xy(band, cursor.x, cursor.y)) lit_widget(ui, quads, band, kVariantHoverWash, true);
         const bool on = settings_row_value(ui, row) != 0;
         solid(ui, quads, {r.x + 20.0f, yk + 15.0f, 40.0f, 18.0f},
               on ? glm::vec4(0.467f, 0.365f, 0.231f, 1.0f) : glm::vec4(0.12f, 0.115f, 0.11f, 1.0f));
-        solid(ui, quads, {r.x + (on ? 44.0f : 22.0f), yk + 17.0f, 14.0f, 14.0f}, on ? kAccent : kDimColor);
+        solid(ui, quads, {r.x + (on ? 44.0f : 22.0f), yk + 17.0f, 14.0f, 14.0f}, on ? kAccent : kRowDimColor);
         const float width = std::max(r.w - 94.0f, 160.0f);
         text_fitted(ui, quads, e.label, r.x + 72.0f, yk + 15.0f, width, kSemi, 12.2f, on ? kTitleColor : kBodyColor);
-        text_fitted(ui, quads, e.description, r.x + 72.0f, yk + 34.0f, width, kRegular, 11.2f, kDimColor);
+        text_fitted(ui, quads, e.description, r.x + 72.0f, yk + 34.0f, width, kRegular, 11.2f, kRowDimColor);
         regions.push_back({make_ui_action(UiActionKind::SettingsSetRow, UiArgValueRow{on ? 0u : 1u, row}), band.x,
                            band.y, band.w, band.h});
     }
@@ -151,7 +130,7 @@ void toggles_body(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegi
 
 void keybind_header_body(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, UiRect r,
                          float time, glm::vec2 cursor) {
-    widget(ui, quads, {r.x, r.y, r.w, 48.0f}, kVariantCard, true);
+    lit_widget(ui, quads, {r.x, r.y, r.w, 48.0f}, kVariantCard, true);
     solid(ui, quads, {r.x, r.y, 3.0f, 48.0f}, kAccent);
     if (ui.hotkey_capture) {
         const float green = 0.8f + 0.14f * (0.5f + 0.5f * std::sin(5.0f * time));
@@ -249,8 +228,8 @@ std::string ui_ellipsize_to_width(UiState& ui, std::string_view text, float widt
 
 void ui_draw_settings_row_card(UiState& ui, std::vector<UiQuad>& quads, UiRect r, std::string_view title,
                                std::string_view description, bool highlighted) {
-    widget(ui, quads, {r.x, r.y + 47.0f, r.w, std::max(r.h - 47.0f, 20.0f)}, kVariantCard, highlighted);
-    widget(ui, quads, {r.x, r.y, r.w, 48.0f}, kVariantCard, false);
+    lit_widget(ui, quads, {r.x, r.y + 47.0f, r.w, std::max(r.h - 47.0f, 20.0f)}, kVariantCard, highlighted);
+    lit_widget(ui, quads, {r.x, r.y, r.w, 48.0f}, kVariantCard, false);
     if (highlighted) solid(ui, quads, {r.x, r.y, 3.0f, r.h}, kAccent);
     else solid(ui, quads, {r.x, r.y, 2.0f, r.h}, kAccentDim);
     const float width = std::max(r.w - 32.0f, 120.0f);
@@ -280,8 +259,8 @@ void ui_draw_settings_row(UiState& ui, std::vector<UiQuad>& quads, std::vector<C
 void ui_settings_keybind_cell(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, UiRect r,
                               uint8_t i, const HotkeysConfig& hotkeys, float time, float cursor_x, float cursor_y) {
     const bool listening = ui.hotkey_capture == i;
-    const bool hovered = inside(r, cursor_x, cursor_y);
-    widget(ui, quads, r, kVariantCard, hovered || listening);
+    const bool hovered = inside_xy(r, cursor_x, cursor_y);
+    lit_widget(ui, quads, r, kVariantCard, hovered || listening);
     if (listening) solid(ui, quads, {r.x, r.y, 2.0f, r.h}, kAccent);
     text_fitted(ui, quads, hotkey_action_label(i), r.x + 12.0f, r.y + r.h / 2.0f, std::max(r.w - 112.0f, 80.0f),
                 kRegular, 11.8f, listening ? kAccent : hovered ? kTitleColor : kBodyColor);

@@ -10,6 +10,7 @@
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/settings_rows.h"
 #include "shader_ui/panels/settings_window/settings_row_widgets.h"
+#include "shader_ui/panels/settings_window/settings_style.h"
 #include "shader_ui/panels/widgets/controls.h"
 #include "shader_ui/panels/widgets/typography.h"
 #include "shader_ui/text_drawing.h"
@@ -18,10 +19,6 @@
 namespace zo {
 namespace {
 
-constexpr uint8_t kRegular = kTextStyleRegular;
-constexpr uint8_t kSemi = kTextStyleSemiBold;
-constexpr uint8_t kLookHighlighted = 0;
-constexpr uint8_t kLookNormal = 6;
 constexpr uint8_t kLookDimmed = 7;
 constexpr int64_t kSearchField = 38;
 constexpr uint8_t kList = static_cast<uint8_t>(ScrollRegion::SettingsBody);
@@ -37,16 +34,11 @@ constexpr size_t kSearchBoxTailBytes = 96;
 constexpr float kVariantPanel = 17.0f;
 constexpr float kVariantChevron = 20.0f;
 constexpr float kVariantTextField = 24.0f;
-constexpr float kVariantHoverWash = 27.0f;
 
-constexpr glm::vec4 kTitleColor{0.955f, 0.93f, 0.89f, 1.0f};
-constexpr glm::vec4 kBodyColor{0.72f, 0.69f, 0.64f, 1.0f};
 constexpr glm::vec4 kDimColor{0.5f, 0.48f, 0.45f, 1.0f};
-constexpr glm::vec4 kAccent{0.945f, 0.825f, 0.565f, 1.0f};
 constexpr glm::vec4 kSelectedFill{0.245f, 0.215f, 0.172f, 1.0f};
 constexpr glm::vec4 kHoverFill{0.184f, 0.176f, 0.169f, 0.6f};
 constexpr glm::vec4 kHairline{0.235f, 0.22f, 0.204f, 1.0f};
-constexpr glm::vec4 kNoBorder{0.0f};
 
 bool inside(UiRect r, glm::vec2 p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
 
@@ -60,22 +52,12 @@ void widget(UiState& ui, std::vector<UiQuad>& quads, UiRect r, float variant, fl
     quads.push_back(q);
 }
 
-void solid(UiState& ui, std::vector<UiQuad>& quads, UiRect r, glm::vec4 color) {
-    ui_push_solid_quad_params(ui, quads, r, color, kNoBorder, 0.0f);
-}
-
 // Draws a text left at x, vertically centred; returns its right end.
 float text_at(UiState& ui, std::vector<UiQuad>& quads, std::string_view text, float x, float centre_y, uint8_t style,
               float size, glm::vec4 color) {
     ui_draw_text(ui, quads, text, x, ui_text_baseline_for_centre(ui, style, size, centre_y), style, size, color,
                  kGlyphPlain);
     return x + ui_measure_text(ui.text_atlas, style, size, text);
-}
-
-void text_fitted(UiState& ui, std::vector<UiQuad>& quads, std::string_view text, float x, float centre_y, float width,
-                 uint8_t style, float size, glm::vec4 color) {
-    UiEllipsisBuffer buffer;
-    text_at(ui, quads, ui_ellipsize_to_width_in(ui, text, width, style, size, buffer), x, centre_y, style, size, color);
 }
 
 void fold_ascii(std::string_view text, std::string& out) {
@@ -330,8 +312,8 @@ void ui_panel_settings(UiState& ui, std::vector<UiQuad>& quads, std::vector<Clic
 
     // 6. The rows: the section's, or the search results.
     const std::string_view query = settings_search_query(s.search_query);
-    std::vector<SettingsRowDesc> rows;
-    rows.reserve(24);
+    std::vector<SettingsRowDesc>& rows = s.rows;
+    rows.clear();
     if (query.empty()) {
         settings_section_rows_into(rows, std::min<uint64_t>(s.selected_section, kSettingsKeybindSection),
                                    s.settings.hdr10_scrgb, s.settings.aa_mode);

@@ -11,6 +11,7 @@
 #include "shader_ui/panels/auth_realm/session_events.h"
 #include "shader_ui/panels/hud/hud_common.h"
 #include "shader_ui/panels/invasion_data.h"
+#include "shader_ui/panels/top_left_hud/top_left_style.h"
 #include "shader_ui/panels/widgets/typography.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/world_state.h"
@@ -22,10 +23,7 @@ namespace {
 constexpr size_t kMirrorPinActiveHud = 1;
 
 constexpr float kCardX = 16.0f;
-constexpr float kRowW = 214.0f;
-constexpr float kCardW = 232.0f;
-constexpr float kHeaderH = 28.0f;
-constexpr float kCardGap = 14.0f;
+constexpr float kTrackerCardGap = 14.0f;
 constexpr size_t kSpeciesShown = 4;  // species lines per list; the rest is counted in a note
 
 constexpr std::string_view kInvasionsTitle = "ACTIVE INVASIONS";
@@ -52,12 +50,6 @@ constexpr std::array<std::string_view, 6> kWorldBossKeys{
     "miniboss_nightmare", "miniboss_zarnak", "miniboss_threx", "miniboss_ivoril", "miniboss_medusa",
     "miniboss_lord_morghast"};
 
-constexpr glm::vec4 kGold{0.945f, 0.825f, 0.565f, 1.0f};
-constexpr glm::vec4 kLight{0.955f, 0.93f, 0.89f, 1.0f};
-constexpr glm::vec4 kGrey{0.715f, 0.685f, 0.645f, 1.0f};
-constexpr glm::vec4 kWarm{0.855f, 0.73f, 0.525f, 1.0f};
-constexpr glm::vec4 kTooltipGold{0.93f, 0.78f, 0.44f, 1.0f};
-constexpr glm::vec4 kHoverWash{0.46f, 0.36f, 0.20f, 0.42f};
 constexpr glm::vec4 kCardFill{1.0f, 1.0f, 1.0f, 0.985f};
 constexpr glm::vec4 kNoColour{0.0f};
 
@@ -66,7 +58,7 @@ constexpr float kVariantCard = 23.0f;
 constexpr float kVariantDivider = 26.0f;
 constexpr float kVariantWash = 27.0f;
 
-bool inside(glm::vec2 p, float x0, float y0, float x1, float y1) {
+bool inside_corners(glm::vec2 p, float x0, float y0, float x1, float y1) {
     return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
 }
 
@@ -119,7 +111,7 @@ void add_note(InvasionBlock& block, std::string text) {
 void draw_block(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, const InvasionBlock& block,
                 float bt, bool last, glm::vec2 pointer) {
     const float h = block.height;
-    const bool hovered = inside(pointer, 20.0f, bt, 226.0f, bt + h);
+    const bool hovered = inside_corners(pointer, 20.0f, bt, 226.0f, bt + h);
     regions.push_back({make_ui_action(UiActionKind::InvasionOpen, UiArgU64{block.index}), 20.0f, bt, 206.0f, h});
     if (hovered) {
         widget(ui, quads, rounded(18.0f, bt - 2.0f, 210.0f, h + 4.0f), kHoverWash, kNoColour,
@@ -272,7 +264,7 @@ void hud_invasion_tracker(UiState& ui, std::vector<UiQuad>& quads, std::vector<C
                           float& y, std::span<const EventTrackerEntry> events, std::span<const uint32_t> live_invasions,
                           const WorldState& world, glm::vec2 pointer) {
     const float top = y;
-    const bool header_hovered = inside(pointer, kCardX, top, 230.0f, top + kHeaderH);
+    const bool header_hovered = inside_corners(pointer, kCardX, top, 230.0f, top + kHeaderH);
     const bool expanded = !ui.actions.hud_sections_collapsed[0];
 
     std::vector<InvasionBlock> blocks;
@@ -306,7 +298,7 @@ void hud_invasion_tracker(UiState& ui, std::vector<UiQuad>& quads, std::vector<C
             bt += blocks[i].height + 10.0f;
         }
     }
-    y = top + height + kCardGap;
+    y = top + height + kTrackerCardGap;
 }
 
 void hud_world_boss_tracker(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers,
@@ -317,7 +309,7 @@ void hud_world_boss_tracker(UiState& ui, std::vector<UiQuad>& quads, std::vector
     const float top = y;
     const size_t n = entries.size();
     const size_t a = static_cast<size_t>(std::count_if(entries.begin(), entries.end(), [](const WorldBossEntry& e) { return e.alive; }));
-    const bool header_hovered = inside(pointer, kCardX, top, 230.0f, top + kHeaderH);
+    const bool header_hovered = inside_corners(pointer, kCardX, top, 230.0f, top + kHeaderH);
     const bool expanded = !ui.actions.hud_sections_collapsed[1];
     const float height = expanded ? 19.0f * static_cast<float>(n) + 44.0f : kHeaderH;
 
@@ -335,7 +327,7 @@ void hud_world_boss_tracker(UiState& ui, std::vector<UiQuad>& quads, std::vector
         for (const WorldBossEntry& entry : entries) {
             const EventTrackerEntry& e = *entry.event;
             const float m = hud_round(ry + 9.5f);
-            const bool hovered = inside(pointer, 20.0f, ry, 226.0f, ry + 19.0f);
+            const bool hovered = inside_corners(pointer, 20.0f, ry, 226.0f, ry + 19.0f);
             regions.push_back({make_ui_action(UiActionKind::InvasionOpen, UiArgU64{100 + uint64_t{entry.boss_index}}),
                                20.0f, ry, 206.0f, 19.0f});
             const uint16_t level = catalog_invasion_monster_level(e.event_name, e.level_text);
@@ -359,7 +351,7 @@ void hud_world_boss_tracker(UiState& ui, std::vector<UiQuad>& quads, std::vector
             ry += 19.0f;
         }
     }
-    y = top + height + kCardGap;
+    y = top + height + kTrackerCardGap;
 }
 
 }  // namespace zo

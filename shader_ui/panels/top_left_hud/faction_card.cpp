@@ -9,6 +9,7 @@
 #include "shader_ui/panels/hud/hud_common.h"
 #include "shader_ui/panels/text_formatters.h"
 #include "shader_ui/panels/top_left_hud/shortcut_cards.h"
+#include "shader_ui/panels/top_left_hud/top_left_style.h"
 #include "shader_ui/panels/widgets/typography.h"
 #include "shader_ui/panels/widgets/window_chrome.h"
 #include "shader_ui/ui_state.h"
@@ -20,11 +21,9 @@ namespace {
 
 constexpr float kX = 16.0f;
 constexpr float kW = 214.0f;
-constexpr float kCardW = 232.0f;
 constexpr float kWornExpandedH = 130.0f;
 constexpr float kWornCollapsedH = 37.0f;
 constexpr float kDonningH = 36.0f;
-constexpr float kRowH = 28.0f;
 constexpr float kAltarSeconds = 60.0f;
 constexpr float kRitualSeconds = 5.0f;
 constexpr int32_t kMapSide = 256;
@@ -35,7 +34,7 @@ constexpr glm::vec3 kSyndicateColour{0.90f, 0.32f, 0.30f};
 constexpr glm::vec3 kUnswornColour{0.72f, 0.62f, 0.44f};
 constexpr glm::vec3 kBarGold{0.945f, 0.825f, 0.565f};
 constexpr glm::vec3 kRitualColour{0.96f, 0.78f, 0.34f};
-constexpr glm::vec4 kTrack{0.025f, 0.028f, 0.038f, 0.96f};
+constexpr glm::vec4 kFactionTrack{0.025f, 0.028f, 0.038f, 0.96f};
 constexpr glm::vec4 kTrackBorder{0.24f, 0.27f, 0.33f, 0.88f};
 constexpr glm::vec4 kHeaderWash{0.46f, 0.36f, 0.20f, 0.42f};
 
@@ -53,10 +52,6 @@ std::string_view view(const TextBuffer& b) { return {b.data(), b.size()}; }
 
 glm::vec3 faction_colour(uint8_t faction) {
     return faction == 0 ? kUnswornColour : faction == 1 ? kVigilColour : kSyndicateColour;
-}
-
-bool inside(glm::vec2 p, float x, float y, float w, float h) {
-    return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h;
 }
 
 UiAction faction_command(std::string_view word) {
@@ -270,7 +265,7 @@ uint32_t hud_faction_rate(const HudFactionView& v) {
 }
 
 void hud_progress_bar(UiState& ui, std::vector<UiQuad>& quads, UiRect rect, float ratio, glm::vec3 rgb) {
-    ui_push_solid_quad_params(ui, quads, rect, kTrack, kTrackBorder, 1.0f);
+    ui_push_solid_quad_params(ui, quads, rect, kFactionTrack, kTrackBorder, 1.0f);
     const float r = std::clamp(hud_finite(ratio), 0.0f, 1.0f);
     const float fill = hud_round(r * std::max(rect.w - 2.0f, 0.0f));
     if (fill >= 1.0f) {

@@ -8,11 +8,13 @@
 
 #include <fmt/format.h>
 
+#include "platform/ascii.h"
 #include "platform/utf8.h"
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/panels/hud/hud_common.h"
 #include "shader_ui/panels/text_formatters.h"
 #include "shader_ui/panels/top_left_hud/shortcut_cards.h"
+#include "shader_ui/panels/top_left_hud/top_left_style.h"
 #include "shader_ui/panels/widgets/typography.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/companions.h"
@@ -39,9 +41,7 @@ constexpr uint32_t kOfflineReserveTotal = 510;
 
 constexpr float kRowWithExp = 44.0f;
 constexpr float kRowPlain = 34.0f;
-constexpr float kHeaderH = 28.0f;
 
-constexpr glm::vec4 kTooltipGold{0.93f, 0.78f, 0.44f, 1.0f};
 constexpr glm::vec4 kTooltipElf{0.62f, 0.90f, 0.70f, 1.0f};
 constexpr glm::vec4 kTooltipDark{0.78f, 0.70f, 0.98f, 1.0f};
 constexpr glm::vec3 kQuiverBar{0.86f, 0.72f, 0.46f};
@@ -50,10 +50,9 @@ constexpr glm::vec3 kLifeBar{0.62f, 0.52f, 0.92f};
 constexpr glm::vec3 kPetBar{0.56f, 0.80f, 0.96f};
 constexpr glm::vec3 kWarningBar{0.95f, 0.36f, 0.30f};
 constexpr glm::vec3 kExpBar{0.94f, 0.80f, 0.42f};
-constexpr glm::vec4 kTrack{0.045f, 0.042f, 0.04f, 0.92f};
+constexpr glm::vec4 kPetTrack{0.045f, 0.042f, 0.04f, 0.92f};
 constexpr glm::vec4 kFrame{0.06f, 0.055f, 0.05f, 0.85f};
 constexpr glm::vec4 kFrameEdge{0.55f, 0.45f, 0.28f, 0.7f};
-constexpr glm::vec4 kHoverWash{0.46f, 0.36f, 0.20f, 0.42f};
 constexpr glm::vec4 kRowDivider{0.86f, 0.70f, 0.40f, 0.18f};
 
 constexpr float kPhaseQuiver = 0.15f;
@@ -126,19 +125,55 @@ glm::vec3 life_colour(float ratio, glm::vec3 base) { return ratio < 0.25f ? kWar
 
 uint8_t companion_level(uint8_t raw) { return std::min<uint8_t>(std::max<uint8_t>(raw, 1), kPetMaxLevel); }
 
-std::string level_text(uint8_t level) {
-    return level >= kPetMaxLevel ? std::string("Lv. 50 MAX") : fmt::format("Lv. {}", level);
+// The card's texts are written over the last frame's strings, so a steady frame allocates nothing.
+template <typename... Args>
+void set_text(std::string& out, fmt::format_string<Args...> format, Args&&... args) {
+    out.clear();
+    fmt::format_to(std::back_inserter(out), format, std::forward<Args>(args)...);
 }
 
-std::string class_key(const WorldState& world) {
+void append_upper(std::string& out, std::string_view text) {
+    for (const char c : text) out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+}
+
+void append_lower(std::string& out, std::string_view text) {
+    for (const char c : text) out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+}
+
+// Every field back to a fresh card's value, the strings keeping their storage.
+void reset_card(PetPanelCard& c) {
+    for (std::string* s : {&c.label, &c.value, &c.title, &c.info, &c.note, &c.icon_key, &c.mesh_path, &c.pill_word})
+        s->clear();
+    c.exp_ratio = 0.0f;
+    c.exp_label.reset();
+    c.is_icon = false;
+    c.preview_phase = 0.0f;
+    c.pill_colour = glm::vec3(0.0f);
+    c.tooltip_colour = glm::vec4(0.0f);
+    c.bar_colour = glm::vec3(0.0f);
+    c.bar_ratio = 0.0f;
+    c.accent_colour = glm::vec3(0.0f);
+}
+
+std::string_view level_text(std::array<char, 24>& buf, uint8_t level) {
+    return level >= kPetMaxLevel ? std::string_view("Lv. 50 MAX") : format_on_stack(buf, "Lv. {}", level);
+}
+
+// The hero's class code as the settings or the class list name it, in any letter case.
+std::string_view class_code(const WorldState& world) {
     const std::string_view own = trim_unicode_white_space(world.local_player.class_name);
-    if (!own.empty()) return hud_ascii_lower(own);
+    if (!own.empty()) return own;
     const auto& classes = world.hero.classes;
     if (classes.empty()) return {};
-    return hud_ascii_lower(classes[world.hero.class_index % classes.size()].code);
+    return classes[world.hero.class_index % classes.size()].code;
 }
 
-std::optional<PetPanelCard> quiver_card(const WorldState& world) {
+void set_mesh(PetPanelCard& c, const ItemRecord* item, std::string_view fallback) {
+    if (item && !trim_unicode_white_space(item->model_path).empty()) c.mesh_path.assign(item->model_path);
+    else c.mesh_path.assign(fallback);
+}
+
+bool quiver_card(const WorldState& world, PetPanelCard& c) {
     const bool stand_in = offline_stand_ins(world);
     bool bow = false, crossbow = false;
     if (stand_in) {
@@ -156,16 +191,15 @@ std::optional<PetPanelCard> quiver_card(const WorldState& world) {
     } else if (equipped_where(world, [](const ItemRecord& i) { return it_type(i) == kArrowsType; })) {
         arrows = true;
     } else if (!equipped_where(world, [](const ItemRecord& i) { return it_type(i) == kBoltsType; })) {
-        return std::nullopt;
+        return false;
     }
     const uint32_t type = arrows ? kArrowsType : kBoltsType;
     const ItemRecord* ammo = equipped_where(world, [type](const ItemRecord& i) { return it_type(i) == type; });
 
-    PetPanelCard c;
+    reset_card(c);
     const std::string_view name = arrows ? "Arrows" : "Bolts";
-    c.label = std::string(name);
-    c.mesh_path = std::string(arrows ? kArrowsMesh : kBoltsMesh);
-    if (ammo && !trim_unicode_white_space(ammo->model_path).empty()) c.mesh_path = ammo->model_path;
+    c.label.assign(name);
+    set_mesh(c, ammo, arrows ? kArrowsMesh : kBoltsMesh);
 
     uint32_t equipped = ammo ? units(*ammo) : 0;
     uint32_t packs = 0;
@@ -183,32 +217,33 @@ std::optional<PetPanelCard> quiver_card(const WorldState& world) {
     }
     c.bar_colour = kQuiverBar;
     if (has_buff(world, kInfinityArrow)) {
-        c.value = fmt::format("INF  {}/{}", std::max(equipped, kStackFull), kStackFull);
+        set_text(c.value, "INF  {}/{}", std::max(equipped, kStackFull), kStackFull);
         c.bar_ratio = 1.0f;
-        c.info = "Infinity Arrow Active: Zero ammo consumed per shot!";
+        c.info.assign("Infinity Arrow Active: Zero ammo consumed per shot!");
     } else {
         if (equipped > 0) {
-            c.value = fmt::format("{} / {} ({})", equipped, kStackFull, packs);
+            set_text(c.value, "{} / {} ({})", equipped, kStackFull, packs);
             c.bar_ratio = std::min(static_cast<float>(equipped) / static_cast<float>(kStackFull), 1.0f);
             if (c.bar_ratio < 0.22f) c.bar_colour = kWarningBar;
         } else {
-            c.value = fmt::format("0 / {} ({})", kStackFull, packs);
+            set_text(c.value, "0 / {} ({})", kStackFull, packs);
             c.bar_ratio = 0.0f;
         }
-        c.info = fmt::format("Equipped: {} / 255   •   Bag Reserve: {} packs ({} total)", equipped, packs, total);
+        set_text(c.info, "Equipped: {} / 255   •   Bag Reserve: {} packs ({} total)", equipped, packs, total);
     }
-    c.title = fmt::format("{} QUIVER STATUS", hud_ascii_upper(name));
-    c.note = "ZO Helper & Server auto-reload spare stacks from Inventory at 0.";
+    append_upper(c.title, name);
+    c.title.append(" QUIVER STATUS");
+    c.note.assign("ZO Helper & Server auto-reload spare stacks from Inventory at 0.");
     c.preview_phase = kPhaseQuiver;
     c.tooltip_colour = kTooltipGold;
     c.accent_colour = kQuiverBar;
-    return c;
+    return true;
 }
 
-std::optional<PetPanelCard> summon_card(const WorldState& world) {
-    if (!world.hero.summon) return std::nullopt;
+bool summon_card(const WorldState& world, PetPanelCard& c) {
+    if (!world.hero.summon) return false;
     const SummonedCreature& s = *world.hero.summon;
-    PetPanelCard c;
+    reset_card(c);
     const float ratio = std::min(static_cast<float>(std::max<uint32_t>(s.hp, 1)) /
                                      static_cast<float>(std::max<uint32_t>(s.max_hp, 1)),
                                  1.0f);
@@ -216,16 +251,24 @@ std::optional<PetPanelCard> summon_card(const WorldState& world) {
     c.bar_colour = ratio < 0.25f ? kWarningBar : kSummonBar;
     c.is_icon = true;
     const OxSkillDef* def = s.skill_id ? ws_skill_def(world.hero.skills, s.skill_id) : nullptr;
-    c.icon_key = def ? "skill:" + hud_ascii_lower(def->codeName) : "skill:summon" + hud_ascii_lower(s.name);
-    const std::string hp = ui_format_thousands(s.hp), max_hp = ui_format_thousands(s.max_hp);
-    c.label = s.name;
-    c.value = fmt::format("{} / {}", hp, max_hp);
-    c.title = fmt::format("SUMMONED {}", hud_ascii_upper(s.name));
-    c.info = fmt::format("Guardian HP: {} / {}", hp, max_hp);
-    c.note = "Autonomously hunts hostile monsters & defends its Elf summoner.";
+    if (def) {
+        c.icon_key.assign("skill:");
+        append_lower(c.icon_key, def->codeName);
+    } else {
+        c.icon_key.assign("skill:summon");
+        append_lower(c.icon_key, s.name);
+    }
+    std::array<char, 32> hp_buf, max_buf;
+    const std::string_view hp = ui_format_thousands_into(hp_buf, s.hp), max_hp = ui_format_thousands_into(max_buf, s.max_hp);
+    c.label.assign(s.name);
+    set_text(c.value, "{} / {}", hp, max_hp);
+    c.title.assign("SUMMONED ");
+    append_upper(c.title, s.name);
+    set_text(c.info, "Guardian HP: {} / {}", hp, max_hp);
+    c.note.assign("Autonomously hunts hostile monsters & defends its Elf summoner.");
     c.tooltip_colour = kTooltipElf;
     c.accent_colour = kSummonBar;
-    return c;
+    return true;
 }
 
 struct Companion {
@@ -249,14 +292,59 @@ std::optional<Companion> find_companion(const WorldState& world, uint32_t type, 
     return Companion{item, item->durability, companion_level(item->level)};
 }
 
-void add_exp_row(PetPanelCard& c, const PetLevelProgress& p) {
-    c.exp_ratio = p.ratio;
-    c.exp_label = p.short_text;
+// A companion's way to its next level, in numbers; the texts are written from these.
+struct LevelNumbers {
+    bool top = false;  // level 50 or above
+    uint64_t have = 0;
+    uint64_t need = 1;
+    uint64_t percent = 0;
+    uint64_t command = 0;  // the CMD the level asks for
+    float ratio = 0.0f;
+};
+
+LevelNumbers level_numbers(const ItemRecord* item, uint8_t level) {
+    const uint64_t L = std::max<uint8_t>(level, 1);
+    LevelNumbers n;
+    if (L >= kPetMaxLevel) {
+        n.top = true;
+        n.ratio = 1.0f;
+        return n;
+    }
+    const auto total = [](uint64_t k) { return 95 * k * k * k + 450 * k; };
+    n.need = std::max<uint64_t>(total(L) - total(L - 1), 1);
+    if (item && item->companion_exp_next != 0) n.need = item->companion_exp_next;
+    n.have = item ? std::min(item->companion_exp, n.need) : 0;
+    const double fraction = static_cast<double>(n.have) / static_cast<double>(n.need);
+    n.percent = std::min<uint64_t>(static_cast<uint64_t>(std::floor(fraction * 100.0)), 100);
+    n.command = 20 * L;
+    n.ratio = static_cast<float>(std::min(fraction, 1.0));
+    return n;
 }
 
-std::optional<PetPanelCard> horse_card(const WorldState& world) {
+void set_level_short_text(std::string& out, const LevelNumbers& n) {
+    if (n.top) out.assign("MAX");
+    else set_text(out, "XP {}%", n.percent);
+}
+
+void append_level_line(std::string& out, const LevelNumbers& n) {
+    if (n.top) {
+        out.append("EXP: MAX LEVEL (Req. 1,000 CMD)");
+        return;
+    }
+    std::array<char, 32> have_buf, need_buf;
+    fmt::format_to(std::back_inserter(out), "XP: {} / {} ({}%) • Req. {} CMD", ui_format_thousands_into(have_buf, n.have),
+                   ui_format_thousands_into(need_buf, n.need), n.percent, n.command);
+}
+
+void add_exp_row(PetPanelCard& c, const LevelNumbers& n) {
+    c.exp_ratio = n.ratio;
+    set_level_short_text(c.exp_label.emplace(), n);
+}
+
+bool horse_card(const WorldState& world, PetPanelCard& c) {
     const std::optional<Companion> horse = find_companion(world, kItemDiruVodev, false);
-    if (!horse) return std::nullopt;
+    if (!horse) return false;
+    reset_card(c);
     const HudStats st = hud_stats(world);
     const int64_t L = horse->level;
     const int64_t absorb = L / 2 + 15;
@@ -265,27 +353,27 @@ std::optional<PetPanelCard> horse_card(const WorldState& world) {
     const int64_t base = st.strength / 10 + st.command / 4 + 270;
     const int64_t low = std::max<int64_t>(p * (base + st.physical_min) / 100, 8);
     const int64_t high = std::max<int64_t>(p * (base + st.physical_max) / 100, low);
-    const PetLevelProgress progress = pet_level_progress(horse->item, horse->level);
-    const std::string lv = level_text(horse->level);
+    const LevelNumbers progress = level_numbers(horse->item, horse->level);
+    std::array<char, 24> lv_buf;
+    const std::string_view lv = level_text(lv_buf, horse->level);
 
-    PetPanelCard c;
-    c.label = fmt::format("Diru Vodev • {}", lv);
-    c.value = fmt::format("{} / 255", horse->life);
-    c.title = fmt::format("DIRU VODEV ({}) [HORSE SLOT]", hud_ascii_upper(lv));
-    c.info = fmt::format("Life: {}/255 • +{} DEF • {}% Absorb • Earthshake: {}~{} DMG", horse->life, defence, absorb,
-                         low, high);
-    c.note = fmt::format("{} • Never lost at 0 HP — heal via Shop Repair, VIP [Shift+R], or Jewel of Bless.",
-                         progress.line);
+    set_text(c.label, "Diru Vodev • {}", lv);
+    set_text(c.value, "{} / 255", horse->life);
+    c.title.assign("DIRU VODEV (");
+    append_upper(c.title, lv);
+    c.title.append(") [HORSE SLOT]");
+    set_text(c.info, "Life: {}/255 • +{} DEF • {}% Absorb • Earthshake: {}~{} DMG", horse->life, defence, absorb, low,
+             high);
+    append_level_line(c.note, progress);
+    c.note.append(" • Never lost at 0 HP — heal via Shop Repair, VIP [Shift+R], or Jewel of Bless.");
     add_exp_row(c, progress);
     c.bar_ratio = static_cast<float>(horse->life) / 255.0f;
     c.bar_colour = life_colour(c.bar_ratio, kLifeBar);
     c.preview_phase = kPhaseHorse;
-    c.mesh_path = horse->item && !trim_unicode_white_space(horse->item->model_path).empty()
-                      ? horse->item->model_path
-                      : std::string(kPets[4].mesh);
+    set_mesh(c, horse->item, kPets[4].mesh);
     c.tooltip_colour = kTooltipDark;
     c.accent_colour = kLifeBar;
-    return c;
+    return true;
 }
 
 int64_t scepter_bonus(const WorldState& world) {
@@ -299,9 +387,10 @@ int64_t scepter_bonus(const WorldState& world) {
     return std::max<int64_t>(s, 0);
 }
 
-std::optional<PetPanelCard> raven_card(const UiState& ui, const WorldState& world) {
+bool raven_card(const UiState& ui, const WorldState& world, PetPanelCard& c) {
     const std::optional<Companion> raven = find_companion(world, kItemVivoDozev, true);
-    if (!raven) return std::nullopt;
+    if (!raven) return false;
+    reset_card(c);
     const HudStats st = hud_stats(world);
     const int64_t L = raven->level;
     const int64_t cmd = st.command;
@@ -313,32 +402,34 @@ std::optional<PetPanelCard> raven_card(const UiState& ui, const WorldState& worl
     const int64_t speed = L * 820 / 1024 + cmd / 50 + 20;
     const int64_t interval = 1050 - std::min<int64_t>(6 * speed, 570);
     const RavenModeText& mode = kRavenModes[std::min<size_t>(ui.actions.raven_mode, kRavenModes.size() - 1)];
-    const PetLevelProgress progress = pet_level_progress(raven->item, raven->level);
-    const std::string lv = level_text(raven->level);
+    const LevelNumbers progress = level_numbers(raven->item, raven->level);
+    std::array<char, 24> lv_buf;
+    const std::string_view lv = level_text(lv_buf, raven->level);
 
-    PetPanelCard c;
-    c.label = fmt::format("Vivo Dozev • {}", lv);
-    c.value = fmt::format("{} / 255", raven->life);
-    c.title = fmt::format("VIVO DOZEV ({}) [MODE: {}]", hud_ascii_upper(lv), mode.pill);
-    c.info = fmt::format("ATK: {}~{}{} • SPD {} ({}ms) • 30% AoE Splash", atk_low, atk_high,
-                         s >= 1 ? fmt::format(" (+{}% Scepter)", s) : std::string(), speed, interval);
-    c.note = fmt::format("{} • {} • Never lost at 0 HP (Shop Repair / VIP [Shift+R] / Bless).", mode.description,
-                         progress.line);
-    c.pill_word = std::string(mode.pill);
+    set_text(c.label, "Vivo Dozev • {}", lv);
+    set_text(c.value, "{} / 255", raven->life);
+    c.title.assign("VIVO DOZEV (");
+    append_upper(c.title, lv);
+    fmt::format_to(std::back_inserter(c.title), ") [MODE: {}]", mode.pill);
+    set_text(c.info, "ATK: {}~{}", atk_low, atk_high);
+    if (s >= 1) fmt::format_to(std::back_inserter(c.info), " (+{}% Scepter)", s);
+    fmt::format_to(std::back_inserter(c.info), " • SPD {} ({}ms) • 30% AoE Splash", speed, interval);
+    set_text(c.note, "{} • ", mode.description);
+    append_level_line(c.note, progress);
+    c.note.append(" • Never lost at 0 HP (Shop Repair / VIP [Shift+R] / Bless).");
+    c.pill_word.assign(mode.pill);
     c.pill_colour = mode.colour;
     add_exp_row(c, progress);
     c.bar_ratio = static_cast<float>(raven->life) / 255.0f;
     c.bar_colour = life_colour(c.bar_ratio, kLifeBar);
     c.preview_phase = kPhaseRaven;
-    c.mesh_path = raven->item && !trim_unicode_white_space(raven->item->model_path).empty()
-                      ? raven->item->model_path
-                      : std::string(kPets[5].mesh);
+    set_mesh(c, raven->item, kPets[5].mesh);
     c.tooltip_colour = kTooltipDark;
     c.accent_colour = mode.colour;
-    return c;
+    return true;
 }
 
-std::optional<PetPanelCard> pet_slot_card(const WorldState& world) {
+bool pet_slot_card(const WorldState& world, PetPanelCard& c) {
     const bool stand_in = offline_stand_ins(world);
     const ItemRecord* item = nullptr;
     int64_t type = 0;
@@ -348,7 +439,8 @@ std::optional<PetPanelCard> pet_slot_card(const WorldState& world) {
         item = equipped_where(world, [](const ItemRecord& i) { return i.slot == kSlotPet; });
         if (item) type = item->type_id;
     }
-    if (type < 1) return std::nullopt;
+    if (type < 1) return false;
+    reset_card(c);
 
     std::string_view name = "Companion", mesh = kAngelMesh, note = "Equipped VardoZo Guardian / Mount.";
     if (type == kRediroItem) {
@@ -366,36 +458,32 @@ std::optional<PetPanelCard> pet_slot_card(const WorldState& world) {
             }
         }
     }
-    PetPanelCard c;
     const std::string_view own_name = item ? trim_unicode_white_space(item->display_name) : std::string_view();
-    c.label = own_name.empty() ? std::string(name) : std::string(own_name);
+    c.label.assign(own_name.empty() ? name : own_name);
     const uint8_t level = companion_level(item ? item->level : 1);
     if (type == kItemDiruVodev || type == kItemVivoDozev) {
-        c.label = fmt::format("{} Lv.{}", name, level);
-        add_exp_row(c, pet_level_progress(item, level));
+        set_text(c.label, "{} Lv.{}", name, level);
+        add_exp_row(c, level_numbers(item, level));
     }
     const uint32_t life = item ? item->durability : 255;
-    c.value = fmt::format("{} / 255", life);
-    c.title = fmt::format("{} [PET SLOT]", hud_ascii_upper(c.label));
-    c.info = fmt::format("Guardian / Mount HP: {} / 255", life);
-    c.note = std::string(note);
+    set_text(c.value, "{} / 255", life);
+    append_upper(c.title, c.label);
+    c.title.append(" [PET SLOT]");
+    set_text(c.info, "Guardian / Mount HP: {} / 255", life);
+    c.note.assign(note);
     c.bar_ratio = static_cast<float>(life) / 255.0f;
     c.bar_colour = life_colour(c.bar_ratio, kPetBar);
-    c.mesh_path = item && !trim_unicode_white_space(item->model_path).empty() ? item->model_path : std::string(mesh);
+    set_mesh(c, item, mesh);
     c.preview_phase = kPhasePetSlot;
     c.tooltip_colour = kTooltipGold;
     c.accent_colour = kPetBar;
-    return c;
+    return true;
 }
 
 float row_height(const PetPanelCard& c) { return c.exp_label ? kRowWithExp : kRowPlain; }
 
-bool inside(glm::vec2 p, float x, float y, float w, float h) {
-    return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h;
-}
-
 void gauge(UiState& ui, std::vector<UiQuad>& quads, UiRect track, float ratio, glm::vec3 rgb) {
-    quads.push_back(hud_quad(ui, track, kTrack, glm::vec4(0.0f), glm::vec3(0.0f), kHudModeSolid, glm::vec4(0.0f)));
+    quads.push_back(hud_quad(ui, track, kPetTrack, glm::vec4(0.0f), glm::vec3(0.0f), kHudModeSolid, glm::vec4(0.0f)));
     if (ratio > 0.01f) {
         quads.push_back(hud_quad(ui, {track.x, track.y, track.w * bar_of(ratio), track.h}, glm::vec4(rgb, 0.96f),
                                  glm::vec4(0.0f), glm::vec3(0.0f), kHudModeSolid, glm::vec4(0.0f)));
@@ -405,62 +493,39 @@ void gauge(UiState& ui, std::vector<UiQuad>& quads, UiRect track, float ratio, g
 }  // namespace
 
 PetLevelProgress pet_level_progress(const ItemRecord* item, uint8_t level) {
-    const uint64_t L = std::max<uint8_t>(level, 1);
+    const LevelNumbers n = level_numbers(item, level);
     PetLevelProgress p;
-    if (L >= kPetMaxLevel) {
-        p.short_text = "MAX";
-        p.line = "EXP: MAX LEVEL (Req. 1,000 CMD)";
-        p.ratio = 1.0f;
-        return p;
-    }
-    const auto total = [](uint64_t n) { return 95 * n * n * n + 450 * n; };
-    uint64_t need = std::max<uint64_t>(total(L) - total(L - 1), 1);
-    if (item && item->companion_exp_next != 0) need = item->companion_exp_next;
-    const uint64_t have = item ? std::min(item->companion_exp, need) : 0;
-    const double fraction = static_cast<double>(have) / static_cast<double>(need);
-    const uint64_t percent = std::min<uint64_t>(static_cast<uint64_t>(std::floor(fraction * 100.0)), 100);
-    p.short_text = fmt::format("XP {}%", percent);
-    p.line = fmt::format("XP: {} / {} ({}%) • Req. {} CMD", ui_format_thousands(have), ui_format_thousands(need),
-                         percent, 20 * L);
-    p.ratio = static_cast<float>(std::min(fraction, 1.0));
+    set_level_short_text(p.short_text, n);
+    append_level_line(p.line, n);
+    p.ratio = n.ratio;
     return p;
 }
 
-namespace {
-
-// At most one row of each kind, so the drawing path keeps the list in a fixed array, not the heap.
-struct PetCardList {
-    std::array<PetPanelCard, 5> cards;
-    size_t count = 0;
-    void add(std::optional<PetPanelCard>&& c) {
-        if (c) cards[count++] = std::move(*c);
-    }
-    std::span<const PetPanelCard> view() const { return {cards.data(), count}; }
-};
-
-void build_pet_cards(const UiState& ui, const WorldState& world, PetCardList& list, bool* has_quiver) {
-    std::optional<PetPanelCard> quiver = quiver_card(world);
-    if (has_quiver) *has_quiver = quiver.has_value();
-    list.add(std::move(quiver));
-    list.add(summon_card(world));
-    list.add(horse_card(world));
-    list.add(raven_card(ui, world));
-    list.add(pet_slot_card(world));
+void hud_build_pet_cards(const UiState& ui, const WorldState& world, PetCardList& list, bool* has_quiver) {
+    list.count = 0;
+    const auto add = [&](bool made) {
+        if (made) ++list.count;
+        return made;
+    };
+    const bool quiver = add(quiver_card(world, list.cards[list.count]));
+    if (has_quiver) *has_quiver = quiver;
+    add(summon_card(world, list.cards[list.count]));
+    add(horse_card(world, list.cards[list.count]));
+    add(raven_card(ui, world, list.cards[list.count]));
+    add(pet_slot_card(world, list.cards[list.count]));
 }
-
-}  // namespace
 
 std::vector<PetPanelCard> hud_pet_cards(const UiState& ui, const WorldState& world, bool* has_quiver) {
     PetCardList list;
-    build_pet_cards(ui, world, list, has_quiver);
-    return std::vector<PetPanelCard>(std::make_move_iterator(list.cards.begin()),
-                                     std::make_move_iterator(list.cards.begin() + static_cast<std::ptrdiff_t>(list.count)));
+    hud_build_pet_cards(ui, world, list, has_quiver);
+    const std::span<const PetPanelCard> cards = list.view();
+    return std::vector<PetPanelCard>(cards.begin(), cards.end());
 }
 
 std::string_view hud_pets_title(const WorldState& world, bool has_quiver) {
-    const std::string key = class_key(world);
-    if (key == "fairyelf") return "PETS • SUMMON • AMMO";
-    if (key == "darklord") return "PETS • HORSE • RAVEN";
+    const std::string_view code = class_code(world);
+    if (ascii_iequals(code, "fairyelf")) return "PETS • SUMMON • AMMO";
+    if (ascii_iequals(code, "darklord")) return "PETS • HORSE • RAVEN";
     return has_quiver ? "PETS & AMMUNITION" : "PETS & GUARDIANS";
 }
 
@@ -468,9 +533,8 @@ void hud_pets_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRe
                     std::vector<UiRect>& blockers, float& y, const WorldState& world, glm::vec2 pointer,
                     HudTooltipCard& tooltip) {
     bool has_quiver = false;
-    PetCardList list;
-    build_pet_cards(ui, world, list, &has_quiver);
-    const std::span<const PetPanelCard> cards = list.view();
+    hud_build_pet_cards(ui, world, ui.hud_pet_rows, &has_quiver);
+    const std::span<const PetPanelCard> cards = ui.hud_pet_rows.view();
     if (cards.empty()) return;
     const float y0 = y;
     const bool expanded = !ui.actions.pets_panel_collapsed;
@@ -522,12 +586,10 @@ void hud_pets_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRe
         if (c.is_icon) {
             ui_draw_sprite_fit(ui, quads, c.icon_key, {27.0f, frame_y + 1.0f, 24.0f, 24.0f}, 1.0f, glm::vec4(1.0f));
         } else if (!c.mesh_path.empty()) {
-            UiItemPreviewRequest preview;
-            preview.mesh_name = c.mesh_path;
+            UiItemPreviewRequest& preview = ui_push_item_preview(ui, c.mesh_path);
             preview.rect = {25.0f, frame_y - 1.0f, 28.0f, 28.0f};
             preview.turn = c.preview_phase;
             preview.hover = hovered ? 1 : 0;
-            ui.item_preview_requests.push_back(std::move(preview));
         }
 
         const bool with_exp = c.exp_label.has_value();

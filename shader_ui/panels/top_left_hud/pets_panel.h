@@ -3,8 +3,11 @@
 // previews, EXP rows for the two Dark Lord companions and a hover tooltip.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +25,7 @@ namespace zo {
 struct UiState;
 struct WorldState;
 
-// One row of the card, built fresh each frame.
+// One row of the card, rewritten each frame.
 struct PetPanelCard {
     std::string label;
     std::string value;
@@ -52,6 +55,17 @@ struct PetLevelProgress {
 // The EXP a companion item has toward its next level; level 0 counts as 1, 50 and above is the top.
 PetLevelProgress pet_level_progress(const ItemRecord* item, uint8_t level);
 
+// At most one row of each kind, in a fixed array: the card's rows live in the UI state and are
+// rewritten each frame over the last frame's strings.
+struct PetCardList {
+    std::array<PetPanelCard, 5> cards;
+    size_t count = 0;
+    std::span<const PetPanelCard> view() const { return {cards.data(), count}; }
+};
+
+// Writes the rows the hero has now over `list`, in drawing order; `has_quiver` tells whether the
+// first is the quiver.
+void hud_build_pet_cards(const UiState& ui, const WorldState& world, PetCardList& list, bool* has_quiver = nullptr);
 // The rows the hero has now, in drawing order (quiver, summon, horse, raven, pet slot); `has_quiver`
 // tells whether the first is the quiver.
 std::vector<PetPanelCard> hud_pet_cards(const UiState& ui, const WorldState& world, bool* has_quiver = nullptr);

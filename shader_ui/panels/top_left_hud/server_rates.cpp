@@ -11,6 +11,7 @@
 #include "platform/utf8.h"
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/panels/hud/hud_common.h"
+#include "shader_ui/panels/top_left_hud/top_left_style.h"
 #include "shader_ui/ui_input.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/world_state.h"
@@ -26,10 +27,6 @@ constexpr std::string_view kPartyValueGold = "+{}% Pool ({}P Gold)";
 constexpr std::string_view kPartyValue = "+{}% Pool ({}P)";
 constexpr std::string_view kOffPrefix = "Off";
 
-constexpr glm::vec4 kGold{0.945f, 0.825f, 0.565f, 1.0f};
-constexpr glm::vec4 kLight{0.955f, 0.93f, 0.89f, 1.0f};
-constexpr glm::vec4 kGrey{0.715f, 0.685f, 0.645f, 1.0f};
-constexpr glm::vec4 kWarm{0.855f, 0.73f, 0.525f, 1.0f};
 constexpr glm::vec4 kDim{0.575f, 0.55f, 0.52f, 1.0f};
 constexpr float kTextSize = 10.6f;
 constexpr float kRowPitch = 20.0f;

@@ -14,6 +14,7 @@
 #include "shader_ui/panels/top_left_hud/faction_card.h"
 #include "shader_ui/panels/top_left_hud/hud_events.h"
 #include "shader_ui/panels/party_matching.h"
+#include "shader_ui/panels/top_left_hud/top_left_style.h"
 #include "shader_ui/panels/widgets/typography.h"
 #include "shader_ui/panels/widgets/window_chrome.h"
 #include "shader_ui/text_drawing.h"
@@ -32,8 +33,6 @@ constexpr glm::vec4 kTintPlain{0.88f, 0.85f, 0.80f, 0.92f};
 constexpr glm::vec4 kPartyAccent{0.863f, 0.694f, 0.361f, 1.0f};
 constexpr float kRowTextSize = 10.6f;
 constexpr float kRowX = 16.0f;
-constexpr float kRowW = 214.0f;
-constexpr float kRowH = 28.0f;
 constexpr uint32_t kCountdownGoldBelow = 601;
 constexpr uint16_t kBattlePassTopFloor = 30;
 constexpr uint32_t kPremiumDanceTotal = 44;

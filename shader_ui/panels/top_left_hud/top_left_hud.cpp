@@ -17,6 +17,7 @@
 #include "shader_ui/panels/top_left_hud/hud_events.h"
 #include "shader_ui/panels/top_left_hud/pets_panel.h"
 #include "shader_ui/panels/top_left_hud/shortcut_cards.h"
+#include "shader_ui/panels/top_left_hud/top_left_style.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/chat_and_events.h"
 #include "world_sim/world_state.h"
@@ -25,8 +26,6 @@ namespace zo {
 namespace {
 
 constexpr float kColumnX = 16.0f;
-constexpr float kRowW = 214.0f;
-constexpr float kRowH = 28.0f;
 constexpr float kFirstCardY = 48.0f;
 constexpr float kCardGap = 4.0f;
 constexpr float kTrackerGap = 10.0f;

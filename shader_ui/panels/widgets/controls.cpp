@@ -7,32 +7,12 @@
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/widgets/typography.h"
+#include "shader_ui/panels/widgets/widget_common.h"
 #include "shader_ui/text_drawing.h"
 #include "shader_ui/ui_state.h"
 
 namespace zo {
 namespace {
-
-constexpr float kWidgetShader = static_cast<float>(UiShader::Widget);
-constexpr glm::vec4 kNoBorder{0.0f};
-
-UiQuad widget_quad(const UiState& ui, UiRect r, glm::vec4 params, glm::vec4 color = glm::vec4(1.0f),
-                   glm::vec4 border = glm::vec4(0.0f)) {
-    UiQuad q;
-    q.rect = glm::vec4(r.x, r.y, r.w, r.h);
-    q.uv_rect = ui_atlas_white(ui.text_atlas);
-    q.color = color;
-    q.border_color = border;
-    q.geom_params = glm::vec4(0.0f, 0.0f, 0.0f, kWidgetShader);
-    q.shader_params = params;
-    return q;
-}
-
-void add_region(std::vector<ClickRegion>& regions, const UiAction& action, UiRect r) {
-    regions.push_back(ClickRegion{action, r.x, r.y, r.w, r.h});
-}
-
-UiRect rounded(UiRect r) { return {std::round(r.x), std::round(r.y), std::round(r.w), std::round(r.h)}; }
 
 float b2f(bool b) { return b ? 1.0f : 0.0f; }
 

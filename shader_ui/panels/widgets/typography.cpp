@@ -1,21 +1,21 @@
 #include "shader_ui/panels/widgets/typography.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/utf8.h"
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/atlas/utf8_codepoints.h"
+#include "shader_ui/panels/widgets/widget_common.h"
 #include "shader_ui/text_drawing.h"
 #include "shader_ui/ui_state.h"
 
 namespace zo {
 namespace {
 
-constexpr float kWidgetShader = static_cast<float>(UiShader::Widget);
-
-UiQuad widget_quad(const UiState& ui, UiRect r, glm::vec4 color, glm::vec4 params) {
+UiQuad tinted_widget_quad(const UiState& ui, UiRect r, glm::vec4 color, glm::vec4 params) {
     UiQuad q;
     q.rect = glm::vec4(r.x, r.y, r.w, r.h);
     q.uv_rect = ui_atlas_white(ui.text_atlas);
@@ -92,7 +92,7 @@ void ui_draw_nine_slice(UiState& ui, std::vector<UiQuad>& quads, std::string_vie
                         glm::vec4 color) {
     if (key == kRecessedFieldKey) {
         // Callers ask for the highlighted field with a red above 1.
-        quads.push_back(widget_quad(ui, rect, glm::vec4(1.0f),
+        quads.push_back(tinted_widget_quad(ui, rect, glm::vec4(1.0f),
                                     glm::vec4(color.r > 1.05f ? 1.0f : 0.0f, 17.0f, 0.0f, 0.0f)));
         return;
     }
@@ -128,7 +128,7 @@ void ui_draw_nine_slice(UiState& ui, std::vector<UiQuad>& quads, std::string_vie
 void ui_draw_h_three_slice(UiState& ui, std::vector<UiQuad>& quads, std::string_view key, UiRect rect, float cap,
                            glm::vec4 color) {
     if (key == kStatPlaqueKey) {
-        quads.push_back(widget_quad(ui, rect, glm::vec4(1.0f), glm::vec4(0.0f, 17.0f, 0.0f, 0.0f)));
+        quads.push_back(tinted_widget_quad(ui, rect, glm::vec4(1.0f), glm::vec4(0.0f, 17.0f, 0.0f, 0.0f)));
         return;
     }
     const auto region = ui_atlas_region(ui.text_atlas, key);
@@ -148,7 +148,7 @@ void ui_draw_h_three_slice(UiState& ui, std::vector<UiQuad>& quads, std::string_
 }
 
 void ui_draw_panel_frame(UiState& ui, std::vector<UiQuad>& quads, UiRect rect, bool accent, bool highlight) {
-    quads.push_back(widget_quad(ui, rect, glm::vec4(1.0f),
+    quads.push_back(tinted_widget_quad(ui, rect, glm::vec4(1.0f),
                                 glm::vec4(highlight ? 1.0f : 0.0f, 17.0f, accent ? 3.0f : 0.0f, 0.0f)));
     if (!accent) return;
     const glm::vec4 strip = highlight ? glm::vec4(0.945f, 0.825f, 0.565f, 1.0f) : glm::vec4(0.863f, 0.694f, 0.361f, 1.0f);
@@ -248,13 +248,133 @@ float ui_text_baseline_for_centre(UiState& ui, uint8_t style, float size, float 
     return std::round(g.height * 0.5f + (centre_y - 0.65f) + g.y_offset);
 }
 
+namespace {
+
+// The shrink rule's sizes: step j is 0.5 below step j - 1, down to the floor. Repeated subtraction
+// of 0.5 is exact below 2^22, so step j equals size - 0.5 j.
+float fit_step(float size, size_t j) { return std::max(size - 0.5f * static_cast<float>(j), kFitMinSize); }
+
+// The first step at or below the floor: the rule settles there without measuring it.
+size_t fit_last_step(float size) {
+    size_t j = 1;
+    while (fit_step(size, j) > kFitMinSize + 0.01f) ++j;
+    return j;
+}
+
+// The shrink rule as written: measure, and step down while the text is wider than the width.
+float fit_by_steps(TextAtlas& atlas, std::string_view text, float width, uint8_t style, float size, size_t first,
+                   size_t last) {
+    for (size_t j = first; j < last; ++j) {
+        if (!(ui_measure_text(atlas, style, fit_step(size, j), text) > width)) return fit_step(size, j);
+    }
+    return fit_step(size, last);
+}
+
+// A glyph's cache entry is rasterised at the size that first asks for its key, and nearby sizes
+// share a key: a fitter that asked for sizes in another order than the step loop would cache other
+// advances and settle elsewhere. So every size the loop would measure is asked for, in its order.
+
+// The text's distinct codepoints with their counts; non-ASCII ones beyond the list's room make it
+// fall back to the step loop.
+struct GlyphCounts {
+    std::array<uint32_t, 128> ascii{};
+    std::array<uint32_t, 32> other_cp{};
+    std::array<uint32_t, 32> other_count{};
+    size_t others = 0;
+    bool overflow = false;
+    void add(uint32_t cp) {
+        if (cp < 128) {
+            ++ascii[cp];
+            return;
+        }
+        for (size_t i = 0; i < others; ++i) {
+            if (other_cp[i] == cp) {
+                ++other_count[i];
+                return;
+            }
+        }
+        if (others == other_cp.size()) {
+            overflow = true;
+            return;
+        }
+        other_cp[others] = cp;
+        other_count[others++] = 1;
+    }
+};
+
+// A text's width at one size, with its advances and its kerning summed apart, and its glyphs counted.
+struct WidthParts {
+    float width = 0.0f;  // exactly what ui_measure_text gives
+    double advances = 0.0;
+    double kerning = 0.0;
+};
+
+WidthParts measure_parts(TextAtlas& atlas, uint8_t style, float size, std::string_view text, GlyphCounts& counts) {
+    WidthParts w;
+    uint32_t previous = 0;
+    for (size_t i = 0; i < text.size();) {
+        const bool first = i == 0;
+        const uint32_t cp = ui_next_codepoint(text, i);
+        if (!first) {
+            const float k = ui_kerning(atlas, style, size, previous, cp);
+            w.width += k;
+            w.kerning += k;
+        }
+        const float a = ui_glyph(atlas, style, size, cp).advance;
+        w.width += a;
+        w.advances += a;
+        counts.add(cp);
+        previous = cp;
+    }
+    return w;
+}
+
+// The sum of the text's advances at `size`, from its counted glyphs; each is asked for once, which
+// caches what a whole walk at this size would.
+double counted_advances(TextAtlas& atlas, uint8_t style, float size, const GlyphCounts& counts) {
+    double sum = 0.0;
+    for (uint32_t cp = 0; cp < 128; ++cp) {
+        if (counts.ascii[cp] == 0) continue;
+        sum += counts.ascii[cp] * static_cast<double>(ui_glyph(atlas, style, size, cp).advance);
+    }
+    for (size_t i = 0; i < counts.others; ++i)
+        sum += counts.other_count[i] * static_cast<double>(ui_glyph(atlas, style, size, counts.other_cp[i]).advance);
+    return sum;
+}
+
+}  // namespace
+
+// The step loop measured the whole text at every step, so a long text cost a whole walk per half
+// point. This finds the same step with one whole walk, one look-up per distinct glyph per step, and
+// whole walks only near the answer:
+//  - an ordinary style's advances and kerning are whole pixels, so below 2^24 their sums are exact
+//    in any order, and kerning only tightens as the size grows;
+//  - so at step j, width(j) >= advances(j) + kerning(top): while that bound passes the width, step
+//    j fails without being measured;
+//  - from the first step the bound does not rule out, the steps are measured whole, as the loop would.
+// The combat style's advances are fractional; it keeps the plain loop.
 float ui_fit_text_size(UiState& ui, std::string_view text, float width, uint8_t style, float size) {
     if (text.empty() || !(width > 4.0f) || !(size > kFitMinSize)) return size;
-    while (ui_measure_text(ui.text_atlas, style, size, text) > width) {
-        size = std::max(size - 0.5f, kFitMinSize);
-        if (size <= kFitMinSize + 0.01f) break;
+    TextAtlas& atlas = ui.text_atlas;
+    constexpr float kLargestBoundedSize = 4096.0f;  // far above any UI size; keeps the step count small
+    if (ui_fold_style(style) == kTextStyleCombat || !(size < kLargestBoundedSize)) {
+        float s = size;
+        while (ui_measure_text(atlas, style, s, text) > width) {
+            s = std::max(s - 0.5f, kFitMinSize);
+            if (s <= kFitMinSize + 0.01f) break;
+        }
+        return s;
     }
-    return size;
+    GlyphCounts counts;
+    const WidthParts top = measure_parts(atlas, style, size, text, counts);
+    if (!(top.width > width)) return size;
+    const size_t last = fit_last_step(size);
+    if (counts.overflow || !(top.advances - top.kerning < 16777216.0))
+        return fit_by_steps(atlas, text, width, style, size, 1, last);
+    const double limit = static_cast<double>(width) - top.kerning;
+    size_t j = 1;
+    while (j < last && counted_advances(atlas, style, fit_step(size, j), counts) > limit) ++j;
+    return fit_by_steps(atlas, text, width, style, size, j, last);
 }
 
 void ui_draw_text_right_mid(UiState& ui, std::vector<UiQuad>& quads, std::string_view text, float x, float centre_y,

@@ -9,35 +9,16 @@
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/text_formatters.h"
 #include "shader_ui/panels/widgets/typography.h"
+#include "shader_ui/panels/widgets/widget_common.h"
 #include "shader_ui/text_drawing.h"
 #include "shader_ui/ui_state.h"
 
 namespace zo {
 namespace {
 
-constexpr float kWidgetShader = static_cast<float>(UiShader::Widget);
-constexpr glm::vec4 kNoBorder{0.0f};
 constexpr glm::vec4 kTabIdleLabel{0.575f, 0.55f, 0.52f, 1.0f};
 constexpr float kTabBarInset = 16.0f;
 constexpr float kTabBarWidth = 288.0f;
-
-UiQuad widget_quad(const UiState& ui, UiRect r, glm::vec4 params, glm::vec4 color = glm::vec4(1.0f),
-                   glm::vec4 border = glm::vec4(0.0f)) {
-    UiQuad q;
-    q.rect = glm::vec4(r.x, r.y, r.w, r.h);
-    q.uv_rect = ui_atlas_white(ui.text_atlas);
-    q.color = color;
-    q.border_color = border;
-    q.geom_params = glm::vec4(0.0f, 0.0f, 0.0f, kWidgetShader);
-    q.shader_params = params;
-    return q;
-}
-
-void add_region(std::vector<ClickRegion>& regions, const UiAction& action, UiRect r) {
-    regions.push_back(ClickRegion{action, r.x, r.y, r.w, r.h});
-}
-
-UiRect rounded(UiRect r) { return {std::round(r.x), std::round(r.y), std::round(r.w), std::round(r.h)}; }
 
 void gold_outline(UiState& ui, std::vector<UiQuad>& quads, UiRect r, bool hovered) {
     ui_push_solid_quad_params(ui, quads, r, hovered ? kUiDarkFillHover : kUiDarkFill, hovered ? kUiGold : kUiBronze, 1.0f);
@@ -311,7 +292,8 @@ void ui_draw_window_chrome(UiState& ui, std::vector<UiQuad>& quads, std::vector<
     blockers.push_back(rect);
     // Clicks on the panel do not fall through to what lies under it.
     add_region(regions, UiAction{}, rect);
-    ui_title_bar(ui, quads, rect, 34.0f, ui_title_case(title));
+    std::array<char, 96> title_buf;  // window titles are short; a longer one is cut
+    ui_title_bar(ui, quads, rect, 34.0f, ui_title_case_into(title_buf, title));
     UiRect close{rect.x + rect.w - 32.0f, rect.y + 5.0f, 24.0f, 24.0f};
     ui_close_button(ui, quads, regions, close, close_action, cursor);
 }

@@ -17,7 +17,7 @@ using ::testing::HasSubstr;
 using GpuStreaming = VulkanFixture;
 
 template <typename T>
-std::span<const uint8_t> bytes_of(const std::vector<T>& v) {
+std::span<const uint8_t> vector_bytes(const std::vector<T>& v) {
     return {reinterpret_cast<const uint8_t*>(v.data()), v.size() * sizeof(T)};
 }
 
@@ -57,7 +57,7 @@ TEST_F(GpuStreaming, SmallObjectsShareMemoryBlocksAndDescriptorPools) {
     EXPECT_GE(during.allocations, before.allocations + 1500);
     EXPECT_LE(during.blocks, before.blocks + 1);  // 1500 x 256 bytes fit one block
     std::vector<uint32_t> word = {42};
-    ASSERT_TRUE(queue_write_buffer(queue, buffers.back(), 0, bytes_of(word)));
+    ASSERT_TRUE(queue_write_buffer(queue, buffers.back(), 0, vector_bytes(word)));
     for (size_t i = 0; i < buffers.size(); ++i) {
         release(device, groups[i]);
         release(device, buffers[i]);
@@ -71,11 +71,11 @@ TEST_F(GpuStreaming, QueueWritesLandInCallOrderWithinOneSubmission) {
     // 200 small writes side by side, then two overlapping ones: the later one wins where they meet.
     for (uint32_t i = 0; i < 200; ++i) {
         std::vector<uint32_t> v(4, i);
-        ASSERT_TRUE(queue_write_buffer(queue, buf, i * 16, bytes_of(v)));
+        ASSERT_TRUE(queue_write_buffer(queue, buf, i * 16, vector_bytes(v)));
     }
     std::vector<uint32_t> first(16, 0xAAAAAAAAu), second(16, 0xBBBBBBBBu);
-    ASSERT_TRUE(queue_write_buffer(queue, buf, 3200, bytes_of(first)));
-    ASSERT_TRUE(queue_write_buffer(queue, buf, 3232, bytes_of(second)));
+    ASSERT_TRUE(queue_write_buffer(queue, buf, 3200, vector_bytes(first)));
+    ASSERT_TRUE(queue_write_buffer(queue, buf, 3232, vector_bytes(second)));
     auto bytes = read_buffer(device, queue, buf, 4096);
     std::vector<uint32_t> out(1024);
     std::memcpy(out.data(), bytes.data(), 4096);
@@ -89,10 +89,10 @@ TEST_F(GpuStreaming, QueueWritesLandInCallOrderWithinOneSubmission) {
     // A write to a read-back buffer is visible to a read with no submission in between.
     auto mapped = *create_buffer(device, {"mapped_read", 16, BufferUsageMapRead | BufferUsageCopyDst});
     std::vector<uint32_t> four = {1, 2, 3, 4};
-    ASSERT_TRUE(queue_write_buffer(queue, mapped, 0, bytes_of(four)));
+    ASSERT_TRUE(queue_write_buffer(queue, mapped, 0, vector_bytes(four)));
     auto read = read_mapped_buffer(device, mapped, 0, 16);
     ASSERT_TRUE(read);
-    EXPECT_EQ(*read, std::vector<uint8_t>(bytes_of(four).begin(), bytes_of(four).end()));
+    EXPECT_EQ(*read, std::vector<uint8_t>(vector_bytes(four).begin(), vector_bytes(four).end()));
 }
 
 TEST_F(GpuStreaming, MappedWritesWaitUntilTheGpuIsDoneWithTheBuffer) {
@@ -107,14 +107,14 @@ TEST_F(GpuStreaming, MappedWritesWaitUntilTheGpuIsDoneWithTheBuffer) {
         ASSERT_TRUE(queue_submit(queue, {*cb}));
     };
     std::vector<uint32_t> one(4, 1), two(4, 2);
-    ASSERT_TRUE(write_mapped_buffer(device, upload, 0, bytes_of(one)));
+    ASSERT_TRUE(write_mapped_buffer(device, upload, 0, vector_bytes(one)));
     copy_to(a);
-    ASSERT_TRUE(write_mapped_buffer(device, upload, 0, bytes_of(two)));  // after the copy above has read
+    ASSERT_TRUE(write_mapped_buffer(device, upload, 0, vector_bytes(two)));  // after the copy above has read
     copy_to(b);
-    EXPECT_EQ(read_buffer(device, queue, a, 16), std::vector<uint8_t>(bytes_of(one).begin(), bytes_of(one).end()));
-    EXPECT_EQ(read_buffer(device, queue, b, 16), std::vector<uint8_t>(bytes_of(two).begin(), bytes_of(two).end()));
-    EXPECT_FALSE(write_mapped_buffer(device, a, 0, bytes_of(one)));     // not MapWrite
-    EXPECT_FALSE(write_mapped_buffer(device, upload, 8, bytes_of(one)));  // past the end
+    EXPECT_EQ(read_buffer(device, queue, a, 16), std::vector<uint8_t>(vector_bytes(one).begin(), vector_bytes(one).end()));
+    EXPECT_EQ(read_buffer(device, queue, b, 16), std::vector<uint8_t>(vector_bytes(two).begin(), vector_bytes(two).end()));
+    EXPECT_FALSE(write_mapped_buffer(device, a, 0, vector_bytes(one)));     // not MapWrite
+    EXPECT_FALSE(write_mapped_buffer(device, upload, 8, vector_bytes(one)));  // past the end
 }
 
 // Expected bytes are the formats' own encodings: unorm8 round(v * 255), IEEE 754 binary16
@@ -164,7 +164,7 @@ TEST_F(GpuStreaming, ClearBufferAndIndirectDispatchAndDraw) {
     // clear_buffer zeroes exactly its range.
     auto data = *create_buffer(device, {"cleared", 64, BufferUsageCopySrc | BufferUsageCopyDst});
     std::vector<uint32_t> ones(16, 0xFFFFFFFFu);
-    ASSERT_TRUE(queue_write_buffer(queue, data, 0, bytes_of(ones)));
+    ASSERT_TRUE(queue_write_buffer(queue, data, 0, vector_bytes(ones)));
     auto enc = create_command_encoder(device, "clear_buffer");
     clear_buffer(enc, data, 16, 32);
     auto cb = finish(std::move(enc));
@@ -178,11 +178,11 @@ TEST_F(GpuStreaming, ClearBufferAndIndirectDispatchAndDraw) {
     // A dispatch and a draw whose arguments a copy wrote into the Indirect buffer just before.
     std::vector<uint32_t> args = {2, 1, 1, 0, 3, 1, 0, 0};  // dispatch (x, y, z), pad, draw (3 vertices, 1 instance)
     auto indirect = *create_buffer(device, {"indirect_args", 32, BufferUsageIndirect | BufferUsageCopyDst});
-    auto staging = *create_buffer_init(device, "indirect_staging", bytes_of(args), BufferUsageCopySrc);
+    auto staging = *create_buffer_init(device, "indirect_staging", vector_bytes(args), BufferUsageCopySrc);
     constexpr uint32_t count = 100;
     auto values = *create_buffer(device, {"fill_values", count * 4, BufferUsageStorage | BufferUsageCopySrc});
     std::vector<uint32_t> params = {count, 7, 0, 0};
-    auto ubuf = *create_buffer_init(device, "fill_ubuf", bytes_of(params), BufferUsageUniform);
+    auto ubuf = *create_buffer_init(device, "fill_ubuf", vector_bytes(params), BufferUsageUniform);
     auto bgl = *create_bind_group_layout(device, {"fill_bgl", {storage_entry(0, ShaderStageCompute, false), uniform_entry(1, ShaderStageCompute)}});
     auto bg = *create_bind_group(device, {"fill_bg", bgl, {bind_buffer(0, values), bind_buffer(1, ubuf)}});
     auto compute = create_compute_pipeline(device, {"fill_pipeline", *create_pipeline_layout(device, {"fill_pl", {bgl}}),

@@ -18,7 +18,14 @@
 namespace zo {
 namespace {
 
-using namespace zo::test;
+using test::NullGpu;
+using test::PackFile;
+using test::TempDir;
+using test::make_null_gpu;
+using test::pack_set_of;
+using test::pattern_image;
+using test::png_of;
+using test::small_map_file;
 
 std::vector<uint8_t> json_bytes(const std::string& s) { return {s.begin(), s.end()}; }
 

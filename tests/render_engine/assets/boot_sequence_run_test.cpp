@@ -20,7 +20,14 @@
 namespace zo {
 namespace {
 
-using namespace zo::test;
+using test::NullGpu;
+using test::PackFile;
+using test::TempDir;
+using test::make_null_gpu;
+using test::pack_set_of;
+using test::settings_host_in;
+using test::small_map_file;
+using test::write_pack;
 
 std::vector<PackFile> fixture_files() {
     const std::string catalog = ox_json_write_document(OxCharacterCatalog{});

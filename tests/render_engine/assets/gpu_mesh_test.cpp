@@ -19,7 +19,10 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using namespace zo::test;
+using test::CounterDelta;
+using test::TextureFixture;
+using test::null_device;
+using test::png_source;
 
 OxMaterialDesc material(std::string name, OxRenderMode mode = OxRenderMode::Opaque, std::string albedo = "") {
     OxMaterialDesc m = ox_default_material();

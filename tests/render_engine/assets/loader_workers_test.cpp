@@ -20,7 +20,9 @@ namespace zo {
 namespace {
 
 using ::testing::HasSubstr;
-using namespace zo::test;
+using test::TextureFixture;
+using test::png_source;
+using test::source;
 
 std::vector<uint8_t> rig_bytes(const std::string& name) {
     OxRig rig;

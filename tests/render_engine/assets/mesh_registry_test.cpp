@@ -20,7 +20,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
-using namespace zo::test;
+using test::CounterDelta;
+using test::TextureFixture;
+using test::null_device;
+using test::png_source;
+using test::source;
 
 GpuMesh named_mesh(std::string name) {
     GpuMesh m;
@@ -101,7 +105,7 @@ struct MeshLoading : TextureFixture {
     void ensure(std::string_view path) { ensure_gpu_mesh(assets, device, queue, pipelines, path); }
 };
 
-std::vector<uint8_t> mesh_file(const std::string& name, const std::string& albedo = "",
+std::vector<uint8_t> textured_mesh_file(const std::string& name, const std::string& albedo = "",
                                OxRenderMode mode = OxRenderMode::Opaque) {
     OxMesh mesh;
     mesh.name = name;
@@ -123,8 +127,8 @@ std::vector<uint8_t> mesh_file(const std::string& name, const std::string& albed
 }
 
 TEST_F(MeshLoading, OnDemandLoadsOnceRemembersMissingAndFlagsWings) {
-    use_packs({source("items/wings/cape01.oxmesh", mesh_file("Cape")), source("maps/bad.oxmesh", {1, 2, 3}),
-               source("maps/ok.oxmesh", mesh_file("Ok"))});
+    use_packs({source("items/wings/cape01.oxmesh", textured_mesh_file("Cape")), source("maps/bad.oxmesh", {1, 2, 3}),
+               source("maps/ok.oxmesh", textured_mesh_file("Ok"))});
     assets.deferred_meshes = {"maps/ok.oxmesh", "maps/gone.oxmesh", "maps/bad.oxmesh"};
 
     ensure("Items/Wings/Cape01.oxmesh");
@@ -136,7 +140,7 @@ TEST_F(MeshLoading, OnDemandLoadsOnceRemembersMissingAndFlagsWings) {
     // Missing and broken meshes are recorded, leave the deferred set, and are not read again.
     ensure("maps/gone.oxmesh");
     ensure("maps/bad.oxmesh");
-    EXPECT_THAT(assets.missing_meshes, ::testing::UnorderedElementsAre("maps/gone.oxmesh", "maps/bad.oxmesh"));
+    EXPECT_THAT(assets.missing_meshes.paths, ::testing::UnorderedElementsAre("maps/gone.oxmesh", "maps/bad.oxmesh"));
     EXPECT_THAT(assets.deferred_meshes, ElementsAre("maps/ok.oxmesh"));
     assets.packs = nullptr;  // a second read would now count as missing without a record of it
     ensure("MAPS/GONE.oxmesh");
@@ -151,6 +155,24 @@ TEST_F(MeshLoading, OnDemandLoadsOnceRemembersMissingAndFlagsWings) {
     EXPECT_EQ(assets.meshes_by_id.size(), 1u);
 }
 
+TEST_F(MeshLoading, TheMissingSetForgetsItsOldestPathPastItsCap) {
+    // Unique server-named paths, none in the packs: the set stops at its cap, oldest dropped first.
+    for (size_t i = 0; i <= kMissingMeshCap; ++i) ensure(fmt::format("items/gone/{}.oxmesh", i));
+    EXPECT_EQ(assets.missing_meshes.size(), kMissingMeshCap);
+    EXPECT_FALSE(assets.missing_meshes.contains("items/gone/0.oxmesh"));
+    EXPECT_TRUE(assets.missing_meshes.contains("items/gone/1.oxmesh"));
+    EXPECT_TRUE(assets.missing_meshes.contains(fmt::format("items/gone/{}.oxmesh", kMissingMeshCap)));
+
+    // Now both paths exist: the forgotten one is probed again and loads, the remembered one is not read.
+    use_packs({source("items/gone/0.oxmesh", mesh_file("Zero")), source("items/gone/1.oxmesh", mesh_file("One"))});
+    ensure("items/gone/0.oxmesh");
+    ensure("items/gone/1.oxmesh");
+    EXPECT_TRUE(find_gpu_mesh(assets, "items/gone/0.oxmesh"));
+    EXPECT_FALSE(find_gpu_mesh(assets, "items/gone/1.oxmesh"));
+    EXPECT_EQ(assets.missing_meshes.size(), kMissingMeshCap);
+    EXPECT_EQ(assets.missing_meshes.order.size(), kMissingMeshCap);
+}
+
 // The stream over real threads: start, intake, stop and shutdown.
 struct MeshStreamIntake : MeshLoading {
     std::vector<std::string> paths(size_t n) {
@@ -159,7 +181,7 @@ struct MeshStreamIntake : MeshLoading {
         return out;
     }
     void mount_meshes(size_t n, std::vector<PackSource> extra = {}) {
-        for (const auto& p : paths(n)) extra.push_back(source(p, mesh_file(p)));
+        for (const auto& p : paths(n)) extra.push_back(source(p, textured_mesh_file(p)));
         use_packs(extra);
     }
     // Waits until the current stream's workers have taken `n` paths: with one worker, n - 1 of them
@@ -205,8 +227,8 @@ TEST_F(MeshStreamIntake, OnDemandCopiesWinAndCachedTexturesAreNotPrepared) {
     // b is cached before the stream starts: no worker prepares it again.
     assets.texture_cache.entries.emplace(TextureKey{"tex/b.png", TextureKind::Color}, assets.fallback_white);
     use_packs({png_source("tex/a.png", 8, 8), png_source("tex/b.png", 8, 8),
-               source("maps/s/a.oxmesh", mesh_file("A", "tex/a.png")), source("maps/s/b.oxmesh", mesh_file("B", "Tex\\B.png")),
-               source("maps/s/c.oxmesh", mesh_file("C", "tex/a.png"))});
+               source("maps/s/a.oxmesh", textured_mesh_file("A", "tex/a.png")), source("maps/s/b.oxmesh", textured_mesh_file("B", "Tex\\B.png")),
+               source("maps/s/c.oxmesh", textured_mesh_file("C", "tex/a.png"))});
     assets.deferred_meshes = {"maps/s/a.oxmesh", "maps/s/b.oxmesh", "maps/s/c.oxmesh"};
     ensure("maps/s/a.oxmesh");  // needed before its streamed copy arrives
     const GpuMesh* on_demand = find_gpu_mesh(assets, "maps/s/a.oxmesh");

@@ -15,7 +15,13 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-using namespace zo::test;
+using test::CounterDelta;
+using test::TextureFixture;
+using test::bytes_of;
+using test::null_device;
+using test::pattern_image;
+using test::png_source;
+using test::source;
 
 TEST(BatchWorkers, CountsFollowTheHardwareThreads) {
     struct Case {

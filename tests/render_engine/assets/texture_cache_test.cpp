@@ -13,7 +13,14 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using namespace zo::test;
+using test::CounterDelta;
+using test::TextureFixture;
+using test::bytes_of;
+using test::null_device;
+using test::pattern_image;
+using test::png_of;
+using test::png_source;
+using test::source;
 
 // ---- names -----------------------------------------------------------------------------------
 

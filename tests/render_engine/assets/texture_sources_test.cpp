@@ -15,7 +15,13 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
-using namespace zo::test;
+using test::TempDir;
+using test::null_device;
+using test::pattern_image;
+using test::png_of;
+using test::png_source;
+using test::source;
+using test::write_archive;
 
 std::vector<std::string> lines_with(const gpu::Device& device, std::string_view what) {
     std::vector<std::string> out;

@@ -31,6 +31,7 @@ TEST(EngineState, PerFrameListsStartEmptyWithTheirReservedCapacities) {
     const Row rows[] = {
         {"model draw slots", l.model_draw_slots.size(), l.model_draw_slots.capacity(), 2048, sizeof(l.model_draw_slots[0])},
         {"bone matrices", l.bone_matrices.size(), l.bone_matrices.capacity(), 12288, sizeof(l.bone_matrices[0])},
+        {"pose cache", l.pose_cache.size(), l.pose_cache.capacity(), 256, sizeof(l.pose_cache[0])},
         {"alpha", l.alpha_particles.size(), l.alpha_particles.capacity(), 2048, sizeof(l.alpha_particles[0])},
         {"additive", l.additive_particles.size(), l.additive_particles.capacity(), 8192, sizeof(l.additive_particles[0])},
         {"fire", l.fire_particles.size(), l.fire_particles.capacity(), 2048, sizeof(l.fire_particles[0])},
@@ -58,7 +59,7 @@ TEST(EngineState, PerFrameListsStartEmptyWithTheirReservedCapacities) {
     }
     EXPECT_EQ(sizeof(l.model_draw_slots[0]), 256u);
     EXPECT_EQ(sizeof(l.bone_matrices[0]), 64u);
-    for (size_t i = 2; i < 10; ++i) EXPECT_EQ(rows[i].element, 48u) << rows[i].name;
+    for (size_t i = 3; i < 11; ++i) EXPECT_EQ(rows[i].element, 48u) << rows[i].name;
     // The buffers hold as many instances as the lists reserve (the fire buffer holds 8,192).
     EXPECT_EQ(kVfxAlphaBytes / 48, l.alpha_particles.capacity());
     EXPECT_EQ(kVfxAdditiveBytes / 48, l.additive_particles.capacity());

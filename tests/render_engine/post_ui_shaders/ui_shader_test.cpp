@@ -9,7 +9,7 @@ namespace zo::test {
 namespace {
 
 constexpr size_t kShaderUiSlot = 20;
-constexpr uint32_t kW = 64, kH = 48;
+constexpr uint32_t kUiW = 64, kUiH = 48;
 
 struct UiShaderTest : ShaderPassFixture {
     gpu::Buffer ui_ubuf;
@@ -20,7 +20,7 @@ struct UiShaderTest : ShaderPassFixture {
         ShaderPassFixture::SetUp();
         if (HasFatalFailure()) return;
         UiUniforms u;
-        u.screen_time = {static_cast<float>(kW), static_cast<float>(kH), 2.0f, 0.0f};
+        u.screen_time = {static_cast<float>(kUiW), static_cast<float>(kUiH), 2.0f, 0.0f};
         ui_ubuf = *gpu::create_buffer_init(device, "ui_uniform_buf", raw_bytes(u), gpu::BufferUsageUniform);
         // The atlas: a 16x16 glyph cell whose red channel is a disc (coverage) and green a wider
         // ring (outline coverage); alpha is the sprite's.
@@ -38,7 +38,7 @@ struct UiShaderTest : ShaderPassFixture {
                                                        gpu::bind_view(2, backdrop), gpu::bind_sampler(3, linear_clamp)}});
         std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(quads.data()), quads.size() * sizeof(UiInstance));
         auto instances = *gpu::create_buffer_init(device, "ui_inst_buf", bytes, gpu::BufferUsageVertex);
-        auto out = target(kW, kH, gpu::TextureFormat::Rgba8UnormSrgb);
+        auto out = target(kUiW, kUiH, gpu::TextureFormat::Rgba8UnormSrgb);
         // The engine's blend (premultiplied over the frame) onto a transparent target.
         if (!pipeline) pipeline = vfx_ui_pipeline(kShaderUiSlot, gpu::TextureFormat::Rgba8UnormSrgb, false);
         draw(out, pipeline, group, 6,
@@ -159,8 +159,8 @@ TEST_F(UiShaderTest, EveryLookDrawsInsideItsQuad) {
         SCOPED_TRACE(testing::Message() << "id " << c.id << " params y " << c.params.y);
         EXPECT_GT(drawn_pixels(img), 20u);
         size_t outside = 0;
-        for (uint32_t y = 0; y < kH; ++y)
-            for (uint32_t x = 0; x < kW; ++x)
+        for (uint32_t y = 0; y < kUiH; ++y)
+            for (uint32_t x = 0; x < kUiW; ++x)
                 if ((x < 12 || x >= 52 || y < 6 || y >= 42) && img.at(x, y)[3] != 0) ++outside;
         EXPECT_EQ(outside, 0u);
     }

@@ -8,7 +8,14 @@
 namespace zo {
 namespace {
 
-using namespace zo::test;
+using test::MainPassFixture;
+using test::MainPassImages;
+using test::all_finite;
+using test::bytes_of;
+using test::daylight_frame;
+using test::matches_golden;
+using test::set_camera;
+using test::tonemapped;
 
 struct GrassInstance {
     glm::vec4 inst_pos_scale{128.0f, 0.0f, 128.0f, 1.0f};

@@ -11,7 +11,14 @@
 namespace zo {
 namespace {
 
-using namespace zo::test;
+using test::MainPassFixture;
+using test::MainPassImages;
+using test::all_finite;
+using test::bytes_of;
+using test::daylight_frame;
+using test::matches_golden;
+using test::set_camera;
+using test::tonemapped;
 
 struct ModelDraw {
     ModelMaterialUniforms mat;

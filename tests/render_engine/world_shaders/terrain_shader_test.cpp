@@ -7,7 +7,14 @@
 namespace zo {
 namespace {
 
-using namespace zo::test;
+using test::MainPassFixture;
+using test::MainPassImages;
+using test::TerrainVertexIn;
+using test::all_finite;
+using test::bytes_of;
+using test::daylight_frame;
+using test::matches_golden;
+using test::tonemapped;
 
 struct TerrainShader : MainPassFixture {
     gpu::TextureView albedo, blend_albedo, normal_flat, mask;

@@ -8,7 +8,17 @@
 namespace zo {
 namespace {
 
-using namespace zo::test;
+using test::MainPassFixture;
+using test::MainPassImages;
+using test::WaterVertexIn;
+using test::all_finite;
+using test::bytes_of;
+using test::daylight_frame;
+using test::kHdrClear;
+using test::kVelClear;
+using test::matches_golden;
+using test::set_camera;
+using test::tonemapped;
 
 struct SwimWakeInst {
     glm::vec4 pos_size{0.0f};

@@ -19,7 +19,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-std::array<uint8_t, 4> texel(const TextAtlas& atlas, uint32_t x, uint32_t y) {
+std::array<uint8_t, 4> atlas_texel(const TextAtlas& atlas, uint32_t x, uint32_t y) {
     const uint8_t* p = atlas.pixels.data() + size_t{y} * kAtlasRowBytes + size_t{x} * 4;
     return {p[0], p[1], p[2], p[3]};
 }
@@ -35,7 +35,7 @@ void set_texel(RgbaImage& img, uint32_t x, uint32_t y, std::array<uint8_t, 4> rg
 }
 
 std::array<uint8_t, 4> image_texel_in_atlas(const TextAtlas& atlas, const AtlasRegion& r, uint32_t i, uint32_t j) {
-    return texel(atlas, static_cast<uint32_t>(std::lround(r.u0 * kAtlasWidth)) + i,
+    return atlas_texel(atlas, static_cast<uint32_t>(std::lround(r.u0 * kAtlasWidth)) + i,
                  static_cast<uint32_t>(std::lround(r.v0 * kAtlasHeight)) + j);
 }
 
@@ -62,11 +62,11 @@ TEST(UiAtlas, FreshAtlasHasWhiteBlockSkylineAndAllRowsDirty) {
 
     const std::array<uint8_t, 4> opaque_white{255, 255, 255, 255};
     const std::array<uint8_t, 4> clear{0, 0, 0, 0};
-    EXPECT_EQ(texel(atlas, 0, 0), opaque_white);
-    EXPECT_EQ(texel(atlas, 3, 3), opaque_white);
-    EXPECT_EQ(texel(atlas, 4, 0), clear);
-    EXPECT_EQ(texel(atlas, 0, 4), clear);
-    EXPECT_EQ(texel(atlas, 4095, 8191), clear);
+    EXPECT_EQ(atlas_texel(atlas, 0, 0), opaque_white);
+    EXPECT_EQ(atlas_texel(atlas, 3, 3), opaque_white);
+    EXPECT_EQ(atlas_texel(atlas, 4, 0), clear);
+    EXPECT_EQ(atlas_texel(atlas, 0, 4), clear);
+    EXPECT_EQ(atlas_texel(atlas, 4095, 8191), clear);
 }
 
 TEST(UiAtlas, SkylinePlacesBlocksWithAGutter) {

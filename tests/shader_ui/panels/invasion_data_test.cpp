@@ -9,7 +9,7 @@
 namespace zo {
 namespace {
 
-InvasionMonsterRow row(std::string name, std::string map, uint16_t alive, uint16_t total) {
+InvasionMonsterRow invasion_row(std::string name, std::string map, uint16_t alive, uint16_t total) {
     return InvasionMonsterRow{std::move(name), alive, total, std::move(map)};
 }
 
@@ -113,13 +113,13 @@ TEST(InvasionData, WarpZoneOfLocation) {
 
 TEST(InvasionData, ForcesMergeByNameAndSortStablyByLevel) {
     const std::vector<InvasionMonsterRow> rows = {
-        row("Skeleton King", "Varneth", 1, 1),  // 75
-        row("Death Bone", "Varneth", 4, 10),    // 55
-        row("Mystery", "Ithmar", 2, 2),         // 60, unknown
-        row("Death Bone", "varneth", 3, 10),    // same continent, merged
-        row("Gigas Golem", "Ithmar", 1, 1),     // 60: after Mystery, which came first
-        row("death bone", "Ithmar", 1, 1),      // another name: exact bytes
-        row("Skeleton King", "Ithmar", 0, 1),
+        invasion_row("Skeleton King", "Varneth", 1, 1),  // 75
+        invasion_row("Death Bone", "Varneth", 4, 10),    // 55
+        invasion_row("Mystery", "Ithmar", 2, 2),         // 60, unknown
+        invasion_row("Death Bone", "varneth", 3, 10),    // same continent, merged
+        invasion_row("Gigas Golem", "Ithmar", 1, 1),     // 60: after Mystery, which came first
+        invasion_row("death bone", "Ithmar", 1, 1),      // another name: exact bytes
+        invasion_row("Skeleton King", "Ithmar", 0, 1),
     };
     const auto all = invasion_forces_by_continent(rows, "ignored", ContinentFilter::All);
     const std::vector<InvasionForce> expected = {
@@ -135,7 +135,7 @@ TEST(InvasionData, ForcesMergeByNameAndSortStablyByLevel) {
     EXPECT_EQ(other.back(), (InvasionForce{"Skeleton King", 0, 75, 1}));
 
     // Rows whose map is in no table belong to the continent "Continent", in any letter case.
-    const std::vector<InvasionMonsterRow> unknown = {row("Hydra", "nowhere", 1, 1), row("Gorgon", "Okhar", 1, 1)};
+    const std::vector<InvasionMonsterRow> unknown = {invasion_row("Hydra", "nowhere", 1, 1), invasion_row("Gorgon", "Okhar", 1, 1)};
     const auto lost = invasion_forces_by_continent(unknown, "CONTINENT", ContinentFilter::SameContinent);
     ASSERT_EQ(lost.size(), 1u);
     EXPECT_EQ(lost[0].name, "Hydra");
@@ -147,8 +147,8 @@ TEST(InvasionData, ForcesMergeByNameAndSortStablyByLevel) {
 TEST(InvasionData, LargeListsMergeAndSaturate) {
     // Many rows of a few names (merged through the index) and sums past 32 bits.
     std::vector<InvasionMonsterRow> rows;
-    for (int i = 0; i < 140'000; ++i) rows.push_back(row(i % 2 ? "Hydra" : "Gorgon", "Okhar", 65535, 65535));
-    rows.push_back(row("Golden Goblin", "Selvak", 1, 1));
+    for (int i = 0; i < 140'000; ++i) rows.push_back(invasion_row(i % 2 ? "Hydra" : "Gorgon", "Okhar", 65535, 65535));
+    rows.push_back(invasion_row("Golden Goblin", "Selvak", 1, 1));
     const auto forces = invasion_forces_by_continent(rows, "", ContinentFilter::All);
     ASSERT_EQ(forces.size(), 3u);
     EXPECT_EQ(forces[0].name, "Golden Goblin");

@@ -21,12 +21,12 @@ namespace {
 constexpr float kScreenW = 1920.0f;
 constexpr float kScreenH = 1080.0f;
 
-struct Env {
+struct ItemModalEnv {
     std::unique_ptr<UiState> ui = std::make_unique<UiState>(ui_state_new());
     std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
     ManualClock clock;
     Receiver<ClientPacket> sent;
-    explicit Env(bool online) {
+    explicit ItemModalEnv(bool online) {
         ui->auth.on_account_screens = false;
         world->clock = manual_clock(clock);
         // Offline keeps a queue too, so a path that sends when it should not is caught.
@@ -75,7 +75,7 @@ TEST(SellToShop, ValuableItemsAskFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Env e(true);
+        ItemModalEnv e(true);
         ItemRecord item = bag_item("x");
         c.make(item);
         e.ui->focused_field = 7;
@@ -101,7 +101,7 @@ TEST(SellToShop, ValuableItemsAskFirst) {
 TEST(SellToShop, RightClickAndDropOpenTheDrawnConfirmation) {
     for (const bool drop : {false, true}) {
         SCOPED_TRACE(drop ? "drop on the shop" : "right click on the bag item");
-        Env e(true);
+        ItemModalEnv e(true);
         e.ui->left_window = WindowKind::NpcShop;
         e.ui->right_window = WindowKind::Inventory;
         ItemRecord item = bag_item("wing");
@@ -189,7 +189,7 @@ TEST(PremiumPurchase, ConfirmSendsOnlineAndRefusesVisiblyOtherwise) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Env e(c.online);
+        ItemModalEnv e(c.online);
         e.world->local_player.vcoin = c.balance;
         e.ui->purchase_confirm_modal = PremiumPurchase{"Title", "Body", c.kind, 500};
         dispatch_ui_action(*e.ui, make_ui_action(UiActionKind::PurchaseConfirm), 0.0f, 0.0f, *e.world);

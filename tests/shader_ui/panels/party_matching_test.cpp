@@ -11,7 +11,7 @@
 namespace zo {
 namespace {
 
-PartyMember member(const char* name, uint8_t class_id, int32_t map_id, int32_t x, int32_t y, int32_t hp = 100) {
+PartyMember party_member(const char* name, uint8_t class_id, int32_t map_id, int32_t x, int32_t y, int32_t hp = 100) {
     PartyMember m;
     m.name = name;
     m.class_id = class_id;
@@ -36,13 +36,13 @@ struct PartySummary : ::testing::Test {
 
 TEST_F(PartySummary, NotInAPartyIsAllZero) {
     EXPECT_EQ(summary(), PartyExpSummary{});  // in the party, but nobody listed
-    world->party.members = {member("hero", 1, 3, 100, 100)};
+    world->party.members = {party_member("hero", 1, 3, 100, 100)};
     world->party.in_party = false;
     EXPECT_EQ(summary(), PartyExpSummary{});
 }
 
 TEST_F(PartySummary, AloneTakesTheWholeShare) {
-    world->party.members = {member("HERO", 1, 9, 0, 0, 0)};  // the own row counts wherever it is
+    world->party.members = {party_member("HERO", 1, 9, 0, 0, 0)};  // the own row counts wherever it is
     const PartyExpSummary s = summary();
     EXPECT_EQ(s.member_count, 1u);
     EXPECT_EQ(s.in_range, 1u);
@@ -57,8 +57,8 @@ TEST_F(PartySummary, DefaultTableAndItsGoldBonus) {
     const Case cases[] = {{2, 80, 90, true}, {1, 50, 75, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int{c.second_class});
-        world->party.members = {member("Hero", 1, 3, 100, 100), member("Near", c.second_class, 3, 104, 103),
-                                member("Away", 4, 8, 100, 100)};
+        world->party.members = {party_member("Hero", 1, 3, 100, 100), party_member("Near", c.second_class, 3, 104, 103),
+                                party_member("Away", 4, 8, 100, 100)};
         const PartyExpSummary s = summary();
         EXPECT_EQ(s.member_count, 3u);
         EXPECT_EQ(s.in_range, 2u);
@@ -71,7 +71,7 @@ TEST_F(PartySummary, DefaultTableAndItsGoldBonus) {
 TEST_F(PartySummary, EveryoneSharingTakesTheFullPartyFigure) {
     // No server table: the full-party bonus, 0 when the server sent none, although the same party
     // with one member away would get the default 50 (+30 gold).
-    world->party.members = {member("Hero", 1, 3, 100, 100), member("Near", 2, 3, 101, 101)};
+    world->party.members = {party_member("Hero", 1, 3, 100, 100), party_member("Near", 2, 3, 101, 101)};
     EXPECT_EQ(summary().bonus_percent, 0);
     EXPECT_EQ(summary().share_percent, 50);
     world->party.aux_bonus = 120;
@@ -82,7 +82,7 @@ TEST_F(PartySummary, EveryoneSharingTakesTheFullPartyFigure) {
 }
 
 TEST_F(PartySummary, ServerTableAndGoldBonus) {
-    world->party.members = {member("Hero", 1, 3, 100, 100), member("Near", 2, 3, 101, 101)};
+    world->party.members = {party_member("Hero", 1, 3, 100, 100), party_member("Near", 2, 3, 101, 101)};
     world->party.distinct_override = true;
     world->party.size_bonus = {0, 40, 0, 0, 0, 0, 0};
     world->party.set_bonus = 25;
@@ -109,14 +109,14 @@ TEST_F(PartySummary, ServerTableAndGoldBonus) {
 TEST_F(PartySummary, WhoShares) {
     // Hero's cell is (100, 100); range 10 (server 0).
     world->party.members = {
-        member("Hero", 0, 3, 0, 0, 0),        // the hero: always, even at 0 HP
-        member("AtRange", 1, 3, 110, 100),    // exactly 10: out
-        member("Inside", 2, 3, 107, 107),     // 9.9 -> 9: in
-        member("Dead", 3, 3, 100, 100, 0),    // 0 HP: out
-        member("OtherMap", 4, 4, 100, 100),   // out
-        member("Fifth", 5, 3, 100, 101),      // in
-        member("Sixth", 6, 3, 100, 101),      // in
-        member("Eighth", 7, 3, 100, 100),     // not looked at
+        party_member("Hero", 0, 3, 0, 0, 0),        // the hero: always, even at 0 HP
+        party_member("AtRange", 1, 3, 110, 100),    // exactly 10: out
+        party_member("Inside", 2, 3, 107, 107),     // 9.9 -> 9: in
+        party_member("Dead", 3, 3, 100, 100, 0),    // 0 HP: out
+        party_member("OtherMap", 4, 4, 100, 100),   // out
+        party_member("Fifth", 5, 3, 100, 101),      // in
+        party_member("Sixth", 6, 3, 100, 101),      // in
+        party_member("Eighth", 7, 3, 100, 100),     // not looked at
     };
     PartyExpSummary s = summary();
     EXPECT_EQ(s.member_count, 8u);
@@ -139,7 +139,7 @@ TEST_F(PartySummary, WhoShares) {
 }
 
 TEST_F(PartySummary, ClassesAboveThirtyAreOneClass) {
-    world->party.members = {member("Hero", 31, 3, 100, 100), member("Near", 200, 3, 100, 100)};
+    world->party.members = {party_member("Hero", 31, 3, 100, 100), party_member("Near", 200, 3, 100, 100)};
     EXPECT_FALSE(summary().gold_party);
     world->party.members[1].class_id = 30;
     EXPECT_TRUE(summary().gold_party);

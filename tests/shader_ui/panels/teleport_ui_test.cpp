@@ -15,7 +15,7 @@
 namespace zo {
 namespace {
 
-std::unique_ptr<WorldState> hero(int32_t level, bool vip = false, bool gm = false) {
+std::unique_ptr<WorldState> world_with_hero(int32_t level, bool vip = false, bool gm = false) {
     auto w = std::make_unique<WorldState>();
     w->local_player.level = level;
     w->local_player.vip = vip;
@@ -122,20 +122,20 @@ TEST(TeleportRules, LevelVipAndGameMaster) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto w = hero(c.level, c.vip, c.gm);
+        const auto w = world_with_hero(c.level, c.vip, c.gm);
         EXPECT_EQ(teleport_destination_unlocked(c.destination, *w), c.unlocked);
         EXPECT_EQ(teleport_destination_level_ok(c.destination, *w), c.level_ok);
     }
-    const auto gm = hero(1, false, true);
+    const auto gm = world_with_hero(1, false, true);
     for (uint8_t d = 0; d < kTeleportDestinationCount; ++d) EXPECT_TRUE(teleport_destination_level_ok(d, *gm)) << int(d);
     // The second VIP flag counts too.
-    auto alt = hero(100);
+    auto alt = world_with_hero(100);
     alt->local_player.vip_alt = 1;
     EXPECT_TRUE(teleport_destination_level_ok(0, *alt));
 }
 
 TEST(TeleportRules, RegionEntries) {
-    const auto w = hero(45);
+    const auto w = world_with_hero(45);
     struct Case {
         uint32_t region, entry;
         bool usable;
@@ -147,7 +147,7 @@ TEST(TeleportRules, RegionEntries) {
         EXPECT_EQ(s.usable, c.usable) << c.region << "/" << c.entry;
         EXPECT_EQ(s.destination, c.destination) << c.region << "/" << c.entry;
     }
-    EXPECT_TRUE(teleport_region_entry_unlocked(7, 2, *hero(1, false, true)).usable);
+    EXPECT_TRUE(teleport_region_entry_unlocked(7, 2, *world_with_hero(1, false, true)).usable);
     const auto lost_tower = teleport_region_destinations(8);
     EXPECT_EQ(std::vector<uint8_t>(lost_tower.begin(), lost_tower.end()), (std::vector<uint8_t>{16, 17, 18, 19, 20, 21, 22}));
     EXPECT_TRUE(teleport_region_destinations(19).empty());
@@ -211,7 +211,7 @@ TEST(WorldRegionMask, ShippedMaskMarksEveryAnchor) {
 
 struct WarpEnv {
     std::unique_ptr<UiState> ui = std::make_unique<UiState>(ui_state_new());
-    std::unique_ptr<WorldState> world = hero(10);
+    std::unique_ptr<WorldState> world = world_with_hero(10);
     WarpEnv() {
         ui->auth.on_account_screens = false;
         ui->right_window = WindowKind::WorldMap;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <span>
+
 #include <cstdint>
 #include <limits>
 
@@ -27,8 +30,25 @@ TEST(TextFormatters, TitleCaseKeepsAcronymsAndSmallWords) {
     };
     for (const Case c : {Case{"  SWORD OF THE ZO HP BOOST  ", "Sword of the ZO HP Boost"}, Case{"THE ARENA", "The Arena"},
                          Case{"Jewel Bank", "Jewel Bank"}, Case{"A TALE OF TWO", "A Tale of Two"}, Case{"   ", ""},
-                         Case{"GUILD  WAR", "Guild War"}})
+                         Case{"GUILD  WAR", "Guild War"}}) {
         EXPECT_EQ(ui_title_case(c.in), c.out) << c.in;
+        std::array<char, 64> buf;
+        EXPECT_EQ(ui_title_case_into(buf, c.in), c.out) << c.in;
+    }
+}
+
+// The buffer form cuts a title longer than its buffer before casing it, never inside a letter.
+TEST(TextFormatters, TitleCaseIntoABufferCutsAtALetter) {
+    struct Case {
+        const char* in;
+        size_t room;
+        const char* out;
+    };
+    for (const Case c : {Case{"GUILD WAR", 5, "Guild"}, Case{"GUILD WAR", 7, "Guild W"}, Case{"CAF\xc3\x89 NOIR", 4, "Caf"},
+                         Case{"CAF\xc3\x89 NOIR", 5, "Caf\xc3\x89"}, Case{"GUILD", 0, ""}}) {
+        std::array<char, 16> buf;
+        EXPECT_EQ(ui_title_case_into(std::span<char>(buf.data(), c.room), c.in), c.out) << c.in << " in " << c.room;
+    }
 }
 
 }  // namespace

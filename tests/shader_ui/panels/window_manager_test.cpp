@@ -13,10 +13,10 @@ namespace {
 constexpr WindowKind E = WindowKind::Empty;
 constexpr WindowKind Inv = WindowKind::Inventory;
 
-struct Fixture {
+struct WindowManagerFixture {
     std::unique_ptr<UiState> ui = std::make_unique<UiState>(ui_state_new());
     std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
-    Fixture() { ui->auth.on_account_screens = false; }
+    WindowManagerFixture() { ui->auth.on_account_screens = false; }
 };
 
 TEST(WindowManager, ToggleRules) {
@@ -46,7 +46,7 @@ TEST(WindowManager, ToggleRules) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Fixture f;
+        WindowManagerFixture f;
         f.ui->right_window = c.right;
         f.ui->left_window = c.left;
         f.ui->npc_vault_session = c.vault_session;
@@ -61,7 +61,7 @@ TEST(WindowManager, ToggleRules) {
 }
 
 TEST(WindowManager, SettingsToggleIsAnOverlay) {
-    Fixture f;
+    WindowManagerFixture f;
     f.ui->market_open = true;
     ui_toggle_window(*f.ui, 10);
     EXPECT_TRUE(f.ui->settings_open);
@@ -71,7 +71,7 @@ TEST(WindowManager, SettingsToggleIsAnOverlay) {
 }
 
 TEST(WindowManager, CloseWindowSideEffects) {
-    Fixture f;
+    WindowManagerFixture f;
     f.ui->right_window = Inv;
     f.ui->left_window = WindowKind::NpcShop;
     f.ui->npc_anchor.flags = 1;
@@ -101,7 +101,7 @@ TEST(WindowManager, Layout) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << (c.two ? " two" : " one"));
-        Fixture f;
+        WindowManagerFixture f;
         f.ui->screen_size = {c.w, c.h};
         f.ui->right_window = Inv;
         f.ui->left_window = c.two ? WindowKind::Character : E;
@@ -115,14 +115,14 @@ TEST(WindowManager, Layout) {
         EXPECT_FLOAT_EQ(places.back().x, c.right_x);
         EXPECT_FLOAT_EQ(places.back().y, c.y);
     }
-    Fixture f;
+    WindowManagerFixture f;
     f.ui->right_window = Inv;
     f.ui->auth.on_account_screens = true;
     EXPECT_TRUE(ui_window_slots_layout(*f.ui, 1920).empty());
 }
 
 TEST(WindowManager, EscapeOrder) {
-    Fixture f;
+    WindowManagerFixture f;
     f.ui->held_item = HeldItem{};
     f.ui->right_window = Inv;
     EXPECT_TRUE(ui_close_topmost(*f.ui));
@@ -152,7 +152,7 @@ TEST(WindowManager, EscapeOrder) {
 }
 
 TEST(WindowManager, EscapeOnTheAccountScreens) {
-    Fixture f;
+    WindowManagerFixture f;
     f.ui->auth.on_account_screens = true;
     EXPECT_FALSE(ui_close_topmost(*f.ui)) << "the login form stays";
     f.ui->auth.logged_in = true;
@@ -164,7 +164,7 @@ TEST(WindowManager, EscapeOnTheAccountScreens) {
 }
 
 TEST(WindowManager, CancelPendingInteractionDeclinesAndCancels) {
-    Fixture f;
+    WindowManagerFixture f;
     auto client = test::make_online_client();
     f.world->net = std::move(client.net);
     SocialPrompt prompt;
@@ -186,7 +186,7 @@ TEST(WindowManager, CancelPendingInteractionDeclinesAndCancels) {
 }
 
 TEST(WindowManager, RemoteVault) {
-    Fixture f;
+    WindowManagerFixture f;
     f.ui->right_window = WindowKind::Character;
     ui_toggle_remote_vault(*f.ui, *f.world);
     EXPECT_EQ(f.ui->right_window, WindowKind::Character) << "slots unchanged without VIP";
@@ -207,7 +207,7 @@ TEST(WindowManager, RemoteVault) {
 }
 
 TEST(WindowManager, CapturesPoint) {
-    Fixture f;
+    WindowManagerFixture f;
     f.ui->screen_size = {1920, 1080};
     EXPECT_FALSE(ui_captures_point(*f.ui, 1700, 500, 1920));
     f.ui->right_window = Inv;
@@ -227,7 +227,7 @@ TEST(WindowManager, CapturesPoint) {
 }
 
 TEST(WindowManager, ShowNoticeAndResetInteraction) {
-    Fixture f;
+    WindowManagerFixture f;
     ui_show_notice(*f.ui, "T", "B");
     EXPECT_TRUE(f.ui->notice_visible);
     EXPECT_FLOAT_EQ(f.ui->notice_remaining, 4.2f);

@@ -12,7 +12,7 @@
 namespace zo {
 namespace {
 
-constexpr float kDt = 0.05f;
+constexpr float kTickDt = 0.05f;
 const glm::vec3 kFarHero{200.5f, 0.0f, 200.5f};
 
 WorldEntity monster(int32_t id, float x, float z, int32_t hp = 1000) {
@@ -31,7 +31,7 @@ WorldEntity monster(int32_t id, float x, float z, int32_t hp = 1000) {
 void tick(EntitySim& sim, const OxMap& map, bool offline, glm::vec3 hero = kFarHero, uint32_t* rng = nullptr,
           std::span<const PlayerPosition> players = {}) {
     uint32_t local = 1;
-    ws_entities_tick(sim, kDt, hero, 0.3f, offline, map, rng ? *rng : local, players);
+    ws_entities_tick(sim, kTickDt, hero, 0.3f, offline, map, rng ? *rng : local, players);
 }
 
 std::vector<int32_t> burn_ticks(int32_t hp, bool offline) {
@@ -89,9 +89,9 @@ Afterlife afterlife(bool offline) {
     for (int frame = 1; frame <= 400; ++frame) {
         tick(sim, map, offline, {10.5f, 0.0f, 12.5f});
         const WorldEntity& e = sim.entities[0];
-        if (result.faded_at == 0.0f && e.faded) result.faded_at = static_cast<float>(frame) * kDt;
+        if (result.faded_at == 0.0f && e.faded) result.faded_at = static_cast<float>(frame) * kTickDt;
         if (e.state != kEntityDying) {
-            result.risen_at = static_cast<float>(frame) * kDt;
+            result.risen_at = static_cast<float>(frame) * kTickDt;
             result.hp = e.hp;
             break;
         }
@@ -102,11 +102,11 @@ Afterlife afterlife(bool offline) {
 TEST(EntityTick, CorpsesSinkFadeAndRiseOfflineOnly) {
     // Default death row: E = max(1.2 / 1, 0.5) + 0.5 = 1.7 s; faded 1.5 s later; up at E + 3.
     const Afterlife offline = afterlife(true);
-    EXPECT_NEAR(offline.risen_at, 4.7f, kDt + 1e-4f);
+    EXPECT_NEAR(offline.risen_at, 4.7f, kTickDt + 1e-4f);
     EXPECT_EQ(offline.hp, 1000);
     const Afterlife online = afterlife(false);
     EXPECT_EQ(online.risen_at, 0.0f);
-    EXPECT_NEAR(online.faded_at, 3.2f, kDt + 1e-4f);
+    EXPECT_NEAR(online.faded_at, 3.2f, kTickDt + 1e-4f);
 }
 
 TEST(EntityTick, FarFromTheHeroOnlineACorpseFadesWithoutSinking) {
@@ -297,7 +297,7 @@ TEST(DeathOrbs, FlyHomeAndFadeAtTheHeroOrAPlayersLastPlace) {
         // The player leaves after half a second; its orbs keep flying to where it was.
         const std::span<const PlayerPosition> players = t < 0.5f ? std::span(&player, 1) : std::span<const PlayerPosition>{};
         tick(sim, map, false, hero, nullptr, players);
-        t += kDt;
+        t += kTickDt;
         for (const DeathOrb& o : sim.death_orbs) {
             EXPECT_LE(o.trail.size(), 12u);
             if (!o.arrived && o.age > 1.85f + 1e-4f) arrived_in_time = false;
@@ -305,7 +305,7 @@ TEST(DeathOrbs, FlyHomeAndFadeAtTheHeroOrAPlayersLastPlace) {
     }
     EXPECT_TRUE(arrived_in_time);
     EXPECT_TRUE(sim.death_orbs.empty());
-    EXPECT_LE(t, 1.85f + 0.18f + 2 * kDt);
+    EXPECT_LE(t, 1.85f + 0.18f + 2 * kTickDt);
     EXPECT_EQ(sim.orbs_absorbed, 2u);  // only the hero's pair counts
 
     sim.orbs_absorbed = 0xFFFFFFFFu;

@@ -15,7 +15,7 @@ namespace zo {
 namespace {
 
 namespace sf = spawn_fields;
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kSimPi = std::numbers::pi_v<float>;
 
 EntitySpawn spawn(int32_t id, const char* kind, int32_t x, int32_t z, int32_t hp = 100) {
     EntitySpawn s;
@@ -32,7 +32,7 @@ EntitySpawn spawn(int32_t id, const char* kind, int32_t x, int32_t z, int32_t hp
     return s;
 }
 
-float degrees(float radians) { return radians * 180.0f / kPi; }
+float degrees(float radians) { return radians * 180.0f / kSimPi; }
 
 TEST(EntityFromSpawn, KindDecidesMonsterIgnoringCase) {
     const OxMap map = test::flat_map();
@@ -184,7 +184,7 @@ TEST(EntityFromSpawn, ScaleHeightsRadiiAndCounters) {
     const WorldEntity k = ws_entity_from_spawn(keeper, map);
     EXPECT_FLOAT_EQ(k.position.x, 11.0f);
     EXPECT_FLOAT_EQ(k.position.z, 10.5f);
-    EXPECT_NEAR(k.facing, kPi, 1e-5f);
+    EXPECT_NEAR(k.facing, kSimPi, 1e-5f);
     sf::spawn_param_1(keeper) = 3;  // another map: the spawn cell and direction stand
     EXPECT_FLOAT_EQ(ws_entity_from_spawn(keeper, map).position.x, 10.5f);
 }

@@ -7,7 +7,7 @@
 namespace zo {
 namespace {
 
-WorldEntity creature(const char* code_name, EntityState state, bool is_monster = true) {
+WorldEntity creature_in_state(const char* code_name, EntityState state, bool is_monster = true) {
     WorldEntity e;
     e.code_name = code_name;
     e.is_monster = is_monster ? 1 : 0;
@@ -19,7 +19,7 @@ TEST(EntityVisuals, DeathRowsByExactName) {
     const EntityVisualParams lich = ws_entity_visual_params("Lich");
     EXPECT_FLOAT_EQ(lich.die_end, 1.29f);
     EXPECT_FLOAT_EQ(lich.die_speed, 0.95f);
-    const AnimClipChoice die = ws_entity_anim_clip(creature("Lich", kEntityDying), false);
+    const AnimClipChoice die = ws_entity_anim_clip(creature_in_state("Lich", kEntityDying), false);
     EXPECT_EQ(die.clip, "Die");
     EXPECT_FLOAT_EQ(die.speed, 0.95f);
     EXPECT_EQ(die.looping, 0);
@@ -49,7 +49,7 @@ TEST(EntityVisuals, CreatureClipsByState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip);
-        WorldEntity e = creature(c.name, c.state, c.monster);
+        WorldEntity e = creature_in_state(c.name, c.state, c.monster);
         e.attack_variant = c.variant;
         const AnimClipChoice choice = ws_entity_anim_clip(e, false);
         EXPECT_EQ(choice.clip, c.clip);
@@ -57,7 +57,7 @@ TEST(EntityVisuals, CreatureClipsByState) {
         EXPECT_EQ(choice.looping != 0, c.loops);
     }
     // An idle NPC with id 0 plays "Action" in the first 2.6 s of every 11.5 s.
-    WorldEntity npc = creature("Guard", kEntityIdle, false);
+    WorldEntity npc = creature_in_state("Guard", kEntityIdle, false);
     npc.anim_time = 2.7f;
     EXPECT_EQ(ws_entity_anim_clip(npc, false).clip, "Idle");
     npc.anim_time = 11.6f;
@@ -80,7 +80,7 @@ TEST(EntityVisuals, HumanoidClipsByTypeAndStance) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip);
-        WorldEntity e = creature("Any", c.state, c.monster);
+        WorldEntity e = creature_in_state("Any", c.state, c.monster);
         e.type_id = c.type;
         EXPECT_EQ(ws_entity_anim_clip(e, true).clip, c.clip);
     }
@@ -99,7 +99,7 @@ TEST(EntityVisuals, WalkSpeedFollowsTheMoveWithinMapCaps) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.map_id);
-        WorldEntity e = creature("Any", kEntityWalking);
+        WorldEntity e = creature_in_state("Any", kEntityWalking);
         e.map_id = c.map_id;
         e.move_to.x = c.distance;
         e.move_duration = c.duration;
@@ -108,7 +108,7 @@ TEST(EntityVisuals, WalkSpeedFollowsTheMoveWithinMapCaps) {
 }
 
 TEST(EntityVisuals, HealthFractionAndRayDistance) {
-    WorldEntity e = creature("Any", kEntityIdle);
+    WorldEntity e = creature_in_state("Any", kEntityIdle);
     e.max_hp = 0;
     e.hp = 5;
     EXPECT_FLOAT_EQ(ws_entity_hp_fraction(e), 5.0f);

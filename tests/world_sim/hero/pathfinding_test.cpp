@@ -15,13 +15,13 @@ namespace {
 using test::flat_map;
 using test::set_cell_attribute;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();
 constexpr float kHuge = 3.0e38f;
 
 using Path = std::vector<glm::vec2>;
 
 void block(OxMap& map, int x, int z, uint8_t bits = 0x04) { set_cell_attribute(map, x, z, bits); }
-void block_rect(OxMap& map, int x0, int z0, int x1, int z1) {
+void block_cells(OxMap& map, int x0, int z0, int x1, int z1) {
     for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x) block(map, x, z);
 }
@@ -125,8 +125,8 @@ TEST(PathAstar, FindsCheapestLegalPathsAmongObstacles) {
         s = s * 1664525u + 1013904223u;
         block(map, (s >> 8) % 256, (s >> 20) % 256);
     }
-    block_rect(map, 60, 0, 61, 200);
-    block_rect(map, 120, 40, 121, 255);
+    block_cells(map, 60, 0, 61, 200);
+    block_cells(map, 120, 40, 121, 255);
     struct Case {
         int sx, sz, gx, gz;
     };
@@ -168,7 +168,7 @@ TEST(PathAstar, EqualFGoesToTheSmallerG) {
 
 TEST(PathAstar, WalledInGoalGivesUpAfterExactly30000Expansions) {
     OxMap map = flat_map();
-    block_rect(map, 199, 199, 201, 201);
+    block_cells(map, 199, 199, 201, 201);
     set_cell_attribute(map, 200, 200, 0);  // the free goal inside the ring
     const AstarSearch r = ws_path_astar_search(map.attributes, 20, 20, 200, 200);
     EXPECT_TRUE(r.path.empty());
@@ -176,8 +176,8 @@ TEST(PathAstar, WalledInGoalGivesUpAfterExactly30000Expansions) {
 
     // A small enclosed start area runs out of cells before the cap.
     OxMap pen = flat_map();
-    block_rect(pen, 9, 9, 13, 13);
-    block_rect(pen, 10, 10, 12, 12);
+    block_cells(pen, 9, 9, 13, 13);
+    block_cells(pen, 10, 10, 12, 12);
     for (int z = 10; z <= 12; ++z)
         for (int x = 10; x <= 12; ++x) set_cell_attribute(pen, x, z, 0);
     const AstarSearch small = ws_path_astar_search(pen.attributes, 11, 11, 100, 100);
@@ -221,7 +221,7 @@ TEST(LineWalkable, DiagonalStepNeedsBothOrthogonalCells) {
 
 TEST(LineWalkable, KeepsClearOfWallsAlongTheWay) {
     OxMap map = flat_map();
-    block_rect(map, 9, 0, 9, 30);  // a wall along x = 9
+    block_cells(map, 9, 0, 9, 30);  // a wall along x = 9
     const auto walk = [&](glm::vec2 a, glm::vec2 b) { return ws_path_line_walkable(map.attributes, a, b); };
     EXPECT_TRUE(walk({10.5f, 5.5f}, {10.5f, 20.5f}));
     EXPECT_FALSE(walk({10.1f, 5.5f}, {10.1f, 20.5f})) << "0.17 to the left of travel lies in the wall";
@@ -233,7 +233,7 @@ TEST(LineWalkable, BadInputNeverReadsOffTheGrid) {
     OxMap map = flat_map();
     test::cut_grids(map, 1000);
     const auto walk = [&](glm::vec2 a, glm::vec2 b) { return ws_path_line_walkable(map.attributes, a, b); };
-    EXPECT_FALSE(walk({1.5f, 1.5f}, {kNaN, 300.0f}));
+    EXPECT_FALSE(walk({1.5f, 1.5f}, {kNotANumber, 300.0f}));
     EXPECT_FALSE(walk({1.5f, 1.5f}, {kHuge, 1.5f}));
     EXPECT_FALSE(walk({-kHuge, 1.5f}, {1.5f, 1.5f}));
     EXPECT_FALSE(walk({1.5f, 1.5f}, {-0.5f, 1.5f}));
@@ -251,7 +251,7 @@ TEST(NearestWalkable, FreeCellsArePulledOffTheEdge) {
     const Case cases[] = {
         {{1.2f, 1.2f}, {3.0f, 3.0f}},
         {{100.3f, 254.9f}, {100.3f, 252.0f}},
-        {{kNaN, 50.5f}, {3.0f, 50.5f}},
+        {{kNotANumber, 50.5f}, {3.0f, 50.5f}},
         {{kHuge, -kHuge}, {252.0f, 3.0f}},
     };
     for (const Case& c : cases) {
@@ -266,7 +266,7 @@ TEST(NearestWalkable, FreeCellsArePulledOffTheEdge) {
 
 TEST(NearestWalkable, RingsScoreTheNearestInnerPoint) {
     OxMap map = flat_map(1.5f);
-    block_rect(map, 95, 95, 105, 105);
+    block_cells(map, 95, 95, 105, 105);
     set_cell_attribute(map, 101, 100, 0);
     set_cell_attribute(map, 100, 99, 0);
     // From the centre both candidates are 0.72 away: the first in scan order (lower row) wins.
@@ -282,7 +282,7 @@ TEST(NearestWalkable, RingsScoreTheNearestInnerPoint) {
 
     // Ring 5 is the last one looked at.
     OxMap far = flat_map();
-    block_rect(far, 90, 90, 110, 110);
+    block_cells(far, 90, 90, 110, 110);
     set_cell_attribute(far, 105, 100, 0);
     EXPECT_TRUE(ws_nearest_walkable_tile(far, {100.5f, 100.5f}));
     set_cell_attribute(far, 105, 100, 0x04);
@@ -292,7 +292,7 @@ TEST(NearestWalkable, RingsScoreTheNearestInnerPoint) {
 
 TEST(NearestWalkable, FreeCellsOutside3To252DoNotCount) {
     OxMap map = flat_map();
-    block_rect(map, 0, 0, 8, 8);
+    block_cells(map, 0, 0, 8, 8);
     for (int z = 0; z <= 8; ++z)
         for (int x = 0; x < 3; ++x) set_cell_attribute(map, x, z, 0);
     set_cell_attribute(map, 1, 1, 0x04);
@@ -312,7 +312,7 @@ TEST(FindPath, AnOpenLineIsOneWaypoint) {
 
 TEST(FindPath, SmoothedAroundAWall) {
     OxMap map = flat_map();
-    block_rect(map, 20, 5, 21, 40);
+    block_cells(map, 20, 5, 21, 40);
     const glm::vec2 from(15.3f, 20.2f), goal(26.6f, 20.4f);
     const Path p = ws_find_path(map, from, goal);
     ASSERT_FALSE(p.empty());
@@ -328,14 +328,14 @@ TEST(FindPath, SmoothedAroundAWall) {
 
 TEST(FindPath, UnreachableGoalIsEmpty) {
     OxMap map = flat_map();
-    block_rect(map, 49, 49, 51, 51);
+    block_cells(map, 49, 49, 51, 51);
     set_cell_attribute(map, 50, 50, 0);
     EXPECT_TRUE(ws_find_path(map, {10.5f, 10.5f}, {50.5f, 50.5f}).empty());
 }
 
 TEST(FindPath, BlockedStartSnapsToTheNearestFreeCellElseStays) {
     OxMap map = flat_map();
-    block_rect(map, 30, 30, 32, 32);
+    block_cells(map, 30, 30, 32, 32);
     // From inside the block: the search starts from the free cell found nearby.
     const Path p = ws_find_path(map, {31.5f, 31.5f}, {31.5f, 40.5f});
     ASSERT_FALSE(p.empty());
@@ -344,7 +344,7 @@ TEST(FindPath, BlockedStartSnapsToTheNearestFreeCellElseStays) {
     // Nothing free within five rings in 3..252, but the blocked start cell's own neighbours are
     // free: the search still runs from the blocked cell.
     OxMap edge = flat_map();
-    block_rect(edge, 0, 0, 8, 8);
+    block_cells(edge, 0, 0, 8, 8);
     for (int z = 0; z <= 8; ++z) set_cell_attribute(edge, 0, z, 0);
     EXPECT_EQ(ws_find_path(edge, {1.5f, 1.5f}, {0.5f, 5.5f}).back(), glm::vec2(0.5f, 5.5f));
 }
@@ -355,14 +355,14 @@ TEST(FindPath, BadInputGivesEmptyOrStaysOnTheGrid) {
     EXPECT_TRUE(ws_find_path(map, {10.5f, 10.5f}, {10.5f, 200.5f}).empty()) << "goal past a short grid";
     EXPECT_TRUE(ws_find_path(OxMap{}, {10.5f, 10.5f}, {20.5f, 20.5f}).empty());
     // A bad goal saturates onto an edge cell; every waypoint before the goal lies on the grid.
-    for (const glm::vec2 goal : {glm::vec2(kNaN, kNaN), glm::vec2(kHuge, -kHuge), glm::vec2(-1e9f, 5.0f)}) {
+    for (const glm::vec2 goal : {glm::vec2(kNotANumber, kNotANumber), glm::vec2(kHuge, -kHuge), glm::vec2(-1e9f, 5.0f)}) {
         const Path p = ws_find_path(map, {10.5f, 10.5f}, goal);
         ASSERT_FALSE(p.empty());
         for (size_t i = 0; i + 1 < p.size(); ++i) {
             EXPECT_TRUE(p[i].x >= 0.0f && p[i].x < 256.0f && p[i].y >= 0.0f && p[i].y < 256.0f);
         }
     }
-    const Path from_nan = ws_find_path(map, {kNaN, kNaN}, {20.5f, 20.5f});
+    const Path from_nan = ws_find_path(map, {kNotANumber, kNotANumber}, {20.5f, 20.5f});
     ASSERT_FALSE(from_nan.empty()) << "a NaN start saturates to cell (0, 0)";
     EXPECT_EQ(from_nan.back(), glm::vec2(20.5f, 20.5f));
 }

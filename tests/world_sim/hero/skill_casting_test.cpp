@@ -18,13 +18,13 @@ using test::CastWorld;
 using test::skill;
 
 constexpr uint16_t kFallingSlash = 102;  // WeaponAttack, range 2
-constexpr uint16_t kTeleport = 305;      // MobilityBlink, range 4
+constexpr uint16_t kMobilityBlink = 305;      // MobilityBlink, range 4
 constexpr uint16_t kTeleportAlly = 316;  // PartyUtility
 constexpr uint16_t kHeal = 401;          // PartyHeal, TargetHeal
 constexpr uint16_t kLightning = 304;     // ActiveSpell BeamLine, range 7
 constexpr uint16_t kShieldRecovery = 1004;  // TargetOrSelfBuff, buff 7
 constexpr uint16_t kCriticalDamage = 1008;  // SelfBuff, buff 5
-constexpr uint16_t kDefense = 101;       // WeaponGuard
+constexpr uint16_t kWeaponGuard = 101;       // WeaponGuard
 
 TEST(SkillCasting, ReachAndTileLimits) {
     CastWorld w;
@@ -94,7 +94,7 @@ TEST(SkillCasting, RefusalTextsAreVerbatim) {
     // On a safe cell: a travel skill says so, an offensive one is refused in silence.
     CastWorld safe;
     test::set_cell_attribute(safe.world.map, 100, 100, kOxMapSafeZoneBit);
-    EXPECT_EQ(safe.use(kTeleport), 0.0f);
+    EXPECT_EQ(safe.use(kMobilityBlink), 0.0f);
     EXPECT_EQ(*safe.hero().pending_text, "Cannot use Teleport inside a Safe Zone.");
     safe.hero().pending_text.reset();
     EXPECT_EQ(safe.use(kFallingSlash), 0.0f);
@@ -103,7 +103,7 @@ TEST(SkillCasting, RefusalTextsAreVerbatim) {
     // A teleport aimed at a safe cell.
     CastWorld into;
     test::set_cell_attribute(into.world.map, 102, 100, kOxMapSafeZoneBit);
-    EXPECT_EQ(into.use(kTeleport, glm::vec3{102.5f, 0.0f, 100.5f}), 0.0f);
+    EXPECT_EQ(into.use(kMobilityBlink, glm::vec3{102.5f, 0.0f, 100.5f}), 0.0f);
     EXPECT_EQ(*into.hero().pending_text, "Cannot teleport into a Safe Zone.");
     EXPECT_EQ(into.hero().position, glm::vec3(100.5f, 0.0f, 100.5f));
 }
@@ -193,7 +193,7 @@ TEST(SkillCasting, BuffsAndGuard) {
     EXPECT_EQ(ws_buff_remaining(timed.hero().skills, 72), 0.0f);
 
     CastWorld guard;
-    guard.use(kDefense);
+    guard.use(kWeaponGuard);
     EXPECT_FLOAT_EQ(guard.hero().guard_time, 3.8f);
 }
 
@@ -235,20 +235,20 @@ TEST(SkillCasting, HealsTheHeroAndPartyCreatures) {
 
 TEST(SkillCasting, BlinkLandsOnTheFarthestFreeCell) {
     CastWorld w;
-    OxSkillDef d = skill(w.world, kTeleport);
+    OxSkillDef d = skill(w.world, kMobilityBlink);
     d.range = 6;
     // The last cells of the way are a safe zone: the blink stops short of them.
     for (int z = 106; z <= 110; ++z) test::set_cell_attribute(w.world.map, 100, z, kOxMapSafeZoneBit);
     const glm::vec3 p{100.5f, 0.0f, 100.2f};
     w.hero().position = p;
-    ws_hero_support_cast(w.world, kTeleport, d, p, 100, 100, 1.0f, std::nullopt, std::nullopt,
+    ws_hero_support_cast(w.world, kMobilityBlink, d, p, 100, 100, 1.0f, std::nullopt, std::nullopt,
                          glm::vec3{100.5f, 0.0f, 110.2f}, w.world.entities, w.world.net, w.world.map);
     EXPECT_EQ(w.hero().position, glm::vec3(100.5f, 0.0f, 105.5f));
     EXPECT_FALSE(cast_on_safe_cell(w.world.map, w.hero().position));
 
     CastWorld open;
     open.hero().position = p;
-    ws_hero_support_cast(open.world, kTeleport, d, p, 100, 100, 1.0f, std::nullopt, std::nullopt,
+    ws_hero_support_cast(open.world, kMobilityBlink, d, p, 100, 100, 1.0f, std::nullopt, std::nullopt,
                          glm::vec3{100.5f, 0.0f, 110.2f}, open.world.entities, open.world.net, open.world.map);
     EXPECT_LE(planar_distance(open.hero().position, p), 6.5f);
     EXPECT_GE(planar_distance(open.hero().position, p), 6.0f);
@@ -257,7 +257,7 @@ TEST(SkillCasting, BlinkLandsOnTheFarthestFreeCell) {
     // A ground point 0.2 tiles away does nothing.
     CastWorld near;
     near.hero().position = p;
-    ws_hero_support_cast(near.world, kTeleport, d, p, 100, 100, 1.0f, std::nullopt, std::nullopt,
+    ws_hero_support_cast(near.world, kMobilityBlink, d, p, 100, 100, 1.0f, std::nullopt, std::nullopt,
                          glm::vec3{100.5f, 0.0f, 100.4f}, near.world.entities, near.world.net, near.world.map);
     EXPECT_EQ(near.hero().position, p);
 }

@@ -16,8 +16,8 @@ namespace {
 using test::CastWorld;
 using test::skill;
 
-constexpr uint16_t kFallingSlash = 102;
-constexpr uint16_t kTwistingSlash = 201;
+constexpr uint16_t kStrikeFallingSlash = 102;
+constexpr uint16_t kStrikeTwistingSlash = 201;
 constexpr uint16_t kRagefulBlow = 202;
 constexpr uint16_t kEarthshake = 110;
 constexpr uint16_t kNova = 319;
@@ -116,7 +116,7 @@ TEST(SkillStrike, ChainAndAreaHits) {
 
 TEST(SkillStrike, DamageFigure) {
     CastWorld w;
-    OxSkillDef d = skill(w.world, kFallingSlash);
+    OxSkillDef d = skill(w.world, kStrikeFallingSlash);
     d.baseDamage = 0;
     EXPECT_EQ(ws_skill_damage_figure(w.hero(), d), 224);
     w.hero().level = 30;
@@ -140,7 +140,7 @@ TEST(SkillStrike, KnightCombo) {
         for (uint16_t id : ids) strike(*w, id, 4.85f, glm::vec3{101.5f, 0.0f, 100.5f}, {1, 5});
         return w;
     };
-    auto w = chain({kFallingSlash, kTwistingSlash, kRagefulBlow}, 0);
+    auto w = chain({kStrikeFallingSlash, kStrikeTwistingSlash, kRagefulBlow}, 0);
     const ActiveSkillFx& burst = w->hero().skill_fx.back();
     EXPECT_EQ(burst.code_name, "BladeKnightCombo");
     EXPECT_EQ(burst.skill_id, 9999);
@@ -155,12 +155,12 @@ TEST(SkillStrike, KnightCombo) {
     EXPECT_EQ(w->hero().combo_stage, 0);
 
     // Repeating the second skill clears the combo instead.
-    auto repeat = chain({kFallingSlash, kTwistingSlash, kTwistingSlash}, 0);
+    auto repeat = chain({kStrikeFallingSlash, kStrikeTwistingSlash, kStrikeTwistingSlash}, 0);
     EXPECT_NE(repeat->hero().skill_fx.back().code_name, "BladeKnightCombo");
     EXPECT_EQ(repeat->hero().combo_stage, 0);
 
     // On map 18 nothing builds up.
-    auto arena = chain({kFallingSlash}, 18);
+    auto arena = chain({kStrikeFallingSlash}, 18);
     EXPECT_EQ(arena->hero().combo_stage, 0);
 }
 

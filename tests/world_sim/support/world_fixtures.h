@@ -2,6 +2,8 @@
 // queued), and worlds made with them.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "net_protocol/request_builders_support.h"
@@ -17,6 +19,13 @@ inline Receiver<ClientPacket> go_online(WorldState& world) {
     world.net.received = std::move(received);
     world.net.cached_online = 1;
     return std::move(client.sent);
+}
+
+// How many of the world's queued UI events are of `kind`.
+inline size_t count_events(const WorldState& w, uint8_t kind) {
+    size_t n = 0;
+    for (const UiEvent& e : w.ui_events) n += e.kind == kind ? 1 : 0;
+    return n;
 }
 
 }  // namespace zo::test

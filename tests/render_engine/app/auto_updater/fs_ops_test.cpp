@@ -21,7 +21,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
-void write(const fs::path& file, std::string_view bytes) {
+void write_file(const fs::path& file, std::string_view bytes) {
     fs::create_directories(file.parent_path());
     ASSERT_TRUE(write_file_atomic(file, bytes));
 }
@@ -101,8 +101,8 @@ struct LockableOps {
 
 TEST(ReplaceFile, RenamesOverTheDestinationFirst) {
     test::TempDir dir;
-    write(dir / "new", "new");
-    write(dir / "target", "old");
+    write_file(dir / "new", "new");
+    write_file(dir / "target", "old");
     LockableOps lock;
     ASSERT_TRUE(replace_file_with_retries(dir / "new", dir / "target", lock.ops()));
     EXPECT_EQ(read(dir / "target"), "new");
@@ -114,8 +114,8 @@ TEST(ReplaceFile, RenamesOverTheDestinationFirst) {
 
 TEST(ReplaceFile, MovesAFolderInTheWayAside) {
     test::TempDir dir;
-    write(dir / "new", "new");
-    write(dir / "target" / "inside", "x");  // rename(2) cannot replace a non-empty folder
+    write_file(dir / "new", "new");
+    write_file(dir / "target" / "inside", "x");  // rename(2) cannot replace a non-empty folder
     ASSERT_TRUE(replace_file_with_retries(dir / "new", dir / "target"));
     EXPECT_EQ(read(dir / "target"), "new");
     EXPECT_EQ(read(dir / "target.stale_old" / "inside"), "x");  // could not be deleted: left behind
@@ -123,8 +123,8 @@ TEST(ReplaceFile, MovesAFolderInTheWayAside) {
 
 TEST(ReplaceFile, ALockedDestinationFailsAfter15TriesAndKeepsTheSource) {
     test::TempDir dir;
-    write(dir / "new", "new");
-    write(dir / "target", "old");
+    write_file(dir / "new", "new");
+    write_file(dir / "target", "old");
     LockableOps lock;
     lock.locked = dir / "target";
     const auto r = replace_file_with_retries(dir / "new", dir / "target", lock.ops());
@@ -142,7 +142,7 @@ TEST(ReplaceFile, ALockedDestinationFailsAfter15TriesAndKeepsTheSource) {
 
 TEST(ReplaceFile, AMissingSourceNeverCostsTheDestinationItsName) {
     test::TempDir dir;
-    write(dir / "target", "old");
+    write_file(dir / "target", "old");
     LockableOps lock;
     const auto r = replace_file_with_retries(dir / "gone", dir / "target", lock.ops());
     ASSERT_FALSE(r);
@@ -176,7 +176,7 @@ TEST(Placement, StagesLiveBinariesAndVersionFile) {
     p.context.allow_restart = true;
     const auto part = [&](std::string_view name) {
         const fs::path file = dir / (std::string(name) + ".update_part");
-        write(file, name);
+        write_file(file, name);
         return file;
     };
     EXPECT_TRUE(place_updated_file(p.context, "ZoClient.exe", part("ZoClient.exe"), dir / "ZoClient.exe"));
@@ -197,7 +197,7 @@ TEST(Placement, StagesLiveBinariesAndVersionFile) {
 
     // Without the right to restart, the launcher is replaced like any other file.
     Placement q;
-    write(dir / "ZoClient.exe", "running");
+    write_file(dir / "ZoClient.exe", "running");
     EXPECT_TRUE(place_updated_file(q.context, "ZoClient.exe", part("ZoClient.exe"), dir / "ZoClient.exe"));
     EXPECT_EQ(read(dir / "ZoClient.exe"), "ZoClient.exe");
     EXPECT_TRUE(q.context.staged_binaries.empty());
@@ -210,8 +210,8 @@ TEST(Placement, AFailedMoveDeletesThePartAndSaysSo) {
     LockableOps lock;
     lock.locked = dir / "packs" / "a.zpak";
     p.context.file_ops = lock.ops();
-    write(dir / "packs" / "a.zpak", "old");
-    write(dir / "packs" / "a.zpak.update_part", "new");
+    write_file(dir / "packs" / "a.zpak", "old");
+    write_file(dir / "packs" / "a.zpak.update_part", "new");
     EXPECT_FALSE(place_updated_file(p.context, "packs/a.zpak", dir / "packs" / "a.zpak.update_part",
                                     dir / "packs" / "a.zpak"));
     EXPECT_FALSE(fs::exists(dir / "packs" / "a.zpak.update_part"));
@@ -233,11 +233,11 @@ std::vector<std::string> files_below(const fs::path& folder) {
 TEST(InstallFolders, NeverReachedThroughALink) {
     test::TempDir dir;
     const fs::path root = dir / "install";
-    write(dir / "outside" / "keep.txt", "outside");
-    write(root / "docs" / "readme.txt", "inside");
+    write_file(dir / "outside" / "keep.txt", "outside");
+    write_file(root / "docs" / "readme.txt", "inside");
     fs::create_directory_symlink(dir / "outside", root / "docs" / "inner");
     fs::create_directory_symlink(dir / "outside", root / "packs");  // the user's own top-level link
-    write(root / "plain", "a file where a folder would be");
+    write_file(root / "plain", "a file where a folder would be");
     const struct Case {
         const char* path;
         const char* error;  // empty: passes
@@ -276,7 +276,7 @@ TEST(InstallFolders, CreatedFoldersAreRemovedOnlyWhenEmpty) {
     ASSERT_TRUE(create_install_folders(dir.path, "a/b/c/x.txt", created));
     ASSERT_TRUE(create_install_folders(dir.path, "a/d/y.txt", created));
     EXPECT_THAT(created, ElementsAre(dir / "a", dir / "a" / "b", dir / "a" / "b" / "c", dir / "a" / "d"));
-    write(dir / "a" / "d" / "y.txt", "placed");
+    write_file(dir / "a" / "d" / "y.txt", "placed");
     remove_created_folders(created);
     EXPECT_THAT(files_below(dir.path), ElementsAre("a", "a/d", "a/d/y.txt"));
 }
@@ -285,7 +285,7 @@ TEST(Placement, AFolderSwappedForALinkBeforeTheMoveIsRefused) {
     test::TempDir dir;
     Placement p;
     p.context.root = dir / "install";
-    write(p.context.root / "docs" / "notes.txt.update_part", "new");
+    write_file(p.context.root / "docs" / "notes.txt.update_part", "new");
     // The folder is moved out and a link left in its place after the part file was written.
     fs::create_directories(dir / "outside");
     fs::rename(p.context.root / "docs", dir / "outside" / "docs");
@@ -317,15 +317,15 @@ struct Install {
 
 TEST(Pruning, RemovesWhatTheManifestDropped) {
     Install in;
-    write(in.root / "packs" / "Keep.zpak", "k");         // listed in another letter case
-    write(in.root / "packs" / "old" / "gone.zpak", "g");  // emptied folder below packs goes
-    write(in.root / "audio" / "music" / "old.mp3", "m");  // the audio folder goes with it
-    write(in.root / "video" / "intro.mp4", "v");          // listed: video stays
-    write(in.root / "packs" / "x.zpak.update_part", "p");  // never pruned
-    write(in.root / "packs" / ".hidden", "h");
-    write(in.root / "packs" / "ZoClient.exe.old", "o");
-    write(in.root / "notes.txt", "n");  // outside the owned folders and untracked
-    write(in.root / "tracked_old.dll", "t");
+    write_file(in.root / "packs" / "Keep.zpak", "k");         // listed in another letter case
+    write_file(in.root / "packs" / "old" / "gone.zpak", "g");  // emptied folder below packs goes
+    write_file(in.root / "audio" / "music" / "old.mp3", "m");  // the audio folder goes with it
+    write_file(in.root / "video" / "intro.mp4", "v");          // listed: video stays
+    write_file(in.root / "packs" / "x.zpak.update_part", "p");  // never pruned
+    write_file(in.root / "packs" / ".hidden", "h");
+    write_file(in.root / "packs" / "ZoClient.exe.old", "o");
+    write_file(in.root / "notes.txt", "n");  // outside the owned folders and untracked
+    write_file(in.root / "tracked_old.dll", "t");
     fs::create_directories(in.root / "packs" / "empty_before");
     in.track({"tracked_old.dll", "missing_already.bin", "packs/OLD/GONE.zpak"});
 
@@ -349,14 +349,14 @@ TEST(Pruning, RemovesWhatTheManifestDropped) {
 
 TEST(Pruning, AnEmptiedPacksFolderStays) {
     Install in;
-    write(in.root / "packs" / "a.zpak", "a");
+    write_file(in.root / "packs" / "a.zpak", "a");
     EXPECT_EQ(in.prune({}), 1u);
     EXPECT_TRUE(fs::is_directory(in.root / "packs"));
 }
 
 TEST(Pruning, NothingObsoleteChangesNothing) {
     Install in;
-    write(in.root / "packs" / "a.zpak", "a");
+    write_file(in.root / "packs" / "a.zpak", "a");
     fs::create_directories(in.root / "audio" / "empty");
     in.track({"packs/a.zpak", "missing_already.bin"});
     EXPECT_EQ(in.prune({"packs/a.zpak"}), 0u);
@@ -367,8 +367,8 @@ TEST(Pruning, NothingObsoleteChangesNothing) {
 TEST(Pruning, NeverFollowsLinks) {
     Install in;
     const fs::path outside = in.settings.root / "outside";
-    write(outside / "precious.zpak", "p");
-    write(outside / "sub" / "precious.bin", "p");
+    write_file(outside / "precious.zpak", "p");
+    write_file(outside / "sub" / "precious.bin", "p");
     fs::create_directories(in.root / "packs");
     fs::create_directories(in.root / "audio");
     fs::create_symlink(outside, in.root / "packs" / "linked_dir");

@@ -17,13 +17,13 @@ using namespace std::chrono_literals;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-std::string pattern(size_t size) {
+std::string served_pattern(size_t size) {
     std::string s(size, '\0');
     for (size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 31 + 7) & 0xFF);
     return s;
 }
 
-std::string text_of(const std::vector<uint8_t>& b) { return {b.begin(), b.end()}; }
+std::string body_text(const std::vector<uint8_t>& b) { return {b.begin(), b.end()}; }
 
 constexpr std::string_view kPackPath = "packs/My File \xC3\x9C.zpak";
 constexpr std::string_view kPackUrl = "/files/packs/My%20File%20%C3%9C.zpak";
@@ -31,7 +31,7 @@ constexpr std::string_view kPackUrl = "/files/packs/My%20File%20%C3%9C.zpak";
 struct NginxFixture : ::testing::Test {
     test::TempDir dir;
     test::NginxServer server;
-    std::string pack = pattern(3 * 1048576 + 5);
+    std::string pack = served_pattern(3 * 1048576 + 5);
 
     void start(test::NginxOptions options = {}) {
         auto started = test::start_nginx(dir.path, options);
@@ -70,7 +70,7 @@ TEST_F(Nginx, FetchesRangesOverOneKeptConnection) {
     for (size_t i = 0; i < 3; ++i) {
         const auto bytes = fetch_remote_range(endpoint, kPackPath, ranges[i].first, ranges[i].length);
         ASSERT_TRUE(bytes) << error_text(bytes.error());
-        EXPECT_EQ(text_of(*bytes), pack.substr(ranges[i].first, ranges[i].length));
+        EXPECT_EQ(body_text(*bytes), pack.substr(ranges[i].first, ranges[i].length));
     }
     // nginx clips a range past the end and says so in Content-Length: the exact-length rule refuses it.
     const auto past = fetch_remote_range(endpoint, kPackPath, ranges[3].first, ranges[3].length);
@@ -132,7 +132,7 @@ TEST_F(NginxShortKeepAlive, AConnectionClosedWhileIdleIsReopenedSilently) {
     std::this_thread::sleep_for(800ms);  // nginx closes the idle connection after 300 ms
     const auto again = fetch_remote_range(endpoint, kPackPath, 16, 16);
     ASSERT_TRUE(again) << error_text(again.error());
-    EXPECT_EQ(text_of(*again), pack.substr(16, 16));
+    EXPECT_EQ(body_text(*again), pack.substr(16, 16));
     const auto log = server.access_log(2);
     ASSERT_EQ(log.size(), 2u);
     EXPECT_NE(log[0].substr(0, log[0].find(' ')), log[1].substr(0, log[1].find(' ')));

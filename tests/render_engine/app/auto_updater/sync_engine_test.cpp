@@ -35,7 +35,7 @@ using ::testing::Not;
 
 constexpr uint64_t kMiB = 1 << 20;
 
-std::string pattern(size_t size, uint32_t seed) {
+std::string seeded_pattern(size_t size, uint32_t seed) {
     std::string s(size, '\0');
     uint32_t x = seed * 2654435761u + 1;
     for (size_t i = 0; i < size; ++i) {
@@ -56,12 +56,12 @@ std::string blake3_hex(std::string_view bytes) {
     return out;
 }
 
-std::string read_text(const fs::path& path) {
+std::string text_or_missing(const fs::path& path) {
     auto bytes = read_file_bytes(path);
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<missing>");
 }
 
-void write_text(const fs::path& path, std::string_view bytes) {
+void write_text_file(const fs::path& path, std::string_view bytes) {
     fs::create_directories(path.parent_path());
     ASSERT_TRUE(write_file_atomic(path, bytes));
 }
@@ -82,9 +82,9 @@ uint16_t closed_port() {
 
 // The updater log from the moment the mark was made.
 struct LogMark {
-    size_t start = read_text(updater_log_path()) == "<missing>" ? 0 : read_text(updater_log_path()).size();
+    size_t start = text_or_missing(updater_log_path()) == "<missing>" ? 0 : text_or_missing(updater_log_path()).size();
     std::string text() const {
-        const std::string all = read_text(updater_log_path());
+        const std::string all = text_or_missing(updater_log_path());
         return all.size() >= start ? all.substr(start) : all;
     }
 };
@@ -190,17 +190,17 @@ struct Sync : SyncFixture {
 
 TEST_F(Sync, FreshInstallDownloadsStripesAndWholeFilesThenIsUpToDate) {
     const std::vector<Published> files = {
-        {"packs/big.zpak", pattern(30 * kMiB, 1)},
-        {"audio/a b.ogg", pattern(70000, 2)},
+        {"packs/big.zpak", seeded_pattern(30 * kMiB, 1)},
+        {"audio/a b.ogg", seeded_pattern(70000, 2)},
         {"version.json", R"({"v":"1.2"})"},
     };
     publish(files);
-    write_text(root() / "packs" / "old.zpak", "dropped by the new manifest");
+    write_text_file(root() / "packs" / "old.zpak", "dropped by the new manifest");
     LogMark log;
 
     const UpdateOutcome first = run_update_sync(options(), progress);
     EXPECT_EQ(update_outcome_text(first), "Synced { downloaded_files: 3, pruned_files: 1 }");
-    for (const Published& f : files) EXPECT_EQ(read_text(root() / f.path), f.bytes) << f.path;
+    for (const Published& f : files) EXPECT_EQ(text_or_missing(root() / f.path), f.bytes) << f.path;
     EXPECT_FALSE(fs::exists(root() / "packs" / "old.zpak"));
     EXPECT_TRUE(part_files(root()).empty());
     EXPECT_EQ(boot_detail_text(progress).second, "1.2");
@@ -230,9 +230,9 @@ TEST_F(Sync, FreshInstallDownloadsStripesAndWholeFilesThenIsUpToDate) {
 }
 
 TEST_F(Sync, UpToDateRecordIsWrittenOnlyWhenSomethingWasHashedOrNoneExisted) {
-    const std::vector<Published> files = {{"packs/a.zpak", pattern(100000, 3)}, {"audio/b.ogg", pattern(70000, 4)}};
+    const std::vector<Published> files = {{"packs/a.zpak", seeded_pattern(100000, 3)}, {"audio/b.ogg", seeded_pattern(70000, 4)}};
     publish(files);
-    for (const Published& f : files) write_text(root() / f.path, f.bytes);
+    for (const Published& f : files) write_text_file(root() / f.path, f.bytes);
 
     EXPECT_EQ(update_outcome_text(run_update_sync(options(), progress)), "UpToDate");
     auto record = load_installed_manifest(root());
@@ -253,7 +253,7 @@ TEST_F(Sync, UpToDateRecordIsWrittenOnlyWhenSomethingWasHashedOrNoneExisted) {
 }
 
 TEST_F(Sync, UnsignedOrOversizedManifestsChangeNothing) {
-    write_text(root() / "packs" / "keep.zpak", "local");
+    write_text_file(root() / "packs" / "keep.zpak", "local");
     struct Case {
         const char* name;
         std::function<void()> setup;
@@ -286,7 +286,7 @@ TEST_F(Sync, UnsignedOrOversizedManifestsChangeNothing) {
                                                      "— continuing with local packs.",
                                                      server.port, c.console)));
         EXPECT_THAT(log.text(), HasSubstr(c.log));
-        EXPECT_EQ(read_text(root() / "packs" / "keep.zpak"), "local");  // nothing pruned
+        EXPECT_EQ(text_or_missing(root() / "packs" / "keep.zpak"), "local");  // nothing pruned
         EXPECT_FALSE(fs::exists(root() / "packs" / "new.zpak"));
         EXPECT_FALSE(fs::exists(root() / "packs" / "evil.zpak"));
         EXPECT_TRUE(part_files(root()).empty());
@@ -297,11 +297,11 @@ TEST_F(Sync, UnsignedOrOversizedManifestsChangeNothing) {
 // gone, and the outcome counts the placed one.
 TEST_F(Sync, AFallbackLeavesNoEmptyFoldersItMade) {
     // The larger file is the first job, so it is always taken before the other one gives up.
-    publish({{"docs/small.txt", pattern(100, 6)}, {"new/deeper/gone.bin", "0123456789", "", 0, false}});
-    write_text(root() / "new" / "old.txt", "the user's");  // an existing folder stays
+    publish({{"docs/small.txt", seeded_pattern(100, 6)}, {"new/deeper/gone.bin", "0123456789", "", 0, false}});
+    write_text_file(root() / "new" / "old.txt", "the user's");  // an existing folder stays
     LogMark log;
     EXPECT_EQ(update_outcome_text(run_update_sync(options(), progress)), "OfflineFallback { placed_files: 1 }");
-    EXPECT_EQ(read_text(root() / "docs" / "small.txt"), pattern(100, 6));
+    EXPECT_EQ(text_or_missing(root() / "docs" / "small.txt"), seeded_pattern(100, 6));
     EXPECT_TRUE(fs::exists(root() / "new" / "old.txt"));
     EXPECT_FALSE(fs::exists(root() / "new" / "deeper"));
     EXPECT_THAT(log.text(), HasSubstr("ABORTED: cancelled=false dl_failed=true\n"));
@@ -318,7 +318,7 @@ TEST_F(Sync, DuplicatePathsKeepTheFirstEntry) {
     LogMark log;
     EXPECT_EQ(update_outcome_text(run_update_sync(options(), progress)),
               "Synced { downloaded_files: 1, pruned_files: 0 }");
-    EXPECT_EQ(read_text(root() / "docs" / "dup.bin"), "first");
+    EXPECT_EQ(text_or_missing(root() / "docs" / "dup.bin"), "first");
     EXPECT_THAT(log.text(), HasSubstr("Ignoring manifest entry 'docs\\dup.bin': it names 'docs/dup.bin' again\n"));
     EXPECT_THAT(log.text(), HasSubstr("Ignoring manifest entry '/docs/dup.bin': it names 'docs/dup.bin' again\n"));
     EXPECT_THAT(log.text(), HasSubstr("Ignoring manifest entry 'DOCS/Dup.BIN': it names 'docs/dup.bin' again\n"));
@@ -332,14 +332,14 @@ TEST_F(Sync, DuplicatePathsKeepTheFirstEntry) {
 // manages and the user's own top-level link (the staged layout's packs link).
 TEST_F(Sync, NothingIsWrittenThroughALinkInTheInstall) {
     publish({{"docs/inner/notes.txt", "notes"}, {"packs/99_evil.zpak", "evil"}, {"docs/readme.txt", "readme"}});
-    write_text(dir / "outside" / "docsdir" / "keep.txt", "outside");
-    write_text(dir / "packs_real" / "01_shaders_ui.zpak", "packs");
+    write_text_file(dir / "outside" / "docsdir" / "keep.txt", "outside");
+    write_text_file(dir / "packs_real" / "01_shaders_ui.zpak", "packs");
     fs::create_directories(root() / "docs");
     fs::create_directory_symlink(dir / "outside" / "docsdir", root() / "docs" / "inner");
     fs::create_directory_symlink(dir / "packs_real", root() / "packs");
     LogMark log;
     EXPECT_EQ(update_outcome_text(run_update_sync(options(), progress)), "OfflineFallback { placed_files: 1 }");
-    EXPECT_EQ(read_text(root() / "docs" / "readme.txt"), "readme");
+    EXPECT_EQ(text_or_missing(root() / "docs" / "readme.txt"), "readme");
     std::vector<std::string> outside;
     for (const fs::path& folder : {dir / "outside", dir / "packs_real"}) {
         for (auto& e : fs::recursive_directory_iterator(folder)) outside.push_back(e.path().filename().string());
@@ -377,7 +377,7 @@ TEST_F(Sync, TriesTheAlternatePortFirstOnlyForTheDefaultPort) {
 }
 
 TEST_F(Sync, StripedDigestMismatchFallsBackOnceThenAborts) {
-    publish({{"packs/big.zpak", pattern(13 * kMiB, 5), std::string(64, 'a')}});
+    publish({{"packs/big.zpak", seeded_pattern(13 * kMiB, 5), std::string(64, 'a')}});
     LogMark log;
     EXPECT_EQ(update_outcome_text(run_update_sync(options(), progress)), "OfflineFallback");
     const std::string text = log.text();
@@ -398,7 +398,7 @@ TEST_F(Sync, StripedDigestMismatchFallsBackOnceThenAborts) {
 }
 
 TEST_F(Sync, WholeFileThatFailsFourTimesAbortsAndLeavesNoParts) {
-    publish({{"packs/a.zpak", pattern(1000, 6)}, {"packs/missing.zpak", "gone", "", 0, false}});
+    publish({{"packs/a.zpak", seeded_pattern(1000, 6)}, {"packs/missing.zpak", "gone", "", 0, false}});
     LogMark log;
     // The larger file is placed before the other gives up, and the outcome says so.
     EXPECT_EQ(update_outcome_text(run_update_sync(options(), progress)), "OfflineFallback { placed_files: 1 }");
@@ -416,11 +416,11 @@ struct SyncWithoutRanges : SyncFixture {
 };
 
 TEST_F(SyncWithoutRanges, ProbeAnswered200MeansWholeFilesOnly) {
-    const std::string big = pattern(13 * kMiB, 7);
+    const std::string big = seeded_pattern(13 * kMiB, 7);
     publish({{"packs/big.zpak", big}});
     EXPECT_EQ(update_outcome_text(run_update_sync(options(), progress)),
               "Synced { downloaded_files: 1, pruned_files: 0 }");
-    EXPECT_EQ(read_text(root() / "packs" / "big.zpak"), big);
+    EXPECT_EQ(text_or_missing(root() / "packs" / "big.zpak"), big);
     // The probe (answered 200) and one whole-file request.
     EXPECT_THAT(requests_for("big.zpak"), ElementsAre("200 \"GET /files/packs/big.zpak HTTP/1.1\"",
                                                         "200 \"GET /files/packs/big.zpak HTTP/1.1\""));
@@ -438,7 +438,7 @@ PackPair pack_pair(size_t kept) {
     p.new_pack = test::make_archive({test::source("keep.bin", shared), test::source("new.bin", test::sample_bytes(300000, 13))});
     return p;
 }
-std::string text_of(const std::vector<uint8_t>& b) { return {b.begin(), b.end()}; }
+std::string response_text(const std::vector<uint8_t>& b) { return {b.begin(), b.end()}; }
 
 TEST_F(Sync, PackDeltaReusesLocalSpansOnlyAbove64KiB) {
     struct Case {
@@ -448,12 +448,12 @@ TEST_F(Sync, PackDeltaReusesLocalSpansOnlyAbove64KiB) {
     for (const Case c : {Case{60000, false}, Case{200000, true}}) {
         SCOPED_TRACE(c.kept);
         const PackPair p = pack_pair(c.kept);
-        write_text(root() / "packs" / "p.zpak", text_of(p.old_pack));
-        publish({{"packs/p.zpak", text_of(p.new_pack)}});
+        write_text_file(root() / "packs" / "p.zpak", response_text(p.old_pack));
+        publish({{"packs/p.zpak", response_text(p.new_pack)}});
         LogMark log;
         EXPECT_EQ(update_outcome_text(run_update_sync(options(), progress)),
                   "Synced { downloaded_files: 1, pruned_files: 0 }");
-        EXPECT_EQ(read_text(root() / "packs" / "p.zpak"), text_of(p.new_pack));
+        EXPECT_EQ(text_or_missing(root() / "packs" / "p.zpak"), response_text(p.new_pack));
         if (c.delta) {
             EXPECT_THAT(log.text(), HasSubstr("[DeltaZpak] 'packs/p.zpak': reusing 195 KB locally, downloading only"));
             EXPECT_THAT(log.text(), HasSubstr("span(s)\n"));
@@ -466,30 +466,30 @@ TEST_F(Sync, PackDeltaReusesLocalSpansOnlyAbove64KiB) {
 
 TEST_F(Sync, RemoteTocOutsideTheFileFallsBackToAFullDownload) {
     const PackPair p = pack_pair(200000);
-    write_text(root() / "packs" / "p.zpak", text_of(p.old_pack));
+    write_text_file(root() / "packs" / "p.zpak", response_text(p.old_pack));
     // The manifest's size says one byte more than the pack: its TOC no longer ends the file.
-    std::string served = text_of(p.new_pack) + "!";
+    std::string served = response_text(p.new_pack) + "!";
     publish({{"packs/p.zpak", served}});
     LogMark log;
     EXPECT_EQ(update_outcome_text(run_update_sync(options(), progress)), "Synced { downloaded_files: 1, pruned_files: 0 }");
     EXPECT_THAT(log.text(), HasSubstr("[DeltaZpak] Fallback to full download for 'packs/p.zpak': plan: table of "
                                       "contents"));
-    EXPECT_EQ(read_text(root() / "packs" / "p.zpak"), served);
+    EXPECT_EQ(text_or_missing(root() / "packs" / "p.zpak"), served);
 }
 
 TEST_F(Sync, ExecutablesFirstThenTheRestAfterTheRestart) {
     const std::string launcher = launcher_file_name();
-    const std::vector<Published> files = {{launcher, "new launcher"}, {"packs/a.zpak", pattern(5000, 8)}};
+    const std::vector<Published> files = {{launcher, "new launcher"}, {"packs/a.zpak", seeded_pattern(5000, 8)}};
     publish(files);
-    write_text(root() / launcher, "old launcher");
+    write_text_file(root() / launcher, "old launcher");
     UpdateSyncOptions o = options();
     o.root_is_exe_dir = true;
     o.allow_restart = true;
     o.arguments = {"--server", "my host", "--post-self-update", "--elevated-update"};
 
     EXPECT_EQ(update_outcome_text(run_update_sync(o, progress)), "RestartingForSelfUpdate");
-    EXPECT_EQ(read_text(root() / launcher), "new launcher");
-    EXPECT_EQ(read_text(root() / (launcher + ".old")), "old launcher");
+    EXPECT_EQ(text_or_missing(root() / launcher), "new launcher");
+    EXPECT_EQ(text_or_missing(root() / (launcher + ".old")), "old launcher");
     EXPECT_FALSE(fs::exists(root() / "packs" / "a.zpak"));  // after the restart
     ASSERT_EQ(relaunches.size(), 1u);
     EXPECT_THAT(relaunches[0], ElementsAre((root() / launcher).string(), root().string(), "--server", "my host",
@@ -502,14 +502,14 @@ TEST_F(Sync, ExecutablesFirstThenTheRestAfterTheRestart) {
     EXPECT_FALSE(fs::exists(root() / (launcher + ".old")));
     o.post_self_update = true;
     EXPECT_EQ(update_outcome_text(run_update_sync(o, progress)), "Synced { downloaded_files: 1, pruned_files: 0 }");
-    EXPECT_EQ(read_text(root() / "packs" / "a.zpak"), files[1].bytes);
+    EXPECT_EQ(text_or_missing(root() / "packs" / "a.zpak"), files[1].bytes);
     EXPECT_EQ(relaunches.size(), 1u);
 }
 
 TEST_F(Sync, FailedSelfUpdateIsNotSuccess) {
     const std::string launcher = launcher_file_name();
     publish({{launcher, "new launcher"}});
-    write_text(root() / launcher, "old launcher");
+    write_text_file(root() / launcher, "old launcher");
     UpdateSyncOptions o = options();
     o.root_is_exe_dir = true;
     o.allow_restart = true;
@@ -526,7 +526,7 @@ TEST_F(Sync, FailedSelfUpdateIsNotSuccess) {
 TEST(SyncQuit, QuitDuringADownloadRemovesPartsAndReportsCancelled) {
     test::TempDir dir;
     Keys keys;
-    const std::string body = pattern(200, 9);
+    const std::string body = seeded_pattern(200, 9);
     const std::string json = manifest_json({{"a.bin", body}});
     using namespace test;
     auto server = start_http_script_server({
@@ -598,7 +598,7 @@ TEST(SyncDeadline, ManifestTrickleEndsAtTheDeadline) {
 // A file whose head or body trickles in below the minimum rate: each attempt ends after one
 // window, and the run ends as OfflineFallback.
 TEST(SyncDeadline, DownloadBelowTheMinimumRateEndsEachAttempt) {
-    const std::string body = pattern(300, 5);
+    const std::string body = seeded_pattern(300, 5);
     const std::string head = test::http_response("200 OK", {"Content-Length: 300"});
     struct Case {
         const char* name;
@@ -720,7 +720,7 @@ TEST(DownloadWorker, WholeFileAttemptChecks) {
         auto done = fetch_whole_file_attempt(endpoint, task, dir / "f.bin.update_part", progress, downloaded, dp, added);
         if (*c.error == '\0') {
             ASSERT_TRUE(done) << done.error().message;
-            EXPECT_EQ(read_text(dir / "f.bin.update_part"), body);
+            EXPECT_EQ(text_or_missing(dir / "f.bin.update_part"), body);
             EXPECT_EQ(added, 10u);
             EXPECT_EQ(static_cast<bool>(endpoint.kept_alive), c.kept);
         } else {

@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-constexpr const char* kEmptyDigest = "af1349b9f5f9a1a6a0404dea36dcc9499bcb25c9adc112b7cc9a93cae41f3262";
+constexpr const char* kEmptyFileDigest = "af1349b9f5f9a1a6a0404dea36dcc9499bcb25c9adc112b7cc9a93cae41f3262";
 constexpr unsigned __int128 kMaxU128 = ~static_cast<unsigned __int128>(0);
 
 std::string nested(std::string_view open, std::string_view close, int depth) {
@@ -150,7 +150,7 @@ TEST(UpdateManifest, WritesTheInstalledRecordExactly) {
     InstalledManifestRecord record;
     record.generatedUnixMs = 1700000000123;
     record.trackedPaths = {"packs/01_shaders_ui.zpak", "B\xC3\xBC" "cher/\"q\"\\x\n"};
-    record.cachedHashes = {{"packs/01_shaders_ui.zpak", 70000, kMaxU128, kEmptyDigest}};
+    record.cachedHashes = {{"packs/01_shaders_ui.zpak", 70000, kMaxU128, kEmptyFileDigest}};
     const std::string text = installed_manifest_to_json(record);
     EXPECT_EQ(text,
               "{\n  \"generatedUnixMs\": 1700000000123,\n  \"trackedPaths\": [\n    \"packs/01_shaders_ui.zpak\",\n"

@@ -22,12 +22,12 @@ using ::testing::HasSubstr;
 // BLAKE3 of no bytes, from the reference implementation's test vectors.
 constexpr std::string_view kEmptyBlake3 = "af1349b9f5f9a1a6a0404dea36dcc9499bcb25c9adc112b7cc9a93cae41f3262";
 
-void write(const fs::path& file, std::string_view bytes) {
+void write_bytes_to(const fs::path& file, std::string_view bytes) {
     fs::create_directories(file.parent_path());
     ASSERT_TRUE(write_file_atomic(file, bytes));
 }
 
-std::vector<uint8_t> read(const fs::path& file) {
+std::vector<uint8_t> bytes_or_empty(const fs::path& file) {
     auto bytes = read_file_bytes(file);
     return bytes ? *bytes : std::vector<uint8_t>{};
 }
@@ -45,10 +45,10 @@ TEST(UpdatePublish, TheKeyFileIsPrivateAndNeverReplaced) {
     ASSERT_TRUE(as_setting);
     EXPECT_EQ(*as_setting, loaded->public_key);
 
-    const auto before = read(dir / "update.key");
+    const auto before = bytes_or_empty(dir / "update.key");
     EXPECT_FALSE(make_publisher_key(dir / "update.key"));
-    EXPECT_EQ(read(dir / "update.key"), before);
-    write(dir / "bad.key", "not a key\n");
+    EXPECT_EQ(bytes_or_empty(dir / "update.key"), before);
+    write_bytes_to(dir / "bad.key", "not a key\n");
     EXPECT_FALSE(load_publisher_key(dir / "bad.key"));
 }
 
@@ -58,15 +58,15 @@ TEST(UpdatePublish, TheUpdaterAcceptsTheSignedManifestAsItIs) {
     auto key = load_publisher_key(dir / "update.key");
     ASSERT_TRUE(key);
     const fs::path site = dir / "site";
-    write(site / "files" / "packs" / "empty.zpak", "");
-    write(site / "files" / "docs" / "a \"b\".txt", "hello");
-    write(site / "files" / "version.json", "{}");
+    write_bytes_to(site / "files" / "packs" / "empty.zpak", "");
+    write_bytes_to(site / "files" / "docs" / "a \"b\".txt", "hello");
+    write_bytes_to(site / "files" / "version.json", "{}");
     auto count = sign_update_site(*key, site, {"2.0.1", 1700000000000});
     ASSERT_TRUE(count) << error_text(count.error());
     EXPECT_EQ(*count, 3u);
 
-    const auto body = read(site / "manifest.json");
-    const auto signature = read(site / "manifest.json.sig");
+    const auto body = bytes_or_empty(site / "manifest.json");
+    const auto signature = bytes_or_empty(site / "manifest.json.sig");
     ASSERT_EQ(signature.size(), kManifestSignatureBytes);
     EXPECT_TRUE(verify_manifest_signature(body, signature, key->public_key));
     auto manifest = parse_client_update_manifest(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
@@ -90,13 +90,13 @@ TEST(UpdatePublish, RefusesWhatTheUpdaterWouldNotFetch) {
         const char* error;
     };
     const Case cases[] = {
-        {"hidden file", [](const fs::path& f) { write(f / "docs" / ".hidden", "x"); },
+        {"hidden file", [](const fs::path& f) { write_bytes_to(f / "docs" / ".hidden", "x"); },
          "'docs/.hidden': the updater ignores a name starting with '.'"},
-        {"part file", [](const fs::path& f) { write(f / "a.zpak.update_part", "x"); },
+        {"part file", [](const fs::path& f) { write_bytes_to(f / "a.zpak.update_part", "x"); },
          "'a.zpak.update_part': the updater ignores a name ending in .old, .update_part or .upload_part"},
-        {"letter case", [](const fs::path& f) { write(f / "A.txt", "x"); write(f / "a.txt", "y"); },
+        {"letter case", [](const fs::path& f) { write_bytes_to(f / "A.txt", "x"); write_bytes_to(f / "a.txt", "y"); },
          "differs from another file only in letter case"},
-        {"link", [](const fs::path& f) { write(f / "real.txt", "x"); fs::create_symlink(f / "real.txt", f / "link.txt"); },
+        {"link", [](const fs::path& f) { write_bytes_to(f / "real.txt", "x"); fs::create_symlink(f / "real.txt", f / "link.txt"); },
          "'link.txt' is not a plain file or folder"},
     };
     for (const Case& c : cases) {

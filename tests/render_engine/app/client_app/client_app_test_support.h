@@ -7,6 +7,7 @@
 
 #include "platform/file_io.h"
 #include "platform/message_box.h"
+#include "render_engine/app/settings/settings_fixture.h"
 
 namespace zo::test {
 
@@ -34,10 +35,5 @@ struct BoxRecorder {
     }
     ~BoxRecorder() { set_message_box_sink({}); }
 };
-
-inline std::string read_text(const std::filesystem::path& path) {
-    auto text = read_file_text(path);
-    return text ? *text : std::string("<missing>");
-}
 
 }  // namespace zo::test

@@ -77,7 +77,7 @@ CursorSet fake_cursor_set(const EventLoop& loop, size_t talk_frames) {
 // The application after bring-up and boot: a focused fake window, a configured null surface, the
 // engine state on the account screens, a pacer whose clock stands still (so the deadline it sets
 // tells the pace it was given) and services that record instead of acting.
-FakeDisplay one_monitor() {
+FakeDisplay primary_monitor() {
     FakeDisplay d;
     Monitor m;
     m.position = PixelPoint{0, 0};
@@ -90,7 +90,7 @@ FakeDisplay one_monitor() {
 }
 
 struct TickFixture : ::testing::Test {
-    EventLoop loop = create_fake_event_loop(one_monitor());
+    EventLoop loop = create_fake_event_loop(primary_monitor());
     std::unique_ptr<NullGpu> gpu;
     ClientApp app;
     int pacer_reads = 0;

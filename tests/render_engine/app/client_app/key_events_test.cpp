@@ -13,7 +13,7 @@
 namespace zo {
 namespace {
 
-FakeDisplay one_monitor() {
+FakeDisplay single_monitor() {
     FakeDisplay d;
     Monitor m;
     m.position = PixelPoint{};
@@ -24,7 +24,7 @@ FakeDisplay one_monitor() {
 }
 
 struct KeyFixture : ::testing::Test {
-    EventLoop loop = create_fake_event_loop(one_monitor());
+    EventLoop loop = create_fake_event_loop(single_monitor());
     ClientApp app;
     WindowId id = 0;
     InputServices services = default_input_services();

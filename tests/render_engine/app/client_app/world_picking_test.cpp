@@ -10,7 +10,7 @@
 namespace zo {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();
 
 InteractiveProp ground_prop(float x, float z, uint8_t kind, float yaw = 0.0f) {
     InteractiveProp p;
@@ -176,9 +176,9 @@ TEST_F(PickFixture, DropOffTheTerrainMeetsThePlaneAtHeroHeight) {
 }
 
 TEST_F(PickFixture, NonFiniteInputStaysOnTheGrid) {
-    e.world.hero.position.x = kNaN;
+    e.world.hero.position.x = kNotANumber;
     e.world.hero.position.z = std::numeric_limits<float>::infinity();
-    const auto [c, r] = drop_at_ground(kNaN, -std::numeric_limits<float>::infinity());
+    const auto [c, r] = drop_at_ground(kNotANumber, -std::numeric_limits<float>::infinity());
     EXPECT_GE(c, 1);
     EXPECT_LE(c, 254);
     EXPECT_GE(r, 1);
@@ -310,7 +310,7 @@ TEST_F(PickFixture, LootByProjectionWithin30PixelsAndFifteenAndAHalfTiles) {
         loot(2, 81, 51, -0.5f, -0.5f),  // (810, 510): 14.1 px
         loot(3, 79, 50, -0.5f, 0.1f),   // (790, 506): 11.7 px, 15.43 tiles
         loot(3, 79, 50, -0.5f, 0.1f),   // a duplicate id: harmless
-        loot(4, 80, 50, kNaN, 0.0f),    // NaN offset from the server: skipped
+        loot(4, 80, 50, kNotANumber, 0.0f),    // NaN offset from the server: skipped
     };
     e.world.hero.position.x = 80.0f;
     e.world.hero.position.z = 66.0f;

@@ -15,7 +15,8 @@ namespace zo {
 namespace {
 
 using gpu::test::Rgba8Image;
-using namespace zo::test;
+using test::Rgba8Image;
+using test::matches_image;
 
 struct MeshDraw : gpu::test::VulkanFixture {};
 

@@ -16,7 +16,13 @@ namespace zo {
 namespace {
 
 using gpu::test::Rgba8Image;
-using namespace zo::test;
+using test::Rgba8Image;
+using test::TempDir;
+using test::encode_png;
+using test::matches_image;
+using test::pattern_image;
+using test::source;
+using test::write_archive;
 
 struct TextureDraw : gpu::test::VulkanFixture {
     TempDir temp;

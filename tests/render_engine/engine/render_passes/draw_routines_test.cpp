@@ -19,7 +19,11 @@
 namespace zo {
 namespace {
 
-using namespace zo::test;
+using test::NullGpu;
+using test::TempDir;
+using test::make_null_gpu;
+using test::pack_set_of;
+using test::small_map_file;
 using ::testing::ElementsAre;
 
 TEST(DrawRoutines, BoxAgainstFrustumWithSlack) {

@@ -1,11 +1,14 @@
-// A small fixture map the frame draws, without a test framework so the benchmarks share it: a
-// terrain layer over every chunk, water in every cell, a mesh for items and casters and a grass
+// What the frame tests and benchmarks draw, without a test framework so the benchmarks share it:
+// the starting map they boot (uploaded like any map), a mesh for items and casters and a grass
 // mesh with two reduced levels. Objects are released with the device.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
+#include "ox_formats/ox_map.h"
 #include "render_engine/assets/mesh_registry.h"
 #include "render_engine/engine/engine_state.h"
 #include "vfs_pack/asset_path.h"
@@ -17,8 +20,8 @@ inline gpu::Buffer fixture_buffer(const gpu::Device& d, const std::string& label
     return b ? *b : gpu::Buffer{};
 }
 
-// The fixture map's GPU tables; every object is released with the device.
-struct FixtureMap {
+// The fixture meshes' material and registry ids; every object is released with the device.
+struct FixtureMeshes {
     gpu::BindGroup material;
     uint32_t mesh_index = 0;
     uint32_t grass_index = 0;
@@ -46,37 +49,18 @@ inline uint32_t set_fixture_grass(EngineState& e, gpu::BindGroup material, bool 
     return find_gpu_mesh(e.assets, path)->id;
 }
 
-inline FixtureMap add_fixture_map(EngineState& e, uint8_t box_pass_bits = 0x05) {
+// The meshes the frame tests draw besides the map: a box for items and casters and the grass
+// mesh the fixture map's grass batch names.
+inline FixtureMeshes add_fixture_meshes(EngineState& e, uint8_t box_pass_bits = 0x05) {
     const gpu::Device& d = e.device;
     const BindGroupLayouts& l = e.pipelines.bind_group_layouts;
     const gpu::TextureView fallback = e.gpu.assets.fallback;
-    FixtureMap f;
-    auto layer_ub = fixture_buffer(d, "layer_ub", 32, gpu::BufferUsageUniform);
-    auto layer_bg = gpu::create_bind_group(d, {"terrain_layer_bg", l.terrain_layer_bgl,
-                                               {gpu::bind_view(0, fallback), gpu::bind_view(1, fallback),
-                                                gpu::bind_view(2, fallback), gpu::bind_buffer(3, layer_ub)}});
+    FixtureMeshes f;
     auto mat_ub = fixture_buffer(d, "mat_ub", 128, gpu::BufferUsageUniform);
     auto material = gpu::create_bind_group(d, {"mat_bg", l.model_mat_bgl,
                                                {gpu::bind_view(0, fallback), gpu::bind_view(1, fallback),
                                                 gpu::bind_view(2, fallback), gpu::bind_buffer(3, mat_ub)}});
     f.material = material ? *material : gpu::BindGroup{};
-
-    MapDrawTables& t = e.frame_setup.map_tables;
-    t.terrain_vertices = fixture_buffer(d, "terrain_vb", 1 << 16, gpu::BufferUsageVertex);
-    t.terrain_indices = fixture_buffer(d, "terrain_ib", 1 << 16, gpu::BufferUsageIndex);
-    TerrainLayerDraw layer;
-    for (uint32_t i = 0; i < kTerrainChunks; ++i) {
-        layer.chunks[i] = {i * 6, 6};
-        layer.heights[i] = {0.0f, 1.0f};
-    }
-    layer.border = {1536, 6};
-    layer.bind_group = layer_bg ? *layer_bg : gpu::BindGroup{};
-    t.terrain_layers = {layer};
-    t.water_vertices = fixture_buffer(d, "water_vb", 4096, gpu::BufferUsageVertex);
-    t.water_indices = fixture_buffer(d, "water_ib", 4096, gpu::BufferUsageIndex);
-    t.has_water = true;
-    t.water_cells.fill(1);
-    for (uint32_t i = 0; i < kTerrainChunks; ++i) t.water_ranges[i] = {i * 6, 6};
 
     GpuMesh mesh;
     mesh.name = "item/box.oxm";
@@ -100,6 +84,84 @@ inline FixtureMap add_fixture_map(EngineState& e, uint8_t box_pass_bits = 0x05) 
     f.mesh_index = find_gpu_mesh(e.assets, box_path)->id;
     f.grass_index = set_fixture_grass(e, f.material, true);
     return f;
+}
+
+// The starting map the frame tests and benchmarks boot, drawn by the real terrain upload: rolling
+// ground over the whole grid (a vertex every `step` tiles), a pond near the spawn with its water
+// (the pond is flooded from it), a meadow blend layer round the pond and a grass batch.
+inline OxMap world_fixture_map(uint32_t step = 4) {
+    OxMap m;
+    m.map_name = "Varneth";
+    m.water_level_y = 0.0f;
+    m.heights.resize(kOxMapCells);
+    constexpr float pond_x = 128.0f, pond_z = 140.0f;
+    for (uint32_t r = 0; r < 256; ++r)
+        for (uint32_t c = 0; c < 256; ++c) {
+            const float x = static_cast<float>(c), z = static_cast<float>(r);
+            const float rolling = 1.4f + 0.8f * std::sin(x * 0.11f) * std::cos(z * 0.07f);
+            const float d = std::hypot(x - pond_x, z - pond_z);
+            m.heights[r * 256 + c] = std::min(rolling, -1.0f + 0.25f * d);
+        }
+    const auto height = [&](uint32_t c, uint32_t r) { return m.heights[std::min(r, 255u) * 256 + std::min(c, 255u)]; };
+    const uint32_t n = 255 / step + 1;  // vertices a side
+    for (uint32_t i = 0; i < n; ++i)
+        for (uint32_t j = 0; j < n; ++j) {
+            const uint32_t c = std::min(j * step, 255u), r = std::min(i * step, 255u);
+            MapTerrainVertex v;
+            v.position = {static_cast<float>(c), height(c, r), static_cast<float>(r)};
+            const float dx = height(c + 1, r) - height(c == 0 ? 0 : c - 1, r);
+            const float dz = height(c, r + 1) - height(c, r == 0 ? 0 : r - 1);
+            v.normal = glm::normalize(glm::vec3(-dx * 0.5f, 1.0f, -dz * 0.5f));
+            v.tangent = {1, 0, 0, 1};
+            v.color = {0.85f, 0.85f, 0.8f, 1.0f};
+            v.uv = {v.position.x * 0.25f, v.position.z * 0.25f};
+            m.terrain_vertices.push_back(v);
+        }
+    OxTerrainLayerDraw ground;
+    ground.material.material_name = "ValleyMeadowGrass";
+    ground.material.smoothness = 0.2f;
+    OxTerrainLayerDraw meadow = ground;
+    meadow.material.material_name = "ValleyMeadowGrassBlend";
+    meadow.is_blend_layer = true;
+    std::vector<uint32_t> blend;
+    for (uint32_t i = 0; i + 1 < n; ++i)
+        for (uint32_t j = 0; j + 1 < n; ++j) {
+            const uint32_t a = i * n + j, b = a + 1, c = a + n, d = c + 1;
+            m.terrain_indices.insert(m.terrain_indices.end(), {a, c, b, b, c, d});
+            const glm::vec3 p = m.terrain_vertices[a].position;
+            if (std::hypot(p.x - pond_x, p.z - pond_z) < 24.0f) blend.insert(blend.end(), {a, c, b, b, c, d});
+        }
+    ground.index_count = static_cast<uint32_t>(m.terrain_indices.size());
+    meadow.first_index = ground.index_count;
+    meadow.index_count = static_cast<uint32_t>(blend.size());
+    m.terrain_indices.insert(m.terrain_indices.end(), blend.begin(), blend.end());
+    m.terrain_layers = {ground, meadow};
+
+    for (const auto& [x, z] : {std::pair{pond_x - 4, pond_z - 4}, std::pair{pond_x + 4, pond_z - 4},
+                               std::pair{pond_x - 4, pond_z + 4}, std::pair{pond_x + 4, pond_z + 4}}) {
+        MapWaterVertex w;
+        w.position = {x, 0.0f, z};
+        w.normal = {0, 1, 0};
+        w.color = {0.75f, 1, 1, 1};
+        w.uv0 = {x * 0.25f, z * 0.25f};
+        m.water_vertices.push_back(w);
+    }
+    m.water_indices = {0, 2, 1, 1, 2, 3};
+
+    OxGrassBatch grass;
+    grass.batch_name = "fixture_meadow";
+    grass.mesh_path = "grass/tuft.oxm";
+    for (float z = 116.0f; z < 150.0f; z += 1.0f)
+        for (float x = 118.0f; x < 152.0f; x += 1.0f) {
+            OxGrassInstance g;
+            g.pos_scale = {x + 0.3f, height(static_cast<uint32_t>(x), static_cast<uint32_t>(z)), z + 0.6f, 1.0f};
+            g.rot_tint = {0.0f, 1.0f, 1.0f, 1.0f};
+            g.extra = {1.0f, 0.0f, 0.0f, 0.0f};
+            g.ground_slope = {0.0f, 1.0f, 0.0f, 0.0f};
+            grass.instances.push_back(g);
+        }
+    m.grass_batches = {grass};
+    return m;
 }
 
 // One grass batch whose only filled cell is (cx, cz), instances [0, 4).

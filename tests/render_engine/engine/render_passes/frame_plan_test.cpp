@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "frame_test_support.h"
 #include "render_engine/engine/render_passes/frame_setup.h"
 #include "vfs_pack/asset_path.h"
@@ -12,7 +14,9 @@
 namespace zo {
 namespace {
 
-using namespace zo::test;
+using test::FrameEngine;
+using test::read_record;
+using test::writes_to;
 
 TEST(FramePlan, MotionBlurFromTheClockGap) {
     const float s = 0.926f;
@@ -207,7 +211,7 @@ TEST(FramePlan, ItemPreviewsSkipUnloadedMeshesSmallRectanglesAndTheOverflow) {
     sword.aabb_min = {-1, -1, -1};
     sword.aabb_max = {1, 1, 1};
     register_gpu_mesh(f->assets.mesh_registry, f->assets.meshes_by_id, "items/sword.oxmesh", std::move(sword));
-    auto& req = f->ui.item_preview_requests;
+    std::vector<UiItemPreviewRequest> req;
     const auto request = [](const char* name, float w, float h, uint8_t cursor) {
         UiItemPreviewRequest r;
         r.mesh_name = name;
@@ -223,6 +227,10 @@ TEST(FramePlan, ItemPreviewsSkipUnloadedMeshesSmallRectanglesAndTheOverflow) {
     req.push_back(request("items/sword.oxmesh", std::nanf(""), 40, 0));
     while (req.size() < 512) req.push_back(request("items/missing.oxmesh", 40, 40, 0));
     req.push_back(request("items/sword.oxmesh", 40, 40, 0));  // the 513th
+    // The requests are the frame's own: its UI draw makes them, after the frame emptied the last ones.
+    f->frame_setup.ui_services.draw_ui_frame = [req](EngineState& e, std::vector<UiQuad>&, float, float) {
+        e.ui.item_preview_requests = req;
+    };
     const FramePlan plan = setup_frame(*f, 800, 600, 800, 600, false);
     ASSERT_EQ(plan.panel_previews.size(), 1u);
     ASSERT_EQ(plan.cursor_previews.size(), 1u);

@@ -1,4 +1,4 @@
-// A whole 320 x 180 world frame of the fixture scene on lavapipe with validation on: every pass the
+// A whole 320 x 180 world frame of the fixture starting map on lavapipe with validation on: every pass the
 // frame records runs without a validation message and the surface matches its reviewed picture.
 #include <gtest/gtest.h>
 
@@ -10,7 +10,12 @@
 namespace zo {
 namespace {
 
-using namespace zo::test;
+using test::Rgba8Image;
+using test::TempDir;
+using test::add_fixture_meshes;
+using test::add_grass_cell;
+using test::boot_frame_engine;
+using test::matches_golden;
 
 struct FrameRenderLavapipe : gpu::test::VulkanFixture {
     TempDir temp;
@@ -20,12 +25,17 @@ TEST_F(FrameRenderLavapipe, AWholeWorldFrameMatchesItsGolden) {
     std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, temp.path, 320, 180);
     ASSERT_TRUE(engine);
     EngineState& e = *engine;
-    add_fixture_map(e);
-    add_grass_cell(e, 32, 32);
+    add_fixture_meshes(e);
     e.render_config.water_quality = 2;
     e.render_config.ao_quality = 1;
     e.render_config.motion_blur_strength = 0.5f;
     e.reset_temporal_history = false;
+    // The sun follows the local clock: noon, whenever the test runs.
+    e.clock.local_time = [] {
+        LocalTime t;
+        t.hour = 12;
+        return t;
+    };
     e.frame_lists.atmos_fog.resize(4);  // the three late passes
     // A panel and a glass tooltip, so the composite and the UI passes run too.
     e.frame_setup.ui_services.draw_ui_frame = [](EngineState& s, std::vector<UiQuad>& q, float, float) {
@@ -58,7 +68,7 @@ TEST_F(FrameRenderLavapipe, AWholeWorldFrameMatchesItsGolden) {
     Rgba8Image image{320, 180, shown->bytes};
     if (e.surface_format == gpu::TextureFormat::Bgra8UnormSrgb || e.surface_format == gpu::TextureFormat::Bgra8Unorm)
         for (size_t p = 0; p + 3 < image.pixels.size(); p += 4) std::swap(image.pixels[p], image.pixels[p + 2]);
-    // Redrawn when the post-chain and UI shaders change.
+    // Redrawn when the post-chain, UI or terrain shaders or the fixture starting map change.
     EXPECT_TRUE(matches_golden(image, "render_engine/engine/render_passes/goldens/world_frame_320x180.png", 2));
     gpu::device_wait_idle(device);
     release_engine_state_gpu(e);

@@ -1,4 +1,5 @@
 // An engine booted on a device (null or lavapipe) for whole-frame tests, in the world and ready.
+// The starting map is the fixture starting map unless a test gives its own map file.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,13 +17,20 @@
 
 namespace zo::test {
 
+inline std::vector<uint8_t> world_fixture_map_file() {
+    auto bytes = write_ox_map(world_fixture_map());
+    EXPECT_TRUE(bytes) << (bytes ? "" : error_text(bytes.error()));
+    return bytes ? std::move(*bytes) : std::vector<uint8_t>{};
+}
+
 inline std::unique_ptr<EngineState> boot_frame_engine(const gpu::Device& device, const gpu::Queue& queue,
                                                       const std::filesystem::path& dir, uint32_t width,
-                                                      uint32_t height) {
+                                                      uint32_t height,
+                                                      std::vector<uint8_t> starting_map = world_fixture_map_file()) {
     const std::string catalog = ox_json_write_document(OxCharacterCatalog{});
     auto packs = std::make_shared<const PackSet>(
         pack_set_of(dir / "packs", {{"characters/catalog.json", std::vector<uint8_t>(catalog.begin(), catalog.end())},
-                                    {"maps/Varneth/Varneth.oxmap", small_map_file("Varneth")}}));
+                                    {"maps/Varneth/Varneth.oxmap", std::move(starting_map)}}));
     BootSequenceInputs in;
     in.device = device;
     in.queue = queue;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -13,23 +14,35 @@
 #include <fmt/format.h>
 
 #include "frame_render_support.h"
+#include "frame_test_support.h"
 #include "platform/gpu/gpu_test_support.h"
 #include "platform/log.h"
 #include "render_engine/engine/render_passes/frame_plan.h"
 #include "render_engine/engine/render_passes/geometry_passes.h"
 #include "render_engine/engine/render_targets.h"
+#include "render_engine/engine/scene/item_preview3d.h"
+#include "render_engine/engine/scene/world/scene_fauna.h"
+#include "vfs_pack/asset_path.h"
 
 namespace zo {
 namespace {
 
-using namespace zo::test;
+using test::FixtureMeshes;
+using test::NullGpu;
+using test::TempDir;
+using test::add_fixture_meshes;
+using test::add_grass_cell;
+using test::boot_frame_engine;
+using test::fixture_buffer;
+using test::set_fixture_grass;
+using test::world_fixture_map;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsSubsetOf;
 using ::testing::Not;
 
 // One UI quad; shader id 1 is a glass quad that wants a blurred backdrop.
-UiQuad quad(float shader_id = 0.0f) {
+UiQuad shader_quad(float shader_id = 0.0f) {
     UiQuad q;
     q.rect = {10, 10, 40, 20};
     q.color = {1, 1, 1, 1};
@@ -66,7 +79,7 @@ struct FrameRender : ::testing::Test {
     TempDir temp;
     NullGpu gpu = make_msaa_null_gpu();
     std::unique_ptr<EngineState> engine;
-    FixtureMap map;
+    FixtureMeshes map;
     gpu::Texture surface_tex;
     gpu::TextureView surface;
     std::vector<gpu::RecordedCommand> commands;
@@ -75,7 +88,7 @@ struct FrameRender : ::testing::Test {
     void SetUp() override {
         engine = boot_frame_engine(gpu.device, gpu.queue, temp.path, 320, 180);
         ASSERT_TRUE(engine);
-        map = add_fixture_map(*engine);
+        map = add_fixture_meshes(*engine);
         engine->render_config.water_quality = 2;
         auto t = gpu::create_texture(gpu.device, gpu::test::texture_2d("surface", 320, 180, engine->surface_format,
                                                                        gpu::TextureUsageRenderAttachment));
@@ -148,7 +161,7 @@ TEST_F(FrameRender, AWorldFrameRecordsTheGeometryPassesThenThePostChain) {
     ASSERT_TRUE(engine->render_targets.hdr_msaa) << "the null adapter offers 4 samples";
     engine->render_config.ao_quality = 0;
     engine->render_config.aa_mode = 0;
-    ui_with({quad(1)}, 0);  // a glass panel asks for the UI backdrop blur
+    ui_with({shader_quad(1)}, 0);  // a glass panel asks for the UI backdrop blur
     const auto passes = frame();
     EXPECT_THAT(until(passes, "Pass4E_FinalCinemaMastering"),
                 ElementsAre("Pass1_SunShadow4096", "Pass2_PlanarWaterReflection", "Pass3A_MainHdrAndGBufferMsaa",
@@ -174,11 +187,52 @@ TEST_F(FrameRender, AWorldFrameRecordsTheGeometryPassesThenThePostChain) {
     EXPECT_FALSE(a->desc.color_attachments[1].resolve_target);
     EXPECT_EQ(a->desc.color_attachments[1].clear_value.a, 1000.0);
     EXPECT_TRUE(drew("Pass3B1_RiverModelsVfxMrt")) << "the water cells";
+    // The booted map's own uploaded terrain, not tables made by hand.
+    EXPECT_THAT(lines_of("Pass3A_MainHdrAndGBufferMsaa"), Contains("set_index_buffer varneth_terrain_ib u32 0 0"));
+    EXPECT_TRUE(drew("Pass3A_MainHdrAndGBufferMsaa"));
     // The opaque scene is copied for the water and the temporal resolve.
     EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [&](const gpu::RecordedCommand& c) {
         const auto* copy = std::get_if<gpu::CmdCopyTextureToTexture>(&c);
         return copy && copy->dst.texture == t.refraction_scene_1x.texture;
     }));
+}
+
+TEST_F(FrameRender, TheScenesPushesReachTheFrameAndTheNextFrameReadsTheirHistory) {
+    // A raven over the camera target on the fauna's map, its mesh registered as the loader would.
+    ASSERT_EQ(engine->loaded_map_id, 0u);
+    GpuMesh raven;
+    raven.name = std::string(kRavenBirdMesh);
+    raven.vertex_buffer = fixture_buffer(gpu.device, "vb_ravenbird", 4096, gpu::BufferUsageVertex);
+    raven.index_buffer = fixture_buffer(gpu.device, "ib_ravenbird", 4096, gpu::BufferUsageIndex);
+    raven.submeshes.resize(1);
+    raven.submeshes[0].bind_group = map.material;
+    raven.submeshes[0].index_count = 36;
+    raven.aabb_min = glm::vec3(-0.3f);
+    raven.aabb_max = glm::vec3(0.3f);
+    raven.pass_bits = 0x05;
+    register_gpu_mesh(engine->assets.mesh_registry, engine->assets.meshes_by_id, normalize_asset_path(kRavenBirdMesh),
+                      std::move(raven));
+    Bird bird;
+    bird.position = engine->world.camera.target + glm::vec3(0.0f, 1.0f, 0.0f);
+    engine->world.fauna.birds = {bird};
+
+    frame();
+    ASSERT_EQ(engine->frame_lists.model_draw_slots.size(), 1u);
+    std::vector<uint64_t> slot_writes;
+    for (const auto& c : commands)
+        if (const auto* w = std::get_if<gpu::CmdWriteBuffer>(&c); w && w->buffer == engine->gpu.model_draw_slots_ssbo)
+            slot_writes.push_back(w->size);
+    EXPECT_THAT(slot_writes, ElementsAre(256u));
+    EXPECT_THAT(lines_of("Pass3A_MainHdrAndGBufferMsaa"),
+                Contains(::testing::StartsWith("set_vertex_buffer 0 vb_ravenbird")));
+    EXPECT_EQ(engine->frame_lists.model_draw_slots[0].motion_params.y, 0.0f);
+
+    engine->world.fauna.birds[0].position.x += 0.25f;
+    frame();
+    ASSERT_EQ(engine->frame_lists.model_draw_slots.size(), 1u);
+    const ModelDrawSlot& s = engine->frame_lists.model_draw_slots[0];
+    EXPECT_EQ(s.motion_params.y, 1.0f);
+    EXPECT_NEAR(s.model_mat[3][0] - s.prev_model_mat[3][0], 0.25f, 1e-5f);
 }
 
 TEST_F(FrameRender, AtmosphereSplitsTheLateWorkIntoThreePasses) {
@@ -196,7 +250,7 @@ TEST_F(FrameRender, AtmosphereSplitsTheLateWorkIntoThreePasses) {
 
 TEST_F(FrameRender, AntiAliasingModesChooseTheResolveAndTheBindGroups) {
     // Glass quads in the panels ask for the UI backdrop blur.
-    ui_with({quad(1), quad(0)}, 0);
+    ui_with({shader_quad(1), shader_quad(0)}, 0);
     RenderConfig& c = engine->render_config;
     c.aa_mode = 0;
     auto passes = frame();
@@ -269,6 +323,43 @@ TEST_F(FrameRender, AShadowMapSwitchedOffIsClearedOnceThenLeftAlone) {
     EXPECT_THAT(frame(), Not(Contains("Pass1_SunShadow4096")));
 }
 
+// Each geometry pass culls the uploaded terrain's chunks against its own frustum: part of the
+// map, never all of it; only the main pass adds the border (the skirt beyond the map).
+TEST_F(FrameRender, EachPassDrawsOnlyTheTerrainChunksItsFrustumSees) {
+    frame();
+    const MapDrawTables& t = engine->frame_setup.map_tables;
+    ASSERT_FALSE(t.terrain_layers.empty());
+    uint64_t in_chunks = 0;
+    for (const TerrainLayerDraw& layer : t.terrain_layers)
+        for (const IndexRange& r : layer.chunks) in_chunks += r.count;
+    const IndexRange border = t.terrain_layers[0].border;
+    ASSERT_GT(border.count, 0u) << "the base layer has its skirt";
+    struct Drawn {
+        uint64_t chunk_indices = 0;
+        bool border = false;
+    };
+    const auto terrain_drawn_in = [&](const std::string& label) {
+        Drawn d;
+        bool terrain = false;
+        for (const std::string& l : lines_of(label)) {
+            if (l.starts_with("set_index_buffer ")) terrain = l.starts_with("set_index_buffer varneth_terrain_ib ");
+            if (!terrain || !l.starts_with("draw_indexed ")) continue;
+            uint32_t count = 0, instances = 0, first = 0;
+            EXPECT_EQ(std::sscanf(l.c_str(), "draw_indexed %u %u %u", &count, &instances, &first), 3) << l;
+            if (first == border.first && count == border.count) d.border = true;
+            else d.chunk_indices += count;
+        }
+        return d;
+    };
+    for (const char* label : {"Pass1_SunShadow4096", "Pass2_PlanarWaterReflection", "Pass3A_MainHdrAndGBufferMsaa"}) {
+        SCOPED_TRACE(label);
+        const Drawn d = terrain_drawn_in(label);
+        EXPECT_GT(d.chunk_indices, 0u);
+        EXPECT_LT(d.chunk_indices, in_chunks / 4) << "a camera near the middle sees a small part of the map";
+        EXPECT_EQ(d.border, std::string(label) == "Pass3A_MainHdrAndGBufferMsaa");
+    }
+}
+
 TEST_F(FrameRender, TheSkyMapAndTheCharacterStageDrawNoGround) {
     const auto terrain_pipelines = [&] {
         std::vector<std::string> out;
@@ -278,7 +369,7 @@ TEST_F(FrameRender, TheSkyMapAndTheCharacterStageDrawNoGround) {
     };
     frame();
     EXPECT_THAT(terrain_pipelines(), ElementsAre("set_pipeline shadow_terrain", "set_pipeline refl_terrain",
-                                                 "set_pipeline main_terrain_opaque"));
+                                                 "set_pipeline main_terrain_opaque", "set_pipeline main_terrain_blend"));
 
     engine->loaded_map_id = 10;
     engine->world.local_player.map_id = 10;
@@ -296,7 +387,7 @@ TEST_F(FrameRender, TheSkyMapAndTheCharacterStageDrawNoGround) {
 }
 
 TEST_F(FrameRender, TheWorldMapWindowDrawsOnlyItsBackdropAndTheOverlay) {
-    ui_with({quad(), quad(1)}, 0);
+    ui_with({shader_quad(), shader_quad(1)}, 0);
     engine->ui.right_window = WindowKind::WorldMap;
     engine->reset_temporal_history = false;
     const uint64_t index = engine->frame_index;
@@ -353,6 +444,30 @@ TEST_F(FrameRender, MapLoadsFollowTheWantedMapAndAFailureIsNotRetried) {
               1);
 }
 
+TEST_F(FrameRender, AMapSwitchHandsTheNewMapsTablesToTheFrame) {
+    const MapDrawTables& t = engine->frame_setup.map_tables;
+    const gpu::Buffer booted = t.terrain_vertices;
+    ASSERT_TRUE(booted);
+    EXPECT_EQ(booted, engine->assets.terrain.tables.terrain_vertices);
+    engine->load_map = [](LoadedAssets& a, const gpu::Device& d, const gpu::Queue& q, const EnginePipelines& p,
+                          uint32_t, std::optional<glm::vec2>) -> Result<OxMap> {
+        OxMap m = world_fixture_map(16);
+        m.map_name = "Selvak";
+        a.terrain = terrain_upload(d, q, p, *a.packs, a.texture_cache, std::move(m), a.fallback_white,
+                                   a.fallback_normal, a.fallback_mask);
+        return a.terrain.map;
+    };
+    engine->world.local_player.map_id = 3;
+    frame();
+    ASSERT_EQ(engine->loaded_map_id, 3u);
+    EXPECT_NE(t.terrain_vertices, booted);
+    EXPECT_EQ(t.terrain_vertices, engine->assets.terrain.tables.terrain_vertices);
+    EXPECT_EQ(t.terrain_layers.size(), 2u);
+    EXPECT_EQ(t.terrain_layers[0].bind_group, engine->assets.terrain.tables.terrain_layers[0].bind_group);
+    frame();
+    EXPECT_THAT(lines_of("Pass3A_MainHdrAndGBufferMsaa"), Contains("set_index_buffer varneth_terrain_ib u32 0 0"));
+}
+
 TEST_F(FrameRender, TheWardrobeNeedsA32PixelRectangle) {
     engine->ui.wardrobe_open = 1;
     MeshDrawRecord r;
@@ -360,8 +475,9 @@ TEST_F(FrameRender, TheWardrobeNeedsA32PixelRectangle) {
     r.sphere = {0, 0, 0, 1};
     engine->frame_setup.scene.records = {r};
     engine->frame_setup.scene.world_mark = 0;  // the record is the wardrobe hero's
+    engine->frame_setup.scene_build = nullptr;  // and the frame's whole scene
     engine->frame_lists.model_draw_slots.resize(1);
-    ui_with({quad()}, 0);
+    ui_with({shader_quad()}, 0);
     const struct {
         UiRect rect;
         bool drawn;
@@ -381,7 +497,7 @@ TEST_F(FrameRender, TheWardrobeNeedsA32PixelRectangle) {
 
 TEST_F(FrameRender, TooltipsCompositeOverTheSceneOnlyWhenTheirLayerHasQuads) {
     // The two glass quads are the tooltip layer.
-    ui_with({quad(), quad(1), quad(1)}, 2);
+    ui_with({shader_quad(), shader_quad(1), shader_quad(1)}, 2);
     auto passes = frame();
     const gpu::TextureView composite = engine->render_targets.ui_scene_composite_srgb;
     EXPECT_EQ(pass("Pass4E_FinalCinemaMastering")->desc.color_attachments[0].view, composite);
@@ -391,7 +507,7 @@ TEST_F(FrameRender, TooltipsCompositeOverTheSceneOnlyWhenTheirLayerHasQuads) {
     EXPECT_EQ(pass("Pass6C_OverlayTooltipsUi")->desc.color_attachments[0].view, surface);
 
     // The same glass quads as panels: an empty tooltip layer never uses the composite target.
-    ui_with({quad(), quad(1), quad(1)}, 0);
+    ui_with({shader_quad(), shader_quad(1), shader_quad(1)}, 0);
     passes = frame();
     for (const auto& c : commands)
         if (const auto* p = std::get_if<gpu::CmdBeginRenderPass>(&c)) {
@@ -488,9 +604,53 @@ TEST_F(FrameRender, PreviewsDrawEachItemInItsSliceWithBothSweeps) {
                             "set_pipeline ui_item_3d_additive", "set_bind_group 1 mat_bg", "draw_indexed 6 1 36 0 0"));
 }
 
+TEST_F(FrameRender, ASwordPreviewIsFittedColouredAndDrawnInItsSlice) {
+    const std::string path = "items/weapons/sword/sword.oxmesh";
+    const GpuMesh& box = *find_gpu_mesh(engine->assets, "item/box.oxm");
+    GpuMesh sword;  // the box's buffers and parts, owned by nobody (no device)
+    sword.name = path;
+    sword.vertex_buffer = box.vertex_buffer;
+    sword.index_buffer = box.index_buffer;
+    sword.submeshes = box.submeshes;
+    sword.aabb_min = {-0.05f, -0.05f, -1.0f};
+    sword.aabb_max = {0.05f, 0.05f, 1.0f};
+    register_gpu_mesh(engine->assets.mesh_registry, engine->assets.meshes_by_id, path, std::move(sword));
+    ui_with({shader_quad()}, 0);
+    UiItemPreviewRequest r;
+    r.mesh_name = path;
+    r.rect = {20, 30, 64, 64};
+    r.upgrade_level = 7;
+    r.depth_layer = 2;
+    engine->ui.item_preview_requests = {r};
+    // The boot's slot buffer cannot be read back: this one can.
+    const gpu::Buffer boot_slots = engine->gpu.ui_item_draw_buf;
+    engine->gpu.ui_item_draw_buf =
+        test::frame_buffer(gpu.device, "ui_item_draw_buf", kUiItemDrawBytes, gpu::BufferUsageUniform);
+    frame();
+    const auto slot = read_record<UiItem3dSlot>(gpu.device, gpu.queue, engine->gpu.ui_item_draw_buf);
+    gpu::release(gpu.device, engine->gpu.ui_item_draw_buf);
+    engine->gpu.ui_item_draw_buf = boot_slots;
+
+    const ItemPreviewMatrices want = ui_item3d_push_item(glm::vec3(-0.05f, -0.05f, -1.0f),
+                                                         glm::vec3(0.05f, 0.05f, 1.0f), path, 1.0f, false, 0, 0);
+    EXPECT_EQ(slot.u.mvp, want.mvp);
+    EXPECT_EQ(slot.u.model_rot, want.model_rot);
+    // Stood up, leant by 0.24 and tilted by 0.22 at the fit's scale 0.6727946 (computed outside).
+    EXPECT_NEAR((slot.u.model_rot * glm::vec4(0, 0, 1, 1)).y, 0.6377596f, 1e-5f);
+    EXPECT_EQ(slot.u.part_color1, glm::vec4(1.0f, 0.52f, 0.06f, 0.0f));  // no catalog record: the default
+    EXPECT_EQ(slot.u.part_color2, glm::vec4(0.9f, 0.9f, 0.9f, 0.0f));
+    EXPECT_EQ(slot.u.item_params.x, 7.0f);
+    EXPECT_THAT(lines_of("Pass6B_Ui3DItems"),
+                ElementsAre("set_bind_group 0 main_global_bg", "set_viewport 20 30 64 64 0.5 0.75",
+                            "set_scissor_rect 20 30 64 64", "set_bind_group 2 ui_item_draw_bg 0",
+                            "set_vertex_buffer 0 box_vb 0 0", "set_index_buffer box_ib u32 0 0",
+                            "set_pipeline ui_item_3d_double", "set_bind_group 1 mat_bg", "draw_indexed 36 1 0 0 0",
+                            "set_pipeline ui_item_3d_additive", "set_bind_group 1 mat_bg", "draw_indexed 6 1 36 0 0"));
+}
+
 TEST_F(FrameRender, TheOverlayDrawsTheUiAboveAFadeThreshold) {
-    ui_with({quad(), quad(), quad()}, 0);
-    engine->frame_setup.ui_services.cursor = [](EngineState&, std::vector<UiQuad>& q) { q.push_back(quad()); };
+    ui_with({shader_quad(), shader_quad(), shader_quad()}, 0);
+    engine->frame_setup.ui_services.cursor = [](EngineState&, std::vector<UiQuad>& q) { q.push_back(shader_quad()); };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
         float alpha;

@@ -33,10 +33,11 @@ TEST_F(FrameSetupLavapipe, OneFramesUploadsRaiseNoValidationMessage) {
         r.mesh_index = i % 2;
         r.draw_slot = i;
         r.sphere = {target.x + static_cast<float>(i % 10), target.y, target.z + static_cast<float>(i / 10 % 10), 1.5f};
-        r.world_flag = 1;
+        r.casts_shadow = 1;
         fs.scene.records.push_back(r);
     }
     fs.scene.world_mark = 280;
+    fs.scene_build = nullptr;  // the records above are the frame's scene
     e.frame_lists.model_draw_slots.resize(300);
     e.frame_lists.bone_matrices.assign(kSkinPaletteBytes / 64 + 192, glm::mat4(1.0f));  // past the buffer
     e.frame_lists.alpha_particles.resize(2100);

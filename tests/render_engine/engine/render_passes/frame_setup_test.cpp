@@ -15,7 +15,8 @@
 namespace zo {
 namespace {
 
-using namespace zo::test;
+using test::FrameEngine;
+using test::read_record;
 
 void expect_vec3(glm::vec3 got, glm::vec3 want, float tol) {
     EXPECT_NEAR(got.x, want.x, tol);
@@ -367,6 +368,7 @@ void fill_busy_frame(EngineState& e, size_t records) {
         mesh.pass_bits = m == 3 ? 0x10 : 0x05;
         e.assets.meshes_by_id.push_back(std::make_shared<const GpuMesh>(std::move(mesh)));
     }
+    fs.scene_build = nullptr;  // the records below are the frame's scene
     fs.scene.records.clear();
     e.frame_lists.model_draw_slots.resize(std::min(records, kMaxModelDrawSlots));
     for (size_t i = 0; i < records; ++i) {
@@ -374,7 +376,7 @@ void fill_busy_frame(EngineState& e, size_t records) {
         r.mesh_index = static_cast<uint32_t>(i % 4);
         r.draw_slot = static_cast<uint32_t>(i % kMaxModelDrawSlots);
         r.sphere = {100.0f + static_cast<float>(i % 64), 0.0f, 100.0f + static_cast<float>(i / 64 % 64), 1.2f};
-        r.world_flag = 1;
+        r.casts_shadow = 1;
         fs.scene.records.push_back(r);
     }
     fs.scene.world_mark = records - records / 16;

@@ -13,7 +13,8 @@
 namespace zo {
 namespace {
 
-using namespace zo::test;
+using test::FrameEngine;
+using test::writes_to;
 using ::testing::ElementsAre;
 
 std::vector<VfxInstance> numbered(size_t n) {
@@ -96,13 +97,13 @@ struct Scene {
                   mesh_with_pass_bits(0x10),  // alpha blend
                   mesh_with_pass_bits(0x02 | 0x08)};
     }
-    MeshDrawRecord& add(uint32_t mesh, float x, float radius = 1.0f, uint8_t world_flag = 1) {
+    MeshDrawRecord& add(uint32_t mesh, float x, float radius = 1.0f, uint8_t casts_shadow = 1) {
         MeshDrawRecord r;
         r.mesh_index = mesh;
         r.draw_slot = static_cast<uint32_t>(slots.size());
         r.pose_index = static_cast<uint32_t>(records.size());
         r.sphere = {x, 0.0f, 0.0f, radius};
-        r.world_flag = world_flag;
+        r.casts_shadow = casts_shadow;
         slots.emplace_back();
         records.push_back(r);
         return records.back();
@@ -175,6 +176,22 @@ TEST(Instancing, OverridesSmallFarPropsAndLateDrawsGoToTheirLists) {
     EXPECT_THAT(s.meshes_in(kDrawLateBlended), ElementsAre(5u));
     EXPECT_EQ(s.lists[kDrawTranslucent][0].class_byte, kClassOverride);
     EXPECT_NE(s.lists[kDrawTranslucent][0].override_byte, s.lists[kDrawTranslucent][1].override_byte);
+}
+
+TEST(Instancing, ShellsDrawAsOverridesAndNeverCastShadows) {
+    Scene s;
+    s.add(0, 1.0f, 2.0f);                // slot 0: the equipped mesh, a caster
+    s.add(0, 1.0f, 2.0f).is_shell = 1;   // slot 1: its shell, still flagged as a caster
+    s.add(0, 1.0f, 2.0f).is_shell = 1;   // slot 2: a second shell merges with the first
+    s.build();
+    EXPECT_THAT(s.meshes_in(kDrawShadow), ElementsAre(0u));
+    EXPECT_THAT(s.meshes_in(kDrawReflOpaque), ElementsAre(0u));
+    EXPECT_THAT(s.meshes_in(kDrawMainOpaque), ElementsAre(0u));
+    ASSERT_EQ(s.lists[kDrawTranslucent].size(), 1u);
+    const ModelBatch& b = s.lists[kDrawTranslucent][0];
+    EXPECT_EQ(b.class_byte, kClassOverride);
+    EXPECT_EQ(b.override_byte, 1u);
+    EXPECT_EQ(b.end_instance - b.first_instance, 2u);
 }
 
 TEST(Instancing, WardrobeRecordsFollowTheWorldMark) {
@@ -253,6 +270,7 @@ TEST(Instancing, WaterIsSeenOnlyNearTheCameraTarget) {
 
 TEST(Instancing, EveryUploadIsCutAtItsBuffersEnd) {
     FrameEngine f;
+    f->frame_setup.scene_build = nullptr;  // the lists below are the frame's scene
     FrameLists& lists = f->frame_lists;
     lists.model_draw_slots.resize(kMaxModelDrawSlots + 3);
     lists.bone_matrices.resize(kSkinPaletteBytes / 64 + 192);  // one pose too many

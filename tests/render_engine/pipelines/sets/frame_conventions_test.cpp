@@ -13,11 +13,10 @@ ZO_DECLARE_EMBEDDED(zo_spv_frame_conventions_frag)
 namespace zo {
 namespace {
 
-using namespace gpu;
-
 struct FrameConventions : gpu::test::VulkanFixture {};
 
 TEST_F(FrameConventions, RimFadeAndPackedWordAsTheShadersReadThem) {
+    using namespace gpu;
     constexpr uint32_t kW = 64, kH = 16;
     GlobalFrameUniforms frame;
     frame.camera_pos_time = {9.0f, 3.0f, 118.0f, 0.0f};  // close: the horizon term stays 1

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 using ::testing::Contains;
 using ::testing::HasSubstr;
 
-std::vector<uint8_t> bytes_of(size_t n, uint8_t fill = 0xAB) { return std::vector<uint8_t>(n, fill); }
+std::vector<uint8_t> filled_bytes(size_t n, uint8_t fill = 0xAB) { return std::vector<uint8_t>(n, fill); }
 
 void write_bytes(const fs::path& p, const std::vector<uint8_t>& b) {
     fs::create_directories(p.parent_path());
@@ -85,7 +85,7 @@ TEST(CacheFolders, FallBackInTheirOwnOrder) {
          "user/cache_bc7", "user/cache_pso"},
         {"nothing writable", [](Install& in) { in.read_only = {in.game, in.exe, in.user}; }, "", ""},
         {"a file where the folder goes",
-         [](Install& in) { write_bytes(in.game / "cache_pso", bytes_of(3)); }, "game/cache_bc7", "bin/cache_pso"},
+         [](Install& in) { write_bytes(in.game / "cache_pso", filled_bytes(3)); }, "game/cache_bc7", "bin/cache_pso"},
         {"a link where the folder goes",
          [](Install& in) {
              fs::create_directories(in.tmp / "elsewhere");
@@ -132,14 +132,14 @@ TEST(VkPipelineBlob, SizeRules) {
     for (const Case c : {Case{0, false, false}, Case{31, false, false}, Case{32, true, false}, Case{512, true, false},
                          Case{1023, true, false}, Case{1024, true, true}, Case{70000, true, true}}) {
         SCOPED_TRACE(c.size);
-        auto b = bytes_of(c.size);
+        auto b = filled_bytes(c.size);
         EXPECT_EQ(vk_blob_usable(b), c.usable);
         EXPECT_EQ(vk_blob_warm(b), c.warm);
     }
 }
 
 TEST(VkPipelineBlob, WhenNewDataReplacesTheFile) {
-    auto header_a = bytes_of(32, 0xA0), header_b = bytes_of(32, 0xB0);
+    auto header_a = filled_bytes(32, 0xA0), header_b = filled_bytes(32, 0xB0);
     auto blob = [](const std::vector<uint8_t>& header, size_t body, uint8_t fill) {
         auto b = header;
         b.insert(b.end(), body, fill);
@@ -153,7 +153,7 @@ TEST(VkPipelineBlob, WhenNewDataReplacesTheFile) {
     };
     const Case cases[] = {
         {"nothing loaded", blob(header_a, 10, 1), std::nullopt, true},
-        {"shorter than a header", bytes_of(31), std::nullopt, false},
+        {"shorter than a header", filled_bytes(31), std::nullopt, false},
         {"unchanged", blob(header_a, 10, 1), blob(header_a, 10, 1), false},
         {"same length, other bytes", blob(header_a, 10, 2), blob(header_a, 10, 1), true},
         {"grown", blob(header_a, 20, 1), blob(header_a, 10, 1), true},
@@ -183,7 +183,7 @@ TEST_F(VkCacheRoundTrip, BlobSizeDecidesUseAndWarmth) {
     struct Case { size_t size; bool used; bool warm; };
     for (const Case c : {Case{31, false, false}, Case{512, true, false}, Case{1024, true, true}}) {
         SCOPED_TRACE(c.size);
-        write_bytes(blob_path, bytes_of(c.size));
+        write_bytes(blob_path, filled_bytes(c.size));
         auto state = load_pipeline_cache_in(gpu.device, tmp.path);
         EXPECT_EQ(state.path, blob_path);
         EXPECT_EQ(state.blob.has_value(), c.used);
@@ -202,7 +202,7 @@ TEST_F(VkCacheRoundTrip, NewDataIsWrittenWholeAndNoTemporaryFileStays) {
     EXPECT_FALSE(state.warm);
     // The cache object of the null device reports what it was created with: make one with data.
     gpu::release(gpu.device, state.cache);
-    auto data = bytes_of(2048, 0x5C);
+    auto data = filled_bytes(2048, 0x5C);
     state.cache = *gpu::create_pipeline_cache(gpu.device, {"vardozo_vk_pso_cache", data, true});
     save_vk_pipeline_cache(gpu.device, state);
     EXPECT_EQ(read_bytes(blob_path), data);
@@ -213,18 +213,18 @@ TEST_F(VkCacheRoundTrip, NewDataIsWrittenWholeAndNoTemporaryFileStays) {
 
 TEST_F(VkCacheRoundTrip, ALinkAtTheBlobPathIsNeitherReadNorWrittenThrough) {
     const fs::path target = tmp / "victim.txt";
-    write_bytes(target, bytes_of(2000, 0x11));
+    write_bytes(target, filled_bytes(2000, 0x11));
     fs::create_symlink(target, blob_path);
     LogCapture log;
     auto state = load_pipeline_cache_in(gpu.device, tmp.path);
     EXPECT_FALSE(state.blob);
     EXPECT_TRUE(log.mentions(blob_path));
     gpu::release(gpu.device, state.cache);
-    state.cache = *gpu::create_pipeline_cache(gpu.device, {"vardozo_vk_pso_cache", bytes_of(64, 0x22), true});
+    state.cache = *gpu::create_pipeline_cache(gpu.device, {"vardozo_vk_pso_cache", filled_bytes(64, 0x22), true});
     save_vk_pipeline_cache(gpu.device, state);
-    EXPECT_EQ(read_bytes(target), bytes_of(2000, 0x11)) << "the link's target is untouched";
+    EXPECT_EQ(read_bytes(target), filled_bytes(2000, 0x11)) << "the link's target is untouched";
     EXPECT_FALSE(fs::is_symlink(blob_path));
-    EXPECT_EQ(read_bytes(blob_path), bytes_of(64, 0x22));
+    EXPECT_EQ(read_bytes(blob_path), filled_bytes(64, 0x22));
 }
 
 TEST_F(VkCacheRoundTrip, NoFolderMeansACacheObjectButNoFile) {
@@ -253,11 +253,11 @@ TEST_F(VkCacheRoundTrip, TheLogLineSaysWhatWasLoadedAndSaved) {
         SCOPED_TRACE(c.name);
         std::error_code ec;
         fs::remove(blob_path, ec);
-        if (c.file) write_bytes(blob_path, bytes_of(*c.file));
+        if (c.file) write_bytes(blob_path, filled_bytes(*c.file));
         auto state = load_pipeline_cache_in(gpu.device, tmp.path);
         if (c.produced) {
             gpu::release(gpu.device, state.cache);
-            state.cache = *gpu::create_pipeline_cache(gpu.device, {"vardozo_vk_pso_cache", bytes_of(*c.produced), true});
+            state.cache = *gpu::create_pipeline_cache(gpu.device, {"vardozo_vk_pso_cache", filled_bytes(*c.produced), true});
         }
         const PipelineCacheSave saved = save_vk_pipeline_cache(gpu.device, state);
         EXPECT_EQ(describe_pipeline_cache(state, saved), c.line);
@@ -273,9 +273,9 @@ TEST(Dx12CacheWarmth, CountsExactlyDotPsoFilesUpToForty) {
     for (const Case c : {Case{0, false, false}, Case{35, true, false}, Case{36, false, true}, Case{50, false, true}}) {
         SCOPED_TRACE(c.pso_files);
         test::TempDir tmp;
-        for (int i = 0; i < c.pso_files; ++i) write_bytes(tmp / "dx12_pso" / (std::to_string(i) + ".pso"), bytes_of(16));
-        if (c.upper_case_extra) write_bytes(tmp / "dx12_pso" / "x.PSO", bytes_of(16));
-        write_bytes(tmp / "dx12_pso" / "notes.pso.txt", bytes_of(1));
+        for (int i = 0; i < c.pso_files; ++i) write_bytes(tmp / "dx12_pso" / (std::to_string(i) + ".pso"), filled_bytes(16));
+        if (c.upper_case_extra) write_bytes(tmp / "dx12_pso" / "x.PSO", filled_bytes(16));
+        write_bytes(tmp / "dx12_pso" / "notes.pso.txt", filled_bytes(1));
         EXPECT_EQ(count_pso_files(tmp / "dx12_pso"), static_cast<uint32_t>(std::min(c.pso_files, 40)));
         auto state = load_pipeline_cache_in(gpu.device, tmp.path);
         EXPECT_EQ(state.warm, c.warm);

@@ -15,10 +15,10 @@
 namespace zo {
 namespace {
 
-struct Fixture {
+struct DispatcherFixture {
     std::unique_ptr<UiState> ui = std::make_unique<UiState>(ui_state_new());
     std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
-    Fixture() { ui->auth.on_account_screens = false; }
+    DispatcherFixture() { ui->auth.on_account_screens = false; }
 };
 
 TEST(ActionDispatcher, EveryNumberHasExactlyOneHandler) {
@@ -48,7 +48,7 @@ TEST(ActionDispatcher, EveryNumberHasExactlyOneHandler) {
 
 TEST(ActionDispatcher, RouterActionsReachTheirRouter) {
     // A misrouted action would end the program in the router's unreachable check.
-    Fixture f;
+    DispatcherFixture f;
     for (uint16_t n = 4; n < 342; ++n) {
         const auto kind = static_cast<UiActionKind>(n);
         if (ui_action_shape(kind) != UiActionShape::None) continue;
@@ -65,7 +65,7 @@ TEST(ActionDispatcher, CloseWindowDuringATradeCancelsIt) {
     };
     for (const Case c : {Case{0, true}, Case{8, true}, Case{1, false}}) {
         SCOPED_TRACE(int{c.kind});
-        Fixture f;
+        DispatcherFixture f;
         auto client = test::make_online_client();
         f.world->net = std::move(client.net);
         f.world->trade.trade_open = true;
@@ -88,7 +88,7 @@ TEST(ActionDispatcher, CloseWindowDuringATradeCancelsIt) {
         }
     }
     // Offline nothing is sent, and the slots still empty.
-    Fixture f;
+    DispatcherFixture f;
     f.world->net = test::make_offline_client();
     f.world->trade.trade_open = true;
     f.ui->right_window = WindowKind::Inventory;
@@ -97,7 +97,7 @@ TEST(ActionDispatcher, CloseWindowDuringATradeCancelsIt) {
 }
 
 TEST(ActionDispatcher, ToggleAndOpenBesideAreIgnoredDuringATrade) {
-    Fixture f;
+    DispatcherFixture f;
     f.world->trade.trade_open = true;
     dispatch_ui_action(*f.ui, make_ui_action(UiActionKind::ToggleWindow, UiArgU8{1}), 0, 0, *f.world);
     dispatch_ui_action(*f.ui, make_ui_action(UiActionKind::OpenBesideInventory, UiArgU8{2}), 0, 0, *f.world);
@@ -113,7 +113,7 @@ TEST(ActionDispatcher, ToggleAndOpenBesideAreIgnoredDuringATrade) {
 }
 
 TEST(ActionDispatcher, ScrollListUsesTheRegionMaximum) {
-    Fixture f;
+    DispatcherFixture f;
     f.ui->helper_config.wishlist = {1, 2, 3};
     dispatch_ui_action(*f.ui, make_ui_action(UiActionKind::ScrollList, UiArgDeltaIndex{5, 10}), 0, 0, *f.world);
     EXPECT_EQ(ui_scroll_offset(*f.ui, 10), 0u) << "a 3-item wishlist has the maximum 0";
@@ -142,14 +142,14 @@ TEST(ActionDispatcher, ScrollbarPressPutsTheListWhereThePointerIs) {
                           {"middle", 200, 20}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Fixture f;
+        DispatcherFixture f;
         dispatch_ui_action(*f.ui, make_ui_action(UiActionKind::DragScrollbarV, UiArgScrollbarV{40, 100, 200, 3}), 0,
                            c.cursor, *f.world);
         EXPECT_EQ(ui_scroll_offset(*f.ui, 3), c.want);
         EXPECT_EQ(f.ui->scrollbar_drag.axis, ScrollAxis::Vertical);
         EXPECT_FLOAT_EQ(f.ui->scrollbar_drag.thumb_length, 52);
     }
-    Fixture f;
+    DispatcherFixture f;
     // A thumb as long as the track divides by 1.
     dispatch_ui_action(*f.ui, make_ui_action(UiActionKind::DragScrollbarH, UiArgScrollbarH{7, 0, 30, 30, 2}), 30, 0,
                        *f.world);
@@ -162,7 +162,7 @@ TEST(ActionDispatcher, ScrollbarPressPutsTheListWhereThePointerIs) {
 
 TEST(ActionDispatcherDeathTest, NegativeScrollMaximumAsserts) {
 #ifndef NDEBUG
-    Fixture f;
+    DispatcherFixture f;
     EXPECT_DEATH(ui_scroll_by(*f.ui, 1, 1, -1), "never negative");
 #else
     GTEST_SKIP() << "asserts are off in this build";

@@ -15,8 +15,8 @@
 namespace zo {
 namespace {
 
-struct Fixture : test::UiWorldFixture {
-    explicit Fixture(bool online) : UiWorldFixture(online) {
+struct HelperActionsFixture : test::UiWorldFixture {
+    explicit HelperActionsFixture(bool online) : UiWorldFixture(online) {
         world->map.attributes.assign(size_t{kOxMapSide} * kOxMapSide, 0);
         world->local_player.map_id = 0;
     }
@@ -31,13 +31,13 @@ struct Fixture : test::UiWorldFixture {
 };
 
 TEST(HelperActions, StartInTheSafeZoneIsRefusedOfflineAndSentOnline) {
-    Fixture off(false);
+    HelperActionsFixture off(false);
     off.stand_in_safe_zone();
     off.act(UiActionKind::HelperStartStop);
     EXPECT_FALSE(off.world->local_player.helper_running);
     EXPECT_EQ(off.last_notice(), "Move outside the town SafeZone to start ZO Helper.");
 
-    Fixture on(true);
+    HelperActionsFixture on(true);
     on.stand_in_safe_zone();
     on.act(UiActionKind::HelperStartStop);
     const auto sent = test::drain(on.sent);
@@ -49,7 +49,7 @@ TEST(HelperActions, StartInTheSafeZoneIsRefusedOfflineAndSentOnline) {
     EXPECT_EQ(sent[0].tile_y, 64);
 
     // Outside it, offline, the helper starts here and anchors on the tile.
-    Fixture field(false);
+    HelperActionsFixture field(false);
     field.world->hero.position = {30.5f, 0.0f, 40.5f};
     field.act(UiActionKind::HelperStartStop);
     EXPECT_TRUE(field.world->local_player.helper_running);
@@ -58,7 +58,7 @@ TEST(HelperActions, StartInTheSafeZoneIsRefusedOfflineAndSentOnline) {
 }
 
 TEST(HelperActions, OfflineStartIsSentOnceWithinItsGuard) {
-    Fixture f(true);
+    HelperActionsFixture f(true);
     f.world->local_player.vip = true;
     f.act(UiActionKind::HelperStartOffline);
     f.time.now_ns += 500'000'000;
@@ -71,17 +71,17 @@ TEST(HelperActions, OfflineStartIsSentOnceWithinItsGuard) {
     EXPECT_EQ(again[0].helper_command, "START_OFFLINE");
 
     // Without VIP and without minutes left it is refused; offline it needs the server.
-    Fixture limit(true);
+    HelperActionsFixture limit(true);
     limit.act(UiActionKind::HelperStartOffline);
     EXPECT_TRUE(test::drain(limit.sent).empty());
     EXPECT_EQ(limit.last_notice(), "Daily Offline Helper limit reached. Resets at 00:00 UTC!");
-    Fixture offline(false);
+    HelperActionsFixture offline(false);
     offline.act(UiActionKind::HelperStartOffline);
     EXPECT_EQ(offline.last_notice(), "Off-Helper requires an active connection to the Live VardoZo Server.");
 }
 
 TEST(HelperActions, NumbersStepWithinTheirRanges) {
-    Fixture f(false);
+    HelperActionsFixture f(false);
     HelperConfig& c = f.ui->helper_config;
     f.act(UiActionKind::HelperAdjustNumber, UiArgDeltaIndex{-3, 3});
     EXPECT_EQ(c.heal_hp_percent, 45);
@@ -99,7 +99,7 @@ TEST(HelperActions, NumbersStepWithinTheirRanges) {
 }
 
 TEST(HelperActions, WishlistHoldsTwentyFourButAlwaysClearsTheSearch) {
-    Fixture f(false);
+    HelperActionsFixture f(false);
     for (int32_t code = 1; code <= 24; ++code) f.act(UiActionKind::HelperWishlistAdd, UiArgI32{code * 10});
     EXPECT_EQ(f.ui->helper_config.wishlist.size(), 24u);
     f.ui->text_inputs.helper_wishlist_search = "sword";
@@ -117,7 +117,7 @@ TEST(HelperActions, WishlistHoldsTwentyFourButAlwaysClearsTheSearch) {
 }
 
 TEST(HelperActions, MagicGladiatorOptimisationFillsOneAttackSlot) {
-    Fixture f(false);
+    HelperActionsFixture f(false);
     ws_hero_set_class(f.world->hero, "MagicGladiator");
     HelperConfig& c = f.ui->helper_config;
     c.skill_2 = 55;
@@ -130,7 +130,7 @@ TEST(HelperActions, MagicGladiatorOptimisationFillsOneAttackSlot) {
 }
 
 TEST(HelperActions, VipOptionsAndArenaComboAreRefused) {
-    Fixture f(true);
+    HelperActionsFixture f(true);
     f.act(UiActionKind::HelperToggleOption, UiArgU8{4});
     EXPECT_FALSE(f.ui->helper_config.return_on_death);
     EXPECT_EQ(f.last_notice(), "Return to Spot on Death requires active VIP Status.");
@@ -165,7 +165,7 @@ TEST(HelperActions, ClassBuffSlotsIgnoreLetterCase) {
         EXPECT_EQ(helper_class_preset_group(c.code), c.slots);
     }
     // The dispatcher takes a buff-slot index only below the class's count.
-    Fixture f(false);
+    HelperActionsFixture f(false);
     OxClassDef upper;
     upper.code = "DARKLORD";
     f.world->hero.classes = {upper};
@@ -176,7 +176,7 @@ TEST(HelperActions, ClassBuffSlotsIgnoreLetterCase) {
 }
 
 TEST(HelperActions, BuffSlotPickerClicksSelectOpenAndClose) {
-    Fixture f(false);
+    HelperActionsFixture f(false);
     f.act(UiActionKind::HelperSelectBuffSlot, UiArgU8{2});
     EXPECT_EQ(f.ui->helper_buff_slot, 2);
     EXPECT_FALSE(f.ui->skill_picker_open);

@@ -15,12 +15,12 @@
 namespace zo {
 namespace {
 
-struct Env {
+struct SocialEnv {
     std::unique_ptr<UiState> ui = std::make_unique<UiState>(ui_state_new());
     std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
     ManualClock clock;
     std::optional<Receiver<ClientPacket>> sent;
-    Env() {
+    SocialEnv() {
         ui->auth.on_account_screens = false;
         world->clock = manual_clock(clock);
     }
@@ -36,15 +36,15 @@ struct Env {
     std::string last_notice() const { return world->notices.empty() ? std::string() : world->notices.back().text; }
 };
 
-using Setup = std::function<void(Env&)>;
-using Check = std::function<void(Env&, const std::vector<ClientPacket>&)>;
+using SocialSetup = std::function<void(SocialEnv&)>;
+using SocialCheck = std::function<void(SocialEnv&, const std::vector<ClientPacket>&)>;
 
-struct Case {
+struct SocialCase {
     const char* name;
     bool online;
-    Setup setup;
+    SocialSetup setup;
     std::vector<UiAction> actions;
-    Check check;
+    SocialCheck check;
 };
 
 GuildMember member(std::string name, std::string role) {
@@ -56,19 +56,19 @@ GuildMember member(std::string name, std::string role) {
 
 EventTrackerEntry tracker_row() { return EventTrackerEntry{}; }
 
-const std::vector<Case>& cases() {
-    static const std::vector<Case> table = [] {
-        std::vector<Case> t;
+const std::vector<SocialCase>& social_cases() {
+    static const std::vector<SocialCase> table = [] {
+        std::vector<SocialCase> t;
         // ---- Guild ----
         for (auto [from, to] : {std::pair{"Battle Master", "Assistant Master"}, {"Assistant Master", "Guild Member"},
                                 {"Guild Member", "Battle Master"}, {"battle master", "Battle Master"}}) {
             t.push_back({"promote cycles the role", true,
-                         [from](Env& e) {
+                         [from](SocialEnv& e) {
                              e.world->guild.members = {member("Ann", "x"), member("Bo", from)};
                              e.ui->actions.guild_selected_row = 1;
                          },
                          {make_ui_action(UiActionKind::GuildPromoteMember)},
-                         [to](Env&, const std::vector<ClientPacket>& sent) {
+                         [to](SocialEnv&, const std::vector<ClientPacket>& sent) {
                              ASSERT_EQ(sent.size(), 1u);
                              EXPECT_EQ(sent[0].subcommand, "SET_ROLE");
                              EXPECT_EQ(sent[0].guild_text, to);
@@ -76,14 +76,14 @@ const std::vector<Case>& cases() {
                          }});
         }
         t.push_back({"promote and kick outside the roster do nothing", true,
-                     [](Env& e) {
+                     [](SocialEnv& e) {
                          e.world->guild.members = {member("Ann", "Guild Member")};
                          e.ui->actions.guild_selected_row = 1;
                      },
                      {make_ui_action(UiActionKind::GuildPromoteMember), make_ui_action(UiActionKind::GuildKickMember)},
-                     [](Env&, const std::vector<ClientPacket>& sent) { EXPECT_TRUE(sent.empty()); }});
+                     [](SocialEnv&, const std::vector<ClientPacket>& sent) { EXPECT_TRUE(sent.empty()); }});
         t.push_back({"master saving in pixel mode clears the logo", true,
-                     [](Env& e) {
+                     [](SocialEnv& e) {
                          e.world->local_player.name = "Hero";
                          e.world->guild.has_guild = true;
                          e.world->guild.master_name = "HERO";
@@ -91,7 +91,7 @@ const std::vector<Case>& cases() {
                          e.ui->emblem_cells.fill(3);
                      },
                      {make_ui_action(UiActionKind::GuildSaveCharter)},
-                     [](Env& e, const std::vector<ClientPacket>& sent) {
+                     [](SocialEnv& e, const std::vector<ClientPacket>& sent) {
                          ASSERT_EQ(sent.size(), 1u);
                          EXPECT_EQ(sent[0].action, kActionGuildAction);
                          EXPECT_EQ(sent[0].subcommand, "UPDATE_MARK");
@@ -101,42 +101,42 @@ const std::vector<Case>& cases() {
                          EXPECT_TRUE(e.world->guild.crest_text.empty());
                      }});
         t.push_back({"master in image mode without an image is refused", true,
-                     [](Env& e) {
+                     [](SocialEnv& e) {
                          e.world->guild.has_guild = true;
                          e.world->guild.own_role = "guild master";
                          e.ui->actions.emblem_mode = 1;
                      },
                      {make_ui_action(UiActionKind::GuildSaveCharter)},
-                     [](Env& e, const std::vector<ClientPacket>& sent) {
+                     [](SocialEnv& e, const std::vector<ClientPacket>& sent) {
                          EXPECT_TRUE(sent.empty());
                          EXPECT_EQ(e.last_notice(),
                                    "Select an image file first (SELECT IMAGE FROM DISK...) or switch to 8x8 PIXEL.");
                      }});
-        t.push_back({"a short name cannot found a guild", true, [](Env& e) { e.ui->guild_name_input = "ab"; },
+        t.push_back({"a short name cannot found a guild", true, [](SocialEnv& e) { e.ui->guild_name_input = "ab"; },
                      {make_ui_action(UiActionKind::GuildSaveCharter)},
-                     [](Env& e, const std::vector<ClientPacket>& sent) {
+                     [](SocialEnv& e, const std::vector<ClientPacket>& sent) {
                          EXPECT_TRUE(sent.empty());
                          EXPECT_EQ(e.last_notice(), "Guild name must be between 3 and 8 characters.");
                      }});
         t.push_back({"war challenge needs a rival name", true, nullptr,
                      {make_ui_action(UiActionKind::GuildWarChallenge)},
-                     [](Env& e, const std::vector<ClientPacket>& sent) {
+                     [](SocialEnv& e, const std::vector<ClientPacket>& sent) {
                          EXPECT_TRUE(sent.empty());
                          EXPECT_EQ(e.last_notice(), "Type a rival Guild name first to declare Guild War!");
                      }});
         t.push_back({"guild tab 1 loads the stored emblem unless edited", false,
-                     [](Env& e) {
+                     [](SocialEnv& e) {
                          e.world->guild.has_guild = true;
                          e.world->guild.emblem.assign(64, 0x27);
                          e.world->guild.crest_text = "logo";
                      },
                      {make_ui_action(UiActionKind::GuildSetTab, UiArgU64{1})},
-                     [](Env& e, const std::vector<ClientPacket>&) {
+                     [](SocialEnv& e, const std::vector<ClientPacket>&) {
                          EXPECT_EQ(e.ui->emblem_cells[10], 7);  // low four bits
                          EXPECT_EQ(e.ui->actions.emblem_mode, 1);
                      }});
         t.push_back({"guild tab 1 keeps an edited emblem and a picked image's mode", false,
-                     [](Env& e) {
+                     [](SocialEnv& e) {
                          e.world->guild.has_guild = true;
                          e.world->guild.emblem.assign(64, 5);
                          e.world->guild.crest_text = "logo";
@@ -145,24 +145,24 @@ const std::vector<Case>& cases() {
                          e.ui->custom_logo_frames.push_back(CrestFrame{});
                      },
                      {make_ui_action(UiActionKind::GuildSetTab, UiArgU64{1})},
-                     [](Env& e, const std::vector<ClientPacket>&) {
+                     [](SocialEnv& e, const std::vector<ClientPacket>&) {
                          EXPECT_EQ(e.ui->emblem_cells[0], 9);
                          EXPECT_EQ(e.ui->actions.emblem_mode, 0);
                      }});
         // ---- Party ----
         t.push_back({"party ranges are clamped", false,
-                     [](Env& e) {
+                     [](SocialEnv& e) {
                          e.ui->text_inputs.party_numbers = {"500", "20", "-3", "x", "", "99999999999"};
                      },
                      {make_ui_action(UiActionKind::PartySaveSettings)},
-                     [](Env& e, const std::vector<ClientPacket>&) {
+                     [](SocialEnv& e, const std::vector<ClientPacket>&) {
                          EXPECT_EQ(e.ui->actions.party_ranges, (std::array<int32_t, 6>{400, 400, 0, 9999, 0, 999}));
                          EXPECT_EQ(e.last_notice(), "Party Search settings saved.");
                      }});
         t.push_back({"unreadable party ranges take the defaults and are sent", true,
-                     [](Env& e) { e.ui->text_inputs.party_numbers = {"a", "b", "c", "d", "e", "f"}; },
+                     [](SocialEnv& e) { e.ui->text_inputs.party_numbers = {"a", "b", "c", "d", "e", "f"}; },
                      {make_ui_action(UiActionKind::PartySaveSettings)},
-                     [](Env& e, const std::vector<ClientPacket>& sent) {
+                     [](SocialEnv& e, const std::vector<ClientPacket>& sent) {
                          EXPECT_EQ(e.ui->actions.party_ranges, (std::array<int32_t, 6>{0, 400, 0, 9999, 0, 999}));
                          ASSERT_EQ(sent.size(), 1u);
                          EXPECT_EQ(sent[0].subcommand, "SAVE_SETTINGS");
@@ -170,7 +170,7 @@ const std::vector<Case>& cases() {
                          EXPECT_EQ(sent[0].party_args->max_b, 9999);
                      }});
         t.push_back({"leaving offline dissolves the party", false,
-                     [](Env& e) {
+                     [](SocialEnv& e) {
                          e.world->local_player.name = "Hero";
                          e.world->party.in_party = true;
                          PartyMember a, b;
@@ -179,14 +179,14 @@ const std::vector<Case>& cases() {
                          e.world->party.members = {a, b};
                      },
                      {make_ui_action(UiActionKind::PartyFrameLeaveOrKick, UiArgI32{5})},
-                     [](Env& e, const std::vector<ClientPacket>&) {
+                     [](SocialEnv& e, const std::vector<ClientPacket>&) {
                          EXPECT_FALSE(e.world->party.in_party);
                          EXPECT_TRUE(e.world->party.members.empty());
                      }});
         // ---- Social menu and mail ----
         t.push_back({"social entry past the list is the duel challenge", true, nullptr,
                      {make_ui_action(UiActionKind::SocialMenuAction, UiArgSocial{"Rival", 44, 9})},
-                     [](Env&, const std::vector<ClientPacket>& sent) {
+                     [](SocialEnv&, const std::vector<ClientPacket>& sent) {
                          ASSERT_EQ(sent.size(), 1u);
                          EXPECT_EQ(sent[0].action, kActionDuelAction);
                          EXPECT_EQ(sent[0].subcommand, "REQUEST");
@@ -195,12 +195,12 @@ const std::vector<Case>& cases() {
         for (auto [zen, sent_zen] : {std::pair{"abc", int64_t{0}}, {"99999999999", int64_t{20'000'000'000}},
                                      {"-5", int64_t{0}}, {"1500", int64_t{1500}}}) {
             t.push_back({"send mail fills subject and zen", true,
-                         [zen](Env& e) {
+                         [zen](SocialEnv& e) {
                              e.ui->text_inputs.mail_zen = zen;
                              e.ui->text_inputs.mail_body = "hi";
                          },
                          {make_ui_action(UiActionKind::WorldCommand, UiArgWorldCommand{"Ann", "SEND_MAIL", 0, 0})},
-                         [sent_zen](Env& e, const std::vector<ClientPacket>& sent) {
+                         [sent_zen](SocialEnv& e, const std::vector<ClientPacket>& sent) {
                              ASSERT_EQ(sent.size(), 1u);
                              ASSERT_TRUE(sent[0].s6_payload && sent[0].s6_payload->friend_mail);
                              const S6FriendMail& m = *sent[0].s6_payload->friend_mail;
@@ -213,73 +213,73 @@ const std::vector<Case>& cases() {
                          }});
         }
         t.push_back({"reading a read mail sends nothing", true,
-                     [](Env& e) {
+                     [](SocialEnv& e) {
                          S6MailMessage m;
                          m.mail_id = 9;
                          m.mail_flag_a = true;
                          e.world->s6.social.inbox = {m};
                      },
                      {make_ui_action(UiActionKind::MailRead, UiArgU64{9})},
-                     [](Env& e, const std::vector<ClientPacket>& sent) {
+                     [](SocialEnv& e, const std::vector<ClientPacket>& sent) {
                          EXPECT_TRUE(sent.empty());
                          EXPECT_EQ(e.ui->actions.selected_mail_id, 9u);
                          EXPECT_EQ(e.world->ui_events.size(), 1u);
                      }});
         // ---- Teleport and windows ----
         t.push_back({"teleport select twice within 0.42 s warps", false,
-                     [](Env& e) { e.world->local_player.level = 400; },
+                     [](SocialEnv& e) { e.world->local_player.level = 400; },
                      {make_ui_action(UiActionKind::TeleportSelect, UiArgU64{120}),
                       make_ui_action(UiActionKind::TeleportSelect, UiArgU64{120})},
-                     [](Env& e, const std::vector<ClientPacket>&) {
+                     [](SocialEnv& e, const std::vector<ClientPacket>&) {
                          EXPECT_EQ(e.ui->warp_destination, 39);
                          EXPECT_FALSE(e.ui->actions.teleport_last_index);  // the pair was used up by the warp
                          EXPECT_EQ(e.world->ui_events.size(), 1u);       // the warp itself makes no click
                      }});
         t.push_back({"open market keeps an inventory docked first", false,
-                     [](Env& e) {
+                     [](SocialEnv& e) {
                          e.ui->right_window = WindowKind::Inventory;  // the first slot
                          e.ui->left_window = WindowKind::Guild;
                      },
                      {make_ui_action(UiActionKind::OpenMarket)},
-                     [](Env& e, const std::vector<ClientPacket>&) {
+                     [](SocialEnv& e, const std::vector<ClientPacket>&) {
                          EXPECT_TRUE(e.ui->market_open);
                          EXPECT_EQ(e.ui->left_window, WindowKind::Guild);
                          EXPECT_FALSE(e.world->market_listings.empty());  // the offline demonstration
                      }});
         t.push_back({"open market keeps a trade window second", true,
-                     [](Env& e) {
+                     [](SocialEnv& e) {
                          e.ui->right_window = WindowKind::Guild;
                          e.ui->left_window = WindowKind::Trade;  // the second slot
                      },
                      {make_ui_action(UiActionKind::OpenMarket)},
-                     [](Env& e, const std::vector<ClientPacket>& sent) {
+                     [](SocialEnv& e, const std::vector<ClientPacket>& sent) {
                          EXPECT_EQ(e.ui->right_window, WindowKind::Guild);
                          ASSERT_EQ(sent.size(), 1u);
                          EXPECT_EQ(sent[0].market_command, "QUERY");
                      }});
         t.push_back({"open market otherwise docks the inventory alone", false,
-                     [](Env& e) { e.ui->left_window = WindowKind::Guild; },
+                     [](SocialEnv& e) { e.ui->left_window = WindowKind::Guild; },
                      {make_ui_action(UiActionKind::OpenMarket)},
-                     [](Env& e, const std::vector<ClientPacket>&) {
+                     [](SocialEnv& e, const std::vector<ClientPacket>&) {
                          EXPECT_EQ(e.ui->right_window, WindowKind::Inventory);
                          EXPECT_EQ(e.ui->left_window, WindowKind::Empty);
                      }});
-        t.push_back({"raven mode from 7 gives 1", true, [](Env& e) { e.ui->actions.raven_mode = 7; },
+        t.push_back({"raven mode from 7 gives 1", true, [](SocialEnv& e) { e.ui->actions.raven_mode = 7; },
                      {make_ui_action(UiActionKind::HudCycleRavenMode)},
-                     [](Env& e, const std::vector<ClientPacket>& sent) {
+                     [](SocialEnv& e, const std::vector<ClientPacket>& sent) {
                          EXPECT_EQ(e.ui->actions.raven_mode, 1);
                          ASSERT_EQ(sent.size(), 1u);
                          EXPECT_EQ(sent[0].action, kActionSetDarkRavenMode);
                      }});
         t.push_back({"key bindings toggle removes settings from the first slot", false,
-                     [](Env& e) {
+                     [](SocialEnv& e) {
                          e.ui->settings_open = true;
                          e.ui->settings_block.selected_section = 7;
                          e.ui->right_window = WindowKind::Settings;  // the first slot
                          e.ui->left_window = WindowKind::Inventory;
                      },
                      {make_ui_action(UiActionKind::KeyBindingsToggle)},
-                     [](Env& e, const std::vector<ClientPacket>&) {
+                     [](SocialEnv& e, const std::vector<ClientPacket>&) {
                          EXPECT_FALSE(e.ui->settings_open);
                          EXPECT_EQ(e.ui->right_window, WindowKind::Inventory);
                          EXPECT_EQ(e.ui->left_window, WindowKind::Empty);
@@ -287,18 +287,18 @@ const std::vector<Case>& cases() {
         t.push_back({"pinning a key twice restores the list", false, nullptr,
                      {make_ui_action(UiActionKind::ShortcutTogglePin, UiArgKey{"not_pinned"}),
                       make_ui_action(UiActionKind::ShortcutTogglePin, UiArgKey{"not_pinned"})},
-                     [](Env& e, const std::vector<ClientPacket>&) {
+                     [](SocialEnv& e, const std::vector<ClientPacket>&) {
                          EXPECT_EQ(e.ui->settings_block.settings.pinned_hud_shortcuts, settings_default_pinned_shortcuts());
                      }});
         // ---- Content and factions ----
         t.push_back({"invasion page -1 on page 0 of 4 wraps to 3", false,
-                     [](Env& e) { e.world->event_tracker.assign(4, tracker_row()); },
+                     [](SocialEnv& e) { e.world->event_tracker.assign(4, tracker_row()); },
                      {make_ui_action(UiActionKind::InvasionPage, UiArgI32{-1})},
-                     [](Env& e, const std::vector<ClientPacket>&) { EXPECT_EQ(e.ui->actions.invasion_page, 3u); }});
+                     [](SocialEnv& e, const std::vector<ClientPacket>&) { EXPECT_EQ(e.ui->actions.invasion_page, 3u); }});
         for (auto [v, row, scroll, tab] : {std::tuple{112, 12, 7, 1}, {105, 5, 0, 1}}) {
             t.push_back({"invasion open keeps the row visible", false, nullptr,
                          {make_ui_action(UiActionKind::InvasionOpen, UiArgU64{static_cast<uint64_t>(v)})},
-                         [row, scroll, tab](Env& e, const std::vector<ClientPacket>&) {
+                         [row, scroll, tab](SocialEnv& e, const std::vector<ClientPacket>&) {
                              EXPECT_EQ(e.ui->actions.invasion_row, static_cast<uint64_t>(row));
                              EXPECT_EQ(e.ui->actions.invasion_row_scroll, static_cast<uint64_t>(scroll));
                              EXPECT_EQ(e.ui->actions.content_tab, tab);
@@ -307,13 +307,13 @@ const std::vector<Case>& cases() {
         }
         t.push_back({"invasion open 1002 picks continent 2", false, nullptr,
                      {make_ui_action(UiActionKind::InvasionOpen, UiArgU64{1002})},
-                     [](Env& e, const std::vector<ClientPacket>&) { EXPECT_EQ(e.ui->actions.invasion_continent, 2u); }});
+                     [](SocialEnv& e, const std::vector<ClientPacket>&) { EXPECT_EQ(e.ui->actions.invasion_continent, 2u); }});
         for (auto [vip, requested, speed] : {std::tuple{false, 2, 0}, {true, 2, 2}, {true, 9, 2}, {false, 1, 1}}) {
             t.push_back({"bastion speed needs VIP above 1 but is always sent", true,
-                         [vip](Env& e) { e.world->local_player.vip = vip; },
+                         [vip](SocialEnv& e) { e.world->local_player.vip = vip; },
                          {make_ui_action(UiActionKind::ContentAction,
                                          UiArgContent{"BASTION", "SET_SPEED", 0, static_cast<uint8_t>(requested)})},
-                         [speed](Env& e, const std::vector<ClientPacket>& sent) {
+                         [speed](SocialEnv& e, const std::vector<ClientPacket>& sent) {
                              EXPECT_EQ(e.world->content.bastion.speed, speed);
                              ASSERT_EQ(sent.size(), 1u);
                              ASSERT_TRUE(sent[0].content_args);
@@ -322,14 +322,14 @@ const std::vector<Case>& cases() {
         }
         t.push_back({"content action offline reports the server is needed", false, nullptr,
                      {make_ui_action(UiActionKind::ContentAction, UiArgContent{"TRIALS", "ENTER"})},
-                     [](Env& e, const std::vector<ClientPacket>&) {
+                     [](SocialEnv& e, const std::vector<ClientPacket>&) {
                          EXPECT_EQ(e.last_notice(), "[TRIALS] ENTER requires live server connection.");
                      }});
         t.push_back({"goblins 4, 5, 5 dismiss goblin 5 once", true, nullptr,
                      {make_ui_action(UiActionKind::StrongholdDismissGoblin, UiArgI32{4}),
                       make_ui_action(UiActionKind::StrongholdDismissGoblin, UiArgI32{5}),
                       make_ui_action(UiActionKind::StrongholdDismissGoblin, UiArgI32{5})},
-                     [](Env& e, const std::vector<ClientPacket>& sent) {
+                     [](SocialEnv& e, const std::vector<ClientPacket>& sent) {
                          ASSERT_EQ(sent.size(), 1u);
                          EXPECT_EQ(sent[0].content_args->sub, "DISMISS_GOBLIN");
                          EXPECT_EQ(sent[0].content_args->value, 5u);
@@ -338,12 +338,12 @@ const std::vector<Case>& cases() {
         for (auto [typed, bounty] : {std::pair{"800", int64_t{1000}}, {"25000000", int64_t{10'000'000}},
                                      {"junk", int64_t{5000}}, {"-9", int64_t{1000}}}) {
             t.push_back({"bounty is read and clamped", true,
-                         [typed](Env& e) {
+                         [typed](SocialEnv& e) {
                              e.ui->text_inputs.contract_reward = typed;
                              e.ui->text_inputs.contract_target = "Prey";
                          },
                          {make_ui_action(UiActionKind::FactionCommand, UiArgFactionCommand{"Prey", "POST_CONTRACT", 1})},
-                         [bounty](Env& e, const std::vector<ClientPacket>& sent) {
+                         [bounty](SocialEnv& e, const std::vector<ClientPacket>& sent) {
                              ASSERT_EQ(sent.size(), 1u);
                              ASSERT_TRUE(sent[0].s6_payload && sent[0].s6_payload->faction);
                              EXPECT_EQ(sent[0].s6_payload->faction->value_a, bounty);
@@ -352,7 +352,7 @@ const std::vector<Case>& cases() {
         }
         t.push_back({"invasion warp with payload 0 goes to Varneth", true, nullptr,
                      {make_ui_action(UiActionKind::InvasionWarp, UiArgU8{0})},
-                     [](Env&, const std::vector<ClientPacket>& sent) {
+                     [](SocialEnv&, const std::vector<ClientPacket>& sent) {
                          ASSERT_EQ(sent.size(), 1u);
                          EXPECT_EQ(sent[0].warp_destination, "Varneth");
                      }});
@@ -371,7 +371,7 @@ const std::vector<Case>& cases() {
             for (bool online : {true, false}) {
                 t.push_back({"invasion warp by region number", online, nullptr,
                              {make_ui_action(UiActionKind::InvasionWarp, UiArgU8{r.number})},
-                             [r, online](Env& e, const std::vector<ClientPacket>& sent) {
+                             [r, online](SocialEnv& e, const std::vector<ClientPacket>& sent) {
                                  SCOPED_TRACE(r.number);
                                  if (online) {
                                      ASSERT_EQ(sent.size(), 1u);
@@ -383,12 +383,12 @@ const std::vector<Case>& cases() {
             }
         }
         t.push_back({"title page with 13 titles has 3 pages", false,
-                     [](Env& e) { e.world->s6.titles.assign(13, TitleDef{}); },
+                     [](SocialEnv& e) { e.world->s6.titles.assign(13, TitleDef{}); },
                      {make_ui_action(UiActionKind::TitlePage, UiArgI32{-1})},
-                     [](Env& e, const std::vector<ClientPacket>&) { EXPECT_EQ(e.ui->actions.titles_page, 2u); }});
+                     [](SocialEnv& e, const std::vector<ClientPacket>&) { EXPECT_EQ(e.ui->actions.titles_page, 2u); }});
         // ---- Belt, emotes, pass, quests ----
         auto held = [](std::string name, int32_t type, HeldItemSource source) {
-            return [name, type, source](Env& e) {
+            return [name, type, source](SocialEnv& e) {
                 HeldItem h;
                 h.item.uid = "u1";
                 h.item.display_name = name;
@@ -399,7 +399,7 @@ const std::vector<Case>& cases() {
         };
         t.push_back({"belt payload 9 binds slot #5", false, held("Healing Potion", 14, HeldItemSource::InventoryBag),
                      {make_ui_action(UiActionKind::QuickBeltBind, UiArgU64{9})},
-                     [](Env& e, const std::vector<ClientPacket>&) {
+                     [](SocialEnv& e, const std::vector<ClientPacket>&) {
                          EXPECT_EQ(e.world->quick_slots[4].type_id, 14u);
                          EXPECT_EQ(e.last_notice(),
                                    "Bound Healing Potion to Quick-Belt slot #5 (Right-Click slot to clear).");
@@ -409,7 +409,7 @@ const std::vector<Case>& cases() {
                                             {"Apple Pie", HeldItemSource::InventoryBag}}) {
             t.push_back({"belt refuses equipped items and near names", false, held(name, 14, source),
                          {make_ui_action(UiActionKind::QuickBeltBind, UiArgU64{0})},
-                         [](Env& e, const std::vector<ClientPacket>&) {
+                         [](SocialEnv& e, const std::vector<ClientPacket>&) {
                              EXPECT_EQ(e.last_notice(),
                                        "Only Potions, Scrolls & Stronghold Elixirs can be bound to [Q-T] slots.");
                              EXPECT_TRUE(e.ui->held_item);  // back on the cursor
@@ -417,34 +417,34 @@ const std::vector<Case>& cases() {
                          }});
         }
         t.push_back({"emote bind swaps slots", false,
-                     [](Env& e) { e.ui->settings_block.settings.emote_wheel_slots = {0, 1, 2, 4, 255, 3, 6, 255}; },
+                     [](SocialEnv& e) { e.ui->settings_block.settings.emote_wheel_slots = {0, 1, 2, 4, 255, 3, 6, 255}; },
                      {make_ui_action(UiActionKind::EmoteWheelBind, UiArgU16{static_cast<uint16_t>(3 << 8 | 0)})},
-                     [](Env& e, const std::vector<ClientPacket>&) {
+                     [](SocialEnv& e, const std::vector<ClientPacket>&) {
                          const auto& w = e.ui->settings_block.settings.emote_wheel_slots;
                          EXPECT_EQ(w[0], 3);
                          EXPECT_EQ(w[5], 0);
                      }});
         for (auto [level, page] : {std::pair{1, 0}, {40, 25}, {10, 8}}) {
             t.push_back({"battle pass opens near the level", false,
-                         [level](Env& e) { e.world->battle_pass.current_tier = static_cast<uint16_t>(level); },
+                         [level](SocialEnv& e) { e.world->battle_pass.current_tier = static_cast<uint16_t>(level); },
                          {make_ui_action(UiActionKind::BattlePassToggle)},
-                         [page](Env& e, const std::vector<ClientPacket>&) {
+                         [page](SocialEnv& e, const std::vector<ClientPacket>&) {
                              EXPECT_EQ(e.ui->actions.battle_pass_page, static_cast<uint64_t>(page));
                          }});
         }
         t.push_back({"claim all with only claimed quests says so", false,
-                     [](Env& e) {
+                     [](SocialEnv& e) {
                          QuestRecord q;
                          q.completed = true;
                          q.progress = 5;
                          e.world->quests = {q};
                      },
                      {make_ui_action(UiActionKind::QuestClaimAll)},
-                     [](Env& e, const std::vector<ClientPacket>&) {
+                     [](SocialEnv& e, const std::vector<ClientPacket>&) {
                          EXPECT_EQ(e.last_notice(), "No completed quests ready to claim.");
                      }});
         t.push_back({"claim all offline pays and restarts repeatables", false,
-                     [](Env& e) {
+                     [](SocialEnv& e) {
                          QuestRecord once, again;
                          once.quest_id = 1, once.progress = 3, once.target_count = 3, once.pass_xp_reward = 10;
                          again.quest_id = 2, again.progress = 1, again.target_count = 0, again.pass_xp_reward = 5;
@@ -453,16 +453,16 @@ const std::vector<Case>& cases() {
                          e.world->battle_pass.tier_xp = 0;
                      },
                      {make_ui_action(UiActionKind::QuestClaimAll)},
-                     [](Env& e, const std::vector<ClientPacket>&) {
+                     [](SocialEnv& e, const std::vector<ClientPacket>&) {
                          EXPECT_EQ(e.world->battle_pass.tier_xp, 15u);
                          EXPECT_TRUE(e.world->quests[0].completed);
                          EXPECT_FALSE(e.world->quests[1].completed);
                          EXPECT_EQ(e.world->quests[1].progress, 0u);
                      }});
         t.push_back({"class evolution at stage 0 grants points even online", true,
-                     [](Env& e) { e.ui->hero_stats.points = 0; },
+                     [](SocialEnv& e) { e.ui->hero_stats.points = 0; },
                      {make_ui_action(UiActionKind::ClassEvolution)},
-                     [](Env& e, const std::vector<ClientPacket>& sent) {
+                     [](SocialEnv& e, const std::vector<ClientPacket>& sent) {
                          EXPECT_TRUE(sent.empty());
                          EXPECT_EQ(e.ui->hero_stats.points, 20u);
                      }});
@@ -470,14 +470,14 @@ const std::vector<Case>& cases() {
                      {make_ui_action(UiActionKind::SkillPickerSlot, UiArgU64{3}),
                       make_ui_action(UiActionKind::SkillPickerSlot, UiArgU64{3}),
                       make_ui_action(UiActionKind::SkillPickerSlot, UiArgU64{99})},
-                     [](Env& e, const std::vector<ClientPacket>&) {
+                     [](SocialEnv& e, const std::vector<ClientPacket>&) {
                          EXPECT_TRUE(e.ui->skill_picker_open);
                          EXPECT_EQ(e.ui->skill_picker_slot, 9u);
                      }});
         t.push_back({"overlay toggles close what they opened", false, nullptr,
                      {make_ui_action(UiActionKind::FriendsMailToggle), make_ui_action(UiActionKind::MasterTreeToggle),
                       make_ui_action(UiActionKind::MasterTreeToggle)},
-                     [](Env& e, const std::vector<ClientPacket>&) {
+                     [](SocialEnv& e, const std::vector<ClientPacket>&) {
                          EXPECT_FALSE(e.ui->friends_mail_open);  // the master tree closed it
                          EXPECT_FALSE(e.ui->master_tree_open);
                      }});
@@ -486,16 +486,16 @@ const std::vector<Case>& cases() {
                      {make_ui_action(UiActionKind::GuildRefresh), make_ui_action(UiActionKind::PartyRefresh),
                       make_ui_action(UiActionKind::DuelSurrender), make_ui_action(UiActionKind::BattlePassClaimAll),
                       make_ui_action(UiActionKind::SocialPromptReply, UiArgPrompt{1, 1})},
-                     [](Env& e, const std::vector<ClientPacket>&) { EXPECT_EQ(e.world->ui_events.size(), 4u); }});
+                     [](SocialEnv& e, const std::vector<ClientPacket>&) { EXPECT_EQ(e.world->ui_events.size(), 4u); }});
         return t;
     }();
     return table;
 }
 
 TEST(SocialAndWorldActions, Rows) {
-    for (const Case& c : cases()) {
+    for (const SocialCase& c : social_cases()) {
         SCOPED_TRACE(c.name);
-        Env e;
+        SocialEnv e;
         if (c.online) e.go_online();
         else e.go_offline_with_queue();
         if (c.setup) c.setup(e);
@@ -511,7 +511,7 @@ TEST(SocialAndWorldActions, Rows) {
 TEST(SocialAndWorldActions, TeleportPairBreaksAfterTheWindow) {
     for (auto [gap_ns, warped] : {std::pair{uint64_t{420'000'000}, true}, {uint64_t{430'000'000}, false}}) {
         SCOPED_TRACE(gap_ns);
-        Env e;
+        SocialEnv e;
         e.world->local_player.level = 400;
         e.run(make_ui_action(UiActionKind::TeleportSelect, UiArgU64{5}));
         e.clock.now_ns += gap_ns;
@@ -519,7 +519,7 @@ TEST(SocialAndWorldActions, TeleportPairBreaksAfterTheWindow) {
         // A warp uses up the pair; a plain selection remembers the click.
         EXPECT_EQ(e.ui->actions.teleport_last_index.has_value(), !warped);
     }
-    Env e;  // a click elsewhere in between breaks the pair
+    SocialEnv e;  // a click elsewhere in between breaks the pair
     e.world->local_player.level = 400;
     e.run(make_ui_action(UiActionKind::TeleportSelect, UiArgU64{5}));
     e.run(make_ui_action(UiActionKind::TeleportSelect, UiArgU64{6}));

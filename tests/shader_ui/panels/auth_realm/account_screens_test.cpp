@@ -18,12 +18,12 @@
 namespace zo {
 namespace {
 
-struct Fixture {
+struct AccountScreensFixture {
     std::unique_ptr<UiState> ui = std::make_unique<UiState>(ui_state_new());
     std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
     ManualClock time{10'000'000'000, 1'700'000'000'000, {}};
     Receiver<ClientPacket> sent;
-    explicit Fixture(bool online = false) {
+    explicit AccountScreensFixture(bool online = false) {
         world->clock = manual_clock(time);
         if (online) {
             auto c = test::make_online_client();
@@ -79,7 +79,7 @@ TEST(AccountScreens, RegistrationReportsOnlyTheFirstFailure) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
-        Fixture f(true);
+        AccountScreensFixture f(true);
         AuthScreenState& a = f.ui->auth;
         a.register_mode = true;
         a.register_login = c.login;
@@ -92,7 +92,7 @@ TEST(AccountScreens, RegistrationReportsOnlyTheFirstFailure) {
         EXPECT_TRUE(test::drain(f.sent).empty());
     }
     // "x.y@" has both marks, in any order: accepted.
-    Fixture f(true);
+    AccountScreensFixture f(true);
     f.ui->auth.register_login = "abc";
     f.ui->auth.register_email = "x.y@";
     f.ui->auth.register_password = f.ui->auth.register_confirm = "pass";
@@ -119,14 +119,14 @@ TEST(AccountScreens, TypingRulesPerField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        Fixture f;
+        AccountScreensFixture f;
         f.type(c.field, c.typed);
         EXPECT_EQ(*ui_text_field_buffer(*f.ui, c.field, 0), c.stored);
     }
 }
 
 TEST(AccountScreens, TabAndEnterFollowTheScreen) {
-    Fixture f;
+    AccountScreensFixture f;
     AuthScreenState& a = f.ui->auth;
     a.on_account_screens = true;
     EXPECT_TRUE(auth_screen_key_input(*f.ui, true, false, *f.world));
@@ -167,7 +167,7 @@ TEST(AccountScreens, TabAndEnterFollowTheScreen) {
 }
 
 TEST(AccountScreens, FourEscapesUnwindTheCharacterScreen) {
-    Fixture f;
+    AccountScreensFixture f;
     AuthScreenState& a = f.ui->auth;
     a.on_account_screens = true;
     a.logged_in = true;
@@ -187,7 +187,7 @@ TEST(AccountScreens, FourEscapesUnwindTheCharacterScreen) {
 }
 
 TEST(AccountScreens, CharacterScreenClicks) {
-    Fixture f(true);
+    AccountScreensFixture f(true);
     AuthScreenState& a = f.ui->auth;
     a.on_account_screens = true;
     a.logged_in = true;
@@ -216,7 +216,7 @@ TEST(AccountScreens, CharacterScreenClicks) {
 }
 
 TEST(AccountScreens, TwoStepDeleteAndLogOut) {
-    Fixture f(true);
+    AccountScreensFixture f(true);
     AuthScreenState& a = f.ui->auth;
     a.logged_in = true;
     a.characters = {hero(0), hero(2)};
@@ -246,7 +246,7 @@ TEST(AccountScreens, TwoStepDeleteAndLogOut) {
 }
 
 TEST(AccountScreens, CreateSendsTheClassCodeOfTheFormRow) {
-    Fixture f(true);
+    AccountScreensFixture f(true);
     AuthScreenState& a = f.ui->auth;
     a.logged_in = true;
     f.act(UiActionKind::CharOpenCreate, UiArgU32{2});
@@ -295,7 +295,7 @@ TEST(AccountScreens, EveryScreenDrawsWithHostileTexts) {
     const std::string hostile = std::string(4000, 'W') + "\x01\x7f\xff\xfe" + "\xC3";
     for (int screen = 0; screen < 5; ++screen) {
         SCOPED_TRACE(screen);
-        Fixture f;
+        AccountScreensFixture f;
         AuthScreenState& a = f.ui->auth;
         a.on_account_screens = true;
         a.status = hostile;

@@ -15,12 +15,12 @@
 namespace zo {
 namespace {
 
-struct Fixture {
+struct SessionEventsFixture {
     std::unique_ptr<UiState> ui = std::make_unique<UiState>(ui_state_new());
     std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
     ManualClock time{10'000'000'000, 1'700'000'000'000, {}};
     Receiver<ClientPacket> sent;
-    explicit Fixture(bool online = false) {
+    explicit SessionEventsFixture(bool online = false) {
         world->clock = manual_clock(time);
         if (online) {
             auto c = test::make_online_client();
@@ -52,7 +52,7 @@ struct Fixture {
     }
 };
 
-PlayerRecord hero(uint8_t slot, int32_t map = 0, std::string name = "Hero") {
+PlayerRecord hero_on_map(uint8_t slot, int32_t map = 0, std::string name = "Hero") {
     PlayerRecord c;
     c.slot = slot;
     c.name = std::move(name);
@@ -70,7 +70,7 @@ AuthResult result(std::string kind, bool ok, std::string message = "") {
 }
 
 TEST(SessionEvents, OfflineSignInLandsInTheSameFrame) {
-    Fixture f;
+    SessionEventsFixture f;
     f.ui->auth.login = "  player ";
     f.ui->auth.password = "secret";
     f.act(UiActionKind::AuthSignIn);
@@ -84,13 +84,13 @@ TEST(SessionEvents, OfflineSignInLandsInTheSameFrame) {
 }
 
 TEST(SessionEvents, SignInFillsTheAccountFromTheReply) {
-    Fixture f;
+    SessionEventsFixture f;
     f.ui->auth.register_login = " newbie ";
     f.ui->auth.register_password = "pw1234";
     f.ui->auth.register_confirm = "pw1234";
     f.world->zone_kind = 1;
     AuthResult r = result("REGISTER", true, "Welcome");
-    r.characters = {hero(2), hero(0)};
+    r.characters = {hero_on_map(2), hero_on_map(0)};
     r.selected_slot = 7;
     r.realm_value_a = -5;
     r.realm_value_b = 12;
@@ -108,7 +108,7 @@ TEST(SessionEvents, SignInFillsTheAccountFromTheReply) {
     EXPECT_EQ(f.world->zone_kind, 0);
     // Without a message the default prompt shows.
     AuthResult select = result("SELECT_WORLD", true);
-    select.characters = {hero(0)};
+    select.characters = {hero_on_map(0)};
     f.reply(select);
     EXPECT_EQ(f.ui->auth.status, kSelectHero);
 }
@@ -116,7 +116,7 @@ TEST(SessionEvents, SignInFillsTheAccountFromTheReply) {
 TEST(SessionEvents, RefusalsAndNoticesByKind) {
     {
         SCOPED_TRACE("login ban: detail when it has text, else message");
-        Fixture f;
+        SessionEventsFixture f;
         AuthResult r = result("LOGIN_BANNED", false, "Banned");
         r.reason = "   ";
         r.suspended_until = 5;
@@ -132,7 +132,7 @@ TEST(SessionEvents, RefusalsAndNoticesByKind) {
     }
     {
         SCOPED_TRACE("suspension notice swallows every click but EXIT GAME");
-        Fixture f;
+        SessionEventsFixture f;
         f.in_world();
         f.ui->left_window = WindowKind::Inventory;
         f.ui->game_menu_open = true;
@@ -154,7 +154,7 @@ TEST(SessionEvents, RefusalsAndNoticesByKind) {
     }
     {
         SCOPED_TRACE("removal and maintenance carry no end time");
-        Fixture f;
+        SessionEventsFixture f;
         AuthResult r = result("SERVER_MAINTENANCE", false, "Down");
         r.suspended_until = 99;
         f.reply(r);
@@ -164,7 +164,7 @@ TEST(SessionEvents, RefusalsAndNoticesByKind) {
     }
     for (const bool ok : {false, true}) {
         SCOPED_TRACE(ok ? "evicted, ok" : "evicted");
-        Fixture f;
+        SessionEventsFixture f;
         f.in_world();
         f.ui->auth.delete_account_open = true;
         f.reply(result("SESSION_EVICTED", ok, "Signed in elsewhere"));
@@ -177,7 +177,7 @@ TEST(SessionEvents, RefusalsAndNoticesByKind) {
     }
     {
         SCOPED_TRACE("an unknown kind only ends the wait");
-        Fixture f;
+        SessionEventsFixture f;
         f.ui->auth.busy = true;
         f.ui->auth.busy_seconds = 3.0f;
         f.ui->auth.status = "Signing in...";
@@ -191,13 +191,13 @@ TEST(SessionEvents, RefusalsAndNoticesByKind) {
 }
 
 TEST(SessionEvents, AccountDeletionForgetsTheCredentials) {
-    Fixture f;
+    SessionEventsFixture f;
     f.ui->settings_block.settings.remembered_login = "player";
     f.ui->settings_block.settings.remembered_password_obf = "v2:00";
     f.ui->auth.login = "player";
     f.ui->auth.password = "secret";
     f.ui->auth.logged_in = true;
-    f.ui->auth.characters = {hero(0)};
+    f.ui->auth.characters = {hero_on_map(0)};
     f.ui->auth.delete_account_text = "DELETE";
     f.act(UiActionKind::AccountDeleteConfirm);
     const AuthScreenState& a = f.ui->auth;
@@ -211,11 +211,11 @@ TEST(SessionEvents, AccountDeletionForgetsTheCredentials) {
 }
 
 TEST(SessionEvents, SignInFailureSendsOneSilentReloginThenEntersTheSlot) {
-    Fixture f(true);
+    SessionEventsFixture f(true);
     f.ui->auth.logged_in = true;
     f.ui->auth.login = " player ";
     f.ui->auth.password = "secret";
-    f.ui->auth.characters = {hero(1), hero(3)};
+    f.ui->auth.characters = {hero_on_map(1), hero_on_map(3)};
     f.ui->auth.selected_slot = 3;
     f.reply(result("CHAR_ENTER_GAME", false, "Please SIGN IN again."));
     auto sent = test::drain(f.sent);
@@ -227,7 +227,7 @@ TEST(SessionEvents, SignInFailureSendsOneSilentReloginThenEntersTheSlot) {
     // The selection moves meanwhile; the world is entered with the slot of the failure.
     f.ui->auth.selected_slot = 1;
     AuthResult login = result("LOGIN", true);
-    login.characters = {hero(1), hero(3)};
+    login.characters = {hero_on_map(1), hero_on_map(3)};
     login.selected_slot = 1;
     f.reply(login);
     sent = test::drain(f.sent);
@@ -238,7 +238,7 @@ TEST(SessionEvents, SignInFailureSendsOneSilentReloginThenEntersTheSlot) {
     EXPECT_EQ(f.ui->auth.pending_login, kPendingLoginNone);
 
     // A second "sign in" failure while one is outstanding ends the session.
-    Fixture g(true);
+    SessionEventsFixture g(true);
     g.ui->auth.logged_in = true;
     g.ui->auth.login = "player";
     g.ui->auth.password = "secret";
@@ -252,7 +252,7 @@ TEST(SessionEvents, SignInFailureSendsOneSilentReloginThenEntersTheSlot) {
     EXPECT_EQ(g.ui->auth.pending_login, kPendingLoginNone);
 
     // Other failures only show their message.
-    Fixture h(true);
+    SessionEventsFixture h(true);
     h.ui->auth.logged_in = true;
     h.ui->auth.login = "player";
     h.ui->auth.password = "secret";
@@ -263,7 +263,7 @@ TEST(SessionEvents, SignInFailureSendsOneSilentReloginThenEntersTheSlot) {
 }
 
 TEST(SessionEvents, LostConnectionIsAnnouncedOnceAndRepairedSilently) {
-    Fixture f(true);
+    SessionEventsFixture f(true);
     f.in_world();
     f.ui->auth.selected_slot = 9;
     auto system_lines = [&] {
@@ -284,7 +284,7 @@ TEST(SessionEvents, LostConnectionIsAnnouncedOnceAndRepairedSilently) {
     EXPECT_EQ(f.ui->auth.pending_slot, 4);
 
     // Nothing is announced on the account screens.
-    Fixture g(true);
+    SessionEventsFixture g(true);
     g.ui->auth.on_account_screens = true;
     ui_process_session_events(*g.ui, *g.world);
     g.world->net.connected->store(false);
@@ -293,7 +293,7 @@ TEST(SessionEvents, LostConnectionIsAnnouncedOnceAndRepairedSilently) {
 }
 
 TEST(SessionEvents, EnteringTheWorldSyncsSnapsTheCameraAndShowsTheZone) {
-    Fixture f(true);
+    SessionEventsFixture f(true);
     f.ui->auth.logged_in = true;
     f.ui->left_window = WindowKind::Inventory;
     f.ui->settings_open = true;
@@ -301,7 +301,7 @@ TEST(SessionEvents, EnteringTheWorldSyncsSnapsTheCameraAndShowsTheZone) {
     f.world->camera.yaw = 10.0f;
     f.world->camera.shake_amplitude = 0.3f;
     AuthResult r = result("CHAR_ENTER_GAME", true);
-    r.characters = {hero(0, 9), hero(2, 2, "Frost")};
+    r.characters = {hero_on_map(0, 9), hero_on_map(2, 2, "Frost")};
     r.selected_slot = 2;
     f.reply(r);
     EXPECT_FALSE(f.ui->auth.on_account_screens);
@@ -332,11 +332,11 @@ TEST(SessionEvents, EnteringTheWorldSyncsSnapsTheCameraAndShowsTheZone) {
     EXPECT_FALSE(sent[3].s6_payload->case_open);
 
     // Map 9 shows no banner and clears a notice that was showing.
-    Fixture g;
+    SessionEventsFixture g;
     g.ui->notice_title = "OLD";
     g.ui->notice_remaining = 2.0f;
     AuthResult e = result("CHAR_ENTER_GAME", true);
-    e.characters = {hero(0, 9)};
+    e.characters = {hero_on_map(0, 9)};
     g.reply(e);
     EXPECT_TRUE(g.ui->notice_title.empty());
     EXPECT_EQ(g.ui->notice_remaining, 0.0f);

@@ -25,7 +25,7 @@ ItemRecord jewel(std::string uid, uint16_t count, uint16_t slot = 0, uint8_t loc
     return i;
 }
 
-ItemRecord gear(std::string uid, uint16_t slot, uint8_t w, uint8_t h, uint8_t location = kItemBag) {
+ItemRecord bag_gear(std::string uid, uint16_t slot, uint8_t w, uint8_t h, uint8_t location = kItemBag) {
     ItemRecord i;
     i.uid = std::move(uid);
     i.type_id = 101;
@@ -76,7 +76,7 @@ TEST(ItemStacking, StackRules) {
     EXPECT_FALSE(item_can_stack_with(p0, p1));
     p1.level = 0;
     EXPECT_TRUE(item_can_stack_with(p0, p1));
-    ItemRecord sword = gear("s1", 0, 1, 1), sword2 = gear("s2", 1, 1, 1);
+    ItemRecord sword = bag_gear("s1", 0, 1, 1), sword2 = bag_gear("s2", 1, 1, 1);
     EXPECT_FALSE(item_can_stack_with(sword, sword2));
 
     struct Kind { uint32_t type, kind; bool stackable; };
@@ -125,7 +125,7 @@ TEST(ItemStacking, MergeSplitsAtTheCapAndNeverDuplicates) {
 }
 
 TEST(ItemGrid, DropTargetClampsCentresAndCountsOverlap) {
-    const ItemRecord held = gear("held", 0, 2, 4);
+    const ItemRecord held = bag_gear("held", 0, 2, 4);
     // Near the right edge of the bag: never beyond column 7.
     auto t = inv_drop_target(held, kItemBag, kItemBag, 0, 8, 0, 0, 8 * 36 - 1, 10, {});
     EXPECT_EQ(t.column, 6u);
@@ -141,7 +141,7 @@ TEST(ItemGrid, DropTargetClampsCentresAndCountsOverlap) {
     EXPECT_EQ(t.row, 0u);
 
     // Two items under the rectangle: overlap 2, which callers refuse.
-    std::vector<ItemRecord> items{gear("a", 0, 1, 1), gear("b", 8 * 2 + 1, 1, 1), gear("held", 5, 2, 4)};
+    std::vector<ItemRecord> items{bag_gear("a", 0, 1, 1), bag_gear("b", 8 * 2 + 1, 1, 1), bag_gear("held", 5, 2, 4)};
     t = inv_drop_target(held, kItemBag, kItemBag, 0, 8, 0, 0, 36, 72, items);
     EXPECT_EQ(t.overlap, 2u);
     EXPECT_FALSE(t.stack);
@@ -169,7 +169,7 @@ TEST(ItemGrid, DropTargetClampsCentresAndCountsOverlap) {
     EXPECT_EQ(t.width, 1u);
 
     // Odd sizes are clamped to the grid.
-    const ItemRecord huge = gear("huge", 0, 255, 255);
+    const ItemRecord huge = bag_gear("huge", 0, 255, 255);
     t = inv_drop_target(huge, kItemBag, kItemBag, 0, 8, 0, 0, 500, 500, {});
     EXPECT_EQ(t.width, 8u);
     EXPECT_EQ(t.height, 8u);
@@ -177,14 +177,14 @@ TEST(ItemGrid, DropTargetClampsCentresAndCountsOverlap) {
 }
 
 TEST(ItemGrid, ItemsInRectAndItemUnderCursor) {
-    std::vector<ItemRecord> items{gear("a", 0, 2, 2), gear("b", 64 + 2, 1, 1), gear("moved", 3, 1, 1)};
+    std::vector<ItemRecord> items{bag_gear("a", 0, 2, 2), bag_gear("b", 64 + 2, 1, 1), bag_gear("moved", 3, 1, 1)};
     EXPECT_EQ(*inv_items_in_rect(2, 2, items, kItemBag, 64, 8, "moved", 1), std::vector<std::string>{"a"});
     EXPECT_TRUE(inv_items_in_rect(1, 1, items, kItemBag, 64, 8, "moved", 3)->empty());
     EXPECT_EQ(*inv_items_in_rect(1, 1, items, kItemBag, 64, 8, "x", 66), std::vector<std::string>{"b"});
     EXPECT_FALSE(inv_items_in_rect(2, 1, items, kItemBag, 64, 8, "moved", 7));       // leaves the columns
     EXPECT_FALSE(inv_items_in_rect(1, 2, items, kItemBag, 64, 8, "moved", 7 * 8));   // leaves the page
 
-    std::vector<ItemRecord> bag{jewel("j1", 1, 0), gear("g", 9, 2, 2)};
+    std::vector<ItemRecord> bag{jewel("j1", 1, 0), bag_gear("g", 9, 2, 2)};
     EXPECT_EQ(inv_bag_item_under_cursor(bag, 0, "held", 2002, 0, 0, 34 * 2, 34 * 2), inv_find_item(bag, "g"));
     EXPECT_EQ(inv_bag_item_under_cursor(bag, 0, "held", 2002, 0, 0, 10, 10), nullptr);  // same type skipped
     EXPECT_EQ(inv_bag_item_under_cursor(bag, 1, "held", 2002, 0, 0, 34 * 2, 34 * 2), nullptr);
@@ -192,15 +192,15 @@ TEST(ItemGrid, ItemsInRectAndItemUnderCursor) {
 
 TEST(ItemPlacement, BagPlacementUsesUnlockedPagesAndNeverLosesTheItem) {
     WorldState world;
-    world.vault_items.push_back(gear("v", 5, 2, 4, kItemVault));
+    world.vault_items.push_back(bag_gear("v", 5, 2, 4, kItemVault));
     EXPECT_EQ(bag_auto_place_item(world, {}, world.vault_items[0]), std::optional<uint16_t>{0});
     EXPECT_TRUE(world.vault_items.empty());
     EXPECT_EQ(world.inventory.at(0).location, kItemBag);
 
     // Page 0 full, no extra page: no cell, and the item stays in the vault.
     WorldState full;
-    for (uint16_t c = 0; c < 64; ++c) full.inventory.push_back(gear("f" + std::to_string(c), c, 1, 1));
-    full.vault_items.push_back(gear("v", 5, 1, 1, kItemVault));
+    for (uint16_t c = 0; c < 64; ++c) full.inventory.push_back(bag_gear("f" + std::to_string(c), c, 1, 1));
+    full.vault_items.push_back(bag_gear("v", 5, 1, 1, kItemVault));
     EXPECT_FALSE(bag_auto_place_item(full, {}, full.vault_items[0]));
     EXPECT_EQ(count_key(full.vault_items, "v"), 1u);
     EXPECT_EQ(count_key(full.inventory, "v"), 0u);
@@ -231,21 +231,21 @@ TEST(ItemPlacement, VaultMergesOnAnyTabButPlacesOnTheShownTab) {
     EXPECT_EQ(inv_find_item(world.vault_items, "v3")->count, 30);
     EXPECT_TRUE(world.inventory.empty());
 
-    world.inventory.push_back(gear("g", 7, 2, 4));
+    world.inventory.push_back(bag_gear("g", 7, 2, 4));
     EXPECT_EQ(vault_auto_place_item(world, {.shown_vault_tab = 1}, world.inventory[0]), std::optional<uint16_t>{96});
     EXPECT_EQ(inv_find_item(world.vault_items, "g")->location, kItemVault);
 
     // The shown tab full of 8 x 12 cells: the item stays in the bag.
     WorldState full;
-    for (uint16_t c = 0; c < 96; ++c) full.vault_items.push_back(gear("f" + std::to_string(c), c, 1, 1, kItemVault));
-    full.inventory.push_back(gear("g", 0, 1, 1));
+    for (uint16_t c = 0; c < 96; ++c) full.vault_items.push_back(bag_gear("f" + std::to_string(c), c, 1, 1, kItemVault));
+    full.inventory.push_back(bag_gear("g", 0, 1, 1));
     EXPECT_FALSE(vault_auto_place_item(full, {}, full.inventory[0]));
     EXPECT_EQ(count_key(full.inventory, "g"), 1u);
     EXPECT_EQ(full.vault_items.size(), 96u);
     // The bottom rows of a tab take a tall item.
     WorldState tall;
-    for (uint16_t c = 0; c < 64; ++c) tall.vault_items.push_back(gear("f" + std::to_string(c), c, 1, 1, kItemVault));
-    tall.inventory.push_back(gear("g", 0, 2, 4));
+    for (uint16_t c = 0; c < 64; ++c) tall.vault_items.push_back(bag_gear("f" + std::to_string(c), c, 1, 1, kItemVault));
+    tall.inventory.push_back(bag_gear("g", 0, 2, 4));
     EXPECT_EQ(vault_auto_place_item(tall, {}, tall.inventory[0]), std::optional<uint16_t>{64});
 }
 
@@ -258,17 +258,17 @@ TEST(ItemLists, SellListFiltersAndOfflineDemo) {
     EXPECT_EQ(demo[2].excellent_flags, 0x07);
 
     auto tagged = [](std::string uid, uint16_t slot, std::string tag) {
-        ItemRecord i = gear(std::move(uid), slot, 1, 1);
+        ItemRecord i = bag_gear(std::move(uid), slot, 1, 1);
         i.prestige_key = std::move(tag);
         return i;
     };
     world.inventory = {tagged("late", 30, ""), tagged("bound", 1, "Account_Bound"), tagged("caps", 2, "ACCOUNT-BOUND"),
                        tagged("early", 3, "account_bound2")};
-    ItemRecord potion = gear("potion", 4, 1, 1);
+    ItemRecord potion = bag_gear("potion", 4, 1, 1);
     potion.kind = 22;
-    ItemRecord harmony = gear("harmony", 5, 1, 1);
+    ItemRecord harmony = bag_gear("harmony", 5, 1, 1);
     harmony.harmony = 3;
-    ItemRecord worn = gear("worn", 0, 1, 1, kItemEquipped);
+    ItemRecord worn = bag_gear("worn", 0, 1, 1, kItemEquipped);
     world.inventory.push_back(potion);
     world.inventory.push_back(harmony);
     world.inventory.push_back(worn);

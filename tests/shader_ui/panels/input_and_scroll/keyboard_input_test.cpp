@@ -12,10 +12,10 @@
 namespace zo {
 namespace {
 
-struct Fixture {
+struct KeyboardFixture {
     std::unique_ptr<UiState> ui = std::make_unique<UiState>(ui_state_new());
     std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
-    Fixture() { ui->auth.on_account_screens = false; }
+    KeyboardFixture() { ui->auth.on_account_screens = false; }
 
     std::string type(int64_t kind, std::string_view text, uint64_t index = 0) {
         ui->focused_field = kind;
@@ -48,14 +48,14 @@ TEST(KeyboardInput, FieldsKeepOnlyTheirClassUpToTheirLimit) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Fixture f;
+        KeyboardFixture f;
         ui_text_field_buffer(*f.ui, c.kind, 0)->clear();
         EXPECT_EQ(f.type(c.kind, c.typed), c.want);
     }
 }
 
 TEST(KeyboardInput, FocusRulesAndBackspace) {
-    Fixture f;
+    KeyboardFixture f;
     EXPECT_FALSE(ui_submit_text_field(*f.ui, 'a', false, false, *f.world)) << "no focus";
     f.ui->auth.login = "ab\xc3\xa9";  // a two-byte character last
     f.ui->focused_field = 18;
@@ -70,7 +70,7 @@ TEST(KeyboardInput, FocusRulesAndBackspace) {
 }
 
 TEST(KeyboardInput, TypingSideEffects) {
-    Fixture f;
+    KeyboardFixture f;
     ManualClock time;
     time.now_ns = 1'000'000'000;
     f.world->clock = manual_clock(time);
@@ -104,7 +104,7 @@ TEST(KeyboardInput, EditingAnAccountFieldClearsItsRefusal) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Fixture f;
+        KeyboardFixture f;
         f.ui->auth.on_account_screens = true;
         f.ui->auth.login = "ab";
         f.ui->auth.password = "secret";
@@ -122,7 +122,7 @@ TEST(KeyboardInput, EditingAnAccountFieldClearsItsRefusal) {
         EXPECT_FALSE(f.ui->auth.status_is_error && c.cleared);
     }
     // Backspace is an edit too.
-    Fixture f;
+    KeyboardFixture f;
     f.ui->auth.status = "Password requires at least 4 characters.";
     f.ui->auth.status_is_error = true;
     f.ui->auth.password = "abc";
@@ -141,14 +141,14 @@ TEST(KeyboardInput, AutoStatTargetCommit) {
                           {"", 0, ""},               {"4294967296", 0, ""}, {"00042", 42, "42"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        Fixture f;
+        KeyboardFixture f;
         f.world->net = test::make_offline_client();
         f.ui->stat_point_inputs[3] = c.text;
         ui_commit_auto_stat_target(*f.ui, 3, *f.world);
         EXPECT_EQ(f.ui->auto_stat_targets[3], c.target);
         EXPECT_EQ(f.ui->stat_point_inputs[3], c.shown);
     }
-    Fixture f;
+    KeyboardFixture f;
     auto client = test::make_online_client();
     f.world->net = std::move(client.net);
     f.world->net.cached_online = 1;
@@ -161,7 +161,7 @@ TEST(KeyboardInput, AutoStatTargetCommit) {
 }
 
 TEST(KeyboardInput, OfflineAutoStatsFillTargetsThenSpreadByWeight) {
-    Fixture f;
+    KeyboardFixture f;
     f.ui->auto_stat_mode = true;
     f.ui->hero_stats.points = 100;
     f.ui->hero_stats.stats = {10, 10, 10, 10};
@@ -177,7 +177,7 @@ TEST(KeyboardInput, OfflineAutoStatsFillTargetsThenSpreadByWeight) {
     EXPECT_EQ(above0 + above1 - 10, 70u);  // stat 1 started 10 above its target of 0
     EXPECT_NEAR(static_cast<double>(above0) / above1, 3.0, 0.2);
 
-    Fixture g;
+    KeyboardFixture g;
     g.ui->auto_stat_mode = true;
     g.ui->hero_stats.points = 10;
     g.ui->auto_stat_bytes = {};
@@ -187,14 +187,14 @@ TEST(KeyboardInput, OfflineAutoStatsFillTargetsThenSpreadByWeight) {
 
 TEST(KeyboardInput, ChatPrefsClampTheLineCount) {
     for (const auto& [stored, loaded] : {std::pair<uint64_t, uint64_t>{200, 140}, {5, 13}, {40, 40}}) {
-        Fixture f;
+        KeyboardFixture f;
         f.ui->settings_block.settings.chat_visible_lines = stored;
         f.ui->settings_block.settings.chat_show_zen = false;
         ui_load_chat_prefs(*f.ui);
         EXPECT_EQ(f.ui->chat_view.visible_lines, loaded);
         EXPECT_FALSE(f.ui->chat_view.show_zen);
     }
-    Fixture f;
+    KeyboardFixture f;
     f.ui->chat_view.visible_lines = 500;
     ui_store_chat_prefs(*f.ui);
     EXPECT_EQ(f.ui->settings_block.settings.chat_visible_lines, 140u);
@@ -202,7 +202,7 @@ TEST(KeyboardInput, ChatPrefsClampTheLineCount) {
 }
 
 TEST(KeyboardInput, TeleportNextAndPreviousWrap) {
-    Fixture f;
+    KeyboardFixture f;
     f.world->local_player.level = 400;
     EXPECT_FALSE(ui_teleport_list_key(*f.ui, kWarpKeyNext, *f.world)) << "the world map is closed";
     f.ui->right_window = WindowKind::WorldMap;

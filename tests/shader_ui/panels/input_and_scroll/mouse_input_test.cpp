@@ -10,10 +10,10 @@
 namespace zo {
 namespace {
 
-struct Fixture {
+struct MouseFixture {
     std::unique_ptr<UiState> ui = std::make_unique<UiState>(ui_state_new());
     std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
-    Fixture() { ui->auth.on_account_screens = false; }
+    MouseFixture() { ui->auth.on_account_screens = false; }
 
     void region(UiAction a, float x, float y, float w, float h) {
         ui->click_regions.push_back(ClickRegion{std::move(a), x, y, w, h});
@@ -22,7 +22,7 @@ struct Fixture {
 };
 
 TEST(MouseInput, LaterRegisteredOverlappingRegionWins) {
-    Fixture f;
+    MouseFixture f;
     f.region(make_ui_action(UiActionKind::ToggleWindow, UiArgU8{1}), 100, 100, 200, 200);
     f.region(make_ui_action(UiActionKind::ToggleWindow, UiArgU8{4}), 150, 150, 50, 50);
     ASSERT_TRUE(ui_on_left_click(*f.ui, 200, 200, 1920, *f.world)) << "edges included";
@@ -34,7 +34,7 @@ TEST(MouseInput, LaterRegisteredOverlappingRegionWins) {
 }
 
 TEST(MouseInput, AccountNoticeConsumesEveryClickAndOnlyItsExitActs) {
-    Fixture f;
+    MouseFixture f;
     EnforcementNotice notice;
     notice.maintenance = true;
     notice.body = "The Update Is Now Live. Please restart.";
@@ -52,7 +52,7 @@ TEST(MouseInput, AccountNoticeConsumesEveryClickAndOnlyItsExitActs) {
 }
 
 TEST(MouseInput, ClicksBesideTheUiGoToTheWorld) {
-    Fixture f;
+    MouseFixture f;
     EXPECT_FALSE(ui_on_left_click(*f.ui, 700, 400, 1920, *f.world));
     f.ui->skill_picker_open = true;
     f.ui->helper_picker_open = true;
@@ -67,7 +67,7 @@ TEST(MouseInput, ClicksBesideTheUiGoToTheWorld) {
 }
 
 TEST(MouseInput, HeldItemOverTheShopNeedsABagItem) {
-    Fixture f;
+    MouseFixture f;
     f.ui->right_window = WindowKind::Inventory;
     f.ui->left_window = WindowKind::NpcShop;
     HeldItem held;
@@ -95,7 +95,7 @@ TEST(MouseInput, EmoteWheel) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Fixture f;
+        MouseFixture f;
         f.ui->settings_block.settings.emote_wheel_slots = {10, 11, 12, 13, 14, 15, 255, 17};
         ui_emote_wheel_open(*f.ui, 900, 500, 1920, 1080, 7);
         ASSERT_TRUE(f.ui->emote_wheel_open);
@@ -124,14 +124,14 @@ TEST(MouseInput, EmoteWheelCentre) {
                           {10, 300, 400, 1080, {200, 300}},
                           {10.4f, 300, 400, 420, {200, 210}}};
     for (const auto& c : cases) {
-        Fixture f;
+        MouseFixture f;
         ui_emote_wheel_open(*f.ui, c.cx, c.cy, c.w, c.h, 1);
         EXPECT_EQ(f.ui->emote_wheel.centre, c.want);
     }
 }
 
 TEST(MouseInput, WheelIsConsumedOnlyOverTheUi) {
-    Fixture f;
+    MouseFixture f;
     f.ui->right_window = WindowKind::Guild;
     EXPECT_TRUE(ui_on_mouse_wheel(*f.ui, 1700, 400, 1920, 0.0005f)) << "over a docked window";
     EXPECT_EQ(f.ui->scroll.offset[3], 0u);
@@ -144,7 +144,7 @@ TEST(MouseInput, WheelIsConsumedOnlyOverTheUi) {
 }
 
 TEST(MouseInput, WheelOverTheChatLog) {
-    Fixture f;
+    MouseFixture f;
     f.ui->chat_view.log_rect = {10, 700, 400, 250};
     EXPECT_TRUE(ui_on_mouse_wheel(*f.ui, 100, 800, 1920, 1.0f));
     EXPECT_EQ(f.ui->chat_view.scroll, 2u) << "up goes two lines back";
@@ -154,7 +154,7 @@ TEST(MouseInput, WheelOverTheChatLog) {
 }
 
 TEST(MouseInput, ChatGripDrag) {
-    Fixture f;
+    MouseFixture f;
     f.ui->screen_size = {1920, 1080};
     f.ui->chat_view.resize_rect = {10, 690, 400, 8};
     f.ui->chat_view.visible_lines = 13;
@@ -172,7 +172,7 @@ TEST(MouseInput, ChatGripDrag) {
 }
 
 TEST(MouseInput, QuestTrackerDrag) {
-    Fixture f;
+    MouseFixture f;
     f.ui->quest_tracker.grip = {20, 400, 300, 10};
     f.ui->quest_tracker.visible_cards = 2;
     f.ui->quest_tracker.card_count = 5;
@@ -186,7 +186,7 @@ TEST(MouseInput, QuestTrackerDrag) {
 }
 
 TEST(MouseInput, RightClickUndoesModesFirst) {
-    Fixture f;
+    MouseFixture f;
     f.ui->held_item = HeldItem{};
     f.ui->repair_mode = true;
     EXPECT_TRUE(ui_on_right_click(*f.ui, 700, 400, 1920, *f.world));

@@ -23,7 +23,7 @@ ItemRecord named(int32_t kind, std::string name, uint8_t level = 0, uint16_t cou
     return i;
 }
 
-MarketListing listing(uint64_t id, int64_t price, std::string seller = "Seller", std::string name = "Thing") {
+MarketListing market_listing(uint64_t id, int64_t price, std::string seller = "Seller", std::string name = "Thing") {
     MarketListing l;
     l.listing_id = id;
     l.price = price;
@@ -33,7 +33,7 @@ MarketListing listing(uint64_t id, int64_t price, std::string seller = "Seller",
     return l;
 }
 
-std::vector<uint64_t> ids(const std::vector<const MarketListing*>& list) {
+std::vector<uint64_t> listing_ids(const std::vector<const MarketListing*>& list) {
     std::vector<uint64_t> out;
     for (const MarketListing* l : list) out.push_back(l->listing_id);
     return out;
@@ -83,12 +83,12 @@ TEST(MarketData, TitlesAndColours) {
         EXPECT_EQ(t.text, c.text);
         EXPECT_EQ(t.colour, c.colour);
     }
-    MarketListing l = listing(1, std::numeric_limits<int64_t>::min(), "S", "Axe");
+    MarketListing l = market_listing(1, std::numeric_limits<int64_t>::min(), "S", "Axe");
     l.item.level = 3;
     const auto label = market_listing_label(l);
     EXPECT_EQ(label.title, "Axe +3");
     EXPECT_GE(label.price, 1u);
-    EXPECT_EQ(market_listing_label(listing(2, 0)).price, 1u);
+    EXPECT_EQ(market_listing_label(market_listing(2, 0)).price, 1u);
 }
 
 TEST(MarketData, BalancesTreatTheTwoBoundTagsDifferently) {
@@ -175,25 +175,25 @@ TEST(MarketData, PaymentTakesWhatTheBalanceCounted) {
 }
 
 TEST(MarketData, BrowseFilterAndSort) {
-    std::vector<MarketListing> list{listing(7, 100), listing(9, 100), listing(8, 50, "", "Fire Sword"),
-                                    listing(10, -1, "Bob", "Ring")};
+    std::vector<MarketListing> list{market_listing(7, 100), market_listing(9, 100), market_listing(8, 50, "", "Fire Sword"),
+                                    market_listing(10, -1, "Bob", "Ring")};
     list[3].expired = true;
     MarketBrowseFilter f;
     f.sort = 1;
-    EXPECT_EQ(ids(market_filter_listings(f, list, 1)), (std::vector<uint64_t>{8, 9, 7}));
+    EXPECT_EQ(listing_ids(market_filter_listings(f, list, 1)), (std::vector<uint64_t>{8, 9, 7}));
     f.sort = 2;
-    EXPECT_EQ(ids(market_filter_listings(f, list, 1)), (std::vector<uint64_t>{9, 7, 8}));
+    EXPECT_EQ(listing_ids(market_filter_listings(f, list, 1)), (std::vector<uint64_t>{9, 7, 8}));
     f.sort = 0;
-    EXPECT_EQ(ids(market_filter_listings(f, list, 1)), (std::vector<uint64_t>{9, 8, 7}));
+    EXPECT_EQ(listing_ids(market_filter_listings(f, list, 1)), (std::vector<uint64_t>{9, 8, 7}));
     list[3].expired = false;
     f.sort = 1;  // u64 max price sorts last, not first
-    EXPECT_EQ(ids(market_filter_listings(f, list, 1)).back(), 10u);
+    EXPECT_EQ(listing_ids(market_filter_listings(f, list, 1)).back(), 10u);
 
     f = {};
     f.search = "  FIRE ";
-    EXPECT_EQ(ids(market_filter_listings(f, list, 1)), (std::vector<uint64_t>{8}));  // an empty seller still matches
+    EXPECT_EQ(listing_ids(market_filter_listings(f, list, 1)), (std::vector<uint64_t>{8}));  // an empty seller still matches
     f.search = "bob";
-    EXPECT_EQ(ids(market_filter_listings(f, list, 1)), (std::vector<uint64_t>{10}));
+    EXPECT_EQ(listing_ids(market_filter_listings(f, list, 1)), (std::vector<uint64_t>{10}));
     f = {};
     f.currency = 3;
     EXPECT_TRUE(market_filter_listings(f, list, 1).empty());
@@ -203,7 +203,7 @@ TEST(MarketData, BrowseFilterAndSort) {
     f = {};
     list[0].item.has_luck = true;
     f.luck = true;
-    EXPECT_EQ(ids(market_filter_listings(f, list, 1)), (std::vector<uint64_t>{7}));
+    EXPECT_EQ(listing_ids(market_filter_listings(f, list, 1)), (std::vector<uint64_t>{7}));
 
     f = {};
     f.my_class = true;
@@ -211,22 +211,22 @@ TEST(MarketData, BrowseFilterAndSort) {
     list[1].item.classes = {"Dark Wizard", "FairyElf"};
     list[2].item.type_id = 1805;
     list[3].item.type_id = 2409;
-    EXPECT_EQ(ids(market_filter_listings(f, list, 1)), (std::vector<uint64_t>{7}));
-    EXPECT_EQ(ids(market_filter_listings(f, list, 2)), (std::vector<uint64_t>{10, 9}));
-    EXPECT_EQ(ids(market_filter_listings(f, list, 4)), (std::vector<uint64_t>{8}));
+    EXPECT_EQ(listing_ids(market_filter_listings(f, list, 1)), (std::vector<uint64_t>{7}));
+    EXPECT_EQ(listing_ids(market_filter_listings(f, list, 2)), (std::vector<uint64_t>{10, 9}));
+    EXPECT_EQ(listing_ids(market_filter_listings(f, list, 4)), (std::vector<uint64_t>{8}));
 }
 
 TEST(MarketData, OwnListingsKeepExpiredOnes) {
     WorldState world;
     world.hero.name = " Quillon ";
-    world.market_listings = {listing(3, 1, "quillon"), listing(5, 1, "Other"), listing(4, 1, "")};
+    world.market_listings = {market_listing(3, 1, "quillon"), market_listing(5, 1, "Other"), market_listing(4, 1, "")};
     world.market_listings[0].expired = true;
     world.market_listings[1].is_own = true;
-    EXPECT_EQ(ids(market_my_listings(world)), (std::vector<uint64_t>{5, 3}));
+    EXPECT_EQ(listing_ids(market_my_listings(world)), (std::vector<uint64_t>{5, 3}));
     EXPECT_TRUE(market_filtered_listings(MarketBrowseFilter{}, world).size() == 2);
     world.hero.name.clear();
     world.local_player.name.clear();
-    EXPECT_EQ(ids(market_my_listings(world)), (std::vector<uint64_t>{5}));  // an unnamed hero owns no unnamed listing
+    EXPECT_EQ(listing_ids(market_my_listings(world)), (std::vector<uint64_t>{5}));  // an unnamed hero owns no unnamed listing
 }
 
 TEST(MarketData, OfflineDemoSeedsOnce) {

@@ -8,7 +8,7 @@
 namespace zo {
 namespace {
 
-ItemRecord item(int32_t type, int32_t kind, uint8_t location, uint16_t slot) {
+ItemRecord pet_item(int32_t type, int32_t kind, uint8_t location, uint16_t slot) {
     ItemRecord i;
     i.uid = "i" + std::to_string(type) + "_" + std::to_string(slot) + "_" + std::to_string(location);
     i.type_id = type;
@@ -25,8 +25,8 @@ struct PetsPanel : test::TopLeftHudFixture {
     }
     std::vector<PetPanelCard> cards() { return hud_pet_cards(ui, *world); }
     void bow_with_arrows(uint16_t count) {
-        world->inventory.push_back(item(501, 6, kItemEquipped, 0));
-        ItemRecord a = item(2101, 21, kItemEquipped, 1);
+        world->inventory.push_back(pet_item(501, 6, kItemEquipped, 0));
+        ItemRecord a = pet_item(2101, 21, kItemEquipped, 1);
         a.count = count;
         world->inventory.push_back(a);
     }
@@ -37,7 +37,7 @@ TEST(PetLevelProgress, NeedsPerLevelAndTheTop) {
     EXPECT_EQ(pet_level_progress(nullptr, 0).line, "XP: 0 / 545 (0%) • Req. 20 CMD");  // 0 counts as 1
     EXPECT_EQ(pet_level_progress(nullptr, 2).line, "XP: 0 / 1,115 (0%) • Req. 40 CMD");
 
-    ItemRecord horse = item(1805, 18, kItemEquipped, 12);
+    ItemRecord horse = pet_item(1805, 18, kItemEquipped, 12);
     horse.companion_exp = 400;
     const PetLevelProgress half = pet_level_progress(&horse, 1);
     EXPECT_EQ(half.short_text, "XP 73%");
@@ -65,14 +65,14 @@ TEST_F(PetsPanel, QuiverUnderInfinityArrowAndBagReserve) {
         world->inventory.clear();
         world->hero.skills.active_buffs.clear();
         bow_with_arrows(c.equipped);
-        ItemRecord bag = item(2101, 21, kItemBag, 5);
+        ItemRecord bag = pet_item(2101, 21, kItemBag, 5);
         bag.count = 100;
         world->inventory.push_back(bag);
         bag.slot = 6;
         bag.count = 0;
         bag.durability = 40;  // the larger of count and durability
         world->inventory.push_back(bag);
-        ItemRecord vault = item(2101, 21, 2, 7);
+        ItemRecord vault = pet_item(2101, 21, 2, 7);
         vault.count = 255;
         world->inventory.push_back(vault);  // not in the bag: not counted
         if (c.infinity) world->hero.skills.active_buffs.push_back({10.0f, 10.0f, 6});
@@ -91,11 +91,11 @@ TEST_F(PetsPanel, QuiverUnderInfinityArrowAndBagReserve) {
 TEST_F(PetsPanel, AmmoKindFollowsTheWeapons) {
     struct Case { const char* name; std::vector<ItemRecord> items; const char* label; };
     const Case cases[] = {
-        {"crossbow", {item(601, 7, kItemEquipped, 0)}, "Bolts"},
-        {"crossbow and bow", {item(601, 7, kItemEquipped, 0), item(501, 6, kItemEquipped, 1)}, "Arrows"},
-        {"bolts alone", {item(2102, 21, kItemEquipped, 1)}, "Bolts"},
-        {"arrows alone", {item(2101, 21, kItemEquipped, 1)}, "Arrows"},
-        {"bow in the bag", {item(501, 6, kItemBag, 3)}, nullptr},
+        {"crossbow", {pet_item(601, 7, kItemEquipped, 0)}, "Bolts"},
+        {"crossbow and bow", {pet_item(601, 7, kItemEquipped, 0), pet_item(501, 6, kItemEquipped, 1)}, "Arrows"},
+        {"bolts alone", {pet_item(2102, 21, kItemEquipped, 1)}, "Bolts"},
+        {"arrows alone", {pet_item(2101, 21, kItemEquipped, 1)}, "Arrows"},
+        {"bow in the bag", {pet_item(501, 6, kItemBag, 3)}, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +116,7 @@ TEST_F(PetsPanel, DiruVodevLevelsAndEarthshake) {
     world->local_player.attack_min = 30;
     world->local_player.attack_max = 50;
     world->local_player.skill_damage_percent = 50;  // read as 100
-    ItemRecord horse = item(1805, 18, kItemEquipped, 12);
+    ItemRecord horse = pet_item(1805, 18, kItemEquipped, 12);
     horse.durability = 40;
     struct Case { uint8_t level; const char* label; const char* info; bool max; };
     const Case cases[] = {
@@ -139,10 +139,10 @@ TEST_F(PetsPanel, DiruVodevLevelsAndEarthshake) {
 
 TEST_F(PetsPanel, VivoDozevSpeedScepterAndModes) {
     world->local_player.command = 3000;
-    ItemRecord raven = item(1806, 18, kItemEquipped, 13);
+    ItemRecord raven = pet_item(1806, 18, kItemEquipped, 13);
     raven.level = 50;
     raven.durability = 200;
-    ItemRecord scepter = item(401, 4, kItemEquipped, 0);
+    ItemRecord scepter = pet_item(401, 4, kItemEquipped, 0);
     scepter.wizardry_damage = 30;
     scepter.durability = 0;  // halved
     scepter.option_level = 2;
@@ -178,7 +178,7 @@ TEST_F(PetsPanel, PetSlotTableAndOwnNames) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        ItemRecord pet = item(c.type, 18, kItemEquipped, 8);
+        ItemRecord pet = pet_item(c.type, 18, kItemEquipped, 8);
         pet.excellent_flags = c.excellent;
         pet.display_name = c.own;
         pet.durability = 255;
@@ -203,7 +203,7 @@ TEST_F(PetsPanel, NoRowsDrawNothingAndKeepTheColumnY) {
 
 TEST_F(PetsPanel, LayoutHeightsPillAndTooltip) {
     bow_with_arrows(100);  // 34 px
-    ItemRecord raven = item(1806, 18, kItemEquipped, 13);
+    ItemRecord raven = pet_item(1806, 18, kItemEquipped, 13);
     raven.level = 10;
     world->inventory.push_back(raven);  // 44 px with the pill
     float y = 100.0f;

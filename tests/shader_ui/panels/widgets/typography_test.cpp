@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
+#include "shader_ui/atlas/glyph_cache.h"
+#include "shader_ui/atlas/ui_fonts.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "shader_ui/text_drawing.h"
 
@@ -88,6 +92,52 @@ TEST_F(Typography, FittingShrinksToItsFloorThenEllipsizes) {
     ASSERT_FALSE(quads.empty());
     EXPECT_LE(quads.back().rect.x + quads.back().rect.z, 302.0f);
     EXPECT_GE(quads.front().rect.x, 300.0f - 62.0f);
+}
+
+// The shrink rule as it was first written: measure the whole text at every half point. The fitter
+// must settle on the same size for every text, width, style and size.
+float fit_by_whole_steps(UiState& ui, std::string_view text, float width, uint8_t style, float size) {
+    if (text.empty() || !(width > 4.0f) || !(size > kFitMinSize)) return size;
+    while (ui_measure_text(ui.text_atlas, style, size, text) > width) {
+        size = std::max(size - 0.5f, kFitMinSize);
+        if (size <= kFitMinSize + 0.01f) break;
+    }
+    return size;
+}
+
+// Each side runs on its own atlas, warmed as the client warms it, so neither sees glyphs the other
+// rasterised first.
+TEST_F(Typography, FittingFindsTheSizeTheStepLoopFinds) {
+    auto atlas = ui_text_atlas_new(ui_builtin_font_regular(), ui_builtin_font_semibold());
+    ASSERT_TRUE(atlas);
+    UiState reference = ui_state_create(std::move(*atlas));
+    const std::string long_text = [] {
+        std::string t;
+        while (t.size() < 4000) t += "Warrior of the Varneth Vale, AVAToW 1234 \xc3\xa9\xe2\x80\x94 ";
+        return t;
+    }();
+    const std::string_view texts[] = {
+        "Short", "Medium label", "AVAVAVAVAV WAWAWA To Ty", "Guardian of the Eastern Gate Lv. 400",
+        "\xc3\x89t\xc3\xa9 \xe2\x80\x94 caf\xc3\xa9", "\xff\xfe bad bytes", "iiiiiiiiiiiiiiiiiiiiiiiiiiii",
+        "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM", long_text,
+    };
+    const float widths[] = {4.5f, 20.0f, 47.0f, 60.0f, 83.5f, 120.0f, 161.0f, 214.0f, 400.0f};
+    const uint8_t styles[] = {kTextStyleRegular, kTextStyleSemiBold, 4, 5, kTextStyleCombat};
+    const float sizes[] = {6.9f, 7.3f, 9.4f, 10.6f, 11.8f, 12.6f, 14.2f, 18.0f, 24.0f, 31.7f, 64.0f, 80.0f};
+    size_t shrunk = 0;
+    for (const std::string_view text : texts) {
+        for (const float width : widths) {
+            for (const uint8_t style : styles) {
+                for (const float size : sizes) {
+                    const float want = fit_by_whole_steps(reference, text, width, style, size);
+                    ASSERT_EQ(ui_fit_text_size(ui, text, width, style, size), want)
+                        << text.substr(0, 40) << " in " << width << " style " << int{style} << " at " << size;
+                    shrunk += want < size ? 1 : 0;
+                }
+            }
+        }
+    }
+    EXPECT_GT(shrunk, 500u);  // most cases step down, many to an interior size
 }
 
 TEST_F(Typography, FocusedInputLineShowsTheTailAndTheCaret) {

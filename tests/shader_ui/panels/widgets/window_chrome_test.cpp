@@ -9,7 +9,7 @@ namespace zo {
 namespace {
 
 using WindowChrome = test::UiFixture;
-constexpr glm::vec2 kAway{-1000, -1000};
+constexpr glm::vec2 kCursorAway{-1000, -1000};
 
 UiAction act(uint8_t n) { return make_ui_action(UiActionKind::CloseWindow, UiArgU8{n}); }
 uint8_t payload(const ClickRegion& r) { return std::get<UiArgU8>(r.action.args).value; }
@@ -31,7 +31,7 @@ TEST_F(WindowChrome, FooterRegistersCloseFirstAndFillsTheRow) {
         regions.clear();
         std::vector<UiFooterButton> buttons;
         for (size_t i = 0; i < c.n; ++i) buttons.push_back({act(static_cast<uint8_t>(10 + i)), "ui:picon_sort", i == 0, false});
-        ui_window_footer(ui, quads, regions, 100, 50, buttons, act(1), kAway);
+        ui_window_footer(ui, quads, regions, 100, 50, buttons, act(1), kCursorAway);
         ASSERT_EQ(regions.size(), c.n + 1);
         EXPECT_EQ(payload(regions[0]), 1);
         EXPECT_EQ(regions[0].x, 100 + 320 - 32.0f);
@@ -43,19 +43,19 @@ TEST_F(WindowChrome, FooterRegistersCloseFirstAndFillsTheRow) {
         for (size_t i = 1; i <= c.n; ++i) EXPECT_EQ(payload(regions[i]), 10 + i - 1);
     }
     regions.clear();
-    ui_window_footer_from_specs(ui, quads, regions, 0, 0, {}, act(1), kAway);
+    ui_window_footer_from_specs(ui, quads, regions, 0, 0, {}, act(1), kCursorAway);
     EXPECT_EQ(regions.size(), 1u);
 }
 
 TEST_F(WindowChrome, TabBarWithoutTabsIsBackgroundAndHairline) {
-    ui_tab_bar(ui, quads, regions, 0, 0, {}, 0, kAway);
+    ui_tab_bar(ui, quads, regions, 0, 0, {}, 0, kCursorAway);
     EXPECT_EQ(quads.size(), 2u);
     EXPECT_TRUE(regions.empty());
 }
 
 TEST_F(WindowChrome, TabBarGivesEveryLabelOneFittedSize) {
     const UiTab tabs[] = {{"Bag", act(1)}, {"An unusually long tab label", act(2)}, {"Gear", act(3)}};
-    ui_tab_bar(ui, quads, regions, 0, 0, tabs, 0, kAway);
+    ui_tab_bar(ui, quads, regions, 0, 0, tabs, 0, kCursorAway);
     ASSERT_EQ(regions.size(), 3u);
     EXPECT_EQ(regions[0].x, 16.0f);
     EXPECT_EQ(regions[0].w, 96.0f);
@@ -76,22 +76,22 @@ TEST_F(WindowChrome, StyledButtonWithoutActionLooksUnselectedAndSwallowsClicks) 
     EXPECT_EQ(regions[0].x, 10.0f);
     quads.clear();
     regions.clear();
-    ui_button_styled(ui, quads, regions, {10, 10, 100, 30}, "Go", 1, true, 8, act(4), kAway);
+    ui_button_styled(ui, quads, regions, {10, 10, 100, 30}, "Go", 1, true, 8, act(4), kCursorAway);
     EXPECT_EQ(quads[0].shader_params, glm::vec4(0, 18, 3, 0));  // gold rail
     quads.clear();
     regions.clear();
-    ui_button_styled(ui, quads, regions, {10, 10, 100, 30}, "Go", 0, true, 8, UiAction{}, kAway);
+    ui_button_styled(ui, quads, regions, {10, 10, 100, 30}, "Go", 0, true, 8, UiAction{}, kCursorAway);
     EXPECT_EQ(quads[0].shader_params, glm::vec4(0, 18, 4, 0));  // framed look 9
     EXPECT_TRUE(regions.empty());
 }
 
 TEST_F(WindowChrome, ToggleButtonWritesItsLabelColourBack) {
     glm::vec4 color(0.1f, 0.2f, 0.3f, 1);
-    ui_toggle_button(ui, quads, regions, {0, 0, 80, 30}, "On", color, false, 10, act(1), kAway);
+    ui_toggle_button(ui, quads, regions, {0, 0, 80, 30}, "On", color, false, 10, act(1), kCursorAway);
     EXPECT_EQ(color, glm::vec4(0.1f, 0.2f, 0.3f, 1));
     ui_toggle_button(ui, quads, regions, {0, 0, 80, 30}, "On", color, false, 10, act(1), {5, 5});
     EXPECT_EQ(color, kUiLight);
-    ui_toggle_button(ui, quads, regions, {0, 0, 80, 30}, "On", color, true, 10, act(1), kAway);
+    ui_toggle_button(ui, quads, regions, {0, 0, 80, 30}, "On", color, true, 10, act(1), kCursorAway);
     EXPECT_EQ(color, kUiGold);
 }
 
@@ -113,7 +113,7 @@ TEST_F(WindowChrome, ProgressBarFillAndEndMarker) {
 
 TEST_F(WindowChrome, ModalChromeBlocksSwallowsAndCloses) {
     std::vector<UiRect> blockers;
-    ui_draw_window_chrome(ui, quads, regions, blockers, {100, 100, 400, 300}, "GUILD WAR", act(9), kAway);
+    ui_draw_window_chrome(ui, quads, regions, blockers, {100, 100, 400, 300}, "GUILD WAR", act(9), kCursorAway);
     ASSERT_EQ(blockers.size(), 1u);
     ASSERT_EQ(regions.size(), 2u);
     EXPECT_EQ(regions[0].action.kind, UiActionKind::NoAction);

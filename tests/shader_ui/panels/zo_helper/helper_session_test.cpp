@@ -15,8 +15,8 @@
 namespace zo {
 namespace {
 
-struct Fixture : test::UiWorldFixture {
-    explicit Fixture(bool online) : UiWorldFixture(online) {
+struct HelperSessionFixture : test::UiWorldFixture {
+    explicit HelperSessionFixture(bool online) : UiWorldFixture(online) {
         world->hero.position = {300.7f, 0.0f, 41.2f};  // the tile clamps to (255, 41)
     }
 };
@@ -35,7 +35,7 @@ TEST(HelperSession, AStopOutlastsTheNextWorldSync) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Fixture f(c.online);
+        HelperSessionFixture f(c.online);
         f.world->local_player.helper_running = c.running;
         f.world->offline_helper_active = c.server_helper ? 1 : 0;
         f.ui->helper_running = c.running;  // as the last sync left it
@@ -73,7 +73,7 @@ TEST(HelperSession, AStopOutlastsTheNextWorldSync) {
 }
 
 TEST(HelperSession, NothingHappensWhenTheHelperIsStopped) {
-    Fixture f(true);
+    HelperSessionFixture f(true);
     ui_stop_helper_if_running(*f.ui, *f.world);
     EXPECT_TRUE(test::drain(f.sent).empty());
     EXPECT_TRUE(f.world->ui_events.empty());

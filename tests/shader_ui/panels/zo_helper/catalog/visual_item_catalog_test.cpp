@@ -110,7 +110,7 @@ TEST(VisualItemCatalog, SearchRanksNameStartThenWordStartThenAnywhere) {
     EXPECT_EQ(hits[1].name, "Short Sword");
 }
 
-ItemRecord item(int32_t type_id, int32_t kind, std::string name, uint8_t level = 0, uint16_t count = 1) {
+ItemRecord catalog_item(int32_t type_id, int32_t kind, std::string name, uint8_t level = 0, uint16_t count = 1) {
     ItemRecord i;
     i.type_id = type_id;
     i.kind = kind;
@@ -128,34 +128,34 @@ TEST(VisualItemCatalog, TooltipTitles) {
         const char* title;
     };
     const Case cases[] = {
-        {item(1805, 18, "x", 0), "Diru Vodev (Lv. 1)"},
-        {item(1805, 18, "x", 80), "Diru Vodev (Lv. 50)"},
-        {item(1806, 18, "x", 7, 5), "Vivo Dozev (Lv. 7)"},
-        {exc(item(1807, 18, "x"), 0x07), "Horn of Rediro (Golden)"},
-        {exc(item(1807, 18, "x"), 0x03), "Horn of Rediro (Blue)"},
-        {exc(item(1807, 18, "x"), 0x01), "Horn of Rediro (Black)"},
-        {item(1807, 18, "x", 0, 4), "Horn of Rediro"},
-        {exc(item(102, 1, "Short Sword", 11), 0x01), "Excellent Short Sword +11"},
-        {item(2211, 22, "Siege Potion", 1, 20), "Potion of Soul (x20)"},
-        {item(2211, 22, "Siege Potion", 0, 1), "Potion of Bless"},
-        {item(2019, 20, "x", 1, 0), "Crest of Monarch"},
-        {item(2022, 20, "x", 0, 3), "Spirit of Diru Vodev (x3)"},
-        {item(2218, 22, "x", 9, 1), "Fruit of Command"},
-        {item(2409, 24, "x", 3, 9), "Orb of Summoning"},
-        {item(1802, 18, "Imp", 5, 3), "Imp"},
-        {anc(item(1204, 12, "Helm", 9)), "Ancient Helm +9"},
-        {exc(anc(item(1204, 12, "Helm", 0, 2)), 1), "Excellent Ancient Helm (x2)"},
-        {item(2002, 20, "Jewel of Bless", 2, 3), "Jewel of Bless +2 (x3)"},
+        {catalog_item(1805, 18, "x", 0), "Diru Vodev (Lv. 1)"},
+        {catalog_item(1805, 18, "x", 80), "Diru Vodev (Lv. 50)"},
+        {catalog_item(1806, 18, "x", 7, 5), "Vivo Dozev (Lv. 7)"},
+        {exc(catalog_item(1807, 18, "x"), 0x07), "Horn of Rediro (Golden)"},
+        {exc(catalog_item(1807, 18, "x"), 0x03), "Horn of Rediro (Blue)"},
+        {exc(catalog_item(1807, 18, "x"), 0x01), "Horn of Rediro (Black)"},
+        {catalog_item(1807, 18, "x", 0, 4), "Horn of Rediro"},
+        {exc(catalog_item(102, 1, "Short Sword", 11), 0x01), "Excellent Short Sword +11"},
+        {catalog_item(2211, 22, "Siege Potion", 1, 20), "Potion of Soul (x20)"},
+        {catalog_item(2211, 22, "Siege Potion", 0, 1), "Potion of Bless"},
+        {catalog_item(2019, 20, "x", 1, 0), "Crest of Monarch"},
+        {catalog_item(2022, 20, "x", 0, 3), "Spirit of Diru Vodev (x3)"},
+        {catalog_item(2218, 22, "x", 9, 1), "Fruit of Command"},
+        {catalog_item(2409, 24, "x", 3, 9), "Orb of Summoning"},
+        {catalog_item(1802, 18, "Imp", 5, 3), "Imp"},
+        {anc(catalog_item(1204, 12, "Helm", 9)), "Ancient Helm +9"},
+        {exc(anc(catalog_item(1204, 12, "Helm", 0, 2)), 1), "Excellent Ancient Helm (x2)"},
+        {catalog_item(2002, 20, "Jewel of Bless", 2, 3), "Jewel of Bless +2 (x3)"},
     };
     for (const auto& c : cases) EXPECT_EQ(item_tooltip_title(c.item), c.title);
 }
 
 TEST(VisualItemCatalog, ShortNames) {
-    ItemRecord kris = item(101, 1, "", 0, 3);
+    ItemRecord kris = catalog_item(101, 1, "", 0, 3);
     kris.code_name = " Kris ";
     EXPECT_EQ(item_name_with_suffix(kris), "Kris x3");
-    EXPECT_EQ(item_name_with_suffix(item(1, 1, " Axe ", 4, 9)), "Axe +4");
-    EXPECT_EQ(item_name_with_suffix(item(1, 1, "Axe", 0, 0)), "Axe");
+    EXPECT_EQ(item_name_with_suffix(catalog_item(1, 1, " Axe ", 4, 9)), "Axe +4");
+    EXPECT_EQ(item_name_with_suffix(catalog_item(1, 1, "Axe", 0, 0)), "Axe");
 }
 
 TEST(VisualItemCatalog, AncientSetPieces) {

@@ -1,0 +1,167 @@
+// Starting-town meadow grass fill: meadow cells with fewer than five grass instances get jittered
+// copies of a pure-grass batch's typical instance, each cell drawing from its own seeded xorshift
+// so the same map always gets the same grass.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "render_engine/assets/world_terrain/terrain_grid.h"
+#include "render_engine/assets/world_terrain/terrain_prepare.h"
+
+namespace zo {
+
+using namespace terrain_grid;
+
+namespace {
+
+struct GrassTemplate {
+    uint64_t batch_index = 0;
+    float extra_x_mean = 0.0f;
+    float scale_mean = 0.0f;
+};
+
+std::string ascii_lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool pure_grass(const OxGrassBatch& b) {
+    const std::string name = ascii_lower(b.batch_name);
+    const std::string path = ascii_lower(b.mesh_path);
+    if (name.find("grass") == std::string::npos && path.find("grass") == std::string::npos) return false;
+    for (std::string_view no : {"flower", "plant", "fern"})
+        if (name.find(no) != std::string::npos) return false;
+    return true;
+}
+
+GrassTemplate make_template(size_t batch, std::span<const OxGrassInstance> instances) {
+    float extra = 0.0f;
+    float scale = 0.0f;
+    for (const OxGrassInstance& g : instances) {
+        extra += std::fabs(g.extra.x);
+        scale += std::fabs(g.pos_scale.w);
+    }
+    const auto n = static_cast<float>(instances.size());
+    return {batch, clamp_f(extra / n, 0.55f, 1.45f), clamp_f(scale / n, 0.45f, 1.35f)};
+}
+
+[[gnu::always_inline]] inline float bilinear(std::span<const float> v, float px, float pz) {
+    px = std::min(px, 254.999f);
+    pz = std::min(pz, 254.999f);
+    const int32_t c = clampi(floor_i(px), 0, 254);
+    const int32_t r = clampi(floor_i(pz), 0, 254);
+    const float fx = px - static_cast<float>(c);
+    const float fz = pz - static_cast<float>(r);
+    const float v00 = v[idx(c, r)], v10 = v[idx(c + 1, r)], v01 = v[idx(c, r + 1)], v11 = v[idx(c + 1, r + 1)];
+    return (1.0f - fz) * (v00 + fx * (v10 - v00)) + fz * (v01 + fx * (v11 - v01));
+}
+
+}  // namespace
+
+uint32_t meadow_cell_seed(int32_t col, int32_t row) {
+    const uint32_t s = (static_cast<uint32_t>(col) * 0x9E3779B9u) ^ (static_cast<uint32_t>(row) * 0x85EBCA6Bu) ^ 0xA53C9E4Du;
+    return s == 0 ? 1u : s;
+}
+
+uint32_t xorshift32(uint32_t& x) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    return x;
+}
+
+float xorshift_unit(uint32_t x) { return static_cast<float>(x >> 8) / 16777216.0f; }
+
+void fill_varneth_meadow_grass(OxMap& map, std::span<const uint8_t> classes, std::span<const float> path_weights,
+                               float wl) {
+    if (classes.size() < kCells || map.heights.size() < kCells) return;
+    if (!path_weights.empty() && path_weights.size() < kCells) path_weights = {};
+    const bool has_attributes = map.attributes.size() >= kCells;
+
+    std::vector<uint16_t> count(kCells, 0);
+    std::vector<glm::vec4> tint(kCells, glm::vec4(0.0f));
+    std::vector<GrassTemplate> templates;
+    size_t first_with_instances = map.grass_batches.size();
+    for (size_t b = 0; b < map.grass_batches.size(); ++b) {
+        const OxGrassBatch& batch = map.grass_batches[b];
+        if (batch.instances.empty()) continue;
+        if (first_with_instances == map.grass_batches.size()) first_with_instances = b;
+        for (const OxGrassInstance& g : batch.instances) {
+            const size_t c = idx(clampi(floor_i(g.pos_scale.x), 0, 255), clampi(floor_i(g.pos_scale.z), 0, 255));
+            if (count[c] < 65535) ++count[c];
+            tint[c] += glm::vec4(g.rot_tint.y, g.rot_tint.z, g.rot_tint.w, 1.0f);
+        }
+        if (pure_grass(batch))
+            templates.push_back(
+                make_template(b, std::span(batch.instances).first(std::min<size_t>(batch.instances.size(), 64))));
+    }
+    if (first_with_instances == map.grass_batches.size()) return;
+    if (templates.empty())
+        templates.push_back(make_template(first_with_instances,
+                                          std::span(map.grass_batches[first_with_instances].instances).first(1)));
+
+    const float hmin = std::max(wl + 0.4f, 0.72f);
+    auto fills = [&](int32_t col, int32_t row) {
+        const size_t cell = idx(col, row);
+        return !in_town_core_rect(col, row) && classes[cell] == kValleyMeadowGrass &&
+               !(has_attributes && (map.attributes[cell] & 0x08)) && count[cell] <= 4;
+    };
+    size_t most = 0;
+    for (int32_t row = 3; row <= 251; ++row)
+        for (int32_t col = 3; col <= 251; ++col)
+            if (fills(col, row)) most += 5u - count[idx(col, row)];
+    // Room in each template's batch for every candidate: the lists grow once.
+    for (const GrassTemplate& t : templates) {
+        auto& instances = map.grass_batches[t.batch_index].instances;
+        if (instances.capacity() - instances.size() < most)
+            move_to_new_block(instances, instances.size() + most, instances.size() + most);
+    }
+    constexpr float kPattern[5][2] = {{0.24f, 0.24f}, {0.76f, 0.24f}, {0.24f, 0.76f}, {0.76f, 0.76f}, {0.5f, 0.5f}};
+    for (int32_t row = 3; row <= 251; ++row)
+        for (int32_t col = 3; col <= 251; ++col) {
+            const size_t cell = idx(col, row);
+            if (!fills(col, row)) continue;
+            // Cells without grass hold a tint of +0, which leaves the sum as it is (the sum starts
+            // at +0, so it is never -0): added without a test.
+            glm::vec4 around(0.0f);
+            for (int32_t r = row - 3; r <= row + 3; ++r)
+                for (int32_t c = col - 3; c <= col + 3; ++c) around += tint[idx(clampi(c, 0, 255), clampi(r, 0, 255))];
+            const glm::vec3 cell_tint = around.w > 0.0f ? glm::vec3(around) / around.w : glm::vec3(0.9f, 0.92f, 0.86f);
+
+            uint32_t seed = meadow_cell_seed(col, row);
+            const int candidates = 5 - count[cell];
+            for (int i = 0; i < candidates; ++i) {
+                const float u1 = xorshift_unit(xorshift32(seed));
+                const float u2 = xorshift_unit(xorshift32(seed));
+                const float px = static_cast<float>(col) + clamp_f((u1 - 0.5f) * 0.34f + kPattern[i][0], 0.06f, 0.94f);
+                const float pz = static_cast<float>(row) + clamp_f((u2 - 0.5f) * 0.34f + kPattern[i][1], 0.06f, 0.94f);
+                const float pw = path_weights.empty() ? 0.0f : bilinear(path_weights, px, pz);
+                // Written as "keep only when" so that a NaN sample drops the candidate.
+                if (!(pw <= 0.38f)) continue;
+                const float h = bilinear(map.heights, px, pz);
+                if (!(h >= hmin)) continue;
+                const float he = bilinear(map.heights, std::min(px + 0.25f, 254.9f), pz);
+                const float hw = bilinear(map.heights, std::max(px - 0.25f, 0.1f), pz);
+                const float hn = bilinear(map.heights, px, std::min(pz + 0.25f, 254.9f));
+                const float hs = bilinear(map.heights, px, std::max(pz - 0.25f, 0.1f));
+                const glm::vec2 slope(clamp_f(2.0f * (he - hw), -3.0f, 3.0f), clamp_f(2.0f * (hn - hs), -3.0f, 3.0f));
+                const uint32_t x3 = xorshift32(seed);
+                // One template is the usual case: no division for it.
+                const GrassTemplate& t = templates.size() == 1 ? templates[0] : templates[x3 % templates.size()];
+                const float u4 = xorshift_unit(xorshift32(seed));
+                const float u5 = xorshift_unit(xorshift32(seed));
+                const float u6 = xorshift_unit(xorshift32(seed));
+                const float u7 = xorshift_unit(xorshift32(seed));
+                OxGrassInstance g;
+                g.pos_scale = {px, h, pz, clamp_f(1.0f - 1.45f * pw, 0.54f, 0.94f) * t.scale_mean * (0.84f + 0.28f * u5)};
+                g.rot_tint = {2.0f * std::numbers::pi_v<float> * u6, cell_tint.r, cell_tint.g, cell_tint.b};
+                g.extra = {t.extra_x_mean * (0.86f + 0.26f * u4), u7, 0.04f, 0.0f};
+                g.ground_slope = {slope.x, slope.y, 0.0f, 0.0f};
+                map.grass_batches[t.batch_index].instances.push_back(g);
+            }
+        }
+}
+
+}  // namespace zo

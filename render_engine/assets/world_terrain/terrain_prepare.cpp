@@ -1,0 +1,233 @@
+// The preparation driver: per-map rules, the colour lift, the shore blend and the order of passes.
+#include "render_engine/assets/world_terrain/terrain_prepare.h"
+
+#include <algorithm>
+#include <array>
+
+#include "render_engine/assets/world_terrain/terrain_grid.h"
+#include "render_engine/assets/world_terrain/terrain_triangle_check.h"
+
+namespace zo {
+
+using namespace terrain_grid;
+
+namespace {
+
+constexpr std::string_view kMeadowOverlay = "ValleyMeadowGrassBlend";
+constexpr std::string_view kSnowOverlay = "SnowfieldBlanketBlend";
+
+constexpr std::array<uint8_t, 4> kIthmarCopy{6, 7, 8, 9};
+constexpr std::array<uint8_t, 5> kStrongCopy{2, 5, 7, 8, 12};
+constexpr std::array<uint8_t, 4> kSelvakCopy{2, 5, 6, 7};
+constexpr std::array<uint8_t, 3> kArenaCopy{2, 5, 8};
+constexpr std::array<uint8_t, 3> kBastionCopy{5, 7, 8};
+constexpr std::array<uint8_t, 2> kWeightsGrass{0, 1};
+constexpr std::array<uint8_t, 3> kWeightsSelvak{0, 1, 13};
+constexpr std::array<uint8_t, 1> kWeightsOne{0};
+
+bool contains(std::span<const uint8_t> set, uint8_t v) { return std::find(set.begin(), set.end(), v) != set.end(); }
+
+}  // namespace
+
+TerrainMapRules terrain_map_rules(std::string_view name) {
+    TerrainMapRules r;
+    auto blend = [&](std::string_view overlay, std::span<const uint8_t> copy, std::span<const uint8_t> weight) {
+        r.shore_blend = true;
+        r.overlay_name = overlay;
+        r.copy_tiles = copy;
+        r.weight_tiles = weight;
+    };
+    if (ascii_iequals(name, "varneth")) {
+        r.lift = ColourLift::None;
+        r.starting_town = true;
+        blend(kMeadowOverlay, {}, {});
+    } else if (ascii_iequals(name, "ithmar")) {
+        r.lift = ColourLift::Strong;
+        blend(kSnowOverlay, kIthmarCopy, kWeightsGrass);
+    } else if (ascii_iequals(name, "tiraval") || ascii_iequals(name, "stronghold") ||
+               ascii_iequals(name, "goblinestate")) {
+        r.lift = ColourLift::Strong;
+        blend(kMeadowOverlay, kStrongCopy, kWeightsGrass);
+    } else if (ascii_iequals(name, "selvak")) {
+        blend(kMeadowOverlay, kSelvakCopy, kWeightsSelvak);
+    } else if (ascii_iequals(name, "arena")) {
+        r.arena = true;
+        blend(kMeadowOverlay, kArenaCopy, kWeightsOne);
+    } else if (ascii_iequals(name, "bastiondefense")) {
+        r.bastion_defense = true;
+        blend(kMeadowOverlay, kBastionCopy, kWeightsOne);
+    } else if (ascii_iequals(name, "aurvek")) {
+        r.lift = ColourLift::None;
+    }
+    return r;
+}
+
+LayerIndexLists terrain_layer_index_lists(const OxMap& map) {
+    const size_t n = map.terrain_indices.size();
+    const size_t vertex_count = map.terrain_vertices.size();
+    LayerIndexLists lists(map.terrain_layers.size());
+    for (size_t l = 0; l < map.terrain_layers.size(); ++l) {
+        const size_t s = std::min<size_t>(map.terrain_layers[l].first_index, n);
+        const size_t e = std::min<size_t>(s + map.terrain_layers[l].index_count, n);
+        lists[l].reserve(e - s);
+        for (size_t i = s; i + 3 <= e; i += 3) {
+            const uint32_t* t = &map.terrain_indices[i];
+            if (t[0] < vertex_count && t[1] < vertex_count && t[2] < vertex_count) lists[l].insert(lists[l].end(), t, t + 3);
+        }
+    }
+    return lists;
+}
+
+void terrain_regroup_layers(OxMap& map, const LayerIndexLists& lists) {
+    size_t total = 0;
+    for (const auto& l : lists) total += l.size();
+    map.terrain_indices.clear();
+    map.terrain_indices.reserve(total);
+    for (size_t l = 0; l < map.terrain_layers.size() && l < lists.size(); ++l) {
+        map.terrain_layers[l].first_index = static_cast<uint32_t>(map.terrain_indices.size());
+        map.terrain_layers[l].index_count = static_cast<uint32_t>(lists[l].size());
+        map.terrain_indices.insert(map.terrain_indices.end(), lists[l].begin(), lists[l].end());
+    }
+}
+
+void terrain_colour_lift(OxMap& map, ColourLift lift) {
+    if (lift == ColourLift::None) return;
+    const bool strong = lift == ColourLift::Strong;
+    const float min_normal_y = strong ? 0.35f : 0.55f;
+    const float min_y = strong ? -0.45f : -0.25f;
+    const float below = strong ? 0.68f : 0.44f;
+    const float gain = strong ? 0.25f : 0.35f;
+    const float dark = strong ? 0.04f : 0.03f;
+    const float cap = strong ? 1.15f : 1.1f;
+    for (MapTerrainVertex& v : map.terrain_vertices) {
+        if (!(v.normal.y >= min_normal_y) || !(v.position.y > min_y)) continue;
+        if (!strong && !(std::fabs(v.tangent.w) < 1.25f)) continue;
+        const float l = luminance(v.color);
+        if (!(l < below)) continue;
+        const float t = below + gain * l;
+        if (l > dark) {
+            const float k = t / l;
+            for (int c = 0; c < 3; ++c) v.color[c] = std::min(v.color[c] * k, cap);
+        } else {
+            v.color.r = v.color.g = v.color.b = t;
+        }
+    }
+}
+
+float shore_blend_weight(const OxMap& map, const TerrainMapRules& rules, int32_t x, int32_t z) {
+    if (map.base_tile_layers.size() < kCells) return 0.0f;
+    int matching = 0;
+    for (auto [dx, dz] : {std::pair{-1, -1}, {0, -1}, {-1, 0}, {0, 0}})
+        if (contains(rules.weight_tiles, map.base_tile_layers[idx(clampi(x + dx, 0, 255), clampi(z + dz, 0, 255))]))
+            ++matching;
+    constexpr float kWeights[5] = {0.0f, 0.72f, 0.92f, 1.0f, 1.0f};
+    return kWeights[matching];
+}
+
+namespace {
+
+struct RecordedTriangle {
+    uint32_t cell;
+    uint32_t v[3];
+};
+
+// Shore blend: copies of selected ground triangles into the overlay layer, and on the starting
+// town its shore preparation and meadow grass.
+void shore_blend(OxMap& map, const TerrainMapRules& rules) {
+    if (map.base_tile_layers.size() < kCells || map.heights.size() < kCells || map.terrain_layers.empty()) return;
+    size_t overlay = map.terrain_layers.size();
+    for (size_t l = 0; l < map.terrain_layers.size(); ++l)
+        if (map.terrain_layers[l].is_blend_layer && layer_name(map.terrain_layers[l]) == rules.overlay_name) {
+            overlay = l;
+            break;
+        }
+    if (overlay == map.terrain_layers.size()) return;
+
+    const float wl = map.water_level_y;
+    LayerIndexLists lists = terrain_layer_index_lists(map);
+    std::vector<uint8_t> covered(kCells, 0);
+    for (size_t i = 0; i + 3 <= lists[overlay].size(); i += 3) {
+        const Cell c = triangle_cell(map.terrain_vertices, &lists[overlay][i]);
+        if (c.within(0, 255)) covered[c.index()] = 1;
+    }
+
+    const bool has_attributes = map.attributes.size() >= kCells;
+    VarnethShorePrep prep;
+    if (rules.starting_town && has_attributes) prep = prepare_varneth_shore(map, lists, wl);
+
+    size_t copied = 0;
+    if (!rules.starting_town) {
+        std::vector<RecordedTriangle> table;
+        for (size_t l = 0; l < map.terrain_layers.size(); ++l) {
+            if (map.terrain_layers[l].is_blend_layer) continue;
+            const auto& list = lists[l];
+            for (size_t i = 0; i + 3 <= list.size(); i += 3) {
+                const Cell c = triangle_cell(map.terrain_vertices, &list[i]);
+                if (!c.within(1, 253)) continue;
+                uint8_t a = 0;
+                if (has_attributes)
+                    a = map.attributes[idx(c.col, c.row)] | map.attributes[idx(c.col + 1, c.row)] |
+                        map.attributes[idx(c.col, c.row + 1)] | map.attributes[idx(c.col + 1, c.row + 1)];
+                const uint8_t t = map.base_tile_layers[c.index()];
+                if (!contains(rules.copy_tiles, t) || (a & 0x08) || covered[c.index()]) continue;
+                if (rules.arena && (t == 3 || t == 4) && (a & 0x01)) continue;
+                table.push_back({static_cast<uint32_t>(c.index()), {list[i], list[i + 1], list[i + 2]}});
+            }
+        }
+        // Ascending cell order whatever order the layers recorded them in; a cell keeps its own order.
+        std::stable_sort(table.begin(), table.end(),
+                         [](const RecordedTriangle& a, const RecordedTriangle& b) { return a.cell < b.cell; });
+        std::vector<uint32_t>& out = lists[overlay];
+        reserve_more(map.terrain_vertices, 3 * table.size());
+        out.reserve(out.size() + 3 * table.size());
+        size_t i = 0;
+        while (i < table.size()) {
+            size_t e = i;
+            while (e < table.size() && table[e].cell == table[i].cell) ++e;
+            const int32_t col = static_cast<int32_t>(table[i].cell % kSide);
+            const int32_t row = static_cast<int32_t>(table[i].cell / kSide);
+            const uint8_t t = map.base_tile_layers[table[i].cell];
+            bool keep = true;
+            if (rules.bastion_defense && t == 3) {
+                const float lo = cell_min_height(map.heights, col, row);
+                const float hi = cell_max_height(map.heights, col, row);
+                if (lo > wl + 2.85f || hi - lo < 0.14f) keep = false;
+            }
+            const float sum = shore_blend_weight(map, rules, col, row) + shore_blend_weight(map, rules, col + 1, row) +
+                              shore_blend_weight(map, rules, col + 1, row + 1) +
+                              shore_blend_weight(map, rules, col, row + 1);
+            if (sum < 0.05f) keep = false;
+            for (; keep && i < e; ++i) {
+                for (uint32_t src : table[i].v) {
+                    MapTerrainVertex v = map.terrain_vertices[src];
+                    const GridPoint g = grid_point(v.position);
+                    v.color.a = clamp01(v.color.a) * shore_blend_weight(map, rules, g.x, g.z);
+                    v.uv = {0.25f * static_cast<float>(g.x), 1.0f - 0.25f * static_cast<float>(g.z)};
+                    out.push_back(static_cast<uint32_t>(map.terrain_vertices.size()));
+                    map.terrain_vertices.push_back(v);
+                }
+                ++copied;
+            }
+            i = e;
+        }
+    }
+
+    if (copied != 0 || prep.refaded_triangle_count != 0) terrain_regroup_layers(map, lists);
+
+    if (rules.starting_town && !prep.tile_classes.empty() && map.heights.size() >= kCells && !map.grass_batches.empty())
+        fill_varneth_meadow_grass(map, prep.tile_classes, prep.path_weights, wl);
+}
+
+}  // namespace
+
+void terrain_prepare_map(OxMap& map) {
+    terrain_drop_bad_triangles(map);
+    const TerrainMapRules rules = terrain_map_rules(map.map_name);
+    terrain_colour_lift(map, rules.lift);
+    if (rules.starting_town && map.heights.size() >= kCells && map.attributes.size() >= kCells)
+        repair_varneth_banks(map);
+    if (rules.shore_blend) shore_blend(map, rules);
+    apply_contour_grass(map);
+}
+
+}  // namespace zo

@@ -1,0 +1,302 @@
+// The terrain upload: the triangle check, the skirt, chunk order, the terrain buffers, then the
+// layer materials, water and grass steps, the copied objects and lights.
+#include "render_engine/assets/world_terrain/terrain_upload.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "platform/ascii.h"
+#include "platform/log.h"
+#include "platform/memory_hints.h"
+#include "render_engine/assets/world_terrain/prepared_terrain.h"
+#include "render_engine/assets/world_terrain/terrain_grid.h"
+#include "render_engine/assets/world_terrain/terrain_triangle_check.h"
+#include "render_engine/assets/world_terrain/upload_steps.h"
+
+namespace zo {
+
+namespace {
+
+constexpr float kSkirtReach = 700.0f;     // aprons run this far out from the map's edge
+constexpr float kSkirtLift = 0.04f;       // edge heights sit just above the ground
+constexpr float kChunkPad = 0.35f;        // chunk height bounds are padded by this
+constexpr float kChunkGridMin = -1.0f;    // a triangle inside [-1, 257] in x and z is in the grid
+constexpr float kChunkGridMax = 257.0f;
+
+// Clamped [first, first + count) of a list of n.
+std::pair<size_t, size_t> clamped_range(uint32_t first, uint32_t count, size_t n) {
+    const size_t s = std::min<size_t>(first, n);
+    return {s, std::min<size_t>(s + count, n)};
+}
+
+// The chunk column (or row) of a coordinate sum of three vertices: 0..15, NaN and below 0 give 0.
+uint32_t chunk_of_sum(float sum) {
+    const float c = std::floor(sum * 0.33333334f * 0.0625f);
+    if (!(c >= 0.0f)) return 0;
+    return c >= 15.0f ? 15u : static_cast<uint32_t>(c);
+}
+
+bool in_chunk_grid(float v) { return v >= kChunkGridMin && v <= kChunkGridMax; }
+
+}  // namespace
+
+bool is_starting_map(std::string_view map_name) { return zo::ascii_iequals(map_name, kStartingMapName); }
+
+void push_skirt_quad(std::vector<MapTerrainVertex>& vertices, std::vector<std::vector<uint32_t>>& layer_indices,
+                     size_t base_layer, const std::array<glm::vec3, 4>& corners) {
+    const auto b = static_cast<uint32_t>(vertices.size());
+    for (const glm::vec3& c : corners) {
+        MapTerrainVertex v;
+        v.position = c;
+        v.normal = {0.0f, 1.0f, 0.0f};
+        v.tangent = {1.0f, 0.0f, 0.0f, 1.0f};
+        vertices.push_back(v);
+    }
+    std::vector<uint32_t>& out = layer_indices[base_layer];
+    out.insert(out.end(), {b, b + 1, b + 2, b, b + 2, b + 3, b, b + 2, b + 1, b, b + 3, b + 2});
+}
+
+namespace {
+
+// Appends the skirt's vertices to the map and returns its indices, all for layer `base`; false
+// (nothing appended) when the map has its own surroundings or no layer that is not blended.
+bool append_skirt(OxMap& map, size_t& base, std::vector<uint32_t>& indices) {
+    if (std::any_of(map.terrain_vertices.begin(), map.terrain_vertices.end(),
+                    [](const MapTerrainVertex& v) { return v.position.x < -100.0f; }))
+        return false;
+    const auto base_it = std::find_if(map.terrain_layers.begin(), map.terrain_layers.end(),
+                                      [](const OxTerrainLayerDraw& l) { return !l.is_blend_layer; });
+    if (base_it == map.terrain_layers.end()) return false;
+    base = static_cast<size_t>(base_it - map.terrain_layers.begin());
+
+    const auto height = [&](size_t row, size_t col) {
+        const size_t i = row * kOxMapSide + col;
+        return i < map.heights.size() ? map.heights[i] + kSkirtLift : kMissingEdgeHeight;
+    };
+    std::array<float, 256> n{}, s{}, w{}, e{};
+    for (size_t i = 0; i < 256; ++i) {
+        n[i] = height(0, i);
+        s[i] = height(255, i);
+        w[i] = height(i, 0);
+        e[i] = height(i, 255);
+    }
+    const float bottom = std::min(map.water_level_y - 32.0f, -45.0f);
+    constexpr float lo = -kSkirtReach, hi = 255.0f + kSkirtReach, edge = 255.0f;
+
+    auto& verts = map.terrain_vertices;
+    const size_t grown = verts.size() + size_t{kSkirtQuads} * 4;
+    if (verts.capacity() < grown) terrain_grid::move_to_new_block(verts, grown, grown);
+    std::vector<std::vector<uint32_t>> lists(1);
+    lists[0].reserve(size_t{kSkirtQuads} * 12);
+    const auto quad = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) { push_skirt_quad(verts, lists, 0, {a, b, c, d}); };
+    for (size_t k = 0; k < 255; ++k) {
+        const float i = static_cast<float>(k), j = static_cast<float>(k + 1);
+        quad({i, n[k], 0}, {j, n[k + 1], 0}, {j, bottom, 0}, {i, bottom, 0});
+        quad({i, n[k], 0}, {j, n[k + 1], 0}, {j, n[k + 1], lo}, {i, n[k], lo});
+        quad({i, s[k], edge}, {j, s[k + 1], edge}, {j, bottom, edge}, {i, bottom, edge});
+        quad({i, s[k], edge}, {j, s[k + 1], edge}, {j, s[k + 1], hi}, {i, s[k], hi});
+        quad({0, w[k], i}, {0, w[k + 1], j}, {0, bottom, j}, {0, bottom, i});
+        quad({0, w[k], i}, {0, w[k + 1], j}, {lo, w[k + 1], j}, {lo, w[k], i});
+        quad({edge, e[k], i}, {edge, e[k + 1], j}, {edge, bottom, j}, {edge, bottom, i});
+        quad({edge, e[k], i}, {edge, e[k + 1], j}, {hi, e[k + 1], j}, {hi, e[k], i});
+    }
+    quad({lo, n[0], lo}, {0, n[0], lo}, {0, n[0], 0}, {lo, n[0], 0});
+    quad({edge, n[255], lo}, {hi, n[255], lo}, {hi, n[255], 0}, {edge, n[255], 0});
+    quad({lo, s[0], edge}, {0, s[0], edge}, {0, s[0], hi}, {lo, s[0], hi});
+    quad({edge, s[255], edge}, {hi, s[255], edge}, {hi, s[255], hi}, {edge, s[255], hi});
+    quad({lo, bottom, lo}, {hi, bottom, lo}, {hi, bottom, hi}, {lo, bottom, hi});
+    indices = std::move(lists[0]);
+    return true;
+}
+
+// Chunk order of every layer's range, with `extra` read as if it followed the range of layer
+// `extra_layer` (the skirt, without first rebuilding the whole index list around it).
+std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::span<const uint32_t> extra) {
+    constexpr uint16_t kBorder = kTerrainChunks;
+    const std::vector<uint32_t>& in = map.terrain_indices;
+    const std::vector<MapTerrainVertex>& v = map.terrain_vertices;
+    size_t total = 0;
+    for (const OxTerrainLayerDraw& layer : map.terrain_layers) {
+        const auto [s, e] = clamped_range(layer.first_index, layer.index_count, in.size());
+        total += e - s;
+    }
+    // Megabytes written once in scattered order: their pages are asked for in one request.
+    std::vector<uint32_t> out;
+    out.reserve(total + extra.size());
+    prefault_for_writing(out.data(), out.capacity() * sizeof(uint32_t));
+    std::vector<TerrainLayerDraw> tables(map.terrain_layers.size());
+    std::vector<uint16_t> chunk_of;  // per triangle of the layer; kBorder for the border
+
+    for (size_t li = 0; li < map.terrain_layers.size(); ++li) {
+        OxTerrainLayerDraw& layer = map.terrain_layers[li];
+        TerrainLayerDraw& t = tables[li];
+        const auto [s, e] = clamped_range(layer.first_index, layer.index_count, in.size());
+        const size_t own = (e - s) / 3;
+        const size_t tris = own + (li == extra_layer ? extra.size() / 3 : 0);
+        const size_t first = s;  // clang 14 cannot capture a structured binding
+        const auto triangle = [&](size_t k) { return k < own ? &in[first + 3 * k] : &extra[3 * (k - own)]; };
+        chunk_of.assign(tris, kBorder);
+        std::array<uint32_t, kTerrainChunks + 1> counts{};
+        std::array<glm::vec2, kTerrainChunks> bounds;
+        bounds.fill({std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()});
+        for (size_t k = 0; k < tris; ++k) {
+            const uint32_t* tri = triangle(k);
+            if (tri[0] >= v.size() || tri[1] >= v.size() || tri[2] >= v.size()) {
+                chunk_of[k] = kBorder + 1;  // dropped; the triangle check runs first, so never
+                continue;
+            }
+            const glm::vec3 a = v[tri[0]].position, b = v[tri[1]].position, c = v[tri[2]].position;
+            if (in_chunk_grid(a.x) && in_chunk_grid(b.x) && in_chunk_grid(c.x) && in_chunk_grid(a.z) &&
+                in_chunk_grid(b.z) && in_chunk_grid(c.z)) {
+                const uint16_t chunk = static_cast<uint16_t>(chunk_of_sum(a.x + b.x + c.x) +
+                                                             16 * chunk_of_sum(a.z + b.z + c.z));
+                chunk_of[k] = chunk;
+                glm::vec2& bound = bounds[chunk];
+                bound.x = std::min(bound.x, std::min({a.y, b.y, c.y}) - kChunkPad);
+                bound.y = std::max(bound.y, std::max({a.y, b.y, c.y}) + kChunkPad);
+            }
+            if (chunk_of[k] <= kBorder) ++counts[chunk_of[k]];
+        }
+        // Each chunk's place in the layer, then the triangles scattered there in their order.
+        const auto begin = static_cast<uint32_t>(out.size());
+        std::array<uint32_t, kTerrainChunks + 1> place{};
+        uint32_t at = begin;
+        for (size_t c = 0; c <= kTerrainChunks; ++c) {
+            place[c] = at;
+            at += 3 * counts[c];
+        }
+        for (size_t c = 0; c < kTerrainChunks; ++c) {
+            t.chunks[c] = {place[c], 3 * counts[c]};
+            t.heights[c] = counts[c] == 0 ? glm::vec2(0.0f) : bounds[c];
+        }
+        t.border = {place[kBorder], 3 * counts[kBorder]};
+        out.resize(at);
+        for (size_t k = 0; k < tris; ++k) {
+            if (chunk_of[k] > kBorder) continue;
+            uint32_t& p = place[chunk_of[k]];
+            std::copy_n(triangle(k), 3, &out[p]);
+            p += 3;
+        }
+        layer.first_index = begin;
+        layer.index_count = at - begin;
+        t.range = {begin, at - begin};
+        t.blended = layer.is_blend_layer;
+    }
+    map.terrain_indices = std::move(out);
+    return tables;
+}
+
+// The index list rebuilt layer by layer, each layer's range in turn, the skirt after the base
+// layer's.
+void rebuild_with_skirt(OxMap& map, size_t base, std::span<const uint32_t> skirt) {
+    std::vector<uint32_t> out;
+    out.reserve(map.terrain_indices.size() + skirt.size());
+    for (size_t i = 0; i < map.terrain_layers.size(); ++i) {
+        OxTerrainLayerDraw& layer = map.terrain_layers[i];
+        const auto [s, e] = clamped_range(layer.first_index, layer.index_count, map.terrain_indices.size());
+        layer.first_index = static_cast<uint32_t>(out.size());
+        out.insert(out.end(), map.terrain_indices.begin() + static_cast<ptrdiff_t>(s),
+                   map.terrain_indices.begin() + static_cast<ptrdiff_t>(e));
+        if (i == base) out.insert(out.end(), skirt.begin(), skirt.end());
+        layer.index_count = static_cast<uint32_t>(out.size()) - layer.first_index;
+    }
+    map.terrain_indices = std::move(out);
+}
+
+}  // namespace
+
+void terrain_add_skirt(OxMap& map) {
+    size_t base = 0;
+    std::vector<uint32_t> skirt;
+    if (append_skirt(map, base, skirt)) rebuild_with_skirt(map, base, skirt);
+}
+
+std::vector<TerrainLayerDraw> terrain_sort_chunks(OxMap& map) { return sort_chunks(map, 0, {}); }
+
+std::vector<TerrainLayerDraw> terrain_add_skirt_and_sort_chunks(OxMap& map) {
+    size_t base = 0;
+    std::vector<uint32_t> skirt;
+    if (!append_skirt(map, base, skirt)) return sort_chunks(map, 0, {});
+    // A range ending in a partial triangle would shift the skirt's triangles once rebuilt; such a
+    // map takes the long way, so both give the same list.
+    const bool whole = std::all_of(map.terrain_layers.begin(), map.terrain_layers.end(), [&](const OxTerrainLayerDraw& l) {
+        const auto [s, e] = clamped_range(l.first_index, l.index_count, map.terrain_indices.size());
+        return (e - s) % 3 == 0;
+    });
+    if (whole) return sort_chunks(map, base, skirt);
+    rebuild_with_skirt(map, base, skirt);
+    return sort_chunks(map, 0, {});
+}
+
+gpu::Buffer upload_buffer(UploadContext& up, std::string label, std::span<const uint8_t> bytes, gpu::BufferUsages usage) {
+    auto b = gpu::create_buffer_init(up.device, label, bytes, usage);
+    if (!b) {
+        log_line(kTerrainLogTag, fmt::format("Could not create {}: {}", label, error_text(b.error())));
+        return {};
+    }
+    up.objects->buffers.push_back(*b);
+    return *b;
+}
+
+gpu::BindGroup upload_bind_group(UploadContext& up, const gpu::BindGroupDescriptor& desc) {
+    auto g = gpu::create_bind_group(up.device, desc);
+    if (!g) {
+        log_line(kTerrainLogTag, fmt::format("Could not create {}: {}", desc.label, error_text(g.error())));
+        return {};
+    }
+    up.objects->bind_groups.push_back(*g);
+    return *g;
+}
+
+SharedTextureView upload_texture(UploadContext& up, std::string_view path, TextureKind kind, bool alpha_coverage,
+                                 const SharedTextureView& fallback) {
+    SharedTextureView view = get_or_load_texture(up.device, up.queue, up.packs, up.textures, path, kind, alpha_coverage,
+                                                 fallback);
+    return view ? view : fallback;
+}
+
+OxPlacedObject starting_map_stool(const OxMap& map) {
+    OxPlacedObject o;
+    o.instance_name = "ZovivuDavidWoodenStool";
+    o.object_code = "WoodenStorageRack";
+    o.mesh_path = "maps/Varneth/Props/WoodenStorageRack/WoodenStorageRack.oxmesh";
+    o.rot = {0.0f, 0.38268343f, 0.0f, 0.9238795f};  // 45 degrees about the vertical
+    o.pos = {130.54f, ox_map_height_at(map, 130.5f, 127.5f) - 0.02f, 127.52f};
+    o.scale = {1.16f, 0.94f, 1.16f};
+    return o;
+}
+
+PreparedTerrain terrain_upload(const gpu::Device& device, const gpu::Queue& queue, const EnginePipelines& pipelines,
+                               const PackSet& packs, TextureCache& textures, OxMap map,
+                               const SharedTextureView& fallback_white, const SharedTextureView& fallback_normal,
+                               const SharedTextureView& fallback_mask) {
+    terrain_drop_bad_triangles(map);  // loose maps come here without the preparation's check
+    auto objects = std::make_shared<MapGpuObjects>();
+    objects->device = device;
+    UploadContext up{device, queue, pipelines, packs, textures, objects.get(), fallback_white, fallback_normal,
+                     fallback_mask};
+
+    PreparedTerrain out;
+    MapDrawTables& t = out.tables;
+    t.terrain_layers = terrain_add_skirt_and_sort_chunks(map);
+    t.terrain_vertices = upload_buffer(up, "varneth_terrain_vb", bytes_of(map.terrain_vertices),
+                                       gpu::BufferUsageVertex | gpu::BufferUsageCopyDst);
+    t.terrain_indices = upload_buffer(up, "varneth_terrain_ib", bytes_of(map.terrain_indices),
+                                      gpu::BufferUsageIndex | gpu::BufferUsageCopyDst);
+    upload_layer_materials(up, map, t.terrain_layers);
+    upload_water(up, map, out);
+    upload_grass(up, map, t.grass);
+
+    out.placed_objects = map.placed_objects;
+    if (is_starting_map(map.map_name)) out.placed_objects.push_back(starting_map_stool(map));
+    out.lights = map.lights;
+    out.map = std::move(map);
+    t.objects = std::move(objects);
+    return out;
+}
+
+}  // namespace zo

@@ -1,0 +1,32 @@
+// Monster and NPC display names to model base paths (aliases, then the first map folder that holds
+// the mesh), the height a summoned creature is shown at, and the resolved-path cache.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "vfs_pack/pack_archive.h"
+
+namespace zo {
+
+struct EngineState;
+struct LoadedAssets;
+
+inline constexpr size_t kModelPathCacheLimit = 512;
+
+// Display name exactly as passed -> base path, one map per kind; emptied whole when full.
+struct ModelPathCache {
+    PathMap<std::string> monsters;
+    PathMap<std::string> npcs;
+};
+
+// "monsters/<Map>/<Name>/<Name>" or "npcs/...", without an extension. Never fails.
+std::string monster_model_path(EngineState& engine, bool is_monster, std::string_view display_name);
+std::string monster_model_path(ModelPathCache& cache, const LoadedAssets& assets, bool is_monster,
+                               std::string_view display_name);
+
+// The height in world units a summoned creature of that name is shown at (names compared exactly).
+float monster_display_scale(std::string_view name);
+
+}  // namespace zo

@@ -1,0 +1,81 @@
+// A new player's first session, offline on the sample content: sign in, create a character, enter
+// the world, look at the HUD and the hero's plate, open and close the settings window and the world
+// map, walk by a click, and quit through the game menu. Each step is read back from the screen;
+// the pictures go to test_tmp/e2e_shots/play/.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "e2e/play_fixture.h"
+
+namespace zo::e2e {
+namespace {
+
+TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
+    using namespace at720;
+    stage_offline();
+    launch_client();
+    const auto world = play_into_world("player1", "secret1", "Aldric");
+    ASSERT_TRUE(world);
+    const HudReading hud = read_hud(*world);
+    const Blob hero = *hero_plate_on(*world);
+    std::printf("[play] HUD frame %zu, HP %zu, MP %zu pixels; hero plate %zu pixels at x %d-%d, y %d-%d\n",
+                hud.frame_gold, hud.hp, hud.mp, hero.pixels, hero.box.x0, hero.box.x1, hero.box.y0, hero.box.y1);
+
+    // The settings window over the HUD, closed by its cross; the HUD is drawn again after it.
+    click(kSettingsButton);
+    ASSERT_TRUE(wait_for_screen("settings_open",
+                                [](const Rgb8Image& s) { return count_pixels(s, kSettingsCloseButton, gold) >= 1500; },
+                                kReactBound));
+    click(kSettingsCloseCross);
+    auto after_settings = wait_for_screen(
+        "settings_closed",
+        [](const Rgb8Image& s) { return count_pixels(s, kSettingsCloseButton, gold) < 500 && hud_drawn(s); },
+        kReactBound);
+    ASSERT_TRUE(after_settings);
+    EXPECT_NEAR(static_cast<double>(read_hud(*after_settings).frame_gold), static_cast<double>(hud.frame_gold),
+                static_cast<double>(hud.frame_gold) * 0.05);
+    EXPECT_TRUE(hero_plate_on(*after_settings)) << "the hero's plate is gone after the settings window";
+
+    // The world map covers the screen; its CLOSE brings the world back.
+    key("m");
+    ASSERT_TRUE(wait_for_screen(
+        "world_map", [](const Rgb8Image& s) { return count_pixels(s, kMapClose, gold) >= 2000 && !hud_drawn(s); },
+        kReactBound));
+    click(kMapClose);
+    auto after_map = wait_for_screen("world_map_closed", hud_drawn, kReactBound);
+    ASSERT_TRUE(after_map);
+
+    // A click on open ground up and right of the hero: the hero walks there and the camera follows,
+    // so the townsfolk's plates slide together against the walk, and the hero's stays in the middle.
+    const Cells plates_before = cells_of(*after_map, kWorldArea, npc_plate);
+    ASSERT_FALSE(plates_before.empty()) << "no townsperson's plate near the hero at the start";
+    const int walk_x = 900, walk_y = 250;
+    const int toward_x = walk_x - kScreenCentreX, toward_y = walk_y - hero.box.cy();
+    click(walk_x, walk_y);
+    Shift shift;
+    auto walked = wait_for_screen(
+        "walking",
+        [&](const Rgb8Image& s) {
+            shift = common_shift(plates_before, cells_of(s, kWorldArea, npc_plate));
+            return std::hypot(shift.dx, shift.dy) >= 24.0 && shift.agreement >= 0.3 &&
+                   shift.dx * toward_x + shift.dy * toward_y < 0;
+        },
+        kReactBound);
+    std::printf("[play] the plates moved by (%d, %d), %.0f%% of them together\n", shift.dx, shift.dy,
+                shift.agreement * 100.0);
+    ASSERT_TRUE(walked) << "the townsfolk's plates did not slide against the walk";
+    // The camera trails the hero by a little while it walks.
+    EXPECT_TRUE(hero_plate_on(*walked, 40)) << "the hero's plate left the middle of the screen";
+
+    const auto status = quit_through_game_menu();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0) << log();
+    EXPECT_TRUE(boxes_shown().empty()) << log();
+    EXPECT_EQ(read_text_file(run_dir / "crash.txt"), kOldCrashReport);
+    expect_no_validation_message();
+}
+
+}  // namespace
+}  // namespace zo::e2e

@@ -1,0 +1,362 @@
+// A player's session on the staged client, offline on the sample content: the mouse and keyboard
+// go through xdotool, and every step waits until the screen shows its result (no fixed sleeps: a
+// software GPU under a sanitizer draws a world frame in a second or more). The places clicked are
+// where the UI code lays its widgets out on the 1280x720 screen the fixture starts; the readings
+// are colours of screen regions, so the checks hold whatever the UI keeps in memory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "e2e/client_fixture.h"
+
+namespace zo::e2e {
+
+// ---- reading the screen ------------------------------------------------------------------------
+
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // [x0, x1) x [y0, y1)
+    int cx() const { return (x0 + x1) / 2; }
+    int cy() const { return (y0 + y1) / 2; }
+};
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+using PixelTest = bool (*)(Rgb);
+
+inline Rgb pixel_at(const Rgb8Image& image, int x, int y) {
+    const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 3];
+    return {p[0], p[1], p[2]};
+}
+
+template <typename F>
+void for_each_pixel(const Rgb8Image& image, Box box, F&& f) {
+    const int x1 = std::min(box.x1, static_cast<int>(image.width));
+    const int y1 = std::min(box.y1, static_cast<int>(image.height));
+    for (int y = std::max(box.y0, 0); y < y1; ++y)
+        for (int x = std::max(box.x0, 0); x < x1; ++x) f(x, y, pixel_at(image, x, y));
+}
+
+inline size_t count_pixels(const Rgb8Image& image, Box box, PixelTest test) {
+    size_t n = 0;
+    for_each_pixel(image, box, [&](int, int, Rgb p) { n += test(p) ? 1 : 0; });
+    return n;
+}
+
+// The UI's gold (button faces, the action bar's frame).
+inline bool gold(Rgb p) { return p.r >= 150 && p.g >= 110 && p.b <= 120 && p.r - p.b >= 70; }
+// Typed text in a field, pale or (with the focus) pale gold; the placeholders are a dim grey.
+inline bool typed_text(Rgb p) { return p.r >= 200 && p.g >= 170 && p.b >= 100; }
+// A class portrait's warm face.
+inline bool warm(Rgb p) { return p.r >= 120 && p.r - p.b >= 50; }
+inline bool hp_red(Rgb p) { return p.r >= 150 && p.g <= 80 && p.b <= 80; }
+inline bool mp_blue(Rgb p) { return p.b >= 150 && p.r <= 80 && p.g <= 120; }
+// The hero's own plate: a pale gold name (a monster plate's deeper gold level text is not).
+inline bool hero_plate(Rgb p) { return p.r >= 200 && p.g >= 170 && p.b >= 80 && p.r - p.b >= 70; }
+// A townsperson's plate: a pale blue name.
+inline bool npc_plate(Rgb p) { return p.r >= 100 && p.b >= p.r + 30 && p.g >= p.r + 20; }
+
+// Where the widgets are on a 1280x720 screen, from the layout code of each screen.
+namespace at720 {
+// Login form: a 396x362 panel centred, x0 = 442, y0 = 179; fields and button at x0 + 18.
+inline constexpr Box kLoginField{460, 304, 820, 340};
+inline constexpr Box kLoginFieldText{470, 310, 810, 332};
+inline constexpr Box kPasswordField{460, 369, 820, 405};
+inline constexpr Box kSignIn{460, 457, 820, 495};
+// Character list: the column at W - 24 - 304 = 952; the main button at ym = H - 162.
+inline constexpr Box kListButton{952, 558, 1256, 602};
+inline constexpr Box kSlot0Portrait{965, 74, 1005, 114};
+// Character creation, compact (H < 900): the name field and its button under Z = 88.
+inline constexpr Box kNameFieldText{34, 282, 370, 308};
+inline constexpr Box kCreateButton{24, 327, 380, 369};
+// The action bar: 1068 wide centred (x 106), its top at H - 6 - 169 = 545.
+inline constexpr Box kActionBar{106, 610, 1174, 716};
+inline constexpr Box kHpGauge{470, 590, 560, 618};
+inline constexpr Box kMpGauge{720, 590, 810, 618};
+inline constexpr Box kSettingsButton{1058, 648, 1122, 686};
+// Settings window: 980x664 centred (x 150, y 28); CLOSE at its bottom right, the title bar's x.
+inline constexpr Box kSettingsCloseButton{996, 642, 1112, 673};
+inline constexpr Box kSettingsCloseCross{1098, 33, 1122, 57};
+// The world map covers the screen; CLOSE at (W - 124, H - 50).
+inline constexpr Box kMapClose{1156, 670, 1264, 704};
+// The game menu: 320x466 centred (x 480, y 127).
+inline constexpr Box kMenuShop{498, 181, 782, 219};
+inline constexpr Box kMenuExit{498, 501, 782, 535};
+// The hero stands where the camera looks: its plate above the screen's centre.
+inline constexpr Box kHeroPlateArea{540, 250, 740, 380};
+inline constexpr int kScreenCentreX = 640;
+// The world between the corner panels and the action bar.
+inline constexpr Box kWorldArea{260, 0, 1280, 540};
+}  // namespace at720
+
+struct HudReading {
+    size_t frame_gold = 0, hp = 0, mp = 0;
+};
+inline HudReading read_hud(const Rgb8Image& s) {
+    return {count_pixels(s, at720::kActionBar, gold), count_pixels(s, at720::kHpGauge, hp_red),
+            count_pixels(s, at720::kMpGauge, mp_blue)};
+}
+// The action bar's gold frame around the red and blue gauges.
+inline bool hud_drawn(const Rgb8Image& s) {
+    const HudReading h = read_hud(s);
+    return h.frame_gold >= 5000 && h.hp >= 300 && h.mp >= 300;
+}
+
+// The bounding box of the pixels that pass `test` inside `area`, with their count.
+struct Blob {
+    Box box;
+    size_t pixels = 0;
+};
+inline Blob find_blob(const Rgb8Image& s, Box area, PixelTest test) {
+    Blob b{{area.x1, area.y1, area.x0, area.y0}, 0};
+    for_each_pixel(s, area, [&](int x, int y, Rgb p) {
+        if (!test(p)) return;
+        ++b.pixels;
+        b.box = {std::min(b.box.x0, x), std::min(b.box.y0, y), std::max(b.box.x1, x + 1), std::max(b.box.y1, y + 1)};
+    });
+    return b;
+}
+
+// The hero's plate: a name's worth of its pixels, centred on the screen's middle column (within
+// `slack` pixels).
+inline std::optional<Blob> hero_plate_on(const Rgb8Image& s, int slack = 12) {
+    const Blob b = find_blob(s, at720::kHeroPlateArea, hero_plate);
+    const int width = b.box.x1 - b.box.x0;
+    if (b.pixels < 60 || width < 20 || width > 140 || b.box.y1 - b.box.y0 > 24) return std::nullopt;
+    if (std::abs(b.box.cx() - at720::kScreenCentreX) > slack) return std::nullopt;
+    return b;
+}
+
+// The 4x4 cells of `area` holding a pixel that passes `test`: text moved by a fraction of a pixel
+// still fills the same cells, moved by whole cells.
+using Cells = std::vector<std::pair<int, int>>;
+inline constexpr int kCell = 4;
+inline Cells cells_of(const Rgb8Image& s, Box area, PixelTest test) {
+    std::map<std::pair<int, int>, bool> seen;
+    for_each_pixel(s, area, [&](int x, int y, Rgb p) {
+        if (test(p)) seen[{x / kCell, y / kCell}] = true;
+    });
+    Cells out;
+    for (const auto& [c, on] : seen) out.push_back(c);
+    return out;
+}
+
+// How the drawing moved between two pictures as a whole: the displacement most pairs of lit cells
+// agree on, in pixels, and the share of the smaller picture's cells that agree.
+struct Shift {
+    int dx = 0, dy = 0;
+    double agreement = 0.0;
+};
+inline Shift common_shift(const Cells& before, const Cells& after) {
+    std::map<std::pair<int, int>, size_t> votes;
+    for (const auto& b : before)
+        for (const auto& a : after) ++votes[{a.first - b.first, a.second - b.second}];
+    Shift best;
+    size_t most = 0;
+    for (const auto& [d, n] : votes)
+        if (n > most) most = n, best.dx = d.first * kCell, best.dy = d.second * kCell;
+    const size_t smaller = std::min(before.size(), after.size());
+    best.agreement = smaller ? static_cast<double>(most) / static_cast<double>(smaller) : 0.0;
+    return best;
+}
+
+// ---- playing -----------------------------------------------------------------------------------
+
+// Bounds the product must meet, scaled for a sanitizer build; a world frame on the software GPU
+// can take a second or more, so each covers many frames.
+inline constexpr auto kBootBound = 240s * kTimeScale;
+inline constexpr auto kReactBound = 60s * kTimeScale;
+inline constexpr auto kWorldBound = 60s * kTimeScale;
+
+struct ClientPlay : ClientEndToEnd {
+    std::filesystem::path shots;
+    int step_number = 0;
+
+    void SetUp() override {
+        ClientEndToEnd::SetUp();
+        // Beside the tests' own folders, kept after the run to be looked at.
+        shots = dir.path.parent_path() / "e2e_shots" / "play";
+        std::error_code ec;
+        std::filesystem::remove_all(shots, ec);
+    }
+
+    // The client as scripts/run starts it: the realm address names no server, and the offline
+    // population comes from the build's SERVER/data, found as ../SERVER/data from the client's folder.
+    void stage_offline() {
+        auto staged = stage_client(run_dir, std::nullopt, true);
+        ASSERT_TRUE(staged) << error_text(staged.error());
+        std::ofstream(run_dir / "crash.txt") << kOldCrashReport;
+        std::ofstream(run_dir / "settings.json") << kUserSettings;
+        std::error_code ec;
+        std::filesystem::create_directory_symlink(build_dir() / "SERVER", dir / "SERVER", ec);
+        ASSERT_FALSE(ec) << ec.message();
+    }
+
+    // The leak scan of a whole client at its exit takes minutes under the sanitizer and finds the
+    // driver's own leaks; the test runs turn it off (scripts/test does too).
+    void launch_client() {
+        std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+        launch({{"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0"}});
+    }
+
+    // Runs xdotool on this X server; true when it ended with status 0.
+    bool xdotool(std::vector<std::string> args) {
+        SpawnOptions o;
+        o.argv = {"/usr/bin/xdotool"};
+        o.argv.insert(o.argv.end(), args.begin(), args.end());
+        o.env_set = {{"DISPLAY", screen->display_name}};
+        auto child = spawn_process(o);
+        if (!child) return false;
+        const auto deadline = Clock::now() + 20s;
+        while (!poll_exit(*child) && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+        return child->wait_status && shell_status(*child->wait_status) == 0;
+    }
+
+    // The pointer goes there first: the client reads the button's place from the motion before it.
+    void click(int x, int y) {
+        ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}));
+        ASSERT_TRUE(xdotool({"click", "1"}));
+    }
+    void click(Box b) { click(b.cx(), b.cy()); }
+
+    void focus_game_window() {
+        const auto w = game_window();
+        ASSERT_TRUE(w) << log();
+        ASSERT_TRUE(xdotool({"windowfocus", "--sync", std::to_string(*w)}));
+    }
+    void type(const std::string& text) {
+        focus_game_window();
+        ASSERT_TRUE(xdotool({"type", "--delay", "60", text}));
+    }
+    void key(const std::string& name) {
+        focus_game_window();
+        ASSERT_TRUE(xdotool({"key", name}));
+    }
+
+    Result<Rgb8Image> capture() { return capture_screen(*screen); }
+
+    std::filesystem::path save(const std::string& name, const Rgb8Image& image) {
+        char prefix[8];
+        std::snprintf(prefix, sizeof prefix, "%02d_", ++step_number);
+        const auto png = shots / (prefix + name + ".png");
+        EXPECT_TRUE(write_png(png, image)) << png;
+        return png;
+    }
+
+    // Waits until the screen shows what `shows` looks for; the last picture is saved as the step's.
+    // Fails the test (and returns nothing) when `timeout` passes or the client ends first.
+    std::optional<Rgb8Image> wait_for_screen(const std::string& name, const std::function<bool(const Rgb8Image&)>& shows,
+                                             Clock::duration timeout) {
+        Result<Rgb8Image> last = make_error("no capture");
+        const auto started = Clock::now();
+        const bool seen = wait_until(
+            [&] {
+                last = capture();
+                return last && shows(*last);
+            },
+            timeout);
+        if (!last) {
+            ADD_FAILURE() << name << ": " << error_text(last.error());
+            return std::nullopt;
+        }
+        const auto png = save(name, *last);
+        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        std::printf("[play] %-28s %s after %.1f s\n", name.c_str(), seen ? "shown" : "NOT SHOWN", seconds);
+        if (!seen) {
+            ADD_FAILURE() << name << ": not on the screen within "
+                          << std::chrono::duration_cast<std::chrono::seconds>(timeout).count() << " s; see " << png
+                          << "\n"
+                          << log();
+            return std::nullopt;
+        }
+        return std::move(*last);
+    }
+
+    // A new account's way into the world: the login typed and signed in, `hero` created in the
+    // first slot and ENTER WORLD. Returns the world's first picture with the HUD and the hero's
+    // plate on it, or nothing once a step has failed.
+    std::optional<Rgb8Image> play_into_world(const std::string& login, const std::string& password,
+                                             const std::string& hero) {
+        using namespace at720;
+        if (!wait_until([&] { return log_has("engine state installed"); }, kBootBound)) {
+            ADD_FAILURE() << "the boot never delivered the engine state\n" << log();
+            return std::nullopt;
+        }
+        // Each screen is waited for until it has faded in: a click meanwhile may meet the last one.
+        // The login form over the backdrop.
+        if (!wait_for_screen("login_form", [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) >= 11000; },
+                             kReactBound))
+            return std::nullopt;
+        click(kLoginField);
+        type(login);
+        click(kPasswordField);
+        type(password);
+        if (!wait_for_screen("login_typed",
+                             [](const Rgb8Image& s) { return count_pixels(s, kLoginFieldText, typed_text) >= 20; },
+                             kReactBound))
+            return std::nullopt;
+
+        click(kSignIn);
+        auto list = wait_for_screen(
+            "character_list_empty",
+            [](const Rgb8Image& s) {
+                return count_pixels(s, kSignIn, gold) < 500 && count_pixels(s, kListButton, gold) >= 10500;
+            },
+            kReactBound);
+        if (!list) return std::nullopt;
+        EXPECT_LT(count_pixels(*list, kSlot0Portrait, warm), 200u) << "a portrait in the first slot of a new account";
+
+        click(kListButton);  // CREATE CHARACTER
+        if (!wait_for_screen("create_form",
+                             [](const Rgb8Image& s) { return count_pixels(s, kCreateButton, gold) >= 11500; }, kReactBound))
+            return std::nullopt;
+        type(hero);  // the name field has the focus as the form opens
+        if (!wait_for_screen("create_name_typed",
+                             [](const Rgb8Image& s) { return count_pixels(s, kNameFieldText, typed_text) >= 20; },
+                             kReactBound))
+            return std::nullopt;
+        click(kCreateButton);
+        auto created = wait_for_screen(
+            "character_list_with_hero",
+            [](const Rgb8Image& s) {
+                return count_pixels(s, kCreateButton, gold) < 500 && count_pixels(s, kListButton, gold) >= 10500 &&
+                       count_pixels(s, kSlot0Portrait, warm) >= 200;
+            },
+            kReactBound);
+        if (!created) return std::nullopt;
+        EXPECT_FALSE(hud_drawn(*created));
+
+        click(kListButton);  // ENTER WORLD
+        return wait_for_screen(
+            "world", [](const Rgb8Image& s) { return hud_drawn(s) && hero_plate_on(s).has_value(); }, kWorldBound);
+    }
+
+    // Escape opens the game menu and its EXIT GAME ends the client: its status, once ended.
+    std::optional<int> quit_through_game_menu() {
+        using namespace at720;
+        key("Escape");
+        if (!wait_for_screen("game_menu", [](const Rgb8Image& s) { return count_pixels(s, kMenuShop, gold) >= 8500; },
+                             kReactBound))
+            return std::nullopt;
+        click(kMenuExit);
+        const auto status = wait_exit(kReactBound);
+        EXPECT_TRUE(status) << "still running after EXIT GAME\n" << log();
+        return status;
+    }
+};
+
+}  // namespace zo::e2e

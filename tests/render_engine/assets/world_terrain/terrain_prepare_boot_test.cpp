@@ -1,0 +1,141 @@
+// The running client prepares pack maps at boot and on a map change, and takes override maps as
+// they are.
+#include <gtest/gtest.h>
+
+#include "ox_formats/ox_mesh.h"
+#include "render_engine/assets/map_loading.h"
+#include "render_engine/assets/packs_dir.h"
+#include "render_engine/assets/world_terrain/terrain_prepare.h"
+#include "render_engine/assets/world_terrain/terrain_test_maps.h"
+#include "render_engine/assets/world_terrain/terrain_triangle_check.h"
+#include "render_engine/assets/world_terrain/terrain_upload.h"
+#include "render_engine/engine/render_passes/frame_render_support.h"
+#include "render_engine/pipelines/engine_pipelines.h"
+#include "tests/support/temp_dir.h"
+
+namespace zo {
+namespace {
+
+std::vector<uint8_t> map_bytes(const OxMap& map) {
+    auto bytes = write_ox_map(map);
+    EXPECT_TRUE(bytes);
+    return bytes ? std::move(*bytes) : std::vector<uint8_t>{};
+}
+
+// The upload's own edits of the map record: the skirt and the chunk order.
+OxMap as_uploaded(OxMap map) {
+    terrain_drop_bad_triangles(map);
+    terrain_add_skirt(map);
+    terrain_sort_chunks(map);
+    return map;
+}
+
+// The map as the file holds it, and as the CPU passes leave it, each as the upload keeps it.
+struct PreparedPair {
+    OxMap read;
+    OxMap prepared;
+};
+PreparedPair prepared_pair(const std::vector<uint8_t>& bytes) {
+    auto read = read_ox_map(bytes);
+    EXPECT_TRUE(read);
+    OxMap prepared = read ? *read : OxMap{};
+    terrain_prepare_map(prepared);
+    return {as_uploaded(read ? *read : OxMap{}), as_uploaded(std::move(prepared))};
+}
+
+// A one-triangle mesh file for the fixture's grass batches.
+std::vector<uint8_t> grass_mesh_file(std::string name) {
+    OxMesh m;
+    m.name = std::move(name);
+    m.vertices.resize(3);
+    m.vertices[1].pos = {1, 0, 0};
+    m.vertices[2].pos = {0, 0, 1};
+    m.indices = {0, 1, 2};
+    OxSubMesh sub;
+    sub.index_count = 3;
+    sub.material = ox_default_material();
+    m.submeshes.push_back(sub);
+    m.aabb_max = {1, 0, 1};
+    auto bytes = write_ox_mesh(m);
+    EXPECT_TRUE(bytes);
+    return bytes ? std::move(*bytes) : std::vector<uint8_t>{};
+}
+
+OxMap dark_selvak() {
+    test::TerrainMapBuilder b("Selvak");
+    b.quad(b.layer("Ground", false), 10, 10, 1.0f, glm::vec3(0.0f));
+    return b.build();
+}
+
+TEST(TerrainPrepareBoot, TheBootPreparesTheStartingMapFromThePacks) {
+    test::TempDir temp;
+    test::NullGpu gpu = test::make_null_gpu();
+    const std::vector<uint8_t> file = map_bytes(test::terrain_fixture_map("Varneth", 40, 70));
+    const PreparedPair expect = prepared_pair(file);
+    ASSERT_GT(expect.prepared.terrain_vertices.size(), expect.read.terrain_vertices.size()) << "a fixture with work";
+
+    auto engine = test::boot_frame_engine(gpu.device, gpu.queue, temp.path, 320, 180, file);
+    ASSERT_TRUE(engine);
+    const OxMap& booted = engine->assets.terrain.map;
+    EXPECT_EQ(ox_map_geometry_bytes(booted), ox_map_geometry_bytes(expect.prepared));
+    EXPECT_EQ(booted.heights, expect.prepared.heights);
+    EXPECT_EQ(booted.grass_batches[0].instances.size(), expect.prepared.grass_batches[0].instances.size());
+    release_loaded_assets(gpu.device, engine->assets);
+}
+
+struct TerrainPrepareMapChange : ::testing::Test {
+    test::TempDir dir;
+    test::NullGpu gpu = test::make_null_gpu();
+    EnginePipelines pipelines;
+    LoadedAssets assets;
+    std::vector<uint8_t> varneth = map_bytes(test::terrain_fixture_map("Varneth", 40, 70));
+    std::vector<uint8_t> selvak = map_bytes(dark_selvak());
+
+    void SetUp() override {
+        set_program_dir_override(dir / "bin");
+        assets.packs = std::make_shared<const PackSet>(test::pack_set_of(
+            dir / "packs", {{"maps/Varneth/Varneth.oxmap", varneth},
+                            {"maps/Selvak/Selvak.oxmap", selvak},
+                            {"grass/tuft.oxmesh", grass_mesh_file("tuft")},
+                            {"plants/flower.oxmesh", grass_mesh_file("flower")}}));
+    }
+    void TearDown() override {
+        set_program_dir_override(std::nullopt);
+        release_loaded_assets(gpu.device, assets);
+    }
+    void put_override(std::string_view path, const std::vector<uint8_t>& bytes) {
+        const auto file = dir / "bin" / "user_maps" / normalize_asset_path(path);
+        std::filesystem::create_directories(file.parent_path());
+        ASSERT_TRUE(write_file_atomic(file, bytes));
+    }
+};
+
+TEST_F(TerrainPrepareMapChange, PackMapsArePreparedOverridesAreNot) {
+    const PreparedPair v = prepared_pair(varneth);
+    const PreparedPair s = prepared_pair(selvak);
+    ASSERT_GT(s.prepared.terrain_vertices[0].color.r, 0.4f) << "the dark ground is lifted";
+
+    // Every load reads its file: no map comes back from the cache of left maps.
+    auto load = [&](uint32_t id) {
+        assets.terrain_cache.clear();
+        assets.recent_map_ids.clear();
+        auto map = load_map_by_id(assets, gpu.device, gpu.queue, pipelines, id, std::nullopt);
+        EXPECT_TRUE(map) << id << ": " << (map ? "" : error_text(map.error()));
+        return map.has_value();
+    };
+    ASSERT_TRUE(load(3));
+    EXPECT_EQ(ox_map_geometry_bytes(assets.terrain.map), ox_map_geometry_bytes(s.prepared));
+    ASSERT_TRUE(load(0));
+    EXPECT_EQ(ox_map_geometry_bytes(assets.terrain.map), ox_map_geometry_bytes(v.prepared));
+
+    put_override("maps/Varneth/Varneth.oxmap", varneth);
+    put_override("maps/Selvak/Selvak.oxmap", selvak);
+    ASSERT_TRUE(load(3));
+    EXPECT_EQ(ox_map_geometry_bytes(assets.terrain.map), ox_map_geometry_bytes(s.read));
+    ASSERT_TRUE(load(0));
+    EXPECT_EQ(ox_map_geometry_bytes(assets.terrain.map), ox_map_geometry_bytes(v.read));
+    EXPECT_EQ(assets.terrain.map.heights, v.read.heights);
+}
+
+}  // namespace
+}  // namespace zo

@@ -1,0 +1,368 @@
+// The terrain upload: the triangle check on hostile maps, the skirt, chunk order, the stool, and
+// the GPU objects with their labels, usages and lifetime.
+#include "render_engine/assets/world_terrain/terrain_upload.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <limits>
+
+#include "platform/log.h"
+#include "terrain_fixture.h"
+
+namespace zo {
+namespace {
+
+using namespace zo::test;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+OxMap one_layer_map(std::string name = "Selvak") {
+    OxMap m;
+    m.map_name = std::move(name);
+    m.terrain_layers = {layer_named("ValleyGrass")};
+    add_triangle(m, {10, 1, 10}, {11, 1, 10}, {10, 1, 11});
+    return m;
+}
+
+TEST(TerrainSkirt, AddsWallsApronsCornersAndFloorToTheFirstUnblendedLayer) {
+    OxMap m;
+    m.water_level_y = -20.0f;  // bottom = min(-52, -45)
+    m.heights = flat_heights(2.0f);
+    m.heights[5] = 3.0f;                    // north edge, column 5
+    m.heights.resize(200 * 256);            // rows 200.. missing: the south edge uses 1.69
+    m.terrain_layers = {layer_named("Blend", true), layer_named("Base"), layer_named("Rock")};
+    add_triangle(m, {1, 0, 1}, {2, 0, 1}, {1, 0, 2});  // the blend layer's
+    add_triangle(m, {3, 0, 3}, {4, 0, 3}, {3, 0, 4});  // the base layer's
+    add_triangle(m, {5, 0, 5}, {6, 0, 5}, {5, 0, 6});
+    for (uint32_t i = 0; i < 3; ++i) {
+        m.terrain_layers[i].first_index = 3 * i;
+        m.terrain_layers[i].index_count = 3;
+    }
+    terrain_add_skirt(m);
+
+    ASSERT_EQ(m.terrain_vertices.size(), 9u + 8180u);
+    EXPECT_EQ(kSkirtQuads, 2045u);
+    // Ranges are rebuilt in layer order; the skirt follows the base layer's own triangle.
+    EXPECT_EQ(m.terrain_layers[0].first_index, 0u);
+    EXPECT_EQ(m.terrain_layers[0].index_count, 3u);
+    EXPECT_EQ(m.terrain_layers[1].first_index, 3u);
+    EXPECT_EQ(m.terrain_layers[1].index_count, 3u + 24540u);
+    EXPECT_EQ(m.terrain_layers[2].first_index, 3u + 3u + 24540u);
+    EXPECT_EQ(m.terrain_indices.size(), 9u + 24540u);
+    EXPECT_THAT(std::vector<uint32_t>(m.terrain_indices.begin() + 6, m.terrain_indices.begin() + 18),
+                ElementsAre(9, 10, 11, 9, 11, 12, 9, 11, 10, 9, 12, 11));  // both windings
+
+    // The first quad is the north wall of segment 0; segment 5 rises to the edited height.
+    const auto pos = [&](size_t i) { return m.terrain_vertices[9 + i].position; };
+    EXPECT_EQ(pos(0), glm::vec3(0, 2.04f, 0));
+    EXPECT_EQ(pos(2), glm::vec3(1, -52.0f, 0));
+    EXPECT_EQ(m.terrain_vertices[9 + 5 * 32 + 1].position, glm::vec3(6, 2.04f, 0));
+    EXPECT_EQ(m.terrain_vertices[9 + 4 * 32 + 1].position, glm::vec3(5, 3.04f, 0));
+    EXPECT_EQ(pos(8), glm::vec3(0, 1.69f, 255));  // south wall from a short height list
+    EXPECT_EQ(pos(12), glm::vec3(0, 1.69f, 255));
+    EXPECT_EQ(pos(14), glm::vec3(1, 1.69f, 955));  // south apron reaches 700 out
+    const MapTerrainVertex& floor = m.terrain_vertices.back();
+    EXPECT_EQ(floor.position, glm::vec3(-700, -52.0f, 955));
+    EXPECT_EQ(floor.normal, glm::vec3(0, 1, 0));
+    EXPECT_EQ(floor.tangent, glm::vec4(1, 0, 0, 1));
+}
+
+TEST(TerrainSkirt, MissingHeightsUse169) {
+    OxMap m = one_layer_map();
+    terrain_add_skirt(m);
+    EXPECT_EQ(m.terrain_vertices[3].position, glm::vec3(0, 1.69f, 0));
+    EXPECT_EQ(m.terrain_vertices[3 + 2].position.y, -45.0f);  // water at 0: bottom min(-32, -45)
+}
+
+TEST(TerrainSkirt, IsLeftOutForMapsWithTheirOwnSurroundingsOrOnlyBlendLayers) {
+    OxMap far = one_layer_map();
+    far.terrain_vertices[1].position.x = -100.5f;
+    OxMap blends = one_layer_map();
+    blends.terrain_layers[0].is_blend_layer = true;
+    OxMap edge = one_layer_map();
+    edge.terrain_vertices[1].position.x = -100.0f;  // not below -100: the skirt is added
+    for (OxMap* m : {&far, &blends}) {
+        const size_t before = m->terrain_vertices.size();
+        terrain_add_skirt(*m);
+        EXPECT_EQ(m->terrain_vertices.size(), before);
+        EXPECT_EQ(m->terrain_layers[0].index_count, 3u);
+    }
+    terrain_add_skirt(edge);
+    EXPECT_EQ(edge.terrain_vertices.size(), 3u + 8180u);
+}
+
+TEST(TerrainSkirt, TheUploadsOnePassGivesWhatTheSkirtThenTheChunkOrderGive) {
+    const auto three_layers = [] {
+        OxMap m = one_layer_map();
+        m.terrain_layers = {layer_named("Blend", true), layer_named("Base"), layer_named("Rock")};
+        add_triangle(m, {20, 1, 20}, {21, 1, 20}, {20, 1, 21});
+        add_triangle(m, {200, 1, 90}, {201, 1, 90}, {200, 1, 91});
+        for (uint32_t i = 0; i < 3; ++i) {
+            m.terrain_layers[i].first_index = 3 * i;
+            m.terrain_layers[i].index_count = 3;
+        }
+        return m;
+    };
+    struct Case {
+        const char* name;
+        void (*shape)(OxMap&);
+    };
+    const Case cases[] = {
+        {"layers in order", [](OxMap&) {}},
+        {"layers out of order and overlapping", [](OxMap& m) { m.terrain_layers[2].first_index = 0, m.terrain_layers[2].index_count = 9; }},
+        {"a range ending in a partial triangle", [](OxMap& m) { m.terrain_layers[1].index_count = 4; }},
+        {"a range past the end of the list", [](OxMap& m) { m.terrain_layers[2].index_count = 90; }},
+        {"no skirt: a vertex far out", [](OxMap& m) { m.terrain_vertices[4].position.x = -300.0f; }},
+        {"no skirt: only blend layers", [](OxMap& m) { for (auto& l : m.terrain_layers) l.is_blend_layer = true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OxMap two_steps = three_layers();
+        c.shape(two_steps);
+        OxMap one_pass = two_steps;
+        terrain_add_skirt(two_steps);
+        const auto want = terrain_sort_chunks(two_steps);
+        const auto got = terrain_add_skirt_and_sort_chunks(one_pass);
+        EXPECT_EQ(one_pass.terrain_indices, two_steps.terrain_indices);
+        EXPECT_EQ(one_pass.terrain_vertices.size(), two_steps.terrain_vertices.size());
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(one_pass.terrain_layers[i].first_index, two_steps.terrain_layers[i].first_index);
+            EXPECT_EQ(one_pass.terrain_layers[i].index_count, two_steps.terrain_layers[i].index_count);
+            for (size_t k = 0; k < kTerrainChunks; ++k) {
+                EXPECT_EQ(got[i].chunks[k].first, want[i].chunks[k].first) << k;
+                EXPECT_EQ(got[i].chunks[k].count, want[i].chunks[k].count) << k;
+            }
+            EXPECT_EQ(got[i].heights, want[i].heights);
+            EXPECT_EQ(got[i].border.first, want[i].border.first);
+            EXPECT_EQ(got[i].border.count, want[i].border.count);
+        }
+    }
+}
+
+// Which chunk range (or the border) holds the triangle that starts at vertex `first`.
+int chunk_holding(const OxMap& m, const TerrainLayerDraw& t, uint32_t first) {
+    for (uint32_t i = 0; i + 3 <= m.terrain_indices.size(); i += 3) {
+        if (m.terrain_indices[i] != first) continue;
+        for (size_t c = 0; c < kTerrainChunks; ++c)
+            if (i >= t.chunks[c].first && i < t.chunks[c].first + t.chunks[c].count) return static_cast<int>(c);
+        if (i >= t.border.first && i < t.border.first + t.border.count) return -1;
+    }
+    return -2;  // not found
+}
+
+TEST(TerrainChunks, TrianglesGoToTheChunkOfTheirMeanOrTheBorder) {
+    struct Case {
+        const char* name;
+        std::array<glm::vec3, 3> tri;
+        int chunk;  // -1: the border
+    };
+    const Case cases[] = {
+        {"mean x 255.9 is column 15", {{{255.9f, 0, 1}, {255.9f, 0, 2}, {255.9f, 0, 3}}}, 15},
+        {"mean x -0.5 is column 0", {{{-0.5f, 0, 1}, {-0.5f, 0, 2}, {-0.5f, 0, 3}}}, 0},
+        {"just outside the map, inside [-1, 257]", {{{256.5f, 0, 40}, {257, 0, 41}, {256, 0, 42}}}, 15 + 16 * 2},
+        {"a vertex at 257.5", {{{250, 0, 1}, {257.5f, 0, 2}, {250, 0, 3}}}, -1},
+        {"a vertex at z -1.5", {{{20, 0, 1}, {21, 0, -1.5f}, {20, 0, 3}}}, -1},
+        {"a NaN position", {{{kNaN, 0, 1}, {21, 0, 2}, {20, 0, 3}}}, -1},
+        {"row from z", {{{40, 0, 100}, {41, 0, 100}, {40, 0, 101}}}, 2 + 16 * 6},
+    };
+    OxMap m;
+    m.terrain_layers = {layer_named("Ground")};
+    for (const Case& c : cases) add_triangle(m, c.tri[0], c.tri[1], c.tri[2]);
+    const auto tables = terrain_sort_chunks(m);
+    ASSERT_EQ(tables.size(), 1u);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(chunk_holding(m, tables[0], static_cast<uint32_t>(3 * i)), cases[i].chunk);
+    }
+}
+
+TEST(TerrainChunks, RangesArePrefixSumsAndBoundsArePadded) {
+    OxMap m;
+    m.terrain_layers = {layer_named("A"), layer_named("B", true)};
+    add_triangle(m, {40, 2, 1}, {41, -1, 1}, {40, 5, 2});    // chunk 2
+    add_triangle(m, {1, 0, 1}, {2, 0, 1}, {1, 0, 2});        // chunk 0
+    add_triangle(m, {300, 0, 1}, {301, 0, 1}, {300, 0, 2});  // border
+    add_triangle(m, {41, 7, 1}, {42, 0, 1}, {41, 0, 2});     // chunk 2 again
+    add_triangle(m, {1, 0, 1}, {2, 0, 1}, {1, 0, 2});        // the second layer's
+    m.terrain_layers[0] = {0, 12, false};
+    m.terrain_layers[1].first_index = 12;
+    m.terrain_layers[1].index_count = 100;  // runs past the end of the list: cut
+    const auto t = terrain_sort_chunks(m);
+    ASSERT_EQ(t.size(), 2u);
+
+    EXPECT_EQ(t[0].chunks[0].first, 0u);
+    EXPECT_EQ(t[0].chunks[0].count, 3u);
+    EXPECT_EQ(t[0].chunks[1].first, 3u);  // empty: (position, 0)
+    EXPECT_EQ(t[0].chunks[1].count, 0u);
+    EXPECT_EQ(t[0].heights[1], glm::vec2(0, 0));
+    EXPECT_EQ(t[0].chunks[2].first, 3u);
+    EXPECT_EQ(t[0].chunks[2].count, 6u);
+    EXPECT_FLOAT_EQ(t[0].heights[2].x, -1.35f);
+    EXPECT_FLOAT_EQ(t[0].heights[2].y, 7.35f);
+    EXPECT_EQ(t[0].chunks[255].first, 9u);
+    EXPECT_EQ(t[0].border.first, 9u);
+    EXPECT_EQ(t[0].border.count, 3u);
+    // The chunk order keeps the triangles' own order within a chunk.
+    EXPECT_THAT(std::vector<uint32_t>(m.terrain_indices.begin(), m.terrain_indices.begin() + 12),
+                ElementsAre(3, 4, 5, 0, 1, 2, 9, 10, 11, 6, 7, 8));
+    // The second layer starts where the first ended; the map's ranges say the same.
+    EXPECT_EQ(t[1].range.first, 12u);
+    EXPECT_EQ(t[1].range.count, 3u);
+    EXPECT_EQ(t[1].chunks[0].first, 12u);
+    EXPECT_TRUE(t[1].blended);
+    EXPECT_EQ(m.terrain_layers[1].first_index, 12u);
+    EXPECT_EQ(m.terrain_layers[1].index_count, 3u);
+    EXPECT_EQ(m.terrain_indices.size(), 15u);
+
+    OxMap none;
+    none.terrain_indices = {0, 0, 0};
+    EXPECT_TRUE(terrain_sort_chunks(none).empty());
+    EXPECT_TRUE(none.terrain_indices.empty());
+}
+
+TEST(TerrainTriangleCheck, DropsTrianglesPastTheVertexListOnceWithOneLine) {
+    std::vector<std::string> lines;
+    set_log_sink([&](std::string_view l) { lines.emplace_back(l); });
+    OxMap m = one_layer_map();
+    add_triangle(m, {1, 0, 1}, {2, 0, 1}, {1, 0, 2});
+    m.terrain_indices[5] = 6;  // equal to the vertex count
+    m.terrain_layers.push_back(layer_named("Second"));
+    m.terrain_layers[1].first_index = 0;
+    m.terrain_layers[1].index_count = 6;  // overlaps the first: both copies are checked
+    m.water_vertices = {water_vertex_at(0, 0, 0), water_vertex_at(1, 0, 0), water_vertex_at(0, 0, 1)};
+    m.water_indices = {0, 1, 2, 0, 1, 3, 2, 1, 0, 7};
+    EXPECT_EQ(terrain_drop_bad_triangles(m), 3u);
+    EXPECT_EQ(terrain_drop_bad_triangles(m), 0u);
+    set_log_sink({});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_THAT(lines[0], HasSubstr("[Terrain]"));
+    EXPECT_THAT(lines[0], HasSubstr("3 triangles"));
+    EXPECT_THAT(m.terrain_indices, ElementsAre(0, 1, 2, 0, 1, 2));
+    EXPECT_EQ(m.terrain_layers[1].first_index, 3u);
+    EXPECT_EQ(m.terrain_layers[1].index_count, 3u);
+    EXPECT_THAT(m.water_indices, ElementsAre(0, 1, 2, 2, 1, 0));
+}
+
+TEST_F(TerrainUpload, HostileMapsUploadWithoutReadingPastTheirLists) {
+    struct Case {
+        const char* name;
+        void (*spoil)(OxMap&);
+    };
+    const Case cases[] = {
+        {"index past the vertices", [](OxMap& m) { m.terrain_indices[1] = 1000; }},
+        {"range past the indices", [](OxMap& m) { m.terrain_layers[0].first_index = 2, m.terrain_layers[0].index_count = 99; }},
+        {"range starting past the indices", [](OxMap& m) { m.terrain_layers[0].first_index = 4000000000u; }},
+        {"NaN and infinite positions",
+         [](OxMap& m) { m.terrain_vertices[0].position = {kNaN, std::numeric_limits<float>::infinity(), kNaN}; }},
+        {"short heights on the starting map",
+         [](OxMap& m) { m.map_name = "varneth", m.heights.assign(300, 1.0f), m.water_vertices = {water_vertex_at(1, 0, 1)}; }},
+        {"water index past the vertices", [](OxMap& m) { m.water_vertices = {water_vertex_at(1, 0, 1)}, m.water_indices = {0, 0, 1}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OxMap m = one_layer_map();
+        m.grass_batches.resize(1);
+        m.grass_batches[0].instances.resize(2);
+        m.grass_batches[0].instances[0].pos_scale = {kNaN, kNaN, -1e30f, kNaN};
+        c.spoil(m);
+        const PreparedTerrain t = upload(std::move(m));
+        EXPECT_TRUE(t.tables.terrain_vertices);
+        ASSERT_EQ(t.tables.terrain_layers.size(), 1u);
+        const auto [first, count] = t.tables.terrain_layers[0].range;
+        EXPECT_LE(uint64_t{first} + count, t.map.terrain_indices.size());
+        const auto& idx = t.map.terrain_indices;
+        EXPECT_TRUE(std::all_of(idx.begin(), idx.end(), [&](uint32_t i) { return i < t.map.terrain_vertices.size(); }));
+    }
+}
+
+TEST_F(TerrainUpload, TheStartingMapGainsTheStoolLast) {
+    OxMap m = one_layer_map("VARNETH");
+    m.heights = flat_heights(2.5f);
+    m.placed_objects.resize(2);
+    m.placed_objects[1].instance_name = "Well";
+    const PreparedTerrain t = upload(std::move(m));
+    ASSERT_EQ(t.placed_objects.size(), 3u);
+    EXPECT_EQ(t.placed_objects[1].instance_name, "Well");
+    const OxPlacedObject& stool = t.placed_objects.back();
+    EXPECT_EQ(stool.instance_name, "ZovivuDavidWoodenStool");
+    EXPECT_EQ(stool.object_code, "WoodenStorageRack");
+    EXPECT_EQ(stool.mesh_path, "maps/Varneth/Props/WoodenStorageRack/WoodenStorageRack.oxmesh");
+    EXPECT_FALSE(stool.rig_path);
+    EXPECT_FALSE(stool.is_tavern_roof);
+    EXPECT_EQ(stool.rot, glm::vec4(0, 0.38268343f, 0, 0.9238795f));
+    EXPECT_EQ(stool.scale, glm::vec3(1.16f, 0.94f, 1.16f));
+    EXPECT_FLOAT_EQ(stool.pos.x, 130.54f);
+    EXPECT_FLOAT_EQ(stool.pos.y, 2.48f);  // the ground at (130.5, 127.5) less 0.02
+    EXPECT_FLOAT_EQ(stool.pos.z, 127.52f);
+    EXPECT_EQ(t.map.placed_objects.size(), 2u);  // the map's own list is as read
+
+    for (const char* other : {"varneth ", "Selvak"}) {
+        OxMap o = one_layer_map(other);
+        o.placed_objects.resize(2);
+        EXPECT_EQ(upload(std::move(o)).placed_objects.size(), 2u) << other;
+    }
+}
+
+TEST_F(TerrainUpload, CreatesTheLabelledObjectsWithTheirUsagesAndReleasesThemWithTheLastCopy) {
+    mount({png_source("maps/x/grass_a.png", 4, 4)});
+    OxMap m = one_layer_map();
+    m.terrain_layers[0].material.albedo_path = "maps/x/grass_a.png";
+    m.terrain_layers[0].material.normal_path = "maps/x/missing_n.png";
+    m.lights.resize(3);
+    m.grass_batches.resize(2);
+    m.grass_batches[0].batch_name = "Empty";
+    m.grass_batches[1].batch_name = "Tufts";
+    m.grass_batches[1].mesh_path = "Grass\\Tuft.OXM";
+    m.grass_batches[1].instances.resize(2);
+    const size_t live_before = gpu::live_object_count(device);
+    gpu::clear_null_backend_record(device);
+    std::optional<PreparedTerrain> t = upload(std::move(m));
+
+    EXPECT_THAT(log_lines("create_buffer "),
+                ElementsAre("create_buffer varneth_terrain_vb", "create_buffer varneth_terrain_ib",
+                            "create_buffer terr_ub_ValleyGrass", "create_buffer world_water_vb",
+                            "create_buffer world_water_ib", "create_buffer grass_ibuf_Tufts"));
+    EXPECT_THAT(log_lines("create_bind_group "),
+                ElementsAre("create_bind_group terr_bg_ValleyGrass", "create_bind_group grass_bg_Tufts"));
+    const MapDrawTables& tables = t->tables;
+    using gpu::BufferUsageCopyDst, gpu::BufferUsageVertex, gpu::BufferUsageIndex;
+    EXPECT_EQ(gpu::buffer_usage(device, tables.terrain_vertices), BufferUsageVertex | BufferUsageCopyDst);
+    EXPECT_EQ(gpu::buffer_usage(device, tables.terrain_indices), BufferUsageIndex | BufferUsageCopyDst);
+    EXPECT_EQ(gpu::buffer_usage(device, tables.water_vertices), BufferUsageVertex | BufferUsageCopyDst);
+    EXPECT_EQ(gpu::buffer_usage(device, tables.water_indices), BufferUsageIndex | BufferUsageCopyDst);
+    ASSERT_EQ(tables.grass.size(), 1u);  // the empty batch gets no record
+    EXPECT_EQ(gpu::buffer_usage(device, tables.grass[0].instances), BufferUsageVertex | BufferUsageCopyDst);
+    EXPECT_EQ(gpu::buffer_size(device, tables.grass[0].instances), 2u * 64u);
+    EXPECT_EQ(tables.grass[0].mesh_name, "grass/tuft.oxm");
+    EXPECT_EQ(gpu::buffer_size(device, tables.terrain_vertices), (3u + 8180u) * 64u);
+    EXPECT_EQ(gpu::buffer_size(device, tables.terrain_indices), (3u + 24540u) * 4u);
+    const gpu::Buffer ub = tables.objects->buffers[2];
+    EXPECT_EQ(gpu::buffer_usage(device, ub), gpu::BufferUsageUniform | BufferUsageCopyDst);
+    EXPECT_EQ(gpu::buffer_size(device, ub), 32u);
+    ASSERT_TRUE(tables.terrain_layers[0].bind_group);
+    // The albedo came from the packs; the missing normal map and the absent mask fell back.
+    const auto& views = tables.objects->views;
+    EXPECT_NE(std::find(views.begin(), views.end(), normal), views.end());
+    EXPECT_NE(std::find(views.begin(), views.end(), mask), views.end());
+    EXPECT_NE(texture_cache_find(cache, "maps/x/grass_a.png", TextureKind::Color), nullptr);
+    EXPECT_EQ(t->lights.size(), 3u);
+
+    // A copy of the tables (the frame's) keeps the objects after the terrain is gone.
+    MapDrawTables frame_copy = t->tables;
+    t.reset();
+    EXPECT_GT(gpu::live_object_count(device), live_before);
+    frame_copy = {};
+    cache.entries.clear();
+    EXPECT_EQ(gpu::live_object_count(device), live_before);
+}
+
+}  // namespace
+}  // namespace zo
