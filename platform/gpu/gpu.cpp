@@ -465,6 +465,7 @@ Result<ShaderModule> create_shader_module(const Device& device, const ShaderModu
     auto entries = spirv_entry_points(r.words);
     if (!entries) return invalid("shader module", desc.label, entries.error().message);
     r.entry_points = std::move(*entries);
+    r.spec_ids = spirv_spec_ids(r.words);
     if (auto st = d.ops->create_shader(d, r); !st) return forward_error(st.error());
     std::lock_guard lock(d.mutex);
     return insert<ShaderRecord, ShaderModule>(d, d.shaders, std::move(r));
@@ -703,6 +704,23 @@ std::string_view stage_word(ShaderStage s) {
     return s == ShaderStageVertex ? "vertex" : s == ShaderStageFragment ? "fragment" : "compute";
 }
 
+// Each constant once, and only those the module declares: a stray id would be ignored by the
+// driver and the pipeline would silently run its defaults.
+std::string check_spec_constants(DeviceImpl& d, ShaderModule module, std::span<const SpecializationConstant> constants) {
+    if (constants.empty()) return {};
+    std::lock_guard lock(d.mutex);
+    auto* sh = find_record(d.shaders, module);
+    if (!sh) return "a shader module was released";
+    for (size_t i = 0; i < constants.size(); ++i) {
+        const uint32_t id = constants[i].id;
+        for (size_t j = 0; j < i; ++j)
+            if (constants[j].id == id) return fmt::format("specialisation constant {} given twice", id);
+        if (std::find(sh->spec_ids.begin(), sh->spec_ids.end(), id) == sh->spec_ids.end())
+            return fmt::format("shader '{}' declares no specialisation constant {}", sh->label, id);
+    }
+    return {};
+}
+
 // The module must have the entry point for the stage; with reflection on, its bindings must match
 // the layout. Returns an error detail or empty.
 std::string check_stage(DeviceImpl& d, ShaderModule module, const std::string& entry, ShaderStage stage,
@@ -782,6 +800,7 @@ Result<RenderPipeline> create_render_pipeline(const Device& device, const Render
                                    r.min_sizes);
             !err.empty())
             return bad(err);
+        if (auto err = check_spec_constants(d, desc.fragment->module, desc.fragment->constants); !err.empty()) return bad(err);
     }
     if (auto st = d.ops->create_render_pipeline(d, desc, r); !st) return forward_error(st.error());
     std::lock_guard lock(d.mutex);

@@ -527,10 +527,17 @@ struct ColorTargetState {
     std::optional<BlendState> blend;
     ColorWrites write_mask = ColorWriteAll;
 };
+// A 32-bit scalar (uint, int, float or bool) the module declares with SpecId `id`, fixed for
+// one pipeline: the driver folds it as a constant, so branches it decides cost nothing.
+struct SpecializationConstant {
+    uint32_t id = 0;
+    uint32_t value = 0;  // the bits of the scalar; a bool is 0 or 1
+};
 struct FragmentState {
     ShaderModule module;
     std::string entry_point = "main";
     std::vector<ColorTargetState> targets;
+    std::vector<SpecializationConstant> constants;  // ids unique and declared by the module
 };
 struct RenderPipelineDescriptor {
     std::string label;

@@ -89,6 +89,7 @@ struct ShaderRecord {
     std::string label;
     std::vector<uint32_t> words;
     std::vector<ShaderEntryPoint> entry_points;
+    std::vector<uint32_t> spec_ids;
     Native native{};
 };
 struct BindGroupLayoutRecord {
@@ -355,6 +356,8 @@ SubresourceRange copy_subresources(const TextureDescriptor& texture, const Texel
 // pipeline's bind group layouts (an error naming the shader, set and binding, or empty); buffer
 // bindings' smallest sizes are appended to `sizes`.
 Result<std::vector<ShaderEntryPoint>> spirv_entry_points(std::span<const uint32_t> words);
+// The SpecId of every specialisation constant the module declares.
+std::vector<uint32_t> spirv_spec_ids(std::span<const uint32_t> words);
 std::string check_shader_bindings(const ShaderRecord& shader, const std::string& entry, ShaderStage stage,
                                   const std::vector<const BindGroupLayoutRecord*>& layouts,
                                   std::vector<BindingMinSize>& sizes);

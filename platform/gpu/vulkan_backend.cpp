@@ -1625,9 +1625,18 @@ Status vk_create_rp(DeviceImpl& d, const RenderPipelineDescriptor& desc, RenderP
     stages[0] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, VK_SHADER_STAGE_VERTEX_BIT, n.vs,
                  desc.vertex.entry_point.c_str(), nullptr};
     uint32_t stage_count = 1;
+    std::vector<VkSpecializationMapEntry> spec_entries;
+    std::vector<uint32_t> spec_values;
+    VkSpecializationInfo spec{};
     if (desc.fragment) {
+        for (const SpecializationConstant& c : desc.fragment->constants) {
+            spec_entries.push_back({c.id, static_cast<uint32_t>(spec_values.size() * sizeof(uint32_t)), sizeof(uint32_t)});
+            spec_values.push_back(c.value);
+        }
+        spec = {static_cast<uint32_t>(spec_entries.size()), spec_entries.data(), spec_values.size() * sizeof(uint32_t),
+                spec_values.data()};
         stages[1] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, VK_SHADER_STAGE_FRAGMENT_BIT, n.fs,
-                     desc.fragment->entry_point.c_str(), nullptr};
+                     desc.fragment->entry_point.c_str(), spec_entries.empty() ? nullptr : &spec};
         stage_count = 2;
     }
     std::vector<VkVertexInputBindingDescription> vbs;
