@@ -197,7 +197,10 @@ PostChoice temporal_resolve(EngineState& e, gpu::CommandEncoder& encoder, const 
         if (dispatch_vendor_upscaler(e.upscaler, d)) return {true};
     }
     if (!engine_tsr_wanted(c)) return {false};
-    fullscreen_pass(e, encoder, "Pass4C_EngineTsrResolve", history.view, e.pipelines.vfx_ui.post_tsr_resolve,
+    const PostVariantPipelines& v = e.pipelines.post_variants;
+    const bool variant = plan.post_steady && post_variants_match(v, c, e.surface_format);
+    fullscreen_pass(e, encoder, "Pass4C_EngineTsrResolve", history.view,
+                    variant ? v.tsr_resolve : e.pipelines.vfx_ui.post_tsr_resolve,
                     parity == 0 ? t.post_tsr_ping0_bg : t.post_tsr_ping1_bg);
     return {true};
 }
@@ -240,7 +243,10 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
         fullscreen_pass(e, encoder, "Pass4D_MbNeighborMax", t.mb_neighbor_max, p.post_mb_neighbor_max,
                         t.post_mb_neighbor_max_bg);
     }
-    fullscreen_pass(e, encoder, "Pass4E_FinalCinemaMastering", final_target, p.post_final_mastering,
+    const PostVariantPipelines& v = e.pipelines.post_variants;
+    const bool variant = plan.post_steady && post_variants_match(v, c, e.surface_format);
+    fullscreen_pass(e, encoder, "Pass4E_FinalCinemaMastering", final_target,
+                    variant ? v.final_mastering : p.post_final_mastering,
                     !history ? t.post_final_direct_bg
                     : parity == 0 ? t.post_final_ping0_bg
                                   : t.post_final_ping1_bg);

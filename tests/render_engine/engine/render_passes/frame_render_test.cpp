@@ -17,11 +17,13 @@
 #include "frame_test_support.h"
 #include "platform/gpu/gpu_test_support.h"
 #include "platform/log.h"
+#include "render_engine/app/client_app/apply_settings.h"
 #include "render_engine/engine/render_passes/frame_plan.h"
 #include "render_engine/engine/render_passes/geometry_passes.h"
 #include "render_engine/engine/render_targets.h"
 #include "render_engine/engine/scene/item_preview3d.h"
 #include "render_engine/engine/scene/world/scene_fauna.h"
+#include "render_engine/pipelines/engine_pipelines.h"
 #include "vfs_pack/asset_path.h"
 
 namespace zo {
@@ -309,6 +311,49 @@ TEST_F(FrameRender, DisabledEffectsRecordNoPass) {
                                           "Pass4C_EngineTsrResolve", "Pass4D_MbTileMaxH", "Pass4D_MbTileMaxV",
                                           "Pass4D_MbNeighborMax"}),
                 IsSubsetOf(passes));
+}
+
+// Steady frames draw the resolve and the mastering with the variant of the effects in force; a
+// frame with a per-frame state, or settings the variant was not built for, draws the full ones.
+TEST_F(FrameRender, SteadyFramesDrawThePostChainWithTheVariantOfTheirSettings) {
+    const auto pipelines_of = [&] {
+        std::vector<std::string> out;
+        for (const char* pass : {"Pass4C_EngineTsrResolve", "Pass4E_FinalCinemaMastering"})
+            for (const std::string& l : lines_of(pass))
+                if (l.starts_with("set_pipeline ")) out.push_back(l.substr(13));
+        return out;
+    };
+    const auto variants = [&] {
+        const std::string fx = fmt::format("_fx{:x}", post_variant_effects(engine->render_config));
+        return std::vector<std::string>{"post_tsr_resolve" + fx, "post_final_mastering" + fx};
+    };
+    const std::vector<std::string> full{"post_tsr_resolve", "post_final_mastering"};
+
+    engine->reset_temporal_history = true;
+    frame();
+    EXPECT_EQ(pipelines_of(), full) << "a history reset";
+    frame();
+    EXPECT_EQ(pipelines_of(), variants()) << "the variant the boot built";
+
+    // Changed behind the settings' back: the variant no longer fits and is not used.
+    engine->render_config.chromatic_aberration = true;
+    frame();
+    EXPECT_EQ(pipelines_of(), full);
+
+    // Through the settings window: applying builds the fitting variant.
+    engine->ui.settings_block.settings.chromatic_aberration = true;
+    engine->ui.settings_block.apply_pending = true;
+    apply_settings_changes(*engine, 60.0f);
+    ASSERT_TRUE(engine->render_config.chromatic_aberration);
+    engine->reset_temporal_history = false;
+    frame();
+    EXPECT_EQ(pipelines_of(), variants());
+
+    // The sky map (map 10) is a per-frame state only the full pipelines draw.
+    engine->loaded_map_id = 10;
+    engine->world.local_player.map_id = 10;
+    frame();
+    EXPECT_EQ(pipelines_of(), full);
 }
 
 TEST_F(FrameRender, AShadowMapSwitchedOffIsClearedOnceThenLeftAlone) {
