@@ -84,15 +84,18 @@ TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
         void (*configure)(RenderConfig&);
     };
     const Case cases[] = {
-        {"as booted: bloom and sharpening", [](RenderConfig&) {}},
-        // The sharpening filter left out: its centre alone must come back unchanged.
-        {"no bloom, no sharpening",
+        // Most effects left out, the sharpening filter too: its centre alone must come back
+        // unchanged; the spatial upscale instead of the temporal one.
+        {"no bloom, no sharpening, spatial upscale",
          [](RenderConfig& c) {
              c.bloom_strength = 0.0f;
              c.sharpness = 0.0f;
+             c.aa_mode = 1;
          }},
-        {"the lens and lighting effects on",
+        {"bloom, sharpening and the lens and lighting effects on",
          [](RenderConfig& c) {
+             c.bloom_strength = 0.24f;
+             c.sharpness = 0.85f;
              c.chromatic_aberration = true;
              c.film_grain = true;
              c.dof_strength = 0.9f;
@@ -103,7 +106,6 @@ TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
              c.volumetric_fog_quality = 2;
              c.vignette_strength = 0.4f;
          }},
-        {"spatial upscale", [](RenderConfig& c) { c.aa_mode = 1; }},
     };
     // Two frames from the boot: the first resets the history (full pipelines in both runs), the
     // second is steady and draws with the variants where they are kept.
