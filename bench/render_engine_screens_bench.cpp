@@ -1,10 +1,12 @@
 // The screens on the software device (lavapipe, no validation) at 1280 x 720, as a player on a
 // machine without a GPU sees them. Run it pinned to two cores: taskset -c 0,1.
 //  - one frame of the loading screen, of the login screen and of the offline world (the fixture
-//    starting map, a terrain vertex on every grid point, uploaded like any map, at its spawn), each recorded, submitted and waited for: wall time per frame on the CPU
-//    side, as the GPU layer offers no timestamp queries. The world and login frames run with the
-//    CPU quality tier (tier:1) and at the defaults (tier:0). Targets: loading and login at least
-//    30 fps, world at least 20 fps.
+//    starting map, a terrain vertex on every grid point, uploaded like any map, at its spawn), each
+//    recorded, submitted and waited for: wall time per frame. The world and login frames run with
+//    the CPU quality tier (tier:1) and at the defaults (tier:0). Targets: loading and login at least
+//    30 fps, world at least 20 fps. After each, a table of GPU time per pass (timestamp queries at
+//    each pass's beginning and end, the mean of kTimedFrames frames) on standard output: where a
+//    frame's time goes.
 //  - the boot to the account screens: instance and device, the boot sequence, and the first login
 //    frame (the software device compiles each pipeline's machine code at its first draw), cold
 //    (empty pipeline cache folder and an empty driver shader cache) and warm (both as the cold run
@@ -18,8 +20,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "ox_formats/character_catalog.h"
 #include "ox_formats/ox_map.h"
@@ -28,6 +33,7 @@
 #include "render_engine/assets/boot_sequence.h"
 #include "render_engine/assets/boot_splash.h"
 #include "render_engine/engine/render_passes/frame_fixture_map.h"
+#include "render_engine/engine/render_passes/pass_timing.h"
 #include "render_engine/engine/render_passes/post_and_ui.h"
 #include "render_engine/pipelines/gpu_device.h"
 #include "render_engine/pipelines/pso_cache.h"
@@ -152,6 +158,43 @@ void one_frame(const gpu::Device& device, const gpu::Queue& queue, Body&& body) 
     gpu::device_wait_idle(device);
 }
 
+constexpr int kTimedFrames = 20;
+
+// Times kTimedFrames more frames pass by pass and prints the mean GPU time of each pass, once per
+// screen (the library runs a benchmark several times while it sizes the run).
+template <typename Frame>
+void print_pass_table(const std::string& screen, PassTiming& timing, const gpu::Device& device, const gpu::Queue& queue,
+                      Frame&& frame) {
+    static std::set<std::string> printed;
+    if (!printed.insert(screen).second) return;
+    if (auto st = pass_timing_start(timing, device, queue); !st) die(error_text(st.error()));
+    std::vector<std::string> order;
+    std::map<std::string, double> total_ms;
+    for (int i = 0; i < kTimedFrames; ++i) {
+        one_frame(device, queue, [&](gpu::CommandEncoder& enc) {
+            frame(enc);
+            pass_timing_end_frame(timing, enc);
+        });
+        if (auto st = pass_timing_read(timing); !st) die(error_text(st.error()));
+        for (const PassTime& p : timing.last_frame) {
+            if (!total_ms.count(p.label)) order.push_back(p.label);
+            total_ms[p.label] += p.gpu_ms;
+        }
+    }
+    const uint32_t untimed = timing.last_frame_untimed;
+    pass_timing_stop(timing);
+    double sum = 0.0;
+    std::printf("\n%s: GPU time per pass, mean of %d frames\n", screen.c_str(), kTimedFrames);
+    for (const std::string& label : order) {
+        const double ms = total_ms[label] / kTimedFrames;
+        sum += ms;
+        std::printf("  %-36s %8.3f ms\n", label.c_str(), ms);
+    }
+    std::printf("  %-36s %8.3f ms\n", "(all passes)", sum);
+    if (untimed) std::printf("  (%u passes a frame past the timing's room, untimed)\n", untimed);
+    std::fflush(stdout);
+}
+
 void login_frame(EngineState& e, gpu::CommandEncoder& enc, const Surface& s) {
     render_frame(e, enc, s.view, 60.0f, false);
 }
@@ -198,6 +241,9 @@ void BM_LoadingScreenFrame(benchmark::State& state) {
         });
     }
     report_fps(state);
+    print_pass_table("loading screen", splash->pass_timing, lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) {
+        draw_boot_splash(*splash, enc, lp.ctx.queue, s.view, kWidth, kHeight, progress, 0, 1.0f, 0.0f, 1.0f / 30);
+    });
 }
 
 // The login screen over the booted world, and the offline world itself.
@@ -217,6 +263,9 @@ void screen_frames(benchmark::State& state, bool account) {
         one_frame(lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) { login_frame(e, enc, s); });
     report_fps(state);
     state.counters["render_scale"] = effective_render_scale(e.render_config);
+    print_pass_table(std::string(account ? "login screen" : "offline world") + (tier ? ", CPU tier" : ", defaults"),
+                     e.pass_timing, lp.ctx.device, lp.ctx.queue,
+                     [&](gpu::CommandEncoder& enc) { login_frame(e, enc, s); });
 }
 
 void BM_LoginScreenFrame(benchmark::State& state) { screen_frames(state, true); }

@@ -279,6 +279,7 @@ DeviceImpl::~DeviceImpl() {
     for (auto& [id, r] : pipeline_layouts) ops->destroy_pipeline_layout(*this, r);
     for (auto& [id, r] : bind_group_layouts) ops->destroy_bind_group_layout(*this, r);
     for (auto& [id, r] : pipeline_caches) ops->destroy_pipeline_cache(*this, r);
+    for (auto& [id, r] : query_sets) ops->destroy_query_set(*this, r);
     for (auto& [id, r] : shaders) ops->destroy_shader(*this, r);
     for (auto& [id, r] : samplers) ops->destroy_sampler(*this, r);
     for (auto& [id, r] : views) ops->destroy_view(*this, r);
@@ -464,6 +465,7 @@ Result<ShaderModule> create_shader_module(const Device& device, const ShaderModu
     auto entries = spirv_entry_points(r.words);
     if (!entries) return invalid("shader module", desc.label, entries.error().message);
     r.entry_points = std::move(*entries);
+    r.spec_ids = spirv_spec_ids(r.words);
     if (auto st = d.ops->create_shader(d, r); !st) return forward_error(st.error());
     std::lock_guard lock(d.mutex);
     return insert<ShaderRecord, ShaderModule>(d, d.shaders, std::move(r));
@@ -702,6 +704,23 @@ std::string_view stage_word(ShaderStage s) {
     return s == ShaderStageVertex ? "vertex" : s == ShaderStageFragment ? "fragment" : "compute";
 }
 
+// Each constant once, and only those the module declares: a stray id would be ignored by the
+// driver and the pipeline would silently run its defaults.
+std::string check_spec_constants(DeviceImpl& d, ShaderModule module, std::span<const SpecializationConstant> constants) {
+    if (constants.empty()) return {};
+    std::lock_guard lock(d.mutex);
+    auto* sh = find_record(d.shaders, module);
+    if (!sh) return "a shader module was released";
+    for (size_t i = 0; i < constants.size(); ++i) {
+        const uint32_t id = constants[i].id;
+        for (size_t j = 0; j < i; ++j)
+            if (constants[j].id == id) return fmt::format("specialisation constant {} given twice", id);
+        if (std::find(sh->spec_ids.begin(), sh->spec_ids.end(), id) == sh->spec_ids.end())
+            return fmt::format("shader '{}' declares no specialisation constant {}", sh->label, id);
+    }
+    return {};
+}
+
 // The module must have the entry point for the stage; with reflection on, its bindings must match
 // the layout. Returns an error detail or empty.
 std::string check_stage(DeviceImpl& d, ShaderModule module, const std::string& entry, ShaderStage stage,
@@ -781,6 +800,7 @@ Result<RenderPipeline> create_render_pipeline(const Device& device, const Render
                                    r.min_sizes);
             !err.empty())
             return bad(err);
+        if (auto err = check_spec_constants(d, desc.fragment->module, desc.fragment->constants); !err.empty()) return bad(err);
     }
     if (auto st = d.ops->create_render_pipeline(d, desc, r); !st) return forward_error(st.error());
     std::lock_guard lock(d.mutex);
@@ -823,6 +843,22 @@ std::vector<uint8_t> pipeline_cache_data(const Device& device, PipelineCache cac
     }
     return r ? d.ops->pipeline_cache_data(d, *r) : std::vector<uint8_t>{};
 }
+
+// ---- queries ---------------------------------------------------------------------------------
+
+Result<QuerySet> create_query_set(const Device& device, const QuerySetDescriptor& desc) {
+    auto& d = *device.impl;
+    if (!(d.features & FeatureTimestampQuery)) return invalid("query set", desc.label, "the device has no timestamp queries");
+    if (desc.count == 0 || desc.count > kMaxQuerySetCount)
+        return invalid("query set", desc.label, fmt::format("count {} outside 1 .. {}", desc.count, kMaxQuerySetCount));
+    QuerySetRecord r;
+    r.desc = desc;
+    if (auto st = d.ops->create_query_set(d, r); !st) return forward_error(st.error());
+    std::lock_guard lock(d.mutex);
+    return insert<QuerySetRecord, QuerySet>(d, d.query_sets, std::move(r));
+}
+
+double queue_timestamp_period(const Queue& queue) { return queue.impl->timestamp_period; }
 
 // ---- queue -----------------------------------------------------------------------------------
 
@@ -1209,6 +1245,25 @@ bool add_group_to_scope(EncoderImpl& e, DeviceImpl& d, const BindGroupRecord& g,
 
 }  // namespace
 
+namespace {
+
+// A pass's timestamp writes: a live query set, one or two distinct indices inside it (device
+// lock held). Empty when they fit.
+std::string check_timestamp_writes(DeviceImpl& d, const PassTimestampWrites& w) {
+    auto* q = find_record(d.query_sets, w.query_set);
+    if (!q) return "timestamp writes into an unknown query set";
+    if (!w.beginning_of_pass_write_index && !w.end_of_pass_write_index) return "timestamp writes without an index";
+    for (const auto& index : {w.beginning_of_pass_write_index, w.end_of_pass_write_index})
+        if (index && *index >= q->desc.count)
+            return fmt::format("timestamp index {} past the end of query set '{}' ({} queries)", *index, q->desc.label,
+                               q->desc.count);
+    if (w.beginning_of_pass_write_index && w.beginning_of_pass_write_index == w.end_of_pass_write_index)
+        return "the beginning and end timestamps share one index";
+    return {};
+}
+
+}  // namespace
+
 CommandEncoder::CommandEncoder() = default;
 CommandEncoder::CommandEncoder(CommandEncoder&&) noexcept = default;
 CommandEncoder& CommandEncoder::operator=(CommandEncoder&&) noexcept = default;
@@ -1253,6 +1308,8 @@ RenderPass begin_render_pass(CommandEncoder& encoder, const RenderPassDescriptor
     std::string scope_name = fmt::format("render pass '{}'", desc.label);
     std::lock_guard lock(d.mutex);
     if (desc.color_attachments.size() > d.limits.max_color_attachments) return fail("too many colour attachments"), pass;
+    if (desc.timestamp_writes)
+        if (auto err = check_timestamp_writes(d, *desc.timestamp_writes); !err.empty()) return fail(err), pass;
     for (size_t i = 0; i < desc.color_attachments.size(); ++i) {
         const auto& a = desc.color_attachments[i];
         auto* v = find_record(d.views, a.view);
@@ -1544,14 +1601,24 @@ void end_render_pass(RenderPass& pass) {
 }
 
 ComputePass begin_compute_pass(CommandEncoder& encoder, std::string label) {
+    return begin_compute_pass(encoder, ComputePassDescriptor{std::move(label), std::nullopt});
+}
+
+ComputePass begin_compute_pass(CommandEncoder& encoder, const ComputePassDescriptor& desc) {
     auto& e = *encoder.impl;
     ComputePass pass{&e};
     if (!e.ready(PassKind::None)) return pass;
+    if (desc.timestamp_writes) {
+        auto& d = *e.device;
+        std::lock_guard lock(d.mutex);
+        if (auto err = check_timestamp_writes(d, *desc.timestamp_writes); !err.empty())
+            return e.fail(fmt::format("compute pass '{}': {}", desc.label, err)), pass;
+    }
     e.pass = PassKind::Compute;
     e.compute_pipeline.reset();
     e.groups = {};
     e.bindings_checked = false;
-    e.list->commands.emplace_back(CmdBeginComputePass{std::move(label)});
+    e.list->commands.emplace_back(CmdBeginComputePass{desc.label, desc.timestamp_writes});
     return pass;
 }
 
@@ -1694,6 +1761,27 @@ void pop_debug_group(CommandEncoder& encoder) {
     e.list->commands.emplace_back(CmdPopDebugGroup{});
 }
 
+void resolve_query_set(CommandEncoder& encoder, QuerySet query_set, uint32_t first_query, uint32_t query_count,
+                       Buffer destination, uint64_t destination_offset) {
+    auto& e = *encoder.impl;
+    if (!e.ready(PassKind::None)) return;
+    auto& d = *e.device;
+    std::lock_guard lock(d.mutex);
+    auto* q = find_record(d.query_sets, query_set);
+    auto* b = find_record(d.buffers, destination);
+    if (!q || !b) return e.fail("resolve of an unknown query set or into an unknown buffer");
+    if (query_count == 0 || first_query >= q->desc.count || query_count > q->desc.count - first_query)
+        return e.fail(fmt::format("resolve: queries {}+{} outside query set '{}' ({} queries)", first_query, query_count,
+                                  q->desc.label, q->desc.count));
+    if (!(b->desc.usage & BufferUsageQueryResolve))
+        return e.fail(fmt::format("resolve: buffer '{}' lacks QueryResolve usage", b->desc.label));
+    if (destination_offset % 256) return e.fail("resolve: the destination offset must be a multiple of 256");
+    const uint64_t bytes = uint64_t{query_count} * 8;
+    if (destination_offset > b->desc.size || bytes > b->desc.size - destination_offset)
+        return e.fail(fmt::format("resolve: {} bytes at {} past the end of '{}'", bytes, destination_offset, b->desc.label));
+    e.list->commands.emplace_back(CmdResolveQuerySet{query_set, first_query, query_count, destination, destination_offset});
+}
+
 Result<CommandBuffer> finish(CommandEncoder encoder) {
     auto& e = *encoder.impl;
     if (!e.error && e.pass != PassKind::None) e.fail("finished with a pass still open");
@@ -1717,6 +1805,14 @@ std::string first_released_object(DeviceImpl& d, const CommandList& list) {
                         if (!view_ok(a.view) || (a.resolve_target && !view_ok(a.resolve_target))) return "an attachment";
                     if (cmd.desc.depth_stencil_attachment && !view_ok(cmd.desc.depth_stencil_attachment->view))
                         return "the depth attachment";
+                    if (cmd.desc.timestamp_writes && !find_record(d.query_sets, cmd.desc.timestamp_writes->query_set))
+                        return "a timestamp query set";
+                } else if constexpr (std::is_same_v<T, CmdBeginComputePass>) {
+                    if (cmd.timestamp_writes && !find_record(d.query_sets, cmd.timestamp_writes->query_set))
+                        return "a timestamp query set";
+                } else if constexpr (std::is_same_v<T, CmdResolveQuerySet>) {
+                    if (!find_record(d.query_sets, cmd.query_set)) return "a resolved query set";
+                    if (!find_record(d.buffers, cmd.destination)) return "a resolve target buffer";
                 } else if constexpr (std::is_same_v<T, CmdSetRenderPipeline>) {
                     if (!find_record(d.render_pipelines, cmd.pipeline)) return "a render pipeline";
                 } else if constexpr (std::is_same_v<T, CmdSetComputePipeline>) {
@@ -1903,6 +1999,7 @@ void release(const Device& d, ComputePipeline h) {
 void release(const Device& d, PipelineCache h) {
     release_from(d, d.impl->pipeline_caches, h, d.impl->ops->destroy_pipeline_cache);
 }
+void release(const Device& d, QuerySet h) { release_from(d, d.impl->query_sets, h, d.impl->ops->destroy_query_set); }
 
 size_t live_object_count(const Device& device) {
     auto& d = *device.impl;
@@ -1914,7 +2011,7 @@ size_t live_object_count(const Device& device) {
     for (auto& [id, l] : d.pipeline_layouts) retired += l.released;
     return d.buffers.size() + d.textures.size() - swapchain + d.views.size() + d.samplers.size() + d.shaders.size() +
            d.bind_group_layouts.size() + d.bind_groups.size() + d.pipeline_layouts.size() - retired +
-           d.render_pipelines.size() + d.compute_pipelines.size() + d.pipeline_caches.size();
+           d.render_pipelines.size() + d.compute_pipelines.size() + d.pipeline_caches.size() + d.query_sets.size();
 }
 
 // ---- small facts -----------------------------------------------------------------------------

@@ -42,6 +42,7 @@ using PipelineLayout = Handle<struct PipelineLayoutTag>;
 using RenderPipeline = Handle<struct RenderPipelineTag>;
 using ComputePipeline = Handle<struct ComputePipelineTag>;
 using PipelineCache = Handle<struct PipelineCacheTag>;
+using QuerySet = Handle<struct QuerySetTag>;
 
 struct InstanceImpl;
 struct AdapterImpl;
@@ -132,6 +133,7 @@ enum BufferUsage : uint32_t {
     BufferUsageUniform = 1u << 6,
     BufferUsageStorage = 1u << 7,
     BufferUsageIndirect = 1u << 8,
+    BufferUsageQueryResolve = 1u << 9,  // the target of resolve_query_set
 };
 
 using TextureUsages = uint32_t;
@@ -158,6 +160,8 @@ enum Feature : uint64_t {
     FeatureTextureCompressionBc = 1ull << 0,
     FeatureTextureAdapterSpecificFormatFeatures = 1ull << 1,
     FeaturePipelineCache = 1ull << 2,
+    // Timestamp query sets, written at the beginning and end of passes.
+    FeatureTimestampQuery = 1ull << 3,
 };
 
 using DownlevelFlags = uint32_t;
@@ -523,10 +527,17 @@ struct ColorTargetState {
     std::optional<BlendState> blend;
     ColorWrites write_mask = ColorWriteAll;
 };
+// A 32-bit scalar (uint, int, float or bool) the module declares with SpecId `id`, fixed for
+// one pipeline: the driver folds it as a constant, so branches it decides cost nothing.
+struct SpecializationConstant {
+    uint32_t id = 0;
+    uint32_t value = 0;  // the bits of the scalar; a bool is 0 or 1
+};
 struct FragmentState {
     ShaderModule module;
     std::string entry_point = "main";
     std::vector<ColorTargetState> targets;
+    std::vector<SpecializationConstant> constants;  // ids unique and declared by the module
 };
 struct RenderPipelineDescriptor {
     std::string label;
@@ -557,6 +568,20 @@ struct PipelineCacheDescriptor {
 // Needs FeaturePipelineCache.
 Result<PipelineCache> create_pipeline_cache(const Device& device, const PipelineCacheDescriptor& desc);
 std::vector<uint8_t> pipeline_cache_data(const Device& device, PipelineCache cache);
+
+// ---- queries -------------------------------------------------------------------------------
+
+enum class QueryType : uint8_t { Timestamp };
+constexpr uint32_t kMaxQuerySetCount = 4096;
+struct QuerySetDescriptor {
+    std::string label;
+    QueryType type = QueryType::Timestamp;
+    uint32_t count = 0;  // 1 .. kMaxQuerySetCount
+};
+// Needs FeatureTimestampQuery. A query nothing wrote resolves to 0.
+Result<QuerySet> create_query_set(const Device& device, const QuerySetDescriptor& desc);
+// Nanoseconds per timestamp tick, to read resolved timestamps with (1 on the null back end).
+double queue_timestamp_period(const Queue& queue);
 
 // ---- queue ---------------------------------------------------------------------------------
 
@@ -618,10 +643,22 @@ struct RenderPassDepthStencilAttachment {
     float depth_clear_value = 1.0f;
     bool depth_read_only = false;
 };
+// Timestamps a pass writes into a query set: one when it begins (after the work before it has
+// finished) and one when it ends (its stores and resolves done). At least one index is given.
+struct PassTimestampWrites {
+    QuerySet query_set;
+    std::optional<uint32_t> beginning_of_pass_write_index;
+    std::optional<uint32_t> end_of_pass_write_index;
+};
 struct RenderPassDescriptor {
     std::string label;
     std::vector<RenderPassColorAttachment> color_attachments;
     std::optional<RenderPassDepthStencilAttachment> depth_stencil_attachment;
+    std::optional<PassTimestampWrites> timestamp_writes;
+};
+struct ComputePassDescriptor {
+    std::string label;
+    std::optional<PassTimestampWrites> timestamp_writes;
 };
 
 struct CommandBuffer {
@@ -665,6 +702,7 @@ void draw_indexed_indirect(RenderPass& pass, Buffer buffer, uint64_t offset);
 void end_render_pass(RenderPass& pass);
 
 ComputePass begin_compute_pass(CommandEncoder& encoder, std::string label = {});
+ComputePass begin_compute_pass(CommandEncoder& encoder, const ComputePassDescriptor& desc);
 void set_pipeline(ComputePass& pass, ComputePipeline pipeline);
 void set_bind_group(ComputePass& pass, uint32_t index, BindGroup group, std::span<const uint32_t> dynamic_offsets = {});
 void dispatch_workgroups(ComputePass& pass, uint32_t x, uint32_t y = 1, uint32_t z = 1);
@@ -690,6 +728,10 @@ void copy_texture_to_texture(CommandEncoder& encoder, const TexelCopyTextureInfo
                              Extent3d size);
 void push_debug_group(CommandEncoder& encoder, std::string label);
 void pop_debug_group(CommandEncoder& encoder);
+// Writes queries first_query .. first_query + query_count - 1 of a set as u64 ticks into a
+// QueryResolve buffer at `destination_offset` (a multiple of 256). Queries nothing wrote give 0.
+void resolve_query_set(CommandEncoder& encoder, QuerySet query_set, uint32_t first_query, uint32_t query_count,
+                       Buffer destination, uint64_t destination_offset);
 
 Result<CommandBuffer> finish(CommandEncoder encoder);
 Status queue_submit(const Queue& queue, std::vector<CommandBuffer> buffers);
@@ -749,6 +791,7 @@ struct CmdDrawIndirect {
 };
 struct CmdBeginComputePass {
     std::string label;
+    std::optional<PassTimestampWrites> timestamp_writes;
 };
 struct CmdEndComputePass {};
 struct CmdSetComputePipeline {
@@ -792,6 +835,13 @@ struct CmdPushDebugGroup {
     std::string label;
 };
 struct CmdPopDebugGroup {};
+struct CmdResolveQuerySet {
+    QuerySet query_set;
+    uint32_t first_query = 0;
+    uint32_t query_count = 0;
+    Buffer destination;
+    uint64_t destination_offset = 0;
+};
 
 // Queue operations as the null back end records them.
 struct CmdSubmit {
@@ -810,6 +860,13 @@ struct CmdWriteTexture {
 struct CmdPresent {
     Texture texture;
 };
+// A pass's timestamp as the null back end writes it: each write reads 1000 ticks (1 us) after the
+// device's previous one, so every timed pass of a null device takes 1 us.
+struct CmdWriteTimestamp {
+    QuerySet query_set;
+    uint32_t index = 0;
+    uint64_t ticks = 0;
+};
 // A new texture's subresources zeroed in a submission because it reads them before anything
 // overwrote them whole (or ahead of a queue write that covers only part of them).
 struct CmdClearTexture {
@@ -825,7 +882,7 @@ using RecordedCommand =
                  CmdSetScissor, CmdSetBlendConstant, CmdDraw, CmdDrawIndexed, CmdDrawIndirect, CmdBeginComputePass,
                  CmdEndComputePass, CmdSetComputePipeline, CmdDispatch, CmdDispatchIndirect, CmdCopyBufferToBuffer,
                  CmdCopyTextureToBuffer, CmdCopyBufferToTexture, CmdCopyTextureToTexture, CmdClearBuffer,
-                 CmdPushDebugGroup, CmdPopDebugGroup, CmdClearTexture>;
+                 CmdPushDebugGroup, CmdPopDebugGroup, CmdClearTexture, CmdResolveQuerySet, CmdWriteTimestamp>;
 
 // Everything that reached a null device, in queue order: each submission as CmdSubmit followed
 // by its commands, queue writes and presents where they happened.
@@ -910,6 +967,7 @@ void release(const Device& device, PipelineLayout layout);
 void release(const Device& device, RenderPipeline pipeline);
 void release(const Device& device, ComputePipeline pipeline);
 void release(const Device& device, PipelineCache cache);
+void release(const Device& device, QuerySet query_set);
 // Live objects of the device, all kinds together (leak checks in tests).
 size_t live_object_count(const Device& device);
 

@@ -89,6 +89,7 @@ struct ShaderRecord {
     std::string label;
     std::vector<uint32_t> words;
     std::vector<ShaderEntryPoint> entry_points;
+    std::vector<uint32_t> spec_ids;
     Native native{};
 };
 struct BindGroupLayoutRecord {
@@ -148,6 +149,14 @@ struct PipelineCacheRecord {
     std::vector<uint8_t> initial;
     Native native{};
 };
+struct QuerySetRecord {
+    QuerySetDescriptor desc;
+    Native native{};
+    // Vulkan: queries written at least once, in queue order (queue lock held). Only these are
+    // copied at a resolve: waiting on a query nothing writes would never end.
+    std::vector<uint8_t> written;
+    std::vector<uint64_t> values;  // null back end: 0 until written
+};
 
 template <typename Record>
 using Table = std::unordered_map<uint32_t, Record>;
@@ -173,6 +182,9 @@ struct DeviceImpl {
     Table<RenderPipelineRecord> render_pipelines;
     Table<ComputePipelineRecord> compute_pipelines;
     Table<PipelineCacheRecord> pipeline_caches;
+    Table<QuerySetRecord> query_sets;
+
+    double timestamp_period = 1.0;  // nanoseconds per timestamp tick, set by the back end
 
     // Pipelines are checked against their shaders' bindings (validation or a debug build).
     bool reflect = false;
@@ -188,6 +200,7 @@ struct DeviceImpl {
     // Null back end: submissions so far, and a test's hold that makes them read as still drawing.
     std::atomic<uint64_t> null_submissions{0};
     std::atomic<bool> null_work_held{false};
+    uint64_t null_ticks = 0;  // the last timestamp a null submission wrote (device lock held)
 
     std::mutex log_mutex;
     std::vector<std::string> log;             // null back end
@@ -204,7 +217,8 @@ using Command = std::variant<CmdBeginRenderPass, CmdEndRenderPass, CmdSetRenderP
                              CmdSetBlendConstant, CmdDraw, CmdDrawIndexed, CmdDrawIndirect, CmdBeginComputePass,
                              CmdEndComputePass, CmdSetComputePipeline, CmdDispatch, CmdDispatchIndirect,
                              CmdCopyBufferToBuffer, CmdCopyTextureToBuffer, CmdCopyBufferToTexture,
-                             CmdCopyTextureToTexture, CmdClearBuffer, CmdPushDebugGroup, CmdPopDebugGroup>;
+                             CmdCopyTextureToTexture, CmdClearBuffer, CmdPushDebugGroup, CmdPopDebugGroup,
+                             CmdResolveQuerySet>;
 
 struct CommandList {
     std::shared_ptr<DeviceImpl> device;
@@ -250,6 +264,8 @@ struct BackendOps {
     Status (*create_pipeline_cache)(DeviceImpl&, PipelineCacheRecord&, bool fallback) = nullptr;
     void (*destroy_pipeline_cache)(DeviceImpl&, PipelineCacheRecord&) = nullptr;
     std::vector<uint8_t> (*pipeline_cache_data)(DeviceImpl&, PipelineCacheRecord&) = nullptr;
+    Status (*create_query_set)(DeviceImpl&, QuerySetRecord&) = nullptr;
+    void (*destroy_query_set)(DeviceImpl&, QuerySetRecord&) = nullptr;
 
     Status (*write_buffer)(DeviceImpl&, BufferRecord&, uint64_t offset, std::span<const uint8_t>) = nullptr;
     Status (*write_texture)(DeviceImpl&, TextureRecord&, const TexelCopyTextureInfo&, std::span<const uint8_t>,
@@ -340,6 +356,8 @@ SubresourceRange copy_subresources(const TextureDescriptor& texture, const Texel
 // pipeline's bind group layouts (an error naming the shader, set and binding, or empty); buffer
 // bindings' smallest sizes are appended to `sizes`.
 Result<std::vector<ShaderEntryPoint>> spirv_entry_points(std::span<const uint32_t> words);
+// The SpecId of every specialisation constant the module declares.
+std::vector<uint32_t> spirv_spec_ids(std::span<const uint32_t> words);
 std::string check_shader_bindings(const ShaderRecord& shader, const std::string& entry, ShaderStage stage,
                                   const std::vector<const BindGroupLayoutRecord*>& layouts,
                                   std::vector<BindingMinSize>& sizes);

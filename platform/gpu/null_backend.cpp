@@ -251,6 +251,12 @@ Status null_create_cache(DeviceImpl& d, PipelineCacheRecord& r, bool) {
 }
 void null_destroy_cache(DeviceImpl&, PipelineCacheRecord&) {}
 std::vector<uint8_t> null_cache_data(DeviceImpl&, PipelineCacheRecord& r) { return r.initial; }
+Status null_create_query_set(DeviceImpl& d, QuerySetRecord& r) {
+    r.values.assign(r.desc.count, 0);
+    note(d, "create_query_set " + r.desc.label);
+    return {};
+}
+void null_destroy_query_set(DeviceImpl&, QuerySetRecord&) {}
 
 // ---- queue -------------------------------------------------------------------------------------
 
@@ -314,6 +320,12 @@ void execute(DeviceImpl& d, const Command& c) {
                 if (s && t) std::memcpy(t->bytes.data() + cmd.dst_offset, s->bytes.data() + cmd.src_offset, cmd.size);
             } else if constexpr (std::is_same_v<T, CmdClearBuffer>) {
                 if (auto* b = find_record(d.buffers, cmd.buffer)) std::memset(b->bytes.data() + cmd.offset, 0, cmd.size);
+            } else if constexpr (std::is_same_v<T, CmdResolveQuerySet>) {
+                auto* q = find_record(d.query_sets, cmd.query_set);
+                auto* b = find_record(d.buffers, cmd.destination);
+                if (q && b)
+                    std::memcpy(b->bytes.data() + cmd.destination_offset, q->values.data() + cmd.first_query,
+                                size_t{cmd.query_count} * 8);
             } else if constexpr (std::is_same_v<T, CmdCopyBufferToTexture>) {
                 auto* b = find_record(d.buffers, cmd.src.buffer);
                 auto* t = find_record(d.textures, cmd.dst.texture);
@@ -383,9 +395,29 @@ std::string log_line_of(DeviceImpl& d, const Command& c) {
             else if constexpr (std::is_same_v<T, CmdDispatch>) return fmt::format("dispatch {} {} {}", cmd.x, cmd.y, cmd.z);
             else if constexpr (std::is_same_v<T, CmdCopyBufferToBuffer>) return fmt::format("copy_buffer_to_buffer {}", cmd.size);
             else if constexpr (std::is_same_v<T, CmdPushDebugGroup>) return "push_debug_group " + cmd.label;
+            else if constexpr (std::is_same_v<T, CmdResolveQuerySet>)
+                return fmt::format("resolve_query_set {} {} {} {} {}", label_of(d.query_sets, cmd.query_set), cmd.first_query,
+                                   cmd.query_count, label_of(d.buffers, cmd.destination), cmd.destination_offset);
             else return {};
         },
         c);
+}
+
+// A pass's timestamp: the device's clock moves on 1 us a write.
+void write_timestamp(DeviceImpl& d, QuerySet set, uint32_t index) {
+    uint64_t ticks = 0;
+    std::string label;
+    {
+        std::lock_guard lock(d.mutex);
+        auto* q = find_record(d.query_sets, set);
+        if (!q) return;  // checked at submit
+        d.null_ticks += 1000;
+        ticks = d.null_ticks;
+        q->values[index] = ticks;
+        label = q->desc.label;
+    }
+    note(d, fmt::format("write_timestamp {} {}", label, index));
+    record(d, CmdWriteTimestamp{set, index, ticks});
 }
 
 Status null_submit(DeviceImpl& d, std::span<const CommandList* const> lists) {
@@ -399,6 +431,7 @@ Status null_submit(DeviceImpl& d, std::span<const CommandList* const> lists) {
             note_submission_clears(d, std::span<const CommandList* const>(&list, 1), clears);
         }
         record_clears(d, clears);
+        std::optional<PassTimestampWrites> open_pass;  // the timestamps of the pass being run
         for (const auto& c : list->commands) {
             {
                 std::lock_guard lock(d.mutex);
@@ -406,6 +439,15 @@ Status null_submit(DeviceImpl& d, std::span<const CommandList* const> lists) {
             }
             if (auto line = log_line_of(d, c); !line.empty()) note(d, std::move(line));
             std::visit([&](const auto& cmd) { record(d, cmd); }, c);
+            if (auto* b = std::get_if<CmdBeginRenderPass>(&c)) open_pass = b->desc.timestamp_writes;
+            if (auto* b = std::get_if<CmdBeginComputePass>(&c)) open_pass = b->timestamp_writes;
+            const bool begins = std::holds_alternative<CmdBeginRenderPass>(c) || std::holds_alternative<CmdBeginComputePass>(c);
+            const bool ends = std::holds_alternative<CmdEndRenderPass>(c) || std::holds_alternative<CmdEndComputePass>(c);
+            if (open_pass && begins && open_pass->beginning_of_pass_write_index)
+                write_timestamp(d, open_pass->query_set, *open_pass->beginning_of_pass_write_index);
+            if (open_pass && ends && open_pass->end_of_pass_write_index)
+                write_timestamp(d, open_pass->query_set, *open_pass->end_of_pass_write_index);
+            if (ends) open_pass.reset();
         }
     }
     return {};
@@ -530,6 +572,8 @@ const BackendOps null_backend_ops = {
     null_create_cache,
     null_destroy_cache,
     null_cache_data,
+    null_create_query_set,
+    null_destroy_query_set,
     null_write_buffer,
     null_write_texture,
     null_submit,

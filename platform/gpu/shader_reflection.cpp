@@ -37,6 +37,19 @@ Result<std::vector<ShaderEntryPoint>> spirv_entry_points(std::span<const uint32_
     return out;
 }
 
+std::vector<uint32_t> spirv_spec_ids(std::span<const uint32_t> words) {
+    constexpr uint32_t kOpDecorate = 71, kOpFunction = 54, kDecorationSpecId = 1;
+    std::vector<uint32_t> out;
+    size_t i = 5;
+    while (i < words.size()) {
+        uint32_t count = words[i] >> 16, op = words[i] & 0xFFFFu;
+        if (count == 0 || i + count > words.size() || op == kOpFunction) break;  // decorations precede functions
+        if (op == kOpDecorate && count >= 4 && words[i + 2] == kDecorationSpecId) out.push_back(words[i + 3]);
+        i += count;
+    }
+    return out;
+}
+
 namespace {
 
 std::string_view stage_name(ShaderStage s) {

@@ -1012,6 +1012,11 @@ std::vector<std::shared_ptr<AdapterImpl>> vk_enumerate(const std::shared_ptr<Ins
         // Vulkan reports sample counts per format, and every device here can hold pipeline caches.
         a->features = FeatureTextureAdapterSpecificFormatFeatures | FeaturePipelineCache;
         if (f2.features.textureCompressionBC) a->features |= FeatureTextureCompressionBc;
+        // Timestamps need a tick length and, on the queue the device uses, valid bits (every
+        // graphics and compute queue has them when timestampComputeAndGraphics is set).
+        const auto& lim = p2.properties.limits;
+        if (lim.timestampPeriod > 0.0f && (lim.timestampComputeAndGraphics || qs[family].timestampValidBits > 0))
+            a->features |= FeatureTimestampQuery;
         a->downlevel.flags = DownlevelFlagComputeShaders | DownlevelFlagViewFormats;
         if (offers_mutable_swapchain(pd)) a->downlevel.flags |= DownlevelFlagSurfaceViewFormats;
         if (f2.features.samplerAnisotropy) a->downlevel.flags |= DownlevelFlagAnisotropicFiltering;
@@ -1157,6 +1162,11 @@ Status vk_create_device(DeviceImpl& d, const DeviceDescriptor& desc) {
     if (VkResult r = vkCreateDevice(vd->physical, &di, nullptr, &vd->device); r != VK_SUCCESS)
         return make_error(fmt::format("Device '{}': {}", desc.label, vk_error("vkCreateDevice", r)));
     vkGetDeviceQueue(vd->device, vd->family, 0, &vd->queue);
+    {
+        VkPhysicalDeviceProperties p;
+        vkGetPhysicalDeviceProperties(vd->physical, &p);
+        d.timestamp_period = p.limits.timestampPeriod;
+    }
     VkSemaphoreTypeCreateInfo ti{VK_STRUCTURE_TYPE_SEMAPHORE_TYPE_CREATE_INFO};
     ti.semaphoreType = VK_SEMAPHORE_TYPE_TIMELINE;
     VkSemaphoreCreateInfo si{VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO, &ti};
@@ -1615,9 +1625,18 @@ Status vk_create_rp(DeviceImpl& d, const RenderPipelineDescriptor& desc, RenderP
     stages[0] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, VK_SHADER_STAGE_VERTEX_BIT, n.vs,
                  desc.vertex.entry_point.c_str(), nullptr};
     uint32_t stage_count = 1;
+    std::vector<VkSpecializationMapEntry> spec_entries;
+    std::vector<uint32_t> spec_values;
+    VkSpecializationInfo spec{};
     if (desc.fragment) {
+        for (const SpecializationConstant& c : desc.fragment->constants) {
+            spec_entries.push_back({c.id, static_cast<uint32_t>(spec_values.size() * sizeof(uint32_t)), sizeof(uint32_t)});
+            spec_values.push_back(c.value);
+        }
+        spec = {static_cast<uint32_t>(spec_entries.size()), spec_entries.data(), spec_values.size() * sizeof(uint32_t),
+                spec_values.data()};
         stages[1] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, VK_SHADER_STAGE_FRAGMENT_BIT, n.fs,
-                     desc.fragment->entry_point.c_str(), nullptr};
+                     desc.fragment->entry_point.c_str(), spec_entries.empty() ? nullptr : &spec};
         stage_count = 2;
     }
     std::vector<VkVertexInputBindingDescription> vbs;
@@ -1793,6 +1812,24 @@ std::vector<uint8_t> vk_cache_data(DeviceImpl& d, PipelineCacheRecord& r) {
     if (n && vkGetPipelineCacheData(vd.device, c, &n, out.data()) != VK_SUCCESS) return {};
     out.resize(n);
     return out;
+}
+
+Status vk_create_query_set(DeviceImpl& d, QuerySetRecord& r) {
+    auto& vd = vk_device(d);
+    VkQueryPoolCreateInfo info{VK_STRUCTURE_TYPE_QUERY_POOL_CREATE_INFO};
+    info.queryType = VK_QUERY_TYPE_TIMESTAMP;
+    info.queryCount = r.desc.count;
+    VkQueryPool pool;
+    if (VkResult res = vkCreateQueryPool(vd.device, &info, nullptr, &pool); res != VK_SUCCESS)
+        return make_error(fmt::format("Query set '{}': {}", r.desc.label, vk_error("vkCreateQueryPool", res)));
+    r.native[0] = to_native(pool);
+    r.written.assign(r.desc.count, 0);
+    set_name(vd, VK_OBJECT_TYPE_QUERY_POOL, r.native[0], r.desc.label);
+    return {};
+}
+
+void vk_destroy_query_set(DeviceImpl& d, QuerySetRecord& r) {
+    defer_destroy<VkQueryPool>(d, r.native[0], vkDestroyQueryPool);
 }
 
 // ---- queue -----------------------------------------------------------------------------------
@@ -2007,6 +2044,30 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
     std::array<Bound, kMaxBindGroups> bound{};
     size_t layout_groups = 0;
     DispatchHazards hazards;
+    // The open pass's timestamps. Both queries are reset ahead of the pass (no reset may happen
+    // inside rendering); each write waits for all earlier work, so passes' times do not overlap.
+    std::optional<PassTimestampWrites> timestamps;
+    auto begin_timestamps = [&](const std::optional<PassTimestampWrites>& w) {
+        timestamps = w;
+        if (!w) return;
+        auto* q = find_record(d.query_sets, w->query_set);
+        auto pool = from_native<VkQueryPool>(q->native[0]);
+        for (const auto& index : {w->beginning_of_pass_write_index, w->end_of_pass_write_index})
+            if (index) vkCmdResetQueryPool(cmd, pool, *index, 1);
+        if (w->beginning_of_pass_write_index) {
+            vkCmdWriteTimestamp2(cmd, VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT, pool, *w->beginning_of_pass_write_index);
+            q->written[*w->beginning_of_pass_write_index] = 1;
+        }
+    };
+    auto end_timestamps = [&] {
+        if (timestamps && timestamps->end_of_pass_write_index) {
+            auto* q = find_record(d.query_sets, timestamps->query_set);
+            vkCmdWriteTimestamp2(cmd, VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT, from_native<VkQueryPool>(q->native[0]),
+                                 *timestamps->end_of_pass_write_index);
+            q->written[*timestamps->end_of_pass_write_index] = 1;
+        }
+        timestamps.reset();
+    };
     auto flush_bindings = [&] {
         for (uint32_t i = 0; i < layout_groups; ++i) {
             if (!bound[i].dirty) continue;
@@ -2113,6 +2174,7 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
                             if (auto* tr = find_record(d.textures, t.texture)) transition(bar, *tr, t.range, layout_for(t.use));
                     }
                     bar.emit(cmd);
+                    begin_timestamps(cmdv.desc.timestamp_writes);
                     ri.renderArea = {{0, 0}, {cmdv.width, cmdv.height}};
                     ri.layerCount = 1;
                     ri.colorAttachmentCount = static_cast<uint32_t>(colors.size());
@@ -2131,6 +2193,7 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
                     bind_point = VK_PIPELINE_BIND_POINT_GRAPHICS;
                 } else if constexpr (std::is_same_v<T, CmdEndRenderPass>) {
                     vkCmdEndRendering(cmd);
+                    end_timestamps();
                     if (pass_labelled) label_end();
                 } else if constexpr (std::is_same_v<T, CmdSetRenderPipeline>) {
                     auto* p = find_record(d.render_pipelines, cmdv.pipeline);
@@ -2176,11 +2239,13 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
                 } else if constexpr (std::is_same_v<T, CmdBeginComputePass>) {
                     pass_labelled = label_begin(cmdv.label);
                     bar.emit(cmd);
+                    begin_timestamps(cmdv.timestamp_writes);
                     bound = {};
                     layout = VK_NULL_HANDLE;
                     hazards = {};
                     bind_point = VK_PIPELINE_BIND_POINT_COMPUTE;
                 } else if constexpr (std::is_same_v<T, CmdEndComputePass>) {
+                    end_timestamps();
                     if (pass_labelled) label_end();
                 } else if constexpr (std::is_same_v<T, CmdDispatch>) {
                     prepare_dispatch({});
@@ -2244,6 +2309,31 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
                     region.extent = {cmdv.size.width, cmdv.size.height, (s3 || t3) ? cmdv.size.depth_or_array_layers : 1};
                     vkCmdCopyImage(cmd, si, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, ti, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
                                    &region);
+                } else if constexpr (std::is_same_v<T, CmdResolveQuerySet>) {
+                    // Queries never written are zeroed, the rest copied once their writes are done.
+                    auto* q = find_record(d.query_sets, cmdv.query_set);
+                    auto dst = from_native<VkBuffer>(find_record(d.buffers, cmdv.destination)->native[0]);
+                    auto pool = from_native<VkQueryPool>(q->native[0]);
+                    const uint32_t end = cmdv.first_query + cmdv.query_count;
+                    bar.emit(cmd);
+                    if (std::find(q->written.begin() + cmdv.first_query, q->written.begin() + end, 0) !=
+                        q->written.begin() + end) {
+                        vkCmdFillBuffer(cmd, dst, cmdv.destination_offset, uint64_t{cmdv.query_count} * 8, 0);
+                        bar.emit(cmd);
+                    }
+                    for (uint32_t i = cmdv.first_query; i < end;) {
+                        if (!q->written[i]) {
+                            ++i;
+                            continue;
+                        }
+                        uint32_t run = i;
+                        while (run < end && q->written[run]) ++run;
+                        vkCmdCopyQueryPoolResults(cmd, pool, i, run - i, dst,
+                                                  cmdv.destination_offset + uint64_t{i - cmdv.first_query} * 8, 8,
+                                                  VK_QUERY_RESULT_64_BIT | VK_QUERY_RESULT_WAIT_BIT);
+                        i = run;
+                    }
+                    mark(cmdv.destination);
                 } else if constexpr (std::is_same_v<T, CmdPushDebugGroup>) {
                     label_begin(cmdv.label);
                 } else if constexpr (std::is_same_v<T, CmdPopDebugGroup>) {
@@ -2753,6 +2843,8 @@ const BackendOps vulkan_backend_ops = {
     vk_create_cache,
     vk_destroy_cache,
     vk_cache_data,
+    vk_create_query_set,
+    vk_destroy_query_set,
     vk_write_buffer,
     vk_write_texture,
     vk_submit,

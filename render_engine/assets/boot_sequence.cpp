@@ -20,6 +20,7 @@
 #include "render_engine/assets/low_detail_mode.h"
 #include "render_engine/assets/packs_dir.h"
 #include "render_engine/hud/minimap/minimap_resources.h"
+#include "render_engine/pipelines/engine_pipelines.h"
 #include "render_engine/pipelines/gpu_adapter.h"
 #include "shader_ui/panels/input_and_scroll/keyboard_input.h"
 #include "world_sim/camera.h"
@@ -212,6 +213,7 @@ Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs in) {
 
     apply_boot_settings(e, load_client_settings(e.settings_host), settings_secret_dir(e.settings_host));
     refresh_render_status_labels(e, 60.0f);
+    refresh_post_variants(e);
     report(progress, 3, 1000, "Entering VardoZo...");
     return engine;
 }

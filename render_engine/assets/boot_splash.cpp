@@ -878,6 +878,7 @@ void draw_boot_splash(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, 
     colour.load_op = fading ? gpu::LoadOp::Load : gpu::LoadOp::Clear;
     colour.clear_value = kBootSplashClear;
     pass.color_attachments.push_back(colour);
+    time_render_pass(splash.pass_timing, pass);
     gpu::RenderPass rp = gpu::begin_render_pass(encoder, pass);
     gpu::set_pipeline(rp, g.pipelines[fading ? 1 : 0]);
     gpu::set_bind_group(rp, 0, g.bind_group);

@@ -21,6 +21,7 @@
 #include "platform/result.h"
 #include "render_engine/assets/boot_progress.h"
 #include "render_engine/assets/boot_video.h"
+#include "render_engine/engine/render_passes/pass_timing.h"
 #include "vfs_pack/pack_set.h"
 
 namespace zo {
@@ -188,6 +189,7 @@ struct BootSplashRenderer {
     uint64_t created_ns = 0;
     BootUniforms last_uniforms;  // what the last draw sent
     std::unique_ptr<BootSplashGpu> gpu;
+    PassTiming pass_timing;  // GPU time of the loading screen's pass, once started (off by default)
 };
 
 // What construction reads besides the packs; tests replace it.

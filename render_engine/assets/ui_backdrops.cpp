@@ -403,7 +403,7 @@ void rebuild_class_backdrop_pipelines(EngineState& engine, gpu::TextureFormat sw
 
 Status draw_class_backdrop(UiBackdrops& b, const gpu::Queue& queue, gpu::CommandEncoder& encoder,
                            gpu::TextureView target, float width, float height, float world_clock, float dt_seconds,
-                           uint32_t class_index) {
+                           uint32_t class_index, PassTiming* timing) {
     if (!b.gpu) return {};
     UiBackdropsGpu& g = *b.gpu;
     ClassBackdropState& s = b.class_state;
@@ -436,6 +436,7 @@ Status draw_class_backdrop(UiBackdrops& b, const gpu::Queue& queue, gpu::Command
     colour.load_op = gpu::LoadOp::Clear;
     colour.clear_value = {0, 0, 0, 1};
     pass.color_attachments.push_back(colour);
+    if (timing) time_render_pass(*timing, pass);
     gpu::RenderPass rp = gpu::begin_render_pass(encoder, pass);
     gpu::set_pipeline(rp, g.class_pipeline);
     gpu::set_bind_group(rp, 0, g.class_bind_group);
@@ -446,7 +447,7 @@ Status draw_class_backdrop(UiBackdrops& b, const gpu::Queue& queue, gpu::Command
 
 void draw_world_map_backdrop(UiBackdrops& b, const gpu::Queue& queue, gpu::CommandEncoder& encoder,
                              gpu::TextureView target, float width, float height, float world_clock, float dt_seconds,
-                             const WorldMapHover& hover) {
+                             const WorldMapHover& hover, PassTiming* timing) {
     if (!b.gpu) return;
     UiBackdropsGpu& g = *b.gpu;
     if (b.world_map_video)
@@ -473,6 +474,7 @@ void draw_world_map_backdrop(UiBackdrops& b, const gpu::Queue& queue, gpu::Comma
     colour.load_op = gpu::LoadOp::Clear;
     colour.clear_value = {0, 0, 0, 1};
     pass.color_attachments.push_back(colour);
+    if (timing) time_render_pass(*timing, pass);
     gpu::RenderPass rp = gpu::begin_render_pass(encoder, pass);
     gpu::set_pipeline(rp, g.world_map_pipeline);
     gpu::set_bind_group(rp, 0, g.world_map_bind_group);

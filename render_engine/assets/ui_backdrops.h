@@ -12,6 +12,7 @@
 #include "platform/gpu/gpu.h"
 #include "platform/result.h"
 #include "render_engine/assets/boot_video.h"
+#include "render_engine/engine/render_passes/pass_timing.h"
 #include "vfs_pack/pack_set.h"
 
 namespace zo {
@@ -197,13 +198,14 @@ void rebuild_class_backdrop_pipelines(EngineState& engine, gpu::TextureFormat sw
 // they are not built).
 void create_sanctum_backdrop_pipeline(EngineState& engine, uint32_t sample_count);
 
-// The class-creation frame ("Pass_ClassCreateBackdrop") onto the target.
+// The class-creation frame ("Pass_ClassCreateBackdrop") onto the target; `timing`, when given,
+// is the frame's GPU pass timing.
 Status draw_class_backdrop(UiBackdrops& backdrops, const gpu::Queue& queue, gpu::CommandEncoder& encoder,
                            gpu::TextureView target, float width, float height, float world_clock, float dt_seconds,
-                           uint32_t class_index);
+                           uint32_t class_index, PassTiming* timing = nullptr);
 // The world-map frame ("Pass_WorldMapVideoBackdrop") onto the target.
 void draw_world_map_backdrop(UiBackdrops& backdrops, const gpu::Queue& queue, gpu::CommandEncoder& encoder,
                              gpu::TextureView target, float width, float height, float world_clock, float dt_seconds,
-                             const WorldMapHover& hover);
+                             const WorldMapHover& hover, PassTiming* timing = nullptr);
 
 }  // namespace zo

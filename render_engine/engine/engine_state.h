@@ -23,6 +23,7 @@
 #include "render_engine/engine/frame_lists.h"
 #include "render_engine/engine/gpu_rebuild_ops.h"
 #include "render_engine/engine/render_passes/frame_state.h"
+#include "render_engine/engine/render_passes/pass_timing.h"
 #include "render_engine/engine/render_targets.h"
 #include "render_engine/engine/scene/cape_cloth.h"
 #include "render_engine/engine/scene/mesh_instances.h"
@@ -82,6 +83,7 @@ struct EngineState {
     float drs_countdown = 0.0f;  // seconds before dynamic resolution may step again
     glm::vec3 camera_forward{0.0f, 0.0f, -1.0f};
     bool reset_temporal_history = true;  // also: no instance looks up a previous transform
+    PassTiming pass_timing;  // GPU time per pass of the frames, once started (off by default)
     bool shadow_map_cleared = false;
     uint64_t frame_parity = 0;  // the ping-pong half the post chain writes; flips once per world frame
     bool suppress_scenery = false;  // set only by the capture tools: no grass, water or reflection

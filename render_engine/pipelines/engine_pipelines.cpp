@@ -214,8 +214,45 @@ void rebuild_pipelines_for_format(EnginePipelines& block, const gpu::Device& dev
     release_engine_shader_modules(device, modules);
 }
 
+void refresh_post_variants(EnginePipelines& block, const RenderConfig& config, gpu::TextureFormat surface_format) {
+    const gpu::Device device = block.device;
+    if (!device || post_variants_match(block.post_variants, config, surface_format)) return;
+    release_post_variants(device, block.post_variants);
+    constexpr std::array<size_t, 1> kPostModule = {kShPostAcesCas};
+    std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(device, kPostModule);
+    const PipelineLayouts layouts = make_pipeline_layouts(device, block.bind_group_layouts);
+    // Two small pipelines: the disk cache is not worth loading and saving for them.
+    const PipelineBuildContext ctx{device, &layouts, {}, {}, 1, surface_format, nullptr};
+    const VfxUiModules post{nullptr, nullptr, nullptr, &modules[kShPostAcesCas], nullptr, nullptr};
+    PostVariantPipelines fresh;
+    fresh.effects = post_variant_effects(config);
+    fresh.surface_format = surface_format;
+    const std::pair<size_t, gpu::RenderPipeline*> members[] = {{14, &fresh.tsr_resolve}, {19, &fresh.final_mastering}};
+    for (const auto& [slot, member] : members) {
+        gpu::RenderPipelineDescriptor desc = vfx_ui_pipeline_descriptor(ctx, post, slot);
+        desc.label += fmt::format("_fx{:x}", fresh.effects);
+        desc.fragment->constants = {{kPostEffectsConstantId, fresh.effects}};
+        auto pipeline = gpu::create_render_pipeline(device, desc);
+        if (!pipeline) {
+            log_line("Render", fmt::format("Post-chain variant {}: {}; the full pipelines draw instead", desc.label,
+                                           error_text(pipeline.error())));
+            release_post_variants(device, fresh);
+            break;
+        }
+        *member = *pipeline;
+    }
+    block.post_variants = fresh;
+    release_pipeline_layouts(device, layouts);
+    release_engine_shader_modules(device, modules);
+}
+
+void refresh_post_variants(EngineState& engine) {
+    refresh_post_variants(engine.pipelines, engine.render_config, engine.surface_format);
+}
+
 void release_engine_pipelines(EnginePipelines& block) {
     if (!block.device) return;
+    release_post_variants(block.device, block.post_variants);
     for (auto* p : engine_pipeline_members(block)) {
         if (*p) gpu::release(block.device, *p);
         *p = {};
@@ -235,6 +272,7 @@ void rebuild_pipelines_for_format(EngineState& engine, gpu::TextureFormat surfac
     if (!engine.pipelines.device) return;
     const gpu::Device device = engine.pipelines.device;
     rebuild_pipelines_for_format(engine.pipelines, device, surface_format, sample_count);
+    refresh_post_variants(engine.pipelines, engine.render_config, surface_format);
 }
 
 }  // namespace zo

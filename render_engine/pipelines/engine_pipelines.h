@@ -13,6 +13,7 @@
 #include "platform/gpu/gpu.h"
 #include "render_engine/pipelines/atmosphere_pipelines.h"
 #include "render_engine/pipelines/pipeline_layouts.h"
+#include "render_engine/pipelines/post_variants.h"
 #include "render_engine/pipelines/skill_pipelines.h"
 #include "render_engine/pipelines/vfx_ui_pipelines.h"
 #include "render_engine/pipelines/world_pipelines.h"
@@ -40,6 +41,7 @@ struct EnginePipelines {
     VfxUiPipelines vfx_ui;
     SkillPipelines skill;
     AtmospherePipelines atmosphere;
+    PostVariantPipelines post_variants;  // besides the 65; none until the first refresh
 };
 
 // The 65 pipelines in set order (world, vfx/UI in record order, skill, atmosphere).
@@ -77,5 +79,12 @@ void release_engine_pipelines(EnginePipelines& block);
 // nothing until the boot build has filled the block.
 void rebuild_pipelines_for_msaa(EngineState& engine, uint32_t sample_count);
 void rebuild_pipelines_for_format(EngineState& engine, gpu::TextureFormat surface_format, uint32_t sample_count);
+
+// Builds the post-chain variants for the configuration and surface format in force when the
+// built ones differ (a settings change, a new surface format); does nothing when they match or
+// before the pipelines exist. A failure is logged and leaves no variants: the frame then draws
+// with the full pipelines.
+void refresh_post_variants(EnginePipelines& block, const RenderConfig& config, gpu::TextureFormat surface_format);
+void refresh_post_variants(EngineState& engine);
 
 }  // namespace zo

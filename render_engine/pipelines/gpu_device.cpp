@@ -248,9 +248,10 @@ Result<GpuContext> create_gpu_device_with_settings(const gpu::Instance& instance
 
     gpu::DeviceDescriptor main_desc;
     main_desc.label = std::string(kMainDeviceLabel);
+    // Timestamp queries cost nothing until a pass writes one: the GPU pass timing needs them.
     main_desc.required_features = adapter_features & (gpu::FeatureTextureCompressionBc |
                                                       gpu::FeatureTextureAdapterSpecificFormatFeatures |
-                                                      gpu::FeaturePipelineCache);
+                                                      gpu::FeaturePipelineCache | gpu::FeatureTimestampQuery);
     main_desc.required_limits = main_device_limits(adapter_limits);
     main_desc.memory_hints = hints;
     auto device = gpu::request_device(*chosen, main_desc);

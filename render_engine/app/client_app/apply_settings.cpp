@@ -9,6 +9,7 @@
 #include "render_engine/app/settings/settings_sanitize.h"
 #include "render_engine/assets/low_detail_mode.h"
 #include "render_engine/hud/minimap/markers.h"
+#include "render_engine/pipelines/engine_pipelines.h"
 
 namespace zo {
 
@@ -109,6 +110,9 @@ void apply_changed_settings(EngineState& engine, float fps) {
     } else {
         engine.gpu_ops.rebuild_for_msaa_change(engine, samples);
     }
+
+    // The post chain's variants follow the effects now on (built here, never during a frame).
+    refresh_post_variants(engine);
 
     apply_day_phase(engine.world, s.time_of_day_override, engine.clock);
     engine.ui.settings_block.settings = std::move(s);

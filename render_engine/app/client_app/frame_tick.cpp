@@ -174,6 +174,16 @@ void record_game_picture(ClientApp& app, EngineState& engine, gpu::CommandEncode
     }
 }
 
+// GPU pass timing, where started: the last frame's times are read (it has been shown before this
+// one is recorded) and this frame's are resolved at its end. A read that fails is logged.
+void read_pass_times(PassTiming& timing) {
+    if (auto st = pass_timing_read(timing); !st) log_line("Render", error_text(st.error()));
+}
+void end_timed_frame(ClientApp& app, EngineState* engine, gpu::CommandEncoder& encoder) {
+    if (engine) pass_timing_end_frame(engine->pass_timing, encoder);
+    if (app.boot_splash) pass_timing_end_frame(app.boot_splash->pass_timing, encoder);
+}
+
 struct GameFrameContext {
     ClientApp* app;
     EngineState* engine;
@@ -223,11 +233,14 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
                                    ClientApp& a = *ctx.app;
                                    EngineState& e = *ctx.engine;
                                    const bool draw_ui_cursor = !a.cursor_set;
+                                   read_pass_times(e.pass_timing);
+                                   if (a.boot_splash) read_pass_times(a.boot_splash->pass_timing);
                                    if (e.ui.auth.on_account_screens && !e.ui.auth.logged_in) {
                                        record_login_screen(a, e, encoder, view, w, h, ctx.dt, draw_ui_cursor);
                                    } else {
                                        record_game_picture(a, e, encoder, view, w, h, ctx.dt, draw_ui_cursor);
                                    }
+                                   end_timed_frame(a, &e, encoder);
                                });
     if (!shown) {
         end_run_with_error(app, loop, std::move(shown.error()));
@@ -255,8 +268,10 @@ void boot_frame(ClientApp& app, EventLoop& loop, float dt) {
         sync_boot_texts(*app.boot_splash, *app.boot_progress);
         const uint32_t permille = std::min<uint32_t>(app.boot_progress->progress_permille.load(), kPermilleFull);
         const uint8_t stage = std::min<uint8_t>(app.boot_progress->stage.load(), kLoadingStageCount);
+        read_pass_times(app.boot_splash->pass_timing);
         draw_boot_splash(*app.boot_splash, encoder, *app.queue, view, w, h, static_cast<float>(permille) * 0.001f,
                          stage, 1.0f, 0.0f, dt);
+        end_timed_frame(app, nullptr, encoder);
     });
     if (!shown) {
         end_run_with_error(app, loop, std::move(shown.error()));

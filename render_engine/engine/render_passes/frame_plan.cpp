@@ -1,4 +1,5 @@
 #include "render_engine/engine/render_passes/frame_plan.h"
+#include "render_engine/pipelines/post_variants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -218,6 +219,7 @@ void fill_frame_late_work(EngineState& engine, FramePlan& plan, const FrameLateI
     if (!std::isfinite(tan_half)) post.proj_tan_and_flags.x = post.proj_tan_and_flags.y = 0.0f;
     keep_first_error(plan.uploads, write_buffer_clamped(dev, queue, g.post_ubuf, bytes_of(post)));
     plan.bloom_strength = bloom;
+    plan.post_steady = post_frame_is_steady(post_flags, in.history_reset);
 
     // UI quads and their backdrops.
     std::vector<UiQuad>& quads = fs.ui_quads;

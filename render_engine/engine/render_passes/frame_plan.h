@@ -75,6 +75,7 @@ struct FramePlan {
     bool water_visible = false;
     bool reflection_wanted = false;
     bool history_reset = false;
+    bool post_steady = false;  // no per-frame state needs the full post pipelines
     bool ui_backdrop_blur = false;
     bool tooltip_backdrop = false;
     bool account_screens_over_world = false;

@@ -138,6 +138,7 @@ void sun_shadow_pass(EngineState& e, gpu::CommandEncoder& encoder, const FramePl
     gpu::RenderPassDescriptor desc;
     desc.label = "Pass1_SunShadow4096";
     desc.depth_stencil_attachment = depth(e.gpu.sun_shadow_map, gpu::LoadOp::Clear, gpu::StoreOp::Store);
+    time_render_pass(e.pass_timing, desc);
     gpu::RenderPass pass = gpu::begin_render_pass(encoder, desc);
     if (config.shadow_quality == 0) {
         gpu::end_render_pass(pass);
@@ -188,6 +189,7 @@ void planar_reflection_pass(EngineState& e, gpu::CommandEncoder& encoder, const 
     desc.label = "Pass2_PlanarWaterReflection";
     desc.color_attachments = {color(t.planar_refl_color, gpu::LoadOp::Clear, {0, 0, 0, 0})};
     desc.depth_stencil_attachment = depth(t.planar_refl_depth, gpu::LoadOp::Clear, gpu::StoreOp::Store);
+    time_render_pass(e.pass_timing, desc);
     gpu::RenderPass pass = gpu::begin_render_pass(encoder, desc);
     const WorldPipelines& wp = e.pipelines.world;
     const VfxUiPipelines& vp = e.pipelines.vfx_ui;
@@ -300,6 +302,7 @@ void main_pass(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& pl
         color(m.vel, gpu::LoadOp::Clear, {0, 0, 0, 1}),
     };
     desc.depth_stencil_attachment = depth(e.render_targets.main_depth_msaa, gpu::LoadOp::Clear, gpu::StoreOp::Store);
+    time_render_pass(e.pass_timing, desc);
     gpu::RenderPass pass = gpu::begin_render_pass(encoder, desc);
     const WorldPipelines& wp = e.pipelines.world;
     const EngineGpuGlobals& g = e.gpu;
@@ -425,6 +428,7 @@ void late_passes(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& 
     desc.color_attachments = mrt_loaded(m, !atmosphere);
     desc.depth_stencil_attachment =
         depth(depth_view, gpu::LoadOp::Load, atmosphere ? gpu::StoreOp::Store : gpu::StoreOp::Discard);
+    time_render_pass(e.pass_timing, desc);
     gpu::RenderPass pass = gpu::begin_render_pass(encoder, desc);
     if (plan.studio) {
         draw_sanctum(e, pass, plan);
@@ -458,6 +462,7 @@ void late_passes(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& 
     desc.label = "Pass3B2_VolumetricAtmosphereMrt";
     desc.color_attachments = {color(m.hdr, gpu::LoadOp::Load), color(m.vel, gpu::LoadOp::Load)};
     desc.depth_stencil_attachment = depth(depth_view, gpu::LoadOp::Load, gpu::StoreOp::Store);
+    time_render_pass(e.pass_timing, desc);
     pass = gpu::begin_render_pass(encoder, desc);
     const AtmospherePipelines& ap = e.pipelines.atmosphere;
     const std::array<std::tuple<gpu::RenderPipeline, gpu::Buffer, size_t>, 4> volumes{{
@@ -475,6 +480,7 @@ void late_passes(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& 
     desc.label = "Pass3B3_SkillsAndMoveTargetMrt";
     desc.color_attachments = mrt_loaded(m, true);
     desc.depth_stencil_attachment = depth(depth_view, gpu::LoadOp::Load, gpu::StoreOp::Discard);
+    time_render_pass(e.pass_timing, desc);
     pass = gpu::begin_render_pass(encoder, desc);
     draw_skills_and_marker(pass, e, plan);
     gpu::end_render_pass(pass);

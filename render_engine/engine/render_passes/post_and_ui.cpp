@@ -40,12 +40,13 @@ constexpr int kMapEdgeHigh = 253;
 const gpu::Color kOpaqueBlack{0, 0, 0, 1};
 
 // A post-processing pass: one target cleared to opaque black, one bind group, the full-screen triangle.
-void fullscreen_pass(gpu::CommandEncoder& encoder, std::string label, gpu::TextureView target,
+void fullscreen_pass(EngineState& e, gpu::CommandEncoder& encoder, std::string label, gpu::TextureView target,
                      gpu::RenderPipeline pipeline, gpu::BindGroup group) {
     if (!target) return;
     gpu::RenderPassDescriptor desc;
     desc.label = std::move(label);
     desc.color_attachments = {{target, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, kOpaqueBlack}};
+    time_render_pass(e.pass_timing, desc);
     gpu::RenderPass pass = gpu::begin_render_pass(encoder, desc);
     gpu::set_pipeline(pass, pipeline);
     gpu::set_bind_group(pass, 0, group);
@@ -58,6 +59,7 @@ gpu::RenderPass begin_ui_pass(EngineState& e, gpu::CommandEncoder& encoder, std:
     gpu::RenderPassDescriptor desc;
     desc.label = std::move(label);
     desc.color_attachments = {{target, {}, gpu::LoadOp::Load, gpu::StoreOp::Store, {}}};
+    time_render_pass(e.pass_timing, desc);
     gpu::RenderPass pass = gpu::begin_render_pass(encoder, desc);
     gpu::set_pipeline(pass, e.pipelines.vfx_ui.shader_ui);
     gpu::set_bind_group(pass, 0, e.render_targets.ui_bg);
@@ -195,7 +197,10 @@ PostChoice temporal_resolve(EngineState& e, gpu::CommandEncoder& encoder, const 
         if (dispatch_vendor_upscaler(e.upscaler, d)) return {true};
     }
     if (!engine_tsr_wanted(c)) return {false};
-    fullscreen_pass(encoder, "Pass4C_EngineTsrResolve", history.view, e.pipelines.vfx_ui.post_tsr_resolve,
+    const PostVariantPipelines& v = e.pipelines.post_variants;
+    const bool variant = plan.post_steady && post_variants_match(v, c, e.surface_format);
+    fullscreen_pass(e, encoder, "Pass4C_EngineTsrResolve", history.view,
+                    variant ? v.tsr_resolve : e.pipelines.vfx_ui.post_tsr_resolve,
                     parity == 0 ? t.post_tsr_ping0_bg : t.post_tsr_ping1_bg);
     return {true};
 }
@@ -208,37 +213,40 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
     const VfxUiPipelines& p = e.pipelines.vfx_ui;
     const uint64_t parity = e.frame_parity & 1;
     if (c.ao_quality > 0 || c.ssrtgi_enabled) {
-        fullscreen_pass(encoder, "Pass4A1_XeGtaoAndSsrtgi", t.ssao_gi_raw_half, p.post_gtao_ssrtgi, t.post_gtao_bg);
-        fullscreen_pass(encoder, "Pass4A2_AoGiTemporal",
+        fullscreen_pass(e, encoder, "Pass4A1_XeGtaoAndSsrtgi", t.ssao_gi_raw_half, p.post_gtao_ssrtgi, t.post_gtao_bg);
+        fullscreen_pass(e, encoder, "Pass4A2_AoGiTemporal",
                         parity == 0 ? t.ssao_gi_history_a_half : t.ssao_gi_history_b_half, p.post_ao_temporal,
                         parity == 0 ? t.post_ao_temporal_ping0_bg : t.post_ao_temporal_ping1_bg);
-        fullscreen_pass(encoder, "Pass4A3_BilateralDenoise", t.ssao_gi_filtered_half, p.post_bilateral_denoise,
+        fullscreen_pass(e, encoder, "Pass4A3_BilateralDenoise", t.ssao_gi_filtered_half, p.post_bilateral_denoise,
                         parity == 0 ? t.post_denoise_ping0_bg : t.post_denoise_ping1_bg);
     }
     if (plan.bloom_strength > kPostEffectEpsilon) {
-        fullscreen_pass(encoder, "Pass4B0_BloomDownKaris", t.bloom_down_mip[0], p.post_bloom_down_karis,
+        fullscreen_pass(e, encoder, "Pass4B0_BloomDownKaris", t.bloom_down_mip[0], p.post_bloom_down_karis,
                         t.post_bloom_down_bg[0]);
         for (size_t i = 1; i < 4; ++i)
-            fullscreen_pass(encoder, fmt::format("Pass4B{}_BloomDown{}", i, i), t.bloom_down_mip[i], p.post_bloom_down,
+            fullscreen_pass(e, encoder, fmt::format("Pass4B{}_BloomDown{}", i, i), t.bloom_down_mip[i], p.post_bloom_down,
                             t.post_bloom_down_bg[i]);
-        fullscreen_pass(encoder, "Pass4B4_BloomUp2", t.bloom_up_mip2, p.post_bloom_up, t.post_bloom_up_bg[2]);
-        fullscreen_pass(encoder, "Pass4B5_BloomUp1", t.bloom_up_mip1, p.post_bloom_up, t.post_bloom_up_bg[1]);
-        fullscreen_pass(encoder, "Pass4B6_BloomUp0Final", t.bloom_up_mip0_final, p.post_bloom_up, t.post_bloom_up_bg[0]);
+        fullscreen_pass(e, encoder, "Pass4B4_BloomUp2", t.bloom_up_mip2, p.post_bloom_up, t.post_bloom_up_bg[2]);
+        fullscreen_pass(e, encoder, "Pass4B5_BloomUp1", t.bloom_up_mip1, p.post_bloom_up, t.post_bloom_up_bg[1]);
+        fullscreen_pass(e, encoder, "Pass4B6_BloomUp0Final", t.bloom_up_mip0_final, p.post_bloom_up, t.post_bloom_up_bg[0]);
     }
     const bool history = temporal_resolve(e, encoder, plan, parity).history_written;
     if (plan.ui_backdrop_blur)
-        fullscreen_pass(encoder, "Pass4D_UiBackdropBlur", t.ui_kawase_backdrop_half, p.post_backdrop_blur,
+        fullscreen_pass(e, encoder, "Pass4D_UiBackdropBlur", t.ui_kawase_backdrop_half, p.post_backdrop_blur,
                         !history ? t.post_backdrop_direct_bg
                         : parity == 0 ? t.post_backdrop_ping0_bg
                                       : t.post_backdrop_ping1_bg);
     const gpu::TextureView final_target = composite ? t.ui_scene_composite_srgb : target_view;
     if (finite_or(c.motion_blur_strength, 0.0f) > kPostEffectEpsilon && !plan.history_reset) {
-        fullscreen_pass(encoder, "Pass4D_MbTileMaxH", t.mb_tile_max_h, p.post_mb_tile_max_h, t.post_mb_tile_max_h_bg);
-        fullscreen_pass(encoder, "Pass4D_MbTileMaxV", t.mb_tile_max_v, p.post_mb_tile_max_v, t.post_mb_tile_max_v_bg);
-        fullscreen_pass(encoder, "Pass4D_MbNeighborMax", t.mb_neighbor_max, p.post_mb_neighbor_max,
+        fullscreen_pass(e, encoder, "Pass4D_MbTileMaxH", t.mb_tile_max_h, p.post_mb_tile_max_h, t.post_mb_tile_max_h_bg);
+        fullscreen_pass(e, encoder, "Pass4D_MbTileMaxV", t.mb_tile_max_v, p.post_mb_tile_max_v, t.post_mb_tile_max_v_bg);
+        fullscreen_pass(e, encoder, "Pass4D_MbNeighborMax", t.mb_neighbor_max, p.post_mb_neighbor_max,
                         t.post_mb_neighbor_max_bg);
     }
-    fullscreen_pass(encoder, "Pass4E_FinalCinemaMastering", final_target, p.post_final_mastering,
+    const PostVariantPipelines& v = e.pipelines.post_variants;
+    const bool variant = plan.post_steady && post_variants_match(v, c, e.surface_format);
+    fullscreen_pass(e, encoder, "Pass4E_FinalCinemaMastering", final_target,
+                    variant ? v.final_mastering : p.post_final_mastering,
                     !history ? t.post_final_direct_bg
                     : parity == 0 ? t.post_final_ping0_bg
                                   : t.post_final_ping1_bg);
@@ -276,6 +284,7 @@ void draw_wardrobe(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan
     desc.color_attachments = {{g.wardrobe_studio_hdr, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, {0, 0, 0, 0}}};
     desc.depth_stencil_attachment =
         gpu::RenderPassDepthStencilAttachment{g.wardrobe_studio_depth, gpu::LoadOp::Clear, gpu::StoreOp::Discard, 1.0f, false};
+    time_render_pass(e.pass_timing, desc);
     gpu::RenderPass pass = gpu::begin_render_pass(encoder, desc);
     const gpu::BindGroup model_group = plan.skin_palette_index != 0 ? g.model_draw_ping1_bg : g.model_draw_ping0_bg;
     const std::span<const SharedGpuMesh> meshes = e.assets.meshes_by_id;
@@ -299,6 +308,7 @@ void draw_wardrobe(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan
     desc = {};
     desc.label = "Pass6B_WardrobeHero3D_Blit";
     desc.color_attachments = {{final_target, {}, gpu::LoadOp::Load, gpu::StoreOp::Store, {}}};
+    time_render_pass(e.pass_timing, desc);
     pass = gpu::begin_render_pass(encoder, desc);
     const float vx = std::min(x, static_cast<float>(s.w - 1));
     const float vy = std::min(y, static_cast<float>(s.h - 1));
@@ -328,6 +338,7 @@ void world_ui_passes(EngineState& e, gpu::CommandEncoder& encoder, const FramePl
         gpu::RenderPassDescriptor desc;
         desc.label = "Pass6_MinimapHud";
         desc.color_attachments = {{final_target, {}, gpu::LoadOp::Load, gpu::StoreOp::Store, {}}};
+        time_render_pass(e.pass_timing, desc);
         gpu::RenderPass pass = gpu::begin_render_pass(encoder, desc);
         minimap_draw_hud(minimap, pass);
         gpu::end_render_pass(pass);
@@ -353,9 +364,9 @@ void world_ui_passes(EngineState& e, gpu::CommandEncoder& encoder, const FramePl
     if (w3d && big_enough && wardrobe_lists) draw_wardrobe(e, encoder, plan, final_target, size);
     if (composite) {
         const RenderTargets& t = e.render_targets;
-        fullscreen_pass(encoder, "Pass6C0_CompositeBlitToScreen", target_view, e.pipelines.vfx_ui.post_composite_blit,
+        fullscreen_pass(e, encoder, "Pass6C0_CompositeBlitToScreen", target_view, e.pipelines.vfx_ui.post_composite_blit,
                         t.post_composite_blit_bg);
-        fullscreen_pass(encoder, "Pass6C1_TooltipBackdropBlur", t.ui_kawase_backdrop_half,
+        fullscreen_pass(e, encoder, "Pass6C1_TooltipBackdropBlur", t.ui_kawase_backdrop_half,
                         e.pipelines.vfx_ui.post_tooltip_backdrop_blur, t.post_composite_blit_bg);
     }
     ui_range_pass(e, encoder, "Pass6C_OverlayTooltipsUi", target_view, s, b, true, size.w, size.h);
@@ -421,6 +432,7 @@ void draw_ui_item_previews(EngineState& engine, gpu::CommandEncoder& encoder, co
                                {0, 0, 0, 0}}};
     desc.depth_stencil_attachment =
         gpu::RenderPassDepthStencilAttachment{depth_view, gpu::LoadOp::Clear, gpu::StoreOp::Store, 1.0f, false};
+    time_render_pass(engine.pass_timing, desc);
     gpu::RenderPass pass = gpu::begin_render_pass(encoder, desc);
     gpu::set_bind_group(pass, 0, engine.gpu.main_global_bg);
     const VfxUiPipelines& p = engine.pipelines.vfx_ui;
@@ -507,7 +519,8 @@ void render_frame(EngineState& engine, gpu::CommandEncoder& encoder, const gpu::
         if (engine.backdrops.gpu) {
             const Status st = draw_class_backdrop(engine.backdrops, engine.queue, encoder, target_view,
                                                   static_cast<float>(size.w), static_cast<float>(size.h), clock, step,
-                                                  static_cast<uint32_t>(std::min<uint64_t>(ui.auth.create_class, 255)));
+                                                  static_cast<uint32_t>(std::min<uint64_t>(ui.auth.create_class, 255)),
+                                                  &engine.pass_timing);
             if (!st) log_line("Render", fmt::format("Class backdrop failed: {}", error_text(st.error())));
         }
         backdrop_frame_end(engine, encoder, target_view, software_cursor, frame_value);
@@ -521,7 +534,7 @@ void render_frame(EngineState& engine, gpu::CommandEncoder& encoder, const gpu::
         const WorldMapHover hover = teleport_map_view(ui, engine, step);
         if (engine.backdrops.gpu)
             draw_world_map_backdrop(engine.backdrops, engine.queue, encoder, target_view, static_cast<float>(size.w),
-                                    static_cast<float>(size.h), clock, step, hover);
+                                    static_cast<float>(size.h), clock, step, hover, &engine.pass_timing);
         backdrop_frame_end(engine, encoder, target_view, software_cursor, frame_value);
         return;
     }

@@ -1,4 +1,6 @@
 // Shader modules by entry-point name, and pipelines checked against their shaders' own bindings.
+#include <cstring>
+
 #include <gmock/gmock.h>
 
 #include "platform/gpu/gpu_test_support.h"
@@ -8,11 +10,18 @@ ZO_DECLARE_EMBEDDED(zo_spv_tint_red_fs)
 ZO_DECLARE_EMBEDDED(zo_spv_tint_green_fs)
 ZO_DECLARE_EMBEDDED(zo_spv_quad_vert)
 ZO_DECLARE_EMBEDDED(zo_spv_quad_frag)
+ZO_DECLARE_EMBEDDED(zo_spv_spec_tint_frag)
 
 namespace zo::gpu::test {
 namespace {
 
 using ::testing::HasSubstr;
+
+uint32_t bits_of(float f) {
+    uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
 using GpuShaders = VulkanFixture;
 
 TEST_F(GpuShaders, ModulesBuiltFromOneSourceAreChosenByEntryPoint) {
@@ -64,6 +73,66 @@ TEST_F(GpuShaders, ModulesBuiltFromOneSourceAreChosenByEntryPoint) {
     for (const auto& b : bad) {
         SCOPED_TRACE(b.message);
         auto r = make(b.fs, b.entry);
+        ASSERT_FALSE(r);
+        EXPECT_THAT(r.error().message, HasSubstr(b.message));
+    }
+}
+
+TEST_F(GpuShaders, SpecialisationConstantsFixEachPipelinesValuesAndMustBeDeclared) {
+    auto vs = *shader(device, "sh_triangle_vs", zo_spv_triangle_vert, zo_spv_triangle_vert_size);
+    auto fs = *shader(device, "sh_spec_tint_fs", zo_spv_spec_tint_frag, zo_spv_spec_tint_frag_size);
+    auto layout = *create_pipeline_layout(device, {"spec_pl", {}});
+    auto make = [&](std::vector<SpecializationConstant> constants) {
+        RenderPipelineDescriptor rp;
+        rp.label = "spec_pipeline";
+        rp.layout = layout;
+        rp.vertex.module = vs;
+        rp.fragment = FragmentState{fs, "main", {ColorTargetState{TextureFormat::Rgba8Unorm, std::nullopt, ColorWriteAll}},
+                                    std::move(constants)};
+        return create_render_pipeline(device, rp);
+    };
+    struct Case {
+        const char* name;
+        std::vector<SpecializationConstant> constants;
+        std::array<uint8_t, 4> center;
+    };
+    // Three pipelines of one module, drawn into one target each: no value leaks into another.
+    const Case cases[] = {{"the defaults", {}, {255, 0, 0, 255}},
+                          {"channel 1", {{3, 1}}, {0, 255, 0, 255}},
+                          {"channel 2 at half", {{5, bits_of(0.5f)}, {3, 2}}, {0, 0, 128, 255}}};
+    std::vector<RenderPipeline> pipelines;
+    for (const auto& c : cases) {
+        auto p = make(c.constants);
+        ASSERT_TRUE(p) << c.name << ": " << error_text(p.error());
+        pipelines.push_back(*p);
+    }
+    for (size_t i = 0; i < pipelines.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        auto target = *create_texture(device, texture_2d("spec_target", 16, 16, TextureFormat::Rgba8Unorm,
+                                                         TextureUsageRenderAttachment | TextureUsageCopySrc));
+        auto enc = create_command_encoder(device, "spec");
+        auto pass = begin_render_pass(enc, {"Pass_Spec", {{*create_texture_view(device, target), {}, LoadOp::Clear, StoreOp::Store, {0, 0, 0, 0}}}, {}});
+        set_pipeline(pass, pipelines[i]);
+        draw(pass, 3);
+        end_render_pass(pass);
+        auto cb = finish(std::move(enc));
+        ASSERT_TRUE(cb);
+        ASSERT_TRUE(queue_submit(queue, {*cb}));
+        auto img = read_rgba8(device, queue, target);
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(img.at(8, 8)[k], cases[i].center[k], 1);
+    }
+    struct Bad {
+        std::vector<SpecializationConstant> constants;
+        const char* message;
+    };
+    // A stray or repeated id would leave the pipeline silently at its defaults: refused.
+    const Bad bad[] = {
+        {{{4, 1}}, "shader 'sh_spec_tint_fs' declares no specialisation constant 4"},
+        {{{3, 1}, {5, 0}, {3, 2}}, "specialisation constant 3 given twice"},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.message);
+        auto r = make(b.constants);
         ASSERT_FALSE(r);
         EXPECT_THAT(r.error().message, HasSubstr(b.message));
     }

@@ -30,21 +30,59 @@ float ign(vec2 p, float phase) {
 }
 float noise_phase() { return post.proj_tan_and_flags.w; }
 
+// ---- the effects a pipeline contains ----
+// A pipeline variant leaves out the effects its settings turn off: the driver folds the constant,
+// so a software rasteriser, which runs both sides of every branch, no longer pays for them. The
+// default keeps every effect. The bits match kPostFx* on the engine's side.
+layout(constant_id = 0) const uint kPostEffects = 0xFFFFFFFFu;
+const uint kFxContactShadows = 1u;
+const uint kFxReflections = 2u;
+const uint kFxSunShafts = 4u;
+const uint kFxAmbientOcclusion = 8u;
+const uint kFxIndirectLight = 16u;
+const uint kFxSpatialUpscale = 32u;  // anti-aliasing mode 1
+const uint kFxPlainResolve = 64u;    // anti-aliasing mode 5
+const uint kFxLensDistortion = 128u;
+const uint kFxBloom = 256u;
+const uint kFxMotionBlur = 512u;
+const uint kFxDepthOfField = 1024u;
+const uint kFxChromaticAberration = 2048u;
+const uint kFxHdr10 = 4096u;
+const uint kFxFilmGrain = 8192u;
+const uint kFxSharpening = 16384u;
+// Per-frame states: a variant without them is drawn only on frames where they are off.
+const uint kFxHistoryReset = 1u << 16;
+const uint kFxStage = 1u << 17;
+const uint kFxSkyMap = 1u << 18;
+const uint kFxDroplets = 1u << 19;
+const uint kFxMapBlur = 1u << 20;
+bool has_fx(uint bit) { return (kPostEffects & bit) != 0u; }
+
 // ---- packed flags (w of fog_and_extra, a float holding an integer) ----
 uint post_flags() { return uint(max(round(post.fog_and_extra.w), 0.0)); }
-uint ssr_quality() { return post_flags() & 3u; }
-bool contact_shadows_on() { return (post_flags() & 4u) != 0u; }
-bool hdr10_output() { return (post_flags() & 8u) != 0u; }
-float map_blur() { return min(float((post_flags() >> 4) & 0x7FFu) * 0.001, 1.0); }
-bool underwater_droplets() { return (post_flags() & (1u << 15)) != 0u; }
-bool stage_scene() { return (post_flags() & (1u << 16)) != 0u; }
-bool sky_map() { return (post_flags() & (1u << 17)) != 0u; }
+uint ssr_quality() { return has_fx(kFxReflections) ? post_flags() & 3u : 0u; }
+bool contact_shadows_on() { return has_fx(kFxContactShadows) && (post_flags() & 4u) != 0u; }
+bool hdr10_output() { return has_fx(kFxHdr10) && (post_flags() & 8u) != 0u; }
+float map_blur() { return has_fx(kFxMapBlur) ? min(float((post_flags() >> 4) & 0x7FFu) * 0.001, 1.0) : 0.0; }
+bool underwater_droplets() { return has_fx(kFxDroplets) && (post_flags() & (1u << 15)) != 0u; }
+bool stage_scene() { return has_fx(kFxStage) && (post_flags() & (1u << 16)) != 0u; }
+bool sky_map() { return has_fx(kFxSkyMap) && (post_flags() & (1u << 17)) != 0u; }
 
 int aa_mode() { return int(round(post.blur_params.x)); }
-bool history_reset() { return post.cam_pos_and_reset.w > 0.5; }
+bool history_reset() { return has_fx(kFxHistoryReset) && post.cam_pos_and_reset.w > 0.5; }
 vec2 jitter() { return post.jitter_and_out_inv.xy; }
 vec2 out_size() { return 1.0 / max(post.jitter_and_out_inv.zw, vec2(1e-6)); }
-float bloom_strength() { return post.texel_and_sharpness.w; }
+float bloom_strength() { return has_fx(kFxBloom) ? post.texel_and_sharpness.w : 0.0; }
+// The effect levels and switches that the settings write straight into the parameters.
+float sun_shaft_quality() { return has_fx(kFxSunShafts) ? post.lens_fx_params.x : 0.0; }
+bool ao_on() { return has_fx(kFxAmbientOcclusion) && !(post.lens_fx_params.w < 0.5); }
+bool indirect_light_on() { return has_fx(kFxIndirectLight) && !(post.proj_tan_and_flags.z < 0.5); }
+bool chromatic_aberration_on() { return has_fx(kFxChromaticAberration) && post.lens_fx_params.y > 0.5; }
+bool film_grain_on() { return has_fx(kFxFilmGrain) && post.lens_fx_params.z > 0.5; }
+float motion_blur_shutter() { return has_fx(kFxMotionBlur) ? post.extra_optics.x : 0.0; }
+float dof_strength() { return has_fx(kFxDepthOfField) ? post.extra_optics.y : 0.0; }
+float lens_distortion() { return has_fx(kFxLensDistortion) ? post.extra_optics.z : 0.0; }
+float sharpening() { return has_fx(kFxSharpening) ? post.texel_and_sharpness.z : 0.0; }
 
 // ---- G-buffer: normal and view depth; alpha above 500 is sky ----
 struct GSample {

@@ -311,7 +311,7 @@ float henyey_greenstein(float cos_t, float g) {
 }
 
 vec3 sun_shafts(vec2 uuv, GSample g, float noise) {
-    int quality = int(round(post.lens_fx_params.x));
+    int quality = int(round(sun_shaft_quality()));
     float daylight = post.sun_dir_and_daylight.w;
     if (quality <= 0 || stage_scene() || sky_map() || daylight <= 0.03) return vec3(0.0);
     vec3 eye = post.cam_pos_and_reset.xyz;
@@ -347,9 +347,9 @@ vec4 tsr_resolve(vec2 uv) {
     GSample g = decode_gbuf(TAP(t_in1, cur_uv));
     if (stage_scene() && g.sky) return vec4(TAP(t_in0, uv).rgb, 1.0);
     float noise = ign(gl_FragCoord.xy, noise_phase());
-    vec4 aogi = TAP(t_in2, cur_uv);
-    float ao = (g.sky || post.lens_fx_params.w < 0.5) ? 1.0 : aogi.a;
-    vec3 indirect = (g.sky || post.proj_tan_and_flags.z < 0.5) ? vec3(0.0) : aogi.rgb;
+    vec4 aogi = has_fx(kFxAmbientOcclusion | kFxIndirectLight) ? TAP(t_in2, cur_uv) : vec4(0.0);
+    float ao = (g.sky || !ao_on()) ? 1.0 : aogi.a;
+    vec3 indirect = (g.sky || !indirect_light_on()) ? vec3(0.0) : aogi.rgb;
     vec3 full = TAP(t_in0, cur_uv).rgb;
     vec3 opaque = TAP(t_in4, cur_uv).rgb;
     vec2 uuv = cur_uv - jitter();
@@ -377,8 +377,8 @@ vec4 tsr_resolve(vec2 uv) {
     vec3 added = ((indirect * (0.18 + 0.85 * albedo) * 0.52 * ao + reflections) * gate + shafts) * keep;
 
     int mode = aa_mode();
-    if (mode == 1) return vec4(spatial_upscale(t_in0, cur_uv) * shading + added, mask);
-    if (mode == 5) return vec4(full * shading + added, mask);
+    if (has_fx(kFxSpatialUpscale) && mode == 1) return vec4(spatial_upscale(t_in0, cur_uv) * shading + added, mask);
+    if (has_fx(kFxPlainResolve) && mode == 5) return vec4(full * shading + added, mask);
 
     // Closest-depth dilation, reactive maximum, Gaussian reconstruction and YCoCg statistics over
     // the 3x3 render pixels around the current position; each neighbour is read once.

@@ -252,7 +252,7 @@ vec4 final_mastering(vec2 uv_in, vec2 frag) {
     float r2 = dot(cp, cp) / dot(vec2(0.5 * aspect, 0.5), vec2(0.5 * aspect, 0.5));
     vec2 uv = uv_in;
     bool resampled = false;
-    float k = clamp(post.extra_optics.z, 0.0, 0.14);
+    float k = clamp(lens_distortion(), 0.0, 0.14);
     if (k > 0.001) {
         float k2 = 0.22 * k * k;
         uv = 0.5 + (uv_in - 0.5) * (1.0 + k * r2 + k2 * r2 * r2) / (1.0 + k + k2);
@@ -280,7 +280,7 @@ vec4 final_mastering(vec2 uv_in, vec2 frag) {
 
     // 6. Motion blur.
     float blur_len = 0.0;
-    if (post.extra_optics.x > 0.005 && !history_reset() && !stage) {
+    if (motion_blur_shutter() > 0.005 && !history_reset() && !stage) {
         vec2 vel_size = SIZE_OF(t_in5);
         float longest = longest_half_exposure(vel_size);
         int tile_k = mb_tile_edge(vel_size.y);
@@ -355,7 +355,7 @@ vec4 final_mastering(vec2 uv_in, vec2 frag) {
 
     // 7. Depth of field.
     float coc = 0.0;
-    float dof = clamp(post.extra_optics.y, 0.0, 1.35);
+    float dof = clamp(dof_strength(), 0.0, 1.35);
     if (dof > 0.005 && !stage && !sky_map()) {
         coc = coc_of(g.depth, dof, uv_in);
         if (coc > 0.004) {
@@ -379,7 +379,7 @@ vec4 final_mastering(vec2 uv_in, vec2 frag) {
     }
     // 8. Chromatic aberration.
     float lens_fade = (1.0 - smoothstep(0.004, 0.26, coc)) * (1.0 - smoothstep(0.6, 3.6, blur_len));
-    if (post.lens_fx_params.y > 0.5 && r2 > 0.02) {
+    if (chromatic_aberration_on() && r2 > 0.02) {
         vec2 o = (uv - 0.5) * r2 * 0.0022 * lens_fade;
         centre.r = TAP(t_in0, uv + o).r;
         centre.b = TAP(t_in0, uv - o).b;
@@ -401,20 +401,26 @@ vec4 final_mastering(vec2 uv_in, vec2 frag) {
         return vec4(hdr10 ? c * peak : c, 1.0);
     }
     // 10. Sharpening amount.
-    float sharp = post.texel_and_sharpness.z;
+    float sharp = sharpening();
     if (stage) sharp = g.sky ? 0.0 : 0.45 * sharp;
     sharp *= lens_fade;
 
-    vec3 n = TAP(t_in0, uv + vec2(0.0, -ot.y)).rgb, s = TAP(t_in0, uv + vec2(0.0, ot.y)).rgb;
-    vec3 w = TAP(t_in0, uv + vec2(-ot.x, 0.0)).rgb, e = TAP(t_in0, uv + vec2(ot.x, 0.0)).rgb;
+    // Without sharpening (amount 0 everywhere) the filter returns its centre: the neighbours are
+    // not read.
+    vec3 n = vec3(0.0), s = vec3(0.0), w = vec3(0.0), e = vec3(0.0);
+    if (has_fx(kFxSharpening)) {
+        n = TAP(t_in0, uv + vec2(0.0, -ot.y)).rgb, s = TAP(t_in0, uv + vec2(0.0, ot.y)).rgb;
+        w = TAP(t_in0, uv + vec2(-ot.x, 0.0)).rgb, e = TAP(t_in0, uv + vec2(ot.x, 0.0)).rgb;
+    }
     vec3 colour;
     if (hdr10) {
         // 12. HDR10 scRGB output.
-        colour = rcas(hdr10_shoulder(compose_linear_hdr(centre, bloom, aerial), peak),
-                      hdr10_shoulder(compose_linear_hdr(n, bloom, aerial), peak),
-                      hdr10_shoulder(compose_linear_hdr(s, bloom, aerial), peak),
-                      hdr10_shoulder(compose_linear_hdr(w, bloom, aerial), peak),
-                      hdr10_shoulder(compose_linear_hdr(e, bloom, aerial), peak), sharp);
+        colour = hdr10_shoulder(compose_linear_hdr(centre, bloom, aerial), peak);
+        if (has_fx(kFxSharpening))
+            colour = rcas(colour, hdr10_shoulder(compose_linear_hdr(n, bloom, aerial), peak),
+                          hdr10_shoulder(compose_linear_hdr(s, bloom, aerial), peak),
+                          hdr10_shoulder(compose_linear_hdr(w, bloom, aerial), peak),
+                          hdr10_shoulder(compose_linear_hdr(e, bloom, aerial), peak), sharp);
         colour = mix(colour, vec3(0.42, 0.74, 0.90) * colour, 0.65 * drops.z) + vec3(0.58, 0.92, 1.08) * drops.w * 2.2 / peak;
         if (blur_b > 0.002) {
             vec2 bt = 3.8 / SIZE_OF(t_in3);
@@ -424,16 +430,18 @@ vec4 final_mastering(vec2 uv_in, vec2 frag) {
                      vec3(0.0115, 0.0110, 0.0104) * blur_b * blur_b;
         }
         colour = display_calibration(clamp(colour, 0.0, 1.0));
-        if (post.lens_fx_params.z > 0.5) {
+        if (film_grain_on()) {
             float y = luma(colour);
             colour += (ign(frag + vec2(11.0, 7.0), time * 60.0) - 0.5) * 0.032 * sqrt(clamp(y * (1.0 - 0.72 * y), 0.0, 1.0));
         }
         return vec4(max(colour, vec3(0.0)) * peak * vignette, 1.0);
     }
     // 13. Standard output.
-    colour = rcas(apply_tonemap(compose_linear_hdr(centre, bloom, aerial)), apply_tonemap(compose_linear_hdr(n, bloom, aerial)),
-                  apply_tonemap(compose_linear_hdr(s, bloom, aerial)), apply_tonemap(compose_linear_hdr(w, bloom, aerial)),
-                  apply_tonemap(compose_linear_hdr(e, bloom, aerial)), sharp);
+    colour = apply_tonemap(compose_linear_hdr(centre, bloom, aerial));
+    if (has_fx(kFxSharpening))
+        colour = rcas(colour, apply_tonemap(compose_linear_hdr(n, bloom, aerial)),
+                      apply_tonemap(compose_linear_hdr(s, bloom, aerial)), apply_tonemap(compose_linear_hdr(w, bloom, aerial)),
+                      apply_tonemap(compose_linear_hdr(e, bloom, aerial)), sharp);
     colour = display_calibration(colour) * vignette;
     colour = mix(colour, vec3(0.38, 0.68, 0.86) * colour, 0.68 * drops.z) + vec3(0.62, 0.94, 1.00) * drops.w * 0.56;
     if (blur_b > 0.002) {
@@ -451,7 +459,7 @@ vec4 final_mastering(vec2 uv_in, vec2 frag) {
                  vec3(0.0115, 0.0110, 0.0104) * blur_b * blur_b;
         colour *= mix(1.0, 0.78 + 0.22 * vignette, dim_t);
     }
-    if (post.lens_fx_params.z > 0.5) {
+    if (film_grain_on()) {
         float y = luma(colour);
         colour += (ign(frag + vec2(11.0, 7.0), time * 60.0) - 0.5) * 0.036 * sqrt(clamp(y * (1.0 - 0.72 * y), 0.0, 1.0));
     }

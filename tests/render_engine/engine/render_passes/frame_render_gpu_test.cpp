@@ -5,6 +5,7 @@
 #include "frame_render_support.h"
 #include "platform/gpu/gpu_test_support.h"
 #include "render_engine/engine/render_passes/frame_plan.h"
+#include "render_engine/pipelines/engine_pipelines.h"
 #include "support/golden_image.h"
 
 namespace zo {
@@ -73,6 +74,87 @@ TEST_F(FrameRenderLavapipe, AWholeWorldFrameMatchesItsGolden) {
     gpu::device_wait_idle(device);
     release_engine_state_gpu(e);
     engine.reset();
+}
+
+// The post chain's variants leave out the effects their settings turn off; what they draw must be
+// what the full pipelines draw, bit for bit, with the effects that are on still applied.
+TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
+    struct Case {
+        const char* name;
+        void (*configure)(RenderConfig&);
+    };
+    const Case cases[] = {
+        // Most effects left out, the sharpening filter too: its centre alone must come back
+        // unchanged; the spatial upscale instead of the temporal one.
+        {"no bloom, no sharpening, spatial upscale",
+         [](RenderConfig& c) {
+             c.bloom_strength = 0.0f;
+             c.sharpness = 0.0f;
+             c.aa_mode = 1;
+         }},
+        {"bloom, sharpening and the lens and lighting effects on",
+         [](RenderConfig& c) {
+             c.bloom_strength = 0.24f;
+             c.sharpness = 0.85f;
+             c.chromatic_aberration = true;
+             c.film_grain = true;
+             c.dof_strength = 0.9f;
+             c.lens_distortion_strength = 0.038f;
+             c.motion_blur_strength = 0.578f;
+             c.contact_shadows = true;
+             c.ssr_quality = 2;
+             c.volumetric_fog_quality = 2;
+             c.vignette_strength = 0.4f;
+         }},
+    };
+    // Two frames from the boot: the first resets the history (full pipelines in both runs), the
+    // second is steady and draws with the variants where they are kept.
+    const auto draw = [&](const Case& c, bool variants, TempDir& dir) -> std::vector<uint8_t> {
+        std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, 160, 96);
+        if (!engine) return {};
+        EngineState& e = *engine;
+        add_fixture_meshes(e);
+        e.clock.local_time = [] {
+            LocalTime t;
+            t.hour = 12;
+            return t;
+        };
+        c.configure(e.render_config);
+        refresh_post_variants(e);
+        EXPECT_TRUE(post_variants_match(e.pipelines.post_variants, e.render_config, e.surface_format));
+        if (!variants) release_post_variants(device, e.pipelines.post_variants);
+        auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 160, 96, e.surface_format,
+                                                                      gpu::TextureUsageRenderAttachment |
+                                                                          gpu::TextureUsageCopySrc));
+        EXPECT_TRUE(tex);
+        if (!tex) return {};
+        auto view = gpu::create_texture_view(device, *tex);
+        for (int i = 0; i < 2; ++i) {
+            e.world.world_clock += 1.0f / 60.0f;  // a clock gap, so the motion blur has a shutter
+            gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
+            render_frame(e, enc, *view, 60.0f, false);
+            auto cb = gpu::finish(std::move(enc));
+            EXPECT_TRUE(cb) << error_text(cb.error());
+            if (!cb) return {};
+            EXPECT_TRUE(gpu::queue_submit(queue, {*cb}));
+        }
+        auto shown = gpu::read_texture(device, queue, *tex);
+        EXPECT_TRUE(shown);
+        gpu::device_wait_idle(device);
+        release_engine_state_gpu(e);
+        return shown ? shown->bytes : std::vector<uint8_t>{};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir a, b;
+        const std::vector<uint8_t> full = draw(c, false, a);
+        const std::vector<uint8_t> variant = draw(c, true, b);
+        ASSERT_FALSE(full.empty());
+        ASSERT_EQ(full.size(), variant.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < full.size(); ++i) differing += full[i] != variant[i];
+        EXPECT_EQ(differing, 0u);
+    }
 }
 
 }  // namespace

@@ -11,15 +11,19 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "frame_render_support.h"
 #include "frame_test_support.h"
 #include "platform/gpu/gpu_test_support.h"
 #include "platform/log.h"
+#include "render_engine/app/client_app/apply_settings.h"
 #include "render_engine/engine/render_passes/frame_plan.h"
 #include "render_engine/engine/render_passes/geometry_passes.h"
 #include "render_engine/engine/render_targets.h"
 #include "render_engine/engine/scene/item_preview3d.h"
 #include "render_engine/engine/scene/world/scene_fauna.h"
+#include "render_engine/pipelines/engine_pipelines.h"
 #include "vfs_pack/asset_path.h"
 
 namespace zo {
@@ -48,7 +52,7 @@ UiQuad shader_quad(float shader_id = 0.0f) {
     return q;
 }
 
-// A null device whose scene formats take 4 samples, as lavapipe's do.
+// A null device whose scene formats take 4 samples, as lavapipe's do, with timestamp queries.
 NullGpu make_msaa_null_gpu() {
     gpu::InstanceDescriptor desc;
     desc.backends = gpu::backend_bit(gpu::Backend::Null);
@@ -58,11 +62,13 @@ NullGpu make_msaa_null_gpu() {
                                                                       gpu::FormatFeatureMultisampleX4 |
                                                                       gpu::FormatFeatureMultisampleResolve};
     fake.formats = {{gpu::TextureFormat::Rgba16Float, msaa}, {gpu::TextureFormat::Depth32Float, msaa}};
+    fake.features = gpu::FeatureTimestampQuery;
     desc.null_adapters = {fake};
     NullGpu g;
     g.instance = *gpu::create_instance(desc);
     auto adapter = gpu::enumerate_adapters(g.instance, gpu::backend_bit(gpu::Backend::Null)).front();
-    auto d = gpu::request_device(adapter, {"null_msaa", 0, gpu::adapter_limits(adapter), gpu::MemoryHints::Performance});
+    auto d = gpu::request_device(adapter, {"null_msaa", gpu::FeatureTimestampQuery, gpu::adapter_limits(adapter),
+                                           gpu::MemoryHints::Performance});
     EXPECT_TRUE(d);
     if (d) {
         g.device = d->first;
@@ -305,6 +311,49 @@ TEST_F(FrameRender, DisabledEffectsRecordNoPass) {
                                           "Pass4C_EngineTsrResolve", "Pass4D_MbTileMaxH", "Pass4D_MbTileMaxV",
                                           "Pass4D_MbNeighborMax"}),
                 IsSubsetOf(passes));
+}
+
+// Steady frames draw the resolve and the mastering with the variant of the effects in force; a
+// frame with a per-frame state, or settings the variant was not built for, draws the full ones.
+TEST_F(FrameRender, SteadyFramesDrawThePostChainWithTheVariantOfTheirSettings) {
+    const auto pipelines_of = [&] {
+        std::vector<std::string> out;
+        for (const char* pass : {"Pass4C_EngineTsrResolve", "Pass4E_FinalCinemaMastering"})
+            for (const std::string& l : lines_of(pass))
+                if (l.starts_with("set_pipeline ")) out.push_back(l.substr(13));
+        return out;
+    };
+    const auto variants = [&] {
+        const std::string fx = fmt::format("_fx{:x}", post_variant_effects(engine->render_config));
+        return std::vector<std::string>{"post_tsr_resolve" + fx, "post_final_mastering" + fx};
+    };
+    const std::vector<std::string> full{"post_tsr_resolve", "post_final_mastering"};
+
+    engine->reset_temporal_history = true;
+    frame();
+    EXPECT_EQ(pipelines_of(), full) << "a history reset";
+    frame();
+    EXPECT_EQ(pipelines_of(), variants()) << "the variant the boot built";
+
+    // Changed behind the settings' back: the variant no longer fits and is not used.
+    engine->render_config.chromatic_aberration = true;
+    frame();
+    EXPECT_EQ(pipelines_of(), full);
+
+    // Through the settings window: applying builds the fitting variant.
+    engine->ui.settings_block.settings.chromatic_aberration = true;
+    engine->ui.settings_block.apply_pending = true;
+    apply_settings_changes(*engine, 60.0f);
+    ASSERT_TRUE(engine->render_config.chromatic_aberration);
+    engine->reset_temporal_history = false;
+    frame();
+    EXPECT_EQ(pipelines_of(), variants());
+
+    // The sky map (map 10) is a per-frame state only the full pipelines draw.
+    engine->loaded_map_id = 10;
+    engine->world.local_player.map_id = 10;
+    frame();
+    EXPECT_EQ(pipelines_of(), full);
 }
 
 TEST_F(FrameRender, AShadowMapSwitchedOffIsClearedOnceThenLeftAlone) {
@@ -676,6 +725,64 @@ TEST_F(FrameRender, TheOverlayDrawsTheUiAboveAFadeThreshold) {
         if (l.starts_with("set_scissor_rect")) {
             EXPECT_EQ(l, "set_scissor_rect 0 0 320 180");
         }
+}
+
+TEST_F(FrameRender, PassTimingIsOffUntilStartedThenTimesEachPassByLabel) {
+    const auto timestamp_commands = [&] {
+        return std::count_if(commands.begin(), commands.end(), [](const gpu::RecordedCommand& c) {
+            return std::holds_alternative<gpu::CmdWriteTimestamp>(c) || std::holds_alternative<gpu::CmdResolveQuerySet>(c);
+        });
+    };
+    const auto timed_frame = [&] {
+        return record([&](gpu::CommandEncoder& enc) {
+            render_frame(*engine, enc, surface, 60.0f, false);
+            pass_timing_end_frame(engine->pass_timing, enc);
+        });
+    };
+    // Off: the frame writes and resolves no timestamp, and there is nothing to read.
+    const auto untimed = timed_frame();
+    ASSERT_FALSE(untimed.empty());
+    EXPECT_EQ(timestamp_commands(), 0);
+    ASSERT_TRUE(pass_timing_read(engine->pass_timing));
+    EXPECT_TRUE(engine->pass_timing.last_frame.empty());
+
+    // On: every pass of the frame is timed under its label (1 us each on the null device).
+    ASSERT_TRUE(pass_timing_start(engine->pass_timing, gpu.device, gpu.queue));
+    const auto passes = timed_frame();
+    EXPECT_EQ(timestamp_commands(), static_cast<std::ptrdiff_t>(passes.size() * 2 + 1));
+    ASSERT_TRUE(pass_timing_read(engine->pass_timing));
+    std::vector<std::string> timed;
+    for (const PassTime& p : engine->pass_timing.last_frame) {
+        timed.push_back(p.label);
+        EXPECT_DOUBLE_EQ(p.gpu_ms, 0.001) << p.label;
+    }
+    EXPECT_EQ(timed, passes);
+    EXPECT_DOUBLE_EQ(pass_gpu_ms(engine->pass_timing, "Pass4E_FinalCinemaMastering").value_or(-1.0), 0.001);
+    EXPECT_FALSE(pass_gpu_ms(engine->pass_timing, "Pass_NotInThisFrame"));
+
+    // Passes past the query set's room run untimed and are counted.
+    record([&](gpu::CommandEncoder& enc) {
+        for (uint32_t i = 0; i <= kMaxTimedPasses; ++i) {
+            gpu::RenderPassDescriptor desc;
+            desc.label = fmt::format("many_{}", i);
+            desc.color_attachments = {{surface, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, {}}};
+            time_render_pass(engine->pass_timing, desc);
+            EXPECT_EQ(desc.timestamp_writes.has_value(), i < kMaxTimedPasses);
+            gpu::RenderPass pass = gpu::begin_render_pass(enc, desc);
+            gpu::end_render_pass(pass);
+        }
+        pass_timing_end_frame(engine->pass_timing, enc);
+    });
+    ASSERT_TRUE(pass_timing_read(engine->pass_timing));
+    EXPECT_EQ(engine->pass_timing.last_frame.size(), kMaxTimedPasses);
+    EXPECT_EQ(engine->pass_timing.last_frame_untimed, 1u);
+
+    // Stopped: the objects are gone and frames are untimed again.
+    const size_t live = gpu::live_object_count(gpu.device);
+    pass_timing_stop(engine->pass_timing);
+    EXPECT_EQ(gpu::live_object_count(gpu.device), live - 3);
+    timed_frame();
+    EXPECT_EQ(timestamp_commands(), 0);
 }
 
 }  // namespace

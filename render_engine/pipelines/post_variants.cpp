@@ -1,0 +1,53 @@
+#include "render_engine/pipelines/post_variants.h"
+
+#include <cmath>
+
+namespace zo {
+
+namespace {
+
+// The flag bits the frame packs for the per-frame states: the map blur's fade (bits 4-14), the
+// lens droplets (15), the character studio (16) and the sky map (17).
+constexpr uint32_t kFrameStateFlags = (0x7FFu << 4) | (1u << 15) | (1u << 16) | (1u << 17);
+
+// Off only when the shader would surely read it as off: NaN counts as on.
+bool may_be_on(float v) { return !(v <= 0.0f); }
+
+}  // namespace
+
+uint32_t post_variant_effects(const RenderConfig& c) {
+    uint32_t fx = 0;
+    if (c.contact_shadows) fx |= kPostFxContactShadows;
+    if (c.ssr_quality != 0) fx |= kPostFxReflections;
+    if (c.volumetric_fog_quality != 0) fx |= kPostFxSunShafts;
+    if (c.ao_quality != 0) fx |= kPostFxAmbientOcclusion;
+    if (c.ssrtgi_enabled) fx |= kPostFxIndirectLight;
+    if (c.aa_mode == 1) fx |= kPostFxSpatialUpscale;
+    if (c.aa_mode >= 5) fx |= kPostFxPlainResolve;
+    if (may_be_on(c.lens_distortion_strength)) fx |= kPostFxLensDistortion;
+    if (may_be_on(c.bloom_strength)) fx |= kPostFxBloom;
+    if (may_be_on(c.motion_blur_strength)) fx |= kPostFxMotionBlur;
+    if (may_be_on(c.dof_strength)) fx |= kPostFxDepthOfField;
+    if (c.chromatic_aberration) fx |= kPostFxChromaticAberration;
+    if (c.hdr10_scrgb) fx |= kPostFxHdr10;
+    if (c.film_grain) fx |= kPostFxFilmGrain;
+    if (may_be_on(c.sharpness)) fx |= kPostFxSharpening;
+    return fx;
+}
+
+bool post_frame_is_steady(uint32_t post_flags, bool history_reset) {
+    return !history_reset && (post_flags & kFrameStateFlags) == 0;
+}
+
+bool post_variants_match(const PostVariantPipelines& v, const RenderConfig& config, gpu::TextureFormat surface_format) {
+    return v.tsr_resolve && v.final_mastering && v.surface_format == surface_format &&
+           v.effects == post_variant_effects(config);
+}
+
+void release_post_variants(const gpu::Device& device, PostVariantPipelines& v) {
+    if (v.tsr_resolve) gpu::release(device, v.tsr_resolve);
+    if (v.final_mastering) gpu::release(device, v.final_mastering);
+    v = {};
+}
+
+}  // namespace zo

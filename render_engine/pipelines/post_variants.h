@@ -1,0 +1,55 @@
+// Variants of the temporal resolve and the final mastering that contain only the effects the
+// settings turn on. A software rasteriser runs both sides of every branch, so the full pipelines
+// pay for every effect on every pixel; a variant folds the others out (a specialisation constant)
+// and draws the same pixels. Variants are built when the settings change, never during a frame;
+// the frame picks one only while no per-frame state (a history reset, the character studio, the
+// sky map, lens droplets, the map blur) needs the full pipeline.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gpu/gpu.h"
+#include "render_engine/app/client_app/render_config.h"
+
+namespace zo {
+
+// The effect bits of the post shader's constant 0 (kFx* there). All bits set is the full pipeline.
+inline constexpr uint32_t kPostFxContactShadows = 1u << 0;
+inline constexpr uint32_t kPostFxReflections = 1u << 1;
+inline constexpr uint32_t kPostFxSunShafts = 1u << 2;
+inline constexpr uint32_t kPostFxAmbientOcclusion = 1u << 3;
+inline constexpr uint32_t kPostFxIndirectLight = 1u << 4;
+inline constexpr uint32_t kPostFxSpatialUpscale = 1u << 5;  // anti-aliasing mode 1
+inline constexpr uint32_t kPostFxPlainResolve = 1u << 6;    // anti-aliasing mode 5
+inline constexpr uint32_t kPostFxLensDistortion = 1u << 7;
+inline constexpr uint32_t kPostFxBloom = 1u << 8;
+inline constexpr uint32_t kPostFxMotionBlur = 1u << 9;
+inline constexpr uint32_t kPostFxDepthOfField = 1u << 10;
+inline constexpr uint32_t kPostFxChromaticAberration = 1u << 11;
+inline constexpr uint32_t kPostFxHdr10 = 1u << 12;
+inline constexpr uint32_t kPostFxFilmGrain = 1u << 13;
+inline constexpr uint32_t kPostFxSharpening = 1u << 14;
+inline constexpr uint32_t kPostFxAll = 0xFFFFFFFFu;
+inline constexpr uint32_t kPostEffectsConstantId = 0;
+
+// The effects the configuration can turn on in the two passes. A value the shader would read as
+// off (zero, a switch off) leaves its bit out; anything else, NaN included, keeps it.
+uint32_t post_variant_effects(const RenderConfig& config);
+
+// Whether a frame with these packed post flags may draw with a variant: none of the per-frame
+// states that only the full pipelines contain is on.
+bool post_frame_is_steady(uint32_t post_flags, bool history_reset);
+
+struct PostVariantPipelines {
+    uint32_t effects = kPostFxAll;  // of the pipelines below
+    gpu::TextureFormat surface_format{};
+    gpu::RenderPipeline tsr_resolve;
+    gpu::RenderPipeline final_mastering;
+};
+
+// Whether the variants match the configuration and surface format in force.
+bool post_variants_match(const PostVariantPipelines& v, const RenderConfig& config, gpu::TextureFormat surface_format);
+
+void release_post_variants(const gpu::Device& device, PostVariantPipelines& v);
+
+}  // namespace zo

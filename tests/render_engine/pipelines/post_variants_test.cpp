@@ -1,0 +1,115 @@
+// Which effects a post-chain variant keeps, and which frames may draw with one.
+#include "render_engine/pipelines/post_variants.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "render_engine/engine/render_passes/frame_plan.h"
+
+namespace zo {
+namespace {
+
+// Every setting that feeds an effect bit at its "off" value.
+RenderConfig all_off() {
+    RenderConfig c;
+    c.aa_mode = 0;
+    c.bloom_strength = 0.0f;
+    c.sharpness = 0.0f;
+    c.motion_blur_strength = 0.0f;
+    c.dof_strength = 0.0f;
+    c.lens_distortion_strength = 0.0f;
+    return c;
+}
+
+TEST(PostVariants, EachSettingKeepsExactlyItsOwnEffect) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        void (*set)(RenderConfig&);
+        uint32_t effects;
+    };
+    const Case cases[] = {
+        {"nothing on", [](RenderConfig&) {}, 0},
+        {"contact shadows", [](RenderConfig& c) { c.contact_shadows = true; }, kPostFxContactShadows},
+        {"reflections", [](RenderConfig& c) { c.ssr_quality = 1; }, kPostFxReflections},
+        {"volumetric fog: sun shafts", [](RenderConfig& c) { c.volumetric_fog_quality = 2; }, kPostFxSunShafts},
+        {"ambient occlusion", [](RenderConfig& c) { c.ao_quality = 1; }, kPostFxAmbientOcclusion},
+        {"indirect light", [](RenderConfig& c) { c.ssrtgi_enabled = true; }, kPostFxIndirectLight},
+        {"anti-aliasing mode 1", [](RenderConfig& c) { c.aa_mode = 1; }, kPostFxSpatialUpscale},
+        {"anti-aliasing mode 2", [](RenderConfig& c) { c.aa_mode = 2; }, 0},
+        {"anti-aliasing mode 4", [](RenderConfig& c) { c.aa_mode = 4; }, 0},
+        {"anti-aliasing mode 5", [](RenderConfig& c) { c.aa_mode = 5; }, kPostFxPlainResolve},
+        {"lens distortion", [](RenderConfig& c) { c.lens_distortion_strength = 0.038f; }, kPostFxLensDistortion},
+        {"bloom", [](RenderConfig& c) { c.bloom_strength = 0.12f; }, kPostFxBloom},
+        {"motion blur", [](RenderConfig& c) { c.motion_blur_strength = 0.578f; }, kPostFxMotionBlur},
+        {"depth of field", [](RenderConfig& c) { c.dof_strength = 0.45f; }, kPostFxDepthOfField},
+        {"chromatic aberration", [](RenderConfig& c) { c.chromatic_aberration = true; }, kPostFxChromaticAberration},
+        {"HDR10 output", [](RenderConfig& c) { c.hdr10_scrgb = true; }, kPostFxHdr10},
+        {"film grain", [](RenderConfig& c) { c.film_grain = true; }, kPostFxFilmGrain},
+        {"sharpening", [](RenderConfig& c) { c.sharpness = 0.85f; }, kPostFxSharpening},
+        // A value the shader cannot be sure to read as off keeps its effect.
+        {"NaN bloom", [](RenderConfig& c) { c.bloom_strength = kNaN; }, kPostFxBloom},
+        {"NaN depth of field", [](RenderConfig& c) { c.dof_strength = kNaN; }, kPostFxDepthOfField},
+        {"NaN sharpness", [](RenderConfig& c) { c.sharpness = kNaN; }, kPostFxSharpening},
+        // Settings that the two passes do not branch on leave the variant alone.
+        {"vignette and contrast",
+         [](RenderConfig& c) {
+             c.vignette_strength = 0.68f;
+             c.contrast = 1.2f;
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        RenderConfig config = all_off();
+        c.set(config);
+        EXPECT_EQ(post_variant_effects(config), c.effects) << c.name;
+    }
+}
+
+TEST(PostVariants, TheDefaultsAndTheCpuTierKeepOnlyWhatTheyTurnOn) {
+    RenderConfig defaults;
+    apply_settings_to_render_config(defaults, ClientSettingsConfig{});
+    EXPECT_EQ(post_variant_effects(defaults), kPostFxBloom | kPostFxSharpening);
+    RenderConfig tier;
+    apply_settings_to_render_config(tier, cpu_adapter_tier(ClientSettingsConfig{}));
+    EXPECT_EQ(post_variant_effects(tier), kPostFxSharpening);
+}
+
+// The flags come from the frame's own packer, so a state it packs elsewhere is caught here.
+TEST(PostVariants, OnlyFramesWithoutAPerFrameStateAreSteady) {
+    struct Case {
+        const char* name;
+        PostFlagInputs flags;
+        bool history_reset;
+        bool steady;
+    };
+    PostFlagInputs settings_only;
+    settings_only.reflection_quality = 2;
+    settings_only.contact_shadows = true;
+    settings_only.hdr_output = true;
+    settings_only.minimap_shown = true;  // shown but not faded in: no map blur
+    PostFlagInputs map_blur;
+    map_blur.minimap_shown = true;
+    map_blur.minimap_fade = 0.002f;  // a faint fade
+    PostFlagInputs droplets;
+    droplets.map7_in_world = true;
+    PostFlagInputs studio;
+    studio.studio = true;
+    PostFlagInputs sky_map;
+    sky_map.loaded_map = 10;
+    const Case cases[] = {
+        {"nothing", {}, false, true},
+        {"settings only", settings_only, false, true},
+        {"a history reset", {}, true, false},
+        {"the map blur", map_blur, false, false},
+        {"lens droplets", droplets, false, false},
+        {"the character studio", studio, false, false},
+        {"the sky map", sky_map, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(post_frame_is_steady(pack_post_flags(c.flags), c.history_reset), c.steady) << c.name;
+}
+
+}  // namespace
+}  // namespace zo
