@@ -537,7 +537,7 @@ struct FragmentState {
     ShaderModule module;
     std::string entry_point = "main";
     std::vector<ColorTargetState> targets;
-    std::vector<SpecializationConstant> constants;  // ids unique and declared by the module
+    std::vector<SpecializationConstant> constants{};  // ids unique and declared by the module
 };
 struct RenderPipelineDescriptor {
     std::string label;
@@ -654,11 +654,11 @@ struct RenderPassDescriptor {
     std::string label;
     std::vector<RenderPassColorAttachment> color_attachments;
     std::optional<RenderPassDepthStencilAttachment> depth_stencil_attachment;
-    std::optional<PassTimestampWrites> timestamp_writes;
+    std::optional<PassTimestampWrites> timestamp_writes{};
 };
 struct ComputePassDescriptor {
     std::string label;
-    std::optional<PassTimestampWrites> timestamp_writes;
+    std::optional<PassTimestampWrites> timestamp_writes{};
 };
 
 struct CommandBuffer {
@@ -791,7 +791,7 @@ struct CmdDrawIndirect {
 };
 struct CmdBeginComputePass {
     std::string label;
-    std::optional<PassTimestampWrites> timestamp_writes;
+    std::optional<PassTimestampWrites> timestamp_writes{};
 };
 struct CmdEndComputePass {};
 struct CmdSetComputePipeline {
