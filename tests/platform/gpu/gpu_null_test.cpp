@@ -20,13 +20,9 @@ struct GpuNull : ::testing::Test {
     Device device;
     Queue queue;
     void SetUp() override {
-        InstanceDescriptor desc;
-        desc.backends = backend_bit(Backend::Null);
-        NullAdapterDesc fake;
-        fake.info = {"Null Adapter", 0x10DE, 1, DeviceType::DiscreteGpu, "null", "", Backend::Null};
+        NullAdapterDesc fake = null_test_adapter();
         fake.limits.max_bind_groups = 32;  // more than the layer's slots
-        desc.null_adapters = {fake};
-        instance = *create_instance(desc);
+        instance = null_test_instance(fake);
         adapter = enumerate_adapters(instance, backend_bit(Backend::Null)).front();
         auto d = request_device(adapter, {"null_device", 0, adapter_limits(adapter), MemoryHints::Performance});
         ASSERT_TRUE(d) << error_text(d.error());

@@ -18,6 +18,22 @@ namespace zo::gpu::test {
 using zo::test::matches_golden;
 using zo::test::Rgba8Image;
 
+// The null backend's one adapter as the layer tests describe it: a discrete GPU, before each
+// test's own features, limits and formats.
+inline NullAdapterDesc null_test_adapter() {
+    NullAdapterDesc fake;
+    fake.info = {"Null Adapter", 0x10DE, 1, DeviceType::DiscreteGpu, "null", "", Backend::Null};
+    return fake;
+}
+
+// An instance on the null backend that offers just this adapter.
+inline Instance null_test_instance(const NullAdapterDesc& fake) {
+    InstanceDescriptor desc;
+    desc.backends = backend_bit(Backend::Null);
+    desc.null_adapters = {fake};
+    return *create_instance(desc);
+}
+
 // A Vulkan instance with the validation layer and its synchronisation checks on; any validation
 // message fails the test. Every GPU test uses this fixture.
 struct VulkanFixture : ::testing::Test {

@@ -22,15 +22,11 @@ struct GpuValidation : ::testing::Test {
     Device device;
     Queue queue;
     void SetUp() override {
-        InstanceDescriptor desc;
-        desc.backends = backend_bit(Backend::Null);
-        NullAdapterDesc fake;
-        fake.info = {"Null Adapter", 0x10DE, 1, DeviceType::DiscreteGpu, "null", "", Backend::Null};
+        NullAdapterDesc fake = null_test_adapter();
         fake.features = FeatureTextureCompressionBc;
         fake.formats = {{TextureFormat::Rgba16Float, {TextureUsageRenderAttachment | TextureUsageTextureBinding,
                                                       FormatFeatureFilterable | FormatFeatureMultisampleX4}}};
-        desc.null_adapters = {fake};
-        instance = *create_instance(desc);
+        instance = null_test_instance(fake);
         auto adapters = enumerate_adapters(instance, backend_bit(Backend::Null));
         ASSERT_EQ(adapters.size(), 1u);
         auto d = request_device(adapters[0], {"null_device", FeatureTextureCompressionBc, Limits{}, MemoryHints::Performance});
