@@ -98,9 +98,9 @@ void push_fire_tongue_ring(std::vector<WorldFireIn>& fire, const glm::vec3& c, f
 void push_fire_breath(std::vector<WorldFireIn>& fire, const glm::vec3& M, const glm::vec3& T, float g,
                       const glm::vec3& camera, float t, float I, float sigma, float k) {
     if (!(I > 0.01f) || !list_below(fire, 8008)) return;
+    // A unit axis: a target closer than 0.4 still spreads the breath over 0.4.
     const float L = std::max(glm::length(T - M), 0.4f);
-    glm::vec3 d = (T - M) / L;
-    if (!std::isfinite(d.x + d.y + d.z)) d = glm::vec3(0.0f, 0.0f, 1.0f);
+    const glm::vec3 d = vfxp::normalize_or(T - M, glm::vec3(0.0f, 0.0f, 1.0f));
     const float flat = std::sqrt(d.x * d.x + d.z * d.z);
     const glm::vec3 u = flat > 1e-6f ? glm::vec3(-d.z, 0.0f, d.x) / flat : glm::vec3(1.0f, 0.0f, 0.0f);
     const glm::vec3 v = vfxp::normalize_or(glm::cross(d, u), glm::vec3(0.0f, 1.0f, 0.0f));
