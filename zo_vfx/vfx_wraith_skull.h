@@ -2,6 +2,8 @@
 // each eye socket and a crossed spark streak before each eye.
 #pragma once
 
+#include <cstdint>
+
 #include <glm/vec3.hpp>
 
 #include "zo_vfx/vfx_layer.h"
