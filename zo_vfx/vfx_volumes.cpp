@@ -37,6 +37,26 @@ glm::vec3 ring_dir(const glm::vec3& a, const glm::vec3& b, float phi) {
     return normalize_or(std::cos(phi) * a + std::sin(phi) * b, glm::vec3(0.0f));
 }
 
+// cos/sin of φ, 3φ and 5φ for the points around a ring (φ = 2πk/K, the seam point repeating
+// point 0 exactly). The ripple terms expand by angle addition against these, so the inner loops
+// evaluate no trigonometry of their own.
+struct VolumeAround {
+    float c1, s1, c3, s3, c5, s5;
+    float fraction;  // k / K, the around coordinate
+};
+
+template <size_t K>
+std::array<VolumeAround, K + 1> volume_around_table() {
+    std::array<VolumeAround, K + 1> table{};
+    for (size_t k = 0; k <= K; ++k) {
+        const float phi = kTau * static_cast<float>(k % K) / static_cast<float>(K);
+        table[k] = {std::cos(phi),       std::sin(phi),       std::cos(3.0f * phi),
+                    std::sin(3.0f * phi), std::cos(5.0f * phi), std::sin(5.0f * phi),
+                    static_cast<float>(k) / static_cast<float>(K)};
+    }
+    return table;
+}
+
 // Quads of a tube of stations+1 rings of around+1 points from `base`.
 void volume_tube_indices(VfxLayer& layer, uint32_t base, uint32_t stations, uint32_t around) {
     vfx_layer_push_grid_indices(layer, base, around + 1, stations + 1);
@@ -114,6 +134,7 @@ void push_3d_water_torrent(VfxLayer& veil, VfxLayer& add, const glm::vec3& start
     const glm::vec3 d = (end_point - start_point) / L;
     const VolumeFrame f = volume_frame(d);
     struct Shell { float J, style, alpha, phase; bool outer; };
+    const auto around = volume_around_table<28>();
     const Shell shells[2] = {{1.0f, 0.0f, core_colour.a, phase, false},
                              {1.28f, 1.0f, 0.84f * core_colour.a, phase + 0.9f, true}};
     for (const Shell& shell : shells) {
@@ -139,15 +160,20 @@ void push_3d_water_torrent(VfxLayer& veil, VfxLayer& add, const glm::vec3& start
                                         0.038f * std::cos(37.0f * s - 27.0f * time));
                 n = 0.0f;
             }
+            // cos(A - 5φ) and sin(B + 3φ) by angle addition.
+            const float A = 48.0f * s - 33.0f * time;
+            const float B = 30.0f * s - 24.0f * time + phase;
+            const float cos_a = std::cos(A), sin_a = std::sin(A);
+            const float cos_b = std::cos(B), sin_b = std::sin(B);
+            const float damp = 1.0f - 0.35f * std::abs(n);
             for (int k = 0; k <= 28; ++k) {
-                const float phi = kTau * static_cast<float>(k) / 28.0f;
-                const glm::vec3 r = ring_dir(f.s1, f.s2, phi);
+                const VolumeAround& a = around[k];
+                const glm::vec3 r = a.c1 * f.s1 + a.s1 * f.s2;  // s1, s2 are orthonormal: already unit
                 const glm::vec3 normal = normalize_or(n * d + r, d);
-                const float offset = M * (1.0f + (0.045f * std::cos(48.0f * s - 33.0f * time - 5.0f * phi) +
-                                                  0.075f * std::sin(30.0f * s - 24.0f * time + 3.0f * phi + phase)) *
-                                                     (1.0f - 0.35f * std::abs(n)));
+                const float offset = M * (1.0f + (0.045f * (cos_a * a.c5 + sin_a * a.s5) +
+                                                  0.075f * (sin_b * a.c3 + cos_b * a.s3)) * damp);
                 const glm::vec3 pos = start_point + d * L * s + r * offset;
-                const float v = static_cast<float>(k) / 28.0f;
+                const float v = a.fraction;
                 push_vertex(veil, pos, 27, normal, shell.phase, s, v, L, shell.style, colour);
                 if (copy) push_vertex(add, pos, 27, normal, phase, s, v, L, 0.0f, add_colour);
             }
@@ -170,7 +196,7 @@ void push_3d_twister_tornado(VfxLayer& layer, const glm::vec3& base_point, const
         return base_point + glm::vec3(0.0f, height * t, 0.0f) + a * D + b * P;
     };
     // The spine and its frames are the same for all three shells.
-    struct Station { glm::vec3 centre, T, N1, N2; float t, profile; };
+    struct Station { glm::vec3 centre, T, N1, N2; float t, profile, cos_y, sin_y; };
     std::array<Station, 31> stations{};
     for (int i = 0; i <= 30; ++i) {
         Station& st = stations[i];
@@ -180,9 +206,13 @@ void push_3d_twister_tornado(VfxLayer& layer, const glm::vec3& base_point, const
         st.N1 = normalize_or(glm::cross(st.T, D), kVolX);
         st.N2 = normalize_or(glm::cross(st.N1, st.T), kVolZ);
         const float flare = std::max(st.t - 0.7f, 0.0f) / 0.3f;
+        const float Y = -9.0f * st.t - 6.2f * time + phase;
+        st.cos_y = std::cos(Y);
+        st.sin_y = std::sin(Y);
         st.profile = bottom_radius * (1.0f + 0.78f * std::exp(-(st.t / 0.11f) * (st.t / 0.11f))) +
                      (top_radius - bottom_radius) * std::pow(st.t, 1.36f) + 0.38f * top_radius * flare * flare;
     }
+    const auto around = volume_around_table<56>();
     constexpr float kScale[3] = {0.54f, 0.8f, 1.04f};
     constexpr float kAlpha[3] = {0.96f, 0.88f, 0.72f};
     for (int s = 0; s < 3; ++s) {
@@ -191,16 +221,20 @@ void push_3d_twister_tornado(VfxLayer& layer, const glm::vec3& base_point, const
         const uint32_t base = vfxp::layer_base(layer);
         for (const Station& st : stations) {
             const float rb = kScale[s] * st.profile;
+            // sin(3φ + X) and cos(5φ + Y) by angle addition.
+            const float X = 15.0f * st.t - 9.5f * time + 1.05f * fs;
+            const float cos_x = std::cos(X), sin_x = std::sin(X);
             for (int k = 0; k <= 56; ++k) {
-                const float phi = kTau * static_cast<float>(k) / 56.0f;
-                const float cp = std::cos(phi);
-                const float sp = std::sin(phi);
-                const glm::vec3 r = normalize_or(cp * st.N1 + sp * st.N2, glm::vec3(0.0f));
-                const float w = std::sin(3.0f * phi + 15.0f * st.t - 9.5f * time + 1.05f * fs);
-                const float c = std::cos(5.0f * phi - 9.0f * st.t - 6.2f * time + phase);
+                const VolumeAround& a = around[k];
+                const float cp = a.c1;
+                const float sp = a.s1;
+                // N1 and N2 are orthonormal whichever fallbacks were taken, so this is already unit.
+                const glm::vec3 r = cp * st.N1 + sp * st.N2;
+                const float w = a.s3 * cos_x + a.c3 * sin_x;
+                const float c = a.c5 * st.cos_y - a.s5 * st.sin_y;
                 const float radius = rb * (1.0f + (0.095f * w + 0.055f * c) * (0.35f + 0.65f * st.t));
                 const glm::vec3 normal = normalize_or(r - 0.22f * st.t * st.T + 0.22f * w * (cp * st.N2 - sp * st.N1), r);
-                push_vertex(layer, st.centre + r * radius, 26, normal, phase, static_cast<float>(k) / 56.0f, st.t, 0.5f * fs,
+                push_vertex(layer, st.centre + r * radius, 26, normal, phase, a.fraction, st.t, 0.5f * fs,
                             fs, colour);
             }
         }
