@@ -30,24 +30,24 @@ float bolt_hash(float x) { return 2.0f * std::abs(bolt_sfrac(43758.547f * std::s
 // In (-3, 1), biased negative on purpose: the tendrils and plasma arcs lean that way.
 float arc_noise(float x, float k = 43758.547f) { return 2.0f * bolt_sfrac(k * std::sin(x)) - 1.0f; }
 
-struct SideFrame {
+struct ArcSideFrame {
     glm::vec3 e1, e2;
 };
 
-SideFrame arc_side_frame(const glm::vec3& d) {
+ArcSideFrame arc_side_frame(const glm::vec3& d) {
     const glm::vec3 h = std::abs(d.y) < 0.92f ? kBoltY : kBoltX;
     const glm::vec3 e1 = normalize_or(glm::cross(d, h), kBoltX);
     return {e1, normalize_or(glm::cross(e1, d), glm::vec3(0.0f, 0.0f, 1.0f))};
 }
 
-float time_step(float time) { return std::floor(24.0f * time); }
+float bolt_time_step(float time) { return std::floor(24.0f * time); }
 
 }  // namespace
 
 void lightning_bolt_jitter(std::span<const glm::vec3> points, float amplitude, float time, float seed,
                            std::span<glm::vec3> out) {
     const size_t n = std::min(points.size(), out.size());
-    const float F = time_step(time);
+    const float F = bolt_time_step(time);
     for (size_t j = 0; j < n; ++j) {
         out[j] = points[j];
         if (j == 0 || j + 1 == n) continue;
@@ -82,9 +82,9 @@ void push_3d_lightning_tendrils(VfxLayer& layer, const glm::vec3& eye, const glm
     // Channel glow and core of n + 1 points, three branches of 8.
     if (!vfx_layer_has_room(layer, 4 * (n + 1) + 3 * 16, 12 * n + 3 * 42)) return;
     const glm::vec3 D = (target - source) / span_len;
-    const SideFrame f = arc_side_frame(D);
+    const ArcSideFrame f = arc_side_frame(D);
     const float J = 37.71f * seed;
-    const float I = 5.17f * time_step(time);
+    const float I = 5.17f * bolt_time_step(time);
     auto lattice = [&](float freq, float L, float base) {
         const float c = std::floor(freq * L);
         const float s = freq * L - c;
@@ -142,8 +142,8 @@ void push_vfx_plasma_arc(std::vector<VfxInstance>& list, const glm::vec3& a, con
     const float len = glm::length(b - a);
     if (!(len >= 0.05f)) return;
     const glm::vec3 D = (b - a) / len;
-    const SideFrame f = arc_side_frame(D);
-    const float F = time_step(time);
+    const ArcSideFrame f = arc_side_frame(D);
+    const float F = bolt_time_step(time);
     std::array<glm::vec3, 17> joints{};
     const float nf = static_cast<float>(n);
     for (uint32_t k = 0; k <= n; ++k) {

@@ -28,9 +28,9 @@ void fire_record(std::vector<WorldFireIn>& fire, const glm::vec3& pos, float rad
                                glm::vec4(kind + 0.49f * hash, age, rotation, aspect)});
 }
 
-glm::vec3 ring_offset(float r, float theta) { return {r * std::cos(theta), 0.0f, r * std::sin(theta)}; }
+glm::vec3 fire_ring_offset(float r, float theta) { return {r * std::cos(theta), 0.0f, r * std::sin(theta)}; }
 
-bool list_below(const std::vector<WorldFireIn>& fire, size_t threshold) { return fire.size() < threshold; }
+bool fire_list_below(const std::vector<WorldFireIn>& fire, size_t threshold) { return fire.size() < threshold; }
 
 // Roll that lays a kind-0 quad's long axis along `axis` on screen, from the fire shader's billboard
 // frame at `pos` seen from `camera`.
@@ -76,7 +76,7 @@ void push_fire_tongue_ring(std::vector<WorldFireIn>& fire, const glm::vec3& c, f
         if (!(e > 0.015f)) continue;
         const float f = frac(0.293f * fi + sigma + 0.11f);
         const float theta = kGoldenAngle * fi + 2.1f * f + 1.4f * t;
-        const glm::vec3 pos = c + ring_offset(((0.95f * f + 0.45f) * x + 0.2f) * R, theta) +
+        const glm::vec3 pos = c + fire_ring_offset(((0.95f * f + 0.45f) * x + 0.2f) * R, theta) +
                               glm::vec3(0.0f, 0.12f + H * x * (0.55f * f + 0.95f), 0.0f);
         fire_record(fire, pos, 0.022f + 0.008f * static_cast<float>(i % 3), std::clamp(1.0f - 0.62f * x, 0.24f, 1.0f),
                     std::min(0.98f, e), kSpark, f, x, 0.35f * std::cos(theta), 2.75f);
@@ -88,7 +88,7 @@ void push_fire_tongue_ring(std::vector<WorldFireIn>& fire, const glm::vec3& c, f
         if (!(e > 0.015f)) continue;
         const float f = frac(0.451f * fi + sigma + 0.31f);
         const float theta = kGoldenAngle * fi - 0.95f * t;
-        const glm::vec3 pos = c + ring_offset((1.05f * f + 0.3f) * R, theta) + glm::vec3(0.0f, 0.18f + 1.05f * H * x, 0.0f);
+        const glm::vec3 pos = c + fire_ring_offset((1.05f * f + 0.3f) * R, theta) + glm::vec3(0.0f, 0.18f + 1.05f * H * x, 0.0f);
         fire_record(fire, pos, 0.036f + 0.028f * f, std::clamp(1.0f - 0.76f * x, 0.15f, 1.0f),
                     std::min(0.94f, 0.9f * e), kAsh, f, x, 5.6f * x + kTau * f,
                     0.62f * std::abs(std::cos(2.1f * fi + 6.2f * t)) + 0.38f);
@@ -97,7 +97,7 @@ void push_fire_tongue_ring(std::vector<WorldFireIn>& fire, const glm::vec3& c, f
 
 void push_fire_breath(std::vector<WorldFireIn>& fire, const glm::vec3& M, const glm::vec3& T, float g,
                       const glm::vec3& camera, float t, float I, float sigma, float k) {
-    if (!(I > 0.01f) || !list_below(fire, 8008)) return;
+    if (!(I > 0.01f) || !fire_list_below(fire, 8008)) return;
     // A unit axis: a target closer than 0.4 still spreads the breath over 0.4.
     const float L = std::max(glm::length(T - M), 0.4f);
     const glm::vec3 d = vfxp::normalize_or(T - M, glm::vec3(0.0f, 0.0f, 1.0f));
@@ -133,7 +133,7 @@ void push_fire_breath(std::vector<WorldFireIn>& fire, const glm::vec3& M, const 
         if (e < 0.015f) continue;
         const float f = frac(0.317f * fi + sigma + 0.43f);
         const float theta = kGoldenAngle * fi + 2.2f * t;
-        const glm::vec3 pos = glm::vec3(T.x, g + 0.18f + 1.65f * k * x, T.z) + ring_offset((0.36f * f + 0.14f) * k, theta);
+        const glm::vec3 pos = glm::vec3(T.x, g + 0.18f + 1.65f * k * x, T.z) + fire_ring_offset((0.36f * f + 0.14f) * k, theta);
         const float rho = (0.32f - 0.14f * x) * k;
         fire_record(fire, pos, rho, i < 7 ? 0.76f : 0.26f, std::min(0.96f, 0.94f * e), kFlame, f, 0.5f * x,
                     0.22f * std::cos(theta), 1.95f * rho / std::max(rho, 0.03f));
@@ -170,7 +170,7 @@ void push_fire_breath(std::vector<WorldFireIn>& fire, const glm::vec3& M, const 
 
 void push_fire_trail(std::vector<WorldFireIn>& fire, const glm::vec3& P, const glm::vec3& direction, float W, float L,
                      float t, float sigma, float I) {
-    if (!(I > 0.012f) || !list_below(fire, 8157)) return;
+    if (!(I > 0.012f) || !fire_list_below(fire, 8157)) return;
     const glm::vec3 d = vfxp::normalize_or(direction, glm::vec3(0.0f, 0.0f, 1.0f));
     const glm::vec3 ref = std::abs(d.y) >= 0.92f ? glm::vec3(1.0f, 0.0f, 0.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
     const glm::vec3 u = vfxp::normalize_or(glm::cross(d, ref), glm::vec3(1.0f, 0.0f, 0.0f));
@@ -204,7 +204,7 @@ void push_fire_trail(std::vector<WorldFireIn>& fire, const glm::vec3& P, const g
 
 void push_fire_meteor_tail(std::vector<WorldFireIn>& fire, const glm::vec3& P, const glm::vec3& falling, float W,
                            float L, float t, float sigma, float I) {
-    if (!(I > 0.012f) || !list_below(fire, 8097)) return;
+    if (!(I > 0.012f) || !fire_list_below(fire, 8097)) return;
     const glm::vec3 d = vfxp::normalize_or(falling, glm::vec3(-0.42f, -0.9f, 0.12f));
     const glm::vec3 u = vfxp::normalize_or(glm::vec3(d.z, 0.0f, -d.x), glm::vec3(1.0f, 0.0f, 0.0f));
     const glm::vec3 v = vfxp::normalize_or(glm::cross(d, u), glm::vec3(0.0f, 0.0f, 1.0f));
@@ -240,7 +240,7 @@ void push_fire_meteor_tail(std::vector<WorldFireIn>& fire, const glm::vec3& P, c
 
 void push_fire_small_flame(std::vector<WorldFireIn>& fire, const glm::vec3& P, float a, float t, uint64_t seed,
                            float I) {
-    if (!(I > 0.015f) || !list_below(fire, 8187)) return;
+    if (!(I > 0.015f) || !fire_list_below(fire, 8187)) return;
     const float n = static_cast<float>(seed);
     const float w = std::clamp(1.56f * a, 0.056f, 0.114f);
     struct FlameSpec { float x, f, sin_shift, cos_shift, core; };
@@ -320,13 +320,13 @@ void push_fire_ground_ring(std::vector<WorldFireIn>& fire, const OxMap& map, con
 
 namespace {
 
-struct PathPoint {
+struct FirePathPoint {
     glm::vec3 pos;
     glm::vec3 dir;
 };
 
 // Every segment counts equally, whatever its length.
-PathPoint fire_path_point(std::span<const glm::vec3> points, float s) {
+FirePathPoint fire_path_point(std::span<const glm::vec3> points, float s) {
     const size_t segments = points.size() - 1;
     const float scaled = s * static_cast<float>(segments);
     const size_t j = std::min(static_cast<size_t>(std::max(std::floor(scaled), 0.0f)), segments - 1);
@@ -340,7 +340,7 @@ PathPoint fire_path_point(std::span<const glm::vec3> points, float s) {
 
 void push_fire_along_path(std::vector<WorldFireIn>& fire, std::span<const glm::vec3> points, float t, float I,
                           float sigma) {
-    if (points.size() < 3 || !(I > 0.015f) || !list_below(fire, 8129)) return;
+    if (points.size() < 3 || !(I > 0.015f) || !fire_list_below(fire, 8129)) return;
     for (uint32_t i = 0; i < 28; ++i) {
         const float fi = static_cast<float>(i);
         const float s = std::clamp((fi + 0.5f) / 28.0f, 0.05f, 0.97f);
@@ -359,7 +359,7 @@ void push_fire_along_path(std::vector<WorldFireIn>& fire, std::span<const glm::v
         const float e = envelope(x, 0.06f, 0.78f) * I;
         if (e < 0.015f) continue;
         const float s = std::clamp(0.88f * frac(0.754877f * fi) + 0.1f, 0.06f, 0.98f);
-        const PathPoint at = fire_path_point(points, s);
+        const FirePathPoint at = fire_path_point(points, s);
         const glm::vec3 pos = at.pos + 0.46f * x * at.dir +
                               glm::vec3(0.16f * x * std::cos(2.7f * fi), x * (0.3f - 0.46f * x), 0.16f * x * std::sin(3.1f * fi));
         const float g = frac(0.381966f * fi + sigma + 0.29f);
@@ -370,7 +370,7 @@ void push_fire_along_path(std::vector<WorldFireIn>& fire, std::span<const glm::v
 
 void push_fire_ball_core(std::vector<WorldFireIn>& fire, const glm::vec3& c, const glm::vec3& motion, float R, float t,
                          float sigma, float I) {
-    if (!(I > 0.012f) || !list_below(fire, 8129)) return;
+    if (!(I > 0.012f) || !fire_list_below(fire, 8129)) return;
     const glm::vec3 d = vfxp::normalize_or(motion, glm::vec3(0.0f, 0.0f, 1.0f));
     auto sphere = [](uint32_t j, uint32_t m, float theta) {
         const float v = 1.0f - 2.0f * (static_cast<float>(j) + 0.5f) / static_cast<float>(m);
@@ -404,7 +404,7 @@ void push_fire_ball_core(std::vector<WorldFireIn>& fire, const glm::vec3& c, con
 
 void push_fire_cluster(std::vector<WorldFireIn>& fire, const glm::vec3& c, float y0, std::span<const glm::vec3> points,
                        float t, float z, float I) {
-    if (!(I > 0.01f) || !list_below(fire, 8043)) return;
+    if (!(I > 0.01f) || !fire_list_below(fire, 8043)) return;
     const float r_max = std::min(2.75f, 2.15f * std::pow(std::max(z, 0.0f), 0.65f) + 0.65f);
     for (uint32_t j = 0; j < 46; ++j) {
         const float fj = static_cast<float>(j);
@@ -460,7 +460,7 @@ void push_fire_cluster(std::vector<WorldFireIn>& fire, const glm::vec3& c, float
         if (e < 0.015f) continue;
         const float f = frac(0.451f * fl + 0.31f);
         const float theta = kGoldenAngle * fl - 0.85f * t;
-        const glm::vec3 pos = glm::vec3(c.x, y0 + 0.16f + 1.65f * x, c.z) + ring_offset(2.05f * f + 0.28f, theta);
+        const glm::vec3 pos = glm::vec3(c.x, y0 + 0.16f + 1.65f * x, c.z) + fire_ring_offset(2.05f * f + 0.28f, theta);
         fire_record(fire, pos, 0.032f * f + 0.042f, std::clamp(1.0f - 0.78f * x, 0.14f, 1.0f), std::min(0.95f, 0.92f * e),
                     kAsh, f, x, kTau * f + 5.8f * x, 0.64f * std::abs(std::cos(2.3f * fl + 6.0f * t)) + 0.36f);
     }
@@ -468,7 +468,7 @@ void push_fire_cluster(std::vector<WorldFireIn>& fire, const glm::vec3& c, float
 
 void push_fire_inferno_ring(std::vector<WorldFireIn>& fire, const glm::vec3& c, float R, float H, float t, float sigma,
                             float I) {
-    if (!(I > 0.012f) || !list_below(fire, 8045)) return;
+    if (!(I > 0.012f) || !fire_list_below(fire, 8045)) return;
     for (uint32_t j = 0; j < 48; ++j) {
         const float fj = static_cast<float>(j);
         const float x = frac(fj / 48.0f + (1.9f + 0.3f * static_cast<float>(j % 5)) * t);
@@ -477,7 +477,7 @@ void push_fire_inferno_ring(std::vector<WorldFireIn>& fire, const glm::vec3& c, 
         const float a = frac(0.754877f * fj + 1.7f * sigma + 0.29f);
         const float b = frac(0.618034f * fj + sigma + 0.13f);
         const float theta = (4.6f - 2.2f * b) * t + kGoldenAngle * fj;
-        const glm::vec3 pos = c + ring_offset((0.76f * b + 0.22f) * R, theta) +
+        const glm::vec3 pos = c + fire_ring_offset((0.76f * b + 0.22f) * R, theta) +
                               glm::vec3(0.0f, 0.2f + 0.42f * x + (0.92f * a + 0.06f) * H, 0.0f);
         fire_record(fire, pos, 0.13f * a + 0.11f, 0.92f - 0.406f * a, std::min(0.94f, 0.9f * e), kFlame, b, 0.45f * x,
                     0.35f * (b - 0.5f) + 0.72f, 1.85f);
@@ -490,7 +490,7 @@ void push_fire_inferno_ring(std::vector<WorldFireIn>& fire, const glm::vec3& c, 
         const float a = frac(0.56984f * fj + 1.3f * sigma + 0.41f);
         const float b = frac(0.419f * fj + sigma + 0.19f);
         const float theta = (5.8f - 2.9f * b) * t + kGoldenAngle * fj;
-        const glm::vec3 pos = c + ring_offset((0.88f * b + 0.26f) * R, theta) +
+        const glm::vec3 pos = c + fire_ring_offset((0.88f * b + 0.26f) * R, theta) +
                               glm::vec3(0.0f, 0.16f + a * H + 0.14f * std::sin(2.0f * theta + fj), 0.0f);
         fire_record(fire, pos, 0.022f + 0.01f * static_cast<float>(j % 3), std::clamp(1.0f - 0.45f * a, 0.32f, 1.0f),
                     std::min(0.98f, e), kSpark, b, x, 1.15f, 3.25f);
@@ -503,7 +503,7 @@ void push_fire_inferno_ring(std::vector<WorldFireIn>& fire, const glm::vec3& c, 
         const float C = frac(0.6823f * fl + 0.9f * sigma + 0.17f);
         const float D = frac(0.527f * fl + sigma + 0.31f);
         const float theta = (4.2f - 2.0f * C) * t + kGoldenAngle * fl;
-        const glm::vec3 pos = c + ring_offset((0.82f * D + 0.3f) * R, theta) + glm::vec3(0.0f, 0.22f + C * H, 0.0f);
+        const glm::vec3 pos = c + fire_ring_offset((0.82f * D + 0.3f) * R, theta) + glm::vec3(0.0f, 0.22f + C * H, 0.0f);
         fire_record(fire, pos, 0.036f * D + 0.042f, std::clamp(0.92f - 0.48f * C, 0.24f, 1.0f),
                     std::min(0.96f, 0.94f * e), kAsh, D, x, 6.2f * x + kTau * D,
                     0.6f * std::abs(std::cos(2.3f * fl + 7.4f * t)) + 0.4f);

@@ -73,7 +73,7 @@ std::array<LoftRing, N> creature_rings(const CreatureFrame& f, const glm::vec3& 
     return rings;
 }
 
-glm::vec3 turn_about(const glm::vec3& v, const glm::vec3& axis, float angle) {
+glm::vec3 loft_turn_about(const glm::vec3& v, const glm::vec3& axis, float angle) {
     const float c = std::cos(angle);
     const float s = std::sin(angle);
     return v * c + glm::cross(axis, v) * s + axis * glm::dot(axis, v) * (1.0f - c);
@@ -310,7 +310,7 @@ void push_3d_chain_span(VfxLayer& veil, VfxLayer& add, std::span<const glm::vec3
         const glm::vec3 H = std::abs(along.y) < 0.92f ? kLoftY : kLoftX;
         const glm::vec3 side0 = normalize_or(glm::cross(along, H), kLoftX);
         const bool odd = std::fmod(j, 2.0) != 0.0;
-        const glm::vec3 side = turn_about(side0, along, twist + (odd ? 0.5f * kPi : 0.0f));
+        const glm::vec3 side = loft_turn_about(side0, along, twist + (odd ? 0.5f * kPi : 0.0f));
         // Links grow brighter toward the far end.
         const float w = (C - o) / std::max(t - o, 0.05f);
         push_3d_chain_link(veil, add, centre, along, side, 0.66f * spacing, half_width, thickness, style_id,

@@ -45,17 +45,17 @@ void rock_push_facet(VfxLayer& layer, const RockCorner& a, const RockCorner& b, 
     layer.indices.insert(layer.indices.end(), {base, base + 1, base + 2});
 }
 
-glm::vec4 quat_mul(const glm::vec4& a, const glm::vec4& b) {
+glm::vec4 rock_quat_mul(const glm::vec4& a, const glm::vec4& b) {
     return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
             a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
 // Yaw about y, then pitch about x, then roll about z.
-glm::vec4 quat_yaw_pitch_roll(float yaw, float pitch, float roll) {
+glm::vec4 rock_quat_yaw_pitch_roll(float yaw, float pitch, float roll) {
     const glm::vec4 qy(0.0f, std::sin(0.5f * yaw), 0.0f, std::cos(0.5f * yaw));
     const glm::vec4 qx(std::sin(0.5f * pitch), 0.0f, 0.0f, std::cos(0.5f * pitch));
     const glm::vec4 qz(0.0f, 0.0f, std::sin(0.5f * roll), std::cos(0.5f * roll));
-    return quat_mul(quat_mul(qy, qx), qz);
+    return rock_quat_mul(rock_quat_mul(qy, qx), qz);
 }
 
 struct IceFrame {
@@ -312,7 +312,7 @@ void push_terrain_magma_eruption(VfxLayer& veil, VfxLayer& add, std::vector<Worl
         }
         const glm::vec3 centre(gx, y0 + 0.09f + lambda * rise, gz);
         const glm::vec3 half(S * (0.44f * fa + 0.82f), S * (0.5f * fb + 0.68f), S * (0.38f * e + 0.86f));
-        const glm::vec4 rot = quat_yaw_pitch_roll(theta + (3.2f * fa + 3.8f) * q, fk + (3.8f * fb + 4.6f) * q,
+        const glm::vec4 rot = rock_quat_yaw_pitch_roll(theta + (3.2f * fa + 3.8f) * q, fk + (3.8f * fb + 4.6f) * q,
                                                   3.6f * (e - 0.5f) * q);
         push_3d_faceted_rock(veil, centre, rot, half, 1.31f * fk, std::clamp(1.0f - 0.28f * q, 0.48f, 1.0f), 1.0f,
                              {1.82f, 0.1f, 0.01f, 0.98f * a});

@@ -33,7 +33,7 @@ VolumeFrame volume_frame(const glm::vec3& d) {
     return f;
 }
 
-glm::vec3 ring_dir(const glm::vec3& a, const glm::vec3& b, float phi) {
+glm::vec3 volume_ring_dir(const glm::vec3& a, const glm::vec3& b, float phi) {
     return normalize_or(std::cos(phi) * a + std::sin(phi) * b, glm::vec3(0.0f));
 }
 
@@ -112,7 +112,7 @@ void push_3d_lance_cone(VfxLayer& veil, VfxLayer& add, const glm::vec3& base_poi
         const glm::vec3 C = base_point + d * length * t;
         for (int k = 0; k <= 32; ++k) {
             const float phi = kTau * static_cast<float>(k) / 32.0f;
-            const glm::vec3 r = ring_dir(f.s1, f.s2, phi);
+            const glm::vec3 r = volume_ring_dir(f.s1, f.s2, phi);
             const float q = 0.72f + 0.28f * std::cos(8.0f * phi + 5.2f * t - 1.4f * phase);
             const glm::vec3 normal = normalize_or(0.88f * r + 0.36f * d, d);
             const float v = static_cast<float>(k) / 32.0f;
