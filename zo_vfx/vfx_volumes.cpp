@@ -142,6 +142,14 @@ void push_3d_water_torrent(VfxLayer& veil, VfxLayer& add, const glm::vec3& start
         const uint32_t veil_base = vfxp::layer_base(veil);
         const uint32_t add_base = vfxp::layer_base(add);
         const glm::vec4 colour(core_colour.r, core_colour.g, core_colour.b, shell.alpha);
+        // Room was tested on entry: size the shell once and fill it in place.
+        veil.vertices.resize(size_t{veil_base} + 57 * 29);
+        VfxVertex* veil_out = veil.vertices.data() + veil_base;
+        VfxVertex* add_out = nullptr;
+        if (copy) {
+            add.vertices.resize(size_t{add_base} + 57 * 29);
+            add_out = add.vertices.data() + add_base;
+        }
         for (int i = 0; i <= 56; ++i) {
             const float s = static_cast<float>(i) / 56.0f;
             float M, n;
@@ -174,8 +182,8 @@ void push_3d_water_torrent(VfxLayer& veil, VfxLayer& add, const glm::vec3& start
                                                   0.075f * (sin_b * a.c3 + cos_b * a.s3)) * damp);
                 const glm::vec3 pos = start_point + d * L * s + r * offset;
                 const float v = a.fraction;
-                push_vertex(veil, pos, 27, normal, shell.phase, s, v, L, shell.style, colour);
-                if (copy) push_vertex(add, pos, 27, normal, phase, s, v, L, 0.0f, add_colour);
+                *veil_out++ = VfxVertex{pos, 27, glm::vec4(normal, shell.phase), glm::vec4(s, v, L, shell.style), colour};
+                if (add_out) *add_out++ = VfxVertex{pos, 27, glm::vec4(normal, phase), glm::vec4(s, v, L, 0.0f), add_colour};
             }
         }
         volume_tube_indices(veil, veil_base, 56, 28);
@@ -219,6 +227,8 @@ void push_3d_twister_tornado(VfxLayer& layer, const glm::vec3& base_point, const
         const float fs = static_cast<float>(s);
         const glm::vec4 colour(0.38f, 0.48f, 0.62f, std::clamp(kAlpha[s] * alpha, 0.0f, 1.15f));
         const uint32_t base = vfxp::layer_base(layer);
+        layer.vertices.resize(size_t{base} + 31 * 57);
+        VfxVertex* out = layer.vertices.data() + base;
         for (const Station& st : stations) {
             const float rb = kScale[s] * st.profile;
             // sin(3φ + X) and cos(5φ + Y) by angle addition.
@@ -234,8 +244,8 @@ void push_3d_twister_tornado(VfxLayer& layer, const glm::vec3& base_point, const
                 const float c = a.c5 * st.cos_y - a.s5 * st.sin_y;
                 const float radius = rb * (1.0f + (0.095f * w + 0.055f * c) * (0.35f + 0.65f * st.t));
                 const glm::vec3 normal = normalize_or(r - 0.22f * st.t * st.T + 0.22f * w * (cp * st.N2 - sp * st.N1), r);
-                push_vertex(layer, st.centre + r * radius, 26, normal, phase, a.fraction, st.t, 0.5f * fs,
-                            fs, colour);
+                *out++ = VfxVertex{st.centre + r * radius, 26, glm::vec4(normal, phase),
+                                   glm::vec4(a.fraction, st.t, 0.5f * fs, fs), colour};
             }
         }
         volume_tube_indices(layer, base, 30, 56);
