@@ -243,12 +243,12 @@ void push_fire_small_flame(std::vector<WorldFireIn>& fire, const glm::vec3& P, f
     if (!(I > 0.015f) || !fire_list_below(fire, 8187)) return;
     const float n = static_cast<float>(seed);
     const float w = std::clamp(1.56f * a, 0.056f, 0.114f);
-    struct FlameSpec { float x, f, sin_shift, cos_shift, core; };
-    const FlameSpec flames[2] = {
+    struct SmallFlameHalf { float x, f, sin_shift, cos_shift, core; };
+    const SmallFlameHalf flames[2] = {
         {frac(2.2f * t + 0.23f * n), frac(0.618034f * n + 0.19f), 0.0f, 0.0f, 0.84f},
         {frac(0.23f * n + 2.7f * t + 0.5f), frac(0.618034f * n + 0.56f), 3.1f, 2.7f, 0.34f},
     };
-    for (const FlameSpec& s : flames) {
+    for (const SmallFlameHalf& s : flames) {
         const float e = envelope(s.x, 0.1f, 0.84f) * I;
         if (!(e > 0.015f)) continue;
         const glm::vec3 pos = P + glm::vec3(0.35f * a * std::sin(4.0f * t + 2.1f * n + s.sin_shift),
@@ -259,12 +259,12 @@ void push_fire_small_flame(std::vector<WorldFireIn>& fire, const glm::vec3& P, f
                     2.15f * rho / std::max(rho, 0.02f));
     }
     // The second spark falls below the flame instead of rising.
-    struct SparkSpec { float x, cos_shift, sin_shift, hash; bool falls; };
-    const SparkSpec sparks[2] = {
+    struct SmallFlameSpark { float x, cos_shift, sin_shift, hash; bool falls; };
+    const SmallFlameSpark sparks[2] = {
         {frac(1.85f * t + 0.31f * n), 0.0f, 0.0f, frac(0.414214f * n + 0.31f), false},
         {frac(0.31f * n + 2.25f * t + 0.45f), 2.1f, 1.7f, frac(0.414214f * n + 0.84f), true},
     };
-    for (const SparkSpec& s : sparks) {
+    for (const SmallFlameSpark& s : sparks) {
         const float e = envelope(s.x, 0.06f, 0.78f) * I;
         if (!(e > 0.015f)) continue;
         const float y = s.falls ? -0.22f * s.x - 0.55f * a : 0.32f * s.x + 0.65f * a;
