@@ -1,0 +1,61 @@
+// Small helpers every effect geometry primitive and fire emitter shares: single-precision hashes,
+// the life envelope, guarded normalisation, quaternion turns and one vertex writer.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include <glm/geometric.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "zo_vfx/vfx_layer.h"
+#include "zo_vfx/vfx_records.h"
+
+namespace zo::vfxp {
+
+inline constexpr float kPi = 3.14159265358979f;
+inline constexpr float kTau = 6.28318530717959f;
+inline constexpr float kGoldenAngle = 2.39996f;
+
+// Fractional part by truncation, so negative arguments stay negative (the hashes are written so).
+inline float frac(float v) { return v - std::trunc(v); }
+
+inline float smooth01(float k) { return k * k * (3.0f - 2.0f * k); }
+
+// Fade-in over the first `a` of the cycle, fade-out over the last `b`.
+inline float envelope(float x, float a, float b) {
+    return smooth01(std::clamp(x / a, 0.0f, 1.0f)) * smooth01(std::clamp((1.0f - x) / b, 0.0f, 1.0f));
+}
+
+// Unit vector, or `fallback` when the reciprocal length is not a finite positive number
+// (zero, denormal or non-finite input).
+inline glm::vec3 normalize_or(const glm::vec3& v, const glm::vec3& fallback) {
+    const float inv = 1.0f / std::sqrt(glm::dot(v, v));
+    if (!(std::isfinite(inv) && inv > 0.0f)) return fallback;
+    return v * inv;
+}
+
+// The unit quaternion (x, y, z, w) turning `v`.
+inline glm::vec3 quat_rotate(const glm::vec4& q, const glm::vec3& v) {
+    const glm::vec3 u(q.x, q.y, q.z);
+    return v * (q.w * q.w - glm::dot(u, u)) + 2.0f * glm::dot(u, v) * u + 2.0f * q.w * glm::cross(u, v);
+}
+
+// Room for a shape whose entry thresholds are `max_vertices_before` / `max_indices_before`: the
+// layer caps minus what the primitive reserves.
+inline bool layer_within(const VfxLayer& layer, uint32_t max_vertices_before, uint32_t max_indices_before) {
+    return vfx_layer_has_room(layer, kVfxLayerMaxVertices - max_vertices_before,
+                              kVfxLayerMaxIndices - max_indices_before);
+}
+
+inline void push_vertex(VfxLayer& layer, const glm::vec3& pos, uint32_t sub_mode, const glm::vec3& normal,
+                        float phase, float u, float v, float third, float style_id, const glm::vec4& colour) {
+    layer.vertices.push_back(VfxVertex{pos, sub_mode, glm::vec4(normal, phase), glm::vec4(u, v, third, style_id),
+                                       colour});
+}
+
+inline uint32_t layer_base(const VfxLayer& layer) { return static_cast<uint32_t>(layer.vertices.size()); }
+
+}  // namespace zo::vfxp

@@ -1,0 +1,300 @@
+#include "zo_vfx/vfx_volumes.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "zo_vfx/vfx_prim_common.h"
+
+namespace zo {
+
+using vfxp::kPi;
+using vfxp::kTau;
+using vfxp::normalize_or;
+using vfxp::push_vertex;
+
+namespace {
+
+const glm::vec3 kVolX(1.0f, 0.0f, 0.0f);
+const glm::vec3 kVolY(0.0f, 1.0f, 0.0f);
+const glm::vec3 kVolZ(0.0f, 0.0f, 1.0f);
+
+struct VolumeFrame {
+    glm::vec3 reference, s1, s2;
+};
+
+VolumeFrame volume_frame(const glm::vec3& d) {
+    VolumeFrame f;
+    f.reference = std::abs(d.y) < 0.92f ? kVolY : kVolX;
+    f.s1 = normalize_or(glm::cross(d, f.reference), kVolX);
+    f.s2 = normalize_or(glm::cross(f.s1, d), glm::vec3(0.0f));
+    return f;
+}
+
+glm::vec3 volume_ring_dir(const glm::vec3& a, const glm::vec3& b, float phi) {
+    return normalize_or(std::cos(phi) * a + std::sin(phi) * b, glm::vec3(0.0f));
+}
+
+// cos/sin of φ, 3φ and 5φ for the points around a ring (φ = 2πk/K, the seam point repeating
+// point 0 exactly). The ripple terms expand by angle addition against these, so the inner loops
+// evaluate no trigonometry of their own.
+struct VolumeAround {
+    float c1, s1, c3, s3, c5, s5;
+    float fraction;  // k / K, the around coordinate
+};
+
+template <size_t K>
+std::array<VolumeAround, K + 1> volume_around_table() {
+    std::array<VolumeAround, K + 1> table{};
+    for (size_t k = 0; k <= K; ++k) {
+        const float phi = kTau * static_cast<float>(k % K) / static_cast<float>(K);
+        table[k] = {std::cos(phi),       std::sin(phi),       std::cos(3.0f * phi),
+                    std::sin(3.0f * phi), std::cos(5.0f * phi), std::sin(5.0f * phi),
+                    static_cast<float>(k) / static_cast<float>(K)};
+    }
+    return table;
+}
+
+// Quads of a tube of stations+1 rings of around+1 points from `base`.
+void volume_tube_indices(VfxLayer& layer, uint32_t base, uint32_t stations, uint32_t around) {
+    vfx_layer_push_grid_indices(layer, base, around + 1, stations + 1);
+}
+
+}  // namespace
+
+void push_3d_plume_puffs(VfxLayer& layer, const glm::vec3& centre, const glm::vec3& axis_a, const glm::vec3& axis_b,
+                         float size, float angle_offset, float style_id, float phase, const glm::vec4& colour) {
+    if (!(size > 0.005f) || !(colour.a > 0.004f) || !vfxp::layer_within(layer, 131033, 393072)) return;
+    struct Ring { float radius, height, u, z, pole; };
+    constexpr Ring kRings[3] = {{0.02f, 0.3f, 0.16f, 0.18f, 0.99f}, {0.56f, 0.18f, 0.52f, 0.42f, 0.72f},
+                                {1.0f, 0.0f, 0.98f, 0.85f, 0.06f}};
+    const glm::vec3 e1 = normalize_or(axis_a, kVolX);
+    const glm::vec3 e2 = normalize_or(axis_b, kVolY);
+    const glm::vec3 c = normalize_or(glm::cross(e1, e2), kVolZ);
+    const uint32_t base = vfxp::layer_base(layer);
+    for (const Ring& ring : kRings) {
+        const float side = std::sqrt(std::max(1.0f - ring.pole * ring.pole, 0.0f));
+        for (int k = 0; k <= 12; ++k) {
+            const float theta = kTau * static_cast<float>(k) / 12.0f + angle_offset;
+            const glm::vec3 r = std::cos(theta) * e1 + std::sin(theta) * e2;
+            push_vertex(layer, centre + ring.radius * size * r + ring.height * size * c, 28,
+                        normalize_or(side * r + ring.pole * c, c), phase, ring.u, static_cast<float>(k) / 12.0f, ring.z,
+                        style_id, colour);
+        }
+    }
+    volume_tube_indices(layer, base, 2, 12);
+}
+
+void push_3d_lance_cone(VfxLayer& veil, VfxLayer& add, const glm::vec3& base_point, const glm::vec3& tip_point,
+                        float base_width, float max_radius, float flare_fraction, float style_id, float phase,
+                        const glm::vec4& veil_colour, const glm::vec4& add_colour) {
+    const float length = glm::length(tip_point - base_point);
+    if (!(length >= 0.15f) || !vfxp::layer_within(veil, 130445, 389760)) return;
+    const bool with_add = add_colour.a > 0.004f && vfxp::layer_within(add, 130445, 389760);
+    const glm::vec3 d = (tip_point - base_point) / length;
+    const VolumeFrame f = volume_frame(d);
+    const float A = std::clamp(0.18f * base_width, 0.025f, 0.1f);
+    const float B = std::clamp(flare_fraction, 0.06f, 0.18f);
+    const uint32_t veil_base = vfxp::layer_base(veil);
+    const uint32_t add_base = vfxp::layer_base(add);
+    for (int i = 0; i <= 18; ++i) {
+        const float t = static_cast<float>(i) / 18.0f;
+        float rho;
+        if (t <= B) {
+            const float x = std::min(t / B, 1.0f);
+            rho = A + (max_radius - A) * std::pow(x * x * (3.0f - 2.0f * x), 0.68f);
+        } else {
+            const float w = 1.0f - std::clamp((t - B) / (1.0f - B), 0.0f, 1.0f);
+            rho = max_radius * std::pow(w, 1.26f) + 0.005f * w;
+        }
+        const glm::vec3 C = base_point + d * length * t;
+        for (int k = 0; k <= 32; ++k) {
+            const float phi = kTau * static_cast<float>(k) / 32.0f;
+            const glm::vec3 r = volume_ring_dir(f.s1, f.s2, phi);
+            const float q = 0.72f + 0.28f * std::cos(8.0f * phi + 5.2f * t - 1.4f * phase);
+            const glm::vec3 normal = normalize_or(0.88f * r + 0.36f * d, d);
+            const float v = static_cast<float>(k) / 32.0f;
+            push_vertex(veil, C + r * q * rho, 20, normal, phase, t, v, 0.0f, style_id, veil_colour);
+            // The add part is an inner sheath at 56 % of the radius.
+            if (with_add) push_vertex(add, C + r * 0.56f * q * rho, 20, normal, phase + 0.8f, t, v, 0.0f, style_id, add_colour);
+        }
+    }
+    volume_tube_indices(veil, veil_base, 18, 32);
+    if (with_add) volume_tube_indices(add, add_base, 18, 32);
+}
+
+void push_3d_water_torrent(VfxLayer& veil, VfxLayer& add, const glm::vec3& start_point, const glm::vec3& end_point,
+                           float radius, float time, float phase, const glm::vec4& core_colour,
+                           const glm::vec4& add_colour) {
+    const float L = glm::length(end_point - start_point);
+    if (!(L >= 0.25f) || !vfxp::layer_within(veil, 127766, 374400)) return;
+    const bool with_add = add_colour.a > 0.004f && vfxp::layer_within(add, 129419, 383808);
+    const glm::vec3 d = (end_point - start_point) / L;
+    const VolumeFrame f = volume_frame(d);
+    struct Shell { float J, style, alpha, phase; bool outer; };
+    const auto around = volume_around_table<28>();
+    const Shell shells[2] = {{1.0f, 0.0f, core_colour.a, phase, false},
+                             {1.28f, 1.0f, 0.84f * core_colour.a, phase + 0.9f, true}};
+    for (const Shell& shell : shells) {
+        const bool copy = with_add && !shell.outer;
+        const uint32_t veil_base = vfxp::layer_base(veil);
+        const uint32_t add_base = vfxp::layer_base(add);
+        const glm::vec4 colour(core_colour.r, core_colour.g, core_colour.b, shell.alpha);
+        // Room was tested on entry: size the shell once and fill it in place.
+        veil.vertices.resize(size_t{veil_base} + 57 * 29);
+        VfxVertex* veil_out = veil.vertices.data() + veil_base;
+        VfxVertex* add_out = nullptr;
+        if (copy) {
+            add.vertices.resize(size_t{add_base} + 57 * 29);
+            add_out = add.vertices.data() + add_base;
+        }
+        for (int i = 0; i <= 56; ++i) {
+            const float s = static_cast<float>(i) / 56.0f;
+            float M, n;
+            if (s < 0.08f) {
+                const float o = 1.0f - std::min(s / 0.08f, 1.0f);
+                M = std::max(shell.J * radius * std::sqrt(std::max(1.0f - o * o, 0.0f)) * (shell.outer ? 1.0f + 0.52f * o : 1.0f),
+                             0.02f);
+                n = -0.85f * o;
+            } else if (s > 0.84f) {
+                const float o = std::clamp((s - 0.84f) / 0.16f, 0.0f, 1.0f);
+                M = shell.outer ? shell.J * radius * (1.0f + 1.15f * std::sin(0.86f * kPi * o))
+                                : shell.J * radius * (1.0f + 0.34f * std::sin(kPi * o)) * std::sqrt(std::max(1.0f - o * o * o, 0.06f));
+                n = 0.85f * o;
+            } else {
+                M = shell.J * radius * (1.0f + 0.068f * std::sin(22.0f * s - 19.0f * time + phase) +
+                                        0.038f * std::cos(37.0f * s - 27.0f * time));
+                n = 0.0f;
+            }
+            // cos(A - 5φ) and sin(B + 3φ) by angle addition.
+            const float A = 48.0f * s - 33.0f * time;
+            const float B = 30.0f * s - 24.0f * time + phase;
+            const float cos_a = std::cos(A), sin_a = std::sin(A);
+            const float cos_b = std::cos(B), sin_b = std::sin(B);
+            const float damp = 1.0f - 0.35f * std::abs(n);
+            for (int k = 0; k <= 28; ++k) {
+                const VolumeAround& a = around[k];
+                const glm::vec3 r = a.c1 * f.s1 + a.s1 * f.s2;  // s1, s2 are orthonormal: already unit
+                const glm::vec3 normal = normalize_or(n * d + r, d);
+                const float offset = M * (1.0f + (0.045f * (cos_a * a.c5 + sin_a * a.s5) +
+                                                  0.075f * (sin_b * a.c3 + cos_b * a.s3)) * damp);
+                const glm::vec3 pos = start_point + d * L * s + r * offset;
+                const float v = a.fraction;
+                *veil_out++ = VfxVertex{pos, 27, glm::vec4(normal, shell.phase), glm::vec4(s, v, L, shell.style), colour};
+                if (add_out) *add_out++ = VfxVertex{pos, 27, glm::vec4(normal, phase), glm::vec4(s, v, L, 0.0f), add_colour};
+            }
+        }
+        volume_tube_indices(veil, veil_base, 56, 28);
+        if (copy) volume_tube_indices(add, add_base, 56, 28);
+    }
+}
+
+void push_3d_twister_tornado(VfxLayer& layer, const glm::vec3& base_point, const glm::vec3& lean_direction,
+                             float height, float bottom_radius, float top_radius, float time, float phase,
+                             float alpha) {
+    if (!vfxp::layer_within(layer, 125771, 362976)) return;
+    const glm::vec3 D = normalize_or(glm::vec3(lean_direction.x, 0.0f, lean_direction.z), kVolZ);
+    const glm::vec3 P(-D.z, 0.0f, D.x);
+    auto spine = [&](float t) {
+        const float a = 0.48f * std::pow(t, 1.36f) +
+                        0.34f * t * (1.18f - 0.35f * t) * std::sin(4.4f * t - 2.8f * time + phase);
+        const float b = 0.34f * std::pow(t, 0.82f) * std::cos(5.2f * t - 3.3f * time + 1.7f * phase + 1.1f);
+        return base_point + glm::vec3(0.0f, height * t, 0.0f) + a * D + b * P;
+    };
+    // The spine and its frames are the same for all three shells.
+    struct Station { glm::vec3 centre, T, N1, N2; float t, profile, cos_y, sin_y; };
+    std::array<Station, 31> stations{};
+    for (int i = 0; i <= 30; ++i) {
+        Station& st = stations[i];
+        st.t = static_cast<float>(i) / 30.0f;
+        st.centre = spine(st.t);
+        st.T = normalize_or(spine(std::min(st.t + 0.03f, 1.0f)) - spine(std::max(st.t - 0.03f, 0.0f)), kVolY);
+        st.N1 = normalize_or(glm::cross(st.T, D), kVolX);
+        st.N2 = normalize_or(glm::cross(st.N1, st.T), kVolZ);
+        const float flare = std::max(st.t - 0.7f, 0.0f) / 0.3f;
+        const float Y = -9.0f * st.t - 6.2f * time + phase;
+        st.cos_y = std::cos(Y);
+        st.sin_y = std::sin(Y);
+        st.profile = bottom_radius * (1.0f + 0.78f * std::exp(-(st.t / 0.11f) * (st.t / 0.11f))) +
+                     (top_radius - bottom_radius) * std::pow(st.t, 1.36f) + 0.38f * top_radius * flare * flare;
+    }
+    const auto around = volume_around_table<56>();
+    constexpr float kScale[3] = {0.54f, 0.8f, 1.04f};
+    constexpr float kAlpha[3] = {0.96f, 0.88f, 0.72f};
+    for (int s = 0; s < 3; ++s) {
+        const float fs = static_cast<float>(s);
+        const glm::vec4 colour(0.38f, 0.48f, 0.62f, std::clamp(kAlpha[s] * alpha, 0.0f, 1.15f));
+        const uint32_t base = vfxp::layer_base(layer);
+        layer.vertices.resize(size_t{base} + 31 * 57);
+        VfxVertex* out = layer.vertices.data() + base;
+        for (const Station& st : stations) {
+            const float rb = kScale[s] * st.profile;
+            // sin(3φ + X) and cos(5φ + Y) by angle addition.
+            const float X = 15.0f * st.t - 9.5f * time + 1.05f * fs;
+            const float cos_x = std::cos(X), sin_x = std::sin(X);
+            for (int k = 0; k <= 56; ++k) {
+                const VolumeAround& a = around[k];
+                const float cp = a.c1;
+                const float sp = a.s1;
+                // N1 and N2 are orthonormal whichever fallbacks were taken, so this is already unit.
+                const glm::vec3 r = cp * st.N1 + sp * st.N2;
+                const float w = a.s3 * cos_x + a.c3 * sin_x;
+                const float c = a.c5 * st.cos_y - a.s5 * st.sin_y;
+                const float radius = rb * (1.0f + (0.095f * w + 0.055f * c) * (0.35f + 0.65f * st.t));
+                const glm::vec3 normal = normalize_or(r - 0.22f * st.t * st.T + 0.22f * w * (cp * st.N2 - sp * st.N1), r);
+                *out++ = VfxVertex{st.centre + r * radius, 26, glm::vec4(normal, phase),
+                                   glm::vec4(a.fraction, st.t, 0.5f * fs, fs), colour};
+            }
+        }
+        volume_tube_indices(layer, base, 30, 56);
+    }
+}
+
+void push_3d_streaming_plume(VfxLayer& layer, const glm::vec3& origin, const glm::vec3& direction, float start_radius,
+                             float end_radius, float length, float wobble, float lift, float time, float style_id,
+                             float phase, const glm::vec4& colour) {
+    if (!(length >= 0.12f) || !vfxp::layer_within(layer, 130022, 387456)) return;
+    const glm::vec3 d = normalize_or(direction, glm::vec3(0.0f, -1.0f, 0.0f));
+    const VolumeFrame f = volume_frame(d);
+    const glm::vec3 nose = origin + 0.42f * start_radius * d;
+    auto spine = [&](float t) {
+        const float A = wobble * std::pow(t, 0.85f) * std::sin(5.4f * t - 7.8f * time + phase);
+        const float B = 0.75f * wobble * std::pow(t, 0.9f) * std::cos(6.8f * t - 6.4f * time + 1.7f * phase + 1.2f);
+        return nose - d * length * t + glm::vec3(0.0f, lift * t * t, 0.0f) + A * f.s1 + B * f.s2;
+    };
+    struct Station { glm::vec3 centre, T, F1, F2; float t, g; };
+    std::array<Station, 25> stations{};
+    for (int i = 0; i <= 24; ++i) {
+        Station& st = stations[i];
+        st.t = static_cast<float>(i) / 24.0f;
+        st.centre = spine(st.t);
+        st.T = normalize_or(spine(std::min(st.t + 0.04f, 1.0f)) - spine(std::max(st.t - 0.04f, 0.0f)), -d);
+        st.F1 = normalize_or(glm::cross(st.T, f.reference), f.s1);
+        st.F2 = normalize_or(glm::cross(st.F1, st.T), f.s2);
+        st.g = st.t < 0.09f ? std::sqrt(std::min(1.0f, std::max(0.04f, st.t / 0.09f))) : 1.0f;
+    }
+    struct Shell { float scale, z; };
+    constexpr Shell kShells[2] = {{0.58f, 0.0f}, {1.0f, 1.0f}};
+    for (int shell = 0; shell < 2; ++shell) {
+        const uint32_t base = vfxp::layer_base(layer);
+        for (const Station& st : stations) {
+            const float rb = (start_radius + (end_radius - start_radius) * std::pow(st.t, 0.76f)) * st.g * kShells[shell].scale;
+            for (int k = 0; k <= 20; ++k) {
+                const float phi = kTau * static_cast<float>(k) / 20.0f;
+                const glm::vec3 r = normalize_or(std::cos(phi) * st.F1 + std::sin(phi) * st.F2, glm::vec3(0.0f));
+                const float radius =
+                    rb * (1.0f + (0.08f * std::cos(5.0f * phi - 8.0f * st.t - 7.2f * time - 0.6f * phase) +
+                                  0.14f * std::sin(3.0f * phi + 11.0f * st.t - 9.6f * time + phase + 1.9f * float(shell))) *
+                                     (0.25f + 0.75f * st.t));
+                const glm::vec3 normal = normalize_or(r - 0.18f * (1.0f - st.t) * st.T, r);
+                push_vertex(layer, st.centre + r * radius, 28, normal, phase, st.t, static_cast<float>(k) / 20.0f,
+                            kShells[shell].z, style_id, colour);
+            }
+        }
+        volume_tube_indices(layer, base, 24, 20);
+    }
+}
+
+}  // namespace zo
