@@ -199,6 +199,12 @@ function(zo_test name)
     # engine's: unoptimised, the test files compile in about half the time on two cores.
     target_compile_options(${name} PRIVATE -O0)
   endif()
+  if(ZO_ASAN)
+    # The undefined-behaviour checks belong to the code under test, which keeps them (the program
+    # still links their runtime). In a test file they check only the test's own expressions and
+    # the library headers it expands, and make up about 40% of its compile time.
+    target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
+  endif()
   target_link_libraries(${name} PRIVATE ${A_LIBS} zo_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   set_property(TARGET ${name} PROPERTY ZO_TEST_LABELS "${A_LABELS}")
