@@ -30,6 +30,7 @@ void reserve_layer(VfxLayer& layer, SkillBatchSplit& order, size_t vertices, siz
     layer.velocities.reserve(vertices);
     layer.indices.reserve(indices);
     order.indices.reserve(indices);
+    order.file_of_triangle.reserve(indices / 3);
 }
 
 void fill_layer_velocity(VfxLayer& layer, uint32_t mark, glm::vec3 centre, glm::vec3 base, float swirl, float radial) {
@@ -164,13 +165,14 @@ void vfx_layer_validate(VfxLayer& layer) {
     layer.velocities.resize(layer.vertices.size(), glm::vec3(0.0f));
     const size_t vertex_count = layer.vertices.size();
     std::vector<uint32_t>& idx = layer.indices;
-    const bool whole = idx.size() % 3 == 0 && idx.size() <= kVfxLayerMaxIndices &&
-                       std::all_of(idx.begin(), idx.end(), [&](uint32_t i) { return i < vertex_count; });
-    if (whole) return;
-    // Rebuilt in place: the write position never passes the read position.
-    size_t kept = 0;
     const size_t triangles = idx.size() / 3;
-    for (size_t t = 0; t < triangles && kept + 3 <= kVfxLayerMaxIndices; ++t) {
+    // Whole triangles are kept in place up to the first one that must go; from there the rest are
+    // moved down (the write position never passes the read position).
+    size_t t = 0;
+    for (; t < triangles && 3 * t + 3 <= kVfxLayerMaxIndices; ++t)
+        if (idx[3 * t] >= vertex_count || idx[3 * t + 1] >= vertex_count || idx[3 * t + 2] >= vertex_count) break;
+    size_t kept = 3 * t;
+    for (; t < triangles && kept + 3 <= kVfxLayerMaxIndices; ++t) {
         const uint32_t a = idx[3 * t], b = idx[3 * t + 1], c = idx[3 * t + 2];
         if (a >= vertex_count || b >= vertex_count || c >= vertex_count) continue;
         idx[kept] = a;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "render_engine/assets/asset_test_support.h"
+#include "support/allocation_counter.h"
+#include "zo_vfx/vfx_primitives_basic.h"
 
 namespace zo {
 namespace {
@@ -265,6 +267,34 @@ TEST(VfxBatchWisp, WritesTheVeilStripAndItsBrighterNarrowerCopy) {
             EXPECT_NEAR(add_w, 0.9f * veil_w, 1e-4f);
         }
     }
+}
+
+TEST(VfxBatchFrame, AFrameLikeTheLastAllocatesNothing) {
+    // Emitters, velocities, validation and grouping of a frame: once the first frame has grown the
+    // arrays, the same frame again reuses their storage.
+    VfxBatch batch;
+    const std::vector<glm::vec3> path = {{0, 0, 0}, {1, 1, 0}, {2, 1, 1}, {3, 2, 1}};
+    auto frame = [&] {
+        vfx_batch_reset(batch);
+        for (int i = 0; i < 200; ++i) {
+            const auto veil_mark = static_cast<uint32_t>(batch.veil.vertices.size());
+            const auto add_mark = static_cast<uint32_t>(batch.add.vertices.size());
+            push_3d_quad(batch.veil, {float(i), 0, 0}, {1, 0, 0}, {0, 0, 1}, 1, 1, uint32_t(i % 31), 0, 0, {1, 1, 1, 1});
+            push_wisp_trail(batch, path, {0, 5, 5}, 0.3f, float(i), {0.2f, 0.2f, 0.2f}, 0.5f, 0.5f);
+            push_3d_faceted_crystal(batch.add, {0, float(i), 0}, glm::quat(1, 0, 0, 0), 0.2f, 0.5f, 1, 0, {1, 1, 1, 1});
+            vfx_batch_fill_velocity(batch, veil_mark, add_mark, {0, 0, 0}, {0, 1, 0}, 0.5f, 0.2f);
+        }
+        batch.add.indices.push_back(999999);  // a stray index: the rebuild runs in place
+        for (auto [layer, order] : {std::pair{&batch.veil, &batch.veil_order}, std::pair{&batch.add, &batch.add_order}}) {
+            vfx_layer_validate(*layer);
+            split_skill_triangles(layer->vertices, layer->indices, *order);
+        }
+    };
+    frame();
+    const uint64_t before = test::total_allocations();
+    frame();
+    EXPECT_EQ(test::total_allocations() - before, 0u);
+    EXPECT_EQ(batch.add_order.indices.size(), 200u * (18 + 36));
 }
 
 }  // namespace
