@@ -14,18 +14,18 @@ struct BatchBufferSpec {
     gpu::BufferUsages usage;
     gpu::Buffer VfxBatchBuffers::*slot;
 };
-constexpr gpu::BufferUsages kVertexUse = gpu::BufferUsageVertex | gpu::BufferUsageCopyDst;
-constexpr gpu::BufferUsages kIndexUse = gpu::BufferUsageIndex | gpu::BufferUsageCopyDst;
+constexpr gpu::BufferUsages kBatchVertexUse = gpu::BufferUsageVertex | gpu::BufferUsageCopyDst;
+constexpr gpu::BufferUsages kBatchIndexUse = gpu::BufferUsageIndex | gpu::BufferUsageCopyDst;
 constexpr BatchBufferSpec kBatchBuffers[] = {
-    {"elf_buff_veil_vbuf", kVfxVertexBufferBytes, kVertexUse, &VfxBatchBuffers::veil_vbuf},
-    {"elf_buff_veil_vel_vbuf", kVfxVelocityBufferBytes, kVertexUse, &VfxBatchBuffers::veil_vel_vbuf},
-    {"elf_buff_veil_ibuf", kVfxIndexBufferBytes, kIndexUse, &VfxBatchBuffers::veil_ibuf},
-    {"elf_buff_add_vbuf", kVfxVertexBufferBytes, kVertexUse, &VfxBatchBuffers::add_vbuf},
-    {"elf_buff_add_vel_vbuf", kVfxVelocityBufferBytes, kVertexUse, &VfxBatchBuffers::add_vel_vbuf},
-    {"elf_buff_add_ibuf", kVfxIndexBufferBytes, kIndexUse, &VfxBatchBuffers::add_ibuf},
+    {"elf_buff_veil_vbuf", kVfxVertexBufferBytes, kBatchVertexUse, &VfxBatchBuffers::veil_vbuf},
+    {"elf_buff_veil_vel_vbuf", kVfxVelocityBufferBytes, kBatchVertexUse, &VfxBatchBuffers::veil_vel_vbuf},
+    {"elf_buff_veil_ibuf", kVfxIndexBufferBytes, kBatchIndexUse, &VfxBatchBuffers::veil_ibuf},
+    {"elf_buff_add_vbuf", kVfxVertexBufferBytes, kBatchVertexUse, &VfxBatchBuffers::add_vbuf},
+    {"elf_buff_add_vel_vbuf", kVfxVelocityBufferBytes, kBatchVertexUse, &VfxBatchBuffers::add_vel_vbuf},
+    {"elf_buff_add_ibuf", kVfxIndexBufferBytes, kBatchIndexUse, &VfxBatchBuffers::add_ibuf},
 };
 
-void reserve_layer(VfxLayer& layer, SkillBatchSplit& order, size_t vertices, size_t indices) {
+void batch_reserve_layer(VfxLayer& layer, SkillBatchSplit& order, size_t vertices, size_t indices) {
     layer.vertices.reserve(vertices);
     layer.velocities.reserve(vertices);
     layer.indices.reserve(indices);
@@ -33,7 +33,7 @@ void reserve_layer(VfxLayer& layer, SkillBatchSplit& order, size_t vertices, siz
     order.file_of_triangle.reserve(indices / 3);
 }
 
-void fill_layer_velocity(VfxLayer& layer, uint32_t mark, glm::vec3 centre, glm::vec3 base, float swirl, float radial) {
+void batch_fill_layer_velocity(VfxLayer& layer, uint32_t mark, glm::vec3 centre, glm::vec3 base, float swirl, float radial) {
     if (layer.velocities.size() < layer.vertices.size()) layer.velocities.resize(layer.vertices.size(), glm::vec3(0.0f));
     for (size_t i = mark; i < layer.vertices.size(); ++i) {
         const glm::vec3 p = layer.vertices[i].pos_ws;
@@ -49,7 +49,7 @@ std::span<const uint8_t> batch_bytes(std::span<const T> items) {
     return {reinterpret_cast<const uint8_t*>(items.data()), items.size_bytes()};
 }
 
-struct LayerGpu {
+struct BatchLayerGpu {
     VfxLayer& layer;
     SkillBatchSplit& order;
     std::array<VfxDrawRange, kSkillShaderFileCount>& ranges;
@@ -57,7 +57,7 @@ struct LayerGpu {
     gpu::Buffer vbuf, vel, ibuf;
 };
 
-Status upload_layer(LayerGpu l, const gpu::Queue& queue) {
+Status batch_upload_layer(BatchLayerGpu l, const gpu::Queue& queue) {
     if (l.layer.indices.empty() || l.layer.vertices.empty()) return {};
     vfx_layer_validate(l.layer);
     if (l.layer.indices.empty()) return {};
@@ -79,7 +79,7 @@ Status upload_layer(LayerGpu l, const gpu::Queue& queue) {
     return {};
 }
 
-void draw_layer(gpu::RenderPass& pass, const std::array<gpu::RenderPipeline, 3>& pipelines, gpu::BindGroup global_group,
+void batch_draw_layer(gpu::RenderPass& pass, const std::array<gpu::RenderPipeline, 3>& pipelines, gpu::BindGroup global_group,
                 gpu::BindGroup skill_group, gpu::Buffer vbuf, gpu::Buffer vel, gpu::Buffer ibuf,
                 const std::array<VfxDrawRange, kSkillShaderFileCount>& ranges, uint32_t draw_count) {
     if (draw_count == 0) return;
@@ -102,8 +102,8 @@ void draw_layer(gpu::RenderPass& pass, const std::array<gpu::RenderPipeline, 3>&
 Result<VfxBatch> vfx_batch_new(const gpu::Device& device, const gpu::Queue& queue, const PackSet* packs,
                                gpu::BindGroupLayout skill_tex_bgl) {
     VfxBatch batch;
-    reserve_layer(batch.veil, batch.veil_order, 8192, 24576);
-    reserve_layer(batch.add, batch.add_order, 12288, 36864);
+    batch_reserve_layer(batch.veil, batch.veil_order, 8192, 24576);
+    batch_reserve_layer(batch.add, batch.add_order, 12288, 36864);
     auto release_buffers = [&] {
         for (const auto& spec : kBatchBuffers)
             if (batch.buffers.*spec.slot) gpu::release(device, batch.buffers.*spec.slot);
@@ -145,8 +145,8 @@ void vfx_batch_reset(VfxBatch& batch) {
 
 void vfx_batch_fill_velocity(VfxBatch& batch, uint32_t veil_mark, uint32_t add_mark, glm::vec3 centre,
                              glm::vec3 base_velocity, float swirl, float radial_speed) {
-    fill_layer_velocity(batch.veil, veil_mark, centre, base_velocity, swirl, radial_speed);
-    fill_layer_velocity(batch.add, add_mark, centre, base_velocity, swirl, radial_speed);
+    batch_fill_layer_velocity(batch.veil, veil_mark, centre, base_velocity, swirl, radial_speed);
+    batch_fill_layer_velocity(batch.add, add_mark, centre, base_velocity, swirl, radial_speed);
 }
 
 void push_wisp_trail(VfxBatch& batch, std::span<const glm::vec3> points, glm::vec3 eye, float width,
@@ -185,10 +185,10 @@ void vfx_layer_validate(VfxLayer& layer) {
 
 Status vfx_batch_upload(VfxBatch& batch, const gpu::Queue& queue) {
     const VfxBatchBuffers& b = batch.buffers;
-    Status veil = upload_layer({batch.veil, batch.veil_order, batch.veil_ranges, batch.veil_draw_count, b.veil_vbuf,
+    Status veil = batch_upload_layer({batch.veil, batch.veil_order, batch.veil_ranges, batch.veil_draw_count, b.veil_vbuf,
                                 b.veil_vel_vbuf, b.veil_ibuf},
                                queue);
-    Status add = upload_layer(
+    Status add = batch_upload_layer(
         {batch.add, batch.add_order, batch.add_ranges, batch.add_draw_count, b.add_vbuf, b.add_vel_vbuf, b.add_ibuf},
         queue);
     if (!veil) return veil;
@@ -199,9 +199,9 @@ void vfx_batch_draw(const VfxBatch& batch, gpu::RenderPass& pass, const std::arr
                     const std::array<gpu::RenderPipeline, 3>& additive, gpu::BindGroup global_group) {
     const VfxBatchBuffers& b = batch.buffers;
     const gpu::BindGroup skill = batch.skill_textures.bind_group;
-    draw_layer(pass, veil, global_group, skill, b.veil_vbuf, b.veil_vel_vbuf, b.veil_ibuf, batch.veil_ranges,
+    batch_draw_layer(pass, veil, global_group, skill, b.veil_vbuf, b.veil_vel_vbuf, b.veil_ibuf, batch.veil_ranges,
                batch.veil_draw_count);
-    draw_layer(pass, additive, global_group, skill, b.add_vbuf, b.add_vel_vbuf, b.add_ibuf, batch.add_ranges,
+    batch_draw_layer(pass, additive, global_group, skill, b.add_vbuf, b.add_vel_vbuf, b.add_ibuf, batch.add_ranges,
                batch.add_draw_count);
 }
 

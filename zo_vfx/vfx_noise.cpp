@@ -10,7 +10,7 @@ namespace {
 
 constexpr float kNoiseTwoPi = 6.28318530718f;
 
-uint32_t wrap_cell(int32_t c, uint32_t period) {
+uint32_t noise_wrap_cell(int32_t c, uint32_t period) {
     const int64_t p = period == 0 ? 1 : period;
     const int64_t m = c % p;
     return static_cast<uint32_t>(m < 0 ? m + p : m);
@@ -74,7 +74,7 @@ std::vector<uint8_t> generate_fire_noise() {
 }  // namespace
 
 uint32_t noise_cell_hash(int32_t cx, int32_t cy, uint32_t px, uint32_t py, uint32_t seed) {
-    uint32_t h = wrap_cell(cx, px) * 0x165667B1u + wrap_cell(cy, py) * 0x27D4EB2Fu;
+    uint32_t h = noise_wrap_cell(cx, px) * 0x165667B1u + noise_wrap_cell(cy, py) * 0x27D4EB2Fu;
     h ^= seed;
     h ^= h >> 13;
     h *= 0x4BF19F61u;

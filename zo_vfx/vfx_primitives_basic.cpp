@@ -26,7 +26,7 @@ VfxVertex basic_vertex(glm::vec3 pos, uint32_t sub_mode, glm::vec3 normal, float
     return v;
 }
 
-void push_strip_indices(VfxLayer& layer, uint32_t base, size_t segments) {
+void basic_strip_indices(VfxLayer& layer, uint32_t base, size_t segments) {
     for (size_t k = 0; k < segments; ++k) {
         const uint32_t b = base + static_cast<uint32_t>(2 * k);
         layer.indices.insert(layer.indices.end(), {b, b + 2, b + 1, b + 1, b + 2, b + 3});
@@ -34,7 +34,7 @@ void push_strip_indices(VfxLayer& layer, uint32_t base, size_t segments) {
 }
 
 // Room for a strip of `count` points: 2 vertices a point, 6 indices a segment.
-bool strip_fits(const VfxLayer& layer, size_t count) {
+bool basic_strip_fits(const VfxLayer& layer, size_t count) {
     return count >= 2 && vfx_layer_has_room(layer, uint64_t{2} * count, uint64_t{6} * (count - 1));
 }
 
@@ -64,7 +64,7 @@ void push_3d_quad(VfxLayer& layer, glm::vec3 centre, glm::vec3 axis_a, glm::vec3
 void push_3d_ribbon(VfxLayer& layer, std::span<const glm::vec3> points, glm::vec3 eye, float width, float style_id,
                     float phase, glm::vec4 colour) {
     const size_t n = points.size();
-    if (!strip_fits(layer, n)) return;
+    if (!basic_strip_fits(layer, n)) return;
     const auto base = static_cast<uint32_t>(layer.vertices.size());
     for (size_t i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(n - 1);
@@ -79,13 +79,13 @@ void push_3d_ribbon(VfxLayer& layer, std::span<const glm::vec3> points, glm::vec
         layer.vertices.push_back(basic_vertex(p - side * half, 0, facing, phase, {t, 0.0f}, 0.015f, style_id, colour));
         layer.vertices.push_back(basic_vertex(p + side * half, 0, facing, phase, {t, 1.0f}, 0.015f, style_id, colour));
     }
-    push_strip_indices(layer, base, n - 1);
+    basic_strip_indices(layer, base, n - 1);
 }
 
 void push_3d_swing_trail(VfxLayer& layer, std::span<const glm::vec3> points, glm::vec3 eye, float width,
                          float style_id, float phase, glm::vec4 colour) {
     const size_t n = points.size();
-    if (!strip_fits(layer, n)) return;
+    if (!basic_strip_fits(layer, n)) return;
     // Two smoothing passes (0.24, 0.52, 0.24; ends kept), evaluated per point so nothing is stored.
     auto once = [&](size_t j) {
         if (j == 0 || j + 1 == n) return points[j];
@@ -133,7 +133,7 @@ void push_3d_swing_trail(VfxLayer& layer, std::span<const glm::vec3> points, glm
         prev_point = p;
         prev_side = side;
     }
-    push_strip_indices(layer, base, n - 1);
+    basic_strip_indices(layer, base, n - 1);
 }
 
 void push_3d_faceted_crystal(VfxLayer& layer, glm::vec3 centre, glm::quat orientation, float radius, float length,

@@ -42,7 +42,7 @@ constexpr const char* kSkillBindGroupLabel = "elf_buffs_skill_tex_bg";
 
 uint8_t skill_channel(float v) { return static_cast<uint8_t>(std::clamp(std::round(v), 0.0f, 255.0f)); }
 
-float lanczos3(float x) {
+float skill_lanczos3_weight(float x) {
     x = std::abs(x);
     if (x < 1e-6f) return 1.0f;
     if (x >= 3.0f) return 0.0f;
@@ -51,18 +51,18 @@ float lanczos3(float x) {
 }
 
 // Taps of one output sample along an axis: first source index and normalised weights.
-struct LanczosTaps {
+struct SkillLanczosTaps {
     std::vector<uint32_t> first;
     std::vector<uint32_t> count;
     std::vector<float> weights;  // `stride` a sample
     uint32_t stride = 0;
 };
 
-LanczosTaps lanczos_taps(uint32_t src, uint32_t dst) {
+SkillLanczosTaps skill_lanczos_taps(uint32_t src, uint32_t dst) {
     const float ratio = static_cast<float>(src) / static_cast<float>(dst);
     const float scale = std::max(ratio, 1.0f);  // widen the filter when reducing
     const float support = 3.0f * scale;
-    LanczosTaps t;
+    SkillLanczosTaps t;
     t.stride = static_cast<uint32_t>(std::ceil(support)) * 2 + 1;
     t.first.resize(dst);
     t.count.resize(dst);
@@ -74,7 +74,7 @@ LanczosTaps lanczos_taps(uint32_t src, uint32_t dst) {
         float sum = 0.0f;
         uint32_t n = 0;
         for (int s = lo; s <= hi && n < t.stride; ++s, ++n) {
-            const float w = lanczos3((static_cast<float>(s) + 0.5f - centre) / scale);
+            const float w = skill_lanczos3_weight((static_cast<float>(s) + 0.5f - centre) / scale);
             t.weights[size_t{i} * t.stride + n] = w;
             sum += w;
         }
@@ -86,7 +86,7 @@ LanczosTaps lanczos_taps(uint32_t src, uint32_t dst) {
     return t;
 }
 
-std::shared_ptr<const SkillMipChain> fallback_chain() {
+std::shared_ptr<const SkillMipChain> skill_fallback_chain_shared() {
     static const std::shared_ptr<const SkillMipChain> chain =
         std::make_shared<const SkillMipChain>(skill_mip_chain(skill_fallback_ring()));
     return chain;
@@ -118,7 +118,7 @@ SkillMip skill_lanczos3_resize(const SkillMip& source, uint32_t width, uint32_t 
     SkillMip out{width, height, std::vector<uint8_t>(size_t{width} * height * 4)};
     if (source.width == 0 || source.height == 0 || width == 0 || height == 0) return out;
     // Vertical pass into floats (source width x target height), then the horizontal pass.
-    const LanczosTaps vt = lanczos_taps(source.height, height);
+    const SkillLanczosTaps vt = skill_lanczos_taps(source.height, height);
     std::vector<float> mid(size_t{source.width} * height * 4, 0.0f);
     for (uint32_t y = 0; y < height; ++y) {
         float* row = &mid[size_t{y} * source.width * 4];
@@ -128,7 +128,7 @@ SkillMip skill_lanczos3_resize(const SkillMip& source, uint32_t width, uint32_t 
             for (size_t i = 0; i < size_t{source.width} * 4; ++i) row[i] += w * static_cast<float>(src[i]);
         }
     }
-    const LanczosTaps ht = lanczos_taps(source.width, width);
+    const SkillLanczosTaps ht = skill_lanczos_taps(source.width, width);
     for (uint32_t y = 0; y < height; ++y) {
         const float* row = &mid[size_t{y} * source.width * 4];
         uint8_t* dst = &out.pixels[size_t{y} * width * 4];
@@ -178,14 +178,14 @@ SkillMipChain skill_mip_chain(SkillMip level0) {
 }
 
 std::shared_ptr<const SkillMipChain> skill_layer_chain(std::span<const uint8_t> bytes, bool found) {
-    if (!found) return fallback_chain();
+    if (!found) return skill_fallback_chain_shared();
     auto decoded = decode_image_pixels(bytes, kSkillSourceMaxSide);
-    if (!decoded) return fallback_chain();
+    if (!decoded) return skill_fallback_chain_shared();
     SkillMip image{decoded->width, decoded->height, std::move(decoded->pixels)};
     if (image.width == 0 || image.height == 0) {
         image = {kSkillLayerSide, kSkillLayerSide, std::vector<uint8_t>(size_t{kSkillLayerSide} * kSkillLayerSide * 4)};
     } else if (image.pixels.size() != size_t{image.width} * image.height * 4) {
-        return fallback_chain();
+        return skill_fallback_chain_shared();
     } else if (image.width != kSkillLayerSide || image.height != kSkillLayerSide) {
         image = skill_lanczos3_resize(image, kSkillLayerSide, kSkillLayerSide);
     }

@@ -7,7 +7,7 @@ namespace zo {
 namespace {
 
 constexpr float kFireTwoPi = 6.28318530718f;
-constexpr float kGoldenAngle = 2.39996f;
+constexpr float kFireGoldenAngle = 2.39996f;
 
 float fire_frac(float v) { return v - std::trunc(v); }
 float fire_clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
@@ -16,9 +16,9 @@ float fire_s(float k) { return k * k * (3.0f - 2.0f * k); }
 float fire_envelope(float x, float a, float b) {
     return fire_s(fire_clamp01(x / a)) * fire_s(fire_clamp01((1.0f - x) / b));
 }
-float sigma_a(uint32_t j) { return j % 2 == 0 ? 1.0f : -1.0f; }
-float sigma_b(uint32_t j) { return -sigma_a(j); }
-bool near_scale(float s, float value) { return std::abs(s - value) < 0.015f; }
+float fire_sigma_a(uint32_t j) { return j % 2 == 0 ? 1.0f : -1.0f; }
+float fire_sigma_b(uint32_t j) { return -fire_sigma_a(j); }
+bool fire_near_scale(float s, float value) { return std::abs(s - value) < 0.015f; }
 
 struct FirePlace {
     glm::vec3 origin;
@@ -41,9 +41,9 @@ float vfx_pack_kind(uint32_t kind, float hash) {
 }
 
 WorldFirePreset world_fire_preset(float s, float ground_height) {
-    if (near_scale(s, 0.52f)) return {12, 1.06f, 0.96f, 1.16f, 1.16f, 4};
-    if (near_scale(s, 0.6f)) return {9, 0.38f, 0.78f, 0.98f, 0.82f, 3};
-    if (near_scale(s, 0.64f) || (near_scale(s, 0.68f) && ground_height > 2.6f)) return {10, 0.5f, 0.92f, 1.02f, 0.98f, 3};
+    if (fire_near_scale(s, 0.52f)) return {12, 1.06f, 0.96f, 1.16f, 1.16f, 4};
+    if (fire_near_scale(s, 0.6f)) return {9, 0.38f, 0.78f, 0.98f, 0.82f, 3};
+    if (fire_near_scale(s, 0.64f) || (fire_near_scale(s, 0.68f) && ground_height > 2.6f)) return {10, 0.5f, 0.92f, 1.02f, 0.98f, 3};
     return {10, std::clamp(0.64f * s, 0.38f, 0.52f), 1.02f, 1.0f, 1.04f, 3};
 }
 
@@ -62,7 +62,7 @@ void push_world_fire(std::vector<WorldFireIn>& list, glm::vec3 position, float s
         const float x = fire_frac((0.32f + 0.08f * static_cast<float>(j % 3)) * t + (static_cast<float>(j) + 0.23f) * 0.25f);
         const float alpha = fire_envelope(x, 0.18f, 0.88f) * 0.46f * o;
         if (alpha < 0.008f) continue;
-        const float fj = static_cast<float>(j), sa = sigma_a(j);
+        const float fj = static_cast<float>(j), sa = fire_sigma_a(j);
         const float a = fire_frac(0.618034f * fj + 0.73f * v + 0.41f);
         const float b = fire_frac(0.381966f * fj + v + 0.19f);
         const float angle = 2.6f * x * sa + kFireTwoPi * b + 0.85f * t * sa;
@@ -106,7 +106,7 @@ void push_world_fire(std::vector<WorldFireIn>& list, glm::vec3 position, float s
         // The tongue never quite fades out at the top.
         const float e = fire_s(fire_clamp01(x / 0.1f)) * fire_s(fire_clamp01((1.0f - 0.92f * x) / 0.84f));
         if (e < 0.03f) continue;
-        const float theta = kGoldenAngle * fi + kFireTwoPi * v;
+        const float theta = kFireGoldenAngle * fi + kFireTwoPi * v;
         const float w1 = std::sin(5.0f * x + kFireTwoPi * f + 7.8f * t);
         const float w2 = std::cos(4.5f * x + 4.71f * f + 7.1f * t);
         const float m = 0.42f * e + 0.58f;
@@ -124,7 +124,7 @@ void push_world_fire(std::vector<WorldFireIn>& list, glm::vec3 position, float s
 
     // Smoke, second layer.
     for (uint32_t j = 0; j < 3; ++j) {
-        const float fj = static_cast<float>(j), sb = sigma_b(j);
+        const float fj = static_cast<float>(j), sb = fire_sigma_b(j);
         const float x = fire_frac((0.28f + 0.07f * fj) * t + (fj + 0.57f) / 3.0f);
         const float alpha = fire_envelope(x, 0.2f, 0.86f) * 0.36f * o;
         if (alpha < 0.008f) continue;
@@ -141,14 +141,14 @@ void push_world_fire(std::vector<WorldFireIn>& list, glm::vec3 position, float s
 
     // Ash.
     for (uint32_t m = 0; m < 10; ++m) {
-        const float fm = static_cast<float>(m), sa = sigma_a(m);
+        const float fm = static_cast<float>(m), sa = fire_sigma_a(m);
         const float fn5 = static_cast<float>(m % 5);
         const float x = fire_frac((0.46f + 0.095f * fn5) * t + (fm + 0.13f) / 10.0f);
         const float e = fire_envelope(x, 0.08f, 0.78f);
         if (e < 0.02f) continue;
         const float a = fire_frac(0.618034f * fm + 0.83f * v + 0.47f);
         const float l = fire_frac(0.381966f * fm + v + 0.21f);
-        const float theta = kGoldenAngle * fm + 0.65f + kFireTwoPi * v;
+        const float theta = kFireGoldenAngle * fm + 0.65f + kFireTwoPi * v;
         const float theta2 = 5.2f * x * sa + kFireTwoPi * a + (2.2f * l + 2.6f) * t * sa;
         const float r1 = (0.05f + 0.0475f * fn5) * u;
         const float r2 = (0.32f * x + 0.06f) * u * (0.45f * l + 0.55f);
@@ -172,7 +172,7 @@ void push_world_fire(std::vector<WorldFireIn>& list, glm::vec3 position, float s
         const float flicker = 0.38f * std::sin(31.4f * g + 24.0f * t) + 0.62f;
         const float e = fire_envelope(x, 0.06f, 0.74f) * flicker;
         if (e < 0.015f) continue;
-        const float theta1 = kGoldenAngle * fj + 1.1f;
+        const float theta1 = kFireGoldenAngle * fj + 1.1f;
         const float theta2 = 6.8f * x + kFireTwoPi * g + (3.4f * g + 4.0f) * t;
         const float r1 = (static_cast<float>(j % 6) / 5.0f * 0.18f + 0.04f) * u;
         const float r2 = (0.55f * std::abs(std::sin(17.3f * g)) + 0.45f) * (0.24f * x + 0.05f);
