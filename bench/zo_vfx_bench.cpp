@@ -1,79 +1,141 @@
-// The storm frame: one veil layer filled with water torrents and tornadoes, as a heavy skill scene
-// would. Target: at most 5x the baseline loop that appends the same number of constant vertices,
-// and no allocation after warm-up. Read the ratio as BM_StormFrame / BM_ConstantVertexBaseline
-// (both per vertex); `allocations` counts heap allocations per frame.
+// The effect batch's per-frame CPU work and its start-up loads:
+//  - validation and grouping of two full layers (131,072 vertices, 393,216 indices each, every
+//    third triangle referring past the vertex count so the indices are rebuilt) against a plain
+//    memcpy of the same bytes (the baseline; the promise is at most 3x);
+//  - the skill texture array's 28 layers (512 x 512 PNGs: decode, Lanczos3 to 1024, 11 levels) on
+//    2 workers against 1 (the promise is at least 1.6x faster);
+//  - the packed noise image, generated from scratch (the promise is at most 200 ms, once).
 #include <benchmark/benchmark.h>
+#include <stb_image_write.h>
 
-#include <cstdint>
+#include <fmt/format.h>
 
-#include "bench/support/heap_allocations.h"
-#include "zo_vfx/vfx_layer.h"
-#include "zo_vfx/vfx_volumes.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/file_io.h"
+#include "vfs_pack/asset_path.h"
+#include "vfs_pack/pack_keys.h"
+#include "vfs_pack/pack_writer.h"
+#include "zo_vfx/vfx_batch.h"
+#include "zo_vfx/vfx_noise.h"
+#include "zo_vfx/vfx_skill_textures.h"
 
 namespace zo {
 namespace {
 
-constexpr int kStormPairs = 8;  // 8 tornadoes and 8 torrents fill the veil layer's indices
-
-void clear_layer(VfxLayer& layer) {
-    layer.vertices.clear();
-    layer.velocities.clear();
-    layer.indices.clear();
+[[noreturn]] void die(const std::string& why) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    std::exit(1);
 }
 
-void storm_frame(VfxLayer& veil, VfxLayer& add, float time, int pairs = kStormPairs) {
-    clear_layer(veil);
-    clear_layer(add);
-    for (int i = 0; i < pairs; ++i) {
-        const float x = static_cast<float>(i) * 3.0f;
-        push_3d_twister_tornado(veil, {x, 0.0f, 10.0f}, {1.0f, 0.0f, 0.3f}, 6.0f, 0.5f, 2.0f, time, 0.1f * x, 0.9f);
-        push_3d_water_torrent(veil, add, {x, 1.0f, 0.0f}, {x + 4.0f, 1.5f, 2.0f}, 0.45f, time, 0.2f * x,
-                              {0.3f, 0.6f, 0.9f, 0.8f}, {0.6f, 0.9f, 1.2f, 0.5f});
+// A full layer as the emitters leave it: modes spread over the three groups, and a third of the
+// triangles pointing one past the last vertex.
+VfxLayer full_layer() {
+    VfxLayer l;
+    l.vertices.resize(kVfxLayerMaxVertices);
+    for (uint32_t i = 0; i < kVfxLayerMaxVertices; ++i) l.vertices[i].sub_mode = (i * 7) % 31;
+    l.indices.resize(kVfxLayerMaxIndices);
+    for (uint32_t t = 0; t < kVfxLayerMaxIndices / 3; ++t) {
+        const uint32_t k = (t * 3) % (kVfxLayerMaxVertices - 2);
+        const uint32_t past = t % 3 == 2 ? kVfxLayerMaxVertices : k + 2;
+        l.indices[3 * t] = k;
+        l.indices[3 * t + 1] = k + 1;
+        l.indices[3 * t + 2] = past;
     }
+    return l;
 }
 
-void BM_StormFrame(benchmark::State& state) {
-    VfxLayer veil, add;
-    float time = 1.0f;
-    const int pairs = static_cast<int>(state.range(0));
-    for (int i = 0; i < 3; ++i) storm_frame(veil, add, time += 0.016f, pairs);  // the layers reach their size once
-    uint64_t allocations = 0;
-    uint64_t frames = 0;
+void BM_ValidateAndGroupTwoFullLayers(benchmark::State& state) {
+    const VfxLayer source = full_layer();
+    VfxLayer layers[2] = {source, source};
+    SkillBatchSplit orders[2];
+    for (auto& o : orders) o.indices.reserve(kVfxLayerMaxIndices);
     for (auto _ : state) {
-        const uint64_t before = bench::heap_allocations();
-        storm_frame(veil, add, time += 0.016f, pairs);
-        allocations += bench::heap_allocations() - before;
-        ++frames;
-        benchmark::DoNotOptimize(veil.vertices.data());
+        for (int i = 0; i < 2; ++i) {
+            state.PauseTiming();
+            std::copy(source.indices.begin(), source.indices.end(), layers[i].indices.begin());
+            layers[i].indices.resize(source.indices.size());
+            state.ResumeTiming();
+            vfx_layer_validate(layers[i]);
+            split_skill_triangles(layers[i].vertices, layers[i].indices, orders[i]);
+            benchmark::DoNotOptimize(orders[i].indices.data());
+        }
     }
-    const double vertices = static_cast<double>(veil.vertices.size());
-    state.counters["veil_vertices"] = vertices;
-    state.counters["ns_per_vertex"] =
-        benchmark::Counter(static_cast<double>(frames) * vertices, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
 }
+BENCHMARK(BM_ValidateAndGroupTwoFullLayers)->Unit(benchmark::kMillisecond);
 
-// The same number of veil vertices, each a constant record appended to a kept-capacity list.
-void BM_ConstantVertexBaseline(benchmark::State& state) {
-    VfxLayer veil, add;
-    storm_frame(veil, add, 1.0f, static_cast<int>(state.range(0)));
-    const size_t count = veil.vertices.size();
-    const VfxVertex proto{{1.0f, 2.0f, 3.0f}, 26, {0.0f, 1.0f, 0.0f, 0.3f}, {0.5f, 0.5f, 0.0f, 1.0f}, {0.38f, 0.48f, 0.62f, 0.9f}};
-    uint64_t frames = 0;
+void BM_MemcpyTwoFullLayers(benchmark::State& state) {
+    const size_t bytes = size_t{kVfxLayerMaxVertices} * (64 + 12) + size_t{kVfxLayerMaxIndices} * 4;
+    std::vector<uint8_t> from(bytes, 1), to(bytes);
     for (auto _ : state) {
-        veil.vertices.clear();
-        for (size_t i = 0; i < count; ++i) veil.vertices.push_back(proto);
-        ++frames;
-        benchmark::DoNotOptimize(veil.vertices.data());
-        benchmark::ClobberMemory();
+        for (int i = 0; i < 2; ++i) {
+            std::memcpy(to.data(), from.data(), bytes);
+            benchmark::DoNotOptimize(to.data());
+        }
     }
-    state.counters["ns_per_vertex"] = benchmark::Counter(static_cast<double>(frames * count),
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+BENCHMARK(BM_MemcpyTwoFullLayers)->Unit(benchmark::kMillisecond);
 
-// The full storm, and one pair whose lists stay in the caches.
-BENCHMARK(BM_StormFrame)->Arg(kStormPairs)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ConstantVertexBaseline)->Arg(kStormPairs)->Arg(1)->Unit(benchmark::kMicrosecond);
+struct SkillPacks {
+    std::filesystem::path root;
+    PackSet packs;
+    SkillPacks() {
+        root = std::filesystem::temp_directory_path() / fmt::format("zo_vfx_bench_{}", current_process_id());
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "packs");
+        auto key = active_pack_key();
+        if (!key) die(error_text(key.error()));
+        std::vector<PackSource> sources;
+        for (uint32_t layer = 0; layer < kSkillLayerCount; ++layer) {
+            constexpr int kSide = 512;
+            std::vector<uint8_t> px(size_t{kSide} * kSide * 4);
+            for (size_t i = 0; i < px.size(); i += 4) {
+                const uint32_t x = static_cast<uint32_t>(i / 4 % kSide), y = static_cast<uint32_t>(i / 4 / kSide);
+                px[i] = static_cast<uint8_t>(x + layer * 9);
+                px[i + 1] = static_cast<uint8_t>(y);
+                px[i + 2] = static_cast<uint8_t>(x ^ y);
+                px[i + 3] = static_cast<uint8_t>((x * y) >> 8);
+            }
+            PackSource s;
+            s.path = normalize_asset_path(kSkillLayerPaths[layer]);
+            stbi_write_png_to_func(
+                [](void* ctx, void* data, int size) {
+                    auto* v = static_cast<std::vector<uint8_t>*>(ctx);
+                    v->insert(v->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+                },
+                &s.data, kSide, kSide, 4, px.data(), kSide * 4);
+            sources.push_back(std::move(s));
+        }
+        auto archive = build_pack(*key, sources);
+        if (!archive) die(error_text(archive.error()));
+        if (auto st = write_pack_file(root / "packs" / "01_shaders_ui.zpak", *archive); !st) die(error_text(st.error()));
+        auto set = open_pack_set(root / "packs");
+        if (!set) die(error_text(set.error()));
+        packs = std::move(*set);
+    }
+    ~SkillPacks() { std::filesystem::remove_all(root); }
+};
+
+void BM_SkillLayers(benchmark::State& state) {
+    static SkillPacks fixture;
+    for (auto _ : state) {
+        auto layers = load_skill_layers(&fixture.packs, static_cast<uint32_t>(state.range(0)));
+        if (!layers) die(error_text(layers.error()));
+        benchmark::DoNotOptimize(layers->data());
+    }
+}
+BENCHMARK(BM_SkillLayers)->Arg(1)->Arg(2)->ArgName("workers")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void BM_FireNoiseImage(benchmark::State& state) {
+    // The first call generates; the process keeps the image, so only one iteration is the cost.
+    for (auto _ : state) benchmark::DoNotOptimize(fire_packed_noise_image().data());
+}
+BENCHMARK(BM_FireNoiseImage)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zo

@@ -7,7 +7,7 @@
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
-#include "zo_vfx/vfx_basic_local.h"
+#include "zo_vfx/vfx_primitives_basic.h"
 #include "zo_vfx/vfx_prim_common.h"
 
 namespace zo {
@@ -69,8 +69,8 @@ void push_3d_lightning_bolt(VfxLayer& layer, const glm::vec3& eye, std::span<con
     std::array<glm::vec3, kLightningBoltMaxPoints> jittered{};
     lightning_bolt_jitter(points.first(n), amplitude, time, seed, jittered);
     const std::span<const glm::vec3> path(jittered.data(), n);
-    vfxp::local_ribbon(layer, path, eye, 2.6f * width, 8.0f, seed + 0.37f, glow_colour);
-    vfxp::local_ribbon(layer, path, eye, width, 8.0f, seed, core_colour);
+    push_3d_ribbon(layer, path, eye, 2.6f * width, 8.0f, seed + 0.37f, glow_colour);
+    push_3d_ribbon(layer, path, eye, width, 8.0f, seed, core_colour);
 }
 
 void push_3d_lightning_tendrils(VfxLayer& layer, const glm::vec3& eye, const glm::vec3& source,
@@ -107,9 +107,9 @@ void push_3d_lightning_tendrils(VfxLayer& layer, const glm::vec3& eye, const glm
         channel[i] += amplitude * std::pow(std::max(std::sin(kPi * L), 0.0f), 0.58f) * (c1 * f.e1 + c2 * f.e2);
     }
     const std::span<const glm::vec3> path(channel.data(), n + 1);
-    vfxp::local_ribbon(layer, path, eye, 1.65f * width, style_id, seed + 0.37f,
+    push_3d_ribbon(layer, path, eye, 1.65f * width, style_id, seed + 0.37f,
                        {0.28f * colour.r, 0.56f * colour.g, 1.15f * colour.b, std::clamp(0.42f * colour.a, 0.0f, 0.72f)});
-    vfxp::local_ribbon(layer, path, eye, 0.68f * width, style_id, seed, colour);
+    push_3d_ribbon(layer, path, eye, 0.68f * width, style_id, seed, colour);
 
     constexpr float kRootAt[3] = {0.26f, 0.52f, 0.74f};
     for (uint32_t j = 0; j < 3; ++j) {
@@ -130,7 +130,7 @@ void push_3d_lightning_tendrils(VfxLayer& layer, const glm::vec3& eye, const glm
                              0.22f * arc_noise((fk + 7.0f * fj) * 12.9898f + 1509.8969f + J + I);
             branch[k] = branch[0] + dir * length * L + 0.48f * amplitude * std::pow(L, 0.65f) * (b1 * f.e1 + b2 * f.e2);
         }
-        vfxp::local_ribbon(layer, branch, eye, 0.44f * width, style_id, 1.9f * fj + seed + 0.7f,
+        push_3d_ribbon(layer, branch, eye, 0.44f * width, style_id, 1.9f * fj + seed + 0.7f,
                            {0.85f * colour.r, 0.92f * colour.g, colour.b, 0.78f * colour.a});
     }
 }
@@ -226,12 +226,12 @@ void push_3d_star_glint(VfxLayer& layer, const glm::vec3& centre, const glm::vec
     const glm::vec3 U = glm::cross(V, R);
     const float c = std::cos(rotation);
     const float s = std::sin(rotation);
-    vfxp::local_quad(layer, centre, c * R + s * U, c * U - s * R, size, size, 3, 11.0f, phase, colour);
+    push_3d_quad(layer, centre, c * R + s * U, c * U - s * R, size, size, 3, 11.0f, phase, colour);
     const glm::vec4 dim(colour.r, colour.g, colour.b, colour.a * 0.62f);
     for (float side : {1.0f, -1.0f}) {
         const glm::vec3 n = normalize_or(kBoltY + side * R, kBoltY);
         const glm::vec3 a = normalize_or(glm::cross(n, V), R);
-        vfxp::local_quad(layer, centre, a, glm::cross(n, a), 0.82f * size, 0.82f * size, 3, 11.0f, phase + side * 0.7f, dim);
+        push_3d_quad(layer, centre, a, glm::cross(n, a), 0.82f * size, 0.82f * size, 3, 11.0f, phase + side * 0.7f, dim);
     }
 }
 

@@ -10,13 +10,13 @@
 #include <glm/vec3.hpp>
 
 #include "zo_vfx/vfx_records.h"
+#include "zo_vfx/vfx_world_fire.h"
 
 namespace zo {
 
 struct OxMap;
 
-// What the fire list's GPU buffer holds; the entry tests keep every emitter but two at or below it.
-inline constexpr uint32_t kFireListCap = 8192;
+// The entry tests keep every emitter but two at or below the fire list's cap (kFireListCap).
 
 void push_fire_tongue_ring(std::vector<WorldFireIn>& fire, const glm::vec3& centre, float radius, float height,
                            uint64_t count, float time, float seed, float intensity);

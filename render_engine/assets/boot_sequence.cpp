@@ -173,7 +173,9 @@ Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs in) {
         !st)
         return give_up(std::move(st.error()));
     const BindGroupLayouts& layouts = e.pipelines.bind_group_layouts;
-    e.vfx_batch = vfx_batch_new(e.device, e.queue, packs.get(), layouts.skill_tex_bgl);
+    auto vfx_batch = vfx_batch_new(e.device, e.queue, packs.get(), layouts.skill_tex_bgl);
+    if (!vfx_batch) return give_up(std::move(vfx_batch.error()));
+    e.vfx_batch = std::move(*vfx_batch);
     e.move_target = move_target_new(e.device, e.queue, packs.get(), layouts.move_target_bgl,
                                     e.gpu.sampler_linear_clamp, e.assets.views.fallback);
 

@@ -537,6 +537,7 @@ FramePlan setup_frame(EngineState& engine, float surface_width, float surface_he
     keep_first_error(plan.uploads, write_buffer_clamped(dev, queue, g.main_global_ub, bytes_of(main)));
 
     // Scene uploads: every list is cut at its buffer's end.
+    keep_first_error(plan.uploads, fs.scene.effects_upload);
     FrameLists& lists = engine.frame_lists;
     const uint32_t parity = static_cast<uint32_t>(engine.frame_index & 1);
     keep_first_error(plan.uploads, write_list_clamped(dev, queue, g.model_draw_slots_ssbo,

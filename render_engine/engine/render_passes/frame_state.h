@@ -30,6 +30,8 @@ struct FrameSetupState {
     FrameUiServices ui_services = default_frame_ui_services();
     // The scene build the frame runs; tests that hand-make the scene's records replace it.
     SceneFrameLights (*scene_build)(EngineState&) = build_scene_draw_lists;
+    // Effects the tests push where the build runs its effect emitters; none in the client.
+    void (*extra_effects)(EngineState&) = nullptr;
     // Scratch storage, cleared and refilled every frame.
     std::vector<DrawSortEntry> sort_scratch;
     std::vector<ModelInstanceRef> instances;

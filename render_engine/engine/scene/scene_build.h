@@ -12,6 +12,7 @@
 
 #include <glm/vec4.hpp>
 
+#include "platform/result.h"
 #include "render_engine/pipelines/shader_interface.h"
 
 namespace zo {
@@ -51,10 +52,13 @@ struct SceneDrawRecords {
     // stopped before the wardrobe hero.
     std::optional<size_t> alpha_world_len;
     std::optional<size_t> additive_world_len;
+    // The effect batch's upload this frame.
+    Status effects_upload;
 };
 
-// Starts the frame's instances (lists emptied, pose slot 0 seeded, the actor key cleared), pushes the
-// fauna, marks the world's records and returns the frame's point lights; no pass produces lights yet.
+// Starts the frame's instances (lists, effect batch and particle lists emptied, pose slot 0 seeded,
+// the actor key cleared), pushes the fauna, uploads the effect batch, marks the world's records and
+// returns the frame's point lights; no pass produces lights yet.
 SceneFrameLights build_scene_draw_lists(EngineState& engine);
 
 }  // namespace zo

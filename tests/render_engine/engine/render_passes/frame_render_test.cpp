@@ -25,6 +25,7 @@
 #include "render_engine/engine/scene/world/scene_fauna.h"
 #include "render_engine/pipelines/engine_pipelines.h"
 #include "vfs_pack/asset_path.h"
+#include "zo_vfx/vfx_primitives_basic.h"
 
 namespace zo {
 namespace {
@@ -235,6 +236,69 @@ TEST_F(FrameRender, TheScenesPushesReachTheFrameAndTheNextFrameReadsTheirHistory
     const ModelDrawSlot& s = engine->frame_lists.model_draw_slots[0];
     EXPECT_EQ(s.motion_params.y, 1.0f);
     EXPECT_NEAR(s.model_mat[3][0] - s.prev_model_mat[3][0], 0.25f, 1e-5f);
+}
+
+// One quad into each effect layer, pushed where the scene build runs its effect emitters.
+void push_test_effects(EngineState& e) {
+    const glm::vec3 at = e.world.camera.target + glm::vec3(0.0f, 1.0f, 0.0f);
+    push_3d_quad(e.vfx_batch.veil, at, {1, 0, 0}, {0, 1, 0}, 0.5f, 0.5f, 0, 0.0f, 0.0f, {1, 1, 1, 1});
+    push_3d_quad(e.vfx_batch.add, at, {1, 0, 0}, {0, 1, 0}, 0.5f, 0.5f, 3, 12.0f, 0.0f, {1, 1, 1, 1});
+}
+void push_additive_effect(EngineState& e) {
+    push_3d_quad(e.vfx_batch.add, e.world.camera.target, {1, 0, 0}, {0, 0, 1}, 0.5f, 0.5f, 3, 12.0f, 0.0f,
+                 {1, 1, 1, 1});
+}
+
+TEST_F(FrameRender, EffectsPushedDuringTheSceneBuildAreUploadedAndDrawnInBothSkillPasses) {
+    engine->frame_setup.extra_effects = push_test_effects;
+    const auto passes = frame();
+    ASSERT_THAT(passes, Contains("Pass2_PlanarWaterReflection"));
+    const std::string skills = pass("Pass3B3_SkillsAndMoveTargetMrt") ? "Pass3B3_SkillsAndMoveTargetMrt"
+                                                                        : "Pass3B1_RiverModelsVfxMrt";
+    // All six buffers are written before the passes that draw them.
+    EXPECT_THAT((std::vector<std::string>{"write_buffer elf_buff_veil_vbuf 0 256", "write_buffer elf_buff_veil_vel_vbuf 0 48",
+                                          "write_buffer elf_buff_veil_ibuf 0 24", "write_buffer elf_buff_add_vbuf 0 256",
+                                          "write_buffer elf_buff_add_vel_vbuf 0 48", "write_buffer elf_buff_add_ibuf 0 24"}),
+                IsSubsetOf(log));
+    struct Case {
+        std::string pass;
+        std::string prefix;  // of the pass's skill pipelines, named by their shader file
+    };
+    for (const Case& c : {Case{skills, ""}, Case{"Pass2_PlanarWaterReflection", "refl_"}}) {
+        SCOPED_TRACE(c.pass);
+        const auto lines = lines_of(c.pass);
+        // Veil then additive: the skill textures as group 1, both streams, one draw of the quad each.
+        const std::vector<std::string> wanted = {
+            "set_bind_group 1 elf_buffs_skill_tex_bg", "set_vertex_buffer 0 elf_buff_veil_vbuf 0 0",
+            "set_vertex_buffer 1 elf_buff_veil_vel_vbuf 0 0", "set_index_buffer elf_buff_veil_ibuf u32 0 0",
+            "set_pipeline " + c.prefix + "skill_veil_seals_and_ribbons", "draw_indexed 6 1 0 0 0",
+            "set_bind_group 1 elf_buffs_skill_tex_bg", "set_vertex_buffer 0 elf_buff_add_vbuf 0 0",
+            "set_vertex_buffer 1 elf_buff_add_vel_vbuf 0 0", "set_index_buffer elf_buff_add_ibuf u32 0 0",
+            "set_pipeline " + c.prefix + "skill_add_blades_and_relics", "draw_indexed 6 1 0 0 0"};
+        auto it = lines.begin();
+        for (const std::string& w : wanted) {
+            it = std::find(it, lines.end(), w);
+            ASSERT_NE(it, lines.end()) << "missing, in order: " << w;
+        }
+    }
+
+    // Only the additive layer filled: only its draws.
+    engine->frame_setup.extra_effects = push_additive_effect;
+    frame();
+    EXPECT_THAT(lines_of(skills), Contains("set_vertex_buffer 0 elf_buff_add_vbuf 0 0"));
+    EXPECT_THAT(lines_of(skills), Not(Contains("set_vertex_buffer 0 elf_buff_veil_vbuf 0 0")));
+    EXPECT_THAT(log, Not(Contains("write_buffer elf_buff_veil_vbuf 0 256")));
+
+    // The next frame starts from empty layers and lists: last frame's effects are not drawn again.
+    engine->frame_setup.extra_effects = nullptr;
+    engine->frame_lists.fire_particles.resize(5);
+    engine->frame_lists.alpha_particles.resize(5);
+    frame();
+    EXPECT_TRUE(engine->vfx_batch.add.vertices.empty());
+    EXPECT_TRUE(engine->frame_lists.fire_particles.empty());
+    EXPECT_TRUE(engine->frame_lists.alpha_particles.empty());
+    for (const std::string& p : {skills, std::string("Pass2_PlanarWaterReflection")})
+        EXPECT_THAT(lines_of(p), Not(Contains("set_bind_group 1 elf_buffs_skill_tex_bg")));
 }
 
 TEST_F(FrameRender, AtmosphereSplitsTheLateWorkIntoThreePasses) {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "render_engine/effect_pass_fixture.h"
-#include "render_engine/engine/render_passes/skill_batch_split.h"
+#include "zo_vfx/vfx_batch_split.h"
 #include "render_engine/pipelines/skill_pipelines.h"
 #include "zo_vfx/vfx_records.h"
 

@@ -25,6 +25,7 @@ struct SkillIndexRange {
 struct SkillBatchSplit {
     std::vector<uint32_t> indices;  // the triangles regrouped by file, each group in batch order
     std::array<SkillIndexRange, kSkillShaderFileCount> ranges{};
+    std::vector<uint8_t> file_of_triangle;  // scratch: each triangle's file, so vertices are read once
 };
 
 // Sorts whole triangles by the sub-mode of their first vertex. A triangle whose first index lies

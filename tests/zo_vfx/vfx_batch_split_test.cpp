@@ -1,4 +1,4 @@
-#include "render_engine/engine/render_passes/skill_batch_split.h"
+#include "zo_vfx/vfx_batch_split.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,85 @@
+// The effect batch: the two layers of effect triangles (veil, then additive) that the emitters
+// build on the CPU every frame, their velocities, the per-frame validation and sorting into the
+// three skill shaders' draw groups, the upload into fixed GPU buffers and the draws. The batch also
+// owns the skill texture array the skill shaders sample.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include <glm/vec3.hpp>
+
+#include "platform/gpu/gpu.h"
+#include "platform/result.h"
+#include "vfs_pack/pack_set.h"
+#include "zo_vfx/vfx_batch_split.h"
+#include "zo_vfx/vfx_layer.h"
+#include "zo_vfx/vfx_skill_textures.h"
+
+namespace zo {
+
+// Draw range of one group in a layer's draw-ordered indices: drawn only when start < end.
+struct VfxDrawRange {
+    uint32_t start = 0;
+    uint32_t end = 0;
+};
+
+// The six buffers, in creation order, with their labels and sizes.
+struct VfxBatchBuffers {
+    gpu::Buffer veil_vbuf, veil_vel_vbuf, veil_ibuf;
+    gpu::Buffer add_vbuf, add_vel_vbuf, add_ibuf;
+};
+inline constexpr uint64_t kVfxVertexBufferBytes = uint64_t{kVfxLayerMaxVertices} * 64;
+inline constexpr uint64_t kVfxVelocityBufferBytes = uint64_t{kVfxLayerMaxVertices} * 12;
+inline constexpr uint64_t kVfxIndexBufferBytes = uint64_t{kVfxLayerMaxIndices} * 4;
+
+struct VfxBatch {
+    VfxLayer veil;
+    VfxLayer add;
+    // Per layer: the triangles regrouped by draw group (what is uploaded), reused every frame.
+    SkillBatchSplit veil_order;
+    SkillBatchSplit add_order;
+    SkillTextureArray skill_textures;
+    VfxBatchBuffers buffers;
+    std::array<VfxDrawRange, kSkillShaderFileCount> veil_ranges{};
+    std::array<VfxDrawRange, kSkillShaderFileCount> add_ranges{};
+    uint32_t veil_draw_count = 0;  // indices uploaded; 0 draws nothing
+    uint32_t add_draw_count = 0;
+};
+
+// Creates the six buffers, loads and uploads the skill texture array and its bind group against
+// `skill_tex_bgl`, and returns the batch with empty layers (capacities reserved). `packs` may be
+// null: every skill layer then shows the fallback ring.
+Result<VfxBatch> vfx_batch_new(const gpu::Device& device, const gpu::Queue& queue, const PackSet* packs,
+                               gpu::BindGroupLayout skill_tex_bgl);
+
+// Start of a frame: every layer array, range and count to zero, capacities kept.
+void vfx_batch_reset(VfxBatch& batch);
+
+// Gives the vertices added since the marks (veil, add vertex counts read before an emitter) a
+// velocity: the base, plus a horizontal push away from `centre` at `radial_speed` and a turn about
+// the vertical axis through it at `swirl` radians a second. Pads short velocity arrays with zeros.
+void vfx_batch_fill_velocity(VfxBatch& batch, uint32_t veil_mark, uint32_t add_mark, glm::vec3 centre,
+                             glm::vec3 base_velocity, float swirl, float radial_speed);
+
+// A drifting shadow-smoke strip along `points`, into the veil layer and (when add_alpha > 0.005) a
+// narrower, brighter copy into the additive layer.
+void push_wisp_trail(VfxBatch& batch, std::span<const glm::vec3> points, glm::vec3 eye, float width,
+                     float phase_source, glm::vec3 colour, float veil_alpha, float add_alpha);
+
+// Cuts a layer to what can be drawn: at most kVfxLayerMaxVertices vertices, velocities exactly as
+// many, and only whole triangles whose indices all lie below the vertex count, at most
+// kVfxLayerMaxIndices indices, in their order.
+void vfx_layer_validate(VfxLayer& layer);
+
+// Validates, sorts into draw groups and writes both layers to their buffers. A failed write leaves
+// that layer undrawn this frame and is returned.
+Status vfx_batch_upload(VfxBatch& batch, const gpu::Queue& queue);
+
+// Records the draws of both layers (veil, then additive), each only when it has indices: global
+// group 0, the skill textures as group 1, then one indexed draw per non-empty draw group.
+void vfx_batch_draw(const VfxBatch& batch, gpu::RenderPass& pass, const std::array<gpu::RenderPipeline, 3>& veil,
+                    const std::array<gpu::RenderPipeline, 3>& additive, gpu::BindGroup global_group);
+
+}  // namespace zo

@@ -1,0 +1,58 @@
+#include "zo_vfx/vfx_batch_split.h"
+
+namespace zo {
+
+uint32_t skill_shader_file_of(uint32_t sub_mode) {
+    switch (sub_mode) {
+        case 0: case 1: case 2: case 4: case 5: case 6: case 7: case 8: case 9: case 11: case 13: case 14:
+        case 17: case 18: case 30:
+            return 0;
+        case 3: case 10: case 12: case 15: case 20: case 23: case 24: case 29:
+            return 1;
+        default:  // 16, 19, 21, 22, 25-28 and every unknown sub-mode
+            return 2;
+    }
+}
+
+void split_skill_triangles(std::span<const VfxVertex> vertices, std::span<const uint32_t> indices,
+                           SkillBatchSplit& out) {
+    // The files of the 31 defined modes, looked up instead of switched on in the per-triangle loop.
+    static const std::array<uint8_t, 31> kFiles = [] {
+        std::array<uint8_t, 31> f{};
+        for (uint32_t m = 0; m < f.size(); ++m) f[m] = static_cast<uint8_t>(skill_shader_file_of(m));
+        return f;
+    }();
+    const size_t triangles = indices.size() / 3;
+    std::array<uint32_t, kSkillShaderFileCount> counts{};
+    // One pass reads each triangle's first vertex and counts; the second places the triangles by
+    // the files noted, so the output list is reused frame to frame without sorting.
+    out.file_of_triangle.resize(triangles);
+    uint8_t* files = out.file_of_triangle.data();
+    for (size_t t = 0; t < triangles; ++t) {
+        const uint32_t first = indices[t * 3];
+        uint8_t f = 0;
+        if (first < vertices.size()) {
+            const uint32_t mode = vertices[first].sub_mode;
+            f = mode < kFiles.size() ? kFiles[mode] : uint8_t{2};
+        }
+        files[t] = f;
+        counts[f] += 3;
+    }
+    uint32_t start = 0;
+    for (uint32_t f = 0; f < kSkillShaderFileCount; ++f) {
+        out.ranges[f] = {start, counts[f]};
+        start += counts[f];
+    }
+    out.indices.resize(start);
+    std::array<uint32_t, kSkillShaderFileCount> cursor{out.ranges[0].first, out.ranges[1].first, out.ranges[2].first};
+    uint32_t* dst = out.indices.data();
+    for (size_t t = 0; t < triangles; ++t) {
+        uint32_t& c = cursor[files[t]];
+        dst[c] = indices[t * 3];
+        dst[c + 1] = indices[t * 3 + 1];
+        dst[c + 2] = indices[t * 3 + 2];
+        c += 3;
+    }
+}
+
+}  // namespace zo

@@ -1,0 +1,75 @@
+// The 28-layer skill texture array the skill shaders sample: painted seals, arrows, runes and
+// sprites read from the packs, scaled to 1024 x 1024 and given an 11-level mip chain on worker
+// threads, then uploaded from the calling thread. A layer that cannot be read or decoded shows a
+// thin white ring instead.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/gpu/gpu.h"
+#include "platform/result.h"
+#include "vfs_pack/pack_set.h"
+
+namespace zo {
+
+inline constexpr uint32_t kSkillLayerCount = 28;
+inline constexpr uint32_t kSkillLayerSide = 1024;
+inline constexpr uint32_t kSkillMipLevels = 11;
+// Pack images claiming more than this a side are refused before any pixel is allocated.
+inline constexpr uint32_t kSkillSourceMaxSide = 8192;
+
+extern const std::array<std::string_view, kSkillLayerCount> kSkillLayerPaths;
+
+struct SkillMip {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> pixels;  // RGBA8, rows top to bottom, no padding
+};
+
+// A layer's 11 levels, 1024 x 1024 down to 1 x 1. Shared, so that every layer showing the
+// fallback ring holds the one chain made for the process.
+using SkillMipChain = std::array<SkillMip, kSkillMipLevels>;
+struct SkillLayerImage {
+    uint32_t layer = 0;
+    std::shared_ptr<const SkillMipChain> mips;
+};
+
+struct SkillTextureArray {
+    gpu::Texture texture;
+    gpu::TextureView view;
+    gpu::Sampler sampler;
+    gpu::BindGroup bind_group;
+};
+
+// Workers for `available` processors (0: unknown): clamped to 2..16, 8 when unknown.
+uint32_t skill_layer_worker_count(unsigned available);
+
+// The fallback level 0: white, alpha peaking at 255 on radius 0.82 and 0 beyond 0.03 from it.
+SkillMip skill_fallback_ring();
+// Separable Lanczos3 (vertical pass, then horizontal), channels rounded and clamped.
+SkillMip skill_lanczos3_resize(const SkillMip& source, uint32_t width, uint32_t height);
+// The next level: each 2 x 2 block averaged by coverage, so transparent texels do not darken edges.
+SkillMip skill_mip_next(const SkillMip& level);
+SkillMipChain skill_mip_chain(SkillMip level0);
+// The chain of one layer from its file bytes: decoded, scaled to 1024 x 1024 when it is not, and
+// reduced; the fallback ring's chain when the bytes are missing or do not decode.
+std::shared_ptr<const SkillMipChain> skill_layer_chain(std::span<const uint8_t> bytes, bool found);
+
+// Takes layer numbers from `next_layer` until it reaches `layer_count`, preparing each.
+std::vector<SkillLayerImage> skill_layer_worker(std::atomic<uint32_t>& next_layer, const PackSet* packs,
+                                                uint32_t layer_count);
+// Every layer on `workers` threads, sorted by layer. A worker that fails to start or faults is an
+// error, reported once all started workers are joined.
+Result<std::vector<SkillLayerImage>> load_skill_layers(const PackSet* packs, uint32_t workers);
+
+// The texture, its layers written level by level, the view, the sampler and the bind group.
+Result<SkillTextureArray> create_skill_texture_array(const gpu::Device& device, const gpu::Queue& queue,
+                                                     const PackSet* packs, gpu::BindGroupLayout layout);
+
+}  // namespace zo
