@@ -49,7 +49,7 @@ inline std::vector<uint8_t> concat(std::vector<uint8_t> a, const std::vector<uin
 }
 
 // Counts bytes requested from the global allocator on this thread while armed (defined in
-// wire_codec_test.cpp, which replaces operator new for the test program).
+// support/allocation_hooks.cpp, which replaces operator new for the test program).
 struct AllocProbe {
     AllocProbe();
     ~AllocProbe();
@@ -59,7 +59,7 @@ struct AllocProbe {
 };
 
 // While it lives, counts the blocks that threads other than its own free with `marker` (up to 64
-// bytes) still in them (defined in wire_codec_test.cpp). One at a time.
+// bytes) still in them (defined in support/allocation_hooks.cpp). One at a time.
 struct FreedMemoryWatch {
     explicit FreedMemoryWatch(std::string_view marker);
     ~FreedMemoryWatch();
