@@ -294,8 +294,6 @@ void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t
     const gpu::Device device = block.device;
     if (!device || terrain_variants_match(block.terrain_variants, effects, sample_count)) return;
     release_terrain_variants(device, block.terrain_variants);
-    // Every effect on: the full pipelines are that variant already.
-    if (effects == kTerrainFxAll) return;
     constexpr std::array<size_t, 1> kTerrainModule = {kShTerrainPbr};
     std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(device, kTerrainModule);
     const PipelineLayouts layouts = make_pipeline_layouts(device, block.bind_group_layouts);
