@@ -540,6 +540,8 @@ BootSplashGpu::~BootSplashGpu() {
     if (!device) return;
     for (auto p : pipelines)
         if (p) gpu::release(device, p);
+    for (auto p : sharp_backdrops)
+        if (p) gpu::release(device, p);
     if (pipeline_layout) gpu::release(device, pipeline_layout);
     if (bind_group) gpu::release(device, bind_group);
     if (layout) gpu::release(device, layout);
@@ -736,7 +738,7 @@ Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const g
         {"boot_splash_backdrop_fade", 1, gpu::blend_alpha()},
         {"boot_splash_chrome_premult", 2, gpu::blend_premultiplied()},
     };
-    for (size_t i = 0; i < 3; ++i) {
+    const auto descriptor = [&](size_t i) {
         gpu::RenderPipelineDescriptor d;
         d.label = pipelines[i].label;
         d.layout = g.pipeline_layout;
@@ -750,8 +752,22 @@ Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const g
         f.entry_point = pipelines[i].fragment == 1 ? "fs_backdrop" : "fs_foreground_chrome";
         f.targets = {gpu::ColorTargetState{format, pipelines[i].blend, gpu::ColorWriteAll}};
         d.fragment = std::move(f);
-        ZO_TRY(pipeline, gpu::create_render_pipeline(device, d));
+        return d;
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        ZO_TRY(pipeline, gpu::create_render_pipeline(device, descriptor(i)));
         g.pipelines[i] = pipeline;
+    }
+    for (size_t i = 0; i < g.sharp_backdrops.size(); ++i) {
+        gpu::RenderPipelineDescriptor d = descriptor(i);
+        d.label += "_sharp";
+        d.fragment->constants = {{0, 0}};
+        auto pipeline = gpu::create_render_pipeline(device, d);
+        if (!pipeline) {  // the blurring backdrops draw every frame instead
+            log_line("BootSplash", fmt::format("{}: {}", d.label, error_text(pipeline.error())));
+            break;
+        }
+        g.sharp_backdrops[i] = *pipeline;
     }
 
     // 8. The zeroed label pixels.
@@ -790,6 +806,42 @@ void log_write_failure(const Error& e) {
     // One line per failure kind is plenty: the next frame tries the same write again.
     static std::atomic<bool> logged{false};
     if (!logged.exchange(true)) log_line(kSplashLogTag, "a loading-screen upload failed: " + error_text(e));
+}
+
+}  // namespace
+
+namespace {
+
+struct SplashRect {
+    uint32_t x = 0, y = 0, w = 0, h = 0;
+};
+
+// Where the chrome can draw anything (its shader's own bounds, a margin of two pixels round them):
+// the logo and the band of labels, rail and tip flare along the bottom; one rectangle when they
+// meet. A software rasteriser shades every pixel a draw covers, so the chrome is drawn only there.
+// The whole target when the logo's aspect is unusable.
+std::array<SplashRect, 2> boot_chrome_rects(uint32_t width, uint32_t height, float logo_aspect, size_t& count) {
+    const double rx = static_cast<double>(std::max(width, 1u)), ry = static_cast<double>(std::max(height, 1u));
+    const double ui = std::clamp(ry / 1080.0, 0.65, 2.50);
+    const auto clamp_x = [&](double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, static_cast<double>(width))); };
+    const auto clamp_y = [&](double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, static_cast<double>(height))); };
+    count = 1;
+    if (!std::isfinite(logo_aspect)) return {SplashRect{0, 0, width, height}, SplashRect{}};
+    const double logo_w = 310.0 * ui, logo_h = logo_w / std::max(static_cast<double>(logo_aspect), 0.1);
+    const double lx = rx * 0.5 - 0.5 * logo_w, ly = 0.508 * ry - 0.5 * logo_h;
+    const double rail = std::max(std::round(6.0 * ui), 4.0), y0 = ry - rail, label_y = y0 - 33.0 * ui;
+    const double band_top = std::min({label_y - 15.0 * ui, label_y + 2.5 * ui - 11.5 * ui, y0 + 0.5 * rail - 44.0 * ui,
+                                      y0 - 0.5 - 1.2 * ui});
+    const uint32_t logo_x0 = clamp_x(std::floor(lx) - 2.0), logo_x1 = clamp_x(std::ceil(lx + logo_w) + 2.0);
+    const uint32_t logo_y0 = clamp_y(std::floor(ly) - 2.0), logo_y1 = clamp_y(std::ceil(ly + logo_h) + 2.0);
+    const uint32_t band_y0 = clamp_y(std::floor(band_top) - 2.0);
+    if (logo_y1 >= band_y0) {  // they meet: one rectangle, so nothing is blended twice
+        const uint32_t y = std::min(logo_y0, band_y0);
+        return {SplashRect{0, y, width, height - y}, SplashRect{}};
+    }
+    count = 2;
+    return {SplashRect{logo_x0, logo_y0, logo_x1 - logo_x0, logo_y1 - logo_y0},
+            SplashRect{0, band_y0, width, height - band_y0}};
 }
 
 }  // namespace
@@ -880,13 +932,21 @@ void draw_boot_splash(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, 
     pass.color_attachments.push_back(colour);
     time_render_pass(splash.pass_timing, pass);
     gpu::RenderPass rp = gpu::begin_render_pass(encoder, pass);
-    gpu::set_pipeline(rp, g.pipelines[fading ? 1 : 0]);
+    // No blur before the transition has passed a tenth (the shader's own threshold, with a margin).
+    const gpu::RenderPipeline sharp = g.sharp_backdrops[fading ? 1 : 0];
+    gpu::set_pipeline(rp, sharp && transition <= 0.05f ? sharp : g.pipelines[fading ? 1 : 0]);
     gpu::set_bind_group(rp, 0, g.bind_group);
     gpu::draw(rp, 3, 1);
     if (transition < 0.995f) {
         gpu::set_pipeline(rp, g.pipelines[2]);
         gpu::set_bind_group(rp, 0, g.bind_group);
-        gpu::draw(rp, 3, 1);
+        size_t count = 0;
+        const std::array<SplashRect, 2> rects = boot_chrome_rects(width, height, splash.logo_aspect, count);
+        for (size_t i = 0; i < count; ++i) {
+            if (rects[i].w == 0 || rects[i].h == 0) continue;
+            gpu::set_scissor_rect(rp, rects[i].x, rects[i].y, rects[i].w, rects[i].h);
+            gpu::draw(rp, 3, 1);
+        }
     }
     gpu::end_render_pass(rp);
 }

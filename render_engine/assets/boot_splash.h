@@ -150,6 +150,8 @@ struct BootSplashGpu {
     gpu::PipelineLayout pipeline_layout;
     // Backdrop opaque, backdrop fade, chrome: the order the drawing selects by.
     std::array<gpu::RenderPipeline, 3> pipelines;
+    // The two backdrops without the blur, drawn until the account-screen transition blurs the art.
+    std::array<gpu::RenderPipeline, 2> sharp_backdrops;
     uint32_t keyart_levels = 1;
 
     BootSplashGpu() = default;

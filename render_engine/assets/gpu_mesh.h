@@ -172,6 +172,9 @@ struct MapGpuObjects {
 // The loaded map's draw tables.
 struct MapDrawTables {
     std::vector<TerrainLayerDraw> terrain_layers;
+    // Bit k for each drawn layer of surface kind k (1 snow, 2 ice, 3 lava); every bit for tables
+    // whose kinds are not known, so that nothing the layers show is left out of their pipelines.
+    uint32_t surface_kinds = 0xFFFFFFFFu;
     bool has_water = false;
     std::array<uint8_t, kTerrainChunks> water_cells{};  // 1 where the 16 x 16-tile cell holds water
     // The GPU side the geometry passes draw from (32-bit indices).

@@ -250,9 +250,95 @@ void refresh_post_variants(EngineState& engine) {
     refresh_post_variants(engine.pipelines, engine.render_config, engine.surface_format);
 }
 
+void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format) {
+    const gpu::Device device = block.device;
+    if (!device || hud_looks_match(block.hud_looks, surface_format)) return;
+    release_hud_looks(device, block.hud_looks);
+    constexpr std::array<size_t, 1> kUiModule = {kShHudUi};
+    std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(device, kUiModule);
+    const PipelineLayouts layouts = make_pipeline_layouts(device, block.bind_group_layouts);
+    const PipelineBuildContext ctx{device, &layouts, {}, {}, 1, surface_format, nullptr};
+    const VfxUiModules ui{nullptr, nullptr, nullptr, nullptr, &modules[kShHudUi], nullptr};
+    HudLookPipelines fresh;
+    fresh.surface_format = surface_format;
+    fresh.owned.reserve(kHudLookCount);
+    std::array<gpu::RenderPipeline, kHudLookCount> by_constant{};
+    for (uint32_t look = 0; look < kHudLookCount; ++look) {
+        const uint32_t constant = hud_look_constant(look);
+        if (!by_constant[constant]) {
+            gpu::RenderPipelineDescriptor desc = vfx_ui_pipeline_descriptor(ctx, ui, 20);
+            desc.label += fmt::format("_look{}", constant);
+            desc.fragment->constants = {{kHudLookConstantId, constant}};
+            auto pipeline = gpu::create_render_pipeline(device, desc);
+            if (!pipeline) {
+                log_line("Render", fmt::format("UI look pipeline {}: {}; the full pipeline draws instead", desc.label,
+                                               error_text(pipeline.error())));
+                release_hud_looks(device, fresh);
+                fresh.surface_format = surface_format;
+                fresh.refused = true;
+                break;
+            }
+            by_constant[constant] = *pipeline;
+            fresh.owned.push_back(*pipeline);
+        }
+        fresh.by_look[look] = by_constant[constant];
+    }
+    block.hud_looks = std::move(fresh);
+    release_pipeline_layouts(device, layouts);
+    release_engine_shader_modules(device, modules);
+}
+
+void refresh_hud_looks(EngineState& engine) { refresh_hud_looks(engine.pipelines, engine.surface_format); }
+
+void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t sample_count) {
+    const gpu::Device device = block.device;
+    if (!device || terrain_variants_match(block.terrain_variants, effects, sample_count)) return;
+    release_terrain_variants(device, block.terrain_variants);
+    constexpr std::array<size_t, 1> kTerrainModule = {kShTerrainPbr};
+    std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(device, kTerrainModule);
+    const PipelineLayouts layouts = make_pipeline_layouts(device, block.bind_group_layouts);
+    // Three pipelines once per map: the disk cache is not worth loading and saving for them.
+    const PipelineBuildContext ctx{device, &layouts, {}, {}, sample_count, {}, nullptr};
+    const WorldModules world{&modules[kShTerrainPbr], nullptr, nullptr, nullptr, nullptr};
+    TerrainVariantPipelines fresh;
+    fresh.effects = effects;
+    fresh.sample_count = sample_count;
+    const std::pair<size_t, gpu::RenderPipeline*> members[] = {
+        {3, &fresh.refl_terrain}, {9, &fresh.main_terrain_opaque}, {10, &fresh.main_terrain_blend}};
+    for (const auto& [slot, member] : members) {
+        gpu::RenderPipelineDescriptor desc = world_pipeline_descriptor(ctx, world, slot);
+        desc.label += fmt::format("_fx{:x}", effects);
+        desc.fragment->constants = {{kTerrainEffectsConstantId, effects}};
+        auto pipeline = gpu::create_render_pipeline(device, desc);
+        if (!pipeline) {
+            log_line("Render", fmt::format("Terrain variant {}: {}; the full pipelines draw instead", desc.label,
+                                           error_text(pipeline.error())));
+            release_terrain_variants(device, fresh);
+            // Not tried again for these effects: the failure is logged once.
+            fresh.effects = effects;
+            fresh.sample_count = sample_count;
+            fresh.refused = true;
+            break;
+        }
+        *member = *pipeline;
+    }
+    block.terrain_variants = fresh;
+    release_pipeline_layouts(device, layouts);
+    release_engine_shader_modules(device, modules);
+}
+
+void refresh_terrain_variants(EngineState& engine) {
+    const MapDrawTables& tables = engine.frame_setup.map_tables;
+    refresh_terrain_variants(engine.pipelines,
+                             terrain_variant_effects(std::min(engine.loaded_map_id, 255u), tables.surface_kinds),
+                             engine.render_config.msaa_samples);
+}
+
 void release_engine_pipelines(EnginePipelines& block) {
     if (!block.device) return;
     release_post_variants(block.device, block.post_variants);
+    release_terrain_variants(block.device, block.terrain_variants);
+    release_hud_looks(block.device, block.hud_looks);
     for (auto* p : engine_pipeline_members(block)) {
         if (*p) gpu::release(block.device, *p);
         *p = {};
@@ -266,6 +352,10 @@ void rebuild_pipelines_for_msaa(EngineState& engine, uint32_t sample_count) {
     if (!engine.pipelines.device) return;  // nothing built yet (tool modes before boot, tests)
     const gpu::Device device = engine.pipelines.device;
     rebuild_pipelines_for_msaa(engine.pipelines, device, sample_count);
+    const MapDrawTables& tables = engine.frame_setup.map_tables;
+    refresh_terrain_variants(engine.pipelines,
+                             terrain_variant_effects(std::min(engine.loaded_map_id, 255u), tables.surface_kinds),
+                             sample_count);
 }
 
 void rebuild_pipelines_for_format(EngineState& engine, gpu::TextureFormat surface_format, uint32_t sample_count) {
@@ -273,6 +363,7 @@ void rebuild_pipelines_for_format(EngineState& engine, gpu::TextureFormat surfac
     const gpu::Device device = engine.pipelines.device;
     rebuild_pipelines_for_format(engine.pipelines, device, surface_format, sample_count);
     refresh_post_variants(engine.pipelines, engine.render_config, surface_format);
+    refresh_hud_looks(engine.pipelines, surface_format);
 }
 
 }  // namespace zo

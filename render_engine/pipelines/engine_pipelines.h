@@ -12,9 +12,11 @@
 
 #include "platform/gpu/gpu.h"
 #include "render_engine/pipelines/atmosphere_pipelines.h"
+#include "render_engine/pipelines/hud_look_pipelines.h"
 #include "render_engine/pipelines/pipeline_layouts.h"
 #include "render_engine/pipelines/post_variants.h"
 #include "render_engine/pipelines/skill_pipelines.h"
+#include "render_engine/pipelines/terrain_variants.h"
 #include "render_engine/pipelines/vfx_ui_pipelines.h"
 #include "render_engine/pipelines/world_pipelines.h"
 
@@ -42,6 +44,8 @@ struct EnginePipelines {
     SkillPipelines skill;
     AtmospherePipelines atmosphere;
     PostVariantPipelines post_variants;  // besides the 65; none until the first refresh
+    TerrainVariantPipelines terrain_variants;  // besides the 65; none until a map is loaded
+    HudLookPipelines hud_looks;                // besides the 65; none until the first refresh
 };
 
 // The 65 pipelines in set order (world, vfx/UI in record order, skill, atmosphere).
@@ -86,5 +90,19 @@ void rebuild_pipelines_for_format(EngineState& engine, gpu::TextureFormat surfac
 // with the full pipelines.
 void refresh_post_variants(EnginePipelines& block, const RenderConfig& config, gpu::TextureFormat surface_format);
 void refresh_post_variants(EngineState& engine);
+
+// Builds the ground variants for these effects and sample count when the built ones differ (a
+// map loaded, the multisampling changed); does nothing when they match or before the pipelines
+// exist. A refusal is logged once and leaves no variants: the frame then draws with the full
+// pipelines. The engine's form takes the loaded map's effects and the sample count in force.
+void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t sample_count);
+void refresh_terrain_variants(EngineState& engine);
+
+// Builds the UI quad pipelines of one look each for the surface format when the built ones are of
+// another (the boot, a new surface format); does nothing when they match or before the pipelines
+// exist. A refusal is logged once and leaves none: the frame then draws every quad with the full
+// UI pipeline.
+void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format);
+void refresh_hud_looks(EngineState& engine);
 
 }  // namespace zo

@@ -45,6 +45,10 @@ vec3 sample_keyart_bokeh(vec2 uv, float blur, vec2 res, float ui_scale) {
 }
 
 #ifdef FS_BACKDROP
+// Off in the pipelines drawn while the account-screen transition has not begun (no blur yet): the
+// driver folds the bokeh away, which a software rasteriser would otherwise run on every pixel.
+layout(constant_id = 0) const bool kBackdropBlur = true;
+
 void main() {
     vec2 uv = v_uv;
     vec2 res = u_boot.viewport_time_prog.xy;
@@ -56,7 +60,7 @@ void main() {
     float win_aspect = res.x / max(res.y, 1.0);
 
     vec2 art_uv = cover_uv(uv, art_aspect, win_aspect, vec2(0.5, 0.48));
-    float blur = ss(0.10, 1.0, auth);
+    float blur = kBackdropBlur ? ss(0.10, 1.0, auth) : 0.0;
     vec3 colour = sample_keyart_bokeh(art_uv, blur, res, ui_scale);
 
     float vx = ss(0.0, 0.055, uv.x) * ss(1.0, 0.945, uv.x);

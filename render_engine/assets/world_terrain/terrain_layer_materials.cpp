@@ -8,6 +8,7 @@
 #include "render_engine/assets/world_terrain/terrain_upload.h"
 #include "render_engine/assets/world_terrain/upload_steps.h"
 #include "render_engine/pipelines/engine_pipelines.h"
+#include "render_engine/pipelines/terrain_variants.h"
 
 namespace zo {
 
@@ -93,8 +94,10 @@ TerrainLayerUniforms terrain_layer_uniforms(const OxTerrainLayerDraw& layer, std
     return u;
 }
 
-void upload_layer_materials(UploadContext& up, const OxMap& map, std::vector<TerrainLayerDraw>& layers) {
+void upload_layer_materials(UploadContext& up, const OxMap& map, std::vector<TerrainLayerDraw>& layers,
+                            uint32_t& surface_kinds) {
     const gpu::BindGroupLayout layout = up.pipelines.bind_group_layouts.terrain_layer_bgl;
+    surface_kinds = 0;
     for (size_t i = 0; i < layers.size() && i < map.terrain_layers.size(); ++i) {
         const OxTerrainLayerDraw& layer = map.terrain_layers[i];
         const OxMaterialDesc& m = layer.material;
@@ -115,6 +118,7 @@ void upload_layer_materials(UploadContext& up, const OxMap& map, std::vector<Ter
             up, {"terr_bg_" + m.material_name, layout,
                  {gpu::bind_view(0, albedo->view), gpu::bind_view(1, normal->view), gpu::bind_view(2, mask->view),
                   gpu::bind_buffer(3, ub)}});
+        if (layers[i].bind_group) surface_kinds |= surface_kind_bit(static_cast<uint32_t>(u.layer_flags.w));
     }
 }
 

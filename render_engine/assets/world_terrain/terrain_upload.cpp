@@ -287,7 +287,7 @@ PreparedTerrain terrain_upload(const gpu::Device& device, const gpu::Queue& queu
                                        gpu::BufferUsageVertex | gpu::BufferUsageCopyDst);
     t.terrain_indices = upload_buffer(up, "varneth_terrain_ib", bytes_of(map.terrain_indices),
                                       gpu::BufferUsageIndex | gpu::BufferUsageCopyDst);
-    upload_layer_materials(up, map, t.terrain_layers);
+    upload_layer_materials(up, map, t.terrain_layers, t.surface_kinds);
     upload_water(up, map, out);
     upload_grass(up, map, t.grass);
 

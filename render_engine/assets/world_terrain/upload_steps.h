@@ -40,8 +40,10 @@ gpu::BindGroup upload_bind_group(UploadContext& up, const gpu::BindGroupDescript
 SharedTextureView upload_texture(UploadContext& up, std::string_view path, TextureKind kind, bool alpha_coverage,
                                  const SharedTextureView& fallback);
 
-// Per layer: textures, uniform buffer "terr_ub_<material>" and bind group "terr_bg_<material>".
-void upload_layer_materials(UploadContext& up, const OxMap& map, std::vector<TerrainLayerDraw>& layers);
+// Per layer: textures, uniform buffer "terr_ub_<material>" and bind group "terr_bg_<material>";
+// `surface_kinds` gets the kinds of the layers that will be drawn.
+void upload_layer_materials(UploadContext& up, const OxMap& map, std::vector<TerrainLayerDraw>& layers,
+                            uint32_t& surface_kinds);
 // The water buffers, chunk flags and ranges, and the map's water textures.
 void upload_water(UploadContext& up, const OxMap& map, PreparedTerrain& out);
 // One batch per grass batch with instances.

@@ -122,12 +122,33 @@ void draw_skinned_model_instances(gpu::RenderPass& pass, std::span<const ModelBa
                 [](const ModelBatch& b, const SubmeshDraw& s) { return b.override_byte != 0 || s.render_mode == 3; });
 }
 
-void draw_ui_quads_clipped(gpu::RenderPass& pass, uint64_t start, uint64_t end, uint32_t surface_width,
-                           uint32_t surface_height, std::span<const UiClipEntry> clips) {
-    if (surface_width == 0 || surface_height == 0 || start >= end) return;
-    const auto draw_range = [&](uint64_t a, uint64_t b) {
-        gpu::draw(pass, 6, clamp_u32(b - a), 0, clamp_u32(a));
+void draw_ui_quad_runs(gpu::RenderPass& pass, uint64_t start, uint64_t end, UiLookRuns* runs) {
+    if (start >= end) return;
+    if (!runs || !runs->looks) {
+        gpu::draw(pass, 6, clamp_u32(end - start), 0, clamp_u32(start));
+        return;
+    }
+    const auto pipeline_of = [&](uint64_t i) {
+        return i < runs->quads.size() ? hud_look_pipeline(*runs->looks, runs->quads[i], runs->full) : runs->full;
     };
+    // The pass's pipeline is the one last set: a run that keeps it sets nothing.
+    for (uint64_t i = start; i < end;) {
+        const gpu::RenderPipeline p = pipeline_of(i);
+        uint64_t j = i + 1;
+        while (j < end && pipeline_of(j) == p) ++j;
+        if (!(p == runs->current)) {
+            gpu::set_pipeline(pass, p);
+            runs->current = p;
+        }
+        gpu::draw(pass, 6, clamp_u32(j - i), 0, clamp_u32(i));
+        i = j;
+    }
+}
+
+void draw_ui_quads_clipped(gpu::RenderPass& pass, uint64_t start, uint64_t end, uint32_t surface_width,
+                           uint32_t surface_height, std::span<const UiClipEntry> clips, UiLookRuns* runs) {
+    if (surface_width == 0 || surface_height == 0 || start >= end) return;
+    const auto draw_range = [&](uint64_t a, uint64_t b) { draw_ui_quad_runs(pass, a, b, runs); };
     const auto whole_surface = [&] { gpu::set_scissor_rect(pass, 0, 0, surface_width, surface_height); };
     // Pixel edges from floats: NaN counts as 0, and everything is kept inside the surface.
     const auto edge = [](double v, uint32_t limit) -> uint32_t {

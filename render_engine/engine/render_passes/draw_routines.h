@@ -12,6 +12,7 @@
 
 #include "platform/gpu/gpu.h"
 #include "render_engine/assets/gpu_mesh.h"
+#include "render_engine/pipelines/hud_look_pipelines.h"
 #include "shader_ui/ui_draw_list.h"
 
 namespace zo {
@@ -54,8 +55,22 @@ void draw_skinned_model_instances(gpu::RenderPass& pass, std::span<const ModelBa
                                   gpu::BindGroup model_draw_group, gpu::BindGroup frame_group,
                                   gpu::RenderPipeline kind4, gpu::RenderPipeline kind5, gpu::RenderPipeline kind3);
 
+// What UI quads draw with: each quad its look's pipeline, in runs of one pipeline in the quads'
+// order; `full` for quads without one.
+struct UiLookRuns {
+    std::span<const UiQuad> quads;  // as in the instance buffer
+    const HudLookPipelines* looks = nullptr;  // none: every quad draws with the pipeline set
+    gpu::RenderPipeline full;
+    gpu::RenderPipeline current;  // the pipeline the pass has set; `full` when it begins
+};
+
+// UI quads [start, end) in one draw, or with `runs` in runs of one look's pipeline.
+void draw_ui_quad_runs(gpu::RenderPass& pass, uint64_t start, uint64_t end, UiLookRuns* runs);
+
 // UI quads [start, end), split at the clip entries; quads outside every entry use the whole surface.
+// With `runs`, each clip's quads are drawn in runs of one look's pipeline.
 void draw_ui_quads_clipped(gpu::RenderPass& pass, uint64_t start, uint64_t end, uint32_t surface_width,
-                           uint32_t surface_height, std::span<const UiClipEntry> clips);
+                           uint32_t surface_height, std::span<const UiClipEntry> clips,
+                           UiLookRuns* runs = nullptr);
 
 }  // namespace zo

@@ -76,6 +76,7 @@ struct FramePlan {
     bool reflection_wanted = false;
     bool history_reset = false;
     bool post_steady = false;  // no per-frame state needs the full post pipelines
+    uint32_t terrain_effects = 0xFFFFFFFFu;  // the ground effects this frame shows (kTerrainFx*)
     bool ui_backdrop_blur = false;
     bool tooltip_backdrop = false;
     bool account_screens_over_world = false;

@@ -12,6 +12,7 @@
 
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/pass_common.h"
+#include "render_engine/pipelines/terrain_variants.h"
 #include "world_sim/trample_spheres.h"
 
 namespace zo {
@@ -521,6 +522,10 @@ FramePlan setup_frame(EngineState& engine, float surface_width, float surface_he
     main.render_params = {detail, static_cast<float>(config.shadow_quality), prev_time,
                           static_cast<float>(std::min<uint8_t>(config.skin_sss_quality, 2))};
     main.royale_zone = shrinking_zone(engine.loaded_map_id, world.royale_active, world.royale_ring, world.collapse_ring);
+    plan.terrain_effects = terrain_frame_effects({frame_word_map(engine.loaded_map_id, fs.capture_studio),
+                                                  engine.frame_setup.map_tables.surface_kinds,
+                                                  main.render_params.y < -0.5f, main.sky_ambient_point_count.w,
+                                                  main.blood_meta.x, main.royale_zone.z});
 
     GlobalFrameUniforms shadow = main;
     shadow.view_proj = light_vp;

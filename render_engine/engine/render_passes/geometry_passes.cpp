@@ -11,6 +11,7 @@
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/draw_routines.h"
 #include "render_engine/engine/render_passes/frame_plan.h"
+#include "render_engine/pipelines/terrain_variants.h"
 #include "vfs_pack/asset_path.h"
 
 namespace zo {
@@ -182,6 +183,19 @@ std::array<gpu::RenderPipeline, 3> skill_adds(const SkillPipelines& s, bool refl
                 : std::array{s.skill_add_0, s.skill_add_1, s.skill_add_2};
 }
 
+// The ground's pipelines for this frame: the loaded map's variants when they hold every effect
+// the frame shows, else the full ones.
+struct TerrainPipelines {
+    gpu::RenderPipeline refl, opaque, blend;
+};
+TerrainPipelines terrain_pipelines(const EngineState& e, const FramePlan& plan) {
+    const TerrainVariantPipelines& v = e.pipelines.terrain_variants;
+    if (terrain_variants_draw(v, plan.terrain_effects, e.render_config.msaa_samples))
+        return {v.refl_terrain, v.main_terrain_opaque, v.main_terrain_blend};
+    const WorldPipelines& wp = e.pipelines.world;
+    return {wp.refl_terrain, wp.main_terrain_opaque, wp.main_terrain_blend};
+}
+
 void planar_reflection_pass(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& plan) {
     const RenderTargets& t = e.render_targets;
     if (!plan.reflection_wanted || e.suppress_scenery || !t.planar_refl_color || !t.planar_refl_depth) return;
@@ -195,7 +209,7 @@ void planar_reflection_pass(EngineState& e, gpu::CommandEncoder& encoder, const 
     const VfxUiPipelines& vp = e.pipelines.vfx_ui;
     const EngineGpuGlobals& g = e.gpu;
     if (terrain_drawn(e, plan))
-        draw_unblended_terrain(pass, e.frame_setup.map_tables, wp.refl_terrain, g.refl_global_bg,
+        draw_unblended_terrain(pass, e.frame_setup.map_tables, terrain_pipelines(e, plan).refl, g.refl_global_bg,
                                plan.reflection_planes);
     const std::span<const SharedGpuMesh> meshes = e.assets.meshes_by_id;
     const gpu::BindGroup model_group = model_draw_group(e, plan);
@@ -308,13 +322,14 @@ void main_pass(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& pl
     const EngineGpuGlobals& g = e.gpu;
     const MapDrawTables& tables = e.frame_setup.map_tables;
     if (terrain_drawn(e, plan)) {
+        const TerrainPipelines terrain = terrain_pipelines(e, plan);
         bind_terrain(pass, tables);
         for (const bool blended : {false, true}) {
             bool set = false;
             for (const TerrainLayerDraw& layer : tables.terrain_layers) {
                 if (layer.blended != blended || !layer.bind_group) continue;
                 if (!set) {
-                    gpu::set_pipeline(pass, blended ? wp.main_terrain_blend : wp.main_terrain_opaque);
+                    gpu::set_pipeline(pass, blended ? terrain.blend : terrain.opaque);
                     gpu::set_bind_group(pass, 0, g.main_global_bg);
                     set = true;
                 }

@@ -17,6 +17,7 @@
 #include "render_engine/engine/render_passes/pass_common.h"
 #include "render_engine/hud/minimap/markers.h"
 #include "render_engine/hud/world_map/teleport_map_view.h"
+#include "render_engine/pipelines/engine_pipelines.h"
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/window_manager.h"
 #include "vfs_pack/asset_path.h"
@@ -69,12 +70,20 @@ gpu::RenderPass begin_ui_pass(EngineState& e, gpu::CommandEncoder& encoder, std:
 
 uint32_t to_u32(uint64_t v) { return static_cast<uint32_t>(std::min<uint64_t>(v, UINT32_MAX)); }
 
+// The UI quads drawn by look with the look pipelines built for the surface format in force.
+UiLookRuns ui_look_runs(const EngineState& e, std::span<const UiQuad> quads) {
+    const HudLookPipelines& looks = e.pipelines.hud_looks;
+    const bool usable = hud_looks_match(looks, e.surface_format) && !looks.refused;
+    return {quads, usable ? &looks : nullptr, e.pipelines.vfx_ui.shader_ui, e.pipelines.vfx_ui.shader_ui};
+}
+
 void ui_range_pass(EngineState& e, gpu::CommandEncoder& encoder, std::string label, gpu::TextureView target,
                    uint64_t start, uint64_t end, bool clipped, uint32_t width, uint32_t height) {
     if (!target || end <= start) return;
     gpu::RenderPass pass = begin_ui_pass(e, encoder, std::move(label), target);
-    if (clipped) draw_ui_quads_clipped(pass, start, end, width, height, e.ui.clip_entries);
-    else gpu::draw(pass, 6, to_u32(end - start), 0, to_u32(start));
+    UiLookRuns runs = ui_look_runs(e, e.frame_setup.ui_quads);
+    if (clipped) draw_ui_quads_clipped(pass, start, end, width, height, e.ui.clip_entries, &runs);
+    else draw_ui_quad_runs(pass, start, end, &runs);
     gpu::end_render_pass(pass);
 }
 
@@ -143,6 +152,8 @@ void load_map_on_change(EngineState& e) {
     e.reset_temporal_history = true;
     // The new map's tables and water textures; the old ones live on in the terrain cache.
     e.frame_setup.map_tables = e.assets.terrain.tables;
+    // The ground's variants for the new map (built here, never during a frame).
+    refresh_terrain_variants(e);
     const PreparedTerrain& terrain = e.assets.terrain;
     const std::pair<gpu::TextureView*, const SharedTextureView*> water[] = {
         {&e.assets.views.water_caustics, &terrain.water_caustics},
@@ -499,7 +510,8 @@ void draw_auth_gateway_overlay(EngineState& engine, gpu::CommandEncoder& encoder
         return;
     }
     gpu::RenderPass pass = begin_ui_pass(engine, encoder, "Pass_AuthGatewayOverlay", target_view);
-    draw_ui_quads_clipped(pass, 0, n, size.w, size.h, engine.ui.clip_entries);
+    UiLookRuns runs = ui_look_runs(engine, std::span<const UiQuad>(quads.data(), n));
+    draw_ui_quads_clipped(pass, 0, n, size.w, size.h, engine.ui.clip_entries, &runs);
     gpu::end_render_pass(pass);
 }
 

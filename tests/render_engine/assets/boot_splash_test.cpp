@@ -380,14 +380,15 @@ TEST_F(BootSplashRecorded, OnePassWhoseLoadAndLayersFollowTheBlendInputs) {
         gpu::LoadOp load;
         size_t draws;
         size_t first_pipeline;
+        bool sharp;  // the backdrop without the blur: the transition has not begun blurring
     };
     const Case cases[] = {
-        {"boot", 1.0f, 0.0f, gpu::LoadOp::Clear, 2, 0},
-        {"half faded", 0.5f, 0.0f, gpu::LoadOp::Load, 2, 1},
-        {"account screens", 1.0f, 0.6f, gpu::LoadOp::Clear, 2, 0},
-        {"transition done", 1.0f, 1.0f, gpu::LoadOp::Clear, 1, 0},
-        {"nearly done", 1.0f, 0.995f, gpu::LoadOp::Clear, 1, 0},
-        {"first world frames", 0.3f, 1.0f, gpu::LoadOp::Load, 1, 1},
+        {"boot", 1.0f, 0.0f, gpu::LoadOp::Clear, 2, 0, true},
+        {"half faded", 0.5f, 0.0f, gpu::LoadOp::Load, 2, 1, true},
+        {"account screens", 1.0f, 0.6f, gpu::LoadOp::Clear, 2, 0, false},
+        {"transition done", 1.0f, 1.0f, gpu::LoadOp::Clear, 1, 0, false},
+        {"nearly done", 1.0f, 0.995f, gpu::LoadOp::Clear, 1, 0, false},
+        {"first world frames", 0.3f, 1.0f, gpu::LoadOp::Load, 1, 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -409,7 +410,9 @@ TEST_F(BootSplashRecorded, OnePassWhoseLoadAndLayersFollowTheBlendInputs) {
         for (auto* d : draws) EXPECT_EQ(d->vertex_count, 3u);
         const auto pipelines = commands_of<gpu::CmdSetRenderPipeline>(rec);
         ASSERT_EQ(pipelines.size(), c.draws);
-        EXPECT_EQ(pipelines[0]->pipeline, s.gpu->pipelines[c.first_pipeline]);
+        ASSERT_TRUE(s.gpu->sharp_backdrops[c.first_pipeline]);
+        EXPECT_EQ(pipelines[0]->pipeline,
+                  c.sharp ? s.gpu->sharp_backdrops[c.first_pipeline] : s.gpu->pipelines[c.first_pipeline]);
         if (c.draws == 2) {
             EXPECT_EQ(pipelines[1]->pipeline, s.gpu->pipelines[2]);
         }
@@ -558,6 +561,53 @@ TEST_F(BootSplashRender, AfterTheAccountScreenTransitionTheChromeAddsNothing) {
     submit(std::move(encoder));
     const auto backdrop = gpu::test::read_rgba8(device, queue, t);
     EXPECT_EQ(backdrop.pixels, blurred.pixels);
+}
+
+// The chrome is drawn only inside the rectangles where it has anything to show, and the backdrop
+// without its blur until the transition blurs the art; the frame must be the one the full backdrop
+// and a chrome over the whole target give, byte for byte: at the usual sizes, where the logo meets
+// the bottom band, where it is wider than the window, with the bar empty and full, and through the
+// account-screen transition.
+TEST_F(BootSplashRender, TheChromeInItsRectanglesDrawsWhatTheWholeTargetWould) {
+    struct Case {
+        const char* name;
+        uint32_t w, h;
+        float progress, transition;
+    };
+    const Case cases[] = {
+        {"320 x 180, bar at 42 %", 320, 180, 0.42f, 0.0f},  {"1280 x 720, bar near full", 1280, 720, 0.97f, 0.0f},
+        {"a small window: the logo meets the band", 96, 54, 0.5f, 0.0f},
+        {"narrower than the logo", 180, 400, 0.3f, 0.0f},  {"an empty bar", 320, 180, 0.0f, 0.0f},
+        {"the transition begun, the art still sharp", 320, 180, 1.0f, 0.05f},
+        {"in the transition", 320, 180, 1.0f, 0.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BootSplashRenderer s = make();
+        s.displayed_progress = c.progress;
+        clock_state.now_ns = 1'700'000'000;
+        const auto drawn = draw(s, c.w, c.h, c.progress, 2, c.transition);
+        // The same uniforms (written by the draw above), both layers over the whole target.
+        const gpu::Texture t = target(c.w, c.h);
+        auto view = gpu::create_texture_view(device, t);
+        auto encoder = gpu::create_command_encoder(device, "whole target");
+        gpu::RenderPassDescriptor pass;
+        pass.label = "whole target";
+        pass.color_attachments.push_back({*view, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, kBootSplashClear});
+        gpu::RenderPass rp = gpu::begin_render_pass(encoder, pass);
+        for (const size_t p : {size_t{0}, size_t{2}}) {
+            gpu::set_pipeline(rp, s.gpu->pipelines[p]);
+            gpu::set_bind_group(rp, 0, s.gpu->bind_group);
+            gpu::draw(rp, 3);
+        }
+        gpu::end_render_pass(rp);
+        submit(std::move(encoder));
+        const auto whole = gpu::test::read_rgba8(device, queue, t);
+        ASSERT_EQ(whole.pixels.size(), drawn.pixels.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < whole.pixels.size(); ++i) differing += whole.pixels[i] != drawn.pixels[i];
+        EXPECT_EQ(differing, 0u);
+    }
 }
 
 }  // namespace

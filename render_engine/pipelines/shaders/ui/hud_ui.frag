@@ -11,12 +11,17 @@ layout(location = 0) out vec4 out_color;
 
 #include "hud_ui_looks.glsl"
 
+// A pipeline per look: the look id a pipeline draws, folded by the driver so that a software
+// rasteriser, which runs every case of a switch on every pixel, pays for one look only. The
+// default reads the id from the quad and contains every look.
+layout(constant_id = 0) const uint kHudLook = 0xFFFFFFFFu;
+
 void main() {
     // The atlas and the blurred scene are read once, in uniform control flow.
     vec4 atlas = texture(sampler2D(atlas_tex, ui_sampler), v_uv);
     vec3 scene = texture(sampler2D(backdrop_blur_tex, ui_sampler), v_screen_uv).rgb;
     if (v_geom_params.z < -0.5) atlas = defocused_atlas(v_uv);
-    int id = int(round(v_geom_params.w));
+    int id = kHudLook == 0xFFFFFFFFu ? int(round(v_geom_params.w)) : int(kHudLook);
     vec4 c;  // straight linear colour and alpha
     float cutoff = 0.004;
     switch (id) {

@@ -24,6 +24,22 @@ layout(location = 0) out vec4 out_hdr;
 
 vec2 g_dx, g_dy;  // UV derivatives, scaled by the texture detail setting
 
+// ---- the ground effects a pipeline contains ----
+// A variant leaves out the effects the loaded map never shows: the driver folds the constant, so a
+// software rasteriser, which runs both sides of every branch, stops paying for them. The default
+// keeps every effect. The bits match kTerrainFx* on the engine's side.
+layout(constant_id = 0) const uint kTerrainEffects = 0xFFFFFFFFu;
+const uint kTfxSnow = 1u;         // snow maps and snow layers: prints, craters, sparkles
+const uint kTfxIce = 2u;          // ice layers
+const uint kTfxLava = 4u;         // lava layers
+const uint kTfxBloodPools = 8u;   // blood splats in the frame
+const uint kTfxArenaZone = 16u;   // a shrinking-zone ring in the frame
+const uint kTfxPointLights = 32u; // point lights in the frame
+const uint kTfxChasm = 64u;       // chasm maps: abyss fade and void
+const uint kTfxUnderwater = 128u; // the underwater map: caustics, tint, its fog
+const uint kTfxStudio = 256u;     // the studio floor and preview renders
+bool has_tfx(uint bit) { return (kTerrainEffects & bit) != 0u; }
+
 vec4 sample_albedo(vec2 uv) { return textureGrad(sampler2D(albedo_tex, aniso_sampler), uv, g_dx, g_dy); }
 vec4 sample_mask(vec2 uv) { return textureGrad(sampler2D(mask_tex, aniso_sampler), uv, g_dx, g_dy); }
 float sample_height(vec2 uv) { return sample_mask(uv).b; }
@@ -131,9 +147,13 @@ void main() {
     const bool fast_low = frame_fast_low();
     const bool blend_layer = layer.layer_flags.x > 0.5;
     const float kind = layer.layer_flags.w;
-    const bool snow_layer = kind > 0.5 && kind < 1.5, ice_layer = kind > 1.5 && kind < 2.5, lava_layer = kind > 2.5;
-    const bool snow_world = is_snow_map(map_id);
-    const bool studio = map_id == kStudioMap || fs_preview();
+    const bool snow_layer = has_tfx(kTfxSnow) && kind > 0.5 && kind < 1.5;
+    const bool ice_layer = has_tfx(kTfxIce) && kind > 1.5 && kind < 2.5;
+    const bool lava_layer = has_tfx(kTfxLava) && kind > 2.5;
+    const bool snow_world = has_tfx(kTfxSnow) && is_snow_map(map_id);
+    const bool studio = has_tfx(kTfxStudio) && (map_id == kStudioMap || fs_preview());
+    const bool chasm = has_tfx(kTfxChasm) && is_chasm_map(map_id);
+    const bool underwater_map = has_tfx(kTfxUnderwater) && map_id == kUnderwaterMap;
     const float t = fs_time();
     const vec3 world = finite_or(v_world, vec3(0.0));
     const float splat = clamp(finite_or(v_color.a, 0.0), 0.0, 1.0);
@@ -304,7 +324,7 @@ void main() {
 
     // 18. Blood pools.
     float pool_cover = 0.0;
-    bool pools = !refl && !studio && finite_or(frame.blood_meta.x, 0.0) >= 1.0 && above_water > -0.02;
+    bool pools = has_tfx(kTfxBloodPools) && !refl && !studio && finite_or(frame.blood_meta.x, 0.0) >= 1.0 && above_water > -0.02;
     vec3 color;
     // 19. Lava.
     vec3 emissive = vec3(0.0);
@@ -342,7 +362,7 @@ void main() {
     vec3 baked = clamp(finite_or(v_color.rgb, vec3(1.0)), vec3(0.0), vec3(4.0));
     float void_ = 1.0;
     float abyss_attr = clamp(2.0 - abs(finite_or(v_tangent.w, 1.0)), 0.0, 1.0);
-    if (is_chasm_map(map_id)) {
+    if (chasm) {
         if (!blend_layer) baked /= clamp(splat, 0.28, 1.0);
         if (world.y < -0.55) void_ = smoothstep(-2.20, -0.55, world.y);
         if (is_crater_void_map(map_id) && peak3(baked) < 0.02) void_ *= 0.0;
@@ -374,7 +394,7 @@ void main() {
 
     // 17. Point lights.
     float above_frac = clamp(above_water / 0.05 + 1.0, 0.0, 1.0);
-    if (above_frac > 0.0) {
+    if (has_tfx(kTfxPointLights) && above_frac > 0.0) {
         int count = fs_point_light_count();
         for (int i = 0; i < count; ++i) {
             vec3 lp, lc;
@@ -402,21 +422,21 @@ void main() {
     }
 
     // 20. Underwater map.
-    if (map_id == kUnderwaterMap && !studio) {
+    if (underwater_map && !studio) {
         color += caustic_ribbons(world.xz, world.y, t) * albedo * 0.6 * shadow;
         color *= vec3(0.72, 0.96, 1.12);
     }
     // 21. Arena zone.
     float zone_void = 0.0;
-    if (!studio) color = arena_zone(color, world, t, zone_void);
+    if (has_tfx(kTfxArenaZone) && !studio) color = arena_zone(color, world, t, zone_void);
 
     // 22. Fog, rim, chasm abyss.
     float rim = 1.0, abyss = 1.0;
     if (!studio) {
-        color = map_id == kUnderwaterMap ? distance_fog(color, world, 36.0, 72.0, 0.62)
+        color = underwater_map ? distance_fog(color, world, 36.0, 72.0, 0.62)
                                          : distance_fog(color, world, 48.0, 88.0, 0.42);
         rim = rim_fade(world);
-        if (is_chasm_map(map_id)) {
+        if (chasm) {
             abyss = smoothstep(-2.40, -0.45, world.y) * abyss_attr;
             if (map_id == 10u) {
                 if (abyss < 0.14) discard;

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,61 @@ TEST_F(DrawRoutinesGpu, UiQuadsSplitAtClipRectangles) {
         SCOPED_TRACE(c.name);
         EXPECT_THAT(run(c.clips, 3, 10), ElementsAre("set_scissor_rect 0 0 100 50", "draw 6 7 0 3"));
     }
+}
+
+// Each quad draws with its look's pipeline, in runs of one pipeline in the quads' order, across
+// clip rectangles; ids that are not a plain look (NaN, halfway, out of range) draw with the full
+// pipeline, and looks without a case of their own share the default's.
+TEST_F(DrawRoutinesGpu, UiQuadsDrawInRunsOfOneLookInTheirOrder) {
+    const gpu::Device& d = gpu.device;
+    auto target = *gpu::create_texture(
+        d, {"ui_target", {100, 50, 1}, 1, 1, gpu::TextureDimension::D2, engine->surface_format,
+            gpu::TextureUsageRenderAttachment, {}});
+    auto view = *gpu::create_texture_view(d, target);
+    auto buffer = *gpu::create_buffer(d, {"quads", 96 * 64, gpu::BufferUsageVertex});
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> ids{11, 11, 0, 0, 11, 2, 3, kNaN, 22.5f, 30, -1, 4.1f, 1};
+    std::vector<UiQuad> quads(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) quads[i].geom_params.w = ids[i];
+    const gpu::RenderPipeline full = engine->pipelines.vfx_ui.shader_ui;
+    ASSERT_TRUE(hud_looks_match(engine->pipelines.hud_looks, engine->surface_format)) << "built by the boot";
+    const auto run = [&](std::span<const UiClipEntry> clips) {
+        gpu::clear_null_backend_record(d);
+        const size_t before = gpu::null_backend_log(d).size();
+        auto enc = gpu::create_command_encoder(d, "ui");
+        gpu::RenderPass pass = gpu::begin_render_pass(enc, {"UI", {{view, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, {}}}, std::nullopt});
+        gpu::set_pipeline(pass, full);
+        gpu::set_bind_group(pass, 0, engine->render_targets.ui_bg);
+        gpu::set_vertex_buffer(pass, 0, buffer);
+        UiLookRuns runs{quads, &engine->pipelines.hud_looks, full, full};
+        draw_ui_quads_clipped(pass, 0, quads.size(), 100, 50, clips, &runs);
+        gpu::end_render_pass(pass);
+        auto cb = gpu::finish(std::move(enc));
+        EXPECT_TRUE(cb) << (cb ? "" : error_text(cb.error()));
+        std::vector<std::string> out;
+        if (!cb || !gpu::queue_submit(gpu.queue, {*cb})) return out;
+        const auto log = gpu::null_backend_log(d);
+        for (size_t i = before; i < log.size(); ++i)
+            if (log[i].starts_with("set_scissor") || log[i].starts_with("draw") || log[i].starts_with("set_pipeline"))
+                out.push_back(log[i]);
+        // The first is the pass's own pipeline, set above.
+        if (!out.empty() && out.front() == "set_pipeline shader_ui") out.erase(out.begin());
+        return out;
+    };
+    EXPECT_THAT(run({}), ElementsAre("set_scissor_rect 0 0 100 50", "set_pipeline shader_ui_look11", "draw 6 2 0 0",
+                                     "set_pipeline shader_ui_look0", "draw 6 2 0 2", "set_pipeline shader_ui_look11",
+                                     "draw 6 1 0 4", "set_pipeline shader_ui_look2", "draw 6 2 0 5",
+                                     "set_pipeline shader_ui", "draw 6 4 0 7", "set_pipeline shader_ui_look4",
+                                     "draw 6 1 0 11", "set_pipeline shader_ui_look1", "draw 6 1 0 12"));
+    // A clip rectangle over quads 1..5: a run goes on across it without setting its pipeline again.
+    const std::vector<UiClipEntry> clips{{10.0f, 5.0f, 20.0f, 10.0f, 1, 6}};
+    EXPECT_THAT(run(clips), ElementsAre("set_scissor_rect 0 0 100 50", "set_pipeline shader_ui_look11", "draw 6 1 0 0",
+                                        "set_scissor_rect 10 5 20 10", "draw 6 1 0 1", "set_pipeline shader_ui_look0",
+                                        "draw 6 2 0 2", "set_pipeline shader_ui_look11", "draw 6 1 0 4",
+                                        "set_pipeline shader_ui_look2", "draw 6 1 0 5", "set_scissor_rect 0 0 100 50",
+                                        "draw 6 1 0 6", "set_pipeline shader_ui", "draw 6 4 0 7",
+                                        "set_pipeline shader_ui_look4", "draw 6 1 0 11", "set_pipeline shader_ui_look1",
+                                        "draw 6 1 0 12"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "frame_render_support.h"
 #include "platform/gpu/gpu_test_support.h"
 #include "render_engine/engine/render_passes/frame_plan.h"
+#include "render_engine/engine/render_passes/frame_setup.h"
 #include "render_engine/pipelines/engine_pipelines.h"
 #include "support/golden_image.h"
 
@@ -155,6 +156,152 @@ TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
         for (size_t i = 0; i < full.size(); ++i) differing += full[i] != variant[i];
         EXPECT_EQ(differing, 0u);
     }
+}
+
+// The ground's variants leave out the effects the loaded map never shows; what they draw must be
+// what the full pipelines draw, bit for bit, with the effects the map has still applied. Each case
+// is a starting map whose layers use a subset, with two point lights by the hero.
+TEST_F(FrameRenderLavapipe, TerrainVariantsDrawTheFullPipelinesPixels) {
+    struct Case {
+        const char* name;
+        const char* ground;
+        const char* blend;
+        uint32_t effects;
+    };
+    constexpr uint32_t kAlways = kTerrainFxPointLights | kTerrainFxBloodPools;
+    const Case cases[] = {
+        {"plain ground", "ValleyMeadowGrass", "ValleyMeadowGrassBlend", kAlways},
+        {"snow ground with an ice blend layer", "SnowfieldBlanket", "YssfalDeepBlueIceBlend",
+         kAlways | kTerrainFxSnow | kTerrainFxIce},
+        {"lava ground", "LavaFieldCrust", "ValleyMeadowGrassBlend", kAlways | kTerrainFxLava},
+    };
+    const auto draw = [&](const Case& c, bool variants, TempDir& dir) -> std::vector<uint8_t> {
+        OxMap map = test::world_fixture_map();
+        map.terrain_layers[0].material.material_name = c.ground;
+        map.terrain_layers[1].material.material_name = c.blend;
+        auto bytes = write_ox_map(map);
+        EXPECT_TRUE(bytes);
+        if (!bytes) return {};
+        std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, 160, 96, std::move(*bytes));
+        if (!engine) return {};
+        EngineState& e = *engine;
+        add_fixture_meshes(e);
+        e.clock.local_time = [] {
+            LocalTime t;
+            t.hour = 12;
+            return t;
+        };
+        // The scene as built, with a torch and a steady light beside the hero.
+        e.frame_setup.scene_build = [](EngineState& s) {
+            SceneFrameLights l = build_scene_draw_lists(s);
+            const glm::vec3 at = s.world.hero.position;
+            for (const glm::vec4 light : {glm::vec4(2.0f, 1.0f, 1.0f, 9.0f), glm::vec4(-3.0f, 1.5f, 2.0f, -7.0f)})
+                if (l.count < kMaxPointLights)
+                    l.lights[l.count++] = {glm::vec4(at + glm::vec3(light), light.w), glm::vec4(1.0f, 0.7f, 0.4f, 2.0f)};
+            return l;
+        };
+        const TerrainVariantPipelines& v = e.pipelines.terrain_variants;
+        EXPECT_EQ(v.effects, c.effects);
+        EXPECT_TRUE(v.main_terrain_opaque && v.main_terrain_blend && v.refl_terrain);
+        if (!variants) release_terrain_variants(device, e.pipelines.terrain_variants);
+        auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 160, 96, e.surface_format,
+                                                                      gpu::TextureUsageRenderAttachment |
+                                                                          gpu::TextureUsageCopySrc));
+        EXPECT_TRUE(tex);
+        if (!tex) return {};
+        auto view = gpu::create_texture_view(device, *tex);
+        for (int i = 0; i < 2; ++i) {
+            e.world.world_clock += 1.0f / 60.0f;
+            gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
+            render_frame(e, enc, *view, 60.0f, false);
+            auto cb = gpu::finish(std::move(enc));
+            EXPECT_TRUE(cb) << error_text(cb.error());
+            if (!cb) return {};
+            EXPECT_TRUE(gpu::queue_submit(queue, {*cb}));
+        }
+        auto shown = gpu::read_texture(device, queue, *tex);
+        EXPECT_TRUE(shown);
+        gpu::device_wait_idle(device);
+        // What the frame shows is all in the variant, its lights included: the variant run drew with it.
+        const FramePlan plan = setup_frame(e, 160.0f, 96.0f, static_cast<float>(e.render_targets.internal_width),
+                                           static_cast<float>(e.render_targets.internal_height), false);
+        EXPECT_TRUE(terrain_variant_covers(c.effects, plan.terrain_effects));
+        EXPECT_NE(plan.terrain_effects & kTerrainFxPointLights, 0u);
+        gpu::device_wait_idle(device);
+        release_engine_state_gpu(e);
+        return shown ? shown->bytes : std::vector<uint8_t>{};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir a, b;
+        const std::vector<uint8_t> full = draw(c, false, a);
+        const std::vector<uint8_t> variant = draw(c, true, b);
+        ASSERT_FALSE(full.empty());
+        ASSERT_EQ(full.size(), variant.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < full.size(); ++i) differing += full[i] != variant[i];
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+// The UI quads drawn in runs of one look, each with its look's pipeline, give the bytes the full
+// UI pipeline gives: a quad of every look id, of ids the shader has no case for, and of ids only
+// the full pipeline draws (halfway between two looks, out of range), in one interleaved order.
+TEST_F(FrameRenderLavapipe, UiLookPipelinesDrawTheFullPipelinesPixels) {
+    const auto draw = [&](bool looks, TempDir& dir) -> std::vector<uint8_t> {
+        std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, 160, 96);
+        if (!engine) return {};
+        EngineState& e = *engine;
+        e.clock.local_time = [] {
+            LocalTime t;
+            t.hour = 12;
+            return t;
+        };
+        e.frame_setup.ui_services.draw_ui_frame = [](EngineState& s, std::vector<UiQuad>& q, float, float) {
+            std::vector<float> ids;
+            for (int id = 0; id < 23; ++id) ids.push_back(static_cast<float>(id));
+            ids.insert(ids.end(), {2.5f, 30.0f, 11.1f, 0.0f});
+            for (size_t i = 0; i < ids.size(); ++i) {
+                UiQuad u;
+                const float x = static_cast<float>(i % 6) * 26.0f + 2.0f, y = static_cast<float>(i / 6) * 19.0f + 2.0f;
+                u.rect = {x, y, 30.0f, 22.0f};  // overlapping neighbours: the order shows
+                u.uv_rect = {0.0f, 0.0f, 0.01f, 0.01f};
+                u.color = {0.9f, 0.35f + 0.02f * static_cast<float>(i), 0.2f, 0.85f};
+                u.border_color = {0.1f, 0.6f, 0.95f, 1.0f};
+                u.geom_params = {4.0f, 1.5f, 2.0f, ids[i]};
+                u.shader_params = {i % 3 == 0 ? 1.0f : 0.4f, 0.6f, 0.0f, 0.3f};
+                q.push_back(u);
+            }
+            s.ui.tooltip_start = q.size();
+        };
+        if (!looks) release_hud_looks(device, e.pipelines.hud_looks);
+        EXPECT_EQ(hud_looks_match(e.pipelines.hud_looks, e.surface_format), looks);
+        auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 160, 96, e.surface_format,
+                                                                      gpu::TextureUsageRenderAttachment |
+                                                                          gpu::TextureUsageCopySrc));
+        EXPECT_TRUE(tex);
+        if (!tex) return {};
+        auto view = gpu::create_texture_view(device, *tex);
+        gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
+        render_frame(e, enc, *view, 60.0f, false);
+        auto cb = gpu::finish(std::move(enc));
+        EXPECT_TRUE(cb) << error_text(cb.error());
+        if (!cb) return {};
+        EXPECT_TRUE(gpu::queue_submit(queue, {*cb}));
+        auto shown = gpu::read_texture(device, queue, *tex);
+        EXPECT_TRUE(shown);
+        gpu::device_wait_idle(device);
+        release_engine_state_gpu(e);
+        return shown ? shown->bytes : std::vector<uint8_t>{};
+    };
+    TempDir a, b;
+    const std::vector<uint8_t> full = draw(false, a);
+    const std::vector<uint8_t> by_look = draw(true, b);
+    ASSERT_FALSE(full.empty());
+    ASSERT_EQ(full.size(), by_look.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < full.size(); ++i) differing += full[i] != by_look[i];
+    EXPECT_EQ(differing, 0u);
 }
 
 }  // namespace

@@ -477,8 +477,10 @@ TEST_F(FrameRender, TheSkyMapAndTheCharacterStageDrawNoGround) {
         return out;
     };
     frame();
-    EXPECT_THAT(terrain_pipelines(), ElementsAre("set_pipeline shadow_terrain", "set_pipeline refl_terrain",
-                                                 "set_pipeline main_terrain_opaque", "set_pipeline main_terrain_blend"));
+    // The fixture map's plain ground draws with its variant (lights and blood pools kept).
+    EXPECT_THAT(terrain_pipelines(), ElementsAre("set_pipeline shadow_terrain", "set_pipeline refl_terrain_fx28",
+                                                 "set_pipeline main_terrain_opaque_fx28",
+                                                 "set_pipeline main_terrain_blend_fx28"));
 
     engine->loaded_map_id = 10;
     engine->world.local_player.map_id = 10;
@@ -493,6 +495,60 @@ TEST_F(FrameRender, TheSkyMapAndTheCharacterStageDrawNoGround) {
     EXPECT_THAT(terrain_pipelines(), ElementsAre());
     for (const auto& l : log) EXPECT_FALSE(l.starts_with("set_pipeline water_")) << l;
     EXPECT_THAT(lines_of("Pass3B1_RiverModelsVfxMrt"), Contains("set_pipeline sanctum_backdrop_hdr_pipeline"));
+}
+
+// The ground draws with the loaded map's variant while the frame shows nothing it lacks; the
+// arena zone or a refused build send it back to the full pipelines, and a map with other ground
+// gets its own variant.
+TEST_F(FrameRender, TheGroundDrawsWithTheLoadedMapsVariantWhileItHoldsEverythingTheFrameShows) {
+    const auto ground = [&] {
+        std::vector<std::string> out;
+        for (const char* pass : {"Pass2_PlanarWaterReflection", "Pass3A_MainHdrAndGBufferMsaa"})
+            for (const std::string& l : lines_of(pass))
+                if (l.starts_with("set_pipeline ") && l.find("_terrain") != std::string::npos) out.push_back(l.substr(13));
+        return out;
+    };
+    const auto labels = [](const std::string& suffix) {
+        return std::vector<std::string>{"refl_terrain" + suffix, "main_terrain_opaque" + suffix,
+                                        "main_terrain_blend" + suffix};
+    };
+    const TerrainVariantPipelines& v = engine->pipelines.terrain_variants;
+    ASSERT_EQ(v.effects, kTerrainFxPointLights | kTerrainFxBloodPools) << "plain layers on map 0";
+    ASSERT_EQ(v.sample_count, engine->render_config.msaa_samples);
+
+    frame();
+    EXPECT_EQ(ground(), labels("_fx28"));
+
+    // A collapse ring: the zone is drawn only by the full pipelines.
+    engine->world.collapse_ring = {1, {128.0f, 140.0f}, 20.0f};
+    frame();
+    EXPECT_EQ(ground(), labels(""));
+    engine->world.collapse_ring = {};
+    frame();
+    EXPECT_EQ(ground(), labels("_fx28"));
+
+    // A map with snow and lava layers (the tables' kinds as an upload leaves them) gets its own.
+    engine->frame_setup.map_tables.surface_kinds = surface_kind_bit(0) | surface_kind_bit(1) | surface_kind_bit(3);
+    refresh_terrain_variants(*engine);
+    EXPECT_EQ(v.effects, kTerrainFxSnow | kTerrainFxLava | kTerrainFxPointLights | kTerrainFxBloodPools);
+    frame();
+    EXPECT_EQ(ground(), labels("_fx2d"));
+
+    // A refused build (three samples, which no device takes): logged once, not retried for the
+    // same effects, and the full pipelines draw.
+    std::vector<std::string> lines;
+    set_log_sink([&](std::string_view l) { lines.emplace_back(l); });
+    const uint32_t fx = v.effects;
+    refresh_terrain_variants(engine->pipelines, fx, 3);
+    refresh_terrain_variants(engine->pipelines, fx, 3);
+    set_log_sink({});
+    EXPECT_TRUE(v.refused);
+    EXPECT_FALSE(v.refl_terrain || v.main_terrain_opaque || v.main_terrain_blend) << "none kept of a refused set";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("Terrain variant") != std::string::npos; }),
+              1);
+    frame();
+    EXPECT_EQ(ground(), labels(""));
 }
 
 TEST_F(FrameRender, TheWorldMapWindowDrawsOnlyItsBackdropAndTheOverlay) {

@@ -1,0 +1,46 @@
+// UI quad pipelines of one look each. The UI shader switches on the quad's look id, and a software
+// rasteriser runs every case of the switch on every pixel; a pipeline whose look is a
+// specialisation constant contains that case only. The frame draws the quads in runs of one look,
+// in their order, each with its look's pipeline; a quad whose id is not a plain look id draws with
+// the full pipeline. Built with the UI pipeline's surface format, never during a frame.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/gpu/gpu.h"
+#include "shader_ui/ui_draw_list.h"
+
+namespace zo {
+
+inline constexpr uint32_t kHudLookCount = 23;  // look ids 0..22
+inline constexpr uint32_t kHudLookConstantId = 0;
+
+// The look a quad's shader id names when its pipeline draws it as the full one does: an id within
+// a quarter of a whole number in 0..22 (both sides of a rounding agree there). None otherwise
+// (NaN, out of range, halfway): the full pipeline draws it.
+std::optional<uint32_t> hud_look_of(float shader_id);
+
+// The constant the look's pipeline is built with: the looks the shader has no case of share the
+// default case's pipeline.
+uint32_t hud_look_constant(uint32_t look);
+
+struct HudLookPipelines {
+    gpu::TextureFormat surface_format{};
+    bool refused = false;  // the device refused one: the full pipeline draws, and no build is retried
+    std::array<gpu::RenderPipeline, kHudLookCount> by_look{};  // several looks may share one
+    std::vector<gpu::RenderPipeline> owned;                     // each pipeline once
+};
+
+// Whether the pipelines were built (or refused) for this surface format.
+bool hud_looks_match(const HudLookPipelines& p, gpu::TextureFormat surface_format);
+
+// The pipeline a quad draws with: its look's, else `full`.
+gpu::RenderPipeline hud_look_pipeline(const HudLookPipelines& p, const UiQuad& quad, gpu::RenderPipeline full);
+
+void release_hud_looks(const gpu::Device& device, HudLookPipelines& p);
+
+}  // namespace zo

@@ -1,0 +1,65 @@
+#include "render_engine/pipelines/terrain_variants.h"
+
+namespace zo {
+
+namespace {
+
+// The map groups as the terrain shader reads them from the frame word.
+bool terrain_snow_map(uint32_t m) { return m == 2 || m == 57 || m == 58 || m == 194 || m == 200; }
+bool terrain_chasm_map(uint32_t m) {
+    switch (m) {
+        case 1: case 2: case 4: case 8: case 9: case 10: case 11: case 18: case 24: case 30: case 31: case 33:
+        case 34: case 37: case 38: case 39: case 41: case 42: case 51: case 56: case 57: case 58: case 63: case 80:
+        case 81: return true;
+        default: return false;
+    }
+}
+constexpr uint32_t kTerrainUnderwaterMap = 7;
+constexpr uint32_t kTerrainStudioMap = 254;
+
+// The map's own effects: its group and its layers' kinds.
+uint32_t terrain_map_effects(uint32_t map_id, uint32_t kinds) {
+    uint32_t fx = 0;
+    if (terrain_snow_map(map_id) || (kinds & surface_kind_bit(1))) fx |= kTerrainFxSnow;
+    if (kinds & surface_kind_bit(2)) fx |= kTerrainFxIce;
+    if (kinds & surface_kind_bit(3)) fx |= kTerrainFxLava;
+    if (terrain_chasm_map(map_id)) fx |= kTerrainFxChasm;
+    if (map_id == kTerrainUnderwaterMap) fx |= kTerrainFxUnderwater;
+    if (map_id == kTerrainStudioMap) fx |= kTerrainFxStudio;
+    return fx;
+}
+
+}  // namespace
+
+uint32_t terrain_frame_effects(const TerrainFrameState& f) {
+    uint32_t fx = terrain_map_effects(f.map_id, f.surface_kinds);
+    if (f.preview) fx |= kTerrainFxStudio;
+    // The shader reads NaN counts as zero, but nothing is lost by keeping those effects on.
+    if (!(f.point_lights < 1.0f)) fx |= kTerrainFxPointLights;
+    if (!(f.blood_splats < 1.0f)) fx |= kTerrainFxBloodPools;
+    if (!(f.zone_radius <= 0.5f)) fx |= kTerrainFxArenaZone;
+    return fx;
+}
+
+uint32_t terrain_variant_effects(uint32_t map_id, uint32_t surface_kinds) {
+    return (terrain_map_effects(map_id, surface_kinds) & ~kTerrainFxStudio) | kTerrainFxPointLights |
+           kTerrainFxBloodPools;
+}
+
+bool terrain_variants_match(const TerrainVariantPipelines& v, uint32_t effects, uint32_t sample_count) {
+    const bool built = v.refl_terrain && v.main_terrain_opaque && v.main_terrain_blend;
+    return (built || v.refused) && v.effects == effects && v.sample_count == sample_count;
+}
+
+bool terrain_variants_draw(const TerrainVariantPipelines& v, uint32_t frame_effects, uint32_t sample_count) {
+    return !v.refused && v.main_terrain_opaque && v.main_terrain_blend && v.refl_terrain &&
+           v.sample_count == sample_count && terrain_variant_covers(v.effects, frame_effects);
+}
+
+void release_terrain_variants(const gpu::Device& device, TerrainVariantPipelines& v) {
+    for (gpu::RenderPipeline* p : {&v.refl_terrain, &v.main_terrain_opaque, &v.main_terrain_blend})
+        if (*p) gpu::release(device, *p);
+    v = {};
+}
+
+}  // namespace zo

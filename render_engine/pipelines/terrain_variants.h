@@ -1,0 +1,74 @@
+// Variants of the ground pipelines that contain only the effects the loaded map shows. A software
+// rasteriser runs both sides of every branch, so the full terrain shader pays for snow prints,
+// ice, lava, chasms and the rest on every pixel of every map; a variant folds the others out (a
+// specialisation constant) and draws the same pixels. Variants are built when a map loads or the
+// multisampling changes, never during a frame; a frame draws with them only when everything its
+// ground needs is in them, and with the full pipelines otherwise.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gpu/gpu.h"
+
+namespace zo {
+
+// The effect bits of the terrain shader's constant 0 (kTfx* there). All bits set is the full pipeline.
+inline constexpr uint32_t kTerrainFxSnow = 1u << 0;
+inline constexpr uint32_t kTerrainFxIce = 1u << 1;
+inline constexpr uint32_t kTerrainFxLava = 1u << 2;
+inline constexpr uint32_t kTerrainFxBloodPools = 1u << 3;
+inline constexpr uint32_t kTerrainFxArenaZone = 1u << 4;
+inline constexpr uint32_t kTerrainFxPointLights = 1u << 5;
+inline constexpr uint32_t kTerrainFxChasm = 1u << 6;
+inline constexpr uint32_t kTerrainFxUnderwater = 1u << 7;
+inline constexpr uint32_t kTerrainFxStudio = 1u << 8;
+inline constexpr uint32_t kTerrainFxAll = 0xFFFFFFFFu;
+inline constexpr uint32_t kTerrainEffectsConstantId = 0;
+
+// Surface kinds of the map's drawn layers, bit k for kind k (1 snow, 2 ice, 3 lava, as the layer
+// block's w carries them).
+inline constexpr uint32_t surface_kind_bit(uint32_t kind) { return kind < 32 ? 1u << kind : 0u; }
+
+// What a frame's ground shows, read from the values the frame writes for the shader.
+struct TerrainFrameState {
+    uint32_t map_id = 0;         // as packed in the frame word (254 while the studio is captured)
+    uint32_t surface_kinds = 0;  // of the loaded map's drawn layers
+    bool preview = false;        // a preview render (shadow quality below -0.5)
+    float point_lights = 0.0f;   // the light count the shader reads
+    float blood_splats = 0.0f;   // the splat count the shader reads
+    float zone_radius = 0.0f;    // the arena zone's current radius
+};
+
+// The effects a frame needs: the map's group, its layers' kinds and what the frame has in it. A
+// value the shader would not read as off (NaN included) counts as on.
+uint32_t terrain_frame_effects(const TerrainFrameState& frame);
+
+// What the variant of a loaded map holds: what the map itself shows, and the point lights and
+// blood pools that any fight on any map brings. The arena zone and the studio stay out: frames
+// that show them draw with the full pipelines.
+uint32_t terrain_variant_effects(uint32_t map_id, uint32_t surface_kinds);
+
+// Whether a variant holding `variant_effects` draws a frame needing `frame_effects` as the full
+// pipelines would.
+inline bool terrain_variant_covers(uint32_t variant_effects, uint32_t frame_effects) {
+    return (frame_effects & ~variant_effects) == 0;
+}
+
+struct TerrainVariantPipelines {
+    uint32_t effects = kTerrainFxAll;  // of the pipelines below
+    uint32_t sample_count = 0;
+    bool refused = false;  // the device refused them: the full pipelines draw, and no build is retried
+    gpu::RenderPipeline refl_terrain;
+    gpu::RenderPipeline main_terrain_opaque;
+    gpu::RenderPipeline main_terrain_blend;
+};
+
+// Whether the variants were built (or refused) for these effects and this sample count.
+bool terrain_variants_match(const TerrainVariantPipelines& v, uint32_t effects, uint32_t sample_count);
+
+// Whether a frame at this sample count needing `frame_effects` draws its ground with the variants.
+bool terrain_variants_draw(const TerrainVariantPipelines& v, uint32_t frame_effects, uint32_t sample_count);
+
+void release_terrain_variants(const gpu::Device& device, TerrainVariantPipelines& v);
+
+}  // namespace zo

@@ -1,0 +1,95 @@
+// Which ground effects a frame needs, which ones a map's variant keeps, and when a frame may draw
+// with the variant.
+#include "render_engine/pipelines/terrain_variants.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace zo {
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr uint32_t kSnowKind = surface_kind_bit(1), kIceKind = surface_kind_bit(2), kLavaKind = surface_kind_bit(3);
+
+TEST(TerrainVariants, AFrameNeedsWhatItsMapLayersAndContentsShow) {
+    struct Case {
+        const char* name;
+        TerrainFrameState frame;
+        uint32_t effects;
+    };
+    const Case cases[] = {
+        {"a plain map, nothing in the frame", {5, surface_kind_bit(0)}, 0},
+        {"a snow map without snow layers", {57, 0}, kTerrainFxSnow | kTerrainFxChasm},
+        {"each snow map", {200, 0}, kTerrainFxSnow},
+        {"a snow layer on a plain map", {5, kSnowKind}, kTerrainFxSnow},
+        {"ice and lava layers", {5, kIceKind | kLavaKind}, kTerrainFxIce | kTerrainFxLava},
+        {"a chasm map", {10, 0}, kTerrainFxChasm},
+        {"the underwater map", {7, 0}, kTerrainFxUnderwater},
+        {"the studio floor", {254, 0}, kTerrainFxStudio},
+        {"a preview render", {5, 0, true}, kTerrainFxStudio},
+        {"one point light", {5, 0, false, 1.0f}, kTerrainFxPointLights},
+        {"one blood splat", {5, 0, false, 0.0f, 1.0f}, kTerrainFxBloodPools},
+        {"the arena zone", {95, 0, false, 0.0f, 0.0f, 30.0f}, kTerrainFxArenaZone},
+        // The shader reads a radius of 0.5 as no zone, and fewer than one light or splat as none.
+        {"a zone radius at the edge", {95, 0, false, 0.9f, 0.9f, 0.5f}, 0},
+        {"NaN counts and radius stay on", {5, 0, false, kNaN, kNaN, kNaN},
+         kTerrainFxPointLights | kTerrainFxBloodPools | kTerrainFxArenaZone},
+        {"unknown layer kinds keep every layer effect", {5, 0xFFFFFFFFu},
+         kTerrainFxSnow | kTerrainFxIce | kTerrainFxLava},
+    };
+    for (const Case& c : cases) EXPECT_EQ(terrain_frame_effects(c.frame), c.effects) << c.name;
+}
+
+TEST(TerrainVariants, AMapsVariantCoversItsOrdinaryFramesButNotTheZoneOrTheStudio) {
+    const uint32_t plain = terrain_variant_effects(5, surface_kind_bit(0));
+    EXPECT_EQ(plain, kTerrainFxPointLights | kTerrainFxBloodPools);
+    EXPECT_EQ(terrain_variant_effects(2, kIceKind), kTerrainFxSnow | kTerrainFxIce | kTerrainFxChasm |
+                                                        kTerrainFxPointLights | kTerrainFxBloodPools);
+    EXPECT_EQ(terrain_variant_effects(254, 0) & kTerrainFxStudio, 0u);
+
+    struct Case {
+        const char* name;
+        TerrainFrameState frame;
+        bool covered;
+    };
+    const Case cases[] = {
+        {"a quiet frame", {5, surface_kind_bit(0)}, true},
+        {"a fight: lights and blood", {5, surface_kind_bit(0), false, 4.0f, 3.0f}, true},
+        {"the arena zone", {5, surface_kind_bit(0), false, 0.0f, 0.0f, 12.0f}, false},
+        {"the studio capture", {254, surface_kind_bit(0)}, false},
+        {"a preview render", {5, surface_kind_bit(0), true}, false},
+        {"another map's snow", {58, surface_kind_bit(0)}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(terrain_variant_covers(plain, terrain_frame_effects(c.frame)), c.covered) << c.name;
+}
+
+TEST(TerrainVariants, OnlyBuiltVariantsOfTheSampleCountInForceDraw) {
+    TerrainVariantPipelines v;
+    v.effects = kTerrainFxPointLights;
+    v.sample_count = 4;
+    EXPECT_FALSE(terrain_variants_match(v, kTerrainFxPointLights, 4)) << "nothing built";
+    EXPECT_FALSE(terrain_variants_draw(v, 0, 4));
+    v.refl_terrain = gpu::RenderPipeline{1};
+    v.main_terrain_opaque = gpu::RenderPipeline{2};
+    v.main_terrain_blend = gpu::RenderPipeline{3};
+    EXPECT_TRUE(terrain_variants_match(v, kTerrainFxPointLights, 4));
+    EXPECT_FALSE(terrain_variants_match(v, kTerrainFxPointLights, 1)) << "another sample count";
+    EXPECT_FALSE(terrain_variants_match(v, kTerrainFxPointLights | kTerrainFxSnow, 4)) << "another map";
+    EXPECT_TRUE(terrain_variants_draw(v, kTerrainFxPointLights, 4));
+    EXPECT_TRUE(terrain_variants_draw(v, 0, 4));
+    EXPECT_FALSE(terrain_variants_draw(v, kTerrainFxBloodPools, 4)) << "an effect the variant lacks";
+    EXPECT_FALSE(terrain_variants_draw(v, 0, 1)) << "built for another sample count";
+
+    // A refused build matches (no retry, no second log line) but never draws.
+    TerrainVariantPipelines refused;
+    refused.effects = kTerrainFxPointLights;
+    refused.sample_count = 4;
+    refused.refused = true;
+    EXPECT_TRUE(terrain_variants_match(refused, kTerrainFxPointLights, 4));
+    EXPECT_FALSE(terrain_variants_draw(refused, 0, 4));
+}
+
+}  // namespace
+}  // namespace zo
