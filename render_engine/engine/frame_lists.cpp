@@ -7,6 +7,8 @@ FrameLists frame_lists_with_reserved_capacity() {
     l.model_draw_slots.reserve(kReservedModelDrawSlots);
     l.bone_matrices.reserve(kReservedBoneMatrices);
     l.pose_cache.reserve(kPoseCacheCapacity);
+    l.prop_poses.reserve(kReservedPropPoses);
+    l.prop_poses_prev.reserve(kReservedPropPoses);
     l.alpha_particles.reserve(kReservedAlphaParticles);
     l.additive_particles.reserve(kReservedAdditiveParticles);
     l.fire_particles.reserve(kReservedFireParticles);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -33,10 +34,20 @@ inline constexpr size_t kReservedFireParticles = 2048;
 inline constexpr size_t kReservedSwimWakes = 1024;
 inline constexpr size_t kReservedAtmosInstances = 2560;
 
+// One shared idle pose of the placed objects: a mesh in one of its four variants.
+struct PropPoseEntry {
+    uint64_t mesh_hash = 0;
+    uint8_t variant = 0;  // placement index modulo 4
+    uint32_t palette_offset = 0;  // pose slot in bone_matrices
+};
+inline constexpr size_t kReservedPropPoses = 256;
+
 struct FrameLists {
     std::vector<ModelDrawSlot> model_draw_slots;
     std::vector<glm::mat4> bone_matrices;  // the skinning palette
     std::vector<PosePaletteEntry> pose_cache;
+    std::vector<PropPoseEntry> prop_poses;
+    std::vector<PropPoseEntry> prop_poses_prev;  // the last frame's, for motion vectors
     std::vector<VfxInstance> alpha_particles;
     std::vector<VfxInstance> additive_particles;
     std::vector<WorldFireIn> fire_particles;

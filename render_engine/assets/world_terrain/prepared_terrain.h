@@ -9,6 +9,7 @@
 #include "render_engine/assets/gpu_mesh.h"
 #include "render_engine/assets/mesh_textures.h"
 #include "render_engine/assets/texture_sources.h"
+#include "render_engine/assets/world_terrain/prop_catalog.h"
 #include "vfs_pack/pack_set.h"
 
 namespace zo {
@@ -23,6 +24,8 @@ struct PreparedTerrain {
     // What the frame draws from (handed to the frame's map tables); owns the GPU objects.
     MapDrawTables tables;
     std::vector<OxPlacedObject> placed_objects;  // the map's, plus the stool on the starting map
+    std::vector<WorldPropEntry> prop_entries;    // one per placed object, same index
+    PropGrid prop_grid;                          // indices of the drawn objects by 16 x 16 block
     std::vector<OxWorldLight> lights;
     SharedTextureView water_caustics;
     SharedTextureView water_foam;

@@ -296,6 +296,7 @@ PreparedTerrain terrain_upload(const gpu::Device& device, const gpu::Queue& queu
     out.lights = map.lights;
     out.map = std::move(map);
     t.objects = std::move(objects);
+    world_prop_catalog(out);
     return out;
 }
 

@@ -167,6 +167,7 @@ void load_map_on_change(EngineState& e) {
     rebuild_water_bind_group(e);
     // Nothing of the old map is reprojected or drawn.
     e.frame_setup.previous_transforms.clear();
+    e.frame_lists.prop_poses_prev.clear();
     e.frame_lists.swim_wakes.clear();
 }
 

@@ -263,6 +263,7 @@ void begin_scene_instances(EngineState& e) {
     e.frame_lists.bone_matrices.clear();
     e.frame_lists.bone_matrices.resize(kSkinBonesPerPose, glm::mat4(1.0f));
     e.frame_lists.pose_cache.clear();
+    e.frame_lists.prop_poses.clear();
     e.transforms_cur.clear();
     e.actor_key = 0;
     e.actor_instance_seq = 0;
@@ -272,6 +273,8 @@ void end_scene_instances(EngineState& e) {
     // Swapped, not copied: both tables keep their storage.
     std::swap(e.transforms_cur, e.frame_setup.previous_transforms);
     e.transforms_cur.clear();
+    std::swap(e.frame_lists.prop_poses, e.frame_lists.prop_poses_prev);
+    e.frame_lists.prop_poses.clear();
 }
 
 }  // namespace zo

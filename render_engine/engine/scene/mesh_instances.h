@@ -67,7 +67,7 @@ glm::vec3 shell_flow_vector(glm::vec3 velocity_fast, glm::vec3 velocity_slow, bo
 // Start of a frame's instances: empties the slots, records, current transforms and pose cache,
 // seeds pose slot 0 with identities and clears the draw context's key.
 void begin_scene_instances(EngineState& engine);
-// End of a frame: this frame's transforms become the previous ones.
+// End of a frame: this frame's transforms and placed-object poses become the previous ones.
 void end_scene_instances(EngineState& engine);
 
 }  // namespace zo

@@ -57,8 +57,8 @@ struct SceneDrawRecords {
 };
 
 // Starts the frame's instances (lists, effect batch and particle lists emptied, pose slot 0 seeded,
-// the actor key cleared), pushes the fauna, uploads the effect batch, marks the world's records and
-// returns the frame's point lights; no pass produces lights yet.
+// the actor key cleared), pushes the map's placed objects and the fauna, uploads the effect batch,
+// marks the world's records and returns the frame's point lights (the placed objects' so far).
 SceneFrameLights build_scene_draw_lists(EngineState& engine);
 
 }  // namespace zo

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -198,6 +199,52 @@ TEST_F(FrameRender, AWorldFrameRecordsTheGeometryPassesThenThePostChain) {
         const auto* copy = std::get_if<gpu::CmdCopyTextureToTexture>(&c);
         return copy && copy->dst.texture == t.refraction_scene_1x.texture;
     }));
+}
+
+TEST_F(FrameRender, APlacedObjectOfTheBootedMapIsDrawnInTheMainAndShadowPasses) {
+    // The object stands beside the camera target of the boot; the map is booted again with it.
+    const glm::vec3 at = engine->world.camera.target + glm::vec3(1.0f, 0.0f, 1.0f);
+    OxMap m = world_fixture_map();
+    OxPlacedObject arch;
+    arch.object_code = "StoneArch";
+    arch.mesh_path = "Maps\\Varneth\\Props\\StoneArch.oxmesh";
+    arch.pos = at;
+    m.placed_objects.push_back(arch);
+    auto bytes = write_ox_map(m);
+    ASSERT_TRUE(bytes);
+    engine.reset();
+    std::filesystem::create_directories(temp.path / "arch");
+    engine = boot_frame_engine(gpu.device, gpu.queue, temp.path / "arch", 320, 180, std::move(*bytes));
+    ASSERT_TRUE(engine);
+    map = add_fixture_meshes(*engine);
+    engine->render_config.water_quality = 2;
+    const PreparedTerrain& terrain = engine->assets.terrain;
+    ASSERT_EQ(terrain.prop_entries.size(), terrain.placed_objects.size()) << "catalogued when the map loaded";
+
+    GpuMesh mesh;
+    mesh.name = "stonearch";
+    mesh.vertex_buffer = fixture_buffer(gpu.device, "vb_stonearch", 4096, gpu::BufferUsageVertex);
+    mesh.index_buffer = fixture_buffer(gpu.device, "ib_stonearch", 4096, gpu::BufferUsageIndex);
+    mesh.submeshes.resize(1);
+    mesh.submeshes[0].bind_group = map.material;
+    mesh.submeshes[0].index_count = 36;
+    mesh.aabb_min = glm::vec3(-0.5f);
+    mesh.aabb_max = glm::vec3(0.5f);
+    mesh.pass_bits = 0x05;
+    const std::string path = "maps/varneth/props/stonearch.oxmesh";
+    register_gpu_mesh(engine->assets.mesh_registry, engine->assets.meshes_by_id, path, std::move(mesh));
+    const uint32_t id = find_gpu_mesh(engine->assets, path)->id;
+
+    frame();
+    const auto& records = engine->frame_setup.scene.records;
+    const auto it = std::find_if(records.begin(), records.end(), [&](const MeshDrawRecord& r) { return r.mesh_index == id; });
+    ASSERT_NE(it, records.end());
+    EXPECT_EQ(it->casts_shadow, 1);
+    EXPECT_EQ(engine->frame_lists.model_draw_slots[it->draw_slot].model_mat[3], glm::vec4(at, 1.0f));
+    for (const std::string p : {"Pass3A_MainHdrAndGBufferMsaa", "Pass1_SunShadow4096"}) {
+        SCOPED_TRACE(p);
+        EXPECT_THAT(lines_of(p), Contains(::testing::StartsWith("set_vertex_buffer 0 vb_stonearch")));
+    }
 }
 
 TEST_F(FrameRender, TheScenesPushesReachTheFrameAndTheNextFrameReadsTheirHistory) {
