@@ -1,9 +1,13 @@
 #include "zo_vfx/vfx_primitives_basic.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <glm/geometric.hpp>
+
+#include "zo_vfx/vfx_crystals_relics.h"
+#include "zo_vfx/vfx_prim_common.h"
 
 namespace zo {
 namespace {
@@ -139,31 +143,30 @@ void push_3d_swing_trail(VfxLayer& layer, std::span<const glm::vec3> points, glm
 void push_3d_faceted_crystal(VfxLayer& layer, glm::vec3 centre, glm::quat orientation, float radius, float length,
                              float style_id, float phase, glm::vec4 colour) {
     if (!vfx_layer_has_room(layer, kFacetedCrystalVertices, kFacetedCrystalVertices)) return;
-    // Six crown facets up to the tip and six pavilion facets down to a shorter heel; each facet has
-    // its own three vertices so it shades flat.
     const float qlen = glm::length(orientation);
     const glm::quat q = (qlen > 1e-6f && std::isfinite(qlen)) ? orientation / qlen : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    const glm::vec3 tip = q * glm::vec3(0.0f, length, 0.0f);
-    const glm::vec3 heel = q * glm::vec3(0.0f, -0.35f * length, 0.0f);
-    auto girdle = [&](int k) {
-        const float a = 1.04719755f * static_cast<float>(k % 6);
-        return q * glm::vec3(radius * std::cos(a), 0.0f, radius * std::sin(a));
+    // A hexagonal bipyramid whose girdle alternates wide-high and narrow-low corners, so the facets
+    // catch the light unevenly; the lower apex is shorter than the upper one.
+    std::array<glm::vec3, 6> ring{};
+    for (int i = 0; i < 6; ++i) {
+        const float a = 1.04719755f * static_cast<float>(i);
+        const bool wide = i % 2 == 0;
+        const float rho = wide ? radius : 0.88f * radius;
+        ring[i] = glm::vec3(rho * std::cos(a), (wide ? -0.08f : -0.14f) * length, rho * std::sin(a));
+    }
+    const glm::vec3 top(0.0f, length, 0.0f), bottom(0.0f, -0.72f * length, 0.0f);
+    // Normal from the edges leaving the apex, turned away from the middle whichever way they wind.
+    auto facet = [&](const glm::vec3& apex, const glm::vec3& b, const glm::vec3& c, float facet_phase) {
+        glm::vec3 n = vfxp::normalize_or(glm::cross(b - apex, c - apex), glm::vec3(0.0f));
+        if (glm::dot(n, apex + b + c) < 0.0f) n = -n;
+        push_3d_crystal_facet(layer, centre + q * apex, centre + q * b, centre + q * c, q * n, style_id, facet_phase,
+                              colour);
     };
-    auto base = static_cast<uint32_t>(layer.vertices.size());
-    for (int k = 0; k < 12; ++k) {
-        const bool crown = k < 6;
-        const int s = k % 6;
-        const glm::vec3 apex = crown ? tip : heel;
-        // Crown facets wind apex, next, this; pavilion facets the other way, so both face outward.
-        const glm::vec3 a = girdle(crown ? s + 1 : s), b = girdle(crown ? s : s + 1);
-        const glm::vec3 normal = basic_unit_or(glm::cross(a - apex, b - apex), glm::vec3(0.0f));
-        const float facet_phase = phase + static_cast<float>(k);
-        layer.vertices.push_back(basic_vertex(centre + apex, 10, normal, facet_phase, {0.5f, crown ? 0.0f : 1.0f},
-                                              0.0f, style_id, colour));
-        layer.vertices.push_back(basic_vertex(centre + a, 10, normal, facet_phase, {0.0f, 0.5f}, 0.0f, style_id, colour));
-        layer.vertices.push_back(basic_vertex(centre + b, 10, normal, facet_phase, {1.0f, 0.5f}, 0.0f, style_id, colour));
-        layer.indices.insert(layer.indices.end(), {base, base + 1, base + 2});
-        base += 3;
+    for (int i = 0; i < 6; ++i) {
+        const int j = (i + 1) % 6;
+        const float facet_phase = phase + 0.31f * static_cast<float>(i);
+        facet(top, ring[i], ring[j], facet_phase);
+        facet(bottom, ring[j], ring[i], facet_phase + 1.1f);
     }
 }
 
