@@ -190,8 +190,10 @@ TEST(VfxPrimitivesBasic, CrossedSparkStreakIsTwoPerpendicularQuadsAlongItsDirect
         const glm::vec3 n1(layer.vertices[0].normal_phase), n2(layer.vertices[4].normal_phase);
         EXPECT_NEAR(glm::dot(n1, n2), 0.0f, 1e-5f);
         EXPECT_NEAR(glm::dot(n1, c.along), 0.0f, 1e-5f);
-        // Corner (1, 0) minus corner (0, 0) runs the full length along the direction.
-        expect_basic_vec3(layer.vertices[1].pos_ws - layer.vertices[0].pos_ws, 1.2f * c.along);
+        // Corner (0, 1) minus corner (0, 0) runs the full length along the direction (v = 1 is the
+        // head); corner (1, 0) minus corner (0, 0) runs the full width across it.
+        expect_basic_vec3(layer.vertices[2].pos_ws - layer.vertices[0].pos_ws, 1.2f * c.along);
+        EXPECT_NEAR(glm::length(layer.vertices[1].pos_ws - layer.vertices[0].pos_ws), 0.2f, 1e-5f);
         for (int i = 0; i < 8; ++i) {
             EXPECT_EQ(layer.vertices[i].sub_mode, 3u);
             EXPECT_EQ(layer.vertices[i].uv_params.w, 15.0f);
