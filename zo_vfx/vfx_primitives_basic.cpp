@@ -137,17 +137,23 @@ VfxShapeFrame vfx_shape_frame(glm::vec3 d, bool keep_y_at_threshold) {
     return f;
 }
 
-void push_3d_quad(VfxLayer& layer, glm::vec3 centre, glm::vec3 axis_a, glm::vec3 axis_b, float half_a, float half_b,
-                  uint32_t sub_mode, float style_id, float phase, glm::vec4 colour) {
-    if (!vfx_layer_has_room(layer, 4, 6)) return;
+void vfx_push_quad_words(VfxLayer& layer, const glm::vec3& centre, const glm::vec3& axis_a, const glm::vec3& axis_b,
+                         float half_a, float half_b, uint32_t sub_mode, const glm::vec3& normal, float phase,
+                         float depth_pull, float style_id, const glm::vec4& colour) {
     const auto base = static_cast<uint32_t>(layer.vertices.size());
-    const glm::vec3 normal = normalize_or(glm::cross(axis_a, axis_b), glm::vec3(0.0f));
     for (int corner = 0; corner < 4; ++corner) {
         const float u = static_cast<float>(corner & 1), v = static_cast<float>(corner >> 1);
         const glm::vec3 pos = centre + (2.0f * u - 1.0f) * half_a * axis_a + (2.0f * v - 1.0f) * half_b * axis_b;
-        layer.vertices.push_back(basic_vertex(pos, sub_mode, normal, phase, {u, v}, 0.02f, style_id, colour));
+        layer.vertices.push_back(basic_vertex(pos, sub_mode, normal, phase, {u, v}, depth_pull, style_id, colour));
     }
     layer.indices.insert(layer.indices.end(), {base, base + 2, base + 1, base + 1, base + 2, base + 3});
+}
+
+void push_3d_quad(VfxLayer& layer, glm::vec3 centre, glm::vec3 axis_a, glm::vec3 axis_b, float half_a, float half_b,
+                  uint32_t sub_mode, float style_id, float phase, glm::vec4 colour) {
+    if (!vfx_layer_has_room(layer, 4, 6)) return;
+    const glm::vec3 normal = normalize_or(glm::cross(axis_a, axis_b), glm::vec3(0.0f));
+    vfx_push_quad_words(layer, centre, axis_a, axis_b, half_a, half_b, sub_mode, normal, phase, 0.02f, style_id, colour);
 }
 
 void push_3d_ribbon(VfxLayer& layer, std::span<const glm::vec3> points, glm::vec3 eye, float width, float style_id,

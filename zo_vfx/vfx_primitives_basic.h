@@ -18,6 +18,12 @@ namespace zo {
 void push_3d_quad(VfxLayer& layer, glm::vec3 centre, glm::vec3 axis_a, glm::vec3 axis_b, float half_a, float half_b,
                   uint32_t sub_mode, float style_id, float phase, glm::vec4 colour);
 
+// The quad's four corners and two triangles with the caller's own normal and depth pull; checks no
+// room (the caller has).
+void vfx_push_quad_words(VfxLayer& layer, const glm::vec3& centre, const glm::vec3& axis_a, const glm::vec3& axis_b,
+                         float half_a, float half_b, uint32_t sub_mode, const glm::vec3& normal, float phase,
+                         float depth_pull, float style_id, const glm::vec4& colour);
+
 // Two vertices a point, facing the eye, tapered toward both ends (full width when phase < 0).
 // `width` is the half width.
 void push_3d_ribbon(VfxLayer& layer, std::span<const glm::vec3> points, glm::vec3 eye, float width, float style_id,
