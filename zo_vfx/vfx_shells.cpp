@@ -12,16 +12,11 @@
 namespace zo {
 
 using vfxp::kPi;
-using vfxp::kTau;
 using vfxp::shape_vertex;
 
 namespace {
 
 constexpr uint32_t kHexRows = 29, kHexCols = 45;
-
-glm::vec3 polar_direction(float theta, float phi) {
-    return {std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
-}
 
 // Whether a two-layer shell also writes its additive copy.
 bool shell_add_copy(const VfxLayer& add, const glm::vec4& add_colour, uint32_t vertices, uint32_t indices) {
@@ -58,10 +53,10 @@ void push_dome_shell(VfxLayer& veil, VfxLayer& add, const glm::vec3& centre, flo
     const bool with_add = shell_add_copy(add, add_colour, kDomeVertices, kDomeIndices);
     const float inv_a = 1.0f / std::max(a, 0.1f), inv_b = 1.0f / std::max(b, 0.1f);
     const auto first = static_cast<uint32_t>(veil.vertices.size());
+    const auto cols = vfxp::ring_columns<45>(0.0f);
     vfxp::push_shape_grid(veil, 17, 45, [&](uint32_t, uint32_t c, float t, float s) {
         const float beta = 0.5f * kPi * t;
-        const float phi = kTau * vfxp::ring_angle_param(c, 45, s);
-        const float cb = std::cos(beta), sb = std::sin(beta), cp = std::cos(phi), sp = std::sin(phi);
+        const float cb = std::cos(beta), sb = std::sin(beta), cp = cols.cos[c], sp = cols.sin[c];
         const glm::vec3 p(centre.x + a * cb * cp, centre.y + b * sb, centre.z + a * cb * sp);
         const glm::vec3 n = vfxp::normalize_or(glm::vec3(cb * cp * inv_a, sb * inv_b, cb * sp * inv_a), glm::vec3(0.0f));
         return shape_vertex(p, 22, n, phase, s, t, 0.0f, style, veil_colour);
@@ -96,12 +91,11 @@ void push_3d_reactive_hex_dome(VfxLayer& layer, const glm::vec3& centre, float r
                                std::span<const ShieldHit> hits, const glm::vec4& colour) {
     if (!vfx_layer_has_room(layer, kHexDomeVertices, kHexDomeIndices)) return;
     std::array<glm::vec3, kHexDomeVertices> normals;
+    const auto cols = vfxp::ring_columns<kHexCols>(0.0f);
     for (uint32_t r = 0; r < kHexRows; ++r) {
         const float theta = kPi * (1.0f - static_cast<float>(r) / static_cast<float>(kHexRows - 1));
-        for (uint32_t c = 0; c < kHexCols; ++c) {
-            const float s = static_cast<float>(c) / static_cast<float>(kHexCols - 1);
-            normals[r * kHexCols + c] = polar_direction(theta, kTau * vfxp::ring_angle_param(c, kHexCols, s));
-        }
+        const float st = std::sin(theta), ct = std::cos(theta);
+        for (uint32_t c = 0; c < kHexCols; ++c) normals[r * kHexCols + c] = {st * cols.cos[c], ct, st * cols.sin[c]};
     }
     // Hits are taken a block at a time so their terms stay on the stack; each vertex still sums
     // them in list order.
@@ -136,9 +130,11 @@ void push_3d_elemental_sphere(VfxLayer& veil, VfxLayer& add, const glm::vec3& ce
                               float phase, const glm::vec4& veil_colour, const glm::vec4& add_colour) {
     if (!vfx_layer_has_room(veil, kElementalSphereVertices, kElementalSphereIndices)) return;
     const bool with_add = shell_add_copy(add, add_colour, kElementalSphereVertices, kElementalSphereIndices);
+    const auto cols = vfxp::ring_columns<29>(0.0f);
     auto sphere = [&](float shell_radius, float shell_phase, const glm::vec4& colour) {
         return [&, shell_radius, shell_phase](uint32_t, uint32_t c, float t, float s) {
-            const glm::vec3 n = polar_direction(kPi * t, kTau * vfxp::ring_angle_param(c, 29, s));
+            const float st = std::sin(kPi * t);
+            const glm::vec3 n(st * cols.cos[c], std::cos(kPi * t), st * cols.sin[c]);
             return shape_vertex(centre + shell_radius * n, 25, n, shell_phase, s, t, radius, style, colour);
         };
     };

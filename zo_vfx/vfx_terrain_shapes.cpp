@@ -9,6 +9,7 @@
 
 #include "ox_formats/ox_map.h"
 #include "zo_vfx/vfx_prim_common.h"
+#include "zo_vfx/vfx_rocks_ice.h"
 #include "zo_vfx/vfx_shape_grid.h"
 
 namespace zo {
@@ -40,32 +41,15 @@ float slice_fraction(uint32_t j, uint32_t slices) {
 
 }  // namespace
 
-void push_3d_hellfire_ray_curtain(const HellfireCurtainContext& context, float x1, float z1, float x2, float z2,
-                                  float height, float boost, float style) {
-    if (!vfx_layer_has_room(context.veil, kRayCurtainVertices, kRayCurtainIndices)) return;
-    const bool with_add =
-        context.add_colour.a > 0.004f && vfx_layer_has_room(context.add, kRayCurtainVertices, kRayCurtainIndices);
-    const glm::vec3 normal =
-        vfxp::normalize_or(glm::vec3(-(z2 - z1), 0.0f, x2 - x1), glm::vec3(1.0f, 0.0f, 0.0f));
-    const auto first = static_cast<uint32_t>(context.veil.vertices.size());
-    vfxp::push_shape_grid(context.veil, 9, 9, [&](uint32_t, uint32_t, float v, float w) {
-        const glm::vec3 p = on_ground(context.map, x1 + (x2 - x1) * w, z1 + (z2 - z1) * w, 0.024f + height * v);
-        return shape_vertex(p, 29, normal, context.phase, w, v, boost, style, context.veil_colour);
-    });
-    if (with_add)
-        vfxp::copy_shape_grid(context.add, context.veil, first, 9, 9,
-                              [&](VfxVertex& v) { v.color_primary = context.add_colour; });
-}
-
 void push_terrain_god_ray_shaft(VfxLayer& layer, const OxMap& map, const glm::vec3& centre, float r0, float r1, float h,
                                 float a0, float progress, float phase, const glm::vec4& colour) {
     if (!vfx_layer_has_room(layer, kGodRayShaftVertices, kGodRayShaftIndices)) return;
     // The normal leans with the flank; a flat shaft still gets a bounded lean.
     const float lean = std::clamp((r0 - r1) / std::max(h, 0.25f), -0.35f, 0.35f);
+    const auto cols = vfxp::ring_columns<45>(a0);
     vfxp::push_shape_grid(layer, 9, 45, [&](uint32_t, uint32_t c, float t, float s) {
         const float rho = r0 + (r1 - r0) * t;
-        const float phi = kTau * vfxp::ring_angle_param(c, 45, s) + a0;
-        const float cs = std::cos(phi), sn = std::sin(phi);
+        const float cs = cols.cos[c], sn = cols.sin[c];
         const glm::vec3 p = on_ground(map, centre.x + rho * cs, centre.z + rho * sn, 0.02f + h * t);
         const glm::vec3 n = vfxp::normalize_or(glm::vec3(cs, std::isfinite(lean) ? lean : 0.0f, sn), kShapeUp);
         return shape_vertex(p, 5, n, phase, s, t, progress, 7.0f, colour);
@@ -106,24 +90,26 @@ void push_terrain_hellfire_star(VfxLayer& veil, VfxLayer& add, const OxMap& map,
         tips[k] = at(static_cast<float>(k) * kPi / 4.0f - rotation, 0.9f * radius);
         notches[k] = at(kPi / 8.0f + static_cast<float>(k) * kPi / 4.0f - rotation, 0.44f * radius);
     }
-    const HellfireCurtainContext context{veil, add, map, phase, veil_colour, add_colour};
     for (int k = 0; k < 8; ++k) {
         const glm::vec2 tip = tips[k], notch = notches[k], next = tips[(k + 1) % 8];
         const glm::vec2 d = tip - c;
         const float len = std::sqrt(glm::dot(d, d));
         const float inv = 1.0f / len;
         const glm::vec2 spoke = (std::isfinite(inv) && inv > 0.0f) ? c + 0.14f * radius * d * inv : c;
-        push_3d_hellfire_ray_curtain(context, tip.x, tip.y, notch.x, notch.y, h, 1.28f, 0.0f);
-        push_3d_hellfire_ray_curtain(context, notch.x, notch.y, next.x, next.y, h, 1.28f, 0.0f);
-        push_3d_hellfire_ray_curtain(context, spoke.x, spoke.y, tip.x, tip.y, 1.1f * h, 1.34f, 1.0f);
+        push_3d_hellfire_ray_curtain(veil, veil_colour, &add, add_colour, map, phase, tip.x, tip.y, notch.x, notch.y, h,
+                                     1.28f, 0.0f);
+        push_3d_hellfire_ray_curtain(veil, veil_colour, &add, add_colour, map, phase, notch.x, notch.y, next.x, next.y,
+                                     h, 1.28f, 0.0f);
+        push_3d_hellfire_ray_curtain(veil, veil_colour, &add, add_colour, map, phase, spoke.x, spoke.y, tip.x, tip.y,
+                                     1.1f * h, 1.34f, 1.0f);
     }
     if (!vfx_layer_has_room(veil, kStarRingVertices, kStarRingIndices)) return;
     const bool with_add = add_colour.a > 0.004f && vfx_layer_has_room(add, kStarRingVertices, kStarRingIndices);
     const float rho = 0.41f * radius;
     const auto first = static_cast<uint32_t>(veil.vertices.size());
+    const auto cols = vfxp::ring_columns<49>(0.0f);
     vfxp::push_shape_grid(veil, 8, 49, [&](uint32_t, uint32_t col, float t, float s) {
-        const float phi = kTau * vfxp::ring_angle_param(col, 49, s);
-        const float cs = std::cos(phi), sn = std::sin(phi);
+        const float cs = cols.cos[col], sn = cols.sin[col];
         const glm::vec3 p = on_ground(map, c.x + rho * cs, c.y + rho * sn, 0.024f + 0.76f * h * t);
         return shape_vertex(p, 29, {cs, 0.0f, sn}, phase, s, t, 0.92f, 3.0f, veil_colour);
     });
@@ -133,9 +119,9 @@ void push_terrain_hellfire_star(VfxLayer& veil, VfxLayer& add, const OxMap& map,
 void push_terrain_aura_curtain(VfxLayer& layer, const OxMap& map, const glm::vec3& centre, float radius, float h,
                                float a0, float style, float phase, const glm::vec4& colour) {
     if (!vfx_layer_has_room(layer, kAuraCurtainVertices, kAuraCurtainIndices)) return;
+    const auto cols = vfxp::ring_columns<45>(a0);
     vfxp::push_shape_grid(layer, 11, 45, [&](uint32_t, uint32_t c, float t, float s) {
-        const float phi = kTau * vfxp::ring_angle_param(c, 45, s) + a0;
-        const float cs = std::cos(phi), sn = std::sin(phi);
+        const float cs = cols.cos[c], sn = cols.sin[c];
         const glm::vec3 p = on_ground(map, centre.x + radius * cs, centre.z + radius * sn, 0.024f + h * t);
         return shape_vertex(p, 2, {cs, 0.0f, sn}, phase, s, t, 0.0f, style, colour);
     });
@@ -186,11 +172,11 @@ void push_terrain_heal_light_extrusion(VfxLayer& layer, const OxMap& map, const 
         });
     }
     constexpr std::array<float, 6> kWallRadii = {0.648f, 0.702f, 0.73f, 0.752f, 0.78f, 0.832f};
+    const auto cols = vfxp::ring_columns<65>(0.0f);
     for (const float m : kWallRadii) {
         const float rho = m * e;
-        vfxp::push_shape_grid(layer, 7, 65, [&](uint32_t, uint32_t c, float t, float s) {
-            const float phi = kTau * vfxp::ring_angle_param(c, 65, s);
-            const float cs = std::cos(phi), sn = std::sin(phi);
+        vfxp::push_shape_grid(layer, 7, 65, [&](uint32_t, uint32_t c, float t, float) {
+            const float cs = cols.cos[c], sn = cols.sin[c];
             const glm::vec3 p = on_ground(map, centre.x + rho * cs, centre.z + rho * sn, 0.028f + h * t);
             // The ground square's own coordinates under the wall: 0.5 + 0.5 m cos, without dividing by e.
             return shape_vertex(p, 14, {cs, 0.0f, sn}, phase, 0.5f + 0.5f * m * cs, 0.5f + 0.5f * m * sn, t, 5.0f,

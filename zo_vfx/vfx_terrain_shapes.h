@@ -1,5 +1,5 @@
 // Light and wind shapes standing on the ground: god-ray shafts, sanctuary discs, contrast beds,
-// tornado funnels, aura curtains, the eight-pointed hellfire star with its light curtains, and the
+// tornado funnels, aura curtains, the eight-pointed hellfire star, and the
 // light rising over seals. Every vertex takes the map's height under it, so the shapes follow
 // slopes and steps. Each checks its layer's room once and appends its whole shape or nothing.
 #pragma once
@@ -24,23 +24,7 @@ inline constexpr uint32_t kAuraCurtainVertices = 495, kAuraCurtainIndices = 2640
 inline constexpr uint32_t kSealExtrusionVertices = 4258, kSealExtrusionIndices = 21528;
 inline constexpr uint32_t kHealExtrusionVertices = 7062, kHealExtrusionIndices = 37152;
 inline constexpr uint32_t kSealStreamsVertices = 33, kSealStreamsIndices = 96;
-inline constexpr uint32_t kRayCurtainVertices = 81, kRayCurtainIndices = 384;
 inline constexpr uint32_t kStarRingVertices = 392, kStarRingIndices = 2016;
-
-// What one hellfire light curtain draws into and with.
-struct HellfireCurtainContext {
-    VfxLayer& veil;
-    VfxLayer& add;
-    const OxMap& map;
-    float phase = 0.0f;
-    glm::vec4 veil_colour{0.0f};
-    glm::vec4 add_colour{0.0f};
-};
-
-// An upright 9 x 9 curtain from ground (x1, z1) to (x2, z2), `height` tall, with an additive copy
-// when the add colour is visible and the add layer has room.
-void push_3d_hellfire_ray_curtain(const HellfireCurtainContext& context, float x1, float z1, float x2, float z2,
-                                  float height, float boost, float style);
 
 void push_terrain_god_ray_shaft(VfxLayer& layer, const OxMap& map, const glm::vec3& centre, float r0, float r1, float h,
                                 float a0, float progress, float phase, const glm::vec4& colour);
@@ -50,7 +34,8 @@ void push_terrain_contrast_bed(VfxLayer& layer, const OxMap& map, const glm::vec
                                float phase, const glm::vec4& colour);
 void push_terrain_wind_tornado(VfxLayer& layer, const OxMap& map, const glm::vec3& centre, float r0, float r1,
                                float bulge, float h, float a0, float style, float phase, const glm::vec4& colour);
-// Tips and notches turn with `rotation`; the ring wall does not.
+// Tips and notches turn with `rotation`; the ring wall does not. Its 24 light curtains are the
+// hellfire ray curtains of the rock and ice family, each with its own room test.
 void push_terrain_hellfire_star(VfxLayer& veil, VfxLayer& add, const OxMap& map, const glm::vec3& centre, float radius,
                                 float h, float rotation, float phase, const glm::vec4& veil_colour,
                                 const glm::vec4& add_colour);

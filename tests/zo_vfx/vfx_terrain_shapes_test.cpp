@@ -40,8 +40,6 @@ std::vector<VfxShapeCase> terrain_cases() {
          7062, 37152},
         {"light streams", [&](VfxLayer& l, VfxLayer&) { push_terrain_seal_light_streams(l, m, kGroundCentre, 1.0f, 0.5f, 0.7f, 3, 0.2f, kGroundVeil); },
          33, 96},
-        {"ray curtain", [&](VfxLayer& v, VfxLayer& a) { push_3d_hellfire_ray_curtain({v, a, m, 0.5f, kGroundVeil, kGroundAdd}, 60, 70, 62, 71, 2.0f, 1.28f, 0.0f); },
-         81, 384, 81, 384},
     };
 }
 
@@ -214,9 +212,10 @@ TEST(HellfireStar, AddCopiesAndTheRingEachDecideOnTheirOwn) {
         EXPECT_EQ(veil.vertices.size(), 24u * 81u + 392u);
         EXPECT_EQ(add.vertices.size(), kVfxLayerMaxVertices - 80);
     }
-    // A curtain of zero length faces +x rather than NaN.
+    // A star of radius 0 stacks zero-length curtains, which face +x rather than NaN.
     VfxLayer veil, add;
-    push_3d_hellfire_ray_curtain({veil, add, m, 0.0f, kGroundVeil, kGroundAdd}, 10, 10, 10, 10, 1.0f, 1.28f, 0.0f);
+    push_terrain_hellfire_star(veil, add, m, kGroundCentre, 0.0f, 1.0f, 0.0f, 0.0f, kGroundVeil, kGroundAdd);
+    test::expect_vfx_layer_sound(veil);
     EXPECT_EQ(glm::vec3(veil.vertices[40].normal_phase), glm::vec3(1, 0, 0));
 }
 
