@@ -202,3 +202,43 @@ TEST(ArrowPieces, FeatherSnowflakeAndFlightRingsFollowTheirShapes) {
 
 }  // namespace
 }  // namespace zo
+
+namespace zo {
+namespace {
+
+TEST(ArrowPieces, DegenerateDirectionsAndEyesFallBackInsteadOfNaN) {
+    const glm::vec3 zero(0.0f), at(1, 2, 3);
+    struct Case {
+        const char* name;
+        std::function<void(VfxLayer&, VfxLayer&)> push;
+        glm::vec3 first_normal;  // of the first veil vertex
+    };
+    const Case cases[] = {
+        {"arrow without direction", [&](VfxLayer& v, VfxLayer& a) { push_3d_crossed_vane_arrow(v, a, at, zero, 1, 0.1f, 0, 0, 0, kPieceVeil, kPieceAdd); },
+         {0, 1, 0}},  // D falls back to +z: E1 = z x y = -x, so vane 1's normal is vane 2 = +y
+        {"cone without direction", [&](VfxLayer& v, VfxLayer&) { push_3d_mach_vapor_cone(v, at, zero, 0.5f, 1, 0, kPieceVeil); }, {0, 0, 1}},
+        {"ringlet without axis", [&](VfxLayer& v, VfxLayer&) { push_3d_slipstream_ringlet(v, at, zero, 0.5f, 0, 0, kPieceVeil); }, {0, 0, 1}},
+        {"bubble seen from its centre", [&](VfxLayer& v, VfxLayer& a) { push_3d_water_bubble(v, a, at, at, 0.2f, 0, {1, 1, 1}, 1); }, {0, 0, 1}},
+        {"droplet seen from its centre", [&](VfxLayer& v, VfxLayer& a) { push_3d_venom_droplet(v, a, at, at, 0.2f, 0, 0, 1); }, {0, 0, 1}},
+        {"snowflake seen from above", [&](VfxLayer& v, VfxLayer& a) { push_3d_snowflake(v, a, at, at + glm::vec3(0, 3, 0), 0.2f, 0, 0, kPieceVeil, kPieceAdd); },
+         glm::vec3(NAN)},
+        {"feather on zero axes", [&](VfxLayer& v, VfxLayer&) { push_3d_feather(v, at, zero, zero, zero, 0.5f, 0.1f, 0.2f, 0, 0, 0, kPieceVeil); }, {0, 0, 0}},
+        {"flight rings without direction", [&](VfxLayer& v, VfxLayer&) { push_3d_arrow_flight_rings(v, at, zero, NAN, at, 0, 0, kPieceVeil, kPieceAdd); },
+         {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VfxLayer veil, add;
+        c.push(veil, add);
+        ASSERT_FALSE(veil.vertices.empty());
+        test::expect_vfx_layer_sound(veil);
+        test::expect_vfx_layer_sound(add);
+        if (!std::isnan(c.first_normal.x)) {
+            const glm::vec3 n(veil.vertices[0].normal_phase);
+            EXPECT_NEAR(glm::distance(n, c.first_normal), 0.0f, 1e-6f);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zo
