@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -41,6 +42,18 @@ inline glm::vec3 normalize_or(const glm::vec3& v, const glm::vec3& fallback) {
 inline glm::vec3 quat_rotate(const glm::vec4& q, const glm::vec3& v) {
     const glm::vec3 u(q.x, q.y, q.z);
     return v * (q.w * q.w - glm::dot(u, u)) + 2.0f * glm::dot(u, v) * u + 2.0f * q.w * glm::cross(u, v);
+}
+
+// The shortest turn carrying +y onto unit d (identity when they agree; a half turn about x when
+// opposite, where every axis across y would do).
+inline glm::quat turn_up_onto(const glm::vec3& d) {
+    const glm::vec3 y(0.0f, 1.0f, 0.0f);
+    const float w = 1.0f + glm::dot(y, d);
+    if (w < 1e-6f) return glm::quat(0.0f, 1.0f, 0.0f, 0.0f);
+    const glm::vec3 axis = glm::cross(y, d);
+    const glm::vec4 q(axis, w);
+    const glm::vec4 n = q / std::sqrt(glm::dot(q, q));
+    return glm::quat(n.w, n.x, n.y, n.z);
 }
 
 // Room for a shape whose entry thresholds are `max_vertices_before` / `max_indices_before`: the

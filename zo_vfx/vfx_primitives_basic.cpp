@@ -1,64 +1,159 @@
 #include "zo_vfx/vfx_primitives_basic.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
+#include "zo_vfx/vfx_crystals_relics.h"
+#include "zo_vfx/vfx_prim_common.h"
+
 namespace zo {
+
+using vfxp::normalize_or;
+
 namespace {
 
-// Unit vector of `v`, or `fallback` when v has no usable length.
-glm::vec3 basic_unit_or(glm::vec3 v, glm::vec3 fallback) {
-    const float len = glm::length(v);
-    if (!(len > 1e-6f) || !std::isfinite(len)) return fallback;
-    return v / len;
-}
+const glm::vec3 kBasicUp(0.0f, 1.0f, 0.0f);
 
 VfxVertex basic_vertex(glm::vec3 pos, uint32_t sub_mode, glm::vec3 normal, float phase, glm::vec2 uv, float pull,
                        float style_id, glm::vec4 colour) {
-    VfxVertex v;
-    v.pos_ws = pos;
-    v.sub_mode = sub_mode;
-    v.normal_phase = glm::vec4(normal, phase);
-    v.uv_params = glm::vec4(uv.x, uv.y, pull, style_id);
-    v.color_primary = colour;
-    return v;
+    return VfxVertex{pos, sub_mode, glm::vec4(normal, phase), glm::vec4(uv.x, uv.y, pull, style_id), colour};
 }
 
-void basic_strip_indices(VfxLayer& layer, uint32_t base, size_t segments) {
-    for (size_t k = 0; k < segments; ++k) {
+// Room for a strip of `count` stations: 2 vertices a station, 6 indices a segment (64-bit, so a
+// huge count cannot wrap past the check).
+bool basic_strip_fits(const VfxLayer& layer, size_t count) {
+    return count >= 2 && vfx_layer_has_room(layer, uint64_t{2} * count, uint64_t{6} * (count - 1));
+}
+
+// Scratch lists of the trails, kept between calls so a steady frame allocates nothing.
+struct TrailScratch {
+    std::vector<glm::vec3> points, smoothed, tangents;
+    std::vector<float> lengths;
+};
+
+TrailScratch& trail_scratch() {
+    thread_local TrailScratch scratch;
+    return scratch;
+}
+
+enum class TrailKind { Comet, Swing };
+
+// The two trails share everything but the first tangent's fallback, the width profile and how far
+// the inner edge of a bend may shrink.
+void push_trail(TrailKind kind, VfxLayer& layer, std::span<const glm::vec3> points, glm::vec3 eye, float half_width,
+                float style_id, float phase_seed, glm::vec4 colour) {
+    const size_t n = points.size();
+    if (!basic_strip_fits(layer, n)) return;
+    const bool comet = kind == TrailKind::Comet;
+    // A negative (or NaN) half width would turn the band inside out; it draws as a line.
+    const float width = half_width > 0.0f ? half_width : 0.0f;
+    TrailScratch& scratch = trail_scratch();
+    std::vector<glm::vec3>& q = scratch.points;
+    std::vector<glm::vec3>& tmp = scratch.smoothed;
+    q.assign(points.begin(), points.end());
+    if (n >= 3) {
+        for (int pass = 0; pass < 2; ++pass) {
+            tmp = q;
+            for (size_t i = 1; i + 1 < n; ++i) q[i] = 0.24f * tmp[i - 1] + 0.52f * tmp[i] + 0.24f * tmp[i + 1];
+        }
+    }
+    std::vector<float>& len = scratch.lengths;
+    len.assign(n, 0.0f);
+    for (size_t i = 1; i < n; ++i) len[i] = len[i - 1] + glm::length(q[i] - q[i - 1]);
+    const float total = len[n - 1] >= 0.001f ? len[n - 1] : 0.001f;  // also catches NaN
+
+    std::vector<glm::vec3>& tan = scratch.tangents;
+    tan.assign(n, glm::vec3(0.0f));
+    tan[0] = normalize_or(q[1] - q[0], comet ? glm::vec3(0.0f, 0.0f, 1.0f) : kBasicUp);
+    for (size_t i = 1; i < n; ++i) {
+        const glm::vec3 m = i + 1 < n ? q[i + 1] - q[i - 1] : q[i] - q[i - 1];
+        tan[i] = normalize_or(m, tan[i - 1]);  // repeated points keep the previous tangent
+    }
+
+    const auto base = static_cast<uint32_t>(layer.vertices.size());
+    const float vertex_phase = std::abs(phase_seed) + 1.0f;
+    const float inner_floor = comet ? 0.16f : 0.22f;
+    glm::vec3 side_prev(0.0f), minus_prev(0.0f), plus_prev(0.0f);
+    for (size_t i = 0; i < n; ++i) {
+        const float f = std::clamp(len[i] / total, 0.0f, 1.0f);
+        const glm::vec3 view = normalize_or(eye - q[i], glm::vec3(0.0f, 0.0f, 1.0f));
+        glm::vec3 side = normalize_or(glm::cross(tan[i], view),
+                                      normalize_or(glm::cross(tan[i], kBasicUp), glm::vec3(1.0f, 0.0f, 0.0f)));
+        if (i > 0) {
+            if (glm::dot(side, side_prev) < 0.0f) side = -side;  // never flip the strip over
+            side = normalize_or(0.58f * side + 0.42f * side_prev, side);
+        }
+        const float h = comet ? width * std::max(std::pow(1.0f - f, 0.68f), 0.14f) *
+                                    (0.62f + 0.38f * std::min(f / 0.22f, 1.0f))
+                              : width * (0.78f + 0.44f * std::pow(f, 0.72f));
+        float h_minus = h, h_plus = h;
+        if (i > 0 && i + 1 < n) {
+            // On a tight bend the inner edge shrinks so the band does not fold over itself.
+            const glm::vec3 turn = tan[i + 1] - tan[i - 1];
+            const float mean = 0.5f * (glm::length(q[i + 1] - q[i]) + glm::length(q[i] - q[i - 1]));
+            const float kappa = glm::length(turn) / std::max(mean, 0.04f);
+            if (kappa > 0.05f) {
+                const float inner = std::clamp(0.58f / kappa, inner_floor * h, h);
+                (glm::dot(turn, side) < 0.0f ? h_minus : h_plus) = inner;
+            }
+        }
+        glm::vec3 minus = q[i] - h_minus * side, plus = q[i] + h_plus * side;
+        if (i > 0) {
+            // An edge point lagging behind its predecessor is pulled a step forward and inward.
+            const glm::vec3 d = normalize_or(q[i] - q[i - 1], tan[i]);
+            for (auto [now, prev] : {std::pair{&minus, minus_prev}, std::pair{&plus, plus_prev}})
+                if (glm::dot(*now - prev, d) < 0.005f) *now = prev + 0.005f * d + 0.15f * (q[i] - prev);
+        }
+        layer.vertices.push_back(basic_vertex(minus, 0, view, vertex_phase, {f, 0.0f}, 0.015f, style_id, colour));
+        layer.vertices.push_back(basic_vertex(plus, 0, view, vertex_phase, {f, 1.0f}, 0.015f, style_id, colour));
+        side_prev = side;
+        minus_prev = minus;
+        plus_prev = plus;
+    }
+    vfx_push_strip_indices(layer, base, n);
+}
+
+}  // namespace
+
+void vfx_push_strip_indices(VfxLayer& layer, uint32_t base, size_t stations) {
+    for (size_t k = 0; k + 1 < stations; ++k) {
         const uint32_t b = base + static_cast<uint32_t>(2 * k);
         layer.indices.insert(layer.indices.end(), {b, b + 2, b + 1, b + 1, b + 2, b + 3});
     }
 }
 
-// Room for a strip of `count` points: 2 vertices a point, 6 indices a segment.
-bool basic_strip_fits(const VfxLayer& layer, size_t count) {
-    return count >= 2 && vfx_layer_has_room(layer, uint64_t{2} * count, uint64_t{6} * (count - 1));
+VfxShapeFrame vfx_shape_frame(glm::vec3 d, bool keep_y_at_threshold) {
+    const float up = std::abs(d.y);
+    const bool use_x = keep_y_at_threshold ? up > 0.92f : up >= 0.92f;
+    const glm::vec3 reference = use_x ? glm::vec3(1.0f, 0.0f, 0.0f) : kBasicUp;
+    VfxShapeFrame f;
+    f.s1 = normalize_or(glm::cross(d, reference), glm::vec3(1.0f, 0.0f, 0.0f));
+    f.s2 = normalize_or(glm::cross(f.s1, d), kBasicUp);
+    return f;
 }
 
-}  // namespace
-
-VfxShapeFrame vfx_shape_frame(glm::vec3 d) {
-    const glm::vec3 reference = std::abs(d.y) < 0.92f ? glm::vec3(0.0f, 1.0f, 0.0f) : glm::vec3(1.0f, 0.0f, 0.0f);
-    VfxShapeFrame f;
-    f.s1 = basic_unit_or(glm::cross(d, reference), glm::vec3(1.0f, 0.0f, 0.0f));
-    f.s2 = basic_unit_or(glm::cross(f.s1, d), glm::vec3(0.0f, 0.0f, 1.0f));
-    return f;
+void vfx_push_quad_words(VfxLayer& layer, const glm::vec3& centre, const glm::vec3& axis_a, const glm::vec3& axis_b,
+                         float half_a, float half_b, uint32_t sub_mode, const glm::vec3& normal, float phase,
+                         float depth_pull, float style_id, const glm::vec4& colour) {
+    const auto base = static_cast<uint32_t>(layer.vertices.size());
+    for (int corner = 0; corner < 4; ++corner) {
+        const float u = static_cast<float>(corner & 1), v = static_cast<float>(corner >> 1);
+        const glm::vec3 pos = centre + (2.0f * u - 1.0f) * half_a * axis_a + (2.0f * v - 1.0f) * half_b * axis_b;
+        layer.vertices.push_back(basic_vertex(pos, sub_mode, normal, phase, {u, v}, depth_pull, style_id, colour));
+    }
+    layer.indices.insert(layer.indices.end(), {base, base + 2, base + 1, base + 1, base + 2, base + 3});
 }
 
 void push_3d_quad(VfxLayer& layer, glm::vec3 centre, glm::vec3 axis_a, glm::vec3 axis_b, float half_a, float half_b,
                   uint32_t sub_mode, float style_id, float phase, glm::vec4 colour) {
     if (!vfx_layer_has_room(layer, 4, 6)) return;
-    const auto base = static_cast<uint32_t>(layer.vertices.size());
-    const glm::vec3 normal = basic_unit_or(glm::cross(axis_a, axis_b), glm::vec3(0.0f));
-    for (int corner = 0; corner < 4; ++corner) {
-        const float u = static_cast<float>(corner & 1), v = static_cast<float>(corner >> 1);
-        const glm::vec3 pos = centre + (2.0f * u - 1.0f) * half_a * axis_a + (2.0f * v - 1.0f) * half_b * axis_b;
-        layer.vertices.push_back(basic_vertex(pos, sub_mode, normal, phase, {u, v}, 0.02f, style_id, colour));
-    }
-    layer.indices.insert(layer.indices.end(), {base, base + 2, base + 1, base + 1, base + 2, base + 3});
+    const glm::vec3 normal = normalize_or(glm::cross(axis_a, axis_b), glm::vec3(0.0f));
+    vfx_push_quad_words(layer, centre, axis_a, axis_b, half_a, half_b, sub_mode, normal, phase, 0.02f, style_id, colour);
 }
 
 void push_3d_ribbon(VfxLayer& layer, std::span<const glm::vec3> points, glm::vec3 eye, float width, float style_id,
@@ -69,110 +164,69 @@ void push_3d_ribbon(VfxLayer& layer, std::span<const glm::vec3> points, glm::vec
     for (size_t i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(n - 1);
         const glm::vec3 p = points[i];
-        const glm::vec3 tangent = points[std::min(i + 1, n - 1)] - points[i == 0 ? 0 : i - 1];
-        const glm::vec3 facing = basic_unit_or(eye - p, glm::vec3(0.0f, 1.0f, 0.0f));
-        const glm::vec3 along = basic_unit_or(tangent, glm::vec3(1.0f, 0.0f, 0.0f));
-        const glm::vec3 side = basic_unit_or(glm::cross(tangent, facing), vfx_shape_frame(along).s1);
-        const float half = phase < 0.0f
-                               ? width
-                               : width * std::max(std::pow(std::max(std::sin(3.14159265f * t), 0.0f), 0.42f), 0.18f);
+        const glm::vec3 along = normalize_or(points[std::min(i + 1, n - 1)] - points[i == 0 ? 0 : i - 1], kBasicUp);
+        const glm::vec3 facing = normalize_or(eye - p, glm::vec3(0.0f, 0.0f, 1.0f));
+        const glm::vec3 side = normalize_or(glm::cross(along, facing),
+                                            normalize_or(glm::cross(along, kBasicUp), glm::vec3(1.0f, 0.0f, 0.0f)));
+        // Closed rings (negative phase) keep their width; open bands taper to 0.18 at both ends.
+        const float wave = std::sin(vfxp::kPi * t);
+        const float taper = wave > 0.0f ? std::max(std::pow(wave, 0.42f), 0.18f) : 0.18f;
+        const float half = phase < 0.0f ? width : width * taper;
         layer.vertices.push_back(basic_vertex(p - side * half, 0, facing, phase, {t, 0.0f}, 0.015f, style_id, colour));
         layer.vertices.push_back(basic_vertex(p + side * half, 0, facing, phase, {t, 1.0f}, 0.015f, style_id, colour));
     }
-    basic_strip_indices(layer, base, n - 1);
+    vfx_push_strip_indices(layer, base, n);
+}
+
+void push_3d_comet_trail(VfxLayer& layer, std::span<const glm::vec3> points, glm::vec3 eye, float width,
+                         float style_id, float phase, glm::vec4 colour) {
+    push_trail(TrailKind::Comet, layer, points, eye, width, style_id, phase, colour);
 }
 
 void push_3d_swing_trail(VfxLayer& layer, std::span<const glm::vec3> points, glm::vec3 eye, float width,
                          float style_id, float phase, glm::vec4 colour) {
-    const size_t n = points.size();
-    if (!basic_strip_fits(layer, n)) return;
-    // Two smoothing passes (0.24, 0.52, 0.24; ends kept), evaluated per point so nothing is stored.
-    auto once = [&](size_t j) {
-        if (j == 0 || j + 1 == n) return points[j];
-        return 0.24f * points[j - 1] + 0.52f * points[j] + 0.24f * points[j + 1];
-    };
-    auto smooth = [&](size_t i) {
-        if (i == 0 || i + 1 == n) return once(i);
-        return 0.24f * once(i - 1) + 0.52f * once(i) + 0.24f * once(i + 1);
-    };
-    float total = 0.0f;
-    for (size_t i = 1; i < n; ++i) total += glm::length(smooth(i) - smooth(i - 1));
-    if (!(total >= 0.001f)) total = 0.001f;  // also catches NaN
-
-    const auto base = static_cast<uint32_t>(layer.vertices.size());
-    const float vertex_phase = std::abs(phase) + 1.0f;
-    float run = 0.0f;
-    glm::vec3 prev_point = smooth(0), prev_side(0.0f);
-    for (size_t i = 0; i < n; ++i) {
-        const glm::vec3 p = i == 0 ? prev_point : smooth(i);
-        const glm::vec3 next = i + 1 < n ? smooth(i + 1) : p;
-        if (i > 0) run += glm::length(p - prev_point);
-        const glm::vec3 d_in = basic_unit_or(p - prev_point, glm::vec3(0.0f));
-        const glm::vec3 d_out = basic_unit_or(next - p, glm::vec3(0.0f));
-        const glm::vec3 tangent = basic_unit_or(d_in + d_out, d_in == glm::vec3(0.0f) ? d_out : d_in);
-        const glm::vec3 facing = basic_unit_or(eye - p, glm::vec3(0.0f, 1.0f, 0.0f));
-        glm::vec3 side = basic_unit_or(glm::cross(tangent, facing),
-                                       vfx_shape_frame(basic_unit_or(tangent, glm::vec3(1.0f, 0.0f, 0.0f))).s1);
-        if (i > 0) {
-            if (glm::dot(side, prev_side) < 0.0f) side = -side;  // never flip the strip over
-            side = basic_unit_or(0.58f * side + 0.42f * prev_side, side);
-        }
-        const float f = std::clamp(run / total, 0.0f, 1.0f);
-        const float half = (0.44f * std::pow(f, 0.72f) + 0.78f) * width;
-        // On a sharp bend the inner edge is pulled in, so the strip does not fold over itself.
-        float inner = 1.0f;
-        const float turn = glm::dot(d_in, d_out);
-        if (i > 0 && i + 1 < n && turn < 0.5f) inner = std::max(0.35f, (1.0f + turn) / 1.5f);
-        const float bend = glm::dot(side, d_out - d_in);
-        const float half_neg = bend < 0.0f ? half * inner : half;
-        const float half_pos = bend > 0.0f ? half * inner : half;
-        layer.vertices.push_back(
-            basic_vertex(p - side * half_neg, 0, facing, vertex_phase, {f, 0.0f}, 0.015f, style_id, colour));
-        layer.vertices.push_back(
-            basic_vertex(p + side * half_pos, 0, facing, vertex_phase, {f, 1.0f}, 0.015f, style_id, colour));
-        prev_point = p;
-        prev_side = side;
-    }
-    basic_strip_indices(layer, base, n - 1);
+    push_trail(TrailKind::Swing, layer, points, eye, width, style_id, phase, colour);
 }
 
 void push_3d_faceted_crystal(VfxLayer& layer, glm::vec3 centre, glm::quat orientation, float radius, float length,
                              float style_id, float phase, glm::vec4 colour) {
     if (!vfx_layer_has_room(layer, kFacetedCrystalVertices, kFacetedCrystalVertices)) return;
-    // Six crown facets up to the tip and six pavilion facets down to a shorter heel; each facet has
-    // its own three vertices so it shades flat.
     const float qlen = glm::length(orientation);
     const glm::quat q = (qlen > 1e-6f && std::isfinite(qlen)) ? orientation / qlen : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    const glm::vec3 tip = q * glm::vec3(0.0f, length, 0.0f);
-    const glm::vec3 heel = q * glm::vec3(0.0f, -0.35f * length, 0.0f);
-    auto girdle = [&](int k) {
-        const float a = 1.04719755f * static_cast<float>(k % 6);
-        return q * glm::vec3(radius * std::cos(a), 0.0f, radius * std::sin(a));
+    // A hexagonal bipyramid whose girdle alternates wide-high and narrow-low corners, so the facets
+    // catch the light unevenly; the lower apex is shorter than the upper one.
+    std::array<glm::vec3, 6> ring{};
+    for (int i = 0; i < 6; ++i) {
+        const float a = 1.04719755f * static_cast<float>(i);
+        const bool wide = i % 2 == 0;
+        const float rho = wide ? radius : 0.88f * radius;
+        ring[i] = glm::vec3(rho * std::cos(a), (wide ? -0.08f : -0.14f) * length, rho * std::sin(a));
+    }
+    const glm::vec3 top(0.0f, length, 0.0f), bottom(0.0f, -0.72f * length, 0.0f);
+    // Normal from the edges leaving the apex, turned away from the middle whichever way they wind.
+    auto facet = [&](const glm::vec3& apex, const glm::vec3& b, const glm::vec3& c, float facet_phase) {
+        glm::vec3 n = vfxp::normalize_or(glm::cross(b - apex, c - apex), glm::vec3(0.0f));
+        if (glm::dot(n, apex + b + c) < 0.0f) n = -n;
+        push_3d_crystal_facet(layer, centre + q * apex, centre + q * b, centre + q * c, q * n, style_id, facet_phase,
+                              colour);
     };
-    auto base = static_cast<uint32_t>(layer.vertices.size());
-    for (int k = 0; k < 12; ++k) {
-        const bool crown = k < 6;
-        const int s = k % 6;
-        const glm::vec3 apex = crown ? tip : heel;
-        // Crown facets wind apex, next, this; pavilion facets the other way, so both face outward.
-        const glm::vec3 a = girdle(crown ? s + 1 : s), b = girdle(crown ? s : s + 1);
-        const glm::vec3 normal = basic_unit_or(glm::cross(a - apex, b - apex), glm::vec3(0.0f));
-        const float facet_phase = phase + static_cast<float>(k);
-        layer.vertices.push_back(basic_vertex(centre + apex, 10, normal, facet_phase, {0.5f, crown ? 0.0f : 1.0f},
-                                              0.0f, style_id, colour));
-        layer.vertices.push_back(basic_vertex(centre + a, 10, normal, facet_phase, {0.0f, 0.5f}, 0.0f, style_id, colour));
-        layer.vertices.push_back(basic_vertex(centre + b, 10, normal, facet_phase, {1.0f, 0.5f}, 0.0f, style_id, colour));
-        layer.indices.insert(layer.indices.end(), {base, base + 1, base + 2});
-        base += 3;
+    for (int i = 0; i < 6; ++i) {
+        const int j = (i + 1) % 6;
+        const float facet_phase = phase + 0.31f * static_cast<float>(i);
+        facet(top, ring[i], ring[j], facet_phase);
+        facet(bottom, ring[j], ring[i], facet_phase + 1.1f);
     }
 }
 
 void push_3d_crossed_spark_streak(VfxLayer& layer, glm::vec3 centre, glm::vec3 direction, float half_width,
                                   float half_length, float phase, glm::vec4 colour) {
-    const glm::vec3 d = basic_unit_or(direction, glm::vec3(0.0f, 1.0f, 0.0f));
-    const VfxShapeFrame frame = vfx_shape_frame(d);
-    push_3d_quad(layer, centre, d, frame.s1, half_length, half_width, 3, 15.0f, phase, colour);
-    push_3d_quad(layer, centre, d, frame.s2, half_length, half_width, 3, 15.0f, phase + 1.57f, colour);
+    const glm::vec3 d = normalize_or(direction, kBasicUp);
+    const glm::vec3 reference = std::abs(d.y) < 0.92f ? kBasicUp : glm::vec3(1.0f, 0.0f, 0.0f);
+    const glm::vec3 a = normalize_or(glm::cross(d, reference), glm::vec3(1.0f, 0.0f, 0.0f));
+    const glm::vec3 b = normalize_or(glm::cross(d, a), glm::vec3(0.0f, 0.0f, 1.0f));
+    // Each fin spans across by u and along by v, so v = 1 is the bright head.
+    push_3d_quad(layer, centre, a, d, half_width, half_length, 3, 15.0f, phase, colour);
+    push_3d_quad(layer, centre, b, d, half_width, half_length, 3, 15.0f, phase + 1.57f, colour);
 }
 
 }  // namespace zo

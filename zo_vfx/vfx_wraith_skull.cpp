@@ -46,17 +46,6 @@ void skull_piece(VfxLayer& layer, const SkullFrame& f, uint32_t stations, uint32
     vfx_layer_push_grid_indices(layer, base, points + 1, stations);
 }
 
-// The shortest turn carrying +y onto d (identity when they agree; a half turn about x when opposite).
-glm::quat skull_turn_up_onto(const glm::vec3& d) {
-    const glm::vec3 y(0.0f, 1.0f, 0.0f);
-    const float w = 1.0f + glm::dot(y, d);
-    if (w < 1e-6f) return glm::quat(0.0f, 1.0f, 0.0f, 0.0f);  // straight down: half a turn about x
-    const glm::vec3 axis = glm::cross(y, d);
-    const glm::vec4 q(axis, w);
-    const glm::vec4 n = q / std::sqrt(glm::dot(q, q));
-    return glm::quat(n.w, n.x, n.y, n.z);
-}
-
 }  // namespace
 
 void push_3d_sculpted_wraith_skull_head_tinted(VfxLayer& veil, VfxLayer& add, const glm::vec3& position,
@@ -117,7 +106,7 @@ void push_3d_sculpted_wraith_skull_head_tinted(VfxLayer& veil, VfxLayer& add, co
         });
         const glm::vec3 eye_point = f.at(0.11f, 0.17f * sigma, 0.26f);
         const float eye_phase = ph + 5.0f + 0.7f * sigma;
-        push_3d_faceted_crystal(veil, eye_point, skull_turn_up_onto(f.d), 0.072f * scale, 0.105f * scale, 6.0f,
+        push_3d_faceted_crystal(veil, eye_point, vfxp::turn_up_onto(f.d), 0.072f * scale, 0.105f * scale, 6.0f,
                                     eye_phase, eye);
         push_3d_crossed_spark_streak(add, eye_point, f.d, 0.036f * scale, 0.165f * scale, eye_phase, spark);
     }

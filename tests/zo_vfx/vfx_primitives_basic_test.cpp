@@ -11,9 +11,9 @@
 namespace zo {
 namespace {
 
-constexpr glm::vec4 kColour(1.5f, 0.5f, 0.25f, 0.75f);
+constexpr glm::vec4 kBasicColour(1.5f, 0.5f, 0.25f, 0.75f);
 
-void expect_vec3(glm::vec3 a, glm::vec3 b) {
+void expect_basic_vec3(glm::vec3 a, glm::vec3 b) {
     EXPECT_NEAR(a.x, b.x, 1e-5f);
     EXPECT_NEAR(a.y, b.y, 1e-5f);
     EXPECT_NEAR(a.z, b.z, 1e-5f);
@@ -22,27 +22,27 @@ void expect_vec3(glm::vec3 a, glm::vec3 b) {
 TEST(VfxPrimitivesBasic, QuadCornersUvsNormalAndIndicesFollowTheLayer) {
     VfxLayer layer;
     layer.vertices.resize(5);  // an earlier shape: indices are absolute
-    push_3d_quad(layer, {1, 2, 3}, {1, 0, 0}, {0, 0, 1}, 2.0f, 0.5f, 17, 8.0f, 0.3f, kColour);
+    push_3d_quad(layer, {1, 2, 3}, {1, 0, 0}, {0, 0, 1}, 2.0f, 0.5f, 17, 8.0f, 0.3f, kBasicColour);
     ASSERT_EQ(layer.vertices.size(), 9u);
     const glm::vec3 corners[] = {{-1, 2, 2.5f}, {3, 2, 2.5f}, {-1, 2, 3.5f}, {3, 2, 3.5f}};
     const glm::vec2 uvs[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     for (int i = 0; i < 4; ++i) {
         const VfxVertex& v = layer.vertices[5 + i];
-        expect_vec3(v.pos_ws, corners[i]);
+        expect_basic_vec3(v.pos_ws, corners[i]);
         EXPECT_EQ(glm::vec2(v.uv_params), uvs[i]);
         EXPECT_FLOAT_EQ(v.uv_params.z, 0.02f);
         EXPECT_EQ(v.uv_params.w, 8.0f);
         EXPECT_EQ(v.sub_mode, 17u);
-        expect_vec3(glm::vec3(v.normal_phase), {0, -1, 0});  // x cross z
+        expect_basic_vec3(glm::vec3(v.normal_phase), {0, -1, 0});  // x cross z
         EXPECT_FLOAT_EQ(v.normal_phase.w, 0.3f);
-        EXPECT_EQ(v.color_primary, kColour);
+        EXPECT_EQ(v.color_primary, kBasicColour);
     }
     EXPECT_EQ(layer.indices, (std::vector<uint32_t>{5, 7, 6, 6, 7, 8}));
     EXPECT_TRUE(layer.velocities.empty());
 
     // Parallel axes: a zero normal, not NaN.
     VfxLayer flat;
-    push_3d_quad(flat, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, 1, 1, 0, 0, 0, kColour);
+    push_3d_quad(flat, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, 1, 1, 0, 0, 0, kBasicColour);
     EXPECT_EQ(glm::vec3(flat.vertices[0].normal_phase), glm::vec3(0.0f));
 }
 
@@ -65,14 +65,14 @@ TEST(VfxPrimitivesBasic, ShapesAddNothingWithoutRoomForTheWholeShape) {
         VfxLayer quad;
         quad.vertices.resize(c.vertices);
         quad.indices.resize(c.indices);
-        push_3d_quad(quad, {}, {1, 0, 0}, {0, 1, 0}, 1, 1, 0, 0, 0, kColour);
+        push_3d_quad(quad, {}, {1, 0, 0}, {0, 1, 0}, 1, 1, 0, 0, 0, kBasicColour);
         EXPECT_EQ(quad.vertices.size(), c.vertices + (c.quad_fits ? 4 : 0));
         EXPECT_EQ(quad.indices.size(), c.indices + (c.quad_fits ? 6 : 0));
 
         VfxLayer gem;
         gem.vertices.resize(c.vertices);
         gem.indices.resize(c.indices);
-        push_3d_faceted_crystal(gem, {}, glm::quat(1, 0, 0, 0), 0.3f, 1.0f, 7, 0, kColour);
+        push_3d_faceted_crystal(gem, {}, glm::quat(1, 0, 0, 0), 0.3f, 1.0f, 7, 0, kBasicColour);
         EXPECT_EQ(gem.vertices.size(), c.vertices + (c.crystal_fits ? 36 : 0));
         EXPECT_EQ(gem.indices.size(), c.indices + (c.crystal_fits ? 36 : 0));
     }
@@ -80,8 +80,8 @@ TEST(VfxPrimitivesBasic, ShapesAddNothingWithoutRoomForTheWholeShape) {
     VfxLayer strip;
     strip.vertices.resize(kVfxLayerMaxVertices - 5);
     const std::vector<glm::vec3> three = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
-    push_3d_ribbon(strip, three, {0, 5, 0}, 1, 0, 0, kColour);
-    push_3d_swing_trail(strip, three, {0, 5, 0}, 1, 0, 0, kColour);
+    push_3d_ribbon(strip, three, {0, 5, 0}, 1, 0, 0, kBasicColour);
+    push_3d_swing_trail(strip, three, {0, 5, 0}, 1, 0, 0, kBasicColour);
     EXPECT_EQ(strip.vertices.size(), kVfxLayerMaxVertices - 5);
     EXPECT_TRUE(strip.indices.empty());
 }
@@ -90,8 +90,8 @@ TEST(VfxPrimitivesBasic, RibbonTapersTowardItsEndsUnlessItIsAClosedRing) {
     const std::vector<glm::vec3> line = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}};
     const glm::vec3 eye(2, 10, 0);
     VfxLayer open, ring;
-    push_3d_ribbon(open, line, eye, 0.5f, 4, 0.5f, kColour);
-    push_3d_ribbon(ring, line, eye, 0.5f, 4, -0.5f, kColour);
+    push_3d_ribbon(open, line, eye, 0.5f, 4, 0.5f, kBasicColour);
+    push_3d_ribbon(ring, line, eye, 0.5f, 4, -0.5f, kBasicColour);
     ASSERT_EQ(open.vertices.size(), 10u);
     auto half_width = [](const VfxLayer& l, size_t i) {
         return 0.5f * glm::length(l.vertices[2 * i + 1].pos_ws - l.vertices[2 * i].pos_ws);
@@ -102,7 +102,7 @@ TEST(VfxPrimitivesBasic, RibbonTapersTowardItsEndsUnlessItIsAClosedRing) {
     for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(half_width(ring, i), 0.5f, 1e-5f);
     // The strip lies across the path, facing the eye, with u along it.
     const VfxVertex& v = open.vertices[4];
-    expect_vec3(glm::vec3(v.normal_phase), glm::normalize(eye - line[2]));
+    expect_basic_vec3(glm::vec3(v.normal_phase), glm::normalize(eye - line[2]));
     EXPECT_FLOAT_EQ(v.uv_params.x, 0.5f);
     EXPECT_EQ(v.uv_params.y, 0.0f);
     EXPECT_EQ(open.vertices[5].uv_params.y, 1.0f);
@@ -112,10 +112,10 @@ TEST(VfxPrimitivesBasic, RibbonTapersTowardItsEndsUnlessItIsAClosedRing) {
               (std::vector<uint32_t>{0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5}));
     // One point, or a path with every point the same, never writes NaN.
     VfxLayer one, still;
-    push_3d_ribbon(one, std::span(line).first(1), eye, 0.5f, 0, 0, kColour);
+    push_3d_ribbon(one, std::span(line).first(1), eye, 0.5f, 0, 0, kBasicColour);
     EXPECT_TRUE(one.vertices.empty());
     const std::vector<glm::vec3> same(3, glm::vec3(1.0f));
-    push_3d_ribbon(still, same, glm::vec3(1.0f), 0.5f, 0, 0, kColour);
+    push_3d_ribbon(still, same, glm::vec3(1.0f), 0.5f, 0, 0, kBasicColour);
     for (const VfxVertex& s : still.vertices) EXPECT_TRUE(std::isfinite(s.pos_ws.x + s.pos_ws.y + s.pos_ws.z));
 }
 
@@ -124,7 +124,7 @@ TEST(VfxPrimitivesBasic, SwingTrailWidensAlongItsArcAndMarksItsPhase) {
     for (int i = 0; i < 8; ++i) arc.push_back({std::cos(0.3f * i) * 2.0f, 1.0f, std::sin(0.3f * i) * 2.0f});
     VfxLayer layer;
     layer.vertices.resize(3);
-    push_3d_swing_trail(layer, arc, {0, 8, 0}, 0.4f, 6, -2.5f, kColour);
+    push_3d_swing_trail(layer, arc, {0, 8, 0}, 0.4f, 6, -2.5f, kBasicColour);
     ASSERT_EQ(layer.vertices.size(), 3u + 16u);
     ASSERT_EQ(layer.indices.size(), 42u);
     EXPECT_EQ(layer.indices[0], 3u);
@@ -138,13 +138,13 @@ TEST(VfxPrimitivesBasic, SwingTrailWidensAlongItsArcAndMarksItsPhase) {
         last_u = a.uv_params.x;
         EXPECT_EQ(a.uv_params.y, 0.0f);
         EXPECT_EQ(b.uv_params.y, 1.0f);
-        EXPECT_EQ(a.color_primary, kColour);
+        EXPECT_EQ(a.color_primary, kBasicColour);
     }
     EXPECT_EQ(layer.vertices[3].uv_params.x, 0.0f);
     EXPECT_FLOAT_EQ(last_u, 1.0f);
     // The ends keep their points: the first and last centres are the path's own.
-    expect_vec3(0.5f * (layer.vertices[3].pos_ws + layer.vertices[4].pos_ws), arc.front());
-    expect_vec3(0.5f * (layer.vertices[17].pos_ws + layer.vertices[18].pos_ws), arc.back());
+    expect_basic_vec3(0.5f * (layer.vertices[3].pos_ws + layer.vertices[4].pos_ws), arc.front());
+    expect_basic_vec3(0.5f * (layer.vertices[17].pos_ws + layer.vertices[18].pos_ws), arc.back());
     // Width grows from 0.78 w at the start to 1.22 w at the end.
     EXPECT_NEAR(glm::length(layer.vertices[4].pos_ws - layer.vertices[3].pos_ws), 2 * 0.78f * 0.4f, 1e-4f);
     EXPECT_NEAR(glm::length(layer.vertices[18].pos_ws - layer.vertices[17].pos_ws), 2 * 1.22f * 0.4f, 1e-4f);
@@ -155,7 +155,7 @@ TEST(VfxPrimitivesBasic, CrystalFacetsFaceOutwardInTheTurnedFrame) {
     const glm::vec3 centre(5, 1, 5);
     // Turned a quarter about z: the long axis points along -x.
     const glm::quat q = glm::angleAxis(1.5707963f, glm::vec3(0, 0, 1));
-    push_3d_faceted_crystal(layer, centre, q, 0.3f, 1.2f, 5, 2.0f, kColour);
+    push_3d_faceted_crystal(layer, centre, q, 0.3f, 1.2f, 5, 2.0f, kBasicColour);
     ASSERT_LE(layer.vertices.size(), 36u);
     ASSERT_EQ(layer.indices.size(), layer.vertices.size());
     float tip = 0.0f;
@@ -168,7 +168,9 @@ TEST(VfxPrimitivesBasic, CrystalFacetsFaceOutwardInTheTurnedFrame) {
         EXPECT_GE(v.normal_phase.w, 2.0f);
         const glm::vec3 n(v.normal_phase);
         EXPECT_GT(glm::dot(n, (a + b + c) / 3.0f - centre), 0.0f) << "facet " << t / 3;
-        EXPECT_GT(glm::dot(glm::cross(b - a, c - a), n), 0.0f) << "winding agrees with the normal";
+        // Corners run apex, ring i, ring i+1 (upper) and apex, ring i+1, ring i (lower): both wind
+        // against their outward normal, which is chosen from the middle, not from the order.
+        EXPECT_LT(glm::dot(glm::cross(b - a, c - a), n), 0.0f) << "facet " << t / 3;
         for (const glm::vec3& p : {a, b, c}) tip = std::min(tip, p.x - centre.x);
     }
     EXPECT_NEAR(tip, -1.2f, 1e-4f);
@@ -182,14 +184,16 @@ TEST(VfxPrimitivesBasic, CrossedSparkStreakIsTwoPerpendicularQuadsAlongItsDirect
     const Case cases[] = {{{0, 0, 3}, {0, 0, 1}}, {{0, 0, 0}, {0, 1, 0}}, {{0, -2, 0}, {0, -1, 0}}};
     for (const Case& c : cases) {
         VfxLayer layer;
-        push_3d_crossed_spark_streak(layer, {1, 1, 1}, c.direction, 0.1f, 0.6f, 0.5f, kColour);
+        push_3d_crossed_spark_streak(layer, {1, 1, 1}, c.direction, 0.1f, 0.6f, 0.5f, kBasicColour);
         ASSERT_EQ(layer.vertices.size(), 8u);
         ASSERT_EQ(layer.indices.size(), 12u);
         const glm::vec3 n1(layer.vertices[0].normal_phase), n2(layer.vertices[4].normal_phase);
         EXPECT_NEAR(glm::dot(n1, n2), 0.0f, 1e-5f);
         EXPECT_NEAR(glm::dot(n1, c.along), 0.0f, 1e-5f);
-        // Corner (1, 0) minus corner (0, 0) runs the full length along the direction.
-        expect_vec3(layer.vertices[1].pos_ws - layer.vertices[0].pos_ws, 1.2f * c.along);
+        // Corner (0, 1) minus corner (0, 0) runs the full length along the direction (v = 1 is the
+        // head); corner (1, 0) minus corner (0, 0) runs the full width across it.
+        expect_basic_vec3(layer.vertices[2].pos_ws - layer.vertices[0].pos_ws, 1.2f * c.along);
+        EXPECT_NEAR(glm::length(layer.vertices[1].pos_ws - layer.vertices[0].pos_ws), 0.2f, 1e-5f);
         for (int i = 0; i < 8; ++i) {
             EXPECT_EQ(layer.vertices[i].sub_mode, 3u);
             EXPECT_EQ(layer.vertices[i].uv_params.w, 15.0f);
@@ -199,7 +203,7 @@ TEST(VfxPrimitivesBasic, CrossedSparkStreakIsTwoPerpendicularQuadsAlongItsDirect
     // Room for one quad only: the second is dropped by its own test.
     VfxLayer tight;
     tight.vertices.resize(kVfxLayerMaxVertices - 4);
-    push_3d_crossed_spark_streak(tight, {}, {1, 0, 0}, 0.1f, 0.6f, 0, kColour);
+    push_3d_crossed_spark_streak(tight, {}, {1, 0, 0}, 0.1f, 0.6f, 0, kBasicColour);
     EXPECT_EQ(tight.vertices.size(), kVfxLayerMaxVertices);
 }
 

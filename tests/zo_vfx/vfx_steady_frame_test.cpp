@@ -5,11 +5,17 @@
 
 #include "tests/support/allocation_counter.h"
 #include "tests/zo_vfx/vfx_test_support.h"
+#include "zo_vfx/vfx_arrow_pieces.h"
 #include "zo_vfx/vfx_bolts_arcs.h"
+#include "zo_vfx/vfx_crystals_relics.h"
 #include "zo_vfx/vfx_fire_emitters.h"
 #include "zo_vfx/vfx_lofts.h"
+#include "zo_vfx/vfx_ribbon_rings.h"
 #include "zo_vfx/vfx_rocks_ice.h"
+#include "zo_vfx/vfx_shells.h"
+#include "zo_vfx/vfx_primitives_basic.h"
 #include "zo_vfx/vfx_terrain_primitives.h"
+#include "zo_vfx/vfx_terrain_shapes.h"
 #include "zo_vfx/vfx_volumes.h"
 #include "zo_vfx/vfx_wraith_skull.h"
 
@@ -75,6 +81,40 @@ void every_primitive(EffectFrame& f, const OxMap& map, float t) {
     push_3d_chain_ring(f.veil, f.add, p, {1, 0, 0}, 0.8f, 12, t, t, c, c);
     push_3d_chain_span(f.veil, f.add, path, 4, 0.0f, 4.0f, 0.3f, 0.05f, 0.01f, t, 12.0f, t, c, c);
     push_3d_sculpted_wraith_skull_head_tinted(f.veil, f.add, p, {0, 0, 1}, 1.0f, t, t, 1.0f, {0.5f, 1.0f, 0.8f});
+    // The shapes the emitters build from: terrain light, solids, shells, bands and arrow pieces.
+    const glm::quat q = glm::angleAxis(t, glm::vec3(0, 1, 0));
+    const ShieldHit hits[] = {{{0, 1, 0}, 0.3f, 1.0f}, {{1, 0, 0}, 0.6f, 0.5f}};
+    push_terrain_god_ray_shaft(f.add, map, p, 0.8f, 0.6f, 3.0f, t, 0.5f, t, c);
+    push_terrain_heal_sanctuary(f.veil, map, p, 2.0f, t, c);
+    push_terrain_contrast_bed(f.veil, map, p, 2.0f, 1.0f, t, c);
+    push_terrain_wind_tornado(f.veil, map, p, 0.5f, 1.5f, 0.3f, 3.0f, t, 0.0f, t, c);
+    push_terrain_hellfire_star(f.veil, f.add, map, p, 2.0f, 3.0f, t, t, c, c);
+    push_terrain_aura_curtain(f.veil, map, p, 1.2f, 2.0f, t, 0.0f, t, c);
+    push_terrain_seal_light_extrusion(f.add, map, p, 2.0f, 1.5f, t, 4, t, c);
+    push_terrain_heal_light_extrusion(f.add, map, p, 2.0f, 1.5f, t, c);
+    push_terrain_seal_light_streams(f.add, map, p, 1.0f, 0.5f, t, 4, t, c);
+    push_3d_crystal_crown(f.veil, f.add, p, q, 1.0f, t, 1.0f);
+    push_3d_heal_cross(f.veil, p, q, 0.5f, 5.0f, t, c);
+    push_3d_reactive_hex_dome(f.veil, p, 1.5f, 2.0f, hits, c);
+    push_3d_elemental_sphere(f.veil, f.add, p, 1.0f, 2.0f, t, c, c);
+    push_3d_dome(f.veil, f.add, p, 2.0f, 1.0f, 0.0f, t, c, c);
+    push_3d_nova_dome(f.veil, f.add, p, 2.0f, 1.0f, t, c, c);
+    push_3d_dome_arc(f.veil, f.add, p, 2.0f, t, 1.2f, 0.8f, 2.0f, t, c, c);
+    push_3d_aegis_shield_arc(f.veil, f.add, p, 2.0f, t, 1.2f, 0.8f, t, c, c);
+    push_3d_leaf(f.veil, p, q, 0.3f, 0.1f, 0.05f, t, c);
+    push_3d_ribbon(f.add, path, eye, 0.2f, 1.0f, t, c);
+    push_3d_comet_trail(f.add, path, eye, 0.2f, 1.0f, t, c);
+    push_3d_swing_trail(f.add, path, eye, 0.2f, 1.0f, t, c);
+    push_3d_ribbon_ring(f.add, p, 1.5f, eye, 0.1f, t, 1.0f, t, c);
+    push_terrain_ribbon_ring(f.add, map, p, 0.05f, 1.5f, eye, 0.1f, t, 1.0f, t, c);
+    push_3d_feather(f.veil, p, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, 0.5f, 0.1f, 0.2f, t, 2.0f, t, c);
+    push_3d_crossed_vane_arrow(f.veil, f.add, p, {1, 0.2f, 0}, 1.0f, 0.1f, t, 1.0f, t, c, c);
+    push_3d_mach_vapor_cone(f.add, p, {1, 0, 0}, 0.5f, 1.0f, t, c);
+    push_3d_snowflake(f.veil, f.add, p, eye, 0.2f, t, t, c, c);
+    push_3d_slipstream_ringlet(f.add, p, {0, 0, 1}, 0.3f, t, t, c);
+    push_3d_water_bubble(f.veil, f.add, p, eye, 0.2f, t, {0.3f, 0.6f, 1.0f}, 0.8f);
+    push_3d_venom_droplet(f.veil, f.add, p, eye, 0.2f, t, t, 0.8f);
+    push_3d_arrow_flight_rings(f.add, p, {1, 0, 0}, 2.0f, eye, t, 0.3f, c, c);
 }
 
 TEST(EffectFrame, ASteadyFrameOfEveryPrimitiveAllocatesNothing) {

@@ -4,6 +4,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <span>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +60,68 @@ inline void expect_vfx_layer_sound(const VfxLayer& layer, size_t first_vertex = 
         ASSERT_TRUE(std::isfinite(x.pos_ws.x) && std::isfinite(x.pos_ws.y) && std::isfinite(x.pos_ws.z)) << "vertex " << v;
         ASSERT_TRUE(std::isfinite(x.normal_phase.x) && std::isfinite(x.normal_phase.y) && std::isfinite(x.normal_phase.z))
             << "vertex " << v;
+    }
+}
+
+// One primitive call into a veil and an add layer (one-layer primitives use only the veil), with
+// what it adds to empty layers.
+struct VfxShapeCase {
+    const char* name;
+    std::function<void(VfxLayer& veil, VfxLayer& add)> push;
+    size_t vertices, indices;          // veil layer
+    size_t add_vertices = 0, add_indices = 0;
+};
+
+inline bool vfx_layers_equal(const VfxLayer& a, const VfxLayer& b) {
+    return a.vertices.size() == b.vertices.size() && a.indices == b.indices && a.velocities == b.velocities &&
+           std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(VfxVertex)) == 0;
+}
+
+// The room rule at its edge: a layer short of exactly the shape's counts takes it and ends full;
+// one vertex or one index more and the layer stays byte for byte as it was.
+inline void expect_vfx_room_boundary(const VfxShapeCase& c) {
+    SCOPED_TRACE(c.name);
+    {
+        VfxLayer veil = vfx_prefilled_layer(kVfxLayerMaxVertices - c.vertices, kVfxLayerMaxIndices - c.indices), add;
+        c.push(veil, add);
+        EXPECT_EQ(veil.vertices.size(), kVfxLayerMaxVertices);
+        EXPECT_EQ(veil.indices.size(), kVfxLayerMaxIndices);
+    }
+    const size_t over[2][2] = {{1, 0}, {0, 1}};
+    for (const auto& o : over) {
+        const VfxLayer before =
+            vfx_prefilled_layer(kVfxLayerMaxVertices - c.vertices + o[0], kVfxLayerMaxIndices - c.indices + o[1]);
+        VfxLayer veil = before, add;
+        c.push(veil, add);
+        EXPECT_TRUE(vfx_layers_equal(veil, before)) << "one more " << (o[0] ? "vertex" : "index");
+        EXPECT_TRUE(add.vertices.empty() && add.indices.empty());
+    }
+}
+
+// Random call sequences into partly filled layers: every index stays within its own layer, the
+// index lists hold whole triangles, every vertex is finite and the velocity lists are untouched.
+inline void expect_vfx_sequences_sound(std::span<const VfxShapeCase> cases, uint32_t seed) {
+    std::mt19937 rng(seed);
+    for (int round = 0; round < 6; ++round) {
+        const size_t start = std::uniform_int_distribution<size_t>(0, kVfxLayerMaxVertices - 1)(rng);
+        VfxLayer veil, add;
+        // Fill with whole triangles over the filler, so the checks below see only sound entries.
+        for (VfxLayer* l : {&veil, &add}) {
+            l->vertices.resize(start);
+            l->indices.assign(3 * (start / 4), 0);
+            l->velocities.assign(start / 2, glm::vec3(7.0f, -3.0f, 0.5f));
+        }
+        const auto velocities_before = veil.velocities;
+        for (int call = 0; call < 200; ++call) {
+            const VfxShapeCase& c = cases[std::uniform_int_distribution<size_t>(0, cases.size() - 1)(rng)];
+            c.push(veil, add);
+        }
+        for (const VfxLayer* l : {&veil, &add}) {
+            EXPECT_EQ(l->velocities, velocities_before);
+            EXPECT_LE(l->vertices.size(), kVfxLayerMaxVertices);
+            EXPECT_LE(l->indices.size(), kVfxLayerMaxIndices);
+            expect_vfx_layer_sound(*l, 0, 0);
+        }
     }
 }
 

@@ -8,6 +8,10 @@
 #include "render_engine/engine/render_passes/frame_setup.h"
 #include "render_engine/pipelines/engine_pipelines.h"
 #include "support/golden_image.h"
+#include "world_sim/camera.h"
+#include "zo_vfx/vfx_arrow_pieces.h"
+#include "zo_vfx/vfx_primitives_basic.h"
+#include "zo_vfx/vfx_shells.h"
 
 namespace zo {
 namespace {
@@ -302,6 +306,58 @@ TEST_F(FrameRenderLavapipe, UiLookPipelinesDrawTheFullPipelinesPixels) {
     size_t differing = 0;
     for (size_t i = 0; i < full.size(); ++i) differing += full[i] != by_look[i];
     EXPECT_EQ(differing, 0u);
+}
+
+// A struck hex shield, a ribbon arching over it and a vane arrow, pushed where the scene build runs
+// its effect emitters, drawn through both effect layers.
+void push_shape_effects(EngineState& e) {
+    const glm::vec3 at = e.world.camera.target + glm::vec3(0.0f, 1.2f, 0.0f);
+    const glm::vec3 eye = ws_camera_eye(e.world.camera);
+    static const ShieldHit hits[] = {{glm::normalize(glm::vec3(0.4f, 0.5f, 0.7f)), 0.2f, 1.0f}};
+    push_3d_reactive_hex_dome(e.vfx_batch.veil, at, 1.1f, at.y - 1.2f, hits, {0.1f, 0.5f, 2.5f, 0.95f});
+    const glm::vec3 arch[] = {at + glm::vec3(-2.0f, -1.0f, 0.5f), at + glm::vec3(-1.0f, 0.8f, 0.6f),
+                              at + glm::vec3(0.0f, 1.6f, 0.7f), at + glm::vec3(1.0f, 0.8f, 0.6f),
+                              at + glm::vec3(2.0f, -1.0f, 0.5f)};
+    push_3d_ribbon(e.vfx_batch.add, arch, eye, 0.3f, 1.0f, 0.5f, {3.0f, 0.9f, 0.1f, 1.0f});
+    push_3d_crossed_vane_arrow(e.vfx_batch.veil, e.vfx_batch.add, at + glm::vec3(0.0f, -0.6f, 0.0f), {1.0f, 0.1f, -1.0f},
+                               2.4f, 0.6f, 0.4f, 4.0f, 0.3f, {0.2f, 2.0f, 0.4f, 1.0f}, {0.4f, 2.5f, 0.6f, 0.8f});
+}
+
+TEST_F(FrameRenderLavapipe, EffectShapesFromTheSceneBuildMatchTheirGolden) {
+    std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, temp.path, 320, 180);
+    ASSERT_TRUE(engine);
+    EngineState& e = *engine;
+    e.clock.local_time = [] {
+        LocalTime t;
+        t.hour = 12;
+        return t;
+    };
+    e.frame_setup.extra_effects = push_shape_effects;
+    auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 320, 180, e.surface_format,
+                                                                  gpu::TextureUsageRenderAttachment |
+                                                                      gpu::TextureUsageCopySrc));
+    ASSERT_TRUE(tex) << error_text(tex.error());
+    auto view = gpu::create_texture_view(device, *tex);
+    ASSERT_TRUE(view);
+    for (int i = 0; i < 2; ++i) {
+        gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
+        render_frame(e, enc, *view, 60.0f, false);
+        auto cb = gpu::finish(std::move(enc));
+        ASSERT_TRUE(cb) << error_text(cb.error());
+        ASSERT_TRUE(gpu::queue_submit(queue, {*cb}));
+    }
+    EXPECT_GT(e.vfx_batch.veil.vertices.size(), 1305u);
+    EXPECT_GT(e.vfx_batch.add.vertices.size(), 10u);
+    auto shown = gpu::read_texture(device, queue, *tex);
+    ASSERT_TRUE(shown) << error_text(shown.error());
+    Rgba8Image image{320, 180, shown->bytes};
+    if (e.surface_format == gpu::TextureFormat::Bgra8UnormSrgb || e.surface_format == gpu::TextureFormat::Bgra8Unorm)
+        for (size_t p = 0; p + 3 < image.pixels.size(); p += 4) std::swap(image.pixels[p], image.pixels[p + 2]);
+    // Redrawn when the effect shaders, the post chain or these shapes change.
+    EXPECT_TRUE(matches_golden(image, "render_engine/engine/render_passes/goldens/effect_shapes_frame_320x180.png", 2));
+    gpu::device_wait_idle(device);
+    release_engine_state_gpu(e);
+    engine.reset();
 }
 
 }  // namespace
