@@ -2,6 +2,7 @@
 // UI pipeline with the look fixed by its specialisation constant) and compared with a reviewed
 // picture; the full UI pipeline must give the same bytes. Numeric probes read the raw output.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "shader_pass_fixture.h"
@@ -14,6 +15,8 @@ constexpr uint32_t kLooksConstantId = 0;
 
 struct UiLooksTest : ShaderPassFixture {
     gpu::TextureView atlas, backdrop;
+    gpu::TextureView ink;  // a glyph atlas that is all coverage, for the text looks
+    bool use_ink = false;
     std::vector<std::pair<uint32_t, gpu::RenderPipeline>> built;  // lavapipe compiles the UI shader slowly
     gpu::RenderPipeline full;
 
@@ -21,6 +24,7 @@ struct UiLooksTest : ShaderPassFixture {
         ShaderPassFixture::SetUp();
         if (HasFatalFailure()) return;
         atlas = constant_texture("ui_atlas", 4, 4, glm::vec4(0.0f));
+        ink = constant_texture("ui_atlas", 4, 4, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
         // A scene that is not flat, so the frosted and glass looks show what they blur.
         backdrop = float_texture("ui_kawase_backdrop_half", 16, 16, [](uint32_t x, uint32_t y) {
             return glm::vec4(0.05f + 0.02f * static_cast<float>(x % 4), 0.08f, 0.12f + 0.01f * static_cast<float>(y), 1.0f);
@@ -54,7 +58,7 @@ struct UiLooksTest : ShaderPassFixture {
         u.screen_time = {static_cast<float>(w), static_cast<float>(h), time, 0.0f};
         auto ubuf = *gpu::create_buffer_init(device, "ui_uniform_buf", raw_bytes(u), gpu::BufferUsageUniform);
         auto group = *gpu::create_bind_group(device, {"ui_bg", bgls.ui_bgl,
-                                                      {gpu::bind_buffer(0, ubuf), gpu::bind_view(1, atlas),
+                                                      {gpu::bind_buffer(0, ubuf), gpu::bind_view(1, use_ink ? ink : atlas),
                                                        gpu::bind_view(2, backdrop), gpu::bind_sampler(3, linear_clamp)}});
         std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(quads.data()), quads.size() * sizeof(UiInstance));
         auto instances = *gpu::create_buffer_init(device, "ui_inst_buf", bytes, gpu::BufferUsageVertex);
@@ -170,6 +174,95 @@ TEST_F(UiLooksTest, UpgradeBurstMatchesItsGolden) {
     expect_golden({quad({0, 0, 96, 96}, 19, {16, 16, 32}, {0.3f, 0, 1.7f, 1}),
                    quad({96, 0, 96, 96}, 19, {16, 16, 32}, {0.3f, 1, 1.7f, 1})},
                   19, 192, 96, 1.0f, "ui_look_upgrade_burst");
+}
+
+// id 18, the thirty variants with z = 0 in a 6 x 5 grid over 252 x 250, row by row from the top
+// left: gold button, graphite plaque, modal card with its gold header divider, input well, feathered
+// banner with rails and diamond, medallion (active); right-side scrim with guide line, portrait tile
+// frame, roster row, olive claimed plaque, disabled plaque, close cross on its dark panel; amber
+// button, tapered column separator, scroll step (chevron up), vertical scrollbar thumb, window body
+// with its 34 px bronze bar (cut by the cell), recessed neutral well; graphite rail button, header
+// medallion ring, up chevron glyph, pinned-glass-less row tint, speech bubble with its tail, tooltip
+// glass fading at both sides; item slot rim (empty atlas), hub veil, tooltip divider with hollow
+// diamond, ink-wash veil, console chassis, studio canvas. Every other cell hovers (x 0.6).
+TEST_F(UiLooksTest, WidgetVariantsMatchTheirGolden) {
+    std::vector<UiInstance> quads;
+    for (int variant = 0; variant < 30; ++variant) {
+        const float x = static_cast<float>(variant % 6) * 42.0f, y = static_cast<float>(variant / 6) * 50.0f;
+        UiInstance q = quad({x + 2, y + 4, 38, 42}, 18, {6, 1, 0}, {variant % 2 ? 0.6f : 1.0f, float(variant), 0, 0});
+        q.color = {0.45f, 0.35f, 0.25f, 0.9f};
+        q.border_color = {0.0f, 0.0f, 0.0f, 0.0f};
+        quads.push_back(q);
+    }
+    expect_golden(quads, 18, 252, 250, 1.0f, "ui_look_widgets");
+}
+
+// id 18, sub-modes over 252 x 150, row by row: close cross ivory (11 z 1) and large frameless (11 z 2);
+// recessed card bronze well, header and active card (17 z 1..3); rail buttons locked, VIP locked and
+// bronze (18 z 1..3); glyphs down chevron, power, send (20 z 1..3); HUD veil right to left and pinned
+// chat glass (21 z 2, 3); right-side HUD glass and framed card (23 z 1, 2); drag-resize handle (26 z 1);
+// menu row wash selected (27 z 1, w 1); gem bezel (28 z 1); slate card, poster frame, pill, progress
+// bar at 0.6 and the gold call to action (29 z 1..5); VIP-locked plaque (10 z 1); create slot (8 z 1).
+TEST_F(UiLooksTest, WidgetSubModesMatchTheirGolden) {
+    const glm::vec2 cases[] = {{11, 1}, {11, 2}, {17, 1}, {17, 2}, {17, 3}, {18, 1}, {18, 2}, {18, 3}, {20, 1},
+                               {20, 2}, {20, 3}, {21, 2}, {21, 3}, {23, 1}, {23, 2}, {26, 1}, {27, 1}, {28, 1},
+                               {29, 1}, {29, 2}, {29, 3}, {29, 4}, {29, 5}, {10, 1}, {8, 1}};
+    std::vector<UiInstance> quads;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const float x = static_cast<float>(i % 9) * 28.0f, y = static_cast<float>(i / 9) * 50.0f;
+        const float hover = cases[i].x == 29 && cases[i].y == 4 ? 0.6f : 0.0f;
+        UiInstance q = quad({x + 1, y + 4, 26, 42}, 18, {5, 1, 0}, {hover, cases[i].x, cases[i].y, 1});
+        q.color = {0.35f, 0.55f, 0.75f, 0.9f};
+        q.border_color = {0.0f, 0.0f, 0.0f, 0.0f};
+        quads.push_back(q);
+    }
+    expect_golden(quads, 18, 252, 150, 1.0f, "ui_look_widget_modes");
+}
+
+// id 11, the thirty nickname looks over 256 x 248 at t = 0.7, one 7 px word of solid coverage per
+// row from look 1 (sovereign gold, top) to 30 (princess tiara, bottom), each swept along its word:
+// gold, ember, frost, emerald, amethyst, bloodmoon, bolt strikes, eclipse corona, spectrum, dawn,
+// voidfire, frostfire, mercury, sakura, jade, synthwave, nebula, soulfire, rose gold, mythic,
+// glitch cyan and violet, the pastel waves; the right column holds the particle quads of 26..30
+// (bubbles, hearts, petals, stars, diamonds) at base alpha 1.
+TEST_F(UiLooksTest, NicknameLooksMatchTheirGolden) {
+    use_ink = true;
+    std::vector<UiInstance> quads;
+    for (int fx = 1; fx <= 30; ++fx) {
+        UiInstance q = quad({2, static_cast<float>(fx - 1) * 8.0f + 4.0f, 180, 7}, 11, {0, 1, 0}, {0, 0, 0, float(fx)});
+        quads.push_back(q);
+    }
+    for (int fx = 26; fx <= 30; ++fx) {
+        UiInstance q = quad({188, static_cast<float>(fx - 26) * 48.0f + 4.0f, 64, 40}, 11, {0, 1, 0}, {2, 1, 0, float(fx)});
+        quads.push_back(q);
+    }
+    expect_golden(quads, 11, 256, 248, 0.7f, "ui_look_nicknames");
+}
+
+// At t = 0, at the word's start and the glyph's mid-height, each nickname look shows its first key
+// colour (sRGB, decoded here by the standard curve).
+TEST_F(UiLooksTest, NicknameKeyColoursAtTimeZero) {
+    use_ink = true;
+    const glm::vec3 keys[30] = {
+        {1.00f, 0.84f, 0.36f}, {1.00f, 0.42f, 0.10f}, {0.70f, 0.92f, 1.00f}, {0.30f, 0.95f, 0.45f}, {0.78f, 0.45f, 1.00f},
+        {0.95f, 0.12f, 0.18f}, {0.55f, 0.80f, 1.00f}, {0.30f, 0.10f, 0.03f}, {1.00f, 0.30f, 0.30f}, {1.00f, 0.78f, 0.55f},
+        {0.55f, 0.20f, 1.00f}, {0.35f, 0.80f, 1.00f}, {0.82f, 0.84f, 0.88f}, {1.00f, 0.70f, 0.82f}, {0.25f, 0.78f, 0.50f},
+        {1.00f, 0.25f, 0.80f}, {0.65f, 0.55f, 1.00f}, {0.45f, 1.00f, 0.70f}, {1.00f, 0.72f, 0.62f}, {1.00f, 0.90f, 0.50f},
+        {0.08f, 0.96f, 1.00f}, {0.72f, 0.14f, 1.00f}, {0.20f, 0.70f, 1.00f}, {1.00f, 0.80f, 0.30f}, {0.75f, 0.70f, 1.00f},
+        {1.00f, 0.72f, 0.90f}, {1.00f, 0.55f, 0.65f}, {1.00f, 0.74f, 0.62f}, {1.00f, 0.65f, 0.95f}, {1.00f, 0.82f, 0.92f}};
+    const auto linear = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+    // One 9 x 33 quad per look side by side: the middle pixel of each sits at v = 0.5, and u is 0
+    // over the whole quad.
+    std::vector<UiInstance> quads;
+    for (int fx = 1; fx <= 30; ++fx)
+        quads.push_back(quad({static_cast<float>(fx - 1) * 9.0f, 0, 9, 33}, 11, {0, 0, 0}, {0, 0, 0, float(fx)}));
+    auto img = read(draw_quads(quads, 270, 33, 0.0f, 11u, true));
+    for (int fx = 1; fx <= 30; ++fx) {
+        SCOPED_TRACE(fx);
+        const float* px = img.at(static_cast<uint32_t>(fx - 1) * 9 + 4, 16);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(px[k], linear(keys[fx - 1][k]), 2e-3f + 2e-3f * linear(keys[fx - 1][k])) << k;
+        EXPECT_NEAR(px[3], 1.0f, 1e-3f);
+    }
 }
 
 }  // namespace

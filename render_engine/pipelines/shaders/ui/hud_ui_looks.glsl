@@ -36,6 +36,15 @@ float fill_of(float d) {
 // Exact 45-degree blade (double point) and octagon distances.
 float blade(vec2 p, vec2 half_size) { return max(abs(p.y) - half_size.y, (abs(p.x) + abs(p.y) - half_size.x) * 0.7071); }
 float octagon(vec2 p, float r) { return max(max(abs(p.x), abs(p.y)), (abs(p.x) + abs(p.y)) * 0.7071) - r; }
+// Diamond distance: |x| + |y| - r, scaled to pixels.
+float diamond(vec2 p, float r) { return (abs(p.x) + abs(p.y) - r) * 0.7071; }
+
+// A four-point star of arm length `len` and arm width `thick` at p (0 outside, 1 at the centre).
+float four_point_star(vec2 p, float len, float thick) {
+    vec2 a = abs(p);
+    float arms = max(1.0 - a.x / len - a.y / thick, 1.0 - a.y / len - a.x / thick);
+    return clamp(arms, 0.0, 1.0) + 0.6 * exp(-dot(p, p) / max(thick * thick, 1e-3));
+}
 
 vec4 defocused_atlas(vec2 uv) {
     const float d = 1.5 / 2048.0, a = 2.7 / 2048.0;
@@ -176,53 +185,156 @@ vec4 look_cooldown() {
 }
 
 // ---- text (11) ----
-vec3 nick_palette(int fx, float k) {
-    // Two sRGB colours per effect, swept along the word over time.
-    const vec3 kA[30] = vec3[](
-        vec3(1.00, 0.84, 0.36), vec3(1.00, 0.42, 0.10), vec3(0.70, 0.92, 1.00), vec3(0.30, 0.95, 0.45),
-        vec3(0.78, 0.45, 1.00), vec3(0.95, 0.12, 0.18), vec3(0.55, 0.80, 1.00), vec3(1.00, 0.72, 0.20),
-        vec3(1.00, 0.30, 0.30), vec3(1.00, 0.78, 0.55), vec3(0.55, 0.20, 1.00), vec3(0.35, 0.80, 1.00),
-        vec3(0.82, 0.84, 0.88), vec3(1.00, 0.70, 0.82), vec3(0.25, 0.78, 0.50), vec3(1.00, 0.25, 0.80),
-        vec3(0.65, 0.55, 1.00), vec3(0.45, 1.00, 0.70), vec3(1.00, 0.72, 0.62), vec3(1.00, 0.90, 0.50),
-        vec3(0.08, 0.96, 1.00), vec3(0.72, 0.14, 1.00), vec3(0.20, 0.70, 1.00), vec3(1.00, 0.80, 0.30),
-        vec3(0.75, 0.70, 1.00), vec3(1.00, 0.72, 0.90), vec3(1.00, 0.55, 0.65), vec3(1.00, 0.74, 0.62),
-        vec3(1.00, 0.65, 0.95), vec3(1.00, 0.82, 0.92));
-    const vec3 kB[30] = vec3[](
-        vec3(0.80, 0.52, 0.12), vec3(0.85, 0.10, 0.05), vec3(0.30, 0.60, 1.00), vec3(0.05, 0.55, 0.20),
-        vec3(0.40, 0.15, 0.85), vec3(0.45, 0.02, 0.06), vec3(1.00, 1.00, 1.00), vec3(0.30, 0.10, 0.02),
-        vec3(0.30, 0.60, 1.00), vec3(0.55, 0.65, 1.00), vec3(0.10, 0.00, 0.25), vec3(1.00, 0.40, 0.15),
-        vec3(0.45, 0.47, 0.52), vec3(1.00, 0.95, 0.97), vec3(0.05, 0.40, 0.25), vec3(0.20, 0.90, 1.00),
-        vec3(0.15, 0.10, 0.45), vec3(0.10, 0.35, 0.25), vec3(0.85, 0.45, 0.40), vec3(0.70, 0.20, 0.95),
-        vec3(1.00, 0.14, 0.62), vec3(1.00, 0.10, 0.24), vec3(0.05, 0.30, 0.60), vec3(0.95, 0.55, 0.10),
-        vec3(0.35, 0.25, 0.60), vec3(0.60, 0.85, 1.00), vec3(1.00, 0.92, 0.92), vec3(1.00, 0.50, 0.55),
-        vec3(0.70, 0.85, 1.00), vec3(0.95, 0.75, 0.40));
-    return mix(kA[fx - 1], kB[fx - 1], k);
+// The thirty nickname looks. Each has three key colours (sRGB) swept along the word and over time,
+// and a pattern of its own kind; at the word's start, mid-height, at t = 0 a face shows its first
+// key colour. Kinds: 0 polished metal with a travelling sheen; 1 fire, hot at the glyph's foot,
+// with licking tongues; 2 frost with cold glints; 3 a slow breathing glow; 4 flowing swirls with
+// twinkles; 5 crackling strikes; 6 an eclipse, a dark core and a bright corona at the glyph's
+// top and foot;
+// 7 a spectrum sweep; 8 pastel waves with a soft gloss.
+// One look's three key colours (sRGB) and its motion: pattern kind, sweep frequency along the
+// word, sweep speed. A switch rather than a table: a software rasteriser's compiler copes badly
+// with large constant arrays indexed at run time.
+struct NickStyle {
+    vec3 k0, k1, k2;
+    int kind;
+    float frequency, speed;
+};
+NickStyle nick_style(int fx) {
+    switch (fx) {
+        case 1: return NickStyle(vec3(1.00, 0.84, 0.36), vec3(0.80, 0.52, 0.12), vec3(1.00, 0.96, 0.78), 0, 0.9, 0.35);  // sovereign gold
+        case 2: return NickStyle(vec3(1.00, 0.42, 0.10), vec3(0.80, 0.08, 0.04), vec3(1.00, 0.86, 0.35), 1, 1.4, 0.60);  // infernal ember
+        case 3: return NickStyle(vec3(0.70, 0.92, 1.00), vec3(0.30, 0.62, 1.00), vec3(0.96, 0.99, 1.00), 2, 0.8, 0.25);  // glacial frost
+        case 4: return NickStyle(vec3(0.30, 0.95, 0.45), vec3(0.05, 0.55, 0.22), vec3(0.75, 1.00, 0.35), 3, 1.0, 0.30);  // venomous emerald
+        case 5: return NickStyle(vec3(0.78, 0.45, 1.00), vec3(0.42, 0.15, 0.86), vec3(1.00, 0.70, 1.00), 4, 1.1, 0.40);  // arcane amethyst
+        case 6: return NickStyle(vec3(0.95, 0.12, 0.18), vec3(0.45, 0.02, 0.06), vec3(1.00, 0.55, 0.45), 3, 0.9, 0.25);  // crimson bloodmoon
+        case 7: return NickStyle(vec3(0.55, 0.80, 1.00), vec3(0.25, 0.40, 0.95), vec3(1.00, 1.00, 1.00), 5, 1.6, 0.55);  // storm bolt
+        case 8: return NickStyle(vec3(0.30, 0.10, 0.03), vec3(1.00, 0.72, 0.20), vec3(1.00, 0.95, 0.70), 6, 0.7, 0.20);  // solar eclipse
+        case 9: return NickStyle(vec3(1.00, 0.30, 0.30), vec3(0.30, 1.00, 0.40), vec3(0.30, 0.50, 1.00), 7, 1.0, 0.30);  // prismatic spectrum
+        case 10: return NickStyle(vec3(1.00, 0.78, 0.55), vec3(1.00, 0.55, 0.62), vec3(0.55, 0.70, 1.00), 8, 0.6, 0.15);  // celestial dawn
+        case 11: return NickStyle(vec3(0.55, 0.20, 1.00), vec3(0.10, 0.00, 0.25), vec3(0.95, 0.45, 1.00), 1, 1.2, 0.50);  // abyssal voidfire
+        case 12: return NickStyle(vec3(0.35, 0.80, 1.00), vec3(1.00, 0.40, 0.15), vec3(0.92, 0.97, 1.00), 1, 1.0, 0.45);  // frostfire twin
+        case 13: return NickStyle(vec3(0.82, 0.84, 0.88), vec3(0.45, 0.47, 0.52), vec3(1.00, 1.00, 1.00), 0, 1.1, 0.45);  // liquid mercury
+        case 14: return NickStyle(vec3(1.00, 0.70, 0.82), vec3(1.00, 0.92, 0.95), vec3(0.90, 0.45, 0.62), 8, 1.0, 0.30);  // sakura blossom
+        case 15: return NickStyle(vec3(0.25, 0.78, 0.50), vec3(0.05, 0.40, 0.25), vec3(0.80, 0.95, 0.55), 4, 1.3, 0.30);  // dragonscale jade
+        case 16: return NickStyle(vec3(1.00, 0.25, 0.80), vec3(0.20, 0.90, 1.00), vec3(0.55, 0.20, 1.00), 7, 1.5, 0.50);  // cyber synthwave
+        case 17: return NickStyle(vec3(0.65, 0.55, 1.00), vec3(0.15, 0.10, 0.45), vec3(0.95, 0.70, 1.00), 4, 0.8, 0.20);  // starlight nebula
+        case 18: return NickStyle(vec3(0.45, 1.00, 0.70), vec3(0.10, 0.35, 0.25), vec3(0.85, 1.00, 0.90), 1, 1.3, 0.55);  // cursed soulfire
+        case 19: return NickStyle(vec3(1.00, 0.72, 0.62), vec3(0.85, 0.45, 0.40), vec3(1.00, 0.92, 0.82), 0, 0.9, 0.30);  // imperial rose gold
+        case 20: return NickStyle(vec3(1.00, 0.90, 0.50), vec3(0.70, 0.20, 0.95), vec3(1.00, 1.00, 0.90), 0, 0.8, 0.30);  // mythic sovereign
+        case 21: return NickStyle(vec3(0.08, 0.96, 1.00), vec3(1.00, 0.14, 0.62), vec3(0.92, 1.00, 1.00), 5, 2.0, 0.80);  // cyber glitch
+        case 22: return NickStyle(vec3(0.72, 0.14, 1.00), vec3(1.00, 0.10, 0.24), vec3(0.20, 0.02, 0.30), 5, 1.8, 0.70);  // abyssal glitch
+        case 23: return NickStyle(vec3(0.20, 0.70, 1.00), vec3(0.05, 0.30, 0.60), vec3(0.75, 0.98, 1.00), 8, 1.2, 0.45);  // oceanic wave
+        case 24: return NickStyle(vec3(1.00, 0.80, 0.30), vec3(0.95, 0.55, 0.10), vec3(1.00, 0.96, 0.75), 8, 1.0, 0.40);  // golden tide
+        case 25: return NickStyle(vec3(0.75, 0.70, 1.00), vec3(0.35, 0.25, 0.60), vec3(0.95, 0.95, 1.00), 3, 0.8, 0.35);  // phantom pulse
+        case 26: return NickStyle(vec3(1.00, 0.72, 0.90), vec3(0.60, 0.85, 1.00), vec3(1.00, 0.95, 1.00), 8, 0.9, 0.30);  // cotton candy
+        case 27: return NickStyle(vec3(1.00, 0.55, 0.65), vec3(1.00, 0.92, 0.92), vec3(0.95, 0.30, 0.45), 8, 1.0, 0.30);  // strawberry milk
+        case 28: return NickStyle(vec3(1.00, 0.74, 0.62), vec3(1.00, 0.50, 0.55), vec3(1.00, 0.92, 0.80), 8, 0.9, 0.25);  // peach blossom
+        case 29: return NickStyle(vec3(1.00, 0.65, 0.95), vec3(0.70, 0.85, 1.00), vec3(1.00, 0.97, 0.70), 2, 1.2, 0.35);  // kawaii sparkle
+        case 30: return NickStyle(vec3(1.00, 0.82, 0.92), vec3(0.95, 0.75, 0.40), vec3(0.85, 0.90, 1.00), 0, 0.9, 0.30);  // princess tiara
+        default: return NickStyle(vec3(1.0), vec3(1.0), vec3(1.0), 3, 1.0, 0.0);
+    }
 }
-// The animated face colour of a nickname effect at word position u (sRGB).
-vec3 eval_nick_fx_face(int fx, float u, float t) {
-    float k = 0.5 + 0.5 * sin(u * 6.2 - t * 2.4 + float(fx));
-    if (fx == 9) return 0.55 + 0.45 * cos(kTau * (u * 0.8 - 0.25 * t) + vec3(0.0, 2.1, 4.2));
-    if (fx == 7 || fx == 21 || fx == 22) k = step(0.86, fract(u * 3.0 - t * 1.7)) * 0.8 + 0.2 * k;
-    return nick_palette(fx, k);
+
+// The three keys as a smooth loop: phase 0 is key 0.
+vec3 nick_loop(NickStyle s, float phase) {
+    float k = fract(phase) * 3.0;
+    float f = fract(k);
+    f = f * f * (3.0 - 2.0 * f);
+    vec3 from = k < 1.0 ? s.k0 : (k < 2.0 ? s.k1 : s.k2);
+    vec3 to = k < 1.0 ? s.k1 : (k < 2.0 ? s.k2 : s.k0);
+    return mix(from, to, f);
 }
-vec3 eval_nick_fx_halo(int fx) { return nick_palette(fx, 1.0) * 0.45; }
+// The animated face colour of a nickname look at word position u, glyph height v (0 top) and time t
+// (sRGB).
+vec3 eval_nick_fx_face(int fx, float u, float v, float t) {
+    NickStyle st = nick_style(fx);
+    int kind = st.kind;
+    float phase = u * st.frequency - t * st.speed;
+    // Texture terms vanish where the sweep's phase is whole, so the keys show there.
+    float gate = sin(3.14159265 * phase);
+    gate *= gate;
+    float up = 0.5 - v;  // -0.5 at the foot, 0.5 at the top
+    vec3 c = nick_loop(st, phase);
+    vec3 hi = st.k2;
+    if (kind == 0) {
+        c *= 1.0 + 0.35 * up;
+        float sheen = pow(max(sin(3.14159265 * fract(phase * 0.5)), 0.0), 14.0);
+        c = mix(c, hi, 0.75 * sheen);
+    } else if (kind == 1) {
+        float tongues = 0.5 + 0.5 * sin(kTau * (u * 7.0 - t * 1.3) + 3.0 * sin(t * 2.3 + u * 11.0));
+        c = mix(c, hi, clamp(-up * 1.6, 0.0, 1.0) * 0.8);
+        c = mix(c, st.k1, gate * tongues * clamp(up * 1.8, 0.0, 1.0));
+    } else if (kind == 2) {
+        c *= 1.0 + 0.25 * up;
+        vec2 cell = floor(vec2(u * 40.0, v * 6.0));
+        float glint = step(0.93, hash21(cell + floor(t * 3.0)));
+        c = mix(c, hi, gate * glint * 0.9);
+    } else if (kind == 3) {
+        float breathe = 0.5 - 0.5 * cos(kTau * t * 0.45);
+        c = mix(c, hi, breathe * 0.45) * (1.0 + 0.2 * up);
+    } else if (kind == 4) {
+        float swirl = max(sin(kTau * phase * 1.7 + 6.0 * up + 2.0 * sin(u * 9.0 + t)), 0.0);
+        c = mix(c, st.k1, gate * 0.35 * swirl);
+        float twinkle = step(0.95, hash21(floor(vec2(u * 48.0, v * 5.0)) + floor(t * 4.0)));
+        c = mix(c, vec3(1.0), gate * twinkle * 0.8);
+    } else if (kind == 5) {
+        float strike = step(0.86, fract(u * 3.0 - t * 1.7));
+        c = mix(c, hi, strike * 0.85);
+    } else if (kind == 6) {
+        float corona = smoothstep(0.2, 0.5, abs(up));
+        c = mix(c, hi, corona * (0.65 + 0.35 * gate));
+    } else if (kind == 7) {
+        // Synthwave adds scan stripes; the spectrum is the sweep alone.
+        if (fx == 16) c = mix(c, st.k1, gate * step(0.0, sin(up * 18.0)) * 0.4);
+    } else {
+        float gloss = smoothstep(0.15, 0.45, up);
+        float wave = 0.5 + 0.5 * sin(kTau * (u * 2.0 - t * 0.6) + up * 4.0);
+        c = mix(c, st.k1, gate * wave * 0.35);
+        c = mix(c, hi, 0.45 * gloss);
+    }
+    return clamp(c, 0.0, 1.0);
+}
+// The halo (outline tint) of a nickname look: its second key, darkened.
+vec3 eval_nick_fx_halo(int fx) { return nick_style(fx).k1 * 0.45; }
 
 vec4 look_text(vec4 atlas) {
     int fx = int(round(v_shader_params.w));
     float u = mix(v_geom_params.x, v_geom_params.y, v_local_uv.x);
     float t = ui_time();
     if (v_shader_params.x > 1.5) {
-        // The word's particle overlay quad (effects 26..30): soft sparkles drifting upwards.
+        // The word's particle overlay quad (looks 26..30): shapes drifting upwards, one per cell
+        // of a hashed grid: bubbles (26), hearts (27), petals (28), four-point stars (29),
+        // diamonds (30).
         if (fx < 26 || fx > 30) return vec4(0.0);
-        vec2 cell = v_local_px / max(v_box_size.y * 0.5, 1.0) + vec2(0.0, t * 0.6);
+        float cell_px = max(v_box_size.y * 0.5, 4.0);
+        vec2 cell = v_local_px / cell_px + vec2(0.0, t * 0.6);
         vec2 id = floor(cell), f = fract(cell) - 0.5;
         float h = hash21(id + float(fx));
-        float star = h > 0.72 ? (1.0 - smoothstep(0.0, 0.18, abs(f.x) * abs(f.y) * 12.0 + length(f) * 0.6)) : 0.0;
-        star *= 0.5 + 0.5 * sin(t * 4.0 + h * 20.0);
-        return vec4(srgb_to_linear(eval_nick_fx_face(fx, u, t)), star * v_shader_params.y);
+        f -= (vec2(hash21(id + 5.3), hash21(id + 9.1)) - 0.5) * 0.3;
+        float size = 0.16 + 0.12 * hash21(id + 2.7);
+        float shape;
+        if (fx == 26) {
+            shape = abs(length(f) - size) - 0.035;  // bubble ring
+        } else if (fx == 27) {
+            // Heart: two round lobes over a diamond's lower point.
+            vec2 lobe = vec2(abs(f.x) - 0.45 * size, f.y + 0.15 * size);
+            shape = min(length(lobe) - 0.5 * size, diamond(f - vec2(0.0, 0.25 * size), 0.85 * size));
+        } else if (fx == 28) {
+            float a = h * kTau + t;
+            vec2 q = mat2(cos(a), -sin(a), sin(a), cos(a)) * f;
+            shape = length(q * vec2(1.0, 2.2)) - size;  // petal: a turning ellipse
+        } else if (fx == 29) {
+            shape = (0.5 - four_point_star(f, size * 1.6, size * 0.4)) * 0.1;
+        } else {
+            shape = diamond(f, size);
+        }
+        float body = 1.0 - smoothstep(-0.02, 0.02, shape);
+        float on = step(0.55, h) * (0.55 + 0.45 * sin(t * 4.0 + h * 20.0));
+        return vec4(srgb_to_linear(eval_nick_fx_face(fx, u, v_local_uv.y, t)), body * on * v_shader_params.y);
     }
     vec3 text = srgb_to_linear(v_color.rgb);
-    if (fx >= 1 && fx <= 30) text = srgb_to_linear(eval_nick_fx_face(fx, u, t));
+    if (fx >= 1 && fx <= 30) text = srgb_to_linear(eval_nick_fx_face(fx, u, v_local_uv.y, t));
     float red = atlas.r, green = atlas.g;
     if ((fx == 21 || fx == 22) && v_shader_params.x > 0.5) {
         // Chromatic split and slice jumps of the glitch effects.
@@ -308,13 +420,6 @@ void over(inout vec4 acc, vec3 c, float a) {
     acc.a = out_a;
 }
 
-// A four-point star of arm length `len` and arm width `thick` at p (0 outside, 1 at the centre).
-float four_point_star(vec2 p, float len, float thick) {
-    vec2 a = abs(p);
-    float arms = max(1.0 - a.x / len - a.y / thick, 1.0 - a.y / len - a.x / thick);
-    return clamp(arms, 0.0, 1.0) + 0.6 * exp(-dot(p, p) / max(thick * thick, 1e-3));
-}
-
 // Experience bar: a rail flush with the quad's bottom, a hairline above it, ten segments, the fill
 // with a soft leading edge, light spilling ahead of the tip, a gain flash, a level-up shockwave
 // and a star glint at the tip.
@@ -377,9 +482,6 @@ vec4 ratio_fill(float x, float x0, float x1, float ratio, float ghost, vec3 fill
     over(acc, f, filled);
     return acc;
 }
-
-// Diamond distance: |x| + |y| - r, scaled to pixels.
-float diamond(vec2 p, float r) { return (abs(p.x) + abs(p.y) - r) * 0.7071; }
 
 vec4 look_hp_bar() {
     bool boss = v_shader_params.w > 0.5;
@@ -648,82 +750,280 @@ vec4 look_battle_pass() {
     return vec4(srgb_to_linear(clamp(acc.rgb, 0.0, 1.0)) + dither255(), acc.a * v_color.a);
 }
 
+// Rim of a shape: a line of `width` pixels just inside the distance's zero.
+float rim_of(float d, float width) { return 1.0 - smoothstep(0.0, 1.0, abs(d + 0.5 * width) - 0.5 * width + 0.5); }
+
 // The procedural widget family (18): buttons, plaques, wells, banners, scrims, separators,
-// scrollbars, glyphs and frosted surfaces, each an analytic shape with a fill and a rim.
-vec4 look_widget(vec3 scene) {
+// scrollbars, glyphs and frosted surfaces, each an analytic shape with a fill and a rim. Built in
+// sRGB; the frosted ones return linear colour straight from the frosted backdrop.
+vec4 look_widget(vec3 scene, vec4 atlas) {
     vec2 p = centred(), h = half_box();
     float hover = clamp(v_shader_params.x, 0.0, 1.0);
     int variant = int(round(v_shader_params.y));
     float sub = v_shader_params.z;
+    int mode = int(round(sub));
     float radius = min(v_geom_params.x, min(h.x, h.y));
     float d = rounded_box(p, h - 0.5, radius);
-    vec3 gold_hi = vec3(0.98, 0.84, 0.50), gold_lo = vec3(0.70, 0.50, 0.22);
-    vec3 bronze = vec3(0.55, 0.42, 0.24), graphite = vec3(0.14, 0.135, 0.13);
+    float v = v_local_uv.y, u = v_local_uv.x;
+    float t = ui_time();
+    vec3 gold_hi = vec3(0.98, 0.84, 0.50), gold_lo = vec3(0.70, 0.50, 0.22), champagne = vec3(0.93, 0.86, 0.68);
+    vec3 bronze = vec3(0.55, 0.42, 0.24), graphite = vec3(0.14, 0.135, 0.13), ink = vec3(0.035, 0.033, 0.031);
+    vec3 rim_c = mix(bronze, gold_hi, hover);
     vec4 acc = vec4(0.0);
-    float v = v_local_uv.y;
+    float opacity = v_color.a > 0.0 ? v_color.a : 1.0;
+
+    // Frosted and translucent surfaces: straight linear colour from the frosted backdrop.
+    if (variant == 23 || variant == 16 || variant == 17 || variant == 2 || (variant == 21 && mode == 3)) {
+        vec3 body = frosted_panel(variant == 17 ? 0.45 : 0.55);
+        float a = fill_of(d) * max(v_color.a, 0.82);
+        float rim = rim_of(d, 1.0);
+        vec3 rim_lin = srgb_to_linear(rim_c);
+        if (variant == 16) {
+            // Window body under a 34 px bronze top bar with a gold hairline beneath it.
+            float bar = 1.0 - step(34.0, v_local_px.y);
+            body = mix(body, srgb_to_linear(mix(vec3(0.34, 0.25, 0.14), vec3(0.17, 0.12, 0.07), v_local_px.y / 34.0)), bar);
+            body = mix(body, srgb_to_linear(gold_lo), (1.0 - smoothstep(0.0, 1.0, abs(v_local_px.y - 34.5))) * 0.9);
+        } else if (variant == 2) {
+            // Modal card: a gold divider under the header that fades toward both sides.
+            float divider = (1.0 - smoothstep(0.3, 1.1, abs(v_local_px.y - min(30.0, v_box_size.y * 0.3))))
+                          * (1.0 - smoothstep(0.2, 0.48, abs(u - 0.5)));
+            body = mix(body, srgb_to_linear(gold_hi), divider);
+        } else if (variant == 17) {
+            // Recessed card: 0 neutral well, 1 bronze accent well, 2 borderless header, 3 active card.
+            float inner_shadow = (1.0 - smoothstep(0.0, 5.0, -d)) * 0.5 * step(float(mode), 1.5);
+            body *= 1.0 - inner_shadow;
+            if (mode == 1) body = mix(body, srgb_to_linear(bronze) * 0.35, 0.25);
+            if (mode == 3) {
+                body += srgb_to_linear(gold_lo) * 0.06;
+                rim_lin = srgb_to_linear(gold_hi);
+            } else if (mode == 2) {
+                rim = 0.0;
+                a *= 1.0 - 0.7 * smoothstep(0.0, 1.0, v);
+            }
+        } else if (variant == 23) {
+            // Smoked glass: 0 a tooltip fading at both sides, 1 the right-side HUD panel, 2 framed cards.
+            if (mode == 0) {
+                a *= smoothstep(0.0, 0.08, min(u, 1.0 - u));
+                rim *= 0.5;
+            } else if (mode == 1) {
+                a *= smoothstep(0.0, 0.25, u);
+                rim = (1.0 - smoothstep(0.0, 1.0, abs(v_local_px.x - 0.5))) * 0.8;
+            }
+        } else {
+            // Pinned chat glass: soft toward the right, a faint top hairline.
+            a *= 1.0 - smoothstep(0.55, 1.0, u);
+            rim = (1.0 - smoothstep(0.0, 1.0, v_local_px.y)) * 0.6;
+        }
+        return vec4(mix(body, rim_lin, rim * 0.85), a);
+    }
+
+    if (variant == 6 || variant == 21 || variant == 25 || variant == 27) {
+        // Feathered scrims, veils and washes (colour from the quad).
+        vec3 c = v_color.rgb;
+        float a;
+        if (variant == 6) {
+            // Right-side scrim feathering to the left, with a vertical guide line near its edge.
+            a = 0.78 * smoothstep(0.0, 0.45, u);
+            float guide = (1.0 - smoothstep(0.0, 1.0, abs(v_local_px.x - 0.45 * v_box_size.x))) * smoothstep(0.0, 0.15, min(v, 1.0 - v));
+            over(acc, c, a);
+            over(acc, gold_lo, 0.6 * guide);
+            return vec4(srgb_to_linear(acc.rgb), acc.a * opacity);
+        } else if (variant == 21) {
+            a = 0.7 * (mode == 2 ? smoothstep(0.0, 0.6, 1.0 - u) : smoothstep(0.0, 0.6, u) * (1.0 - smoothstep(0.7, 1.0, u)));
+        } else if (variant == 25) {
+            // Hub backdrop veil: darker toward the edges and the bottom.
+            float r = length((v_local_uv - 0.5) * vec2(1.0, 1.3));
+            a = 0.45 + 0.35 * smoothstep(0.3, 0.9, r) + 0.15 * v;
+        } else if (mode == 1) {
+            // Menu row wash: brighter with hover, a gold edge line when selected.
+            float sel = clamp(v_shader_params.w, 0.0, 1.0);
+            a = (0.18 + 0.25 * hover + 0.2 * sel) * smoothstep(0.0, 0.35, u) * (1.0 - smoothstep(0.8, 1.0, u));
+            c = mix(c, gold_hi, 0.3 * sel);
+            over(acc, c, a);
+            over(acc, gold_hi, sel * (1.0 - smoothstep(0.0, 1.0, abs(v_local_px.x - 1.0))) * 0.9);
+            return vec4(srgb_to_linear(acc.rgb), acc.a * opacity);
+        } else {
+            // Ink-wash veil: soft blotches of value noise.
+            a = 0.55 * (0.75 + 0.25 * value_noise(v_local_px * 0.05)) * smoothstep(0.0, 0.2, min(min(u, 1.0 - u), min(v, 1.0 - v)) * 2.0);
+        }
+        return vec4(srgb_to_linear(c), clamp(a, 0.0, 1.0) * opacity);
+    }
+
     if (variant == 11) {
-        // Close cross.
-        float arm = min(h.x, h.y) * 0.45;
+        // Close cross: 0 on a dark panel, 1 ivory on a 34 px top bar, 2 large and frameless.
+        float arm = min(h.x, h.y) * (mode == 2 ? 0.6 : 0.42);
+        float thick = mode == 2 ? 1.6 : 1.1;
         vec2 q = abs(vec2(p.x + p.y, p.x - p.y) * 0.7071);
-        float cross_d = min(max(q.x - arm, q.y - 1.1), max(q.y - arm, q.x - 1.1));
-        if (sub < 0.5) over(acc, graphite, fill_of(d) * 0.9);
-        over(acc, mix(vec3(0.85, 0.80, 0.70), gold_hi, hover), fill_of(cross_d));
-    } else if (variant == 13) {
-        // Tapered vertical separator.
-        float taper = 1.0 - abs(v_local_uv.y - 0.5) * 2.0;
-        over(acc, bronze, (1.0 - smoothstep(0.0, 0.8, abs(p.x))) * taper);
+        float cross_d = min(max(q.x - arm, q.y - thick), max(q.y - arm, q.x - thick));
+        if (mode == 0) {
+            over(acc, graphite, fill_of(d) * 0.9);
+            over(acc, rim_c, rim_of(d, 1.0));
+        }
+        vec3 c = mode == 1 ? mix(vec3(0.96, 0.93, 0.86), vec3(1.0), hover) : mix(vec3(0.85, 0.80, 0.70), gold_hi, hover);
+        over(acc, c, fill_of(cross_d));
+    } else if (variant == 13 || variant == 26) {
+        // Tapered hairlines: 13 a vertical column separator; 26 z 0 a tooltip divider with a
+        // hollow diamond in the middle, z 1 a drag-resize handle of three grip lines.
+        if (variant == 13) {
+            float taper = 1.0 - abs(v - 0.5) * 2.0;
+            over(acc, bronze, (1.0 - smoothstep(0.0, 0.8, abs(p.x))) * taper);
+        } else if (mode == 1) {
+            float grip = 0.0;
+            for (int i = 0; i < 3; ++i) {
+                float off = float(i) * 3.5;
+                grip = max(grip, 1.0 - smoothstep(0.0, 0.9, abs(p.x + p.y - off * 1.4142 + 4.0) * 0.7071));
+            }
+            over(acc, champagne, grip * step(0.0, p.x + p.y - 2.0));
+        } else {
+            float taper = 1.0 - abs(u - 0.5) * 2.0;
+            float line = (1.0 - smoothstep(0.0, 0.8, abs(p.y))) * taper * step(7.0, abs(p.x));
+            over(acc, gold_lo, line);
+            over(acc, gold_hi, rim_of(diamond(p, 4.5), 1.2));
+        }
     } else if (variant == 14 || variant == 20) {
         // Chevrons and vector glyphs.
-        float dir = (variant == 14 ? (sub >= 0.0 ? -1.0 : 1.0) : (sub < 0.5 ? -1.0 : 1.0));
-        vec2 q = vec2(abs(p.x), p.y * dir);
-        float chevron = abs(q.y + q.x * 0.8 - h.y * 0.25) - 1.2;
-        if (variant == 14) over(acc, graphite, fill_of(d));
-        over(acc, mix(vec3(0.80, 0.76, 0.68), gold_hi, hover), fill_of(max(chevron, q.x - h.x * 0.5)));
-    } else if (variant == 6 || variant == 21 || variant == 25 || variant == 27) {
-        // Feathered scrims, veils and washes.
-        float along = variant == 21 && sub > 1.5 && sub < 2.5 ? 1.0 - v_local_uv.x : v_local_uv.x;
-        float a = (variant == 25 ? 0.55 : 0.7) * smoothstep(0.0, 0.6, along) * v_color.a;
-        vec3 c = variant == 21 && sub > 2.5 ? frosted_panel(0.6) : srgb_to_linear(v_color.rgb);
-        return vec4(c + (variant == 27 ? hover * 0.03 : 0.0), a);
-    } else if (variant == 23 || variant == 16 || variant == 17 || variant == 2) {
-        // Frosted smoked-glass panels, window bodies, wells and cards.
-        vec3 body = frosted_panel(0.55);
-        float bar = variant == 16 ? 1.0 - step(34.0, v_local_px.y) : 0.0;
-        body = mix(body, srgb_to_linear(mix(vec3(0.30, 0.22, 0.12), vec3(0.18, 0.13, 0.08), v_local_px.y / 34.0)), bar);
-        float fade = variant == 23 && sub < 0.5 ? smoothstep(0.0, 0.08, min(v_local_uv.x, 1.0 - v_local_uv.x)) : 1.0;
-        vec4 out_c = vec4(body, fill_of(d) * max(v_color.a, 0.82) * fade);
-        float rim = (1.0 - smoothstep(0.0, 1.0, abs(d + 0.5))) * (variant == 17 && sub > 1.5 && sub < 2.5 ? 0.0 : 1.0);
-        out_c.rgb = mix(out_c.rgb, srgb_to_linear(mix(bronze, gold_hi, hover)), rim * 0.85);
-        return out_c;
-    } else {
-        // Buttons and plaques: gold, graphite, bronze, olive, disabled; medallions round.
-        if (variant == 5 || variant == 19) d = length(p) - min(h.x, h.y) + 0.5;
-        vec3 top, bottom;
-        if (variant == 0 || variant == 12 || variant == 29) {
-            top = variant == 12 ? vec3(0.78, 0.52, 0.26) : gold_hi;
-            bottom = variant == 12 ? vec3(0.45, 0.28, 0.12) : gold_lo;
-        } else if (variant == 9) {
-            top = vec3(0.45, 0.48, 0.26), bottom = vec3(0.26, 0.28, 0.14);
-        } else if (variant == 10) {
-            top = sub > 0.5 ? vec3(0.30, 0.24, 0.36) : vec3(0.20, 0.20, 0.20), bottom = top * 0.6;
+        vec3 glyph_c = mix(vec3(0.82, 0.78, 0.70), gold_hi, hover);
+        float s = min(h.x, h.y);
+        if (variant == 14) {
+            over(acc, graphite, fill_of(d));
+            over(acc, rim_c, rim_of(d, 1.0));
+        }
+        float g;
+        if (variant == 20 && mode == 2) {
+            // Power symbol: an open ring and a stem.
+            float ring = abs(length(p) - s * 0.5) - 1.1;
+            ring = max(ring, -(p.y + s * 0.2 - abs(p.x) * 0.6));
+            g = min(ring, max(abs(p.x) - 1.1, abs(p.y + s * 0.35) - s * 0.3));
+        } else if (variant == 20 && mode == 3) {
+            // Send arrow: a right-pointing dart with a notch.
+            vec2 q = vec2(p.x, abs(p.y));
+            float dart = max(q.x * 0.5 + q.y - s * 0.45, -q.x - s * 0.55);
+            g = max(dart, -(q.x + s * 0.2 - q.y * 0.9) * 0.7);
         } else {
-            top = graphite * 1.4, bottom = graphite * 0.8;
+            float dir = variant == 14 ? (sub >= 0.0 ? -1.0 : 1.0) : (mode == 0 ? -1.0 : 1.0);
+            vec2 q = vec2(abs(p.x), p.y * dir);
+            g = max(abs(q.y + q.x * 0.8 - s * 0.2) - 1.2, q.x - s * 0.5);
+        }
+        over(acc, glyph_c, fill_of(g));
+    } else if (variant == 15) {
+        // Flat scrollbar thumb: a capsule along its length.
+        bool horizontal = sub >= 0.5;
+        vec2 q = horizontal ? p : p.yx;
+        vec2 qh = horizontal ? h : h.yx;
+        float cap = length(vec2(max(abs(q.x) - qh.x + qh.y, 0.0), q.y)) - qh.y + 0.5;
+        over(acc, mix(vec3(0.36, 0.33, 0.30), champagne, hover * 0.6), fill_of(cap));
+    } else if (variant == 22) {
+        // Speech bubble with a 45-degree tail under its left third.
+        float body_h = h.y - 6.0;
+        float bubble = rounded_box(p + vec2(0.0, 6.0), vec2(h.x - 0.5, body_h), min(radius, body_h));
+        vec2 tq = p - vec2(-h.x * 0.35, body_h - 6.0);
+        float tail = max(max(-tq.y, tq.x + tq.y - 12.0), -tq.x + tq.y - 6.0) * 0.7071;
+        float shape = min(bubble, max(tail, -tq.y));
+        over(acc, mix(vec3(0.08, 0.075, 0.07), vec3(0.12, 0.11, 0.10), 1.0 - v), fill_of(shape));
+        over(acc, rim_c, rim_of(shape, 1.0));
+    } else if (variant == 24) {
+        // Item slot over its pre-rendered nebula region of the atlas, with a bronze rim.
+        over(acc, atlas.rgb, fill_of(d) * atlas.a);
+        over(acc, rim_c, rim_of(d, 1.0));
+    } else if (variant == 4) {
+        // Feathered top banner: a band soft at both ends, tapered rails and a centre diamond.
+        float feather = smoothstep(0.0, 0.25, min(u, 1.0 - u));
+        over(acc, mix(vec3(0.10, 0.09, 0.08), vec3(0.05, 0.045, 0.04), v), 0.85 * feather);
+        float taper = 1.0 - abs(u - 0.5) * 2.0;
+        float rails = max(1.0 - smoothstep(0.0, 1.0, abs(v_local_px.y - 1.0)), 1.0 - smoothstep(0.0, 1.0, abs(v_local_px.y - v_box_size.y + 1.5)));
+        over(acc, gold_lo, rails * taper);
+        over(acc, gold_hi, fill_of(diamond(p - vec2(0.0, h.y - 1.5), 4.0)));
+    } else if (variant == 28) {
+        // Bottom action bar: 0 the console chassis (chamfered, grained, with a gold top hairline),
+        // 1 an octagonal gem bezel.
+        if (mode == 1) {
+            float o = octagon(p, min(h.x, h.y) - 1.0);
+            over(acc, mix(vec3(0.20, 0.17, 0.13), vec3(0.08, 0.07, 0.06), v), fill_of(o) * (1.0 - fill_of(o + 4.0) * 0.85));
+            over(acc, rim_c, rim_of(o, 1.2));
+            over(acc, bronze * 0.7, rim_of(o + 4.0, 1.0));
+        } else {
+            float c = chamfer_box(p, h - 0.5, 8.0);
+            over(acc, mix(vec3(0.12, 0.11, 0.10), vec3(0.06, 0.055, 0.05), v) + (value_noise(v_local_px * 0.8) - 0.5) * 0.02, fill_of(c));
+            over(acc, gold_lo, (1.0 - smoothstep(0.0, 1.0, abs(p.y + h.y - 1.5))) * fill_of(c));
+            over(acc, rim_c, rim_of(c, 1.0));
+        }
+    } else {
+        // Buttons, plaques, wells, medallions, tiles, rows and the slate suite: a shape with a
+        // vertical gradient fill and a rim.
+        vec3 top = graphite * 1.4, bottom = graphite * 0.8, rim = v_border_color.a > 0.01 ? v_border_color.rgb : rim_c;
+        float shape = d;
+        if (variant == 0 || variant == 29 && mode == 5) {
+            top = gold_hi;
+            bottom = gold_lo;
+        } else if (variant == 12) {
+            top = vec3(0.78, 0.52, 0.26);
+            bottom = vec3(0.45, 0.28, 0.12);
+        } else if (variant == 9) {
+            top = vec3(0.45, 0.48, 0.26);
+            bottom = vec3(0.26, 0.28, 0.14);
+        } else if (variant == 10) {
+            top = sub > 0.5 ? vec3(0.30, 0.24, 0.36) : vec3(0.20, 0.20, 0.20);
+            bottom = top * 0.6;
+            rim = vec3(0.30, 0.28, 0.26);
+        } else if (variant == 3) {
+            // Recessed input well: dark, shadowed at the top; gold rim when focused.
+            top = vec3(0.03, 0.03, 0.03);
+            bottom = vec3(0.07, 0.065, 0.06);
+            rim = sub > 0.5 ? gold_hi : vec3(0.30, 0.26, 0.20);
+        } else if (variant == 5 || variant == 19) {
+            shape = length(p) - min(h.x, h.y) + 0.5;
+        } else if (variant == 18) {
+            // Rail buttons: 0 graphite, 1 locked, 2 VIP locked, 3 bronze.
+            if (mode == 1) {
+                top = vec3(0.16);
+                bottom = vec3(0.10);
+            }
+            if (mode == 2) {
+                top = vec3(0.26, 0.20, 0.32);
+                bottom = vec3(0.14, 0.10, 0.18);
+            }
+            if (mode == 3) {
+                top = vec3(0.50, 0.36, 0.20);
+                bottom = vec3(0.28, 0.19, 0.10);
+            }
+            shape = chamfer_box(p, h - 0.5, 4.0);
+        } else if (variant == 8) {
+            // Roster row; the create slot is a dashed outline.
+            top = vec3(0.10, 0.095, 0.09);
+            bottom = vec3(0.07, 0.065, 0.06);
+            if (sub > 0.5) {
+                top = bottom = vec3(0.05);
+                rim *= step(0.5, fract((v_local_px.x + v_local_px.y) / 8.0));
+            }
+        } else if (variant == 29) {
+            // Slate suite: 0 studio canvas, 1 card, 2 dissolve and poster frame, 3 secondary button
+            // or status pill, 4 progress bar.
+            top = vec3(0.20, 0.21, 0.23);
+            bottom = vec3(0.12, 0.125, 0.14), rim = vec3(0.34, 0.36, 0.40);
+            if (mode == 0) {
+                top = vec3(0.09, 0.095, 0.105);
+                bottom = vec3(0.05, 0.052, 0.058);
+            }
+            if (mode == 3) shape = rounded_box(p, h - 0.5, min(h.x, h.y));
         }
         vec3 body = mix(top, bottom, v) * (1.0 + 0.12 * hover);
-        if (variant == 3 && sub > 0.5) body = mix(body, gold_lo * 0.4, 0.5);
-        over(acc, body, fill_of(d) * (variant == 19 ? step(min(h.x, h.y) * 0.7, length(p)) : 1.0));
-        vec3 rim = v_border_color.a > 0.01 ? v_border_color.rgb : mix(bronze, gold_hi, hover);
-        over(acc, rim, 1.0 - smoothstep(0.0, 1.0, abs(d + 0.5)));
-        if (variant == 5) over(acc, gold_hi, clamp(v_shader_params.x, 0.0, 1.0) * (1.0 - smoothstep(0.0, 2.0, abs(d + 2.5))));
-        if (variant == 29 && int(round(sub)) == 4) {
+        if (variant == 0 || variant == 12) body += 0.14 * (1.0 - smoothstep(0.0, 0.45, v));  // glossy upper half
+        float fill = fill_of(shape);
+        if (variant == 19) fill *= step(min(h.x, h.y) * 0.72, length(p));  // a ring, open in the middle
+        if (variant == 7) fill *= step(-4.0, shape);  // portrait frame: a border band
+        if (variant == 29 && mode == 2) fill *= 1.0 - fill_of(shape + 3.0) * (1.0 - 0.25 * value_noise(v_local_px * 0.3));
+        over(acc, body, fill);
+        over(acc, rim, rim_of(shape, variant == 7 ? 1.5 : 1.0));
+        if (variant == 7) over(acc, gold_hi, rim_of(shape + 4.0, 1.0) * (0.5 + 0.5 * hover));
+        if (variant == 5) over(acc, gold_hi, hover * rim_of(shape + 2.5, 2.0));
+        if (variant == 19) over(acc, gold_hi, rim_of(length(p) - min(h.x, h.y) * 0.72, 1.0));
+        if (variant == 10 && sub > 0.5) over(acc, vec3(0.78, 0.60, 0.95), 0.3 * rim_of(shape, 1.0));
+        if (variant == 29 && mode == 4) {
             float fx = mix(-h.x, h.x, clamp(v_shader_params.x, 0.0, 1.0));
-            acc = vec4(0.0);
-            over(acc, graphite, fill_of(d));
-            over(acc, v_color.rgb, fill_of(d + 1.0) * (1.0 - smoothstep(fx - 0.5, fx + 0.5, p.x)));
+            over(acc, v_color.rgb, fill_of(shape + 1.0) * (1.0 - smoothstep(fx - 0.5, fx + 0.5, p.x)));
         }
     }
-    float opacity = v_color.a > 0.0 ? v_color.a : 1.0;
-    return vec4(srgb_to_linear(acc.rgb) + dither255(), acc.a * opacity);
+    return vec4(srgb_to_linear(clamp(acc.rgb, 0.0, 1.0)) + dither255(), acc.a * opacity);
 }
 
 // An eight-point star flare: a four-point cross turning with `turn` and a counter-turned second
