@@ -1026,14 +1026,14 @@ vec4 look_widget(vec3 scene, vec4 atlas) {
     return vec4(srgb_to_linear(clamp(acc.rgb, 0.0, 1.0)) + dither255(), acc.a * opacity);
 }
 
-// An eight-point star flare: a four-point cross turning with `turn` and a counter-turned second
-// cross, each arm `len` long.
-float star_flare(vec2 p, float len, float turn) {
-    float c = cos(turn), s = sin(turn);
-    vec2 a = mat2(c, -s, s, c) * p;
-    float c2 = cos(0.785 - 0.6 * turn), s2 = sin(0.785 - 0.6 * turn);
-    vec2 b = mat2(c2, -s2, s2, c2) * p;
-    return four_point_star(a, len, 0.9) + 0.55 * four_point_star(b, 0.6 * len, 0.7);
+// An eight-point star flare: a four-point cross turned by `turn` and a counter-turned second
+// cross (`counter`), each arm `len` long; the rotations come in as matrices, shared by the flares.
+float star_flare(vec2 p, float len, mat2 turn, mat2 counter) {
+    return four_point_star(turn * p, len, 0.9) + 0.55 * four_point_star(counter * p, 0.6 * len, 0.7);
+}
+mat2 rotation(float a) {
+    float c = cos(a), s = sin(a);
+    return mat2(c, -s, s, c);
 }
 
 // Upgrade burst around an item slot (the quad inset by the padding). Success: a diagonal gold sweep
@@ -1053,9 +1053,9 @@ vec4 look_upgrade_burst() {
     vec2 slot_h = max(half_box() - pad, vec2(1.0));
     float cell = max(v_geom_params.z, 8.0);
     float dist = length(p);
-    float angle = atan(p.y, p.x);
-    float in_slot = fill_of(rounded_box(p, slot_h, 2.0));
-    float slot_rim = 1.0 - smoothstep(0.0, 1.6, abs(rounded_box(p, slot_h, 2.0)));
+    float slot_d = rounded_box(p, slot_h, 2.0);
+    float in_slot = fill_of(slot_d);
+    float slot_rim = 1.0 - smoothstep(0.0, 1.6, abs(slot_d));
     float ring_r = cell * (0.35 + 1.8 * progress);
     float ring = exp(-abs(dist - ring_r) * 0.45) * (1.0 - progress);
     vec4 acc = vec4(0.0);
@@ -1066,23 +1066,30 @@ vec4 look_upgrade_burst() {
         over(acc, gold, slot_rim * (0.55 + 0.45 * sin(progress * 31.4)));
         over(acc, gold, clamp(ring * 0.85, 0.0, 1.0));
         float turn = progress * 3.0;
-        float flares = star_flare(p, cell * 0.75, turn);
+        float flares = star_flare(p, cell * 0.75, rotation(turn), rotation(0.785 - 0.6 * turn));
+        // The satellites turn the other way, all together; only the nearest pixels pay for one.
+        mat2 sat_turn = rotation(-turn), sat_counter = rotation(0.785 + 0.6 * turn);
+        float sat_len = cell * 0.32, orbit = cell * (0.55 + 0.5 * progress);
+        vec2 orbit_at = vec2(cos(seed), sin(seed)) * orbit;
+        const mat2 kSixth = mat2(0.5, 0.8660254, -0.8660254, 0.5);
         for (int i = 0; i < 6; ++i) {
-            float a = float(i) * 1.0472 + seed;
-            vec2 at = vec2(cos(a), sin(a)) * cell * (0.55 + 0.5 * progress);
-            flares += 0.7 * star_flare(p - at, cell * 0.32, -turn + float(i));
+            vec2 q = p - orbit_at;
+            if (dot(q, q) < sat_len * sat_len * 1.5) flares += 0.7 * star_flare(q, sat_len, sat_turn, sat_counter);
+            orbit_at = kSixth * orbit_at;
         }
         over(acc, vec3(1.0, 0.95, 0.78), clamp(flares, 0.0, 1.0));
         float sparks = 0.0;
         for (int i = 0; i < 10; ++i) {
             float fi = float(i);
-            float h1 = hash21(vec2(fi, seed)), h2 = hash21(vec2(seed, fi + 3.0));
+            float h1 = fract(0.5 + fi * 0.618034 + seed * 0.37), h2 = fract(fi * 0.754878 + seed * 0.569840);
             vec2 at = vec2((h1 - 0.5) * 2.0 * slot_h.x, slot_h.y - fract(progress * (0.9 + h2) + h2) * 2.4 * slot_h.y);
-            sparks += exp(-dot(p - at, p - at) * 0.6);
+            float r2 = dot(p - at, p - at);
+            sparks += max(1.0 - r2 * 0.25, 0.0) * max(1.0 - r2 * 0.25, 0.0);
         }
         over(acc, vec3(1.0, 0.88, 0.50), clamp(sparks, 0.0, 1.0));
     } else {
         vec3 crimson = vec3(0.95, 0.15, 0.10);
+        float angle = atan(p.y, p.x);
         over(acc, vec3(0.40, 0.02, 0.04), exp(-4.8 * progress) * 0.85 * in_slot);
         float crack = pow(abs(sin(5.0 * angle + sin(0.22 * dist + seed) * 1.15)), 24.0) * step(dist, cell * 0.75);
         over(acc, crimson, clamp(crack * (1.0 - 0.5 * progress), 0.0, 1.0));
@@ -1091,9 +1098,10 @@ vec4 look_upgrade_burst() {
         float embers = 0.0;
         for (int i = 0; i < 8; ++i) {
             float fi = float(i);
-            float h1 = hash21(vec2(fi + 11.0, seed)), h2 = hash21(vec2(seed, fi + 19.0));
+            float h1 = fract(0.25 + fi * 0.618034 + seed * 0.41), h2 = fract(0.5 + fi * 0.754878 + seed * 0.569840);
             vec2 at = vec2((h1 - 0.5) * 2.0 * slot_h.x, -slot_h.y + fract(progress * (0.7 + h2) + h2) * 2.4 * slot_h.y);
-            embers += exp(-dot(p - at, p - at) * 0.5);
+            float r2 = dot(p - at, p - at);
+            embers += max(1.0 - r2 * 0.2, 0.0) * max(1.0 - r2 * 0.2, 0.0);
         }
         over(acc, vec3(1.0, 0.40, 0.12), clamp(embers, 0.0, 1.0));
     }
