@@ -182,7 +182,7 @@ TEST_F(UiLooksTest, UpgradeBurstMatchesItsGolden) {
 // frame, roster row, olive claimed plaque, disabled plaque, close cross on its dark panel; amber
 // button, tapered column separator, scroll step (chevron up), vertical scrollbar thumb, window body
 // with its 34 px bronze bar (cut by the cell), recessed neutral well; graphite rail button, header
-// medallion ring, up chevron glyph, pinned-glass-less row tint, speech bubble with its tail, tooltip
+// medallion ring, up chevron glyph, left-to-right row tint, speech bubble with its tail, tooltip
 // glass fading at both sides; item slot rim (empty atlas), hub veil, tooltip divider with hollow
 // diamond, ink-wash veil, console chassis, studio canvas. Every other cell hovers (x 0.6).
 TEST_F(UiLooksTest, WidgetVariantsMatchTheirGolden) {
