@@ -39,7 +39,7 @@ void main() {
         case 15: c = look_gem_bar(); break;
         case 16: c = look_battle_pass(); break;
         case 17: c = look_player_plaque(); break;
-        case 18: c = look_widget(scene); break;
+        case 18: c = look_widget(scene, atlas); break;
         case 19: c = look_upgrade_burst(); break;
         case 22: c = look_emote_wheel(scene); break;
         default: c = look_solid_box(cutoff); break;
