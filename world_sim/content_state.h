@@ -50,6 +50,13 @@ struct WorkerWalker {
     uint8_t building_index = 0;
 };
 
+// A collectible crystal of the rift run, at ground point (x, z).
+struct RiftCrystal {
+    uint32_t id = 0;
+    float x = 0.0f;
+    float z = 0.0f;
+};
+
 struct ContentState {
     TrialRun trial_run;
     ContentAux content_aux;
@@ -73,6 +80,9 @@ struct ContentState {
     uint8_t sync_due = 0;
     std::optional<std::array<uint8_t, 2>> extra_pair;
     uint8_t on_estate_map = 0;
+    // The rift run's orbiting swords and its crystals; no server record carries them yet.
+    uint8_t rift_orbit_count = 0;
+    std::vector<RiftCrystal> rift_crystals;
 };
 
 // The ground spot of an estate building; indices above 7 walk to the spot between the buildings.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -241,144 +242,163 @@ glm::mat4 frame_at(float angle, float radius, float y, float tilt = 0.0f) {
     return m;
 }
 glm::mat4 lift(float y) { return glm::translate(glm::mat4(1.0f), glm::vec3(0, y, 0)); }
+// A frame at height y whose Z axis points up, for the rings that run along their frame's Z.
+glm::mat4 upright(float y) { return glm::rotate(lift(y), -kPi / 2, glm::vec3(1, 0, 0)); }
 
 using B = BastionMeshBuilder;
 
+constexpr BastionMaterial kStone{0, {}};
+constexpr BastionMaterial kIron{1, {}};
+constexpr BastionMaterial kBronze{2, {}};
+// Each tower's crystals carry its family's tint.
+constexpr BastionMaterial kCrystal[5] = {
+    {3, {0.62f, 1.0f, 0.5f}}, {3, {0.55f, 0.85f, 1.0f}}, {3, {1.0f, 0.55f, 0.3f}},
+    {3, {0.6f, 0.8f, 1.0f}},  {3, {1.0f, 0.82f, 0.4f}},
+};
+
 void pedestal(B& b) {
     const float a = kPi / 8;
-    bastion_mesh_add_frustum(b, 0, 0, 0, 0.0f, 0.14f, 1.18f, 1.06f, 8, a, true);
-    bastion_mesh_add_frustum(b, 0, 0, 0, 0.14f, 0.25f, 0.98f, 0.9f, 8, a, false);
-    bastion_mesh_add_cylinder(b, 2, 0, 0, 0.22f, 0.055f, 0.68f, 0.84f, 8, a);
-    bastion_mesh_add_frustum(b, 1, 0, 0, 0.23f, 0.27f, 0.66f, 0.64f, 8, a, false);
+    bastion_mesh_add_frustum(b, kStone, 0, 0, 0.0f, 0.14f, 1.18f, 1.06f, 8, a, true);
+    bastion_mesh_add_frustum(b, kStone, 0, 0, 0.14f, 0.25f, 0.98f, 0.9f, 8, a, false);
+    bastion_mesh_add_cylinder(b, kBronze, 0, 0, 0.22f, 0.055f, 0.68f, 0.84f, 8, a);
+    bastion_mesh_add_frustum(b, kIron, 0, 0, 0.23f, 0.27f, 0.66f, 0.64f, 8, a, false);
 }
 
 void t1_base(B& b, int r) {
     const float q = static_cast<float>(r - 1);
     const float r0 = 0.68f + 0.04f * q, r1 = 0.56f + 0.03f * q, h = 1.18f + 0.2f * q;
     const float a = kPi / 8;
-    bastion_mesh_add_frustum(b, 0, 0, 0, 0.0f, 0.22f, r0 + 0.12f, r0 + 0.04f, 8, a, true);
-    bastion_mesh_add_frustum(b, 0, 0, 0, 0.22f, h, r0, r1, 8, a, false);
+    bastion_mesh_add_frustum(b, kStone, 0, 0, 0.0f, 0.22f, r0 + 0.12f, r0 + 0.04f, 8, a, true);
+    bastion_mesh_add_frustum(b, kStone, 0, 0, 0.22f, h, r0, r1, 8, a, false);
     const int buttresses = r < 3 ? 4 : 8;
     for (int i = 0; i < buttresses; ++i) {
         const float ang = kPi / 4 + static_cast<float>(i) * 2.0f * kPi / static_cast<float>(buttresses);
-        bastion_mesh_add_box(b, 1, frame_at(ang, r0 - 0.02f, 0.22f), 0.16f, 0.09f, 0.05f, 0.06f, 0.55f * (h - 0.22f));
+        bastion_mesh_add_box(b, kIron, frame_at(ang, r0 - 0.02f, 0.22f), 0.16f, 0.09f, 0.05f, 0.06f, 0.55f * (h - 0.22f));
     }
-    bastion_mesh_add_cylinder(b, 2, 0, 0, h - 0.2f, 0.12f, r1 - 0.02f, r1 + 0.06f, 8, a);
-    bastion_mesh_add_box(b, 0, frame_at(0.0f, r1 + 0.02f, h - 0.5f), 0.09f, 0.135f, 0.072f, 0.115f, 0.28f);
-    bastion_mesh_add_frustum(b, 1, 0, 0, h, h + 0.1f, 0.24f, 0.18f, 8, 0.0f, false);
-    bastion_mesh_add_cylinder(b, 2, 0, 0, h + 0.02f, 0.08f, 0.18f, 0.3f, 8, a);
+    bastion_mesh_add_cylinder(b, kBronze, 0, 0, h - 0.2f, 0.12f, r1 - 0.02f, r1 + 0.06f, 8, a);
+    bastion_mesh_add_box(b, kStone, frame_at(0.0f, r1 + 0.02f, h - 0.5f), 0.09f, 0.135f, 0.072f, 0.115f, 0.28f);
+    bastion_mesh_add_frustum(b, kIron, 0, 0, h, h + 0.1f, 0.24f, 0.18f, 8, 0.0f, false);
+    bastion_mesh_add_cylinder(b, kBronze, 0, 0, h + 0.02f, 0.08f, 0.18f, 0.3f, 8, a);
 }
 
 void t2_base(B& b, int r) {
     const float h = 0.9f + 0.18f * static_cast<float>(r - 1);
-    bastion_mesh_add_frustum(b, 0, 0, 0, 0.0f, 0.24f, 0.86f, 0.74f, 6, 0.0f, true);
-    bastion_mesh_add_frustum(b, 0, 0, 0, 0.24f, h, 0.66f, 0.52f, 6, 0.0f, false);
-    bastion_mesh_add_cylinder(b, 1, 0, 0, h - 0.05f, 0.1f, 0.44f, 0.62f, 6, 0.0f);
-    bastion_mesh_add_box(b, 1, lift(h), 0.16f, 0.16f, 0.1f, 0.1f, 0.12f + 0.03f * static_cast<float>(r));
-    bastion_mesh_add_sloped_ring(b, 3, lift(h + 0.05f), 0.5f, 6, false);
+    bastion_mesh_add_frustum(b, kStone, 0, 0, 0.0f, 0.24f, 0.86f, 0.74f, 6, 0.0f, true);
+    bastion_mesh_add_frustum(b, kStone, 0, 0, 0.24f, h, 0.66f, 0.52f, 6, 0.0f, false);
+    bastion_mesh_add_cylinder(b, kIron, 0, 0, h - 0.05f, 0.1f, 0.44f, 0.62f, 6, 0.0f);
+    bastion_mesh_add_box(b, kIron, lift(h), 0.16f, 0.16f, 0.1f, 0.1f, 0.12f + 0.03f * static_cast<float>(r));
+    bastion_mesh_add_sloped_ring(b, kCrystal[1], lift(h + 0.05f), 0.3f, 0.42f + 0.04f * static_cast<float>(r), 6, false);
 }
 
 void t3_base(B& b, int r) {
     const float h = 0.8f + 0.16f * static_cast<float>(r - 1);
     const float a = kPi / 6;
-    bastion_mesh_add_frustum(b, 0, 0, 0, 0.0f, 0.34f, 0.92f, 0.84f, 6, a, true);
-    bastion_mesh_add_frustum(b, 1, 0, 0, 0.34f, h, 0.78f, 0.66f, 6, a, false);
+    bastion_mesh_add_frustum(b, kStone, 0, 0, 0.0f, 0.34f, 0.92f, 0.84f, 6, a, true);
+    bastion_mesh_add_frustum(b, kIron, 0, 0, 0.34f, h, 0.78f, 0.66f, 6, a, false);
     for (int i = 0; i < 6; ++i)
-        bastion_mesh_add_box(b, 1, frame_at(a + static_cast<float>(i) * kPi / 3, 0.74f, 0.34f), 0.12f, 0.08f, 0.05f,
-                             0.05f, 0.5f * (h - 0.34f));
-    bastion_mesh_add_cylinder(b, 2, 0, 0, h - 0.06f, 0.12f, 0.48f, 0.7f, 8, 0.0f);
+        bastion_mesh_add_box(b, kIron, frame_at(a + static_cast<float>(i) * kPi / 3, 0.74f, 0.34f), 0.12f, 0.08f,
+                             0.05f, 0.05f, 0.5f * (h - 0.34f));
+    bastion_mesh_add_cylinder(b, kBronze, 0, 0, h - 0.06f, 0.12f, 0.48f, 0.7f, 8, 0.0f);
     for (int i = 0; i < 6; ++i)
-        bastion_mesh_add_sloped_ring(b, 3, frame_at(a + static_cast<float>(i) * kPi / 3, 0.58f, h + 0.06f), 0.1f, 6, true);
+        bastion_mesh_add_sloped_ring(b, kCrystal[2], frame_at(a + static_cast<float>(i) * kPi / 3, 0.58f, h + 0.06f),
+                                     0.07f, 0.16f, 6, true);
 }
 
 void t4_base(B& b, int r) {
     const float h = 1.0f + 0.22f * static_cast<float>(r - 1);
     const float a = kPi / 8;
-    bastion_mesh_add_frustum(b, 0, 0, 0, 0.0f, 0.24f, 0.84f, 0.66f, 8, a, true);
-    bastion_mesh_add_frustum(b, 1, 0, 0, 0.24f, h, 0.36f, 0.24f, 8, a, false);
-    bastion_mesh_add_cylinder(b, 2, 0, 0, h - 0.04f, 0.075f, 0.22f, 0.34f, 10, 0.0f);
+    bastion_mesh_add_frustum(b, kStone, 0, 0, 0.0f, 0.24f, 0.84f, 0.66f, 8, a, true);
+    bastion_mesh_add_frustum(b, kIron, 0, 0, 0.24f, h, 0.36f, 0.24f, 8, a, false);
+    bastion_mesh_add_cylinder(b, kBronze, 0, 0, h - 0.04f, 0.075f, 0.22f, 0.34f, 10, 0.0f);
     for (int i = 0; i < 6; ++i)
-        bastion_mesh_add_box(b, 2, frame_at(static_cast<float>(i) * kPi / 3, 0.5f, 0.24f, -0.25f), 0.07f, 0.05f, 0.03f,
-                             0.03f, 0.4f * h);
+        bastion_mesh_add_box(b, kBronze, frame_at(static_cast<float>(i) * kPi / 3, 0.5f, 0.24f, -0.25f), 0.07f, 0.05f,
+                             0.03f, 0.03f, 0.4f * h);
 }
 
 void t5_base(B& b, int r) {
     const float h = 0.85f + 0.2f * static_cast<float>(r - 1);
     const float a = kPi / 4;
-    bastion_mesh_add_frustum(b, 0, 0, 0, 0.0f, 0.3f, 0.98f, 0.88f, 4, a, true);
-    bastion_mesh_add_frustum(b, 0, 0, 0, 0.3f, h, 0.68f, 0.6f, 4, a, false);
-    bastion_mesh_add_cylinder(b, 2, 0, 0, h - 0.06f, 0.12f, 0.38f, 0.64f, 8, 0.0f);
-    bastion_mesh_add_frustum(b, 1, 0, 0, h + 0.06f, h + 0.2f, 0.34f, 0.3f, 8, 0.0f, false);
+    bastion_mesh_add_frustum(b, kStone, 0, 0, 0.0f, 0.3f, 0.98f, 0.88f, 4, a, true);
+    bastion_mesh_add_frustum(b, kStone, 0, 0, 0.3f, h, 0.68f, 0.6f, 4, a, false);
+    bastion_mesh_add_cylinder(b, kBronze, 0, 0, h - 0.06f, 0.12f, 0.38f, 0.64f, 8, 0.0f);
+    bastion_mesh_add_frustum(b, kIron, 0, 0, h + 0.06f, h + 0.2f, 0.34f, 0.3f, 8, 0.0f, false);
     for (int i = 0; i < 4; ++i) {
         const float ang = a + static_cast<float>(i) * kPi / 2;
         const float cx = 0.62f * std::cos(ang), cz = 0.62f * std::sin(ang);
         const float top = h + 0.1f;
-        bastion_mesh_add_frustum(b, 0, cx, cz, 0.12f, top, 0.22f, 0.19f, 6, 0.0f, false);
-        bastion_mesh_add_cylinder(b, 2, cx, cz, top - 0.04f, 0.08f, 0.14f, 0.23f, 6, 0.0f);
-        bastion_mesh_add_frustum(b, 1, cx, cz, top + 0.04f, top + 0.3f, 0.18f, 0.04f, 6, 0.0f, false);
+        bastion_mesh_add_frustum(b, kStone, cx, cz, 0.12f, top, 0.22f, 0.19f, 6, 0.0f, false);
+        bastion_mesh_add_cylinder(b, kBronze, cx, cz, top - 0.04f, 0.08f, 0.14f, 0.23f, 6, 0.0f);
+        bastion_mesh_add_frustum(b, kIron, cx, cz, top + 0.04f, top + 0.3f, 0.18f, 0.04f, 6, 0.0f, false);
     }
 }
 
 void t1_turret(B& b, int r, int s) {
     const float k = 1.0f + 0.12f * static_cast<float>(r - 1);
-    bastion_mesh_add_frustum(b, 2, 0, 0, 0.0f, 0.16f, 0.34f * k, 0.3f * k, 8, kPi / 8, true);
-    bastion_mesh_add_box(b, 1, lift(0.16f), 0.22f * k, 0.18f * k, 0.18f * k, 0.14f * k, 0.22f * k);
-    bastion_mesh_add_box(b, 2, frame_at(0.0f, 0.2f * k, 0.26f * k, kPi / 2), 0.05f * k, 0.05f * k, 0.04f * k,
+    bastion_mesh_add_frustum(b, kBronze, 0, 0, 0.0f, 0.16f, 0.34f * k, 0.3f * k, 8, kPi / 8, true);
+    bastion_mesh_add_box(b, kIron, lift(0.16f), 0.22f * k, 0.18f * k, 0.18f * k, 0.14f * k, 0.22f * k);
+    bastion_mesh_add_box(b, kBronze, frame_at(0.0f, 0.2f * k, 0.26f * k, kPi / 2), 0.05f * k, 0.05f * k, 0.04f * k,
                          0.04f * k, (0.4f + 0.1f * static_cast<float>(s)) * k);
-    bastion_mesh_add_box_stack(b, 2, 0.2f * k, 0.38f * k, 0.18f * k);
-    if (r >= 3 || s == 1) bastion_mesh_add_box_stack(b, 1, 0.12f * k, 0.56f * k, 0.12f * k);
-    bastion_mesh_add_sloped_ring(b, 3, lift(0.16f), 0.34f * k, 8, s == 2);
-    bastion_mesh_add_sloped_ring(b, 3, frame_at(0.0f, 0.62f * k, 0.3f * k, kPi / 2), 0.06f * k, 6, false);
-    bastion_mesh_add_sloped_ring(b, 3, frame_at(0.0f, 0.66f * k, 0.3f * k, kPi / 2), 0.045f * k, 6, true);
+    // The bow's limbs, bending back from the stock; a second, smaller pair from rank 3 or in variant 1.
+    bastion_mesh_add_box_stack(b, kBronze, 0.3f * k, 0.1f * k, 0.32f * k, 0.16f * k, 0.045f * k);
+    if (r >= 3 || s == 1) bastion_mesh_add_box_stack(b, kIron, 0.42f * k, 0.04f * k, 0.2f * k, 0.1f * k, 0.03f * k);
+    bastion_mesh_add_sloped_ring(b, kCrystal[0], lift(0.16f), 0.12f * k, 0.3f * k, 8, s == 2);
+    bastion_mesh_add_sloped_ring(b, kCrystal[0], frame_at(0.0f, 0.62f * k, 0.3f * k, kPi / 2), 0.05f * k, 0.12f * k, 6,
+                                 false);
+    bastion_mesh_add_sloped_ring(b, kCrystal[0], frame_at(0.0f, 0.66f * k, 0.3f * k, kPi / 2), 0.035f * k, 0.1f * k, 6,
+                                 true);
 }
 
 void t2_crown(B& b, int r, int s) {
     const float k = 1.0f + 0.12f * static_cast<float>(r - 1);
-    bastion_mesh_add_cylinder(b, 2, 0, 0, 0.14f, 0.08f, 0.26f * k, 0.38f * k, 6, 0.0f);
-    bastion_mesh_add_sloped_ring(b, 3, lift(0.22f), 0.36f * k, 6, s != 0);
-    bastion_mesh_add_sloped_ring(b, 3, lift(0.3f + 0.04f * static_cast<float>(s)), 0.26f * k, 6, s == 2);
-    bastion_mesh_add_sloped_ring(b, 3, lift(0.4f + 0.05f * static_cast<float>(s)), 0.16f * k, 5, true);
+    const float fs = static_cast<float>(s);
+    bastion_mesh_add_cylinder(b, kBronze, 0, 0, 0.14f, 0.08f, 0.26f * k, 0.38f * k, 6, 0.0f);
+    bastion_mesh_add_sloped_ring(b, kCrystal[1], lift(0.22f), 0.24f * k, (0.34f + 0.04f * fs) * k, 6, s != 0);
+    bastion_mesh_add_sloped_ring(b, kCrystal[1], lift(0.3f + 0.04f * fs), 0.16f * k, (0.48f + 0.05f * fs) * k, 6, s == 2);
+    bastion_mesh_add_sloped_ring(b, kCrystal[1], lift(0.4f + 0.05f * fs), 0.09f * k, (0.62f + 0.06f * fs) * k, 5, true);
 }
 
 void t3_turret(B& b, int r, int s) {
     const float k = 1.0f + 0.12f * static_cast<float>(r - 1);
-    bastion_mesh_add_box(b, 1, lift(0.0f), 0.3f * k, 0.26f * k, 0.26f * k, 0.22f * k, 0.16f * k);
-    bastion_mesh_add_box(b, 1, lift(0.16f * k), 0.2f * k, 0.18f * k, 0.16f * k, 0.14f * k, 0.14f * k);
+    bastion_mesh_add_box(b, kIron, lift(0.0f), 0.3f * k, 0.26f * k, 0.26f * k, 0.22f * k, 0.16f * k);
+    bastion_mesh_add_box(b, kIron, lift(0.16f * k), 0.2f * k, 0.18f * k, 0.16f * k, 0.14f * k, 0.14f * k);
     const int barrels = std::clamp(s + 1, 1, 3);
     for (int i = 0; i < barrels; ++i) {
         const float off = (static_cast<float>(i) - 0.5f * static_cast<float>(barrels - 1)) * 0.14f * k;
         glm::mat4 muzzle = glm::translate(glm::mat4(1.0f), glm::vec3(off, 0.3f * k, 0.0f));
         muzzle = glm::rotate(muzzle, -kPi / 3, glm::vec3(1, 0, 0));
-        bastion_mesh_add_ring(b, 1, muzzle, 0.04f * k, 0.07f * k, 0.05f, 10, true, true);
-        bastion_mesh_add_ring(b, 2, muzzle * lift(0.28f * k), 0.04f * k, 0.065f * k, 0.05f, 10, true, false);
-        const glm::vec3 p0 = glm::vec3(muzzle * glm::vec4(-0.05f * k, 0.0f, 0.06f * k, 1.0f));
-        const glm::vec3 p1 = glm::vec3(muzzle * glm::vec4(0.05f * k, 0.0f, 0.06f * k, 1.0f));
-        const glm::vec3 p2 = glm::vec3(muzzle * glm::vec4(0.05f * k, 0.3f * k, 0.06f * k, 1.0f));
-        const glm::vec3 p3 = glm::vec3(muzzle * glm::vec4(-0.05f * k, 0.3f * k, 0.06f * k, 1.0f));
-        const std::array<glm::vec2, 4> uv = {glm::vec2(0, 1), glm::vec2(1, 1), glm::vec2(1, 0), glm::vec2(0, 0)};
-        bastion_mesh_add_quad(b, 2, {p0, p1, p2, p3}, uv);
-        bastion_mesh_add_quad(b, 2, {p1, p0, p3, p2}, uv);
+        // The rings run along their frame's Z: turn it onto the barrel's axis.
+        const glm::mat4 bore = glm::rotate(muzzle, -kPi / 2, glm::vec3(1, 0, 0));
+        bastion_mesh_add_ring(b, kIron, bore, 0.0f, 0.08f * k, 0.075f * k, 0.07f * k, 10, true, false);
+        bastion_mesh_add_ring(b, kBronze, bore, 0.08f * k, 0.34f * k, 0.06f * k, 0.055f * k, 10, false, true);
+        // A sighting fin on the barrel's back, seen from both sides.
+        const glm::vec3 p0 = glm::vec3(muzzle * glm::vec4(0.0f, 0.04f * k, 0.06f * k, 1.0f));
+        const glm::vec3 p1 = glm::vec3(muzzle * glm::vec4(0.0f, 0.26f * k, 0.06f * k, 1.0f));
+        const glm::vec3 p2 = glm::vec3(muzzle * glm::vec4(0.0f, 0.2f * k, 0.12f * k, 1.0f));
+        const glm::vec3 side = glm::vec3(muzzle * glm::vec4(1.0f, 0.0f, 0.0f, 0.0f));
+        bastion_mesh_add_quad(b, kBronze, p0, p1, p2, {0, 0}, {1, 0}, {1, 1}, {1, side});
+        bastion_mesh_add_quad(b, kBronze, p0, p2, p1, {0, 0}, {1, 1}, {1, 0}, {1, -side});
     }
-    bastion_mesh_add_ring(b, 3, lift(0.02f), 0.3f * k, 0.36f * k, 0.05f, 8, true, false);
+    bastion_mesh_add_ring(b, kCrystal[2], upright(0.02f), 0.0f, 0.05f, 0.36f * k, 0.3f * k, 8, false, true);
 }
 
 void t4_crown(B& b, int r, int s) {
     const float k = 1.0f + 0.12f * static_cast<float>(r - 1);
-    bastion_mesh_add_cylinder(b, 2, 0, 0, 0.0f, 0.11f, 0.16f * k, 0.3f * k, 10, 0.0f);
-    bastion_mesh_add_cylinder(b, 1, 0, 0, 0.28f, 0.09f, 0.2f * k, 0.26f * k, 10, kPi / 10);
-    bastion_mesh_add_sloped_ring(b, 3, lift(0.11f), 0.22f * k, 10, s == 1);
-    bastion_mesh_add_box(b, 2, lift(0.11f), 0.06f * k, 0.06f * k, 0.02f * k, 0.02f * k, (0.4f + 0.08f * static_cast<float>(s)) * k);
-    bastion_mesh_add_sloped_ring(b, 3, lift(0.5f * k), 0.12f * k, 5, s == 2);
+    const float fs = static_cast<float>(s);
+    bastion_mesh_add_cylinder(b, kBronze, 0, 0, 0.0f, 0.11f, 0.16f * k, 0.3f * k, 10, 0.0f);
+    bastion_mesh_add_cylinder(b, kIron, 0, 0, 0.28f, 0.09f, 0.2f * k, 0.26f * k, 10, kPi / 10);
+    bastion_mesh_add_sloped_ring(b, kCrystal[3], lift(0.11f), 0.14f * k, 0.3f * k, 10, s == 1);
+    bastion_mesh_add_box(b, kBronze, lift(0.11f), 0.06f * k, 0.06f * k, 0.02f * k, 0.02f * k, (0.4f + 0.08f * fs) * k);
+    bastion_mesh_add_sloped_ring(b, kCrystal[3], lift(0.5f * k), 0.1f * k, (0.26f + 0.05f * fs) * k, 5, s == 2);
 }
 
 void t5_hammer(B& b, int r, int s) {
     const float k = 1.0f + 0.12f * static_cast<float>(r - 1);
-    bastion_mesh_add_frustum(b, 1, 0, 0, 0.0f, 0.12f, 0.3f * k, 0.26f * k, 8, kPi / 8, true);
-    bastion_mesh_add_box(b, 1, frame_at(0.0f, 0.0f, 0.12f, -0.3f * static_cast<float>(s)), 0.16f * k, 0.1f * k,
+    bastion_mesh_add_frustum(b, kIron, 0, 0, 0.0f, 0.12f, 0.3f * k, 0.26f * k, 8, kPi / 8, true);
+    bastion_mesh_add_box(b, kIron, frame_at(0.0f, 0.0f, 0.12f, -0.3f * static_cast<float>(s)), 0.16f * k, 0.1f * k,
                          0.24f * k, 0.12f * k, 0.3f * k);
-    bastion_mesh_add_cylinder(b, 2, 0, 0, 0.12f, 0.06f, 0.18f * k, 0.28f * k, 8, 0.0f);
-    bastion_mesh_add_frustum(b, 2, 0, 0, 0.42f * k, 0.7f * k, 0.05f, 0.03f, 6, 0.0f, false);
-    bastion_mesh_add_sloped_ring(b, 3, lift(0.18f), 0.26f * k, 8, s == 1);
+    bastion_mesh_add_cylinder(b, kBronze, 0, 0, 0.12f, 0.06f, 0.18f * k, 0.28f * k, 8, 0.0f);
+    bastion_mesh_add_frustum(b, kBronze, 0, 0, 0.42f * k, 0.7f * k, 0.05f, 0.03f, 6, 0.0f, false);
+    bastion_mesh_add_sloped_ring(b, kCrystal[4], lift(0.18f), 0.16f * k, 0.26f * k, 8, s == 1);
 }
 
 struct TowerNames {
@@ -398,7 +418,7 @@ constexpr TowerNames kTowers[] = {
 };
 
 BastionMesh finish(B& b, const std::string& name, const std::string& path) {
-    return {normalize_asset_path(path), bastion_mesh_finish(b, name)};
+    return {normalize_asset_path(path), bastion_mesh_finish(std::move(b), name)};
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ struct EngineState {
     gpu::TextureFormat surface_format{gpu::TextureFormatKind::Bgra8UnormSrgb};
     gpu::TextureFormat surface_view_format{gpu::TextureFormatKind::Bgra8Unorm};
     uint32_t loaded_map_id = 0;
+    // The defence board's smoothed tower yaw by slot (radians); kept for the life of the state.
+    std::array<float, 16> bastion_tower_yaw{};
     float frame_dt = 0.0f;  // seconds, stored by the frame tick
     uint64_t frame_index = 0;
     float drs_countdown = 0.0f;  // seconds before dynamic resolution may step again

@@ -2,6 +2,7 @@
 
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/scene/mesh_instances.h"
+#include "render_engine/engine/scene/world/map_content.h"
 #include "render_engine/engine/scene/world/objects.h"
 #include "render_engine/engine/scene/world/scene_fauna.h"
 #include "zo_vfx/vfx_batch.h"
@@ -17,6 +18,7 @@ SceneFrameLights build_scene_draw_lists(EngineState& engine) {
     engine.frame_lists.fire_particles.clear();
     SceneFrameLights lights;
     scene_draw_map_objects(engine, lights);
+    scene_draw_map_content(engine, lights);
     draw_fauna(engine);
     if (engine.frame_setup.extra_effects) engine.frame_setup.extra_effects(engine);
     // Validated, grouped and written once, after the last emitter; the frame setup reports a failure.

@@ -130,26 +130,35 @@ TEST(BastionMeshes, EightyOneNamedMeshesWithTheirComposition) {
     };
     const OxMesh& r1 = find("__bastion/t1_base_r1.oxmesh");
     const OxMesh& r4 = find("__bastion/t1_base_r4.oxmesh");
-    auto slot_vertices = [](const OxMesh& m, std::string_view material) {
+    auto triangles = [](const OxMesh& m, std::string_view material) {
         for (const OxSubMesh& s : m.submeshes)
-            if (s.material.material_name == material) return s.index_count / 6;  // quads
+            if (s.material.material_name == material) return s.index_count / 3;
         return 0u;
     };
-    // Forged iron holds the buttresses (6 quads each) and the top cap (8 quads).
-    EXPECT_EQ(slot_vertices(r1, "BastionForgedIron"), 4u * 6u + 8u);
-    EXPECT_EQ(slot_vertices(r4, "BastionForgedIron"), 8u * 6u + 8u);
+    // Forged iron holds the buttresses (six faces of two triangles each) and the crown frustum
+    // (eight side quads and its eight-triangle top cap).
+    EXPECT_EQ(triangles(r1, "BastionForgedIron"), 4u * 12u + 16u + 8u);
+    EXPECT_EQ(triangles(r4, "BastionForgedIron"), 8u * 12u + 16u + 8u);
     EXPECT_NEAR((r4.aabb_max.y - r1.aabb_max.y), 0.6f, 1e-4f);
 }
 
 TEST(BastionMeshes, SolidsFaceOutward) {
     // Every face of a closed box and of a capped frustum points away from the solid's centre.
+    // Also a thick ring, a capped frame frustum lying on its side and a skirted spike.
     BastionMeshBuilder b;
-    bastion_mesh_add_box(b, 0, glm::mat4(1.0f), 1.0f, 1.0f, 0.5f, 0.5f, 2.0f);
-    bastion_mesh_add_frustum(b, 1, 5.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.8f, 6, 0.3f, true);
-    const OxMesh mesh = bastion_mesh_finish(b, "probe");
-    ASSERT_EQ(mesh.submeshes.size(), 2u);
-    const glm::vec3 centres[] = {{0.0f, 1.0f, 0.0f}, {5.0f, 0.5f, 0.0f}};
-    for (size_t s = 0; s < 2; ++s) {
+    bastion_mesh_add_box(b, {0, {}}, glm::mat4(1.0f), 1.0f, 1.0f, 0.5f, 0.5f, 2.0f);
+    bastion_mesh_add_frustum(b, {1, {}}, 5.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.8f, 6, 0.3f, true);
+    bastion_mesh_add_cylinder(b, {2, {}}, -5.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.7f, 8, 0.0f);
+    glm::mat4 lying(1.0f);
+    lying[0] = glm::vec4(0, 1, 0, 0);
+    lying[1] = glm::vec4(0, 0, 1, 0);
+    lying[2] = glm::vec4(1, 0, 0, 0);
+    lying[3] = glm::vec4(0, 0, 10, 1);
+    bastion_mesh_add_ring(b, {3, {1, 1, 1}}, lying, -0.5f, 0.5f, 0.6f, 0.4f, 7, true, true);
+    const OxMesh mesh = bastion_mesh_finish(std::move(b), "probe");
+    ASSERT_EQ(mesh.submeshes.size(), 4u);
+    const glm::vec3 centres[] = {{0.0f, 1.0f, 0.0f}, {5.0f, 0.5f, 0.0f}, {-5.0f, 0.5f, 0.0f}, {0.0f, 0.0f, 10.0f}};
+    for (size_t s = 0; s < 4; ++s) {
         const OxSubMesh& sub = mesh.submeshes[s];
         for (uint32_t i = sub.first_index; i < sub.first_index + sub.index_count; i += 3) {
             const OxMeshVertex& a = mesh.vertices[mesh.indices[i]];

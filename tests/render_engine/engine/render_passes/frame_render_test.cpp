@@ -23,6 +23,7 @@
 #include "render_engine/engine/render_passes/geometry_passes.h"
 #include "render_engine/engine/render_targets.h"
 #include "render_engine/engine/scene/item_preview3d.h"
+#include "render_engine/engine/scene/world/map_content.h"
 #include "render_engine/engine/scene/world/scene_fauna.h"
 #include "render_engine/pipelines/engine_pipelines.h"
 #include "vfs_pack/asset_path.h"
@@ -245,6 +246,29 @@ TEST_F(FrameRender, APlacedObjectOfTheBootedMapIsDrawnInTheMainAndShadowPasses) 
         SCOPED_TRACE(p);
         EXPECT_THAT(lines_of(p), Contains(::testing::StartsWith("set_vertex_buffer 0 vb_stonearch")));
     }
+}
+
+TEST_F(FrameRender, TheDefenceBoardsPedestalIsDrawnFromTheBootsBastionMeshes) {
+    // The board's map is the one on screen; the booted terrain stays, no map is loaded.
+    engine->loaded_map_id = kBastionMapId;
+    engine->world.local_player.map_id = kBastionMapId;
+    BastionState& board = engine->world.content.bastion;
+    board.active = true;
+    const glm::vec3 at = engine->world.camera.target;
+    TowerPoint pedestal;
+    pedestal.slot = 0;
+    pedestal.x = at.x + 1.0f;
+    pedestal.y = at.z + 1.0f;
+    board.tower_points.push_back(pedestal);
+
+    const GpuMesh* plinth = find_gpu_mesh(engine->assets, kPedestalMeshPath);
+    ASSERT_TRUE(plinth) << "registered by the boot";
+    const uint32_t id = plinth->id;
+    const std::string vertex_buffer = "set_vertex_buffer 0 vb_" + plinth->name;
+    frame();
+    const auto& records = engine->frame_setup.scene.records;
+    EXPECT_TRUE(std::any_of(records.begin(), records.end(), [&](const MeshDrawRecord& r) { return r.mesh_index == id; }));
+    EXPECT_THAT(lines_of("Pass3A_MainHdrAndGBufferMsaa"), Contains(::testing::StartsWith(vertex_buffer)));
 }
 
 TEST_F(FrameRender, TheScenesPushesReachTheFrameAndTheNextFrameReadsTheirHistory) {
