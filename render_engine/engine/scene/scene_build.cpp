@@ -6,6 +6,7 @@
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/frame_setup.h"
 #include "render_engine/engine/scene/mesh_instances.h"
+#include "render_engine/engine/scene/mesh_prefetch.h"
 #include "render_engine/engine/scene/world/frame_lights.h"
 #include "render_engine/engine/scene/world/objects.h"
 #include "render_engine/engine/scene/world/scene_fauna.h"
@@ -125,6 +126,7 @@ void build_world(EngineState& e, SceneFrameLights& lights) {
 }  // namespace
 
 SceneFrameLights build_scene_draw_lists(EngineState& engine) {
+    prefetch_scene_meshes(engine);
     clear_frame_lists(engine);
     SceneFrameLights lights;
     const AuthScreenState& auth = engine.ui.auth;
