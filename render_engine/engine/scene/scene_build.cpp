@@ -116,6 +116,17 @@ void build_world(EngineState& e, SceneFrameLights& lights) {
     // 10. The effect batch is complete for the world: validated, grouped and written once.
     out.effects_upload = vfx_batch_upload(e.vfx_batch, e.queue);
 
+    // 11. The move-target marker; its light is a magic light.
+    const CameraState& cam = e.world.camera;
+    auto marker = move_target_update(e.move_target, e.queue, e.world.hero.move_marker, e.world.map,
+                                     ws_camera_eye(cam), cam.target);
+    if (!marker) {
+        if (out.effects_upload) out.effects_upload = std::unexpected(std::move(marker.error()));
+    } else if (*marker) {
+        const MoveTargetLight& ml = **marker;
+        append_frame_light(lights, point_light(ml.position, -ml.radius, ml.colour, ml.intensity));
+    }
+
     // 13. The world-list marks.
     out.world_mark = out.records.size();
     out.alpha_world_len = e.frame_lists.alpha_particles.size();
