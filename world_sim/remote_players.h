@@ -89,6 +89,7 @@ struct RemotePlayer {
     uint8_t event_role = 0;  // 1 hunter, 2 assassin
     int64_t wanted_count = 0;
     std::string guild_role;
+    std::array<uint8_t, 8> gear_shaders{};  // per equipment slot, as the hero's
 };
 
 RemotePlayer ws_remote_player_from_wire(PlayerRecord record, const OxMap& map,

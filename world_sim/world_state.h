@@ -137,6 +137,13 @@ struct CollapseRing {
     float radius = 0.0f;
 };
 
+// A ground fire an effect asks for: the scene build takes the queue every frame.
+struct GroundFireRequest {
+    std::string name;  // the effect's name
+    glm::vec3 start{};
+    glm::vec3 end{};
+};
+
 struct WorldState {
     // Hero and local character.
     HeroState hero;
@@ -224,6 +231,7 @@ struct WorldState {
     std::optional<ChaosPreview> chaos_preview;
     std::optional<std::string> pending_upgrade_key;
     std::optional<glm::vec3> event_box_spot;  // x, height, y
+    std::vector<GroundFireRequest> ground_fires;  // drained by the scene build each frame
 
     // Social, trade and market.
     PartyState party = ws_default_party();

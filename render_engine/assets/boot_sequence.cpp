@@ -176,8 +176,10 @@ Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs in) {
     auto vfx_batch = vfx_batch_new(e.device, e.queue, packs.get(), layouts.skill_tex_bgl);
     if (!vfx_batch) return give_up(std::move(vfx_batch.error()));
     e.vfx_batch = std::move(*vfx_batch);
-    e.move_target = move_target_new(e.device, e.queue, packs.get(), layouts.move_target_bgl,
-                                    e.gpu.sampler_linear_clamp, e.assets.views.fallback);
+    auto marker = move_target_new(e.device, e.queue, packs.get(), layouts.move_target_bgl, e.gpu.sampler_linear_clamp,
+                                  e.assets.views.fallback);
+    if (!marker) return give_up(std::move(marker.error()));
+    e.move_target = std::move(*marker);
 
     if (stop_requested()) return stopped();
     report(progress, 3, 990, "Initializing 3D render targets & minimap...");

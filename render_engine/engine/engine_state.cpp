@@ -9,6 +9,7 @@ void release_engine_state_gpu(EngineState& engine) {
     engine.frame_setup.map_tables = {};
     engine.assets.terrain = {};
     engine.assets.terrain_cache.clear();
+    move_target_release(engine.device, engine.move_target);
     release_engine_gpu_globals(engine.device, engine.gpu);
     engine.gpu = EngineGpuGlobals{};
     release_engine_pipelines(engine.pipelines);

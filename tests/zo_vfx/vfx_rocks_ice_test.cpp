@@ -16,7 +16,7 @@ namespace zo {
 namespace {
 
 const glm::vec4 kIdentity(0.0f, 0.0f, 0.0f, 1.0f);
-const glm::vec4 kColour(1.82f, 0.1f, 0.01f, 0.7f);
+const glm::vec4 kRocksColour(1.82f, 0.1f, 0.01f, 0.7f);
 
 // Every triangle's normal points away from `inside` (the shapes are star-shaped about it).
 void expect_normals_outward(const VfxLayer& layer, size_t first_index, const glm::vec3& inside) {
@@ -33,7 +33,7 @@ void expect_normals_outward(const VfxLayer& layer, size_t first_index, const glm
 TEST(FacetedRock, AUnitRockIsAHundredOutwardFacetsWithHeightAsV) {
     const glm::vec3 centre(5.0f, 2.0f, -3.0f);
     VfxLayer layer = test::vfx_prefilled_layer(7, 3);  // earlier shapes stay in front
-    push_3d_faceted_rock(layer, centre, kIdentity, {1, 1, 1}, 0.0f, 0.9f, 6.0f, kColour);
+    push_3d_faceted_rock(layer, centre, kIdentity, {1, 1, 1}, 0.0f, 0.9f, 6.0f, kRocksColour);
     ASSERT_EQ(layer.vertices.size(), 7u + 300u);
     ASSERT_EQ(layer.indices.size(), 3u + 300u);
     test::expect_vfx_layer_sound(layer, 7, 3);
@@ -45,7 +45,7 @@ TEST(FacetedRock, AUnitRockIsAHundredOutwardFacetsWithHeightAsV) {
         EXPECT_EQ(v.sub_mode, 21u);
         EXPECT_EQ(v.uv_params.z, 0.9f);
         EXPECT_EQ(v.uv_params.w, 6.0f);
-        EXPECT_EQ(v.color_primary, kColour);
+        EXPECT_EQ(v.color_primary, kRocksColour);
         EXPECT_NEAR(v.uv_params.y, std::clamp((v.pos_ws.y - centre.y) / 1.7f + 0.5f, 0.0f, 1.0f), 1e-6f);
         if (std::abs(v.pos_ws.y - centre.y) < 1e-5f) {
             saw_equator = true;
@@ -63,7 +63,7 @@ TEST(FacetedRock, VIsHeightOverSeventeenTenthsOfTheLargestHalfExtentClamped) {
     for (const Case& c : cases) {
         for (float phase : {0.0f, 0.7f, 2.3f}) {
             VfxLayer layer;
-            push_3d_faceted_rock(layer, {0, 1, 0}, kIdentity, c.half, phase, 1.0f, 1.0f, kColour);
+            push_3d_faceted_rock(layer, {0, 1, 0}, kIdentity, c.half, phase, 1.0f, 1.0f, kRocksColour);
             ASSERT_EQ(layer.vertices.size(), 300u);
             expect_normals_outward(layer, 0, {0, 1, 0});
             for (const VfxVertex& v : layer.vertices)
@@ -79,9 +79,9 @@ TEST(EffectRoom, EachSolidShapeGoesInWholeAtItsThresholdAndNotOneAbove) {
         size_t max_vertices, max_indices, vertices, indices;
     };
     const Case cases[] = {
-        {"rock", [](VfxLayer& l) { push_3d_faceted_rock(l, {}, kIdentity, {1, 1, 1}, 0, 1, 1, kColour); }, 130712, 392856, 300, 300},
-        {"monolith", [](VfxLayer& l) { push_3d_basalt_monolith(l, {}, kIdentity, 0.5f, 3.0f, 0.2f, 1, kColour); }, 130652, 392796, 420, 420},
-        {"ice cluster", [](VfxLayer& l) { push_3d_ice_cluster(l, {}, {0, 1, 0}, 0.6f, 1.5f, 0.4f, kColour); }, 130304, 391716, 665, 945},
+        {"rock", [](VfxLayer& l) { push_3d_faceted_rock(l, {}, kIdentity, {1, 1, 1}, 0, 1, 1, kRocksColour); }, 130712, 392856, 300, 300},
+        {"monolith", [](VfxLayer& l) { push_3d_basalt_monolith(l, {}, kIdentity, 0.5f, 3.0f, 0.2f, 1, kRocksColour); }, 130652, 392796, 420, 420},
+        {"ice cluster", [](VfxLayer& l) { push_3d_ice_cluster(l, {}, {0, 1, 0}, 0.6f, 1.5f, 0.4f, kRocksColour); }, 130304, 391716, 665, 945},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,7 +103,7 @@ TEST(BasaltMonolith, IsOutwardFacetedWithItsCrownNearTheAxis) {
     const float radius = 0.5f;
     const float height = 3.0f;
     VfxLayer layer;
-    push_3d_basalt_monolith(layer, base, kIdentity, radius, height, 0.37f, 0.8f, kColour);
+    push_3d_basalt_monolith(layer, base, kIdentity, radius, height, 0.37f, 0.8f, kRocksColour);
     ASSERT_EQ(layer.vertices.size(), 420u);
     test::expect_vfx_layer_sound(layer);
     expect_normals_outward(layer, 0, base + glm::vec3(0, 0.45f * height, 0));
@@ -121,7 +121,7 @@ TEST(IceCluster, FiveShardsOfCraggyIceWithWellFormedFramesForAnyAxis) {
                                 glm::vec3(0), glm::vec3(nan)}) {
         SCOPED_TRACE(testing::Message() << up.x << "," << up.y << "," << up.z);
         VfxLayer layer;
-        push_3d_ice_cluster(layer, {3, 1, 3}, up, 0.6f, 1.5f, 0.4f, kColour);
+        push_3d_ice_cluster(layer, {3, 1, 3}, up, 0.6f, 1.5f, 0.4f, kRocksColour);
         ASSERT_EQ(layer.vertices.size(), 665u);
         ASSERT_EQ(layer.indices.size(), 945u);
         test::expect_vfx_layer_sound(layer);
@@ -139,7 +139,7 @@ TEST(IceCluster, FiveShardsOfCraggyIceWithWellFormedFramesForAnyAxis) {
 TEST(GlacierShard, SidesAndTipFaceAwayFromTheCentreLine) {
     for (const glm::vec3& axis : {glm::vec3(1, 0, 0), glm::vec3(0, 1, 0)}) {
         VfxLayer layer;
-        push_3d_glacier_shards(layer, {0, 0, 0}, axis, 0.5f, 2.0f, 0.0f, 0.0f, kColour);
+        push_3d_glacier_shards(layer, {0, 0, 0}, axis, 0.5f, 2.0f, 0.0f, 0.0f, kRocksColour);
         ASSERT_EQ(layer.vertices.size(), 133u);
         ASSERT_EQ(layer.indices.size(), 189u);
         // Each side quad of the two lower gaps (where the bend of the centre line is small beside the

@@ -232,6 +232,9 @@ struct HeroState {
     int32_t offhand_kind = 0;
     uint32_t offhand_item = 0;
     uint32_t gear_level = 0;
+    // Gear shader id per equipment slot (helm, armour, pants, gloves, boots, right, left, wings); 0 none.
+    std::array<uint8_t, 8> gear_shaders{};
+    bool murderer = false;
     float mana_potion_amount = 35.0f;
     // Seconds of the healing and mana glow a potion or flask leaves.
     float heal_effect_time = 0.0f;

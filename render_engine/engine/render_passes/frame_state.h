@@ -23,6 +23,10 @@ struct FrameSetupState {
     SceneDrawRecords scene;
     MapDrawTables map_tables;
     bool capture_studio = false;  // set only by the capture tools
+    // Set only by the capture tools: the showcase stage leaves out the map's objects, content,
+    // creatures and world lights; the hidden hero leaves out the hero's own lights and effects.
+    bool showcase_stage = false;
+    bool hidden_hero = false;
     float previous_clock = 0.0f;
     float smoothed_frame_time = 0.0f;
     PrevTransformMap previous_transforms;  // the last frame's instance transforms; emptied on a history reset

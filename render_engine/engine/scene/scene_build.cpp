@@ -1,29 +1,159 @@
 #include "render_engine/engine/scene/scene_build.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/render_passes/frame_setup.h"
 #include "render_engine/engine/scene/mesh_instances.h"
+#include "render_engine/engine/scene/mesh_prefetch.h"
+#include "render_engine/engine/scene/world/frame_lights.h"
 #include "render_engine/engine/scene/world/map_content.h"
 #include "render_engine/engine/scene/world/objects.h"
 #include "render_engine/engine/scene/world/scene_fauna.h"
+#include "world_sim/camera.h"
 #include "zo_vfx/vfx_batch.h"
 
 namespace zo {
+namespace {
+
+constexpr float kNearPlayerRangeSq = 240.25f;  // 15.5 tiles
+
+float horizontal_dist_sq(glm::vec3 a, glm::vec3 b) {
+    const float dx = a.x - b.x;
+    const float dz = a.z - b.z;
+    return dx * dx + dz * dz;
+}
+
+void clear_frame_lists(EngineState& e) {
+    begin_scene_instances(e);  // instances, palette with pose slot 0, pose cache, transforms, actor key
+    vfx_batch_reset(e.vfx_batch);
+    FrameLists& l = e.frame_lists;
+    for (auto* list : {&l.alpha_particles, &l.additive_particles, &l.fire_particles, &l.swim_wakes, &l.atmos_sandstorm,
+                       &l.atmos_blizzard, &l.atmos_clouds, &l.atmos_fog})
+        list->clear();
+    SceneDrawRecords& out = e.frame_setup.scene;
+    out.alpha_world_len.reset();
+    out.additive_world_len.reset();
+    out.effects_upload = {};
+}
+
+MapLightView map_light_view(const EngineState& e) {
+    CameraState cam = e.world.camera;
+    cam.aspect = std::max(std::isfinite(cam.aspect) ? cam.aspect : 1.0f, 0.1f);
+    MapLightView view;
+    view.main = frustum_planes_of(ws_camera_projection(cam) * ws_camera_view_matrix(cam));
+    // Planar reflections need both the setting and a map with a water plane.
+    if (std::min<uint8_t>(e.render_config.water_quality, 2) >= 2 && !e.assets.terrain.map.water_indices.empty())
+        view.reflection = frustum_planes_of(ws_camera_reflection_view_projection(cam, e.world.map.water_level_y));
+    return view;
+}
+
+// The hero's own lights (step 6 of the world order), skipped for a hidden hero.
+void append_hero_lights(EngineState& e, SceneFrameLights& lights, float t) {
+    const WorldState& w = e.world;
+    const HeroState& hero = w.hero;
+    const std::optional<PointLightGpu> gear = gear_shader_light(hero.gear_shaders, hero.position, t, 0.0f);
+    if (gear) append_frame_light(lights, *gear);
+    else if (hero.murderer) append_frame_light(lights, murderer_light(hero.position, t));
+    for (const RemotePlayer& p : w.remote_players) {
+        if (p.state == kRemotePlayerDead || !(horizontal_dist_sq(p.position, hero.position) <= kNearPlayerRangeSq))
+            continue;
+        const auto light = gear_shader_light(p.gear_shaders, p.position, t, 1.37f * static_cast<float>(p.record.player_id));
+        if (light) append_frame_light(lights, *light);
+    }
+    // Game-master marks, buff auras, skill effects, level-up columns, progression markers, the
+    // actors pass's hero light, equipment and armour/weapon glow lights join here with their passes.
+}
+
+void append_creature_lights(const EngineState& e, SceneFrameLights& lights, float t) {
+    const glm::vec3 target = e.world.camera.target;
+    for (const WorldEntity& en : e.world.entities.entities) {
+        if (lights.count >= kMaxPointLights) return;
+        if (en.state == kEntityDying || en.hp < 1 || !(horizontal_dist_sq(en.position, target) <= kEntityLightRangeSq))
+            continue;
+        // The entity record carries no class kind, so only the name rules can match.
+        const auto light = entity_light(en.is_monster != 0, 0, en.code_name, en.position, static_cast<float>(en.id), t);
+        if (light) append_frame_light(lights, *light);
+    }
+}
+
+void build_world(EngineState& e, SceneFrameLights& lights) {
+    FrameSetupState& fs = e.frame_setup;
+    SceneDrawRecords& out = fs.scene;
+    const bool stage = fs.showcase_stage;
+    const bool hidden = fs.hidden_hero;
+    const float t = std::isfinite(e.world.world_clock) ? e.world.world_clock : 0.0f;
+    // The passes' own lights, copied in after the hero's (step 7).
+    SceneFrameLights extra;
+
+    // 1. Placed objects.
+    if (!stage) scene_draw_map_objects(e, extra);
+    // 2. Motion trails, and 3. the actors pass: built with their passes.
+    // 4. Map content, swim wakes and creatures. The swim wakes join here with their pass.
+    if (!stage) scene_draw_map_content(e, extra);
+    if (!stage) draw_fauna(e);
+    e.actor_key = 0;
+    e.actor_instance_seq = 0;
+
+    // 5. The map's light sources near the camera target.
+    out.map_light_picks.clear();
+    if (!stage) pick_map_lights(e.assets.terrain.lights, e.world.camera.target, out.map_light_picks);
+
+    // 6. The hero's lights.
+    lights = {};
+    if (!hidden) append_hero_lights(e, lights, t);
+
+    // 7. Extra lights, creatures, map lights and fires, ground fires.
+    for (uint32_t i = 0; i < extra.count; ++i) append_frame_light(lights, extra.lights[i]);
+    append_creature_lights(e, lights, t);
+    if (!stage)
+        append_map_lights(lights, e.frame_lists.fire_particles, e.assets.terrain.lights, out.map_light_picks,
+                          map_light_budget(e.render_config.world_lod_quality), map_light_view(e), t);
+    drain_ground_fires(e.world.ground_fires, lights, e.frame_lists.fire_particles, t);
+
+    // 8. A hidden hero's buff auras, and 9. the helper's range ring, join here with their passes.
+    if (fs.extra_effects) fs.extra_effects(e);
+
+    // 10. The effect batch is complete for the world: validated, grouped and written once.
+    out.effects_upload = vfx_batch_upload(e.vfx_batch, e.queue);
+
+    // 11. The move-target marker; its light is a magic light.
+    const CameraState& cam = e.world.camera;
+    auto marker = move_target_update(e.move_target, e.queue, e.world.hero.move_marker, e.world.map,
+                                     ws_camera_eye(cam), cam.target);
+    if (!marker) {
+        if (out.effects_upload) out.effects_upload = std::unexpected(std::move(marker.error()));
+    } else if (*marker) {
+        const MoveTargetLight& ml = **marker;
+        append_frame_light(lights, point_light(ml.position, -ml.radius, ml.colour, ml.intensity));
+    }
+
+    // 13. The world-list marks.
+    out.world_mark = out.records.size();
+    out.alpha_world_len = e.frame_lists.alpha_particles.size();
+    out.additive_world_len = e.frame_lists.additive_particles.size();
+    // 14. The interface hero preview joins here with its pass.
+}
+
+}  // namespace
 
 SceneFrameLights build_scene_draw_lists(EngineState& engine) {
-    begin_scene_instances(engine);
-    // The effect batch and the three particle lists start empty every frame (capacity kept).
-    vfx_batch_reset(engine.vfx_batch);
-    engine.frame_lists.alpha_particles.clear();
-    engine.frame_lists.additive_particles.clear();
-    engine.frame_lists.fire_particles.clear();
+    prefetch_scene_meshes(engine);
+    clear_frame_lists(engine);
     SceneFrameLights lights;
-    scene_draw_map_objects(engine, lights);
-    scene_draw_map_content(engine, lights);
-    draw_fauna(engine);
-    if (engine.frame_setup.extra_effects) engine.frame_setup.extra_effects(engine);
-    // Validated, grouped and written once, after the last emitter; the frame setup reports a failure.
-    engine.frame_setup.scene.effects_upload = vfx_batch_upload(engine.vfx_batch, engine.queue);
-    engine.frame_setup.scene.world_mark = engine.frame_setup.scene.records.size();
+    const AuthScreenState& auth = engine.ui.auth;
+    if (engine.world_ready && auth.on_account_screens && auth.logged_in) {
+        // The character stage replaces the world; nothing it draws moves to the interface passes.
+        SceneDrawRecords& out = engine.frame_setup.scene;
+        out.world_mark = kCharacterScreenMark;
+        out.alpha_world_len = kCharacterScreenMark;
+        out.additive_world_len = kCharacterScreenMark;
+        engine.actor_key = 0;
+        engine.actor_instance_seq = 0;
+        return lights;
+    }
+    build_world(engine, lights);
     return lights;
 }
 

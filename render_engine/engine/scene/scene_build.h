@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -45,6 +46,12 @@ struct SceneFrameLights {
     uint32_t count = 0;
 };
 
+// A map light source near the camera target: its squared horizontal distance and its index.
+struct MapLightPick {
+    float dist_sq = 0.0f;
+    uint32_t index = 0;
+};
+
 struct SceneDrawRecords {
     std::vector<MeshDrawRecord> records;
     size_t world_mark = 0;  // records [0, world_mark) belong to the world
@@ -52,13 +59,20 @@ struct SceneDrawRecords {
     // stopped before the wardrobe hero.
     std::optional<size_t> alpha_world_len;
     std::optional<size_t> additive_world_len;
-    // The effect batch's upload this frame.
+    // The effect batch's and the move-target marker's uploads this frame (the first failure).
     Status effects_upload;
+    std::vector<MapLightPick> map_light_picks;  // this frame's, nearest first (scratch)
+    // The mesh prefetch's wanted paths and path buffers (scratch).
+    std::vector<std::string> prefetch_wanted;
+    std::string prefetch_normal;
+    std::string prefetch_path;
 };
 
-// Starts the frame's instances (lists, effect batch and particle lists emptied, pose slot 0 seeded,
-// the actor key cleared), pushes the map's placed objects and the fauna, uploads the effect batch,
-// marks the world's records and returns the frame's point lights (the placed objects' so far).
+inline constexpr size_t kCharacterScreenMark = SIZE_MAX;  // nothing of the character screen moves
+
+// The frame's scene: empties every per-frame list, seeds pose slot 0 with identities and builds the
+// world in its fixed order (objects, creatures, lights, fires, the effect batch's upload), leaving
+// the records and the three world-list marks in `frame_setup.scene`. Returns the frame's lights.
 SceneFrameLights build_scene_draw_lists(EngineState& engine);
 
 }  // namespace zo

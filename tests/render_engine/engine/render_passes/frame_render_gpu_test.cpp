@@ -42,7 +42,8 @@ TEST_F(FrameRenderLavapipe, AWholeWorldFrameMatchesItsGolden) {
         t.hour = 12;
         return t;
     };
-    e.frame_lists.atmos_fog.resize(4);  // the three late passes
+    // Fog pushed where the scene build runs its emitters: the three late passes.
+    e.frame_setup.extra_effects = [](EngineState& s) { s.frame_lists.atmos_fog.resize(4); };
     // A panel and a glass tooltip, so the composite and the UI passes run too.
     e.frame_setup.ui_services.draw_ui_frame = [](EngineState& s, std::vector<UiQuad>& q, float, float) {
         UiQuad panel;

@@ -26,6 +26,7 @@
 #include "render_engine/engine/scene/world/map_content.h"
 #include "render_engine/engine/scene/world/scene_fauna.h"
 #include "render_engine/pipelines/engine_pipelines.h"
+#include "world_sim/hero/hero_commands.h"
 #include "vfs_pack/asset_path.h"
 #include "zo_vfx/vfx_primitives_basic.h"
 
@@ -202,6 +203,65 @@ TEST_F(FrameRender, AWorldFrameRecordsTheGeometryPassesThenThePostChain) {
     }));
 }
 
+// The lights the frame's scene build handed to the frame block, kept by the wrapper below.
+SceneFrameLights g_built_lights;
+
+TEST_F(FrameRender, TheSceneBuildRunsInTheFrameAndAGroundClickDrawsTheMarker) {
+    EngineState& e = *engine;
+    engine->render_config.supported_msaa = kMsaaBit4x;
+    rebuild_for_msaa_change(e, 4);
+    // Two map torches at the camera target, and a creature near the hero with a mesh to fetch.
+    OxWorldLight torch;
+    torch.pos = e.world.camera.target + glm::vec3(0.0f, 1.0f, 0.0f);
+    torch.color = {1.0f, 0.5f, 0.2f};
+    torch.intensity = 1.0f;
+    torch.range = 5.0f;
+    e.assets.terrain.lights = {torch, torch};
+    WorldEntity spider;
+    spider.is_monster = 1;
+    spider.hp = 10;
+    spider.display_name = "Spider";
+    spider.weapon_mesh = "items/test/prefetched.oxmesh";
+    spider.position = e.world.hero.position;
+    e.world.entities.entities.push_back(spider);
+    e.frame_setup.scene_build = [](EngineState& s) { return g_built_lights = build_scene_draw_lists(s); };
+
+    const auto marker_lines = [&] {
+        std::vector<std::string> out;
+        for (const std::string& l : lines_of("Pass3B1_RiverModelsVfxMrt")) {
+            if (l.starts_with("set_pipeline")) out.push_back(l);
+            else if (l.starts_with("draw") && !out.empty() && out.back().starts_with("set_pipeline move_target"))
+                out.push_back(l);
+        }
+        std::erase_if(out, [](const std::string& l) { return l.starts_with("set_pipeline") && !l.starts_with("set_pipeline move_target"); });
+        return out;
+    };
+
+    frame();
+    EXPECT_EQ(e.frame_lists.bone_matrices.size() >= 192, true);
+    for (size_t i = 0; i < 192; ++i) ASSERT_EQ(e.frame_lists.bone_matrices[i], glm::mat4(1.0f)) << i;
+    uint32_t torches = 0;
+    for (uint32_t i = 0; i < g_built_lights.count; ++i)
+        torches += g_built_lights.lights[i].pos_range.w > 0.0f && glm::vec3(g_built_lights.lights[i].pos_range) == torch.pos;
+    EXPECT_EQ(torches, 2u) << "the map's torches reach the frame's lights";
+    EXPECT_TRUE(e.assets.missing_meshes.contains("items/test/prefetched.oxmesh")) << "the prefetch asked for it";
+    EXPECT_TRUE(marker_lines().empty()) << "no marker before a click";
+
+    ws_hero_walk_to_point(e.world.hero, e.world.hero.position + glm::vec3(2.0f, 0.0f, 1.0f), false, &e.world.map);
+    ASSERT_NE(e.world.hero.move_marker.state, kMarkerHidden);
+    frame();
+    const MoveTargetMarker& m = e.move_target;
+    ASSERT_GT(m.crystal_count, 0u);
+    EXPECT_THAT(marker_lines(),
+                ElementsAre("set_pipeline move_target_additive", fmt::format("draw_indexed {} 1 0 0 0", m.ground_split),
+                            "set_pipeline move_target_crystal_solid", fmt::format("draw {} 1 0 0", m.crystal_count),
+                            "set_pipeline move_target_additive",
+                            fmt::format("draw_indexed {} 1 {} 0 0", m.additive_index_count - m.ground_split, m.ground_split)));
+    uint32_t magic = 0;
+    for (uint32_t i = 0; i < g_built_lights.count; ++i) magic += g_built_lights.lights[i].pos_range.w == -1.85f;
+    EXPECT_EQ(magic, 1u) << "the marker's light";
+}
+
 TEST_F(FrameRender, APlacedObjectOfTheBootedMapIsDrawnInTheMainAndShadowPasses) {
     // The object stands beside the camera target of the boot; the map is booted again with it.
     const glm::vec3 at = engine->world.camera.target + glm::vec3(1.0f, 0.0f, 1.0f);
@@ -373,7 +433,9 @@ TEST_F(FrameRender, EffectsPushedDuringTheSceneBuildAreUploadedAndDrawnInBothSki
 }
 
 TEST_F(FrameRender, AtmosphereSplitsTheLateWorkIntoThreePasses) {
-    engine->frame_lists.atmos_clouds.resize(3000);  // capped at the buffer's 2,560
+    // Pushed where the scene build runs its emitters (it empties the lists first); capped at the
+    // buffer's 2,560.
+    engine->frame_setup.extra_effects = [](EngineState& e) { e.frame_lists.atmos_clouds.resize(3000); };
     const auto passes = frame();
     EXPECT_THAT(until(passes, "Pass3B3_SkillsAndMoveTargetMrt"),
                 ElementsAre("Pass1_SunShadow4096", "Pass2_PlanarWaterReflection", "Pass3A_MainHdrAndGBufferMsaa",

@@ -1,0 +1,169 @@
+// The scene build: lists emptied and pose slot 0 seeded every frame, the character screen's marks,
+// the showcase-stage and hidden-hero shortcuts, the light cap and hostile server-fed lists.
+#include "render_engine/engine/scene/scene_build.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/scene/pose_palette.h"
+
+namespace zo {
+namespace {
+
+constexpr float kBuildNaN = std::numeric_limits<float>::quiet_NaN();
+const glm::vec3 kBuildTarget{128.0f, 0.0f, 128.0f};
+
+bool build_lights_all_zero(const SceneFrameLights& l) {
+    static const std::array<PointLightGpu, kMaxPointLights> zero{};
+    return std::memcmp(l.lights.data(), zero.data(), sizeof(zero)) == 0;
+}
+
+bool build_pose_slot_zero_is_identity(const EngineState& e) {
+    if (e.frame_lists.bone_matrices.size() < 192) return false;
+    for (size_t i = 0; i < 192; ++i)
+        if (e.frame_lists.bone_matrices[i] != glm::mat4(1.0f)) return false;
+    return true;
+}
+
+struct SceneBuild : ::testing::Test {
+    std::unique_ptr<EngineState> e = std::make_unique<EngineState>();
+
+    void SetUp() override {
+        e->world_ready = true;
+        e->ui.auth.on_account_screens = false;
+        e->render_config.world_lod_quality = 2;
+        CameraState& c = e->world.camera;
+        c.target = kBuildTarget;
+        c.distance = 10.0f;
+        c.pitch = 10.0f;
+        c.yaw = 0.0f;
+        c.aspect = 1.5f;
+        e->world.hero.position = kBuildTarget;
+    }
+    // A torch with a fire at the camera target, in view.
+    void add_map_fire() {
+        OxWorldLight s;
+        s.pos = kBuildTarget + glm::vec3(0.0f, 1.0f, 0.0f);
+        s.color = {1.0f, 0.6f, 0.2f};
+        s.intensity = 1.0f;
+        s.range = 6.0f;
+        s.is_fire_vfx = true;
+        s.flame_scale = 1.0f;
+        e->assets.terrain.lights.push_back(s);
+    }
+    void add_monster(std::string name, glm::vec3 pos) {
+        WorldEntity m;
+        m.id = static_cast<int32_t>(e->world.entities.entities.size()) + 1;
+        m.is_monster = 1;
+        m.code_name = std::move(name);
+        m.hp = 10;
+        m.position = pos;
+        e->world.entities.entities.push_back(m);
+    }
+    size_t count_radius(const SceneFrameLights& l, float radius) {
+        size_t n = 0;
+        for (uint32_t i = 0; i < l.count; ++i) n += std::abs(l.lights[i].pos_range.w - radius) < 1e-4f;
+        return n;
+    }
+};
+
+TEST_F(SceneBuild, EmptyFrameGivesZeroLightsAndTheIdentityPose) {
+    // Leftovers of an earlier frame are all emptied.
+    e->frame_lists.alpha_particles.resize(5);
+    e->frame_lists.fire_particles.resize(7);
+    e->frame_lists.bone_matrices.assign(400, glm::mat4(2.0f));
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        const SceneFrameLights l = build_scene_draw_lists(*e);
+        EXPECT_EQ(l.count, 0u);
+        EXPECT_TRUE(build_lights_all_zero(l));
+        static_assert(sizeof(l.lights) == 2048);
+        EXPECT_TRUE(build_pose_slot_zero_is_identity(*e));
+        EXPECT_TRUE(e->frame_lists.alpha_particles.empty());
+        EXPECT_TRUE(e->frame_lists.fire_particles.empty());
+        EXPECT_EQ(e->frame_setup.scene.world_mark, e->frame_setup.scene.records.size());
+        EXPECT_EQ(e->frame_setup.scene.alpha_world_len, 0u);
+        EXPECT_EQ(e->actor_key, 0u);
+    }
+}
+
+TEST_F(SceneBuild, CharacterScreenMarksAreAllOnes) {
+    e->ui.auth.on_account_screens = true;
+    e->ui.auth.logged_in = true;
+    add_map_fire();
+    e->world.hero.gear_shaders.fill(3);
+    const SceneFrameLights l = build_scene_draw_lists(*e);
+    EXPECT_TRUE(build_pose_slot_zero_is_identity(*e));
+    EXPECT_EQ(e->frame_setup.scene.world_mark, std::numeric_limits<size_t>::max());
+    EXPECT_EQ(e->frame_setup.scene.alpha_world_len, std::numeric_limits<size_t>::max());
+    EXPECT_EQ(e->frame_setup.scene.additive_world_len, std::numeric_limits<size_t>::max());
+    EXPECT_EQ(l.count, 0u) << "nothing of the world";
+    EXPECT_TRUE(e->frame_lists.fire_particles.empty());
+}
+
+TEST_F(SceneBuild, ShowcaseStageAndHiddenHeroShortcuts) {
+    struct Case {
+        const char* name;
+        bool stage;
+        bool hidden;
+        bool map_light;
+        bool hero_light;
+    };
+    const Case cases[] = {
+        {"world", false, false, true, true},
+        {"showcase stage", true, false, false, true},
+        {"hidden hero", false, true, true, false},
+    };
+    size_t world_fires = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        e = std::make_unique<EngineState>();
+        SetUp();
+        add_map_fire();
+        e->world.hero.gear_shaders.fill(5);  // radius -6.4
+        add_monster("Hydra", kBuildTarget + glm::vec3(3.0f, 0.0f, 0.0f));  // radius -6.8
+        e->world.ground_fires.push_back({"Fireball", kBuildTarget, kBuildTarget + glm::vec3(1.0f, 0.0f, 0.0f)});  // +7.2
+        e->frame_setup.showcase_stage = c.stage;
+        e->frame_setup.hidden_hero = c.hidden;
+        const SceneFrameLights l = build_scene_draw_lists(*e);
+        EXPECT_EQ(count_radius(l, 1.18f * 6.0f), c.map_light ? 1u : 0u) << "the map's torch";
+        EXPECT_EQ(count_radius(l, -6.4f), c.hero_light ? 1u : 0u) << "the hero's gear light";
+        EXPECT_EQ(count_radius(l, -6.8f), 1u) << "creatures keep their lights";
+        EXPECT_EQ(count_radius(l, 7.2f), 1u) << "the ground fire's light";
+        EXPECT_TRUE(e->world.ground_fires.empty());
+        const size_t fires = e->frame_lists.fire_particles.size();
+        EXPECT_GT(fires, 0u);
+        if (!c.stage && !c.hidden) world_fires = fires;
+        if (c.stage) {
+            EXPECT_LT(fires, world_fires) << "no fire of the map's sources";
+        }
+        if (c.hidden) {
+            EXPECT_EQ(fires, world_fires);
+        }
+    }
+}
+
+TEST_F(SceneBuild, LightsStopAtSixtyFourAndHostileListsAreSkipped) {
+    for (int i = 0; i < 100; ++i) add_monster("Gorgon", kBuildTarget + glm::vec3(0.1f * i, 0.0f, 0.0f));
+    add_monster("Gorgon", {kBuildNaN, 0.0f, 0.0f});
+    add_monster(std::string(100000, 'G'), kBuildTarget);
+    RemotePlayer p;
+    p.position = {kBuildNaN, kBuildNaN, kBuildNaN};
+    p.gear_shaders.fill(5);
+    e->world.remote_players.push_back(p);
+    OxWorldLight nan_source;
+    nan_source.pos = {kBuildNaN, 0.0f, kBuildNaN};
+    nan_source.range = 5.0f;
+    e->assets.terrain.lights.assign(50, nan_source);
+    const SceneFrameLights l = build_scene_draw_lists(*e);
+    EXPECT_EQ(l.count, 64u);
+    for (uint32_t i = 0; i < l.count; ++i) EXPECT_FALSE(std::isnan(l.lights[i].pos_range.x));
+    EXPECT_TRUE(e->frame_setup.scene.map_light_picks.empty());
+}
+
+}  // namespace
+}  // namespace zo
