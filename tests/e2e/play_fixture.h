@@ -57,8 +57,8 @@ inline size_t count_pixels(const Rgb8Image& image, Box box, PixelTest test) {
     return n;
 }
 
-// The UI's gold (button faces, the action bar's frame).
-inline bool gold(Rgb p) { return p.r >= 150 && p.g >= 110 && p.b <= 120 && p.r - p.b >= 70; }
+// The UI's gold (button faces, the action bar's frame), their pale highlights included.
+inline bool gold(Rgb p) { return p.r >= 150 && p.g >= 110 && p.b <= 170 && p.r - p.b >= 70; }
 // Typed text in a field, pale or (with the focus) pale gold; the placeholders are a dim grey.
 inline bool typed_text(Rgb p) { return p.r >= 200 && p.g >= 170 && p.b >= 100; }
 // A class portrait's warm face.
