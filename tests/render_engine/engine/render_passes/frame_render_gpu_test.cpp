@@ -113,11 +113,29 @@ TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
              c.vignette_strength = 0.4f;
          }},
     };
-    // Two frames from the boot: the first resets the history (full pipelines in both runs), the
-    // second is steady and draws with the variants where they are kept.
-    const auto draw = [&](const Case& c, bool variants, TempDir& dir) -> std::vector<uint8_t> {
+    // One boot per case, two runs of two frames from the same point: the first frame resets the
+    // history (full pipelines in both runs), the second is steady and draws with the variants where
+    // they are kept. The variants' run comes first; then they are released and the frames rewound.
+    const auto frames = [&](EngineState& e, const gpu::TextureView& view, const gpu::Texture& tex) {
+        for (int i = 0; i < 2; ++i) {
+            e.world.world_clock += 1.0f / 60.0f;  // a clock gap, so the motion blur has a shutter
+            gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
+            render_frame(e, enc, view, 60.0f, false);
+            auto cb = gpu::finish(std::move(enc));
+            EXPECT_TRUE(cb) << error_text(cb.error());
+            if (!cb) return std::vector<uint8_t>{};
+            EXPECT_TRUE(gpu::queue_submit(queue, {*cb}));
+        }
+        auto shown = gpu::read_texture(device, queue, tex);
+        EXPECT_TRUE(shown);
+        gpu::device_wait_idle(device);
+        return shown ? shown->bytes : std::vector<uint8_t>{};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
         std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, 160, 96);
-        if (!engine) return {};
+        ASSERT_TRUE(engine);
         EngineState& e = *engine;
         add_fixture_meshes(e);
         e.clock.local_time = [] {
@@ -128,33 +146,18 @@ TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
         c.configure(e.render_config);
         refresh_post_variants(e);
         EXPECT_TRUE(post_variants_match(e.pipelines.post_variants, e.render_config, e.surface_format));
-        if (!variants) release_post_variants(device, e.pipelines.post_variants);
         auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 160, 96, e.surface_format,
                                                                       gpu::TextureUsageRenderAttachment |
                                                                           gpu::TextureUsageCopySrc));
-        EXPECT_TRUE(tex);
-        if (!tex) return {};
+        ASSERT_TRUE(tex);
         auto view = gpu::create_texture_view(device, *tex);
-        for (int i = 0; i < 2; ++i) {
-            e.world.world_clock += 1.0f / 60.0f;  // a clock gap, so the motion blur has a shutter
-            gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
-            render_frame(e, enc, *view, 60.0f, false);
-            auto cb = gpu::finish(std::move(enc));
-            EXPECT_TRUE(cb) << error_text(cb.error());
-            if (!cb) return {};
-            EXPECT_TRUE(gpu::queue_submit(queue, {*cb}));
-        }
-        auto shown = gpu::read_texture(device, queue, *tex);
-        EXPECT_TRUE(shown);
-        gpu::device_wait_idle(device);
+        ASSERT_TRUE(view);
+        const test::FrameRewindPoint start = test::frame_rewind_point(e);
+        const std::vector<uint8_t> variant = frames(e, *view, *tex);
+        release_post_variants(device, e.pipelines.post_variants);
+        test::rewind_frames(e, start);
+        const std::vector<uint8_t> full = frames(e, *view, *tex);
         release_engine_state_gpu(e);
-        return shown ? shown->bytes : std::vector<uint8_t>{};
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir a, b;
-        const std::vector<uint8_t> full = draw(c, false, a);
-        const std::vector<uint8_t> variant = draw(c, true, b);
         ASSERT_FALSE(full.empty());
         ASSERT_EQ(full.size(), variant.size());
         size_t differing = 0;
@@ -180,15 +183,33 @@ TEST_F(FrameRenderLavapipe, TerrainVariantsDrawTheFullPipelinesPixels) {
          kAlways | kTerrainFxSnow | kTerrainFxIce},
         {"lava ground", "LavaFieldCrust", "ValleyMeadowGrassBlend", kAlways | kTerrainFxLava},
     };
-    const auto draw = [&](const Case& c, bool variants, TempDir& dir) -> std::vector<uint8_t> {
+    const auto frames = [&](EngineState& e, const gpu::TextureView& view, const gpu::Texture& tex) {
+        for (int i = 0; i < 2; ++i) {
+            e.world.world_clock += 1.0f / 60.0f;
+            gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
+            render_frame(e, enc, view, 60.0f, false);
+            auto cb = gpu::finish(std::move(enc));
+            EXPECT_TRUE(cb) << error_text(cb.error());
+            if (!cb) return std::vector<uint8_t>{};
+            EXPECT_TRUE(gpu::queue_submit(queue, {*cb}));
+        }
+        auto shown = gpu::read_texture(device, queue, tex);
+        EXPECT_TRUE(shown);
+        gpu::device_wait_idle(device);
+        return shown ? shown->bytes : std::vector<uint8_t>{};
+    };
+    // One boot per case: the frames drawn with the map's variant, then released, rewound and drawn
+    // again with the full pipelines.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         OxMap map = test::world_fixture_map();
         map.terrain_layers[0].material.material_name = c.ground;
         map.terrain_layers[1].material.material_name = c.blend;
         auto bytes = write_ox_map(map);
-        EXPECT_TRUE(bytes);
-        if (!bytes) return {};
+        ASSERT_TRUE(bytes);
+        TempDir dir;
         std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, 160, 96, std::move(*bytes));
-        if (!engine) return {};
+        ASSERT_TRUE(engine);
         EngineState& e = *engine;
         add_fixture_meshes(e);
         e.clock.local_time = [] {
@@ -208,39 +229,24 @@ TEST_F(FrameRenderLavapipe, TerrainVariantsDrawTheFullPipelinesPixels) {
         const TerrainVariantPipelines& v = e.pipelines.terrain_variants;
         EXPECT_EQ(v.effects, c.effects);
         EXPECT_TRUE(v.main_terrain_opaque && v.main_terrain_blend && v.refl_terrain);
-        if (!variants) release_terrain_variants(device, e.pipelines.terrain_variants);
         auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 160, 96, e.surface_format,
                                                                       gpu::TextureUsageRenderAttachment |
                                                                           gpu::TextureUsageCopySrc));
-        EXPECT_TRUE(tex);
-        if (!tex) return {};
+        ASSERT_TRUE(tex);
         auto view = gpu::create_texture_view(device, *tex);
-        for (int i = 0; i < 2; ++i) {
-            e.world.world_clock += 1.0f / 60.0f;
-            gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
-            render_frame(e, enc, *view, 60.0f, false);
-            auto cb = gpu::finish(std::move(enc));
-            EXPECT_TRUE(cb) << error_text(cb.error());
-            if (!cb) return {};
-            EXPECT_TRUE(gpu::queue_submit(queue, {*cb}));
-        }
-        auto shown = gpu::read_texture(device, queue, *tex);
-        EXPECT_TRUE(shown);
-        gpu::device_wait_idle(device);
+        ASSERT_TRUE(view);
+        const test::FrameRewindPoint start = test::frame_rewind_point(e);
+        const std::vector<uint8_t> variant = frames(e, *view, *tex);
         // What the frame shows is all in the variant, its lights included: the variant run drew with it.
         const FramePlan plan = setup_frame(e, 160.0f, 96.0f, static_cast<float>(e.render_targets.internal_width),
                                            static_cast<float>(e.render_targets.internal_height), false);
         EXPECT_TRUE(terrain_variant_covers(c.effects, plan.terrain_effects));
         EXPECT_NE(plan.terrain_effects & kTerrainFxPointLights, 0u);
         gpu::device_wait_idle(device);
+        release_terrain_variants(device, e.pipelines.terrain_variants);
+        test::rewind_frames(e, start);
+        const std::vector<uint8_t> full = frames(e, *view, *tex);
         release_engine_state_gpu(e);
-        return shown ? shown->bytes : std::vector<uint8_t>{};
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir a, b;
-        const std::vector<uint8_t> full = draw(c, false, a);
-        const std::vector<uint8_t> variant = draw(c, true, b);
         ASSERT_FALSE(full.empty());
         ASSERT_EQ(full.size(), variant.size());
         size_t differing = 0;
@@ -253,40 +259,41 @@ TEST_F(FrameRenderLavapipe, TerrainVariantsDrawTheFullPipelinesPixels) {
 // UI pipeline gives: a quad of every look id, of ids the shader has no case for, and of ids only
 // the full pipeline draws (halfway between two looks, out of range), in one interleaved order.
 TEST_F(FrameRenderLavapipe, UiLookPipelinesDrawTheFullPipelinesPixels) {
-    const auto draw = [&](bool looks, TempDir& dir) -> std::vector<uint8_t> {
-        std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, 160, 96);
-        if (!engine) return {};
-        EngineState& e = *engine;
-        e.clock.local_time = [] {
-            LocalTime t;
-            t.hour = 12;
-            return t;
-        };
-        e.frame_setup.ui_services.draw_ui_frame = [](EngineState& s, std::vector<UiQuad>& q, float, float) {
-            std::vector<float> ids;
-            for (int id = 0; id < 23; ++id) ids.push_back(static_cast<float>(id));
-            ids.insert(ids.end(), {2.5f, 30.0f, 11.1f, 0.0f});
-            for (size_t i = 0; i < ids.size(); ++i) {
-                UiQuad u;
-                const float x = static_cast<float>(i % 6) * 26.0f + 2.0f, y = static_cast<float>(i / 6) * 19.0f + 2.0f;
-                u.rect = {x, y, 30.0f, 22.0f};  // overlapping neighbours: the order shows
-                u.uv_rect = {0.0f, 0.0f, 0.01f, 0.01f};
-                u.color = {0.9f, 0.35f + 0.02f * static_cast<float>(i), 0.2f, 0.85f};
-                u.border_color = {0.1f, 0.6f, 0.95f, 1.0f};
-                u.geom_params = {4.0f, 1.5f, 2.0f, ids[i]};
-                u.shader_params = {i % 3 == 0 ? 1.0f : 0.4f, 0.6f, 0.0f, 0.3f};
-                q.push_back(u);
-            }
-            s.ui.tooltip_start = q.size();
-        };
-        if (!looks) release_hud_looks(device, e.pipelines.hud_looks);
+    TempDir dir;
+    std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, 160, 96);
+    ASSERT_TRUE(engine);
+    EngineState& e = *engine;
+    e.clock.local_time = [] {
+        LocalTime t;
+        t.hour = 12;
+        return t;
+    };
+    e.frame_setup.ui_services.draw_ui_frame = [](EngineState& s, std::vector<UiQuad>& q, float, float) {
+        std::vector<float> ids;
+        for (int id = 0; id < 23; ++id) ids.push_back(static_cast<float>(id));
+        ids.insert(ids.end(), {2.5f, 30.0f, 11.1f, 0.0f});
+        for (size_t i = 0; i < ids.size(); ++i) {
+            UiQuad u;
+            const float x = static_cast<float>(i % 6) * 26.0f + 2.0f, y = static_cast<float>(i / 6) * 19.0f + 2.0f;
+            u.rect = {x, y, 30.0f, 22.0f};  // overlapping neighbours: the order shows
+            u.uv_rect = {0.0f, 0.0f, 0.01f, 0.01f};
+            u.color = {0.9f, 0.35f + 0.02f * static_cast<float>(i), 0.2f, 0.85f};
+            u.border_color = {0.1f, 0.6f, 0.95f, 1.0f};
+            u.geom_params = {4.0f, 1.5f, 2.0f, ids[i]};
+            u.shader_params = {i % 3 == 0 ? 1.0f : 0.4f, 0.6f, 0.0f, 0.3f};
+            q.push_back(u);
+        }
+        s.ui.tooltip_start = q.size();
+    };
+    auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 160, 96, e.surface_format,
+                                                                  gpu::TextureUsageRenderAttachment |
+                                                                      gpu::TextureUsageCopySrc));
+    ASSERT_TRUE(tex);
+    auto view = gpu::create_texture_view(device, *tex);
+    ASSERT_TRUE(view);
+    // One boot: a frame with the look pipelines, then the same frame, rewound, with the full one.
+    const auto frame = [&](bool looks) -> std::vector<uint8_t> {
         EXPECT_EQ(hud_looks_match(e.pipelines.hud_looks, e.surface_format), looks);
-        auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 160, 96, e.surface_format,
-                                                                      gpu::TextureUsageRenderAttachment |
-                                                                          gpu::TextureUsageCopySrc));
-        EXPECT_TRUE(tex);
-        if (!tex) return {};
-        auto view = gpu::create_texture_view(device, *tex);
         gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
         render_frame(e, enc, *view, 60.0f, false);
         auto cb = gpu::finish(std::move(enc));
@@ -296,12 +303,14 @@ TEST_F(FrameRenderLavapipe, UiLookPipelinesDrawTheFullPipelinesPixels) {
         auto shown = gpu::read_texture(device, queue, *tex);
         EXPECT_TRUE(shown);
         gpu::device_wait_idle(device);
-        release_engine_state_gpu(e);
         return shown ? shown->bytes : std::vector<uint8_t>{};
     };
-    TempDir a, b;
-    const std::vector<uint8_t> full = draw(false, a);
-    const std::vector<uint8_t> by_look = draw(true, b);
+    const test::FrameRewindPoint start = test::frame_rewind_point(e);
+    const std::vector<uint8_t> by_look = frame(true);
+    release_hud_looks(device, e.pipelines.hud_looks);
+    test::rewind_frames(e, start);
+    const std::vector<uint8_t> full = frame(false);
+    release_engine_state_gpu(e);
     ASSERT_FALSE(full.empty());
     ASSERT_EQ(full.size(), by_look.size());
     size_t differing = 0;

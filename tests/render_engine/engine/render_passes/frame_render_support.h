@@ -51,4 +51,52 @@ inline std::unique_ptr<EngineState> boot_frame_engine(const gpu::Device& device,
     return engine;
 }
 
+// What frames advance in an engine, saved so that a second run of frames on the same boot starts
+// where the first did: the world clock, the frame counters, the previous frame's camera and
+// transforms, the effect pools. GPU history is not saved: the rewind drops it, as the boot does.
+struct FrameRewindPoint {
+    float world_clock = 0.0f;
+    AurvekFxState aurvek_fx;
+    std::array<VfxParticlePool, kParticlePoolCount> particle_pools;
+    MoveTargetMarker move_target;
+    std::array<float, 16> bastion_tower_yaw{};
+    glm::mat4 initial_view_projection{1.0f};
+    glm::vec3 initial_eye{0.0f};
+    glm::vec3 camera_forward{0.0f};
+    uint64_t frame_index = 0;
+    uint64_t frame_parity = 0;
+    float frame_dt = 0.0f;
+    float drs_countdown = 0.0f;
+    bool shadow_map_cleared = false;
+    float previous_clock = 0.0f;
+    float smoothed_frame_time = 0.0f;
+};
+
+inline FrameRewindPoint frame_rewind_point(const EngineState& e) {
+    return {e.world.world_clock, e.aurvek_fx, e.particle_pools, e.move_target, e.bastion_tower_yaw, e.initial_view_projection,
+            e.initial_eye, e.camera_forward, e.frame_index, e.frame_parity, e.frame_dt, e.drs_countdown,
+            e.shadow_map_cleared, e.frame_setup.previous_clock, e.frame_setup.smoothed_frame_time};
+}
+
+inline void rewind_frames(EngineState& e, const FrameRewindPoint& p) {
+    e.world.world_clock = p.world_clock;
+    e.aurvek_fx = p.aurvek_fx;
+    e.particle_pools = p.particle_pools;
+    e.move_target = p.move_target;
+    e.bastion_tower_yaw = p.bastion_tower_yaw;
+    e.initial_view_projection = p.initial_view_projection;
+    e.initial_eye = p.initial_eye;
+    e.camera_forward = p.camera_forward;
+    e.frame_index = p.frame_index;
+    e.frame_parity = p.frame_parity;
+    e.frame_dt = p.frame_dt;
+    e.drs_countdown = p.drs_countdown;
+    e.shadow_map_cleared = p.shadow_map_cleared;
+    e.frame_setup.previous_clock = p.previous_clock;
+    e.frame_setup.smoothed_frame_time = p.smoothed_frame_time;
+    e.frame_setup.previous_transforms.clear();
+    e.transforms_cur.clear();
+    e.reset_temporal_history = true;
+}
+
 }  // namespace zo::test
