@@ -242,10 +242,13 @@ bool cape_cloth_step(CapeCloth& cloth, float strength, uint32_t tick, const glm:
     for (const CapeCollider& col : cloth.colliders) {
         const glm::vec3 C = cape_frame_offset(cape_bone_frame(body, palette, bone_count, col.bone), col.offset_cm);
         if (!cape_finite(C)) continue;
+        const float r2 = col.radius_cm * col.radius_cm;
         for (size_t i = 0; i < n; ++i) {
             if (cloth.pinned[i]) continue;
             const glm::vec3 D = pos[i] - C;
-            const float dist = cape_len(D);
+            const float d2 = glm::dot(D, D);
+            if (!(d2 < r2)) continue;  // outside the sphere: most particles, no root needed
+            const float dist = std::sqrt(d2);
             const glm::vec3 dir = dist < 0.01f ? glm::vec3(0.01f, 0.0f, 0.0f) : D;
             const float L = std::max(dist, 0.01f);
             if (col.radius_cm > L) {
