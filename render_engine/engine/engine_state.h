@@ -33,6 +33,8 @@
 #include "render_engine/pipelines/upscaler_sdk.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/world_state.h"
+#include "zo_vfx/vfx_batch.h"
+#include "zo_vfx/vfx_move_target.h"
 #include "zo_vfx/vfx_state.h"
 
 namespace zo {
@@ -60,6 +62,7 @@ struct EngineState {
     MinimapState minimap;
     FrameLists frame_lists = frame_lists_with_reserved_capacity();
     std::array<VfxParticlePool, kParticlePoolCount> particle_pools;
+    KeyedParticlePools keyed_particle_pools;  // owners without a fixed pool, by entity key
     // The draw context an actor's draw code sets before pushing its meshes: the key of its motion
     // history (0: none) with the running sequence, and the values every push copies.
     uint64_t actor_key = 0;

@@ -6,11 +6,12 @@
 #include <fmt/format.h>
 
 #include "vfs_pack/asset_path.h"
+#include "zo_vfx/equipment/cape_solver.h"
 
 namespace zo {
 
 std::string cape_mesh_path(std::string_view wing_code, std::string_view strip_label) {
-    return normalize_asset_path(fmt::format("items/wings/{}/cloth_{}.oxmesh", wing_code, strip_label));
+    return cape_cloth_mesh_path(wing_code, strip_label);  // the solver's cloth writes to this mesh
 }
 
 OxMesh cape_grid_mesh(std::string_view wing_code, const OxCapeStripDef& strip) {
