@@ -225,7 +225,9 @@ TEST(WingAuras, IdentityPaletteCollapsesAndDarknessSpawnsNothing) {
             for (const VfxInstance& i : r.add) {
                 EXPECT_NE(i.params.x, 13.0f);
                 EXPECT_NE(i.params.x, 11.0f);
-                if (i.params.x == 18.0f || i.params.x == 19.0f) EXPECT_EQ(glm::vec3(i.pos_size), glm::vec3(1, 2, 3));
+                if (i.params.x == 18.0f || i.params.x == 19.0f) {
+                    EXPECT_EQ(glm::vec3(i.pos_size), glm::vec3(1, 2, 3));
+                }
             }
         }
     }

@@ -21,10 +21,6 @@ const glm::vec4 kNoTurn{0, 0, 0, 1};
 
 float angle_of(glm::quat q) { return 2.0f * std::acos(std::clamp(std::abs(q.w), 0.0f, 1.0f)); }
 
-bool same_records(const std::vector<VfxInstance>& a, const std::vector<VfxInstance>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(VfxInstance)) == 0;
-}
-
 TEST(PropMotion, DoorsOpenForTheNearestPlayer) {
     struct Case {
         float n;
