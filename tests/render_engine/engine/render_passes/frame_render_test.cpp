@@ -814,6 +814,22 @@ TEST_F(FrameRender, TooltipsCompositeOverTheSceneOnlyWhenTheirLayerHasQuads) {
     EXPECT_THAT(passes, Contains("Pass6B_MinimapOverlayShaderUi"));
 }
 
+TEST_F(FrameRender, TheMinimapLayerDrawsItsMapsBindGroupAndTheTabMapStartsClosed) {
+    frame();
+    const auto lines = lines_of("Pass6_MinimapHud");
+    EXPECT_THAT(lines, Contains("set_pipeline minimap_hud_render_pipeline"));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.starts_with("set_bind_group 0 minimap_hud_bg"); }))
+        << ::testing::PrintToString(lines);
+    EXPECT_THAT(lines, Contains("draw 3 1 0 0"));
+    // The world frame is neither dimmed nor blurred as under the TAB map until it opens.
+    frame();
+    EXPECT_EQ(engine->minimap.tab_fade, 0.0f);
+    engine->minimap.tab_open = true;
+    frame();
+    EXPECT_GT(engine->minimap.tab_fade, 0.0f);
+}
+
 TEST_F(FrameRender, GrassCellsGoToTheirDistanceLevel) {
     const struct {
         float distance;
