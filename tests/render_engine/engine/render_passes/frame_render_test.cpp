@@ -496,9 +496,8 @@ TEST_F(FrameRender, DisabledEffectsRecordNoPass) {
     engine->shadow_map_cleared = true;
     c.water_quality = 0;
     engine->frame_setup.map_tables.has_water = false;
-    // The minimap HUD draws nothing yet: its pass is not begun either.
     EXPECT_THAT(frame(), ElementsAre("Pass3A_MainHdrAndGBufferMsaa", "Pass3B1_RiverModelsVfxMrt",
-                                     "Pass4E_FinalCinemaMastering"));
+                                     "Pass4E_FinalCinemaMastering", "Pass6_MinimapHud"));
 
     c.ao_quality = 2;
     c.motion_blur_strength = 0.5f;
