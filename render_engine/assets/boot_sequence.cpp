@@ -35,22 +35,6 @@ glm::vec3 camera_forward(const CameraState& camera) {
     return glm::normalize(glm::vec3(std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch)));
 }
 
-// The markers of the developer's server-data folder: only a development build configured with one
-// looks (anyone who can create a fixed path could otherwise feed a release build its data).
-void load_dev_minimap_markers(MinimapState& minimap) {
-#if defined(ZO_DEV_BUILD) && defined(ZO_DEV_SERVER_DATA_DIR)
-    const std::filesystem::path dir{ZO_DEV_SERVER_DATA_DIR};
-    std::error_code ec;
-    if (!dir.empty() && std::filesystem::is_directory(dir, ec)) {
-        // Markers are a development aid: a broken folder leaves the minimap without them.
-        if (auto st = minimap_load_markers(minimap, dir); !st)
-            log_line("Boot", "minimap markers not loaded: " + error_text(st.error()));
-    }
-#else
-    (void)minimap;
-#endif
-}
-
 }  // namespace
 
 uint32_t boot_shadow_map_size(const RenderConfig& config, bool tool_run, bool low_end_gpu) {
@@ -199,7 +183,7 @@ Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs in) {
     probe.pci_vendor_id = e.render_config.pci_vendor_id;
     e.upscaler = init_upscaler_sdks(e.device, probe);
     e.minimap = minimap_create_resources(e, e.surface_format);
-    load_dev_minimap_markers(e.minimap);
+    minimap_load_dev_markers(e.minimap);
     if (stop_requested()) return stopped();
     auto backdrops = create_ui_backdrops(e.device, e.queue, packs.get(), e.surface_format, e.render_config.msaa_samples);
     if (!backdrops) return give_up(std::move(backdrops.error()));

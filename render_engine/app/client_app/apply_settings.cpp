@@ -9,6 +9,7 @@
 #include "render_engine/app/settings/settings_sanitize.h"
 #include "render_engine/assets/low_detail_mode.h"
 #include "render_engine/hud/minimap/markers.h"
+#include "render_engine/hud/minimap/minimap_resources.h"
 #include "render_engine/pipelines/engine_pipelines.h"
 
 namespace zo {
@@ -226,11 +227,12 @@ int on_surface_format_changed(EngineState& engine, gpu::TextureFormat swapchain_
     engine.surface_format = swapchain_format;
     engine.surface_view_format = view_format;
 
-    // The developers' own marker folder is not consulted: the new state keeps the built-in markers.
     MinimapState minimap = engine.gpu_ops.minimap_create_resources(engine, swapchain_format);
+    minimap_load_dev_markers(minimap);
     if (minimap.map_id != engine.loaded_map_id) {
         minimap.map_id = engine.loaded_map_id;
-        minimap.selected_markers.clear();
+        minimap.marker = {};
+        minimap.route.clear();
         minimap_select_map_markers(minimap);
     }
     engine.minimap = std::move(minimap);

@@ -6,6 +6,7 @@
 
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/pass_common.h"
+#include "platform/log.h"
 #include "render_engine/hud/minimap/minimap_route.h"
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/inline_icons.h"
@@ -170,7 +171,26 @@ void fill_frame_late_work(EngineState& engine, FramePlan& plan, const FrameLateI
     // A clicked destination keeps its straight route until the hero follows a path of its own.
     const std::vector<glm::vec2>& path = world.hero.path;
     if (world.path_following != 0 && !path.empty() && world.path_suppressed == 0) minimap_set_route_path(minimap, path);
-    minimap_update_uniforms(minimap, std::max(finite_or(engine.frame_dt, 0.0f), kMinFrameDt));
+    MinimapFrameInputs mi;
+    mi.dt = std::max(finite_or(engine.frame_dt, 0.0f), kMinFrameDt);
+    mi.screen_width = in.surface_width;
+    mi.screen_height = in.surface_height;
+    mi.hero_tile = {world.hero.position.x, world.hero.position.z};
+    mi.hero_yaw = world.hero.yaw;
+    mi.camera_yaw = world.camera.yaw * 0.017453292f;
+    mi.camera_pitch = world.camera.pitch * 0.017453292f;
+    mi.day_phase = static_cast<float>(std::min<uint8_t>(world.day_phase, 3));
+    if (engine.clock.local_time) {
+        const LocalTime t = engine.clock.local_time();
+        mi.local_hour = static_cast<uint32_t>(std::clamp(t.hour, 0, 23));
+        mi.local_minute = static_cast<uint32_t>(std::clamp(t.minute, 0, 59));
+        mi.local_second = static_cast<uint32_t>(std::clamp(t.second, 0, 60));
+    }
+    if (auto st = minimap_update_uniforms(minimap, queue, mi); !st)
+        log_line("Render", "Minimap uniforms not written: " + error_text(st.error()));
+    // The running event, for the next frame's uniforms and the overlay.
+    minimap.event_map_id = world.event_map_id;
+    minimap.event_seconds_left = world.event_seconds_left;
 
     // Post parameters.
     const float gap = clock - fs.previous_clock;

@@ -1,22 +1,75 @@
-#include "render_engine/hud/minimap/minimap_state.h"
-
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "platform/numeric.h"
+#include "render_engine/hud/minimap/minimap_resources.h"
+#include "render_engine/hud/minimap/minimap_state.h"
 
 namespace zo {
+namespace {
+
+float minimap_finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+}  // namespace
 
 void minimap_draw_overlay(const MinimapState&, std::vector<UiQuad>&, float, float) {}
 
-void minimap_draw_hud(const MinimapState&, gpu::RenderPass&) {}
+gpu::BindGroup minimap_map_bind_group(const MinimapHud& hud, uint32_t map_id) {
+    if (const auto slot = minimap_fixed_map_slot(map_id)) return hud.map_bind_groups[*slot];
+    if (const auto it = hud.extra_map_bind_groups.find(map_id); it != hud.extra_map_bind_groups.end()) return it->second;
+    return hud.default_bind_group;
+}
 
-bool minimap_hud_has_draws(const MinimapState&) { return false; }
+bool minimap_hud_has_draws(const MinimapState& minimap) {
+    return minimap.hud.pipeline && minimap_map_bind_group(minimap.hud, minimap.map_id);
+}
 
-void minimap_update_uniforms(MinimapState& minimap, float dt) {
+void minimap_draw_hud(const MinimapState& minimap, gpu::RenderPass& pass) {
+    if (!minimap_hud_has_draws(minimap)) return;
+    gpu::set_pipeline(pass, minimap.hud.pipeline);
+    gpu::set_bind_group(pass, 0, minimap_map_bind_group(minimap.hud, minimap.map_id));
+    gpu::draw(pass, 3, 1);
+}
+
+MinimapUniforms minimap_uniforms(const MinimapState& minimap, const MinimapFrameInputs& in) {
+    MinimapUniforms u{};
+    const float width = minimap_finite(in.screen_width, 0.0f);
+    const float box_x = std::round(width - 336.0f) + 160.0f;
+    const float pitch = minimap_finite(in.camera_pitch, 0.0f);
+    u.viewport_size = {width, minimap_finite(in.screen_height, 0.0f)};
+    u.time_sec = minimap.time_sec;
+    u.tab_map_open = minimap.tab_fade;
+    u.hero_tile = in.hero_tile;
+    u.hero_yaw = in.hero_yaw;
+    u.day_phase = minimap.day_phase;
+    u.local_time_hm = {box_x, 125.0f};
+    u.auto_nav_active = minimap.marker.active != 0 ? 1.0f : 0.0f;
+    u.camera_yaw = minimap_finite(in.camera_yaw, 0.0f);
+    const bool event_here = minimap.event_seconds_left != 0 && minimap.event_map_id == minimap.map_id;
+    u.auto_nav_dest_tile = {109.0f, event_here ? 1.0f : 0.0f};
+    u.minimap_zoom = minimap.minimap_zoom;
+    u.tab_map_zoom = minimap.tab_zoom;
+    u.compass_center_rad = {box_x, 139.0f, 160.0f, std::clamp(std::sin(pitch) * 0.88f, 0.48f, 0.76f)};
+    return u;
+}
+
+Status minimap_update_uniforms(MinimapState& minimap, const gpu::Queue& queue, const MinimapFrameInputs& in) {
     // 12 per second toward the target: a long frame (1/12 s or more) lands on it.
+    const float dt = minimap_finite(in.dt, 0.0f);
     const float target = minimap.tab_open ? 1.0f : 0.0f;
-    const float step = std::isfinite(dt) ? std::clamp(12.0f * dt, 0.0f, 1.0f) : 1.0f;
-    const float fade = std::isfinite(minimap.tab_fade) ? minimap.tab_fade : target;
+    const float step = std::clamp(12.0f * dt, 0.0f, 1.0f);
+    const float fade = minimap_finite(minimap.tab_fade, target);
     minimap.tab_fade = std::clamp(fade + step * (target - fade), 0.0f, 1.0f);
+    minimap.time_sec = minimap_finite(minimap.time_sec + dt, 0.0f);
+    minimap.local_hour = in.local_hour;
+    minimap.local_minute = in.local_minute;
+    minimap.local_second = in.local_second;
+    minimap.day_phase = in.day_phase;
+    if (!minimap.hud.uniform_buffer || !queue) return {};
+    const MinimapUniforms u = minimap_uniforms(minimap, in);
+    return gpu::queue_write_buffer(queue, minimap.hud.uniform_buffer, 0,
+                                   {reinterpret_cast<const uint8_t*>(&u), sizeof(u)});
 }
 
 }  // namespace zo

@@ -8,14 +8,23 @@
 namespace zo {
 namespace {
 
-// The corner panel: 320 pixels wide, 16 from the right edge; its map area keeps 6 pixels off
-// the panel's sides and runs from y 44 to 228.
+// The corner panel: 320 x 218 pixels, its left edge 336 from the right of the screen; the map
+// area that takes clicks keeps 6 pixels off its sides and runs from y 44 to 228.
 constexpr float kPanelWidth = 320.0f;
 constexpr float kPanelRightInset = 336.0f;
+constexpr float kPanelTop = 16.0f;
+constexpr float kPanelBottom = 234.0f;
 constexpr float kMapInset = 6.0f;
 constexpr float kMapTop = 44.0f;
 constexpr float kMapBottom = 228.0f;
-constexpr float kPixelsPerTileAtZoom1 = 4.0f;
+constexpr float kHeroPointY = 139.0f;
+
+// A rounded tile inside the 256 x 256 grid, or none.
+std::optional<glm::ivec2> minimap_grid_cell(float x, float y) {
+    const float rx = std::round(x), ry = std::round(y);
+    if (!(rx >= 0.0f && rx <= 255.0f && ry >= 0.0f && ry <= 255.0f)) return std::nullopt;
+    return glm::ivec2(static_cast<int>(rx), static_cast<int>(ry));
+}
 
 }  // namespace
 
@@ -46,23 +55,30 @@ void minimap_set_route_path(MinimapState& minimap, std::span<const glm::vec2> pa
 }
 
 std::optional<glm::ivec2> minimap_click_to_cell(const MinimapState& minimap, glm::vec2 cursor, glm::vec2 screen,
-                                                glm::vec2 hero, float yaw_radians, float /*pitch_radians*/) {
-    const float left = std::round(screen.x - kPanelRightInset);
-    if (!(cursor.x >= left + kMapInset && cursor.x <= left + kPanelWidth - kMapInset && cursor.y >= kMapTop &&
-          cursor.y <= kMapBottom)) {
-        return std::nullopt;
-    }
-    const float zoom = std::clamp(std::isfinite(minimap.minimap_zoom) ? minimap.minimap_zoom : 1.0f, 0.5f, 2.6f);
-    const float tiles_per_pixel = 1.0f / (kPixelsPerTileAtZoom1 * zoom);
-    const float right_t = (cursor.x - (left + kPanelWidth * 0.5f)) * tiles_per_pixel;
-    const float up_t = ((kMapTop + kMapBottom) * 0.5f - cursor.y) * tiles_per_pixel;
+                                                glm::vec2 hero, float yaw_radians, float pitch_radians) {
     const float yaw = std::isfinite(yaw_radians) ? yaw_radians : 0.0f;
-    // Heading 0 looks along +y; it grows toward +x.
-    const glm::vec2 forward(std::sin(yaw), std::cos(yaw));
-    const glm::vec2 right(std::cos(yaw), -std::sin(yaw));
-    const glm::vec2 p = hero + right * right_t + forward * up_t;
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
-    return glm::ivec2(saturating_cast<int32_t>(std::floor(p.x)), saturating_cast<int32_t>(std::floor(p.y)));
+    const float c = std::cos(yaw), s = std::sin(yaw);
+    const float o = std::round(screen.x - kPanelRightInset);
+    const float x = cursor.x, y = cursor.y;
+    // The corner map: the inverse of the shader's view, 42 tiles over 104 pixels at zoom 1.
+    if (x >= o + kMapInset && x <= o + kPanelWidth - kMapInset && y >= kMapTop && y <= kMapBottom) {
+        const float zoom = std::isfinite(minimap.minimap_zoom) ? minimap.minimap_zoom : 1.0f;
+        const float k = 42.0f / std::max(zoom, 0.25f) / 104.0f;
+        const float a = (x - (o + 160.0f)) * k, b = (y - kHeroPointY) * k;
+        if (auto cell = minimap_grid_cell(c * a - s * b + hero.x, -a * s - b * c + hero.y)) return cell;
+    }
+    // The TAB map, once it is more than half faded in.
+    if (!minimap.tab_open || !(minimap.tab_fade > 0.5f)) return std::nullopt;
+    if (x >= o && x <= o + kPanelWidth && y >= kPanelTop && y <= kPanelBottom) return std::nullopt;
+    const glm::vec2 d(x - screen.x * 0.5f, y - screen.y * 0.5f);
+    const float ex = d.x / std::max(0.375f * screen.x, 1.0f), ey = d.y / std::max(0.375f * screen.y, 1.0f);
+    if (!(std::sqrt(ex * ex + ey * ey) <= 1.08f)) return std::nullopt;
+    const float pitch = std::isfinite(pitch_radians) ? pitch_radians : 0.0f;
+    const float tilt = std::clamp(std::sin(pitch) * 0.88f, 0.48f, 0.76f);
+    const float zoom = std::isfinite(minimap.tab_zoom) ? minimap.tab_zoom : 1.0f;
+    const float sx = 6.2f * std::clamp(zoom, 0.3f, 3.5f);
+    const float ux = d.x / sx, uy = d.y / (sx * tilt);
+    return minimap_grid_cell(c * ux - s * uy + hero.x, -s * ux - c * uy + hero.y);
 }
 
 }  // namespace zo

@@ -1,14 +1,18 @@
-// The minimap's state. Only the fields the application shell reads or writes are declared so far.
+// The minimap's state: its marker lists, HUD GPU objects, route, clock and TAB map fields.
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include "platform/gpu/gpu.h"
+#include "render_engine/assets/texture_sources.h"
 #include "shader_ui/ui_draw_list.h"
 
 namespace zo {
@@ -40,30 +44,109 @@ struct MinimapUniforms {
 static_assert(sizeof(MinimapUniforms) == 80 && offsetof(MinimapUniforms, local_time_hm) == 32 &&
               offsetof(MinimapUniforms, auto_nav_dest_tile) == 48 && offsetof(MinimapUniforms, compass_center_rad) == 64);
 
+// One monster spot, or several merged group spots.
+struct MonsterMarker {
+    std::string name;
+    glm::vec2 position{0.0f};  // tiles, same axes as the hero's tile position
+    uint32_t spot_id = 0;      // of the first spot
+    uint32_t monster_id = 0;
+    uint32_t map_id = 0;
+    uint32_t level = 0;
+    uint32_t quantity = 0;  // summed when spots merge
+    uint8_t single = 0;     // 1: a boss or lone notable monster, never merged
+};
+
+struct NpcMarker {
+    std::string name;
+    glm::vec2 position{0.0f};
+    uint32_t spawn_id = 0;
+    uint32_t map_id = 0;
+    bool is_merchant = false;
+};
+
+struct PortalLabel {
+    std::string label;
+    glm::vec2 position{0.0f};  // centre of the portal's trigger rectangle, tiles
+};
+
+// The HUD pass's GPU objects; released with the state (a surface-format change replaces it whole).
+// Textures are shared: every map without images of its own holds the starting map's pair.
+struct MinimapHud {
+    gpu::Device device;
+    SharedTextureView overlay_texture;  // 1 x 1 transparent
+    gpu::RenderPipeline pipeline;
+    gpu::BindGroup default_bind_group;
+    std::array<gpu::BindGroup, 13> map_bind_groups{};  // fixed slots, see minimap_fixed_map_slot
+    std::unordered_map<uint32_t, gpu::BindGroup> extra_map_bind_groups;
+    gpu::Buffer uniform_buffer;
+    // Held for the objects above.
+    gpu::Sampler sampler;
+    gpu::BindGroupLayout bind_group_layout;
+    gpu::PipelineLayout pipeline_layout;
+    std::vector<gpu::ShaderModule> shader_modules;
+    std::vector<SharedTextureView> textures;
+
+    MinimapHud() = default;
+    MinimapHud(MinimapHud&& other) noexcept;
+    MinimapHud& operator=(MinimapHud&& other) noexcept;
+    MinimapHud(const MinimapHud&) = delete;
+    MinimapHud& operator=(const MinimapHud&) = delete;
+    ~MinimapHud();
+};
+void minimap_release_hud(MinimapHud& hud);
+
 struct MinimapState {
+    std::vector<MonsterMarker> all_monsters;
+    std::vector<NpcMarker> all_npcs;
+    std::vector<MonsterMarker> monsters;  // copies of the current map's markers
+    std::vector<NpcMarker> npcs;
+    std::vector<PortalLabel> portal_labels;
+    std::vector<glm::vec2> route;  // waypoints (x, y) in tiles; the frame setup hands the hero's path over
+    std::string event_name;        // of the running world event
+    MinimapHud hud;
+    std::unordered_map<uint32_t, std::vector<PortalLabel>> portal_labels_by_map;
+    MinimapMarker marker;  // the route's destination
+    uint32_t map_id = 0;
     // The full-screen TAB map over the world: opened by its hotkey; the fade eases toward it and
     // dims and blurs the world frame behind it, so both start closed.
+    float tab_fade = 0.0f;      // 0..1
+    float minimap_zoom = 1.0f;  // the corner panel, 0.5 .. 2.6
+    float tab_zoom = 1.0f;      // the TAB map, 0.35 .. 3.2
+    float time_sec = 0.0f;
+    uint32_t local_hour = 0, local_minute = 0, local_second = 0;
+    float day_phase = 0.0f;  // 0 dawn, 1 day, 2 dusk, 3 night
+    uint32_t event_map_id = 0;
+    uint16_t event_seconds_left = 0;  // 0: no event runs
     bool tab_open = false;
-    float tab_fade = 0.0f;        // 0..1
-    float minimap_zoom = 1.0f;    // the corner panel, 0.5 .. 2.6
-    float tab_zoom = 1.0f;        // the TAB map, 0.35 .. 3.2
-    MinimapMarker marker;
-    std::vector<glm::vec2> route;  // waypoints (x, y) in tiles; the frame setup hands the hero's path over
-    uint32_t map_id = 0;
-    std::vector<size_t> selected_markers;  // indices of the current map's markers
 };
 
 // Appends the minimap panel's quads. For now it appends none.
 void minimap_draw_overlay(const MinimapState& minimap, std::vector<UiQuad>& quads, float surface_width,
                           float surface_height);
-// Records the minimap's pipeline, bind groups and full-screen draw into an open pass. For now the
-// minimap has no GPU objects, so nothing is drawn.
+// Records the pipeline, the current map's bind group and one full-screen triangle into an open pass.
 void minimap_draw_hud(const MinimapState& minimap, gpu::RenderPass& pass);
-// Whether minimap_draw_hud would record a draw: a pass with nothing in it is not begun, as loading
-// and storing the whole surface for nothing costs a software device a frame's worth of time.
-// False for now, as nothing is drawn yet.
+// Whether minimap_draw_hud would record a draw (a state without GPU objects draws nothing): a pass
+// with nothing in it is not begun, as loading and storing the whole surface for nothing costs a
+// software device a frame's worth of time.
 bool minimap_hud_has_draws(const MinimapState& minimap);
-// Eases tab_fade toward tab_open; the map's other uniforms are not kept yet.
-void minimap_update_uniforms(MinimapState& minimap, float dt);
+// The bind group minimap_draw_hud uses for the state's map.
+gpu::BindGroup minimap_map_bind_group(const MinimapHud& hud, uint32_t map_id);
+
+// What the frame setup hands the uniforms each frame.
+struct MinimapFrameInputs {
+    float dt = 0.0f;  // seconds, at least 1/240
+    float screen_width = 0.0f, screen_height = 0.0f;
+    glm::vec2 hero_tile{0.0f};  // (x, z)
+    float hero_yaw = 0.0f;
+    float camera_yaw = 0.0f;    // radians
+    float camera_pitch = 0.0f;  // radians
+    float day_phase = 0.0f;     // 0..3
+    uint32_t local_hour = 0, local_minute = 0, local_second = 0;
+};
+// The record for the state as it stands (no easing, no clock).
+MinimapUniforms minimap_uniforms(const MinimapState& minimap, const MinimapFrameInputs& in);
+// Eases tab_fade, advances time_sec, takes the clock and day phase, and writes the record to the
+// uniform buffer (when the state has one).
+Status minimap_update_uniforms(MinimapState& minimap, const gpu::Queue& queue, const MinimapFrameInputs& in);
 
 }  // namespace zo

@@ -59,7 +59,7 @@ struct FakeGpu {
             ++minimap_creates;
             MinimapState m;
             m.map_id = minimap_map_id;
-            m.selected_markers = {7, 8};
+            m.npcs = {NpcMarker{"Guard", {7.0f, 8.0f}, 8, minimap_map_id, false}};
             return m;
         };
         e.gpu_ops.is_low_end_gpu = [this](std::string_view name) {
@@ -567,13 +567,14 @@ TEST(RenderSurfaceFormats, ChangeRebuildsFormatDependentObjects) {
     }
     // The new minimap shows the loaded map with a fresh marker selection.
     EXPECT_EQ(eng.e.minimap.map_id, 3u);
-    EXPECT_TRUE(eng.e.minimap.selected_markers.empty());
+    EXPECT_TRUE(eng.e.minimap.npcs.empty());
     EXPECT_EQ(eng.e.render_targets.output_width, 1920u);
 
     // A new minimap already on the loaded map keeps its selection.
     eng.gpu.minimap_map_id = 3;
     on_surface_format_changed(eng.e, hdr, hdr);
-    EXPECT_EQ(eng.e.minimap.selected_markers, (std::vector<size_t>{7, 8}));
+    ASSERT_EQ(eng.e.minimap.npcs.size(), 1u);
+    EXPECT_EQ(eng.e.minimap.npcs[0].spawn_id, 8u);
 
     // Only the view format differing is a change too.
     const int before = eng.gpu.pipeline_rebuilds;

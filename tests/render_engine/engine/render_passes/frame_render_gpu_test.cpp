@@ -31,6 +31,8 @@ TEST_F(FrameRenderLavapipe, AWholeWorldFrameMatchesItsGolden) {
     std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, temp.path, 320, 180);
     ASSERT_TRUE(engine);
     EngineState& e = *engine;
+    // At 320 pixels the minimap's corner box would cover the whole frame; it has its own tests.
+    e.ui.minimap_hidden = true;
     add_fixture_meshes(e);
     e.render_config.water_quality = 2;
     e.render_config.ao_quality = 1;
@@ -337,6 +339,7 @@ TEST_F(FrameRenderLavapipe, EffectShapesFromTheSceneBuildMatchTheirGolden) {
     std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, temp.path, 320, 180);
     ASSERT_TRUE(engine);
     EngineState& e = *engine;
+    e.ui.minimap_hidden = true;  // the corner box would cover this small frame
     e.clock.local_time = [] {
         LocalTime t;
         t.hour = 12;

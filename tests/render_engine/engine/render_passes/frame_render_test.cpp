@@ -496,9 +496,8 @@ TEST_F(FrameRender, DisabledEffectsRecordNoPass) {
     engine->shadow_map_cleared = true;
     c.water_quality = 0;
     engine->frame_setup.map_tables.has_water = false;
-    // The minimap HUD draws nothing yet: its pass is not begun either.
     EXPECT_THAT(frame(), ElementsAre("Pass3A_MainHdrAndGBufferMsaa", "Pass3B1_RiverModelsVfxMrt",
-                                     "Pass4E_FinalCinemaMastering"));
+                                     "Pass4E_FinalCinemaMastering", "Pass6_MinimapHud"));
 
     c.ao_quality = 2;
     c.motion_blur_strength = 0.5f;
@@ -812,6 +811,22 @@ TEST_F(FrameRender, TooltipsCompositeOverTheSceneOnlyWhenTheirLayerHasQuads) {
             for (const auto& a : p->desc.color_attachments) EXPECT_NE(a.view, composite) << p->desc.label;
         }
     EXPECT_THAT(passes, Contains("Pass6B_MinimapOverlayShaderUi"));
+}
+
+TEST_F(FrameRender, TheMinimapLayerDrawsItsMapsBindGroupAndTheTabMapStartsClosed) {
+    frame();
+    const auto lines = lines_of("Pass6_MinimapHud");
+    EXPECT_THAT(lines, Contains("set_pipeline minimap_hud_render_pipeline"));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.starts_with("set_bind_group 0 minimap_hud_bg"); }))
+        << ::testing::PrintToString(lines);
+    EXPECT_THAT(lines, Contains("draw 3 1 0 0"));
+    // The world frame is neither dimmed nor blurred as under the TAB map until it opens.
+    frame();
+    EXPECT_EQ(engine->minimap.tab_fade, 0.0f);
+    engine->minimap.tab_open = true;
+    frame();
+    EXPECT_GT(engine->minimap.tab_fade, 0.0f);
 }
 
 TEST_F(FrameRender, GrassCellsGoToTheirDistanceLevel) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "render_engine/hud/minimap/minimap_route.h"
@@ -58,20 +59,59 @@ TEST(MinimapRoute, PathMovesTheMarkerToItsLastWaypoint) {
     EXPECT_EQ(m.marker.x, 4) << "an empty path keeps the marker";
 }
 
-TEST(MinimapRoute, ClicksOnlyOnTheMapAreaGiveACell) {
+TEST(MinimapRoute, ClicksOnTheCornerMapGiveTheCellDrawnThere) {
     MinimapState m;
     const glm::vec2 screen(1920.0f, 1080.0f);
-    const glm::vec2 hero(100.0f, 120.0f);
-    // The panel spans x 1584..1904; its map area 1590..1898, y 44..228, centred on (1744, 136).
-    EXPECT_FALSE(minimap_click_to_cell(m, {1589.0f, 136.0f}, screen, hero, 0.0f, 0.8f));
-    EXPECT_FALSE(minimap_click_to_cell(m, {1744.0f, 40.0f}, screen, hero, 0.0f, 0.8f));
-    auto centre = minimap_click_to_cell(m, {1744.0f, 136.0f}, screen, hero, 0.0f, 0.8f);
-    ASSERT_TRUE(centre);
-    EXPECT_EQ(*centre, glm::ivec2(100, 120)) << "the centre shows the hero's cell";
-    auto up = minimap_click_to_cell(m, {1744.0f, 96.0f}, screen, hero, 0.0f, 0.8f);
-    ASSERT_TRUE(up);
-    EXPECT_EQ(*up, glm::ivec2(100, 130)) << "up is where the camera looks (+y at heading 0), 4 px a tile";
-    EXPECT_TRUE(minimap_click_to_cell(m, {1744.0f, 136.0f}, screen, hero, std::numeric_limits<float>::quiet_NaN(), 0.0f));
+    const glm::vec2 hero(100.0f, 100.0f);
+    // One pixel is 42/104 tiles at zoom 1: 52 px make 21 tiles. Up on the panel is where the camera
+    // looks, so a click below the hero's point lands at a smaller y.
+    struct Case {
+        glm::vec2 cursor;
+        std::optional<glm::ivec2> cell;
+    };
+    const Case cases[] = {
+        {{1744.0f, 139.0f}, glm::ivec2(100, 100)},
+        {{1796.0f, 139.0f}, glm::ivec2(121, 100)},
+        {{1744.0f, 191.0f}, glm::ivec2(100, 79)},
+        {{1744.0f, 40.0f}, std::nullopt},   // the header: the map area starts at y 44
+        {{1589.0f, 139.0f}, std::nullopt},  // the panel's left margin
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cursor.x << "," << c.cursor.y);
+        EXPECT_EQ(minimap_click_to_cell(m, c.cursor, screen, hero, 0.0f, 0.8f), c.cell);
+    }
+    // A quarter turn: right on the panel is -y on the map.
+    EXPECT_EQ(minimap_click_to_cell(m, {1796.0f, 139.0f}, screen, hero, 1.5707964f, 0.8f), glm::ivec2(100, 79));
+    // Off the grid gives none; zoom 0.1 counts as 0.25 (four times the tiles a pixel).
+    EXPECT_FALSE(minimap_click_to_cell(m, {1744.0f, 139.0f}, screen, {300.0f, 100.0f}, 0.0f, 0.8f));
+    m.minimap_zoom = 0.1f;
+    EXPECT_EQ(minimap_click_to_cell(m, {1796.0f, 139.0f}, screen, hero, 0.0f, 0.8f), glm::ivec2(184, 100));
+    EXPECT_TRUE(minimap_click_to_cell(m, {1744.0f, 139.0f}, screen, hero, std::numeric_limits<float>::quiet_NaN(), 0.0f));
+}
+
+TEST(MinimapRoute, ClicksOnTheTabMapCountOnlyOnceItIsHalfOpen) {
+    MinimapState m;
+    const glm::vec2 screen(1920.0f, 1080.0f);
+    const glm::vec2 hero(100.0f, 100.0f);
+    m.tab_open = true;
+    m.tab_fade = 0.4f;
+    EXPECT_FALSE(minimap_click_to_cell(m, {1060.0f, 540.0f}, screen, hero, 0.0f, 1.5707964f));
+    m.tab_fade = 1.0f;
+    // Pitch 90 degrees: tilt 0.76; 62 px right is 10 tiles, 47.12 px down is 10 tiles toward -y.
+    EXPECT_EQ(minimap_click_to_cell(m, {1022.0f, 540.0f}, screen, hero, 0.0f, 1.5707964f), glm::ivec2(110, 100));
+    EXPECT_EQ(minimap_click_to_cell(m, {960.0f, 587.12f}, screen, hero, 0.0f, 1.5707964f), glm::ivec2(100, 90));
+    // Outside the ellipse, or on the corner panel, none.
+    EXPECT_FALSE(minimap_click_to_cell(m, {10.0f, 10.0f}, screen, hero, 0.0f, 1.5707964f));
+    EXPECT_FALSE(minimap_click_to_cell(m, {1700.0f, 30.0f}, screen, hero, 0.0f, 1.5707964f));
+}
+
+TEST(MinimapRoute, RouteToANearTileTakesTwoSteps) {
+    MinimapState m;
+    minimap_set_route_target(m, MinimapRouteTarget{1, 10, 13}, glm::vec2(10.0f, 10.0f));
+    ASSERT_EQ(m.route.size(), 2u);
+    EXPECT_FLOAT_EQ(m.route[0].x, 10.0f);
+    EXPECT_FLOAT_EQ(m.route[0].y, 11.5f);
+    EXPECT_FLOAT_EQ(m.route[1].y, 13.0f);
 }
 
 }  // namespace

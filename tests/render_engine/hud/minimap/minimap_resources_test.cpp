@@ -1,0 +1,179 @@
+// The minimap's GPU objects on the null device (which bind group each map draws with, shared
+// fallback images, oversized images) and the bytes of its uniform record.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/gpu/gpu_test_support.h"
+#include "render_engine/assets/asset_test_support.h"
+#include "render_engine/assets/texture_fixture.h"
+#include "render_engine/hud/minimap/markers.h"
+#include "render_engine/hud/minimap/minimap_resources.h"
+#include "support/temp_dir.h"
+
+namespace zo {
+namespace {
+
+using ::testing::Contains;
+
+struct MinimapNullGpu : ::testing::Test {
+    test::NullGpu gpu = test::make_null_gpu();
+
+    // The bind group the state's HUD draw binds, by its label.
+    std::string drawn_group(const MinimapState& m) {
+        gpu::clear_null_backend_record(gpu.device);
+        auto target = *gpu::create_texture(gpu.device, gpu::test::texture_2d("t", 8, 8, gpu::TextureFormat::Bgra8UnormSrgb,
+                                                                             gpu::TextureUsageRenderAttachment));
+        auto view = *gpu::create_texture_view(gpu.device, target);
+        auto enc = gpu::create_command_encoder(gpu.device, "minimap_test");
+        gpu::RenderPassDescriptor rp;
+        rp.label = "Pass6_MinimapHud";
+        rp.color_attachments = {{view, {}, gpu::LoadOp::Load, gpu::StoreOp::Store, {}}};
+        auto pass = gpu::begin_render_pass(enc, rp);
+        minimap_draw_hud(m, pass);
+        gpu::end_render_pass(pass);
+        auto cb = gpu::finish(std::move(enc));
+        EXPECT_TRUE(cb);
+        if (cb) {
+            EXPECT_TRUE(gpu::queue_submit(gpu.queue, {*cb}));
+        }
+        std::string group;
+        for (const auto& line : gpu::null_backend_log(gpu.device)) {
+            if (line.starts_with("set_bind_group 0 ")) group = line.substr(17, line.find(' ', 17) - 17);
+            if (line.starts_with("set_pipeline ")) EXPECT_EQ(line, "set_pipeline minimap_hud_render_pipeline");
+            if (line.starts_with("draw ")) EXPECT_EQ(line, "draw 3 1 0 0");
+        }
+        gpu::release(gpu.device, view);
+        gpu::release(gpu.device, target);
+        return group;
+    }
+};
+
+TEST_F(MinimapNullGpu, EachMapDrawsWithItsBindGroup) {
+    auto hud = minimap_create_hud(gpu.device, gpu.queue, gpu::TextureFormat::Bgra8UnormSrgb, nullptr);
+    ASSERT_TRUE(hud) << error_text(hud.error());
+    MinimapState m;
+    m.hud = std::move(*hud);
+    EXPECT_EQ(m.hud.extra_map_bind_groups.size(), 27u);
+    // Without packs every map holds the starting map's pair: two textures for all 41 groups.
+    EXPECT_EQ(m.hud.textures.size(), 2u);
+    const std::pair<uint32_t, const char*> cases[] = {
+        {0, "minimap_hud_bg"},     {5, "minimap_hud_bg"},       {57, "minimap_yssfal_bg"},
+        {4, "minimap_losttower_bg"}, {91, "minimap_bastion_bg"}, {200, "minimap_bastionyssfal_bg"},
+    };
+    for (const auto& [map, label] : cases) {
+        SCOPED_TRACE(map);
+        m.map_id = map;
+        EXPECT_TRUE(minimap_hud_has_draws(m));
+        EXPECT_EQ(drawn_group(m), label);
+    }
+    // A state without GPU objects records nothing.
+    MinimapState bare;
+    EXPECT_FALSE(minimap_hud_has_draws(bare));
+    // Released with the state.
+    const size_t live = gpu::live_object_count(gpu.device);
+    m = MinimapState{};
+    EXPECT_LT(gpu::live_object_count(gpu.device), live);
+}
+
+TEST_F(MinimapNullGpu, PackedImagesReplaceTheFallbackUnlessTooLarge) {
+    test::TempDir dir;
+    auto packs = test::pack_set_of(dir / "packs", {{"ui/minimap/yssfal/YssfalSatellite.png", test::png_of(16, 16)},
+                                                   {"ui/minimap/ithmar/IthmarBlueprint.png", test::png_of(64, 16)},
+                                                   {"ui/minimap/dungeon/DungeonSatellite.png", {1, 2, 3}}});
+    // A device that takes textures of at most 32 pixels a side.
+    auto adapter = gpu::enumerate_adapters(gpu.instance, gpu::backend_bit(gpu::Backend::Null)).front();
+    gpu::Limits limits = gpu::adapter_limits(adapter);
+    limits.max_texture_dimension_2d = 32;
+    auto small = gpu::request_device(adapter, {"small", 0, limits, gpu::MemoryHints::Performance});
+    ASSERT_TRUE(small);
+    auto hud = minimap_create_hud(small->first, small->second, gpu::TextureFormat::Bgra8UnormSrgb, &packs);
+    // The built-in 1024 x 1024 pair is too large for this device as well: creation fails cleanly.
+    EXPECT_FALSE(hud);
+    EXPECT_EQ(gpu::live_object_count(small->first), 0u);
+
+    hud = minimap_create_hud(gpu.device, gpu.queue, gpu::TextureFormat::Bgra8UnormSrgb, &packs);
+    ASSERT_TRUE(hud) << error_text(hud.error());
+    // Yssfal's satellite, Ithmar's blueprint and the dungeon's undecodable (1 x 1) satellite.
+    EXPECT_EQ(hud->textures.size(), 5u);
+    std::vector<std::string> labels;
+    for (const auto& t : hud->textures) labels.push_back(gpu::texture_descriptor(gpu.device, t->texture).label);
+    EXPECT_THAT(labels, Contains("minimap_yssfal_bg"));
+    EXPECT_THAT(labels, Contains("minimap_ithmar_bg"));
+    EXPECT_THAT(labels, Contains("minimap_dungeon_bg"));
+    EXPECT_THAT(labels, Contains("minimap_astrolabe_1024"));
+    EXPECT_THAT(labels, Contains("navimap_blueprint_512"));
+}
+
+float minimap_float_at(const MinimapUniforms& u, size_t offset) {
+    float v = 0.0f;
+    std::memcpy(&v, reinterpret_cast<const uint8_t*>(&u) + offset, 4);
+    return v;
+}
+
+TEST(MinimapUniformBytes, FieldsCarryTheShadersMeanings) {
+    MinimapState m;
+    m.map_id = 3;
+    MinimapFrameInputs in;
+    in.screen_width = 1920.0f;
+    in.screen_height = 1080.0f;
+    in.hero_tile = {12.0f, 34.0f};
+    in.camera_pitch = 1.5707964f;
+    MinimapUniforms u = minimap_uniforms(m, in);
+    struct Field {
+        size_t offset;
+        float value;
+    };
+    const Field fields[] = {
+        {0, 1920.0f}, {4, 1080.0f}, {16, 12.0f}, {20, 34.0f}, {32, 1744.0f}, {36, 125.0f}, {40, 0.0f},
+        {48, 109.0f}, {52, 0.0f},   {56, 1.0f},  {60, 1.0f},  {64, 1744.0f}, {68, 139.0f}, {72, 160.0f},
+        {76, 0.76f},
+    };
+    for (const auto& f : fields) EXPECT_FLOAT_EQ(minimap_float_at(u, f.offset), f.value) << "offset " << f.offset;
+    // sin 20 degrees x 0.88 = 0.301, raised to 0.48.
+    in.camera_pitch = 20.0f * 0.017453292f;
+    EXPECT_FLOAT_EQ(minimap_uniforms(m, in).compass_center_rad.w, 0.48f);
+    // An odd width rounds the panel's edge: 1001 - 336 = 665.
+    in.screen_width = 1000.5f;
+    EXPECT_FLOAT_EQ(minimap_uniforms(m, in).local_time_hm.x, 825.0f);
+
+    // The aura flag only for an event running on this map.
+    struct Event {
+        uint32_t map;
+        uint16_t seconds;
+        float flag;
+    };
+    for (const Event e : {Event{3, 90, 1.0f}, Event{3, 0, 0.0f}, Event{4, 90, 0.0f}}) {
+        m.event_map_id = e.map;
+        m.event_seconds_left = e.seconds;
+        u = minimap_uniforms(m, in);
+        EXPECT_FLOAT_EQ(u.auto_nav_dest_tile.x, 109.0f);
+        EXPECT_FLOAT_EQ(u.auto_nav_dest_tile.y, e.flag);
+    }
+    m.marker.active = 1;
+    EXPECT_FLOAT_EQ(minimap_uniforms(m, in).auto_nav_active, 1.0f);
+}
+
+TEST(MinimapUniformBytes, TabFadeEasesFivePercentAFrameAt240Hz) {
+    MinimapState m;
+    m.tab_open = true;
+    MinimapFrameInputs in;
+    in.dt = 1.0f / 240.0f;
+    in.local_hour = 21;
+    in.day_phase = 3.0f;
+    ASSERT_TRUE(minimap_update_uniforms(m, gpu::Queue{}, in));
+    EXPECT_FLOAT_EQ(m.tab_fade, 0.05f);
+    ASSERT_TRUE(minimap_update_uniforms(m, gpu::Queue{}, in));
+    EXPECT_FLOAT_EQ(m.tab_fade, 0.05f + 0.95f * 0.05f);
+    EXPECT_FLOAT_EQ(m.time_sec, 2.0f / 240.0f);
+    EXPECT_EQ(m.local_hour, 21u);
+    EXPECT_FLOAT_EQ(m.day_phase, 3.0f);
+    in.dt = 0.2f;  // a long frame lands on the target
+    m.tab_open = false;
+    ASSERT_TRUE(minimap_update_uniforms(m, gpu::Queue{}, in));
+    EXPECT_FLOAT_EQ(m.tab_fade, 0.0f);
+}
+
+}  // namespace
+}  // namespace zo
