@@ -41,8 +41,12 @@ struct MinimapNullGpu : ::testing::Test {
         std::string group;
         for (const auto& line : gpu::null_backend_log(gpu.device)) {
             if (line.starts_with("set_bind_group 0 ")) group = line.substr(17, line.find(' ', 17) - 17);
-            if (line.starts_with("set_pipeline ")) EXPECT_EQ(line, "set_pipeline minimap_hud_render_pipeline");
-            if (line.starts_with("draw ")) EXPECT_EQ(line, "draw 3 1 0 0");
+            if (line.starts_with("set_pipeline ")) {
+                EXPECT_EQ(line, "set_pipeline minimap_hud_render_pipeline");
+            }
+            if (line.starts_with("draw ")) {
+                EXPECT_EQ(line, "draw 3 1 0 0");
+            }
         }
         gpu::release(gpu.device, view);
         gpu::release(gpu.device, target);
