@@ -90,6 +90,12 @@ TEST(NpcShopFilter, MyClassRepacksDensely) {
     const std::vector<ShopPlacement> packed = {{0, 0}, {1, 16}, {4, 17}, {6, 18}};
     EXPECT_EQ(mine, packed);
 
+    // The market's MY CLASS filter uses the same test.
+    ItemRecord duel;
+    duel.classes = {"duel master"};
+    EXPECT_TRUE(npc_shop_item_suits_class(duel, 3));
+    EXPECT_FALSE(npc_shop_item_suits_class(duel, 1));
+
     world.local_player.class_name = "Fairy Elf";
     const auto elf = npc_shop_filter_by_class(true, world, items, 9);  // tab 9 acts as 3
     const std::vector<ShopPlacement> elf_cells = {{0, 0}, {2, 16}, {3, 17}, {6, 18}};

@@ -148,6 +148,7 @@ TEST(VisualItemCatalog, TooltipTitles) {
         {anc(catalog_item(1204, 12, "Helm", 9)), "Cloud's Helm +9"},
         {exc(anc(catalog_item(1204, 12, "Helm", 0, 2)), 1), "Excellent Cloud's Helm (x2)"},
         {anc(catalog_item(1299, 12, "Helm", 9)), "Ancient Helm +9"},
+        {anc(catalog_item(1001, 10, "Sacred Glove")), "Vega's Sacred Glove"},
         {exc(anc(catalog_item(1299, 12, "Helm", 0, 2)), 1), "Excellent Ancient Helm (x2)"},
         {catalog_item(2002, 20, "Jewel of Bless", 2, 3), "Jewel of Bless +2 (x3)"},
     };
