@@ -22,6 +22,15 @@ inline std::string to_ascii_upper(std::string_view s) {
     return out;
 }
 
+constexpr bool ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Drops ASCII white space at both ends; other bytes stay.
+constexpr std::string_view ascii_trim(std::string_view s) {
+    while (!s.empty() && ascii_space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && ascii_space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
 constexpr bool ascii_iequals(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)

@@ -144,6 +144,18 @@ struct GroundFireRequest {
     glm::vec3 end{};
 };
 
+// The progression values item requirements are tested against. Nothing fills them yet: the
+// server's progression sync will.
+struct ItemProgressionGates {
+    uint8_t bypass = 0;  // set: every requirement counts as met
+    uint8_t abyss_depth = 0;
+    uint8_t covenant_joined = 0;
+    uint8_t covenant_rank = 0;
+    uint32_t pvp_prestige_override = 0;  // non-zero counts as met
+    std::array<uint32_t, 3> pvp_prestige{};
+    std::array<uint8_t, 10> bastion_cleared{};  // chapters 1..10
+};
+
 struct WorldState {
     // Hero and local character.
     HeroState hero;
@@ -247,6 +259,7 @@ struct WorldState {
     BattlePassState battle_pass;
     ContentState content;
     S6State s6;
+    ItemProgressionGates progression_gates;
     HelperSessionStats helper_stats;
     // The server-side helper that keeps hunting after the client closes, and the minutes it has left
     // today (accounts without VIP).

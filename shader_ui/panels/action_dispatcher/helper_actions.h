@@ -32,8 +32,6 @@ void execute_helper_action(UiState& ui, const UiAction& action, float cursor_x, 
 // Clamps the UI's helper settings, copies them into the world and sends them (online: "SAVE" when
 // explicit, else quietly); offline an explicit save says so.
 void helper_settings_save(UiState& ui, WorldState& world, bool explicit_save);
-// The number of class-buff slots the helper offers a class, its code compared ignoring ASCII case.
-uint8_t helper_class_preset_group(std::string_view class_code);
 // The hero's tile for helper requests: each coordinate floored and clamped to 0..255.
 std::pair<int32_t, int32_t> helper_hero_tile(const WorldState& world);
 

@@ -10,6 +10,7 @@
 #include "shader_ui/panels/action_dispatcher/action_helpers.h"
 #include "shader_ui/panels/action_dispatcher/action_routes.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
+#include "shader_ui/panels/helper_queries.h"
 #include "shader_ui/panels/zo_helper/helper_session.h"
 #include "shader_ui/ui_helpers.h"
 #include "shader_ui/ui_notices.h"
@@ -97,7 +98,7 @@ void prepare(UiState& ui, WorldState& world, bool reset_state) {
     store_clamped(ui, world);
 }
 
-uint8_t class_buff_slots(const WorldState& world) { return helper_class_preset_group(ws_hero_class_code(world.hero)); }
+uint64_t class_buff_slots(const WorldState& world) { return helper_class_buff_slots(helper_hero_class_text(world)); }
 
 void start_stop(UiState& ui, WorldState& world) {
     ui.skill_picker_open = false;
@@ -284,14 +285,6 @@ void cycle_buff_slot(UiState& ui, uint64_t slot, WorldState& world) {
 }
 
 }  // namespace
-
-uint8_t helper_class_preset_group(std::string_view class_code) {
-    const auto is = [class_code](std::string_view code) { return ascii_iequals(class_code, code); };
-    if (is("MagicGladiator")) return 0;
-    if (is("DarkKnight") || is("DarkWizard") || is("DarkLord") || is("Summoner")) return 2;
-    if (is("RageFighter")) return 4;
-    return 6;
-}
 
 std::pair<int32_t, int32_t> helper_hero_tile(const WorldState& world) {
     const auto tile = [](float v) { return std::clamp(saturating_cast<int32_t>(std::floor(v)), 0, 255); };

@@ -13,6 +13,7 @@
 #include "shader_ui/panels/action_dispatcher/numeric_fields.h"
 #include "shader_ui/panels/action_dispatcher/social_and_world_actions.h"
 #include "shader_ui/panels/input_and_scroll/item_list_queries.h"
+#include "shader_ui/panels/inventory/item_queries.h"
 #include "shader_ui/panels/inventory/item_services.h"
 #include "shader_ui/panels/item_modal_ops.h"
 #include "shader_ui/panels/jewel_bank/jewel_bank_window.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ascii.h"
+#include "shader_ui/panels/inventory/item_queries.h"
 #include "shader_ui/panels/inventory/item_services.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/inventory_and_items.h"

@@ -10,7 +10,7 @@
 #include "platform/ascii.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/teleport_ui.h"
-#include "shader_ui/panels/inventory/item_services.h"
+#include "shader_ui/panels/helper_queries.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/chat_and_events.h"
 #include "world_sim/world_state.h"

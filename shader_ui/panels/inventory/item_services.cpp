@@ -1,9 +1,7 @@
 #include "shader_ui/panels/inventory/item_services.h"
 
-#include <array>
 #include <vector>
 
-#include "platform/ascii.h"
 #include "shader_ui/panels/input_and_scroll/item_list_queries.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/world_state.h"
@@ -82,52 +80,6 @@ bool inv_local_move_item(WorldState& world, const HeldItem& held, uint8_t locati
     item.slot = cell;
     target.push_back(std::move(item));
     return true;
-}
-
-std::optional<ItemRecord> hero_equipped_item(const WorldState& world, uint16_t slot) {
-    for (const ItemRecord& item : world.inventory)
-        if (item.location == kItemEquipped && item.slot == slot) return item;
-    return std::nullopt;
-}
-
-std::pair<std::string, uint32_t> item_sort_key(uint32_t type_id, std::string_view name) {
-    if (type_id == 2409) return {"orb of summoning", 0};
-    if (type_id >= 24090 && type_id <= 24097) return {"orb of summoning", type_id - 24089};
-    return {to_ascii_lower(name), type_id};
-}
-
-std::optional<std::string> item_name_by_type(const WorldState& world, uint32_t type_id) {
-    for (const ItemDef& def : world.item_defs)
-        if (static_cast<uint32_t>(def.type_id) == type_id) return def.name;
-    for (const CatalogEntry& e : visual_item_catalog())
-        if (e.type_id == type_id) return e.name;
-    return std::nullopt;
-}
-
-std::vector<ItemSearchHit> helper_wishlist_search(const WorldState& world, std::string_view query,
-                                                  std::vector<uint32_t> skip_ids, size_t limit) {
-    ItemSearchContext ctx = item_search_context(query, std::move(skip_ids));
-    if (ctx.terms.empty()) return {};
-    if (!world.item_defs.empty()) {
-        for (const ItemDef& def : world.item_defs)
-            item_name_alias_groups(ctx, static_cast<uint32_t>(def.type_id), def.name);
-    } else {
-        for (const CatalogEntry& e : visual_item_catalog()) item_name_alias_groups(ctx, e.type_id, e.name);
-    }
-    return item_search_results(std::move(ctx), limit);
-}
-
-std::optional<ItemSetInfo> item_set_info(uint32_t, std::string_view, uint8_t) { return std::nullopt; }
-
-std::optional<ClassTier> parse_class_tier_name(std::string_view text) {
-    static constexpr std::array<std::string_view, 7> kCodes = {
-        "darkwizard", "darkknight", "fairyelf", "magicgladiator", "darklord", "summoner", "ragefighter"};
-    std::string folded;
-    for (char c : text)
-        if (c != ' ' && c != '_' && c != '-') folded.push_back(ascii_lower(c));
-    for (size_t i = 0; i < kCodes.size(); ++i)
-        if (folded == kCodes[i]) return ClassTier{static_cast<uint8_t>(i), 0};
-    return std::nullopt;
 }
 
 }  // namespace zo

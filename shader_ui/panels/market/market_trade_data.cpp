@@ -6,7 +6,8 @@
 #include <fmt/format.h>
 
 #include "platform/ascii.h"
-#include "shader_ui/panels/inventory/item_services.h"
+#include "shader_ui/panels/inventory/npc_shop_stock.h"
+#include "shader_ui/panels/inventory/tooltip_line_rules.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -37,21 +38,6 @@ struct JewelCurrency {
 };
 constexpr std::array<JewelCurrency, 7> kJewelCurrencies = {{
     {2002, 0}, {2003, 1}, {2004, 2}, {2001, 3}, {2005, 4}, {2008, 5}, {2039, 10}}};
-
-bool suits_class(const ItemRecord& item, uint8_t class_index) {
-    switch (item.type_id) {
-        case 1805:
-        case 1806: return class_index == 4;
-        case 2409: return class_index == 2;
-        default: break;
-    }
-    if (item.classes.empty()) return true;
-    for (const std::string& c : item.classes) {
-        const auto parsed = parse_class_tier_name(c);
-        if (parsed && parsed->class_index == class_index) return true;
-    }
-    return false;
-}
 
 uint64_t price_of(const MarketListing& l) { return static_cast<uint64_t>(l.price); }  // the wire's u64, kept whole
 
@@ -243,7 +229,7 @@ std::vector<const MarketListing*> market_filter_listings(const MarketBrowseFilte
         if (filter.category != 0 && filter.category != l.category) continue;
         if (filter.currency != kMarketAnyCurrency && filter.currency != l.currency) continue;
         const ItemRecord& item = l.item;
-        if (filter.my_class && !suits_class(item, class_index)) continue;
+        if (filter.my_class && !npc_shop_item_suits_class(item, class_index)) continue;
         if (filter.skill && !item.has_skill) continue;
         if (filter.luck && !item.has_luck) continue;
         if (filter.option && item.option_level == 0) continue;

@@ -9,7 +9,7 @@
 #include "platform/ascii.h"
 #include "platform/embedded.h"
 #include "shader_ui/panels/input_and_scroll/item_list_queries.h"
-#include "shader_ui/panels/inventory/item_services.h"
+#include "shader_ui/panels/inventory/item_set_texts.h"
 
 ZO_DECLARE_EMBEDDED(zo_visual_item_catalog_json)
 
@@ -331,9 +331,9 @@ std::string item_tooltip_title(const ItemRecord& item) {
     if (anc) {
         const auto set = item_set_info(type, item.code_name, item.ancient_set);
         if (exc)
-            prefix = set ? fmt::format("Excellent {} ", set->name) : "Excellent Ancient ";
+            prefix = set ? fmt::format("Excellent {} ", set->possessive) : "Excellent Ancient ";
         else
-            prefix = set ? fmt::format("{} ", set->name) : "Ancient ";
+            prefix = set ? fmt::format("{} ", set->possessive) : "Ancient ";
     } else if (exc) {
         prefix = "Excellent ";
     }

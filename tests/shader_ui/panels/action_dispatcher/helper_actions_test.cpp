@@ -7,6 +7,7 @@
 #include "net_protocol/request_actions.h"
 #include "net_protocol/request_builders_support.h"
 #include "platform/clock.h"
+#include "shader_ui/panels/helper_queries.h"
 #include "shader_ui/support/ui_world_fixture.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/hero/hero_state.h"
@@ -153,7 +154,7 @@ TEST(HelperActions, VipOptionsAndArenaComboAreRefused) {
 TEST(HelperActions, ClassBuffSlotsIgnoreLetterCase) {
     struct Case {
         const char* code;
-        uint8_t slots;
+        uint64_t slots;
     };
     const Case cases[] = {
         {"MagicGladiator", 0}, {"magicgladiator", 0}, {"DarkLord", 2},     {"DARKLORD", 2},
@@ -162,7 +163,7 @@ TEST(HelperActions, ClassBuffSlotsIgnoreLetterCase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(helper_class_preset_group(c.code), c.slots);
+        EXPECT_EQ(helper_class_buff_slots(c.code), c.slots);
     }
     // The dispatcher takes a buff-slot index only below the class's count.
     HelperActionsFixture f(false);
@@ -170,9 +171,14 @@ TEST(HelperActions, ClassBuffSlotsIgnoreLetterCase) {
     upper.code = "DARKLORD";
     f.world->hero.classes = {upper};
     f.world->hero.class_index = 0;
+    f.world->local_player.class_name = "  ";  // blank: the catalog class counts
+    EXPECT_EQ(helper_hero_class_text(*f.world), "DARKLORD");
     f.ui->helper_config.skill_group[3] = 17;
     f.act(UiActionKind::HelperCycleBuffSlot, UiArgU64{3});
     EXPECT_EQ(f.ui->helper_config.skill_group[3], 17) << "slot 3 is beyond a Dark Lord's two";
+    // The record's class text, when there is one, comes before the catalog's.
+    f.world->local_player.class_name = "FairyElf";
+    EXPECT_EQ(helper_hero_class_text(*f.world), "FairyElf");
 }
 
 TEST(HelperActions, BuffSlotPickerClicksSelectOpenAndClose) {

@@ -6,7 +6,8 @@
 #include <set>
 
 #include "shader_ui/panels/input_and_scroll/item_list_queries.h"
-#include "shader_ui/panels/inventory/item_services.h"
+#include "shader_ui/panels/helper_queries.h"
+#include "shader_ui/panels/inventory/item_queries.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -143,8 +144,12 @@ TEST(VisualItemCatalog, TooltipTitles) {
         {catalog_item(2218, 22, "x", 9, 1), "Fruit of Command"},
         {catalog_item(2409, 24, "x", 3, 9), "Orb of Summoning"},
         {catalog_item(1802, 18, "Imp", 5, 3), "Imp"},
-        {anc(catalog_item(1204, 12, "Helm", 9)), "Ancient Helm +9"},
-        {exc(anc(catalog_item(1204, 12, "Helm", 0, 2)), 1), "Excellent Ancient Helm (x2)"},
+        // 1204 belongs only to its second set, 8 ("Cloud"); 1299 belongs to no set.
+        {anc(catalog_item(1204, 12, "Helm", 9)), "Cloud's Helm +9"},
+        {exc(anc(catalog_item(1204, 12, "Helm", 0, 2)), 1), "Excellent Cloud's Helm (x2)"},
+        {anc(catalog_item(1299, 12, "Helm", 9)), "Ancient Helm +9"},
+        {anc(catalog_item(1001, 10, "Sacred Glove")), "Vega's Sacred Glove"},
+        {exc(anc(catalog_item(1299, 12, "Helm", 0, 2)), 1), "Excellent Ancient Helm (x2)"},
         {catalog_item(2002, 20, "Jewel of Bless", 2, 3), "Jewel of Bless +2 (x3)"},
     };
     for (const auto& c : cases) EXPECT_EQ(item_tooltip_title(c.item), c.title);
@@ -180,13 +185,13 @@ TEST(VisualItemCatalog, AncientSetPieces) {
 
 TEST(VisualItemCatalog, ServerDefinitionsComeBeforeTheCatalog) {
     WorldState world;
-    EXPECT_EQ(item_name_by_type(world, 101), "Kris");
-    EXPECT_EQ(item_name_by_type(world, 24095), "Orb of Summoning (Riri)");
-    EXPECT_FALSE(item_name_by_type(world, 2219));
+    EXPECT_EQ(item_name_by_type(101, world), "Kris");
+    EXPECT_EQ(item_name_by_type(24095, world), "Orb of Summoning (Riri)");
+    EXPECT_EQ(item_name_by_type(2219, world), "Catalog Item #2219");
     EXPECT_EQ(helper_wishlist_search(world, "lochs", {}, 5).at(0).type_id, 2019u);
     world.item_defs = {ItemDef{101, "Server Kris", 0}, ItemDef{2019, "Feather", 0}};
-    EXPECT_EQ(item_name_by_type(world, 101), "Server Kris");
-    EXPECT_EQ(item_name_by_type(world, 102), "Short Sword");
+    EXPECT_EQ(item_name_by_type(101, world), "Server Kris");
+    EXPECT_EQ(item_name_by_type(102, world), "Short Sword");
     const auto hits = helper_wishlist_search(world, "lochs", {}, 5);  // aliases still apply
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].name, "Feather");
