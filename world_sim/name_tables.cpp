@@ -148,13 +148,16 @@ constexpr std::pair<std::string_view, std::string_view> kAssetFolders[] = {
 
 }  // namespace
 
-std::optional<float> ws_dance_phase(std::string_view clip, double unix_seconds) {
-    std::optional<double> period;
-    for (const DancePeriod& p : kDancePeriods) {
+std::optional<double> ws_dance_period(std::string_view clip) {
+    for (const DancePeriod& p : kDancePeriods)
         for (std::string_view name : p.clips)
-            if (name == clip) period = p.seconds;
-    }
-    if (!period && clip.starts_with("dance")) period = kUnlistedDancePeriod;
+            if (name == clip) return p.seconds;
+    if (clip.starts_with("dance")) return kUnlistedDancePeriod;
+    return std::nullopt;
+}
+
+std::optional<float> ws_dance_phase(std::string_view clip, double unix_seconds) {
+    const std::optional<double> period = ws_dance_period(clip);
     if (!period) return std::nullopt;
     // Every client shows the same point of the loop: the phase follows the wall clock.
     const double t = unix_seconds > 0.0 ? unix_seconds : 0.0;

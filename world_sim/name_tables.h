@@ -9,6 +9,9 @@
 
 namespace zo {
 
+// The loop length in seconds of a dance clip (4.0 for an unlisted "dance..." clip), or none when
+// the clip is no dance.
+std::optional<double> ws_dance_period(std::string_view clip);
 // The phase of a dance clip now by the system's wall clock, or none when the clip is no dance.
 std::optional<float> ws_dance_phase(std::string_view clip);
 // The same for a given time in seconds since 1970 (UTC); times before 1970 count as 0.

@@ -14,6 +14,7 @@
 #include "render_engine/assets/map_files.h"
 #include "render_engine/assets/map_loading.h"
 #include "render_engine/assets/ui_setup.h"
+#include "render_engine/engine/scene/cape_cloth.h"
 #include "render_engine/engine/scene/cape_mesh.h"
 #include "vfs_pack/asset_path.h"
 #include "zo_vfx/vfx_noise.h"
@@ -224,13 +225,14 @@ Result<LoadedAssets> load_boot_assets(const gpu::Device& device, const gpu::Queu
     decoded->clear();
     for (const OxWingDef& wing : assets.character_catalog.wings)
         for (const OxCapeStripDef& strip : wing.cape_strips) {
-            const std::string base = cape_mesh_path(wing.code, strip.label);
-            const std::string stem = base.substr(0, base.size() - std::string_view(".oxmesh").size());
+            // Every key gets a mesh of its own: a frame's vertex write replaces a key's whole buffer.
             for (size_t k = 0; k <= kCapeSlotMeshes; ++k)
                 register_gpu_mesh(assets.mesh_registry, assets.meshes_by_id,
-                                  k == 0 ? base : fmt::format("{}_slot{}.oxmesh", stem, k - 1),
-                                  build_cape_mesh(device, queue, pipelines, *packs, assets.texture_cache, wing, strip,
-                                                  assets.fallback_white, assets.fallback_normal, assets.fallback_mask));
+                                  k == 0 ? cape_cloth_mesh_path(wing.code, strip.label)
+                                         : cape_slot_mesh_path(wing.code, strip.label, static_cast<uint32_t>(k - 1)),
+                                  build_cape_mesh(device, queue, pipelines.bind_group_layouts.model_mat_bgl, *packs,
+                                                  assets.texture_cache, wing.code, strip, assets.fallback_white,
+                                                  assets.fallback_normal, assets.fallback_mask));
         }
 
     report(progress, 3, 885, "Uploading world terrain & water shaders...");

@@ -47,7 +47,7 @@ inline constexpr std::string_view kFxTexturePaths[kFxTextureCount] = {
     "vfx/textures/EmberSpark.png",     "vfx/textures/AurvekZoFx.png"};
 inline constexpr std::string_view kFireNoiseLabel = "vfx_fire_packed_256";
 inline constexpr std::string_view kCharacterCatalogParseContext = "Failed to parse characters/catalog.json";
-inline constexpr size_t kCapeSlotMeshes = 21;  // besides each strip's base mesh
+inline constexpr size_t kCapeSlotMeshes = 22;  // besides each strip's base mesh: slots 0-20 and the preview's 21
 
 struct LoadedAssets {
     // Handed to the engine state's `ui` by the boot sequence.

@@ -43,21 +43,11 @@ Facts facts_of(const HeroState& hero, bool safe) {
     f.walks = ws_hero_is_walking(hero);
     f.stance = ws_hero_stance(hero);
     const std::string_view code = ws_hero_class_code(hero);
-    if (code == "RageFighter") {
-        f.idle = "idleRageFighter";
-        f.walk = "walkMale";
-    } else if (code == "FairyElf") {
-        f.idle = "idleFemale";
-        f.walk = "walkFemale";
-    } else if (code == "Summoner") {
-        f.idle = "idleSummoner";
-        f.walk = "walkFemale";
-    } else if (safe && has_vivo_dozev(hero)) {
+    f.idle = idle_clip_for_class(code);
+    f.walk = code == "FairyElf" || code == "Summoner" ? "walkFemale" : "walkMale";
+    if (f.idle == "idleMale" && safe && has_vivo_dozev(hero)) {
         f.idle = "idleDarkLord";
         f.walk = "walkDarkLord";
-    } else {
-        f.idle = "idleMale";
-        f.walk = "walkMale";
     }
     f.speed = ws_attack_speed_factor(hero.agility);
     return f;
@@ -74,21 +64,7 @@ std::string_view idle_clip(const Facts& f) {
         }
     }
     if (f.swimming || f.flying) return f.stance == 8 ? "idleFlyCrossbow" : "idleFlyWings";
-    switch (f.stance) {
-        case 0: return f.idle;
-        case 1:
-        case 2:
-        case 10: return "idleOneHandWeapon";
-        case 3: return "idleTwoHandSword";
-        case 4: return "idleTwoHandRuneSword";
-        case 5: return "idleSpear";
-        case 6: return "idleScythe";
-        case 7: return "idleBow";
-        case 8: return "idleCrossbow";
-        case 9: return "idleWandOrStick";
-        case 11: return "idleRageFighter";
-        default: return "idleTwoHandSword";
-    }
+    return f.stance == 0 ? f.idle : idle_clip_for_weapon(f.stance, {});
 }
 
 std::string_view move_clip(const HeroState& hero, const Facts& f) {
@@ -170,6 +146,31 @@ std::string_view by_sex(const HeroState& hero, std::string_view female, std::str
 }
 
 }  // namespace
+
+std::string_view idle_clip_for_class(std::string_view code) {
+    if (code == "RageFighter") return "idleRageFighter";
+    if (code == "FairyElf") return "idleFemale";
+    if (code == "Summoner") return "idleSummoner";
+    return "idleMale";
+}
+
+std::string_view idle_clip_for_weapon(uint8_t stance, std::string_view code) {
+    switch (stance) {
+        case 0: return idle_clip_for_class(code);
+        case 1:
+        case 2:
+        case 10: return "idleOneHandWeapon";
+        case 3: return "idleTwoHandSword";
+        case 4: return "idleTwoHandRuneSword";
+        case 5: return "idleSpear";
+        case 6: return "idleScythe";
+        case 7: return "idleBow";
+        case 8: return "idleCrossbow";
+        case 9: return "idleWandOrStick";
+        case 11: return "idleRageFighter";
+        default: return "idleTwoHandSword";
+    }
+}
 
 AnimClipChoice ws_hero_anim_clip(const HeroState& hero, bool in_safe_zone) {
     const Facts f = facts_of(hero, in_safe_zone);

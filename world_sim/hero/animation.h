@@ -15,6 +15,11 @@ struct AnimClipChoice {
     uint8_t looping = 1;
 };
 
+// The class's own idle: "idleRageFighter", "idleFemale" (FairyElf), "idleSummoner", else "idleMale".
+std::string_view idle_clip_for_class(std::string_view code);
+// The idle of a weapon stance; stance 0 is the class idle.
+std::string_view idle_clip_for_weapon(uint8_t stance, std::string_view code);
+
 AnimClipChoice ws_hero_anim_clip(const HeroState& hero, bool in_safe_zone);
 bool ws_hero_is_gesturing(const HeroState& hero, bool forced);
 

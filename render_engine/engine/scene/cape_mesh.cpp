@@ -1,62 +1,130 @@
-// LEAST FORM (see the header).
 #include "render_engine/engine/scene/cape_mesh.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <fmt/format.h>
 
-#include "vfs_pack/asset_path.h"
-#include "zo_vfx/equipment/cape_solver.h"
+#include "platform/log.h"
+#include "render_engine/assets/gpu_mesh.h"
+#include "render_engine/assets/mesh_materials.h"
 
 namespace zo {
+namespace {
 
-std::string cape_mesh_path(std::string_view wing_code, std::string_view strip_label) {
-    return cape_cloth_mesh_path(wing_code, strip_label);  // the solver's cloth writes to this mesh
+constexpr float kCapeBoundsHalf = 4.0f;  // the driver writes world space; the box only has to hold a cape
+
+template <typename T>
+std::span<const uint8_t> cape_bytes(const std::vector<T>& v) {
+    return {reinterpret_cast<const uint8_t*>(v.data()), v.size() * sizeof(T)};
 }
 
-OxMesh cape_grid_mesh(std::string_view wing_code, const OxCapeStripDef& strip) {
-    OxMesh m;
-    m.name = fmt::format("cape_{}_{}", wing_code, strip.label);
-    const uint32_t cols = std::max<uint32_t>(strip.cols, 1), rows = std::max<uint32_t>(strip.rows, 1);
-    const float w = strip.width_m, h = strip.height_m;
-    for (uint32_t r = 0; r <= rows; ++r)
-        for (uint32_t c = 0; c <= cols; ++c) {
-            OxMeshVertex v;
-            const float u = static_cast<float>(c) / cols, t = static_cast<float>(r) / rows;
-            v.pos = strip.anchor_offset + glm::vec3((u - 0.5f) * w, -t * h, 0.0f);
-            v.normal = {0.0f, 0.0f, -1.0f};
-            v.tangent = {1.0f, 0.0f, 0.0f, 1.0f};
-            v.uv = {u, t};
-            v.weights = {1.0f, 0.0f, 0.0f, 0.0f};
-            m.vertices.push_back(v);
-        }
+gpu::Buffer cape_buffer(const gpu::Device& device, const std::string& label, std::span<const uint8_t> bytes,
+                        gpu::BufferUsages usage) {
+    auto b = gpu::create_buffer_init(device, label, bytes, usage);
+    if (!b) {
+        log_line("Assets", fmt::format("Cannot create {}: {}", label, error_text(b.error())));
+        return {};
+    }
+    return *b;
+}
+
+}  // namespace
+
+uint32_t cape_grid_size(uint8_t catalog_count) {
+    return std::clamp<uint32_t>(catalog_count, 2, static_cast<uint32_t>(kCapeMaxGrid));
+}
+
+std::vector<OxMeshVertex> cape_grid_vertices(uint32_t cols, uint32_t rows) {
+    std::vector<OxMeshVertex> out(static_cast<size_t>(cols) * rows);
     for (uint32_t r = 0; r < rows; ++r)
         for (uint32_t c = 0; c < cols; ++c) {
-            const uint32_t i = r * (cols + 1) + c, below = i + cols + 1;
-            m.indices.insert(m.indices.end(), {i, below, i + 1, i + 1, below, below + 1});
+            OxMeshVertex& v = out[static_cast<size_t>(r) * cols + c];
+            v.normal = {0.0f, 1.0f, 0.0f};
+            v.tangent = {1.0f, 0.0f, 0.0f, 1.0f};
+            // The last row stops short of v = 1 so clamped samplers never read the texture's edge row.
+            v.uv = {static_cast<float>(c) / static_cast<float>(cols - 1),
+                    std::min(static_cast<float>(r) / static_cast<float>(rows - 1), 0.99f)};
         }
-    OxSubMesh s;
-    s.index_count = static_cast<uint32_t>(m.indices.size());
-    s.material = ox_default_material();
-    s.material.material_name = m.name;
-    s.material.albedo_path = strip.albedo_path;
-    s.material.normal_path = strip.normal_path;
-    s.material.mask_path = strip.mask_path;
-    s.material.render_mode = strip.alpha_cutout ? OxRenderMode::AlphaCutout : OxRenderMode::Opaque;
-    s.material.double_sided = true;
-    m.submeshes.push_back(std::move(s));
-    m.aabb_min = strip.anchor_offset + glm::vec3(-0.5f * w, -h, 0.0f);
-    m.aabb_max = strip.anchor_offset + glm::vec3(0.5f * w, 0.0f, 0.0f);
-    return m;
+    return out;
 }
 
-GpuMesh build_cape_mesh(const gpu::Device& device, const gpu::Queue& queue, const EnginePipelines& pipelines,
-                        const PackSet& packs, TextureCache& texture_cache, const OxWingDef& wing,
+std::vector<uint32_t> cape_grid_indices(uint32_t cols, uint32_t rows) {
+    std::vector<uint32_t> out;
+    out.reserve(static_cast<size_t>(rows - 1) * (cols - 1) * 6);
+    for (uint32_t r = 0; r + 1 < rows; ++r)
+        for (uint32_t c = 0; c + 1 < cols; ++c) {
+            const uint32_t a = r * cols + c, b = a + cols;
+            out.insert(out.end(), {a, a + 1, b + 1, a, b + 1, b});
+        }
+    return out;
+}
+
+ModelMaterialUniforms cape_material_uniforms(const OxCapeStripDef& strip) {
+    ModelMaterialUniforms u;
+    u.base_color = {1.0f, 1.0f, 1.0f, 1.0f};
+    u.params0 = {0.24f, 0.14f, 0.42f, 1.55f};
+    u.params1 = {0.92f, 0.0f, 0.0f, 0.0f};
+    u.flags[0] = strip.alpha_cutout ? 1u : 0u;
+    u.flags[1] = 1;  // wing kind: with surface class 4 the shader's solid-wing surface
+    u.body_light_blend = {1.0f, 1.0f, 1.0f, 1.0f};
+    u.uv_frames = {0.0f, 0.0f, 0.0f, 0.0f};
+    u.special_chrome_col = {1.0f, 1.0f, 1.0f, 0.0f};
+    u.extra_mat = {1.0f, 0.0f, 4.0f, 0.0f};
+    return u;
+}
+
+GpuMesh build_cape_mesh(const gpu::Device& device, const gpu::Queue& queue, const gpu::BindGroupLayout& material_layout,
+                        const PackSet& packs, TextureCache& texture_cache, std::string_view code,
                         const OxCapeStripDef& strip, const SharedTextureView& fallback_white,
                         const SharedTextureView& fallback_normal, const SharedTextureView& fallback_mask) {
-    const OxMesh mesh = cape_grid_mesh(wing.code, strip);
-    return upload_gpu_mesh(device, queue, pipelines, packs, texture_cache, cape_mesh_path(wing.code, strip.label), mesh,
-                           true, fallback_white, fallback_normal, fallback_mask);
+    const uint32_t cols = cape_grid_size(strip.cols), rows = cape_grid_size(strip.rows);
+    const std::vector<OxMeshVertex> vertices = cape_grid_vertices(cols, rows);
+    const std::vector<uint32_t> indices = cape_grid_indices(cols, rows);
+    const std::string name = fmt::format("cape_{}_{}", code, strip.label);
+
+    GpuMesh out;
+    out.device = device;
+    out.name = name;
+    out.vertex_buffer = cape_buffer(device, fmt::format("vb_{}", name), cape_bytes(vertices),
+                                    gpu::BufferUsageVertex | gpu::BufferUsageCopyDst);
+    out.index_buffer = cape_buffer(device, fmt::format("ib_{}", name), cape_bytes(indices), gpu::BufferUsageIndex);
+
+    SubmeshDraw draw;
+    draw.first_index = 0;
+    draw.index_count = static_cast<uint32_t>(indices.size());
+    draw.render_mode = static_cast<uint8_t>(strip.alpha_cutout ? OxRenderMode::AlphaCutout : OxRenderMode::Opaque);
+    draw.no_cull = true;
+    draw.material_views[0] = get_or_load_texture(device, queue, packs, texture_cache, strip.albedo_path,
+                                                 TextureKind::Color, strip.alpha_cutout, fallback_white);
+    draw.material_views[1] = strip.normal_path ? get_or_load_texture(device, queue, packs, texture_cache,
+                                                                     *strip.normal_path, TextureKind::Normal, false,
+                                                                     fallback_normal)
+                                               : fallback_normal;
+    draw.material_views[2] = strip.mask_path ? get_or_load_texture(device, queue, packs, texture_cache,
+                                                                   *strip.mask_path, TextureKind::Mask, false,
+                                                                   fallback_mask)
+                                             : fallback_mask;
+    const ModelMaterialUniforms uniforms = cape_material_uniforms(strip);
+    std::array<uint8_t, sizeof(ModelMaterialUniforms)> ub{};
+    std::memcpy(ub.data(), &uniforms, ub.size());
+    draw.material_buffer = cape_buffer(device, fmt::format("{}{}", kMaterialUniformLabelPrefix, name), ub,
+                                       gpu::BufferUsageUniform);
+    if (draw.material_buffer) {
+        const auto view_of = [](const SharedTextureView& v) { return v ? v->view : gpu::TextureView{}; };
+        auto group = gpu::create_bind_group(
+            device, {fmt::format("{}{}", kMaterialBindGroupLabelPrefix, name), material_layout,
+                     {gpu::bind_view(0, view_of(draw.material_views[0])), gpu::bind_view(1, view_of(draw.material_views[1])),
+                      gpu::bind_view(2, view_of(draw.material_views[2])), gpu::bind_buffer(3, draw.material_buffer)}});
+        if (group) draw.bind_group = *group;
+        else log_line("Assets", fmt::format("Cape '{}' has no bind group: {}", name, error_text(group.error())));
+    }
+    out.submeshes.push_back(std::move(draw));
+    out.aabb_min = out.body_min = glm::vec3(-kCapeBoundsHalf);
+    out.aabb_max = out.body_max = glm::vec3(kCapeBoundsHalf);
+    out.skinned = false;
+    out.pass_bits = kPassShadowCutout | kPassOpaqueNoCull;  // 0b1010: cut-out shadows, double-sided
+    return out;
 }
 
 }  // namespace zo

@@ -5,6 +5,7 @@
 
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/frame_setup.h"
+#include "render_engine/engine/scene/character_stage.h"
 #include "render_engine/engine/scene/mesh_instances.h"
 #include "render_engine/engine/scene/mesh_prefetch.h"
 #include "render_engine/engine/scene/world/frame_lights.h"
@@ -145,12 +146,7 @@ SceneFrameLights build_scene_draw_lists(EngineState& engine) {
     const AuthScreenState& auth = engine.ui.auth;
     if (engine.world_ready && auth.on_account_screens && auth.logged_in) {
         // The character stage replaces the world; nothing it draws moves to the interface passes.
-        SceneDrawRecords& out = engine.frame_setup.scene;
-        out.world_mark = kCharacterScreenMark;
-        out.alpha_world_len = kCharacterScreenMark;
-        out.additive_world_len = kCharacterScreenMark;
-        engine.actor_key = 0;
-        engine.actor_instance_seq = 0;
+        lights = build_character_stage(engine);
         return lights;
     }
     build_world(engine, lights);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -66,6 +67,7 @@ struct SceneDrawRecords {
     std::vector<std::string> prefetch_wanted;
     std::string prefetch_normal;
     std::string prefetch_path;
+    std::vector<std::string_view> cape_keys;  // the last cape update's mesh keys (scratch)
 };
 
 inline constexpr size_t kCharacterScreenMark = SIZE_MAX;  // nothing of the character screen moves

@@ -97,17 +97,18 @@ TEST_F(BootAssetsRun, FillsTheRecordFromSmallPacks) {
     EXPECT_EQ(progress.progress_permille.load(), 975u);
     EXPECT_EQ(boot_status_text(progress).second, "Finalizing game world...");
 
-    // 22 meshes per cape strip: the base and slots 0 to 20.
+    // 23 meshes per cape strip: the base, slots 0 to 20 and the interface preview's slot 21.
     for (const char* strip : {"left", "right"}) {
         SCOPED_TRACE(strip);
         EXPECT_TRUE(find_gpu_mesh(a, fmt::format("items/wings/w7/cloth_{}.oxmesh", strip)));
         EXPECT_TRUE(find_gpu_mesh(a, fmt::format("items/wings/w7/cloth_{}_slot0.oxmesh", strip)));
         EXPECT_TRUE(find_gpu_mesh(a, fmt::format("items/wings/w7/cloth_{}_slot20.oxmesh", strip)));
-        EXPECT_FALSE(find_gpu_mesh(a, fmt::format("items/wings/w7/cloth_{}_slot21.oxmesh", strip)));
+        EXPECT_TRUE(find_gpu_mesh(a, fmt::format("items/wings/w7/cloth_{}_slot21.oxmesh", strip)));
+        EXPECT_FALSE(find_gpu_mesh(a, fmt::format("items/wings/w7/cloth_{}_slot22.oxmesh", strip)));
     }
     size_t capes = 0;
     for (const auto& [path, mesh] : a.mesh_registry) capes += path.starts_with("items/wings/w7/cloth_");
-    EXPECT_EQ(capes, 44u);
+    EXPECT_EQ(capes, 46u);
     // The strip's albedo was prepared in the boot batch, with alpha coverage as a Color texture.
     EXPECT_TRUE(texture_cache_find(a.texture_cache, "items/wings/w7/cloth.png", TextureKind::Color));
 

@@ -246,5 +246,26 @@ TEST(SkillEffectRules, BowTierAndCastClip) {
     EXPECT_EQ(ws_hero_skill_clip(hero, *multishot, true), "skillMultiShotBow") << "never mounted in a safe zone";
 }
 
+// The idles of characters posed outside the simulation (the character stage).
+TEST(IdleClips, ByClassAndWeaponStance) {
+    const struct { uint8_t stance; const char* code; const char* clip; } cases[] = {
+        {0, "FairyElf", "idleFemale"},      {7, "FairyElf", "idleBow"},
+        {1, "Knight", "idleOneHandWeapon"}, {2, "Knight", "idleOneHandWeapon"},
+        {10, "Knight", "idleOneHandWeapon"}, {3, "Knight", "idleTwoHandSword"},
+        {11, "Knight", "idleRageFighter"},  {12, "Knight", "idleTwoHandSword"},
+        {255, "Knight", "idleTwoHandSword"}, {0, "RageFighter", "idleRageFighter"},
+        {0, "Summoner", "idleSummoner"},    {0, "fairyelf", "idleMale"},  // exact case only
+    };
+    for (const auto& c : cases) EXPECT_EQ(idle_clip_for_weapon(c.stance, c.code), c.clip) << int(c.stance) << c.code;
+}
+
+TEST(DancePeriods, ListedUnlistedAndNone) {
+    EXPECT_EQ(ws_dance_period("danceApt"), 3.2);
+    EXPECT_EQ(ws_dance_period("danceNotInTheList"), 4.0);
+    EXPECT_FALSE(ws_dance_period("idleMale"));
+    // Two clients at one wall-clock instant: the same phase.
+    EXPECT_EQ(ws_dance_phase("danceApt", 1'700'000'000.25), ws_dance_phase("danceApt", 1'700'000'000.25));
+}
+
 }  // namespace
 }  // namespace zo

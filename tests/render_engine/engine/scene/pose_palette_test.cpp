@@ -22,8 +22,8 @@ namespace {
 constexpr std::string_view kMonster = "monsters/varneth/orc/orc.oxmesh";
 constexpr std::string_view kBow = "Items/Bows/LongBow/LongBow.oxmesh";
 constexpr std::string_view kCrossbow = "items/crossbows/arbalest/arbalest.oxmesh";
-constexpr std::string_view kSword = "items/swords/blade/blade.oxmesh";
-constexpr std::string_view kStatue = "maps/varneth/statue.oxmesh";
+constexpr std::string_view kPoseSword = "items/swords/blade/blade.oxmesh";
+constexpr std::string_view kPoseStatue = "maps/varneth/statue.oxmesh";
 const std::string kHumanoidRig = to_ascii_lower(kHumanoidRigPath);  // the registry keeps normal forms
 
 // One bone sliding along x, one unit a second over a ten-second clip.
@@ -47,8 +47,8 @@ struct Palette : ::testing::Test {
     std::unique_ptr<EngineState> e = std::make_unique<EngineState>();
 
     void SetUp() override {
-        for (std::string_view p : {kMonster, kBow, kCrossbow, kSword}) add(std::string(p), true);
-        add(std::string(kStatue), false);
+        for (std::string_view p : {kMonster, kBow, kCrossbow, kPoseSword}) add(std::string(p), true);
+        add(std::string(kPoseStatue), false);
         e->assets.rig_registry.emplace("items/bows/longbow/longbow.oxrig", sliding_rig());
         begin_scene_instances(*e);
     }
@@ -127,7 +127,7 @@ TEST_F(Palette, AFullPaletteAnswersSlotZeroAndCachesIt) {
     EXPECT_EQ(e->frame_lists.pose_cache[1].pose_slot, 0u);
     const std::vector<glm::mat4> humanoid(3, glm::mat4(2.0f));
     e->assets.rig_registry.emplace(kHumanoidRig, OxRig{});
-    EXPECT_EQ(humanoid_pose_palette(*e, kSword, humanoid), 0u);
+    EXPECT_EQ(humanoid_pose_palette(*e, kPoseSword, humanoid), 0u);
     EXPECT_EQ(e->frame_lists.bone_matrices.size(), kMaxSkinMatrices);
 }
 
@@ -145,15 +145,15 @@ TEST_F(Palette, PastTheCacheCapRepeatedPosesAppendAgain) {
 TEST_F(Palette, MeshesWithoutSkinOrRigGetNoPose) {
     e->assets.rig_registry.emplace(kHumanoidRig, OxRig{});
     const std::vector<glm::mat4> humanoid(3, glm::mat4(1.0f));
-    EXPECT_FALSE(pose_palette_for(*e, kStatue, "Idle", 1.0f, 1));
-    EXPECT_FALSE(weapon_pose_palette(*e, kStatue, 1.0f, false));
-    EXPECT_FALSE(humanoid_pose_palette(*e, kStatue, humanoid));
+    EXPECT_FALSE(pose_palette_for(*e, kPoseStatue, "Idle", 1.0f, 1));
+    EXPECT_FALSE(weapon_pose_palette(*e, kPoseStatue, 1.0f, false));
+    EXPECT_FALSE(humanoid_pose_palette(*e, kPoseStatue, humanoid));
     EXPECT_FALSE(pose_palette_for(*e, "items/missing.oxmesh", "Idle", 1.0f, 1));
-    e->assets.rig_registry.erase(rig_path_for_mesh(std::string(kSword)));
-    EXPECT_FALSE(pose_palette_for(*e, kSword, "Idle", 1.0f, 1)) << "no rig of its own";
+    e->assets.rig_registry.erase(rig_path_for_mesh(std::string(kPoseSword)));
+    EXPECT_FALSE(pose_palette_for(*e, kPoseSword, "Idle", 1.0f, 1)) << "no rig of its own";
     EXPECT_EQ(blocks(), 1u);
     EXPECT_TRUE(e->frame_lists.pose_cache.empty());
-    EXPECT_EQ(humanoid_pose_palette(*e, kSword, humanoid), 1u) << "the shared skeleton serves";
+    EXPECT_EQ(humanoid_pose_palette(*e, kPoseSword, humanoid), 1u) << "the shared skeleton serves";
     e->assets.rig_registry.erase(kHumanoidRig);
     EXPECT_FALSE(humanoid_pose_palette(*e, kMonster, humanoid));
 }
@@ -171,8 +171,8 @@ TEST_F(Palette, WeaponsPlayIdleByTheirKind) {
         {kBow, false, 0.0f, 0},
         {kBow, true, t * 1.35f, 0},
         {kCrossbow, true, t * 1.35f, 0},
-        {kSword, false, t, 1},
-        {kSword, true, t, 1},
+        {kPoseSword, false, t, 1},
+        {kPoseSword, true, t, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mesh);

@@ -101,7 +101,7 @@ TEST_F(SceneBuild, CharacterScreenMarksAreAllOnes) {
     EXPECT_EQ(e->frame_setup.scene.world_mark, std::numeric_limits<size_t>::max());
     EXPECT_EQ(e->frame_setup.scene.alpha_world_len, std::numeric_limits<size_t>::max());
     EXPECT_EQ(e->frame_setup.scene.additive_world_len, std::numeric_limits<size_t>::max());
-    EXPECT_EQ(l.count, 0u) << "nothing of the world";
+    EXPECT_EQ(l.count, 3u) << "the stage's three lights, nothing of the world";
     EXPECT_TRUE(e->frame_lists.fire_particles.empty());
 }
 
