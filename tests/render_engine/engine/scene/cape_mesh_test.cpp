@@ -45,8 +45,11 @@ TEST(CapeMesh, MaterialBlock) {
         std::memcpy(f, &u, sizeof(f));
         const float want[32] = {1, 1, 1, 1, 0.24f, 0.14f, 0.42f, 1.55f, 0.92f, 0, 0, 0, 0, 0, 0, 0,
                                 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 0, 1, 0, 4, 0};
-        for (int k = 0; k < 32; ++k)
-            if (k < 12 || k >= 16) EXPECT_EQ(f[k], want[k]) << k;
+        for (int k = 0; k < 32; ++k) {
+            if (k < 12 || k >= 16) {
+                EXPECT_EQ(f[k], want[k]) << k;
+            }
+        }
         EXPECT_EQ(u.flags[0], cutout ? 1u : 0u);
         EXPECT_EQ(u.flags[1], 1u);
         EXPECT_EQ(u.flags[2] | u.flags[3], 0u);
