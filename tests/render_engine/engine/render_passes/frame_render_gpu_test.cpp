@@ -84,6 +84,24 @@ TEST_F(FrameRenderLavapipe, AWholeWorldFrameMatchesItsGolden) {
     engine.reset();
 }
 
+// Two frames a sixtieth of a second apart (a clock gap, so the motion blur has a shutter), read back.
+std::vector<uint8_t> two_frames(const gpu::Device& device, const gpu::Queue& queue, EngineState& e,
+                                const gpu::TextureView& view, const gpu::Texture& tex) {
+    for (int i = 0; i < 2; ++i) {
+        e.world.world_clock += 1.0f / 60.0f;
+        gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
+        render_frame(e, enc, view, 60.0f, false);
+        auto cb = gpu::finish(std::move(enc));
+        EXPECT_TRUE(cb) << error_text(cb.error());
+        if (!cb) return {};
+        EXPECT_TRUE(gpu::queue_submit(queue, {*cb}));
+    }
+    auto shown = gpu::read_texture(device, queue, tex);
+    EXPECT_TRUE(shown);
+    gpu::device_wait_idle(device);
+    return shown ? shown->bytes : std::vector<uint8_t>{};
+}
+
 // The post chain's variants leave out the effects their settings turn off; what they draw must be
 // what the full pipelines draw, bit for bit, with the effects that are on still applied.
 TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
@@ -118,21 +136,6 @@ TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
     // One boot per case, two runs of two frames from the same point: the first frame resets the
     // history (full pipelines in both runs), the second is steady and draws with the variants where
     // they are kept. The variants' run comes first; then they are released and the frames rewound.
-    const auto frames = [&](EngineState& e, const gpu::TextureView& view, const gpu::Texture& tex) {
-        for (int i = 0; i < 2; ++i) {
-            e.world.world_clock += 1.0f / 60.0f;  // a clock gap, so the motion blur has a shutter
-            gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
-            render_frame(e, enc, view, 60.0f, false);
-            auto cb = gpu::finish(std::move(enc));
-            EXPECT_TRUE(cb) << error_text(cb.error());
-            if (!cb) return std::vector<uint8_t>{};
-            EXPECT_TRUE(gpu::queue_submit(queue, {*cb}));
-        }
-        auto shown = gpu::read_texture(device, queue, tex);
-        EXPECT_TRUE(shown);
-        gpu::device_wait_idle(device);
-        return shown ? shown->bytes : std::vector<uint8_t>{};
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
@@ -155,10 +158,10 @@ TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
         auto view = gpu::create_texture_view(device, *tex);
         ASSERT_TRUE(view);
         const test::FrameRewindPoint start = test::frame_rewind_point(e);
-        const std::vector<uint8_t> variant = frames(e, *view, *tex);
+        const std::vector<uint8_t> variant = two_frames(device, queue, e, *view, *tex);
         release_post_variants(device, e.pipelines.post_variants);
         test::rewind_frames(e, start);
-        const std::vector<uint8_t> full = frames(e, *view, *tex);
+        const std::vector<uint8_t> full = two_frames(device, queue, e, *view, *tex);
         release_engine_state_gpu(e);
         ASSERT_FALSE(full.empty());
         ASSERT_EQ(full.size(), variant.size());
@@ -184,21 +187,6 @@ TEST_F(FrameRenderLavapipe, TerrainVariantsDrawTheFullPipelinesPixels) {
         {"snow ground with an ice blend layer", "SnowfieldBlanket", "YssfalDeepBlueIceBlend",
          kAlways | kTerrainFxSnow | kTerrainFxIce},
         {"lava ground", "LavaFieldCrust", "ValleyMeadowGrassBlend", kAlways | kTerrainFxLava},
-    };
-    const auto frames = [&](EngineState& e, const gpu::TextureView& view, const gpu::Texture& tex) {
-        for (int i = 0; i < 2; ++i) {
-            e.world.world_clock += 1.0f / 60.0f;
-            gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
-            render_frame(e, enc, view, 60.0f, false);
-            auto cb = gpu::finish(std::move(enc));
-            EXPECT_TRUE(cb) << error_text(cb.error());
-            if (!cb) return std::vector<uint8_t>{};
-            EXPECT_TRUE(gpu::queue_submit(queue, {*cb}));
-        }
-        auto shown = gpu::read_texture(device, queue, tex);
-        EXPECT_TRUE(shown);
-        gpu::device_wait_idle(device);
-        return shown ? shown->bytes : std::vector<uint8_t>{};
     };
     // One boot per case: the frames drawn with the map's variant, then released, rewound and drawn
     // again with the full pipelines.
@@ -238,7 +226,7 @@ TEST_F(FrameRenderLavapipe, TerrainVariantsDrawTheFullPipelinesPixels) {
         auto view = gpu::create_texture_view(device, *tex);
         ASSERT_TRUE(view);
         const test::FrameRewindPoint start = test::frame_rewind_point(e);
-        const std::vector<uint8_t> variant = frames(e, *view, *tex);
+        const std::vector<uint8_t> variant = two_frames(device, queue, e, *view, *tex);
         // What the frame shows is all in the variant, its lights included: the variant run drew with it.
         const FramePlan plan = setup_frame(e, 160.0f, 96.0f, static_cast<float>(e.render_targets.internal_width),
                                            static_cast<float>(e.render_targets.internal_height), false);
@@ -247,7 +235,7 @@ TEST_F(FrameRenderLavapipe, TerrainVariantsDrawTheFullPipelinesPixels) {
         gpu::device_wait_idle(device);
         release_terrain_variants(device, e.pipelines.terrain_variants);
         test::rewind_frames(e, start);
-        const std::vector<uint8_t> full = frames(e, *view, *tex);
+        const std::vector<uint8_t> full = two_frames(device, queue, e, *view, *tex);
         release_engine_state_gpu(e);
         ASSERT_FALSE(full.empty());
         ASSERT_EQ(full.size(), variant.size());
