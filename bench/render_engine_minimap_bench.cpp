@@ -24,6 +24,7 @@
 #include "platform/gpu/gpu.h"
 #include "render_engine/hud/minimap/minimap_resources.h"
 #include "render_engine/pipelines/shader_modules.h"
+#include "vfs_pack/asset_path.h"
 #include "vfs_pack/pack_keys.h"
 #include "vfs_pack/pack_writer.h"
 
@@ -98,7 +99,7 @@ struct MinimapBench {
         for (size_t i = 0; i < paths.size(); ++i) {
             pngs.push_back(minimap_bench_png(static_cast<uint32_t>(i)));
             PackSource s;
-            s.path = paths[i];
+            s.path = normalize_asset_path(paths[i]);  // the index holds canonical paths
             s.data = pngs.back();
             sources.push_back(std::move(s));
         }
