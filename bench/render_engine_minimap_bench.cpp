@@ -274,7 +274,7 @@ struct MinimapPassBench {
             gpu::set_bind_group(pass, 0, minimap_map_bind_group(minimap.hud, minimap.map_id));
             gpu::draw(pass, 3, 1);
         } else {
-            minimap_draw_hud(minimap, pass);
+            minimap_draw_hud(minimap, pass, kPassW, kPassH);
         }
         gpu::end_render_pass(pass);
         gpu::resolve_query_set(enc, queries, 0, 2, resolved, 0);

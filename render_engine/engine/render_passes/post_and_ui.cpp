@@ -352,7 +352,7 @@ void world_ui_passes(EngineState& e, gpu::CommandEncoder& encoder, const FramePl
         desc.color_attachments = {{final_target, {}, gpu::LoadOp::Load, gpu::StoreOp::Store, {}}};
         time_render_pass(e.pass_timing, desc);
         gpu::RenderPass pass = gpu::begin_render_pass(encoder, desc);
-        minimap_draw_hud(minimap, pass);
+        minimap_draw_hud(minimap, pass, size.w, size.h);
         gpu::end_render_pass(pass);
     }
 

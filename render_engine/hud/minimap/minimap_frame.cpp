@@ -25,8 +25,25 @@ bool minimap_hud_has_draws(const MinimapState& minimap) {
     return minimap.hud.pipeline && minimap_map_bind_group(minimap.hud, minimap.map_id);
 }
 
-void minimap_draw_hud(const MinimapState& minimap, gpu::RenderPass& pass) {
+void minimap_draw_hud(const MinimapState& minimap, gpu::RenderPass& pass, uint32_t target_width,
+                      uint32_t target_height) {
     if (!minimap_hud_has_draws(minimap)) return;
+    // The shader draws the TAB map above this fade; below it nothing outside the box.
+    if (!(minimap.tab_fade > 0.001f)) {
+        const glm::vec4 b = minimap.radar_box;
+        if (!std::isfinite(b.x) || !std::isfinite(b.y) || !std::isfinite(b.z) || !std::isfinite(b.w)) {
+            gpu::set_scissor_rect(pass, 0, 0, target_width, target_height);
+        } else {
+            // Two pixels round the box's edges: pixel centres on its border still draw.
+            const auto edge = [](float v, uint32_t limit) {
+                return static_cast<uint32_t>(std::clamp(v, 0.0f, static_cast<float>(limit)));
+            };
+            const uint32_t x0 = edge(std::floor(b.x) - 2.0f, target_width), x1 = edge(std::ceil(b.z) + 2.0f, target_width);
+            const uint32_t y0 = edge(std::floor(b.y) - 2.0f, target_height), y1 = edge(std::ceil(b.w) + 2.0f, target_height);
+            if (x1 <= x0 || y1 <= y0) return;  // the box lies off the target
+            gpu::set_scissor_rect(pass, x0, y0, x1 - x0, y1 - y0);
+        }
+    }
     gpu::set_pipeline(pass, minimap.hud.pipeline);
     gpu::set_bind_group(pass, 0, minimap_map_bind_group(minimap.hud, minimap.map_id));
     gpu::draw(pass, 3, 1);
@@ -68,6 +85,9 @@ Status minimap_update_uniforms(MinimapState& minimap, const gpu::Queue& queue, c
     minimap.day_phase = in.day_phase;
     if (!minimap.hud.uniform_buffer || !queue) return {};
     const MinimapUniforms u = minimap_uniforms(minimap, in);
+    // The box as the shader sizes it.
+    const float hw = std::max(u.compass_center_rad.z, 64.0f), hh = std::max(u.auto_nav_dest_tile.x, 64.0f);
+    minimap.radar_box = {u.local_time_hm.x - hw, u.local_time_hm.y - hh, u.local_time_hm.x + hw, u.local_time_hm.y + hh};
     return gpu::queue_write_buffer(queue, minimap.hud.uniform_buffer, 0,
                                    {reinterpret_cast<const uint8_t*>(&u), sizeof(u)});
 }

@@ -118,13 +118,19 @@ struct MinimapState {
     uint32_t event_map_id = 0;
     uint16_t event_seconds_left = 0;  // 0: no event runs
     bool tab_open = false;
+    // The corner box's pixel bounds (x0, y0, x1, y1) where the last uniforms placed it.
+    glm::vec4 radar_box{0.0f};
 };
 
 // Appends the minimap panel's quads. For now it appends none.
 void minimap_draw_overlay(const MinimapState& minimap, std::vector<UiQuad>& quads, float surface_width,
                           float surface_height);
-// Records the pipeline, the current map's bind group and one full-screen triangle into an open pass.
-void minimap_draw_hud(const MinimapState& minimap, gpu::RenderPass& pass);
+// Records the pipeline, the current map's bind group and one full-screen triangle into an open pass
+// on a target of the given size. While the TAB map is closed only the corner box can show (the
+// labels layer is empty), so the triangle is scissored to the box: on a software device the
+// shader's cost over the whole screen was ten flat triangles.
+void minimap_draw_hud(const MinimapState& minimap, gpu::RenderPass& pass, uint32_t target_width,
+                      uint32_t target_height);
 // Whether minimap_draw_hud would record a draw (a state without GPU objects draws nothing): a pass
 // with nothing in it is not begun, as loading and storing the whole surface for nothing costs a
 // software device a frame's worth of time.

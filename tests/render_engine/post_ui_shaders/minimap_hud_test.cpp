@@ -26,7 +26,8 @@ struct MinimapHudGpu : ShaderPassFixture {
         ShaderPassFixture::TearDown();
     }
 
-    gpu::test::RgbaF32Image render() {
+    // `whole`: the full-screen triangle unscissored, as the shader alone would draw it.
+    gpu::test::RgbaF32Image render(bool whole = false) {
         MinimapFrameInputs in;
         in.screen_width = kHudW;
         in.screen_height = kHudH;
@@ -41,7 +42,13 @@ struct MinimapHudGpu : ShaderPassFixture {
         rp.label = "Pass6_MinimapHud";
         rp.color_attachments = {{view, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, {0, 0, 0, 0}}};
         auto pass = gpu::begin_render_pass(enc, rp);
-        minimap_draw_hud(minimap, pass);
+        if (whole) {
+            gpu::set_pipeline(pass, minimap.hud.pipeline);
+            gpu::set_bind_group(pass, 0, minimap_map_bind_group(minimap.hud, minimap.map_id));
+            gpu::draw(pass, 3, 1);
+        } else {
+            minimap_draw_hud(minimap, pass, kHudW, kHudH);
+        }
         gpu::end_render_pass(pass);
         auto cb = gpu::finish(std::move(enc));
         EXPECT_TRUE(cb);
@@ -73,6 +80,20 @@ TEST_F(MinimapHudGpu, ClosedTabMapDrawsOnlyTheCornerBox) {
         }
     EXPECT_EQ(outside, 0u);
     EXPECT_GT(inside, 300u * 200u) << "the satellite picture fills the box";
+}
+
+// The closed map's draw is scissored to the box; what it leaves out must be what the shader draws
+// nothing on, at each fade below the TAB map's threshold.
+TEST_F(MinimapHudGpu, TheScissoredBoxDrawsWhatTheWholeTriangleDraws) {
+    for (const float fade : {0.0f, 0.001f}) {
+        SCOPED_TRACE(fade);
+        minimap.tab_fade = fade;
+        const auto scissored = render(), whole = render(true);
+        ASSERT_EQ(scissored.texels.size(), whole.texels.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < whole.texels.size(); ++i) differing += scissored.texels[i] != whole.texels[i];
+        EXPECT_EQ(differing, 0u);
+    }
 }
 
 TEST_F(MinimapHudGpu, OpenTabMapKeepsItsLinesOffTheBox) {

@@ -31,7 +31,7 @@ struct MinimapNullGpu : ::testing::Test {
         rp.label = "Pass6_MinimapHud";
         rp.color_attachments = {{view, {}, gpu::LoadOp::Load, gpu::StoreOp::Store, {}}};
         auto pass = gpu::begin_render_pass(enc, rp);
-        minimap_draw_hud(m, pass);
+        minimap_draw_hud(m, pass, 8, 8);
         gpu::end_render_pass(pass);
         auto cb = gpu::finish(std::move(enc));
         EXPECT_TRUE(cb);
