@@ -250,7 +250,7 @@ struct ClientPlay : ClientEndToEnd {
     Result<Rgb8Image> capture() { return capture_screen(*screen); }
 
     std::filesystem::path save(const std::string& name, const Rgb8Image& image) {
-        char prefix[8];
+        char prefix[16];  // room for any int, so the name is never cut
         std::snprintf(prefix, sizeof prefix, "%02d_", ++step_number);
         const auto png = shots / (prefix + name + ".png");
         EXPECT_TRUE(write_png(png, image)) << png;
