@@ -1,0 +1,187 @@
+// A primitive table for the emitter tests: every call is recorded (name, layer, the arguments the
+// tests look at) and nothing is drawn. Install it with ScopedSkillRecorder for one test.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "zo_vfx/skills/skill_fx_contract.h"
+
+namespace zo::test {
+
+enum class RecLayer { Veil, Add, Both, Fire, Batch, Other };
+
+struct PrimCall {
+    std::string_view prim;
+    RecLayer layer = RecLayer::Other;
+    glm::vec3 p0{0.0f};  // the call's first point (centre, base, first path point)
+    glm::vec3 p1{0.0f};  // its second point or direction, when it has one
+    size_t points = 0;   // path length for ribbons and paths
+    std::vector<float> nums;  // its numbers in argument order
+    glm::vec4 colour{0.0f};   // veil (or only) colour
+    glm::vec4 colour2{0.0f};  // add colour of two-layer calls
+};
+
+struct SkillRecorder {
+    const VfxBatch* batch = nullptr;
+    std::vector<PrimCall> calls;
+
+    size_t count(std::string_view prim) const {
+        size_t n = 0;
+        for (const PrimCall& c : calls) n += c.prim == prim;
+        return n;
+    }
+    std::vector<const PrimCall*> all(std::string_view prim) const {
+        std::vector<const PrimCall*> out;
+        for (const PrimCall& c : calls)
+            if (c.prim == prim) out.push_back(&c);
+        return out;
+    }
+};
+
+inline SkillRecorder*& active_skill_recorder() {
+    static SkillRecorder* recorder = nullptr;
+    return recorder;
+}
+
+inline RecLayer rec_layer(const VfxLayer& l) {
+    const VfxBatch* b = active_skill_recorder()->batch;
+    if (b && &l == &b->veil) return RecLayer::Veil;
+    if (b && &l == &b->add) return RecLayer::Add;
+    return RecLayer::Other;
+}
+
+inline RecLayer rec_pair(const VfxLayer& veil, const VfxLayer& add) {
+    return rec_layer(veil) == RecLayer::Veil && rec_layer(add) == RecLayer::Add ? RecLayer::Both : RecLayer::Other;
+}
+
+inline void rec_push(PrimCall call) { active_skill_recorder()->calls.push_back(std::move(call)); }
+
+inline SkillPrimitives recording_skill_primitives() {
+    SkillPrimitives t;
+    t.quad = [](VfxLayer& l, glm::vec3 c, glm::vec3 a, glm::vec3 b, float ha, float hb, uint32_t sub, float style,
+                float phase, glm::vec4 col) {
+        rec_push({"quad", rec_layer(l), c, a, 0, {ha, hb, float(sub), style, phase}, col, {}});
+    };
+    t.ribbon = [](VfxLayer& l, std::span<const glm::vec3> pts, glm::vec3, float w, float style, float phase, glm::vec4 col) {
+        rec_push({"ribbon", rec_layer(l), pts.empty() ? glm::vec3(0.0f) : pts.front(),
+                  pts.empty() ? glm::vec3(0.0f) : pts.back(), pts.size(), {w, style, phase}, col, {}});
+    };
+    t.spark_streak = [](VfxLayer& l, glm::vec3 c, glm::vec3 d, float hw, float hl, float phase, glm::vec4 col) {
+        rec_push({"spark_streak", rec_layer(l), c, d, 0, {hw, hl, phase}, col, {}});
+    };
+    t.leaf = [](VfxLayer& l, const glm::vec3& c, const glm::quat&, float len, float w, float curl, float phase,
+                const glm::vec4& col) { rec_push({"leaf", rec_layer(l), c, {}, 0, {len, w, curl, phase}, col, {}}); };
+    t.heal_cross = [](VfxLayer& l, const glm::vec3& c, const glm::quat&, float s, float style, float phase,
+                      const glm::vec4& col) { rec_push({"heal_cross", rec_layer(l), c, {}, 0, {s, style, phase}, col, {}}); };
+    t.feather = [](VfxLayer& l, const glm::vec3& c, const glm::vec3&, const glm::vec3&, const glm::vec3&, float hl,
+                   float hw, float bend, float, float style, float phase, const glm::vec4& col) {
+        rec_push({"feather", rec_layer(l), c, {}, 0, {hl, hw, bend, style, phase}, col, {}});
+    };
+    t.faceted_rock = [](VfxLayer& l, const glm::vec3& c, const glm::vec4&, const glm::vec3& he, float phase, float heat,
+                        float style, const glm::vec4& col) {
+        rec_push({"faceted_rock", rec_layer(l), c, he, 0, {phase, heat, style}, col, {}});
+    };
+    t.snowflake = [](VfxLayer& v, VfxLayer& a, const glm::vec3& c, const glm::vec3&, float size, float rot, float phase,
+                     const glm::vec4& cv, const glm::vec4& ca) {
+        rec_push({"snowflake", rec_pair(v, a), c, {}, 0, {size, rot, phase}, cv, ca});
+    };
+    t.dome_arc = [](VfxLayer& v, VfxLayer& a, const glm::vec3& c, float r, float ang, float w, float h, float style,
+                    float phase, const glm::vec4& cv, const glm::vec4& ca) {
+        rec_push({"dome_arc", rec_pair(v, a), c, {}, 0, {r, ang, w, h, style, phase}, cv, ca});
+    };
+    t.blade_arc = [](VfxLayer& v, VfxLayer& a, const glm::vec3& c, const glm::vec3& sweep, const glm::vec3&, float ri,
+                     float ro, float span, float rise, float camber, float style, float phase, const glm::vec4& cv,
+                     const glm::vec4& ca) {
+        rec_push({"blade_arc", rec_pair(v, a), c, sweep, 0, {ri, ro, span, rise, camber, style, phase}, cv, ca});
+    };
+    t.elemental_sphere = [](VfxLayer& v, VfxLayer& a, const glm::vec3& c, float r, float style, float phase,
+                            const glm::vec4& cv, const glm::vec4& ca) {
+        rec_push({"elemental_sphere", rec_pair(v, a), c, {}, 0, {r, style, phase}, cv, ca});
+    };
+    t.lance_cone = [](VfxLayer& v, VfxLayer& a, const glm::vec3& base, const glm::vec3& tip, float gw, float cr, float cf,
+                      float style, float phase, const glm::vec4& cv, const glm::vec4& ca) {
+        rec_push({"lance_cone", rec_pair(v, a), base, tip, 0, {gw, cr, cf, style, phase}, cv, ca});
+    };
+    t.mach_vapor_cone = [](VfxLayer& l, const glm::vec3& c, const glm::vec3& d, float r, float depth, float phase,
+                           const glm::vec4& col) {
+        rec_push({"mach_vapor_cone", rec_layer(l), c, d, 0, {r, depth, phase}, col, {}});
+    };
+    t.fire_along_path = [](std::vector<WorldFireIn>&, std::span<const glm::vec3> pts, float time, float s, float seed) {
+        rec_push({"fire_along_path", RecLayer::Fire, pts.empty() ? glm::vec3(0.0f) : pts.front(), {}, pts.size(),
+                  {time, s, seed}, {}, {}});
+    };
+    t.fire_ground_ring = [](std::vector<WorldFireIn>&, const OxMap&, const glm::vec3& c, float r, float time, float s,
+                            uint64_t n) {
+        rec_push({"fire_ground_ring", RecLayer::Fire, c, {}, 0, {r, time, s, float(n)}, {}, {}});
+    };
+    t.contrast_bed = [](VfxLayer& l, const OxMap&, const glm::vec3& c, float hs, float style, float phase,
+                        const glm::vec4& col) { rec_push({"contrast_bed", rec_layer(l), c, {}, 0, {hs, style, phase}, col, {}}); };
+    t.terrain_ribbon_ring = [](VfxLayer& l, const OxMap&, const glm::vec3& c, float lift, float r, const glm::vec3&,
+                               float w, float a0, float style, float phase, const glm::vec4& col) {
+        rec_push({"terrain_ribbon_ring", rec_layer(l), c, {}, 0, {lift, r, w, a0, style, phase}, col, {}});
+    };
+    t.terrain_sacred_seal = [](VfxLayer& l, const OxMap&, const glm::vec3& c, float hs, float ang, uint32_t layer,
+                               float phase, const glm::vec4& col) {
+        rec_push({"terrain_sacred_seal", rec_layer(l), c, {}, 0, {hs, ang, float(layer), phase}, col, {}});
+    };
+    t.seal_light_streams = [](VfxLayer& l, const OxMap&, const glm::vec3& c, float a, float b, float rot, uint32_t layer,
+                              float tv, const glm::vec4& col) {
+        rec_push({"seal_light_streams", rec_layer(l), c, {}, 0, {a, b, rot, float(layer), tv}, col, {}});
+    };
+    t.seal_light_extrusion = [](VfxLayer& l, const OxMap&, const glm::vec3& c, float hs, float h, float rot,
+                                uint32_t layer, float phase, const glm::vec4& col) {
+        rec_push({"seal_light_extrusion", rec_layer(l), c, {}, 0, {hs, h, rot, float(layer), phase}, col, {}});
+    };
+    t.fire_crown = [](VfxLayer& l, const OxMap&, const glm::vec3& c, float r, float h, float a0, float phase,
+                      const glm::vec4& col) { rec_push({"fire_crown", rec_layer(l), c, {}, 0, {r, h, a0, phase}, col, {}}); };
+    t.aura_curtain = [](VfxLayer& l, const OxMap&, const glm::vec3& c, float r, float h, float a0, float style,
+                        float phase, const glm::vec4& col) {
+        rec_push({"aura_curtain", rec_layer(l), c, {}, 0, {r, h, a0, style, phase}, col, {}});
+    };
+    t.wind_tornado = [](VfxLayer& l, const OxMap&, const glm::vec3& c, float r0, float r1, float bulge, float h,
+                        float a0, float style, float phase, const glm::vec4& col) {
+        rec_push({"wind_tornado", rec_layer(l), c, {}, 0, {r0, r1, bulge, h, a0, style, phase}, col, {}});
+    };
+    t.god_ray_shaft = [](VfxLayer& l, const OxMap&, const glm::vec3& c, float r0, float r1, float h, float a0, float p,
+                         float phase, const glm::vec4& col) {
+        rec_push({"god_ray_shaft", rec_layer(l), c, {}, 0, {r0, r1, h, a0, p, phase}, col, {}});
+    };
+    t.heal_sanctuary = [](VfxLayer& l, const OxMap&, const glm::vec3& c, float hs, float phase, const glm::vec4& col) {
+        rec_push({"heal_sanctuary", rec_layer(l), c, {}, 0, {hs, phase}, col, {}});
+    };
+    t.heal_light_extrusion = [](VfxLayer& l, const OxMap&, const glm::vec3& c, float hs, float h, float phase,
+                                const glm::vec4& col) {
+        rec_push({"heal_light_extrusion", rec_layer(l), c, {}, 0, {hs, h, phase}, col, {}});
+    };
+    t.aura_ribbon_ring = [](VfxBatch&, const OxMap&, const glm::vec3& c, const glm::vec3&, float time, uint32_t n,
+                            float r, float spin, float w, float style, float phase, const glm::vec4& col) {
+        rec_push({"aura_ribbon_ring", RecLayer::Batch, c, {}, 0, {time, float(n), r, spin, w, style, phase}, col, {}});
+    };
+    return t;
+}
+
+// Records every primitive call of the emitters into `recorder` for the life of the scope.
+class ScopedSkillRecorder {
+public:
+    explicit ScopedSkillRecorder(SkillRecorder& recorder) : table_(recording_skill_primitives()) {
+        active_skill_recorder() = &recorder;
+        previous_ = skill_primitives_install(&table_);
+    }
+    ~ScopedSkillRecorder() {
+        skill_primitives_install(previous_);
+        active_skill_recorder() = nullptr;
+    }
+    ScopedSkillRecorder(const ScopedSkillRecorder&) = delete;
+    ScopedSkillRecorder& operator=(const ScopedSkillRecorder&) = delete;
+
+private:
+    SkillPrimitives table_;
+    const SkillPrimitives* previous_ = nullptr;
+};
+
+}  // namespace zo::test

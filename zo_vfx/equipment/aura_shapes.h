@@ -1,0 +1,21 @@
+// Aura shapes that the buff auras share with the heal and summon glows.
+#pragma once
+
+#include <cstdint>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "ox_formats/ox_map.h"
+
+namespace zo {
+
+struct VfxBatch;
+
+// A ring of `count` ribbons rising around `centre`, each on its own life cycle, turning with
+// `spin` x `time`. Least form: draws nothing until the buff auras land with its geometry.
+void vfx_aura_ribbon_ring(VfxBatch& batch, const OxMap& map, const glm::vec3& centre, const glm::vec3& eye, float time,
+                          uint32_t count, float radius, float spin, float width, float style_id, float phase,
+                          const glm::vec4& colour);
+
+}  // namespace zo

@@ -1,0 +1,131 @@
+// What every skill effect emitter shares: the per-effect inputs the skill pass computes, the small
+// formulas (directions from a yaw, envelopes, hashes, eye-facing axes, rotations), the append for
+// emitters that write triangles themselves, and the table through which emitters reach the geometry
+// primitives (the real ones in the client; tests swap in recording ones).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "zo_vfx/vfx_arrow_pieces.h"
+#include "zo_vfx/vfx_batch.h"
+#include "zo_vfx/vfx_bolts_arcs.h"
+#include "zo_vfx/vfx_crystals_relics.h"
+#include "zo_vfx/vfx_fire_emitters.h"
+#include "zo_vfx/vfx_primitives_basic.h"
+#include "zo_vfx/vfx_records.h"
+#include "zo_vfx/vfx_ribbon_rings.h"
+#include "zo_vfx/vfx_rocks_ice.h"
+#include "zo_vfx/vfx_shells.h"
+#include "zo_vfx/vfx_terrain_primitives.h"
+#include "zo_vfx/vfx_terrain_shapes.h"
+#include "zo_vfx/vfx_volumes.h"
+#include "zo_vfx/equipment/aura_shapes.h"
+
+namespace zo {
+
+// A caster's live position and yaw.
+struct CasterPose {
+    glm::vec3 position{0.0f};
+    float yaw = 0.0f;
+};
+
+// The inputs the skill pass forms once per drawn effect; emitters take the ones they need.
+struct SkillFxContext {
+    float time = 0.0f;
+    glm::vec3 eye{0.0f};
+    float progress = 0.0f;
+    float fade = 0.0f;
+    CasterPose caster_pose;
+    glm::vec3 origin_body{0.0f};
+    glm::vec3 target_body{0.0f};
+    glm::vec3 target_ground{0.0f};
+    glm::vec3 origin_ground{0.0f};
+    std::optional<size_t> remote_caster;
+    uint64_t spirit_group_count = 1;
+    uint64_t spirit_wraith_count = 0;
+    uint32_t spirit_serial = 0;
+    uint64_t blade_combo_count = 0;
+    bool cast_by_hero = false;
+    bool caster_is_gladiator = false;
+    bool full_detail = true;
+};
+
+// Below this envelope an emitter draws nothing, and the skill pass calls none.
+inline constexpr float kSkillFxMinEnvelope = 0.005f;
+
+// clamp(elapsed / max(duration, 0.05), 0, 1); a NaN anywhere gives 0.
+float skill_fx_progress(float elapsed, float duration);
+// Rise over the first 0.08 s of elapsed time, fall over the last 0.24 of progress.
+float skill_fx_fade(float elapsed, float progress);
+
+glm::vec3 normalize_or_zero(const glm::vec3& v);
+glm::vec3 forward(float yaw);
+glm::vec3 side(float yaw);
+float smoothstep(float e0, float e1, float x);
+float ramp_envelope(float x, float rise, float fall);
+float sin_hash(float x);
+float sin_hash01(float x);
+float sin_hash_floor(float x);
+float index_hash(float k);
+
+struct EyeAxes {
+    glm::vec3 a{1.0f, 0.0f, 0.0f};  // first half extent
+    glm::vec3 b{0.0f, 1.0f, 0.0f};  // second half extent
+};
+EyeAxes eye_facing_axes(const glm::vec3& eye, const glm::vec3& at, const glm::vec3& first_fallback);
+
+glm::quat rot_yxz(float a, float b, float c);
+glm::quat rot_arc(const glm::vec3& u, const glm::vec3& v);
+// The (x, y, z, w) form some primitives take.
+inline glm::vec4 quat_xyzw(const glm::quat& q) { return glm::vec4(q.x, q.y, q.z, q.w); }
+
+// For emitters that write triangles themselves: appends `vertices` with a zero velocity each (so the
+// velocity list stays as long as the vertex list; the caller's velocity fill overwrites the zeros)
+// and `indices`, counted from the first new vertex, offset by the layer's vertex count. All or
+// nothing: false when the caps leave no room or an index points outside the new vertices.
+bool vfx_layer_append(VfxLayer& layer, std::span<const VfxVertex> vertices, std::span<const uint32_t> indices);
+
+// The geometry primitives as emitters reach them.
+struct SkillPrimitives {
+    decltype(&push_3d_quad) quad = &push_3d_quad;
+    decltype(&push_3d_ribbon) ribbon = &push_3d_ribbon;
+    decltype(&push_3d_crossed_spark_streak) spark_streak = &push_3d_crossed_spark_streak;
+    decltype(&push_3d_leaf) leaf = &push_3d_leaf;
+    decltype(&push_3d_heal_cross) heal_cross = &push_3d_heal_cross;
+    decltype(&push_3d_feather) feather = &push_3d_feather;
+    decltype(&push_3d_faceted_rock) faceted_rock = &push_3d_faceted_rock;
+    decltype(&push_3d_snowflake) snowflake = &push_3d_snowflake;
+    decltype(&push_3d_dome_arc) dome_arc = &push_3d_dome_arc;
+    decltype(&push_3d_blade_arc) blade_arc = &push_3d_blade_arc;
+    decltype(&push_3d_elemental_sphere) elemental_sphere = &push_3d_elemental_sphere;
+    decltype(&push_3d_lance_cone) lance_cone = &push_3d_lance_cone;
+    decltype(&push_3d_mach_vapor_cone) mach_vapor_cone = &push_3d_mach_vapor_cone;
+    decltype(&push_fire_along_path) fire_along_path = &push_fire_along_path;
+    decltype(&push_fire_ground_ring) fire_ground_ring = &push_fire_ground_ring;
+    decltype(&push_terrain_contrast_bed) contrast_bed = &push_terrain_contrast_bed;
+    decltype(&push_terrain_ribbon_ring) terrain_ribbon_ring = &push_terrain_ribbon_ring;
+    decltype(&push_terrain_sacred_seal) terrain_sacred_seal = &push_terrain_sacred_seal;
+    decltype(&push_terrain_seal_light_streams) seal_light_streams = &push_terrain_seal_light_streams;
+    decltype(&push_terrain_seal_light_extrusion) seal_light_extrusion = &push_terrain_seal_light_extrusion;
+    decltype(&push_terrain_fire_crown) fire_crown = &push_terrain_fire_crown;
+    decltype(&push_terrain_aura_curtain) aura_curtain = &push_terrain_aura_curtain;
+    decltype(&push_terrain_wind_tornado) wind_tornado = &push_terrain_wind_tornado;
+    decltype(&push_terrain_god_ray_shaft) god_ray_shaft = &push_terrain_god_ray_shaft;
+    decltype(&push_terrain_heal_sanctuary) heal_sanctuary = &push_terrain_heal_sanctuary;
+    decltype(&push_terrain_heal_light_extrusion) heal_light_extrusion = &push_terrain_heal_light_extrusion;
+    decltype(&vfx_aura_ribbon_ring) aura_ribbon_ring = &vfx_aura_ribbon_ring;
+};
+
+// The table in use: the real primitives unless a test installed another. Main thread only.
+const SkillPrimitives& skill_primitives();
+// Installs `table` (null restores the real one) and returns the one it replaces.
+const SkillPrimitives* skill_primitives_install(const SkillPrimitives* table);
+
+}  // namespace zo
