@@ -63,7 +63,7 @@ inline void rec_push(PrimCall call) { active_skill_recorder()->calls.push_back(s
 
 inline SkillPrimitives recording_skill_primitives() {
     SkillPrimitives t;
-    t.quad = [](VfxLayer& l, glm::vec3 c, glm::vec3 a, glm::vec3 b, float ha, float hb, uint32_t sub, float style,
+    t.quad = [](VfxLayer& l, glm::vec3 c, glm::vec3 a, glm::vec3 /*b*/, float ha, float hb, uint32_t sub, float style,
                 float phase, glm::vec4 col) {
         rec_push({"quad", rec_layer(l), c, a, 0, {ha, hb, float(sub), style, phase}, col, {}});
     };
