@@ -10,6 +10,7 @@
 #include <numbers>
 #include <string>
 
+#include "render_engine/engine/scene/scene_build.h"
 #include "scene_harness.h"
 #include "zo_vfx/equipment/wing_auras.h"
 
@@ -454,6 +455,20 @@ TEST_F(CharacterDraw, HostileRecordsDrawSafely) {
     EXPECT_EQ(sword->cosmetic_fx.x, 16.0f);
     EXPECT_EQ(sword->cosmetic_fx.y, 1.0f);
     EXPECT_EQ(h.e->actor_gear_shader, 0.0f);
+}
+
+TEST_F(CharacterDraw, TheCharacterStageDrawsItsShownCharacterThroughTheRecord) {
+    h.character_screens(true);
+    h.e->world.camera.target = {128, 2, 128};
+    h.e->world.camera.distance = 8.0f;
+    PlayerRecord r = record();
+    r.slot = 2;
+    h.e->ui.auth.characters.push_back(r);
+    h.e->ui.auth.selected_slot = 2;
+    build_scene_draw_lists(*h.e);
+    ASSERT_EQ(h.plain_mesh_ids().size(), 5u);
+    for (uint32_t i = 0; i < 5; ++i) EXPECT_TRUE(h.keyed(0x28000010 + 16 * 2, i, kBlade[i])) << i;
+    EXPECT_EQ(h.e->actor_key, 0u);
 }
 
 }  // namespace
