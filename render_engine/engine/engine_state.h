@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -35,6 +36,7 @@
 #include "world_sim/world_state.h"
 #include "zo_vfx/vfx_batch.h"
 #include "zo_vfx/vfx_move_target.h"
+#include "zo_vfx/equipment/floating_book.h"
 #include "zo_vfx/vfx_state.h"
 
 namespace zo {
@@ -63,6 +65,12 @@ struct EngineState {
     FrameLists frame_lists = frame_lists_with_reserved_capacity();
     std::array<VfxParticlePool, kParticlePoolCount> particle_pools;
     KeyedParticlePools keyed_particle_pools;  // owners without a fixed pool, by entity key
+    // Summoner books that float beside their owners, by the owner's instance key.
+    std::unordered_map<uint64_t, FloatingBook> floating_books;
+    // Per-actor copies of the two effect slots below (velocities, motion chain), by actor key:
+    // max(character id, 0) + 1 for a character drawn from a record, 0 for the hero.
+    std::unordered_map<uint64_t, std::array<glm::vec3, 2>> actor_effect_pairs;
+    std::unordered_map<uint64_t, std::array<glm::vec3, 12>> actor_effect_chains;
     // The draw context an actor's draw code sets before pushing its meshes: the key of its motion
     // history (0: none) with the running sequence, and the values every push copies.
     uint64_t actor_key = 0;

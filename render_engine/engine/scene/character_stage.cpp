@@ -9,6 +9,7 @@
 #include "ox_formats/pose.h"
 #include "platform/ascii.h"
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/scene/actors/hero_sanctum.h"
 #include "render_engine/engine/scene/cape_cloth.h"
 #include "render_engine/engine/scene/mesh_instances.h"
 #include "render_engine/engine/scene/world/frame_lights.h"
@@ -20,13 +21,6 @@ namespace zo {
 namespace {
 
 constexpr std::string_view kStageRigPath = "characters/HumanoidMaster.oxrig";
-
-const OxWingDef* stage_find_wing(const OxCharacterCatalog& catalog, std::string_view code) {
-    if (code.empty()) return nullptr;
-    for (const OxWingDef& w : catalog.wings)
-        if (ascii_iequals(w.code, code)) return &w;
-    return nullptr;
-}
 
 const OxWeaponDef* stage_find_weapon(const OxCharacterCatalog& catalog, std::string_view code) {
     if (code.empty()) return nullptr;
@@ -51,23 +45,6 @@ void stage_push_motes(std::vector<VfxInstance>& additive, float t) {
         m.params = {5.0f, 40.0f + static_cast<float>(i), t + g, 1.0f};
         additive.push_back(m);
     }
-}
-
-// The shown character's cape, simulated under its slot's keys and drawn with identity matrices:
-// the driver writes world-space vertices.
-void stage_draw_cape(EngineState& e, const PlayerRecord& rec, uint32_t slot, const glm::mat4& body,
-                     std::span<const glm::mat4> pose, float dt) {
-    CharacterCapeState& state = e.cape_slots[slot];
-    const OxWingDef* wing = stage_find_wing(e.assets.character_catalog, rec.wings_code);
-    if (!wing || wing->cape_strips.empty()) {
-        cape_state_empty(state);
-        return;
-    }
-    std::vector<std::string_view>& keys = e.frame_setup.scene.cape_keys;
-    cape_cloth_update(state, true, slot, *wing, body, pose, pose.size(), dt, e.queue, e.assets, keys);
-    for (std::string_view key : keys)
-        push_mesh_instance(e, key, glm::mat4(1.0f), false, 0, glm::vec3(0.0f), 0.0f, 0.0f, false, 0.0f, true,
-                           glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.0f), false);
 }
 
 }  // namespace
@@ -114,10 +91,11 @@ SceneFrameLights build_character_stage(EngineState& e) {
         const OxRig* rig = find_rig(e.assets, kStageRigPath);
         std::vector<glm::mat4> pose = rig ? ox_rig_evaluate_actor_pose(*rig, clip, t, TimeMode::Loop)
                                           : std::vector<glm::mat4>(60, glm::mat4(1.0f));
-        e.actor_key = kStageRosterActorKey + 16 * static_cast<uint64_t>(shown_slot);
-        e.actor_instance_seq = 0;
-        const glm::mat4 body = glm::rotate(glm::translate(glm::mat4(1.0f), kStagePoint), yaw, glm::vec3(0, 1, 0));
-        stage_draw_cape(e, *shown, shown_slot, body, pose, e.frame_dt);
+        // The draw turns a character by its yaw plus a half turn; the stage's yaw already faces
+        // the camera.
+        glm::vec3 anchor{0.0f};
+        scene_draw_character(anchor, e, true, shown_slot, kStageRosterActorKey + 16 * static_cast<uint64_t>(shown_slot),
+                             *shown, kStagePoint, yaw - std::numbers::pi_v<float>, pose, t, false);
     }
 
     e.actor_key = 0;

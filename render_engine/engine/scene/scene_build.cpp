@@ -33,6 +33,7 @@ void clear_frame_lists(EngineState& e) {
     for (auto* list : {&l.alpha_particles, &l.additive_particles, &l.fire_particles, &l.swim_wakes, &l.atmos_sandstorm,
                        &l.atmos_blizzard, &l.atmos_clouds, &l.atmos_fog})
         list->clear();
+    l.actor_lights.clear();
     SceneDrawRecords& out = e.frame_setup.scene;
     out.alpha_world_len.reset();
     out.additive_world_len.reset();
@@ -107,6 +108,7 @@ void build_world(EngineState& e, SceneFrameLights& lights) {
 
     // 7. Extra lights, creatures, map lights and fires, ground fires.
     for (uint32_t i = 0; i < extra.count; ++i) append_frame_light(lights, extra.lights[i]);
+    for (const PointLightGpu& l : e.frame_lists.actor_lights) append_frame_light(lights, l);
     append_creature_lights(e, lights, t);
     if (!stage)
         append_map_lights(lights, e.frame_lists.fire_particles, e.assets.terrain.lights, out.map_light_picks,
