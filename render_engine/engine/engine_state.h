@@ -28,6 +28,7 @@
 #include "render_engine/engine/scene/cape_cloth.h"
 #include "render_engine/engine/scene/mesh_instances.h"
 #include "render_engine/engine/scene/monster_models.h"
+#include "render_engine/engine/scene/world/quorral_and_lava.h"
 #include "render_engine/hud/minimap/minimap_state.h"
 #include "render_engine/pipelines/engine_pipelines.h"
 #include "render_engine/pipelines/upscaler_sdk.h"
@@ -63,6 +64,10 @@ struct EngineState {
     FrameLists frame_lists = frame_lists_with_reserved_capacity();
     std::array<VfxParticlePool, kParticlePoolCount> particle_pools;
     KeyedParticlePools keyed_particle_pools;  // owners without a fixed pool, by entity key
+    // The sky map's arch tops, kept from frame to frame and searched again while empty.
+    std::vector<glm::vec3> aurvek_arch_anchors;
+    // The underwater map's swimmer sightings and wake particles.
+    SwimWakeState swim_wake = swim_wake_state_new();
     // The draw context an actor's draw code sets before pushing its meshes: the key of its motion
     // history (0: none) with the running sequence, and the values every push copies.
     uint64_t actor_key = 0;
