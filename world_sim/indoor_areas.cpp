@@ -41,7 +41,11 @@ bool indoor_floor(const OxMap& map, glm::vec2 p) {
 }  // namespace
 
 bool ws_is_indoors_at(const WorldState& world, glm::vec2 point) {
-    switch (ws_current_map_id(world)) {
+    return ws_is_indoors_on_map(world, ws_current_map_id(world), point);
+}
+
+bool ws_is_indoors_on_map(const WorldState& world, int32_t map_id, glm::vec2 point) {
+    switch (map_id) {
         case 0: return indoor_floor(world.map, point) || inside_any(kTavernMap0, point);
         case 2: return inside_any(kMap2, point);
         case 3: return inside_any(kMap3, point);

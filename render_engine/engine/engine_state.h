@@ -29,6 +29,7 @@
 #include "render_engine/engine/scene/cape_cloth.h"
 #include "render_engine/engine/scene/mesh_instances.h"
 #include "render_engine/engine/scene/monster_models.h"
+#include "render_engine/engine/scene/world/quorral_and_lava.h"
 #include "render_engine/hud/minimap/minimap_state.h"
 #include "render_engine/pipelines/engine_pipelines.h"
 #include "render_engine/pipelines/upscaler_sdk.h"
@@ -71,6 +72,10 @@ struct EngineState {
     // max(character id, 0) + 1 for a character drawn from a record, 0 for the hero.
     std::unordered_map<uint64_t, std::array<glm::vec3, 2>> actor_effect_pairs;
     std::unordered_map<uint64_t, std::array<glm::vec3, 12>> actor_effect_chains;
+    // The sky map's arch tops, kept from frame to frame and searched again while empty.
+    std::vector<glm::vec3> aurvek_arch_anchors;
+    // The underwater map's swimmer sightings and wake particles.
+    SwimWakeState swim_wake = swim_wake_state_new();
     // The draw context an actor's draw code sets before pushing its meshes: the key of its motion
     // history (0: none) with the running sequence, and the values every push copies.
     uint64_t actor_key = 0;

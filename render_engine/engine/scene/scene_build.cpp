@@ -8,9 +8,11 @@
 #include "render_engine/engine/scene/character_stage.h"
 #include "render_engine/engine/scene/mesh_instances.h"
 #include "render_engine/engine/scene/mesh_prefetch.h"
+#include "render_engine/engine/scene/world/atmosphere_and_fauna.h"
 #include "render_engine/engine/scene/world/frame_lights.h"
 #include "render_engine/engine/scene/world/map_content.h"
 #include "render_engine/engine/scene/world/objects.h"
+#include "render_engine/engine/scene/world/quorral_and_lava.h"
 #include "render_engine/engine/scene/world/scene_fauna.h"
 #include "world_sim/camera.h"
 #include "zo_vfx/vfx_batch.h"
@@ -89,11 +91,18 @@ void build_world(EngineState& e, SceneFrameLights& lights) {
     // The passes' own lights, copied in after the hero's (step 7).
     SceneFrameLights extra;
 
-    // 1. Placed objects.
-    if (!stage) scene_draw_map_objects(e, extra);
-    // 2. Motion trails, and 3. the actors pass: built with their passes.
-    // 4. Map content, swim wakes and creatures. The swim wakes join here with their pass.
+    // 1. Placed objects, ending with the map's ambience around the camera target.
+    if (!stage) {
+        scene_draw_map_objects(e, extra);
+        scene_draw_atmosphere_and_fauna(e, e.world.camera.target, t);
+    }
+    // 2. Motion trails, and 3. the actors pass: built with their passes. Until the actors pass
+    // lands, the hero's swim wake is tracked here at chest height.
+    if (!stage && !hidden)
+        quorral_track_swimmer(e, kSwimHeroKey, e.world.hero.position + glm::vec3(0.0f, 0.6f, 0.0f), 1.0f, t);
+    // 4. Map content, swim wakes and creatures.
     if (!stage) scene_draw_map_content(e, extra);
+    scene_age_swim_wakes(e, e.frame_dt);
     if (!stage) draw_fauna(e);
     e.actor_key = 0;
     e.actor_instance_seq = 0;

@@ -447,6 +447,25 @@ TEST_F(FrameRender, AtmosphereSplitsTheLateWorkIntoThreePasses) {
     EXPECT_EQ(pass("Pass3B2_VolumetricAtmosphereMrt")->desc.color_attachments.size(), 2u);
 }
 
+TEST_F(FrameRender, TheSceneBuildFillsTheSnowMapsBlizzard) {
+    // The booted map stands in for a snow map: the ambience is chosen by the loaded map id.
+    engine->loaded_map_id = 2;
+    engine->world.local_player.map_id = 2;
+    engine->render_config.atmosphere_quality = 3;
+    engine->render_config.vfx_density = 3;
+    frame();
+    const size_t flakes = engine->frame_lists.atmos_blizzard.size();
+    ASSERT_GT(flakes, 1500u);
+    EXPECT_LE(flakes, 2560u);
+    EXPECT_THAT(lines_of("Pass3B2_VolumetricAtmosphereMrt"), Contains(fmt::format("draw 6 {} 0 0", flakes)));
+
+    // Quality 0 leaves the list empty and the late pass without the blizzard.
+    engine->render_config.atmosphere_quality = 0;
+    frame();
+    EXPECT_TRUE(engine->frame_lists.atmos_blizzard.empty());
+    EXPECT_THAT(lines_of("Pass3B2_VolumetricAtmosphereMrt"), Not(Contains(fmt::format("draw 6 {} 0 0", flakes))));
+}
+
 TEST_F(FrameRender, AntiAliasingModesChooseTheResolveAndTheBindGroups) {
     // Glass quads in the panels ask for the UI backdrop blur.
     ui_with({shader_quad(1), shader_quad(0)}, 0);
