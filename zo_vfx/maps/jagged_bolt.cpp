@@ -21,6 +21,9 @@ uint32_t jagged_mix(uint32_t i, uint32_t seed, int64_t tick) {
 
 void vfx_jagged_bolt(std::vector<VfxInstance>& list, glm::vec3 from, glm::vec3 to, uint32_t seed, int64_t tick,
                      uint32_t segments, float jitter, float width, glm::vec3 colour) {
+    // A bolt without length has nothing to strike; its jitter alone would draw a squiggle.
+    const glm::vec3 span = to - from;
+    if (!(span.x * span.x + span.y * span.y + span.z * span.z >= 0.002f * 0.002f)) return;
     const float n = static_cast<float>(segments);
     glm::vec3 prev = from;
     for (uint32_t i = 1; i <= segments; ++i) {

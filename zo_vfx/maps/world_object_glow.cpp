@@ -31,4 +31,10 @@ glm::vec3 vfx_world_object_glow(const TimedGlow& glow, float x, float z, float t
     return g * glow.color;
 }
 
+glm::vec4 vfx_sky_object_light(float mask, glm::vec3 glow, float near_hero) {
+    const float m = 0.9f * mask;
+    return {std::min(m + glow.r + 0.95f * near_hero, 1.5f), std::min(m + glow.g + 0.98f * near_hero, 1.5f),
+            std::min(m + glow.b + 1.12f * near_hero, 1.5f), -2.0f};
+}
+
 }  // namespace zo

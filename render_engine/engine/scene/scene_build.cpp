@@ -8,10 +8,10 @@
 #include "render_engine/engine/scene/character_stage.h"
 #include "render_engine/engine/scene/mesh_instances.h"
 #include "render_engine/engine/scene/mesh_prefetch.h"
+#include "render_engine/engine/scene/world/atmosphere.h"
 #include "render_engine/engine/scene/world/frame_lights.h"
 #include "render_engine/engine/scene/world/map_content.h"
 #include "render_engine/engine/scene/world/objects.h"
-#include "render_engine/engine/scene/world/scene_fauna.h"
 #include "world_sim/camera.h"
 #include "zo_vfx/vfx_batch.h"
 
@@ -93,7 +93,10 @@ void build_world(EngineState& e, SceneFrameLights& lights) {
     // 2. Motion trails, and 3. the actors pass: built with their passes.
     // 4. Map content, swim wakes and creatures. The swim wakes join here with their pass.
     if (!stage) scene_draw_map_content(e, extra);
-    if (!stage) draw_fauna(e);
+    if (!stage) {
+        scene_route_world_fx(e);
+        scene_draw_atmosphere_and_fauna(e);
+    }
     e.actor_key = 0;
     e.actor_instance_seq = 0;
 

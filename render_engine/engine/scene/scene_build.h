@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "platform/result.h"
@@ -68,6 +69,7 @@ struct SceneDrawRecords {
     std::string prefetch_normal;
     std::string prefetch_path;
     std::vector<std::string_view> cape_keys;  // the last cape update's mesh keys (scratch)
+    std::vector<glm::vec3> sky_arch_points;   // the sky map's arch glow points (scratch)
 };
 
 inline constexpr size_t kCharacterScreenMark = SIZE_MAX;  // nothing of the character screen moves
