@@ -2,6 +2,7 @@
 // particle pools of worn wings (the fixed pools of the engine state and the pools keyed by owner).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -23,8 +24,32 @@ struct TimedGlow {
     glm::vec3 color{0.0f};
 };
 
+// A short list of past positions, oldest first, kept inline so that trails never allocate.
+template <size_t N>
+struct SkyTrail {
+    std::array<glm::vec3, N> points{};
+    uint32_t count = 0;
+
+    bool empty() const { return count == 0; }
+    size_t size() const { return count; }
+    void clear() { count = 0; }
+    const glm::vec3& operator[](size_t i) const { return points[i]; }
+    const glm::vec3& back() const { return points[count - 1]; }
+    // Appends `p`, dropping the oldest point when the list is full.
+    void push(glm::vec3 p) {
+        if (count == N) {
+            std::copy(points.begin() + 1, points.end(), points.begin());
+            --count;
+        }
+        points[count++] = p;
+    }
+};
+
+inline constexpr size_t kSkySparkTrailMax = 26;
+inline constexpr size_t kSkyFlitterTrailMax = 14;
+
 struct SkySpark {
-    std::vector<glm::vec3> trail;  // oldest first
+    SkyTrail<kSkySparkTrailMax> trail;  // oldest first
     int64_t birth_tick = 0;
     glm::vec3 pos{0.0f};
     glm::vec3 vel{0.0f};
@@ -47,7 +72,7 @@ struct SkyBolt {
 };
 
 struct SkyFlitter {
-    std::vector<glm::vec3> trail;  // oldest first
+    SkyTrail<kSkyFlitterTrailMax> trail;  // oldest first
     glm::vec3 pos{0.0f};
     float heading = 0.0f;
     uint8_t active = 0;
@@ -63,17 +88,16 @@ struct SkyDragon {
     uint8_t active = 0;
 };
 
-// One monster effect of the sky map; its fields belong to the monster effects.
+// One monster attack effect of the sky map, drawn from its age and seed alone.
 struct AurvekMonsterFx {
-    uint32_t kind = 0;
-    int64_t start_tick = 0;
-    glm::vec3 pos{0.0f};
-    glm::vec3 target{0.0f};
+    glm::vec3 from{0.0f};  // the monster when the event came
+    glm::vec3 to{0.0f};    // the attack's target
+    float start_time = 0.0f;  // world clock, seconds
     uint32_t seed = 0;
+    uint8_t kind = 0;  // 0 to 5
 };
 
 inline constexpr uint64_t kAurvekRngSeed = 0x9E3779B97F4A7C15ull;
-inline constexpr size_t kSkySparkTrailReserve = 28;
 inline constexpr size_t kSkyFlitterCount = 10;
 inline constexpr size_t kSkyDragonCount = 3;
 

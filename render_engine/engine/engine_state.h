@@ -46,7 +46,7 @@ inline constexpr size_t kParticlePoolCount = 6;  // equipment, then the wing aur
 
 struct EngineState {
     WorldState world;
-    AurvekFxState aurvek_fx;
+    AurvekFxState aurvek_fx = aurvek_fx_state_new();
     CapeClothSlots cape_slots{};  // 22 for the scene's characters, 1 for the preview
     VfxBatch vfx_batch;
     MoveTargetMarker move_target;

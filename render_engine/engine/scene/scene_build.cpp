@@ -14,6 +14,7 @@
 #include "render_engine/engine/scene/world/objects.h"
 #include "render_engine/engine/scene/world/quorral_and_lava.h"
 #include "render_engine/engine/scene/world/scene_fauna.h"
+#include "render_engine/engine/scene/world/world_fx_routing.h"
 #include "world_sim/camera.h"
 #include "zo_vfx/vfx_batch.h"
 
@@ -102,6 +103,7 @@ void build_world(EngineState& e, SceneFrameLights& lights) {
         quorral_track_swimmer(e, kSwimHeroKey, e.world.hero.position + glm::vec3(0.0f, 0.6f, 0.0f), 1.0f, t);
     // 4. Map content, swim wakes and creatures.
     if (!stage) scene_draw_map_content(e, extra);
+    if (!stage) scene_route_world_fx(e);
     scene_age_swim_wakes(e, e.frame_dt);
     if (!stage) draw_fauna(e);
     e.actor_key = 0;

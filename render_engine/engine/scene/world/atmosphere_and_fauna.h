@@ -12,7 +12,6 @@
 namespace zo {
 
 struct EngineState;
-struct AurvekMonsterFx;
 
 inline constexpr uint32_t kSkyMapId = 10;
 inline constexpr size_t kAtmosListLimit = 2560;
@@ -38,8 +37,5 @@ void scene_draw_atmosphere_and_fauna(EngineState& engine, glm::vec3 target, floa
 // The sky map's hooks: arch anchors, the effect state's step and monster effects, thunder as UI
 // events and the fire-ring bursts as meshes.
 void scene_draw_aurvek_hooks(EngineState& engine, float t);
-
-// The burst tick of a fire-ring monster effect at time t (0 <= d < 15), or none.
-std::optional<float> aurvek_burst_tick(const AurvekMonsterFx& fx, float t);
 
 }  // namespace zo

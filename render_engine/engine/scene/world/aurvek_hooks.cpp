@@ -13,6 +13,7 @@
 #include "world_sim/chat_and_events.h"
 #include "zo_audio/world_sound_events.h"
 #include "zo_vfx/maps/aurvek.h"
+#include "zo_vfx/maps/aurvek_monster_fx.h"
 
 namespace zo {
 namespace {
@@ -21,7 +22,7 @@ constexpr std::string_view kArchCode = "CloudSanctumArch";
 constexpr glm::vec4 kArchTop{-1.3985f, 5.0061f, 0.0f, 1.0f};
 constexpr std::string_view kBurstMesh = "skills/impacts/Inferno/Inferno.oxmesh";
 constexpr uint64_t kBurstKeyFamily = 0x61000000;
-constexpr float kBurstTicks = 15.0f;
+constexpr float kBurstTicks = 15.0f;  // the fire phase runs over [0, 15)
 
 void collect_arch_anchors(const PreparedTerrain& terrain, std::vector<glm::vec3>& out) {
     const size_t n = std::min(terrain.placed_objects.size(), terrain.prop_entries.size());
@@ -31,15 +32,6 @@ void collect_arch_anchors(const PreparedTerrain& terrain, std::vector<glm::vec3>
 }
 
 }  // namespace
-
-std::optional<float> aurvek_burst_tick(const AurvekMonsterFx& fx, float t) {
-    if (fx.kind != 2 && fx.kind != 3) return std::nullopt;
-    // In ticks, so that a start far from zero keeps its fraction.
-    const double d = static_cast<double>(kAurvekTicksPerSecond) * static_cast<double>(t) -
-                     static_cast<double>(fx.start_tick) - (fx.kind == 2 ? 5.0 : 11.0);
-    if (!(d >= 0.0 && d < kBurstTicks)) return std::nullopt;
-    return static_cast<float>(d);
-}
 
 void scene_draw_aurvek_hooks(EngineState& e, float t) {
     // 1. Arch tops, searched again while the map shows none.
@@ -63,16 +55,16 @@ void scene_draw_aurvek_hooks(EngineState& e, float t) {
     bool requested = false;
     uint64_t k = 0;
     for (const AurvekMonsterFx& fx : e.aurvek_fx.monster_fx) {
-        const std::optional<float> d = aurvek_burst_tick(fx, t);
-        if (!d) continue;
+        const float d = vfx_aurvek_monster_fire_phase(fx, t);
+        if (d < 0.0f) continue;
         if (!requested) {
             ensure_gpu_mesh(e.assets, e.device, e.queue, e.pipelines, kBurstMesh);
             requested = true;
         }
-        const glm::vec3 at = fx.target;
-        const float g = std::clamp(1.0f - *d / kBurstTicks, 0.0f, 1.0f);
+        const glm::vec3 at = fx.to;
+        const float g = std::clamp(1.0f - d / kBurstTicks, 0.0f, 1.0f);
         glm::mat4 model = glm::translate(glm::mat4(1.0f), {at.x, at.y + 0.06f, at.z});
-        model = glm::rotate(model, glm::radians(45.0f * *d), {0.0f, 1.0f, 0.0f});
+        model = glm::rotate(model, glm::radians(45.0f * d), {0.0f, 1.0f, 0.0f});
         model = glm::scale(model, glm::vec3(1.05f));
         e.actor_key = k | kBurstKeyFamily;
         e.actor_instance_seq = 0;

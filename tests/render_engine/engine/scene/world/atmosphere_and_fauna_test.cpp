@@ -17,6 +17,7 @@
 #include "render_engine/engine/scene/mesh_instances.h"
 #include "tests/support/allocation_counter.h"
 #include "zo_audio/world_sound_events.h"
+#include "zo_vfx/maps/aurvek_monster_fx.h"
 
 namespace zo {
 namespace {
@@ -284,18 +285,18 @@ TEST_F(Atmosphere, ASteadyFrameAllocatesNothing) {
 
 // ---- The sky map ----
 
-AurvekMonsterFx monster_fx(uint32_t kind, int64_t start_tick, glm::vec3 target = {}) {
+AurvekMonsterFx monster_fx(uint8_t kind, float start_time, glm::vec3 target = {}) {
     AurvekMonsterFx fx;
     fx.kind = kind;
-    fx.start_tick = start_tick;
-    fx.target = target;
+    fx.start_time = start_time;
+    fx.to = target;
     return fx;
 }
 
 TEST(AurvekBursts, FireRingsShowForFifteenTicksAfterTheirDelay) {
-    // Started at s = 8 s (tick 200): kind 2 from s + 0.2 to s + 0.8, kind 3 from s + 0.44 to s + 1.04.
+    // Started at s = 8 s: kind 2 from s + 0.2 to s + 0.8, kind 3 from s + 0.44 to s + 1.04.
     struct Case {
-        uint32_t kind;
+        uint8_t kind;
         float t;
         bool shown;
     };
@@ -303,9 +304,10 @@ TEST(AurvekBursts, FireRingsShowForFifteenTicksAfterTheirDelay) {
                           {3, 8.439f, false}, {3, 8.4401f, true},  {3, 9.039f, true},  {3, 9.0401f, false},
                           {0, 8.5f, false},   {1, 8.5f, false},    {4, 8.5f, false},   {5, 8.5f, false}};
     for (const Case& c : cases)
-        EXPECT_EQ(aurvek_burst_tick(monster_fx(c.kind, 200), c.t).has_value(), c.shown) << c.kind << " at " << c.t;
-    EXPECT_NEAR(*aurvek_burst_tick(monster_fx(2, 200), 8.4f), 5.0f, 1e-3f);
-    EXPECT_FALSE(aurvek_burst_tick(monster_fx(2, 200), std::numeric_limits<float>::quiet_NaN()));
+        EXPECT_EQ(vfx_aurvek_monster_fire_phase(monster_fx(c.kind, 8.0f), c.t) >= 0.0f, c.shown)
+            << int(c.kind) << " at " << c.t;
+    EXPECT_NEAR(vfx_aurvek_monster_fire_phase(monster_fx(2, 8.0f), 8.4f), 5.0f, 1e-3f);
+    EXPECT_LT(vfx_aurvek_monster_fire_phase(monster_fx(2, 8.0f), std::numeric_limits<float>::quiet_NaN()), 0.0f);
 }
 
 TEST_F(Atmosphere, SkyMapHooksRunAtEveryQuality) {
@@ -361,10 +363,10 @@ TEST_F(Atmosphere, FireRingBurstsBecomeMeshInstances) {
     mesh.aabb_max = glm::vec3(0.5f);
     register_gpu_mesh(e->assets.mesh_registry, e->assets.meshes_by_id, path, std::move(mesh));
     AurvekFxState& fx = e->aurvek_fx;
-    fx.monster_fx = {monster_fx(2, 200, {5.0f, 1.0f, 6.0f}), monster_fx(4, 200), monster_fx(3, 200, {7.0f, 2.0f, 8.0f}),
-                     monster_fx(2, 150, {9.0f, 0.0f, 9.0f})};
+    fx.monster_fx = {monster_fx(2, 8.0f, {5.0f, 1.0f, 6.0f}), monster_fx(4, 8.0f), monster_fx(3, 8.0f, {7.0f, 2.0f, 8.0f}),
+                     monster_fx(2, 6.0f, {9.0f, 0.0f, 9.0f})};
     begin_scene_instances(*e);
-    frame(8.6f);  // kind 2 at tick 10, kind 3 at tick 4; the older kind 2 has ended
+    frame(8.6f);  // kind 2 at fire phase 10, kind 3 at 4; the older kind 2 has ended
     const auto& slots = e->frame_lists.model_draw_slots;
     ASSERT_EQ(slots.size(), 2u);
     EXPECT_NEAR(slots[0].model_mat[3].x, 5.0f, 1e-4f);
