@@ -119,6 +119,17 @@ TEST(WizardBalls, FireBallBurstAtItsEnd) {
     EXPECT_EQ(r.rec.all("fire_tongue_ring").at(0)->p0, glm::vec3(target.x, r.h0 + 0.03f, target.z));
 }
 
+TEST(WizardBalls, EyeAtTheBallFallsBackToTheAxes) {
+    WizRun r;
+    test::ScopedSkillRecorder scope(r.rec);
+    glm::vec3 out;
+    vfx_skill_energy_ball(out, r.batch, r.map, kWizOrigin, kWizOrigin, kWizYaw, kEnergyS, 0.0f, 0.0f, 1.0f);
+    const test::PrimCall* flare = r.rec.all("quad").at(0);
+    EXPECT_EQ(flare->p0, kEnergyS);
+    wiz_expect_vec(flare->p1, {1, 0, 0}, 1e-6f);  // spin 0: the first axis is the fallback x axis
+    EXPECT_EQ(flare->nums[3], 24.0f);
+}
+
 TEST(WizardPowerWave, RunsAlongTheFacing) {
     const glm::vec3 fwd(std::sin(kWizYaw), 0.0f, std::cos(kWizYaw));
     const glm::vec3 sd(std::cos(kWizYaw), 0.0f, -std::sin(kWizYaw));

@@ -16,11 +16,6 @@ constexpr uint32_t kHellfireSealLayer = 19;
 
 float fire_ground_h(const OxMap& map, float x, float z) { return ox_map_height_at(map, x, z); }
 
-glm::vec3 fire_normalize_or(const glm::vec3& v, const glm::vec3& fallback) {
-    const glm::vec3 n = normalize_or_zero(v);
-    return n == glm::vec3(0.0f) ? fallback : n;
-}
-
 }  // namespace
 
 float inferno_seal_size(float radius) { return skill_clamp(radius, 2.9f, 3.4f); }
@@ -92,9 +87,7 @@ void vfx_skill_inferno(VfxBatch& batch, std::vector<WorldFireIn>& fire, const Ox
                        quat_xyzw(rot_yxz(th + 9.0f * t, 11.0f * t + fj, fj)), {1.18f * s, 0.88f * s, s},
                        0.4f + 2.13f * fj, 1.02f, 1.0f, {2.08f, 0.36f, 0.03f, 0.96f * f});
     }
-    const glm::vec3 v = fire_normalize_or(eye - C, glm::vec3(0, 0, 1));
-    const glm::vec3 right = fire_normalize_or(glm::vec3(v.z, 0.0f, -v.x), glm::vec3(1, 0, 0));
-    const glm::vec3 up2 = fire_normalize_or(glm::cross(v, right), glm::vec3(0, 1, 0));
+    const EyeAxes cam = eye_facing_axes(eye, C, glm::vec3(1, 0, 0));  // right and up of the glints
     for (int k = 0; k < 20; ++k) {
         const float fk = float(k);
         const float a = skill_fract(0.6823f * fk + 0.15f), b = skill_fract(0.3819f * fk + 0.41f);
@@ -104,7 +97,7 @@ void vfx_skill_inferno(VfxBatch& batch, std::vector<WorldFireIn>& fire, const Ox
                glm::vec3(-std::sin(ph), 0.0f, std::cos(ph)), glm::vec3(0, 1, 0), 0.13f, 0.16f, 3, 12.0f,
                1.3f * fk + 2.0f * t, {2.32f, 0.88f, 0.12f, 0.92f * f});
         const float ph2 = ph + 0.16f + 0.9f * t, r2 = 0.92f * r, a2 = skill_fract(a + 0.47f);
-        P.quad(batch.add, glm::vec3(X + r2 * std::cos(ph2), h0 + 0.3f + 3.05f * a2, Z + r2 * std::sin(ph2)), right, up2,
+        P.quad(batch.add, glm::vec3(X + r2 * std::cos(ph2), h0 + 0.3f + 3.05f * a2, Z + r2 * std::sin(ph2)), cam.a, cam.b,
                0.11f, 0.11f, 3, 11.0f, 1.9f * fk + 3.5f * t, {2.52f, 1.38f, 0.24f, 0.94f * f});
     }
     for (int s = 0; s < 7; ++s) {

@@ -14,11 +14,6 @@ constexpr float kSkyPi = 3.14159265358979f;
 
 float sky_h(const OxMap& map, float x, float z) { return ox_map_height_at(map, x, z); }
 
-glm::vec3 sky_normalize_or(const glm::vec3& v, const glm::vec3& fallback) {
-    const glm::vec3 n = normalize_or_zero(v);
-    return n == glm::vec3(0.0f) ? fallback : n;
-}
-
 // Two quads sharing the long axis D: the across axes are perpendicular to D and to a reference.
 void sky_crossed_spark(const SkillPrimitives& P, VfxLayer& layer, const glm::vec3& at, const glm::vec3& D,
                        float half_across, float half_along, float phase, const glm::vec4& colour) {
@@ -27,18 +22,6 @@ void sky_crossed_spark(const SkillPrimitives& P, VfxLayer& layer, const glm::vec
     const glm::vec3 a2 = normalize_or_zero(glm::cross(D, a1));
     P.quad(layer, at, a1, D, half_across, half_along, 3, 15.0f, phase, colour);
     P.quad(layer, at, a2, D, half_across, half_along, 3, 15.0f, phase + 1.57f, colour);
-}
-
-struct SkyCamera {
-    glm::vec3 right, up;
-};
-
-SkyCamera sky_camera(const glm::vec3& eye, const glm::vec3& C) {
-    const glm::vec3 v = sky_normalize_or(eye - C, glm::vec3(0, 0, 1));
-    SkyCamera cam;
-    cam.right = sky_normalize_or(glm::vec3(v.z, 0.0f, -v.x), glm::vec3(1, 0, 0));
-    cam.up = sky_normalize_or(glm::cross(v, cam.right), glm::vec3(0, 1, 0));
-    return cam;
 }
 
 // A ground ribbon of 15 points winding round (X, Z) as it rises: the vortex of the pools and fields.
@@ -55,14 +38,14 @@ std::array<glm::vec3, 15> sky_vortex(const OxMap& map, float X, float Z, float t
     return pts;
 }
 
-struct DecayMeteor {
+struct SkyDecayMeteor {
     float dx, dz, a, b, c;
 };
-constexpr DecayMeteor kDecayMeteors[3] = {{-0.32f, -0.18f, 0.0f, 0.36f, 1.04f},
+constexpr SkyDecayMeteor kDecayMeteors[3] = {{-0.32f, -0.18f, 0.0f, 0.36f, 1.04f},
                                           {0.22f, 0.16f, 0.1f, 0.56f, 1.16f},
                                           {0.76f, -0.32f, 0.2f, 0.72f, 0.94f}};
 
-void decay_meteor(const SkillPrimitives& P, VfxBatch& batch, const FallFrame& fr, const glm::vec3& H, int k, float c,
+void sky_decay_meteor(const SkillPrimitives& P, VfxBatch& batch, const FallFrame& fr, const glm::vec3& H, int k, float c,
                   const glm::vec3& eye, float t, float f) {
     const float fk = float(k);
     P.faceted_rock(batch.veil, H, quat_xyzw(rot_yxz(8.0f * t + fk, 11.0f * t, fk)), {0.38f * c, 0.29f * c, 0.34f * c},
@@ -86,7 +69,7 @@ void decay_meteor(const SkillPrimitives& P, VfxBatch& batch, const FallFrame& fr
                              glm::vec3(0.0f, 0.42f * u, 0.0f);
         P.venom_droplet(batch.veil, batch.add, Pj, eye, 0.095f * c, 0.12f, 1.37f * fj + fk, (1.0f - 0.45f * u) * f);
     }
-    const glm::vec3 D = sky_normalize_or(fr.d + glm::vec3(0.0f, -0.35f, 0.0f), glm::vec3(0, 1, 0));
+    const glm::vec3 D = normalize_or(fr.d + glm::vec3(0.0f, -0.35f, 0.0f), glm::vec3(0, 1, 0));
     for (int j = 0; j < 10; ++j) {
         const float fj = float(j);
         const float u = skill_fract(0.1f * fj + 3.1f * t);
@@ -95,7 +78,7 @@ void decay_meteor(const SkillPrimitives& P, VfxBatch& batch, const FallFrame& fr
     }
 }
 
-void decay_pool(const SkillPrimitives& P, VfxBatch& batch, const OxMap& map, float X, float Z, float h0, float radius,
+void sky_decay_pool(const SkillPrimitives& P, VfxBatch& batch, const OxMap& map, float X, float Z, float h0, float radius,
                 const glm::vec3& eye, float t, float p, float f) {
     const float q = skill_clamp((p - 0.25f) / 0.75f, 0.0f, 1.0f);
     const float Rd = skill_clamp(radius, 2.6f, 3.3f);
@@ -146,9 +129,9 @@ FallFrame fall_frame(const glm::vec3& start, const glm::vec3& landing) {
     FallFrame fr;
     fr.start = start;
     fr.landing = landing;
-    fr.d = sky_normalize_or(landing - start, glm::vec3(0, -1, 0));
-    fr.U = sky_normalize_or(glm::vec3(fr.d.z, 0.0f, -fr.d.x), glm::vec3(1, 0, 0));
-    fr.V = sky_normalize_or(glm::cross(fr.d, fr.U), glm::vec3(0, 0, 1));
+    fr.d = normalize_or(landing - start, glm::vec3(0, -1, 0));
+    fr.U = normalize_or(glm::vec3(fr.d.z, 0.0f, -fr.d.x), glm::vec3(1, 0, 0));
+    fr.V = normalize_or(glm::cross(fr.d, fr.U), glm::vec3(0, 0, 1));
     return fr;
 }
 
@@ -167,7 +150,7 @@ void vfx_skill_decay(glm::vec3& out, VfxBatch& batch, std::vector<VfxInstance>& 
     const SkillPrimitives& P = skill_primitives();
     out = glm::vec3(X, h0 + 1.08f, Z);
     for (int k = 0; k < 3; ++k) {
-        const DecayMeteor& m = kDecayMeteors[k];
+        const SkyDecayMeteor& m = kDecayMeteors[k];
         if (!(p >= m.a && p < m.b)) continue;
         const float fk = float(k);
         const float lx = X + m.dx, lz = Z + m.dz;
@@ -175,9 +158,9 @@ void vfx_skill_decay(glm::vec3& out, VfxBatch& batch, std::vector<VfxInstance>& 
         const FallFrame fr = fall_frame(L + glm::vec3(3.35f + 0.32f * fk, 4.25f + 0.48f * fk, 1.44f + 0.24f * fk), L);
         const glm::vec3 H = fall_head(fr, skill_clamp((p - m.a) / (m.b - m.a), 0.0f, 1.0f));
         out = H;
-        if (draw) decay_meteor(P, batch, fr, H, k, m.c, eye, t, f);
+        if (draw) sky_decay_meteor(P, batch, fr, H, k, m.c, eye, t, f);
     }
-    if (draw && p >= 0.25f) decay_pool(P, batch, map, X, Z, h0, radius, eye, t, p, f);
+    if (draw && p >= 0.25f) sky_decay_pool(P, batch, map, X, Z, h0, radius, eye, t, p, f);
 }
 
 void vfx_skill_cometfall(glm::vec3& out, VfxBatch& batch, const OxMap& map, const glm::vec3& target_ground,
@@ -329,14 +312,14 @@ void vfx_skill_ice_storm(VfxBatch& batch, std::vector<VfxInstance>& alpha, const
                     0.095f + 0.045f * (1.0f - u), 1.7f * fj + 2.4f * t, 2.1f * fj, {0.16f, 0.74f, 1.48f, 0.9f * F},
                     {0.68f, 1.48f, 2.22f, 0.94f * F});
     }
-    const SkyCamera cam = sky_camera(eye, C);
+    const EyeAxes cam = eye_facing_axes(eye, C, glm::vec3(1, 0, 0));
     for (int j = 0; j < 32; ++j) {
         const float fj = float(j);
         const float u = skill_fract(0.56984f * fj + 0.23f), w = skill_fract(0.4193f * fj + 0.31f);
         const float r = (0.18f + 0.82f * u) * Rs, a = 2.39996f * fj - (5.4f - 2.0f * u) * t;
         const float x = X + r * std::cos(a), z = Z + r * std::sin(a);
         const float he = 0.044f + 0.024f * (1.0f - w);
-        P.quad(batch.add, glm::vec3(x, sky_h(map, x, z) + 0.18f + 1.85f * w, z), cam.right, cam.up, he, he, 3, 11.0f,
+        P.quad(batch.add, glm::vec3(x, sky_h(map, x, z) + 0.18f + 1.85f * w, z), cam.a, cam.b, he, he, 3, 11.0f,
                1.4f * fj + 2.8f * t, {1.24f, 1.92f, 2.48f, 0.88f * F});
     }
     for (int j = 0; j < 12; ++j) {

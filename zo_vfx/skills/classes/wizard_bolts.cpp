@@ -13,11 +13,6 @@ namespace {
 constexpr float kBoltPi = 3.14159265358979f;
 constexpr glm::vec3 kBoltUp(0.0f, 1.0f, 0.0f);
 
-glm::vec3 bolt_normalize_or(const glm::vec3& v, const glm::vec3& fallback) {
-    const glm::vec3 n = normalize_or_zero(v);
-    return n == glm::vec3(0.0f) ? fallback : n;
-}
-
 // Launch S, aim T, ball B and the flight frame (D along the flight, R and U across it).
 struct BoltPath {
     glm::vec3 S, T, B, D, R, U;
@@ -33,34 +28,22 @@ BoltPath bolt_path(const glm::vec3& Og, const glm::vec3& Tg, float yaw, float li
     b.T = glm::dot(off, off) > 0.25f ? glm::vec3(Tg.x, Tg.y + aim_lift, Tg.z) : b.S + fallback_run * fwd;
     b.u = skill_clamp(1.28f * p, 0.0f, 1.0f);
     b.B = (1.0f - b.u) * b.S + b.u * b.T;
-    b.D = bolt_normalize_or(b.T - b.S, fwd);
-    b.R = bolt_normalize_or(glm::cross(b.D, kBoltUp), glm::vec3(1, 0, 0));
-    b.U = bolt_normalize_or(glm::cross(b.R, b.D), glm::vec3(0, 1, 0));
+    b.D = normalize_or(b.T - b.S, fwd);
+    b.R = normalize_or(glm::cross(b.D, kBoltUp), glm::vec3(1, 0, 0));
+    b.U = normalize_or(glm::cross(b.R, b.D), glm::vec3(0, 1, 0));
     return b;
 }
 
-struct BoltCamera {
-    glm::vec3 X, Y;
-};
-
-BoltCamera bolt_camera(const glm::vec3& eye, const glm::vec3& at) {
-    const glm::vec3 E = bolt_normalize_or(eye - at, glm::vec3(0, 0, 1));
-    BoltCamera c;
-    c.X = bolt_normalize_or(glm::cross(kBoltUp, E), glm::vec3(1, 0, 0));
-    c.Y = bolt_normalize_or(glm::cross(E, c.X), glm::vec3(0, 1, 0));
-    return c;
-}
-
-void energy_flight(const SkillPrimitives& P, VfxBatch& batch, const BoltPath& b, const glm::vec3& eye, float t,
+void bolt_energy_flight(const SkillPrimitives& P, VfxBatch& batch, const BoltPath& b, const glm::vec3& eye, float t,
                    float f) {
     const glm::vec3 &B = b.B, &D = b.D, &R = b.R, &U = b.U;
     const float fl = f * skill_clamp(1.0f - std::fmax(b.u - 0.88f, 0.0f) / 0.12f, 0.18f, 1.0f);
     const float Rb = 0.28f + 0.022f * std::sin(16.0f * t);
     P.elemental_sphere(batch.veil, batch.add, B, Rb, 0.0f, 2.2f * t, {0.06f, 0.68f, 2.35f, 0.96f * fl},
                        {0.42f, 1.52f, 2.58f, 0.92f * fl});
-    const BoltCamera cam = bolt_camera(eye, B);
+    const EyeAxes cam = eye_facing_axes(eye, B, glm::vec3(1, 0, 0));
     const float sg = 5.2f * t;
-    P.quad(batch.add, B, std::cos(sg) * cam.X + std::sin(sg) * cam.Y, std::cos(sg) * cam.Y - std::sin(sg) * cam.X,
+    P.quad(batch.add, B, std::cos(sg) * cam.a + std::sin(sg) * cam.b, std::cos(sg) * cam.b - std::sin(sg) * cam.a,
            1.48f * Rb, 1.48f * Rb, 3, 24.0f, 0.3f, {0.34f, 1.24f, 2.38f, 0.78f * fl});
     for (int k = 0; k < 6; ++k) {
         const float fk = float(k);
@@ -68,7 +51,7 @@ void energy_flight(const SkillPrimitives& P, VfxBatch& batch, const BoltPath& b,
         const float th = fk * kBoltPi / 3.0f + 3.4f * t;
         const glm::vec3 v =
             normalize_or_zero(std::cos(th) * R + std::sin(th) * U + 0.65f * std::sin(2.1f * fk + 2.6f * t) * D);
-        P.quad(batch.add, B + (0.88f + 0.35f * g) * Rb * v, cam.X, cam.Y, 0.085f + 0.095f * g, 0.085f + 0.095f * g, 3,
+        P.quad(batch.add, B + (0.88f + 0.35f * g) * Rb * v, cam.a, cam.b, 0.085f + 0.095f * g, 0.085f + 0.095f * g, 3,
                11.0f, 1.9f * fk, {0.68f, 1.65f, 2.55f, (0.55f + 0.45f * g) * fl});
     }
     for (int i = 0; i < 8; ++i) {
@@ -105,13 +88,13 @@ void energy_flight(const SkillPrimitives& P, VfxBatch& batch, const BoltPath& b,
     }
 }
 
-void energy_burst(const SkillPrimitives& P, VfxBatch& batch, const OxMap& map, const BoltPath& b,
+void bolt_energy_burst(const SkillPrimitives& P, VfxBatch& batch, const OxMap& map, const BoltPath& b,
                   const glm::vec3& eye, float t, float f) {
     const glm::vec3& T = b.T;
     const float k = skill_clamp((b.u - 0.74f) / 0.26f, 0.0f, 1.0f);
     const float fi = f * std::pow(1.0f - k, 0.75f);
-    const BoltCamera cam = bolt_camera(eye, T);
-    P.quad(batch.add, T, cam.X, cam.Y, 0.28f + 0.62f * k, 0.28f + 0.62f * k, 3, 24.0f, 4.1f,
+    const EyeAxes cam = eye_facing_axes(eye, T, glm::vec3(1, 0, 0));
+    P.quad(batch.add, T, cam.a, cam.b, 0.28f + 0.62f * k, 0.28f + 0.62f * k, 3, 24.0f, 4.1f,
            {0.56f, 1.36f, 2.2f, 0.94f * fi});
     P.terrain_ribbon_ring(batch.add, map, T, 0.04f, 0.22f + 1.05f * k, eye, 0.036f, 3.2f * t, 0.0f, 1.3f,
                           {0.28f, 1.12f, 1.98f, 0.82f * fi});
@@ -124,7 +107,7 @@ void energy_burst(const SkillPrimitives& P, VfxBatch& batch, const OxMap& map, c
     }
 }
 
-void fire_flight(const SkillPrimitives& P, VfxBatch& batch, std::vector<WorldFireIn>& fire, const BoltPath& b,
+void bolt_fire_flight(const SkillPrimitives& P, VfxBatch& batch, std::vector<WorldFireIn>& fire, const BoltPath& b,
                  const glm::vec3& eye, float t, float f) {
     const glm::vec3 &B = b.B, &D = b.D, &R = b.R, &U = b.U;
     const float Rb = 0.29f + 0.02f * std::sin(15.0f * t);
@@ -147,7 +130,7 @@ void fire_flight(const SkillPrimitives& P, VfxBatch& batch, std::vector<WorldFir
     P.ribbon(batch.veil, smoke, eye, 0.13f, 1.0f, 0.7f, {1.82f, 0.16f, 0.012f, 0.8f * f});
 }
 
-void fire_burst(const SkillPrimitives& P, VfxBatch& batch, std::vector<WorldFireIn>& fire, const OxMap& map,
+void bolt_fire_burst(const SkillPrimitives& P, VfxBatch& batch, std::vector<WorldFireIn>& fire, const OxMap& map,
                 const BoltPath& b, float t, float f) {
     const glm::vec3& T = b.T;
     const float k = skill_clamp((b.u - 0.74f) / 0.26f, 0.0f, 1.0f);
@@ -179,8 +162,8 @@ void vfx_skill_energy_ball(glm::vec3& out, VfxBatch& batch, const OxMap& map, co
     out = b.B;
     if (!(fade > kSkillFxMinEnvelope)) return;
     const SkillPrimitives& P = skill_primitives();
-    if (b.u < 0.98f) energy_flight(P, batch, b, eye, time, fade);
-    if (b.u >= 0.74f) energy_burst(P, batch, map, b, eye, time, fade);
+    if (b.u < 0.98f) bolt_energy_flight(P, batch, b, eye, time, fade);
+    if (b.u >= 0.74f) bolt_energy_burst(P, batch, map, b, eye, time, fade);
 }
 
 void vfx_skill_fire_ball(glm::vec3& out, VfxBatch& batch, std::vector<WorldFireIn>& fire, const OxMap& map,
@@ -190,8 +173,8 @@ void vfx_skill_fire_ball(glm::vec3& out, VfxBatch& batch, std::vector<WorldFireI
     out = b.B;
     if (!(fade > kSkillFxMinEnvelope)) return;
     const SkillPrimitives& P = skill_primitives();
-    if (b.u < 0.97f) fire_flight(P, batch, fire, b, eye, time, fade);
-    if (b.u >= 0.74f) fire_burst(P, batch, fire, map, b, time, fade);
+    if (b.u < 0.97f) bolt_fire_flight(P, batch, fire, b, eye, time, fade);
+    if (b.u >= 0.74f) bolt_fire_burst(P, batch, fire, map, b, time, fade);
 }
 
 void vfx_skill_power_wave(glm::vec3& out, VfxBatch& batch, const OxMap& map, const glm::vec3& origin_ground,
