@@ -67,7 +67,7 @@ float skill_fx_progress(float elapsed, float duration);
 float skill_fx_fade(float elapsed, float progress);
 
 glm::vec3 normalize_or_zero(const glm::vec3& v);
-// normalize_or_zero with the Part's named fallback in place of the zero vector.
+// normalize_or_zero with a named fallback in place of the zero vector.
 inline glm::vec3 normalize_or(const glm::vec3& v, const glm::vec3& fallback) {
     const glm::vec3 n = normalize_or_zero(v);
     return n == glm::vec3(0.0f) ? fallback : n;
