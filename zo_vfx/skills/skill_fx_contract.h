@@ -4,6 +4,7 @@
 // primitives (the real ones in the client; tests swap in recording ones).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -66,6 +67,11 @@ float skill_fx_progress(float elapsed, float duration);
 float skill_fx_fade(float elapsed, float progress);
 
 glm::vec3 normalize_or_zero(const glm::vec3& v);
+// normalize_or_zero with a named fallback in place of the zero vector.
+inline glm::vec3 normalize_or(const glm::vec3& v, const glm::vec3& fallback) {
+    const glm::vec3 n = normalize_or_zero(v);
+    return n == glm::vec3(0.0f) ? fallback : n;
+}
 glm::vec3 forward(float yaw);
 glm::vec3 side(float yaw);
 float smoothstep(float e0, float e1, float x);
@@ -74,6 +80,10 @@ float sin_hash(float x);
 float sin_hash01(float x);
 float sin_hash_floor(float x);
 float index_hash(float k);
+// x - trunc(x): the signed fraction many emitters cycle their elements with.
+inline float skill_fract(float x) { return x - std::trunc(x); }
+// clamp(x, lo, hi) where a NaN x takes lo, so hostile clocks and radii stay finite.
+inline float skill_clamp(float x, float lo, float hi) { return x > lo ? (x < hi ? x : hi) : lo; }
 
 struct EyeAxes {
     glm::vec3 a{1.0f, 0.0f, 0.0f};  // first half extent
@@ -121,6 +131,24 @@ struct SkillPrimitives {
     decltype(&push_terrain_heal_sanctuary) heal_sanctuary = &push_terrain_heal_sanctuary;
     decltype(&push_terrain_heal_light_extrusion) heal_light_extrusion = &push_terrain_heal_light_extrusion;
     decltype(&vfx_aura_ribbon_ring) aura_ribbon_ring = &vfx_aura_ribbon_ring;
+    decltype(&push_3d_faceted_crystal) faceted_crystal = &push_3d_faceted_crystal;
+    decltype(&push_3d_lightning_tendrils) lightning_tendrils = &push_3d_lightning_tendrils;
+    decltype(&push_3d_nova_dome) nova_dome = &push_3d_nova_dome;
+    decltype(&push_3d_arrow_sheath) arrow_sheath = &push_3d_arrow_sheath;
+    decltype(&push_3d_arrow_flight_rings) arrow_flight_rings = &push_3d_arrow_flight_rings;
+    decltype(&push_3d_venom_droplet) venom_droplet = &push_3d_venom_droplet;
+    decltype(&push_3d_ice_cluster) ice_cluster = &push_3d_ice_cluster;
+    decltype(&push_3d_streaming_plume) streaming_plume = &push_3d_streaming_plume;
+    decltype(&push_3d_twister_tornado) twister_tornado = &push_3d_twister_tornado;
+    decltype(&push_fire_ball_core) fire_ball_core = &push_fire_ball_core;
+    decltype(&push_fire_trail) fire_trail = &push_fire_trail;
+    decltype(&push_fire_tongue_ring) fire_tongue_ring = &push_fire_tongue_ring;
+    decltype(&push_fire_inferno_ring) fire_inferno_ring = &push_fire_inferno_ring;
+    decltype(&push_terrain_scorched_crater) scorched_crater = &push_terrain_scorched_crater;
+    decltype(&push_terrain_magma_extrusion) magma_extrusion = &push_terrain_magma_extrusion;
+    decltype(&push_terrain_curling_wave) curling_wave = &push_terrain_curling_wave;
+    decltype(&push_terrain_hellfire_star) hellfire_star = &push_terrain_hellfire_star;
+    decltype(&push_terrain_frost_sheet) frost_sheet = &push_terrain_frost_sheet;
 };
 
 // The table in use: the real primitives unless a test installed another. Main thread only.

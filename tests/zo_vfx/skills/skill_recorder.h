@@ -162,6 +162,73 @@ inline SkillPrimitives recording_skill_primitives() {
                             float r, float spin, float w, float style, float phase, const glm::vec4& col) {
         rec_push({"aura_ribbon_ring", RecLayer::Batch, c, {}, 0, {time, float(n), r, spin, w, style, phase}, col, {}});
     };
+    t.faceted_crystal = [](VfxLayer& l, glm::vec3 c, glm::quat q, float r, float len, float style, float phase,
+                           glm::vec4 col) {
+        rec_push({"faceted_crystal", rec_layer(l), c, q * glm::vec3(0, 1, 0), 0, {r, len, style, phase}, col, {}});
+    };
+    t.lightning_tendrils = [](VfxLayer& l, const glm::vec3&, const glm::vec3& s, const glm::vec3& e, uint32_t n,
+                              float amp, float w, float style, float time, float seed, const glm::vec4& col) {
+        rec_push({"lightning_tendrils", rec_layer(l), s, e, n, {amp, w, style, time, seed}, col, {}});
+    };
+    t.nova_dome = [](VfxLayer& v, VfxLayer& a, const glm::vec3& c, float r, float h, float phase, const glm::vec4& cv,
+                     const glm::vec4& ca) { rec_push({"nova_dome", rec_pair(v, a), c, {}, 0, {r, h, phase}, cv, ca}); };
+    t.arrow_sheath = [](VfxLayer& l, std::span<const glm::vec3> pts, uint32_t n, const glm::vec3&, float w,
+                        const glm::vec4& col) {
+        rec_push({"arrow_sheath", rec_layer(l), pts.empty() ? glm::vec3(0.0f) : pts.front(),
+                  pts.empty() ? glm::vec3(0.0f) : pts.back(), n, {w}, col, {}});
+    };
+    t.arrow_flight_rings = [](VfxLayer& l, const glm::vec3& head, const glm::vec3& d, float len, const glm::vec3&,
+                              float time, float seed, const glm::vec4& ca, const glm::vec4& cb) {
+        rec_push({"arrow_flight_rings", rec_layer(l), head, d, 0, {len, time, seed}, ca, cb});
+    };
+    t.venom_droplet = [](VfxLayer& v, VfxLayer& a, const glm::vec3& c, const glm::vec3&, float size, float spin,
+                         float phase, float alpha) {
+        rec_push({"venom_droplet", rec_pair(v, a), c, {}, 0, {size, spin, phase, alpha}, {}, {}});
+    };
+    t.ice_cluster = [](VfxLayer& l, const glm::vec3& c, const glm::vec3& up, float r, float h, float phase,
+                       const glm::vec4& col) { rec_push({"ice_cluster", rec_layer(l), c, up, 0, {r, h, phase}, col, {}}); };
+    t.streaming_plume = [](VfxLayer& l, const glm::vec3& o, const glm::vec3& d, float r0, float r1, float len,
+                           float wob, float lift, float time, float style, float phase, const glm::vec4& col) {
+        rec_push({"streaming_plume", rec_layer(l), o, d, 0, {r0, r1, len, wob, lift, time, style, phase}, col, {}});
+    };
+    t.twister_tornado = [](VfxLayer& l, const glm::vec3& b, const glm::vec3& lean, float h, float r0, float r1,
+                           float time, float phase, float alpha) {
+        rec_push({"twister_tornado", rec_layer(l), b, lean, 0, {h, r0, r1, time, phase, alpha}, {}, {}});
+    };
+    t.fire_ball_core = [](std::vector<WorldFireIn>&, const glm::vec3& c, const glm::vec3& m, float r, float time,
+                          float seed, float k) {
+        rec_push({"fire_ball_core", RecLayer::Fire, c, m, 0, {r, time, seed, k}, {}, {}});
+    };
+    t.fire_trail = [](std::vector<WorldFireIn>&, const glm::vec3& p, const glm::vec3& d, float w, float len, float time,
+                      float seed, float k) {
+        rec_push({"fire_trail", RecLayer::Fire, p, d, 0, {w, len, time, seed, k}, {}, {}});
+    };
+    t.fire_tongue_ring = [](std::vector<WorldFireIn>&, const glm::vec3& c, float r, float h, uint64_t n, float time,
+                            float seed, float k) {
+        rec_push({"fire_tongue_ring", RecLayer::Fire, c, {}, n, {r, h, time, seed, k}, {}, {}});
+    };
+    t.fire_inferno_ring = [](std::vector<WorldFireIn>&, const glm::vec3& c, float r, float h, float time, float seed,
+                             float k) { rec_push({"fire_inferno_ring", RecLayer::Fire, c, {}, 0, {r, h, time, seed, k}, {}, {}}); };
+    t.scorched_crater = [](VfxLayer& v, VfxLayer& a, const OxMap&, float x, float z, float hs, float style,
+                           float phase, const glm::vec4& cv, const glm::vec4& ca) {
+        rec_push({"scorched_crater", rec_pair(v, a), {x, 0, z}, {}, 0, {hs, style, phase}, cv, ca});
+    };
+    t.magma_extrusion = [](VfxLayer& l, const OxMap&, float x, float z, float hs, float h, float style, float phase,
+                           const glm::vec4& col) {
+        rec_push({"magma_extrusion", rec_layer(l), {x, 0, z}, {}, 0, {hs, h, style, phase}, col, {}});
+    };
+    t.curling_wave = [](VfxLayer& v, VfxLayer& a, const OxMap&, float x, float z, float dx, float dz, float len,
+                        float w, float h, float time, bool venom, float phase, float alpha) {
+        rec_push({"curling_wave", rec_pair(v, a), {x, 0, z}, {dx, 0, dz}, 0,
+                  {len, w, h, time, venom ? 1.0f : 0.0f, phase, alpha}, {}, {}});
+    };
+    t.hellfire_star = [](VfxLayer& v, VfxLayer& a, const OxMap&, const glm::vec3& c, float r, float h, float rot,
+                         float boost, const glm::vec4& cv, const glm::vec4& ca) {
+        rec_push({"hellfire_star", rec_pair(v, a), c, {}, 0, {r, h, rot, boost}, cv, ca});
+    };
+    t.frost_sheet = [](VfxLayer& l, const OxMap&, const glm::vec3& c, float hs, float phase, const glm::vec4& col) {
+        rec_push({"frost_sheet", rec_layer(l), c, {}, 0, {hs, phase}, col, {}});
+    };
     return t;
 }
 
