@@ -278,7 +278,10 @@ void tip_pvp_lines(TooltipBuild& b, const ItemRecord& item) {
     tooltip_push(b.main, fmt::format("PvP Option: {}", second), kTipViolet, 1, 8.4f);
 }
 
-std::string tip_thousands(int64_t v) { return ui_format_thousands(v < 0 ? 0 : static_cast<uint64_t>(v)); }
+// Grouped digits into the caller's buffer; a negative amount shows 0.
+std::string_view tip_thousands(std::array<char, 32>& buf, int64_t v) {
+    return ui_format_thousands_into(buf, v < 0 ? 0 : static_cast<uint64_t>(v));
+}
 
 void tip_footer(TooltipBuild& b, const ItemRecord& item, uint8_t context, const WorldState& world, bool repair_mode) {
     const int32_t t = item.type_id;
@@ -287,6 +290,7 @@ void tip_footer(TooltipBuild& b, const ItemRecord& item, uint8_t context, const 
         context != kTooltipVault)
         tooltip_push(b.main, "Click with Hammer to Repair Durability", kTipGold, 1, 8.5f);
     const bool bundle = (t >= 2011 && t <= 2018) || t == 2040;
+    std::array<char, 32> amount;
     switch (context) {
     case kTooltipBag: {
         if (item.count >= 2)
@@ -320,7 +324,7 @@ void tip_footer(TooltipBuild& b, const ItemRecord& item, uint8_t context, const 
             tooltip_push(b.main, fmt::format("LMB: Pick Up / Move  |  {}", hint), kTipGrey, 0, 8.0f);
         } else {
             tooltip_push(b.main,
-                         fmt::format("Sell Value: {} Zen  |  LMB: Move  |  {}", tip_thousands(item.sell_value), hint),
+                         fmt::format("Sell Value: {} Zen  |  LMB: Move  |  {}", tip_thousands(amount, item.sell_value), hint),
                          kTipGold, 0, 8.1f);
         }
         break;
@@ -338,17 +342,17 @@ void tip_footer(TooltipBuild& b, const ItemRecord& item, uint8_t context, const 
             }
         }
         if (item.price_qesh >= 1) {
-            tooltip_push(b.main, fmt::format("Buy Price: {} Qesh (RMB to Buy)", tip_thousands(item.price_qesh)),
+            tooltip_push(b.main, fmt::format("Buy Price: {} Qesh (RMB to Buy)", tip_thousands(amount, item.price_qesh)),
                          kTipGreen, 1, 8.8f);
         } else {
-            tooltip_push(b.main, fmt::format("Buy Price: {} Zen (RMB to Buy)", tip_thousands(item.price_zen)), kTipGold,
+            tooltip_push(b.main, fmt::format("Buy Price: {} Zen (RMB to Buy)", tip_thousands(amount, item.price_zen)), kTipGold,
                          1, 8.8f);
         }
         break;
     }
     case kTooltipBuyback:
         tooltip_push(b.main,
-                     fmt::format("Buyback Price: {} Zen (LMB / RMB to Restore)", tip_thousands(item.price_zen)),
+                     fmt::format("Buyback Price: {} Zen (LMB / RMB to Restore)", tip_thousands(amount, item.price_zen)),
                      kTipGreen, 1, 8.8f);
         tooltip_push(b.main, "Restores exact item to your Inventory for the original sale Zen.", kTipPale, 0, 8.0f);
         break;
@@ -523,11 +527,12 @@ std::vector<TooltipLine> item_tooltip_lines(const ItemRecord& item, uint8_t cont
         if (item.req_strength > 0) tip_requirement(b, "Required Strength", item.req_strength, hero.strength);
         if (item.req_agility > 0) tip_requirement(b, "Required Agility", item.req_agility, hero.agility);
         if (item.req_energy > 0) tip_requirement(b, "Required Energy", item.req_energy, hero.energy);
+        std::array<char, 32> amount;
         int32_t command = item.req_command;
         if (t == 1805 || t == 1806) command = std::max(command, 20 * std::clamp<int32_t>(item.level, 1, 50));
         if (command > 0) {
             const bool low = hero.command < command;
-            tooltip_push(b.main, fmt::format("Required Command: {}", ui_format_thousands(static_cast<uint64_t>(command))),
+            tooltip_push(b.main, fmt::format("Required Command: {}", tip_thousands(amount, command)),
                          low ? kTipRed : kTipPale, low ? 1 : 0, 8.4f);
         }
     }

@@ -113,8 +113,10 @@ void tip_pet_lines(TooltipBuild& b, const ItemRecord& item, const WorldState& wo
         const bool short_command = int64_t{hero.command} < c;
         if (!full || !short_command) {
             const uint64_t shown = std::min(cur, need);
+            std::array<char, 32> shown_buf, need_buf;
             tooltip_push(b.main,
-                         fmt::format("Experience: {} / {} ({}%)", ui_format_thousands(shown), ui_format_thousands(need),
+                         fmt::format("Experience: {} / {} ({}%)", ui_format_thousands_into(shown_buf, shown),
+                                     ui_format_thousands_into(need_buf, need),
                                      tip_percent_of(shown, need)),
                          full && short_command ? kTipRed : kTipGold, 1, 8.6f);
         } else {
