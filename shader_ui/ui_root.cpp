@@ -15,6 +15,7 @@
 #include "shader_ui/panels/top_left_hud/top_left_hud.h"
 #include "shader_ui/panels/input_and_scroll/item_list_queries.h"
 #include "shader_ui/panels/input_and_scroll/keyboard_input.h"
+#include "shader_ui/panels/inventory/item_slots.h"
 #include "shader_ui/panels/jewel_bank/jewel_bank_window.h"
 #include "shader_ui/panels/reliquary_ui.h"
 #include "shader_ui/panels/settings_window/settings_window.h"
@@ -134,21 +135,15 @@ void draw_docked_windows(Frame& f, float w) {
     f.call("ui_panel_jewel_drop_hint", ui_panel_jewel_drop_hint, w, 0.0f);
 }
 
+// The held item turns in the cursor layer, a pile for a jewel stack, over 34 px per grid cell.
 void queue_held_ghost(UiState& ui, glm::vec2 cursor) {
     if (!ui.held_item) return;
     const ItemRecord& item = ui.held_item->item;
-    const std::string_view mesh = trim_unicode_white_space(item.model_path);
-    if (mesh.empty()) return;
+    if (trim_unicode_white_space(item.model_path).empty()) return;
     const float w = kHeldIconCell * static_cast<float>(std::max<uint8_t>(item.width, 1));
     const float h = kHeldIconCell * static_cast<float>(std::max<uint8_t>(item.height, 1));
-    ItemIcon3d icon;
-    icon.mesh_path.assign(mesh);
-    icon.x = cursor.x - w / 2.0f - 1.0f;
-    icon.y = cursor.y - h / 2.0f - 1.0f;
-    icon.w = w + 2.0f;
-    icon.h = h + 2.0f;
-    icon.cursor = 1;
-    ui.item_icon_queue.push_back(std::move(icon));
+    const UiRect rect{cursor.x - w / 2.0f - 1.0f, cursor.y - h / 2.0f - 1.0f, w + 2.0f, h + 2.0f};
+    ui_queue_item_icon_3d(ui.item_icon_queue, rect, item, true, true);
 }
 
 void draw_game_screen(Frame& f, float w, float h) {

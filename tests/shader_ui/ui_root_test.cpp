@@ -241,9 +241,35 @@ TEST_F(RootTest, HeldItemGhostIsQueuedAroundTheCursor) {
     ASSERT_EQ(ui.item_icon_queue.size(), 1u);
     const ItemIcon3d& icon = ui.item_icon_queue[0];
     EXPECT_EQ(icon.mesh_path, "data/item/sword.oxmesh");
-    EXPECT_FLOAT_EQ(icon.x, 500.0f - 34.0f - 1.0f);
-    EXPECT_FLOAT_EQ(icon.w, 70.0f);
-    EXPECT_FLOAT_EQ(icon.h, 36.0f);
+    // The 1 px grown rect goes through the slot's 1 px inner margin: 34 px a cell.
+    EXPECT_FLOAT_EQ(icon.x, 500.0f - 34.0f);
+    EXPECT_FLOAT_EQ(icon.w, 68.0f);
+    EXPECT_FLOAT_EQ(icon.h, 34.0f);
+    EXPECT_EQ(icon.cursor, 1);
+    EXPECT_EQ(icon.spin, 1);
+    ui.held_item.reset();
+}
+
+TEST_F(RootTest, HeldJewelStackIsQueuedAsAPileOnTheCursor) {
+    HeldItem held;
+    held.item.type_id = 2001;
+    held.item.kind = 20;
+    held.item.count = 12;
+    held.item.model_path = "items/jewels/Chaos/chaos.oxmesh";
+    ui.held_item = held;
+    ui.cursor_pos = {300.0f, 200.0f};
+    frame();
+    ASSERT_EQ(ui.item_icon_queue.size(), 3u);
+    for (const ItemIcon3d& icon : ui.item_icon_queue) {
+        EXPECT_EQ(icon.cursor, 1);
+        EXPECT_EQ(icon.spin, 1);
+    }
+    EXPECT_EQ(ui.item_icon_queue[0].pile_index, 1);
+    EXPECT_EQ(ui.item_icon_queue[2].pile_index, 4);
+    EXPECT_FLOAT_EQ(ui.item_icon_queue[2].spin_phase, 2001 * 0.37f);  // the held item's fixed phase
+    // The next frame queues the same pile again, not a second one.
+    frame();
+    EXPECT_EQ(ui.item_icon_queue.size(), 3u);
     ui.held_item.reset();
 }
 

@@ -118,36 +118,47 @@ UiQuadRanges build_frame_ui_quads(EngineState& engine, std::vector<UiQuad>& quad
     return r;
 }
 
-void build_item_previews(EngineState& engine, std::span<const UiItemPreviewRequest> requests, float world_clock,
-                         std::vector<UiItem3dSlot>& slots, std::vector<UiItemPreview>& panel,
-                         std::vector<UiItemPreview>& cursor) {
+void build_item_previews(EngineState& engine, std::span<const UiItemPreviewRequest> requests,
+                         std::span<const ItemIcon3d> icons, float world_clock, std::vector<UiItem3dSlot>& slots,
+                         std::vector<UiItemPreview>& panel, std::vector<UiItemPreview>& cursor) {
     FrameSetupState& fs = engine.frame_setup;
     slots.clear();
-    for (const UiItemPreviewRequest& r : requests)
-        ensure_gpu_mesh(engine.assets, engine.device, engine.queue, engine.pipelines, r.mesh_name);
-    const size_t n = std::min(requests.size(), kMaxItemPreviews);
-    for (size_t i = 0; i < n; ++i) {
-        const UiItemPreviewRequest& r = requests[i];
-        const GpuMesh* mesh = find_gpu_mesh(engine.assets, r.mesh_name);
-        if (!mesh) continue;
+    // The panels' previews and the item slots' icons share the pass's 512 places, in that order.
+    const size_t n_requests = std::min(requests.size(), kMaxItemPreviews);
+    const size_t n_icons = std::min(icons.size(), kMaxItemPreviews - n_requests);
+    for (size_t i = 0; i < n_requests; ++i)
+        ensure_gpu_mesh(engine.assets, engine.device, engine.queue, engine.pipelines, requests[i].mesh_name);
+    for (size_t i = 0; i < n_icons; ++i)
+        ensure_gpu_mesh(engine.assets, engine.device, engine.queue, engine.pipelines, icons[i].mesh_path);
+    const auto add = [&](const std::string& name, const UiRect& rect, bool spin, float turn, uint8_t level,
+                         uint8_t rarity, uint8_t layer, bool on_cursor) {
+        const GpuMesh* mesh = find_gpu_mesh(engine.assets, name);
+        if (!mesh) return;
         // A NaN side fails the test and is dropped with the small ones.
-        if (!(r.rect.w >= kMinPreviewSide) || !(r.rect.h >= kMinPreviewSide)) continue;
-        const float aspect = r.rect.w / std::max(r.rect.h, 1.0f);
-        const ItemPreviewMatrices m = ui_item3d_push_item(mesh->aabb_min, mesh->aabb_max, r.mesh_name, aspect,
-                                                          r.hover != 0, r.turn, world_clock);
-        const ItemPartColors colors =
-            ui_item3d_cached_entry(fs.preview_colors, engine.assets.character_catalog, r.mesh_name);
+        if (!(rect.w >= kMinPreviewSide) || !(rect.h >= kMinPreviewSide)) return;
+        const float aspect = rect.w / std::max(rect.h, 1.0f);
+        const ItemPreviewMatrices m =
+            ui_item3d_push_item(mesh->aabb_min, mesh->aabb_max, name, aspect, spin, turn, world_clock);
+        const ItemPartColors colors = ui_item3d_cached_entry(fs.preview_colors, engine.assets.character_catalog, name);
         UiItem3dSlot slot;
         slot.u.mvp = m.mvp;
         slot.u.model_rot = m.model_rot;
-        slot.u.item_params = {static_cast<float>(r.upgrade_level), static_cast<float>(r.rarity), r.hover ? 1.0f : 0.0f,
-                            world_clock};
+        slot.u.item_params = {static_cast<float>(level), static_cast<float>(rarity), spin ? 1.0f : 0.0f, world_clock};
         slot.u.part_color1 = colors.part_color1;
         slot.u.part_color2 = colors.part_color2;
-        UiItemPreview p{r.mesh_name, {r.rect.x, r.rect.y, r.rect.w, r.rect.h}, static_cast<uint32_t>(slots.size()),
-                        r.depth_layer};
+        UiItemPreview p{name, {rect.x, rect.y, rect.w, rect.h}, static_cast<uint32_t>(slots.size()), layer};
         slots.push_back(slot);
-        (r.cursor ? cursor : panel).push_back(std::move(p));
+        (on_cursor ? cursor : panel).push_back(std::move(p));
+    };
+    for (size_t i = 0; i < n_requests; ++i) {
+        const UiItemPreviewRequest& r = requests[i];
+        add(r.mesh_name, r.rect, r.hover != 0, r.turn, r.upgrade_level, r.rarity, r.depth_layer, r.cursor != 0);
+    }
+    // A pile's icons take the depth slices back to front by their pile index.
+    for (size_t i = 0; i < n_icons; ++i) {
+        const ItemIcon3d& c = icons[i];
+        add(c.mesh_path, UiRect{c.x, c.y, c.w, c.h}, c.spin != 0, c.spin_phase, c.glow_level, c.tier, c.pile_index,
+            c.cursor != 0);
     }
 }
 
@@ -268,7 +279,8 @@ void fill_frame_late_work(EngineState& engine, FramePlan& plan, const FrameLateI
     // 3D item previews.
     fs.preview_slots.clear();
     if (engine.world_ready && !account) {
-        build_item_previews(engine, ui.item_preview_requests, clock, fs.preview_slots, plan.panel_previews,
+        build_item_previews(engine, ui.item_preview_requests, ui.item_icon_queue, clock, fs.preview_slots,
+                            plan.panel_previews,
                             plan.cursor_previews);
         keep_first_error(plan.uploads, write_list_clamped(dev, queue, g.ui_item_draw_buf,
                                                           std::span<const UiItem3dSlot>(fs.preview_slots)));

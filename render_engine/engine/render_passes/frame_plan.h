@@ -19,6 +19,7 @@
 #include "render_engine/engine/render_passes/draw_routines.h"
 #include "render_engine/engine/render_passes/instancing.h"
 #include "render_engine/pipelines/shader_interface.h"
+#include "shader_ui/panels/inventory/item_ui_records.h"
 #include "shader_ui/ui_draw_list.h"
 #include "world_sim/camera.h"
 
@@ -129,11 +130,12 @@ struct UiQuadRanges {
 UiQuadRanges build_frame_ui_quads(EngineState& engine, std::vector<UiQuad>& quads, float surface_width,
                                   float surface_height, bool account_ui, bool software_cursor);
 
-// Turns the UI's preview requests into draw slots and the plan's two lists (at most 512; names
-// without a loaded mesh and rectangles under 6 pixels are skipped).
-void build_item_previews(EngineState& engine, std::span<const UiItemPreviewRequest> requests, float world_clock,
-                         std::vector<UiItem3dSlot>& slots, std::vector<UiItemPreview>& panel,
-                         std::vector<UiItemPreview>& cursor);
+// Turns the UI's preview requests and queued item icons into draw slots and the plan's two lists
+// (at most 512 together; names without a loaded mesh and rectangles under 6 pixels are skipped;
+// cursor-flagged entries go to the cursor layer drawn above the UI).
+void build_item_previews(EngineState& engine, std::span<const UiItemPreviewRequest> requests,
+                         std::span<const ItemIcon3d> icons, float world_clock, std::vector<UiItem3dSlot>& slots,
+                         std::vector<UiItemPreview>& panel, std::vector<UiItemPreview>& cursor);
 
 // What the frame's earlier steps hand to its late work.
 struct FrameLateInputs {

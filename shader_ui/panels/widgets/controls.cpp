@@ -276,6 +276,21 @@ void ui_framed_button(UiState& ui, std::vector<UiQuad>& quads, std::vector<Click
     if (enabled) add_region(regions, action, rect);
 }
 
+void ui_draw_sparkles(UiState& ui, std::vector<UiQuad>& quads, UiRect rect, float style, float intensity,
+                      glm::vec3 tint, bool hovered) {
+    // A 32-bit mix of the rect's whole-pixel corner: the same slot keeps its pattern every frame.
+    uint32_t h = static_cast<uint32_t>(saturating_cast<int32_t>(rect.x)) * 0x9E3779B1u ^
+                 static_cast<uint32_t>(saturating_cast<int32_t>(rect.y)) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    const float u = static_cast<float>(h & 0xFFFFu) / 65536.0f;
+    const float v = static_cast<float>(h >> 16) / 65536.0f;
+    UiQuad q = widget_quad(ui, rect, glm::vec4(hovered ? 1.0f : 0.0f, 24.0f, style, intensity), glm::vec4(tint, 1.0f));
+    q.uv_rect = glm::vec4(u, v, u + 0.25f, v + 0.25f);
+    quads.push_back(q);
+}
+
 uint64_t ui_art_card_key(std::string_view art_key, float x, float y) {
     uint64_t h = 0xCBF29CE484222325ull;
     for (const char ch : art_key) {

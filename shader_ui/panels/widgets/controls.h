@@ -77,6 +77,10 @@ void emit_covenant_clash_banner(UiState& ui, std::vector<UiQuad>& quads, UiRect 
                                 bool compact, bool hovered);
 void ui_draw_item_slot_backdrop(UiState& ui, std::vector<UiQuad>& quads, UiRect rect, float rank, float upgrade_ratio,
                                 glm::vec3 accent, bool hovered);
+// The procedural sparkle field (widget 24) over a rect: style, intensity, tint and hover drive the
+// shader; the texture rectangle carries a seed hashed from the rect so neighbouring slots differ.
+void ui_draw_sparkles(UiState& ui, std::vector<UiQuad>& quads, UiRect rect, float style, float intensity,
+                      glm::vec3 tint, bool hovered);
 
 // The key under which an art card keeps its hover amount.
 uint64_t ui_art_card_key(std::string_view art_key, float x, float y);

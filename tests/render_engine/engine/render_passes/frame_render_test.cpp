@@ -936,6 +936,47 @@ TEST_F(FrameRender, PreviewsDrawEachItemInItsSliceWithBothSweeps) {
                             "set_pipeline ui_item_3d_additive", "set_bind_group 1 mat_bg", "draw_indexed 6 1 36 0 0"));
 }
 
+TEST_F(FrameRender, QueuedItemIconsDrawInTheUiLayerAndTheHeldOneOnTheCursorLayer) {
+    // What the item slots and the held item queue: a pile's front icon, a missing model and the
+    // held item, which alone carries the cursor flag.
+    engine->frame_setup.ui_services.draw_ui_frame = [](EngineState& e, std::vector<UiQuad>& q, float, float) {
+        q.push_back(shader_quad());
+        e.ui.tooltip_start = q.size();
+        e.ui.item_icon_queue.clear();
+        ItemIcon3d front;
+        front.mesh_path = "item/box.oxm";
+        front.x = 20.0f;
+        front.y = 30.0f;
+        front.w = 40.0f;
+        front.h = 40.0f;
+        front.pile_index = 4;
+        ItemIcon3d missing = front;
+        missing.mesh_path = "item/missing.oxm";
+        ItemIcon3d held = front;
+        held.x = 100.0f;
+        held.y = 50.0f;
+        held.w = 30.0f;
+        held.h = 30.0f;
+        held.pile_index = 0;
+        held.spin = 1;
+        held.cursor = 1;
+        e.ui.item_icon_queue = {front, missing, held};
+    };
+    const auto passes = frame();
+    EXPECT_THAT(lines_of("Pass6B_Ui3DItems"),
+                ElementsAre("set_bind_group 0 main_global_bg", "set_viewport 20 30 40 40 0 0.25",
+                            "set_scissor_rect 20 30 40 40", "set_bind_group 2 ui_item_draw_bg 0",
+                            "set_vertex_buffer 0 box_vb 0 0", "set_index_buffer box_ib u32 0 0",
+                            "set_pipeline ui_item_3d_double", "set_bind_group 1 mat_bg", "draw_indexed 36 1 0 0 0",
+                            "set_pipeline ui_item_3d_additive", "set_bind_group 1 mat_bg", "draw_indexed 6 1 36 0 0"));
+    EXPECT_THAT(lines_of("Pass6D_Cursor3DItem"),
+                ElementsAre("set_bind_group 0 main_global_bg", "set_viewport 100 50 30 30 0 1",
+                            "set_scissor_rect 100 50 30 30", "set_bind_group 2 ui_item_draw_bg 256",
+                            "set_vertex_buffer 0 box_vb 0 0", "set_index_buffer box_ib u32 0 0",
+                            "set_pipeline ui_item_3d_double", "set_bind_group 1 mat_bg", "draw_indexed 36 1 0 0 0",
+                            "set_pipeline ui_item_3d_additive", "set_bind_group 1 mat_bg", "draw_indexed 6 1 36 0 0"));
+}
+
 TEST_F(FrameRender, ASwordPreviewIsFittedColouredAndDrawnInItsSlice) {
     const std::string path = "items/weapons/sword/sword.oxmesh";
     const GpuMesh& box = *find_gpu_mesh(engine->assets, "item/box.oxm");
