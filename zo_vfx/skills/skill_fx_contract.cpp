@@ -108,6 +108,17 @@ bool vfx_layer_append(VfxLayer& layer, std::span<const VfxVertex> vertices, std:
     return true;
 }
 
+bool skill_append_mist_puff(std::vector<VfxInstance>& alpha, const glm::vec3& position, float size,
+                            const glm::vec4& colour, float age, float rotation, float seed, size_t limit) {
+    if (alpha.size() >= limit) return false;
+    VfxInstance puff;
+    puff.pos_size = glm::vec4(position, size);
+    puff.color = colour;
+    puff.params = glm::vec4(20.0f, age, rotation, seed);
+    alpha.push_back(puff);
+    return true;
+}
+
 const SkillPrimitives& skill_primitives() { return *g_skill_primitives; }
 
 const SkillPrimitives* skill_primitives_install(const SkillPrimitives* table) {

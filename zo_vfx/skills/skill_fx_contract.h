@@ -102,6 +102,13 @@ inline glm::vec4 quat_xyzw(const glm::quat& q) { return glm::vec4(q.x, q.y, q.z,
 // nothing: false when the caps leave no room or an index points outside the new vertices.
 bool vfx_layer_append(VfxLayer& layer, std::span<const VfxVertex> vertices, std::span<const uint32_t> indices);
 
+// Emitters that feed mist puffs (kind 20) stop below this many records of the alpha list.
+inline constexpr size_t kSkillMistPuffLimit = 4095;
+// Appends one mist puff billboard when the list holds fewer than `limit` records; false when skipped.
+bool skill_append_mist_puff(std::vector<VfxInstance>& alpha, const glm::vec3& position, float size,
+                            const glm::vec4& colour, float age, float rotation, float seed,
+                            size_t limit = kSkillMistPuffLimit);
+
 // The geometry primitives as emitters reach them.
 struct SkillPrimitives {
     decltype(&push_3d_quad) quad = &push_3d_quad;
@@ -149,6 +156,8 @@ struct SkillPrimitives {
     decltype(&push_terrain_curling_wave) curling_wave = &push_terrain_curling_wave;
     decltype(&push_terrain_hellfire_star) hellfire_star = &push_terrain_hellfire_star;
     decltype(&push_terrain_frost_sheet) frost_sheet = &push_terrain_frost_sheet;
+    decltype(&push_fire_breath) fire_breath = &push_fire_breath;
+    decltype(&push_fire_cluster) fire_cluster = &push_fire_cluster;
 };
 
 // The table in use: the real primitives unless a test installed another. Main thread only.

@@ -24,6 +24,7 @@ struct PrimCall {
     std::vector<float> nums;  // its numbers in argument order
     glm::vec4 colour{0.0f};   // veil (or only) colour
     glm::vec4 colour2{0.0f};  // add colour of two-layer calls
+    std::vector<glm::vec3> path;  // every point of a ribbon
 };
 
 struct SkillRecorder {
@@ -69,7 +70,8 @@ inline SkillPrimitives recording_skill_primitives() {
     };
     t.ribbon = [](VfxLayer& l, std::span<const glm::vec3> pts, glm::vec3, float w, float style, float phase, glm::vec4 col) {
         rec_push({"ribbon", rec_layer(l), pts.empty() ? glm::vec3(0.0f) : pts.front(),
-                  pts.empty() ? glm::vec3(0.0f) : pts.back(), pts.size(), {w, style, phase}, col, {}});
+                  pts.empty() ? glm::vec3(0.0f) : pts.back(), pts.size(), {w, style, phase}, col, {},
+                  std::vector<glm::vec3>(pts.begin(), pts.end())});
     };
     t.spark_streak = [](VfxLayer& l, glm::vec3 c, glm::vec3 d, float hw, float hl, float phase, glm::vec4 col) {
         rec_push({"spark_streak", rec_layer(l), c, d, 0, {hw, hl, phase}, col, {}});
@@ -228,6 +230,14 @@ inline SkillPrimitives recording_skill_primitives() {
     };
     t.frost_sheet = [](VfxLayer& l, const OxMap&, const glm::vec3& c, float hs, float phase, const glm::vec4& col) {
         rec_push({"frost_sheet", rec_layer(l), c, {}, 0, {hs, phase}, col, {}});
+    };
+    t.fire_breath = [](std::vector<WorldFireIn>&, const glm::vec3& mouth, const glm::vec3& target, float ground,
+                       const glm::vec3&, float time, float strength, float seed, float scale) {
+        rec_push({"fire_breath", RecLayer::Fire, mouth, target, 0, {ground, time, strength, seed, scale}, {}, {}});
+    };
+    t.fire_cluster = [](std::vector<WorldFireIn>&, const glm::vec3& c, float y0, std::span<const glm::vec3> pts,
+                        float time, float growth, float strength) {
+        rec_push({"fire_cluster", RecLayer::Fire, c, {}, pts.size(), {y0, time, growth, strength}, {}, {}});
     };
     return t;
 }
