@@ -31,8 +31,6 @@ struct KnightRun {
     }
 };
 
-float knight_ground_distance(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
-
 // --- spinning slashes -------------------------------------------------------------------------
 
 constexpr glm::vec3 kSpinAt(80.0f, 1.03f, 90.0f);
@@ -208,7 +206,9 @@ TEST(KnightThrust, StreamersStayAboveTheGroundBeforeTheHiltBlend) {
             }
         }
         EXPECT_EQ(streamers, c.impale ? 8u : 10u);
-        if (c.must_lift) EXPECT_GT(lifted, 0u);
+        if (c.must_lift) {
+            EXPECT_GT(lifted, 0u);
+        }
     }
 }
 
