@@ -39,10 +39,16 @@ float gear_fract(float x) { return x - std::trunc(x); }
 float gear_hash_a(float x) { return std::fabs(gear_fract(std::sin(x) * 43758.55f)); }
 float gear_hash_b(float x) { return std::fabs(gear_fract(std::sin(x) * 24634.63f)); }
 
-// The registered mesh, normalising the path into a temporary only when needed; no loading.
+// The registered mesh; no loading. A path not in normal form is normalised into a buffer kept
+// from call to call, so a steady frame does not allocate for it.
 const GpuMesh* gear_find_mesh(const EngineState& e, std::string_view path) {
     if (is_normal_asset_path(path)) return find_gpu_mesh(e.assets, path);
-    const std::string normalised = normalize_asset_path(path);
+    thread_local std::string normalised;
+    normalised.assign(path);
+    for (char& c : normalised)
+        if (c == '\\') c = '/';
+    normalised.erase(0, std::min(normalised.find_first_not_of('/'), normalised.size()));
+    for (char& c : normalised) c = ascii_lower(c);
     return find_gpu_mesh(e.assets, normalised);
 }
 
@@ -301,6 +307,19 @@ constexpr std::string_view kDreamwingLeft = "items/pets/Dreamwings/DreamwingWing
 constexpr std::string_view kDreamwingRight = "items/pets/Dreamwings/DreamwingWingR.oxmesh";
 constexpr glm::vec3 kDreamwingWingTint{1.18f, 1.15f, 1.35f};
 
+// The pet meshes' paths in normal form, built once, so that the pushes do not normalise every frame.
+struct DreamwingsPaths {
+    std::array<std::string, 4> bodies;
+    std::string left, right;
+};
+const DreamwingsPaths& dreamwings_paths() {
+    static const DreamwingsPaths paths{
+        {normalize_asset_path(kDreamwingsBodies[0]), normalize_asset_path(kDreamwingsBodies[1]),
+         normalize_asset_path(kDreamwingsBodies[2]), normalize_asset_path(kDreamwingsBodies[3])},
+        normalize_asset_path(kDreamwingLeft), normalize_asset_path(kDreamwingRight)};
+    return paths;
+}
+
 void dreamwings_push(EngineState& e, std::string_view path, const glm::mat4& m, glm::vec3 tint, float rim) {
     push_mesh_instance(e, path, m, false, 0, tint, 0.0f, 0.0f, false, rim, true, {1.0f, 0.72f, 0.28f},
                        {0.85f, 0.92f, 1.0f}, {0.2f, 0.75f, 1.0f}, false);
@@ -554,6 +573,7 @@ void draw_dreamwings_pet(EngineState& e, const std::array<uint8_t, 8>& gear_shad
     const uint32_t count = dreamwings_count(qualifying);
     if (count == 0) return;
     const DreamwingsPose& pose = preview ? kDreamwingsPreview : kDreamwingsWorld;
+    const DreamwingsPaths& paths = dreamwings_paths();
     const float saved_shader = e.actor_gear_shader;
     const float saved_kind = e.actor_gear_slot_kind;
     e.actor_gear_shader = 0.0f;
@@ -576,7 +596,7 @@ void draw_dreamwings_pet(EngineState& e, const std::array<uint8_t, 8>& gear_shad
         body = glm::rotate(body, pitch, x_axis);
         body = glm::rotate(body, roll, z_axis);
         body = glm::scale(body, glm::vec3(pose.scale));
-        dreamwings_push(e, kDreamwingsBodies[ci], body, kDreamwingsTints[ci], 0.35f);
+        dreamwings_push(e, paths.bodies[ci], body, kDreamwingsTints[ci], 0.35f);
         const float f = 0.58f * std::sin(2.1f * i + 14.5f * t);
         glm::mat4 left = glm::translate(body, glm::vec3(0.068f, 0.032f, -0.078f));
         left = glm::rotate(left, f - 0.22f, y_axis);
@@ -584,8 +604,8 @@ void draw_dreamwings_pet(EngineState& e, const std::array<uint8_t, 8>& gear_shad
         glm::mat4 right = glm::translate(body, glm::vec3(-0.068f, 0.032f, -0.078f));
         right = glm::rotate(right, 0.22f - f, y_axis);
         right = glm::rotate(right, -0.14f - 0.35f * f, z_axis);
-        dreamwings_push(e, kDreamwingLeft, left, kDreamwingWingTint, 0.42f);
-        dreamwings_push(e, kDreamwingRight, right, kDreamwingWingTint, 0.42f);
+        dreamwings_push(e, paths.left, left, kDreamwingWingTint, 0.42f);
+        dreamwings_push(e, paths.right, right, kDreamwingWingTint, 0.42f);
     }
     e.actor_gear_shader = saved_shader;
     e.actor_gear_slot_kind = saved_kind;

@@ -12,6 +12,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "actors/scene_harness.h"
+#include "support/allocation_counter.h"
 #include "zo_vfx/vfx_batch.h"
 
 namespace zo {
@@ -326,6 +327,7 @@ TEST_F(GearDecorations, GoldenMotePositions) {
 
 struct DreamwingsPet : GearDecorations {
     void SetUp() override {
+        GearDecorations::SetUp();
         for (std::string_view p : {"items/pets/Dreamwings/DreamwingKitty.oxmesh",
                                    "items/pets/Dreamwings/DreamwingBunny.oxmesh",
                                    "items/pets/Dreamwings/DreamwingBear.oxmesh",
@@ -413,6 +415,41 @@ TEST_F(DreamwingsPet, OrbitHeightsAndFacing) {
             EXPECT_NEAR(glm::length(glm::vec3(s->model_mat[0])), 0.65f, 1e-5f);
         }
     }
+}
+
+// Every decoration of a fully geared character, wisps in both modes included, on a frame whose
+// lists already hold their capacity.
+TEST_F(DreamwingsPet, ASteadyFrameAllocatesNothing) {
+    // Paths in normal form: the mesh pushes normalise any other into a temporary.
+    const std::string helm = "characters/mage/sage_helm.oxmesh";
+    const std::string wings = "items/wings/wing02/wing02.oxmesh";
+    add_retained(helm, 64);
+    add_retained(wings, 64);
+    auto* sword = const_cast<GpuMesh*>(find_gpu_mesh(h.e->assets, normalize_asset_path(kGearTestSword)));
+    sword->spark_points.assign(30, glm::vec3(0.1f));
+    const std::array<uint8_t, 8> ids{2, 15, 12, 12, 3, 14, 9, 16};
+    auto frame = [&](float t) {
+        h.begin_frame();
+        vfx_batch_reset(h.e->vfx_batch);
+        draw_item_level_sparkles(*h.e, kGearTestSword, glm::mat4(1.0f), false, 0, false, 0.9f, t, 0.3f);
+        draw_aura_shells(*h.e, helm, glm::mat4(1.0f), false, 0, 14, false, false);
+        draw_aura_shells(*h.e, wings, glm::mat4(1.0f), false, 0, 18, true, false);
+        h.e->actor_motion_chain[0] = {1, 0, 0};
+        draw_aura_shells(*h.e, helm, glm::mat4(1.0f), false, 0, 18, false, false);
+        h.e->actor_motion_chain[0] = {0, 0, 0};
+        draw_gear_particles(*h.e, ids, 0xFF, {0, 0, 0}, t, 0.4f);
+        draw_dreamwings_pet(*h.e, ids, 0xFF, {0, 0, 0}, t, 1.3f, false);
+    };
+    frame(0.5f);
+    frame(0.6f);
+    test::g_allocations = 0;
+    test::g_count_allocations = true;
+    frame(0.7f);
+    test::g_count_allocations = false;
+    EXPECT_EQ(test::g_allocations.load(), 0u);
+    EXPECT_FALSE(h.e->frame_lists.alpha_particles.empty());
+    EXPECT_FALSE(h.e->frame_lists.additive_particles.empty());
+    EXPECT_FALSE(h.e->vfx_batch.veil.vertices.empty());
 }
 
 }  // namespace
