@@ -538,9 +538,9 @@ void draw_gear_particles(EngineState& e, const std::array<uint8_t, 8>& gear_shad
             const float T = 3.7f * k + (5.2f + 1.15f * static_cast<float>(kk % 4)) * t + 7.1f * seed;
             if (gear_fract(T) > 0.78f) continue;  // dark this frame
             const float flash = std::floor(T);
-            const float pick = std::floor(14.0f * gear_hash_a(31.7f * k + 127.1f * flash + 19.3f * seed));
-            const int p = static_cast<int>(std::fmod(pick, 14.0f));
-            if (p < 0 || p >= 14) continue;  // a non-finite clock
+            const float pick = std::fmod(std::floor(14.0f * gear_hash_a(31.7f * k + 127.1f * flash + 19.3f * seed)), 14.0f);
+            if (!(pick >= 0.0f && pick < 14.0f)) continue;  // a non-finite clock or seed
+            const int p = static_cast<int>(pick);
             const glm::vec3 j = 0.08f * glm::vec3(std::sin(5.3f * k + 19.7f * flash), std::cos(7.9f * k + 23.1f * flash),
                                                   std::sin(4.1f * k + 31.3f * flash));
             const glm::vec3 A = P + kBoltNodes[kBoltPairs[static_cast<size_t>(p)][0]] + j;

@@ -305,6 +305,10 @@ TEST_F(GearDecorations, BoltsFlashOnlyInTheLitPartOfTheirCycle) {
         frames_with_bolts += !add().empty();
     }
     EXPECT_GT(frames_with_bolts, 0u);
+    // A clock that is not a number picks no pair.
+    h.begin_frame();
+    draw_gear_particles(*h.e, ids, 0xFF, {0, 0, 0}, std::nanf(""), seed);
+    EXPECT_EQ(count_kind(51), 0u);
 }
 
 TEST_F(GearDecorations, MotesStopAt8190AdditiveEntries) {
