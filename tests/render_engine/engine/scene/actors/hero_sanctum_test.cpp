@@ -222,8 +222,10 @@ TEST_F(CharacterDraw, StatusCodeMurdererAndBuffShells) {
             EXPECT_FLOAT_EQ(s->part_color2.w, f.screens ? 2.95f : 8.9f);
             EXPECT_EQ(s->extra_flags.z, f.murderer ? 1.0f : 0.0f);
         }
-        // Four parts (not the helm) carry both shells in the world, none on the screens.
-        const std::vector<int> want = f.screens ? std::vector<int>{} : std::vector<int>{17, 18, 17, 18, 17, 18, 17, 18};
+        // Four parts (not the helm) carry both buff shells, two layers each, in the world; none on the screens.
+        const std::vector<int> want =
+            f.screens ? std::vector<int>{}
+                      : std::vector<int>{17, 17, 18, 18, 17, 17, 18, 18, 17, 17, 18, 18, 17, 17, 18, 18};
         EXPECT_EQ(h.shell_styles(), want);
     }
     EXPECT_EQ(h.e->actor_coat, 0.0f);

@@ -1,0 +1,61 @@
+// The gear particles of 100 characters wearing a gear shader in all eight slots, against a baseline
+// loop that writes the same number of constant particle records. Target: the gear particles take at
+// most twice the baseline, and `allocations` (heap allocations per frame) stays 0.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+
+#include "bench/support/heap_allocations.h"
+#include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/scene/gear_decorations.h"
+
+namespace zo {
+namespace {
+
+constexpr int kGearBenchCharacters = 100;
+constexpr std::array<uint8_t, 8> kGearBenchIds{1, 2, 3, 7, 9, 13, 15, 16};
+
+glm::vec3 gear_bench_position(int c) { return {static_cast<float>(c % 10) * 3.0f, 0.0f, static_cast<float>(c / 10) * 3.0f}; }
+
+void BM_GearParticles100(benchmark::State& state) {
+    auto engine = std::make_unique<EngineState>();
+    std::vector<VfxInstance>& add = engine->frame_lists.additive_particles;
+    float t = 1.0f;
+    uint64_t allocations = 0;
+    size_t records = 0;
+    for (auto _ : state) {
+        const uint64_t before = bench::heap_allocations();
+        add.clear();
+        for (int c = 0; c < kGearBenchCharacters; ++c)
+            draw_gear_particles(*engine, kGearBenchIds, 0xFF, gear_bench_position(c), t, 0.41f * static_cast<float>(c));
+        allocations += bench::heap_allocations() - before;
+        records = add.size();
+        benchmark::DoNotOptimize(add.data());
+        t += 1.0f / 60.0f;
+    }
+    state.counters["records"] = static_cast<double>(records);
+    state.counters["allocations"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+
+// The baseline: as many constant records as the gear particles write, appended one by one.
+void BM_GearParticlesBaselineConstantRecords(benchmark::State& state) {
+    auto engine = std::make_unique<EngineState>();
+    std::vector<VfxInstance>& add = engine->frame_lists.additive_particles;
+    for (int c = 0; c < kGearBenchCharacters; ++c)
+        draw_gear_particles(*engine, kGearBenchIds, 0xFF, gear_bench_position(c), 1.0f, 0.41f * static_cast<float>(c));
+    const size_t records = add.size();
+    const VfxInstance constant{glm::vec4(1, 2, 3, 0.1f), glm::vec4(1, 1, 1, 0.5f), glm::vec4(38, 0, 0, 1)};
+    for (auto _ : state) {
+        add.clear();
+        for (size_t i = 0; i < records; ++i) add.push_back(constant);
+        benchmark::DoNotOptimize(add.data());
+    }
+    state.counters["records"] = static_cast<double>(records);
+}
+
+BENCHMARK(BM_GearParticlesBaselineConstantRecords)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GearParticles100)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace zo
