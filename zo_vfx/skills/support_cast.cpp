@@ -13,8 +13,6 @@ namespace {
 constexpr float kSupportPi = 3.14159265358979f;
 constexpr float kSupportTau = 6.28318530717959f;
 
-float support_frac(float v) { return v - std::trunc(v); }
-float support_clamp01(float x) { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
 
 struct SupportRow {
     std::string_view name;
@@ -248,7 +246,7 @@ void support_cast_bless(const SkillPrimitives& P, VfxBatch& batch, const Support
     }
     for (int i = 0; i < 34; ++i) {
         const float fi = float(i);
-        const float fr = support_frac(0.618034f * fi);
+        const float fr = skill_fract(0.618034f * fi);
         const float a = 2.39996f * fi + 1.15f * e + 0.55f * time;
         const glm::vec3 p = support_at(f, a, 0.26f + fr * (0.84f * r - 0.26f),
                                        0.1f + (0.45f + 1.85f * (0.5f + 0.5f * std::cos(2.13f * fi))) * e);
@@ -301,7 +299,7 @@ glm::vec3 vfx_skill_support_cast(VfxBatch& batch, std::vector<WorldFireIn>& fire
     if (!(fade > kSkillFxMinEnvelope)) return look.light;
     const SkillPrimitives& P = skill_primitives();
     const SupportFrame f{map, centre, eye, eye_facing_axes(eye, centre, glm::vec3(1.0f, 0.0f, 0.0f)).a};
-    const float p = support_clamp01(progress);
+    const float p = skill_clamp(progress, 0.0f, 1.0f);
     if (name == "Bless") {
         support_cast_bless(P, batch, f, time, p, fade);
         return look.light;
@@ -394,8 +392,8 @@ glm::vec3 vfx_skill_support_cast(VfxBatch& batch, std::vector<WorldFireIn>& fire
     // 7. Motes.
     for (int k = 0; k < 12; ++k) {
         const float fk = float(k);
-        const float u = support_clamp01(0.06f * fk + 0.92f * p);
-        const float env = support_clamp01(u / 0.15f) * support_clamp01(4.0f * (1.0f - u)) * fade;
+        const float u = skill_clamp(0.06f * fk + 0.92f * p, 0.0f, 1.0f);
+        const float env = skill_clamp(u / 0.15f, 0.0f, 1.0f) * skill_clamp(4.0f * (1.0f - u), 0.0f, 1.0f) * fade;
         if (env <= 0.01f) continue;
         const glm::vec3 at = support_at(f, fk * kSupportPi / 6.0f + 1.05f * e + 0.62f * time,
                                         0.54f + (r - 0.54f) * (0.45f + 0.45f * (0.5f + 0.5f * std::sin(2.1f * fk))),
@@ -409,7 +407,7 @@ glm::vec3 vfx_skill_support_cast(VfxBatch& batch, std::vector<WorldFireIn>& fire
     // 9. Sparks.
     for (int i = 0; i < 38; ++i) {
         const float fi = float(i);
-        const float fr = support_frac(0.618034f * fi);
+        const float fr = skill_fract(0.618034f * fi);
         const float a = 2.39996f * fi + 1.35f * e + 0.85f * time;
         const glm::vec3 at = support_at(f, a, 0.24f + ((0.45f + 0.58f * fr) * r - 0.24f) * e,
                                         0.08f + (0.35f + 1.65f * (0.5f + 0.5f * std::cos(2.37f * fi))) * e);

@@ -12,8 +12,6 @@ namespace {
 constexpr float kHealPi = 3.14159265358979f;
 constexpr float kHealFadeFloor = 0.004f;  // these two draw down to a slightly lower fade
 
-float heal_frac(float v) { return v - std::trunc(v); }
-float heal_clamp01(float x) { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
 float heal_tint_channel(float c) { return c > 0.01f ? std::min(c, FLT_MAX) : 0.01f; }
 
 glm::vec3 heal_tint_norm(const glm::vec3& tint) {
@@ -73,7 +71,7 @@ void heal_glow_heal_form(const SkillPrimitives& P, VfxBatch& batch, const OxMap&
     P.aura_ribbon_ring(batch, map, c, eye, time, 3, 0.8082f, 1.08f, 0.044f, style, 0.2f, glm::vec4(ring, 0.82f * fade));
     for (int i = 0; i < 14; ++i) {
         const float fi = float(i);
-        const float u = heal_frac(heal_frac(0.618f * fi) + 0.46f * time + 0.3f * p);
+        const float u = skill_fract(skill_fract(0.618f * fi) + 0.46f * time + 0.3f * p);
         const float env = std::min(1.0f, (1.0f - u) / 0.24f) * std::min(1.0f, u / 0.16f);
         const float a = 2.39996f * fi - 0.48f * time + 0.6f * u;
         const float d = 0.24f + 0.54f * (0.5f + 0.5f * std::cos(2.1f * fi));
@@ -84,7 +82,7 @@ void heal_glow_heal_form(const SkillPrimitives& P, VfxBatch& batch, const OxMap&
     }
     for (int i = 0; i < 24; ++i) {
         const float fi = float(i);
-        const float u = heal_frac(heal_frac(0.754f * fi) + 0.55f * time + 0.35f * p);
+        const float u = skill_fract(skill_fract(0.754f * fi) + 0.55f * time + 0.35f * p);
         const float env = std::min(1.0f, (1.0f - u) / 0.28f) * std::min(1.0f, u / 0.15f);
         const float a = 2.39996f * fi + 0.32f * time;
         const float d = 0.2f + 0.62f * (0.5f + 0.5f * std::sin(1.67f * fi));
@@ -109,7 +107,7 @@ void heal_glow_summon_form(const SkillPrimitives& P, VfxBatch& batch, const OxMa
     const glm::vec3 centre_axis = eye_facing_axes(eye, c, glm::vec3(1.0f, 0.0f, 0.0f)).a;
     for (int i = 0; i < 8; ++i) {
         const float fi = float(i);
-        const float u = heal_frac(0.125f * fi + 0.9f * p);
+        const float u = skill_fract(0.125f * fi + 0.9f * p);
         const float env = std::min(1.0f, (1.0f - u) / 0.26f) * std::min(1.0f, u / 0.16f);
         const float a = fi * kHealPi / 4.0f + 0.85f * time;
         const float d = (0.48f + 0.36f * (0.5f + 0.5f * std::sin(2.1f * fi))) * R;
@@ -121,7 +119,7 @@ void heal_glow_summon_form(const SkillPrimitives& P, VfxBatch& batch, const OxMa
     if (palette == SummonGlowPalette::Green) {
         for (int i = 0; i < 10; ++i) {
             const float fi = float(i);
-            const float u = heal_frac(heal_frac(0.618f * fi) + 0.55f * time + 0.45f * p);
+            const float u = skill_fract(skill_fract(0.618f * fi) + 0.55f * time + 0.45f * p);
             const float env = std::min(1.0f, u / 0.15f) * std::min(1.0f, 4.0f * (1.0f - u));
             const float a = 2.39996f * fi - 0.65f * time + 0.8f * u;
             const float d = (0.35f + 0.5f * (0.5f + 0.5f * std::cos(1.9f * fi))) * R;
@@ -133,7 +131,7 @@ void heal_glow_summon_form(const SkillPrimitives& P, VfxBatch& batch, const OxMa
     if (palette == SummonGlowPalette::Cyan) {
         for (int i = 0; i < 8; ++i) {
             const float fi = float(i);
-            const float u = heal_frac(heal_frac(0.618f * fi) + 0.5f * time + 0.42f * p);
+            const float u = skill_fract(skill_fract(0.618f * fi) + 0.5f * time + 0.42f * p);
             const float env = std::min(1.0f, (1.0f - u) / 0.26f) * std::min(1.0f, u / 0.15f);
             const float a = 2.39996f * fi + 0.55f * time;
             const float d = (0.34f + 0.52f * (0.5f + 0.5f * std::sin(1.7f * fi))) * R;
@@ -144,7 +142,7 @@ void heal_glow_summon_form(const SkillPrimitives& P, VfxBatch& batch, const OxMa
     }
     for (int i = 0; i < 20; ++i) {
         const float fi = float(i);
-        const float u = heal_frac(heal_frac(0.754f * fi) + 0.65f * time + 0.4f * p);
+        const float u = skill_fract(skill_fract(0.754f * fi) + 0.65f * time + 0.4f * p);
         const float env = std::min(1.0f, (1.0f - u) / 0.28f) * std::min(1.0f, u / 0.14f);
         const float a = 2.39996f * fi + 0.48f * time;
         const float d = (0.28f + 0.62f * (0.5f + 0.5f * std::sin(1.67f * fi))) * R;
@@ -190,11 +188,11 @@ void vfx_skill_heal(VfxBatch& batch, const OxMap& map, const glm::vec3& centre, 
     const int leaves = large ? 156 : 112;
     for (int i = 0; i < leaves; ++i) {
         const float fi = float(i);
-        const float f = heal_frac(0.618034f * fi + 0.17f);
-        const float u = heal_frac(fi / float(leaves) + (0.34f + 0.18f * f) * time + 0.4f * p);
-        const float env = heal_clamp01(u / 0.14f) * heal_clamp01((1.0f - u) / 0.24f);
+        const float f = skill_fract(0.618034f * fi + 0.17f);
+        const float u = skill_fract(fi / float(leaves) + (0.34f + 0.18f * f) * time + 0.4f * p);
+        const float env = skill_clamp(u / 0.14f, 0.0f, 1.0f) * skill_clamp((1.0f - u) / 0.24f, 0.0f, 1.0f);
         if (env <= 0.01f) continue;
-        const float g = heal_frac(0.754877f * fi + 0.39f);
+        const float g = skill_fract(0.754877f * fi + 0.39f);
         const float a = 2.39996f * fi - 0.24f * time + 0.3f * u;
         const float d = (0.05f + 0.84f * std::sqrt(g)) * S;
         const float x = centre.x + d * std::cos(a) + 0.1f * std::sin(1.7f * fi + 1.3f * time);
@@ -208,10 +206,10 @@ void vfx_skill_heal(VfxBatch& batch, const OxMap& map, const glm::vec3& centre, 
     const int rising = large ? 56 : 40;
     for (int i = 0; i < rising; ++i) {
         const float fi = float(i);
-        const float f = heal_frac(0.618034f * fi + 0.11f);
-        const float g = heal_frac(0.754877f * fi + 0.47f);
-        const float u = heal_frac((0.32f + 0.22f * f) * time + 0.32f * p + g);
-        const float env = heal_clamp01(u / 0.14f) * heal_clamp01((1.0f - u) / 0.26f);
+        const float f = skill_fract(0.618034f * fi + 0.11f);
+        const float g = skill_fract(0.754877f * fi + 0.47f);
+        const float u = skill_fract((0.32f + 0.22f * f) * time + 0.32f * p + g);
+        const float env = skill_clamp(u / 0.14f, 0.0f, 1.0f) * skill_clamp((1.0f - u) / 0.26f, 0.0f, 1.0f);
         if (env <= 0.01f) continue;
         const float a = 2.39996f * fi + 0.18f * time + 0.08f * std::sin(1.1f * time + fi);
         const float d = (0.08f + 0.84f * std::sqrt(g)) * S;
@@ -225,9 +223,9 @@ void vfx_skill_heal(VfxBatch& batch, const OxMap& map, const glm::vec3& centre, 
     const int swirl = large ? 76 : 56;
     for (int i = 0; i < swirl; ++i) {
         const float fi = float(i);
-        const float f = heal_frac(0.618034f * fi + 0.23f);
-        const float v = heal_frac(0.414214f * fi + 0.37f);
-        const float u = heal_frac(heal_frac(0.754877f * fi) + (0.44f + 0.26f * f) * time + 0.35f * p);
+        const float f = skill_fract(0.618034f * fi + 0.23f);
+        const float v = skill_fract(0.414214f * fi + 0.37f);
+        const float u = skill_fract(skill_fract(0.754877f * fi) + (0.44f + 0.26f * f) * time + 0.35f * p);
         const float env = std::min(1.0f, u / 0.14f) * std::min(1.0f, (1.0f - u) / 0.28f);
         const float a = 2.39996f * fi - 0.28f * time;
         const float d = (0.07f + 0.86f * std::sqrt(v)) * S;

@@ -12,8 +12,6 @@ namespace {
 constexpr float kStrikePi = 3.14159265358979f;
 constexpr glm::vec3 kStrikeUp{0.0f, 1.0f, 0.0f};
 
-float strike_frac(float v) { return v - std::trunc(v); }
-float strike_clamp01(float x) { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
 glm::vec3 strike_or(const glm::vec3& v, const glm::vec3& fallback) {
     const glm::vec3 n = normalize_or_zero(v);
     return n == glm::vec3(0.0f) ? fallback : n;
@@ -76,7 +74,7 @@ void strike_thrust(const SkillPrimitives& P, VfxBatch& batch, const glm::vec3& o
     for (int i = 0; i < 72; ++i) {
         const float fi = float(i);
         const float th = 2.39996f * fi;
-        const float f = strike_frac(0.618f * fi + 1.4f * p);
+        const float f = skill_fract(0.618f * fi + 1.4f * p);
         const glm::vec3 dir = normalize_or_zero(0.84f * D + 0.46f * std::cos(th) * S + 0.38f * std::sin(th) * kStrikeUp);
         const glm::vec3 pos = H + f * (T - H) + 0.24f * std::cos(th) * (1.0f - 0.5f * f) * S +
                               0.22f * std::sin(th) * (1.0f - 0.5f * f) * kStrikeUp;
@@ -121,7 +119,7 @@ void strike_slash(const SkillPrimitives& P, VfxBatch& batch, std::vector<WorldFi
         const glm::vec3 R = normalize_or_zero(edge[j] - C);
         const glm::vec3 dir = v.rising ? normalize_or_zero(0.35f * R + 0.55f * T + 0.75f * kStrikeUp)
                                        : normalize_or_zero(0.55f * R + 0.65f * T + 0.28f * std::sin(1.9f * fi) * kStrikeUp);
-        const float s = 0.78f * strike_frac(0.618f * fi + 2.1f * p);
+        const float s = 0.78f * skill_fract(0.618f * fi + 2.1f * p);
         const glm::vec3 pos = edge[j] + s * dir - glm::vec3(0.0f, 0.28f * s * s, 0.0f);
         const glm::vec4 c = i % 3 == 0 ? glm::vec4(2.38f, 1.72f, 0.58f, 0.96f * e) : glm::vec4(2.24f, 0.54f, 0.06f, 0.94f * e);
         P.spark_streak(batch.add, pos, dir, i % 4 == 0 ? 0.02f : 0.016f, 0.175f, fi, c);
@@ -133,9 +131,9 @@ void strike_slash(const SkillPrimitives& P, VfxBatch& batch, std::vector<WorldFi
         const glm::vec3 dir =
             v.rising ? normalize_or_zero(glm::vec3(0.36f * std::sin(a), 0.94f, 0.36f * std::cos(a)))
                      : normalize_or_zero(0.48f * D + glm::vec3(0.66f * std::sin(a),
-                                                                0.58f * (strike_frac(0.41f * fi) + 0.25f),
+                                                                0.58f * (skill_fract(0.41f * fi) + 0.25f),
                                                                 0.66f * std::cos(a)));
-        const float d = std::max(strike_frac(0.754f * fi), 0.25f) * 1.72f * p + 0.16f;
+        const float d = std::max(skill_fract(0.754f * fi), 0.25f) * 1.72f * p + 0.16f;
         glm::vec3 pos = Q + d * dir;
         if (!v.rising) pos.y -= 0.18f * d * d;
         const glm::vec4 c = i % 2 == 0 ? glm::vec4(2.35f, 1.52f, 0.44f, 0.96f * e) : glm::vec4(2.12f, 0.3f, 0.03f, 0.94f * e);
@@ -187,10 +185,10 @@ void vfx_skill_defense(VfxBatch& batch, const OxMap& map, const glm::vec3& caste
     for (int i = 0; i < 26; ++i) {
         const float fi = float(i);
         const int g = i % 3;
-        const float u1 = 0.82f * (2.0f * strike_frac(0.618f * fi) - 1.0f);
-        const float u2 = 0.54f * (2.0f * strike_frac(0.754f * fi) - 1.0f);
+        const float u1 = 0.82f * (2.0f * skill_fract(0.618f * fi) - 1.0f);
+        const float u2 = 0.54f * (2.0f * skill_fract(0.754f * fi) - 1.0f);
         const float a = caster_yaw + u1;
-        const float q = strike_frac(0.37f * fi + (1.8f + 0.4f * float(g)) * time);
+        const float q = skill_fract(0.37f * fi + (1.8f + 0.4f * float(g)) * time);
         const glm::vec3 pos(C.x + (1.02f + 0.38f * q) * std::sin(a), h + 1.08f + u2 + 0.16f * q,
                             C.z + (1.02f + 0.38f * q) * std::cos(a));
         const glm::vec3 d = 0.65f * normalize_or_zero(glm::vec3(std::sin(a), 0.45f * u2, std::cos(a)));
@@ -208,7 +206,7 @@ void vfx_skill_defense(VfxBatch& batch, const OxMap& map, const glm::vec3& caste
 void vfx_skill_basic_shot(VfxBatch& batch, const OxMap& map, const glm::vec3& origin_ground,
                           const glm::vec3& target_ground, float time, float progress) {
     const float p = progress;
-    const float env = strike_clamp01(10.0f * p) * strike_clamp01(3.0f * (1.0f - p));
+    const float env = skill_clamp(10.0f * p, 0.0f, 1.0f) * skill_clamp(3.0f * (1.0f - p), 0.0f, 1.0f);
     if (!(env > kSkillFxMinEnvelope)) return;
     const glm::vec3 S(origin_ground.x, ox_map_height_at(map, origin_ground.x, origin_ground.z) + 1.15f, origin_ground.z);
     const glm::vec3 E(target_ground.x, ox_map_height_at(map, target_ground.x, target_ground.z) + 0.85f, target_ground.z);
