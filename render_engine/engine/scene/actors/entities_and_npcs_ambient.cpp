@@ -1,5 +1,6 @@
 // The standing effects of monsters, by name: embers, sparks, frost motes, flames and bolts at the
 // head and hand bones, emitted anew every frame from the world clock.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -89,7 +90,8 @@ void monster_ambient_effects(std::vector<VfxInstance>& additive, const WorldEnti
                              std::span<const glm::mat4> pose, const glm::mat4& M) {
     const uint8_t style = ambient_style(en.code_name);
     if (style == 0 || additive.size() + 64 > kAmbientListCap) return;
-    const float s = std::isfinite(en.scale) ? en.scale : 1.0f;
+    // The same hold on server scales as the body draw.
+    const float s = std::isfinite(en.scale) ? std::clamp(en.scale, 0.0f, 100.0f) : 1.0f;
     const glm::vec3 P = en.position;
     const float n = std::abs(static_cast<float>(en.id));
     const auto seed = static_cast<uint32_t>(std::abs(static_cast<int64_t>(en.id)));
