@@ -26,6 +26,7 @@
 #include "render_engine/engine/render_passes/frame_state.h"
 #include "render_engine/engine/render_passes/pass_timing.h"
 #include "render_engine/engine/render_targets.h"
+#include "render_engine/engine/scene/actors/entities_and_npcs.h"
 #include "render_engine/engine/scene/cape_cloth.h"
 #include "render_engine/engine/scene/mesh_instances.h"
 #include "render_engine/engine/scene/monster_models.h"
@@ -38,6 +39,8 @@
 #include "zo_vfx/vfx_batch.h"
 #include "zo_vfx/vfx_move_target.h"
 #include "zo_vfx/equipment/floating_book.h"
+#include "zo_vfx/maps/world_fx.h"
+#include "zo_vfx/skills/global/scene_projectiles.h"
 #include "zo_vfx/vfx_state.h"
 
 namespace zo {
@@ -74,6 +77,12 @@ struct EngineState {
     std::unordered_map<uint64_t, std::array<glm::vec3, 12>> actor_effect_chains;
     // The sky map's arch tops, kept from frame to frame and searched again while empty.
     std::vector<glm::vec3> aurvek_arch_anchors;
+    // The monsters-and-NPCs pass: its per-frame pose cache and winged ids, and the timed world
+    // effects and homing projectiles that live across frames.
+    std::vector<MonsterPoseCacheEntry> monster_pose_cache = monster_pose_cache_reserved();
+    std::vector<int32_t> monster_wing_ids;
+    std::vector<WorldFxEntry> world_fx_list;
+    std::vector<SceneProjectile> scene_projectiles;
     // The underwater map's swimmer sightings and wake particles.
     SwimWakeState swim_wake = swim_wake_state_new();
     // The draw context an actor's draw code sets before pushing its meshes: the key of its motion

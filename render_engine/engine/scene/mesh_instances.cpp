@@ -263,6 +263,7 @@ void begin_scene_instances(EngineState& e) {
     e.frame_lists.bone_matrices.clear();
     e.frame_lists.bone_matrices.resize(kSkinBonesPerPose, glm::mat4(1.0f));
     e.frame_lists.pose_cache.clear();
+    e.monster_pose_cache.clear();
     e.frame_lists.prop_poses.clear();
     e.transforms_cur.clear();
     e.actor_key = 0;

@@ -5,6 +5,7 @@
 
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/frame_setup.h"
+#include "render_engine/engine/scene/actors/entities_and_npcs.h"
 #include "render_engine/engine/scene/character_stage.h"
 #include "render_engine/engine/scene/mesh_instances.h"
 #include "render_engine/engine/scene/mesh_prefetch.h"
@@ -14,7 +15,6 @@
 #include "render_engine/engine/scene/world/objects.h"
 #include "render_engine/engine/scene/world/quorral_and_lava.h"
 #include "render_engine/engine/scene/world/scene_fauna.h"
-#include "render_engine/engine/scene/world/world_fx_routing.h"
 #include "world_sim/camera.h"
 #include "zo_vfx/vfx_batch.h"
 
@@ -101,9 +101,14 @@ void build_world(EngineState& e, SceneFrameLights& lights) {
     // lands, the hero's swim wake is tracked here at chest height.
     if (!stage && !hidden)
         quorral_track_swimmer(e, kSwimHeroKey, e.world.hero.position + glm::vec3(0.0f, 0.6f, 0.0f), 1.0f, t);
+    // Monsters and NPCs (the actors pass will own this call and the frustum it culls with).
+    if (!stage) {
+        const CameraState& mc = e.world.camera;
+        const auto planes = map_light_view(e).main;
+        scene_draw_monsters_and_npcs(e, mc.target.x, mc.target.z, t, 0, planes);
+    }
     // 4. Map content, swim wakes and creatures.
     if (!stage) scene_draw_map_content(e, extra);
-    if (!stage) scene_route_world_fx(e);
     scene_age_swim_wakes(e, e.frame_dt);
     if (!stage) draw_fauna(e);
     e.actor_key = 0;

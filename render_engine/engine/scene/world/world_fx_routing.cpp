@@ -1,19 +1,63 @@
 #include "render_engine/engine/scene/world/world_fx_routing.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ascii.h"
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/scene/world/atmosphere_and_fauna.h"
+#include "world_sim/camera.h"
 #include "zo_vfx/maps/aurvek_monster_fx.h"
+#include "zo_vfx/maps/world_fx.h"
 
 namespace zo {
+namespace {
 
-void scene_route_world_fx(EngineState& e) {
-    std::vector<WorldFxEvent>& events = e.world.entities.world_fx;
-    if (e.loaded_map_id == kSkyMapId) {
-        const float t = e.world.world_clock;
-        for (const WorldFxEvent& ev : events)
-            vfx_aurvek_monster_fx_spawn(e.aurvek_fx, ev.name, ev.from, ev.to, ev.second_name, t);
+constexpr std::string_view kProjectileMonster = "virudezi";
+
+PointLightGpu routing_light(glm::vec3 pos, float range, glm::vec3 colour, float intensity) {
+    return PointLightGpu{glm::vec4(pos, range), glm::vec4(colour, intensity)};
+}
+
+}  // namespace
+
+bool retain_live_projectile(ProjectileRetainContext& c, const SceneProjectile& p) {
+    if (!vfx_projectile_flight(c.batch, p, c.hero, c.eye, c.time)) return false;
+    if (c.lights.size() <= kProjectileLightRoom) {
+        const float age = std::isfinite(c.time - p.spawn_time) ? c.time - p.spawn_time : 0.0f;
+        const float a = std::clamp(age, 0.0f, 0.85f) / 0.85f;
+        const glm::vec3 pos = (1.0f - a) * p.origin + a * c.hero + glm::vec3(0.0f, 0.9f, 0.0f);
+        c.lights.push_back(routing_light(pos, -5.8f, {0.36f, 0.86f, 1.45f}, (1.0f - a) * 2.2f));
     }
+    return true;
+}
+
+void scene_route_world_fx(EngineState& e, float t) {
+    std::vector<WorldFxEvent>& events = e.world.entities.world_fx;
+    const bool sky = e.loaded_map_id == kSkyMapId;
+    for (const WorldFxEvent& ev : events) {
+        if (sky) vfx_aurvek_monster_fx_spawn(e.aurvek_fx, ev.name, ev.from, ev.to, ev.second_name, t);
+        else vfx_world_fx_spawn(e.world_fx_list, ev.name, ev.from, ev.to, t);
+        if (ev.name.size() == kProjectileMonster.size() && ascii_iequals(ev.name, kProjectileMonster) &&
+            e.scene_projectiles.size() < kSceneProjectileMax)
+            e.scene_projectiles.push_back({ev.from, t, vfx_aurvek_monster_fx_seed(t, ev.from)});
+    }
+    // The queue keeps its storage for the next frame's events.
     events.clear();
+
+    std::vector<PointLightGpu>& lights = e.frame_lists.actor_lights;
+    if (!sky) {
+        vfx_world_fx_draw(e.world_fx_list, e.frame_lists.additive_particles, t);
+        for (const WorldFxEntry& en : e.world_fx_list) {
+            if (lights.size() >= kWorldFxLightLimit) break;
+            if (const auto l = vfx_world_fx_light(en, t))
+                lights.push_back(routing_light(l->position, l->radius, l->colour, l->intensity));
+        }
+    }
+    if (!e.scene_projectiles.empty()) {
+        ProjectileRetainContext ctx{e.vfx_batch, lights, e.world.hero.position, ws_camera_eye(e.world.camera), t};
+        std::erase_if(e.scene_projectiles, [&](const SceneProjectile& p) { return !retain_live_projectile(ctx, p); });
+    }
 }
 
 }  // namespace zo

@@ -1,12 +1,40 @@
-// Where the world's monster attack events go once a frame.
+// Where the world's monster attack events go once a frame: the sky map's monster effects or the
+// timed world-effect list of the other maps, the homing projectiles, and their lights.
 #pragma once
+
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "render_engine/pipelines/shader_interface.h"
+#include "zo_vfx/skills/global/scene_projectiles.h"
 
 namespace zo {
 
 struct EngineState;
+struct VfxBatch;
 
-// Drains the world's monster attack events: on the sky map each becomes a sky-map monster effect;
-// the timed world-effect list of the other maps joins here with its pass.
-void scene_route_world_fx(EngineState& engine);
+// Lights of the timed world effects stop at this many lights in the list.
+inline constexpr size_t kWorldFxLightLimit = 56;
+// A flying projectile is lit while the list holds at most this many lights.
+inline constexpr size_t kProjectileLightRoom = 55;
+
+// What the projectile keep test reads and writes.
+struct ProjectileRetainContext {
+    VfxBatch& batch;
+    std::vector<PointLightGpu>& lights;
+    glm::vec3 hero{0.0f};
+    glm::vec3 eye{0.0f};
+    float time = 0.0f;
+};
+
+// Flies the projectile; true while it must stay in the list, and then its light is appended while
+// the list has room.
+bool retain_live_projectile(ProjectileRetainContext& context, const SceneProjectile& projectile);
+
+// Empties the world's attack queue into the sky-map list (map 10) or the timed world-effect list,
+// starts the projectiles of "virudezi" attacks, draws and lights the timed effects (not on map
+// 10) and keeps the live projectiles.
+void scene_route_world_fx(EngineState& engine, float time);
 
 }  // namespace zo
