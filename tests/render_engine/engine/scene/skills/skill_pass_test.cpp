@@ -348,7 +348,7 @@ TEST_F(SkillPass, RoutingByDeliveryKindAndName) {
         EXPECT_FLOAT_EQ(calls("earth_quake")[0].radius, 3.0f);
         // Then the support cast "IncreaseHealth" at the same point and radius.
         ASSERT_EQ(calls("support_cast").size(), 1u);
-        const PassCall& s = calls("support_cast")[0];
+        const PassCall s = calls("support_cast")[0];
         EXPECT_EQ(s.name, "IncreaseHealth");
         expect_vec3_near(s.tint, {0.92f, 0.68f, 0.28f});
         EXPECT_FLOAT_EQ(s.point.x, qx);
