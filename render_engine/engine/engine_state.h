@@ -30,6 +30,7 @@
 #include "render_engine/engine/scene/cape_cloth.h"
 #include "render_engine/engine/scene/mesh_instances.h"
 #include "render_engine/engine/scene/monster_models.h"
+#include "render_engine/engine/scene/skills/skill_pass.h"
 #include "render_engine/engine/scene/world/quorral_and_lava.h"
 #include "render_engine/hud/minimap/minimap_state.h"
 #include "render_engine/pipelines/engine_pipelines.h"
@@ -85,6 +86,8 @@ struct EngineState {
     std::vector<SceneProjectile> scene_projectiles;
     // The underwater map's swimmer sightings and wake particles.
     SwimWakeState swim_wake = swim_wake_state_new();
+    // The skill effect pass's reused lists.
+    SkillPassScratch skill_pass;
     // The draw context an actor's draw code sets before pushing its meshes: the key of its motion
     // history (0: none) with the running sequence, and the values every push copies.
     uint64_t actor_key = 0;

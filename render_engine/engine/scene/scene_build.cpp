@@ -9,6 +9,7 @@
 #include "render_engine/engine/scene/character_stage.h"
 #include "render_engine/engine/scene/mesh_instances.h"
 #include "render_engine/engine/scene/mesh_prefetch.h"
+#include "render_engine/engine/scene/skills/skill_pass.h"
 #include "render_engine/engine/scene/world/atmosphere_and_fauna.h"
 #include "render_engine/engine/scene/world/frame_lights.h"
 #include "render_engine/engine/scene/world/map_content.h"
@@ -121,6 +122,9 @@ void build_world(EngineState& e, SceneFrameLights& lights) {
     // 6. The hero's lights.
     lights = {};
     if (!hidden) append_hero_lights(e, lights, t);
+
+    // The skill effects, right after the buff auras (which join with their pass).
+    if (!hidden) scene_draw_skill_effects(e, lights);
 
     // 7. Extra lights, creatures, map lights and fires, ground fires.
     for (uint32_t i = 0; i < extra.count; ++i) append_frame_light(lights, extra.lights[i]);

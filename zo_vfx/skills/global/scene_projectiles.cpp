@@ -34,4 +34,8 @@ bool vfx_projectile_flight(VfxBatch& batch, const SceneProjectile& p, const glm:
     return false;
 }
 
+// Least form until the strand's look lands: the wraith draw already calls it every frame.
+void vfx_ghost_wraith_trail(VfxBatch&, const glm::vec3*, size_t, const glm::vec3&, float, float, const glm::vec3&,
+                            float, float) {}
+
 }  // namespace zo
