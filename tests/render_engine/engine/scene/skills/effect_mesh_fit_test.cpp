@@ -142,7 +142,9 @@ TEST_F(EffectMeshes, TheSameKeyKeepsItsMotionAcrossFrames) {
         SCOPED_TRACE(key);
         begin_scene_instances(*e);
         fit(kBox, 1.0f, false, 1.0f, key, {1, 0, 0});
-        if (key != 0) EXPECT_NE(e->transforms_cur.find(mesh_instance_key(key, 0, id)), nullptr);
+        if (key != 0) {
+            EXPECT_NE(e->transforms_cur.find(mesh_instance_key(key, 0, id)), nullptr);
+        }
         end_scene_instances(*e);
         begin_scene_instances(*e);
         fit(kBox, 1.0f, false, 1.0f, key, {2, 0, 0});
