@@ -19,6 +19,7 @@
 #include "shader_ui/panels/jewel_bank/jewel_bank_window.h"
 #include "shader_ui/panels/reliquary_ui.h"
 #include "shader_ui/panels/settings_window/settings_window.h"
+#include "shader_ui/panels/settings_window/hotkeys_window.h"
 #include "shader_ui/panels/top_left_hud/server_rates.h"
 #include "shader_ui/panels/window_manager.h"
 #include "shader_ui/panels/world_map/world_map.h"

@@ -10,6 +10,7 @@ namespace zo {
 namespace {
 
 constexpr uint8_t kSettingsList = static_cast<uint8_t>(ScrollRegion::SettingsBody);
+constexpr uint8_t kSharpnessRow = 32;
 
 // One row's key: exactly one of the pointers is set; lo..hi is the range of set values.
 struct RowKey {
@@ -103,9 +104,20 @@ constexpr PresetKey kPresetKeys[] = {
     {29, {0, 0, 1, 2}},    // volumetric_fog_quality
     {27, {0, 0, 1, 1}},    // ssrtgi_enabled
     {30, {0, 0, 1, 1}},    // contact_shadows
-    {32, {90, 85, 85, 85}},  // rcas_sharpness_pct
+    {32, {90, 85, 85, 85}},  // rcas_sharpness_pct: written, never compared
     {33, {0, 2, 2, 2}},    // bloom_mode
 };
+
+// The step of a numeric row; 0 for the option cycles and the toggles. scale_idx steps without
+// wrapping although it holds an option index.
+int32_t settings_row_adjust_step(uint8_t row) {
+    switch (row) {
+    case 14: case 18: return 1;       // brightness_ev_steps, scale_idx
+    case 15: case 16: return 5;       // contrast_pct, gamma_x100
+    case 32: case 42: case 43: case 44: return 10;  // sharpness and the volumes
+    default: return 0;
+    }
+}
 
 void mark_apply_and_save(UiState& ui) {
     ui.settings_block.apply_pending = true;
@@ -162,16 +174,32 @@ void settings_set_row_saved(UiState& ui, uint8_t row, int32_t value) {
 }
 
 void settings_adjust_row(UiState& ui, uint8_t row, int32_t delta) {
-    // Widened so that a delta near the int32 limits cannot overflow.
-    const int64_t v = int64_t{settings_row_value(ui, row)} + delta;
-    settings_set_row_saved(ui, row, static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)));
+    if (row < kSettingsRowCount) {
+        const RowKey& k = kRowKeys[row];
+        const int64_t old = settings_row_value(ui, row);
+        int64_t v = 0;
+        if (k.flag) {
+            v = old == 0;  // a toggle flips whatever the delta
+        } else if (const int32_t step = settings_row_adjust_step(row); step != 0) {
+            // 64-bit, so a delta near the int32 limits cannot overflow; no snapping to the step grid.
+            v = std::clamp<int64_t>(old + int64_t{delta} * step, k.lo, k.hi);
+        } else {
+            const int64_t n = int64_t{k.hi} + 1;
+            v = ((old + delta) % n + n) % n;  // Euclidean: 0 - 1 wraps to the last option
+        }
+        settings_set_row(ui, row, static_cast<int32_t>(v));
+    }
+    // The flags and the text change even when the value does not.
+    mark_apply_and_save(ui);
+    ui.settings_block.status_text.assign(kSettingsStatusSaved);
 }
 
 std::optional<uint8_t> settings_detect_graphics_preset(const ClientSettingsConfig& settings) {
     if (settings.msaa_mode != 0) return std::nullopt;
     for (uint8_t p = 0; p < kGraphicsPresetCount; ++p) {
+        // The sharpening slider may move without leaving the preset.
         const bool all = std::all_of(std::begin(kPresetKeys), std::end(kPresetKeys), [&](const PresetKey& k) {
-            return settings_row_value(settings, k.row) == k.values[p];
+            return k.row == kSharpnessRow || settings_row_value(settings, k.row) == k.values[p];
         });
         if (all) return p;
     }
@@ -201,10 +229,29 @@ void settings_reset_section(ClientSettingsConfig& settings, uint64_t section) {
 }
 
 void settings_reset_all(ClientSettingsConfig& settings) {
+    // The sign-in memory, the FPS counter and the HUD, quest-tracker and chat layout survive a full
+    // reset; everything else, the key bindings included, returns to its default.
     ClientSettingsConfig d;
     d.remember_login = settings.remember_login;
     d.remembered_login = std::move(settings.remembered_login);
     d.remembered_password_obf = std::move(settings.remembered_password_obf);
+    d.show_fps_hud = settings.show_fps_hud;
+    d.tracked_quest_ids = std::move(settings.tracked_quest_ids);
+    d.quest_tracker_collapsed = settings.quest_tracker_collapsed;
+    d.quest_tracker_this_map_only = settings.quest_tracker_this_map_only;
+    d.quest_tracker_visible_cards = settings.quest_tracker_visible_cards;
+    d.pinned_hud_shortcuts = std::move(settings.pinned_hud_shortcuts);
+    d.emote_wheel_slots = settings.emote_wheel_slots;
+    d.chat_visible_lines = settings.chat_visible_lines;
+    d.chat_color_strips = settings.chat_color_strips;
+    d.chat_frame_pinned = settings.chat_frame_pinned;
+    d.chat_log_visible = settings.chat_log_visible;
+    d.chat_post_visible = settings.chat_post_visible;
+    d.chat_show_items = settings.chat_show_items;
+    d.chat_show_zen = settings.chat_show_zen;
+    d.chat_show_exp = settings.chat_show_exp;
+    d.chat_show_system = settings.chat_show_system;
+    d.low_preset_v2_migrated = true;
     settings = std::move(d);
 }
 

@@ -23,7 +23,8 @@ void settings_set_row(ClientSettingsConfig& settings, uint8_t row, int32_t value
 void settings_set_row(UiState& ui, uint8_t row, int32_t value);
 // settings_set_row, then marks apply and save with the automatic-save status text.
 void settings_set_row_saved(UiState& ui, uint8_t row, int32_t value);
-// Steps a row by a delta (clamped as settings_set_row) and marks apply and save.
+// Steps a row by a delta: option rows wrap around, toggles flip (the delta ignored), numeric rows
+// move by delta steps and clamp. Then marks apply and save, changed or not.
 void settings_adjust_row(UiState& ui, uint8_t row, int32_t delta);
 
 // The preset (0..3) whose values all equal the live quality settings, or none.

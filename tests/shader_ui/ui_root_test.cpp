@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/utf8.h"
 #include "shader_ui/panels/auth_realm/ban_modal.h"
+#include "shader_ui/panels/window_manager.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "net_protocol/request_builders_support.h"
 #include "world_sim/world_state.h"
@@ -74,6 +75,51 @@ TEST_F(RootTest, GameScreenCallsThePanelsInStackingOrder) {
     EXPECT_LT(ui.top_layer_start, quads.size());
     EXPECT_TRUE(ui.top_layer_quads.empty());
     ui.reliquary_open = false;
+}
+
+TEST_F(RootTest, FrameShowsTheHotkeysWindowTheNoticeBannerAndTheDeleteModal) {
+    const auto regions_of = [&](UiActionKind kind) {
+        return std::count_if(ui.click_regions.begin(), ui.click_regions.end(),
+                             [&](const ClickRegion& r) { return r.action.kind == kind; });
+    };
+    world->local_player.map_id = 0;
+    frame();
+    const size_t plain = quads.size();
+    EXPECT_EQ(regions_of(UiActionKind::HotkeySelect), 0);
+
+    // The hotkeys window: its quads and one keycap region per visible action.
+    ui.hotkeys_window_open = true;
+    frame();
+    EXPECT_GT(quads.size(), plain + 16);
+    EXPECT_EQ(regions_of(UiActionKind::HotkeySelect), 16);
+    EXPECT_EQ(regions_of(UiActionKind::HotkeysResetDefaults), 1);
+    ui.hotkeys_window_open = false;
+
+    // A notice shows once it has faded in a little.
+    ui_show_notice(ui, "NOTICE", "Shown through the frame");
+    ui.notice_remaining = 3.0f;
+    frame();
+    EXPECT_GT(quads.size(), plain);
+    const bool plate = std::any_of(quads.begin(), quads.end(), [](const UiQuad& q) {
+        return q.rect.w == 126.0f && q.shader_params.y == 2.0f && q.shader_params.w == 1.85f;
+    });
+    EXPECT_TRUE(plate) << "the banner's soft-edged plate";
+    ui.notice_remaining = 0.0f;
+
+    // The account screens: the character screen offers action 17, the open modal 18 and 19.
+    ui.auth.on_account_screens = true;
+    ui.auth.logged_in = true;
+    ui.auth.characters = {PlayerRecord{}};
+    frame();
+    EXPECT_EQ(regions_of(UiActionKind::AccountDeleteOpen), 1);
+    ui.auth.delete_account_open = true;
+    ui.auth.delete_account_text = "delete";
+    frame();
+    EXPECT_EQ(regions_of(UiActionKind::AccountDeleteOpen), 0) << "the screen behind the modal takes no clicks";
+    EXPECT_EQ(regions_of(UiActionKind::AccountDeleteCancel), 2);
+    EXPECT_EQ(regions_of(UiActionKind::AccountDeleteConfirm), 1);
+    EXPECT_EQ(ui.click_regions.front().action.kind, UiActionKind::NoAction);
+    ui.auth = AuthScreenState{};
 }
 
 TEST_F(RootTest, HudIsSuppressedOnEventMapsAndInInstances) {

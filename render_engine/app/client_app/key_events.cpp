@@ -39,8 +39,9 @@ constexpr float kLootReachSq = 72.25f;   // 8.5 tiles
 constexpr int32_t kChatPageNotches = 2;
 constexpr uint8_t kRiftCardKeys = 4;
 constexpr uint8_t kTeleportKeys = 7;
-// Labels the hotkeys window may not take: they are the fixed chat, account and window keys.
-constexpr std::array<std::string_view, 5> kCaptureRefused{"F2", "F4", "F5", "F9", "F11"};
+// Labels the hotkeys window may not take: the fixed chat, account and window keys, and the page keys
+// that normalisation would drop at the next start.
+constexpr std::array<std::string_view, 7> kCaptureRefused{"F2", "F4", "F5", "F9", "F11", "PAGEUP", "PAGEDOWN"};
 
 bool is_enter(PK k) { return k == PK::Enter || k == PK::NumpadEnter; }
 

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <bitset>
 
 namespace zo {
@@ -82,15 +83,11 @@ auto& binding_at(Config& config, size_t index) {
 // Keys the client keeps for itself; no binding may hold them once normalised.
 constexpr std::array<std::string_view, 7> kReservedKeys{"F2", "F4", "F5", "F9", "F11", "PAGEUP", "PAGEDOWN"};
 
-// Keys a repeated binding moves to, first free one wins: keys no default uses come first, then
-// every other bindable label, so a free key always exists for 39 bindings.
-constexpr std::array<std::string_view, 69> kSpareKeys{
-    "6", "7", "8", "9", "0", "F10", "F12", "INS", "DEL", "END",
-    "NUM0", "NUM1", "NUM2", "NUM3", "NUM4", "NUM5", "NUM6", "NUM7", "NUM8", "NUM9",
-    "-", "=", "[", "]", ";", "'", ",", ".", "/", "`",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-    "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
-    "1", "2", "3", "4", "5", "F1", "F3", "F6", "F7", "F8", "HOME", "TAB", "SPACE",
+// Keys a repeated binding moves to, first free one wins. 39 bindings can never hold all 42 while
+// one key is shared, so a free key always exists.
+constexpr std::array<std::string_view, 42> kSpareKeys{
+    "V", "Z", "A", "F", "O", "D", "F6", "F1", "F3", "F10", "F12", "U", "I", "C",   "X",    "B",   "L",   "Y",  "N", "P", "G",
+    "J", "K", "M", "S", "H", "Q", "W",  "E",  "R",  "T",   "1",   "2", "3", "4", "5", "HOME", "END", "INS", "DEL", "`", "-",
 };
 
 Status read_slots(JsonReader& r, std::array<std::string, 5>& slots) {
@@ -281,22 +278,24 @@ void hotkeys_normalize(HotkeysConfig& config) {
 }
 
 void hotkeys_bind_key(HotkeysConfig& config, size_t index, std::string_view label) {
-    if (index >= kHotkeyBindingCount) return;
-    std::string key = to_ascii_upper(label);
+    const std::string key = to_ascii_upper(trim_unicode_white_space(label));
+    if (key.empty() || index >= kHotkeyBindingCount) return;
     std::string& target = hotkeys_binding(config, index);
+    if (hotkey_matches(target, key)) return;
+    // Normally at most one other binding holds the key; a hand-edited file may have more.
     for (size_t j = 0; j < kHotkeyBindingCount; ++j) {
         std::string& other = hotkeys_binding(config, j);
-        if (j != index && hotkey_matches(other, key)) {
-            other = target;
-            break;
-        }
+        if (j != index && hotkey_matches(other, key)) other = target;
     }
-    target = std::move(key);
+    target = key;
 }
 
 std::string_view hotkeys_key_for_action(const HotkeysConfig& config, size_t index) {
-    if (index >= kHotkeyBindingCount) return {};
-    return hotkeys_binding(config, index);
+    return hotkeys_binding(config, std::min(index, kHotkeyBindingCount - 1));
+}
+
+void hotkeys_set_key(HotkeysConfig& config, size_t index, std::string_view key) {
+    hotkeys_binding(config, std::min(index, kHotkeyBindingCount - 1)).assign(key);
 }
 
 std::string_view hotkey_short_label(std::string_view key) {

@@ -76,10 +76,13 @@ std::optional<size_t> hotkeys_find_binding(const HotkeysConfig& config, std::str
 // Trims and upper-cases every binding, folds aliases, replaces empty and reserved keys by the
 // default of their index, then moves each repeated key to a spare one.
 void hotkeys_normalize(HotkeysConfig& config);
-// Binds the label (upper-cased) to the index; a binding that already held it gets the old key.
+// Binds the label (trimmed, upper-cased) to the index; every other binding that held it gets the
+// old key. A blank label, an index above 38 or the key the index already holds change nothing.
 void hotkeys_bind_key(HotkeysConfig& config, size_t index, std::string_view label);
-// The text of binding 0..38; empty for an index out of range.
+// The text of binding 0..38; a larger index reads binding 38.
 std::string_view hotkeys_key_for_action(const HotkeysConfig& config, size_t index);
+// Replaces the text of binding 0..38; a larger index writes binding 38.
+void hotkeys_set_key(HotkeysConfig& config, size_t index, std::string_view key);
 
 // The short form a key label takes on the HUD: SPACE "SPC", INSERT "INS", DELETE "DEL", PAGEUP
 // "PGUP", PAGEDOWN "PGDN", BACKQUOTE "`"; every other name unchanged.

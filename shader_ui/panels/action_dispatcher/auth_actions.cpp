@@ -180,8 +180,8 @@ void delete_character(UiState& ui, WorldState& world) {
 void confirm_account_delete(UiState& ui, WorldState& world) {
     AuthScreenState& a = ui.auth;
     if (a.busy) return;
-    const std::string text(trim_unicode_white_space(a.delete_account_text));
-    if (text.size() == 6 && ascii_iequals(text, "delete")) {
+    if (auth_delete_confirmation_ok(a.delete_account_text)) {
+        const std::string text(trim_unicode_white_space(a.delete_account_text));
         a.busy = true;
         status(ui, "Deleting account and associated data...", false);
         net_send_auth_delete_account(world.net, text);
@@ -432,7 +432,7 @@ void execute_auth_and_system_action(UiState& ui, const UiAction& action, float c
         if (name.size() >= 3 && name.size() <= 12) {
             a.busy = true;
             status(ui, fmt::format("Creating {}...", name), false);
-            net_send_char_create(world.net, a.create_slot, name, class_info_row(a.create_class).code);
+            net_send_char_create(world.net, a.create_slot, name, catalog_class_info(a).code);
             ui_process_session_events(ui, world);
         } else {
             status(ui, "Character name must be 3-12 characters.", true);

@@ -20,9 +20,14 @@ struct WorldState;
 
 void ui_panel_auth_screens(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                            float y, WorldState& world, glm::vec2 cursor);
-// The fade into the world draws nothing yet; its owner adds it.
+// The UI state's centre notice, faded in and out over its remaining time.
 void ui_auth_fade(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                   float y, WorldState& world, glm::vec2 cursor);
+
+// The delete-account confirmation: the text trimmed is "delete" in any letter case.
+bool auth_delete_confirmation_ok(std::string_view text);
+// The dots after "Auto-reconnecting to realm" on the standby screen: 0..3, one more every 1/2.2 s.
+uint32_t standby_dot_count(float clock);
 
 inline constexpr std::string_view kStandbyThirdLine =
     "Leave this window open \u2014 login unlocks automatically once online.";

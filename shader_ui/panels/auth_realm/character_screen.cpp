@@ -160,7 +160,7 @@ void create_form(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegio
     ui_draw_text_fit(ui, quads, "CREATE CHARACTER", 148.0f, 24.0f + (has_logo ? 40.0f : 39.0f) * 0.5f, 240.0f, 1, 11.5f,
                      kUiGold, false);
 
-    const ClassInfoRow& row = class_info_row(a.create_class);
+    const ClassInfoRow& row = catalog_class_info(a);
     const float tw = std::max(std::min(0.32f * W, 420.0f), 356.0f);
     ui_draw_text_fit(ui, quads, fmt::format("{}{}{}", row.role_title, kDot, class_info_start_town(row)), 24.0f, Z, tw, 1,
                      11.0f, kUiGold, false);

@@ -410,7 +410,4 @@ void ui_panel_settings(UiState& ui, std::vector<UiQuad>& quads, std::vector<Clic
     ui_panel_settings(ui, quads, regions, blockers, x, y, ui.ui_clock, cursor.x, cursor.y);
 }
 
-void ui_panel_hotkeys(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float, float,
-                      WorldState&, glm::vec2) {}
-
 }  // namespace zo

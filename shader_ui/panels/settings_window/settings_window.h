@@ -2,8 +2,7 @@
 // bar, a toolbar with the section title, the search box, CLEAR and RESET, a sidebar of five
 // collapsible categories over the eight sections, an eased scrolled list of row cards (the section's
 // or the search results) and a footer with the account buttons, the GPU and save-status lines and
-// CLOSE. Every edit is live: clicks reach the settings through the action dispatcher. The hotkeys
-// window shares the file.
+// CLOSE. Every edit is live: clicks reach the settings through the action dispatcher.
 #pragma once
 
 #include <cstdint>
@@ -54,9 +53,5 @@ void ui_panel_settings(UiState& ui, std::vector<UiQuad>& quads, std::vector<Clic
 // The frame root's form: the screen size as x and y, the UI clock as the time.
 void ui_panel_settings(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                        std::vector<UiRect>& blockers, float x, float y, WorldState& world, glm::vec2 cursor);
-
-// Least form: the hotkeys window draws nothing yet; its owner replaces the body.
-void ui_panel_hotkeys(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
-                      std::vector<UiRect>& blockers, float x, float y, WorldState& world, glm::vec2 cursor);
 
 }  // namespace zo

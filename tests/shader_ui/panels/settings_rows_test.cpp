@@ -136,13 +136,69 @@ TEST(SettingsRows, ValuesAreClampedToEachRowsRange) {
     EXPECT_EQ(s, ClientSettingsConfig{});
 }
 
+TEST(SettingsRows, AdjustWrapsOptionsStepsNumbersAndFlipsToggles) {
+    struct Case { const char* name; uint8_t row; int32_t from, delta, expect; };
+    const Case cases[] = {
+        {"resolution wraps up", 6, 6, 1, 0},    {"resolution wraps down", 6, 0, -1, 6},
+        {"aa_mode by -7", 17, 0, -7, 5},        {"aa_mode by +13", 17, 4, 13, 5},
+        {"scale_idx does not wrap", 18, 5, 1, 5}, {"scale_idx down", 18, 0, -1, 0},
+        {"gamma steps by 5", 16, 258, 1, 260},  {"gamma floor", 16, 180, -3, 180},
+        {"contrast off the grid", 15, 83, 1, 88}, {"master volume", 42, 95, 1, 100},
+        {"sharpness down", 32, 45, -2, 25},     {"brightness", 14, -9, -4, -10},
+        {"huge delta", 42, 50, INT32_MAX, 100}, {"huge negative delta", 6, 3, INT32_MIN, 1},
+        {"toggle with delta 0", 27, 0, 0, 1},   {"toggle back", 27, 1, -5, 0},
+    };
+    UiState ui = ui_state_new();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings_set_row(ui, c.row, c.from);
+        ASSERT_EQ(settings_row_value(ui, c.row), c.from);
+        ui.settings_block.apply_pending = ui.settings_block.save_pending = false;
+        ui.settings_block.status_text = "x";
+        settings_adjust_row(ui, c.row, c.delta);
+        EXPECT_EQ(settings_row_value(ui, c.row), c.expect);
+        EXPECT_TRUE(ui.settings_block.apply_pending);
+        EXPECT_TRUE(ui.settings_block.save_pending);
+        EXPECT_EQ(ui.settings_block.status_text, "ALL CHANGES SAVED AUTOMATICALLY");
+    }
+}
+
+TEST(SettingsRows, OnlyTheSavedSetTouchesFlagsAndStatus) {
+    UiState ui = ui_state_new();
+    SettingsPanelState& s = ui.settings_block;
+    s.status_text = "before";
+    settings_set_row(ui, 42, 30);
+    EXPECT_EQ(settings_row_value(ui, 42), 30);
+    EXPECT_FALSE(s.apply_pending);
+    EXPECT_FALSE(s.save_pending);
+    EXPECT_EQ(s.status_text, "before");
+    settings_set_row_saved(ui, 42, 30);  // the value it already holds
+    EXPECT_TRUE(s.apply_pending);
+    EXPECT_TRUE(s.save_pending);
+    EXPECT_EQ(s.status_text, "ALL CHANGES SAVED AUTOMATICALLY");
+    // Set clamps option rows to their last option.
+    settings_set_row(ui, 6, 9);
+    EXPECT_EQ(settings_row_value(ui, 6), 6);
+    settings_set_row(ui, 5, -4);
+    EXPECT_EQ(settings_row_value(ui, 5), 0);
+}
+
 TEST(SettingsRows, PresetsApplyAndAreDetected) {
     for (uint8_t p = 0; p < 4; ++p) {
         SCOPED_TRACE(int(p));
         ClientSettingsConfig s;
         settings_apply_graphics_preset(s, p);
         EXPECT_EQ(settings_detect_graphics_preset(s), p);
+        s.rcas_sharpness_pct = 37;
+        EXPECT_EQ(settings_detect_graphics_preset(s), p) << "sharpening is written but not compared";
+        s.msaa_mode = 1;
+        EXPECT_FALSE(settings_detect_graphics_preset(s));
     }
+    EXPECT_EQ(settings_detect_graphics_preset(ClientSettingsConfig{}), 1) << "the defaults are MEDIUM";
+    ClientSettingsConfig seven;
+    settings_apply_graphics_preset(seven, 7);
+    EXPECT_EQ(settings_detect_graphics_preset(seven), 3);
+
     ClientSettingsConfig low;
     settings_apply_graphics_preset(low, 0);
     EXPECT_EQ(low.aa_mode, 5);
@@ -177,6 +233,11 @@ TEST(SettingsRows, SectionResetTouchesOnlyThatSection) {
     s.gamma_x100 = 250;          // section 3
     s.hotkeys.inventory = "Z";
     s.remembered_login = "kept";
+    s.tracked_quest_ids = std::vector<uint32_t>{7, 9};
+    s.pinned_hud_shortcuts = {"market"};
+    s.chat_visible_lines = 5;
+    s.chat_show_zen = false;
+    s.emote_wheel_slots[7] = 9;
 
     ClientSettingsConfig r = s;
     settings_reset_section(r, 5);
@@ -198,9 +259,24 @@ TEST(SettingsRows, SectionResetTouchesOnlyThatSection) {
     EXPECT_EQ(r.master_vol, 5);
 
     r = s;
+    settings_reset_section(r, 7);
+    EXPECT_EQ(r.hotkeys, HotkeysConfig{});
+    r.hotkeys = s.hotkeys;
+    EXPECT_EQ(r, s) << "section 7 restores the bindings and nothing else";
+
+    r = s;
     r.remember_login = false;
     r.remembered_password_obf = "v2:abcd";
+    r.low_preset_v2_migrated = false;
     settings_reset_all(r);
+    EXPECT_TRUE(r.show_fps_hud) << "the full reset keeps what the section reset clears";
+    EXPECT_EQ(r.tracked_quest_ids, s.tracked_quest_ids);
+    EXPECT_EQ(r.pinned_hud_shortcuts, s.pinned_hud_shortcuts);
+    EXPECT_EQ(r.chat_visible_lines, 5u);
+    EXPECT_FALSE(r.chat_show_zen);
+    EXPECT_EQ(r.emote_wheel_slots[7], 9);
+    EXPECT_TRUE(r.low_preset_v2_migrated);
+    EXPECT_EQ(r.window_mode, 1);
     EXPECT_EQ(r.remembered_login, "kept");
     EXPECT_EQ(r.remembered_password_obf, "v2:abcd");
     EXPECT_FALSE(r.remember_login);
@@ -225,7 +301,7 @@ TEST(SettingsRows, NavigationSelectsSectionsCategoriesAndTabs) {
     EXPECT_EQ(ui.scroll.offset[34], 0u);
     EXPECT_EQ(s.scroll_position, 0.0f);
 
-    settings_ui_select_section(ui, 40);
+    settings_ui_select_section(ui, 42);
     EXPECT_EQ(s.selected_section, 7u) << "sections above 7 act as 7";
     EXPECT_EQ(s.selected_tab, 3u);
     EXPECT_TRUE(s.category_expanded[4]);

@@ -131,6 +131,11 @@ TEST_F(KeyFixture, HotkeyCaptureRefusesReservedKeysAndBindsTheNext) {
     EXPECT_EQ(ui().hotkey_capture, 10) << "F5 is refused while listening";
     press(PhysicalKey::ArrowUp);
     EXPECT_EQ(ui().hotkey_capture, 10) << "a key without a label is ignored";
+    for (PhysicalKey k : {PhysicalKey::F11, PhysicalKey::F2, PhysicalKey::F4, PhysicalKey::PageUp, PhysicalKey::PageDown}) {
+        press(k);
+        EXPECT_EQ(ui().hotkey_capture, 10) << static_cast<int>(k);
+        EXPECT_EQ(ui().settings_block.settings.hotkeys, HotkeysConfig{}) << static_cast<int>(k);
+    }
     press(PhysicalKey::KeyA, "a");
     EXPECT_FALSE(ui().hotkey_capture);
     const HotkeysConfig& hk = ui().settings_block.settings.hotkeys;

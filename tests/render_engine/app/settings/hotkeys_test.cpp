@@ -97,7 +97,20 @@ TEST(HotkeysDefaults, AreDistinctBindableKeys) {
     EXPECT_EQ(hotkeys_key_for_action(defaults, 0), "1");
     EXPECT_EQ(hotkeys_key_for_action(defaults, 10), "I");
     EXPECT_EQ(hotkeys_key_for_action(defaults, 38), "Z");
-    EXPECT_EQ(hotkeys_key_for_action(defaults, 39), "");
+    EXPECT_EQ(hotkeys_key_for_action(defaults, 39), "Z") << "past the end reads the last action";
+    EXPECT_EQ(hotkeys_key_for_action(defaults, SIZE_MAX), "Z");
+}
+
+TEST(HotkeysSetKey, ReplacesOneBindingAndClampsTheIndex) {
+    HotkeysConfig config;
+    hotkeys_set_key(config, 10, "F12");
+    EXPECT_EQ(config.inventory, "F12");
+    hotkeys_set_key(config, 200, "NUM3");
+    EXPECT_EQ(config.emote_wheel, "NUM3");
+    HotkeysConfig expected;
+    expected.inventory = "F12";
+    expected.emote_wheel = "NUM3";
+    EXPECT_EQ(config, expected) << "nothing else moves";
 }
 
 TEST(KeyLabel, NamesBindableKeysOnly) {
@@ -172,7 +185,24 @@ TEST(HotkeysNormalize, RepeatedKeysMoveToSpareKeys) {
     config.guild = "i";  // repeats inventory (index 10) at index 18
     hotkeys_normalize(config);
     EXPECT_EQ(config.inventory, "I");
-    EXPECT_EQ(config.guild, "6");
+    // V, Z, A, F, O, D, F6, F1 and F3 are held by default bindings.
+    EXPECT_EQ(config.guild, "F10");
+
+    HotkeysConfig both_four;
+    both_four.skill_slots[3] = "4";
+    both_four.inventory = "4";
+    hotkeys_normalize(both_four);
+    EXPECT_EQ(both_four.skill_slots[3], "4") << "the first holder keeps its key";
+    EXPECT_EQ(both_four.inventory, "F10");
+
+    // A reserved key falls back to its default even when another binding holds that default; the
+    // later of the two then moves.
+    HotkeysConfig reserved;
+    reserved.skill_slots[0] = "I";
+    reserved.inventory = "F9";
+    hotkeys_normalize(reserved);
+    EXPECT_EQ(reserved.skill_slots[0], "I");
+    EXPECT_EQ(reserved.inventory, "F10");
 
     // Every binding the same key: each one after the first still ends on a distinct key.
     HotkeysConfig same;
@@ -180,7 +210,8 @@ TEST(HotkeysNormalize, RepeatedKeysMoveToSpareKeys) {
     hotkeys_normalize(same);
     const auto bindings = all_bindings(same);
     EXPECT_EQ(bindings[0], "X");
-    EXPECT_EQ(bindings[1], "6");
+    EXPECT_EQ(bindings[1], "V");
+    EXPECT_EQ(bindings[2], "Z");
     const std::set<std::string> distinct(bindings.begin(), bindings.end());
     EXPECT_EQ(distinct.size(), kHotkeyBindingCount);
     const auto labels = all_labels();
@@ -207,8 +238,35 @@ TEST(HotkeysBindKey, UpperCasesAndSwapsTheFormerHolder) {
         SCOPED_TRACE(index);
         hotkeys_bind_key(config, index, "I");
         EXPECT_EQ(config, before);
-        EXPECT_EQ(hotkeys_key_for_action(config, index), "");
     }
+}
+
+TEST(HotkeysBindKey, TrimsAndIgnoresBlankOrUnchangedKeys) {
+    HotkeysConfig config;
+    hotkeys_bind_key(config, 10, " q ");
+    EXPECT_EQ(config.inventory, "Q");
+    EXPECT_EQ(config.potion_slots[0], "I") << "potion slot 1 takes the inventory's old key";
+
+    const HotkeysConfig before = config;
+    for (std::string_view same : {"q", "Q", "\t q\xE2\x80\x83", "", "   ", "\xE2\x80\x83"}) {
+        hotkeys_bind_key(config, 10, same);
+        EXPECT_EQ(config, before) << "'" << same << "'";
+    }
+
+    // No reserved-key rule here; the next normalisation sends the key back to its default.
+    hotkeys_bind_key(config, 27, "F2");
+    EXPECT_EQ(config.settings, "F2");
+    hotkeys_normalize(config);
+    EXPECT_EQ(config.settings, "F8");
+
+    // A hand-edited file with two holders of the key: both take the old key, then normalisation
+    // separates them.
+    HotkeysConfig twice;
+    twice.guild = "J";
+    hotkeys_bind_key(twice, 0, "j");
+    EXPECT_EQ(twice.skill_slots[0], "J");
+    EXPECT_EQ(twice.guild, "1");
+    EXPECT_EQ(twice.jewel_bank, "1");
 }
 
 TEST(HotkeysBindingDeathTest, AnIndexPastTheEndIsAFault) {

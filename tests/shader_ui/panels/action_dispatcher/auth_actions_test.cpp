@@ -94,12 +94,21 @@ TEST(AuthActions, CreateInAFullRosterSaysSo) {
     for (uint8_t s = 0; s < 5; ++s) f.ui->auth.characters.push_back(f.character(s));
     f.act(UiActionKind::CharOpenCreate, UiArgU32{2});
     EXPECT_EQ(f.ui->auth.status, "All 5 character slots are full.");
+    EXPECT_TRUE(f.ui->auth.status_is_error);
     EXPECT_FALSE(f.ui->auth.create_form_open);
     // With a free slot the create panel moves to it.
     f.ui->auth.characters.erase(f.ui->auth.characters.begin() + 3);
     f.act(UiActionKind::CharOpenCreate, UiArgU32{9});
     EXPECT_TRUE(f.ui->auth.create_form_open);
     EXPECT_EQ(f.ui->auth.create_slot, 3);
+    EXPECT_TRUE(f.ui->auth.status.empty());
+    EXPECT_EQ(f.ui->focused_field, 24);
+    // A free slot above 4 is read as slot 4.
+    Fixture g;
+    for (uint8_t s = 0; s < 4; ++s) g.ui->auth.characters.push_back(g.character(s));
+    g.act(UiActionKind::CharOpenCreate, UiArgU32{7});
+    EXPECT_TRUE(g.ui->auth.create_form_open);
+    EXPECT_EQ(g.ui->auth.create_slot, 4);
 }
 
 TEST(AuthActions, DoubleClickOnACharacterEntersTheWorld) {
@@ -142,6 +151,25 @@ TEST(AuthActions, AccountDeletionNeedsTheWordDelete) {
             EXPECT_EQ(f.ui->auth.status, "Type DELETE in the box above before confirming.");
             EXPECT_EQ(f.ui->focused_field, 25);
         }
+    }
+}
+
+TEST(AuthActions, SettingsResetsAndPresetsSaveWithTheirOwnStatus) {
+    struct Case { UiActionKind kind; UiActionArgs args; std::string_view status; };
+    const Case cases[] = {
+        {UiActionKind::SettingsResetSection, {}, "SECTION DEFAULTS RESTORED"},
+        {UiActionKind::SettingsResetAll, {}, "ALL DEFAULTS RESTORED"},
+        {UiActionKind::SettingsApplyPreset, UiArgU8{2}, "PRESET APPLIED & SAVED"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        Fixture f;
+        f.ui->hotkey_capture = 3;
+        f.act(c.kind, c.args);
+        EXPECT_EQ(f.ui->settings_block.status_text, c.status);
+        EXPECT_TRUE(f.ui->settings_block.apply_pending);
+        EXPECT_TRUE(f.ui->settings_block.save_pending);
+        if (c.kind != UiActionKind::SettingsApplyPreset) EXPECT_FALSE(f.ui->hotkey_capture);
     }
 }
 

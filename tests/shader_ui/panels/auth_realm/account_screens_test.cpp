@@ -293,7 +293,7 @@ TEST(AccountScreens, EveryScreenDrawsWithHostileTexts) {
     // Long, control-laden and invalid texts are fitted, never a crash; extra and duplicate records
     // get no more than the five slot cards.
     const std::string hostile = std::string(4000, 'W') + "\x01\x7f\xff\xfe" + "\xC3";
-    for (int screen = 0; screen < 5; ++screen) {
+    for (int screen = 0; screen < 6; ++screen) {
         SCOPED_TRACE(screen);
         AccountScreensFixture f;
         AuthScreenState& a = f.ui->auth;
@@ -324,11 +324,11 @@ TEST(AccountScreens, EveryScreenDrawsWithHostileTexts) {
         std::vector<UiRect> blockers;
         ui_panel_auth_screens(*f.ui, quads, regions, blockers, 1280.0f, 720.0f, *f.world, {640.0f, 360.0f});
         EXPECT_FALSE(quads.empty());
-        if (screen == 3) {
-            int slot_cards = 0;
-            for (const ClickRegion& r : regions) slot_cards += r.action.kind == UiActionKind::CharSelectSlot;
-            EXPECT_EQ(slot_cards, 5);
-        }
+        int slot_cards = 0;
+        for (const ClickRegion& r : regions) slot_cards += r.action.kind == UiActionKind::CharSelectSlot;
+        // Behind the delete modal the character screen takes no clicks.
+        if (screen == 3) EXPECT_EQ(slot_cards, 0);
+        if (screen == 5) EXPECT_EQ(slot_cards, 5);
     }
 }
 

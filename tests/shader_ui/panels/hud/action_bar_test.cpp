@@ -157,12 +157,17 @@ TEST_F(ActionBarDraw, HoverCardsTooltipAndExperienceBox) {
 
 TEST_F(ActionBarDraw, LevelUpBannerWaitsForTheZoneBanner) {
     values.level_up_timer = 1.8f;
+    // The centre banner's soft-edged plate carries its two feather values.
+    const auto banner_plates = [&] {
+        return std::count_if(quads.begin(), quads.end(), [](const UiQuad& q) {
+            return q.geom_params.w == 0.0f && q.shader_params.y == 2.0f && q.shader_params.w == 1.85f;
+        });
+    };
     draw(1920.0f, 1080.0f, {-100.0f, -100.0f});
-    const size_t with_banner = test::count_widget(quads, kHudWidgetCard, 44.0f);
-    EXPECT_EQ(with_banner, 1u);
+    EXPECT_EQ(banner_plates(), 1);
     ui.zone_banner_timer = 0.5f;
     draw(1920.0f, 1080.0f, {-100.0f, -100.0f});
-    EXPECT_EQ(test::count_widget(quads, kHudWidgetCard, 44.0f), 0u);
+    EXPECT_EQ(banner_plates(), 0);
 }
 
 TEST_F(ActionBarDraw, BadNumbersDrawFinite) {
