@@ -5,6 +5,7 @@
 
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/frame_setup.h"
+#include "render_engine/engine/scene/actors/equipment_draw.h"
 #include "render_engine/engine/scene/character_stage.h"
 #include "render_engine/engine/scene/mesh_instances.h"
 #include "render_engine/engine/scene/mesh_prefetch.h"
@@ -101,6 +102,8 @@ void build_world(EngineState& e, SceneFrameLights& lights) {
     // lands, the hero's swim wake is tracked here at chest height.
     if (!stage && !hidden)
         quorral_track_swimmer(e, kSwimHeroKey, e.world.hero.position + glm::vec3(0.0f, 0.6f, 0.0f), 1.0f, t);
+    // 3a. The local hero's equipment, until the actors pass takes over this call.
+    if (!hidden) scene_draw_local_hero(e, t);
     // 4. Map content, swim wakes and creatures.
     if (!stage) scene_draw_map_content(e, extra);
     if (!stage) scene_route_world_fx(e);
@@ -147,7 +150,8 @@ void build_world(EngineState& e, SceneFrameLights& lights) {
     out.world_mark = out.records.size();
     out.alpha_world_len = e.frame_lists.alpha_particles.size();
     out.additive_world_len = e.frame_lists.additive_particles.size();
-    // 14. The interface hero preview joins here with its pass.
+    // 14. The premium shop's hero preview.
+    scene_draw_shop_preview_hero(e, t);
 }
 
 }  // namespace
