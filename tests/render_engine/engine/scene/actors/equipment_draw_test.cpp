@@ -493,7 +493,9 @@ TEST_F(EquipmentDraw, WeaponSparklesAndArcs) {
         EXPECT_EQ(count_kind(additive(), 12.0f), c.sparkles);
         EXPECT_EQ(count_kind(additive(), 11.0f), c.arcs);
         for (const VfxInstance& v : additive()) {
-            if (v.params.x == 11.0f) EXPECT_FLOAT_EQ(v.color.a, c.arc_alpha);
+            if (v.params.x == 11.0f) {
+                EXPECT_FLOAT_EQ(v.color.a, c.arc_alpha);
+            }
         }
     }
 
