@@ -418,6 +418,10 @@ struct UiState {
     uint8_t shop_preview_angle = 0;
     float shop_preview_angle_time = 0.0f;  // world clock
     std::array<float, 8> shop_preview_values{};
+    // What the 3D preview shows besides the selections: a hovered shader card (1..16, 0 none) and
+    // a playing emote preview.
+    uint8_t shop_hover_gear_shader = 0;
+    bool shop_emote_preview = false;
 
     // 18. What the frame setup reads of the frame's UI (the UI-core issue fills these).
     uint8_t wardrobe_open = 0;       // 1 when the character window shows the 3D hero

@@ -75,13 +75,19 @@ struct HeroCatalogSlot {
     uint64_t index = 0;
 };
 
-// What the equipment drawing leaves for the blood drip to sample.
+// The hero's per-frame draw anchors: what the equipment drawing leaves for the blood drip and the
+// aura effects to sample. The lists keep their capacity from frame to frame.
 struct HeroParticleSources {
-    std::vector<std::array<glm::vec3, 2>> segments;
-    std::vector<glm::vec3> surface_points;
-    std::vector<glm::vec3> bone_points;
-    std::vector<glm::vec3> spare_points_a;
-    std::vector<glm::vec3> spare_points_b;
+    std::vector<std::array<glm::vec3, 2>> segments;  // one per drawn held item
+    std::vector<glm::vec3> surface_points;           // on the wing or cape
+    std::vector<glm::vec3> bone_points;              // the upper body
+    // Bones 31, 33, 40, 42 and bones 28, 31, 33, 37, 40, 42 in the world; none for a short pose.
+    std::optional<std::array<glm::vec3, 4>> bone_set_a;
+    std::optional<std::array<glm::vec3, 6>> bone_set_b;
+    // Two lists the aura effects read; the equipment drawing only empties them.
+    std::vector<glm::vec3> extra_points_a;
+    std::vector<glm::vec3> extra_points_b;
+    bool weapons_drawn = false;
 };
 
 // Values the scene build keeps for the hero from frame to frame.

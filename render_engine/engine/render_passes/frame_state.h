@@ -23,6 +23,7 @@ struct FrameSetupState {
     SceneDrawRecords scene;
     MapDrawTables map_tables;
     bool capture_studio = false;  // set only by the capture tools
+    bool capture_preview = false;  // set only by the guardian-preview capture: no hero effects
     // Set only by the capture tools: the showcase stage leaves out the map's objects, content,
     // creatures and world lights; the hidden hero leaves out the hero's own lights and effects.
     bool showcase_stage = false;

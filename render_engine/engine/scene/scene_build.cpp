@@ -6,6 +6,7 @@
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/frame_setup.h"
 #include "render_engine/engine/scene/actors/entities_and_npcs.h"
+#include "render_engine/engine/scene/actors/equipment_draw.h"
 #include "render_engine/engine/scene/character_stage.h"
 #include "render_engine/engine/scene/mesh_instances.h"
 #include "render_engine/engine/scene/mesh_prefetch.h"
@@ -108,6 +109,8 @@ void build_world(EngineState& e, SceneFrameLights& lights) {
         const auto planes = map_light_view(e).main;
         scene_draw_monsters_and_npcs(e, mc.target.x, mc.target.z, t, 0, planes);
     }
+    // 3a. The local hero's equipment, until the actors pass takes over this call.
+    if (!hidden) scene_draw_local_hero(e, t);
     // 4. Map content, swim wakes and creatures.
     if (!stage) scene_draw_map_content(e, extra);
     scene_age_swim_wakes(e, e.frame_dt);
@@ -156,7 +159,8 @@ void build_world(EngineState& e, SceneFrameLights& lights) {
     out.world_mark = out.records.size();
     out.alpha_world_len = e.frame_lists.alpha_particles.size();
     out.additive_world_len = e.frame_lists.additive_particles.size();
-    // 14. The interface hero preview joins here with its pass.
+    // 14. The premium shop's hero preview.
+    scene_draw_shop_preview_hero(e, t);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "platform/result.h"
 #include "render_engine/pipelines/shader_interface.h"
+#include "world_sim/hero/hero_state.h"
 
 namespace zo {
 
@@ -70,6 +71,7 @@ struct SceneDrawRecords {
     std::string prefetch_path;
     std::vector<std::string_view> cape_keys;  // the last cape update's mesh keys (scratch)
     std::vector<glm::vec3> cape_points;       // points sampled over a cape (scratch)
+    HeroParticleSources hero_anchor_save;     // the hero's anchors kept across the shop preview (scratch)
 };
 
 inline constexpr size_t kCharacterScreenMark = SIZE_MAX;  // nothing of the character screen moves

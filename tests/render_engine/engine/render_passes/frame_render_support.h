@@ -26,8 +26,9 @@ inline std::vector<uint8_t> world_fixture_map_file() {
 inline std::unique_ptr<EngineState> boot_frame_engine(const gpu::Device& device, const gpu::Queue& queue,
                                                       const std::filesystem::path& dir, uint32_t width,
                                                       uint32_t height,
-                                                      std::vector<uint8_t> starting_map = world_fixture_map_file()) {
-    const std::string catalog = ox_json_write_document(OxCharacterCatalog{});
+                                                      std::vector<uint8_t> starting_map = world_fixture_map_file(),
+                                                      const OxCharacterCatalog& characters = {}) {
+    const std::string catalog = ox_json_write_document(characters);
     auto packs = std::make_shared<const PackSet>(
         pack_set_of(dir / "packs", {{"characters/catalog.json", std::vector<uint8_t>(catalog.begin(), catalog.end())},
                                     {"maps/Varneth/Varneth.oxmap", std::move(starting_map)}}));

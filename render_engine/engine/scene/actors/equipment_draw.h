@@ -1,0 +1,67 @@
+// The local hero's equipment draw: the class body under the armour slots, the held items and the
+// quiver, the wing or cape with its aura, and the gear-shader and item-level effects around the
+// body. Drawn in the world for the hero and, at the origin, for the premium shop's 3D preview.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "render_engine/pipelines/shader_interface.h"
+
+namespace zo {
+
+struct EngineState;
+
+inline constexpr uint64_t kHeroInstanceKey = 0x20000001;
+inline constexpr uint64_t kHeroPreviewInstanceKey = 0x200000F9;
+inline constexpr uint64_t kHeroMainHandKey = 0x20000002;
+inline constexpr uint64_t kHeroOffHandKey = 0x20000003;
+inline constexpr uint64_t kHeroWingKey = 0x20000004;
+inline constexpr uint64_t kHeroQuiverKey = 0x20000007;
+// The floating book's state keys of the world hero and of the shop preview.
+inline constexpr uint64_t kHeroBookKey = 0x20000001;
+inline constexpr uint64_t kHeroPreviewBookKey = 0x2000FFFF;
+
+// Where the particle loops of the equipment effects stop.
+inline constexpr size_t kEquipmentAlphaLimit = 4094;
+inline constexpr size_t kEquipmentAdditiveLimit = 8190;
+
+// The wing aura's light, when it gives one (tag 0: none).
+struct EquipmentOutLight {
+    uint32_t tag = 0;
+    PointLightGpu light{};
+};
+
+// A colour's effect tint and its lighter companion (see equipment_tint).
+struct EquipmentTint {
+    glm::vec3 tint{0.0f};
+    glm::vec3 light{0.0f};
+};
+
+// Grey colours (spread below `grey_threshold`) take a pale tint; others are normalised to their
+// brightest component and sharpened. The near-black branch after the grey test only catches
+// colours whose spread is at least the threshold, so it never holds for a threshold above 0.05.
+EquipmentTint equipment_tint(glm::vec3 colour, float grey_threshold);
+
+// Whether an emote clip is a dance: it begins with "dance" or contains "Dance" (case matters).
+bool equipment_clip_is_dance(std::string_view clip);
+
+// Draws the hero. The caller sets the instance key (kHeroInstanceKey or kHeroPreviewInstanceKey),
+// resets its sequence and sets the status code first. `bones` is the evaluated shared-skeleton pose.
+void scene_draw_equipment(EquipmentOutLight& out_light, EngineState& engine, float time, bool in_safe_zone,
+                          glm::vec3 position, const glm::mat4& model, std::span<const glm::mat4> bones, bool preview);
+
+// The world-mode call as the actors pass makes it: the hero's pose, model matrix, key and status
+// code, and its wing light appended to the actor lights.
+void scene_draw_local_hero(EngineState& engine, float time);
+
+// The premium shop's hero preview at the origin, with the hero's draw anchors kept as they were.
+// Nothing while the shop is closed, the world is not ready or the account screens show.
+void scene_draw_shop_preview_hero(EngineState& engine, float time);
+
+}  // namespace zo

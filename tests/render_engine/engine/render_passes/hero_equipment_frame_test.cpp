@@ -1,0 +1,178 @@
+// The local hero in whole frames on the null back end: booted with a class, an armour set and a
+// sword in its catalog, one frame draws the hero's parts and sword in the main pass and fills the
+// hero's draw anchors; with the premium shop open the preview's parts follow the world mark.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frame_render_support.h"
+#include "platform/gpu/gpu_test_support.h"
+#include "render_engine/engine/scene/actors/equipment_draw.h"
+#include "vfs_pack/asset_path.h"
+
+namespace zo {
+namespace {
+
+constexpr std::array<std::string_view, 5> kHeroFrameBase{
+    "characters/Knight/Base_Helm.oxmesh", "characters/Knight/Base_Armor.oxmesh", "characters/Knight/Base_Pants.oxmesh",
+    "characters/Knight/Base_Gloves.oxmesh", "characters/Knight/Base_Boots.oxmesh"};
+constexpr std::string_view kHeroFrameSetArmor = "characters/Knight/Plate_Armor.oxmesh";
+constexpr std::string_view kHeroFrameSword = "items/weapons/sword/sword.oxmesh";
+
+OxCharacterCatalog hero_frame_catalog() {
+    OxCharacterCatalog c;
+    OxClassDef k;
+    k.code = "Knight";
+    k.model_scale = 1.0f;
+    for (OxBaseBodySlots* b : {&k.tier1_base, &k.tier2_base, &k.tier3_base}) {
+        b->helm_mesh = kHeroFrameBase[0];
+        b->armor_mesh = kHeroFrameBase[1];
+        b->pants_mesh = kHeroFrameBase[2];
+        b->gloves_mesh = kHeroFrameBase[3];
+        b->boots_mesh = kHeroFrameBase[4];
+    }
+    c.classes.push_back(k);
+    OxArmorSetDef set;
+    set.code = "Plate";
+    set.armor_mesh = std::string(kHeroFrameSetArmor);
+    c.armor_sets.push_back(set);
+    OxWeaponDef sword;
+    sword.code = "Sword";
+    sword.stance = 1;
+    sword.right_hand_mesh = std::string(kHeroFrameSword);
+    c.weapons.push_back(sword);
+    return c;
+}
+
+struct HeroEquipmentFrame : ::testing::Test {
+    test::TempDir temp;
+    test::NullGpu gpu = test::make_null_gpu();
+    std::unique_ptr<EngineState> engine;
+    test::FixtureMeshes fixture;
+    gpu::Texture surface_tex;
+    gpu::TextureView surface;
+    std::vector<std::string> log;
+
+    void SetUp() override {
+        engine = test::boot_frame_engine(gpu.device, gpu.queue, temp.path, 320, 180, test::world_fixture_map_file(),
+                                         hero_frame_catalog());
+        ASSERT_TRUE(engine);
+        fixture = test::add_fixture_meshes(*engine);
+        for (std::string_view p : kHeroFrameBase) add_mesh(p);
+        add_mesh(kHeroFrameSetArmor);
+        add_mesh(kHeroFrameSword, {-0.05f, -0.05f, -0.6f}, {0.05f, 0.05f, 0.6f});
+        auto t = gpu::create_texture(gpu.device, gpu::test::texture_2d("surface", 320, 180, engine->surface_format,
+                                                                       gpu::TextureUsageRenderAttachment));
+        ASSERT_TRUE(t);
+        surface_tex = *t;
+        surface = *gpu::create_texture_view(gpu.device, surface_tex);
+
+        HeroState& hero = engine->world.hero;
+        ASSERT_EQ(hero.classes.size(), 1u) << "the hero's catalog comes from the packs";
+        hero.class_index = 0;
+        hero.armor_from_parts = 0;
+        hero.armor_set_chosen = 1;
+        hero.armor_set_index = 0;
+        hero.has_weapon = 1;
+        hero.weapon_index = 0;
+        hero.position = engine->world.camera.target;
+    }
+    void add_mesh(std::string_view path, glm::vec3 lo = glm::vec3(-0.4f, 0.0f, -0.4f), glm::vec3 hi = glm::vec3(0.4f, 1.8f, 0.4f)) {
+        const std::string key = normalize_asset_path(path);
+        GpuMesh m;
+        m.name = key;
+        m.vertex_buffer = test::fixture_buffer(gpu.device, "vb_" + key, 4096, gpu::BufferUsageVertex);
+        m.index_buffer = test::fixture_buffer(gpu.device, "ib_" + key, 4096, gpu::BufferUsageIndex);
+        m.submeshes.resize(1);
+        m.submeshes[0].bind_group = fixture.material;
+        m.submeshes[0].index_count = 36;
+        m.aabb_min = lo;
+        m.aabb_max = hi;
+        m.pass_bits = 0x05;
+        register_gpu_mesh(engine->assets.mesh_registry, engine->assets.meshes_by_id, key, std::move(m));
+    }
+    uint32_t id_of(std::string_view path) const { return find_gpu_mesh(engine->assets, normalize_asset_path(path))->id; }
+
+    void frame() {
+        gpu::clear_null_backend_record(gpu.device);
+        const size_t before = gpu::null_backend_log(gpu.device).size();
+        gpu::CommandEncoder enc = gpu::create_command_encoder(gpu.device, "frame");
+        render_frame(*engine, enc, surface, 60.0f, false);
+        auto cb = gpu::finish(std::move(enc));
+        ASSERT_TRUE(cb) << error_text(cb.error());
+        ASSERT_TRUE(gpu::queue_submit(gpu.queue, {*cb}));
+        const auto all = gpu::null_backend_log(gpu.device);
+        log.assign(all.begin() + static_cast<std::ptrdiff_t>(std::min(before, all.size())), all.end());
+    }
+    std::vector<std::string> lines_of(const std::string& label) const {
+        std::vector<std::string> out;
+        bool in = false;
+        for (const auto& l : log) {
+            if (l.starts_with("begin_render_pass ")) in = l.starts_with("begin_render_pass " + label + " ");
+            else if (l == "end_render_pass") in = false;
+            else if (in) out.push_back(l);
+        }
+        return out;
+    }
+    // The records of a mesh, as positions in the frame's record list.
+    std::vector<size_t> records_of(std::string_view path) const {
+        std::vector<size_t> out;
+        const auto& r = engine->frame_setup.scene.records;
+        for (size_t i = 0; i < r.size(); ++i)
+            if (!r[i].is_shell && r[i].mesh_index == id_of(path)) out.push_back(i);
+        return out;
+    }
+    bool keyed(uint64_t key, uint32_t seq, std::string_view path) const {
+        const uint64_t k = mesh_instance_key(key, seq, id_of(path));
+        return engine->transforms_cur.find(k) || engine->frame_setup.previous_transforms.find(k);
+    }
+};
+
+TEST_F(HeroEquipmentFrame, TheFrameDrawsTheHerosPartsAndSwordAndFillsItsAnchors) {
+    frame();
+    const size_t mark = engine->frame_setup.scene.world_mark;
+    const auto armour = records_of(kHeroFrameSetArmor);
+    const auto sword = records_of(kHeroFrameSword);
+    ASSERT_EQ(armour.size(), 1u);
+    ASSERT_EQ(sword.size(), 1u);
+    EXPECT_LT(armour[0], mark);
+    EXPECT_LT(sword[0], mark);
+    EXPECT_EQ(records_of(kHeroFrameBase[1]).size(), 0u) << "the set's armour replaces the class's";
+    EXPECT_EQ(records_of(kHeroFrameBase[2]).size(), 1u) << "the set has no pants: the class's base part";
+    // Helm, set armour, pants, gloves, boots in that order under the hero's key.
+    EXPECT_TRUE(keyed(kHeroInstanceKey, 1, kHeroFrameSetArmor));
+    EXPECT_TRUE(keyed(kHeroMainHandKey, 0, kHeroFrameSword));
+    EXPECT_EQ(engine->world.hero.particle_sources.segments.size(), 1u);
+
+    const auto main_pass = lines_of("Pass3A_MainHdrAndGBufferMsaa");
+    for (std::string_view p : {kHeroFrameSetArmor, kHeroFrameSword}) {
+        const std::string vb = "set_vertex_buffer 0 vb_" + normalize_asset_path(p);
+        EXPECT_TRUE(std::any_of(main_pass.begin(), main_pass.end(), [&](const std::string& l) { return l.starts_with(vb); }))
+            << p;
+    }
+
+    // A second frame draws the same and keeps the anchors as one frame's worth.
+    frame();
+    EXPECT_EQ(records_of(kHeroFrameSetArmor).size(), 1u);
+    EXPECT_EQ(engine->world.hero.particle_sources.segments.size(), 1u);
+}
+
+TEST_F(HeroEquipmentFrame, TheShopPreviewDrawsAfterTheWorldMarkAndLeavesTheHerosAnchors) {
+    engine->ui.premium_shop_open = true;
+    frame();
+    const size_t mark = engine->frame_setup.scene.world_mark;
+    const auto armour = records_of(kHeroFrameSetArmor);
+    ASSERT_EQ(armour.size(), 2u) << "the world hero and the preview";
+    EXPECT_LT(armour[0], mark);
+    EXPECT_GE(armour[1], mark);
+    EXPECT_TRUE(keyed(kHeroPreviewInstanceKey, 1, kHeroFrameSetArmor));
+    // The preview's sword segment is not left in the world hero's anchors.
+    const auto& segs = engine->world.hero.particle_sources.segments;
+    ASSERT_EQ(segs.size(), 1u);
+    EXPECT_GT(glm::length(segs[0][0]), 10.0f) << "the world hero's sword, far from the origin";
+}
+
+}  // namespace
+}  // namespace zo
