@@ -5,6 +5,7 @@
 
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/frame_setup.h"
+#include "render_engine/engine/scene/actors/other_players.h"
 #include "render_engine/engine/scene/character_stage.h"
 #include "render_engine/engine/scene/mesh_instances.h"
 #include "render_engine/engine/scene/mesh_prefetch.h"
@@ -101,6 +102,11 @@ void build_world(EngineState& e, SceneFrameLights& lights) {
     // lands, the hero's swim wake is tracked here at chest height.
     if (!stage && !hidden)
         quorral_track_swimmer(e, kSwimHeroKey, e.world.hero.position + glm::vec3(0.0f, 0.6f, 0.0f), 1.0f, t);
+    // Other players, at the actors pass's place until that pass owns the call.
+    if (!stage) {
+        e.actor_drawn_keys.clear();
+        scene_draw_other_players(e, t, false, map_light_view(e).main, e.actor_drawn_keys);
+    }
     // 4. Map content, swim wakes and creatures.
     if (!stage) scene_draw_map_content(e, extra);
     if (!stage) scene_route_world_fx(e);
