@@ -352,8 +352,10 @@ void ws_remote_player_tick(RemotePlayer& p, float dt, glm::vec3 hero, const OxMa
     if (!(dx * dx + dz * dz <= kRemoteNearRangeSq)) {
         p.companion_anchor.reset();
         p.second_anchor.reset();
-        p.scene_cache_a.reset();
-        p.scene_cache_b.reset();
+        p.overhead_anchor.reset();
+        p.head_anchor.reset();
+        p.bone_points_a.reset();
+        p.bone_points_b.reset();
         p.hp_shown = bar_fraction(p.record);
         if (p.emote_timer > 0.0f) p.emote_timer = std::max(0.0f, p.emote_timer - dt);
         if (p.move_progress < 1.0f) {

@@ -62,8 +62,12 @@ struct RemotePlayer {
     std::string emote_name;
     std::vector<HitReaction> hit_reactions;  // the newest, at most 3
     std::array<CompanionSlot, 3> companions{};
-    std::optional<uint64_t> scene_cache_a;
-    std::optional<uint64_t> scene_cache_b;
+    // Written by the scene each frame the player is drawn, for the buff auras and name plates; the
+    // two anchors are cleared while the player is culled, the bone points keep their last values.
+    std::optional<glm::vec3> overhead_anchor;
+    std::optional<glm::vec3> head_anchor;
+    std::optional<std::array<glm::vec3, 4>> bone_points_a;  // bones 31, 33, 40, 42
+    std::optional<std::array<glm::vec3, 6>> bone_points_b;  // bones 28, 31, 33, 37, 40, 42
     glm::vec3 position{};  // x, height, z
     glm::vec3 move_from{};
     glm::vec3 move_to{};

@@ -70,6 +70,11 @@ struct EngineState {
     FrameLists frame_lists = frame_lists_with_reserved_capacity();
     std::array<VfxParticlePool, kParticlePoolCount> particle_pools;
     KeyedParticlePools keyed_particle_pools;  // owners without a fixed pool, by entity key
+    // The other players' cape slots: the player id holding each (0 free); slot n's cloth is
+    // `cape_slots[n + 5]`.
+    std::array<int32_t, 16> other_player_cape_ids{};
+    // The actors' drawn pool keys of the frame (entity ids, -player id as u32), reused each frame.
+    std::vector<uint32_t> actor_drawn_keys;
     // Summoner books that float beside their owners, by the owner's instance key.
     std::unordered_map<uint64_t, FloatingBook> floating_books;
     // Per-actor copies of the two effect slots below (velocities, motion chain), by actor key:

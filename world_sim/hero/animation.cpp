@@ -79,38 +79,8 @@ std::string_view move_clip(const HeroState& hero, const Facts& f) {
     }
     if (f.flying) return f.stance == 8 ? "flyCrossbow" : "flyWings";
     if (f.swimming) return f.walks ? "walkSwim" : "runSwim";
-    if (f.walks) {
-        switch (f.stance) {
-            case 0:
-            case 11: return f.walk;
-            case 1:
-            case 2:
-            case 10: return "walkOneHandWeapon";
-            case 3: return "walkTwoHandSword";
-            case 4: return "walkTwoHandRuneSword";
-            case 5: return "walkSpear";
-            case 6: return "walkScythe";
-            case 7: return "walkBow";
-            case 8: return "walkCrossbow";
-            case 9: return "walkWandOrStick";
-            default: return "walkTwoHandSword";
-        }
-    }
-    switch (f.stance) {
-        case 0:
-        case 11: return "runUnarmed";
-        case 1:
-        case 10: return "runOneHandWeapon";
-        case 2: return "runDualWield";
-        case 3: return "runTwoHandSword";
-        case 4: return "runTwoHandRuneSword";
-        case 5:
-        case 6: return "runSpear";  // the scythe runs with the spear clip
-        case 7: return "runBow";
-        case 8: return "runCrossbow";
-        case 9: return "runWandOrStick";
-        default: return "runTwoHandSword";
-    }
+    if (f.walks) return walk_clip_for_weapon(f.stance, f.walk);
+    return run_clip_for_weapon(f.stance);
 }
 
 AnimClipChoice attack_clip(const HeroState& hero, const Facts& f) {
@@ -119,24 +89,18 @@ AnimClipChoice attack_clip(const HeroState& hero, const Facts& f) {
         return {ws_mount_attack_clip(f.mount, f.stance, ws_hero_class_code(hero)), f.speed * factor, 0};
     }
     const bool airborne = f.swimming || f.flying;
-    std::string_view clip;
     float factor = 1.12f;
     switch (f.stance) {
         case 0:
-        case 11: clip = "attackFist"; factor = 1.15f; break;
-        case 1: clip = "attackOneHandRight1"; break;
-        case 2: clip = "attackDualLeft1"; factor = 1.16f; break;
-        case 3: clip = "attackTwoHandSword1"; break;
-        case 4: clip = "attackTwoHandRuneSword"; break;
-        case 5: clip = "attackSpear"; factor = 1.1f; break;
-        case 6: clip = "attackScythe1"; factor = 1.1f; break;
-        case 7: clip = airborne ? "attackFlyBow" : "attackBow"; factor = 1.15f; break;
-        case 8: clip = airborne ? "attackFlyCrossbow" : "attackCrossbow"; factor = 1.15f; break;
-        case 9: clip = "skillWizardWeapon1"; break;
-        case 10: clip = "attackDarkLordScepter"; break;
-        default: clip = "attackTwoHandSword1"; break;
+        case 11:
+        case 7:
+        case 8: factor = 1.15f; break;
+        case 2: factor = 1.16f; break;
+        case 5:
+        case 6: factor = 1.1f; break;
+        default: break;
     }
-    return {clip, f.speed * factor, 0};
+    return {attack_clip_for_weapon(f.stance, airborne), f.speed * factor, 0};
 }
 
 // The three prop poses and death play by the class's sex.
@@ -169,6 +133,60 @@ std::string_view idle_clip_for_weapon(uint8_t stance, std::string_view code) {
         case 9: return "idleWandOrStick";
         case 11: return "idleRageFighter";
         default: return "idleTwoHandSword";
+    }
+}
+
+std::string_view walk_clip_for_weapon(uint8_t stance, std::string_view walk_base) {
+    switch (stance) {
+        case 0:
+        case 11: return walk_base;
+        case 1:
+        case 2:
+        case 10: return "walkOneHandWeapon";
+        case 3: return "walkTwoHandSword";
+        case 4: return "walkTwoHandRuneSword";
+        case 5: return "walkSpear";
+        case 6: return "walkScythe";
+        case 7: return "walkBow";
+        case 8: return "walkCrossbow";
+        case 9: return "walkWandOrStick";
+        default: return "walkTwoHandSword";
+    }
+}
+
+std::string_view run_clip_for_weapon(uint8_t stance) {
+    switch (stance) {
+        case 0:
+        case 11: return "runUnarmed";
+        case 1:
+        case 10: return "runOneHandWeapon";
+        case 2: return "runDualWield";
+        case 3: return "runTwoHandSword";
+        case 4: return "runTwoHandRuneSword";
+        case 5:
+        case 6: return "runSpear";  // the scythe runs with the spear clip
+        case 7: return "runBow";
+        case 8: return "runCrossbow";
+        case 9: return "runWandOrStick";
+        default: return "runTwoHandSword";
+    }
+}
+
+std::string_view attack_clip_for_weapon(uint8_t stance, bool airborne) {
+    switch (stance) {
+        case 0:
+        case 11: return "attackFist";
+        case 1: return "attackOneHandRight1";
+        case 2: return "attackDualLeft1";
+        case 3: return "attackTwoHandSword1";
+        case 4: return "attackTwoHandRuneSword";
+        case 5: return "attackSpear";
+        case 6: return "attackScythe1";
+        case 7: return airborne ? "attackFlyBow" : "attackBow";
+        case 8: return airborne ? "attackFlyCrossbow" : "attackCrossbow";
+        case 9: return "skillWizardWeapon1";
+        case 10: return "attackDarkLordScepter";
+        default: return "attackTwoHandSword1";
     }
 }
 

@@ -19,6 +19,11 @@ struct AnimClipChoice {
 std::string_view idle_clip_for_class(std::string_view code);
 // The idle of a weapon stance; stance 0 is the class idle.
 std::string_view idle_clip_for_weapon(uint8_t stance, std::string_view code);
+// The walk, run and attack of a weapon stance (stances above 11 use the two-handed sword's);
+// stances 0 and 11 walk on the class's own walk.
+std::string_view walk_clip_for_weapon(uint8_t stance, std::string_view walk_base);
+std::string_view run_clip_for_weapon(uint8_t stance);
+std::string_view attack_clip_for_weapon(uint8_t stance, bool airborne);
 
 AnimClipChoice ws_hero_anim_clip(const HeroState& hero, bool in_safe_zone);
 bool ws_hero_is_gesturing(const HeroState& hero, bool forced);

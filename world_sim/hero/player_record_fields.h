@@ -76,6 +76,8 @@ inline int32_t pr_pet_item(const PlayerRecord& r) { return r.companion_item_1; }
 inline int32_t pr_pet_item_2(const PlayerRecord& r) { return r.companion_item_2; }
 inline int32_t pr_pet_item_3(const PlayerRecord& r) { return r.companion_item_3; }
 inline uint8_t pr_pet_level(const PlayerRecord& r) { return r.companion_option_1; }
+// The Rediro's colour bits (4 gold, 1 black, 2 blue) travel in the same option byte.
+inline uint8_t pr_rediro_variant(const PlayerRecord& r) { return r.companion_option_1; }
 inline std::string_view pr_pet_name(const PlayerRecord&) { return {}; }
 inline int32_t pr_ammo_item(const PlayerRecord& r) { return r.ammo_code; }
 // The two hand-glow flags of the hero's look.

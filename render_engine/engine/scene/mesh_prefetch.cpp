@@ -7,14 +7,13 @@
 #include "render_engine/assets/mesh_registry.h"
 #include "render_engine/assets/mesh_streaming.h"
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/scene/actors/pets_and_mounts.h"
 #include "render_engine/engine/scene/monster_models.h"
 #include "world_sim/hero/player_record_fields.h"
 
 namespace zo {
 namespace {
 
-constexpr std::string_view kGmMarkMesh = "vfx/gm_mark/GmMark.oxmesh";
-constexpr std::string_view kGmMarkCoinMesh = "vfx/gm_mark/GmMarkCoin.oxmesh";
 constexpr std::string_view kArmorPartNames[] = {"Helm", "Armor", "Pants", "Gloves", "Boots"};
 
 // Collects into reused storage: a registered mesh costs one lookup and no allocation.
@@ -101,8 +100,8 @@ void collect_hero(const WorldState& w, Wanted& want) {
                         std::any_of(w.remote_players.begin(), w.remote_players.end(),
                                     [](const RemotePlayer& p) { return p.record.gm; });
     if (any_gm) {
-        want.add(kGmMarkMesh);
-        want.add(kGmMarkCoinMesh);
+        want.add(kGmMarkMeshPath);
+        want.add(kGmMarkCoinMeshPath);
     }
 }
 

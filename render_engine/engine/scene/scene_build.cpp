@@ -7,6 +7,7 @@
 #include "render_engine/engine/render_passes/frame_setup.h"
 #include "render_engine/engine/scene/actors/entities_and_npcs.h"
 #include "render_engine/engine/scene/actors/equipment_draw.h"
+#include "render_engine/engine/scene/actors/other_players.h"
 #include "render_engine/engine/scene/character_stage.h"
 #include "render_engine/engine/scene/mesh_instances.h"
 #include "render_engine/engine/scene/mesh_prefetch.h"
@@ -103,11 +104,14 @@ void build_world(EngineState& e, SceneFrameLights& lights) {
     // lands, the hero's swim wake is tracked here at chest height.
     if (!stage && !hidden)
         quorral_track_swimmer(e, kSwimHeroKey, e.world.hero.position + glm::vec3(0.0f, 0.6f, 0.0f), 1.0f, t);
-    // Monsters and NPCs (the actors pass will own this call and the frustum it culls with).
+    // Monsters and NPCs, then the other players (the actors pass will own these calls and the
+    // frustum they cull with).
     if (!stage) {
         const CameraState& mc = e.world.camera;
         const auto planes = map_light_view(e).main;
         scene_draw_monsters_and_npcs(e, mc.target.x, mc.target.z, t, 0, planes);
+        e.actor_drawn_keys.clear();
+        scene_draw_other_players(e, t, false, planes, e.actor_drawn_keys);
     }
     // 3a. The local hero's equipment, until the actors pass takes over this call.
     if (!hidden) scene_draw_local_hero(e, t);

@@ -308,6 +308,57 @@ TEST_F(FrameRender, APlacedObjectOfTheBootedMapIsDrawnInTheMainAndShadowPasses) 
     }
 }
 
+TEST_F(FrameRender, AnotherPlayerNearTheHeroAndItsHorseAreDrawnInTheMainPass) {
+    // Without a class entry the player wears the five default parts; it rides item 1805.
+    const std::array<std::string, 6> paths{
+        "characters/darkknight/blademaster_helm.oxmesh",   "characters/darkknight/blademaster_armor.oxmesh",
+        "characters/darkknight/blademaster_pants.oxmesh",  "characters/darkknight/blademaster_gloves.oxmesh",
+        "characters/darkknight/blademaster_boots.oxmesh",  "items/pets/mounts/darkhorsemount/darkhorsemount.oxmesh"};
+    std::vector<uint32_t> ids;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        GpuMesh mesh;
+        mesh.name = "other_player_part" + std::to_string(i);
+        mesh.vertex_buffer = fixture_buffer(gpu.device, "vb_other_player_part" + std::to_string(i), 4096, gpu::BufferUsageVertex);
+        mesh.index_buffer = fixture_buffer(gpu.device, "ib_other_player_part" + std::to_string(i), 4096, gpu::BufferUsageIndex);
+        mesh.submeshes.resize(1);
+        mesh.submeshes[0].bind_group = map.material;
+        mesh.submeshes[0].index_count = 36;
+        mesh.aabb_min = glm::vec3(-0.5f);
+        mesh.aabb_max = glm::vec3(0.5f);
+        mesh.pass_bits = 0x05;
+        register_gpu_mesh(engine->assets.mesh_registry, engine->assets.meshes_by_id, paths[i], std::move(mesh));
+        ids.push_back(find_gpu_mesh(engine->assets, paths[i])->id);
+    }
+    // One player 5 tiles ahead of the hero along the view, one 16 tiles behind it.
+    const CameraState& cam = engine->world.camera;
+    glm::vec3 ahead = cam.target - ws_camera_eye(cam);
+    ahead.y = 0.0f;
+    ahead = glm::normalize(ahead);
+    const glm::vec3 hero = engine->world.hero.position;
+    auto add = [&](int32_t id, glm::vec3 at) {
+        RemotePlayer p;
+        p.record.player_id = id;
+        p.record.class_name = "Wanderer";
+        p.record.companion_item_2 = 1805;
+        p.position = at;
+        engine->world.remote_players.push_back(std::move(p));
+    };
+    add(42, hero + 5.0f * ahead);
+    add(43, hero - 16.0f * ahead);
+
+    frame();
+    const auto& records = engine->frame_setup.scene.records;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        const auto n = std::count_if(records.begin(), records.end(), [&](const MeshDrawRecord& r) { return r.mesh_index == ids[i]; });
+        EXPECT_EQ(n, 1) << "the near player's only, none of the far one's";
+        EXPECT_THAT(lines_of("Pass3A_MainHdrAndGBufferMsaa"),
+                    Contains(::testing::StartsWith("set_vertex_buffer 0 vb_other_player_part" + std::to_string(i) + " ")));
+    }
+    EXPECT_TRUE(engine->world.remote_players[0].overhead_anchor);
+    EXPECT_FALSE(engine->world.remote_players[1].overhead_anchor);
+}
+
 TEST_F(FrameRender, TheDefenceBoardsPedestalIsDrawnFromTheBootsBastionMeshes) {
     // The board's map is the one on screen; the booted terrain stays, no map is loaded.
     engine->loaded_map_id = kBastionMapId;
