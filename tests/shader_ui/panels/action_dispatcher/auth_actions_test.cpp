@@ -169,7 +169,9 @@ TEST(AuthActions, SettingsResetsAndPresetsSaveWithTheirOwnStatus) {
         EXPECT_EQ(f.ui->settings_block.status_text, c.status);
         EXPECT_TRUE(f.ui->settings_block.apply_pending);
         EXPECT_TRUE(f.ui->settings_block.save_pending);
-        if (c.kind != UiActionKind::SettingsApplyPreset) EXPECT_FALSE(f.ui->hotkey_capture);
+        if (c.kind != UiActionKind::SettingsApplyPreset) {
+            EXPECT_FALSE(f.ui->hotkey_capture);
+        }
     }
 }
 

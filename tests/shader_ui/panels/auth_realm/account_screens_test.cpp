@@ -327,8 +327,12 @@ TEST(AccountScreens, EveryScreenDrawsWithHostileTexts) {
         int slot_cards = 0;
         for (const ClickRegion& r : regions) slot_cards += r.action.kind == UiActionKind::CharSelectSlot;
         // Behind the delete modal the character screen takes no clicks.
-        if (screen == 3) EXPECT_EQ(slot_cards, 0);
-        if (screen == 5) EXPECT_EQ(slot_cards, 5);
+        if (screen == 3) {
+            EXPECT_EQ(slot_cards, 0);
+        }
+        if (screen == 5) {
+            EXPECT_EQ(slot_cards, 5);
+        }
     }
 }
 
