@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -343,15 +344,21 @@ TEST_F(FrameRender, AnotherPlayerNearTheHeroAndItsHorseAreDrawnInTheMainPass) {
         p.position = at;
         engine->world.remote_players.push_back(std::move(p));
     };
+    // The hero may wear the same default parts: count them first, with no other player about.
+    const auto& records = engine->frame_setup.scene.records;
+    auto uses = [&](uint32_t id) {
+        return std::count_if(records.begin(), records.end(), [&](const MeshDrawRecord& r) { return r.mesh_index == id; });
+    };
+    frame();
+    std::vector<std::ptrdiff_t> hero_uses;
+    for (const uint32_t id : ids) hero_uses.push_back(uses(id));
+
     add(42, hero + 5.0f * ahead);
     add(43, hero - 16.0f * ahead);
-
     frame();
-    const auto& records = engine->frame_setup.scene.records;
     for (size_t i = 0; i < ids.size(); ++i) {
         SCOPED_TRACE(paths[i]);
-        const auto n = std::count_if(records.begin(), records.end(), [&](const MeshDrawRecord& r) { return r.mesh_index == ids[i]; });
-        EXPECT_EQ(n, 1) << "the near player's only, none of the far one's";
+        EXPECT_EQ(uses(ids[i]), hero_uses[i] + 1) << "the near player's only, none of the far one's";
         EXPECT_THAT(lines_of("Pass3A_MainHdrAndGBufferMsaa"),
                     Contains(::testing::StartsWith("set_vertex_buffer 0 vb_other_player_part" + std::to_string(i) + " ")));
     }

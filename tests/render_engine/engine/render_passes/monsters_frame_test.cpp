@@ -71,7 +71,11 @@ TEST(MonstersFrame, AFrameDrawsTheMonstersAndNpcsNearTheHeroAndDrainsTheirAttack
     }
     EXPECT_TRUE(e.world.entities.world_fx.empty()) << "the frame drains the attack events";
     EXPECT_EQ(e.world_fx_list.size(), 1u) << "the Hydra's flash is live";
-    for (const WorldEntity& en : e.world.entities.entities) EXPECT_TRUE(en.anchor_head) << en.code_name;
+    // Only the two added here: a shared boot may already hold creatures far from the hero.
+    for (const WorldEntity& en : e.world.entities.entities) {
+        if (en.code_name != "Goblin" && en.code_name != "Smith") continue;
+        EXPECT_TRUE(en.anchor_head) << en.code_name;
+    }
 
     bool in_main = false;
     std::vector<std::string> main_lines;
