@@ -38,4 +38,15 @@ constexpr bool ascii_iequals(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Case-folded search without a lower-cased copy; `lower_word` is lower-case ASCII.
+constexpr bool ascii_icontains(std::string_view text, std::string_view lower_word) {
+    if (lower_word.size() > text.size()) return false;
+    for (size_t i = 0; i + lower_word.size() <= text.size(); ++i) {
+        size_t k = 0;
+        while (k < lower_word.size() && ascii_lower(text[i + k]) == lower_word[k]) ++k;
+        if (k == lower_word.size()) return true;
+    }
+    return false;
+}
+
 }  // namespace zo

@@ -13,6 +13,7 @@
 #include "ox_formats/pose.h"
 #include "platform/ascii.h"
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/scene/actors/gear_parts.h"
 #include "render_engine/engine/scene/actors/hero_sanctum.h"
 #include "render_engine/engine/scene/actors/summoner_books.h"
 #include "render_engine/engine/scene/cape_cloth.h"
@@ -62,10 +63,6 @@ constexpr uint8_t kEquipShellBerserker = 18;
 
 enum EquipSlot : size_t { kEquipHelm, kEquipArmor, kEquipPants, kEquipGloves, kEquipBoots, kEquipMain, kEquipOff, kEquipWings };
 
-float equip_rarity(uint8_t b) { return (b >= 1 && b <= 3) ? static_cast<float>(b) : 0.0f; }
-
-glm::mat4 equip_bone(std::span<const glm::mat4> bones, size_t i) { return i < bones.size() ? bones[i] : glm::mat4(1.0f); }
-
 template <typename T>
 const T* equip_pick(const std::vector<T>& list, uint64_t index) {
     return list.empty() ? nullptr : &list[index % list.size()];
@@ -75,37 +72,6 @@ bool equip_has_buff(const HeroState& hero, uint16_t id) {
     for (const ActiveBuff& b : hero.skills.active_buffs)
         if (b.buff_id == id) return true;
     return false;
-}
-
-bool equip_path_holds(std::string_view text, std::string_view lower_word) {
-    for (size_t i = 0; i + lower_word.size() <= text.size(); ++i) {
-        size_t k = 0;
-        while (k < lower_word.size() && ascii_lower(text[i + k]) == lower_word[k]) ++k;
-        if (k == lower_word.size()) return true;
-    }
-    return false;
-}
-
-std::string_view equip_base_slot(const OxBaseBodySlots& s, size_t i) {
-    switch (i) {
-        case 0: return s.helm_mesh;
-        case 1: return s.armor_mesh;
-        case 2: return s.pants_mesh;
-        case 3: return s.gloves_mesh;
-        default: return s.boots_mesh;
-    }
-}
-
-std::string_view equip_set_slot(const OxArmorSetDef& s, size_t i) {
-    const std::optional<std::string>* p = nullptr;
-    switch (i) {
-        case 0: p = &s.helm_mesh; break;
-        case 1: p = &s.armor_mesh; break;
-        case 2: p = &s.pants_mesh; break;
-        case 3: p = &s.gloves_mesh; break;
-        default: p = &s.boots_mesh; break;
-    }
-    return *p ? std::string_view(**p) : std::string_view();
 }
 
 float equip_spread(glm::vec3 c) {
@@ -251,15 +217,15 @@ EquipmentDrawContext equip_context(EngineState& e, float time, bool in_safe_zone
     if (c.per_slot) {
         // Item bytes: main hand, off hand and wings as (level, rarity) pairs.
         c.weapon_level = hero.cosmetics[0].kind;
-        c.weapon_rarity = equip_rarity(hero.cosmetics[0].tier);
+        c.weapon_rarity = gear_rarity(hero.cosmetics[0].tier);
         c.offhand_level = hero.cosmetics[1].kind;
-        c.offhand_rarity = equip_rarity(hero.cosmetics[1].tier);
+        c.offhand_rarity = gear_rarity(hero.cosmetics[1].tier);
         c.wing_level = hero.cosmetics[2].kind;
-        c.wing_rarity = equip_rarity(hero.cosmetics[2].tier);
-        c.armour_rarity = equip_rarity(hero.gear_tier);
+        c.wing_rarity = gear_rarity(hero.cosmetics[2].tier);
+        c.armour_rarity = gear_rarity(hero.gear_tier);
     } else {
         c.weapon_level = c.offhand_level = static_cast<float>(hero.gear_level);
-        c.weapon_rarity = c.offhand_rarity = c.armour_rarity = equip_rarity(hero.gear_tier);
+        c.weapon_rarity = c.offhand_rarity = c.armour_rarity = gear_rarity(hero.gear_tier);
     }
 
     // 4. Gear shaders, with the shop's offer painted over the preview.
@@ -295,7 +261,7 @@ void equip_armour(EquipmentDrawContext& c) {
     const bool rig_weapon = c.weapon && c.weapon->is_skinned_to_rig;
     for (size_t i = 0; i < 5; ++i) {
         if (i == kEquipGloves && rig_weapon) continue;
-        const std::string_view tier_path = c.base ? equip_base_slot(*c.base, i) : std::string_view();
+        const std::string_view tier_path = c.base ? gear_base_part(*c.base, i) : std::string_view();
         const std::string_view base_path = tier_path.empty() ? kEquipBaseParts[i] : tier_path;
 
         const OxArmorSetDef* set = nullptr;
@@ -306,7 +272,7 @@ void equip_armour(EquipmentDrawContext& c) {
             if (s.present && s.index < hero.armor_sets.size()) {
                 set = &hero.armor_sets[s.index];
                 level = hero.part_levels[i];
-                rarity = equip_rarity(hero.part_tiers[i]);
+                rarity = gear_rarity(hero.part_tiers[i]);
             }
         } else if (c.armour_set) {
             set = c.armour_set;
@@ -324,7 +290,7 @@ void equip_armour(EquipmentDrawContext& c) {
             equip_overlays(c, base_path, c.model, skin, plain.gear, i != kEquipHelm, false, false);
             continue;
         }
-        const std::string_view set_path = equip_set_slot(*set, i);
+        const std::string_view set_path = gear_set_part(*set, i);
         if (i == kEquipHelm) {
             const bool bare = set->keep_base_head_visible || set_path.empty() ||
                               std::find(kEquipBareHeadSets.begin(), kEquipBareHeadSets.end(), set->code) !=
@@ -432,8 +398,8 @@ void equip_held(EquipmentDrawContext& c, std::string_view path, const glm::mat4&
 }
 
 glm::mat4 equip_left_world(const EquipmentDrawContext& c, std::string_view path) {
-    return c.sheathed ? c.model * equip_bone(c.bones, kEquipBoneBack) * hand_mount_transform(path, true)
-                      : c.model * equip_bone(c.bones, kEquipBoneLeftHand);
+    return c.sheathed ? c.model * gear_bone(c.bones, kEquipBoneBack) * hand_mount_transform(path, true)
+                      : c.model * gear_bone(c.bones, kEquipBoneLeftHand);
 }
 
 float equip_book_height(const EquipmentDrawContext& c) {
@@ -502,16 +468,16 @@ void equip_held_items(EquipmentDrawContext& c) {
             if (w->right_hand_mesh) {
                 const std::string_view path = *w->right_hand_mesh;
                 ensure_gpu_mesh(e.assets, e.device, e.queue, e.pipelines, path);
-                const glm::mat4 world = c.sheathed ? c.model * equip_bone(c.bones, kEquipBoneBack) *
+                const glm::mat4 world = c.sheathed ? c.model * gear_bone(c.bones, kEquipBoneBack) *
                                                          hand_mount_transform(path, false)
-                                                   : c.model * equip_bone(c.bones, kEquipBoneRightHand);
+                                                   : c.model * gear_bone(c.bones, kEquipBoneRightHand);
                 equip_append_segment(c, path, world);
                 const EquipSkin skin = equip_skin(weapon_pose_palette(e, path, item_time, drawing));
                 equip_held(c, path, world, skin,
                            equip_weapon_look(c, *w, c.weapon_level, c.weapon_rarity, c.gear_shader[kEquipMain]),
                            rigid_glow, false, 0.5f);
             }
-            if (w->left_hand_mesh && !(c.sheathed && equip_path_holds(*w->left_hand_mesh, "books/"))) {
+            if (w->left_hand_mesh && !(c.sheathed && ascii_icontains(*w->left_hand_mesh, "books/"))) {
                 const std::string_view path = *w->left_hand_mesh;
                 ensure_gpu_mesh(e.assets, e.device, e.queue, e.pipelines, path);
                 const glm::mat4 world = equip_left_world(c, path);
@@ -591,7 +557,7 @@ void equip_held_items(EquipmentDrawContext& c) {
             equip_overlays(c, path, world, skin, l.gear, true, false, true);
         }
         if (rigid_glow > 0.01f) {
-            const bool shield = ascii_iequals(o->category, "shield") || equip_path_holds(path, "/shields/");
+            const bool shield = ascii_iequals(o->category, "shield") || ascii_icontains(path, "/shields/");
             draw_item_level_sparkles(e, path, world, skin.skinned, skin.slot, shield, rigid_glow, c.time, 3.7f);
         }
     } else if (const OxWeaponDef* w = c.left_weapon) {
@@ -630,7 +596,7 @@ void equip_held_items(EquipmentDrawContext& c) {
     const bool arrows = quiver == kEquipArrows;
     const glm::vec3 offset = arrows ? glm::vec3(-11.0f, 11.5f, 10.0f) : glm::vec3(-10.5f, 11.5f, 10.0f);
     const float scale = arrows ? 0.52f : 0.56f;
-    const glm::mat4 world = c.model * equip_bone(c.bones, kEquipBoneBack) *
+    const glm::mat4 world = c.model * gear_bone(c.bones, kEquipBoneBack) *
                             transform_from_euler_deg(offset, {70.0f, 0.0f, 90.0f}) *
                             glm::scale(glm::mat4(1.0f), glm::vec3(scale));
     equip_set_key(e, kHeroQuiverKey);

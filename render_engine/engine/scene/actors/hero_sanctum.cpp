@@ -12,6 +12,7 @@
 #include "ox_formats/pose.h"
 #include "platform/ascii.h"
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/scene/actors/gear_parts.h"
 #include "render_engine/engine/scene/actors/summoner_books.h"
 #include "render_engine/engine/scene/cape_cloth.h"
 #include "render_engine/engine/scene/gear_decorations.h"
@@ -59,19 +60,6 @@ bool sanctum_has_buff(std::span<const uint16_t> buffs, uint16_t id) {
     return std::find(buffs.begin(), buffs.end(), id) != buffs.end();
 }
 
-bool sanctum_path_holds(std::string_view text, std::string_view lower_word) {
-    for (size_t i = 0; i + lower_word.size() <= text.size(); ++i) {
-        size_t k = 0;
-        while (k < lower_word.size() && ascii_lower(text[i + k]) == lower_word[k]) ++k;
-        if (k == lower_word.size()) return true;
-    }
-    return false;
-}
-
-float sanctum_rarity(uint8_t b) { return (b >= 1 && b <= 3) ? static_cast<float>(b) : 0.0f; }
-
-glm::mat4 sanctum_bone(std::span<const glm::mat4> bones, size_t i) { return i < bones.size() ? bones[i] : glm::mat4(1.0f); }
-
 const OxClassDef* sanctum_find_class(const OxCharacterCatalog& c, std::string_view code) {
     code = ascii_trim(code);
     if (code.empty()) return nullptr;
@@ -94,28 +82,6 @@ const OxWingDef* sanctum_find_wing(const OxCharacterCatalog& c, std::string_view
     for (const OxWingDef& d : c.wings)
         if (ascii_iequals(d.code, code)) return &d;
     return nullptr;
-}
-
-std::string_view sanctum_base_part(const OxBaseBodySlots& s, size_t i) {
-    switch (i) {
-        case 0: return s.helm_mesh;
-        case 1: return s.armor_mesh;
-        case 2: return s.pants_mesh;
-        case 3: return s.gloves_mesh;
-        default: return s.boots_mesh;
-    }
-}
-
-std::string_view sanctum_set_part(const OxArmorSetDef& s, size_t i) {
-    const std::optional<std::string>* p = nullptr;
-    switch (i) {
-        case 0: p = &s.helm_mesh; break;
-        case 1: p = &s.armor_mesh; break;
-        case 2: p = &s.pants_mesh; break;
-        case 3: p = &s.gloves_mesh; break;
-        default: p = &s.boots_mesh; break;
-    }
-    return *p ? std::string_view(**p) : std::string_view();
 }
 
 std::string_view sanctum_opt(const std::optional<std::string>& s) { return s ? std::string_view(*s) : std::string_view(); }
@@ -191,15 +157,15 @@ void sanctum_held(SanctumCtx& c, std::string_view path, const glm::mat4& world, 
 // Carried in the left hand, or on the back when sheathed.
 glm::mat4 sanctum_left_world(const SanctumCtx& c, std::span<const glm::mat4> bones, std::string_view path,
                              bool sheathed) {
-    return sheathed ? c.m * sanctum_bone(bones, kBoneBack) * hand_mount_transform(path, true)
-                    : c.m * sanctum_bone(bones, kBoneLeftHand);
+    return sheathed ? c.m * gear_bone(bones, kBoneBack) * hand_mount_transform(path, true)
+                    : c.m * gear_bone(bones, kBoneLeftHand);
 }
 
 SanctumLook sanctum_weapon_look(const OxWeaponDef& w, uint8_t level, uint8_t rarity, float rim, uint8_t gear) {
     SanctumLook l;
     l.glow = w.glow_rgb;
     l.level = level;
-    l.rarity = sanctum_rarity(rarity);
+    l.rarity = gear_rarity(rarity);
     l.rim = rim;
     l.color1 = w.part_color1;
     l.color2 = w.part_color2;
@@ -353,7 +319,7 @@ void scene_draw_character(glm::vec3& name_anchor, EngineState& e, bool slot_flag
     const bool rig_weapon = weapon && weapon->is_skinned_to_rig;
     for (size_t i = 0; i < 5; ++i) {
         if (i == 3 && rig_weapon) continue;
-        const std::string_view base_path = base ? sanctum_base_part(*base, i) : std::string_view();
+        const std::string_view base_path = base ? gear_base_part(*base, i) : std::string_view();
         const std::string_view default_path = base_path.empty() ? kSanctumDefaultParts[i] : base_path;
         SanctumLook plain;
         plain.rim = 0.2f;
@@ -365,7 +331,7 @@ void scene_draw_character(glm::vec3& name_anchor, EngineState& e, bool slot_flag
             continue;
         }
         mask |= static_cast<uint8_t>(1u << i);
-        const std::string_view set_path = sanctum_set_part(*set, i);
+        const std::string_view set_path = gear_set_part(*set, i);
         if (i == 0) {
             const bool bare = set->keep_base_head_visible || set_path.empty() ||
                               std::find(kSanctumBareHeadSets.begin(), kSanctumBareHeadSets.end(), set->code) !=
@@ -393,7 +359,7 @@ void scene_draw_character(glm::vec3& name_anchor, EngineState& e, bool slot_flag
         SanctumLook l;
         l.glow = set->glow_rgb;
         l.level = part_level[i];
-        l.rarity = sanctum_rarity(part_rarity[i]);
+        l.rarity = gear_rarity(part_rarity[i]);
         l.rim = 0.34f;
         l.color1 = set->part_color1;
         l.color2 = set->part_color2;
@@ -418,15 +384,15 @@ void scene_draw_character(glm::vec3& name_anchor, EngineState& e, bool slot_flag
         // 8. Bone-attached main hand.
         if (weapon->right_hand_mesh) {
             const std::string_view path = *weapon->right_hand_mesh;
-            const glm::mat4 world = sheathed ? m * sanctum_bone(bones, kBoneBack) * hand_mount_transform(path, false)
-                                             : m * sanctum_bone(bones, kBoneRightHand);
+            const glm::mat4 world = sheathed ? m * gear_bone(bones, kBoneBack) * hand_mount_transform(path, false)
+                                             : m * gear_bone(bones, kBoneRightHand);
             const SanctumSkin skin = sanctum_skin(weapon_pose_palette(e, path, animation_time, false));
             sanctum_held(c, path, world, skin, sanctum_weapon_look(*weapon, main_level, main_rarity, 0.36f, gear[kGearMain]),
                          false, 0.5f);
         }
         if (weapon->left_hand_mesh) {
             const std::string_view path = *weapon->left_hand_mesh;
-            if (!(sheathed && sanctum_path_holds(path, "books/"))) {
+            if (!(sheathed && ascii_icontains(path, "books/"))) {
                 const glm::mat4 world = sanctum_left_world(c, bones, path, sheathed);
                 const SanctumSkin skin = sanctum_skin(weapon_pose_palette(e, path, animation_time, false));
                 const uint8_t g = std::max(gear[kGearMain], gear[kGearOff]);
@@ -506,7 +472,7 @@ void scene_draw_character(glm::vec3& name_anchor, EngineState& e, bool slot_flag
             l.color2 = p.secondary;
         }
         l.level = record.offhand_level;
-        l.rarity = sanctum_rarity(record.offhand_grade);
+        l.rarity = gear_rarity(record.offhand_grade);
         l.rim = 0.34f;
         l.ancient = offhand->ancient_color;
         l.suppress = offhand->suppress_level_fx;
@@ -529,7 +495,7 @@ void scene_draw_character(glm::vec3& name_anchor, EngineState& e, bool slot_flag
         } else {
             sanctum_overlays(c, path, world, skin, l.gear, false, true);
         }
-        const bool shield = ascii_iequals(offhand->category, "shield") || sanctum_path_holds(path, "/shields/");
+        const bool shield = ascii_iequals(offhand->category, "shield") || ascii_icontains(path, "/shields/");
         sanctum_sparkles(c, path, world, skin, shield, 3.7f);
     }
 
@@ -538,7 +504,7 @@ void scene_draw_character(glm::vec3& name_anchor, EngineState& e, bool slot_flag
         const bool bow = weapon->stance == 7;
         const glm::vec3 offset = bow ? glm::vec3(-11.0f, 11.5f, 10.0f) : glm::vec3(-10.5f, 11.5f, 10.0f);
         const float s = bow ? 0.52f : 0.56f;
-        const glm::mat4 world = m * sanctum_bone(bones, kBoneBack) *
+        const glm::mat4 world = m * gear_bone(bones, kBoneBack) *
                                 transform_from_euler_deg(offset, {70.0f, 0.0f, 90.0f}) *
                                 glm::scale(glm::mat4(1.0f), glm::vec3(s));
         SanctumCtx quiver = c;
@@ -597,7 +563,7 @@ void scene_draw_character(glm::vec3& name_anchor, EngineState& e, bool slot_flag
             SanctumLook l;
             l.glow = glow;
             l.level = record.wings_level;
-            l.rarity = sanctum_rarity(record.wings_grade);
+            l.rarity = gear_rarity(record.wings_grade);
             l.rim = 0.46f;
             l.gear = gear[kGearWings];
             l.slot_kind = kSlotKindWings;

@@ -9,6 +9,7 @@
 
 #include "platform/ascii.h"
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/scene/actors/gear_parts.h"
 #include "render_engine/engine/scene/actors/summoner_books.h"
 #include "render_engine/engine/scene/held_items.h"
 #include "world_sim/hero/hero_state.h"
@@ -39,8 +40,6 @@ glm::vec3 glow_bone_point(const GearGlowInput& in, size_t bone) {
     if (bone >= in.bones.size()) return in.model_position + glm::vec3(0.0f, 1.05f, 0.0f);
     return glm::vec3(in.model * in.bones[bone][3]);
 }
-
-glm::mat4 glow_bone(std::span<const glm::mat4> bones, size_t i) { return i < bones.size() ? bones[i] : glm::mat4(1.0f); }
 
 // The first sparkle colour of a catalog colour (the 1.85 rule).
 glm::vec3 glow_sparkle_colour(glm::vec3 c) {
@@ -176,8 +175,8 @@ void player_gear_glow(EngineState& e, const PlayerRecord& r, const GearGlowInput
         }
     } else {
         auto attach = [&](std::string_view path, bool left, size_t hand_bone) {
-            return in.gesture ? in.model * glow_bone(in.bones, 47) * hand_mount_transform(path, left)
-                              : in.model * glow_bone(in.bones, hand_bone);
+            return in.gesture ? in.model * gear_bone(in.bones, 47) * hand_mount_transform(path, left)
+                              : in.model * gear_bone(in.bones, hand_bone);
         };
         if (weapon && weapon->right_hand_mesh)
             add_segment(glow_mesh_segment(e, *weapon->right_hand_mesh, attach(*weapon->right_hand_mesh, false, 33), false));
