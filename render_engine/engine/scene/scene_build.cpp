@@ -5,6 +5,7 @@
 
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/frame_setup.h"
+#include "render_engine/engine/scene/buff_auras.h"
 #include "render_engine/engine/scene/actors/entities_and_npcs.h"
 #include "render_engine/engine/scene/actors/equipment_draw.h"
 #include "render_engine/engine/scene/actors/other_players.h"
@@ -130,7 +131,10 @@ void build_world(EngineState& e, SceneFrameLights& lights) {
     lights = {};
     if (!hidden) append_hero_lights(e, lights, t);
 
-    // The skill effects, right after the buff auras (which join with their pass).
+    // The buff auras, then the skill effects. A hidden hero or a preview capture takes the auras
+    // at step 8 instead, so they still run once a frame.
+    const bool late_auras = hidden || fs.capture_preview;
+    if (!late_auras) scene_draw_buff_auras(e, lights);
     if (!hidden) scene_draw_skill_effects(e, lights);
 
     // 7. Extra lights, creatures, map lights and fires, ground fires.
@@ -142,7 +146,9 @@ void build_world(EngineState& e, SceneFrameLights& lights) {
                           map_light_budget(e.render_config.world_lod_quality), map_light_view(e), t);
     drain_ground_fires(e.world.ground_fires, lights, e.frame_lists.fire_particles, t);
 
-    // 8. A hidden hero's buff auras, and 9. the helper's range ring, join here with their passes.
+    // 8. The buff auras of a hidden hero or a preview capture; 9. the helper's range ring joins here
+    // with its pass.
+    if (late_auras) scene_draw_buff_auras(e, lights);
     if (fs.extra_effects) fs.extra_effects(e);
 
     // 10. The effect batch is complete for the world: validated, grouped and written once.
