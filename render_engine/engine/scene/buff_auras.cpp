@@ -34,10 +34,11 @@ constexpr std::string_view kAuraPhantomSoldier = "ShadowPhantomSoldier";
 constexpr float kAuraSummonGlowAge = 1.35f;
 constexpr float kAuraCameraLightRangeSq = 2116.0f;  // 46 around the camera target
 
-constexpr std::string_view kAuraVortexMesh = "skills/auras/WizardryHandVortex/WizardryHandVortex.oxmesh";
-constexpr std::string_view kAuraCrestMesh = "skills/auras/ExpansionOfWizardryCrest/ExpansionOfWizardryCrest.oxmesh";
-constexpr std::string_view kAuraBarrierMesh = "skills/auras/SoulBarrier/SoulBarrier.oxmesh";
-constexpr std::string_view kAuraBarrierShellMesh = "skills/auras/SoulBarrierShell/SoulBarrierShell.oxmesh";
+// The aura meshes, in the lower case the registry keys them by, so that no frame builds a copy.
+constexpr std::string_view kAuraVortexMesh = "skills/auras/wizardryhandvortex/wizardryhandvortex.oxmesh";
+constexpr std::string_view kAuraCrestMesh = "skills/auras/expansionofwizardrycrest/expansionofwizardrycrest.oxmesh";
+constexpr std::string_view kAuraBarrierMesh = "skills/auras/soulbarrier/soulbarrier.oxmesh";
+constexpr std::string_view kAuraBarrierShellMesh = "skills/auras/soulbarriershell/soulbarriershell.oxmesh";
 
 // A character aura: its light weight for the hero and for other players, and the light's colour.
 struct CharacterAuraCase {
