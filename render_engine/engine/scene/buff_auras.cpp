@@ -9,7 +9,6 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/ascii.h"
-#include "platform/numeric.h"
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/scene/scene_build.h"
 #include "render_engine/engine/scene/skills/effect_mesh_fit.h"
@@ -19,6 +18,7 @@
 #include "world_sim/companions.h"
 #include "world_sim/hero/hero_state.h"
 #include "world_sim/hero/player_record_fields.h"
+#include "world_sim/remote_players.h"
 #include "zo_vfx/auras/aura_emitter_table.h"
 #include "zo_vfx/vfx_batch.h"
 
@@ -124,15 +124,6 @@ float aura_dist_sq(glm::vec3 a, glm::vec3 b) {
 // Every aura of Table 1 but Invisibility counts toward the crowd.
 bool aura_in_crowd(uint16_t id) {
     return (id >= 1 && id <= 9) || id == 71 || id == 81 || id == 82 || (id >= 129 && id <= 134);
-}
-
-// Bit 0 of the cell's attribute; a cell off the grid (or a hostile coordinate) is not safe.
-bool aura_safe_cell(const OxMap& map, float x, float z) {
-    const int32_t cx = saturating_cast<int32_t>(std::floor(x));
-    const int32_t cz = saturating_cast<int32_t>(std::floor(z));
-    if (cx < 0 || cz < 0 || cx > 255 || cz > 255) return false;
-    const size_t index = static_cast<size_t>(cx) + 256u * static_cast<size_t>(cz);
-    return index < map.attributes.size() && (map.attributes[index] & 1u) != 0;
 }
 
 glm::vec3 aura_right_of(glm::vec4 q) { return glm::quat(q.w, q.x, q.y, q.z) * glm::vec3(1.0f, 0.0f, 0.0f); }
@@ -268,7 +259,7 @@ void aura_draw_hero(EngineState& e, SceneFrameLights& lights, glm::vec3 eye, flo
     if (buffs.empty()) return;
     const OxMap& map = e.world.map;
     const float lift =
-        ws_hero_wings_shown(hero, aura_safe_cell(map, hero.position.x, hero.position.z)) ? kAuraWingLift : 0.0f;
+        ws_hero_wings_shown(hero, map_point_is_safe(map, hero.position)) ? kAuraWingLift : 0.0f;
     const glm::vec3 pos = hero.position;
     const glm::vec3 chest(pos.x, pos.y + lift + 0.96f, pos.z);
     const glm::vec3 crest_base(pos.x, pos.y + lift + 1.95f, pos.z);
@@ -316,7 +307,7 @@ void aura_draw_hero(EngineState& e, SceneFrameLights& lights, glm::vec3 eye, flo
 
 // A player shows its wings (and lifts its auras) out of a safe cell, on foot, with wings worn.
 float aura_player_lift(const OxMap& map, const RemotePlayer& p) {
-    if (aura_safe_cell(map, p.position.x, p.position.z)) return 0.0f;
+    if (map_point_is_safe(map, p.position)) return 0.0f;
     if (pr_pet_item_2(p.record) == kDiruVodevItem) return 0.0f;
     switch (pr_pet_item(p.record)) {
         case kBrannochItem: case kPelloxItem: case kDiruVodevItem: case kRediroItem: return 0.0f;
