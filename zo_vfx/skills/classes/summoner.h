@@ -65,6 +65,8 @@ void vfx_skill_chain_lightning(VfxBatch& batch, const OxMap& map, const glm::vec
                                const glm::vec3& target_ground, std::span<const glm::vec3> further_targets,
                                const std::optional<glm::vec3>& start, const glm::vec3& eye, float time,
                                float progress, float seed);
+// Any other kind than the four curses draws nothing. Particles stop at 4,094 alpha records; an additive
+// twin is written only below 8,190.
 void vfx_skill_curse_ritual(VfxBatch& batch, std::vector<VfxInstance>& alpha, std::vector<VfxInstance>& additive,
                             uint16_t kind, const OxMap& map, const glm::vec3& centre, float radius,
                             const glm::vec3& eye, float time, float progress, float elapsed, float duration);
