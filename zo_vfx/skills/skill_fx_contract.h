@@ -19,6 +19,7 @@
 #include "zo_vfx/vfx_bolts_arcs.h"
 #include "zo_vfx/vfx_crystals_relics.h"
 #include "zo_vfx/vfx_fire_emitters.h"
+#include "zo_vfx/vfx_lofts.h"
 #include "zo_vfx/vfx_primitives_basic.h"
 #include "zo_vfx/vfx_records.h"
 #include "zo_vfx/vfx_ribbon_rings.h"
@@ -140,6 +141,10 @@ struct SkillPrimitives {
     decltype(&vfx_aura_ribbon_ring) aura_ribbon_ring = &vfx_aura_ribbon_ring;
     decltype(&push_3d_faceted_crystal) faceted_crystal = &push_3d_faceted_crystal;
     decltype(&push_3d_lightning_tendrils) lightning_tendrils = &push_3d_lightning_tendrils;
+    decltype(&push_3d_dome) dome = &push_3d_dome;
+    decltype(&push_3d_cursed_thorn) cursed_thorn = &push_3d_cursed_thorn;
+    decltype(&push_3d_comet_trail) comet_trail = &push_3d_comet_trail;
+    decltype(&push_terrain_magma_eruption) magma_eruption = &push_terrain_magma_eruption;
     decltype(&push_3d_nova_dome) nova_dome = &push_3d_nova_dome;
     decltype(&push_3d_arrow_sheath) arrow_sheath = &push_3d_arrow_sheath;
     decltype(&push_3d_arrow_flight_rings) arrow_flight_rings = &push_3d_arrow_flight_rings;

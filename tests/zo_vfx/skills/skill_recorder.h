@@ -172,6 +172,22 @@ inline SkillPrimitives recording_skill_primitives() {
                               float amp, float w, float style, float time, float seed, const glm::vec4& col) {
         rec_push({"lightning_tendrils", rec_layer(l), s, e, n, {amp, w, style, time, seed}, col, {}, {}});
     };
+    t.dome = [](VfxLayer& v, VfxLayer& a, const glm::vec3& c, float r, float h, float style, float phase,
+                const glm::vec4& cv, const glm::vec4& ca) {
+        rec_push({"dome", rec_pair(v, a), c, {}, 0, {r, h, style, phase}, cv, ca, {}});
+    };
+    t.cursed_thorn = [](VfxLayer& v, VfxLayer& a, const OxMap&, const glm::vec3& c, float spread, float p, float time,
+                        float alpha) { rec_push({"cursed_thorn", rec_pair(v, a), c, {}, 0, {spread, p, time, alpha}, {}, {}, {}}); };
+    t.comet_trail = [](VfxLayer& l, std::span<const glm::vec3> pts, glm::vec3, float w, float style, float phase,
+                       glm::vec4 col) {
+        rec_push({"comet_trail", rec_layer(l), pts.empty() ? glm::vec3(0.0f) : pts.front(),
+                  pts.empty() ? glm::vec3(0.0f) : pts.back(), pts.size(), {w, style, phase}, col, {},
+                  std::vector<glm::vec3>(pts.begin(), pts.end())});
+    };
+    t.magma_eruption = [](VfxLayer& v, VfxLayer& a, std::vector<WorldFireIn>&, const OxMap&, float x, float z,
+                          float spin, float r, float hs, uint64_t rocks, float time, float p, float s) {
+        rec_push({"magma_eruption", rec_pair(v, a), {x, 0, z}, {}, size_t(rocks), {spin, r, hs, time, p, s}, {}, {}, {}});
+    };
     t.nova_dome = [](VfxLayer& v, VfxLayer& a, const glm::vec3& c, float r, float h, float phase, const glm::vec4& cv,
                      const glm::vec4& ca) { rec_push({"nova_dome", rec_pair(v, a), c, {}, 0, {r, h, phase}, cv, ca, {}}); };
     t.arrow_sheath = [](VfxLayer& l, std::span<const glm::vec3> pts, uint32_t n, const glm::vec3&, float w,

@@ -690,7 +690,7 @@ bool skill_dispatch(EngineState& e, const ActiveSkillFx& fx, const SkillFrameVal
     case SkillRow::ElectricSurge: {
         const float seed = 2.17f * Q.x + 3.41f * Q.z + 5.31f * yaw + 7.19f * static_cast<float>(fx.caster_id) +
                            4.73f * dsp_start_grid(v);
-        em.electric_surge(b, c.alpha, map, Q, std::max(R, 3.6f), E, t, p, seed);
+        em.electric_surge(b, map, Q, std::max(R, 3.6f), E, t, p, seed);
         light(dsp_up(Q, 1.05f), -9.8f, {0.32f, 0.72f, 1.98f}, 2.15f * w);
         break;
     }

@@ -96,7 +96,7 @@ GhostPhantomOutput rec_ghost(VfxBatch& b, const OxMap&, const glm::vec3& at, flo
     pass_mark(b, {"ghost_phantom", at, r, "", {}, t, p});
     return {};
 }
-void rec_surge(VfxBatch& b, std::vector<VfxInstance>&, const OxMap&, const glm::vec3& at, float r, const glm::vec3&,
+void rec_surge(VfxBatch& b, const OxMap&, const glm::vec3& at, float r, const glm::vec3&,
                float t, float p, float) {
     pass_mark(b, {"electric_surge", at, r, "", {}, t, p});
 }
