@@ -18,14 +18,9 @@ constexpr float kMinKeySpan = 0.00001f;
 constexpr float kFullWeight = 0.9999f;
 constexpr float kNoWeight = 0.0001f;
 
-struct WorkingState {
-    std::vector<glm::vec3> positions;
-    std::vector<glm::quat> rotations;
-    std::vector<glm::vec3> scales;
-};
-
-WorkingState rest_state(const OxRig& rig) {
-    WorkingState s;
+// Resizing keeps the vectors' capacity, so a reused scratch stops allocating once it has
+// held the largest rig.
+void rest_state(const OxRig& rig, OxPoseScratch& s) {
     const size_t n = rig.bones.size();
     s.positions.resize(n);
     s.rotations.resize(n);
@@ -35,11 +30,13 @@ WorkingState rest_state(const OxRig& rig) {
         s.rotations[i] = ox_quat_from_xyzw(rig.bones[i].rest_rot);
         s.scales[i] = rig.bones[i].rest_scale;
     }
-    return s;
 }
 
-std::vector<glm::mat4> compose(const OxRig& rig, const WorkingState& s) {
-    return ox_rig_compose_global_pose(rig, s.positions, s.rotations, s.scales);
+void compose_into(const OxRig& rig, std::span<const glm::vec3> positions, std::span<const glm::quat> rotations,
+                  std::span<const glm::vec3> scales, std::vector<uint8_t>& done, std::vector<glm::mat4>& out);
+
+void compose(const OxRig& rig, OxPoseScratch& s, std::vector<glm::mat4>& out) {
+    compose_into(rig, s.positions, s.rotations, s.scales, s.done, out);
 }
 
 // Index of key a of the bracketing pair (a, a + 1), or -1 / -2 for the first / last key alone.
@@ -73,8 +70,8 @@ struct Composer {
     std::span<const glm::vec3> positions;
     std::span<const glm::quat> rotations;
     std::span<const glm::vec3> scales;
-    std::vector<glm::mat4> cache;
-    std::vector<uint8_t> done;
+    std::span<glm::mat4> cache;
+    std::span<uint8_t> done;
 
     glm::mat4 bone(size_t i, int depth) {
         if (done[i]) return cache[i];
@@ -90,6 +87,15 @@ struct Composer {
         return m;
     }
 };
+
+void compose_into(const OxRig& rig, std::span<const glm::vec3> positions, std::span<const glm::quat> rotations,
+                  std::span<const glm::vec3> scales, std::vector<uint8_t>& done, std::vector<glm::mat4>& out) {
+    const size_t n = std::min({rig.bones.size(), positions.size(), rotations.size(), scales.size()});
+    out.resize(n);
+    done.assign(n, 0);
+    Composer c{rig, positions, rotations, scales, out, done};
+    for (size_t i = 0; i < n; ++i) c.bone(i, 0);
+}
 
 bool starts_with_ci(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size()) return false;
@@ -121,7 +127,7 @@ const OxAnimClip* clip_for(const OxRig& rig, std::optional<std::string_view> nam
 }
 
 // Overwrites sampled positions and rotations of every track at time t, at full weight.
-void apply_full(const OxAnimClip& clip, float t, WorkingState& s) {
+void apply_full(const OxAnimClip& clip, float t, OxPoseScratch& s) {
     const size_t n = s.positions.size();
     for (const auto& track : clip.tracks) {
         const size_t b = track.bone_index;
@@ -190,16 +196,19 @@ float ox_rig_clip_time(const OxAnimClip& clip, float time, TimeMode mode) {
 std::vector<glm::mat4> ox_rig_compose_global_pose(const OxRig& rig, std::span<const glm::vec3> positions,
                                                   std::span<const glm::quat> rotations,
                                                   std::span<const glm::vec3> scales) {
-    const size_t n = std::min({rig.bones.size(), positions.size(), rotations.size(), scales.size()});
-    Composer c{rig, positions, rotations, scales, std::vector<glm::mat4>(n), std::vector<uint8_t>(n, 0)};
-    for (size_t i = 0; i < n; ++i) c.bone(i, 0);
-    return std::move(c.cache);
+    std::vector<uint8_t> done;
+    std::vector<glm::mat4> out;
+    compose_into(rig, positions, rotations, scales, done, out);
+    return out;
 }
 
-std::vector<glm::mat4> ox_rig_evaluate_pose_weighted(const OxRig& rig, std::optional<std::string_view> clip_name,
-                                                     float time, TimeMode mode, float weight) {
-    if (rig.bones.empty()) return {glm::mat4(1.0f)};
-    WorkingState s = rest_state(rig);
+void ox_rig_evaluate_pose_weighted_into(const OxRig& rig, std::optional<std::string_view> clip_name, float time,
+                                        TimeMode mode, float weight, OxPoseScratch& s, std::vector<glm::mat4>& out) {
+    if (rig.bones.empty()) {
+        out.assign(1, glm::mat4(1.0f));
+        return;
+    }
+    rest_state(rig, s);
     const size_t n = rig.bones.size();
     const float w = std::clamp(weight, 0.0f, 1.0f);
     const OxAnimClip* clip = clip_for(rig, clip_name);
@@ -224,21 +233,22 @@ std::vector<glm::mat4> ox_rig_evaluate_pose_weighted(const OxRig& rig, std::opti
             }
         }
     }
-    return compose(rig, s);
+    compose(rig, s, out);
 }
 
-std::vector<glm::mat4> ox_rig_evaluate_pose(const OxRig& rig, std::optional<std::string_view> clip_name, float time,
-                                            TimeMode mode) {
-    return ox_rig_evaluate_pose_weighted(rig, clip_name, time, mode, 1.0f);
+void ox_rig_evaluate_pose_into(const OxRig& rig, std::optional<std::string_view> clip_name, float time, TimeMode mode,
+                               OxPoseScratch& scratch, std::vector<glm::mat4>& out) {
+    ox_rig_evaluate_pose_weighted_into(rig, clip_name, time, mode, 1.0f, scratch, out);
 }
 
-std::vector<glm::mat4> ox_rig_evaluate_actor_pose(const OxRig& rig, std::optional<std::string_view> clip_name,
-                                                  float time, TimeMode mode) {
+void ox_rig_evaluate_actor_pose_into(const OxRig& rig, std::optional<std::string_view> clip_name, float time,
+                                     TimeMode mode, OxPoseScratch& s, std::vector<glm::mat4>& out) {
     const size_t n = rig.bones.size();
-    if (!clip_name || clip_name->empty() || !contains_fly(*clip_name) || n < 50)
-        return ox_rig_evaluate_pose_weighted(rig, clip_name, time, mode, 1.0f);
-
-    WorkingState s = rest_state(rig);
+    if (!clip_name || clip_name->empty() || !contains_fly(*clip_name) || n < 50) {
+        ox_rig_evaluate_pose_weighted_into(rig, clip_name, time, mode, 1.0f, s, out);
+        return;
+    }
+    rest_state(rig, s);
     if (const OxAnimClip* clip = clip_for(rig, clip_name)) apply_full(*clip, ox_rig_clip_time(*clip, time, mode), s);
     for (const auto& row : fly_sway_table) {
         const size_t k = row.bone;
@@ -252,13 +262,17 @@ std::vector<glm::mat4> ox_rig_evaluate_actor_pose(const OxRig& rig, std::optiona
         s.rotations[k] = ox_quat_normalize(glm::quat(q.w * cs - q.x * sn, q.w * sn + q.x * cs, q.y * cs + q.z * sn,
                                                      q.z * cs - q.y * sn));
     }
-    return compose(rig, s);
+    compose(rig, s, out);
 }
 
-std::vector<glm::mat4> ox_rig_evaluate_mount_pose(const OxRig& rig, float time, float phase) {
+void ox_rig_evaluate_mount_pose_into(const OxRig& rig, float time, float phase, OxPoseScratch& s,
+                                     std::vector<glm::mat4>& out) {
     const OxAnimClip* walk = ox_rig_find_clip(rig, "Walk");
-    if (!walk) return ox_rig_evaluate_pose_weighted(rig, std::nullopt, time, TimeMode::Loop, 1.0f);
-    WorkingState s = rest_state(rig);
+    if (!walk) {
+        ox_rig_evaluate_pose_weighted_into(rig, std::nullopt, time, TimeMode::Loop, 1.0f, s, out);
+        return;
+    }
+    rest_state(rig, s);
     const size_t n = rig.bones.size();
 
     // The walk layer always loops, at its own pace, offset by the phase.
@@ -284,15 +298,50 @@ std::vector<glm::mat4> ox_rig_evaluate_mount_pose(const OxRig& rig, float time, 
             }
         }
     }
-    return compose(rig, s);
+    compose(rig, s, out);
+}
+
+void ox_rig_skin_matrices_into(std::span<const glm::mat4> pose, std::span<const glm::mat4> bind_poses,
+                               size_t palette_size, std::vector<glm::mat4>& out) {
+    out.assign(palette_size, glm::mat4(1.0f));
+    const size_t n = std::min(palette_size, pose.size());
+    for (size_t i = 0; i < n; ++i) out[i] = i < bind_poses.size() ? pose[i] * bind_poses[i] : pose[i];
+}
+
+// The value forms: each call owns its scratch, for loaders and tools rather than the frame.
+std::vector<glm::mat4> ox_rig_evaluate_pose_weighted(const OxRig& rig, std::optional<std::string_view> clip_name,
+                                                     float time, TimeMode mode, float weight) {
+    OxPoseScratch s;
+    std::vector<glm::mat4> out;
+    ox_rig_evaluate_pose_weighted_into(rig, clip_name, time, mode, weight, s, out);
+    return out;
+}
+
+std::vector<glm::mat4> ox_rig_evaluate_pose(const OxRig& rig, std::optional<std::string_view> clip_name, float time,
+                                            TimeMode mode) {
+    return ox_rig_evaluate_pose_weighted(rig, clip_name, time, mode, 1.0f);
+}
+
+std::vector<glm::mat4> ox_rig_evaluate_actor_pose(const OxRig& rig, std::optional<std::string_view> clip_name,
+                                                  float time, TimeMode mode) {
+    OxPoseScratch s;
+    std::vector<glm::mat4> out;
+    ox_rig_evaluate_actor_pose_into(rig, clip_name, time, mode, s, out);
+    return out;
+}
+
+std::vector<glm::mat4> ox_rig_evaluate_mount_pose(const OxRig& rig, float time, float phase) {
+    OxPoseScratch s;
+    std::vector<glm::mat4> out;
+    ox_rig_evaluate_mount_pose_into(rig, time, phase, s, out);
+    return out;
 }
 
 std::vector<glm::mat4> ox_rig_skin_matrices(std::span<const glm::mat4> pose, std::span<const glm::mat4> bind_poses,
                                             size_t palette_size) {
-    std::vector<glm::mat4> palette(palette_size, glm::mat4(1.0f));
-    const size_t n = std::min(palette_size, pose.size());
-    for (size_t i = 0; i < n; ++i) palette[i] = i < bind_poses.size() ? pose[i] * bind_poses[i] : pose[i];
-    return palette;
+    std::vector<glm::mat4> out;
+    ox_rig_skin_matrices_into(pose, bind_poses, palette_size, out);
+    return out;
 }
 
 }  // namespace zo

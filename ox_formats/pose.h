@@ -50,6 +50,36 @@ std::vector<glm::mat4> ox_rig_compose_global_pose(const OxRig& rig, std::span<co
                                                   std::span<const glm::quat> rotations,
                                                   std::span<const glm::vec3> scales);
 
+// Working buffers of an evaluation. A caller that keeps one (and its output vectors) from frame
+// to frame evaluates without allocating once the buffers have grown to its largest rig.
+struct OxPoseScratch {
+    std::vector<glm::vec3> positions;
+    std::vector<glm::quat> rotations;
+    std::vector<glm::vec3> scales;
+    std::vector<uint8_t> done;
+};
+
+// Reused buffers of pose evaluation for one user that finishes with `pose` and `skin` before it
+// evaluates again.
+struct OxPoseBuffers {
+    OxPoseScratch scratch;
+    std::vector<glm::mat4> pose;
+    std::vector<glm::mat4> skin;
+};
+
+// The _into forms write into out (resized, capacity kept); the value forms allocate per call.
+void ox_rig_evaluate_pose_into(const OxRig& rig, std::optional<std::string_view> clip_name, float time, TimeMode mode,
+                               OxPoseScratch& scratch, std::vector<glm::mat4>& out);
+void ox_rig_evaluate_pose_weighted_into(const OxRig& rig, std::optional<std::string_view> clip_name, float time,
+                                        TimeMode mode, float weight, OxPoseScratch& scratch,
+                                        std::vector<glm::mat4>& out);
+void ox_rig_evaluate_actor_pose_into(const OxRig& rig, std::optional<std::string_view> clip_name, float time,
+                                     TimeMode mode, OxPoseScratch& scratch, std::vector<glm::mat4>& out);
+void ox_rig_evaluate_mount_pose_into(const OxRig& rig, float time, float phase, OxPoseScratch& scratch,
+                                     std::vector<glm::mat4>& out);
+void ox_rig_skin_matrices_into(std::span<const glm::mat4> pose, std::span<const glm::mat4> bind_poses,
+                               size_t palette_size, std::vector<glm::mat4>& out);
+
 std::vector<glm::mat4> ox_rig_evaluate_pose(const OxRig& rig, std::optional<std::string_view> clip_name, float time,
                                             TimeMode mode);
 std::vector<glm::mat4> ox_rig_evaluate_pose_weighted(const OxRig& rig, std::optional<std::string_view> clip_name,

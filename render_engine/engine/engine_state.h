@@ -14,6 +14,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "ox_formats/pose.h"
 #include "platform/clock.h"
 #include "platform/gpu/texture_format.h"
 #include "render_engine/app/client_app/render_config.h"
@@ -93,6 +94,8 @@ struct EngineState {
     SwimWakeState swim_wake = swim_wake_state_new();
     // The skill effect pass's reused lists.
     SkillPassScratch skill_pass;
+    // Pose evaluation buffers of the draws that evaluate a pose, use it and let it go.
+    OxPoseBuffers pose_buffers;
     // The draw context an actor's draw code sets before pushing its meshes: the key of its motion
     // history (0: none) with the running sequence, and the values every push copies.
     uint64_t actor_key = 0;

@@ -257,5 +257,50 @@ TEST(Pose, SkinPalette) {
     EXPECT_EQ(ox_rig_skin_matrices(pose, binds, 4).size(), 4u);
 }
 
+TEST(Pose, ReusedScratchMatchesFreshEvaluationAndStopsGrowing) {
+    // A chained rig with a clip, then a smaller one with other parents: nothing of the first may leak
+    // into the second through the shared buffers.
+    OxRig big = rig_of(6, {pose_clip("Walk", 2, {pos_track(0, {{0, {0, 0, 0}}, {2, {4, 2, 0}}}),
+                                                 rot_track(3, {{0, {0, 0, 0, 1}}, {2, {0.5f, 0, 0, 1}}})})});
+    for (size_t i = 1; i < 6; ++i) {
+        big.bones[i].parent = int32_t(i - 1);
+        big.bones[i].rest_pos = {0, 1, 0};
+    }
+    OxRig small = rig_of(3);
+    small.bones[0].parent = 2;
+    small.bones[0].rest_pos = {0, 0, 5};
+    small.bones[2].rest_pos = {3, 0, 0};
+
+    OxPoseScratch scratch;
+    std::vector<glm::mat4> pose, skin;
+    ox_rig_evaluate_pose_into(big, "Walk", 0.75f, TimeMode::Loop, scratch, pose);
+    EXPECT_EQ(pose, ox_rig_evaluate_pose(big, "Walk", 0.75f, TimeMode::Loop));
+    const glm::mat4* data = pose.data();
+    const size_t capacity = scratch.positions.capacity();
+
+    ox_rig_evaluate_pose_into(small, std::nullopt, 0, TimeMode::Clamp, scratch, pose);
+    EXPECT_EQ(pose, ox_rig_evaluate_pose(small, std::nullopt, 0, TimeMode::Clamp));
+    EXPECT_EQ(translation(pose[0]), glm::vec3(3, 0, 5));
+    ox_rig_evaluate_actor_pose_into(small, "Fly", 1, TimeMode::Loop, scratch, pose);
+    EXPECT_EQ(pose, ox_rig_evaluate_actor_pose(small, "Fly", 1, TimeMode::Loop));
+    ox_rig_evaluate_mount_pose_into(big, 1.5f, 0.25f, scratch, pose);
+    EXPECT_EQ(pose, ox_rig_evaluate_mount_pose(big, 1.5f, 0.25f));
+    ox_rig_evaluate_pose_weighted_into(big, "Walk", 1.25f, TimeMode::Loop, 0.4f, scratch, pose);
+    EXPECT_EQ(pose, ox_rig_evaluate_pose_weighted(big, "Walk", 1.25f, TimeMode::Loop, 0.4f));
+
+    // A later frame of the largest rig reuses every buffer.
+    EXPECT_EQ(pose.data(), data);
+    EXPECT_EQ(scratch.positions.capacity(), capacity);
+    ox_rig_skin_matrices_into(pose, {}, 8, skin);
+    const glm::mat4* skin_data = skin.data();
+    ox_rig_skin_matrices_into(pose, {}, 8, skin);
+    EXPECT_EQ(skin.data(), skin_data);
+    EXPECT_EQ(skin, ox_rig_skin_matrices(pose, {}, 8));
+
+    // A rig without bones still gives one identity through the reused output.
+    ox_rig_evaluate_pose_into(rig_of(0), "Walk", 1, TimeMode::Loop, scratch, pose);
+    EXPECT_EQ(pose, std::vector<glm::mat4>(1, glm::mat4(1.0f)));
+}
+
 }  // namespace
 }  // namespace zo

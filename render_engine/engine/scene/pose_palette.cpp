@@ -1,6 +1,7 @@
 #include "render_engine/engine/scene/pose_palette.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -37,11 +38,19 @@ uint32_t append_pose(EngineState& e, std::span<const glm::mat4> pose, const GpuM
     return slot;
 }
 
-std::string rig_path_of(std::string_view mesh_path) {
+// The rig beside a mesh. The usual ".oxmesh" ending is swapped in a stack buffer, so a frame's
+// evaluations allocate no path.
+const OxRig* rig_of_mesh(const LoadedAssets& assets, std::string_view mesh_path) {
     constexpr std::string_view kMesh = ".oxmesh";
-    if (mesh_path.ends_with(kMesh))
-        return std::string(mesh_path.substr(0, mesh_path.size() - kMesh.size())) + ".oxrig";
-    return rig_path_for_mesh(mesh_path);
+    constexpr std::string_view kRig = ".oxrig";
+    std::array<char, 512> buf;
+    if (mesh_path.ends_with(kMesh) && mesh_path.size() - kMesh.size() + kRig.size() <= buf.size()) {
+        const size_t stem = mesh_path.size() - kMesh.size();
+        std::copy_n(mesh_path.data(), stem, buf.data());
+        std::copy_n(kRig.data(), kRig.size(), buf.data() + stem);
+        return find_rig(assets, std::string_view(buf.data(), stem + kRig.size()));
+    }
+    return find_rig(assets, rig_path_for_mesh(mesh_path));
 }
 
 }  // namespace
@@ -85,11 +94,11 @@ std::optional<uint32_t> pose_palette_for(EngineState& e, std::string_view mesh_p
     for (const PosePaletteEntry& p : cache)
         if (p.mesh_id == mesh->id && p.key == key && p.frame == frame) return p.pose_slot;
 
-    const std::string rig_path = rig_path_of(mesh_path);
-    const OxRig* rig = find_rig(e.assets, rig_path);
+    const OxRig* rig = rig_of_mesh(e.assets, mesh_path);
     if (!rig) return std::nullopt;
-    const std::vector<glm::mat4> pose = ox_rig_evaluate_pose(*rig, clip, time, static_cast<TimeMode>(mode));
-    const uint32_t slot = append_pose(e, pose, *mesh);
+    OxPoseBuffers& b = e.pose_buffers;
+    ox_rig_evaluate_pose_into(*rig, clip, time, static_cast<TimeMode>(mode), b.scratch, b.pose);
+    const uint32_t slot = append_pose(e, b.pose, *mesh);
     if (cache.size() < kPoseCacheCapacity) cache.push_back({key, mesh->id, frame, slot});
     return slot;
 }

@@ -534,9 +534,9 @@ void scene_draw_character(glm::vec3& name_anchor, EngineState& e, bool slot_flag
         static const std::array<glm::mat4, 8> kRestPose{glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f),
                                                         glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f),
                                                         glm::mat4(1.0f), glm::mat4(1.0f)};
-        std::vector<glm::mat4> evaluated;
-        if (rig) evaluated = ox_rig_evaluate_pose(*rig, kWeaponClip, animation_time * 1.05f, TimeMode::Loop);
-        const std::span<const glm::mat4> wing_pose = rig ? std::span<const glm::mat4>(evaluated) : kRestPose;
+        OxPoseBuffers& pb = e.pose_buffers;
+        if (rig) ox_rig_evaluate_pose_into(*rig, kWeaponClip, animation_time * 1.05f, TimeMode::Loop, pb.scratch, pb.pose);
+        const std::span<const glm::mat4> wing_pose = rig ? std::span<const glm::mat4>(pb.pose) : kRestPose;
 
         glm::vec3 glow = kSanctumPreviewWingGlow;
         if (pool) {
@@ -556,7 +556,8 @@ void scene_draw_character(glm::vec3& name_anchor, EngineState& e, bool slot_flag
             SanctumSkin skin;
             std::vector<glm::mat4>& palette = e.frame_lists.bone_matrices;
             if (mesh && mesh->skinned && rig && palette.size() < kMaxSkinMatrices) {
-                const std::vector<glm::mat4> mats = ox_rig_skin_matrices(wing_pose, mesh->bind_poses, kSkinBonesPerPose);
+                ox_rig_skin_matrices_into(wing_pose, mesh->bind_poses, kSkinBonesPerPose, pb.skin);
+                const std::vector<glm::mat4>& mats = pb.skin;
                 skin = {true, static_cast<uint32_t>(palette.size() / kSkinBonesPerPose)};
                 for (size_t i = 0; i < kSkinBonesPerPose; ++i) palette.push_back(i < mats.size() ? mats[i] : glm::mat4(1.0f));
             }

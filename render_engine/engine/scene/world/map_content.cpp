@@ -278,8 +278,9 @@ void content_draw_estate(EngineState& e, float t) {
             const GpuMesh* mesh = find_gpu_mesh(e.assets, look.mesh);
             const OxRig* rig = find_rig(e.assets, kHumanoidRigPath);
             if (mesh && rig) {
-                const std::vector<glm::mat4> pose = ox_rig_evaluate_pose(*rig, clip, clip_time, TimeMode::Loop);
-                slot = humanoid_pose_palette(e, look.mesh, pose);
+                OxPoseBuffers& b = e.pose_buffers;
+                ox_rig_evaluate_pose_into(*rig, clip, clip_time, TimeMode::Loop, b.scratch, b.pose);
+                slot = humanoid_pose_palette(e, look.mesh, b.pose);
             }
         }
         ContentLook d{look.glow, look.upgrade, 0.28f};

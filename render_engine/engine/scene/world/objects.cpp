@@ -177,9 +177,11 @@ std::optional<uint32_t> prop_idle_pose(EngineState& e, const WorldPropEntry& ent
     const OxRig* rig = find_rig(e.assets, *entry.rig_path);
     std::vector<glm::mat4>& palette = e.frame_lists.bone_matrices;
     if (!rig || palette.size() > kMaxPropSkinMatrices) return std::nullopt;
-    const std::vector<glm::mat4> pose = ox_rig_evaluate_pose_weighted(
-        *rig, kPropIdleClip, speed * t + 0.79f * static_cast<float>(variant), TimeMode::Loop, weight);
-    const std::vector<glm::mat4> skin = ox_rig_skin_matrices(pose, mesh.bind_poses, kSkinBonesPerPose);
+    OxPoseBuffers& b = e.pose_buffers;
+    ox_rig_evaluate_pose_weighted_into(*rig, kPropIdleClip, speed * t + 0.79f * static_cast<float>(variant),
+                                       TimeMode::Loop, weight, b.scratch, b.pose);
+    ox_rig_skin_matrices_into(b.pose, mesh.bind_poses, kSkinBonesPerPose, b.skin);
+    const std::vector<glm::mat4>& skin = b.skin;
     const auto offset = static_cast<uint32_t>(palette.size() / kSkinBonesPerPose);
     for (size_t i = 0; i < kSkinBonesPerPose; ++i) palette.push_back(i < skin.size() ? skin[i] : glm::mat4(1.0f));
     poses.push_back({entry.mesh_hash, variant, offset});
@@ -342,9 +344,10 @@ void scene_draw_map_objects(EngineState& e, SceneFrameLights& lights) {
                 const bool fountain_near = (flags & F::FOUNTAIN) && g2 <= kFountainReach2;
                 if (fountain_near && !shadow_only && entry.rig_path) {
                     if (const OxRig* rig = find_rig(e.assets, *entry.rig_path); rig && rig->bones.size() >= 2) {
-                        const std::vector<glm::mat4> pose = ox_rig_evaluate_pose_weighted(
-                            *rig, kPropIdleClip, t + 0.27f * static_cast<float>(index), TimeMode::Loop, 1.0f);
-                        emit_fountain_mist(e.frame_lists.alpha_particles, pose, model, pos, t);
+                        OxPoseBuffers& b = e.pose_buffers;
+                        ox_rig_evaluate_pose_weighted_into(*rig, kPropIdleClip, t + 0.27f * static_cast<float>(index),
+                                                           TimeMode::Loop, 1.0f, b.scratch, b.pose);
+                        emit_fountain_mist(e.frame_lists.alpha_particles, b.pose, model, pos, t);
                     }
                 }
 
