@@ -67,7 +67,7 @@ TEST(SummonerGhostPhantom, ReturnsEightWraithsAndSixteenGlowsWheneverItDraws) {
         EXPECT_EQ(out.glows.size(), 2 * c.wraiths);
         EXPECT_GE(out.wraiths.capacity(), 8u);
         EXPECT_GE(out.glows.capacity(), 16u);
-        if (c.wraiths == 0) EXPECT_TRUE(batch.veil.vertices.empty() && batch.add.vertices.empty());
+        if (c.wraiths == 0) { EXPECT_TRUE(batch.veil.vertices.empty() && batch.add.vertices.empty()); }
         for (const GhostPhantomWraith& w : out.wraiths) {
             EXPECT_EQ(w.trail[0], w.head);
             EXPECT_NEAR(glm::length(w.heading), 1.0f, 1e-5f);
@@ -317,7 +317,7 @@ TEST(SummonerChainLightning, HopsTargetsAndStart) {
         });
         const auto bolts = main_bolts(r.rec);
         EXPECT_EQ(bolts.size(), c.hops) << c.further << " " << c.p;
-        if (c.hops == 0) EXPECT_TRUE(r.rec.calls.empty());
+        if (c.hops == 0) { EXPECT_TRUE(r.rec.calls.empty()); }
         if (c.hops > 0) smn_expect_vec(bolts[0]->p0, {origin.x, kSmnGround + 1.22f, origin.z});
         if (c.hops > 2) smn_expect_vec(bolts[2]->p1, {further[1].x, kSmnGround + 0.96f, further[1].z});
     }
@@ -394,7 +394,7 @@ TEST(SummonerCurse, FullListsDropOnlyWhatTheyMust) {
         SCOPED_TRACE(testing::Message() << c.kind << " " << c.alpha_before << " " << c.additive_before);
         EXPECT_EQ(r.alpha.size() - c.alpha_before, c.alpha_added);
         EXPECT_EQ(r.additive.size() - c.additive_before, c.additive_added);
-        if (c.kind != kCurseWeakness) EXPECT_EQ(r.rec.count("quad"), c.quads);
+        if (c.kind != kCurseWeakness) { EXPECT_EQ(r.rec.count("quad"), c.quads); }
         else EXPECT_GT(r.rec.count("quad"), 0u);
     }
 }
