@@ -19,6 +19,7 @@
 #include "zo_vfx/vfx_bolts_arcs.h"
 #include "zo_vfx/vfx_crystals_relics.h"
 #include "zo_vfx/vfx_fire_emitters.h"
+#include "zo_vfx/vfx_lofts.h"
 #include "zo_vfx/vfx_primitives_basic.h"
 #include "zo_vfx/vfx_records.h"
 #include "zo_vfx/vfx_ribbon_rings.h"
@@ -141,6 +142,11 @@ struct SkillPrimitives {
     decltype(&push_3d_faceted_crystal) faceted_crystal = &push_3d_faceted_crystal;
     decltype(&push_3d_lightning_tendrils) lightning_tendrils = &push_3d_lightning_tendrils;
     decltype(&push_3d_nova_dome) nova_dome = &push_3d_nova_dome;
+    decltype(&push_3d_dome) dome = &push_3d_dome;
+    decltype(&push_3d_sculpted_dragon_head) dragon_head = &push_3d_sculpted_dragon_head;
+    decltype(&push_3d_sculpted_phoenix) phoenix = &push_3d_sculpted_phoenix;
+    decltype(&push_3d_basalt_monolith) basalt_monolith = &push_3d_basalt_monolith;
+    decltype(&push_terrain_magma_eruption) magma_eruption = &push_terrain_magma_eruption;
     decltype(&push_3d_arrow_sheath) arrow_sheath = &push_3d_arrow_sheath;
     decltype(&push_3d_arrow_flight_rings) arrow_flight_rings = &push_3d_arrow_flight_rings;
     decltype(&push_3d_venom_droplet) venom_droplet = &push_3d_venom_droplet;
