@@ -179,7 +179,7 @@ TEST(RageFighter, AreaSkillsCentreAndClampTheirRadius) {
     const glm::vec3 o(80, 1.03f, 80);
     struct Case { const char* what; glm::vec3 target; float radius; glm::vec3 centre; float dark_r; float roar_r; };
     const Case cases[] = {
-        {"0.5 away", o + glm::vec3(0.3f, 0, 0.4f), 4.0f, o, 4.0f, 4.0f},
+        {"0.5 away", o + glm::vec3(0, 0, 0.5f), 4.0f, o, 4.0f, 4.0f},
         {"0.51 away", o + glm::vec3(0, 0, 0.51f), 4.0f, o + glm::vec3(0, 0, 0.51f), 4.0f, 4.0f},
         {"radius 2", o + glm::vec3(5, 0, 0), 2.0f, o + glm::vec3(5, 0, 0), 3.6f, 3.6f},
         {"radius 6", o + glm::vec3(5, 0, 0), 6.0f, o + glm::vec3(5, 0, 0), 4.8f, 4.6f},
@@ -270,8 +270,12 @@ TEST(RageFighter, PhoenixFliesThenTheGroundErupts) {
         ASSERT_EQ(bird.size(), c.bird ? 1u : 0u);
         EXPECT_EQ(r.rec.count("streaming_plume"), bird.size());
         EXPECT_EQ(r.rec.count("fire_breath"), bird.size());
-        if (c.bird) EXPECT_NEAR(bird[0]->nums[3], c.bird_alpha, 1e-5f);
-        if (c.p == 0.65f) EXPECT_NEAR(glm::length(bird[0]->p0 - glm::vec3(80, 1.95f, 88)), 0.0f, 1e-4f);
+        if (c.bird) {
+            EXPECT_NEAR(bird[0]->nums[3], c.bird_alpha, 1e-5f);
+        }
+        if (c.p == 0.65f) {
+            EXPECT_NEAR(glm::length(bird[0]->p0 - glm::vec3(80, 1.95f, 88)), 0.0f, 1e-4f);
+        }
         const auto erupt = r.rec.all("magma_eruption");
         ASSERT_EQ(erupt.size(), c.erupt ? 1u : 0u);
         if (c.erupt) {
