@@ -146,6 +146,11 @@ struct SkillPrimitives {
     decltype(&push_3d_comet_trail) comet_trail = &push_3d_comet_trail;
     decltype(&push_terrain_magma_eruption) magma_eruption = &push_terrain_magma_eruption;
     decltype(&push_3d_nova_dome) nova_dome = &push_3d_nova_dome;
+    decltype(&push_3d_dome) dome = &push_3d_dome;
+    decltype(&push_3d_sculpted_dragon_head) dragon_head = &push_3d_sculpted_dragon_head;
+    decltype(&push_3d_sculpted_phoenix) phoenix = &push_3d_sculpted_phoenix;
+    decltype(&push_3d_basalt_monolith) basalt_monolith = &push_3d_basalt_monolith;
+    decltype(&push_terrain_magma_eruption) magma_eruption = &push_terrain_magma_eruption;
     decltype(&push_3d_arrow_sheath) arrow_sheath = &push_3d_arrow_sheath;
     decltype(&push_3d_arrow_flight_rings) arrow_flight_rings = &push_3d_arrow_flight_rings;
     decltype(&push_3d_venom_droplet) venom_droplet = &push_3d_venom_droplet;

@@ -190,6 +190,27 @@ inline SkillPrimitives recording_skill_primitives() {
     };
     t.nova_dome = [](VfxLayer& v, VfxLayer& a, const glm::vec3& c, float r, float h, float phase, const glm::vec4& cv,
                      const glm::vec4& ca) { rec_push({"nova_dome", rec_pair(v, a), c, {}, 0, {r, h, phase}, cv, ca, {}}); };
+    t.dome = [](VfxLayer& v, VfxLayer& a, const glm::vec3& c, float r, float h, float style, float phase,
+                const glm::vec4& cv, const glm::vec4& ca) {
+        rec_push({"dome", rec_pair(v, a), c, {}, 0, {r, h, style, phase}, cv, ca, {}});
+    };
+    t.dragon_head = [](VfxLayer& v, VfxLayer& a, const glm::vec3& c, const glm::vec3& facing, float s, float jaw,
+                       float phase, float alpha) {
+        rec_push({"dragon_head", rec_pair(v, a), c, facing, 0, {s, jaw, phase, alpha}, {}, {}, {}});
+    };
+    t.phoenix = [](VfxLayer& v, VfxLayer& a, const glm::vec3& c, const glm::vec3& facing, float s, float beat,
+                   float phase, float alpha) {
+        rec_push({"phoenix", rec_pair(v, a), c, facing, 0, {s, beat, phase, alpha}, {}, {}, {}});
+    };
+    t.basalt_monolith = [](VfxLayer& l, const glm::vec3& foot, const glm::vec4& q, float w, float h, float seed,
+                           float depth, const glm::vec4& col) {
+        const glm::quat qq(q.w, q.x, q.y, q.z);
+        rec_push({"basalt_monolith", rec_layer(l), foot, qq * glm::vec3(0, 1, 0), 0, {w, h, seed, depth}, col, {}, {}});
+    };
+    t.magma_eruption = [](VfxLayer& v, VfxLayer& a, std::vector<WorldFireIn>&, const OxMap&, float x, float z,
+                          float angle, float r, float hs, uint64_t rocks, float time, float p, float s) {
+        rec_push({"magma_eruption", rec_pair(v, a), {x, 0, z}, {}, size_t(rocks), {angle, r, hs, time, p, s}, {}, {}, {}});
+    };
     t.arrow_sheath = [](VfxLayer& l, std::span<const glm::vec3> pts, uint32_t n, const glm::vec3&, float w,
                         const glm::vec4& col) {
         rec_push({"arrow_sheath", rec_layer(l), pts.empty() ? glm::vec3(0.0f) : pts.front(),
