@@ -74,6 +74,8 @@ uint32_t evil_spirit_wraith_count(uint64_t count) {
     return static_cast<uint32_t>(std::clamp<uint64_t>(count, kSpiritMinWraiths, kSpiritMaxWraiths));
 }
 
+uint32_t evil_spirit_inner_count(uint32_t n) { return (6u * n + 9u) / 10u; }
+
 void vfx_evil_spirit_steer(glm::vec3& direction, const EvilSpiritSteerParams& w, float t, float dt,
                            glm::vec3& position, float& heading, float& turn_rate) {
     const float phi = w.phase;
@@ -111,7 +113,7 @@ void vfx_skill_evil_spirit(EvilSpiritOutput& out, VfxBatch& batch, std::vector<V
                            float elapsed, float fade, uint32_t S, uint64_t spirit_wraith_count,
                            bool /*caster_is_gladiator*/) {
     const uint32_t n = evil_spirit_wraith_count(spirit_wraith_count);
-    const uint32_t inner_count = (6u * n + 9u) / 10u;  // ceil(0.6 n)
+    const uint32_t inner_count = evil_spirit_inner_count(n);
     const float base_phase = 0.73f * (4.0f + 97.0f * spirit_base_value(S));
     out.wraiths.clear();
     out.glows.clear();

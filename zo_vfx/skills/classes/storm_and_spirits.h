@@ -62,6 +62,8 @@ float spirit_hash(uint32_t serial, uint32_t index, uint32_t salt);
 float spirit_base_value(uint32_t serial);
 // Wraiths a cast flies for a given wraith count: clamp(count, 3, 10).
 uint32_t evil_spirit_wraith_count(uint64_t spirit_wraith_count);
+// The first ceil(0.6 n) of n wraiths fly the inner orbit.
+uint32_t evil_spirit_inner_count(uint32_t wraiths);
 
 // Advances one wraith by one step: clock `t` in 16 ms steps, `dt` in seconds.
 void vfx_evil_spirit_steer(glm::vec3& direction, const EvilSpiritSteerParams& params, float t, float dt,
