@@ -13,6 +13,7 @@
 #include "bench/support/heap_allocations.h"
 #include "zo_vfx/skills/classes/storm_and_spirits.h"
 #include "zo_vfx/skills/global/scene_projectiles.h"
+#include "zo_vfx/skills/skill_fx_contract.h"
 
 namespace zo {
 namespace {
@@ -75,7 +76,37 @@ void BM_HeadingStepBaseline(benchmark::State& state) {
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Only the steering steps of one worst-case cast, without the shadows and the output.
+void BM_EvilSpiritSteer(benchmark::State& state) {
+    const OxMap map = spirit_bench_map();
+    EvilSpiritSteerParams w;
+    w.map = &map;
+    w.origin = {100.0f, 0.0f, 100.0f};
+    w.phase = 12.3f;
+    w.w1 = 0.1f;
+    w.w2 = 0.2f;
+    w.orbit_radius = 4.0f;
+    w.climb = 0.4f;
+    w.speed = 7.0f;
+    uint64_t frames = 0;
+    for (auto _ : state) {
+        glm::vec3 pos(101.0f, 2.0f, 100.0f), dir;
+        float heading = 0.2f, turn = 0.5f;
+        for (uint32_t k = 0; k < 10; ++k)
+            for (uint32_t s = 1; s <= 155; ++s) vfx_evil_spirit_steer(dir, w, float(s), 0.016f, pos, heading, turn);
+        benchmark::DoNotOptimize(pos);
+        ++frames;
+    }
+    state.counters["ns_per_step"] = benchmark::Counter(static_cast<double>(frames * kSpiritBenchSteps),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// `draw` false replays the flights with primitives that draw nothing: the flight's own cost.
 void BM_ProjectileList(benchmark::State& state) {
+    SkillPrimitives quiet;
+    quiet.ribbon = [](VfxLayer&, std::span<const glm::vec3>, glm::vec3, float, float, float, glm::vec4) {};
+    quiet.spark_streak = [](VfxLayer&, glm::vec3, glm::vec3, float, float, float, glm::vec4) {};
+    const SkillPrimitives* before = state.range(0) ? nullptr : skill_primitives_install(&quiet);
     std::vector<SceneProjectile> list;
     for (uint32_t i = 0; i < kSceneProjectileMax; ++i) {
         const glm::vec3 at(40.0f + float(i), 2.0f, 50.0f);
@@ -101,11 +132,13 @@ void BM_ProjectileList(benchmark::State& state) {
         ++frames;
     }
     state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
+    if (before) skill_primitives_install(before);
 }
 
 BENCHMARK(BM_EvilSpiritCast)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeadingStepBaseline)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ProjectileList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EvilSpiritSteer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProjectileList)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zo

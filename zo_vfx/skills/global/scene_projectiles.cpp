@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <span>
 
 #include <glm/geometric.hpp>
@@ -28,25 +29,65 @@ struct ProjBoltPath {
     bool even = false;
 };
 
-// The position at step `sigma`. The angles run in double: u reaches millions, where a float's step
-// would make the swing jump.
-glm::vec3 proj_position(const ProjBoltPath& b, double sigma) {
+// The swing direction and target jitter at u; the position's other terms depend on sigma only.
+struct ProjSwing {
+    double s1 = 0.0, c1 = 1.0, s2 = 0.0, c2 = 1.0, s3 = 0.0, c3 = 1.0;
+    double jitter_floor = std::numeric_limits<double>::quiet_NaN();
+    glm::dvec3 jitter{0.0};
+
+    void set(double u) {
+        s1 = std::sin(0.0613 * u), c1 = std::cos(0.0613 * u);
+        s2 = std::sin(0.048 * (u + 55555.0)), c2 = std::cos(0.048 * (u + 55555.0));
+        s3 = std::sin(0.1113 * (u + 11111.0)), c3 = std::cos(0.1113 * (u + 11111.0));
+    }
+    void set_jitter(double u, double m) {
+        const double F = std::floor(u / 10.0);
+        if (F == jitter_floor) return;  // the jitter moves only every ten steps
+        jitter_floor = F;
+        const double jb = 51231.0 * m;
+        jitter = glm::dvec3(0.25 * std::cos(0.01 * (jb + F)), 0.25 * std::cos(0.01 * (jb + 7422.0 + F)),
+                            0.25 * std::cos(0.01 * (jb + 3711.0 + F)));
+    }
+};
+
+// The angle steps of one whole step of u (sin, cos of 0.0613, 0.048 and 0.1113).
+struct ProjSwingStep {
+    double s1, c1, s2, c2, s3, c3;
+};
+
+ProjSwingStep proj_swing_step() {
+    return {std::sin(0.0613), std::cos(0.0613), std::sin(0.048), std::cos(0.048), std::sin(0.1113), std::cos(0.1113)};
+}
+
+void proj_rotate(double& s, double& c, double ds, double dc, double sign) {
+    const double ns = s * dc + sign * c * ds;
+    c = c * dc - sign * s * ds;
+    s = ns;
+}
+
+double proj_u(const ProjBoltPath& b, double sigma) {
+    const double u = b.base + sigma;
+    return (b.even ? -u : u) + 53731.0 * b.m;
+}
+
+glm::vec3 proj_place(const ProjBoltPath& b, const ProjSwing& sw, double sigma) {
     const double r = std::max(0.0, b.flight - sigma);
     const double q = r * 40.0 / 30.0;
     const double w = (q < 10.0 ? 7.0 * q : q + 60.0) * 30.0 / b.flight;
     const double amp = std::min(15.0 * std::max(0.0, 40.0 - q), 150.0) / 100.0;
-    double u = b.base + sigma;
-    if (b.even) u = -u;
-    u += 53731.0 * b.m;
-    const double t1 = 0.0613 * u, t2 = 0.048 * (u + 55555.0), t3 = 0.1113 * (u + 11111.0);
-    const double s1 = std::sin(t1), c1 = std::cos(t1), s2 = std::sin(t2), c2 = std::cos(t2);
-    const double s3 = std::sin(t3), c3 = std::cos(t3);
-    const glm::dvec3 d(s1 * s2 * c3 - s3 * c2, c1 * s2, s1 * s2 * s3 + c3 * c2);
-    const double F = std::floor(u / 10.0), jb = 51231.0 * b.m;
-    const glm::dvec3 j(0.25 * std::cos(0.01 * (jb + F)), 0.25 * std::cos(0.01 * (jb + 7422.0 + F)),
-                       0.25 * std::cos(0.01 * (jb + 3711.0 + F)));
-    const glm::dvec3 pos = ((b.target + j) * (100.0 - w) + (b.start + amp * d) * w) / 100.0;
+    const glm::dvec3 d(sw.s1 * sw.s2 * sw.c3 - sw.s3 * sw.c2, sw.c1 * sw.s2, sw.s1 * sw.s2 * sw.s3 + sw.c3 * sw.c2);
+    const glm::dvec3 pos = ((b.target + sw.jitter) * (100.0 - w) + (b.start + amp * d) * w) / 100.0;
     return glm::vec3(pos) + glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
+// The position at step `sigma`. The angles run in double: u reaches millions, where a float's step
+// would make the swing jump.
+glm::vec3 proj_position(const ProjBoltPath& b, double sigma) {
+    const double u = proj_u(b, sigma);
+    ProjSwing sw;
+    sw.set(u);
+    sw.set_jitter(u, b.m);
+    return proj_place(b, sw, sigma);
 }
 
 ProjBoltPath proj_path(const SceneProjectile& p, const SceneProjectileBolt& bolt, uint32_t i, const glm::vec3& target) {
@@ -119,6 +160,7 @@ bool vfx_projectile_flight(VfxBatch& batch, const SceneProjectile& p, const glm:
     const std::array<glm::vec3, 6> axes{up, R, normalize_or_zero(R + up), normalize_or_zero(up - R),
                                         glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(1.0f, 0.0f, 0.0f)};
 
+    const ProjSwingStep step = proj_swing_step();
     bool live = false;
     for (uint32_t i = 0; i < kProjBolts; ++i) {
         const SceneProjectileBolt bolt = scene_projectile_bolt(p.key, i);
@@ -129,20 +171,33 @@ bool vfx_projectile_flight(VfxBatch& batch, const SceneProjectile& p, const glm:
         const float s = std::min(steps, T);
         const float hphase = static_cast<float>(bolt.hash);
         if (steps <= T) {
+            // Whole steps apart, the trail's angles turn by fixed steps: one set of sines for the oldest
+            // point, then rotations.
             std::array<glm::vec3, kProjTrailSteps + 1> trail;
             size_t n = 0;
-            for (int j = kProjTrailSteps; j >= 0; --j) {
-                const float sigma = s - static_cast<float>(j);
-                if (sigma < 0.0f) continue;
-                const glm::vec3 q = proj_position(path, static_cast<double>(sigma));
+            const int first = static_cast<int>(std::min(static_cast<float>(kProjTrailSteps), std::floor(s)));
+            double sigma = static_cast<double>(s) - first;
+            ProjSwing sw;
+            double u = proj_u(path, sigma);
+            sw.set(u);
+            const double du = path.even ? -1.0 : 1.0;
+            glm::vec3 H(0.0f);
+            for (int j = first; j >= 0; --j) {
+                if (j != first) {
+                    sigma += 1.0;
+                    u += du;
+                    proj_rotate(sw.s1, sw.c1, step.s1, step.c1, du);
+                    proj_rotate(sw.s2, sw.c2, step.s2, step.c2, du);
+                    proj_rotate(sw.s3, sw.c3, step.s3, step.c3, du);
+                }
+                sw.set_jitter(u, path.m);
+                H = proj_place(path, sw, sigma);
                 if (n > 0) {
-                    const glm::vec3 d = q - trail[n - 1];
+                    const glm::vec3 d = H - trail[n - 1];
                     if (glm::dot(d, d) <= 1e-6f) continue;
                 }
-                trail[n++] = q;
+                trail[n++] = H;
             }
-            // The head is the bolt at s even when the last trail point was merged into its neighbour.
-            const glm::vec3 H = proj_position(path, static_cast<double>(s));
             if (n >= 2) {
                 const float g = skill_clamp(1.0f - 5.0f * std::max(0.0f, steps / T - 0.82f), 0.2f, 1.0f);
                 const std::span<const glm::vec3> pts(trail.data(), n);
