@@ -18,4 +18,9 @@ void vfx_aura_ribbon_ring(VfxBatch& batch, const OxMap& map, const glm::vec3& ce
                           uint32_t count, float radius, float spin, float width, float style_id, float phase,
                           const glm::vec4& colour);
 
+// One whipping flame-tongue quad in the veil layer: across X by half width `a`, along F (base to
+// tip) by half length `b` around `centre`.
+void vfx_royal_flare(VfxBatch& batch, const glm::vec3& centre, const glm::vec3& across, const glm::vec3& along, float a,
+                     float b, float depth_pull, float phase, const glm::vec4& colour);
+
 }  // namespace zo

@@ -47,6 +47,7 @@ struct SkillEmitters {
     decltype(&vfx_skill_earth_quake) earth_quake = &vfx_skill_earth_quake;
     decltype(&vfx_skill_force_wave) force_wave = &vfx_skill_force_wave;
     decltype(&vfx_skill_force) force = &vfx_skill_force;
+    decltype(&vfx_skill_force_beam) force_beam = &vfx_skill_force_beam;
     decltype(&vfx_skill_fire_burst) fire_burst = &vfx_skill_fire_burst;
     decltype(&vfx_skill_electric_spark) electric_spark = &vfx_skill_electric_spark;
     decltype(&vfx_skill_fire_scream) fire_scream = &vfx_skill_fire_scream;
@@ -85,6 +86,8 @@ struct SkillEmitters {
     decltype(&vfx_skill_nova) nova = &vfx_skill_nova;
     decltype(&vfx_skill_mana_glaive) mana_glaive = &vfx_skill_mana_glaive;
     decltype(&vfx_skill_evil_spirit) evil_spirit = &vfx_skill_evil_spirit;
+    decltype(&vfx_skill_evil_spirit_swarm) evil_spirit_swarm = &vfx_skill_evil_spirit_swarm;
+    decltype(&vfx_skill_evil_spirit_strikes) evil_spirit_strikes = &vfx_skill_evil_spirit_strikes;
     decltype(&vfx_skill_fire_slash) fire_slash = &vfx_skill_fire_slash;
     decltype(&vfx_skill_flame_strike) flame_strike = &vfx_skill_flame_strike;
     decltype(&vfx_skill_gigantic_storm) gigantic_storm = &vfx_skill_gigantic_storm;

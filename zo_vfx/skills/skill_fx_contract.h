@@ -157,6 +157,15 @@ struct SkillPrimitives {
     decltype(&push_3d_ice_cluster) ice_cluster = &push_3d_ice_cluster;
     decltype(&push_3d_streaming_plume) streaming_plume = &push_3d_streaming_plume;
     decltype(&push_3d_twister_tornado) twister_tornado = &push_3d_twister_tornado;
+    // The lord's casts, the spirit swarms and the scene's projectiles and wraith strands.
+    decltype(&push_3d_comet_trail) comet_trail = &push_3d_comet_trail;
+    decltype(&push_3d_star_glint) star_glint = &push_3d_star_glint;
+    decltype(&push_3d_chain_span) chain_span = &push_3d_chain_span;
+    decltype(&push_3d_sacred_seal) sacred_seal = &push_3d_sacred_seal;
+    decltype(&push_3d_lightning_bolt) lightning_bolt = &push_3d_lightning_bolt;
+    decltype(&push_3d_plume_puffs) plume_puffs = &push_3d_plume_puffs;
+    decltype(&push_3d_sculpted_raven) sculpted_raven = &push_3d_sculpted_raven;
+    decltype(&vfx_royal_flare) royal_flare = &vfx_royal_flare;
     decltype(&push_fire_ball_core) fire_ball_core = &push_fire_ball_core;
     decltype(&push_fire_trail) fire_trail = &push_fire_trail;
     decltype(&push_fire_tongue_ring) fire_tongue_ring = &push_fire_tongue_ring;

@@ -234,6 +234,41 @@ inline SkillPrimitives recording_skill_primitives() {
                            float time, float phase, float alpha) {
         rec_push({"twister_tornado", rec_layer(l), b, lean, 0, {h, r0, r1, time, phase, alpha}, {}, {}, {}});
     };
+    t.comet_trail = [](VfxLayer& l, std::span<const glm::vec3> pts, glm::vec3, float w, float style, float phase,
+                       glm::vec4 col) {
+        rec_push({"comet_trail", rec_layer(l), pts.empty() ? glm::vec3(0.0f) : pts.front(),
+                  pts.empty() ? glm::vec3(0.0f) : pts.back(), pts.size(), {w, style, phase}, col, {},
+                  std::vector<glm::vec3>(pts.begin(), pts.end())});
+    };
+    t.star_glint = [](VfxLayer& l, const glm::vec3& c, const glm::vec3&, float size, float rot, float phase,
+                      const glm::vec4& col) { rec_push({"star_glint", rec_layer(l), c, {}, 0, {size, rot, phase}, col, {}, {}}); };
+    t.chain_span = [](VfxLayer& v, VfxLayer& a, std::span<const glm::vec3> pts, uint32_t n, float d0, float d1,
+                      float pitch, float hw, float thick, float twist, float style, float phase, const glm::vec4& cv,
+                      const glm::vec4& ca) {
+        rec_push({"chain_span", rec_pair(v, a), pts.empty() ? glm::vec3(0.0f) : pts.front(),
+                  pts.empty() ? glm::vec3(0.0f) : pts.back(), n, {d0, d1, pitch, hw, thick, twist, style, phase}, cv, ca,
+                  std::vector<glm::vec3>(pts.begin(), pts.end())});
+    };
+    t.sacred_seal = [](VfxLayer& l, const glm::vec3& c, const glm::vec3& facing, float hs, float rot, uint32_t layer,
+                       float phase, const glm::vec4& col) {
+        rec_push({"sacred_seal", rec_layer(l), c, facing, 0, {hs, rot, float(layer), phase}, col, {}, {}});
+    };
+    t.lightning_bolt = [](VfxLayer& l, const glm::vec3&, std::span<const glm::vec3> pts, uint32_t n, float w, float amp,
+                          float time, float seed, const glm::vec4& core, const glm::vec4& glow) {
+        rec_push({"lightning_bolt", rec_layer(l), pts.empty() ? glm::vec3(0.0f) : pts.front(),
+                  pts.empty() ? glm::vec3(0.0f) : pts.back(), n, {w, amp, time, seed}, core, glow,
+                  std::vector<glm::vec3>(pts.begin(), pts.end())});
+    };
+    t.plume_puffs = [](VfxLayer& l, const glm::vec3& c, const glm::vec3& a, const glm::vec3&, float size, float ang,
+                       float style, float phase, const glm::vec4& col) {
+        rec_push({"plume_puffs", rec_layer(l), c, a, 0, {size, ang, style, phase}, col, {}, {}});
+    };
+    t.sculpted_raven = [](VfxLayer& l, const glm::vec3& c, const glm::vec3& h, float size, float beat, float phase,
+                          float k) { rec_push({"sculpted_raven", rec_layer(l), c, h, 0, {size, beat, phase, k}, {}, {}, {}}); };
+    t.royal_flare = [](VfxBatch&, const glm::vec3& c, const glm::vec3& x, const glm::vec3& f, float a, float b,
+                       float pull, float phase, const glm::vec4& col) {
+        rec_push({"royal_flare", RecLayer::Veil, c, x, 0, {a, b, pull, phase, f.x, f.y, f.z}, col, {}, {}});
+    };
     t.fire_ball_core = [](std::vector<WorldFireIn>&, const glm::vec3& c, const glm::vec3& m, float r, float time,
                           float seed, float k) {
         rec_push({"fire_ball_core", RecLayer::Fire, c, m, 0, {r, time, seed, k}, {}, {}, {}});

@@ -1,6 +1,6 @@
 // The dark lord's skills: the party casts (SummonParty, CriticalDamage, ForceWave and Force), the
 // lightning spirits of ChaoticVornel, the Vivo Dozev strike, the electric spark, the fire bursts
-// and the EvilSpirit wraiths.
+// and the shared force beam (the EvilSpirit wraiths are in storm_and_spirits).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include "ox_formats/ox_map.h"
+#include "zo_vfx/skills/classes/storm_and_spirits.h"
 #include "zo_vfx/vfx_batch.h"
 #include "zo_vfx/vfx_records.h"
 
@@ -31,26 +32,21 @@ struct SkillHopTarget {
     float height = 0.0f;
 };
 
-// One flying EvilSpirit wraith for one frame; the skill pass draws the model and its strands.
-struct EvilSpiritWraith {
-    glm::vec3 trail[10]{};  // head first
-    glm::vec3 head{0.0f};
-    glm::vec3 heading{0.0f, 0.0f, 1.0f};
-    float size = 1.0f;
-    float bank = 0.0f;
-    float phase = 0.0f;
-    float alpha = 0.0f;
+// The start, direction, aim point and end of the raven's dive, split where the first curve meets the aim.
+struct DarkRavenDivePath {
+    float split = 0.5f;
+    glm::vec3 start{0.0f};
+    glm::vec3 direction{0.0f, 0.0f, 1.0f};
+    glm::vec3 middle{0.0f};
+    glm::vec3 end{0.0f};
 };
+// The dive at x in [0, 1]: the swoop into the aim point, then the pull-up past it.
+void vfx_dark_raven_dive_path(glm::vec3& out, const DarkRavenDivePath& path, float x);
 
-struct EvilSpiritGlow {
-    glm::vec3 position{0.0f};
-    float intensity = 0.0f;
-};
-
-struct EvilSpiritOutput {
-    std::vector<EvilSpiritWraith> wraiths;
-    std::vector<EvilSpiritGlow> glows;
-};
+// The dark lord's force beam from the origin toward the target on the ground (the effect's yaw when they
+// coincide); the wave flag lengthens and widens it and adds a forward wave.
+void vfx_skill_force_beam(VfxBatch& batch, const OxMap& map, float origin_x, float origin_z, float target_x,
+                          float target_z, float yaw, const glm::vec3& eye, float time, float progress, bool wave);
 
 void vfx_skill_summon_party(VfxBatch& batch, const OxMap& map, const glm::vec3& centre, const glm::vec3& eye,
                             float time, float progress);
@@ -64,7 +60,8 @@ void vfx_skill_force(VfxBatch& batch, const OxMap& map, const glm::vec3& origin_
 void vfx_skill_chaotic_diseier(VfxBatch& batch, const OxMap& map, const glm::vec3& origin_ground,
                                const glm::vec3& target_ground, std::span<const SkillHopTarget> targets, float yaw,
                                const glm::vec3& eye, float time, float progress);
-// `out` is the light point. `origin` is the effect's origin as stored.
+// `out` is the light point. `origin` is the effect's origin as stored. Flag 2 is the barrage, any
+// other the dive.
 void vfx_skill_dark_raven_strike(glm::vec3& out, VfxBatch& batch, const OxMap& map, const glm::vec3& origin,
                                  const glm::vec3& target_ground, uint8_t mode, const glm::vec3& eye, float time,
                                  float progress);
@@ -82,8 +79,5 @@ void vfx_skill_fire_blast(VfxBatch& batch, std::vector<WorldFireIn>& fire, const
 void vfx_skill_fire_scream(VfxBatch& batch, std::vector<WorldFireIn>& fire, const OxMap& map,
                            const glm::vec3& origin_ground, const glm::vec3& target_ground, float yaw,
                            const glm::vec3& eye, float time, float progress);
-void vfx_skill_evil_spirit(EvilSpiritOutput& out, VfxBatch& batch, std::vector<VfxInstance>& alpha, const OxMap& map,
-                           const glm::vec3& origin_ground, float yaw, const glm::vec3& eye, float time, float elapsed,
-                           float fade, uint32_t spirit_serial, uint64_t spirit_wraith_count, bool caster_is_gladiator);
 
 }  // namespace zo

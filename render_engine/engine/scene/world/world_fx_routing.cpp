@@ -40,7 +40,7 @@ void scene_route_world_fx(EngineState& e, float t) {
         else vfx_world_fx_spawn(e.world_fx_list, ev.name, ev.from, ev.to, t);
         if (ev.name.size() == kProjectileMonster.size() && ascii_iequals(ev.name, kProjectileMonster) &&
             e.scene_projectiles.size() < kSceneProjectileMax)
-            e.scene_projectiles.push_back({ev.from, t, vfx_aurvek_monster_fx_seed(t, ev.from)});
+            e.scene_projectiles.push_back({ev.from, t, scene_projectile_key(t, ev.from)});
     }
     // The queue keeps its storage for the next frame's events.
     events.clear();
