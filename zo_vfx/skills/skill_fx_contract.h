@@ -146,11 +146,9 @@ struct SkillPrimitives {
     decltype(&push_3d_comet_trail) comet_trail = &push_3d_comet_trail;
     decltype(&push_terrain_magma_eruption) magma_eruption = &push_terrain_magma_eruption;
     decltype(&push_3d_nova_dome) nova_dome = &push_3d_nova_dome;
-    decltype(&push_3d_dome) dome = &push_3d_dome;
     decltype(&push_3d_sculpted_dragon_head) dragon_head = &push_3d_sculpted_dragon_head;
     decltype(&push_3d_sculpted_phoenix) phoenix = &push_3d_sculpted_phoenix;
     decltype(&push_3d_basalt_monolith) basalt_monolith = &push_3d_basalt_monolith;
-    decltype(&push_terrain_magma_eruption) magma_eruption = &push_terrain_magma_eruption;
     decltype(&push_3d_arrow_sheath) arrow_sheath = &push_3d_arrow_sheath;
     decltype(&push_3d_arrow_flight_rings) arrow_flight_rings = &push_3d_arrow_flight_rings;
     decltype(&push_3d_venom_droplet) venom_droplet = &push_3d_venom_droplet;
@@ -158,7 +156,6 @@ struct SkillPrimitives {
     decltype(&push_3d_streaming_plume) streaming_plume = &push_3d_streaming_plume;
     decltype(&push_3d_twister_tornado) twister_tornado = &push_3d_twister_tornado;
     // The lord's casts, the spirit swarms and the scene's projectiles and wraith strands.
-    decltype(&push_3d_comet_trail) comet_trail = &push_3d_comet_trail;
     decltype(&push_3d_star_glint) star_glint = &push_3d_star_glint;
     decltype(&push_3d_chain_span) chain_span = &push_3d_chain_span;
     decltype(&push_3d_sacred_seal) sacred_seal = &push_3d_sacred_seal;

@@ -190,10 +190,6 @@ inline SkillPrimitives recording_skill_primitives() {
     };
     t.nova_dome = [](VfxLayer& v, VfxLayer& a, const glm::vec3& c, float r, float h, float phase, const glm::vec4& cv,
                      const glm::vec4& ca) { rec_push({"nova_dome", rec_pair(v, a), c, {}, 0, {r, h, phase}, cv, ca, {}}); };
-    t.dome = [](VfxLayer& v, VfxLayer& a, const glm::vec3& c, float r, float h, float style, float phase,
-                const glm::vec4& cv, const glm::vec4& ca) {
-        rec_push({"dome", rec_pair(v, a), c, {}, 0, {r, h, style, phase}, cv, ca, {}});
-    };
     t.dragon_head = [](VfxLayer& v, VfxLayer& a, const glm::vec3& c, const glm::vec3& facing, float s, float jaw,
                        float phase, float alpha) {
         rec_push({"dragon_head", rec_pair(v, a), c, facing, 0, {s, jaw, phase, alpha}, {}, {}, {}});
@@ -206,10 +202,6 @@ inline SkillPrimitives recording_skill_primitives() {
                            float depth, const glm::vec4& col) {
         const glm::quat qq(q.w, q.x, q.y, q.z);
         rec_push({"basalt_monolith", rec_layer(l), foot, qq * glm::vec3(0, 1, 0), 0, {w, h, seed, depth}, col, {}, {}});
-    };
-    t.magma_eruption = [](VfxLayer& v, VfxLayer& a, std::vector<WorldFireIn>&, const OxMap&, float x, float z,
-                          float angle, float r, float hs, uint64_t rocks, float time, float p, float s) {
-        rec_push({"magma_eruption", rec_pair(v, a), {x, 0, z}, {}, size_t(rocks), {angle, r, hs, time, p, s}, {}, {}, {}});
     };
     t.arrow_sheath = [](VfxLayer& l, std::span<const glm::vec3> pts, uint32_t n, const glm::vec3&, float w,
                         const glm::vec4& col) {
@@ -233,12 +225,6 @@ inline SkillPrimitives recording_skill_primitives() {
     t.twister_tornado = [](VfxLayer& l, const glm::vec3& b, const glm::vec3& lean, float h, float r0, float r1,
                            float time, float phase, float alpha) {
         rec_push({"twister_tornado", rec_layer(l), b, lean, 0, {h, r0, r1, time, phase, alpha}, {}, {}, {}});
-    };
-    t.comet_trail = [](VfxLayer& l, std::span<const glm::vec3> pts, glm::vec3, float w, float style, float phase,
-                       glm::vec4 col) {
-        rec_push({"comet_trail", rec_layer(l), pts.empty() ? glm::vec3(0.0f) : pts.front(),
-                  pts.empty() ? glm::vec3(0.0f) : pts.back(), pts.size(), {w, style, phase}, col, {},
-                  std::vector<glm::vec3>(pts.begin(), pts.end())});
     };
     t.star_glint = [](VfxLayer& l, const glm::vec3& c, const glm::vec3&, float size, float rot, float phase,
                       const glm::vec4& col) { rec_push({"star_glint", rec_layer(l), c, {}, 0, {size, rot, phase}, col, {}, {}}); };
