@@ -28,8 +28,9 @@ namespace zo {
 namespace {
 
 constexpr float kActorsPi = std::numbers::pi_v<float>;
-constexpr uint64_t kHeroBubbleKey = 0x10000001;
 constexpr uint16_t kInvisibilityBuff = 18;
+// The shared skeleton's registry key, already in normal form (the lookup copies nothing).
+constexpr std::string_view kHumanoidRigKey = "characters/humanoidmaster.oxrig";
 constexpr float kMissingHeadHeight = 1.614f;
 constexpr float kMissingHelmTop = 1.88f;
 constexpr float kMissingClassScale = 1.06f;
@@ -245,7 +246,7 @@ void scene_draw_actors(EquipmentOutLight& hero_light, EngineState& e) {
 
     // 4. Pose: the shared skeleton's, or identities without it.
     const AnimClipChoice clip = ws_hero_anim_clip(hero, safe);
-    const OxRig* rig = find_rig(e.assets, kHumanoidRigPath);
+    const OxRig* rig = find_rig(e.assets, kHumanoidRigKey);
     std::vector<glm::mat4>& pose = e.hero_pose;
     if (rig) pose = ox_rig_evaluate_actor_pose(*rig, clip.clip, hero.anim_time, clip.looping ? TimeMode::Loop : TimeMode::Clamp);
     else pose.assign(kHeroIdentityBones, glm::mat4(1.0f));
@@ -293,7 +294,7 @@ void scene_draw_actors(EquipmentOutLight& hero_light, EngineState& e) {
     e.actor_coat = !auth.on_account_screens && invisible ? 8.9f : 0.0f;
     e.actor_key = kHeroInstanceKey;
     e.actor_instance_seq = 0;
-    scene_draw_equipment(hero_light, e, clock, safe, placed, model, pose, false);
+    scene_draw_equipment(hero_light, e, clock, safe, lifted, model, pose, false);
     e.actor_coat = 0.0f;
 
     // 11. Monsters and NPCs, then the other players.
@@ -358,7 +359,7 @@ void scene_draw_actors(EquipmentOutLight& hero_light, EngineState& e) {
         // 13-14. The game-master mark and the bubbles under water.
         if (record.gm && overhead.set) scene_draw_gm_mark(e, kHeroGmMarkKey, overhead.point, clock, 0.0f);
         if (e.loaded_map_id == kSwimMapId && !roster && !dead)
-            quorral_track_swimmer(e, kHeroBubbleKey, lifted + glm::vec3(0.0f, 0.56f, 0.0f), 1.0f, clock);
+            quorral_track_swimmer(e, kSwimHeroKey, lifted + glm::vec3(0.0f, 0.56f, 0.0f), 1.0f, clock);
     }
 
     // 15. Timed world effects and their two lights.

@@ -186,8 +186,8 @@ void scene_draw_ground_loot(EngineState& e, glm::vec3 hero, float clock) {
             const std::string_view trimmed = ascii_trim(loot.item->model_path);
             if (!trimmed.empty()) raw = trimmed;
         }
-        ensure_gpu_mesh(e.assets, e.device, e.queue, e.pipelines, raw);
         const std::string_view path = loot_normal_path(e.ground_loot_path, raw);
+        ensure_gpu_mesh(e.assets, e.device, e.queue, e.pipelines, path);
         const GpuMesh* mesh = find_gpu_mesh(e.assets, path);
         if (!mesh) continue;
 

@@ -27,6 +27,14 @@ constexpr glm::vec3 kPartColor2{0.85f, 0.92f, 1.0f};
 constexpr glm::vec3 kAncientColor{0.2f, 0.75f, 1.0f};
 constexpr glm::vec3 kDragonColour{0.08f, 0.14f, 0.28f};
 
+// The registry keys of the creature assets: already in normal form, so lookups copy nothing.
+constexpr std::string_view kBirdMeshKey = "maps/varneth/fauna/ravenbird/ravenbird.oxmesh";
+constexpr std::string_view kBirdRigKey = "maps/varneth/fauna/ravenbird/ravenbird.oxrig";
+constexpr std::string_view kTroutMeshKey = "maps/varneth/fauna/rivertrout/rivertrout.oxmesh";
+constexpr std::string_view kTroutRigKey = "maps/varneth/fauna/rivertrout/rivertrout.oxrig";
+constexpr std::string_view kDragonMeshKey = "monsters/varneth/reddragon/reddragon.oxmesh";
+constexpr std::string_view kDragonRigKey = "monsters/varneth/reddragon/reddragon.oxrig";
+
 bool bird_map(uint32_t id) { return id == 0 || id == 11 || id == 95; }
 bool trout_map(uint32_t id) { return id == 0 || id == 7 || id == 95 || id == 197; }
 
@@ -86,7 +94,7 @@ void draw_creatures(EngineState& e, const std::vector<Creature>& list, const Fru
 
 // The sky map's fly-over dragons: no distance or view test, no shadow.
 void draw_red_dragons(EngineState& e, size_t& evaluated) {
-    ensure_gpu_mesh(e.assets, e.device, e.queue, e.pipelines, kRedDragonMesh);
+    ensure_gpu_mesh(e.assets, e.device, e.queue, e.pipelines, kDragonMeshKey);
     for (size_t i = 0; i < e.aurvek_fx.dragons.size(); ++i) {
         const SkyDragon& d = e.aurvek_fx.dragons[i];
         if (!d.active) continue;
@@ -94,10 +102,10 @@ void draw_red_dragons(EngineState& e, size_t& evaluated) {
             glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), d.pos), d.heading + std::numbers::pi_v<float>,
                                    glm::vec3(0.0f, 1.0f, 0.0f)),
                        glm::vec3(d.scale));
-        const std::optional<uint32_t> slot = creature_pose(e, kRedDragonMesh, kRedDragonRig, "Walk", d.anim_time, evaluated);
+        const std::optional<uint32_t> slot = creature_pose(e, kDragonMeshKey, kDragonRigKey, "Walk", d.anim_time, evaluated);
         e.actor_key = kRedDragonKeyBase + i;
         e.actor_instance_seq = 0;
-        push_mesh_instance(e, kRedDragonMesh, model, slot.has_value(), slot.value_or(0), {0.02f, 0.05f, 0.15f}, 0.0f, 0.0f,
+        push_mesh_instance(e, kDragonMeshKey, model, slot.has_value(), slot.value_or(0), {0.02f, 0.05f, 0.15f}, 0.0f, 0.0f,
                            false, 0.35f, false, kDragonColour, kDragonColour, kDragonColour, true);
     }
 }
@@ -111,11 +119,11 @@ size_t draw_fauna(EngineState& e) {
         const FrustumPlanes planes = actors_frustum_planes(e.world.camera);
         if (bird_map(map))
             draw_creatures(e, e.world.fauna.birds, planes,
-                           {kRavenBirdMesh, kRavenBirdRig, kBirdKeyBase, kBirdReach2, kBirdSlack, 0.12f, true},
+                           {kBirdMeshKey, kBirdRigKey, kBirdKeyBase, kBirdReach2, kBirdSlack, 0.12f, true},
                            [](const Bird& b) { return b.wing_phase; }, evaluated);
         if (trout_map(map))
             draw_creatures(e, e.world.fauna.fish, planes,
-                           {kRiverTroutMesh, kRiverTroutRig, kTroutKeyBase, kTroutReach2, kTroutSlack, 0.15f, false},
+                           {kTroutMeshKey, kTroutRigKey, kTroutKeyBase, kTroutReach2, kTroutSlack, 0.15f, false},
                            [](const Fish& f) { return f.tail_phase; }, evaluated);
     }
     if (map == kRedDragonMapId) draw_red_dragons(e, evaluated);

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "net_protocol/wire/market_records.h"
+#include "render_engine/engine/scene/actors/pets_and_mounts.h"
 #include "render_engine/engine/scene/world/ground_loot.h"
 #include "render_engine/engine/scene/world/world_fx_routing.h"
 #include "tests/render_engine/engine/scene/actors/scene_harness.h"
@@ -50,8 +51,9 @@ TEST_F(ActorsPassTest, FrustumPlanesBoundTheView) {
     EXPECT_TRUE(frustum_point_inside(planes, cam.target, 0.0f));
     EXPECT_FALSE(frustum_point_inside(planes, eye - 2.0f * fwd, 0.0f));
     // Left, right, bottom, top: a point far to one side is outside exactly that plane.
-    const glm::vec3 right = glm::normalize(glm::cross(fwd, glm::vec3(0, 1, 0)));
-    const glm::vec3 up = glm::cross(right, fwd);
+    // The view is left-handed: screen right is up x forward.
+    const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), fwd));
+    const glm::vec3 up = glm::cross(fwd, right);
     const struct {
         glm::vec3 offset;
         int plane;
