@@ -17,10 +17,12 @@ TEST_F(ClientPlay, TheHeroStandsLitInTheMiddleOfTheWorld) {
     ASSERT_TRUE(world);
     // The hero's body between its plate and its feet, around the window's centre.
     const Box body{at720::kScreenCentreX - 14, 330, at720::kScreenCentreX + 14, 400};
-    const auto lit = [](Rgb p) { return std::max({p.r, p.g, p.b}) >= 40; };
-    const size_t n = count_pixels(*world, body, lit);
-    std::printf("[play] %zu lit pixels of %d at the window's centre\n", n, (body.x1 - body.x0) * (body.y1 - body.y0));
-    EXPECT_GE(n, static_cast<size_t>((body.x1 - body.x0) * (body.y1 - body.y0) / 2)) << "the middle of the world view is dark";
+    // The ground around is grey; the lit body is warm.
+    const auto warm_body = [](Rgb p) { return std::max({p.r, p.g, p.b}) >= 40 && p.r >= p.b + 20; };
+    const int area = (body.x1 - body.x0) * (body.y1 - body.y0);
+    const size_t n = count_pixels(*world, body, warm_body);
+    std::printf("[play] %zu lit body pixels of %d at the window's centre\n", n, area);
+    EXPECT_GE(n, static_cast<size_t>(area / 3)) << "no lit hero in the middle of the world view";
 
     const auto status = quit_through_game_menu();
     ASSERT_TRUE(status);
