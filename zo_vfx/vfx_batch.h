@@ -13,6 +13,7 @@
 #include "platform/gpu/gpu.h"
 #include "platform/result.h"
 #include "vfs_pack/pack_set.h"
+#include "zo_vfx/maps/timed_fx.h"
 #include "zo_vfx/vfx_batch_split.h"
 #include "zo_vfx/vfx_layer.h"
 #include "zo_vfx/vfx_skill_textures.h"
@@ -46,6 +47,8 @@ struct VfxBatch {
     std::array<VfxDrawRange, kSkillShaderFileCount> add_ranges{};
     uint32_t veil_draw_count = 0;  // indices uploaded; 0 draws nothing
     uint32_t add_draw_count = 0;
+    // Lives across frames: the frame reset leaves it alone.
+    std::vector<TimedWorldFx> timed_fx;
 };
 
 // Creates the six buffers, loads and uploads the skill texture array and its bind group against

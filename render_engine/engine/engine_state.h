@@ -32,6 +32,7 @@
 #include "render_engine/engine/scene/mesh_instances.h"
 #include "render_engine/engine/scene/monster_models.h"
 #include "render_engine/engine/scene/skills/skill_pass.h"
+#include "render_engine/engine/scene/world/motion_trails.h"
 #include "render_engine/engine/scene/world/quorral_and_lava.h"
 #include "render_engine/hud/minimap/minimap_state.h"
 #include "render_engine/pipelines/engine_pipelines.h"
@@ -78,10 +79,14 @@ struct EngineState {
     std::vector<uint32_t> actor_drawn_keys;
     // Summoner books that float beside their owners, by the owner's instance key.
     std::unordered_map<uint64_t, FloatingBook> floating_books;
-    // Per-actor copies of the two effect slots below (velocities, motion chain), by actor key:
-    // max(character id, 0) + 1 for a character drawn from a record, 0 for the hero.
+    // Per-actor copies of the two effect slots below (velocities, motion chain) and the last
+    // position they were stepped from, by trail key (motion_trail_key; 0 for the hero).
     std::unordered_map<uint64_t, std::array<glm::vec3, 2>> actor_effect_pairs;
     std::unordered_map<uint64_t, std::array<glm::vec3, 12>> actor_effect_chains;
+    std::unordered_map<uint64_t, glm::vec3> actor_effect_last;
+    std::vector<MotionTrailCandidate> motion_trail_candidates;  // this frame's (scratch)
+    std::string ground_loot_path;  // a loot mesh path in normal form (scratch)
+    std::vector<glm::mat4> hero_pose;  // the actors pass's hero pose (scratch)
     // The sky map's arch tops, kept from frame to frame and searched again while empty.
     std::vector<glm::vec3> aurvek_arch_anchors;
     // The monsters-and-NPCs pass: its per-frame pose cache and winged ids, and the timed world

@@ -171,6 +171,9 @@ struct HeroState {
     HeroLookPoint look_point;
     HeroAnchor mount_anchor;
     HeroAnchor perch_anchor;
+    // Written by the scene every frame: above the head (the game-master mark) and the head itself.
+    HeroAnchor hero_overhead_anchor;
+    HeroAnchor hero_head_anchor;
     glm::vec4 rotation{0.0f, 0.92269f, 0.0f, 0.385543f};  // quaternion (x, y, z, w) of yaw
     std::array<uint32_t, kPotionKindCount> potion_counts{};
     std::string name;

@@ -5,10 +5,10 @@
 
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/frame_setup.h"
+#include "render_engine/engine/scene/actors/actors_pass.h"
 #include "render_engine/engine/scene/buff_auras.h"
 #include "render_engine/engine/scene/actors/entities_and_npcs.h"
 #include "render_engine/engine/scene/actors/equipment_draw.h"
-#include "render_engine/engine/scene/actors/other_players.h"
 #include "render_engine/engine/scene/character_stage.h"
 #include "render_engine/engine/scene/mesh_instances.h"
 #include "render_engine/engine/scene/mesh_prefetch.h"
@@ -16,6 +16,7 @@
 #include "render_engine/engine/scene/world/atmosphere_and_fauna.h"
 #include "render_engine/engine/scene/world/frame_lights.h"
 #include "render_engine/engine/scene/world/map_content.h"
+#include "render_engine/engine/scene/world/motion_trails.h"
 #include "render_engine/engine/scene/world/objects.h"
 #include "render_engine/engine/scene/world/quorral_and_lava.h"
 #include "render_engine/engine/scene/world/scene_fauna.h"
@@ -101,25 +102,16 @@ void build_world(EngineState& e, SceneFrameLights& lights) {
         scene_draw_map_objects(e, extra);
         scene_draw_atmosphere_and_fauna(e, e.world.camera.target, t);
     }
-    // 2. Motion trails, and 3. the actors pass: built with their passes. Until the actors pass
-    // lands, the hero's swim wake is tracked here at chest height.
-    if (!stage && !hidden)
-        quorral_track_swimmer(e, kSwimHeroKey, e.world.hero.position + glm::vec3(0.0f, 0.6f, 0.0f), 1.0f, t);
-    // Monsters and NPCs, then the other players (the actors pass will own these calls and the
-    // frustum they cull with).
-    if (!stage) {
-        const CameraState& mc = e.world.camera;
-        const auto planes = map_light_view(e).main;
-        scene_draw_monsters_and_npcs(e, mc.target.x, mc.target.z, t, 0, planes);
-        e.actor_drawn_keys.clear();
-        scene_draw_other_players(e, t, false, planes, e.actor_drawn_keys);
-    }
-    // 3a. The local hero's equipment, until the actors pass takes over this call.
-    if (!hidden) scene_draw_local_hero(e, t);
+    // 2. Motion trails, and 3. the actors pass, which may hand back the hero's light.
+    update_motion_trails(e);
+    EquipmentOutLight hero_light;
+    scene_draw_actors(hero_light, e);
     // 4. Map content, swim wakes and creatures.
-    if (!stage) scene_draw_map_content(e, extra);
-    scene_age_swim_wakes(e, e.frame_dt);
-    if (!stage) draw_fauna(e);
+    if (!stage) {
+        scene_draw_map_content(e, extra);
+        scene_age_swim_wakes(e, e.frame_dt);
+        draw_fauna(e);
+    }
     e.actor_key = 0;
     e.actor_instance_seq = 0;
 
@@ -136,6 +128,12 @@ void build_world(EngineState& e, SceneFrameLights& lights) {
     const bool late_auras = hidden || fs.capture_preview;
     if (!late_auras) scene_draw_buff_auras(e, lights);
     if (!hidden) scene_draw_skill_effects(e, lights);
+    // The actors pass's hero light, a magic light.
+    if (!hidden && hero_light.tag != 0) {
+        PointLightGpu l = hero_light.light;
+        l.pos_range.w = -std::abs(l.pos_range.w);
+        append_frame_light(lights, l);
+    }
 
     // 7. Extra lights, creatures, map lights and fires, ground fires.
     for (uint32_t i = 0; i < extra.count; ++i) append_frame_light(lights, extra.lights[i]);

@@ -1114,28 +1114,6 @@ std::vector<glm::mat4> equip_hero_pose(const EngineState& e, std::string_view cl
 
 }  // namespace
 
-void scene_draw_local_hero(EngineState& e, float time) {
-    HeroState& hero = e.world.hero;
-    const bool safe = map_point_is_safe(e.world.map, hero.position);
-    const AnimClipChoice clip = ws_hero_anim_clip(hero, safe);
-    const std::vector<glm::mat4> pose = equip_hero_pose(e, clip.clip, hero.anim_time, clip.looping != 0);
-    const glm::mat4 model = equip_model_matrix(hero.position, hero.yaw, equip_model_scale(hero));
-
-    equip_set_key(e, kHeroInstanceKey);
-    bool invisible = false;
-    for (const ActiveBuff& b : hero.skills.active_buffs)
-        if (b.buff_id == kBuffInvisibility && b.remaining > 0.01f) invisible = true;
-    e.actor_coat = invisible && !e.ui.auth.on_account_screens ? 8.9f : 0.0f;
-
-    EquipmentOutLight light;
-    scene_draw_equipment(light, e, time, safe, hero.position, model, pose, false);
-    // Only 64 actor lights reach the frame.
-    if (light.tag != 0 && e.frame_lists.actor_lights.size() < kMaxActorLights)
-        e.frame_lists.actor_lights.push_back(light.light);
-    equip_set_key(e, 0);
-    e.actor_coat = 0.0f;
-}
-
 void scene_draw_shop_preview_hero(EngineState& e, float time) {
     if (!e.ui.premium_shop_open || !e.world_ready || e.ui.auth.on_account_screens) return;
     HeroState& hero = e.world.hero;

@@ -56,10 +56,6 @@ bool equipment_clip_is_dance(std::string_view clip);
 void scene_draw_equipment(EquipmentOutLight& out_light, EngineState& engine, float time, bool in_safe_zone,
                           glm::vec3 position, const glm::mat4& model, std::span<const glm::mat4> bones, bool preview);
 
-// The world-mode call as the actors pass makes it: the hero's pose, model matrix, key and status
-// code, and its wing light appended to the actor lights.
-void scene_draw_local_hero(EngineState& engine, float time);
-
 // The premium shop's hero preview at the origin, with the hero's draw anchors kept as they were.
 // Nothing while the shop is closed, the world is not ready or the account screens show.
 void scene_draw_shop_preview_hero(EngineState& engine, float time);

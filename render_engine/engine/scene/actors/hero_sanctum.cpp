@@ -305,7 +305,7 @@ void scene_draw_character(glm::vec3& name_anchor, EngineState& e, bool slot_flag
         e.actor_velocity_slow = glm::vec3(0.0f);
         e.actor_motion_chain.fill(glm::vec3(0.0f));
     } else {
-        const uint64_t actor = static_cast<uint64_t>(std::max(id, 0)) + 1;
+        const uint64_t actor = motion_trail_key(id);
         const auto pair = e.actor_effect_pairs.find(actor);
         e.actor_velocity_fast = pair != e.actor_effect_pairs.end() ? pair->second[0] : glm::vec3(0.0f);
         e.actor_velocity_slow = pair != e.actor_effect_pairs.end() ? pair->second[1] : glm::vec3(0.0f);

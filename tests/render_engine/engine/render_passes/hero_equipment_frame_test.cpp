@@ -9,7 +9,9 @@
 
 #include "frame_render_support.h"
 #include "platform/gpu/gpu_test_support.h"
+#include "net_protocol/wire/market_records.h"
 #include "render_engine/engine/scene/actors/equipment_draw.h"
+#include "render_engine/engine/scene/world/ground_loot.h"
 #include "vfs_pack/asset_path.h"
 
 namespace zo {
@@ -172,6 +174,31 @@ TEST_F(HeroEquipmentFrame, TheShopPreviewDrawsAfterTheWorldMarkAndLeavesTheHeros
     const auto& segs = engine->world.hero.particle_sources.segments;
     ASSERT_EQ(segs.size(), 1u);
     EXPECT_GT(glm::length(segs[0][0]), 10.0f) << "the world hero's sword, far from the origin";
+}
+
+TEST_F(HeroEquipmentFrame, TheActorsPassDrawsTheRiggedHeroAndTheLootBesideIt) {
+    engine->assets.rig_registry.insert_or_assign(normalize_asset_path("characters/HumanoidMaster.oxrig"), OxRig{});
+    add_mesh(kCoinMeshPath, {-0.5f, -0.05f, -0.5f}, {0.5f, 0.05f, 0.5f});
+    GroundLoot loot;
+    loot.loot_id = 77;
+    loot.tile_x = static_cast<int32_t>(engine->world.hero.position.x) + 1;
+    loot.tile_y = static_cast<int32_t>(engine->world.hero.position.z);
+    engine->world.ground_loot.push_back(loot);
+    frame();
+    const size_t mark = engine->frame_setup.scene.world_mark;
+    const auto coin = records_of(kCoinMeshPath);
+    ASSERT_EQ(coin.size(), 1u) << "a loot without an item lies as one coin";
+    EXPECT_LT(coin[0], mark);
+    EXPECT_EQ(engine->frame_setup.scene.records[coin[0]].submesh_filter_a, 1);
+    EXPECT_TRUE(keyed(77 ^ kGroundItemKeyBits, 0, kCoinMeshPath));
+    EXPECT_EQ(records_of(kHeroFrameSetArmor).size(), 1u);
+    EXPECT_EQ(engine->world.hero.hero_overhead_anchor.set, 1u);
+    const auto main_pass = lines_of("Pass3A_MainHdrAndGBufferMsaa");
+    for (std::string_view p : {kHeroFrameSetArmor, kCoinMeshPath}) {
+        const std::string vb = "set_vertex_buffer 0 vb_" + normalize_asset_path(p);
+        EXPECT_TRUE(std::any_of(main_pass.begin(), main_pass.end(), [&](const std::string& l) { return l.starts_with(vb); }))
+            << p;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,223 @@
+// The actors pass: frustum planes, the safe-zone cell, the hero's lifts and anchors, the hidden
+// hero, the light caps of timed effects, projectiles and loot, the perch point and bone positions.
+#include "render_engine/engine/scene/actors/actors_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "net_protocol/wire/market_records.h"
+#include "render_engine/engine/scene/actors/pets_and_mounts.h"
+#include "render_engine/engine/scene/world/ground_loot.h"
+#include "render_engine/engine/scene/world/world_fx_routing.h"
+#include "tests/render_engine/engine/scene/actors/scene_harness.h"
+#include "world_sim/camera.h"
+
+namespace zo {
+namespace {
+
+struct ActorsPassTest : ::testing::Test {
+    test::SceneHarness h;
+    EquipmentOutLight light;
+    void SetUp() override {
+        h.e->world.map.attributes.assign(256 * 256, 0);
+        h.e->world.map.heights.assign(256 * 256, 0.0f);
+        h.e->world.hero.position = {100.5f, 0.0f, 100.5f};
+        h.e->world.camera.target = h.e->world.hero.position;
+    }
+    void run() {
+        h.begin_frame();
+        scene_draw_actors(light, *h.e);
+    }
+    bool any_keyed(uint64_t key) const {
+        for (const MeshDrawRecord& r : h.e->frame_setup.scene.records)
+            if (h.e->transforms_cur.find(mesh_instance_key(key, 0, r.mesh_index))) return true;
+        return false;
+    }
+};
+
+TEST_F(ActorsPassTest, FrustumPlanesBoundTheView) {
+    CameraState cam;
+    cam.target = {128.0f, 0.0f, 128.0f};
+    cam.distance = 12.0f;
+    const FrustumPlanes planes = actors_frustum_planes(cam);
+    for (const glm::vec4& p : planes) EXPECT_NEAR(glm::length(glm::vec3(p)), 1.0f, 1e-5f);
+    const glm::vec3 eye = ws_camera_eye(cam);
+    const glm::vec3 fwd = glm::normalize(cam.target - eye);
+    // Near and far lie where the camera says, in that order (planes 4 and 5).
+    EXPECT_NEAR(glm::dot(glm::vec3(planes[4]), eye + cam.near_plane * fwd) + planes[4].w, 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::dot(glm::vec3(planes[5]), eye + cam.far_plane * fwd) + planes[5].w, 0.0f, 2e-2f);
+    EXPECT_TRUE(frustum_point_inside(planes, cam.target, 0.0f));
+    EXPECT_FALSE(frustum_point_inside(planes, eye - 2.0f * fwd, 0.0f));
+    // Left, right, bottom, top: a point far to one side is outside exactly that plane.
+    // The view is left-handed: screen right is up x forward.
+    const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), fwd));
+    const glm::vec3 up = glm::cross(fwd, right);
+    const struct {
+        glm::vec3 offset;
+        int plane;
+    } sides[] = {{-right, 0}, {right, 1}, {-up, 2}, {up, 3}};
+    for (const auto& s : sides) {
+        const glm::vec3 p = cam.target + 200.0f * s.offset;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(glm::dot(glm::vec3(planes[i]), p) + planes[i].w < 0.0f, i == s.plane) << s.plane << " " << i;
+    }
+    // A point on a plane counts as inside; a slack admits points that far out.
+    const FrustumPlanes flat{glm::vec4(0, 1, 0, 0), glm::vec4(0, 1, 0, 0), glm::vec4(0, 1, 0, 0),
+                             glm::vec4(0, 1, 0, 0), glm::vec4(0, 1, 0, 0), glm::vec4(0, 1, 0, 0)};
+    EXPECT_TRUE(frustum_point_inside(flat, {5.0f, 0.0f, -3.0f}, 0.0f));
+    EXPECT_FALSE(frustum_point_inside(flat, {0.0f, -0.5f, 0.0f}, 0.0f));
+    EXPECT_TRUE(frustum_point_inside(flat, {0.0f, -0.5f, 0.0f}, 0.5f));
+}
+
+TEST_F(ActorsPassTest, SafeZoneCellSaturatesAndStaysInTheGrid) {
+    OxMap& map = h.e->world.map;
+    map.attributes[0] = 1;
+    map.attributes[3 * 256 + 7] = 1;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        glm::vec3 p;
+        bool safe;
+    } cases[] = {{{7.9f, 0, 3.2f}, true},   {{8.0f, 0, 3.0f}, false}, {{nan, 0, nan}, true},
+                 {{-0.5f, 0, 0.5f}, false}, {{1e30f, 0, 1e30f}, false}, {{-1e30f, 0, 0.0f}, false},
+                 {{256.0f, 0, 0.0f}, false}};
+    for (const auto& c : cases) EXPECT_EQ(actors_hero_in_safe_zone(map, c.p), c.safe) << c.p.x << "," << c.p.z;
+    map.attributes.resize(100);  // a short grid: cells past its end are not safe
+    EXPECT_FALSE(actors_hero_in_safe_zone(map, {7.5f, 0, 3.5f}));
+    EXPECT_TRUE(actors_hero_in_safe_zone(map, {0.5f, 0, 0.5f}));
+}
+
+TEST_F(ActorsPassTest, NovaLiftAndNoRidingInSafeZones) {
+    HeroState& hero = h.e->world.hero;
+    const PlayerRecord record;
+    hero.action_state = kHeroActionCasting;
+    hero.emote_clip = "skillNovaBegin";
+    for (const float clock : {0.0f, 0.3f, 5.0f}) {
+        const HeroLifts l = hero_lifts(hero, record, false, "idleMale", 1.0f, clock);
+        EXPECT_NEAR(l.nova, 0.46f + 0.03f * std::sin(6.5f * clock), 1e-6f);
+    }
+    ActiveSkillFx nova;
+    nova.code_name = "Nova";
+    nova.elapsed = 0.085f;  // charge 0.5
+    hero.skill_fx.push_back(nova);
+    EXPECT_NEAR(hero_lifts(hero, record, false, "x", 1.0f, 0.0f).nova, 0.23f, 1e-6f);
+    hero.emote_clip = "skillNovaBeginX";
+    EXPECT_EQ(hero_lifts(hero, record, false, "x", 1.0f, 0.0f).nova, 0.0f);
+
+    // The Diru Vodev in the horse slot: ridden outside a safe zone only.
+    hero.action_state = kHeroActionIdle;
+    hero.pet_item_2 = kDiruVodevItem;
+    const HeroLifts out = hero_lifts(hero, record, false, "idleMale", 1.2f, 0.0f);
+    EXPECT_EQ(out.mount, kDiruVodevItem);
+    EXPECT_NEAR(out.seat, 0.9f * 1.2f, 1e-6f);
+    const HeroLifts in = hero_lifts(hero, record, true, "idleMale", 1.2f, 0.0f);
+    EXPECT_EQ(in.mount, 0);
+    EXPECT_EQ(in.seat, 0.0f);
+
+    // Drawn: the overhead anchor carries the seat only outside the safe zone (0.9 x 1.06, no rig scale).
+    h.e->assets.rig_registry.clear();
+    h.e->world.map.attributes[100 * 256 + 100] = 1;
+    run();
+    ASSERT_EQ(hero.hero_overhead_anchor.set, 1u);
+    const float safe_y = hero.hero_overhead_anchor.point.y;
+    h.e->world.map.attributes[100 * 256 + 100] = 0;
+    run();
+    EXPECT_NEAR(hero.hero_overhead_anchor.point.y - safe_y, 0.9f * 1.06f, 1e-5f);
+    // Without the rig: head height 1.614 and helm top 1.88, so d = 0.266.
+    EXPECT_NEAR(safe_y, (1.614f + 0.266f) * 1.06f, 1e-5f);
+    EXPECT_EQ(hero.hero_head_anchor.set, 1u);
+}
+
+TEST_F(ActorsPassTest, HiddenHeroSkipsCompanionsButKeepsEffectsAndLoot) {
+    HeroState& hero = h.e->world.hero;
+    h.e->frame_setup.hidden_hero = true;
+    h.e->world.local_player.gm = true;
+    hero.pet_item_1 = 1801;
+    SummonedCreature s;
+    s.mesh_path = "monsters/summon.oxmesh";
+    s.skill_id = 9;
+    s.position = hero.position;
+    hero.summon = s;
+    h.add_mesh(s.mesh_path, false);
+    h.add_mesh(kGmMarkMeshPath, false);
+    h.add_mesh(kCoinMeshPath, false);
+    GroundLoot loot;
+    loot.loot_id = 4;
+    loot.tile_x = 101;
+    loot.tile_y = 100;
+    h.e->world.ground_loot.push_back(loot);
+    h.e->vfx_batch.timed_fx.push_back({{100, 0, 100}, {102, 0, 100}, 0.0f, 2.0f, 1.0f});
+    run();
+    EXPECT_EQ(hero.hero_overhead_anchor.set, 0u);
+    EXPECT_FALSE(any_keyed(kHeroSummonKeyBits | 9));
+    EXPECT_FALSE(any_keyed(kHeroGmMarkKey));
+    EXPECT_FALSE(any_keyed(kHeroPetKey));
+    EXPECT_TRUE(any_keyed(4 ^ kGroundItemKeyBits));
+    EXPECT_EQ(h.e->frame_lists.actor_lights.size(), 1u) << "the timed effect's light";
+    EXPECT_EQ(h.e->actor_key, 0u);
+
+    // Shown again, the summon and the mark are drawn.
+    h.e->frame_setup.hidden_hero = false;
+    run();
+    EXPECT_EQ(hero.hero_overhead_anchor.set, 1u);
+    EXPECT_TRUE(any_keyed(kHeroSummonKeyBits | 9));
+    EXPECT_TRUE(any_keyed(kHeroGmMarkKey));
+}
+
+TEST_F(ActorsPassTest, LightCapsOfTimedEffectsAndProjectiles) {
+    // The timed effects: the last entry and the one four before it, while at most 45 lights.
+    for (int i = 0; i < 5; ++i)
+        h.e->vfx_batch.timed_fx.push_back({{0, 0, 0}, {2, 0, 0}, 0.0f, 10.0f, 1.0f + static_cast<float>(i)});
+    const struct {
+        size_t already, added;
+    } timed[] = {{0, 2}, {45, 1}, {46, 0}};
+    for (const auto& c : timed) {
+        h.begin_frame();
+        h.e->frame_lists.actor_lights.assign(c.already, PointLightGpu{});
+        h.e->frame_dt = 0.0f;
+        scene_draw_actors(light, *h.e);
+        ASSERT_EQ(h.e->frame_lists.actor_lights.size(), c.already + c.added) << c.already;
+    }
+    h.begin_frame();
+    scene_draw_actors(light, *h.e);
+    const PointLightGpu& last = h.e->frame_lists.actor_lights[0];
+    EXPECT_EQ(last.pos_range, glm::vec4(1.0f, 0.34f, 0.0f, -4.6f));
+    EXPECT_NEAR(last.color_intensity.w, 1.15f * 5.0f, 1e-5f);
+
+    // A flying projectile lights while at most 55 lights are in the list.
+    const SceneProjectile p{{90.0f, 1.0f, 90.0f}, 10.0f, 0u};
+    for (const auto& [already, added] : std::initializer_list<std::pair<size_t, size_t>>{{55, 1}, {56, 0}}) {
+        std::vector<PointLightGpu> lights(already);
+        ProjectileRetainContext ctx{h.e->vfx_batch, lights, h.e->world.hero.position, {0, 10, 0}, 10.2f};
+        EXPECT_TRUE(retain_live_projectile(ctx, p));
+        EXPECT_EQ(lights.size(), already + added);
+    }
+}
+
+TEST_F(ActorsPassTest, PerchPointAndBonePositions) {
+    const glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(10, 0, 20));
+    std::vector<glm::mat4> pose(37, glm::mat4(1.0f));
+    pose[35] = glm::translate(glm::mat4(1.0f), glm::vec3(0.1f, 1.4f, 0.0f));
+    // Yaw 0: forward (0, 0, 1), side (1, 0, 0).
+    const auto perch = hero_perch_point(model, pose, 1.0f, 0.0f);
+    ASSERT_TRUE(perch);
+    EXPECT_NEAR(perch->x, 10.1f - 0.048f, 1e-5f);
+    EXPECT_NEAR(perch->y, 1.4f + 0.145f, 1e-5f);
+    EXPECT_NEAR(perch->z, 20.0f + 0.025f, 1e-5f);
+    pose.resize(35);
+    EXPECT_FALSE(hero_perch_point(model, pose, 1.0f, 0.0f));
+    pose.resize(38, glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
+    const auto both = hero_perch_point(model, pose, 2.0f, 0.0f);
+    ASSERT_TRUE(both);
+    EXPECT_NEAR(both->y, 1.0f + 0.084f, 1e-5f);
+
+    const BonePositionSource src{pose, model};
+    EXPECT_FALSE(bone_world_position(src, pose.size()));
+    EXPECT_FALSE(bone_world_position(src, SIZE_MAX));
+    ASSERT_TRUE(bone_world_position(src, 37));
+    EXPECT_EQ(*bone_world_position(src, 37), glm::vec3(10.0f, 1.0f, 20.0f));
+}
+
+}  // namespace
+}  // namespace zo
