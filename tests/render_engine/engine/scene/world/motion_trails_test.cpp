@@ -89,8 +89,9 @@ TEST_F(MotionTrailsTest, PlayerKeysNeverMeetTheHeroOrEachOther) {
     const int32_t ids[] = {0, -1, -2, 1, INT32_MIN, INT32_MAX};
     for (const int32_t a : ids) {
         EXPECT_NE(motion_trail_key(a), kHeroTrailKey);
-        for (const int32_t b : ids)
-            if (a != b) EXPECT_NE(motion_trail_key(a), motion_trail_key(b));
+        for (const int32_t b : ids) {
+            if (a != b) { EXPECT_NE(motion_trail_key(a), motion_trail_key(b)); }
+        }
     }
     add_player(0, {51.0f, 0.0f, 50.0f});
     add_player(-3, {53.0f, 0.0f, 50.0f});
