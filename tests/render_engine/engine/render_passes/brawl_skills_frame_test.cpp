@@ -76,16 +76,7 @@ TEST(BrawlSkillsFrame, QuakeAndStormReachTheFrame) {
     EXPECT_TRUE(shells);
 
     // The batch is drawn in the skills pass.
-    const auto all = gpu::null_backend_log(gpu.device);
-    std::vector<std::string> lines;
-    bool in = false;
-    for (size_t i = std::min(before, all.size()); i < all.size(); ++i) {
-        const std::string& l = all[i];
-        if (l.starts_with("begin_render_pass ")) in = l.starts_with("begin_render_pass Pass3B3_SkillsAndMoveTargetMrt ") ||
-                                                      l.starts_with("begin_render_pass Pass3B1_RiverModelsVfxMrt ");
-        else if (l == "end_render_pass") in = false;
-        else if (in) lines.push_back(l);
-    }
+    const std::vector<std::string> lines = test::skill_pass_log_lines(gpu.device, before);
     EXPECT_THAT(lines, ::testing::Contains(::testing::StartsWith("draw_indexed")));
 }
 

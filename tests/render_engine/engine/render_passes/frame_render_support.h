@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +99,22 @@ inline void rewind_frames(EngineState& e, const FrameRewindPoint& p) {
     e.frame_setup.previous_transforms.clear();
     e.transforms_cur.clear();
     e.reset_temporal_history = true;
+}
+
+// The commands the null backend logged from entry `from` on inside the skill effects' two passes.
+inline std::vector<std::string> skill_pass_log_lines(const gpu::Device& device, size_t from = 0) {
+    const std::vector<std::string> all = gpu::null_backend_log(device);
+    std::vector<std::string> lines;
+    bool in = false;
+    for (size_t i = std::min(from, all.size()); i < all.size(); ++i) {
+        const std::string& l = all[i];
+        if (l.starts_with("begin_render_pass "))
+            in = l.starts_with("begin_render_pass Pass3B3_SkillsAndMoveTargetMrt ") ||
+                 l.starts_with("begin_render_pass Pass3B1_RiverModelsVfxMrt ");
+        else if (l == "end_render_pass") in = false;
+        else if (in) lines.push_back(l);
+    }
+    return lines;
 }
 
 }  // namespace zo::test

@@ -76,14 +76,7 @@ TEST(LordSpiritsFrame, WraithsReplayTheSameFlightAndForceWaveReachesTheBeam) {
         auto cb = gpu::finish(std::move(enc));
         ASSERT_TRUE(cb);
         ASSERT_TRUE(gpu::queue_submit(gpu.queue, {*cb}));
-        bool in = false;
-        for (const std::string& l : gpu::null_backend_log(gpu.device)) {
-            if (l.starts_with("begin_render_pass "))
-                in = l.starts_with("begin_render_pass Pass3B3_SkillsAndMoveTargetMrt ") ||
-                     l.starts_with("begin_render_pass Pass3B1_RiverModelsVfxMrt ");
-            else if (l == "end_render_pass") in = false;
-            else if (in) skill_pass_lines.push_back(l);
-        }
+        for (std::string& l : test::skill_pass_log_lines(gpu.device)) skill_pass_lines.push_back(std::move(l));
     }
     skill_emitters_install(before_table);
 

@@ -74,17 +74,7 @@ TEST(SummonerCastFrame, ChainAndCurseAreDrawnTheSameAtTheSameClock) {
         ASSERT_TRUE(cb);
         ASSERT_TRUE(gpu::queue_submit(gpu.queue, {*cb}));
         frames.push_back(summoner_snapshot(e));
-        const auto all = gpu::null_backend_log(gpu.device);
-        bool in = false;
-        skill_pass_lines.clear();
-        for (size_t i = std::min(before, all.size()); i < all.size(); ++i) {
-            const std::string& l = all[i];
-            if (l.starts_with("begin_render_pass "))
-                in = l.starts_with("begin_render_pass Pass3B3_SkillsAndMoveTargetMrt ") ||
-                     l.starts_with("begin_render_pass Pass3B1_RiverModelsVfxMrt ");
-            else if (l == "end_render_pass") in = false;
-            else if (in) skill_pass_lines.push_back(l);
-        }
+        skill_pass_lines = test::skill_pass_log_lines(gpu.device, before);
     }
     ASSERT_EQ(frames.size(), 2u);
     ASSERT_FALSE(frames[0].add.empty());
