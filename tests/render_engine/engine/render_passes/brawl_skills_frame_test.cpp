@@ -22,10 +22,9 @@ TEST(BrawlSkillsFrame, QuakeAndStormReachTheFrame) {
     std::unique_ptr<EngineState> engine = test::boot_frame_engine(gpu.device, gpu.queue, temp.path, 320, 180);
     ASSERT_TRUE(engine);
     EngineState& e = *engine;
-    auto tex = gpu::create_texture(gpu.device, gpu::test::texture_2d("surface", 320, 180, e.surface_format,
-                                                                     gpu::TextureUsageRenderAttachment));
-    ASSERT_TRUE(tex);
-    const gpu::TextureView surface = *gpu::create_texture_view(gpu.device, *tex);
+    const std::optional<test::FrameSurface> target = test::frame_surface(gpu.device, e, 320, 180);
+    ASSERT_TRUE(target);
+    const gpu::TextureView& surface = target->view;
 
     const glm::vec3 hero = e.world.hero.position;
     ActiveSkillFx quake;

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/gpu/gpu_test_support.h"
 #include "render_engine/assets/asset_test_support.h"
 #include "render_engine/assets/boot_sequence.h"
 #include "render_engine/engine/render_passes/post_and_ui.h"
@@ -99,6 +101,22 @@ inline void rewind_frames(EngineState& e, const FrameRewindPoint& p) {
     e.frame_setup.previous_transforms.clear();
     e.transforms_cur.clear();
     e.reset_temporal_history = true;
+}
+
+// A render target in the engine's surface format, standing in for the window's surface.
+struct FrameSurface {
+    gpu::Texture texture;
+    gpu::TextureView view;
+};
+
+inline std::optional<FrameSurface> frame_surface(const gpu::Device& device, const EngineState& e, uint32_t w,
+                                                 uint32_t h) {
+    auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", w, h, e.surface_format,
+                                                                 gpu::TextureUsageRenderAttachment));
+    if (!tex) return std::nullopt;
+    auto view = gpu::create_texture_view(device, *tex);
+    if (!view) return std::nullopt;
+    return FrameSurface{std::move(*tex), std::move(*view)};
 }
 
 // The commands the null backend logged from entry `from` on inside the skill effects' two passes.

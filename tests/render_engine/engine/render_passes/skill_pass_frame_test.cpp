@@ -32,10 +32,9 @@ TEST(SkillPassFrame, AHeroCastIsDrawnLitAndUploaded) {
     ASSERT_TRUE(engine);
     EngineState& e = *engine;
     const test::FixtureMeshes fixture = test::add_fixture_meshes(e);
-    auto tex = gpu::create_texture(gpu.device, gpu::test::texture_2d("surface", 320, 180, e.surface_format,
-                                                                     gpu::TextureUsageRenderAttachment));
-    ASSERT_TRUE(tex);
-    const gpu::TextureView surface = *gpu::create_texture_view(gpu.device, *tex);
+    const std::optional<test::FrameSurface> target = test::frame_surface(gpu.device, e, 320, 180);
+    ASSERT_TRUE(target);
+    const gpu::TextureView& surface = target->view;
 
     const glm::vec3 hero = e.world.hero.position;
     ActiveSkillFx fx;
