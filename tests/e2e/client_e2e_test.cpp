@@ -166,25 +166,34 @@ TEST_F(ClientEndToEnd, AfterTheBootTheLoadingScreenGivesWayToTheLoginBackdrop) {
         return box_stats(image, w / 2 - w / 20, h * 508 / 1000 - h / 18, w / 2 + w / 20, h * 508 / 1000 + h / 18);
     };
     const BoxStats before_logo = logo_box(*loading);
+    auto status_box = [&](const Rgb8Image& image) {
+        return box_stats(image, w / 3, h - h / 18, w * 2 / 3, h - h / 60, 120);
+    };
+    const BoxStats text_before = status_box(*loading);
+    // The logo and the status line fade together, but the two measures cross their bounds at
+    // different points of the fade: a frame caught midway can pass one and not the other. Only
+    // the end of the fade is judged, so the wait is for both.
+    auto logo_gone = [&](const Rgb8Image& image) {
+        const BoxStats logo = logo_box(image);
+        // The account panel's gold title lines now sit where the logo was: they keep the box
+        // about a seventh as warm as the logo made it, so a quarter still tells them apart.
+        return logo.r - logo.b < (before_logo.r - before_logo.b) / 4;
+    };
+    auto status_gone = [&](const Rgb8Image& image) { return status_box(image).bright < text_before.bright / 10 + 1; };
     Result<Rgb8Image> shot = make_error("no capture");
-    const bool faded = wait_until(
+    wait_until(
         [&] {
             shot = capture_screen(*screen);
-            if (!shot) return false;
-            const BoxStats logo = logo_box(*shot);
-            // The account panel's gold title lines now sit where the logo was: they keep the box
-            // about a seventh as warm as the logo made it, so a quarter still tells them apart.
-            return logo.r - logo.b < (before_logo.r - before_logo.b) / 4;
+            return shot && logo_gone(*shot) && status_gone(*shot);
         },
         60s * kTimeScale);
     ASSERT_TRUE(shot) << error_text(shot.error());
     const auto png = dir.path.parent_path() / "e2e_shots" / "login_backdrop.png";
     EXPECT_TRUE(write_png(png, *shot));
-    EXPECT_TRUE(faded) << "the gold logo is still there; see " << png;
+    EXPECT_TRUE(logo_gone(*shot)) << "the gold logo is still there; see " << png;
     ASSERT_TRUE(game_window()) << log();
-    const BoxStats text = box_stats(*shot, w / 3, h - h / 18, w * 2 / 3, h - h / 60, 120);
-    const BoxStats text_before = box_stats(*loading, w / 3, h - h / 18, w * 2 / 3, h - h / 60, 120);
-    EXPECT_LT(text.bright, text_before.bright / 10 + 1) << "the status line is still there; see " << png;
+    EXPECT_TRUE(status_gone(*shot)) << "the status line is still there (" << status_box(*shot).bright << " bright pixels of "
+                                    << text_before.bright << " before); see " << png;
     const BoxStats whole = box_stats(*shot, 0, 0, w, h);
     const BoxStats whole_before = box_stats(*loading, 0, 0, w, h);
     EXPECT_LT(whole.luma(), whole_before.luma()) << "the backdrop is not darkened; see " << png;

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <fmt/format.h>
+
 #include "e2e/play_fixture.h"
 
 namespace zo::e2e {
@@ -32,7 +34,13 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
     auto after_settings = wait_for_screen(
         "settings_closed",
         [](const Rgb8Image& s) { return count_pixels(s, kSettingsCloseButton, gold) < 500 && hud_drawn(s); },
-        kReactBound);
+        kReactBound,
+        [](const Rgb8Image& s) {
+            const HudReading h = read_hud(s);
+            return fmt::format("{} gold pixels on CLOSE (fewer than 500 wanted); HUD frame {}, HP {}, MP {} pixels "
+                               "(5000, 300, 300 wanted)",
+                               count_pixels(s, kSettingsCloseButton, gold), h.frame_gold, h.hp, h.mp);
+        });
     ASSERT_TRUE(after_settings);
     EXPECT_NEAR(static_cast<double>(read_hud(*after_settings).frame_gold), static_cast<double>(hud.frame_gold),
                 static_cast<double>(hud.frame_gold) * 0.05);

@@ -259,8 +259,10 @@ struct ClientPlay : ClientEndToEnd {
 
     // Waits until the screen shows what `shows` looks for; the last picture is saved as the step's.
     // Fails the test (and returns nothing) when `timeout` passes or the client ends first.
+    // `describe`, when given, says what the last picture showed instead, for the failure message.
     std::optional<Rgb8Image> wait_for_screen(const std::string& name, const std::function<bool(const Rgb8Image&)>& shows,
-                                             Clock::duration timeout) {
+                                             Clock::duration timeout,
+                                             const std::function<std::string(const Rgb8Image&)>& describe = {}) {
         Result<Rgb8Image> last = make_error("no capture");
         const auto started = Clock::now();
         const bool seen = wait_until(
@@ -279,7 +281,7 @@ struct ClientPlay : ClientEndToEnd {
         if (!seen) {
             ADD_FAILURE() << name << ": not on the screen within "
                           << std::chrono::duration_cast<std::chrono::seconds>(timeout).count() << " s; see " << png
-                          << "\n"
+                          << (describe ? "\nthe last picture: " + describe(*last) : std::string()) << "\n"
                           << log();
             return std::nullopt;
         }
