@@ -3,16 +3,19 @@
 namespace zo {
 
 std::string normalize_asset_path(std::string_view path) {
-    std::string out(path);
+    std::string out;
+    normalize_asset_path_into(path, out);
+    return out;
+}
+
+void normalize_asset_path_into(std::string_view path, std::string& out) {
+    const size_t first = path.find_first_not_of("/\\");
+    path.remove_prefix(first == std::string_view::npos ? path.size() : first);
+    out.assign(path);
     for (char& c : out) {
         if (c == '\\') c = '/';
+        else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
     }
-    const size_t first = out.find_first_not_of('/');
-    out.erase(0, first == std::string::npos ? out.size() : first);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-    }
-    return out;
 }
 
 }  // namespace zo

@@ -14,7 +14,10 @@ auto find_by_path(const Map& map, std::string_view path) -> const typename Map::
         const auto it = map.find(path);
         return it == map.end() ? nullptr : &it->second;
     }
-    const auto it = map.find(normalize_asset_path(path));
+    // Frames look up the catalogue's mixed-case paths every time: one buffer per thread, kept.
+    thread_local std::string registry_lookup_path;
+    normalize_asset_path_into(path, registry_lookup_path);
+    const auto it = map.find(std::string_view(registry_lookup_path));
     return it == map.end() ? nullptr : &it->second;
 }
 
@@ -43,11 +46,15 @@ const GpuMesh* gpu_mesh_by_id(const LoadedAssets& assets, uint32_t id) {
 void ensure_gpu_mesh(LoadedAssets& assets, const gpu::Device& device, const gpu::Queue& queue,
                      const EnginePipelines& pipelines, std::string_view path) {
     if (path.empty()) return;
-    if (is_normal_asset_path(path) &&
-        (assets.mesh_registry.contains(path) || assets.missing_meshes.contains(path)))
-        return;
-    std::string p = normalize_asset_path(path);
-    if (p.empty() || assets.mesh_registry.contains(p) || assets.missing_meshes.contains(p)) return;
+    // Asked every frame for meshes already known (or known missing): answered without a copy.
+    std::string_view key = path;
+    if (!is_normal_asset_path(path)) {
+        thread_local std::string ensure_lookup_path;
+        normalize_asset_path_into(path, ensure_lookup_path);
+        key = ensure_lookup_path;
+    }
+    if (key.empty() || assets.mesh_registry.contains(key) || assets.missing_meshes.contains(key)) return;
+    std::string p(key);
     if (const auto it = assets.deferred_meshes.find(p); it != assets.deferred_meshes.end())
         assets.deferred_meshes.erase(it);
     // An absent or broken mesh is no error for the caller: it stays undrawn, and is not read again.

@@ -44,7 +44,12 @@ TEST(AssetPath, NormalisesSlashesLeadingSeparatorsAndAsciiCase) {
         {"Music/\xC3\x84rger/./../X.mp3", "music/\xC3\x84rger/./../x.mp3"},  // non-ASCII kept, dots kept
         {"AZ[`@az", "az[`@az"},
     };
-    for (const auto& c : cases) EXPECT_EQ(normalize_asset_path(c.in), c.out) << c.in;
+    std::string reused = "left over from a longer path that came before";
+    for (const auto& c : cases) {
+        EXPECT_EQ(normalize_asset_path(c.in), c.out) << c.in;
+        normalize_asset_path_into(c.in, reused);
+        EXPECT_EQ(reused, c.out) << c.in;
+    }
 }
 
 TEST(PackSet, LaterArchiveInByteOrderOverridesEarlierOnes) {

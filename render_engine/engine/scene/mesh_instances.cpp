@@ -45,11 +45,12 @@ bool all_finite(const glm::mat4& m) {
 }
 
 // The registered mesh under the path, loaded now when it is not registered yet. A path already in
-// normal form is looked up in place; any other is normalised into a temporary.
+// normal form is looked up in place; any other is normalised into `normalised`, whose storage the
+// caller keeps from frame to frame.
 const GpuMesh* resolve_mesh(EngineState& e, std::string_view path, std::string& normalised, std::string_view& resolved) {
     resolved = path;
     if (!is_normal_asset_path(path)) {
-        normalised = normalize_asset_path(path);
+        normalize_asset_path_into(path, normalised);
         resolved = normalised;
     }
     if (const GpuMesh* mesh = find_gpu_mesh(e.assets, resolved)) return mesh;
@@ -168,9 +169,10 @@ void push_mesh_instance(EngineState& e, std::string_view mesh_path, const glm::m
                         glm::vec3 ancient_color, bool suppress_level_fx) {
     std::vector<ModelDrawSlot>& slots = e.frame_lists.model_draw_slots;
     if (slots.size() >= kMaxModelDrawSlots) return;
-    std::string normalised;
+    // Not reentrant: nothing below reaches a mesh push again while `path` is in use.
+    thread_local std::string instance_mesh_path;
     std::string_view path;
-    const GpuMesh* mesh = resolve_mesh(e, mesh_path, normalised, path);
+    const GpuMesh* mesh = resolve_mesh(e, mesh_path, instance_mesh_path, path);
     if (!mesh) return;
 
     const glm::vec4 bounds = path.find("/cloth_") != std::string_view::npos
@@ -224,9 +226,10 @@ void push_mesh_instance_with_glow(EngineState& e, std::string_view mesh_path, co
     std::vector<ModelDrawSlot>& slots = e.frame_lists.model_draw_slots;
     // Written so that a NaN intensity is dropped too.
     if (slots.size() >= kMaxModelDrawSlots || !(intensity > kMinShellIntensity)) return;
-    std::string normalised;
+    // Not reentrant: nothing below reaches a mesh push again while `path` is in use.
+    thread_local std::string instance_mesh_path;
     std::string_view path;
-    const GpuMesh* mesh = resolve_mesh(e, mesh_path, normalised, path);
+    const GpuMesh* mesh = resolve_mesh(e, mesh_path, instance_mesh_path, path);
     if (!mesh) return;
 
     const glm::vec4 bounds = bounding_sphere(*mesh, model, skinned ? kSkinnedAllowance : kStaticShellAllowance);

@@ -137,10 +137,7 @@ void collect_player(const HeroState& h, const PlayerRecord& r, Wanted& want) {
 
 void collect_entity(EngineState& e, const WorldEntity& en, Wanted& want, std::string& path) {
     // The resolved base path is cached by display name; a cached one costs no allocation.
-    const PathMap<std::string>& cache = en.is_monster != 0 ? e.model_path_cache.monsters : e.model_path_cache.npcs;
-    const auto hit = cache.find(std::string_view(en.display_name));
-    if (hit != cache.end()) path.assign(hit->second);
-    else path = monster_model_path(e, en.is_monster != 0, en.display_name);
+    path.assign(monster_model_path(e, en.is_monster != 0, en.display_name));
     path += ".oxmesh";
     want.add(std::string_view(path));
     if (en.armor_set && !en.armor_set->empty()) {

@@ -86,8 +86,8 @@ std::string resolve(const LoadedAssets& assets, bool is_monster, std::string_vie
 
 }  // namespace
 
-std::string monster_model_path(ModelPathCache& cache, const LoadedAssets& assets, bool is_monster,
-                               std::string_view display_name) {
+const std::string& monster_model_path(ModelPathCache& cache, const LoadedAssets& assets, bool is_monster,
+                                      std::string_view display_name) {
     PathMap<std::string>& map = is_monster ? cache.monsters : cache.npcs;
     if (const auto it = map.find(display_name); it != map.end()) return it->second;
     std::string path = resolve(assets, is_monster, display_name);
@@ -95,11 +95,10 @@ std::string monster_model_path(ModelPathCache& cache, const LoadedAssets& assets
         cache.monsters.clear();
         cache.npcs.clear();
     }
-    map.emplace(std::string(display_name), path);
-    return path;
+    return map.emplace(std::string(display_name), std::move(path)).first->second;
 }
 
-std::string monster_model_path(EngineState& engine, bool is_monster, std::string_view display_name) {
+const std::string& monster_model_path(EngineState& engine, bool is_monster, std::string_view display_name) {
     return monster_model_path(engine.model_path_cache, engine.assets, is_monster, display_name);
 }
 

@@ -21,10 +21,11 @@ struct ModelPathCache {
     PathMap<std::string> npcs;
 };
 
-// "monsters/<Map>/<Name>/<Name>" or "npcs/...", without an extension. Never fails.
-std::string monster_model_path(EngineState& engine, bool is_monster, std::string_view display_name);
-std::string monster_model_path(ModelPathCache& cache, const LoadedAssets& assets, bool is_monster,
-                               std::string_view display_name);
+// "monsters/<Map>/<Name>/<Name>" or "npcs/...", without an extension. Never fails. The answer is
+// the cache's own entry, valid until the next call.
+const std::string& monster_model_path(EngineState& engine, bool is_monster, std::string_view display_name);
+const std::string& monster_model_path(ModelPathCache& cache, const LoadedAssets& assets, bool is_monster,
+                                      std::string_view display_name);
 
 // The height in world units a summoned creature of that name is shown at (names compared exactly).
 float monster_display_scale(std::string_view name);

@@ -99,7 +99,7 @@ std::optional<glm::vec3> mn_bone_world(const void* ctx, uint32_t bone) {
 }
 
 struct MonsterPoseResult {
-    std::vector<glm::mat4> pose;  // empty when served from the cache
+    std::span<const glm::mat4> pose;  // empty when served from the cache; valid until the next entity
     bool skinned = false;
     uint32_t slot = 0;
     float height = 0.0f;
@@ -218,7 +218,9 @@ uint32_t monster_append_skin(EngineState& e, std::span<const glm::mat4> pose, co
     std::vector<glm::mat4>& palette = e.frame_lists.bone_matrices;
     if (palette.size() > kMaxSkinMatrices - kSkinBonesPerPose) return 0;
     const auto slot = static_cast<uint32_t>(palette.size() / kSkinBonesPerPose);
-    const std::vector<glm::mat4> skin = ox_rig_skin_matrices(pose, mesh.bind_poses, kSkinBonesPerPose);
+    thread_local std::vector<glm::mat4> monster_skin;  // kept from entity to entity
+    ox_rig_skin_matrices_into(pose, mesh.bind_poses, kSkinBonesPerPose, monster_skin);
+    const std::vector<glm::mat4>& skin = monster_skin;
     palette.insert(palette.end(), skin.begin(), skin.end());
     palette.resize(palette.size() + (kSkinBonesPerPose - std::min(skin.size(), kSkinBonesPerPose)), glm::mat4(1.0f));
     return slot;
@@ -226,11 +228,11 @@ uint32_t monster_append_skin(EngineState& e, std::span<const glm::mat4> pose, co
 
 bool npc_asset_path_ok(std::string_view path) {
     if (path.empty() || path.size() > kMaxNpcAssetPath || path.find('\0') != std::string_view::npos) return false;
-    const std::string norm = normalize_asset_path(path);
+    // A ".." segment under either separator, read in place: the check runs for every NPC each frame.
     size_t start = 0;
-    while (start <= norm.size()) {
-        const size_t end = std::min(norm.find('/', start), norm.size());
-        if (norm.compare(start, end - start, "..") == 0) return false;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find_first_of("/\\", start), path.size());
+        if (path.substr(start, end - start) == "..") return false;
         start = end + 1;
     }
     return true;
@@ -258,10 +260,15 @@ MonsterPoseResult mn_pose(EngineState& e, const WorldEntity& en, const OxRig* ri
     }
     const float clip_time = mn_finite_or(en.anim_time, 0.0f);
     const TimeMode mode = clip.looping ? TimeMode::Loop : TimeMode::Clamp;
-    if (!rig) r.pose.assign(kMonsterIdentityBones, glm::mat4(1.0f));
-    else if (mn_flier_npc(en)) r.pose = ox_rig_evaluate_actor_pose(*rig, kFlyWingsClip, clip_time, TimeMode::Loop);
-    else if (humanoid) r.pose = ox_rig_evaluate_actor_pose(*rig, clip.clip, clip_time, mode);
-    else r.pose = ox_rig_evaluate_pose(*rig, clip.clip, clip_time, mode);
+    // One entity's pose at a time: the buffers are kept, so a steady frame evaluates without allocating.
+    thread_local OxPoseBuffers monster_pose;
+    std::vector<glm::mat4>& pose = monster_pose.pose;
+    if (!rig) pose.assign(kMonsterIdentityBones, glm::mat4(1.0f));
+    else if (mn_flier_npc(en))
+        ox_rig_evaluate_actor_pose_into(*rig, kFlyWingsClip, clip_time, TimeMode::Loop, monster_pose.scratch, pose);
+    else if (humanoid) ox_rig_evaluate_actor_pose_into(*rig, clip.clip, clip_time, mode, monster_pose.scratch, pose);
+    else ox_rig_evaluate_pose_into(*rig, clip.clip, clip_time, mode, monster_pose.scratch, pose);
+    r.pose = pose;
 
     if (rig && rig->head_bone) {
         const float H = rig->head_height;
@@ -331,8 +338,12 @@ void mn_draw_entity(EngineState& e, WorldEntity& en, float cam_x, float cam_z, f
     const float death = entity_death_lift(en);
     const glm::mat4 model = mn_model_matrix(en, s, pos.y + death + lift.bob - sink);
 
-    const std::string stem = monster_model_path(e, en.is_monster != 0, en.code_name);
-    const std::string mesh_path = stem.empty() ? std::string() : stem + ".oxmesh";
+    // The paths are built in kept buffers: every entity in range asks for them every frame.
+    thread_local std::string entity_mesh_path, entity_rig_path, entity_helm_path;
+    const std::string& stem = monster_model_path(e, en.is_monster != 0, en.code_name);
+    std::string& mesh_path = entity_mesh_path;
+    mesh_path.clear();
+    if (!stem.empty()) mesh_path.append(stem).append(".oxmesh");
     const bool has_set = en.armor_set && npc_asset_path_ok(*en.armor_set);
     const bool humanoid_npc = !en.is_monster && has_set && mn_is_kind(en.type_id, {9, 10, 26, 31, 67});
     const OxRig* rig = nullptr;
@@ -340,7 +351,7 @@ void mn_draw_entity(EngineState& e, WorldEntity& en, float cam_x, float cam_z, f
     if (humanoid_npc) {
         rig = find_rig(e.assets, kHumanoidRigPath);
     } else {
-        rig = stem.empty() ? nullptr : find_rig(e.assets, stem + ".oxrig");
+        if (!stem.empty()) rig = find_rig(e.assets, entity_rig_path.assign(stem).append(".oxrig"));
         if (!rig) {
             rig = find_rig(e.assets, kHumanoidRigPath);
             humanoid = true;
@@ -348,9 +359,10 @@ void mn_draw_entity(EngineState& e, WorldEntity& en, float cam_x, float cam_z, f
     }
     const AnimClipChoice clip = ws_entity_anim_clip(en, humanoid);
     if (!humanoid_npc) ensure_gpu_mesh(e.assets, e.device, e.queue, e.pipelines, mesh_path);
-    std::string helm_path;
+    std::string& helm_path = entity_helm_path;
+    helm_path.clear();
     if (has_set) {
-        helm_path = "items/armor_sets/" + *en.armor_set + "/" + *en.armor_set + "Helm.oxmesh";
+        helm_path.append("items/armor_sets/").append(*en.armor_set).append("/").append(*en.armor_set).append("Helm.oxmesh");
         ensure_gpu_mesh(e.assets, e.device, e.queue, e.pipelines, helm_path);
     }
     const GpuMesh* mesh = (humanoid_npc || mesh_path.empty()) ? nullptr : find_gpu_mesh(e.assets, mesh_path);

@@ -521,7 +521,9 @@ void scene_draw_character(glm::vec3& name_anchor, EngineState& e, bool slot_flag
     VfxParticlePool* pool = nullptr;
     if (roster) {
         pool = &e.particle_pools[1 + slot_index];  // pool 0 belongs to the hero's equipment
-    } else if (const int32_t n = character_key_player(key); n > 0) {
+    } else if (const int32_t n = character_key_player(key); n > 0 && !ascii_trim(pr_wing_code(record)).empty()) {
+        // Only a player with wings has a pool: the prune keeps exactly those, so a pool made for
+        // anyone else would be dropped and made again every frame.
         pool = &vfx_keyed_particle_pool(e.keyed_particle_pools, static_cast<uint32_t>(-n), false);
     }
     if (wing) {

@@ -200,9 +200,13 @@ void scene_draw_other_players(EngineState& e, float t, bool no_cull, const std::
 
         // 2-3. Clip and pose.
         const PlayerClipChoice clip = player_clip_choice(p, w.map, cat.weapons);
-        std::vector<glm::mat4> evaluated;
+        // Kept apart from the engine's pose buffers, which the character draw uses for the wings.
+        thread_local OxPoseBuffers other_player_pose;
+        std::vector<glm::mat4>& evaluated = other_player_pose.pose;
+        evaluated.clear();
         if (rig)
-            evaluated = ox_rig_evaluate_actor_pose(*rig, clip.clip, p.anim_clock, clip.loops ? TimeMode::Loop : TimeMode::Clamp);
+            ox_rig_evaluate_actor_pose_into(*rig, clip.clip, p.anim_clock, clip.loops ? TimeMode::Loop : TimeMode::Clamp,
+                                            other_player_pose.scratch, evaluated);
         const std::span<const glm::mat4> bones =
             rig ? std::span<const glm::mat4>(evaluated) : std::span<const glm::mat4>(others_identity_pose());
 

@@ -44,7 +44,7 @@ const GpuMesh* fit_resolve_mesh(EngineState& e, std::string_view path, std::stri
                                 std::string_view& resolved) {
     resolved = path;
     if (!is_normal_asset_path(path)) {
-        normalised = normalize_asset_path(path);
+        normalize_asset_path_into(path, normalised);
         resolved = normalised;
     }
     if (const GpuMesh* mesh = find_gpu_mesh(e.assets, resolved)) return mesh;
@@ -101,9 +101,9 @@ float wraith_fract(float x) { return x - std::trunc(x); }
 
 void fit_mesh_to_size(EngineState& e, uint64_t key, std::string_view mesh_path, glm::vec3 anchor, float size,
                       bool stand_on_anchor, glm::vec4 rotation, float anim_time, glm::vec3 tint, float opacity) {
-    std::string normalised;
+    thread_local std::string fit_mesh_path;  // kept: effect meshes are fitted every frame
     std::string_view path;
-    const GpuMesh* mesh = fit_resolve_mesh(e, mesh_path, normalised, path);
+    const GpuMesh* mesh = fit_resolve_mesh(e, mesh_path, fit_mesh_path, path);
     float s = 1.0f;
     float offset = 0.0f;
     if (mesh) {
@@ -170,9 +170,9 @@ void draw_ghost_wraith_summon(EngineState& e, uint64_t key, glm::vec3 position, 
     const float yaw = has_dir ? std::atan2(d.x, d.z) : 0.0f;
     const float pitch = ghost_wraith_pitch(direction);
 
-    std::string normalised;
+    thread_local std::string wraith_mesh_path;
     std::string_view mesh_path;
-    const GpuMesh* mesh = fit_resolve_mesh(e, kGhostWraithMeshPath, normalised, mesh_path);
+    const GpuMesh* mesh = fit_resolve_mesh(e, kGhostWraithMeshPath, wraith_mesh_path, mesh_path);
     const float scale = mesh ? fit_clamp(size / fit_extent(*mesh), kFitMinScale, kFitMaxScale) : 1.0f;
     e.actor_key = key;
     e.actor_instance_seq = 0;

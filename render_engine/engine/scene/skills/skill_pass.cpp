@@ -151,9 +151,10 @@ void skill_weapon_spin(EngineState& e, const ActiveSkillFx& fx, const SkillFrame
             ensure_gpu_mesh(e.assets, e.device, e.queue, e.pipelines, path);
             mesh = find_gpu_mesh(e.assets, path);
         } else {
-            const std::string normal = normalize_asset_path(path);
-            ensure_gpu_mesh(e.assets, e.device, e.queue, e.pipelines, normal);
-            mesh = find_gpu_mesh(e.assets, normal);
+            thread_local std::string orbit_weapon_path;
+            normalize_asset_path_into(path, orbit_weapon_path);
+            ensure_gpu_mesh(e.assets, e.device, e.queue, e.pipelines, orbit_weapon_path);
+            mesh = find_gpu_mesh(e.assets, orbit_weapon_path);
         }
         if (!mesh) continue;
         const float a = static_cast<float>(k) * 1.57079633f + angle;

@@ -10,6 +10,7 @@
 
 #include "render_engine/engine/scene/actors/pets_and_mounts.h"
 #include "scene_harness.h"
+#include "tests/support/allocation_counter.h"
 
 namespace zo {
 namespace {
@@ -306,6 +307,21 @@ TEST_F(OtherPlayers, PoolsArePrunedOnlyPastTheSlack) {
     pass();
     ASSERT_EQ(h.e->keyed_particle_pools.size(), 1u);
     EXPECT_TRUE(h.e->keyed_particle_pools.contains(static_cast<uint32_t>(-4)));
+}
+
+// A crowd with and without wings, drawn again and again: the mixed-case part paths, the poses and
+// the aura pools are all kept, and only the winged player holds a pool.
+TEST_F(OtherPlayers, ASteadyCrowdAllocatesNothingAndOnlyWingsKeepAPool) {
+    for (int32_t id = 1; id <= 12; ++id) add_player(id, kOthersHero + glm::vec3(0.3f * static_cast<float>(id), 0.0f, 2.0f));
+    h.e->world.remote_players[2].record.wings_code = "Cape";
+    for (int i = 0; i < 3; ++i) pass();
+    test::g_allocations = 0;
+    test::t_count_allocations = true;
+    for (int i = 0; i < 5; ++i) pass();
+    test::t_count_allocations = false;
+    EXPECT_EQ(test::g_allocations, 0u);
+    ASSERT_EQ(h.e->keyed_particle_pools.size(), 1u);
+    EXPECT_TRUE(h.e->keyed_particle_pools.contains(static_cast<uint32_t>(-3)));
 }
 
 TEST_F(OtherPlayers, HostilePlayers) {
