@@ -131,6 +131,9 @@ void BM_Warmup(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         atlas.glyphs.clear();
+        // The ASCII tables answer before the cache; left filled, most glyphs would not be redrawn.
+        for (auto& sizes : atlas.ascii_glyphs)
+            for (auto& table : sizes) table.reset();
         atlas.skyline = skyline;
         state.ResumeTiming();
         ui_glyph_warmup(atlas);

@@ -11,6 +11,7 @@
 
 #include "platform/ascii.h"
 #include "platform/log.h"
+#include "platform/memory_hints.h"
 #include "render_engine/assets/mesh_materials.h"
 
 namespace zo {
@@ -80,15 +81,18 @@ void widen(glm::vec3& lo, glm::vec3& hi, glm::vec3 p) {
 
 // One vertex of the grass island search. A root has parent == itself; its label is the island's
 // name (the vertex the plain "link b and c under a's root" rule would leave as the root, which the
-// island order depends on), aux holds the size, then the height's bits, and led the triangles
-// whose first corner is in the island (they size the lists exactly). Sixteen bytes, so a node
-// never straddles two cache lines.
+// island order depends on), aux holds the size, then the height's bits, and lists which LOD lists
+// the island joins. Sixteen bytes, so a node never straddles two cache lines.
 struct IslandNode {
     uint32_t parent;
     uint32_t label;
     uint32_t aux;
-    uint32_t led;
+    uint32_t lists;
 };
+
+// Which LOD lists a vertex's island joins.
+constexpr uint8_t kInLod1 = 1;
+constexpr uint8_t kInLod2 = 2;
 
 constexpr size_t kIslandPrefetch = 32;  // triangles ahead
 
@@ -122,16 +126,13 @@ uint64_t island_order_key(const IslandNode& root) {
     return (uint64_t{~std::bit_cast<uint32_t>(key)} << 32) | root.label;
 }
 
-struct IslandKey {
-    uint64_t key;
-    uint64_t triangles;  // led by the island's vertices
-};
-
 // The island search's working memory, kept per thread: a grass mesh is large, and memory handed
-// back to the system after each mesh costs a page fault per page on the next one.
+// back to the system after each mesh costs a page fault per page on the next one. `lists` is a
+// byte per vertex, so the passes over the triangles read a table a sixteenth of the nodes' size.
 struct IslandScratch {
     std::vector<IslandNode> nodes;
-    std::vector<IslandKey> islands;
+    std::vector<uint64_t> islands;  // order keys
+    std::vector<uint8_t> lists;
 };
 
 IslandScratch& island_scratch() {
@@ -286,27 +287,31 @@ std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertice
     // No vertices: any triangle is out of range, and no islands are fewer than 16.
     if (vc == 0 || vc > std::numeric_limits<uint32_t>::max()) return std::nullopt;
     IslandScratch& scratch = island_scratch();
-    if (scratch.nodes.size() < vc) scratch.nodes.resize(vc);
+    if (scratch.nodes.size() < vc) {
+        // Large pages: the search reads its nodes in the triangles' order, which is no order at
+        // all, and with small pages nearly every node costs a page-table walk as well as a miss.
+        scratch.nodes = {};
+        scratch.nodes.reserve(vc);
+        advise_large_pages(scratch.nodes.data(), vc * sizeof(IslandNode));
+        scratch.nodes.resize(vc);
+    }
     IslandNode* const n = scratch.nodes.data();
     for (uint32_t v = 0; v < vc; ++v) n[v] = {v, v, 1, 0};
     // Each triangle joins the islands of its corners; the joined island keeps the label of a's.
     // Exported meshes list their triangles in no useful order: the node of a triangle a few ahead
     // is fetched early, as the search waits on memory, not on arithmetic.
-    const auto prefetch_node = [&](size_t t) {
-        if (t < triangles) __builtin_prefetch(&n[std::min<size_t>(indices[3 * t], vc - 1)]);
-    };
     for (size_t t = 0; t < triangles; ++t) {
-        prefetch_node(t + kIslandPrefetch);
+        if (t + kIslandPrefetch < triangles)
+            __builtin_prefetch(&n[std::min<size_t>(indices[3 * (t + kIslandPrefetch)], vc - 1)]);
         const uint32_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
         if (a >= vc || b >= vc || c >= vc) return std::nullopt;
-        ++n[a].led;
         const uint32_t ra = island_root(n, a);
         const uint32_t label = n[ra].label;
         const uint32_t r = unite_islands(n, ra, island_root(n, b), label);
         unite_islands(n, r, island_root(n, c), label);
     }
-    // Heights and triangle counts by root (a NaN tangent leaves the height as it was); every vertex
-    // then points at its root.
+    // Heights by root (a NaN tangent leaves the height as it was); every vertex then points at its
+    // root.
     size_t count = 0;
     for (uint32_t v = 0; v < vc; ++v)
         if (n[v].parent == v) {
@@ -317,41 +322,53 @@ std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertice
         const uint32_t r = island_root(n, v);
         n[v].parent = r;
         if (vertices[v].tangent.x > std::bit_cast<float>(n[r].aux)) n[r].aux = std::bit_cast<uint32_t>(vertices[v].tangent.x);
-        if (r != v) n[r].led += n[v].led;
     }
     if (count < 16) return std::nullopt;
     // An island's rank in the order (tallest first, equal keys by label) only decides which lists it
     // joins, so two selections find the keys at the cut-offs instead of sorting every island.
-    std::vector<IslandKey>& islands = scratch.islands;
+    std::vector<uint64_t>& islands = scratch.islands;
     islands.clear();
     islands.reserve(count);
     for (uint32_t v = 0; v < vc; ++v)
-        if (n[v].parent == v) islands.push_back({island_order_key(n[v]), n[v].led});
+        if (n[v].parent == v) islands.push_back(island_order_key(n[v]));
     const size_t keep1 = std::max<size_t>(46 * count / 100, 10);
     const size_t keep2 = std::max<size_t>(26 * count / 100, 7);
-    const auto by_key = [](const IslandKey& x, const IslandKey& y) { return x.key < y.key; };
-    std::nth_element(islands.begin(), islands.begin() + static_cast<std::ptrdiff_t>(keep1), islands.end(), by_key);
+    std::nth_element(islands.begin(), islands.begin() + static_cast<std::ptrdiff_t>(keep1), islands.end());
     std::nth_element(islands.begin(), islands.begin() + static_cast<std::ptrdiff_t>(keep2),
-                     islands.begin() + static_cast<std::ptrdiff_t>(keep1), by_key);
-    const uint64_t cut1 = islands[keep1].key;  // keep1 < count, as count >= 16
-    const uint64_t cut2 = islands[keep2].key;
+                     islands.begin() + static_cast<std::ptrdiff_t>(keep1));
+    const uint64_t cut1 = islands[keep1];  // keep1 < count, as count >= 16
+    const uint64_t cut2 = islands[keep2];
+    // The lists of each island, then of each vertex (keys are distinct, their labels being so).
+    for (uint32_t v = 0; v < vc; ++v)
+        if (n[v].parent == v) {
+            const uint64_t key = island_order_key(n[v]);
+            n[v].lists = (key < cut1 ? kInLod1 : 0u) | (key < cut2 ? kInLod2 : 0u);
+        }
+    std::vector<uint8_t>& lists = scratch.lists;
+    if (lists.size() < vc) lists.resize(vc);
+    for (uint32_t v = 0; v < vc; ++v) lists[v] = static_cast<uint8_t>(n[n[v].parent].lists);
+    // Count first, so each list is sized exactly.
     size_t kept1 = 0, kept2 = 0;
-    for (size_t i = 0; i < keep1; ++i) kept1 += islands[i].triangles;
-    for (size_t i = 0; i < keep2; ++i) kept2 += islands[i].triangles;
+    for (size_t t = 0; t < triangles; ++t) {
+        const uint8_t in = lists[indices[3 * t]];
+        kept1 += in & kInLod1;
+        kept2 += in >> 1;
+    }
     GrassLods out;
     out.lod1.reserve(3 * kept1);
     out.lod2.reserve(3 * kept2);
-    const auto keep = [](std::vector<uint32_t>& list, const uint32_t* tri) {
-        list.push_back(tri[0]);
-        list.push_back(tri[1]);
-        list.push_back(tri[2]);
-    };
+    // Megabytes for a large meadow: mapped in one request, not one page fault per page as filled.
+    prefault_for_writing(out.lod1.data(), 3 * kept1 * sizeof(uint32_t));
+    prefault_for_writing(out.lod2.data(), 3 * kept2 * sizeof(uint32_t));
+    out.lod1.resize(3 * kept1);
+    out.lod2.resize(3 * kept2);
+    uint32_t* to1 = out.lod1.data();
+    uint32_t* to2 = out.lod2.data();
     for (size_t t = 0; t < triangles; ++t) {
-        prefetch_node(t + kIslandPrefetch);
         const uint32_t* const tri = indices.data() + 3 * t;
-        const uint64_t key = island_order_key(n[n[tri[0]].parent]);
-        if (key < cut1) keep(out.lod1, tri);
-        if (key < cut2) keep(out.lod2, tri);
+        const uint8_t in = lists[tri[0]];
+        if (in & kInLod1) to1 = std::copy_n(tri, 3, to1);
+        if (in & kInLod2) to2 = std::copy_n(tri, 3, to2);
     }
     if (out.lod1.empty() || out.lod2.empty()) return std::nullopt;
     return out;

@@ -9,6 +9,7 @@
 #include <numeric>
 #include <optional>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "render_engine/assets/gpu_mesh.h"
@@ -131,6 +132,38 @@ TEST(GrassLodReference, EqualKeysKeepTheNamedOrder) {
     ASSERT_TRUE(got);
     EXPECT_EQ(got->lod1, want->lod1);
     EXPECT_EQ(got->lod2, want->lod2);
+}
+
+// Meshes are prepared on several loader threads at once, each with its own working memory: four
+// threads over their own meshes, small and large mixed, get the reference lists every time.
+TEST(GrassLodReference, ThreadsSearchAtOnce) {
+    struct Work {
+        std::vector<RandomMesh> meshes;
+        std::vector<std::optional<GrassLods>> want;
+        size_t mismatches = 0;
+    };
+    std::vector<Work> work(4);
+    std::mt19937 rng(31);
+    for (Work& w : work)
+        for (int i = 0; i < 12; ++i) {
+            w.meshes.push_back(random_mesh(rng, i % 4 == 1 ? 60'000 + rng() % 1000 : 16 + rng() % 3000));
+            w.want.push_back(ref_grass_lods(w.meshes.back().vertices, w.meshes.back().indices));
+        }
+    std::vector<std::thread> threads;
+    for (Work& w : work)
+        threads.emplace_back([&w] {
+            for (size_t i = 0; i < w.meshes.size(); ++i) {
+                const auto got = grass_lod_indices(w.meshes[i].vertices, w.meshes[i].indices);
+                const bool same = got.has_value() == w.want[i].has_value() &&
+                                  (!got || (got->lod1 == w.want[i]->lod1 && got->lod2 == w.want[i]->lod2));
+                w.mismatches += same ? 0 : 1;
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    for (size_t k = 0; k < work.size(); ++k) {
+        EXPECT_EQ(work[k].mismatches, 0u) << "thread " << k;
+        EXPECT_GT(std::count_if(work[k].want.begin(), work[k].want.end(), [](const auto& w) { return w.has_value(); }), 8);
+    }
 }
 
 }  // namespace

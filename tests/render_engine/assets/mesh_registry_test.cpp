@@ -164,7 +164,7 @@ TEST_F(MeshLoading, TheMissingSetForgetsItsOldestPathPastItsCap) {
     EXPECT_TRUE(assets.missing_meshes.contains(fmt::format("items/gone/{}.oxmesh", kMissingMeshCap)));
 
     // Now both paths exist: the forgotten one is probed again and loads, the remembered one is not read.
-    use_packs({source("items/gone/0.oxmesh", mesh_file("Zero")), source("items/gone/1.oxmesh", mesh_file("One"))});
+    use_packs({source("items/gone/0.oxmesh", textured_mesh_file("Zero")), source("items/gone/1.oxmesh", textured_mesh_file("One"))});
     ensure("items/gone/0.oxmesh");
     ensure("items/gone/1.oxmesh");
     EXPECT_TRUE(find_gpu_mesh(assets, "items/gone/0.oxmesh"));
