@@ -172,7 +172,9 @@ void draw_ghost_wraith_summon(EngineState& e, uint64_t key, glm::vec3 position, 
 
     std::string normalised;
     std::string_view mesh_path;
-    const GpuMesh* mesh = fit_resolve_mesh(e, kGhostWraithMeshPath, normalised, mesh_path);
+    // Normalised once: every wraith of every frame looks the same path up.
+    static const std::string kWraithPath = normalize_asset_path(kGhostWraithMeshPath);
+    const GpuMesh* mesh = fit_resolve_mesh(e, kWraithPath, normalised, mesh_path);
     const float scale = mesh ? fit_clamp(size / fit_extent(*mesh), kFitMinScale, kFitMaxScale) : 1.0f;
     e.actor_key = key;
     e.actor_instance_seq = 0;

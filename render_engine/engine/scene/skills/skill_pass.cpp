@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -79,6 +80,12 @@ glm::quat pass_turn_onto(glm::vec3 u, glm::vec3 v) {
 }
 
 }  // namespace
+
+uint32_t skill_float_order_key(float x) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
 
 float skill_pass_progress(float elapsed, float duration) {
     const float d = duration > 0.05f ? duration : 0.05f;  // also for a NaN duration
