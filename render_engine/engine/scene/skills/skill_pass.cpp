@@ -187,7 +187,11 @@ void skill_weapon_spin(EngineState& e, const ActiveSkillFx& fx, const SkillFrame
 
 void scene_draw_skill_effects(EngineState& e, SceneFrameLights& lights) {
     HeroState& hero = e.world.hero;
-    if (hero.skill_fx.empty()) return;
+    if (hero.skill_fx.empty()) {
+        // Every kept EvilSpirit cast went unmatched this frame.
+        e.evil_spirit_instances.clear();
+        return;
+    }
     const OxMap& map = e.world.map;
     const float t = std::isfinite(e.world.world_clock) ? e.world.world_clock : 0.0f;
     const glm::vec3 eye = ws_camera_eye(e.world.camera);

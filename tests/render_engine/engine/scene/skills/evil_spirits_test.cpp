@@ -299,6 +299,10 @@ TEST_F(EvilSpirits, TheFramePassDrawsGroupsWithoutAllocating) {
         EXPECT_GE(e->frame_lists.atmos_fog.size(), 2u);
         EXPECT_GT(lights.count, 0u);
     }
+    // The casts end: their instances go with the first frame that does not see them.
+    e->world.hero.skill_fx.clear();
+    scene_draw_skill_effects(*e, lights);
+    EXPECT_TRUE(e->evil_spirit_instances.empty());
 }
 
 }  // namespace
