@@ -31,6 +31,7 @@
 #include "render_engine/engine/scene/cape_cloth.h"
 #include "render_engine/engine/scene/mesh_instances.h"
 #include "render_engine/engine/scene/monster_models.h"
+#include "render_engine/engine/scene/skills/evil_spirits.h"
 #include "render_engine/engine/scene/skills/skill_pass.h"
 #include "render_engine/engine/scene/world/motion_trails.h"
 #include "render_engine/engine/scene/world/quorral_and_lava.h"
@@ -99,6 +100,11 @@ struct EngineState {
     SwimWakeState swim_wake = swim_wake_state_new();
     // The skill effect pass's reused lists.
     SkillPassScratch skill_pass;
+    // The EvilSpirit casts and swarm anchors kept from frame to frame, and the counter numbering them.
+    std::vector<EvilSpiritInstance> evil_spirit_instances;
+    std::vector<EvilSpiritAnchor> evil_spirit_anchors;
+    uint32_t skill_fx_serial = 1;
+    EvilSpiritScratch evil_spirit_scratch;
     // Pose evaluation buffers of the draws that evaluate a pose, use it and let it go.
     OxPoseBuffers pose_buffers;
     // The draw context an actor's draw code sets before pushing its meshes: the key of its motion

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -79,6 +80,12 @@ glm::quat pass_turn_onto(glm::vec3 u, glm::vec3 v) {
 }
 
 }  // namespace
+
+uint32_t skill_float_order_key(float x) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
 
 float skill_pass_progress(float elapsed, float duration) {
     const float d = duration > 0.05f ? duration : 0.05f;  // also for a NaN duration
@@ -181,7 +188,11 @@ void skill_weapon_spin(EngineState& e, const ActiveSkillFx& fx, const SkillFrame
 
 void scene_draw_skill_effects(EngineState& e, SceneFrameLights& lights) {
     HeroState& hero = e.world.hero;
-    if (hero.skill_fx.empty()) return;
+    if (hero.skill_fx.empty()) {
+        // Every kept EvilSpirit cast went unmatched this frame.
+        e.evil_spirit_instances.clear();
+        return;
+    }
     const OxMap& map = e.world.map;
     const float t = std::isfinite(e.world.world_clock) ? e.world.world_clock : 0.0f;
     const glm::vec3 eye = ws_camera_eye(e.world.camera);

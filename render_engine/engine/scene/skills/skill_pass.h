@@ -53,11 +53,23 @@ struct SkillFrameValues {
     float combo_light_share = 1.0f;  // max(nBKC, 1)^-0.55
 };
 
+// A ChaoticVornel target with its distance along the cast and its place in the gathering order.
+struct SkillCorridorEntry {
+    float forward = 0.0f;
+    uint32_t order = 0;
+    SkillHopTarget hop;
+};
+
 // Storage the pass reuses from frame to frame, so a steady frame allocates nothing.
 struct SkillPassScratch {
     std::vector<SkillHopTarget> hop_targets;
+    std::vector<SkillCorridorEntry> corridor;
     EvilSpiritOutput spirits;
 };
+
+// A key whose unsigned order is a total order of the floats (NaNs at the ends), so sorting by it
+// never breaks the comparator's rules.
+uint32_t skill_float_order_key(float x);
 
 // Extra target points of one cast that are drawn and lit; the rest are ignored.
 inline constexpr size_t kSkillExtraPointLimit = 16;

@@ -80,7 +80,7 @@ TEST(LordSpiritsFrame, WraithsReplayTheSameFlightAndForceWaveReachesTheBeam) {
     skill_emitters_install(before_table);
 
     ASSERT_EQ(g_spirit_heads.size(), 2u);
-    ASSERT_EQ(g_spirit_heads[0].size(), 3u) << "an untracked cast flies the least three wraiths";
+    ASSERT_EQ(g_spirit_heads[0].size(), 7u) << "the caster's first cast flies seven wraiths";
     EXPECT_EQ(g_spirit_heads[0], g_spirit_heads[1]);
     EXPECT_EQ(g_beam_waves, (std::vector<bool>{true, true}));
     // The wraiths' shadows are in the batch, drawn in the skills pass.
