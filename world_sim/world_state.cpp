@@ -120,6 +120,7 @@ void ws_world_reset_session(WorldState& world) {
 
     world.ground_loot.clear();
     world.chat_bubbles.clear();
+    world.progression_markers.clear();
     world.inventory.clear();
     world.vault_items.clear();
     world.remote_players.clear();

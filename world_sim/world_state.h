@@ -41,6 +41,7 @@
 #include "world_sim/fauna.h"
 #include "world_sim/ground_marks.h"
 #include "world_sim/helper_meter.h"
+#include "world_sim/progression_markers.h"
 #include "world_sim/hero/hero_state.h"
 #include "world_sim/inventory_and_items.h"
 #include "world_sim/remote_players.h"
@@ -244,6 +245,7 @@ struct WorldState {
     std::optional<std::string> pending_upgrade_key;
     std::optional<glm::vec3> event_box_spot;  // x, height, y
     std::vector<GroundFireRequest> ground_fires;  // drained by the scene build each frame
+    std::vector<ProgressionMarker> progression_markers;  // drawn by the scene build each frame
 
     // Social, trade and market.
     PartyState party = ws_default_party();

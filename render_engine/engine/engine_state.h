@@ -152,6 +152,8 @@ struct EngineState {
     // The frame setup's records, registries and reused storage. `initial_view_projection`,
     // `initial_eye` and `camera_forward` above serve it as the previous frame's camera.
     FrameSetupState frame_setup = frame_setup_state_new();
+    // The progression markers' reversed guide paths, reused from frame to frame.
+    std::vector<glm::vec3> marker_path_scratch;
 
     EngineState() = default;
     EngineState(const EngineState&) = delete;

@@ -28,6 +28,7 @@
 #include "zo_vfx/vfx_terrain_primitives.h"
 #include "zo_vfx/vfx_terrain_shapes.h"
 #include "zo_vfx/vfx_volumes.h"
+#include "zo_vfx/vfx_wraith_skull.h"
 #include "zo_vfx/equipment/aura_shapes.h"
 
 namespace zo {
@@ -174,6 +175,10 @@ struct SkillPrimitives {
     decltype(&push_terrain_frost_sheet) frost_sheet = &push_terrain_frost_sheet;
     decltype(&push_fire_breath) fire_breath = &push_fire_breath;
     decltype(&push_fire_cluster) fire_cluster = &push_fire_cluster;
+    // The progression effects, the bastion towers and the rift aura.
+    decltype(&push_3d_ribbon_ring) ribbon_ring = &push_3d_ribbon_ring;
+    decltype(&push_3d_aegis_shield_arc) aegis_shield_arc = &push_3d_aegis_shield_arc;
+    decltype(&push_3d_sculpted_wraith_skull_head_tinted) wraith_skull_tinted = &push_3d_sculpted_wraith_skull_head_tinted;
 };
 
 // The table in use: the real primitives unless a test installed another. Main thread only.

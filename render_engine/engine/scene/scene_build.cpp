@@ -18,6 +18,7 @@
 #include "render_engine/engine/scene/world/map_content.h"
 #include "render_engine/engine/scene/world/motion_trails.h"
 #include "render_engine/engine/scene/world/objects.h"
+#include "render_engine/engine/scene/world/progression_effects.h"
 #include "render_engine/engine/scene/world/quorral_and_lava.h"
 #include "render_engine/engine/scene/world/scene_fauna.h"
 #include "world_sim/camera.h"
@@ -128,6 +129,7 @@ void build_world(EngineState& e, SceneFrameLights& lights) {
     const bool late_auras = hidden || fs.capture_preview;
     if (!late_auras) scene_draw_buff_auras(e, lights);
     if (!hidden) scene_draw_skill_effects(e, lights);
+    scene_draw_progression_effects(e, lights, hidden);
     // The actors pass's hero light, a magic light.
     if (!hidden && hero_light.tag != 0) {
         PointLightGpu l = hero_light.light;
@@ -144,9 +146,10 @@ void build_world(EngineState& e, SceneFrameLights& lights) {
                           map_light_budget(e.render_config.world_lod_quality), map_light_view(e), t);
     drain_ground_fires(e.world.ground_fires, lights, e.frame_lists.fire_particles, t);
 
-    // 8. The buff auras of a hidden hero or a preview capture; 9. the helper's range ring joins here
-    // with its pass.
+    // 8. The buff auras of a hidden hero or a preview capture; 9. the helper's range ring, the last
+    // drawing step.
     if (late_auras) scene_draw_buff_auras(e, lights);
+    scene_draw_helper_range_ring(e);
     if (fs.extra_effects) fs.extra_effects(e);
 
     // 10. The effect batch is complete for the world: validated, grouped and written once.

@@ -297,6 +297,18 @@ inline SkillPrimitives recording_skill_primitives() {
                         float time, float growth, float strength) {
         rec_push({"fire_cluster", RecLayer::Fire, c, {}, pts.size(), {y0, time, growth, strength}, {}, {}, {}});
     };
+    t.ribbon_ring = [](VfxLayer& l, const glm::vec3& c, float r, const glm::vec3&, float w, float a0, float style,
+                       float phase, const glm::vec4& col) {
+        rec_push({"ribbon_ring", rec_layer(l), c, {}, 0, {r, w, a0, style, phase}, col, {}, {}});
+    };
+    t.aegis_shield_arc = [](VfxLayer& v, VfxLayer& a, const glm::vec3& c, float r, float mid, float w, float hh,
+                            float phase, const glm::vec4& cv, const glm::vec4& ca) {
+        rec_push({"aegis_shield_arc", rec_pair(v, a), c, {}, 0, {r, mid, w, hh, phase}, cv, ca, {}});
+    };
+    t.wraith_skull_tinted = [](VfxLayer& v, VfxLayer& a, const glm::vec3& c, const glm::vec3& facing, float s, float jaw,
+                               float phase, float alpha, const glm::vec3& tint) {
+        rec_push({"wraith_skull_tinted", rec_pair(v, a), c, facing, 0, {s, jaw, phase, alpha}, glm::vec4(tint, 0.0f), {}, {}});
+    };
     return t;
 }
 

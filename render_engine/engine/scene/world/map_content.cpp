@@ -1,6 +1,7 @@
 #include "render_engine/engine/scene/world/map_content.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -14,6 +15,9 @@
 #include "render_engine/engine/scene/mesh_instances.h"
 #include "render_engine/engine/scene/model_draw_slot.h"
 #include "render_engine/engine/scene/pose_palette.h"
+#include "world_sim/camera.h"
+#include "zo_vfx/skills/global/bastion_shots.h"
+#include "zo_vfx/skills/global/rift_rune_aura.h"
 #include "zo_vfx/vfx_world_fire.h"
 
 namespace zo {
@@ -28,6 +32,16 @@ constexpr float kGlintKind = 12.0f;
 constexpr size_t kMaxWorkerSkinMatrices = 147'455;  // appended only while at most this many
 constexpr size_t kBoardSlots = 16;
 constexpr size_t kMaxBoardLights = 46;
+// The owned cards the rift aura reads, copied per frame without allocating; a run holds far fewer.
+constexpr size_t kRiftAuraCardCap = 256;
+
+// The towers' and the rift's effect vertices stand still: their motion is in the emitters.
+void content_effect_velocities(EngineState& e, uint32_t veil_mark, uint32_t add_mark, const glm::vec3& at) {
+    vfx_batch_fill_velocity(e.vfx_batch, veil_mark, add_mark, at, glm::vec3(0.0f), 0.0f, 0.0f);
+}
+
+uint32_t content_veil_mark(const EngineState& e) { return static_cast<uint32_t>(e.vfx_batch.veil.vertices.size()); }
+uint32_t content_add_mark(const EngineState& e) { return static_cast<uint32_t>(e.vfx_batch.add.vertices.size()); }
 
 bool content_finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -363,6 +377,7 @@ void content_draw_board(EngineState& e, SceneFrameLights& lights, float t) {
     const OxMap& map = e.world.map;
     std::vector<VfxInstance>& additive = e.frame_lists.additive_particles;
     auto ground = [&](float x, float z) { return ox_map_height_at(map, x, z); };
+    const glm::vec3 eye = ws_camera_eye(e.world.camera);
 
     // The core stands where the server puts it: the board record's first two values.
     const float cx = board.bastion_value_0, cz = board.bastion_value_1;
@@ -425,6 +440,12 @@ void content_draw_board(EngineState& e, SceneFrameLights& lights, float t) {
             content_glint(additive, glint_at, 0.2f, {0.45f, 1.05f, 1.5f, 0.42f + 0.18f * std::sin(2.4f * t)},
                        slot + 2.5f * t);
         if (empty) continue;
+        {
+            const uint32_t veil_mark = content_veil_mark(e), add_mark = content_add_mark(e);
+            vfx_bastion_tower_effect(e.vfx_batch, map, {x, g, z}, ped.slot, ped.tower_type, ped.tower_rank,
+                                     ped.point_byte, t, eye);
+            content_effect_velocities(e, veil_mark, add_mark, {x, g, z});
+        }
 
         float aim = c.lane_aim[i];
         if (aim == 0.0f || !std::isfinite(aim)) aim = 0.65f * std::sin(0.9f * slot + 0.35f * t);
@@ -485,6 +506,11 @@ void content_draw_board(EngineState& e, SceneFrameLights& lights, float t) {
         if (!content_finite(s.from) || !content_finite(s.to)) continue;
         const float p = std::clamp(s.age / std::max(s.lifetime, 0.05f), 0.0f, 1.0f);
         const float fn = static_cast<float>(n);
+        {
+            const uint32_t veil_mark = content_veil_mark(e), add_mark = content_add_mark(e);
+            vfx_bastion_tower_shot(e.vfx_batch, map, s.tower_type, s.tower_rank, s.shot_kind, s.from, s.to, p, t, eye);
+            content_effect_velocities(e, veil_mark, add_mark, s.to);
+        }
         if (s.tower_type == 3) {
             const ShotMesh stone = bastion_mortar_stone(s.from, s.to, p);
             if (stone.visible)
@@ -555,6 +581,15 @@ void content_draw_rift(EngineState& e, float t) {
     const OxMap& map = e.world.map;
     const glm::vec3 hero = e.world.hero.position;
     std::vector<VfxInstance>& additive = e.frame_lists.additive_particles;
+
+    std::array<RiftOwnedCard, kRiftAuraCardCap> cards{};
+    const size_t card_count = std::min(c.rift_run.owned_cards.size(), cards.size());
+    for (size_t i = 0; i < card_count; ++i)
+        cards[i] = {c.rift_run.owned_cards[i].card_id, c.rift_run.owned_cards[i].level, 0};
+    const uint32_t veil_mark = content_veil_mark(e), add_mark = content_add_mark(e);
+    vfx_rift_rune_aura(e.vfx_batch, map, hero, ws_camera_eye(e.world.camera), t,
+                       std::span<const RiftOwnedCard>(cards.data(), card_count), c.rift_run.build_names);
+    content_effect_velocities(e, veil_mark, add_mark, hero);
 
     content_push(e, kContentFamilyRift, 0xFFF0, kRiftAltar,
                  content_yaw_model({34.0f, ox_map_height_at(map, 34.0f, 92.0f) + 0.02f, 92.0f}, 0.18f * t, 0.42f),

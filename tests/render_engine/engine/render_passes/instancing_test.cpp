@@ -277,6 +277,8 @@ TEST(Instancing, EveryUploadIsCutAtItsBuffersEnd) {
     lists.alpha_particles = numbered(3000);
     lists.fire_particles = numbered(9000);
     lists.swim_wakes = numbered(1500);
+    // Emitters such as the event box firework append without a cap: the upload cuts the list.
+    lists.additive_particles = numbered(9000);
     f->render_config.vfx_density = 2;
     f->frame_index = 1;
     const FramePlan plan = setup_frame(*f, 640, 480, 640, 480, false);
@@ -290,8 +292,10 @@ TEST(Instancing, EveryUploadIsCutAtItsBuffersEnd) {
     EXPECT_THAT(writes_to(d, g.vfx_alpha_ibuf), ElementsAre(kVfxAlphaBytes));
     EXPECT_THAT(writes_to(d, g.fire_particles_ibuf), ElementsAre(kFireParticlesBytes));
     EXPECT_THAT(writes_to(d, g.swim_wake_ibuf), ElementsAre(kSwimWakeBytes));
-    EXPECT_THAT(writes_to(d, g.vfx_additive_ibuf), ElementsAre());  // empty lists are not written
+    EXPECT_THAT(writes_to(d, g.vfx_additive_ibuf), ElementsAre(kVfxAdditiveBytes));
     EXPECT_EQ(plan.alpha_world_count, 2048u);
+    EXPECT_EQ(plan.additive_world_count, 8192u);
+    EXPECT_EQ(plan.additive_total_count, 8192u);
 }
 
 TEST(Instancing, WardrobeStudioCameraAndBlock) {
