@@ -457,9 +457,6 @@ struct UiState {
     UiRect skill_picker_rect;
     bool hud_master_strip = false;
     float zone_banner_timer = 0.0f;
-
-    // 21. The smoothed frame rate the frame was given, shown under the minimap.
-    float frame_rate = 0.0f;
 };
 
 // All defaults, the account screens up, the chat view and settings block built and the frame lists

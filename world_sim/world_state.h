@@ -130,8 +130,6 @@ struct RoyaleRing {
     glm::vec2 centre{};  // x, z
     float radius = 0.0f;
     float next_radius = 0.0f;
-    glm::vec2 airdrop{};  // x, z
-    uint8_t airdrop_active = 0;
 };
 struct CollapseRing {
     uint8_t active = 0;

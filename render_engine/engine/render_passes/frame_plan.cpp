@@ -97,7 +97,7 @@ FrameUiServices default_frame_ui_services() {
         in.hero_name = world.local_player.name;
         if (world.party.in_party) in.party = world.party.members;
         if (e.minimap.map_id == 95 && world.royale_active) in.royale = &world.royale_ring;
-        in.frame_rate = e.ui.frame_rate;
+        in.frame_rate = e.frame_setup.frame_rate;
         in.center_banner_busy = e.ui.zone_banner_timer > 0.01f || world.hero.level_up_time > 0.01f;
         minimap_draw_overlay(e.minimap, e.ui, in, e.frame_setup.minimap_scratch, q);
     };

@@ -46,6 +46,7 @@ struct FrameSetupState {
     std::vector<UiQuad> ui_quads;
     std::vector<UiItem3dSlot> preview_slots;
     MinimapOverlayScratch minimap_scratch = minimap_overlay_scratch_new();
+    float frame_rate = 0.0f;  // the smoothed rate the frame was given, shown under the minimap
 };
 
 // Empty lists with their working capacities reserved, so that a normal frame never grows them.

@@ -84,17 +84,30 @@ bool minimap_place_label(const MinimapViewBox& v, UiState& ui, std::vector<UiQua
 bool minimap_place_label_or_shift(UiState& ui, std::vector<UiQuad>& quads, std::vector<LabelBox>& boxes,
                                   std::string_view text, float x, float y, float size, glm::vec4 color,
                                   bool allow_shift, float gap) {
+    return minimap_place_owned_label(ui, quads, boxes, nullptr, 0, text, x, y, size, color, allow_shift, gap);
+}
+
+bool minimap_place_owned_label(UiState& ui, std::vector<UiQuad>& quads, std::vector<LabelBox>& boxes,
+                               std::vector<uint32_t>* owners, uint32_t owner, std::string_view text, float x, float y,
+                               float size, glm::vec4 color, bool allow_shift, float gap) {
     if (text.empty()) return false;
     const float half = 0.5f * ui_measure_text(ui.text_atlas, kTextStyleSemiBold, size, text) + 4.0f;
     LabelBox box{x - half, y - 1.15f * size, x + half, y + 3.0f};
-    if (minimap_box_collides(boxes, box, SIZE_MAX)) {
+    if (owners) owners->resize(boxes.size(), 0);
+    const auto collides = [&](const LabelBox& b) {
+        for (size_t i = 0; i < boxes.size(); ++i)
+            if (!(owners && owner != 0 && (*owners)[i] == owner) && minimap_boxes_overlap(b, boxes[i])) return true;
+        return false;
+    };
+    if (collides(box)) {
         if (!allow_shift) return false;
         y += gap + 1.25f * size;
         box.top = y - 1.15f * size;
         box.bottom = y + 3.0f;
-        if (minimap_box_collides(boxes, box, SIZE_MAX)) return false;
+        if (collides(box)) return false;
     }
     boxes.push_back(box);
+    if (owners) owners->push_back(owner);
     ui_draw_text_centered(ui, quads, text, x, y, kTextStyleSemiBold, size, color);
     return true;
 }
@@ -103,6 +116,7 @@ MinimapOverlayScratch minimap_overlay_scratch_new() {
     MinimapOverlayScratch s;
     s.boxes.reserve(128);
     s.tab_boxes.reserve(128);
+    s.tab_box_owners.reserve(128);
     s.polyline.reserve(256);
     s.smoothed.reserve(256);
     s.segment_lengths.reserve(256);
@@ -194,16 +208,17 @@ void minimap_royale_dots(UiState& ui, std::vector<UiQuad>& quads, const RoyaleRi
 
 }  // namespace
 
-void minimap_draw_royale(UiState& ui, std::vector<UiQuad>& quads, const RoyaleRing* ring, bool tab,
+void minimap_draw_royale(UiState& ui, std::vector<UiQuad>& quads, const MinimapOverlayInputs& in, bool tab,
                          const MinimapProjector& project) {
+    const RoyaleRing* ring = in.royale;
     if (!ring || !(ring->radius > 0.5f)) return;
     const float half = tab ? 1.8f : 1.4f;
     const float a = tab ? 0.9f : 0.88f;
     if (ring->next_radius > 0.5f)
         minimap_royale_dots(ui, quads, *ring, tab ? 72 : 48, ring->next_radius, half, {0.98f, 0.78f, 0.30f, a}, project);
     minimap_royale_dots(ui, quads, *ring, tab ? 96 : 64, ring->radius, half, {0.96f, 0.24f, 0.18f, a}, project);
-    if (ring->airdrop_active == 0) return;
-    const glm::vec2 p = project.to_screen(ring->airdrop);
+    if (!in.airdrop_active) return;
+    const glm::vec2 p = project.to_screen(in.airdrop);
     const float f = project.fade(p);
     if (!(f > 0.02f)) return;
     minimap_push_centred(ui, quads, "ui:marker_spot", p, tab ? 24.0f : 17.0f, {1.0f, 0.82f, 0.28f, f});
@@ -251,7 +266,7 @@ void minimap_draw_map_view(const MinimapState& minimap, UiState& ui, const Minim
         const float f = project.fade(p);
         if (f > 0.02f) ui_push_atlas_quad(ui, quads, "ui:marker_waypoint", UiRect{p.x - 8.0f, p.y - 13.12f, 16.0f, 16.0f}, {1, 1, 1, f});
     }
-    minimap_draw_royale(ui, quads, in.royale, false, project);
+    minimap_draw_royale(ui, quads, in, false, project);
 
     // 5. Reserved boxes: the arrow, portal icons and prominent NPC icons. A marker's label sits on
     // its icon's top edge, half a pixel inside its own reserved box, so each label skips its own.

@@ -39,7 +39,10 @@ struct MinimapOverlayInputs {
     std::string_view hero_name;
     std::span<const PartyMember> party;  // empty outside a party
     const RoyaleRing* royale = nullptr;  // only on the royale map while its ring is active
-    float frame_rate = 0.0f;             // as shown to the player
+    // The royale airdrop; the world state keeps none yet, so the client passes none.
+    glm::vec2 airdrop{0.0f};
+    bool airdrop_active = false;
+    float frame_rate = 0.0f;  // as shown to the player
     bool center_banner_busy = false;     // a zone-entry notice or the level-up banner shows
 };
 
@@ -70,6 +73,7 @@ struct MinimapTabNpc {
 struct MinimapOverlayScratch {
     std::vector<LabelBox> boxes;
     std::vector<LabelBox> tab_boxes;
+    std::vector<uint32_t> tab_box_owners;  // beside tab_boxes: the cluster (index + 1) that placed each, or 0
     std::vector<glm::vec2> polyline;
     std::vector<glm::vec2> smoothed;
     std::vector<float> segment_lengths;

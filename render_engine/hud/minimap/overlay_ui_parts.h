@@ -62,8 +62,13 @@ struct MinimapChevronStyle {
 void minimap_draw_route_chevrons(const MinimapState& minimap, UiState& ui, std::vector<UiQuad>& quads,
                                  MinimapOverlayScratch& s, const MinimapChevronStyle& style,
                                  const MinimapProjector& project);
-void minimap_draw_royale(UiState& ui, std::vector<UiQuad>& quads, const RoyaleRing* ring, bool tab,
+void minimap_draw_royale(UiState& ui, std::vector<UiQuad>& quads, const MinimapOverlayInputs& in, bool tab,
                          const MinimapProjector& project);
+// minimap_place_label_or_shift whose box is not tested against boxes of the same non-zero owner;
+// `owners` runs beside `boxes` (boxes placed without an owner count as owner 0).
+bool minimap_place_owned_label(UiState& ui, std::vector<UiQuad>& quads, std::vector<LabelBox>& boxes,
+                               std::vector<uint32_t>* owners, uint32_t owner, std::string_view text, float x, float y,
+                               float size, glm::vec4 color, bool allow_shift, float gap);
 std::string_view minimap_monster_label(const MonsterMarker& m, bool tab, float tab_zoom, std::span<char> out);
 
 // The overlay's steps, in the order the overlay calls them.

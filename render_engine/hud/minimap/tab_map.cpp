@@ -74,7 +74,7 @@ void minimap_draw_tab_map(const MinimapState& minimap, UiState& ui, const Minima
         const float a = project.fade(p);
         if (a > 0.02f) ui_push_atlas_quad(ui, quads, "ui:marker_waypoint", UiRect{p.x - 12.0f, p.y - 20.16f, 24.0f, 24.0f}, {1, 1, 1, a});
     }
-    minimap_draw_royale(ui, quads, in.royale, true, project);
+    minimap_draw_royale(ui, quads, in, true, project);
 
     // 4. Monster markers, merged into clusters of points within 10 px of the cluster's first.
     s.clusters.clear();
@@ -189,17 +189,21 @@ void minimap_draw_tab_map(const MinimapState& minimap, UiState& ui, const Minima
     }
 
     // 13. Monster labels by cluster: bosses first, then the rest once zoomed in far enough.
+    // A cluster's labels stack 17 px apart while each box is 1.15 size + 3 px high, so a member's
+    // box is not tested against its own cluster's: otherwise no second member would ever show.
     std::array<char, 192> text;
+    s.tab_box_owners.clear();
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1 && !(f.zoom >= 0.45f)) break;
-        for (const MinimapTabCluster& c : s.clusters) {
+        for (uint32_t ci = 0; ci < s.clusters.size(); ++ci) {
+            const MinimapTabCluster& c = s.clusters[ci];
             for (uint32_t mi = 0; mi < c.member_count; ++mi) {
                 const MonsterMarker& m = minimap.monsters[s.cluster_members[c.first_member + mi]];
                 const bool single = m.single != 0;
                 if (single != (pass == 0)) continue;
                 const std::string_view label = minimap_monster_label(m, true, f.zoom, text);
-                minimap_place_label_or_shift(
-                    ui, quads, s.tab_boxes, label, c.point.x, c.point.y - 15.0f - 17.0f * static_cast<float>(mi),
+                minimap_place_owned_label(
+                    ui, quads, s.tab_boxes, &s.tab_box_owners, ci + 1, label, c.point.x, c.point.y - 15.0f - 17.0f * static_cast<float>(mi),
                     single ? 14.6f : 13.8f,
                     single ? glm::vec4(1.0f, 0.85f, 0.40f, c.alpha) : glm::vec4(0.99f, 0.95f, 0.90f, c.alpha), mi == 0,
                     single ? 24.0f : 20.0f);
