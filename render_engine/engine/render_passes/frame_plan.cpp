@@ -8,6 +8,7 @@
 #include "render_engine/engine/render_passes/pass_common.h"
 #include "platform/log.h"
 #include "render_engine/hud/minimap/minimap_route.h"
+#include "render_engine/hud/minimap/overlay_ui.h"
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/inline_icons.h"
 #include "shader_ui/panels/window_manager.h"
@@ -85,7 +86,20 @@ FrameUiServices default_frame_ui_services() {
         q.insert(q.end(), overlay.begin(), overlay.end());
     };
     s.minimap_overlay = [](EngineState& e, std::vector<UiQuad>& q, float w, float h) {
-        minimap_draw_overlay(e.minimap, q, w, h);
+        const WorldState& world = e.world;
+        MinimapOverlayInputs in;
+        in.screen_width = w;
+        in.screen_height = h;
+        in.hero = {world.hero.position.x, world.hero.position.z};
+        in.hero_yaw = world.hero.yaw;
+        in.camera_yaw = world.camera.yaw * 0.017453292f;
+        in.camera_pitch = world.camera.pitch * 0.017453292f;
+        in.hero_name = world.local_player.name;
+        if (world.party.in_party) in.party = world.party.members;
+        if (e.minimap.map_id == 95 && world.royale_active) in.royale = &world.royale_ring;
+        in.frame_rate = e.frame_setup.frame_rate;
+        in.center_banner_busy = e.ui.zone_banner_timer > 0.01f || world.hero.level_up_time > 0.01f;
+        minimap_draw_overlay(e.minimap, e.ui, in, e.frame_setup.minimap_scratch, q);
     };
     s.cursor = [](EngineState& e, std::vector<UiQuad>& q) { ui_pick_cursor_icon(e.ui, q, e.world); };
     return s;
@@ -105,8 +119,8 @@ UiQuadRanges build_frame_ui_quads(EngineState& engine, std::vector<UiQuad>& quad
         // Docked windows cover the corner panel; the TAB map, open or still fading, is drawn anyway.
         const MinimapState& m = engine.minimap;
         const bool tab_closed = !m.tab_open && !(m.tab_fade >= 0.01f);
-        const bool minimap_gone =
-            engine.ui.minimap_hidden || (tab_closed && !ui_window_slots_layout(engine.ui, surface_width).empty());
+        const bool minimap_gone = engine.ui.minimap_hidden || engine.ui.world_content_open ||
+                                  (tab_closed && !ui_window_slots_layout(engine.ui, surface_width).empty());
         if (!minimap_gone && ui.minimap_overlay) ui.minimap_overlay(engine, quads, surface_width, surface_height);
         if (ui.draw_ui_frame) ui.draw_ui_frame(engine, quads, surface_width, surface_height);
         r.b = quads.size();

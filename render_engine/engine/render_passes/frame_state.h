@@ -16,6 +16,7 @@
 #include "render_engine/engine/scene/item_preview3d.h"
 #include "render_engine/engine/scene/mesh_instances.h"
 #include "render_engine/engine/scene/scene_build.h"
+#include "render_engine/hud/minimap/overlay_ui.h"
 
 namespace zo {
 
@@ -44,6 +45,8 @@ struct FrameSetupState {
     std::vector<BloodCandidate> blood_scratch;
     std::vector<UiQuad> ui_quads;
     std::vector<UiItem3dSlot> preview_slots;
+    MinimapOverlayScratch minimap_scratch = minimap_overlay_scratch_new();
+    float frame_rate = 0.0f;  // the smoothed rate the frame was given, shown under the minimap
 };
 
 // Empty lists with their working capacities reserved, so that a normal frame never grows them.

@@ -522,6 +522,7 @@ void render_frame(EngineState& engine, gpu::CommandEncoder& encoder, const gpu::
     send_reflex_frame_markers(engine.upscaler, config.low_latency_mode, static_cast<uint32_t>(engine.frame_index));
     apply_settings_changes(engine, frame_value);
     load_map_on_change(engine);
+    engine.frame_setup.frame_rate = frame_value;
 
     UiState& ui = engine.ui;
     const SurfaceSize size = surface_size(engine);

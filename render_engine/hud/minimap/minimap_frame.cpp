@@ -13,8 +13,6 @@ float minimap_finite(float v, float fallback) { return std::isfinite(v) ? v : fa
 
 }  // namespace
 
-void minimap_draw_overlay(const MinimapState&, std::vector<UiQuad>&, float, float) {}
-
 gpu::BindGroup minimap_map_bind_group(const MinimapHud& hud, uint32_t map_id) {
     if (const auto slot = minimap_fixed_map_slot(map_id)) return hud.map_bind_groups[*slot];
     if (const auto it = hud.extra_map_bind_groups.find(map_id); it != hud.extra_map_bind_groups.end()) return it->second;

@@ -122,9 +122,6 @@ struct MinimapState {
     glm::vec4 radar_box{0.0f};
 };
 
-// Appends the minimap panel's quads. For now it appends none.
-void minimap_draw_overlay(const MinimapState& minimap, std::vector<UiQuad>& quads, float surface_width,
-                          float surface_height);
 // Records the pipeline, the current map's bind group and one full-screen triangle into an open pass
 // on a target of the given size. While the TAB map is closed only the corner box can show (the
 // labels layer is empty), so the triangle is scissored to the box: on a software device the
