@@ -9,6 +9,7 @@
 #include "platform/ascii.h"
 #include "shader_ui/jewel_types.h"
 #include "shader_ui/panels/input_and_scroll/item_list_queries.h"
+#include "shader_ui/panels/item_modal_ops.h"
 #include "shader_ui/panels/reliquary_ui.h"
 #include "shader_ui/panels/window_manager.h"
 #include "shader_ui/ui_notices.h"
@@ -33,22 +34,11 @@ bool slot_holds(const UiState& ui, WindowKind kind) { return ui.left_window == k
 
 float ground_distance(glm::vec3 a, glm::vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-// Whether a jewel of that type may go onto the target item. The option rules of the socket and
-// harmony jewels (2008, 2009, 2010, 2039) read record fields the item owner has not named yet, so
-// those jewels are not re-armed and stay on the cursor.
-bool jewel_fits(int32_t jewel, const ItemRecord& target) {
-    if (target.kind == 18 || target.kind == 21) return false;
-    if (target.type_id == 1913 || target.type_id == 1914 || target.type_id == 2101 || target.type_id == 2102) return false;
-    switch (jewel) {
-    case 2002: return target.level < 6;
-    case 2003: return target.level < 9;
-    case 2004: return target.option_level <= 6;
-    default: return false;
-    }
-}
-
 // The pre-alert key of an event: its name and this suffix.
 constexpr std::string_view kPreAlertSuffix = ":5m";
+
+// While the button stays down, a held jewel repeats on its target this often.
+constexpr float kJewelRepeatSeconds = 0.14f;
 
 void step_jewel_rearm(UiState& ui, float dt, WorldState& world) {
     if (!ui.jewel_rearm) return;
@@ -69,13 +59,14 @@ void step_jewel_rearm(UiState& ui, float dt, WorldState& world) {
         return;
     }
     if (!ui.held_item || !is_jewel_type(ui.held_item->item.type_id)) return;
-    const ItemRecord* target = inv_find_item(world.inventory, rearm.target_item_uid);
-    if (!target || !jewel_fits(ui.held_item->item.type_id, *target)) return;
-    const std::string jewel_key = ui.held_item->item.uid;
-    const std::string target_key = target->uid;
-    ws_apply_jewel(world, jewel_key, target_key);
-    if (ui.held_item) {
-        ui.jewel_rearm = JewelRearm{target_key, ui.held_item->grab_x, ui.held_item->grab_y, 0.14f, world.inventory_version};
+    if (!jewel_may_go_on(ui.held_item->item.type_id, inv_find_item(world.inventory, rearm.target_item_uid))) return;
+    HeldItem jewel = *ui.held_item;
+    ws_apply_jewel(world, jewel.item.uid, rearm.target_item_uid);
+    if (ui_rearm_jewel_drag(ui, world, std::move(jewel), inv_find_item(world.inventory, rearm.target_item_uid),
+                            rearm.cursor_x, rearm.cursor_y)) {
+        rearm.countdown = kJewelRepeatSeconds;
+        rearm.inventory_sync_count = world.inventory_version;
+        ui.jewel_rearm = std::move(rearm);
     }
 }
 

@@ -14,9 +14,6 @@ void ui_panel_world_content(UiState&, std::vector<UiQuad>&, std::vector<ClickReg
 void ui_panel_premium_shop(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                            float, WorldState&, glm::vec2) {}
 
-void ui_panel_confirm_purchase_modal(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                                     float, WorldState&, glm::vec2) {}
-
 void ui_panel_battle_pass_bar(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                               float, WorldState&, glm::vec2) {}
 
@@ -115,12 +112,6 @@ void ui_panel_friend_notices(UiState&, std::vector<UiQuad>&, std::vector<ClickRe
 
 void ui_panel_emote_wheel(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                           float, WorldState&, glm::vec2) {}
-
-void ui_panel_stack_bundle_modal(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                                 float, WorldState&, glm::vec2) {}
-
-void ui_panel_incinerate_modal(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                               float, WorldState&, glm::vec2) {}
 
 void ui_panel_offline_helper(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                              float, WorldState&, glm::vec2) {}

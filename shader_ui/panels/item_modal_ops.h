@@ -30,23 +30,31 @@ void ui_sell_item_or_confirm(UiState& ui, WorldState& world, const ItemRecord& i
 // Least form: does nothing; the item-window owner adds the equip, use, split and open rules.
 void ui_use_bag_item(UiState& ui, WorldState& world, const ItemRecord& item);
 
-// Opens the split dialog for a stack (or a split-exempt single item).
-void ui_open_split_modal(UiState& ui, const ItemRecord& item);
-// Incinerates a bag item, asking first for valuable ones; `fast_clear` skips the question for
-// common junk.
-// Least form: asks for every item; the item-window owner adds the junk rule.
+// Opens the Stack & Bundle dialog for the item, split off half by default. Whether the item is a
+// jewel that packs into bundles.
+bool ui_open_split_modal(UiState& ui, const ItemRecord& item);
+// Whether incinerating the item needs the stronger warning: above +6, excellent, ancient, pets,
+// rings and jewels.
+bool item_incinerate_is_valuable(const ItemRecord& item);
+// Incinerates a bag item: with `fast_clear` (Shift) common junk goes at once, everything else asks
+// first.
 void ui_incinerate_item_or_confirm(UiState& ui, WorldState& world, const ItemRecord& item, bool fast_clear);
-// After a jewel was applied, puts the next unit of that jewel back on the cursor (the same stack
-// while it lasts, else another bag stack of its type).
-void ui_rearm_jewel_drag(UiState& ui, WorldState& world, const HeldItem& jewel);
+// Whether the jewel of `jewel_type` may be applied to the target now (none: no).
+bool jewel_may_go_on(uint32_t jewel_type, const ItemRecord* target);
+// After a jewel was applied to `target` (its record after the application), puts the next unit
+// back on the cursor at the cursor: online the same stack less one, offline the bag's copy of the
+// stack, else another bag stack of its type, else nothing. When the target takes no more the jewel
+// returns unchanged. True when the jewel is re-armed and may repeat; otherwise the re-arm ends.
+bool ui_rearm_jewel_drag(UiState& ui, WorldState& world, HeldItem jewel, const ItemRecord* target, float cursor_x,
+                         float cursor_y);
 // Places an item of `source` (1 bag) on the chaos grid at (column, row).
 // Least form: appends the placement unless the item is already on the grid.
 void chaos_grid_place_item(UiState& ui, WorldState& world, std::string_view item_key, uint8_t source,
                            uint8_t column, uint8_t column_span, uint8_t row);
 // The id of the recipe the chaos machine has selected.
 std::string_view chaos_current_recipe(const UiState& ui);
-// Runs a confirmed premium purchase: refused with a notice when the balance is short or the client
-// is offline, else sent to the server, which grants it and syncs the balance.
+// Runs a confirmed premium purchase: refused with a notice when the balance is short; online sent to
+// the server, which grants it and syncs the balance; offline charged and granted here.
 void ui_execute_premium_purchase(UiState& ui, WorldState& world, const PremiumPurchase& purchase);
 
 // Recomputes what the chaos machine's placed items make possible.

@@ -6,8 +6,10 @@
 
 namespace zo {
 
-// Confirms the first pending modal of: premium purchase, incineration, stack split, incoming
-// social prompt. Whether it confirmed something.
+// Enter's confirmation. Swallowed (true, nothing done) while the offline-helper overlay or the
+// CONFIRM SALE? dialog is open, so a held Enter cannot sell. Otherwise confirms the first pending
+// of: loot results, premium purchase, incineration, stack split, incoming social prompt; false when
+// nothing is pending.
 bool ui_confirm_pending_modal(UiState& ui, WorldState& world);
 
 }  // namespace zo

@@ -203,8 +203,8 @@ void ui_close_window(UiState& ui, uint8_t k) {
     if (num(ui.right_window) == k) shift_left_to_right(ui);
 }
 
-std::vector<DockedWindowPlace> ui_window_slots_layout(const UiState& ui, float screen_width) {
-    std::vector<DockedWindowPlace> out;
+DockedWindowLayout ui_window_slots_layout(const UiState& ui, float screen_width) {
+    DockedWindowLayout out;
     if (ui.auth.on_account_screens) return out;
     // fmax rather than std::max: a NaN width falls back to the margin.
     const float a = std::round(std::fmax(screen_width - kDockedWindowWidth - 16.0f, 8.0f));

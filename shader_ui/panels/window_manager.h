@@ -2,6 +2,8 @@
 // they sit, the order in which Escape closes things, and a few small commands bound to keys.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -29,7 +31,20 @@ struct DockedWindowPlace {
 void ui_toggle_window(UiState& ui, uint8_t kind);
 void ui_close_window(UiState& ui, uint8_t kind);
 // Left window first; empty while the account screens are up.
-std::vector<DockedWindowPlace> ui_window_slots_layout(const UiState& ui, float screen_width);
+// At most two docked windows; held by value so the per-frame layout allocates nothing.
+struct DockedWindowLayout {
+    std::array<DockedWindowPlace, 2> places{};
+    size_t count = 0;
+    const DockedWindowPlace* begin() const { return places.data(); }
+    const DockedWindowPlace* end() const { return places.data() + count; }
+    bool empty() const { return count == 0; }
+    size_t size() const { return count; }
+    const DockedWindowPlace& front() const { return places[0]; }
+    const DockedWindowPlace& back() const { return places[count - 1]; }
+    const DockedWindowPlace& operator[](size_t i) const { return places[i]; }
+    void push_back(const DockedWindowPlace& p) { places[count++] = p; }
+};
+DockedWindowLayout ui_window_slots_layout(const UiState& ui, float screen_width);
 // Escape, after ui_cancel_pending_interaction found nothing: closes the topmost thing.
 bool ui_close_topmost(UiState& ui);
 // Escape, first: drops a pending prompt, invitation or trade.

@@ -276,6 +276,25 @@ TEST_F(RootTest, HeldJewelContinuesOnTheNextStack) {
     EXPECT_FALSE(ui.held_item);
 }
 
+// A pending sale draws its dialog through the root, on top of the docked shop and bag, with its
+// buttons and the full-screen cancel.
+TEST_F(RootTest, PendingSaleDrawsItsDialog) {
+    ui.left_window = WindowKind::NpcShop;
+    ui.right_window = WindowKind::Inventory;
+    frame();
+    const size_t without = quads.size();
+    ui.sale_confirm_modal = SaleModal{"blade", "Blade of the Long Name", "+6 GEAR", 1234567, 1, 6};
+    frame();
+    EXPECT_GT(quads.size(), without + 40) << "the title, the texts and two buttons";
+    const auto has = [&](UiActionKind kind) {
+        return std::any_of(ui.click_regions.begin(), ui.click_regions.end(),
+                           [&](const ClickRegion& r) { return r.action.kind == kind; });
+    };
+    EXPECT_TRUE(has(UiActionKind::SaleConfirm));
+    EXPECT_TRUE(has(UiActionKind::SaleCancel));
+    ASSERT_FALSE(ui.blocker_rects.empty());
+}
+
 TEST_F(RootTest, HeldItemGhostIsQueuedAroundTheCursor) {
     HeldItem held;
     held.item.model_path = "  data/item/sword.oxmesh ";
@@ -414,6 +433,34 @@ TEST_F(RootTest, SteadyUiFramesOfABootedOfflineWorldAllocateNothing) {
         {"hovered tooltip", [](UiState& u, WorldState&) { u.cursor_pos = {100.0f, 30.0f}; },
          [](UiState& u, WorldState&) { u.cursor_pos = {960.0f, 540.0f}; },
          [](const UiState& u) { return u.hud_tooltip.filled; }},
+        // The four item dialogs at once, over the docked bag, with names past any short-string buffer.
+        {"item dialogs",
+         [](UiState& u, WorldState&) {
+             u.right_window = WindowKind::Inventory;
+             const std::string name = "Excellent Blade of the Very Long Name";
+             u.split_modal = SplitModal{"stack-uid-long-enough-to-allocate", name, 2003, 12, 6, 1, 0};
+             u.incinerate_modal = IncinerateModal{"burn-uid-long-enough-to-allocate", name, 3, 1, 9};
+             u.sale_confirm_modal = SaleModal{"sale-uid-long-enough-to-allocate", name, "ANCIENT \u00b7 +9 GEAR",
+                                              1234567, 2, 9};
+             u.purchase_confirm_modal = PremiumPurchase{name, name, {}, 250};
+         },
+         [](UiState& u, WorldState&) {
+             u.right_window = WindowKind::Empty;
+             u.split_modal.reset();
+             u.incinerate_modal.reset();
+             u.sale_confirm_modal.reset();
+             u.purchase_confirm_modal.reset();
+         },
+         [](const UiState& u) {
+             int seen = 0;
+             for (const ClickRegion& r : u.click_regions)
+                 seen |= r.action.kind == UiActionKind::SplitClose          ? 1
+                         : r.action.kind == UiActionKind::IncinerateConfirm ? 2
+                         : r.action.kind == UiActionKind::SaleConfirm       ? 4
+                         : r.action.kind == UiActionKind::PurchaseConfirm   ? 8
+                                                                            : 0;
+             return seen == 15;
+         }},
         // A pet, the Dark Lord's horse (with its EXP row) and the raven (with its pill) in the pets card.
         {"pets card",
          [](UiState&, WorldState& w) {

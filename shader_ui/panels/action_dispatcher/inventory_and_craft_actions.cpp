@@ -134,9 +134,11 @@ bool may_use_command(const WorldState& world) {
 
 void apply_jewel_and_rearm(UiState& ui, WorldState& world, const HeldItem& jewel, std::string_view target) {
     ws_apply_jewel(world, jewel.item.uid, target);
-    ui_rearm_jewel_drag(ui, world, jewel);
-    if (ui.held_item) {
-        ui.jewel_rearm = JewelRearm{jewel.item.uid, jewel.grab_x, jewel.grab_y, kJewelRearmSeconds,
+    const std::string target_key(target);
+    // The re-arm repeats on the target, never on the jewel itself.
+    if (ui_rearm_jewel_drag(ui, world, jewel, inv_find_item(world.inventory, target_key), jewel.grab_x,
+                            jewel.grab_y)) {
+        ui.jewel_rearm = JewelRearm{target_key, jewel.grab_x, jewel.grab_y, kJewelRearmSeconds,
                                     world.inventory_version};
     }
 }
@@ -241,13 +243,12 @@ void equip_slot_click(UiState& ui, uint16_t slot, float cursor_x, float cursor_y
         return;
     }
     if (is_jewel(held->item)) {
-        if (!equipped) error(world, kJewelNeedsTarget);
-        else ws_apply_jewel(world, held->item.uid, equipped->uid);
-        ui_rearm_jewel_drag(ui, world, *held);
-        if (ui.held_item) {
-            ui.jewel_rearm = JewelRearm{held->item.uid, held->grab_x, held->grab_y, kJewelRearmSeconds,
-                                        world.inventory_version};
+        if (!equipped) {
+            error(world, kJewelNeedsTarget);
+            ui.held_item = std::move(held);
+            return;
         }
+        apply_jewel_and_rearm(ui, world, *held, equipped->uid);
         return;
     }
     net_send_item_equip(world.net, held->item.uid, slot);

@@ -7,10 +7,11 @@ struct UiState;
 struct WorldState;
 
 // Stops the helper: closes the offline-helper prompt, clears the world's run flags (so the next
-// sync of the UI with the world keeps it stopped), arms the re-start guard for 0.2 s and, online,
-// sends STOP with the settings and the hero's tile.
+// sync of the UI with the world keeps it stopped), arms the re-start guard for 1.2 s, online sends
+// STOP with the settings and the hero's tile, and queues the click sound.
 void ui_stop_helper(UiState& ui, WorldState& world);
-// ui_stop_helper when the helper runs here or on the server; nothing otherwise.
+// Closes the offline-helper prompt; while the helper runs here or on the server, clears its run
+// flags and sends STOP online. No guard and no sound: the frame and the input handlers call it.
 void ui_stop_helper_if_running(UiState& ui, WorldState& world);
 
 }  // namespace zo

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,7 +145,7 @@ TEST(SellToShop, RightClickAndDropOpenTheDrawnConfirmation) {
     }
 }
 
-TEST(PremiumPurchase, ConfirmSendsOnlineAndRefusesVisiblyOtherwise) {
+TEST(PremiumPurchase, ConfirmSendsOnlineAndRefusesVisiblyWhenShort) {
     struct Case {
         const char* name;
         bool online;
@@ -169,7 +170,6 @@ TEST(PremiumPurchase, ConfirmSendsOnlineAndRefusesVisiblyOtherwise) {
     PremiumPurchaseKind bag;
     bag.kind = kPurchaseKindBag;
     const Case cases[] = {
-        {"offline", false, 1000, vip, "Premium purchases are not available offline.", {}, nullptr},
         {"short balance", true, 100, vip, "Insufficient VardoCoin! Need 500 VCoin, have 100 VCoin.", {}, nullptr},
         {"negative balance counts as 0", true, -5, vip, "Insufficient VardoCoin! Need 500 VCoin, have 0 VCoin.", {},
          nullptr},
@@ -205,6 +205,218 @@ TEST(PremiumPurchase, ConfirmSendsOnlineAndRefusesVisiblyOtherwise) {
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].action, c.action);
         if (c.check) c.check(sent[0]);
+    }
+}
+
+TEST(PremiumPurchase, OfflineChargesAndGrantsHere) {
+    struct Case {
+        const char* name;
+        uint8_t kind;
+        int64_t balance;
+        uint8_t bag_pages;  // unlocked before
+        int64_t balance_after;
+        uint8_t bag_pages_after;
+        const char* notice;  // the last notice, or null for none
+    };
+    const Case cases[] = {
+        {"third bag page", kPurchaseKindBag, 1000, 2, 750, 3, "Expanded Inventory Bag unlocked (+64 Slots)!"},
+        {"a fourth page does not exist", kPurchaseKindBag, 1000, 3, 1000, 3, nullptr},
+        {"short: nothing changes", kPurchaseKindBag, 100, 1, 100, 1,
+         "Insufficient VardoCoin! Need 250 VCoin, have 100 VCoin."},
+        {"vip days", kPurchaseKindVipDays, 300, 0, 50, 0, "VIP Membership activated (+30 Days) for 250 VCoin!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemModalEnv e(false);
+        e.world->local_player.vcoin = c.balance;
+        e.world->bag_pages_unlocked = c.bag_pages;
+        PremiumPurchaseKind kind;
+        kind.kind = c.kind;
+        kind.days = 30;
+        ui_execute_premium_purchase(*e.ui, *e.world, PremiumPurchase{"Title", "Body", kind, 250});
+        EXPECT_EQ(e.world->local_player.vcoin, c.balance_after);
+        EXPECT_EQ(e.world->bag_pages_unlocked, c.bag_pages_after);
+        EXPECT_EQ(e.last_notice(), c.notice ? c.notice : "");
+        EXPECT_EQ(e.world->ui_events.size(), 1u);
+        EXPECT_TRUE(test::drain(e.sent).empty());
+        if (c.kind == kPurchaseKindVipDays) {
+            EXPECT_TRUE(e.world->local_player.vip);
+            EXPECT_EQ(e.world->local_player.aux_text_2, "VIP (30d)");
+        }
+    }
+}
+
+TEST(SplitOpen, FlagsNameAndHalfQuantity) {
+    struct Case {
+        const char* name;
+        uint32_t type;
+        uint16_t count;
+        uint16_t quantity;
+        bool bundle_jewel;
+        bool bundle;
+    };
+    const Case cases[] = {
+        {"stack of 7 opens with 3", 100, 7, 3, false, false},
+        {"count 0 counts as 1", 100, 0, 1, false, false},
+        {"12 bundle jewels", 2003, 12, 6, true, false},
+        {"a single bundle", 2011, 1, 1, false, true},
+        {"bundle 2040", 2040, 3, 1, false, true},
+        {"guardian jewel packs", 2006, 2, 1, true, false},
+        {"2005 does not pack", 2005, 4, 2, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemModalEnv e(true);
+        ItemRecord item = bag_item("s");
+        item.type_id = static_cast<int32_t>(c.type);
+        item.count = c.count;
+        item.display_name = "Jewel";
+        e.ui->focused_field = 3;
+        EXPECT_EQ(ui_open_split_modal(*e.ui, item), c.bundle_jewel);
+        ASSERT_TRUE(e.ui->split_modal);
+        const SplitModal& m = *e.ui->split_modal;
+        EXPECT_EQ(m.count, std::max<uint16_t>(c.count, 1));
+        EXPECT_EQ(m.quantity, c.quantity);
+        EXPECT_EQ(m.bundle_jewel != 0, c.bundle_jewel);
+        EXPECT_EQ(m.bundle != 0, c.bundle);
+        EXPECT_EQ(m.display_name, "Jewel") << "the stack suffix is cut";
+        EXPECT_EQ(e.ui->focused_field, -1);
+    }
+}
+
+TEST(Incinerate, ShiftClearsJunkAndAsksForTheRest) {
+    struct Case {
+        const char* name;
+        void (*make)(ItemRecord&);
+        bool shift;
+        bool asks;
+        bool valuable;
+    };
+    const Case cases[] = {
+        {"shift on a +6 plain item", [](ItemRecord& r) { r.level = 6; }, true, false, false},
+        {"shift on a +7 item", [](ItemRecord& r) { r.level = 7; }, true, true, true},
+        {"no shift on junk", [](ItemRecord& r) { r.level = 0; }, false, true, false},
+        {"shift on an excellent item", [](ItemRecord& r) { r.excellent_flags = 2; }, true, true, true},
+        {"shift on a pet", [](ItemRecord& r) { r.kind = 18; }, true, true, true},
+        {"shift on a bundle 2018", [](ItemRecord& r) { r.type_id = 2018; }, true, true, true},
+        {"2019 is junk", [](ItemRecord& r) { r.type_id = 2019; }, true, false, false},
+        {"shift on a firework", [](ItemRecord& r) { r.type_id = 2750; }, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemModalEnv e(false);
+        ItemRecord item = bag_item("burn");
+        c.make(item);
+        e.world->inventory = {item};
+        ui_incinerate_item_or_confirm(*e.ui, *e.world, item, c.shift);
+        EXPECT_EQ(e.ui->incinerate_modal.has_value(), c.asks);
+        EXPECT_EQ(e.world->inventory.empty(), !c.asks) << "destroyed locally offline";
+        if (c.asks) {
+            EXPECT_EQ(e.ui->incinerate_modal->valuable != 0, c.valuable);
+        }
+    }
+}
+
+TEST(JewelRearm, RulesOfTheTarget) {
+    struct Case {
+        const char* name;
+        uint32_t jewel;
+        void (*make)(ItemRecord&);
+        bool fits;
+    };
+    const Case cases[] = {
+        {"soul on +8", 2003, [](ItemRecord& r) { r.level = 8; }, true},
+        {"soul on +9", 2003, [](ItemRecord& r) { r.level = 9; }, false},
+        {"bless on +5", 2002, [](ItemRecord& r) { r.level = 5; }, true},
+        {"bless on +6", 2002, [](ItemRecord& r) { r.level = 6; }, false},
+        {"bless on a worn pet", 2002, [](ItemRecord& r) { r.kind = 18; r.durability = 254; }, true},
+        {"bless on a full pet", 2002, [](ItemRecord& r) { r.kind = 18; r.durability = 255; }, false},
+        {"soul on a pet", 2003, [](ItemRecord& r) { r.kind = 18; }, false},
+        {"life at option 6", 2004, [](ItemRecord& r) { r.option_level = 6; }, true},
+        {"life at option 7", 2004, [](ItemRecord& r) { r.option_level = 7; }, false},
+        {"harmony on plain gear", 2008, [](ItemRecord& r) { r.kind = 26; }, true},
+        {"harmony on ancient gear", 2008, [](ItemRecord& r) { r.ancient_set = 1; }, false},
+        {"harmony on a ring", 2008, [](ItemRecord& r) { r.kind = 19; }, false},
+        {"refine below the level cap", 2009, [](ItemRecord& r) { r.harmony = 0x34; r.level = 5; }, true},
+        {"refine at the level cap", 2010, [](ItemRecord& r) { r.harmony = 0x35; r.level = 5; }, false},
+        {"refine a +0 item at 0", 2009, [](ItemRecord& r) { r.harmony = 0x10; }, true},
+        {"refine with no harmony", 2009, [](ItemRecord& r) { r.level = 9; }, false},
+        {"refine caps at 13", 2009, [](ItemRecord& r) { r.harmony = 0x1D; r.level = 15; }, false},
+        {"luck on a ring", 2039, [](ItemRecord& r) { r.kind = 19; }, false},
+        {"luck twice", 2039, [](ItemRecord& r) { r.has_luck = true; }, false},
+        {"luck on a sword", 2039, [](ItemRecord&) {}, true},
+        {"kind 21 takes none", 2003, [](ItemRecord& r) { r.kind = 21; }, false},
+        {"type 2101 takes none", 2003, [](ItemRecord& r) { r.type_id = 2101; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemRecord target = bag_item("t");
+        c.make(target);
+        EXPECT_EQ(jewel_may_go_on(c.jewel, &target), c.fits);
+    }
+    EXPECT_FALSE(jewel_may_go_on(2003, nullptr));
+}
+
+TEST(JewelRearm, NextUnitOrReturnOrEnd) {
+    struct Case {
+        const char* name;
+        bool online;
+        uint8_t target_level;
+        uint16_t held_count;
+        bool bag_has_stack;  // the held stack is still in the bag
+        bool other_stack;    // another bag stack of the type
+        bool rearmed;
+        const char* held_uid;  // null: the cursor is empty
+        uint16_t held_count_after;
+    };
+    const Case cases[] = {
+        {"online, stack loses one", true, 8, 5, true, false, true, "soul", 4},
+        {"online, last unit takes the next stack", true, 8, 1, true, true, true, "soul2", 7},
+        {"online, last unit and no other", true, 8, 1, true, false, false, nullptr, 0},
+        {"offline, the bag's copy", false, 8, 5, true, false, true, "soul", 3},
+        {"offline, used up: next stack", false, 8, 1, false, true, true, "soul2", 7},
+        {"offline, used up and no other", false, 8, 1, false, false, false, nullptr, 0},
+        {"target full: returned unchanged", true, 9, 5, true, true, false, "soul", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemModalEnv e(c.online);
+        ItemRecord jewel = bag_item("soul");
+        jewel.type_id = 2003;
+        jewel.count = c.held_count;
+        jewel.slot = 4;
+        ItemRecord left = jewel;
+        left.count = 3;  // what the local application left in the bag
+        if (c.bag_has_stack) e.world->inventory.push_back(left);
+        if (c.other_stack) {
+            ItemRecord other = jewel;
+            other.uid = "soul2";
+            other.count = 7;
+            other.slot = 12;
+            e.world->inventory.push_back(other);
+        }
+        ItemRecord target = bag_item("t");
+        target.level = c.target_level;
+        e.ui->jewel_rearm = JewelRearm{"t", 1.0f, 2.0f, 0.1f, 0};
+        const bool rearmed =
+            ui_rearm_jewel_drag(*e.ui, *e.world, HeldItem{jewel, 0.0f, 0.0f, 4, HeldItemSource::InventoryBag}, &target,
+                                300.0f, 200.0f);
+        EXPECT_EQ(rearmed, c.rearmed);
+        if (!c.rearmed) {
+            EXPECT_FALSE(e.ui->jewel_rearm);
+        }
+        if (!c.held_uid) {
+            EXPECT_FALSE(e.ui->held_item);
+            continue;
+        }
+        ASSERT_TRUE(e.ui->held_item);
+        EXPECT_EQ(e.ui->held_item->item.uid, c.held_uid);
+        EXPECT_EQ(e.ui->held_item->item.count, c.held_count_after);
+        EXPECT_EQ(e.ui->held_item->grab_x, 300.0f);
+        EXPECT_EQ(e.ui->held_item->grab_y, 200.0f);
+        if (std::string_view(c.held_uid) == "soul2") {
+            EXPECT_EQ(e.ui->held_item->source_cell, 12);
+        }
     }
 }
 

@@ -99,6 +99,45 @@ TEST_F(KeyFixture, EscapeClosesOpensOrQuitsInItsOrder) {
     EXPECT_EQ(app.boot_progress->shutdown_requested.load(), 1);
 }
 
+// The item dialogs: Enter never sells (a held Enter would empty a bag into the shop) and confirms
+// the incineration only once the sale is closed; Escape closes one record per press.
+TEST_F(KeyFixture, EnterSkipsTheSaleDialogAndEscapeClosesItemRecordsInOrder) {
+    go_online();
+    ui().left_window = WindowKind::NpcShop;
+    ui().right_window = WindowKind::Inventory;
+    ui().sale_confirm_modal = SaleModal{"blade", "Blade", "+6 GEAR", 100, 1, 6};
+    ui().incinerate_modal = IncinerateModal{"boots", "Boots", 1, 0, 0};
+    press(PhysicalKey::Enter);
+    press(PhysicalKey::NumpadEnter);
+    EXPECT_TRUE(sent_actions().empty());
+    EXPECT_TRUE(ui().sale_confirm_modal);
+    EXPECT_TRUE(ui().incinerate_modal);
+
+    HeldItem held;
+    held.item.uid = "ring";
+    ui().held_item = held;
+    ui().purchase_confirm_modal = PremiumPurchase{"Bag", "Page", {}, 250};
+    ui().split_modal = SplitModal{"stack", "Arrows", 100, 9, 4, 0, 0};
+    const auto open = [&] {
+        return std::vector<bool>{ui().held_item.has_value(), ui().purchase_confirm_modal.has_value(),
+                                 ui().incinerate_modal.has_value(), ui().sale_confirm_modal.has_value(),
+                                 ui().split_modal.has_value()};
+    };
+    press(PhysicalKey::Escape);
+    EXPECT_EQ(open(), (std::vector<bool>{false, true, true, true, true}));
+    press(PhysicalKey::Escape);
+    EXPECT_EQ(open(), (std::vector<bool>{false, false, true, true, true}));
+    // With the sale still open, Enter stays swallowed even though an incineration waits.
+    press(PhysicalKey::Enter);
+    EXPECT_TRUE(sent_actions().empty());
+    ui().sale_confirm_modal.reset();
+    press(PhysicalKey::Enter);
+    EXPECT_EQ(sent_actions(), (std::vector<std::string>{"ITEM_DESTROY"}));
+    EXPECT_EQ(open(), (std::vector<bool>{false, false, false, false, true}));
+    press(PhysicalKey::Escape);
+    EXPECT_EQ(open(), (std::vector<bool>{false, false, false, false, false}));
+}
+
 TEST_F(KeyFixture, F11TogglesBorderlessAndSavesWithoutRebuilding) {
     press(PhysicalKey::F11);
     press(PhysicalKey::F11);
