@@ -289,10 +289,14 @@ TEST_F(EvilSpirits, TheFramePassDrawsGroupsWithoutAllocating) {
         test::t_count_allocations = true;
         scene_draw_skill_effects(*e, lights);
         test::t_count_allocations = false;
-        if (f == 2) EXPECT_EQ(test::g_allocations.load(), 0u);
+        if (f == 2) {
+            EXPECT_EQ(test::g_allocations.load(), 0u);
+        }
         for (int i = 0; i < 3; ++i) {
             const uint32_t s = skill_evil_spirit_cast_info(*e, i).serial;
-            if (f > 0) EXPECT_EQ(s, serials[i]);
+            if (f > 0) {
+                EXPECT_EQ(s, serials[i]);
+            }
             serials[i] = s;
         }
         // Each cast's wisps and the group's two ground slabs reach the fog list.
