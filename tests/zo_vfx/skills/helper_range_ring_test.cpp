@@ -115,7 +115,9 @@ TEST(HelperRangeRing, RunningAndStoppedLooks) {
         EXPECT_FLOAT_EQ(v[388].pos_ws.y, kHrrGround + 0.256f);
         EXPECT_EQ(v[388 + 4 * 11].normal_phase.w, 11.25f);
         EXPECT_EQ(v[388 + 48].uv_params.w, 4.0f) << "pickup band after the marks";
-        if (c.running) EXPECT_EQ(v.back().color_primary, glm::vec4(0.01f, 1.0f, 0.04f, 0.94f));
+        if (c.running) {
+            EXPECT_EQ(v.back().color_primary, glm::vec4(0.01f, 1.0f, 0.04f, 0.94f));
+        }
     }
 }
 

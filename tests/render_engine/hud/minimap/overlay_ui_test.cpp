@@ -619,7 +619,9 @@ TEST_F(MinimapTabTest, TooltipShowsTheTileUnderTheCursorOffThePanel) {
         bool found = false;
         for (const DrawnText& t : texts()) found |= t.color == glm::vec4(0.98f, 0.90f, 0.68f, 1.0f);
         EXPECT_EQ(found, c.tip != nullptr);
-        if (c.tip) EXPECT_TRUE(has_text(c.tip));
+        if (c.tip) {
+            EXPECT_TRUE(has_text(c.tip));
+        }
     }
 }
 
