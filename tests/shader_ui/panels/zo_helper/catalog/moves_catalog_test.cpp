@@ -331,10 +331,15 @@ MovesFetchOptions fast_options(std::vector<std::string> candidates) {
     return o;
 }
 
+// The lines the test's own thread logs. The process-wide catalog's fetch thread, started by any
+// earlier test that opened the helper, logs on its own schedule and must not land here.
 struct LogCapture {
     std::vector<std::string> lines;
+    std::thread::id owner = std::this_thread::get_id();
     LogCapture() {
-        set_log_sink([this](std::string_view line) { lines.emplace_back(line); });
+        set_log_sink([this](std::string_view line) {
+            if (std::this_thread::get_id() == owner) lines.emplace_back(line);
+        });
     }
     ~LogCapture() { set_log_sink({}); }
 };
