@@ -56,24 +56,32 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
     ASSERT_TRUE(after_map);
 
     // A click on open ground up and right of the hero: the hero walks there and the camera follows,
-    // so the townsfolk's plates slide together against the walk, and the hero's stays in the middle.
-    const Cells plates_before = cells_of(*after_map, kWorldArea, npc_plate);
-    ASSERT_FALSE(plates_before.empty()) << "no townsperson's plate near the hero at the start";
+    // so the townsfolk's plates slide together against the walk, and so do their marks on the
+    // minimap, while the hero's plate stays in the middle. Plates in view are few at the start, so
+    // either sliding far enough shows the walk.
+    const Cells plates_before = cells_of(*after_map, kWorldArea, npc_plate, kMinimapPanel);
+    const Cells marks_before = cells_of(*after_map, kMinimapView, npc_plate);
+    ASSERT_FALSE(plates_before.empty() && marks_before.empty()) << "no townsperson near the hero at the start";
     const int walk_x = 900, walk_y = 250;
     const int toward_x = walk_x - kScreenCentreX, toward_y = walk_y - hero.box.cy();
+    const auto against_walk = [&](const Shift& s, double distance, double agreement) {
+        return std::hypot(s.dx, s.dy) >= distance && s.agreement >= agreement && s.dx * toward_x + s.dy * toward_y < 0;
+    };
     click(walk_x, walk_y);
-    Shift shift;
+    Shift plates, marks;
     auto walked = wait_for_screen(
         "walking",
         [&](const Rgb8Image& s) {
-            shift = common_shift(plates_before, cells_of(s, kWorldArea, npc_plate));
-            return std::hypot(shift.dx, shift.dy) >= 24.0 && shift.agreement >= 0.3 &&
-                   shift.dx * toward_x + shift.dy * toward_y < 0;
+            plates = common_shift(plates_before, cells_of(s, kWorldArea, npc_plate, kMinimapPanel));
+            marks = common_shift(marks_before, cells_of(s, kMinimapView, npc_plate));
+            return (!plates_before.empty() && against_walk(plates, 24.0, 0.3)) ||
+                   (!marks_before.empty() && against_walk(marks, 12.0, 0.5));
         },
         kReactBound);
-    std::printf("[play] the plates moved by (%d, %d), %.0f%% of them together\n", shift.dx, shift.dy,
-                shift.agreement * 100.0);
-    ASSERT_TRUE(walked) << "the townsfolk's plates did not slide against the walk";
+    std::printf("[play] the plates moved by (%d, %d), %.0f%% of them together; the minimap's marks by (%d, %d), "
+                "%.0f%%\n",
+                plates.dx, plates.dy, plates.agreement * 100.0, marks.dx, marks.dy, marks.agreement * 100.0);
+    ASSERT_TRUE(walked) << "neither the townsfolk's plates nor their minimap marks slid against the walk";
     // The camera trails the hero by a little while it walks.
     EXPECT_TRUE(hero_plate_on(*walked, 40)) << "the hero's plate left the middle of the screen";
 

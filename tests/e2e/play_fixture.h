@@ -101,6 +101,11 @@ inline constexpr Box kHeroPlateArea{540, 250, 740, 380};
 inline constexpr int kScreenCentreX = 640;
 // The world between the corner panels and the action bar.
 inline constexpr Box kWorldArea{260, 0, 1280, 540};
+// The minimap panel in its top-right corner: its markers and labels share the plates' colours but
+// move with the map, not with the camera.
+inline constexpr Box kMinimapPanel{940, 0, 1280, 240};
+// Its map view, centred on the hero: the townsfolk's markers and names slide against a walk.
+inline constexpr Box kMinimapView{950, 46, 1262, 232};
 }  // namespace at720
 
 struct HudReading {
@@ -145,10 +150,12 @@ inline std::optional<Blob> hero_plate_on(const Rgb8Image& s, int slack = 12) {
 // still fills the same cells, moved by whole cells.
 using Cells = std::vector<std::pair<int, int>>;
 inline constexpr int kCell = 4;
-inline Cells cells_of(const Rgb8Image& s, Box area, PixelTest test) {
+// Pixels inside `skip` are left out.
+inline Cells cells_of(const Rgb8Image& s, Box area, PixelTest test, Box skip = {}) {
     std::map<std::pair<int, int>, bool> seen;
     for_each_pixel(s, area, [&](int x, int y, Rgb p) {
-        if (test(p)) seen[{x / kCell, y / kCell}] = true;
+        const bool skipped = x >= skip.x0 && x < skip.x1 && y >= skip.y0 && y < skip.y1;
+        if (!skipped && test(p)) seen[{x / kCell, y / kCell}] = true;
     });
     Cells out;
     for (const auto& [c, on] : seen) out.push_back(c);
