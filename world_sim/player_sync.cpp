@@ -343,6 +343,7 @@ void experience_lines(WorldState& world, const PlayerSyncPayload& p, const Befor
         ws_push_ui_event(world, event_of(kUiEventLevelUp));
         hero.level_glow = kGlowSeconds;
         hero.level_up_time = kFlashSeconds;
+        hero.level_up_timer = kLevelUpColumnSeconds;
         ws_log_line(world, ChatLineKind::Upgrade, fmt::format("Congratulations! You have reached Level {}!", me.level), 0, {});
     }
     if (master_rose) {

@@ -114,6 +114,7 @@ TEST(PlayerSyncResults, FailuresTakeTheBannerAndBlankMessagesGiveNoNotice) {
     EXPECT_TRUE(g.world.ui_events.empty());
     ASSERT_EQ(g.world.message_log.size(), 1u);  // the experience line still runs
     EXPECT_EQ(g.world.message_log[0].text, "Obtained +700 Experience");
+    EXPECT_EQ(g.world.hero.level_up_timer, 0.0f) << "experience alone raises no level-up column";
 }
 
 TEST(PlayerSyncResults, UpgradeFlashes) {
@@ -282,6 +283,7 @@ TEST(PlayerSyncResults, LevelUpLineAndGlows) {
     EXPECT_EQ(count_events(f.world, 13), 1u);
     EXPECT_EQ(f.world.hero.level_glow, 3.6f);
     EXPECT_EQ(f.world.hero.level_up_time, 0.95f);
+    EXPECT_EQ(f.world.hero.level_up_timer, 3.6f);
     ASSERT_FALSE(f.world.message_log.empty());
     EXPECT_EQ(f.world.message_log[0].text, "Congratulations! You have reached Level 51!");
     EXPECT_EQ(f.world.message_log[0].kind, ChatLineKind::Upgrade);

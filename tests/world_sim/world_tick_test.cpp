@@ -310,6 +310,10 @@ TEST(WorldTick, VipEstateRefreshAmbienceAndHits) {
     EXPECT_EQ(w.entities.hero_hits, 0u);
     EXPECT_FLOAT_EQ(w.hero.lean_velocity.x, 4 * 1.45f);
     EXPECT_FLOAT_EQ(w.hero.level_up_time, 0.28f);
+    EXPECT_EQ(w.hero.level_up_timer, 0.0f) << "a hit flashes but raises no level-up column";
+    w.hero.level_up_timer = 0.01f;  // the column's clock runs down to zero and stays there
+    ws_world_tick(w, 0.016f, false);
+    EXPECT_EQ(w.hero.level_up_timer, 0.0f);
 
     // A game master keeps the VIP flag; offline the refresh is not even attempted.
     FedWorld g;

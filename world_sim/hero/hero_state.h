@@ -151,6 +151,9 @@ struct HeroCosmetic {
     uint8_t tier = 0;  // 0..3
 };
 
+// What the hero's level-up column timer starts at when a level is gained.
+inline constexpr float kLevelUpColumnSeconds = 3.6f;
+
 struct HeroState {
     // Equipment and catalog.
     std::array<HeroCatalogSlot, kPartCount> armor_parts{};
@@ -227,7 +230,10 @@ struct HeroState {
     float ag = 35.0f;
     float max_ag = 35.0f;
     float exp_progress = 0.0f;
-    float level_up_time = 0.0f;
+    float level_up_time = 0.0f;  // the HUD's short flash, also lit by EXP gains and hits
+    // The golden column's clock: 3.6 s from a level gained, run down by the tick (the column stays
+    // empty for its first 0.4 s).
+    float level_up_timer = 0.0f;
     float master_level_up_time = 0.0f;
     float hit_react_time = 0.0f;
     float helper_step_time = 0.0f;

@@ -292,6 +292,7 @@ void ws_hero_apply_sync(HeroState& hero, const PlayerSyncPayload& sync, std::spa
 
     const bool hit_flag = ps_hit_flag_1(sync) || ps_hit_flag_2(sync);
     if (ps_level_ups(sync) > 0) {
+        hero.level_up_timer = kLevelUpColumnSeconds;
         if (hero.level >= kMasterLevel && evolution >= 2 && !hit_flag) {
             hero.master_level_up_time = kFlashSeconds;
         } else {

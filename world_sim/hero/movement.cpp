@@ -916,6 +916,7 @@ void ws_hero_movement_tick(WorldState& world, float dt, const OxMap& map, Entity
     // Flashes and hit sparks.
     hero.report_clock += dt;
     hero.level_up_time = toward(hero.level_up_time, dt);
+    hero.level_up_timer = toward(hero.level_up_timer, dt);
     hero.master_level_up_time = toward(hero.master_level_up_time, dt);
     hero.hit_react_time = toward(hero.hit_react_time, dt);
     for (HitSpark& s : hero.hit_sparks) s.age += dt;

@@ -280,6 +280,7 @@ TEST(HeroSync, LevelUpFlashes) {
         EXPECT_EQ(s.hero.master_level_up_time, c.master ? 0.95f : 0.0f) << c.level;
         EXPECT_EQ(s.hero.level_up_time, c.master ? 0.0f : 0.95f) << c.level;
         EXPECT_EQ(s.hero.hit_react_time, c.flag ? 3.6f : 0.0f);
+        EXPECT_EQ(s.hero.level_up_timer, 3.6f) << "the column runs for every level gained";
     }
 }
 

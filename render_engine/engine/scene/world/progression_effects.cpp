@@ -56,8 +56,8 @@ void scene_draw_progression_effects(EngineState& e, SceneFrameLights& lights, bo
     const float t = progression_clock(e);
     const glm::vec3 eye = ws_camera_eye(w.camera);
     const HeroState& hero = w.hero;
-    if (!hero_hidden && hero.level_up_time > kColumnMinTimer) {
-        const float fade = progression_column(e, hero.position, hero.level_up_time, eye, t);
+    if (!hero_hidden && hero.level_up_timer > kColumnMinTimer) {
+        const float fade = progression_column(e, hero.position, hero.level_up_timer, eye, t);
         append_frame_light(lights, point_light(hero.position + glm::vec3(0.0f, 0.95f, 0.0f), -8.8f,
                                                {1.06f, 0.76f, 0.22f}, fade * 3.15f));
     }

@@ -85,7 +85,12 @@ TEST(ProgressionFrame, LevelUpColumnAndMarkersAddTheirGeometryAndLights) {
     build_scene_draw_lists(e);
     const size_t quiet_add = e.vfx_batch.add.vertices.size();
 
-    w.hero.level_up_time = 1.6f;  // u = 0.5, strength 0.68136 (python3)
+    // The HUD's short flash (lit by experience and hits too) raises no column.
+    w.hero.level_up_time = 0.95f;
+    build_scene_draw_lists(e);
+    EXPECT_EQ(e.vfx_batch.add.vertices.size(), quiet_add);
+
+    w.hero.level_up_timer = 1.6f;  // u = 0.5, strength 0.68136 (python3)
     SceneFrameLights lights = build_scene_draw_lists(e);
     EXPECT_GT(e.vfx_batch.add.vertices.size(), quiet_add + 1000);
     bool column_light = false;
@@ -103,7 +108,7 @@ TEST(ProgressionFrame, LevelUpColumnAndMarkersAddTheirGeometryAndLights) {
     for (const glm::vec3& v : e.vfx_batch.add.velocities) rising = rising || v.y > 4.0f;
     EXPECT_TRUE(rising);
 
-    w.hero.level_up_time = 0.0f;
+    w.hero.level_up_timer = 0.0f;
     ProgressionMarker m;
     m.position = w.hero.position + glm::vec3(1.0f, 1.0f, 0.0f);
     m.path = {w.hero.position, m.position};
