@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -263,6 +264,58 @@ TEST(TeleportWarp, OfflineChecksThenMovesTheHero) {
         EXPECT_EQ(e.world->hero.position.x == 134.5f, c.warped);
         EXPECT_EQ(e.ui->right_window != WindowKind::WorldMap, c.warped);
         EXPECT_EQ(e.world->local_player.zen, c.warped ? zen - cost : zen);
+    }
+}
+
+// A warp first stops a running or paused helper: online the server hears STOP with the hero's tile
+// (floor, negative and NaN as 0, capped at 255) before the warp request; offline the flags alone clear.
+TEST(TeleportWarp, StopsARunningHelperFirst) {
+    struct Case {
+        const char* name;
+        bool online;
+        bool running, paused;
+        float x, z;
+        int32_t tile_x, tile_y;
+        bool stop_sent;
+    };
+    const Case cases[] = {
+        {"online, running, past the map edge", true, true, false, 300.7f, 41.2f, 255, 41, true},
+        {"online, paused, negative", true, false, true, -3.0f, 12.9f, 0, 12, true},
+        {"online, running, NaN", true, true, false, std::numeric_limits<float>::quiet_NaN(), 7.5f, 0, 7, true},
+        {"online, stopped: the warp alone", true, false, false, 20.0f, 20.0f, 0, 0, false},
+        {"offline, running: nothing sent", false, true, false, 20.0f, 20.0f, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WarpEnv e;
+        Receiver<ClientPacket> sent;
+        if (c.online) sent = test::go_online(*e.world);
+        e.ui->warp_destination = 1;
+        e.world->hero.position = {c.x, 0.0f, c.z};
+        e.world->local_player.helper_running = c.running;
+        e.world->local_player.helper_paused = c.paused;
+        e.ui->helper_running = c.running;
+        ui_warp_to_destination(*e.ui, *e.world);
+
+        EXPECT_FALSE(e.world->local_player.helper_running);
+        EXPECT_FALSE(e.world->local_player.helper_paused);
+        EXPECT_FALSE(e.ui->helper_running);
+        EXPECT_FALSE(e.ui->helper_restart_guard) << "the warp's stop arms no guard";
+        EXPECT_TRUE(e.world->ui_events.empty()) << "and queues no event";
+        if (!c.online) {
+            EXPECT_EQ(e.world->hero.position.x, 134.5f) << "the offline warp still goes ahead";
+            continue;
+        }
+        const auto packets = test::drain(sent);
+        ASSERT_EQ(packets.size(), c.stop_sent ? 2u : 1u);
+        if (c.stop_sent) {
+            EXPECT_EQ(packets[0].action, kActionHelperControl);
+            EXPECT_EQ(packets[0].helper_command, "STOP");
+            EXPECT_EQ(packets[0].tile_x, c.tile_x);
+            EXPECT_EQ(packets[0].tile_y, c.tile_y);
+        }
+        EXPECT_EQ(packets.back().action, kActionPlayerWarp);
+        EXPECT_EQ(packets.back().warp_destination, "Varneth");
     }
 }
 

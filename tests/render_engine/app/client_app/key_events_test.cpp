@@ -138,6 +138,36 @@ TEST_F(KeyFixture, EnterSkipsTheSaleDialogAndEscapeClosesItemRecordsInOrder) {
     EXPECT_EQ(open(), (std::vector<bool>{false, false, false, false, false}));
 }
 
+// With every item record pending at once, each Escape closes exactly one, in the order held item,
+// purchase, incinerate, sale, split; the window underneath stays until they are all gone.
+TEST_F(KeyFixture, EscapeWalksTheItemRecordsOneAtATime) {
+    ui().right_window = WindowKind::Inventory;
+    HeldItem held;
+    held.item.uid = "ring";
+    ui().held_item = held;
+    ui().purchase_confirm_modal = PremiumPurchase{"Bag", "Page", {}, 250};
+    ui().incinerate_modal = IncinerateModal{"boots", "Boots", 1, 0, 0};
+    ui().sale_confirm_modal = SaleModal{"blade", "Blade", "+6 GEAR", 100, 1, 6};
+    ui().split_modal = SplitModal{"stack", "Arrows", 100, 9, 4, 0, 0};
+    const auto open = [&] {
+        return std::vector<bool>{ui().held_item.has_value(), ui().purchase_confirm_modal.has_value(),
+                                 ui().incinerate_modal.has_value(), ui().sale_confirm_modal.has_value(),
+                                 ui().split_modal.has_value()};
+    };
+    const std::vector<bool> after_each[] = {
+        {false, true, true, true, true},    {false, false, true, true, true},   {false, false, false, true, true},
+        {false, false, false, false, true}, {false, false, false, false, false},
+    };
+    for (size_t i = 0; i < std::size(after_each); ++i) {
+        press(PhysicalKey::Escape);
+        EXPECT_EQ(open(), after_each[i]) << "after Escape " << i + 1;
+        EXPECT_EQ(ui().right_window, WindowKind::Inventory) << "after Escape " << i + 1;
+        EXPECT_FALSE(ui().game_menu_open);
+    }
+    press(PhysicalKey::Escape);
+    EXPECT_NE(ui().right_window, WindowKind::Inventory) << "then the window";
+}
+
 TEST_F(KeyFixture, F11TogglesBorderlessAndSavesWithoutRebuilding) {
     press(PhysicalKey::F11);
     press(PhysicalKey::F11);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "shader_ui/panels/game_panels.h"
 #include "shader_ui/panels/input_and_scroll/mouse_input.h"
 #include "shader_ui/support/ui_fixture.h"
+#include "shader_ui/text_drawing.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -52,6 +55,22 @@ struct ConfirmModalTest : test::UiFixture {
     }
     bool open() const {
         return ui.split_modal || ui.incinerate_modal || ui.sale_confirm_modal || ui.purchase_confirm_modal;
+    }
+    // Whether the last frame drew `text` (SemiBold at `size`): its glyphs, in order, as one run of
+    // quads, all in `colour` when one is given.
+    bool drew_text(std::string_view text, float size, std::optional<glm::vec4> colour = std::nullopt) {
+        std::vector<UiQuad> want;
+        ui_draw_text(ui, want, text, 0.0f, 0.0f, kTextStyleSemiBold, size, glm::vec4(1.0f), kGlyphPlain);
+        if (want.empty()) return false;
+        for (size_t i = 0; i + want.size() <= quads.size(); ++i) {
+            bool same = true;
+            for (size_t k = 0; k < want.size() && same; ++k) {
+                const UiQuad& q = quads[i + k];
+                same = q.uv_rect == want[k].uv_rect && (!colour || q.color == *colour);
+            }
+            if (same) return true;
+        }
+        return false;
     }
 };
 
@@ -141,6 +160,13 @@ TEST_F(ConfirmModalTest, ShortBalanceShowsTheNeedAndRefusesOnConfirm) {
         const size_t red = static_cast<size_t>(
             std::count_if(quads.begin(), quads.end(), [&](const UiQuad& q) { return q.color == kRed; }));
         EXPECT_EQ(red > 0, balance < 250) << "the need and the button read in red only when short";
+        // The texts themselves: the need and the refusing button in red, or the rest and the confirm.
+        const bool short_balance = balance < 250;
+        EXPECT_TRUE(drew_text("250 VCOIN", 10.6f)) << "the price";
+        EXPECT_EQ(drew_text("NEED +150 VCOIN", 10.6f, kRed), short_balance);
+        EXPECT_EQ(drew_text("INSUFFICIENT VCOIN", 10.6f, kRed), short_balance);
+        EXPECT_EQ(drew_text("750 VCOIN", 10.6f), !short_balance) << "the remaining balance";
+        EXPECT_EQ(drew_text("CONFIRM [ENTER]", 10.6f), !short_balance);
         const std::vector<ClickRegion> confirm = with_kind(UiActionKind::PurchaseConfirm);
         ASSERT_EQ(confirm.size(), 1u);
         ui_on_left_click(ui, confirm[0].x + 5.0f, confirm[0].y + 5.0f, 1920.0f, *world);

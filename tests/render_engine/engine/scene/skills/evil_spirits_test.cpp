@@ -11,6 +11,7 @@
 
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/scene/scene_build.h"
+#include "zo_vfx/skills/skill_emitters.h"
 #include "tests/support/allocation_counter.h"
 
 namespace zo {
@@ -257,6 +258,161 @@ TEST_F(EvilSpirits, StrikeTargetsFollowTheRules) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].key, (uint64_t{1} << 31) | (uint64_t{1} << 32));
     EXPECT_NEAR(out[0].ranking, 0.75f * 9.0f, 1e-5f);
+}
+
+// Who a group strikes once players are about: a safe group cell leaves only the monsters, and a
+// remote caster reaches the hero through the attack rules even where the open-fight rule is off.
+TEST_F(EvilSpirits, SafeCellsAndTheAttackRulesDecideWhichPlayersAreStruck) {
+    constexpr uint64_t kHeroKey = uint64_t{1} << 40;
+    constexpr uint64_t kPlayerBit = uint64_t{1} << 32;
+    struct Case {
+        const char* name;
+        int32_t caster;            // 0: the hero's group, else the remote caster 44
+        uint8_t caster_pk;         // the remote player's PK level
+        uint64_t caster_key;       // its character key (0: no key)
+        uint8_t pk_mode;           // the hero's player-attack flag (an open fight)
+        uint8_t zone_kind;         // non-0: a non-PvP zone
+        bool safe_group_cell;      // the cell under the group
+        bool safe_player_cell;     // the cell under the remote player
+        bool party;                // the remote player is in the hero's party
+        std::vector<uint64_t> keys;
+    };
+    const Case cases[] = {
+        // The hero's group: player 44 (PK 4) is fair game in an open fight, unless the group stands safe.
+        {"hero's group, open fight", 0, 4, 99, 1, 0, false, false, false, {7, 44 | kPlayerBit}},
+        {"hero's group in a safe cell", 0, 4, 99, 1, 0, true, false, false, {7}},
+        // A remote caster's group: the hero is struck in an open fight, unless the group stands safe.
+        {"remote caster, open fight", 44, 0, 99, 1, 0, false, false, false, {7, kHeroKey}},
+        {"remote caster in a safe cell", 44, 0, 99, 1, 0, true, false, false, {7}},
+        {"remote outlaw in a safe cell", 44, 6, 99, 1, 0, true, false, false, {7}},
+        // No open fight: only the attack rules (`ws_can_attack_player`) let the caster reach the hero.
+        {"outlaw caster (PK 5), no fight", 44, 5, 99, 0, 0, false, false, false, {7, kHeroKey}},
+        {"outlaw caster in a non-PvP zone", 44, 5, 99, 0, 1, false, false, false, {7, kHeroKey}},
+        {"PK 4 caster: the attack rules say no", 44, 4, 99, 0, 0, false, false, false, {7}},
+        {"open fight in a non-PvP zone, plain caster", 44, 0, 99, 1, 1, false, false, false, {7}},
+        {"keyless caster in a non-PvP zone", 44, 0, 0, 0, 1, false, false, false, {7, kHeroKey}},
+        {"keyless caster in the hero's party", 44, 0, 0, 0, 1, false, false, true, {7}},
+        {"outlaw caster standing on a safe cell", 44, 5, 99, 0, 1, false, true, false, {7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        e->world.entities.entities.clear();
+        e->world.remote_players.clear();
+        e->world.party.members.clear();
+        std::fill(e->world.map.attributes.begin(), e->world.map.attributes.end(), 0);
+        // The group stands at (100, 100); the hero 2 away on another cell, the player 3 away.
+        EvilSpiritGroup g;
+        g.caster_id = c.caster;
+        g.position = kSpiritHero;
+        e->world.hero.position = kSpiritHero + glm::vec3(2.0f, 0.0f, 0.0f);
+        e->world.hero.pk_mode = c.pk_mode;
+        e->world.zone_kind = c.zone_kind;
+        monster(7, kSpiritHero + glm::vec3(1.0f, 0.0f, 0.0f));
+        RemotePlayer p;
+        p.record.player_id = 44;
+        p.record.hp = 100;
+        p.record.pk_level = c.caster_pk;
+        p.record.character_key = c.caster_key;
+        p.position = kSpiritHero + glm::vec3(0.0f, 0.0f, 3.0f);
+        e->world.remote_players.push_back(p);
+        if (c.party) {
+            PartyMember m;
+            m.member_id = 44;
+            e->world.party.members.push_back(m);
+        }
+        if (c.safe_group_cell) e->world.map.attributes[100 + 256 * 100] = 1;
+        if (c.safe_player_cell) e->world.map.attributes[100 + 256 * 103] = 1;
+
+        std::vector<SpiritStrikeTarget> out;
+        skill_evil_spirit_strike_targets(*e, g, out);
+        std::vector<uint64_t> keys;
+        for (const SpiritStrikeTarget& t : out) keys.push_back(t.key);
+        EXPECT_EQ(keys, c.keys);
+    }
+}
+
+// The retired swarm fades out at its old place for 1.5 s: fog, swarm and lights, but no strikes,
+// even with a monster standing in its reach (and out of the new swarm's).
+TEST_F(EvilSpirits, AFadingSwarmNeverStrikes) {
+    struct Record {
+        std::vector<glm::vec3> swarms;  // where each swarm was drawn
+        size_t strikes = 0;
+    };
+    static Record rec;
+    rec = {};
+    SkillEmitters table = skill_emitters();
+    table.evil_spirit_swarm = [](VfxBatch&, const OxMap&, const glm::vec3& at, const glm::vec3&, float, float, float,
+                                 bool) { rec.swarms.push_back(at); };
+    table.evil_spirit_strikes = [](std::vector<EvilSpiritWraith>& out, VfxBatch&, const OxMap&,
+                                   std::span<const EvilSpiritTarget>, uint64_t, const glm::vec3&, float, float, float,
+                                   bool) {
+        ++rec.strikes;
+        out.clear();
+    };
+    const SkillEmitters* before = skill_emitters_install(&table);
+    SceneFrameLights lights;
+    const auto run = [&](float t) {
+        lights.count = 0;
+        e->frame_lists.atmos_fog.clear();
+        e->world.world_clock = t;
+        skill_evil_spirits_prepare(*e, fx);
+        skill_evil_spirits_draw_groups(*e, lights);
+    };
+
+    // A monster 6 west of the first place: in that swarm's reach, 11 from the second.
+    monster(1, kSpiritHero - glm::vec3(6.0f, 0.0f, 0.0f));
+    cast(0, kSpiritHero, 0.5f);
+    run(10.0f);
+    EXPECT_EQ(rec.strikes, 1u) << "a live swarm strikes the monster";
+
+    // The caster walks 5 east and casts again there; the old cast ends.
+    fx.clear();
+    cast(0, kSpiritHero + glm::vec3(5.0f, 0.0f, 0.0f), 0.05f);
+    rec = {};
+    int fading_frames = 0;
+    for (float t = 10.1f; t < 11.55f; t += 0.1f) {
+        fx[0].elapsed = 0.05f + (t - 10.1f);
+        run(t);
+        const std::vector<EvilSpiritGroup>& groups = e->evil_spirit_scratch.groups;
+        ASSERT_EQ(groups.size(), 2u) << t;
+        ASSERT_EQ(groups[1].fading, 1u) << t;
+        ++fading_frames;
+        EXPECT_GE(e->frame_lists.atmos_fog.size(), 4u) << "both swarms lay their fog";
+    }
+    EXPECT_EQ(fading_frames, 15);
+    EXPECT_EQ(rec.swarms.size(), 30u) << "the fading swarm is still drawn every frame";
+    EXPECT_EQ(rec.strikes, 0u) << "nothing struck: the fading swarm may not, the new one has no target";
+    skill_emitters_install(before);
+}
+
+// Each cast's own emitter lights its first wraiths: 4 for a lone cast, floor((m + 3) / m) each in a
+// group of m casts.
+TEST_F(EvilSpirits, WraithLightsPerCastShrinkWithTheGroup) {
+    struct Case {
+        int casts;
+        uint32_t lights;  // wraith lights over all the casts
+    };
+    const Case cases[] = {{1, 4}, {2, 4}, {3, 6}, {4, 4}};
+    const glm::vec4 wraith_colour{0.16f, 0.64f, 1.14f, 0.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.casts);
+        e = std::make_unique<EngineState>();
+        SetUp();
+        fx.clear();
+        for (int i = 0; i < c.casts; ++i) cast(0, kSpiritHero + glm::vec3(0.3f * i, 0.0f, 0.0f), 0.6f + 0.1f * i);
+        e->world.hero.skill_fx = fx;
+        SceneFrameLights lights;
+        scene_draw_skill_effects(*e, lights);
+        uint32_t wraith_lights = 0;
+        for (uint32_t i = 0; i < lights.count; ++i) {
+            const PointLightGpu& l = lights.lights[i];
+            if (l.pos_range.w == -3.6f && glm::vec3(l.color_intensity) == glm::vec3(wraith_colour)) ++wraith_lights;
+        }
+        ASSERT_LT(lights.count, kMaxPointLights) << "no light was dropped for want of room";
+        EXPECT_EQ(wraith_lights, c.lights);
+        ASSERT_EQ(e->evil_spirit_scratch.groups.size(), 1u);
+        EXPECT_EQ(e->evil_spirit_scratch.groups[0].effect_count, static_cast<uint64_t>(c.casts));
+    }
 }
 
 TEST(EvilSpiritPockets, BrightnessCurve) {
