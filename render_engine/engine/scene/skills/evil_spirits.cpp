@@ -12,6 +12,7 @@
 #include "render_engine/engine/scene/scene_build.h"
 #include "render_engine/engine/scene/skills/effect_mesh_fit.h"
 #include "render_engine/engine/scene/skills/skill_dispatch.h"
+#include "render_engine/engine/scene/skills/skill_pass.h"
 #include "render_engine/engine/scene/skills/skill_targets.h"
 #include "world_sim/camera.h"
 #include "world_sim/hostility.h"
@@ -72,23 +73,6 @@ constexpr SpiritVelocityName kSpiritVelocityNames[] = {
     {"SummonOrrindel", SpiritVelocityKind::Projectile}, {"LargeRingBlower", SpiritVelocityKind::Projectile},
     {"DarkRavenStrike", SpiritVelocityKind::Projectile},
 };
-
-// clamp where a NaN takes the low end.
-float spirit_clamp(float x, float lo, float hi) { return x > lo ? (x < hi ? x : hi) : lo; }
-
-float spirit_flat_dist_sq(glm::vec3 a, glm::vec3 b) {
-    const float dx = a.x - b.x;
-    const float dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
-
-bool spirit_safe_cell(const OxMap& map, float x, float z) {
-    const int32_t cx = saturating_cast<int32_t>(std::floor(x));
-    const int32_t cz = saturating_cast<int32_t>(std::floor(z));
-    if (cx < 0 || cz < 0 || cx > 255 || cz > 255) return false;
-    const size_t index = static_cast<size_t>(cx) + 256u * static_cast<size_t>(cz);
-    return index < map.attributes.size() && (map.attributes[index] & 1u) != 0;
-}
 
 uint64_t spirit_unsigned_abs(int32_t id) {
     return id < 0 ? 0u - static_cast<uint64_t>(static_cast<int64_t>(id)) : static_cast<uint64_t>(id);
@@ -153,7 +137,7 @@ SkillVelocitySet skill_velocity_set(std::string_view code_name, const SkillFrame
         case SpiritVelocityKind::Projectile: {
             const float reach = d > 5.5f ? d : 5.5f;  // also for a NaN length
             const float time = duration > 0.32f ? duration : 0.32f;
-            return {v.mid_origin, dir * spirit_clamp(reach / time, 8.5f, 20.0f), 2.2f, 1.8f};
+            return {v.mid_origin, dir * skill_clamp(reach / time, 8.5f, 20.0f), 2.2f, 1.8f};
         }
         }
     }
@@ -171,8 +155,8 @@ void skill_evil_spirits_prepare(EngineState& e, std::span<const ActiveSkillFx> e
     for (size_t i = 0; i < effects.size(); ++i) {
         const ActiveSkillFx& fx = effects[i];
         if (fx.code_name != kSpiritName) continue;
-        const float p = spirit_clamp(fx.elapsed / std::max(fx.duration, 0.05f), 0.0f, 1.0f);
-        const float strength = spirit_clamp(fx.elapsed / 0.26f, 0.0f, 1.0f) * spirit_clamp((1.0f - p) / 0.34f, 0.0f, 1.0f);
+        const float p = skill_clamp(fx.elapsed / std::max(fx.duration, 0.05f), 0.0f, 1.0f);
+        const float strength = skill_clamp(fx.elapsed / 0.26f, 0.0f, 1.0f) * skill_clamp((1.0f - p) / 0.34f, 0.0f, 1.0f);
         const bool glad = spirit_gladiator(w, fx.caster_id);
         s.casts[i].gladiator = glad;
         if (!(strength > 0.005f)) continue;
@@ -262,7 +246,7 @@ void skill_evil_spirit_update_anchors(EngineState& e, float t) {
         } else if (t - a->last_seen > 0.12f) {
             *a = {caster, g.position, t, t - g.youngest_elapsed, -1.0f, seed};
         } else {
-            const float q = spirit_flat_dist_sq(a->position, g.position);
+            const float q = skill_flat_dist_sq(a->position, g.position);
             if (q > 20.25f || (t - a->start > 0.75f && q > 1.0f && g.youngest_elapsed < 0.6f)) {
                 a->retire = t;
                 append(g, caster, seed);
@@ -308,11 +292,11 @@ void skill_evil_spirit_strike_targets(const EngineState& e, const EvilSpiritGrou
     for (const WorldEntity& m : w.entities.entities) {
         if (m.is_monster == 0) continue;
         if (!((m.state != kEntityDying && m.hp > 0) || m.dying_time < 0.45f)) continue;
-        const float d2 = spirit_flat_dist_sq(m.position, at);
+        const float d2 = skill_flat_dist_sq(m.position, at);
         if (!(d2 <= kReachSq)) continue;
         out.push_back({static_cast<uint64_t>(static_cast<int64_t>(m.id)), d2, aim(m.position, 0.96f)});
     }
-    if (spirit_safe_cell(map, at.x, at.z)) return;
+    if (skill_safe_cell(map, at.x, at.z)) return;
 
     const uint32_t map_id = map_id_from_name(w);
     const bool open_fight = w.hero.pk_mode != 0 || w.local_player.pk_level > 3 || map_id == 6 || map_id == 30 ||
@@ -322,8 +306,8 @@ void skill_evil_spirit_strike_targets(const EngineState& e, const EvilSpiritGrou
     if (g.caster_id == 0) {
         for (const RemotePlayer& p : w.remote_players) {
             if (!spirit_player_alive(p)) continue;
-            const float d2 = spirit_flat_dist_sq(p.position, at);
-            if (!(d2 <= kReachSq) || spirit_safe_cell(map, p.position.x, p.position.z)) continue;
+            const float d2 = skill_flat_dist_sq(p.position, at);
+            if (!(d2 <= kReachSq) || skill_safe_cell(map, p.position.x, p.position.z)) continue;
             if (spirit_in_party(w, p.record.player_id, p.record.character_key)) continue;
             // The cheap rules first; the attack rules gather the world's hostility state.
             const bool hostile = (!non_pvp && (open_fight || p.record.pk_level >= 4)) ||
@@ -335,18 +319,18 @@ void skill_evil_spirit_strike_targets(const EngineState& e, const EvilSpiritGrou
     }
 
     const glm::vec3 hero = w.hero.position;
-    const float hero_d2 = spirit_flat_dist_sq(hero, at);
+    const float hero_d2 = skill_flat_dist_sq(hero, at);
     uint64_t caster_key = 0;
     for (const RemotePlayer& p : w.remote_players)
         if (p.record.player_id == g.caster_id) caster_key = p.record.character_key;
     if (hero_d2 <= kReachSq && !spirit_in_party(w, g.caster_id, caster_key) &&
-        !spirit_safe_cell(map, hero.x, hero.z) && w.hero.action_state != kHeroActionDead &&
+        !skill_safe_cell(map, hero.x, hero.z) && w.hero.action_state != kHeroActionDead &&
         ((!non_pvp && open_fight) || ws_can_attack_player(w, g.caster_id)))
         out.push_back({uint64_t{1} << 40, 0.75f * hero_d2, aim(hero, 1.02f)});
     if (map_id != 95 && w.s6.royale_mode == 0 && !w.royale_active) return;
     for (const RemotePlayer& p : w.remote_players) {
         if (p.record.player_id == g.caster_id || !spirit_player_alive(p)) continue;
-        const float d2 = spirit_flat_dist_sq(p.position, at);
+        const float d2 = skill_flat_dist_sq(p.position, at);
         if (!(d2 <= kReachSq)) continue;
         out.push_back({spirit_unsigned_abs(p.record.player_id) | kPlayerBit, 0.85f * d2, aim(p.position, 1.02f)});
     }

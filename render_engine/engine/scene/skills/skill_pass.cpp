@@ -32,31 +32,13 @@ constexpr float kPassWingLift = 0.13f;
 constexpr std::string_view kPassComboName = "BladeKnightCombo";
 constexpr uint16_t kPassInfinityBuff = 6;
 
-// clamp where a NaN takes the low end.
-float pass_clamp(float x, float lo, float hi) { return x > lo ? (x < hi ? x : hi) : lo; }
-
-float pass_dist_sq(glm::vec3 a, glm::vec3 b) {
-    const float dx = a.x - b.x;
-    const float dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
-
-// Bit 0 of the cell's attribute; a cell off the grid is not safe.
-bool pass_safe_cell(const OxMap& map, float x, float z) {
-    const int32_t cx = saturating_cast<int32_t>(std::floor(x));
-    const int32_t cz = saturating_cast<int32_t>(std::floor(z));
-    if (cx < 0 || cz < 0 || cx > 255 || cz > 255) return false;
-    const size_t index = static_cast<size_t>(cx) + 256u * static_cast<size_t>(cz);
-    return index < map.attributes.size() && (map.attributes[index] & 1u) != 0;
-}
-
 bool pass_blank(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }
 
 // Wing lift of a remote caster: wings shown, out of a safe cell, on foot and neither dead nor posing.
 float pass_remote_lift(const OxMap& map, const RemotePlayer& p) {
-    if (pass_safe_cell(map, p.position.x, p.position.z)) return 0.0f;
+    if (skill_safe_cell(map, p.position.x, p.position.z)) return 0.0f;
     if (pass_blank(p.record.wings_code) || p.state > 4) return 0.0f;
     return kPassWingLift;
 }
@@ -81,6 +63,14 @@ glm::quat pass_turn_onto(glm::vec3 u, glm::vec3 v) {
 
 }  // namespace
 
+bool skill_safe_cell(const OxMap& map, float x, float z) {
+    const int32_t cx = saturating_cast<int32_t>(std::floor(x));
+    const int32_t cz = saturating_cast<int32_t>(std::floor(z));
+    if (cx < 0 || cz < 0 || cx > 255 || cz > 255) return false;
+    const size_t index = static_cast<size_t>(cx) + 256u * static_cast<size_t>(cz);
+    return index < map.attributes.size() && (map.attributes[index] & 1u) != 0;
+}
+
 uint32_t skill_float_order_key(float x) {
     uint32_t bits = 0;
     std::memcpy(&bits, &x, sizeof bits);
@@ -89,11 +79,11 @@ uint32_t skill_float_order_key(float x) {
 
 float skill_pass_progress(float elapsed, float duration) {
     const float d = duration > 0.05f ? duration : 0.05f;  // also for a NaN duration
-    return pass_clamp(elapsed / d, 0.0f, 1.0f);
+    return skill_clamp(elapsed / d, 0.0f, 1.0f);
 }
 
 float skill_pass_fade(float elapsed, float progress) {
-    return pass_clamp(elapsed / 0.08f, 0.0f, 1.0f) * pass_clamp((1.0f - progress) / 0.24f, 0.0f, 1.0f);
+    return skill_clamp(elapsed / 0.08f, 0.0f, 1.0f) * skill_clamp((1.0f - progress) / 0.24f, 0.0f, 1.0f);
 }
 
 std::optional<uint32_t> skill_remote_cast_cap(uint8_t density) {
@@ -111,7 +101,7 @@ glm::vec3 skill_projectile_velocity(glm::vec3 chest_origin, glm::vec3 chest_targ
     const float len = std::sqrt(len_sq);
     const glm::vec3 dir = len_sq > 0.04f && std::isfinite(len) ? d / len : facing;
     const float time = duration > 0.32f ? duration : 0.32f;
-    const float speed = pass_clamp(std::max(std::isfinite(len) ? len : 0.0f, 7.5f) / time, 11.0f, 22.0f);
+    const float speed = skill_clamp(std::max(std::isfinite(len) ? len : 0.0f, 7.5f) / time, 11.0f, 22.0f);
     return dir * speed;
 }
 
@@ -198,7 +188,7 @@ void scene_draw_skill_effects(EngineState& e, SceneFrameLights& lights) {
     const glm::vec3 eye = ws_camera_eye(e.world.camera);
     const bool hero_infinity = pass_hero_infinity(hero);
     const float hero_lift =
-        ws_hero_wings_shown(hero, pass_safe_cell(map, hero.position.x, hero.position.z)) ? kPassWingLift : 0.0f;
+        ws_hero_wings_shown(hero, skill_safe_cell(map, hero.position.x, hero.position.z)) ? kPassWingLift : 0.0f;
 
     // Taken out while the emitters run, and put back unchanged.
     std::vector<ActiveSkillFx> effects = std::move(hero.skill_fx);
@@ -253,8 +243,8 @@ void scene_draw_skill_effects(EngineState& e, SceneFrameLights& lights) {
             }
         }
         const glm::vec3 here = hero.position;
-        if (!(pass_dist_sq(fx.origin, here) <= kSkillCullRangeSq) && !(pass_dist_sq(fx.target, here) <= kSkillCullRangeSq) &&
-            !(pass_dist_sq(v.caster, here) <= kSkillCullRangeSq))
+        if (!(skill_flat_dist_sq(fx.origin, here) <= kSkillCullRangeSq) && !(skill_flat_dist_sq(fx.target, here) <= kSkillCullRangeSq) &&
+            !(skill_flat_dist_sq(v.caster, here) <= kSkillCullRangeSq))
             continue;
 
         v.t = t;

@@ -14,6 +14,8 @@
 
 namespace zo {
 
+struct OxMap;
+
 struct EngineState;
 struct SceneFrameLights;
 struct ActiveSkillFx;
@@ -70,6 +72,19 @@ struct SkillPassScratch {
 // A key whose unsigned order is a total order of the floats (NaNs at the ends), so sorting by it
 // never breaks the comparator's rules.
 uint32_t skill_float_order_key(float x);
+
+// clamp where a NaN takes the low end.
+inline float skill_clamp(float x, float lo, float hi) { return x > lo ? (x < hi ? x : hi) : lo; }
+
+// Squared distance on the ground plane.
+inline float skill_flat_dist_sq(glm::vec3 a, glm::vec3 b) {
+    const float dx = a.x - b.x;
+    const float dz = a.z - b.z;
+    return dx * dx + dz * dz;
+}
+
+// Bit 0 of the cell's attribute; a cell off the grid is not safe.
+bool skill_safe_cell(const OxMap& map, float x, float z);
 
 // Extra target points of one cast that are drawn and lit; the rest are ignored.
 inline constexpr size_t kSkillExtraPointLimit = 16;

@@ -9,21 +9,13 @@
 
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/scene/skills/effect_mesh_fit.h"
+#include "render_engine/engine/scene/skills/skill_pass.h"
 #include "vfs_pack/asset_path.h"
 
 namespace zo {
 namespace {
 
 constexpr float kTgtPi = 3.14159265f;
-
-// clamp where a NaN takes the low end.
-float tgt_clamp(float x, float lo, float hi) { return x > lo ? (x < hi ? x : hi) : lo; }
-
-float tgt_flat_dist_sq(glm::vec3 a, glm::vec3 b) {
-    const float dx = a.x - b.x;
-    const float dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
 
 bool tgt_alive(const WorldEntity& m) { return m.state != kEntityDying && m.hp > 0; }
 
@@ -43,12 +35,12 @@ float tgt_stand_y(const OxMap& map, const WorldEntity& m) {
 // Radius and height of a monster's hop, with the two height caps of the caller. The world has no
 // size factor yet: it counts as 1.
 SkillHopTarget tgt_monster_hop(const WorldEntity& m, float y, float anchor_cap, float plain_cap) {
-    const float s1 = tgt_clamp(m.scale, 0.75f, 1.85f);
-    const float s2 = tgt_clamp(1.0f, 0.36f, 1.05f) * 0.88f;
+    const float s1 = skill_clamp(m.scale, 0.75f, 1.85f);
+    const float s2 = skill_clamp(1.0f, 0.36f, 1.05f) * 0.88f;
     SkillHopTarget hop;
     hop.position = {m.position.x, y, m.position.z};
-    hop.radius = tgt_clamp(std::sqrt(s1) * s2 + 0.14f, 0.46f, 1.12f);
-    hop.height = m.anchor_head ? std::min(anchor_cap, tgt_clamp(m.anchor_head->y - y, 0.95f, INFINITY))
+    hop.radius = skill_clamp(std::sqrt(s1) * s2 + 0.14f, 0.46f, 1.12f);
+    hop.height = m.anchor_head ? std::min(anchor_cap, skill_clamp(m.anchor_head->y - y, 0.95f, INFINITY))
                                : std::min(plain_cap, std::max(1.0f, 1.45f * s1));
     return hop;
 }
@@ -111,7 +103,7 @@ void skill_fire_burst_targets(const EngineState& e, const ActiveSkillFx& fx, std
         for (const WorldEntity& m : monsters) {
             if (!tgt_candidate(m, 1.25f)) continue;
             if (std::find(chosen, chosen + chosen_count, m.id) != chosen + chosen_count) continue;
-            const float d = tgt_flat_dist_sq(m.position, at);
+            const float d = skill_flat_dist_sq(m.position, at);
             if (!(d <= 2.85f * 2.85f)) continue;
             if (!best || d < best_d) {
                 best = &m;
@@ -150,14 +142,14 @@ void skill_chaotic_vornel_targets(EngineState& e, const ActiveSkillFx& fx, const
     const size_t points = 1 + std::min(fx.extra_points.size(), kSkillExtraPointLimit);
     for (size_t i = 0; i < points; ++i) {
         const glm::vec3 at = i == 0 ? fx.target : fx.extra_points[i - 1];
-        if (tgt_flat_dist_sq(at, fx.origin) < 0.3f) continue;
+        if (skill_flat_dist_sq(at, fx.origin) < 0.3f) continue;
         const bool taken = std::any_of(list.begin(), list.end(), [&](const SkillCorridorEntry& c) {
-            return tgt_flat_dist_sq(c.hop.position, at) <= 0.5184f;
+            return skill_flat_dist_sq(c.hop.position, at) <= 0.5184f;
         });
         if (taken) continue;
         SkillHopTarget hop;
         const auto snap = std::find_if(monsters.begin(), monsters.end(), [&](const WorldEntity& m) {
-            return tgt_candidate(m, 1.25f) && tgt_flat_dist_sq(m.position, at) <= 1.8225f;
+            return tgt_candidate(m, 1.25f) && skill_flat_dist_sq(m.position, at) <= 1.8225f;
         });
         if (snap != monsters.end()) {
             hop = tgt_monster_hop(*snap, tgt_stand_y(map, *snap), 2.65f, 2.55f);
@@ -167,7 +159,7 @@ void skill_chaotic_vornel_targets(EngineState& e, const ActiveSkillFx& fx, const
             hop.radius = 0.62f;
             hop.height = 1.48f;
         }
-        list.push_back({tgt_clamp(forward_of(hop.position), 0.85f, 9.6f), static_cast<uint32_t>(list.size()), hop});
+        list.push_back({skill_clamp(forward_of(hop.position), 0.85f, 9.6f), static_cast<uint32_t>(list.size()), hop});
     }
     // Ascending along the cast; equal distances keep their order, and a NaN cannot break the sort.
     std::sort(list.begin(), list.end(), [](const SkillCorridorEntry& a, const SkillCorridorEntry& b) {
@@ -197,8 +189,8 @@ uint32_t skill_mesh_placements(SkillMeshKind kind, const WorldState& world, cons
         return 1;
     case SkillMeshKind::Orrindel: {
         if (!(v.p < 0.68f)) return 0;
-        const float a = tgt_clamp((v.p - 0.54f) / 0.14f, 0.0f, 1.0f);
-        const float b = tgt_clamp(v.p / 0.54f, 0.0f, 1.0f);
+        const float a = skill_clamp((v.p - 0.54f) / 0.14f, 0.0f, 1.0f);
+        const float b = skill_clamp(v.p / 0.54f, 0.0f, 1.0f);
         const glm::vec3 go = v.ground_origin;
         const glm::vec3 gt = v.ground_target;
         glm::vec3 dir(gt.x - go.x, 0.0f, gt.z - go.z);
@@ -242,7 +234,7 @@ void skill_draw_ghost_phantom_extras(EngineState& e, const ActiveSkillFx& fx, co
     std::vector<AtmosInstance>& fog = e.frame_lists.atmos_fog;
     const glm::vec3 gt = v.ground_target;
     const float base = ox_map_height_at(e.world.map, gt.x, gt.z) - 0.12f;
-    const float r = tgt_clamp(v.radius, 3.8f, 5.0f);
+    const float r = skill_clamp(v.radius, 3.8f, 5.0f);
     const float seed = 0.73f * static_cast<float>(fx.caster_id) + 4.19f;
     const glm::vec4 colour(0.34f, 0.1f, 0.94f, v.w);
     if (!skill_push_fog(fog, {{gt.x, base + 0.575f, gt.z, r + 4.0f}, colour, {base, 1.15f, seed, 6.0f}})) return;
@@ -251,7 +243,7 @@ void skill_draw_ghost_phantom_extras(EngineState& e, const ActiveSkillFx& fx, co
         const GhostPhantomGlow& g = out.glows[k];
         const float fk = static_cast<float>(k);
         const AtmosInstance wisp{{g.position, 1.08f + 0.18f * static_cast<float>(k % 3)},
-                                 {0.36f, 0.12f, 0.96f, std::min(0.86f, tgt_clamp(0.76f * g.strength, 0.0f, INFINITY))},
+                                 {0.36f, 0.12f, 0.96f, std::min(0.86f, skill_clamp(0.76f * g.strength, 0.0f, INFINITY))},
                                  {0.16f, 1.9f * fk, 2.7f * fk + v.e, 2.0f}};
         if (!skill_push_fog(fog, wisp)) return;
     }
@@ -274,14 +266,14 @@ void skill_draw_evil_spirit_extras(EngineState& e, const ActiveSkillFx&, const S
             glad ? glm::vec3(0.48f, 0.14f, 1.68f) : glm::vec3(0.1f, 0.48f, 1.66f), strands, 0.94f, 0.86f, g.phase,
             g.alpha);
     }
-    const float s = tgt_clamp(1.0f / std::sqrt(static_cast<float>(m)), 0.45f, 1.0f);
+    const float s = skill_clamp(1.0f / std::sqrt(static_cast<float>(m)), 0.45f, 1.0f);
     std::vector<AtmosInstance>& fog = e.frame_lists.atmos_fog;
     for (size_t k = 0; k < out.glows.size(); ++k) {
         const EvilSpiritGlow& g = out.glows[k];
         const float fk = static_cast<float>(k);
         const AtmosInstance wisp{{g.position, 0.96f + 0.22f * static_cast<float>(k % 3)},
                                  {glad ? 0.86f : 0.22f, glad ? 0.28f : 0.74f, 1.0f,
-                                  std::min(0.74f, tgt_clamp(g.intensity * s, 0.0f, INFINITY))},
+                                  std::min(0.74f, skill_clamp(g.intensity * s, 0.0f, INFINITY))},
                                  {0.16f, 1.9f * fk, 2.7f * fk + v.e, 2.0f}};
         if (!skill_push_fog(fog, wisp)) return;
     }
