@@ -53,6 +53,9 @@ float minimap_label_fade(const MinimapViewBox& v, float x, float y) {
 
 namespace {
 
+// More chevrons than any route on screen can hold (22,000 px at the panel's spacing).
+constexpr int kMaxRouteChevrons = 2048;
+
 bool minimap_boxes_overlap(const LabelBox& a, const LabelBox& b) {
     return a.left < b.right && a.right > b.left && a.top < b.bottom && a.bottom > b.top;
 }
@@ -147,14 +150,16 @@ void minimap_draw_route_chevrons(const MinimapState& minimap, UiState& ui, std::
         total += len;
     }
     const float end = total - st.end_margin;
-    if (!(end > st.min_run)) return;
+    // A route point far off the map (or at infinity) must not turn the walk below into an endless loop:
+    // past 2^24 spacings `d += spacing` stops moving.
+    if (!(end > st.min_run) || !std::isfinite(end)) return;
     const float time = std::isfinite(minimap.time_sec) ? minimap.time_sec : 0.0f;
     float phase = std::fmod(time * st.spacing * 1.65f, st.spacing);
     if (phase < 0.0f) phase += st.spacing;
     float d = st.start + phase;
     size_t seg = 0;
     float seg_start = 0.0f;
-    for (int j = 0; d <= end; ++j, d += st.spacing) {
+    for (int j = 0; d <= end && j < kMaxRouteChevrons; ++j, d += st.spacing) {
         while (seg + 1 < s.segment_lengths.size() && d > seg_start + s.segment_lengths[seg]) {
             seg_start += s.segment_lengths[seg];
             ++seg;

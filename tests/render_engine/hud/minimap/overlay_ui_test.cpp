@@ -228,6 +228,22 @@ TEST_F(MinimapOverlayTest, ChevronsNeedARouteLongerThan23Pixels) {
     }
 }
 
+// A route point far off the map used to keep the chevron walk stepping for ever (once the
+// distance passes 2^24 spacings, adding one spacing no longer moves it).
+TEST_F(MinimapOverlayTest, RoutesFarOffTheMapEndTheChevronWalk) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<glm::vec2> routes[] = {
+        {tile_at(kCx, kCy - 60.0f), {1.0e30f, 1.0e30f}},
+        {{3.0e8f, -3.0e8f}},
+        {tile_at(kCx, kCy - 60.0f), {inf, 0.0f}},
+    };
+    for (const auto& route : routes) {
+        minimap.route = route;
+        draw();
+        EXPECT_LE(sprites("ui:marker_nav_chevron").size(), 2048u);
+    }
+}
+
 TEST_F(MinimapOverlayTest, MonsterMarkersDedupeAndTheirLabels) {
     MonsterMarker goblin{.name = "Goblin", .position = tile_at(1700.0f, 100.0f), .level = 5, .quantity = 3};
     MonsterMarker close = goblin;
