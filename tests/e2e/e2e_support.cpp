@@ -157,6 +157,23 @@ void send_signal(const ChildProcess& child, int signal) {
     if (child.pid > 0) ::kill(child.pid, signal);
 }
 
+std::string thread_stacks(int pid, const std::filesystem::path& out, Clock::duration timeout) {
+    const std::filesystem::path gdb = "/usr/bin/gdb";
+    if (pid <= 0) return "no process to look at";
+    if (!std::filesystem::exists(gdb)) return "no thread stacks: gdb is not installed";
+    SpawnOptions o;
+    o.argv = {gdb.string(), "-nx", "-batch", "-p", std::to_string(pid), "-ex", "set pagination off",
+              "-ex", "thread apply all bt 30"};
+    o.stdout_path = out;
+    o.stderr_path = out.string() + ".err";
+    auto child = spawn_process(o);
+    if (!child) return "no thread stacks: " + error_text(child.error());
+    const auto until = Clock::now() + timeout;
+    while (!poll_exit(*child) && Clock::now() < until) std::this_thread::sleep_for(100ms);
+    if (!child->wait_status) return "no thread stacks: gdb did not finish in time";
+    return read_text_file(out);
+}
+
 int shell_status(int wait_status) {
     if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
     if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);

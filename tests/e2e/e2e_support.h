@@ -48,6 +48,11 @@ Result<ChildProcess> spawn_process(const SpawnOptions& options);
 bool poll_exit(ChildProcess& child);
 void send_signal(const ChildProcess& child, int signal);
 
+// Every thread's stack of a running process as gdb prints them, for a failure that looks like a
+// stall; says why instead when gdb is missing or does not finish within `timeout`. `out` keeps
+// gdb's output.
+std::string thread_stacks(int pid, const std::filesystem::path& out, Clock::duration timeout = 60s);
+
 // How a process ended, in the shell's terms: the exit code, or 128 + the signal.
 int shell_status(int wait_status);
 

@@ -267,6 +267,11 @@ struct ClientPlay : ClientEndToEnd {
     // Waits until the screen shows what `shows` looks for; the last picture is saved as the step's.
     // Fails the test (and returns nothing) when `timeout` passes or the client ends first.
     // `describe`, when given, says what the last picture showed instead, for the failure message.
+    std::string client_stacks(const std::string& name) {
+        if (!client || poll_exit(*client)) return "the client has ended";
+        return thread_stacks(client->pid, dir / (name + "-threads.txt"));
+    }
+
     std::optional<Rgb8Image> wait_for_screen(const std::string& name, const std::function<bool(const Rgb8Image&)>& shows,
                                              Clock::duration timeout,
                                              const std::function<std::string(const Rgb8Image&)>& describe = {}) {
@@ -289,7 +294,7 @@ struct ClientPlay : ClientEndToEnd {
             ADD_FAILURE() << name << ": not on the screen within "
                           << std::chrono::duration_cast<std::chrono::seconds>(timeout).count() << " s; see " << png
                           << (describe ? "\nthe last picture: " + describe(*last) : std::string()) << "\n"
-                          << log();
+                          << log() << "\nthe client's threads, for a stall:\n" << client_stacks(name);
             return std::nullopt;
         }
         return std::move(*last);
