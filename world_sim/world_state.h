@@ -272,6 +272,12 @@ struct WorldState {
 
     // The hero's nameplate details beside `local_player`, and its current targets.
     uint8_t hero_frame_style = 0;              // 1..20, 0 none
+    // The account's owned cosmetics, bit n − 1 for item n: nickname effects 1..30, nameplate
+    // frames 1..20, gear shaders 1..16. The equipped effect is `local_player.name_style`, the
+    // equipped gear shaders `hero.gear_shaders`; the owned dances are the UI's dance mask.
+    uint32_t owned_nick_styles = 0;
+    uint32_t owned_nameplate_frames = 0;
+    uint16_t owned_gear_shaders = 0;
     std::array<uint8_t, 3> hero_off_flags{};   // the first two force the OFF badge, the third gives it otherwise
     std::array<uint8_t, 2> hero_bounty_flags{};  // either: the hero takes part in the bounty event
     std::array<uint8_t, 2> hero_event_roles{};   // the first non-zero counts: 1 hunter, 2 assassin

@@ -6,7 +6,9 @@
 
 #include "net_protocol/request_builders.h"
 #include "shader_ui/panels/chaos_machine/chaos_recipes.h"
+#include "shader_ui/panels/emotes_ui/dance_catalog.h"
 #include "shader_ui/panels/input_and_scroll/item_list_queries.h"
+#include "shader_ui/panels/premium_shop_ui/cosmetic_catalogs.h"
 #include "shader_ui/panels/zo_helper/catalog/visual_item_catalog.h"
 #include "shader_ui/ui_notices.h"
 #include "shader_ui/ui_state.h"
@@ -27,6 +29,10 @@ constexpr std::string_view kPremiumPassVipUnlocked = "VIP Battle Pass Track unlo
 constexpr std::string_view kPremiumVipStatus = "VIP ({}d)";
 constexpr std::string_view kPremiumVipActivated = "VIP Membership activated (+{} Days) for {} VCoin!";
 constexpr std::string_view kPremiumMarketBought = "[Market] Purchased {} for {} VCoin!";
+constexpr std::string_view kPremiumNickStyleUnlocked = "Unlocked '{}' account-wide & equipped on hero!";
+constexpr std::string_view kPremiumFrameUnlocked = "Unlocked '{}' Nameplate Divider account-wide & equipped on hero!";
+constexpr std::string_view kPremiumShaderUnlocked = "Unlocked Mythic Gear Shader '{}' account-wide & infused your gear!";
+constexpr std::string_view kPremiumEmoteUnlocked = "Unlocked '{}' ({}) dance emote account-wide!";
 
 }  // namespace
 
@@ -260,10 +266,42 @@ bool premium_grant_offline(UiState& ui, WorldState& world, const PremiumPurchase
         world.inventory.push_back(std::move(item));
         return true;
     }
-    default:
-        // Styles, frames, shaders and emotes need the premium shop's catalogs and owned sets,
-        // which this client does not hold yet: nothing is charged.
-        return false;
+    case kPurchaseKindNickStyle: {
+        const NickStyleDef* style = premium_nick_style(k.id);
+        if (!style) return false;
+        world.owned_nick_styles |= uint32_t{1} << (k.id - 1);
+        p.name_style = k.id;
+        ui_notice_push_info(world, fmt::format(fmt::runtime(kPremiumNickStyleUnlocked), style->name));
+        return true;
+    }
+    case kPurchaseKindNameplateFrame: {
+        const NameplateFrameDef* frame = premium_nameplate_frame(k.id);
+        if (!frame) return false;
+        world.owned_nameplate_frames |= uint32_t{1} << (k.id - 1);
+        world.hero_frame_style = k.id;
+        ui_notice_push_info(world, fmt::format(fmt::runtime(kPremiumFrameUnlocked), frame->name));
+        return true;
+    }
+    case kPurchaseKindGearShader: {
+        const GearShaderDef* shader = premium_gear_shader(k.id);
+        if (!shader) return false;
+        world.owned_gear_shaders = static_cast<uint16_t>(world.owned_gear_shaders | 1u << (k.id - 1));
+        // Mask 0 means every part, as the online request's 255 does; bit 7 (a negative mask) is
+        // the eighth part, the wings.
+        const auto mask = k.part_mask == 0 ? uint8_t{0xFF} : static_cast<uint8_t>(k.part_mask);
+        for (size_t part = 0; part < world.hero.gear_shaders.size(); ++part)
+            if ((mask >> part & 1u) != 0) world.hero.gear_shaders[part] = k.id;
+        ui_notice_push_info(world, fmt::format(fmt::runtime(kPremiumShaderUnlocked), shader->name));
+        return true;
+    }
+    case kPurchaseKindEmote: {
+        const DanceDef* dance = dance_def(k.id);
+        if (!dance) return false;
+        ui.actions.dance_unlock_mask |= uint64_t{1} << k.id;
+        ui_notice_push_info(world, fmt::format(fmt::runtime(kPremiumEmoteUnlocked), dance->name, dance->category));
+        return true;
+    }
+    default: return false;
     }
 }
 

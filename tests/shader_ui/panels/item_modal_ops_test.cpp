@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -244,6 +245,100 @@ TEST(PremiumPurchase, OfflineChargesAndGrantsHere) {
             EXPECT_EQ(e.world->local_player.aux_text_2, "VIP (30d)");
         }
     }
+}
+
+// Offline grants of the cosmetics over each kind's id range: an id outside it charges nothing and
+// changes nothing; the names are the shop's and the dance catalog's.
+TEST(PremiumPurchase, OfflineCosmeticGrantsOverTheirRanges) {
+    using Shaders = std::array<uint8_t, 8>;
+    constexpr Shaders kWorn = {9, 9, 9, 9, 9, 9, 9, 9};
+    struct Case {
+        const char* name;
+        uint8_t kind;
+        uint8_t id;
+        int8_t part_mask;
+        const char* notice;  // null: refused, nothing charged
+        uint64_t owned;      // the kind's owned set afterwards
+        uint8_t equipped;    // style or frame afterwards (kinds 5, 6)
+        Shaders shaders;     // the hero's eight part shaders afterwards
+    };
+    const Case cases[] = {
+        {"style 1", kPurchaseKindNickStyle, 1, 0, "Unlocked 'Dodiduzer Gold' account-wide & equipped on hero!", 0x1, 1,
+         kWorn},
+        {"style 30", kPurchaseKindNickStyle, 30, 0, "Unlocked 'Princess Tiara' account-wide & equipped on hero!",
+         1u << 29, 30, kWorn},
+        {"style 0", kPurchaseKindNickStyle, 0, 0, nullptr, 0, 4, kWorn},
+        {"style 31", kPurchaseKindNickStyle, 31, 0, nullptr, 0, 4, kWorn},
+        {"frame 1", kPurchaseKindNameplateFrame, 1, 0,
+         "Unlocked 'Obsidian Dodiduzer' Nameplate Divider account-wide & equipped on hero!", 0x1, 1, kWorn},
+        {"frame 20", kPurchaseKindNameplateFrame, 20, 0,
+         "Unlocked 'Celestial Moonbunny' Nameplate Divider account-wide & equipped on hero!", 1u << 19, 20, kWorn},
+        {"frame 0", kPurchaseKindNameplateFrame, 0, 0, nullptr, 0, 4, kWorn},
+        {"frame 21", kPurchaseKindNameplateFrame, 21, 0, nullptr, 0, 4, kWorn},
+        {"shader 1, mask 0: every part", kPurchaseKindGearShader, 1, 0,
+         "Unlocked Mythic Gear Shader 'Kawaii Sakura Wave' account-wide & infused your gear!", 0x1, 0,
+         {1, 1, 1, 1, 1, 1, 1, 1}},
+        {"shader 16, helm and right hand", kPurchaseKindGearShader, 16, 0x21,
+         "Unlocked Mythic Gear Shader 'Living Abyssal Tide' account-wide & infused your gear!", 1u << 15, 0,
+         {16, 9, 9, 9, 9, 16, 9, 9}},
+        {"shader 12, negative mask: the wings", kPurchaseKindGearShader, 12, -128,
+         "Unlocked Mythic Gear Shader 'Starlight Dreamwings' account-wide & infused your gear!", 1u << 11, 0,
+         {9, 9, 9, 9, 9, 9, 9, 12}},
+        {"shader 5, mask -1: every part", kPurchaseKindGearShader, 5, -1,
+         "Unlocked Mythic Gear Shader 'Dodiduzer 24K Bullion' account-wide & infused your gear!", 1u << 4, 0,
+         {5, 5, 5, 5, 5, 5, 5, 5}},
+        {"shader 0", kPurchaseKindGearShader, 0, 0, nullptr, 0, 0, kWorn},
+        {"shader 17", kPurchaseKindGearShader, 17, 0, nullptr, 0, 0, kWorn},
+        {"emote 0", kPurchaseKindEmote, 0, 0, "Unlocked 'Running Man' (GROOVE) dance emote account-wide!", 0x1, 0,
+         kWorn},
+        {"emote 43", kPurchaseKindEmote, 43, 0, "Unlocked 'Take The L' (ICONIC) dance emote account-wide!",
+         uint64_t{1} << 43, 0, kWorn},
+        {"emote 44", kPurchaseKindEmote, 44, 0, nullptr, 0, 0, kWorn},
+        {"emote 255", kPurchaseKindEmote, 255, 0, nullptr, 0, 0, kWorn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemModalEnv e(false);
+        WorldState& w = *e.world;
+        w.local_player.vcoin = 1000;
+        w.local_player.name_style = 4;
+        w.hero_frame_style = 4;
+        w.hero.gear_shaders = kWorn;
+        PremiumPurchaseKind kind;
+        kind.kind = c.kind;
+        kind.id = c.id;
+        kind.part_mask = c.part_mask;
+        ui_execute_premium_purchase(*e.ui, w, PremiumPurchase{"Title", "Body", kind, 250});
+
+        EXPECT_EQ(w.local_player.vcoin, c.notice ? 750 : 1000);
+        EXPECT_EQ(e.last_notice(), c.notice ? c.notice : "");
+        const uint64_t owned = c.kind == kPurchaseKindNickStyle        ? w.owned_nick_styles
+                               : c.kind == kPurchaseKindNameplateFrame ? w.owned_nameplate_frames
+                               : c.kind == kPurchaseKindGearShader     ? w.owned_gear_shaders
+                                                                       : e.ui->actions.dance_unlock_mask;
+        EXPECT_EQ(owned, c.owned);
+        if (c.kind == kPurchaseKindNickStyle) EXPECT_EQ(w.local_player.name_style, c.equipped);
+        if (c.kind == kPurchaseKindNameplateFrame) EXPECT_EQ(w.hero_frame_style, c.equipped);
+        EXPECT_EQ(w.hero.gear_shaders, c.shaders);
+        EXPECT_EQ(w.ui_events.size(), 1u) << "every attempt ends with the sound cue";
+        EXPECT_TRUE(test::drain(e.sent).empty());
+    }
+}
+
+// The running road of a cosmetic purchase: the dance catalog's click opens the purchase dialog and
+// its confirm action grants the dance offline.
+TEST(PremiumPurchase, DanceBoughtThroughTheDialogIsOwned) {
+    ItemModalEnv e(false);
+    e.world->local_player.vcoin = 5000;
+    dispatch_ui_action(*e.ui, make_ui_action(UiActionKind::DanceCatalogSelect, UiArgU8{21}), 0.0f, 0.0f, *e.world);
+    ASSERT_TRUE(e.ui->purchase_confirm_modal);
+    EXPECT_EQ(e.ui->purchase_confirm_modal->kind.kind, kPurchaseKindEmote);
+    const int64_t price = e.ui->purchase_confirm_modal->price;
+    dispatch_ui_action(*e.ui, make_ui_action(UiActionKind::PurchaseConfirm), 0.0f, 0.0f, *e.world);
+    EXPECT_FALSE(e.ui->purchase_confirm_modal);
+    EXPECT_EQ(e.ui->actions.dance_unlock_mask, uint64_t{1} << 21);
+    EXPECT_EQ(e.world->local_player.vcoin, 5000 - price);
+    EXPECT_EQ(e.last_notice(), "Unlocked 'The Floss' (ICONIC) dance emote account-wide!");
 }
 
 TEST(SplitOpen, FlagsNameAndHalfQuantity) {
