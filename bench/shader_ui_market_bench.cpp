@@ -1,10 +1,11 @@
 // The market's per-frame BUY ITEMS data work over a synced list: filter, stable sort, the side
-// list's counts (one scan per row) and the six cards of a page.
+// list's counts and the six cards of a page.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
 
 #include "shader_ui/panels/market/market_trade_data.h"
+#include "shader_ui/panels/market/market_window.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -34,10 +35,7 @@ void BM_MarketBuyItemsFrame(benchmark::State& state) {
     filter.sort = 1;
     for (auto _ : state) {
         const auto list = market_filtered_listings(filter, *world);
-        uint64_t counts = 0;
-        for (uint8_t row = 0; row < 14; ++row)
-            for (const MarketListing& l : world->market_listings)
-                if (!l.expired && (row == 0 || l.category == row)) ++counts;
+        const MarketSideCounts counts = market_side_counts(world->market_listings);
         for (size_t i = 0; i < std::min<size_t>(6, list.size()); ++i) benchmark::DoNotOptimize(list[i]->price);
         benchmark::DoNotOptimize(counts);
     }

@@ -154,12 +154,7 @@ void mw_buy_tab(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion
     ui_button_accent(ui, quads, regions, {x + 110.0f, y + 98.0f, 90.0f, 28.0f}, "CURRENCY", mode == 1, 9.8f,
                      make_ui_action(UiActionKind::MarketOwnOnly, UiArgU8{1}), cursor);
     std::array<char, 96> buf;
-    const auto count_rows = [&](auto match) {
-        uint64_t n = 0;
-        for (const MarketListing& l : world.market_listings)
-            if (!l.expired && match(l)) ++n;
-        return n;
-    };
+    const MarketSideCounts counts = market_side_counts(world.market_listings);
     const auto side_row = [&](float ry, float w, std::string_view label, glm::vec4 colour, bool selected, uint64_t n,
                               const UiAction& action) {
         const UiRect r{x + 16.0f, ry, w, 30.0f};
@@ -173,18 +168,18 @@ void mw_buy_tab(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion
         for (uint64_t k = 0; k < 11; ++k) {
             const auto code = static_cast<uint8_t>(first + k);
             side_row(y + 134.0f + 33.4f * static_cast<float>(k), 170.0f, kMwCategories[code], kUiLight, f.category == code,
-                     count_rows([&](const MarketListing& l) { return code == 0 || l.category == code; }),
+                     counts.categories[code],
                      make_ui_action(UiActionKind::MarketCategory, UiArgU8{code}));
         }
         ui_vscrollbar(ui, quads, regions, x + 190.0f, y + 134.0f, 364.0f, first, 11, 14,
                       static_cast<uint8_t>(ScrollRegion::MarketGrid), cursor);
     } else {
-        side_row(y + 134.0f, 184.0f, "All Currencies", kUiLight, f.currency == kMarketAnyCurrency, count_rows([](const MarketListing&) { return true; }),
+        side_row(y + 134.0f, 184.0f, "All Currencies", kUiLight, f.currency == kMarketAnyCurrency, counts.currencies[11],
                  make_ui_action(UiActionKind::MarketCurrency, UiArgU8{kMarketAnyCurrency}));
         for (size_t k = 0; k < kMwCurrencies.size(); ++k) {
             const MwCurrency& c = kMwCurrencies[k];
             side_row(y + 134.0f + 33.4f * static_cast<float>(k + 1), 184.0f, c.long_name, c.colour, f.currency == c.code,
-                     count_rows([&](const MarketListing& l) { return l.currency == c.code; }),
+                     counts.currencies[c.code],
                      make_ui_action(UiActionKind::MarketCurrency, UiArgU8{c.code}));
         }
     }
@@ -385,6 +380,18 @@ void mw_sales_tab(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegi
 }
 
 }  // namespace
+
+MarketSideCounts market_side_counts(const std::vector<MarketListing>& listings) {
+    MarketSideCounts c;
+    for (const MarketListing& l : listings) {
+        if (l.expired) continue;
+        ++c.categories[0];
+        ++c.currencies[11];
+        if (l.category != 0 && l.category < c.categories.size()) ++c.categories[l.category];
+        if (l.currency <= 10) ++c.currencies[l.currency];
+    }
+    return c;
+}
 
 glm::vec2 market_window_position(float sw, float sh, int used) {
     const float reserve = used >= 2 ? 640.0f : used == 1 ? 320.0f : 0.0f;
