@@ -58,23 +58,12 @@ void cm_line(UiState& ui, std::vector<UiQuad>& quads, UiRect r, glm::vec4 c) {
     ui_push_solid_quad_params(ui, quads, r, c, glm::vec4(0.0f), 0.0f);
 }
 
-// What the success, fee and output blocks show: the local check, or the server's preview of the
-// same grid state.
-struct cm_Outcome {
-    bool ready = false;
-    std::string title;
-    std::string output;
-    std::string reason;
-    uint64_t fee = 0;
-    bool excess = false;
-    uint32_t rate = 0;
-    uint32_t vip_part = 0;
-};
+}  // namespace
 
-cm_Outcome cm_evaluate(std::span<const ItemRecord> placed, std::string_view key, bool vip, uint32_t hash,
-                 const std::optional<ChaosPreview>& preview) {
+ChaosOutcome chaos_window_outcome(std::span<const ItemRecord> placed, std::string_view key, bool vip, uint32_t hash,
+                                  const std::optional<ChaosPreview>& preview) {
     const ChaosRecipePreview local = chaos_recipe_check(placed, key, vip ? 5 : 0);
-    cm_Outcome o;
+    ChaosOutcome o;
     o.excess = local.excess;
     if (hash != 0 && preview && preview->request_id == hash) {
         if (preview->ok) {
@@ -101,8 +90,6 @@ cm_Outcome cm_evaluate(std::span<const ItemRecord> placed, std::string_view key,
     }
     return o;
 }
-
-}  // namespace
 
 std::vector<UiRect> chaos_recipe_button_rects(size_t n) {
     std::vector<UiRect> out;
@@ -254,7 +241,7 @@ void ui_panel_chaos_machine_window(UiState& ui, std::vector<UiQuad>& quads, std:
     }
 
     // Success, fee and output.
-    const cm_Outcome o = cm_evaluate(placed, key, vip, hash, world.chaos_preview);
+    const ChaosOutcome o = chaos_window_outcome(placed, key, vip, hash, world.chaos_preview);
     cm_panel(ui, quads, {x + 16.0f, y + 492.0f, 288.0f, 60.0f});
     if (!o.ready) {
         ui_draw_text_fit(ui, quads, "SUCCESS CHANCE", x + 26.0f, y + 511.0f, 200.0f, kTextStyleSemiBold, cm_kText, kUiLight, false);

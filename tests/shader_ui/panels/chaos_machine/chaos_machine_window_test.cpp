@@ -35,5 +35,46 @@ TEST(ChaosMachineWindow, RateBar) {
     EXPECT_EQ(chaos_rate_fill_width(0), 0.0f);
 }
 
+TEST(ChaosMachineWindow, ServerPreviewOverridesOnlyItsOwnState) {
+    ItemRecord bless;
+    bless.uid = "b";
+    bless.type_id = 2002;
+    bless.count = 2;
+    bless.location = kItemBag;
+    const std::vector<ItemRecord> placed{bless};
+    const ChaosOutcome local = chaos_window_outcome(placed, "POTION_BLESS", false, 0, std::nullopt);
+    ASSERT_TRUE(local.ready);
+
+    struct Case {
+        const char* name;
+        uint32_t hash;
+        ChaosPreview preview;
+        bool from_server;
+        bool ready;
+        uint64_t fee;
+        uint32_t rate;
+    };
+    const Case cases[] = {
+        {"matching ok preview, negative fee shows 0", 77, {77, true, "T", "Out", 130, 5, -9, ""}, true, true, 0, 130},
+        {"stale preview is ignored", 77, {76, true, "T", "Out", 10, 0, 5, ""}, false, true, local.fee, local.rate},
+        {"hash 0 never matches", 0, {0, true, "T", "Out", 10, 0, 5, ""}, false, true, local.fee, local.rate},
+        {"matching failed preview gives its reason", 77, {77, false, "", "", 0, 0, 0, "Server says no"}, true, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChaosOutcome o = chaos_window_outcome(placed, "POTION_BLESS", false, c.hash, c.preview);
+        EXPECT_EQ(o.ready, c.ready);
+        EXPECT_EQ(o.fee, c.fee);
+        EXPECT_EQ(o.rate, c.rate);
+        if (c.from_server && !c.ready) {
+            EXPECT_EQ(o.reason, "Server says no");
+        }
+        if (c.from_server && c.ready) {
+            EXPECT_EQ(o.output, "Out");
+        }
+    }
+    EXPECT_EQ(chaos_rate_fill_width(130), 266.0f);
+}
+
 }  // namespace
 }  // namespace zo
