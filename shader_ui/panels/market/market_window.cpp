@@ -65,8 +65,18 @@ const MwCurrency& mw_currency(uint8_t code) {
     return kMwCurrencies[0];  // code 2 and codes above 10 show as Zen
 }
 
+std::string_view mw_trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// Own as the MY SALES list counts it: flagged, or sold under the hero's name (the hero record's,
+// else the character record's), blanks trimmed and ASCII case ignored.
 bool mw_own(const MarketListing& l, const WorldState& world) {
-    return l.is_own || (!world.local_player.name.empty() && ascii_iequals(l.seller_name, world.local_player.name));
+    std::string_view hero = mw_trim(world.hero.name);
+    if (hero.empty()) hero = mw_trim(world.local_player.name);
+    return l.is_own || (!hero.empty() && ascii_iequals(mw_trim(l.seller_name), hero));
 }
 
 void mw_panel(UiState& ui, std::vector<UiQuad>& quads, UiRect r, glm::vec4 edge) {
@@ -105,8 +115,9 @@ void mw_card(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& 
     const float tw = std::max(r.w - icon - 24.0f, 64.0f);
     const MwCurrency& cur = mw_currency(l.currency);
     std::array<char, 96> buf;
-    const std::string price = fmt::format("{} {}", ui_format_thousands(static_cast<uint64_t>(std::max<int64_t>(l.price, 0))),
-                                          cur.short_name);
+    std::array<char, 64> price_buf;
+    const std::string_view price = format_on_stack(
+        price_buf, "{} {}", ui_format_thousands(static_cast<uint64_t>(std::max<int64_t>(l.price, 0))), cur.short_name);
     ui_draw_text_fit(ui, quads, price, tx, r.y + 38.0f, tw, kTextStyleSemiBold, kMwText, cur.colour, false);
     const bool own = mw_own(l, world);
     ui_draw_text_fit(ui, quads, format_on_stack(buf, "By {}", l.seller_name), tx, r.y + 55.0f, tw, kTextStyleRegular,

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,33 @@ TEST_F(ItemWindows, MarketOpensOnTheOfflineListings) {
               std::min<size_t>(6, world->market_listings.size()));
     EXPECT_EQ(regions_of(UiActionKind::MarketClose), 1u);
     EXPECT_EQ(regions_of(UiActionKind::MarketTab), 3u);
+}
+
+TEST_F(ItemWindows, MarketCardsOfferTakeOnTheHerosOwnListings) {
+    world->hero.name = "Mira";
+    const auto listing = [](uint64_t id, std::string seller, bool own, bool expired) {
+        MarketListing l;
+        l.listing_id = id;
+        l.seller_name = std::move(seller);
+        l.is_own = own;
+        l.expired = expired;
+        l.price = std::numeric_limits<int64_t>::min();
+        l.seconds_left = 3600;
+        l.item = bag_item("m" + std::to_string(id), 2002);
+        return l;
+    };
+    world->market_listings = {listing(1, "Other", false, false), listing(2, " mIRA ", false, false),
+                              listing(3, "Other", true, false), listing(4, "Mira", false, true),
+                              listing(std::numeric_limits<uint64_t>::max(), std::string(400, 'x'), false, false)};
+    ui.market_open = true;
+    frame();
+    // The expired listing is not on BUY ITEMS.
+    EXPECT_EQ(regions_of(UiActionKind::MarketBuy), 2u);
+    EXPECT_EQ(regions_of(UiActionKind::MarketTake), 2u);
+    ui.actions.market_tab = 2;
+    frame();
+    EXPECT_EQ(regions_of(UiActionKind::MarketBuy), 0u);
+    EXPECT_EQ(regions_of(UiActionKind::MarketTake), 3u);  // the expired one included
 }
 
 TEST_F(ItemWindows, MarketPasswordsDoNotOutliveTheWindow) {
