@@ -1,5 +1,9 @@
 #include "shader_ui/panels/game_panels.h"
 
+#include "shader_ui/panels/chaos_machine/chaos_machine_window.h"
+#include "shader_ui/panels/market/market_window.h"
+#include "shader_ui/panels/trade/player_trade_window.h"
+
 namespace zo {
 
 void ui_panel_estate(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
@@ -50,11 +54,15 @@ void ui_panel_guild(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, s
 void ui_panel_quests(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                      float, WorldState&, glm::vec2) {}
 
-void ui_panel_trade(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                    float, WorldState&, glm::vec2) {}
+void ui_panel_trade(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>&,
+                    float x, float y, WorldState& world, glm::vec2 cursor) {
+    ui_panel_player_trade(ui, quads, regions, x, y, world, cursor);
+}
 
-void ui_panel_chaos_machine(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                            float, WorldState&, glm::vec2) {}
+void ui_panel_chaos_machine(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
+                            std::vector<UiRect>&, float x, float y, WorldState& world, glm::vec2 cursor) {
+    ui_panel_chaos_machine_window(ui, quads, regions, x, y, world, cursor);
+}
 
 void ui_panel_helper(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                      float, WorldState&, glm::vec2) {}
@@ -68,8 +76,10 @@ void ui_panel_party_frames(UiState&, std::vector<UiQuad>&, std::vector<ClickRegi
 void ui_panel_party_matching(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                              float, WorldState&, glm::vec2) {}
 
-void ui_panel_market(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                     float, WorldState&, glm::vec2) {}
+void ui_panel_market(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
+                     std::vector<UiRect>& blockers, float w, float h, WorldState& world, glm::vec2 cursor) {
+    ui_panel_market_window(ui, quads, regions, blockers, w, h, world, cursor);
+}
 
 void ui_panel_battle_pass(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                           float, WorldState&, glm::vec2) {}

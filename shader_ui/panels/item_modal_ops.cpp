@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include "net_protocol/request_builders.h"
-#include "shader_ui/panels/chaos_machine/chaos_recipes.h"
 #include "shader_ui/panels/emotes_ui/dance_catalog.h"
 #include "shader_ui/panels/input_and_scroll/item_list_queries.h"
 #include "shader_ui/panels/premium_shop_ui/cosmetic_catalogs.h"
@@ -204,22 +203,6 @@ bool ui_rearm_jewel_drag(UiState& ui, WorldState& world, HeldItem jewel, const I
     return false;
 }
 
-void chaos_grid_place_item(UiState& ui, WorldState& world, std::string_view item_key, uint8_t source,
-                           uint8_t column, uint8_t column_span, uint8_t row) {
-    (void)world;
-    (void)source;
-    (void)column_span;
-    for (const ChaosGridEntry& e : ui.chaos_grid_entries)
-        if (e.item_key == item_key) return;
-    ui.chaos_grid_entries.push_back(ChaosGridEntry{std::string(item_key), column, row});
-}
-
-std::string_view chaos_current_recipe(const UiState& ui) {
-    const auto rows = chaos_recipes_in_category(ui.actions.chaos_recipe);
-    if (rows.empty()) return {};
-    return rows[std::min<size_t>(ui.actions.chaos_list_value, rows.size() - 1)].id;
-}
-
 namespace {
 
 // Offline the client stands in for the server: it charges the balance and grants the purchase.
@@ -341,9 +324,5 @@ void ui_execute_premium_purchase(UiState& ui, WorldState& world, const PremiumPu
     ws_push_ui_event(world, UiEvent{});
 }
 
-void chaos_recompute_requirements(UiState& ui, WorldState& world) {
-    (void)ui;
-    (void)world;
-}
 
 }  // namespace zo

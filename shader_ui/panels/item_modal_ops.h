@@ -47,18 +47,8 @@ bool jewel_may_go_on(uint32_t jewel_type, const ItemRecord* target);
 // returns unchanged. True when the jewel is re-armed and may repeat; otherwise the re-arm ends.
 bool ui_rearm_jewel_drag(UiState& ui, WorldState& world, HeldItem jewel, const ItemRecord* target, float cursor_x,
                          float cursor_y);
-// Places an item of `source` (1 bag) on the chaos grid at (column, row).
-// Least form: appends the placement unless the item is already on the grid.
-void chaos_grid_place_item(UiState& ui, WorldState& world, std::string_view item_key, uint8_t source,
-                           uint8_t column, uint8_t column_span, uint8_t row);
-// The id of the recipe the chaos machine has selected.
-std::string_view chaos_current_recipe(const UiState& ui);
 // Runs a confirmed premium purchase: refused with a notice when the balance is short; online sent to
 // the server, which grants it and syncs the balance; offline charged and granted here.
 void ui_execute_premium_purchase(UiState& ui, WorldState& world, const PremiumPurchase& purchase);
-
-// Recomputes what the chaos machine's placed items make possible.
-// Least form: does nothing; the chaos machine's owner adds the recipe check.
-void chaos_recompute_requirements(UiState& ui, WorldState& world);
 
 }  // namespace zo

@@ -15,6 +15,7 @@
 #include "shader_ui/panels/input_and_scroll/item_list_queries.h"
 #include "shader_ui/panels/inventory/item_queries.h"
 #include "shader_ui/panels/inventory/item_services.h"
+#include "shader_ui/panels/chaos_machine/chaos_grid.h"
 #include "shader_ui/panels/item_modal_ops.h"
 #include "shader_ui/panels/jewel_bank/jewel_bank_window.h"
 #include "shader_ui/panels/market/market_trade_data.h"
@@ -722,7 +723,7 @@ bool craft_action(UiState& ui, const UiAction& action, WorldState& world) {
         std::optional<HeldItem> held = take_held(ui);
         if (!held || held->source != HeldItemSource::InventoryBag) return true;
         const auto& cell = arg<UiArgBytePair>(action);
-        chaos_grid_place_item(ui, world, held->item.uid, 1, cell.a, 1, cell.b);
+        chaos_grid_place_item(ui, world, held->item.uid, true, cell.a, true, cell.b);
         break;
     }
     case UiActionKind::ChaosMix: {
@@ -741,9 +742,7 @@ bool craft_action(UiState& ui, const UiAction& action, WorldState& world) {
         return true;
     }
     case UiActionKind::ChaosRemove:
-        chaos_grid_remove_key(ui.chaos_grid_entries, arg<UiArgText>(action).text);
-        chaos_recompute_requirements(ui, world);
-        a.chaos_hint = 0;
+        chaos_grid_remove_item(ui, world, arg<UiArgText>(action).text);
         break;
     case UiActionKind::FactionWidgetToggle: a.faction_widget_collapsed = !a.faction_widget_collapsed; break;
     case UiActionKind::TradeOfferHeld: {
@@ -871,6 +870,13 @@ void forget_password_listing(UiState& ui) {
     market_password(ui).clear();
 }
 
+// Closing the window or changing its tab forgets both passwords: they are secrets and must not
+// wait in the UI state for the next buyer at this screen.
+void forget_market_secrets(UiState& ui) {
+    forget_password_listing(ui);
+    market_sell_password(ui).clear();
+}
+
 void market_buy(UiState& ui, uint64_t id, WorldState& world) {
     GameActionUiState& a = ui.actions;
     const auto it = std::find_if(world.market_listings.begin(), world.market_listings.end(),
@@ -955,7 +961,7 @@ void market_list(UiState& ui, WorldState& world) {
     if (online(world)) {
         net_send_market_action(world.net, "LIST", ui.market_sale_item, 0, a.market_sale_currency, price,
                                static_cast<uint8_t>(days), market_sell_password(ui));
-        ui.text_inputs.market_price.clear();
+        ui.market_sale_item.clear();
         market_sell_password(ui).clear();
         return;
     }
@@ -983,7 +989,7 @@ void market_list(UiState& ui, WorldState& world) {
     world.market_listings.push_back(std::move(listing));
     info(world, fmt::format(fmt::runtime(kMarketListed), name, price, currency_name(a.market_sale_currency).short_name,
                             days));
-    ui.text_inputs.market_price.clear();
+    ui.market_sale_item.clear();
     market_sell_password(ui).clear();
     a.market_tab = 2;
 }
@@ -994,6 +1000,7 @@ bool market_action(UiState& ui, const UiAction& action, WorldState& world) {
     switch (action.kind) {
     case UiActionKind::MarketToggle:
         ui.market_open = !ui.market_open;
+        if (!ui.market_open) forget_market_secrets(ui);
         if (ui.market_open) {
             ui.game_panel_open = false;
             ui.hotkeys_window_open = false;
@@ -1010,11 +1017,11 @@ bool market_action(UiState& ui, const UiAction& action, WorldState& world) {
         break;
     case UiActionKind::MarketClose:
         ui.market_open = false;
-        a.market_password_listing.reset();
+        forget_market_secrets(ui);
         break;
     case UiActionKind::MarketTab:
         a.market_tab = std::min<uint8_t>(arg<UiArgU8>(action).value, 2);
-        a.market_password_listing.reset();
+        forget_market_secrets(ui);
         if (a.market_tab == 1) {
             if (ui.left_window == WindowKind::Empty && ui.right_window == WindowKind::Empty) {
                 ui.right_window = WindowKind::Inventory;
@@ -1068,7 +1075,10 @@ bool market_action(UiState& ui, const UiAction& action, WorldState& world) {
             ui_execute_premium_purchase(ui, world, *purchase);
         }
         return true;
-    case UiActionKind::PurchaseCancel: ui.purchase_confirm_modal.reset(); break;
+    case UiActionKind::PurchaseCancel:
+        if (ui.purchase_confirm_modal) ui.purchase_confirm_modal->kind.listing_password.clear();
+        ui.purchase_confirm_modal.reset();
+        break;
     default: return false;
     }
     click(world);

@@ -13,6 +13,7 @@
 #include "shader_ui/panels/chat/chat_links.h"
 #include "shader_ui/panels/input_and_scroll/keyboard_input.h"
 #include "shader_ui/panels/input_and_scroll/item_list_queries.h"
+#include "shader_ui/panels/chaos_machine/chaos_grid.h"
 #include "shader_ui/panels/item_modal_ops.h"
 #include "shader_ui/panels/settings_rows.h"
 #include "shader_ui/panels/window_manager.h"
@@ -378,8 +379,7 @@ bool ui_on_right_click(UiState& ui, float x, float y, float screen_width, WorldS
         if (shown(WindowKind::Trade) && world.trade.trade_open) {
             if (online) net_send_trade_action(world.net, "OFFER_ITEM", 0, item->uid, 0);
         } else if (shown(WindowKind::ChaosMachine)) {
-            chaos_grid_remove_key(ui.chaos_grid_entries, item->uid);
-            chaos_recompute_requirements(ui, world);
+            chaos_grid_toggle_item(ui, world, item->uid);
         } else if (shown(WindowKind::AccountVault)) {
             // Placement may merge stacks in the lists, so work on a copy of the record.
             const ItemRecord moved = *item;
@@ -418,8 +418,7 @@ bool ui_on_right_click(UiState& ui, float x, float y, float screen_width, WorldS
         break;
     case UiActionKind::ChaosRemove:
         if (const auto* t = std::get_if<UiArgText>(&a.args)) {
-            chaos_grid_remove_key(ui.chaos_grid_entries, t->text);
-            chaos_recompute_requirements(ui, world);
+            chaos_grid_remove_item(ui, world, t->text);
         }
         break;
     case UiActionKind::QuickBeltBind:

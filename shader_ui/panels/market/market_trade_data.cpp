@@ -246,12 +246,23 @@ std::vector<const MarketListing*> market_filter_listings(const MarketBrowseFilte
         }
         out.push_back(&l);
     }
+    // The keys are copied beside the pointers: comparing through the pointers misses the cache
+    // on every step once the list outgrows it.
+    struct SortKey {
+        uint64_t price;
+        uint64_t id;
+        const MarketListing* listing;
+    };
+    std::vector<SortKey> keys;
+    keys.reserve(out.size());
+    for (const MarketListing* l : out) keys.push_back({price_of(*l), l->listing_id, l});
     const uint8_t sort = filter.sort;
-    std::stable_sort(out.begin(), out.end(), [sort](const MarketListing* a, const MarketListing* b) {
-        if (sort == 1 && price_of(*a) != price_of(*b)) return price_of(*a) < price_of(*b);
-        if (sort == 2 && price_of(*a) != price_of(*b)) return price_of(*a) > price_of(*b);
-        return a->listing_id > b->listing_id;
+    std::stable_sort(keys.begin(), keys.end(), [sort](const SortKey& a, const SortKey& b) {
+        if (sort == 1 && a.price != b.price) return a.price < b.price;
+        if (sort == 2 && a.price != b.price) return a.price > b.price;
+        return a.id > b.id;
     });
+    for (size_t i = 0; i < keys.size(); ++i) out[i] = keys[i].listing;
     return out;
 }
 

@@ -317,7 +317,9 @@ const std::vector<Case>& cases() {
                          EXPECT_TRUE(l.is_own);
                          EXPECT_EQ(e.ui->actions.market_tab, 2);
                          EXPECT_TRUE(e.world->inventory.empty());
-                         EXPECT_TRUE(e.ui->text_inputs.market_price.empty());
+                         // The sell slot empties; the price stays for the next listing.
+                         EXPECT_TRUE(e.ui->market_sale_item.empty());
+                         EXPECT_EQ(e.ui->text_inputs.market_price, "500");
                      }});
         // Text field 29 locks a new listing; field 30 is the password typed on a card to buy.
         t.push_back({"LIST sends the sale password, not the card's", true,
@@ -403,6 +405,62 @@ const std::vector<Case>& cases() {
                      [](Env& e, const std::vector<ClientPacket>&) {
                          EXPECT_EQ(e.last_notice(), "Insufficient Zen! Need 900, have 100.");
                          EXPECT_EQ(e.world->market_listings.size(), 1u);
+                     }});
+        // Both market passwords are secrets: closing the window (either way) or changing its tab
+        // forgets them, and a cancelled purchase keeps no copy.
+        struct Forget {
+            const char* name;
+            bool open;
+            UiAction action;
+        };
+        const Forget forgets[] = {
+            {"close button", true, make_ui_action(UiActionKind::MarketClose)},
+            {"toggle shut", true, make_ui_action(UiActionKind::MarketToggle)},
+            {"tab change", true, make_ui_action(UiActionKind::MarketTab, UiArgU8{1})},
+            {"tab change to the same tab", true, make_ui_action(UiActionKind::MarketTab, UiArgU8{0})},
+        };
+        for (const Forget& f : forgets) {
+            for (bool on : {false, true}) {
+                t.push_back({f.name, on,
+                             [f](Env& e) {
+                                 e.ui->market_open = f.open;
+                                 e.ui->text_inputs.market_texts = {"sale-pw", "card-pw"};
+                                 e.ui->actions.market_password_listing = 7;
+                             },
+                             {f.action},
+                             [](Env& e, const std::vector<ClientPacket>& sent) {
+                                 EXPECT_TRUE(e.ui->text_inputs.market_texts[0].empty());
+                                 EXPECT_TRUE(e.ui->text_inputs.market_texts[1].empty());
+                                 EXPECT_FALSE(e.ui->actions.market_password_listing);
+                                 for (const ClientPacket& p : sent) EXPECT_TRUE(p.market_password.empty());
+                                 for (const auto& n : e.world->notices) {
+                                     EXPECT_EQ(n.text.find("pw"), std::string::npos) << n.text;
+                                 }
+                             }});
+            }
+        }
+        t.push_back({"a cancelled listing purchase drops its password copy", true,
+                     [](Env& e) {
+                         e.world->market_listings = {listing(8, 1, 40, true)};
+                         e.ui->actions.market_password_listing = 8;
+                         e.ui->text_inputs.market_texts[1] = "card-pw";
+                     },
+                     {make_ui_action(UiActionKind::MarketBuy, UiArgU64{8}), make_ui_action(UiActionKind::PurchaseCancel)},
+                     [](Env& e, const std::vector<ClientPacket>& sent) {
+                         EXPECT_TRUE(sent.empty());
+                         EXPECT_FALSE(e.ui->purchase_confirm_modal);
+                     }});
+        t.push_back({"the purchase modal carries the typed card password", true,
+                     [](Env& e) {
+                         e.world->market_listings = {listing(8, 1, 40, true)};
+                         e.ui->actions.market_password_listing = 8;
+                         e.ui->text_inputs.market_texts[1] = "card-pw";
+                     },
+                     {make_ui_action(UiActionKind::MarketBuy, UiArgU64{8})},
+                     [](Env& e, const std::vector<ClientPacket>&) {
+                         ASSERT_TRUE(e.ui->purchase_confirm_modal);
+                         EXPECT_EQ(e.ui->purchase_confirm_modal->kind.listing_password, "card-pw");
+                         EXPECT_EQ(e.ui->purchase_confirm_modal->description.find("card-pw"), std::string::npos);
                      }});
         t.push_back({"browse page stays on the last of 3 pages", false,
                      [](Env& e) {

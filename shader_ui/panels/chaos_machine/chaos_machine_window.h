@@ -1,0 +1,47 @@
+// The chaos machine window: family tabs, recipe buttons, the recipe card with its requirement
+// lines, the combination grid with its drop preview, the success, fee and output blocks, COMBINE,
+// and the preview request sent when the placed items change.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "net_protocol/wire/item_record.h"
+#include "net_protocol/wire/message_records.h"
+#include "shader_ui/ui_draw_list.h"
+
+namespace zo {
+
+struct UiState;
+struct WorldState;
+
+// What the success, fee and output blocks show: the local check, or the server's preview of the
+// same grid state (a preview for another hash, or hash 0, is ignored).
+struct ChaosOutcome {
+    bool ready = false;
+    std::string title;
+    std::string output;
+    std::string reason;
+    uint64_t fee = 0;
+    bool excess = false;
+    uint32_t rate = 0;
+    uint32_t vip_part = 0;
+};
+ChaosOutcome chaos_window_outcome(std::span<const ItemRecord> placed, std::string_view key, bool vip, uint32_t hash,
+                                  const std::optional<ChaosPreview>& preview);
+
+// The recipe buttons of a family of `count` recipes, window-relative (content from x = 16).
+std::vector<UiRect> chaos_recipe_button_rects(size_t count);
+// The bar fill of a success rate: min(rate, 100) / 100 of 266 px.
+float chaos_rate_fill_width(uint32_t rate);
+
+void ui_panel_chaos_machine_window(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, float x,
+                                   float y, WorldState& world, glm::vec2 cursor);
+
+}  // namespace zo
