@@ -2,15 +2,18 @@
 // baseline, run alongside): the hero, 60 ground loot (coin piles and items) and 300 birds and trout
 // of which most lie beyond reach or out of view. Read the crowd's cost as the ratio of the two runs;
 // the whole scene build of such a frame must stay within 4 ms. `allocations` counts the heap
-// allocations of the steady crowd frame outside the hero's pose evaluation.
+// allocations of a steady frame. The posed crowd loads skeletons for the hero and the creatures,
+// so their poses are evaluated every frame as well.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "bench/support/heap_allocations.h"
 #include "net_protocol/wire/market_records.h"
+#include "ox_formats/ox_rig.h"
 #include "render_engine/assets/mesh_registry.h"
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/scene/actors/actors_pass.h"
@@ -18,17 +21,42 @@
 #include "render_engine/engine/scene/world/ground_loot.h"
 #include "render_engine/engine/scene/world/motion_trails.h"
 #include "render_engine/engine/scene/world/scene_fauna.h"
+#include "world_sim/hero/animation.h"
 
 namespace zo {
 namespace {
 
 const glm::vec3 kActorsBenchCentre{128.5f, 0.0f, 128.5f};
 
+// A chain of `bones` bones with one looping clip `clip` that turns each bone about y.
+OxRig actors_bench_rig(size_t bones, std::string_view clip) {
+    OxRig r;
+    OxAnimClip c;
+    c.name = std::string(clip);
+    c.duration = 1.0f;
+    c.sample_rate = 30.0f;
+    c.looping = true;
+    for (size_t i = 0; i < bones; ++i) {
+        OxBone b;
+        b.name = "b" + std::to_string(i);
+        b.parent = static_cast<int32_t>(i) - 1;
+        b.rest_pos = {0.0f, 0.05f, 0.0f};
+        r.bones.push_back(b);
+        OxBoneTrack t;
+        t.bone_index = static_cast<uint16_t>(i);
+        t.rot_keys = {{0.0f, {0.0f, 0.0f, 0.0f, 1.0f}}, {1.0f, {0.0f, 0.38268343f, 0.0f, 0.9238795f}}};
+        c.tracks.push_back(std::move(t));
+    }
+    r.clips.push_back(std::move(c));
+    ox_rig_derive_fields(r);
+    return r;
+}
+
 struct ActorsBenchScene {
     std::unique_ptr<EngineState> engine = std::make_unique<EngineState>();
     EquipmentOutLight light;
 
-    explicit ActorsBenchScene(bool crowd) {
+    explicit ActorsBenchScene(bool crowd, bool posed = false) {
         EngineState& e = *engine;
         e.reset_temporal_history = false;
         e.frame_dt = 1.0f / 60.0f;
@@ -50,6 +78,12 @@ struct ActorsBenchScene {
         add_mesh("maps/varneth/fauna/ravenbird/ravenbird.oxmesh");
         add_mesh("maps/varneth/fauna/rivertrout/rivertrout.oxmesh");
         e.motion_trail_candidates.reserve(64);
+        if (posed) {
+            e.assets.rig_registry.insert_or_assign("characters/humanoidmaster.oxrig",
+                                                   actors_bench_rig(60, ws_hero_anim_clip(e.world.hero, false).clip));
+            e.assets.rig_registry.insert_or_assign("maps/varneth/fauna/ravenbird/ravenbird.oxrig", actors_bench_rig(24, "Idle"));
+            e.assets.rig_registry.insert_or_assign("maps/varneth/fauna/rivertrout/rivertrout.oxrig", actors_bench_rig(24, "Idle"));
+        }
         if (!crowd) return;
         for (uint64_t i = 0; i < 60; ++i) {
             GroundLoot l;
@@ -90,11 +124,13 @@ struct ActorsBenchScene {
         scene_draw_actors(light, e);
         draw_fauna(e);
         e.world.world_clock += e.frame_dt;
+        e.world.hero.anim_time += e.frame_dt;
+        for (Bird& b : e.world.fauna.birds) b.wing_phase += e.frame_dt;
     }
 };
 
-void run_actors_bench(benchmark::State& state, bool crowd) {
-    ActorsBenchScene s(crowd);
+void run_actors_bench(benchmark::State& state, bool crowd, bool posed = false) {
+    ActorsBenchScene s(crowd, posed);
     for (int i = 0; i < 3; ++i) s.frame();
     const uint64_t before = bench::heap_allocations();
     s.frame();
@@ -110,6 +146,9 @@ BENCHMARK(BM_ActorsPassEmptyWorld)->Unit(benchmark::kMicrosecond);
 
 void BM_ActorsPassCrowd(benchmark::State& state) { run_actors_bench(state, true); }
 BENCHMARK(BM_ActorsPassCrowd)->Unit(benchmark::kMicrosecond);
+
+void BM_ActorsPassPosedCrowd(benchmark::State& state) { run_actors_bench(state, true, true); }
+BENCHMARK(BM_ActorsPassPosedCrowd)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zo

@@ -28,6 +28,7 @@
 #include "render_engine/engine/render_passes/pass_timing.h"
 #include "render_engine/engine/render_targets.h"
 #include "render_engine/engine/scene/actors/entities_and_npcs.h"
+#include "render_engine/engine/scene/actors/equipment_draw.h"
 #include "render_engine/engine/scene/cape_cloth.h"
 #include "render_engine/engine/scene/mesh_instances.h"
 #include "render_engine/engine/scene/monster_models.h"
@@ -88,6 +89,8 @@ struct EngineState {
     std::vector<MotionTrailCandidate> motion_trail_candidates;  // this frame's (scratch)
     std::string ground_loot_path;  // a loot mesh path in normal form (scratch)
     std::vector<glm::mat4> hero_pose;  // the actors pass's hero pose (scratch)
+    // The equipment draw's per-character states, by instance key; the actors pass drops stale ones.
+    EquipmentStates equipment_states;
     // The sky map's arch tops, kept from frame to frame and searched again while empty.
     std::vector<glm::vec3> aurvek_arch_anchors;
     // The monsters-and-NPCs pass: its per-frame pose cache and winged ids, and the timed world

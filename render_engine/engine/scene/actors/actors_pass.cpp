@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "world_sim/camera.h"
 #include "world_sim/hero/animation.h"
 #include "world_sim/hero/player_record_fields.h"
+#include "world_sim/remote_players.h"
 
 namespace zo {
 namespace {
@@ -37,15 +37,6 @@ constexpr float kMissingClassScale = 1.06f;
 constexpr glm::vec3 kActorsPart1{1.0f, 0.72f, 0.28f};
 constexpr glm::vec3 kActorsPart2{0.85f, 0.92f, 1.0f};
 constexpr glm::vec3 kActorsAncient{0.2f, 0.75f, 1.0f};
-
-// Saturating float-to-cell conversion with NaN as 0.
-int64_t actors_cell(float v) {
-    if (!(v == v)) return 0;
-    const double f = std::floor(static_cast<double>(v));
-    if (f <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-    if (f >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    return static_cast<int64_t>(f);
-}
 
 bool actors_dancing(const HeroState& hero) {
     return hero.action_state == kHeroActionEmote && equipment_clip_is_dance(hero.emote_clip);
@@ -180,14 +171,6 @@ bool frustum_point_inside(const FrustumPlanes& planes, glm::vec3 p, float slack)
     return true;
 }
 
-bool actors_hero_in_safe_zone(const OxMap& map, glm::vec3 position) {
-    const int64_t x = actors_cell(position.x);
-    const int64_t z = actors_cell(position.z);
-    if (x < 0 || z < 0 || x > 255 || z > 255) return false;
-    const auto i = static_cast<size_t>(z * 256 + x);
-    return i < map.attributes.size() && (map.attributes[i] & 1) != 0;
-}
-
 HeroLifts hero_lifts(const HeroState& hero, const PlayerRecord& record, bool safe, std::string_view clip,
                      float model_scale, float clock) {
     HeroLifts l;
@@ -242,13 +225,15 @@ void scene_draw_actors(EquipmentOutLight& hero_light, EngineState& e) {
     const FrustumPlanes planes = actors_frustum_planes(w.camera);
     const AuthScreenState& auth = e.ui.auth;
     const bool roster = e.world_ready && auth.on_account_screens && auth.logged_in;
-    const bool safe = actors_hero_in_safe_zone(w.map, hero.position);
+    const bool safe = map_point_is_safe(w.map, hero.position);
 
-    // 4. Pose: the shared skeleton's, or identities without it.
+    // 4. Pose: the shared skeleton's, or identities without it; evaluated into kept buffers.
     const AnimClipChoice clip = ws_hero_anim_clip(hero, safe);
     const OxRig* rig = find_rig(e.assets, kHumanoidRigKey);
     std::vector<glm::mat4>& pose = e.hero_pose;
-    if (rig) pose = ox_rig_evaluate_actor_pose(*rig, clip.clip, hero.anim_time, clip.looping ? TimeMode::Loop : TimeMode::Clamp);
+    if (rig)
+        ox_rig_evaluate_actor_pose_into(*rig, clip.clip, hero.anim_time, clip.looping ? TimeMode::Loop : TimeMode::Clamp,
+                                        e.pose_buffers.scratch, pose);
     else pose.assign(kHeroIdentityBones, glm::mat4(1.0f));
 
     // 5. Class scale, helm top and head height.
@@ -373,6 +358,9 @@ void scene_draw_actors(EquipmentOutLight& hero_light, EngineState& e) {
 
     // 17. Ground loot.
     scene_draw_ground_loot(e, hero.position, clock);
+
+    // 18. Equipment states not drawn for 1.5 s.
+    equipment_states_purge(e.equipment_states, clock);
 
     // 19. Reset.
     e.actor_key = 0;

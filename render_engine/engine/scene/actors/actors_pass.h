@@ -20,7 +20,6 @@ namespace zo {
 
 struct EngineState;
 struct CameraState;
-struct OxMap;
 struct HeroState;
 struct PlayerRecord;
 
@@ -40,9 +39,6 @@ inline constexpr size_t kTimedFxLightRoom = 45;
 // point p is inside a plane when normal . p + w >= 0.
 FrustumPlanes actors_frustum_planes(const CameraState& camera);
 bool frustum_point_inside(const FrustumPlanes& planes, glm::vec3 p, float slack);
-
-// Bit 0 of the hero's cell (saturated cell numbers, NaN as 0); outside the grid it is clear.
-bool actors_hero_in_safe_zone(const OxMap& map, glm::vec3 position);
 
 // The three lifts that raise the hero model, and the mount it sits on.
 struct HeroLifts {

@@ -1060,6 +1060,7 @@ bool equipment_clip_is_dance(std::string_view clip) {
 void scene_draw_equipment(EquipmentOutLight& out_light, EngineState& e, float time, bool in_safe_zone,
                           glm::vec3 position, const glm::mat4& model, std::span<const glm::mat4> bones, bool preview) {
     EquipmentDrawContext c = equip_context(e, time, in_safe_zone, position, model, bones, preview);
+    e.equipment_states[preview ? kHeroPreviewInstanceKey : kHeroInstanceKey].last_use = time;
 
     // The hero's effect slots, as the trails and shells left them last frame.
     const bool capture = e.frame_setup.capture_preview;
@@ -1113,6 +1114,12 @@ std::vector<glm::mat4> equip_hero_pose(const EngineState& e, std::string_view cl
 }
 
 }  // namespace
+
+void equipment_states_purge(EquipmentStates& states, float clock) {
+    std::erase_if(states, [clock](const auto& entry) {
+        return !(std::abs(clock - entry.second.last_use) < kEquipmentStateLife);
+    });
+}
 
 void scene_draw_shop_preview_hero(EngineState& e, float time) {
     if (!e.ui.premium_shop_open || !e.world_ready || e.ui.auth.on_account_screens) return;

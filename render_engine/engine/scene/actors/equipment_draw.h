@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -36,6 +37,19 @@ struct EquipmentOutLight {
     uint32_t tag = 0;
     PointLightGpu light{};
 };
+
+// What the equipment draw keeps for a drawn character between frames, by its instance key: the
+// world-clock time it was last drawn.
+struct EquipmentState {
+    float last_use = 0.0f;
+};
+using EquipmentStates = std::unordered_map<uint64_t, EquipmentState>;
+// A state not drawn for this long is dropped.
+inline constexpr float kEquipmentStateLife = 1.5f;
+
+// Drops every state whose last use lies kEquipmentStateLife or more from `clock` (either way) or
+// is not a number.
+void equipment_states_purge(EquipmentStates& states, float clock);
 
 // A colour's effect tint and its lighter companion (see equipment_tint).
 struct EquipmentTint {

@@ -47,10 +47,11 @@ std::optional<uint32_t> creature_pose(EngineState& e, std::string_view mesh_path
     std::vector<glm::mat4>& palette = e.frame_lists.bone_matrices;
     if (palette.size() >= kMaxSkinMatrices) return std::nullopt;
     ++evaluated;
-    const std::vector<glm::mat4> pose = ox_rig_evaluate_pose(*rig, clip, time, TimeMode::ClipDefault);
-    const std::vector<glm::mat4> skin = ox_rig_skin_matrices(pose, mesh->bind_poses, kSkinBonesPerPose);
+    OxPoseBuffers& b = e.pose_buffers;
+    ox_rig_evaluate_pose_into(*rig, clip, time, TimeMode::ClipDefault, b.scratch, b.pose);
+    ox_rig_skin_matrices_into(b.pose, mesh->bind_poses, kSkinBonesPerPose, b.skin);
     const auto slot = static_cast<uint32_t>(palette.size() / kSkinBonesPerPose);
-    palette.insert(palette.end(), skin.begin(), skin.end());
+    palette.insert(palette.end(), b.skin.begin(), b.skin.end());
     return slot;
 }
 

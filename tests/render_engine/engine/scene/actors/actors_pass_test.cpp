@@ -1,5 +1,6 @@
 // The actors pass: frustum planes, the safe-zone cell, the hero's lifts and anchors, the hidden
-// hero, the light caps of timed effects, projectiles and loot, the perch point and bone positions.
+// hero, the light caps of timed effects, projectiles and loot, the perch point and bone positions,
+// the purge of stale equipment states and a steady frame with a posed hero.
 #include "render_engine/engine/scene/actors/actors_pass.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,10 @@
 #include "render_engine/engine/scene/world/ground_loot.h"
 #include "render_engine/engine/scene/world/world_fx_routing.h"
 #include "tests/render_engine/engine/scene/actors/scene_harness.h"
+#include "tests/support/allocation_counter.h"
 #include "world_sim/camera.h"
+#include "world_sim/hero/animation.h"
+#include "world_sim/remote_players.h"
 
 namespace zo {
 namespace {
@@ -82,10 +86,10 @@ TEST_F(ActorsPassTest, SafeZoneCellSaturatesAndStaysInTheGrid) {
     } cases[] = {{{7.9f, 0, 3.2f}, true},   {{8.0f, 0, 3.0f}, false}, {{nan, 0, nan}, true},
                  {{-0.5f, 0, 0.5f}, false}, {{1e30f, 0, 1e30f}, false}, {{-1e30f, 0, 0.0f}, false},
                  {{256.0f, 0, 0.0f}, false}};
-    for (const auto& c : cases) EXPECT_EQ(actors_hero_in_safe_zone(map, c.p), c.safe) << c.p.x << "," << c.p.z;
+    for (const auto& c : cases) EXPECT_EQ(map_point_is_safe(map, c.p), c.safe) << c.p.x << "," << c.p.z;
     map.attributes.resize(100);  // a short grid: cells past its end are not safe
-    EXPECT_FALSE(actors_hero_in_safe_zone(map, {7.5f, 0, 3.5f}));
-    EXPECT_TRUE(actors_hero_in_safe_zone(map, {0.5f, 0, 0.5f}));
+    EXPECT_FALSE(map_point_is_safe(map, {7.5f, 0, 3.5f}));
+    EXPECT_TRUE(map_point_is_safe(map, {0.5f, 0, 0.5f}));
 }
 
 TEST_F(ActorsPassTest, NovaLiftAndNoRidingInSafeZones) {
@@ -217,6 +221,74 @@ TEST_F(ActorsPassTest, PerchPointAndBonePositions) {
     EXPECT_FALSE(bone_world_position(src, SIZE_MAX));
     ASSERT_TRUE(bone_world_position(src, 37));
     EXPECT_EQ(*bone_world_position(src, 37), glm::vec3(10.0f, 1.0f, 20.0f));
+}
+
+// States last used 1.5 s or more away from the clock, either way, or stamped with NaN, go; the
+// hero's own entry is stamped by its draw each frame and stays.
+TEST_F(ActorsPassTest, StaleEquipmentStatesArePurged) {
+    const float clock = h.e->world.world_clock;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        uint64_t key;
+        float last_use;
+        bool kept;
+    } cases[] = {{1, clock, true},         {2, clock - 1.49f, true},  {3, clock - 1.5f, false},
+                 {4, clock + 1.5f, false}, {5, clock + 1.2f, true},   {6, nan, false},
+                 {7, -clock, false},       {kHeroPreviewInstanceKey, clock - 3.0f, false}};
+    for (const auto& c : cases) h.e->equipment_states[c.key].last_use = c.last_use;
+    h.e->equipment_states[kHeroInstanceKey].last_use = clock - 60.0f;  // restamped by the draw
+    run();
+    for (const auto& c : cases) EXPECT_EQ(h.e->equipment_states.contains(c.key), c.kept) << c.key;
+    ASSERT_TRUE(h.e->equipment_states.contains(kHeroInstanceKey));
+    EXPECT_EQ(h.e->equipment_states.at(kHeroInstanceKey).last_use, clock);
+
+    // A hero no longer drawn for 1.5 s (the clock jumped) is stamped again in the same frame.
+    h.e->world.world_clock += 2.0f;
+    run();
+    EXPECT_EQ(h.e->equipment_states.size(), 2u);  // 1 and 2 are now 2 s or more behind
+    EXPECT_TRUE(h.e->equipment_states.contains(5));
+    EXPECT_TRUE(h.e->equipment_states.contains(kHeroInstanceKey));
+
+    // A NaN world clock counts as 0 for the stamp and the purge alike.
+    h.e->world.world_clock = nan;
+    run();
+    ASSERT_TRUE(h.e->equipment_states.contains(kHeroInstanceKey));
+    EXPECT_EQ(h.e->equipment_states.at(kHeroInstanceKey).last_use, 0.0f);
+}
+
+// With the shared skeleton loaded the hero's pose is evaluated every frame into kept buffers: the
+// same matrices as a fresh evaluation, and nothing allocated once the frame is steady.
+TEST_F(ActorsPassTest, ASteadyFrameWithAPosedHeroAllocatesNothing) {
+    HeroState& hero = h.e->world.hero;
+    const AnimClipChoice clip = ws_hero_anim_clip(hero, false);
+    h.e->assets.rig_registry.insert_or_assign("characters/humanoidmaster.oxrig", test::posed_rig(60, clip.clip));
+    const OxRig& rig = h.e->assets.rig_registry.at("characters/humanoidmaster.oxrig");
+    h.add_mesh(kCoinMeshPath, false);
+    GroundLoot loot;
+    loot.loot_id = 4;
+    loot.tile_x = 101;
+    loot.tile_y = 100;
+    loot.is_zen = true;
+    loot.zen_amount = 500;
+    h.e->world.ground_loot.push_back(loot);
+    float posed_at = 0.0f;
+    const auto frame = [&] {
+        end_scene_instances(*h.e);
+        run();
+        posed_at = hero.anim_time;
+        h.e->world.world_clock += 1.0f / 60.0f;
+        hero.anim_time += 0.1f;
+    };
+    for (int i = 0; i < 3; ++i) frame();
+    ASSERT_EQ(h.e->hero_pose.size(), 60u);
+    EXPECT_EQ(h.e->hero_pose, ox_rig_evaluate_actor_pose(rig, clip.clip, posed_at,
+                                                         clip.looping ? TimeMode::Loop : TimeMode::Clamp));
+    test::g_allocations = 0;
+    test::t_count_allocations = true;
+    for (int i = 0; i < 5; ++i) frame();
+    test::t_count_allocations = false;
+    EXPECT_EQ(test::g_allocations, 0u);
+    EXPECT_NE(h.e->hero_pose[59], glm::mat4(1.0f)) << "a real pose, not the identities of a missing rig";
 }
 
 }  // namespace

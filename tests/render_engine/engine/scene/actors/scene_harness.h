@@ -8,10 +8,12 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "ox_formats/ox_rig.h"
 #include "render_engine/assets/asset_test_support.h"
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/scene/actors/hero_sanctum.h"
@@ -19,6 +21,31 @@
 #include "vfs_pack/asset_path.h"
 
 namespace zo::test {
+
+// A rig of `bones` bones in one chain, each 0.05 above its parent, with one looping clip `clip`
+// that turns every bone about y over a second: a pose that takes real work to evaluate.
+inline OxRig posed_rig(size_t bones, std::string_view clip) {
+    OxRig r;
+    OxAnimClip c;
+    c.name = std::string(clip);
+    c.duration = 1.0f;
+    c.sample_rate = 30.0f;
+    c.looping = true;
+    for (size_t i = 0; i < bones; ++i) {
+        OxBone b;
+        b.name = "b" + std::to_string(i);
+        b.parent = static_cast<int32_t>(i) - 1;
+        b.rest_pos = {0.0f, 0.05f, 0.0f};
+        r.bones.push_back(b);
+        OxBoneTrack t;
+        t.bone_index = static_cast<uint16_t>(i);
+        t.rot_keys = {{0.0f, {0.0f, 0.0f, 0.0f, 1.0f}}, {1.0f, {0.0f, 0.38268343f, 0.0f, 0.9238795f}}};
+        c.tracks.push_back(std::move(t));
+    }
+    r.clips.push_back(std::move(c));
+    ox_rig_derive_fields(r);
+    return r;
+}
 
 struct SceneHarness {
     std::unique_ptr<EngineState> e = std::make_unique<EngineState>();

@@ -1,10 +1,11 @@
-// Fauna: birds, the sky map's red dragons and trout; culling before posing, keys, and the wakes
-// of the underwater map as the scene build ages them.
+// Fauna: birds, the sky map's red dragons and trout; culling before posing, keys, the wakes of
+// the underwater map as the scene build ages them, and steady frames that allocate nothing.
 #include "render_engine/engine/scene/world/scene_fauna.h"
 
 #include <gtest/gtest.h>
 
 #include "render_engine/engine/scene/world/quorral_and_lava.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/render_engine/engine/scene/actors/scene_harness.h"
 
 namespace zo {
@@ -101,6 +102,59 @@ TEST_F(FaunaTest, ShortWakesNeverDrawAndLeavingTheMapForgets) {
     EXPECT_TRUE(e.swim_wake.particles.empty());
     EXPECT_TRUE(e.swim_wake.tracks.empty());
     EXPECT_TRUE(e.frame_lists.swim_wakes.empty());
+}
+
+// Posed birds, trout and dragons frame after frame: the poses are evaluated and skinned into kept
+// buffers, so a steady frame allocates nothing, and the palette holds the evaluated pose.
+TEST_F(FaunaTest, ASteadyFrameOfPosedCreaturesAllocatesNothing) {
+    EngineState& e = *h.e;
+    for (std::string_view rig : {kRavenBirdRig, kRiverTroutRig})
+        e.assets.rig_registry.insert_or_assign(normalize_asset_path(rig), test::posed_rig(24, "Idle"));
+    e.assets.rig_registry.insert_or_assign(normalize_asset_path(kRedDragonRig), test::posed_rig(40, "Walk"));
+    for (int i = 0; i < 6; ++i) {
+        Bird b;
+        b.position = ahead(2.0f + static_cast<float>(i)) + glm::vec3(0.0f, 3.0f, 0.0f);
+        b.scene_factor = 1.0f;
+        b.wing_phase = 0.1f * static_cast<float>(i);
+        e.world.fauna.birds.push_back(b);
+        Fish f;
+        f.position = ahead(1.0f + static_cast<float>(i));
+        f.scene_factor = 1.0f;
+        e.world.fauna.fish.push_back(f);
+    }
+    e.aurvek_fx.dragons[1].active = 1;
+    e.aurvek_fx.dragons[1].scale = 1.0f;
+    float dragon_time = 0.0f;
+    for (const uint32_t map : {0u, 10u}) {
+        e.loaded_map_id = map;
+        const auto frame = [&] {
+            end_scene_instances(e);
+            h.begin_frame();
+            dragon_time = e.aurvek_fx.dragons[1].anim_time;
+            const size_t posed = draw_fauna(e);
+            for (Bird& b : e.world.fauna.birds) b.wing_phase += 0.05f;
+            for (Fish& f : e.world.fauna.fish) f.tail_phase += 0.05f;
+            e.aurvek_fx.dragons[1].anim_time += 0.05f;
+            return posed;
+        };
+        for (int i = 0; i < 3; ++i) frame();
+        test::g_allocations = 0;
+        test::t_count_allocations = true;
+        size_t posed = 0;
+        for (int i = 0; i < 5; ++i) posed = frame();
+        test::t_count_allocations = false;
+        EXPECT_EQ(test::g_allocations, 0u) << "map " << map;
+        EXPECT_EQ(posed, map == 0 ? 12u : 1u);
+    }
+    // The last frame's dragon: its palette slot holds the pose of its animation time.
+    const std::vector<glm::mat4> pose =
+        ox_rig_evaluate_pose(e.assets.rig_registry.at(normalize_asset_path(kRedDragonRig)), "Walk",
+                             dragon_time, TimeMode::ClipDefault);
+    const ModelDrawSlot* s = h.slot_of(kRedDragonMesh);
+    ASSERT_NE(s, nullptr);
+    const std::vector<glm::mat4>& palette = e.frame_lists.bone_matrices;
+    ASSERT_GE(palette.size(), kSkinBonesPerPose * 2);
+    EXPECT_EQ(palette[palette.size() - kSkinBonesPerPose + 39], pose[39]);
 }
 
 }  // namespace
