@@ -317,8 +317,12 @@ TEST(PremiumPurchase, OfflineCosmeticGrantsOverTheirRanges) {
                                : c.kind == kPurchaseKindGearShader     ? w.owned_gear_shaders
                                                                        : e.ui->actions.dance_unlock_mask;
         EXPECT_EQ(owned, c.owned);
-        if (c.kind == kPurchaseKindNickStyle) EXPECT_EQ(w.local_player.name_style, c.equipped);
-        if (c.kind == kPurchaseKindNameplateFrame) EXPECT_EQ(w.hero_frame_style, c.equipped);
+        if (c.kind == kPurchaseKindNickStyle) {
+            EXPECT_EQ(w.local_player.name_style, c.equipped);
+        }
+        if (c.kind == kPurchaseKindNameplateFrame) {
+            EXPECT_EQ(w.hero_frame_style, c.equipped);
+        }
         EXPECT_EQ(w.hero.gear_shaders, c.shaders);
         EXPECT_EQ(w.ui_events.size(), 1u) << "every attempt ends with the sound cue";
         EXPECT_TRUE(test::drain(e.sent).empty());
