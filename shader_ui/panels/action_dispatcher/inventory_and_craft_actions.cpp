@@ -623,10 +623,26 @@ void vault_item_click(UiState& ui, const UiArgItemCell& c, float cx, float cy, W
     }
 }
 
+// The vault's amount: an optional leading "+" and digits only; anything else, or more than an
+// unsigned 64-bit number holds, is no amount.
+std::optional<uint64_t> vault_amount(std::string_view text) {
+    if (text.starts_with('+')) text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const uint64_t digit = static_cast<uint64_t>(c - '0');
+        if (value > (std::numeric_limits<uint64_t>::max() - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
 void vault_transfer_zen(UiState& ui, WorldState& world) {
-    const auto parsed = ui_parse_integer_text(ui.amount_input);
-    if (!parsed || *parsed <= 0) return;
-    const int64_t amount = *parsed;
+    const auto parsed = vault_amount(ui.amount_input);
+    if (!parsed || *parsed == 0) return;
+    // The balances are signed 64-bit: the amount is held to the money limit before it meets them.
+    const int64_t amount = static_cast<int64_t>(std::min<uint64_t>(*parsed, kZenFieldMax));
     const uint8_t direction = ui.actions.vault_zen_direction;
     if (online(world)) {
         net_send_vault_transfer_zen(world.net, amount, direction);
