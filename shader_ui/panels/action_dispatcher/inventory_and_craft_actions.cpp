@@ -35,7 +35,7 @@ constexpr std::string_view kInventoryRouter = "execute_inventory_and_craft_actio
 // Items.
 constexpr std::string_view kMoveBeforeEquip = "Move the item into your Inventory before equipping it.";
 constexpr std::string_view kRemoteRepairNeedsVip =
-    "Remote Field Repair requires VIP Status \u2014 Visit Vesper or any Merchant in Town for Free Repair.";
+    "Remote Field Repair requires VIP Status \u2014 Visit Meskel or any Merchant in Town for Free Repair.";
 constexpr std::string_view kDestroyModeOn =
     "Destroy Mode active \u2014 Click an Inventory item to incinerate (Shift+Click fast-clears common junk).";
 constexpr std::string_view kMoveBeforeIncinerate = "Unequip or move the item to your Inventory before incinerating it.";

@@ -457,7 +457,7 @@ void ui_panel_inventory(UiState& ui, std::vector<UiQuad>& quads, std::vector<Cli
         {make_ui_action(UiActionKind::BagSort), "ui:picon_sort", false, false},
         {make_ui_action(UiActionKind::DestroyModeToggle), "ui:picon_destroy", ui.destroy_mode, false},
     }};
-    ui_window_footer(ui, quads, regions, x, y + 742.0f, buttons,
+    ui_window_footer(ui, quads, regions, x, y, buttons,
                      make_ui_action(UiActionKind::CloseWindow, UiArgU8{static_cast<uint8_t>(WindowKind::Inventory)}),
                      cursor);
     for (size_t i = 0; i < buttons.size(); ++i) {
