@@ -15,6 +15,7 @@
 #include "shader_ui/panels/top_left_hud/top_left_hud.h"
 #include "shader_ui/panels/input_and_scroll/item_list_queries.h"
 #include "shader_ui/panels/input_and_scroll/keyboard_input.h"
+#include "shader_ui/panels/inventory/account_vault_window.h"
 #include "shader_ui/panels/inventory/inventory_window.h"
 #include "shader_ui/panels/inventory/item_slots.h"
 #include "shader_ui/panels/jewel_bank/jewel_bank_window.h"

@@ -38,9 +38,6 @@ void ui_panel_character(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>
 void ui_panel_npc_shop(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                        float, WorldState&, glm::vec2) {}
 
-void ui_panel_account_vault(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                            float, WorldState&, glm::vec2) {}
-
 void ui_panel_guild(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                     float, WorldState&, glm::vec2) {}
 

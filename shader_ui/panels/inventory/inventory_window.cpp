@@ -246,7 +246,6 @@ void draw_drag_preview(UiState& ui, std::vector<UiQuad>& quads, std::vector<Clic
     const HeldItem& held = *ui.held_item;
     const float gx = x + kBagGridDx;
     const float gy = y + kBagGridDy;
-    const float side = 8.0f * kBagCell;
     const bool from_bag = held.source == HeldItemSource::InventoryBag;
     if (from_bag && item_is_applicable_jewel(held.item.type_id)) {
         for (const ItemRecord& item : world.inventory) {
@@ -268,28 +267,8 @@ void draw_drag_preview(UiState& ui, std::vector<UiQuad>& quads, std::vector<Clic
             return;
         }
     }
-    const InvDropTarget t = inv_drop_target(held.item, static_cast<uint8_t>(held.source), kItemBag, page, 8, gx, gy,
-                                            cursor.x, cursor.y, world.inventory);
-    const UiRect covered = inset({gx + kBagCell * static_cast<float>(t.column), gy + kBagCell * static_cast<float>(t.row),
-                                  kBagCell * static_cast<float>(t.width), kBagCell * static_cast<float>(t.height)},
-                                 1.0f);
-    const bool blocked = !t.valid || (!t.stack && t.overlap >= 2);
-    glm::vec4 fill{0.48f, 0.1f, 0.12f, 0.36f};
-    glm::vec4 border{0.92f, 0.24f, 0.26f, 0.92f};
-    if (!blocked && t.stack) {
-        fill = {0.12f, 0.5f, 0.28f, 0.4f};
-        border = {0.34f, 0.98f, 0.58f, 0.96f};
-    } else if (!blocked && t.overlap == 0) {
-        fill = {0.1f, 0.44f, 0.24f, 0.34f};
-        border = {0.28f, 0.92f, 0.52f, 0.92f};
-    } else if (!blocked) {
-        fill = {0.46f, 0.34f, 0.08f, 0.36f};
-        border = {0.96f, 0.78f, 0.3f, 0.92f};
-    }
-    ui_push_solid_quad_params(ui, quads, covered, fill, border, 1.0f);
-    const UiAction action = blocked ? make_ui_action(UiActionKind::NoAction)
-                                    : make_ui_action(UiActionKind::BagDrop, UiArgU64{t.column + t.row * 8u});
-    regions.push_back(ClickRegion{action, gx, gy, side, side});
+    ui_draw_grid_drop_preview(ui, quads, regions, kItemBag, page, 8, gx, gy, world.inventory, cursor,
+                              UiActionKind::BagDrop);
 }
 
 void draw_currencies(UiState& ui, std::vector<UiQuad>& quads, float x, float y, const WorldState& world) {
@@ -321,6 +300,38 @@ void draw_currencies(UiState& ui, std::vector<UiQuad>& quads, float x, float y, 
 }
 
 }  // namespace
+
+void ui_draw_grid_drop_preview(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
+                               uint8_t location, uint64_t page, uint32_t rows, float gx, float gy,
+                               std::span<const ItemRecord> items, glm::vec2 cursor, UiActionKind drop) {
+    const HeldItem& held = *ui.held_item;
+    const InvDropTarget t = inv_drop_target(held.item, static_cast<uint8_t>(held.source), location, page, rows, gx, gy,
+                                            cursor.x, cursor.y, items);
+    const uint32_t column = std::min<uint32_t>(t.column, 7);
+    const uint32_t row = std::min<uint32_t>(t.row, rows - 1);
+    const uint32_t w = std::clamp<uint32_t>(t.width, 1, 8 - column);
+    const uint32_t h = std::clamp<uint32_t>(t.height, 1, rows - row);
+    const UiRect covered = inset({gx + kBagCell * static_cast<float>(column), gy + kBagCell * static_cast<float>(row),
+                                  kBagCell * static_cast<float>(w), kBagCell * static_cast<float>(h)},
+                                 1.0f);
+    const bool blocked = !t.valid || (!t.stack && t.overlap >= 2);
+    glm::vec4 fill{0.48f, 0.1f, 0.12f, 0.36f};
+    glm::vec4 border{0.92f, 0.24f, 0.26f, 0.92f};
+    if (!blocked && t.stack) {
+        fill = {0.12f, 0.5f, 0.28f, 0.4f};
+        border = {0.34f, 0.98f, 0.58f, 0.96f};
+    } else if (!blocked && t.overlap == 0) {
+        fill = {0.1f, 0.44f, 0.24f, 0.34f};
+        border = {0.28f, 0.92f, 0.52f, 0.92f};
+    } else if (!blocked) {
+        fill = {0.46f, 0.34f, 0.08f, 0.36f};
+        border = {0.96f, 0.78f, 0.3f, 0.92f};
+    }
+    ui_push_solid_quad_params(ui, quads, covered, fill, border, 1.0f);
+    const UiAction action = blocked ? make_ui_action(UiActionKind::NoAction)
+                                    : make_ui_action(drop, UiArgU64{t.column + t.row * 8u});
+    regions.push_back(ClickRegion{action, gx, gy, 8.0f * kBagCell, kBagCell * static_cast<float>(rows)});
+}
 
 uint64_t inventory_shown_page(uint64_t bag_page, uint8_t bag_pages_unlocked) {
     return std::min<uint64_t>({bag_page, bag_pages_unlocked, 3});

@@ -3,12 +3,14 @@
 // regions; the action dispatcher carries the clicks out.
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>
 
 #include "net_protocol/wire/item_record.h"
+#include "shader_ui/panels/input_and_scroll/ui_actions.h"
 #include "shader_ui/ui_draw_list.h"
 
 namespace zo {
@@ -33,6 +35,12 @@ uint64_t inventory_shown_page(uint64_t bag_page, uint8_t bag_pages_unlocked);
 UiRect inventory_bag_item_rect(float x, float y, const ItemRecord& item);
 // The armour plate's text, upper-cased with trailing " Armor" removed and "{} +{}" for a level.
 std::string inventory_armor_plate_text(std::string_view name, uint8_t level);
+
+// The held item's drop spot in an 8-column grid of `rows` rows at (gx, gy): merge, free, swap or
+// blocked, and one region over the whole grid: `drop` with the target cell, or 0 when blocked.
+void ui_draw_grid_drop_preview(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
+                               uint8_t location, uint64_t page, uint32_t rows, float gx, float gy,
+                               std::span<const ItemRecord> items, glm::vec2 cursor, UiActionKind drop);
 
 // The hint box beside the cursor, into the top layer.
 void ui_draw_hint_box(UiState& ui, float cursor_x, float cursor_y, std::string_view title, std::string_view body);
