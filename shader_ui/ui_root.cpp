@@ -18,6 +18,7 @@
 #include "shader_ui/panels/inventory/account_vault_window.h"
 #include "shader_ui/panels/inventory/inventory_window.h"
 #include "shader_ui/panels/inventory/item_slots.h"
+#include "shader_ui/panels/inventory/npc_shop_ui.h"
 #include "shader_ui/panels/jewel_bank/jewel_bank_window.h"
 #include "shader_ui/panels/reliquary_ui.h"
 #include "shader_ui/panels/settings_window/settings_window.h"

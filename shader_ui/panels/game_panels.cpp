@@ -35,9 +35,6 @@ void ui_panel_helper_telemetry(UiState&, std::vector<UiQuad>&, std::vector<Click
 void ui_panel_character(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                         float, WorldState&, glm::vec2) {}
 
-void ui_panel_npc_shop(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                       float, WorldState&, glm::vec2) {}
-
 void ui_panel_guild(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                     float, WorldState&, glm::vec2) {}
 

@@ -10,6 +10,7 @@
 #include "platform/utf8.h"
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/action_dispatcher/social_and_world_actions.h"
+#include "shader_ui/panels/input_and_scroll/ui_actions.h"
 #include "shader_ui/panels/zo_helper/helper_session.h"
 #include "shader_ui/ui_notices.h"
 #include "shader_ui/ui_state.h"
@@ -152,6 +153,7 @@ void apply_row(UiState& ui, const NpcRouteRow& row, WorldState& world) {
         ui.shop_npc_title = row.shop_title;
         a.shop_tab = 0;
         a.shop_scrolls = {};
+        ui_set_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::NpcShop), 0);
         set_slots(ui, WindowKind::Inventory, WindowKind::NpcShop);
         return;
     case NpcRoute::Reliquary:
@@ -234,6 +236,7 @@ void route_npc_dialog(UiState& ui, std::string_view npc_name, WorldState& world)
     ui.destroy_mode = false;
     ui.market_open = false;
     ui.actions.shop_scrolls[0] = 0;
+    ui_set_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::NpcShop), 0);
     anchor_at_hero(ui, world);
 
     if (const auto row = npc_route_match(npc_name)) {

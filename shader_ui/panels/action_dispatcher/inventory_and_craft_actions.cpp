@@ -494,6 +494,7 @@ bool item_action(UiState& ui, const UiAction& action, float cx, float cy, WorldS
     case UiActionKind::ShopTab:
         a.shop_tab = arg<UiArgU64>(action).value;
         a.shop_scrolls = {};
+        ui_set_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::NpcShop), 0);
         return true;
     case UiActionKind::ShopSellHeld: sell_held(ui, world); return true;
     case UiActionKind::ShopBuy: {
@@ -524,6 +525,7 @@ bool item_action(UiState& ui, const UiAction& action, float cx, float cy, WorldS
         if (v != a.shop_filter) {
             a.shop_filter = v;
             a.shop_scrolls = {};
+            ui_set_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::NpcShop), 0);
         }
         click(world);
         return true;
