@@ -16,6 +16,7 @@
 #include "shader_ui/panels/input_and_scroll/item_list_queries.h"
 #include "shader_ui/panels/input_and_scroll/keyboard_input.h"
 #include "shader_ui/panels/inventory/account_vault_window.h"
+#include "shader_ui/panels/inventory/hover_item_tooltip.h"
 #include "shader_ui/panels/inventory/inventory_window.h"
 #include "shader_ui/panels/inventory/item_slots.h"
 #include "shader_ui/panels/inventory/npc_shop_ui.h"

@@ -50,9 +50,6 @@ void ui_panel_chaos_machine(UiState&, std::vector<UiQuad>&, std::vector<ClickReg
 void ui_panel_helper(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                      float, WorldState&, glm::vec2) {}
 
-void ui_panel_jewel_drop_hint(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                              float, WorldState&, glm::vec2) {}
-
 void ui_panel_party_frames(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                            float, WorldState&, glm::vec2) {}
 

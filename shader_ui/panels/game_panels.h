@@ -48,8 +48,6 @@ void ui_panel_chaos_machine(UiState& ui, std::vector<UiQuad>& quads, std::vector
                             float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_helper(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                      float y, WorldState& world, glm::vec2 cursor);
-void ui_panel_jewel_drop_hint(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
-                              float y, WorldState& world, glm::vec2 cursor);
 // The party member frames with their top-left corner at (x, y); the top-left column places them.
 void ui_panel_party_frames(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                            float y, WorldState& world, glm::vec2 cursor);
