@@ -318,9 +318,10 @@ void ui_sync_with_world(UiState& ui, WorldState& world) {
         // A rate of 0 means the server sent none: the last one shown stays.
         if (world.exp_rate != 0) ui.server_rates[0] = world.exp_rate;
         ui.server_rates[1] = std::max<uint32_t>(world.exp_base_rate, 1);
-        if (ui.bag_page > world.bag_pages_unlocked) ui.bag_page = 0;
         if (ui.vault_page >= kVaultTabs) ui.vault_page = 0;
     }
+    // Every frame, before any window draws: drops and drawing use an unlocked bag page.
+    if (ui.bag_page > world.bag_pages_unlocked) ui.bag_page = 0;
 }
 
 }  // namespace zo

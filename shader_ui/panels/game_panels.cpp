@@ -36,17 +36,8 @@ void ui_panel_quest_tracker(UiState&, std::vector<UiQuad>&, std::vector<ClickReg
 void ui_panel_helper_telemetry(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                                float, WorldState&, glm::vec2) {}
 
-void ui_panel_inventory(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                        float, WorldState&, glm::vec2) {}
-
 void ui_panel_character(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                         float, WorldState&, glm::vec2) {}
-
-void ui_panel_npc_shop(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                       float, WorldState&, glm::vec2) {}
-
-void ui_panel_account_vault(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                            float, WorldState&, glm::vec2) {}
 
 void ui_panel_guild(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                     float, WorldState&, glm::vec2) {}
@@ -66,9 +57,6 @@ void ui_panel_chaos_machine(UiState& ui, std::vector<UiQuad>& quads, std::vector
 
 void ui_panel_helper(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                      float, WorldState&, glm::vec2) {}
-
-void ui_panel_jewel_drop_hint(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                              float, WorldState&, glm::vec2) {}
 
 void ui_panel_party_frames(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                            float, WorldState&, glm::vec2) {}

@@ -36,14 +36,8 @@ void ui_panel_quest_tracker(UiState& ui, std::vector<UiQuad>& quads, std::vector
                             float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_helper_telemetry(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                                float y, WorldState& world, glm::vec2 cursor);
-void ui_panel_inventory(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
-                        float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_character(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                         float y, WorldState& world, glm::vec2 cursor);
-void ui_panel_npc_shop(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
-                       float y, WorldState& world, glm::vec2 cursor);
-void ui_panel_account_vault(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
-                            float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_guild(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                     float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_quests(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
@@ -54,8 +48,6 @@ void ui_panel_chaos_machine(UiState& ui, std::vector<UiQuad>& quads, std::vector
                             float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_helper(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                      float y, WorldState& world, glm::vec2 cursor);
-void ui_panel_jewel_drop_hint(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
-                              float y, WorldState& world, glm::vec2 cursor);
 // The party member frames with their top-left corner at (x, y); the top-left column places them.
 void ui_panel_party_frames(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                            float y, WorldState& world, glm::vec2 cursor);

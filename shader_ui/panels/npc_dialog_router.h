@@ -1,8 +1,9 @@
-// NPC dialog routing and the guild crest store. Only the crest lookup the nameplates use is here
-// so far; decoding and uploading crest pictures belongs to the guild window's work.
+// NPC dialog routing and the guild crest store: which window a talked-to NPC opens, chosen from its
+// name, and the crest lookup the nameplates use.
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,9 +12,40 @@ namespace zo {
 struct UiState;
 struct WorldState;
 
-// Opens what an NPC the hero reached offers, by its name.
-// Least form: stops the auto-play helper and notes the lower-cased name; the item and trading
-// windows' issue opens the vault, the chaos machine, the shops and the quest windows.
+// What a keyword row of the router opens.
+enum class NpcRoute : uint8_t {
+    Vault,
+    ChaosMachine,
+    Shop,
+    Reliquary,
+    QuestsPage,
+    Guild,
+    Trials,
+    FactionPage,
+    Refinery,
+    EventGateway,
+};
+
+// One row of the router: its keywords (any contained in the lower-cased name matches), what it
+// opens and, by kind, the shop key and title or the page/tab number.
+struct NpcRouteRow {
+    std::span<const std::string_view> keywords;
+    NpcRoute route = NpcRoute::Shop;
+    std::string_view shop_key;
+    std::string_view shop_title;
+    uint8_t page = 0;
+};
+
+inline constexpr std::string_view kNpcGreeting = "{}: Stand vigilant, warrior of ZO.";
+
+// The 31 rows in match order; the first matching row wins.
+std::span<const NpcRouteRow> npc_route_rows();
+// The index of the row the name matches (row 12 also takes the exact name "yorin" or a name
+// starting with "yorin "); none when no row matches.
+std::optional<size_t> npc_route_match(std::string_view npc_name);
+
+// Opens what an NPC the hero reached offers, by its name: stops the helper, resets the transient
+// item state, anchors the window at the hero and opens the matched row's window, or greets.
 void route_npc_dialog(UiState& ui, std::string_view npc_name, WorldState& world);
 
 // The atlas key "ui:glogo:" + the lower-cased guild name of the guild's crest, when both texts are

@@ -36,7 +36,7 @@ constexpr std::string_view kInventoryRouter = "execute_inventory_and_craft_actio
 // Items.
 constexpr std::string_view kMoveBeforeEquip = "Move the item into your Inventory before equipping it.";
 constexpr std::string_view kRemoteRepairNeedsVip =
-    "Remote Field Repair requires VIP Status \u2014 Visit Vesper or any Merchant in Town for Free Repair.";
+    "Remote Field Repair requires VIP Status \u2014 Visit Meskel or any Merchant in Town for Free Repair.";
 constexpr std::string_view kDestroyModeOn =
     "Destroy Mode active \u2014 Click an Inventory item to incinerate (Shift+Click fast-clears common junk).";
 constexpr std::string_view kMoveBeforeIncinerate = "Unequip or move the item to your Inventory before incinerating it.";
@@ -495,6 +495,7 @@ bool item_action(UiState& ui, const UiAction& action, float cx, float cy, WorldS
     case UiActionKind::ShopTab:
         a.shop_tab = arg<UiArgU64>(action).value;
         a.shop_scrolls = {};
+        ui_set_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::NpcShop), 0);
         return true;
     case UiActionKind::ShopSellHeld: sell_held(ui, world); return true;
     case UiActionKind::ShopBuy: {
@@ -525,6 +526,7 @@ bool item_action(UiState& ui, const UiAction& action, float cx, float cy, WorldS
         if (v != a.shop_filter) {
             a.shop_filter = v;
             a.shop_scrolls = {};
+            ui_set_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::NpcShop), 0);
         }
         click(world);
         return true;
@@ -624,10 +626,26 @@ void vault_item_click(UiState& ui, const UiArgItemCell& c, float cx, float cy, W
     }
 }
 
+// The vault's amount: an optional leading "+" and digits only; anything else, or more than an
+// unsigned 64-bit number holds, is no amount.
+std::optional<uint64_t> vault_amount(std::string_view text) {
+    if (text.starts_with('+')) text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const uint64_t digit = static_cast<uint64_t>(c - '0');
+        if (value > (std::numeric_limits<uint64_t>::max() - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
 void vault_transfer_zen(UiState& ui, WorldState& world) {
-    const auto parsed = ui_parse_integer_text(ui.amount_input);
-    if (!parsed || *parsed <= 0) return;
-    const int64_t amount = *parsed;
+    const auto parsed = vault_amount(ui.amount_input);
+    if (!parsed || *parsed == 0) return;
+    // The balances are signed 64-bit: the amount is held to the money limit before it meets them.
+    const int64_t amount = static_cast<int64_t>(std::min<uint64_t>(*parsed, kZenFieldMax));
     const uint8_t direction = ui.actions.vault_zen_direction;
     if (online(world)) {
         net_send_vault_transfer_zen(world.net, amount, direction);

@@ -13,6 +13,7 @@
 #include "shader_ui/panels/inventory/item_tooltip_builder.h"
 #include "shader_ui/panels/inventory/npc_shop_stock.h"
 #include "shader_ui/panels/text_formatters.h"
+#include "shader_ui/panels/widgets/typography.h"
 #include "shader_ui/panels/zo_helper/catalog/visual_item_catalog.h"
 #include "world_sim/world_state.h"
 

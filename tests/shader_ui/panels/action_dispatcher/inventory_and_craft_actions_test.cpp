@@ -260,6 +260,45 @@ const std::vector<Case>& cases() {
         }
         t.push_back({"an unreadable zen amount does nothing", true, [](Env& e) { e.ui->amount_input = "lots"; },
                      {make_ui_action(UiActionKind::VaultTransferZen)}, expect_nothing_sent});
+        // A plus sign is allowed; separators, signs, white space and amounts past 64 bits are not.
+        for (const char* text : {"1,000", "-1000", " 1000", "", "0", "123456789012345678901234567890"}) {
+            t.push_back({"a vault amount that is not plain digits sends nothing", true,
+                         [text](Env& e) { e.ui->amount_input = text; },
+                         {make_ui_action(UiActionKind::VaultTransferZen)}, expect_nothing_sent});
+        }
+        for (auto [text, amount] : {std::pair{"+1000", int64_t{1000}}, {"25000000000", int64_t{20'000'000'000}},
+                                    {"18446744073709551615", int64_t{20'000'000'000}}}) {
+            t.push_back({"the vault amount is read whole and held to the money limit", true,
+                         [text](Env& e) {
+                             e.ui->amount_input = text;
+                             e.ui->actions.vault_zen_direction = 1;
+                         },
+                         {make_ui_action(UiActionKind::VaultTransferZen)},
+                         [amount](Env&, const std::vector<ClientPacket>& sent) {
+                             ASSERT_EQ(sent.size(), 1u);
+                             EXPECT_EQ(sent[0].action, kActionVaultTransferZen);
+                             EXPECT_EQ(sent[0].zen_amount, amount);
+                         }});
+        }
+        // A negative balance moves nothing back the other way; a huge amount cannot overflow it.
+        for (auto [direction, hero, vault, hero_after, vault_after] :
+             {std::tuple{1, int64_t{-500}, int64_t{0}, int64_t{-500}, int64_t{0}},
+              {0, int64_t{0}, int64_t{-500}, int64_t{0}, int64_t{-500}},
+              {1, std::numeric_limits<int64_t>::max(), int64_t{0}, std::numeric_limits<int64_t>::max() - 20'000'000'000,
+               int64_t{20'000'000'000}}}) {
+            t.push_back({"offline zen never moves from a negative balance, nor past the money limit", false,
+                         [direction, hero, vault](Env& e) {
+                             e.ui->amount_input = "9999999999999999999";
+                             e.ui->actions.vault_zen_direction = static_cast<uint8_t>(direction);
+                             e.world->local_player.zen = hero;
+                             e.ui->actions.offline_vault_zen = vault;
+                         },
+                         {make_ui_action(UiActionKind::VaultTransferZen)},
+                         [hero_after, vault_after](Env& e, const std::vector<ClientPacket>&) {
+                             EXPECT_EQ(e.world->local_player.zen, hero_after);
+                             EXPECT_EQ(e.ui->actions.offline_vault_zen, vault_after);
+                         }});
+        }
         // ---- Chaos machine, trade, refinery ----
         t.push_back({"the chaos machine needs the server", false, nullptr, {make_ui_action(UiActionKind::ChaosMix)},
                      [](Env& e, const std::vector<ClientPacket>&) {

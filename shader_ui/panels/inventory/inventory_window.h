@@ -1,0 +1,51 @@
+// The inventory window (docked window kind 0): paper doll, armour plate, four bag pages of 8 x 8
+// cells, the drag preview, the currencies and the footer. It only draws and registers click
+// regions; the action dispatcher carries the clicks out.
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "net_protocol/wire/item_record.h"
+#include "shader_ui/panels/input_and_scroll/ui_actions.h"
+#include "shader_ui/ui_draw_list.h"
+
+namespace zo {
+
+struct UiState;
+struct WorldState;
+
+inline constexpr std::string_view kInventoryTitle = "INVENTORY";
+inline constexpr std::string_view kBagTabLabels[4] = {"I", "II", "III", "IV"};
+inline constexpr std::string_view kBagLockedHintTitle = "INVENTORY BAG {} \u2014 LOCKED (PER CHARACTER)";
+inline constexpr std::string_view kBagLockedHintBody = "Unlock Cost: {} VCoin (Click to Unlock)";
+inline constexpr int64_t kBagPageMinPrice = 250;
+
+// Bag cells: 8 x 8 of 36 px from (x + 16, y + 296).
+inline constexpr float kBagCell = 36.0f;
+inline constexpr float kBagGridDx = 16.0f;
+inline constexpr float kBagGridDy = 296.0f;
+
+// The page the window shows: min(bag_page, unlocked pages, 3).
+uint64_t inventory_shown_page(uint64_t bag_page, uint8_t bag_pages_unlocked);
+// The cells a bag item covers from its slot: min(8 - column, width) x min(8 - row, height), 0 as 1.
+UiRect inventory_bag_item_rect(float x, float y, const ItemRecord& item);
+// The armour plate's text, upper-cased with trailing " Armor" removed and "{} +{}" for a level.
+std::string inventory_armor_plate_text(std::string_view name, uint8_t level);
+
+// The held item's drop spot in an 8-column grid of `rows` rows at (gx, gy): merge, free, swap or
+// blocked, and one region over the whole grid: `drop` with the target cell, or 0 when blocked.
+void ui_draw_grid_drop_preview(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
+                               uint8_t location, uint64_t page, uint32_t rows, float gx, float gy,
+                               std::span<const ItemRecord> items, glm::vec2 cursor, UiActionKind drop);
+
+// The hint box beside the cursor, into the top layer.
+void ui_draw_hint_box(UiState& ui, float cursor_x, float cursor_y, std::string_view title, std::string_view body);
+
+void ui_panel_inventory(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
+                        std::vector<UiRect>& blockers, float x, float y, WorldState& world, glm::vec2 cursor);
+
+}  // namespace zo

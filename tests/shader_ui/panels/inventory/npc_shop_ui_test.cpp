@@ -1,0 +1,140 @@
+#include "shader_ui/panels/inventory/npc_shop_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "shader_ui/panels/action_dispatcher/inventory_and_craft_actions.h"
+#include "shader_ui/panels/input_and_scroll/mouse_input.h"
+#include "shader_ui/panels/input_and_scroll/ui_actions.h"
+#include "shader_ui/panels/npc_dialog_router.h"
+#include "shader_ui/support/ui_fixture.h"
+#include "world_sim/support/world_fixtures.h"
+#include "world_sim/world_state.h"
+
+namespace zo {
+namespace {
+
+constexpr float kX = 430.0f;
+constexpr float kY = 50.0f;
+
+ItemRecord stock_item(std::string uid, uint16_t cell, uint8_t h) {
+    ItemRecord r;
+    r.uid = std::move(uid);
+    r.display_name = "Stock " + r.uid;
+    r.type_id = 1;
+    r.location = 3;
+    r.width = 1;
+    r.height = h;
+    r.shop_tabs = {cell, 0xFFFF, 0xFFFF, 0xFFFF};
+    return r;
+}
+
+struct NpcShopWindow : test::UiFixture {
+    WorldState world;
+    Receiver<ClientPacket> sent;
+    std::vector<UiRect> blockers;
+    void SetUp() override {
+        UiFixture::SetUp();
+        ui.auth.on_account_screens = false;
+        ui.right_window = WindowKind::Inventory;
+        ui.left_window = WindowKind::NpcShop;
+        sent = test::go_online(world);
+        world.net.cached_online = 0;
+    }
+    UiAction click(glm::vec2 p) {
+        draw(p);
+        const ClickRegion* hit = ui_hit_test(regions, p.x, p.y);
+        if (!hit) return make_ui_action(UiActionKind::NoAction);
+        const UiAction action = hit->action;
+        if (handles_inventory_and_craft_action(action.kind)) execute_inventory_and_craft_action(ui, action, p.x, p.y, world);
+        return action;
+    }
+    void draw(glm::vec2 p = {0.0f, 0.0f}) {
+        quads.clear();
+        regions.clear();
+        ui.top_layer_quads.clear();
+        ui_panel_npc_shop(ui, quads, regions, blockers, kX, kY, world, p);
+    }
+    size_t count(UiActionKind kind) const {
+        return static_cast<size_t>(std::count_if(regions.begin(), regions.end(),
+                                                 [kind](const ClickRegion& r) { return r.action.kind == kind; }));
+    }
+};
+
+TEST_F(NpcShopWindow, TheQeshShopNamesItsOwnTabs) {
+    EXPECT_EQ(npc_shop_tab_labels("PRIESTTOBIAH")[0], "380 GEAR");
+    EXPECT_EQ(npc_shop_tab_labels("priestTobiah")[3], "FORGE");
+    EXPECT_EQ(npc_shop_tab_labels("ZovivuTobiah")[0], "ALL");
+    EXPECT_EQ(npc_shop_tab_labels("")[2], "ARMOR");
+}
+
+TEST_F(NpcShopWindow, OnlyWholeItemsInTheVisibleRowsAreDrawn) {
+    NpcShopStock shop;
+    shop.shop_key = "TestShop";
+    shop.text_b = "Test Shop";
+    shop.stock = {stock_item("top", 0, 1), stock_item("edge", 13 * 8, 2), stock_item("far", 600, 1)};
+    world.npc_shop_stocks = {shop};
+    ui.shop_npc_key = "TestShop";
+    draw();
+    EXPECT_EQ(count(UiActionKind::ShopBuy), 1u);
+    EXPECT_EQ(count(UiActionKind::DragScrollbarV), 1u);
+    ui_set_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::NpcShop), 1);
+    draw();
+    size_t edge = 0;
+    for (const ClickRegion& r : regions) {
+        if (const auto* b = std::get_if<UiArgShopBuy>(&r.action.args)) {
+            EXPECT_EQ(b->code, "TestShop");
+            edge += r.h > 40.0f ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(edge, 1u);
+    // A tab change starts the grid at its top again.
+    click({kX + 100.0f, kY + 70.0f});
+    EXPECT_EQ(ui_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::NpcShop)), 0u);
+}
+
+TEST_F(NpcShopWindow, TheBuybackListNarrowsAndScrollsFromEightEntries) {
+    ui.actions.shop_tab = 4;
+    for (size_t n : {0u, 7u, 8u, 12u}) {
+        SCOPED_TRACE(n);
+        world.buyback_items.clear();
+        for (size_t i = 0; i < n; ++i) world.buyback_items.push_back(stock_item("b" + std::to_string(i), 0, 1));
+        draw();
+        EXPECT_EQ(count(UiActionKind::ShopBuyback), std::min<size_t>(n, 7));
+        EXPECT_EQ(count(UiActionKind::DragScrollbarV), n >= 8 ? 1u : 0u);
+        for (const ClickRegion& r : regions) {
+            if (r.action.kind == UiActionKind::ShopBuyback) EXPECT_FLOAT_EQ(r.w, n >= 8 ? 270.0f : 280.0f);
+        }
+    }
+    // Twelve stored, ten shown: the scroll stops at the tenth.
+    ui_set_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::NpcShop), 50);
+    draw();
+    EXPECT_EQ(ui_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::NpcShop)), 3u);
+    // The buyback button on the buyback list goes back to the first tab.
+    EXPECT_EQ(click({kX + 100.0f, kY + 106.0f}).kind, UiActionKind::ShopTab);
+    EXPECT_EQ(ui.actions.shop_tab, 0u);
+}
+
+TEST_F(NpcShopWindow, OnlyBagItemsAreSold) {
+    ItemRecord sword = stock_item("sword", 0, 1);
+    sword.location = kItemEquipped;
+    world.inventory = {sword};
+    ui.held_item = HeldItem{sword, 0.0f, 0.0f, 0, HeldItemSource::Equipment};
+    EXPECT_EQ(click({kX + 34.0f, kY + 600.0f}).kind, UiActionKind::ShopSellHeld);
+    ASSERT_FALSE(world.notices.empty());
+    EXPECT_EQ(world.notices.back().text, "Unequip or withdraw the item to your Inventory before selling.");
+}
+
+TEST_F(NpcShopWindow, TheRouterOpensTheShopAtTheTopOfItsFirstTab) {
+    ui.actions.shop_tab = 2;
+    ui_set_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::NpcShop), 4);
+    route_npc_dialog(ui, "Kestra", world);
+    EXPECT_EQ(ui.actions.shop_tab, 0u);
+    EXPECT_EQ(ui_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::NpcShop)), 0u);
+    draw();
+    EXPECT_GT(count(UiActionKind::ShopSellHeld), 0u);
+}
+
+}  // namespace
+}  // namespace zo
