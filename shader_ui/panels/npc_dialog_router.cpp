@@ -165,7 +165,7 @@ void apply_row(UiState& ui, const NpcRouteRow& row, WorldState& world) {
         ui.reliquary_result_id = world.s6.reliquary.last_unbox
                                      ? static_cast<uint32_t>(world.s6.reliquary.last_unbox->unbox_id)
                                      : 0;
-        ws_push_ui_event(world, UiEvent{.kind = 2});
+        ws_push_ui_event(world, UiEvent{.kind = 2, .text = std::nullopt});
         s6_query(world, row.route, ui.reliquary_selected_case);
         return;
     case NpcRoute::QuestsPage:

@@ -167,9 +167,13 @@ TEST(NpcDialogRouter, ContentRowsOpenTheirOverlaysUnanchored) {
         if (c.world_content) {
             EXPECT_EQ(f.ui->actions.content_page, c.page);
             EXPECT_FALSE(f.ui->actions.content_overview);
-            if (c.page == 0) EXPECT_EQ(f.ui->actions.content_tab, c.sub_page);
+            if (c.page == 0) {
+                EXPECT_EQ(f.ui->actions.content_tab, c.sub_page);
+            }
         }
-        if (c.refinery) EXPECT_EQ(f.ui->actions.refinery_tab, c.refinery_tab);
+        if (c.refinery) {
+            EXPECT_EQ(f.ui->actions.refinery_tab, c.refinery_tab);
+        }
         const auto sent = test::drain(f.sent);
         ASSERT_EQ(sent.size(), 1u);
         if (c.trials_sync) {

@@ -13,8 +13,8 @@
 namespace zo {
 namespace {
 
-constexpr float kX = 430.0f;
-constexpr float kY = 50.0f;
+constexpr float kVaultX = 430.0f;
+constexpr float kVaultY = 50.0f;
 
 // The vault drawn beside the inventory and clicked through its own regions and the dispatcher.
 struct AccountVaultWindow : test::UiFixture {
@@ -33,15 +33,15 @@ struct AccountVaultWindow : test::UiFixture {
         quads.clear();
         regions.clear();
         ui.top_layer_quads.clear();
-        ui_panel_account_vault(ui, quads, regions, blockers, kX, kY, world, p);
+        ui_panel_account_vault(ui, quads, regions, blockers, kVaultX, kVaultY, world, p);
         const ClickRegion* hit = ui_hit_test(regions, p.x, p.y);
         if (!hit) return make_ui_action(UiActionKind::NoAction);
         const UiAction action = hit->action;
         if (handles_inventory_and_craft_action(action.kind)) execute_inventory_and_craft_action(ui, action, p.x, p.y, world);
         return action;
     }
-    static glm::vec2 tab(uint32_t k) { return {kX + 16.0f + 57.6f * k + 28.0f, kY + 71.0f}; }
-    static glm::vec2 cell(uint32_t c, uint32_t r) { return {kX + 16.0f + 36.0f * c + 18.0f, kY + 96.0f + 36.0f * r + 18.0f}; }
+    static glm::vec2 tab(uint32_t k) { return {kVaultX + 16.0f + 57.6f * k + 28.0f, kVaultY + 71.0f}; }
+    static glm::vec2 cell(uint32_t c, uint32_t r) { return {kVaultX + 16.0f + 36.0f * c + 18.0f, kVaultY + 96.0f + 36.0f * r + 18.0f}; }
     std::string last_notice() const { return world.notices.empty() ? std::string() : world.notices.back().text; }
 };
 
@@ -74,9 +74,9 @@ TEST_F(AccountVaultWindow, TheTransferButtonMovesTheTypedAmount) {
         world.local_player.zen = 5000;
         ui.actions.offline_vault_zen = 0;
         ui.amount_input = c.text;
-        click({kX + 180.0f, kY + 600.0f});  // DEPOSIT
+        click({kVaultX + 180.0f, kVaultY + 600.0f});  // DEPOSIT
         EXPECT_EQ(ui.actions.vault_zen_direction, 1);
-        EXPECT_EQ(click({kX + 160.0f, kY + 700.0f}).kind, UiActionKind::VaultTransferZen);
+        EXPECT_EQ(click({kVaultX + 160.0f, kVaultY + 700.0f}).kind, UiActionKind::VaultTransferZen);
         EXPECT_EQ(ui.actions.offline_vault_zen, c.moved);
         EXPECT_EQ(world.local_player.zen, 5000 - c.moved);
     }

@@ -16,8 +16,8 @@
 namespace zo {
 namespace {
 
-constexpr float kX = 100.0f;
-constexpr float kY = 50.0f;
+constexpr float kInvX = 100.0f;
+constexpr float kInvY = 50.0f;
 
 ItemRecord bag_item(std::string uid, uint16_t slot, uint8_t w = 1, uint8_t h = 1) {
     ItemRecord r;
@@ -48,7 +48,7 @@ struct InventoryWindow : test::UiFixture {
         quads.clear();
         regions.clear();
         ui.top_layer_quads.clear();
-        ui_panel_inventory(ui, quads, regions, blockers, kX, kY, world, cursor);
+        ui_panel_inventory(ui, quads, regions, blockers, kInvX, kInvY, world, cursor);
     }
     // Draws with the cursor at p, then clicks what lies there.
     UiAction click(glm::vec2 p) {
@@ -59,9 +59,9 @@ struct InventoryWindow : test::UiFixture {
         if (handles_inventory_and_craft_action(action.kind)) execute_inventory_and_craft_action(ui, action, p.x, p.y, world);
         return action;
     }
-    static glm::vec2 cell(uint32_t c, uint32_t r) { return {kX + 16.0f + 36.0f * c + 18.0f, kY + 296.0f + 36.0f * r + 18.0f}; }
-    static glm::vec2 tab(uint32_t j) { return {kX + 152.0f + 39.0f * j + 10.0f, kY + 267.0f}; }
-    static glm::vec2 footer(uint32_t i) { return {kX + 16.0f + 58.0f * i + 26.0f, kY + 763.0f}; }
+    static glm::vec2 cell(uint32_t c, uint32_t r) { return {kInvX + 16.0f + 36.0f * c + 18.0f, kInvY + 296.0f + 36.0f * r + 18.0f}; }
+    static glm::vec2 tab(uint32_t j) { return {kInvX + 152.0f + 39.0f * j + 10.0f, kInvY + 267.0f}; }
+    static glm::vec2 footer(uint32_t i) { return {kInvX + 16.0f + 58.0f * i + 26.0f, kInvY + 763.0f}; }
     std::string last_notice() const { return world.notices.empty() ? std::string() : world.notices.back().text; }
 };
 
@@ -97,11 +97,11 @@ TEST_F(InventoryWindow, ShowsAnUnlockedPageAndOffersTheNextOne) {
 }
 
 TEST_F(InventoryWindow, ItemsCoverOnlyTheCellsLeftInTheGrid) {
-    const UiRect r = inventory_bag_item_rect(kX, kY, bag_item("big", 6 * 8 + 7, 2, 3));
-    EXPECT_FLOAT_EQ(r.x, kX + 16.0f + 36.0f * 7 + 1.0f);
+    const UiRect r = inventory_bag_item_rect(kInvX, kInvY, bag_item("big", 6 * 8 + 7, 2, 3));
+    EXPECT_FLOAT_EQ(r.x, kInvX + 16.0f + 36.0f * 7 + 1.0f);
     EXPECT_FLOAT_EQ(r.w, 36.0f - 2.0f);
     EXPECT_FLOAT_EQ(r.h, 72.0f - 2.0f);
-    const UiRect zero = inventory_bag_item_rect(kX, kY, bag_item("zero", 0, 0, 0));
+    const UiRect zero = inventory_bag_item_rect(kInvX, kInvY, bag_item("zero", 0, 0, 0));
     EXPECT_FLOAT_EQ(zero.w, 34.0f);
     EXPECT_EQ(inventory_shown_page(3, 1), 1u);
     EXPECT_EQ(inventory_shown_page(9, 200), 3u);
@@ -139,7 +139,7 @@ TEST_F(InventoryWindow, FooterAndPaperDollRefusals) {
     // Equipping an item held from the vault.
     ui.held_item = HeldItem{bag_item("v", 0), 0.0f, 0.0f, 0, HeldItemSource::AccountVault};
     const PaperDollSlot first = paperdoll_layout(world).front();
-    const glm::vec2 slot{kX + first.x + first.w / 2.0f, kY + first.y + first.h / 2.0f};
+    const glm::vec2 slot{kInvX + first.x + first.w / 2.0f, kInvY + first.y + first.h / 2.0f};
     const UiAction equip = click(slot);
     if (equip.kind == UiActionKind::EquipDrop) {
         EXPECT_EQ(last_notice(), "Move the item into your Inventory before equipping it.");

@@ -15,8 +15,8 @@
 namespace zo {
 namespace {
 
-constexpr float kX = 430.0f;
-constexpr float kY = 50.0f;
+constexpr float kShopX = 430.0f;
+constexpr float kShopY = 50.0f;
 
 ItemRecord stock_item(std::string uid, uint16_t cell, uint8_t h) {
     ItemRecord r;
@@ -54,7 +54,7 @@ struct NpcShopWindow : test::UiFixture {
         quads.clear();
         regions.clear();
         ui.top_layer_quads.clear();
-        ui_panel_npc_shop(ui, quads, regions, blockers, kX, kY, world, p);
+        ui_panel_npc_shop(ui, quads, regions, blockers, kShopX, kShopY, world, p);
     }
     size_t count(UiActionKind kind) const {
         return static_cast<size_t>(std::count_if(regions.begin(), regions.end(),
@@ -90,7 +90,7 @@ TEST_F(NpcShopWindow, OnlyWholeItemsInTheVisibleRowsAreDrawn) {
     }
     EXPECT_EQ(edge, 1u);
     // A tab change starts the grid at its top again.
-    click({kX + 100.0f, kY + 70.0f});
+    click({kShopX + 100.0f, kShopY + 70.0f});
     EXPECT_EQ(ui_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::NpcShop)), 0u);
 }
 
@@ -104,7 +104,9 @@ TEST_F(NpcShopWindow, TheBuybackListNarrowsAndScrollsFromEightEntries) {
         EXPECT_EQ(count(UiActionKind::ShopBuyback), std::min<size_t>(n, 7));
         EXPECT_EQ(count(UiActionKind::DragScrollbarV), n >= 8 ? 1u : 0u);
         for (const ClickRegion& r : regions) {
-            if (r.action.kind == UiActionKind::ShopBuyback) EXPECT_FLOAT_EQ(r.w, n >= 8 ? 270.0f : 280.0f);
+            if (r.action.kind == UiActionKind::ShopBuyback) {
+                EXPECT_FLOAT_EQ(r.w, n >= 8 ? 270.0f : 280.0f);
+            }
         }
     }
     // Twelve stored, ten shown: the scroll stops at the tenth.
@@ -112,7 +114,7 @@ TEST_F(NpcShopWindow, TheBuybackListNarrowsAndScrollsFromEightEntries) {
     draw();
     EXPECT_EQ(ui_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::NpcShop)), 3u);
     // The buyback button on the buyback list goes back to the first tab.
-    EXPECT_EQ(click({kX + 100.0f, kY + 106.0f}).kind, UiActionKind::ShopTab);
+    EXPECT_EQ(click({kShopX + 100.0f, kShopY + 106.0f}).kind, UiActionKind::ShopTab);
     EXPECT_EQ(ui.actions.shop_tab, 0u);
 }
 
@@ -121,7 +123,7 @@ TEST_F(NpcShopWindow, OnlyBagItemsAreSold) {
     sword.location = kItemEquipped;
     world.inventory = {sword};
     ui.held_item = HeldItem{sword, 0.0f, 0.0f, 0, HeldItemSource::Equipment};
-    EXPECT_EQ(click({kX + 34.0f, kY + 600.0f}).kind, UiActionKind::ShopSellHeld);
+    EXPECT_EQ(click({kShopX + 34.0f, kShopY + 600.0f}).kind, UiActionKind::ShopSellHeld);
     ASSERT_FALSE(world.notices.empty());
     EXPECT_EQ(world.notices.back().text, "Unequip or withdraw the item to your Inventory before selling.");
 }
