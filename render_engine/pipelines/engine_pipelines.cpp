@@ -330,7 +330,8 @@ void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t
 void refresh_terrain_variants(EngineState& engine) {
     const MapDrawTables& tables = engine.frame_setup.map_tables;
     refresh_terrain_variants(engine.pipelines,
-                             terrain_variant_effects(std::min(engine.loaded_map_id, 255u), tables.surface_kinds),
+                             terrain_variant_effects(std::min(engine.loaded_map_id, 255u), tables.surface_kinds,
+                                                     low_detail_levels(engine.render_config)),
                              engine.render_config.msaa_samples);
 }
 
@@ -354,7 +355,8 @@ void rebuild_pipelines_for_msaa(EngineState& engine, uint32_t sample_count) {
     rebuild_pipelines_for_msaa(engine.pipelines, device, sample_count);
     const MapDrawTables& tables = engine.frame_setup.map_tables;
     refresh_terrain_variants(engine.pipelines,
-                             terrain_variant_effects(std::min(engine.loaded_map_id, 255u), tables.surface_kinds),
+                             terrain_variant_effects(std::min(engine.loaded_map_id, 255u), tables.surface_kinds,
+                                                     low_detail_levels(engine.render_config)),
                              sample_count);
 }
 

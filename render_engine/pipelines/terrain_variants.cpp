@@ -38,12 +38,13 @@ uint32_t terrain_frame_effects(const TerrainFrameState& f) {
     if (!(f.point_lights < 1.0f)) fx |= kTerrainFxPointLights;
     if (!(f.blood_splats < 1.0f)) fx |= kTerrainFxBloodPools;
     if (!(f.zone_radius <= 0.5f)) fx |= kTerrainFxArenaZone;
+    if (f.full_detail) fx |= kTerrainFxFullDetail;
     return fx;
 }
 
-uint32_t terrain_variant_effects(uint32_t map_id, uint32_t surface_kinds) {
+uint32_t terrain_variant_effects(uint32_t map_id, uint32_t surface_kinds, bool low_detail) {
     return (terrain_map_effects(map_id, surface_kinds) & ~kTerrainFxStudio) | kTerrainFxPointLights |
-           kTerrainFxBloodPools;
+           kTerrainFxBloodPools | (low_detail ? 0u : kTerrainFxFullDetail);
 }
 
 bool terrain_variants_match(const TerrainVariantPipelines& v, uint32_t effects, uint32_t sample_count) {

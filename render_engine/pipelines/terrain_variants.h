@@ -22,6 +22,9 @@ inline constexpr uint32_t kTerrainFxPointLights = 1u << 5;
 inline constexpr uint32_t kTerrainFxChasm = 1u << 6;
 inline constexpr uint32_t kTerrainFxUnderwater = 1u << 7;
 inline constexpr uint32_t kTerrainFxStudio = 1u << 8;
+// Relief, tiling break-up and sun shadows: what a frame at the lowest detail levels (the frame
+// word's fast-low bit with shadows off) never draws.
+inline constexpr uint32_t kTerrainFxFullDetail = 1u << 9;
 inline constexpr uint32_t kTerrainFxAll = 0xFFFFFFFFu;
 inline constexpr uint32_t kTerrainEffectsConstantId = 0;
 
@@ -37,6 +40,7 @@ struct TerrainFrameState {
     float point_lights = 0.0f;   // the light count the shader reads
     float blood_splats = 0.0f;   // the splat count the shader reads
     float zone_radius = 0.0f;    // the arena zone's current radius
+    bool full_detail = false;    // above the lowest levels: no fast-low bit, or a shadow quality the shader reads as on
 };
 
 // The effects a frame needs: the map's group, its layers' kinds and what the frame has in it. A
@@ -44,9 +48,10 @@ struct TerrainFrameState {
 uint32_t terrain_frame_effects(const TerrainFrameState& frame);
 
 // What the variant of a loaded map holds: what the map itself shows, and the point lights and
-// blood pools that any fight on any map brings. The arena zone and the studio stay out: frames
-// that show them draw with the full pipelines.
-uint32_t terrain_variant_effects(uint32_t map_id, uint32_t surface_kinds);
+// blood pools that any fight on any map brings; the full detail unless the renderer runs at the
+// lowest levels (`low_detail`, then a settings change rebuilds it). The arena zone and the studio
+// stay out: frames that show them draw with the full pipelines.
+uint32_t terrain_variant_effects(uint32_t map_id, uint32_t surface_kinds, bool low_detail);
 
 // Whether a variant holding `variant_effects` draws a frame needing `frame_effects` as the full
 // pipelines would.

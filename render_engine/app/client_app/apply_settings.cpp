@@ -112,8 +112,10 @@ void apply_changed_settings(EngineState& engine, float fps) {
         engine.gpu_ops.rebuild_for_msaa_change(engine, samples);
     }
 
-    // The post chain's variants follow the effects now on (built here, never during a frame).
+    // The post chain's and the ground's variants follow the effects and levels now on (built here,
+    // never during a frame).
     refresh_post_variants(engine);
+    refresh_terrain_variants(engine);
 
     apply_day_phase(engine.world, s.time_of_day_override, engine.clock);
     engine.ui.settings_block.settings = std::move(s);

@@ -95,6 +95,12 @@ ClientSettingsConfig cpu_adapter_tier(const ClientSettingsConfig& settings);
 // Writes every settings-derived field, folding out-of-range values, and nothing else.
 void apply_settings_to_render_config(RenderConfig& config, const ClientSettingsConfig& settings);
 
+// Whether the renderer runs at the lowest detail levels: no shadows, the low world detail and no
+// ambient occlusion (the frame word's fast-low bit).
+inline bool low_detail_levels(const RenderConfig& c) {
+    return c.shadow_quality == 0 && c.world_lod_quality == 0 && c.ao_quality == 0;
+}
+
 // The factor between the output size and the internal render size.
 float effective_render_scale(const RenderConfig& config);
 

@@ -496,7 +496,7 @@ FramePlan setup_frame(EngineState& engine, float surface_width, float surface_he
     const float detail = config.aa_mode == 1   ? std::clamp(s1 * 0.92f, 0.45f, 0.95f)
                          : config.aa_mode == 5 ? 1.0f
                                                : std::clamp(s1 * 0.84f, 0.4f, 0.9f);
-    const bool fast_low = config.shadow_quality == 0 && config.world_lod_quality == 0 && config.ao_quality == 0;
+    const bool fast_low = low_detail_levels(config);
     const uint32_t word = pack_frame_word(static_cast<uint32_t>(std::min<size_t>(fish, 63)),
                                           std::min<uint32_t>(config.water_quality, 2),
                                           frame_word_map(engine.loaded_map_id, fs.capture_studio), fast_low);
@@ -525,7 +525,8 @@ FramePlan setup_frame(EngineState& engine, float surface_width, float surface_he
     plan.terrain_effects = terrain_frame_effects({frame_word_map(engine.loaded_map_id, fs.capture_studio),
                                                   engine.frame_setup.map_tables.surface_kinds,
                                                   main.render_params.y < -0.5f, main.sky_ambient_point_count.w,
-                                                  main.blood_meta.x, main.royale_zone.z});
+                                                  main.blood_meta.x, main.royale_zone.z,
+                                                  !fast_low || !(main.render_params.y < 0.5f)});
 
     GlobalFrameUniforms shadow = main;
     shadow.view_proj = light_vp;

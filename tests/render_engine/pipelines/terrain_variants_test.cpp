@@ -37,16 +37,18 @@ TEST(TerrainVariants, AFrameNeedsWhatItsMapLayersAndContentsShow) {
          kTerrainFxPointLights | kTerrainFxBloodPools | kTerrainFxArenaZone},
         {"unknown layer kinds keep every layer effect", {5, 0xFFFFFFFFu},
          kTerrainFxSnow | kTerrainFxIce | kTerrainFxLava},
+        {"a frame above the lowest levels", {5, 0, false, 0.0f, 0.0f, 0.0f, true}, kTerrainFxFullDetail},
     };
     for (const Case& c : cases) EXPECT_EQ(terrain_frame_effects(c.frame), c.effects) << c.name;
 }
 
 TEST(TerrainVariants, AMapsVariantCoversItsOrdinaryFramesButNotTheZoneOrTheStudio) {
-    const uint32_t plain = terrain_variant_effects(5, surface_kind_bit(0));
-    EXPECT_EQ(plain, kTerrainFxPointLights | kTerrainFxBloodPools);
-    EXPECT_EQ(terrain_variant_effects(2, kIceKind), kTerrainFxSnow | kTerrainFxIce | kTerrainFxChasm |
-                                                        kTerrainFxPointLights | kTerrainFxBloodPools);
-    EXPECT_EQ(terrain_variant_effects(254, 0) & kTerrainFxStudio, 0u);
+    const uint32_t plain = terrain_variant_effects(5, surface_kind_bit(0), false);
+    EXPECT_EQ(plain, kTerrainFxPointLights | kTerrainFxBloodPools | kTerrainFxFullDetail);
+    EXPECT_EQ(terrain_variant_effects(2, kIceKind, false), kTerrainFxSnow | kTerrainFxIce | kTerrainFxChasm |
+                                                               kTerrainFxPointLights | kTerrainFxBloodPools |
+                                                               kTerrainFxFullDetail);
+    EXPECT_EQ(terrain_variant_effects(254, 0, false) & kTerrainFxStudio, 0u);
 
     struct Case {
         const char* name;
@@ -60,9 +62,24 @@ TEST(TerrainVariants, AMapsVariantCoversItsOrdinaryFramesButNotTheZoneOrTheStudi
         {"the studio capture", {254, surface_kind_bit(0)}, false},
         {"a preview render", {5, surface_kind_bit(0), true}, false},
         {"another map's snow", {58, surface_kind_bit(0)}, false},
+        {"a frame above the lowest levels", {5, surface_kind_bit(0), false, 0.0f, 0.0f, 0.0f, true}, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(terrain_variant_covers(plain, terrain_frame_effects(c.frame)), c.covered) << c.name;
+}
+
+// The variant of a renderer at the lowest levels folds out relief, break-up and shadows: it draws
+// only frames at those levels; a frame above them (a settings change not yet rebuilt) draws with
+// the full pipelines.
+TEST(TerrainVariants, ALowDetailVariantDrawsOnlyLowDetailFrames) {
+    const uint32_t low = terrain_variant_effects(5, surface_kind_bit(0), true);
+    EXPECT_EQ(low & kTerrainFxFullDetail, 0u);
+    EXPECT_EQ(low | kTerrainFxFullDetail, terrain_variant_effects(5, surface_kind_bit(0), false));
+    const TerrainFrameState low_frame{5, surface_kind_bit(0), false, 4.0f, 3.0f, 0.0f, false};
+    TerrainFrameState full_frame = low_frame;
+    full_frame.full_detail = true;
+    EXPECT_TRUE(terrain_variant_covers(low, terrain_frame_effects(low_frame)));
+    EXPECT_FALSE(terrain_variant_covers(low, terrain_frame_effects(full_frame)));
 }
 
 TEST(TerrainVariants, OnlyBuiltVariantsOfTheSampleCountInForceDraw) {

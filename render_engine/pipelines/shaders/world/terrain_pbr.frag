@@ -38,6 +38,7 @@ const uint kTfxPointLights = 32u; // point lights in the frame
 const uint kTfxChasm = 64u;       // chasm maps: abyss fade and void
 const uint kTfxUnderwater = 128u; // the underwater map: caustics, tint, its fog
 const uint kTfxStudio = 256u;     // the studio floor and preview renders
+const uint kTfxFullDetail = 512u; // relief, break-up and sun shadows: off only at the lowest levels
 bool has_tfx(uint bit) { return (kTerrainEffects & bit) != 0u; }
 
 vec4 sample_albedo(vec2 uv) { return textureGrad(sampler2D(albedo_tex, aniso_sampler), uv, g_dx, g_dy); }
@@ -144,7 +145,8 @@ vec3 arena_zone(vec3 color, vec3 world, float t, out float void_mask) {
 void main() {
     const bool refl = frame_reflection_pass();
     const uint map_id = frame_map_id();
-    const bool fast_low = frame_fast_low();
+    // Without the full-detail bit the frame is at the lowest levels (fast-low word, shadows off).
+    const bool fast_low = !has_tfx(kTfxFullDetail) || frame_fast_low();
     const bool blend_layer = layer.layer_flags.x > 0.5;
     const float kind = layer.layer_flags.w;
     const bool snow_layer = has_tfx(kTfxSnow) && kind > 0.5 && kind < 1.5;
@@ -343,7 +345,7 @@ void main() {
     // 13-14. Sun.
     float ndl_geo = dot(geo_n, sun);
     float shadow = 1.0;
-    if (shadows_on()) {
+    if (has_tfx(kTfxFullDetail) && shadows_on()) {
         if (ndl_geo <= -0.04) shadow = 0.28;
         else shadow = mix(0.28, 1.0, sun_shadow_taps(world, geo_n, 0.055, 0.00065, 1.75, 0.78));
     }

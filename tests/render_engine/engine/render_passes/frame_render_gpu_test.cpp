@@ -173,20 +173,24 @@ TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
 
 // The ground's variants leave out the effects the loaded map never shows; what they draw must be
 // what the full pipelines draw, bit for bit, with the effects the map has still applied. Each case
-// is a starting map whose layers use a subset, with two point lights by the hero.
+// is a starting map whose layers use a subset, with two point lights by the hero; one case runs at
+// the lowest detail levels, whose variant also leaves out relief, break-up and shadows.
 TEST_F(FrameRenderLavapipe, TerrainVariantsDrawTheFullPipelinesPixels) {
     struct Case {
         const char* name;
         const char* ground;
         const char* blend;
         uint32_t effects;
+        bool lowest_levels = false;
     };
     constexpr uint32_t kAlways = kTerrainFxPointLights | kTerrainFxBloodPools;
     const Case cases[] = {
-        {"plain ground", "ValleyMeadowGrass", "ValleyMeadowGrassBlend", kAlways},
+        {"plain ground", "ValleyMeadowGrass", "ValleyMeadowGrassBlend", kAlways | kTerrainFxFullDetail},
         {"snow ground with an ice blend layer", "SnowfieldBlanket", "YssfalDeepBlueIceBlend",
-         kAlways | kTerrainFxSnow | kTerrainFxIce},
-        {"lava ground", "LavaFieldCrust", "ValleyMeadowGrassBlend", kAlways | kTerrainFxLava},
+         kAlways | kTerrainFxFullDetail | kTerrainFxSnow | kTerrainFxIce},
+        {"lava ground", "LavaFieldCrust", "ValleyMeadowGrassBlend", kAlways | kTerrainFxFullDetail | kTerrainFxLava},
+        {"snow ground at the lowest levels", "SnowfieldBlanket", "ValleyMeadowGrassBlend", kAlways | kTerrainFxSnow,
+         true},
     };
     // One boot per case: the frames drawn with the map's variant, then released, rewound and drawn
     // again with the full pipelines.
@@ -216,6 +220,12 @@ TEST_F(FrameRenderLavapipe, TerrainVariantsDrawTheFullPipelinesPixels) {
                     l.lights[l.count++] = {glm::vec4(at + glm::vec3(light), light.w), glm::vec4(1.0f, 0.7f, 0.4f, 2.0f)};
             return l;
         };
+        if (c.lowest_levels) {
+            e.render_config.shadow_quality = 0;
+            e.render_config.world_lod_quality = 0;
+            e.render_config.ao_quality = 0;
+            refresh_terrain_variants(e);
+        }
         const TerrainVariantPipelines& v = e.pipelines.terrain_variants;
         EXPECT_EQ(v.effects, c.effects);
         EXPECT_TRUE(v.main_terrain_opaque && v.main_terrain_blend && v.refl_terrain);

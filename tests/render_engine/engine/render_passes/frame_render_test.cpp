@@ -686,10 +686,10 @@ TEST_F(FrameRender, TheSkyMapAndTheCharacterStageDrawNoGround) {
         return out;
     };
     frame();
-    // The fixture map's plain ground draws with its variant (lights and blood pools kept).
-    EXPECT_THAT(terrain_pipelines(), ElementsAre("set_pipeline shadow_terrain", "set_pipeline refl_terrain_fx28",
-                                                 "set_pipeline main_terrain_opaque_fx28",
-                                                 "set_pipeline main_terrain_blend_fx28"));
+    // The fixture map's plain ground draws with its variant (lights, blood pools and full detail kept).
+    EXPECT_THAT(terrain_pipelines(), ElementsAre("set_pipeline shadow_terrain", "set_pipeline refl_terrain_fx228",
+                                                 "set_pipeline main_terrain_opaque_fx228",
+                                                 "set_pipeline main_terrain_blend_fx228"));
 
     engine->loaded_map_id = 10;
     engine->world.local_player.map_id = 10;
@@ -722,11 +722,12 @@ TEST_F(FrameRender, TheGroundDrawsWithTheLoadedMapsVariantWhileItHoldsEverything
                                         "main_terrain_blend" + suffix};
     };
     const TerrainVariantPipelines& v = engine->pipelines.terrain_variants;
-    ASSERT_EQ(v.effects, kTerrainFxPointLights | kTerrainFxBloodPools) << "plain layers on map 0";
+    ASSERT_EQ(v.effects, kTerrainFxPointLights | kTerrainFxBloodPools | kTerrainFxFullDetail)
+        << "plain layers on map 0";
     ASSERT_EQ(v.sample_count, engine->render_config.msaa_samples);
 
     frame();
-    EXPECT_EQ(ground(), labels("_fx28"));
+    EXPECT_EQ(ground(), labels("_fx228"));
 
     // A collapse ring: the zone is drawn only by the full pipelines.
     engine->world.collapse_ring = {1, {128.0f, 140.0f}, 20.0f};
@@ -734,14 +735,33 @@ TEST_F(FrameRender, TheGroundDrawsWithTheLoadedMapsVariantWhileItHoldsEverything
     EXPECT_EQ(ground(), labels(""));
     engine->world.collapse_ring = {};
     frame();
+    EXPECT_EQ(ground(), labels("_fx228"));
+
+    // At the lowest levels the variant leaves the full detail out; levels raised again before the
+    // variant is rebuilt send the ground back to the full pipelines.
+    RenderConfig& config = engine->render_config;
+    config.shadow_quality = 0;
+    config.world_lod_quality = 0;
+    config.ao_quality = 0;
+    refresh_terrain_variants(*engine);
+    EXPECT_EQ(v.effects, kTerrainFxPointLights | kTerrainFxBloodPools);
+    frame();
     EXPECT_EQ(ground(), labels("_fx28"));
+    config.shadow_quality = 1;
+    frame();
+    EXPECT_EQ(ground(), labels(""));
+    config.world_lod_quality = 1;
+    refresh_terrain_variants(*engine);
+    frame();
+    EXPECT_EQ(ground(), labels("_fx228"));
 
     // A map with snow and lava layers (the tables' kinds as an upload leaves them) gets its own.
     engine->frame_setup.map_tables.surface_kinds = surface_kind_bit(0) | surface_kind_bit(1) | surface_kind_bit(3);
     refresh_terrain_variants(*engine);
-    EXPECT_EQ(v.effects, kTerrainFxSnow | kTerrainFxLava | kTerrainFxPointLights | kTerrainFxBloodPools);
+    EXPECT_EQ(v.effects,
+              kTerrainFxSnow | kTerrainFxLava | kTerrainFxPointLights | kTerrainFxBloodPools | kTerrainFxFullDetail);
     frame();
-    EXPECT_EQ(ground(), labels("_fx2d"));
+    EXPECT_EQ(ground(), labels("_fx22d"));
 
     // A refused build (three samples, which no device takes): logged once, not retried for the
     // same effects, and the full pipelines draw.
