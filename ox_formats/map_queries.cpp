@@ -57,7 +57,7 @@ constexpr std::string_view kCandidateMeshNames[] = {
 };
 static_assert(std::size(kCandidateMeshNames) == 23);
 
-float cell(const OxMap& map, int64_t i, int64_t j) {
+[[gnu::always_inline]] inline float cell(const OxMap& map, int64_t i, int64_t j) {
     const uint64_t index = static_cast<uint64_t>(j) * kOxMapSide + static_cast<uint64_t>(i);
     return index < map.heights.size() ? map.heights[index] : kMissingCellHeight;
 }
@@ -120,11 +120,8 @@ void rasterise(std::vector<float>& layer, const glm::vec3& p0, const glm::vec3& 
     }
 }
 
-}  // namespace
-
-float ox_map_cell_height(const OxMap& map, int32_t x, int32_t y, float threshold) {
-    const float h = cell(map, std::clamp(x, 0, 255), std::clamp(y, 0, 255));
-    if (!(map.water_level_y - kDeepWaterDepth > h)) return h;
+// The deep-water rule of one cell, out of line: the height query inlines only the common dry test.
+[[gnu::noinline]] float deep_water_cell_height(const OxMap& map, int32_t x, int32_t y, float threshold, float h) {
     // Deep water: walkable at the surface when a surrounding 2 x 2 block lies below the threshold.
     const int64_t blocks[4][2] = {{x, y}, {int64_t{x} - 1, y}, {x, int64_t{y} - 1}, {int64_t{x} - 1, int64_t{y} - 1}};
     for (const auto& b : blocks) {
@@ -139,6 +136,18 @@ float ox_map_cell_height(const OxMap& map, int32_t x, int32_t y, float threshold
     return h;
 }
 
+[[gnu::always_inline]] inline float cell_height(const OxMap& map, int32_t x, int32_t y, float threshold) {
+    const float h = cell(map, std::clamp(x, 0, 255), std::clamp(y, 0, 255));
+    if (!(map.water_level_y - kDeepWaterDepth > h)) return h;
+    return deep_water_cell_height(map, x, y, threshold, h);
+}
+
+}  // namespace
+
+float ox_map_cell_height(const OxMap& map, int32_t x, int32_t y, float threshold) {
+    return cell_height(map, x, y, threshold);
+}
+
 float ox_map_height_at(const OxMap& map, float x, float z) {
     const float cx = coordinate(x);
     const float cz = coordinate(z);
@@ -147,10 +156,10 @@ float ox_map_height_at(const OxMap& map, float x, float z) {
     const float fx = cx - float(xi);
     const float fz = cz - float(zi);
     const float t = map.water_level_y + kWaterThresholdLift;
-    const float h00 = ox_map_cell_height(map, xi, zi, t);
-    const float h10 = ox_map_cell_height(map, xi + 1, zi, t);
-    const float h01 = ox_map_cell_height(map, xi, zi + 1, t);
-    const float h11 = ox_map_cell_height(map, xi + 1, zi + 1, t);
+    const float h00 = cell_height(map, xi, zi, t);
+    const float h10 = cell_height(map, xi + 1, zi, t);
+    const float h01 = cell_height(map, xi, zi + 1, t);
+    const float h11 = cell_height(map, xi + 1, zi + 1, t);
     const float a = h00 + (h10 - h00) * fx;
     const float b = h01 + (h11 - h01) * fx;
     const float coarse = a + (b - a) * fz;

@@ -25,6 +25,39 @@ const glm::vec3 kShapeUp(0.0f, 1.0f, 0.0f);
 // Ground point at horizontal (x, z) lifted by `lift`.
 glm::vec3 on_ground(const OxMap& map, float x, float z, float lift) { return {x, ox_map_height_at(map, x, z) + lift, z}; }
 
+// The ground under every column of a ring of radius `rho` (cos/sin per column): stacked rings
+// whose columns stand on the same ground points sample each point once, not once a row.
+template <uint32_t Cols>
+std::array<glm::vec3, Cols> ring_ground(const OxMap& map, const glm::vec3& centre, float rho,
+                                        const vfxp::RingColumns<Cols>& cols) {
+    std::array<glm::vec3, Cols> out;
+    for (uint32_t c = 0; c < Cols; ++c) {
+        const float x = centre.x + rho * cols.cos[c], z = centre.z + rho * cols.sin[c];
+        out[c] = {x, ox_map_height_at(map, x, z), z};
+    }
+    return out;
+}
+
+// The ground under an n x n square grid of side 2e (row t, column s as the grid writes them),
+// sampled once for every slice stacked on it.
+template <uint32_t N>
+std::array<glm::vec3, N * N> square_ground(const OxMap& map, const glm::vec3& centre, float e) {
+    std::array<glm::vec3, N * N> out;
+    const float span = static_cast<float>(N - 1);
+    for (uint32_t r = 0; r < N; ++r) {
+        const float t = static_cast<float>(r) / span;
+        for (uint32_t c = 0; c < N; ++c) {
+            const float s = static_cast<float>(c) / span;
+            const float x = centre.x + (2.0f * s - 1.0f) * e, z = centre.z + (2.0f * t - 1.0f) * e;
+            out[r * N + c] = {x, ox_map_height_at(map, x, z), z};
+        }
+    }
+    return out;
+}
+
+// A ground point sampled earlier, lifted by `lift` (the same sum a direct sample makes).
+glm::vec3 lifted(const glm::vec3& ground, float lift) { return {ground.x, ground.y + lift, ground.z}; }
+
 // A flat square grid of side 2e on the ground; u grows with x, v with z.
 void ground_square(VfxLayer& layer, const OxMap& map, const glm::vec3& centre, float e, uint32_t n, float lift,
                    uint32_t sub_mode, float third, float style, float phase, const glm::vec4& colour) {
@@ -108,9 +141,10 @@ void push_terrain_hellfire_star(VfxLayer& veil, VfxLayer& add, const OxMap& map,
     const float rho = 0.41f * radius;
     const auto first = static_cast<uint32_t>(veil.vertices.size());
     const auto cols = vfxp::ring_columns<49>(0.0f);
+    const auto ground = ring_ground(map, glm::vec3(c.x, 0.0f, c.y), rho, cols);
     vfxp::push_shape_grid(veil, 8, 49, [&](uint32_t, uint32_t col, float t, float s) {
         const float cs = cols.cos[col], sn = cols.sin[col];
-        const glm::vec3 p = on_ground(map, c.x + rho * cs, c.y + rho * sn, 0.024f + 0.76f * h * t);
+        const glm::vec3 p = lifted(ground[col], 0.024f + 0.76f * h * t);
         return shape_vertex(p, 29, {cs, 0.0f, sn}, phase, s, t, 0.92f, 3.0f, veil_colour);
     });
     if (with_add) vfxp::copy_shape_grid(add, veil, first, 8, 49, [&](VfxVertex& v) { v.color_primary = add_colour; });
@@ -120,9 +154,10 @@ void push_terrain_aura_curtain(VfxLayer& layer, const OxMap& map, const glm::vec
                                float a0, float style, float phase, const glm::vec4& colour) {
     if (!vfx_layer_has_room(layer, kAuraCurtainVertices, kAuraCurtainIndices)) return;
     const auto cols = vfxp::ring_columns<45>(a0);
+    const auto ground = ring_ground(map, centre, radius, cols);
     vfxp::push_shape_grid(layer, 11, 45, [&](uint32_t, uint32_t c, float t, float s) {
         const float cs = cols.cos[c], sn = cols.sin[c];
-        const glm::vec3 p = on_ground(map, centre.x + radius * cs, centre.z + radius * sn, 0.024f + h * t);
+        const glm::vec3 p = lifted(ground[c], 0.024f + h * t);
         return shape_vertex(p, 2, {cs, 0.0f, sn}, phase, s, t, 0.0f, style, colour);
     });
 }
@@ -136,11 +171,11 @@ void push_terrain_seal_light_extrusion(VfxLayer& layer, const OxMap& map, const 
     const float style = static_cast<float>(texture_layer);
     // The seal texture turned about its middle, so every piece samples the same painted lines.
     auto seal_uv = [&](float a, float b) { return glm::vec2(0.5f + a * cr - b * sr, 0.5f + a * sr + b * cr); };
+    const auto ground = square_ground<13>(map, centre, e);
     for (uint32_t j = 1; j <= 22; ++j) {
         const float f = slice_fraction(j, 22);
-        vfxp::push_shape_grid(layer, 13, 13, [&](uint32_t, uint32_t, float t, float s) {
-            const glm::vec3 p = on_ground(map, centre.x + (2.0f * s - 1.0f) * e, centre.z + (2.0f * t - 1.0f) * e,
-                                          0.024f + f * h);
+        vfxp::push_shape_grid(layer, 13, 13, [&](uint32_t r, uint32_t c, float t, float s) {
+            const glm::vec3 p = lifted(ground[r * 13 + c], 0.024f + f * h);
             const glm::vec2 uv = seal_uv(s - 0.5f, t - 0.5f);
             return shape_vertex(p, 13, kShapeUp, phase, uv.x, uv.y, f, style, colour);
         });
@@ -149,10 +184,15 @@ void push_terrain_seal_light_extrusion(VfxLayer& layer, const OxMap& map, const 
     for (uint32_t plane = 0; plane < 6; ++plane) {
         const float psi = static_cast<float>(plane) * kPi / 6.0f;
         const float cp = std::cos(psi), sp = std::sin(psi);
-        vfxp::push_shape_grid(layer, 6, 15, [&](uint32_t, uint32_t, float t, float s) {
+        std::array<float, 15> plane_ground{};
+        for (uint32_t c = 0; c < 15; ++c) {
+            const float w = 2.0f * (static_cast<float>(c) / 14.0f) - 1.0f;
+            plane_ground[c] = ox_map_height_at(map, centre.x + cp * w * e, centre.z + sp * w * e);
+        }
+        vfxp::push_shape_grid(layer, 6, 15, [&](uint32_t, uint32_t c, float t, float s) {
             const float w = 2.0f * s - 1.0f;
             const float dx = cp * w * e, dz = sp * w * e;
-            const glm::vec3 p = on_ground(map, centre.x + dx, centre.z + dz, 0.022f + h * t);
+            const glm::vec3 p(centre.x + dx, plane_ground[c] + (0.022f + h * t), centre.z + dz);
             const glm::vec2 uv = seal_uv(dx * inv_span, dz * inv_span);
             return shape_vertex(p, 13, {-sp, 0.0f, cp}, phase, uv.x, uv.y, t, style, colour);
         });
@@ -163,11 +203,11 @@ void push_terrain_heal_light_extrusion(VfxLayer& layer, const OxMap& map, const 
                                        float h, float phase, const glm::vec4& colour) {
     if (!vfx_layer_has_room(layer, kHealExtrusionVertices, kHealExtrusionIndices)) return;
     const float e = half_size;
+    const auto ground = square_ground<19>(map, centre, e);
     for (uint32_t j = 1; j <= 12; ++j) {
         const float f = slice_fraction(j, 12);
-        vfxp::push_shape_grid(layer, 19, 19, [&](uint32_t, uint32_t, float t, float s) {
-            const glm::vec3 p = on_ground(map, centre.x + (2.0f * s - 1.0f) * e, centre.z + (2.0f * t - 1.0f) * e,
-                                          f * h + 0.032f);
+        vfxp::push_shape_grid(layer, 19, 19, [&](uint32_t r, uint32_t c, float t, float s) {
+            const glm::vec3 p = lifted(ground[r * 19 + c], f * h + 0.032f);
             return shape_vertex(p, 14, kShapeUp, phase, s, t, f, 5.0f, colour);
         });
     }
@@ -175,9 +215,10 @@ void push_terrain_heal_light_extrusion(VfxLayer& layer, const OxMap& map, const 
     const auto cols = vfxp::ring_columns<65>(0.0f);
     for (const float m : kWallRadii) {
         const float rho = m * e;
+        const auto ground = ring_ground(map, centre, rho, cols);
         vfxp::push_shape_grid(layer, 7, 65, [&](uint32_t, uint32_t c, float t, float) {
             const float cs = cols.cos[c], sn = cols.sin[c];
-            const glm::vec3 p = on_ground(map, centre.x + rho * cs, centre.z + rho * sn, 0.028f + h * t);
+            const glm::vec3 p = lifted(ground[c], 0.028f + h * t);
             // The ground square's own coordinates under the wall: 0.5 + 0.5 m cos, without dividing by e.
             return shape_vertex(p, 14, {cs, 0.0f, sn}, phase, 0.5f + 0.5f * m * cs, 0.5f + 0.5f * m * sn, t, 5.0f,
                                 colour);
