@@ -152,12 +152,23 @@ void vfx_push_quad_words(VfxLayer& layer, const glm::vec3& centre, const glm::ve
                          float half_a, float half_b, uint32_t sub_mode, const glm::vec3& normal, float phase,
                          float depth_pull, float style_id, const glm::vec4& colour) {
     const auto base = static_cast<uint32_t>(layer.vertices.size());
+    // Sized once and written in place (the most frequent shape: streaks and glints are quads).
+    layer.vertices.resize(size_t{base} + 4);
+    VfxVertex* out = layer.vertices.data() + base;
     for (int corner = 0; corner < 4; ++corner) {
         const float u = static_cast<float>(corner & 1), v = static_cast<float>(corner >> 1);
         const glm::vec3 pos = centre + (2.0f * u - 1.0f) * half_a * axis_a + (2.0f * v - 1.0f) * half_b * axis_b;
-        layer.vertices.push_back(basic_vertex(pos, sub_mode, normal, phase, {u, v}, depth_pull, style_id, colour));
+        out[corner] = basic_vertex(pos, sub_mode, normal, phase, {u, v}, depth_pull, style_id, colour);
     }
-    layer.indices.insert(layer.indices.end(), {base, base + 2, base + 1, base + 1, base + 2, base + 3});
+    const size_t first = layer.indices.size();
+    layer.indices.resize(first + 6);
+    uint32_t* idx = layer.indices.data() + first;
+    idx[0] = base;
+    idx[1] = base + 2;
+    idx[2] = base + 1;
+    idx[3] = base + 1;
+    idx[4] = base + 2;
+    idx[5] = base + 3;
 }
 
 void push_3d_quad(VfxLayer& layer, glm::vec3 centre, glm::vec3 axis_a, glm::vec3 axis_b, float half_a, float half_b,

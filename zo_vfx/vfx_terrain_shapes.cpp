@@ -104,8 +104,14 @@ void push_terrain_contrast_bed(VfxLayer& layer, const OxMap& map, const glm::vec
 void push_terrain_wind_tornado(VfxLayer& layer, const OxMap& map, const glm::vec3& centre, float r0, float r1,
                                float bulge, float h, float a0, float style, float phase, const glm::vec4& colour) {
     if (!vfx_layer_has_room(layer, kWindTornadoVertices, kWindTornadoIndices)) return;
-    vfxp::push_shape_grid(layer, 17, 45, [&](uint32_t, uint32_t c, float t, float s) {
-        const float rho = r0 + (r1 - r0) * std::pow(t, 0.88f) + bulge * std::sin(kPi * t);
+    // The radius depends on the row only: worked out once a row, not once a vertex.
+    std::array<float, 17> row_rho{};
+    for (uint32_t r = 0; r < 17; ++r) {
+        const float t = static_cast<float>(r) / 16.0f;
+        row_rho[r] = r0 + (r1 - r0) * std::pow(t, 0.88f) + bulge * std::sin(kPi * t);
+    }
+    vfxp::push_shape_grid(layer, 17, 45, [&](uint32_t r, uint32_t c, float t, float s) {
+        const float rho = row_rho[r];
         const float phi = kTau * vfxp::ring_angle_param(c, 45, s) + a0 + 1.15f * t;  // the funnel twists as it rises
         const float cs = std::cos(phi), sn = std::sin(phi);
         const glm::vec3 p = on_ground(map, centre.x + rho * cs, centre.z + rho * sn, 0.025f + h * t);
