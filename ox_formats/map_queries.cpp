@@ -148,18 +148,29 @@ float ox_map_cell_height(const OxMap& map, int32_t x, int32_t y, float threshold
     return cell_height(map, x, y, threshold);
 }
 
-float ox_map_height_at(const OxMap& map, float x, float z) {
+namespace {
+
+struct CellCorners {
+    float h00, h10, h01, h11;
+};
+
+CellCorners cell_corners(const OxMap& map, int xi, int zi) {
+    const float t = map.water_level_y + kWaterThresholdLift;
+    return {cell_height(map, xi, zi, t), cell_height(map, xi + 1, zi, t), cell_height(map, xi, zi + 1, t),
+            cell_height(map, xi + 1, zi + 1, t)};
+}
+
+// The walking height, with the four corner heights of cell (xi, zi) from `corners_at`.
+template <class CornersAt>
+[[gnu::always_inline]] inline float height_at(const OxMap& map, float x, float z, CornersAt&& corners_at) {
     const float cx = coordinate(x);
     const float cz = coordinate(z);
     const int xi = saturating_cast<int>(std::floor(cx));
     const int zi = saturating_cast<int>(std::floor(cz));
     const float fx = cx - float(xi);
     const float fz = cz - float(zi);
-    const float t = map.water_level_y + kWaterThresholdLift;
-    const float h00 = cell_height(map, xi, zi, t);
-    const float h10 = cell_height(map, xi + 1, zi, t);
-    const float h01 = cell_height(map, xi, zi + 1, t);
-    const float h11 = cell_height(map, xi + 1, zi + 1, t);
+    const CellCorners k = corners_at(xi, zi);
+    const float h00 = k.h00, h10 = k.h10, h01 = k.h01, h11 = k.h11;
     const float a = h00 + (h10 - h00) * fx;
     const float b = h01 + (h11 - h01) * fx;
     const float coarse = a + (b - a) * fz;
@@ -184,6 +195,25 @@ float ox_map_height_at(const OxMap& map, float x, float z) {
     }
     if (total > kMinLayerWeight) return std::fmax(coarse, value / total);  // a bridge never lowers the ground
     return coarse;
+}
+
+}  // namespace
+
+float ox_map_height_at(const OxMap& map, float x, float z) {
+    return height_at(map, x, z, [&](int xi, int zi) { return cell_corners(map, xi, zi); });
+}
+
+float ox_map_height_at(OxHeightSampler& sampler, float x, float z) {
+    return height_at(sampler.map, x, z, [&](int xi, int zi) {
+        if (!sampler.has_cell || xi != sampler.cell_x || zi != sampler.cell_z) {
+            const CellCorners k = cell_corners(sampler.map, xi, zi);
+            sampler.corners = {k.h00, k.h10, k.h01, k.h11};
+            sampler.cell_x = xi;
+            sampler.cell_z = zi;
+            sampler.has_cell = true;
+        }
+        return CellCorners{sampler.corners[0], sampler.corners[1], sampler.corners[2], sampler.corners[3]};
+    });
 }
 
 bool ox_map_line_walkable(const OxMap& map, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
