@@ -197,10 +197,13 @@ void push_3d_ribbon(VfxLayer& layer, std::span<const glm::vec3> points, glm::vec
         const glm::vec3 side = (std::isfinite(inv) && inv > 0.0f)
                                    ? across * inv
                                    : normalize_or(glm::cross(along, kBasicUp), glm::vec3(1.0f, 0.0f, 0.0f));
-        // Closed rings (negative phase) keep their width; open bands taper to 0.18 at both ends.
-        const float wave = std::sin(vfxp::kPi * t);
-        const float taper = wave > 0.0f ? std::max(std::pow(wave, 0.42f), 0.18f) : 0.18f;
-        const float half = phase < 0.0f ? width : width * taper;
+        // Closed rings (negative phase) keep their width; open bands taper to 0.18 at both ends
+        // (worked out only for them).
+        float half = width;
+        if (!(phase < 0.0f)) {
+            const float wave = std::sin(vfxp::kPi * t);
+            half = width * (wave > 0.0f ? std::max(std::pow(wave, 0.42f), 0.18f) : 0.18f);
+        }
         *out++ = basic_vertex(p - side * half, 0, facing, phase, {t, 0.0f}, 0.015f, style_id, colour);
         *out++ = basic_vertex(p + side * half, 0, facing, phase, {t, 1.0f}, 0.015f, style_id, colour);
     }
