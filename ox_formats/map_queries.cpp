@@ -203,7 +203,7 @@ float ox_map_height_at(const OxMap& map, float x, float z) {
     return height_at(map, x, z, [&](int xi, int zi) { return cell_corners(map, xi, zi); });
 }
 
-float ox_map_height_at(OxHeightSampler& sampler, float x, float z) {
+float ox_map_height_sampled(OxHeightSampler& sampler, float x, float z) {
     return height_at(sampler.map, x, z, [&](int xi, int zi) {
         if (!sampler.has_cell || xi != sampler.cell_x || zi != sampler.cell_z) {
             const CellCorners k = cell_corners(sampler.map, xi, zi);

@@ -149,7 +149,7 @@ struct OxHeightSampler {
     bool has_cell = false;
     std::array<float, 4> corners{};
 };
-float ox_map_height_at(OxHeightSampler& sampler, float x, float z);
+float ox_map_height_sampled(OxHeightSampler& sampler, float x, float z);
 float ox_map_cell_height(const OxMap& map, int32_t x, int32_t y, float threshold);
 bool ox_map_line_walkable(const OxMap& map, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 

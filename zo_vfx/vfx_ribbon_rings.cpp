@@ -50,7 +50,7 @@ void push_terrain_ribbon_ring(VfxLayer& layer, const OxMap& map, const glm::vec3
     if (!vfx_layer_has_room(layer, kTerrainRingVertices, kTerrainRingIndices)) return;
     OxHeightSampler heights{map};
     push_band_ring(layer, 64, centre, radius, eye, half_width, start_angle, style, phase_seed, colour,
-                   [&](float x, float z) { return ox_map_height_at(heights, x, z) + lift; });
+                   [&](float x, float z) { return ox_map_height_sampled(heights, x, z) + lift; });
 }
 
 }  // namespace zo

@@ -33,7 +33,7 @@ void terrain_flat_patch(VfxLayer& layer, const OxMap& map, float cx, float cz, f
         const float z = cz + terrain_grid_offset(r, n, a);
         for (uint32_t c = 0; c < n; ++c) {
             const float x = cx + terrain_grid_offset(c, n, a);
-            push_vertex(layer, {x, ox_map_height_at(heights, x, z) + lift, z}, sub_mode, kTerrainUp, phase,
+            push_vertex(layer, {x, ox_map_height_sampled(heights, x, z) + lift, z}, sub_mode, kTerrainUp, phase,
                         static_cast<float>(c) / div, static_cast<float>(r) / div, third, style_id, colour);
         }
     }
@@ -58,7 +58,7 @@ void push_terrain_sacred_seal(VfxLayer& layer, const OxMap& map, const glm::vec3
             // This sign convention is shared with the seal's light streams; keep both in step.
             const float u = 0.5f + du * k - dv * s;
             const float v = 0.5f + du * s + dv * k;
-            push_vertex(layer, {x, ox_map_height_at(heights, x, z) + 0.026f, z}, 1, kTerrainUp, phase, u, v, 0.052f,
+            push_vertex(layer, {x, ox_map_height_sampled(heights, x, z) + 0.026f, z}, 1, kTerrainUp, phase, u, v, 0.052f,
                         static_cast<float>(style_id), colour);
         }
     }
@@ -95,7 +95,7 @@ void push_terrain_scorched_crater(VfxLayer& veil, VfxLayer& add, const OxMap& ma
             const float dx = terrain_grid_offset(c, 19, half_size);
             const float rho = std::sqrt(dx * dx + dz * dz) / rim_div;
             const float t = (std::min(rho, 1.2f) - 0.78f) * 4.8f;
-            const float ground = ox_map_height_at(heights, cx + dx, cz + dz) + 0.09f * std::exp(-t * t);
+            const float ground = ox_map_height_sampled(heights, cx + dx, cz + dz) + 0.09f * std::exp(-t * t);
             const float u = static_cast<float>(c) / 18.0f;
             const float v = static_cast<float>(r) / 18.0f;
             if (draw_veil)
@@ -134,7 +134,7 @@ void push_terrain_fire_crown(VfxLayer& layer, const OxMap& map, const glm::vec3&
             const float st = std::sin(theta);
             const float x = centre.x + rho * ct;
             const float z = centre.z + rho * st;
-            push_vertex(layer, {x, ox_map_height_at(heights, x, z) + 0.022f + height * w, z}, 8, {ct, 0.0f, st}, phase,
+            push_vertex(layer, {x, ox_map_height_sampled(heights, x, z) + 0.022f + height * w, z}, 8, {ct, 0.0f, st}, phase,
                         static_cast<float>(k) / 48.0f, w, 0.0f, 1.0f, colour);
         }
     }
@@ -191,7 +191,7 @@ void push_terrain_curling_wave(VfxLayer& veil, VfxLayer& add, const OxMap& map, 
             const float lip = (am - 0.64f) * 5.8f;
             const float V = H * std::max(std::pow(b, 1.22f) + 0.25f * std::exp(-lip * lip) - dip, 0.0f);
             const glm::vec2 xz = spine + p * side + d * fwd;
-            P[i * kAcross + j] = {xz.x, ox_map_height_at(heights, xz.x, xz.y) + 0.024f + V, xz.y};
+            P[i * kAcross + j] = {xz.x, ox_map_height_sampled(heights, xz.x, xz.y) + 0.024f + V, xz.y};
         }
     }
 

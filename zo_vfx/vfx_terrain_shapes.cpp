@@ -24,7 +24,7 @@ const glm::vec3 kShapeUp(0.0f, 1.0f, 0.0f);
 
 // Ground point at horizontal (x, z) lifted by `lift`.
 glm::vec3 on_ground(OxHeightSampler& heights, float x, float z, float lift) {
-    return {x, ox_map_height_at(heights, x, z) + lift, z};
+    return {x, ox_map_height_sampled(heights, x, z) + lift, z};
 }
 
 // The ground under every column of a ring of radius `rho` (cos/sin per column): stacked rings
@@ -35,7 +35,7 @@ std::array<glm::vec3, Cols> ring_ground(OxHeightSampler& heights, const glm::vec
     std::array<glm::vec3, Cols> out;
     for (uint32_t c = 0; c < Cols; ++c) {
         const float x = centre.x + rho * cols.cos[c], z = centre.z + rho * cols.sin[c];
-        out[c] = {x, ox_map_height_at(heights, x, z), z};
+        out[c] = {x, ox_map_height_sampled(heights, x, z), z};
     }
     return out;
 }
@@ -51,7 +51,7 @@ std::array<glm::vec3, N * N> square_ground(OxHeightSampler& heights, const glm::
         for (uint32_t c = 0; c < N; ++c) {
             const float s = static_cast<float>(c) / span;
             const float x = centre.x + (2.0f * s - 1.0f) * e, z = centre.z + (2.0f * t - 1.0f) * e;
-            out[r * N + c] = {x, ox_map_height_at(heights, x, z), z};
+            out[r * N + c] = {x, ox_map_height_sampled(heights, x, z), z};
         }
     }
     return out;
@@ -201,7 +201,7 @@ void push_terrain_seal_light_extrusion(VfxLayer& layer, const OxMap& map, const 
         std::array<float, 15> plane_ground{};
         for (uint32_t c = 0; c < 15; ++c) {
             const float w = 2.0f * (static_cast<float>(c) / 14.0f) - 1.0f;
-            plane_ground[c] = ox_map_height_at(heights, centre.x + cp * w * e, centre.z + sp * w * e);
+            plane_ground[c] = ox_map_height_sampled(heights, centre.x + cp * w * e, centre.z + sp * w * e);
         }
         vfxp::push_shape_grid(layer, 6, 15, [&](uint32_t, uint32_t c, float t, float s) {
             const float w = 2.0f * s - 1.0f;

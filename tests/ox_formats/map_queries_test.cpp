@@ -114,7 +114,7 @@ TEST(MapHeight, SamplerGivesThePlainQuerysBits) {
     for (const OxMap* map : {static_cast<const OxMap*>(&m), &all_deep}) {
         OxHeightSampler sampler{*map};
         for (auto [x, z] : points) {
-            const float plain = ox_map_height_at(*map, x, z), kept = ox_map_height_at(sampler, x, z);
+            const float plain = ox_map_height_at(*map, x, z), kept = ox_map_height_sampled(sampler, x, z);
             ASSERT_EQ(std::bit_cast<uint32_t>(plain), std::bit_cast<uint32_t>(kept)) << x << ", " << z;
         }
     }

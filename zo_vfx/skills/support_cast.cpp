@@ -106,11 +106,11 @@ struct SupportFrame {
 glm::vec3 support_at(const SupportFrame& f, float angle, float dist, float lift) {
     const float x = f.centre.x + dist * std::cos(angle);
     const float z = f.centre.z + dist * std::sin(angle);
-    return glm::vec3(x, ox_map_height_at(f.heights, x, z) + lift, z);
+    return glm::vec3(x, ox_map_height_sampled(f.heights, x, z) + lift, z);
 }
 
 glm::vec3 support_ground(const SupportFrame& f, float x, float z, float lift) {
-    return glm::vec3(x, ox_map_height_at(f.heights, x, z) + lift, z);
+    return glm::vec3(x, ox_map_height_sampled(f.heights, x, z) + lift, z);
 }
 
 void support_eye_quad(const SkillPrimitives& P, VfxLayer& layer, const SupportFrame& f, const glm::vec3& at,
