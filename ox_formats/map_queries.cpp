@@ -57,7 +57,7 @@ constexpr std::string_view kCandidateMeshNames[] = {
 };
 static_assert(std::size(kCandidateMeshNames) == 23);
 
-float cell(const OxMap& map, int64_t i, int64_t j) {
+[[gnu::always_inline]] inline float cell(const OxMap& map, int64_t i, int64_t j) {
     const uint64_t index = static_cast<uint64_t>(j) * kOxMapSide + static_cast<uint64_t>(i);
     return index < map.heights.size() ? map.heights[index] : kMissingCellHeight;
 }
@@ -120,11 +120,8 @@ void rasterise(std::vector<float>& layer, const glm::vec3& p0, const glm::vec3& 
     }
 }
 
-}  // namespace
-
-float ox_map_cell_height(const OxMap& map, int32_t x, int32_t y, float threshold) {
-    const float h = cell(map, std::clamp(x, 0, 255), std::clamp(y, 0, 255));
-    if (!(map.water_level_y - kDeepWaterDepth > h)) return h;
+// The deep-water rule of one cell, out of line: the height query inlines only the common dry test.
+[[gnu::noinline]] float deep_water_cell_height(const OxMap& map, int32_t x, int32_t y, float threshold, float h) {
     // Deep water: walkable at the surface when a surrounding 2 x 2 block lies below the threshold.
     const int64_t blocks[4][2] = {{x, y}, {int64_t{x} - 1, y}, {x, int64_t{y} - 1}, {int64_t{x} - 1, int64_t{y} - 1}};
     for (const auto& b : blocks) {
@@ -139,18 +136,41 @@ float ox_map_cell_height(const OxMap& map, int32_t x, int32_t y, float threshold
     return h;
 }
 
-float ox_map_height_at(const OxMap& map, float x, float z) {
+[[gnu::always_inline]] inline float cell_height(const OxMap& map, int32_t x, int32_t y, float threshold) {
+    const float h = cell(map, std::clamp(x, 0, 255), std::clamp(y, 0, 255));
+    if (!(map.water_level_y - kDeepWaterDepth > h)) return h;
+    return deep_water_cell_height(map, x, y, threshold, h);
+}
+
+}  // namespace
+
+float ox_map_cell_height(const OxMap& map, int32_t x, int32_t y, float threshold) {
+    return cell_height(map, x, y, threshold);
+}
+
+namespace {
+
+struct CellCorners {
+    float h00, h10, h01, h11;
+};
+
+CellCorners cell_corners(const OxMap& map, int xi, int zi) {
+    const float t = map.water_level_y + kWaterThresholdLift;
+    return {cell_height(map, xi, zi, t), cell_height(map, xi + 1, zi, t), cell_height(map, xi, zi + 1, t),
+            cell_height(map, xi + 1, zi + 1, t)};
+}
+
+// The walking height, with the four corner heights of cell (xi, zi) from `corners_at`.
+template <class CornersAt>
+[[gnu::always_inline]] inline float height_at(const OxMap& map, float x, float z, CornersAt&& corners_at) {
     const float cx = coordinate(x);
     const float cz = coordinate(z);
     const int xi = saturating_cast<int>(std::floor(cx));
     const int zi = saturating_cast<int>(std::floor(cz));
     const float fx = cx - float(xi);
     const float fz = cz - float(zi);
-    const float t = map.water_level_y + kWaterThresholdLift;
-    const float h00 = ox_map_cell_height(map, xi, zi, t);
-    const float h10 = ox_map_cell_height(map, xi + 1, zi, t);
-    const float h01 = ox_map_cell_height(map, xi, zi + 1, t);
-    const float h11 = ox_map_cell_height(map, xi + 1, zi + 1, t);
+    const CellCorners k = corners_at(xi, zi);
+    const float h00 = k.h00, h10 = k.h10, h01 = k.h01, h11 = k.h11;
     const float a = h00 + (h10 - h00) * fx;
     const float b = h01 + (h11 - h01) * fx;
     const float coarse = a + (b - a) * fz;
@@ -175,6 +195,25 @@ float ox_map_height_at(const OxMap& map, float x, float z) {
     }
     if (total > kMinLayerWeight) return std::fmax(coarse, value / total);  // a bridge never lowers the ground
     return coarse;
+}
+
+}  // namespace
+
+float ox_map_height_at(const OxMap& map, float x, float z) {
+    return height_at(map, x, z, [&](int xi, int zi) { return cell_corners(map, xi, zi); });
+}
+
+float ox_map_height_sampled(OxHeightSampler& sampler, float x, float z) {
+    return height_at(sampler.map, x, z, [&](int xi, int zi) {
+        if (!sampler.has_cell || xi != sampler.cell_x || zi != sampler.cell_z) {
+            const CellCorners k = cell_corners(sampler.map, xi, zi);
+            sampler.corners = {k.h00, k.h10, k.h01, k.h11};
+            sampler.cell_x = xi;
+            sampler.cell_z = zi;
+            sampler.has_cell = true;
+        }
+        return CellCorners{sampler.corners[0], sampler.corners[1], sampler.corners[2], sampler.corners[3]};
+    });
 }
 
 bool ox_map_line_walkable(const OxMap& map, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {

@@ -2,6 +2,7 @@
 // objects, lights) and LZ4-compressed terrain and water geometry.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -138,6 +139,17 @@ inline constexpr size_t kOxWalkableLayerSize = kOxWalkableLayerSide * kOxWalkabl
 // Walking height at world (x, z): terrain corners, deep-water surfaces and walkable objects.
 // Constant time, no allocation.
 float ox_map_height_at(const OxMap& map, float x, float z);
+
+// The same query for a caller sampling many nearby points in one go (an effect's ground grid):
+// it keeps the four corner heights of the last terrain cell read, so points in one cell read them
+// once. Results are those of ox_map_height_at; the map must not change while a sampler is used.
+struct OxHeightSampler {
+    const OxMap& map;
+    int32_t cell_x = 0, cell_z = 0;
+    bool has_cell = false;
+    std::array<float, 4> corners{};
+};
+float ox_map_height_sampled(OxHeightSampler& sampler, float x, float z);
 float ox_map_cell_height(const OxMap& map, int32_t x, int32_t y, float threshold);
 bool ox_map_line_walkable(const OxMap& map, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 

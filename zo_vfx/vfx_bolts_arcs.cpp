@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
@@ -85,24 +86,41 @@ void push_3d_lightning_tendrils(VfxLayer& layer, const glm::vec3& eye, const glm
     const ArcSideFrame f = arc_side_frame(D);
     const float J = 37.71f * seed;
     const float I = 5.17f * bolt_time_step(time);
-    auto lattice = [&](float freq, float L, float base) {
-        const float c = std::floor(freq * L);
-        const float s = freq * L - c;
+    // Value noise on a lattice of `freq` cells along the channel. Successive points mostly fall in
+    // the same cell or the next, so each stream keeps its last cell's two corner values (the same
+    // arguments give the same values) instead of two sines a sample.
+    struct LatticeStream {
+        float freq, base;
+        float cell = std::numeric_limits<float>::quiet_NaN();
+        float lo = 0.0f, hi = 0.0f;
+    };
+    auto lattice = [&](LatticeStream& st, float L) {
+        const float c = std::floor(st.freq * L);
+        const float s = st.freq * L - c;
         const float w = (3.0f - 2.0f * s) * s * s;
-        return (1.0f - w) * arc_noise(12.9898f * c + base + J + I) +
-               w * arc_noise(12.9898f * (c + 1.0f) + base + J + I);
+        if (!(c == st.cell)) {
+            if (c == st.cell + 1.0f) {
+                st.lo = st.hi;
+            } else {
+                st.lo = arc_noise(12.9898f * c + st.base + J + I);
+            }
+            st.hi = arc_noise(12.9898f * (c + 1.0f) + st.base + J + I);
+            st.cell = c;
+        }
+        return (1.0f - w) * st.lo + w * st.hi;
     };
 
     std::array<glm::vec3, 35> channel{};
     const float nf = static_cast<float>(n);
+    LatticeStream s1{3.2f, 86.056305f}, s2{8.5f, 211.22911f}, s3{8.2f, 571.10095f}, s4{3.0f, 461.5747f};
     for (uint32_t i = 0; i <= n; ++i) {
         const float L = static_cast<float>(i) / nf;
         channel[i] = source + (target - source) * L;
         if (i == 0 || i == n) continue;
         const float fi = static_cast<float>(i);
-        const float c1 = 0.62f * lattice(3.2f, L, 86.056305f) + 0.3f * lattice(8.5f, L, 211.22911f) +
+        const float c1 = 0.62f * lattice(s1, L) + 0.3f * lattice(s2, L) +
                          0.14f * arc_noise(12.9898f * fi + 336.40192f + J + I);
-        const float c2 = 0.3f * lattice(8.2f, L, 571.10095f) + 0.62f * lattice(3.0f, L, 461.5747f) +
+        const float c2 = 0.3f * lattice(s3, L) + 0.62f * lattice(s4, L) +
                          0.14f * arc_noise(12.9898f * fi + 711.92035f + J + I);
         channel[i] += amplitude * std::pow(std::max(std::sin(kPi * L), 0.0f), 0.58f) * (c1 * f.e1 + c2 * f.e2);
     }
@@ -121,12 +139,13 @@ void push_3d_lightning_tendrils(VfxLayer& layer, const glm::vec3& eye, const glm
         const float length = std::clamp((0.34f - 0.05f * fj) * span_len, 0.32f, 1.45f);
         std::array<glm::vec3, 8> branch{};
         branch[0] = channel[root_index];
+        LatticeStream t1{5.5f, (3.1f * fj + 11.0f) * 78.233f}, t2{5.2f, (2.3f * fj + 17.0f) * 78.233f};
         for (uint32_t k = 1; k < 8; ++k) {
             const float fk = static_cast<float>(k);
             const float L = fk / 7.0f;
-            const float b1 = 0.55f * lattice(5.5f, L, (3.1f * fj + 11.0f) * 78.233f) +
+            const float b1 = 0.55f * lattice(t1, L) +
                              0.22f * arc_noise((fk + 9.0f * fj) * 12.9898f + 1071.7921f + J + I);
-            const float b2 = 0.55f * lattice(5.2f, L, (2.3f * fj + 17.0f) * 78.233f) +
+            const float b2 = 0.55f * lattice(t2, L) +
                              0.22f * arc_noise((fk + 7.0f * fj) * 12.9898f + 1509.8969f + J + I);
             branch[k] = branch[0] + dir * length * L + 0.48f * amplitude * std::pow(L, 0.65f) * (b1 * f.e1 + b2 * f.e2);
         }
@@ -177,19 +196,30 @@ void push_3d_blade_arc(VfxLayer& veil, VfxLayer& add, const glm::vec3& centre, c
     const glm::vec3 S = glm::cross(D, N);
     const uint32_t veil_base = vfxp::layer_base(veil);
     const uint32_t add_base = vfxp::layer_base(add);
+    // Sized once and written in place; the four rows' sines are the same for every column.
+    veil.vertices.resize(size_t{veil_base} + 132);
+    if (with_add) add.vertices.resize(size_t{add_base} + 132);
+    VfxVertex* veil_out = veil.vertices.data() + veil_base;
+    VfxVertex* add_out = with_add ? add.vertices.data() + add_base : nullptr;
+    float row_v[4], row_sin[4];
+    for (int j = 0; j <= 3; ++j) {
+        row_v[j] = static_cast<float>(j) / 3.0f;
+        row_sin[j] = std::sin(kPi * row_v[j]);
+    }
     for (int k = 0; k <= 32; ++k) {
         const float u = static_cast<float>(k) / 32.0f;
         const float phi = sweep * (0.5f - u);
         const glm::vec3 R = std::cos(phi) * D + std::sin(phi) * S;
-        const float tau = std::pow(std::max(std::sin(kPi * u), 0.0f), 0.42f) * 0.72f + 0.28f;
+        const float sin_u = std::sin(kPi * u);
+        const float tau = std::pow(std::max(sin_u, 0.0f), 0.42f) * 0.72f + 0.28f;
         for (int j = 0; j <= 3; ++j) {
-            const float v = static_cast<float>(j) / 3.0f;
+            const float v = row_v[j];
             const float radius = outer_radius - blade_width * tau * (1.0f - v);
-            const glm::vec3 pos = centre + radius * R +
-                                  N * (rise * (u - 0.5f) + camber * std::sin(kPi * u) * std::sin(kPi * v));
+            const glm::vec3 pos = centre + radius * R + N * (rise * (u - 0.5f) + camber * sin_u * row_sin[j]);
             const glm::vec3 normal = normalize_or(N + 0.65f * (v - 0.5f) * R, N);
-            push_vertex(veil, pos, 20, normal, phase, u, v, 0.024f, style_id, veil_colour);
-            if (with_add) push_vertex(add, pos, 20, normal, phase, u, v, 0.026f, style_id, add_colour);
+            *veil_out++ = VfxVertex{pos, 20, glm::vec4(normal, phase), glm::vec4(u, v, 0.024f, style_id), veil_colour};
+            if (with_add)
+                *add_out++ = VfxVertex{pos, 20, glm::vec4(normal, phase), glm::vec4(u, v, 0.026f, style_id), add_colour};
         }
     }
     vfx_layer_push_grid_indices(veil, veil_base, 4, 33);

@@ -121,9 +121,20 @@ void push_trail(TrailKind kind, VfxLayer& layer, std::span<const glm::vec3> poin
 }  // namespace
 
 void vfx_push_strip_indices(VfxLayer& layer, uint32_t base, size_t stations) {
+    if (stations < 2) return;
+    // Sized once and written in place.
+    const size_t start = layer.indices.size();
+    layer.indices.resize(start + 6 * (stations - 1));
+    uint32_t* out = layer.indices.data() + start;
     for (size_t k = 0; k + 1 < stations; ++k) {
         const uint32_t b = base + static_cast<uint32_t>(2 * k);
-        layer.indices.insert(layer.indices.end(), {b, b + 2, b + 1, b + 1, b + 2, b + 3});
+        out[0] = b;
+        out[1] = b + 2;
+        out[2] = b + 1;
+        out[3] = b + 1;
+        out[4] = b + 2;
+        out[5] = b + 3;
+        out += 6;
     }
 }
 
@@ -141,12 +152,23 @@ void vfx_push_quad_words(VfxLayer& layer, const glm::vec3& centre, const glm::ve
                          float half_a, float half_b, uint32_t sub_mode, const glm::vec3& normal, float phase,
                          float depth_pull, float style_id, const glm::vec4& colour) {
     const auto base = static_cast<uint32_t>(layer.vertices.size());
+    // Sized once and written in place (the most frequent shape: streaks and glints are quads).
+    layer.vertices.resize(size_t{base} + 4);
+    VfxVertex* out = layer.vertices.data() + base;
     for (int corner = 0; corner < 4; ++corner) {
         const float u = static_cast<float>(corner & 1), v = static_cast<float>(corner >> 1);
         const glm::vec3 pos = centre + (2.0f * u - 1.0f) * half_a * axis_a + (2.0f * v - 1.0f) * half_b * axis_b;
-        layer.vertices.push_back(basic_vertex(pos, sub_mode, normal, phase, {u, v}, depth_pull, style_id, colour));
+        out[corner] = basic_vertex(pos, sub_mode, normal, phase, {u, v}, depth_pull, style_id, colour);
     }
-    layer.indices.insert(layer.indices.end(), {base, base + 2, base + 1, base + 1, base + 2, base + 3});
+    const size_t first = layer.indices.size();
+    layer.indices.resize(first + 6);
+    uint32_t* idx = layer.indices.data() + first;
+    idx[0] = base;
+    idx[1] = base + 2;
+    idx[2] = base + 1;
+    idx[3] = base + 1;
+    idx[4] = base + 2;
+    idx[5] = base + 3;
 }
 
 void push_3d_quad(VfxLayer& layer, glm::vec3 centre, glm::vec3 axis_a, glm::vec3 axis_b, float half_a, float half_b,
@@ -161,19 +183,29 @@ void push_3d_ribbon(VfxLayer& layer, std::span<const glm::vec3> points, glm::vec
     const size_t n = points.size();
     if (!basic_strip_fits(layer, n)) return;
     const auto base = static_cast<uint32_t>(layer.vertices.size());
+    // Sized once and written in place.
+    layer.vertices.resize(size_t{base} + 2 * n);
+    VfxVertex* out = layer.vertices.data() + base;
     for (size_t i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(n - 1);
         const glm::vec3 p = points[i];
         const glm::vec3 along = normalize_or(points[std::min(i + 1, n - 1)] - points[i == 0 ? 0 : i - 1], kBasicUp);
         const glm::vec3 facing = normalize_or(eye - p, glm::vec3(0.0f, 0.0f, 1.0f));
-        const glm::vec3 side = normalize_or(glm::cross(along, facing),
-                                            normalize_or(glm::cross(along, kBasicUp), glm::vec3(1.0f, 0.0f, 0.0f)));
-        // Closed rings (negative phase) keep their width; open bands taper to 0.18 at both ends.
-        const float wave = std::sin(vfxp::kPi * t);
-        const float taper = wave > 0.0f ? std::max(std::pow(wave, 0.42f), 0.18f) : 0.18f;
-        const float half = phase < 0.0f ? width : width * taper;
-        layer.vertices.push_back(basic_vertex(p - side * half, 0, facing, phase, {t, 0.0f}, 0.015f, style_id, colour));
-        layer.vertices.push_back(basic_vertex(p + side * half, 0, facing, phase, {t, 1.0f}, 0.015f, style_id, colour));
+        // normalize_or(cross(along, facing), <fallback>) with the fallback worked out only when used.
+        const glm::vec3 across = glm::cross(along, facing);
+        const float inv = 1.0f / std::sqrt(glm::dot(across, across));
+        const glm::vec3 side = (std::isfinite(inv) && inv > 0.0f)
+                                   ? across * inv
+                                   : normalize_or(glm::cross(along, kBasicUp), glm::vec3(1.0f, 0.0f, 0.0f));
+        // Closed rings (negative phase) keep their width; open bands taper to 0.18 at both ends
+        // (worked out only for them).
+        float half = width;
+        if (!(phase < 0.0f)) {
+            const float wave = std::sin(vfxp::kPi * t);
+            half = width * (wave > 0.0f ? std::max(std::pow(wave, 0.42f), 0.18f) : 0.18f);
+        }
+        *out++ = basic_vertex(p - side * half, 0, facing, phase, {t, 0.0f}, 0.015f, style_id, colour);
+        *out++ = basic_vertex(p + side * half, 0, facing, phase, {t, 1.0f}, 0.015f, style_id, colour);
     }
     vfx_push_strip_indices(layer, base, n);
 }

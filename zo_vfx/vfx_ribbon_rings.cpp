@@ -48,8 +48,9 @@ void push_terrain_ribbon_ring(VfxLayer& layer, const OxMap& map, const glm::vec3
                               const glm::vec3& eye, float half_width, float start_angle, float style, float phase_seed,
                               const glm::vec4& colour) {
     if (!vfx_layer_has_room(layer, kTerrainRingVertices, kTerrainRingIndices)) return;
+    OxHeightSampler heights{map};
     push_band_ring(layer, 64, centre, radius, eye, half_width, start_angle, style, phase_seed, colour,
-                   [&](float x, float z) { return ox_map_height_at(map, x, z) + lift; });
+                   [&](float x, float z) { return ox_map_height_sampled(heights, x, z) + lift; });
 }
 
 }  // namespace zo

@@ -240,6 +240,7 @@ void push_3d_ice_cluster(VfxLayer& layer, const glm::vec3& centre, const glm::ve
 void push_3d_hellfire_ray_curtain(VfxLayer& first, const glm::vec4& first_colour, VfxLayer* second,
                                   const glm::vec4& second_colour, const OxMap& map, float phase, float x0, float z0,
                                   float x1, float z1, float height, float boost, float style_id) {
+    OxHeightSampler heights{map};
     if (!vfxp::layer_within(first, 130991, 392832)) return;
     const bool both = second != nullptr && second_colour.a > 0.004f && vfxp::layer_within(*second, 130991, 392832);
     const float dx = x1 - x0;
@@ -253,7 +254,7 @@ void push_3d_hellfire_ray_curtain(VfxLayer& first, const glm::vec4& first_colour
             const float s = static_cast<float>(c) / 8.0f;
             const float x = x0 + s * dx;
             const float z = z0 + s * dz;
-            const glm::vec3 pos(x, ox_map_height_at(map, x, z) + 0.024f + height * v, z);
+            const glm::vec3 pos(x, ox_map_height_sampled(heights, x, z) + 0.024f + height * v, z);
             push_vertex(first, pos, 29, normal, phase, s, v, boost, style_id, first_colour);
             if (both) push_vertex(*second, pos, 29, normal, phase, s, v, boost, style_id, second_colour);
         }
@@ -273,6 +274,7 @@ MagmaRockTiers magma_eruption_tiers(uint64_t rock_count) {
 void push_terrain_magma_eruption(VfxLayer& veil, VfxLayer& add, std::vector<WorldFireIn>& fire, const OxMap& map,
                                  float cx, float cz, float spin, float radius, float extrusion_factor,
                                  uint64_t rock_count, float time, float p, float a) {
+    OxHeightSampler heights{map};
     if (!(p > 0.005f) || !(a > 0.005f)) return;
     const float R2 = radius * (0.54f * std::pow(p, 0.38f) + 0.48f);
     const float w = 2.2f * p + 0.3f * spin;
@@ -297,7 +299,7 @@ void push_terrain_magma_eruption(VfxLayer& veil, VfxLayer& add, std::vector<Worl
         const float rho = (0.56f * fb + 0.28f) * q + (0.74f * fa + 0.16f) * R2;
         const float gx = cx + rho * std::sin(theta);
         const float gz = cz + rho * std::cos(theta);
-        const float y0 = ox_map_height_at(map, gx, gz);
+        const float y0 = ox_map_height_sampled(heights, gx, gz);
         const float lambda = std::max(0.0f, 4.0f * q * (1.0f - 0.74f * q));
         float rise, S;
         if (k < tiers.inner) {
@@ -318,7 +320,7 @@ void push_terrain_magma_eruption(VfxLayer& veil, VfxLayer& add, std::vector<Worl
                              {1.82f, 0.1f, 0.01f, 0.98f * a});
         if (k < tiers.middle_end + 4 && collected < centres.size()) centres[collected++] = centre;
     }
-    const float yc = ox_map_height_at(map, cx, cz);
+    const float yc = ox_map_height_sampled(heights, cx, cz);
     push_fire_cluster(fire, {cx, yc, cz}, yc, std::span<const glm::vec3>(centres.data(), collected), time, p, a);
 }
 

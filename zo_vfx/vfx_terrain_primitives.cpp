@@ -26,13 +26,14 @@ float terrain_grid_offset(uint32_t c, uint32_t n, float a) {
 // A flat n x n patch at ground + lift with u = c/(n-1), v = r/(n-1).
 void terrain_flat_patch(VfxLayer& layer, const OxMap& map, float cx, float cz, float a, uint32_t n, float lift,
                         uint32_t sub_mode, float phase, float third, float style_id, const glm::vec4& colour) {
+    OxHeightSampler heights{map};
     const uint32_t base = vfxp::layer_base(layer);
     const float div = static_cast<float>(n - 1);
     for (uint32_t r = 0; r < n; ++r) {
         const float z = cz + terrain_grid_offset(r, n, a);
         for (uint32_t c = 0; c < n; ++c) {
             const float x = cx + terrain_grid_offset(c, n, a);
-            push_vertex(layer, {x, ox_map_height_at(map, x, z) + lift, z}, sub_mode, kTerrainUp, phase,
+            push_vertex(layer, {x, ox_map_height_sampled(heights, x, z) + lift, z}, sub_mode, kTerrainUp, phase,
                         static_cast<float>(c) / div, static_cast<float>(r) / div, third, style_id, colour);
         }
     }
@@ -43,6 +44,7 @@ void terrain_flat_patch(VfxLayer& layer, const OxMap& map, float cx, float cz, f
 
 void push_terrain_sacred_seal(VfxLayer& layer, const OxMap& map, const glm::vec3& centre, float half_size, float angle,
                               uint32_t style_id, float phase, const glm::vec4& colour) {
+    OxHeightSampler heights{map};
     if (!vfxp::layer_within(layer, 130631, 390816)) return;
     const float s = std::sin(angle);
     const float k = std::cos(angle);
@@ -56,7 +58,7 @@ void push_terrain_sacred_seal(VfxLayer& layer, const OxMap& map, const glm::vec3
             // This sign convention is shared with the seal's light streams; keep both in step.
             const float u = 0.5f + du * k - dv * s;
             const float v = 0.5f + du * s + dv * k;
-            push_vertex(layer, {x, ox_map_height_at(map, x, z) + 0.026f, z}, 1, kTerrainUp, phase, u, v, 0.052f,
+            push_vertex(layer, {x, ox_map_height_sampled(heights, x, z) + 0.026f, z}, 1, kTerrainUp, phase, u, v, 0.052f,
                         static_cast<float>(style_id), colour);
         }
     }
@@ -78,6 +80,7 @@ void push_terrain_acid_pool(VfxLayer& layer, const OxMap& map, const glm::vec3& 
 void push_terrain_scorched_crater(VfxLayer& veil, VfxLayer& add, const OxMap& map, float cx, float cz, float half_size,
                                   float style_id, float phase, const glm::vec4& veil_colour,
                                   const glm::vec4& add_colour) {
+    OxHeightSampler heights{map};
     const glm::vec4 add_used = add_colour.a > 0.005f ? add_colour : veil_colour * glm::vec4(1.18f, 1.35f, 1.18f, 1.0f);
     const bool draw_veil = veil_colour.a > 0.005f && vfxp::layer_within(veil, 130711, 391272);
     const bool draw_add = add_used.a > 0.005f && vfxp::layer_within(add, 130711, 391272);
@@ -92,7 +95,7 @@ void push_terrain_scorched_crater(VfxLayer& veil, VfxLayer& add, const OxMap& ma
             const float dx = terrain_grid_offset(c, 19, half_size);
             const float rho = std::sqrt(dx * dx + dz * dz) / rim_div;
             const float t = (std::min(rho, 1.2f) - 0.78f) * 4.8f;
-            const float ground = ox_map_height_at(map, cx + dx, cz + dz) + 0.09f * std::exp(-t * t);
+            const float ground = ox_map_height_sampled(heights, cx + dx, cz + dz) + 0.09f * std::exp(-t * t);
             const float u = static_cast<float>(c) / 18.0f;
             const float v = static_cast<float>(r) / 18.0f;
             if (draw_veil)
@@ -118,6 +121,7 @@ void push_terrain_magma_extrusion(VfxLayer& layer, const OxMap& map, float cx, f
 
 void push_terrain_fire_crown(VfxLayer& layer, const OxMap& map, const glm::vec3& centre, float radius, float height,
                              float angle_offset, float phase, const glm::vec4& colour) {
+    OxHeightSampler heights{map};
     if (!vfxp::layer_within(layer, 130533, 390336)) return;
     const uint32_t base = vfxp::layer_base(layer);
     for (uint32_t r = 0; r <= 10; ++r) {
@@ -130,7 +134,7 @@ void push_terrain_fire_crown(VfxLayer& layer, const OxMap& map, const glm::vec3&
             const float st = std::sin(theta);
             const float x = centre.x + rho * ct;
             const float z = centre.z + rho * st;
-            push_vertex(layer, {x, ox_map_height_at(map, x, z) + 0.022f + height * w, z}, 8, {ct, 0.0f, st}, phase,
+            push_vertex(layer, {x, ox_map_height_sampled(heights, x, z) + 0.022f + height * w, z}, 8, {ct, 0.0f, st}, phase,
                         static_cast<float>(k) / 48.0f, w, 0.0f, 1.0f, colour);
         }
     }
@@ -140,6 +144,7 @@ void push_terrain_fire_crown(VfxLayer& layer, const OxMap& map, const glm::vec3&
 void push_terrain_curling_wave(VfxLayer& veil, VfxLayer& add, const OxMap& map, float front_x, float front_z,
                                float dir_x, float dir_z, float length, float half_width, float crest_height, float time,
                                bool is_viper, float phase, float alpha) {
+    OxHeightSampler heights{map};
     if (!vfxp::layer_within(veil, 130852, 392076) || !vfxp::layer_within(add, 130852, 392076)) return;
     constexpr uint32_t kStations = 20;
     constexpr uint32_t kAcross = 11;
@@ -186,7 +191,7 @@ void push_terrain_curling_wave(VfxLayer& veil, VfxLayer& add, const OxMap& map, 
             const float lip = (am - 0.64f) * 5.8f;
             const float V = H * std::max(std::pow(b, 1.22f) + 0.25f * std::exp(-lip * lip) - dip, 0.0f);
             const glm::vec2 xz = spine + p * side + d * fwd;
-            P[i * kAcross + j] = {xz.x, ox_map_height_at(map, xz.x, xz.y) + 0.024f + V, xz.y};
+            P[i * kAcross + j] = {xz.x, ox_map_height_sampled(heights, xz.x, xz.y) + 0.024f + V, xz.y};
         }
     }
 

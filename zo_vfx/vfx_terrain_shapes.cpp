@@ -23,13 +23,49 @@ namespace {
 const glm::vec3 kShapeUp(0.0f, 1.0f, 0.0f);
 
 // Ground point at horizontal (x, z) lifted by `lift`.
-glm::vec3 on_ground(const OxMap& map, float x, float z, float lift) { return {x, ox_map_height_at(map, x, z) + lift, z}; }
+glm::vec3 on_ground(OxHeightSampler& heights, float x, float z, float lift) {
+    return {x, ox_map_height_sampled(heights, x, z) + lift, z};
+}
+
+// The ground under every column of a ring of radius `rho` (cos/sin per column): stacked rings
+// whose columns stand on the same ground points sample each point once, not once a row.
+template <uint32_t Cols>
+std::array<glm::vec3, Cols> ring_ground(OxHeightSampler& heights, const glm::vec3& centre, float rho,
+                                        const vfxp::RingColumns<Cols>& cols) {
+    std::array<glm::vec3, Cols> out;
+    for (uint32_t c = 0; c < Cols; ++c) {
+        const float x = centre.x + rho * cols.cos[c], z = centre.z + rho * cols.sin[c];
+        out[c] = {x, ox_map_height_sampled(heights, x, z), z};
+    }
+    return out;
+}
+
+// The ground under an n x n square grid of side 2e (row t, column s as the grid writes them),
+// sampled once for every slice stacked on it.
+template <uint32_t N>
+std::array<glm::vec3, N * N> square_ground(OxHeightSampler& heights, const glm::vec3& centre, float e) {
+    std::array<glm::vec3, N * N> out;
+    const float span = static_cast<float>(N - 1);
+    for (uint32_t r = 0; r < N; ++r) {
+        const float t = static_cast<float>(r) / span;
+        for (uint32_t c = 0; c < N; ++c) {
+            const float s = static_cast<float>(c) / span;
+            const float x = centre.x + (2.0f * s - 1.0f) * e, z = centre.z + (2.0f * t - 1.0f) * e;
+            out[r * N + c] = {x, ox_map_height_sampled(heights, x, z), z};
+        }
+    }
+    return out;
+}
+
+// A ground point sampled earlier, lifted by `lift` (the same sum a direct sample makes).
+glm::vec3 lifted(const glm::vec3& ground, float lift) { return {ground.x, ground.y + lift, ground.z}; }
 
 // A flat square grid of side 2e on the ground; u grows with x, v with z.
 void ground_square(VfxLayer& layer, const OxMap& map, const glm::vec3& centre, float e, uint32_t n, float lift,
                    uint32_t sub_mode, float third, float style, float phase, const glm::vec4& colour) {
+    OxHeightSampler heights{map};
     vfxp::push_shape_grid(layer, n, n, [&](uint32_t, uint32_t, float t, float s) {
-        const glm::vec3 p = on_ground(map, centre.x + (2.0f * s - 1.0f) * e, centre.z + (2.0f * t - 1.0f) * e, lift);
+        const glm::vec3 p = on_ground(heights, centre.x + (2.0f * s - 1.0f) * e, centre.z + (2.0f * t - 1.0f) * e, lift);
         return shape_vertex(p, sub_mode, kShapeUp, phase, s, t, third, style, colour);
     });
 }
@@ -44,13 +80,14 @@ float slice_fraction(uint32_t j, uint32_t slices) {
 void push_terrain_god_ray_shaft(VfxLayer& layer, const OxMap& map, const glm::vec3& centre, float r0, float r1, float h,
                                 float a0, float progress, float phase, const glm::vec4& colour) {
     if (!vfx_layer_has_room(layer, kGodRayShaftVertices, kGodRayShaftIndices)) return;
+    OxHeightSampler heights{map};
     // The normal leans with the flank; a flat shaft still gets a bounded lean.
     const float lean = std::clamp((r0 - r1) / std::max(h, 0.25f), -0.35f, 0.35f);
     const auto cols = vfxp::ring_columns<45>(a0);
     vfxp::push_shape_grid(layer, 9, 45, [&](uint32_t, uint32_t c, float t, float s) {
         const float rho = r0 + (r1 - r0) * t;
         const float cs = cols.cos[c], sn = cols.sin[c];
-        const glm::vec3 p = on_ground(map, centre.x + rho * cs, centre.z + rho * sn, 0.02f + h * t);
+        const glm::vec3 p = on_ground(heights, centre.x + rho * cs, centre.z + rho * sn, 0.02f + h * t);
         const glm::vec3 n = vfxp::normalize_or(glm::vec3(cs, std::isfinite(lean) ? lean : 0.0f, sn), kShapeUp);
         return shape_vertex(p, 5, n, phase, s, t, progress, 7.0f, colour);
     });
@@ -71,11 +108,18 @@ void push_terrain_contrast_bed(VfxLayer& layer, const OxMap& map, const glm::vec
 void push_terrain_wind_tornado(VfxLayer& layer, const OxMap& map, const glm::vec3& centre, float r0, float r1,
                                float bulge, float h, float a0, float style, float phase, const glm::vec4& colour) {
     if (!vfx_layer_has_room(layer, kWindTornadoVertices, kWindTornadoIndices)) return;
-    vfxp::push_shape_grid(layer, 17, 45, [&](uint32_t, uint32_t c, float t, float s) {
-        const float rho = r0 + (r1 - r0) * std::pow(t, 0.88f) + bulge * std::sin(kPi * t);
+    OxHeightSampler heights{map};
+    // The radius depends on the row only: worked out once a row, not once a vertex.
+    std::array<float, 17> row_rho{};
+    for (uint32_t r = 0; r < 17; ++r) {
+        const float t = static_cast<float>(r) / 16.0f;
+        row_rho[r] = r0 + (r1 - r0) * std::pow(t, 0.88f) + bulge * std::sin(kPi * t);
+    }
+    vfxp::push_shape_grid(layer, 17, 45, [&](uint32_t r, uint32_t c, float t, float s) {
+        const float rho = row_rho[r];
         const float phi = kTau * vfxp::ring_angle_param(c, 45, s) + a0 + 1.15f * t;  // the funnel twists as it rises
         const float cs = std::cos(phi), sn = std::sin(phi);
-        const glm::vec3 p = on_ground(map, centre.x + rho * cs, centre.z + rho * sn, 0.025f + h * t);
+        const glm::vec3 p = on_ground(heights, centre.x + rho * cs, centre.z + rho * sn, 0.025f + h * t);
         return shape_vertex(p, 7, {cs, 0.0f, sn}, phase, s, t, 0.0f, style, colour);
     });
 }
@@ -104,13 +148,15 @@ void push_terrain_hellfire_star(VfxLayer& veil, VfxLayer& add, const OxMap& map,
                                      1.1f * h, 1.34f, 1.0f);
     }
     if (!vfx_layer_has_room(veil, kStarRingVertices, kStarRingIndices)) return;
+    OxHeightSampler heights{map};
     const bool with_add = add_colour.a > 0.004f && vfx_layer_has_room(add, kStarRingVertices, kStarRingIndices);
     const float rho = 0.41f * radius;
     const auto first = static_cast<uint32_t>(veil.vertices.size());
     const auto cols = vfxp::ring_columns<49>(0.0f);
+    const auto ground = ring_ground(heights, glm::vec3(c.x, 0.0f, c.y), rho, cols);
     vfxp::push_shape_grid(veil, 8, 49, [&](uint32_t, uint32_t col, float t, float s) {
         const float cs = cols.cos[col], sn = cols.sin[col];
-        const glm::vec3 p = on_ground(map, c.x + rho * cs, c.y + rho * sn, 0.024f + 0.76f * h * t);
+        const glm::vec3 p = lifted(ground[col], 0.024f + 0.76f * h * t);
         return shape_vertex(p, 29, {cs, 0.0f, sn}, phase, s, t, 0.92f, 3.0f, veil_colour);
     });
     if (with_add) vfxp::copy_shape_grid(add, veil, first, 8, 49, [&](VfxVertex& v) { v.color_primary = add_colour; });
@@ -119,10 +165,12 @@ void push_terrain_hellfire_star(VfxLayer& veil, VfxLayer& add, const OxMap& map,
 void push_terrain_aura_curtain(VfxLayer& layer, const OxMap& map, const glm::vec3& centre, float radius, float h,
                                float a0, float style, float phase, const glm::vec4& colour) {
     if (!vfx_layer_has_room(layer, kAuraCurtainVertices, kAuraCurtainIndices)) return;
+    OxHeightSampler heights{map};
     const auto cols = vfxp::ring_columns<45>(a0);
+    const auto ground = ring_ground(heights, centre, radius, cols);
     vfxp::push_shape_grid(layer, 11, 45, [&](uint32_t, uint32_t c, float t, float s) {
         const float cs = cols.cos[c], sn = cols.sin[c];
-        const glm::vec3 p = on_ground(map, centre.x + radius * cs, centre.z + radius * sn, 0.024f + h * t);
+        const glm::vec3 p = lifted(ground[c], 0.024f + h * t);
         return shape_vertex(p, 2, {cs, 0.0f, sn}, phase, s, t, 0.0f, style, colour);
     });
 }
@@ -131,16 +179,17 @@ void push_terrain_seal_light_extrusion(VfxLayer& layer, const OxMap& map, const 
                                        float h, float texture_rotation, uint32_t texture_layer, float phase,
                                        const glm::vec4& colour) {
     if (!vfx_layer_has_room(layer, kSealExtrusionVertices, kSealExtrusionIndices)) return;
+    OxHeightSampler heights{map};
     const float e = half_size;
     const float cr = std::cos(texture_rotation), sr = std::sin(texture_rotation);
     const float style = static_cast<float>(texture_layer);
     // The seal texture turned about its middle, so every piece samples the same painted lines.
     auto seal_uv = [&](float a, float b) { return glm::vec2(0.5f + a * cr - b * sr, 0.5f + a * sr + b * cr); };
+    const auto ground = square_ground<13>(heights, centre, e);
     for (uint32_t j = 1; j <= 22; ++j) {
         const float f = slice_fraction(j, 22);
-        vfxp::push_shape_grid(layer, 13, 13, [&](uint32_t, uint32_t, float t, float s) {
-            const glm::vec3 p = on_ground(map, centre.x + (2.0f * s - 1.0f) * e, centre.z + (2.0f * t - 1.0f) * e,
-                                          0.024f + f * h);
+        vfxp::push_shape_grid(layer, 13, 13, [&](uint32_t r, uint32_t c, float t, float s) {
+            const glm::vec3 p = lifted(ground[r * 13 + c], 0.024f + f * h);
             const glm::vec2 uv = seal_uv(s - 0.5f, t - 0.5f);
             return shape_vertex(p, 13, kShapeUp, phase, uv.x, uv.y, f, style, colour);
         });
@@ -149,10 +198,15 @@ void push_terrain_seal_light_extrusion(VfxLayer& layer, const OxMap& map, const 
     for (uint32_t plane = 0; plane < 6; ++plane) {
         const float psi = static_cast<float>(plane) * kPi / 6.0f;
         const float cp = std::cos(psi), sp = std::sin(psi);
-        vfxp::push_shape_grid(layer, 6, 15, [&](uint32_t, uint32_t, float t, float s) {
+        std::array<float, 15> plane_ground{};
+        for (uint32_t c = 0; c < 15; ++c) {
+            const float w = 2.0f * (static_cast<float>(c) / 14.0f) - 1.0f;
+            plane_ground[c] = ox_map_height_sampled(heights, centre.x + cp * w * e, centre.z + sp * w * e);
+        }
+        vfxp::push_shape_grid(layer, 6, 15, [&](uint32_t, uint32_t c, float t, float s) {
             const float w = 2.0f * s - 1.0f;
             const float dx = cp * w * e, dz = sp * w * e;
-            const glm::vec3 p = on_ground(map, centre.x + dx, centre.z + dz, 0.022f + h * t);
+            const glm::vec3 p(centre.x + dx, plane_ground[c] + (0.022f + h * t), centre.z + dz);
             const glm::vec2 uv = seal_uv(dx * inv_span, dz * inv_span);
             return shape_vertex(p, 13, {-sp, 0.0f, cp}, phase, uv.x, uv.y, t, style, colour);
         });
@@ -162,12 +216,13 @@ void push_terrain_seal_light_extrusion(VfxLayer& layer, const OxMap& map, const 
 void push_terrain_heal_light_extrusion(VfxLayer& layer, const OxMap& map, const glm::vec3& centre, float half_size,
                                        float h, float phase, const glm::vec4& colour) {
     if (!vfx_layer_has_room(layer, kHealExtrusionVertices, kHealExtrusionIndices)) return;
+    OxHeightSampler heights{map};
     const float e = half_size;
+    const auto ground = square_ground<19>(heights, centre, e);
     for (uint32_t j = 1; j <= 12; ++j) {
         const float f = slice_fraction(j, 12);
-        vfxp::push_shape_grid(layer, 19, 19, [&](uint32_t, uint32_t, float t, float s) {
-            const glm::vec3 p = on_ground(map, centre.x + (2.0f * s - 1.0f) * e, centre.z + (2.0f * t - 1.0f) * e,
-                                          f * h + 0.032f);
+        vfxp::push_shape_grid(layer, 19, 19, [&](uint32_t r, uint32_t c, float t, float s) {
+            const glm::vec3 p = lifted(ground[r * 19 + c], f * h + 0.032f);
             return shape_vertex(p, 14, kShapeUp, phase, s, t, f, 5.0f, colour);
         });
     }
@@ -175,9 +230,10 @@ void push_terrain_heal_light_extrusion(VfxLayer& layer, const OxMap& map, const 
     const auto cols = vfxp::ring_columns<65>(0.0f);
     for (const float m : kWallRadii) {
         const float rho = m * e;
+        const auto ground = ring_ground(heights, centre, rho, cols);
         vfxp::push_shape_grid(layer, 7, 65, [&](uint32_t, uint32_t c, float t, float) {
             const float cs = cols.cos[c], sn = cols.sin[c];
-            const glm::vec3 p = on_ground(map, centre.x + rho * cs, centre.z + rho * sn, 0.028f + h * t);
+            const glm::vec3 p = lifted(ground[c], 0.028f + h * t);
             // The ground square's own coordinates under the wall: 0.5 + 0.5 m cos, without dividing by e.
             return shape_vertex(p, 14, {cs, 0.0f, sn}, phase, 0.5f + 0.5f * m * cs, 0.5f + 0.5f * m * sn, t, 5.0f,
                                 colour);

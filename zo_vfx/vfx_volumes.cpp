@@ -99,6 +99,14 @@ void push_3d_lance_cone(VfxLayer& veil, VfxLayer& add, const glm::vec3& base_poi
     const float B = std::clamp(flare_fraction, 0.06f, 0.18f);
     const uint32_t veil_base = vfxp::layer_base(veil);
     const uint32_t add_base = vfxp::layer_base(add);
+    // The ring directions and normals depend on the column only: worked out once, not once a row.
+    std::array<float, 33> ring_phi{};
+    std::array<glm::vec3, 33> ring_r{}, ring_normal{};
+    for (int k = 0; k <= 32; ++k) {
+        ring_phi[k] = kTau * static_cast<float>(k) / 32.0f;
+        ring_r[k] = volume_ring_dir(f.s1, f.s2, ring_phi[k]);
+        ring_normal[k] = normalize_or(0.88f * ring_r[k] + 0.36f * d, d);
+    }
     for (int i = 0; i <= 18; ++i) {
         const float t = static_cast<float>(i) / 18.0f;
         float rho;
@@ -111,10 +119,10 @@ void push_3d_lance_cone(VfxLayer& veil, VfxLayer& add, const glm::vec3& base_poi
         }
         const glm::vec3 C = base_point + d * length * t;
         for (int k = 0; k <= 32; ++k) {
-            const float phi = kTau * static_cast<float>(k) / 32.0f;
-            const glm::vec3 r = volume_ring_dir(f.s1, f.s2, phi);
+            const float phi = ring_phi[k];
+            const glm::vec3 r = ring_r[k];
             const float q = 0.72f + 0.28f * std::cos(8.0f * phi + 5.2f * t - 1.4f * phase);
-            const glm::vec3 normal = normalize_or(0.88f * r + 0.36f * d, d);
+            const glm::vec3& normal = ring_normal[k];
             const float v = static_cast<float>(k) / 32.0f;
             push_vertex(veil, C + r * q * rho, 20, normal, phase, t, v, 0.0f, style_id, veil_colour);
             // The add part is an inner sheath at 56 % of the radius.

@@ -1,6 +1,10 @@
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -87,6 +91,33 @@ TEST(MapHeight, WalkableLayerRaisesButNeverLowers) {
     // A layer of the wrong size is ignored.
     m.walkable_layer = std::make_shared<std::vector<float>>(10, 9.0f);
     EXPECT_FLOAT_EQ(ox_map_height_at(m, 1, 1), 1.0f);
+}
+
+// The sampler keeps the last cell's corners: every answer must be the plain query's, bit for bit,
+// whether points stay in one cell, step to a neighbour, jump, or hit deep water, the walkable
+// layer, the edges or NaN.
+TEST(MapHeight, SamplerGivesThePlainQuerysBits) {
+    OxMap m = flat_map(1.0f, 0.0f);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) set_height(m, x, y, (x + y) % 11 == 0 ? -2.0f : 0.3f + 0.01f * float((x * 7 + y) % 13));
+    set_attr(m, 20, 20, 0x08);
+    auto layer = std::make_shared<std::vector<float>>(kOxWalkableLayerSize, -kInf);
+    for (size_t i = 0; i < layer->size(); i += 7) (*layer)[i] = 2.5f;
+    m.walkable_layer = layer;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<std::pair<float, float>> points;
+    for (int i = 0; i < 4000; ++i) points.push_back({18.0f + 0.013f * float(i % 400), 19.5f + 0.021f * float(i / 400)});
+    for (auto p : {std::pair{nan, 3.0f}, {-1.0f, 300.0f}, {kInf, -kInf}, {254.999f, 254.999f}, {0.0f, 0.0f},
+                   {20.5f, 20.5f}, {120.25f, 7.75f}, {20.5f, 20.5f}})
+        points.push_back(p);
+    const OxMap all_deep = flat_map(-2.0f, 0.0f);
+    for (const OxMap* map : {static_cast<const OxMap*>(&m), &all_deep}) {
+        OxHeightSampler sampler{*map};
+        for (auto [x, z] : points) {
+            const float plain = ox_map_height_at(*map, x, z), kept = ox_map_height_sampled(sampler, x, z);
+            ASSERT_EQ(std::bit_cast<uint32_t>(plain), std::bit_cast<uint32_t>(kept)) << x << ", " << z;
+        }
+    }
 }
 
 TEST(MapHeight, MakesNoHeapAllocation) {

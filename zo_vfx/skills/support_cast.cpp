@@ -97,6 +97,7 @@ float support_tint_channel(float c) { return c > 0.01f ? std::min(c, FLT_MAX) : 
 // Geometry helpers of one call: the centre, the map and the eye-facing fallback axis.
 struct SupportFrame {
     const OxMap& map;
+    OxHeightSampler& heights;  // the cast's ground samples, one cell read kept
     glm::vec3 centre;
     glm::vec3 eye;
     glm::vec3 centre_axis;
@@ -105,11 +106,11 @@ struct SupportFrame {
 glm::vec3 support_at(const SupportFrame& f, float angle, float dist, float lift) {
     const float x = f.centre.x + dist * std::cos(angle);
     const float z = f.centre.z + dist * std::sin(angle);
-    return glm::vec3(x, ox_map_height_at(f.map, x, z) + lift, z);
+    return glm::vec3(x, ox_map_height_sampled(f.heights, x, z) + lift, z);
 }
 
 glm::vec3 support_ground(const SupportFrame& f, float x, float z, float lift) {
-    return glm::vec3(x, ox_map_height_at(f.map, x, z) + lift, z);
+    return glm::vec3(x, ox_map_height_sampled(f.heights, x, z) + lift, z);
 }
 
 void support_eye_quad(const SkillPrimitives& P, VfxLayer& layer, const SupportFrame& f, const glm::vec3& at,
@@ -298,7 +299,8 @@ glm::vec3 vfx_skill_support_cast(VfxBatch& batch, std::vector<WorldFireIn>& fire
     const SupportCastLook look = support_cast_look(name, tint);
     if (!(fade > kSkillFxMinEnvelope)) return look.light;
     const SkillPrimitives& P = skill_primitives();
-    const SupportFrame f{map, centre, eye, eye_facing_axes(eye, centre, glm::vec3(1.0f, 0.0f, 0.0f)).a};
+    OxHeightSampler heights{map};
+    const SupportFrame f{map, heights, centre, eye, eye_facing_axes(eye, centre, glm::vec3(1.0f, 0.0f, 0.0f)).a};
     const float p = skill_clamp(progress, 0.0f, 1.0f);
     if (name == "Bless") {
         support_cast_bless(P, batch, f, time, p, fade);
