@@ -169,6 +169,8 @@ void load_map_on_change(EngineState& e) {
     e.frame_setup.previous_transforms.clear();
     e.frame_lists.prop_poses_prev.clear();
     e.frame_lists.swim_wakes.clear();
+    // The old map's volleys home on a hero who is no longer there.
+    e.scene_projectiles.clear();
 }
 
 struct PostChoice {

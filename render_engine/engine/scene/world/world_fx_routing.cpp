@@ -22,6 +22,9 @@ PointLightGpu routing_light(glm::vec3 pos, float range, glm::vec3 colour, float 
 }  // namespace
 
 bool retain_live_projectile(ProjectileRetainContext& c, const SceneProjectile& p) {
+    // An entry stamped further ahead of the clock than this (the clock went back), or at no finite
+    // time, would wait for ever, and a full list of them would refuse every new projectile.
+    if (!(std::isfinite(p.spawn_time) && p.spawn_time - c.time <= kProjectileMaxLead)) return false;
     if (!vfx_projectile_flight(c.batch, p, c.hero, c.eye, c.time)) return false;
     if (c.lights.size() <= kProjectileLightRoom) {
         const float age = std::isfinite(c.time - p.spawn_time) ? c.time - p.spawn_time : 0.0f;

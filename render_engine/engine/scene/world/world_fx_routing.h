@@ -19,6 +19,9 @@ inline constexpr size_t kWorldFxLightLimit = 56;
 // A flying projectile is lit while the list holds at most this many lights.
 inline constexpr size_t kProjectileLightRoom = 55;
 
+// A projectile whose spawn time lies more than this many seconds after the clock is dropped.
+inline constexpr float kProjectileMaxLead = 3.0f;
+
 // What the projectile keep test reads and writes.
 struct ProjectileRetainContext {
     VfxBatch& batch;
@@ -29,7 +32,8 @@ struct ProjectileRetainContext {
 };
 
 // Flies the projectile; true while it must stay in the list, and then its light is appended while
-// the list has room.
+// the list has room. A spawn time that is not finite, or more than kProjectileMaxLead ahead of the
+// clock, drops the entry undrawn.
 bool retain_live_projectile(ProjectileRetainContext& context, const SceneProjectile& projectile);
 
 // Empties the world's attack queue into the sky-map list (map 10) or the timed world-effect list,

@@ -813,8 +813,11 @@ TEST_F(FrameRender, MapLoadsFollowTheWantedMapAndAFailureIsNotRetried) {
 
     engine->loaded_map_id = 5;
     engine->ui.auth.on_account_screens = true;
+    // Waiting for its spawn time, it would be kept; the old map's volleys go with the old map.
+    engine->scene_projectiles.push_back({glm::vec3(0.0f), engine->world.world_clock + 1.0f, 0u});
     frame();
     frame();
+    EXPECT_TRUE(engine->scene_projectiles.empty());
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].id, 0u);
     EXPECT_EQ(calls[0].at, glm::vec2(134.5f, 128.5f));

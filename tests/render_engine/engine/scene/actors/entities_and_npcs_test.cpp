@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "render_engine/engine/scene/actors/entities_and_npcs.h"
 #include "render_engine/engine/scene/world/world_fx_routing.h"
@@ -516,6 +517,40 @@ TEST(MonstersAndNpcs, ProjectileLightReachesTheHeroFadedAndNeedsRoom) {
     EXPECT_FALSE(retain_live_projectile(ctx, p)) << "every dart has ended by 1.96 s";
     ctx.time = -1.0f;
     EXPECT_TRUE(retain_live_projectile(ctx, p)) << "kept before its spawn time";
+}
+
+// After the clock goes back, entries stamped ahead of it would wait for ever and a full list of them
+// would refuse every new volley; entries at no finite time could never end either.
+TEST(MonstersAndNpcs, ProjectilesFarAheadOfTheClockOrAtNoTimeAreDropped) {
+    EngineState e;
+    std::vector<PointLightGpu> lights;
+    ProjectileRetainContext ctx{e.vfx_batch, lights, glm::vec3(0.0f, 1.0f, 5.0f), glm::vec3(0.0f), 10.0f};
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float spawn;
+        bool kept;
+    } cases[] = {{11.0f, true},  {12.9f, true},  {13.5f, false}, {1e30f, false},
+                 {inf, false},   {-inf, false},  {std::numeric_limits<float>::quiet_NaN(), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spawn);
+        lights.clear();
+        e.vfx_batch.add.vertices.clear();
+        EXPECT_EQ(retain_live_projectile(ctx, SceneProjectile{{3.0f, 0.0f, 4.0f}, c.spawn, 9u}), c.kept);
+        EXPECT_EQ(lights.size(), c.kept ? 1u : 0u);
+        EXPECT_TRUE(e.vfx_batch.add.vertices.empty()) << "nothing flies before its spawn time";
+    }
+
+    // A full list stamped far ahead is cleared in one frame; the next frame's attack gets in.
+    MonsterScene s;
+    s.e->world.world_clock = 50.0f;
+    s.e->scene_projectiles.assign(kSceneProjectileMax, SceneProjectile{{3.0f, 0.0f, 4.0f}, 500.0f, 1u});
+    s.e->world.entities.world_fx.push_back({"virudezi", {3.0f, 0.0f, 4.0f}, {}, ""});
+    s.run();
+    EXPECT_TRUE(s.e->scene_projectiles.empty());
+    s.e->world.entities.world_fx.push_back({"virudezi", {3.0f, 0.0f, 4.0f}, {}, ""});
+    s.run();
+    ASSERT_EQ(s.e->scene_projectiles.size(), 1u);
+    EXPECT_EQ(s.e->scene_projectiles[0].spawn_time, 50.0f);
 }
 
 TEST(MonstersAndNpcs, HostileEntityFieldsNeitherCrashNorDraw) {
