@@ -197,10 +197,8 @@ void push_3d_blade_arc(VfxLayer& veil, VfxLayer& add, const glm::vec3& centre, c
     const uint32_t veil_base = vfxp::layer_base(veil);
     const uint32_t add_base = vfxp::layer_base(add);
     // Sized once and written in place; the four rows' sines are the same for every column.
-    veil.vertices.resize(size_t{veil_base} + 132);
-    if (with_add) add.vertices.resize(size_t{add_base} + 132);
-    VfxVertex* veil_out = veil.vertices.data() + veil_base;
-    VfxVertex* add_out = with_add ? add.vertices.data() + add_base : nullptr;
+    VfxVertex* veil_out = vfxp::append_in_place(veil.vertices, 132);
+    VfxVertex* add_out = with_add ? vfxp::append_in_place(add.vertices, 132) : nullptr;
     float row_v[4], row_sin[4];
     for (int j = 0; j <= 3; ++j) {
         row_v[j] = static_cast<float>(j) / 3.0f;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -19,6 +20,17 @@ namespace zo::vfxp {
 inline constexpr float kPi = 3.14159265358979f;
 inline constexpr float kTau = 6.28318530717959f;
 inline constexpr float kGoldenAngle = 2.39996f;
+
+// `k` more elements at the end of `v`, to be written in place. Capacity grows by doubling, as one
+// push_back at a time grows it, so a frame a little larger than the last still finds room (a bare
+// resize grows to just what it needs and allocates again next frame).
+template <class T>
+T* append_in_place(std::vector<T>& v, size_t k) {
+    const size_t at = v.size();
+    if (k > v.capacity() - at) v.reserve(std::max(at + k, 2 * v.capacity()));
+    v.resize(at + k);
+    return v.data() + at;
+}
 
 // Fractional part by truncation, so negative arguments stay negative (the hashes are written so).
 inline float frac(float v) { return v - std::trunc(v); }

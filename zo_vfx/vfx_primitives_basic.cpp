@@ -14,6 +14,7 @@
 namespace zo {
 
 using vfxp::normalize_or;
+using vfxp::append_in_place;
 
 namespace {
 
@@ -123,9 +124,7 @@ void push_trail(TrailKind kind, VfxLayer& layer, std::span<const glm::vec3> poin
 void vfx_push_strip_indices(VfxLayer& layer, uint32_t base, size_t stations) {
     if (stations < 2) return;
     // Sized once and written in place.
-    const size_t start = layer.indices.size();
-    layer.indices.resize(start + 6 * (stations - 1));
-    uint32_t* out = layer.indices.data() + start;
+    uint32_t* out = append_in_place(layer.indices, 6 * (stations - 1));
     for (size_t k = 0; k + 1 < stations; ++k) {
         const uint32_t b = base + static_cast<uint32_t>(2 * k);
         out[0] = b;
@@ -153,16 +152,13 @@ void vfx_push_quad_words(VfxLayer& layer, const glm::vec3& centre, const glm::ve
                          float depth_pull, float style_id, const glm::vec4& colour) {
     const auto base = static_cast<uint32_t>(layer.vertices.size());
     // Sized once and written in place (the most frequent shape: streaks and glints are quads).
-    layer.vertices.resize(size_t{base} + 4);
-    VfxVertex* out = layer.vertices.data() + base;
+    VfxVertex* out = append_in_place(layer.vertices, 4);
     for (int corner = 0; corner < 4; ++corner) {
         const float u = static_cast<float>(corner & 1), v = static_cast<float>(corner >> 1);
         const glm::vec3 pos = centre + (2.0f * u - 1.0f) * half_a * axis_a + (2.0f * v - 1.0f) * half_b * axis_b;
         out[corner] = basic_vertex(pos, sub_mode, normal, phase, {u, v}, depth_pull, style_id, colour);
     }
-    const size_t first = layer.indices.size();
-    layer.indices.resize(first + 6);
-    uint32_t* idx = layer.indices.data() + first;
+    uint32_t* idx = append_in_place(layer.indices, 6);
     idx[0] = base;
     idx[1] = base + 2;
     idx[2] = base + 1;
@@ -184,8 +180,7 @@ void push_3d_ribbon(VfxLayer& layer, std::span<const glm::vec3> points, glm::vec
     if (!basic_strip_fits(layer, n)) return;
     const auto base = static_cast<uint32_t>(layer.vertices.size());
     // Sized once and written in place.
-    layer.vertices.resize(size_t{base} + 2 * n);
-    VfxVertex* out = layer.vertices.data() + base;
+    VfxVertex* out = append_in_place(layer.vertices, 2 * n);
     for (size_t i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(n - 1);
         const glm::vec3 p = points[i];
