@@ -18,6 +18,7 @@
 #include "shader_ui/panels/text_formatters.h"
 #include "shader_ui/panels/widgets/controls.h"
 #include "shader_ui/panels/widgets/typography.h"
+#include "shader_ui/panels/widgets/widget_common.h"
 #include "shader_ui/panels/widgets/window_chrome.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/world_state.h"
@@ -74,13 +75,7 @@ constexpr HintText kHintDestroy{
     "Drop an item here or toggle Destroy Mode \u2022 Hold SHIFT + Click to fast-clear common junk"};
 
 UiQuad plate_quad(const UiState& ui, UiRect r, bool hovered) {
-    UiQuad q;
-    q.rect = glm::vec4(r.x, r.y, r.w, r.h);
-    q.uv_rect = ui_atlas_white(ui.text_atlas);
-    q.color = glm::vec4(1.0f);
-    q.geom_params = glm::vec4(0.0f, 0.0f, 0.0f, static_cast<float>(UiShader::Widget));
-    q.shader_params = glm::vec4(hovered ? 1.0f : 0.0f, 17.0f, 0.0f, 0.0f);
-    return q;
+    return widget_quad(ui, r, glm::vec4(hovered ? 1.0f : 0.0f, 17.0f, 0.0f, 0.0f));
 }
 
 UiRect inset(UiRect r, float d) { return {r.x + d, r.y + d, r.w - 2.0f * d, r.h - 2.0f * d}; }

@@ -13,6 +13,7 @@
 #include "shader_ui/panels/text_formatters.h"
 #include "shader_ui/panels/widgets/controls.h"
 #include "shader_ui/panels/widgets/typography.h"
+#include "shader_ui/panels/widgets/widget_common.h"
 #include "shader_ui/panels/widgets/window_chrome.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/world_state.h"
@@ -34,13 +35,7 @@ constexpr glm::vec4 kCountLit{0.945f, 0.825f, 0.565f, 1.0f};
 constexpr std::string_view kAutoStoreLabel = "AUTO-STORE LOOTED JEWELS";
 
 UiQuad card_quad(const UiState& ui, UiRect r, bool hovered) {
-    UiQuad q;
-    q.rect = glm::vec4(r.x, r.y, r.w, r.h);
-    q.uv_rect = ui_atlas_white(ui.text_atlas);
-    q.color = glm::vec4(1.0f);
-    q.geom_params = glm::vec4(0.0f, 0.0f, 0.0f, static_cast<float>(UiShader::Widget));
-    q.shader_params = glm::vec4(hovered ? 1.0f : 0.0f, 17.0f, 0.0f, 0.0f);
-    return q;
+    return widget_quad(ui, r, glm::vec4(hovered ? 1.0f : 0.0f, 17.0f, 0.0f, 0.0f));
 }
 
 bool online(const WorldState& world) { return world.net.cached_online != 0; }
