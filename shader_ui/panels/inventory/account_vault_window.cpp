@@ -62,7 +62,8 @@ void ui_panel_account_vault(UiState& ui, std::vector<UiQuad>& quads, std::vector
     for (uint64_t k = 0; k < tabs.size(); ++k) {
         const bool locked = k >= owned;
         tabs[k] = UiLockableTab{
-            make_ui_action(locked ? UiActionKind::VaultBuy : UiActionKind::VaultPageSelect, UiArgU64{k}),
+            locked ? make_ui_action(UiActionKind::VaultBuy)
+                   : make_ui_action(UiActionKind::VaultPageSelect, UiArgU64{k}),
             kVaultTabLabels[k], locked};
     }
     ui_tab_bar_lockable(ui, quads, regions, x, y + 56.0f, tabs, ui.vault_page, cursor);

@@ -73,7 +73,7 @@ void draw_stock_grid(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickR
                               kShopCell, kShopCell};
             ui_push_solid_quad_params(ui, quads, cell, ui_point_in(cell, cursor) ? kShopCellLit : kShopCellDark,
                                       glm::vec4(0.0f), 0.0f);
-            regions.push_back(ClickRegion{make_ui_action(UiActionKind::ShopSellHeld, UiArgU64{(scroll + r) * 8 + c}),
+            regions.push_back(ClickRegion{make_ui_action(UiActionKind::ShopSellHeld),
                                           cell.x, cell.y, cell.w, cell.h});
         }
     }
@@ -114,7 +114,7 @@ void draw_stock_grid(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickR
 
 void draw_buyback_list(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, float x, float y,
                        const ShopView& view, glm::vec2 cursor) {
-    regions.push_back(ClickRegion{make_ui_action(UiActionKind::ShopSellHeld, UiArgU64{0}), x + 16.0f, y + 128.0f, 288.0f,
+    regions.push_back(ClickRegion{make_ui_action(UiActionKind::ShopSellHeld), x + 16.0f, y + 128.0f, 288.0f,
                                   504.0f});
     const uint64_t count = view.items.size();
     const uint64_t max = count > kShopBuybackVisibleRows ? count - kShopBuybackVisibleRows : 0;
