@@ -1,3 +1,4 @@
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -129,6 +130,10 @@ TEST(MapHeight, MakesNoHeapAllocation) {
     test::g_count_allocations = true;
     float sum = 0;
     for (int i = 0; i < 1000; ++i) sum += ox_map_height_at(m, float(i) * 0.37f, float(i) * 0.11f);
+    std::array<float, 100> xs{}, zs{}, grid{};
+    for (int i = 0; i < 10; ++i) xs[i] = zs[i] = float(i) * 2.3f;
+    ox_map_heights_on_grid(m, std::span<const float>(xs.data(), 10), std::span<const float>(zs.data(), 10), grid.data());
+    sum += grid[99];
     int* volatile probe = new int(1);  // shows that the counter counts
     delete probe;
     test::g_count_allocations = false;
@@ -137,7 +142,9 @@ TEST(MapHeight, MakesNoHeapAllocation) {
 }
 
 // The grid query must give the point query's values bit for bit: deep-water cells, a walkable layer
-// with gaps, the map's edges, off-map and NaN coordinates, and rows longer than its column chunk.
+// with gaps, the map's edges, off-map and NaN coordinates, rows longer than its column chunk, and
+// runs of columns inside one cell (the query reads a cell's corners once along a row), into and
+// out of deep-water cells.
 TEST(MapHeight, GridQueryMatchesThePointQuery) {
     OxMap m = flat_map(0.0f, 0.5f);
     for (int y = 0; y < 256; ++y)
@@ -149,6 +156,8 @@ TEST(MapHeight, GridQueryMatchesThePointQuery) {
     std::vector<float> xs, zs{nan, -3.0f, 0.0f, 19.6f, 20.2f, 128.77f, 254.999f, 255.0f, 400.0f, kInf};
     for (int k = 0; k < 150; ++k) xs.push_back(-2.0f + 1.73f * float(k));
     xs.push_back(nan);
+    for (int k = 0; k < 90; ++k) xs.push_back(17.5f + 0.23f * float(k));
+    xs.push_back(17.6f);
     for (const bool with_layer : {false, true}) {
         SCOPED_TRACE(with_layer);
         m.walkable_layer = with_layer ? layer : nullptr;
