@@ -1,9 +1,11 @@
 // Map queries: walking height, the deep-water rule, straight-line walkability and the walkable
 // layer built from bridge-like placed objects.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 
 #include "ox_formats/ox_map.h"
 #include "platform/ascii.h"
@@ -160,16 +162,42 @@ CellCorners cell_corners(const OxMap& map, int xi, int zi) {
             cell_height(map, xi + 1, zi + 1, t)};
 }
 
-// The walking height, with the four corner heights of cell (xi, zi) from `corners_at`.
-template <class CornersAt>
-[[gnu::always_inline]] inline float height_at(const OxMap& map, float x, float z, CornersAt&& corners_at) {
-    const float cx = coordinate(x);
-    const float cz = coordinate(z);
-    const int xi = saturating_cast<int>(std::floor(cx));
-    const int zi = saturating_cast<int>(std::floor(cz));
-    const float fx = cx - float(xi);
-    const float fz = cz - float(zi);
-    const CellCorners k = corners_at(xi, zi);
+// What a height query derives from one coordinate alone: the clamped coordinate, its terrain cell
+// and the fraction across it.
+struct CellAxis {
+    float coord;
+    int cell;
+    float frac;
+};
+
+[[gnu::always_inline]] inline CellAxis cell_axis(float v) {
+    CellAxis a;
+    a.coord = coordinate(v);
+    a.cell = saturating_cast<int>(std::floor(a.coord));
+    a.frac = a.coord - float(a.cell);
+    return a;
+}
+
+// The walkable-layer sample of a clamped coordinate and the fraction across it.
+struct LayerAxis {
+    int sample;
+    float frac;
+};
+
+[[gnu::always_inline]] inline LayerAxis layer_axis(float coord) {
+    const float u = std::clamp(coord * kSamplesPerUnit - 0.5f, 0.0f, 1023.0f);
+    const int c = std::min(saturating_cast<int>(std::floor(u)), 1022);
+    return {c, u - float(c)};
+}
+
+// The walking height from the two axes, with the four corner heights of cell (xi, zi) from
+// `corners_at` and the walkable-layer axes from `layer_axes` (asked only when the map has a layer).
+template <class CornersAt, class LayerAxes>
+[[gnu::always_inline]] inline float height_from_axes(const OxMap& map, const CellAxis& ax, const CellAxis& az,
+                                                     CornersAt&& corners_at, LayerAxes&& layer_axes) {
+    const float fx = ax.frac;
+    const float fz = az.frac;
+    const CellCorners k = corners_at(ax.cell, az.cell);
     const float h00 = k.h00, h10 = k.h10, h01 = k.h01, h11 = k.h11;
     const float a = h00 + (h10 - h00) * fx;
     const float b = h01 + (h11 - h01) * fx;
@@ -177,12 +205,11 @@ template <class CornersAt>
 
     const std::vector<float>* layer = map.walkable_layer.get();
     if (!layer || layer->size() != kOxWalkableLayerSize) return coarse;
-    const float u = std::clamp(cx * kSamplesPerUnit - 0.5f, 0.0f, 1023.0f);
-    const float w = std::clamp(cz * kSamplesPerUnit - 0.5f, 0.0f, 1023.0f);
-    const int c = std::min(saturating_cast<int>(std::floor(u)), 1022);
-    const int r = std::min(saturating_cast<int>(std::floor(w)), 1022);
-    const float fu = u - float(c);
-    const float fw = w - float(r);
+    const auto [lu, lw] = layer_axes();
+    const int c = lu.sample;
+    const int r = lw.sample;
+    const float fu = lu.frac;
+    const float fw = lw.frac;
     const size_t base = size_t(r) * kOxWalkableLayerSide + size_t(c);
     const float samples[4] = {(*layer)[base], (*layer)[base + 1], (*layer)[base + kOxWalkableLayerSide],
                               (*layer)[base + kOxWalkableLayerSide + 1]};
@@ -195,6 +222,15 @@ template <class CornersAt>
     }
     if (total > kMinLayerWeight) return std::fmax(coarse, value / total);  // a bridge never lowers the ground
     return coarse;
+}
+
+// The walking height at (x, z), with the four corner heights of cell (xi, zi) from `corners_at`.
+template <class CornersAt>
+[[gnu::always_inline]] inline float height_at(const OxMap& map, float x, float z, CornersAt&& corners_at) {
+    const CellAxis ax = cell_axis(x);
+    const CellAxis az = cell_axis(z);
+    return height_from_axes(map, ax, az, corners_at,
+                            [&] { return std::pair{layer_axis(ax.coord), layer_axis(az.coord)}; });
 }
 
 }  // namespace
@@ -214,6 +250,41 @@ float ox_map_height_sampled(OxHeightSampler& sampler, float x, float z) {
         }
         return CellCorners{sampler.corners[0], sampler.corners[1], sampler.corners[2], sampler.corners[3]};
     });
+}
+
+void ox_map_heights_on_grid(const OxMap& map, std::span<const float> xs, std::span<const float> zs, float* out) {
+    constexpr size_t kChunk = 64;
+    std::array<CellAxis, kChunk> columns;
+    std::array<LayerAxis, kChunk> column_samples;
+    const bool has_layer = map.walkable_layer && map.walkable_layer->size() == kOxWalkableLayerSize;
+    // Columns in chunks, so any grid works without allocating; along a row, neighbouring points in
+    // one terrain cell read its corners once.
+    for (size_t c0 = 0; c0 < xs.size(); c0 += kChunk) {
+        const size_t cn = std::min(kChunk, xs.size() - c0);
+        for (size_t c = 0; c < cn; ++c) {
+            columns[c] = cell_axis(xs[c0 + c]);
+            if (has_layer) column_samples[c] = layer_axis(columns[c].coord);
+        }
+        for (size_t r = 0; r < zs.size(); ++r) {
+            const CellAxis row = cell_axis(zs[r]);
+            const LayerAxis row_sample = has_layer ? layer_axis(row.coord) : LayerAxis{0, 0.0f};
+            int last_x = -1;
+            CellCorners corners{};
+            float* o = out + r * xs.size() + c0;
+            for (size_t c = 0; c < cn; ++c) {
+                o[c] = height_from_axes(
+                    map, columns[c], row,
+                    [&](int xi, int zi) {
+                        if (xi != last_x) {
+                            corners = cell_corners(map, xi, zi);
+                            last_x = xi;
+                        }
+                        return corners;
+                    },
+                    [&] { return std::pair{column_samples[c], row_sample}; });
+            }
+        }
+    }
 }
 
 bool ox_map_line_walkable(const OxMap& map, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {

@@ -150,6 +150,9 @@ struct OxHeightSampler {
     std::array<float, 4> corners{};
 };
 float ox_map_height_sampled(OxHeightSampler& sampler, float x, float z);
+// ox_map_height_at at every (xs[c], zs[r]) into out[r * xs.size() + c], the same values, with the
+// work that depends on one coordinate done once a column and once a row. No allocation.
+void ox_map_heights_on_grid(const OxMap& map, std::span<const float> xs, std::span<const float> zs, float* out);
 float ox_map_cell_height(const OxMap& map, int32_t x, int32_t y, float threshold);
 bool ox_map_line_walkable(const OxMap& map, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 

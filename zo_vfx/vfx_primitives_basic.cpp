@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,95 @@ struct TrailScratch {
 TrailScratch& trail_scratch() {
     thread_local TrailScratch scratch;
     return scratch;
+}
+
+// The open ribbon's width profile at station i of n: 0.18 at both ends, sin(pi t)^0.42 between.
+float ribbon_taper_at(size_t i, size_t n) {
+    const float t = static_cast<float>(i) / static_cast<float>(n - 1);
+    const float wave = std::sin(vfxp::kPi * t);
+    return wave > 0.0f ? std::max(std::pow(wave, 0.42f), 0.18f) : 0.18f;
+}
+
+// The profile depends on the station count only; most ribbons of a frame share a few counts, so
+// the last few profiles are kept (the same values, without a sine and a power per station).
+constexpr size_t kRibbonTaperMax = 64;
+struct RibbonTaper {
+    size_t n = 0;
+    std::array<float, kRibbonTaperMax> taper{};
+};
+
+const RibbonTaper& ribbon_taper(size_t n) {
+    thread_local std::array<RibbonTaper, 4> cache{};
+    thread_local size_t next = 0;
+    for (const RibbonTaper& c : cache)
+        if (c.n == n) return c;
+    RibbonTaper& c = cache[next];
+    next = (next + 1) % cache.size();
+    c.n = n;
+    for (size_t i = 0; i < n; ++i) c.taper[i] = ribbon_taper_at(i, n);
+    return c;
+}
+
+// The facing and side of a ribbon's station i: normalize_or(cross(along, facing), <fallback>)
+// with the fallback worked out only when used.
+void ribbon_frame_at(std::span<const glm::vec3> points, const glm::vec3& eye, size_t i, glm::vec3& facing,
+                     glm::vec3& side) {
+    const size_t n = points.size();
+    const glm::vec3 along = normalize_or(points[std::min(i + 1, n - 1)] - points[i == 0 ? 0 : i - 1], kBasicUp);
+    facing = normalize_or(eye - points[i], glm::vec3(0.0f, 0.0f, 1.0f));
+    const glm::vec3 across = glm::cross(along, facing);
+    const float inv = 1.0f / std::sqrt(glm::dot(across, across));
+    side = (std::isfinite(inv) && inv > 0.0f) ? across * inv
+                                              : normalize_or(glm::cross(along, kBasicUp), glm::vec3(1.0f, 0.0f, 0.0f));
+}
+
+// The view frame (facing and side) of every station of the last ribbon: ribbons mostly come in
+// pairs along the same points seen from the same eye (a wide band and a bright core), and the second
+// reuses the first's frame, the very values it would compute again. Matched bit for bit.
+constexpr size_t kRibbonFrameMax = 64;
+struct RibbonFrames {
+    size_t n = 0;
+    glm::vec3 eye{0.0f};
+    std::array<glm::vec3, kRibbonFrameMax> points{}, facing{}, side{};
+};
+
+const RibbonFrames& ribbon_frames(std::span<const glm::vec3> points, const glm::vec3& eye) {
+    thread_local RibbonFrames f;
+    const size_t n = points.size();
+    if (f.n == n && std::memcmp(&f.eye, &eye, sizeof eye) == 0 &&
+        std::memcmp(f.points.data(), points.data(), n * sizeof(glm::vec3)) == 0)
+        return f;
+    f.n = n;
+    f.eye = eye;
+    std::copy(points.begin(), points.end(), f.points.begin());
+    for (size_t i = 0; i < n; ++i) ribbon_frame_at(points, eye, i, f.facing[i], f.side[i]);
+    return f;
+}
+
+// The fin axes of a crossed streak along one direction, with the fins' normals: a frame draws many
+// streaks along a few directions (star axes, straight up), so the last few are kept.
+struct StreakAxes {
+    glm::vec3 direction{0.0f};
+    glm::vec3 d{0.0f}, a{0.0f}, b{0.0f}, normal_a{0.0f}, normal_b{0.0f};
+};
+
+const StreakAxes& streak_axes(const glm::vec3& direction) {
+    thread_local std::array<StreakAxes, 8> cache{};
+    thread_local size_t filled = 0, next = 0;
+    for (size_t k = 0; k < filled; ++k)
+        if (std::memcmp(&cache[k].direction, &direction, sizeof direction) == 0) return cache[k];
+    StreakAxes& s = cache[next];
+    next = (next + 1) % cache.size();
+    filled = std::min(filled + 1, cache.size());
+    s.direction = direction;
+    s.d = normalize_or(direction, kBasicUp);
+    const glm::vec3 reference = std::abs(s.d.y) < 0.92f ? kBasicUp : glm::vec3(1.0f, 0.0f, 0.0f);
+    s.a = normalize_or(glm::cross(s.d, reference), glm::vec3(1.0f, 0.0f, 0.0f));
+    s.b = normalize_or(glm::cross(s.d, s.a), glm::vec3(0.0f, 0.0f, 1.0f));
+    // What push_3d_quad gives each fin.
+    s.normal_a = normalize_or(glm::cross(s.a, s.d), glm::vec3(0.0f));
+    s.normal_b = normalize_or(glm::cross(s.b, s.d), glm::vec3(0.0f));
+    return s;
 }
 
 enum class TrailKind { Comet, Swing };
@@ -181,24 +271,23 @@ void push_3d_ribbon(VfxLayer& layer, std::span<const glm::vec3> points, glm::vec
     const auto base = static_cast<uint32_t>(layer.vertices.size());
     // Sized once and written in place.
     VfxVertex* out = append_in_place(layer.vertices, 2 * n);
+    const bool open = !(phase < 0.0f);
+    const RibbonTaper* tapers = open && n <= kRibbonTaperMax ? &ribbon_taper(n) : nullptr;
+    const RibbonFrames* frames = n <= kRibbonFrameMax ? &ribbon_frames(points, eye) : nullptr;
     for (size_t i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(n - 1);
         const glm::vec3 p = points[i];
-        const glm::vec3 along = normalize_or(points[std::min(i + 1, n - 1)] - points[i == 0 ? 0 : i - 1], kBasicUp);
-        const glm::vec3 facing = normalize_or(eye - p, glm::vec3(0.0f, 0.0f, 1.0f));
-        // normalize_or(cross(along, facing), <fallback>) with the fallback worked out only when used.
-        const glm::vec3 across = glm::cross(along, facing);
-        const float inv = 1.0f / std::sqrt(glm::dot(across, across));
-        const glm::vec3 side = (std::isfinite(inv) && inv > 0.0f)
-                                   ? across * inv
-                                   : normalize_or(glm::cross(along, kBasicUp), glm::vec3(1.0f, 0.0f, 0.0f));
+        glm::vec3 facing, side;
+        if (frames) {
+            facing = frames->facing[i];
+            side = frames->side[i];
+        } else {
+            ribbon_frame_at(points, eye, i, facing, side);
+        }
         // Closed rings (negative phase) keep their width; open bands taper to 0.18 at both ends
         // (worked out only for them).
         float half = width;
-        if (!(phase < 0.0f)) {
-            const float wave = std::sin(vfxp::kPi * t);
-            half = width * (wave > 0.0f ? std::max(std::pow(wave, 0.42f), 0.18f) : 0.18f);
-        }
+        if (open) half = width * (tapers ? tapers->taper[i] : ribbon_taper_at(i, n));
         *out++ = basic_vertex(p - side * half, 0, facing, phase, {t, 0.0f}, 0.015f, style_id, colour);
         *out++ = basic_vertex(p + side * half, 0, facing, phase, {t, 1.0f}, 0.015f, style_id, colour);
     }
@@ -247,13 +336,14 @@ void push_3d_faceted_crystal(VfxLayer& layer, glm::vec3 centre, glm::quat orient
 
 void push_3d_crossed_spark_streak(VfxLayer& layer, glm::vec3 centre, glm::vec3 direction, float half_width,
                                   float half_length, float phase, glm::vec4 colour) {
-    const glm::vec3 d = normalize_or(direction, kBasicUp);
-    const glm::vec3 reference = std::abs(d.y) < 0.92f ? kBasicUp : glm::vec3(1.0f, 0.0f, 0.0f);
-    const glm::vec3 a = normalize_or(glm::cross(d, reference), glm::vec3(1.0f, 0.0f, 0.0f));
-    const glm::vec3 b = normalize_or(glm::cross(d, a), glm::vec3(0.0f, 0.0f, 1.0f));
-    // Each fin spans across by u and along by v, so v = 1 is the bright head.
-    push_3d_quad(layer, centre, a, d, half_width, half_length, 3, 15.0f, phase, colour);
-    push_3d_quad(layer, centre, b, d, half_width, half_length, 3, 15.0f, phase + 1.57f, colour);
+    const StreakAxes& s = streak_axes(direction);
+    // Each fin spans across by u and along by v, so v = 1 is the bright head; each is what
+    // push_3d_quad draws for its axes.
+    if (vfx_layer_has_room(layer, 4, 6))
+        vfx_push_quad_words(layer, centre, s.a, s.d, half_width, half_length, 3, s.normal_a, phase, 0.02f, 15.0f, colour);
+    if (vfx_layer_has_room(layer, 4, 6))
+        vfx_push_quad_words(layer, centre, s.b, s.d, half_width, half_length, 3, s.normal_b, phase + 1.57f, 0.02f, 15.0f,
+                            colour);
 }
 
 }  // namespace zo

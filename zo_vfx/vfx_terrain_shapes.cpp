@@ -40,20 +40,37 @@ std::array<glm::vec3, Cols> ring_ground(OxHeightSampler& heights, const glm::vec
     return out;
 }
 
-// The ground under an n x n square grid of side 2e (row t, column s as the grid writes them),
-// sampled once for every slice stacked on it.
-template <uint32_t N>
-std::array<glm::vec3, N * N> square_ground(OxHeightSampler& heights, const glm::vec3& centre, float e) {
-    std::array<glm::vec3, N * N> out;
-    const float span = static_cast<float>(N - 1);
-    for (uint32_t r = 0; r < N; ++r) {
-        const float t = static_cast<float>(r) / span;
-        for (uint32_t c = 0; c < N; ++c) {
-            const float s = static_cast<float>(c) / span;
-            const float x = centre.x + (2.0f * s - 1.0f) * e, z = centre.z + (2.0f * t - 1.0f) * e;
-            out[r * N + c] = {x, ox_map_height_sampled(heights, x, z), z};
-        }
+// The squares' grids have at most this many vertices a side.
+constexpr uint32_t kGroundSquareMaxSide = 39;
+
+// The x (and z) of the n points across a square of side 2e about `centre` (column s = c/(n-1)),
+// and the ground under the n x n grid they span (row t, column s as the grid writes them), read
+// at once: the grid's columns share x and its rows share z.
+struct SquareGround {
+    std::array<float, kGroundSquareMaxSide> xs, zs;
+    std::array<float, kGroundSquareMaxSide * kGroundSquareMaxSide> heights;
+};
+
+void read_square_ground(SquareGround& g, const OxMap& map, const glm::vec3& centre, float e, uint32_t n) {
+    const float span = static_cast<float>(n - 1);
+    for (uint32_t k = 0; k < n; ++k) {
+        const float f = static_cast<float>(k) / span;
+        g.xs[k] = centre.x + (2.0f * f - 1.0f) * e;
+        g.zs[k] = centre.z + (2.0f * f - 1.0f) * e;
     }
+    ox_map_heights_on_grid(map, std::span<const float>(g.xs.data(), n), std::span<const float>(g.zs.data(), n),
+                           g.heights.data());
+}
+
+// The ground under an n x n square grid of side 2e, sampled once for every slice stacked on it.
+template <uint32_t N>
+std::array<glm::vec3, N * N> square_ground(const OxMap& map, const glm::vec3& centre, float e) {
+    static_assert(N >= 2 && N <= kGroundSquareMaxSide);
+    SquareGround g;
+    read_square_ground(g, map, centre, e, N);
+    std::array<glm::vec3, N * N> out;
+    for (uint32_t r = 0; r < N; ++r)
+        for (uint32_t c = 0; c < N; ++c) out[r * N + c] = {g.xs[c], g.heights[r * N + c], g.zs[r]};
     return out;
 }
 
@@ -63,9 +80,19 @@ glm::vec3 lifted(const glm::vec3& ground, float lift) { return {ground.x, ground
 // A flat square grid of side 2e on the ground; u grows with x, v with z.
 void ground_square(VfxLayer& layer, const OxMap& map, const glm::vec3& centre, float e, uint32_t n, float lift,
                    uint32_t sub_mode, float third, float style, float phase, const glm::vec4& colour) {
-    OxHeightSampler heights{map};
-    vfxp::push_shape_grid(layer, n, n, [&](uint32_t, uint32_t, float t, float s) {
-        const glm::vec3 p = on_ground(heights, centre.x + (2.0f * s - 1.0f) * e, centre.z + (2.0f * t - 1.0f) * e, lift);
+    if (n < 2 || n > kGroundSquareMaxSide) {
+        OxHeightSampler heights{map};
+        vfxp::push_shape_grid(layer, n, n, [&](uint32_t, uint32_t, float t, float s) {
+            const glm::vec3 p =
+                on_ground(heights, centre.x + (2.0f * s - 1.0f) * e, centre.z + (2.0f * t - 1.0f) * e, lift);
+            return shape_vertex(p, sub_mode, kShapeUp, phase, s, t, third, style, colour);
+        });
+        return;
+    }
+    SquareGround g;
+    read_square_ground(g, map, centre, e, n);
+    vfxp::push_shape_grid(layer, n, n, [&](uint32_t r, uint32_t c, float t, float s) {
+        const glm::vec3 p(g.xs[c], g.heights[size_t(r) * n + c] + lift, g.zs[r]);
         return shape_vertex(p, sub_mode, kShapeUp, phase, s, t, third, style, colour);
     });
 }
@@ -185,7 +212,7 @@ void push_terrain_seal_light_extrusion(VfxLayer& layer, const OxMap& map, const 
     const float style = static_cast<float>(texture_layer);
     // The seal texture turned about its middle, so every piece samples the same painted lines.
     auto seal_uv = [&](float a, float b) { return glm::vec2(0.5f + a * cr - b * sr, 0.5f + a * sr + b * cr); };
-    const auto ground = square_ground<13>(heights, centre, e);
+    const auto ground = square_ground<13>(map, centre, e);
     for (uint32_t j = 1; j <= 22; ++j) {
         const float f = slice_fraction(j, 22);
         vfxp::push_shape_grid(layer, 13, 13, [&](uint32_t r, uint32_t c, float t, float s) {
@@ -218,7 +245,7 @@ void push_terrain_heal_light_extrusion(VfxLayer& layer, const OxMap& map, const 
     if (!vfx_layer_has_room(layer, kHealExtrusionVertices, kHealExtrusionIndices)) return;
     OxHeightSampler heights{map};
     const float e = half_size;
-    const auto ground = square_ground<19>(heights, centre, e);
+    const auto ground = square_ground<19>(map, centre, e);
     for (uint32_t j = 1; j <= 12; ++j) {
         const float f = slice_fraction(j, 12);
         vfxp::push_shape_grid(layer, 19, 19, [&](uint32_t r, uint32_t c, float t, float s) {

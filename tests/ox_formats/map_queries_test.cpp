@@ -1,6 +1,8 @@
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -128,11 +130,45 @@ TEST(MapHeight, MakesNoHeapAllocation) {
     test::g_count_allocations = true;
     float sum = 0;
     for (int i = 0; i < 1000; ++i) sum += ox_map_height_at(m, float(i) * 0.37f, float(i) * 0.11f);
+    std::array<float, 100> xs{}, zs{}, grid{};
+    for (int i = 0; i < 10; ++i) xs[i] = zs[i] = float(i) * 2.3f;
+    ox_map_heights_on_grid(m, std::span<const float>(xs.data(), 10), std::span<const float>(zs.data(), 10), grid.data());
+    sum += grid[99];
     int* volatile probe = new int(1);  // shows that the counter counts
     delete probe;
     test::g_count_allocations = false;
     EXPECT_EQ(test::g_allocations.load(), 1u);
     EXPECT_GT(sum, 0.0f);
+}
+
+// The grid query must give the point query's values bit for bit: deep-water cells, a walkable layer
+// with gaps, the map's edges, off-map and NaN coordinates, rows longer than its column chunk, and
+// runs of columns inside one cell (the query reads a cell's corners once along a row), into and
+// out of deep-water cells.
+TEST(MapHeight, GridQueryMatchesThePointQuery) {
+    OxMap m = flat_map(0.0f, 0.5f);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) set_height(m, x, y, 0.1f + 0.013f * float((x * 7 + y * 13) % 151));
+    set_attr(m, 20, 20, kOxMapBlockedMask);
+    auto layer = std::make_shared<std::vector<float>>(kOxWalkableLayerSize, -kInf);
+    for (size_t i = 0; i < layer->size(); i += 3) (*layer)[i] = 0.5f + float(i % 89) / 30.0f;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> xs, zs{nan, -3.0f, 0.0f, 19.6f, 20.2f, 128.77f, 254.999f, 255.0f, 400.0f, kInf};
+    for (int k = 0; k < 150; ++k) xs.push_back(-2.0f + 1.73f * float(k));
+    xs.push_back(nan);
+    for (int k = 0; k < 90; ++k) xs.push_back(17.5f + 0.23f * float(k));
+    xs.push_back(17.6f);
+    for (const bool with_layer : {false, true}) {
+        SCOPED_TRACE(with_layer);
+        m.walkable_layer = with_layer ? layer : nullptr;
+        std::vector<float> grid(xs.size() * zs.size(), -1.0f);
+        ox_map_heights_on_grid(m, xs, zs, grid.data());
+        for (size_t r = 0; r < zs.size(); ++r)
+            for (size_t c = 0; c < xs.size(); ++c) {
+                const float point = ox_map_height_at(m, xs[c], zs[r]);
+                ASSERT_EQ(std::memcmp(&grid[r * xs.size() + c], &point, sizeof point), 0) << xs[c] << ", " << zs[r];
+            }
+    }
 }
 
 TEST(MapLine, BresenhamWithDiagonalRule) {
