@@ -277,10 +277,12 @@ void ui_draw_dance_catalog(UiState& ui, std::vector<UiQuad>& quads, std::vector<
         const float cl = std::floor((w - 12.0f) * 0.63f);
         dc_draw_catalog(ui, quads, regions, {x, py, cl, ph}, rows, sel, cursor);
         const float vx = x + cl + 12.0f;
+        ui.dance_vault_x = vx;
         dc_draw_vault(ui, quads, regions, {vx, py, std::max(x + w - vx, 180.0f), ph}, owned, sel, cursor);
     } else {
         ui.scroll.offset[kCatalogScroll] = 0;
         ui.scroll.maximum[kCatalogScroll] = 0;
+        ui.dance_vault_x = x;
         dc_draw_vault(ui, quads, regions, {x, py, w, ph}, owned, sel, cursor);
     }
 }

@@ -7,6 +7,7 @@
 
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/emotes_ui/emote_catalog.h"
+#include "shader_ui/panels/input_and_scroll/mouse_input.h"
 #include "shader_ui/panels/inventory/item_ui_records.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "tests/shader_ui/panels/emotes_ui/emote_test_support.h"
@@ -211,6 +212,28 @@ TEST_F(DanceCatalogTest, PriceButtonsOpenThePurchaseAndCardsOnlySelect) {
     run(make_ui_action(UiActionKind::DanceCatalogSelect, UiArgU8{44}));
     EXPECT_EQ(ui.shop_dance, 0);
     EXPECT_FALSE(ui.purchase_confirm_modal.has_value());
+}
+
+// The wheel over the emotes tab scrolls the catalog left of the vault and the vault right of it,
+// each within the maximum the drawing wrote; the scrollbar drags are bounded the same way.
+TEST_F(DanceCatalogTest, TheMouseWheelScrollsTheListUnderTheCursor) {
+    ui.premium_shop_open = true;
+    ui.premium_shop_tab = 5;
+    uint64_t owned = 0;
+    for (uint8_t d = 0; d < 30; ++d) owned |= uint64_t{1} << d;
+    draw(owned);
+    ASSERT_GT(ui.dance_vault_x, content.x);
+    ASSERT_GT(ui.scroll.maximum[44], 0u);
+    const float y = content.y + 300.0f;
+    ui_on_mouse_wheel(ui, ui.dance_vault_x - 50.0f, y, 1920.0f, -1.0f);
+    EXPECT_EQ(ui.scroll.offset[43], std::min<uint64_t>(1, ui.scroll.maximum[43]));
+    EXPECT_EQ(ui.scroll.offset[44], 0u);
+    for (int i = 0; i < 60; ++i) ui_on_mouse_wheel(ui, ui.dance_vault_x + 50.0f, y, 1920.0f, -1.0f);
+    EXPECT_EQ(ui.scroll.offset[44], ui.scroll.maximum[44]);
+    for (uint8_t region : {43, 44, 45}) {
+        ui.scroll.maximum[region] = 17;
+        EXPECT_EQ(ui_scroll_list_maximum(ui, region), 17) << int{region};
+    }
 }
 
 TEST_F(DanceCatalogTest, NarrowContentKeepsItsMinimumWidths) {
