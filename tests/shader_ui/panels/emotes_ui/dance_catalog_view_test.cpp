@@ -142,7 +142,8 @@ TEST_F(DanceCatalogTest, TheVaultListsByPriceThenIndex) {
 TEST_F(DanceCatalogTest, OwningEveryDanceLeavesATwoColumnVault) {
     ui.scroll.offset[43] = 5;
     ui.scroll.maximum[43] = 9;
-    draw(kEveryDance);
+    draw(~uint64_t{0});  // bits 44..63 are no dances
+    EXPECT_EQ(dance_vault_list(~uint64_t{0}).count, 44);
     EXPECT_EQ(ui.scroll.offset[43], 0u);
     EXPECT_EQ(ui.scroll.maximum[43], 0u);
     EXPECT_NE(find_text(ui, quads, "MY DANCE VAULT  ·  ALL 44 UNLOCKED", 1, 12.0f, 1.0f), nullptr);

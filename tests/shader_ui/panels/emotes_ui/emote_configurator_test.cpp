@@ -151,6 +151,7 @@ TEST_F(EmoteConfiguratorTest, LayoutByScreenAndOwnedDances) {
     const Case cases[] = {
         {"new account", {1280.0f, 720.0f}, 0, 7, 0, false, true},
         {"all dances", {1280.0f, 720.0f}, kAllDances, 15, 12, true, false},
+        {"bits past the dances", {1280.0f, 720.0f}, ~uint64_t{0}, 15, 12, true, false},
         {"all dances, small window", {740.0f, 480.0f}, kAllDances, 12, 13, true, false},
     };
     for (const Case& c : cases) {
