@@ -410,7 +410,11 @@ struct UiState {
     uint8_t shop_nick_style = 1;
     uint8_t shop_nameplate_frame = 1;
     uint8_t shop_gear_shader = 1;
-    uint8_t shop_dance = 0;
+    uint8_t shop_dance = 21;  // the selected dance; 44 or more shows dance 21
+    // The dance card under the cursor in the last drawing of the emotes tab.
+    std::optional<uint8_t> shop_hover_dance;
+    // Where the dance vault begins on the emotes tab as last drawn: the wheel scrolls the catalog left of it.
+    float dance_vault_x = 0.0f;
     uint8_t shop_gear_mask = 255;  // 255: all slots
     bool shop_preview_spin = true;
     bool shop_preview_equipped = false;

@@ -61,8 +61,6 @@ void ui_panel_game_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<Cl
                          float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_hall_of_fame(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                            float y, WorldState& world, glm::vec2 cursor);
-void ui_panel_emote_configurator(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
-                                 float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_friends_mail(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                            float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_master_tree(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
@@ -81,8 +79,6 @@ void ui_panel_social(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickR
                      float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_friend_notices(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                              float y, WorldState& world, glm::vec2 cursor);
-void ui_panel_emote_wheel(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
-                          float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_stack_bundle_modal(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                                  float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_incinerate_modal(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,

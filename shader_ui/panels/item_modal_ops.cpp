@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "net_protocol/request_builders.h"
-#include "shader_ui/panels/emotes_ui/dance_catalog.h"
+#include "shader_ui/panels/emotes_ui/emote_catalog.h"
 #include "shader_ui/panels/input_and_scroll/item_list_queries.h"
 #include "shader_ui/panels/premium_shop_ui/cosmetic_catalogs.h"
 #include "shader_ui/panels/zo_helper/catalog/visual_item_catalog.h"

@@ -379,6 +379,43 @@ TEST_F(RootTest, LaterFramesAllocateNothing) {
     ui.auth.enforcement.reset();
 }
 
+// The held emote wheel takes the whole screen: one full-screen region that closes it from the dead
+// zone and plays the emote of an available sector; the configurator's window is drawn among the
+// overlays.
+TEST_F(RootTest, EmoteWheelFrameTakesTheScreen) {
+    ui.actions.dance_unlock_mask = uint64_t{1} << 21;
+    ui.settings_block.settings.emote_wheel_slots = {0, 1, 2, 3, 7 + 21, 7 + 22, 6, 255};
+    ui.emote_wheel_open = true;
+    ui.emote_wheel.centre = {960.0f, 540.0f};
+    struct Case { glm::vec2 cursor; UiActionKind kind; uint8_t id; };
+    const Case cases[] = {
+        {{960.0f, 540.0f}, UiActionKind::EmoteWheelClose, 0},
+        {{960.0f, 440.0f}, UiActionKind::EmotePlay, 0},
+        {{1060.0f, 540.0f}, UiActionKind::EmotePlay, 2},
+        {{960.0f, 640.0f}, UiActionKind::EmotePlay, 7 + 21},
+        {{890.0f, 610.0f}, UiActionKind::EmoteWheelClose, 0},  // a dance not owned
+        {{890.0f, 470.0f}, UiActionKind::EmoteWheelClose, 0},  // the empty slot
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cursor.x << "," << c.cursor.y);
+        ui.cursor_pos = c.cursor;
+        frame();
+        EXPECT_TRUE(called("ui_panel_emote_wheel"));
+        ASSERT_FALSE(ui.click_regions.empty());
+        const ClickRegion& top = ui.click_regions.back();
+        EXPECT_EQ(glm::vec4(top.x, top.y, top.w, top.h), glm::vec4(0.0f, 0.0f, 1920.0f, 1080.0f));
+        ASSERT_EQ(top.action.kind, c.kind);
+        if (c.kind == UiActionKind::EmotePlay) EXPECT_EQ(std::get<UiArgU8>(top.action.args).value, c.id);
+        EXPECT_TRUE(std::any_of(ui.blocker_rects.begin(), ui.blocker_rects.end(),
+                                [](const UiRect& r) { return r.w == 1920.0f && r.h == 1080.0f; }));
+    }
+    ui.emote_wheel_open = false;
+    ui.emote_configurator_open = true;
+    frame();
+    EXPECT_TRUE(std::any_of(ui.click_regions.begin(), ui.click_regions.end(),
+                            [](const ClickRegion& r) { return r.action.kind == UiActionKind::EmoteConfiguratorClose; }));
+}
+
 // An offline world as the client boots it: the start map, the default hero and its population.
 WorldState booted_offline_world() {
     OxMap map;
@@ -460,6 +497,40 @@ TEST_F(RootTest, SteadyUiFramesOfABootedOfflineWorldAllocateNothing) {
                          : r.action.kind == UiActionKind::PurchaseConfirm   ? 8
                                                                             : 0;
              return seen == 15;
+         }},
+        // The emote wheel held open over an owned dance, and the configurator with every dance owned.
+        {"emote wheel",
+         [](UiState& u, WorldState& w) {
+             u.actions.dance_unlock_mask = (uint64_t{1} << 44) - 1;
+             u.settings_block.settings.emote_wheel_slots[7] = 7 + 21;
+             u.emote_wheel_open = true;
+             u.emote_wheel.centre = {960.0f, 540.0f};
+             u.emote_wheel.open_stamp = static_cast<uint32_t>(w.world_clock * 1000.0f);
+             u.cursor_pos = {900.0f, 480.0f};
+         },
+         [](UiState& u, WorldState&) {
+             u.emote_wheel_open = false;
+             u.cursor_pos = {960.0f, 540.0f};
+         },
+         [](const UiState& u) {
+             return std::any_of(u.click_regions.begin(), u.click_regions.end(), [](const ClickRegion& r) {
+                 return r.action.kind == UiActionKind::EmotePlay && r.w == 1920.0f;
+             });
+         }},
+        {"emote configurator",
+         [](UiState& u, WorldState&) {
+             u.emote_configurator_open = true;
+             u.cursor_pos = {900.0f, 300.0f};
+         },
+         [](UiState& u, WorldState&) {
+             u.emote_configurator_open = false;
+             u.actions.dance_unlock_mask = 0;
+             u.cursor_pos = {960.0f, 540.0f};
+         },
+         [](const UiState& u) {
+             return std::any_of(u.click_regions.begin(), u.click_regions.end(), [](const ClickRegion& r) {
+                 return r.action.kind == UiActionKind::EmoteWheelBind;
+             });
          }},
         // A pet, the Dark Lord's horse (with its EXP row) and the raven (with its pill) in the pets card.
         {"pets card",

@@ -17,6 +17,7 @@
 #include "render_engine/engine/render_passes/post_and_ui.h"
 #include "render_engine/hud/minimap/minimap_route.h"
 #include "shader_ui/panels/auth_realm/auth_screens.h"
+#include "shader_ui/panels/emotes_ui/emote_catalog.h"
 #include "shader_ui/panels/npc_dialog_router.h"
 #include "shader_ui/panels/zo_helper/helper_session.h"
 #include "shader_ui/ui_frame_update.h"
@@ -99,6 +100,8 @@ AudioUiInput audio_input(const UiState& ui) {
     in.shop_tab = ui.premium_shop_tab;
     in.shop_show_equipped = ui.shop_preview_equipped;
     in.shop_dance_sel = ui.shop_dance;
+    in.shop_hover_dance = ui.shop_hover_dance;
+    in.dance_ids = dance_clip_keys();
     return in;
 }
 

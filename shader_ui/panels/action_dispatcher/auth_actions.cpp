@@ -295,6 +295,8 @@ void premium_shop_action(UiState& ui, const UiAction& action, WorldState& world)
         ui_clear_overlay_set(ui);
         ui.premium_shop_tab = static_cast<uint8_t>(std::min<uint32_t>(arg_or<UiArgU32>(action, 0), 5));
         reset_preview_values(ui);
+        ui.scroll.offset[static_cast<size_t>(ScrollRegion::PremiumShopColumnE)] = 0;  // the dance catalog
+        ui.scroll.offset[static_cast<size_t>(ScrollRegion::PremiumShopColumnF)] = 0;  // the dance vault
         if (world.local_player.name_style != 0) ui.shop_nick_style = world.local_player.name_style;
         if (world.hero_frame_style != 0) ui.shop_nameplate_frame = world.hero_frame_style;
         ui.shop_preview_equipped = false;
@@ -320,7 +322,10 @@ void premium_shop_action(UiState& ui, const UiAction& action, WorldState& world)
         break;
     case UiActionKind::DanceSelect: {
         const uint8_t d = arg_or<UiArgU8>(action, 0);
-        if (d <= 43) ui.shop_dance = d;
+        if (d <= 43) {
+            ui.shop_dance = d;
+            ui.shop_preview_equipped = false;
+        }
         break;
     }
     case UiActionKind::GearSlotToggle: {

@@ -91,9 +91,7 @@ struct GameActionUiState {
     uint64_t evolution_value_b = 0;
     std::array<bool, 4> offline_evolution_stages{};
     uint64_t dance_unlock_mask = 0;  // bit d: dance d (emote d + 7) owned, as the account sync sends it
-    uint8_t emote_slot = 0;
-    uint8_t dance_selection = 0;
-    bool dance_preview = false;
+    uint8_t emote_slot = 7;  // the configurator's slot; the first opening edits slot #8, empty by default
     uint16_t master_node = 0;
     uint64_t battle_pass_page = 0;
     uint8_t quest_tab = 0;

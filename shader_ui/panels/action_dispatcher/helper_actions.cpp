@@ -73,6 +73,10 @@ int32_t ui_scroll_list_maximum(const UiState& ui, uint8_t region) {
     case 10: return count_as_i32(ui.helper_config.wishlist.size() > 4 ? ui.helper_config.wishlist.size() - 4 : 0);
     case 13: return 4;
     case 21: return 4;
+    // The dance catalog, the dance vault and the emote configurator's grid write their maxima.
+    case 43:
+    case 44:
+    case 45: return count_as_i32(ui.scroll.maximum[region]);
     default: break;
     }
     if (region >= 1 && region <= 39) return count_as_i32(ui.scroll.maximum[region]);

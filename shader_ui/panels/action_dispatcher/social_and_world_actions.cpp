@@ -13,6 +13,7 @@
 #include "shader_ui/panels/action_dispatcher/numeric_fields.h"
 #include "shader_ui/panels/chat/chat_view.h"
 #include "shader_ui/panels/content_helpers.h"
+#include "shader_ui/panels/emotes_ui/emote_catalog.h"
 #include "shader_ui/panels/guild_emblem_raster.h"
 #include "shader_ui/panels/input_and_scroll/item_list_queries.h"
 #include "shader_ui/panels/input_and_scroll/keyboard_input.h"
@@ -87,11 +88,6 @@ constexpr std::string_view kTierBody = "Instantly advances your Season Battle Pa
 constexpr std::string_view kNoQuestsToClaim = "No completed quests ready to claim.";
 constexpr std::string_view kQuestOtherRegion =
     "Quest target lies in another region \u2014 warp via Teleport first, then click [TRACE].";
-constexpr size_t kDanceCount = 44;
-constexpr uint8_t kFirstDance = 7;
-constexpr std::array<uint8_t, 8> kDefaultWheel{0, 1, 2, 3, 4, 5, 6, 255};
-// The dance catalog's price until the content catalog names one per dance.
-constexpr int64_t kDancePrice = 500;
 
 // The invasion regions: (warp code, display name), by region number - 1.
 struct InvasionRegion {
@@ -1206,10 +1202,11 @@ bool content_panel_action(UiState& ui, const UiAction& action, WorldState& world
 
 // ---- Progression, belt, emotes, master tree, battle pass, quests ----------------------------
 
-bool emote_available(const UiState& ui, const WorldState& world, uint8_t emote) {
-    if (emote < kFirstDance) return true;
-    if (emote > 50 || emote >= world.hero.emotes.size()) return false;
-    return (ui.actions.dance_unlock_mask >> (emote - kFirstDance)) & 1;
+// A free emote, or an owned dance the hero's emote list holds (a short list from the character
+// catalog must not wrap a dance id onto another emote).
+bool emote_playable(const UiState& ui, const WorldState& world, uint8_t emote) {
+    if (!emote_available(emote, ui.actions.dance_unlock_mask)) return false;
+    return emote < kFreeEmoteCount || emote < world.hero.emotes.size();
 }
 
 bool belt_item_qualifies(const HeldItem& held) {
@@ -1240,12 +1237,12 @@ void quick_belt_bind(UiState& ui, uint64_t payload, WorldState& world) {
 }
 
 void emote_play(UiState& ui, uint8_t emote, WorldState& world) {
-    if (emote_available(ui, world, emote)) {
+    ui.emote_wheel_open = false;
+    ui.emote_wheel.hover = false;
+    if (emote_playable(ui, world, emote)) {
         ws_hero_play_emote(world.hero, emote);
         ui.emote_configurator_open = false;
-        ui.emote_wheel_open = false;
     } else {
-        ui.emote_wheel_open = false;
         info(world, kDanceLocked);
     }
     click(world);
@@ -1346,19 +1343,19 @@ bool progression_action(UiState& ui, const UiAction& action, WorldState& world) 
     case UiActionKind::EmotePlay: emote_play(ui, arg<UiArgU8>(action).value, world); return true;
     case UiActionKind::DanceCatalogSelect: {
         const uint8_t d = arg<UiArgU8>(action).value;
-        if (d >= kDanceCount) return true;
-        a.dance_selection = d;
-        a.dance_preview = false;
-        const auto emote = static_cast<uint8_t>(d + kFirstDance);
-        if (emote_available(ui, world, emote)) {
-            emote_play(ui, emote, world);
+        const DanceDef* dance = dance_def(d);
+        if (!dance) return true;
+        ui.shop_dance = d;
+        ui.shop_preview_equipped = false;
+        if (dance_owned(d, a.dance_unlock_mask)) {
+            emote_play(ui, static_cast<uint8_t>(d + kFirstDanceEmote), world);
             return true;
         }
         PremiumPurchaseKind kind;
         kind.kind = kPurchaseKindEmote;
         kind.id = d;
-        ui_open_purchase_modal_text(ui, fmt::format(fmt::runtime(kDanceTitle), fmt::format("Dance {}", d + 1), "Emote"),
-                                    kDanceBody, kDancePrice, std::move(kind));
+        ui_open_purchase_modal_text(ui, fmt::format(fmt::runtime(kDanceTitle), dance->name, dance->category), kDanceBody,
+                                    static_cast<int64_t>(dance->price), std::move(kind));
         break;
     }
     case UiActionKind::EmoteWheelSelectSlot: {
@@ -1369,7 +1366,7 @@ bool progression_action(UiState& ui, const UiAction& action, WorldState& world) 
     case UiActionKind::EmoteWheelBind: {
         const uint16_t bind = arg<UiArgU16>(action).value;
         const auto e = static_cast<uint8_t>(bind >> 8);
-        if (!emote_available(ui, world, e)) {
+        if (!emote_available(e, a.dance_unlock_mask)) {
             info(world, kDanceBindLocked);
             break;
         }
@@ -1390,7 +1387,7 @@ bool progression_action(UiState& ui, const UiAction& action, WorldState& world) 
         mark_settings_saved(ui);
         break;
     case UiActionKind::EmoteWheelReset:
-        ui.settings_block.settings.emote_wheel_slots = kDefaultWheel;
+        ui.settings_block.settings.emote_wheel_slots = kDefaultEmoteWheel;
         mark_settings_saved(ui);
         break;
     case UiActionKind::EmoteWheelClose:

@@ -555,6 +555,11 @@ bool ui_on_mouse_wheel(UiState& ui, float x, float y, float screen_width, float 
         return scroll(ScrollRegion::EmoteConfigurator, static_cast<int32_t>(std::min<uint64_t>(ui.scroll.maximum[45], INT32_MAX)));
     }
     const bool left_half = x < screen_width * 0.5f;
+    if (ui.premium_shop_open && ui.premium_shop_tab == 5) {
+        // The emotes tab: the dance catalog, or the vault right of it.
+        const ScrollRegion r = x < ui.dance_vault_x ? ScrollRegion::PremiumShopColumnE : ScrollRegion::PremiumShopColumnF;
+        return scroll(r, max_of(r));
+    }
     if (ui.premium_shop_open) {
         const ScrollRegion r = left_half ? ScrollRegion::PremiumShopColumnA : ScrollRegion::PremiumShopColumnB;
         return scroll(r, max_of(r));
