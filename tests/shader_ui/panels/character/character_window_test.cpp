@@ -53,6 +53,7 @@ struct CharacterWindow : test::UiFixture {
 
     void SetUp() override {
         UiFixture::SetUp();
+        world = std::make_unique<WorldState>();
         world->clock = manual_clock(time);
         world->local_player = plain_record();
         world->hero.max_hp = world->hero.max_mp = world->hero.max_sd = world->hero.max_ag = 0.0f;
@@ -171,7 +172,7 @@ TEST_F(CharacterWindow, ServerBuffModeTakesTheServerBonusesOnlyOnline) {
     world->local_player.hp_bonus_percent = 25;
     world->local_player.max_hp = 200;
     buff(kBuffGreaterFortitude);
-    EXPECT_EQ(row(4), "127 (+16%) / 60 MP");  // offline: the client's own sums
+    EXPECT_EQ(row(4), "224 (+12%) / 60 MP");  // offline: the client's own sums over the record's maximum
     go_online();
     EXPECT_EQ(row(4), "250 (+25%) / 60 MP");
     EXPECT_EQ(row(0), "41 ~ 43 (+40)");
