@@ -539,6 +539,26 @@ TEST_F(CharacterWindow, EquipAndClearThroughTheRows) {
     ASSERT_EQ(packets.size(), 2u);
 }
 
+TEST_F(CharacterWindow, EquipWritesTheDisplayNameAndABlankTextClears) {
+    world->s6.titles = {TitleDef{"hero_key", "Hero of Light", "Hall of Fame", "", 1, 0}};
+    go_online();  // the offline season simulation answers the request with its own copy
+    struct Case {
+        const char* sent;
+        const char* equipped;
+    };
+    const Case cases[] = {{"hero_key", "Hero of Light"},
+                          {"HERO OF LIGHT", "Hero of Light"},
+                          {"Unknown Title", "Unknown Title"},
+                          {"   ", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent);
+        world->local_player.title = "Old";
+        dispatch_ui_action(ui, make_ui_action(UiActionKind::TitleEquip, UiArgText{c.sent}), 0.0f, 0.0f, *world);
+        EXPECT_EQ(world->local_player.title, c.equipped);
+        EXPECT_EQ(world->s6.equipped_title, c.equipped);
+    }
+}
+
 TEST_F(CharacterWindow, FrameTabsAndClose) {
     for (uint8_t tab : {0, 1, 2, 9}) {
         draw(tab);
