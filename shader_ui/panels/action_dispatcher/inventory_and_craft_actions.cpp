@@ -420,7 +420,8 @@ bool item_action(UiState& ui, const UiAction& action, float cx, float cy, WorldS
         }
         if (f.field_kind == 1 && f.field_index < 5 &&
             !(ui.focused_field == 1 && ui.focused_index == f.field_index)) {
-            const uint32_t v = mirror_stat(ui, f.field_index);
+            // The field edits the stat's minimum target: it starts from the target's digits.
+            const uint32_t v = ui.auto_stat_targets[f.field_index];
             ui.stat_point_inputs[f.field_index] = v == 0 ? std::string() : std::to_string(v);
         }
         ui.focused_field = static_cast<int64_t>(std::min<uint64_t>(f.field_kind, INT64_MAX));

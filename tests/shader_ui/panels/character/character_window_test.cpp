@@ -327,6 +327,24 @@ TEST_F(CharacterWindow, EnteredTargetsParseClampAndShow) {
     EXPECT_EQ(auto_stat_field_text(buf, ui, *world, 0).text, "12|");
 }
 
+TEST_F(CharacterWindow, FocusingATargetFieldStartsFromTheTarget) {
+    ui.hero_stats.stats = {28, 20, 25, 10};
+    ui.auto_stat_targets = {250, 0, 0, 0, 0};
+    ui.stat_point_inputs = {"junk", "junk", "", "", ""};
+    draw(1);
+    const auto fields = find(UiActionKind::FocusTextField);
+    ASSERT_EQ(fields.size(), 4u);
+    click(*fields[0]);
+    EXPECT_EQ(ui.focused_field, 1);
+    EXPECT_EQ(ui.focused_index, 0u);
+    EXPECT_EQ(ui.stat_point_inputs[0], "250");
+    click(*fields[1]);
+    EXPECT_EQ(ui.stat_point_inputs[1], "");  // no target: an empty field, not the stat
+    // Enter keeps the target as it was.
+    ui_commit_auto_stat_target(ui, 0, *world);
+    EXPECT_EQ(ui.auto_stat_targets[0], 250u);
+}
+
 TEST_F(CharacterWindow, SyncKeepsALocalEditWhileItsHoldLasts) {
     world->local_player.quintet_63 = {100, 0, 0, 0, 0};
     world->local_player.auto_stat_split = {50, 50, 0, 0, 0};
