@@ -149,6 +149,14 @@ TEST_F(CharacterWindow, DerivedValuesMixClientFormulasServerValuesAndBuffs) {
              }
          },
          0, 0, "2,147,483,647 ~ 2,147,483,647"},
+        {"stats at the i32 maximum cap the percent",
+         [](WorldState& w) {
+             w.local_player.vitality = w.local_player.energy = std::numeric_limits<int32_t>::max();
+         },
+         kBuffGreaterFortitude, 4, "220 (+100%) / 60 MP"},
+        {"attack rate past i32 clamps when shown",
+         [](WorldState& w) { w.local_player.strength = w.local_player.agility = std::numeric_limits<int32_t>::max(); },
+         0, 1, "2,147,483,647 (PvP: 1,879,048,193)"},
         {"negative stats count as 0", [](WorldState& w) { w.local_player.strength = -500; }, 0, 0, "1 ~ 3"},
         {"wizardry class uses energy",
          [](WorldState& w) {
