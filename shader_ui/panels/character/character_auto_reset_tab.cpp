@@ -192,9 +192,10 @@ void ui_draw_character_auto_reset_tab(UiState& ui, std::vector<UiQuad>& quads, s
                          make_ui_action(UiActionKind::AutoStatTarget, UiArgIndexAmount{i, 5}), cursor);
     }
     const CharacterResetState r = character_reset_state(world);
-    ui_toggle_row(ui, quads, regions, x + 16.0f, y + 298.0f, 288.0f, 30.0f, "AUTO-ADD STATS PER LEVEL",
+    // The row widget insets itself by 16 px from the x it is given.
+    ui_toggle_row(ui, quads, regions, x, y + 298.0f, 288.0f, 30.0f, "AUTO-ADD STATS PER LEVEL",
                   ui.auto_stat_flags[0], make_ui_action(UiActionKind::AutoStatToggleA), cursor);
-    ui_toggle_row(ui, quads, regions, x + 16.0f, y + 334.0f, 288.0f, 30.0f, auto_reset_switch_label(buf, ui, r),
+    ui_toggle_row(ui, quads, regions, x, y + 334.0f, 288.0f, 30.0f, auto_reset_switch_label(buf, ui, r),
                   ui.auto_stat_flags[1], make_ui_action(UiActionKind::AutoStatToggleB), cursor);
 
     // CHARACTER RESET.

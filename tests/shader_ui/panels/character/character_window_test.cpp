@@ -386,6 +386,9 @@ TEST_F(CharacterWindow, OfflineAutoAddSwitchSpendsThePoints) {
     draw(1);
     const auto toggles = find(UiActionKind::AutoStatToggleA);
     ASSERT_EQ(toggles.size(), 1u);
+    EXPECT_FLOAT_EQ(toggles[0]->x, 100.0f + 16.0f);  // the row spans the content column
+    EXPECT_FLOAT_EQ(toggles[0]->y, 50.0f + 298.0f);
+    EXPECT_FLOAT_EQ(toggles[0]->w, 288.0f);
     click(*toggles[0]);
     EXPECT_TRUE(ui.auto_stat_flags[0]);
     EXPECT_EQ(ui.hero_stats.stats[0], 10u);
