@@ -241,6 +241,38 @@ void ui_update_frame(UiState& ui, float dt, WorldState& world) {
     }
 }
 
+namespace {
+
+uint32_t non_negative(int32_t v) { return static_cast<uint32_t>(std::max(v, 0)); }
+
+// The character window's mirrors of the hero record: the stat points and stats, the offline reset
+// counters and balances, and the auto-stat configuration, which keeps the player's own edit while
+// its hold lasts and the record still says otherwise.
+void sync_character_mirrors(UiState& ui, const PlayerRecord& p, uint64_t now) {
+    ui.hero_stats.points = non_negative(p.stat_points);
+    ui.hero_stats.stats = {non_negative(p.strength), non_negative(p.agility), non_negative(p.vitality),
+                           non_negative(p.energy)};
+    ui.hero_stats.command = non_negative(p.command);
+    ui.actions.offline_resets = non_negative(p.resets);
+    ui.actions.offline_grand_resets = non_negative(p.grand_resets);
+    ui.actions.grand_reset_rewards = {static_cast<uint64_t>(std::max<int64_t>(p.qesh, 0)),
+                                      static_cast<uint64_t>(std::max<int64_t>(p.vcoin, 0))};
+    const std::array<bool, 2> flags{p.flag_64, p.flag_65};
+    const bool differs =
+        ui.auto_stat_targets != p.quintet_63 || ui.auto_stat_bytes != p.auto_stat_split || ui.auto_stat_flags != flags;
+    if (ui.stat_edit_deadline && now < *ui.stat_edit_deadline && differs) return;
+    ui.stat_edit_deadline.reset();
+    ui.auto_stat_targets = p.quintet_63;
+    ui.auto_stat_bytes = p.auto_stat_split;
+    ui.auto_stat_flags = flags;
+    for (size_t i = 0; i < ui.stat_point_inputs.size(); ++i) {
+        const uint32_t v = ui.auto_stat_targets[i];
+        ui.stat_point_inputs[i] = v == 0 ? std::string() : std::to_string(v);
+    }
+}
+
+}  // namespace
+
 void ui_sync_with_world(UiState& ui, WorldState& world) {
     const uint64_t now = now_ns(world);
     ui.helper_running = world.local_player.helper_running;
@@ -308,6 +340,7 @@ void ui_sync_with_world(UiState& ui, WorldState& world) {
 
     if (world.inventory_version != ui.stats_revision) {
         ui.stats_revision = world.inventory_version;
+        sync_character_mirrors(ui, world.local_player, now);
         const HelperConfig& server = world.local_player.helper_config;
         if (ui.helper_edit_deadline && server != ui.helper_config && now < *ui.helper_edit_deadline) {
             // The player's own edit stays until the server has seen it.

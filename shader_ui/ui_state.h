@@ -368,8 +368,7 @@ struct UiState {
 
     // 11d. Auto-stat targets (at most 65000 each) and the switches sent with them.
     std::array<uint32_t, 5> auto_stat_targets{};
-    bool auto_stat_mode = false;
-    std::array<bool, 2> auto_stat_flags{};
+    std::array<bool, 2> auto_stat_flags{};  // spend points per level, reset at the required level
 
     // 12. Guild window state the nameplates read.
     std::string offline_guild_name;  // stands in for guild membership while offline

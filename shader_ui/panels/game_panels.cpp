@@ -36,9 +36,6 @@ void ui_panel_quest_tracker(UiState&, std::vector<UiQuad>&, std::vector<ClickReg
 void ui_panel_helper_telemetry(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                                float, WorldState&, glm::vec2) {}
 
-void ui_panel_character(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                        float, WorldState&, glm::vec2) {}
-
 void ui_panel_guild(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                     float, WorldState&, glm::vec2) {}
 

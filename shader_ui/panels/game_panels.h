@@ -36,8 +36,6 @@ void ui_panel_quest_tracker(UiState& ui, std::vector<UiQuad>& quads, std::vector
                             float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_helper_telemetry(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                                float y, WorldState& world, glm::vec2 cursor);
-void ui_panel_character(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
-                        float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_guild(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                     float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_quests(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,

@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/utf8.h"
+#include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/auth_realm/ban_modal.h"
 #include "shader_ui/panels/window_manager.h"
 #include "shader_ui/support/ui_fixture.h"
@@ -358,6 +359,27 @@ TEST_F(RootTest, SettingsClipEntriesLastOneFrame) {
     }
 }
 
+// The docked character window is drawn by the frame and its +N buttons spend from the UI's stat
+// mirror when a click on them is dispatched.
+TEST_F(RootTest, DockedCharacterWindowSpendsFromTheStatMirror) {
+    ui.right_window = WindowKind::Character;
+    ui.actions.character_tab = 0;
+    world->local_player.stat_points = 5;
+    ui.hero_stats.points = 5;
+    ui.hero_stats.stats = {10, 10, 10, 10};
+    frame();
+    EXPECT_TRUE(called("ui_panel_character"));
+    const auto plus = std::find_if(ui.click_regions.begin(), ui.click_regions.end(), [](const ClickRegion& r) {
+        const auto* a = std::get_if<UiArgIndexAmount>(&r.action.args);
+        return r.action.kind == UiActionKind::StatAllocate && a && a->index == 2 && a->amount == 1;
+    });
+    ASSERT_NE(plus, ui.click_regions.end());
+    EXPECT_EQ(static_cast<uint16_t>(plus->action.kind), 40);
+    dispatch_ui_action(ui, plus->action, plus->x + 1.0f, plus->y + 1.0f, *world);
+    EXPECT_EQ(ui.hero_stats.stats[2], 11u);
+    EXPECT_EQ(ui.hero_stats.points, 4u);
+}
+
 TEST_F(RootTest, LaterFramesAllocateNothing) {
     // The game screen and the account-notice screen, each after a first frame has sized the lists.
     for (const bool notice : {false, true}) {
@@ -466,6 +488,13 @@ TEST_F(RootTest, SteadyUiFramesOfABootedOfflineWorldAllocateNothing) {
          [](UiState& u, WorldState&) { u.settings_open = false; }},
         {"reliquary", [](UiState& u, WorldState&) { u.reliquary_open = true; },
          [](UiState& u, WorldState&) { u.reliquary_open = false; }},
+        // The character window on each of its tabs.
+        {"character stats", [](UiState& u, WorldState&) { u.right_window = WindowKind::Character; u.actions.character_tab = 0; },
+         [](UiState& u, WorldState&) { u.right_window = WindowKind::Empty; }},
+        {"character auto & reset", [](UiState& u, WorldState&) { u.right_window = WindowKind::Character; u.actions.character_tab = 1; },
+         [](UiState& u, WorldState&) { u.right_window = WindowKind::Empty; }},
+        {"character titles", [](UiState& u, WorldState&) { u.right_window = WindowKind::Character; u.actions.character_tab = 2; },
+         [](UiState& u, WorldState&) { u.right_window = WindowKind::Empty; u.actions.character_tab = 0; }},
         // The GAME PANEL row of the top-left column, hovered: its tooltip card is drawn.
         {"hovered tooltip", [](UiState& u, WorldState&) { u.cursor_pos = {100.0f, 30.0f}; },
          [](UiState& u, WorldState&) { u.cursor_pos = {960.0f, 540.0f}; },

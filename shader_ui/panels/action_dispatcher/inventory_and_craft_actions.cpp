@@ -16,6 +16,7 @@
 #include "shader_ui/panels/inventory/item_queries.h"
 #include "shader_ui/panels/inventory/item_services.h"
 #include "shader_ui/panels/chaos_machine/chaos_grid.h"
+#include "shader_ui/panels/character/character_window.h"
 #include "shader_ui/panels/item_modal_ops.h"
 #include "shader_ui/panels/jewel_bank/jewel_bank_window.h"
 #include "shader_ui/panels/market/market_trade_data.h"
@@ -42,13 +43,10 @@ constexpr std::string_view kDestroyModeOn =
 constexpr std::string_view kMoveBeforeIncinerate = "Unequip or move the item to your Inventory before incinerating it.";
 constexpr std::string_view kMoveBeforeSelling = "Unequip or withdraw the item to your Inventory before selling.";
 constexpr std::string_view kJewelNeedsTarget = "Click an equipped item to apply the Jewel.";
-constexpr std::string_view kCommandDarkLordOnly = "Command (CMD) is exclusive to Dark Lord.";
 constexpr std::string_view kNoFreePoints = "No unallocated stat points available.";
 constexpr std::string_view kBagTitle = "Expanded Inventory Bag {} (+64 Slots)";
 constexpr std::string_view kBagBody = "Permanently unlocks +64 character inventory slots (8x8 grid).";
 constexpr std::array<std::string_view, 3> kBagNumerals{"II", "III", "IV"};
-constexpr std::string_view kDarkLordClass = "DarkLord";
-constexpr float kCommandBannerSeconds = 2.8f;
 constexpr float kNoPointsBannerSeconds = 2.5f;
 constexpr uint64_t kStatEditNs = 2'500'000'000;
 constexpr float kJewelRearmSeconds = 0.36f;
@@ -128,10 +126,7 @@ void status_banner(WorldState& world, std::string_view text, float seconds) {
 }
 
 // Command belongs to the Dark Lord; the character record can grant it to another class.
-bool may_use_command(const WorldState& world) {
-    const PlayerRecord& p = world.local_player;
-    return p.class_name == kDarkLordClass || p.command_enabled || p.gm;
-}
+bool may_use_command(const WorldState& world) { return character_command_open(world); }
 
 void apply_jewel_and_rearm(UiState& ui, WorldState& world, const HeldItem& jewel, std::string_view target) {
     ws_apply_jewel(world, jewel.item.uid, target);
@@ -174,11 +169,7 @@ void set_stat_point(StatPoints& p, size_t stat, int32_t amount) {
 uint32_t& mirror_stat(UiState& ui, size_t stat) { return stat < 4 ? ui.hero_stats.stats[stat] : ui.hero_stats.command; }
 
 void allocate_stat(UiState& ui, WorldState& world, uint64_t stat, int64_t wanted) {
-    if (stat == 4 && !may_use_command(world)) {
-        status_banner(world, kCommandDarkLordOnly, kCommandBannerSeconds);
-        return;
-    }
-    if (stat >= 5) return;
+    if (stat >= 5 || (stat == 4 && !may_use_command(world))) return;
     const uint32_t free = ui.hero_stats.points;
     if (free == 0) {
         if (online(world)) status_banner(world, kNoFreePoints, kNoPointsBannerSeconds);
@@ -429,7 +420,8 @@ bool item_action(UiState& ui, const UiAction& action, float cx, float cy, WorldS
         }
         if (f.field_kind == 1 && f.field_index < 5 &&
             !(ui.focused_field == 1 && ui.focused_index == f.field_index)) {
-            const uint32_t v = mirror_stat(ui, f.field_index);
+            // The field edits the stat's minimum target: it starts from the target's digits.
+            const uint32_t v = ui.auto_stat_targets[f.field_index];
             ui.stat_point_inputs[f.field_index] = v == 0 ? std::string() : std::to_string(v);
         }
         ui.focused_field = static_cast<int64_t>(std::min<uint64_t>(f.field_kind, INT64_MAX));

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "net_protocol/request_builders.h"
+#include "platform/ascii.h"
 #include "shader_ui/panels/action_dispatcher/action_helpers.h"
 #include "shader_ui/panels/action_dispatcher/action_routes.h"
 #include "shader_ui/panels/action_dispatcher/numeric_fields.h"
@@ -1155,11 +1156,16 @@ bool content_panel_action(UiState& ui, const UiAction& action, WorldState& world
     }
     case UiActionKind::TitleEquip: {
         const std::string& text = arg<UiArgText>(action).text;
-        std::string key = text;
-        for (const TitleDef& t : world.s6.titles) {
-            if (ui_str_eq_ignore_ascii_case(t.name, text) || ui_str_eq_ignore_ascii_case(t.label, text)) {
-                key = t.name;
-                break;
+        // A blank text clears; a catalog entry named by its key or its display name equips the
+        // display name, as the nameplate shows it.
+        std::string key;
+        if (!ascii_trim(text).empty()) {
+            key = text;
+            for (const TitleDef& t : world.s6.titles) {
+                if (ui_str_eq_ignore_ascii_case(t.name, text) || ui_str_eq_ignore_ascii_case(t.label, text)) {
+                    key = t.label;
+                    break;
+                }
             }
         }
         world.s6.equipped_title = key;

@@ -377,7 +377,7 @@ void ui_commit_auto_stat_target(UiState& ui, uint64_t index, WorldState& world) 
 
 void ui_apply_offline_auto_stats(UiState& ui) {
     HeroStatMirror& h = ui.hero_stats;
-    if (h.points == 0 || !ui.auto_stat_mode) return;
+    if (h.points == 0 || !ui.auto_stat_flags[0]) return;
     std::array<uint32_t*, 5> stats{&h.stats[0], &h.stats[1], &h.stats[2], &h.stats[3], &h.command};
     std::array<uint32_t, 5> target{};
     for (size_t i = 0; i < 5; ++i) target[i] = std::min(ui.auto_stat_targets[i], kAutoStatCap);

@@ -162,28 +162,29 @@ const std::vector<Case>& cases() {
                          EXPECT_EQ(sent[0].stat_points.strength, 5);
                          EXPECT_EQ(sent[0].stat_points.energy, 3);
                      }});
-        t.push_back({"command is for Dark Lords only", true, [](Env& e) { e.ui->hero_stats.points = 5; },
-                     {make_ui_action(UiActionKind::StatAllocate, UiArgIndexAmount{4, 2})},
-                     [](Env& e, const std::vector<ClientPacket>& sent) {
-                         EXPECT_TRUE(sent.empty());
-                         ASSERT_TRUE(e.world->center_banner);
-                         EXPECT_EQ(e.world->center_banner->text, "Command (CMD) is exclusive to Dark Lord.");
-                     }});
+        // The window and the dispatcher share one rule: the record's grant, or the hero's class code
+        // in any letter case; a game master without the grant is refused like any other class.
         struct CommandRight {
             const char* name;
-            const char* class_name;
+            const char* class_code;
             bool command_enabled;
             bool gm;
+            bool allowed;
         };
         const CommandRight command_rights[] = {
-            {"a Dark Lord allocates command", "DarkLord", false, false},
-            {"the record grants command to another class", "DarkKnight", true, false},
-            {"the all-classes privilege allocates command", "DarkKnight", false, true},
+            {"a Dark Lord allocates command", "DarkLord", false, false, true},
+            {"the class code matches in any case", "DARKLORD", false, false, true},
+            {"the record grants command to another class", "DarkKnight", true, false, true},
+            {"another class is ignored without a banner", "DarkKnight", false, false, false},
+            {"a game master without the grant is ignored", "DarkKnight", false, true, false},
         };
         for (const CommandRight& c : command_rights) {
             t.push_back({c.name, true,
                          [c](Env& e) {
-                             e.world->local_player.class_name = c.class_name;
+                             OxClassDef def;
+                             def.code = c.class_code;
+                             e.world->hero.classes = {def};
+                             e.world->hero.class_index = 0;
                              e.world->local_player.command_enabled = c.command_enabled;
                              e.world->local_player.gm = c.gm;
                              e.ui->hero_stats.points = 5;
@@ -191,8 +192,14 @@ const std::vector<Case>& cases() {
                          },
                          {make_ui_action(UiActionKind::StatAllocate, UiArgIndexAmount{4, 2}),
                           make_ui_action(UiActionKind::StatAllocateAll)},
-                         [](Env& e, const std::vector<ClientPacket>& sent) {
+                         [c](Env& e, const std::vector<ClientPacket>& sent) {
                              EXPECT_FALSE(e.world->center_banner);
+                             if (!c.allowed) {
+                                 EXPECT_TRUE(sent.empty());
+                                 EXPECT_EQ(e.ui->hero_stats.command, 0u);
+                                 EXPECT_EQ(e.ui->hero_stats.points, 5u);
+                                 return;
+                             }
                              EXPECT_EQ(e.ui->hero_stats.command, 5u);
                              ASSERT_EQ(sent.size(), 2u);
                              EXPECT_EQ(sent[0].stat_points.command, 2);

@@ -164,7 +164,7 @@ TEST(KeyboardInput, AutoStatTargetCommit) {
 
 TEST(KeyboardInput, OfflineAutoStatsFillTargetsThenSpreadByWeight) {
     KeyboardFixture f;
-    f.ui->auto_stat_mode = true;
+    f.ui->auto_stat_flags[0] = true;
     f.ui->hero_stats.points = 100;
     f.ui->hero_stats.stats = {10, 10, 10, 10};
     f.ui->hero_stats.command = 0;
@@ -180,7 +180,7 @@ TEST(KeyboardInput, OfflineAutoStatsFillTargetsThenSpreadByWeight) {
     EXPECT_NEAR(static_cast<double>(above0) / above1, 3.0, 0.2);
 
     KeyboardFixture g;
-    g.ui->auto_stat_mode = true;
+    g.ui->auto_stat_flags[0] = true;
     g.ui->hero_stats.points = 10;
     g.ui->auto_stat_bytes = {};
     ui_apply_offline_auto_stats(*g.ui);
