@@ -427,7 +427,9 @@ TEST_F(RootTest, EmoteWheelFrameTakesTheScreen) {
         const ClickRegion& top = ui.click_regions.back();
         EXPECT_EQ(glm::vec4(top.x, top.y, top.w, top.h), glm::vec4(0.0f, 0.0f, 1920.0f, 1080.0f));
         ASSERT_EQ(top.action.kind, c.kind);
-        if (c.kind == UiActionKind::EmotePlay) EXPECT_EQ(std::get<UiArgU8>(top.action.args).value, c.id);
+        if (c.kind == UiActionKind::EmotePlay) {
+            EXPECT_EQ(std::get<UiArgU8>(top.action.args).value, c.id);
+        }
         EXPECT_TRUE(std::any_of(ui.blocker_rects.begin(), ui.blocker_rects.end(),
                                 [](const UiRect& r) { return r.w == 1920.0f && r.h == 1080.0f; }));
     }

@@ -108,7 +108,9 @@ TEST_F(EmoteWheelTest, DistanceDecidesHoverPointerAndTheClick) {
         SCOPED_TRACE(c.name);
         frame(c.offset);
         EXPECT_EQ(ui.emote_wheel.hover, c.hover);
-        if (c.hover) EXPECT_EQ(ui.emote_wheel.sector, c.sector);
+        if (c.hover) {
+            EXPECT_EQ(ui.emote_wheel.sector, c.sector);
+        }
         EXPECT_EQ(wheel()->shader_params.y >= 0.0f, c.pointer);
         const ClickRegion& r = only_region();
         EXPECT_EQ(glm::vec4(r.x, r.y, r.w, r.h), glm::vec4(0.0f, 0.0f, 1920.0f, 1080.0f));
@@ -148,7 +150,9 @@ TEST_F(EmoteWheelTest, HoveredSlotsShowTheirEmoteAndPlayOnlyWhenAvailable) {
         frame(c.offset);
         const ClickRegion& r = only_region();
         EXPECT_EQ(r.action.kind, c.kind);
-        if (c.kind == UiActionKind::EmotePlay) EXPECT_EQ(std::get<UiArgU8>(r.action.args).value, c.id);
+        if (c.kind == UiActionKind::EmotePlay) {
+            EXPECT_EQ(std::get<UiArgU8>(r.action.args).value, c.id);
+        }
         const bool emote = c.centre_top == "ICONIC";
         EXPECT_NE(find_text(ui, quads, c.centre_top, 1, emote ? 8.4f : 9.2f), nullptr);
         EXPECT_NE(find_text(ui, quads, c.centre_bottom, emote ? 1 : 0, emote ? 8.0f : 8.6f), nullptr);
