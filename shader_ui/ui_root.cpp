@@ -8,6 +8,7 @@
 #include "shader_ui/jewel_types.h"
 #include "shader_ui/panels/auth_realm/auth_screens.h"
 #include "shader_ui/panels/auth_realm/ban_modal.h"
+#include "shader_ui/panels/chat/chat_panel.h"
 #include "shader_ui/panels/game_panels.h"
 #include "shader_ui/panels/game_system_menu.h"
 #include "shader_ui/panels/server_update_banner.h"
