@@ -342,6 +342,43 @@ ChatQueueBanner chat_queue_banner(const UiState& ui, const WorldState& world) {
     return b;
 }
 
+float chat_royale_prep_fill(uint32_t seconds) {
+    return std::clamp(static_cast<float>(seconds) / 30.0f, 0.03f, 1.0f);
+}
+
+ChatQueueText chat_queue_text(const WorldState& world, ChatQueueBuffers& buf) {
+    const S6ArenaSync& q = world.s6.world_status;
+    ChatQueueText t;
+    const bool royale = q.queued_mode == "ECLIPSE_ROYALE";
+    t.title = royale ? "VODIROV IZEVUD  \u00b7  LOBBY" : "RANKED ARENA  \u00b7  SEARCHING";
+    t.time = format_on_stack(buf.time, "{:02}:{:02}", q.queue_seconds / 60, q.queue_seconds % 60);
+    if (royale) {
+        const uint32_t players = std::max<uint32_t>(q.queued_players, 1);
+        const uint32_t capacity = std::max<uint32_t>(q.queue_size, 40);
+        t.line1 = format_on_stack(buf.line1, "Lobby: {} / {}  \u00b7  Drop in {}s", players, capacity, q.deploy_seconds);
+        t.line2 = format_on_stack(buf.line2, "AI Challengers fill open slots up to {}", capacity);
+        t.fill = std::clamp(1.0f - static_cast<float>(q.deploy_seconds) / 12.0f, 0.08f, 1.0f);
+        return t;
+    }
+    std::string_view mode = q.queued_mode;
+    uint32_t minimum = 2;
+    if (q.queued_mode == "ARENA_1V1") {
+        mode = "1v1 Blood Duel";
+    } else if (q.queued_mode == "ARENA_3V3") {
+        mode = "3v3 Crimson Trio";
+        minimum = 6;
+    } else if (q.queued_mode == "ARENA_5V5") {
+        mode = "5v5 Warband";
+        minimum = 10;
+    }
+    const uint32_t found = std::max<uint32_t>(q.queued_players, 1);
+    const uint32_t needed = std::max<uint32_t>(q.queue_size, minimum);
+    t.line1 = format_on_stack(buf.line1, "{}  \u00b7  Players: {} / {}", mode, found, needed);
+    t.line2 = "Matching similar Gear & Combat Power...";
+    t.fill = std::clamp(static_cast<float>(found) / static_cast<float>(needed), 0.14f, 1.0f);
+    return t;
+}
+
 namespace {
 
 void draw_royale_prep(Painter& p, UiRect card, const WorldState& world) {
@@ -353,7 +390,7 @@ void draw_royale_prep(Painter& p, UiRect card, const WorldState& world) {
     p.text_mid(format_on_stack(line_buf, "Battle starts in {}s  \u00b7  Movement Locked", secs), 30.0f, card.y + 44.0f,
                kSemiBold, 10.2f, kGold);
     const float bar_w = std::max(card.w - 28.0f, 80.0f);
-    const float fill = std::clamp(static_cast<float>(secs) / 30.0f, 0.03f, 1.0f);
+    const float fill = chat_royale_prep_fill(secs);
     p.fill({30.0f, card.y + 56.0f, bar_w, 6.0f}, vec4(0.0f, 0.0f, 0.0f, 0.45f));
     p.fill({30.0f, card.y + 56.0f, bar_w * fill, 6.0f}, vec4(0.86f, 0.68f, 0.34f, 1.0f));
     p.text_mid("Arrange Quickbar [1-0] & Cast Your Buffs Now!", 30.0f, card.y + 70.0f, kRegular, 9.6f, kMuted);
@@ -361,52 +398,20 @@ void draw_royale_prep(Painter& p, UiRect card, const WorldState& world) {
 }
 
 void draw_match_queue(Painter& p, UiRect card, const WorldState& world) {
-    const S6ArenaSync& q = world.s6.world_status;
     ui_draw_panel_frame(p.ui, p.quads, card, true, false);
     p.region(card, make_ui_action(UiActionKind::NoAction));
     p.fill({card.x, card.y, 2.5f, card.h}, kGold);
-    const bool royale = q.queued_mode == "ECLIPSE_ROYALE";
-    p.text_mid(royale ? "VODIROV IZEVUD  \u00b7  LOBBY" : "RANKED ARENA  \u00b7  SEARCHING", 28.0f, card.y + 14.0f,
-               kSemiBold, 10.2f, kGold);
-    std::array<char, 32> time_buf{};
-    const std::string_view time = format_on_stack(time_buf, "{:02}:{:02}", q.queue_seconds / 60, q.queue_seconds % 60);
-    const float time_w = ui_measure_text(p.ui.text_atlas, kSemiBold, 10.6f, time);
-    p.text_mid(time, card.x + card.w - 12.0f - time_w, card.y + 14.0f, kSemiBold, 10.6f, kWhite);
+    ChatQueueBuffers buffers;
+    const ChatQueueText t = chat_queue_text(world, buffers);
+    p.text_mid(t.title, 28.0f, card.y + 14.0f, kSemiBold, 10.2f, kGold);
+    const float time_w = ui_measure_text(p.ui.text_atlas, kSemiBold, 10.6f, t.time);
+    p.text_mid(t.time, card.x + card.w - 12.0f - time_w, card.y + 14.0f, kSemiBold, 10.6f, kWhite);
     p.fill({28.0f, card.y + 27.0f, card.w - 24.0f, 1.0f}, vec4(0.85f, 0.78f, 0.64f, 0.14f));
-
-    std::array<char, 128> l1{};
-    std::array<char, 128> l2{};
-    std::string_view line1, line2;
-    float fill = 0.0f;
-    if (royale) {
-        const uint32_t players = std::max<uint32_t>(q.queued_players, 1);
-        const uint32_t capacity = std::max<uint32_t>(q.queue_size, 40);
-        line1 = format_on_stack(l1, "Lobby: {} / {}  \u00b7  Drop in {}s", players, capacity, q.deploy_seconds);
-        line2 = format_on_stack(l2, "AI Challengers fill open slots up to {}", capacity);
-        fill = std::clamp(1.0f - static_cast<float>(q.deploy_seconds) / 12.0f, 0.08f, 1.0f);
-    } else {
-        std::string_view mode = q.queued_mode;
-        uint32_t minimum = 2;
-        if (q.queued_mode == "ARENA_1V1") {
-            mode = "1v1 Blood Duel";
-        } else if (q.queued_mode == "ARENA_3V3") {
-            mode = "3v3 Crimson Trio";
-            minimum = 6;
-        } else if (q.queued_mode == "ARENA_5V5") {
-            mode = "5v5 Warband";
-            minimum = 10;
-        }
-        const uint32_t found = std::max<uint32_t>(q.queued_players, 1);
-        const uint32_t needed = std::max<uint32_t>(q.queue_size, minimum);
-        line1 = format_on_stack(l1, "{}  \u00b7  Players: {} / {}", mode, found, needed);
-        line2 = "Matching similar Gear & Combat Power...";
-        fill = std::clamp(static_cast<float>(found) / static_cast<float>(needed), 0.14f, 1.0f);
-    }
     const float line_w = std::max(card.w - 116.0f, 100.0f);
-    ui_draw_text_ellipsis(p.ui, p.quads, line1, 28.0f, card.y + 40.0f, line_w, kSemiBold, 10.4f, kWhite);
+    ui_draw_text_ellipsis(p.ui, p.quads, t.line1, 28.0f, card.y + 40.0f, line_w, kSemiBold, 10.4f, kWhite);
     p.fill({28.0f, card.y + 52.0f, line_w, 5.0f}, vec4(0.0f, 0.0f, 0.0f, 0.45f));
-    p.fill({28.0f, card.y + 52.0f, line_w * fill, 5.0f}, vec4(0.84f, 0.68f, 0.36f, 1.0f));
-    p.text_mid(line2, 28.0f, card.y + 66.0f, kRegular, 9.4f, kMuted);
+    p.fill({28.0f, card.y + 52.0f, line_w * t.fill, 5.0f}, vec4(0.84f, 0.68f, 0.36f, 1.0f));
+    p.text_mid(t.line2, 28.0f, card.y + 66.0f, kRegular, 9.4f, kMuted);
     const UiRect cancel{card.w - 82.0f, card.y + 37.0f, 88.0f, 30.0f};
     const UiAction leave = make_ui_action(UiActionKind::ArenaCommand, UiArgArenaCommand{"QUEUE_LEAVE", "", 0, 0});
     ui_framed_button(p.ui, p.quads, p.regions, cancel, "CANCEL", 9.8f, 9, true, leave, p.cursor);
@@ -595,7 +600,10 @@ void build_rows(UiState& ui, ChatView& chat, float width) {
     size_t visible = 0;
     ChatVisibleLines it{&chat, 0};
     while (chat_lines_next_visible(it)) ++visible;
+    // Both halves hold room for every visible line, so that the swap below never leaves a frame
+    // a half that must grow.
     if (next.size() < visible) next.resize(visible);
+    if (old.size() < visible) old.resize(visible);
     it = ChatVisibleLines{&chat, 0};
     size_t j = 0;
     size_t n = 0;

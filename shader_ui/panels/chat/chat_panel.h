@@ -51,6 +51,23 @@ struct ChatQueueBanner {
 };
 ChatQueueBanner chat_queue_banner(const UiState& ui, const WorldState& world);
 
+// The match queue card's texts, formatted into the caller's buffers, and its bar's fill.
+struct ChatQueueText {
+    std::string_view title;
+    std::string_view time;
+    std::string_view line1;
+    std::string_view line2;
+    float fill = 0.0f;
+};
+struct ChatQueueBuffers {
+    std::array<char, 32> time{};
+    std::array<char, 128> line1{};
+    std::array<char, 128> line2{};
+};
+ChatQueueText chat_queue_text(const WorldState& world, ChatQueueBuffers& buffers);
+// The royale preparation bar: countdown / 30 within 0.03..1.
+float chat_royale_prep_fill(uint32_t seconds);
+
 // The text broken into lines no wider than `width` where possible.
 std::vector<std::string> chat_wrap_lines(UiState& ui, uint8_t style, float size, std::string_view text, float width);
 // The same wrap written as byte ranges over `out_text` (the rows joined), reusing both buffers.
