@@ -8,6 +8,7 @@
 #include "net_protocol/request_builders.h"
 #include "platform/ascii.h"
 #include "shader_ui/jewel_types.h"
+#include "shader_ui/panels/chat/chat_view.h"
 #include "shader_ui/panels/input_and_scroll/item_list_queries.h"
 #include "shader_ui/panels/item_modal_ops.h"
 #include "shader_ui/panels/reliquary_ui.h"
@@ -218,6 +219,7 @@ void ui_update_frame(UiState& ui, float dt, WorldState& world) {
     if (!std::isfinite(dt)) dt = 0.0f;
     dt = std::clamp(dt, 0.0f, 0.1f);
 
+    chat_sync_frame(ui.chat_view, world, dt);
     reliquary_update_reveal(ui, world, dt);
     step_jewel_rearm(ui, dt, world);
 

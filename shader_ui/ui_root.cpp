@@ -9,6 +9,7 @@
 #include "shader_ui/panels/auth_realm/auth_screens.h"
 #include "shader_ui/panels/auth_realm/ban_modal.h"
 #include "shader_ui/panels/character/character_window.h"
+#include "shader_ui/panels/chat/chat_panel.h"
 #include "shader_ui/panels/emotes_ui/emote_configurator.h"
 #include "shader_ui/panels/emotes_ui/emote_wheel.h"
 #include "shader_ui/panels/game_panels.h"

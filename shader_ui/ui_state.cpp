@@ -38,9 +38,10 @@ void ui_set_scroll_offset(UiState& ui, uint8_t region, uint64_t offset) {
     uint64_t& stored = ui.scroll.offset[region];
     const uint64_t maximum = ui.scroll.maximum[region];
     if (region == static_cast<uint8_t>(ScrollRegion::ChatLog)) {
-        // Counted back from the newest line: 0 asks for the top of the log.
-        const uint64_t total = ui.chat_view.lines.size();
-        stored = total - std::min(total, offset);
+        // The chat view keeps its own scroll, counted back from the newest row: position 0 (the top
+        // of the bar) is the oldest row.
+        ChatView& chat = ui.chat_view;
+        chat.scroll = chat.max_scroll - std::min(offset, chat.max_scroll);
     } else if (region == static_cast<uint8_t>(ScrollRegion::PremiumShopListHeld)) {
         stored = std::min(offset, std::max(stored, maximum));
     } else if (region >= kFirstScrollRegionWithMax) {
@@ -60,6 +61,10 @@ void ui_scroll_by(UiState& ui, uint8_t region, int32_t delta, int32_t max) {
 
 uint64_t ui_scroll_offset(const UiState& ui, uint8_t region) {
     if (region == 0 || region >= kScrollRegionCount || region == static_cast<uint8_t>(ScrollRegion::Unstored)) return 0;
+    if (region == static_cast<uint8_t>(ScrollRegion::ChatLog)) {
+        const ChatView& chat = ui.chat_view;
+        return chat.max_scroll - std::min(chat.scroll, chat.max_scroll);
+    }
     return ui.scroll.offset[region];
 }
 

@@ -93,9 +93,6 @@ void ui_panel_rift_draft(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion
 void ui_panel_pvp_match_hud(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                             float, WorldState&, glm::vec2) {}
 
-void ui_panel_chat(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                   float, WorldState&, glm::vec2) {}
-
 void ui_panel_social(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                      float, WorldState&, glm::vec2) {}
 

@@ -71,8 +71,6 @@ void ui_panel_rift_draft(UiState& ui, std::vector<UiQuad>& quads, std::vector<Cl
                          float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_pvp_match_hud(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                             float y, WorldState& world, glm::vec2 cursor);
-void ui_panel_chat(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
-                   float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_social(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                      float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_friend_notices(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,

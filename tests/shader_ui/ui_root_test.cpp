@@ -15,6 +15,7 @@
 #include "shader_ui/panels/window_manager.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "net_protocol/request_builders_support.h"
+#include "world_sim/chat_and_events.h"
 #include "world_sim/world_state.h"
 #include "net_protocol/wire/wire_samples.h"
 #include "shader_ui/ui_frame_update.h"
@@ -438,6 +439,28 @@ TEST_F(RootTest, EmoteWheelFrameTakesTheScreen) {
     frame();
     EXPECT_TRUE(std::any_of(ui.click_regions.begin(), ui.click_regions.end(),
                             [](const ClickRegion& r) { return r.action.kind == UiActionKind::EmoteConfiguratorClose; }));
+}
+
+// A line the world logs reaches the chat view in the frame's update and is drawn in the log box.
+TEST_F(RootTest, NewWorldLineIsDrawnInTheChatLog) {
+    const auto glyphs_in_log = [&] {
+        const auto& r = ui.chat_view.log_rect;
+        return std::count_if(quads.begin(), quads.end(), [&](const UiQuad& q) {
+            return q.geom_params.w == static_cast<float>(UiShader::Glyph) && q.rect.x >= r[0] &&
+                   q.rect.x < r[0] + r[2] && q.rect.y >= r[1] && q.rect.y < r[1] + r[3];
+        });
+    };
+    ui_update_frame(ui, 0.016f, *world);
+    frame();
+    ASSERT_GT(ui.chat_view.log_rect[2], 1.0f) << "the log box is laid out";
+    const auto before = glyphs_in_log();
+    ws_log_line(*world, ChatLineKind::System, "Hello from the world", 0, {});
+    time.now_ns += 16'000'000;
+    ui_update_frame(ui, 0.016f, *world);
+    frame();
+    ASSERT_FALSE(ui.chat_view.lines.empty());
+    EXPECT_EQ(ui.chat_view.lines.back().text, "Hello from the world");
+    EXPECT_GE(glyphs_in_log() - before, 17) << "the line's letters are drawn inside the log box";
 }
 
 // An offline world as the client boots it: the start map, the default hero and its population.

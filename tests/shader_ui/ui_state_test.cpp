@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "shader_ui/atlas/ui_atlas.h"
@@ -102,15 +104,20 @@ TEST(ScrollRegions, StoreByEachRegionsRule) {
     }
 }
 
-TEST(ScrollRegions, ChatLogCountsBackFromTheNewestLine) {
+// The scrollbar's position counts rows from the top; the chat view's scroll counts back from the
+// newest row, bounded by the panel's max_scroll.
+TEST(ScrollRegions, ChatLogCountsBackFromTheNewestRow) {
     struct Case {
-        uint64_t requested, stored;
+        uint64_t requested, scroll;
     };
     const Case cases[] = {{0, 100}, {1, 99}, {60, 40}, {99, 1}, {100, 0}, {5000, 0}};
     for (const auto& c : cases) {
-        UiState ui = with_chat_lines(100);
+        UiState ui = with_chat_lines(3);
+        ui.chat_view.max_scroll = 100;
         ui_set_scroll_offset(ui, 35, c.requested);
-        EXPECT_EQ(ui_scroll_offset(ui, 35), c.stored) << c.requested;
+        EXPECT_EQ(ui.chat_view.scroll, c.scroll) << c.requested;
+        EXPECT_EQ(ui_scroll_offset(ui, 35), std::min<uint64_t>(c.requested, 100)) << c.requested;
+        EXPECT_EQ(ui.scroll.offset[35], 0u) << "the chat keeps no second copy";
     }
 }
 

@@ -248,6 +248,37 @@ TEST_F(KeyFixture, ChatInputTypesLettersInsteadOfHotkeys) {
     EXPECT_EQ(ui().chat_view.channel, 1);
 }
 
+// With the input closed the chat's function keys flip its switches and ask for the settings to be
+// saved; the page keys scroll two notches and stop at the log's limit.
+TEST_F(KeyFixture, ClosedChatKeysToggleAndSaveAndPageKeysScroll) {
+    ui().auth.on_account_screens = false;
+    struct Case {
+        PhysicalKey key;
+        bool (*read)(const ChatView&);
+    };
+    const Case cases[] = {
+        {PhysicalKey::F2, [](const ChatView& c) { return c.log_visible; }},
+        {PhysicalKey::F4, [](const ChatView& c) { return c.frame_pinned; }},
+        {PhysicalKey::F5, [](const ChatView& c) { return c.color_strips; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.key));
+        const bool before = c.read(ui().chat_view);
+        ui().settings_block.save_pending = false;
+        press(c.key);
+        release(c.key);
+        EXPECT_NE(c.read(ui().chat_view), before);
+        EXPECT_TRUE(ui().settings_block.save_pending);
+        EXPECT_FALSE(ui().chat_view.input_open);
+    }
+    ui().chat_view.scroll = 598;
+    press(PhysicalKey::PageUp);
+    EXPECT_EQ(ui().chat_view.scroll, 600u);
+    ui().chat_view.scroll = 3;
+    press(PhysicalKey::PageDown);
+    EXPECT_EQ(ui().chat_view.scroll, 0u);
+}
+
 TEST_F(KeyFixture, UnboundDigitsRunQuickbarSlotsAndBusyPanelsBlockOnlyWorldKeys) {
     HeroState& hero = world().hero;
     ws_hero_refresh_skills(hero);
