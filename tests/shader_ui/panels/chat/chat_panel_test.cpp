@@ -10,6 +10,7 @@
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/panels/chat/chat_view.h"
 #include "shader_ui/support/ui_fixture.h"
+#include "shader_ui/panels/chat/chat_test_support.h"
 #include "world_sim/chat_and_events.h"
 #include "world_sim/world_state.h"
 
@@ -18,14 +19,7 @@ namespace {
 
 using test::UiFixture;
 
-ChatLine panel_line(uint8_t kind, std::string text, uint64_t seq, std::string sender = {}) {
-    ChatLine l;
-    l.kind = static_cast<ChatLineKind>(kind);
-    l.text = std::move(text);
-    l.seq = seq;
-    l.sender = std::move(sender);
-    return l;
-}
+using test::chat_line;
 
 struct ChatPanel : UiFixture {
     std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
@@ -85,7 +79,7 @@ TEST_F(ChatPanel, GeometryOfTheScreenSizes) {
 }
 
 TEST_F(ChatPanel, FewRowsSitAtTheBottomOfTheBox) {
-    for (uint64_t i = 1; i <= 3; ++i) ui.chat_view.lines.push_back(panel_line(0, "hello", i, "Ann"));
+    for (uint64_t i = 1; i <= 3; ++i) ui.chat_view.lines.push_back(chat_line(0, "hello", i, "Ann"));
     draw();
     const ChatGeometry g = chat_geometry(ui, 1920, 1080, false);
     ASSERT_EQ(g.shown_lines, 13u);
@@ -100,7 +94,7 @@ TEST_F(ChatPanel, WrappedLineCarriesTagAndSenderOnItsFirstRowOnly) {
     ui.chat_view.frame_pinned = true;
     std::string text;
     for (int i = 0; i < 30; ++i) text += "word ";
-    ui.chat_view.lines.push_back(panel_line(0, text, 1, "Ann"));
+    ui.chat_view.lines.push_back(chat_line(0, text, 1, "Ann"));
     draw();
     ASSERT_GE(ui.chat_view.rows.size(), 3u) << "30 words at 288 px";
     EXPECT_EQ(regions_of(ChatEventKind::WhisperTo), 1u);
@@ -112,7 +106,7 @@ TEST_F(ChatPanel, WrappedLineCarriesTagAndSenderOnItsFirstRowOnly) {
 }
 
 TEST_F(ChatPanel, HiddenLogWithoutFrameDrawsNothing) {
-    ui.chat_view.lines.push_back(panel_line(0, "hello", 1));
+    ui.chat_view.lines.push_back(chat_line(0, "hello", 1));
     ui.chat_view.log_visible = false;
     ui.chat_view.log_rect = {1, 2, 3, 4};
     draw();
@@ -130,7 +124,7 @@ TEST_F(ChatPanel, PinnedFrameHasTabsFooterRailAndScrollbar) {
     EXPECT_EQ(kChatFooterOn, "Press [Enter] to chat  \xE2\x80\xA2  [F5] Channel Tints: ON");
     EXPECT_EQ(kChatFooterOff, "Press [Enter] to chat  \xE2\x80\xA2  [F5] Channel Tints: OFF");
     ui.chat_view.frame_pinned = true;
-    for (uint64_t i = 1; i <= 80; ++i) ui.chat_view.lines.push_back(panel_line(0, "line", i));
+    for (uint64_t i = 1; i <= 80; ++i) ui.chat_view.lines.push_back(chat_line(0, "line", i));
     draw();
     EXPECT_EQ(regions_of(ChatEventKind::SelectTab), 6u);
     EXPECT_EQ(regions_of(ChatEventKind::OpenAndShowLog), 1u) << "footer while the input is closed";
@@ -267,7 +261,7 @@ TEST_F(ChatPanel, ChipsMatchSpansByNameElseInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.chat_view.lines.clear();
-        ChatLine l = panel_line(0, c.text, 1);
+        ChatLine l = chat_line(0, c.text, 1);
         l.items = c.items;
         ui.chat_view.lines.push_back(l);
         draw();
@@ -294,7 +288,7 @@ TEST_F(ChatPanel, RarityTiers) {
 }
 
 TEST_F(ChatPanel, HoveredChipShowsTooltipAndPreview) {
-    ChatLine l = panel_line(0, "[Sword]", 1);
+    ChatLine l = chat_line(0, "[Sword]", 1);
     ItemRecord sword = chip_item("Sword", 0, 1203, 1, 0);
     sword.model_path = "items/sword/sword.oxmesh";
     l.items = {sword};
@@ -311,7 +305,7 @@ TEST_F(ChatPanel, HoveredChipShowsTooltipAndPreview) {
     EXPECT_EQ(ui.item_icon_queue[0].w, 68.0f);
     EXPECT_EQ(ui.item_icon_queue[0].tier, 1);
     // A row without items under the pointer clears the hover.
-    ui.chat_view.lines.push_back(panel_line(0, "plain", 2));
+    ui.chat_view.lines.push_back(chat_line(0, "plain", 2));
     ui.item_icon_queue.clear();
     draw();
     const auto tops2 = chat_strip_tops();
@@ -322,7 +316,7 @@ TEST_F(ChatPanel, HoveredChipShowsTooltipAndPreview) {
 }
 
 TEST_F(ChatPanel, SteadyFramesReuseTheirWraps) {
-    for (uint64_t i = 1; i <= 50; ++i) ui.chat_view.lines.push_back(panel_line(0, std::string(150, 'a' + i % 20), i));
+    for (uint64_t i = 1; i <= 50; ++i) ui.chat_view.lines.push_back(chat_line(0, std::string(150, 'a' + i % 20), i));
     draw();
     const std::string* first = &ui.chat_view.wraps[0].display;
     const size_t rows = ui.chat_view.rows.size();

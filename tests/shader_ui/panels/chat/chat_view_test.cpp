@@ -7,19 +7,13 @@
 
 #include "shader_ui/panels/chat/chat_links.h"
 #include "shader_ui/ui_state.h"
+#include "shader_ui/panels/chat/chat_test_support.h"
 #include "world_sim/chat_and_events.h"
 
 namespace zo {
 namespace {
 
-ChatLine view_line(uint8_t kind, std::string text, uint64_t seq = 1, std::string sender = {}) {
-    ChatLine l;
-    l.kind = static_cast<ChatLineKind>(kind);
-    l.text = std::move(text);
-    l.seq = seq;
-    l.sender = std::move(sender);
-    return l;
-}
+using test::chat_line;
 
 TEST(ChatFilter, TabsThenGmThenSwitches) {
     struct Case {
@@ -62,7 +56,7 @@ TEST(ChatFilter, TabsThenGmThenSwitches) {
         ChatView chat;
         chat.tab = c.tab;
         c.set(chat);
-        ChatLine line = view_line(c.kind, c.text);
+        ChatLine line = chat_line(c.kind, c.text);
         line.message_flag = c.gm;
         EXPECT_EQ(chat_line_visible(chat, line), c.visible);
     }
@@ -85,7 +79,7 @@ TEST(ChatFilter, DisplayTextByKind) {
         {4, "Bob", "", "psst", "Bob: psst"},
     };
     for (const Case& c : cases) {
-        ChatLine l = view_line(c.kind, c.text, 1, c.sender);
+        ChatLine l = chat_line(c.kind, c.text, 1, c.sender);
         l.peer = c.peer;
         EXPECT_EQ(chat_line_display_text(l), c.shown) << c.shown;
     }
@@ -95,7 +89,7 @@ struct ChatSync : ::testing::Test {
     std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
     ChatView chat = chat_welcome_line();
     void log(uint8_t kind, std::string text, uint8_t quiet = 0, std::string sender = {}) {
-        ChatLine l = view_line(kind, std::move(text), world->next_chat_seq++, std::move(sender));
+        ChatLine l = chat_line(kind, std::move(text), world->next_chat_seq++, std::move(sender));
         l.quiet = quiet;
         ws_message_log_append(*world, std::move(l));
     }
@@ -105,7 +99,7 @@ TEST_F(ChatSync, FullViewDropsItsOneSystemLineWhereverItStands) {
     for (const size_t at : {size_t{0}, size_t{300}, size_t{599}}) {
         SCOPED_TRACE(at);
         ChatView full;
-        for (size_t i = 0; i < 600; ++i) full.lines.push_back(view_line(i == at ? 9 : 0, "x", 1000 + i));
+        for (size_t i = 0; i < 600; ++i) full.lines.push_back(chat_line(i == at ? 9 : 0, "x", 1000 + i));
         full.last_seq = 0;
         world = std::make_unique<WorldState>();
         log(0, "new");
@@ -116,7 +110,7 @@ TEST_F(ChatSync, FullViewDropsItsOneSystemLineWhereverItStands) {
         EXPECT_EQ(full.lines.front().seq, at == 0 ? 1001u : 1000u) << "player chat stays";
     }
     ChatView only_chat;
-    for (size_t i = 0; i < 600; ++i) only_chat.lines.push_back(view_line(0, "x", 1000 + i));
+    for (size_t i = 0; i < 600; ++i) only_chat.lines.push_back(chat_line(0, "x", 1000 + i));
     chat_sync_frame(only_chat, *world, 0.016f);
     EXPECT_EQ(only_chat.lines.front().seq, 1001u) << "no system line: the oldest goes";
 }
