@@ -83,8 +83,10 @@ inline constexpr Box kSlot0Portrait{965, 74, 1005, 114};
 // Character creation, compact (H < 900): the name field and its button under Z = 88.
 inline constexpr Box kNameFieldText{34, 282, 370, 308};
 inline constexpr Box kCreateButton{24, 327, 380, 369};
-// The action bar: 1068 wide centred (x 106), its top at H - 6 - 169 = 545.
-inline constexpr Box kActionBar{106, 610, 1174, 716};
+// The action bar: 1068 wide centred (x 106), its top at H - 6 - 169 = 545. Read right of the chat
+// panel (x 16-356), which covers the bar's left end and grows up over it with each line: an
+// invasion's timed alert adds one within five minutes of its start, whatever the test is doing.
+inline constexpr Box kActionBar{370, 610, 1174, 716};
 inline constexpr Box kHpGauge{470, 590, 560, 618};
 inline constexpr Box kMpGauge{720, 590, 810, 618};
 inline constexpr Box kSettingsButton{1058, 648, 1122, 686};
