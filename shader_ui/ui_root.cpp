@@ -165,7 +165,7 @@ void draw_game_screen(Frame& f, float w, float h) {
     f.call("hud_game_panel", hud_game_panel, w, h);
     f.call("ui_panel_battle_pass_bar", ui_panel_battle_pass_bar, w, h);
     ui.friend_notice_layout = {};
-    ui.instance_hud_layout = {};
+    ui.map_hud_rect = {};
 
     const auto& content = world.content;
     if (map == 90) {

@@ -392,7 +392,9 @@ struct UiState {
     uint64_t estate_selection = 0;
     uint64_t world_content_tab = 0;
     std::array<uint8_t, 2> friend_notice_layout{};
-    std::array<uint8_t, 2> instance_hud_layout{};
+    // The right-hand in-map HUD's status card (bastion and the like), zeroed by the root each frame
+    // before the map HUDs draw; the notice cards drawn later stack under it.
+    UiRect map_hud_rect{};
     std::optional<std::pair<uint8_t, uint64_t>> last_slot_click;  // slot, monotonic ns
     std::array<float, 5> slot_highlight{};
     uint32_t settings_display_stamp = 0;
