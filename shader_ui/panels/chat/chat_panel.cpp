@@ -782,9 +782,12 @@ void ui_panel_chat(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickReg
         }
 
         if (f && total_rows > n_lines) {
-            ui_vscrollbar(ui, quads, regions, nearest(46.0f + d - 11.0f), nearest(top + 7.0f),
-                          std::max(g.height - 14.0f, 24.0f), chat.max_scroll - chat.scroll, n_lines, total_rows,
+            const float bar_x = nearest(46.0f + d - 11.0f), bar_y = nearest(top + 7.0f);
+            const float bar_len = std::max(g.height - 14.0f, 24.0f);
+            ui_vscrollbar(ui, quads, regions, bar_x, bar_y, bar_len, chat.max_scroll - chat.scroll, n_lines, total_rows,
                           kChatLogRegion, cursor);
+            // The bar's grab strip reaches past the log box's right edge: a click there is the chat's too.
+            p.blockers.push_back({bar_x - 4.0f, std::round(bar_y), 18.0f, std::round(std::max(bar_len, 24.0f))});
         }
 
         if (hovered_item) {

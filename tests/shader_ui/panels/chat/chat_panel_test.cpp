@@ -139,7 +139,15 @@ TEST_F(ChatPanel, PinnedFrameHasTabsFooterRailAndScrollbar) {
     });
     EXPECT_TRUE(scrollbar);
     EXPECT_EQ(ui.chat_view.max_scroll, 80u - 13u);
-    EXPECT_EQ(blockers.size(), regions.size() - 1) << "every chat area blocks the pointer (the bar's own region aside)";
+    // Every clickable chat area, the scrollbar's grab strip past the box's edge included, keeps the
+    // click from the world under it.
+    for (const ClickRegion& r : regions) {
+        const bool covered = std::any_of(blockers.begin(), blockers.end(), [&](const UiRect& b) {
+            return b.x <= r.x && b.y <= r.y && b.x + b.w >= r.x + r.w && b.y + b.h >= r.y + r.h;
+        });
+        EXPECT_TRUE(covered) << "region of action " << static_cast<int>(r.action.kind) << " at " << r.x << "," << r.y
+                             << " " << r.w << "x" << r.h;
+    }
 
     ui.chat_view.input_open = true;
     ui.chat_view.channel = kChatChannelWhisper;
