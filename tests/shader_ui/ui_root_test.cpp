@@ -141,6 +141,33 @@ TEST_F(RootTest, HudIsSuppressedOnEventMapsAndInInstances) {
     }
 }
 
+TEST_F(RootTest, BastionMapDrawsTheStatusCardIntoTheMapHudRectangle) {
+    world->local_player.map_id = 91;
+    world->content.bastion.active = true;
+    frame();
+    EXPECT_EQ(ui.map_hud_rect.x, 1584.0f);
+    EXPECT_EQ(ui.map_hud_rect.y, 250.0f);
+    EXPECT_EQ(ui.map_hud_rect.w, 320.0f);
+    EXPECT_EQ(ui.map_hud_rect.h, 158.0f);
+    world->local_player.map_id = 0;  // leaving the run: the next frame clears the rectangle
+    world->content.bastion.active = false;
+    frame();
+    EXPECT_EQ(ui.map_hud_rect.w, 0.0f);
+}
+
+TEST_F(RootTest, FactionWindowFlagDrawsTheFactionPage) {
+    world->local_player.map_id = 0;
+    frame();
+    const size_t closed = quads.size();
+    ui.faction_open = true;
+    frame();
+    EXPECT_TRUE(called("ui_panel_faction"));
+    EXPECT_GT(quads.size(), closed + 50);
+    EXPECT_TRUE(std::any_of(quads.begin(), quads.end(), [](const UiQuad& q) {
+        return q.rect == glm::vec4(0.0f, 0.0f, 1920.0f, 1080.0f) && q.shader_params.x == 64.0f;
+    }));
+}
+
 TEST_F(RootTest, RoyaleMapZeroesTheTrackerRectangle) {
     ui.quest_tracker.rect = {10, 20, 300, 200};
     ui.quest_tracker_drag = true;
