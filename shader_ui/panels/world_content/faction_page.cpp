@@ -106,7 +106,7 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-void draw_status_card(Page& p, const WorldState& world, const FactionDerived& d, float x, float y, float w) {
+void draw_faction_status_card(Page& p, const WorldState& world, const FactionDerived& d, float x, float y, float w) {
     const S6FactionSync& f = world.s6.faction;
     const bool has = d.faction != 0;
     p.card({x, y + 54.0f, w, 58.0f}, 0.0f, (has || d.garb) ? 1.0f : 0.0f);
@@ -612,7 +612,7 @@ void ui_draw_faction_page(UiState& ui, std::vector<UiQuad>& quads, std::vector<C
                         x + w, y + 19.0f, rw, 1, 12.2f, kFpGold);
         }
     }
-    draw_status_card(p, world, d, x, y, w);
+    draw_faction_status_card(p, world, d, x, y, w);
 
     const float T = y + 128.0f, H = std::max(h - 128.0f, 380.0f);
     if (tab == 1) {
