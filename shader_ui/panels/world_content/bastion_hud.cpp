@@ -332,7 +332,7 @@ void draw_tower_panel(HudContext& c, const BastionState& b, const TowerPoint& pl
             ui_button_accent(ui, c.quads, c.regions, button, label, false, 10.6f, UiAction{}, c.cursor);
         }
         fit_left(ui, c.quads,
-                 format_on_stack(line, "Rank IV Spec Choice: [A] {}  \xE2\x80\xA2  [B] {}", kind.spec_a, kind.spec_b),
+                 format_on_stack(line, "Rank IV Spec Choice: [A] {}  \xE2\x80\xA2  [B] {}", kind.path_a, kind.path_b),
                  px + 12.0f, py + 84.0f, W - 24.0f, kRegular, 10.6f, kBhCool, true);
     } else if (plinth.tower_rank == 3) {
         for (uint8_t s = 0; s < 2; ++s) {
@@ -342,7 +342,7 @@ void draw_tower_panel(HudContext& c, const BastionState& b, const TowerPoint& pl
             const float fx = fx0 + 6.0f;
             const char letter = s == 0 ? 'A' : 'B';
             ui_draw_text_fit_centered(ui, c.quads,
-                                      format_on_stack(line, "SPEC {}: {}", letter, s == 0 ? kind.spec_a : kind.spec_b),
+                                      format_on_stack(line, "SPEC {}: {}", letter, s == 0 ? kind.path_a : kind.path_b),
                                       fx + 72.0f, py + 49.0f, 144.0f, kSemi, 10.6f, kBhGold, false);
             ui_draw_text_fit_centered(ui, c.quads, s == 0 ? kind.perk_a : kind.perk_b, fx + 72.0f, py + 68.0f, 144.0f,
                                       kRegular, 10.6f, kBhCool, false);
@@ -357,12 +357,12 @@ void draw_tower_panel(HudContext& c, const BastionState& b, const TowerPoint& pl
             }
         }
     } else {
-        const bool b_spec = plinth.point_byte == 2;
+        const bool chose_b = plinth.point_byte == 2;
         fit_left(ui, c.quads,
-                 format_on_stack(line, "ASCENDED: SPEC {} \xE2\x80\x94 {}", b_spec ? 'B' : 'A',
-                                 b_spec ? kind.spec_b : kind.spec_a),
+                 format_on_stack(line, "ASCENDED: SPEC {} \xE2\x80\x94 {}", chose_b ? 'B' : 'A',
+                                 chose_b ? kind.path_b : kind.path_a),
                  px + 12.0f, py + 48.0f, W - 24.0f, kSemi, 10.6f, kBhGold, true);
-        fit_left(ui, c.quads, b_spec ? kind.perk_b : kind.perk_a, px + 12.0f, py + 68.0f, W - 24.0f, kRegular, 10.6f,
+        fit_left(ui, c.quads, chose_b ? kind.perk_b : kind.perk_a, px + 12.0f, py + 68.0f, W - 24.0f, kRegular, 10.6f,
                  kBhAmber, true);
     }
     ui_framed_button(ui, c.quads, c.regions, {px + 10.0f, py + H - 34.0f, W - 20.0f, 26.0f}, kDismantle, 10.6f, 9,

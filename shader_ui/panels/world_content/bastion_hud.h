@@ -22,10 +22,10 @@ struct BastionTowerKind {
     std::string_view description;
     uint32_t cost = 0;
     glm::vec4 accent{1.0f};
-    std::string_view spec_a, perk_a, spec_b, perk_b;
+    std::string_view path_a, perk_a, path_b, perk_b;
 };
 extern const std::array<BastionTowerKind, 5> kBastionTowerKinds;
-// Kinds above 5 show the first row's name with the fifth row's specialisations.
+// Kinds above 5 show the first row's name with the fifth row's rank IV paths.
 BastionTowerKind bastion_tower_kind(uint8_t kind);
 
 struct BastionRankStep {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ascii.h"
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
 #include "shader_ui/panels/text_formatters.h"

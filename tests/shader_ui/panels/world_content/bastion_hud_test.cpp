@@ -57,7 +57,7 @@ TEST(BastionHudText, CorePaceAndSpeed) {
     EXPECT_EQ(bastion_rank_step(0).h, 138.0f);
     EXPECT_EQ(bastion_rank_step(3).w, 340.0f);
     EXPECT_EQ(bastion_tower_kind(9).name, "Sentinel Spire");
-    EXPECT_EQ(bastion_tower_kind(9).spec_a, "OBSIDIAN TITANS");
+    EXPECT_EQ(bastion_tower_kind(9).path_a, "OBSIDIAN TITANS");
 }
 
 TEST(BastionHudPlacement, PopupAnchor) {
