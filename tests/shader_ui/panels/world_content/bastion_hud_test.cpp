@@ -5,6 +5,8 @@
 #include <cmath>
 #include <memory>
 
+#include "net_protocol/request_builders_support.h"
+#include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "world_sim/world_state.h"
 
@@ -219,6 +221,28 @@ TEST_F(BastionHud, MissingOrBrokenPlinthsDrawNoNanRectangles) {
     for (const UiQuad& q : quads)
         for (int i = 0; i < 4; ++i) ASSERT_TRUE(std::isfinite(q.rect[i]));
     for (const ClickRegion& r : regions) ASSERT_TRUE(std::isfinite(r.x) && std::isfinite(r.y));
+}
+
+TEST_F(BastionHud, VipSpeedIsAskedForButNotTakenWithoutTheFlag) {
+    auto client = test::make_online_client();
+    world->net = std::move(client.net);
+    world->net.cached_online = 1;
+    world->local_player.vip = false;
+    draw();
+    const ClickRegion* fast = region_of("SET_SPEED", 2);
+    ASSERT_NE(fast, nullptr);
+    dispatch_ui_action(ui, fast->action, fast->x + 1.0f, fast->y + 1.0f, *world);
+    EXPECT_EQ(world->content.bastion.speed, 0);  // the server decides; the HUD waits
+    const auto sent = test::drain(client.sent);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_TRUE(sent[0].content_args);
+    EXPECT_EQ(sent[0].content_args->sub, "SET_SPEED");
+    EXPECT_EQ(sent[0].content_args->byte_a, 2);
+    EXPECT_EQ(sent[0].content_args->byte_b, 3);
+
+    const ClickRegion* normal = region_of("SET_SPEED", 1);
+    dispatch_ui_action(ui, normal->action, normal->x + 1.0f, normal->y + 1.0f, *world);
+    EXPECT_EQ(world->content.bastion.speed, 1);
 }
 
 }  // namespace

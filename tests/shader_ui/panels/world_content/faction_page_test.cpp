@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "net_protocol/request_builders_support.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "world_sim/world_state.h"
@@ -220,6 +221,31 @@ TEST_F(FactionPage, WindowDrawsOnlyWhileItsFlagIsSet) {
     EXPECT_EQ(regions[0].action.kind, UiActionKind::NoAction);
     EXPECT_EQ(quads[0].shader_params, glm::vec4(64.0f, 29.0f, 0.0f, 0.0f));
     EXPECT_EQ(count(UiActionKind::FactionTab), 3u);
+}
+
+TEST_F(FactionPage, PostedEscrowIsClampedAndTheTargetEmptied) {
+    auto client = test::make_online_client();
+    world->net = std::move(client.net);
+    world->net.cached_online = 1;
+    ui.actions.faction_tab = 2;
+    struct Case { const char* escrow; int64_t sent; };
+    const Case cases[] = {{"20000000", 10'000'000}, {"999", 1'000}, {"", 5'000}, {" 7500 ", 7'500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.escrow);
+        ui.text_inputs.contract_target = "Rival_1";
+        ui.text_inputs.contract_reward = c.escrow;
+        draw();
+        ASSERT_EQ(commands("POST_CONTRACT").size(), 1u);
+        const ClickRegion post = *commands("POST_CONTRACT")[0];
+        dispatch_ui_action(ui, post.action, post.x + 1.0f, post.y + 1.0f, *world);
+        EXPECT_TRUE(ui.text_inputs.contract_target.empty());
+        const auto sent = test::drain(client.sent);
+        ASSERT_EQ(sent.size(), 1u);
+        ASSERT_TRUE(sent[0].s6_payload && sent[0].s6_payload->faction);
+        EXPECT_EQ(sent[0].s6_payload->faction->command, "POST_CONTRACT");
+        EXPECT_EQ(sent[0].s6_payload->faction->text_a, "Rival_1");
+        EXPECT_EQ(sent[0].s6_payload->faction->value_a, c.sent);
+    }
 }
 
 }  // namespace
