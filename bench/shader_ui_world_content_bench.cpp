@@ -1,6 +1,7 @@
-// The faction page's wanted radar and hit-contract list with 10 and with 10,000 entries: only the
-// visible rows are drawn, so the long list costs at most 1.2x the short one (BM_FactionRadar/10 is
-// the baseline of BM_FactionRadar/10000, the same for the contracts).
+// The faction page's wanted radar and hit-contract list with 10 and with 10,000 entries, in the
+// faction window of a 1280 x 720 screen (7 rows visible): only the visible rows are drawn, so the
+// long list costs at most 1.2x the short one (BM_FactionRadar/10 is the baseline of
+// BM_FactionRadar/10000, the same for the contracts).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -43,7 +44,7 @@ void run_list(benchmark::State& state, uint8_t tab) {
     for (auto _ : state) {
         quads.clear();
         regions.clear();
-        ui_draw_faction_page(ui, quads, regions, 24.0f, 88.0f, 1872.0f, 968.0f, *world, {-1.0f, -1.0f});
+        ui_draw_faction_page(ui, quads, regions, 24.0f, 88.0f, 1232.0f, 608.0f, *world, {-1.0f, -1.0f});
         benchmark::DoNotOptimize(quads.data());
     }
     state.counters["quads"] = static_cast<double>(quads.size());
