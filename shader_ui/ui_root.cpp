@@ -31,6 +31,8 @@
 #include "shader_ui/panels/top_left_hud/server_rates.h"
 #include "shader_ui/panels/window_manager.h"
 #include "shader_ui/panels/world_map/world_map.h"
+#include "shader_ui/panels/world_content/bastion_hud.h"
+#include "shader_ui/panels/world_content/faction_page.h"
 #include "shader_ui/ui_frame_update.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/map_change.h"

@@ -21,9 +21,6 @@ void ui_panel_premium_shop(UiState&, std::vector<UiQuad>&, std::vector<ClickRegi
 void ui_panel_battle_pass_bar(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                               float, WorldState&, glm::vec2) {}
 
-void ui_panel_bastion_hud(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                          float, WorldState&, glm::vec2) {}
-
 void ui_panel_rift_hud(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                        float, WorldState&, glm::vec2) {}
 
@@ -80,9 +77,6 @@ void ui_panel_friends_mail(UiState&, std::vector<UiQuad>&, std::vector<ClickRegi
 
 void ui_panel_master_tree(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                           float, WorldState&, glm::vec2) {}
-
-void ui_panel_faction(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                      float, WorldState&, glm::vec2) {}
 
 void ui_panel_refinery(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                        float, WorldState&, glm::vec2) {}

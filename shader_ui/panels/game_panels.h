@@ -26,8 +26,6 @@ void ui_panel_confirm_purchase_modal(UiState& ui, std::vector<UiQuad>& quads, st
                                      float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_battle_pass_bar(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                               float y, WorldState& world, glm::vec2 cursor);
-void ui_panel_bastion_hud(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
-                          float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_rift_hud(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                        float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_trials_hud(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
@@ -63,8 +61,6 @@ void ui_panel_friends_mail(UiState& ui, std::vector<UiQuad>& quads, std::vector<
                            float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_master_tree(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                           float y, WorldState& world, glm::vec2 cursor);
-void ui_panel_faction(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
-                      float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_refinery(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                        float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_rift_draft(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,

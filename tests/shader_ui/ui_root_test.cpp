@@ -141,6 +141,64 @@ TEST_F(RootTest, HudIsSuppressedOnEventMapsAndInInstances) {
     }
 }
 
+TEST_F(RootTest, BastionMapDrawsTheStatusCardIntoTheMapHudRectangle) {
+    world->local_player.map_id = 91;
+    world->content.bastion.active = true;
+    frame();
+    EXPECT_EQ(ui.map_hud_rect.x, 1584.0f);
+    EXPECT_EQ(ui.map_hud_rect.y, 250.0f);
+    EXPECT_EQ(ui.map_hud_rect.w, 320.0f);
+    EXPECT_EQ(ui.map_hud_rect.h, 158.0f);
+    world->local_player.map_id = 0;  // leaving the run: the next frame clears the rectangle
+    world->content.bastion.active = false;
+    frame();
+    EXPECT_EQ(ui.map_hud_rect.w, 0.0f);
+}
+
+TEST_F(RootTest, FactionWindowFlagDrawsTheFactionPage) {
+    world->local_player.map_id = 0;
+    frame();
+    const size_t closed = quads.size();
+    ui.faction_open = true;
+    frame();
+    EXPECT_TRUE(called("ui_panel_faction"));
+    EXPECT_GT(quads.size(), closed + 50);
+    EXPECT_TRUE(std::any_of(quads.begin(), quads.end(), [](const UiQuad& q) {
+        return q.rect == glm::vec4(0.0f, 0.0f, 1920.0f, 1080.0f) && q.shader_params.x == 64.0f;
+    }));
+}
+
+TEST_F(RootTest, BastionHudAndFactionWindowFramesAllocateNothingOnceSized) {
+    world->local_player.map_id = 91;
+    BastionState& b = world->content.bastion;
+    b.active = true;
+    b.chapter = 3;
+    b.title = "Ch.3 - East Gate";
+    b.tower_points = {TowerPoint{1, 10.0f, 10.0f, 0, 0, 0}, TowerPoint{2, 12.0f, 12.0f, 2, 4, 4}};
+    world->s6.faction.faction = 2;
+    world->s6.faction.faction_u32_b = 120;
+    world->s6.faction.rank_title = "Blade";
+    world->s6.faction.wanted.resize(40);
+    ui.faction_open = true;
+    ui.panel_trace = nullptr;
+    for (uint8_t slot : {uint8_t{1}, uint8_t{2}}) {
+        for (uint8_t tab : {uint8_t{0}, uint8_t{1}, uint8_t{2}}) {
+            SCOPED_TRACE(testing::Message() << "plinth " << int(slot) << " tab " << int(tab));
+            world->content.selected_tower_slot = slot;
+            ui.actions.faction_tab = tab;
+            quads.clear();
+            draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
+            quads.clear();
+            time.now_ns += 16'000'000;
+            test::g_allocations = 0;
+            test::g_count_allocations = true;
+            draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
+            test::g_count_allocations = false;
+            EXPECT_EQ(test::g_allocations.load(), 0u);
+        }
+    }
+}
+
 TEST_F(RootTest, RoyaleMapZeroesTheTrackerRectangle) {
     ui.quest_tracker.rect = {10, 20, 300, 200};
     ui.quest_tracker_drag = true;
