@@ -54,7 +54,9 @@ TEST(BastionLobby, LimitsAndMessages) {
         EXPECT_EQ(l.warning, c.warning);
         const BastionMessage m = bastion_limit_message(t, c.in, l);
         EXPECT_EQ(m.kind, c.kind);
-        if (c.message) EXPECT_EQ(m.text, c.message);
+        if (c.message) {
+            EXPECT_EQ(m.text, c.message);
+        }
     }
 }
 
@@ -103,8 +105,9 @@ TEST_F(BastionPageDraw, UnderLevelHeroCanStillDefendAndWarningsWithholdEntry) {
               10);
     for (const ClickRegion& r : regions)
         if (r.action.kind == UiActionKind::ContentAction &&
-            std::get<UiArgContent>(r.action.args).sub_command == std::string_view("ENTER"))
+            std::get<UiArgContent>(r.action.args).sub_command == std::string_view("ENTER")) {
             EXPECT_EQ(std::get<UiArgContent>(r.action.args).b, 10);
+        }
 
     world->content.content_aux.free_entries_left = 0;  // no free entry and no orders
     quads.clear();
