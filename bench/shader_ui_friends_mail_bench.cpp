@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/atlas/ui_fonts.h"
 #include "shader_ui/panels/game_panels.h"
 #include "shader_ui/ui_state.h"

@@ -91,6 +91,17 @@ void draw_broken_lines(UiState& ui, std::vector<UiQuad>& quads, std::string_view
     }
 }
 
+// The row of the selected mail, else 0 (the first mail). The row found last frame is tried first,
+// so a steady frame does not walk the list.
+size_t selected_row(UiState& ui, const std::vector<S6MailMessage>& list, uint64_t id) {
+    size_t& hint = ui.actions.selected_mail_row;
+    if (id == 0) return 0;
+    if (hint < list.size() && list[hint].mail_id == id) return hint;
+    const auto it = std::find_if(list.begin(), list.end(), [&](const S6MailMessage& e) { return e.mail_id == id; });
+    hint = it == list.end() ? 0 : static_cast<size_t>(it - list.begin());
+    return hint;
+}
+
 struct Paging {
     uint64_t first = 0;
     uint64_t visible = 1;
@@ -157,14 +168,7 @@ void mail_tab(MailFrame& f, bool inbox) {
                       kFriendsMailScrollRegion, f.cursor);
     }
 
-    const S6MailMessage* shown = &list.front();
-    for (const S6MailMessage& m : list) {
-        if (m.mail_id == selected_id) {
-            shown = &m;
-            break;
-        }
-    }
-    const S6MailMessage& m = *shown;
+    const S6MailMessage& m = list[selected_row(ui, list, selected_id)];
     card(ui, quads, {X + 307.0f, C + 1.0f, W - 326.0f, 54.0f}, 2.0f);
     ui_draw_text_fit(ui, quads, m.subject, X + 320.0f, C + 19.0f, W - 352.0f, kSemi, 12.4f, kFmGold, true);
     std::array<char, 256> from;

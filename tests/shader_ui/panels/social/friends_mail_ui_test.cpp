@@ -88,7 +88,7 @@ TEST(FriendsMailWindow, RectangleByScreen) {
     const Case cases[] = {
         {640, 480, {12, 12, 660, 520}},
         {1920, 1080, {582, 252, 756, 576}},
-        {700, 560, {20, 20, 660, 536}},
+        {700, 560, {12, 12, 676, 536}},
     };
     for (const Case& c : cases) {
         const UiRect r = friends_mail_window_rect(c.sw, c.sh);
@@ -261,8 +261,12 @@ TEST_F(FriendsMailTest, ComposeSendsThroughItsButton) {
             EXPECT_EQ(m.amount, 1);
             EXPECT_EQ(m.text_a, "ZO Dispatch");
         } else {
-            ASSERT_FALSE(world->notices.empty());
-            EXPECT_EQ(world->notices.back().text, "ZO Mail dispatched.");
+            ASSERT_TRUE(world->center_banner);
+            EXPECT_EQ(world->center_banner->text, "ZO Mail dispatched.");
+            EXPECT_FLOAT_EQ(world->center_banner->seconds_left, 3.2f);
+            ASSERT_EQ(world->s6.social.inbox.size(), 1u) << "the offline world delivers the mail";
+            EXPECT_EQ(world->s6.social.inbox[0].subject, "ZO Dispatch");
+            EXPECT_EQ(world->s6.social.inbox[0].zen, 1);
         }
     }
 }
