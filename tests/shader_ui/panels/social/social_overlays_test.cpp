@@ -129,14 +129,12 @@ TEST_F(SocialPanelTest, MenuPlacementAndEntries) {
 }
 
 TEST_F(SocialPanelTest, AiRunTargetClearsTheMenu) {
-    for (uint64_t key : {uint64_t{0}}) {
-        world->remote_players = {remote(5, "Bob", key)};
-        open_menu(5);
-        draw();
-        EXPECT_FALSE(ui.player_context_menu);
-        EXPECT_TRUE(regions.empty());
-        EXPECT_TRUE(quads.empty());
-    }
+    world->remote_players = {remote(5, "Bob", 0)};  // no character key: run by the server
+    open_menu(5);
+    draw();
+    EXPECT_FALSE(ui.player_context_menu);
+    EXPECT_TRUE(regions.empty());
+    EXPECT_TRUE(quads.empty());
 }
 
 TEST_F(SocialPanelTest, FollowBarSitsUnderTheDuelCardAndNamesTheTarget) {
