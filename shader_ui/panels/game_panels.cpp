@@ -72,9 +72,6 @@ void ui_panel_game_panel(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion
 void ui_panel_hall_of_fame(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                            float, WorldState&, glm::vec2) {}
 
-void ui_panel_friends_mail(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                           float, WorldState&, glm::vec2) {}
-
 void ui_panel_master_tree(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                           float, WorldState&, glm::vec2) {}
 
@@ -86,12 +83,6 @@ void ui_panel_rift_draft(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion
 
 void ui_panel_pvp_match_hud(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                             float, WorldState&, glm::vec2) {}
-
-void ui_panel_social(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                     float, WorldState&, glm::vec2) {}
-
-void ui_panel_friend_notices(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                             float, WorldState&, glm::vec2) {}
 
 void ui_panel_offline_helper(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                              float, WorldState&, glm::vec2) {}

@@ -571,6 +571,33 @@ TEST_F(RootTest, SteadyUiFramesOfABootedOfflineWorldAllocateNothing) {
          [](UiState& u, WorldState&) { u.settings_open = false; }},
         {"reliquary", [](UiState& u, WorldState&) { u.reliquary_open = true; },
          [](UiState& u, WorldState&) { u.reliquary_open = false; }},
+        // The friends and mail window on its friends, inbox and compose tabs, over a prompt card and a notice.
+        {"friends and mail",
+         [](UiState& u, WorldState& w) {
+             u.friends_mail_open = true;
+             u.actions.friends_tab = 0;
+             S6Friend f;
+             f.friend_id = 3;
+             f.name = "Ann";
+             f.online = true;
+             w.s6.social.friends = {f};
+             S6MailMessage m;
+             m.mail_id = 4;
+             m.sender = "Ann";
+             m.subject = "Supplies";
+             m.body = "A parcel of potions for the road ahead, with some words that wrap onto a second line.";
+             m.zen = 5000;
+             w.s6.social.inbox = {m};
+             w.social_prompt = SocialPrompt{1, "TRADE_REQUEST", 0, "Bob", "", ""};
+         },
+         [](UiState& u, WorldState& w) {
+             u.friends_mail_open = false;
+             w.social_prompt.reset();
+         }},
+        {"inbox", [](UiState& u, WorldState&) { u.friends_mail_open = true; u.actions.friends_tab = 1; },
+         [](UiState& u, WorldState&) { u.friends_mail_open = false; }},
+        {"compose", [](UiState& u, WorldState&) { u.friends_mail_open = true; u.actions.friends_tab = 3; },
+         [](UiState& u, WorldState&) { u.friends_mail_open = false; u.actions.friends_tab = 0; }},
         // The character window on each of its tabs.
         {"character stats", [](UiState& u, WorldState&) { u.right_window = WindowKind::Character; u.actions.character_tab = 0; },
          [](UiState& u, WorldState&) { u.right_window = WindowKind::Empty; }},
@@ -694,6 +721,37 @@ TEST_F(RootTest, SteadyUiFramesOfABootedOfflineWorldAllocateNothing) {
         }
         s.close(ui, *world);
     }
+}
+
+TEST_F(RootTest, SocialOverlaysAndFriendsWindowDrawInTheFrame) {
+    const auto regions_of = [&](UiActionKind kind) {
+        std::vector<const ClickRegion*> out;
+        for (const ClickRegion& r : ui.click_regions)
+            if (r.action.kind == kind) out.push_back(&r);
+        return out;
+    };
+    world->social_prompt = SocialPrompt{77, "GUILD_INVITE", 0, "Cid", "", ""};
+    frame();
+    frame();  // the regions of a frame are the ones the next click is tested against
+    const auto replies = regions_of(UiActionKind::SocialPromptReply);
+    ASSERT_EQ(replies.size(), 3u);
+    EXPECT_EQ(std::get<UiArgPrompt>(replies[1]->action.args).accept, 1);
+    EXPECT_EQ(std::get<UiArgPrompt>(replies[1]->action.args).prompt_id, 77u);
+    world->social_prompt.reset();
+
+    ui.player_context_menu = PlayerContextMenu{"Bob", 5, 300.0f, 200.0f};
+    frame();
+    frame();
+    EXPECT_EQ(regions_of(UiActionKind::SocialMenuAction).size(), 9u);
+    EXPECT_EQ(regions_of(UiActionKind::SocialMenuClose).size(), 1u);
+    ui.player_context_menu.reset();
+
+    ui.friends_mail_open = true;
+    frame();
+    frame();
+    EXPECT_EQ(regions_of(UiActionKind::FriendsMailTab).size(), 4u);
+    EXPECT_EQ(regions_of(UiActionKind::FriendsMailClose).size(), 1u);
+    ui.friends_mail_open = false;
 }
 
 }  // namespace

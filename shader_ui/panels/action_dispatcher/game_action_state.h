@@ -42,6 +42,7 @@ struct GameActionUiState {
     // Friends and mail.
     uint8_t friends_tab = 0;
     uint64_t selected_mail_id = 0;
+    size_t selected_mail_row = 0;  // where the window last found the selected mail: a lookup hint only
 
     // HUD.
     bool pets_panel_collapsed = false;
