@@ -1,0 +1,78 @@
+// The windows a key opens in the running client, offline on the sample content: in the world, each
+// key opens its window, that part of the screen changes from the frame before, and the same key
+// closes it again; the client then quits cleanly. One session walks through all the keys.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "e2e/play_fixture.h"
+
+namespace zo::e2e {
+namespace {
+
+size_t pixels_changed(const Rgb8Image& before, const Rgb8Image& after, Box box) {
+    size_t n = 0;
+    for_each_pixel(after, box, [&](int x, int y, Rgb p) {
+        const Rgb q = pixel_at(before, x, y);
+        if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60) ++n;
+    });
+    return n;
+}
+
+struct PanelKey {
+    const char* name;
+    const char* key;
+    Box window;  // where the window lies on the 1280 x 720 screen
+    // The share of its area that must change: a translucent window over the plain ground changes
+    // less of it. The scene behind moves far less than any of these in a few frames.
+    int share_divisor;
+};
+
+// The character window docks 320 px wide, 16 px from the right; the friends and mail window is a
+// 756 x 576 centred window.
+constexpr PanelKey kPanelKeys[] = {
+    {"character_window", "c", {944, 0, 1264, 720}, 3},
+    {"friends_mail_window", "f", {262, 72, 1018, 648}, 6},
+};
+
+TEST_F(ClientPlay, PanelKeysOpenAndCloseTheirWindows) {
+    stage_offline();
+    launch_client();
+    const auto world = play_into_world("player2", "secret2", "Brienne");
+    ASSERT_TRUE(world);
+    Rgb8Image before = *world;
+    for (const PanelKey& p : kPanelKeys) {
+        SCOPED_TRACE(p.name);
+        const size_t covers = static_cast<size_t>(p.window.x1 - p.window.x0) *
+                              static_cast<size_t>(p.window.y1 - p.window.y0) / static_cast<size_t>(p.share_divisor);
+        key(p.key);
+        size_t changed = 0;
+        const auto shown = wait_for_screen(
+            p.name,
+            [&](const Rgb8Image& s) {
+                changed = pixels_changed(before, s, p.window);
+                return changed >= covers;
+            },
+            kReactBound);
+        std::printf("[play] %s: %zu pixels of its area changed\n", p.name, changed);
+        ASSERT_TRUE(shown) << changed << " pixels changed, " << covers << " wanted";
+
+        // The same key closes it again.
+        key(p.key);
+        const auto closed = wait_for_screen(
+            std::string(p.name) + "_closed",
+            [&](const Rgb8Image& s) { return pixels_changed(*shown, s, p.window) >= covers; }, kReactBound);
+        ASSERT_TRUE(closed);
+        before = *closed;
+    }
+
+    const auto status = quit_through_game_menu();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0) << log();
+    expect_no_validation_message();
+}
+
+}  // namespace
+}  // namespace zo::e2e
