@@ -79,6 +79,24 @@ TEST_F(RootTest, GameScreenCallsThePanelsInStackingOrder) {
     ui.reliquary_open = false;
 }
 
+TEST_F(RootTest, GamePanelDrawsThroughTheFrame) {
+    const auto regions_of = [&](UiActionKind kind) {
+        return std::count_if(ui.click_regions.begin(), ui.click_regions.end(),
+                             [&](const ClickRegion& r) { return r.action.kind == kind; });
+    };
+    world->local_player.map_id = 0;
+    frame();
+    const size_t plain = quads.size();
+    EXPECT_EQ(regions_of(UiActionKind::ShortcutTogglePin), 0);
+    ui.game_panel_open = true;
+    frame();
+    EXPECT_GT(quads.size(), plain + 30);
+    EXPECT_EQ(regions_of(UiActionKind::ShortcutTogglePin), 6);
+    EXPECT_EQ(regions_of(UiActionKind::OpenWorldContent), 1);
+    EXPECT_EQ(regions_of(UiActionKind::GamePanelClose), 1);
+    ui.game_panel_open = false;
+}
+
 TEST_F(RootTest, FrameShowsTheHotkeysWindowTheNoticeBannerAndTheDeleteModal) {
     const auto regions_of = [&](UiActionKind kind) {
         return std::count_if(ui.click_regions.begin(), ui.click_regions.end(),
