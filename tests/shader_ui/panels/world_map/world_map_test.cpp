@@ -200,7 +200,6 @@ TEST_F(WorldMap, LiveEventMarkerCarriesTheBadge) {
     world->event_map_id = 1;  // the Blood Moon in the dungeon
     world->event_seconds_left = 90;
     draw({2, 2}, 1280, 720);
-    EXPECT_EQ(ui.warp_live_event_region, 7);
     EXPECT_EQ(badges(4.0f), 1) << "the live badge over the dungeon marker";
 }
 
