@@ -32,12 +32,12 @@ constexpr uint8_t kStrongholdPage = 2;
 constexpr uint8_t kFactionPage = 3;
 constexpr uint64_t kHotkeysSection = 7;
 
-struct TileDef {
+struct GpTileDef {
     std::string_view key, icon, title, blurb;
     UiActionKind action;
 };
 
-constexpr std::array<TileDef, kGamePanelTileCount> kTiles{{
+constexpr std::array<GpTileDef, kGamePanelTileCount> kGpTiles{{
     {"world_content", "ui:qel_icon_world_content", "WORLD CONTENT", "PvE & PvP Activities", UiActionKind::OpenWorldContent},
     {"premium_shop", "ui:qel_icon_shop", "PREMIUM SHOP", "VIP, Slots, FX & Shaders", UiActionKind::PremiumShopOpenTab},
     {"pvp_cape", "ui:qel_icon_content", "PVP CAPE", "Faction War Garb Toggle", UiActionKind::FactionCommand},
@@ -63,37 +63,37 @@ constexpr std::array<TileDef, kGamePanelTileCount> kTiles{{
     {"hotkeys", "ui:qel_icon_hotkeys", "HOTKEYS", "Custom Keybindings", UiActionKind::OpenKeyBindings},
 }};
 
-float round_half_away(float v) { return std::round(v); }
+float gp_round(float v) { return std::round(v); }
 
-bool slot_shows(const UiState& ui, WindowKind kind) { return ui.left_window == kind || ui.right_window == kind; }
+bool gp_slot_shows(const UiState& ui, WindowKind kind) { return ui.left_window == kind || ui.right_window == kind; }
 
-std::string_view trim_blank(std::string_view s) {
+std::string_view gp_trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
 }
 
-uint64_t non_negative(int64_t v) { return static_cast<uint64_t>(std::max<int64_t>(v, 0)); }
+uint64_t gp_non_negative(int64_t v) { return static_cast<uint64_t>(std::max<int64_t>(v, 0)); }
 
 // The hint with a number grouped by thousands: "{} VC".
-std::string_view grouped_hint(std::array<char, 64>& buf, uint64_t n, std::string_view suffix) {
+std::string_view gp_grouped_hint(std::array<char, 64>& buf, uint64_t n, std::string_view suffix) {
     std::array<char, 32> grouped{};
     const std::string_view g = ui_format_thousands_into(grouped, n);
     return format_on_stack(buf, "{}{}", g, suffix);
 }
 
-void bordered(const UiState& ui, std::vector<UiQuad>& quads, UiRect r, glm::vec4 fill, glm::vec4 border) {
+void gp_bordered(const UiState& ui, std::vector<UiQuad>& quads, UiRect r, glm::vec4 fill, glm::vec4 border) {
     ui_push_solid_quad_params(ui, quads, r, fill, border, 1.0f);
 }
 
-void centred_text(UiState& ui, std::vector<UiQuad>& quads, std::string_view t, float cx, float cy, uint8_t style,
+void gp_centred_text(UiState& ui, std::vector<UiQuad>& quads, std::string_view t, float cx, float cy, uint8_t style,
                   float size, glm::vec4 colour) {
     const float w = ui_measure_text(ui.text_atlas, style, size, t);
     ui_draw_text(ui, quads, t, cx - w / 2.0f, ui_text_baseline_for_centre(ui, style, size, cy), style, size, colour,
                  kGlyphPlain);
 }
 
-void draw_tile(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, const GamePanelTile& t,
+void gp_draw_tile(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, const GamePanelTile& t,
                UiRect r, glm::vec2 cursor) {
     const UiRect pin{r.x + r.w - 56.0f, r.y + 6.0f, 50.0f, 19.0f};
     const bool pin_hovered = ui_point_in(pin, cursor);
@@ -101,24 +101,24 @@ void draw_tile(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>
     const auto& pins = ui.settings_block.settings.pinned_hud_shortcuts;
     const bool pinned = std::find(pins.begin(), pins.end(), t.key) != pins.end();
 
-    if (hovered) bordered(ui, quads, r, {0.165f, 0.152f, 0.134f, 1.0f}, kGpGold);
-    else if (t.selected) bordered(ui, quads, r, {0.145f, 0.132f, 0.114f, 1.0f}, kGpBrass);
-    else bordered(ui, quads, r, {0.104f, 0.1f, 0.096f, 1.0f}, {0.235f, 0.22f, 0.204f, 1.0f});
+    if (hovered) gp_bordered(ui, quads, r, {0.165f, 0.152f, 0.134f, 1.0f}, kGpGold);
+    else if (t.selected) gp_bordered(ui, quads, r, {0.145f, 0.132f, 0.114f, 1.0f}, kGpBrass);
+    else gp_bordered(ui, quads, r, {0.104f, 0.1f, 0.096f, 1.0f}, {0.235f, 0.22f, 0.204f, 1.0f});
 
     if (pinned) {
-        bordered(ui, quads, pin, pin_hovered ? glm::vec4(0.3f, 0.23f, 0.12f, 0.98f) : glm::vec4(0.21f, 0.165f, 0.095f, 0.94f),
+        gp_bordered(ui, quads, pin, pin_hovered ? glm::vec4(0.3f, 0.23f, 0.12f, 0.98f) : glm::vec4(0.21f, 0.165f, 0.095f, 0.94f),
                  kGpBrass);
-        centred_text(ui, quads, "PINNED", r.x + r.w - 31.0f, r.y + 14.85f, 1, 9.4f, kGpGold);
+        gp_centred_text(ui, quads, "PINNED", r.x + r.w - 31.0f, r.y + 14.85f, 1, 9.4f, kGpGold);
     } else {
-        bordered(ui, quads, pin, pin_hovered ? glm::vec4(0.2f, 0.18f, 0.15f, 0.96f) : glm::vec4(0.13f, 0.124f, 0.116f, 0.84f),
+        gp_bordered(ui, quads, pin, pin_hovered ? glm::vec4(0.2f, 0.18f, 0.15f, 0.96f) : glm::vec4(0.13f, 0.124f, 0.116f, 0.84f),
                  pin_hovered ? kGpBrass : glm::vec4(0.3f, 0.27f, 0.23f, 0.72f));
-        centred_text(ui, quads, "+ PIN", r.x + r.w - 31.0f, r.y + 14.85f, 1, 9.4f, pin_hovered ? kGpGold : kGpMuted);
+        gp_centred_text(ui, quads, "+ PIN", r.x + r.w - 31.0f, r.y + 14.85f, 1, 9.4f, pin_hovered ? kGpGold : kGpMuted);
     }
 
     const glm::vec4 tint = hovered      ? glm::vec4(1.14f, 1.08f, 0.98f, 1.0f)
                            : t.selected ? glm::vec4(1.06f, 1.02f, 0.96f, 1.0f)
                                         : glm::vec4(0.95f, 0.92f, 0.88f, 0.98f);
-    ui_draw_sprite_fit(ui, quads, t.icon, {round_half_away(r.x + (r.w - 48.0f) / 2.0f), r.y + 22.0f, 48.0f, 48.0f}, 1.0f,
+    ui_draw_sprite_fit(ui, quads, t.icon, {gp_round(r.x + (r.w - 48.0f) / 2.0f), r.y + 22.0f, 48.0f, 48.0f}, 1.0f,
                        tint);
 
     const bool lit = hovered || t.selected;
@@ -138,8 +138,8 @@ GamePanelGeometry game_panel_geometry(float w, float h) {
     GamePanelGeometry g;
     g.pw = std::clamp(w - 24.0f, 540.0f, 620.0f);
     g.ph = std::clamp(h - 24.0f, 460.0f, 524.0f);
-    g.px = std::max(round_half_away((w - g.pw) / 2.0f), 12.0f);
-    g.py = std::max(round_half_away((h - g.ph) / 2.0f), 12.0f);
+    g.px = std::max(gp_round((w - g.pw) / 2.0f), 12.0f);
+    g.py = std::max(gp_round((h - g.ph) / 2.0f), 12.0f);
     g.button_w = std::floor((g.pw - 62.0f) / 3.0f);
     g.grid_y = g.py + 112.0f;
     g.tile_h = std::floor((std::max(g.ph - 184.0f, 296.0f) - 10.0f) / 2.0f);
@@ -154,7 +154,7 @@ void game_panel_build_tiles(const UiState& ui, WorldState& world, GamePanelTiles
 
     for (size_t i = 0; i < kGamePanelTileCount; ++i) {
         GamePanelTile& t = tiles[i];
-        const TileDef& d = kTiles[i];
+        const GpTileDef& d = kGpTiles[i];
         t.key = d.key;
         t.icon = d.icon;
         t.title = d.title;
@@ -172,7 +172,7 @@ void game_panel_build_tiles(const UiState& ui, WorldState& world, GamePanelTiles
                              : format_on_stack(hint(0), "PVE & PVP [{}]", hk.world_invasions);
     tiles[0].selected = ui.world_content_open;
     // 1 PREMIUM SHOP
-    tiles[1].hint = grouped_hint(hint(1), non_negative(me.vcoin), " VC");
+    tiles[1].hint = gp_grouped_hint(hint(1), gp_non_negative(me.vcoin), " VC");
     tiles[1].selected = ui.premium_shop_open;
     tiles[1].action = make_ui_action(UiActionKind::PremiumShopOpenTab, UiArgU32{0});
     // 2 PVP CAPE
@@ -211,32 +211,32 @@ void game_panel_build_tiles(const UiState& ui, WorldState& world, GamePanelTiles
     tiles[8].selected = ui.battle_pass_open;
     // 9 .. 13: docked windows
     tiles[9].hint = format_on_stack(hint(9), "QUEST LOG [{}]", hk.quests);
-    tiles[9].selected = slot_shows(ui, WindowKind::Quests);
+    tiles[9].selected = gp_slot_shows(ui, WindowKind::Quests);
     tiles[10].hint = format_on_stack(hint(10), "LV. {} [{}]", std::max<int64_t>(world.hero.level, me.level), hk.character);
-    tiles[10].selected = slot_shows(ui, WindowKind::Character);
+    tiles[10].selected = gp_slot_shows(ui, WindowKind::Character);
     tiles[11].hint = format_on_stack(hint(11), "EQUIPMENT [{}]", hk.inventory);
-    tiles[11].selected = slot_shows(ui, WindowKind::Inventory);
+    tiles[11].selected = gp_slot_shows(ui, WindowKind::Inventory);
     tiles[12].hint = format_on_stack(hint(12), "WARP ATLAS [{}]", hk.teleport);
-    tiles[12].selected = slot_shows(ui, WindowKind::WorldMap);
+    tiles[12].selected = gp_slot_shows(ui, WindowKind::WorldMap);
     tiles[13].hint = ui.helper_running ? format_on_stack(hint(13), "ACTIVE [{}]", hk.zo_helper)
                                        : format_on_stack(hint(13), "AUTO-HUNT [{}]", hk.zo_helper);
-    tiles[13].selected = slot_shows(ui, WindowKind::Helper);
+    tiles[13].selected = gp_slot_shows(ui, WindowKind::Helper);
     // 14 GUILD: the online record's name, or the offline stand-in.
     const std::string_view guild =
-        trim_blank(world.net.cached_online ? std::string_view(me.guild_name) : std::string_view(ui.offline_guild_name));
+        gp_trim(world.net.cached_online ? std::string_view(me.guild_name) : std::string_view(ui.offline_guild_name));
     tiles[14].hint = !guild.empty() ? format_on_stack(hint(14), "[{}] [{}]", guild, hk.guild)
                                     : format_on_stack(hint(14), "CHARTER [{}]", hk.guild);
-    tiles[14].selected = slot_shows(ui, WindowKind::Guild);
+    tiles[14].selected = gp_slot_shows(ui, WindowKind::Guild);
     // 15 JEWEL BANK
     uint64_t jewels = 0;
     for (uint32_t n : me.jewel_bank) jewels += n;
     tiles[15].hint = format_on_stack(hint(15), "{} STORED [{}]", jewels, hk.jewel_bank);
-    tiles[15].selected = slot_shows(ui, WindowKind::JewelBank);
+    tiles[15].selected = gp_slot_shows(ui, WindowKind::JewelBank);
     // 16 ACCOUNT VAULT
     const bool vip = me.vip || me.vip_alt != 0;
     tiles[16].hint = vip ? format_on_stack(hint(16), "REMOTE VIP [{}]", hk.vault)
                          : format_on_stack(hint(16), "WAREHOUSE [{}]", hk.vault);
-    tiles[16].selected = slot_shows(ui, WindowKind::AccountVault);
+    tiles[16].selected = gp_slot_shows(ui, WindowKind::AccountVault);
     // 17 SHADOW & VIGIL
     tiles[17].hint = fd.garb ? format_on_stack(hint(17), "GARB ON [{}]", hk.covenant)
                              : format_on_stack(hint(17), "OFF-DUTY [{}]", hk.covenant);
@@ -251,7 +251,7 @@ void game_panel_build_tiles(const UiState& ui, WorldState& world, GamePanelTiles
     tiles[20].hint = format_on_stack(hint(20), "ZEDI {} [{}]", world.s6.refinery.refinery_u32, hk.s6_refinery);
     tiles[20].selected = ui.refinery_open;
     tiles[21].hint = format_on_stack(hint(21), "SYSTEM [{}]", hk.settings);
-    tiles[21].selected = ui.settings_open || slot_shows(ui, WindowKind::Settings);
+    tiles[21].selected = ui.settings_open || gp_slot_shows(ui, WindowKind::Settings);
     tiles[22].hint = format_on_stack(hint(22), "CONTROLS [{}]", hk.hotkeys_window);
     tiles[22].selected = ui.settings_open && ui.settings_block.selected_section == kHotkeysSection;
 }
@@ -273,7 +273,7 @@ void ui_panel_game_panel_window(UiState& ui, std::vector<UiQuad>& quads, std::ve
     ui_framed_button(ui, quads, regions, {px + 16.0f + 2.0f * (bw + 8.0f), by, pw - 62.0f - 2.0f * bw, 36.0f},
                      "EXIT GAME", 10.4f, 9, true, make_ui_action(UiActionKind::ExitGame), cursor);
 
-    ui_push_solid_quad_params(ui, quads, {px + 16.0f, round_half_away(py + 102.0f), pw - 32.0f, 1.0f}, kGpDivider,
+    ui_push_solid_quad_params(ui, quads, {px + 16.0f, gp_round(py + 102.0f), pw - 32.0f, 1.0f}, kGpDivider,
                               kNoBorder, 0.0f);
 
     ws_event_tracker_rows(world, ui.hud_event_rows);
@@ -292,7 +292,7 @@ void ui_panel_game_panel_window(UiState& ui, std::vector<UiQuad>& quads, std::ve
             const float tx = px + 16.0f + static_cast<float>(c) * (bw + 8.0f);
             const float ty = g.grid_y + static_cast<float>(r) * (th + 10.0f);
             const float tw = c < 2 ? bw : px + pw - 30.0f - tx;
-            draw_tile(ui, quads, regions, tiles[index], {tx, ty, tw, th}, cursor);
+            gp_draw_tile(ui, quads, regions, tiles[index], {tx, ty, tw, th}, cursor);
         }
     }
 
@@ -301,19 +301,19 @@ void ui_panel_game_panel_window(UiState& ui, std::vector<UiQuad>& quads, std::ve
 
     const float strip_y = py + ph - 52.0f;
     ui_push_solid_quad_params(
-        ui, quads, {px + 16.0f, round_half_away(((g.grid_y + 2.0f * th + 10.0f) + strip_y) / 2.0f), pw - 32.0f, 1.0f},
+        ui, quads, {px + 16.0f, gp_round(((g.grid_y + 2.0f * th + 10.0f) + strip_y) / 2.0f), pw - 32.0f, 1.0f},
         kGpDivider, kNoBorder, 0.0f);
 
     quads.push_back(widget_quad(ui, {px + 16.0f, strip_y, pw - 32.0f, 36.0f}, glm::vec4(0.0f, 17.0f, 0.0f, 0.0f)));
     const PlayerRecord& me = world.local_player;
     // Offline the local record is the offline hero's.
-    const uint64_t zen = non_negative(me.zen);
+    const uint64_t zen = gp_non_negative(me.zen);
     std::array<char, 32> vc{}, qesh{}, zn{};
     std::array<char, 160> strip{};
     const std::string_view text =
         format_on_stack(strip, "VCoin: {}     \xE2\x80\xA2     Qesh: {}     \xE2\x80\xA2     Zen: {}",
-                        ui_format_thousands_into(vc, non_negative(me.vcoin)),
-                        ui_format_thousands_into(qesh, non_negative(me.qesh)), ui_format_thousands_into(zn, zen));
+                        ui_format_thousands_into(vc, gp_non_negative(me.vcoin)),
+                        ui_format_thousands_into(qesh, gp_non_negative(me.qesh)), ui_format_thousands_into(zn, zen));
     ui_draw_text_fit_centered(ui, quads, text, px + pw / 2.0f, py + ph - 34.0f, pw - 52.0f, 1, 10.6f, kGpGold, true);
 }
 
