@@ -94,6 +94,20 @@ TEST_F(RootTest, GamePanelDrawsThroughTheFrame) {
     EXPECT_EQ(regions_of(UiActionKind::ShortcutTogglePin), 6);
     EXPECT_EQ(regions_of(UiActionKind::OpenWorldContent), 1);
     EXPECT_EQ(regions_of(UiActionKind::GamePanelClose), 1);
+
+    // A steady frame of the open panel, with a live guild name and pins, allocates nothing.
+    world->net.cached_online = 1;
+    world->local_player.guild_name = "  Wolves of the North  ";
+    ui.settings_block.settings.pinned_hud_shortcuts = {"market", "guild"};
+    ui.panel_trace = nullptr;
+    frame();
+    quads.clear();
+    time.now_ns += 16'000'000;
+    test::g_allocations = 0;
+    test::g_count_allocations = true;
+    draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
+    test::g_count_allocations = false;
+    EXPECT_EQ(test::g_allocations.load(), 0u);
     ui.game_panel_open = false;
 }
 
