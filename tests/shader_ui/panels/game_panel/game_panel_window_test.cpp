@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "shader_ui/panels/action_dispatcher/social_and_world_actions.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "world_sim/world_state.h"
 
@@ -108,6 +109,19 @@ TEST_F(GamePanel, PinRegionFollowsTheTileSoItWinsTheClick) {
     EXPECT_EQ(pin.y, tile->y + 6.0f);
     EXPECT_EQ(pin.w, 50.0f);
     EXPECT_EQ(pin.h, 19.0f);
+}
+
+TEST_F(GamePanel, PinRemovesOnlyTheFirstExactEntry) {
+    auto& pins = ui.settings_block.settings.pinned_hud_shortcuts;
+    pins = {"Market", "market", "x", "market"};
+    ui.game_panel_open = true;
+    const UiAction pin = make_ui_action(UiActionKind::ShortcutTogglePin, UiArgKey{"market"});
+    execute_social_and_world_action(ui, pin, 0, 0, *world);
+    EXPECT_EQ(pins, (std::vector<std::string>{"Market", "x", "market"}));
+    EXPECT_TRUE(ui.game_panel_open) << "a pin leaves the panel open";
+    execute_social_and_world_action(ui, make_ui_action(UiActionKind::ShortcutTogglePin, UiArgKey{"guild"}), 0, 0,
+                                    *world);
+    EXPECT_EQ(pins.back(), "guild");
 }
 
 TEST_F(GamePanel, HintsFollowTheWorld) {
