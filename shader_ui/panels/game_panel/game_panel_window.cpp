@@ -159,7 +159,8 @@ void game_panel_build_tiles(const UiState& ui, WorldState& world, GamePanelTiles
         t.icon = d.icon;
         t.title = d.title;
         t.blurb = d.blurb;
-        t.action = make_ui_action(d.action);
+        // The premium shop's and PVP CAPE's actions carry a payload: they are set below.
+        if (i != 1 && i != 2) t.action = make_ui_action(d.action);
         t.selected = false;
     }
     auto hint = [&](size_t i) -> std::array<char, 64>& { return tiles[i].hint_buf; };
