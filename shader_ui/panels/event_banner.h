@@ -11,7 +11,7 @@ namespace zo {
 
 struct UiState;
 
-// Least form: draws nothing yet; the world-content panels' owner replaces the body.
+// Pushes the badge quad (badge shader, hexagonal sub-mode) and its texts; registers nothing.
 void ui_draw_event_banner(UiState& ui, std::vector<UiQuad>& quads, float cx, float cy, bool active, bool show_next,
                           std::string_view text, float alpha);
 

@@ -1,6 +1,7 @@
 #include "shader_ui/panels/game_panels.h"
 
 #include "shader_ui/panels/chaos_machine/chaos_machine_window.h"
+#include "shader_ui/panels/game_panel/game_panel_window.h"
 #include "shader_ui/panels/market/market_window.h"
 #include "shader_ui/panels/trade/player_trade_window.h"
 
@@ -66,8 +67,10 @@ void ui_panel_market(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickR
 void ui_panel_battle_pass(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                           float, WorldState&, glm::vec2) {}
 
-void ui_panel_game_panel(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                         float, WorldState&, glm::vec2) {}
+void ui_panel_game_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
+                         std::vector<UiRect>& blockers, float w, float h, WorldState& world, glm::vec2 cursor) {
+    ui_panel_game_panel_window(ui, quads, regions, blockers, w, h, world, cursor);
+}
 
 void ui_panel_hall_of_fame(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                            float, WorldState&, glm::vec2) {}

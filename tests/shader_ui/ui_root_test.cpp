@@ -79,6 +79,38 @@ TEST_F(RootTest, GameScreenCallsThePanelsInStackingOrder) {
     ui.reliquary_open = false;
 }
 
+TEST_F(RootTest, GamePanelDrawsThroughTheFrame) {
+    const auto regions_of = [&](UiActionKind kind) {
+        return std::count_if(ui.click_regions.begin(), ui.click_regions.end(),
+                             [&](const ClickRegion& r) { return r.action.kind == kind; });
+    };
+    world->local_player.map_id = 0;
+    frame();
+    const size_t plain = quads.size();
+    EXPECT_EQ(regions_of(UiActionKind::ShortcutTogglePin), 0);
+    ui.game_panel_open = true;
+    frame();
+    EXPECT_GT(quads.size(), plain + 30);
+    EXPECT_EQ(regions_of(UiActionKind::ShortcutTogglePin), 6);
+    EXPECT_EQ(regions_of(UiActionKind::OpenWorldContent), 1);
+    EXPECT_EQ(regions_of(UiActionKind::GamePanelClose), 1);
+
+    // A steady frame of the open panel, with a live guild name and pins, allocates nothing.
+    world->net.cached_online = 1;
+    world->local_player.guild_name = "  Wolves of the North  ";
+    ui.settings_block.settings.pinned_hud_shortcuts = {"market", "guild"};
+    ui.panel_trace = nullptr;
+    frame();
+    quads.clear();
+    time.now_ns += 16'000'000;
+    test::g_allocations = 0;
+    test::g_count_allocations = true;
+    draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
+    test::g_count_allocations = false;
+    EXPECT_EQ(test::g_allocations.load(), 0u);
+    ui.game_panel_open = false;
+}
+
 TEST_F(RootTest, FrameShowsTheHotkeysWindowTheNoticeBannerAndTheDeleteModal) {
     const auto regions_of = [&](UiActionKind kind) {
         return std::count_if(ui.click_regions.begin(), ui.click_regions.end(),

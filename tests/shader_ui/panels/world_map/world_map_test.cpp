@@ -190,6 +190,19 @@ TEST_F(WorldMap, MarkersFollowTheCoverFit) {
     EXPECT_NEAR(marker->x + 52, 522.0f, 0.5f);
 }
 
+TEST_F(WorldMap, LiveEventMarkerCarriesTheBadge) {
+    const auto badges = [&](float state) {
+        return std::count_if(quads.begin(), quads.end(), [&](const UiQuad& q) {
+            return q.geom_params.w == 16.0f && q.shader_params.w == 5.0f && q.shader_params.z == state;
+        });
+    };
+    hero(400);
+    world->event_map_id = 1;  // the Blood Moon in the dungeon
+    world->event_seconds_left = 90;
+    draw({2, 2}, 1280, 720);
+    EXPECT_EQ(badges(4.0f), 1) << "the live badge over the dungeon marker";
+}
+
 TEST_F(WorldMap, NoScreenDrawsNothing) {
     hero(400);
     for (auto [w, h] : {std::pair{0.0f, 0.0f}, {1920.0f, 0.0f}, {NAN, 1080.0f}, {-5.0f, 1080.0f}}) {
