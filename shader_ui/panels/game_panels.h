@@ -7,6 +7,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "shader_ui/panels/estate_ui/estate_window.h"
 #include "shader_ui/ui_draw_list.h"
 
 namespace zo {
@@ -14,8 +15,6 @@ namespace zo {
 struct UiState;
 struct WorldState;
 
-void ui_panel_estate(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
-                     float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_loot_results(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                            float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_world_content(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,

@@ -261,6 +261,49 @@ TEST_F(RootTest, ScreenChoiceFirstMatchWins) {
     }
 }
 
+TEST_F(RootTest, EstatePageDrawsItsFrameTabsAndBanner) {
+    const auto regions_of = [&](UiActionKind kind) {
+        std::vector<ClickRegion> out;
+        for (const ClickRegion& r : ui.click_regions)
+            if (r.action.kind == kind) out.push_back(r);
+        return out;
+    };
+    world->local_player.map_id = 0;
+    ui.cursor_pos = {-50.0f, -50.0f};
+    trace.clear();
+    quads.clear();
+    draw_ui_frame(ui, quads, 1280.0f, 720.0f, *world);
+    const size_t closed_quads = quads.size();
+    EXPECT_TRUE(regions_of(UiActionKind::StrongholdClose).empty());
+
+    ui.estate_open = true;
+    trace.clear();
+    quads.clear();
+    draw_ui_frame(ui, quads, 1280.0f, 720.0f, *world);
+    EXPECT_TRUE(called("ui_panel_estate"));
+    // The page's backdrop stands in for the HUD.
+    EXPECT_NE(closed_quads, 0u);
+    EXPECT_TRUE(std::any_of(quads.begin(), quads.end(), [](const UiQuad& q) {
+        return q.shader_params == glm::vec4(64.0f, 29.0f, 0.0f, 0.0f) && q.rect == glm::vec4(0.0f, 0.0f, 1280.0f, 720.0f);
+    }));
+    const auto close = regions_of(UiActionKind::StrongholdClose);
+    ASSERT_EQ(close.size(), 1u);
+    EXPECT_EQ(close[0].x, 1226.0f);
+    EXPECT_EQ(close[0].y, 14.0f);
+    EXPECT_EQ(close[0].w, 36.0f);
+    EXPECT_EQ(close[0].h, 36.0f);
+    EXPECT_EQ(regions_of(UiActionKind::StrongholdTab).size(), 5u);
+    EXPECT_TRUE(regions_of(UiActionKind::StrongholdDismissNotice).empty());
+
+    ui.actions.estate_notice = PendingEstateNotice{"TITLE", "message", time.now_ns + 1'000'000'000ull};
+    trace.clear();
+    quads.clear();
+    draw_ui_frame(ui, quads, 1280.0f, 720.0f, *world);
+    EXPECT_EQ(regions_of(UiActionKind::StrongholdDismissNotice).size(), 1u);
+    ui.actions.estate_notice.reset();
+    ui.estate_open = false;
+}
+
 TEST_F(RootTest, AccountNoticeReplacesEveryPanel) {
     ui.auth.enforcement = EnforcementNotice{"Account Suspended", "Account suspended.", 0, false, false};
     ui.right_window = WindowKind::Inventory;

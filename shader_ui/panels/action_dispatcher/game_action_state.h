@@ -78,6 +78,7 @@ struct GameActionUiState {
     float estate_scroll = 0.0f;
     std::optional<int32_t> goblin_armed;
     std::optional<PendingEstateNotice> estate_notice;
+    uint64_t estate_last_result = 0;  // the id of the last estate result raised as a toast
     bool facility_view = false;
 
     // Faction, hall of fame, titles.
