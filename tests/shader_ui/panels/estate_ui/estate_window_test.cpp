@@ -127,7 +127,9 @@ TEST_F(EstateWindowTest, TabsClampAndAlert) {
         EXPECT_EQ(std::get<UiArgU8>(tabs[i]->action.args).value, i);
         EXPECT_EQ(tabs[i]->y, 0.0f);
         EXPECT_EQ(tabs[i]->h, 64.0f);
-        if (i > 0) EXPECT_EQ(tabs[i]->x, tabs[i - 1]->x + tabs[i - 1]->w);  // tabs touch
+        if (i > 0) {
+            EXPECT_EQ(tabs[i]->x, tabs[i - 1]->x + tabs[i - 1]->w);  // tabs touch
+        }
     }
     const float plain_w = tabs[2]->w;
 
@@ -210,7 +212,9 @@ TEST_F(EstateWindowTest, ForgeToastAndBanner) {
         world->center_banner = c.banner;
         estate_raise_toasts(ui.actions, *world, kEstateNow);
         EXPECT_EQ(ui.actions.estate_notice.has_value(), c.title != nullptr) << c.name;
-        if (c.title && ui.actions.estate_notice) EXPECT_EQ(ui.actions.estate_notice->title, c.title) << c.name;
+        if (c.title && ui.actions.estate_notice) {
+            EXPECT_EQ(ui.actions.estate_notice->title, c.title) << c.name;
+        }
     }
 
     // The banner: a 234 region at the top of the tab body; gone once the fake clock passes its deadline.

@@ -121,7 +121,9 @@ TEST_F(SocialPanelTest, MenuPlacementAndEntries) {
         EXPECT_EQ(r->h, c.expected.h);
         const auto entries = of(UiActionKind::SocialMenuAction);
         ASSERT_EQ(entries.size(), c.entries);
-        if (c.entries == 1) EXPECT_EQ(std::get<UiArgSocial>(entries[0]->action.args).menu_entry, 1);
+        if (c.entries == 1) {
+            EXPECT_EQ(std::get<UiArgSocial>(entries[0]->action.args).menu_entry, 1);
+        }
         EXPECT_EQ(regions.front().action.kind, UiActionKind::SocialMenuClose);
         EXPECT_EQ(regions.front().w, c.sw);
         ASSERT_EQ(blockers.size(), 1u);
