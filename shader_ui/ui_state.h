@@ -118,6 +118,20 @@ struct CrestFrame {
     float seconds = 0.0f;
 };
 
+// What the crest cache knows of one guild's crest region: the hash of the crest text last decoded
+// for it and whether that worked, when it was last drawn (the pool reuses the least recent), and
+// the identity of the text last seen, so a text received once is hashed once.
+struct GuildLogoCacheEntry {
+    uint64_t hash = 0;
+    bool ok = false;
+    uint64_t last_use = 0;
+    const char* seen_text = nullptr;
+    size_t seen_size = 0;
+    uint64_t seen_sample = 0;
+    uint64_t seen_hash = 0;
+};
+using GuildLogoCache = std::unordered_map<std::string, GuildLogoCacheEntry, AtlasKeyHash, std::equal_to<>>;
+
 // The hero's stats as the character panel shows them.
 struct HeroStatMirror {
     uint32_t points = 0;
@@ -374,7 +388,12 @@ struct UiState {
     std::string offline_guild_name;  // stands in for guild membership while offline
     bool custom_logo_active = false;
     std::vector<CrestFrame> custom_logo_frames;
-    size_t custom_logo_frame = 0;  // the frame the atlas shows
+    uint64_t custom_logo_generation = 0;        // raised per installed crest, never 0 after the first
+    uint64_t custom_logo_shown_generation = 0;  // the generation "ui:guild_custom_logo" shows
+    uint64_t custom_logo_shown_frame = 0;       // the frame index it shows
+    GuildLogoCache guild_logo_cache;
+    uint64_t guild_logo_clock = 0;                     // counts crest lookups, for least-recent reuse
+    std::string guild_logo_key_scratch;                // the key under construction, reused each call
 
     // 13. Tavern reliquary: the selected case and the idle reel's rest position (in cells).
     uint8_t reliquary_selected_case = 0;

@@ -102,6 +102,4 @@ void ui_panel_friend_notices(UiState&, std::vector<UiQuad>&, std::vector<ClickRe
 void ui_panel_offline_helper(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                              float, WorldState&, glm::vec2) {}
 
-void guild_logo_animate(UiState&, float) {}
-
 }  // namespace zo

@@ -28,7 +28,7 @@ Status guild_logo_upload(UiState& ui, const std::string& path, WorldState& /*wor
     }
     ui.custom_logo_frames.clear();
     ui.custom_logo_frames.push_back(std::move(frame));
-    ui.custom_logo_frame = 0;
+    ui.custom_logo_generation = ui.custom_logo_generation == UINT64_MAX ? 1 : ui.custom_logo_generation + 1;
     ui.custom_logo_active = true;
     return {};
 }
