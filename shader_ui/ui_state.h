@@ -388,6 +388,8 @@ struct UiState {
     std::string offline_guild_name;  // stands in for guild membership while offline
     bool custom_logo_active = false;
     std::vector<CrestFrame> custom_logo_frames;
+    std::string custom_logo_file_name;  // display name of the picked file, at most 26 characters
+    std::string custom_logo_format;     // its format label, shown after "FORMAT: "
     uint64_t custom_logo_generation = 0;        // raised per installed crest, never 0 after the first
     uint64_t custom_logo_shown_generation = 0;  // the generation "ui:guild_custom_logo" shows
     uint64_t custom_logo_shown_frame = 0;       // the frame index it shows
@@ -468,7 +470,6 @@ struct UiState {
     bool alt_held = false;
     std::optional<uint8_t> hotkey_capture;  // the binding index waiting for a key
     bool crest_request = false;             // the guild window asked for a crest file
-    uint8_t guild_tab = 0;
     uint8_t estate_facility = 0;  // the estate panel's selected facility and its sub-page
     uint8_t estate_page = 0;
     float character_preview_yaw = 0.0f;  // the character screen's turning hero
