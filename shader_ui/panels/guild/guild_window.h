@@ -19,10 +19,6 @@ struct UiState;
 struct WorldState;
 struct GuildMember;
 
-inline constexpr std::string_view kGuildNameLengthError = "Guild name must be between 3 and 8 characters.";
-inline constexpr std::string_view kGuildNoCrestError =
-    "Select an image file first (SELECT IMAGE FROM DISK...) or switch to 8x8 PIXEL.";
-
 // The 16 emblem colours by index.
 extern const std::array<glm::vec4, 16> kEmblemPaletteRgba;
 // The grid drawn instead of an all-empty one.
