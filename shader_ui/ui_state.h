@@ -125,10 +125,13 @@ struct GuildLogoCacheEntry {
     uint64_t hash = 0;
     bool ok = false;
     uint64_t last_use = 0;
-    const char* seen_text = nullptr;
-    size_t seen_size = 0;
-    uint64_t seen_sample = 0;
-    uint64_t seen_hash = 0;
+};
+// The hash of a crest text held at one address, with its size and a sampled fingerprint that tell
+// a text replaced in place: each received text is hashed once, not every frame.
+struct GuildLogoTextMemo {
+    size_t size = 0;
+    uint64_t sample = 0;
+    uint64_t hash = 0;
 };
 using GuildLogoCache = std::unordered_map<std::string, GuildLogoCacheEntry, AtlasKeyHash, std::equal_to<>>;
 
@@ -394,6 +397,7 @@ struct UiState {
     uint64_t custom_logo_shown_generation = 0;  // the generation "ui:guild_custom_logo" shows
     uint64_t custom_logo_shown_frame = 0;       // the frame index it shows
     GuildLogoCache guild_logo_cache;
+    std::unordered_map<const char*, GuildLogoTextMemo> guild_logo_text_memo;
     uint64_t guild_logo_clock = 0;                     // counts crest lookups, for least-recent reuse
     std::string guild_logo_key_scratch;                // the key under construction, reused each call
 

@@ -38,14 +38,30 @@ uint64_t text_sample(std::string_view t) {
     return h;
 }
 
-uint64_t text_hash(GuildLogoCacheEntry& e, std::string_view text) {
+constexpr size_t kTextMemoEntries = 4096;
+
+uint64_t text_hash(UiState& ui, std::string_view text) {
     const uint64_t sample = text_sample(text);
-    if (e.seen_text == text.data() && e.seen_size == text.size() && e.seen_sample == sample) return e.seen_hash;
-    e.seen_text = text.data();
-    e.seen_size = text.size();
-    e.seen_sample = sample;
-    e.seen_hash = guild_crest_hash(text);
-    return e.seen_hash;
+    auto& memo = ui.guild_logo_text_memo;
+    if (const auto it = memo.find(text.data()); it != memo.end()) {
+        if (it->second.size == text.size() && it->second.sample == sample) return it->second.hash;
+        it->second = {text.size(), sample, guild_crest_hash(text)};
+        return it->second.hash;
+    }
+    if (memo.size() >= kTextMemoEntries) memo.clear();  // addresses of texts long gone
+    const uint64_t h = guild_crest_hash(text);
+    memo.emplace(text.data(), GuildLogoTextMemo{text.size(), sample, h});
+    return h;
+}
+
+// Trims white space; ASCII ends (every Base64 text) are trimmed without walking the whole text.
+std::string_view trim_text(std::string_view t) {
+    const auto ascii_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!t.empty() && ascii_space(t.front())) t.remove_prefix(1);
+    while (!t.empty() && ascii_space(t.back())) t.remove_suffix(1);
+    if (!t.empty() && (static_cast<uint8_t>(t.front()) >= 0x80 || static_cast<uint8_t>(t.back()) >= 0x80))
+        return trim_unicode_white_space(t);
+    return t;
 }
 
 // Releases a cached crest's region into the free list (its texels stay until reused).
@@ -119,7 +135,7 @@ std::optional<std::string> guild_logo_atlas_region(UiState& ui, std::string_view
 std::optional<std::string> guild_logo_atlas_region_with(UiState& ui, std::string_view guild_name, std::string_view logo_text,
                                                         GuildCrestDecoder decode) {
     const std::string_view name = trim_unicode_white_space(guild_name);
-    const std::string_view text = trim_unicode_white_space(logo_text);
+    const std::string_view text = trim_text(logo_text);
     if (name.empty() || text.empty()) return std::nullopt;
     std::string& key = ui.guild_logo_key_scratch;
     key.assign(kGuildLogoKeyPrefix);
@@ -139,7 +155,7 @@ std::optional<std::string> guild_logo_atlas_region_with(UiState& ui, std::string
     }
     GuildLogoCacheEntry& e = it->second;
     e.last_use = ++ui.guild_logo_clock;
-    const uint64_t h = text_hash(e, text);
+    const uint64_t h = text_hash(ui, text);
     if (!fresh && e.hash == h) {
         if (!e.ok) return std::nullopt;  // failed once: not tried again until the text changes
         if (present) return key;
