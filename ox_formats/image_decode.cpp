@@ -210,7 +210,11 @@ uint32_t interlaced_row(uint32_t i, uint32_t height) {
     return height;  // past the last row: dropped
 }
 
-Result<RgbaImage> decode_gif(std::span<const uint8_t> bytes, uint32_t max_side) {
+// Frames in order on the full canvas, each handed to `frame` with its delay in hundredths of a
+// second; at most `max_frames`. `opened` tells a file that never opened from a broken frame.
+Status gif_frames(std::span<const uint8_t> bytes, uint32_t max_side, size_t max_frames, const GifFrameSink& frame,
+                  bool& opened) {
+    opened = false;
     GifSource src{bytes};
     int err = 0;
     const auto close = [](GifFileType* g) {
@@ -220,19 +224,28 @@ Result<RgbaImage> decode_gif(std::span<const uint8_t> bytes, uint32_t max_side) 
     std::unique_ptr<GifFileType, decltype(close)> gif(DGifOpen(&src, gif_read_bytes, &err), close);
     if (!gif) return make_error(gif_error(err));
     auto image = blank_image(gif->SWidth, gif->SHeight, max_side);
-    if (!image) return image;
+    if (!image) return forward_error(std::move(image.error()));
+    opened = true;
+    std::vector<uint8_t> previous;
     int transparent = NO_TRANSPARENT_COLOR;
-    for (;;) {
+    int disposal = DISPOSAL_UNSPECIFIED;
+    uint32_t delay = 0;
+    size_t count = 0;
+    while (count < max_frames) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) return make_error(gif_error(gif->Error));
-        if (type == TERMINATE_RECORD_TYPE) return make_error("GIF file holds no image");
+        if (type == TERMINATE_RECORD_TYPE) break;
         if (type == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* block = nullptr;
             if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) return make_error(gif_error(gif->Error));
             if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
                 GraphicsControlBlock gcb;
-                if (DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK) transparent = gcb.TransparentColor;
+                if (DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK) {
+                    transparent = gcb.TransparentColor;
+                    disposal = gcb.DisposalMode;
+                    delay = static_cast<uint32_t>(std::max(gcb.DelayTime, 0));
+                }
             }
             while (block) {
                 if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) return make_error(gif_error(gif->Error));
@@ -249,6 +262,7 @@ Result<RgbaImage> decode_gif(std::span<const uint8_t> bytes, uint32_t max_side) 
         if (uint64_t(desc.Width) * uint64_t(desc.Height) > kMaxDecodedPixels) {
             return make_error(fmt::format("GIF frame of {} x {} pixels exceeds the decoder's size limit", desc.Width, desc.Height));
         }
+        if (disposal == DISPOSE_PREVIOUS) previous = image->pixels;
         std::vector<GifPixelType> line(static_cast<size_t>(desc.Width));
         const auto rows = static_cast<uint32_t>(desc.Height);
         for (uint32_t i = 0; i < rows; ++i) {
@@ -258,7 +272,7 @@ Result<RgbaImage> decode_gif(std::span<const uint8_t> bytes, uint32_t max_side) 
             for (int x = 0; x < desc.Width; ++x) {
                 const uint64_t sx = uint64_t(desc.Left) + uint64_t(x);
                 const int index = line[static_cast<size_t>(x)];
-                // Transparent pixels, and indices past the table, stay (0, 0, 0, 0).
+                // Transparent pixels, and indices past the table, keep what lies below.
                 if (sx >= image->width || index == transparent || index >= colours->ColorCount) continue;
                 uint8_t* p = &image->pixels[(y * image->width + sx) * 4];
                 p[0] = colours->Colors[index].Red;
@@ -267,8 +281,34 @@ Result<RgbaImage> decode_gif(std::span<const uint8_t> bytes, uint32_t max_side) 
                 p[3] = 255;
             }
         }
-        return image;
+        ++count;
+        if (auto ok = frame(*image, delay); !ok) return ok;
+        if (disposal == DISPOSE_BACKGROUND) {
+            for (uint64_t y = std::max(desc.Top, 0); y < std::min<uint64_t>(uint64_t(desc.Top) + rows, image->height); ++y) {
+                const uint64_t x0 = std::min<uint64_t>(uint64_t(std::max(desc.Left, 0)), image->width);
+                const uint64_t x1 = std::min<uint64_t>(uint64_t(desc.Left) + uint64_t(desc.Width), image->width);
+                if (x1 > x0) std::memset(&image->pixels[(y * image->width + x0) * 4], 0, (x1 - x0) * 4);
+            }
+        } else if (disposal == DISPOSE_PREVIOUS && !previous.empty()) {
+            image->pixels.swap(previous);
+        }
+        transparent = NO_TRANSPARENT_COLOR;
+        disposal = DISPOSAL_UNSPECIFIED;
+        delay = 0;
     }
+    if (count == 0) return make_error("GIF file holds no image");
+    return {};
+}
+
+Result<RgbaImage> decode_gif(std::span<const uint8_t> bytes, uint32_t max_side) {
+    RgbaImage first;
+    bool opened = false;
+    auto ok = gif_frames(bytes, max_side, 1, [&](const RgbaImage& img, uint32_t) -> Status {
+        first = img;
+        return {};
+    }, opened);
+    if (!ok) return forward_error(std::move(ok.error()));
+    return first;
 }
 
 // ---- TIFF (libtiff): the first page ----
@@ -387,6 +427,46 @@ Result<RgbaImage> decode_bmp(std::span<const uint8_t> bytes, uint32_t max_side) 
 }
 
 }  // namespace
+
+ImageFileKind image_file_kind(std::span<const uint8_t> bytes) {
+    switch (image_format(bytes)) {
+        case ImageFormat::Png: return ImageFileKind::Png;
+        case ImageFormat::Jpeg: return ImageFileKind::Jpeg;
+        case ImageFormat::WebP: return ImageFileKind::WebP;
+        case ImageFormat::Gif: return ImageFileKind::Gif;
+        case ImageFormat::Tiff: return ImageFileKind::Tiff;
+        case ImageFormat::Bmp: return ImageFileKind::Bmp;
+        case ImageFormat::Unknown: break;
+    }
+    return ImageFileKind::Unknown;
+}
+
+Status decode_gif_frames(std::span<const uint8_t> bytes, uint32_t max_side, size_t max_frames, const GifFrameSink& frame,
+                         bool& opened) {
+    return gif_frames(bytes, std::min(max_side, kOxBcMaxSide), max_frames, frame, opened);
+}
+
+Result<std::vector<uint8_t>> encode_png_rgba(const RgbaImage& image) {
+    if (image.width == 0 || image.height == 0 || image.pixels.size() < size_t{image.width} * image.height * 4) {
+        return make_error("no pixels to encode");
+    }
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = image.width;
+    png.height = image.height;
+    png.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), 0, nullptr)) {
+        return make_error(fmt::format("PNG encoding failed: {}", png.message));
+    }
+    std::vector<uint8_t> out(size);
+    if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.pixels.data(), 0, nullptr)) {
+        return make_error(fmt::format("PNG encoding failed: {}", png.message));
+    }
+    out.resize(size);
+    return out;
+}
 
 Result<RgbaImage> decode_image_pixels(std::span<const uint8_t> bytes, uint32_t max_side) {
     max_side = std::min(max_side, kOxBcMaxSide);

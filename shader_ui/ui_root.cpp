@@ -13,6 +13,7 @@
 #include "shader_ui/panels/emotes_ui/emote_configurator.h"
 #include "shader_ui/panels/emotes_ui/emote_wheel.h"
 #include "shader_ui/panels/game_panels.h"
+#include "shader_ui/panels/guild/guild_crest_atlas.h"
 #include "shader_ui/panels/game_system_menu.h"
 #include "shader_ui/panels/server_update_banner.h"
 #include "shader_ui/panels/hud/action_bar.h"

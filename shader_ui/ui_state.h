@@ -118,6 +118,23 @@ struct CrestFrame {
     float seconds = 0.0f;
 };
 
+// What the crest cache knows of one guild's crest region: the hash of the crest text last decoded
+// for it and whether that worked, when it was last drawn (the pool reuses the least recent), and
+// the identity of the text last seen, so a text received once is hashed once.
+struct GuildLogoCacheEntry {
+    uint64_t hash = 0;
+    bool ok = false;
+    uint64_t last_use = 0;
+};
+// The hash of a crest text held at one address, with its size and a sampled fingerprint that tell
+// a text replaced in place: each received text is hashed once, not every frame.
+struct GuildLogoTextMemo {
+    size_t size = 0;
+    uint64_t sample = 0;
+    uint64_t hash = 0;
+};
+using GuildLogoCache = std::unordered_map<std::string, GuildLogoCacheEntry, AtlasKeyHash, std::equal_to<>>;
+
 // The hero's stats as the character panel shows them.
 struct HeroStatMirror {
     uint32_t points = 0;
@@ -374,7 +391,15 @@ struct UiState {
     std::string offline_guild_name;  // stands in for guild membership while offline
     bool custom_logo_active = false;
     std::vector<CrestFrame> custom_logo_frames;
-    size_t custom_logo_frame = 0;  // the frame the atlas shows
+    std::string custom_logo_file_name;  // display name of the picked file, at most 26 characters
+    std::string custom_logo_format;     // its format label, shown after "FORMAT: "
+    uint64_t custom_logo_generation = 0;        // raised per installed crest, never 0 after the first
+    uint64_t custom_logo_shown_generation = 0;  // the generation "ui:guild_custom_logo" shows
+    uint64_t custom_logo_shown_frame = 0;       // the frame index it shows
+    GuildLogoCache guild_logo_cache;
+    std::unordered_map<const char*, GuildLogoTextMemo> guild_logo_text_memo;
+    uint64_t guild_logo_clock = 0;                     // counts crest lookups, for least-recent reuse
+    std::string guild_logo_key_scratch;                // the key under construction, reused each call
 
     // 13. Tavern reliquary: the selected case and the idle reel's rest position (in cells).
     uint8_t reliquary_selected_case = 0;
@@ -449,7 +474,6 @@ struct UiState {
     bool alt_held = false;
     std::optional<uint8_t> hotkey_capture;  // the binding index waiting for a key
     bool crest_request = false;             // the guild window asked for a crest file
-    uint8_t guild_tab = 0;
     uint8_t estate_facility = 0;  // the estate panel's selected facility and its sub-page
     uint8_t estate_page = 0;
     float character_preview_yaw = 0.0f;  // the character screen's turning hero

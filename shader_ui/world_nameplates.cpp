@@ -11,7 +11,7 @@
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/atlas/utf8_codepoints.h"
-#include "shader_ui/panels/npc_dialog_router.h"
+#include "shader_ui/panels/guild/guild_crest_atlas.h"
 #include "shader_ui/text_drawing.h"
 #include "shader_ui/ui_state.h"
 #include "shader_ui/world_overlay_texts.h"

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 #include <unordered_map>
 
@@ -126,6 +127,7 @@ struct TextAtlas {
     std::unordered_map<GlyphKey, GlyphEntry, GlyphKeyHash> glyphs;
     DirtyRows dirty_rows;
     uint32_t guild_logo_keys = 0;  // "ui:glogo:" keys stored so far (capped)
+    std::vector<AtlasRegion> guild_logo_free;  // crest regions released by the crest cache, reused first
     // By style slot and size; a cache only, so lookups through a const atlas may fill it.
     mutable std::array<std::array<std::unique_ptr<AsciiKernTable>, kKernSizes>, 6> ascii_kerning;
     std::array<std::array<std::unique_ptr<AsciiGlyphTable>, kAsciiGlyphKeySizes>, 6> ascii_glyphs;

@@ -21,7 +21,7 @@ namespace zo {
 // changed logo is rewritten in place, and their number is capped, so a stream of logos from other
 // players cannot fill the atlas (space is never reclaimed).
 inline constexpr std::string_view kGuildLogoKeyPrefix = "ui:glogo:";
-inline constexpr uint32_t kGuildLogoSize = 64;
+inline constexpr uint32_t kGuildLogoSize = 96;  // the crest pipeline fits every crest into this square
 inline constexpr uint32_t kMaxGuildLogoKeys = 256;
 
 struct AtlasPosition {

@@ -2,6 +2,7 @@
 
 #include "shader_ui/panels/chaos_machine/chaos_machine_window.h"
 #include "shader_ui/panels/game_panel/game_panel_window.h"
+#include "shader_ui/panels/guild/guild_window.h"
 #include "shader_ui/panels/market/market_window.h"
 #include "shader_ui/panels/trade/player_trade_window.h"
 
@@ -31,8 +32,10 @@ void ui_panel_quest_tracker(UiState&, std::vector<UiQuad>&, std::vector<ClickReg
 void ui_panel_helper_telemetry(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                                float, WorldState&, glm::vec2) {}
 
-void ui_panel_guild(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                    float, WorldState&, glm::vec2) {}
+void ui_panel_guild(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>&,
+                    float x, float y, WorldState& world, glm::vec2 cursor) {
+    ui_panel_guild_window(ui, quads, regions, x, y, world, cursor);
+}
 
 void ui_panel_quests(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                      float, WorldState&, glm::vec2) {}
@@ -86,7 +89,5 @@ void ui_panel_pvp_match_hud(UiState&, std::vector<UiQuad>&, std::vector<ClickReg
 
 void ui_panel_offline_helper(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                              float, WorldState&, glm::vec2) {}
-
-void guild_logo_animate(UiState&, float) {}
 
 }  // namespace zo

@@ -79,7 +79,4 @@ void ui_panel_confirm_sale_modal(UiState& ui, std::vector<UiQuad>& quads, std::v
 void ui_panel_offline_helper(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                              float y, WorldState& world, glm::vec2 cursor);
 
-// The guild crest animation step, once a frame while a window is docked.
-void guild_logo_animate(UiState& ui, float world_time);
-
 }  // namespace zo

@@ -1,6 +1,10 @@
 #include "shader_ui/panels/guild_emblem_raster.h"
 
 #include "shader_ui/ui_state.h"
+#include "shader_ui/ui_helpers.h"
+#include "ox_formats/image_decode.h"
+
+#include <array>
 
 #include <algorithm>
 #include <cmath>
@@ -174,17 +178,40 @@ RgbaImage guild_logo_rasterize(const RgbaImage& image) {
 }
 
 std::vector<uint8_t> guild_emblem_mark_bytes(const UiState& ui) {
-    return std::vector<uint8_t>(ui.emblem_cells.begin(), ui.emblem_cells.end());
+    std::vector<uint8_t> mark(64);
+    for (size_t i = 0; i < 64; ++i) mark[i] = ui.emblem_cells[i] & 0x0F;
+    return mark;
 }
 
 void guild_emblem_apply_preset(UiState& ui, uint8_t preset) {
-    ui.emblem_cells.fill(static_cast<uint8_t>(preset & 15));
+    static constexpr std::array<std::array<uint8_t, 64>, 3> kPresets{{
+        {0, 6, 0, 6, 6, 0, 6, 0, 0, 6, 6, 4, 4, 6, 6, 0, 0, 0, 3, 4, 4, 3, 0, 0, 6, 3, 4, 3, 3, 4, 3, 6,
+         6, 3, 4, 3, 3, 4, 3, 6, 0, 0, 3, 4, 4, 3, 0, 0, 0, 0, 0, 4, 4, 0, 0, 0, 0, 0, 6, 4, 4, 6, 0, 0},
+        {0, 0, 3, 3, 3, 3, 0, 0, 0, 3, 3, 3, 3, 3, 3, 0, 0, 3, 4, 3, 3, 4, 3, 0, 0, 3, 4, 3, 3, 4, 3, 0,
+         0, 0, 3, 1, 1, 3, 0, 0, 0, 0, 3, 0, 3, 0, 3, 0, 0, 0, 0, 3, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {3, 0, 0, 0, 0, 0, 0, 3, 0, 3, 0, 4, 4, 0, 3, 0, 0, 0, 3, 4, 4, 3, 0, 0, 0, 4, 4, 6, 6, 4, 4, 0,
+         0, 4, 4, 6, 6, 4, 4, 0, 0, 0, 3, 4, 4, 3, 0, 0, 6, 3, 0, 4, 4, 0, 3, 6, 6, 6, 0, 0, 0, 0, 6, 6},
+    }};
+    ui.custom_logo_active = false;
+    ui.emblem_cells.fill(0);
+    if (preset < kPresets.size()) ui.emblem_cells = kPresets[preset];
     ui.actions.emblem_mode = 0;
     ui.actions.emblem_edited = true;
 }
 
-std::vector<uint8_t> guild_logo_encode_png(const UiState& ui) {
-    (void)ui;
+std::string guild_logo_encode_png(const UiState& ui) {
+    if (!ui.custom_logo_active || ui.custom_logo_frames.empty()) return {};
+    const CrestFrame& f = ui.custom_logo_frames[0];
+    constexpr uint32_t N = kGuildEmblemSize;
+    if (f.rgba.size() < size_t{N} * N * 4) return {};
+    const RgbaImage frame{N, N, f.rgba};
+    for (const uint32_t side : {64u, 48u, 36u}) {
+        const RgbaImage sized = resize_lanczos3_rgba(frame, side, side);
+        auto png = encode_png_rgba(sized);
+        if (!png) continue;  // the next size is tried
+        std::string text = base64_encode(*png);
+        if (text.size() <= kGuildCrestTextLimit) return text;
+    }
     return {};
 }
 

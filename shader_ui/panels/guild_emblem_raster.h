@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ox_formats/ox_bc_texture.h"
@@ -24,11 +25,11 @@ RgbaImage resize_lanczos3_rgba(const RgbaImage& image, uint32_t width, uint32_t 
 struct UiState;
 // The guild editor's 64 emblem cells as 64 bytes, row by row.
 std::vector<uint8_t> guild_emblem_mark_bytes(const UiState& ui);
-// Fills the editor with one of the built-in crests and marks it edited.
-// Least form: preset 0 clears the grid, any other fills it with colour preset & 15.
+// Leaves crest mode and fills the editor with preset 0, 1 or 2 (any other number clears it).
 void guild_emblem_apply_preset(UiState& ui, uint8_t preset);
-// The crest picked from disk as PNG bytes; empty when none was picked.
-// Least form: empty; the guild window's owner adds the encoder.
-std::vector<uint8_t> guild_logo_encode_png(const UiState& ui);
+// The local crest's first frame as the Base64 text of a PNG of 64, else 48, else 36 px, the first
+// within the limit; empty when no crest is active or none fits.
+inline constexpr size_t kGuildCrestTextLimit = 64000;
+std::string guild_logo_encode_png(const UiState& ui);
 
 }  // namespace zo

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "shader_ui/atlas/ui_atlas.h"
+#include "shader_ui/panels/guild/guild_crest_atlas.h"
 #include "shader_ui/panels/guild_emblem_raster.h"
 #include "shader_ui/ui_state.h"
 #include "shader_ui/world_nameplates.h"
@@ -348,31 +349,9 @@ void ui_pick_cursor_icon(UiState& ui, std::vector<UiQuad>& quads, const WorldSta
     quads.push_back(q);
 }
 
-void ui_advance_custom_guild_logo(UiState& ui, float world_clock) {
-    if (!ui.custom_logo_active || ui.custom_logo_frames.size() < 2) return;
-    double total = 0.0;
-    for (const CrestFrame& f : ui.custom_logo_frames) total += std::max(f.seconds, 0.0f);
-    if (!(total > 0.0) || !std::isfinite(world_clock)) return;
-    double t = std::fmod(static_cast<double>(world_clock), total);
-    if (t < 0.0) t += total;
-    size_t frame = 0;
-    while (frame + 1 < ui.custom_logo_frames.size() && t >= std::max(ui.custom_logo_frames[frame].seconds, 0.0f)) {
-        t -= std::max(ui.custom_logo_frames[frame].seconds, 0.0f);
-        ++frame;
-    }
-    if (frame == ui.custom_logo_frame) return;
-    ui.custom_logo_frame = frame;
-    RgbaImage image;
-    image.width = kGuildEmblemSize;
-    image.height = kGuildEmblemSize;
-    image.pixels = ui.custom_logo_frames[frame].rgba;
-    // A frame of the wrong size is refused by the atlas and the previous frame stays shown.
-    (void)ui_atlas_replace_image(ui.text_atlas, kGuildCustomLogoKey, image);
-}
-
 std::vector<UiQuad> ui_build_world_overlay_quads(UiState& ui, const WorldState& world, float screen_w, float screen_h,
                                                  bool with_cursor) {
-    ui_advance_custom_guild_logo(ui, world.world_clock);
+    guild_logo_animate(ui, world.world_clock);
     std::vector<UiQuad> quads;
     quads.reserve(kWorldOverlayQuadCapacity);
     ui_draw_world_nameplates(ui, quads, world, std::max(screen_w, 1.0f), std::max(screen_h, 1.0f));

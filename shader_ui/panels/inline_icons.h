@@ -61,8 +61,6 @@ std::string_view ui_cursor_icon_key(const UiState& ui, const WorldState& world);
 // Appends the 32 x 32 cursor quad at the pointer (nothing when the sprite is not in the atlas).
 void ui_pick_cursor_icon(UiState& ui, std::vector<UiQuad>& quads, const WorldState& world);
 
-// Shows the custom guild logo's frame for the world clock (an animated logo cycles its frames).
-void ui_advance_custom_guild_logo(UiState& ui, float world_clock);
 // The frame's world overlay quads: nameplates and their labels, and the cursor when asked.
 std::vector<UiQuad> ui_build_world_overlay_quads(UiState& ui, const WorldState& world, float screen_w, float screen_h,
                                                  bool with_cursor);

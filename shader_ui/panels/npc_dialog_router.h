@@ -48,8 +48,4 @@ std::optional<size_t> npc_route_match(std::string_view npc_name);
 // item state, anchors the window at the hero and opens the matched row's window, or greets.
 void route_npc_dialog(UiState& ui, std::string_view npc_name, WorldState& world);
 
-// The atlas key "ui:glogo:" + the lower-cased guild name of the guild's crest, when both texts are
-// non-empty after trimming and the atlas holds that region; none otherwise.
-std::optional<std::string> guild_logo_atlas_region(UiState& ui, std::string_view guild_name, std::string_view logo_text);
-
 }  // namespace zo

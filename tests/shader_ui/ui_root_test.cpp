@@ -514,6 +514,27 @@ TEST_F(RootTest, DockedCharacterWindowSpendsFromTheStatMirror) {
     EXPECT_EQ(ui.hero_stats.points, 4u);
 }
 
+// The docked guild window is drawn by the frame; its second tab is reached through its own tab.
+TEST_F(RootTest, DockedGuildWindowSwitchesToTheCharterTab) {
+    ui.right_window = WindowKind::Guild;
+    ui.actions.guild_tab = 0;
+    frame();
+    EXPECT_TRUE(called("ui_panel_guild"));
+    const auto tab = std::find_if(ui.click_regions.begin(), ui.click_regions.end(), [](const ClickRegion& r) {
+        const auto* a = std::get_if<UiArgU64>(&r.action.args);
+        return r.action.kind == UiActionKind::GuildSetTab && a && a->value == 1;
+    });
+    ASSERT_NE(tab, ui.click_regions.end());
+    dispatch_ui_action(ui, tab->action, tab->x + 1.0f, tab->y + 1.0f, *world);
+    EXPECT_EQ(ui.actions.guild_tab, 1u);
+    frame();
+    EXPECT_EQ(std::count_if(ui.click_regions.begin(), ui.click_regions.end(),
+                            [](const ClickRegion& r) { return r.action.kind == UiActionKind::GuildPaintCell; }),
+              64);
+    ui.right_window = WindowKind::Empty;
+    ui.actions.guild_tab = 0;
+}
+
 TEST_F(RootTest, LaterFramesAllocateNothing) {
     // The game screen and the account-notice screen, each after a first frame has sized the lists.
     for (const bool notice : {false, true}) {
@@ -680,6 +701,11 @@ TEST_F(RootTest, SteadyUiFramesOfABootedOfflineWorldAllocateNothing) {
          [](UiState& u, WorldState&) { u.right_window = WindowKind::Empty; }},
         {"character titles", [](UiState& u, WorldState&) { u.right_window = WindowKind::Character; u.actions.character_tab = 2; },
          [](UiState& u, WorldState&) { u.right_window = WindowKind::Empty; u.actions.character_tab = 0; }},
+        // The guild window on each of its tabs.
+        {"guild roster", [](UiState& u, WorldState&) { u.right_window = WindowKind::Guild; u.actions.guild_tab = 0; },
+         [](UiState& u, WorldState&) { u.right_window = WindowKind::Empty; }},
+        {"guild charter", [](UiState& u, WorldState&) { u.right_window = WindowKind::Guild; u.actions.guild_tab = 1; },
+         [](UiState& u, WorldState&) { u.right_window = WindowKind::Empty; u.actions.guild_tab = 0; }},
         // The GAME PANEL row of the top-left column, hovered: its tooltip card is drawn.
         {"hovered tooltip", [](UiState& u, WorldState&) { u.cursor_pos = {100.0f, 30.0f}; },
          [](UiState& u, WorldState&) { u.cursor_pos = {960.0f, 540.0f}; },

@@ -145,7 +145,7 @@ void on_dropped_file(ClientApp& app, const std::string& path, const InputService
     // The crest upload reports its own failures in the guild window; a drop has nothing to add.
     if (!services.guild_logo_upload(engine.ui, path, engine.world)) return;
     UiState& ui = engine.ui;
-    if (trim_unicode_white_space(engine.world.local_player.guild_name).empty()) ui.guild_tab = 1;
+    if (trim_unicode_white_space(engine.world.local_player.guild_name).empty()) ui.actions.guild_tab = 1;
     if (ui.right_window != WindowKind::Guild && ui.left_window != WindowKind::Guild) {
         ui_toggle_window(ui, static_cast<uint8_t>(WindowKind::Guild));
     }

@@ -229,8 +229,7 @@ void guild_save_charter(UiState& ui, WorldState& world) {
     GameActionUiState& a = ui.actions;
     const std::string name = ui.guild_name_input;
     std::vector<uint8_t> mark = guild_emblem_mark_bytes(ui);
-    const std::vector<uint8_t> png = guild_logo_encode_png(ui);
-    std::string logo = png.empty() ? std::string() : base64_encode(png);
+    std::string logo = guild_logo_encode_png(ui);
     if (a.emblem_mode == 1 && logo.empty() && world.guild.has_guild && !world.guild.crest_text.empty()) {
         logo = world.guild.crest_text;
     }
