@@ -32,12 +32,13 @@ struct PanelKey {
 
 // The character window docks 320 px wide, 16 px from the right; the friends and mail window is a
 // 756 x 576 centred window; the game panel a 620 x 524 one; the estate page fills the screen
-// within an 18-px margin.
+// within an 18-px margin; the guild window docks where the character window does.
 constexpr PanelKey kPanelKeys[] = {
     {"character_window", "c", {944, 0, 1264, 720}, 3},
     {"friends_mail_window", "f", {262, 72, 1018, 648}, 6},
     {"game_panel", "x", {330, 98, 950, 622}, 6},
     {"estate_page", "u", {18, 18, 1262, 642}, 6},
+    {"guild_window", "g", {944, 0, 1264, 720}, 6},
 };
 
 TEST_F(ClientPlay, PanelKeysOpenAndCloseTheirWindows) {
