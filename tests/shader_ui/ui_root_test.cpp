@@ -50,6 +50,23 @@ struct RootTest : UiFixture {
         draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
     }
     bool called(std::string_view name) const { return std::find(trace.begin(), trace.end(), name) != trace.end(); }
+    // The last frame's regions of one action.
+    std::vector<const ClickRegion*> regions_of(UiActionKind kind) const {
+        std::vector<const ClickRegion*> out;
+        for (const ClickRegion& r : ui.click_regions)
+            if (r.action.kind == kind) out.push_back(&r);
+        return out;
+    }
+    // The allocations of one more frame, 16 ms after the last.
+    size_t allocations_of_next_frame() {
+        quads.clear();
+        time.now_ns += 16'000'000;
+        test::g_allocations = 0;
+        test::g_count_allocations = true;
+        draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
+        test::g_count_allocations = false;
+        return test::g_allocations.load();
+    }
 };
 
 TEST_F(RootTest, GameScreenCallsThePanelsInStackingOrder) {
@@ -80,20 +97,16 @@ TEST_F(RootTest, GameScreenCallsThePanelsInStackingOrder) {
 }
 
 TEST_F(RootTest, GamePanelDrawsThroughTheFrame) {
-    const auto regions_of = [&](UiActionKind kind) {
-        return std::count_if(ui.click_regions.begin(), ui.click_regions.end(),
-                             [&](const ClickRegion& r) { return r.action.kind == kind; });
-    };
     world->local_player.map_id = 0;
     frame();
     const size_t plain = quads.size();
-    EXPECT_EQ(regions_of(UiActionKind::ShortcutTogglePin), 0);
+    EXPECT_EQ(regions_of(UiActionKind::ShortcutTogglePin).size(), 0u);
     ui.game_panel_open = true;
     frame();
     EXPECT_GT(quads.size(), plain + 30);
-    EXPECT_EQ(regions_of(UiActionKind::ShortcutTogglePin), 6);
-    EXPECT_EQ(regions_of(UiActionKind::OpenWorldContent), 1);
-    EXPECT_EQ(regions_of(UiActionKind::GamePanelClose), 1);
+    EXPECT_EQ(regions_of(UiActionKind::ShortcutTogglePin).size(), 6u);
+    EXPECT_EQ(regions_of(UiActionKind::OpenWorldContent).size(), 1u);
+    EXPECT_EQ(regions_of(UiActionKind::GamePanelClose).size(), 1u);
 
     // A steady frame of the open panel, with a live guild name and pins, allocates nothing.
     world->net.cached_online = 1;
@@ -101,32 +114,22 @@ TEST_F(RootTest, GamePanelDrawsThroughTheFrame) {
     ui.settings_block.settings.pinned_hud_shortcuts = {"market", "guild"};
     ui.panel_trace = nullptr;
     frame();
-    quads.clear();
-    time.now_ns += 16'000'000;
-    test::g_allocations = 0;
-    test::g_count_allocations = true;
-    draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
-    test::g_count_allocations = false;
-    EXPECT_EQ(test::g_allocations.load(), 0u);
+    EXPECT_EQ(allocations_of_next_frame(), 0u);
     ui.game_panel_open = false;
 }
 
 TEST_F(RootTest, FrameShowsTheHotkeysWindowTheNoticeBannerAndTheDeleteModal) {
-    const auto regions_of = [&](UiActionKind kind) {
-        return std::count_if(ui.click_regions.begin(), ui.click_regions.end(),
-                             [&](const ClickRegion& r) { return r.action.kind == kind; });
-    };
     world->local_player.map_id = 0;
     frame();
     const size_t plain = quads.size();
-    EXPECT_EQ(regions_of(UiActionKind::HotkeySelect), 0);
+    EXPECT_EQ(regions_of(UiActionKind::HotkeySelect).size(), 0u);
 
     // The hotkeys window: its quads and one keycap region per visible action.
     ui.hotkeys_window_open = true;
     frame();
     EXPECT_GT(quads.size(), plain + 16);
-    EXPECT_EQ(regions_of(UiActionKind::HotkeySelect), 16);
-    EXPECT_EQ(regions_of(UiActionKind::HotkeysResetDefaults), 1);
+    EXPECT_EQ(regions_of(UiActionKind::HotkeySelect).size(), 16u);
+    EXPECT_EQ(regions_of(UiActionKind::HotkeysResetDefaults).size(), 1u);
     ui.hotkeys_window_open = false;
 
     // A notice shows once it has faded in a little.
@@ -145,13 +148,13 @@ TEST_F(RootTest, FrameShowsTheHotkeysWindowTheNoticeBannerAndTheDeleteModal) {
     ui.auth.logged_in = true;
     ui.auth.characters = {PlayerRecord{}};
     frame();
-    EXPECT_EQ(regions_of(UiActionKind::AccountDeleteOpen), 1);
+    EXPECT_EQ(regions_of(UiActionKind::AccountDeleteOpen).size(), 1u);
     ui.auth.delete_account_open = true;
     ui.auth.delete_account_text = "delete";
     frame();
-    EXPECT_EQ(regions_of(UiActionKind::AccountDeleteOpen), 0) << "the screen behind the modal takes no clicks";
-    EXPECT_EQ(regions_of(UiActionKind::AccountDeleteCancel), 2);
-    EXPECT_EQ(regions_of(UiActionKind::AccountDeleteConfirm), 1);
+    EXPECT_EQ(regions_of(UiActionKind::AccountDeleteOpen).size(), 0u) << "the screen behind the modal takes no clicks";
+    EXPECT_EQ(regions_of(UiActionKind::AccountDeleteCancel).size(), 2u);
+    EXPECT_EQ(regions_of(UiActionKind::AccountDeleteConfirm).size(), 1u);
     EXPECT_EQ(ui.click_regions.front().action.kind, UiActionKind::NoAction);
     ui.auth = AuthScreenState{};
 }
@@ -220,13 +223,7 @@ TEST_F(RootTest, BastionHudAndFactionWindowFramesAllocateNothingOnceSized) {
             ui.actions.faction_tab = tab;
             quads.clear();
             draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
-            quads.clear();
-            time.now_ns += 16'000'000;
-            test::g_allocations = 0;
-            test::g_count_allocations = true;
-            draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
-            test::g_count_allocations = false;
-            EXPECT_EQ(test::g_allocations.load(), 0u);
+            EXPECT_EQ(allocations_of_next_frame(), 0u);
         }
     }
 }
@@ -262,12 +259,6 @@ TEST_F(RootTest, ScreenChoiceFirstMatchWins) {
 }
 
 TEST_F(RootTest, EstatePageDrawsItsFrameTabsAndBanner) {
-    const auto regions_of = [&](UiActionKind kind) {
-        std::vector<ClickRegion> out;
-        for (const ClickRegion& r : ui.click_regions)
-            if (r.action.kind == kind) out.push_back(r);
-        return out;
-    };
     world->local_player.map_id = 0;
     ui.cursor_pos = {-50.0f, -50.0f};
     trace.clear();
@@ -288,10 +279,10 @@ TEST_F(RootTest, EstatePageDrawsItsFrameTabsAndBanner) {
     }));
     const auto close = regions_of(UiActionKind::StrongholdClose);
     ASSERT_EQ(close.size(), 1u);
-    EXPECT_EQ(close[0].x, 1226.0f);
-    EXPECT_EQ(close[0].y, 14.0f);
-    EXPECT_EQ(close[0].w, 36.0f);
-    EXPECT_EQ(close[0].h, 36.0f);
+    EXPECT_EQ(close[0]->x, 1226.0f);
+    EXPECT_EQ(close[0]->y, 14.0f);
+    EXPECT_EQ(close[0]->w, 36.0f);
+    EXPECT_EQ(close[0]->h, 36.0f);
     EXPECT_EQ(regions_of(UiActionKind::StrongholdTab).size(), 5u);
     EXPECT_TRUE(regions_of(UiActionKind::StrongholdDismissNotice).empty());
 
@@ -544,13 +535,7 @@ TEST_F(RootTest, LaterFramesAllocateNothing) {
         quads.clear();
         draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
         for (int i = 0; i < 3; ++i) {
-            quads.clear();
-            time.now_ns += 16'000'000;
-            test::g_allocations = 0;
-            test::g_count_allocations = true;
-            draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
-            test::g_count_allocations = false;
-            EXPECT_EQ(test::g_allocations.load(), 0u);
+            EXPECT_EQ(allocations_of_next_frame(), 0u);
         }
     }
     ui.auth.enforcement.reset();
@@ -825,12 +810,6 @@ TEST_F(RootTest, SteadyUiFramesOfABootedOfflineWorldAllocateNothing) {
 }
 
 TEST_F(RootTest, SocialOverlaysAndFriendsWindowDrawInTheFrame) {
-    const auto regions_of = [&](UiActionKind kind) {
-        std::vector<const ClickRegion*> out;
-        for (const ClickRegion& r : ui.click_regions)
-            if (r.action.kind == kind) out.push_back(&r);
-        return out;
-    };
     world->social_prompt = SocialPrompt{77, "GUILD_INVITE", 0, "Cid", "", ""};
     frame();
     frame();  // the regions of a frame are the ones the next click is tested against

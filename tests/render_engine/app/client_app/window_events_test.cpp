@@ -389,7 +389,7 @@ TEST_F(InputFixture, ADroppedCrestFileMustBeARegularFile) {
     engine().ui.auth.on_account_screens = false;
     drop(crest.string());
     EXPECT_EQ(uploaded, std::vector<std::string>{crest.string()});
-    EXPECT_EQ(engine().ui.guild_tab, 1) << "a hero without a guild sees the founding tab";
+    EXPECT_EQ(engine().ui.actions.guild_tab, 1) << "a hero without a guild sees the founding tab";
     EXPECT_EQ(engine().ui.right_window, WindowKind::Guild);
     drop(crest.string());
     EXPECT_EQ(engine().ui.right_window, WindowKind::Guild) << "an open guild window stays open";
