@@ -26,6 +26,7 @@
 #include "shader_ui/panels/inventory/item_slots.h"
 #include "shader_ui/panels/inventory/npc_shop_ui.h"
 #include "shader_ui/panels/jewel_bank/jewel_bank_window.h"
+#include "shader_ui/panels/loot_modal_ui/loot_results.h"
 #include "shader_ui/panels/reliquary_ui.h"
 #include "shader_ui/panels/settings_window/settings_window.h"
 #include "shader_ui/panels/settings_window/hotkeys_window.h"
@@ -95,6 +96,14 @@ void draw_full_screen(Frame& f, bool estate, bool premium, float w, float h) {
             f.call("ui_panel_estate", ui_panel_estate, w, h);
         } else {
             f.call("ui_panel_world_content", ui_panel_world_content, w, h);
+        }
+        // A claim made from this page already had its notice: its result is marked presented so the
+        // modal skips it (on the world content page, expedition returns still show).
+        if (const auto& r = world.content.run_report; r && ui.actions.loot_reveal && r->report_id != 0 &&
+                                                      ascii_iequals(r->kind, "estate") &&
+                                                      (estate || !contains(r->report_text_1, "Expedition"))) {
+            ui.actions.estate_last_result = r->report_id;
+            ui.actions.loot_reveal = false;
         }
         f.call("ui_panel_loot_results", ui_panel_loot_results, w, h);
         const auto& report = world.content.run_report;

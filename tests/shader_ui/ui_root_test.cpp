@@ -295,6 +295,61 @@ TEST_F(RootTest, EstatePageDrawsItsFrameTabsAndBanner) {
     ui.estate_open = false;
 }
 
+TEST_F(RootTest, ResultsModalDrawsOnTheGameScreenAndTributesToastOnTheEstatePage) {
+    world->local_player.map_id = 0;
+    ui.cursor_pos = {-50.0f, -50.0f};
+    frame();
+    const size_t plain = quads.size();
+    EXPECT_TRUE(regions_of(UiActionKind::LootResultsClose).empty());
+
+    RunReport run;
+    run.report_id = 9;
+    run.kind = "TRIALS";
+    run.report_text_1 = "Trial of Ash";
+    run.report_text_2 = "Tier 3";
+    run.report_u32_a = 75;     // elapsed seconds
+    run.report_flag_3 = true;  // retry
+    run.report_byte_a = 2;     // stars
+    run.reward_rows.push_back(RewardRow{0, "Blade", "", 2, 0, false});
+    world->content.run_report = run;
+    frame();
+    EXPECT_TRUE(called("ui_panel_loot_results"));
+    EXPECT_GT(quads.size(), plain + 40);
+    EXPECT_EQ(regions_of(UiActionKind::LootResultsClose).size(), 2u);  // the close box and COLLECT & CLOSE
+    const auto retry = regions_of(UiActionKind::ContentAction);
+    ASSERT_EQ(retry.size(), 1u);
+    EXPECT_EQ(std::get<UiArgContent>(retry[0]->action.args).sub_command, "RETRY");
+    ui.panel_trace = nullptr;
+    frame();
+    EXPECT_EQ(allocations_of_next_frame(), 0u);
+    ui.panel_trace = &trace;
+
+    // On the full-screen estate page a tribute raises the toast and no modal is drawn.
+    RunReport tribute;
+    tribute.report_id = 10;
+    tribute.kind = "ESTATE";
+    tribute.report_text_1 = "Vault Tribute";
+    tribute.total_1 = 500;
+    world->content.run_report = tribute;
+    ui.estate_open = true;
+    frame();
+    EXPECT_TRUE(called("ui_panel_loot_results"));
+    EXPECT_TRUE(regions_of(UiActionKind::LootResultsClose).empty());
+    ASSERT_TRUE(ui.actions.estate_notice);
+    EXPECT_EQ(ui.actions.estate_notice->title, "VAULT TRIBUTE");
+    EXPECT_EQ(ui.actions.estate_last_result, 10u);
+
+    // A trials result over the estate page: the backdrop's full-screen close region comes first.
+    world->content.run_report = run;
+    frame();
+    const auto close = regions_of(UiActionKind::LootResultsClose);
+    ASSERT_EQ(close.size(), 3u);
+    EXPECT_EQ(close[0]->w, 1920.0f);
+    EXPECT_EQ(close[0]->h, 1080.0f);
+    ui.estate_open = false;
+    ui.actions.estate_notice.reset();
+}
+
 TEST_F(RootTest, AccountNoticeReplacesEveryPanel) {
     ui.auth.enforcement = EnforcementNotice{"Account Suspended", "Account suspended.", 0, false, false};
     ui.right_window = WindowKind::Inventory;

@@ -116,31 +116,35 @@ bool estate_expedition_alert(const EstateState& estate) {
                        [](const EstateExpedition& e) { return e.countdown_seconds == 0; });
 }
 
+void estate_raise_tribute_toast(GameActionUiState& a, const RunReport& report, uint64_t now_ns) {
+    if (report.report_id != 0) a.estate_last_result = report.report_id;
+    a.loot_reveal = false;
+    std::string message;
+    const auto part = [&](std::string_view p) {
+        if (!message.empty()) message += kEstateJoin;
+        message += p;
+    };
+    std::array<char, 32> n{};
+    if (report.total_1 >= 1) part(fmt::format("+{} Zen", ui_format_thousands_into(n, estate_non_negative(report.total_1))));
+    if (report.total_2 >= 1) part(fmt::format("+{} Qesh", ui_format_thousands_into(n, estate_non_negative(report.total_2))));
+    const std::string_view detail = estate_trim(estate_capped(report.report_text_2));
+    if (!detail.empty()) part(detail);
+    if (!report.reward_rows.empty()) part(fmt::format("+{} Item(s)", report.reward_rows.size()));
+    if (message.empty()) message = "All Vault tribute credited to your Citadel.";
+    const std::string_view title_in = estate_trim(estate_capped(report.report_text_1));
+    std::string title = title_in.empty() ? std::string("STRONGHOLD TRIBUTE CLAIMED") : std::string(title_in);
+    for (char& c : title) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    a.estate_notice = PendingEstateNotice{std::move(title), std::move(message), now_ns + kEstateResultToastNs};
+}
+
 void estate_raise_toasts(GameActionUiState& a, const WorldState& world, uint64_t now_ns) {
     const auto& report = world.content.run_report;
     if (report && estate_iequals(report->kind, "estate") &&
         report->report_text_1.find("Expedition") == std::string::npos &&
         (report->report_id == 0 || report->report_id != a.estate_last_result)) {
-        if (report->report_id != 0) a.estate_last_result = report->report_id;
-        a.loot_reveal = false;
-        std::string message;
-        const auto part = [&](std::string_view p) {
-            if (!message.empty()) message += kEstateJoin;
-            message += p;
-        };
-        std::array<char, 32> n{};
-        if (report->total_1 >= 1) part(fmt::format("+{} Zen", ui_format_thousands_into(n, estate_non_negative(report->total_1))));
-        if (report->total_2 >= 1) part(fmt::format("+{} Qesh", ui_format_thousands_into(n, estate_non_negative(report->total_2))));
-        const std::string_view detail = estate_trim(estate_capped(report->report_text_2));
-        if (!detail.empty()) part(detail);
-        if (!report->reward_rows.empty()) part(fmt::format("+{} Item(s)", report->reward_rows.size()));
-        if (message.empty()) message = "All Vault tribute credited to your Citadel.";
-        const std::string_view title_in = estate_trim(estate_capped(report->report_text_1));
-        std::string title = title_in.empty() ? std::string("STRONGHOLD TRIBUTE CLAIMED") : std::string(title_in);
-        for (char& c : title) {
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        }
-        a.estate_notice = PendingEstateNotice{std::move(title), std::move(message), now_ns + kEstateResultToastNs};
+        estate_raise_tribute_toast(a, *report, now_ns);
         return;
     }
     const auto& banner = world.center_banner;

@@ -20,6 +20,7 @@ struct UiState;
 struct WorldState;
 struct EstateState;
 struct GameActionUiState;
+struct RunReport;
 
 struct EstateHoverRow {
     std::string value;
@@ -69,6 +70,9 @@ uint8_t estate_shown_tab(uint8_t stored);
 std::string_view estate_tab_label(uint8_t tab, bool expedition_alert);
 bool estate_expedition_alert(const EstateState& estate);
 
+// The tribute toast of a stronghold result: records its non-zero id as the last presented one,
+// clears the tribute-claim-pending flag and replaces any toast for six seconds.
+void estate_raise_tribute_toast(GameActionUiState& a, const RunReport& report, uint64_t now_ns);
 // Raises the result toast or, failing that, the forge/brew toast for this frame.
 void estate_raise_toasts(GameActionUiState& a, const WorldState& world, uint64_t now_ns);
 

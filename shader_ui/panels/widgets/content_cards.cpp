@@ -12,13 +12,31 @@ namespace zo {
 
 void ui_draw_star_rating(UiState& ui, std::vector<UiQuad>& quads, float right_x, float centre_y, uint8_t stars,
                          float size) {
-    if (!ui_atlas_region(ui.text_atlas, kStarGoldKey) || !ui_atlas_region(ui.text_atlas, kStarEmptyKey)) return;
-    const uint8_t lit = std::min<uint8_t>(stars, 3);
-    const float step = size + 3.0f;
-    const float left = right_x - (2.0f * step + size);
+    const float step = std::round(size + 3.0f);
+    const float x0 = std::round(right_x - (size + 2.0f * step));
+    const float top = std::round(centre_y - size / 2.0f);
+    const auto gold = ui_atlas_region(ui.text_atlas, kStarGoldKey);
+    const auto empty = ui_atlas_region(ui.text_atlas, kStarEmptyKey);
     for (uint8_t i = 0; i < 3; ++i) {
-        const UiRect r{left + static_cast<float>(i) * step, centre_y - size / 2.0f, size, size};
-        ui_push_atlas_quad(ui, quads, i < lit ? kStarGoldKey : kStarEmptyKey, r, glm::vec4(1.0f));
+        const bool earned = stars > i;
+        const float x = x0 + static_cast<float>(i) * step;
+        UiQuad q;
+        if (gold && empty) {
+            const auto& r = earned ? *gold : *empty;
+            q.rect = glm::vec4(x, top, size, size);
+            q.uv_rect = glm::vec4(r.u0, r.v0, r.u1, r.v1);
+            q.color = earned ? glm::vec4(1.06f, 1.02f, 0.96f, 1.0f) : glm::vec4(0.92f, 0.95f, 1.0f, 0.88f);
+            q.shader_params = glm::vec4(1.0f, 0.0f, 0.0f, 0.0f);
+        } else {
+            // Without the icons a two-colour square stands in; it never shrinks below 4 px.
+            const float side = std::max(size - 4.0f, 4.0f);
+            q.rect = glm::vec4(x + 2.0f, top + 2.0f, side, side);
+            q.uv_rect = ui_atlas_white(ui.text_atlas);
+            q.color = earned ? glm::vec4(0.96f, 0.79f, 0.32f, 1.0f) : glm::vec4(0.16f, 0.19f, 0.24f, 0.92f);
+            q.border_color = earned ? glm::vec4(1.0f, 0.93f, 0.62f, 1.0f) : glm::vec4(0.34f, 0.38f, 0.46f, 0.85f);
+            q.geom_params = glm::vec4(0.0f, 1.0f, 0.0f, 0.0f);
+        }
+        quads.push_back(q);
     }
 }
 

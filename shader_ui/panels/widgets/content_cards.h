@@ -14,8 +14,8 @@ struct UiState;
 inline constexpr std::string_view kStarGoldKey = "ui:picon_star_gold";
 inline constexpr std::string_view kStarEmptyKey = "ui:picon_star_empty";
 
-// Three stars of `size` spaced size + 3 apart ending at right_x, centred on centre_y; the first
-// min(stars, 3) gold. Nothing when either star is missing from the atlas.
+// Three stars of `size`, round(size + 3) apart, the third ending at right_x, centred on centre_y;
+// star i is gold when stars > i. Always three quads: squares stand in when either icon is missing.
 void ui_draw_star_rating(UiState& ui, std::vector<UiQuad>& quads, float right_x, float centre_y, uint8_t stars,
                          float size);
 
