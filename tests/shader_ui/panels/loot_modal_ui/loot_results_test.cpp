@@ -260,8 +260,8 @@ TEST_F(LootModal, LayoutSpoilsAndTiles) {
     EXPECT_EQ(ui.item_icon_queue[0].tier, 0);
     EXPECT_EQ(ui.item_icon_queue[4].y, panel.y + 218.0f + 2.0f * 59.0f + 7.0f);
 
-    // A million spoils are only counted: six cells again.
-    many.reward_rows.assign(1'000'000, loot_spoil("Dust", "m.ozm"));
+    // A huge list is only counted: six cells again (a tenth of a million rows keeps the test quick).
+    many.reward_rows.assign(100'000, loot_spoil("Dust", "m.ozm"));
     world->content.run_report = std::move(many);
     draw();
     EXPECT_EQ(ui.item_icon_queue.size(), 6u);
