@@ -32,7 +32,7 @@ RewardRow loot_spoil(std::string name, std::string mesh, uint32_t count = 1, uin
     return row;
 }
 
-const UiArgContent& content_of(const UiAction& a) { return std::get<UiArgContent>(a.args); }
+const UiArgContent& loot_content_arg(const UiAction& a) { return std::get<UiArgContent>(a.args); }
 
 struct LootModal : test::UiFixture {
     std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
@@ -333,12 +333,12 @@ TEST_F(LootModal, FooterRoads) {
     EXPECT_EQ(f.buttons[2].rect.x, cx + 348.0f);
     EXPECT_EQ(f.buttons[2].rect.x + f.buttons[2].rect.w, cx + cw);
     EXPECT_EQ(f.buttons[2].action.kind, UiActionKind::LootResultsClose);
-    const UiArgContent& next = content_of(f.buttons[0].action);
+    const UiArgContent& next = loot_content_arg(f.buttons[0].action);
     EXPECT_EQ(next.kind, "TRIALS");
     EXPECT_EQ(next.sub_command, "NEXT_TIER");
     EXPECT_EQ(next.a, 4);
     EXPECT_EQ(next.b, 1);
-    const UiArgContent& retry = content_of(f.buttons[1].action);
+    const UiArgContent& retry = loot_content_arg(f.buttons[1].action);
     EXPECT_EQ(retry.sub_command, "RETRY");
     EXPECT_EQ(retry.b, 1) << "next tier 1 less one is raised to 1";
 
@@ -346,7 +346,7 @@ TEST_F(LootModal, FooterRoads) {
     r.kind = "Abyss";
     loot_footer_layout(f, ui, *world, r, cx, cw, py, ph);
     ASSERT_EQ(f.count, 3u);
-    EXPECT_EQ(content_of(f.buttons[1].action).kind, "ABYSS");
+    EXPECT_EQ(loot_content_arg(f.buttons[1].action).kind, "ABYSS");
     r.kind = "SANCTUARY";
     loot_footer_layout(f, ui, *world, r, cx, cw, py, ph);
     ASSERT_EQ(f.count, 1u);
@@ -378,7 +378,7 @@ TEST_F(LootModal, FooterRoads) {
     ASSERT_EQ(f.count, 2u);
     EXPECT_EQ(f.buttons[0].label, "SWEEP AGAIN (+STACK SPOILS)");
     EXPECT_EQ(f.buttons[0].style, LootButtonStyle::AccentSelected);
-    const UiArgContent& sweep = content_of(f.buttons[0].action);
+    const UiArgContent& sweep = loot_content_arg(f.buttons[0].action);
     EXPECT_EQ(sweep.kind, "ABYSS");
     EXPECT_EQ(sweep.sub_command, "SWEEP");
     EXPECT_EQ(sweep.a, 0);
