@@ -137,8 +137,10 @@ void master_tree_class_list_into(const MasterSkillTreeCatalog& catalog, uint8_t 
         const uint8_t slot = s.classSlots[c];
         if (slot >= 1 && slot <= 108) out.push_back(&s);
     }
-    std::stable_sort(out.begin(), out.end(), [c](const CanonicalMasterSkillDef* a, const CanonicalMasterSkillDef* b) {
-        return a->classSlots[c] < b->classSlots[c];
+    // By slot, then by place in the catalog (the pointers run in document order): stable without
+    // std::stable_sort's buffer, so that a frame that rebuilds the list allocates nothing.
+    std::sort(out.begin(), out.end(), [c](const CanonicalMasterSkillDef* a, const CanonicalMasterSkillDef* b) {
+        return a->classSlots[c] != b->classSlots[c] ? a->classSlots[c] < b->classSlots[c] : a < b;
     });
 }
 
@@ -214,8 +216,9 @@ std::string mastertree_value_number(float value) {
     // Non-finite values take the whole-number form: NaN reads 0, infinities saturate.
     if (!std::isfinite(v) || std::fabs(v - std::round(v)) < 0.005)
         return fmt::format("{}", round_saturating<int64_t>(v));
-    if (std::fabs(10.0 * v - std::round(10.0 * v)) < 0.02) return fmt::format("{:.1f}", v);
-    return fmt::format("{:.2f}", v);
+    // Halves round away from zero (0.125 reads 0.13), not to even as the formatter alone would.
+    if (std::fabs(10.0 * v - std::round(10.0 * v)) < 0.02) return fmt::format("{:.1f}", std::round(10.0 * v) / 10.0);
+    return fmt::format("{:.2f}", std::round(100.0 * v) / 100.0);
 }
 
 std::string mastertree_value_text(const CanonicalMasterSkillDef& node, uint8_t rank) {

@@ -33,6 +33,7 @@ constexpr float kBattlePassShader = static_cast<float>(UiShader::BattlePass);
 constexpr float kWindowW = 756.0f;
 constexpr float kWindowH = 580.0f;
 constexpr size_t kColumns = 5;
+constexpr size_t kSeasonShownChars = 64;
 
 constexpr std::string_view kDefaultSeason = "SEASON I — CRIMSON DODIDUZER";
 constexpr std::string_view kVipActive = "VIP PASS ACTIVE";
@@ -79,6 +80,18 @@ void text_left(UiState& ui, std::vector<UiQuad>& quads, std::string_view t, floa
 void text_right(UiState& ui, std::vector<UiQuad>& quads, std::string_view t, float right, float cy, uint8_t style,
                 float size, glm::vec4 c) {
     text_left(ui, quads, t, right - ui_measure_text(ui.text_atlas, style, size, t), cy, style, size, c);
+}
+
+// The bytes of the first n characters (all of s when it is shorter).
+size_t utf8_prefix_bytes(std::string_view s, size_t n) {
+    size_t chars = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0u) != 0x80u) {
+            if (chars == n) return i;
+            ++chars;
+        }
+    }
+    return s.size();
 }
 
 size_t code_points(std::string_view s) {
@@ -256,10 +269,16 @@ void ui_panel_battle_pass_window(UiState& ui, std::vector<UiQuad>& quads, std::v
 
     Text t{};
     std::array<char, 32> n1{}, n2{};
-    const std::string_view season = trim_unicode_white_space(pass.season_name);
+    std::string_view season = trim_unicode_white_space(pass.season_name);
+    if (season.empty()) season = kDefaultSeason;
+    // A name longer than the bar can hold is cut here, with its ellipsis, so that the title only
+    // shrinks to fit and a long name costs no text built per frame.
+    const size_t cut = utf8_prefix_bytes(season, kSeasonShownChars);
     const std::string_view title =
-        format_on_stack(t, "Battle Pass — {}  ({} Days Left)", season.empty() ? kDefaultSeason : season,
-                        battle_pass_days_left_shown(pass));
+        cut < season.size()
+            ? format_on_stack(t, "Battle Pass — {}...  ({} Days Left)", season.substr(0, utf8_prefix_bytes(season, kSeasonShownChars - 3)),
+                              battle_pass_days_left_shown(pass))
+            : format_on_stack(t, "Battle Pass — {}  ({} Days Left)", season, battle_pass_days_left_shown(pass));
     ui_title_bar(ui, quads, panel, 34.0f, title);
     UiRect close{x + 724.0f, y + 5.0f, 24.0f, 24.0f};
     ui_close_button(ui, quads, regions, close, act(UiActionKind::BattlePassClose), cursor);
