@@ -47,7 +47,7 @@ constexpr glm::vec4 kFrontier{0.863f, 0.694f, 0.361f, 0.96f};
 constexpr glm::vec4 kFrontierFill{0.863f, 0.694f, 0.361f, 0.06f};
 constexpr glm::vec4 kClaimedIconTint{0.72f, 0.7f, 0.65f, 0.85f};
 
-using Text = std::array<char, 192>;
+using Text = std::array<char, 320>;
 
 std::string_view thousands(std::array<char, 32>& buf, int64_t v) {
     return ui_format_thousands_into(buf, static_cast<uint64_t>(std::max<int64_t>(v, 0)));
@@ -71,10 +71,12 @@ void card(UiState& ui, std::vector<UiQuad>& quads, UiRect r, float kind, float v
     quads.push_back(widget_quad(ui, r, glm::vec4(0.0f, kind, variant, glow), color));
 }
 
-float baseline(UiState& ui, uint8_t style, float size, float cy) { return ui_text_baseline_for_centre(ui, style, size, cy); }
+float baseline(UiState& ui, uint8_t style, float size, float cy) {
+    return ui_text_baseline_for_centre(ui, style, size, cy);
+}
 
-void text_left(UiState& ui, std::vector<UiQuad>& quads, std::string_view t, float x, float cy, uint8_t style, float size,
-               glm::vec4 c) {
+void text_left(UiState& ui, std::vector<UiQuad>& quads, std::string_view t, float x, float cy, uint8_t style,
+               float size, glm::vec4 c) {
     ui_draw_text(ui, quads, t, x, baseline(ui, style, size, cy), style, size, c, kGlyphPlain);
 }
 void text_right(UiState& ui, std::vector<UiQuad>& quads, std::string_view t, float right, float cy, uint8_t style,
@@ -157,8 +159,8 @@ void draw_card(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>
             : std::string_view(reward.display_text);
     const glm::vec4 label_colour = claimed ? warm::kGrey : ahead ? warm::kMuted : vip ? warm::kGold : warm::kBright;
     const uint8_t face = vip ? kSemi : kRegular;
-    const auto split = ui_measure_text(ui.text_atlas, face, 10.4f, label) > 114.0f ? battle_pass_label_split(label)
-                                                                                   : std::nullopt;
+    const auto split =
+        ui_measure_text(ui.text_atlas, face, 10.4f, label) > 114.0f ? battle_pass_label_split(label) : std::nullopt;
     if (!split) {
         ui_draw_text_fit_centered(ui, quads, label, xc + 64.0f, top + 88.0f, 114.0f, face, 10.4f, label_colour, true);
     } else {
@@ -240,8 +242,8 @@ void ui_draw_battle_pass_bar_label(UiState& ui, std::vector<UiQuad>& quads, std:
                                    std::string_view second, float centre_x, float size, glm::vec4 first_color,
                                    glm::vec4 second_color) {
     while (size > 8.5f) {
-        const float w = ui_measure_text(ui.text_atlas, kSemi, size, first) +
-                        ui_measure_text(ui.text_atlas, kRegular, size, second);
+        const float w =
+            ui_measure_text(ui.text_atlas, kSemi, size, first) + ui_measure_text(ui.text_atlas, kRegular, size, second);
         if (w <= 106.0f) break;
         size -= 0.5f;
         if (!(size > 8.5f)) break;
@@ -276,7 +278,8 @@ void ui_panel_battle_pass_window(UiState& ui, std::vector<UiQuad>& quads, std::v
     const size_t cut = utf8_prefix_bytes(season, kSeasonShownChars);
     const std::string_view title =
         cut < season.size()
-            ? format_on_stack(t, "Battle Pass — {}...  ({} Days Left)", season.substr(0, utf8_prefix_bytes(season, kSeasonShownChars - 3)),
+            ? format_on_stack(t, "Battle Pass — {}...  ({} Days Left)",
+                              season.substr(0, utf8_prefix_bytes(season, kSeasonShownChars - 3)),
                               battle_pass_days_left_shown(pass))
             : format_on_stack(t, "Battle Pass — {}  ({} Days Left)", season, battle_pass_days_left_shown(pass));
     ui_title_bar(ui, quads, panel, 34.0f, title);
@@ -308,9 +311,10 @@ void ui_panel_battle_pass_window(UiState& ui, std::vector<UiQuad>& quads, std::v
                          act(UiActionKind::BattlePassBuyVip), cursor);
     } else {
         // The button shows what the confirmation charges: never below 500.
-        ui_framed_button(ui, quads, regions, {x + 430.0f, y + 88.0f, 158.0f, 28.0f},
-                         format_on_stack(t, "UNLOCK VIP ({} VCoin)", thousands(n1, std::max<int64_t>(pass.vip_price, 500))),
-                         10.2f, 0, true, act(UiActionKind::BattlePassBuyVip), cursor);
+        ui_framed_button(
+            ui, quads, regions, {x + 430.0f, y + 88.0f, 158.0f, 28.0f},
+            format_on_stack(t, "UNLOCK VIP ({} VCoin)", thousands(n1, std::max<int64_t>(pass.vip_price, 500))), 10.2f,
+            0, true, act(UiActionKind::BattlePassBuyVip), cursor);
     }
     // Enabled only where the dispatcher acts: below the stored maximum too (0 before the first sync).
     const bool can_buy_tier = f.shown_tier < f.max_tier && pass.current_tier < pass.max_tier;
@@ -332,7 +336,8 @@ void ui_panel_battle_pass_window(UiState& ui, std::vector<UiQuad>& quads, std::v
     offset = std::min(offset, largest);
     std::array<Column, kColumns> cols{};
     size_t visible = 0;
-    for (size_t i = 0; i < kColumns && offset + i < rows; ++i) cols[visible++] = {x + 58.0f + 138.0f * i, &pass.tiers[offset + i]};
+    for (size_t i = 0; i < kColumns && offset + i < rows; ++i)
+        cols[visible++] = {x + 58.0f + 138.0f * i, &pass.tiers[offset + i]};
 
     std::optional<size_t> first_open, last_open;
     for (size_t i = 0; i < visible; ++i) {
@@ -351,8 +356,14 @@ void ui_panel_battle_pass_window(UiState& ui, std::vector<UiQuad>& quads, std::v
         card(ui, quads, {xc, y + 146.0f, 128.0f, 28.0f}, 17.0f, 1.0f, current ? 1.0f : done ? 0.5f : 0.0f);
         text_left(ui, quads, format_on_stack(t, "TIER {}", row.tier_number), xc + 9.0f, y + 160.0f, kSemi, 10.8f,
                   warm::kBright);
-        text_right(ui, quads, current ? "CURRENT" : done ? "DONE" : "LOCKED", xc + 119.0f, y + 160.0f, kSemi, 10.6f,
-                   current ? warm::kGold : done ? warm::kAmber : warm::kGrey);
+        text_right(ui, quads,
+                   current ? "CURRENT"
+                   : done  ? "DONE"
+                           : "LOCKED",
+                   xc + 119.0f, y + 160.0f, kSemi, 10.6f,
+                   current ? warm::kGold
+                   : done  ? warm::kAmber
+                           : warm::kGrey);
         const bool last_of_list = offset + i + 1 >= rows;
         if (i + 1 < kColumns && !last_of_list && !(last_open && *last_open == i))
             ui_push_solid_quad_params(ui, quads, {std::round(xc + 133.0f), y + 143.0f, 1.0f, 344.0f}, cool::kRule,

@@ -84,8 +84,8 @@ void text_centre(UiState& ui, std::vector<UiQuad>& quads, std::string_view t, fl
 void solid(UiState& ui, std::vector<UiQuad>& quads, UiRect r, glm::vec4 c) {
     ui_push_solid_quad_params(ui, quads, r, c, kNoBorder, 0.0f);
 }
-void card(UiState& ui, std::vector<UiQuad>& quads, UiRect r, float style, float variant, glm::vec4 colour = glm::vec4(1.0f),
-          glm::vec4 border = kNoBorder) {
+void card(UiState& ui, std::vector<UiQuad>& quads, UiRect r, float style, float variant,
+          glm::vec4 colour = glm::vec4(1.0f), glm::vec4 border = kNoBorder) {
     quads.push_back(widget_quad(ui, r, glm::vec4(0.0f, style, variant, 0.0f), colour, border));
 }
 
@@ -180,11 +180,11 @@ std::optional<size_t> draw_nodes(UiState& ui, std::vector<UiQuad>& quads, std::v
         if (hovered) hovered_node = i;
         const bool selected = f.selected == i;
         const bool locked = n.lock.kind != MasterTreeLockKind::None;
-        const glm::vec3 fill = selected   ? glm::vec3(0.215f, 0.185f, 0.145f)
-                               : hovered  ? glm::vec3(0.165f, 0.155f, 0.142f)
+        const glm::vec3 fill = selected         ? glm::vec3(0.215f, 0.185f, 0.145f)
+                               : hovered        ? glm::vec3(0.165f, 0.155f, 0.142f)
                                : n.invested > 0 ? glm::vec3(0.118f, 0.135f, 0.118f)
                                                 : glm::vec3(0.080f, 0.077f, 0.074f);
-        const glm::vec4 by_state = n.maxed ? warm::kDeepGold
+        const glm::vec4 by_state = n.maxed          ? warm::kDeepGold
                                    : n.invested > 0 ? warm::kGold
                                    : locked         ? kBorderLocked
                                                     : kBorderOpen;
@@ -209,7 +209,10 @@ std::optional<size_t> draw_nodes(UiState& ui, std::vector<UiQuad>& quads, std::v
                        locked ? warm::kGrey : warm::kGold);
         }
         text_right(ui, quads, format_on_stack(t, "{}/{}", n.invested, s.maxLevel), r.x + r.w - 3.0f, r.y + r.h - 9.0f,
-                   kBold, 9.2f, n.invested > 0 ? warm::kGold : locked ? warm::kGrey : warm::kMuted);
+                   kBold, 9.2f,
+                   n.invested > 0 ? warm::kGold
+                   : locked       ? warm::kGrey
+                                  : warm::kMuted);
         const UiRect click{r.x, r.y, n.can_invest ? r.w - 19.0f : r.w, r.h};
         add_region(regions,
                    selected && n.can_invest ? invest_action(s.skillId)
@@ -238,8 +241,8 @@ void draw_card(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>
     std::array<char, 128> status_buf{};
     const std::string_view status = master_tree_status_text(status_buf, n, f.required_rank);
     const bool locked = n.lock.kind != MasterTreeLockKind::None;
-    ui_draw_text_fit(ui, quads, status, x + 100.0f + used, cy + 24.0f, std::max(w - 312.0f - used, 90.0f), kBold,
-                     10.4f, locked ? warm::kWarning : warm::kGold, true);
+    ui_draw_text_fit(ui, quads, status, x + 100.0f + used, cy + 24.0f, std::max(w - 312.0f - used, 90.0f), kBold, 10.4f,
+                     locked ? warm::kWarning : warm::kGold, true);
     Text effect{}, effect_buf{};
     const std::string_view effect_text = mastertree_value_text_into(effect_buf, s, n.invested == 0 ? 1 : n.invested);
     std::string_view line;
@@ -258,7 +261,8 @@ void draw_card(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>
     if (n.can_invest) {
         ui_button(ui, quads, regions, button, label, 10.6f, invest_action(s.skillId), cursor);
     } else {
-        ui_button_accent(ui, quads, regions, button, label, false, 10.4f, make_ui_action(UiActionKind::NoAction), cursor);
+        ui_button_accent(ui, quads, regions, button, label, false, 10.4f, make_ui_action(UiActionKind::NoAction),
+                         cursor);
     }
 }
 
@@ -275,7 +279,8 @@ void draw_tooltip(UiState& ui, const MasterTreeFrame& f, const Geometry& g, size
     } else if (n.maxed) {
         value = effect;
     } else {
-        value = format_on_stack(t, "{}  →  Next: {}", effect, mastertree_value_number(next_value(s, n.invested, false)));
+        value =
+            format_on_stack(t, "{}  →  Next: {}", effect, mastertree_value_number(next_value(s, n.invested, false)));
     }
     const auto [first, rest] = ui_break_line(ui, kRegular, 11.4f, 336.0f, value);
     const float height = rest ? 132.0f : 112.0f;
@@ -310,7 +315,8 @@ std::string_view master_tree_status_text(std::array<char, 128>& out, const Maste
                                          uint8_t required_rank) {
     if (n.lock.kind != MasterTreeLockKind::None) return mastertree_lock_text_into(out, n.lock, required_rank);
     if (n.maxed) return "MAX RANK";
-    if (n.invested == 0 && n.skill->minPoints >= 2) return format_on_stack(out, "Unlock Cost: {} Pts", n.skill->minPoints);
+    if (n.invested == 0 && n.skill->minPoints >= 2)
+        return format_on_stack(out, "Unlock Cost: {} Pts", n.skill->minPoints);
     return format_on_stack(out, "Tier {} Ready", n.skill->rank);
 }
 
@@ -326,8 +332,8 @@ std::string_view master_tree_reset_label(std::array<char, 64>& out, int64_t worl
 }
 
 glm::vec2 master_tree_tooltip_origin(UiRect panel, UiRect node, float height) {
-    const float tx = std::min(panel.x + panel.w - 384.0f,
-                              std::max(panel.x + 12.0f, std::round(node.x + node.w / 2.0f - 186.0f)));
+    const float tx =
+        std::min(panel.x + panel.w - 384.0f, std::max(panel.x + 12.0f, std::round(node.x + node.w / 2.0f - 186.0f)));
     const float above = std::round(node.y - height - 6.0f);
     return {tx, above >= panel.y + 44.0f ? above : std::round(node.y + node.h + 6.0f)};
 }
@@ -353,8 +359,9 @@ void master_tree_frame_update(MasterTreeFrame& f, const MasterSkillTreeCatalog& 
             need = static_cast<int64_t>(s6.master_value_b);
         }
         f.exp_percent =
-            need <= 0 ? 0.0f
-                      : static_cast<float>(std::min(static_cast<double>(std::max<int64_t>(exp, 0)) / need * 100.0, 100.0));
+            need <= 0
+                ? 0.0f
+                : static_cast<float>(std::min(static_cast<double>(std::max<int64_t>(exp, 0)) / need * 100.0, 100.0));
     }
 
     master_tree_class_list_into(catalog, f.class_index, f.list);
@@ -399,17 +406,19 @@ void ui_draw_master_tree(UiState& ui, std::vector<UiQuad>& quads, std::vector<Cl
                        glm::vec4(1.06f, 1.02f, 0.94f, 1.0f));
     Text t{};
     if (f.awakened) {
-        ui_draw_text_fit(ui, quads,
-                         format_on_stack(t, "MASTER LV. {} / {}     •     AVAILABLE POINTS: {}     •     SPENT: {}     •     EXP: {:.1f}%",
-                                         f.master_level, catalog.maxMasterLevel, f.points, world.s6.spent_points,
-                                         f.exp_percent),
-                         x + 62.0f, y + 68.0f, w - 258.0f, kBold, 11.0f, warm::kGold, true);
+        ui_draw_text_fit(
+            ui, quads,
+            format_on_stack(
+                t, "MASTER LV. {} / {}     •     AVAILABLE POINTS: {}     •     SPENT: {}     •     EXP: {:.1f}%",
+                f.master_level, catalog.maxMasterLevel, f.points, world.s6.spent_points, f.exp_percent),
+            x + 62.0f, y + 68.0f, w - 258.0f, kBold, 11.0f, warm::kGold, true);
     } else {
         text_at(ui, quads, "MASTER AWAKENING LOCKED", x + 62.0f, y + 60.0f, kBold, 10.8f, warm::kAmber);
-        ui_draw_text_fit(ui, quads,
-                         format_on_stack(t, "Reach Level 400 (Current Lv. {}) & Complete 3rd Class Quest at Darida Vozad to awaken.",
-                                         world.local_player.level),
-                         x + 62.0f, y + 78.0f, w - 258.0f, kRegular, 10.0f, warm::kMuted, true);
+        ui_draw_text_fit(
+            ui, quads,
+            format_on_stack(t, "Reach Level 400 (Current Lv. {}) & Complete 3rd Class Quest at Darida Vozad to awaken.",
+                            world.local_player.level),
+            x + 62.0f, y + 78.0f, w - 258.0f, kRegular, 10.0f, warm::kMuted, true);
     }
     std::array<char, 64> reset_buf{};
     const std::string_view reset = master_tree_reset_label(reset_buf, world.s6.master_value_c, catalog.resetCostZen);

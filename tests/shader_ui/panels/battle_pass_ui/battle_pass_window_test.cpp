@@ -82,8 +82,8 @@ TEST(BattlePassFigures, BarFillHoverAndLabelSplit) {
         float dx, dy;
         bool hovered;
     };
-    const Case cases[] = {{0, 0, true},     {98, 0, true},   {99, 0, false}, {68, 41, true},
-                          {69, 41, false},  {-69, 41, false}, {0, 42, false}, {0, -1, false}};
+    const Case cases[] = {{0, 0, true},    {98, 0, true},    {99, 0, false}, {68, 41, true},
+                          {69, 41, false}, {-69, 41, false}, {0, 42, false}, {0, -1, false}};
     for (const Case& c : cases)
         EXPECT_EQ(battle_pass_bar_hovered(l, {l + 276.0f + c.dx, 28.0f + c.dy}), c.hovered) << c.dx << "," << c.dy;
 
