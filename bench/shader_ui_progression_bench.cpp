@@ -3,7 +3,8 @@
 //   parsing the same bytes as the baseline (report the ratio of the two times);
 // - the 28 vector icons rasterised into an atlas (budget 150 ms for all of them);
 // - a guild emblem from a 1024 x 1024 picture (budget 30 ms);
-// - one reliquary frame with six cases and sixteen drops (budget 100 us).
+// - one reliquary frame with six cases and sixteen drops (budget 100 us);
+// - one full master tree frame of the built-in catalog with a node hovered (budget 0.5 ms).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,7 +18,9 @@
 #include "shader_ui/atlas/ui_fonts.h"
 #include "shader_ui/panels/guild_emblem_raster.h"
 #include "shader_ui/panels/inline_icons.h"
+#include "shader_ui/panels/input_and_scroll/ui_actions.h"
 #include "shader_ui/panels/master_tree_catalog.h"
+#include "shader_ui/panels/master_tree_ui/master_tree_window.h"
 #include "shader_ui/panels/reliquary_ui.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/world_state.h"
@@ -109,6 +112,44 @@ void BM_ReliquaryFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReliquaryFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_MasterTreeFrame(benchmark::State& state) {
+    auto atlas = ui_text_atlas_new(ui_builtin_font_regular(), ui_builtin_font_semibold());
+    if (!atlas) {
+        state.SkipWithError("no atlas");
+        return;
+    }
+    auto ui = std::make_unique<UiState>(ui_state_create(std::move(*atlas)));
+    auto world = std::make_unique<WorldState>();
+    world->local_player.class_code = 1;
+    world->s6.master_awakened = true;
+    world->s6.master_cache.master_points = 40;
+    world->s6.available_points = 40;
+    // Every other node of the class invested, half of them past the rank requirement.
+    const auto list = master_tree_class_list(master_tree_catalog(), 1);
+    for (size_t i = 0; i < list.size(); i += 2)
+        world->s6.invested_nodes.push_back({list[i]->skillId, static_cast<uint8_t>(i % 4 == 0 ? 10 : 3)});
+    ui->master_tree_open = true;
+    ui->auth.on_account_screens = false;
+    std::vector<UiQuad> quads;
+    std::vector<ClickRegion> regions;
+    std::vector<UiRect> blockers;
+    // Find a node to hover from one drawn frame.
+    ui_panel_master_tree_window(*ui, quads, regions, blockers, 1920, 1080, *world, {0.0f, 0.0f});
+    glm::vec2 cursor{0.0f, 0.0f};
+    for (const ClickRegion& r : regions)
+        if (r.action.kind == UiActionKind::MasterTreeSelect) cursor = {r.x + 2.0f, r.y + 2.0f};
+    for (auto _ : state) {
+        quads.clear();
+        regions.clear();
+        blockers.clear();
+        ui->top_layer_quads.clear();
+        ui_panel_master_tree_window(*ui, quads, regions, blockers, 1920, 1080, *world, cursor);
+        benchmark::DoNotOptimize(quads.data());
+    }
+    state.counters["nodes"] = static_cast<double>(list.size());
+}
+BENCHMARK(BM_MasterTreeFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zo

@@ -42,6 +42,9 @@ void ui_set_scroll_offset(UiState& ui, uint8_t region, uint64_t offset) {
         // of the bar) is the oldest row.
         ChatView& chat = ui.chat_view;
         chat.scroll = chat.max_scroll - std::min(offset, chat.max_scroll);
+    } else if (region == static_cast<uint8_t>(ScrollRegion::BattlePass)) {
+        // The battle pass page has one home, the action state's page offset, which opening sets.
+        ui.actions.battle_pass_page = std::min(offset, maximum);
     } else if (region == static_cast<uint8_t>(ScrollRegion::PremiumShopListHeld)) {
         stored = std::min(offset, std::max(stored, maximum));
     } else if (region >= kFirstScrollRegionWithMax) {
@@ -65,6 +68,7 @@ uint64_t ui_scroll_offset(const UiState& ui, uint8_t region) {
         const ChatView& chat = ui.chat_view;
         return chat.max_scroll - std::min(chat.scroll, chat.max_scroll);
     }
+    if (region == static_cast<uint8_t>(ScrollRegion::BattlePass)) return ui.actions.battle_pass_page;
     return ui.scroll.offset[region];
 }
 

@@ -1,9 +1,11 @@
 #include "shader_ui/panels/game_panels.h"
 
+#include "shader_ui/panels/battle_pass_ui/battle_pass_window.h"
 #include "shader_ui/panels/chaos_machine/chaos_machine_window.h"
 #include "shader_ui/panels/game_panel/game_panel_window.h"
 #include "shader_ui/panels/guild/guild_window.h"
 #include "shader_ui/panels/market/market_window.h"
+#include "shader_ui/panels/master_tree_ui/master_tree_window.h"
 #include "shader_ui/panels/trade/player_trade_window.h"
 
 namespace zo {
@@ -14,8 +16,10 @@ void ui_panel_world_content(UiState&, std::vector<UiQuad>&, std::vector<ClickReg
 void ui_panel_premium_shop(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                            float, WorldState&, glm::vec2) {}
 
-void ui_panel_battle_pass_bar(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                              float, WorldState&, glm::vec2) {}
+void ui_panel_battle_pass_bar(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
+                              std::vector<UiRect>& blockers, float w, float, WorldState& world, glm::vec2 cursor) {
+    ui_panel_battle_pass_hud_bar(ui, quads, regions, blockers, w, world, cursor);
+}
 
 void ui_panel_rift_hud(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                        float, WorldState&, glm::vec2) {}
@@ -61,8 +65,10 @@ void ui_panel_market(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickR
     ui_panel_market_window(ui, quads, regions, blockers, w, h, world, cursor);
 }
 
-void ui_panel_battle_pass(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                          float, WorldState&, glm::vec2) {}
+void ui_panel_battle_pass(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
+                          std::vector<UiRect>& blockers, float w, float h, WorldState& world, glm::vec2 cursor) {
+    ui_panel_battle_pass_window(ui, quads, regions, blockers, w, h, world, cursor);
+}
 
 void ui_panel_game_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                          std::vector<UiRect>& blockers, float w, float h, WorldState& world, glm::vec2 cursor) {
@@ -72,8 +78,10 @@ void ui_panel_game_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<Cl
 void ui_panel_hall_of_fame(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                            float, WorldState&, glm::vec2) {}
 
-void ui_panel_master_tree(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                          float, WorldState&, glm::vec2) {}
+void ui_panel_master_tree(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
+                          std::vector<UiRect>& blockers, float w, float h, WorldState& world, glm::vec2 cursor) {
+    ui_panel_master_tree_window(ui, quads, regions, blockers, w, h, world, cursor);
+}
 
 void ui_panel_refinery(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                        float, WorldState&, glm::vec2) {}

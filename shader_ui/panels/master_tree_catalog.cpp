@@ -1,5 +1,6 @@
 #include "shader_ui/panels/master_tree_catalog.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -128,14 +129,25 @@ MasterTreeCell master_tree_cell(uint8_t slot) {
     return {static_cast<uint8_t>(c / 36), static_cast<uint8_t>((c % 36) / 4), static_cast<uint8_t>(c % 4)};
 }
 
+void master_tree_class_list_into(const MasterSkillTreeCatalog& catalog, uint8_t class_index,
+                                 std::vector<const CanonicalMasterSkillDef*>& out) {
+    out.clear();
+    const uint8_t c = std::min<uint8_t>(class_index, 6);
+    for (const CanonicalMasterSkillDef& s : catalog.skills) {
+        const uint8_t slot = s.classSlots[c];
+        if (slot >= 1 && slot <= 108) out.push_back(&s);
+    }
+    // By slot, then by place in the catalog (the pointers run in document order): stable without
+    // std::stable_sort's buffer, so that a frame that rebuilds the list allocates nothing.
+    std::sort(out.begin(), out.end(), [c](const CanonicalMasterSkillDef* a, const CanonicalMasterSkillDef* b) {
+        return a->classSlots[c] != b->classSlots[c] ? a->classSlots[c] < b->classSlots[c] : a < b;
+    });
+}
+
 std::vector<const CanonicalMasterSkillDef*> master_tree_class_list(const MasterSkillTreeCatalog& catalog,
                                                                    uint8_t class_index) {
     std::vector<const CanonicalMasterSkillDef*> out;
-    if (class_index >= 7) return out;
-    for (const CanonicalMasterSkillDef& s : catalog.skills) {
-        const uint8_t slot = s.classSlots[class_index];
-        if (slot >= 1 && slot <= 108) out.push_back(&s);
-    }
+    master_tree_class_list_into(catalog, class_index, out);
     return out;
 }
 
@@ -145,38 +157,58 @@ uint8_t mastertree_node_level(const WorldState& world, uint16_t node_id) {
     return 0;
 }
 
-std::optional<std::string> mastertree_lock_reason(const MasterTreeLockContext& context,
-                                                  const CanonicalMasterSkillDef& node) {
-    if (!context.third_class_quest_done) return std::string(kMasterTreeQuestLock);
-    if (node.rank <= 1) return std::nullopt;
+MasterTreeLock mastertree_lock(const MasterTreeLockContext& context, const CanonicalMasterSkillDef& node) {
+    if (!context.third_class_quest_done) return {MasterTreeLockKind::Quest, 0, {}};
+    if (node.rank <= 1) return {};
     const uint8_t required = context.required_rank;
+    const uint8_t above = static_cast<uint8_t>(node.rank - 1);
     bool tier_open = false;
     for (const CanonicalMasterSkillDef* other : context.class_list) {
-        if (other->group == node.group && other->rank + 1 == node.rank &&
+        if (other->group == node.group && other->rank == above &&
             mastertree_node_level(context.world, other->skillId) >= required) {
             tier_open = true;
             break;
         }
     }
-    if (!tier_open)
-        return fmt::format("Requires Rank {} in a Tier {} skill of this branch", required, node.rank - 1);
-    std::optional<uint16_t> missing;
+    if (!tier_open) return {MasterTreeLockKind::Tier, above, {}};
     for (const uint16_t req : {node.reqSkill1, node.reqSkill2}) {
         // Ids below 300 are not tree nodes: no prerequisite.
-        if (req >= 300 && mastertree_node_level(context.world, req) < required) {
-            missing = req;
-            break;
+        if (req < 300 || mastertree_node_level(context.world, req) >= required) continue;
+        std::string_view name = "prerequisite skill";
+        for (const CanonicalMasterSkillDef& s : context.catalog.skills) {
+            if (s.skillId == req) {
+                name = s.name;
+                break;
+            }
         }
+        return {MasterTreeLockKind::Prerequisite, 0, name};
     }
-    if (!missing) return std::nullopt;
-    std::string_view name = "prerequisite skill";
-    for (const CanonicalMasterSkillDef& s : context.catalog.skills) {
-        if (s.skillId == *missing) {
-            name = s.name;
-            break;
-        }
+    return {};
+}
+
+std::string_view mastertree_lock_text_into(std::array<char, 128>& out, const MasterTreeLock& lock,
+                                           uint8_t required_rank) {
+    const auto put = [&out](fmt::format_to_n_result<char*> r) {
+        return std::string_view(out.data(), std::min<size_t>(r.size, out.size()));
+    };
+    switch (lock.kind) {
+    case MasterTreeLockKind::None: return {};
+    case MasterTreeLockKind::Quest: return kMasterTreeQuestLock;
+    case MasterTreeLockKind::Tier:
+        return put(fmt::format_to_n(out.data(), out.size(), "Requires Rank {} in a Tier {} skill of this branch",
+                                    required_rank, lock.tier_above));
+    case MasterTreeLockKind::Prerequisite:
+        return put(fmt::format_to_n(out.data(), out.size(), "Requires Rank {} in {}", required_rank, lock.name));
     }
-    return fmt::format("Requires Rank {} in {}", required, name);
+    return {};
+}
+
+std::optional<std::string> mastertree_lock_reason(const MasterTreeLockContext& context,
+                                                  const CanonicalMasterSkillDef& node) {
+    const MasterTreeLock lock = mastertree_lock(context, node);
+    if (lock.kind == MasterTreeLockKind::None) return std::nullopt;
+    std::array<char, 128> buf{};
+    return std::string(mastertree_lock_text_into(buf, lock, context.required_rank));
 }
 
 std::string mastertree_value_number(float value) {
@@ -184,14 +216,44 @@ std::string mastertree_value_number(float value) {
     // Non-finite values take the whole-number form: NaN reads 0, infinities saturate.
     if (!std::isfinite(v) || std::fabs(v - std::round(v)) < 0.005)
         return fmt::format("{}", round_saturating<int64_t>(v));
-    if (std::fabs(10.0 * v - std::round(10.0 * v)) < 0.02) return fmt::format("{:.1f}", v);
-    return fmt::format("{:.2f}", v);
+    // Halves round away from zero (0.125 reads 0.13), not to even as the formatter alone would.
+    if (std::fabs(10.0 * v - std::round(10.0 * v)) < 0.02) return fmt::format("{:.1f}", std::round(10.0 * v) / 10.0);
+    return fmt::format("{:.2f}", std::round(100.0 * v) / 100.0);
 }
 
 std::string mastertree_value_text(const CanonicalMasterSkillDef& node, uint8_t rank) {
     if (node.values.empty()) return ui_fill_val_placeholder(node.tooltip, "0");
     const size_t index = std::min<size_t>(std::max<size_t>(rank, 1) - 1, node.values.size() - 1);
     return ui_fill_val_placeholder(node.tooltip, mastertree_value_number(node.values[index]));
+}
+
+std::string_view mastertree_value_text_into(std::array<char, 256>& out, const CanonicalMasterSkillDef& node,
+                                            uint8_t rank) {
+    static constexpr std::string_view kVal = "{val}";
+    std::array<char, 32> number{};
+    std::string_view value = "0";
+    if (!node.values.empty()) {
+        const size_t index = std::min<size_t>(std::max<size_t>(rank, 1) - 1, node.values.size() - 1);
+        const std::string n = mastertree_value_number(node.values[index]);  // short: no heap
+        const size_t len = std::min(n.size(), number.size());
+        std::copy_n(n.data(), len, number.data());
+        value = {number.data(), len};
+    }
+    size_t used = 0;
+    const auto put = [&](std::string_view part) {
+        const size_t len = std::min(part.size(), out.size() - used);
+        std::copy_n(part.data(), len, out.data() + used);
+        used += len;
+    };
+    const std::string_view templ = node.tooltip;
+    size_t from = 0;
+    for (size_t at = templ.find(kVal); at != std::string_view::npos; at = templ.find(kVal, from)) {
+        put(templ.substr(from, at - from));
+        put(value);
+        from = at + kVal.size();
+    }
+    put(templ.substr(from));
+    return {out.data(), used};
 }
 
 }  // namespace zo

@@ -40,7 +40,7 @@ struct MasterSkillTreeCatalog {
     uint8_t minRequireRankLevel = 10;
 };
 
-inline constexpr std::string_view kMasterTreeQuestLock = "Locked — Complete 3rd Class Quest (Zovivu Alderic)";
+inline constexpr std::string_view kMasterTreeQuestLock = "Locked — Complete 3rd Class Quest (Darida Vozad)";
 
 // The built-in catalog, built on first use (thread-safe) and kept for the run.
 const MasterSkillTreeCatalog& master_tree_catalog();
@@ -58,9 +58,13 @@ struct MasterTreeCell {
     uint8_t column = 0;  // 0..3
 };
 MasterTreeCell master_tree_cell(uint8_t slot);
-// The catalog nodes of a class's tree (slot 1..108 for that class index), in document order.
+// The catalog nodes of a class's tree (slot 1..108 for that class index), by slot, document order
+// among equal slots. A class index above 6 is read as 6.
 std::vector<const CanonicalMasterSkillDef*> master_tree_class_list(const MasterSkillTreeCatalog& catalog,
                                                                    uint8_t class_index);
+// The same into a caller's list (cleared first), so that a frame reuses its storage.
+void master_tree_class_list_into(const MasterSkillTreeCatalog& catalog, uint8_t class_index,
+                                 std::vector<const CanonicalMasterSkillDef*>& out);
 
 struct MasterTreeLockContext {
     bool third_class_quest_done = false;
@@ -72,6 +76,18 @@ struct MasterTreeLockContext {
 
 // The hero's level of a node: the first entry for it in the invested list, 0 without one.
 uint8_t mastertree_node_level(const WorldState& world, uint16_t node_id);
+// Why a node is locked, without building its text: which rule, the tier above, the prerequisite's
+// name (a view into the catalog, or "prerequisite skill").
+enum class MasterTreeLockKind : uint8_t { None, Quest, Tier, Prerequisite };
+struct MasterTreeLock {
+    MasterTreeLockKind kind = MasterTreeLockKind::None;
+    uint8_t tier_above = 0;
+    std::string_view name;
+};
+MasterTreeLock mastertree_lock(const MasterTreeLockContext& context, const CanonicalMasterSkillDef& node);
+// The lock's text into a caller's buffer (empty for none): a frame draws it without allocating.
+std::string_view mastertree_lock_text_into(std::array<char, 128>& out, const MasterTreeLock& lock,
+                                           uint8_t required_rank);
 // Why the node cannot take points now; none when it can.
 std::optional<std::string> mastertree_lock_reason(const MasterTreeLockContext& context,
                                                   const CanonicalMasterSkillDef& node);
@@ -79,5 +95,8 @@ std::optional<std::string> mastertree_lock_reason(const MasterTreeLockContext& c
 std::string mastertree_value_number(float v);
 // The tooltip with every "{val}" replaced by the value at the rank.
 std::string mastertree_value_text(const CanonicalMasterSkillDef& node, uint8_t rank);
+// The same into a caller's buffer, cut at its size: the tree window draws it every frame.
+std::string_view mastertree_value_text_into(std::array<char, 256>& out, const CanonicalMasterSkillDef& node,
+                                            uint8_t rank);
 
 }  // namespace zo

@@ -228,6 +228,53 @@ TEST_F(RootTest, BastionHudAndFactionWindowFramesAllocateNothingOnceSized) {
     }
 }
 
+TEST_F(RootTest, BattlePassBarAndWindowsDrawThroughTheFrame) {
+    world->local_player.map_id = 0;
+    frame();
+    const size_t closed = quads.size();
+    const auto bar = regions_of(UiActionKind::BattlePassToggle);
+    ASSERT_EQ(bar.size(), 1u) << "the plate's region is there whatever the state";
+    EXPECT_EQ(glm::vec4(bar[0]->x, bar[0]->y, bar[0]->w, bar[0]->h), glm::vec4(874.0f, 23.0f, 172.0f, 46.0f));
+    EXPECT_TRUE(regions_of(UiActionKind::BattlePassClose).empty());
+
+    BattlePassState& pass = world->battle_pass;
+    pass.current_tier = 4;
+    pass.max_tier = 30;
+    pass.season_name = std::string(10'000, 'S');  // a hostile season name is fitted, not grown
+    for (uint16_t t = 1; t <= 12; ++t) {
+        BattlePassTier row;
+        row.tier_number = t;
+        row.free_reward.kind = "ZEN";
+        row.free_reward.display_text = "Zen Pouch";
+        row.vip_reward.kind = "VCOIN";
+        row.vip_reward.display_text = "A Rather Long Reward Name Here";
+        pass.tiers.push_back(row);
+    }
+    ui.battle_pass_open = true;
+    frame();
+    EXPECT_GT(quads.size(), closed + 100);
+    EXPECT_EQ(regions_of(UiActionKind::BattlePassClose).size(), 1u);
+    EXPECT_EQ(regions_of(UiActionKind::BattlePassClaimTier).size(), 4u);  // free tiers 1..4; VIP needs access
+    ui.panel_trace = nullptr;
+    frame();
+    EXPECT_EQ(allocations_of_next_frame(), 0u);
+    ui.battle_pass_open = false;
+
+    // The master tree of the built-in catalog, awakened with points in its first tier.
+    world->local_player.class_code = 1;
+    world->s6.master_awakened = true;
+    world->s6.master_cache.master_points = 30;
+    world->s6.available_points = 30;
+    ui.master_tree_open = true;
+    frame();
+    EXPECT_GT(quads.size(), closed + 200);
+    EXPECT_EQ(regions_of(UiActionKind::MasterTreeClose).size(), 1u);
+    EXPECT_GT(regions_of(UiActionKind::MasterTreeSelect).size(), 20u);
+    frame();
+    EXPECT_EQ(allocations_of_next_frame(), 0u);
+    ui.master_tree_open = false;
+}
+
 TEST_F(RootTest, RoyaleMapZeroesTheTrackerRectangle) {
     ui.quest_tracker.rect = {10, 20, 300, 200};
     ui.quest_tracker_drag = true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -145,7 +146,7 @@ TEST_F(LockFixture, ReasonsFollowQuestTierAndPrerequisites) {
                       node(350, 1, 3, "Missing Prereq", 999), node(360, 1, 3, "Low Id Prereq", 299)};
     build();
     const auto& s = catalog.skills;
-    EXPECT_EQ(reason(s[0], false), "Locked — Complete 3rd Class Quest (Zovivu Alderic)");
+    EXPECT_EQ(reason(s[0], false), "Locked — Complete 3rd Class Quest (Darida Vozad)");
     EXPECT_EQ(reason(s[0]), std::nullopt);  // tier 1 ignores its prerequisite fields
 
     set_level(310, 9);
@@ -166,6 +167,19 @@ TEST_F(LockFixture, ReasonsFollowQuestTierAndPrerequisites) {
     list.clear();
     world->s6.invested_nodes = {{310, 20}};
     EXPECT_EQ(reason(s[2]), "Requires Rank 10 in a Tier 2 skill of this branch");
+
+    // The frame's form gives the same texts from a stack buffer.
+    build();
+    world->s6.invested_nodes = {{310, 10}};
+    std::array<char, 128> buf{};
+    for (size_t i = 0; i < s.size(); ++i) {
+        for (const bool quest : {false, true}) {
+            const MasterTreeLockContext context{quest, list, *world, 10, catalog};
+            const std::optional<std::string> text = reason(s[i], quest);
+            EXPECT_EQ(mastertree_lock_text_into(buf, mastertree_lock(context, s[i]), 10), text.value_or(""))
+                << i << quest;
+        }
+    }
 }
 
 TEST(MasterTreeValues, NumbersAndRanks) {
@@ -173,7 +187,7 @@ TEST(MasterTreeValues, NumbersAndRanks) {
         float v;
         const char* text;
     };
-    for (const Case c : {Case{2.0f, "2"}, Case{18.06f, "18.06"}, Case{86.9f, "86.9"}, Case{3.999f, "4"},
+    for (const Case c : {Case{12.0f, "12"}, Case{7.5f, "7.5"}, Case{0.125f, "0.13"}, Case{2.0f, "2"}, Case{18.06f, "18.06"}, Case{86.9f, "86.9"}, Case{3.999f, "4"},
                          Case{30.27f, "30.27"}, Case{-1.5f, "-1.5"}, Case{std::nanf(""), "0"},
                          Case{1e30f, "9223372036854775807"}})
         EXPECT_EQ(mastertree_value_number(c.v), c.text) << c.v;
@@ -184,10 +198,16 @@ TEST(MasterTreeValues, NumbersAndRanks) {
     EXPECT_EQ(mastertree_value_text(n, 0), "+1 now, 1 later");
     EXPECT_EQ(mastertree_value_text(n, 1), "+1 now, 1 later");
     EXPECT_EQ(mastertree_value_text(n, 25), "+20 now, 20 later");
+    std::array<char, 256> buf{};
+    EXPECT_EQ(mastertree_value_text_into(buf, n, 25), "+20 now, 20 later");
     n.values.clear();
     EXPECT_EQ(mastertree_value_text(n, 5), "+0 now, 0 later");
+    EXPECT_EQ(mastertree_value_text_into(buf, n, 5), "+0 now, 0 later");
     n.tooltip = "no placeholder";
     EXPECT_EQ(mastertree_value_text(n, 5), "no placeholder");
+    // A long template is cut at the buffer, never past it.
+    n.tooltip = std::string(300, 'x') + "{val}";
+    EXPECT_EQ(mastertree_value_text_into(buf, n, 1).size(), 256u);
 }
 
 TEST(MasterTreeCells, SlotToBranchRowColumn) {
@@ -200,6 +220,32 @@ TEST(MasterTreeCells, SlotToBranchRowColumn) {
     EXPECT_EQ(d.branch, 1);
     EXPECT_EQ(d.row, 1);
     EXPECT_EQ(d.column, 1);
+    const MasterTreeCell e = master_tree_cell(50);  // c = 49: branch 1, row 3, column 1
+    EXPECT_EQ(e.branch, 1);
+    EXPECT_EQ(e.row, 3);
+    EXPECT_EQ(e.column, 1);
+}
+
+TEST(MasterTreeCells, ClassListTakesValidSlotsBySlotAndReadsHighClassesAsSix) {
+    MasterSkillTreeCatalog c;
+    const auto add = [&](uint16_t id, uint8_t slot_of_class_6) {
+        CanonicalMasterSkillDef d;
+        d.skillId = id;
+        d.classSlots[6] = slot_of_class_6;
+        c.skills.push_back(d);
+    };
+    add(300, 50);
+    add(301, 0);    // not in the tree
+    add(302, 109);  // beyond the last cell
+    add(303, 3);
+    add(304, 50);   // same slot: document order
+    add(305, 108);
+    for (const uint8_t cls : {uint8_t{6}, uint8_t{9}, uint8_t{255}}) {
+        std::vector<uint16_t> ids;
+        for (const CanonicalMasterSkillDef* s : master_tree_class_list(c, cls)) ids.push_back(s->skillId);
+        EXPECT_EQ(ids, (std::vector<uint16_t>{303, 300, 304, 305})) << int(cls);
+    }
+    EXPECT_TRUE(master_tree_class_list(c, 0).empty());
 }
 
 }  // namespace
