@@ -122,8 +122,9 @@ void draw_rewards(UiState& ui, std::vector<UiQuad>& quads, const QuestRecord& q,
         }
         if (item->amount > 1) {
             std::array<char, 32> buf{};
-            ui_draw_text_right_mid(ui, quads, format_on_stack(buf, "x{}", item->amount), x + 63.0f, top + 123.0f,
-                                   4096.0f, kSemi, 8.8f, kWhite);
+            // Kept within the slot: a huge count shrinks and is cut rather than running out of the card.
+            ui_draw_text_fit_right_plain(ui, quads, format_on_stack(buf, "x{}", item->amount), x + 63.0f, top + 123.0f,
+                                         38.0f, kSemi, 8.8f, kWhite);
         }
         line_x = x + 75.0f;
         line_w = std::max(c.row_w - 71.0f, 96.0f);
@@ -273,8 +274,12 @@ void quest_sorted_rows(const std::vector<QuestRecord>& quests, uint8_t tab, int3
     rows.clear();
     for (size_t i = 0; i < quests.size(); ++i)
         if (tab == kAllQuests || catalog_quest_category(quests[i].category, tab)) rows.push_back(static_cast<uint32_t>(i));
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&](uint32_t a, uint32_t b) { return quest_order_less(quests[a], quests[b], map); });
+    // The list position breaks ties, which keeps the sort stable without the buffer std::stable_sort takes.
+    std::sort(rows.begin(), rows.end(), [&](uint32_t a, uint32_t b) {
+        if (quest_order_less(quests[a], quests[b], map)) return true;
+        if (quest_order_less(quests[b], quests[a], map)) return false;
+        return a < b;
+    });
 }
 
 std::string_view quest_map_display_name(std::string_view key) {
