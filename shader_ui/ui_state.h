@@ -295,7 +295,8 @@ struct UiState {
     // collapsed flag is quest_tracker_hidden and its card count quest_tracker.visible_cards.
     bool quest_tracker_this_map_only = false;
     std::vector<uint32_t> tracked_quest_ids;
-    bool tracked_quests_set = false;  // the list came from the settings file
+    bool tracked_quests_set = false;  // the list was taken from the settings or filled once
+    std::vector<uint32_t> quest_rows;  // the quest log's and tracker's sorted rows, kept for their storage
 
     // 5. Settings.
     SettingsPanelState settings_block;

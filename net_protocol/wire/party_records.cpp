@@ -61,7 +61,8 @@ bool party_listing_visible(const PartyListing& listing, const PartyViewer& viewe
     if (!within(viewer.level, listing.level_min, listing.level_max)) return false;
     if (!within(viewer.resets, listing.reset_min, listing.reset_max)) return false;
     if (!within(viewer.grand_resets, listing.grand_reset_min, listing.grand_reset_max)) return false;
-    if (viewer.class_index >= listing.class_flags.size() || !listing.class_flags[viewer.class_index]) return false;
+    // A class index past the table has no allowed byte to test: only the gold rule applies to it.
+    if (viewer.class_index < listing.class_flags.size() && !listing.class_flags[viewer.class_index]) return false;
     if (listing.gold_party &&
         std::find(listing.member_classes.begin(), listing.member_classes.end(), viewer.class_index) !=
             listing.member_classes.end())
@@ -79,6 +80,16 @@ std::string party_password_masked(const PartySettings& settings) {
     for (unsigned char c : settings.password)
         if ((c & 0xC0) != 0x80) ++chars;  // count code points, not bytes
     return std::string(chars, '*');
+}
+
+std::optional<PartyListing> party_list_next_filtered(PartyFilter& filter) {
+    const PartyViewer viewer{filter.level, filter.resets, filter.grand_resets,
+                             static_cast<uint8_t>(filter.class_index & 0xFF)};
+    while (filter.position != filter.end) {
+        const PartyListing& listing = *filter.position++;
+        if (party_listing_visible(listing, viewer, filter.show_all)) return listing;
+    }
+    return std::nullopt;
 }
 
 }  // namespace zo

@@ -215,6 +215,19 @@ struct PartyViewer {
 // a gold party the class not yet in it. `show_all` shows full and ineligible parties too.
 bool party_listing_visible(const PartyListing& listing, const PartyViewer& viewer, bool show_all);
 
+// One step over the party window's listings: the next listing the hero could join (every listing
+// with `show_all`), copied, or none at the end. The cursor moves past every listing it tests.
+struct PartyFilter {
+    std::vector<PartyListing>::const_iterator position;
+    std::vector<PartyListing>::const_iterator end;
+    bool show_all = false;
+    uint64_t class_index = 0;  // its low byte is the class the gold rule looks for
+    int32_t level = 0;
+    int32_t resets = 0;
+    int32_t grand_resets = 0;
+};
+std::optional<PartyListing> party_list_next_filtered(PartyFilter& filter);
+
 // The listing's name, "{leader}'s Party" when it has none.
 std::string party_listing_name(const PartyListing& listing);
 

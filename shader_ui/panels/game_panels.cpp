@@ -6,6 +6,8 @@
 #include "shader_ui/panels/guild/guild_window.h"
 #include "shader_ui/panels/market/market_window.h"
 #include "shader_ui/panels/master_tree_ui/master_tree_window.h"
+#include "shader_ui/panels/quests/quest_tracker.h"
+#include "shader_ui/panels/quests/quests_window.h"
 #include "shader_ui/panels/trade/player_trade_window.h"
 
 namespace zo {
@@ -27,8 +29,10 @@ void ui_panel_rift_hud(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&
 void ui_panel_trials_hud(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                          float, WorldState&, glm::vec2) {}
 
-void ui_panel_quest_tracker(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                            float, WorldState&, glm::vec2) {}
+void ui_panel_quest_tracker(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
+                            std::vector<UiRect>& blockers, float w, float h, WorldState& world, glm::vec2 cursor) {
+    ui_panel_quest_tracker_hud(ui, quads, regions, blockers, w, h, world, cursor);
+}
 
 void ui_panel_helper_telemetry(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                                float, WorldState&, glm::vec2) {}
@@ -38,8 +42,10 @@ void ui_panel_guild(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRe
     ui_panel_guild_window(ui, quads, regions, x, y, world, cursor);
 }
 
-void ui_panel_quests(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                     float, WorldState&, glm::vec2) {}
+void ui_panel_quests(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>&,
+                     float x, float y, WorldState& world, glm::vec2 cursor) {
+    ui_panel_quests_window(ui, quads, regions, x, y, world, cursor);
+}
 
 void ui_panel_trade(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>&,
                     float x, float y, WorldState& world, glm::vec2 cursor) {

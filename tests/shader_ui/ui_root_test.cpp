@@ -911,6 +911,59 @@ TEST_F(RootTest, SteadyUiFramesOfABootedOfflineWorldAllocateNothing) {
     }
 }
 
+TEST_F(RootTest, QuestsWindowAndTrackerDrawThroughTheFrame) {
+    world->local_player.map_id = 0;
+    for (uint32_t id = 1; id <= 5; ++id) {
+        QuestRecord q;
+        q.quest_id = id;
+        q.title = "Slay the wolves";
+        q.category = "DAILY";
+        q.target_count = 10;
+        q.progress = id;
+        q.target_x = static_cast<uint8_t>(100 + id);
+        q.target_y = 40;
+        world->quests.push_back(q);
+    }
+    ui.quest_tracker.visible_cards = 5;
+    ui.panel_trace = nullptr;
+    frame();
+    // No saved list: the first frame tracks every unclaimed quest in quest order and saves it.
+    const std::vector<uint32_t> order{5, 4, 3, 2, 1};
+    EXPECT_EQ(ui.tracked_quest_ids, order);
+    ASSERT_TRUE(ui.settings_block.settings.tracked_quest_ids);
+    EXPECT_EQ(*ui.settings_block.settings.tracked_quest_ids, order);
+    EXPECT_EQ(regions_of(UiActionKind::QuestTrace).size(), 5u) << "one card each";
+    EXPECT_EQ(regions_of(UiActionKind::QuestTrackerDrag).size(), 1u);
+    EXPECT_EQ(allocations_of_next_frame(), 0u);
+    const size_t hud_only = quads.size();
+
+    ui.right_window = WindowKind::Quests;
+    frame();
+    EXPECT_EQ(regions_of(UiActionKind::QuestTab).size(), 4u);
+    EXPECT_EQ(regions_of(UiActionKind::QuestTrack).size(), 3u) << "three log cards; the tracker hides";
+    EXPECT_TRUE(regions_of(UiActionKind::QuestTrackerDrag).empty());
+    EXPECT_NE(quads.size(), hud_only);
+    EXPECT_TRUE(std::any_of(quads.begin(), quads.end(), [](const UiQuad& q) {
+        return q.rect.z == 274.0f && q.rect.w == 174.0f && q.shader_params.y == 17.0f;
+    })) << "a quest card of the log";
+    EXPECT_EQ(allocations_of_next_frame(), 0u);
+    ui.actions.evolution_stage = 3;
+    frame();
+    // Five tabs and the stage's "COMPLETE ORLAITH 2ND CLASS FIRST".
+    EXPECT_EQ(regions_of(UiActionKind::EvolutionSelectStage).size(), 6u);
+    EXPECT_EQ(allocations_of_next_frame(), 0u);
+
+    // After a restart the saved list, not a new fill, is what the tracker shows.
+    const std::vector<uint32_t> saved{2, 4};
+    SetUp();
+    ui.panel_trace = nullptr;
+    ui.quest_tracker.visible_cards = 5;
+    ui.settings_block.settings.tracked_quest_ids = saved;
+    frame();
+    EXPECT_EQ(ui.tracked_quest_ids, saved);
+    EXPECT_EQ(regions_of(UiActionKind::QuestTrace).size(), 2u);
+}
+
 TEST_F(RootTest, SocialOverlaysAndFriendsWindowDrawInTheFrame) {
     world->social_prompt = SocialPrompt{77, "GUILD_INVITE", 0, "Cid", "", ""};
     frame();

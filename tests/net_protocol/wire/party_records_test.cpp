@@ -132,7 +132,8 @@ TEST(PartyRecords, ListingFullAndVisible) {
         {"too many resets", [](PartyListing&, PartyViewer& v) { v.resets = 11; }, false},
         {"too many grand resets", [](PartyListing&, PartyViewer& v) { v.grand_resets = 2; }, false},
         {"class not allowed", [](PartyListing&, PartyViewer& v) { v.class_index = 6; }, false},
-        {"class index out of range", [](PartyListing&, PartyViewer& v) { v.class_index = 200; }, false},
+        {"class index past the table", [](PartyListing&, PartyViewer& v) { v.class_index = 200; }, true},
+        {"past the table, gold party holding it", [](PartyListing& l, PartyViewer& v) { v.class_index = 200; l.gold_party = true; l.member_classes = {200}; }, false},
         {"full", [](PartyListing& l, PartyViewer&) { l.member_count = 7; }, false},
         {"gold party with the class", [](PartyListing& l, PartyViewer&) { l.gold_party = true; l.member_classes = {3, 1}; }, false},
         {"gold party without it", [](PartyListing& l, PartyViewer&) { l.gold_party = true; l.member_classes = {3}; }, true},
@@ -159,6 +160,41 @@ TEST(PartyRecords, ListingNameAndMaskedPassword) {
     EXPECT_EQ(party_password_masked(s), "");
     s.password = "s3cr\xC3\xA9t";
     EXPECT_EQ(party_password_masked(s), "******");
+}
+
+TEST(PartyListings, NextFilteredWalksTheListOnce) {
+    auto listing = [](uint32_t id, uint8_t members, uint8_t limit, int32_t level_max) {
+        PartyListing l;
+        l.party_id = id;
+        l.member_count = members;
+        l.member_limit = limit;
+        l.level_min = 1;
+        l.level_max = level_max;
+        l.reset_max = 5;
+        l.grand_reset_max = 5;
+        l.class_flags = {true, true, true, true, true, true, true};
+        return l;
+    };
+    std::vector<PartyListing> list{listing(1, 6, 5, 400), listing(2, 7, 5, 400), listing(3, 2, 7, 150),
+                                   listing(4, 2, 7, 149), listing(5, 2, 8, 400)};
+    list[4].gold_party = true;
+    list[4].member_classes = {0, 2};
+    auto ids = [&](bool show_all, uint64_t class_index) {
+        PartyFilter f{list.cbegin(), list.cend(), show_all, class_index, 150, 0, 0};
+        std::vector<uint32_t> out;
+        while (auto l = party_list_next_filtered(f)) out.push_back(l->party_id);
+        EXPECT_EQ(f.position, f.end);
+        EXPECT_FALSE(party_list_next_filtered(f)) << "stays at the end";
+        return out;
+    };
+    // 2 is full (capacity 7 for a limit of 5), 4 ends below the hero's level, 5 is a gold party holding class 2.
+    EXPECT_EQ(ids(false, 2), (std::vector<uint32_t>{1, 3}));
+    EXPECT_EQ(ids(false, 1), (std::vector<uint32_t>{1, 3, 5}));
+    EXPECT_EQ(ids(false, 9), (std::vector<uint32_t>{1, 3, 5})) << "a class past the table skips the allowed bytes";
+    EXPECT_EQ(ids(true, 2), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+    const std::vector<PartyListing> none;
+    PartyFilter empty{none.cbegin(), none.cend(), false, 0, 1, 0, 0};
+    EXPECT_FALSE(party_list_next_filtered(empty));
 }
 
 }  // namespace
