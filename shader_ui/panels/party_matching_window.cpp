@@ -225,7 +225,19 @@ void pm_find_tab(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegio
     ui_draw_text_fit_centered(ui, quads, "LEADER", lx, Y + 196.0f, 160.0f, kPmBold, kPmSize, warm::kAmber, false);
     ui_draw_text_fit_right(ui, quads, "MEMBERS", x + w - 42.0f, Y + 196.0f, 120.0f, kPmBold, kPmSize, warm::kAmber);
 
-    party_list_rows(world.party_listings, party_matching_viewer(world), a.party_show_full, a.party_sort, a.party_rows);
+    const PartyViewer viewer = party_matching_viewer(world);
+    const std::array<int64_t, 8> key{static_cast<int64_t>(world.party_listings_version),
+                                     static_cast<int64_t>(world.party_listings.size()),
+                                     a.party_sort % 3,
+                                     a.party_show_full ? 1 : 0,
+                                     viewer.level,
+                                     viewer.resets,
+                                     viewer.grand_resets,
+                                     viewer.class_index};
+    if (key != a.party_rows_key) {
+        party_list_rows(world.party_listings, viewer, a.party_show_full, a.party_sort, a.party_rows);
+        a.party_rows_key = key;
+    }
     const uint64_t n = a.party_rows.size();
     const uint64_t max_offset = n > kPartyListVisibleRows ? n - kPartyListVisibleRows : 0;
     ui.scroll.maximum[kPartyListRegion] = max_offset;
@@ -237,7 +249,9 @@ void pm_find_tab(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegio
     }
     const float rw = n <= kPartyListVisibleRows ? w - 46.0f : w - 60.0f;
     for (uint64_t i = 0; i < kPartyListVisibleRows && offset + i < n; ++i) {
-        const PartyListing& l = world.party_listings[a.party_rows[offset + i]];
+        const uint32_t at = a.party_rows[offset + i];
+        if (at >= world.party_listings.size()) continue;
+        const PartyListing& l = world.party_listings[at];
         const UiRect row{x + 23.0f, Y + 216.0f + 37.0f * static_cast<float>(i), rw, 33.0f};
         pm_find_row(ui, quads, regions, l, row, lx, cursor);
     }

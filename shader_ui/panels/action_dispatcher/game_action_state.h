@@ -39,7 +39,10 @@ struct GameActionUiState {
     std::array<bool, kPartyClassCount> party_classes{true, true, true, true, true, true, true};
     std::array<int32_t, 6> party_ranges{0, 400, 0, 999, 0, 999};
     bool party_copy_loaded = false;  // the edit copy is taken from the world once
-    std::vector<uint32_t> party_rows;  // this frame's filtered, sorted listing indices (storage reused)
+    std::vector<uint32_t> party_rows;  // the filtered, sorted listing indices
+    // What party_rows was built from: listings version and count, sort, filter, hero level,
+    // resets, grand resets and class. Rebuilt only when one changes.
+    std::array<int64_t, 8> party_rows_key{-1};
 
     // Friends and mail.
     uint8_t friends_tab = 0;

@@ -140,6 +140,26 @@ TEST_F(PartyWindowTest, FindTabListsFiveRowsWithAScrollbar) {
     EXPECT_TRUE(of(UiActionKind::PartySelect).empty());
 }
 
+TEST_F(PartyWindowTest, ListOrderIsRebuiltWhenTheListingsOrTheHeroChange) {
+    ui.actions.party_tab = 1;
+    world->party_listings = {listing(1, "Alpha", "L"), listing(2, "Beta", "L")};
+    auto first_row = [&] {
+        draw();
+        const auto rows = of(UiActionKind::PartySelect);
+        return rows.empty() ? -1 : std::get<UiArgI32>(rows[0]->action.args).value;
+    };
+    EXPECT_EQ(first_row(), 1);
+    world->party_listings[0].party_name = "Gamma";
+    ++world->party_listings_version;  // as every change of the listings does
+    EXPECT_EQ(first_row(), 2);
+    ui.actions.party_show_full = false;
+    world->party_listings[1].level_min = 50;
+    ++world->party_listings_version;
+    EXPECT_EQ(first_row(), 1) << "the hero (level 0) no longer fits Beta";
+    world->local_player.level = 60;
+    EXPECT_EQ(first_row(), 2) << "the hero's level is part of the key";
+}
+
 TEST(PartyListRows, FilterFollowsTheHeroAndTheListing) {
     std::vector<PartyListing> l;
     l.push_back(listing(1, "Gold", "A"));
