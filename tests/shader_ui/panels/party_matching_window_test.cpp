@@ -14,7 +14,7 @@
 namespace zo {
 namespace {
 
-PartyListing listing(uint32_t id, std::string name, std::string leader, uint8_t members = 1, uint8_t limit = 7) {
+PartyListing find_tab_listing(uint32_t id, std::string name, std::string leader, uint8_t members = 1, uint8_t limit = 7) {
     PartyListing l;
     l.party_id = id;
     l.party_name = std::move(name);
@@ -119,7 +119,7 @@ TEST_F(PartyWindowTest, PasswordsAreDrawnMasked) {
 
 TEST_F(PartyWindowTest, FindTabListsFiveRowsWithAScrollbar) {
     ui.actions.party_tab = 1;
-    for (uint32_t i = 1; i <= 6; ++i) world->party_listings.push_back(listing(i, "P" + std::to_string(i), "L"));
+    for (uint32_t i = 1; i <= 6; ++i) world->party_listings.push_back(find_tab_listing(i, "P" + std::to_string(i), "L"));
     ui.scroll.offset[kPartyListRegion] = 9;
     draw();
     const auto rows = of(UiActionKind::PartySelect);
@@ -142,7 +142,7 @@ TEST_F(PartyWindowTest, FindTabListsFiveRowsWithAScrollbar) {
 
 TEST_F(PartyWindowTest, ListOrderIsRebuiltWhenTheListingsOrTheHeroChange) {
     ui.actions.party_tab = 1;
-    world->party_listings = {listing(1, "Alpha", "L"), listing(2, "Beta", "L")};
+    world->party_listings = {find_tab_listing(1, "Alpha", "L"), find_tab_listing(2, "Beta", "L")};
     auto first_row = [&] {
         draw();
         const auto rows = of(UiActionKind::PartySelect);
@@ -162,14 +162,14 @@ TEST_F(PartyWindowTest, ListOrderIsRebuiltWhenTheListingsOrTheHeroChange) {
 
 TEST(PartyListRows, FilterFollowsTheHeroAndTheListing) {
     std::vector<PartyListing> l;
-    l.push_back(listing(1, "Gold", "A"));
+    l.push_back(find_tab_listing(1, "Gold", "A"));
     l[0].gold_party = true;
     l[0].member_classes = {0, 3};
-    l.push_back(listing(2, "Over", "B", 6, 5));  // capacity below 7 counts as 7: not full
-    l.push_back(listing(3, "Full", "C", 7, 7));
-    l.push_back(listing(4, "High", "D"));
+    l.push_back(find_tab_listing(2, "Over", "B", 6, 5));  // capacity below 7 counts as 7: not full
+    l.push_back(find_tab_listing(3, "Full", "C", 7, 7));
+    l.push_back(find_tab_listing(4, "High", "D"));
     l[3].level_min = 300;
-    l.push_back(listing(5, "NoDW", "E"));
+    l.push_back(find_tab_listing(5, "NoDW", "E"));
     l[4].class_flags[0] = false;
     PartyViewer dw;
     dw.level = 100;
@@ -186,8 +186,8 @@ TEST(PartyListRows, FilterFollowsTheHeroAndTheListing) {
 }
 
 TEST(PartyListRows, SortsAreStableByteOrder) {
-    const std::vector<PartyListing> l = {listing(1, "alpha", "m", 2), listing(2, "Zeta", "b", 5),
-                                         listing(3, "alpha", "a", 5), listing(4, "", "z", 2)};
+    const std::vector<PartyListing> l = {find_tab_listing(1, "alpha", "m", 2), find_tab_listing(2, "Zeta", "b", 5),
+                                         find_tab_listing(3, "alpha", "a", 5), find_tab_listing(4, "", "z", 2)};
     struct Case { uint8_t mode; std::vector<uint32_t> want; };
     const Case cases[] = {
         {0, {3, 1, 0, 2}},  // blank first, upper case before lower, equal names in list order
@@ -207,10 +207,10 @@ TEST(PartyListRows, SortsAreStableByteOrder) {
 TEST_F(PartyWindowTest, HostileListingsAndClosedWindow) {
     ui.actions.party_tab = 1;
     ui.actions.party_show_full = false;
-    PartyListing huge = listing(7, std::string(10'000, 'W'), std::string(10'000, 'L'), 255, 0);
+    PartyListing huge = find_tab_listing(7, std::string(10'000, 'W'), std::string(10'000, 'L'), 255, 0);
     huge.level_min = 500;
     huge.level_max = 10;  // min above max: nobody fits
-    world->party_listings = {huge, listing(8, std::string(10'000, '\xe2'), "x")};
+    world->party_listings = {huge, find_tab_listing(8, std::string(10'000, '\xe2'), "x")};
     draw();
     EXPECT_EQ(of(UiActionKind::PartySelect).size(), 1u);
     ui.actions.party_show_full = true;
