@@ -147,7 +147,7 @@ struct PanelTextInputs {
     std::string helper_wishlist_search;            // 6
     std::string party_title;                        // 7
     std::string party_password;                     // 8
-    std::array<std::string, 6> party_numbers;      // 9..14
+    std::array<std::string, 6> party_numbers{"0", "400", "0", "999", "0", "999"};  // 9..14
     std::string join_party_name;                    // 15
     std::string join_party_password;                // 16
     std::string trade_amount;                       // 17

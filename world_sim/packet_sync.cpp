@@ -154,6 +154,7 @@ void dispatch(WorldState& world, ServerPacket& p, std::string_view zone, Place p
                 sync_world_snapshot(world, p, place.in_world && !place.same_place, zone);
             } else if (type == "PARTY_LISTINGS") {
                 world.party_listings = std::move(p.party_listings);
+                ++world.party_listings_version;
             } else if (type == "ENTITY_ACTIONS") {
                 ws_apply_entity_actions(world, p);
             }

@@ -31,6 +31,7 @@ void refresh_own_listing(WorldState& world, const PartyState& party) {
     auto row = std::find_if(listings.begin(), listings.end(),
                             [&](const PartyListing& l) { return l.party_id == party.party_id; });
     if (row == listings.end()) return;
+    ++world.party_listings_version;
     row->member_count = static_cast<uint8_t>(std::min<size_t>(party.members.size(), std::numeric_limits<uint8_t>::max()));
     row->member_classes.clear();
     row->member_classes.reserve(party.members.size());

@@ -132,6 +132,7 @@ void ws_world_reset_session(WorldState& world) {
 
     world.party = ws_default_party();
     world.party_listings.clear();
+    ++world.party_listings_version;
     world.guild = GuildState{};
     world.trade = TradeState{};
     world.social_prompt.reset();

@@ -216,6 +216,7 @@ struct WorldState {
     std::vector<RemotePlayer> remote_players;
     HoverId32 hovered_player;
     std::vector<PartyListing> party_listings;
+    uint64_t party_listings_version = 0;  // bumped on every change, so a reader can cache its view
     std::vector<GroundLoot> ground_loot;
     std::unordered_map<uint64_t, size_t> loot_index;  // loot id to its place in ground_loot
     std::unordered_set<uint64_t> seen_loot_ids;       // announced or present at the last refresh

@@ -60,12 +60,6 @@ void ui_panel_chaos_machine(UiState& ui, std::vector<UiQuad>& quads, std::vector
 void ui_panel_helper(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                      float, WorldState&, glm::vec2) {}
 
-void ui_panel_party_frames(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                           float, WorldState&, glm::vec2) {}
-
-void ui_panel_party_matching(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                             float, WorldState&, glm::vec2) {}
-
 void ui_panel_market(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                      std::vector<UiRect>& blockers, float w, float h, WorldState& world, glm::vec2 cursor) {
     ui_panel_market_window(ui, quads, regions, blockers, w, h, world, cursor);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -987,6 +988,51 @@ TEST_F(RootTest, SocialOverlaysAndFriendsWindowDrawInTheFrame) {
     EXPECT_EQ(regions_of(UiActionKind::FriendsMailTab).size(), 4u);
     EXPECT_EQ(regions_of(UiActionKind::FriendsMailClose).size(), 1u);
     ui.friends_mail_open = false;
+}
+
+TEST_F(RootTest, PartyMatchingWindowAndPartyFramesDrawThroughTheFrame) {
+    world->local_player.map_id = 0;
+    world->local_player.name = "Hero";
+    world->party.in_party = true;
+    for (int32_t id : {11, 12, 13}) {
+        PartyMember m;
+        m.member_id = id;
+        m.name = id == 11 ? "Hero" : "Mate";
+        m.max_hp = m.hp = 100;
+        m.highlight_flag = id == 11;  // the hero leads: an X on every frame
+        if (id == 12) m.effects = {1, 55};
+        world->party.members.push_back(m);
+    }
+    frame();
+    EXPECT_TRUE(called("hud_game_panel"));
+    EXPECT_EQ(regions_of(UiActionKind::PartyFrameTarget).size(), 3u);
+    EXPECT_EQ(regions_of(UiActionKind::PartyFrameLeaveOrKick).size(), 3u);
+    EXPECT_EQ(regions_of(UiActionKind::PartyMatchingClose).size(), 0u);
+
+    const size_t closed = quads.size();
+    ui.party_matching_open = true;
+    frame();
+    EXPECT_GT(quads.size(), closed + 40);
+    EXPECT_EQ(regions_of(UiActionKind::PartyMatchingClose).size(), 1u);
+    EXPECT_EQ(regions_of(UiActionKind::PartySaveSettings).size(), 1u);
+
+    // Steady frames of both tabs, with a list to filter and sort, allocate nothing.
+    for (uint32_t i = 0; i < 12; ++i) {
+        PartyListing l;
+        l.party_id = i + 1;
+        l.party_name = "Party number " + std::to_string(12 - i);
+        l.leader_name = "Leader";
+        world->party_listings.push_back(l);
+    }
+    ui.panel_trace = nullptr;
+    for (uint64_t tab : {0u, 1u}) {
+        SCOPED_TRACE(tab);
+        ui.actions.party_tab = tab;
+        frame();
+        EXPECT_EQ(allocations_of_next_frame(), 0u);
+    }
+    EXPECT_EQ(regions_of(UiActionKind::PartySelect).size(), 5u);
+    ui.party_matching_open = false;
 }
 
 }  // namespace

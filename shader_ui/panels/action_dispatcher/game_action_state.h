@@ -32,12 +32,17 @@ struct GameActionUiState {
 
     // Party matching.
     uint64_t party_tab = 0;
-    uint8_t party_sort = 0;  // 0 leader, 1 members, 2 party name
+    uint8_t party_sort = 0;  // used modulo 3: 0 party name, 1 leader, 2 members
     int32_t party_selected_id = 0;
-    std::array<bool, kPartyOptionCount> party_options{true, false, false, false, false, true};
-    bool party_show_full = false;
+    std::array<bool, kPartyOptionCount> party_options{};
+    bool party_show_full = true;
     std::array<bool, kPartyClassCount> party_classes{true, true, true, true, true, true, true};
-    std::array<int32_t, 6> party_ranges{0, 400, 0, 9999, 0, 999};
+    std::array<int32_t, 6> party_ranges{0, 400, 0, 999, 0, 999};
+    bool party_copy_loaded = false;  // the edit copy is taken from the world once
+    std::vector<uint32_t> party_rows;  // the filtered, sorted listing indices
+    // What party_rows was built from: listings version and count, sort, filter, hero level,
+    // resets, grand resets and class. Rebuilt only when one changes.
+    std::array<int64_t, 8> party_rows_key{-1};
 
     // Friends and mail.
     uint8_t friends_tab = 0;

@@ -436,14 +436,17 @@ bool party_action(UiState& ui, const UiAction& action, WorldState& world) {
         break;
     }
     case UiActionKind::PartySaveSettings: party_save_settings(ui, world); break;
-    case UiActionKind::PartyJoinByName:
-        if (ui.text_inputs.join_party_name.empty()) {
+    case UiActionKind::PartyJoinByName: {
+        // The name goes out trimmed; the password exactly as typed.
+        const std::string_view name = ascii_trim(ui.text_inputs.join_party_name);
+        if (name.empty()) {
             error(world, kPartyNeedsName);
         } else if (online(world)) {
-            net_send_party_action(world.net, "JOIN_BY_NAME", 0, "", 0, ui.text_inputs.join_party_name,
+            net_send_party_action(world.net, "JOIN_BY_NAME", 0, "", 0, name,
                                   ui.text_inputs.join_party_password, std::nullopt);
         }
         break;
+    }
     case UiActionKind::PartyRefresh: party_list(world); break;
     case UiActionKind::PartyCycleSort: a.party_sort = static_cast<uint8_t>((a.party_sort + 1) % 3); break;
     case UiActionKind::PartySelect: a.party_selected_id = arg<UiArgI32>(action).value; break;

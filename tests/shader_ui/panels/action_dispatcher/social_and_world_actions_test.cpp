@@ -169,6 +169,39 @@ const std::vector<SocialCase>& social_cases() {
                          ASSERT_TRUE(sent[0].party_args);
                          EXPECT_EQ(sent[0].party_args->max_b, 9999);
                      }});
+        t.push_back({"min level above max level stores both as the minimum", false,
+                     [](SocialEnv& e) { e.ui->text_inputs.party_numbers = {"350", "200", "0", "abc", "0", "999"}; },
+                     {make_ui_action(UiActionKind::PartySaveSettings)},
+                     [](SocialEnv& e, const std::vector<ClientPacket>&) {
+                         EXPECT_EQ(e.ui->actions.party_ranges, (std::array<int32_t, 6>{350, 350, 0, 9999, 0, 999}));
+                         EXPECT_EQ(e.ui->text_inputs.party_numbers[3], "abc") << "texts stay as typed";
+                     }});
+        t.push_back({"join by name with only spaces is refused with a click", true,
+                     [](SocialEnv& e) { e.ui->text_inputs.join_party_name = "   "; },
+                     {make_ui_action(UiActionKind::PartyJoinByName)},
+                     [](SocialEnv& e, const std::vector<ClientPacket>& sent) {
+                         EXPECT_TRUE(sent.empty());
+                         EXPECT_EQ(e.last_notice(), "Enter a Party Name to join directly.");
+                         EXPECT_EQ(e.world->ui_events.size(), 1u);
+                     }});
+        t.push_back({"join by name sends the trimmed name and the password as typed", true,
+                     [](SocialEnv& e) {
+                         e.ui->text_inputs.join_party_name = "  Wolf Pack ";
+                         e.ui->text_inputs.join_party_password = "k3y!";
+                     },
+                     {make_ui_action(UiActionKind::PartyJoinByName)},
+                     [](SocialEnv& e, const std::vector<ClientPacket>& sent) {
+                         ASSERT_EQ(sent.size(), 1u);
+                         EXPECT_EQ(sent[0].party_text_a, "Wolf Pack");
+                         EXPECT_EQ(sent[0].party_text_b, "k3y!");
+                         EXPECT_EQ(e.world->ui_events.size(), 1u);
+                     }});
+        t.push_back({"join selected without a selection", true, nullptr,
+                     {make_ui_action(UiActionKind::PartyJoinSelected)},
+                     [](SocialEnv& e, const std::vector<ClientPacket>& sent) {
+                         EXPECT_TRUE(sent.empty());
+                         EXPECT_EQ(e.last_notice(), "Select a party from the list first.");
+                     }});
         t.push_back({"leaving offline dissolves the party", false,
                      [](SocialEnv& e) {
                          e.world->local_player.name = "Hero";

@@ -45,6 +45,10 @@ TEST(KeyboardInput, FieldsKeepOnlyTheirClassUpToTheirLimit) {
         {"wishlist search", 6, "Jewel (Bless)+1 #", "Jewel (Bless)+1 "},
         {"guild notice is printable", 4, "Hi all!\x7f", "Hi all!"},
         {"password is visible ASCII", 19, "p a\xc3\xa9ss", "pass"},
+        {"party name ignores '.', 18 at most", 7, "Ab.c d+e-f_g1234567890", "Abc d+e-f_g1234567"},
+        {"party password ignores space, 12 at most", 8, "pa ss!word#12345", "pass!word#12"},
+        {"direct-join name as the party name", 15, "x.y z", "xy z"},
+        {"reset maximum: four digits", 12, "12a345", "1234"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,6 +164,20 @@ TEST(KeyboardInput, AutoStatTargetCommit) {
     ASSERT_EQ(sent.size(), 1u);
     ui_commit_auto_stat_target(*f.ui, 5, *f.world);
     EXPECT_TRUE(test::drain(client.sent).empty()) << "indexes past 4 do nothing";
+}
+
+TEST(KeyboardInput, EnterInThePartyJoinFieldJoinsByName) {
+    KeyboardFixture f;
+    auto client = test::make_online_client();
+    f.world->net = std::move(client.net);
+    f.world->net.cached_online = 1;
+    f.type(15, " Wolves ");
+    ASSERT_TRUE(ui_submit_text_field(*f.ui, kNoCharacter, false, true, *f.world));
+    const auto sent = test::drain(client.sent);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].subcommand, "JOIN_BY_NAME");
+    EXPECT_EQ(sent[0].party_text_a, "Wolves");
+    EXPECT_EQ(f.ui->focused_field, -1);
 }
 
 TEST(KeyboardInput, OfflineAutoStatsFillTargetsThenSpreadByWeight) {
