@@ -65,7 +65,7 @@ void wc_draw_notice_card(UiState& ui, const WorldState& world, const WorldConten
     // A soft banner is the info kind; the others are limits and errors.
     const bool info = b.soft == 1;
     const std::string_view label = info ? kNoticeLabel : kErrorLabel;
-    const float label_w = ui_measure_text_spaced(ui, 1, 10.6f, label, 1.2f);
+    const float label_w = ui_measure_text(ui.text_atlas, 1, 10.6f, label);
     const float message_w = ui_measure_text(ui.text_atlas, 5, 13.4f, b.text);
     const float card_w = std::min({l.content_w, 920.0f, std::max(380.0f, label_w + 20.0f + message_w + 54.0f)});
     const float x = std::round((screen_w - card_w) / 2.0f);
@@ -79,8 +79,8 @@ void wc_draw_notice_card(UiState& ui, const WorldState& world, const WorldConten
     const float chip_w = std::ceil(label_w) + 20.0f;
     ui_push_solid_quad_params(ui, top, {x + 16.0f, 83.0f, chip_w, 26.0f}, glm::vec4(glm::vec3(accent) * 0.35f, a),
                               kNoBorder, 0.0f);
-    ui_draw_text_spaced(ui, top, label, x + 26.0f, ui_text_baseline_for_centre(ui, 1, 10.6f, 96.0f), 1, 10.6f, 1.2f,
-                        accent, kGlyphPlain);
+    ui_draw_text(ui, top, label, x + 26.0f, ui_text_baseline_for_centre(ui, 1, 10.6f, 96.0f), 1, 10.6f, accent,
+                 kGlyphPlain);
     ui_draw_text_fit(ui, top, b.text, x + 28.0f + chip_w, 96.0f, card_w - chip_w - 44.0f, 5, 13.4f,
                      glm::vec4(0.955f, 0.958f, 0.968f, a), true);
 }
