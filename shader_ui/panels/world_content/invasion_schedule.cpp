@@ -369,7 +369,10 @@ void invasion_force_groups(const EventTrackerEntry& row, std::vector<InvasionGro
             it->continents[it->continent_count++] = cont;
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const InvasionGroup& a, const InvasionGroup& b) { return a.level < b.level; });
+    // Insertion sort: stable, and no buffer as std::stable_sort takes on every call.
+    for (size_t i = 1; i < out.size(); ++i) {
+        for (size_t j = i; j > 0 && out[j].level < out[j - 1].level; --j) std::swap(out[j], out[j - 1]);
+    }
 }
 
 std::string_view invasion_group_continents(std::array<char, 160>& buf, const InvasionGroup& g) {

@@ -227,10 +227,14 @@ void world_content_split_rows(std::span<const EventTrackerEntry> rows, WorldCont
         }
     }
     if (!out.next_invasion && !out.invasions.empty()) out.next_invasion = out.invasions.front();
-    std::stable_sort(out.minibosses.begin(), out.minibosses.end(), [&](uint32_t a, uint32_t b) {
-        return catalog_invasion_monster_level(rows[a].event_name, rows[a].level_text) <
-               catalog_invasion_monster_level(rows[b].event_name, rows[b].level_text);
-    });
+    // (level, row index) keys sort stably without std::stable_sort's per-call buffer.
+    out.sort_keys.clear();
+    for (uint32_t i : out.minibosses) {
+        const uint64_t level = catalog_invasion_monster_level(rows[i].event_name, rows[i].level_text);
+        out.sort_keys.push_back(level << 32 | i);
+    }
+    std::sort(out.sort_keys.begin(), out.sort_keys.end());
+    for (size_t k = 0; k < out.sort_keys.size(); ++k) out.minibosses[k] = static_cast<uint32_t>(out.sort_keys[k]);
 }
 
 ContentEntryCounters content_entry_counters(const WorldState& world, ContentActivity activity) {

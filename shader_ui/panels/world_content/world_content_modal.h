@@ -37,6 +37,7 @@ struct WorldContentSplit {
     uint32_t live_invasions = 0;
     std::optional<uint32_t> next_invasion;  // index into the full row list
     uint32_t minibosses_alive = 0;
+    std::vector<uint64_t> sort_keys;  // scratch of the mini-boss sort
 };
 bool world_content_is_miniboss(std::string_view kind);
 void world_content_split_rows(std::span<const EventTrackerEntry> rows, WorldContentSplit& out);

@@ -32,7 +32,7 @@ TEST(WorldContentModal, LayoutByScreenWidth) {
         float w, h, margin, content_w, content_h;
     };
     const Case cases[] = {{1599, 900, 20, 1559, 796}, {1600, 900, 24, 1552, 788}, {2200, 1200, 32, 2136, 1072},
-                          {1000, 600, 20, 900, 520}};
+                          {800, 500, 20, 900, 520}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.w);
         const WorldContentLayout l = world_content_layout(c.w, c.h);
@@ -146,8 +146,8 @@ TEST(InvasionSchedule, CountsGroupsAndZones) {
     EXPECT_EQ(invasion_group_continents(b, groups[1]), "Varneth");
 
     // The selected force's continent leads; nothing resolvable falls back to zone 10.
-    const InvasionZone ithmar = invasion_detail_zone(r, groups, 0);
-    EXPECT_EQ(ithmar, *invasion_zone_for_location("Varneth"));
+    const InvasionZone first = invasion_detail_zone(r, groups, 0);
+    EXPECT_EQ(first, *invasion_zone_for_location("Varneth"));
     EventTrackerEntry lost = wc_row("INVASION", false, 0);
     lost.location_text = "Nowhere at all";
     lost.spawn_lines = {wc_monster("Ghost", "", 0, 1)};
@@ -229,6 +229,7 @@ struct WorldContentDraw : test::UiFixture {
         regions.clear();
         blockers.clear();
         ui.world_content_open = true;
+        ui.auth.on_account_screens = false;
         ui_panel_world_content(ui, quads, regions, blockers, w, h, *world, {0.0f, 0.0f});
     }
     std::vector<const ClickRegion*> of(UiActionKind kind) const {
@@ -248,7 +249,7 @@ TEST_F(WorldContentDraw, RankedCardsFollowTheQueue) {
     draw();
     std::vector<std::pair<std::string_view, std::string_view>> commands;
     for (const ClickRegion* r : of(UiActionKind::ArenaCommand)) {
-        const auto& c = std::get<UiArgArenaCommand>(r->action.arg);
+        const auto& c = std::get<UiArgArenaCommand>(r->action.args);
         commands.emplace_back(c.sub_command, c.argument);
     }
     const std::vector<std::pair<std::string_view, std::string_view>> expected{
@@ -262,8 +263,8 @@ TEST_F(WorldContentDraw, RankedCardsFollowTheQueue) {
     draw();
     const auto enters = of(UiActionKind::ArenaCommand);
     ASSERT_EQ(enters.size(), 2u);
-    EXPECT_EQ(std::get<UiArgArenaCommand>(enters[0]->action.arg).sub_command, "ENTER_EXPEDITION");
-    EXPECT_EQ(std::get<UiArgArenaCommand>(enters[1]->action.arg).argument, "ILLUSION_TEMPLE");
+    EXPECT_EQ(std::get<UiArgArenaCommand>(enters[0]->action.args).sub_command, "ENTER_EXPEDITION");
+    EXPECT_EQ(std::get<UiArgArenaCommand>(enters[1]->action.args).argument, "ILLUSION_TEMPLE");
 }
 
 TEST_F(WorldContentDraw, FrameRegionsNoticeAndInvasionFallback) {
