@@ -2,15 +2,21 @@
 // faction window of a 1280 x 720 screen (7 rows visible): only the visible rows are drawn, so the
 // long list costs at most 1.2x the short one (BM_FactionRadar/10 is the baseline of
 // BM_FactionRadar/10000, the same for the contracts).
+// BM_WorldContentRows: the modal's per-frame row fetch, split and mini-boss sort with 1,000 synced
+// rows (half invasions with three monsters each, half mini-bosses); the budget is 0.3 ms a frame,
+// and the "budget_share" counter is the time over that budget.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 #include <memory>
 #include <vector>
 
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/atlas/ui_fonts.h"
 #include "shader_ui/panels/world_content/faction_page.h"
+#include "shader_ui/panels/world_content/world_content_modal.h"
+#include "world_sim/chat_and_events.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/world_state.h"
 
@@ -52,6 +58,32 @@ void run_list(benchmark::State& state, uint8_t tab) {
 
 void BM_FactionRadar(benchmark::State& state) { run_list(state, 1); }
 void BM_FactionContracts(benchmark::State& state) { run_list(state, 2); }
+
+void BM_WorldContentRows(benchmark::State& state) {
+    auto world = std::make_unique<WorldState>();
+    static constexpr const char* kBosses[] = {"Gorgon", "Hydra", "Skeleton King", "Red Dragon", "White Wizard"};
+    world->event_tracker.resize(1000);
+    for (size_t i = 0; i < world->event_tracker.size(); ++i) {
+        EventTrackerEntry& r = world->event_tracker[i];
+        r.event_key = "invasion_" + std::to_string(i);
+        r.event_name = kBosses[i % 5];
+        r.event_category = i % 2 == 0 ? "INVASION" : "MINIBOSS";
+        r.active = i % 3 == 0;
+        r.seconds_to_change = static_cast<uint32_t>(1000 + i * 7 % 5000);
+        r.level_text = i % 4 == 0 ? "Lv.80" : "";
+        for (int m = 0; m < 3; ++m) r.spawn_lines.push_back(EventTrackerLine{kBosses[(i + m) % 5], 3, 5, "Varneth"});
+    }
+    std::vector<EventTrackerEntry> rows;
+    WorldContentSplit split;
+    for (auto _ : state) {
+        ws_event_tracker_rows(*world, rows);
+        world_content_split_rows(rows, split);
+        benchmark::DoNotOptimize(split.minibosses.data());
+    }
+    state.counters["budget_share"] =
+        benchmark::Counter(0.3e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WorldContentRows);
 
 BENCHMARK(BM_FactionRadar)->Arg(10)->Arg(10000);
 BENCHMARK(BM_FactionContracts)->Arg(10)->Arg(10000);

@@ -35,6 +35,7 @@
 #include "shader_ui/panels/world_map/world_map.h"
 #include "shader_ui/panels/world_content/bastion_hud.h"
 #include "shader_ui/panels/world_content/faction_page.h"
+#include "shader_ui/panels/world_content/world_content_modal.h"
 #include "shader_ui/ui_frame_update.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/map_change.h"
@@ -218,7 +219,7 @@ void draw_game_screen(Frame& f, float w, float h) {
     if (ui.world_content_request) {
         ui.world_content_request = false;
         if (!ui.auth.on_account_screens) {
-            ui.world_content_tab = 1;
+            ui.actions.content_tab = 1;
             ui.world_content_open = true;
         }
     }

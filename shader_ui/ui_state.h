@@ -30,6 +30,7 @@
 #include "shader_ui/panels/top_left_hud/hud_tooltip_card.h"
 #include "shader_ui/panels/top_left_hud/pets_panel.h"
 #include "shader_ui/panels/top_left_hud/shortcut_cards.h"
+#include "shader_ui/panels/world_content/world_content_modal.h"
 #include "shader_ui/ui_draw_list.h"
 
 namespace zo {
@@ -282,6 +283,11 @@ struct UiState {
     // The top-left column's event list, rebuilt whole every frame; kept here only so its strings
     // keep their storage from one frame to the next.
     std::vector<EventTrackerEntry> hud_event_rows;
+    // The world content modal's rows, their split and the selected invasion's force groups,
+    // rebuilt each frame over the last frame's storage.
+    std::vector<EventTrackerEntry> world_content_rows;
+    WorldContentSplit world_content_split;
+    std::vector<InvasionGroup> invasion_groups;
     // The column's other per-frame lists and its one tooltip, cleared each frame but never freed, so
     // a steady frame allocates nothing.
     std::vector<uint32_t> hud_live_invasion_rows;
@@ -416,7 +422,6 @@ struct UiState {
     bool estate_open_last = false;
     bool estate_jump_armed = false;  // the next estate results record selects its estate
     uint64_t estate_selection = 0;
-    uint64_t world_content_tab = 0;
     std::array<uint8_t, 2> friend_notice_layout{};
     // The right-hand in-map HUD's status card (bastion and the like), zeroed by the root each frame
     // before the map HUDs draw; the notice cards drawn later stack under it.

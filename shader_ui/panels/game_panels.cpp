@@ -12,8 +12,6 @@
 
 namespace zo {
 
-void ui_panel_world_content(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                            float, WorldState&, glm::vec2) {}
 
 void ui_panel_premium_shop(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                            float, WorldState&, glm::vec2) {}

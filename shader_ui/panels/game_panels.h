@@ -15,8 +15,6 @@ namespace zo {
 struct UiState;
 struct WorldState;
 
-void ui_panel_world_content(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
-                            float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_premium_shop(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,
                            float y, WorldState& world, glm::vec2 cursor);
 void ui_panel_confirm_purchase_modal(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers, float x,

@@ -181,6 +181,23 @@ uint32_t saturating_add(uint32_t a, uint32_t b) {
     return b > std::numeric_limits<uint32_t>::max() - a ? std::numeric_limits<uint32_t>::max() : a + b;
 }
 
+// Whether `text` contains the lower-case `word`, letters compared without regard to ASCII case;
+// in place, so the per-frame lookups below allocate nothing.
+bool contains_word_ci(std::string_view text, std::string_view word) {
+    if (word.size() > text.size()) return false;
+    for (size_t i = 0; i + word.size() <= text.size(); ++i) {
+        size_t j = 0;
+        while (j < word.size()) {
+            char c = text[i + j];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (c != word[j]) break;
+            ++j;
+        }
+        if (j == word.size()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string_view catalog_map_continent_name(std::string_view map_key) {
@@ -210,10 +227,8 @@ uint16_t catalog_invasion_monster_level(std::string_view monster_name, std::stri
 }
 
 std::string_view catalog_invasion_art_key(std::string_view title, std::string_view name) {
-    std::string joined = to_ascii_lower(title);
-    joined += ' ';
-    joined += to_ascii_lower(name);
-    const auto has = [&](std::string_view word) { return joined.find(word) != std::string::npos; };
+    // No keyword holds a space, so looking in the title and the name apart equals looking in both joined.
+    const auto has = [&](std::string_view word) { return contains_word_ci(title, word) || contains_word_ci(name, word); };
     // Undead art before golden art: a golden event led by a death king shows the king.
     if (has("white") || has("wizard")) return "ui:art_white_wizard";
     if (has("skeleton") || has("lich") || has("death")) return "ui:art_skeleton_king";
@@ -222,10 +237,9 @@ std::string_view catalog_invasion_art_key(std::string_view title, std::string_vi
 }
 
 std::optional<InvasionZone> invasion_zone_for_location(std::string_view location) {
-    const std::string lower = to_ascii_lower(location);
     for (const ZoneRule& z : kZones) {
         for (std::string_view word : z.keywords)
-            if (!word.empty() && lower.find(word) != std::string::npos) return InvasionZone{z.zone_id, z.label};
+            if (!word.empty() && contains_word_ci(location, word)) return InvasionZone{z.zone_id, z.label};
     }
     return std::nullopt;
 }

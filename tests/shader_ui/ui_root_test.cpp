@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -202,6 +203,44 @@ TEST_F(RootTest, FactionWindowFlagDrawsTheFactionPage) {
     EXPECT_TRUE(std::any_of(quads.begin(), quads.end(), [](const UiQuad& q) {
         return q.rect == glm::vec4(0.0f, 0.0f, 1920.0f, 1080.0f) && q.shader_params.x == 64.0f;
     }));
+}
+
+TEST_F(RootTest, WorldContentModalTakesTheFrame) {
+    world->local_player.map_id = 0;
+    ui.world_content_open = true;
+    ui.actions.content_overview = true;
+    frame();
+    EXPECT_TRUE(called("ui_panel_world_content"));
+    EXPECT_FALSE(called("hud_action_bar"));
+    EXPECT_GT(quads.size(), 60u);
+    ASSERT_FALSE(ui.blocker_rects.empty());
+    EXPECT_EQ(ui.blocker_rects[0].w, 1920.0f);
+    EXPECT_TRUE(std::any_of(ui.click_regions.begin(), ui.click_regions.end(), [](const ClickRegion& r) {
+        return r.action.kind == UiActionKind::NoAction && r.w == 1920.0f && r.h == 1080.0f;
+    }));
+    const auto close = regions_of(UiActionKind::WorldContentClose);
+    ASSERT_EQ(close.size(), 1u);
+    EXPECT_EQ((std::array{close[0]->x, close[0]->y, close[0]->w, close[0]->h}),
+              (std::array{1860.0f, 14.0f, 36.0f, 36.0f}));
+
+    // Each page's steady frame, with the built-in schedule's rows, allocates nothing.
+    ui.panel_trace = nullptr;
+    struct Page {
+        bool overview;
+        uint8_t page, tab, pvp_tab;
+    };
+    for (const Page p : {Page{true, 0, 0, 0}, Page{false, 0, 0, 0}, Page{false, 0, 1, 0}, Page{false, 1, 0, 0},
+                         Page{false, 1, 0, 1}, Page{false, 1, 0, 2}}) {
+        SCOPED_TRACE(testing::Message() << p.overview << " page " << int(p.page) << " tab " << int(p.tab));
+        ui.actions.content_overview = p.overview;
+        ui.actions.content_page = p.page;
+        ui.actions.content_tab = p.tab;
+        ui.actions.covenant_tab = p.pvp_tab;
+        quads.clear();
+        draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
+        EXPECT_EQ(allocations_of_next_frame(), 0u);
+    }
+    ui.world_content_open = false;
 }
 
 TEST_F(RootTest, BastionHudAndFactionWindowFramesAllocateNothingOnceSized) {

@@ -577,7 +577,7 @@ void execute_auth_and_system_action(UiState& ui, const UiAction& action, float c
     case UiActionKind::MenuOpenWorldContent:
         ui_clear_overlay_set(ui);
         ui.focused_field = -1;
-        ui.world_content_tab = 0;
+        ui.actions.content_tab = 0;
         ui.world_content_close_armed = true;
         ui.world_content_open = true;
         click(world);

@@ -930,6 +930,9 @@ void invasion_open(UiState& ui, uint64_t v) {
         uint64_t& s = a.invasion_row_scroll;
         if (r < s) s = r;
         else if (r > s + 6) s = r - 5;
+        // The mini-boss list draws from its scroll region, which drags move too; the page clamps
+        // it to the list when it draws, so it is stored here unclamped.
+        ui.scroll.offset[static_cast<uint8_t>(ScrollRegion::WorldContentTabs)] = s;
     }
     ui.game_panel_open = false;
     ui.market_open = false;

@@ -508,6 +508,28 @@ const std::vector<Case>& cases() {
                          EXPECT_EQ(e.ui->purchase_confirm_modal->kind.listing_password, "card-pw");
                          EXPECT_EQ(e.ui->purchase_confirm_modal->description.find("card-pw"), std::string::npos);
                      }});
+        for (bool overview : {false, true}) {
+            t.push_back({"the arenas entry closes a modal on the arenas page", true,
+                         [overview](Env& e) {
+                             e.ui->world_content_open = true;
+                             e.ui->actions.content_page = 1;
+                             e.ui->actions.content_overview = overview;
+                         },
+                         {make_ui_action(UiActionKind::CovenantToggle)},
+                         [](Env& e, const std::vector<ClientPacket>& sent) {
+                             EXPECT_FALSE(e.ui->world_content_open);
+                             EXPECT_TRUE(sent.empty());
+                         }});
+        }
+        t.push_back({"joining a queue stores the mode at once", true, nullptr,
+                     {make_ui_action(UiActionKind::ArenaCommand, UiArgArenaCommand{"QUEUE_JOIN", "ARENA_3V3", 1, 0})},
+                     [](Env& e, const std::vector<ClientPacket>& sent) {
+                         EXPECT_EQ(e.world->s6.world_status.queued_mode, "ARENA_3V3");
+                         EXPECT_EQ(e.world->s6.world_status.queue_seconds, 0u);
+                         ASSERT_EQ(sent.size(), 1u);
+                         ASSERT_TRUE(sent[0].s6_payload && sent[0].s6_payload->group_4);
+                         EXPECT_EQ(sent[0].s6_payload->group_4->command, "QUEUE_JOIN");
+                     }});
         t.push_back({"browse page stays on the last of 3 pages", false,
                      [](Env& e) {
                          for (uint64_t i = 1; i <= 13; ++i) e.world->market_listings.push_back(listing(i, 0, 10, false));

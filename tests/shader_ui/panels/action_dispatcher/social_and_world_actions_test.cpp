@@ -338,6 +338,50 @@ const std::vector<SocialCase>& social_cases() {
                              EXPECT_TRUE(e.ui->world_content_open);
                          }});
         }
+        t.push_back({"invasion open 108 scrolls mini-boss 8 into view", false, nullptr,
+                     {make_ui_action(UiActionKind::InvasionOpen, UiArgU64{108})},
+                     [](SocialEnv& e, const std::vector<ClientPacket>&) {
+                         EXPECT_EQ(e.ui->actions.invasion_row, 8u);
+                         EXPECT_EQ(e.ui->actions.invasion_row_scroll, 3u);
+                         EXPECT_EQ(e.ui->scroll.offset[static_cast<uint8_t>(ScrollRegion::WorldContentTabs)], 3u);
+                     }});
+        t.push_back({"world content toggle opens the overview and syncs", true, nullptr,
+                     {make_ui_action(UiActionKind::WorldContentToggle)},
+                     [](SocialEnv& e, const std::vector<ClientPacket>& sent) {
+                         EXPECT_TRUE(e.ui->world_content_open);
+                         EXPECT_TRUE(e.ui->actions.content_overview);
+                         ASSERT_EQ(sent.size(), 5u);
+                         const char* kinds[] = {"TRIALS", "BASTION", "ABYSS", "ESTATE"};
+                         for (size_t i = 0; i < 4; ++i) {
+                             ASSERT_TRUE(sent[i].content_args);
+                             EXPECT_EQ(sent[i].content_args->kind, kinds[i]);
+                             EXPECT_EQ(sent[i].content_args->sub, "SYNC");
+                         }
+                         ASSERT_TRUE(sent[4].s6_payload && sent[4].s6_payload->group_4);
+                         EXPECT_EQ(sent[4].s6_payload->group_4->command, "QUERY");
+                     }});
+        t.push_back({"world content toggle on an open modal only closes it", true,
+                     [](SocialEnv& e) {
+                         e.ui->world_content_open = true;
+                         e.ui->actions.content_page = 1;
+                         e.ui->actions.content_overview = false;
+                     },
+                     {make_ui_action(UiActionKind::WorldContentToggle)},
+                     [](SocialEnv& e, const std::vector<ClientPacket>& sent) {
+                         EXPECT_FALSE(e.ui->world_content_open);
+                         EXPECT_EQ(e.ui->actions.content_page, 1u);
+                         EXPECT_TRUE(sent.empty());
+                     }});
+        t.push_back({"closing the modal discards the run report", false,
+                     [](SocialEnv& e) {
+                         e.ui->world_content_open = true;
+                         e.world->content.run_report = RunReport{};
+                     },
+                     {make_ui_action(UiActionKind::WorldContentClose)},
+                     [](SocialEnv& e, const std::vector<ClientPacket>&) {
+                         EXPECT_FALSE(e.ui->world_content_open);
+                         EXPECT_FALSE(e.world->content.run_report);
+                     }});
         t.push_back({"invasion open 1002 picks continent 2", false, nullptr,
                      {make_ui_action(UiActionKind::InvasionOpen, UiArgU64{1002})},
                      [](SocialEnv& e, const std::vector<ClientPacket>&) { EXPECT_EQ(e.ui->actions.invasion_continent, 2u); }});
@@ -399,7 +443,8 @@ const std::vector<SocialCase>& social_cases() {
                                   {8, "Varneth", "Varneth"},       {11, "Selvak", "Selvak"},
                                   {12, "Tiraval3", "Tiraval 3"},   {22, "Barracks", "Barracks"},
                                   {28, "BresmorRemain", "Bresmor Remain"},
-                                  {31, "SwampOfCalmness", "Swamp of Calmness"}, {32, "Varneth", "Varneth"}};
+                                  {31, "SwampOfCalmness", "Swamp of Calmness"}, {32, "Varneth", "Varneth"},
+                                  {200, "Varneth", "Varneth"}};
         for (const Region& r : regions) {
             for (bool online : {true, false}) {
                 t.push_back({"invasion warp by region number", online, nullptr,
