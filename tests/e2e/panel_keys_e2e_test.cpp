@@ -1,6 +1,8 @@
 // The windows a key opens in the running client, offline on the sample content: in the world, each
 // key opens its window, that part of the screen changes from the frame before, and the same key
-// closes it again; the client then quits cleanly. One session walks through all the keys.
+// closes it again. Then the chat: Enter opens the input, "hi" is typed, Enter sends it, and the
+// line appears at the bottom of the log box (echoed locally while offline). The client then quits
+// cleanly. One session walks through all of it; the pictures go to test_tmp/e2e_shots/play/.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -32,16 +34,28 @@ struct PanelKey {
 
 // The character window docks 320 px wide, 16 px from the right; the friends and mail window is a
 // 756 x 576 centred window; the game panel a 620 x 524 one; the estate page fills the screen
-// within an 18-px margin; the guild window docks where the character window does.
+// within an 18-px margin; the guild and quests windows dock where the character window does; the
+// battle pass and party matching windows are centred like friends and mail; the world content
+// modal fills the screen, read here on its first card.
 constexpr PanelKey kPanelKeys[] = {
     {"character_window", "c", {944, 0, 1264, 720}, 3},
     {"friends_mail_window", "f", {262, 72, 1018, 648}, 6},
     {"game_panel", "x", {330, 98, 950, 622}, 6},
     {"estate_page", "u", {18, 18, 1262, 642}, 6},
     {"guild_window", "g", {944, 0, 1264, 720}, 6},
+    {"quests_window", "l", {944, 0, 1264, 720}, 6},
+    {"battle_pass_window", "b", {262, 70, 1018, 650}, 6},
+    {"party_matching_window", "p", {262, 72, 1018, 648}, 6},
+    {"world_content_modal", "n", {20, 84, 471, 420}, 6},
 };
 
-TEST_F(ClientPlay, PanelKeysOpenAndCloseTheirWindows) {
+// On 1280x720 with the frame closed and 13 lines: the chat's log box spans y 436..692 from x 16,
+// 310 wide; its last row lies at y 668..687.
+constexpr Box kChatLastRow{16, 668, 326, 688};
+// The chat's white text and its CHAT tag; the welcome line's system blue has less red.
+bool chat_white(Rgb p) { return p.r >= 200 && p.g >= 190 && p.b >= 170 && p.b - p.r < 30; }
+
+TEST_F(ClientPlay, PanelKeysOpenAndCloseTheirWindowsAndEnterSendsAChatLine) {
     stage_offline();
     launch_client();
     const auto world = play_into_world("player2", "secret2", "Brienne");
@@ -71,6 +85,22 @@ TEST_F(ClientPlay, PanelKeysOpenAndCloseTheirWindows) {
         ASSERT_TRUE(closed);
         before = *closed;
     }
+
+    const size_t white_before = count_pixels(before, kChatLastRow, chat_white);
+    key("Return");
+    type("hi");
+    key("Return");
+    const auto sent = wait_for_screen(
+        "chat_line_sent",
+        [&](const Rgb8Image& s) { return count_pixels(s, kChatLastRow, chat_white) >= white_before + 40; },
+        kReactBound,
+        [&](const Rgb8Image& s) {
+            return std::to_string(count_pixels(s, kChatLastRow, chat_white)) + " white pixels in the last row, " +
+                   std::to_string(white_before) + " before";
+        });
+    ASSERT_TRUE(sent);
+    std::printf("[play] the chat's last row: %zu white pixels before, %zu after\n", white_before,
+                count_pixels(*sent, kChatLastRow, chat_white));
 
     const auto status = quit_through_game_menu();
     ASSERT_TRUE(status);

@@ -1,9 +1,10 @@
 // A new player's first session, offline on the sample content: sign in, create a character, enter
-// the world, look at the HUD and the hero's plate, open and close the settings window and the world
+// the world, look at the lit hero in the middle of the view, the HUD and the hero's plate, open and close the settings window and the world
 // map, walk by a click, and quit through the game menu. Each step is read back from the screen;
 // the pictures go to test_tmp/e2e_shots/play/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -20,6 +21,14 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
     launch_client();
     const auto world = play_into_world("player1", "secret1", "Aldric");
     ASSERT_TRUE(world);
+    // The camera looks at the hero: its body between its plate and its feet, around the window's
+    // centre, is warm and lit where the ground around is grey.
+    const Box body{kScreenCentreX - 14, 330, kScreenCentreX + 14, 400};
+    const auto warm_body = [](Rgb p) { return std::max({p.r, p.g, p.b}) >= 40 && p.r >= p.b + 20; };
+    const int body_area = (body.x1 - body.x0) * (body.y1 - body.y0);
+    const size_t lit = count_pixels(*world, body, warm_body);
+    std::printf("[play] %zu lit body pixels of %d at the window's centre\n", lit, body_area);
+    EXPECT_GE(lit, static_cast<size_t>(body_area / 3)) << "no lit hero in the middle of the world view";
     const HudReading hud = read_hud(*world);
     const Blob hero = *hero_plate_on(*world);
     std::printf("[play] HUD frame %zu, HP %zu, MP %zu pixels; hero plate %zu pixels at x %d-%d, y %d-%d\n",
