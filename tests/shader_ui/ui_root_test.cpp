@@ -229,8 +229,10 @@ TEST_F(RootTest, WorldContentModalTakesTheFrame) {
         bool overview;
         uint8_t page, tab, pvp_tab;
     };
-    for (const Page p : {Page{true, 0, 0, 0}, Page{false, 0, 0, 0}, Page{false, 0, 1, 0}, Page{false, 1, 0, 0},
-                         Page{false, 1, 0, 1}, Page{false, 1, 0, 2}}) {
+    // The overview, the invasion and mini-boss tabs, the bastion realm tab, the three PvP tabs and the
+    // faction page.
+    for (const Page p : {Page{true, 0, 0, 0}, Page{false, 0, 0, 0}, Page{false, 0, 1, 0}, Page{false, 0, 3, 0},
+                         Page{false, 1, 0, 0}, Page{false, 1, 0, 1}, Page{false, 1, 0, 2}, Page{false, 3, 0, 0}}) {
         SCOPED_TRACE(testing::Message() << p.overview << " page " << int(p.page) << " tab " << int(p.tab));
         ui.actions.content_overview = p.overview;
         ui.actions.content_page = p.page;
@@ -240,6 +242,20 @@ TEST_F(RootTest, WorldContentModalTakesTheFrame) {
         draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
         EXPECT_EQ(allocations_of_next_frame(), 0u);
     }
+
+    // The faction page and the bastion tab draw their pages below the header, where a realm tab whose
+    // page is not built yet leaves the body empty.
+    const auto quads_on = [&](uint8_t page, uint8_t tab) {
+        ui.actions.content_page = page;
+        ui.actions.content_tab = tab;
+        quads.clear();
+        draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
+        return quads.size();
+    };
+    ui.actions.content_overview = false;
+    const size_t empty_body = quads_on(0, 2);
+    EXPECT_GT(quads_on(3, 0), empty_body + 50);
+    EXPECT_GT(quads_on(0, 3), empty_body + 10);
     ui.world_content_open = false;
 }
 
