@@ -1090,5 +1090,45 @@ TEST_F(RootTest, PartyMatchingWindowAndPartyFramesDrawThroughTheFrame) {
     ui.party_matching_open = false;
 }
 
+// The estate window's facilities tab is drawn by the frame: eight cards, each selecting its facility;
+// a card click selects it and the next frame's detail panel shows that facility's own section.
+TEST_F(RootTest, EstateFacilitiesTabDrawsThroughTheFrame) {
+    world->local_player.map_id = 0;
+    ui.estate_open = true;
+    ui.actions.estate_tab = 0;
+    ui.actions.facility_page = 0;
+    auto& estate = world->content.estate;
+    for (uint8_t k = 0; k < 8; ++k) {
+        EstateBuilding row;
+        row.building_id = k;
+        row.tier = 2;
+        estate.buildings.push_back(row);
+    }
+    frame();
+    EXPECT_TRUE(called("ui_panel_estate"));
+    const auto is_card = [](const ClickRegion* r) { return r->w > 200.0f && r->h > 200.0f; };
+    auto facility = regions_of(UiActionKind::StrongholdFacility);
+    EXPECT_EQ(std::count_if(facility.begin(), facility.end(), is_card), 8);
+    // The manor's detail panel adds its RESEARCH shortcut to the five tabs.
+    EXPECT_EQ(regions_of(UiActionKind::StrongholdTab).size(), 6u);
+    const auto foundry = std::find_if(facility.begin(), facility.end(), [&](const ClickRegion* r) {
+        return is_card(r) && std::get<UiArgU8>(r->action.args).value == 3;
+    });
+    ASSERT_NE(foundry, facility.end());
+    dispatch_ui_action(ui, (*foundry)->action, (*foundry)->x + 1.0f, (*foundry)->y + 1.0f, *world);
+    EXPECT_EQ(ui.actions.facility_page, 3u);
+    frame();
+    // The foundry's panel: its shortcut and its forge button both lead to tab 3.
+    const auto tabs = regions_of(UiActionKind::StrongholdTab);
+    EXPECT_EQ(std::count_if(tabs.begin(), tabs.end(),
+                            [](const ClickRegion* r) { return std::get<UiArgU8>(r->action.args).value == 3; }),
+              3);
+    const size_t steady = allocations_of_next_frame();
+    RecordProperty("estate_tab_steady_allocations", static_cast<int>(steady));
+    ui.estate_open = false;
+    ui.actions.facility_page = 0;
+    estate.buildings.clear();
+}
+
 }  // namespace
 }  // namespace zo
