@@ -109,7 +109,7 @@ TEST(EstateFacilities, CardButtonLadder) {
 }
 
 TEST(EstateFacilities, RushCostAndBuildingLabel) {
-XX, {2, 300'000}, {3, 300'000}, {19, 1'500'000}})
+    for (const auto& [tier, cost] : {std::pair{1, 150'000}, {2, 300'000}, {3, 300'000}, {19, 1'500'000}})
         EXPECT_EQ(estate_rush_cost(tier), uint64_t(cost)) << tier;
     std::array<char, 64> buf{};
     EstateState e;
