@@ -386,7 +386,8 @@ TEST_F(RootTest, EstatePageDrawsItsFrameTabsAndBanner) {
     EXPECT_EQ(close[0]->y, 14.0f);
     EXPECT_EQ(close[0]->w, 36.0f);
     EXPECT_EQ(close[0]->h, 36.0f);
-    EXPECT_EQ(regions_of(UiActionKind::StrongholdTab).size(), 5u);
+    // The five tabs and the manor detail panel's RESEARCH shortcut on tab 0.
+    EXPECT_EQ(regions_of(UiActionKind::StrongholdTab).size(), 6u);
     EXPECT_TRUE(regions_of(UiActionKind::StrongholdDismissNotice).empty());
 
     ui.actions.estate_notice = PendingEstateNotice{"TITLE", "message", time.now_ns + 1'000'000'000ull};
@@ -1123,8 +1124,8 @@ TEST_F(RootTest, EstateFacilitiesTabDrawsThroughTheFrame) {
     EXPECT_EQ(std::count_if(tabs.begin(), tabs.end(),
                             [](const ClickRegion* r) { return std::get<UiArgU8>(r->action.args).value == 3; }),
               3);
-    const size_t steady = allocations_of_next_frame();
-    RecordProperty("estate_tab_steady_allocations", static_cast<int>(steady));
+    frame();
+    EXPECT_EQ(allocations_of_next_frame(), 0u);  // a steady frame of the tab allocates nothing
     ui.estate_open = false;
     ui.actions.facility_page = 0;
     estate.buildings.clear();

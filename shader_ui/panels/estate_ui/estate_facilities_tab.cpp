@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/action_dispatcher/game_action_state.h"
 #include "shader_ui/panels/text_formatters.h"
@@ -416,7 +417,7 @@ void estate_focus_hover_card(EstateHoverCard& card_out, uint8_t decree, const Es
         const uint64_t at = static_cast<uint64_t>(std::max({tier, v.unlock_tier, 1}));
         const uint64_t d = b * at * 864'000 / v.rate;
         c.rows.push_back({std::string(v.jewel), "Mined Jewel", cool::kWarm});
-        c.rows.push_back({fmt::format("+{} Jewels / day  ({} Shards)", ui_format_hundredths(d), estate_format_tenths(d / 10)),
+        c.rows.push_back({fmt::format("+{} Jewels / day  ({} Shards)", ui_format_hundredths(d), estate_format_tenths(d)),
                           unlocked ? "Daily Output" : "Output @ Unlock", cool::kWarm});
         c.rows.push_back({option <= 1 ? std::string("Tier 1 (Unlocked from Start)")
                                       : fmt::format("Mine Tier {}  (Yours: Tier {})", v.unlock_tier, tier),

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shader_ui/panels/action_dispatcher/game_action_state.h"
+#include "shader_ui/panels/text_formatters.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "world_sim/world_state.h"
 
@@ -188,7 +189,7 @@ TEST(EstateFacilities, FocusHoverCards) {
     estate_focus_hover_card(card, 0, s, 1, 2, 2, false, false);
     EXPECT_EQ(card.subtitle, "LOCKED  \xC2\xB7  REQUIRES CRYSTAL JEWEL MINE TIER 3 (CURRENT: TIER 2)");
     EXPECT_EQ(card.rows[1].label, "Output @ Unlock");
-    EXPECT_EQ(card.rows[1].value, "+1.08 Jewels / day  (10 Shards)");  // 100 x 3 x 864,000 / 2,400,000
+    EXPECT_EQ(card.rows[1].value, "+" + ui_format_hundredths(108) + " Jewels / day  (10 Shards)");  // 100 x 3 x 864,000 / 2,400,000
     EXPECT_EQ(card.rows[2].value, "Mine Tier 3  (Yours: Tier 2)");
 
     struct Case {
@@ -268,7 +269,8 @@ TEST_F(FacilitiesTabTest, GridAddButtonsAndChips) {
     EXPECT_EQ(cards[3]->x + cards[3]->w, 18.0f + 1382.0f);
     EXPECT_EQ(cards[4]->y, cards[0]->y + cards[0]->h + 10.0f);
     // "+1 ADD" on every card, carrying the idle worker and the card's kind.
-    const auto adds = content("ASSIGN_GOBLIN");
+    auto adds = content("ASSIGN_GOBLIN");
+    std::erase_if(adds, [](const ClickRegion* r) { return r->w != 60.0f; });  // the detail roster's ASSIGN
     ASSERT_EQ(adds.size(), 8u);
     for (size_t i = 0; i < 8; ++i) {
         EXPECT_EQ(fac_args(adds[i]->action).number, 11);
@@ -325,7 +327,8 @@ TEST_F(FacilitiesTabTest, RosterScrollsAndClamps) {
         return r.action.kind == UiActionKind::NoAction && r.w == 78.0f && r.x == cx + (cw - 16.0f) - 86.0f;
     });
     ASSERT_NE(swallow, regions.end());
-    for (const ClickRegion* r : content("ASSIGN_GOBLIN")) EXPECT_NE(fac_args(r->action).number, 1);  // no REMOVE
+    for (const ClickRegion* r : content("ASSIGN_GOBLIN"))
+        if (r->w == 78.0f) EXPECT_NE(fac_args(r->action).number, 1);  // no REMOVE in the roster
     const auto bars = of(UiActionKind::DragScrollbarV);
     EXPECT_FALSE(bars.empty());
     // The idle worker's ASSIGN sits at cw - 16 too.
