@@ -1124,8 +1124,15 @@ TEST_F(RootTest, EstateFacilitiesTabDrawsThroughTheFrame) {
     EXPECT_EQ(std::count_if(tabs.begin(), tabs.end(),
                             [](const ClickRegion* r) { return std::get<UiArgU8>(r->action.args).value == 3; }),
               3);
-    frame();
-    EXPECT_EQ(allocations_of_next_frame(), 0u);  // a steady frame of the tab allocates nothing
+    // Steady frames allocate nothing: the foundry's panel, the manor's, and a page without rows.
+    for (const int step : {0, 1, 2}) {
+        SCOPED_TRACE(step);
+        if (step == 1) ui.actions.facility_page = 0;
+        if (step == 2) estate.buildings.clear();
+        frame();
+        frame();
+        EXPECT_EQ(allocations_of_next_frame(), 0u);
+    }
     ui.estate_open = false;
     ui.actions.facility_page = 0;
     estate.buildings.clear();

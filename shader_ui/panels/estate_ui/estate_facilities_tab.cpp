@@ -165,19 +165,49 @@ UiQuad fac_flat(const UiState& ui, UiRect r, glm::vec4 color) {
 
 uint64_t fac_non_negative(int64_t v) { return v > 0 ? static_cast<uint64_t>(v) : 0; }
 
+// The longest prefix (whole UTF-8 characters) that fits with "..." after it, or the text itself.
+std::string_view fac_cut(UiState& ui, std::string_view t, float w, uint8_t style, float size,
+                         std::array<char, 256>& out) {
+    if (ui_measure_text(ui.text_atlas, style, size, t) <= w + 0.5f) return t;
+    const float dots = ui_measure_text(ui.text_atlas, style, size, "...");
+    size_t lo = 0, hi = std::min(t.size(), out.size() - 3);
+    while (lo < hi) {  // the largest n whose prefix fits
+        size_t mid = (lo + hi + 1) / 2;
+        while (mid > 0 && (static_cast<unsigned char>(t[mid]) & 0xC0) == 0x80) --mid;
+        if (mid <= lo) { hi = lo; break; }
+        if (ui_measure_text(ui.text_atlas, style, size, t.substr(0, mid)) + dots <= w + 0.5f) lo = mid;
+        else hi = mid - 1;
+    }
+    while (lo > 0 && lo < t.size() && (static_cast<unsigned char>(t[lo]) & 0xC0) == 0x80) --lo;
+    std::copy_n(t.data(), lo, out.data());
+    std::copy_n("...", 3, out.data() + lo);
+    return {out.data(), lo + 3};
+}
+
 // Text anchored on a line (vertical centre) in the tab's styles.
 struct FacText {
     UiState& ui;
     std::vector<UiQuad>& quads;
+    // Shrink-to-fit, then cut with "..." into a stack buffer: a steady frame allocates nothing.
     void fit(std::string_view t, float x, float cy, float w, uint8_t style, float size, glm::vec4 c) {
-        ui_draw_text_fit(ui, quads, t, x, cy, w, style, size, c, true);
+        if (t.empty()) return;
+        const float s = ui_fit_text_size(ui, t, w, style, size);
+        std::array<char, 256> cut{};
+        const std::string_view shown = fac_cut(ui, t, w, style, s, cut);
+        ui_draw_text(ui, quads, shown, x, ui_text_baseline_for_centre(ui, style, s, cy), style, s, c, kGlyphPlain);
     }
     void spaced(std::string_view t, float x, float cy, uint8_t style, float size, float spacing, glm::vec4 c) {
         ui_draw_text_spaced(ui, quads, t, x, ui_text_baseline_for_centre(ui, style, size, cy), style, size, spacing, c,
                             kGlyphPlain);
     }
     void centred(std::string_view t, float cx, float cy, float w, uint8_t style, float size, glm::vec4 c) {
-        ui_draw_text_fit_centered(ui, quads, t, cx, cy, w, style, size, c, true);
+        if (t.empty()) return;
+        const float s = ui_fit_text_size(ui, t, w, style, size);
+        std::array<char, 256> cut{};
+        const std::string_view shown = fac_cut(ui, t, w, style, s, cut);
+        const float tw = ui_measure_text(ui.text_atlas, style, s, shown);
+        ui_draw_text(ui, quads, shown, cx - 0.5f * tw, ui_text_baseline_for_centre(ui, style, s, cy), style, s, c,
+                     kGlyphPlain);
     }
     float width(std::string_view t, uint8_t style, float size) const {
         return ui_measure_text(ui.text_atlas, style, size, t);
