@@ -1125,6 +1125,7 @@ TEST_F(RootTest, EstateFacilitiesTabDrawsThroughTheFrame) {
                             [](const ClickRegion* r) { return std::get<UiArgU8>(r->action.args).value == 3; }),
               3);
     // Steady frames allocate nothing: the foundry's panel, the manor's, and a page without rows.
+    ui.panel_trace = nullptr;  // the trace itself would grow
     for (const int step : {0, 1, 2}) {
         SCOPED_TRACE(step);
         if (step == 1) ui.actions.facility_page = 0;
