@@ -480,8 +480,6 @@ struct UiState {
     bool alt_held = false;
     std::optional<uint8_t> hotkey_capture;  // the binding index waiting for a key
     bool crest_request = false;             // the guild window asked for a crest file
-    uint8_t estate_facility = 0;  // the estate panel's selected facility and its sub-page
-    uint8_t estate_page = 0;
     float character_preview_yaw = 0.0f;  // the character screen's turning hero
     PremiumPreview premium_preview;
     UiRect minimap_header_strip;            // stored by the minimap overlay each frame

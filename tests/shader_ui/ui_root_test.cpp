@@ -386,7 +386,8 @@ TEST_F(RootTest, EstatePageDrawsItsFrameTabsAndBanner) {
     EXPECT_EQ(close[0]->y, 14.0f);
     EXPECT_EQ(close[0]->w, 36.0f);
     EXPECT_EQ(close[0]->h, 36.0f);
-    EXPECT_EQ(regions_of(UiActionKind::StrongholdTab).size(), 5u);
+    // The five tabs and the manor detail panel's RESEARCH shortcut on tab 0.
+    EXPECT_EQ(regions_of(UiActionKind::StrongholdTab).size(), 6u);
     EXPECT_TRUE(regions_of(UiActionKind::StrongholdDismissNotice).empty());
 
     ui.actions.estate_notice = PendingEstateNotice{"TITLE", "message", time.now_ns + 1'000'000'000ull};
@@ -1088,6 +1089,54 @@ TEST_F(RootTest, PartyMatchingWindowAndPartyFramesDrawThroughTheFrame) {
     }
     EXPECT_EQ(regions_of(UiActionKind::PartySelect).size(), 5u);
     ui.party_matching_open = false;
+}
+
+// The estate window's facilities tab is drawn by the frame: eight cards, each selecting its facility;
+// a card click selects it and the next frame's detail panel shows that facility's own section.
+TEST_F(RootTest, EstateFacilitiesTabDrawsThroughTheFrame) {
+    world->local_player.map_id = 0;
+    ui.estate_open = true;
+    ui.actions.estate_tab = 0;
+    ui.actions.facility_page = 0;
+    auto& estate = world->content.estate;
+    for (uint8_t k = 0; k < 8; ++k) {
+        EstateBuilding row;
+        row.building_id = k;
+        row.tier = 2;
+        estate.buildings.push_back(row);
+    }
+    frame();
+    EXPECT_TRUE(called("ui_panel_estate"));
+    const auto is_card = [](const ClickRegion* r) { return r->w > 200.0f && r->h > 200.0f; };
+    auto facility = regions_of(UiActionKind::StrongholdFacility);
+    EXPECT_EQ(std::count_if(facility.begin(), facility.end(), is_card), 8);
+    // The manor's detail panel adds its RESEARCH shortcut to the five tabs.
+    EXPECT_EQ(regions_of(UiActionKind::StrongholdTab).size(), 6u);
+    const auto foundry = std::find_if(facility.begin(), facility.end(), [&](const ClickRegion* r) {
+        return is_card(r) && std::get<UiArgU8>(r->action.args).value == 3;
+    });
+    ASSERT_NE(foundry, facility.end());
+    dispatch_ui_action(ui, (*foundry)->action, (*foundry)->x + 1.0f, (*foundry)->y + 1.0f, *world);
+    EXPECT_EQ(ui.actions.facility_page, 3u);
+    frame();
+    // The foundry's panel: its shortcut and its forge button both lead to tab 3.
+    const auto tabs = regions_of(UiActionKind::StrongholdTab);
+    EXPECT_EQ(std::count_if(tabs.begin(), tabs.end(),
+                            [](const ClickRegion* r) { return std::get<UiArgU8>(r->action.args).value == 3; }),
+              3);
+    // Steady frames allocate nothing: the foundry's panel, the manor's, and a page without rows.
+    ui.panel_trace = nullptr;  // the trace itself would grow
+    for (const int step : {0, 1, 2}) {
+        SCOPED_TRACE(step);
+        if (step == 1) ui.actions.facility_page = 0;
+        if (step == 2) estate.buildings.clear();
+        frame();
+        frame();
+        EXPECT_EQ(allocations_of_next_frame(), 0u);
+    }
+    ui.estate_open = false;
+    ui.actions.facility_page = 0;
+    estate.buildings.clear();
 }
 
 }  // namespace

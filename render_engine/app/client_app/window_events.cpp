@@ -382,8 +382,9 @@ void world_click(ClientApp& app, const InputServices& s) {
     if (estate_camera(world)) {
         if (auto facility = s.pick.estate_hotspot(ws_current_map_id(world), ground)) {
             content.selected_building = facility;
-            ui.estate_facility = *facility;
-            ui.estate_page = 0;
+            ui.actions.facility_page = std::min<uint8_t>(*facility, 7);
+            ui.actions.estate_scroll = 0.0f;
+            ui.actions.estate_tab = 0;
             ui.estate_open = true;
             if (world.net.probe_ok != 0) net_send_content_action(world.net, "ESTATE", "SYNC", 0, 0, 0, 0, 0);
             ws_push_ui_event(world, UiEvent{});

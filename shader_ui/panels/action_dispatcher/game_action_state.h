@@ -79,12 +79,11 @@ struct GameActionUiState {
     // Estate.
     bool estate_second_flag = false;
     uint8_t estate_tab = 0;
-    uint8_t facility_page = 0;
+    uint8_t facility_page = 0;  // the selected facility: the card click and the ground click write it
     float estate_scroll = 0.0f;
     std::optional<int32_t> goblin_armed;
     std::optional<PendingEstateNotice> estate_notice;
     uint64_t estate_last_result = 0;  // the id of the last estate result raised as a toast
-    bool facility_view = false;
 
     // Faction, hall of fame, titles.
     uint8_t faction_tab = 0;

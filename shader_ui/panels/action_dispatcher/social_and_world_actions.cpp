@@ -1077,7 +1077,6 @@ bool content_panel_action(UiState& ui, const UiAction& action, WorldState& world
         a.facility_page = v > 6 ? 7 : v;
         a.estate_scroll = 0.0f;
         a.goblin_armed.reset();
-        a.facility_view = true;
         a.estate_tab = 0;
         open_estate(ui, world);
         break;
