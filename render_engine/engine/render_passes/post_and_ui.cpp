@@ -115,64 +115,6 @@ void rebuild_water_bind_group(EngineState& e) {
     if (old) gpu::release(e.device, old);
 }
 
-// Step 2: the wanted map is loaded when it differs from the loaded one. A failed load is logged
-// once and not tried again until another map is wanted.
-void load_map_on_change(EngineState& e) {
-    const bool account = e.ui.auth.on_account_screens;
-    const uint32_t wanted = account ? 0u : static_cast<uint32_t>(std::max(e.world.local_player.map_id, 0));
-    if (wanted == e.loaded_map_id) {
-        e.failed_map_id.reset();
-        return;
-    }
-    if (e.failed_map_id == wanted) return;
-    glm::vec2 at{kAccountScreenMapPosition.first, kAccountScreenMapPosition.second};
-    if (!account) {
-        const auto cell = [](float v) {
-            const float f = std::floor(finite_or(v, 0.0f));
-            return static_cast<float>(std::clamp(static_cast<int>(std::clamp(f, -1e6f, 1e6f)), kMapEdgeLow, kMapEdgeHigh)) +
-                   0.5f;
-        };
-        at = {cell(e.world.hero.position.x), cell(e.world.hero.position.z)};
-    }
-    Result<OxMap> map = e.load_map ? e.load_map(e.assets, e.device, e.queue, e.pipelines, wanted, at)
-                                   : load_map_by_id(e.assets, e.device, e.queue, e.pipelines, wanted, at);
-    if (!map) {
-        log_line("Render", fmt::format("Could not load map {}: {}", wanted, error_text(map.error())));
-        e.failed_map_id = wanted;
-        return;
-    }
-    e.failed_map_id.reset();
-    // The hero's new ground height is the world's own business here.
-    (void)ws_world_set_map(e.world, std::move(*map));
-    if (e.minimap.map_id != wanted) {
-        e.minimap.map_id = wanted;
-        minimap_select_map_markers(e.minimap);
-    }
-    e.loaded_map_id = wanted;
-    e.reset_temporal_history = true;
-    // The new map's tables and water textures; the old ones live on in the terrain cache.
-    e.frame_setup.map_tables = e.assets.terrain.tables;
-    // The ground's variants for the new map (built here, never during a frame).
-    refresh_terrain_variants(e);
-    const PreparedTerrain& terrain = e.assets.terrain;
-    const std::pair<gpu::TextureView*, const SharedTextureView*> water[] = {
-        {&e.assets.views.water_caustics, &terrain.water_caustics},
-        {&e.assets.views.water_foam, &terrain.water_foam},
-        {&e.assets.views.water_normal, &terrain.water_wave_normals}};
-    for (const auto& [slot, view] : water)
-        if (*view) *slot = (*view)->view;
-    e.gpu.assets.water_caustics = e.assets.views.water_caustics;
-    e.gpu.assets.water_foam = e.assets.views.water_foam;
-    e.gpu.assets.water_normal = e.assets.views.water_normal;
-    rebuild_water_bind_group(e);
-    // Nothing of the old map is reprojected or drawn.
-    e.frame_setup.previous_transforms.clear();
-    e.frame_lists.prop_poses_prev.clear();
-    e.frame_lists.swim_wakes.clear();
-    // The old map's volleys home on a hero who is no longer there.
-    e.scene_projectiles.clear();
-}
-
 struct PostChoice {
     bool history_written = false;
 };
@@ -399,6 +341,62 @@ void backdrop_frame_end(EngineState& e, gpu::CommandEncoder& encoder, const gpu:
 }
 
 }  // namespace
+
+void load_map_on_change(EngineState& e) {
+    const bool account = e.ui.auth.on_account_screens;
+    const uint32_t wanted = account ? 0u : static_cast<uint32_t>(std::max(e.world.local_player.map_id, 0));
+    if (wanted == e.loaded_map_id) {
+        e.failed_map_id.reset();
+        return;
+    }
+    if (e.failed_map_id == wanted) return;
+    glm::vec2 at{kAccountScreenMapPosition.first, kAccountScreenMapPosition.second};
+    if (!account) {
+        const auto cell = [](float v) {
+            const float f = std::floor(finite_or(v, 0.0f));
+            return static_cast<float>(std::clamp(static_cast<int>(std::clamp(f, -1e6f, 1e6f)), kMapEdgeLow, kMapEdgeHigh)) +
+                   0.5f;
+        };
+        at = {cell(e.world.hero.position.x), cell(e.world.hero.position.z)};
+    }
+    Result<OxMap> map = e.load_map ? e.load_map(e.assets, e.device, e.queue, e.pipelines, wanted, at)
+                                   : load_map_by_id(e.assets, e.device, e.queue, e.pipelines, wanted, at);
+    if (!map) {
+        log_line("Render", fmt::format("Could not load map {}: {}", wanted, error_text(map.error())));
+        e.failed_map_id = wanted;
+        return;
+    }
+    e.failed_map_id.reset();
+    // The hero's new ground height is the world's own business here.
+    (void)ws_world_set_map(e.world, std::move(*map));
+    if (e.minimap.map_id != wanted) {
+        e.minimap.map_id = wanted;
+        minimap_select_map_markers(e.minimap);
+    }
+    e.loaded_map_id = wanted;
+    e.reset_temporal_history = true;
+    // The new map's tables and water textures; the old ones live on in the terrain cache.
+    e.frame_setup.map_tables = e.assets.terrain.tables;
+    // The ground's variants for the new map (built here, never during a frame).
+    refresh_terrain_variants(e);
+    const PreparedTerrain& terrain = e.assets.terrain;
+    const std::pair<gpu::TextureView*, const SharedTextureView*> water[] = {
+        {&e.assets.views.water_caustics, &terrain.water_caustics},
+        {&e.assets.views.water_foam, &terrain.water_foam},
+        {&e.assets.views.water_normal, &terrain.water_wave_normals}};
+    for (const auto& [slot, view] : water)
+        if (*view) *slot = (*view)->view;
+    e.gpu.assets.water_caustics = e.assets.views.water_caustics;
+    e.gpu.assets.water_foam = e.assets.views.water_foam;
+    e.gpu.assets.water_normal = e.assets.views.water_normal;
+    rebuild_water_bind_group(e);
+    // Nothing of the old map is reprojected or drawn.
+    e.frame_setup.previous_transforms.clear();
+    e.frame_lists.prop_poses_prev.clear();
+    e.frame_lists.swim_wakes.clear();
+    // The old map's volleys home on a hero who is no longer there.
+    e.scene_projectiles.clear();
+}
 
 std::pair<float, float> preview_depth_range(uint8_t layer) {
     switch (layer) {

@@ -25,6 +25,11 @@ inline constexpr std::pair<float, float> kAccountScreenMapPosition{134.5f, 128.5
 void render_frame(EngineState& engine, gpu::CommandEncoder& encoder, const gpu::TextureView& target_view,
                   float frame_value, bool software_cursor);
 
+// The frame's map step, run first by `render_frame`: loads the map the hero is on (the starting map
+// on the account screens) when it differs from the loaded one, with its ground variants and water.
+// A failed load is logged once and not tried again until another map is wanted.
+void load_map_on_change(EngineState& engine);
+
 // The whole game UI as one instanced pass straight onto the surface: the UI of the backdrop frames
 // and the login UI fading in over the loading screen. `alpha` is clamped to 0..1.
 void draw_auth_gateway_overlay(EngineState& engine, gpu::CommandEncoder& encoder, const gpu::TextureView& target_view,

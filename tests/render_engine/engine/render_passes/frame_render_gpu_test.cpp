@@ -133,42 +133,48 @@ TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
              c.vignette_strength = 0.4f;
          }},
     };
-    // One boot per case, two runs of two frames from the same point: the first frame resets the
-    // history (full pipelines in both runs), the second is steady and draws with the variants where
-    // they are kept. The variants' run comes first; then they are released and the frames rewound.
+    // One boot for both cases: two runs of two frames from the same
+    // point, the first frame resetting the history (full pipelines in both runs), the second steady
+    // and drawn with the variants where they are kept. The variants' run comes first; then they are
+    // released and the frames rewound.
+    TempDir dir;
+    std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, 160, 96);
+    ASSERT_TRUE(engine);
+    EngineState& e = *engine;
+    add_fixture_meshes(e);
+    e.clock.local_time = [] {
+        LocalTime t;
+        t.hour = 12;
+        return t;
+    };
+    auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 160, 96, e.surface_format,
+                                                                  gpu::TextureUsageRenderAttachment |
+                                                                      gpu::TextureUsageCopySrc));
+    ASSERT_TRUE(tex);
+    auto view = gpu::create_texture_view(device, *tex);
+    ASSERT_TRUE(view);
+    // Each case starts where the boot left the frames and the settings.
+    const RenderConfig booted = e.render_config;
+    const test::FrameRewindPoint boot_point = test::frame_rewind_point(e);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
-        std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, 160, 96);
-        ASSERT_TRUE(engine);
-        EngineState& e = *engine;
-        add_fixture_meshes(e);
-        e.clock.local_time = [] {
-            LocalTime t;
-            t.hour = 12;
-            return t;
-        };
+        test::rewind_frames(e, boot_point);
+        e.render_config = booted;
         c.configure(e.render_config);
         refresh_post_variants(e);
         EXPECT_TRUE(post_variants_match(e.pipelines.post_variants, e.render_config, e.surface_format));
-        auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 160, 96, e.surface_format,
-                                                                      gpu::TextureUsageRenderAttachment |
-                                                                          gpu::TextureUsageCopySrc));
-        ASSERT_TRUE(tex);
-        auto view = gpu::create_texture_view(device, *tex);
-        ASSERT_TRUE(view);
         const test::FrameRewindPoint start = test::frame_rewind_point(e);
         const std::vector<uint8_t> variant = two_frames(device, queue, e, *view, *tex);
         release_post_variants(device, e.pipelines.post_variants);
         test::rewind_frames(e, start);
         const std::vector<uint8_t> full = two_frames(device, queue, e, *view, *tex);
-        release_engine_state_gpu(e);
         ASSERT_FALSE(full.empty());
         ASSERT_EQ(full.size(), variant.size());
         size_t differing = 0;
         for (size_t i = 0; i < full.size(); ++i) differing += full[i] != variant[i];
         EXPECT_EQ(differing, 0u);
     }
+    release_engine_state_gpu(e);
 }
 
 // The ground's variants leave out the effects the loaded map never shows; what they draw must be
@@ -192,34 +198,57 @@ TEST_F(FrameRenderLavapipe, TerrainVariantsDrawTheFullPipelinesPixels) {
         {"snow ground at the lowest levels", "SnowfieldBlanket", "ValleyMeadowGrassBlend", kAlways | kTerrainFxSnow,
          true},
     };
-    // One boot per case: the frames drawn with the map's variant, then released, rewound and drawn
-    // again with the full pipelines.
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // One boot on the first case's map; each later case's map is loaded in its place by the frame's
+    // map step, which builds that map's variant. The frames are drawn with the variant, then it is
+    // released and the frames rewound and drawn again with the full pipelines.
+    const auto map_file = [](const Case& c) {
         OxMap map = test::world_fixture_map();
         map.terrain_layers[0].material.material_name = c.ground;
         map.terrain_layers[1].material.material_name = c.blend;
         auto bytes = write_ox_map(map);
-        ASSERT_TRUE(bytes);
-        TempDir dir;
-        std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, 160, 96, std::move(*bytes));
-        ASSERT_TRUE(engine);
-        EngineState& e = *engine;
-        add_fixture_meshes(e);
-        e.clock.local_time = [] {
-            LocalTime t;
-            t.hour = 12;
-            return t;
-        };
-        // The scene as built, with a torch and a steady light beside the hero.
-        e.frame_setup.scene_build = [](EngineState& s) {
-            SceneFrameLights l = build_scene_draw_lists(s);
-            const glm::vec3 at = s.world.hero.position;
-            for (const glm::vec4 light : {glm::vec4(2.0f, 1.0f, 1.0f, 9.0f), glm::vec4(-3.0f, 1.5f, 2.0f, -7.0f)})
-                if (l.count < kMaxPointLights)
-                    l.lights[l.count++] = {glm::vec4(at + glm::vec3(light), light.w), glm::vec4(1.0f, 0.7f, 0.4f, 2.0f)};
-            return l;
-        };
+        EXPECT_TRUE(bytes);
+        return bytes ? std::move(*bytes) : std::vector<uint8_t>{};
+    };
+    TempDir dir;
+    std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, 160, 96, map_file(cases[0]));
+    ASSERT_TRUE(engine);
+    EngineState& e = *engine;
+    add_fixture_meshes(e);
+    e.clock.local_time = [] {
+        LocalTime t;
+        t.hour = 12;
+        return t;
+    };
+    // The scene as built, with a torch and a steady light beside the hero.
+    e.frame_setup.scene_build = [](EngineState& s) {
+        SceneFrameLights l = build_scene_draw_lists(s);
+        const glm::vec3 at = s.world.hero.position;
+        for (const glm::vec4 light : {glm::vec4(2.0f, 1.0f, 1.0f, 9.0f), glm::vec4(-3.0f, 1.5f, 2.0f, -7.0f)})
+            if (l.count < kMaxPointLights)
+                l.lights[l.count++] = {glm::vec4(at + glm::vec3(light), light.w), glm::vec4(1.0f, 0.7f, 0.4f, 2.0f)};
+        return l;
+    };
+    auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 160, 96, e.surface_format,
+                                                                  gpu::TextureUsageRenderAttachment |
+                                                                      gpu::TextureUsageCopySrc));
+    ASSERT_TRUE(tex);
+    auto view = gpu::create_texture_view(device, *tex);
+    ASSERT_TRUE(view);
+    std::vector<std::shared_ptr<const PackSet>> earlier_packs;
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const Case& c = cases[n];
+        SCOPED_TRACE(c.name);
+        if (n > 0) {
+            // The starting map's file replaced, and the loaded map marked as another: the map step
+            // reads the new file as a fresh load. The boot's packs stay open for what holds them.
+            earlier_packs.push_back(e.assets.packs);
+            e.assets.packs = std::make_shared<const PackSet>(test::pack_set_of(
+                dir / ("packs" + std::to_string(n)), {{"maps/Varneth/Varneth.oxmap", map_file(c)}}));
+            e.loaded_map_id = ~0u;
+            load_map_on_change(e);
+            ASSERT_EQ(e.loaded_map_id, 0u);
+            ASSERT_EQ(e.assets.terrain.map.terrain_layers[0].material.material_name, c.ground);
+        }
         if (c.lowest_levels) {
             e.render_config.shadow_quality = 0;
             e.render_config.world_lod_quality = 0;
@@ -229,12 +258,6 @@ TEST_F(FrameRenderLavapipe, TerrainVariantsDrawTheFullPipelinesPixels) {
         const TerrainVariantPipelines& v = e.pipelines.terrain_variants;
         EXPECT_EQ(v.effects, c.effects);
         EXPECT_TRUE(v.main_terrain_opaque && v.main_terrain_blend && v.refl_terrain);
-        auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 160, 96, e.surface_format,
-                                                                      gpu::TextureUsageRenderAttachment |
-                                                                          gpu::TextureUsageCopySrc));
-        ASSERT_TRUE(tex);
-        auto view = gpu::create_texture_view(device, *tex);
-        ASSERT_TRUE(view);
         const test::FrameRewindPoint start = test::frame_rewind_point(e);
         const std::vector<uint8_t> variant = two_frames(device, queue, e, *view, *tex);
         // What the frame shows is all in the variant, its lights included: the variant run drew with it.
@@ -246,13 +269,13 @@ TEST_F(FrameRenderLavapipe, TerrainVariantsDrawTheFullPipelinesPixels) {
         release_terrain_variants(device, e.pipelines.terrain_variants);
         test::rewind_frames(e, start);
         const std::vector<uint8_t> full = two_frames(device, queue, e, *view, *tex);
-        release_engine_state_gpu(e);
         ASSERT_FALSE(full.empty());
         ASSERT_EQ(full.size(), variant.size());
         size_t differing = 0;
         for (size_t i = 0; i < full.size(); ++i) differing += full[i] != variant[i];
         EXPECT_EQ(differing, 0u);
     }
+    release_engine_state_gpu(e);
 }
 
 // The UI quads drawn in runs of one look, each with its look's pipeline, give the bytes the full
