@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "shader_ui/panels/class_map_names.h"
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
 #include "shader_ui/panels/inventory/item_slots.h"
+#include "shader_ui/panels/inventory/item_tooltip.h"
 #include "shader_ui/panels/widgets/controls.h"
 #include "shader_ui/panels/widgets/typography.h"
 #include "shader_ui/panels/widgets/widget_common.h"
@@ -78,7 +81,7 @@ void draw_guild_war(UiState& ui, std::vector<UiQuad>& quads, std::vector<UiRect>
 }
 
 void draw_royale(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, float x,
-                 const S6RoyaleSync& r, glm::vec2 cursor) {
+                 const S6RoyaleSync& r, float screen_w, float screen_h, const WorldState& world, glm::vec2 cursor) {
     std::array<char, 32> note{};
     ui_section_card(ui, quads, {x, 250.0f, 320.0f, 262.0f}, "Vodirov Izevud",
                     UiNote{format_on_stack(note, "ALIVE {}/{}", std::max<uint8_t>(r.alive, 1),
@@ -94,10 +97,12 @@ void draw_royale(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegio
     pv_text(ui, quads, pvp_royale_stats(line, r), x + 14.0f, 328.0f, kPvSemi, 10.4f, kPvBright);
     pv_text(ui, quads, pvp_royale_vitals(line, r), x + 14.0f, 344.0f, kPvRegular, 10.0f, kPvMuted);
 
+    std::optional<size_t> hovered_slot;
     for (size_t i = 0; i < kRoyaleGearSlots; ++i) {
         const UiRect slot{x + 26.0f + 55.0f * static_cast<float>(i), 358.0f, 48.0f, 48.0f};
         const bool hovered = cursor.y >= 358.0f && cursor.y <= 406.0f && cursor.x >= slot.x && cursor.x <= slot.x + slot.w;
         const bool filled = pvp_royale_slot_filled(r, i);
+        if (filled && hovered) hovered_slot = i;
         if (filled) {
             ui_draw_item_rarity_glow(ui, quads, slot, r.loot[i], hovered);
             ui_draw_item_slot(ui, quads, slot, r.loot[i], hovered);
@@ -109,6 +114,15 @@ void draw_royale(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegio
                        filled ? kPvAmber : kPvGrey);
     }
 
+    if (hovered_slot) {
+        std::array<char, 64> header{};
+        std::vector<UiQuad> top = std::exchange(ui.top_layer_quads, {});
+        ui_draw_item_tooltip(ui, top, r.loot[*hovered_slot],
+                             format_on_stack(header, "VODIROV IZEVUD \xE2\x80\x94 {} SLOT", kRoyaleSlotLabels[*hovered_slot]),
+                             TooltipExtraLine{"Pick up higher-tier 3D gear on the ground to swap!", kPvGold}, screen_w,
+                             screen_h, world, cursor.x, cursor.y);
+        ui.top_layer_quads = std::move(top);
+    }
     pv_text(ui, quads, format_on_stack(line, "[Q] Royale Potion: x{}   \xC2\xB7   [E] SD Flask: x{}", r.flask_q, r.flask_e),
             x + 14.0f, 434.0f, kPvSemi, 10.4f, kPvGold);
     if (r.airdrop_active) {
@@ -276,7 +290,7 @@ void ui_draw_pvp_match_hud(UiState& ui, std::vector<UiQuad>& quads, std::vector<
         pv_block(regions, blockers, r);
         ui.map_hud_rect = r;
         if (panel == PvpDockedPanel::Royale) {
-            draw_royale(ui, quads, regions, x, s6.royale, cursor);
+            draw_royale(ui, quads, regions, x, s6.royale, screen_w, screen_h, world, cursor);
         } else {
             draw_instance(ui, quads, regions, x, pvp_instance_view(s6.instance_match), cursor);
         }

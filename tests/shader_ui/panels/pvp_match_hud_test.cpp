@@ -183,6 +183,17 @@ TEST_F(PvpHudDraw, RoyaleOnMap95WithHundredGearItems) {
     EXPECT_EQ(ui.map_hud_rect.x, 1584.0f);
     EXPECT_EQ(ui.map_hud_rect.h, 262.0f);
     EXPECT_EQ(commands(), std::vector<std::string_view>{"LEAVE_INSTANCE"});
+
+    // A filled, hovered gear slot puts its tooltip into the top layer.
+    world->s6.royale.loot[0].type_id = 5;
+    world->s6.royale.loot[0].display_name = "Royale Blade";
+    ui.top_layer_quads.clear();
+    quads.clear();
+    regions.clear();
+    blockers.clear();
+    ui_draw_pvp_match_hud(ui, quads, regions, blockers, 1920.0f, 1080.0f, *world, {1584.0f + 40.0f, 380.0f});
+    EXPECT_FALSE(ui.top_layer_quads.empty());
+    ui.top_layer_quads.clear();
 }
 
 }  // namespace
