@@ -5,10 +5,13 @@
 #include "shader_ui/panels/game_panel/game_panel_window.h"
 #include "shader_ui/panels/guild/guild_window.h"
 #include "shader_ui/panels/market/market_window.h"
+#include "shader_ui/panels/pvp_match_hud.h"
 #include "shader_ui/panels/master_tree_ui/master_tree_window.h"
 #include "shader_ui/panels/quests/quest_tracker.h"
 #include "shader_ui/panels/quests/quests_window.h"
+#include "shader_ui/panels/refinery_window.h"
 #include "shader_ui/panels/trade/player_trade_window.h"
+#include "shader_ui/panels/world_content/trials_hud.h"
 
 namespace zo {
 
@@ -24,8 +27,10 @@ void ui_panel_battle_pass_bar(UiState& ui, std::vector<UiQuad>& quads, std::vect
 void ui_panel_rift_hud(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                        float, WorldState&, glm::vec2) {}
 
-void ui_panel_trials_hud(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                         float, WorldState&, glm::vec2) {}
+void ui_panel_trials_hud(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
+                         std::vector<UiRect>& blockers, float w, float, WorldState& world, glm::vec2 cursor) {
+    ui_draw_trials_hud(ui, quads, regions, blockers, w, world, cursor);
+}
 
 void ui_panel_quest_tracker(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                             std::vector<UiRect>& blockers, float w, float h, WorldState& world, glm::vec2 cursor) {
@@ -81,14 +86,18 @@ void ui_panel_master_tree(UiState& ui, std::vector<UiQuad>& quads, std::vector<C
     ui_panel_master_tree_window(ui, quads, regions, blockers, w, h, world, cursor);
 }
 
-void ui_panel_refinery(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                       float, WorldState&, glm::vec2) {}
+void ui_panel_refinery(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
+                       std::vector<UiRect>& blockers, float w, float h, WorldState& world, glm::vec2 cursor) {
+    ui_draw_refinery(ui, quads, regions, blockers, w, h, world, cursor);
+}
 
 void ui_panel_rift_draft(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                          float, WorldState&, glm::vec2) {}
 
-void ui_panel_pvp_match_hud(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                            float, WorldState&, glm::vec2) {}
+void ui_panel_pvp_match_hud(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
+                            std::vector<UiRect>& blockers, float w, float h, WorldState& world, glm::vec2 cursor) {
+    ui_draw_pvp_match_hud(ui, quads, regions, blockers, w, h, world, cursor);
+}
 
 void ui_panel_offline_helper(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
                              float, WorldState&, glm::vec2) {}

@@ -192,6 +192,80 @@ TEST_F(RootTest, BastionMapDrawsTheStatusCardIntoTheMapHudRectangle) {
     EXPECT_EQ(ui.map_hud_rect.w, 0.0f);
 }
 
+TEST_F(RootTest, TrialsRefineryAndPvpPanelsDrawThroughTheFrame) {
+    world->local_player.map_id = 0;
+    ui.right_window = WindowKind::Inventory;
+    frame();
+    EXPECT_EQ(ui.map_hud_rect.w, 0.0f);
+    EXPECT_TRUE(regions_of(UiActionKind::ContentAction).empty());
+
+    // An active trial run: the card beside the docked window, with RETREAT.
+    world->content.trial_run.active = true;
+    world->content.trial_run.title = "Trial of Horde";
+    frame();
+    EXPECT_EQ(ui.map_hud_rect.x, 1250.0f);
+    EXPECT_EQ(ui.map_hud_rect.h, 152.0f);
+    EXPECT_EQ(regions_of(UiActionKind::ContentAction).size(), 1u);
+    world->content.trial_run.active = false;
+    ui.right_window = WindowKind::Empty;
+
+    // The refinery window and the ready check over the game view.
+    ui.refinery_open = true;
+    ItemRecord gear;
+    gear.uid = "g1";
+    gear.display_name = "Blade";
+    gear.type_id = 3;
+    gear.location = 1;
+    world->inventory = {gear, gear};
+    world->inventory[1].uid = "g2";
+    ui.actions.refinery_a = "g1";
+    S6MatchPrompt prompt;
+    prompt.mode_title = "ARENA";
+    world->s6.match_prompt = prompt;
+    frame();
+    EXPECT_EQ(regions_of(UiActionKind::RefineryClose).size(), 1u);
+    EXPECT_EQ(regions_of(UiActionKind::RefinerySelectA).size(), 2u);
+    size_t accept = 0;
+    for (const ClickRegion* r : regions_of(UiActionKind::ArenaCommand))
+        if (std::get<UiArgArenaCommand>(r->action.args).sub_command == "MATCH_ACCEPT") ++accept;
+    EXPECT_EQ(accept, 1u);
+    ui.panel_trace = nullptr;
+    frame();
+    EXPECT_EQ(allocations_of_next_frame(), 0u);
+
+    // The instance panel and the guild war board, steady.
+    world->s6.match_prompt.reset();
+    ui.refinery_open = false;
+    world->s6.instance_match.active = true;
+    world->s6.instance_match.instance_kind = 3;
+    world->s6.guild_war.active = true;
+    frame();
+    EXPECT_EQ(ui.map_hud_rect.x, 1584.0f);
+    EXPECT_EQ(ui.map_hud_rect.h, 158.0f);
+    EXPECT_EQ(allocations_of_next_frame(), 0u);
+    world->s6.instance_match.active = false;
+    world->s6.guild_war.active = false;
+
+    // The trials and expeditions pages in the world content modal.
+    ui.world_content_open = true;
+    ui.actions.content_overview = false;
+    ui.actions.content_page = 0;
+    ui.actions.content_tab = 2;
+    frame();
+    EXPECT_EQ(regions_of(UiActionKind::TrialsSelect).size(), 3u);
+    EXPECT_EQ(regions_of(UiActionKind::TrialsTier).size(), 10u);
+    EXPECT_EQ(allocations_of_next_frame(), 0u);
+    ui.actions.content_tab = 5;
+    frame();
+    size_t deploy = 0;
+    for (const ClickRegion* r : regions_of(UiActionKind::ArenaCommand))
+        if (std::get<UiArgArenaCommand>(r->action.args).sub_command == "ENTER_EXPEDITION") ++deploy;
+    EXPECT_EQ(deploy, 2u);
+    EXPECT_EQ(regions_of(UiActionKind::RefineryCommand).size(), 4u);
+    EXPECT_EQ(allocations_of_next_frame(), 0u);
+    ui.world_content_open = false;
+}
+
 TEST_F(RootTest, FactionWindowFlagDrawsTheFactionPage) {
     world->local_player.map_id = 0;
     frame();
@@ -253,7 +327,7 @@ TEST_F(RootTest, WorldContentModalTakesTheFrame) {
         return quads.size();
     };
     ui.actions.content_overview = false;
-    const size_t empty_body = quads_on(0, 2);
+    const size_t empty_body = quads_on(0, 4);
     EXPECT_GT(quads_on(3, 0), empty_body + 50);
     EXPECT_GT(quads_on(0, 3), empty_body + 10);
     ui.world_content_open = false;

@@ -13,7 +13,9 @@
 #include "shader_ui/panels/widgets/widget_common.h"
 #include "shader_ui/panels/world_content/bastion_page.h"
 #include "shader_ui/panels/world_content/content_tab_strip.h"
+#include "shader_ui/panels/world_content/expeditions_page.h"
 #include "shader_ui/panels/world_content/faction_page.h"
+#include "shader_ui/panels/world_content/trials_page.h"
 #include "shader_ui/text_drawing.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/chat_and_events.h"
@@ -315,8 +317,10 @@ void ui_panel_world_content(UiState& ui, std::vector<UiQuad>& quads, std::vector
             ui_draw_invasion_schedule(ui, quads, regions, x, py, w, ph, rows, split.invasions, split.minibosses,
                                       a.content_tab == 1, cursor);
             break;
+        case 2: ui_draw_trials_page(ui, quads, regions, x, py, w, ph, world, cursor); break;
         case 3: ui_draw_bastion_page(ui, quads, regions, x, py, w, ph, world, cursor); break;
-        default: break;  // trials, abyssal rift and expeditions pages are drawn by their own modules
+        case 5: ui_draw_expeditions_page(ui, quads, regions, x, py, w, ph, world, cursor); break;
+        default: break;  // the abyssal rift page is drawn by its own module
         }
     } else if (a.content_page == 1) {
         ui_draw_pvp_arenas_page(ui, quads, regions, x, y, w, h, world, cursor);

@@ -322,6 +322,58 @@ const std::vector<Case>& cases() {
                      {make_ui_action(UiActionKind::RefinerySelectA, UiArgText{"u"}),
                       make_ui_action(UiActionKind::RefinerySelectA, UiArgText{"u"})},
                      [](Env& e, const std::vector<ClientPacket>&) { EXPECT_TRUE(e.ui->actions.refinery_a.empty()); }});
+        // A stored key that names no bag item (moved, equipped, sold) never reaches the server.
+        const auto refinery_sent = [](const std::vector<ClientPacket>& sent) -> const S6Group6* {
+            if (sent.size() != 1 || !sent[0].s6_payload || !sent[0].s6_payload->group_6) return nullptr;
+            return &*sent[0].s6_payload->group_6;
+        };
+        t.push_back({"a stale target key is cleared and a destroying recipe is not sent", true,
+                     [](Env& e) {
+                         e.world->inventory = {item("worn", 1, kItemEquipped, 0), item("bag1", 1, kItemBag, 1)};
+                         e.ui->actions.refinery_a = "worn";
+                         e.ui->actions.refinery_b = "bag1";
+                     },
+                     {make_ui_action(UiActionKind::RefineryCommand, UiArgRefineryCommand{"SMELT_REFINING_STONE", 0}),
+                      make_ui_action(UiActionKind::RefineryCommand, UiArgRefineryCommand{"REMOVE_SOCKET", 0})},
+                     [](Env& e, const std::vector<ClientPacket>& sent) {
+                         EXPECT_TRUE(sent.empty());
+                         EXPECT_TRUE(e.ui->actions.refinery_a.empty());
+                         EXPECT_EQ(e.ui->actions.refinery_b, "bag1");
+                     }});
+        t.push_back({"a recipe carries only keys that name bag items", true,
+                     [](Env& e) {
+                         e.world->inventory = {item("bag1", 1, kItemBag, 0)};
+                         e.ui->actions.refinery_a = "bag1";
+                         e.ui->actions.refinery_b = "gone";
+                         e.ui->actions.refinery_option = 3;
+                     },
+                     {make_ui_action(UiActionKind::RefineryCommand, UiArgRefineryCommand{"APPLY_JOH", 0})},
+                     [refinery_sent](Env& e, const std::vector<ClientPacket>& sent) {
+                         const S6Group6* g = refinery_sent(sent);
+                         ASSERT_NE(g, nullptr);
+                         EXPECT_EQ(g->command, "APPLY_JOH");
+                         EXPECT_EQ(g->text_a, "bag1");
+                         EXPECT_EQ(g->text_b, "");
+                         EXPECT_EQ(g->byte_a, 3);
+                         EXPECT_TRUE(e.ui->actions.refinery_b.empty());
+                     }});
+        t.push_back({"world-service requests carry no refinery selections", true,
+                     [](Env& e) {
+                         e.world->inventory = {item("bag1", 1, kItemBag, 0), item("bag2", 1, kItemBag, 1)};
+                         e.ui->actions.refinery_a = "bag1";
+                         e.ui->actions.refinery_b = "bag2";
+                         e.ui->refinery_open = true;
+                     },
+                     {make_ui_action(UiActionKind::RefineryCommand, UiArgRefineryCommand{"HOLLIN_CONTRACT", 0})},
+                     [refinery_sent](Env& e, const std::vector<ClientPacket>& sent) {
+                         const S6Group6* g = refinery_sent(sent);
+                         ASSERT_NE(g, nullptr);
+                         EXPECT_EQ(g->command, "HOLLIN_CONTRACT");
+                         EXPECT_EQ(g->text_a, "");
+                         EXPECT_EQ(g->text_b, "");
+                         EXPECT_FALSE(e.ui->refinery_open);
+                         EXPECT_EQ(e.ui->actions.refinery_a, "bag1");  // kept for the window
+                     }});
         // ---- Market ----
         t.push_back({"a password listing asks first, then buys", true,
                      [](Env& e) { e.world->market_listings = {listing(7, 0, 100, true)}; },
