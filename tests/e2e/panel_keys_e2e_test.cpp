@@ -36,7 +36,8 @@ struct PanelKey {
 // 756 x 576 centred window; the game panel a 620 x 524 one; the estate page fills the screen
 // within an 18-px margin; the guild and quests windows dock where the character window does; the
 // battle pass and party matching windows are centred like friends and mail; the world content
-// modal fills the screen, read here on its first card.
+// modal fills the screen, read here on its first card; the refinery is an 880 x 612 window at
+// (200, 54).
 constexpr PanelKey kPanelKeys[] = {
     {"character_window", "c", {944, 0, 1264, 720}, 3},
     {"friends_mail_window", "f", {262, 72, 1018, 648}, 6},
@@ -47,6 +48,7 @@ constexpr PanelKey kPanelKeys[] = {
     {"battle_pass_window", "b", {262, 70, 1018, 650}, 6},
     {"party_matching_window", "p", {262, 72, 1018, 648}, 6},
     {"world_content_modal", "n", {20, 84, 471, 420}, 6},
+    {"refinery_window", "v", {200, 54, 1080, 666}, 6},
 };
 
 // On 1280x720 with the frame closed and 13 lines: the chat's log box spans y 436..692 from x 16,
