@@ -1082,6 +1082,7 @@ bool content_panel_action(UiState& ui, const UiAction& action, WorldState& world
         break;
     }
     case UiActionKind::StrongholdScroll: a.estate_scroll = arg<UiArgF32>(action).value; break;
+    case UiActionKind::StrongholdSelectScout: a.estate_scout = arg<UiArgI32>(action).value; break;
     case UiActionKind::StrongholdNotice: {
         const auto& n = arg<UiArgNoticePair>(action);
         a.estate_notice = PendingEstateNotice{std::string(n.title), std::string(n.body),
