@@ -138,9 +138,7 @@ void crew_roster(CrewCtx& c, float x, float top, float rw, float h, uint64_t now
     const EstateState& e = c.e;
     c.quads.push_back(widget_quad(c.ui, {x, top, rw, h}, glm::vec4(0.0f, 29.0f, 1.0f, 0.0f)));
     std::array<char, 160> line{};
-    t.fit(format_on_stack(line, "ACTIVE GOBLIN WORKFORCE{}{} / {} ROSTER{}{} FACILITY STATIONS", kCrewSep,
-                          e.workers.size(), std::max<int>(e.crew_capacity, 6), kCrewSep, estate_facility_stations(e)),
-          x + 20.0f, top + 31.0f, rw - 204.0f, 5, 12.4f, cool::kWhite);
+    t.fit(estate_crew_header(line, e), x + 20.0f, top + 31.0f, rw - 204.0f, 5, 12.4f, cool::kWhite);
     t.fit("Assign Goblins in [FACILITIES]  \xC2\xB7  Feed when Stamina runs low  \xC2\xB7  Exams unlock at Lv.10 / 20 / 30",
           x + 20.0f, top + 49.0f, rw - 204.0f, 4, 11.0f, cool::kDim);
     std::array<char, 32> fb{};
@@ -373,6 +371,11 @@ EstateFeedAll estate_feed_all(const EstateState& e, int64_t zen, std::array<char
 
 uint64_t estate_crew_visible_rows(float list_top, float bottom) {
     return static_cast<uint64_t>(std::max(std::floor((std::max(bottom - list_top, 160.0f) + 10.0f) / 90.0f), 2.0f));
+}
+
+std::string_view estate_crew_header(std::array<char, 160>& buf, const EstateState& e) {
+    return format_on_stack(buf, "ACTIVE GOBLIN WORKFORCE{}{} / {} ROSTER{}{} FACILITY STATIONS", kCrewSep,
+                           e.workers.size(), std::max<int>(e.crew_capacity, 6), kCrewSep, estate_facility_stations(e));
 }
 
 std::string_view estate_worker_job(const EstateState& e, const EstateWorker& w, std::array<char, 96>& buf) {

@@ -76,10 +76,9 @@ struct ExpCtx {
 void exp_slots(ExpCtx& c, float x0, float y0, float L, int S, bool vip) {
     EstateTabText t{c.ui, c.quads};
     c.quads.push_back(widget_quad(c.ui, {x0, y0, L, 158.0f}, glm::vec4(0.0f, 29.0f, 1.0f, 0.0f)));
-    std::array<char, 96> line{};
-    t.spaced(format_on_stack(line, "ACTIVE HUNTING PARTIES   \xC2\xB7   {} / {} SLOTS{}", c.e.expeditions.size(), S,
-                             vip ? " (VIP +1)" : ""),
-             x0 + 18.0f, y0 + 18.0f, 5, 12.2f, 1.1f, cool::kWhite);
+    std::array<char, 96> title{};
+    std::array<char, 192> line{};
+    t.spaced(estate_slots_title(title, c.e, vip), x0 + 18.0f, y0 + 18.0f, 5, 12.2f, 1.1f, cool::kWhite);
     std::array<char, 32> n{};
     t.right(format_on_stack(n, "GOBLIN TAVERN TIER {}", estate_tavern_tier(c.e)), x0 + L - 18.0f, y0 + 18.0f, 200.0f,
             5, 11.0f, cool::kGold);
@@ -248,6 +247,11 @@ void exp_card(ExpCtx& c, const EstateMission& m, UiRect r, const EstateWorker* s
 const std::array<EstateMission, 4>& estate_missions() { return kMissions; }
 
 int estate_tavern_tier(const EstateState& e) { return estate_shown_tier(estate_facility_row(e, 4)); }
+
+std::string_view estate_slots_title(std::array<char, 96>& buf, const EstateState& e, bool vip) {
+    return format_on_stack(buf, "ACTIVE HUNTING PARTIES   \xC2\xB7   {} / {} SLOTS{}", e.expeditions.size(), vip ? 3 : 2,
+                           vip ? " (VIP +1)" : "");
+}
 
 void estate_available_scouts(std::vector<uint32_t>& out, const EstateState& e) {
     out.clear();

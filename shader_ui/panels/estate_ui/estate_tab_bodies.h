@@ -52,6 +52,8 @@ struct EstateFeedAll {
 EstateFeedAll estate_feed_all(const EstateState& e, int64_t zen, std::array<char, 32>& buf);
 // Rows that fit between the list top and bottom (at least 2).
 uint64_t estate_crew_visible_rows(float list_top, float bottom);
+// The roster header: capacity shown as at least 6 (ROSTER FULL counts from at least 4).
+std::string_view estate_crew_header(std::array<char, 160>& buf, const EstateState& e);
 // The row's job text.
 std::string_view estate_worker_job(const EstateState& e, const EstateWorker& w, std::array<char, 96>& buf);
 
@@ -65,6 +67,7 @@ struct EstateMission {
 };
 const std::array<EstateMission, 4>& estate_missions();
 int estate_tavern_tier(const EstateState& e);
+std::string_view estate_slots_title(std::array<char, 96>& buf, const EstateState& e, bool vip);
 // Roster indices of the goblins that can scout, idle first, then yield and level descending (stable).
 void estate_available_scouts(std::vector<uint32_t>& out, const EstateState& e);
 // The worker whose id is the selected one, else the first listed; none for an empty list.

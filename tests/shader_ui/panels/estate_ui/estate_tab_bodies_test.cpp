@@ -148,6 +148,11 @@ TEST(EstateCrew, JobTextsAndNames) {
     extra.building_byte_b = 9;
     e.buildings = {tb_row(0, 5), tb_row(1, 20), extra};
     EXPECT_EQ(estate_facility_stations(e), 4 + 7 + 9);
+    e.crew_capacity = 3;
+    e.workers = {tb_worker(1, 0xFF, 0, 1)};
+    std::array<char, 160> header{};
+    EXPECT_EQ(estate_crew_header(header, e),
+              "ACTIVE GOBLIN WORKFORCE   \xC2\xB7   1 / 6 ROSTER   \xC2\xB7   20 FACILITY STATIONS");
     EXPECT_EQ(estate_crew_visible_rows(100.0f, 100.0f + 440.0f), 5u);
     EXPECT_EQ(estate_crew_visible_rows(100.0f, 110.0f), 2u);
 }
@@ -229,6 +234,9 @@ TEST(EstateExpeditions, ScoutsSortAndFallBack) {
     EXPECT_EQ(estate_pick_scout(e, scouts, 3)->worker_id, 5u) << "gone on an expedition: the first listed";
     EXPECT_EQ(estate_pick_scout(e, scouts, std::nullopt)->worker_id, 5u);
     EXPECT_EQ(estate_pick_scout(e, {}, 6), nullptr);
+    std::array<char, 96> title{};
+    EXPECT_EQ(estate_slots_title(title, e, true), "ACTIVE HUNTING PARTIES   \xC2\xB7   0 / 3 SLOTS (VIP +1)");
+    EXPECT_EQ(estate_slots_title(title, e, false), "ACTIVE HUNTING PARTIES   \xC2\xB7   0 / 2 SLOTS");
     const auto [lo, hi] = estate_mission_spoils(estate_missions()[0], 150);
     EXPECT_EQ(lo, 77u);
     EXPECT_EQ(hi, 121u);
