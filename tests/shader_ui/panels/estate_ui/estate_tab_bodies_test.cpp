@@ -287,9 +287,10 @@ TEST(EstateExpeditions, BlockedLadderFirstReasonWins) {
             EXPECT_EQ(a.number, 12);
             EXPECT_EQ(a.a, 0);
         }
-        if (c.kind == UiActionKind::StrongholdNotice)
+        if (c.kind == UiActionKind::StrongholdNotice) {
             EXPECT_EQ(std::get<UiArgNoticePair>(b.action.args).body,
                       "Upgrade Goblin Tavern to Tier 4 in [FACILITIES] to unlock Quorral Abyss (4h).");
+        }
     }
 }
 
