@@ -1213,5 +1213,80 @@ TEST_F(RootTest, EstateFacilitiesTabDrawsThroughTheFrame) {
     estate.buildings.clear();
 }
 
+// The estate window's other tabs are drawn by the frame: each tab shows its own quads and verbs, and
+// two clicks on FIRE through the dispatcher send one dismissal. Steady frames allocate nothing.
+TEST_F(RootTest, EstateCrewExpeditionsWorkshopAndResearchTabsDrawThroughTheFrame) {
+    auto client = test::make_online_client();
+    world->net = std::move(client.net);
+    world->net.cached_online = 1;
+    world->local_player.map_id = 0;
+    world->local_player.zen = 100'000'000;
+    ui.estate_open = true;
+    auto& estate = world->content.estate;
+    estate.stone = estate.timber = estate.iron = estate.herbs_0 = estate.herbs_1 = estate.herbs_2 = 50'000;
+    for (uint8_t k = 0; k < 8; ++k) {
+        EstateBuilding row;
+        row.building_id = k;
+        row.tier = 12;
+        estate.buildings.push_back(row);
+    }
+    for (uint32_t id : {41u, 42u}) {
+        EstateWorker w;
+        w.worker_id = id;
+        w.name = "Gobbo";
+        w.level = 12;
+        w.building_index = 255;
+        w.worker_byte_d = w.worker_byte_e = 30;
+        estate.workers.push_back(w);
+    }
+    struct Tab {
+        uint8_t tab;
+        std::string_view sub;
+        size_t count;
+    };
+    size_t quads_before = 0;
+    frame();
+    quads_before = quads.size();  // the facilities tab
+    for (const Tab t : {Tab{1, "REROLL_TAVERN", 1}, Tab{2, "START_EXPEDITION", 4}, Tab{3, "CRAFT_ELIXIR", 8},
+                        Tab{4, "UPGRADE_RESEARCH", 10}}) {
+        SCOPED_TRACE(int(t.tab));
+        ui.actions.estate_tab = t.tab;
+        frame();
+        EXPECT_TRUE(called("ui_panel_estate"));
+        EXPECT_NE(quads.size(), quads_before);
+        const auto content = regions_of(UiActionKind::ContentAction);
+        EXPECT_EQ(std::count_if(content.begin(), content.end(),
+                                [&](const ClickRegion* r) {
+                                    return std::get<UiArgContent>(r->action.args).sub_command == t.sub;
+                                }),
+                  static_cast<long>(t.count));
+        ui.panel_trace = nullptr;
+        frame();
+        EXPECT_EQ(allocations_of_next_frame(), 0u);
+        ui.panel_trace = &trace;
+    }
+    // Two clicks on FIRE send one DISMISS_GOBLIN.
+    ui.actions.estate_tab = 1;
+    frame();
+    auto fire = regions_of(UiActionKind::StrongholdDismissGoblin);
+    ASSERT_EQ(fire.size(), 2u);
+    dispatch_ui_action(ui, fire[1]->action, fire[1]->x + 1.0f, fire[1]->y + 1.0f, *world);
+    EXPECT_EQ(ui.actions.goblin_armed, 42);
+    frame();
+    fire = regions_of(UiActionKind::StrongholdDismissGoblin);
+    ASSERT_EQ(fire.size(), 2u);
+    EXPECT_EQ(fire[1]->w, 84.0f) << "CONFIRM?";
+    dispatch_ui_action(ui, fire[1]->action, fire[1]->x + 1.0f, fire[1]->y + 1.0f, *world);
+    std::vector<ClientPacket> sent;
+    for (ClientPacket& p : test::drain(client.sent))
+        if (p.content_args && p.content_args->sub == "DISMISS_GOBLIN") sent.push_back(std::move(p));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].content_args->value, 42u);
+    EXPECT_FALSE(ui.actions.goblin_armed);
+    ui.estate_open = false;
+    ui.actions.estate_tab = 0;
+    estate = EstateState{};
+}
+
 }  // namespace
 }  // namespace zo

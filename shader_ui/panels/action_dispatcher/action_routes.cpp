@@ -22,7 +22,7 @@ UiActionRoute ui_action_route(UiActionKind kind) {
         in_range(n, 279, 283) || in_range(n, 289, 295) || in_range(n, 322, 341)) {
         return UiActionRoute::InventoryAndCraft;
     }
-    // What is left: 60-80, 90-93, 143-149, 169-173, 175-181, 187-204, 211-278, 284-288, 296-320.
+    // What is left: 60-80, 90-93, 143-149, 169-173, 175-181, 187-204, 211-278, 284-288, 296-320, 345.
     return UiActionRoute::SocialAndWorld;
 }
 

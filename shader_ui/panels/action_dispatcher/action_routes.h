@@ -1,5 +1,5 @@
 // Which handler executes each UI action: the UI core itself, one of the three domain routers or the
-// helper actions. Every number 0..344 has exactly one.
+// helper actions. Every number 0..345 has exactly one.
 #pragma once
 
 #include <cstdint>

@@ -82,6 +82,9 @@ struct GameActionUiState {
     uint8_t facility_page = 0;  // the selected facility: the card click and the ground click write it
     float estate_scroll = 0.0f;
     std::optional<int32_t> goblin_armed;
+    std::optional<int32_t> estate_scout;       // the expedition scout picked; survives tabs and closes
+    std::string estate_status_seen;            // the crew tab's last shown status text
+    uint64_t estate_status_deadline_ns = 0;    // and when its strip is gone
     std::optional<PendingEstateNotice> estate_notice;
     uint64_t estate_last_result = 0;  // the id of the last estate result raised as a toast
 

@@ -1082,6 +1082,7 @@ bool content_panel_action(UiState& ui, const UiAction& action, WorldState& world
         break;
     }
     case UiActionKind::StrongholdScroll: a.estate_scroll = arg<UiArgF32>(action).value; break;
+    case UiActionKind::StrongholdSelectScout: a.estate_scout = arg<UiArgI32>(action).value; break;
     case UiActionKind::StrongholdNotice: {
         const auto& n = arg<UiArgNoticePair>(action);
         a.estate_notice = PendingEstateNotice{std::string(n.title), std::string(n.body),
@@ -1583,7 +1584,7 @@ bool progression_action(UiState& ui, const UiAction& action, WorldState& world) 
 bool handles_social_and_world_action(UiActionKind kind) {
     const auto n = static_cast<uint16_t>(kind);
     return in(n, 60, 80) || in(n, 90, 93) || in(n, 143, 149) || in(n, 169, 173) || in(n, 175, 181) ||
-           in(n, 187, 204) || in(n, 211, 278) || in(n, 284, 288) || in(n, 296, 320);
+           in(n, 187, 204) || in(n, 211, 278) || in(n, 284, 288) || in(n, 296, 320) || n == 345;
 }
 
 void execute_social_and_world_action(UiState& ui, const UiAction& action, float cursor_x, float cursor_y, WorldState& world) {

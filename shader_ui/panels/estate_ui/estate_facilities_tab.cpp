@@ -23,6 +23,7 @@ namespace zo {
 
 namespace {
 
+using FacText = EstateTabText;
 constexpr std::string_view kDot = "\xC2\xB7";
 constexpr glm::vec4 kFacGreyCard{0.64f, 0.665f, 0.715f, 1.0f};
 
@@ -184,36 +185,6 @@ std::string_view fac_cut(UiState& ui, std::string_view t, float w, uint8_t style
     return {out.data(), lo + 3};
 }
 
-// Text anchored on a line (vertical centre) in the tab's styles.
-struct FacText {
-    UiState& ui;
-    std::vector<UiQuad>& quads;
-    // Shrink-to-fit, then cut with "..." into a stack buffer: a steady frame allocates nothing.
-    void fit(std::string_view t, float x, float cy, float w, uint8_t style, float size, glm::vec4 c) {
-        if (t.empty()) return;
-        const float s = ui_fit_text_size(ui, t, w, style, size);
-        std::array<char, 256> cut{};
-        const std::string_view shown = fac_cut(ui, t, w, style, s, cut);
-        ui_draw_text(ui, quads, shown, x, ui_text_baseline_for_centre(ui, style, s, cy), style, s, c, kGlyphPlain);
-    }
-    void spaced(std::string_view t, float x, float cy, uint8_t style, float size, float spacing, glm::vec4 c) {
-        ui_draw_text_spaced(ui, quads, t, x, ui_text_baseline_for_centre(ui, style, size, cy), style, size, spacing, c,
-                            kGlyphPlain);
-    }
-    void centred(std::string_view t, float cx, float cy, float w, uint8_t style, float size, glm::vec4 c) {
-        if (t.empty()) return;
-        const float s = ui_fit_text_size(ui, t, w, style, size);
-        std::array<char, 256> cut{};
-        const std::string_view shown = fac_cut(ui, t, w, style, s, cut);
-        const float tw = ui_measure_text(ui.text_atlas, style, s, shown);
-        ui_draw_text(ui, quads, shown, cx - 0.5f * tw, ui_text_baseline_for_centre(ui, style, s, cy), style, s, c,
-                     kGlyphPlain);
-    }
-    float width(std::string_view t, uint8_t style, float size) const {
-        return ui_measure_text(ui.text_atlas, style, size, t);
-    }
-};
-
 std::string_view fac_upper(std::array<char, 64>& buf, std::string_view s) {
     const size_t n = std::min(s.size(), buf.size());
     for (size_t i = 0; i < n; ++i) buf[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[i])));
@@ -239,6 +210,46 @@ bool fac_option_active(const EstateProductionSummary& s, uint8_t kind, uint8_t o
 }
 
 }  // namespace
+
+void EstateTabText::fit(std::string_view t, float x, float cy, float w, uint8_t style, float size, glm::vec4 c) {
+    if (t.empty()) return;
+    const float s = ui_fit_text_size(ui, t, w, style, size);
+    std::array<char, 256> cut{};
+    const std::string_view shown = fac_cut(ui, t, w, style, s, cut);
+    ui_draw_text(ui, quads, shown, x, ui_text_baseline_for_centre(ui, style, s, cy), style, s, c, kGlyphPlain);
+}
+void EstateTabText::spaced(std::string_view t, float x, float cy, uint8_t style, float size, float spacing,
+                           glm::vec4 c) {
+    ui_draw_text_spaced(ui, quads, t, x, ui_text_baseline_for_centre(ui, style, size, cy), style, size, spacing, c,
+                        kGlyphPlain);
+}
+void EstateTabText::centred(std::string_view t, float cx, float cy, float w, uint8_t style, float size, glm::vec4 c) {
+    if (t.empty()) return;
+    const float s = ui_fit_text_size(ui, t, w, style, size);
+    std::array<char, 256> cut{};
+    const std::string_view shown = fac_cut(ui, t, w, style, s, cut);
+    const float tw = ui_measure_text(ui.text_atlas, style, s, shown);
+    ui_draw_text(ui, quads, shown, cx - 0.5f * tw, ui_text_baseline_for_centre(ui, style, s, cy), style, s, c,
+                 kGlyphPlain);
+}
+void EstateTabText::right(std::string_view t, float rx, float cy, float w, uint8_t style, float size, glm::vec4 c) {
+    if (t.empty()) return;
+    const float s = ui_fit_text_size(ui, t, w, style, size);
+    std::array<char, 256> cut{};
+    const std::string_view shown = fac_cut(ui, t, w, style, s, cut);
+    const float tw = ui_measure_text(ui.text_atlas, style, s, shown);
+    ui_draw_text(ui, quads, shown, rx - tw, ui_text_baseline_for_centre(ui, style, s, cy), style, s, c, kGlyphPlain);
+}
+float EstateTabText::width(std::string_view t, uint8_t style, float size) const {
+    return ui_measure_text(ui.text_atlas, style, size, t);
+}
+
+std::string_view estate_facility_name(uint8_t kind) { return kind < kEstateFacilityKinds ? kFacilities[kind].name : ""; }
+std::string_view estate_facility_short_name(uint8_t kind) {
+    return kind < kEstateFacilityKinds ? kDetails[kind].short_name : "";
+}
+glm::vec3 estate_rank_tint(uint8_t rank) { return fac_rank_colour(rank); }
+std::string_view estate_rank_icon(uint8_t rank) { return fac_rank_icon(rank); }
 
 uint8_t estate_worker_rank(const EstateWorker& w) { return w.worker_byte_b; }
 uint8_t estate_worker_stamina(const EstateWorker& w) { return w.worker_byte_d; }

@@ -20,6 +20,25 @@ namespace zo {
 
 inline constexpr uint8_t kWorkerAway = 0xFE;
 
+// Text anchored on a line (vertical centre): shrink-to-fit, then cut with "..." into a stack
+// buffer, so a steady frame allocates nothing. Shared by every estate tab.
+struct EstateTabText {
+    UiState& ui;
+    std::vector<UiQuad>& quads;
+    void fit(std::string_view t, float x, float cy, float w, uint8_t style, float size, glm::vec4 c);
+    void spaced(std::string_view t, float x, float cy, uint8_t style, float size, float spacing, glm::vec4 c);
+    void centred(std::string_view t, float cx, float cy, float w, uint8_t style, float size, glm::vec4 c);
+    void right(std::string_view t, float rx, float cy, float w, uint8_t style, float size, glm::vec4 c);
+    float width(std::string_view t, uint8_t style, float size) const;
+};
+
+// A facility kind's name and short name (empty above 7).
+std::string_view estate_facility_name(uint8_t kind);
+std::string_view estate_facility_short_name(uint8_t kind);
+// A goblin rank's row tint and icon key (ranks outside 1..4 read as the first row).
+glm::vec3 estate_rank_tint(uint8_t rank);
+std::string_view estate_rank_icon(uint8_t rank);
+
 // Where the worker and expedition fields the tab reads sit in the synced records.
 uint8_t estate_worker_rank(const EstateWorker& w);         // worker_byte_b
 uint8_t estate_worker_stamina(const EstateWorker& w);      // worker_byte_d

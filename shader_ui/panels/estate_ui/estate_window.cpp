@@ -11,6 +11,7 @@
 #include "shader_ui/panels/chat/chat_panel.h"
 #include "shader_ui/panels/estate_ui/estate_facilities_tab.h"
 #include "shader_ui/panels/estate_ui/estate_production.h"
+#include "shader_ui/panels/estate_ui/estate_tab_bodies.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
 #include "shader_ui/panels/text_formatters.h"
 #include "shader_ui/panels/widgets/controls.h"
@@ -389,10 +390,13 @@ void ui_draw_estate_tabs(UiState& ui, std::vector<UiQuad>& quads, std::vector<Cl
     frame.w = w;
     frame.top = y + 60.0f;
     frame.h = std::max(h - 60.0f, 400.0f);
-    // The tab bodies (crew, expeditions, apothecary and forge, decrees and research) draw into
-    // `frame` here as they land.
-    if (estate_shown_tab(ui.actions.estate_tab) == 0)
-        ui_draw_estate_facilities_tab(ui, quads, regions, world, frame, cursor.x, cursor.y, hover);
+    switch (estate_shown_tab(ui.actions.estate_tab)) {
+    case 0: ui_draw_estate_facilities_tab(ui, quads, regions, world, frame, cursor.x, cursor.y, hover); break;
+    case 1: ui_draw_estate_crew_tab(ui, quads, regions, world, frame, cursor); break;
+    case 2: ui_draw_estate_expeditions_tab(ui, quads, regions, world, frame, cursor, hover); break;
+    case 3: ui_draw_estate_workshop_tab(ui, quads, regions, world, frame, cursor, hover); break;
+    default: ui_draw_estate_research_tab(ui, quads, regions, world, frame, cursor); break;
+    }
     if (hover) estate_draw_hover_card(ui, *hover, x, y, w, h, cursor);
     estate_draw_banner(ui, quads, regions, x, y, w, now, cursor);
 }

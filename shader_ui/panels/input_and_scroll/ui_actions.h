@@ -438,7 +438,8 @@ static_assert(std::variant_size_v<UiActionArgs> == static_cast<size_t>(UiActionS
     X(341, PurchaseCancel, None) \
     X(342, ScrollList, DeltaIndex) \
     X(343, DragScrollbarV, ScrollbarV) \
-    X(344, DragScrollbarH, ScrollbarH)
+    X(344, DragScrollbarH, ScrollbarH) \
+    X(345, StrongholdSelectScout, I32)
 
 enum class UiActionKind : uint16_t {
 #define ZO_UI_ACTION_ENUM(n, name, shape) name = n,
@@ -446,7 +447,7 @@ enum class UiActionKind : uint16_t {
 #undef ZO_UI_ACTION_ENUM
 };
 
-inline constexpr size_t kUiActionCount = 345;
+inline constexpr size_t kUiActionCount = 346;
 
 // A value: copied into a click region when registered, copied out on a hit, consumed by the
 // dispatcher. Variant 0 (NoAction) only swallows the click.

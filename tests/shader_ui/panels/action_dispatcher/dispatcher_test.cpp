@@ -25,7 +25,7 @@ TEST(ActionDispatcher, EveryNumberHasExactlyOneHandler) {
     for (uint16_t n = 0; n < kUiActionCount; ++n) {
         SCOPED_TRACE(n);
         const auto kind = static_cast<UiActionKind>(n);
-        const bool core = n <= 3 || n >= 342;
+        const bool core = n <= 3 || (n >= 342 && n <= 344);
         const int owners = int{core} + int{handles_auth_and_system_action(kind)} +
                            int{handles_inventory_and_craft_action(kind)} + int{handles_social_and_world_action(kind)} +
                            int{handles_helper_action(kind)};
@@ -42,7 +42,7 @@ TEST(ActionDispatcher, EveryNumberHasExactlyOneHandler) {
         social += handles_social_and_world_action(static_cast<UiActionKind>(n));
         items += handles_inventory_and_craft_action(static_cast<UiActionKind>(n));
     }
-    EXPECT_EQ(social, 160);
+    EXPECT_EQ(social, 161);  // with the scout selection (345)
     EXPECT_EQ(items, 92);
 }
 

@@ -412,6 +412,12 @@ const std::vector<SocialCase>& social_cases() {
                          EXPECT_EQ(sent[0].content_args->value, 5u);
                          EXPECT_FALSE(e.ui->actions.goblin_armed);
                      }});
+        t.push_back({"select scout stores the id and sends nothing", true, nullptr,
+                     {make_ui_action(UiActionKind::StrongholdSelectScout, UiArgI32{7})},
+                     [](SocialEnv& e, const std::vector<ClientPacket>& sent) {
+                         EXPECT_TRUE(sent.empty());
+                         EXPECT_EQ(e.ui->actions.estate_scout, 7);
+                     }});
         for (auto [typed, bounty] : {std::pair{"800", int64_t{1000}}, {"25000000", int64_t{10'000'000}},
                                      {"junk", int64_t{5000}}, {"-9", int64_t{1000}}}) {
             t.push_back({"bounty is read and clamped", true,

@@ -16,11 +16,12 @@ TEST(UiActions, EveryVariantHasANumberANameAndAPayloadShape) {
         const auto kind = static_cast<UiActionKind>(n);
         names.insert(ui_action_name(kind));
     }
-    EXPECT_EQ(names.size(), 345u) << "names are unique";
+    EXPECT_EQ(names.size(), 346u) << "names are unique";
     EXPECT_EQ(ui_action_name(UiActionKind::NoAction), "NoAction");
     EXPECT_EQ(static_cast<int>(UiActionKind::WorldCommand), 273);
     EXPECT_EQ(static_cast<int>(UiActionKind::DragScrollbarH), 344);
-    EXPECT_EQ(ui_action_name(static_cast<UiActionKind>(345)), "?");
+    EXPECT_EQ(static_cast<int>(UiActionKind::StrongholdSelectScout), 345);
+    EXPECT_EQ(ui_action_name(static_cast<UiActionKind>(346)), "?");
 }
 
 TEST(UiActions, PayloadsFollowTheVariant) {
