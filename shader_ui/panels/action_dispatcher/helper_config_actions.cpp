@@ -65,11 +65,7 @@ uint64_t now_ns(const WorldState& world) { return world.clock.monotonic_ns(); }
 
 bool royale(const WorldState& world) { return ws_current_map_id(world) == 95 || world.s6.royale_mode != 0; }
 
-bool arena(const WorldState& world) {
-    const int32_t map = ws_current_map_id(world);
-    // Map 6 is an arena only while the world says so; the royale always is.
-    return map == 18 || map == 24 || map == 64 || map == 95 || royale(world);
-}
+bool arena(const WorldState& world) { return helper_combo_blocked(world); }
 
 bool any_vip(const WorldState& world) { return world.local_player.vip || world.local_player.vip_alt != 0; }
 
@@ -223,7 +219,7 @@ void toggle_option(UiState& ui, uint8_t option, WorldState& world) {
             flag = false;
             return info(world, kComboArena);
         }
-        if (any_vip(world)) {
+        if (helper_combo_available(world)) {
             flag = !flag;
             c.auto_fill_skills = false;
             return helper_settings_save(ui, world, false);
