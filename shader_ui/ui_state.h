@@ -213,6 +213,7 @@ struct UiState {
     bool skill_picker_open = false;
     uint64_t skill_picker_slot = 0;
     bool helper_picker_open = false;
+    uint8_t helper_picker_slot = 0;  // the combat slot (0..4) the helper's skill picker fills
     bool emote_wheel_open = false;
     bool emote_wheel_by_key = false;
     bool offline_helper_prompt_open = false;

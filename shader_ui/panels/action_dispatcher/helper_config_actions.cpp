@@ -97,7 +97,7 @@ void prepare(UiState& ui, WorldState& world, bool reset_state) {
 uint64_t class_buff_slots(const WorldState& world) { return helper_class_buff_slots(helper_hero_class_text(world)); }
 
 void start_stop(UiState& ui, WorldState& world) {
-    ui.skill_picker_open = false;
+    ui.helper_picker_open = false;
     if (royale(world)) {
         world.local_player.helper_running = false;
         world.offline_helper_active = 0;
@@ -120,7 +120,7 @@ void start_stop(UiState& ui, WorldState& world) {
 
 void start_offline(UiState& ui, WorldState& world) {
     ui.game_menu_open = false;
-    ui.skill_picker_open = false;
+    ui.helper_picker_open = false;
     if (royale(world)) return error(world, kHelperRoyale);
     reset_action_state(world);
     if (world.offline_helper_active != 0) {
@@ -316,7 +316,7 @@ void execute_helper_action(UiState& ui, const UiAction& action, float cursor_x, 
     switch (action.kind) {
     case UiActionKind::HelperSelectTab:
         ui.helper_tab = static_cast<uint8_t>(std::min<uint64_t>(arg_or<UiArgU64>(action, 0), 2));
-        ui.skill_picker_open = false;
+        ui.helper_picker_open = false;
         return;
     case UiActionKind::HelperStartStop: return start_stop(ui, world);
     case UiActionKind::HelperStartOffline: return start_offline(ui, world);
@@ -327,19 +327,19 @@ void execute_helper_action(UiState& ui, const UiAction& action, float cursor_x, 
     case UiActionKind::OfflineHelperCancel: return ui_stop_helper(ui, world);
     case UiActionKind::HelperSave: return helper_settings_save(ui, world, true);
     case UiActionKind::HelperOptimizeSkills:
-        ui.skill_picker_open = false;
+        ui.helper_picker_open = false;
         ui.helper_sync_mark.reset();
         if (online(world)) return send_control(world, "OPTIMIZE_SKILLS", &c);
         return optimize_offline(ui, world);
     case UiActionKind::HelperReset:
-        ui.skill_picker_open = false;
+        ui.helper_picker_open = false;
         ui.helper_sync_mark.reset();
         if (online(world)) return send_control(world, "RESET", nullptr);
         c = HelperConfig{};
         helper_settings_save(ui, world, false);
         return info(world, kHelperReset);
     case UiActionKind::HelperComboLocked:
-        ui.skill_picker_open = false;
+        ui.helper_picker_open = false;
         if (arena(world)) return info(world, kComboArena);
         open_quest_guide(ui, true);
         return info(world, kComboUnlock);
@@ -349,30 +349,30 @@ void execute_helper_action(UiState& ui, const UiAction& action, float cursor_x, 
         const auto s = static_cast<uint8_t>(std::min<uint8_t>(arg_or<UiArgU8>(action, 0), 4));
         if (s != ui.helper_buff_slot) {
             ui.helper_buff_slot = s;
-            ui.skill_picker_open = false;
+            ui.helper_picker_open = false;
             reset_scroll(ui, ScrollRegion::HelperSkillPicker);
-        } else if (!ui.skill_picker_open || ui.skill_picker_slot != s) {
-            ui.skill_picker_open = true;
-            ui.skill_picker_slot = s;
+        } else if (!ui.helper_picker_open || ui.helper_picker_slot != s) {
+            ui.helper_picker_open = true;
+            ui.helper_picker_slot = s;
             reset_scroll(ui, ScrollRegion::HelperSkillPicker);
         } else {
-            ui.skill_picker_open = false;
+            ui.helper_picker_open = false;
         }
         return;
     }
     case UiActionKind::HelperToggleSkillPicker: {
         const auto s = static_cast<uint8_t>(std::min<uint8_t>(arg_or<UiArgU8>(action, 0), 4));
         ui.helper_buff_slot = s;
-        if (ui.skill_picker_open && ui.skill_picker_slot == s) {
-            ui.skill_picker_open = false;
+        if (ui.helper_picker_open && ui.helper_picker_slot == s) {
+            ui.helper_picker_open = false;
         } else {
-            ui.skill_picker_open = true;
-            ui.skill_picker_slot = s;
+            ui.helper_picker_open = true;
+            ui.helper_picker_slot = s;
             reset_scroll(ui, ScrollRegion::HelperSkillPicker);
         }
         return;
     }
-    case UiActionKind::HelperCloseSkillPicker: ui.skill_picker_open = false; return;
+    case UiActionKind::HelperCloseSkillPicker: ui.helper_picker_open = false; return;
     case UiActionKind::HelperAssignAttackSlot: {
         const auto* a = std::get_if<UiArgSkillSlot>(&action.args);
         if (!a) return;
@@ -384,7 +384,7 @@ void execute_helper_action(UiState& ui, const UiAction& action, float cursor_x, 
         }
         *slots[s] = a->skill_id;
         c.auto_fill_skills = false;
-        ui.skill_picker_open = false;
+        ui.helper_picker_open = false;
         return helper_settings_save(ui, world, false);
     }
     case UiActionKind::HelperCycleBuffSlot: return cycle_buff_slot(ui, arg_or<UiArgU64>(action, 0), world);

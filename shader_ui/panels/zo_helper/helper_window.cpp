@@ -115,7 +115,7 @@ void combat_slots(Frame& f) {
     for (uint8_t i = 0; i < 5; ++i) {
         const float top = f.y0 + 211.0f + 47.0f * i;
         const UiRect r{l, top, kHelperRowWidth, 42.0f};
-        const bool open_here = f.ui.skill_picker_open && f.ui.skill_picker_slot == i;
+        const bool open_here = f.ui.helper_picker_open && f.ui.helper_picker_slot == i;
         row_panel(f.ui, f.quads, r, open_here || ui_point_in(r, f.cursor));
         const UiRect box{l + 6.0f, top + 5.0f, 32.0f, 32.0f};
         ui_push_solid_quad_params(f.ui, f.quads, box, glm::vec4(0.133f, 0.129f, 0.125f, 1.0f), kHwAccentIdle, 1.0f);
@@ -183,7 +183,7 @@ void buff_section(Frame& f, uint64_t slots) {
 }
 
 void skill_picker(Frame& f, std::vector<UiRect>& blockers) {
-    const uint8_t s = static_cast<uint8_t>(std::min<uint64_t>(f.ui.skill_picker_slot, 4));
+    const uint8_t s = static_cast<uint8_t>(std::min<uint64_t>(f.ui.helper_picker_slot, 4));
     const std::array<uint16_t, 5> ids{f.c.skill_1, f.c.skill_2, f.c.skill_3, f.c.skill_4, f.c.skill_5};
     const std::vector<uint16_t> candidates = helper_rotation_candidates(s, ids, f.world);
     const HelperDropdownLayout d = helper_dropdown_layout(candidates.size(), 30.0f);
@@ -668,7 +668,7 @@ void ui_panel_helper_window(UiState& ui, std::vector<UiQuad>& quads, std::vector
         ui_button(ui, quads, regions, start, "START HUNTING", 11.8f, start_stop, cursor);
     }
 
-    if (tab == 0 && ui.skill_picker_open && ui.skill_picker_slot < 5) {
+    if (tab == 0 && ui.helper_picker_open && ui.helper_picker_slot < 5) {
         skill_picker(f, blockers);
     } else {
         ui.helper_picker_rect = {};

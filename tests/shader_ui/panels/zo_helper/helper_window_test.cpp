@@ -231,7 +231,7 @@ TEST_F(HelperWindowTest, ComboRowOnArenaMapsAndWhenLocked) {
 TEST_F(HelperWindowTest, PickerOpensOnTheSlotAndAssigns) {
     draw(0);
     click(of(UiActionKind::HelperToggleSkillPicker)[4]);
-    ASSERT_TRUE(ui.skill_picker_open);
+    ASSERT_TRUE(ui.helper_picker_open);
     draw(0);
     EXPECT_EQ(ui.helper_picker_rect.y, kWy + 540.0f);
     EXPECT_EQ(ui.helper_picker_rect.h, 36.0f) << "one row: the empty entry";
@@ -241,7 +241,7 @@ TEST_F(HelperWindowTest, PickerOpensOnTheSlotAndAssigns) {
     ui.helper_config.skill_5 = 77;
     click(of(UiActionKind::HelperAssignAttackSlot)[0]);
     EXPECT_EQ(ui.helper_config.skill_5, 0);
-    EXPECT_FALSE(ui.skill_picker_open);
+    EXPECT_FALSE(ui.helper_picker_open);
     draw(0);
     EXPECT_EQ(ui.helper_picker_rect.h, 0.0f);
 }
