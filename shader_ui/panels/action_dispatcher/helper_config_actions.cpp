@@ -35,7 +35,7 @@ constexpr std::string_view kHelperOptimized = "ZO Helper optimized to highest-DP
 constexpr std::string_view kHelperReset = "ZO Helper reset to class defaults.";
 constexpr std::string_view kComboArena = "Combo Mode is disabled in instanced PvP Arenas for fair PvP balance.";
 constexpr std::string_view kComboUnlock =
-    "Combo Mode unlocks via Quenbry's Dark Stone Quest (Lv. 220) \u2014 Opened Quenbry Quest Guide.";
+    "Combo Mode unlocks via Ruvodu's Dark Stone Quest (Lv. 220) \u2014 Opened Ruvodu Quest Guide.";
 constexpr std::string_view kReturnNeedsVip = "Return to Spot on Death requires active VIP Status.";
 constexpr std::string_view kRepairNeedsVip =
     "Remote Auto-Repair requires VIP Status \u2014 Visit Vesper in Town for Free Repair.";

@@ -7,6 +7,7 @@
 #include "platform/ascii.h"
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/panels/helper_queries.h"
+#include "shader_ui/panels/hud/skill_tooltip.h"
 #include "shader_ui/panels/inventory/item_queries.h"
 #include "shader_ui/panels/widgets/controls.h"
 #include "shader_ui/panels/widgets/typography.h"
@@ -86,7 +87,23 @@ struct Frame {
     const HelperConfig& c;
     std::string_view class_text;
     glm::vec2 cursor;
+    float screen_w;
+    // The filled slot under the cursor, whose tooltip draws after the window.
+    uint16_t tooltip_skill = 0;
+    float tooltip_top = 0.0f;
+    float tooltip_x = 0.0f;
+    std::array<char, 16> tooltip_title{};
+    size_t tooltip_title_len = 0;
 };
+
+void note_tooltip(Frame& f, uint16_t id, UiRect r, std::string_view title) {
+    if (id == 0 || f.ui.helper_picker_open || !ui_point_in(r, f.cursor)) return;
+    f.tooltip_skill = id;
+    f.tooltip_top = r.y;
+    f.tooltip_x = r.x + r.w / 2.0f;
+    f.tooltip_title_len = std::min(title.size(), f.tooltip_title.size());
+    std::copy_n(title.data(), f.tooltip_title_len, f.tooltip_title.data());
+}
 
 std::string_view tiles(std::array<char, 24>& buf, int v) { return format_on_stack(buf, "{} TILES", v); }
 std::string_view percent(std::array<char, 24>& buf, int v) { return format_on_stack(buf, "{}%", v); }
@@ -144,6 +161,8 @@ void combat_slots(Frame& f) {
                                   kHwPlaceholder);
         }
         add_region(f.regions, make_ui_action(UiActionKind::HelperToggleSkillPicker, UiArgU8{i}), r);
+        std::array<char, 16> title{};
+        note_tooltip(f, ids[i], r, format_on_stack(title, "SKILL {}", i + 1));
     }
 }
 
@@ -179,6 +198,8 @@ void buff_section(Frame& f, uint64_t slots) {
                                     box.y + size / 2.0f, size - 4.0f, kHwRegular, 10.6f, kHwDim);
         }
         add_region(f.regions, make_ui_action(UiActionKind::HelperCycleBuffSlot, UiArgU64{k}), box);
+        std::array<char, 16> title{};
+        note_tooltip(f, id, box, format_on_stack(title, "BUFF B{}", k + 1));
     }
 }
 
@@ -635,7 +656,7 @@ void ui_helper_combo_mode_row(UiState& ui, std::vector<UiQuad>& quads, std::vect
 }
 
 void ui_panel_helper_window(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
-                            std::vector<UiRect>& blockers, float x, float y, float, const WorldState& world,
+                            std::vector<UiRect>& blockers, float x, float y, float screen_w, const WorldState& world,
                             glm::vec2 cursor) {
     const UiRect window{x, y, kWindowW, kWindowH};
     ui.helper_window_rect = window;
@@ -652,7 +673,7 @@ void ui_panel_helper_window(UiState& ui, std::vector<UiQuad>& quads, std::vector
                                      {"OTHER", make_ui_action(UiActionKind::HelperSelectTab, UiArgU64{2})}}};
     ui_tab_bar(ui, quads, regions, x, y + 56.0f, tabs, tab, cursor);
 
-    Frame f{ui, quads, regions, x, y, y + 98.0f, world, ui.helper_config, helper_hero_class_text(world), cursor};
+    Frame f{ui, quads, regions, x, y, y + 98.0f, world, ui.helper_config, helper_hero_class_text(world), cursor, screen_w};
     switch (tab) {
     case 0: hunting_tab(f); break;
     case 1: obtaining_tab(f); break;
@@ -668,6 +689,10 @@ void ui_panel_helper_window(UiState& ui, std::vector<UiQuad>& quads, std::vector
         ui_button(ui, quads, regions, start, "START HUNTING", 11.8f, start_stop, cursor);
     }
 
+    if (f.tooltip_skill != 0) {
+        hud_skill_tooltip(ui, f.tooltip_skill, std::string_view(f.tooltip_title.data(), f.tooltip_title_len),
+                          f.tooltip_top, screen_w, world, f.tooltip_x);
+    }
     if (tab == 0 && ui.helper_picker_open && ui.helper_picker_slot < 5) {
         skill_picker(f, blockers);
     } else {

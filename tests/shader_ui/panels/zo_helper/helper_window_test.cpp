@@ -219,6 +219,7 @@ TEST_F(HelperWindowTest, ComboRowOnArenaMapsAndWhenLocked) {
     click(of(UiActionKind::HelperComboLocked)[0]);
     EXPECT_EQ(ui.right_window, WindowKind::Quests);
     EXPECT_EQ(ui.quest_page, 2u);
+    EXPECT_EQ(last_notice(), "Combo Mode unlocks via Ruvodu's Dark Stone Quest (Lv. 220) \u2014 Opened Ruvodu Quest Guide.");
 
     // Unlocked by the class's progress: the row is the toggle, and a click flips it.
     world->local_player.evolution_stage = 2;
