@@ -1045,12 +1045,13 @@ TEST_F(RootTest, HelperWindowTelemetryCardAndStopThroughTheFrame) {
     EXPECT_EQ(regions_of(UiActionKind::HelperStatsReset)[0]->y, 848.0f + 5.0f);
     EXPECT_EQ(allocations_of_next_frame(), 0u);
 
-    // STOP HUNTING stops it for good: the next update does not bring the run flag back.
+    // STOP HUNTING stops it for good: the next update and frame do not bring the run flag back.
     const ClickRegion stop = *regions_of(UiActionKind::HelperStartStop)[0];
     dispatch_ui_action(ui, stop.action, stop.x + 1.0f, stop.y + 1.0f, *world);
+    EXPECT_FALSE(world->local_player.helper_running);
     ui_update_frame(ui, 0.016f, *world);
-    EXPECT_FALSE(ui.helper_running);
     frame();
+    EXPECT_FALSE(ui.helper_running);
     EXPECT_TRUE(regions_of(UiActionKind::HelperStatsReset).empty());
 }
 

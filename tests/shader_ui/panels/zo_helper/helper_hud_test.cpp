@@ -28,7 +28,7 @@ struct HelperHudTest : UiFixture {
         UiFixture::SetUp();
         ui.auth.on_account_screens = false;
         world->clock = manual_clock(time);
-        world->net = make_offline_client();
+        world->net = test::make_offline_client();
     }
     void overlay(float w, float h) {
         quads.clear();

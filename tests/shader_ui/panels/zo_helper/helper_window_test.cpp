@@ -31,12 +31,12 @@ struct HelperWindowTest : UiFixture {
         UiFixture::SetUp();
         ui.auth.on_account_screens = false;
         world->clock = manual_clock(time);
-        world->net = make_offline_client();
+        world->net = test::make_offline_client();
         world->local_player.map_id = 0;
         world->local_player.class_name = "DarkWizard";
     }
     void go_online() {
-        auto c = make_online_client();
+        auto c = test::make_online_client();
         world->net = std::move(c.net);
         world->net.cached_online = 1;
         sent = std::move(c.sent);
