@@ -202,7 +202,7 @@ void toggle_option(UiState& ui, uint8_t option, WorldState& world) {
         }
         break;
     case kOptionAutoRepair:
-        if (!any_vip(world)) return error(world, kRepairNeedsVip);
+        if (!any_vip(world) && !world.local_player.remote_repair) return error(world, kRepairNeedsVip);
         break;
     case kOptionAutoFill: {
         const bool was_off = !flag;

@@ -196,6 +196,12 @@ TEST_F(HelperWindowTest, ObtainingTabVipRowsAndLootButtons) {
     EXPECT_EQ(of(UiActionKind::RemoteRepairDenied).size(), 1u);
     EXPECT_EQ(of(UiActionKind::RemoteVaultDenied).size(), 1u);
     for (uint8_t id : {13, 14, 15, 16, 21, 17, 18, 19, 20, 11, 22, 23}) EXPECT_NE(toggle_region(id), nullptr) << int(id);
+    // The remote-repair grant alone shows the toggle, and its click is not refused.
+    world->local_player.remote_repair = true;
+    draw(1);
+    click(toggle_region(9));
+    EXPECT_FALSE(ui.helper_config.auto_repair);
+    EXPECT_TRUE(world->notices.empty());
     world->local_player.vip = true;
     draw(1);
     EXPECT_NE(toggle_region(9), nullptr);
