@@ -213,6 +213,7 @@ struct UiState {
     bool skill_picker_open = false;
     uint64_t skill_picker_slot = 0;
     bool helper_picker_open = false;
+    uint8_t helper_picker_slot = 0;  // the combat slot (0..4) the helper's skill picker fills
     bool emote_wheel_open = false;
     bool emote_wheel_by_key = false;
     bool offline_helper_prompt_open = false;
@@ -435,6 +436,10 @@ struct UiState {
     // 16. The helper window.
     uint8_t helper_tab = 0;  // 0 HUNTING, 1 OBTAINING, 2 OTHER
     uint8_t helper_buff_slot = 0;
+    // The helper window, its skill picker and its item search dropdown as last drawn (zero when not shown).
+    UiRect helper_window_rect;
+    UiRect helper_picker_rect;
+    UiRect helper_search_rect;
     bool offline_helper_mark = false;
 
     // 17. The premium shop and its 3D preview.

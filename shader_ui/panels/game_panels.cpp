@@ -12,6 +12,8 @@
 #include "shader_ui/panels/refinery_window.h"
 #include "shader_ui/panels/trade/player_trade_window.h"
 #include "shader_ui/panels/world_content/trials_hud.h"
+#include "shader_ui/panels/zo_helper/helper_hud.h"
+#include "shader_ui/panels/zo_helper/helper_window.h"
 
 namespace zo {
 
@@ -37,8 +39,10 @@ void ui_panel_quest_tracker(UiState& ui, std::vector<UiQuad>& quads, std::vector
     ui_panel_quest_tracker_hud(ui, quads, regions, blockers, w, h, world, cursor);
 }
 
-void ui_panel_helper_telemetry(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                               float, WorldState&, glm::vec2) {}
+void ui_panel_helper_telemetry(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
+                               std::vector<UiRect>& blockers, float w, float h, WorldState& world, glm::vec2 cursor) {
+    ui_panel_helper_telemetry_card(ui, quads, regions, blockers, w, h, world, cursor);
+}
 
 void ui_panel_guild(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, std::vector<UiRect>&,
                     float x, float y, WorldState& world, glm::vec2 cursor) {
@@ -60,8 +64,10 @@ void ui_panel_chaos_machine(UiState& ui, std::vector<UiQuad>& quads, std::vector
     ui_panel_chaos_machine_window(ui, quads, regions, x, y, world, cursor);
 }
 
-void ui_panel_helper(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                     float, WorldState&, glm::vec2) {}
+void ui_panel_helper(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
+                     std::vector<UiRect>& blockers, float x, float y, WorldState& world, glm::vec2 cursor) {
+    ui_panel_helper_window(ui, quads, regions, blockers, x, y, ui.screen_size.x, world, cursor);
+}
 
 void ui_panel_market(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                      std::vector<UiRect>& blockers, float w, float h, WorldState& world, glm::vec2 cursor) {
@@ -99,7 +105,9 @@ void ui_panel_pvp_match_hud(UiState& ui, std::vector<UiQuad>& quads, std::vector
     ui_draw_pvp_match_hud(ui, quads, regions, blockers, w, h, world, cursor);
 }
 
-void ui_panel_offline_helper(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                             float, WorldState&, glm::vec2) {}
+void ui_panel_offline_helper(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
+                             std::vector<UiRect>& blockers, float w, float h, WorldState& world, glm::vec2 cursor) {
+    ui_panel_offline_helper_overlay(ui, quads, regions, blockers, w, h, world, cursor);
+}
 
 }  // namespace zo

@@ -5,6 +5,7 @@
 #include "platform/ascii.h"
 #include "shader_ui/panels/hud/skill_tooltip.h"
 #include "world_sim/hero/skill_book.h"
+#include "world_sim/map_change.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -42,6 +43,17 @@ bool helper_combo_unlocked(std::string_view class_text, uint8_t stage, int32_t l
                                    ascii_iequals(class_text, "magicgladiator");
     if (stage == 0 && !early_combo_class) return false;
     return stage >= 2 || level >= 220 || resets > 0 || grand_resets > 0;
+}
+
+bool helper_combo_blocked(const WorldState& world) {
+    const int32_t map = ws_current_map_id(world);
+    return map == 18 || map == 24 || map == 64 || map == 95 || world.s6.royale_mode != 0;
+}
+
+bool helper_combo_available(const WorldState& world) {
+    const PlayerRecord& p = world.local_player;
+    return p.vip || p.vip_alt != 0 || p.combo_unlocked ||
+           helper_combo_unlocked(helper_hero_class_text(world), p.evolution_stage, p.level, p.resets, p.grand_resets);
 }
 
 std::vector<uint16_t> helper_rotation_candidates(uint8_t slot, const std::array<uint16_t, 5>& slots,

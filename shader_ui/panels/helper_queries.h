@@ -23,6 +23,10 @@ std::vector<ItemSearchHit> helper_wishlist_search(const WorldState& world, std::
                                                   std::vector<uint32_t> skip_ids, size_t limit);
 bool helper_combo_unlocked(std::string_view class_text, uint8_t stage, int32_t level, int32_t resets,
                            int32_t grand_resets);
+// Maps 18, 24, 64 and 95 and the royale: combo mode is off there.
+bool helper_combo_blocked(const WorldState& world);
+// VIP, the server's combo unlock or the class's own progress open combo mode.
+bool helper_combo_available(const WorldState& world);
 // Skill ids for rotation slot `slot` (0..4), always beginning with 0 ("none").
 std::vector<uint16_t> helper_rotation_candidates(uint8_t slot, const std::array<uint16_t, 5>& slots,
                                                  const WorldState& world);

@@ -1095,6 +1095,40 @@ TEST_F(RootTest, QuestsWindowAndTrackerDrawThroughTheFrame) {
     EXPECT_EQ(regions_of(UiActionKind::QuestTrace).size(), 2u);
 }
 
+TEST_F(RootTest, HelperWindowTelemetryCardAndStopThroughTheFrame) {
+    world->local_player.map_id = 0;
+    world->local_player.class_name = "DarkWizard";
+    ui.right_window = WindowKind::Helper;
+    ui.panel_trace = nullptr;
+    frame();
+    EXPECT_EQ(regions_of(UiActionKind::HelperSelectTab).size(), 3u);
+    EXPECT_EQ(regions_of(UiActionKind::HelperToggleSkillPicker).size(), 5u);
+    ASSERT_EQ(regions_of(UiActionKind::HelperStartStop).size(), 1u);
+    EXPECT_TRUE(regions_of(UiActionKind::HelperStatsReset).empty());
+    EXPECT_EQ(allocations_of_next_frame(), 0u);
+    ui.helper_tab = 2;
+    frame();
+    EXPECT_EQ(regions_of(UiActionKind::HelperReset).size(), 1u);
+    EXPECT_EQ(allocations_of_next_frame(), 0u);
+
+    // A running helper shows its telemetry card in the corner.
+    world->local_player.helper_running = true;
+    ui_update_frame(ui, 0.016f, *world);
+    frame();
+    ASSERT_EQ(regions_of(UiActionKind::HelperStatsReset).size(), 1u);
+    EXPECT_EQ(regions_of(UiActionKind::HelperStatsReset)[0]->y, 848.0f + 5.0f);
+    EXPECT_EQ(allocations_of_next_frame(), 0u);
+
+    // STOP HUNTING stops it for good: the next update and frame do not bring the run flag back.
+    const ClickRegion stop = *regions_of(UiActionKind::HelperStartStop)[0];
+    dispatch_ui_action(ui, stop.action, stop.x + 1.0f, stop.y + 1.0f, *world);
+    EXPECT_FALSE(world->local_player.helper_running);
+    ui_update_frame(ui, 0.016f, *world);
+    frame();
+    EXPECT_FALSE(ui.helper_running);
+    EXPECT_TRUE(regions_of(UiActionKind::HelperStatsReset).empty());
+}
+
 TEST_F(RootTest, SocialOverlaysAndFriendsWindowDrawInTheFrame) {
     world->social_prompt = SocialPrompt{77, "GUILD_INVITE", 0, "Cid", "", ""};
     frame();

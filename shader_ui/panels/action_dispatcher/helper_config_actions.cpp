@@ -35,7 +35,7 @@ constexpr std::string_view kHelperOptimized = "ZO Helper optimized to highest-DP
 constexpr std::string_view kHelperReset = "ZO Helper reset to class defaults.";
 constexpr std::string_view kComboArena = "Combo Mode is disabled in instanced PvP Arenas for fair PvP balance.";
 constexpr std::string_view kComboUnlock =
-    "Combo Mode unlocks via Quenbry's Dark Stone Quest (Lv. 220) \u2014 Opened Quenbry Quest Guide.";
+    "Combo Mode unlocks via Ruvodu's Dark Stone Quest (Lv. 220) \u2014 Opened Ruvodu Quest Guide.";
 constexpr std::string_view kReturnNeedsVip = "Return to Spot on Death requires active VIP Status.";
 constexpr std::string_view kRepairNeedsVip =
     "Remote Auto-Repair requires VIP Status \u2014 Visit Vesper in Town for Free Repair.";
@@ -65,11 +65,7 @@ uint64_t now_ns(const WorldState& world) { return world.clock.monotonic_ns(); }
 
 bool royale(const WorldState& world) { return ws_current_map_id(world) == 95 || world.s6.royale_mode != 0; }
 
-bool arena(const WorldState& world) {
-    const int32_t map = ws_current_map_id(world);
-    // Map 6 is an arena only while the world says so; the royale always is.
-    return map == 18 || map == 24 || map == 64 || map == 95 || royale(world);
-}
+bool arena(const WorldState& world) { return helper_combo_blocked(world); }
 
 bool any_vip(const WorldState& world) { return world.local_player.vip || world.local_player.vip_alt != 0; }
 
@@ -101,7 +97,7 @@ void prepare(UiState& ui, WorldState& world, bool reset_state) {
 uint64_t class_buff_slots(const WorldState& world) { return helper_class_buff_slots(helper_hero_class_text(world)); }
 
 void start_stop(UiState& ui, WorldState& world) {
-    ui.skill_picker_open = false;
+    ui.helper_picker_open = false;
     if (royale(world)) {
         world.local_player.helper_running = false;
         world.offline_helper_active = 0;
@@ -124,7 +120,7 @@ void start_stop(UiState& ui, WorldState& world) {
 
 void start_offline(UiState& ui, WorldState& world) {
     ui.game_menu_open = false;
-    ui.skill_picker_open = false;
+    ui.helper_picker_open = false;
     if (royale(world)) return error(world, kHelperRoyale);
     reset_action_state(world);
     if (world.offline_helper_active != 0) {
@@ -206,7 +202,7 @@ void toggle_option(UiState& ui, uint8_t option, WorldState& world) {
         }
         break;
     case kOptionAutoRepair:
-        if (!any_vip(world)) return error(world, kRepairNeedsVip);
+        if (!any_vip(world) && !world.local_player.remote_repair) return error(world, kRepairNeedsVip);
         break;
     case kOptionAutoFill: {
         const bool was_off = !flag;
@@ -223,7 +219,7 @@ void toggle_option(UiState& ui, uint8_t option, WorldState& world) {
             flag = false;
             return info(world, kComboArena);
         }
-        if (any_vip(world)) {
+        if (helper_combo_available(world)) {
             flag = !flag;
             c.auto_fill_skills = false;
             return helper_settings_save(ui, world, false);
@@ -320,7 +316,7 @@ void execute_helper_action(UiState& ui, const UiAction& action, float cursor_x, 
     switch (action.kind) {
     case UiActionKind::HelperSelectTab:
         ui.helper_tab = static_cast<uint8_t>(std::min<uint64_t>(arg_or<UiArgU64>(action, 0), 2));
-        ui.skill_picker_open = false;
+        ui.helper_picker_open = false;
         return;
     case UiActionKind::HelperStartStop: return start_stop(ui, world);
     case UiActionKind::HelperStartOffline: return start_offline(ui, world);
@@ -331,19 +327,19 @@ void execute_helper_action(UiState& ui, const UiAction& action, float cursor_x, 
     case UiActionKind::OfflineHelperCancel: return ui_stop_helper(ui, world);
     case UiActionKind::HelperSave: return helper_settings_save(ui, world, true);
     case UiActionKind::HelperOptimizeSkills:
-        ui.skill_picker_open = false;
+        ui.helper_picker_open = false;
         ui.helper_sync_mark.reset();
         if (online(world)) return send_control(world, "OPTIMIZE_SKILLS", &c);
         return optimize_offline(ui, world);
     case UiActionKind::HelperReset:
-        ui.skill_picker_open = false;
+        ui.helper_picker_open = false;
         ui.helper_sync_mark.reset();
         if (online(world)) return send_control(world, "RESET", nullptr);
         c = HelperConfig{};
         helper_settings_save(ui, world, false);
         return info(world, kHelperReset);
     case UiActionKind::HelperComboLocked:
-        ui.skill_picker_open = false;
+        ui.helper_picker_open = false;
         if (arena(world)) return info(world, kComboArena);
         open_quest_guide(ui, true);
         return info(world, kComboUnlock);
@@ -353,30 +349,30 @@ void execute_helper_action(UiState& ui, const UiAction& action, float cursor_x, 
         const auto s = static_cast<uint8_t>(std::min<uint8_t>(arg_or<UiArgU8>(action, 0), 4));
         if (s != ui.helper_buff_slot) {
             ui.helper_buff_slot = s;
-            ui.skill_picker_open = false;
+            ui.helper_picker_open = false;
             reset_scroll(ui, ScrollRegion::HelperSkillPicker);
-        } else if (!ui.skill_picker_open || ui.skill_picker_slot != s) {
-            ui.skill_picker_open = true;
-            ui.skill_picker_slot = s;
+        } else if (!ui.helper_picker_open || ui.helper_picker_slot != s) {
+            ui.helper_picker_open = true;
+            ui.helper_picker_slot = s;
             reset_scroll(ui, ScrollRegion::HelperSkillPicker);
         } else {
-            ui.skill_picker_open = false;
+            ui.helper_picker_open = false;
         }
         return;
     }
     case UiActionKind::HelperToggleSkillPicker: {
         const auto s = static_cast<uint8_t>(std::min<uint8_t>(arg_or<UiArgU8>(action, 0), 4));
         ui.helper_buff_slot = s;
-        if (ui.skill_picker_open && ui.skill_picker_slot == s) {
-            ui.skill_picker_open = false;
+        if (ui.helper_picker_open && ui.helper_picker_slot == s) {
+            ui.helper_picker_open = false;
         } else {
-            ui.skill_picker_open = true;
-            ui.skill_picker_slot = s;
+            ui.helper_picker_open = true;
+            ui.helper_picker_slot = s;
             reset_scroll(ui, ScrollRegion::HelperSkillPicker);
         }
         return;
     }
-    case UiActionKind::HelperCloseSkillPicker: ui.skill_picker_open = false; return;
+    case UiActionKind::HelperCloseSkillPicker: ui.helper_picker_open = false; return;
     case UiActionKind::HelperAssignAttackSlot: {
         const auto* a = std::get_if<UiArgSkillSlot>(&action.args);
         if (!a) return;
@@ -388,7 +384,7 @@ void execute_helper_action(UiState& ui, const UiAction& action, float cursor_x, 
         }
         *slots[s] = a->skill_id;
         c.auto_fill_skills = false;
-        ui.skill_picker_open = false;
+        ui.helper_picker_open = false;
         return helper_settings_save(ui, world, false);
     }
     case UiActionKind::HelperCycleBuffSlot: return cycle_buff_slot(ui, arg_or<UiArgU64>(action, 0), world);

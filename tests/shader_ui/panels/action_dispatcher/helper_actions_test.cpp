@@ -185,11 +185,11 @@ TEST(HelperActions, BuffSlotPickerClicksSelectOpenAndClose) {
     HelperActionsFixture f(false);
     f.act(UiActionKind::HelperSelectBuffSlot, UiArgU8{2});
     EXPECT_EQ(f.ui->helper_buff_slot, 2);
-    EXPECT_FALSE(f.ui->skill_picker_open);
+    EXPECT_FALSE(f.ui->helper_picker_open);
     f.act(UiActionKind::HelperSelectBuffSlot, UiArgU8{2});
-    EXPECT_TRUE(f.ui->skill_picker_open);
+    EXPECT_TRUE(f.ui->helper_picker_open);
     f.act(UiActionKind::HelperSelectBuffSlot, UiArgU8{2});
-    EXPECT_FALSE(f.ui->skill_picker_open);
+    EXPECT_FALSE(f.ui->helper_picker_open);
     // Cycling with no candidates leaves the slot at 0.
     ws_hero_set_class(f.world->hero, "FairyElf");
     f.ui->helper_config.skill_group[0] = 0;
