@@ -6,6 +6,7 @@
 #include "shader_ui/panels/guild/guild_window.h"
 #include "shader_ui/panels/market/market_window.h"
 #include "shader_ui/panels/master_tree_ui/master_tree_window.h"
+#include "shader_ui/panels/premium_shop_ui/premium_shop_window.h"
 #include "shader_ui/panels/quests/quest_tracker.h"
 #include "shader_ui/panels/quests/quests_window.h"
 #include "shader_ui/panels/trade/player_trade_window.h"
@@ -13,8 +14,10 @@
 namespace zo {
 
 
-void ui_panel_premium_shop(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                           float, WorldState&, glm::vec2) {}
+void ui_panel_premium_shop(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
+                           std::vector<UiRect>& blockers, float w, float h, WorldState& world, glm::vec2 cursor) {
+    ui_panel_premium_shop_window(ui, quads, regions, blockers, w, h, world, cursor);
+}
 
 void ui_panel_battle_pass_bar(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                               std::vector<UiRect>& blockers, float w, float, WorldState& world, glm::vec2 cursor) {

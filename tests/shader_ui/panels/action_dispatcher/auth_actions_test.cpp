@@ -238,25 +238,56 @@ TEST(AuthActions, SaveAndCloseClosesInOneClick) {
 }
 
 TEST(AuthActions, GearSlotToggleAndPreviewZoom) {
+    // The toggle works on the effective mask (0 and 255 are every slot) and never empties it.
+    struct Case {
+        uint8_t mask;
+        uint8_t tile;
+        uint8_t want;
+    };
+    for (const Case& c : {Case{255, 3, 0xF7}, Case{0, 0, 0xFE}, Case{0x08, 3, 0x08}, Case{0x08, 0, 0x09},
+                          Case{0x09, 0, 0x08}, Case{0x7F, 7, 255}, Case{0x20, 9, 0x20}}) {
+        Fixture f;
+        f.ui->shop_gear_mask = c.mask;
+        f.act(UiActionKind::GearSlotToggle, UiArgU8{c.tile});
+        EXPECT_EQ(f.ui->shop_gear_mask, c.want) << int(c.mask) << " tile " << int(c.tile);
+    }
     Fixture f;
-    // 255 is every slot: the first toggle picks one slot, toggling it again clears the mask.
-    f.act(UiActionKind::GearSlotToggle, UiArgU8{3});
-    EXPECT_EQ(f.ui->shop_gear_mask, 0x08);
-    f.act(UiActionKind::GearSlotToggle, UiArgU8{0});
-    EXPECT_EQ(f.ui->shop_gear_mask, 0x09);
-    f.act(UiActionKind::GearSlotToggle, UiArgU8{0});
-    f.act(UiActionKind::GearSlotToggle, UiArgU8{3});
-    EXPECT_EQ(f.ui->shop_gear_mask, 0);
-    f.act(UiActionKind::GearSlotToggle, UiArgU8{8});
-    EXPECT_EQ(f.ui->shop_gear_mask, 0);
     f.act(UiActionKind::GearSlotMaskSet, UiArgU8{0});
     EXPECT_EQ(f.ui->shop_gear_mask, 255);
-    for (int i = 0; i < 10; ++i) f.act(UiActionKind::ShopPreviewZoom, UiArgI8{1});
-    EXPECT_FLOAT_EQ(f.ui->shop_preview_distance, 4.2f);
+    // ZOOM + from the reset distance steps by 0.75 down to 4.2 and stays; ZOOM - stops at 10.6.
+    for (float want : {7.1f, 6.35f, 5.6f, 4.85f, 4.2f, 4.2f}) {
+        f.act(UiActionKind::ShopPreviewZoom, UiArgI8{1});
+        EXPECT_NEAR(f.ui->shop_preview_distance, want, 1e-4f);
+    }
     for (int i = 0; i < 10; ++i) f.act(UiActionKind::ShopPreviewZoom, UiArgI8{-1});
     EXPECT_FLOAT_EQ(f.ui->shop_preview_distance, 10.6f);
     f.act(UiActionKind::ShopPreviewRotate, UiArgI8{-1});
     EXPECT_EQ(f.ui->shop_preview_angle, 3);
+    f.act(UiActionKind::PremiumShopOpenTab, UiArgU32{9});
+    EXPECT_EQ(f.ui->premium_shop_tab, 5);
+    EXPECT_TRUE(f.ui->premium_shop_open);
+}
+
+TEST(AuthActions, VipPurchaseRaisesThePendingPurchaseOfItsPackage) {
+    Fixture f;
+    f.act(UiActionKind::VipPurchase, UiArgI32{10});
+    EXPECT_FALSE(f.ui->purchase_confirm_modal) << "10 days is no package";
+    f.act(UiActionKind::VipPurchase, UiArgI32{-7});
+    EXPECT_FALSE(f.ui->purchase_confirm_modal);
+    f.world->battle_pass.vip_unlocked = true;  // the battle-pass track alone does not count as VIP here
+    f.act(UiActionKind::VipPurchase, UiArgI32{90});
+    ASSERT_TRUE(f.ui->purchase_confirm_modal);
+    EXPECT_EQ(f.ui->purchase_confirm_modal->title, "VIP Membership (90 Days)");
+    EXPECT_EQ(f.ui->purchase_confirm_modal->price, 3000);
+    EXPECT_EQ(f.ui->purchase_confirm_modal->kind.kind, kPurchaseKindVipDays);
+    EXPECT_EQ(f.ui->purchase_confirm_modal->kind.days, 90);
+    EXPECT_EQ(f.ui->purchase_confirm_modal->description,
+              "Activate Dodiduzer VIP across all characters on your account (+90 days).");
+    f.world->local_player.vip = true;
+    f.act(UiActionKind::VipPurchase, UiArgI32{7});
+    EXPECT_EQ(f.ui->purchase_confirm_modal->price, 360);
+    EXPECT_EQ(f.ui->purchase_confirm_modal->description,
+              "Extend Dodiduzer VIP across all characters on your account (+7 days).");
 }
 
 AuthResult login_accepted(std::string account) {
