@@ -452,7 +452,7 @@ struct UiState {
     bool shop_preview_equipped = false;
     float shop_preview_distance = 7.85f;
     uint8_t shop_preview_angle = 0;
-    float shop_preview_angle_time = -1.0f;  // world clock of the last slide change; negative: not started
+    float shop_preview_angle_time = 0.0f;  // world clock
     std::array<float, 8> shop_preview_values{};
     // What the 3D preview shows besides the selections: a hovered shader card (1..16, 0 none) and
     // a playing emote preview.

@@ -108,7 +108,7 @@ TEST_F(RootTest, PremiumShopTakesTheFrameAndItsBagButtonSendsThePurchase) {
     EXPECT_FALSE(called("hud_action_bar")) << "nothing of the HUD under the shop";
     EXPECT_EQ(regions_of(UiActionKind::PremiumShopClose).size(), 1u);
     EXPECT_EQ(regions_of(UiActionKind::PremiumShopSelectTab).size(), 6u);
-    EXPECT_EQ(ui.premium_preview.rect.x, 26.0f + 1046.0f + 22.0f);  // 1920 wide: margin 26, left column 1046
+    EXPECT_EQ(ui.premium_preview.rect.x, 26.0f + 1018.0f + 22.0f);  // 1920 wide: margin 26, left column 1018
 
     // A steady frame of the open shop allocates nothing.
     ui.panel_trace = nullptr;

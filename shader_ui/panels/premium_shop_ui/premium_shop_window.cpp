@@ -90,14 +90,14 @@ void draw_tab_bar(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegi
                   const ShopLayout& l, uint8_t tab, glm::vec2 cursor) {
     using namespace shop;
     const ShopTabStyle s = shop_tab_style(W);
-    std::array<float, kShopTabLabels.size()> widths{};
+    std::array<float, kPremiumShopTabLabels.size()> widths{};
     float total = 0.0f;
-    for (size_t i = 0; i < kShopTabLabels.size(); ++i) {
-        widths[i] = std::ceil(text_width(ui, 1, s.label_size, kShopTabLabels[i], s.spacing)) + 2.0f * s.pad;
+    for (size_t i = 0; i < kPremiumShopTabLabels.size(); ++i) {
+        widths[i] = std::ceil(text_width(ui, 1, s.label_size, kPremiumShopTabLabels[i], s.spacing)) + 2.0f * s.pad;
         total += widths[i];
     }
     float x = std::max(std::round((W - total) / 2.0f), l.margin + 228.0f);
-    for (size_t i = 0; i < kShopTabLabels.size(); ++i) {
+    for (size_t i = 0; i < kPremiumShopTabLabels.size(); ++i) {
         const UiRect r{x, 0.0f, widths[i], kHeaderHeight};
         const bool hover = cursor.y >= 0.0f && cursor.y <= kHeaderHeight && cursor.x >= x && cursor.x <= x + widths[i];
         const bool selected = i == tab;
@@ -105,7 +105,7 @@ void draw_tab_bar(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegi
             quads.push_back(widget_quad(ui, r, glm::vec4(hover ? 1.0f : 0.0f, 27.0f, 0.0f, selected ? 1.0f : 0.0f),
                                         kGold));
         }
-        text_at(ui, quads, kShopTabLabels[i], x + s.pad, kHeaderCentre, 1, s.label_size,
+        text_at(ui, quads, kPremiumShopTabLabels[i], x + s.pad, kHeaderCentre, 1, s.label_size,
                 selected ? kBright : hover ? kLight : kDim, s.spacing);
         add_region(regions, make_ui_action(UiActionKind::PremiumShopSelectTab, UiArgU32{static_cast<uint32_t>(i)}), r);
         x += widths[i];

@@ -35,7 +35,7 @@ struct ShopTabStyle {
 };
 ShopTabStyle shop_tab_style(float screen_w);
 
-inline constexpr std::array<std::string_view, 6> kShopTabLabels{"VIP PASS",    "BAG & VAULT",  "NICKNAME FX",
+inline constexpr std::array<std::string_view, 6> kPremiumShopTabLabels{"VIP PASS",    "BAG & VAULT",  "NICKNAME FX",
                                                                  "NAMEPLATES", "GEAR SHADERS", "EMOTES"};
 inline constexpr float kShowcaseSeconds = 7.5f;
 

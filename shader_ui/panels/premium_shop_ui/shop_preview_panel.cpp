@@ -4,8 +4,7 @@
 #include <cmath>
 
 #include <fmt/format.h>
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/mat4x4.hpp>
+#include <glm/geometric.hpp>
 
 #include "shader_ui/panels/emotes_ui/emote_catalog.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
@@ -111,10 +110,13 @@ float shop_anchor_fraction(float clip_y, float clip_w) {
 float shop_nameplate_y(UiRect vp, float distance, float height, float anchor) {
     const float d = std::clamp(std::isfinite(distance) ? distance : 7.85f, 4.2f, 10.6f);
     const float e = std::clamp(std::isfinite(height) ? height : 1.04f, 0.38f, 1.68f);
-    const float aspect = std::clamp(vp.w / std::max(vp.h, 1.0f), 0.42f, 1.95f);
-    const glm::mat4 view = glm::lookAt(glm::vec3(0.0f, e + d / 8.0f, d), glm::vec3(0.0f, e, 0.0f), glm::vec3(0, 1, 0));
-    const glm::mat4 proj = glm::perspective(glm::radians(30.0f), aspect, 0.1f, 200.0f);
-    const glm::vec4 clip = proj * view * glm::vec4(0.0f, anchor, 0.0f, 1.0f);
+    // The eye at (0, e + d / 8, d) looks at (0, e, 0); the vertical field of view is 30 degrees.
+    const glm::vec3 eye(0.0f, e + d / 8.0f, d);
+    const glm::vec3 forward = glm::normalize(glm::vec3(0.0f, e, 0.0f) - eye);
+    const glm::vec3 right = glm::normalize(glm::cross(forward, glm::vec3(0.0f, 1.0f, 0.0f)));
+    const glm::vec3 up = glm::cross(right, forward);
+    const glm::vec3 rel = glm::vec3(0.0f, anchor, 0.0f) - eye;
+    const glm::vec4 clip(0.0f, 3.7320507f * glm::dot(rel, up), 0.0f, glm::dot(rel, forward));
     const float f = shop_anchor_fraction(clip.y, clip.w);
     const float lo = vp.y + 112.0f;
     const float hi = vp.y + vp.h - 64.0f;

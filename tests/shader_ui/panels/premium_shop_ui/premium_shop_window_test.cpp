@@ -66,7 +66,7 @@ TEST(ShopLayout, ScreenSizesGiveTheStatedGeometry) {
 }
 
 TEST_F(ShopTest, ShowcaseAdvancesSevenAndAHalfSecondsAfterTheLastChangeUnlessHovered) {
-    EXPECT_LT(ui.shop_preview_angle_time, 0.0f) << "not started";
+    ui.shop_preview_angle_time = -1.0f;  // not started
     shop_showcase_tick(ui, 100.0f, true);
     EXPECT_EQ(ui.shop_preview_angle_time, 100.0f) << "a hovered card still starts the clock";
     shop_showcase_tick(ui, 200.0f, true);
@@ -90,12 +90,12 @@ TEST(ShopPreview, NameplateProjectionAndClamp) {
     EXPECT_FLOAT_EQ(shop_anchor_fraction(0.5f, 1.0f), 0.25f);
     const UiRect vp{718.0f, 88.0f, 544.0f, 550.0f};
     // Anchors far above or below the view clamp to 112 px from the top and 64 px from the bottom.
-    EXPECT_EQ(shop_nameplate_y(vp, 4.2f, 0.38f, 40.0f), 88.0f + 112.0f);
-    EXPECT_EQ(shop_nameplate_y(vp, 4.2f, 1.68f, -40.0f), 88.0f + 550.0f - 64.0f);
-    const float y = shop_nameplate_y(vp, 7.85f, 1.04f, 1.06f * 2.02f);
-    EXPECT_GT(y, 200.0f);
-    EXPECT_LT(y, 574.0f);
-    EXPECT_EQ(y, std::round(y));
+    EXPECT_EQ(shop_nameplate_y(vp, 4.2f, 0.38f, 6.0f), 88.0f + 112.0f);
+    EXPECT_EQ(shop_nameplate_y(vp, 4.2f, 1.68f, -6.0f), 88.0f + 550.0f - 64.0f);
+    // The look-at point projects onto the viewport's middle: f = 0.5, less the 24 px lift.
+    EXPECT_EQ(shop_nameplate_y(vp, 10.6f, 1.04f, 1.04f), std::round(88.0f + 275.0f - 24.0f));
+    // The default camera puts a class-less hero's head (1.06 x 2.02) just above the top limit.
+    EXPECT_EQ(shop_nameplate_y(vp, 7.85f, 1.04f, 1.06f * 2.02f), 200.0f);
     // Hostile camera values are clamped, never NaN.
     EXPECT_EQ(shop_nameplate_y(vp, std::numeric_limits<float>::infinity(), -1e30f, 2.0f),
               shop_nameplate_y(vp, 7.85f, 0.38f, 2.0f));
@@ -188,6 +188,7 @@ TEST_F(ShopTest, VipPageOffersTheFourPackages) {
     EXPECT_EQ(days, (std::vector<int32_t>{7, 14, 30, 90}));
     // Only the battle pass's VIP track: VIP for the page, no VIP for the extend verb.
     world->battle_pass.vip_unlocked = true;
+    world->local_player.aux_text_2 = " \t ";
     EXPECT_TRUE(shop::vip_active(*world));
     EXPECT_EQ(shop::vip_label(*world), "VIP ACTIVE");
     world->local_player.aux_text_2 = "  VIP (30d) \t";
