@@ -10,17 +10,34 @@
 #include "shader_ui/panels/premium_shop_ui/shop_draw.h"
 #include "shader_ui/panels/premium_shop_ui/shop_preview_panel.h"
 #include "shader_ui/panels/premium_shop_ui/shop_storage_pages.h"
+#include "shader_ui/atlas/glyph_cache.h"
+#include "shader_ui/atlas/ui_atlas.h"
+#include "shader_ui/atlas/ui_fonts.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
 namespace {
 
-struct ShopTest : test::UiFixture {
+// The shop draws on an atlas of its own: the shared test atlas's glyph set stays as the other test
+// programs' suites expect it.
+UiState& shop_test_ui() {
+    static UiState* ui = [] {
+        auto atlas = ui_text_atlas_new(ui_builtin_font_regular(), ui_builtin_font_semibold());
+        if (!atlas) std::abort();
+        return new UiState(ui_state_create(std::move(*atlas)));
+    }();
+    return *ui;
+}
+
+struct ShopTest : ::testing::Test {
+    UiState& ui = shop_test_ui();
+    std::vector<UiQuad> quads;
+    std::vector<ClickRegion> regions;
     std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
     std::vector<UiRect> blockers;
     void SetUp() override {
-        UiFixture::SetUp();
+        ui = ui_state_create(std::move(ui.text_atlas));
         ui.auth.on_account_screens = false;
         ui.premium_shop_open = true;
     }
