@@ -110,10 +110,13 @@ TEST_F(RootTest, PremiumShopTakesTheFrameAndItsBagButtonSendsThePurchase) {
     EXPECT_EQ(regions_of(UiActionKind::PremiumShopSelectTab).size(), 6u);
     EXPECT_EQ(ui.premium_preview.rect.x, 26.0f + 1018.0f + 22.0f);  // 1920 wide: margin 26, left column 1018
 
-    // A steady frame of the open shop allocates nothing.
+    // A steady frame of the open shop allocates nothing, on the storage and the VIP page alike.
     ui.panel_trace = nullptr;
-    frame();
-    EXPECT_EQ(allocations_of_next_frame(), 0u);
+    for (uint8_t tab : {1, 0, 1}) {
+        ui.premium_shop_tab = tab;
+        frame();
+        EXPECT_EQ(allocations_of_next_frame(), 0u) << int(tab);
+    }
     ui.panel_trace = &trace;
 
     auto client = test::make_online_client();

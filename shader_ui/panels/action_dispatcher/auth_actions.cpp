@@ -15,6 +15,7 @@
 #include "shader_ui/panels/action_dispatcher/action_routes.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/auth_realm/auth_screens.h"
+#include "shader_ui/panels/premium_shop_ui/shop_cosmetic_actions.h"
 #include "shader_ui/panels/premium_shop_ui/shop_storage_pages.h"
 #include "shader_ui/panels/settings_rows.h"
 #include "shader_ui/panels/window_manager.h"
@@ -385,9 +386,17 @@ void premium_shop_action(UiState& ui, const UiAction& action, WorldState& world)
         if (days > 0) shop_request_vip_days(ui, world, static_cast<uint32_t>(days));
         break;
     }
+    case UiActionKind::NameplateEquip: shop_equip_nameplate_frame(ui, world, arg_or<UiArgU8>(action, 0)); break;
+    case UiActionKind::NickFxEquip: shop_equip_nick_style(ui, world, arg_or<UiArgU8>(action, 0)); break;
+    case UiActionKind::GearShaderEquip: {
+        const UiArgBytePair& p = arg<UiArgBytePair>(action);
+        shop_apply_gear_shader(ui, world, p.a, p.b);
+        break;
+    }
     default:
-        // The purchase and equip actions of the catalog pages (122..128 with ownership, 133, 134)
-        // need the catalog pages' columns; they come with those pages. The click still sounds.
+        // The purchase actions of the catalog pages (125, 127, 133) and the equip-on-second-click of
+        // 122 and 123 need the catalog pages' prices and style words; they come with those pages.
+        // The click still sounds.
         break;
     }
     click(world);

@@ -290,6 +290,55 @@ TEST(AuthActions, VipPurchaseRaisesThePendingPurchaseOfItsPackage) {
               "Extend Dodiduzer VIP across all characters on your account (+7 days).");
 }
 
+TEST(AuthActions, CosmeticEquipClicksOfflineAndOnline) {
+    Fixture f;
+    f.world->hero_frame_style = 5;
+    f.act(UiActionKind::NameplateEquip, UiArgU8{0});
+    EXPECT_EQ(f.world->hero_frame_style, 0);
+    ASSERT_FALSE(f.world->notices.empty());
+    EXPECT_EQ(f.world->notices.back().text, "Removed active nameplate frame (Classic Frameless).");
+    const size_t notices = f.world->notices.size();
+    for (uint8_t id : {7, 21, 255}) f.act(UiActionKind::NameplateEquip, UiArgU8{id});  // not owned or out of range
+    EXPECT_EQ(f.world->hero_frame_style, 0);
+    EXPECT_EQ(f.world->notices.size(), notices);
+    f.world->owned_nameplate_frames = 1u << 11;
+    f.ui->shop_preview_equipped = true;
+    f.act(UiActionKind::NameplateEquip, UiArgU8{12});
+    EXPECT_EQ(f.world->hero_frame_style, 12);
+    EXPECT_FALSE(f.ui->shop_preview_equipped);
+    EXPECT_EQ(f.world->notices.back().text, "Equipped sculpted nameplate frame: Princess Crystal Tiara!");
+    f.world->owned_nick_styles = 1u << 20;
+    f.act(UiActionKind::NickFxEquip, UiArgU8{21});
+    EXPECT_EQ(f.world->local_player.name_style, 21);
+    EXPECT_EQ(f.world->notices.back().text, "Equipped animated nickname effect: Cyber Glitch!");
+    f.act(UiActionKind::NickFxEquip, UiArgU8{0});
+    EXPECT_EQ(f.world->notices.back().text, "Restored classic nickname style.");
+
+    // A gear shader goes onto the slots of the mask; 0 clears them and shows the equipped look.
+    f.world->owned_gear_shaders = 1u << 11;
+    f.act(UiActionKind::GearShaderEquip, UiArgBytePair{17, 0});
+    f.act(UiActionKind::GearShaderEquip, UiArgBytePair{3, 0});  // not owned
+    EXPECT_EQ(f.world->hero.gear_shaders, (std::array<uint8_t, 8>{}));
+    f.act(UiActionKind::GearShaderEquip, UiArgBytePair{12, 0x81});
+    EXPECT_EQ(f.world->hero.gear_shaders, (std::array<uint8_t, 8>{12, 0, 0, 0, 0, 0, 0, 12}));
+    EXPECT_EQ(f.ui->shop_gear_shader, 12);
+    EXPECT_EQ(f.world->notices.back().text, "Infused selected gear slots with 'Starlight Dreamwings'!");
+    f.act(UiActionKind::GearShaderEquip, UiArgBytePair{0, 0});
+    EXPECT_EQ(f.world->hero.gear_shaders, (std::array<uint8_t, 8>{}));
+    EXPECT_TRUE(f.ui->shop_preview_equipped);
+    EXPECT_EQ(f.world->notices.back().text, "Cleared Mythic Gear Shader from selected slots.");
+
+    Fixture on(true);
+    on.world->owned_gear_shaders = 1u << 11;
+    on.act(UiActionKind::GearShaderEquip, UiArgBytePair{12, 0});
+    on.act(UiActionKind::NameplateEquip, UiArgU8{0});
+    EXPECT_EQ(on.world->hero.gear_shaders, (std::array<uint8_t, 8>{})) << "online the server's answer changes the slots";
+    const auto sent = test::drain(on.sent);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].action, "CHAR_EQUIP_GEAR_SHADER");
+    EXPECT_EQ(sent[1].action, "CHAR_EQUIP_NAMEPLATE_FRAME");
+}
+
 AuthResult login_accepted(std::string account) {
     AuthResult r;
     r.ok = true;
