@@ -7,6 +7,8 @@
 
 #include "platform/utf8.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
+#include "shader_ui/panels/inventory/account_vault_window.h"
+#include "shader_ui/panels/inventory/inventory_window.h"
 #include "shader_ui/panels/inventory/item_ui_records.h"
 #include "shader_ui/panels/premium_shop_ui/shop_draw.h"
 #include "shader_ui/panels/text_formatters.h"
@@ -133,8 +135,8 @@ const VipPackage* shop_vip_package(uint32_t days) {
     return nullptr;
 }
 
-int64_t shop_bag_price(int64_t server_price) { return std::max<int64_t>(server_price, 250); }
-int64_t shop_vault_price(int64_t server_price) { return std::max<int64_t>(server_price, 350); }
+int64_t shop_bag_price(int64_t server_price) { return std::max<int64_t>(server_price, kBagPageMinPrice); }
+int64_t shop_vault_price(int64_t server_price) { return std::max<int64_t>(server_price, kVaultTabMinPrice); }
 
 void shop_request_vip_days(UiState& ui, const WorldState& world, uint32_t days) {
     const VipPackage* p = shop_vip_package(days);
