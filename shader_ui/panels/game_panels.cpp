@@ -7,6 +7,7 @@
 #include "shader_ui/panels/market/market_window.h"
 #include "shader_ui/panels/pvp_match_hud.h"
 #include "shader_ui/panels/master_tree_ui/master_tree_window.h"
+#include "shader_ui/panels/premium_shop_ui/premium_shop_window.h"
 #include "shader_ui/panels/quests/quest_tracker.h"
 #include "shader_ui/panels/quests/quests_window.h"
 #include "shader_ui/panels/refinery_window.h"
@@ -18,8 +19,10 @@
 namespace zo {
 
 
-void ui_panel_premium_shop(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                           float, WorldState&, glm::vec2) {}
+void ui_panel_premium_shop(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
+                           std::vector<UiRect>& blockers, float w, float h, WorldState& world, glm::vec2 cursor) {
+    ui_panel_premium_shop_window(ui, quads, regions, blockers, w, h, world, cursor);
+}
 
 void ui_panel_battle_pass_bar(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                               std::vector<UiRect>& blockers, float w, float, WorldState& world, glm::vec2 cursor) {

@@ -98,6 +98,48 @@ TEST_F(RootTest, GameScreenCallsThePanelsInStackingOrder) {
     ui.reliquary_open = false;
 }
 
+TEST_F(RootTest, PremiumShopTakesTheFrameAndItsBagButtonSendsThePurchase) {
+    world->local_player.map_id = 0;
+    ui.premium_shop_open = true;
+    ui.premium_shop_tab = 1;
+    frame();
+    EXPECT_TRUE(called("ui_panel_premium_shop"));
+    EXPECT_TRUE(called("ui_panel_confirm_purchase_modal"));
+    EXPECT_FALSE(called("hud_action_bar")) << "nothing of the HUD under the shop";
+    EXPECT_EQ(regions_of(UiActionKind::PremiumShopClose).size(), 1u);
+    EXPECT_EQ(regions_of(UiActionKind::PremiumShopSelectTab).size(), 6u);
+    EXPECT_EQ(ui.premium_preview.rect.x, 26.0f + 1018.0f + 22.0f);  // 1920 wide: margin 26, left column 1018
+
+    // A steady frame of the open shop allocates nothing, on the storage and the VIP page alike.
+    ui.panel_trace = nullptr;
+    for (uint8_t tab : {1, 0, 1}) {
+        ui.premium_shop_tab = tab;
+        frame();
+        EXPECT_EQ(allocations_of_next_frame(), 0u) << int(tab);
+    }
+    ui.panel_trace = &trace;
+
+    auto client = test::make_online_client();
+    world->net = std::move(client.net);
+    world->net.cached_online = 1;
+    world->local_player.vcoin = 5000;
+    world->bag_page_price = 0;
+    const auto buy = regions_of(UiActionKind::BagBuy);
+    ASSERT_EQ(buy.size(), 1u);
+    dispatch_ui_action(ui, buy[0]->action, buy[0]->x + 1.0f, buy[0]->y + 1.0f, *world);
+    ASSERT_TRUE(ui.purchase_confirm_modal);
+    EXPECT_EQ(ui.purchase_confirm_modal->price, 250);
+    frame();
+    const auto confirm = regions_of(UiActionKind::PurchaseConfirm);
+    ASSERT_FALSE(confirm.empty());
+    dispatch_ui_action(ui, confirm[0]->action, confirm[0]->x + 1.0f, confirm[0]->y + 1.0f, *world);
+    const auto sent = test::drain(client.sent);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].action, "CHAR_UNLOCK_INV_TAB");
+    EXPECT_EQ(world->local_player.vcoin, 5000) << "online the server charges";
+    ui.premium_shop_open = false;
+}
+
 TEST_F(RootTest, GamePanelDrawsThroughTheFrame) {
     world->local_player.map_id = 0;
     frame();

@@ -15,6 +15,8 @@
 #include "shader_ui/panels/action_dispatcher/action_routes.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/auth_realm/auth_screens.h"
+#include "shader_ui/panels/premium_shop_ui/shop_cosmetic_actions.h"
+#include "shader_ui/panels/premium_shop_ui/shop_storage_pages.h"
 #include "shader_ui/panels/settings_rows.h"
 #include "shader_ui/panels/window_manager.h"
 #include "shader_ui/ui_notices.h"
@@ -332,10 +334,10 @@ void premium_shop_action(UiState& ui, const UiAction& action, WorldState& world)
         const uint8_t b = arg_or<UiArgU8>(action, 255);
         if (b <= 7) {
             const auto bit = static_cast<uint8_t>(1u << b);
-            // 255 means every slot, so the first toggle picks a single slot; toggling the one set
-            // bit clears the mask.
-            const uint8_t base = ui.shop_gear_mask == 255 ? 0 : ui.shop_gear_mask;
-            ui.shop_gear_mask = static_cast<uint8_t>(bit ^ base);
+            // The toggle works on the effective mask (0 means every slot); a mask of that one bit
+            // stays, so the selection never becomes empty.
+            const uint8_t effective = ui.shop_gear_mask == 0 ? uint8_t{255} : ui.shop_gear_mask;
+            if (effective != bit) ui.shop_gear_mask = static_cast<uint8_t>(effective ^ bit);
         }
         break;
     }
@@ -379,9 +381,22 @@ void premium_shop_action(UiState& ui, const UiAction& action, WorldState& world)
         }
         break;
     }
+    case UiActionKind::VipPurchase: {
+        const int32_t days = arg_or<UiArgI32>(action, 0);
+        if (days > 0) shop_request_vip_days(ui, world, static_cast<uint32_t>(days));
+        break;
+    }
+    case UiActionKind::NameplateEquip: shop_equip_nameplate_frame(ui, world, arg_or<UiArgU8>(action, 0)); break;
+    case UiActionKind::NickFxEquip: shop_equip_nick_style(ui, world, arg_or<UiArgU8>(action, 0)); break;
+    case UiActionKind::GearShaderEquip: {
+        const UiArgBytePair& p = arg<UiArgBytePair>(action);
+        shop_apply_gear_shader(ui, world, p.a, p.b);
+        break;
+    }
     default:
-        // The purchase and equip actions (122..128 with ownership, 124, 133, 134) need the
-        // premium catalogs; their owner adds them. The click still sounds.
+        // The purchase actions of the catalog pages (125, 127, 133) and the equip-on-second-click of
+        // 122 and 123 need the catalog pages' prices and style words; they come with those pages.
+        // The click still sounds.
         break;
     }
     click(world);

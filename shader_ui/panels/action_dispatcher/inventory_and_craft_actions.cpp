@@ -20,6 +20,7 @@
 #include "shader_ui/panels/item_modal_ops.h"
 #include "shader_ui/panels/jewel_bank/jewel_bank_window.h"
 #include "shader_ui/panels/market/market_trade_data.h"
+#include "shader_ui/panels/premium_shop_ui/shop_storage_pages.h"
 #include "shader_ui/panels/refinery_window.h"
 #include "shader_ui/panels/input_and_scroll/keyboard_input.h"
 #include "shader_ui/panels/window_manager.h"
@@ -149,12 +150,12 @@ void purchase_modal(UiState& ui, std::string_view title, std::string_view numera
 
 void bag_purchase_modal(UiState& ui, const WorldState& world, uint8_t index) {
     purchase_modal(ui, kBagTitle, kBagNumerals[std::min<size_t>(index, 2)], kBagBody,
-                   std::max<int64_t>(world.bag_page_price, 250), kPurchaseKindBag);
+                   shop_bag_price(world.bag_page_price), kPurchaseKindBag);
 }
 
 void vault_purchase_modal(UiState& ui, const WorldState& world, uint8_t index) {
     purchase_modal(ui, kVaultTitle, kVaultNumerals[std::min<size_t>(index, 3)], kVaultBody,
-                   std::max<int64_t>(world.vault_page_price, 350), kPurchaseKindVault);
+                   shop_vault_price(world.vault_page_price), kPurchaseKindVault);
 }
 
 void send_auto_config(UiState& ui, WorldState& world) {

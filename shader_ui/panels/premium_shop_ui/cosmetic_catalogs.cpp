@@ -26,10 +26,22 @@ constexpr std::array<NameplateFrameDef, kNameplateFrameCount> kNameplateFrames =
 }};
 
 constexpr std::array<GearShaderDef, kGearShaderCount> kGearShaders = {{
-    {"Kawaii Sakura Wave"},       {"Astral Void Cosmos"},     {"Molten Obsidian Core"},  {"Prismatic Diamond"},
-    {"Dodiduzer 24K Bullion"},    {"Glacial Crystal Frost"},  {"Cursed Spectral Soulfire"}, {"Cyber Holo-Matrix"},
-    {"Crimson Bloodmoon"},        {"Celestial Seraphic Pearl"}, {"Bloodsoaked Outlaw"},  {"Starlight Dreamwings"},
-    {"Frostfire Paradox"},        {"Shadow Monarch"},         {"Stormcaller Arc-Tesla"}, {"Living Abyssal Tide"},
+    {"Kawaii Sakura Wave", {1.0f, 0.42f, 0.76f, 1.0f}},
+    {"Astral Void Cosmos", {0.68f, 0.28f, 1.0f, 1.0f}},
+    {"Molten Obsidian Core", {1.0f, 0.38f, 0.08f, 1.0f}},
+    {"Prismatic Diamond", {0.64f, 0.92f, 1.0f, 1.0f}},
+    {"Dodiduzer 24K Bullion", {1.0f, 0.8f, 0.28f, 1.0f}},
+    {"Glacial Crystal Frost", {0.42f, 0.86f, 1.0f, 1.0f}},
+    {"Cursed Spectral Soulfire", {0.18f, 0.96f, 0.78f, 1.0f}},
+    {"Cyber Holo-Matrix", {0.12f, 0.94f, 1.0f, 1.0f}},
+    {"Crimson Bloodmoon", {0.96f, 0.14f, 0.22f, 1.0f}},
+    {"Celestial Seraphic Pearl", {1.0f, 0.92f, 0.68f, 1.0f}},
+    {"Bloodsoaked Outlaw", {0.92f, 0.08f, 0.12f, 1.0f}},
+    {"Starlight Dreamwings", {0.76f, 0.58f, 1.0f, 1.0f}},
+    {"Frostfire Paradox", {1.0f, 0.48f, 0.14f, 1.0f}},
+    {"Shadow Monarch", {0.34f, 0.44f, 1.0f, 1.0f}},
+    {"Stormcaller Arc-Tesla", {0.38f, 0.84f, 1.0f, 1.0f}},
+    {"Living Abyssal Tide", {0.16f, 0.88f, 0.96f, 1.0f}},
 }};
 
 template <typename T, size_t N>

@@ -1,11 +1,13 @@
 // The premium shop's cosmetic catalogs: nickname effects 1..30, nameplate frames 1..20 and Mythic
 // gear shaders 1..16, looked up by id.
-// Least form: each row carries only its display name, which the offline purchase notices need; the
-// shop's owner adds the other columns (style word, price, description, colours) to these rows.
+// Least form: the rows carry the display names (and the shaders their primary colour); the catalog
+// pages add the other columns (style word, price, description) with them.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+
+#include <glm/vec4.hpp>
 
 namespace zo {
 
@@ -17,6 +19,7 @@ struct NameplateFrameDef {
 };
 struct GearShaderDef {
     std::string_view name;
+    glm::vec4 primary{1.0f};  // marks the shader in the UI: accents, captions, slot lines
 };
 
 inline constexpr uint8_t kNickStyleCount = 30;

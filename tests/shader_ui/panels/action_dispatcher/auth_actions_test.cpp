@@ -238,25 +238,105 @@ TEST(AuthActions, SaveAndCloseClosesInOneClick) {
 }
 
 TEST(AuthActions, GearSlotToggleAndPreviewZoom) {
+    // The toggle works on the effective mask (0 and 255 are every slot) and never empties it.
+    struct Case {
+        uint8_t mask;
+        uint8_t tile;
+        uint8_t want;
+    };
+    for (const Case& c : {Case{255, 3, 0xF7}, Case{0, 0, 0xFE}, Case{0x08, 3, 0x08}, Case{0x08, 0, 0x09},
+                          Case{0x09, 0, 0x08}, Case{0x7F, 7, 255}, Case{0x20, 9, 0x20}}) {
+        Fixture f;
+        f.ui->shop_gear_mask = c.mask;
+        f.act(UiActionKind::GearSlotToggle, UiArgU8{c.tile});
+        EXPECT_EQ(f.ui->shop_gear_mask, c.want) << int(c.mask) << " tile " << int(c.tile);
+    }
     Fixture f;
-    // 255 is every slot: the first toggle picks one slot, toggling it again clears the mask.
-    f.act(UiActionKind::GearSlotToggle, UiArgU8{3});
-    EXPECT_EQ(f.ui->shop_gear_mask, 0x08);
-    f.act(UiActionKind::GearSlotToggle, UiArgU8{0});
-    EXPECT_EQ(f.ui->shop_gear_mask, 0x09);
-    f.act(UiActionKind::GearSlotToggle, UiArgU8{0});
-    f.act(UiActionKind::GearSlotToggle, UiArgU8{3});
-    EXPECT_EQ(f.ui->shop_gear_mask, 0);
-    f.act(UiActionKind::GearSlotToggle, UiArgU8{8});
-    EXPECT_EQ(f.ui->shop_gear_mask, 0);
     f.act(UiActionKind::GearSlotMaskSet, UiArgU8{0});
     EXPECT_EQ(f.ui->shop_gear_mask, 255);
-    for (int i = 0; i < 10; ++i) f.act(UiActionKind::ShopPreviewZoom, UiArgI8{1});
-    EXPECT_FLOAT_EQ(f.ui->shop_preview_distance, 4.2f);
+    // ZOOM + from the reset distance steps by 0.75 down to 4.2 and stays; ZOOM - stops at 10.6.
+    for (float want : {7.1f, 6.35f, 5.6f, 4.85f, 4.2f, 4.2f}) {
+        f.act(UiActionKind::ShopPreviewZoom, UiArgI8{1});
+        EXPECT_NEAR(f.ui->shop_preview_distance, want, 1e-4f);
+    }
     for (int i = 0; i < 10; ++i) f.act(UiActionKind::ShopPreviewZoom, UiArgI8{-1});
     EXPECT_FLOAT_EQ(f.ui->shop_preview_distance, 10.6f);
     f.act(UiActionKind::ShopPreviewRotate, UiArgI8{-1});
     EXPECT_EQ(f.ui->shop_preview_angle, 3);
+    f.act(UiActionKind::PremiumShopOpenTab, UiArgU32{9});
+    EXPECT_EQ(f.ui->premium_shop_tab, 5);
+    EXPECT_TRUE(f.ui->premium_shop_open);
+}
+
+TEST(AuthActions, VipPurchaseRaisesThePendingPurchaseOfItsPackage) {
+    Fixture f;
+    f.act(UiActionKind::VipPurchase, UiArgI32{10});
+    EXPECT_FALSE(f.ui->purchase_confirm_modal) << "10 days is no package";
+    f.act(UiActionKind::VipPurchase, UiArgI32{-7});
+    EXPECT_FALSE(f.ui->purchase_confirm_modal);
+    f.world->battle_pass.vip_unlocked = true;  // the battle-pass track alone does not count as VIP here
+    f.act(UiActionKind::VipPurchase, UiArgI32{90});
+    ASSERT_TRUE(f.ui->purchase_confirm_modal);
+    EXPECT_EQ(f.ui->purchase_confirm_modal->title, "VIP Membership (90 Days)");
+    EXPECT_EQ(f.ui->purchase_confirm_modal->price, 3000);
+    EXPECT_EQ(f.ui->purchase_confirm_modal->kind.kind, kPurchaseKindVipDays);
+    EXPECT_EQ(f.ui->purchase_confirm_modal->kind.days, 90);
+    EXPECT_EQ(f.ui->purchase_confirm_modal->description,
+              "Activate Dodiduzer VIP across all characters on your account (+90 days).");
+    f.world->local_player.vip = true;
+    f.act(UiActionKind::VipPurchase, UiArgI32{7});
+    EXPECT_EQ(f.ui->purchase_confirm_modal->price, 360);
+    EXPECT_EQ(f.ui->purchase_confirm_modal->description,
+              "Extend Dodiduzer VIP across all characters on your account (+7 days).");
+}
+
+TEST(AuthActions, CosmeticEquipClicksOfflineAndOnline) {
+    Fixture f;
+    f.world->hero_frame_style = 5;
+    f.act(UiActionKind::NameplateEquip, UiArgU8{0});
+    EXPECT_EQ(f.world->hero_frame_style, 0);
+    ASSERT_FALSE(f.world->notices.empty());
+    EXPECT_EQ(f.world->notices.back().text, "Removed active nameplate frame (Classic Frameless).");
+    const size_t notices = f.world->notices.size();
+    for (uint8_t id : {7, 21, 255}) f.act(UiActionKind::NameplateEquip, UiArgU8{id});  // not owned or out of range
+    EXPECT_EQ(f.world->hero_frame_style, 0);
+    EXPECT_EQ(f.world->notices.size(), notices);
+    f.world->owned_nameplate_frames = 1u << 11;
+    f.ui->shop_preview_equipped = true;
+    f.act(UiActionKind::NameplateEquip, UiArgU8{12});
+    EXPECT_EQ(f.world->hero_frame_style, 12);
+    EXPECT_FALSE(f.ui->shop_preview_equipped);
+    EXPECT_EQ(f.world->notices.back().text, "Equipped sculpted nameplate frame: Princess Crystal Tiara!");
+    f.world->owned_nick_styles = 1u << 20;
+    f.act(UiActionKind::NickFxEquip, UiArgU8{21});
+    EXPECT_EQ(f.world->local_player.name_style, 21);
+    EXPECT_EQ(f.world->notices.back().text, "Equipped animated nickname effect: Cyber Glitch!");
+    f.act(UiActionKind::NickFxEquip, UiArgU8{0});
+    EXPECT_EQ(f.world->notices.back().text, "Restored classic nickname style.");
+
+    // A gear shader goes onto the slots of the mask; 0 clears them and shows the equipped look.
+    f.world->owned_gear_shaders = 1u << 11;
+    f.act(UiActionKind::GearShaderEquip, UiArgBytePair{17, 0});
+    f.act(UiActionKind::GearShaderEquip, UiArgBytePair{3, 0});  // not owned
+    EXPECT_EQ(f.world->hero.gear_shaders, (std::array<uint8_t, 8>{}));
+    f.act(UiActionKind::GearShaderEquip, UiArgBytePair{12, 0x81});
+    EXPECT_EQ(f.world->hero.gear_shaders, (std::array<uint8_t, 8>{12, 0, 0, 0, 0, 0, 0, 12}));
+    EXPECT_EQ(f.ui->shop_gear_shader, 12);
+    EXPECT_EQ(f.world->notices.back().text, "Infused selected gear slots with 'Starlight Dreamwings'!");
+    f.act(UiActionKind::GearShaderEquip, UiArgBytePair{0, 0});
+    EXPECT_EQ(f.world->hero.gear_shaders, (std::array<uint8_t, 8>{}));
+    EXPECT_TRUE(f.ui->shop_preview_equipped);
+    EXPECT_EQ(f.world->notices.back().text, "Cleared Mythic Gear Shader from selected slots.");
+
+    Fixture on(true);
+    on.world->owned_gear_shaders = 1u << 11;
+    on.act(UiActionKind::GearShaderEquip, UiArgBytePair{12, 0});
+    on.act(UiActionKind::NameplateEquip, UiArgU8{0});
+    EXPECT_EQ(on.world->hero.gear_shaders, (std::array<uint8_t, 8>{})) << "online the server's answer changes the slots";
+    const auto sent = test::drain(on.sent);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].action, "CHAR_EQUIP_GEAR_SHADER");
+    EXPECT_EQ(sent[1].action, "CHAR_EQUIP_NAMEPLATE_FRAME");
 }
 
 AuthResult login_accepted(std::string account) {
