@@ -37,7 +37,7 @@ struct PanelKey {
 // within an 18-px margin; the guild and quests windows dock where the character window does; the
 // battle pass and party matching windows are centred like friends and mail; the world content
 // modal fills the screen, read here on its first card; the refinery is an 880 x 612 window at
-// (200, 54).
+// (200, 54); the helper window docks where the character window does.
 constexpr PanelKey kPanelKeys[] = {
     {"character_window", "c", {944, 0, 1264, 720}, 3},
     {"friends_mail_window", "f", {262, 72, 1018, 648}, 6},
@@ -49,7 +49,12 @@ constexpr PanelKey kPanelKeys[] = {
     {"party_matching_window", "p", {262, 72, 1018, 648}, 6},
     {"world_content_modal", "n", {20, 84, 471, 420}, 6},
     {"refinery_window", "v", {200, 54, 1080, 666}, 6},
+    {"helper_window", "h", {944, 0, 1264, 720}, 6},
 };
+
+// The action bar's SHOP button, and a patch inside the shop's gold 30-day VIP card on 1280x720.
+constexpr Box kShopButton{190, 657, 210, 677};
+constexpr Box kShopVipCard{389, 628, 397, 638};
 
 // On 1280x720 with the frame closed and 13 lines: the chat's log box spans y 436..692 from x 16,
 // 310 wide; its last row lies at y 668..687.
@@ -87,6 +92,27 @@ TEST_F(ClientPlay, PanelKeysOpenAndCloseTheirWindowsAndEnterSendsAChatLine) {
         ASSERT_TRUE(closed);
         before = *closed;
     }
+
+    // The action bar's SHOP button opens the premium shop on its VIP page, whose gold 30-day card
+    // lies where the bar was; Escape closes it.
+    const auto gold = [](Rgb p) { return p.r > 127 && p.b < 102; };
+    click(kShopButton);
+    size_t gold_pixels = 0;
+    const auto shop = wait_for_screen(
+        "premium_shop",
+        [&](const Rgb8Image& s) {
+            gold_pixels = count_pixels(s, kShopVipCard, gold);
+            return gold_pixels >= 60;  // of its 80
+        },
+        kReactBound);
+    std::printf("[play] premium_shop: %zu gold pixels in its 30-day card\n", gold_pixels);
+    ASSERT_TRUE(shop) << gold_pixels << " gold pixels";
+    key("Escape");
+    const auto shop_closed = wait_for_screen(
+        "premium_shop_closed", [&](const Rgb8Image& s) { return count_pixels(s, kShopVipCard, gold) == 0; },
+        kReactBound);
+    ASSERT_TRUE(shop_closed);
+    before = *shop_closed;
 
     const size_t white_before = count_pixels(before, kChatLastRow, chat_white);
     key("Return");
