@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shader_ui/panels/abyss_ui/rift_page.h"
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/panels/estate_ui/estate_window.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
@@ -316,7 +317,8 @@ void ui_panel_world_content(UiState& ui, std::vector<UiQuad>& quads, std::vector
                                       a.content_tab == 1, cursor);
             break;
         case 3: ui_draw_bastion_page(ui, quads, regions, x, py, w, ph, world, cursor); break;
-        default: break;  // trials, abyssal rift and expeditions pages are drawn by their own modules
+        case 4: ui_draw_rift_entry_page(ui, quads, regions, x, py, w, ph, world, cursor); break;
+        default: break;  // trials and expeditions pages are drawn by their own modules
         }
     } else if (a.content_page == 1) {
         ui_draw_pvp_arenas_page(ui, quads, regions, x, y, w, h, world, cursor);
