@@ -56,7 +56,7 @@ void rh_swallow(std::vector<ClickRegion>& regions, std::vector<UiRect>& blockers
 // The card grid of one section; returns the hovered card, if any.
 const RiftCardView* rh_draw_grid(UiState& ui, std::vector<UiQuad>& quads, RiftPen& pen, std::string_view header,
                               const std::vector<RiftCardView>& cards, bool weapons, float x, float top,
-                              glm::vec2 cursor) {
+                              float screen_h, glm::vec2 cursor) {
     pen.text(header, x + 12.0f, top + 7.0f, 5, 10.4f, kRhSection);
     const RiftCardView* hovered = nullptr;
     size_t i = 0;
@@ -64,6 +64,8 @@ const RiftCardView* rh_draw_grid(UiState& ui, std::vector<UiQuad>& quads, RiftPe
         if (abyss_card_is_weapon_or_rune(c.op, c.kind) != weapons) continue;
         const UiRect tile{x + 12.0f + static_cast<float>(i % 7) * 43.0f, top + 17.0f + static_cast<float>(i / 7) * 43.0f,
                           37.0f, 37.0f};
+        // Tiles below the screen are not drawn: a hostile list of thousands of cards costs no quads.
+        if (tile.y > screen_h) break;
         if (ui_draw_rift_card_icon(ui, quads, tile, c, false, cursor)) hovered = &c;
         ++i;
     }
@@ -248,11 +250,12 @@ void ui_draw_rift_hud(UiState& ui, std::vector<UiQuad>& quads, std::vector<Click
 
     const RiftCardView* tooltip = nullptr;
     if (w_count > 0) {
-        if (const RiftCardView* h = rh_draw_grid(ui, quads, pen, "WEAPONS & RUNES", cards, true, L, top, cursor)) tooltip = h;
+        if (const RiftCardView* h = rh_draw_grid(ui, quads, pen, "WEAPONS & RUNES", cards, true, L, top, screen_h, cursor)) tooltip = h;
         top += 17.0f + 43.0f * static_cast<float>((w_count + 6) / 7) + 3.0f;
     }
     if (p_count > 0) {
-        if (const RiftCardView* h = rh_draw_grid(ui, quads, pen, "DEFENSE & PASSIVES", cards, false, L, top, cursor))
+        if (const RiftCardView* h = rh_draw_grid(ui, quads, pen, "DEFENSE & PASSIVES", cards, false, L, top, screen_h,
+                                                       cursor))
             tooltip = h;
         top += 17.0f + 43.0f * static_cast<float>((p_count + 6) / 7) + 3.0f;
     }

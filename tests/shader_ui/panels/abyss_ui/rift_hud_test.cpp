@@ -190,11 +190,14 @@ TEST_F(RiftHudDraw, HoveredTileDrawsTheTooltipAndHostileListsStayBounded) {
     ui.top_layer_quads.clear();
 
     run.owned_cards.clear();
+    run.owned_cards.reserve(65'000);
     for (uint32_t i = 0; i < 65'000; ++i) run.owned_cards.push_back(hud_record(static_cast<uint16_t>(i % 210), "OFFENSE", i));
     run.wave_count = 0;
     run.depth = 255;
-    draw(1280.0f, 1080.0f);  // builds without allocating per card beyond the reused list
+    draw(1280.0f, 1080.0f);
     EXPECT_EQ(ui.rift_cards.size(), 65'000u);
+    EXPECT_LT(quads.size(), 2'000u);  // only the tiles on the screen are drawn
+    EXPECT_EQ(ui.map_hud_rect.y, 250.0f);
 }
 
 }  // namespace
