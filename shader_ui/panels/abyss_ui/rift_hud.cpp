@@ -84,7 +84,8 @@ RiftWave rift_wave(uint8_t wave, uint8_t wave_count) {
     RiftWave w;
     w.shown = std::max<uint32_t>(wave, 1);
     w.total = std::max<uint32_t>(wave_count, 20);
-    w.fill = std::min(1.0f, static_cast<float>(wave) / static_cast<float>(w.total));
+    // The bar follows the shown wave, so wave 0 of a fresh run already shows 1 / 20.
+    w.fill = std::min(1.0f, static_cast<float>(w.shown) / static_cast<float>(w.total));
     return w;
 }
 

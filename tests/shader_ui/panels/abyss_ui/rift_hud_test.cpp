@@ -49,8 +49,8 @@ TEST(RiftHudText, TimerWaveAndWeaponLine) {
     const RiftWave w = rift_wave(0, 12);
     EXPECT_EQ(w.shown, 1u);
     EXPECT_EQ(w.total, 20u);
-    EXPECT_FLOAT_EQ(w.fill, 0.0f);  // the bar follows the raw wave
-    EXPECT_FLOAT_EQ(rift_wave(1, 12).fill, 0.05f);
+    EXPECT_FLOAT_EQ(w.fill, 0.05f);
+    EXPECT_FLOAT_EQ(rift_wave(2, 12).fill, 0.1f);
     EXPECT_EQ(rift_wave(3, 30).total, 30u);
     EXPECT_FLOAT_EQ(rift_wave(255, 0).fill, 1.0f);
 
