@@ -20,6 +20,7 @@
 #include "net_protocol/wire/helper_config.h"
 #include "net_protocol/wire/item_record.h"
 #include "shader_ui/atlas/text_atlas.h"
+#include "shader_ui/panels/abyss_ui/rift_card_view.h"
 #include "shader_ui/panels/action_dispatcher/game_action_state.h"
 #include "shader_ui/panels/auth_realm/auth_screen_state.h"
 #include "shader_ui/panels/chat/chat_view.h"
@@ -427,6 +428,8 @@ struct UiState {
     // The right-hand in-map HUD's status card (bastion and the like), zeroed by the root each frame
     // before the map HUDs draw; the notice cards drawn later stack under it.
     UiRect map_hud_rect{};
+    // The rift panels' card list of the frame, kept for its capacity.
+    std::vector<RiftCardView> rift_cards;
     std::optional<std::pair<uint8_t, uint64_t>> last_slot_click;  // slot, monotonic ns
     std::array<float, 5> slot_highlight{};
     uint32_t settings_display_stamp = 0;

@@ -1,5 +1,7 @@
 #include "shader_ui/panels/game_panels.h"
 
+#include "shader_ui/panels/abyss_ui/rift_draft.h"
+#include "shader_ui/panels/abyss_ui/rift_hud.h"
 #include "shader_ui/panels/battle_pass_ui/battle_pass_window.h"
 #include "shader_ui/panels/chaos_machine/chaos_machine_window.h"
 #include "shader_ui/panels/game_panel/game_panel_window.h"
@@ -29,8 +31,10 @@ void ui_panel_battle_pass_bar(UiState& ui, std::vector<UiQuad>& quads, std::vect
     ui_panel_battle_pass_hud_bar(ui, quads, regions, blockers, w, world, cursor);
 }
 
-void ui_panel_rift_hud(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                       float, WorldState&, glm::vec2) {}
+void ui_panel_rift_hud(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
+                       std::vector<UiRect>& blockers, float w, float h, WorldState& world, glm::vec2 cursor) {
+    ui_draw_rift_hud(ui, quads, regions, blockers, w, h, world, cursor);
+}
 
 void ui_panel_trials_hud(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                          std::vector<UiRect>& blockers, float w, float, WorldState& world, glm::vec2 cursor) {
@@ -100,8 +104,10 @@ void ui_panel_refinery(UiState& ui, std::vector<UiQuad>& quads, std::vector<Clic
     ui_draw_refinery(ui, quads, regions, blockers, w, h, world, cursor);
 }
 
-void ui_panel_rift_draft(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                         float, WorldState&, glm::vec2) {}
+void ui_panel_rift_draft(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
+                         std::vector<UiRect>& blockers, float w, float h, WorldState& world, glm::vec2 cursor) {
+    ui_draw_rift_draft(ui, quads, regions, blockers, w, h, world, cursor);
+}
 
 void ui_panel_pvp_match_hud(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                             std::vector<UiRect>& blockers, float w, float h, WorldState& world, glm::vec2 cursor) {

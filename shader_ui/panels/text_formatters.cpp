@@ -56,14 +56,28 @@ std::string ui_format_count_km(uint64_t n) {
     return compact_one(d / 1e6, 'M');
 }
 
-std::string ui_format_count_kmb(uint64_t n) {
+std::string_view ui_format_count_kmb_into(std::array<char, 32>& out, uint64_t n) {
     const auto d = static_cast<double>(n);
-    if (n < 1'000) return std::to_string(n);
-    if (n < 100'000) return fmt::format("{:.1f}K", d / 1e3);
-    if (n < 1'000'000) return fmt::format("{:.0f}K", d / 1e3);
-    if (n < 10'000'000) return fmt::format("{:.2f}M", d / 1e6);
-    if (n < 1'000'000'000) return fmt::format("{:.1f}M", d / 1e6);
-    return fmt::format("{:.2f}B", d / 1e9);
+    fmt::format_to_n_result<char*> r{};
+    if (n < 1'000) {
+        r = fmt::format_to_n(out.data(), out.size(), "{}", n);
+    } else if (n < 100'000) {
+        r = fmt::format_to_n(out.data(), out.size(), "{:.1f}K", d / 1e3);
+    } else if (n < 1'000'000) {
+        r = fmt::format_to_n(out.data(), out.size(), "{:.0f}K", d / 1e3);
+    } else if (n < 10'000'000) {
+        r = fmt::format_to_n(out.data(), out.size(), "{:.2f}M", d / 1e6);
+    } else if (n < 1'000'000'000) {
+        r = fmt::format_to_n(out.data(), out.size(), "{:.1f}M", d / 1e6);
+    } else {
+        r = fmt::format_to_n(out.data(), out.size(), "{:.2f}B", d / 1e9);
+    }
+    return {out.data(), std::min(r.size, out.size())};
+}
+
+std::string ui_format_count_kmb(uint64_t n) {
+    std::array<char, 32> buf{};
+    return std::string(ui_format_count_kmb_into(buf, n));
 }
 
 std::string ui_format_amount_kmb(uint64_t n) {

@@ -21,6 +21,8 @@ std::string ui_format_thousands_signed(int32_t value);
 std::string ui_format_count_km(uint64_t n);
 // Compact counts with fixed decimals: "999", "12.3K", "123K", "1.23M", "12.3M", "1.23B".
 std::string ui_format_count_kmb(uint64_t n);
+// The same into the caller's buffer, for per-frame text that must not allocate.
+std::string_view ui_format_count_kmb_into(std::array<char, 32>& out, uint64_t n);
 // Compact amounts: below 10,000 grouped; then "12.3K", "1.23M", "1.23B".
 std::string ui_format_amount_kmb(uint64_t n);
 // A countdown in seconds: none "--", 0 "DONE", "1h05m", "4m07s", "9s".

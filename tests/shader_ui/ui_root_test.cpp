@@ -140,6 +140,52 @@ TEST_F(RootTest, PremiumShopTakesTheFrameAndItsBagButtonSendsThePurchase) {
     ui.premium_shop_open = false;
 }
 
+TEST_F(RootTest, RiftRunDrawsItsHudDraftOverlayAndPage) {
+    const auto content_subs = [&](std::string_view sub) {
+        size_t n = 0;
+        for (const ClickRegion* r : regions_of(UiActionKind::ContentAction))
+            n += std::get<UiArgContent>(r->action.args).sub_command == sub ? 1 : 0;
+        return n;
+    };
+    world->local_player.map_id = 18;
+    RiftRun& run = world->content.rift_run;
+    run.active = true;
+    run.depth = 3;
+    run.pairs = {{4, 2}, {31, 1}, {35, 1}};
+    run.damage_dealt = 12'345;
+    run.hero_skill_damage = 2'000;
+    frame();
+    EXPECT_TRUE(called("ui_panel_rift_hud"));
+    EXPECT_FALSE(called("ui_panel_quest_tracker"));
+    EXPECT_EQ(content_subs("LEAVE"), 1u);
+    EXPECT_EQ(ui.map_hud_rect.y, 250.0f);
+    ui.panel_trace = nullptr;
+    frame();
+    EXPECT_EQ(allocations_of_next_frame(), 0u);  // a steady frame of the HUD with a build
+
+    RiftCard offer;
+    offer.card_id = 7;
+    offer.card_text_0 = "Storm";
+    offer.card_text_2 = "Calls lightning on nearby foes.";
+    offer.max_level = 3;
+    run.card_draft.emplace();
+    run.card_draft->draft_byte = 3;
+    run.card_draft->draft_flag_byte = 1;
+    run.card_draft->offered_cards.assign(3, offer);
+    frame();
+    EXPECT_EQ(content_subs("PICK_CARD"), 6u);  // each card and its SELECT button
+
+    run.card_draft.reset();
+    run.active = false;
+    ui.world_content_open = true;
+    ui.actions.content_overview = false;
+    ui.actions.content_page = 0;
+    ui.actions.content_tab = 4;
+    frame();
+    EXPECT_EQ(regions_of(UiActionKind::RiftSelect).size(), 15u);
+    ui.world_content_open = false;
+}
+
 TEST_F(RootTest, GamePanelDrawsThroughTheFrame) {
     world->local_player.map_id = 0;
     frame();
@@ -359,19 +405,21 @@ TEST_F(RootTest, WorldContentModalTakesTheFrame) {
         EXPECT_EQ(allocations_of_next_frame(), 0u);
     }
 
-    // The faction page and the bastion tab draw their pages below the header, where a realm tab whose
-    // page is not built yet leaves the body empty.
-    const auto quads_on = [&](uint8_t page, uint8_t tab) {
-        ui.actions.content_page = page;
-        ui.actions.content_tab = tab;
-        quads.clear();
-        draw_ui_frame(ui, quads, 1920.0f, 1080.0f, *world);
-        return quads.size();
+    // Each realm tab and the faction page draw their own page below the header, with its verbs.
+    struct Body {
+        uint8_t page, tab;
+        UiActionKind verb;
     };
     ui.actions.content_overview = false;
-    const size_t empty_body = quads_on(0, 4);
-    EXPECT_GT(quads_on(3, 0), empty_body + 50);
-    EXPECT_GT(quads_on(0, 3), empty_body + 10);
+    for (const Body& b : {Body{3, 0, UiActionKind::FactionTab}, Body{0, 2, UiActionKind::TrialsSelect},
+                          Body{0, 3, UiActionKind::BastionSelect}, Body{0, 4, UiActionKind::RiftSelect},
+                          Body{0, 5, UiActionKind::ArenaCommand}}) {
+        SCOPED_TRACE(testing::Message() << "page " << int(b.page) << " tab " << int(b.tab));
+        ui.actions.content_page = b.page;
+        ui.actions.content_tab = b.tab;
+        frame();
+        EXPECT_FALSE(regions_of(b.verb).empty());
+    }
     ui.world_content_open = false;
 }
 

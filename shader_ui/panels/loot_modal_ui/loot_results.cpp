@@ -8,6 +8,7 @@
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/panels/action_dispatcher/game_action_state.h"
 #include "shader_ui/panels/estate_ui/estate_window.h"
+#include "shader_ui/panels/loot_modal_ui/rift_report.h"
 #include "shader_ui/panels/text_formatters.h"
 #include "shader_ui/panels/widgets/content_cards.h"
 #include "shader_ui/panels/widgets/typography.h"
@@ -385,9 +386,13 @@ void loot_footer_layout(LootFooter& out, const UiState& ui, const WorldState& wo
     add(w, "COLLECT & CLOSE", LootButtonStyle::Plain, 11.0f, make_ui_action(UiActionKind::LootResultsClose));
 }
 
-UiRect loot_panel_rect(float screen_w, float screen_h, const RunReport&) {
-    // The rift layout's own size comes with its combat report; until then it uses the default panel.
-    const float w = kPanelW, h = kPanelH;
+UiRect loot_panel_rect(float screen_w, float screen_h, const RunReport& report) {
+    float w = kPanelW, h = kPanelH;
+    if (report.extra) {
+        const RiftReportGeometry g = rift_report_geometry(screen_w, screen_h, report.reward_rows.size(), *report.extra);
+        w = g.panel_w;
+        h = g.panel_h;
+    }
     return {std::max(std::round((screen_w - w) / 2.0f), 12.0f), std::max(std::round((screen_h - h) / 2.0f), 12.0f), w,
             h};
 }
@@ -423,6 +428,10 @@ void ui_panel_loot_results(UiState& ui, std::vector<UiQuad>& quads, std::vector<
     draw_band(t, *report, v, texts, cx, cw, py);
     draw_tiles(t, *report, cx, cw, py);
     draw_spoils(t, *report, v, texts.spoils_heading, cx, cw, py, cursor);
+    if (report->extra) {
+        const RiftReportGeometry g = rift_report_geometry(screen_w, screen_h, report->reward_rows.size(), *report->extra);
+        ui_draw_rift_report(ui, quads, world, *report->extra, g, cx, cw, py, screen_w, screen_h, cursor);
+    }
 
     fill(ui, quads, {cx, std::round(py + ph - 72.0f), cw, 1.0f}, glm::vec4(0.245f, 0.225f, 0.2f, 0.88f));
     LootFooter footer;

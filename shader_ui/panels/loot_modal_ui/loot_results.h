@@ -109,7 +109,8 @@ struct LootFooter {
 void loot_footer_layout(LootFooter& out, const UiState& ui, const WorldState& world, const RunReport& report,
                         float cx, float cw, float py, float ph);
 
-// The panel: 584 x 474 centred, at least 12 px from the top-left corner.
+// The panel: 584 x 474 (the rift layout: sized for its combat report) centred, at least 12 px from the
+// top-left corner.
 UiRect loot_panel_rect(float screen_w, float screen_h, const RunReport& report);
 
 void ui_panel_loot_results(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,

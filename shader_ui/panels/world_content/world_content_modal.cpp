@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shader_ui/panels/abyss_ui/rift_page.h"
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/panels/estate_ui/estate_window.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
@@ -319,8 +320,9 @@ void ui_panel_world_content(UiState& ui, std::vector<UiQuad>& quads, std::vector
             break;
         case 2: ui_draw_trials_page(ui, quads, regions, x, py, w, ph, world, cursor); break;
         case 3: ui_draw_bastion_page(ui, quads, regions, x, py, w, ph, world, cursor); break;
+        case 4: ui_draw_rift_entry_page(ui, quads, regions, x, py, w, ph, world, cursor); break;
         case 5: ui_draw_expeditions_page(ui, quads, regions, x, py, w, ph, world, cursor); break;
-        default: break;  // the abyssal rift page is drawn by its own module
+        default: break;
         }
     } else if (a.content_page == 1) {
         ui_draw_pvp_arenas_page(ui, quads, regions, x, y, w, h, world, cursor);
