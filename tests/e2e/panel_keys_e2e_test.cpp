@@ -52,6 +52,21 @@ constexpr PanelKey kPanelKeys[] = {
     {"helper_window", "h", {944, 0, 1264, 720}, 6},
 };
 
+// A window opened by its key, then one of its tabs or cards clicked at (x, y): the estate page's
+// GOBLIN CREW tab, whose expeditions summary lies where the facility detail panel was; the world
+// content overview's ABYSSAL RIFT card, whose first depth tile lies where the overview's cards were.
+struct PanelClick {
+    const char* name;
+    const char* key;
+    int x, y;
+    Box page;
+    int share_divisor;
+};
+constexpr PanelClick kPanelClicks[] = {
+    {"estate_crew_tab", "u", 443, 32, {792, 596, 1228, 624}, 6},
+    {"rift_page", "n", 796, 568, {20, 232, 233, 317}, 6},
+};
+
 // The action bar's SHOP button, and a patch inside the shop's gold 30-day VIP card on 1280x720.
 constexpr Box kShopButton{190, 657, 210, 677};
 constexpr Box kShopVipCard{389, 628, 397, 638};
@@ -89,6 +104,44 @@ TEST_F(ClientPlay, PanelKeysOpenAndCloseTheirWindowsAndEnterSendsAChatLine) {
         const auto closed = wait_for_screen(
             std::string(p.name) + "_closed",
             [&](const Rgb8Image& s) { return pixels_changed(*shown, s, p.window) >= covers; }, kReactBound);
+        ASSERT_TRUE(closed);
+        before = *closed;
+    }
+
+    // A window's key, then a click on one of its tabs or cards: the page it leads to changes its
+    // area; the key closes the window again.
+    for (const PanelClick& p : kPanelClicks) {
+        SCOPED_TRACE(p.name);
+        const size_t covers = static_cast<size_t>(p.page.x1 - p.page.x0) *
+                              static_cast<size_t>(p.page.y1 - p.page.y0) / static_cast<size_t>(p.share_divisor);
+        key(p.key);
+        // The window over the area, and still there from one capture to the next (faded in).
+        std::optional<Rgb8Image> previous;
+        const auto window = wait_for_screen(
+            std::string(p.name) + "_window",
+            [&](const Rgb8Image& s) {
+                const bool steady = previous && pixels_changed(before, s, p.page) >= covers &&
+                                    pixels_changed(*previous, s, p.page) == 0;
+                previous = s;
+                return steady;
+            },
+            kReactBound);
+        ASSERT_TRUE(window);
+        click(p.x, p.y);
+        size_t changed = 0;
+        const auto page = wait_for_screen(
+            p.name,
+            [&](const Rgb8Image& s) {
+                changed = pixels_changed(*window, s, p.page);
+                return changed >= covers;
+            },
+            kReactBound);
+        std::printf("[play] %s: %zu pixels of its area changed\n", p.name, changed);
+        ASSERT_TRUE(page) << changed << " pixels changed, " << covers << " wanted";
+        key(p.key);
+        const auto closed = wait_for_screen(
+            std::string(p.name) + "_closed", [&](const Rgb8Image& s) { return pixels_changed(*page, s, p.page) >= covers; },
+            kReactBound);
         ASSERT_TRUE(closed);
         before = *closed;
     }
