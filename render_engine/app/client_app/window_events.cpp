@@ -383,7 +383,7 @@ void world_click(ClientApp& app, const InputServices& s) {
         if (auto facility = s.pick.estate_hotspot(ws_current_map_id(world), ground)) {
             content.selected_building = facility;
             ui.actions.facility_page = std::min<uint8_t>(*facility, 7);
-            ui.actions.estate_scroll = 0.0f;
+            ui.scroll.offset[static_cast<uint8_t>(ScrollRegion::WorldContentListA)] = 0;  // the facility roster
             ui.actions.estate_tab = 0;
             ui.estate_open = true;
             if (world.net.probe_ok != 0) net_send_content_action(world.net, "ESTATE", "SYNC", 0, 0, 0, 0, 0);

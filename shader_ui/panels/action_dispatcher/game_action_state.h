@@ -80,7 +80,6 @@ struct GameActionUiState {
     bool estate_second_flag = false;
     uint8_t estate_tab = 0;
     uint8_t facility_page = 0;  // the selected facility: the card click and the ground click write it
-    float estate_scroll = 0.0f;
     std::optional<int32_t> goblin_armed;
     std::optional<int32_t> estate_scout;       // the expedition scout picked; survives tabs and closes
     std::string estate_status_seen;            // the crew tab's last shown status text

@@ -1075,13 +1075,19 @@ bool content_panel_action(UiState& ui, const UiAction& action, WorldState& world
     case UiActionKind::StrongholdFacility: {
         const uint8_t v = arg<UiArgU8>(action).value;
         a.facility_page = v > 6 ? 7 : v;
-        a.estate_scroll = 0.0f;
+        ui.scroll.offset[static_cast<uint8_t>(ScrollRegion::WorldContentListA)] = 0;  // the facility roster
         a.goblin_armed.reset();
         a.estate_tab = 0;
         open_estate(ui, world);
         break;
     }
-    case UiActionKind::StrongholdScroll: a.estate_scroll = arg<UiArgF32>(action).value; break;
+    case UiActionKind::StrongholdScroll: {
+        // The facility roster's first row; the tab clamps it to the roster as it draws.
+        const float v = arg<UiArgF32>(action).value;
+        ui.scroll.offset[static_cast<uint8_t>(ScrollRegion::WorldContentListA)] =
+            v >= 1.0f ? static_cast<uint64_t>(std::fmin(v, 1e9f)) : 0;  // NaN and negatives: the top
+        break;
+    }
     case UiActionKind::StrongholdSelectScout: a.estate_scout = arg<UiArgI32>(action).value; break;
     case UiActionKind::StrongholdNotice: {
         const auto& n = arg<UiArgNoticePair>(action);

@@ -25,6 +25,7 @@ namespace {
 
 using FacText = EstateTabText;
 constexpr std::string_view kDot = "\xC2\xB7";
+constexpr uint8_t kFacilityRosterList = static_cast<uint8_t>(ScrollRegion::WorldContentListA);
 constexpr glm::vec4 kFacGreyCard{0.64f, 0.665f, 0.715f, 1.0f};
 
 struct FacilityInfo {
@@ -938,12 +939,11 @@ void fac_draw_detail(FacCtx& c, float x, float w, float y, float h, float left) 
     const uint64_t k = static_cast<uint64_t>(std::max(std::floor((v + 5.0f) / 45.0f), 2.0f));
     const uint64_t total = c.crew.roster.size();
     const uint64_t max_scroll = total > k ? total - k : 0;
-    float& scroll = c.ui.actions.estate_scroll;
-    if (!(scroll >= 0.0f)) scroll = 0.0f;  // NaN too
-    scroll = std::min(scroll, static_cast<float>(max_scroll));
-    const uint64_t offset = static_cast<uint64_t>(scroll);
+    // The roster's offset is scroll list 22, the one its scrollbar drags and the wheel moves.
+    c.ui.scroll.maximum[kFacilityRosterList] = max_scroll;
+    uint64_t& offset = c.ui.scroll.offset[kFacilityRosterList];
+    offset = std::min(offset, max_scroll);
     if (total == 0) {
-        scroll = 0.0f;
         t.centred("No Goblins recruited yet \xE2\x80\x94 open Workers & Tavern to hire your crew.", px - 14.0f + pw / 2.0f,
                   lt + v * 0.45f, cw, 5, 11.4f, cool::kGrey);
     } else {
@@ -954,7 +954,7 @@ void fac_draw_detail(FacCtx& c, float x, float w, float y, float h, float left) 
         }
         if (total > k)
             ui_vscrollbar(c.ui, c.quads, c.regions, cx + cw - 18.0f, lt, 45.0f * static_cast<float>(k) - 5.0f, offset, k,
-                          total, 22, c.cursor);
+                          total, kFacilityRosterList, c.cursor);
     }
 
     // Bottom bar.

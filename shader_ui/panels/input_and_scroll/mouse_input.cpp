@@ -565,7 +565,13 @@ bool ui_on_mouse_wheel(UiState& ui, float x, float y, float screen_width, float 
         return scroll(r, max_of(r));
     }
     if (ui.estate_open) {
-        const ScrollRegion r = x < screen_width * 0.54f ? ScrollRegion::WorldContentListA : ScrollRegion::WorldContentListB;
+        // The facilities tab scrolls only its roster (list 22), the crew tab only its crew (list 23),
+        // wherever the cursor is; the other tabs by the side of the screen.
+        const uint8_t tab = ui.actions.estate_tab;
+        const ScrollRegion r = tab == 0   ? ScrollRegion::WorldContentListA
+                               : tab == 1 ? ScrollRegion::WorldContentListB
+                               : x < screen_width * 0.54f ? ScrollRegion::WorldContentListA
+                                                          : ScrollRegion::WorldContentListB;
         return scroll(r, max_of(r));
     }
     if (ui.world_content_open) return scroll(ScrollRegion::WorldContentTabs, max_of(ScrollRegion::WorldContentTabs));

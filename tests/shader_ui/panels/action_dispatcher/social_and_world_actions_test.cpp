@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net_protocol/request_actions.h"
@@ -609,6 +611,19 @@ TEST(SocialAndWorldActions, TeleportPairBreaksAfterTheWindow) {
     e.run(make_ui_action(UiActionKind::TeleportSelect, UiArgU64{6}));
     e.run(make_ui_action(UiActionKind::TeleportSelect, UiArgU64{5}));
     EXPECT_EQ(e.ui->actions.teleport_last_index, 5u);
+}
+
+// The facility roster's offset lives in scroll list 22, where its scrollbar and the wheel move it:
+// 237 writes it (NaN and negatives at the top) and a new facility starts it at the top.
+TEST(SocialAndWorldActions, FacilityRosterScrollIsListTwentyTwo) {
+    SocialEnv e;
+    for (const auto& [value, want] : {std::pair{3.7f, 3u}, {-2.0f, 0u}, {std::nanf(""), 0u}, {5e30f, 1'000'000'000u}}) {
+        e.run(make_ui_action(UiActionKind::StrongholdScroll, UiArgF32{value}));
+        EXPECT_EQ(e.ui->scroll.offset[22], uint64_t{want}) << value;
+    }
+    e.ui->scroll.offset[22] = 4;
+    e.run(make_ui_action(UiActionKind::StrongholdFacility, UiArgU8{2}));
+    EXPECT_EQ(e.ui->scroll.offset[22], 0u);
 }
 
 }  // namespace

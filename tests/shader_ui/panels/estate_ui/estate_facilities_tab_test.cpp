@@ -316,10 +316,11 @@ TEST_F(FacilitiesTabTest, RosterScrollsAndClamps) {
     e.workers = {fac_worker(1, 4, 10, 1, 90), fac_worker(2, 0xFF, 10, 1), fac_worker(3, 0xFE, 10, 1)};
     ui.actions.facility_page = 4;
     frame.h = 400.0f;  // room for two rows
-    ui.actions.estate_scroll = 50.0f;
+    ui.scroll.offset[22] = 50;
     draw();
-    EXPECT_EQ(ui.actions.estate_scroll, 1.0f);  // a stale offset is clamped to n - k
-    ui.actions.estate_scroll = 0.0f;
+    EXPECT_EQ(ui.scroll.offset[22], 1u);  // a stale offset is clamped to n - k
+    EXPECT_EQ(ui.scroll.maximum[22], 1u);  // the wheel's and the scrollbar's bound
+    ui.scroll.offset[22] = 0;
     draw();
     // The exam worker stationed here comes first, with a swallow-only "IN EXAM" 16 px in from the bar.
     const float px = 18.0f + 1382.0f + 14.0f, cw = (1884.0f - 1382.0f - 14.0f) - 32.0f, cx = px + 2.0f;
@@ -347,9 +348,9 @@ TEST_F(FacilitiesTabTest, ManyWorkersStayUnderBudget) {
     for (uint32_t i = 0; i < 10'000; ++i)
         e.workers.push_back(fac_worker(i, static_cast<uint8_t>(i % 11 == 0 ? 0x80 : i % 9), uint16_t(i % 97), 1));
     ui.actions.facility_page = 200;  // reads 7
-    ui.actions.estate_scroll = 1e9f;
+    ui.scroll.offset[22] = UINT64_MAX;
     draw();
-    EXPECT_LE(ui.actions.estate_scroll, 10'000.0f);
+    EXPECT_LE(ui.scroll.offset[22], 10'000u);
     EXPECT_EQ(of(UiActionKind::StrongholdFacility).size() >= 8u, true);
 }
 

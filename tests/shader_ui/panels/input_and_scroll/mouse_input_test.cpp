@@ -143,6 +143,26 @@ TEST(MouseInput, WheelIsConsumedOnlyOverTheUi) {
     EXPECT_EQ(f.ui->scroll.offset[3], 1u) << "NaN moves nothing";
 }
 
+// The estate page: the facilities and crew tabs each scroll their one roster wherever the cursor
+// is; the other tabs pick the list by the side of the screen.
+TEST(MouseInput, WheelOverTheEstatePageMovesTheTabsList) {
+    struct Case {
+        uint8_t tab;
+        float x;
+        size_t moved, kept;
+    };
+    for (const Case c : {Case{0, 1700, 22, 23}, Case{0, 200, 22, 23}, Case{1, 200, 23, 22}, Case{1, 1700, 23, 22},
+                         Case{3, 200, 22, 23}, Case{3, 1700, 23, 22}}) {
+        MouseFixture f;
+        f.ui->estate_open = true;
+        f.ui->actions.estate_tab = c.tab;
+        f.ui->scroll.maximum[22] = f.ui->scroll.maximum[23] = 5;
+        EXPECT_TRUE(ui_on_mouse_wheel(*f.ui, c.x, 400, 1920, -1.0f));
+        EXPECT_EQ(f.ui->scroll.offset[c.moved], 1u) << "tab " << int(c.tab) << " at x " << c.x;
+        EXPECT_EQ(f.ui->scroll.offset[c.kept], 0u) << "tab " << int(c.tab) << " at x " << c.x;
+    }
+}
+
 TEST(MouseInput, WheelOverTheChatLog) {
     MouseFixture f;
     f.ui->chat_view.log_rect = {10, 700, 400, 250};
