@@ -34,7 +34,7 @@ constexpr glm::vec4 kMuted = kDim;
 constexpr glm::vec4 kPale = kLight;
 
 // What differs between the NAMEPLATES and the NICKNAME FX page.
-struct PageSpec {
+struct NamePage {
     bool nick = false;
     uint8_t count = 0;
     uint8_t fallback = 0;
@@ -59,7 +59,7 @@ struct PageSpec {
     float row_pitch = 0.0f;
 };
 
-constexpr PageSpec kFramePage{false,
+constexpr NamePage kFramePage{false,
                               kNameplateFrameCount,
                               12,
                               static_cast<uint8_t>(ScrollRegion::PremiumShopColumnC),
@@ -82,7 +82,7 @@ constexpr PageSpec kFramePage{false,
                               74.0f,
                               82.0f};
 
-constexpr PageSpec kNickPage{true,
+constexpr NamePage kNickPage{true,
                              kNickStyleCount,
                              21,
                              static_cast<uint8_t>(ScrollRegion::PremiumShopColumnA),
@@ -113,7 +113,7 @@ struct Item {
     int64_t price = 0;
 };
 
-Item item(const PageSpec& s, uint8_t id) {
+Item item(const NamePage& s, uint8_t id) {
     if (s.nick) {
         const NickStyleDef* d = premium_nick_style(id);
         return d ? Item{d->name, d->style, d->description, d->price} : Item{};
@@ -125,10 +125,10 @@ Item item(const PageSpec& s, uint8_t id) {
 int64_t nick_price(uint8_t id) { return item(kNickPage, id).price; }
 int64_t frame_price(uint8_t id) { return item(kFramePage, id).price; }
 
-uint32_t owned_set(const PageSpec& s, const WorldState& world) {
+uint32_t owned_set(const NamePage& s, const WorldState& world) {
     return s.nick ? world.owned_nick_styles : world.owned_nameplate_frames;
 }
-uint8_t equipped(const PageSpec& s, const WorldState& world) {
+uint8_t equipped(const NamePage& s, const WorldState& world) {
     return s.nick ? world.local_player.name_style : world.hero_frame_style;
 }
 
@@ -153,7 +153,7 @@ float shrink(UiState& ui, std::string_view text, float size, float width, float 
     return size;
 }
 
-void draw_header(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, const PageSpec& s,
+void draw_header(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, const NamePage& s,
                  UiRect p, const WorldState& world, uint8_t preview, glm::vec2 cursor) {
     const Item it = item(s, preview);
     const glm::vec4 accent = cosmetic_fx_style(it.style);
@@ -184,7 +184,7 @@ void draw_header(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegio
     }
 }
 
-void draw_card(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, const PageSpec& s, UiRect r,
+void draw_card(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, const NamePage& s, UiRect r,
                uint8_t id, uint8_t preview, std::string_view hero, uint8_t hero_effect, glm::vec2 cursor) {
     const Item it = item(s, id);
     const bool hovered = ui_point_in(r, cursor);
@@ -221,7 +221,7 @@ void draw_card(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>
     add_region(regions, act(s.card_action, id), r);
 }
 
-void draw_catalog(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, const PageSpec& s,
+void draw_catalog(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, const NamePage& s,
                   const NameCatalogLayout& l, const WorldState& world, uint8_t preview, glm::vec2 cursor) {
     const UiRect col = l.catalog;
     const float x = col.x, L = col.w;
@@ -290,7 +290,7 @@ void draw_catalog(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegi
     }
 }
 
-void draw_row(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, const PageSpec& s, UiRect r,
+void draw_row(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, const NamePage& s, UiRect r,
               uint8_t id, uint8_t preview, uint8_t equipped_id, std::string_view hero, uint8_t hero_effect,
               glm::vec2 cursor) {
     const Item it = item(s, id);
@@ -335,7 +335,7 @@ void draw_row(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>&
     add_region(regions, act(s.equip_action, id), r);
 }
 
-void draw_collection(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, const PageSpec& s,
+void draw_collection(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, const NamePage& s,
                      const NameCatalogLayout& l, const WorldState& world, uint8_t preview, glm::vec2 cursor) {
     const UiRect col = l.collection;
     const float Rx = col.x, R = col.w;
@@ -382,7 +382,7 @@ void draw_collection(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickR
     if (n > v) ui_vscrollbar(ui, quads, regions, Rx + R - 13.0f, T, E, offset, v, n, s.collection_scroll, cursor);
 }
 
-void draw_page(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, const PageSpec& s,
+void draw_page(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, const NamePage& s,
                UiRect page, const WorldState& world, glm::vec2 cursor, uint8_t hover) {
     const uint8_t selection = s.nick ? ui.shop_nick_style : ui.shop_nameplate_frame;
     const uint8_t preview = shop_cosmetic_preview(hover, selection, equipped(s, world), s.count, s.fallback);
