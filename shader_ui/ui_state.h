@@ -447,9 +447,9 @@ struct UiState {
 
     // 17. The premium shop and its 3D preview.
     uint8_t premium_shop_tab = 0;
-    uint8_t shop_nick_style = 1;
-    uint8_t shop_nameplate_frame = 1;
-    uint8_t shop_gear_shader = 1;
+    uint8_t shop_nick_style = 20;
+    uint8_t shop_nameplate_frame = 12;
+    uint8_t shop_gear_shader = 12;
     uint8_t shop_dance = 21;  // the selected dance; 44 or more shows dance 21
     // The dance card under the cursor in the last drawing of the emotes tab.
     std::optional<uint8_t> shop_hover_dance;
@@ -465,6 +465,12 @@ struct UiState {
     // What the 3D preview shows besides the selections: a hovered shader card (1..16, 0 none) and
     // a playing emote preview.
     uint8_t shop_hover_gear_shader = 0;
+    // The nickname effect and nameplate frame card or row under the cursor (0 none), set by their
+    // catalog pages.
+    uint8_t shop_hover_nick = 0;
+    uint8_t shop_hover_frame = 0;
+    // Where the open cosmetic page's collection column begins: the wheel scrolls the catalog left of it.
+    float shop_collection_x = 0.0f;
     bool shop_emote_preview = false;
 
     // 18. What the frame setup reads of the frame's UI (the UI-core issue fills these).

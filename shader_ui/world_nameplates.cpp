@@ -564,7 +564,10 @@ void ui_draw_nameplate_frame(UiState& ui, std::vector<UiQuad>& quads, uint8_t st
                              float text_width, float scale) {
     if (style < 1 || style > 20) return;
     const FrameStyle& s = kFrameStyles[style - 1];
-    const std::string key = fmt::format("ui:nameplate_frame_{:02}", style);
+    // Formatted on the stack: the shop's preview draws a frame every frame.
+    std::array<char, 32> key_buf{};
+    const auto end = fmt::format_to_n(key_buf.data(), key_buf.size(), "ui:nameplate_frame_{:02}", style);
+    const std::string_view key(key_buf.data(), std::min(end.size, key_buf.size()));
     const auto region = ui_atlas_region(ui.text_atlas, key);
     if (!region) return;
     const float h = std::max(std::round(s.height * scale), 16.0f);

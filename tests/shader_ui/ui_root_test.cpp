@@ -117,7 +117,19 @@ TEST_F(RootTest, PremiumShopTakesTheFrameAndItsBagButtonSendsThePurchase) {
         frame();
         EXPECT_EQ(allocations_of_next_frame(), 0u) << int(tab);
     }
+    // The cosmetic pages, with part of each catalog owned so both of their lists draw, after one
+    // frame that caches the glyphs they use.
+    world->owned_nick_styles = world->owned_nameplate_frames = 0x3Fu;
+    world->owned_gear_shaders = 0x3F;
+    world->hero.gear_shaders = {1, 0, 0, 0, 0, 0, 0, 2};
+    for (uint8_t tab : {2, 3, 4}) {
+        ui.premium_shop_tab = tab;
+        frame();
+        EXPECT_EQ(allocations_of_next_frame(), 0u) << int(tab);
+    }
+    ui.premium_shop_tab = 1;
     ui.panel_trace = &trace;
+    frame();
 
     auto client = test::make_online_client();
     world->net = std::move(client.net);

@@ -282,6 +282,15 @@ void exit_game(UiState& ui, WorldState& world) {
 
 void reset_preview_values(UiState& ui) { ui.shop_preview_values = {}; }
 
+// The shop's eight list offsets: the cosmetic pages' catalogs and collections and the dance lists.
+void zero_shop_scrolls(UiState& ui) {
+    for (ScrollRegion r : {ScrollRegion::PremiumShopColumnA, ScrollRegion::PremiumShopColumnB,
+                           ScrollRegion::PremiumShopColumnC, ScrollRegion::PremiumShopColumnD,
+                           ScrollRegion::PremiumShopList, ScrollRegion::PremiumShopListHeld,
+                           ScrollRegion::PremiumShopColumnE, ScrollRegion::PremiumShopColumnF})
+        ui.scroll.offset[static_cast<size_t>(r)] = 0;
+}
+
 void premium_shop_action(UiState& ui, const UiAction& action, WorldState& world) {
     switch (action.kind) {
     case UiActionKind::PremiumShopToggle:
@@ -297,8 +306,7 @@ void premium_shop_action(UiState& ui, const UiAction& action, WorldState& world)
         ui_clear_overlay_set(ui);
         ui.premium_shop_tab = static_cast<uint8_t>(std::min<uint32_t>(arg_or<UiArgU32>(action, 0), 5));
         reset_preview_values(ui);
-        ui.scroll.offset[static_cast<size_t>(ScrollRegion::PremiumShopColumnE)] = 0;  // the dance catalog
-        ui.scroll.offset[static_cast<size_t>(ScrollRegion::PremiumShopColumnF)] = 0;  // the dance vault
+        zero_shop_scrolls(ui);
         if (world.local_player.name_style != 0) ui.shop_nick_style = world.local_player.name_style;
         if (world.hero_frame_style != 0) ui.shop_nameplate_frame = world.hero_frame_style;
         ui.shop_preview_equipped = false;
@@ -308,16 +316,14 @@ void premium_shop_action(UiState& ui, const UiAction& action, WorldState& world)
     case UiActionKind::PremiumShopSelectTab:
         ui.premium_shop_tab = static_cast<uint8_t>(std::min<uint32_t>(arg_or<UiArgU32>(action, 0), 5));
         reset_preview_values(ui);
+        zero_shop_scrolls(ui);
         ui.shop_preview_equipped = false;
         break;
-    case UiActionKind::NickFxSelect:
-        ui.shop_nick_style = std::clamp<uint8_t>(arg_or<UiArgU8>(action, 1), 1, 30);
-        ui.shop_preview_equipped = false;
-        break;
-    case UiActionKind::NameplateSelect:
-        ui.shop_nameplate_frame = std::clamp<uint8_t>(arg_or<UiArgU8>(action, 1), 1, 20);
-        ui.shop_preview_equipped = false;
-        break;
+    case UiActionKind::NickFxSelect: shop_select_nick_style(ui, world, arg_or<UiArgU8>(action, 1)); break;
+    case UiActionKind::NameplateSelect: shop_select_nameplate_frame(ui, world, arg_or<UiArgU8>(action, 1)); break;
+    case UiActionKind::NickFxBuyOrEquip: shop_unlock_nick_style(ui, world, arg_or<UiArgU8>(action, 0)); break;
+    case UiActionKind::NameplateBuyOrEquip: shop_unlock_nameplate_frame(ui, world, arg_or<UiArgU8>(action, 0)); break;
+    case UiActionKind::GearShaderBuyOrEquip: shop_unlock_gear_shader(ui, world, arg_or<UiArgU8>(action, 0)); break;
     case UiActionKind::GearShaderSelect:
         ui.shop_gear_shader = std::clamp<uint8_t>(arg_or<UiArgU8>(action, 1), 1, 16);
         ui.shop_preview_equipped = false;
@@ -393,11 +399,7 @@ void premium_shop_action(UiState& ui, const UiAction& action, WorldState& world)
         shop_apply_gear_shader(ui, world, p.a, p.b);
         break;
     }
-    default:
-        // The purchase actions of the catalog pages (125, 127, 133) and the equip-on-second-click of
-        // 122 and 123 need the catalog pages' prices and style words; they come with those pages.
-        // The click still sounds.
-        break;
+    default: break;
     }
     click(world);
 }

@@ -555,13 +555,19 @@ bool ui_on_mouse_wheel(UiState& ui, float x, float y, float screen_width, float 
         return scroll(ScrollRegion::EmoteConfigurator, static_cast<int32_t>(std::min<uint64_t>(ui.scroll.maximum[45], INT32_MAX)));
     }
     const bool left_half = x < screen_width * 0.5f;
-    if (ui.premium_shop_open && ui.premium_shop_tab == 5) {
-        // The emotes tab: the dance catalog, or the vault right of it.
-        const ScrollRegion r = x < ui.dance_vault_x ? ScrollRegion::PremiumShopColumnE : ScrollRegion::PremiumShopColumnF;
-        return scroll(r, max_of(r));
-    }
     if (ui.premium_shop_open) {
-        const ScrollRegion r = left_half ? ScrollRegion::PremiumShopColumnA : ScrollRegion::PremiumShopColumnB;
+        // The open page's catalog, or its collection (vault) right of it; the first two tabs have
+        // no lists.
+        const uint8_t tab = std::min<uint8_t>(ui.premium_shop_tab, 5);
+        const bool catalog = x < (tab == 5 ? ui.dance_vault_x : ui.shop_collection_x);
+        ScrollRegion r = ScrollRegion::None;
+        switch (tab) {
+        case 2: r = catalog ? ScrollRegion::PremiumShopColumnA : ScrollRegion::PremiumShopColumnB; break;
+        case 3: r = catalog ? ScrollRegion::PremiumShopColumnC : ScrollRegion::PremiumShopColumnD; break;
+        case 4: r = catalog ? ScrollRegion::PremiumShopList : ScrollRegion::PremiumShopListHeld; break;
+        case 5: r = catalog ? ScrollRegion::PremiumShopColumnE : ScrollRegion::PremiumShopColumnF; break;
+        default: return true;
+        }
         return scroll(r, max_of(r));
     }
     if (ui.estate_open) {

@@ -10,6 +10,8 @@
 #include "shader_ui/panels/emotes_ui/dance_catalog_view.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
 #include "shader_ui/panels/premium_shop_ui/shop_draw.h"
+#include "shader_ui/panels/premium_shop_ui/shop_gear_shader_page.h"
+#include "shader_ui/panels/premium_shop_ui/shop_name_catalog_pages.h"
 #include "shader_ui/panels/premium_shop_ui/shop_preview_panel.h"
 #include "shader_ui/panels/premium_shop_ui/shop_storage_pages.h"
 #include "shader_ui/panels/text_formatters.h"
@@ -187,6 +189,13 @@ int64_t shop_header_zen(const WorldState& world) {
 void ui_panel_premium_shop_window(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                                   std::vector<UiRect>& blockers, float W, float H, WorldState& world,
                                   glm::vec2 cursor) {
+    // The pages get the hover of the last frame and set it again while the cursor rests on a card,
+    // so the scene, drawn before the next frame's UI, shows what was under the cursor.
+    const uint8_t hover_nick = ui.shop_hover_nick;
+    const uint8_t hover_frame = ui.shop_hover_frame;
+    const uint8_t hover_shader = ui.shop_hover_gear_shader;
+    ui.shop_hover_nick = 0;
+    ui.shop_hover_frame = 0;
     ui.shop_hover_gear_shader = 0;
     if (!ui.premium_shop_open || ui.auth.on_account_screens) {
         ui.shop_hover_dance.reset();
@@ -207,7 +216,9 @@ void ui_panel_premium_shop_window(UiState& ui, std::vector<UiQuad>& quads, std::
     case 0: ui_draw_vip_pass_page(ui, quads, regions, l.page, world, cursor); break;
     case 1: ui_draw_bag_vault_page(ui, quads, regions, l.page, world, cursor); break;
     case 5: ui_draw_dance_catalog(ui, quads, regions, l.page, ui.actions.dance_unlock_mask, cursor); break;
-    default: shop::card(ui, quads, l.page, 1.0f, false, false); break;  // the catalog pages are not drawn yet
+    case 2: ui_draw_nick_fx_catalog(ui, quads, regions, l.page, world, cursor, hover_nick); break;
+    case 3: ui_draw_nameplate_catalog(ui, quads, regions, l.page, world, cursor, hover_frame); break;
+    default: ui_draw_gear_shader_catalog(ui, quads, regions, l.page, world, cursor, hover_shader); break;
     }
     ui_draw_shop_preview_panel(ui, quads, regions, world, W, cursor, l.margin, l.margin + l.left_w, l.margin + 64.0f,
                                l.page_h);

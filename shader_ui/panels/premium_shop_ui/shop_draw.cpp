@@ -31,6 +31,59 @@ float text_right(UiState& ui, std::vector<UiQuad>& quads, std::string_view text,
     return x;
 }
 
+namespace {
+
+constexpr std::string_view kCutDots = "...";
+
+// The longest prefix, cut at a character boundary, that fits the width.
+std::string_view fitting_prefix(UiState& ui, uint8_t style, float size, float width, std::string_view text) {
+    size_t end = 0;
+    for (size_t i = 0; i < text.size();) {
+        size_t next = i + 1;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+        if (ui_measure_text(ui.text_atlas, style, size, text.substr(0, next)) > width + 0.01f) break;
+        end = next;
+        i = next;
+    }
+    return text.substr(0, end);
+}
+
+void draw_cut(UiState& ui, std::vector<UiQuad>& quads, std::string_view text, float x, float cy, float width,
+              uint8_t style, float size, glm::vec4 color, FitAlign align) {
+    const float full = ui_measure_text(ui.text_atlas, style, size, text);
+    std::string_view head = text;
+    bool cut = false;
+    float w = full;
+    if (width > 2.0f && full > width + 0.01f) {
+        const float dots = ui_measure_text(ui.text_atlas, style, size, kCutDots);
+        if (width <= dots) return;
+        head = fitting_prefix(ui, style, size, width - dots, text);
+        cut = true;
+        w = ui_measure_text(ui.text_atlas, style, size, head) + dots;
+    }
+    const float left = align == FitAlign::Left ? x : align == FitAlign::Right ? x - w : x - 0.5f * w;
+    const float baseline = ui_text_baseline_for_centre(ui, style, size, cy);
+    ui_draw_text(ui, quads, head, left, baseline, style, size, color, kGlyphPlain);
+    if (cut) {
+        ui_draw_text(ui, quads, kCutDots, left + ui_measure_text(ui.text_atlas, style, size, head), baseline, style,
+                     size, color, kGlyphPlain);
+    }
+}
+
+}  // namespace
+
+void fit_text(UiState& ui, std::vector<UiQuad>& quads, std::string_view text, float x, float cy, float width,
+              uint8_t style, float size, glm::vec4 color, FitAlign align) {
+    if (text.empty()) return;
+    draw_cut(ui, quads, text, x, cy, width, style, ui_fit_text_size(ui, text, width, style, size), color, align);
+}
+
+void cut_text(UiState& ui, std::vector<UiQuad>& quads, std::string_view text, float x, float cy, float width,
+              uint8_t style, float size, glm::vec4 color) {
+    if (text.empty()) return;
+    draw_cut(ui, quads, text, x, cy, width, style, size, color, FitAlign::Left);
+}
+
 void flat(UiState& ui, std::vector<UiQuad>& quads, UiRect r, glm::vec4 color) {
     UiQuad q;
     q.rect = glm::vec4(r.x, r.y, r.w, r.h);

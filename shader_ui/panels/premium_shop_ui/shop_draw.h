@@ -37,6 +37,15 @@ void text_at(UiState& ui, std::vector<UiQuad>& quads, std::string_view text, flo
 // Right-aligned to right_x; returns the text's left edge.
 float text_right(UiState& ui, std::vector<UiQuad>& quads, std::string_view text, float right_x, float cy,
                  uint8_t style, float size, glm::vec4 color);
+// The fit rule (0.5 px steps down to 6.8 px, then cut with "...") drawn left-aligned at x, centred
+// on x, or right-aligned to x, centred on cy, without building the cut text: a steady frame whose
+// names do not fit allocates nothing.
+enum class FitAlign : uint8_t { Left, Centre, Right };
+void fit_text(UiState& ui, std::vector<UiQuad>& quads, std::string_view text, float x, float cy, float width,
+              uint8_t style, float size, glm::vec4 color, FitAlign align = FitAlign::Left);
+// The same cut at one size, no shrinking.
+void cut_text(UiState& ui, std::vector<UiQuad>& quads, std::string_view text, float x, float cy, float width,
+              uint8_t style, float size, glm::vec4 color);
 void flat(UiState& ui, std::vector<UiQuad>& quads, UiRect r, glm::vec4 color);
 // A card face of the widget shader: (hover, 29, variant, selected), the accent as border colour.
 void card(UiState& ui, std::vector<UiQuad>& quads, UiRect r, float variant, bool hover, bool selected,

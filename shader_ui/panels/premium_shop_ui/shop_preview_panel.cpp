@@ -54,11 +54,13 @@ ShopPreviewPick shop_preview_pick(const UiState& ui, const WorldState& world) {
     const uint8_t tab = preview_tab(ui);
     const bool sel = !ui.shop_preview_equipped;
     ShopPreviewPick p;
-    p.nick = tab == 2 && sel && ui.shop_nick_style >= 1 && ui.shop_nick_style <= 30 ? ui.shop_nick_style
-                                                                                     : world.local_player.name_style;
-    p.frame = tab == 3 && sel && ui.shop_nameplate_frame >= 1 && ui.shop_nameplate_frame <= 20
-                  ? ui.shop_nameplate_frame
-                  : world.hero_frame_style;
+    if (ui.shop_hover_nick != 0) p.nick = ui.shop_hover_nick;
+    else if (tab == 2 && sel && ui.shop_nick_style >= 1 && ui.shop_nick_style <= 30) p.nick = ui.shop_nick_style;
+    else p.nick = world.local_player.name_style;
+    if (ui.shop_hover_frame != 0) p.frame = ui.shop_hover_frame;
+    else if (tab == 3 && sel && ui.shop_nameplate_frame >= 1 && ui.shop_nameplate_frame <= 20)
+        p.frame = ui.shop_nameplate_frame;
+    else p.frame = world.hero_frame_style;
     if (ui.shop_hover_gear_shader >= 1 && ui.shop_hover_gear_shader <= 16) p.shader = ui.shop_hover_gear_shader;
     else if (tab == 4 && sel && ui.shop_gear_shader >= 1 && ui.shop_gear_shader <= 16) p.shader = ui.shop_gear_shader;
     if (ui.shop_hover_dance && *ui.shop_hover_dance < kDanceDefCount) p.dance = *ui.shop_hover_dance;
@@ -78,12 +80,12 @@ ShopCaption shop_preview_caption(const UiState& ui, const WorldState& world, con
         return {format_on_stack(buf, "LIVE 3D  \xC2\xB7  {}", s->name), s->primary,
                 shop::kBright};
     }
-    if (pick.nick != 0 && tab == 2 && sel) {
+    if (pick.nick != 0 && (ui.shop_hover_nick != 0 || (tab == 2 && sel))) {
         const NickStyleDef* n = premium_nick_style(pick.nick);
         return {format_on_stack(buf, "LIVE PREVIEW  \xC2\xB7  {}", n ? n->name : std::string_view("CLASSIC")),
                 kCaptionGold, shop::kBright};
     }
-    if (pick.frame != 0 && tab == 3 && sel) {
+    if (pick.frame != 0 && (ui.shop_hover_frame != 0 || (tab == 3 && sel))) {
         const NameplateFrameDef* f = premium_nameplate_frame(pick.frame);
         return {format_on_stack(buf, "LIVE PREVIEW  \xC2\xB7  {}", f ? f->name : std::string_view("FRAMELESS")),
                 kCaptionGold, shop::kBright};
