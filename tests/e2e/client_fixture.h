@@ -33,8 +33,10 @@ inline constexpr std::string_view kSplashWindowTitle = "LauncherSplash";
 inline constexpr std::string_view kBoxTitlePrefix = "VardoZo \u2014 ";
 inline constexpr std::string_view kValidationTag = "Vulkan validation";
 inline constexpr std::string_view kOldCrashReport = "a report of an earlier run";
-// Settings as a user may have left them; no path below may rewrite them.
-inline constexpr std::string_view kUserSettings = "{\"vsync_mode\": 0}";
+// Settings as a user may have left them; no path below may rewrite them. The world's light follows
+// the local clock unless the time of day is set: noon keeps the checks of what the world shows the
+// same at any hour of the run.
+inline constexpr std::string_view kUserSettings = "{\"vsync_mode\": 0, \"time_of_day_override\": 2}";
 
 struct ClientEndToEnd : ::testing::Test {
     test::TempDir dir;

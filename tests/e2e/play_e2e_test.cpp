@@ -67,7 +67,8 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
     // A click on open ground up and right of the hero: the hero walks there and the camera follows,
     // so the townsfolk's plates slide together against the walk, and so do their marks on the
     // minimap, while the hero's plate stays in the middle. Plates in view are few at the start, so
-    // either sliding far enough shows the walk.
+    // either sliding far enough shows the walk. The whole walk is about five tiles, some 11 px of
+    // the minimap.
     const Cells plates_before = cells_of(*after_map, kWorldArea, npc_plate, kMinimapPanel);
     const Cells marks_before = cells_of(*after_map, kMinimapView, npc_plate);
     ASSERT_FALSE(plates_before.empty() && marks_before.empty()) << "no townsperson near the hero at the start";
@@ -84,7 +85,7 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
             plates = common_shift(plates_before, cells_of(s, kWorldArea, npc_plate, kMinimapPanel));
             marks = common_shift(marks_before, cells_of(s, kMinimapView, npc_plate));
             return (!plates_before.empty() && against_walk(plates, 24.0, 0.3)) ||
-                   (!marks_before.empty() && against_walk(marks, 12.0, 0.5));
+                   (!marks_before.empty() && against_walk(marks, 8.0, 0.5));
         },
         kReactBound);
     std::printf("[play] the plates moved by (%d, %d), %.0f%% of them together; the minimap's marks by (%d, %d), "
