@@ -1,6 +1,7 @@
 #include "shader_ui/ui_root.h"
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
 
 #include "platform/ascii.h"
@@ -65,7 +66,7 @@ struct Frame {
         if (ui.panel_trace) ui.panel_trace->push_back(name);
     }
     void append_deferred() {
-        ui.top_layer_start = quads.size();
+        ui.tooltip_start = quads.size();
         quads.insert(quads.end(), ui.top_layer_quads.begin(), ui.top_layer_quads.end());
         ui.top_layer_quads.clear();
     }
@@ -308,13 +309,15 @@ void draw_ui_frame(UiState& ui, std::vector<UiQuad>& quads, float screen_w, floa
     ui_clear_item_previews(ui);
     ui.top_layer_quads.clear();
     ui.clip_entries.clear();
+    // Past the end until a screen appends its deferred quads: a screen without them has no tooltip layer.
+    ui.tooltip_start = std::numeric_limits<uint64_t>::max();
 
     const float w = screen_w;
     const float h = screen_h;
     if (ui.auth.enforcement) {
         f.regions.reserve(kRootRegionsNotice);
         ui_draw_ban_modal(ui, quads, f.regions, w, h, world.clock.unix_ms(), f.cursor);
-        ui.top_layer_start = quads.size();
+        ui.tooltip_start = quads.size();
     } else if (ui.auth.on_account_screens) {
         f.regions.reserve(kRootRegionsAccount);
         f.call("ui_panel_auth_screens", ui_panel_auth_screens, w, h);

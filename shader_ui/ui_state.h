@@ -187,13 +187,15 @@ struct QuestTrackerView {
     uint64_t card_cap = 0;  // 0: no cap
 };
 
-// The premium shop's turning 3D preview of the hero.
+// The premium shop's turning 3D preview of the hero: where the scene draws it and its camera. The
+// shop's buttons, the pointer and the frame setup all work on this one record, which lasts across
+// openings of the shop.
 struct PremiumPreview {
-    UiRect rect;  // as the last frame drew it
-    float yaw = 0.0f;
-    float pitch = 0.9f;     // 0.38 .. 1.68
-    float distance = 7.2f;  // 4.2 .. 10.6
-    bool auto_turn = true;
+    UiRect rect;            // as the last frame drew it
+    float yaw = 0.22f;      // radians; the hero faces the camera at 0.22
+    float pitch = 1.04f;    // the camera's look-at height, 0.38 .. 1.68
+    float distance = 7.85f; // 4.2 .. 10.6
+    bool auto_turn = true;  // the SPIN button; the frame setup turns the hero while it is set
 };
 
 struct EmoteWheelState {
@@ -313,7 +315,6 @@ struct UiState {
     std::vector<ClickRegion> click_regions;  // the last frame's, in registration order
     std::vector<UiRect> blocker_rects;       // screen areas the last frame gave to the UI
     std::vector<UiQuad> top_layer_quads;
-    uint64_t top_layer_start = 0;
     std::vector<ItemIcon3d> item_icon_queue;
     std::vector<ItemPreviewViewport> item_preview_viewports;
     std::vector<LootLabel> nameplate_targets;  // in drawing order
@@ -456,12 +457,9 @@ struct UiState {
     // Where the dance vault begins on the emotes tab as last drawn: the wheel scrolls the catalog left of it.
     float dance_vault_x = 0.0f;
     uint8_t shop_gear_mask = 255;  // 255: all slots
-    bool shop_preview_spin = true;
     bool shop_preview_equipped = false;
-    float shop_preview_distance = 7.85f;
     uint8_t shop_preview_angle = 0;
     float shop_preview_angle_time = 0.0f;  // world clock
-    std::array<float, 8> shop_preview_values{};
     // What the 3D preview shows besides the selections: a hovered shader card (1..16, 0 none) and
     // a playing emote preview.
     uint8_t shop_hover_gear_shader = 0;
@@ -479,7 +477,9 @@ struct UiState {
     float wardrobe_turn = 0.0f;      // radians; the frame setup turns it
     UiRect wardrobe_rect;
     glm::vec2 wardrobe_camera{6.4f, 1.0f};  // distance, height
-    uint64_t tooltip_start = 0;      // first quad of the tooltip layer
+    // First quad of the tooltip layer: where the root appended the deferred top-layer quads. The
+    // passes draw the 3D previews between the quads before it and the layer, so the layer stays on top.
+    uint64_t tooltip_start = 0;
     std::vector<UiClipEntry> clip_entries;
     // This frame's 3D item previews, emptied at the start of each frame. Their names are handed
     // back to `item_preview_names` then, so the next frame's requests reuse their storage.

@@ -70,6 +70,9 @@ constexpr PanelClick kPanelClicks[] = {
 // The action bar's SHOP button, and a patch inside the shop's gold 30-day VIP card on 1280x720.
 constexpr Box kShopButton{190, 657, 210, 677};
 constexpr Box kShopVipCard{389, 628, 397, 638};
+// The middle of the shop's 3D preview (544 x 550 from x 718, y 88), where the hero stands; its floor
+// glow lies lower down.
+constexpr Box kShopPreviewHero{975, 300, 1005, 480};
 
 // On 1280x720 with the frame closed and 13 lines: the chat's log box spans y 436..692 from x 16,
 // 310 wide; its last row lies at y 668..687.
@@ -160,6 +163,12 @@ TEST_F(ClientPlay, PanelKeysOpenAndCloseTheirWindowsAndEnterSendsAChatLine) {
         kReactBound);
     std::printf("[play] premium_shop: %zu gold pixels in its 30-day card\n", gold_pixels);
     ASSERT_TRUE(shop) << gold_pixels << " gold pixels";
+    // The hero is drawn into the preview over the window: its lit body fills the middle of the
+    // viewport, which the window alone leaves dark. Turned side-on it still covers a third.
+    const auto lit_body = [](Rgb p) { return p.r > 110 && p.r > p.b + 30; };
+    const size_t body_pixels = count_pixels(*shop, kShopPreviewHero, lit_body);
+    std::printf("[play] premium_shop: %zu lit pixels of the preview's hero\n", body_pixels);
+    EXPECT_GE(body_pixels, 1800u) << "of the 5,400 in the middle of the preview";
     key("Escape");
     const auto shop_closed = wait_for_screen(
         "premium_shop_closed", [&](const Rgb8Image& s) { return count_pixels(s, kShopVipCard, gold) == 0; },

@@ -93,7 +93,7 @@ TEST_F(RootTest, GameScreenCallsThePanelsInStackingOrder) {
     EXPECT_EQ(trace, expected);
     // The game-system menu draws after the split point, above the top layer.
     EXPECT_GT(quads.size(), 0u);
-    EXPECT_LT(ui.top_layer_start, quads.size());
+    EXPECT_LT(ui.tooltip_start, quads.size());
     EXPECT_TRUE(ui.top_layer_quads.empty());
     ui.reliquary_open = false;
 }
@@ -109,6 +109,10 @@ TEST_F(RootTest, PremiumShopTakesTheFrameAndItsBagButtonSendsThePurchase) {
     EXPECT_EQ(regions_of(UiActionKind::PremiumShopClose).size(), 1u);
     EXPECT_EQ(regions_of(UiActionKind::PremiumShopSelectTab).size(), 6u);
     EXPECT_EQ(ui.premium_preview.rect.x, 26.0f + 1018.0f + 22.0f);  // 1920 wide: margin 26, left column 1018
+    // The window lies below the tooltip layer, so the 3D hero drawn between the two shows over the
+    // window and under the preview's nameplate and caption, which start the layer.
+    EXPECT_GT(ui.tooltip_start, 1000u);
+    EXPECT_LT(ui.tooltip_start, quads.size());
 
     // A steady frame of the open shop allocates nothing, on the storage and the VIP page alike.
     ui.panel_trace = nullptr;
@@ -537,6 +541,21 @@ TEST_F(RootTest, ScreenChoiceFirstMatchWins) {
     }
 }
 
+TEST_F(RootTest, OnlyAScreenThatAppendsItsDeferredQuadsHasATooltipLayer) {
+    ui.premium_shop_open = true;
+    frame();
+    EXPECT_LT(ui.tooltip_start, quads.size());
+    // The next screen has no deferred quads: last frame's split point must not carry over.
+    ui.premium_shop_open = false;
+    ui.right_window = WindowKind::WorldMap;
+    frame();
+    EXPECT_GE(ui.tooltip_start, quads.size());
+    ui.right_window = WindowKind::Empty;
+    ui.auth.on_account_screens = true;
+    frame();
+    EXPECT_GE(ui.tooltip_start, quads.size());
+}
+
 TEST_F(RootTest, EstatePageDrawsItsFrameTabsAndBanner) {
     world->local_player.map_id = 0;
     ui.cursor_pos = {-50.0f, -50.0f};
@@ -640,7 +659,7 @@ TEST_F(RootTest, AccountNoticeReplacesEveryPanel) {
     EXPECT_EQ(ui.click_regions[0].w, 1920.0f);
     EXPECT_EQ(ui.click_regions[1].action.kind, UiActionKind::AuthExitGame);
     EXPECT_EQ(ui.click_regions[1].x, std::round((1920.0f - 496.0f) / 2.0f) + 124.0f);
-    EXPECT_EQ(ui.top_layer_start, quads.size());
+    EXPECT_EQ(ui.tooltip_start, quads.size());
     ui.auth.enforcement.reset();
 }
 

@@ -38,7 +38,6 @@ constexpr size_t kBloodInsertionLimit = 21;
 constexpr glm::vec3 kStudioFocus{128.0f, 3.18f, 128.0f};
 constexpr float kStudioWaterY = -500.0f;
 constexpr uint32_t kRoyaleMap = 95;
-constexpr float kWardrobeMinRect = 32.0f;
 
 struct Tint {
     enum Mode : uint8_t { Keep, Affine, Set };
@@ -390,8 +389,13 @@ FramePlan setup_frame(EngineState& engine, float surface_width, float surface_he
     if (character_screen) {
         place_character_screen_camera(camera, surface_width, surface_height);
     } else {
+        const float turn = std::min(std::max(finite_or(engine.frame_dt, 0.0f), 0.0f), 0.05f) * 0.42f;
         if (engine.world_ready && !account && ui.wardrobe_open == 1 && ui.wardrobe_auto_turn != 0)
-            ui.wardrobe_turn += std::min(std::max(finite_or(engine.frame_dt, 0.0f), 0.0f), 0.05f) * 0.42f;
+            ui.wardrobe_turn += turn;
+        if (engine.world_ready && !account && ui.premium_shop_open && ui.premium_preview.auto_turn) {
+            // Kept within one turn so a shop left spinning for days keeps its precision.
+            ui.premium_preview.yaw = std::fmod(finite_or(ui.premium_preview.yaw, 0.22f) + turn, 6.2831853f);
+        }
         if (!(std::abs(camera.fov - kWorldFov) <= 0.05f)) camera.fov = kWorldFov;
     }
 
@@ -568,9 +572,10 @@ FramePlan setup_frame(EngineState& engine, float surface_width, float surface_he
     // Water, draw lists and the wardrobe preview.
     const WaterDecision water = decide_water(fs.map_tables, world.map.map_name, water_height, target,
                                              plan.main_planes, config.water_quality, studio);
-    const bool wardrobe = engine.world_ready && !account && ui.wardrobe_open == 1 &&
-                          ui.wardrobe_rect.w >= kWardrobeMinRect && ui.wardrobe_rect.h >= kWardrobeMinRect &&
-                          fs.scene.records.size() > fs.scene.world_mark;
+    // The studio draws one hero into its rectangle: the premium shop's preview while the shop is
+    // open (it covers the screen), else the character window's.
+    const StudioSubject subject = studio_subject(ui, engine.world_ready);
+    const bool wardrobe = subject.drawn && fs.scene.records.size() > fs.scene.world_mark;
     DrawListInputs in;
     in.records = fs.scene.records;
     in.world_mark = fs.scene.world_mark;
@@ -587,10 +592,10 @@ FramePlan setup_frame(EngineState& engine, float surface_width, float surface_he
     keep_first_error(plan.uploads, write_list_clamped(dev, queue, g.model_inst_ibuf,
                                                       std::span<const ModelInstanceRef>(fs.instances)));
     if (wardrobe) {
-        const StudioCamera studio_cam = wardrobe_studio_camera(ui.wardrobe_rect, ui.wardrobe_camera);
+        const StudioCamera studio_cam = wardrobe_studio_camera(subject.rect, subject.camera);
         const GlobalFrameUniforms block = wardrobe_frame_block(studio_cam, clock, main.render_params);
         keep_first_error(plan.uploads, write_buffer_clamped(dev, queue, g.wardrobe_global_ub, bytes_of(block)));
-        plan.wardrobe_rect = {ui.wardrobe_rect.x, ui.wardrobe_rect.y, ui.wardrobe_rect.w, ui.wardrobe_rect.h};
+        plan.wardrobe_rect = {subject.rect.x, subject.rect.y, subject.rect.w, subject.rect.h};
     }
 
     plan.unjittered_vp = vp;

@@ -245,6 +245,20 @@ StudioCamera wardrobe_studio_camera(UiRect rect, glm::vec2 camera_pair) {
     return cam;
 }
 
+StudioSubject studio_subject(const UiState& ui, bool world_ready) {
+    constexpr float kMinSide = 32.0f;
+    const auto big = [](UiRect r) { return r.w >= kMinSide && r.h >= kMinSide; };
+    StudioSubject s;
+    if (!world_ready || ui.auth.on_account_screens) return s;
+    if (ui.premium_shop_open) {
+        const PremiumPreview& p = ui.premium_preview;
+        if (big(p.rect)) s = {true, p.rect, {p.distance, p.pitch}};
+    } else if (ui.wardrobe_open == 1 && big(ui.wardrobe_rect)) {
+        s = {true, ui.wardrobe_rect, ui.wardrobe_camera};
+    }
+    return s;
+}
+
 GlobalFrameUniforms wardrobe_frame_block(const StudioCamera& camera, float world_clock, glm::vec4 main_render_params) {
     GlobalFrameUniforms u{};
     u.view_proj = u.light_view_proj = u.unjittered_vp = u.prev_unjittered_vp = camera.view_proj;

@@ -23,6 +23,7 @@
 #include "render_engine/engine/scene/scene_build.h"
 #include "render_engine/pipelines/shader_interface.h"
 #include "shader_ui/ui_draw_list.h"
+#include "shader_ui/ui_state.h"
 
 namespace zo {
 
@@ -128,6 +129,15 @@ struct StudioCamera {
 };
 // The wardrobe preview's camera for its rectangle and the UI's (distance, height) pair.
 StudioCamera wardrobe_studio_camera(UiRect rect, glm::vec2 camera_pair);
+// The hero the studio draws this frame: its rectangle and camera pair (distance, look-at height).
+struct StudioSubject {
+    bool drawn = false;
+    UiRect rect;
+    glm::vec2 camera{0.0f};
+};
+// The premium shop's preview while the shop is open (it covers the screen), else the character
+// window's; none on the account screens, before the world is ready or in a rectangle under 32 px.
+StudioSubject studio_subject(const UiState& ui, bool world_ready);
 // The wardrobe's frame block; `main_render_params` gives x, z and w of render_params.
 GlobalFrameUniforms wardrobe_frame_block(const StudioCamera& camera, float world_clock, glm::vec4 main_render_params);
 

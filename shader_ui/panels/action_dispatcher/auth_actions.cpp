@@ -280,8 +280,6 @@ void exit_game(UiState& ui, WorldState& world) {
     ui.auth.exit_requested = true;
 }
 
-void reset_preview_values(UiState& ui) { ui.shop_preview_values = {}; }
-
 // The shop's eight list offsets: the cosmetic pages' catalogs and collections and the dance lists.
 void zero_shop_scrolls(UiState& ui) {
     for (ScrollRegion r : {ScrollRegion::PremiumShopColumnA, ScrollRegion::PremiumShopColumnB,
@@ -305,7 +303,6 @@ void premium_shop_action(UiState& ui, const UiAction& action, WorldState& world)
     case UiActionKind::PremiumShopOpenTab:
         ui_clear_overlay_set(ui);
         ui.premium_shop_tab = static_cast<uint8_t>(std::min<uint32_t>(arg_or<UiArgU32>(action, 0), 5));
-        reset_preview_values(ui);
         zero_shop_scrolls(ui);
         if (world.local_player.name_style != 0) ui.shop_nick_style = world.local_player.name_style;
         if (world.hero_frame_style != 0) ui.shop_nameplate_frame = world.hero_frame_style;
@@ -315,7 +312,6 @@ void premium_shop_action(UiState& ui, const UiAction& action, WorldState& world)
     case UiActionKind::PremiumShopClose: ui.premium_shop_open = false; break;
     case UiActionKind::PremiumShopSelectTab:
         ui.premium_shop_tab = static_cast<uint8_t>(std::min<uint32_t>(arg_or<UiArgU32>(action, 0), 5));
-        reset_preview_values(ui);
         zero_shop_scrolls(ui);
         ui.shop_preview_equipped = false;
         break;
@@ -352,17 +348,23 @@ void premium_shop_action(UiState& ui, const UiAction& action, WorldState& world)
         ui.shop_gear_mask = m == 0 ? 255 : m;
         break;
     }
-    case UiActionKind::ShopPreviewToggleSpin: ui.shop_preview_spin = !ui.shop_preview_spin; break;
-    case UiActionKind::ShopPreviewResetView:
-        ui.shop_preview_values[0] = 0.22f;
-        ui.shop_preview_distance = 7.85f;
-        ui.shop_preview_values[2] = 1.04f;
-        ui.shop_preview_spin = false;
+    case UiActionKind::ShopPreviewToggleSpin:
+        ui.premium_preview.auto_turn = !ui.premium_preview.auto_turn;
         break;
+    case UiActionKind::ShopPreviewResetView: {
+        const UiRect rect = ui.premium_preview.rect;
+        ui.premium_preview = PremiumPreview{};
+        ui.premium_preview.rect = rect;
+        ui.premium_preview.auto_turn = false;
+        break;
+    }
     case UiActionKind::ShopPreviewToggleEquipped: ui.shop_preview_equipped = !ui.shop_preview_equipped; break;
     case UiActionKind::ShopPreviewZoom: {
         const int8_t dir = arg_or<UiArgI8>(action, 0);
-        ui.shop_preview_distance = std::clamp(ui.shop_preview_distance + (dir > 0 ? -0.75f : 0.75f), 4.2f, 10.6f);
+        float& d = ui.premium_preview.distance;
+        // A distance that is not a number starts again from the reset distance.
+        const float from = std::isfinite(d) ? d : 7.85f;
+        d = std::clamp(from + (dir > 0 ? -0.75f : 0.75f), 4.2f, 10.6f);
         break;
     }
     case UiActionKind::ShopPreviewRotate: {

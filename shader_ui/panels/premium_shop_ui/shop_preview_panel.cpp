@@ -135,7 +135,7 @@ void ui_draw_shop_preview_panel(UiState& ui, std::vector<UiQuad>& quads, std::ve
 
     // The nameplate and the caption lie above the rest of the shop: they go to the top layer.
     std::vector<UiQuad>& top = ui.top_layer_quads;
-    const float plate_y = shop_nameplate_y(vp, ui.shop_preview_distance, ui.premium_preview.pitch, anchor_height(world));
+    const float plate_y = shop_nameplate_y(vp, ui.premium_preview.distance, ui.premium_preview.pitch, anchor_height(world));
     NameplatePreview preview;
     preview.nick_effect = pick.nick;
     preview.frame_style = pick.frame;
@@ -164,7 +164,7 @@ void ui_draw_shop_preview_panel(UiState& ui, std::vector<UiQuad>& quads, std::ve
         UiAction action;
     };
     const std::array<Control, 5> controls{{
-        {ui.shop_preview_spin ? "SPIN: ON" : "SPIN: OFF", ui.shop_preview_spin,
+        {ui.premium_preview.auto_turn ? "SPIN: ON" : "SPIN: OFF", ui.premium_preview.auto_turn,
          make_ui_action(UiActionKind::ShopPreviewToggleSpin)},
         {"RESET", false, make_ui_action(UiActionKind::ShopPreviewResetView)},
         {"ZOOM +", false, make_ui_action(UiActionKind::ShopPreviewZoom, UiArgI8{1})},

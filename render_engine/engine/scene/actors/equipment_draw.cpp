@@ -1128,7 +1128,9 @@ void scene_draw_shop_preview_hero(EngineState& e, float time) {
     const uint8_t stance = hero.has_weapon ? ws_hero_stance(hero) : 0;
     const std::vector<glm::mat4> pose =
         equip_hero_pose(e, idle_clip_for_weapon(stance, k ? std::string_view(k->code) : std::string_view()), time, true);
-    const glm::mat4 model = equip_model_matrix(glm::vec3(0.0f), e.ui.premium_preview.yaw, equip_model_scale(hero));
+    // At the preview's resting yaw (0.22) the hero faces the studio camera.
+    const glm::mat4 model =
+        equip_model_matrix(glm::vec3(0.0f), e.ui.premium_preview.yaw - 0.22f, equip_model_scale(hero));
 
     // The preview must leave the world hero's anchors as the world draw left them.
     HeroParticleSources& saved = e.frame_setup.scene.hero_anchor_save;

@@ -334,12 +334,12 @@ TEST_F(InputFixture, DragsTurnThePreviewsAndTheMiddleButtonTurnsTheCamera) {
     move_to(500, 300);
     app.left_held = true;
     move_to(600, 300);
-    EXPECT_FLOAT_EQ(ui.premium_preview.yaw, 1.1f);
+    EXPECT_FLOAT_EQ(ui.premium_preview.yaw, 0.22f + 1.1f);
     EXPECT_FALSE(ui.premium_preview.auto_turn);
     app.left_held = false;
     app.right_held = true;
     move_to(600, 700);  // outside the rectangle: nothing
-    EXPECT_FLOAT_EQ(ui.premium_preview.pitch, 0.9f);
+    EXPECT_FLOAT_EQ(ui.premium_preview.pitch, 1.04f);
     move_to(600, 300);
     EXPECT_FLOAT_EQ(ui.premium_preview.pitch, 0.38f) << "pitch stays within 0.38 .. 1.68";
     move_to(600, 599);

@@ -892,6 +892,36 @@ TEST_F(FrameRender, TheWardrobeNeedsA32PixelRectangle) {
     EXPECT_THAT(frame(), Not(Contains("Pass6B_WardrobeHero3D_HDR")));  // 7 pixels: skipped
 }
 
+TEST_F(FrameRender, TheOpenShopsPreviewTakesTheStudioAndTurnsWhileItSpins) {
+    engine->ui.wardrobe_open = 1;
+    engine->ui.wardrobe_rect = {10, 20, 64, 64};
+    MeshDrawRecord r;
+    r.mesh_index = map.mesh_index;
+    r.sphere = {0, 0, 0, 1};
+    engine->frame_setup.scene.records = {r};
+    engine->frame_setup.scene.world_mark = 0;
+    engine->frame_setup.scene_build = nullptr;
+    engine->frame_lists.model_draw_slots.resize(1);
+    ui_with({shader_quad()}, 0);
+    UiState& ui = engine->ui;
+    ui.premium_shop_open = true;
+    ui.premium_preview.rect = {200, 40, 100, 120};
+    engine->frame_dt = 0.5f;  // a long frame turns by at most 0.05 s worth
+    const float yaw = ui.premium_preview.yaw;
+    frame();
+    EXPECT_THAT(lines_of("Pass6B_WardrobeHero3D_Blit"), Contains("set_scissor_rect 200 40 100 120"));
+    EXPECT_NEAR(ui.premium_preview.yaw, yaw + 0.05f * 0.42f, 1e-6f);
+
+    ui.premium_preview.auto_turn = false;  // SPIN: OFF
+    frame();
+    EXPECT_NEAR(ui.premium_preview.yaw, yaw + 0.05f * 0.42f, 1e-6f);
+
+    // Closed, the studio goes back to the character window's hero.
+    ui.premium_shop_open = false;
+    frame();
+    EXPECT_THAT(lines_of("Pass6B_WardrobeHero3D_Blit"), Contains("set_scissor_rect 10 20 64 64"));
+}
+
 TEST_F(FrameRender, TooltipsCompositeOverTheSceneOnlyWhenTheirLayerHasQuads) {
     // The two glass quads are the tooltip layer.
     ui_with({shader_quad(), shader_quad(1), shader_quad(1)}, 2);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -257,15 +258,52 @@ TEST(AuthActions, GearSlotToggleAndPreviewZoom) {
     // ZOOM + from the reset distance steps by 0.75 down to 4.2 and stays; ZOOM - stops at 10.6.
     for (float want : {7.1f, 6.35f, 5.6f, 4.85f, 4.2f, 4.2f}) {
         f.act(UiActionKind::ShopPreviewZoom, UiArgI8{1});
-        EXPECT_NEAR(f.ui->shop_preview_distance, want, 1e-4f);
+        EXPECT_NEAR(f.ui->premium_preview.distance, want, 1e-4f);
     }
     for (int i = 0; i < 10; ++i) f.act(UiActionKind::ShopPreviewZoom, UiArgI8{-1});
-    EXPECT_FLOAT_EQ(f.ui->shop_preview_distance, 10.6f);
+    EXPECT_FLOAT_EQ(f.ui->premium_preview.distance, 10.6f);
     f.act(UiActionKind::ShopPreviewRotate, UiArgI8{-1});
     EXPECT_EQ(f.ui->shop_preview_angle, 3);
     f.act(UiActionKind::PremiumShopOpenTab, UiArgU32{9});
     EXPECT_EQ(f.ui->premium_shop_tab, 5);
     EXPECT_TRUE(f.ui->premium_shop_open);
+}
+
+TEST(AuthActions, PreviewButtonsDriveTheOneCameraTheSceneAndThePointerUse) {
+    Fixture f;
+    PremiumPreview& p = f.ui->premium_preview;
+    EXPECT_FLOAT_EQ(p.yaw, 0.22f);
+    EXPECT_FLOAT_EQ(p.distance, 7.85f);
+    EXPECT_FLOAT_EQ(p.pitch, 1.04f);
+    EXPECT_TRUE(p.auto_turn);
+    f.act(UiActionKind::ShopPreviewToggleSpin);
+    EXPECT_FALSE(p.auto_turn);
+    f.act(UiActionKind::ShopPreviewToggleSpin);
+    EXPECT_TRUE(p.auto_turn);
+
+    // Dragged, zoomed and turned, then RESET: the camera returns and the spin stops; the viewport the
+    // last frame published stays.
+    p = PremiumPreview{UiRect{718, 82, 544, 550}, 5.0f, 0.5f, 9.1f, true};
+    f.act(UiActionKind::ShopPreviewResetView);
+    EXPECT_FLOAT_EQ(p.yaw, 0.22f);
+    EXPECT_FLOAT_EQ(p.distance, 7.85f);
+    EXPECT_FLOAT_EQ(p.pitch, 1.04f);
+    EXPECT_FALSE(p.auto_turn);
+    EXPECT_EQ(p.rect.x, 718.0f);
+    EXPECT_EQ(p.rect.h, 550.0f);
+
+    // Changing the tab keeps the camera: it lasts across pages and openings.
+    p.yaw = 2.0f;
+    p.distance = 5.6f;
+    f.act(UiActionKind::PremiumShopSelectTab, UiArgU32{3});
+    f.act(UiActionKind::PremiumShopOpenTab, UiArgU32{4});
+    EXPECT_FLOAT_EQ(p.yaw, 2.0f);
+    EXPECT_FLOAT_EQ(p.distance, 5.6f);
+
+    // A distance that is not a number comes back to the reset distance before the step.
+    p.distance = std::numeric_limits<float>::quiet_NaN();
+    f.act(UiActionKind::ShopPreviewZoom, UiArgI8{1});
+    EXPECT_FLOAT_EQ(p.distance, 7.1f);
 }
 
 TEST(AuthActions, VipPurchaseRaisesThePendingPurchaseOfItsPackage) {
