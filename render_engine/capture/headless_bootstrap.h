@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/gpu/gpu.h"
 #include "platform/result.h"
 #include "render_engine/engine/engine_state.h"
 
@@ -21,7 +22,13 @@ struct HeadlessBootstrapRequest {
     bool full_preload = false;
 };
 
-// Requests a GPU device without a surface, mounts the packs and runs the boot sequence.
+gpu::TextureFormat headless_texture_format(HeadlessColorFormat format);
+
+// Requests a GPU device without a surface, mounts the packs and runs the boot sequence on the
+// calling thread without progress reports. The first failing step's error comes back unchanged.
+Result<std::unique_ptr<EngineState>> bootstrap_headless_engine(const gpu::Instance& instance,
+                                                               const HeadlessBootstrapRequest& request);
+// The same on an instance with the game's options.
 Result<std::unique_ptr<EngineState>> bootstrap_headless_engine(const HeadlessBootstrapRequest& request);
 
 }  // namespace zo
