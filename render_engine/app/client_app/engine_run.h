@@ -105,7 +105,8 @@ Status run_tool(const ToolRun& tool, const std::string& out_dir, const std::stri
 // A tool option without its folder ends the run with this error rather than start the game.
 inline constexpr std::string_view kToolFolderMissing = "The option {} needs an output folder after it";
 // An empty --server sends a tool run to the game's realm address: the console names it.
-inline constexpr std::string_view kToolRealmNotice = "[Engine] --server is empty: the tool run connects to the realm at {}\n";
+inline constexpr std::string_view kToolRealmNotice =
+    "[Engine] --server is empty: the tool run connects to the realm at {}\n";
 
 struct GameLoopServices {
     std::function<Result<EventLoop>()> create_loop = create_event_loop;

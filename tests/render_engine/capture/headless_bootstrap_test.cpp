@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "ox_formats/character_catalog.h"
+#include "ox_formats/ox_json_reader.h"
 #include "platform/file_io.h"
 #include "platform/gpu/gpu_test_support.h"
 #include "render_engine/assets/asset_test_support.h"
