@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+
 #include "ox_formats/character_catalog.h"
 #include "ox_formats/ox_json_reader.h"
 #include "platform/file_io.h"
@@ -129,9 +132,13 @@ TEST_F(HeadlessShotLavapipe, BootstrapAndOneShotOfTheWorld) {
     FrameCaptureHooks hooks;
     hooks.write_stdout = [&](std::string_view s) { out += s; };
     const std::string path = (dir.temp / "QA_shot.png").string();
+    const auto started = std::chrono::steady_clock::now();
     auto shot = capture_frame_png_with(e, objects->texture, objects->view, objects->readback, kCaptureBytesPerRow,
                                        kCaptureWidth, kCaptureHeight, 120.0f, path, hooks);
     ASSERT_TRUE(shot) << error_text(shot.error());
+    // Seconds a shot takes on this device, for planning how many shots a run can afford.
+    RecordProperty("shot_seconds", std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                                                                started).count()));
     EXPECT_EQ(e.frame_index - frames_before, 8u) << "seven warm-up frames and the captured one";
     EXPECT_EQ(e.frame_dt, 0.016f);
     EXPECT_FALSE(e.reset_temporal_history) << "the first frame took the reset";
