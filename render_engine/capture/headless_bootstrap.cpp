@@ -18,7 +18,8 @@ gpu::TextureFormat headless_texture_format(HeadlessColorFormat format) {
 Result<std::unique_ptr<EngineState>> bootstrap_headless_engine(const gpu::Instance& instance,
                                                                const HeadlessBootstrapRequest& request) {
     // With no surface every adapter qualifies.
-    auto context = create_gpu_device(instance, nullptr);
+    const SettingsHost host = request.settings_host ? *request.settings_host : system_settings_host();
+    auto context = create_gpu_device_with_settings(instance, nullptr, load_client_settings(host));
     if (!context) return forward_error(std::move(context.error()));
     auto dir = locate_packs_dir();
     if (!dir) return forward_error(std::move(dir.error()));
@@ -41,6 +42,7 @@ Result<std::unique_ptr<EngineState>> bootstrap_headless_engine(const gpu::Instan
     // boots as the game does.
     in.tool_run = request.full_preload;
     in.progress = nullptr;
+    in.settings_host = host;
     // The adapter handle goes with the context; the device keeps what it needs of it.
     return run_boot_sequence(std::move(in));
 }

@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/gpu/gpu.h"
 #include "platform/result.h"
+#include "render_engine/app/settings/settings_store.h"
 #include "render_engine/engine/engine_state.h"
 
 namespace zo {
@@ -20,6 +22,7 @@ struct HeadlessBootstrapRequest {
     HeadlessColorFormat view_format = HeadlessColorFormat::Rgba8Unorm;
     std::string realm_address;
     bool full_preload = false;
+    std::optional<SettingsHost> settings_host;  // none: the user's own settings folder
 };
 
 gpu::TextureFormat headless_texture_format(HeadlessColorFormat format);

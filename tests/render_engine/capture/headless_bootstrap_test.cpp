@@ -17,6 +17,7 @@
 #include "render_engine/capture/headless_bootstrap.h"
 #include "render_engine/engine/render_passes/frame_fixture_map.h"
 #include "render_engine/pipelines/gpu_device.h"
+#include "support/settings_host_in.h"
 #include "support/temp_dir.h"
 
 namespace zo {
@@ -32,8 +33,10 @@ std::vector<test::PackFile> boot_files() {
             {"maps/Varneth/Varneth.oxmap", map ? std::move(*map) : std::vector<uint8_t>{}}};
 }
 
-HeadlessBootstrapRequest request_for(uint32_t w, uint32_t h, bool full_preload) {
+// Settings come from the test's folder (none there: the defaults), never the user's.
+HeadlessBootstrapRequest request_for(const std::filesystem::path& dir, uint32_t w, uint32_t h, bool full_preload) {
     HeadlessBootstrapRequest r;
+    r.settings_host = test::settings_host_in(dir);
     r.width = w;
     r.height = h;
     r.realm_address = "127.0.0.1:0";
@@ -64,7 +67,8 @@ gpu::Instance null_instance_with_adapter(std::string name) {
 TEST(HeadlessBootstrap, FailuresBeforeTheBootComeBackUnchanged) {
     {
         ProgramDir dir(false);
-        auto engine = bootstrap_headless_engine(null_instance_with_adapter("Null Adapter"), request_for(64, 64, true));
+        auto engine = bootstrap_headless_engine(null_instance_with_adapter("Null Adapter"),
+                                                request_for(dir.temp.path, 64, 64, true));
         ASSERT_FALSE(engine);
         EXPECT_EQ(engine.error().message, "Could not locate encrypted asset archive directory `packs/*.zpak`!");
     }
@@ -74,7 +78,7 @@ TEST(HeadlessBootstrap, FailuresBeforeTheBootComeBackUnchanged) {
         none.backends = gpu::backend_bit(gpu::Backend::Null);
         auto instance = gpu::create_instance(none);
         ASSERT_TRUE(instance);
-        auto engine = bootstrap_headless_engine(*instance, request_for(64, 64, true));
+        auto engine = bootstrap_headless_engine(*instance, request_for(dir.temp.path, 64, 64, true));
         ASSERT_FALSE(engine);
         EXPECT_EQ(engine.error().message, "No compatible GPU adapter found (DX12 / Vulkan / OpenGL / WARP)");
     }
@@ -88,13 +92,13 @@ TEST(HeadlessBootstrap, FullPreloadLiftsTheLowEndLimits) {
         SCOPED_TRACE(full);
         low_detail_mode = !full;
         auto engine = bootstrap_headless_engine(null_instance_with_adapter("llvmpipe (LLVM 15.0.6, 256 bits)"),
-                                                request_for(96, 64, full));
+                                                request_for(dir.temp.path, 96, 64, full));
         ASSERT_TRUE(engine) << error_text(engine.error());
         EngineState& e = **engine;
         EXPECT_EQ(low_detail_mode.load(), !full);
         const uint32_t shadow = gpu::texture_descriptor(e.device, e.gpu.sun_shadow_map_tex).size.width;
-        if (full) EXPECT_EQ(shadow, std::min<uint32_t>(e.render_config.shadow_map_size, 4096));
-        else EXPECT_LE(shadow, 2048u);
+        EXPECT_EQ(e.render_config.shadow_map_size, 4096u) << "the default, so that the limit shows";
+        EXPECT_EQ(shadow, full ? 4096u : 2048u);
         EXPECT_EQ(e.surface_format, gpu::TextureFormat::Rgba8UnormSrgb);
         EXPECT_EQ(e.surface_view_format, gpu::TextureFormat::Rgba8Unorm);
         EXPECT_EQ(e.render_targets.output_width, 96u);
@@ -116,7 +120,8 @@ struct HeadlessShotLavapipe : gpu::test::VulkanFixture {
 // world through the game's frame, a 1920 x 1080 RGBA file and the console line.
 TEST_F(HeadlessShotLavapipe, BootstrapAndOneShotOfTheWorld) {
     ProgramDir dir(true);
-    auto booted = bootstrap_headless_engine(instance, request_for(kCaptureWidth, kCaptureHeight, true));
+    auto booted =
+        bootstrap_headless_engine(instance, request_for(dir.temp.path, kCaptureWidth, kCaptureHeight, true));
     ASSERT_TRUE(booted) << error_text(booted.error());
     EngineState& e = **booted;
     EXPECT_EQ(e.world.net.status, "OFFLINE CAPTURE");
