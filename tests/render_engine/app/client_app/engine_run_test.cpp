@@ -294,6 +294,17 @@ TEST_F(RunFixture, ToolFailuresComeBack) {
     EXPECT_EQ(r.error().message, "script broke");
 }
 
+// Two tools on one command line: the earlier row of the table runs, whatever the order given.
+TEST_F(RunFixture, TheEarlierToolOfTheTableRuns) {
+    ASSERT_TRUE(run({"--capture-qa", "A", "--capture-panels", "B"}));
+    ASSERT_EQ(bootstraps.size(), 1u);
+    EXPECT_EQ(bootstraps[0].width, 1920u);
+    EXPECT_EQ(bootstraps[0].height, 1080u);
+    EXPECT_TRUE(bootstraps[0].full_preload);
+    EXPECT_THAT(scripts, ::testing::ElementsAre(std::pair<std::string, std::string>("--capture-panels", "B")));
+    EXPECT_TRUE(games.empty());
+}
+
 // A folder-less tool option must not fall through to the windowed game.
 TEST_F(RunFixture, ToolOptionWithoutItsFolderIsAnError) {
     const std::vector<std::vector<std::string>> cases = {
