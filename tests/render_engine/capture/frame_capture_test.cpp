@@ -144,6 +144,14 @@ TEST(FrameCapture, PngFileReplacesAnEarlierOneAndNeedsItsFolder) {
     // A file where the folder should be.
     auto under_file = write_png_rgba8(dir / "shot.png" / "x.png", first, 4, 4);
     EXPECT_FALSE(under_file);
+    // A folder where the file should be is left as it is.
+    std::filesystem::create_directories(dir / "taken.png" / "inside");
+    EXPECT_FALSE(write_png_rgba8(dir / "taken.png", first, 4, 4));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.png" / "inside"));
+    // Spaces, non-ASCII letters and a leading dash are just a name.
+    const std::filesystem::path odd = dir / "-QA shot \xC3\xA9t\xC3\xA9 #1.png";
+    ASSERT_TRUE(write_png_rgba8(odd, first, 4, 4));
+    EXPECT_TRUE(std::filesystem::is_regular_file(odd));
 }
 
 }  // namespace
