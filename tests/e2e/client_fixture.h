@@ -48,6 +48,8 @@ struct ClientEndToEnd : ::testing::Test {
     std::set<std::pair<WindowHandle, std::string>> open_boxes;  // those seen on the last poll
     // Off: the client starts as a user starts it, without the validation layer.
     bool gpu_validation = true;
+    // A program the launcher runs under (a tracer), with its arguments; empty: none.
+    std::vector<std::string> launch_prefix;
 
     void SetUp() override {
         auto s = start_virtual_screen(1280, 720);
@@ -68,7 +70,8 @@ struct ClientEndToEnd : ::testing::Test {
 
     void launch(std::vector<std::pair<std::string, std::string>> env = {}, std::vector<std::string> args = {}) {
         SpawnOptions o;
-        o.argv = {(run_dir / "ZoClient").string()};
+        o.argv = launch_prefix;
+        o.argv.push_back((run_dir / "ZoClient").string());
         o.argv.insert(o.argv.end(), args.begin(), args.end());
         o.cwd = run_dir;
         o.env_set = {{"DISPLAY", screen->display_name}, {"HOME", home.string()}, {"SDL_AUDIODRIVER", "dummy"}};

@@ -110,6 +110,7 @@ EngineOptions parse_engine_options(std::span<const std::string> args) {
             *slot = args[i + 1];
             i += 2;
         } else {
+            if (slot && slot != &options.server) options.tool_without_folder = arg;
             ++i;
         }
     }
@@ -268,7 +269,12 @@ Status run_engine_with(std::span<const std::string> args, const RealmSources& so
     const EngineOptions options = parse_engine_options(args);
     std::string realm = realm_address_for_run(options, sources);
     if (options.run_updater_only) return run_auto_updater_cli(realm, services);
+    // A folder-less tool option is a tool run that went wrong, never a request for the game.
+    if (options.tool_without_folder)
+        return make_error(fmt::format(fmt::runtime(kToolFolderMissing), *options.tool_without_folder));
     if (auto tool = selected_tool(options)) {
+        if (options.server && options.server->empty())
+            services.write_stdout(fmt::format(fmt::runtime(kToolRealmNotice), realm));
         return run_tool(kToolRuns[*tool], *options.tools[*tool], realm, services);
     }
     return services.run_game(std::move(realm));

@@ -65,10 +65,13 @@ struct EngineOptions {
     std::optional<std::string> server;
     bool run_updater_only = false;
     std::array<std::optional<std::string>, kToolRunCount> tools;  // output folders, as kToolRuns
+    // A tool option given last, with no folder after it.
+    std::optional<std::string> tool_without_folder;
 };
 
 // `args` excludes the program path. Options match whole arguments exactly; a value-taking option
-// takes the next argument whatever it holds; anything else is skipped.
+// takes the next argument whatever it holds; anything else is skipped. A trailing --server is
+// skipped; a trailing tool option is recorded in `tool_without_folder`.
 EngineOptions parse_engine_options(std::span<const std::string> args);
 
 // The row of kToolRuns that runs, if any.
@@ -98,6 +101,12 @@ EngineRunServices default_engine_run_services();
 Status run_auto_updater_cli(const std::string& realm_address, const EngineRunServices& services);
 Status run_tool(const ToolRun& tool, const std::string& out_dir, const std::string& realm_address,
                 const EngineRunServices& services);
+
+// A tool option without its folder ends the run with this error rather than start the game.
+inline constexpr std::string_view kToolFolderMissing = "The option {} needs an output folder after it";
+// An empty --server sends a tool run to the game's realm address: the console names it.
+inline constexpr std::string_view kToolRealmNotice =
+    "[Engine] --server is empty: the tool run connects to the realm at {}\n";
 
 struct GameLoopServices {
     std::function<Result<EventLoop>()> create_loop = create_event_loop;

@@ -83,6 +83,29 @@ TEST_F(ExportFixture, RunErrorInToolModeShowsNoBox) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// A tool script's error travels unchanged through the run to the fatal report, causes and all.
+TEST_F(ExportFixture, ToolScriptErrorEndsTheRunWithItsCauses) {
+    const std::vector<std::string> args = {"--capture-qa", "out"};
+    EngineRunServices services;
+    services.bootstrap = [](const HeadlessBootstrapRequest&) -> Result<std::unique_ptr<EngineState>> {
+        return std::make_unique<EngineState>();
+    };
+    services.run_script = [](const ToolRun&, EngineState&, const std::string&) -> Status {
+        return std::unexpected(Error{"x", {"y"}});
+    };
+    services.run_game = [](std::string) -> Status {
+        ADD_FAILURE() << "the game must not start";
+        return {};
+    };
+    ::testing::internal::CaptureStderr();
+    const int32_t status = engine_entry(args, [&] { return run_engine_with(args, RealmSources{}, services); });
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(read_text(dir / "crash.txt"), "[VARDOZO ENGINE FATAL]\n\nx: y");
+    EXPECT_EQ(err, "[VARDOZO ENGINE FATAL]\n\nx: y\n");
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(ExportFixture, SuccessLeavesOldCrashFileAlone) {
     ASSERT_TRUE(write_file_in_place(dir / "crash.txt", std::span<const uint8_t>(
                                                            reinterpret_cast<const uint8_t*>("old"), 3)));

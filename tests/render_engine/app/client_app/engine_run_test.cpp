@@ -294,6 +294,56 @@ TEST_F(RunFixture, ToolFailuresComeBack) {
     EXPECT_EQ(r.error().message, "script broke");
 }
 
+// Two tools on one command line: the earlier row of the table runs, whatever the order given.
+TEST_F(RunFixture, TheEarlierToolOfTheTableRuns) {
+    ASSERT_TRUE(run({"--capture-qa", "A", "--capture-panels", "B"}));
+    ASSERT_EQ(bootstraps.size(), 1u);
+    EXPECT_EQ(bootstraps[0].width, 1920u);
+    EXPECT_EQ(bootstraps[0].height, 1080u);
+    EXPECT_TRUE(bootstraps[0].full_preload);
+    EXPECT_THAT(scripts, ::testing::ElementsAre(std::pair<std::string, std::string>("--capture-panels", "B")));
+    EXPECT_TRUE(games.empty());
+}
+
+// A folder-less tool option must not fall through to the windowed game.
+TEST_F(RunFixture, ToolOptionWithoutItsFolderIsAnError) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--capture-qa"},
+        {"--capture-panels", "p", "--capture-qa"},
+        {"--server", "127.0.0.3:9", "--bake-web-icons"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        games.clear();
+        auto r = run(args);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().message, "The option " + args.back() + " needs an output folder after it");
+        EXPECT_TRUE(games.empty());
+        EXPECT_TRUE(bootstraps.empty());
+        EXPECT_TRUE(scripts.empty());
+    }
+    // A trailing --server names no tool: the game starts as before.
+    ASSERT_TRUE(run({"--server"}));
+    EXPECT_EQ(games.size(), 1u);
+}
+
+// An empty --server sends the tool to the game's realm: the console says where.
+TEST_F(RunFixture, EmptyServerValueNamesTheResolvedRealm) {
+    env["VARDOZO_SERVER"] = "127.0.0.9";
+    ASSERT_TRUE(run({"--capture-qa", "q", "--server", ""}));
+    ASSERT_EQ(bootstraps.size(), 1u);
+    EXPECT_EQ(bootstraps[0].realm_address, "127.0.0.9:55901");
+    EXPECT_EQ(out, "[Engine] --server is empty: the tool run connects to the realm at 127.0.0.9:55901\n");
+
+    out.clear();
+    bootstraps.clear();
+    ASSERT_TRUE(run({"--capture-qa", "q", "--server", "127.0.0.3:9"}));
+    EXPECT_EQ(bootstraps[0].realm_address, "127.0.0.3:9");
+    ASSERT_TRUE(run({"--capture-qa", "q"}));
+    EXPECT_EQ(bootstraps[1].realm_address, "127.0.0.1:0");
+    EXPECT_EQ(out, "") << "only the empty value is announced";
+}
+
 TEST_F(RunFixture, UnknownCaptureOptionStartsTheGame) {
     env["VARDOZO_SERVER"] = "127.0.0.9";
     ASSERT_TRUE(run({"--capture-foo", "x"}));
