@@ -9,7 +9,7 @@
 namespace zo {
 
 Status prepare_capture(EngineState& engine, const std::filesystem::path& out_dir, bool world_ready) {
-    if (Status made = create_directories(out_dir); !made) return made;
+    if (Status made = zo::create_directories(out_dir); !made) return made;
     engine.world_ready = world_ready;
     const RenderTargets& current = engine.render_targets;
     if (current.output_width == kCaptureWidth && current.output_height == kCaptureHeight) return {};
