@@ -1,0 +1,45 @@
+#include "render_engine/capture/showcase/common/capture_prepare.h"
+
+#include "platform/file_system.h"
+#include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/render_targets.h"
+#include "world_sim/camera.h"
+#include "world_sim/world_state.h"
+
+namespace zo {
+
+Status prepare_capture(EngineState& engine, const std::filesystem::path& out_dir, bool world_ready) {
+    if (Status made = zo::create_directories(out_dir); !made) return made;
+    engine.world_ready = world_ready;
+    const RenderTargets& current = engine.render_targets;
+    if (current.output_width == kCaptureWidth && current.output_height == kCaptureHeight) return {};
+    engine.world.camera.aspect = kCaptureAspect;
+    // Through the engine's rebuild table, as the settings path does, so a test can stand in for it.
+    RenderTargets targets = engine.gpu_ops.create_render_targets
+                                ? engine.gpu_ops.create_render_targets(engine, kCaptureWidth, kCaptureHeight)
+                                : create_render_targets(engine, kCaptureWidth, kCaptureHeight);
+    replace_render_targets(engine, std::move(targets));
+    engine.reset_temporal_history = true;
+    return {};
+}
+
+void stage_camera(CameraState& camera, glm::vec3 look_at, float distance, float pitch, float yaw) {
+    camera.desired_target = look_at;
+    camera.target = look_at;
+    camera.distance = distance;
+    camera.target_distance = distance;
+    camera.zoom_velocity = 0.0f;
+    camera.pitch = pitch;
+    camera.target_pitch = pitch;
+    camera.yaw = yaw;
+    camera.target_yaw = yaw;
+    camera.shake_amplitude = 0.0f;
+    camera.wide_blend = camera.mode == kCameraModeWide ? 1.0f : 0.0f;
+}
+
+void stage_time_of_day(WorldState& world, uint8_t phase, uint8_t locked_phase) {
+    world.day_phase = phase;
+    world.day_phase_override = locked_phase;
+}
+
+}  // namespace zo

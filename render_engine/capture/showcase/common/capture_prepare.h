@@ -1,0 +1,36 @@
+// What every 1920 x 1080 capture script does before its first shot, and the camera and
+// time-of-day writes its shots share.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include <glm/vec3.hpp>
+
+#include "platform/result.h"
+
+namespace zo {
+
+struct EngineState;
+struct CameraState;
+struct WorldState;
+
+inline constexpr uint32_t kCaptureWidth = 1920;
+inline constexpr uint32_t kCaptureHeight = 1080;
+inline constexpr float kCaptureAspect = 16.0f / 9.0f;
+
+// Creates the output folder with its missing parents (its failure is returned unchanged), sets the
+// world-ready flag to `world_ready` and, when the targets are not 1920 x 1080, sets the camera's
+// aspect to 16/9, puts new 1920 x 1080 targets in place and asks for a temporal history reset.
+Status prepare_capture(EngineState& engine, const std::filesystem::path& out_dir, bool world_ready);
+
+// Frames the camera at once: follow and look-at points both `look_at`, each of distance, pitch and
+// yaw (degrees) with its target, no zoom velocity, no shake, and the wide-mode blend settled (1 in
+// wide mode, else 0). The first frame rendered without a camera update shows this framing.
+void stage_camera(CameraState& camera, glm::vec3 look_at, float distance, float pitch, float yaw);
+
+// The time-of-day pair: the current phase (0 dawn, 1 noon, 2 dusk, 3 night) and the locked phase
+// (0 to 3 pick the lighting preset, 255 follows the local clock).
+void stage_time_of_day(WorldState& world, uint8_t phase, uint8_t locked_phase);
+
+}  // namespace zo
