@@ -15,6 +15,7 @@
 #include "render_engine/assets/packs_dir.h"
 #include "render_engine/capture/frame_capture.h"
 #include "render_engine/capture/headless_bootstrap.h"
+#include "render_engine/capture/headless_test_support.h"
 #include "render_engine/engine/render_passes/frame_fixture_map.h"
 #include "render_engine/pipelines/gpu_device.h"
 #include "support/settings_host_in.h"
@@ -24,39 +25,8 @@ namespace zo {
 namespace {
 
 using test::TempDir;
-
-std::vector<test::PackFile> boot_files() {
-    const std::string catalog = ox_json_write_document(OxCharacterCatalog{});
-    auto map = write_ox_map(test::world_fixture_map());
-    EXPECT_TRUE(map);
-    return {{"characters/catalog.json", std::vector<uint8_t>(catalog.begin(), catalog.end())},
-            {"maps/Varneth/Varneth.oxmap", map ? std::move(*map) : std::vector<uint8_t>{}}};
-}
-
-// Settings come from the test's folder (none there: the defaults), never the user's.
-HeadlessBootstrapRequest request_for(const std::filesystem::path& dir, uint32_t w, uint32_t h, bool full_preload) {
-    HeadlessBootstrapRequest r;
-    r.settings_host = test::settings_host_in(dir);
-    r.width = w;
-    r.height = h;
-    r.realm_address = "127.0.0.1:0";
-    r.full_preload = full_preload;
-    return r;
-}
-
-// The program folder of the run: "bin", with the packs beside it when asked for.
-struct ProgramDir {
-    TempDir temp;
-    explicit ProgramDir(bool with_packs) {
-        std::filesystem::create_directories(temp / "bin");
-        if (with_packs) test::write_pack(temp / "bin" / "packs" / "01_shaders_ui.zpak", boot_files());
-        set_program_dir_override(temp / "bin");
-    }
-    ~ProgramDir() {
-        set_program_dir_override(std::nullopt);
-        low_detail_mode = false;
-    }
-};
+using test::ProgramDir;
+using test::request_for;
 
 gpu::Instance null_instance_with_adapter(std::string name) {
     gpu::NullAdapterDesc fake = gpu::test::null_test_adapter();

@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/result.h"
+#include "render_engine/capture/frame_capture.h"
 
 namespace zo {
 
@@ -15,8 +16,6 @@ struct EngineState;
 struct CameraState;
 struct WorldState;
 
-inline constexpr uint32_t kCaptureWidth = 1920;
-inline constexpr uint32_t kCaptureHeight = 1080;
 inline constexpr float kCaptureAspect = 16.0f / 9.0f;
 
 // Creates the output folder with its missing parents (its failure is returned unchanged), sets the

@@ -49,7 +49,9 @@ TEST(RiftDraftLayout, CardWidthPanelAndPositions) {
         EXPECT_GE(l.panel.y, 12.0f);
         EXPECT_EQ(l.panel.h, std::min(508.0f, c.sh - 24.0f));
         EXPECT_EQ(l.row_top, l.panel.y + 86.0f);
-        if (l.n > 1) EXPECT_EQ(l.card_x[1] - l.card_x[0], l.card_w + 14.0f);
+        if (l.n > 1) {
+            EXPECT_EQ(l.card_x[1] - l.card_x[0], l.card_w + 14.0f);
+        }
     }
 }
 

@@ -118,7 +118,9 @@ TEST_F(RiftPageDraw, DepthTilesEnterRaidAndCodex) {
     ASSERT_EQ(s.size(), 1u);  // ENTER only: no three stars, so no raid
     EXPECT_EQ(s[0], "ENTER");
     for (const ClickRegion& r : regions)
-        if (r.action.kind == UiActionKind::ContentAction) EXPECT_EQ(std::get<UiArgContent>(r.action.args).b, 15);
+        if (r.action.kind == UiActionKind::ContentAction) {
+            EXPECT_EQ(std::get<UiArgContent>(r.action.args).b, 15);
+        }
 
     world->content.rift_codex = exhausted_codex();
     draw();
@@ -137,7 +139,9 @@ TEST_F(RiftPageDraw, DepthTilesEnterRaidAndCodex) {
     // Rank 3 twice (depth 5 reached, 510 Qesh each) and rank 0 twice; rank 4 needs depth 7.
     EXPECT_EQ(subs().size(), 4u);
     for (const ClickRegion& r : regions)
-        if (r.action.kind == UiActionKind::ContentAction) EXPECT_EQ(std::get<UiArgContent>(r.action.args).sub_command, "UPGRADE_CODEX");
+        if (r.action.kind == UiActionKind::ContentAction) {
+            EXPECT_EQ(std::get<UiArgContent>(r.action.args).sub_command, "UPGRADE_CODEX");
+        }
 }
 
 }  // namespace

@@ -329,7 +329,9 @@ TEST_F(FacilitiesTabTest, RosterScrollsAndClamps) {
     });
     ASSERT_NE(swallow, regions.end());
     for (const ClickRegion* r : content("ASSIGN_GOBLIN"))
-        if (r->w == 78.0f) EXPECT_NE(fac_args(r->action).number, 1);  // no REMOVE in the roster
+        if (r->w == 78.0f) {  // no REMOVE in the roster
+            EXPECT_NE(fac_args(r->action).number, 1);
+        }
     const auto bars = of(UiActionKind::DragScrollbarV);
     EXPECT_FALSE(bars.empty());
     // The idle worker's ASSIGN sits at cw - 16 too.

@@ -1,8 +1,10 @@
-// A booted engine at 1280 x 720 on lavapipe, prepared for capture and staged: its targets become
-// 1920 x 1080 and the first 1080p frame renders without a validation message.
+// An engine from the headless bootstrap at 1280 x 720 on lavapipe, prepared for capture and staged:
+// its targets become 1920 x 1080 and the first 1080p frame renders without a validation message.
 #include <gtest/gtest.h>
 
 #include "platform/gpu/gpu_test_support.h"
+#include "render_engine/capture/headless_bootstrap.h"
+#include "render_engine/capture/headless_test_support.h"
 #include "render_engine/capture/showcase/common/capture_prepare.h"
 #include "render_engine/capture/showcase/common/scene_staging.h"
 #include "render_engine/engine/render_passes/frame_render_support.h"
@@ -12,17 +14,20 @@ namespace zo {
 namespace {
 
 struct CaptureStagingLavapipe : gpu::test::VulkanFixture {
-    test::TempDir temp;
+    test::ProgramDir dir{true};
 };
 
 TEST_F(CaptureStagingLavapipe, APreparedEngineRendersAStagedFrameAt1080p) {
-    std::unique_ptr<EngineState> engine = test::boot_frame_engine(device, queue, temp.path, 1280, 720);
-    ASSERT_TRUE(engine);
+    auto booted = bootstrap_headless_engine(instance, test::request_for(dir.temp.path, 1280, 720, true));
+    ASSERT_TRUE(booted) << error_text(booted.error());
+    std::unique_ptr<EngineState> engine = std::move(*booted);
     EngineState& e = *engine;
+    e.ui.auth.on_account_screens = false;
+    e.world.local_player.map_id = static_cast<int32_t>(e.loaded_map_id);
     ASSERT_EQ(e.render_targets.output_width, 1280u);
     e.reset_temporal_history = false;
 
-    ASSERT_TRUE(prepare_capture(e, temp.path / "shots", true));
+    ASSERT_TRUE(prepare_capture(e, dir.temp.path / "shots", true));
     EXPECT_EQ(e.render_targets.output_width, 1920u);
     EXPECT_EQ(e.render_targets.output_height, 1080u);
     EXPECT_FLOAT_EQ(e.world.camera.aspect, 16.0f / 9.0f);
