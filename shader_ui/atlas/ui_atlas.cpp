@@ -156,14 +156,18 @@ std::optional<AtlasPosition> ui_atlas_skyline_alloc(std::array<uint32_t, kSkylin
     uint32_t best_top = 0;
     const uint32_t starts = kSkylineColumns - c + 1;
     if (c <= kNarrowColumns) {
-        // Narrow blocks (every glyph): the top of each run as a running maximum over c shifted
-        // copies, in 16 bits so it compiles to plain vector maxima, then the first lowest run that
-        // fits. A column above 16 bits can hold nothing anyway, so clamping it changes nothing.
-        std::array<int16_t, kSkylineColumns> heights;
-        for (uint32_t k = 0; k < kSkylineColumns; ++k) heights[k] = static_cast<int16_t>(std::min<uint32_t>(skyline[k], INT16_MAX));
-        std::array<int16_t, kSkylineColumns> top = heights;
-        for (uint32_t k = 1; k < c; ++k)
-            for (uint32_t g = 0; g < starts; ++g) top[g] = std::max(top[g], heights[g + k]);
+        // Narrow blocks (every glyph): the top of each run of c columns, in 16 bits so it compiles
+        // to plain vector maxima, then the first lowest run that fits. A column above 16 bits can
+        // hold nothing anyway, so clamping it changes nothing. The tops come from windows of
+        // doubling width (each entry the maximum over [g, g + width)), then from the two
+        // overlapping windows that cover c columns: log2(c) + 1 passes instead of c - 1.
+        std::array<int16_t, kSkylineColumns> top;
+        for (uint32_t k = 0; k < kSkylineColumns; ++k) top[k] = static_cast<int16_t>(std::min<uint32_t>(skyline[k], INT16_MAX));
+        uint32_t width = 1;
+        for (; 2 * width <= c; width *= 2)
+            for (uint32_t g = 0; g + 2 * width <= kSkylineColumns; ++g) top[g] = std::max(top[g], top[g + width]);
+        if (width < c)
+            for (uint32_t g = 0; g < starts; ++g) top[g] = std::max(top[g], top[g + c - width]);
         int16_t lowest = INT16_MAX;
         for (uint32_t g = 0; g < starts; ++g) lowest = std::min(lowest, top[g]);
         if (uint64_t(lowest) + need <= kAtlasHeight) {
