@@ -359,7 +359,7 @@ std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertice
     }
     if (count < 16) return std::nullopt;
     // An island's rank in the order (tallest first, equal keys by label) only decides which lists it
-    // joins, so two selections find the keys at the cut-offs instead of sorting every island.
+    // joins, so only the keys at the two cut-offs are needed, not every island sorted.
     std::vector<uint64_t>& islands = scratch.islands;
     islands.clear();
     islands.reserve(count);
