@@ -37,6 +37,13 @@ constexpr uint32_t kSpace = 0x20;
 // Largest glyph bitmap (at four times the size) worth rendering: anything bigger could never be
 // packed, and a hostile font must not make FreeType allocate without bound.
 constexpr int64_t kMaxRasterSide = 16384;
+// Cells of a mask buffer kept for the next glyph; a larger one (a huge glyph) is freed after use.
+constexpr size_t kKeptMaskCells = size_t{1} << 16;
+
+template <typename T>
+void release_if_large(std::vector<T>& buffer) {
+    if (buffer.capacity() > kKeptMaskCells) buffer = {};
+}
 
 struct Raster {
     int32_t xmin = 0;  // left edge
@@ -141,9 +148,9 @@ GlyphEntry white_entry(const TextAtlas& atlas) {
 float round_quarter(float v) { return std::round(v / 4.0f); }
 
 // A glyph block from a w x h mask of cells (floats, or 4 x 4 coverage sums), with ink_of() giving
-// a cell's weight for the ink centre (its coverage 0..1 when above 0.01, else +0, which leaves each
-// running sum exactly as skipping the cell would: the sums are never -0) and texel() writing one
-// block texel from the cell under it (neighbours at +-1 and +-pw, zero outside the mask).
+// a cell's weight for the ink centre (its coverage 0..1 when above 0.01, else 0: the cell is
+// skipped) and texel() writing one block texel from the cell under it (neighbours at +-1 and +-pw,
+// zero outside the mask).
 template <typename Cell, typename Ink, typename Texel>
 std::optional<GlyphMaskBlock> insert_glyph_block(TextAtlas& atlas, uint32_t w, uint32_t h, const Cell* cells, Ink ink_of,
                                                  Texel texel) {
@@ -184,6 +191,7 @@ std::optional<GlyphMaskBlock> insert_glyph_block(TextAtlas& atlas, uint32_t w, u
         const Cell* row = padded.data() + static_cast<ptrdiff_t>((int64_t{Y} - 2 + kPad) * pw - 2 + kPad);
         for (uint32_t X = 0; X < bw; ++X, out += 4) texel(row + X, pw, out);
     }
+    release_if_large(padded);
     ui_atlas_widen_dirty_rows(atlas.dirty_rows, pos->y, bh);
     GlyphMaskBlock block;
     block.region = AtlasRegion{static_cast<float>(pos->x) / kAtlasWidth, static_cast<float>(pos->y) / kAtlasHeight,
@@ -267,6 +275,7 @@ std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face
     }
     const float advance = std::max(round_quarter(raster.advance), 1.0f);
     const auto block = insert_glyph_sums(atlas, mw, mh, sums.data());
+    release_if_large(sums);
     if (!block) {
         GlyphEntry e = white_entry(atlas);
         e.advance = advance;
