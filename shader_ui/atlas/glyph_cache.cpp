@@ -422,21 +422,31 @@ std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face,
         const float g0 = std::clamp((static_cast<float>(sy0) + 0.5f) / glyph_h, 0.0f, 1.0f);
         const float g1 = std::clamp((static_cast<float>(sy0 + 1) + 0.5f) / glyph_h, 0.0f, 1.0f);
         const uint8_t gradient = q((((g0 + g0) + g1) + g1) * 0.25f);
+        // The two sample rows of this texel row, each from its first sample (x = kOrigin); the
+        // shadow reads 2 cells left and 3 up.
+        const float* fill_row[2];
+        const float* shadow_row[2];
+        const float* glow_row[2];
+        for (int64_t oy = 0; oy < 2; ++oy) {
+            fill_row[oy] = padded.data() + at(kOrigin, sy0 + oy);
+            shadow_row[oy] = padded.data() + at(kOrigin - 2, sy0 + oy - 3);
+            glow_row[oy] = glow.data() + at(kOrigin, sy0 + oy);
+        }
         for (uint32_t X = 0; X < W; ++X, out += 4) {
             float fill = 0.0f, halo = 0.0f;
             for (int64_t oy = 0; oy < 2; ++oy) {
-                const int64_t sy = sy0 + oy;
-                for (int64_t ox = 0; ox < 2; ++ox) {
-                    const int64_t sx = 2 * int64_t{X} + kOrigin + ox;
-                    fill += padded[at(sx, sy)];
-                    const float shadow = 0.88f * padded[at(sx - 2, sy - 3)];
-                    halo += std::min(1.0f, std::max(glow[at(sx, sy)], shadow));
+                for (size_t i = 2 * size_t{X}; i < 2 * size_t{X} + 2; ++i) {
+                    fill += fill_row[oy][i];
+                    const float shadow = 0.88f * shadow_row[oy][i];
+                    halo += std::min(1.0f, std::max(glow_row[oy][i], shadow));
                 }
             }
-            out[0] = q(fill * 0.25f);
-            out[1] = q(halo * 0.25f);
+            const uint8_t f = q(fill * 0.25f);
+            const uint8_t h = q(halo * 0.25f);
+            out[0] = f;
+            out[1] = h;
             out[2] = gradient;
-            out[3] = std::max(out[0], out[1]);
+            out[3] = std::max(f, h);
         }
     }
     ui_atlas_widen_dirty_rows(atlas.dirty_rows, pos->y, H);
