@@ -7,7 +7,9 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "platform/ascii.h"
 #include "platform/log.h"
@@ -95,6 +97,7 @@ constexpr uint8_t kInLod1 = 1;
 constexpr uint8_t kInLod2 = 2;
 
 constexpr size_t kIslandPrefetch = 32;  // triangles ahead
+constexpr size_t kBucketSelectMin = 16384;  // islands from which the cut-offs are found by buckets
 
 uint32_t island_root(IslandNode* nodes, uint32_t x) {
     for (;;) {
@@ -367,7 +370,18 @@ std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertice
         if (n[v].parent == v) islands.push_back(island_order_key(n[v]));
     const size_t keep1 = std::max<size_t>(46 * count / 100, 10);
     const size_t keep2 = std::max<size_t>(26 * count / 100, 7);
-    const auto [cut1, cut2] = keys_at_ranks(scratch, keep1, keep2);  // keep1 < count, as count >= 16
+    // keep1 < count, as count >= 16. A few thousand islands are selected among directly: the
+    // count's 65,536 buckets would cost more than the selection.
+    uint64_t cut1 = 0, cut2 = 0;
+    if (count >= kBucketSelectMin) {
+        std::tie(cut1, cut2) = keys_at_ranks(scratch, keep1, keep2);
+    } else {
+        std::nth_element(islands.begin(), islands.begin() + static_cast<std::ptrdiff_t>(keep1), islands.end());
+        std::nth_element(islands.begin(), islands.begin() + static_cast<std::ptrdiff_t>(keep2),
+                         islands.begin() + static_cast<std::ptrdiff_t>(keep1));
+        cut1 = islands[keep1];
+        cut2 = islands[keep2];
+    }
     // The lists of each island, then of each vertex (keys are distinct, their labels being so).
     for (uint32_t v = 0; v < vc; ++v)
         if (n[v].parent == v) {
