@@ -7,7 +7,9 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "platform/ascii.h"
 #include "platform/log.h"
@@ -95,6 +97,7 @@ constexpr uint8_t kInLod1 = 1;
 constexpr uint8_t kInLod2 = 2;
 
 constexpr size_t kIslandPrefetch = 32;  // triangles ahead
+constexpr size_t kBucketSelectMin = 16384;  // islands from which the cut-offs are found by buckets
 
 uint32_t island_root(IslandNode* nodes, uint32_t x) {
     for (;;) {
@@ -133,7 +136,41 @@ struct IslandScratch {
     std::vector<IslandNode> nodes;
     std::vector<uint64_t> islands;  // order keys
     std::vector<uint8_t> lists;
+    std::vector<uint32_t> bucket_counts;  // keys by their top 16 bits
+    std::vector<uint64_t> near_cut1, near_cut2;
 };
+
+// The island keys at two ranks in ascending order, as a full selection would find them: a count
+// of the keys by their top 16 bits tells which bucket holds each rank, and only that bucket's keys
+// are selected among. Heights spread the keys over hundreds of buckets, so this reads the keys
+// twice instead of reordering them all twice.
+std::pair<uint64_t, uint64_t> keys_at_ranks(IslandScratch& scratch, size_t rank1, size_t rank2) {
+    const std::vector<uint64_t>& keys = scratch.islands;
+    std::vector<uint32_t>& counts = scratch.bucket_counts;
+    counts.assign(size_t{1} << 16, 0);
+    for (const uint64_t k : keys) ++counts[k >> 48];
+    // The bucket holding a rank, and the rank within it.
+    const auto locate = [&](size_t rank) {
+        size_t below = 0;
+        uint32_t b = 0;
+        while (below + counts[b] <= rank) below += counts[b++];
+        return std::pair{b, rank - below};
+    };
+    const auto [bucket1, at1] = locate(rank1);
+    const auto [bucket2, at2] = locate(rank2);
+    std::vector<uint64_t>& in1 = scratch.near_cut1;
+    std::vector<uint64_t>& in2 = scratch.near_cut2;
+    in1.clear();
+    in2.clear();
+    for (const uint64_t k : keys) {
+        const uint64_t b = k >> 48;
+        if (b == bucket1) in1.push_back(k);
+        if (b == bucket2) in2.push_back(k);
+    }
+    std::nth_element(in1.begin(), in1.begin() + static_cast<std::ptrdiff_t>(at1), in1.end());
+    std::nth_element(in2.begin(), in2.begin() + static_cast<std::ptrdiff_t>(at2), in2.end());
+    return {in1[at1], in2[at2]};
+}
 
 IslandScratch& island_scratch() {
     thread_local IslandScratch scratch;
@@ -325,7 +362,7 @@ std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertice
     }
     if (count < 16) return std::nullopt;
     // An island's rank in the order (tallest first, equal keys by label) only decides which lists it
-    // joins, so two selections find the keys at the cut-offs instead of sorting every island.
+    // joins, so only the keys at the two cut-offs are needed, not every island sorted.
     std::vector<uint64_t>& islands = scratch.islands;
     islands.clear();
     islands.reserve(count);
@@ -333,11 +370,18 @@ std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertice
         if (n[v].parent == v) islands.push_back(island_order_key(n[v]));
     const size_t keep1 = std::max<size_t>(46 * count / 100, 10);
     const size_t keep2 = std::max<size_t>(26 * count / 100, 7);
-    std::nth_element(islands.begin(), islands.begin() + static_cast<std::ptrdiff_t>(keep1), islands.end());
-    std::nth_element(islands.begin(), islands.begin() + static_cast<std::ptrdiff_t>(keep2),
-                     islands.begin() + static_cast<std::ptrdiff_t>(keep1));
-    const uint64_t cut1 = islands[keep1];  // keep1 < count, as count >= 16
-    const uint64_t cut2 = islands[keep2];
+    // keep1 < count, as count >= 16. A few thousand islands are selected among directly: the
+    // count's 65,536 buckets would cost more than the selection.
+    uint64_t cut1 = 0, cut2 = 0;
+    if (count >= kBucketSelectMin) {
+        std::tie(cut1, cut2) = keys_at_ranks(scratch, keep1, keep2);
+    } else {
+        std::nth_element(islands.begin(), islands.begin() + static_cast<std::ptrdiff_t>(keep1), islands.end());
+        std::nth_element(islands.begin(), islands.begin() + static_cast<std::ptrdiff_t>(keep2),
+                         islands.begin() + static_cast<std::ptrdiff_t>(keep1));
+        cut1 = islands[keep1];
+        cut2 = islands[keep2];
+    }
     // The lists of each island, then of each vertex (keys are distinct, their labels being so).
     for (uint32_t v = 0; v < vc; ++v)
         if (n[v].parent == v) {

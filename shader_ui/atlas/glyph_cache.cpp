@@ -1,7 +1,9 @@
 #include "shader_ui/atlas/glyph_cache.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -35,6 +37,13 @@ constexpr uint32_t kSpace = 0x20;
 // Largest glyph bitmap (at four times the size) worth rendering: anything bigger could never be
 // packed, and a hostile font must not make FreeType allocate without bound.
 constexpr int64_t kMaxRasterSide = 16384;
+// Cells of a mask buffer kept for the next glyph; a larger one (a huge glyph) is freed after use.
+constexpr size_t kKeptMaskCells = size_t{1} << 16;
+
+template <typename T>
+void release_if_large(std::vector<T>& buffer) {
+    if (buffer.capacity() > kKeptMaskCells) buffer = {};
+}
 
 struct Raster {
     int32_t xmin = 0;  // left edge
@@ -138,22 +147,25 @@ GlyphEntry white_entry(const TextAtlas& atlas) {
 
 float round_quarter(float v) { return std::round(v / 4.0f); }
 
-// A glyph block from a w x h mask of cells (floats, or 4 x 4 coverage sums), with value() giving a
-// cell's coverage 0..1 and texel() writing one block texel from the cell under it (neighbours at
-// +-1 and +-pw, zero outside the mask).
-template <typename Cell, typename Value, typename Texel>
-std::optional<GlyphMaskBlock> insert_glyph_block(TextAtlas& atlas, uint32_t w, uint32_t h, const Cell* cells,
-                                                 Value value, Texel texel) {
+// A glyph block from a w x h mask of cells (floats, or 4 x 4 coverage sums), with ink_of() giving
+// a cell's weight for the ink centre (its coverage 0..1 when above 0.01, else 0: the cell is
+// skipped) and texel() writing one block texel from the cell under it (neighbours at +-1 and +-pw,
+// zero outside the mask).
+template <typename Cell, typename Ink, typename Texel>
+std::optional<GlyphMaskBlock> insert_glyph_block(TextAtlas& atlas, uint32_t w, uint32_t h, const Cell* cells, Ink ink_of,
+                                                 Texel texel) {
     // A mask the atlas could never hold is refused before anything is sized by it.
     if (atlas.pixels.empty() || w > kAtlasWidth - 4 || h > kAtlasHeight - 4) return std::nullopt;
     float total = 0.0f, sum_x = 0.0f, sum_y = 0.0f;
     for (uint32_t y = 0; y < h; ++y) {
+        const Cell* row = cells + size_t{y} * w;
+        const float fy = static_cast<float>(y) + 0.5f;
         for (uint32_t x = 0; x < w; ++x) {
-            const float v = value(cells[size_t{y} * w + x]);
-            if (v > 0.01f) {
+            const float v = ink_of(row[x]);
+            if (v > 0.0f) {
                 total += v;
                 sum_x += v * (static_cast<float>(x) + 0.5f);
-                sum_y += v * (static_cast<float>(y) + 0.5f);
+                sum_y += v * fy;
             }
         }
     }
@@ -167,7 +179,9 @@ std::optional<GlyphMaskBlock> insert_glyph_block(TextAtlas& atlas, uint32_t w, u
     // The mask with 3 cells of zeros around it: block texels reach 2 cells out, their halo one more.
     constexpr int64_t kPad = 3;
     const int64_t pw = int64_t{w} + 2 * kPad;
-    std::vector<Cell> padded(static_cast<size_t>(pw * (int64_t{h} + 2 * kPad)), Cell{});
+    // Kept between glyphs: the warm-up draws thousands, each a fresh allocation otherwise.
+    thread_local std::vector<Cell> padded;
+    padded.assign(static_cast<size_t>(pw * (int64_t{h} + 2 * kPad)), Cell{});
     for (uint32_t y = 0; y < h; ++y)
         std::copy_n(cells + size_t{y} * w, w, padded.begin() + static_cast<ptrdiff_t>((y + kPad) * pw + kPad));
     uint8_t* dst = atlas.pixels.data();
@@ -177,6 +191,7 @@ std::optional<GlyphMaskBlock> insert_glyph_block(TextAtlas& atlas, uint32_t w, u
         const Cell* row = padded.data() + static_cast<ptrdiff_t>((int64_t{Y} - 2 + kPad) * pw - 2 + kPad);
         for (uint32_t X = 0; X < bw; ++X, out += 4) texel(row + X, pw, out);
     }
+    release_if_large(padded);
     ui_atlas_widen_dirty_rows(atlas.dirty_rows, pos->y, bh);
     GlyphMaskBlock block;
     block.region = AtlasRegion{static_cast<float>(pos->x) / kAtlasWidth, static_cast<float>(pos->y) / kAtlasHeight,
@@ -191,6 +206,7 @@ std::optional<GlyphMaskBlock> insert_glyph_block(TextAtlas& atlas, uint32_t w, u
 // maxima commute with the (monotonic) scaling and rounding, so the bytes equal the float rule's.
 struct MaskTables {
     std::array<float, 4081> value;      // sum / 255 x 1/16
+    std::array<float, 4081> ink;        // value where above 0.01, else 0
     std::array<uint8_t, 4081> fill;     // q(value)
     std::array<uint8_t, 4081> diagonal; // q(0.96 x value)
     std::array<uint8_t, 4081> edge;     // q(0.44 x value)
@@ -201,6 +217,7 @@ const MaskTables& mask_tables() {
         MaskTables t{};
         for (size_t s = 0; s < t.value.size(); ++s) {
             t.value[s] = static_cast<float>(s) / 255.0f * 0.0625f;
+            t.ink[s] = t.value[s] > 0.01f ? t.value[s] : 0.0f;
             t.fill[s] = q(t.value[s]);
             t.diagonal[s] = q(0.96f * t.value[s]);
             t.edge[s] = q(0.44f * t.value[s]);
@@ -213,15 +230,15 @@ const MaskTables& mask_tables() {
 std::optional<GlyphMaskBlock> insert_glyph_sums(TextAtlas& atlas, uint32_t w, uint32_t h, const uint16_t* sums) {
     const MaskTables& t = mask_tables();
     return insert_glyph_block(
-        atlas, w, h, sums, [&t](uint16_t s) { return t.value[s]; },
+        atlas, w, h, sums, [&t](uint16_t s) { return t.ink[s]; },
         [&t](const uint16_t* v, int64_t pw, uint8_t* out) {
             const uint16_t cross = std::max(std::max(v[-1], v[1]), std::max(v[-pw], v[pw]));
-            const uint8_t fill = t.fill[v[0]];
-            const uint8_t halo = std::max(t.diagonal[v[-pw - 1]], t.edge[cross]);
-            out[0] = fill;
-            out[1] = halo;
-            out[2] = 255;
-            out[3] = std::max(fill, halo);
+            const uint32_t fill = t.fill[v[0]];
+            const uint32_t halo = std::max(t.diagonal[v[-pw - 1]], t.edge[cross]);
+            // One 4-byte store: fill, halo, 255, the larger of the two (bytes in memory order).
+            static_assert(std::endian::native == std::endian::little);
+            const uint32_t texel = fill | halo << 8 | 0xFFu << 16 | std::max(fill, halo) << 24;
+            std::memcpy(out, &texel, 4);
         });
 }
 
@@ -246,7 +263,8 @@ std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face
     const uint32_t mw = (raster.width + 3) / 4;
     const uint32_t mh = (raster.height + 3) / 4;
     // Sums of 4 x 4 source cells (sources beyond the bitmap count 0), then / 255 x 1/16.
-    std::vector<uint16_t> sums(size_t{mw} * mh, 0);
+    thread_local std::vector<uint16_t> sums;
+    sums.assign(size_t{mw} * mh, 0);
     const uint32_t whole = raster.width / 4;
     for (uint32_t sy = 0; sy < raster.height; ++sy) {
         const uint8_t* row = raster.row(sy);
@@ -257,6 +275,7 @@ std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face
     }
     const float advance = std::max(round_quarter(raster.advance), 1.0f);
     const auto block = insert_glyph_sums(atlas, mw, mh, sums.data());
+    release_if_large(sums);
     if (!block) {
         GlyphEntry e = white_entry(atlas);
         e.advance = advance;
@@ -403,21 +422,31 @@ std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face,
         const float g0 = std::clamp((static_cast<float>(sy0) + 0.5f) / glyph_h, 0.0f, 1.0f);
         const float g1 = std::clamp((static_cast<float>(sy0 + 1) + 0.5f) / glyph_h, 0.0f, 1.0f);
         const uint8_t gradient = q((((g0 + g0) + g1) + g1) * 0.25f);
+        // The two sample rows of this texel row, each from its first sample (x = kOrigin); the
+        // shadow reads 2 cells left and 3 up.
+        const float* fill_row[2];
+        const float* shadow_row[2];
+        const float* glow_row[2];
+        for (int64_t oy = 0; oy < 2; ++oy) {
+            fill_row[oy] = padded.data() + at(kOrigin, sy0 + oy);
+            shadow_row[oy] = padded.data() + at(kOrigin - 2, sy0 + oy - 3);
+            glow_row[oy] = glow.data() + at(kOrigin, sy0 + oy);
+        }
         for (uint32_t X = 0; X < W; ++X, out += 4) {
             float fill = 0.0f, halo = 0.0f;
             for (int64_t oy = 0; oy < 2; ++oy) {
-                const int64_t sy = sy0 + oy;
-                for (int64_t ox = 0; ox < 2; ++ox) {
-                    const int64_t sx = 2 * int64_t{X} + kOrigin + ox;
-                    fill += padded[at(sx, sy)];
-                    const float shadow = 0.88f * padded[at(sx - 2, sy - 3)];
-                    halo += std::min(1.0f, std::max(glow[at(sx, sy)], shadow));
+                for (size_t i = 2 * size_t{X}; i < 2 * size_t{X} + 2; ++i) {
+                    fill += fill_row[oy][i];
+                    const float shadow = 0.88f * shadow_row[oy][i];
+                    halo += std::min(1.0f, std::max(glow_row[oy][i], shadow));
                 }
             }
-            out[0] = q(fill * 0.25f);
-            out[1] = q(halo * 0.25f);
+            const uint8_t f = q(fill * 0.25f);
+            const uint8_t h = q(halo * 0.25f);
+            out[0] = f;
+            out[1] = h;
             out[2] = gradient;
-            out[3] = std::max(out[0], out[1]);
+            out[3] = std::max(f, h);
         }
     }
     ui_atlas_widen_dirty_rows(atlas.dirty_rows, pos->y, H);
@@ -480,7 +509,7 @@ std::optional<GlyphMaskBlock> ui_atlas_insert_glyph_mask(TextAtlas& atlas, uint3
                                                          std::span<const float> coverage) {
     if (uint64_t{w} * h > coverage.size()) return std::nullopt;
     return insert_glyph_block(
-        atlas, w, h, coverage.data(), [](float v) { return v; },
+        atlas, w, h, coverage.data(), [](float v) { return v > 0.01f ? v : 0.0f; },
         [](const float* v, int64_t pw, uint8_t* out) {
             const float cross = std::max(std::max(v[-1], v[1]), std::max(v[-pw], v[pw]));
             const float halo = std::max(0.96f * v[-pw - 1], 0.44f * cross);

@@ -156,18 +156,34 @@ std::optional<AtlasPosition> ui_atlas_skyline_alloc(std::array<uint32_t, kSkylin
     uint32_t best_top = 0;
     const uint32_t starts = kSkylineColumns - c + 1;
     if (c <= kNarrowColumns) {
-        // Narrow blocks (every glyph): the top of each run as a running maximum over c shifted
-        // copies, in 16 bits so it compiles to plain vector maxima, then the first lowest run that
-        // fits. A column above 16 bits can hold nothing anyway, so clamping it changes nothing.
-        std::array<int16_t, kSkylineColumns> heights;
-        for (uint32_t k = 0; k < kSkylineColumns; ++k) heights[k] = static_cast<int16_t>(std::min<uint32_t>(skyline[k], INT16_MAX));
-        std::array<int16_t, kSkylineColumns> top = heights;
-        for (uint32_t k = 1; k < c; ++k)
-            for (uint32_t g = 0; g < starts; ++g) top[g] = std::max(top[g], heights[g + k]);
+        // Narrow blocks (every glyph): the top of each run of c columns, in 16 bits so it compiles
+        // to plain vector maxima, then the first lowest run that fits. A column above 16 bits can
+        // hold nothing anyway, so clamping it changes nothing. The tops come from windows of
+        // doubling width (each entry the maximum over [g, g + width)), then from the two
+        // overlapping windows that cover c columns: log2(c) + 1 passes instead of c - 1.
+        std::array<int16_t, kSkylineColumns> a, b;
+        for (uint32_t k = 0; k < kSkylineColumns; ++k) a[k] = static_cast<int16_t>(std::min<uint32_t>(skyline[k], INT16_MAX));
+        // Each pass reads one array and writes the other: in place, the compiler cannot tell the
+        // shift apart from a dependence and keeps the loop scalar.
+        const auto widen = [](const int16_t* __restrict from, int16_t* __restrict to, size_t n, size_t shift) {
+            for (size_t g = 0; g < n; ++g) to[g] = std::max(from[g], from[g + shift]);
+        };
+        int16_t* cur = a.data();
+        int16_t* next = b.data();
+        uint32_t width = 1;
+        for (; 2 * width <= c; width *= 2) {
+            widen(cur, next, kSkylineColumns - 2 * width + 1, width);
+            std::swap(cur, next);
+        }
+        if (width < c) {
+            widen(cur, next, starts, c - width);
+            std::swap(cur, next);
+        }
+        const int16_t* const run = cur;
         int16_t lowest = INT16_MAX;
-        for (uint32_t g = 0; g < starts; ++g) lowest = std::min(lowest, top[g]);
+        for (uint32_t g = 0; g < starts; ++g) lowest = std::min(lowest, run[g]);
         if (uint64_t(lowest) + need <= kAtlasHeight) {
-            best = static_cast<uint32_t>(std::find(top.begin(), top.begin() + starts, lowest) - top.begin());
+            best = static_cast<uint32_t>(std::find(run, run + starts, lowest) - run);
             best_top = static_cast<uint32_t>(lowest);
         }
     } else {

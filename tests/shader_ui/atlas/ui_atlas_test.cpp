@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shader_ui/atlas/glyph_cache.h"
@@ -126,6 +129,39 @@ TEST(UiAtlas, EqualTopsGoToTheLeftmostStartAndLowerTopsWin) {
     pos = ui_atlas_skyline_alloc(skyline, 8, 8);  // the left valley is now full
     ASSERT_TRUE(pos);
     EXPECT_EQ(pos->x, 4u * 900 + 2);
+}
+
+// The packer against a plain column-by-column scan (lowest top of the c columns a block covers,
+// leftmost among equals) on random ragged skylines, for every width from one column to past the
+// narrow-block path, and near the atlas's top edge where some runs no longer fit.
+TEST(UiAtlas, SkylineMatchesAPlainScanOnRaggedSkylines) {
+    const auto plain_scan = [](const std::array<uint32_t, kSkylineColumns>& sky, uint32_t w, uint32_t h) {
+        const uint32_t c = (w + 4) / 4 + (w % 4 != 0 ? 1 : 0);
+        std::optional<std::pair<uint32_t, uint32_t>> best;  // start column, top
+        for (uint32_t g = 0; g + c <= kSkylineColumns; ++g) {
+            uint32_t top = 0;
+            for (uint32_t k = g; k < g + c; ++k) top = std::max(top, sky[k]);
+            if (uint64_t{top} + h + 4 <= kAtlasHeight && (!best || top < best->second)) best = std::pair{g, top};
+        }
+        return best;
+    };
+    std::mt19937 rng(31);
+    for (int round = 0; round < 40; ++round) {
+        std::array<uint32_t, kSkylineColumns> sky{};
+        const uint32_t base = round % 4 == 3 ? 8100 : 0;  // near the top: tall columns rule runs out
+        for (uint32_t& column : sky) column = base + rng() % (round % 2 == 0 ? 8 : 90);
+        for (uint32_t w = 1; w <= 4 * 36; w += 1 + rng() % 3) {
+            SCOPED_TRACE(::testing::Message() << "round " << round << " width " << w);
+            const uint32_t h = 1 + rng() % 40;
+            std::array<uint32_t, kSkylineColumns> packed = sky;
+            const auto pos = ui_atlas_skyline_alloc(packed, w, h);
+            const auto want = plain_scan(sky, w, h);
+            ASSERT_EQ(pos.has_value(), want.has_value());
+            if (!pos) continue;
+            EXPECT_EQ(pos->x, 4 * want->first + 2);
+            EXPECT_EQ(pos->y, want->second + 2);
+        }
+    }
 }
 
 TEST(UiAtlas, FullAtlasRefusesAndKeepsSkylineAndDirtyRows) {
