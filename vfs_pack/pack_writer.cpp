@@ -108,7 +108,7 @@ Result<std::vector<uint8_t>> serialize_pack_toc(std::span<const PackEntry> entri
 
 Result<std::vector<uint8_t>> seal_pack_toc(const PackKey& key, const PackNonce& nonce, std::span<const uint8_t> toc) {
     auto sealed = lz4_compress_size_prepended(toc);
-    if (!sealed) return add_context(std::move(sealed), "Cannot compress the TOC");
+    if (!sealed) return std::unexpected(error_with_context("Cannot compress the TOC", std::move(sealed.error())));
     pack_keystream_xor(key, PACK_TOC_STREAM_LABEL, nonce, *sealed);
     return sealed;
 }

@@ -1137,15 +1137,16 @@ Result<TextureData> read_texture(const Device& device, const Queue& queue, Textu
 
 enum class PassKind : uint8_t { None, Render, Compute };
 
-namespace {
-
-// One use of a texture's subresources inside a usage scope (a render pass, or one dispatch).
+// One use of a texture's subresources inside a usage scope (a render pass, or one dispatch). Outside
+// the file's unnamed namespace: the encoder, which other files name, holds a list of them.
 struct ScopeUse {
     Texture texture;
     SubresourceRange range;
     TextureUse use = TextureUse::Sampled;
     std::string what;
 };
+
+namespace {
 
 bool writable_use(TextureUse u) { return u == TextureUse::StorageWrite || u == TextureUse::Attachment; }
 

@@ -39,15 +39,15 @@ TEST_F(CaptureStagingLavapipe, APreparedEngineRendersAStagedFrameAt1080p) {
     stage_camera(e.world.camera, e.world.hero.position + glm::vec3(0.0f, 1.2f, 0.0f), 9.0f, 30.0f, -18.0f);
     EXPECT_EQ(e.world.hero.position.y, ox_map_height_at(e.world.map, 134.5f, 128.5f));
 
-    std::optional<test::FrameSurface> surface = test::frame_surface(device, e, 1920, 1080);
+    std::optional<test::FrameSurface> surface = test::frame_surface(e.device, e, 1920, 1080);
     ASSERT_TRUE(surface);
     e.frame_dt = 0.016f;
-    gpu::CommandEncoder enc = gpu::create_command_encoder(device, "capture staging frame");
+    gpu::CommandEncoder enc = gpu::create_command_encoder(e.device, "capture staging frame");
     render_frame(e, enc, surface->view, 240.0f, true);
     auto cb = gpu::finish(std::move(enc));
     ASSERT_TRUE(cb) << error_text(cb.error());
-    ASSERT_TRUE(gpu::queue_submit(queue, {*cb}));
-    gpu::device_wait_idle(device);
+    ASSERT_TRUE(gpu::queue_submit(e.queue, {*cb}));
+    gpu::device_wait_idle(e.device);
     // The frame consumed the reset the preparation asked for.
     EXPECT_FALSE(e.reset_temporal_history);
     release_engine_state_gpu(e);
