@@ -45,6 +45,49 @@ Coverage render(std::span<const uint8_t> font, uint32_t codepoint, uint32_t pixe
 
 uint8_t q(float t) { return static_cast<uint8_t>(std::lround(std::clamp(t, 0.0f, 1.0f) * 255.0f)); }
 
+// The plain rules of the two block kinds, texel by texel, as references for the atlas.
+// An ordinary block's mask cell: the mean of a 4 x 4 cell of the 4x coverage (0 outside the mask).
+float mask_cell(const Coverage& c, int64_t x, int64_t y) {
+    const int64_t mw = (c.w + 3) / 4, mh = (c.h + 3) / 4;
+    if (x < 0 || y < 0 || x >= mw || y >= mh) return 0.0f;
+    int64_t sum = 0;
+    for (int64_t dy = 0; dy < 4; ++dy)
+        for (int64_t dx = 0; dx < 4; ++dx) sum += c.at(4 * x + dx, 4 * y + dy);
+    return static_cast<float>(sum) / 255.0f * 0.0625f;
+}
+
+// Texel (X, Y) of an ordinary block: the mask cell, its halo, 255, and their maximum.
+std::array<uint8_t, 4> ordinary_texel(const Coverage& c, int64_t X, int64_t Y) {
+    const auto v = [&](int64_t x, int64_t y) { return mask_cell(c, x, y); };
+    const int64_t x = X - 2, y = Y - 2;
+    const float fill = v(x, y);
+    const float halo =
+        std::max(0.96f * v(x - 1, y - 1), 0.44f * std::max({v(x - 1, y), v(x + 1, y), v(x, y - 1), v(x, y + 1)}));
+    return {q(fill), q(halo), 255, std::max(q(fill), q(halo))};
+}
+
+// Texel (X, Y) of a combat block: over its 2 x 2 coverage samples the fill, the glow-or-shadow halo
+// and the vertical gradient, each averaged, and the larger of fill and halo.
+std::array<uint8_t, 4> combat_texel(const Coverage& c, int64_t X, int64_t Y) {
+    float fill = 0, halo = 0, gradient = 0;
+    for (int64_t sy = 2 * Y - 12; sy <= 2 * Y - 11; ++sy) {
+        for (int64_t sx = 2 * X - 12; sx <= 2 * X - 11; ++sx) {
+            fill += c.at(sx, sy) / 255.0f;
+            float glow = 0;
+            for (int64_t dy = -5; dy <= 5; ++dy)
+                for (int64_t dx = -5; dx <= 5; ++dx)
+                    if (dx * dx + dy * dy <= 20)
+                        glow = std::max(glow, std::clamp(4.45f - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f) *
+                                                  (c.at(sx + dx, sy + dy) / 255.0f));
+            const float shadow = 0.88f * (c.at(sx - 2, sy - 3) / 255.0f);
+            halo += std::min(1.0f, std::max(glow, shadow));
+            gradient += std::clamp((sy + 0.5f) / std::max<float>(c.h, 1), 0.0f, 1.0f);
+        }
+    }
+    const uint8_t f = q(fill / 4), hl = q(halo / 4);
+    return {f, hl, q(gradient / 4), std::max(f, hl)};
+}
+
 struct Block {
     uint32_t x, y, w, h;
 };
@@ -72,26 +115,12 @@ TEST_F(GlyphBlocks, OrdinaryBlockIsTheBoxFilteredMaskWithItsHalo) {
         ASSERT_TRUE(g.has_bitmap);
         const Coverage c = render(ui_builtin_font_regular(), cp, 17 * 4);
         const int64_t mw = (c.w + 3) / 4, mh = (c.h + 3) / 4;
-        const auto v = [&](int64_t x, int64_t y) -> float {
-            if (x < 0 || y < 0 || x >= mw || y >= mh) return 0.0f;
-            int64_t sum = 0;
-            for (int64_t dy = 0; dy < 4; ++dy)
-                for (int64_t dx = 0; dx < 4; ++dx) sum += c.at(4 * x + dx, 4 * y + dy);
-            return static_cast<float>(sum) / 255.0f * 0.0625f;
-        };
         const Block b = block_of(g);
         ASSERT_EQ(b.w, mw + 4);
         ASSERT_EQ(b.h, mh + 4);
-        for (int64_t Y = 0; Y < b.h; ++Y) {
-            for (int64_t X = 0; X < b.w; ++X) {
-                const int64_t x = X - 2, y = Y - 2;
-                const float fill = v(x, y);
-                const float halo = std::max(0.96f * v(x - 1, y - 1),
-                                            0.44f * std::max({v(x - 1, y), v(x + 1, y), v(x, y - 1), v(x, y + 1)}));
-                const std::array<uint8_t, 4> want{q(fill), q(halo), 255, std::max(q(fill), q(halo))};
-                ASSERT_EQ(texel(atlas, b.x + X, b.y + Y), want) << X << "," << Y;
-            }
-        }
+        for (int64_t Y = 0; Y < b.h; ++Y)
+            for (int64_t X = 0; X < b.w; ++X)
+                ASSERT_EQ(texel(atlas, b.x + X, b.y + Y), ordinary_texel(c, X, Y)) << X << "," << Y;
     }
 }
 
@@ -104,28 +133,9 @@ TEST_F(GlyphBlocks, CombatBlockIsTheHalfSizeFillGlowShadowAndGradient) {
         const Block b = block_of(g);
         ASSERT_EQ(b.w, (c.w + 1) / 2 + 12);
         ASSERT_EQ(b.h, (c.h + 1) / 2 + 12);
-        for (int64_t Y = 0; Y < b.h; ++Y) {
-            for (int64_t X = 0; X < b.w; ++X) {
-                float fill = 0, halo = 0, gradient = 0;
-                for (int64_t sy = 2 * Y - 12; sy <= 2 * Y - 11; ++sy) {
-                    for (int64_t sx = 2 * X - 12; sx <= 2 * X - 11; ++sx) {
-                        fill += c.at(sx, sy) / 255.0f;
-                        float glow = 0;
-                        for (int64_t dy = -5; dy <= 5; ++dy)
-                            for (int64_t dx = -5; dx <= 5; ++dx)
-                                if (dx * dx + dy * dy <= 20)
-                                    glow = std::max(glow, std::clamp(4.45f - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f) *
-                                                              (c.at(sx + dx, sy + dy) / 255.0f));
-                        const float shadow = 0.88f * (c.at(sx - 2, sy - 3) / 255.0f);
-                        halo += std::min(1.0f, std::max(glow, shadow));
-                        gradient += std::clamp((sy + 0.5f) / std::max<float>(c.h, 1), 0.0f, 1.0f);
-                    }
-                }
-                const uint8_t f = q(fill / 4), hl = q(halo / 4);
-                const std::array<uint8_t, 4> want{f, hl, q(gradient / 4), std::max(f, hl)};
-                ASSERT_EQ(texel(atlas, b.x + X, b.y + Y), want) << X << "," << Y;
-            }
-        }
+        for (int64_t Y = 0; Y < b.h; ++Y)
+            for (int64_t X = 0; X < b.w; ++X)
+                ASSERT_EQ(texel(atlas, b.x + X, b.y + Y), combat_texel(c, X, Y)) << X << "," << Y;
     }
 }
 
@@ -247,13 +257,7 @@ TEST_F(GlyphBlocks, EveryWarmUpGlyphIsPlacedAndDrawnByTheRules) {
             ASSERT_EQ(b.y, place->second);
             ASSERT_EQ(b.w, mw + 4);
             ASSERT_EQ(b.h, mh + 4);
-            const auto v = [&](int64_t x, int64_t y) -> float {
-                if (x < 0 || y < 0 || x >= mw || y >= mh) return 0.0f;
-                int64_t sum = 0;
-                for (int64_t dy = 0; dy < 4; ++dy)
-                    for (int64_t dx = 0; dx < 4; ++dx) sum += c.at(4 * x + dx, 4 * y + dy);
-                return static_cast<float>(sum) / 255.0f * 0.0625f;
-            };
+            const auto v = [&](int64_t x, int64_t y) { return mask_cell(c, x, y); };
             float total = 0.0f, sum_x = 0.0f, sum_y = 0.0f;
             for (int64_t y = 0; y < mh; ++y)
                 for (int64_t x = 0; x < mw; ++x)
@@ -268,16 +272,9 @@ TEST_F(GlyphBlocks, EveryWarmUpGlyphIsPlacedAndDrawnByTheRules) {
             EXPECT_EQ(g.x_offset, std::round(static_cast<float>(r.left) / 4.0f) - 2.0f);
             EXPECT_EQ(g.y_offset, std::round(static_cast<float>(ymin) / 4.0f) - 2.0f);
             EXPECT_EQ(g.advance, std::max(std::round(r.advance / 4.0f), 1.0f));
-            for (int64_t Y = 0; Y < b.h; ++Y) {
-                for (int64_t X = 0; X < b.w; ++X) {
-                    const int64_t x = X - 2, y = Y - 2;
-                    const float fill = v(x, y);
-                    const float halo = std::max(0.96f * v(x - 1, y - 1),
-                                                0.44f * std::max({v(x - 1, y), v(x + 1, y), v(x, y - 1), v(x, y + 1)}));
-                    const std::array<uint8_t, 4> want{q(fill), q(halo), 255, std::max(q(fill), q(halo))};
-                    ASSERT_EQ(texel(atlas, b.x + X, b.y + Y), want) << X << "," << Y;
-                }
-            }
+            for (int64_t Y = 0; Y < b.h; ++Y)
+                for (int64_t X = 0; X < b.w; ++X)
+                    ASSERT_EQ(texel(atlas, b.x + X, b.y + Y), ordinary_texel(c, X, Y)) << X << "," << Y;
             ++drawn;
             continue;
         }
@@ -292,27 +289,9 @@ TEST_F(GlyphBlocks, EveryWarmUpGlyphIsPlacedAndDrawnByTheRules) {
         EXPECT_EQ(g.y_offset, static_cast<float>(ymin) / 4.0f - 3.0f);
         EXPECT_EQ(g.advance, std::max(r.advance / 4.0f + 0.35f, 1.0f));
         if (req.size != 14.0f) continue;
-        for (int64_t Y = 0; Y < b.h; ++Y) {
-            for (int64_t X = 0; X < b.w; ++X) {
-                float fill = 0, halo = 0, gradient = 0;
-                for (int64_t sy = 2 * Y - 12; sy <= 2 * Y - 11; ++sy) {
-                    for (int64_t sx = 2 * X - 12; sx <= 2 * X - 11; ++sx) {
-                        fill += c.at(sx, sy) / 255.0f;
-                        float glow = 0;
-                        for (int64_t dy = -5; dy <= 5; ++dy)
-                            for (int64_t dx = -5; dx <= 5; ++dx)
-                                if (dx * dx + dy * dy <= 20)
-                                    glow = std::max(glow, std::clamp(4.45f - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f) *
-                                                              (c.at(sx + dx, sy + dy) / 255.0f));
-                        halo += std::min(1.0f, std::max(glow, 0.88f * (c.at(sx - 2, sy - 3) / 255.0f)));
-                        gradient += std::clamp((sy + 0.5f) / std::max<float>(c.h, 1), 0.0f, 1.0f);
-                    }
-                }
-                const uint8_t f = q(fill / 4), hl = q(halo / 4);
-                const std::array<uint8_t, 4> want{f, hl, q(gradient / 4), std::max(f, hl)};
-                ASSERT_EQ(texel(atlas, b.x + X, b.y + Y), want) << X << "," << Y;
-            }
-        }
+        for (int64_t Y = 0; Y < b.h; ++Y)
+            for (int64_t X = 0; X < b.w; ++X)
+                ASSERT_EQ(texel(atlas, b.x + X, b.y + Y), combat_texel(c, X, Y)) << X << "," << Y;
         ++drawn;
     }
     EXPECT_EQ(seen.size(), atlas.glyphs.size());
