@@ -27,7 +27,6 @@ Status capture_dark_lord(EngineState&, const std::string&) { return not_built("c
 Status capture_dark_knight(EngineState&, const std::string&) { return not_built("capture_dark_knight"); }
 Status capture_evil_spirit(EngineState&, const std::string&) { return not_built("capture_evil_spirit"); }
 Status capture_panels(EngineState&, const std::string&) { return not_built("capture_panels"); }
-Status capture_qa(EngineState&, const std::string&) { return not_built("capture_qa"); }
 Status capture_showcase(EngineState&, const std::string&) { return not_built("capture_showcase"); }
 
 }  // namespace zo
