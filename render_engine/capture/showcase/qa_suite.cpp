@@ -235,7 +235,8 @@ Status run_shots(EngineState& e, const CaptureObjects& objects, const std::files
     // QA_05: the outlaw's blood drips.
     stage_time_of_day(world, kDayPhaseDay, kDayPhaseDay);
     reset_capture_scene(e);
-    close_tab_map(e.minimap);
+    e.minimap.marker = {};
+    e.minimap.route.clear();
     stop_walking(hero);
     set_showcase_class(world, "DarkKnight", 3);
     ws_hero_select_armor_set_by_code(hero, "DragonKnight");
