@@ -354,6 +354,9 @@ void qa_wound_pack(std::span<WorldEntity> entities) {
 Status capture_qa_with(EngineState& engine, const std::string& out_dir, const FrameCaptureHooks& hooks) {
     const std::filesystem::path dir(out_dir);
     if (auto st = prepare_capture(engine, dir, true); !st) return st;
+    // The shots review the world and the game's own HUD: the login form the boot leaves up would
+    // cover every one of them.
+    engine.ui.auth.on_account_screens = false;
     world_warm_up(engine.world);
     auto objects = create_capture_objects(engine.device, kQaCaptureName);
     if (!objects) return forward_error(std::move(objects.error()));

@@ -145,6 +145,7 @@ TEST_F(QaSuiteLavapipe, ARunWritesTwelveShotsWithTheirLinesInOrder) {
     const std::filesystem::path out = dir.temp.path / "qa" / "nested";
     // Run twice into one folder: the second run replaces every file.
     for (int run = 0; run < 2; ++run) {
+        e.ui.auth.on_account_screens = true;  // as the boot leaves it
         lines.clear();
         renders = 0;
         e.world.day_phase_override = 1;
@@ -181,6 +182,7 @@ TEST_F(QaSuiteLavapipe, ARunWritesTwelveShotsWithTheirLinesInOrder) {
     }
     EXPECT_EQ(files, 12u);
     EXPECT_EQ(e.world.day_phase_override, kDayPhaseFollowClock);
+    EXPECT_FALSE(e.ui.auth.on_account_screens) << "the login form would cover every shot";
     EXPECT_EQ(e.world.hero.position.x, 172.5f);
     EXPECT_EQ(e.world.hero.gear_level, 15u);
     release_engine_state_gpu(e);
