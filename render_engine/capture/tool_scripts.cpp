@@ -10,7 +10,6 @@ Status not_built(const char* name) {
 }
 }  // namespace
 
-Status bake_web_icons(EngineState&, const std::string&) { return not_built("bake_web_icons"); }
 Status capture_gear_shaders(EngineState&, const std::string&) { return not_built("capture_gear_shaders"); }
 Status capture_web_engine(EngineState&, const std::string&) { return not_built("capture_web_engine"); }
 Status capture_market_qa(EngineState&, const std::string&) { return not_built("capture_market_qa"); }
@@ -27,7 +26,6 @@ Status capture_dark_lord(EngineState&, const std::string&) { return not_built("c
 Status capture_dark_knight(EngineState&, const std::string&) { return not_built("capture_dark_knight"); }
 Status capture_evil_spirit(EngineState&, const std::string&) { return not_built("capture_evil_spirit"); }
 Status capture_panels(EngineState&, const std::string&) { return not_built("capture_panels"); }
-Status capture_qa(EngineState&, const std::string&) { return not_built("capture_qa"); }
 Status capture_showcase(EngineState&, const std::string&) { return not_built("capture_showcase"); }
 
 }  // namespace zo

@@ -1,0 +1,212 @@
+// The QA suite's own staging rules (the TAB map route and the wounded pack) and a whole run on
+// lavapipe with the world frame replaced by a clear: twelve files, their console lines in order,
+// and the time-of-day lock handed back.
+#include "render_engine/capture/showcase/qa_suite.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/gpu/gpu_test_support.h"
+#include "render_engine/capture/headless_bootstrap.h"
+#include "render_engine/capture/headless_test_support.h"
+#include "render_engine/engine/engine_state.h"
+#include "world_sim/world_state.h"
+
+namespace zo {
+namespace {
+
+constexpr float kQaNaN = std::numeric_limits<float>::quiet_NaN();
+
+HeroState qa_hero_at(float x, float y) {
+    HeroState h;
+    h.position = {x, 0.0f, y};
+    return h;
+}
+
+TEST(QaRoute, StraightLineInStepsOfAtMostTwoTilesWithAtLeastOnePoint) {
+    struct Case {
+        const char* name;
+        glm::vec2 hero;
+        int32_t tx, ty;
+        size_t points;
+    };
+    const Case cases[] = {
+        {"on the target", {8.0f, 40.0f}, 8, 40, 1},
+        {"half a tile away", {8.5f, 40.0f}, 8, 40, 1},
+        {"across the map", {88.0f, 96.0f}, 8, 40, 49},  // ceil(0.5 * 97.65) = 49
+        {"exactly four tiles", {0.0f, 0.0f}, 4, 0, 2},
+        {"a hero not on the map", {kQaNaN, kQaNaN}, 8, 40, 1},
+    };
+    for (const Case& c : cases) {
+        MinimapState m;
+        m.route = {{1.0f, 1.0f}};
+        qa_stage_route(m, qa_hero_at(c.hero.x, c.hero.y), c.tx, c.ty);
+        ASSERT_EQ(m.route.size(), c.points) << c.name;
+        EXPECT_EQ(m.marker.active, 1u) << c.name;
+        EXPECT_EQ(m.marker.x, c.tx) << c.name;
+        EXPECT_EQ(m.marker.y, c.ty) << c.name;
+        if (std::isfinite(c.hero.x)) {
+            EXPECT_EQ(m.route.back(), glm::vec2(c.tx, c.ty)) << c.name;
+        }
+    }
+    // The first point is one step along the line, not the hero's own tile.
+    MinimapState m;
+    qa_stage_route(m, qa_hero_at(0.0f, 0.0f), 4, 0);
+    EXPECT_EQ(m.route.front(), glm::vec2(2.0f, 0.0f));
+}
+
+TEST(QaRoute, AWalkPathReplacesTheLineAndItsRoundedEndBecomesTheTarget) {
+    struct Case {
+        const char* name;
+        glm::vec2 last;
+        int64_t x, y;
+    };
+    const Case cases[] = {
+        {"rounded to nearest", {187.6f, 163.4f}, 188, 163},
+        {"halves away from zero", {10.5f, 2.5f}, 11, 3},
+        {"not a number", {kQaNaN, 5.0f}, 0, 5},
+        {"far past the integers", {1e30f, -1e30f}, INT32_MAX, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        MinimapState m;
+        HeroState h = qa_hero_at(88.0f, 96.0f);
+        h.path = {{90.0f, 97.0f}, {100.0f, 110.0f}, c.last};
+        qa_stage_route(m, h, 188, 164);
+        ASSERT_EQ(m.route.size(), 3u) << c.name;
+        EXPECT_EQ(m.route[1], glm::vec2(100.0f, 110.0f)) << c.name;
+        EXPECT_EQ(m.marker.active, 1u) << c.name;
+        EXPECT_EQ(m.marker.x, c.x) << c.name;
+        EXPECT_EQ(m.marker.y, c.y) << c.name;
+    }
+}
+
+WorldEntity qa_monster(float x, float y, int32_t max_hp, uint8_t is_monster = 1) {
+    WorldEntity e;
+    e.is_monster = is_monster;
+    e.position = {x, 0.0f, y};
+    e.hp = max_hp;
+    e.max_hp = max_hp;
+    e.hp_shown = 1.0f;
+    return e;
+}
+
+TEST(QaWoundPack, TheFirstTwoMonstersStrictlyWithinSixTilesOnBothAxesAreWounded) {
+    std::vector<WorldEntity> list = {
+        qa_monster(183.0f, 128.0f, 500, 0),       // an NPC in the middle: untouched
+        qa_monster(189.0f, 128.0f, 500),          // exactly 6 along x: untouched
+        qa_monster(183.0f, 122.0f, 500),          // exactly 6 along y: untouched
+        qa_monster(kQaNaN, 128.0f, 500),          // nowhere: untouched
+        qa_monster(187.9f, 123.1f, 333),          // first: 70 % of 333 is 233 (integer division)
+        qa_monster(180.0f, 130.0f, 2000000000),   // second: 47 % without overflow
+        qa_monster(183.0f, 128.0f, 500),          // a third: keeps its life
+    };
+    qa_wound_pack(list);
+    for (size_t i : {0u, 1u, 2u, 3u, 6u}) {
+        EXPECT_EQ(list[i].hp, list[i].max_hp) << i;
+        EXPECT_EQ(list[i].hp_shown, 1.0f) << i;
+    }
+    EXPECT_EQ(list[4].hp, 233);
+    EXPECT_EQ(list[4].hp_shown, 0.9f);
+    EXPECT_EQ(list[5].hp, 940000000);
+    EXPECT_EQ(list[5].hp_shown, 0.76f);
+}
+
+struct QaSuiteLavapipe : gpu::test::VulkanFixture {
+    test::ProgramDir dir{true};
+};
+
+// The world frame is replaced by a clear so that a whole run fits a unit test; the shots, the
+// readback, the splash and the files are the script's own.
+TEST_F(QaSuiteLavapipe, ARunWritesTwelveShotsWithTheirLinesInOrder) {
+    auto booted = bootstrap_headless_engine(instance, test::request_for(dir.temp.path, 1920, 1080, true));
+    ASSERT_TRUE(booted) << error_text(booted.error());
+    std::unique_ptr<EngineState> engine = std::move(*booted);
+    EngineState& e = *engine;
+
+    std::vector<std::string> lines;
+    uint32_t renders = 0;
+    size_t lines_at_first_render = 0;
+    FrameCaptureHooks hooks;
+    hooks.write_stdout = [&](std::string_view s) { lines.emplace_back(s); };
+    hooks.render = [&](EngineState& st, gpu::CommandEncoder& encoder, const gpu::TextureView& view, float, bool) {
+        if (renders++ == 0) lines_at_first_render = lines.size();
+        gpu::RenderPassDescriptor desc;
+        desc.label = "qa test clear";
+        desc.color_attachments = {{view, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, {0.2, 0.4, 0.6, 1.0}}};
+        gpu::RenderPass pass = gpu::begin_render_pass(encoder, desc);
+        gpu::end_render_pass(pass);
+        (void)st;
+    };
+    const std::filesystem::path out = dir.temp.path / "qa" / "nested";
+    // Run twice into one folder: the second run replaces every file.
+    for (int run = 0; run < 2; ++run) {
+        e.ui.auth.on_account_screens = true;  // as the boot leaves it
+        lines.clear();
+        renders = 0;
+        e.world.day_phase_override = 1;
+        ASSERT_TRUE(capture_qa_with(e, out.string(), hooks)) << run;
+    }
+
+    ASSERT_EQ(lines.size(), 1u + 2u * 11u + 1u);
+    EXPECT_EQ(lines[0], "Wygenerowano: QA_00_BootSplash_LoadingScreen.png\n");
+    EXPECT_EQ(lines_at_first_render, 1u) << "the splash is captured without a world frame";
+    EXPECT_EQ(renders, 11u * 8u);
+    const std::vector<std::string> names = {
+        "QA_01_Town_Bridge_Nameplates_Astrolabe.png",     "QA_02_TabMap_AutoNavigation_Active.png",
+        "QA_03_TabMap_Portals_And_CameraAngle.png",       "QA_04_PotionVov_Moat_And_LichPackHP.png",
+        "QA_05_PK_Outlaw_Blood_Dripping_Closeup.png",     "QA_06_Excellent_Lore_Closeup.png",
+        "QA_07_Ancient_Plus15_Lore_Closeup.png",          "QA_08_Standard_Plus15_Gold_Closeup.png",
+        "QA_09_Excellent_Plus0_DualColor_Closeup.png",    "QA_10_Ancient_Plus0_Helix_Closeup.png",
+    };
+    size_t at = 1;
+    for (const std::string& name : names) {
+        EXPECT_EQ(lines[at], "  [SHOWCASE] Zapisano kadr 1080p -> " + (out / name).string() + "\n");
+        EXPECT_EQ(lines[at + 1], "Wygenerowano: " + name + "\n");
+        at += 2;
+    }
+    // The fixture map has no water: the search falls back to its default spot, and says so first.
+    EXPECT_EQ(lines[at].rfind("QA_11 wybrany brzeg rzeki: (172.50, 113.50), wy=", 0), 0u) << lines[at];
+    EXPECT_NE(lines[at].find(", cam_yaw=-55.0 deg, score=-1000000000.0\n"), std::string::npos) << lines[at];
+    EXPECT_EQ(lines[at + 2], "Wygenerowano: QA_11_Wing_And_Plus15_Water_Grass_Reflection.png\n");
+
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out)) {
+        ++files;
+        EXPECT_EQ(entry.path().extension(), ".png");
+        EXPECT_GT(entry.file_size(), 0u);
+    }
+    EXPECT_EQ(files, 12u);
+    EXPECT_EQ(e.world.day_phase_override, kDayPhaseFollowClock);
+    EXPECT_FALSE(e.ui.auth.on_account_screens) << "the login form would cover every shot";
+    EXPECT_EQ(e.world.hero.position.x, 172.5f);
+    EXPECT_EQ(e.world.hero.gear_level, 15u);
+    release_engine_state_gpu(e);
+    engine.reset();
+}
+
+TEST_F(QaSuiteLavapipe, AnOutputFolderThatCannotBeMadeFailsBeforeAnyShot) {
+    auto booted = bootstrap_headless_engine(instance, test::request_for(dir.temp.path, 1920, 1080, true));
+    ASSERT_TRUE(booted) << error_text(booted.error());
+    std::unique_ptr<EngineState> engine = std::move(*booted);
+    const std::filesystem::path blocker = dir.temp.path / "a_file";
+    {
+        std::FILE* f = std::fopen(blocker.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    std::vector<std::string> lines;
+    FrameCaptureHooks hooks;
+    hooks.write_stdout = [&](std::string_view s) { lines.emplace_back(s); };
+    EXPECT_FALSE(capture_qa_with(*engine, (blocker / "qa").string(), hooks));
+    EXPECT_TRUE(lines.empty());
+    release_engine_state_gpu(*engine);
+    engine.reset();
+}
+
+}  // namespace
+}  // namespace zo
