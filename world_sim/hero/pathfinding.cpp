@@ -51,8 +51,8 @@ uint32_t entry_order(const HeapEntry& e) { return e.key; }
 // A binary min-heap on the packed key, in a plain array whose base and size the search keeps in
 // locals. Popping walks the hole down to a leaf, picking the smaller child without a branch, then
 // lifts the last entry into it: the child choice is what a failed search spends its time on, and
-// it is unpredictable.
-void heap_lift(HeapEntry* heap, size_t at, HeapEntry e) {
+// it is unpredictable. Both are forced inline: a failed search runs them over 50,000 times each.
+[[gnu::always_inline]] inline void heap_lift(HeapEntry* heap, size_t at, HeapEntry e) {
     while (at > 0) {
         const size_t parent = (at - 1) / 2;
         if (entry_order(heap[parent]) <= entry_order(e)) break;
@@ -68,7 +68,7 @@ void heap_push(HeapEntry* heap, size_t& n, HeapEntry e) { heap_lift(heap, n++, e
 // both children, so the walk takes that many steps without a bounds test, and the step from the
 // second-deepest level chooses by selects: the depth a walk ends at is what the loop's exit would
 // mispredict. The heap's room past `n` is read there, never used.
-void heap_pop(HeapEntry* heap, size_t& n) {
+[[gnu::always_inline]] inline void heap_pop(HeapEntry* heap, size_t& n) {
     const HeapEntry last = heap[--n];
     if (n == 0) return;
     size_t hole = 0;
