@@ -234,8 +234,8 @@ uint32_t astar_into(std::span<const uint8_t> grid, uint8_t start_x, uint8_t star
 
         // Room for this cell's eight pushes and for the pop's reads past the end; the grown room is
         // kept for the thread's later searches.
-        if (t.open.size() < 2 * (open + 8) + 2) {
-            t.open.resize(2 * t.open.size());
+        if (const size_t room = 2 * (open + 8) + 2; t.open.size() < room) {
+            t.open.resize(std::max(room, 2 * t.open.size()));
             heap = t.open.data();
         }
         for (; steps != 0; steps &= steps - 1) {
