@@ -172,7 +172,7 @@ uint32_t astar_into(std::span<const uint8_t> grid, uint8_t start_x, uint8_t star
     heap_push(heap, open, heap_entry(start, 0, heuristic(start_x, start_z, goal_x, goal_z)));
     while (open != 0) {
         // The cell's steps are chosen before its entry leaves the heap and pushed after: nothing in
-        // the choice waits on the heap's walk, so the two run side by side.
+        // the choice waits on the heap's walk, so the processor may overlap the two.
         const HeapEntry top = heap[0];
         const uint32_t top_g = entry_g(top);
         const uint32_t cell = entry_cell(top);
@@ -205,11 +205,12 @@ uint32_t astar_into(std::span<const uint8_t> grid, uint8_t start_x, uint8_t star
             // Inside the border every neighbour is on the grid: no branch on what the cells hold.
             const uint8_t* const around = grid.data() + cell;
             const uint64_t* const best_around = best_of + cell;
-            const auto free = [&](int32_t d) { return (around[d] & kOxMapBlockedMask) == 0 ? 1u : 0u; };
-            const uint32_t e = free(1), w = free(-1), s = free(kOxMapSide), n = free(-kOxMapSide);
-            steps = e | (w << 1) | (s << 2) | (n << 3) | ((e & s & free(kOxMapSide + 1)) << 4) |
-                    ((w & s & free(kOxMapSide - 1)) << 5) | ((e & n & free(1 - kOxMapSide)) << 6) |
-                    ((w & n & free(-1 - kOxMapSide)) << 7);
+            const auto passable = [&](int32_t d) { return (around[d] & kOxMapBlockedMask) == 0 ? 1u : 0u; };
+            const uint32_t e = passable(1), w = passable(-1), s = passable(kOxMapSide), n = passable(-kOxMapSide);
+            // No corner cutting: a diagonal step needs both orthogonal neighbours open.
+            steps = e | (w << 1) | (s << 2) | (n << 3) | ((e & s & passable(kOxMapSide + 1)) << 4) |
+                    ((w & s & passable(kOxMapSide - 1)) << 5) | ((e & n & passable(1 - kOxMapSide)) << 6) |
+                    ((w & n & passable(-1 - kOxMapSide)) << 7);
             uint32_t cheaper = 0;
             for (uint32_t i = 0; i < 8; ++i) {
                 cheaper |= (best_around[kStepOffsets[i]] - stamp > top_g + kSteps[i].cost ? 1u : 0u) << i;
@@ -224,10 +225,8 @@ uint32_t astar_into(std::span<const uint8_t> grid, uint8_t start_x, uint8_t star
                 // No corner cutting: a diagonal step needs both orthogonal neighbours open.
                 if (s.dx != 0 && s.dz != 0 && !(walkable(grid, nx, z) && walkable(grid, x, nz))) continue;
                 if (!walkable(grid, nx, nz)) continue;
-                if (best_of[static_cast<uint32_t>(nz) * kOxMapSide + static_cast<uint32_t>(nx)] - stamp <= top_g + s.cost) {
-                    continue;
-                }
-                steps |= 1u << i;
+                const uint32_t next = static_cast<uint32_t>(nz) * kOxMapSide + static_cast<uint32_t>(nx);
+                if (best_of[next] - stamp > top_g + s.cost) steps |= 1u << i;
             }
         }
         heap_pop(heap, open);
