@@ -1,6 +1,7 @@
 #include "world_sim/hero/pathfinding.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 
@@ -27,62 +28,62 @@ struct Step {
 // Orthogonal rows first, then diagonals; the order decides which of two equal entries is pushed first.
 constexpr Step kSteps[8] = {{1, 0, 10},  {-1, 0, 10}, {0, 1, 10},  {0, -1, 10},
                             {1, 1, 14},  {-1, 1, 14}, {1, -1, 14}, {-1, -1, 14}};
+// Each step as a change of cell index.
+constexpr int32_t kStepOffsets[8] = {1, -1, kOxMapSide, -kOxMapSide, kOxMapSide + 1, kOxMapSide - 1, 1 - kOxMapSide,
+                                     -1 - kOxMapSide};
 
-// An open-list entry in one word: f, g and the cell, f above g above the cell. Comparing the word
-// without the cell gives the search's order (the smallest f first and, among equal f, the smaller g)
-// and leaves equal (f, g) pairs to the heap's shape, as before. g and f stay below 2^20: a search
-// expands at most kAstarExpansionCap cells, each step costing at most 14, and h is at most 3,570.
+// An open-list entry: the cell and a 32-bit order key, f above 4,095 - h. For equal f a smaller g
+// is a larger h, so the key orders entries as (f, g) does, the smallest f first and, among equal f,
+// the smaller g, and leaves equal (f, g) pairs to the heap's shape, as before; g is f - h. The key
+// compares without a shift. f stays below 2^20: a search expands at most kAstarExpansionCap cells,
+// each step costing at most 14, and h is at most 14 * 255 = 3,570.
 static_assert(14 * (kAstarExpansionCap + 1) + 14 * 255 < (1u << 20));
+static_assert(14 * 255 < 4096);
 struct HeapEntry {
-    uint64_t key;
+    uint32_t cell;
+    uint32_t key;
 };
-HeapEntry heap_entry(uint32_t cell, uint32_t f, uint32_t g) {
-    return {(uint64_t{f} << 36) | (uint64_t{g} << 16) | cell};
+HeapEntry heap_entry(uint32_t cell, uint32_t g, uint32_t h) { return {cell, ((g + h) << 12) | (4095 - h)}; }
+uint32_t entry_g(const HeapEntry& e) { return (e.key >> 12) - (4095 - (e.key & 4095)); }
+uint32_t entry_cell(const HeapEntry& e) { return e.cell; }
+uint32_t entry_order(const HeapEntry& e) { return e.key; }
+
+// A binary min-heap on the packed key, in a plain array whose base and size the search keeps in
+// locals. Popping walks the hole down to a leaf, picking the smaller child without a branch, then
+// lifts the last entry into it: the child choice is what a failed search spends its time on, and
+// it is unpredictable. Both are forced inline: a failed search runs them over 50,000 times each.
+[[gnu::always_inline]] inline void heap_lift(HeapEntry* heap, size_t at, HeapEntry e) {
+    while (at > 0) {
+        const size_t parent = (at - 1) / 2;
+        if (entry_order(heap[parent]) <= entry_order(e)) break;
+        heap[at] = heap[parent];
+        at = parent;
+    }
+    heap[at] = e;
 }
-uint32_t entry_g(const HeapEntry& e) { return static_cast<uint32_t>(e.key >> 16) & 0xFFFFFu; }
-uint32_t entry_cell(const HeapEntry& e) { return static_cast<uint32_t>(e.key) & 0xFFFFu; }
-uint64_t entry_order(const HeapEntry& e) { return e.key >> 16; }
 
-// A binary min-heap on the packed key. Popping walks the hole down to a leaf, picking the smaller
-// child without a branch, then lifts the last entry into it: the child choice is what a failed
-// search spends its time on, and it is unpredictable.
-struct OpenList {
-    std::vector<HeapEntry> items;
+void heap_push(HeapEntry* heap, size_t& n, HeapEntry e) { heap_lift(heap, n++, e); }
 
-    bool empty() const { return items.empty(); }
-
-    void push(HeapEntry e) {
-        items.push_back(e);
-        lift(items.size() - 1, e);
+// Removes the top entry (the caller has read it). Every node above the second-deepest level has
+// both children, so the walk takes that many steps without a bounds test, and the step from the
+// second-deepest level chooses by selects: the depth a walk ends at is what the loop's exit would
+// mispredict. The heap's room past `n` is read there, never used.
+[[gnu::always_inline]] inline void heap_pop(HeapEntry* heap, size_t& n) {
+    const HeapEntry last = heap[--n];
+    if (n == 0) return;
+    size_t hole = 0;
+    for (int level = std::bit_width(n) - 1; level > 1; --level) {
+        size_t child = 2 * hole + 1;
+        child += entry_order(heap[child + 1]) < entry_order(heap[child]) ? 1 : 0;
+        heap[hole] = heap[child];
+        hole = child;
     }
-
-    HeapEntry pop() {
-        const HeapEntry top = items.front();
-        const HeapEntry last = items.back();
-        items.pop_back();
-        const size_t n = items.size();
-        if (n == 0) return top;
-        size_t hole = 0;
-        for (size_t child = 1; child < n; child = 2 * hole + 1) {
-            if (child + 1 < n) child += entry_order(items[child + 1]) < entry_order(items[child]) ? 1 : 0;
-            items[hole] = items[child];
-            hole = child;
-        }
-        lift(hole, last);
-        return top;
-    }
-
-  private:
-    void lift(size_t at, HeapEntry e) {
-        while (at > 0) {
-            const size_t parent = (at - 1) / 2;
-            if (entry_order(items[parent]) <= entry_order(e)) break;
-            items[at] = items[parent];
-            at = parent;
-        }
-        items[at] = e;
-    }
-};
+    size_t child = 2 * hole + 1;
+    child += (child + 1 < n && entry_order(heap[child + 1]) < entry_order(heap[child])) ? 1 : 0;
+    const size_t from = child < n ? child : hole;
+    heap[hole] = heap[from];
+    heap_lift(heap, from, last);
+}
 
 struct Cell {
     int32_t x = 0;
@@ -124,7 +125,7 @@ glm::vec2 centre(uint32_t index) {
 struct SearchTables {
     std::vector<uint64_t> best;      // generation << 32 | best g
     std::vector<uint32_t> parent;    // valid where best is stamped with the current generation
-    OpenList open;
+    std::vector<HeapEntry> open;    // the heap's room: its size, not its capacity
     std::vector<glm::vec2> points;   // ws_find_path's anchor list
     uint32_t generation = 0;
 };
@@ -134,7 +135,7 @@ SearchTables& search_tables() {
     if (t.best.empty()) {
         t.best.assign(kOxMapCells, 0);
         t.parent.assign(kOxMapCells, kNone);
-        t.open.items.reserve(kHeapRoom);
+        t.open.resize(kHeapRoom);
     }
     return t;
 }
@@ -145,7 +146,6 @@ uint32_t next_generation(SearchTables& t) {
         std::fill(t.best.begin(), t.best.end(), uint64_t{0});
         t.generation = 1;
     }
-    t.open.items.clear();
     return t.generation;
 }
 
@@ -156,22 +156,24 @@ uint32_t astar_into(std::span<const uint8_t> grid, uint8_t start_x, uint8_t star
     if (start_x == goal_x && start_z == goal_z) return 0;
 
     SearchTables& t = search_tables();
+    // A cell's stamped best minus the stamp: its best g in this search, or a huge number when an
+    // earlier search stamped it (older generations are smaller), so one unsigned compare tests both.
     const uint64_t stamp = uint64_t{next_generation(t)} << 32;
     uint64_t* const best_of = t.best.data();
     uint32_t* const parent = t.parent.data();
-    OpenList& open = t.open;
-    const auto best = [&](uint32_t cell) {
-        const uint64_t b = best_of[cell];
-        return (b & ~uint64_t{0xFFFFFFFFu}) == stamp ? static_cast<uint32_t>(b) : kNone;
-    };
+    HeapEntry* heap = t.open.data();
+    size_t open = 0;
+    const bool full_grid = grid.size() >= kOxMapCells;
 
     const uint32_t start = uint32_t{start_z} * kOxMapSide + start_x;
     const uint32_t goal = uint32_t{goal_z} * kOxMapSide + goal_x;
     uint32_t expansions = 0;
     best_of[start] = stamp;
-    open.push(heap_entry(start, heuristic(start_x, start_z, goal_x, goal_z), 0));
-    while (!open.empty()) {
-        const HeapEntry top = open.pop();
+    heap_push(heap, open, heap_entry(start, 0, heuristic(start_x, start_z, goal_x, goal_z)));
+    while (open != 0) {
+        // The cell's steps are chosen before its entry leaves the heap and pushed after: nothing in
+        // the choice waits on the heap's walk, so the processor may overlap the two.
+        const HeapEntry top = heap[0];
         const uint32_t top_g = entry_g(top);
         const uint32_t cell = entry_cell(top);
         if (cell == goal) {
@@ -189,25 +191,59 @@ uint32_t astar_into(std::span<const uint8_t> grid, uint8_t start_x, uint8_t star
             }
             return expansions;
         }
-        if (best(cell) < top_g) continue;  // stale: a cheaper entry for this cell came out already
+        if (best_of[cell] - stamp < top_g) {  // stale: a cheaper entry for this cell came out already
+            heap_pop(heap, open);
+            continue;
+        }
         if (expansions >= kAstarExpansionCap) return expansions;
         ++expansions;
 
         const int32_t x = static_cast<int32_t>(cell % kOxMapSide);
         const int32_t z = static_cast<int32_t>(cell / kOxMapSide);
-        for (const Step& s : kSteps) {
-            const int32_t nx = x + s.dx;
-            const int32_t nz = z + s.dz;
-            if (nx < 0 || nx > 255 || nz < 0 || nz > 255) continue;
+        uint32_t steps = 0;  // bit i: kSteps[i] leads to a cell this search has not reached as cheaply
+        if (full_grid && x > 0 && x < 255 && z > 0 && z < 255) {
+            // Inside the border every neighbour is on the grid: no branch on what the cells hold.
+            const uint8_t* const around = grid.data() + cell;
+            const uint64_t* const best_around = best_of + cell;
+            const auto passable = [&](int32_t d) { return (around[d] & kOxMapBlockedMask) == 0 ? 1u : 0u; };
+            const uint32_t e = passable(1), w = passable(-1), s = passable(kOxMapSide), n = passable(-kOxMapSide);
             // No corner cutting: a diagonal step needs both orthogonal neighbours open.
-            if (s.dx != 0 && s.dz != 0 && !(walkable(grid, nx, z) && walkable(grid, x, nz))) continue;
-            if (!walkable(grid, nx, nz)) continue;
-            const uint32_t next = static_cast<uint32_t>(nz) * kOxMapSide + static_cast<uint32_t>(nx);
-            const uint32_t g = top_g + s.cost;
-            if (g >= best(next)) continue;
+            steps = e | (w << 1) | (s << 2) | (n << 3) | ((e & s & passable(kOxMapSide + 1)) << 4) |
+                    ((w & s & passable(kOxMapSide - 1)) << 5) | ((e & n & passable(1 - kOxMapSide)) << 6) |
+                    ((w & n & passable(-1 - kOxMapSide)) << 7);
+            uint32_t cheaper = 0;
+            for (uint32_t i = 0; i < 8; ++i) {
+                cheaper |= (best_around[kStepOffsets[i]] - stamp > top_g + kSteps[i].cost ? 1u : 0u) << i;
+            }
+            steps &= cheaper;
+        } else {
+            for (uint32_t i = 0; i < 8; ++i) {
+                const Step& s = kSteps[i];
+                const int32_t nx = x + s.dx;
+                const int32_t nz = z + s.dz;
+                if (nx < 0 || nx > 255 || nz < 0 || nz > 255) continue;
+                // No corner cutting: a diagonal step needs both orthogonal neighbours open.
+                if (s.dx != 0 && s.dz != 0 && !(walkable(grid, nx, z) && walkable(grid, x, nz))) continue;
+                if (!walkable(grid, nx, nz)) continue;
+                const uint32_t next = static_cast<uint32_t>(nz) * kOxMapSide + static_cast<uint32_t>(nx);
+                if (best_of[next] - stamp > top_g + s.cost) steps |= 1u << i;
+            }
+        }
+        heap_pop(heap, open);
+
+        // Room for this cell's eight pushes and for the pop's reads past the end; the grown room is
+        // kept for the thread's later searches.
+        if (const size_t room = 2 * (open + 8) + 2; t.open.size() < room) {
+            t.open.resize(std::max(room, 2 * t.open.size()));
+            heap = t.open.data();
+        }
+        for (; steps != 0; steps &= steps - 1) {
+            const int i = std::countr_zero(steps);
+            const uint32_t next = static_cast<uint32_t>(static_cast<int32_t>(cell) + kStepOffsets[i]);
+            const uint32_t g = top_g + kSteps[i].cost;
             best_of[next] = stamp | g;
             parent[next] = cell;
-            open.push(heap_entry(next, g + heuristic(nx, nz, goal_x, goal_z), g));
+            heap_push(heap, open, heap_entry(next, g, heuristic(x + kSteps[i].dx, z + kSteps[i].dz, goal_x, goal_z)));
         }
     }
     return expansions;

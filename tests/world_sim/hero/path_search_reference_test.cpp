@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "tests/support/allocation_counter.h"
@@ -241,6 +242,31 @@ TEST(PathSearchReference, SameResultsOnAThousandRandomGrids) {
     EXPECT_GT(capped, 20u);
     EXPECT_GT(failed, 20u);
     EXPECT_GT(smoothed, 300u);
+}
+
+// A thread's first search starts with a small open list. A goal walled in on an open grid keeps
+// well over a thousand entries open before the search gives up, so the list grows while the search
+// runs; the results must not notice, on that thread's first search or on its next.
+TEST(PathSearchReference, OpenListGrowingMidSearch) {
+    OxMap map = test::flat_map();
+    for (int dz = -1; dz <= 1; ++dz)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx != 0 || dz != 0) set_blocked(map, 200 + dx, 200 + dz, 0x04);
+    const AstarSearch want = ref_astar(map.attributes, 20, 20, 200, 200);
+    ASSERT_EQ(want.expansions, kAstarExpansionCap);
+    const AstarSearch want_found = ref_astar(map.attributes, 20, 20, 202, 202);
+    ASSERT_FALSE(want_found.path.empty());
+
+    AstarSearch first, second;
+    std::thread fresh([&] {
+        first = ws_path_astar_search(map.attributes, 20, 20, 200, 200);
+        second = ws_path_astar_search(map.attributes, 20, 20, 202, 202);
+    });
+    fresh.join();
+    EXPECT_EQ(first.expansions, want.expansions);
+    EXPECT_TRUE(first.path.empty());
+    EXPECT_EQ(second.path, want_found.path);
+    EXPECT_EQ(second.expansions, want_found.expansions);
 }
 
 // Once a thread has searched, a search writing into a kept vector allocates nothing: a long
