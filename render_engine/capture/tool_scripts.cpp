@@ -26,6 +26,5 @@ Status capture_dark_knight(EngineState&, const std::string&) { return not_built(
 Status capture_evil_spirit(EngineState&, const std::string&) { return not_built("capture_evil_spirit"); }
 Status capture_panels(EngineState&, const std::string&) { return not_built("capture_panels"); }
 Status capture_qa(EngineState&, const std::string&) { return not_built("capture_qa"); }
-Status capture_showcase(EngineState&, const std::string&) { return not_built("capture_showcase"); }
 
 }  // namespace zo
