@@ -11,7 +11,6 @@ Status not_built(const char* name) {
 }  // namespace
 
 Status bake_web_icons(EngineState&, const std::string&) { return not_built("bake_web_icons"); }
-Status capture_gear_shaders(EngineState&, const std::string&) { return not_built("capture_gear_shaders"); }
 Status capture_web_engine(EngineState&, const std::string&) { return not_built("capture_web_engine"); }
 Status capture_market_qa(EngineState&, const std::string&) { return not_built("capture_market_qa"); }
 Status capture_ui_fixes(EngineState&, const std::string&) { return not_built("capture_ui_fixes"); }

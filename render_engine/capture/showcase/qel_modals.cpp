@@ -22,7 +22,7 @@ namespace zo {
 namespace {
 
 constexpr float kModalFrameRate = 240.0f;
-constexpr float kWarmUpTick = 0.05f;
+constexpr float kModalWarmUpTick = 0.05f;
 constexpr float kSplashStep = 0.016f;
 constexpr uint8_t kSplashStage = 3;
 constexpr uint8_t kNoonPhase = 1;
@@ -55,7 +55,7 @@ Status frame_shot(EngineState& engine, const CaptureObjects& objects, const std:
 Result<CaptureObjects> prepare_account_series(EngineState& engine, const std::filesystem::path& out_dir,
                                               std::string_view name) {
     if (Status ready = prepare_capture(engine, out_dir, true); !ready) return forward_error(std::move(ready.error()));
-    ws_world_tick(engine.world, kWarmUpTick, false);
+    ws_world_tick(engine.world, kModalWarmUpTick, false);
     return create_capture_objects(engine.device, name);
 }
 
