@@ -164,6 +164,9 @@ Status gear_shader_shot(EngineState& engine, const CaptureObjects& objects, cons
         render_frame(engine, encoder, objects.view, kGearFrameRate, false);
         if (Status sent = gear_submit(engine, std::move(encoder)); !sent) return sent;
     }
+    // The readback's time limit is for its own frame: on a busy software device seven queued
+    // frames alone can take longer.
+    gpu::device_wait_idle(engine.device);
     auto frame = render_and_read_back_rgba(engine, objects.view, objects.linear_view, objects.texture, objects.readback);
     if (!frame) return forward_error(std::move(frame.error()));
     auto cropped = crop_rgba(*frame, kCaptureWidth, kCaptureHeight, kGearShaderCrop);
