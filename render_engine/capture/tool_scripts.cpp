@@ -10,13 +10,10 @@ Status not_built(const char* name) {
 }
 }  // namespace
 
-Status capture_gear_shaders(EngineState&, const std::string&) { return not_built("capture_gear_shaders"); }
 Status capture_web_engine(EngineState&, const std::string&) { return not_built("capture_web_engine"); }
 Status capture_market_qa(EngineState&, const std::string&) { return not_built("capture_market_qa"); }
 Status capture_ui_fixes(EngineState&, const std::string&) { return not_built("capture_ui_fixes"); }
 Status capture_chat_qa(EngineState&, const std::string&) { return not_built("capture_chat_qa"); }
-Status capture_qel_modals(EngineState&, const std::string&) { return not_built("capture_qel_modals"); }
-Status capture_ban_modals(EngineState&, const std::string&) { return not_built("capture_ban_modals"); }
 Status capture_elf_buffs(EngineState&, const std::string&) { return not_built("capture_elf_buffs"); }
 Status capture_guardian_preview(EngineState&, const std::string&) { return not_built("capture_guardian_preview"); }
 Status capture_elf_all_buffs(EngineState&, const std::string&) { return not_built("capture_elf_all_buffs"); }
@@ -26,6 +23,5 @@ Status capture_dark_lord(EngineState&, const std::string&) { return not_built("c
 Status capture_dark_knight(EngineState&, const std::string&) { return not_built("capture_dark_knight"); }
 Status capture_evil_spirit(EngineState&, const std::string&) { return not_built("capture_evil_spirit"); }
 Status capture_panels(EngineState&, const std::string&) { return not_built("capture_panels"); }
-Status capture_showcase(EngineState&, const std::string&) { return not_built("capture_showcase"); }
 
 }  // namespace zo
