@@ -16,17 +16,14 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "support/sanitizer_build.h"
 #include "support/temp_dir.h"
 
 namespace zo::e2e {
 
 // Time limits are the product's for a normal build; a sanitizer build runs several times slower,
 // and what it checks there is correctness, not speed.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-inline constexpr int kTimeScale = 4;
-#else
-inline constexpr int kTimeScale = 1;
-#endif
+inline constexpr int kTimeScale = test::kSanitizedBuild ? 4 : 1;
 
 inline constexpr std::string_view kGameWindowTitle = "VardoZo";
 inline constexpr std::string_view kSplashWindowTitle = "LauncherSplash";

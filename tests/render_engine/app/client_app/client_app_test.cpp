@@ -18,6 +18,7 @@
 #include "render_engine/app/client_app/window_events.h"
 #include "platform/log.h"
 #include "render_engine/app/client_app/window_loop.h"
+#include "support/sanitizer_build.h"
 #include "support/temp_dir.h"
 
 namespace zo {
@@ -402,11 +403,7 @@ TEST_F(ClientAppOnDisplay, FramesGoOnAtTheLoadingPaceWhileTheBootRuns) {
     // A boot that takes a while, then fails for want of packs and ends the loop.
     // Long enough for several frames even where a sanitizer makes each software-rendered frame of
     // a full-screen window take most of a second.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-    static constexpr int kBootMs = 6000;
-#else
-    static constexpr int kBootMs = 3000;
-#endif
+    static constexpr int kBootMs = test::kSanitizedBuild ? 6000 : 3000;
     services.boot.run_auto_updater = [](const std::string&, BootProgress&) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kBootMs));
         return UpdateOutcome{UpdateOutcome::Kind::UpToDate};
