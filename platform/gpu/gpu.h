@@ -378,7 +378,7 @@ struct SamplerDescriptor {
     float lod_min_clamp = 0.0f;
     float lod_max_clamp = 32.0f;
     CompareFunction compare = CompareFunction::Undefined;
-    uint16_t anisotropy_clamp = 1;
+    uint16_t anisotropy_clamp = 1;  // at most; a CPU device filters without anisotropy
 };
 Result<Sampler> create_sampler(const Device& device, const SamplerDescriptor& desc);
 

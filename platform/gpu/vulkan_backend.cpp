@@ -1131,12 +1131,15 @@ Status vk_create_device(DeviceImpl& d, const DeviceDescriptor& desc) {
     f12.timelineSemaphore = VK_TRUE;
     VkPhysicalDeviceFeatures2 f2{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2, &f12};
     f2.features.textureCompressionBC = (desc.required_features & FeatureTextureCompressionBc) ? VK_TRUE : VK_FALSE;
-    f2.features.samplerAnisotropy = have.features.samplerAnisotropy;
+    // A CPU device filters without anisotropy: the software rasteriser's anisotropic path can spend
+    // minutes on a single tile (seen on thin, oblique footprints), and it costs far more there than
+    // it shows.
+    vd->anisotropy = have.features.samplerAnisotropy && a.info.device_type != DeviceType::Cpu;
+    f2.features.samplerAnisotropy = vd->anisotropy ? VK_TRUE : VK_FALSE;
     f2.features.independentBlend = have.features.independentBlend;
     f2.features.imageCubeArray = have.features.imageCubeArray;
     f2.features.depthBiasClamp = have.features.depthBiasClamp;
     f2.features.drawIndirectFirstInstance = have.features.drawIndirectFirstInstance;
-    vd->anisotropy = have.features.samplerAnisotropy;
 
     uint32_t en = 0;
     vkEnumerateDeviceExtensionProperties(vd->physical, nullptr, &en, nullptr);

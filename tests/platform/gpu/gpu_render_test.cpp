@@ -158,6 +158,85 @@ TEST_F(GpuOffscreen, TexturedQuadWithSamplerUniformAndDepth) {
     EXPECT_NEAR(white[2], 128, 1);
 }
 
+// A CPU device filters without anisotropy (its anisotropic path has taken minutes over one tile): a
+// sampler that asks for 16x draws a steeply squeezed texture exactly as a plain trilinear one does.
+TEST_F(GpuOffscreen, ACpuDeviceSamplesWithoutAnisotropy) {
+    ASSERT_EQ(adapter_info(adapter).device_type, DeviceType::Cpu) << "this check is for the software device";
+    constexpr uint32_t kSize = 64;
+    auto tex = create_texture(device, texture_2d("squeezed_texture", kSize, kSize, TextureFormat::Rgba8Unorm,
+                                                 TextureUsageTextureBinding | TextureUsageCopyDst, 1));
+    ASSERT_TRUE(tex);
+    std::vector<uint8_t> texels(kSize * kSize * 4);
+    for (uint32_t i = 0; i < kSize * kSize; ++i) {
+        const uint32_t h = (i * 2654435761u) >> 24;  // a noisy pattern, so any extra taps show
+        texels[i * 4 + 0] = static_cast<uint8_t>(h);
+        texels[i * 4 + 1] = static_cast<uint8_t>(255 - h);
+        texels[i * 4 + 2] = static_cast<uint8_t>((i % kSize) * 4);
+        texels[i * 4 + 3] = 255;
+    }
+    ASSERT_TRUE(queue_write_texture(queue, {*tex}, texels, {0, kSize * 4, kSize}, {kSize, kSize, 1}));
+    auto tex_view = create_texture_view(device, *tex);
+
+    const auto draw_with = [&](uint16_t anisotropy) -> Rgba8Image {
+        SamplerDescriptor sd;
+        sd.label = "squeezed_sampler";
+        sd.address_mode_u = sd.address_mode_v = AddressMode::Repeat;
+        sd.mag_filter = sd.min_filter = sd.mipmap_filter = FilterMode::Linear;
+        sd.anisotropy_clamp = anisotropy;
+        auto sampler = create_sampler(device, sd);
+        EXPECT_TRUE(sampler);
+        const float params[8] = {1, 1, 1, 1, 1, 1, 0, 0};
+        auto ubuf = create_buffer_init(device, "squeezed_ubuf", {reinterpret_cast<const uint8_t*>(params), sizeof params},
+                                       BufferUsageUniform);
+        // u runs over the texture eight times across the target, v once: a footprint of about 8:1.
+        std::vector<float> verts = {-1, -1, 0, 1, 1, -1, 8, 1, 1, 1, 8, 0, -1, 1, 0, 0};
+        std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
+        std::vector<float> offsets = {0.0f, 0.0f};
+        auto vbuf = create_buffer_init(device, "squeezed_vbuf", bytes_of(verts), BufferUsageVertex);
+        auto ibuf = create_buffer_init(device, "squeezed_index", bytes_of(indices), BufferUsageIndex);
+        auto instbuf = create_buffer_init(device, "squeezed_ibuf", bytes_of(offsets), BufferUsageVertex);
+        auto bgl = create_bind_group_layout(
+            device, {"squeezed_bgl",
+                     {uniform_entry(0, ShaderStageVertex | ShaderStageFragment), texture_entry(1, ShaderStageFragment),
+                      sampler_entry(2, ShaderStageFragment)}});
+        auto bg = create_bind_group(
+            device, {"squeezed_bg", *bgl, {bind_buffer(0, *ubuf), bind_view(1, *tex_view), bind_sampler(2, *sampler)}});
+        auto layout = create_pipeline_layout(device, {"squeezed_pl", {*bgl}});
+        auto vs = shader(device, "sh_quad_vs", zo_spv_quad_vert, zo_spv_quad_vert_size);
+        auto fs = shader(device, "sh_quad_fs", zo_spv_quad_frag, zo_spv_quad_frag_size);
+        RenderPipelineDescriptor rp;
+        rp.label = "squeezed_pipeline";
+        rp.layout = *layout;
+        rp.vertex.module = *vs;
+        rp.vertex.buffers = {{16, VertexStepMode::Vertex, {{VertexFormat::Float32x2, 0, 0}, {VertexFormat::Float32x2, 8, 1}}},
+                             {8, VertexStepMode::Instance, {{VertexFormat::Float32x2, 0, 2}}}};
+        rp.fragment = FragmentState{*fs, "main", {ColorTargetState{TextureFormat::Rgba8Unorm, std::nullopt, ColorWriteAll}}};
+        auto pipeline = create_render_pipeline(device, rp);
+        EXPECT_TRUE(pipeline);
+        auto target = create_texture(device, texture_2d("squeezed_target", 32, 32, TextureFormat::Rgba8Unorm,
+                                                        TextureUsageRenderAttachment | TextureUsageCopySrc, 1));
+        auto target_view = create_texture_view(device, *target);
+        auto enc = create_command_encoder(device, "squeezed");
+        auto pass = begin_render_pass(
+            enc, {"Pass1_Squeezed", {{*target_view, {}, LoadOp::Clear, StoreOp::Store, {0, 0, 0, 0}}}, {}});
+        set_pipeline(pass, *pipeline);
+        set_bind_group(pass, 0, *bg);
+        set_vertex_buffer(pass, 0, *vbuf);
+        set_vertex_buffer(pass, 1, *instbuf);
+        set_index_buffer(pass, *ibuf, IndexFormat::Uint16);
+        draw_indexed(pass, 6);
+        end_render_pass(pass);
+        auto cb = finish(std::move(enc));
+        EXPECT_TRUE(cb);
+        EXPECT_TRUE(queue_submit(queue, {*cb}));
+        return read_rgba8(device, queue, *target);
+    };
+    const Rgba8Image plain = draw_with(1);
+    const Rgba8Image asked = draw_with(16);
+    EXPECT_NE(plain.at(16, 16), (std::array<uint8_t, 4>{0, 0, 0, 0}));  // the quad was drawn
+    EXPECT_EQ(asked.pixels, plain.pixels);
+}
+
 TEST_F(GpuOffscreen, MsaaResolveAveragesEdges) {
     auto features = adapter_texture_format_features(adapter, TextureFormat::Rgba8Unorm);
     ASSERT_TRUE(features.flags & FormatFeatureMultisampleX4);
