@@ -13,15 +13,15 @@
 namespace zo {
 namespace {
 
-constexpr size_t kGrid = 256 * 256;
+constexpr size_t kChatQaGrid = 256 * 256;
 
 struct ChatQaStaging : ::testing::Test {
     std::unique_ptr<EngineState> engine = std::make_unique<EngineState>();
     EngineState& e = *engine;
 
     void SetUp() override {
-        e.world.map.attributes.assign(kGrid, 0);
-        e.world.map.heights.assign(kGrid, 2.0f);
+        e.world.map.attributes.assign(kChatQaGrid, 0);
+        e.world.map.heights.assign(kChatQaGrid, 2.0f);
     }
 };
 
@@ -91,7 +91,9 @@ TEST_F(ChatQaStaging, EachShotShowsOneOwnBubbleAndTheChatPanelOfTheTable) {
         EXPECT_FALSE(e.ui.auth.on_account_screens);
         EXPECT_EQ(e.ui.right_window, WindowKind::Empty);
         EXPECT_EQ(e.ui.left_window, WindowKind::Empty);
-        if (shot == 1) EXPECT_EQ(chat.message, "typed before") << "shot 1 leaves the input text alone";
+        if (shot == 1) {
+            EXPECT_EQ(chat.message, "typed before") << "shot 1 leaves the input text alone";
+        }
     }
     EXPECT_EQ(e.ui.chat_view.message, "/events");
     EXPECT_EQ(e.world.chat_bubbles[0].text, "Diru Vodev & Raven ready \u2014 engaging Golden Dragon!");

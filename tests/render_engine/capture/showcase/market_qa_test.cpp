@@ -12,9 +12,9 @@
 namespace zo {
 namespace {
 
-constexpr size_t kGrid = 256 * 256;
+constexpr size_t kMarketQaGrid = 256 * 256;
 
-ItemRecord bag_item(std::string uid, uint16_t slot) {
+ItemRecord market_qa_bag_item(std::string uid, uint16_t slot) {
     ItemRecord r;
     r.uid = std::move(uid);
     r.location = kItemBag;
@@ -29,8 +29,8 @@ struct MarketQaStaging : ::testing::Test {
     EngineState& e = *engine;
 
     void SetUp() override {
-        e.world.map.attributes.assign(kGrid, 0);
-        e.world.map.heights.assign(kGrid, 2.0f);
+        e.world.map.attributes.assign(kMarketQaGrid, 0);
+        e.world.map.heights.assign(kMarketQaGrid, 2.0f);
     }
     void stage_through(uint32_t last) {
         stage_market_qa_world(e);
@@ -100,7 +100,7 @@ TEST_F(MarketQaStaging, OnlineServerListsAreKeptAndAnEmptyBagLeavesTheSellSlotEm
     MarketListing listing;
     listing.listing_id = 7;
     e.world.market_listings = {listing};
-    ItemRecord worn = bag_item("worn", 0);
+    ItemRecord worn = market_qa_bag_item("worn", 0);
     worn.location = 0;
     e.world.inventory = {worn};
     stage_market_qa_world(e);
@@ -111,7 +111,7 @@ TEST_F(MarketQaStaging, OnlineServerListsAreKeptAndAnEmptyBagLeavesTheSellSlotEm
     EXPECT_EQ(e.ui.market_sale_item, "");
 
     // A server-fed bag: the first bag item by slot goes in the sell slot; equipped items stay.
-    e.world.inventory = {worn, bag_item("second", 4), bag_item("first", 1)};
+    e.world.inventory = {worn, market_qa_bag_item("second", 4), market_qa_bag_item("first", 1)};
     stage_market_qa_world(e);
     stage_market_qa_shot(e, 5);
     EXPECT_EQ(e.ui.market_sale_item, "first");
