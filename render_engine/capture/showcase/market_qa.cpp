@@ -239,6 +239,9 @@ void stage_market_qa_shot(EngineState& engine, uint32_t shot) {
             ui.market_open = false;
             ui.right_window = WindowKind::Empty;
             ui.world_content_open = true;
+            // The realm pages, not the overview: the tab index picks the page within them.
+            ui.actions.content_overview = false;
+            ui.actions.content_page = 0;
             ui.actions.content_tab = kMarketQaInvasionsTab;
             ui.cursor_pos = {200.0f, 500.0f};
             break;

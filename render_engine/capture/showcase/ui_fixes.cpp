@@ -37,11 +37,6 @@ uint8_t& ui_fixes_gear_quality(PlayerRecord& r) { return r.armor_set_grade; }
 uint8_t& ui_fixes_second_gear_level(PlayerRecord& r) { return r.weapon_level; }
 uint8_t& ui_fixes_second_gear_quality(PlayerRecord& r) { return r.weapon_grade; }
 bool& ui_fixes_staff_second_byte(PlayerRecord& r) { return r.flag_94; }
-// Party member: the two counters after the level, then mana and maximum mana.
-int32_t& ui_fixes_member_counter_a(PartyMember& m) { return m.stat_8; }
-int32_t& ui_fixes_member_counter_b(PartyMember& m) { return m.stat_9; }
-int32_t& ui_fixes_member_mana(PartyMember& m) { return m.stat_12; }
-int32_t& ui_fixes_member_max_mana(PartyMember& m) { return m.stat_13; }
 // Party: the bonus figure, the flag after the party-present flag, the seventh option byte.
 int32_t& ui_fixes_party_bonus(PartyState& p) { return p.aux_bonus; }
 bool& ui_fixes_party_second_flag(PartyState& p) { return p.distinct_override; }
@@ -116,20 +111,19 @@ std::vector<EventTrackerEntry> ui_fixes_tracker_b() {
                              {{"White Wizard", 1, 1, ""}, {"Destructive Ogre Soldier", 8, 12, ""}})};
 }
 
-struct UiFixesMember {
-    std::string_view name, class_code, title;
-    std::array<uint16_t, 4> buffs;  // 0 ends the list
-    int32_t level, counter_a, counter_b, life, max_life, mana, max_mana, x, y;
-    uint8_t class_index, tier;
-};
-constexpr UiFixesMember kUiFixesMembers[7] = {
-    {"Kavrin", "DarkKnight", "Blade Master", {1, 2, 8, 4}, 400, 50, 5, 65000, 65000, 32000, 32000, 136, 128, 1, 2},
-    {"SylphidElf", "FairyElf", "High Elf", {1, 2, 6, 7}, 392, 24, 2, 41200, 48000, 29000, 30000, 141, 131, 2, 2},
-    {"GrandMage", "DarkWizard", "Grand Master", {4, 9, 82, 0}, 385, 19, 1, 28400, 36000, 54000, 58000, 132, 124, 0, 2},
-    {"BladeMG", "MagicGladiator", "Duel Master", {1, 2, 4, 0}, 398, 28, 2, 46500, 51000, 34000, 38000, 135, 131, 3, 2},
-    {"LordEmperor", "DarkLord", "Lord Emperor", {1, 2, 5, 0}, 400, 31, 3, 52800, 56000, 22000, 24000, 139, 122, 4, 2},
-    {"BloodSum", "Summoner", "Bloody Summoner", {71, 81, 0, 0}, 374, 14, 1, 21500, 34000, 44000, 48000, 130, 133, 5, 1},
-    {"FistMaster", "RageFighter", "Fist Master", {1, 2, 10, 0}, 396, 27, 2, 58900, 62000, 18500, 21000, 137, 126, 6, 2},
+constexpr CapturePartyRow kUiFixesMembers[7] = {
+    {"Kavrin", "DarkKnight", "Blade Master", {1, 2, 8, 4}, 400, 50, 5, 65000, 65000, 32000, 32000, 136, 128, 1, 1, 1, 2},
+    {"SylphidElf", "FairyElf", "High Elf", {1, 2, 6, 7}, 392, 24, 2, 41200, 48000, 29000, 30000, 141, 131, 0, 0, 2, 2},
+    {"GrandMage", "DarkWizard", "Grand Master", {4, 9, 82, 0}, 385, 19, 1, 28400, 36000, 54000, 58000, 132, 124, 0, 0,
+     0, 2},
+    {"BladeMG", "MagicGladiator", "Duel Master", {1, 2, 4, 0}, 398, 28, 2, 46500, 51000, 34000, 38000, 135, 131, 0, 0,
+     3, 2},
+    {"LordEmperor", "DarkLord", "Lord Emperor", {1, 2, 5, 0}, 400, 31, 3, 52800, 56000, 22000, 24000, 139, 122, 0, 0,
+     4, 2},
+    {"BloodSum", "Summoner", "Bloody Summoner", {71, 81, 0, 0}, 374, 14, 1, 21500, 34000, 44000, 48000, 130, 133, 0, 0,
+     5, 1},
+    {"FistMaster", "RageFighter", "Fist Master", {1, 2, 10, 0}, 396, 27, 2, 58900, 62000, 18500, 21000, 137, 126, 0, 0,
+     6, 2},
 };
 
 struct UiFixesGuildRow {
@@ -205,33 +199,7 @@ std::vector<ItemRecord> ui_fixes_shot9_items() {
 
 PartyState ui_fixes_party() {
     PartyState p;
-    for (size_t i = 0; i < 7; ++i) {
-        const UiFixesMember& row = kUiFixesMembers[i];
-        PartyMember m;
-        m.member_id = static_cast<int32_t>(i + 1);
-        m.character_key = i + 1;
-        m.name = std::string(row.name);
-        m.member_text = std::string(row.class_code);
-        m.class_title = std::string(row.title);
-        m.map_name = "Varneth";
-        for (uint16_t b : row.buffs)
-            if (b != 0) m.effects.push_back(b);
-        m.level = row.level;
-        ui_fixes_member_counter_a(m) = row.counter_a;
-        ui_fixes_member_counter_b(m) = row.counter_b;
-        m.hp = row.life;
-        m.max_hp = row.max_life;
-        ui_fixes_member_mana(m) = row.mana;
-        ui_fixes_member_max_mana(m) = row.max_mana;
-        m.map_id = 0;
-        m.pos_x = row.x;
-        m.pos_y = row.y;
-        m.highlight_flag = i == 0;
-        m.flag_19 = i == 0;
-        m.class_id = row.class_index;
-        m.evolution_stage = row.tier;
-        p.members.push_back(std::move(m));
-    }
+    for (uint32_t i = 0; i < 7; ++i) p.members.push_back(capture_party_member(kUiFixesMembers[i], i + 1));
     PartySettings& s = p.settings;
     s.party_name = "Varneth Gold XP";
     s.advertise_publicly = true;
@@ -421,6 +389,9 @@ void stage_ui_fixes_shot(EngineState& engine, uint32_t index) {
             break;
         case 2:  // 03
             ui.world_content_open = true;
+            // The realm pages, not the overview: the tab index picks the page within them.
+            ui.actions.content_overview = false;
+            ui.actions.content_page = 0;
             ui.actions.content_tab = 0;
             break;
         case 3:  // 03b
