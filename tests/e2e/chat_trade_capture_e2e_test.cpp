@@ -1,4 +1,4 @@
-// The chat and trading review series through the staged client, each whole: minutes of software
+// The chat, trading, interface and presentation review series through the staged client, each whole: minutes of software
 // rendering with validation, so they run only in the long entry (ZO_LONG_TESTS, ctest -L long).
 #include <gtest/gtest.h>
 
@@ -74,6 +74,31 @@ TEST_F(ClientChatTradeSeries, LongMarketQaWritesItsTenPictures) {
                  "04_ItemMarket_SellTab_All10Currencies.png", "05_WorldInvasions_RewardsLore_FixedOrder.png",
                  "06_VarnethInvasion_3DBosses_24KGold_And_Weapons.png", "07_Inventory_Vault_Sort_And_DestroyModal.png",
                  "08_Elf_Bow_BackQuiver_And_ShoulderPet.png", "09_ZoHelper_NoHealSpell_Badge.png"}});
+}
+
+// No shot 06: nine files.
+TEST_F(ClientChatTradeSeries, LongUiFixesWritesItsNinePictures) {
+    stage();
+    run_series({"--capture-ui-fixes",
+                {"01_TopLeft_Panel_Invasion_ZeroPets_And_HelperH_Off.png",
+                 "02_TopLeft_ActiveInvasions_UnderPanel_And_HelperH_On.png",
+                 "03_WorldInvasions_CenteredModal_Schedule.png", "03b_WorldInvasions_CenteredModal_AlertsSwitches.png",
+                 "04_JewelBank_SortedDescending_And_EventBoxTooltip.png",
+                 "05_GM_3DCrest_ElevatedNameplate_Rediro_And_TopButtons.png",
+                 "07_PartyStack_UnderPets_ClassAvatars_PartySearch_And_Minimap.png",
+                 "08_RemotePlayer_ContextMenu_ChatToolbarFit_And_LinkedItemTooltip.png",
+                 "09_TradeWindow_GuildPanel_And_Inventory.png"}});
+}
+
+TEST_F(ClientChatTradeSeries, LongWebEngineWritesItsFourteenPictures) {
+    stage();
+    run_series({"--capture-web-engine",
+                {"01_Full_Gameplay_Live_HUD.png", "02_Minimap_TabMap_AutoTracking.png", "03_Settings_Quality_Panel.png",
+                 "04_Settings_PostFX_Panel.png", "05_Twin_AutoStats_And_ZoHelper.png",
+                 "06_Modal_Stronghold_Sanctuary.png", "07_Modal_Bastion_Defense.png", "08_Modal_Abyssal_Survivor.png",
+                 "09_Modal_Eclipse_Royale.png", "10_Modal_Master_Skill_Tree.png", "11_Twin_JewelBank_And_WorldWarp.png",
+                 "12_Twin_Vault_And_Inventory.png", "13_World_Ithmar_Snow_Warmup.png",
+                 "13_World_Ithmar_Snow_Footprints.png"}});
 }
 
 }  // namespace

@@ -119,8 +119,14 @@ TEST_F(MarketQaStaging, OnlineServerListsAreKeptAndAnEmptyBagLeavesTheSellSlotEm
     EXPECT_EQ(e.world.inventory[0].uid, "worn");
 }
 
-TEST_F(MarketQaStaging, ShotSevenFramesTheFirstGoldenDragonOrKeepsTheFallbackView) {
-    stage_through(7);
+TEST_F(MarketQaStaging, InvasionsPageThenShotSevenFramesTheFirstGoldenDragonOrTheFallbackView) {
+    stage_through(6);
+    EXPECT_TRUE(e.ui.world_content_open);
+    EXPECT_FALSE(e.ui.actions.content_overview) << "the invasions page, not the overview";
+    EXPECT_EQ(e.ui.actions.content_page, 0);
+    EXPECT_EQ(e.ui.actions.content_tab, 1);
+    stage_market_qa_shot(e, 7);
+    stage_market_qa_after_tick(e, 7);
     const WorldEntity& dragon = e.world.entities.entities.front();
     ASSERT_EQ(dragon.type_id, kMarketQaDragonId);
     EXPECT_EQ(e.world.camera.target, dragon.position + glm::vec3(0.0f, 1.35f, 0.0f));
