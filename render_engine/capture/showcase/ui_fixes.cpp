@@ -29,9 +29,8 @@ constexpr uint16_t kUiFixesNotEquipped = 0xFFFF;
 
 // Fields the wire names by position, under the names this series gives them
 // (net_protocol/wire/{player_record,party_records,guild_record,social_records}.h).
-// Player record: the guild role text follows the guild name; the gear upgrade level and quality are
-// the armour set's pair, the second pair the weapon's; the staff byte after the staff flag.
-std::string& ui_fixes_guild_role(PlayerRecord& r) { return r.aux_text_3; }
+// Player record: the gear upgrade level and quality are the armour set's pair, the second pair the
+// weapon's; the staff byte after the staff flag.
 uint8_t& ui_fixes_gear_level(PlayerRecord& r) { return r.armor_set_level; }
 uint8_t& ui_fixes_gear_quality(PlayerRecord& r) { return r.armor_set_grade; }
 uint8_t& ui_fixes_second_gear_level(PlayerRecord& r) { return r.weapon_level; }
@@ -274,7 +273,6 @@ PlayerRecord ui_fixes_remote_record() {
     r.companion_item_1 = 1801;
     r.skill_ids = {2, 6};
     r.guild_name = "IMPERIAL";
-    ui_fixes_guild_role(r) = "Battle Master";
     r.visible = true;
     r.evolution_stage = 2;
     ui_fixes_gear_level(r) = 15;
@@ -417,7 +415,8 @@ void stage_ui_fixes_shot(EngineState& engine, uint32_t index) {
             hero.name = "Kavrin";
             world.local_player.name = "Kavrin";
             world.local_player.guild_name = "IMPERIAL";
-            ui_fixes_guild_role(world.local_player) = "Guild Master";
+            // The hero's nameplate takes its role from the guild record, whose own role is
+            // "Guild Master" until a guild is stored: the record carries no role text of its own.
             hero.pet_item_1 = kUiFixesPetItem;
             world.local_player.companion_item_1 = kUiFixesPetItem;
             ws_hero_select_armor_set_by_code(hero, "DragonKnight");
@@ -447,6 +446,8 @@ void stage_ui_fixes_shot(EngineState& engine, uint32_t index) {
             ui.party_matching_open = false;
             world.remote_players.clear();
             world.remote_players.push_back(ws_remote_player_from_wire(ui_fixes_remote_record(), world.map));
+            // The wire record has no role text; the remote player keeps its own, which its nameplate shows.
+            world.remote_players.back().guild_role = "Battle Master";
             world.player_target = 2;
             stage_camera(world.camera, hero.position + glm::vec3(0.8f, 1.15f, 0.4f), 8.2f, 30.0f, -38.0f);
             ui.player_context_menu = PlayerContextMenu{"SylphidElf", 2, 1110.0f, 360.0f};

@@ -85,6 +85,9 @@ TEST_F(UiFixesStaging, ShotEightAddsOneViewLineAndARemotePlayerWithoutTouchingTh
     EXPECT_FLOAT_EQ(p.position.y, 2.0f);
     EXPECT_NEAR(std::fmod(p.yaw * 180.0f / 3.14159265f + 360.0f, 360.0f), 180.0f, 0.01f);
     EXPECT_FLOAT_EQ(p.hp_shown, 41200.0f / 48000.0f);
+    EXPECT_EQ(p.record.guild_name, "IMPERIAL");
+    EXPECT_EQ(p.guild_role, "Battle Master");
+    EXPECT_EQ(p.record.armor_codes[4], "SylphidRay");
     EXPECT_EQ(e.world.player_target, 2);
     ASSERT_TRUE(e.ui.player_context_menu);
     EXPECT_EQ(e.ui.player_context_menu->name, "SylphidElf");
