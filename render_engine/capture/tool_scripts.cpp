@@ -10,10 +10,6 @@ Status not_built(const char* name) {
 }
 }  // namespace
 
-Status capture_web_engine(EngineState&, const std::string&) { return not_built("capture_web_engine"); }
-Status capture_market_qa(EngineState&, const std::string&) { return not_built("capture_market_qa"); }
-Status capture_ui_fixes(EngineState&, const std::string&) { return not_built("capture_ui_fixes"); }
-Status capture_chat_qa(EngineState&, const std::string&) { return not_built("capture_chat_qa"); }
 Status capture_elf_buffs(EngineState&, const std::string&) { return not_built("capture_elf_buffs"); }
 Status capture_guardian_preview(EngineState&, const std::string&) { return not_built("capture_guardian_preview"); }
 Status capture_elf_all_buffs(EngineState&, const std::string&) { return not_built("capture_elf_all_buffs"); }

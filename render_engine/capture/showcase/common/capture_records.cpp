@@ -127,4 +127,31 @@ glm::vec3 spawn_summoner_target_dummy(WorldState& world, int32_t entity_id, floa
     return capture_dummy_append(world, entity_id, x, z, kDummyFacingHero, std::move(debuffs));
 }
 
+PartyMember capture_party_member(const CapturePartyRow& row, uint32_t row_number) {
+    PartyMember m;
+    m.member_id = static_cast<int32_t>(row_number);
+    m.character_key = row_number;
+    m.name = std::string(row.name);
+    m.member_text = std::string(row.class_code);  // the class code
+    m.class_title = std::string(row.title);
+    m.map_name = "Varneth";
+    for (uint16_t b : row.buffs)
+        if (b != 0) m.effects.push_back(b);
+    m.level = row.level;
+    m.stat_8 = row.counter_a;  // the two counters after the level
+    m.stat_9 = row.counter_b;
+    m.hp = row.life;
+    m.max_hp = row.max_life;
+    m.stat_12 = row.mana;  // mana and maximum mana
+    m.stat_13 = row.max_mana;
+    m.map_id = 0;
+    m.pos_x = row.tile_x;
+    m.pos_y = row.tile_y;
+    m.highlight_flag = row.flag_a != 0;
+    m.flag_19 = row.flag_b != 0;
+    m.class_id = row.class_index;
+    m.evolution_stage = row.tier;
+    return m;
+}
+
 }  // namespace zo

@@ -2,12 +2,14 @@
 // entry and the target dummies the class showcases cast at.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
+#include "net_protocol/wire/party_records.h"
 #include "net_protocol/wire/player_record.h"
 #include "net_protocol/wire/server_record.h"
 #include "world_sim/entities/simulation.h"
@@ -39,5 +41,15 @@ glm::vec3 spawn_bull_fighter_dummy(WorldState& world, int32_t entity_id, float x
 glm::vec3 spawn_dark_lord_target_dummy(WorldState& world, int32_t entity_id, float x, float z);
 glm::vec3 spawn_summoner_target_dummy(WorldState& world, int32_t entity_id, float x, float z,
                                       std::vector<EntityEffect> debuffs);
+
+// One party frame row of the capture scenes, in the order the scripts' tables give it.
+struct CapturePartyRow {
+    std::string_view name, class_code, title;
+    std::array<uint16_t, 4> buffs;  // 0 ends the list
+    int32_t level, counter_a, counter_b, life, max_life, mana, max_mana, tile_x, tile_y;
+    uint8_t flag_a, flag_b, class_index, tier;
+};
+// The member: both ids the row number, on map 0 of "Varneth".
+PartyMember capture_party_member(const CapturePartyRow& row, uint32_t row_number);
 
 }  // namespace zo
