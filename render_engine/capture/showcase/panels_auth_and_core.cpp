@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/clock.h"
 #include "render_engine/app/client_app/apply_settings.h"
 #include "render_engine/assets/boot_splash.h"
 #include "render_engine/capture/showcase/common/capture_prepare.h"
@@ -15,7 +14,6 @@
 #include "shader_ui/panels/window_manager.h"
 #include "vfs_pack/pack_set.h"
 #include "world_sim/world_state.h"
-#include "world_sim/world_tick.h"
 
 namespace zo {
 namespace {
@@ -125,21 +123,7 @@ Status run_series(EngineState& engine, const PanelsCapture& capture) {
 }  // namespace
 
 uint32_t warm_up_panels_world(WorldState& world) {
-    uint32_t ticks = 0;
-    if (world.net.cached_online == 1) {
-        while (ticks < kPanelsOnlineTicks) {
-            ws_world_tick(world, kPanelsOnlineTick, false);
-            ++ticks;
-            if (!world.entities.entities.empty()) break;
-            sleep_until_monotonic_ns(world.clock.monotonic_ns() + kPanelsOnlineWaitNs);
-        }
-    } else {
-        ws_world_tick(world, kPanelsOfflineTick, false);
-        ticks = 1;
-    }
-    if (world.entities.entities.empty() && !world.offline_spawns.empty())
-        ws_entities_replace_all(world.entities, world.offline_spawns, world.map);
-    return ticks;
+    return warm_up_capture_world(world, {kPanelsOnlineTicks, kPanelsOnlineTick, kPanelsOnlineWaitNs, kPanelsOfflineTick});
 }
 
 void stage_panels_opening(EngineState& engine) {
