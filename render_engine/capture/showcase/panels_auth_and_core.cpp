@@ -1,6 +1,5 @@
 #include "render_engine/capture/showcase/panels_auth_and_core.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "render_engine/app/client_app/apply_settings.h"
@@ -128,20 +127,8 @@ uint32_t warm_up_panels_world(WorldState& world) {
 
 void stage_panels_opening(EngineState& engine) {
     reset_capture_scene(engine);
-    WorldState& world = engine.world;
-    HeroState& hero = world.hero;
-    world.day_phase = kDayPhaseDusk;
-    set_showcase_class(world, "DarkKnight", 3);
-    // A refused code keeps the previous selection.
-    ws_hero_select_armor_set_by_code(hero, "BlackDragon");
-    ws_hero_equip_weapon_by_code(hero, "Daybreak");
-    ws_hero_select_wing_by_code(hero, "WingsOfDragon");
-    hero.gear_level = 15;
-    hero.gear_tier = 1;
-    hero.has_wings = 1;
-    place_hero_at_tile(world, 131.5f, 126.5f, 2.55f);
-    world.world_clock = 14.2f;
-    stage_camera(world.camera, {129.7f, hero.position.y + 1.35f, 127.9f}, 12.8f, 34.0f, -38.0f);
+    engine.world.day_phase = kDayPhaseDusk;  // the phase alone: its lock is left as it is
+    stage_account_knight(engine.world);
 }
 
 Status stage_panels_core_shot(EngineState& engine, uint32_t index) {
@@ -159,6 +146,7 @@ Status stage_panels_core_shot(EngineState& engine, uint32_t index) {
             ui.focused_field = kLoginFieldFocus;
             auth.login = std::string(kPanelsSampleLogin);
             auth.password = std::string(kSamplePassword);
+            auth.show_password = false;  // the form draws it masked
             break;
         case 2:
             auth.on_account_screens = true;
@@ -288,15 +276,7 @@ Status capture_auth_frame_png_with(const ModalCaptureTarget& target, EngineState
     if (!pixels) return forward_error(std::move(pixels.error()));
     if (Status written = write_png_rgba8(std::filesystem::path(path), *pixels, target.width, target.height); !written)
         return written;
-    std::string line(kPanelsWrittenPrefix);
-    line += path;
-    line += '\n';
-    if (hooks.write_stdout) {
-        hooks.write_stdout(line);
-    } else {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fflush(stdout);
-    }
+    print_capture_line(hooks, kPanelsWrittenPrefix, path);
     return {};
 }
 

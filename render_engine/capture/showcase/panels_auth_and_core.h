@@ -13,6 +13,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "net_protocol/wire/item_record.h"
 #include "platform/result.h"
 #include "render_engine/capture/frame_capture.h"
 #include "render_engine/capture/showcase/common/account_frame.h"
@@ -98,6 +99,27 @@ inline constexpr std::array<std::string_view, kPanelsHelperShotCount> kPanelsHel
     "24C_HelperRingGreenOn_ActiveRubyH.png",
     "24D_TabMap_LiftedBottomHint.png",
 };
+
+// One item record of the series: the fields its tables give, unlisted numbers 0 and texts empty.
+// A slot kind of kNotEquippable (65535) is stored as the record's signed -1.
+struct PanelsItem {
+    const char* key;
+    const char* code;
+    const char* name;
+    const char* slot_text;
+    const char* model;
+    int32_t type;
+    int32_t group;
+    uint8_t location;
+    uint16_t slot_kind;
+    uint16_t slot;
+    uint8_t width;
+    uint8_t height;
+    uint8_t level;
+    uint8_t durability;
+    uint8_t max_durability;
+};
+ItemRecord panels_item_record(const PanelsItem& item);
 
 // What every shot of the series writes with: the capture objects, the output folder and the hooks
 // the frame shots render and print through.

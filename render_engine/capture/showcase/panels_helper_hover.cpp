@@ -121,60 +121,32 @@ void stage_npc_hover(EngineState& engine) {
 }
 
 struct SphinxItem {
-    const char* key;
-    const char* code;
-    const char* name;
-    const char* slot_text;
-    const char* model;
-    int32_t type;
-    int32_t group;
-    uint8_t location;
-    uint16_t slot_kind;
-    uint16_t slot;
-    uint8_t width;
-    uint8_t height;
-    uint8_t level;
-    uint8_t durability;
+    PanelsItem item;
     int32_t defence;
     uint16_t stack;
 };
 constexpr SphinxItem kSphinxItems[] = {
-    {"qa_sphinx_helm", "SphinxHelm", "Sphinx Mask", "Helm", "items/armor_sets/Sphinx/SphinxHelm.oxmesh", 707, 7,
-     kItemEquipped, 2, 2, 2, 2, 3, 36, 14, 0},
-    {"qa_sphinx_armor", "SphinxArmor", "Sphinx Armor", "Armor", "items/armor_sets/Sphinx/SphinxArmor.oxmesh", 807, 8,
-     kItemEquipped, 3, 3, 2, 3, 3, 36, 17, 0},
-    {"qa_sphinx_pants", "SphinxPants", "Sphinx Pants", "Pants", "items/armor_sets/Sphinx/SphinxPants.oxmesh", 907, 9,
-     kItemEquipped, 4, 4, 2, 2, 3, 36, 15, 0},
-    {"qa_sphinx_boots", "SphinxBoots", "Sphinx Boots", "Boots", "items/armor_sets/Sphinx/SphinxBoots.oxmesh", 1107, 11,
-     kItemEquipped, 6, 6, 2, 2, 3, 36, 13, 0},
-    {"qa_arrows_upright", "Arrows", "Arrows", "", "items/ammo/Arrows/arrows.oxmesh", 415, 4, kItemBag, kNotEquippable,
-     1, 1, 2, 0, 0, 0, 255},
-    {"qa_bolts_upright", "CrossbowBolts", "Crossbow Bolts", "", "items/ammo/CrossbowBolts/crossbowbolts.oxmesh", 407, 4,
-     kItemBag, kNotEquippable, 17, 1, 2, 0, 0, 0, 255},
-    {"qa_sphinx_bag_armor", "SphinxArmor", "Sphinx Armor", "Armor", "items/armor_sets/Sphinx/SphinxArmor.oxmesh", 807,
-     8, kItemBag, 3, 3, 2, 3, 3, 36, 17, 0},
+    {{"qa_sphinx_helm", "SphinxHelm", "Sphinx Mask", "Helm", "items/armor_sets/Sphinx/SphinxHelm.oxmesh", 707, 7,
+      kItemEquipped, 2, 2, 2, 2, 3, 36, 36}, 14, 0},
+    {{"qa_sphinx_armor", "SphinxArmor", "Sphinx Armor", "Armor", "items/armor_sets/Sphinx/SphinxArmor.oxmesh", 807, 8,
+      kItemEquipped, 3, 3, 2, 3, 3, 36, 36}, 17, 0},
+    {{"qa_sphinx_pants", "SphinxPants", "Sphinx Pants", "Pants", "items/armor_sets/Sphinx/SphinxPants.oxmesh", 907, 9,
+      kItemEquipped, 4, 4, 2, 2, 3, 36, 36}, 15, 0},
+    {{"qa_sphinx_boots", "SphinxBoots", "Sphinx Boots", "Boots", "items/armor_sets/Sphinx/SphinxBoots.oxmesh", 1107, 11,
+      kItemEquipped, 6, 6, 2, 2, 3, 36, 36}, 13, 0},
+    {{"qa_arrows_upright", "Arrows", "Arrows", "", "items/ammo/Arrows/arrows.oxmesh", 415, 4, kItemBag, kNotEquippable,
+      1, 1, 2, 0, 0, 0}, 0, 255},
+    {{"qa_bolts_upright", "CrossbowBolts", "Crossbow Bolts", "", "items/ammo/CrossbowBolts/crossbowbolts.oxmesh", 407,
+      4, kItemBag, kNotEquippable, 17, 1, 2, 0, 0, 0}, 0, 255},
+    {{"qa_sphinx_bag_armor", "SphinxArmor", "Sphinx Armor", "Armor", "items/armor_sets/Sphinx/SphinxArmor.oxmesh", 807,
+      8, kItemBag, 3, 3, 2, 3, 3, 36, 36}, 17, 0},
 };
 
 std::vector<ItemRecord> sphinx_items() {
     std::vector<ItemRecord> items;
     items.reserve(std::size(kSphinxItems));
     for (const SphinxItem& s : kSphinxItems) {
-        ItemRecord r;
-        r.uid = s.key;
-        r.code_name = s.code;
-        r.display_name = s.name;
-        r.equip_slot_name = s.slot_text;
-        r.model_path = s.model;
-        r.type_id = s.type;
-        r.kind = s.group;
-        r.location = s.location;
-        r.equip_slot = static_cast<int16_t>(s.slot_kind);  // 65535 reads as -1: not equippable
-        r.slot = s.slot;
-        r.width = s.width;
-        r.height = s.height;
-        r.level = s.level;
-        r.durability = s.durability;
-        r.max_durability = s.durability;
+        ItemRecord r = panels_item_record(s.item);
         r.defense = s.defence;
         r.count = s.stack;
         items.push_back(std::move(r));

@@ -15,48 +15,9 @@ namespace zo {
 namespace {
 
 
-struct QaItem {
-    const char* key;
-    const char* code;
-    const char* name;
-    const char* slot_text;
-    const char* model;
-    int32_t type;
-    int32_t group;
-    uint8_t location;
-    uint16_t slot_kind;
-    uint16_t slot;
-    uint8_t width;
-    uint8_t height;
-    uint8_t level;
-    uint8_t durability;
-    uint8_t max_durability;
-};
-
-ItemRecord qa_item(const QaItem& q) {
-    ItemRecord r;
-    r.uid = q.key;
-    r.code_name = q.code;
-    r.display_name = q.name;
-    r.equip_slot_name = q.slot_text;
-    r.model_path = q.model;
-    r.type_id = q.type;
-    r.kind = q.group;
-    r.location = q.location;
-    // The record keeps the slot kind signed: 65535 (not equippable) reads as -1.
-    r.equip_slot = static_cast<int16_t>(q.slot_kind);
-    r.slot = q.slot;
-    r.width = q.width;
-    r.height = q.height;
-    r.level = q.level;
-    r.durability = q.durability;
-    r.max_durability = q.max_durability;
-    return r;
-}
-
 ItemRecord potion(const char* key, const char* code, const char* name, const char* model, int32_t type, uint16_t cell,
                   uint16_t stack) {
-    ItemRecord r = qa_item({key, code, name, "", model, type, 14, kItemBag, kNotEquippable, cell, 1, 1, 0, 0, 0});
+    ItemRecord r = panels_item_record({key, code, name, "", model, type, 14, kItemBag, kNotEquippable, cell, 1, 1, 0, 0, 0});
     r.count = stack;
     r.effect_value = 45;
     return r;
@@ -65,7 +26,7 @@ ItemRecord potion(const char* key, const char* code, const char* name, const cha
 std::vector<ItemRecord> shop_bag_items() {
     std::vector<ItemRecord> items;
     items.reserve(11);
-    ItemRecord r = qa_item({"qa_eq_0", "BoneBlade", "Bone Blade", "RightHand",
+    ItemRecord r = panels_item_record({"qa_eq_0", "BoneBlade", "Bone Blade", "RightHand",
                             "items/weapons/swords/BoneBlade/BoneBlade.oxmesh", 109, 1, kItemEquipped, 0, 0, 2, 4, 15,
                             95, 95});
     r.damage_min = 148;
@@ -79,7 +40,7 @@ std::vector<ItemRecord> shop_bag_items() {
     r.option_level = 4;
     r.excellent_flags = 5;
     items.push_back(std::move(r));
-    r = qa_item({"qa_eq_1", "DragonSlayerShield", "Dragon Slayer Shield", "LeftHand",
+    r = panels_item_record({"qa_eq_1", "DragonSlayerShield", "Dragon Slayer Shield", "LeftHand",
                  "items/shields/DragonSlayerShield/DragonSlayerShield.oxmesh", 615, 6, kItemEquipped, 1, 1, 2, 3, 13, 88,
                  90});
     r.defense = 72;
@@ -88,42 +49,42 @@ std::vector<ItemRecord> shop_bag_items() {
     r.option_level = 4;
     r.excellent_flags = 2;
     items.push_back(std::move(r));
-    r = qa_item({"qa_eq_2", "DragonKnightHelm", "Dragon Knight Helm", "Helm",
+    r = panels_item_record({"qa_eq_2", "DragonKnightHelm", "Dragon Knight Helm", "Helm",
                  "items/armor_sets/DragonKnight/DragonKnightHelm.oxmesh", 729, 7, kItemEquipped, 2, 2, 2, 2, 15, 92, 92});
     r.defense = 84;
     r.excellent_flags = 2;
     items.push_back(std::move(r));
-    r = qa_item({"qa_eq_3", "DragonKnightArmor", "Dragon Knight Armor", "Armor",
+    r = panels_item_record({"qa_eq_3", "DragonKnightArmor", "Dragon Knight Armor", "Armor",
                  "items/armor_sets/DragonKnight/DragonKnightArmor.oxmesh", 829, 8, kItemEquipped, 3, 3, 2, 3, 15, 95,
                  95});
     r.defense = 118;
     r.excellent_flags = 3;
     items.push_back(std::move(r));
-    r = qa_item({"qa_eq_7", "WingOfStorm", "Wing of Storm", "Wing", "items/wings/WingOfStorm/WingOfStorm.oxmesh", 1236,
+    r = panels_item_record({"qa_eq_7", "WingOfStorm", "Wing of Storm", "Wing", "items/wings/WingOfStorm/WingOfStorm.oxmesh", 1236,
                  12, kItemEquipped, 7, 7, 4, 3, 0, 220, 220});
     r.defense = 105;
     items.push_back(std::move(r));
-    r = qa_item({"qa_bag_0", "RuneBlade", "Rune Blade", "RightHand", "items/weapons/swords/RuneBlade/RuneBlade.oxmesh",
+    r = panels_item_record({"qa_bag_0", "RuneBlade", "Rune Blade", "RightHand", "items/weapons/swords/RuneBlade/RuneBlade.oxmesh",
                  108, 1, kItemBag, 0, 0, 2, 4, 11, 90, 90});
     r.damage_min = 128;
     r.damage_max = 158;
     r.ancient_set = 1;
     items.push_back(std::move(r));
-    r = qa_item({"qa_bag_1", "JewelOfBless", "Jewel of Bless", "", "items/jewels/JewelOfBless/jewelofbless.oxmesh",
+    r = panels_item_record({"qa_bag_1", "JewelOfBless", "Jewel of Bless", "", "items/jewels/JewelOfBless/jewelofbless.oxmesh",
                  1413, 14, kItemBag, kNotEquippable, 2, 1, 1, 0, 0, 0});
     r.count = 5;
     items.push_back(std::move(r));
     items.push_back(potion("qa_bag_2", "LargeHealingPotion", "Large Healing Potion",
                            "items/consumables/LargeHealingPotion/largehealingpotion.oxmesh", 1403, 3, 99));
-    r = qa_item({"qa_bag_helm_divine", "DivineHelm", "Divine Helm", "Helm", "items/armor_sets/Divine/DivineHelm.oxmesh",
+    r = panels_item_record({"qa_bag_helm_divine", "DivineHelm", "Divine Helm", "Helm", "items/armor_sets/Divine/DivineHelm.oxmesh",
                  719, 7, kItemBag, 2, 4, 2, 2, 3, 42, 42});
     r.defense = 36;
     items.push_back(std::move(r));
-    r = qa_item({"qa_bag_helm_lp", "LightPlateHelm", "Light Plate Mask", "Helm",
+    r = panels_item_record({"qa_bag_helm_lp", "LightPlateHelm", "Light Plate Mask", "Helm",
                  "items/armor_sets/LightPlate/LightPlateHelm.oxmesh", 722, 7, kItemBag, 2, 6, 2, 2, 2, 48, 48});
     r.defense = 40;
     items.push_back(std::move(r));
-    r = qa_item({"qa_bag_short_bow", "ShortBow", "Short Bow", "LeftHand", "items/weapons/bows/ShortBow/ShortBow.oxmesh",
+    r = panels_item_record({"qa_bag_short_bow", "ShortBow", "Short Bow", "LeftHand", "items/weapons/bows/ShortBow/ShortBow.oxmesh",
                  400, 4, kItemBag, kNotEquippable, 20, 2, 3, 0, 20, 20});
     r.damage_min = 3;
     r.damage_max = 5;
@@ -138,13 +99,13 @@ std::vector<ItemRecord> shop_bag_items() {
 std::vector<ItemRecord> vault_items() {
     std::vector<ItemRecord> items;
     items.reserve(2);
-    ItemRecord r = qa_item({"qa_vlt_0", "Daybreak", "Daybreak", "RightHand",
+    ItemRecord r = panels_item_record({"qa_vlt_0", "Daybreak", "Daybreak", "RightHand",
                             "items/weapons/swords/Daybreak/Daybreak.oxmesh", 109, 1, kItemVault, 0, 0, 2, 4, 13, 0, 0});
     r.damage_min = 158;
     r.damage_max = 194;
     r.excellent_flags = 3;
     items.push_back(std::move(r));
-    r = qa_item({"qa_vlt_1", "JewelOfBless", "Jewel of Bless", "", "items/jewels/JewelOfBless/jewelofbless.oxmesh", 1413,
+    r = panels_item_record({"qa_vlt_1", "JewelOfBless", "Jewel of Bless", "", "items/jewels/JewelOfBless/jewelofbless.oxmesh", 1413,
                  14, kItemVault, kNotEquippable, 2, 1, 1, 0, 0, 0});
     r.count = 20;
     items.push_back(std::move(r));
@@ -327,7 +288,7 @@ void stage_vault_level_up(EngineState& engine) {
     WorldState& world = engine.world;
     HeroState& hero = world.hero;
     hero.level = 285;
-    hero.level_up_time = 2.45f;
+    hero.level_up_timer = 2.45f;  // the golden column, 2.45 s of its 3.6 s left
     hero.exp_progress = 0.684f;
     world.local_player.gm = true;
     world.local_player.flag_94 = true;
@@ -342,7 +303,7 @@ void stage_vault_level_up(EngineState& engine) {
 void stage_docked_hud(EngineState& engine) {
     WorldState& world = engine.world;
     HeroState& hero = world.hero;
-    hero.level_up_time = 0.0f;
+    hero.level_up_timer = 0.0f;
     world.entities.combat_texts.clear();
     set_showcase_class(world, "DarkKnight", 3);
     hero_gear(hero, "DragonKnight", "DualBoneBlades", "WingOfStorm", 15, 1);
@@ -398,6 +359,26 @@ constexpr glm::vec2 kSkillsCursors[kPanelsSkillsShotCount] = {
 };
 
 }  // namespace
+
+ItemRecord panels_item_record(const PanelsItem& q) {
+    ItemRecord r;
+    r.uid = q.key;
+    r.code_name = q.code;
+    r.display_name = q.name;
+    r.equip_slot_name = q.slot_text;
+    r.model_path = q.model;
+    r.type_id = q.type;
+    r.kind = q.group;
+    r.location = q.location;
+    r.equip_slot = static_cast<int16_t>(q.slot_kind);
+    r.slot = q.slot;
+    r.width = q.width;
+    r.height = q.height;
+    r.level = q.level;
+    r.durability = q.durability;
+    r.max_durability = q.max_durability;
+    return r;
+}
 
 void append_known_skill(HeroSkillState& skills, uint16_t id) {
     if (!ws_skill_def(skills, id)) return;

@@ -150,18 +150,8 @@ Status capture_login_modal_png(const ModalCaptureTarget& target, EngineState& en
 void stage_account_series_world(EngineState& engine) {
     reset_capture_scene(engine);
     WorldState& world = engine.world;
-    HeroState& hero = world.hero;
     stage_time_of_day(world, kNoonPhase, kNoonPhase);
-    set_showcase_class(world, "DarkKnight", 3);
-    ws_hero_select_armor_set_by_code(hero, "BlackDragon");
-    ws_hero_equip_weapon_by_code(hero, "Daybreak");
-    ws_hero_select_wing_by_code(hero, "WingsOfDragon");
-    hero.gear_level = 15;
-    hero.gear_tier = 1;
-    hero.has_wings = 1;
-    place_hero_at_tile(world, 131.5f, 126.5f, 2.55f);
-    world.world_clock = 14.2f;
-    stage_camera(world.camera, {129.7f, hero.position.y + 1.35f, 127.9f}, 12.8f, 34.0f, -38.0f);
+    stage_account_knight(world);
     engine.ui.cursor_pos = {60.0f, 60.0f};
 }
 

@@ -8,6 +8,9 @@
 #include "render_engine/capture/frame_capture.h"
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_passes/post_and_ui.h"
+#include "render_engine/capture/showcase/common/capture_prepare.h"
+#include "render_engine/capture/showcase/common/scene_staging.h"
+#include "world_sim/world_state.h"
 
 namespace zo {
 namespace {
@@ -17,6 +20,21 @@ constexpr float kSplashStep = 0.016f;
 constexpr uint8_t kSplashStage = 3;
 
 }  // namespace
+
+void stage_account_knight(WorldState& world) {
+    HeroState& hero = world.hero;
+    set_showcase_class(world, "DarkKnight", 3);
+    // A refused code keeps the previous selection.
+    ws_hero_select_armor_set_by_code(hero, "BlackDragon");
+    ws_hero_equip_weapon_by_code(hero, "Daybreak");
+    ws_hero_select_wing_by_code(hero, "WingsOfDragon");
+    hero.gear_level = 15;
+    hero.gear_tier = 1;
+    hero.has_wings = 1;
+    place_hero_at_tile(world, 131.5f, 126.5f, 2.55f);
+    world.world_clock = 14.2f;
+    stage_camera(world.camera, {129.7f, hero.position.y + 1.35f, 127.9f}, 12.8f, 34.0f, -38.0f);
+}
 
 Result<BootSplashRenderer> account_splash(EngineState& engine) {
     auto splash = create_boot_splash(engine.device, engine.queue, gpu::TextureFormat::Rgba8UnormSrgb,

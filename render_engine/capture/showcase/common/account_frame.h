@@ -13,6 +13,7 @@
 namespace zo {
 
 struct EngineState;
+struct WorldState;
 struct BootSplashRenderer;
 
 // Obviously not a real password: the form draws it masked and nothing prints it.
@@ -28,6 +29,11 @@ struct ModalCaptureTarget {
     gpu::Buffer readback;
     uint32_t bytes_per_row = 0;
 };
+
+// The hero both account series and the panels series open with: the knight (tier 3, level 400) in
+// black dragon gear at +15, quality 1, wings on, standing at (131.5, 126.5) facing 2.55 rad; the
+// world clock at 14.2 s and the camera on him. Time of day and pointer are left to the caller.
+void stage_account_knight(WorldState& world);
 
 // The splash renderer of the account shots, its bar already full.
 Result<BootSplashRenderer> account_splash(EngineState& engine);

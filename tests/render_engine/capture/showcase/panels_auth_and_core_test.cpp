@@ -95,10 +95,14 @@ TEST_F(PanelsStaging, WarmUpTicksTwentyFiveTimesOnlineAndOnceOfflineThenFallsBac
 }
 
 TEST_F(PanelsStaging, AccountShotsStageTheSampleAccountWithTheHighlightOnSlotTwo) {
-    core_until(3);
+    e.ui.auth.show_password = true;
+    core_until(1);
     const AuthScreenState& auth = e.ui.auth;
     EXPECT_EQ(auth.login.size(), 4u);
     EXPECT_EQ(auth.password.size(), 14u);
+    EXPECT_FALSE(auth.show_password) << "the sample password is drawn masked";
+    EXPECT_EQ(e.ui.focused_field, 18);
+    core_until(3);
     EXPECT_TRUE(auth.register_mode);
     EXPECT_TRUE(auth.on_account_screens);
     EXPECT_TRUE(auth.logged_in);
