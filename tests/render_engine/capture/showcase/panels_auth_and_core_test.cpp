@@ -432,6 +432,40 @@ TEST_F(PanelsStaging, HelperShotsKeepTheSettingsAndRaiseTheRevisionOnEachWrite) 
     EXPECT_EQ(e.world.inventory_version, revision + 3);  // the opening again, then 22B
 }
 
+OxWeaponDef panels_weapon(const char* code) {
+    OxWeaponDef w;
+    w.code = code;
+    return w;
+}
+
+// A refused first weapon takes the second; with neither the previous weapon stays.
+TEST_F(PanelsStaging, RefusedWeaponCodesFallBackToTheSecondThenKeepThePrevious) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> catalog;
+        uint32_t shot;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"elf bow", {"Keeper", "SylphWindBow", "ArrowViperBow"}, 0, "SylphWindBow"},
+        {"elf fallback", {"Keeper", "ArrowViperBow"}, 0, "ArrowViperBow"},
+        {"elf neither", {"Keeper"}, 0, "Keeper"},
+        {"staff", {"Keeper", "AngelicStaff", "LegendaryStaff"}, 6, "AngelicStaff"},
+        {"staff fallback", {"Keeper", "LegendaryStaff"}, 6, "LegendaryStaff"},
+        {"staff neither", {"Keeper"}, 6, "Keeper"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeroState& hero = e.world.hero;
+        hero.weapons.clear();
+        for (const char* code : c.catalog) hero.weapons.push_back(panels_weapon(code));
+        hero.weapon_index = 0;
+        stage_panels_helper_shot(e, c.shot);
+        ASSERT_LT(hero.weapon_index, hero.weapons.size());
+        EXPECT_EQ(hero.weapons[hero.weapon_index].code, c.expected);
+    }
+}
+
 TEST_F(PanelsStaging, TabMapShotOpensTheMapAndSphinxShotStandsTheItemsOnAnOpenTile) {
     helper_until(7);
     EXPECT_EQ(e.world.inventory.size(), 7u);
