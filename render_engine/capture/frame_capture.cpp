@@ -225,7 +225,12 @@ Status capture_frame_png_with(EngineState& engine, gpu::Texture texture, const g
     if (!pixels) return forward_error(std::move(pixels.error()));
     if (auto st = write_png_rgba8(std::filesystem::path(path), *pixels, width, height); !st) return st;
 
-    std::string line(kShotWrittenPrefix);
+    print_capture_line(hooks, kShotWrittenPrefix, path);
+    return {};
+}
+
+void print_capture_line(const FrameCaptureHooks& hooks, std::string_view prefix, const std::string& path) {
+    std::string line(prefix);
     line += path;
     line += '\n';
     if (hooks.write_stdout) {
@@ -234,7 +239,6 @@ Status capture_frame_png_with(EngineState& engine, gpu::Texture texture, const g
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fflush(stdout);
     }
-    return {};
 }
 
 }  // namespace zo

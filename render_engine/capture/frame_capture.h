@@ -86,6 +86,9 @@ struct FrameCaptureHooks {
     std::chrono::nanoseconds readback_timeout = kCaptureReadbackTimeout;
 };
 
+// Writes `prefix`, the path and a line break through the hooks' writer (standard output when empty).
+void print_capture_line(const FrameCaptureHooks& hooks, std::string_view prefix, const std::string& path);
+
 // One shot: seven warm-up frames and a captured frame at 0.016 s a frame, the first with the
 // temporal history reset, then readback, PNG file and console line.
 Status capture_frame_png(EngineState& engine, gpu::Texture texture, const gpu::TextureView& view, gpu::Buffer readback,

@@ -18,6 +18,5 @@ Status capture_summoner(EngineState&, const std::string&) { return not_built("ca
 Status capture_dark_lord(EngineState&, const std::string&) { return not_built("capture_dark_lord"); }
 Status capture_dark_knight(EngineState&, const std::string&) { return not_built("capture_dark_knight"); }
 Status capture_evil_spirit(EngineState&, const std::string&) { return not_built("capture_evil_spirit"); }
-Status capture_panels(EngineState&, const std::string&) { return not_built("capture_panels"); }
 
 }  // namespace zo

@@ -145,20 +145,6 @@ Status shot(EngineState& e, const CaptureObjects& objects, const std::filesystem
     return {};
 }
 
-void world_warm_up(WorldState& world) {
-    if (world.net.cached_online == 1) {
-        for (uint32_t i = 0; i < kQaOnlineWarmUpTicks; ++i) {
-            ws_world_tick(world, kQaTick, false);
-            if (!world.entities.entities.empty()) break;
-            if (world.clock.monotonic_ns) sleep_until_monotonic_ns(world.clock.monotonic_ns() + kQaOnlineWaitNs);
-        }
-    } else {
-        ws_world_tick(world, kQaWarmUpStep, false);
-    }
-    if (world.entities.entities.empty() && !world.offline_spawns.empty())
-        ws_entities_replace_all(world.entities, world.offline_spawns, world.map);
-}
-
 ShoreChoice search_shore(const EngineState& e) {
     std::vector<glm::vec2> objects;
     for (const OxPlacedObject& o : e.world.map.placed_objects)
@@ -357,7 +343,7 @@ Status capture_qa_with(EngineState& engine, const std::string& out_dir, const Fr
     // The shots review the world and the game's own HUD: the login form the boot leaves up would
     // cover every one of them.
     engine.ui.auth.on_account_screens = false;
-    world_warm_up(engine.world);
+    warm_up_capture_world(engine.world, {kQaOnlineWarmUpTicks, kQaTick, kQaOnlineWaitNs, kQaWarmUpStep});
     auto objects = create_capture_objects(engine.device, kQaCaptureName);
     if (!objects) return forward_error(std::move(objects.error()));
     Status result = run_shots(engine, *objects, dir, hooks);

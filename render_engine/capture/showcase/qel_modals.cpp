@@ -23,8 +23,6 @@ namespace {
 
 constexpr float kModalFrameRate = 240.0f;
 constexpr float kModalWarmUpTick = 0.05f;
-constexpr float kSplashStep = 0.016f;
-constexpr uint8_t kSplashStage = 3;
 constexpr uint8_t kNoonPhase = 1;
 constexpr float kStandbyClock = 1.65f;  // the reconnect line then shows three dots
 
@@ -57,40 +55,6 @@ Result<CaptureObjects> prepare_account_series(EngineState& engine, const std::fi
     if (Status ready = prepare_capture(engine, out_dir, true); !ready) return forward_error(std::move(ready.error()));
     ws_world_tick(engine.world, kModalWarmUpTick, false);
     return create_capture_objects(engine.device, name);
-}
-
-// The splash renderer of the sign-in shots, its bar already full.
-Result<BootSplashRenderer> account_splash(EngineState& engine) {
-    auto splash = create_boot_splash(engine.device, engine.queue, gpu::TextureFormat::Rgba8UnormSrgb,
-                                     engine.assets.packs.get());
-    if (!splash) return forward_error(std::move(splash.error()));
-    splash->displayed_progress = 1.0f;
-    return splash;
-}
-
-// One frame of the backdrop and the account screens, read back as tight RGBA rows.
-Result<std::vector<uint8_t>> render_account_screens(const ModalCaptureTarget& target, EngineState& engine,
-                                                    BootSplashRenderer& splash, std::string_view label,
-                                                    bool pointer, std::string_view short_message) {
-    // A pitch or height the buffer cannot hold is refused before anything is drawn.
-    if (!check_pixel_rows(gpu::buffer_size(engine.device, target.readback), target.bytes_per_row, target.width,
-                          target.height))
-        return make_error(std::string(short_message));
-    gpu::CommandEncoder encoder = gpu::create_command_encoder(engine.device, std::string(label));
-    draw_boot_splash(splash, encoder, engine.queue, target.view, target.width, target.height, 1.0f, kSplashStage, 1.0f,
-                     1.0f, kSplashStep);
-    draw_auth_gateway_overlay(engine, encoder, target.view, pointer, 1.0f, kModalFrameRate);
-    record_capture_copy(encoder, target.texture, target.readback, target.bytes_per_row, target.width, target.height);
-    auto commands = gpu::finish(std::move(encoder));
-    if (!commands) return forward_error(std::move(commands.error()));
-    if (Status sent = gpu::queue_submit(engine.queue, {std::move(*commands)}); !sent)
-        return forward_error(std::move(sent.error()));
-    auto pixels = read_back_pixel_rows(engine.device, engine.queue, target.readback, target.bytes_per_row,
-                                       target.width, target.height);
-    if (!pixels) return forward_error(std::move(pixels.error()));
-    if (Status whole = check_modal_pixels(pixels->size(), target.width, target.height, short_message); !whole)
-        return forward_error(std::move(whole.error()));
-    return pixels;
 }
 
 Status ban_modal_shots(EngineState& engine, const CaptureObjects& objects, const std::filesystem::path& out_dir,
@@ -152,13 +116,6 @@ std::optional<SinceEpoch> since_epoch_of_unix_ms(int64_t unix_ms) {
     return SinceEpoch{static_cast<uint64_t>(unix_ms / 1000), static_cast<uint32_t>(unix_ms % 1000) * 1'000'000u};
 }
 
-Status check_modal_pixels(size_t gathered, uint32_t width, uint32_t height, std::string_view message) {
-    // Two 32-bit sides times 4 can pass 64 bits: the product is taken wider.
-    const unsigned __int128 needed = static_cast<unsigned __int128>(uint64_t{width} * height) * 4;
-    if (needed > std::numeric_limits<size_t>::max() || needed > gathered) return make_error(std::string(message));
-    return {};
-}
-
 Status check_image_extension(const std::filesystem::path& path) {
     std::string ext = path.extension().string();
     for (char& c : ext)
@@ -193,18 +150,8 @@ Status capture_login_modal_png(const ModalCaptureTarget& target, EngineState& en
 void stage_account_series_world(EngineState& engine) {
     reset_capture_scene(engine);
     WorldState& world = engine.world;
-    HeroState& hero = world.hero;
     stage_time_of_day(world, kNoonPhase, kNoonPhase);
-    set_showcase_class(world, "DarkKnight", 3);
-    ws_hero_select_armor_set_by_code(hero, "BlackDragon");
-    ws_hero_equip_weapon_by_code(hero, "Daybreak");
-    ws_hero_select_wing_by_code(hero, "WingsOfDragon");
-    hero.gear_level = 15;
-    hero.gear_tier = 1;
-    hero.has_wings = 1;
-    place_hero_at_tile(world, 131.5f, 126.5f, 2.55f);
-    world.world_clock = 14.2f;
-    stage_camera(world.camera, {129.7f, hero.position.y + 1.35f, 127.9f}, 12.8f, 34.0f, -38.0f);
+    stage_account_knight(world);
     engine.ui.cursor_pos = {60.0f, 60.0f};
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/gpu/gpu.h"
 #include "platform/result.h"
+#include "render_engine/capture/showcase/common/account_frame.h"
 
 namespace zo {
 
@@ -25,9 +26,6 @@ inline constexpr std::string_view kInvalidAuthModalPixels = "Invalid pixel buffe
 inline constexpr std::string_view kInvalidLoginModalPixels = "Invalid pixel buffer size in login modal capture";
 inline constexpr std::string_view kAuthModalEncoderLabel = "BanModals_Auth_Encoder";
 inline constexpr std::string_view kLoginModalEncoderLabel = "QelModals_Login_Encoder";
-// Obviously not a real password: the form draws it masked and nothing prints it.
-inline constexpr std::string_view kSamplePassword = "sample-pass-01";
-inline constexpr int64_t kLoginFieldFocus = 18;
 
 struct SinceEpoch {
     uint64_t seconds = 0;
@@ -40,25 +38,12 @@ uint64_t suspension_expiry_ms(std::optional<SinceEpoch> now);
 // A wall clock reading (ms since 1970, negative before) as the form above.
 std::optional<SinceEpoch> since_epoch_of_unix_ms(int64_t unix_ms);
 
-// A short gathered buffer (or a size that overflows) is `message`.
-Status check_modal_pixels(size_t gathered, uint32_t width, uint32_t height, std::string_view message);
-
 // ".png" in any case; another extension is an error naming the path.
 Status check_image_extension(const std::filesystem::path& path);
 // Writes RGBA pixels in the format the path's extension names (".png", any case); another
 // extension is an error before anything is written.
 Status write_image_by_extension(const std::filesystem::path& path, std::span<const uint8_t> pixels, uint32_t width,
                                 uint32_t height);
-
-// The capture objects of one account-screen shot, in the order the step takes them.
-struct ModalCaptureTarget {
-    gpu::TextureView view;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    gpu::Texture texture;
-    gpu::Buffer readback;
-    uint32_t bytes_per_row = 0;
-};
 
 inline constexpr uint32_t kBanModalShotCount = 6;
 inline constexpr std::string_view kBanModalFiles[kBanModalShotCount] = {

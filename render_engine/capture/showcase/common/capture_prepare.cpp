@@ -1,10 +1,12 @@
 #include "render_engine/capture/showcase/common/capture_prepare.h"
 
+#include "platform/clock.h"
 #include "platform/file_system.h"
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/render_targets.h"
 #include "world_sim/camera.h"
 #include "world_sim/world_state.h"
+#include "world_sim/world_tick.h"
 
 namespace zo {
 
@@ -21,6 +23,24 @@ Status prepare_capture(EngineState& engine, const std::filesystem::path& out_dir
     replace_render_targets(engine, std::move(targets));
     engine.reset_temporal_history = true;
     return {};
+}
+
+uint32_t warm_up_capture_world(WorldState& world, const CaptureWarmUp& warm_up) {
+    uint32_t ticks = 0;
+    if (world.net.cached_online == 1) {
+        while (ticks < warm_up.online_ticks) {
+            ws_world_tick(world, warm_up.online_step, false);
+            ++ticks;
+            if (!world.entities.entities.empty()) break;
+            if (world.clock.monotonic_ns) sleep_until_monotonic_ns(world.clock.monotonic_ns() + warm_up.online_wait_ns);
+        }
+    } else {
+        ws_world_tick(world, warm_up.offline_step, false);
+        ticks = 1;
+    }
+    if (world.entities.entities.empty() && !world.offline_spawns.empty())
+        ws_entities_replace_all(world.entities, world.offline_spawns, world.map);
+    return ticks;
 }
 
 void stage_camera(CameraState& camera, glm::vec3 look_at, float distance, float pitch, float yaw) {

@@ -23,6 +23,19 @@ inline constexpr float kCaptureAspect = 16.0f / 9.0f;
 // aspect to 16/9, puts new 1920 x 1080 targets in place and asks for a temporal history reset.
 Status prepare_capture(EngineState& engine, const std::filesystem::path& out_dir, bool world_ready);
 
+// The world ticks before a script's first shot.
+struct CaptureWarmUp {
+    uint32_t online_ticks = 0;    // at most this many while online
+    float online_step = 0.0f;     // seconds a tick
+    uint64_t online_wait_ns = 0;  // the sleep after a tick that brought no entity
+    float offline_step = 0.0f;    // the one tick offline
+};
+
+// Online (the world's cached connection state is 1): ticks until the entity list is not empty, at
+// most `online_ticks` times. Offline: one tick. Then an entity list still empty is rebuilt from the
+// offline spawn entries against the map, when there are any. Returns the ticks run.
+uint32_t warm_up_capture_world(WorldState& world, const CaptureWarmUp& warm_up);
+
 // Frames the camera at once: follow and look-at points both `look_at`, each of distance, pitch and
 // yaw (degrees) with its target, no zoom velocity, no shake, and the wide-mode blend settled (1 in
 // wide mode, else 0). The first frame rendered without a camera update shows this framing.
