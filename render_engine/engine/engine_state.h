@@ -47,6 +47,7 @@
 #include "zo_vfx/maps/world_fx.h"
 #include "zo_vfx/skills/global/scene_projectiles.h"
 #include "zo_vfx/vfx_state.h"
+#include "zo_vfx/mount_trail.h"
 
 namespace zo {
 
@@ -99,6 +100,8 @@ struct EngineState {
     std::vector<int32_t> monster_wing_ids;
     std::vector<WorldFxEntry> world_fx_list;
     std::vector<SceneProjectile> scene_projectiles;
+    // The hoofprints of galloping mounts, by mount key.
+    MountTrailState mount_trail;
     // The underwater map's swimmer sightings and wake particles.
     SwimWakeState swim_wake = swim_wake_state_new();
     // The skill effect pass's reused lists.
