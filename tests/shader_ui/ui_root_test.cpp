@@ -224,6 +224,35 @@ TEST_F(RootTest, GamePanelDrawsThroughTheFrame) {
     ui.game_panel_open = false;
 }
 
+TEST_F(RootTest, RiftHudTileUnderTheCursorShowsItsSummaryThroughTheFrame) {
+    world->local_player.map_id = 18;
+    RiftRun& run = world->content.rift_run;
+    run.active = true;
+    run.depth = 3;
+    run.pairs = {{4, 2}, {31, 1}, {35, 1}};
+    run.damage_dealt = 12'345;
+    ui.cursor_pos = {-1.0f, -1.0f};
+    frame();
+    const auto popups = [&] {
+        return std::count_if(quads.begin(), quads.end(), [](const UiQuad& q) {
+            return q.rect.z == 374.0f && q.shader_params == glm::vec4(48.0f, 23.0f, 0.0f, 24.0f);
+        });
+    };
+    EXPECT_EQ(popups(), 0);
+    // The build's card tiles are 37 px squares; the cursor on the first one opens its summary.
+    const auto tile = std::find_if(quads.begin(), quads.end(),
+                                   [](const UiQuad& q) { return q.rect.z == 37.0f && q.rect.w == 37.0f; });
+    ASSERT_NE(tile, quads.end());
+    ui.cursor_pos = {tile->rect.x + 18.0f, tile->rect.y + 18.0f};
+    frame();
+    EXPECT_EQ(popups(), 1);
+    ui.panel_trace = nullptr;
+    frame();
+    EXPECT_EQ(allocations_of_next_frame(), 0u);  // a steady frame with the summary open
+    run.active = false;
+    ui.cursor_pos = {-1.0f, -1.0f};
+}
+
 TEST_F(RootTest, HallOfFameDrawsThroughTheFrame) {
     world->local_player.map_id = 0;
     frame();

@@ -148,12 +148,13 @@ struct HallOfFame : UiFixture {
         return static_cast<size_t>(
             std::count_if(regions.begin(), regions.end(), [&](const ClickRegion& r) { return r.action.kind == kind; }));
     }
-    // The row frames drawn: 38 px high quads starting at the rows' left edge.
+    // The row frames drawn: 38 px high quads starting at the rows' left edge (not the first
+    // rank's accent strip).
     std::vector<glm::vec4> row_frames() const {
         const HallOfFameGeometry g = geometry();
         std::vector<glm::vec4> out;
         for (const UiQuad& q : quads)
-            if (q.rect.x == g.x + 24.0f && q.rect.w == 38.0f) out.push_back(q.rect);
+            if (q.rect.x == g.x + 24.0f && q.rect.w == 38.0f && q.rect.z > 100.0f) out.push_back(q.rect);
         return out;
     }
     bool has_quad_at(UiRect r) const {
@@ -320,26 +321,63 @@ TEST_F(HallOfFame, OutOfRangeValuesDrawAsTheirFallbacks) {
     }
 }
 
-TEST_F(HallOfFame, MissingCrestFallsBackToTheBadgeForKnownBoardsOnly) {
-    // The test atlas holds "ui:badge_arena" (crest 3) but no rank crests.
+TEST_F(HallOfFame, CrestOrItsFallbackBadgeForTheFirstThreeRanks) {
+    // The atlas holds the built-in arena crests and the test picture "ui:badge_arena"; the rank 2
+    // arena crest is taken out for this test, so that its badge stands in.
+    struct Hidden {
+        AtlasRegionMap& map;
+        AtlasRegionMap::node_type node;
+        ~Hidden() {
+            if (node) map.insert(std::move(node));
+        }
+    } hidden{ui.text_atlas.regions, ui.text_atlas.regions.extract(std::string("ui:rank_crest_arena_2"))};
+    ASSERT_TRUE(hidden.node);
     world->s6.ranking_board = 0;
     const HallOfFameGeometry g = geometry();
     const float row_y = g.list_top + 42.0f;
+    const UiRect crest{std::round(g.x + 74.0f), std::round(row_y + 6.5f), 25.0f, 25.0f};
     const UiRect badge{std::round(g.x + 77.0f), std::round(row_y + 10.0f), 18.0f, 18.0f};
     struct Case {
         uint8_t crest;
         uint16_t rank;
-        bool badge;
+        bool crest_drawn, badge_drawn;
     };
-    const Case cases[] = {{3, 1, true}, {3, 3, true}, {3, 4, false}, {0, 1, false}, {12, 1, false}};
+    const Case cases[] = {
+        {3, 1, true, false},   // the arena crest
+        {3, 3, true, false},
+        {3, 4, false, false},  // rank 4: nothing
+        {3, 2, false, true},   // no rank 2 arena crest: the arena badge
+        {12, 1, false, false}, // out of range: neither
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "crest " << int(c.crest) << " rank " << c.rank);
         fill_players(1);
         world->s6.rankings[0].crest = c.crest;
         world->s6.rankings[0].rank = c.rank;
         draw();
-        EXPECT_EQ(has_quad_at(badge), c.badge);
+        EXPECT_EQ(has_quad_at(crest), c.crest_drawn);
+        EXPECT_EQ(has_quad_at(badge), c.badge_drawn);
     }
+}
+
+TEST_F(HallOfFame, CrestZeroTakesTheBoardsWordButNeverABadge) {
+    // On the ARENA board crest 0 draws the arena crest; with that crest missing it draws nothing,
+    // since the fallback badges belong to crests 1 to 9 only.
+    world->s6.ranking_board = 2;
+    const HallOfFameGeometry g = geometry();
+    const float row_y = g.list_top + 42.0f;
+    const UiRect crest{std::round(g.x + 74.0f), std::round(row_y + 6.5f), 25.0f, 25.0f};
+    const UiRect badge{std::round(g.x + 77.0f), std::round(row_y + 10.0f), 18.0f, 18.0f};
+    fill_players(1);
+    world->s6.rankings[0].crest = 0;
+    draw();
+    EXPECT_TRUE(has_quad_at(crest));
+    auto node = ui.text_atlas.regions.extract(std::string("ui:rank_crest_arena_1"));
+    ASSERT_TRUE(node);
+    draw();
+    ui.text_atlas.regions.insert(std::move(node));
+    EXPECT_FALSE(has_quad_at(crest));
+    EXPECT_FALSE(has_quad_at(badge));
 }
 
 TEST_F(HallOfFame, DominanceShareIsHeldBetween5And95) {
