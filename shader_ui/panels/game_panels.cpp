@@ -6,6 +6,7 @@
 #include "shader_ui/panels/chaos_machine/chaos_machine_window.h"
 #include "shader_ui/panels/game_panel/game_panel_window.h"
 #include "shader_ui/panels/guild/guild_window.h"
+#include "shader_ui/panels/hall_of_fame/hall_of_fame_window.h"
 #include "shader_ui/panels/market/market_window.h"
 #include "shader_ui/panels/pvp_match_hud.h"
 #include "shader_ui/panels/master_tree_ui/master_tree_window.h"
@@ -91,8 +92,10 @@ void ui_panel_game_panel(UiState& ui, std::vector<UiQuad>& quads, std::vector<Cl
     ui_panel_game_panel_window(ui, quads, regions, blockers, w, h, world, cursor);
 }
 
-void ui_panel_hall_of_fame(UiState&, std::vector<UiQuad>&, std::vector<ClickRegion>&, std::vector<UiRect>&, float,
-                           float, WorldState&, glm::vec2) {}
+void ui_panel_hall_of_fame(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
+                           std::vector<UiRect>& blockers, float w, float h, WorldState& world, glm::vec2 cursor) {
+    ui_panel_hall_of_fame_window(ui, quads, regions, blockers, w, h, world, cursor);
+}
 
 void ui_panel_master_tree(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                           std::vector<UiRect>& blockers, float w, float h, WorldState& world, glm::vec2 cursor) {

@@ -37,7 +37,8 @@ struct PanelKey {
 // within an 18-px margin; the guild and quests windows dock where the character window does; the
 // battle pass and party matching windows are centred like friends and mail; the world content
 // modal fills the screen, read here on its first card; the refinery is an 880 x 612 window at
-// (200, 54); the helper window docks where the character window does.
+// (200, 54); the helper window docks where the character window does; the hall of fame is a
+// 980 x 650 centred window.
 constexpr PanelKey kPanelKeys[] = {
     {"character_window", "c", {944, 0, 1264, 720}, 3},
     {"friends_mail_window", "f", {262, 72, 1018, 648}, 6},
@@ -50,6 +51,7 @@ constexpr PanelKey kPanelKeys[] = {
     {"world_content_modal", "n", {20, 84, 471, 420}, 6},
     {"refinery_window", "v", {200, 54, 1080, 666}, 6},
     {"helper_window", "h", {944, 0, 1264, 720}, 6},
+    {"hall_of_fame_window", "o", {150, 35, 1130, 685}, 6},
 };
 
 // A window opened by its key, then one of its tabs or cards clicked at (x, y): the estate page's

@@ -224,6 +224,73 @@ TEST_F(RootTest, GamePanelDrawsThroughTheFrame) {
     ui.game_panel_open = false;
 }
 
+TEST_F(RootTest, RiftHudTileUnderTheCursorShowsItsSummaryThroughTheFrame) {
+    world->local_player.map_id = 18;
+    RiftRun& run = world->content.rift_run;
+    run.active = true;
+    run.depth = 3;
+    run.pairs = {{4, 2}, {31, 1}, {35, 1}};
+    run.damage_dealt = 12'345;
+    ui.cursor_pos = {-1.0f, -1.0f};
+    frame();
+    const auto popups = [&] {
+        return std::count_if(quads.begin(), quads.end(), [](const UiQuad& q) {
+            return q.rect.z == 374.0f && q.shader_params == glm::vec4(48.0f, 23.0f, 0.0f, 24.0f);
+        });
+    };
+    EXPECT_EQ(popups(), 0);
+    // The build's card tiles are 37 px squares; the cursor on the first one opens its summary.
+    const auto tile = std::find_if(quads.begin(), quads.end(),
+                                   [](const UiQuad& q) { return q.rect.z == 37.0f && q.rect.w == 37.0f; });
+    ASSERT_NE(tile, quads.end());
+    ui.cursor_pos = {tile->rect.x + 18.0f, tile->rect.y + 18.0f};
+    frame();
+    EXPECT_EQ(popups(), 1);
+    ui.panel_trace = nullptr;
+    frame();
+    EXPECT_EQ(allocations_of_next_frame(), 0u);  // a steady frame with the summary open
+    run.active = false;
+    ui.cursor_pos = {-1.0f, -1.0f};
+}
+
+TEST_F(RootTest, HallOfFameDrawsThroughTheFrame) {
+    world->local_player.map_id = 0;
+    frame();
+    const size_t plain = quads.size();
+    EXPECT_EQ(regions_of(UiActionKind::HallOfFameClose).size(), 0u);
+    ui.hall_of_fame_open = true;
+    frame();
+    EXPECT_TRUE(called("ui_panel_hall_of_fame"));
+    EXPECT_GT(quads.size(), plain + 20);
+    EXPECT_EQ(regions_of(UiActionKind::HallOfFameClose).size(), 1u);
+    EXPECT_EQ(regions_of(UiActionKind::HallOfFameFilter).size(), 7u + 8u);  // tabs and the class filters
+
+    // A steady frame of a long board scrolled to its middle allocates nothing.
+    world->s6.rankings.assign(100'000, S6LegendRow{});
+    for (size_t i = 0; i < world->s6.rankings.size(); ++i) {
+        S6LegendRow& r = world->s6.rankings[i];
+        r.rank = static_cast<uint16_t>(i + 1);
+        r.name = "Champion";
+        r.bracket_text = "Dawn";
+        r.crest = static_cast<uint8_t>(i % 12);
+        r.board_value = i * 1'000;
+    }
+    ui.scroll.offset[static_cast<uint8_t>(ScrollRegion::HallOfFame)] = 50'000;
+    ui.panel_trace = nullptr;
+    frame();
+    EXPECT_EQ(ui.scroll.maximum[static_cast<uint8_t>(ScrollRegion::HallOfFame)], 100'000u - 10u);
+    const auto bars = regions_of(UiActionKind::DragScrollbarV);
+    EXPECT_EQ(std::count_if(bars.begin(), bars.end(),
+                            [](const ClickRegion* r) {
+                                return std::get<UiArgScrollbarV>(r->action.args).region ==
+                                       static_cast<uint8_t>(ScrollRegion::HallOfFame);
+                            }),
+              1);
+    EXPECT_EQ(allocations_of_next_frame(), 0u);
+    ui.hall_of_fame_open = false;
+    world->s6.rankings.clear();
+}
+
 TEST_F(RootTest, FrameShowsTheHotkeysWindowTheNoticeBannerAndTheDeleteModal) {
     world->local_player.map_id = 0;
     frame();

@@ -1,6 +1,6 @@
 // What the rift HUD, the draft overlay, the rift page and the rift combat report share: the run
 // record's fields under the names the panels use, the frame's card list, the contribution score,
-// the level tag, the evolution recipes, the card tile and the card tooltip.
+// the level tag and the evolution recipes (the card tile and its summary are rift_card_summary).
 #pragma once
 
 #include <array>
@@ -68,12 +68,5 @@ struct RiftPen {
     // The atlas region of the key inset by 0.6 % on each side; false (nothing drawn) without it.
     bool icon(std::string_view key, UiRect r, glm::vec4 tint = glm::vec4(1.0f));
 };
-
-// A card tile: frame, icon and level label; true when the cursor is inside (edges included).
-bool ui_draw_rift_card_icon(UiState& ui, std::vector<UiQuad>& quads, UiRect rect, const RiftCardView& card,
-                            bool selected, glm::vec2 cursor);
-// The card's tooltip beside the cursor, appended to the top-layer quads.
-void ui_draw_rift_build_summary(UiState& ui, const RiftCardView& card, uint64_t run_damage, uint32_t combat_seconds,
-                                float screen_w, float screen_h, glm::vec2 cursor);
 
 }  // namespace zo

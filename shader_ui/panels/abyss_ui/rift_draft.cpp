@@ -5,6 +5,7 @@
 
 #include "shader_ui/panels/abyss_ui/rift_cards.h"
 #include "shader_ui/panels/hud/skill_icons_and_wrap.h"
+#include "shader_ui/panels/rift_card_summary.h"
 #include "shader_ui/panels/text_formatters.h"
 #include "shader_ui/panels/widgets/controls.h"
 #include "shader_ui/panels/widgets/typography.h"

@@ -7,6 +7,7 @@
 #include "shader_ui/panels/content_helpers.h"
 #include "shader_ui/panels/hud/skill_icons_and_wrap.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
+#include "shader_ui/panels/rift_card_summary.h"
 #include "shader_ui/panels/text_formatters.h"
 #include "shader_ui/panels/widgets/controls.h"
 #include "shader_ui/panels/widgets/typography.h"

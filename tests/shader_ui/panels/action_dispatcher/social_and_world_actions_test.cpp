@@ -347,6 +347,50 @@ const std::vector<SocialCase>& social_cases() {
                          EXPECT_EQ(e.ui->actions.invasion_row_scroll, 3u);
                          EXPECT_EQ(e.ui->scroll.offset[static_cast<uint8_t>(ScrollRegion::WorldContentTabs)], 3u);
                      }});
+        // ---- Hall of fame ----
+        t.push_back({"hall of fame filter stores board and filter, rewinds the list and queries them", true,
+                     [](SocialEnv& e) {
+                         e.ui->hall_of_fame_open = true;
+                         e.ui->scroll.offset[static_cast<uint8_t>(ScrollRegion::HallOfFame)] = 40;
+                     },
+                     {make_ui_action(UiActionKind::HallOfFameFilter, UiArgBytePair{6, 2})},
+                     [](SocialEnv& e, const std::vector<ClientPacket>& sent) {
+                         EXPECT_EQ(e.ui->scroll.offset[static_cast<uint8_t>(ScrollRegion::HallOfFame)], 0u);
+                         EXPECT_EQ(e.world->s6.ranking_board, 6);
+                         EXPECT_EQ(e.world->s6.ranking_class_filter, 2);
+                         ASSERT_EQ(sent.size(), 1u);
+                         ASSERT_TRUE(sent[0].s6_payload && sent[0].s6_payload->title_badge);
+                         const S6TitleBadge& q = *sent[0].s6_payload->title_badge;
+                         EXPECT_EQ(q.command, "QUERY");
+                         EXPECT_EQ(q.byte_a, 6);
+                         EXPECT_EQ(q.byte_b, 2);
+                         EXPECT_EQ(q.badge, 0);
+                         EXPECT_TRUE(e.ui->hall_of_fame_open);
+                     }});
+        t.push_back({"hall of fame toggle opens at the top and queries the stored board", true,
+                     [](SocialEnv& e) {
+                         e.world->s6.ranking_board = 2;
+                         e.world->s6.ranking_class_filter = 1;
+                         e.ui->scroll.offset[static_cast<uint8_t>(ScrollRegion::HallOfFame)] = 9;
+                         e.ui->game_panel_open = true;
+                     },
+                     {make_ui_action(UiActionKind::HallOfFameToggle)},
+                     [](SocialEnv& e, const std::vector<ClientPacket>& sent) {
+                         EXPECT_TRUE(e.ui->hall_of_fame_open);
+                         EXPECT_FALSE(e.ui->game_panel_open);
+                         EXPECT_EQ(e.ui->scroll.offset[static_cast<uint8_t>(ScrollRegion::HallOfFame)], 0u);
+                         ASSERT_EQ(sent.size(), 1u);
+                         ASSERT_TRUE(sent[0].s6_payload && sent[0].s6_payload->title_badge);
+                         EXPECT_EQ(sent[0].s6_payload->title_badge->command, "QUERY");
+                         EXPECT_EQ(sent[0].s6_payload->title_badge->byte_a, 2);
+                         EXPECT_EQ(sent[0].s6_payload->title_badge->byte_b, 1);
+                     }});
+        t.push_back({"hall of fame close only closes", true, [](SocialEnv& e) { e.ui->hall_of_fame_open = true; },
+                     {make_ui_action(UiActionKind::HallOfFameClose)},
+                     [](SocialEnv& e, const std::vector<ClientPacket>& sent) {
+                         EXPECT_FALSE(e.ui->hall_of_fame_open);
+                         EXPECT_TRUE(sent.empty());
+                     }});
         t.push_back({"world content toggle opens the overview and syncs", true, nullptr,
                      {make_ui_action(UiActionKind::WorldContentToggle)},
                      [](SocialEnv& e, const std::vector<ClientPacket>& sent) {
