@@ -14,11 +14,7 @@ Status capture_web_engine(EngineState&, const std::string&) { return not_built("
 Status capture_market_qa(EngineState&, const std::string&) { return not_built("capture_market_qa"); }
 Status capture_ui_fixes(EngineState&, const std::string&) { return not_built("capture_ui_fixes"); }
 Status capture_chat_qa(EngineState&, const std::string&) { return not_built("capture_chat_qa"); }
-Status capture_elf_buffs(EngineState&, const std::string&) { return not_built("capture_elf_buffs"); }
 Status capture_guardian_preview(EngineState&, const std::string&) { return not_built("capture_guardian_preview"); }
-Status capture_elf_all_buffs(EngineState&, const std::string&) { return not_built("capture_elf_all_buffs"); }
-Status capture_elf_combat(EngineState&, const std::string&) { return not_built("capture_elf_combat"); }
-Status capture_summoner(EngineState&, const std::string&) { return not_built("capture_summoner"); }
 Status capture_dark_lord(EngineState&, const std::string&) { return not_built("capture_dark_lord"); }
 Status capture_dark_knight(EngineState&, const std::string&) { return not_built("capture_dark_knight"); }
 Status capture_evil_spirit(EngineState&, const std::string&) { return not_built("capture_evil_spirit"); }

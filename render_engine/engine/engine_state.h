@@ -142,6 +142,8 @@ struct EngineState {
     // A map whose load failed: logged once and not tried again until the wanted map changes.
     std::optional<uint32_t> failed_map_id;
     bool world_ready = false;  // the boot delivered a world to show
+    bool npc_aura_preview = false;   // the buff-aura pass previews the NPC auras
+    bool showcase_lighting = false;  // frame setup lights with the fixed showcase rig
 
     // Services the settings path calls out to; tests replace them.
     GpuRebuildOps gpu_ops = default_gpu_rebuild_ops();
