@@ -16,8 +16,6 @@
 namespace zo {
 namespace {
 
-constexpr uint8_t kElfNoon = 1;
-constexpr uint8_t kElfTier = 3;
 constexpr float kElfCombatClock = 14.5f;
 constexpr float kElfInfinitySeconds = 1800.0f;
 constexpr float kElfBuffSeconds = 300.0f;
@@ -40,7 +38,9 @@ void frame_elf_shot(WorldState& world, const ElfShotCamera& c, glm::vec3 target)
 struct ElfSkillShot {
     std::string_view weapon_change;  // equipped after the loadout; empty: none
     bool infinity_arrow;             // the buff put on before the effect
-    ElfBowFx fx;
+    HeroCastFx fx;
+    std::string_view weapon;
+    float d;
     ElfShotCamera camera;
 };
 
@@ -54,39 +54,37 @@ constexpr ElfShotCamera kElfMultiShotCamera{1.0f, 0.0f, kMultiShotLook, 12.4f, 3
 
 constexpr ElfSkillShot kElfSkillShotRows[kElfSkillShotCount] = {
     {"", false,
-     {402, "Penetration", "LinePierce", "Wind", "SylphWindBow", {0.14f, 1.0f, 0.56f}, 9.0f, 0.0f, 1, 0.36f, 0.85f},
+     {402, "Penetration", "LinePierce", "Wind", {0.14f, 1.0f, 0.56f}, 0.0f, 1, 0.36f, 0.85f}, "SylphWindBow", 9.0f,
      kElfPenetrationCamera},
     {"", true,
-     {402, "Penetration", "LinePierce", "Wind", "SylphWindBow", {0.92f, 0.96f, 1.0f}, 9.0f, 0.0f, 1, 0.36f, 0.85f},
+     {402, "Penetration", "LinePierce", "Wind", {0.92f, 0.96f, 1.0f}, 0.0f, 1, 0.36f, 0.85f}, "SylphWindBow", 9.0f,
      kElfPenetrationCamera},
     {"", false,
-     {403, "IceArrow", "SingleProjectile", "Ice", "SylphWindBow", {0.24f, 0.8f, 1.0f}, 7.8f, 0.0f, 1, 0.22f, 0.9f},
+     {403, "IceArrow", "SingleProjectile", "Ice", {0.24f, 0.8f, 1.0f}, 0.0f, 1, 0.22f, 0.9f}, "SylphWindBow", 7.8f,
      {1.0f, 0.0f, kIceArrowLook, 9.2f, 22.0f, -14.0f}},
     {"", false,
-     {403, "IceArrow", "SingleProjectile", "Ice", "SylphWindBow", {0.24f, 0.8f, 1.0f}, 7.2f, 0.0f, 1, 0.56f, 0.9f},
+     {403, "IceArrow", "SingleProjectile", "Ice", {0.24f, 0.8f, 1.0f}, 0.0f, 1, 0.56f, 0.9f}, "SylphWindBow", 7.2f,
      kElfImpactCamera},
     {"", false,
-     {404, "MultiShot", "ConeFan", "Wind", "SylphWindBow", {0.14f, 1.0f, 0.56f}, 8.5f, 0.0f, 5, 0.3f, 0.85f},
+     {404, "MultiShot", "ConeFan", "Wind", {0.14f, 1.0f, 0.56f}, 0.0f, 5, 0.3f, 0.85f}, "SylphWindBow", 8.5f,
      kElfMultiShotCamera},
     {"DarkStinger", false,
-     {404, "MultiShot", "ConeFan", "Dark", "DarkStinger", {0.92f, 0.22f, 1.0f}, 8.5f, 0.0f, 5, 0.3f, 0.85f},
+     {404, "MultiShot", "ConeFan", "Dark", {0.92f, 0.22f, 1.0f}, 0.0f, 5, 0.3f, 0.85f}, "DarkStinger", 8.5f,
      kElfMultiShotCamera},
     {"SilverBow", true,
-     {404, "MultiShot", "ConeFan", "Wind", "SilverBow", {0.92f, 0.96f, 1.0f}, 8.5f, 0.0f, 5, 0.3f, 0.85f},
+     {404, "MultiShot", "ConeFan", "Wind", {0.92f, 0.96f, 1.0f}, 0.0f, 5, 0.3f, 0.85f}, "SilverBow", 8.5f,
      kElfMultiShotCamera},
     {"", false,
-     {405, "Starfall", "GroundAoE", "Holy", "SylphWindBow", {1.0f, 0.84f, 0.28f}, 6.2f, 4.2f, 1, 0.17f, 1.45f},
+     {405, "Starfall", "GroundAoE", "Holy", {1.0f, 0.84f, 0.28f}, 4.2f, 1, 0.17f, 1.45f}, "SylphWindBow", 6.2f,
      {0.56f, 0.44f, {0.0f, 2.35f, 0.0f}, 14.4f, 19.0f, -14.0f}},
     {"", false,
-     {405, "Starfall", "GroundAoE", "Holy", "SylphWindBow", {1.0f, 0.84f, 0.28f}, 6.2f, 4.2f, 1, 0.84f, 1.45f},
+     {405, "Starfall", "GroundAoE", "Holy", {1.0f, 0.84f, 0.28f}, 4.2f, 1, 0.84f, 1.45f}, "SylphWindBow", 6.2f,
      {0.0f, 1.0f, {0.0f, 2.35f, 0.0f}, 14.8f, 22.0f, -20.0f}},
     {"", false,
-     {406, "PoisonArrow", "SingleProjectile", "Poison", "SylphWindBow", {0.22f, 1.0f, 0.26f}, 7.8f, 2.2f, 1, 0.2f,
-      0.95f},
+     {406, "PoisonArrow", "SingleProjectile", "Poison", {0.22f, 1.0f, 0.26f}, 2.2f, 1, 0.2f, 0.95f}, "SylphWindBow", 7.8f,
      {1.0f, 0.0f, kPoisonArrowLook, 9.2f, 22.0f, -14.0f}},
     {"", false,
-     {406, "PoisonArrow", "SingleProjectile", "Poison", "SylphWindBow", {0.22f, 1.0f, 0.26f}, 7.2f, 2.2f, 1, 0.58f,
-      0.95f},
+     {406, "PoisonArrow", "SingleProjectile", "Poison", {0.22f, 1.0f, 0.26f}, 2.2f, 1, 0.58f, 0.95f}, "SylphWindBow", 7.2f,
      kElfImpactCamera},
 };
 
@@ -94,59 +92,23 @@ constexpr ElfShotCamera kElfSummonCamera{0.46f, 0.54f, {0.0f, 1.06f, 0.0f}, 7.6f
 
 // The loadout of the elf combat and all-buffs series; elf buffs has one of its own.
 void stage_elf_showcase_loadout(EngineState& engine, glm::vec2 spot, float facing, const glm::vec4* rotation) {
-    WorldState& world = engine.world;
-    HeroState& hero = world.hero;
-    reset_capture_scene(engine);
-    engine.world_ready = false;
-    engine.showcase_lighting = true;
-    engine.ui.auth.on_account_screens = false;
-    world.entities.entities.clear();
-    stage_time_of_day(world, kElfNoon, kElfNoon);
-    set_showcase_class(world, "FairyElf", kElfTier);
+    HeroState& hero = engine.world.hero;
+    open_class_loadout(engine, "FairyElf", true);
     if (!ws_hero_select_armor_set_by_code(hero, "SylphidRay")) ws_hero_select_armor_set_by_code(hero, "Guardian");
     ws_hero_equip_weapon_by_code(hero, "SylphWindBow");
     hero.has_offhand = 0;
     hero.has_wings = 0;
-    hero.gear_level = 5;
-    hero.gear_tier = 0;
-    hero.skills.active_buffs.clear();
-    hero.skill_fx.clear();
-    hero.hit_sparks.clear();
-    place_hero_at_tile(world, spot.x, spot.y, facing);
+    close_class_loadout(engine, 5, 0, true, spot, facing, kElfCombatClock);
     if (rotation) hero.rotation = *rotation;
-    world.world_clock = kElfCombatClock;
-}
-
-// A record cast by the hero with no extra points and no catalog paths.
-ActiveSkillFx elf_hero_skill_fx(const HeroState& hero, std::string_view code, std::string_view delivery,
-                            std::string_view element, std::string_view weapon) {
-    ActiveSkillFx fx;
-    fx.code_name = std::string(code);
-    fx.delivery_kind = std::string(delivery);
-    fx.element = std::string(element);
-    fx.weapon_code = std::string(weapon);
-    fx.caster_id = 0;
-    fx.origin = hero.position;
-    return fx;
 }
 
 // Elf all-buffs rows: a self cast, buffs, the shield hit or the wings.
-struct ElfSelfCast {
-    uint16_t skill_id;  // 0: no cast
-    std::string_view code_name;
-    std::string_view delivery;
-    std::string_view element;
-    glm::vec3 tint;
-    float radius;
-    float elapsed;
-    float duration;
-};
 struct ElfTimedBuff {
     uint16_t id;
     float seconds;
 };
 struct ElfAllBuffsShot {
-    ElfSelfCast cast;
+    HeroCastFx cast;  // skill id 0: no cast
     ElfTimedBuff buffs[6];
     uint8_t buff_count;
     bool hit;
@@ -157,28 +119,28 @@ struct ElfAllBuffsShot {
 };
 
 constexpr ElfAllBuffsShot kAllBuffsShots[kElfAllBuffsShotCount] = {
-    {{1001, "GreaterDefense", "TargetOrSelfBuff", "Earth", {0.14f, 0.56f, 1.0f}, 0.0f, 0.34f, 1.15f}, {}, 0, false,
+    {{1001, "GreaterDefense", "TargetOrSelfBuff", "Earth", {0.14f, 0.56f, 1.0f}, 0.0f, 1, 0.34f, 1.15f}, {}, 0, false,
      false, 1.0f, 7.6f, 30.0f},
     {{}, {{2, kElfBuffSeconds}}, 1, false, false, 0.96f, 5.8f, 28.0f},
-    {{1002, "GreaterDamage", "TargetOrSelfBuff", "Fire", {1.0f, 0.05f, 0.015f}, 0.0f, 0.34f, 1.15f}, {}, 0, false,
+    {{1002, "GreaterDamage", "TargetOrSelfBuff", "Fire", {1.0f, 0.05f, 0.015f}, 0.0f, 1, 0.34f, 1.15f}, {}, 0, false,
      false, 1.0f, 7.6f, 30.0f},
     {{}, {{1, kElfBuffSeconds}}, 1, false, false, 0.96f, 5.8f, 28.0f},
-    {{1003, "InfinityArrow", "SelfBuff", "Wind", {0.92f, 0.96f, 1.0f}, 0.0f, 0.34f, 1.15f}, {}, 0, false, false,
+    {{1003, "InfinityArrow", "SelfBuff", "Wind", {0.92f, 0.96f, 1.0f}, 0.0f, 1, 0.34f, 1.15f}, {}, 0, false, false,
      1.02f, 7.6f, 30.0f},
     {{}, {{kInfinityArrowBuff, kElfInfinitySeconds}}, 1, false, false, 1.02f, 6.2f, 28.0f},
-    {{1004, "ShieldRecovery", "TargetOrSelfBuff", "Lightning", {0.35f, 0.75f, 1.0f}, 0.0f, 0.34f, 1.15f}, {}, 0,
+    {{1004, "ShieldRecovery", "TargetOrSelfBuff", "Lightning", {0.35f, 0.75f, 1.0f}, 0.0f, 1, 0.34f, 1.15f}, {}, 0,
      false, false, 1.0f, 7.6f, 30.0f},
     {{}, {{7, kElfBuffSeconds}}, 1, false, false, 0.98f, 6.0f, 28.0f},
     {{}, {{7, kElfBuffSeconds}}, 1, true, false, 0.98f, 6.0f, 28.0f},
     {{}, {{7, kElfBuffSeconds}}, 1, false, true, 1.32f, 6.6f, 26.0f},
-    {{1014, "Bless", "TargetOrSelfBuff", "Holy", {1.0f, 0.86f, 0.34f}, 0.0f, 0.34f, 1.15f}, {}, 0, false, false,
+    {{1014, "Bless", "TargetOrSelfBuff", "Holy", {1.0f, 0.86f, 0.34f}, 0.0f, 1, 0.34f, 1.15f}, {}, 0, false, false,
      1.02f, 7.6f, 30.0f},
     {{}, {{132, kElfBuffSeconds}}, 1, false, false, 1.02f, 6.0f, 28.0f},
-    {{401, "Heal", "TargetHeal", "Wind", {0.35f, 1.0f, 0.62f}, 5.0f, 0.68f, 1.45f}, {}, 0, false, false, 0.6f, 19.2f,
+    {{401, "Heal", "TargetHeal", "Wind", {0.35f, 1.0f, 0.62f}, 5.0f, 1, 0.68f, 1.45f}, {}, 0, false, false, 0.6f, 19.2f,
      46.0f},
-    {{407, "Cure", "TargetHeal", "Holy", {1.0f, 0.84f, 0.3f}, 5.0f, 0.62f, 1.35f}, {}, 0, false, false, 0.6f, 16.5f,
+    {{407, "Cure", "TargetHeal", "Holy", {1.0f, 0.84f, 0.3f}, 5.0f, 1, 0.62f, 1.35f}, {}, 0, false, false, 0.6f, 16.5f,
      45.0f},
-    {{408, "PartyHealing", "TargetHeal", "Holy", {0.22f, 1.0f, 0.56f}, 7.0f, 0.68f, 1.45f}, {}, 0, false, false, 0.6f,
+    {{408, "PartyHealing", "TargetHeal", "Holy", {0.22f, 1.0f, 0.56f}, 7.0f, 1, 0.68f, 1.45f}, {}, 0, false, false, 0.6f,
      19.2f, 46.0f},
     {{},
      {{3, kElfInfinitySeconds}, {2, kElfBuffSeconds}, {1, kElfBuffSeconds}, {kInfinityArrowBuff, kElfInfinitySeconds},
@@ -189,18 +151,9 @@ constexpr float kAllBuffsYaw = -38.0f;
 // The hit the shield aura ripples from.
 constexpr HitSpark kShieldHit{{0.84270096f, 0.2407717f, 0.4815434f}, 0.14f, 1.18f};
 
-// The self cast's record: at the hero, facing her way, one count.
-void push_elf_self_skill_fx(HeroState& hero, const ElfSelfCast& c) {
-    ActiveSkillFx fx = elf_hero_skill_fx(hero, c.code_name, c.delivery, c.element, "SylphWindBow");
-    fx.target = hero.position;
-    fx.yaw = hero.yaw;
-    fx.tint = c.tint;
-    fx.radius = c.radius;
-    fx.elapsed = c.elapsed;
-    fx.duration = c.duration;
-    fx.skill_id = c.skill_id;
-    fx.count = 1;
-    hero.skill_fx.push_back(std::move(fx));
+// The self cast: at the hero, facing her way.
+void push_elf_self_skill_fx(HeroState& hero, const HeroCastFx& c) {
+    push_hero_cast_fx(hero, c, "SylphWindBow", hero.position, hero.yaw);
 }
 
 // Elf buffs: three loadouts under the map's light, with the monsters left where they are.
@@ -247,30 +200,19 @@ constexpr ElfBuffsShot kBuffsShots[kElfBuffsShotCount] = {
     {kElfLoadout, 0, 0.0f, 1.0f, 12.2f, 35.0f, -38.0f},
     {kNoLoadout, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
 };
-constexpr ElfSelfCast kBuffsHeal{401, "Heal", "TargetHeal", "Wind", {0.35f, 1.0f, 0.62f}, 5.0f, 0.72f, 1.45f};
+constexpr HeroCastFx kBuffsHeal{401, "Heal", "TargetHeal", "Wind", {0.35f, 1.0f, 0.62f}, 5.0f, 1, 0.72f, 1.45f};
 
 void stage_elf_buffs_loadout_row(EngineState& engine, const ElfBuffsLoadout& l) {
-    WorldState& world = engine.world;
-    HeroState& hero = world.hero;
-    reset_capture_scene(engine);
-    engine.world_ready = false;
-    engine.ui.auth.on_account_screens = false;
-    stage_time_of_day(world, kElfNoon, kElfNoon);
-    set_showcase_class(world, l.class_code, kElfTier);
+    HeroState& hero = engine.world.hero;
+    open_class_loadout(engine, l.class_code, false);
     ws_hero_select_armor_set_by_code(hero, l.armour);
     if (!ws_hero_equip_weapon_by_code(hero, l.weapon) && !l.fallback_weapon.empty())
         ws_hero_equip_weapon_by_code(hero, l.fallback_weapon);
     if (!l.offhand.empty()) ws_hero_equip_offhand_by_code(hero, l.offhand);
     hero.has_offhand = l.offhand_shown;
     hero.has_wings = 0;
-    hero.gear_level = l.gear_level;
-    hero.gear_tier = l.quality;
-    hero.skills.active_buffs.clear();
-    hero.skill_fx.clear();
-    if (l.clear_hits) hero.hit_sparks.clear();
-    place_hero_at_tile(world, kElfShowcaseSpot.x, kElfShowcaseSpot.y, l.facing);
+    close_class_loadout(engine, l.gear_level, l.quality, l.clear_hits, kElfShowcaseSpot, l.facing, l.world_clock);
     hero.rotation = l.rotation;
-    world.world_clock = l.world_clock;
 }
 
 // Shot 8: the HUD with the chat typed into and the season's pass with every reward claimed.
@@ -323,21 +265,12 @@ void stage_elf_all_buffs_loadout(EngineState& engine, glm::vec2 spot) {
     stage_elf_showcase_loadout(engine, spot, kElfSupportFacing, &kElfSupportRotation);
 }
 
-glm::vec3 push_elf_combat_skill_fx(WorldState& world, const ElfBowFx& in) {
-    const HeroState& hero = world.hero;
-    const float x = hero.position.x + in.d * kElfCombatForward.x;
-    const float z = hero.position.z + in.d * kElfCombatForward.y;
+glm::vec3 push_elf_combat_skill_fx(WorldState& world, const HeroCastFx& fx, std::string_view weapon, float d) {
+    const glm::vec3& hero = world.hero.position;
+    const float x = hero.x + d * kElfCombatForward.x;
+    const float z = hero.z + d * kElfCombatForward.y;
     const glm::vec3 target{x, ox_map_height_at(world.map, x, z), z};
-    ActiveSkillFx fx = elf_hero_skill_fx(hero, in.code_name, in.delivery, in.element, in.weapon);
-    fx.target = target;
-    fx.yaw = kElfCombatFacing;
-    fx.tint = in.tint;
-    fx.radius = in.radius;
-    fx.elapsed = in.elapsed;
-    fx.duration = in.duration;
-    fx.skill_id = in.skill_id;
-    fx.count = in.count;
-    world.hero.skill_fx.push_back(std::move(fx));
+    push_hero_cast_fx(world.hero, fx, weapon, target, kElfCombatFacing);
     return target;
 }
 
@@ -348,7 +281,7 @@ void stage_elf_skill_shot(EngineState& engine, uint32_t shot) {
     stage_elf_combat_loadout(engine, kElfShowcaseSpot, kElfCombatFacing);
     if (!s.weapon_change.empty()) ws_hero_equip_weapon_by_code(world.hero, s.weapon_change);
     if (s.infinity_arrow) ws_apply_buff(world.hero.skills, kInfinityArrowBuff, kElfInfinitySeconds);
-    const glm::vec3 target = push_elf_combat_skill_fx(world, s.fx);
+    const glm::vec3 target = push_elf_combat_skill_fx(world, s.fx, s.weapon, s.d);
     frame_elf_shot(world, s.camera, target);
 }
 
@@ -360,7 +293,7 @@ void stage_elf_bow_shot(EngineState& engine, uint32_t row) {
     ws_hero_equip_weapon_by_code(world.hero, s.weapon);
     if (s.infinity_arrow) ws_apply_buff(world.hero.skills, kInfinityArrowBuff, kElfInfinitySeconds);
     const glm::vec3 target = push_elf_combat_skill_fx(
-        world, {404, "MultiShot", "ConeFan", "Wind", s.weapon, {1.0f, 1.0f, 1.0f}, 8.5f, 0.0f, 5, 0.3f, 0.85f});
+        world, {404, "MultiShot", "ConeFan", "Wind", {1.0f, 1.0f, 1.0f}, 0.0f, 5, 0.3f, 0.85f}, s.weapon, 8.5f);
     frame_elf_shot(world, kElfMultiShotCamera, target);
 }
 
@@ -391,8 +324,8 @@ void stage_elf_summon_shot(EngineState& engine, uint32_t row) {
     c.state = kSummonIdle;
     hero.summon = std::move(c);
 
-    push_elf_combat_skill_fx(world, {s.skill_id, s.skill_code, "CompanionSummon", "Nature", "SylphWindBow", s.tint,
-                                     2.55f, 0.0f, 1, 0.34f, 1.25f});
+    push_elf_combat_skill_fx(world, {s.skill_id, s.skill_code, "CompanionSummon", "Nature", s.tint, 0.0f, 1, 0.34f, 1.25f},
+                             "SylphWindBow", 2.55f);
     frame_elf_shot(world, kElfSummonCamera, spot);
 }
 

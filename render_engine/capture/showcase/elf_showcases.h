@@ -14,6 +14,7 @@
 
 #include "platform/result.h"
 #include "render_engine/capture/showcase/common/capture_prepare.h"
+#include "render_engine/capture/showcase/common/class_showcase.h"
 
 namespace zo {
 
@@ -111,22 +112,9 @@ void stage_elf_combat_loadout(EngineState& engine, glm::vec2 spot, float facing)
 // The same loadout facing 2.55 with its stored rotation.
 void stage_elf_all_buffs_loadout(EngineState& engine, glm::vec2 spot);
 
-// Appends one bow effect cast by the hero at the spot's facing toward the point ahead by `d` on the
-// ground, and returns that point. The remaining values go into the record as given.
-struct ElfBowFx {
-    uint16_t skill_id;
-    std::string_view code_name;
-    std::string_view delivery;
-    std::string_view element;
-    std::string_view weapon;
-    glm::vec3 tint;
-    float d;
-    float radius;
-    uint8_t count;
-    float elapsed;
-    float duration;
-};
-glm::vec3 push_elf_combat_skill_fx(WorldState& world, const ElfBowFx& fx);
+// Appends the hero's cast of `fx` with `weapon`, facing the spot's way, at the point ahead by `d`
+// on the ground there, and returns that point.
+glm::vec3 push_elf_combat_skill_fx(WorldState& world, const HeroCastFx& fx, std::string_view weapon, float d);
 
 // Everything an elf combat shot writes before its capture: the skill shots 1 to 11, the bow series
 // rows 1 to 20 and the summon rows 1 to 8. Out-of-range numbers stage nothing.

@@ -6,6 +6,7 @@
 
 #include "platform/file_system.h"
 #include "render_engine/capture/showcase/common/capture_records.h"
+#include "render_engine/capture/showcase/common/class_showcase.h"
 #include "render_engine/capture/showcase/common/scene_staging.h"
 #include "render_engine/capture/tool_scripts.h"
 #include "render_engine/engine/engine_state.h"
@@ -15,8 +16,6 @@
 namespace zo {
 namespace {
 
-constexpr uint8_t kSummonerNoon = 1;
-constexpr uint8_t kSummonerTier = 3;
 constexpr float kSummonerClock = 14.5f;
 constexpr float kSummonerAuraSeconds = 300.0f;
 constexpr float kSummonerDebuffSeconds = 12.0f;
@@ -25,44 +24,16 @@ constexpr std::string_view kVesk = "BookOfVesk";
 constexpr std::string_view kOrrindel = "BookOfOrrindel";
 constexpr std::string_view kTarrow = "BookOfTarrow";
 
-struct SummonerFx {
-    uint16_t skill_id;
-    std::string_view code_name;
-    std::string_view delivery;
-    std::string_view element;
-    glm::vec3 tint;
-    float radius;
-    uint8_t count;
-    float elapsed;
-    float duration;
-};
-
-// A record cast by the hero with the staff, at the spot's facing.
-void push_summoner_skill_fx(HeroState& hero, const SummonerFx& in, glm::vec3 target,
+// A cast with the staff, at the spot's facing.
+void push_summoner_skill_fx(HeroState& hero, const HeroCastFx& fx, glm::vec3 target,
                             std::vector<glm::vec3> extra_points = {}) {
-    ActiveSkillFx fx;
-    fx.code_name = std::string(in.code_name);
-    fx.delivery_kind = std::string(in.delivery);
-    fx.element = std::string(in.element);
-    fx.weapon_code = "EternalWingStick";
-    fx.extra_points = std::move(extra_points);
-    fx.caster_id = 0;
-    fx.origin = hero.position;
-    fx.target = target;
-    fx.yaw = kSummonerFacing;
-    fx.tint = in.tint;
-    fx.radius = in.radius;
-    fx.elapsed = in.elapsed;
-    fx.duration = in.duration;
-    fx.skill_id = in.skill_id;
-    fx.count = in.count;
-    hero.skill_fx.push_back(std::move(fx));
+    push_hero_cast_fx(hero, fx, "EternalWingStick", target, kSummonerFacing, std::move(extra_points));
 }
 
 // Buff shots 1 to 4: a cast on the hero, then the aura with the wings on.
 struct SummonerBuffShot {
     std::string_view book;
-    SummonerFx cast;  // skill id 0: the aura shot
+    HeroCastFx cast;  // skill id 0: the aura shot
     uint16_t buff;
     float look_height;
     float distance;
@@ -100,7 +71,7 @@ constexpr float kWideCurseRadius = 2.5f;
 // Book shots 17 to 20: the target lies ahead at the hero's own height.
 struct SummonerBookShot {
     std::string_view book;
-    SummonerFx fx;
+    HeroCastFx fx;
     glm::vec2 offset;
     float hero_weight;
     float target_weight;
@@ -220,32 +191,16 @@ void stage_summoner_book_shot(EngineState& engine, const SummonerBookShot& s) {
 }  // namespace
 
 void stage_summoner_loadout(EngineState& engine, glm::vec2 spot, std::string_view book) {
-    WorldState& world = engine.world;
-    HeroState& hero = world.hero;
-    reset_capture_scene(engine);
-    engine.world_ready = false;
-    engine.showcase_lighting = true;
-    engine.ui.auth.on_account_screens = false;
-    world.entities.entities.clear();
-    stage_time_of_day(world, kSummonerNoon, kSummonerNoon);
-    set_showcase_class(world, "Summoner", kSummonerTier);
+    HeroState& hero = engine.world.hero;
+    open_class_loadout(engine, "Summoner", true);
     if (!ws_hero_select_armor_set_by_code(hero, "Demonic")) ws_hero_select_armor_set_by_code(hero, "RedWing");
     if (!ws_hero_equip_weapon_by_code(hero, "EternalWingStick")) ws_hero_equip_weapon_by_code(hero, "DemonicStick");
-    if (!book.empty()) {
-        hero.has_offhand = 1;
-        ws_hero_equip_offhand_by_code(hero, book);
-    } else {
-        hero.has_offhand = 0;
-    }
+    // The flag first: a book the catalog lacks leaves the offhand hidden.
+    hero.has_offhand = book.empty() ? 0 : 1;
+    if (!book.empty()) ws_hero_equip_offhand_by_code(hero, book);
     hero.has_wings = 0;
-    hero.gear_level = 5;
-    hero.gear_tier = 0;
-    hero.skills.active_buffs.clear();
-    hero.skill_fx.clear();
-    hero.hit_sparks.clear();
     hero.summon.reset();
-    place_hero_at_tile(world, spot.x, spot.y, kSummonerFacing);
-    world.world_clock = kSummonerClock;
+    close_class_loadout(engine, 5, 0, true, spot, kSummonerFacing, kSummonerClock);
 }
 
 void stage_summoner_shot(EngineState& engine, uint32_t shot) {
