@@ -28,7 +28,7 @@ struct ClassShowcaseSeries : ClientEndToEnd {
     std::map<std::string, size_t> run_series(const char* option, size_t files, bool hud, double& seconds) {
         const auto start = std::chrono::steady_clock::now();
         launch({}, {option, out_dir().string()});
-        const auto status = wait_exit(3000s * kTimeScale);
+        const auto status = wait_exit(1800s * kTimeScale);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::map<std::string, size_t> pictures;
         EXPECT_TRUE(status) << option << " still running\n" << log();

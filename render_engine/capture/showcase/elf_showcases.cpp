@@ -81,10 +81,12 @@ constexpr ElfSkillShot kElfSkillShotRows[kElfSkillShotCount] = {
      {405, "Starfall", "GroundAoE", "Holy", {1.0f, 0.84f, 0.28f}, 4.2f, 1, 0.84f, 1.45f}, "SylphWindBow", 6.2f,
      {0.0f, 1.0f, {0.0f, 2.35f, 0.0f}, 14.8f, 22.0f, -20.0f}},
     {"", false,
-     {406, "PoisonArrow", "SingleProjectile", "Poison", {0.22f, 1.0f, 0.26f}, 2.2f, 1, 0.2f, 0.95f}, "SylphWindBow", 7.8f,
+     {406, "PoisonArrow", "SingleProjectile", "Poison", {0.22f, 1.0f, 0.26f}, 2.2f, 1, 0.2f, 0.95f},
+     "SylphWindBow", 7.8f,
      {1.0f, 0.0f, kPoisonArrowLook, 9.2f, 22.0f, -14.0f}},
     {"", false,
-     {406, "PoisonArrow", "SingleProjectile", "Poison", {0.22f, 1.0f, 0.26f}, 2.2f, 1, 0.58f, 0.95f}, "SylphWindBow", 7.2f,
+     {406, "PoisonArrow", "SingleProjectile", "Poison", {0.22f, 1.0f, 0.26f}, 2.2f, 1, 0.58f, 0.95f},
+     "SylphWindBow", 7.2f,
      kElfImpactCamera},
 };
 
@@ -140,8 +142,8 @@ constexpr ElfAllBuffsShot kAllBuffsShots[kElfAllBuffsShotCount] = {
      46.0f},
     {{407, "Cure", "TargetHeal", "Holy", {1.0f, 0.84f, 0.3f}, 5.0f, 1, 0.62f, 1.35f}, {}, 0, false, false, 0.6f, 16.5f,
      45.0f},
-    {{408, "PartyHealing", "TargetHeal", "Holy", {0.22f, 1.0f, 0.56f}, 7.0f, 1, 0.68f, 1.45f}, {}, 0, false, false, 0.6f,
-     19.2f, 46.0f},
+    {{408, "PartyHealing", "TargetHeal", "Holy", {0.22f, 1.0f, 0.56f}, 7.0f, 1, 0.68f, 1.45f}, {}, 0, false, false,
+     0.6f, 19.2f, 46.0f},
     {{},
      {{3, kElfInfinitySeconds}, {2, kElfBuffSeconds}, {1, kElfBuffSeconds}, {kInfinityArrowBuff, kElfInfinitySeconds},
       {7, kElfBuffSeconds}, {132, kElfBuffSeconds}},
@@ -324,8 +326,8 @@ void stage_elf_summon_shot(EngineState& engine, uint32_t row) {
     c.state = kSummonIdle;
     hero.summon = std::move(c);
 
-    push_elf_combat_skill_fx(world, {s.skill_id, s.skill_code, "CompanionSummon", "Nature", s.tint, 0.0f, 1, 0.34f, 1.25f},
-                             "SylphWindBow", 2.55f);
+    const HeroCastFx cast{s.skill_id, s.skill_code, "CompanionSummon", "Nature", s.tint, 0.0f, 1, 0.34f, 1.25f};
+    push_elf_combat_skill_fx(world, cast, "SylphWindBow", 2.55f);
     frame_elf_shot(world, kElfSummonCamera, spot);
 }
 

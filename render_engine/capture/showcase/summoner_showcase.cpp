@@ -123,8 +123,8 @@ void stage_summoner_curse_shot(EngineState& engine, const SummonerCurse& c, bool
     std::vector<EntityEffect> debuffs{{c.debuff, kSummonerDebuffSeconds}};
     if (ritual) {
         const glm::vec3 dummy = summoner_dummy(world, c.skill_id + 100, kRitualDummyOffset, {}, std::move(debuffs));
-        push_summoner_skill_fx(hero, {c.skill_id, c.code_name, "CurseDebuff", "Dark", c.tint, c.radius, 0, 0.42f, 1.15f},
-                               dummy);
+        const HeroCastFx curse{c.skill_id, c.code_name, "CurseDebuff", "Dark", c.tint, c.radius, 0, 0.42f, 1.15f};
+        push_summoner_skill_fx(hero, curse, dummy);
         const float distance = c.radius <= kWideCurseRadius ? 8.4f : 10.6f;
         stage_camera(world.camera, hero.position * 0.35f + dummy * 0.65f + glm::vec3(0.0f, 1.1f, 0.0f), distance,
                      26.0f, kSummonerYaw);

@@ -32,7 +32,8 @@ TEST_F(SummonerShowcase, WritesTwentyFilesIntoFourFolders) {
     const size_t per_folder[kSummonerFolderCount] = {4, 8, 4, 4};
     for (size_t f = 0; f < kSummonerFolderCount; ++f) {
         size_t n = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(dir / kSummonerFolders[f])) n += entry.is_regular_file();
+        for (const auto& entry : std::filesystem::directory_iterator(dir / kSummonerFolders[f]))
+            n += entry.is_regular_file();
         EXPECT_EQ(n, per_folder[f]) << kSummonerFolders[f];
     }
     EXPECT_EQ(std::filesystem::path(written[5]), dir / "02_Debuffy_i_Klatwy" / "03b_Debuff72_Sleep_OnMob.png");
@@ -110,8 +111,8 @@ TEST_F(SummonerShowcase, CurseRitualsAndTheirDebuffedDummies) {
         stage_summoner_loadout(e, kSummonerSpot, "BookOfVesk");
         return e.world.hero.position;
     }();
-    for (const Curse c : {Curse{5, 705, 72, 8.4f}, Curse{7, 706, 73, 8.4f}, Curse{9, 707, 76, 10.6f},
-                          Curse{11, 708, 77, 10.6f}}) {
+    for (const Curse c :
+         {Curse{5, 705, 72, 8.4f}, Curse{7, 706, 73, 8.4f}, Curse{9, 707, 76, 10.6f}, Curse{11, 708, 77, 10.6f}}) {
         SCOPED_TRACE(c.skill);
         stage_summoner_shot(e, c.ritual_shot);
         ASSERT_EQ(entity_ids(e.world), std::vector<int32_t>{c.skill + 100});
@@ -151,7 +152,8 @@ TEST_F(SummonerShowcase, ChainLightningJumpsFromTheFirstDummyToTheOtherTwo) {
     EXPECT_EQ(fx.delivery_kind, "ActiveSpell");
     EXPECT_EQ(fx.count, 3);
     EXPECT_EQ(fx.target, first->position);
-    EXPECT_EQ(fx.extra_points, (std::vector<glm::vec3>{entity(e.world, 303)->position, entity(e.world, 304)->position}));
+    EXPECT_EQ(fx.extra_points,
+              (std::vector<glm::vec3>{entity(e.world, 303)->position, entity(e.world, 304)->position}));
     for (const WorldEntity& m : e.world.entities.entities) EXPECT_TRUE(m.effects.empty()) << m.id;
 
     // A later shot has none of these dummies.
