@@ -43,6 +43,26 @@ uint32_t warm_up_capture_world(WorldState& world, const CaptureWarmUp& warm_up) 
     return ticks;
 }
 
+Status begin_class_showcase(EngineState& engine, const std::filesystem::path& out_dir) {
+    if (Status ready = prepare_capture(engine, out_dir, false); !ready) return ready;
+    engine.frame_setup.capture_preview = false;
+    ws_world_tick(engine.world, 0.05f, false);
+    return {};
+}
+
+Status run_with_capture_objects(EngineState& engine, std::string_view name, float frame_rate_figure,
+                                const std::function<Status(const ShotWriter&)>& shots) {
+    auto objects = create_capture_objects(engine.device, name);
+    if (!objects) return forward_error(std::move(objects.error()));
+    const ShotWriter write = [&](EngineState& e, const std::string& path) {
+        return capture_frame_png(e, objects->texture, objects->view, objects->readback, kCaptureBytesPerRow,
+                                 kCaptureWidth, kCaptureHeight, frame_rate_figure, path);
+    };
+    Status result = shots(write);
+    release_capture_objects(engine.device, *objects);
+    return result;
+}
+
 void stage_camera(CameraState& camera, glm::vec3 look_at, float distance, float pitch, float yaw) {
     camera.desired_target = look_at;
     camera.target = look_at;

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
 
 #include <glm/vec3.hpp>
 
@@ -35,6 +38,20 @@ struct CaptureWarmUp {
 // most `online_ticks` times. Offline: one tick. Then an entity list still empty is rebuilt from the
 // offline spawn entries against the map, when there are any. Returns the ticks run.
 uint32_t warm_up_capture_world(WorldState& world, const CaptureWarmUp& warm_up);
+
+// The start of a class showcase: prepare_capture with the world-ready flag cleared, the NPC aura
+// preview cleared and one 0.05 s world tick without the camera following. No later tick runs, so
+// every staged effect shows the elapsed time its record holds. The light rig is the caller's.
+Status begin_class_showcase(EngineState& engine, const std::filesystem::path& out_dir);
+
+// Renders the staged scene of one shot into the PNG file `path`.
+using ShotWriter = std::function<Status(EngineState& engine, const std::string& path)>;
+
+// Creates the capture objects "<name>_1920x1080_Tex" and "<name>_Readback_Buf", runs `shots` with
+// a writer that captures through them at `frame_rate_figure`, releases them and returns what the
+// shots returned (or the creation's error, before any shot).
+Status run_with_capture_objects(EngineState& engine, std::string_view name, float frame_rate_figure,
+                                const std::function<Status(const ShotWriter&)>& shots);
 
 // Frames the camera at once: follow and look-at points both `look_at`, each of distance, pitch and
 // yaw (degrees) with its target, no zoom velocity, no shake, and the wide-mode blend settled (1 in
