@@ -218,7 +218,7 @@ TEST(ChatEvents, EachEventChangesItsView) {
         ChatEvent e;
         e.kind = k;
         e.tab = tab;
-        e.name = std::move(name);
+        chat_event_set_name(e, name);
         return e;
     };
     const auto none = [](ChatView&) {};
