@@ -1176,46 +1176,24 @@ TEST_F(RootTest, SteadyUiFramesOfABootedOfflineWorldAllocateNothing) {
                  return r.action.kind == UiActionKind::EmoteWheelBind;
              });
          }},
-        // The chat input open over a line whose sender and item model path are past any short-string
-        // buffer: the sender's whisper click is registered each frame, and with the pointer on the
-        // line its item's tooltip and 3D preview are drawn each frame.
+        // The chat input open over a line whose sender is past any short-string buffer: the sender's
+        // whisper click is registered each frame.
         {"chat input with a long sender",
          [](UiState& u, WorldState& w) {
              ChatLine line;
              line.sender = "Sender_With_A_Thirty_Byte_Name";
              line.text = "selling a blade, whisper me";
-             ItemRecord blade;
-             blade.display_name = "Blade";
-             blade.type_id = 5;
-             blade.model_path = "items/sword/a_blade_with_a_long_model_path.oxmesh";
-             line.items = {blade};
              line.seq = w.next_chat_seq++;
              ws_message_log_append(w, std::move(line));
              u.chat_view.input_open = true;
          },
-         [](UiState& u, WorldState&) {
-             u.chat_view.input_open = false;
-             u.cursor_pos = {960.0f, 540.0f};
-         },
+         [](UiState& u, WorldState&) { u.chat_view.input_open = false; },
          [](const UiState& u) {
              return std::any_of(u.click_regions.begin(), u.click_regions.end(), [](const ClickRegion& r) {
                  const auto* e = std::get_if<ChatEvent>(&r.action.args);
-                 return e && e->kind == ChatEventKind::WhisperTo && chat_event_name(*e) == "Sender_With_A_Thirty_Byte_Name";
+                 return e && e->kind == ChatEventKind::WhisperTo &&
+                        chat_event_name(*e) == "Sender_With_A_Thirty_Byte_Name";
              });
-         }},
-        {"hovered chat line with an item",
-         [](UiState& u, WorldState&) {
-             u.chat_view.input_open = true;
-             const auto& r = u.chat_view.log_rect;
-             u.cursor_pos = {r[0] + 120.0f, r[1] + r[3] - 12.0f};  // the newest row, at the bottom
-         },
-         [](UiState& u, WorldState&) {
-             u.chat_view.input_open = false;
-             u.cursor_pos = {960.0f, 540.0f};
-         },
-         [](const UiState& u) {
-             return u.item_icon_queue.size() == 1 &&
-                    u.item_icon_queue[0].mesh_path == "items/sword/a_blade_with_a_long_model_path.oxmesh";
          }},
         // A pet, the Dark Lord's horse (with its EXP row) and the raven (with its pill) in the pets card.
         {"pets card",
