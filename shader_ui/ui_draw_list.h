@@ -87,12 +87,18 @@ struct UiItemPreviewRequest {
 };
 
 struct UiState;
+struct ItemIcon3d;
 
 // Adds a 3D item preview to this frame's requests, its name written over a string a request of the
 // last frame used (none is allocated once the lists have their size).
 UiItemPreviewRequest& ui_push_item_preview(UiState& ui, std::string_view mesh_name);
 // Empties the requests at the start of a frame, keeping their names' storage for the next ones.
 void ui_clear_item_previews(UiState& ui);
+// Adds a 3D item icon to this frame's queue, its model path written over a string an icon of the
+// last frame used, as the previews do.
+ItemIcon3d& ui_push_item_icon(UiState& ui, std::string_view mesh_path);
+// Empties the icon queue at the start of a frame, keeping its paths' storage for the next icons.
+void ui_clear_item_icons(UiState& ui);
 
 // One solid quad: colour = fill, border colour and width, the "white" uv, p0 = 0.
 void ui_push_solid_quad_params(const UiState& ui, std::vector<UiQuad>& quads, UiRect rect, glm::vec4 fill,

@@ -304,7 +304,7 @@ void draw_ui_frame(UiState& ui, std::vector<UiQuad>& quads, float screen_w, floa
     f.blockers.clear();
     ui.click_regions.clear();
     ui.blocker_rects.clear();
-    ui.item_icon_queue.clear();
+    ui_clear_item_icons(ui);
     ui.item_preview_viewports.clear();
     ui_clear_item_previews(ui);
     ui.top_layer_quads.clear();

@@ -18,6 +18,7 @@ UiState ui_state_new() {
     ui.blocker_rects.reserve(kBlockerRectCapacity);
     ui.top_layer_quads.reserve(kTopLayerQuadCapacity);
     ui.item_icon_queue.reserve(kItemIconQueueCapacity);
+    ui.item_icon_paths.reserve(kItemIconQueueCapacity);
     ui.item_preview_viewports.reserve(kItemPreviewViewportCapacity);
     ui.nameplate_targets.reserve(kNameplateTargetCapacity);
     return ui;
@@ -118,6 +119,24 @@ void ui_clear_item_previews(UiState& ui) {
     auto& requests = ui.item_preview_requests;
     for (auto it = requests.rbegin(); it != requests.rend(); ++it) ui.item_preview_names.push_back(std::move(it->mesh_name));
     requests.clear();
+}
+
+ItemIcon3d& ui_push_item_icon(UiState& ui, std::string_view mesh_path) {
+    ItemIcon3d& icon = ui.item_icon_queue.emplace_back();
+    if (!ui.item_icon_paths.empty()) {
+        icon.mesh_path = std::move(ui.item_icon_paths.back());
+        ui.item_icon_paths.pop_back();
+    }
+    icon.mesh_path.assign(mesh_path);
+    return icon;
+}
+
+void ui_clear_item_icons(UiState& ui) {
+    // Only as many as a full queue keeps: icons queued by other means would grow the pool each frame.
+    auto& icons = ui.item_icon_queue;
+    for (auto it = icons.rbegin(); it != icons.rend() && ui.item_icon_paths.size() < kItemIconQueueCapacity; ++it)
+        ui.item_icon_paths.push_back(std::move(it->mesh_path));
+    icons.clear();
 }
 
 }  // namespace zo

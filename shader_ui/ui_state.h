@@ -316,6 +316,7 @@ struct UiState {
     std::vector<UiRect> blocker_rects;       // screen areas the last frame gave to the UI
     std::vector<UiQuad> top_layer_quads;
     std::vector<ItemIcon3d> item_icon_queue;
+    std::vector<std::string> item_icon_paths;  // the storage of last frame's icon paths, for reuse
     std::vector<ItemPreviewViewport> item_preview_viewports;
     std::vector<LootLabel> nameplate_targets;  // in drawing order
     bool loot_label_mode = false;

@@ -1,6 +1,6 @@
 // The windows a key opens in the running client, offline on the sample content: in the world, each
 // key opens its window, that part of the screen changes from the frame before, and the same key
-// closes it again. Then the chat: Enter opens the input, "hi" is typed, Enter sends it, and the
+// closes it again; holding Z shows the emote wheel until Z is released. Then the chat: Enter opens the input, "hi" is typed, Enter sends it, and the
 // line appears at the bottom of the log box (echoed locally while offline). The client then quits
 // cleanly. One session walks through all of it; the pictures go to test_tmp/e2e_shots/play/.
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ struct PanelKey {
 // battle pass and party matching windows are centred like friends and mail; the world content
 // modal fills the screen, read here on its first card; the refinery is an 880 x 612 window at
 // (200, 54); the helper window docks where the character window does; the hall of fame is a
-// 980 x 650 centred window.
+// 980 x 650 centred window, the emote configurator a 980 x 564 one.
 constexpr PanelKey kPanelKeys[] = {
     {"character_window", "c", {944, 0, 1264, 720}, 3},
     {"friends_mail_window", "f", {262, 72, 1018, 648}, 6},
@@ -52,6 +52,7 @@ constexpr PanelKey kPanelKeys[] = {
     {"refinery_window", "v", {200, 54, 1080, 666}, 6},
     {"helper_window", "h", {944, 0, 1264, 720}, 6},
     {"hall_of_fame_window", "o", {150, 35, 1130, 685}, 6},
+    {"emote_configurator", "F1", {150, 78, 1130, 642}, 6},
 };
 
 // A window opened by its key, then one of its tabs or cards clicked at (x, y): the estate page's
@@ -109,6 +110,32 @@ TEST_F(ClientPlay, PanelKeysOpenAndCloseTheirWindowsAndEnterSendsAChatLine) {
         const auto closed = wait_for_screen(
             std::string(p.name) + "_closed",
             [&](const Rgb8Image& s) { return pixels_changed(*shown, s, p.window) >= covers; }, kReactBound);
+        ASSERT_TRUE(closed);
+        before = *closed;
+    }
+
+    // Holding Z shows the emote wheel around the pointer, its ring 176 px out; releasing Z on its
+    // dead zone closes it.
+    {
+        constexpr Box kWheel{464, 184, 816, 536};
+        const size_t covers = static_cast<size_t>(kWheel.x1 - kWheel.x0) * static_cast<size_t>(kWheel.y1 - kWheel.y0) / 6;
+        ASSERT_TRUE(xdotool({"mousemove", "--sync", "640", "360"}));
+        focus_game_window();
+        ASSERT_TRUE(xdotool({"keydown", "z"}));
+        size_t changed = 0;
+        const auto wheel = wait_for_screen(
+            "emote_wheel",
+            [&](const Rgb8Image& s) {
+                changed = pixels_changed(before, s, kWheel);
+                return changed >= covers;
+            },
+            kReactBound);
+        ASSERT_TRUE(xdotool({"keyup", "z"}));
+        std::printf("[play] emote_wheel: %zu pixels of its area changed\n", changed);
+        ASSERT_TRUE(wheel) << changed << " pixels changed, " << covers << " wanted";
+        const auto closed = wait_for_screen(
+            "emote_wheel_closed", [&](const Rgb8Image& s) { return pixels_changed(*wheel, s, kWheel) >= covers; },
+            kReactBound);
         ASSERT_TRUE(closed);
         before = *closed;
     }

@@ -14,6 +14,8 @@
 #include "platform/utf8.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/auth_realm/ban_modal.h"
+#include "shader_ui/panels/chat/chat_view.h"
+#include "shader_ui/panels/premium_shop_ui/premium_shop_window.h"
 #include "shader_ui/panels/window_manager.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "net_protocol/request_builders_support.h"
@@ -21,6 +23,7 @@
 #include "world_sim/world_state.h"
 #include "net_protocol/wire/wire_samples.h"
 #include "shader_ui/ui_frame_update.h"
+#include "tests/shader_ui/panels/emotes_ui/emote_test_support.h"
 #include "tests/support/allocation_counter.h"
 #include "world_sim/hero/hero_state.h"
 #include "world_sim/world_tick.h"
@@ -154,6 +157,68 @@ TEST_F(RootTest, PremiumShopTakesTheFrameAndItsBagButtonSendsThePurchase) {
     EXPECT_EQ(sent[0].action, "CHAR_UNLOCK_INV_TAB");
     EXPECT_EQ(world->local_player.vcoin, 5000) << "online the server charges";
     ui.premium_shop_open = false;
+}
+
+// The shop's EMOTES tab draws the dance catalog into the page under the showcase: the header card
+// with its unlock button, the catalog cards with their price buttons and the vault's PLAY buttons,
+// and the card under the pointer becomes the preview.
+TEST_F(RootTest, PremiumShopEmotesTabDrawsTheDanceCatalog) {
+    world->local_player.map_id = 0;
+    ui.actions.dance_unlock_mask = (uint64_t{1} << 18) | (uint64_t{1} << 43);
+    ui.premium_shop_open = true;
+    ui.premium_shop_tab = 5;
+    ui.shop_dance = 21;
+    ui.cursor_pos = {960.0f, 20.0f};  // over the tab bar, on no dance
+    frame();
+    EXPECT_TRUE(called("ui_panel_premium_shop"));
+    const UiRect page = shop_layout(1920.0f, 1080.0f).page;
+    const auto inside_page = [&](const ClickRegion* r) {
+        return r->x >= page.x && r->y >= page.y && r->x + r->w <= page.x + page.w + 0.5f &&
+               r->y + r->h <= page.y + page.h + 0.5f;
+    };
+    // The header's unlock button for the default dance, at the page's top right.
+    const auto buy = regions_of(UiActionKind::DanceCatalogSelect);
+    const auto header = std::find_if(buy.begin(), buy.end(), [](const ClickRegion* r) { return r->w == 212.0f; });
+    ASSERT_NE(header, buy.end());
+    EXPECT_EQ(glm::vec2((*header)->x, (*header)->y), glm::vec2(page.x + page.w - 228.0f, page.y + 22.0f));
+    EXPECT_EQ(std::get<UiArgU8>((*header)->action.args).value, 21);
+    EXPECT_NE(test::find_text(ui, quads, "#22  The Floss", 1, 16.2f), nullptr);
+    // Catalog cards, each with its price button, and one PLAY button per owned dance, all in the page.
+    const auto cards = regions_of(UiActionKind::DanceSelect);
+    EXPECT_GE(cards.size(), 6u);
+    EXPECT_EQ(buy.size(), 1u + cards.size() - 2u) << "a price button on every catalog card";
+    const auto play = regions_of(UiActionKind::EmotePlay);
+    ASSERT_EQ(play.size(), 2u);
+    EXPECT_EQ(std::get<UiArgU8>(play[0]->action.args).value, 18 + 7) << "Moonwalk before Take The L";
+    EXPECT_EQ(std::get<UiArgU8>(play[1]->action.args).value, 43 + 7);
+    for (const auto* r : cards) EXPECT_TRUE(inside_page(r));
+    for (const auto* r : buy) EXPECT_TRUE(inside_page(r));
+    for (const auto* r : play) EXPECT_TRUE(inside_page(r));
+    EXPECT_FALSE(ui.shop_hover_dance.has_value());
+
+    // The pointer on the first catalog card (below the first section's header) makes it the preview.
+    const ClickRegion* first = cards.front();
+    ui.cursor_pos = {first->x + 10.0f, first->y + 10.0f};
+    const uint8_t hovered = std::get<UiArgU8>(first->action.args).value;
+    frame();
+    ASSERT_TRUE(ui.shop_hover_dance.has_value());
+    EXPECT_EQ(*ui.shop_hover_dance, hovered);
+
+    // Steady frames of the tab, hovered or not, allocate nothing.
+    ui.panel_trace = nullptr;
+    for (const glm::vec2 cursor : {ui.cursor_pos, glm::vec2(960.0f, 20.0f)}) {
+        ui.cursor_pos = cursor;
+        frame();
+        EXPECT_EQ(allocations_of_next_frame(), 0u);
+    }
+    // Another tab draws none of it.
+    ui.premium_shop_tab = 4;
+    frame();
+    EXPECT_TRUE(regions_of(UiActionKind::DanceSelect).empty());
+    EXPECT_FALSE(ui.shop_hover_dance.has_value());
+    ui.panel_trace = &trace;
+    ui.premium_shop_open = false;
+    ui.actions.dance_unlock_mask = 0;
 }
 
 TEST_F(RootTest, RiftRunDrawsItsHudDraftOverlayAndPage) {
@@ -1176,6 +1241,25 @@ TEST_F(RootTest, SteadyUiFramesOfABootedOfflineWorldAllocateNothing) {
          [](const UiState& u) {
              return std::any_of(u.click_regions.begin(), u.click_regions.end(), [](const ClickRegion& r) {
                  return r.action.kind == UiActionKind::EmoteWheelBind;
+             });
+         }},
+        // The chat input open over a line whose sender is past any short-string buffer: the sender's
+        // whisper click is registered each frame.
+        {"chat input with a long sender",
+         [](UiState& u, WorldState& w) {
+             ChatLine line;
+             line.sender = "Sender_With_A_Thirty_Byte_Name";
+             line.text = "selling a blade, whisper me";
+             line.seq = w.next_chat_seq++;
+             ws_message_log_append(w, std::move(line));
+             u.chat_view.input_open = true;
+         },
+         [](UiState& u, WorldState&) { u.chat_view.input_open = false; },
+         [](const UiState& u) {
+             return std::any_of(u.click_regions.begin(), u.click_regions.end(), [](const ClickRegion& r) {
+                 const auto* e = std::get_if<ChatEvent>(&r.action.args);
+                 return e && e->kind == ChatEventKind::WhisperTo &&
+                        chat_event_name(*e) == "Sender_With_A_Thirty_Byte_Name";
              });
          }},
         // A pet, the Dark Lord's horse (with its EXP row) and the raven (with its pill) in the pets card.

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include <cmath>
 
 #include "shader_ui/atlas/ui_atlas.h"
+#include "tests/support/allocation_counter.h"
 
 namespace zo {
 namespace {
@@ -195,6 +197,39 @@ TEST(DrawList, PushesUseTheWhiteRegionAndNamedSubRects) {
         ui_push_atlas_quad_subrect(ui, quads, s.key, s.rect, glm::vec4(0, 0, 1, 1), glm::vec4(1), 0.0f);
         EXPECT_EQ(quads.size(), 2u) << s.name;
     }
+}
+
+// The 3D icons a frame queues reuse the storage of the last frame's paths: a steady frame with
+// paths past any short-string buffer allocates nothing, a shorter path reads whole, and icons queued
+// without the pool never grow it past a full queue.
+TEST(DrawList, ItemIconPathsAreReusedFromFrameToFrame) {
+    UiState ui = ui_state_new();
+    const std::string long_path = "items/sword/a_blade_with_a_rather_long_model_path.oxmesh";
+    const auto frame = [&](std::string_view second) {
+        ui_clear_item_icons(ui);
+        ui_push_item_icon(ui, long_path).x = 1.0f;
+        ui_push_item_icon(ui, second);
+    };
+    frame(long_path);
+    test::g_allocations = 0;
+    test::t_count_allocations = true;
+    frame(long_path);
+    frame("a.oxmesh");
+    test::t_count_allocations = false;
+    EXPECT_EQ(test::g_allocations.load(), 0u);
+    ASSERT_EQ(ui.item_icon_queue.size(), 2u);
+    EXPECT_EQ(ui.item_icon_queue[0].mesh_path, long_path);
+    EXPECT_EQ(ui.item_icon_queue[0].x, 1.0f);
+    EXPECT_EQ(ui.item_icon_queue[1].mesh_path, "a.oxmesh");
+    EXPECT_EQ(ui.item_icon_queue[1].x, 0.0f) << "a fresh icon, only its path's storage reused";
+
+    for (int i = 0; i < 3; ++i) {
+        ui_clear_item_icons(ui);
+        for (size_t k = 0; k < kItemIconQueueCapacity; ++k) ui.item_icon_queue.emplace_back().mesh_path = long_path;
+    }
+    ui_clear_item_icons(ui);
+    EXPECT_TRUE(ui.item_icon_queue.empty());
+    EXPECT_EQ(ui.item_icon_paths.size(), kItemIconQueueCapacity);
 }
 
 }  // namespace

@@ -230,7 +230,7 @@ void chat_handle_event(ChatView& chat, const ChatEvent& event, WorldState& world
         break;
     case ChatEventKind::Submit: chat_submit(chat, world); break;
     case ChatEventKind::WhisperTo: {
-        const std::string_view name = trim_unicode_white_space(event.name);
+        const std::string_view name = trim_unicode_white_space(chat_event_name(event));
         if (name.empty()) break;
         chat.whisper_target = std::string(name);
         chat.channel = kChatChannelWhisper;

@@ -775,7 +775,7 @@ void ui_panel_chat(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickReg
             if (f && first_row && !line.sender.empty()) {
                 ChatEvent whisper;
                 whisper.kind = ChatEventKind::WhisperTo;
-                whisper.name = line.sender;
+                chat_event_set_name(whisper, line.sender);
                 p.region({nearest(6.0f + x0), y, std::min(d - 18.0f, 140.0f), kChatRowHeight},
                          make_ui_action(UiActionKind::ChatEvent, std::move(whisper)));
             }
@@ -798,8 +798,7 @@ void ui_panel_chat(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickReg
             const float py = std::clamp(tip.y, 8.0f, std::max(sh - 100.0f, 8.0f));
             const uint8_t tier = chat_item_rarity_tier(*hovered_item);
             p.fill({px, py, 76.0f, 76.0f}, vec4(0.09f, 0.086f, 0.082f, 0.97f), preview_border(tier), 1.0f);
-            ItemIcon3d icon;
-            icon.mesh_path = std::string(item_icon_model_path(*hovered_item));
+            ItemIcon3d& icon = ui_push_item_icon(ui, item_icon_model_path(*hovered_item));
             icon.x = px + 4.0f;
             icon.y = py + 4.0f;
             icon.w = icon.h = 68.0f;
@@ -808,7 +807,6 @@ void ui_panel_chat(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickReg
             icon.glow_level = std::min<uint8_t>(hovered_item->level, 15);
             icon.tier = tier;
             icon.wings = (hovered_item->kind == 12 || hovered_item->kind == 17 || hovered_item->slot == 7) ? 1 : 0;
-            ui.item_icon_queue.push_back(std::move(icon));
         }
     }
 

@@ -3,6 +3,7 @@
 // and switch shows, and the text a line shows.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -67,8 +68,24 @@ struct ChatEvent {
     ChatEventKind kind = ChatEventKind::None;
     uint8_t tab = 0;          // SelectTab
     float pointer_y = 0.0f;   // BeginResize
-    std::string name;         // WhisperTo
+    // WhisperTo: the character name, held inline. The log registers a sender's click every frame
+    // while the input frame shows, and a heap string there would allocate each frame.
+    std::array<char, kChatNameLimit> name{};
+    uint8_t name_size = 0;
 };
+static_assert(kChatNameLimit <= 255);
+
+// The log cuts names to `kChatNameLimit` bytes, so none of its senders is cut here; a longer name
+// is cut at a UTF-8 boundary.
+inline void chat_event_set_name(ChatEvent& event, std::string_view name) {
+    size_t n = std::min(name.size(), event.name.size());
+    if (n < name.size()) {
+        while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+    }
+    std::copy_n(name.data(), n, event.name.data());
+    event.name_size = static_cast<uint8_t>(n);
+}
+inline std::string_view chat_event_name(const ChatEvent& event) { return {event.name.data(), event.name_size}; }
 
 struct ChatLinkEntry {
     std::string label;

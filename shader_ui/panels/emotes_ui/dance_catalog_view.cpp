@@ -251,8 +251,12 @@ DanceVaultList dance_vault_list(uint64_t owned_dances) {
     DanceVaultList out;
     for (uint8_t d = 0; d < kDanceDefCount; ++d)
         if (dance_owned(d, owned_dances)) out.dances[out.count++] = d;
-    std::stable_sort(out.dances.begin(), out.dances.begin() + out.count,
-                     [](uint8_t a, uint8_t b) { return dc_dance(a).price > dc_dance(b).price; });
+    // Ties by index make the order total, so a plain sort gives it: a stable sort takes a heap buffer
+    // every frame the vault is drawn.
+    std::sort(out.dances.begin(), out.dances.begin() + out.count, [](uint8_t a, uint8_t b) {
+        const auto pa = dc_dance(a).price, pb = dc_dance(b).price;
+        return pa != pb ? pa > pb : a < b;
+    });
     return out;
 }
 

@@ -218,7 +218,7 @@ TEST(ChatEvents, EachEventChangesItsView) {
         ChatEvent e;
         e.kind = k;
         e.tab = tab;
-        e.name = std::move(name);
+        chat_event_set_name(e, name);
         return e;
     };
     const auto none = [](ChatView&) {};
@@ -245,6 +245,10 @@ TEST(ChatEvents, EachEventChangesItsView) {
          [](const ChatView& c) { EXPECT_TRUE(c.input_open); EXPECT_TRUE(c.whisper_focus); EXPECT_EQ(c.channel, 4); }},
         {"whisper to", ev(ChatEventKind::WhisperTo, 0, "  Kael "), none,
          [](const ChatView& c) { EXPECT_EQ(c.whisper_target, "Kael"); EXPECT_EQ(c.channel, 4); EXPECT_TRUE(c.input_open); }},
+        // A name past the log's limit (which the log never keeps) is cut before the "é" it would split.
+        {"whisper to a name past the limit",
+         ev(ChatEventKind::WhisperTo, 0, std::string(kChatNameLimit - 1, 'k') + "\u00e9x"), none,
+         [](const ChatView& c) { EXPECT_EQ(c.whisper_target, std::string(kChatNameLimit - 1, 'k')); }},
         {"whisper to blank", ev(ChatEventKind::WhisperTo, 0, "  "), none,
          [](const ChatView& c) { EXPECT_TRUE(c.whisper_target.empty()); EXPECT_FALSE(c.input_open); }},
         {"footer", ev(ChatEventKind::OpenAndShowLog), [](ChatView& c) { c.log_visible = false; },
