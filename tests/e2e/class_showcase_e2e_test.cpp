@@ -1,10 +1,13 @@
-// The guardian, evil spirit, dark knight and dark lord series as QA runs them through the staged
-// client, each whole: minutes of software rendering with validation, so they run only in the long
-// entry (ZO_LONG_TESTS, ctest -L long).
+// The class showcase series (guardian, evil spirit, dark knight, dark lord, elf and summoner) as QA
+// runs them through the staged client, each whole: minutes of software rendering with validation,
+// so they run only in the long entry (ZO_LONG_TESTS, ctest -L long). The elf combat run, the longest,
+// reports its time.
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -49,11 +52,15 @@ struct ClientClassShowcase : ClientEndToEnd {
         return packs;
     }
 
+    double last_seconds = 0;  // of the last run_series
+
     // Runs the series and returns its 1920 x 1080 RGBA pictures counted by folder ("" the output
     // folder itself).
     std::map<std::string, size_t> run_series(const char* option, size_t shots) {
+        const auto start = std::chrono::steady_clock::now();
         launch({}, {option, out_dir().string()});
-        const auto status = wait_exit(1500s * kTimeScale);
+        const auto status = wait_exit(1800s * kTimeScale);
+        last_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_TRUE(status) << option << " still running\n" << log();
         if (!status) return {};
         EXPECT_EQ(*status, 0) << log();
@@ -66,8 +73,8 @@ struct ClientClassShowcase : ClientEndToEnd {
         std::map<std::string, size_t> pictures;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(out_dir())) {
             if (!entry.is_regular_file()) continue;
-            const std::string folder = entry.path().parent_path() == out_dir() ? "" : entry.path().parent_path().filename().string();
-            ++pictures[folder];
+            const auto folder = std::filesystem::relative(entry.path().parent_path(), out_dir());
+            ++pictures[folder == "." ? "" : folder.string()];
             auto bytes = read_file_bytes(entry.path());
             EXPECT_TRUE(bytes) << entry.path();
             if (!bytes) continue;
@@ -81,6 +88,14 @@ struct ClientClassShowcase : ClientEndToEnd {
         EXPECT_TRUE(boxes_shown().empty());
         expect_no_validation_message();
         return pictures;
+    }
+
+    // A series without the HUD leaves the user's files alone; the HUD's quest tracker may save the
+    // settings, keeping the user's own values.
+    void expect_settings_kept(bool hud) {
+        if (!hud) return expect_user_files_untouched();
+        const std::string settings = read_text_file(run_dir / "settings.json");
+        EXPECT_NE(settings.find("\"vsync_mode\": 0"), std::string::npos) << settings;
     }
 };
 
@@ -124,6 +139,39 @@ TEST_F(ClientClassShowcase, LongDarkLordWritesTwentyOnePicturesInThreeFolders) {
     EXPECT_EQ(pictures, (std::map<std::string, size_t>{{"01_Pety_i_Wierzchowiec", 6},
                                                         {"02_Buffy_i_Portal", 5},
                                                         {"03_Skille_Bojowe_i_Konia", 10}}));
+}
+
+TEST_F(ClientClassShowcase, LongElfCombatWritesThirtyNinePicturesInThreeFolders) {
+    stage();
+    const auto pictures = run_series("--capture-elf-combat", 39);
+    EXPECT_EQ(pictures, (std::map<std::string, size_t>{{"", 11}, {"multishot_all_weapons", 20}, {"summons", 8}}));
+    expect_settings_kept(false);
+    RecordProperty("elf_combat_seconds", std::to_string(last_seconds));
+    std::printf("elf combat: 39 shots in %.1f s (%.2f s a shot)\n", last_seconds, last_seconds / 39.0);
+}
+
+TEST_F(ClientClassShowcase, LongSummonerWritesTwentyPicturesInFourFolders) {
+    stage();
+    const auto pictures = run_series("--capture-summoner", 20);
+    EXPECT_EQ(pictures, (std::map<std::string, size_t>{{"01_Buffy", 4},
+                                                       {"02_Debuffy_i_Klatwy", 8},
+                                                       {"03_Skille_Bojowe", 4},
+                                                       {"04_Ksiagi_Klatw", 4}}));
+    expect_settings_kept(false);
+}
+
+TEST_F(ClientClassShowcase, LongElfAllBuffsWritesSixteenPictures) {
+    stage();
+    const auto pictures = run_series("--capture-elf-all-buffs", 16);
+    EXPECT_EQ(pictures, (std::map<std::string, size_t>{{"", 16}}));
+    expect_settings_kept(false);
+}
+
+TEST_F(ClientClassShowcase, LongElfBuffsWritesNinePictures) {
+    stage();
+    const auto pictures = run_series("--capture-elf-buffs", 9);
+    EXPECT_EQ(pictures, (std::map<std::string, size_t>{{"", 9}}));
+    expect_settings_kept(true);
 }
 
 }  // namespace

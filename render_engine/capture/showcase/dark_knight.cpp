@@ -7,6 +7,7 @@
 
 #include "render_engine/capture/showcase/common/capture_prepare.h"
 #include "render_engine/capture/showcase/common/capture_records.h"
+#include "render_engine/capture/showcase/common/class_loadout.h"
 #include "render_engine/capture/showcase/common/class_showcase.h"
 #include "render_engine/capture/showcase/common/scene_staging.h"
 #include "render_engine/capture/tool_scripts.h"
@@ -179,22 +180,8 @@ void push_dark_knight_skill_fx(float facing, EngineState& engine, uint16_t skill
                                std::string_view delivery_kind, std::string_view element, std::string_view weapon_code,
                                glm::vec3 tint, glm::vec3 caster, glm::vec3 target, float radius, uint8_t count,
                                float elapsed, float duration) {
-    ActiveSkillFx fx;
-    fx.code_name = std::string(code_name);
-    fx.delivery_kind = std::string(delivery_kind);
-    fx.element = std::string(element);
-    fx.weapon_code = std::string(weapon_code);
-    fx.caster_id = 0;
-    fx.origin = caster;
-    fx.target = target;
-    fx.yaw = facing;
-    fx.tint = tint;
-    fx.radius = radius;
-    fx.elapsed = elapsed;
-    fx.duration = duration;
-    fx.skill_id = skill_id;
-    fx.count = count;
-    engine.world.hero.skill_fx.push_back(std::move(fx));
+    const HeroCastFx fx{skill_id, code_name, delivery_kind, element, tint, radius, count, elapsed, duration};
+    push_cast_fx_from(engine.world.hero, fx, weapon_code, caster, target, facing);
 }
 
 void stage_dark_knight_shot(EngineState& engine, uint32_t shot) {

@@ -10,6 +10,7 @@
 
 #include "render_engine/capture/showcase/common/capture_prepare.h"
 #include "render_engine/capture/showcase/common/capture_records.h"
+#include "render_engine/capture/showcase/common/class_loadout.h"
 #include "render_engine/capture/showcase/common/class_showcase.h"
 #include "render_engine/capture/showcase/common/scene_staging.h"
 #include "render_engine/capture/tool_scripts.h"
@@ -283,23 +284,8 @@ void push_dark_lord_skill_fx(float facing, EngineState& engine, uint16_t skill_i
                              std::string_view delivery_kind, std::string_view element, glm::vec3 tint,
                              glm::vec3 caster, glm::vec3 target, std::vector<glm::vec3> extra_targets, float radius,
                              uint8_t count, float elapsed, float duration) {
-    ActiveSkillFx fx;
-    fx.code_name = std::string(code_name);
-    fx.delivery_kind = std::string(delivery_kind);
-    fx.element = std::string(element);
-    fx.weapon_code = std::string(kDarkLordWeapon);
-    fx.extra_points = std::move(extra_targets);
-    fx.caster_id = 0;
-    fx.origin = caster;
-    fx.target = target;
-    fx.yaw = facing;
-    fx.tint = tint;
-    fx.radius = radius;
-    fx.elapsed = elapsed;
-    fx.duration = duration;
-    fx.skill_id = skill_id;
-    fx.count = count;
-    engine.world.hero.skill_fx.push_back(std::move(fx));
+    const HeroCastFx fx{skill_id, code_name, delivery_kind, element, tint, radius, count, elapsed, duration};
+    push_cast_fx_from(engine.world.hero, fx, kDarkLordWeapon, caster, target, facing, std::move(extra_targets));
 }
 
 void stage_raven_flight_step(EngineState& engine, uint32_t step) {

@@ -36,9 +36,7 @@ uint8_t& ui_fixes_gear_quality(PlayerRecord& r) { return r.armor_set_grade; }
 uint8_t& ui_fixes_second_gear_level(PlayerRecord& r) { return r.weapon_level; }
 uint8_t& ui_fixes_second_gear_quality(PlayerRecord& r) { return r.weapon_grade; }
 bool& ui_fixes_staff_second_byte(PlayerRecord& r) { return r.flag_94; }
-// Party: the bonus figure, the flag after the party-present flag, the seventh option byte.
-int32_t& ui_fixes_party_bonus(PartyState& p) { return p.aux_bonus; }
-bool& ui_fixes_party_second_flag(PartyState& p) { return p.distinct_override; }
+// Party: the seventh option byte.
 bool& ui_fixes_party_seventh_option(PartyState& p) { return p.settings.settings_flag; }
 // Listing: the leader's guild text and class byte.
 std::string& ui_fixes_listing_guild(PartyListing& l) { return l.listing_text; }
@@ -197,27 +195,12 @@ std::vector<ItemRecord> ui_fixes_shot9_items() {
 }
 
 PartyState ui_fixes_party() {
-    PartyState p;
-    for (uint32_t i = 0; i < 7; ++i) p.members.push_back(capture_party_member(kUiFixesMembers[i], i + 1));
+    PartyState p = capture_party(kUiFixesMembers);
     PartySettings& s = p.settings;
     s.party_name = "Varneth Gold XP";
     s.advertise_publicly = true;
     s.gold_party = true;
     ui_fixes_party_seventh_option(p) = false;
-    s.class_flags.fill(true);
-    s.level_min = 0;
-    s.level_max = 400;
-    s.reset_min = 0;
-    s.reset_max = 999;
-    s.grand_reset_min = 0;
-    s.grand_reset_max = 999;
-    p.party_id = 101;
-    ui_fixes_party_bonus(p) = 355;
-    p.size_bonus = {0, 50, 105, 160, 215, 270, 325};
-    p.set_bonus = 30;
-    p.share_range = 10;
-    p.in_party = true;
-    ui_fixes_party_second_flag(p) = true;
     return p;
 }
 

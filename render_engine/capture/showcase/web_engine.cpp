@@ -54,9 +54,6 @@ std::vector<uint32_t>& web_engine_goblin_ids(EstateBuilding& b) { return b.build
 // Goblin: title and bonus texts, the 64-bit and 16-bit numbers.
 std::string& web_engine_goblin_title(EstateWorker& w) { return w.worker_text_1; }
 std::string& web_engine_goblin_bonus(EstateWorker& w) { return w.worker_text_2; }
-// Party: the bonus figure and the flag after the party-present flag.
-int32_t& web_engine_party_bonus(PartyState& p) { return p.aux_bonus; }
-bool& web_engine_party_second_flag(PartyState& p) { return p.distinct_override; }
 // Player record: the second VIP flag.
 uint8_t& web_engine_second_vip(PlayerRecord& r) { return r.vip_alt; }
 
@@ -140,24 +137,7 @@ std::vector<ItemRecord> web_engine_potions() {
 }
 
 PartyState web_engine_party() {
-    PartyState p;
-    for (uint32_t i = 0; i < 5; ++i) p.members.push_back(capture_party_member(kWebEngineMembers[i], i + 1));
-    PartySettings& s = p.settings;
-    s.class_flags.fill(true);
-    s.level_min = 0;
-    s.level_max = 400;
-    s.reset_min = 0;
-    s.reset_max = 999;
-    s.grand_reset_min = 0;
-    s.grand_reset_max = 999;
-    p.party_id = 101;
-    web_engine_party_bonus(p) = 355;
-    p.size_bonus = {0, 50, 105, 160, 215, 270, 325};
-    p.set_bonus = 30;
-    p.share_range = 10;
-    p.in_party = true;
-    web_engine_party_second_flag(p) = true;
-    return p;
+    return capture_party(kWebEngineMembers);
 }
 
 EstateState web_engine_estate() {

@@ -154,4 +154,28 @@ PartyMember capture_party_member(const CapturePartyRow& row, uint32_t row_number
     return m;
 }
 
+int32_t& capture_party_bonus(PartyState& party) { return party.aux_bonus; }
+bool& capture_party_second_flag(PartyState& party) { return party.distinct_override; }
+
+PartyState capture_party(std::span<const CapturePartyRow> rows) {
+    PartyState p;
+    for (size_t i = 0; i < rows.size(); ++i) p.members.push_back(capture_party_member(rows[i], static_cast<uint32_t>(i + 1)));
+    PartySettings& s = p.settings;
+    s.class_flags.fill(true);
+    s.level_min = 0;
+    s.level_max = 400;
+    s.reset_min = 0;
+    s.reset_max = 999;
+    s.grand_reset_min = 0;
+    s.grand_reset_max = 999;
+    p.party_id = 101;
+    capture_party_bonus(p) = 355;
+    p.size_bonus = {0, 50, 105, 160, 215, 270, 325};
+    p.set_bonus = 30;
+    p.share_range = 10;
+    p.in_party = true;
+    capture_party_second_flag(p) = true;
+    return p;
+}
+
 }  // namespace zo

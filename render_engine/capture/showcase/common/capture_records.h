@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -51,5 +52,13 @@ struct CapturePartyRow {
 };
 // The member: both ids the row number, on map 0 of "Varneth".
 PartyMember capture_party_member(const CapturePartyRow& row, uint32_t row_number);
+
+// The party the interface series stage around their rows (row i is member i + 1): open to every
+// class, levels 0-400, resets and grand resets 0-999, party 101 with its bonus table, in the party.
+// The two wire fields it names by position: the bonus figure after the share range and the flag
+// after the party-present flag (net_protocol/wire/party_records.h).
+PartyState capture_party(std::span<const CapturePartyRow> rows);
+int32_t& capture_party_bonus(PartyState& party);
+bool& capture_party_second_flag(PartyState& party);
 
 }  // namespace zo

@@ -16,8 +16,8 @@ constexpr uint8_t kClassLoadoutTier = 3;
 
 }  // namespace
 
-void push_hero_cast_fx(HeroState& hero, const HeroCastFx& in, std::string_view weapon, glm::vec3 target, float yaw,
-                       std::vector<glm::vec3> extra_points) {
+void push_cast_fx_from(HeroState& hero, const HeroCastFx& in, std::string_view weapon, glm::vec3 origin,
+                       glm::vec3 target, float yaw, std::vector<glm::vec3> extra_points) {
     ActiveSkillFx fx;
     fx.code_name = std::string(in.code_name);
     fx.delivery_kind = std::string(in.delivery);
@@ -25,7 +25,7 @@ void push_hero_cast_fx(HeroState& hero, const HeroCastFx& in, std::string_view w
     fx.weapon_code = std::string(weapon);
     fx.extra_points = std::move(extra_points);
     fx.caster_id = 0;
-    fx.origin = hero.position;
+    fx.origin = origin;
     fx.target = target;
     fx.yaw = yaw;
     fx.tint = in.tint;
@@ -35,6 +35,11 @@ void push_hero_cast_fx(HeroState& hero, const HeroCastFx& in, std::string_view w
     fx.skill_id = in.skill_id;
     fx.count = in.count;
     hero.skill_fx.push_back(std::move(fx));
+}
+
+void push_hero_cast_fx(HeroState& hero, const HeroCastFx& fx, std::string_view weapon, glm::vec3 target, float yaw,
+                       std::vector<glm::vec3> extra_points) {
+    push_cast_fx_from(hero, fx, weapon, hero.position, target, yaw, std::move(extra_points));
 }
 
 void open_class_loadout(EngineState& engine, std::string_view class_code, bool showcase) {

@@ -28,8 +28,12 @@ struct HeroCastFx {
     float duration;
 };
 
-// Appends the hero's own cast (caster 0, from her position) of `fx` with `weapon` at `target`,
-// facing `yaw`, with `extra_points` and none of the catalog's mesh or texture paths.
+// Appends the hero's own cast (caster 0) of `fx` with `weapon` from `origin` at `target`, facing
+// `yaw`, with `extra_points` and none of the catalog's mesh or texture paths.
+void push_cast_fx_from(HeroState& hero, const HeroCastFx& fx, std::string_view weapon, glm::vec3 origin,
+                       glm::vec3 target, float yaw, std::vector<glm::vec3> extra_points = {});
+
+// The same, cast from the hero's position.
 void push_hero_cast_fx(HeroState& hero, const HeroCastFx& fx, std::string_view weapon, glm::vec3 target, float yaw,
                        std::vector<glm::vec3> extra_points = {});
 
