@@ -2,6 +2,9 @@
 // - A* worst case (a walled-in goal on an open grid: 30,000 expansions, then give up) at most
 //   2 ms, 1/8 of a 60 Hz frame. Baseline: BM_BreadthFirstFlood, an 8-way flood of the same grid.
 //   BM_AstarWorkingArrays is what per-call working arrays would add to every search.
+//   A walled-off goal is now answered from the grid's walkable regions after 1,024 expansions;
+//   BM_AstarLongDetour, a reachable goal behind a wall with one far gap, is the costliest search
+//   left (it expands most of the map).
 // - Smoothing (held-mouse steering can ask for a path every frame) of a 300-waypoint maze path at
 //   most 5 ms. BM_FindPathMaze is A* plus smoothing; BM_AstarMaze the A* alone, its baseline.
 #include <benchmark/benchmark.h>
@@ -62,6 +65,19 @@ void BM_AstarWalledInGoal(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AstarWalledInGoal)->Unit(benchmark::kMicrosecond);
+
+void BM_AstarLongDetour(benchmark::State& state) {
+    OxMap map = open_map();
+    for (int z = 0; z < 255; ++z) block(map, 128, z);
+    uint32_t expansions = 0;
+    for (auto _ : state) {
+        AstarSearch r = ws_path_astar_search(map.attributes, 20, 20, 236, 20);
+        expansions = r.expansions;
+        benchmark::DoNotOptimize(r.path.data());
+    }
+    state.counters["expansions"] = expansions;
+}
+BENCHMARK(BM_AstarLongDetour)->Unit(benchmark::kMicrosecond);
 
 // Baseline: visit every reachable cell once, 8 ways, with the same corner rule.
 void BM_BreadthFirstFlood(benchmark::State& state) {

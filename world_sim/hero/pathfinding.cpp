@@ -128,6 +128,12 @@ struct SearchTables {
     std::vector<HeapEntry> open;    // the heap's room: its size, not its capacity
     std::vector<glm::vec2> points;   // ws_find_path's anchor list
     uint32_t generation = 0;
+    // The walkable regions of the last full grid a long search ran on (see `region_of`): the grid's
+    // bytes as they were, each cell's region (0 for a blocked cell) and each region's cell count.
+    std::vector<uint8_t> region_grid;
+    std::vector<uint16_t> region;
+    std::vector<uint32_t> region_cells;
+    std::vector<uint32_t> flood;
 };
 
 SearchTables& search_tables() {
@@ -139,6 +145,54 @@ SearchTables& search_tables() {
     }
     return t;
 }
+
+// Walkable regions: cells joined by orthogonal steps. A diagonal step needs both orthogonal
+// neighbours open, so it never joins cells those two steps would not, and the regions are exactly
+// what a search from a walkable start can reach. Relabelled only when the grid's bytes changed since
+// the last long search on this thread; a map's grid rarely does.
+void label_regions(SearchTables& t, std::span<const uint8_t> grid) {
+    t.region_grid.assign(grid.begin(), grid.begin() + kOxMapCells);
+    t.region.assign(kOxMapCells, 0);
+    t.region_cells.assign(1, 0);
+    t.flood.resize(kOxMapCells);
+    uint32_t* const stack = t.flood.data();
+    for (uint32_t seed = 0; seed < kOxMapCells; ++seed) {
+        if (t.region[seed] != 0 || (grid[seed] & kOxMapBlockedMask) != 0) continue;
+        // At most 32,768 regions (a checkerboard), so the label fits 16 bits.
+        const auto label = static_cast<uint16_t>(t.region_cells.size());
+        uint32_t cells = 0;
+        size_t top = 0;
+        stack[top++] = seed;
+        t.region[seed] = label;
+        while (top != 0) {
+            const uint32_t c = stack[--top];
+            ++cells;
+            const uint32_t x = c % kOxMapSide;
+            const auto visit = [&](uint32_t n) {
+                if (t.region[n] == 0 && (grid[n] & kOxMapBlockedMask) == 0) {
+                    t.region[n] = label;
+                    stack[top++] = n;
+                }
+            };
+            if (x > 0) visit(c - 1);
+            if (x < kOxMapSide - 1) visit(c + 1);
+            if (c >= kOxMapSide) visit(c - kOxMapSide);
+            if (c + kOxMapSide < kOxMapCells) visit(c + kOxMapSide);
+        }
+        t.region_cells.push_back(cells);
+    }
+}
+
+// The regions of a full grid, relabelled first when the grid changed.
+const std::vector<uint16_t>& regions_of(SearchTables& t, std::span<const uint8_t> grid) {
+    if (t.region_grid.size() != kOxMapCells || !std::equal(t.region_grid.begin(), t.region_grid.end(), grid.begin()))
+        label_regions(t, grid);
+    return t.region;
+}
+
+// Expansions after which a search asks whether the goal can be reached at all: short searches never
+// pay for the grid compare, and a goal walled off from the start costs this many, not the cap.
+constexpr uint32_t kRegionCheckAt = 1024;
 
 // Starts a search: a new generation, so every stamp left by earlier searches reads as unvisited.
 uint32_t next_generation(SearchTables& t) {
@@ -196,6 +250,13 @@ uint32_t astar_into(std::span<const uint8_t> grid, uint8_t start_x, uint8_t star
             continue;
         }
         if (expansions >= kAstarExpansionCap) return expansions;
+        if (expansions == kRegionCheckAt && full_grid && (grid[start] & kOxMapBlockedMask) == 0) {
+            // A goal outside the start's region is never found: the search would expand every cell
+            // of the region once (its heuristic is consistent), up to the cap, and give up, so
+            // that count is the answer. `t`'s tables are not touched by the labelling.
+            const std::vector<uint16_t>& region = regions_of(t, grid);
+            if (region[goal] != region[start]) return std::min(t.region_cells[region[start]], kAstarExpansionCap);
+        }
         ++expansions;
 
         const int32_t x = static_cast<int32_t>(cell % kOxMapSide);

@@ -269,6 +269,32 @@ TEST(PathSearchReference, OpenListGrowingMidSearch) {
     EXPECT_EQ(second.expansions, want_found.expansions);
 }
 
+// A long search remembers the walkable regions of the grid it ran on. The same grid edited in
+// place, and another grid with the same regions but one cell different, must each be searched as
+// they now are: a goal walled in, then opened, then walled in from another side.
+TEST(PathSearchReference, RegionsFollowTheGridAsItChanges) {
+    OxMap map = test::flat_map();
+    for (int z = 0; z < 256; ++z) set_blocked(map, 128, z, 0x04);  // two halves, no way across
+    const auto same_as_reference = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const AstarSearch want = ref_astar(map.attributes, 20, 20, 230, 40);
+        const AstarSearch got = ws_path_astar_search(map.attributes, 20, 20, 230, 40);
+        EXPECT_EQ(got.path, want.path);
+        EXPECT_EQ(got.expansions, want.expansions);
+        return !want.path.empty();
+    };
+    EXPECT_FALSE(same_as_reference("walled off"));
+    set_blocked(map, 128, 90, 0);  // a gap: a detour
+    EXPECT_TRUE(same_as_reference("one gap"));
+    set_blocked(map, 128, 90, 0x08);
+    EXPECT_FALSE(same_as_reference("closed again by the other blocking bit"));
+    set_blocked(map, 128, 90, 0x01);  // a bit that does not block
+    EXPECT_TRUE(same_as_reference("opened by a non-blocking bit"));
+    // A walkable start on a grid cut short never uses the regions: its far cells are blocked.
+    test::cut_grids(map, 80 * 256);  // the gap's row is gone
+    EXPECT_FALSE(same_as_reference("cut short"));
+}
+
 // Once a thread has searched, a search writing into a kept vector allocates nothing: a long
 // found path, a search that gives up at its cap, and a start on a blocked cell.
 TEST(PathSearchReference, RepeatedSearchesAllocateNothing) {
