@@ -15,6 +15,7 @@
 #include "render_engine/app/client_app/window_cursor.h"
 #include "render_engine/app/client_app/world_picking.h"
 #include "render_engine/engine/render_passes/post_and_ui.h"
+#include "render_engine/engine/render_targets.h"
 #include "render_engine/hud/minimap/minimap_route.h"
 #include "shader_ui/panels/auth_realm/auth_screens.h"
 #include "shader_ui/panels/emotes_ui/emote_catalog.h"
@@ -75,7 +76,7 @@ void install_engine_state(ClientApp& app, EventLoop& loop, std::unique_ptr<Engin
         const uint32_t h = std::max(app.surface_config->height, kMinWindowSide);
         if (w != engine->render_targets.output_width || h != engine->render_targets.output_height) {
             world.camera.aspect = static_cast<float>(w) / static_cast<float>(h);
-            engine->render_targets = engine->gpu_ops.create_render_targets(*engine, w, h);
+            replace_render_targets(*engine, engine->gpu_ops.create_render_targets(*engine, w, h));
             engine->reset_temporal_history = true;
         }
     }

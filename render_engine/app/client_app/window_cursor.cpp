@@ -11,6 +11,7 @@
 #include "render_engine/app/client_app/display_mode.h"
 #include "render_engine/app/client_app/surface_config.h"
 #include "render_engine/app/client_app/surface_frames.h"
+#include "render_engine/engine/render_targets.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
 
 namespace zo {
@@ -125,7 +126,8 @@ void apply_display_settings(ClientApp& app) {
                 if (size.width != engine.render_targets.output_width ||
                     size.height != engine.render_targets.output_height) {
                     engine.world.camera.aspect = static_cast<float>(size.width) / static_cast<float>(size.height);
-                    engine.render_targets = engine.gpu_ops.create_render_targets(engine, size.width, size.height);
+                    replace_render_targets(engine,
+                                           engine.gpu_ops.create_render_targets(engine, size.width, size.height));
                     engine.reset_temporal_history = true;
                 }
                 refresh_render_status_labels(engine, app.smoothed_fps);

@@ -20,6 +20,7 @@
 #include "render_engine/app/client_app/input_gating.h"
 #include "render_engine/app/client_app/key_events.h"
 #include "render_engine/app/client_app/surface_frames.h"
+#include "render_engine/engine/render_targets.h"
 #include "render_engine/hud/minimap/minimap_route.h"
 #include "shader_ui/panels/guild/guild_logo_upload.h"
 #include "shader_ui/panels/input_and_scroll/mouse_drag.h"
@@ -129,7 +130,7 @@ void on_resized(ClientApp& app, EventLoop& loop, PixelSize size, const InputServ
     const uint32_t h = std::max(size.height, kMinWindowSide);
     if (engine.render_targets.output_width == w && engine.render_targets.output_height == h) return;
     engine.world.camera.aspect = static_cast<float>(w) / static_cast<float>(h);
-    engine.render_targets = engine.gpu_ops.create_render_targets(engine, w, h);
+    replace_render_targets(engine, engine.gpu_ops.create_render_targets(engine, w, h));
     engine.reset_temporal_history = true;
 }
 

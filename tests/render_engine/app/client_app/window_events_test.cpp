@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "platform/gpu/gpu.h"
+#include "platform/gpu/gpu_test_support.h"
 #include "support/temp_dir.h"
 #include "render_engine/app/client_app/window_events.h"
 #include "render_engine/assets/boot_progress.h"
+#include "render_engine/engine/render_targets.h"
 
 namespace zo {
 namespace {
@@ -126,6 +128,27 @@ TEST_F(InputFixture, ResizeConfiguresTheSurfaceAtTheWindowSizeAndTargetsAtTheFlo
     EXPECT_EQ(app.surface_config->width, 40u);
     EXPECT_EQ(targets_built.size(), 1u) << "the same clamped size builds nothing";
     EXPECT_FALSE(engine().reset_temporal_history);
+
+    // A new size's targets replace the old set, whose GPU objects are released, not dropped.
+    engine().gpu_ops.create_render_targets = [&](const EngineState&, uint32_t w, uint32_t h) {
+        RenderTargets t;
+        t.output_width = w;
+        t.output_height = h;
+        t.device = *app.device;
+        auto texture = gpu::create_texture(*app.device, gpu::test::texture_2d("target", w, h, gpu::TextureFormat::Rgba8Unorm,
+                                                                            gpu::TextureUsageRenderAttachment));
+        if (texture) t.owned_textures.push_back(*texture);
+        return t;
+    };
+    resized.size = {300, 200};
+    send(resized);
+    ASSERT_EQ(engine().render_targets.owned_textures.size(), 1u);
+    const size_t live = gpu::live_object_count(*app.device);
+    resized.size = {320, 200};
+    send(resized);
+    EXPECT_EQ(engine().render_targets.output_width, 320u);
+    EXPECT_EQ(gpu::live_object_count(*app.device), live);
+    release_render_targets(engine().render_targets);
 }
 
 TEST(WindowEventsWheel, NotchesFromLinesAndPixels) {
