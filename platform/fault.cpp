@@ -42,6 +42,7 @@ static_assert(std::atomic<long>::is_always_lock_free, "read from signal handlers
 // running during a later install still reads valid memory.
 struct SignalReport {
     std::string path;
+    std::string temp_path;  // written first, then renamed over `path`: made before any signal
     std::string text;
 };
 std::atomic<const SignalReport*> g_signal_report{nullptr};
@@ -104,11 +105,17 @@ void on_fatal_signal(int sig, siginfo_t* info, void*) {
             if (const SignalReport* report = g_signal_report.load()) {
                 char line[128];
                 const size_t n = signal_line(sig, info, line, sizeof line);
-                const int fd = ::open(report->path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+                // Replaced whole and never written through a link: a fresh temporary file (a
+                // stale one or a link at its name is unlinked first), renamed over the report.
+                ::unlink(report->temp_path.c_str());
+                const int fd = ::open(report->temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                      0666);
                 if (fd >= 0) {
                     write_all(fd, line, n);
                     write_all(fd, report->text.data(), report->text.size());
                     ::close(fd);
+                    if (::rename(report->temp_path.c_str(), report->path.c_str()) != 0)
+                        ::unlink(report->temp_path.c_str());
                 }
                 write_all(STDERR_FILENO, line, n);
                 write_all(STDERR_FILENO, report->text.data(), report->text.size());
@@ -163,7 +170,8 @@ SignalStack::~SignalStack() {
 }
 
 Status install_fatal_signal_report(std::string_view report_path, std::string_view report_text) {
-    g_signal_report.store(new SignalReport{std::string(report_path), std::string(report_text)});
+    g_signal_report.store(
+        new SignalReport{std::string(report_path), std::string(report_path) + ".tmp", std::string(report_text)});
     // The installing thread (the main thread) keeps its stack for the life of the process.
     static SignalStack main_stack = make_signal_stack();
     struct sigaction sa {};

@@ -45,7 +45,7 @@ FaultClaim claim_fault_report();
 // signal and the faulting address followed by `report_text`, and writes the same and a line
 // break to standard error; then it restores the default action and raises the signal again, so
 // the exit status and any core dump stay the system's. Both texts are copied now: the handler
-// itself only opens, writes and closes.
+// itself only writes a temporary file beside the report and renames it over the report.
 Status install_fatal_signal_report(std::string_view report_path, std::string_view report_text);
 
 // The calling thread's alternate signal stack, set while the object lives; the named-thread

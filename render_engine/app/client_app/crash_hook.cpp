@@ -74,9 +74,15 @@ void crash_hook(const FaultReport& report) {
 
 void write_crash_report(std::string_view text) {
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    (void)write_file_in_place(std::string(kCrashReportFile), bytes);
+    // Replaced whole, never through a link planted at the name; a report that cannot be saved
+    // still reaches the error stream, followed by why it was not saved.
+    const Status saved = write_file_atomic(std::string(kCrashReportFile), bytes);
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fputc('\n', stderr);
+    if (!saved) {
+        const std::string why = "Cannot write " + std::string(kCrashReportFile) + ": " + error_text(saved.error()) + "\n";
+        std::fwrite(why.data(), 1, why.size(), stderr);
+    }
     std::fflush(stderr);
 }
 

@@ -27,6 +27,7 @@ using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 using ::testing::Not;
 using ::testing::StartsWith;
+using ::testing::StartsWith;
 using test::read_text;
 
 // A death test's child runs the test again from the start in a new process, so the folder it
@@ -211,6 +212,25 @@ TEST_F(CrashHookDeathTest, HardwareFaultsWriteTheReportAndDieByTheirSignal) {
     }
 }
 
+// The signal handler replaces a link planted at the report's name instead of writing through it,
+// and leaves no temporary file behind.
+TEST_F(CrashHookDeathTest, SignalReportReplacesALinkAtItsName) {
+    const auto outside = dir / "outside.txt";
+    ASSERT_TRUE(write_file_atomic(outside, std::string_view("keep")));
+    std::filesystem::remove(dir / "crash.txt");
+    std::filesystem::create_symlink(outside, dir / "crash.txt");
+    EXPECT_EXIT(
+        {
+            enter_child(false);
+            write_through_null();
+        },
+        ::testing::KilledBySignal(SIGSEGV), HasSubstr("VardoZo Engine Panic:"));
+    EXPECT_EQ(read_text(outside), "keep");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "crash.txt"));
+    EXPECT_THAT(read_text(dir / "crash.txt"), StartsWith("SIGSEGV"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "crash.txt.tmp"));
+}
+
 // A fault raised through the hook ends in abort(): its report stays, never replaced by a
 // second one from the SIGABRT handler.
 TEST_F(CrashHookDeathTest, RaisedFaultKeepsItsOwnReport) {
@@ -241,7 +261,22 @@ TEST(CrashReport, UnwritableFolderStillReachesStderr) {
     test::ScopedCurrentDir cwd(dir.path);
     ::testing::internal::CaptureStderr();
     write_crash_report("report");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "report\n");
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(), StartsWith("report\nCannot write crash.txt: "));
+}
+
+TEST(CrashReport, ALinkAtTheNameIsReplacedNotWrittenThrough) {
+    test::TempDir dir;
+    const auto outside = dir / "outside.txt";
+    ASSERT_TRUE(write_file_atomic(outside, std::string_view("keep")));
+    std::filesystem::create_directories(dir / "run");
+    std::filesystem::create_symlink(outside, dir / "run" / "crash.txt");
+    test::ScopedCurrentDir cwd(dir / "run");
+    ::testing::internal::CaptureStderr();
+    write_crash_report("report");
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read_text(outside), "keep");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "run" / "crash.txt"));
+    EXPECT_EQ(read_text(dir / "run" / "crash.txt"), "report");
 }
 
 TEST(ErrorBox, TextStopsAtNul) {
