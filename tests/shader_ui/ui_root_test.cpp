@@ -12,6 +12,7 @@
 
 #include "platform/clock.h"
 #include "platform/utf8.h"
+#include "shader_ui/panels/abyss_ui/rift_draft.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/auth_realm/ban_modal.h"
 #include "shader_ui/panels/chat/chat_view.h"
@@ -255,6 +256,33 @@ TEST_F(RootTest, RiftRunDrawsItsHudDraftOverlayAndPage) {
     run.card_draft->offered_cards.assign(3, offer);
     frame();
     EXPECT_EQ(content_subs("PICK_CARD"), 6u);  // each card and its SELECT button
+    // A steady frame of the overlay, a build tile hovered for its summary, allocates nothing.
+    run.owned_cards = {offer};
+    run.owned_cards[0].level = 1;
+    frame();
+    const size_t unhovered = quads.size();
+    const RiftDraftLayout l = rift_draft_layout(3, 1920.0f, 1080.0f);
+    ui.cursor_pos = {l.panel.x + 40.0f, l.row_top + 318.0f};
+    frame();
+    EXPECT_GT(quads.size(), unhovered + 10);  // the summary popup
+    EXPECT_EQ(allocations_of_next_frame(), 0u);
+    ui.cursor_pos = {-1.0f, -1.0f};
+
+    // A rift result over the run: its combat report rows, steady frames allocation-free.
+    RunReport result;
+    result.report_id = 11;
+    result.kind = "ABYSS";
+    result.report_text_1 = "Abyssal Rift";
+    result.extra.emplace();
+    result.extra->extra_total_0 = 9'000;
+    result.extra->extra_total_1 = 1'000;
+    for (uint16_t op = 1; op <= 12; ++op)
+        result.extra->rows.push_back(ExtraRow{op, 0, "ORBIT", "Orbit Card", 1, 5, op * 100u, 0, 0, 0});
+    world->content.run_report = result;
+    frame();
+    EXPECT_EQ(regions_of(UiActionKind::LootResultsClose).size(), 2u);
+    EXPECT_EQ(allocations_of_next_frame(), 0u);
+    world->content.run_report.reset();
 
     run.card_draft.reset();
     run.active = false;
@@ -264,6 +292,13 @@ TEST_F(RootTest, RiftRunDrawsItsHudDraftOverlayAndPage) {
     ui.actions.content_tab = 4;
     frame();
     EXPECT_EQ(regions_of(UiActionKind::RiftSelect).size(), 15u);
+    // Steady frames of both tabs of the rift page allocate nothing.
+    for (const uint8_t tab : {0, 1}) {
+        ui.actions.rift_tab = tab;
+        frame();
+        EXPECT_EQ(allocations_of_next_frame(), 0u) << int(tab);
+    }
+    ui.actions.rift_tab = 0;
     ui.world_content_open = false;
 }
 
