@@ -16,6 +16,7 @@
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/auth_realm/ban_modal.h"
 #include "shader_ui/panels/chat/chat_view.h"
+#include "shader_ui/panels/input_and_scroll/mouse_input.h"
 #include "shader_ui/panels/premium_shop_ui/premium_shop_window.h"
 #include "shader_ui/panels/window_manager.h"
 #include "shader_ui/support/ui_fixture.h"
@@ -241,6 +242,12 @@ TEST_F(RootTest, RiftRunDrawsItsHudDraftOverlayAndPage) {
     EXPECT_FALSE(called("ui_panel_quest_tracker"));
     EXPECT_EQ(content_subs("LEAVE"), 1u);
     EXPECT_EQ(ui.map_hud_rect.y, 250.0f);
+    // RETREAT reaches the dispatcher: offline it raises the notice.
+    for (const ClickRegion* r : regions_of(UiActionKind::ContentAction)) {
+        ASSERT_TRUE(ui_on_left_click(ui, r->x + r->w / 2.0f, r->y + r->h / 2.0f, 1920.0f, *world));
+        ASSERT_FALSE(world->notices.empty());
+        EXPECT_EQ(world->notices.back().text, "[ABYSS] LEAVE requires live server connection.");
+    }
     ui.panel_trace = nullptr;
     frame();
     EXPECT_EQ(allocations_of_next_frame(), 0u);  // a steady frame of the HUD with a build
@@ -292,6 +299,9 @@ TEST_F(RootTest, RiftRunDrawsItsHudDraftOverlayAndPage) {
     ui.actions.content_tab = 4;
     frame();
     EXPECT_EQ(regions_of(UiActionKind::RiftSelect).size(), 15u);
+    const ClickRegion* depth_five = regions_of(UiActionKind::RiftSelect)[4];
+    ASSERT_TRUE(ui_on_left_click(ui, depth_five->x + 20.0f, depth_five->y + 20.0f, 1920.0f, *world));
+    EXPECT_EQ(ui.actions.rift_selection, 5);
     // Steady frames of both tabs of the rift page allocate nothing.
     for (const uint8_t tab : {0, 1}) {
         ui.actions.rift_tab = tab;
