@@ -240,6 +240,11 @@ TEST_F(RootTest, RiftRunDrawsItsHudDraftOverlayAndPage) {
     frame();
     EXPECT_TRUE(called("ui_panel_rift_hud"));
     EXPECT_FALSE(called("ui_panel_quest_tracker"));
+    const auto before = [&](std::string_view a, std::string_view b) {
+        return std::find(trace.begin(), trace.end(), a) < std::find(trace.begin(), trace.end(), b);
+    };
+    EXPECT_TRUE(before("ui_panel_battle_pass_bar", "ui_panel_rift_hud"));  // the map HUD's place
+    EXPECT_TRUE(before("ui_panel_rift_hud", "ui_panel_helper_telemetry"));
     EXPECT_EQ(content_subs("LEAVE"), 1u);
     EXPECT_EQ(ui.map_hud_rect.y, 250.0f);
     // RETREAT reaches the dispatcher: offline it raises the notice.
@@ -261,8 +266,13 @@ TEST_F(RootTest, RiftRunDrawsItsHudDraftOverlayAndPage) {
     run.card_draft->draft_byte = 3;
     run.card_draft->draft_flag_byte = 1;
     run.card_draft->offered_cards.assign(3, offer);
+    ui.panel_trace = &trace;
     frame();
+    ui.panel_trace = nullptr;
     EXPECT_EQ(content_subs("PICK_CARD"), 6u);  // each card and its SELECT button
+    EXPECT_TRUE(called("ui_panel_rift_draft"));
+    EXPECT_TRUE(before("ui_panel_reliquary", "ui_panel_rift_draft"));  // over the windows, under the results
+    EXPECT_TRUE(before("ui_panel_rift_draft", "ui_panel_loot_results"));
     // A steady frame of the overlay, a build tile hovered for its summary, allocates nothing.
     run.owned_cards = {offer};
     run.owned_cards[0].level = 1;
