@@ -1,6 +1,7 @@
 // The rift panels at 1920 x 1080 with a build of 200 cards: the run HUD with its breakdown
 // (BM_RiftHud), the card draft overlay with four offers and the build strip (BM_RiftDraft) and the
-// results modal's combat report (BM_RiftReport). Target: at most 0.5 ms each a frame.
+// results modal's combat report (BM_RiftReport). Target: at most 0.5 ms each a frame. The 65,000-card
+// runs show what a hostile card list costs.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -124,8 +125,8 @@ void BM_RiftReport(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RiftHud)->Arg(200)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RiftDraft)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RiftHud)->Arg(200)->Arg(65000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RiftDraft)->Arg(200)->Arg(65000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RiftReport)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace zo

@@ -12,9 +12,11 @@
 
 #include "platform/clock.h"
 #include "platform/utf8.h"
+#include "shader_ui/panels/abyss_ui/rift_draft.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/auth_realm/ban_modal.h"
 #include "shader_ui/panels/chat/chat_view.h"
+#include "shader_ui/panels/input_and_scroll/mouse_input.h"
 #include "shader_ui/panels/premium_shop_ui/premium_shop_window.h"
 #include "shader_ui/panels/window_manager.h"
 #include "shader_ui/support/ui_fixture.h"
@@ -238,8 +240,19 @@ TEST_F(RootTest, RiftRunDrawsItsHudDraftOverlayAndPage) {
     frame();
     EXPECT_TRUE(called("ui_panel_rift_hud"));
     EXPECT_FALSE(called("ui_panel_quest_tracker"));
+    const auto before = [&](std::string_view a, std::string_view b) {
+        return std::find(trace.begin(), trace.end(), a) < std::find(trace.begin(), trace.end(), b);
+    };
+    EXPECT_TRUE(before("ui_panel_battle_pass_bar", "ui_panel_rift_hud"));  // the map HUD's place
+    EXPECT_TRUE(before("ui_panel_rift_hud", "ui_panel_helper_telemetry"));
     EXPECT_EQ(content_subs("LEAVE"), 1u);
     EXPECT_EQ(ui.map_hud_rect.y, 250.0f);
+    // RETREAT reaches the dispatcher: offline it raises the notice.
+    for (const ClickRegion* r : regions_of(UiActionKind::ContentAction)) {
+        ASSERT_TRUE(ui_on_left_click(ui, r->x + r->w / 2.0f, r->y + r->h / 2.0f, 1920.0f, *world));
+        ASSERT_FALSE(world->notices.empty());
+        EXPECT_EQ(world->notices.back().text, "[ABYSS] LEAVE requires live server connection.");
+    }
     ui.panel_trace = nullptr;
     frame();
     EXPECT_EQ(allocations_of_next_frame(), 0u);  // a steady frame of the HUD with a build
@@ -253,8 +266,40 @@ TEST_F(RootTest, RiftRunDrawsItsHudDraftOverlayAndPage) {
     run.card_draft->draft_byte = 3;
     run.card_draft->draft_flag_byte = 1;
     run.card_draft->offered_cards.assign(3, offer);
+    ui.panel_trace = &trace;
     frame();
+    ui.panel_trace = nullptr;
     EXPECT_EQ(content_subs("PICK_CARD"), 6u);  // each card and its SELECT button
+    EXPECT_TRUE(called("ui_panel_rift_draft"));
+    EXPECT_TRUE(before("ui_panel_reliquary", "ui_panel_rift_draft"));  // over the windows, under the results
+    EXPECT_TRUE(before("ui_panel_rift_draft", "ui_panel_loot_results"));
+    // A steady frame of the overlay, a build tile hovered for its summary, allocates nothing.
+    run.owned_cards = {offer};
+    run.owned_cards[0].level = 1;
+    frame();
+    const size_t unhovered = quads.size();
+    const RiftDraftLayout l = rift_draft_layout(3, 1920.0f, 1080.0f);
+    ui.cursor_pos = {l.panel.x + 40.0f, l.row_top + 318.0f};
+    frame();
+    EXPECT_GT(quads.size(), unhovered + 10);  // the summary popup
+    EXPECT_EQ(allocations_of_next_frame(), 0u);
+    ui.cursor_pos = {-1.0f, -1.0f};
+
+    // A rift result over the run: its combat report rows, steady frames allocation-free.
+    RunReport result;
+    result.report_id = 11;
+    result.kind = "ABYSS";
+    result.report_text_1 = "Abyssal Rift";
+    result.extra.emplace();
+    result.extra->extra_total_0 = 9'000;
+    result.extra->extra_total_1 = 1'000;
+    for (uint16_t op = 1; op <= 12; ++op)
+        result.extra->rows.push_back(ExtraRow{op, 0, "ORBIT", "Orbit Card", 1, 5, op * 100u, 0, 0, 0});
+    world->content.run_report = result;
+    frame();
+    EXPECT_EQ(regions_of(UiActionKind::LootResultsClose).size(), 2u);
+    EXPECT_EQ(allocations_of_next_frame(), 0u);
+    world->content.run_report.reset();
 
     run.card_draft.reset();
     run.active = false;
@@ -264,6 +309,16 @@ TEST_F(RootTest, RiftRunDrawsItsHudDraftOverlayAndPage) {
     ui.actions.content_tab = 4;
     frame();
     EXPECT_EQ(regions_of(UiActionKind::RiftSelect).size(), 15u);
+    const ClickRegion* depth_five = regions_of(UiActionKind::RiftSelect)[4];
+    ASSERT_TRUE(ui_on_left_click(ui, depth_five->x + 20.0f, depth_five->y + 20.0f, 1920.0f, *world));
+    EXPECT_EQ(ui.actions.rift_selection, 5);
+    // Steady frames of both tabs of the rift page allocate nothing.
+    for (const uint8_t tab : {0, 1}) {
+        ui.actions.rift_tab = tab;
+        frame();
+        EXPECT_EQ(allocations_of_next_frame(), 0u) << int(tab);
+    }
+    ui.actions.rift_tab = 0;
     ui.world_content_open = false;
 }
 

@@ -263,7 +263,7 @@ void ui_draw_rift_entry_page(UiState& ui, std::vector<UiQuad>& quads, std::vecto
                            rift_min_level(s.depth)),
            rx + 26.0f, top + 28.0f, 11.4f, 1.3f, kRpGold);
     ui_draw_text_fit_shadowed(ui, quads, format_on_stack(line, "ABYSSAL RIFT \xE2\x80\x94 DEPTH {}", s.depth), rx + 26.0f,
-                              top + 62.0f, rw - 52.0f, 2, 26.0f, glm::vec4(1.0f));
+                              top + 62.0f, rw - 52.0f, 2, 26.0f, kRpWhite);
     pen.fill({rx + 26.0f, top + 88.0f, rw - 52.0f, 1.0f}, kRpDivider);
     static constexpr std::string_view kFeatures[5] = {
         "Collect magnetic Rift XP crystals dropped by relentless monster waves.",

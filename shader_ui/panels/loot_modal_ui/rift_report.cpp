@@ -137,6 +137,23 @@ std::string_view rift_report_stat_text(std::array<char, 96>& buf, const RiftRepo
     return {};
 }
 
+std::optional<std::string_view> rift_report_description(const RiftRun& run, uint16_t op, uint8_t level) {
+    // The list puts higher tiers first and keeps the record order of equal ones; a card of one op
+    // and level differs from its twins only by tier, so the first highest-tier match is the one.
+    if (!run.owned_cards.empty()) {
+        const RiftCard* first = nullptr;
+        for (const RiftCard& c : run.owned_cards)
+            if (c.card_id == op && c.level == level && (!first || c.card_kind > first->card_kind)) first = &c;
+        if (first) return std::string_view(first->card_text_2);
+        return std::nullopt;
+    }
+    for (const RiftPair& p : run.pairs) {
+        if (p.pair_u16 != op || p.pair_byte != level || level == 0) continue;
+        if (const RiftCardDef* def = rift_card_def(op)) return def->effect;
+    }
+    return std::nullopt;
+}
+
 void ui_draw_rift_report(UiState& ui, std::vector<UiQuad>& quads, const WorldState& world, const ReportExtra& report,
                          const RiftReportGeometry& g, float cx, float cw, float py, float screen_w, float screen_h,
                          glm::vec2 cursor) {
@@ -214,23 +231,13 @@ void ui_draw_rift_report(UiState& ui, std::vector<UiQuad>& quads, const WorldSta
         if (hovered && !r.base) hovered_card = &r;
     }
     if (!hovered_card) return;
-    // The tooltip's description: the run's own card record of this op and level, else the card
-    // table's text, else a line made from the kind and rank.
     RiftCardView card = hovered_card->card;
-    for (const RiftCard& rc : world.content.rift_run.owned_cards) {
-        if (rc.card_id == card.op && rc.level == card.level) {
-            card.description = rc.card_text_2;
-            break;
-        }
-    }
     std::array<char, 128> fallback{};
-    if (card.description.empty()) {
-        if (const RiftCardDef* def = rift_card_def(card.op); def && card.level != 0) {
-            card.description = def->effect;
-        } else {
-            card.description = format_on_stack(fallback, "Rift Card \xE2\x80\x94 {} (Rank {}/{})", card.kind, card.level,
-                                               card.max_level);
-        }
+    if (const auto description = rift_report_description(world.content.rift_run, card.op, card.level)) {
+        card.description = *description;
+    } else {
+        card.description =
+            format_on_stack(fallback, "Rift Card \xE2\x80\x94 {} (Rank {}/{})", card.kind, card.level, card.max_level);
     }
     ui_draw_rift_build_summary(ui, card, total, report.extra_u32_b, screen_w, screen_h, cursor);
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +50,11 @@ struct RiftReportRows {
 void rift_report_rows(RiftReportRows& out, const ReportExtra& report, size_t n);
 RiftReportClass rift_report_class(const RiftReportRow& row);
 std::string_view rift_report_stat_text(std::array<char, 96>& buf, const RiftReportRow& row, uint64_t total_damage);
+
+// The tooltip description of a report card: that of the first card of the run's list (its card
+// records, else its owned entries the card table knows, in the list's order) with this op and
+// level; none when the list has no such card.
+std::optional<std::string_view> rift_report_description(const RiftRun& run, uint16_t op, uint8_t level);
 
 // Draws the report section under the spoils of the panel at py over the content (cx, cw).
 void ui_draw_rift_report(UiState& ui, std::vector<UiQuad>& quads, const WorldState& world, const ReportExtra& report,

@@ -43,7 +43,8 @@ TEST(RiftHudText, TimerWaveAndWeaponLine) {
     std::array<char, 32> t{};
     EXPECT_EQ(rift_timer_text(t, 3725), "62:05");
     EXPECT_EQ(rift_timer_text(t, 0), "00:00");
-    EXPECT_NE(rift_timer_colour(46), rift_timer_colour(45));
+    EXPECT_EQ(rift_timer_colour(46), glm::vec4(0.955f, 0.93f, 0.89f, 1.0f));
+    EXPECT_EQ(rift_timer_colour(45), glm::vec4(0.945f, 0.825f, 0.565f, 1.0f));
     EXPECT_EQ(rift_timer_colour(46), rift_timer_colour(3600));
 
     const RiftWave w = rift_wave(0, 12);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "net_protocol/wire/content_records.h"
+#include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "world_sim/world_state.h"
 
@@ -125,9 +127,26 @@ TEST_F(RiftPageDraw, DepthTilesEnterRaidAndCodex) {
     world->content.rift_codex = exhausted_codex();
     draw();
     EXPECT_TRUE(subs().empty());
+    const auto band = [&] {
+        const auto q = std::find_if(quads.begin(), quads.end(), [](const UiQuad& q) {
+            return q.rect == glm::vec4(0.0f, 40.0f, 1400.0f, 40.0f);
+        });
+        return q == quads.end() ? glm::vec4(0.0f) : q->color;
+    };
+    EXPECT_EQ(band(), glm::vec4(0.925f, 0.325f, 0.345f, 1.0f));  // blocked: the red band
     world->local_player.gm = true;
     draw();
     EXPECT_EQ(subs().size(), 1u);
+    EXPECT_EQ(band(), glm::vec4(1.0f));
+
+    // Two stars never offer the raid, even to a GM with entries left; three do.
+    world->content.rift_codex.depth_stars[14] = 2;
+    draw();
+    EXPECT_EQ(subs(), (std::vector<std::string_view>{"ENTER"}));
+    world->content.rift_codex.depth_stars[14] = 3;
+    draw();
+    EXPECT_EQ(subs(), (std::vector<std::string_view>{"SWEEP", "ENTER"}));
+    world->content.rift_codex.depth_stars[14] = 0;
 
     ui.actions.rift_tab = 1;
     world->local_player.gm = false;
@@ -142,6 +161,23 @@ TEST_F(RiftPageDraw, DepthTilesEnterRaidAndCodex) {
         if (r.action.kind == UiActionKind::ContentAction) {
             EXPECT_EQ(std::get<UiArgContent>(r.action.args).sub_command, "UPGRADE_CODEX");
         }
+}
+
+TEST_F(RiftPageDraw, TabAndDepthClicksStoreClampedValues) {
+    struct Case { UiActionKind kind; uint8_t value; uint8_t tab, depth; };
+    const Case cases[] = {
+        {UiActionKind::RiftSelect, 0, 0, 1},  {UiActionKind::RiftSelect, 20, 0, 15},
+        {UiActionKind::RiftSelect, 7, 0, 7},  {UiActionKind::RiftTab, 1, 1, 1},
+        {UiActionKind::RiftTab, 9, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.kind) << " " << int(c.value));
+        ui.actions.rift_tab = 0;
+        ui.actions.rift_selection = 1;
+        dispatch_ui_action(ui, make_ui_action(c.kind, UiArgU8{c.value}), 0.0f, 0.0f, *world);
+        EXPECT_EQ(ui.actions.rift_tab, c.tab);
+        EXPECT_EQ(ui.actions.rift_selection, c.depth);
+    }
 }
 
 }  // namespace

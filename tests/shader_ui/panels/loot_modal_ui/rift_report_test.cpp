@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "shader_ui/panels/abyss_ui/rift_cards.h"
+#include "shader_ui/panels/content_helpers.h"
 #include "shader_ui/panels/loot_modal_ui/loot_results.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "world_sim/world_state.h"
@@ -96,6 +98,43 @@ TEST(RiftReportRows, ClassesTextsAndTags) {
     EXPECT_EQ(rift_report_stat_text(buf, rows.rows[1], 0), "100 DMG  (0.0%)");
     rift_report_rows(rows, r, 2);
     EXPECT_EQ(rows.count, 2u);
+}
+
+TEST(RiftReportRows, TooltipDescriptionFromTheRunsCardList) {
+    const auto record = [](uint16_t op, uint8_t level, uint8_t tier, const char* text) {
+        RiftCard c;
+        c.card_id = op;
+        c.level = level;
+        c.card_kind = tier;
+        c.card_text_2 = text;
+        return c;
+    };
+    const RiftCardDef* def = rift_card_def(4);
+    ASSERT_NE(def, nullptr);
+    struct Case {
+        const char* name;
+        std::vector<RiftCard> records;
+        std::vector<RiftPair> pairs;
+        std::optional<std::string_view> description;
+    };
+    const Case cases[] = {
+        {"the record of this op and level", {record(4, 1, 0, "wrong level"), record(4, 2, 0, "rank two")}, {},
+         "rank two"},
+        {"a higher tier sorts first", {record(4, 2, 0, "common"), record(4, 2, 2, "epic"), record(4, 2, 2, "epic too")},
+         {}, "epic"},
+        // With records the list holds only them: the table is not consulted.
+        {"records without the card", {record(5, 2, 0, "other")}, {{4, 2}}, std::nullopt},
+        {"the table for an owned entry", {}, {{9, 1}, {4, 2}}, def->effect},
+        {"an entry of another level", {}, {{4, 3}}, std::nullopt},
+        {"nothing owned", {}, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RiftRun run;
+        run.owned_cards = c.records;
+        run.pairs = c.pairs;
+        EXPECT_EQ(rift_report_description(run, 4, 2), c.description);
+    }
 }
 
 struct RiftReportDraw : test::UiFixture {
