@@ -369,8 +369,8 @@ EstateDetailBar estate_detail_bar(const EstateState& e, uint8_t kind, int64_t ze
                                   std::array<char, 64>& label_buf, std::array<char, 256>& missing_buf) {
     const EstateBuilding* row = estate_facility_row(e, kind);
     const int t = estate_shown_tier(row);
-    // A kind without a row has nothing to upgrade: the bar agrees with its card, which offers no button.
-    if (row == nullptr) return {"NO FACILITY DATA", {}, fac_swallow(), false};
+    // A kind without a row has nothing to upgrade: the bar agrees with its card and shows no button.
+    if (row == nullptr) return {{}, {}, fac_swallow(), false};
     std::array<char, 32> n{};
     std::string_view label;
     char* out = missing_buf.data();
@@ -984,7 +984,7 @@ void fac_draw_detail(FacCtx& c, float x, float w, float y, float h, float left) 
                       cool::kGold);
         }
         if (bar.enabled) ui_button(c.ui, c.quads, c.regions, {cx, B, cw, 40.0f}, bar.label, 12.6f, bar.action, c.cursor);
-        else fac_disabled(c, {cx, B, cw, 40.0f}, bar.label, 11.2f);
+        else if (!bar.label.empty()) fac_disabled(c, {cx, B, cw, 40.0f}, bar.label, 11.2f);
     }
 }
 

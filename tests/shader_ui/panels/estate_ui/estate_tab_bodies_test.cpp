@@ -7,12 +7,15 @@
 #include <string>
 
 #include "shader_ui/panels/action_dispatcher/game_action_state.h"
+#include "shader_ui/panels/emotes_ui/emote_test_support.h"
 #include "shader_ui/panels/estate_ui/estate_facilities_tab.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
 namespace {
+
+using test::find_text;
 
 EstateWorker tb_worker(uint32_t id, uint8_t station, uint16_t yield, uint8_t level, uint8_t rank = 0) {
     EstateWorker w;
@@ -321,6 +324,38 @@ TEST_F(EstateTabsTest, ExpeditionsTabRegions) {
     EXPECT_TRUE(content("START_EXPEDITION").empty());
 }
 
+// Drawn texts of the band and the cards: VIP's third slot row, a mission index past the table read as
+// the last mission, the capped scout yield in the spoils, and every mission's byte on DISPATCH.
+TEST_F(EstateTabsTest, ExpeditionTextsAndDispatchBytes) {
+    e.timber = e.stone = e.iron = 10'000;
+    e.buildings = {tb_row(4, 12)};
+    e.workers = {tb_worker(2, 0xFF, 150, 0)};
+    EstateExpedition x;
+    x.name = "Gob5";
+    x.expedition_byte_b = 200;
+    x.countdown_seconds = 3725;
+    x.expedition_u32_b = 7200;
+    e.expeditions = {x};
+    frame.vip = 1;
+    draw(2);
+    EXPECT_NE(find_text(ui, quads, "ACTIVE HUNTING PARTIES   \xC2\xB7   1 / 3 SLOTS (VIP +1)", 5, 12.2f, 1.1f), nullptr);
+    EXPECT_NE(find_text(ui, quads, "Party Slot #3", 4, 11.0f), nullptr);
+    EXPECT_NE(find_text(ui, quads, "Gob5  \xE2\x86\x92  Yssfal Frozen Peak   \xC2\xB7   01:02:05", 5, 11.4f), nullptr);
+    EXPECT_NE(find_text(ui, quads, "Spoils:  +77\xE2\x80\x93" "121 Qesh", 5, 12.2f), nullptr);
+    const auto dispatch = content("START_EXPEDITION");
+    ASSERT_EQ(dispatch.size(), 4u);
+    for (size_t m = 0; m < 4; ++m) {
+        SCOPED_TRACE(m);
+        const UiArgContent& a = tb_args(dispatch[m]);
+        EXPECT_EQ(a.number, 2);
+        EXPECT_EQ((std::array<int, 4>{a.a, a.b, a.c, a.d}), (std::array<int, 4>{int(m), 0, 0, 0}));
+    }
+    frame.vip = 0;
+    draw(2);
+    EXPECT_EQ(find_text(ui, quads, "Party Slot #3", 4, 11.0f), nullptr);
+    EXPECT_NE(find_text(ui, quads, "Party Slot #2", 4, 11.0f), nullptr);
+}
+
 // ---- Forge and apothecary ----
 
 TEST(EstateWorkshop, FeesTalismansAndElixirCosts) {
@@ -421,6 +456,24 @@ TEST_F(EstateTabsTest, DecreesAndResearchButtons) {
     world->local_player.zen = 0;
     draw(4);
     EXPECT_TRUE(content("UPGRADE_RESEARCH").empty());
+}
+
+// Drawn texts: a level-0 goblin of an unknown rank, and the research cost line, cap and grandmaster lines.
+TEST_F(EstateTabsTest, CrewTitleAndResearchLines) {
+    e.workers = {tb_worker(1, 0xFF, 10, 0, 9)};
+    draw(1);
+    EXPECT_NE(find_text(ui, quads, "Gob1   \xC2\xB7   Common Peon   Lv.1/30", 5, 12.6f), nullptr);
+
+    e.buildings = {tb_row(6, 2)};
+    e.facility_bytes = {0, 2, 0, 200, 0, 0, 0, 0, 0, 0};
+    draw(4);
+    for (const char* text : {"35 Stone  \xC2\xB7  25 Timber  \xC2\xB7  25 Iron  \xC2\xB7  2 Leaf  \xC2\xB7  65k Zen",
+                             "Requires Sanctum Tier 3   (180S / 180T / 180I / 6L)"}) {
+        SCOPED_TRACE(text);
+        EXPECT_NE(find_text(ui, quads, text, 5, 11.8f), nullptr);
+    }
+    EXPECT_NE(find_text(ui, quads, "GRANDMASTER RANK 15 COMPLETED", 5, 12.2f), nullptr);
+    EXPECT_TRUE(content("UPGRADE_RESEARCH").empty()) << "no Zen, no materials";
 }
 
 }  // namespace
