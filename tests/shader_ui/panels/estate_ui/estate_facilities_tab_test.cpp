@@ -342,6 +342,33 @@ TEST_F(FacilitiesTabTest, HeaderAndVeinTileTexts) {
               4);
 }
 
+// The mine's unlock edges and its effective vein: a stored vein above the tier, or past the table,
+// marks Bless as the active tile.
+TEST_F(FacilitiesTabTest, VeinUnlockEdgesAndEffectiveVein) {
+    struct Case {
+        uint8_t tier, stored;
+        size_t locked;  // toast regions, chips and tiles together
+        uint8_t active;
+    };
+    ui.actions.facility_page = 1;
+    for (const Case c : {Case{13, 4, 2, 0}, Case{14, 4, 0, 4}, Case{2, 9, 6, 0}, Case{8, 3, 2, 3}}) {
+        SCOPED_TRACE(testing::Message() << int(c.tier) << "/" << int(c.stored));
+        world->content.estate.buildings[1].tier = c.tier;
+        world->content.estate.buildings[1].building_byte_c = c.stored;
+        draw();
+        EXPECT_EQ(of(UiActionKind::StrongholdNotice).size(), c.locked);
+        const UiQuad* active = find_text(ui, quads, "ACTIVE", 5, 10.6f);
+        ASSERT_NE(active, nullptr);
+        const auto tile = std::find_if(regions.begin(), regions.end(), [&](const ClickRegion& r) {
+            return r.h == 40.0f && r.action.kind == UiActionKind::ContentAction && fac_args(r.action).c == 1 &&
+                   fac_args(r.action).a == c.active;
+        });
+        ASSERT_NE(tile, regions.end());
+        EXPECT_GE(active->rect.x, tile->x);
+        EXPECT_LE(active->rect.x, tile->x + tile->w);
+    }
+}
+
 // The detail panel's tier boxes, cost block and bottom bar by the facility's state.
 TEST_F(FacilitiesTabTest, DetailPanelTexts) {
     const float cx = 18.0f + 1382.0f + 14.0f + 2.0f, cw = 488.0f - 32.0f, bar = 138.0f + 924.0f - 54.0f;
@@ -357,12 +384,17 @@ TEST_F(FacilitiesTabTest, DetailPanelTexts) {
     };
     auto& e = world->content.estate;
     ui.actions.facility_page = 3;
+    // The roster prints the raw stamina pair (the crew tab shows at least 20 as the maximum).
+    e.workers = {fac_worker(5, 3, 10, 4)};
+    e.workers[0].worker_byte_d = 18;
+    e.workers[0].worker_byte_e = 15;
 
     // Tier 20: the next box, the cost banner and a disabled bar, even with costs on the row.
     e.buildings[3].tier = 20;
     e.buildings[3].upgrade_stone = 5;
     draw();
     EXPECT_NE(find_text(ui, quads, "DODIDUZER MAX", 5, 10.6f), nullptr);
+    EXPECT_NE(find_text(ui, quads, "Assigned here  \xC2\xB7  Stamina 18/15", 4, 10.8f), nullptr);
     EXPECT_NE(find_text(ui, quads, "MAXIMUM TIER 20 DODIDUZERTY ACHIEVED", 5, 12.8f), nullptr);
     EXPECT_TRUE(bar_swallowed()) << "TIER 20 MASTERED is disabled";
     EXPECT_TRUE(upgrades().empty());
