@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/clock.h"
 #include "shader_ui/panels/action_dispatcher/game_action_state.h"
 #include "shader_ui/panels/emotes_ui/emote_test_support.h"
 #include "shader_ui/panels/estate_ui/estate_facilities_tab.h"
@@ -218,6 +219,57 @@ TEST_F(EstateTabsTest, CrewListScrollsAndFusionNeedsThree) {
     const auto tabs = of(UiActionKind::StrongholdTab);
     ASSERT_EQ(tabs.size(), 1u);
     EXPECT_EQ(std::get<UiArgU8>(tabs[0]->action.args).value, 2);
+}
+
+// The status strip shows a new status once for 5.5 s and pushes the list 36 px down while it shows;
+// the scout button and the ale keg register their verbs only when they apply.
+TEST_F(EstateTabsTest, CrewStatusStripScoutAndKeg) {
+    ManualClock time{1'000'000'000'000, 1'700'000'000'000, {}};
+    world->clock = manual_clock(time);
+    e.workers = {tb_worker(1, 0xFF, 10, 5)};
+    e.estate_name = "  Hired a new goblin!  ";
+    const auto fire_top = [&] {
+        const auto fire = of(UiActionKind::StrongholdDismissGoblin);
+        return fire.empty() ? -1.0f : fire[0]->y;
+    };
+    const float top = frame.top;
+    struct Step {
+        uint64_t advance_ms;
+        bool shown;
+    };
+    for (const Step s : {Step{0, true}, Step{5'400, true}, Step{200, false}, Step{1'000, false}}) {
+        SCOPED_TRACE(s.advance_ms);
+        time.now_ns += s.advance_ms * 1'000'000;
+        draw(1);
+        EXPECT_EQ(find_text(ui, quads, "Hired a new goblin!", 5, 11.4f) != nullptr, s.shown);
+        EXPECT_EQ(fire_top(), top + 62.0f + (s.shown ? 36.0f : 0.0f) + 49.0f);
+    }
+    e.estate_name = "Fed the crew";  // a new status shows again
+    draw(1);
+    EXPECT_NE(find_text(ui, quads, "Fed the crew", 5, 11.4f), nullptr);
+
+    struct Case {
+        const char* name;
+        int64_t zen, scout_cost;
+        uint32_t feast;
+        size_t scout, keg;
+    };
+    const Case cases[] = {
+        {"poor", 74'999, 0, 0, 0, 0},
+        {"scout at 75K", 75'000, 0, 0, 1, 0},
+        {"a dearer stored scout cost decides", 80'000, 90'000, 0, 0, 0},
+        {"keg at 180K", 180'000, 0, 0, 1, 1},
+        {"a running feast keeps the keg verb", 0, 0, 60, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world->local_player.zen = c.zen;
+        e.estate_i64 = c.scout_cost;
+        e.timer_seconds = c.feast;
+        draw(1);
+        EXPECT_EQ(content("REROLL_TAVERN").size(), c.scout);
+        EXPECT_EQ(content("BUY_ALE_KEG").size(), c.keg);
+    }
 }
 
 // ---- Expeditions ----
