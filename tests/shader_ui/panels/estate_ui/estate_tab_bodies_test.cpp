@@ -10,6 +10,7 @@
 #include "shader_ui/panels/action_dispatcher/game_action_state.h"
 #include "shader_ui/panels/emotes_ui/emote_test_support.h"
 #include "shader_ui/panels/estate_ui/estate_facilities_tab.h"
+#include "shader_ui/panels/widgets/panel_kit.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "world_sim/world_state.h"
 
@@ -473,6 +474,30 @@ TEST_F(EstateTabsTest, ApothecaryListAndForgeRegions) {
     e.buildings = {tb_row(6, 2)};
     draw(3);
     EXPECT_EQ(content("CRAFT_ELIXIR").size(), 4u);
+}
+
+// The forge column's bank line caps at 60 % and names an empty bank; the fifth to seventh elixir
+// timers make a second row 22 px below the first four.
+TEST_F(EstateTabsTest, HeroBuffBankAndElixirTimers) {
+    e.buildings = {tb_row(6, 255)};
+    e.estate_byte_c = 2;  // Alchemists: +5, still capped
+    e.elixir_seconds_0 = 3725;
+    e.elixir_seconds_4 = 59;
+    draw(3);
+    EXPECT_NE(find_text(ui, quads, "+60% Bonus EXP  (Claim Tribute to charge)", 5, 11.4f), nullptr);
+    const UiQuad* wrath = find_text(ui, quads, "Wrath: 01:02:05", 5, 10.8f);
+    const UiQuad* ironhide = find_text(ui, quads, "Ironhide: 00:59", 5, 10.8f);
+    const UiQuad* fortune = find_text(ui, quads, "Fortune: \xE2\x80\x94", 5, 10.8f);
+    ASSERT_TRUE(wrath && ironhide && fortune);
+    EXPECT_EQ(wrath->color, cool::kGold);
+    EXPECT_NE(fortune->color, cool::kGold);
+    EXPECT_NEAR(ironhide->rect.x, wrath->rect.x, 1.0f);
+    EXPECT_NEAR(ironhide->rect.y - wrath->rect.y, 22.0f, 1.0f);
+    e.buildings = {tb_row(6, 3)};
+    e.estate_byte_c = 0;
+    e.exp_bank_minutes = 42;
+    draw(3);
+    EXPECT_NE(find_text(ui, quads, "+14% Bonus EXP  (42m active)", 5, 11.4f), nullptr);
 }
 
 // ---- Decrees and research ----
