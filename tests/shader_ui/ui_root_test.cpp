@@ -1550,7 +1550,7 @@ TEST_F(RootTest, EstateCrewExpeditionsWorkshopAndResearchTabsDrawThroughTheFrame
     for (uint32_t id : {41u, 42u}) {
         EstateWorker w;
         w.worker_id = id;
-        w.name = "Gobbo";
+        w.name = "Gobbo the long-winded tunneller";  // past the small-string buffer
         w.level = 12;
         w.building_index = 255;
         w.worker_byte_d = w.worker_byte_e = 30;
