@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <string_view>
 #include <vector>
 
@@ -1559,7 +1560,17 @@ TEST_F(RootTest, EstateFacilitiesTabDrawsThroughTheFrame) {
     EXPECT_EQ(std::count_if(tabs.begin(), tabs.end(),
                             [](const ClickRegion* r) { return std::get<UiArgU8>(r->action.args).value == 3; }),
               3);
-    // Steady frames allocate nothing: the foundry's panel, the manor's, and a page without rows.
+    // Steady frames allocate nothing: the foundry's panel, the manor's, and a page without rows, with
+    // workers on the cards and in the roster (one stationed, one idle, one in an exam).
+    for (const auto& [id, station, busy] : {std::tuple{7u, uint8_t{3}, 0u}, {8u, uint8_t{255}, 0u}, {9u, uint8_t{0}, 90u}}) {
+        EstateWorker w;
+        w.worker_id = id;
+        w.name = "Goblin foreman of the east wing";
+        w.building_index = station;
+        w.countdown_seconds = busy;
+        w.worker_u16 = 12;
+        estate.workers.push_back(w);
+    }
     ui.panel_trace = nullptr;  // the trace itself would grow
     for (const int step : {0, 1, 2}) {
         SCOPED_TRACE(step);
@@ -1571,7 +1582,7 @@ TEST_F(RootTest, EstateFacilitiesTabDrawsThroughTheFrame) {
     }
     ui.estate_open = false;
     ui.actions.facility_page = 0;
-    estate.buildings.clear();
+    estate = EstateState{};
 }
 
 // The estate window's other tabs are drawn by the frame: each tab shows its own quads and verbs, and
@@ -1594,7 +1605,7 @@ TEST_F(RootTest, EstateCrewExpeditionsWorkshopAndResearchTabsDrawThroughTheFrame
     for (uint32_t id : {41u, 42u}) {
         EstateWorker w;
         w.worker_id = id;
-        w.name = "Gobbo";
+        w.name = "Gobbo the long-winded tunneller";  // past the small-string buffer
         w.level = 12;
         w.building_index = 255;
         w.worker_byte_d = w.worker_byte_e = 30;

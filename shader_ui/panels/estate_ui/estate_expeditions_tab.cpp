@@ -259,24 +259,16 @@ void estate_available_scouts(std::vector<uint32_t>& out, const EstateState& e) {
         const EstateWorker& w = e.workers[i];
         if (w.building_index != kWorkerAway && estate_worker_away(w) == 0) out.push_back(static_cast<uint32_t>(i));
     }
-    const auto before = [&](uint32_t a, uint32_t b) {
+    // Roster order breaks the last tie: an in-place sort then gives the stable order without the
+    // temporary buffer std::stable_sort allocates, and stays fast on a huge roster.
+    std::sort(out.begin(), out.end(), [&](uint32_t a, uint32_t b) {
         const EstateWorker& x = e.workers[a];
         const EstateWorker& y = e.workers[b];
         const bool xi = x.building_index == kWorkerIdle, yi = y.building_index == kWorkerIdle;
         if (xi != yi) return xi;
         if (estate_worker_boost(x) != estate_worker_boost(y)) return estate_worker_boost(x) > estate_worker_boost(y);
-        return x.level > y.level;
-    };
-    // Insertion sort: stable and without the temporary buffer std::stable_sort may allocate.
-    for (size_t i = 1; i < out.size(); ++i) {
-        const uint32_t v = out[i];
-        size_t j = i;
-        while (j > 0 && before(v, out[j - 1])) {
-            out[j] = out[j - 1];
-            --j;
-        }
-        out[j] = v;
-    }
+        return x.level != y.level ? x.level > y.level : a < b;
+    });
 }
 
 const EstateWorker* estate_pick_scout(const EstateState& e, const std::vector<uint32_t>& scouts,

@@ -312,10 +312,13 @@ void estate_group_crew(EstateCrewGroups& g, const EstateState& e, uint8_t select
     const auto& w = e.workers;
     for (uint32_t i = 0; i < w.size(); ++i)
         if (w[i].building_index < kEstateFacilityKinds) g.stationed[w[i].building_index].push_back(i);
+    // Roster order breaks the last tie, so an in-place sort gives the stable order without the
+    // temporary buffer std::stable_sort allocates on every frame.
     for (auto& v : g.stationed) {
-        std::stable_sort(v.begin(), v.end(), [&](uint32_t a, uint32_t b) {
+        std::sort(v.begin(), v.end(), [&](uint32_t a, uint32_t b) {
             const uint16_t ya = estate_worker_boost(w[a]), yb = estate_worker_boost(w[b]);
-            return ya != yb ? ya > yb : w[a].level > w[b].level;
+            if (ya != yb) return ya > yb;
+            return w[a].level != w[b].level ? w[a].level > w[b].level : a < b;
         });
     }
     // The roster: stationed here; free (idle or away, not in an exam); working elsewhere; in an exam.
@@ -327,10 +330,11 @@ void estate_group_crew(EstateCrewGroups& g, const EstateState& e, uint8_t select
         return 1;  // any other station byte reads idle
     };
     for (uint32_t i = 0; i < w.size(); ++i) g.roster.push_back(i);
-    std::stable_sort(g.roster.begin(), g.roster.end(), [&](uint32_t a, uint32_t b) {
+    std::sort(g.roster.begin(), g.roster.end(), [&](uint32_t a, uint32_t b) {
         const int ga = group(w[a]), gb = group(w[b]);
         if (ga != gb) return ga < gb;
-        return estate_worker_boost(w[a]) > estate_worker_boost(w[b]);
+        const uint16_t ya = estate_worker_boost(w[a]), yb = estate_worker_boost(w[b]);
+        return ya != yb ? ya > yb : a < b;
     });
 }
 
@@ -369,8 +373,8 @@ EstateDetailBar estate_detail_bar(const EstateState& e, uint8_t kind, int64_t ze
                                   std::array<char, 64>& label_buf, std::array<char, 256>& missing_buf) {
     const EstateBuilding* row = estate_facility_row(e, kind);
     const int t = estate_shown_tier(row);
-    // A kind without a row has nothing to upgrade: the bar agrees with its card, which offers no button.
-    if (row == nullptr) return {"NO FACILITY DATA", {}, fac_swallow(), false};
+    // A kind without a row has nothing to upgrade: the bar agrees with its card and shows no button.
+    if (row == nullptr) return {{}, {}, fac_swallow(), false};
     std::array<char, 32> n{};
     std::string_view label;
     char* out = missing_buf.data();
@@ -657,9 +661,9 @@ void fac_draw_card(FacCtx& c, uint8_t k, UiRect card) {
         const std::string_view line = format_on_stack(buf, "{} (+{}%)", w.name, estate_worker_boost(w));
         const float lw = cw - 20.0f - 52.0f;
         const float size = std::max(ui_fit_text_size(c.ui, line, lw, 5, 11.0f), 6.8f);
-        const UiFitText fitted = ui_ellipsize(c.ui, 5, size, lw, line);
-        ui_draw_text(c.ui, c.quads, fitted.view(), cx + 34.0f, ui_text_baseline_for_centre(c.ui, 5, size, lt + 11.5f), 5,
-                     size, cool::kWhite, kGlyphPlain);
+        std::array<char, 256> cut{};  // a long name is cut on the stack: a steady frame allocates nothing
+        ui_draw_text(c.ui, c.quads, fac_cut(c.ui, line, lw, 5, size, cut), cx + 34.0f,
+                     ui_text_baseline_for_centre(c.ui, 5, size, lt + 11.5f), 5, size, cool::kWhite, kGlyphPlain);
         const UiRect x{cx + cw - 32.0f, lt, 22.0f, 23.0f};
         const bool xh = ui_point_in(x, c.cursor);
         c.quads.push_back(widget_quad(c.ui, x, glm::vec4(xh ? 1.0f : 0.0f, 29.0f, 1.0f, 0.0f)));
@@ -984,7 +988,7 @@ void fac_draw_detail(FacCtx& c, float x, float w, float y, float h, float left) 
                       cool::kGold);
         }
         if (bar.enabled) ui_button(c.ui, c.quads, c.regions, {cx, B, cw, 40.0f}, bar.label, 12.6f, bar.action, c.cursor);
-        else fac_disabled(c, {cx, B, cw, 40.0f}, bar.label, 11.2f);
+        else if (!bar.label.empty()) fac_disabled(c, {cx, B, cw, 40.0f}, bar.label, 11.2f);
     }
 }
 

@@ -78,7 +78,8 @@ struct EstateCardButton {
 EstateCardButton estate_card_button(const EstateState& e, uint8_t kind, int64_t zen, bool vip,
                                     std::array<char, 64>& buf);
 
-// The detail panel's bottom bar when no upgrade runs and the tier is below 20.
+// The detail panel's bottom bar when no upgrade runs and the tier is below 20; an empty label (a
+// kind without a row) draws no button.
 struct EstateDetailBar {
     std::string_view label;
     std::string_view missing;  // empty with no shortfall

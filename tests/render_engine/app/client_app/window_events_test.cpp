@@ -14,6 +14,10 @@
 #include "render_engine/app/client_app/window_events.h"
 #include "render_engine/assets/boot_progress.h"
 #include "render_engine/engine/render_targets.h"
+#include "shader_ui/panels/action_dispatcher/game_action_state.h"
+#include "shader_ui/ui_state.h"
+#include "world_sim/camera.h"
+#include "world_sim/content_state.h"
 
 namespace zo {
 namespace {
@@ -348,6 +352,28 @@ TEST_F(InputFixture, AClickOnOpenGroundWalksAndHoldsTheWalk) {
     EXPECT_EQ(ground_picks, 1);
     button(MouseButton::Left, false);
     EXPECT_FALSE(app.walk_held);
+}
+
+// On the estate's wide camera a click on a building selects that facility where the estate tab reads
+// it, opens the window on tab 0 and scrolls the roster to the top; the map marks the building too.
+TEST_F(InputFixture, AClickOnAnEstateBuildingSelectsItsFacility) {
+    WorldState& world = engine().world;
+    UiState& ui = engine().ui;
+    world.local_player.map_id = kEstateMapId;
+    world.camera.mode = kCameraModeWide;
+    services.pick.estate_hotspot = [](int32_t, glm::vec2) { return std::optional<uint8_t>{3}; };
+    ui.actions.estate_tab = 2;
+    ui.scroll.offset[static_cast<uint8_t>(ScrollRegion::WorldContentListA)] = 5;
+    move_to(800, 500);
+    app.hover_pick_pending = false;
+    button(MouseButton::Left, true);
+    button(MouseButton::Left, false);
+    EXPECT_EQ(ui.actions.facility_page, 3u);
+    EXPECT_EQ(world.content.selected_building, 3);
+    EXPECT_TRUE(ui.estate_open);
+    EXPECT_EQ(ui.actions.estate_tab, 0u);
+    EXPECT_EQ(ui.scroll.offset[static_cast<uint8_t>(ScrollRegion::WorldContentListA)], 0u);
+    EXPECT_FALSE(app.walk_held) << "the click selects instead of walking";
 }
 
 TEST_F(InputFixture, DragsTurnThePreviewsAndTheMiddleButtonTurnsTheCamera) {

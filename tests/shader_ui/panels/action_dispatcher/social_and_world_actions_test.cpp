@@ -458,6 +458,17 @@ const std::vector<SocialCase>& social_cases() {
                          EXPECT_EQ(sent[0].content_args->value, 5u);
                          EXPECT_FALSE(e.ui->actions.goblin_armed);
                      }});
+        t.push_back({"a tab change or a facility click disarms the confirmation", true, nullptr,
+                     {make_ui_action(UiActionKind::StrongholdDismissGoblin, UiArgI32{5}),
+                      make_ui_action(UiActionKind::StrongholdTab, UiArgU8{2}),
+                      make_ui_action(UiActionKind::StrongholdDismissGoblin, UiArgI32{5}),
+                      make_ui_action(UiActionKind::StrongholdFacility, UiArgU8{3}),
+                      make_ui_action(UiActionKind::StrongholdDismissGoblin, UiArgI32{5})},
+                     [](SocialEnv& e, const std::vector<ClientPacket>& sent) {
+                         for (const ClientPacket& p : sent)
+                             EXPECT_FALSE(p.content_args && p.content_args->sub == "DISMISS_GOBLIN");
+                         EXPECT_EQ(e.ui->actions.goblin_armed, 5) << "each click after a disarm arms again";
+                     }});
         t.push_back({"select scout stores the id and sends nothing", true, nullptr,
                      {make_ui_action(UiActionKind::StrongholdSelectScout, UiArgI32{7})},
                      [](SocialEnv& e, const std::vector<ClientPacket>& sent) {

@@ -7,12 +7,15 @@
 #include <string>
 
 #include "shader_ui/panels/action_dispatcher/game_action_state.h"
+#include "shader_ui/panels/emotes_ui/emote_test_support.h"
 #include "shader_ui/panels/text_formatters.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
 namespace {
+
+using test::find_text;
 
 EstateBuilding fac_row(uint8_t kind, uint8_t tier) {
     EstateBuilding b;
@@ -169,6 +172,8 @@ TEST(EstateFacilities, DetailBarShortfalls) {
     // A kind without a row offers no upgrade, as its card does.
     bar = estate_detail_bar(e, 6, 1'000'000, false, label, missing);
     EXPECT_FALSE(bar.enabled);
+    EXPECT_TRUE(bar.label.empty());
+    EXPECT_TRUE(bar.missing.empty());
     EXPECT_EQ(bar.action.kind, UiActionKind::NoAction);
 }
 
@@ -276,6 +281,8 @@ TEST_F(FacilitiesTabTest, GridAddButtonsAndChips) {
         EXPECT_EQ(fac_args(adds[i]->action).number, 11);
         EXPECT_EQ(fac_args(adds[i]->action).c, order[i]);
         EXPECT_EQ(fac_args(adds[i]->action).a, 0);
+        EXPECT_EQ(fac_args(adds[i]->action).b, 0);
+        EXPECT_EQ(fac_args(adds[i]->action).d, 0);
     }
     // Focus chips: 3 + 3 + 5 + 4; the mine's locked veins raise the toast instead (3 on cards, 3 tiles).
     const auto focus = content("SET_BUILDING_FOCUS");
@@ -309,6 +316,110 @@ TEST_F(FacilitiesTabTest, TierTwoMineVeinsAndActiveChip) {
     ASSERT_TRUE(hover);
     EXPECT_EQ(hover->title, "JEWEL OF CHAOS VEIN");
     EXPECT_EQ(hover->rows[1].label, "Output @ Unlock");
+}
+
+// The header with no rows and no VIP, and the mine's tiles at tier 2: drawn texts, not just regions.
+TEST_F(FacilitiesTabTest, HeaderAndVeinTileTexts) {
+    world->content.estate.buildings.clear();
+    frame.vip = 0;
+    draw();
+    EXPECT_NE(find_text(ui, quads, "STRONGHOLD FACILITIES (8)   \xC2\xB7   MANOR T1/20   \xC2\xB7   QUEUE 0/1", 5, 12.0f, 1.1f),
+              nullptr);
+    EXPECT_TRUE(content("UPGRADE_BUILDING").empty()) << "no row: neither the cards nor the detail bar offer it";
+    EXPECT_EQ(find_text(ui, quads, "UPGRADE TO TIER 2", 5, 12.6f), nullptr);
+
+    for (uint8_t k = 0; k < 8; ++k) world->content.estate.buildings.push_back(fac_row(k, 1));
+    world->content.estate.buildings[1].tier = 2;
+    ui.actions.facility_page = 1;
+    draw();
+    for (const char* text : {"ACTIVE", "READY", "MINE T3", "MINE T8", "MINE T14"}) {
+        SCOPED_TRACE(text);
+        EXPECT_NE(find_text(ui, quads, text, 5, 10.6f), nullptr);
+    }
+    // The locked tiles carry the toast and no content action: five chips and two tiles set the focus.
+    const auto focus = content("SET_BUILDING_FOCUS");
+    EXPECT_EQ(std::count_if(focus.begin(), focus.end(), [](const ClickRegion* r) { return fac_args(r->action).c == 1; }),
+              4);
+}
+
+// The mine's unlock edges and its effective vein: a stored vein above the tier, or past the table,
+// marks Bless as the active tile.
+TEST_F(FacilitiesTabTest, VeinUnlockEdgesAndEffectiveVein) {
+    struct Case {
+        uint8_t tier, stored;
+        size_t locked;  // toast regions, chips and tiles together
+        uint8_t active;
+    };
+    ui.actions.facility_page = 1;
+    for (const Case c : {Case{13, 4, 2, 0}, Case{14, 4, 0, 4}, Case{2, 9, 6, 0}, Case{8, 3, 2, 3}}) {
+        SCOPED_TRACE(testing::Message() << int(c.tier) << "/" << int(c.stored));
+        world->content.estate.buildings[1].tier = c.tier;
+        world->content.estate.buildings[1].building_byte_c = c.stored;
+        draw();
+        EXPECT_EQ(of(UiActionKind::StrongholdNotice).size(), c.locked);
+        const UiQuad* active = find_text(ui, quads, "ACTIVE", 5, 10.6f);
+        ASSERT_NE(active, nullptr);
+        const auto tile = std::find_if(regions.begin(), regions.end(), [&](const ClickRegion& r) {
+            return r.h == 40.0f && r.action.kind == UiActionKind::ContentAction && fac_args(r.action).c == 1 &&
+                   fac_args(r.action).a == c.active;
+        });
+        ASSERT_NE(tile, regions.end());
+        EXPECT_GE(active->rect.x, tile->x);
+        EXPECT_LE(active->rect.x, tile->x + tile->w);
+    }
+}
+
+// The detail panel's tier boxes, cost block and bottom bar by the facility's state.
+TEST_F(FacilitiesTabTest, DetailPanelTexts) {
+    const float cx = 18.0f + 1382.0f + 14.0f + 2.0f, cw = 488.0f - 32.0f, bar = 138.0f + 924.0f - 54.0f;
+    const auto bar_swallowed = [&] {
+        return std::any_of(regions.begin(), regions.end(), [&](const ClickRegion& r) {
+            return r.action.kind == UiActionKind::NoAction && r.x == cx && r.y == bar && r.w == cw && r.h == 40.0f;
+        });
+    };
+    const auto upgrades = [&] {
+        auto up = content("UPGRADE_BUILDING");
+        std::erase_if(up, [](const ClickRegion* r) { return fac_args(r->action).c != 3; });
+        return up;
+    };
+    auto& e = world->content.estate;
+    ui.actions.facility_page = 3;
+    // The roster prints the raw stamina pair (the crew tab shows at least 20 as the maximum).
+    e.workers = {fac_worker(5, 3, 10, 4)};
+    e.workers[0].worker_byte_d = 18;
+    e.workers[0].worker_byte_e = 15;
+
+    // Tier 20: the next box, the cost banner and a disabled bar, even with costs on the row.
+    e.buildings[3].tier = 20;
+    e.buildings[3].upgrade_stone = 5;
+    draw();
+    EXPECT_NE(find_text(ui, quads, "DODIDUZER MAX", 5, 10.6f), nullptr);
+    EXPECT_NE(find_text(ui, quads, "Assigned here  \xC2\xB7  Stamina 18/15", 4, 10.8f), nullptr);
+    EXPECT_NE(find_text(ui, quads, "MAXIMUM TIER 20 DODIDUZERTY ACHIEVED", 5, 12.8f), nullptr);
+    EXPECT_TRUE(bar_swallowed()) << "TIER 20 MASTERED is disabled";
+    EXPECT_TRUE(upgrades().empty());
+
+    // Blocked by the manor and short of Iron.
+    e.buildings[3].tier = 5;
+    e.buildings[3].upgrade_stone = 0;
+    e.buildings[3].upgrade_iron = 1'250;
+    e.buildings[3].building_u32_1 = 45;
+    e.manor_tier = 5;
+    e.iron = 200;
+    draw();
+    EXPECT_NE(find_text(ui, quads, "Missing: Lord's Manor Tier 6  \xC2\xB7  +1,050 Iron", 5, 10.8f), nullptr);
+    EXPECT_NE(find_text(ui, quads, "Fee: 0 Zen   \xC2\xB7   Requires Lord's Manor Tier 6", 5, 11.4f), nullptr);
+    EXPECT_TRUE(bar_swallowed());
+
+    // Free of the manor: the fee line shows the duration, 45 s as a minute.
+    e.manor_tier = 6;
+    e.iron = 1'250;
+    draw();
+    EXPECT_NE(find_text(ui, quads, "Fee: 0 Zen   \xC2\xB7   Duration: 01:00", 5, 11.4f), nullptr);
+    const auto up = upgrades();
+    ASSERT_EQ(up.size(), 2u);  // the card's and the bar's
+    EXPECT_EQ(up[1]->x, cx);
+    EXPECT_EQ(up[1]->w, cw);
 }
 
 TEST_F(FacilitiesTabTest, RosterScrollsAndClamps) {

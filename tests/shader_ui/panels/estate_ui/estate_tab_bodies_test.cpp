@@ -6,13 +6,18 @@
 #include <memory>
 #include <string>
 
+#include "platform/clock.h"
 #include "shader_ui/panels/action_dispatcher/game_action_state.h"
+#include "shader_ui/panels/emotes_ui/emote_test_support.h"
 #include "shader_ui/panels/estate_ui/estate_facilities_tab.h"
+#include "shader_ui/panels/widgets/panel_kit.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
 namespace {
+
+using test::find_text;
 
 EstateWorker tb_worker(uint32_t id, uint8_t station, uint16_t yield, uint8_t level, uint8_t rank = 0) {
     EstateWorker w;
@@ -217,6 +222,57 @@ TEST_F(EstateTabsTest, CrewListScrollsAndFusionNeedsThree) {
     EXPECT_EQ(std::get<UiArgU8>(tabs[0]->action.args).value, 2);
 }
 
+// The status strip shows a new status once for 5.5 s and pushes the list 36 px down while it shows;
+// the scout button and the ale keg register their verbs only when they apply.
+TEST_F(EstateTabsTest, CrewStatusStripScoutAndKeg) {
+    ManualClock time{1'000'000'000'000, 1'700'000'000'000, {}};
+    world->clock = manual_clock(time);
+    e.workers = {tb_worker(1, 0xFF, 10, 5)};
+    e.estate_name = "  Hired a new goblin!  ";
+    const auto fire_top = [&] {
+        const auto fire = of(UiActionKind::StrongholdDismissGoblin);
+        return fire.empty() ? -1.0f : fire[0]->y;
+    };
+    const float top = frame.top;
+    struct Step {
+        uint64_t advance_ms;
+        bool shown;
+    };
+    for (const Step s : {Step{0, true}, Step{5'400, true}, Step{200, false}, Step{1'000, false}}) {
+        SCOPED_TRACE(s.advance_ms);
+        time.now_ns += s.advance_ms * 1'000'000;
+        draw(1);
+        EXPECT_EQ(find_text(ui, quads, "Hired a new goblin!", 5, 11.4f) != nullptr, s.shown);
+        EXPECT_EQ(fire_top(), top + 62.0f + (s.shown ? 36.0f : 0.0f) + 49.0f);
+    }
+    e.estate_name = "Fed the crew";  // a new status shows again
+    draw(1);
+    EXPECT_NE(find_text(ui, quads, "Fed the crew", 5, 11.4f), nullptr);
+
+    struct Case {
+        const char* name;
+        int64_t zen, scout_cost;
+        uint32_t feast;
+        size_t scout, keg;
+    };
+    const Case cases[] = {
+        {"poor", 74'999, 0, 0, 0, 0},
+        {"scout at 75K", 75'000, 0, 0, 1, 0},
+        {"a dearer stored scout cost decides", 80'000, 90'000, 0, 0, 0},
+        {"keg at 180K", 180'000, 0, 0, 1, 1},
+        {"a running feast keeps the keg verb", 0, 0, 60, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world->local_player.zen = c.zen;
+        e.estate_i64 = c.scout_cost;
+        e.timer_seconds = c.feast;
+        draw(1);
+        EXPECT_EQ(content("REROLL_TAVERN").size(), c.scout);
+        EXPECT_EQ(content("BUY_ALE_KEG").size(), c.keg);
+    }
+}
+
 // ---- Expeditions ----
 
 TEST(EstateExpeditions, ScoutsSortAndFallBack) {
@@ -321,6 +377,38 @@ TEST_F(EstateTabsTest, ExpeditionsTabRegions) {
     EXPECT_TRUE(content("START_EXPEDITION").empty());
 }
 
+// Drawn texts of the band and the cards: VIP's third slot row, a mission index past the table read as
+// the last mission, the capped scout yield in the spoils, and every mission's byte on DISPATCH.
+TEST_F(EstateTabsTest, ExpeditionTextsAndDispatchBytes) {
+    e.timber = e.stone = e.iron = 10'000;
+    e.buildings = {tb_row(4, 12)};
+    e.workers = {tb_worker(2, 0xFF, 150, 0)};
+    EstateExpedition x;
+    x.name = "Gob5";
+    x.expedition_byte_b = 200;
+    x.countdown_seconds = 3725;
+    x.expedition_u32_b = 7200;
+    e.expeditions = {x};
+    frame.vip = 1;
+    draw(2);
+    EXPECT_NE(find_text(ui, quads, "ACTIVE HUNTING PARTIES   \xC2\xB7   1 / 3 SLOTS (VIP +1)", 5, 12.2f, 1.1f), nullptr);
+    EXPECT_NE(find_text(ui, quads, "Party Slot #3", 4, 11.0f), nullptr);
+    EXPECT_NE(find_text(ui, quads, "Gob5  \xE2\x86\x92  Yssfal Frozen Peak   \xC2\xB7   01:02:05", 5, 11.4f), nullptr);
+    EXPECT_NE(find_text(ui, quads, "Spoils:  +77\xE2\x80\x93" "121 Qesh", 5, 12.2f), nullptr);
+    const auto dispatch = content("START_EXPEDITION");
+    ASSERT_EQ(dispatch.size(), 4u);
+    for (size_t m = 0; m < 4; ++m) {
+        SCOPED_TRACE(m);
+        const UiArgContent& a = tb_args(dispatch[m]);
+        EXPECT_EQ(a.number, 2);
+        EXPECT_EQ((std::array<int, 4>{a.a, a.b, a.c, a.d}), (std::array<int, 4>{int(m), 0, 0, 0}));
+    }
+    frame.vip = 0;
+    draw(2);
+    EXPECT_EQ(find_text(ui, quads, "Party Slot #3", 4, 11.0f), nullptr);
+    EXPECT_NE(find_text(ui, quads, "Party Slot #2", 4, 11.0f), nullptr);
+}
+
 // ---- Forge and apothecary ----
 
 TEST(EstateWorkshop, FeesTalismansAndElixirCosts) {
@@ -388,6 +476,30 @@ TEST_F(EstateTabsTest, ApothecaryListAndForgeRegions) {
     EXPECT_EQ(content("CRAFT_ELIXIR").size(), 4u);
 }
 
+// The forge column's bank line caps at 60 % and names an empty bank; the fifth to seventh elixir
+// timers make a second row 22 px below the first four.
+TEST_F(EstateTabsTest, HeroBuffBankAndElixirTimers) {
+    e.buildings = {tb_row(6, 255)};
+    e.estate_byte_c = 2;  // Alchemists: +5, still capped
+    e.elixir_seconds_0 = 3725;
+    e.elixir_seconds_4 = 59;
+    draw(3);
+    EXPECT_NE(find_text(ui, quads, "+60% Bonus EXP  (Claim Tribute to charge)", 5, 11.4f), nullptr);
+    const UiQuad* wrath = find_text(ui, quads, "Wrath: 01:02:05", 5, 10.8f);
+    const UiQuad* ironhide = find_text(ui, quads, "Ironhide: 00:59", 5, 10.8f);
+    const UiQuad* fortune = find_text(ui, quads, "Fortune: \xE2\x80\x94", 5, 10.8f);
+    ASSERT_TRUE(wrath && ironhide && fortune);
+    EXPECT_EQ(wrath->color, cool::kGold);
+    EXPECT_NE(fortune->color, cool::kGold);
+    EXPECT_NEAR(ironhide->rect.x, wrath->rect.x, 1.0f);
+    EXPECT_NEAR(ironhide->rect.y - wrath->rect.y, 22.0f, 1.0f);
+    e.buildings = {tb_row(6, 3)};
+    e.estate_byte_c = 0;
+    e.exp_bank_minutes = 42;
+    draw(3);
+    EXPECT_NE(find_text(ui, quads, "+14% Bonus EXP  (42m active)", 5, 11.4f), nullptr);
+}
+
 // ---- Decrees and research ----
 
 TEST(EstateResearch, CostsAndRowHeights) {
@@ -421,6 +533,24 @@ TEST_F(EstateTabsTest, DecreesAndResearchButtons) {
     world->local_player.zen = 0;
     draw(4);
     EXPECT_TRUE(content("UPGRADE_RESEARCH").empty());
+}
+
+// Drawn texts: a level-0 goblin of an unknown rank, and the research cost line, cap and grandmaster lines.
+TEST_F(EstateTabsTest, CrewTitleAndResearchLines) {
+    e.workers = {tb_worker(1, 0xFF, 10, 0, 9)};
+    draw(1);
+    EXPECT_NE(find_text(ui, quads, "Gob1   \xC2\xB7   Common Peon   Lv.1/30", 5, 12.6f), nullptr);
+
+    e.buildings = {tb_row(6, 2)};
+    e.facility_bytes = {0, 2, 0, 200, 0, 0, 0, 0, 0, 0};
+    draw(4);
+    for (const char* text : {"35 Stone  \xC2\xB7  25 Timber  \xC2\xB7  25 Iron  \xC2\xB7  2 Leaf  \xC2\xB7  65k Zen",
+                             "Requires Sanctum Tier 3   (180S / 180T / 180I / 6L)"}) {
+        SCOPED_TRACE(text);
+        EXPECT_NE(find_text(ui, quads, text, 5, 11.8f), nullptr);
+    }
+    EXPECT_NE(find_text(ui, quads, "GRANDMASTER RANK 15 COMPLETED", 5, 12.2f), nullptr);
+    EXPECT_TRUE(content("UPGRADE_RESEARCH").empty()) << "no Zen, no materials";
 }
 
 }  // namespace
