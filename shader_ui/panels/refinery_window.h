@@ -53,6 +53,9 @@ RefineryListLayout refinery_list_layout(float pane_h, uint64_t bag_count, uint64
 float refinery_spin_phase(uint64_t bag_index);
 // The name with its level ("+7") or count ("x3") suffix, into `buf`.
 std::string_view refinery_item_name(std::array<char, 96>& buf, const ItemRecord& item);
+// A selection box's value: the selected item's name, else the box's placeholder ("Select Target
+// Gear (TGT)" for the target, "Auto-Select from Bag" for the catalyst).
+std::string_view refinery_selection_text(std::array<char, 96>& buf, const ItemRecord* item, bool target);
 
 void ui_draw_refinery(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                       std::vector<UiRect>& blockers, float screen_w, float screen_h, const WorldState& world,
