@@ -113,8 +113,8 @@ bool refinery_recipe_needs_target(std::string_view sub) {
     return sub == "SMELT_REFINING_STONE" || sub == "REMOVE_SOCKET" || sub == "MIX_380_PVP";
 }
 
-bool refinery_is_own_command(std::string_view sub) {
-    if (sub == "QUERY" || sub == "MIX_380_PVP") return true;
+bool refinery_is_recipe(std::string_view sub) {
+    if (sub == "MIX_380_PVP") return true;
     for (const RefineryRecipe& r : kRefineryForgeRecipes)
         if (r.sub_command == sub) return true;
     for (const RefineryRecipe& r : kRefinerySocketRecipes)

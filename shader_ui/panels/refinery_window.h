@@ -30,8 +30,9 @@ extern const std::array<RefineryRecipe, 4> kRefinerySocketRecipes;
 
 // Recipes that consume or alter the target gear; drawn disabled until a target is selected.
 bool refinery_recipe_needs_target(std::string_view sub_command);
-// The refinery's own commands (QUERY and the recipes): only these carry the bag selections.
-bool refinery_is_own_command(std::string_view sub_command);
+// The refinery's recipes: only these carry the bag selections (the window's QUERY and the
+// world-service requests that share the record carry none).
+bool refinery_is_recipe(std::string_view sub_command);
 
 // The bag item (location 1) whose unique key is `key`; none for an empty key or a key no bag item
 // has.

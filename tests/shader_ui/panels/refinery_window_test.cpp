@@ -70,9 +70,10 @@ TEST(RefineryRules, SelectionsResolveOnlyToBagItems) {
     EXPECT_TRUE(refinery_recipe_needs_target("SMELT_REFINING_STONE"));
     EXPECT_TRUE(refinery_recipe_needs_target("REMOVE_SOCKET"));
     EXPECT_FALSE(refinery_recipe_needs_target("SMELT_GEMSTONE"));
-    EXPECT_TRUE(refinery_is_own_command("QUERY"));
-    EXPECT_TRUE(refinery_is_own_command("MOUNT_SOCKET"));
-    EXPECT_FALSE(refinery_is_own_command("HOLLIN_CONTRACT"));
+    EXPECT_FALSE(refinery_is_recipe("QUERY"));
+    EXPECT_TRUE(refinery_is_recipe("MOUNT_SOCKET"));
+    EXPECT_TRUE(refinery_is_recipe("MIX_380_PVP"));
+    EXPECT_FALSE(refinery_is_recipe("HOLLIN_CONTRACT"));
 }
 
 TEST(RefineryRules, SelectionBoxesShowOnlyResolvedItems) {

@@ -357,6 +357,23 @@ const std::vector<Case>& cases() {
                          EXPECT_EQ(g->byte_a, 3);
                          EXPECT_TRUE(e.ui->actions.refinery_b.empty());
                      }});
+        t.push_back({"opening the refinery queries without selections and shows the list from its top", true,
+                     [](Env& e) {
+                         e.world->inventory = {item("bag1", 1, kItemBag, 0)};
+                         e.ui->actions.refinery_a = "bag1";
+                         ui_set_scroll_offset(*e.ui, static_cast<uint8_t>(ScrollRegion::Refinery), 4);
+                     },
+                     {make_ui_action(UiActionKind::RefineryToggle)},
+                     [refinery_sent](Env& e, const std::vector<ClientPacket>& sent) {
+                         EXPECT_TRUE(e.ui->refinery_open);
+                         EXPECT_EQ(ui_scroll_offset(*e.ui, static_cast<uint8_t>(ScrollRegion::Refinery)), 0u);
+                         const S6Group6* g = refinery_sent(sent);
+                         ASSERT_NE(g, nullptr);
+                         EXPECT_EQ(g->command, "QUERY");
+                         EXPECT_EQ(g->text_a, "");
+                         EXPECT_EQ(g->text_b, "");
+                         EXPECT_EQ(e.ui->actions.refinery_a, "bag1");  // the selection persists
+                     }});
         t.push_back({"world-service requests carry no refinery selections", true,
                      [](Env& e) {
                          e.world->inventory = {item("bag1", 1, kItemBag, 0), item("bag2", 1, kItemBag, 1)};
