@@ -1,5 +1,6 @@
 // The arcane refinery window at 1920 x 1080 over a hero with 2,000 items (half in the bag, the
-// target near the end): the whole list is walked every frame. Target: at most 0.3 ms.
+// target near the end, each with a model): the whole list is walked every frame, icons are queued
+// for the visible rows only. Target: at most 0.3 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -40,6 +41,7 @@ void BM_RefineryWindow(benchmark::State& state) {
         it.type_id = static_cast<int32_t>(1 + i % 40);
         it.location = static_cast<uint8_t>(i % 2);
         it.level = static_cast<uint8_t>(i % 16);
+        it.model_path = "items/swords/Blade" + std::to_string(i % 40) + "/blade.oxmesh";
     }
     ui.actions.refinery_a = world->inventory[items - 1].uid;
     ui.actions.refinery_b = world->inventory[items - 3].uid;
@@ -50,7 +52,7 @@ void BM_RefineryWindow(benchmark::State& state) {
         quads.clear();
         regions.clear();
         blockers.clear();
-        ui.item_icon_queue.clear();
+        ui_clear_item_icons(ui);
         ui_draw_refinery(ui, quads, regions, blockers, 1920.0f, 1080.0f, *world, {700.0f, 500.0f});
         benchmark::DoNotOptimize(quads.data());
     }

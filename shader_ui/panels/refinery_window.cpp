@@ -113,8 +113,8 @@ bool refinery_recipe_needs_target(std::string_view sub) {
     return sub == "SMELT_REFINING_STONE" || sub == "REMOVE_SOCKET" || sub == "MIX_380_PVP";
 }
 
-bool refinery_is_own_command(std::string_view sub) {
-    if (sub == "QUERY" || sub == "MIX_380_PVP") return true;
+bool refinery_is_recipe(std::string_view sub) {
+    if (sub == "MIX_380_PVP") return true;
     for (const RefineryRecipe& r : kRefineryForgeRecipes)
         if (r.sub_command == sub) return true;
     for (const RefineryRecipe& r : kRefinerySocketRecipes)
@@ -157,6 +157,11 @@ std::string_view refinery_item_name(std::array<char, 96>& buf, const ItemRecord&
     const uint16_t count = item_stack_count(item);
     if (count >= 2) return format_on_stack(buf, "{} x{}", name, count);
     return format_on_stack(buf, "{}", name);
+}
+
+std::string_view refinery_selection_text(std::array<char, 96>& buf, const ItemRecord* item, bool target) {
+    if (item) return refinery_item_name(buf, *item);
+    return target ? kRfNoTarget : kRfAutoMaterial;
 }
 
 void ui_draw_refinery(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
@@ -247,7 +252,7 @@ void ui_draw_refinery(UiState& ui, std::vector<UiQuad>& quads, std::vector<Click
             ui_draw_item_rarity_glow(ui, quads, icon, item, hovered);
             if (!rf_trim(item.model_path).empty()) {
                 const size_t first = ui.item_icon_queue.size();
-                ui_queue_item_icon_3d(ui.item_icon_queue, icon, item, hovered, false);
+                ui_queue_item_icon_3d(ui, icon, item, hovered, false);
                 for (size_t k = first; k < ui.item_icon_queue.size(); ++k)
                     ui.item_icon_queue[k].spin_phase = refinery_spin_phase(i);
             }
@@ -273,19 +278,10 @@ void ui_draw_refinery(UiState& ui, std::vector<UiQuad>& quads, std::vector<Click
     rf_box(ui, quads, mbox, material != nullptr, false);
     rf_text(ui, quads, "TARGET GEAR", tbox.x + 12.0f, y + 164.0f, kRfSemi, 10.6f, kRfAmber);
     rf_text(ui, quads, "CATALYST", mbox.x + 12.0f, y + 164.0f, kRfSemi, 10.6f, kRfAmber);
-    if (target) {
-        ui_draw_text_fit(ui, quads, refinery_item_name(name, *target), tbox.x + 12.0f, y + 184.0f, tbox.w - 20.0f,
-                         kRfSemi, 11.4f, kRfGold, true);
-    } else {
-        ui_draw_text_fit(ui, quads, kRfNoTarget, tbox.x + 12.0f, y + 184.0f, tbox.w - 20.0f, kRfSemi, 11.4f, kRfGrey, true);
-    }
-    if (material) {
-        ui_draw_text_fit(ui, quads, refinery_item_name(name, *material), mbox.x + 12.0f, y + 184.0f, mbox.w - 20.0f,
-                         kRfSemi, 11.4f, kRfAmber, true);
-    } else {
-        ui_draw_text_fit(ui, quads, kRfAutoMaterial, mbox.x + 12.0f, y + 184.0f, mbox.w - 20.0f, kRfSemi, 11.4f,
-                         kRfMuted, true);
-    }
+    ui_draw_text_fit(ui, quads, refinery_selection_text(name, target, true), tbox.x + 12.0f, y + 184.0f,
+                     tbox.w - 20.0f, kRfSemi, 11.4f, target ? kRfGold : kRfGrey, true);
+    ui_draw_text_fit(ui, quads, refinery_selection_text(name, material, false), mbox.x + 12.0f, y + 184.0f,
+                     mbox.w - 20.0f, kRfSemi, 11.4f, material ? kRfAmber : kRfMuted, true);
 
     const float T = y + 212.0f;
     const float B = y + 138.0f + P - 12.0f;

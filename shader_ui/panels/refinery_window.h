@@ -30,8 +30,9 @@ extern const std::array<RefineryRecipe, 4> kRefinerySocketRecipes;
 
 // Recipes that consume or alter the target gear; drawn disabled until a target is selected.
 bool refinery_recipe_needs_target(std::string_view sub_command);
-// The refinery's own commands (QUERY and the recipes): only these carry the bag selections.
-bool refinery_is_own_command(std::string_view sub_command);
+// The refinery's recipes: only these carry the bag selections (the window's QUERY and the
+// world-service requests that share the record carry none).
+bool refinery_is_recipe(std::string_view sub_command);
 
 // The bag item (location 1) whose unique key is `key`; none for an empty key or a key no bag item
 // has.
@@ -53,6 +54,9 @@ RefineryListLayout refinery_list_layout(float pane_h, uint64_t bag_count, uint64
 float refinery_spin_phase(uint64_t bag_index);
 // The name with its level ("+7") or count ("x3") suffix, into `buf`.
 std::string_view refinery_item_name(std::array<char, 96>& buf, const ItemRecord& item);
+// A selection box's value: the selected item's name, else the box's placeholder ("Select Target
+// Gear (TGT)" for the target, "Auto-Select from Bag" for the catalyst).
+std::string_view refinery_selection_text(std::array<char, 96>& buf, const ItemRecord* item, bool target);
 
 void ui_draw_refinery(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                       std::vector<UiRect>& blockers, float screen_w, float screen_h, const WorldState& world,

@@ -498,6 +498,8 @@ TEST_F(RootTest, TrialsRefineryAndPvpPanelsDrawThroughTheFrame) {
     EXPECT_EQ(ui.map_hud_rect.x, 1250.0f);
     EXPECT_EQ(ui.map_hud_rect.h, 152.0f);
     EXPECT_EQ(regions_of(UiActionKind::ContentAction).size(), 1u);
+    ui.panel_trace = nullptr;
+    EXPECT_EQ(allocations_of_next_frame(), 0u);
     world->content.trial_run.active = false;
     ui.right_window = WindowKind::Empty;
 
@@ -508,6 +510,7 @@ TEST_F(RootTest, TrialsRefineryAndPvpPanelsDrawThroughTheFrame) {
     gear.display_name = "Blade";
     gear.type_id = 3;
     gear.location = 1;
+    gear.model_path = "items/swords/Kris/kris.oxmesh";  // longer than a string keeps inline
     world->inventory = {gear, gear};
     world->inventory[1].uid = "g2";
     ui.actions.refinery_a = "g1";
@@ -537,6 +540,15 @@ TEST_F(RootTest, TrialsRefineryAndPvpPanelsDrawThroughTheFrame) {
     EXPECT_EQ(allocations_of_next_frame(), 0u);
     world->s6.instance_match.active = false;
     world->s6.guild_war.active = false;
+
+    // The royale panel with its gear row, steady.
+    world->local_player.map_id = 95;
+    world->s6.royale.loot = {gear};
+    frame();
+    EXPECT_EQ(ui.map_hud_rect.h, 262.0f);
+    EXPECT_EQ(allocations_of_next_frame(), 0u);
+    world->local_player.map_id = 0;
+    world->s6.royale.loot.clear();
 
     // The trials and expeditions pages in the world content modal.
     ui.world_content_open = true;

@@ -694,15 +694,15 @@ void s6_arena(WorldState& world, std::string_view sub, std::string_view text, ui
 
 // Only keys that name a current bag item go out: a stored key of an item since moved, equipped or
 // sold is cleared, so a recipe never acts on an item the window does not show as selected. The
-// world-service requests that share this record carry no selections at all.
+// window's QUERY and the world-service requests that share this record carry no selections at all.
 void s6_refinery(UiState& ui, WorldState& world, std::string_view sub, uint8_t byte) {
     GameActionUiState& a = ui.actions;
     refinery_drop_stale_keys(a, world);
-    const bool own = refinery_is_own_command(sub);
-    if (own && refinery_recipe_needs_target(sub) && a.refinery_a.empty()) return;
+    const bool recipe = refinery_is_recipe(sub);
+    if (recipe && refinery_recipe_needs_target(sub) && a.refinery_a.empty()) return;
     S6ActionPayload payload;
-    payload.group_6 = S6Group6{std::string(sub), own ? a.refinery_a : std::string(), own ? a.refinery_b : std::string(),
-                               a.refinery_option, byte};
+    payload.group_6 = S6Group6{std::string(sub), recipe ? a.refinery_a : std::string(),
+                               recipe ? a.refinery_b : std::string(), a.refinery_option, byte};
     ws_s6_action(world, std::move(payload));
 }
 

@@ -39,6 +39,9 @@ std::string_view item_fallback_icon_key(const ItemRecord& item);
 
 // Appends one icon, or a pile of 2 to 4 for jewel stacks and bundles, to the frame's queue.
 void ui_queue_item_icon_3d(std::vector<ItemIcon3d>& queue, UiRect rect, const ItemRecord& item, bool spin, bool cursor);
+// The same into the UI state's queue, each path written over a string the last frame's icons used,
+// so a steady frame allocates nothing.
+void ui_queue_item_icon_3d(UiState& ui, UiRect rect, const ItemRecord& item, bool spin, bool cursor);
 // The item's icon (3D queue or flat picture into `quads`) and its texts (into the top layer).
 void ui_draw_item_slot(UiState& ui, std::vector<UiQuad>& quads, UiRect rect, const ItemRecord& item, bool spin);
 // The rarity glow; drawn before the icon so that it lies under it.

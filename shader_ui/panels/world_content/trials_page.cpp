@@ -155,6 +155,11 @@ TrialSpoils trials_spoils(uint8_t trial, uint8_t tier, bool vip) {
     return s;
 }
 
+std::string_view trials_spoil_text(std::array<char, 32>& buf, uint64_t value) {
+    std::array<char, 32> num{};
+    return format_on_stack(buf, "+{}", ui_format_thousands_into(num, value));
+}
+
 std::string_view trials_first_clear_text(std::array<char, 192>& buf, uint8_t trial, uint8_t tier, bool open) {
     tier = trials_tier(tier);
     const uint32_t t = tier - 1u;
@@ -367,7 +372,7 @@ void ui_draw_trials_page(UiState& ui, std::vector<UiQuad>& quads, std::vector<Cl
         p.spaced(tiles[i].label, tx + 14.0f, ty + 20.0f, kTpLabel, 10.6f, 1.2f,
                  tiles[i].highlighted ? cool::kGold : cool::kGrey);
         std::array<char, 32> num{};
-        p.fit(format_on_stack(small, "+{}", ui_format_thousands_into(num, tiles[i].value)), tx + 14.0f, ty + 0.66f * th,
+        p.fit(trials_spoil_text(num, tiles[i].value), tx + 14.0f, ty + 0.66f * th,
               tw - 28.0f, kTpLabel, 17.5f, tiles[i].highlighted ? cool::kGold : tiles[i].plain);
     }
 

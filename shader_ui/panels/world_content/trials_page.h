@@ -75,6 +75,8 @@ struct TrialSpoils {
 };
 // Whole numbers, each multiplier rounded half up.
 TrialSpoils trials_spoils(uint8_t trial, uint8_t tier, bool vip);
+// A spoils tile's value: a plus sign and thousands separators ("+69,750").
+std::string_view trials_spoil_text(std::array<char, 32>& buf, uint64_t value);
 
 std::string_view trials_first_clear_text(std::array<char, 192>& buf, uint8_t trial, uint8_t tier, bool open);
 std::string_view trials_sweep_label(std::array<char, 64>& buf, const TrialsDerived& d);

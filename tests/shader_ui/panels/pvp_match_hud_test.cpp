@@ -146,8 +146,11 @@ TEST_F(PvpHudDraw, InstancePanelDocksAndLeaves) {
     m.instance_kind = 4;
     m.mode_name = std::string(10'000, 'n');
     world->s6.guild_war.active = true;
+    world->s6.guild_war.guild_a_name = std::string(10'000, 'g');  // 10 kB names are cut, then fitted
+    world->s6.guild_war.guild_b_name = std::string(10'000, '\xE2');
     ui.right_window = WindowKind::Inventory;
     draw();
+    EXPECT_LT(quads.size(), 2'000u);
     EXPECT_EQ(ui.map_hud_rect.x, 610.0f);
     EXPECT_EQ(ui.map_hud_rect.h, 158.0f);
     ASSERT_EQ(blockers.size(), 2u);  // the scoreboard, then the panel

@@ -70,9 +70,29 @@ TEST(RefineryRules, SelectionsResolveOnlyToBagItems) {
     EXPECT_TRUE(refinery_recipe_needs_target("SMELT_REFINING_STONE"));
     EXPECT_TRUE(refinery_recipe_needs_target("REMOVE_SOCKET"));
     EXPECT_FALSE(refinery_recipe_needs_target("SMELT_GEMSTONE"));
-    EXPECT_TRUE(refinery_is_own_command("QUERY"));
-    EXPECT_TRUE(refinery_is_own_command("MOUNT_SOCKET"));
-    EXPECT_FALSE(refinery_is_own_command("HOLLIN_CONTRACT"));
+    EXPECT_FALSE(refinery_is_recipe("QUERY"));
+    EXPECT_TRUE(refinery_is_recipe("MOUNT_SOCKET"));
+    EXPECT_TRUE(refinery_is_recipe("MIX_380_PVP"));
+    EXPECT_FALSE(refinery_is_recipe("HOLLIN_CONTRACT"));
+}
+
+TEST(RefineryRules, SelectionBoxesShowOnlyResolvedItems) {
+    auto world = std::make_unique<WorldState>();
+    world->inventory = {refinery_item("worn", 0), refinery_item("bag", 1, 7)};
+    struct Case { const char* key; bool target; const char* text; };
+    const Case cases[] = {
+        {"", true, "Select Target Gear (TGT)"},
+        {"moved-away", true, "Select Target Gear (TGT)"},  // a stale key shows nothing selected
+        {"worn", true, "Select Target Gear (TGT)"},        // equipped since: not a bag item
+        {"bag", true, "Gear bag +7"},
+        {"moved-away", false, "Auto-Select from Bag"},
+        {"bag", false, "Gear bag +7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::array<char, 96> buf{};
+        EXPECT_EQ(refinery_selection_text(buf, refinery_bag_item(*world, c.key), c.target), c.text);
+    }
 }
 
 struct RefineryDraw : test::UiFixture {
@@ -150,6 +170,34 @@ TEST_F(RefineryDraw, ResultTextHidesTheCounters) {
     world->s6.refinery.refinery_text = "Success";
     draw();
     EXPECT_LT(quads.size(), with_counters);
+    // The strip at (538, 322) holds one card across the window instead of five counter boxes.
+    const auto strip_boxes = [&] {
+        std::vector<glm::vec4> out;
+        for (const UiQuad& q : quads)
+            if (q.rect.y == 322.0f && q.rect.z > 100.0f && q.rect.w == 42.0f) out.push_back(q.rect);
+        return out;
+    };
+    EXPECT_EQ(strip_boxes(), std::vector<glm::vec4>{glm::vec4(538.0f, 322.0f, 844.0f, 42.0f)});
+    world->s6.refinery.refinery_text.clear();
+    draw();
+    const std::vector<glm::vec4> boxes = strip_boxes();
+    ASSERT_EQ(boxes.size(), 5u);
+    EXPECT_EQ(boxes[0], glm::vec4(538.0f, 322.0f, 164.0f, 42.0f));
+    EXPECT_EQ(boxes[4].x + boxes[4].z, 1382.0f);  // the fifth reaches the strip's right end
+}
+
+TEST_F(RefineryDraw, IconsQueuedForVisibleRowsWithTheirSpinPhase) {
+    for (int i = 0; i < 20; ++i) {
+        ItemRecord it = refinery_item("i" + std::to_string(i), 1);
+        it.model_path = "items/sword/blade.oxmesh";
+        world->inventory.push_back(std::move(it));
+    }
+    ui.scroll.offset[static_cast<uint8_t>(ScrollRegion::Refinery)] = 11;
+    draw();
+    // 612-px window: eight rows of twenty (largest offset 12), shown from item 11.
+    ASSERT_EQ(ui.item_icon_queue.size(), 8u);
+    EXPECT_NEAR(ui.item_icon_queue[0].spin_phase, 0.71f * 11.0f, 1e-4f);
+    EXPECT_NEAR(ui.item_icon_queue[7].spin_phase, 0.71f * 18.0f, 1e-4f);
 }
 
 }  // namespace

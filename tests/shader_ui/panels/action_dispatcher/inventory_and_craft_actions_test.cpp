@@ -357,6 +357,23 @@ const std::vector<Case>& cases() {
                          EXPECT_EQ(g->byte_a, 3);
                          EXPECT_TRUE(e.ui->actions.refinery_b.empty());
                      }});
+        t.push_back({"opening the refinery queries without selections and shows the list from its top", true,
+                     [](Env& e) {
+                         e.world->inventory = {item("bag1", 1, kItemBag, 0)};
+                         e.ui->actions.refinery_a = "bag1";
+                         ui_set_scroll_offset(*e.ui, static_cast<uint8_t>(ScrollRegion::Refinery), 4);
+                     },
+                     {make_ui_action(UiActionKind::RefineryToggle)},
+                     [refinery_sent](Env& e, const std::vector<ClientPacket>& sent) {
+                         EXPECT_TRUE(e.ui->refinery_open);
+                         EXPECT_EQ(ui_scroll_offset(*e.ui, static_cast<uint8_t>(ScrollRegion::Refinery)), 0u);
+                         const S6Group6* g = refinery_sent(sent);
+                         ASSERT_NE(g, nullptr);
+                         EXPECT_EQ(g->command, "QUERY");
+                         EXPECT_EQ(g->text_a, "");
+                         EXPECT_EQ(g->text_b, "");
+                         EXPECT_EQ(e.ui->actions.refinery_a, "bag1");  // the selection persists
+                     }});
         t.push_back({"world-service requests carry no refinery selections", true,
                      [](Env& e) {
                          e.world->inventory = {item("bag1", 1, kItemBag, 0), item("bag2", 1, kItemBag, 1)};
@@ -373,6 +390,55 @@ const std::vector<Case>& cases() {
                          EXPECT_EQ(g->text_b, "");
                          EXPECT_FALSE(e.ui->refinery_open);
                          EXPECT_EQ(e.ui->actions.refinery_a, "bag1");  // kept for the window
+                     }});
+        // ---- PvP and expedition commands ----
+        const auto arena_sent = [](const std::vector<ClientPacket>& sent) -> const S6Group4* {
+            if (sent.size() != 1 || !sent[0].s6_payload || !sent[0].s6_payload->group_4) return nullptr;
+            return &*sent[0].s6_payload->group_4;
+        };
+        t.push_back({"declining a ready check drops it at once, then asks the server", true,
+                     [](Env& e) { e.world->s6.match_prompt = S6MatchPrompt{}; },
+                     {make_ui_action(UiActionKind::ArenaCommand, UiArgArenaCommand{"MATCH_DECLINE", "", 0, 0})},
+                     [arena_sent](Env& e, const std::vector<ClientPacket>& sent) {
+                         EXPECT_FALSE(e.world->s6.match_prompt);
+                         const S6Group4* g = arena_sent(sent);
+                         ASSERT_NE(g, nullptr);
+                         EXPECT_EQ(g->command, "MATCH_DECLINE");
+                     }});
+        for (const char* sub : {"MATCH_ACCEPT", "ENTER_EXPEDITION"}) {
+            t.push_back({"accepting or deploying closes the world content modal and the game panel menu", true,
+                         [](Env& e) {
+                             e.world->s6.match_prompt = S6MatchPrompt{};
+                             e.ui->world_content_open = true;
+                             e.ui->world_content_request = true;
+                             e.ui->game_panel_open = true;
+                         },
+                         {make_ui_action(UiActionKind::ArenaCommand, UiArgArenaCommand{sub, "IMPERIAL_GUARDIAN", 1, 0})},
+                         [arena_sent, sub](Env& e, const std::vector<ClientPacket>& sent) {
+                             EXPECT_FALSE(e.ui->world_content_open);
+                             EXPECT_FALSE(e.ui->world_content_request);
+                             EXPECT_FALSE(e.ui->game_panel_open);
+                             EXPECT_TRUE(e.world->s6.match_prompt);  // the server sets the accepted flag
+                             const S6Group4* g = arena_sent(sent);
+                             ASSERT_NE(g, nullptr);
+                             EXPECT_EQ(g->command, sub);
+                             EXPECT_EQ(g->text_a, "IMPERIAL_GUARDIAN");
+                             EXPECT_EQ(g->byte_a, 1);
+                             EXPECT_EQ(g->byte_b, 0);
+                         }});
+        }
+        t.push_back({"a sanctuary entry closes the refinery but keeps the world content modal", true,
+                     [](Env& e) {
+                         e.ui->world_content_open = true;
+                         e.ui->world_content_request = true;
+                         e.ui->refinery_open = true;
+                     },
+                     {make_ui_action(UiActionKind::RefineryCommand, UiArgRefineryCommand{"ENTER_BRESMOR_BOSS", 0})},
+                     [refinery_sent](Env& e, const std::vector<ClientPacket>& sent) {
+                         EXPECT_TRUE(e.ui->world_content_open);
+                         EXPECT_FALSE(e.ui->world_content_request);
+                         EXPECT_FALSE(e.ui->refinery_open);
+                         ASSERT_NE(refinery_sent(sent), nullptr);
                      }});
         // ---- Market ----
         t.push_back({"a password listing asks first, then buys", true,

@@ -443,6 +443,28 @@ const std::vector<SocialCase>& social_cases() {
                              EXPECT_EQ(sent[0].content_args->sub, "SET_SPEED");
                          }});
         }
+        t.push_back({"selecting trial 5 shows the third trial's page and asks for its data", true,
+                     [](SocialEnv& e) { e.ui->actions.content_overview = true; },
+                     {make_ui_action(UiActionKind::TrialsSelect, UiArgU8{5})},
+                     [](SocialEnv& e, const std::vector<ClientPacket>& sent) {
+                         EXPECT_EQ(e.ui->actions.trials_selection, 2);
+                         EXPECT_FALSE(e.ui->actions.content_overview);
+                         EXPECT_EQ(e.ui->actions.content_page, 0);
+                         EXPECT_EQ(e.ui->actions.content_tab, 2);
+                         ASSERT_EQ(sent.size(), 1u);
+                         ASSERT_TRUE(sent[0].content_args);
+                         EXPECT_EQ(sent[0].content_args->kind, "TRIALS");
+                         EXPECT_EQ(sent[0].content_args->sub, "SYNC");
+                         EXPECT_EQ(sent[0].content_args->byte_a, 2);
+                     }});
+        for (auto [tier, stored] : {std::pair{0, 1}, {7, 7}, {10, 10}, {12, 10}}) {
+            t.push_back({"a tier is stored as 1..10 and nothing is sent", true, nullptr,
+                         {make_ui_action(UiActionKind::TrialsTier, UiArgU8{static_cast<uint8_t>(tier)})},
+                         [stored](SocialEnv& e, const std::vector<ClientPacket>& sent) {
+                             EXPECT_EQ(e.ui->actions.trials_tier, stored);
+                             EXPECT_TRUE(sent.empty());
+                         }});
+        }
         t.push_back({"content action offline reports the server is needed", false, nullptr,
                      {make_ui_action(UiActionKind::ContentAction, UiArgContent{"TRIALS", "ENTER"})},
                      [](SocialEnv& e, const std::vector<ClientPacket>&) {

@@ -20,6 +20,10 @@ TEST(ExpeditionsRules, AvailabilityAndTexts) {
     EXPECT_EQ(c.button, "DEPLOY");
     EXPECT_EQ(c.requirement, "Moonstone Pendant: Missing  \xC2\xB7  Gemstone & Harmony Drops");
 
+    in.sanctuary_text = "Oressa sleeps";  // the location word goes in front of the server's line
+    EXPECT_EQ(expedition_card(buf, in, 2).requirement, "Moonstone: Missing  \xC2\xB7  Oressa sleeps");
+    in.sanctuary_text = {};
+
     in.game_master = false;
     in.zen = 750'000;
     EXPECT_TRUE(expedition_card(buf, in, 1).available);
@@ -69,6 +73,24 @@ TEST_F(ExpeditionsDraw, SixCardsEachSendTheirRequest) {
         if (r.action.kind == UiActionKind::RefineryCommand) last = &r;
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->y, 140.0f + 60.0f + 2.0f * (132.0f + 16.0f) + 132.0f - 56.0f);
+}
+
+TEST_F(ExpeditionsDraw, LongServerTextsAreCutNotOverrun) {
+    // 10 kB status lines: the requirement line breaks once and the rest is fitted; the formatted
+    // sanctuary line is cut to its buffer.
+    S6ArenaSync& s = world->s6.world_status;
+    s.sanctuary_status = std::string(10'000, 's');
+    s.hatchery_status = std::string(10'000, 'h');
+    s.fortress_status = std::string(5'000, '\xC2') ;
+    world->local_player.gm = true;
+    ui_draw_expeditions_page(ui, quads, regions, 20.0f, 140.0f, 1880.0f, 860.0f, *world, {-1.0f, -1.0f});
+    size_t deploy = 0;
+    for (const ClickRegion& r : regions)
+        if (r.action.kind == UiActionKind::ArenaCommand || r.action.kind == UiActionKind::RefineryCommand) ++deploy;
+    EXPECT_EQ(deploy, 6u);
+    std::array<char, 192> buf{};
+    EXPECT_EQ(expedition_card(buf, expedition_inputs(*world), 2).requirement.size(), 192u);
+    EXPECT_LT(quads.size(), 4'000u);  // fitted lines, not 10,000 glyphs
 }
 
 }  // namespace

@@ -59,6 +59,15 @@ TEST(TrialsPageRules, SpoilsRoundHalfUp) {
         EXPECT_EQ(s.zen, c.zen) << int(c.trial) << "/" << int(c.tier);
         EXPECT_EQ(s.qesh, c.qesh) << int(c.trial) << "/" << int(c.tier);
     }
+    // The tiles print the values with a plus sign and thousands separators.
+    struct Text { uint8_t tier; bool vip; const char* exp; };
+    const Text texts[] = {{1, false, "+69,750"}, {1, true, "+87,188"}, {2, true, "+184,063"}};
+    for (const Text& t : texts) {
+        std::array<char, 32> buf{};
+        EXPECT_EQ(trials_spoil_text(buf, trials_spoils(0, t.tier, t.vip).exp), t.exp);
+    }
+    std::array<char, 32> buf{};
+    EXPECT_EQ(trials_spoil_text(buf, 0), "+0");
 }
 
 TEST(TrialsPageRules, BlockedAndSweepTexts) {
