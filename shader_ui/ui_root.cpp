@@ -166,7 +166,7 @@ void queue_held_ghost(UiState& ui, glm::vec2 cursor) {
     const float w = kHeldIconCell * static_cast<float>(std::max<uint8_t>(item.width, 1));
     const float h = kHeldIconCell * static_cast<float>(std::max<uint8_t>(item.height, 1));
     const UiRect rect{cursor.x - w / 2.0f - 1.0f, cursor.y - h / 2.0f - 1.0f, w + 2.0f, h + 2.0f};
-    ui_queue_item_icon_3d(ui.item_icon_queue, rect, item, true, true);
+    ui_queue_item_icon_3d(ui, rect, item, true, true);
 }
 
 void draw_game_screen(Frame& f, float w, float h) {
