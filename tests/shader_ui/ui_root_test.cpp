@@ -1411,6 +1411,7 @@ TEST_F(RootTest, HelperWindowPickerWishlistAndSearchFramesAllocateNothing) {
         OxSkillDef d;
         d.skillId = id;
         d.skillKind = "MeleeStrike";
+        d.codeName = "LongNamedStrikeNumber" + std::to_string(id);
         d.displayName = "Long Named Strike Number " + std::to_string(id);
         skills.catalog.skillIndexById[id] = skills.catalog.skills.size();
         skills.catalog.skills.push_back(std::move(d));

@@ -296,7 +296,7 @@ void hunting_tab(Frame& f) {
     const float last_bottom = f.y0 + 211.0f + 47.0f * 4.0f + 42.0f;
     if (slots == 0) {
         separator(f.ui, f.quads, l, last_bottom + 8.0f);
-        ui_helper_combo_mode_row(f.ui, f.quads, f.regions, l, last_bottom + 25.0f, f.c.combo_mode, f.world, f.cursor);
+        ui_helper_combo_mode_row(f.ui, f.quads, f.regions, l, last_bottom + 17.0f, f.c.combo_mode, f.world, f.cursor);
     } else {
         separator(f.ui, f.quads, l, (last_bottom + f.y + 570.0f) / 2.0f);
         ui_helper_combo_mode_row(f.ui, f.quads, f.regions, l, f.y + 570.0f, f.c.combo_mode, f.world, f.cursor);

@@ -456,6 +456,34 @@ TEST_F(HelperWindowTest, ComboRowReadsArenaOffOrTheQuestAndTheGuideFillsTheFirst
     EXPECT_EQ(ui.quest_page, 2u);
 }
 
+// The COMBO MODE row follows the last combat slot without class buffs, else sits above the buff section.
+TEST_F(HelperWindowTest, ComboRowPlacementByClassBuffSlots) {
+    struct Case {
+        const char* code;
+        float row_y;  // from the window's top
+        size_t buff_slots;
+    };
+    const Case cases[] = {{"MagicGladiator", 556, 0}, {"DarkWizard", 570, 2}, {"RageFighter", 570, 4}, {"FairyElf", 570, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        world->local_player.class_name = c.code;
+        draw(0);
+        ASSERT_EQ(of(UiActionKind::HelperComboLocked).size(), 1u);
+        EXPECT_EQ(of(UiActionKind::HelperComboLocked)[0]->y, kWy + c.row_y);
+        const auto slots = of(UiActionKind::HelperCycleBuffSlot);
+        ASSERT_EQ(slots.size(), c.buff_slots);
+        if (!slots.empty()) {
+            // One row centred in the 288 px: 46-px boxes 9 apart up to five, 40-px boxes 6 apart beyond.
+            const float size = c.buff_slots <= 5 ? 46.0f : 40.0f;
+            EXPECT_EQ(slots[0]->w, size);
+            EXPECT_EQ(slots[0]->y, kWy + 642.0f + (c.buff_slots <= 5 ? 30.0f : 33.0f));
+            const float left = slots.front()->x - (kWx + 16.0f);
+            const float right = (kWx + 16.0f + 288.0f) - (slots.back()->x + slots.back()->w);
+            EXPECT_NEAR(left, right, 1.0f);
+        }
+    }
+}
+
 TEST_F(HelperWindowTest, WishlistAddRefusesDuplicatesAndRemoveIgnoresBadIndices) {
     go_online();
     world->item_defs = {{501, "Jewel of Test", 0}, {502, "Jewel of Spare", 0}};
