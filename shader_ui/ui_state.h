@@ -31,6 +31,7 @@
 #include "shader_ui/panels/top_left_hud/hud_tooltip_card.h"
 #include "shader_ui/panels/top_left_hud/pets_panel.h"
 #include "shader_ui/panels/top_left_hud/shortcut_cards.h"
+#include "shader_ui/panels/zo_helper/helper_window_memo.h"
 #include "shader_ui/panels/world_content/world_content_modal.h"
 #include "shader_ui/ui_draw_list.h"
 
@@ -422,7 +423,6 @@ struct UiState {
     // 15. The frame root and the per-frame update: guards, one-shot flags and account-screen timers.
     std::optional<uint64_t> helper_restart_guard;  // monotonic ns; armed by ui_stop_helper
     std::optional<uint64_t> offline_start_guard;   // monotonic ns; one START_OFFLINE per 0.55 s
-    std::optional<uint64_t> helper_sync_mark;      // monotonic ns; a save waits for the server
     bool estate_open_last = false;
     bool estate_jump_armed = false;  // the next estate results record selects its estate
     uint64_t estate_selection = 0;
@@ -445,7 +445,7 @@ struct UiState {
     UiRect helper_window_rect;
     UiRect helper_picker_rect;
     UiRect helper_search_rect;
-    bool offline_helper_mark = false;
+    HelperWindowMemo helper_memo;
 
     // 17. The premium shop and its 3D preview.
     uint8_t premium_shop_tab = 0;

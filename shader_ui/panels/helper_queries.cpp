@@ -58,7 +58,15 @@ bool helper_combo_available(const WorldState& world) {
 
 std::vector<uint16_t> helper_rotation_candidates(uint8_t slot, const std::array<uint16_t, 5>& slots,
                                                  const WorldState& world) {
-    std::vector<uint16_t> out{0};
+    std::vector<uint16_t> out;
+    helper_rotation_candidates_into(out, slot, slots, world);
+    return out;
+}
+
+void helper_rotation_candidates_into(std::vector<uint16_t>& out, uint8_t slot, const std::array<uint16_t, 5>& slots,
+                                     const WorldState& world) {
+    out.clear();
+    out.push_back(0);
     const bool combo_slot = slot <= 2 && world.local_player.helper_config.combo_mode;
     for (const uint16_t id : world.hero.skills.known_skills) {
         if (id == 0 || std::find(out.begin(), out.end(), id) != out.end()) continue;
@@ -72,7 +80,6 @@ std::vector<uint16_t> helper_rotation_candidates(uint8_t slot, const std::array<
             if (k != slot && slots[k] == id) elsewhere = true;
         if (!elsewhere) out.push_back(id);
     }
-    return out;
 }
 
 }  // namespace zo

@@ -30,5 +30,8 @@ bool helper_combo_available(const WorldState& world);
 // Skill ids for rotation slot `slot` (0..4), always beginning with 0 ("none").
 std::vector<uint16_t> helper_rotation_candidates(uint8_t slot, const std::array<uint16_t, 5>& slots,
                                                  const WorldState& world);
+// The same into `out`, whose storage is reused (the picker refills it every frame).
+void helper_rotation_candidates_into(std::vector<uint16_t>& out, uint8_t slot, const std::array<uint16_t, 5>& slots,
+                                     const WorldState& world);
 
 }  // namespace zo

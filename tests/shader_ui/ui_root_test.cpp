@@ -1469,6 +1469,46 @@ TEST_F(RootTest, HelperWindowTelemetryCardAndStopThroughTheFrame) {
     EXPECT_TRUE(regions_of(UiActionKind::HelperStatsReset).empty());
 }
 
+// Steady frames of the helper window allocate nothing in its busier states too: a skill picker
+// over long skill names, a wishlist of long item names and an open item search.
+TEST_F(RootTest, HelperWindowPickerWishlistAndSearchFramesAllocateNothing) {
+    world->local_player.map_id = 0;
+    world->local_player.class_name = "DarkWizard";
+    HeroSkillState& skills = world->hero.skills;
+    for (uint16_t id = 11; id <= 19; ++id) {
+        OxSkillDef d;
+        d.skillId = id;
+        d.skillKind = "MeleeStrike";
+        d.codeName = "LongNamedStrikeNumber" + std::to_string(id);
+        d.displayName = "Long Named Strike Number " + std::to_string(id);
+        skills.catalog.skillIndexById[id] = skills.catalog.skills.size();
+        skills.catalog.skills.push_back(std::move(d));
+        skills.known_skills.push_back(id);
+    }
+    for (int32_t id = 1; id <= 9; ++id) world->item_defs.push_back({9000 + id, "Sealed Jewel of Long Names " + std::to_string(id), 0});
+    ui.right_window = WindowKind::Helper;
+    ui.panel_trace = nullptr;
+
+    ui.helper_config.skill_1 = 12;
+    ui.helper_picker_open = true;
+    ui.helper_picker_slot = 0;
+    frame();
+    ASSERT_EQ(regions_of(UiActionKind::HelperAssignAttackSlot).size(), 6u) << "six of ten candidates in view";
+    EXPECT_EQ(allocations_of_next_frame(), 0u);
+
+    ui.helper_picker_open = false;
+    ui.helper_tab = 1;
+    for (int32_t id = 1; id <= 8; ++id) ui.helper_config.wishlist.push_back(9000 + id);
+    frame();
+    ASSERT_EQ(regions_of(UiActionKind::HelperWishlistRemove).size(), 6u);
+    EXPECT_EQ(allocations_of_next_frame(), 0u);
+
+    ui.text_inputs.helper_wishlist_search = "sealed jewel";
+    frame();
+    ASSERT_EQ(regions_of(UiActionKind::HelperWishlistAdd).size(), 1u) << "the ninth, the only one not listed";
+    EXPECT_EQ(allocations_of_next_frame(), 0u);
+}
+
 TEST_F(RootTest, SocialOverlaysAndFriendsWindowDrawInTheFrame) {
     world->social_prompt = SocialPrompt{77, "GUILD_INVITE", 0, "Cid", "", ""};
     frame();

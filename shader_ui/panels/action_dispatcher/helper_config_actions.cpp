@@ -39,7 +39,8 @@ constexpr std::string_view kComboUnlock =
 constexpr std::string_view kReturnNeedsVip = "Return to Spot on Death requires active VIP Status.";
 constexpr std::string_view kRepairNeedsVip =
     "Remote Auto-Repair requires VIP Status \u2014 Visit Vesper in Town for Free Repair.";
-constexpr uint64_t kSyncMarkNs = 1'200'000'000;
+// How long a save keeps the edited settings over the server's copy, which may predate the edit.
+constexpr uint64_t kSaveHoldNs = 1'200'000'000;
 constexpr uint64_t kOfflineStartGuardNs = 550'000'000;
 constexpr size_t kWishlistMax = 24;
 
@@ -124,7 +125,8 @@ void start_offline(UiState& ui, WorldState& world) {
     if (royale(world)) return error(world, kHelperRoyale);
     reset_action_state(world);
     if (world.offline_helper_active != 0) {
-        ui.offline_helper_mark = false;
+        // A stop guard would keep the next sync from seeing the server's helper and closing the game.
+        ui.helper_restart_guard.reset();
         ui.offline_helper_prompt_open = false;
         ui.game_menu_open = false;
         ui.settings_block.quit_requested = true;
@@ -138,7 +140,7 @@ void start_offline(UiState& ui, WorldState& world) {
     if (ui.offline_start_guard && now < *ui.offline_start_guard) return;
     prepare(ui, world, false);
     if (!online(world)) return error(world, kHelperNeedsServer);
-    ui.offline_helper_mark = false;
+    ui.helper_restart_guard.reset();
     ui.offline_start_guard = now + kOfflineStartGuardNs;
     send_control(world, "START_OFFLINE", &ui.helper_config);
 }
@@ -208,7 +210,7 @@ void toggle_option(UiState& ui, uint8_t option, WorldState& world) {
         const bool was_off = !flag;
         flag = !flag;
         if (was_off && online(world)) {
-            ui.helper_sync_mark.reset();
+            ui.helper_edit_deadline.reset();
             send_control(world, "OPTIMIZE_SKILLS", &c);
             return;
         }
@@ -289,8 +291,7 @@ std::pair<int32_t, int32_t> helper_hero_tile(const WorldState& world) {
 
 void helper_settings_save(UiState& ui, WorldState& world, bool explicit_save) {
     store_clamped(ui, world);
-    ui.helper_sync_mark = now_ns(world) + kSyncMarkNs;
-    ui.helper_edit_deadline = ui.helper_sync_mark;
+    ui.helper_edit_deadline = now_ns(world) + kSaveHoldNs;
     if (online(world)) {
         const auto [x, z] = helper_hero_tile(world);
         if (explicit_save) {
@@ -328,12 +329,12 @@ void execute_helper_action(UiState& ui, const UiAction& action, float cursor_x, 
     case UiActionKind::HelperSave: return helper_settings_save(ui, world, true);
     case UiActionKind::HelperOptimizeSkills:
         ui.helper_picker_open = false;
-        ui.helper_sync_mark.reset();
+        ui.helper_edit_deadline.reset();
         if (online(world)) return send_control(world, "OPTIMIZE_SKILLS", &c);
         return optimize_offline(ui, world);
     case UiActionKind::HelperReset:
         ui.helper_picker_open = false;
-        ui.helper_sync_mark.reset();
+        ui.helper_edit_deadline.reset();
         if (online(world)) return send_control(world, "RESET", nullptr);
         c = HelperConfig{};
         helper_settings_save(ui, world, false);
@@ -403,7 +404,8 @@ void execute_helper_action(UiState& ui, const UiAction& action, float cursor_x, 
     }
     case UiActionKind::HelperWishlistRemove: {
         const uint64_t i = arg_or<UiArgU64>(action, UINT64_MAX);
-        if (i < c.wishlist.size()) c.wishlist.erase(c.wishlist.begin() + static_cast<std::ptrdiff_t>(i));
+        if (i >= c.wishlist.size()) return;
+        c.wishlist.erase(c.wishlist.begin() + static_cast<std::ptrdiff_t>(i));
         return helper_settings_save(ui, world, false);
     }
     case UiActionKind::HelperWishlistClear:

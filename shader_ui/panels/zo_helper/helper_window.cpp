@@ -16,6 +16,7 @@
 #include "shader_ui/text_drawing.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/hero/skill_book.h"
+#include "world_sim/hero/skill_requirements.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -110,20 +111,30 @@ std::string_view percent(std::array<char, 24>& buf, int v) { return format_on_st
 
 // ---- HUNTING ------------------------------------------------------------------------------------
 
+bool skill_refused(const WorldState& world, uint16_t id) {
+    return ws_skill_requirement_error(world.hero, id).has_value();
+}
+
 std::string_view skill_name(const WorldState& world, uint16_t id, std::array<char, 96>& buf, bool& refused) {
     const OxSkillDef* d = ws_skill_def(world.hero.skills, id);
-    refused = ws_skill_requirement_error(world, id).has_value();
+    refused = skill_refused(world, id);
     if (!d) return format_on_stack(buf, "Skill #{}", id);
     if (refused) return format_on_stack(buf, "{} (Unmet Req)", d->displayName);
     return format_on_stack(buf, "{}", d->displayName);
 }
 
-void skill_icon(Frame& f, uint16_t id, UiRect box, bool dimmed) {
+void skill_icon(Frame& f, std::vector<UiQuad>& quads, uint16_t id, UiRect box, bool dimmed) {
     const OxSkillDef* d = ws_skill_def(f.world.hero.skills, id);
     if (!d) return;
-    std::array<char, 96> key{};
     const glm::vec4 tint = dimmed ? glm::vec4(0.45f, 0.45f, 0.45f, 1.0f) : glm::vec4(1.0f);
-    ui_push_atlas_quad(f.ui, f.quads, format_on_stack(key, "skill:{}", d->displayName), box, tint);
+    // The atlas key as the action bar builds it: "skill:" and the code name, lower-cased here so the
+    // lookup needs no folded copy.
+    std::array<char, 96> key{};
+    constexpr std::string_view kPrefix = "skill:";
+    const size_t n = std::min(d->codeName.size(), key.size() - kPrefix.size());
+    std::copy(kPrefix.begin(), kPrefix.end(), key.begin());
+    for (size_t i = 0; i < n; ++i) key[kPrefix.size() + i] = ascii_lower(d->codeName[i]);
+    ui_push_atlas_quad(f.ui, quads, std::string_view(key.data(), kPrefix.size() + n), box, tint);
 }
 
 void combat_slots(Frame& f) {
@@ -150,7 +161,7 @@ void combat_slots(Frame& f) {
             std::array<char, 96> buf{};
             bool refused = false;
             const std::string_view name = skill_name(f.world, ids[i], buf, refused);
-            skill_icon(f, ids[i], box, refused);
+            skill_icon(f, f.quads, ids[i], box, refused);
             ui_draw_text_ellipsis(f.ui, f.quads, name, text_x, top + 29.82f, 230.0f, kHwSemi, 10.8f, kHwGold);
         } else if (i == 0) {
             ui_push_atlas_quad(f.ui, f.quads, "ui:hud_slot_active", box, glm::vec4(1.0f));
@@ -191,7 +202,7 @@ void buff_section(Frame& f, uint64_t slots) {
                                   hovered ? kHwAccent : kHwAccentIdle, 1.0f);
         const uint16_t id = f.c.skill_group[k];
         if (id != 0) {
-            skill_icon(f, id, box, ws_skill_requirement_error(f.world, id).has_value());
+            skill_icon(f, f.quads, id, box, skill_refused(f.world, id));
         } else {
             std::array<char, 8> b{};
             ui_draw_text_center_mid(f.ui, f.quads, format_on_stack(b, "B{}", k + 1), box.x + size / 2.0f,
@@ -206,7 +217,8 @@ void buff_section(Frame& f, uint64_t slots) {
 void skill_picker(Frame& f, std::vector<UiRect>& blockers) {
     const uint8_t s = static_cast<uint8_t>(std::min<uint64_t>(f.ui.helper_picker_slot, 4));
     const std::array<uint16_t, 5> ids{f.c.skill_1, f.c.skill_2, f.c.skill_3, f.c.skill_4, f.c.skill_5};
-    const std::vector<uint16_t> candidates = helper_rotation_candidates(s, ids, f.world);
+    std::vector<uint16_t>& candidates = f.ui.helper_memo.picker_candidates;
+    helper_rotation_candidates_into(candidates, s, ids, f.world);
     const HelperDropdownLayout d = helper_dropdown_layout(candidates.size(), 30.0f);
     const float top = helper_picker_top(f.y, s, d.height);
     const UiRect rect{f.x + 16.0f, top, kHelperRowWidth, d.height};
@@ -235,7 +247,7 @@ void skill_picker(Frame& f, std::vector<UiRect>& blockers) {
             text = s == 0 ? "Basic Weapon Attack (0 MP)" : "Empty Slot (AI Pruned)";
         } else {
             const OxSkillDef* def = ws_skill_def(f.world.hero.skills, id);
-            const std::optional<std::string> refusal = ws_skill_requirement_error(f.world, id);
+            const std::optional<std::string_view> refusal = ws_skill_requirement_error(f.world.hero, id);
             const std::string_view name = def ? std::string_view(def->displayName) : std::string_view("Skill");
             if (refusal) {
                 text = format_on_stack(buf, "{}  ({})", name, *refusal);
@@ -244,7 +256,7 @@ void skill_picker(Frame& f, std::vector<UiRect>& blockers) {
                 text = format_on_stack(buf, "{}  ({}m \u2022 {} MP)", name, def ? def->range : 0, def ? def->manaCost : 0);
                 colour = kHwGold;
             }
-            skill_icon(f, id, {row.x + 4.0f, row.y + 3.5f, 22.0f, 22.0f}, refusal.has_value());
+            skill_icon(f, q, id, {row.x + 4.0f, row.y + 3.5f, 22.0f, 22.0f}, refusal.has_value());
             text_x = row.x + 32.0f;
         }
         ui_draw_text_fit(f.ui, q, text, text_x, row.y + 14.5f, row.x + row.w - text_x - 6.0f, kHwRegular, 10.6f, colour,
@@ -284,7 +296,7 @@ void hunting_tab(Frame& f) {
     const float last_bottom = f.y0 + 211.0f + 47.0f * 4.0f + 42.0f;
     if (slots == 0) {
         separator(f.ui, f.quads, l, last_bottom + 8.0f);
-        ui_helper_combo_mode_row(f.ui, f.quads, f.regions, l, last_bottom + 25.0f, f.c.combo_mode, f.world, f.cursor);
+        ui_helper_combo_mode_row(f.ui, f.quads, f.regions, l, last_bottom + 17.0f, f.c.combo_mode, f.world, f.cursor);
     } else {
         separator(f.ui, f.quads, l, (last_bottom + f.y + 570.0f) / 2.0f);
         ui_helper_combo_mode_row(f.ui, f.quads, f.regions, l, f.y + 570.0f, f.c.combo_mode, f.world, f.cursor);
@@ -327,6 +339,41 @@ void loot_buttons(Frame& f) {
     }
 }
 
+HelperItemSource item_source(const WorldState& world) { return {world.item_defs.size(), world.inventory_version}; }
+
+// The wishlist's display names, looked up again only when the list or the world's item data change.
+const std::vector<std::string>& wishlist_names(HelperWindowMemo& m, const std::vector<int32_t>& list,
+                                               const WorldState& world) {
+    const HelperItemSource source = item_source(world);
+    if (m.name_ids != list || m.name_source != source || m.names.size() != list.size()) {
+        m.name_ids = list;
+        m.name_source = source;
+        m.names.resize(list.size());
+        for (size_t i = 0; i < list.size(); ++i) m.names[i] = item_name_by_type(list[i], world);
+    }
+    return m.names;
+}
+
+// The item search's results, searched again only when the query, the wishlist or the world's item
+// data change.
+const std::vector<ItemSearchHit>& search_hits(HelperWindowMemo& m, std::string_view query,
+                                              const std::vector<int32_t>& list, const WorldState& world) {
+    const HelperItemSource source = item_source(world);
+    if (m.search_valid && m.search_query == query && m.search_wishlist == list && m.search_source == source) {
+        return m.search_hits;
+    }
+    std::vector<uint32_t> skip;
+    skip.reserve(list.size());
+    for (const int32_t id : list)
+        if (id > 0) skip.push_back(static_cast<uint32_t>(id));
+    m.search_hits = helper_wishlist_search(world, query, std::move(skip), 64);
+    m.search_query.assign(query);
+    m.search_wishlist = list;
+    m.search_source = source;
+    m.search_valid = true;
+    return m.search_hits;
+}
+
 void wishlist(Frame& f) {
     const float l = f.x + 16.0f;
     const float ys = f.y0 + 378.0f;
@@ -357,6 +404,7 @@ void wishlist(Frame& f) {
         ui_draw_text_center_mid(f.ui, f.quads, kWishlistHint, f.x + 160.0f, lay.top + 0.58f * lay.height, 268.0f,
                                 kHwRegular, 10.6f, kHwMid);
     } else {
+        const std::vector<std::string>& names = wishlist_names(f.ui.helper_memo, list, f.world);
         const auto region = static_cast<uint8_t>(ScrollRegion::HelperWishlist);
         const uint64_t first = helper_wishlist_first(f.ui.scroll.offset[region], list.size());
         f.ui.scroll.maximum[region] = list.size() > 6 ? list.size() - 6 : 0;
@@ -367,7 +415,7 @@ void wishlist(Frame& f) {
             row_panel(f.ui, f.quads, row, ui_point_in(row, f.cursor) && ui_point_in(columns, f.cursor));
             const float b = std::min(std::max(lay.row_height - 6.0f, 20.0f), 24.0f);
             const UiRect x_button{row.x + row.w - 5.0f - b, top + std::round((lay.row_height - b) / 2.0f), b, b};
-            const std::string name = item_name_by_type(list[first + k], f.world);
+            const std::string_view name = names[first + k];
             ui_draw_text_fit(f.ui, f.quads, name, f.x + 26.0f, top + lay.row_height / 2.0f,
                              std::max(x_button.x - (f.x + 26.0f) - 6.0f, 40.0f), kHwRegular, 10.6f, kHwBright, true);
             ui_button_accent(f.ui, f.quads, f.regions, x_button, "X", false, 10.6f,
@@ -381,12 +429,8 @@ void wishlist(Frame& f) {
 }
 
 void search_dropdown(Frame& f, std::vector<UiRect>& blockers) {
-    const std::string_view query = ascii_trim(f.ui.text_inputs.helper_wishlist_search);
-    std::vector<uint32_t> skip;
-    skip.reserve(f.c.wishlist.size());
-    for (const int32_t id : f.c.wishlist)
-        if (id > 0) skip.push_back(static_cast<uint32_t>(id));
-    const std::vector<ItemSearchHit> hits = helper_wishlist_search(f.world, query, std::move(skip), 64);
+    const std::vector<ItemSearchHit>& hits =
+        search_hits(f.ui.helper_memo, ascii_trim(f.ui.text_inputs.helper_wishlist_search), f.c.wishlist, f.world);
     const HelperDropdownLayout d = helper_dropdown_layout(hits.size(), 28.0f);
     const HelperWishlistLayout lay = helper_wishlist_layout(f.y, f.c.wishlist.size());
     const UiRect rect{f.x + 16.0f, lay.top, kHelperRowWidth, d.height};

@@ -11,7 +11,9 @@
 #include "platform/clock.h"
 #include "net_protocol/request_builders_support.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
+#include "shader_ui/panels/window_manager.h"
 #include "shader_ui/support/ui_fixture.h"
+#include "tests/shader_ui/panels/emotes_ui/emote_test_support.h"
 #include "world_sim/helper_meter.h"
 #include "world_sim/world_state.h"
 
@@ -148,6 +150,50 @@ TEST_F(HelperHudTest, TelemetryCardWhileRunningAndItsReset) {
     EXPECT_EQ(world->helper_stats.kills, 0u);
     ui.auth.on_account_screens = true;
     card(1920, 1080);
+    EXPECT_TRUE(regions.empty());
+}
+
+// The ETA row: "DONE" for what is already reached (level 400 and above), "--" while under a second has run.
+TEST_F(HelperHudTest, EtaRowReadsDoneAtTheCapAndDashesBeforeARate) {
+    struct Case {
+        const char* name;
+        int32_t level;
+        double elapsed;
+        int64_t exp_gained;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"level 400", 400, 30.0, 5000, "DONE  \u00b7  DONE"},
+        {"past the cap", 812, 0.5, 0, "DONE  \u00b7  DONE"},
+        {"no rate yet", 120, 0.5, 0, "--  \u00b7  --"},
+    };
+    ui.helper_running = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world->local_player.level = c.level;
+        world->local_player.exp = 1000;
+        world->local_player.exp_next_level = 9000;
+        world->helper_stats.session_seconds = c.elapsed;
+        world->helper_stats.exp_gained = c.exp_gained;
+        card(1920, 1080);
+        EXPECT_NE(test::find_text(ui, quads, c.shown, kTextStyleSemiBold, 11.0f), nullptr);
+    }
+}
+
+// Escape while the overlay shows stops the helper before anything else Escape would close.
+TEST_F(HelperHudTest, EscapeOnTheOverlayStopsTheHelperFirst) {
+    world->local_player.helper_running = true;
+    ui.helper_running = true;
+    ui.offline_helper_prompt_open = true;
+    ui.text_prompt = "pending";
+    EXPECT_TRUE(ui_cancel_pending_interaction(ui, *world));
+    EXPECT_FALSE(ui.offline_helper_prompt_open);
+    EXPECT_FALSE(world->local_player.helper_running);
+    EXPECT_TRUE(ui.helper_restart_guard);
+    ASSERT_EQ(world->ui_events.size(), 1u);
+    EXPECT_EQ(world->ui_events.back().kind, 0);
+    EXPECT_TRUE(ui.text_prompt) << "that Escape went to the overlay";
+    overlay(800, 400);
     EXPECT_TRUE(regions.empty());
 }
 
