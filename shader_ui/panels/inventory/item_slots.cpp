@@ -153,8 +153,10 @@ std::string_view item_fallback_icon_key(const ItemRecord& item) {
     return "ui:relic_dark_stone";
 }
 
-void ui_queue_item_icon_3d(std::vector<ItemIcon3d>& queue, UiRect rect, const ItemRecord& item, bool spin,
-                           bool cursor) {
+namespace {
+
+template <typename Push>
+void queue_item_icon(Push&& push, UiRect rect, const ItemRecord& item, bool spin, bool cursor) {
     const std::string_view model = item_icon_model_path(item);
     const float phase = cursor ? static_cast<float>(item.type_id) * 0.37f
                                : static_cast<float>(item.slot) * 0.07f +
@@ -167,8 +169,7 @@ void ui_queue_item_icon_3d(std::vector<ItemIcon3d>& queue, UiRect rect, const It
     const uint8_t glow = item_glow_level(item);
     const uint8_t tier = item_rarity_tier(item);
     for (const SlotPileIcon& p : slot_pile_layout(item, model)) {
-        ItemIcon3d& icon = queue.emplace_back();
-        icon.mesh_path.assign(model);
+        ItemIcon3d& icon = push(model);
         icon.x = ix + p.dx * iw;
         icon.y = iy + p.dy * ih;
         icon.w = std::max(p.sx * iw, 6.0f);
@@ -183,9 +184,24 @@ void ui_queue_item_icon_3d(std::vector<ItemIcon3d>& queue, UiRect rect, const It
     }
 }
 
+}  // namespace
+
+void ui_queue_item_icon_3d(std::vector<ItemIcon3d>& queue, UiRect rect, const ItemRecord& item, bool spin,
+                           bool cursor) {
+    queue_item_icon(
+        [&queue](std::string_view model) -> ItemIcon3d& {
+            ItemIcon3d& icon = queue.emplace_back();
+            icon.mesh_path.assign(model);
+            return icon;
+        },
+        rect, item, spin, cursor);
+}
+
 void ui_draw_item_slot(UiState& ui, std::vector<UiQuad>& quads, UiRect rect, const ItemRecord& item, bool spin) {
     if (!trim_unicode_white_space(item.model_path).empty()) {
-        ui_queue_item_icon_3d(ui.item_icon_queue, rect, item, spin, false);
+        // Through the UI state's pool of last frame's paths: a steady frame allocates none.
+        queue_item_icon([&ui](std::string_view model) -> ItemIcon3d& { return ui_push_item_icon(ui, model); }, rect,
+                        item, spin, false);
     } else {
         ui_draw_sprite_fit(ui, quads, item_fallback_icon_key(item), rect, 0.68f, glm::vec4(0.95f, 0.97f, 1.0f, 1.0f));
     }
