@@ -324,6 +324,10 @@ struct UiState {
 
     // 7. Item handling and modal records.
     std::optional<HeldItem> held_item;
+    HintBoxLines hint_box_lines;
+    // The NPC shop's tab and its grid places as last drawn; the hover tooltip reads them.
+    ShopView shop_view;
+    std::vector<ShopPlacement> shop_placements;
     std::optional<JewelRearm> jewel_rearm;
     std::optional<IncinerateModal> incinerate_modal;
     std::optional<SaleModal> sale_confirm_modal;

@@ -1,6 +1,7 @@
 // The windows a key opens in the running client, offline on the sample content: in the world, each
 // key opens its window, that part of the screen changes from the frame before, and the same key
-// closes it again; holding Z shows the emote wheel until Z is released. Then the chat: Enter opens the input, "hi" is typed, Enter sends it, and the
+// closes it again; Y opens the market beside the inventory; holding Z shows the emote wheel until
+// Z is released. Then the chat: Enter opens the input, "hi" is typed, Enter sends it, and the
 // line appears at the bottom of the log box (echoed locally while offline). The client then quits
 // cleanly. One session walks through all of it; the pictures go to test_tmp/e2e_shots/play/.
 #include <gtest/gtest.h>
@@ -53,7 +54,13 @@ constexpr PanelKey kPanelKeys[] = {
     {"helper_window", "h", {944, 0, 1264, 720}, 6},
     {"hall_of_fame_window", "o", {150, 35, 1130, 685}, 6},
     {"emote_configurator", "F1", {150, 78, 1130, 642}, 6},
+    {"inventory_window", "i", {944, 0, 1264, 720}, 6},
 };
+
+// The item market, 756 x 576, opens beside the inventory it docks: with one docked slot used its
+// usable width is 960 on 1280, so it lies at (192, 66). Offline it lists the demo listings.
+constexpr Box kMarketWindow{192, 66, 948, 642};
+constexpr Box kDockedWindow{944, 0, 1264, 720};
 
 // A window opened by its key, then one of its tabs or cards clicked at (x, y): the estate page's
 // GOBLIN CREW tab, whose expeditions summary lies where the facility detail panel was; the world
@@ -110,6 +117,38 @@ TEST_F(ClientPlay, PanelKeysOpenAndCloseTheirWindowsAndEnterSendsAChatLine) {
         const auto closed = wait_for_screen(
             std::string(p.name) + "_closed",
             [&](const Rgb8Image& s) { return pixels_changed(*shown, s, p.window) >= covers; }, kReactBound);
+        ASSERT_TRUE(closed);
+        before = *closed;
+    }
+
+    // Y opens the market and the inventory beside it; Y closes the market and I the inventory.
+    {
+        const auto covers = [](Box b) {
+            return static_cast<size_t>(b.x1 - b.x0) * static_cast<size_t>(b.y1 - b.y0) / 6;
+        };
+        key("y");
+        size_t changed = 0, docked = 0;
+        const auto market = wait_for_screen(
+            "market_window",
+            [&](const Rgb8Image& s) {
+                changed = pixels_changed(before, s, kMarketWindow);
+                docked = pixels_changed(before, s, kDockedWindow);
+                return changed >= covers(kMarketWindow) && docked >= covers(kDockedWindow);
+            },
+            kReactBound);
+        std::printf("[play] market_window: %zu pixels of its area changed, %zu of the inventory's\n", changed, docked);
+        ASSERT_TRUE(market) << changed << " and " << docked << " pixels changed";
+        key("y");
+        const auto market_closed = wait_for_screen(
+            "market_window_closed",
+            [&](const Rgb8Image& s) { return pixels_changed(*market, s, kMarketWindow) >= covers(kMarketWindow); },
+            kReactBound);
+        ASSERT_TRUE(market_closed);
+        key("i");
+        const auto closed = wait_for_screen(
+            "market_inventory_closed",
+            [&](const Rgb8Image& s) { return pixels_changed(*market_closed, s, kDockedWindow) >= covers(kDockedWindow); },
+            kReactBound);
         ASSERT_TRUE(closed);
         before = *closed;
     }

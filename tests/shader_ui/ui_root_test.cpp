@@ -1712,5 +1712,69 @@ TEST_F(RootTest, EstateCrewExpeditionsWorkshopAndResearchTabsDrawThroughTheFrame
     estate = EstateState{};
 }
 
+
+// The docked item windows draw steady frames without allocating: the inventory beside the vault
+// and beside the shop, with worn and bag items, an unlocked and a locked bag tab, a hint box under
+// the cursor and a flashing item. The uids and the shop key are short: a click region carries them.
+TEST_F(RootTest, ItemWindowsDrawSteadyFramesWithoutAllocating) {
+    world->local_player.map_id = 0;
+    world->local_player.class_name = "DarkKnight";
+    ui.panel_trace = nullptr;
+    const auto item = [](std::string uid, std::string name, uint8_t location, uint16_t slot, int16_t equip_slot) {
+        ItemRecord r;
+        r.uid = std::move(uid);
+        r.display_name = std::move(name);
+        r.type_id = 1;
+        r.kind = 1;
+        r.location = location;
+        r.slot = slot;
+        r.equip_slot = equip_slot;
+        r.level = 7;
+        r.width = 1;
+        r.height = 2;
+        r.count = 1;
+        return r;
+    };
+    world->inventory = {item("armour", "Dragon Scale Armor", kItemEquipped, 3, 3),
+                        item("blade", "Legendary Long Sword", kItemEquipped, 0, 0),
+                        item("bagged", "Legendary Short Sword", kItemBag, 9, 0)};
+    world->vault_items = {item("stored", "Legendary Kite Shield", kItemVault, 3, 1)};
+    world->buyback_items = {item("sold", "Legendary Great Sword", 4, 0, 0)};
+    world->bag_pages_unlocked = 1;
+    ui.shop_npc_key = "Bettra";
+    world->item_flashes = {ItemFlash{"bagged", "+7 SUCCESS!", 0.0f, 100.0f, 1}};
+    world->world_clock = 1.0f;
+    const struct {
+        const char* name;
+        WindowKind beside;
+        uint8_t shop_tab;
+    } cases[] = {{"vault", WindowKind::AccountVault, 0}, {"shop", WindowKind::NpcShop, 0},
+                 {"buyback", WindowKind::NpcShop, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.right_window = WindowKind::Inventory;
+        ui.left_window = c.beside;
+        ui.actions.shop_tab = c.shop_tab;
+        ui.cursor_pos = {0.0f, 0.0f};
+        frame();
+        frame();
+        EXPECT_EQ(allocations_of_next_frame(), 0u);
+        // A hint box: the cursor on every footer button of the inventory in turn.
+        for (const DockedWindowPlace& p : ui_window_slots_layout(ui, 1920.0f)) {
+            if (p.kind != WindowKind::Inventory) continue;
+            for (int i = 0; i < 5; ++i) {
+                ui.cursor_pos = {p.x + 16.0f + 58.0f * static_cast<float>(i) + 26.0f, p.y + 763.0f};
+                frame();
+                EXPECT_EQ(allocations_of_next_frame(), 0u) << "footer button " << i;
+            }
+            ui.cursor_pos = {p.x + 152.0f + 39.0f * 2.0f + 10.0f, p.y + 267.0f};  // the locked third tab
+            frame();
+            EXPECT_EQ(allocations_of_next_frame(), 0u) << "locked tab";
+        }
+    }
+    ui.left_window = ui.right_window = WindowKind::Empty;
+    ui.actions.shop_tab = 0;
+}
+
 }  // namespace
 }  // namespace zo

@@ -156,8 +156,13 @@ void ui_panel_account_vault(UiState& ui, std::vector<UiQuad>& quads, std::vector
 
     if (hovered_locked) {
         const int64_t price = std::max<int64_t>(world.vault_page_price, kVaultTabMinPrice);
-        ui_draw_hint_box(ui, cursor.x, cursor.y, fmt::format(fmt::runtime(kVaultLockedHintTitle), kVaultTabLabels[*hovered_locked]),
-                         fmt::format(fmt::runtime(kVaultLockedHintBody), ui_format_thousands(static_cast<uint64_t>(price))));
+        std::array<char, 96> title{};
+        std::array<char, 96> body{};
+        std::array<char, 32> price_text{};
+        ui_draw_hint_box(ui, cursor.x, cursor.y,
+                         format_on_stack(title, fmt::runtime(kVaultLockedHintTitle), kVaultTabLabels[*hovered_locked]),
+                         format_on_stack(body, fmt::runtime(kVaultLockedHintBody),
+                                         ui_format_thousands_into(price_text, static_cast<uint64_t>(price))));
     }
 }
 

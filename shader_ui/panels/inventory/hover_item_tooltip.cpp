@@ -8,6 +8,8 @@
 #include "shader_ui/panels/inventory/inventory_window.h"
 #include "shader_ui/panels/inventory/item_queries.h"
 #include "shader_ui/panels/inventory/item_tooltip.h"
+#include "shader_ui/panels/inventory/npc_shop_stock.h"
+#include "shader_ui/panels/inventory/npc_shop_ui.h"
 #include "shader_ui/panels/text_formatters.h"
 #include "shader_ui/panels/widgets/controls.h"
 #include "shader_ui/panels/window_manager.h"
@@ -45,10 +47,42 @@ bool is_applicable_jewel(int32_t t) {
 
 struct Hovered {
     ItemRecord item;
-    uint8_t place = 0;  // 0 worn, 1 bag, 4 vault
+    uint8_t place = 0;  // 0 worn, 1 bag, 2 shop stock, 3 buyback, 4 vault
 };
 
-std::optional<Hovered> find_hovered(const UiState& ui, const WorldState& world, float screen_w, glm::vec2 cursor,
+// The shop's stock or buyback entry under the cursor, where the shop window draws it.
+std::optional<Hovered> find_hovered_in_shop(UiState& ui, const WorldState& world, float x, float y,
+                                            glm::vec2 cursor) {
+    const auto list = static_cast<size_t>(ScrollRegion::NpcShop);
+    const uint64_t scroll = std::min(ui.scroll.offset[list], ui.scroll.maximum[list]);
+    const uint64_t tab = ui.actions.shop_tab;
+    if (tab >= kShopBuybackTab) {
+        const uint64_t count = std::min<uint64_t>(world.buyback_items.size(), kShopBuybackShown);
+        const float row_w = count >= 8 ? 270.0f : 280.0f;
+        for (uint64_t i = 0; i < kShopBuybackVisibleRows && scroll + i < count; ++i) {
+            const UiRect row{x + 20.0f, y + 130.0f + 72.0f * static_cast<float>(i), row_w, 68.0f};
+            if (ui_point_in(row, cursor)) return Hovered{world.buyback_items[scroll + i], 3};
+        }
+        return std::nullopt;
+    }
+    // Rebuilt over the shop window's own lists (same inputs, same frame), reusing their storage.
+    npc_shop_stock_for_tab_into(ui.shop_view, ui, world, tab);
+    const ShopView& view = ui.shop_view;
+    npc_shop_filter_by_class_into(ui.shop_placements, ui.actions.shop_filter != 0, world, view.items, tab);
+    for (const ShopPlacement& p : ui.shop_placements) {
+        const ItemRecord& item = view.items[p.item_index];
+        const uint64_t row = p.cell / 8;
+        const uint64_t h = std::max<uint8_t>(item.height, 1);
+        if (row < scroll || row + h > scroll + kShopVisibleRows) continue;
+        const UiRect r{x + 16.0f + 36.0f * static_cast<float>(p.cell % 8),
+                       y + 128.0f + 36.0f * static_cast<float>(row - scroll), 36.0f * std::max<uint8_t>(item.width, 1),
+                       36.0f * static_cast<float>(h)};
+        if (ui_point_in(r, cursor)) return Hovered{item, 2};
+    }
+    return std::nullopt;
+}
+
+std::optional<Hovered> find_hovered(UiState& ui, const WorldState& world, float screen_w, glm::vec2 cursor,
                                     const std::optional<int32_t>& jewel) {
     for (const DockedWindowPlace& w : ui_window_slots_layout(ui, screen_w)) {
         if (!ui_point_in({w.x, w.y, 320.0f, 800.0f}, cursor)) continue;
@@ -66,6 +100,8 @@ std::optional<Hovered> find_hovered(const UiState& ui, const WorldState& world, 
                                36.0f * std::max<uint8_t>(item.width, 1), 36.0f * std::max<uint8_t>(item.height, 1)};
                 if (ui_point_in(r, cursor)) return Hovered{item, 1};
             }
+        } else if (w.kind == WindowKind::NpcShop && !jewel) {
+            if (auto hit = find_hovered_in_shop(ui, world, w.x, w.y, cursor)) return hit;
         } else if (w.kind == WindowKind::AccountVault && !jewel) {
             const uint64_t tab = std::min<uint64_t>({world.vault_pages_unlocked, 4, ui.vault_page});
             for (const ItemRecord& item : world.vault_items) {

@@ -1,4 +1,4 @@
-// The hover tooltip of the docked item windows (worn, bag and vault items), with the worn item
+// The hover tooltip of the docked item windows (worn, bag, shop, buyback and vault items), with the worn item
 // beside it for comparison, and the jewel drop hint: what dropping a held jewel on an item does.
 #pragma once
 

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "platform/ascii.h"
+#include "platform/utf8.h"
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/hud/skill_icons_and_wrap.h"
@@ -21,6 +22,7 @@
 #include "shader_ui/panels/widgets/widget_common.h"
 #include "shader_ui/panels/widgets/window_chrome.h"
 #include "shader_ui/ui_state.h"
+#include "world_sim/hero/skill_book.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -86,6 +88,16 @@ bool item_is_applicable_jewel(int32_t type_id) {
            type_id == 2010 || type_id == 2039;
 }
 
+bool is_arrows_or_bolts(int32_t type_id) { return type_id == 2101 || type_id == 2102; }
+
+// Whether a worn item can take the jewel: no companion but for Bless, no luck jewel on a
+// pendant or ring or on an item that already has luck.
+bool paper_doll_takes_jewel(const ItemRecord& item, int32_t jewel) {
+    if (item.kind == 21 || (item.kind == 18 && jewel != 2002)) return false;
+    if (item.type_id == 1913 || item.type_id == 1914 || is_arrows_or_bolts(item.type_id)) return false;
+    return jewel != 2039 || (item.kind != 19 && !item.has_luck);
+}
+
 bool slots_hold(const UiState& ui, WindowKind k) { return ui.right_window == k || ui.left_window == k; }
 
 // The other window slot than the one holding the inventory.
@@ -93,7 +105,7 @@ WindowKind other_slot(const UiState& ui) {
     return ui.right_window == WindowKind::Inventory ? ui.left_window : ui.right_window;
 }
 
-bool is_riding_mount(const std::optional<ItemRecord>& item) {
+bool is_riding_mount(const ItemRecord* item) {
     if (!item) return false;
     const int32_t t = item->type_id;
     return t == 1803 || t == 1804 || t == 1805 || t == 1807;
@@ -128,17 +140,25 @@ void draw_label(UiState& ui, UiRect slot, std::string_view text, glm::vec4 colou
 
 void draw_paper_doll(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, float x, float y,
                      const WorldState& world, glm::vec2 cursor, std::optional<HintText>& hint) {
+    std::optional<ItemRecord> scratch;
     const bool diru = [&] {
-        const auto i = hero_equipped_item(world, 12);
+        const ItemRecord* i = hero_equipped_item_view(world, 12, scratch);
         return i && i->type_id == 1805;
     }();
-    const bool mount_in_pet = is_riding_mount(hero_equipped_item(world, 8));
+    const bool mount_in_pet = is_riding_mount(hero_equipped_item_view(world, 8, scratch));
+    const bool infinite_arrows = ws_buff_remaining(world.hero.skills, kInfinityArrowBuff) > 0.01f;
+    // An applicable jewel picked up from the bag marks the worn items it can be dropped on.
+    std::optional<int32_t> jewel;
+    if (ui.held_item && ui.held_item->source == HeldItemSource::InventoryBag &&
+        item_is_applicable_jewel(ui.held_item->item.type_id)) {
+        jewel = ui.held_item->item.type_id;
+    }
     for (const PaperDollSlot& s : paperdoll_layout(world)) {
         const UiRect rect{x + s.x, y + s.y, s.w, s.h};
         const bool hovered = ui_point_in(rect, cursor);
-        std::optional<ItemRecord> item = hero_equipped_item(world, s.slot);
+        const ItemRecord* item = hero_equipped_item_view(world, s.slot, scratch);
         if (ui.held_item && ui.held_item->source == HeldItemSource::Equipment && ui.held_item->source_cell == s.slot) {
-            item.reset();
+            item = nullptr;
         }
         const bool locked = s.slot == 12 && !item && mount_in_pet;
         if (locked) {
@@ -151,6 +171,15 @@ void draw_paper_doll(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickR
             const UiRect in = inset(rect, 2.0f);
             ui_draw_item_rarity_glow(ui, quads, in, *item, hovered);
             ui_draw_item_slot(ui, quads, in, *item, hovered);
+            ui_draw_recent_item_flash(ui, in, item->uid, world);
+            if (hovered && jewel && paper_doll_takes_jewel(*item, *jewel)) {
+                ui_push_solid_quad_params(ui, quads, in, {0.14f, 0.48f, 0.24f, 0.34f}, {0.96f, 0.82f, 0.34f, 0.96f},
+                                          1.5f);
+            }
+            if (is_arrows_or_bolts(item->type_id) && infinite_arrows) {
+                ui_draw_text_fit(ui, ui.top_layer_quads, "INF", in.x + 3.0f, in.y + 9.0f, in.w - 3.0f,
+                                 kTextStyleSemiBold, 7.8f, kGold, false);
+            }
             regions.push_back(ClickRegion{make_ui_action(UiActionKind::EquipSlotClick,
                                                          UiArgU16{static_cast<uint16_t>(s.slot)}),
                                           rect.x, rect.y, rect.w, rect.h});
@@ -176,28 +205,31 @@ void draw_paper_doll(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickR
 
 void draw_armor_plate(UiState& ui, std::vector<UiQuad>& quads, float x, float y, const WorldState& world) {
     quads.push_back(plate_quad(ui, {x + 16.0f, y + 254.0f, 130.0f, 26.0f}, false));
-    std::string text;
+    std::array<char, 160> buf{};
+    std::string_view text;
     glm::vec4 colour = kLabelDim;
-    if (const auto armour = hero_equipped_item(world, 3)) {
-        text = inventory_armor_plate_text(armour->display_name, armour->level);
+    std::optional<ItemRecord> scratch;
+    if (const ItemRecord* armour = hero_equipped_item_view(world, 3, scratch)) {
+        text = inventory_armor_plate_text_into(buf, armour->display_name, armour->level, true);
         colour = tier_colour(*armour);
     } else {
         uint32_t pieces = 0;
-        std::optional<ItemRecord> one;
-        for (uint64_t slot : {2u, 4u, 5u, 6u}) {
-            if (auto i = hero_equipped_item(world, slot)) {
+        const ItemRecord* one = nullptr;
+        std::array<std::optional<ItemRecord>, 4> scratches;
+        for (size_t k = 0; k < 4; ++k) {
+            constexpr std::array<uint64_t, 4> kPieces{2, 4, 5, 6};
+            if (const ItemRecord* i = hero_equipped_item_view(world, kPieces[k], scratches[k])) {
                 ++pieces;
-                one = std::move(i);
+                one = i;
             }
         }
         if (pieces == 0) {
             text = kUnarmoredText;
             colour = kUnarmored;
         } else if (pieces == 1) {
-            text = to_ascii_upper(one->display_name);
-            if (one->level > 0) text = fmt::format("{} +{}", text, one->level);
+            text = inventory_armor_plate_text_into(buf, one->display_name, one->level, false);
         } else {
-            text = fmt::format(fmt::runtime(kMixedArmor), pieces);
+            text = format_on_stack(buf, fmt::runtime(kMixedArmor), pieces);
         }
     }
     ui_draw_text_fit(ui, quads, text, x + 26.0f, y + 267.0f, 110.0f, kTextStyleSemiBold, 9.8f, colour, false);
@@ -342,18 +374,97 @@ UiRect inventory_bag_item_rect(float x, float y, const ItemRecord& item) {
             kBagCell * static_cast<float>(h) - 2.0f};
 }
 
+std::string_view inventory_armor_plate_text_into(std::span<char> buf, std::string_view name, uint8_t level,
+                                                bool strip_armor) {
+    if (strip_armor) {
+        while (name.ends_with(kArmorSuffix)) name.remove_suffix(kArmorSuffix.size());
+    }
+    const size_t n = std::min(name.size(), buf.size());
+    for (size_t i = 0; i < n; ++i) buf[i] = ascii_upper(name[i]);
+    size_t used = n;
+    if (level > 0 && used < buf.size()) {
+        const auto r = fmt::format_to_n(buf.data() + used, buf.size() - used, " +{}", level);
+        used += std::min(r.size, buf.size() - used);
+    }
+    return {buf.data(), used};
+}
+
 std::string inventory_armor_plate_text(std::string_view name, uint8_t level) {
-    while (name.ends_with(kArmorSuffix)) name.remove_suffix(kArmorSuffix.size());
-    std::string text = to_ascii_upper(name);
-    if (level > 0) text = fmt::format("{} +{}", text, level);
-    return text;
+    std::array<char, 160> buf{};
+    return std::string(inventory_armor_plate_text_into(buf, name, level, true));
+}
+
+void ui_draw_slot_highlight(UiState& ui, UiRect slot, bool success, float progress, std::string_view label,
+                            float phase, float extra) {
+    UiQuad q;
+    q.rect = glm::vec4(slot.x - 20.0f, slot.y - 20.0f, slot.w + 40.0f, slot.h + 40.0f);
+    q.uv_rect = ui_atlas_white(ui.text_atlas);
+    q.color = glm::vec4(1.0f);
+    q.border_color = glm::vec4(0.0f);
+    q.geom_params = glm::vec4(20.0f, 20.0f, 36.0f, static_cast<float>(UiShader::UpgradeBurst));
+    q.shader_params = glm::vec4(std::clamp(progress, 0.0f, 1.0f), success ? 1.0f : 0.0f, phase, extra);
+    ui.top_layer_quads.push_back(q);
+    if (trim_unicode_white_space(label).empty()) return;
+    const float alpha =
+        (1.0f - std::clamp((progress - 0.58f) / 0.42f, 0.0f, 1.0f)) * std::min(progress / 0.12f, 1.0f);
+    if (!(alpha > 0.04f)) return;
+    const float size = slot.w < 120.0f ? 12.2f : 15.0f;
+    const glm::vec4 colour = success ? glm::vec4(1.0f, 0.91f, 0.46f, alpha) : glm::vec4(1.0f, 0.34f, 0.28f, alpha);
+    // Centred on the slot and never shrunk to it: a bag cell is narrower than its label.
+    const float width = std::max(ui.screen_size.x, slot.w);
+    ui_draw_text_fit_centered(ui, ui.top_layer_quads, label, slot.x + slot.w / 2.0f,
+                              std::round(slot.y + 0.42f * slot.h - 20.0f * progress), width, kTextStyleSemiBold, size,
+                              colour, false);
+}
+
+float recent_item_flash_phase(std::string_view uid) {
+    size_t i = 0;
+    float phase = 17.0f;
+    if (uid.size() % 2 == 1) {
+        phase = std::fmod(static_cast<float>(static_cast<uint8_t>(uid[0])) * 0.07f + 19.21f, 97.0f);
+        i = 1;
+    }
+    for (; i + 1 < uid.size(); i += 2) {
+        const float a = static_cast<uint8_t>(uid[i]);
+        const float b = static_cast<uint8_t>(uid[i + 1]);
+        const float c = std::fmod(a * 0.07f + phase * 1.13f, 97.0f);
+        phase = std::fmod(c * 1.13f + b * 0.07f, 97.0f);
+    }
+    return phase;
+}
+
+void ui_draw_recent_item_flash(UiState& ui, UiRect slot, std::string_view uid, const WorldState& world) {
+    const auto& changes = world.item_flashes;
+    const auto it = std::find_if(changes.rbegin(), changes.rend(), [uid](const ItemFlash& f) { return f.key == uid; });
+    if (it == changes.rend()) return;
+    const float age = world.world_clock - it->start;
+    const float duration = std::max(it->seconds, 0.1f);
+    if (!(age >= 0.0f) || age >= duration) return;
+    ui_draw_slot_highlight(ui, slot, it->success != 0, age / duration, it->text, recent_item_flash_phase(uid), 1.05f);
+}
+
+void ui_draw_item_result_flash(UiState& ui, UiRect area, const WorldState& world) {
+    if (!world.chaos_mix_result) return;
+    const ChaosMixResult& r = *world.chaos_mix_result;
+    const float age = world.world_clock - r.started_at;
+    const float duration = std::max(r.duration, 0.1f);
+    if (!(age >= 0.0f) || age >= duration) return;
+    ui_draw_slot_highlight(ui, area, r.success != 0, age / duration, r.text ? std::string_view(*r.text) : std::string_view(),
+                           42.0f, 1.22f);
 }
 
 void ui_draw_hint_box(UiState& ui, float cursor_x, float cursor_y, std::string_view title, std::string_view body) {
     const float screen_w = std::max(ui.screen_size.x, 640.0f);
     const float screen_h = std::max(ui.screen_size.y, 480.0f);
     const float wrap = std::clamp(screen_w - 48.0f, 220.0f, 380.0f);
-    const std::vector<std::string> lines = ui_wrap_lines(ui.text_atlas, kTextStyleRegular, 11.4f, body, wrap);
+    // Wrapped once per body and width: a hint held under the cursor draws without allocating.
+    HintBoxLines& cache = ui.hint_box_lines;
+    if (cache.body != body || cache.width != wrap) {
+        cache.body.assign(body);
+        cache.width = wrap;
+        cache.lines = ui_wrap_lines(ui.text_atlas, kTextStyleRegular, 11.4f, body, wrap);
+    }
+    const std::vector<std::string>& lines = cache.lines;
     float widest = ui_measure_text(ui.text_atlas, kTextStyleSemiBold, 12.8f, title);
     for (const std::string& l : lines) widest = std::max(widest, ui_measure_text(ui.text_atlas, kTextStyleRegular, 11.4f, l));
     const float w = std::ceil(std::max(248.0f, widest + 36.0f));
@@ -433,6 +544,7 @@ void ui_panel_inventory(UiState& ui, std::vector<UiQuad>& quads, std::vector<Cli
         } else {
             ui_draw_item_rarity_glow(ui, quads, r, item, hovered);
             ui_draw_item_slot(ui, quads, r, item, hovered);
+            ui_draw_recent_item_flash(ui, r, item.uid, world);
             regions.push_back(ClickRegion{make_ui_action(UiActionKind::BagItemClick, UiArgItemCell{item.uid, item.slot}),
                                           r.x, r.y, r.w, r.h});
         }
@@ -477,10 +589,14 @@ void ui_panel_inventory(UiState& ui, std::vector<UiQuad>& quads, std::vector<Cli
 
     if (locked_tab >= 0.0f) {
         const auto tab = static_cast<size_t>(locked_tab);
-        const std::string title = fmt::format(fmt::runtime(kBagLockedHintTitle), kBagTabLabels[tab]);
-        const std::string body = fmt::format(fmt::runtime(kBagLockedHintBody),
-                                             ui_format_thousands(static_cast<uint64_t>(
-                                                 std::max<int64_t>(world.bag_page_price, kBagPageMinPrice))));
+        std::array<char, 96> title_text{};
+        std::array<char, 96> body_text{};
+        std::array<char, 32> price{};
+        const std::string_view title = format_on_stack(title_text, fmt::runtime(kBagLockedHintTitle), kBagTabLabels[tab]);
+        const std::string_view body =
+            format_on_stack(body_text, fmt::runtime(kBagLockedHintBody),
+                            ui_format_thousands_into(price, static_cast<uint64_t>(std::max<int64_t>(
+                                                                world.bag_page_price, kBagPageMinPrice))));
         ui_draw_hint_box(ui, cursor.x, cursor.y, title, body);
     } else if (hint) {
         ui_draw_hint_box(ui, cursor.x, cursor.y, hint->title, hint->body);

@@ -35,12 +35,27 @@ uint64_t inventory_shown_page(uint64_t bag_page, uint8_t bag_pages_unlocked);
 UiRect inventory_bag_item_rect(float x, float y, const ItemRecord& item);
 // The armour plate's text, upper-cased with trailing " Armor" removed and "{} +{}" for a level.
 std::string inventory_armor_plate_text(std::string_view name, uint8_t level);
+// The same into `buf` (cut at its size); `strip_armor` false keeps a trailing " Armor".
+std::string_view inventory_armor_plate_text_into(std::span<char> buf, std::string_view name, uint8_t level,
+                                                bool strip_armor);
 
 // The held item's drop spot in an 8-column grid of `rows` rows at (gx, gy): merge, free, swap or
 // blocked, and one region over the whole grid: `drop` with the target cell, or 0 when blocked.
 void ui_draw_grid_drop_preview(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                                uint8_t location, uint64_t page, uint32_t rows, float gx, float gy,
                                std::span<const ItemRecord> items, glm::vec2 cursor, UiActionKind drop);
+
+// The flash over a slot whose item just changed, and its rising label, into the top layer: a quad
+// over the slot grown by 20 px, drawn by the result-flash shader with the progress (0..1), the
+// success flag, the phase and `extra`.
+void ui_draw_slot_highlight(UiState& ui, UiRect slot, bool success, float progress, std::string_view label,
+                            float phase, float extra);
+// The flash phase of an item uid: a stable number in 0..97 that keeps neighbouring flashes apart.
+float recent_item_flash_phase(std::string_view uid);
+// The newest recent change of the item `uid`, flashed over its slot while it lasts.
+void ui_draw_recent_item_flash(UiState& ui, UiRect slot, std::string_view uid, const WorldState& world);
+// The world's last item result (a mix's "+{} SUCCESS!") flashed over `area` while it lasts.
+void ui_draw_item_result_flash(UiState& ui, UiRect area, const WorldState& world);
 
 // The hint box beside the cursor, into the top layer.
 void ui_draw_hint_box(UiState& ui, float cursor_x, float cursor_y, std::string_view title, std::string_view body);

@@ -202,6 +202,18 @@ std::optional<ItemRecord> hero_equipped_item(const WorldState& world, uint64_t s
     return showcase_item(world, static_cast<uint16_t>(slot));
 }
 
+const ItemRecord* hero_equipped_item_view(const WorldState& world, uint64_t slot, std::optional<ItemRecord>& scratch) {
+    bool wears_gear = false;
+    for (const ItemRecord& item : world.inventory) {
+        if (item.location != kItemEquipped) continue;
+        if (item.slot == slot) return &item;
+        wears_gear = wears_gear || item.slot < 8;
+    }
+    if (wears_gear || world.net.cached_online != 0 || slot > 7) return nullptr;
+    scratch = showcase_item(world, static_cast<uint16_t>(slot));
+    return scratch ? &*scratch : nullptr;
+}
+
 uint8_t hero_class_index_for_items(const WorldState& world) {
     const std::string_view text = ascii_trim(world.local_player.class_name);
     std::optional<ClassTier> parsed;

@@ -20,6 +20,9 @@ struct PlayerRecord;
 // A copy of the item worn in an equipment slot. Offline, a hero who wears nothing in slots 0..7
 // sees showcase gear built from the character look ("offline_eq_0" .. "offline_eq_7").
 std::optional<ItemRecord> hero_equipped_item(const WorldState& world, uint64_t slot);
+// The same without copying a real item: a pointer into the world's items, or the showcase piece
+// built into `scratch`; null when the slot is empty. Valid while both live unchanged.
+const ItemRecord* hero_equipped_item_view(const WorldState& world, uint64_t slot, std::optional<ItemRecord>& scratch);
 
 // The class index (wire order) the item panels use for the hero: the record's class text, else the
 // selected catalog class, else the record's class byte.

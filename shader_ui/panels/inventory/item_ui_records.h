@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "net_protocol/wire/item_record.h"
 
 namespace zo {
 
@@ -70,6 +73,26 @@ struct JewelRearm {
     float cursor_y = 0.0f;
     float countdown = 0.0f;  // seconds
     uint64_t inventory_sync_count = 0;
+};
+
+// What the NPC shop shows on a tab: its key, title and the items of the tab.
+struct ShopView {
+    std::string shop_key;
+    std::string title;
+    std::vector<ItemRecord> items;
+};
+
+struct ShopPlacement {
+    uint64_t item_index = 0;  // into ShopView::items
+    uint64_t cell = 0;        // row x 8 + column
+    bool operator==(const ShopPlacement&) const = default;
+};
+
+// The last hint box's body wrapped into lines, kept while the body and the width stay the same.
+struct HintBoxLines {
+    std::string body;
+    float width = 0.0f;
+    std::vector<std::string> lines;
 };
 
 // One 3D item icon the renderer draws over the UI this frame.

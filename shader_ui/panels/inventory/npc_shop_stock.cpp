@@ -110,14 +110,28 @@ std::vector<ItemRecord> npc_shop_offline_catalog() {
 }
 
 ShopView npc_shop_stock_for_tab(const UiState& ui, const WorldState& world, uint64_t tab) {
-    const size_t t = shop_tab_index(tab);
     ShopView view;
+    npc_shop_stock_for_tab_into(view, ui, world, tab);
+    return view;
+}
+
+void npc_shop_stock_for_tab_into(ShopView& view, const UiState& ui, const WorldState& world, uint64_t tab) {
+    const size_t t = shop_tab_index(tab);
+    size_t n = 0;
+    const auto keep = [&view, &n](const ItemRecord& item) {
+        if (n < view.items.size()) view.items[n] = item;
+        else view.items.push_back(item);
+        ++n;
+    };
     if (world.npc_shop_stocks.empty()) {
-        view.shop_key = ui.shop_npc_key;
-        view.title = ui.shop_npc_title;
-        for (const OfflineShopItem& s : kOfflineShopItems)
-            if (s.cells[t] != kShopCellNone) view.items.push_back(offline_shop_item(s));
-        return view;
+        // Built once: the shop copies them over last frame's records instead of building new ones.
+        static const std::vector<ItemRecord> catalog = npc_shop_offline_catalog();
+        view.shop_key.assign(ui.shop_npc_key);
+        view.title.assign(ui.shop_npc_title);
+        for (const ItemRecord& item : catalog)
+            if (item.shop_tabs[t] != kShopCellNone) keep(item);
+        view.items.resize(n);
+        return;
     }
     // An unknown key shows the first shop rather than an empty one.
     const NpcShopStock* shop = &world.npc_shop_stocks.front();
@@ -128,12 +142,17 @@ ShopView npc_shop_stock_for_tab(const UiState& ui, const WorldState& world, uint
         }
     }
     for (const ItemRecord& item : shop->stock)
-        if (item.shop_tabs[t] != kShopCellNone) view.items.push_back(item);
-    std::stable_sort(view.items.begin(), view.items.end(),
-                     [t](const ItemRecord& a, const ItemRecord& b) { return a.shop_tabs[t] < b.shop_tabs[t]; });
-    view.shop_key = shop->shop_key;
-    view.title = to_ascii_upper(shop->text_b);
-    return view;
+        if (item.shop_tabs[t] != kShopCellNone) keep(item);
+    view.items.resize(n);
+    // A stable insertion sort by cell: it swaps in place where a stable sort would take a buffer.
+    for (size_t i = 1; i < view.items.size(); ++i) {
+        for (size_t j = i; j > 0 && view.items[j].shop_tabs[t] < view.items[j - 1].shop_tabs[t]; --j) {
+            std::swap(view.items[j], view.items[j - 1]);
+        }
+    }
+    view.shop_key.assign(shop->shop_key);
+    view.title.assign(shop->text_b);
+    for (char& c : view.title) c = ascii_upper(c);
 }
 
 bool npc_shop_item_suits_class(const ItemRecord& item, uint8_t class_index) {
@@ -152,13 +171,20 @@ bool npc_shop_item_suits_class(const ItemRecord& item, uint8_t class_index) {
 
 std::vector<ShopPlacement> npc_shop_filter_by_class(bool my_class, const WorldState& world,
                                                     const std::vector<ItemRecord>& items, uint64_t tab) {
+    std::vector<ShopPlacement> out;
+    npc_shop_filter_by_class_into(out, my_class, world, items, tab);
+    return out;
+}
+
+void npc_shop_filter_by_class_into(std::vector<ShopPlacement>& out, bool my_class, const WorldState& world,
+                                   const std::vector<ItemRecord>& items, uint64_t tab) {
     const size_t t = shop_tab_index(tab);
     constexpr uint64_t kCells = kShopGridColumns * kShopGridRows;
-    std::vector<ShopPlacement> out;
+    out.clear();
     if (!my_class) {
         for (size_t i = 0; i < items.size(); ++i)
             if (items[i].shop_tabs[t] < kCells) out.push_back({i, items[i].shop_tabs[t]});
-        return out;
+        return;
     }
     const uint8_t c = hero_class_index_for_items(world);
     std::array<bool, kCells> taken{};
@@ -184,7 +210,6 @@ std::vector<ShopPlacement> npc_shop_filter_by_class(bool my_class, const WorldSt
             }
         }
     }
-    return out;
 }
 
 bool item_requirement_met(const ItemRecord& item, const WorldState& world) {

@@ -57,8 +57,10 @@ glm::vec4 buyback_colour(const ItemRecord& item) {
 }
 
 void draw_stock_grid(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, float x, float y,
-                     const WorldState& world, const ShopView& view, uint64_t tab, bool my_class, glm::vec2 cursor) {
-    const std::vector<ShopPlacement> placements = npc_shop_filter_by_class(my_class, world, view.items, tab);
+                     const WorldState& world, uint64_t tab, bool my_class, glm::vec2 cursor) {
+    const ShopView& view = ui.shop_view;
+    npc_shop_filter_by_class_into(ui.shop_placements, my_class, world, view.items, tab);
+    const std::vector<ShopPlacement>& placements = ui.shop_placements;
     uint64_t rows = kShopVisibleRows;
     for (const ShopPlacement& p : placements) {
         const ItemRecord& item = view.items[p.item_index];
@@ -113,10 +115,10 @@ void draw_stock_grid(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickR
 }
 
 void draw_buyback_list(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, float x, float y,
-                       const ShopView& view, glm::vec2 cursor) {
+                       std::span<const ItemRecord> items, glm::vec2 cursor) {
     regions.push_back(ClickRegion{make_ui_action(UiActionKind::ShopSellHeld), x + 16.0f, y + 128.0f, 288.0f,
                                   504.0f});
-    const uint64_t count = view.items.size();
+    const uint64_t count = items.size();
     const uint64_t max = count > kShopBuybackVisibleRows ? count - kShopBuybackVisibleRows : 0;
     ui.scroll.maximum[kShopScrollList] = max;
     const uint64_t scroll = std::min(ui_scroll_offset(ui, kShopScrollList), max);
@@ -134,7 +136,7 @@ void draw_buyback_list(UiState& ui, std::vector<UiQuad>& quads, std::vector<Clic
     }
     std::array<char, 32> buf{};
     for (uint64_t i = 0; i < kShopBuybackVisibleRows && scroll + i < count; ++i) {
-        const ItemRecord& item = view.items[scroll + i];
+        const ItemRecord& item = items[scroll + i];
         const UiRect row{x + 20.0f, y + 130.0f + 72.0f * static_cast<float>(i), row_w, 68.0f};
         const bool hovered = ui_point_in(row, cursor);
         const glm::vec4 bg = hovered ? kUiDarkFillHover : (i % 2 == 1 ? glm::vec4{0.1f, 0.095f, 0.09f, 1.0f} : kShopPanel);
@@ -145,9 +147,11 @@ void draw_buyback_list(UiState& ui, std::vector<UiQuad>& quads, std::vector<Clic
         ui_draw_item_rarity_glow(ui, quads, icon, item, hovered);
         ui_draw_item_slot(ui, quads, icon, item, hovered);
         const float button_x = row.x + row.w - 62.0f;
-        ui_draw_text_fit(ui, quads, npc_shop_buyback_name(item), row.x + 69.0f, row.y + 17.0f,
+        std::array<char, 160> name{};
+        std::array<char, 160> tags{};
+        ui_draw_text_fit(ui, quads, npc_shop_buyback_name_into(name, item), row.x + 69.0f, row.y + 17.0f,
                          std::max(button_x - 10.0f - (row.x + 69.0f), 60.0f), kTextStyleSemiBold, 10.6f, colour, false);
-        ui_draw_text_fit(ui, quads, npc_shop_buyback_tags(item), row.x + 69.0f, row.y + 35.0f,
+        ui_draw_text_fit(ui, quads, npc_shop_buyback_tags_into(tags, item), row.x + 69.0f, row.y + 35.0f,
                          std::max(button_x - 10.0f - (row.x + 69.0f), 60.0f), kTextStyleRegular, 9.4f,
                          {0.72f, 0.78f, 0.76f, 0.92f}, false);
         const auto price = ui_format_thousands_into(buf, static_cast<uint64_t>(std::max<int64_t>(item.price_zen, 0)));
@@ -176,46 +180,74 @@ const std::string_view (&npc_shop_tab_labels(std::string_view shop_key))[4] {
     return is_qesh_shop(shop_key) ? kShopQeshTabLabels : kShopTabLabels;
 }
 
-std::string npc_shop_buyback_name(const ItemRecord& item) {
+std::string_view npc_shop_buyback_name_into(std::span<char> buf, const ItemRecord& item) {
     std::string_view name = trim_unicode_white_space(item.display_name);
     if (name.empty()) name = item.code_name;
-    std::string text(name);
+    std::string_view set_name;
     if (item.ancient_set != 0) {
         if (const auto set = item_set_info(static_cast<uint32_t>(item.type_id), item.code_name, item.ancient_set)) {
-            text = fmt::format("{} {}", set->name, text);
+            set_name = set->name;
         }
     }
-    if (item.level > 0) text += fmt::format(" +{}", item.level);
-    if (item.count > 1) text += fmt::format(" (x{})", item.count);
-    return text;
+    size_t used = 0;
+    const auto put = [&](std::string_view format, const auto&... args) {
+        if (used >= buf.size()) return;
+        const auto r = fmt::format_to_n(buf.data() + used, buf.size() - used, fmt::runtime(format), args...);
+        used += std::min(r.size, buf.size() - used);
+    };
+    if (!set_name.empty()) put("{} ", set_name);
+    put("{}", name);
+    if (item.level > 0) put(" +{}", item.level);
+    if (item.count > 1) put(" (x{})", item.count);
+    return {buf.data(), used};
+}
+
+std::string npc_shop_buyback_name(const ItemRecord& item) {
+    std::array<char, 256> buf{};
+    return std::string(npc_shop_buyback_name_into(buf, item));
+}
+
+std::string_view npc_shop_buyback_tags_into(std::span<char> buf, const ItemRecord& item) {
+    size_t used = 0;
+    const auto put = [&](std::string_view format, const auto&... args) {
+        if (used >= buf.size()) return;
+        const auto r = fmt::format_to_n(buf.data() + used, buf.size() - used, fmt::runtime(format), args...);
+        used += std::min(r.size, buf.size() - used);
+    };
+    const auto add = [&](std::string_view format, const auto&... args) {
+        if (used > 0) put(" \u00b7 ");
+        put(format, args...);
+    };
+    if (item.ancient_set != 0) add("Ancient");
+    if (item.excellent_flags != 0) add("Exc ({})", std::popcount(item.excellent_flags));
+    if (item.has_luck) add("+Luck");
+    if (item.option_level > 0) add("+{} Opt", item.option_level * 4);
+    if (item.harmony != 0) add("Harmony");
+    if (item.has_pvp_option) add("380 PvP");
+    if (used == 0) {
+        if (item.count < 2) put("Standard Item");
+        else put("Stack x{}", item.count);
+    }
+    return {buf.data(), used};
 }
 
 std::string npc_shop_buyback_tags(const ItemRecord& item) {
-    std::string tags;
-    const auto add = [&tags](std::string_view t) {
-        if (!tags.empty()) tags += " \u00b7 ";
-        tags += t;
-    };
-    if (item.ancient_set != 0) add("Ancient");
-    if (item.excellent_flags != 0) add(fmt::format("Exc ({})", std::popcount(item.excellent_flags)));
-    if (item.has_luck) add("+Luck");
-    if (item.option_level > 0) add(fmt::format("+{} Opt", item.option_level * 4));
-    if (item.harmony != 0) add("Harmony");
-    if (item.has_pvp_option) add("380 PvP");
-    if (!tags.empty()) return tags;
-    return item.count < 2 ? std::string("Standard Item") : fmt::format("Stack x{}", item.count);
+    std::array<char, 256> buf{};
+    return std::string(npc_shop_buyback_tags_into(buf, item));
 }
 
 void ui_panel_npc_shop(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                        std::vector<UiRect>&, float x, float y, WorldState& world, glm::vec2 cursor) {
     const uint64_t tab = ui.actions.shop_tab;
     const bool buyback = tab >= kShopBuybackTab;
-    ShopView view = npc_shop_stock_for_tab(ui, world, buyback ? 0 : tab);
-    if (buyback) {
-        const size_t n = std::min<size_t>(world.buyback_items.size(), kShopBuybackShown);
-        view.items.assign(world.buyback_items.begin(), world.buyback_items.begin() + static_cast<ptrdiff_t>(n));
-    }
-    ui_title_bar(ui, quads, {x, y, kShopW, kShopH}, 34.0f, ui_title_case(view.title));
+    // Kept in the UI state and copied over last frame's: a steady frame allocates nothing. The
+    // buyback tab lists the newest sales straight from the world.
+    npc_shop_stock_for_tab_into(ui.shop_view, ui, world, buyback ? 0 : tab);
+    const ShopView& view = ui.shop_view;
+    const std::span<const ItemRecord> sold(world.buyback_items.data(),
+                                           std::min<size_t>(world.buyback_items.size(), kShopBuybackShown));
+    std::array<char, 160> title{};
+    ui_title_bar(ui, quads, {x, y, kShopW, kShopH}, 34.0f, ui_title_case_into(title, view.title));
 
     const auto& labels = npc_shop_tab_labels(view.shop_key);
     std::array<UiTab, 4> tabs{};
@@ -242,8 +274,8 @@ void ui_panel_npc_shop(UiState& ui, std::vector<UiQuad>& quads, std::vector<Clic
                                   bb.y, bb.w, bb.h});
 
     const bool my_class = ui.actions.shop_filter != 0;
-    if (buyback) draw_buyback_list(ui, quads, regions, x, y, view, cursor);
-    else draw_stock_grid(ui, quads, regions, x, y, world, view, tab, my_class, cursor);
+    if (buyback) draw_buyback_list(ui, quads, regions, x, y, sold, cursor);
+    else draw_stock_grid(ui, quads, regions, x, y, world, tab, my_class, cursor);
 
     // Carried balance: Qesh for the Qesh shop or any Qesh-priced stock, zen otherwise. Negative as 0.
     ui_push_solid_quad_params(ui, quads, {x + 16.0f, std::round(y + 644.0f), 288.0f, 1.0f}, kShopCellDark,
@@ -271,13 +303,16 @@ void ui_panel_npc_shop(UiState& ui, std::vector<UiQuad>& quads, std::vector<Clic
         const size_t suits = static_cast<size_t>(std::count_if(view.items.begin(), view.items.end(), [&](const ItemRecord& i) {
             return npc_shop_item_suits_class(i, class_index);
         }));
-        ui_button_accent(ui, quads, regions, {x + 16.0f, y + 696.0f, 141.0f, 32.0f}, fmt::format("MY CLASS ({})", suits),
+        std::array<char, 48> mine{};
+        std::array<char, 48> all{};
+        ui_button_accent(ui, quads, regions, {x + 16.0f, y + 696.0f, 141.0f, 32.0f}, format_on_stack(mine, "MY CLASS ({})", suits),
                          my_class, 10.2f, make_ui_action(UiActionKind::ShopFilter, UiArgU8{1}), cursor);
         ui_button_accent(ui, quads, regions, {x + 163.0f, y + 696.0f, 141.0f, 32.0f},
-                         fmt::format("ALL CLASSES ({})", view.items.size()), !my_class, 10.2f,
+                         format_on_stack(all, "ALL CLASSES ({})", view.items.size()), !my_class, 10.2f,
                          make_ui_action(UiActionKind::ShopFilter, UiArgU8{0}), cursor);
     } else {
-        ui_draw_text_center_mid(ui, quads, fmt::format("Click or Right-Click to Restore ({}/{} Stored)", stored, kShopBuybackShown),
+        std::array<char, 64> restore{};
+        ui_draw_text_center_mid(ui, quads, format_on_stack(restore, "Click or Right-Click to Restore ({}/{} Stored)", stored, kShopBuybackShown),
                                 x + 160.0f, y + 712.0f, 280.0f, kTextStyleRegular, 10.6f, {0.52f, 0.94f, 0.76f, 1.0f});
     }
 

@@ -3,6 +3,8 @@
 // click regions; the action dispatcher carries the clicks out.
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,8 +30,11 @@ inline constexpr std::string_view kShopQeshTabLabels[4] = {"380 GEAR", "ANCIENTS
 const std::string_view (&npc_shop_tab_labels(std::string_view shop_key))[4];
 // The buyback row's tags joined by " · ", or "Standard Item" / "Stack x{}".
 std::string npc_shop_buyback_tags(const ItemRecord& item);
+// The same into `buf`, cut at its size.
+std::string_view npc_shop_buyback_tags_into(std::span<char> buf, const ItemRecord& item);
 // The buyback row's name: set name, name, " +{}" level and " (x{})" count.
 std::string npc_shop_buyback_name(const ItemRecord& item);
+std::string_view npc_shop_buyback_name_into(std::span<char> buf, const ItemRecord& item);
 
 void ui_panel_npc_shop(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                        std::vector<UiRect>& blockers, float x, float y, WorldState& world, glm::vec2 cursor);

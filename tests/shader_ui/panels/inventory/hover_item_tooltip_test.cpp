@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shader_ui/panels/inventory/item_queries.h"
+#include "shader_ui/panels/inventory/npc_shop_stock.h"
 #include "shader_ui/panels/window_manager.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "world_sim/world_state.h"
@@ -155,6 +156,49 @@ TEST_F(HoverTooltip, ABagSwordIsComparedWithTheSwordInTheSameHand) {
     world.inventory = {bag};
     const size_t single = draw(bag_cell(0, 0));
     EXPECT_GT(pair, single);
+}
+
+
+// The shop's stock and buyback entries show their tooltips where the shop draws them.
+TEST_F(HoverTooltip, ShopStockAndBuybackItemsShowTooltips) {
+    ui.left_window = WindowKind::NpcShop;
+    glm::vec2 origin{};
+    for (const DockedWindowPlace& p : ui_window_slots_layout(ui, 1920.0f)) {
+        if (p.kind == WindowKind::NpcShop) origin = {p.x, p.y};
+    }
+    const ShopView view = npc_shop_stock_for_tab(ui, world, 0);
+    const auto placed = npc_shop_filter_by_class(false, world, view.items, 0);
+    ASSERT_FALSE(placed.empty());
+    const ShopPlacement first = placed.front();
+    const glm::vec2 over{origin.x + 16.0f + 36.0f * static_cast<float>(first.cell % 8) + 18.0f,
+                         origin.y + 128.0f + 36.0f * static_cast<float>(first.cell / 8) + 18.0f};
+    EXPECT_GT(draw(over), 0u);
+    // Scrolled past its row, the item is not drawn there and has no tooltip.
+    const auto list = static_cast<size_t>(ScrollRegion::NpcShop);
+    ui.scroll.maximum[list] = 60;
+    ui.scroll.offset[list] = first.cell / 8 + 1;
+    EXPECT_EQ(draw(over), 0u);
+    ui.scroll.offset[list] = 0;
+    // A held jewel looks only at worn and bag items.
+    ItemRecord jewel = gear(12, -1, 0);
+    jewel.uid = "jewel";
+    jewel.type_id = 2003;
+    ui.held_item = HeldItem{jewel, 0.0f, 0.0f, 5, HeldItemSource::InventoryBag};
+    EXPECT_EQ(draw(over), 0u);
+    ui.held_item.reset();
+
+    // Buyback rows are 280 wide, 270 from eight entries on (room for the scrollbar).
+    ui.actions.shop_tab = 4;
+    const glm::vec2 row_end{origin.x + 20.0f + 275.0f, origin.y + 130.0f + 72.0f + 34.0f};
+    for (const size_t n : {2u, 7u, 8u, 12u}) {
+        SCOPED_TRACE(n);
+        world.buyback_items.assign(n, gear(1, 0, 0));
+        ui.scroll.maximum[list] = n > 7 ? n - 7 : 0;
+        EXPECT_EQ(draw(row_end) > 0u, n < 8);
+        EXPECT_GT(draw({origin.x + 40.0f, row_end.y}), 0u);
+    }
+    world.buyback_items.clear();
+    EXPECT_EQ(draw({origin.x + 40.0f, row_end.y}), 0u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "shader_ui/panels/inventory/item_queries.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "shader_ui/ui_frame_update.h"
+#include "world_sim/hero/skill_book.h"
 #include "world_sim/support/world_fixtures.h"
 #include "world_sim/world_state.h"
 
@@ -181,6 +182,208 @@ TEST_F(InventoryWindow, DrawsTheSameTwiceAndSurvivesHostileValues) {
     const auto first = quads;
     draw(cell(7, 7));
     EXPECT_TRUE(test::same_quads(first, quads));
+}
+
+
+TEST(ArmorPlateText, StripsTrailingArmorUpperCasesAndAddsTheLevel) {
+    const struct {
+        std::string_view name;
+        uint8_t level;
+        std::string_view text;
+    } cases[] = {
+        {"Dragon Armor", 0, "DRAGON"},
+        {"Dragon Armor Armor", 11, "DRAGON +11"},
+        {" Armor Armor", 0, ""},
+        {" Armor", 3, " +3"},
+        {"Armored Vest", 0, "ARMORED VEST"},
+        {"Drag\xc3\xa9 Armor", 255, "DRAG\xc3\xa9 +255"},  // only ASCII letters change
+    };
+    for (const auto& c : cases) EXPECT_EQ(inventory_armor_plate_text(c.name, c.level), c.text) << c.name;
+    // A single worn piece keeps its whole name; a short buffer cuts the text, never past its end.
+    std::array<char, 8> small{};
+    EXPECT_EQ(inventory_armor_plate_text_into(small, "Plate Armor", 0, false), "PLATE AR");
+    EXPECT_EQ(inventory_armor_plate_text_into(small, "Helm", 200, false), "HELM +20");
+}
+
+// Phases computed outside the code from the uid's bytes (odd length seeds from the first byte).
+TEST(RecentItemFlash, PhaseFollowsTheUidBytes) {
+    const struct {
+        std::string uid;
+        float phase;
+    } cases[] = {{"", 17.0f}, {"a", 26.0f}, {"ab", 36.24f}, {"sword", 82.40496f}, {"\xff", 37.06f}};
+    for (const auto& c : cases) EXPECT_NEAR(recent_item_flash_phase(c.uid), c.phase, 2e-3f) << c.uid;
+    const float long_uid = recent_item_flash_phase(std::string(4000, 'z'));
+    EXPECT_GE(long_uid, 0.0f);
+    EXPECT_LT(long_uid, 97.0f);
+}
+
+const UiQuad* flash_quad(const std::vector<UiQuad>& quads) {
+    for (const UiQuad& q : quads) {
+        if (q.geom_params.w == static_cast<float>(UiShader::UpgradeBurst)) return &q;
+    }
+    return nullptr;
+}
+
+TEST_F(InventoryWindow, RecentChangeFlashesItsSlotWhileItLasts) {
+    const UiRect slot{200.0f, 300.0f, 34.0f, 34.0f};
+    world.item_flashes = {ItemFlash{"sword", "OLD", 0.0f, 100.0f, 0}, ItemFlash{"other", "X", 10.0f, 2.0f, 1},
+                          ItemFlash{"sword", "+7 SUCCESS!", 10.0f, 2.0f, 1}};
+    const struct {
+        float clock;
+        bool drawn;
+        float progress;
+        bool label;
+    } cases[] = {
+        {9.99f, false, 0.0f, false},  // not started yet
+        {10.0f, true, 0.0f, false},   // the label fades in from nothing
+        {10.1f, true, 0.05f, true},
+        {11.0f, true, 0.5f, true},
+        {11.99f, true, 0.995f, false},  // faded out again
+        {12.0f, false, 0.0f, false},    // over
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clock);
+        world.world_clock = c.clock;
+        ui.top_layer_quads.clear();
+        ui_draw_recent_item_flash(ui, slot, "sword", world);
+        const UiQuad* q = flash_quad(ui.top_layer_quads);
+        ASSERT_EQ(q != nullptr, c.drawn);
+        if (!q) continue;
+        // The newest entry of the uid: its success flag and time, not the older one's.
+        EXPECT_EQ(q->rect, glm::vec4(180.0f, 280.0f, 74.0f, 74.0f));
+        EXPECT_EQ(q->geom_params, glm::vec4(20.0f, 20.0f, 36.0f, 19.0f));
+        EXPECT_NEAR(q->shader_params.x, c.progress, 1e-4f);
+        EXPECT_EQ(q->shader_params.y, 1.0f);
+        EXPECT_NEAR(q->shader_params.z, recent_item_flash_phase("sword"), 1e-5f);
+        EXPECT_FLOAT_EQ(q->shader_params.w, 1.05f);
+        EXPECT_EQ(ui.top_layer_quads.size() > 1, c.label);
+    }
+    // A zero duration still lasts a tenth of a second; a blank label draws no text.
+    world.item_flashes = {ItemFlash{"sword", "  ", 10.0f, 0.0f, 0}};
+    world.world_clock = 10.05f;
+    ui.top_layer_quads.clear();
+    ui_draw_recent_item_flash(ui, slot, "sword", world);
+    ASSERT_EQ(ui.top_layer_quads.size(), 1u);
+    EXPECT_NEAR(ui.top_layer_quads[0].shader_params.x, 0.5f, 1e-4f);
+    EXPECT_EQ(ui.top_layer_quads[0].shader_params.y, 0.0f);
+}
+
+TEST_F(InventoryWindow, LabelRisesAndIsRedOnFailure) {
+    const UiRect slot{0.0f, 0.0f, 288.0f, 144.0f};
+    const auto label_top = [&](float progress, bool success) {
+        ui.top_layer_quads.clear();
+        ui_draw_slot_highlight(ui, slot, success, progress, "FAILED", 42.0f, 1.22f);
+        float top = 1e9f;
+        glm::vec4 colour{};
+        for (size_t i = 1; i < ui.top_layer_quads.size(); ++i) {
+            if (ui.top_layer_quads[i].geom_params.w != static_cast<float>(UiShader::Glyph)) continue;
+            top = std::min(top, ui.top_layer_quads[i].rect.y);
+            colour = ui.top_layer_quads[i].color;
+        }
+        return std::pair{top, colour};
+    };
+    const auto [early, gold] = label_top(0.2f, true);
+    const auto [late, red] = label_top(0.5f, false);
+    EXPECT_NEAR(early - late, 6.0f, 1.01f);  // 20 px per unit of progress, rounded
+    EXPECT_GT(gold.g, 0.9f);
+    EXPECT_LT(red.g, 0.4f);
+    EXPECT_NEAR(red.a, 1.0f, 1e-5f);
+    // Progress outside 0..1 is clamped for the shader.
+    ui.top_layer_quads.clear();
+    ui_draw_slot_highlight(ui, slot, true, 7.0f, "", 0.0f, 0.0f);
+    EXPECT_EQ(ui.top_layer_quads.at(0).shader_params.x, 1.0f);
+}
+
+TEST_F(InventoryWindow, ItemResultFlashLastsItsDuration) {
+    const UiRect grid{10.0f, 20.0f, 288.0f, 144.0f};
+    ui_draw_item_result_flash(ui, grid, world);
+    EXPECT_TRUE(ui.top_layer_quads.empty());
+    world.chaos_mix_result = ChaosMixResult{std::string("+11 SUCCESS!"), std::string("new"), 4.0f, 1.75f, 1};
+    world.world_clock = 4.875f;
+    ui_draw_item_result_flash(ui, grid, world);
+    const UiQuad* q = flash_quad(ui.top_layer_quads);
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->rect, glm::vec4(-10.0f, 0.0f, 328.0f, 184.0f));
+    EXPECT_EQ(q->shader_params, glm::vec4(0.5f, 1.0f, 42.0f, 1.22f));
+    ui.top_layer_quads.clear();
+    world.world_clock = 5.75f;
+    ui_draw_item_result_flash(ui, grid, world);
+    EXPECT_TRUE(ui.top_layer_quads.empty());
+}
+
+TEST_F(InventoryWindow, BagItemAndWornItemFlashThroughTheWindow) {
+    ItemRecord worn = bag_item("worn", 0);
+    worn.location = kItemEquipped;
+    worn.kind = 1;
+    world.inventory = {bag_item("bagged", 9), worn};
+    world.item_flashes = {ItemFlash{"bagged", "+1", 0.0f, 1.0f, 1}, ItemFlash{"worn", "+2", 0.0f, 1.0f, 1}};
+    world.world_clock = 0.5f;
+    draw({0.0f, 0.0f});
+    std::vector<glm::vec4> rects;
+    for (const UiQuad& q : ui.top_layer_quads) {
+        if (q.geom_params.w == static_cast<float>(UiShader::UpgradeBurst)) rects.push_back(q.rect);
+    }
+    ASSERT_EQ(rects.size(), 2u);
+    const UiRect bag = inventory_bag_item_rect(kInvX, kInvY, world.inventory[0]);
+    EXPECT_EQ(rects[1], glm::vec4(bag.x - 20.0f, bag.y - 20.0f, bag.w + 40.0f, bag.h + 40.0f));
+}
+
+// A jewel held from the bag marks the worn item under it when the item can take it.
+TEST_F(InventoryWindow, HeldJewelMarksAWornItemThatTakesIt) {
+    const PaperDollSlot weapon = [&] {
+        for (const PaperDollSlot& s : paperdoll_layout(world))
+            if (s.slot == 0) return s;
+        return PaperDollSlot{};
+    }();
+    const glm::vec2 over{kInvX + weapon.x + weapon.w / 2.0f, kInvY + weapon.y + weapon.h / 2.0f};
+    const struct {
+        const char* name;
+        int32_t kind, type_id;
+        bool luck;
+        int32_t jewel;
+        bool marked;
+    } cases[] = {
+        {"sword, soul", 1, 1, false, 2003, true},
+        {"sword, luck", 1, 1, false, 2039, true},
+        {"lucky sword, luck", 1, 1, true, 2039, false},
+        {"ring, luck", 19, 1, false, 2039, false},
+        {"companion, bless", 18, 1, false, 2002, true},
+        {"companion, soul", 18, 1, false, 2003, false},
+        {"arrows, soul", 6, 2101, false, 2003, false},
+        {"sword, not a jewel", 1, 1, false, 2005, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemRecord worn = bag_item("worn", 0);
+        worn.location = kItemEquipped;
+        worn.kind = c.kind;
+        worn.type_id = c.type_id;
+        worn.has_luck = c.luck;
+        world.inventory = {worn};
+        ItemRecord jewel = bag_item("jewel", 5);
+        jewel.type_id = c.jewel;
+        ui.held_item = HeldItem{jewel, 0.0f, 0.0f, 5, HeldItemSource::InventoryBag};
+        draw(over);
+        const bool plate = std::any_of(quads.begin(), quads.end(), [](const UiQuad& q) {
+            return q.color == glm::vec4(0.14f, 0.48f, 0.24f, 0.34f);
+        });
+        EXPECT_EQ(plate, c.marked);
+    }
+}
+
+TEST_F(InventoryWindow, WornAmmoShowsInfWithInfiniteArrows) {
+    ItemRecord arrows = bag_item("arrows", 1);
+    arrows.location = kItemEquipped;
+    arrows.type_id = 2101;
+    world.inventory = {arrows};
+    const auto top_quads = [&](float buff_left) {
+        world.hero.skills.active_buffs = {ActiveBuff{buff_left, 60.0f, kInfinityArrowBuff}};
+        draw({0.0f, 0.0f});
+        return ui.top_layer_quads.size();
+    };
+    const size_t without = top_quads(0.0f);
+    EXPECT_EQ(top_quads(0.01f), without);
+    EXPECT_EQ(top_quads(30.0f), without + 3u);  // "INF"
 }
 
 }  // namespace

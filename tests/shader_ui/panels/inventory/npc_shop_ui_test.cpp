@@ -138,5 +138,39 @@ TEST_F(NpcShopWindow, TheRouterOpensTheShopAtTheTopOfItsFirstTab) {
     EXPECT_GT(count(UiActionKind::ShopSellHeld), 0u);
 }
 
+
+TEST(NpcShopBuyback, RowNameAndTags) {
+    ItemRecord plain = stock_item("p", 0, 1);
+    plain.display_name = "  ";
+    plain.code_name = "ShortSword";
+    plain.count = 1;
+    ItemRecord rich = stock_item("r", 0, 1);
+    rich.display_name = "Kris";
+    rich.level = 9;
+    rich.count = 3;
+    rich.excellent_flags = 0b101;
+    rich.has_luck = true;
+    rich.option_level = 2;
+    rich.has_pvp_option = true;
+    ItemRecord stack = plain;
+    stack.count = 20;
+    const struct {
+        const ItemRecord& item;
+        std::string_view name, tags;
+    } cases[] = {
+        {plain, "ShortSword", "Standard Item"},
+        {rich, "Kris +9 (x3)", "Exc (2) \u00b7 +Luck \u00b7 +8 Opt \u00b7 380 PvP"},
+        {stack, "ShortSword (x20)", "Stack x20"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(npc_shop_buyback_name(c.item), c.name);
+        EXPECT_EQ(npc_shop_buyback_tags(c.item), c.tags);
+    }
+    // Drawn every frame into a stack buffer: cut at its size.
+    std::array<char, 6> small{};
+    EXPECT_EQ(npc_shop_buyback_name_into(small, rich), "Kris +");
+    EXPECT_EQ(npc_shop_buyback_tags_into(small, rich), "Exc (2");
+}
+
 }  // namespace
 }  // namespace zo
