@@ -1,6 +1,6 @@
 // The account-screen block of the UI state: the login and registration inputs, the character
 // list, the account notice and the flags that switch between the login form, the character screen
-// and the world. The account Parts own its behaviour; the UI core creates it.
+// and the world. The account screens own its behaviour; the UI core creates it.
 #pragma once
 
 #include <array>

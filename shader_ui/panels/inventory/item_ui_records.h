@@ -1,5 +1,5 @@
 // The item records the UI state keeps between frames: the pending item modals, the jewel re-arm
-// and the 3D item icons queued for this frame. The item Parts own their behaviour.
+// and the 3D item icons queued for this frame. The item modules own their behaviour.
 #pragma once
 
 #include <cstdint>

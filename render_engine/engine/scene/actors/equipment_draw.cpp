@@ -421,7 +421,7 @@ float equip_book_height(const EquipmentDrawContext& c) {
     return h;
 }
 
-// Part of 10: held items and the quiver.
+// 10, first part: held items and the quiver.
 void equip_held_items(EquipmentDrawContext& c) {
     EngineState& e = c.e;
     HeroState& hero = c.hero;
@@ -609,7 +609,7 @@ void equip_held_items(EquipmentDrawContext& c) {
     equip_push(e, quiver, world, {}, l);
 }
 
-// Part of 10: the wing or cape.
+// 10, second part: the wing or cape.
 void equip_wings(EquipmentDrawContext& c, EquipmentOutLight& out) {
     EngineState& e = c.e;
     HeroState& hero = c.hero;
@@ -1006,7 +1006,7 @@ void equip_ancient_ground(EquipmentDrawContext& c) {
     }
 }
 
-// Part of 10: gear-shader effects, drops and the level effects.
+// 10, last part: gear-shader effects, drops and the level effects.
 void equip_level_effects(EquipmentDrawContext& c) {
     EngineState& e = c.e;
     const uint8_t mask = equip_slot_mask(c);

@@ -36,7 +36,7 @@ TEST(ActionDispatcher, EveryNumberHasExactlyOneHandler) {
         EXPECT_EQ(route == UiActionRoute::SocialAndWorld, handles_social_and_world_action(kind));
         EXPECT_EQ(route == UiActionRoute::Helper, handles_helper_action(kind));
     }
-    // The routers' sizes as their Parts count them.
+    // The routers' sizes as their action tables count them.
     int social = 0, items = 0;
     for (uint16_t n = 0; n < kUiActionCount; ++n) {
         social += handles_social_and_world_action(static_cast<UiActionKind>(n));
