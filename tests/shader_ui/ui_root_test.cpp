@@ -1051,7 +1051,10 @@ TEST_F(RootTest, GuildRosterModesDrawThroughTheFrame) {
     EXPECT_EQ(ui.actions.guild_selected_row, 3u);
     ui.cursor_pos = {cards[2]->x + 20.0f, cards[2]->y + 20.0f};
     frame();
-    EXPECT_FALSE(ui.top_layer_quads.empty());  // the hover card
+    // The hover card, merged from the top layer at the end of the frame.
+    EXPECT_EQ(std::count_if(quads.begin(), quads.end(),
+                            [](const UiQuad& q) { return q.shader_params == glm::vec4(52.0f, 23.0f, 0.0f, 24.0f); }),
+              1);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(allocations_of_next_frame(), 0u);
 
     world->net.cached_online = 0;
@@ -1061,7 +1064,10 @@ TEST_F(RootTest, GuildRosterModesDrawThroughTheFrame) {
     frame();
     EXPECT_EQ(regions_of(UiActionKind::GuildSelectMember).size(), 5u);
     EXPECT_EQ(regions_of(UiActionKind::GuildPromoteMember).size(), 0u);
-    EXPECT_EQ(allocations_of_next_frame(), 0u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(allocations_of_next_frame(), 0u) << i;
+    ui.cursor_pos = {960.0f, 540.0f};
+    frame();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(allocations_of_next_frame(), 0u) << "no hover " << i;
 
     ui.cursor_pos = {960.0f, 540.0f};
     ui_set_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::GuildList), 0);
