@@ -311,6 +311,13 @@ void ui_sync_with_world(UiState& ui, WorldState& world) {
         }
     }
 
+    // A guild sync that brings a new notice refreshes the editor's text, unless the player is
+    // editing it; the copy then waits until editing ends.
+    if (world.guild.notice != ui.guild_notice_mirrored && ui.focused_field != 4) {
+        ui.guild_notice_mirrored = world.guild.notice;
+        ui.guild_notice_input = world.guild.notice;
+    }
+
     const bool suppressed = ui_world_hud_suppressed(world);
     if (suppressed) {
         ui.notice_remaining = 0.0f;

@@ -260,6 +260,7 @@ struct UiState {
     std::string guild_notice_input;
     std::string guild_name_input;
     std::string guild_target_input;
+    std::string guild_notice_mirrored;  // the world's notice last copied into guild_notice_input
     std::string emblem_file_label{kEmblemFileLabelDefault};
     std::string emblem_style_label{kEmblemStyleLabelDefault};
     std::optional<std::string> text_prompt;

@@ -235,6 +235,31 @@ TEST(UiSyncWithWorld, MapChangeClosesTheWorldMapAndShowsTheTitle) {
     EXPECT_EQ(f.ui->notice_remaining, 0.0f);
 }
 
+// A guild sync with a new notice refreshes the editor's text once; while the notice is being
+// edited the refresh waits, so the player's typing is not overwritten, and lands when editing ends.
+TEST(UiSyncWithWorld, GuildSyncRefreshesTheNoticeUnlessItIsBeingEdited) {
+    Fixture f;
+    ui_sync_with_world(*f.ui, *f.world);
+    EXPECT_EQ(f.ui->guild_notice_input, "");  // no guild yet
+    f.world->guild.notice = "Raid at eight";
+    ui_sync_with_world(*f.ui, *f.world);
+    EXPECT_EQ(f.ui->guild_notice_input, "Raid at eight");
+    f.ui->guild_notice_input = "typed";
+    ui_sync_with_world(*f.ui, *f.world);
+    EXPECT_EQ(f.ui->guild_notice_input, "typed");  // the same notice is not copied again
+
+    f.ui->focused_field = 4;
+    f.world->guild.notice = "Raid at nine";
+    ui_sync_with_world(*f.ui, *f.world);
+    EXPECT_EQ(f.ui->guild_notice_input, "typed");
+    f.ui->focused_field = 5;  // another field: the waiting copy lands
+    ui_sync_with_world(*f.ui, *f.world);
+    EXPECT_EQ(f.ui->guild_notice_input, "Raid at nine");
+    f.world->guild.notice.clear();  // a guild left or a notice cleared empties the editor too
+    ui_sync_with_world(*f.ui, *f.world);
+    EXPECT_EQ(f.ui->guild_notice_input, "");
+}
+
 TEST(UiSyncWithWorld, ActiveOfflineHelperClosesTheClient) {
     Fixture f;
     f.world->offline_helper_active = 1;

@@ -1080,6 +1080,68 @@ TEST_F(RootTest, DockedGuildWindowSwitchesToTheCharterTab) {
     ui.actions.guild_tab = 0;
 }
 
+// The roster tab through the frame in each of its modes: the page without guild, a scrolled roster
+// of six with a hovered card, and the offline sample roster; steady frames allocate nothing.
+TEST_F(RootTest, GuildRosterModesDrawThroughTheFrame) {
+    ui.right_window = WindowKind::Guild;
+    ui.actions.guild_tab = 0;
+    ui.panel_trace = nullptr;
+    world->net.cached_online = 1;
+    world->local_player.name = "Hero";
+    frame();
+    EXPECT_EQ(regions_of(UiActionKind::GuildSelectMember).size(), 0u);
+    EXPECT_EQ(regions_of(UiActionKind::GuildSetTab).size(), 3u);  // two tabs and CREATE GUILD CHARTER
+    EXPECT_EQ(allocations_of_next_frame(), 0u);
+
+    world->guild.has_guild = true;
+    world->guild.guild_name = "abc";
+    world->guild.master_name = "hero";
+    world->guild.notice = "Raid at eight";
+    world->guild.members.resize(6);
+    for (size_t i = 0; i < 6; ++i) {
+        GuildMember& m = world->guild.members[i];
+        m.name = "Member" + std::to_string(i);
+        m.role = i == 0 ? "Guild Master" : "Guild Member";
+        m.online = i % 2 == 0;
+        m.offline_seconds = 14400;
+        m.location = "Varneth";
+    }
+    ui_set_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::GuildList), 1);
+    frame();
+    const auto cards = regions_of(UiActionKind::GuildSelectMember);
+    ASSERT_EQ(cards.size(), 5u);
+    EXPECT_EQ(cards[0]->w, 274.0f);
+    EXPECT_EQ(std::get<UiArgU64>(cards[0]->action.args).value, 1u);
+    EXPECT_EQ(regions_of(UiActionKind::DragScrollbarV).size(), 1u);
+    EXPECT_EQ(regions_of(UiActionKind::GuildPromoteMember).size(), 1u);
+    // Clicking a card selects its member (the scrolled roster index, not the card index).
+    dispatch_ui_action(ui, cards[2]->action, cards[2]->x + 1.0f, cards[2]->y + 1.0f, *world);
+    EXPECT_EQ(ui.actions.guild_selected_row, 3u);
+    ui.cursor_pos = {cards[2]->x + 20.0f, cards[2]->y + 20.0f};
+    frame();
+    // The hover card, merged from the top layer at the end of the frame.
+    EXPECT_EQ(std::count_if(quads.begin(), quads.end(),
+                            [](const UiQuad& q) { return q.shader_params == glm::vec4(52.0f, 23.0f, 0.0f, 24.0f); }),
+              1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(allocations_of_next_frame(), 0u);
+
+    world->net.cached_online = 0;
+    world->local_player.name.clear();
+    world->guild = GuildState{};
+    ui.offline_guild_name = "Wolves";
+    frame();
+    EXPECT_EQ(regions_of(UiActionKind::GuildSelectMember).size(), 5u);
+    EXPECT_EQ(regions_of(UiActionKind::GuildPromoteMember).size(), 0u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(allocations_of_next_frame(), 0u) << i;
+    ui.cursor_pos = {960.0f, 540.0f};
+    frame();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(allocations_of_next_frame(), 0u) << "no hover " << i;
+
+    ui.cursor_pos = {960.0f, 540.0f};
+    ui_set_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::GuildList), 0);
+    ui.right_window = WindowKind::Empty;
+}
+
 TEST_F(RootTest, LaterFramesAllocateNothing) {
     // The game screen and the account-notice screen, each after a first frame has sized the lists.
     for (const bool notice : {false, true}) {

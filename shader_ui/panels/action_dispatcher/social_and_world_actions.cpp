@@ -282,7 +282,7 @@ bool guild_action(UiState& ui, const UiAction& action, WorldState& world) {
     case UiActionKind::GuildRefresh: guild_send(world, "QUERY", "", ""); return true;
     case UiActionKind::GuildSaveNotice:
         if (online(world)) {
-            guild_send(world, "UPDATE_NOTICE", ui.guild_notice_input, "");
+            guild_send(world, "UPDATE_NOTICE", ascii_trim(ui.guild_notice_input), "");
         } else {
             info(world, kGuildNoticeUpdated);
         }

@@ -56,9 +56,6 @@ constexpr glm::vec4 kFrameLine{0.235f, 0.22f, 0.204f, 1};
 constexpr glm::vec4 kTileFill{0.075f, 0.072f, 0.069f, 1};
 constexpr glm::vec4 kTileBorder{0.863f, 0.694f, 0.361f, 1};
 constexpr glm::vec4 kDivider{0.245f, 0.225f, 0.2f, 0.88f};
-constexpr glm::vec4 kStatusOnline{0.24f, 0.90f, 0.54f, 1};
-constexpr glm::vec4 kStatusHelper{0.98f, 0.78f, 0.30f, 1};
-constexpr glm::vec4 kStatusOffline{0.44f, 0.46f, 0.52f, 0.9f};
 
 // A solid fill with an optional border (a border quad under the fill).
 void solid(UiState& ui, std::vector<UiQuad>& quads, UiRect r, glm::vec4 fill, glm::vec4 border = {}, float bw = 0.0f) {
@@ -338,50 +335,6 @@ std::string_view guild_short_role(std::string_view role) {
     if (role == "Assistant GM" || role == "Assistant") return "Assist";
     if (role == "Battle Master") return "B.Master";
     return "Member";
-}
-
-void ui_draw_guild_roster_tab(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, float x,
-                              float y, WorldState& world, glm::vec2 cursor) {
-    (void)regions;
-    (void)cursor;
-    const float u = x + 16;
-    const GuildState& g = world.guild;
-    card(ui, quads, {u, y + 96, 288, 64});
-    if (!g.has_guild) {
-        const std::string_view name = ui.offline_guild_name.empty() ? std::string_view("NO GUILD") : std::string_view(ui.offline_guild_name);
-        ui_draw_emblem_preview(ui, quads, u + 8, y + 100, ui.emblem_cells);
-        text(ui, quads, name, u + 80, y + 110, 198, kSemi, kGold, 12.0f);
-        text(ui, quads, "Found a guild in the second tab.", u + 80, y + 135, 198, kRegular, kMuted);
-        return;
-    }
-    ui_draw_guild_emblem(ui, quads, u + 8, y + 100, g.guild_name, crest_of(world), g.emblem);
-    std::array<char, 96> buf{};
-    text(ui, quads, g.guild_name, u + 80, y + 110, 198, kSemi, kGold, 12.0f);
-    text(ui, quads, format_on_stack(buf, "Master: {} ({})", g.master_name, g.own_role), u + 80, y + 127, 198, kRegular, kNearWhite);
-    const size_t online = static_cast<size_t>(std::count_if(g.members.begin(), g.members.end(), [](const GuildMember& m) { return m.online; }));
-    const uint32_t cap = g.member_limit > 80 ? g.member_limit : 80;
-    text(ui, quads, format_on_stack(buf, "Members: {} / {} ({} Online)", g.members.size(), cap, online), u + 80, y + 144, 198,
-         kSemi, kMuted);
-    // Rows of 62 px from y + 170 to the footer; a long roster shows its first rows.
-    const size_t rows = std::min<size_t>(g.members.size(), 9);
-    for (size_t i = 0; i < rows; ++i) {
-        const GuildMember& m = g.members[i];
-        const float t = y + 170 + 62.0f * i;
-        card(ui, quads, {u, t, 288, 58});
-        const glm::vec4 status = m.online && m.helper_active ? kStatusHelper : m.online ? kStatusOnline : kStatusOffline;
-        solid(ui, quads, {u + 37.5f, t + 44.5f, 9.5f, 9.5f}, {0.04f, 0.04f, 0.05f, 1});
-        solid(ui, quads, {u + 39, t + 46, 6.5f, 6.5f}, status);
-        text(ui, quads, m.name, u + 55, t + 15, 130, kSemi, m.online ? kNearWhite : kDim, 11.0f);
-        std::array<char, 48> lv{};
-        ui_draw_text_fit_right_plain(ui, quads, guild_member_level(lv, m), u + 280, t + 15, 100, kSemi, 10.0f,
-                                     m.online ? kGold : kMuted);
-        std::array<char, 96> role{};
-        text(ui, quads, format_on_stack(role, "{} \u00b7 {}", m.class_title, guild_short_role(m.role)), u + 55, t + 34, 220,
-             kRegular, m.role.find("Master") != std::string::npos ? kLightGold : m.online ? kNearWhite : kDim, 10.0f);
-        std::array<char, 48> st{};
-        text(ui, quads, guild_member_status(st, m.online, m.helper_active, m.offline_seconds), u + 55, t + 53, 220, kSemi,
-             status, 9.6f);
-    }
 }
 
 void ui_panel_guild_window(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, float x, float y,

@@ -43,6 +43,13 @@ void ui_draw_guild_charter_tab(UiState& ui, std::vector<UiQuad>& quads, std::vec
 void ui_draw_guild_roster_tab(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, float x,
                               float y, WorldState& world, glm::vec2 cursor);
 
+// What the roster tab shows: the page without a guild (online or signed in), the guild's roster, or
+// the sample roster (offline before any sign-in).
+enum class GuildRosterMode : uint8_t { NoGuild, Roster, Sample };
+GuildRosterMode guild_roster_mode(const WorldState& world);
+// The first of the five member cards shown for a scroll offset; a value past the end shows the last five.
+size_t guild_roster_first_shown(size_t members, uint64_t scroll);
+
 // Roster texts, into a caller's buffer (nothing allocated per frame).
 std::string_view guild_member_duration(std::span<char> buf, uint64_t seconds);
 std::string_view guild_member_status(std::span<char> buf, bool online, bool off_helper, uint64_t seconds);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <span>
 
 #include "platform/utf8.h"
 #include "shader_ui/atlas/glyph_cache.h"
@@ -70,12 +72,36 @@ std::string_view trim_start(std::string_view s) {
 
 enum class Align : uint8_t { Left, Centre, Right };
 
+// The ellipsized text: the text itself when it fits, else the prefix that fits before the dots,
+// written with the dots into `buf` so that a label that overflows every frame allocates nothing
+// (a cut longer than the buffer goes through ui_ellipsize into `spill`).
+std::string_view ellipsize_into(UiState& ui, uint8_t style, float size, float width, std::string_view text,
+                                std::span<char> buf, UiFitText& spill) {
+    if (width <= 2.0f || text.empty() || fits(ui_measure_text(ui.text_atlas, style, size, text), width)) return text;
+    const float dots = dots_width(ui.text_atlas, style, size);
+    if (width <= dots) return {};
+    size_t end = 0;
+    walk_prefixes(ui.text_atlas, style, size, text, [&](size_t, size_t next, uint32_t, float, float through) {
+        if (!fits(through, width - dots)) return false;
+        end = next;
+        return true;
+    });
+    if (end + kEllipsis.size() > buf.size()) {
+        spill = ui_ellipsize(ui, style, size, width, text);
+        return spill.view();
+    }
+    std::memcpy(buf.data(), text.data(), end);
+    std::memcpy(buf.data() + end, kEllipsis.data(), kEllipsis.size());
+    return {buf.data(), end + kEllipsis.size()};
+}
+
 void draw_fitted(UiState& ui, std::vector<UiQuad>& quads, std::string_view text, float x, float centre_y, float width,
                  uint8_t style, float size, glm::vec4 color, bool shrink, bool ellipsis, Align align, glm::vec4 halo) {
     if (text.empty()) return;
     const float final_size = shrink ? ui_fit_text_size(ui, text, width, style, size) : size;
-    const UiFitText shown = ellipsis ? ui_ellipsize(ui, style, final_size, width, text) : UiFitText{text, std::nullopt};
-    const std::string_view s = shown.view();
+    std::array<char, 256> cut;
+    UiFitText spill;
+    const std::string_view s = ellipsis ? ellipsize_into(ui, style, final_size, width, text, cut, spill) : text;
     if (s.empty()) return;
     float left = x;
     if (align != Align::Left) {

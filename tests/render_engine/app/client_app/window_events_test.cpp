@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 
 #include <cmath>
 #include <fstream>
@@ -14,8 +15,11 @@
 #include "render_engine/app/client_app/window_events.h"
 #include "render_engine/assets/boot_progress.h"
 #include "render_engine/engine/render_targets.h"
+#include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/action_dispatcher/game_action_state.h"
+#include "shader_ui/panels/guild/guild_crest_atlas.h"
 #include "shader_ui/ui_state.h"
+#include "shader_ui/world_nameplates.h"
 #include "world_sim/camera.h"
 #include "world_sim/content_state.h"
 
@@ -442,6 +446,46 @@ TEST_F(InputFixture, ADroppedCrestFileMustBeARegularFile) {
     EXPECT_EQ(engine().ui.right_window, WindowKind::Guild);
     drop(crest.string());
     EXPECT_EQ(engine().ui.right_window, WindowKind::Guild) << "an open guild window stays open";
+}
+
+// A real crest file dropped on the window goes through the upload to the atlas: the frame's crest
+// step writes the decoded picture under the local crest's key.
+TEST_F(InputFixture, ADroppedCrestReachesTheAtlas) {
+    test::TempDir dir;
+    const auto crest = dir / "My Crest.png";
+    constexpr int kSide = 40;
+    std::vector<uint8_t> pixels(size_t{kSide} * kSide * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = 200;
+        pixels[i + 1] = 40;
+        pixels[i + 2] = 90;
+        pixels[i + 3] = 255;
+    }
+    ASSERT_TRUE(stbi_write_png(crest.string().c_str(), kSide, kSide, 4, pixels.data(), kSide * 4));
+    UiState& ui = engine().ui;
+    ui.text_atlas = ui_atlas_blank();
+    ASSERT_FALSE(ui_atlas_region(ui.text_atlas, kGuildCustomLogoKey));
+
+    WindowEvent e = make_window_event(WindowEventKind::DroppedFile);
+    e.path = crest.string();
+    send(e);
+    EXPECT_EQ(ui.custom_logo_file_name, "My Crest.png");
+    EXPECT_EQ(ui.custom_logo_format, "PNG 40x40");
+    EXPECT_EQ(ui.right_window, WindowKind::Guild);
+
+    guild_logo_animate(ui, engine().world.world_clock);
+    const auto region = ui_atlas_region(ui.text_atlas, kGuildCustomLogoKey);
+    ASSERT_TRUE(region);
+    EXPECT_EQ(region->width, 96.0f);
+    EXPECT_EQ(region->height, 96.0f);
+    // The middle texel holds the dropped colour (a flat picture resamples to itself).
+    const size_t x = static_cast<size_t>(std::lround(region->u0 * kAtlasWidth)) + 48;
+    const size_t y = static_cast<size_t>(std::lround(region->v0 * kAtlasHeight)) + 48;
+    const uint8_t* texel = ui.text_atlas.pixels.data() + y * kAtlasRowBytes + x * 4;
+    EXPECT_NEAR(texel[0], 200, 2);
+    EXPECT_NEAR(texel[1], 40, 2);
+    EXPECT_NEAR(texel[2], 90, 2);
+    EXPECT_EQ(texel[3], 255);
 }
 
 TEST_F(InputFixture, FarCursorPositionsStayFinite) {

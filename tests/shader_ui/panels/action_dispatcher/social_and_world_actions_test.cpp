@@ -120,6 +120,24 @@ const std::vector<SocialCase>& social_cases() {
                          EXPECT_TRUE(sent.empty());
                          EXPECT_EQ(e.last_notice(), "Guild name must be between 3 and 8 characters.");
                      }});
+        t.push_back({"the notice is sent trimmed", true, [](SocialEnv& e) { e.ui->guild_notice_input = "  Raid at eight  "; },
+                     {make_ui_action(UiActionKind::GuildSaveNotice)},
+                     [](SocialEnv&, const std::vector<ClientPacket>& sent) {
+                         ASSERT_EQ(sent.size(), 1u);
+                         EXPECT_EQ(sent[0].subcommand, "UPDATE_NOTICE");
+                         EXPECT_EQ(sent[0].guild_text, "Raid at eight");
+                     }});
+        t.push_back({"offline a name of three founds the sample guild", false,
+                     [](SocialEnv& e) {
+                         e.ui->guild_name_input = "abc";
+                         e.ui->actions.guild_tab = 1;
+                     },
+                     {make_ui_action(UiActionKind::GuildSaveCharter)},
+                     [](SocialEnv& e, const std::vector<ClientPacket>& sent) {
+                         EXPECT_TRUE(sent.empty());
+                         EXPECT_EQ(e.ui->offline_guild_name, "abc");
+                         EXPECT_EQ(e.ui->actions.guild_tab, 0u);
+                     }});
         t.push_back({"war challenge needs a rival name", true, nullptr,
                      {make_ui_action(UiActionKind::GuildWarChallenge)},
                      [](SocialEnv& e, const std::vector<ClientPacket>& sent) {

@@ -8,6 +8,7 @@
 
 #include <gif_lib.h>
 #include <png.h>
+#include <turbojpeg.h>
 
 #include "ox_formats/image_decode.h"
 #include "shader_ui/panels/guild_emblem_raster.h"
@@ -38,6 +39,23 @@ Bytes upload_png(uint32_t w, uint32_t h) {
     Bytes out(size);
     if (!png_image_write_to_memory(&image, out.data(), &size, 0, px.data(), 0, nullptr)) return {};
     out.resize(size);
+    return out;
+}
+
+// A w x h JPEG written by TurboJPEG.
+Bytes upload_jpeg(uint32_t w, uint32_t h) {
+    Bytes px(size_t{w} * h * 3);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i * 7);
+    tjhandle tj = tjInitCompress();
+    if (!tj) return {};
+    unsigned char* buf = nullptr;
+    unsigned long size = 0;
+    const int rc = tjCompress2(tj, px.data(), static_cast<int>(w), static_cast<int>(w * 3), static_cast<int>(h), TJPF_RGB,
+                               &buf, &size, TJSAMP_420, 90, 0);
+    Bytes out;
+    if (rc == 0) out.assign(buf, buf + size);
+    tjFree(buf);
+    tjDestroy(tj);
     return out;
 }
 
@@ -89,6 +107,8 @@ TEST_F(CrestUpload, ContentDecidesTheFormatButAGifNameForcesTheGifPath) {
         {"crest.gif", upload_png(8, 8), "GIF decode error: ", ""},
         {"crest.png", upload_gif(120, 80, {10}), "", "GIF 120x80"},
         {"x.dat", upload_png(512, 512), "", "PNG 512x512"},
+        {"x.dat", upload_jpeg(40, 24), "", "JPG 40x24"},  // content, not the name, gives the kind
+        {"crest.jpg", upload_jpeg(3, 300), "", "JPG 3x300"},
         {"x.dat", Bytes{1, 2, 3, 4, 5, 6, 7, 8}, "Unsupported image (x.dat): ", ""},
         {"empty.png", Bytes{}, "Empty image file", ""},
     };

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "net_protocol/wire/guild_record.h"
 #include "shader_ui/atlas/ui_atlas.h"
+#include "shader_ui/panels/input_and_scroll/ui_actions.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "world_sim/world_state.h"
 
@@ -141,7 +143,149 @@ TEST_F(GuildWindow, RosterDrawsEveryMemberRowAndLongRostersStayBounded) {
     world->guild.members.resize(10000);
     ui_panel_guild_window(ui, quads, regions, 0, 0, *world, {0, 0});
     const auto marks = std::count_if(quads.begin(), quads.end(), [](const UiQuad& q) { return q.rect.z == 6.5f; });
-    EXPECT_EQ(marks, 9);  // one status mark a visible row
+    EXPECT_EQ(marks, 5);  // one status mark a visible card
+}
+
+std::vector<const ClickRegion*> regions_of(const std::vector<ClickRegion>& regions, UiActionKind kind) {
+    std::vector<const ClickRegion*> out;
+    for (const ClickRegion& r : regions)
+        if (r.action.kind == kind) out.push_back(&r);
+    return out;
+}
+
+TEST_F(GuildWindow, RosterModeFollowsConnectionHeroAndGuild) {
+    struct Case {
+        bool online;
+        const char* hero;
+        bool in_guild;
+        GuildRosterMode mode;
+        size_t create_charter_regions;  // the page without guild adds its own besides the tab
+    };
+    const Case cases[] = {
+        {true, "", false, GuildRosterMode::NoGuild, 2},    {false, "hero", false, GuildRosterMode::NoGuild, 2},
+        {false, "", false, GuildRosterMode::Sample, 1},    {true, "hero", true, GuildRosterMode::Roster, 1},
+        {false, "", true, GuildRosterMode::Roster, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.online << " '" << c.hero << "' " << c.in_guild);
+        world->net.cached_online = c.online ? 1 : 0;
+        world->local_player.name = c.hero;
+        world->guild.has_guild = c.in_guild;
+        EXPECT_EQ(guild_roster_mode(*world), c.mode);
+        regions.clear();
+        quads.clear();
+        ui_panel_guild_window(ui, quads, regions, 0, 0, *world, {0, 0});
+        size_t charter = 0;
+        for (const ClickRegion* r : regions_of(regions, UiActionKind::GuildSetTab))
+            charter += std::get<UiArgU64>(r->action.args).value == 1 ? 1 : 0;
+        EXPECT_EQ(charter, c.create_charter_regions);
+        // Only a roster (real or sample) has member cards, the diplomacy buttons and the footer.
+        const bool roster = c.mode != GuildRosterMode::NoGuild;
+        EXPECT_EQ(regions_of(regions, UiActionKind::GuildWarChallenge).size(), roster ? 1u : 0u);
+        EXPECT_EQ(regions_of(regions, UiActionKind::GuildLeaveOrDisband).size(), roster ? 1u : 0u);
+        EXPECT_EQ(regions_of(regions, UiActionKind::GuildSelectMember).size(),
+                  c.mode == GuildRosterMode::Sample ? 5u : 0u);
+    }
+}
+
+// Five members fit at full width; a sixth narrows the cards for the scrollbar, and a scroll offset
+// past the end shows the last five.
+TEST_F(GuildWindow, RosterScrollsFiveCardsAtATime) {
+    world->net.cached_online = 1;
+    world->guild.has_guild = true;
+    world->guild.guild_name = "abc";
+    struct Case {
+        size_t members;
+        uint64_t scroll;
+        float width;
+        uint64_t first;
+        size_t scrollbars;
+    };
+    const Case cases[] = {{5, 0, 288, 0, 0}, {5, 3, 288, 0, 0}, {6, 0, 274, 0, 1}, {6, 1, 274, 1, 1},
+                          {6, 24, 274, 1, 1}, {13, 4, 274, 4, 1}, {0, 0, 288, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.members << " members, scroll " << c.scroll);
+        world->guild.members.assign(c.members, GuildMember{});
+        ui_set_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::GuildList), c.scroll);
+        regions.clear();
+        ui_panel_guild_window(ui, quads, regions, 0, 0, *world, {0, 0});
+        const auto cards = regions_of(regions, UiActionKind::GuildSelectMember);
+        ASSERT_EQ(cards.size(), std::min<size_t>(c.members, 5));
+        for (size_t k = 0; k < cards.size(); ++k) {
+            EXPECT_EQ(cards[k]->w, c.width);
+            EXPECT_EQ(cards[k]->y, 309.0f + 74.0f * k);
+            EXPECT_EQ(std::get<UiArgU64>(cards[k]->action.args).value, c.first + k);
+        }
+        EXPECT_EQ(regions_of(regions, UiActionKind::DragScrollbarV).size(), c.scrollbars);
+    }
+    ui_set_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::GuildList), 0);
+}
+
+// PROMOTE and KICK MEMBER are the master's; the footer disbands for the master and leaves otherwise.
+TEST_F(GuildWindow, MasterAloneGetsPromoteAndKick) {
+    world->net.cached_online = 1;
+    world->local_player.name = "Hero";
+    world->guild.has_guild = true;
+    world->guild.members.assign(2, GuildMember{});
+    for (const auto& [role, master] : {std::pair{"GUILD MASTER", true}, {"Battle Master", false}}) {
+        SCOPED_TRACE(role);
+        world->guild.own_role = role;
+        regions.clear();
+        ui_panel_guild_window(ui, quads, regions, 0, 0, *world, {0, 0});
+        EXPECT_EQ(regions_of(regions, UiActionKind::GuildPromoteMember).size(), master ? 1u : 0u);
+        EXPECT_EQ(regions_of(regions, UiActionKind::GuildKickMember).size(), master ? 1u : 0u);
+        EXPECT_EQ(regions_of(regions, UiActionKind::GuildLeaveOrDisband).size(), 1u);
+    }
+    // The sample roster never offers them, even to a name that matches its master.
+    world->net.cached_online = 0;
+    world->local_player.name.clear();
+    world->guild = GuildState{};
+    regions.clear();
+    ui_panel_guild_window(ui, quads, regions, 0, 0, *world, {0, 0});
+    EXPECT_EQ(regions_of(regions, UiActionKind::GuildPromoteMember).size(), 0u);
+    EXPECT_EQ(regions_of(regions, UiActionKind::GuildSelectMember).size(), 5u);
+    EXPECT_EQ(regions_of(regions, UiActionKind::DragScrollbarV).size(), 1u);  // 13 sample members
+}
+
+// The hovered card's details go to the top layer: beside the window when there is room, else to its
+// left but never nearer than 12 px to the screen's edge, and moved up to end 12 px above the bottom.
+TEST_F(GuildWindow, HoverCardStaysOnScreen) {
+    world->net.cached_online = 1;
+    world->guild.has_guild = true;
+    world->guild.members.assign(5, GuildMember{});
+    world->guild.members[4].name = "Lowest";
+    struct Case {
+        glm::vec2 screen;
+        float window_x;
+        bool right;  // beside the window, else to its left
+        float card_y;
+    };
+    const Case cases[] = {
+        {{1920, 1080}, 0, true, 605},   // room to the right; the card's top is the hovered card's
+        {{800, 600}, 0, true, 432},     // a 600-px screen: 432 + 156 ends 12 px above the bottom
+        {{800, 600}, 500, false, 432},  // no room to the right: left of the window
+        {{800, 600}, 250, false, 432},  // the left side is kept 12 px from the edge
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " at " << c.window_x);
+        ui.screen_size = c.screen;
+        ui.top_layer_quads.clear();
+        ui_panel_guild_window(ui, quads, regions, c.window_x, 0, *world, {c.window_x + 100, 309 + 74 * 4 + 30});
+        ASSERT_FALSE(ui.top_layer_quads.empty());
+        const glm::vec4 r = ui.top_layer_quads.front().rect;
+        const float cw = r.z - 48;  // the text column; the card reaches 24 px past it on each side
+        EXPECT_GE(cw, 248.0f);
+        EXPECT_LE(cw, 340.0f);
+        EXPECT_EQ(cw, std::ceil(cw));
+        EXPECT_EQ(c.screen.x - 8 >= c.window_x + 334 + cw, c.right);
+        const float cx = c.right ? 332 + c.window_x : std::round(std::max(c.window_x - cw - 12, 12.0f));
+        EXPECT_EQ(r.x, cx - 24);
+        EXPECT_EQ(r.y, c.card_y);
+        EXPECT_EQ(r.w, 156.0f);
+    }
+    ui.top_layer_quads.clear();
+    ui_panel_guild_window(ui, quads, regions, 0, 0, *world, {1000, 1000});
+    EXPECT_TRUE(ui.top_layer_quads.empty());  // nothing hovered
 }
 
 }  // namespace
