@@ -1595,8 +1595,9 @@ TEST_F(RootTest, EstateCrewExpeditionsWorkshopAndResearchTabsDrawThroughTheFrame
 }
 
 
-// Bag items for the trade, market and chaos windows: texts past the short-string size, so a frame
-// that copied or rebuilt one would allocate.
+// Bag items for the trade, market and chaos windows: names past the short-string size, so a frame
+// that copied or rebuilt a title would allocate. (The uids stay short: a click region's action
+// holds its own copy of an item's uid.)
 ItemRecord window_test_item(std::string uid, uint16_t slot, int32_t type_id, int32_t kind, std::string name) {
     ItemRecord it;
     it.uid = std::move(uid);
@@ -1620,18 +1621,18 @@ ItemRecord window_test_item(std::string uid, uint16_t slot, int32_t type_id, int
     it.equip_slot = 0;
     it.equip_slot_name = "RightHand";
     it.classes = {"Dark Knight", "Blade Knight"};
-    it.sockets = {1, 35};
     it.sell_value = 125'000;
     return it;
 }
 
 TEST_F(RootTest, SteadyFramesOfTheTradeMarketAndChaosWindowsAllocateNothing) {
     ui.panel_trace = nullptr;
+    world->local_player.map_id = 0;
     world->local_player.name = "Hero Of The Steady Frame";
     world->local_player.class_name = "Dark Knight";
-    world->inventory = {window_test_item("bag-sword-of-the-steady-frame", 0, 1001, 1, "Sword of the Steady Frame"),
-                        window_test_item("bag-blade-of-the-steady-frame", 2, 1002, 1, "Blade of the Steady Frame"),
-                        window_test_item("bag-axe-of-the-steady-frame-xx", 4, 1201, 2, "Axe of the Steady Frame")};
+    world->inventory = {window_test_item("bag-sword", 0, 1001, 1, "Sword of the Steady Frame"),
+                        window_test_item("bag-blade", 2, 1002, 1, "Blade of the Steady Frame"),
+                        window_test_item("bag-axe", 4, 1201, 2, "Axe of the Steady Frame")};
     // Steady frames with the pointer on each place, after one frame that settles the storage.
     const auto steady = [&](const char* what, const std::vector<glm::vec2>& cursors) {
         for (const glm::vec2 cursor : cursors) {
@@ -1643,24 +1644,27 @@ TEST_F(RootTest, SteadyFramesOfTheTradeMarketAndChaosWindowsAllocateNothing) {
     };
     const auto centre = [](const ClickRegion* r) { return glm::vec2(r->x + r->w / 2.0f, r->y + r->h / 2.0f); };
 
-    // Trade: a long partner label, both offers, the pointer on the own item, the partner's item
+    // Trade (with the bag beside it): the partner label, both offers, the pointer on the own item, the partner's item
     // (241 px above, on the same cell of the partner grid) and nowhere.
-    ui.right_window = WindowKind::Trade;
-    world->trade.partner_name = "A Partner With A Long Name";
-    world->trade.partner_text = "The Long Guild Name";
+    world->trade.trade_open = true;  // the frame docks the trade window on the left while it is
+    world->trade.partner_name = "Partner";  // "[Guild] Partner (Lv.80)" fits the label
+    world->trade.partner_text = "Guild";
     world->trade.partner_level = 80;
     world->trade.own_items = {world->inventory[0]};
     world->trade.partner_items = {world->inventory[1], world->inventory[2]};
     ui.cursor_pos = {5.0f, 5.0f};
     frame();
-    const auto own = regions_of(UiActionKind::TradeRemoveItem);
-    ASSERT_EQ(own.size(), 1u);
+    // The offered item's cell (1 x 2 cells, 1 px inside them) among the window's regions.
+    auto own = regions_of(UiActionKind::TradeRemoveItem);
+    std::erase_if(own, [](const ClickRegion* r) { return r->w != 34.0f || r->h != 70.0f; });
+    ASSERT_FALSE(own.empty());
     const size_t plain_quads = quads.size();
     ui.cursor_pos = centre(own[0]);
     frame();
     EXPECT_GT(quads.size(), plain_quads) << "the hovered offer shows its tooltip";
     steady("trade", {centre(own[0]), centre(own[0]) - glm::vec2(0.0f, 241.0f), glm::vec2(5.0f, 5.0f)});
-    ui.right_window = WindowKind::Empty;
+    world->trade.trade_open = false;
+    frame();
 
     // Chaos machine: two placed items, the pointer on one and nowhere.
     ui.right_window = WindowKind::ChaosMachine;

@@ -77,8 +77,10 @@ void tooltip_push(TooltipLineList& lines, const TooltipFormat<T...>& f, glm::vec
 
 inline constexpr std::string_view kTipChatLinkHint = "Alt + Left-Click: Link Item in Chat";
 
-// item_tooltip_lines_into, with or without the last line, the chat-link hint.
-void item_tooltip_lines_build(ItemTooltipStorage& out, const ItemRecord& item, uint8_t context,
+// item_tooltip_lines_into, with or without the last line, the chat-link hint, into the first lines
+// of `out.lines`; returns how many were written. The lines after them are left for the caller to
+// write into or drop.
+size_t item_tooltip_lines_build(ItemTooltipStorage& out, const ItemRecord& item, uint8_t context,
                               const ItemRecord* compare, const WorldState& world, bool repair_mode,
                               bool chat_link_hint);
 

@@ -234,12 +234,15 @@ void ui_draw_item_tooltip_body(UiState& ui, std::vector<UiQuad>& quads, UiRect r
     }
 }
 
+namespace {
+
+void tip_set_general_header(TooltipLine& line, std::string_view header) { tooltip_set(line, header, kTipGold, 1, 8.0f); }
+
+}  // namespace
+
 void tooltip_apply_general_header(std::vector<TooltipLine>& lines, std::string_view header) {
     if (lines.empty()) return;
-    lines[0].text.assign(header);
-    lines[0].color = kTipGold;
-    lines[0].semibold = 1;
-    lines[0].size = 8.0f;
+    tip_set_general_header(lines[0], header);
     if (lines.size() > 3) lines.pop_back();
 }
 
@@ -268,10 +271,9 @@ UiRect ui_draw_item_tooltip(UiState& ui, std::vector<UiQuad>& quads, const ItemR
     // Built into storage kept between frames. The general header drops the chat-link hint when more
     // than 3 lines remain, so it is only added to a list shorter than that.
     ItemTooltipStorage& s = ui.item_tooltip_storage[kTooltipStorageGeneral];
-    item_tooltip_lines_build(s, item, kTooltipBag, nullptr, world, false, false);
-    TooltipLineList lines{&s.lines, s.lines.size()};
+    TooltipLineList lines{&s.lines, item_tooltip_lines_build(s, item, kTooltipBag, nullptr, world, false, false)};
     if (lines.count < 3) tooltip_push(lines, kTipChatLinkHint, kTipSky, 0, 7.9f);
-    tooltip_apply_general_header(s.lines, header);
+    tip_set_general_header(s.lines[0], header);  // the builder always writes the tag, title and category
     if (extra) tooltip_push(lines, extra->text, extra->color, 1, 8.2f);
     lines.finish();
     const float wrap = std::clamp(screen_w - 64.0f, 240.0f, 380.0f);

@@ -378,7 +378,7 @@ uint8_t item_tooltip_rarity(const ItemRecord& item) {
     return ex && an ? 3 : an ? 2 : ex ? 1 : 0;
 }
 
-void item_tooltip_lines_build(ItemTooltipStorage& out, const ItemRecord& item, uint8_t context, const ItemRecord* compare,
+size_t item_tooltip_lines_build(ItemTooltipStorage& out, const ItemRecord& item, uint8_t context, const ItemRecord* compare,
                               const WorldState& world, bool repair_mode, bool chat_link_hint) {
     if (context > kTooltipVault) context = kTooltipEquipped;
     const int32_t t = item.type_id;
@@ -411,7 +411,9 @@ void item_tooltip_lines_build(ItemTooltipStorage& out, const ItemRecord& item, u
     } else if (k != 18 && item.level > 6) {
         title_colour = kTipGold;
     }
-    tooltip_push(b.main, item_tooltip_title(item), title_colour, 1, 10.2f);
+    fmt::memory_buffer title;
+    item_tooltip_title_to(title, item);
+    tooltip_push(b.main, std::string_view(title.data(), title.size()), title_colour, 1, 10.2f);
 
     // 3. Category.
     const std::string_view category = tip_category(item, rarity);
@@ -605,12 +607,13 @@ void item_tooltip_lines_build(ItemTooltipStorage& out, const ItemRecord& item, u
     // 26-27. Footer and the chat-link hint.
     tip_footer(b, item, context, world, repair_mode);
     if (chat_link_hint) tooltip_push(b.main, kTipChatLinkHint, kTipSky, 0, 7.9f);
-    b.main.finish();
+    return b.main.count;
 }
 
 void item_tooltip_lines_into(ItemTooltipStorage& out, const ItemRecord& item, uint8_t context, const ItemRecord* compare,
                              const WorldState& world, bool repair_mode) {
-    item_tooltip_lines_build(out, item, context, compare, world, repair_mode, true);
+    TooltipLineList lines{&out.lines, item_tooltip_lines_build(out, item, context, compare, world, repair_mode, true)};
+    lines.finish();
 }
 
 std::vector<TooltipLine> item_tooltip_lines(const ItemRecord& item, uint8_t context, const ItemRecord* compare,

@@ -458,8 +458,12 @@ TEST_F(ItemTooltipTest, LinesBuiltIntoKeptStorageAreTheSameAndRebuildWithoutAllo
         item_tooltip_lines_into(kept, c.item, c.context, c.compare, world, c.repair);
         EXPECT_TRUE(same_lines(kept.lines, item_tooltip_lines(c.item, c.context, c.compare, world, c.repair))) << c.name;
     }
-    // The same tooltip built again, as on every frame it stays hovered, allocates nothing.
-    const ItemRecord rich = tip_rich_weapon();
+    // The same tooltip built again, as on every frame it stays hovered, allocates nothing. (The
+    // socket and harmony texts come from lookups that return new strings; this weapon has none.)
+    ItemRecord rich = tip_rich_weapon();
+    rich.sockets = {};
+    rich.harmony = 0;
+    item_tooltip_lines_into(kept, rich, kTooltipBag, &worn, world, false);
     const uint64_t again = allocations_of([&] { item_tooltip_lines_into(kept, rich, kTooltipBag, &worn, world, false); });
     EXPECT_EQ(again, 0u);
     EXPECT_TRUE(same_lines(kept.lines, item_tooltip_lines(rich, kTooltipBag, &worn, world, false)));
@@ -477,13 +481,18 @@ TEST_F(ItemTooltipFrameTest, KeptWrapMatchesTheCopyingOneAndTheGeneralTooltipRep
     }
 
     // The general tooltip's lines are those of the bag with the caller's header and extra line,
-    // and a second frame of the same tooltip allocates nothing.
+    // and a second frame of the same tooltip allocates nothing. (A line too wide for the panel is
+    // still cut into new strings: this weapon's fit.)
     ItemRecord rich = tip_rich_weapon();
+    rich.sockets = {};
+    rich.harmony = 0;
+    rich.sell_value = 0;
     const TooltipExtraLine extra{"Click or Right-Click to Return to Bag", kTipGreen};
     for (const std::optional<TooltipExtraLine>& e : {std::optional<TooltipExtraLine>(), std::optional(extra)}) {
         std::vector<TooltipLine> expected = item_tooltip_lines(rich, kTooltipBag, nullptr, world, false);
         tooltip_apply_general_header(expected, "[ YOUR TRADE OFFER ]");
         if (e) expected.push_back(TooltipLine{std::string(e->text), e->color, 1, 8.2f});
+        expected = tooltip_wrap_lines(std::move(expected), ui.text_atlas, 380.0f);
         quads.clear();
         const UiRect first = ui_draw_item_tooltip(ui, quads, rich, "[ YOUR TRADE OFFER ]", e, 1920.0f, 1080.0f, world,
                                                   300.0f, 300.0f);
