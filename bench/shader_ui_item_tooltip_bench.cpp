@@ -1,7 +1,9 @@
 // The item tooltip on the frame path: two tooltips a frame (the hovered item and the worn one it is
 // compared with) for a socketed excellent ancient weapon with harmony, each built, wrapped at 380 px
-// and measured (target: at most 50 us and 60 allocations). Baseline: copying the finished lines'
-// texts and measuring each once, the least any tooltip of those lines must do.
+// and measured (target: at most 50 us and 60 allocations). The frame path builds into storage kept
+// between frames; the cold build, into new lists, is what the first frame of a hover costs.
+// Baseline: copying the finished lines' texts and measuring each once, the least any tooltip of
+// those lines must do.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -99,6 +101,36 @@ void BM_TwoItemTooltips(benchmark::State& state) {
     const WorldState& world = bench_world();
     const ItemRecord item = bench_weapon();
     const ItemRecord worn = bench_worn();
+    ItemTooltipStorage hovered;
+    ItemTooltipStorage worn_lines;
+    const auto build = [&] {
+        item_tooltip_lines_into(hovered, item, kTooltipBag, &worn, world, false);
+        tooltip_wrap_lines_kept(hovered, atlas, 380.0f);
+        item_tooltip_lines_into(worn_lines, worn, kTooltipEquipped, nullptr, world, false);
+        tooltip_wrap_lines_kept(worn_lines, atlas, 380.0f);
+    };
+    build();  // glyphs rasterised and storage grown once, as after the first frame
+    build();
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const uint64_t before = bench::heap_allocations();
+        build();
+        const TooltipSize a = item_tooltip_size(atlas, hovered.lines);
+        const TooltipSize b = item_tooltip_size(atlas, worn_lines.lines);
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(b);
+        allocations = bench::heap_allocations() - before;
+    }
+    state.counters["allocations"] = static_cast<double>(allocations);
+    state.counters["lines"] = static_cast<double>(hovered.lines.size() + worn_lines.lines.size());
+}
+BENCHMARK(BM_TwoItemTooltips)->Unit(benchmark::kMicrosecond);
+
+void BM_TwoItemTooltipsCold(benchmark::State& state) {
+    TextAtlas& atlas = bench_atlas();
+    const WorldState& world = bench_world();
+    const ItemRecord item = bench_weapon();
+    const ItemRecord worn = bench_worn();
     (void)bench_build(atlas, item, worn, world);  // glyphs rasterised once, as after the first frame
     uint64_t allocations = 0;
     size_t lines = 0;
@@ -116,7 +148,7 @@ void BM_TwoItemTooltips(benchmark::State& state) {
     state.counters["allocations"] = static_cast<double>(allocations);
     state.counters["lines"] = static_cast<double>(lines);
 }
-BENCHMARK(BM_TwoItemTooltips)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TwoItemTooltipsCold)->Unit(benchmark::kMicrosecond);
 
 // Baseline: the same finished lines' texts copied and each measured once at its own size.
 void BM_CopyAndMeasureLinesBaseline(benchmark::State& state) {

@@ -33,8 +33,11 @@ void BM_MarketBuyItemsFrame(benchmark::State& state) {
     fill(*world, state.range(0));
     MarketBrowseFilter filter;
     filter.sort = 1;
+    // The window's storage, kept between frames.
+    MarketListStorage kept;
     for (auto _ : state) {
-        const auto list = market_filtered_listings(filter, *world);
+        market_filter_listings_into(kept, filter, world->market_listings, market_hero_class_index(*world));
+        const std::vector<const MarketListing*>& list = kept.listings;
         const MarketSideCounts counts = market_side_counts(world->market_listings);
         for (size_t i = 0; i < std::min<size_t>(6, list.size()); ++i) benchmark::DoNotOptimize(list[i]->price);
         benchmark::DoNotOptimize(counts);

@@ -25,8 +25,11 @@
 #include "shader_ui/panels/auth_realm/auth_screen_state.h"
 #include "shader_ui/panels/chat/chat_view.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
+#include "shader_ui/panels/chaos_machine/chaos_window_state.h"
+#include "shader_ui/panels/inventory/item_tooltip_storage.h"
 #include "shader_ui/panels/inventory/item_ui_records.h"
 #include "shader_ui/panels/market/market_filter.h"
+#include "shader_ui/panels/market/market_window_state.h"
 #include "shader_ui/panels/settings_panel_state.h"
 #include "shader_ui/panels/top_left_hud/hud_tooltip_card.h"
 #include "shader_ui/panels/top_left_hud/pets_panel.h"
@@ -319,6 +322,7 @@ struct UiState {
     std::vector<UiQuad> top_layer_quads;
     std::vector<ItemIcon3d> item_icon_queue;
     std::vector<std::string> item_icon_paths;  // the storage of last frame's icon paths, for reuse
+    std::array<ItemTooltipStorage, kTooltipStorageCount> item_tooltip_storage;  // kept for reuse
     std::vector<ItemPreviewViewport> item_preview_viewports;
     std::vector<LootLabel> nameplate_targets;  // in drawing order
     bool loot_label_mode = false;
@@ -341,7 +345,10 @@ struct UiState {
     uint64_t vault_page = 0;
     std::vector<ChaosGridEntry> chaos_grid_entries;
     uint32_t chaos_session = 0;
+    ChaosWindowState chaos_window;
     MarketBrowseFilter market_filter;
+    MarketWindowState market_window;
+    TradeWindowState trade_window;
     std::array<uint32_t, 11> jewel_bank_counts{};  // copied from the world each frame
     uint8_t jewel_auto_store = 0;
 

@@ -1774,7 +1774,6 @@ TEST_F(RootTest, EstateCrewExpeditionsWorkshopAndResearchTabsDrawThroughTheFrame
     estate = EstateState{};
 }
 
-
 // The docked item windows draw steady frames without allocating: the inventory beside the vault
 // and beside the shop, with worn and bag items, an unlocked and a locked bag tab, a hint box under
 // the cursor and a flashing item. The uids and the shop key are short: a click region carries them.
@@ -1836,6 +1835,125 @@ TEST_F(RootTest, ItemWindowsDrawSteadyFramesWithoutAllocating) {
     }
     ui.left_window = ui.right_window = WindowKind::Empty;
     ui.actions.shop_tab = 0;
+// Bag items for the trade, market and chaos windows: names past the short-string size, so a frame
+// that copied or rebuilt a title would allocate. (The uids stay short: a click region's action
+// holds its own copy of an item's uid.)
+ItemRecord window_test_item(std::string uid, uint16_t slot, int32_t type_id, int32_t kind, std::string name) {
+    ItemRecord it;
+    it.uid = std::move(uid);
+    it.location = kItemBag;
+    it.slot = slot;
+    it.type_id = type_id;
+    it.kind = kind;
+    it.display_name = std::move(name);
+    it.width = 1;
+    it.height = 2;
+    it.level = 9;
+    it.option_level = 2;
+    it.excellent_flags = 0x05;
+    it.has_luck = true;
+    it.damage_min = 40;
+    it.damage_max = 60;
+    it.durability = 30;
+    it.max_durability = 40;
+    it.req_level = 50;
+    it.req_strength = 120;
+    it.equip_slot = 0;
+    it.equip_slot_name = "RightHand";
+    it.classes = {"Dark Knight", "Blade Knight"};
+    it.sell_value = 125'000;
+    return it;
+}
+
+TEST_F(RootTest, SteadyFramesOfTheTradeMarketAndChaosWindowsAllocateNothing) {
+    ui.panel_trace = nullptr;
+    world->local_player.map_id = 0;
+    world->local_player.name = "Hero Of The Steady Frame";
+    world->local_player.class_name = "Dark Knight";
+    world->inventory = {window_test_item("bag-sword", 0, 1001, 1, "Sword of the Steady Frame"),
+                        window_test_item("bag-blade", 2, 1002, 1, "Blade of the Steady Frame"),
+                        window_test_item("bag-axe", 4, 1201, 2, "Axe of the Steady Frame")};
+    // Steady frames with the pointer on each place, after one frame that settles the storage.
+    const auto steady = [&](const char* what, const std::vector<glm::vec2>& cursors) {
+        for (const glm::vec2 cursor : cursors) {
+            ui.cursor_pos = cursor;
+            frame();
+            frame();
+            EXPECT_EQ(allocations_of_next_frame(), 0u) << what << " at " << cursor.x << ", " << cursor.y;
+        }
+    };
+    const auto centre = [](const ClickRegion* r) { return glm::vec2(r->x + r->w / 2.0f, r->y + r->h / 2.0f); };
+
+    // Trade (with the bag beside it): the partner label, both offers, the pointer on the own item, the partner's item
+    // (241 px above, on the same cell of the partner grid) and nowhere.
+    world->trade.trade_open = true;  // the frame docks the trade window on the left while it is
+    world->trade.partner_name = "Partner";  // "[Guild] Partner (Lv.80)" fits the label
+    world->trade.partner_text = "Guild";
+    world->trade.partner_level = 80;
+    world->trade.own_items = {world->inventory[0]};
+    world->trade.partner_items = {world->inventory[1], world->inventory[2]};
+    ui.cursor_pos = {5.0f, 5.0f};
+    frame();
+    // The offered item's cell (1 x 2 cells, 1 px inside them) among the window's regions.
+    auto own = regions_of(UiActionKind::TradeRemoveItem);
+    std::erase_if(own, [](const ClickRegion* r) { return r->w != 34.0f || r->h != 70.0f; });
+    ASSERT_FALSE(own.empty());
+    const size_t plain_quads = quads.size();
+    ui.cursor_pos = centre(own[0]);
+    frame();
+    EXPECT_GT(quads.size(), plain_quads) << "the hovered offer shows its tooltip";
+    steady("trade", {centre(own[0]), centre(own[0]) - glm::vec2(0.0f, 241.0f), glm::vec2(5.0f, 5.0f)});
+    world->trade.trade_open = false;
+    frame();
+
+    // Chaos machine: two placed items, the pointer on one and nowhere.
+    ui.right_window = WindowKind::ChaosMachine;
+    ui.chaos_grid_entries = {ChaosGridEntry{world->inventory[0].uid, 0, 0}, ChaosGridEntry{world->inventory[1].uid, 2, 0}};
+    ui.cursor_pos = {5.0f, 5.0f};
+    frame();
+    const auto placed = regions_of(UiActionKind::ChaosRemove);
+    ASSERT_EQ(placed.size(), 2u);
+    steady("chaos", {centre(placed[1]), glm::vec2(5.0f, 5.0f)});
+    ui.right_window = WindowKind::Empty;
+
+    // Market, offline: 13 listings with long seller names, a password one among them; each tab with
+    // the pointer on a card or row and nowhere.
+    world->market_listings.clear();
+    for (uint64_t i = 0; i < 13; ++i) {
+        MarketListing l;
+        l.listing_id = 100 + i;
+        l.seller_name = i == 3 ? world->local_player.name : "A Seller With A Long Name";
+        l.item = world->inventory[i % 3];
+        l.category = 1;
+        l.currency = static_cast<uint8_t>(i % 2);
+        l.price = static_cast<int64_t>(1'000'000 + 7 * i);
+        l.has_password = i == 5;
+        l.seconds_left = 90'000;
+        world->market_listings.push_back(std::move(l));
+    }
+    world->local_player.vcoin = 1'234'567;
+    ui.market_open = true;
+    ui.text_inputs.market_search = "a seller with a long";
+    ui.text_inputs.market_price = "1250000";
+    for (const uint8_t tab : {0, 1, 2}) {
+        ui.actions.market_tab = tab;
+        ui.cursor_pos = {5.0f, 5.0f};
+        frame();
+        const UiActionKind row = tab == 0 ? UiActionKind::MarketBuy : tab == 1 ? UiActionKind::MarketSelectSale
+                                                                               : UiActionKind::MarketTake;
+        const auto rows = regions_of(row);
+        ASSERT_FALSE(rows.empty()) << int(tab);
+        // A card's button sits at its bottom right; the card's text lies left of it.
+        const glm::vec2 on = tab == 1 ? centre(rows[0]) : glm::vec2(rows[0]->x - 80.0f, rows[0]->y);
+        steady(tab == 0 ? "market buy" : tab == 1 ? "market sell" : "market sales", {on, glm::vec2(5.0f, 5.0f)});
+    }
+    ui.market_open = false;
+    ui.text_inputs.market_search.clear();
+    ui.text_inputs.market_price.clear();
+    world->market_listings.clear();
+    world->trade = {};
+    ui.chaos_grid_entries.clear();
+    world->inventory.clear();
 }
 
 }  // namespace

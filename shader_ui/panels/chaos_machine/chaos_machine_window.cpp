@@ -60,24 +60,35 @@ void cm_line(UiState& ui, std::vector<UiQuad>& quads, UiRect r, glm::vec4 c) {
 
 }  // namespace
 
-ChaosOutcome chaos_window_outcome(std::span<const ItemRecord> placed, std::string_view key, bool vip, uint32_t hash,
-                                  const std::optional<ChaosPreview>& preview) {
+namespace {
+
+// The outcome for a local check's outcome and the server's preview; every field is assigned, so a
+// kept outcome reuses its texts' storage.
+void cm_outcome_from(ChaosOutcome& o, const ChaosOutcome& local, uint32_t hash, const std::optional<ChaosPreview>& preview) {
+    o.excess = local.excess;
+    if (hash != 0 && preview && preview->request_id == hash) {
+        o.ready = preview->ok;
+        o.title.assign(preview->ok ? std::string_view(preview->preview_text) : std::string_view());
+        o.output.assign(preview->ok ? std::string_view(preview->output_name) : std::string_view());
+        o.reason.assign(preview->ok ? std::string_view() : std::string_view(preview->reason));
+        o.fee = preview->ok ? static_cast<uint64_t>(std::max<int64_t>(preview->mix_fee, 0)) : 0;
+        o.rate = preview->ok ? preview->success_chance : 0;
+        o.vip_part = preview->ok ? preview->vip_bonus : 0;
+        return;
+    }
+    o.ready = local.ready;
+    o.title.assign(local.title);
+    o.output.assign(local.output);
+    o.reason.assign(local.reason);
+    o.fee = local.fee;
+    o.rate = local.rate;
+    o.vip_part = local.vip_part;
+}
+
+ChaosOutcome cm_local_outcome(std::span<const ItemRecord> placed, std::string_view key, bool vip) {
     const ChaosRecipePreview local = chaos_recipe_check(placed, key, vip ? 5 : 0);
     ChaosOutcome o;
     o.excess = local.excess;
-    if (hash != 0 && preview && preview->request_id == hash) {
-        if (preview->ok) {
-            o.ready = true;
-            o.title = preview->preview_text;
-            o.output = preview->output_name;
-            o.fee = static_cast<uint64_t>(std::max<int64_t>(preview->mix_fee, 0));
-            o.rate = preview->success_chance;
-            o.vip_part = preview->vip_bonus;
-        } else {
-            o.reason = preview->reason;
-        }
-        return o;
-    }
     if (local.ready()) {
         o.ready = true;
         o.title = local.name;
@@ -91,16 +102,42 @@ ChaosOutcome chaos_window_outcome(std::span<const ItemRecord> placed, std::strin
     return o;
 }
 
-std::vector<UiRect> chaos_recipe_button_rects(size_t n) {
-    std::vector<UiRect> out;
-    if (n == 0) return out;
+}  // namespace
+
+ChaosOutcome chaos_window_outcome(std::span<const ItemRecord> placed, std::string_view key, bool vip, uint32_t hash,
+                                  const std::optional<ChaosPreview>& preview) {
+    ChaosOutcome o;
+    cm_outcome_from(o, cm_local_outcome(placed, key, vip), hash, preview);
+    return o;
+}
+
+const ChaosOutcome& chaos_window_outcome_kept(ChaosWindowState& state, std::string_view key, bool vip, uint32_t hash,
+                                              const std::optional<ChaosPreview>& preview) {
+    if (!state.checked || state.checked_vip != vip || state.checked_key != key || state.checked_items != state.placed) {
+        state.local = cm_local_outcome(state.placed, key, vip);
+        state.lines = chaos_requirement_lines(state.placed, key);
+        state.checked_items = state.placed;
+        state.checked_key.assign(key);
+        state.checked_vip = vip;
+        state.checked = true;
+    }
+    cm_outcome_from(state.shown, state.local, hash, preview);
+    return state.shown;
+}
+
+size_t chaos_recipe_button_rects_into(std::span<UiRect> out, size_t n) {
+    size_t written = 0;
+    const auto put = [&](UiRect r) {
+        if (written < out.size()) out[written++] = r;
+    };
+    if (n == 0) return 0;
     const auto row = [&](size_t count, float y, float h, float gap) {
         const float w = std::floor((288.0f - gap * static_cast<float>(count - 1)) / static_cast<float>(count));
         for (size_t i = 0; i < count; ++i) {
             const float bx = std::round(16.0f + static_cast<float>(i) * (w + gap));
             float bw = w;
             if (i + 1 == count) bw = std::max(w, 304.0f - bx);
-            out.push_back({bx, y, bw, h});
+            put({bx, y, bw, h});
         }
     };
     if (n <= 5) {
@@ -108,10 +145,16 @@ std::vector<UiRect> chaos_recipe_button_rects(size_t n) {
     } else {
         for (size_t i = 0; i < 4; ++i) {
             const float bx = std::round(16.0f + 73.0f * static_cast<float>(i));
-            out.push_back({bx, 92.0f, i == 3 ? 304.0f - bx : 69.0f, 24.0f});
+            put({bx, 92.0f, i == 3 ? 304.0f - bx : 69.0f, 24.0f});
         }
         row(n - 4, 120.0f, 24.0f, 4.0f);
     }
+    return written;
+}
+
+std::vector<UiRect> chaos_recipe_button_rects(size_t n) {
+    std::vector<UiRect> out(n);
+    out.resize(chaos_recipe_button_rects_into(out, n));
     return out;
 }
 
@@ -119,7 +162,8 @@ float chaos_rate_fill_width(uint32_t rate) { return static_cast<float>(std::min<
 
 void ui_panel_chaos_machine_window(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, float x,
                                    float y, WorldState& world, glm::vec2 cursor) {
-    ui_title_bar(ui, quads, {x, y, cm_kW, cm_kH}, 34.0f, ui_title_case("CHAOS MACHINE"));
+    std::array<char, 32> title;
+    ui_title_bar(ui, quads, {x, y, cm_kW, cm_kH}, 34.0f, ui_title_case_into(title, "CHAOS MACHINE"));
     regions.push_back(ClickRegion{make_ui_action(UiActionKind::NoAction), x, y, cm_kW, cm_kH});
 
     // Placements whose item left the bag are dropped for good.
@@ -127,8 +171,8 @@ void ui_panel_chaos_machine_window(UiState& ui, std::vector<UiQuad>& quads, std:
         return std::none_of(world.inventory.begin(), world.inventory.end(),
                             [&](const ItemRecord& i) { return i.uid == e.item_key && i.location == kItemBag; });
     });
-    // Copied into a list kept between frames: element assignment reuses its storage.
-    static std::vector<ItemRecord> placed;
+    // Copied into the window's list: element assignment reuses its storage.
+    std::vector<ItemRecord>& placed = ui.chaos_window.placed;
     placed.resize(ui.chaos_grid_entries.size());
     for (size_t k = 0; k < ui.chaos_grid_entries.size(); ++k)
         for (const ItemRecord& i : world.inventory)
@@ -162,7 +206,9 @@ void ui_panel_chaos_machine_window(UiState& ui, std::vector<UiQuad>& quads, std:
         tabs[i] = UiTab{cm_kFamilies[i], make_ui_action(UiActionKind::ChaosSelectRecipe, UiArgU64{i})};
     ui_tab_bar(ui, quads, regions, x, y + 56.0f, tabs, family, cursor);
 
-    const std::vector<UiRect> buttons = chaos_recipe_button_rects(recipes.size());
+    std::array<UiRect, kChaosRecipeCount> button_rects;
+    const std::span<const UiRect> buttons(button_rects.data(),
+                                          chaos_recipe_button_rects_into(button_rects, recipes.size()));
     for (size_t i = 0; i < buttons.size(); ++i) {
         const UiRect b = buttons[i];
         ui_button_accent(ui, quads, regions, {x + b.x, y + b.y, b.w, b.h}, recipes[i].label, i == index, 9.8f,
@@ -174,7 +220,8 @@ void ui_panel_chaos_machine_window(UiState& ui, std::vector<UiQuad>& quads, std:
     cm_panel(ui, quads, {x + 16.0f, y + 150.0f, 288.0f, 164.0f});
     cm_line(ui, quads, {x + 17.0f, y + 151.0f, 286.0f, 22.0f}, cm_kStripe);
     ui_draw_text_fit(ui, quads, recipe.title, x + 26.0f, y + 163.0f, 268.0f, kTextStyleSemiBold, cm_kText, kUiLight, false);
-    const ChaosRequirementLines lines = chaos_requirement_lines(placed, key);
+    const ChaosOutcome& o = chaos_window_outcome_kept(ui.chaos_window, key, vip, hash, world.chaos_preview);
+    const ChaosRequirementLines& lines = ui.chaos_window.lines;
     for (uint8_t k = 0; k < lines.count; ++k) {
         const ChaosRequirementLine& l = lines.lines[k];
         const float row = y + 177.0f + 22.0f * k;
@@ -241,7 +288,6 @@ void ui_panel_chaos_machine_window(UiState& ui, std::vector<UiQuad>& quads, std:
     }
 
     // Success, fee and output.
-    const ChaosOutcome o = chaos_window_outcome(placed, key, vip, hash, world.chaos_preview);
     cm_panel(ui, quads, {x + 16.0f, y + 492.0f, 288.0f, 60.0f});
     if (!o.ready) {
         ui_draw_text_fit(ui, quads, "SUCCESS CHANCE", x + 26.0f, y + 511.0f, 200.0f, kTextStyleSemiBold, cm_kText, kUiLight, false);

@@ -14,6 +14,7 @@
 
 #include "net_protocol/wire/item_record.h"
 #include "net_protocol/wire/message_records.h"
+#include "shader_ui/panels/chaos_machine/chaos_window_state.h"
 #include "shader_ui/ui_draw_list.h"
 
 namespace zo {
@@ -21,23 +22,17 @@ namespace zo {
 struct UiState;
 struct WorldState;
 
-// What the success, fee and output blocks show: the local check, or the server's preview of the
-// same grid state (a preview for another hash, or hash 0, is ignored).
-struct ChaosOutcome {
-    bool ready = false;
-    std::string title;
-    std::string output;
-    std::string reason;
-    uint64_t fee = 0;
-    bool excess = false;
-    uint32_t rate = 0;
-    uint32_t vip_part = 0;
-};
 ChaosOutcome chaos_window_outcome(std::span<const ItemRecord> placed, std::string_view key, bool vip, uint32_t hash,
                                   const std::optional<ChaosPreview>& preview);
+// The same for the window's placed items, into its state: the local check and the requirement lines
+// (`state.lines`) are made again only when the placed items, the recipe or the VIP flag changed.
+const ChaosOutcome& chaos_window_outcome_kept(ChaosWindowState& state, std::string_view key, bool vip, uint32_t hash,
+                                              const std::optional<ChaosPreview>& preview);
 
 // The recipe buttons of a family of `count` recipes, window-relative (content from x = 16).
 std::vector<UiRect> chaos_recipe_button_rects(size_t count);
+// The same into `out`; returns how many were written (at most out.size()).
+size_t chaos_recipe_button_rects_into(std::span<UiRect> out, size_t count);
 // The bar fill of a success rate: min(rate, 100) / 100 of 266 px.
 float chaos_rate_fill_width(uint32_t rate);
 

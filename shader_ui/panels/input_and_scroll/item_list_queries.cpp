@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/ascii.h"
 #include "shader_ui/panels/inventory/item_queries.h"
@@ -366,17 +367,9 @@ std::optional<uint16_t> bag_auto_place_item(WorldState& world, const ItemMoveCon
 
 // ---- Other lists ----
 
-std::vector<ItemRecord> bag_items_or_offline_demo(const WorldState& world) {
-    std::vector<ItemRecord> out;
-    for (const ItemRecord& item : world.inventory) {
-        const uint32_t type = type_of(item);
-        if (item.location != kItemBag || item.kind == 22 || (type >= 2201 && type <= 2299) || item.harmony != 0) continue;
-        if (ascii_iequals(item.prestige_key, "account_bound")) continue;
-        out.push_back(item);
-    }
-    std::stable_sort(out.begin(), out.end(), [](const ItemRecord& a, const ItemRecord& b) { return a.slot < b.slot; });
-    if (!out.empty() || online(world)) return out;
+namespace {
 
+std::vector<ItemRecord> offline_demo_bag() {
     ItemRecord wing = demo_bag_item("offline_bag_wing_storm", "WingOfStorm", "Wing of Storm",
                                     "items/wings/WingOfStorm/WingOfStorm.oxmesh", 1707, 17, 7, 4, 3, 15);
     wing.has_luck = true;
@@ -396,9 +389,38 @@ std::vector<ItemRecord> bag_items_or_offline_demo(const WorldState& world) {
     ItemRecord horn = demo_bag_item("offline_bag_rediro", "HornOfRediro", "Horn of Rediro",
                                     "items/pets/HornOfRediro/hornoffenrir.oxmesh", 1807, 18, 8, 2, 2, 0);
     horn.excellent_flags = 0x07;
-    out.push_back(std::move(wing));
-    out.push_back(std::move(sword));
-    out.push_back(std::move(horn));
+    return {std::move(wing), std::move(sword), std::move(horn)};
+}
+
+}  // namespace
+
+void bag_items_or_offline_demo_into(const WorldState& world, std::vector<const ItemRecord*>& out,
+                                    std::vector<ItemRecord>& demo) {
+    out.clear();
+    for (const ItemRecord& item : world.inventory) {
+        const uint32_t type = type_of(item);
+        if (item.location != kItemBag || item.kind == 22 || (type >= 2201 && type <= 2299) || item.harmony != 0) continue;
+        if (ascii_iequals(item.prestige_key, "account_bound")) continue;
+        out.push_back(&item);
+    }
+    // The pointers run in bag order: as the last tie break they keep equal slots in bag order.
+    std::sort(out.begin(), out.end(), [](const ItemRecord* a, const ItemRecord* b) {
+        if (a->slot != b->slot) return a->slot < b->slot;
+        return std::less<const ItemRecord*>{}(a, b);
+    });
+    if (!out.empty() || online(world)) return;
+    // The demonstration items never change: built once into the caller's storage.
+    if (demo.empty()) demo = offline_demo_bag();
+    for (const ItemRecord& item : demo) out.push_back(&item);
+}
+
+std::vector<ItemRecord> bag_items_or_offline_demo(const WorldState& world) {
+    std::vector<const ItemRecord*> items;
+    std::vector<ItemRecord> demo;
+    bag_items_or_offline_demo_into(world, items, demo);
+    std::vector<ItemRecord> out;
+    out.reserve(items.size());
+    for (const ItemRecord* item : items) out.push_back(*item);
     return out;
 }
 

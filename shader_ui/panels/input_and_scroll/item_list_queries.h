@@ -108,6 +108,10 @@ std::optional<uint16_t> bag_auto_place_item(WorldState& world, const ItemMoveCon
 // ---- Other lists ----
 // The bag items that may go on the market, by slot; offline with none, three demonstration items.
 std::vector<ItemRecord> bag_items_or_offline_demo(const WorldState& world);
+// The same as pointers into the bag, or into `demo`, which keeps the demonstration items between
+// calls; `out`'s storage is reused.
+void bag_items_or_offline_demo_into(const WorldState& world, std::vector<const ItemRecord*>& out,
+                                    std::vector<ItemRecord>& demo);
 
 struct EquippedBrief {
     std::string code;

@@ -11,6 +11,7 @@
 #include <glm/vec4.hpp>
 
 #include "net_protocol/wire/item_record.h"
+#include "shader_ui/panels/inventory/item_tooltip_storage.h"
 #include "shader_ui/panels/inventory/tooltip_line_rules.h"
 #include "shader_ui/ui_draw_list.h"
 
@@ -47,6 +48,12 @@ uint8_t item_tooltip_rarity(const ItemRecord& item);
 // The lines of an item shown in `context`, compared with the item worn in its place when given.
 std::vector<TooltipLine> item_tooltip_lines(const ItemRecord& item, uint8_t context, const ItemRecord* compare,
                                             const WorldState& world, bool repair_mode);
+// The same lines built into `out.lines`, reusing the lines and texts left there by the last build.
+void item_tooltip_lines_into(ItemTooltipStorage& out, const ItemRecord& item, uint8_t context,
+                             const ItemRecord* compare, const WorldState& world, bool repair_mode);
+// tooltip_wrap_lines over `s.lines` in place, with the same storage reuse; nothing is copied when
+// every line fits.
+void tooltip_wrap_lines_kept(ItemTooltipStorage& s, TextAtlas& atlas, float max_width);
 
 struct TooltipSize {
     float w = 0.0f;

@@ -5,7 +5,9 @@
 
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/atlas/ui_atlas.h"
+#include "shader_ui/panels/hud/skill_icons_and_wrap.h"
 #include "shader_ui/panels/inventory/item_tooltip.h"
+#include "shader_ui/panels/inventory/item_tooltip_builder.h"
 #include "shader_ui/panels/text_formatters.h"
 #include "shader_ui/panels/widgets/typography.h"
 #include "shader_ui/panels/widgets/widget_common.h"
@@ -232,27 +234,54 @@ void ui_draw_item_tooltip_body(UiState& ui, std::vector<UiQuad>& quads, UiRect r
     }
 }
 
+namespace {
+
+void tip_set_general_header(TooltipLine& line, std::string_view header) { tooltip_set(line, header, kTipGold, 1, 8.0f); }
+
+}  // namespace
+
 void tooltip_apply_general_header(std::vector<TooltipLine>& lines, std::string_view header) {
     if (lines.empty()) return;
-    lines[0].text.assign(header);
-    lines[0].color = kTipGold;
-    lines[0].semibold = 1;
-    lines[0].size = 8.0f;
+    tip_set_general_header(lines[0], header);
     if (lines.size() > 3) lines.pop_back();
+}
+
+void tooltip_wrap_lines_kept(ItemTooltipStorage& s, TextAtlas& atlas, float max_width) {
+    const auto wide = [&](const TooltipLine& l) {
+        return ui_measure_text(atlas, l.semibold ? kTextStyleSemiBold : kTextStyleRegular, l.size, l.text) > max_width;
+    };
+    if (std::none_of(s.lines.begin(), s.lines.end(), wide)) return;
+    TooltipLineList out{&s.wrapped, 0};
+    for (const TooltipLine& l : s.lines) {
+        if (!wide(l)) {
+            tooltip_push(out, l.text, l.color, l.semibold, l.size);
+            continue;
+        }
+        const uint8_t style = l.semibold ? kTextStyleSemiBold : kTextStyleRegular;
+        for (const std::string& piece : ui_wrap_lines(atlas, style, l.size, l.text, max_width))
+            tooltip_push(out, piece, l.color, l.semibold, l.size);
+    }
+    out.finish();
+    s.lines.swap(s.wrapped);
 }
 
 UiRect ui_draw_item_tooltip(UiState& ui, std::vector<UiQuad>& quads, const ItemRecord& item, std::string_view header,
                             const std::optional<TooltipExtraLine>& extra, float screen_w, float screen_h,
                             const WorldState& world, float cursor_x, float cursor_y) {
-    std::vector<TooltipLine> lines = item_tooltip_lines(item, kTooltipBag, nullptr, world, false);
-    tooltip_apply_general_header(lines, header);
-    if (extra) lines.push_back(TooltipLine{std::string(extra->text), extra->color, 1, 8.2f});
+    // Built into storage kept between frames. The general header drops the chat-link hint when more
+    // than 3 lines remain, so it is only added to a list shorter than that.
+    ItemTooltipStorage& s = ui.item_tooltip_storage[kTooltipStorageGeneral];
+    TooltipLineList lines{&s.lines, item_tooltip_lines_build(s, item, kTooltipBag, nullptr, world, false, false)};
+    if (lines.count < 3) tooltip_push(lines, kTipChatLinkHint, kTipSky, 0, 7.9f);
+    tip_set_general_header(s.lines[0], header);  // the builder always writes the tag, title and category
+    if (extra) tooltip_push(lines, extra->text, extra->color, 1, 8.2f);
+    lines.finish();
     const float wrap = std::clamp(screen_w - 64.0f, 240.0f, 380.0f);
-    lines = tooltip_wrap_lines(std::move(lines), ui.text_atlas, wrap);
-    const TooltipSize size = item_tooltip_size(ui.text_atlas, lines);
+    tooltip_wrap_lines_kept(s, ui.text_atlas, wrap);
+    const TooltipSize size = item_tooltip_size(ui.text_atlas, s.lines);
     const TooltipRect at = ui_place_tooltip(cursor_x, cursor_y, size.w, size.h, screen_w, screen_h);
     const UiRect rect{at.x, at.y, at.w, at.h};
-    ui_draw_item_tooltip_body(ui, quads, rect, size.top, item_tooltip_rarity_colour(item, false), lines);
+    ui_draw_item_tooltip_body(ui, quads, rect, size.top, item_tooltip_rarity_colour(item, false), s.lines);
     return rect;
 }
 

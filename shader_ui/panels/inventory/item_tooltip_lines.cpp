@@ -159,32 +159,20 @@ bool tip_class_allowed(const ItemRecord& item, const WorldState& world) {
     return false;
 }
 
-std::string tip_join(const std::vector<std::string>& names) {
-    size_t total = 0;
-    for (const std::string& n : names) total += n.size() + 2;
-    std::string out;
-    out.reserve(total);
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (i) out += ", ";
-        out += names[i];
-    }
-    return out;
-}
-
 void tip_ancient_block(TooltipBuild& b, const ItemRecord& item, const WorldState& world) {
     const auto info = item_set_info(static_cast<uint32_t>(item.type_id), item.code_name, item.ancient_set);
     if (!info || !info->record) {
-        tooltip_push(b.main, fmt::format("Increase Stamina +{}", item.ancient_set < 3 ? 5 : 10), kTipBlue, 1, 8.5f);
+        tooltip_push(b.main, tip_fmt("Increase Stamina +{}", item.ancient_set < 3 ? 5 : 10), kTipBlue, 1, 8.5f);
         return;
     }
-    tooltip_push(b.main, fmt::format("Increase {} +{}", ancient_stat_name(info->stat_kind), info->bonus), kTipBlue, 1,
+    tooltip_push(b.main, tip_fmt("Increase {} +{}", ancient_stat_name(info->stat_kind), info->bonus), kTipBlue, 1,
                  8.5f);
     const std::array<uint8_t, 40> counts = ancient_set_worn_counts(world);
     const uint32_t e = counts[std::min<size_t>(info->set, counts.size() - 1)];
     const uint32_t total = ancient_set_piece_total(*info->record);
     const glm::vec4 head = e >= total ? kTipGreen : e > 1 ? kTipGold : glm::vec4(0.78f, 0.72f, 0.56f, 0.94f);
     tooltip_push(b.main,
-                 fmt::format("Set Item Option Info  \xC2\xB7  {}  [{}/{}]", info->name, std::min(e, total), total),
+                 tip_fmt("Set Item Option Info  \xC2\xB7  {}  [{}/{}]", info->name, std::min(e, total), total),
                  head, 1, 8.5f);
 
     // Which pieces of the set the hero wears.
@@ -195,7 +183,8 @@ void tip_ancient_block(TooltipBuild& b, const ItemRecord& item, const WorldState
         wears_anything = wears_anything || worn[slot].has_value();
     }
     const auto pieces = ancient_set_pieces(info->set);
-    std::string worn_names, missing_names;
+    // Joined on the stack: the lines copy them into their own storage.
+    fmt::memory_buffer worn_names, missing_names;
     for (const auto& [type_id, name] : pieces) {
         bool on = false;
         for (const auto& w : worn) {
@@ -203,32 +192,32 @@ void tip_ancient_block(TooltipBuild& b, const ItemRecord& item, const WorldState
             const auto ws = item_set_info(w->type_id, w->code, w->ancient);
             if (ws && ws->set == info->set) on = true;
         }
-        std::string& list = on ? worn_names : missing_names;
-        if (!list.empty()) list += ", ";
-        list += name;
+        fmt::memory_buffer& list = on ? worn_names : missing_names;
+        if (list.size() != 0) list.append(std::string_view(", "));
+        list.append(std::string_view(name));
     }
     if (!pieces.empty()) {
-        if (!missing_names.empty()) {
-            if (!worn_names.empty())
-                tooltip_push(b.main, fmt::format("Equipped: {}", worn_names), glm::vec4(0.54f, 0.90f, 0.68f, 0.96f), 0,
+        if (missing_names.size() != 0) {
+            if (worn_names.size() != 0)
+                tooltip_push(b.main, tip_fmt("Equipped: {}", fmt::string_view(worn_names.data(), worn_names.size())), glm::vec4(0.54f, 0.90f, 0.68f, 0.96f), 0,
                              8.0f);
-            tooltip_push(b.main, fmt::format("Missing: {}", missing_names), glm::vec4(0.95f, 0.78f, 0.36f, 0.95f), 0,
+            tooltip_push(b.main, tip_fmt("Missing: {}", fmt::string_view(missing_names.data(), missing_names.size())), glm::vec4(0.95f, 0.78f, 0.36f, 0.95f), 0,
                          8.0f);
         } else {
-            tooltip_push(b.main, fmt::format("Set Pieces: {}", worn_names), kTipGreen, 0, 8.0f);
+            tooltip_push(b.main, tip_fmt("Set Pieces: {}", fmt::string_view(worn_names.data(), worn_names.size())), kTipGreen, 0, 8.0f);
         }
     }
     const glm::vec4 dim{0.46f, 0.45f, 0.43f, 0.82f};
     uint32_t n = 2;
     for (const SetOption& o : ancient_set_partial_options(*info->record)) {
         const bool on = e >= n;
-        tooltip_push(b.main, fmt::format("{}-Pc: {}", n, set_option_text(o.kind, o.value)),
+        tooltip_push(b.main, tip_fmt("{}-Pc: {}", n, set_option_text(o.kind, o.value)),
                      on ? glm::vec4(0.46f, 0.76f, 0.98f, 1.0f) : dim, on ? 1 : 0, 8.2f);
         ++n;
     }
     for (const SetOption& o : ancient_set_full_options(*info->record)) {
         const bool on = e >= total;
-        tooltip_push(b.main, fmt::format("Full Set ({}/{}): {}", total, total, set_option_text(o.kind, o.value)),
+        tooltip_push(b.main, tip_fmt("Full Set ({}/{}): {}", total, total, set_option_text(o.kind, o.value)),
                      on ? kTipGreen : dim, on ? 1 : 0, 8.3f);
     }
 }
@@ -275,8 +264,8 @@ void tip_pvp_lines(TooltipBuild& b, const ItemRecord& item) {
     } else {
         first = "Defense Power (PvP) +150";
     }
-    tooltip_push(b.main, fmt::format("PvP Option: {}", first), kTipViolet, 1, 8.4f);
-    tooltip_push(b.main, fmt::format("PvP Option: {}", second), kTipViolet, 1, 8.4f);
+    tooltip_push(b.main, tip_fmt("PvP Option: {}", first), kTipViolet, 1, 8.4f);
+    tooltip_push(b.main, tip_fmt("PvP Option: {}", second), kTipViolet, 1, 8.4f);
 }
 
 // Grouped digits into the caller's buffer; a negative amount shows 0.
@@ -295,7 +284,7 @@ void tip_footer(TooltipBuild& b, const ItemRecord& item, uint8_t context, const 
     switch (context) {
     case kTooltipBag: {
         if (item.count >= 2)
-            tooltip_push(b.main, fmt::format("Stack Quantity: x{} / 255", item.count), kTipSky, 1, 8.3f);
+            tooltip_push(b.main, tip_fmt("Stack Quantity: x{} / 255", item.count), kTipSky, 1, 8.3f);
         std::string_view hint;
         if (k == 27) {
             tooltip_push(b.main, "RMB: Throw on Ground to Open  |  Shift+LMB: Split Stack", kTipGreen, 1, 8.2f);
@@ -322,10 +311,10 @@ void tip_footer(TooltipBuild& b, const ItemRecord& item, uint8_t context, const 
             }
         }
         if (item.sell_value < 1) {
-            tooltip_push(b.main, fmt::format("LMB: Pick Up / Move  |  {}", hint), kTipGrey, 0, 8.0f);
+            tooltip_push(b.main, tip_fmt("LMB: Pick Up / Move  |  {}", hint), kTipGrey, 0, 8.0f);
         } else {
             tooltip_push(b.main,
-                         fmt::format("Sell Value: {} Zen  |  LMB: Move  |  {}", tip_thousands(amount, item.sell_value), hint),
+                         tip_fmt("Sell Value: {} Zen  |  LMB: Move  |  {}", tip_thousands(amount, item.sell_value), hint),
                          kTipGold, 0, 8.1f);
         }
         break;
@@ -337,29 +326,29 @@ void tip_footer(TooltipBuild& b, const ItemRecord& item, uint8_t context, const 
                                          ? item.prestige_text
                                          : fmt::format("{} >= {}", item.prestige_key, item.prestige_min);
             if (item_requirement_met(item, world)) {
-                tooltip_push(b.main, fmt::format("Prestige Unlocked: {}", need), kTipGreen, 1, 8.6f);
+                tooltip_push(b.main, tip_fmt("Prestige Unlocked: {}", need), kTipGreen, 1, 8.6f);
             } else {
-                tooltip_push(b.main, fmt::format("Prestige Locked \xE2\x80\x94 Requires: {}", need), kTipRed, 1, 8.8f);
+                tooltip_push(b.main, tip_fmt("Prestige Locked \xE2\x80\x94 Requires: {}", need), kTipRed, 1, 8.8f);
             }
         }
         if (item.price_qesh >= 1) {
-            tooltip_push(b.main, fmt::format("Buy Price: {} Qesh (RMB to Buy)", tip_thousands(amount, item.price_qesh)),
+            tooltip_push(b.main, tip_fmt("Buy Price: {} Qesh (RMB to Buy)", tip_thousands(amount, item.price_qesh)),
                          kTipGreen, 1, 8.8f);
         } else {
-            tooltip_push(b.main, fmt::format("Buy Price: {} Zen (RMB to Buy)", tip_thousands(amount, item.price_zen)), kTipGold,
+            tooltip_push(b.main, tip_fmt("Buy Price: {} Zen (RMB to Buy)", tip_thousands(amount, item.price_zen)), kTipGold,
                          1, 8.8f);
         }
         break;
     }
     case kTooltipBuyback:
         tooltip_push(b.main,
-                     fmt::format("Buyback Price: {} Zen (LMB / RMB to Restore)", tip_thousands(amount, item.price_zen)),
+                     tip_fmt("Buyback Price: {} Zen (LMB / RMB to Restore)", tip_thousands(amount, item.price_zen)),
                      kTipGreen, 1, 8.8f);
         tooltip_push(b.main, "Restores exact item to your Inventory for the original sale Zen.", kTipPale, 0, 8.0f);
         break;
     case kTooltipVault:
         if (item.count > 1) {
-            tooltip_push(b.main, fmt::format("Stack Quantity: x{} / 255", item.count), kTipSky, 1, 8.3f);
+            tooltip_push(b.main, tip_fmt("Stack Quantity: x{} / 255", item.count), kTipSky, 1, 8.3f);
             tooltip_push(b.main, "LMB: Move  |  Shift+Click: Split Stack  |  RMB: Withdraw", kTipGold, 0, 8.1f);
         } else if (t >= 2011 && t <= 2018) {
             tooltip_push(b.main, "LMB: Move  |  Shift+Click: Split Stack  |  RMB: Withdraw", kTipGold, 0, 8.1f);
@@ -373,7 +362,7 @@ void tip_footer(TooltipBuild& b, const ItemRecord& item, uint8_t context, const 
 
 void tip_requirement(TooltipBuild& b, std::string_view label, int32_t need, int32_t have) {
     const bool low = have < need;
-    tooltip_push(b.main, fmt::format("{}: {}", label, need), low ? kTipRed : kTipPale, low ? 1 : 0, 8.4f);
+    tooltip_push(b.main, tip_fmt("{}: {}", label, need), low ? kTipRed : kTipPale, low ? 1 : 0, 8.4f);
 }
 
 }  // namespace
@@ -389,15 +378,14 @@ uint8_t item_tooltip_rarity(const ItemRecord& item) {
     return ex && an ? 3 : an ? 2 : ex ? 1 : 0;
 }
 
-std::vector<TooltipLine> item_tooltip_lines(const ItemRecord& item, uint8_t context, const ItemRecord* compare,
-                                            const WorldState& world, bool repair_mode) {
+size_t item_tooltip_lines_build(ItemTooltipStorage& out, const ItemRecord& item, uint8_t context, const ItemRecord* compare,
+                              const WorldState& world, bool repair_mode, bool chat_link_hint) {
     if (context > kTooltipVault) context = kTooltipEquipped;
     const int32_t t = item.type_id;
     const int32_t k = item.kind;
     const uint8_t rarity = item_tooltip_rarity(item);
     const PlayerRecord& hero = world.local_player;
-    TooltipBuild b;
-    b.main.reserve(kTooltipLineRoom);
+    TooltipBuild b{TooltipLineList{&out.lines, 0}, TooltipLineList{&out.tail, 0}};
 
     // 1. Context tag.
     switch (context) {
@@ -423,15 +411,18 @@ std::vector<TooltipLine> item_tooltip_lines(const ItemRecord& item, uint8_t cont
     } else if (k != 18 && item.level > 6) {
         title_colour = kTipGold;
     }
-    tooltip_push(b.main, item_tooltip_title(item), title_colour, 1, 10.2f);
+    fmt::memory_buffer title;
+    item_tooltip_title_to(title, item);
+    tooltip_push(b.main, std::string_view(title.data(), title.size()), title_colour, 1, 10.2f);
 
     // 3. Category.
     const std::string_view category = tip_category(item, rarity);
     if ((k == 26 || k == 17 || k == 19) && rarity > 0 && t != 2409) {
-        tooltip_push(b.main,
-                     k == 26 ? fmt::format("{} Curse Grimoire", tip_rarity_word(rarity))
-                             : fmt::format("{} {}", tip_rarity_word(rarity), category),
-                     kTipGrey, 0, 8.0f);
+        if (k == 26) {
+            tooltip_push(b.main, tip_fmt("{} Curse Grimoire", tip_rarity_word(rarity)), kTipGrey, 0, 8.0f);
+        } else {
+            tooltip_push(b.main, tip_fmt("{} {}", tip_rarity_word(rarity), category), kTipGrey, 0, 8.0f);
+        }
     } else {
         tooltip_push(b.main, category, kTipGrey, 0, 8.0f);
     }
@@ -444,7 +435,7 @@ std::vector<TooltipLine> item_tooltip_lines(const ItemRecord& item, uint8_t cont
     const bool two = tip_two_handed(item);
     if (k >= 1 && k <= 11) {
         const glm::vec4 colour = two && k != 11 ? glm::vec4(0.98f, 0.78f, 0.42f, 1.0f) : glm::vec4(0.74f, 0.86f, 0.98f, 1.0f);
-        tooltip_push(b.main, fmt::format("Weapon Class: {}", tip_weapon_class(k, two)), colour, 1, 8.4f);
+        tooltip_push(b.main, tip_fmt("Weapon Class: {}", tip_weapon_class(k, two)), colour, 1, 8.4f);
     }
 
     // 6-9. Numbers with the comparison suffix.
@@ -459,7 +450,7 @@ std::vector<TooltipLine> item_tooltip_lines(const ItemRecord& item, uint8_t cont
             d = tip_sub(mine, theirs);
         }
         const TipSuffix s = tip_suffix(compare, d);
-        tooltip_push(b.main, fmt::format("{}: {} ~ {}{}", label, item.damage_min, item.damage_max, s.text),
+        tooltip_push(b.main, tip_fmt("{}: {} ~ {}{}", label, item.damage_min, item.damage_max, s.text),
                      tip_suffix_colour(s, kTipWhite), 1, 9.0f);
     }
     if (item.wizardry_damage > 0) {
@@ -468,10 +459,10 @@ std::vector<TooltipLine> item_tooltip_lines(const ItemRecord& item, uint8_t cont
         if (k == 4) {
             const int32_t share = tip_add(item.wizardry_damage, 4 * int32_t{item.option_level}) / 3;
             tooltip_push(b.main,
-                         fmt::format("Pet & Command Power: +{}% (+{}% Hero DMG){}", item.wizardry_damage, share, s.text),
+                         tip_fmt("Pet & Command Power: +{}% (+{}% Hero DMG){}", item.wizardry_damage, share, s.text),
                          tip_suffix_colour(s, kTipSky), 1, 9.0f);
         } else {
-            tooltip_push(b.main, fmt::format("Wizardry Damage: +{}%{}", item.wizardry_damage, s.text),
+            tooltip_push(b.main, tip_fmt("Wizardry Damage: +{}%{}", item.wizardry_damage, s.text),
                          tip_suffix_colour(s, kTipSky), 1, 9.0f);
         }
     }
@@ -480,18 +471,18 @@ std::vector<TooltipLine> item_tooltip_lines(const ItemRecord& item, uint8_t cont
                                             tip_add(compare->defense, tip_defense_bonus(*compare)))
                                   : 0;
         const TipSuffix s = tip_suffix(compare, d);
-        tooltip_push(b.main, fmt::format("Defense: +{}{}", item.defense, s.text), tip_suffix_colour(s, kTipWhite), 1,
+        tooltip_push(b.main, tip_fmt("Defense: +{}{}", item.defense, s.text), tip_suffix_colour(s, kTipWhite), 1,
                      9.0f);
     }
     if (item.attack_speed > 0) {
         const int32_t d = compare ? tip_sub(item.attack_speed, compare->attack_speed) : 0;
         const TipSuffix s = tip_suffix(compare, d);
-        tooltip_push(b.main, fmt::format("Attack Speed: {}{}", item.attack_speed, s.text), kTipPale, 0, 8.6f);
+        tooltip_push(b.main, tip_fmt("Attack Speed: {}{}", item.attack_speed, s.text), kTipPale, 0, 8.6f);
     }
 
     // 10. Potion, gloves, boots.
     if (k == 22 && item.effect_value > 0) {
-        tooltip_push(b.main, fmt::format("Restores +{} Vital Gauge", item.effect_value), kTipGreen, 1, 9.0f);
+        tooltip_push(b.main, tip_fmt("Restores +{} Vital Gauge", item.effect_value), kTipGreen, 1, 9.0f);
     } else {
         tooltip_glove_boot_lines(b, item);
     }
@@ -501,9 +492,9 @@ std::vector<TooltipLine> item_tooltip_lines(const ItemRecord& item, uint8_t cont
 
     // 12. Skill teaching.
     if (k == 26) {
-        tooltip_push(b.main, fmt::format("Grimoire Skill: {}", tip_grimoire_skill(item)), kTipBlue, 1, 8.8f);
+        tooltip_push(b.main, tip_fmt("Grimoire Skill: {}", tip_grimoire_skill(item)), kTipBlue, 1, 8.8f);
     } else if ((k == 23 || k == 24) && t != 2409 && !item.skill_name.empty()) {
-        tooltip_push(b.main, fmt::format("Teaches Skill: {}", item.skill_name), kTipBlue, 1, 8.8f);
+        tooltip_push(b.main, tip_fmt("Teaches Skill: {}", item.skill_name), kTipBlue, 1, 8.8f);
         if (context == kTooltipBag)
             tooltip_push(b.main, "Right-Click in Inventory to Learn Permanently", kTipGold, 0, 8.2f);
     }
@@ -517,7 +508,7 @@ std::vector<TooltipLine> item_tooltip_lines(const ItemRecord& item, uint8_t cont
         case DurabilityColour::Normal: {
             const DurabilityColour c = item_durability_colour(item);
             tooltip_push(b.main,
-                         fmt::format("{}: [{} / {}]", k == 18 ? "Companion Life" : "Durability", item.durability,
+                         tip_fmt("{}: [{} / {}]", k == 18 ? "Companion Life" : "Durability", item.durability,
                                      item.max_durability),
                          c == DurabilityColour::Broken ? kTipRed : c == DurabilityColour::Low ? kTipGold : kTipPale,
                          c == DurabilityColour::Broken ? 1 : 0, 8.4f);
@@ -533,25 +524,27 @@ std::vector<TooltipLine> item_tooltip_lines(const ItemRecord& item, uint8_t cont
         if (t == 1805 || t == 1806) command = std::max(command, 20 * std::clamp<int32_t>(item.level, 1, 50));
         if (command > 0) {
             const bool low = hero.command < command;
-            tooltip_push(b.main, fmt::format("Required Command: {}", tip_thousands(amount, command)),
+            tooltip_push(b.main, tip_fmt("Required Command: {}", tip_thousands(amount, command)),
                          low ? kTipRed : kTipPale, low ? 1 : 0, 8.4f);
         }
     }
 
     // 14. The tail follows the requirements.
-    for (TooltipLine& line : b.tail) b.main.push_back(std::move(line));
-    b.tail.clear();
+    for (size_t i = 0; i < b.tail.count; ++i) {
+        const TooltipLine& line = out.tail[i];
+        tooltip_push(b.main, line.text, line.color, line.semibold, line.size);
+    }
 
     if (k != 18) {
         // 16. Skill option.
         if (k == 26) {
-            tooltip_push(b.main, fmt::format("{} Skill (Off-Hand Grimoire)", tip_grimoire_skill(item)), kTipBlue, 1,
+            tooltip_push(b.main, tip_fmt("{} Skill (Off-Hand Grimoire)", tip_grimoire_skill(item)), kTipBlue, 1,
                          8.6f);
         } else if (k != 23 && k != 24 && item.has_skill) {
             if (item.skill_name.empty()) {
                 tooltip_push(b.main, "Weapon Skill", kTipBlue, 1, 8.6f);
             } else {
-                tooltip_push(b.main, fmt::format("{} Skill", item.skill_name), kTipBlue, 1, 8.6f);
+                tooltip_push(b.main, tip_fmt("{} Skill", item.skill_name), kTipBlue, 1, 8.6f);
             }
         }
         // 17. Luck.
@@ -559,35 +552,37 @@ std::vector<TooltipLine> item_tooltip_lines(const ItemRecord& item, uint8_t cont
         // 18. Additional option.
         if (item.option_level > 0) {
             const int32_t o = item.option_level;
-            std::string text;
+            std::string_view format = "Additional Defense +{}";
+            int32_t value = 4 * o;
             if (k == 11) {
-                text = fmt::format("Additional Defense Rate +{}", 5 * o);
+                format = "Additional Defense Rate +{}";
+                value = 5 * o;
             } else if (k == 19) {
-                text = t == 1906   ? fmt::format("Automatic MP Recovery +{}%", o)
-                       : t == 1912 ? fmt::format("Automatic AG Recovery +{}%", o)
-                                   : fmt::format("Automatic HP Recovery +{}%", o);
+                format = t == 1906   ? "Automatic MP Recovery +{}%"
+                         : t == 1912 ? "Automatic AG Recovery +{}%"
+                                     : "Automatic HP Recovery +{}%";
+                value = o;
             } else if (item.damage_max > 0) {
-                text = fmt::format("Additional Damage +{}", 4 * o);
+                format = "Additional Damage +{}";
             } else if (item.wizardry_damage > 0) {
-                text = fmt::format("Additional Wizardry Damage +{}", 4 * o);
-            } else {
-                text = fmt::format("Additional Defense +{}", 4 * o);
+                format = "Additional Wizardry Damage +{}";
             }
-            tooltip_push(b.main, std::move(text), kTipBlue, 0, 8.4f);
+            // The templates are this file's own constants, never server text.
+            tooltip_push(b.main, tip_fmt(fmt::runtime(format), value), kTipBlue, 0, 8.4f);
         }
         // 19-23. Excellent, ancient, harmony, PvP, sockets.
         if (item.excellent_flags != 0) tip_excellent_lines(b, item);
         if (item.ancient_set != 0) tip_ancient_block(b, item, world);
         if (item.harmony != 0) {
             if (const auto h = harmony_option_text(k, item.harmony))
-                tooltip_push(b.main, fmt::format("Harmony: {}", *h), glm::vec4(0.98f, 0.86f, 0.34f, 1.0f), 1, 8.5f);
+                tooltip_push(b.main, tip_fmt("Harmony: {}", *h), glm::vec4(0.98f, 0.86f, 0.34f, 1.0f), 1, 8.5f);
         }
         if (item.has_pvp_option) tip_pvp_lines(b, item);
         for (size_t n = 0; n < item.sockets.size(); ++n) {
             const auto s = socket_option_text(item.sockets[n]);
             if (!s) continue;
             const bool empty = s->tag == "EMPTY";
-            tooltip_push(b.main, fmt::format("Socket {}: {}", n + 1, s->text), empty ? kTipGrey : kTipLilac,
+            tooltip_push(b.main, tip_fmt("Socket {}: {}", n + 1, s->text), empty ? kTipGrey : kTipLilac,
                          empty ? 0 : 1, 8.2f);
         }
         // 24. Notes.
@@ -603,16 +598,30 @@ std::vector<TooltipLine> item_tooltip_lines(const ItemRecord& item, uint8_t cont
     if (t != 2409 && !item.classes.empty()) {
         if (tip_class_allowed(item, world)) {
             if (item.classes.size() <= 6)
-                tooltip_push(b.main, fmt::format("Classes: {}", tip_join(item.classes)), kTipGrey, 0, 7.9f);
+                tooltip_push(b.main, tip_fmt("Classes: {}", fmt::join(item.classes, ", ")), kTipGrey, 0, 7.9f);
         } else {
-            tooltip_push(b.main, fmt::format("Classes: {}", tip_join(item.classes)), kTipRed, 1, 8.4f);
+            tooltip_push(b.main, tip_fmt("Classes: {}", fmt::join(item.classes, ", ")), kTipRed, 1, 8.4f);
         }
     }
 
     // 26-27. Footer and the chat-link hint.
     tip_footer(b, item, context, world, repair_mode);
-    tooltip_push(b.main, "Alt + Left-Click: Link Item in Chat", kTipSky, 0, 7.9f);
-    return std::move(b.main);
+    if (chat_link_hint) tooltip_push(b.main, kTipChatLinkHint, kTipSky, 0, 7.9f);
+    return b.main.count;
+}
+
+void item_tooltip_lines_into(ItemTooltipStorage& out, const ItemRecord& item, uint8_t context, const ItemRecord* compare,
+                             const WorldState& world, bool repair_mode) {
+    TooltipLineList lines{&out.lines, item_tooltip_lines_build(out, item, context, compare, world, repair_mode, true)};
+    lines.finish();
+}
+
+std::vector<TooltipLine> item_tooltip_lines(const ItemRecord& item, uint8_t context, const ItemRecord* compare,
+                                            const WorldState& world, bool repair_mode) {
+    ItemTooltipStorage s;
+    s.lines.reserve(kTooltipLineRoom);
+    item_tooltip_lines_into(s, item, context, compare, world, repair_mode);
+    return std::move(s.lines);
 }
 
 }  // namespace zo

@@ -105,7 +105,7 @@ void tip_pet_lines(TooltipBuild& b, const ItemRecord& item, const WorldState& wo
     const PlayerRecord& hero = world.local_player;
     const int32_t p = std::clamp<int32_t>(item.level, 1, 50);
     if (p < 50) {
-        tooltip_push(b.main, fmt::format("Companion Level: {} / 50", p), kTipGold, 1, 8.8f);
+        tooltip_push(b.main, tip_fmt("Companion Level: {} / 50", p), kTipGold, 1, 8.8f);
         const uint64_t need = item_companion_exp_need(item);
         const uint64_t cur = item.companion_exp;
         const int64_t c = 20 * int64_t{p} + 20;
@@ -115,12 +115,12 @@ void tip_pet_lines(TooltipBuild& b, const ItemRecord& item, const WorldState& wo
             const uint64_t shown = std::min(cur, need);
             std::array<char, 32> shown_buf, need_buf;
             tooltip_push(b.main,
-                         fmt::format("Experience: {} / {} ({}%)", ui_format_thousands_into(shown_buf, shown),
+                         tip_fmt("Experience: {} / {} ({}%)", ui_format_thousands_into(shown_buf, shown),
                                      ui_format_thousands_into(need_buf, need),
                                      tip_percent_of(shown, need)),
                          full && short_command ? kTipRed : kTipGold, 1, 8.6f);
         } else {
-            tooltip_push(b.main, fmt::format("Experience: 100% (Need {} CMD)", c), kTipRed, 1, 8.6f);
+            tooltip_push(b.main, tip_fmt("Experience: 100% (Need {} CMD)", c), kTipRed, 1, 8.6f);
         }
     } else {
         tooltip_push(b.main, "Companion Level: 50 / 50 (MAX)", kTipGold, 1, 8.8f);
@@ -146,7 +146,7 @@ void tip_mount_lines(TooltipBuild& b, const ItemRecord& item, const WorldState& 
     case 1804:
         tooltip_push(b.main, "Move Speed: +25% (Flying)", kTipGreen, 1, 8.8f);
         tooltip_push(b.main, "Damage Bonus: +15%", kTipBlue, 1, 8.6f);
-        tooltip_push(b.main, fmt::format("Damage Absorption: {}%", (e & 0x01) ? 15 : 10), kTipBlue, 0, 8.6f);
+        tooltip_push(b.main, tip_fmt("Damage Absorption: {}%", (e & 0x01) ? 15 : 10), kTipBlue, 0, 8.6f);
         tooltip_push(b.tail, "Unlocks Skill: Fire Breath", kTipBlue, 1, 8.6f);
         if (e & 0x02) tooltip_push(b.tail, "Increases Max AG by +50 & AG Recovery +3%", kTipBlue, 0, 8.5f);
         if (e & 0x04) tooltip_push(b.tail, "Increases Attack Speed by +5", kTipBlue, 0, 8.5f);
@@ -155,11 +155,11 @@ void tip_mount_lines(TooltipBuild& b, const ItemRecord& item, const WorldState& 
         tip_pet_lines(b, item, world);
         const WarhorseStats s = warhorse_stats(std::clamp<int32_t>(item.level, 1, 50), world.local_player);
         tooltip_push(b.main, "Move Speed: +42% (Warhorse)", kTipGreen, 1, 8.8f);
-        tooltip_push(b.main, fmt::format("Damage Absorption: {}%", s.absorption_percent), kTipBlue, 1, 8.6f);
-        tooltip_push(b.main, fmt::format("Defense Bonus: +{}", s.defense_bonus), kTipBlue, 0, 8.6f);
-        tooltip_push(b.main, fmt::format("Earthshake Skill DMG: {} ~ {}", s.earthshake_min, s.earthshake_max), kTipGold,
+        tooltip_push(b.main, tip_fmt("Damage Absorption: {}%", s.absorption_percent), kTipBlue, 1, 8.6f);
+        tooltip_push(b.main, tip_fmt("Defense Bonus: +{}", s.defense_bonus), kTipBlue, 0, 8.6f);
+        tooltip_push(b.main, tip_fmt("Earthshake Skill DMG: {} ~ {}", s.earthshake_min, s.earthshake_max), kTipGold,
                      1, 8.8f);
-        tooltip_push(b.main, fmt::format("Earthshake Bonus: +{} (STR/10 + CMD/4)", s.earthshake_bonus), kTipBlue, 0,
+        tooltip_push(b.main, tip_fmt("Earthshake Bonus: +{} (STR/10 + CMD/4)", s.earthshake_bonus), kTipBlue, 0,
                      8.4f);
         tooltip_push(b.tail, "Unlocks Skill: Earthshake", kTipBlue, 1, 8.6f);
         if (item.durability == 0) tooltip_push(b.tail, kInactiveLine, kTipRed, 1, 8.5f);
@@ -175,14 +175,14 @@ void tip_mount_lines(TooltipBuild& b, const ItemRecord& item, const WorldState& 
             raven_stats(std::clamp<int32_t>(item.level, 1, 50), world.local_player.command, scepter);
         if (scepter >= 1) {
             tooltip_push(b.main,
-                         fmt::format("Companion Attack: {} ~ {} (+{}% Scepter)", s.attack_min, s.attack_max, scepter),
+                         tip_fmt("Companion Attack: {} ~ {} (+{}% Scepter)", s.attack_min, s.attack_max, scepter),
                          kTipGold, 1, 8.8f);
         } else {
-            tooltip_push(b.main, fmt::format("Companion Attack: {} ~ {}", s.attack_min, s.attack_max), kTipGold, 1,
+            tooltip_push(b.main, tip_fmt("Companion Attack: {} ~ {}", s.attack_min, s.attack_max), kTipGold, 1,
                          8.8f);
         }
         tooltip_push(b.main,
-                     fmt::format("Companion Speed: {} ({}ms \xC2\xB7 30% AoE Splash)", s.attack_speed,
+                     tip_fmt("Companion Speed: {} ({}ms \xC2\xB7 30% AoE Splash)", s.attack_speed,
                                  s.attack_interval_ms),
                      kTipBlue, 0, 8.5f);
         if (item.durability == 0) tooltip_push(b.tail, kInactiveLine, kTipRed, 1, 8.5f);
@@ -201,7 +201,7 @@ void tip_mount_lines(TooltipBuild& b, const ItemRecord& item, const WorldState& 
         if (e & 0x04) {
             tooltip_push(b.tail, "Increases Max HP & Max MP by +200", kTipGold, 1, 8.6f);
             const int32_t h = world.local_player.level < 2 ? 1 : world.local_player.level;
-            tooltip_push(b.tail, fmt::format("Bonus Damage: +{} Phys / +{}% Wizardry", h / 12, h / 25), kTipBlue, 0,
+            tooltip_push(b.tail, tip_fmt("Bonus Damage: +{} Phys / +{}% Wizardry", h / 12, h / 25), kTipBlue, 0,
                          8.5f);
         }
         break;
@@ -233,29 +233,29 @@ bool tip_ring_lines(TooltipBuild& b, const ItemRecord& item) {
         if (r.type == t) ring = &r;
     if (ring) {
         // The table holds only fixed templates of our own, never server text.
-        tooltip_push(b.main, fmt::format(fmt::runtime(ring->text), l + 1), ring->colour, 1, 8.8f);
-        tooltip_push(b.main, fmt::format("Elemental Reduction: +{}%", l / 4 + 2), kTipBlue, 0, 8.4f);
-        tooltip_push(b.main, fmt::format("Defense Rate Bonus: +{}", 2 * l + 4), kTipPale, 0, 8.3f);
+        tooltip_push(b.main, tip_fmt(fmt::runtime(ring->text), l + 1), ring->colour, 1, 8.8f);
+        tooltip_push(b.main, tip_fmt("Elemental Reduction: +{}%", l / 4 + 2), kTipBlue, 0, 8.4f);
+        tooltip_push(b.main, tip_fmt("Defense Rate Bonus: +{}", 2 * l + 4), kTipPale, 0, 8.3f);
         return true;
     }
     switch (t) {
     case 1906:
-        tooltip_push(b.main, fmt::format("Magic Resistance: +{}", l + 1), kTipMagic, 1, 8.8f);
-        tooltip_push(b.main, fmt::format("Max Mana Bonus: +{}%", l + 2), kTipBlue, 1, 8.5f);
-        tooltip_push(b.main, fmt::format("Defense Rate Bonus: +{}", 2 * l + 4), kTipPale, 0, 8.3f);
+        tooltip_push(b.main, tip_fmt("Magic Resistance: +{}", l + 1), kTipMagic, 1, 8.8f);
+        tooltip_push(b.main, tip_fmt("Max Mana Bonus: +{}%", l + 2), kTipBlue, 1, 8.5f);
+        tooltip_push(b.main, tip_fmt("Defense Rate Bonus: +{}", 2 * l + 4), kTipPale, 0, 8.3f);
         return true;
     case 1912:
-        tooltip_push(b.main, fmt::format("Max AG Bonus: +{}%", 2 * l + 3), kTipGold, 1, 8.8f);
-        tooltip_push(b.main, fmt::format("AG Recovery Bonus: +{}%", l / 3 + 1), kTipBlue, 0, 8.5f);
-        tooltip_push(b.main, fmt::format("Defense Rate Bonus: +{}", 2 * l + 4), kTipPale, 0, 8.3f);
+        tooltip_push(b.main, tip_fmt("Max AG Bonus: +{}%", 2 * l + 3), kTipGold, 1, 8.8f);
+        tooltip_push(b.main, tip_fmt("AG Recovery Bonus: +{}%", l / 3 + 1), kTipBlue, 0, 8.5f);
+        tooltip_push(b.main, tip_fmt("Defense Rate Bonus: +{}", 2 * l + 4), kTipPale, 0, 8.3f);
         return true;
     case 1913:
         tooltip_push(b.main, "Damage Bonus: +10%", kTipGold, 1, 8.8f);
         tooltip_push(b.main, "Attack Speed Bonus: +10", kTipBlue, 1, 8.6f);
         return true;
     case 1914:
-        tooltip_push(b.main, fmt::format("Elemental Resistance: +{}", l + 3), kTipSky, 1, 8.8f);
-        tooltip_push(b.main, fmt::format("Damage Absorption: {}%", l / 4 + 3), kTipBlue, 0, 8.4f);
+        tooltip_push(b.main, tip_fmt("Elemental Resistance: +{}", l + 3), kTipSky, 1, 8.8f);
+        tooltip_push(b.main, tip_fmt("Damage Absorption: {}%", l / 4 + 3), kTipBlue, 0, 8.4f);
         return true;
     default: return false;
     }
@@ -277,8 +277,8 @@ void tip_wing_lines(TooltipBuild& b, const ItemRecord& item) {
     } else {
         return;
     }
-    tooltip_push(b.main, fmt::format("Damage Increase: +{}%", inc), kTipBlue, 1, 8.8f);
-    tooltip_push(b.main, fmt::format("Damage Absorption: {}%", abs), kTipBlue, 1, 8.8f);
+    tooltip_push(b.main, tip_fmt("Damage Increase: +{}%", inc), kTipBlue, 1, 8.8f);
+    tooltip_push(b.main, tip_fmt("Damage Absorption: {}%", abs), kTipBlue, 1, 8.8f);
 }
 
 void tip_catalyst_lines(TooltipBuild& b, const ItemRecord& item) {
@@ -322,21 +322,21 @@ void tip_bundle_sphere_lines(TooltipBuild& b, const ItemRecord& item) {
     const int32_t t = item.type_id;
     const int32_t n = 10 * std::min<int32_t>(item.level, 2) + 10;
     if (t >= 2011 && t <= 2018) {
-        tooltip_push(b.main, fmt::format("Compressed Bundle: {}x {}", n, kBundleJewelNames[t - 2011]), kTipGreen, 1,
+        tooltip_push(b.main, tip_fmt("Compressed Bundle: {}x {}", n, kBundleJewelNames[t - 2011]), kTipGreen, 1,
                      8.6f);
         tooltip_push(b.main, "Right-Click in Inventory to unpack into loose jewels", kTipPale, 0, 8.3f);
     } else if (t == 2040) {
-        tooltip_push(b.main, fmt::format("Compressed Bundle: {}x Jewel of Luck", n), kTipGreen, 1, 8.6f);
+        tooltip_push(b.main, tip_fmt("Compressed Bundle: {}x Jewel of Luck", n), kTipGreen, 1, 8.6f);
     } else if (t >= 2028 && t <= 2033) {
         const int32_t lv = std::clamp<int32_t>(item.level, 1, 5);
-        tooltip_push(b.main, fmt::format("Socket Sphere Level: Lv.{} / 5", lv), kTipGold, 1, 8.6f);
+        tooltip_push(b.main, tip_fmt("Socket Sphere Level: Lv.{} / 5", lv), kTipGold, 1, 8.6f);
         const int32_t code = (t - 2028) * 30 + std::min<int32_t>(item.option_level, 4) * 5 + lv;
         if (const auto s = socket_option_text(static_cast<uint8_t>(code)))
             tooltip_push(b.main, s->text, kTipSocketText, 1, 8.4f);
         tooltip_push(b.main, "Assemble with Sphere (Lv.1-5) & Mount into Socket Gear in Arcane Refinery [Y]", kTipPale,
                      0, 8.1f);
     } else if (t >= 2034 && t <= 2038) {
-        tooltip_push(b.main, fmt::format("Sphere Shell Tier: Lv.{} / 5", t - 2033), kTipSky, 1, 8.6f);
+        tooltip_push(b.main, tip_fmt("Sphere Shell Tier: Lv.{} / 5", t - 2033), kTipSky, 1, 8.6f);
         tooltip_push(b.main, "Combine with an Elemental Seed in Arcane Refinery [Y] to upgrade Seed Sphere level",
                      kTipPale, 0, 8.2f);
     }
@@ -355,7 +355,7 @@ void tip_consumable_lines(TooltipBuild& b, const ItemRecord& item) {
         tooltip_push(b.main, "Duration: 60 Seconds (+MP & AG Restore)", kTipGreen, 0, 8.4f);
     } else if (t == 2218) {
         static constexpr std::string_view kFruit[] = {"Energy", "Vitality", "Agility", "Strength", "Command"};
-        tooltip_push(b.main, fmt::format("Permanent Stat: +1..+3 {}", kFruit[std::min<uint8_t>(item.level, 4)]),
+        tooltip_push(b.main, tip_fmt("Permanent Stat: +1..+3 {}", kFruit[std::min<uint8_t>(item.level, 4)]),
                      kTipGreen, 1, 8.6f);
     } else if (t >= 2220 && t <= 2227) {
         struct Elixir {
@@ -419,10 +419,10 @@ void tip_relic_pass_lines(TooltipBuild& b, const ItemRecord& item) {
 void tooltip_summon_orb_lines(TooltipBuild& b, const ItemRecord& item, uint8_t context, const WorldState& world,
                               uint8_t hero_class) {
     const OrbRow& row = kOrbRows[std::min<uint8_t>(item.level, 7)];
-    tooltip_push(b.main, fmt::format("Summons Companion: {} ({})", row.companion, row.tier), kTipGreen, 1, 9.0f);
-    tooltip_push(b.main, fmt::format("Teaches Skill: {}", row.skill), kTipBlue, 1, 8.6f);
+    tooltip_push(b.main, tip_fmt("Summons Companion: {} ({})", row.companion, row.tier), kTipGreen, 1, 9.0f);
+    tooltip_push(b.main, tip_fmt("Teaches Skill: {}", row.skill), kTipBlue, 1, 8.6f);
     const bool low = world.local_player.energy < row.energy;
-    tooltip_push(b.main, fmt::format("Required Energy: {}", row.energy), low ? kTipRed : kTipPale, low ? 1 : 0, 8.4f);
+    tooltip_push(b.main, tip_fmt("Required Energy: {}", row.energy), low ? kTipRed : kTipPale, low ? 1 : 0, 8.4f);
     const bool elf = hero_class == 2;
     tooltip_push(b.main, "Classes: Fairy Elf / Muse Elf / High Elf", elf ? kTipGrey : kTipRed, elf ? 0 : 1,
                  elf ? 8.0f : 8.4f);

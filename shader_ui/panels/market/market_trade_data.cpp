@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -168,36 +170,40 @@ void market_take_payment(WorldState& world, uint8_t currency, uint64_t amount) {
 
 MarketItemTitle market_item_title(const ItemRecord& item) {
     MarketItemTitle t;
-    const std::string lowered = to_ascii_lower(item.display_name);
+    t.colour = market_item_title_into(t.text, item);
+    return t;
+}
+
+glm::vec4 market_item_title_into(std::string& text, const ItemRecord& item) {
+    const std::string_view name = item.display_name;
+    const auto starts_with_folded = [&](std::string_view prefix) {
+        return name.size() >= prefix.size() && ascii_iequals(name.substr(0, prefix.size()), prefix);
+    };
     const bool exc = item.excellent_flags != 0;
     const bool anc = item.ancient_set != 0;
-    if (exc && !lowered.starts_with("exc"))
-        t.text = fmt::format("Exc. {}", item.display_name);
-    else if (anc && !lowered.starts_with("anc"))
-        t.text = fmt::format("Anc. {}", item.display_name);
+    text.clear();
+    auto out = std::back_inserter(text);
+    if (exc && !starts_with_folded("exc"))
+        fmt::format_to(out, "Exc. {}", name);
+    else if (anc && !starts_with_folded("anc"))
+        fmt::format_to(out, "Anc. {}", name);
     else
-        t.text = item.display_name;
+        text.append(name);
     if (item.level > 0)
-        t.text += fmt::format(" +{}", item.level);
+        fmt::format_to(std::back_inserter(text), " +{}", item.level);
     else if (item_stack_count(item) >= 2)
-        t.text += fmt::format(" (x{})", item_stack_count(item));
+        fmt::format_to(std::back_inserter(text), " (x{})", item_stack_count(item));
 
     const glm::vec4 fallback = item.level > 6 ? kColourGold : kColourWhite;
     if (item.type_id == 1807) {
         const uint8_t e = item.excellent_flags;
-        t.colour = (e & 0x04) ? kColourGold : (e & 0x02) ? kColourBlue : (e & 0x01) ? kColourPale : fallback;
-    } else if (item.kind == 18) {
-        t.colour = fallback;
-    } else if (exc && anc) {
-        t.colour = kColourGold;
-    } else if (anc) {
-        t.colour = kColourBlue;
-    } else if (exc) {
-        t.colour = kColourPale;
-    } else {
-        t.colour = fallback;
+        return (e & 0x04) ? kColourGold : (e & 0x02) ? kColourBlue : (e & 0x01) ? kColourPale : fallback;
     }
-    return t;
+    if (item.kind == 18) return fallback;
+    if (exc && anc) return kColourGold;
+    if (anc) return kColourBlue;
+    if (exc) return kColourPale;
+    return fallback;
 }
 
 MarketListingLabel market_listing_label(const MarketListing& listing) {
@@ -217,14 +223,14 @@ uint8_t market_hero_class_index(const WorldState& world) {
     return world.local_player.class_code;
 }
 
-std::vector<const MarketListing*> market_filter_listings(const MarketBrowseFilter& filter,
-                                                         const std::vector<MarketListing>& listings,
-                                                         uint8_t class_index) {
-    const std::string search = to_ascii_lower(trim(filter.search));
-    std::vector<const MarketListing*> out;
-    std::string name;
-    std::string seller;
-    for (const MarketListing& l : listings) {
+void market_filter_listings_into(MarketListStorage& out, const MarketBrowseFilter& filter,
+                                 const std::vector<MarketListing>& listings, uint8_t class_index) {
+    out.search.assign(trim(filter.search));
+    for (char& c : out.search) c = ascii_lower(c);
+    const std::string& search = out.search;
+    out.keys.clear();
+    for (size_t index = 0; index < listings.size(); ++index) {
+        const MarketListing& l = listings[index];
         if (l.expired) continue;
         if (filter.category != 0 && filter.category != l.category) continue;
         if (filter.currency != kMarketAnyCurrency && filter.currency != l.currency) continue;
@@ -236,50 +242,59 @@ std::vector<const MarketListing*> market_filter_listings(const MarketBrowseFilte
         if (filter.excellent && item.excellent_flags == 0) continue;
         if (filter.ancient && item.ancient_set == 0) continue;
         if (!search.empty()) {
-            name.assign(item.display_name);
-            for (char& c : name) c = ascii_lower(c);
-            if (name.find(search) == std::string::npos) {
-                seller.assign(l.seller_name);
-                for (char& c : seller) c = ascii_lower(c);
-                if (seller.find(search) == std::string::npos) continue;
+            out.name.assign(item.display_name);
+            for (char& c : out.name) c = ascii_lower(c);
+            if (out.name.find(search) == std::string::npos) {
+                out.seller.assign(l.seller_name);
+                for (char& c : out.seller) c = ascii_lower(c);
+                if (out.seller.find(search) == std::string::npos) continue;
             }
         }
-        out.push_back(&l);
+        out.keys.push_back({price_of(l), l.listing_id, index, &l});
     }
-    // The keys are copied beside the pointers: comparing through the pointers misses the cache
-    // on every step once the list outgrows it.
-    struct SortKey {
-        uint64_t price;
-        uint64_t id;
-        const MarketListing* listing;
-    };
-    std::vector<SortKey> keys;
-    keys.reserve(out.size());
-    for (const MarketListing* l : out) keys.push_back({price_of(*l), l->listing_id, l});
+    // The list order breaks the last tie, so the sort needs no merge buffer and still keeps equal
+    // listings in list order.
     const uint8_t sort = filter.sort;
-    std::stable_sort(keys.begin(), keys.end(), [sort](const SortKey& a, const SortKey& b) {
+    std::sort(out.keys.begin(), out.keys.end(), [sort](const MarketSortKey& a, const MarketSortKey& b) {
         if (sort == 1 && a.price != b.price) return a.price < b.price;
         if (sort == 2 && a.price != b.price) return a.price > b.price;
-        return a.id > b.id;
+        if (a.id != b.id) return a.id > b.id;
+        return a.order < b.order;
     });
-    for (size_t i = 0; i < keys.size(); ++i) out[i] = keys[i].listing;
-    return out;
+    out.listings.resize(out.keys.size());
+    for (size_t i = 0; i < out.keys.size(); ++i) out.listings[i] = out.keys[i].listing;
+}
+
+std::vector<const MarketListing*> market_filter_listings(const MarketBrowseFilter& filter,
+                                                         const std::vector<MarketListing>& listings,
+                                                         uint8_t class_index) {
+    MarketListStorage out;
+    market_filter_listings_into(out, filter, listings, class_index);
+    return std::move(out.listings);
 }
 
 std::vector<const MarketListing*> market_filtered_listings(const MarketBrowseFilter& filter, const WorldState& world) {
     return market_filter_listings(filter, world.market_listings, market_hero_class_index(world));
 }
 
-std::vector<const MarketListing*> market_my_listings(const WorldState& world) {
+void market_my_listings_into(std::vector<const MarketListing*>& out, const WorldState& world) {
     std::string_view hero = trim(world.hero.name);
     if (hero.empty()) hero = trim(world.local_player.name);
-    std::vector<const MarketListing*> out;
+    out.clear();
     for (const MarketListing& l : world.market_listings) {
         // An unnamed hero owns only flagged listings, not every listing without a seller.
         if (l.is_own || (!hero.empty() && ascii_iequals(trim(l.seller_name), hero))) out.push_back(&l);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const MarketListing* a, const MarketListing* b) { return a->listing_id > b->listing_id; });
+    // The pointers run in list order: as the last tie break they keep equal ids in list order.
+    std::sort(out.begin(), out.end(), [](const MarketListing* a, const MarketListing* b) {
+        if (a->listing_id != b->listing_id) return a->listing_id > b->listing_id;
+        return std::less<const MarketListing*>{}(a, b);
+    });
+}
+
+std::vector<const MarketListing*> market_my_listings(const WorldState& world) {
+    std::vector<const MarketListing*> out;
+    market_my_listings_into(out, world);
     return out;
 }
 
@@ -343,7 +358,7 @@ void market_seed_offline_demo(WorldState& world) {
     world.market_listings = std::move(listings);
 }
 
-std::vector<TradeOfferRow> trade_offer_rows(const std::vector<ItemRecord>& items) {
+TradeOfferPlaces trade_offer_places(const std::vector<ItemRecord>& items) {
     std::array<bool, kTradeColumns * kTradeRows> used{};
     const auto free_at = [&](uint32_t col, uint32_t row, uint32_t w, uint32_t h) {
         if (col + w > kTradeColumns || row + h > kTradeRows) return false;
@@ -352,8 +367,9 @@ std::vector<TradeOfferRow> trade_offer_rows(const std::vector<ItemRecord>& items
                 if (used[r * kTradeColumns + c]) return false;
         return true;
     };
-    std::vector<TradeOfferRow> out;
-    for (const ItemRecord& item : items) {
+    TradeOfferPlaces out;
+    for (size_t index = 0; index < items.size() && out.count < out.at.size(); ++index) {
+        const ItemRecord& item = items[index];
         const uint32_t w = std::clamp<uint32_t>(item.width, 1, 4);
         const uint32_t h = std::clamp<uint32_t>(item.height, 1, 4);
         std::optional<std::pair<uint32_t, uint32_t>> at;
@@ -362,10 +378,21 @@ std::vector<TradeOfferRow> trade_offer_rows(const std::vector<ItemRecord>& items
         for (uint32_t row = 0; !at && row + h <= kTradeRows; ++row)
             for (uint32_t col = 0; !at && col + w <= kTradeColumns; ++col)
                 if (free_at(col, row, w, h)) at = std::pair{col, row};
-        if (!at) continue;  // no room: left out of the drawn rows, still in the offer
+        if (!at) continue;  // no room: left out of the drawn places, still in the offer
         for (uint32_t r = at->second; r < at->second + h; ++r)
             for (uint32_t c = at->first; c < at->first + w; ++c) used[r * kTradeColumns + c] = true;
-        out.push_back(TradeOfferRow{at->first, at->second, w, h, item});
+        out.at[out.count++] = TradeOfferPlace{at->first, at->second, w, h, index};
+    }
+    return out;
+}
+
+std::vector<TradeOfferRow> trade_offer_rows(const std::vector<ItemRecord>& items) {
+    const TradeOfferPlaces places = trade_offer_places(items);
+    std::vector<TradeOfferRow> out;
+    out.reserve(places.count);
+    for (size_t i = 0; i < places.count; ++i) {
+        const TradeOfferPlace& p = places.at[i];
+        out.push_back(TradeOfferRow{p.column, p.row, p.width, p.height, items[p.index]});
     }
     return out;
 }

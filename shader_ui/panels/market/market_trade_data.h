@@ -4,6 +4,7 @@
 // and the placement of offered items in the trade grid.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "net_protocol/wire/item_record.h"
 #include "net_protocol/wire/market_records.h"
 #include "shader_ui/panels/market/market_filter.h"
+#include "shader_ui/panels/market/market_window_state.h"
 
 namespace zo {
 
@@ -30,6 +32,8 @@ struct MarketItemTitle {
     glm::vec4 colour{1.0f};
 };
 MarketItemTitle market_item_title(const ItemRecord& item);
+// The same title written into `text`, whose storage is reused; returns the colour.
+glm::vec4 market_item_title_into(std::string& text, const ItemRecord& item);
 
 struct MarketListingLabel {
     std::string title;
@@ -49,7 +53,11 @@ std::vector<const MarketListing*> market_filtered_listings(const MarketBrowseFil
 std::vector<const MarketListing*> market_filter_listings(const MarketBrowseFilter& filter,
                                                          const std::vector<MarketListing>& listings,
                                                          uint8_t class_index);
+// The same into storage kept between frames (its list is `out.listings`).
+void market_filter_listings_into(MarketListStorage& out, const MarketBrowseFilter& filter,
+                                 const std::vector<MarketListing>& listings, uint8_t class_index);
 std::vector<const MarketListing*> market_my_listings(const WorldState& world);
+void market_my_listings_into(std::vector<const MarketListing*>& out, const WorldState& world);
 // Offline with an empty market: the eight demonstration listings (and starting balances).
 void market_seed_offline_demo(WorldState& world);
 
@@ -62,6 +70,22 @@ struct TradeOfferRow {
 };
 inline constexpr uint32_t kTradeColumns = 8;
 inline constexpr uint32_t kTradeRows = 4;
+// Where each offered item is drawn: at its slot when that place is free, else at the first free
+// place; an item without room is left out. `index` is the item's place in the offer list.
+struct TradeOfferPlace {
+    uint32_t column = 0;
+    uint32_t row = 0;
+    uint32_t width = 1;
+    uint32_t height = 1;
+    size_t index = 0;
+};
+// Each placed item takes a cell at least, so the grid's cell count bounds the list.
+struct TradeOfferPlaces {
+    std::array<TradeOfferPlace, kTradeColumns * kTradeRows> at;
+    size_t count = 0;
+};
+TradeOfferPlaces trade_offer_places(const std::vector<ItemRecord>& items);
+// The same places with a copy of each item.
 std::vector<TradeOfferRow> trade_offer_rows(const std::vector<ItemRecord>& items);
 
 }  // namespace zo

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -83,9 +84,10 @@ void mw_panel(UiState& ui, std::vector<UiQuad>& quads, UiRect r, glm::vec4 edge)
     ui_push_solid_quad_params(ui, quads, r, kMwPanel, edge, 1.0f);
 }
 
+// The hovered item and its tooltip's extra line, written into the window state's storage.
 struct MwTooltip {
     const ItemRecord* item = nullptr;
-    std::string context;
+    std::string* context = nullptr;
 };
 
 void mw_card(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, UiRect r,
@@ -101,9 +103,10 @@ void mw_card(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& 
         edge = both ? kMwGoldEdge : anc ? kMwBlueEdge : exc ? kMwGreenEdge : kMwEdge;
     }
     mw_panel(ui, quads, r, over ? kUiGold : edge);
-    const MarketItemTitle title = market_item_title(item);
-    ui_draw_text_fit(ui, quads, title.text, r.x + 8.0f, r.y + 13.0f, r.w - 14.0f - (l.has_password ? 42.0f : 10.0f),
-                     kTextStyleSemiBold, kMwText, title.colour, false);
+    std::string& title = ui.market_window.texts[0];
+    const glm::vec4 title_colour = market_item_title_into(title, item);
+    ui_draw_text_fit(ui, quads, title, r.x + 8.0f, r.y + 13.0f, r.w - 14.0f - (l.has_password ? 42.0f : 10.0f),
+                     kTextStyleSemiBold, kMwText, title_colour, false);
     if (l.has_password)
         ui_draw_text_fit_right(ui, quads, "[PW]", r.x + r.w - 8.0f, r.y + 13.0f, 40.0f, kTextStyleSemiBold, 9.6f, kUiGold);
     ui_push_solid_quad_params(ui, quads, {r.x + 6.0f, r.y + 24.0f, r.w - 12.0f, 1.0f}, kMwEdge, glm::vec4(0.0f), 0.0f);
@@ -149,7 +152,9 @@ void mw_card(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& 
         ui_button(ui, quads, regions, button, "BUY", 9.8f, make_ui_action(UiActionKind::MarketBuy, UiArgU64{l.listing_id}), cursor);
     if (!tip.item && (ui_point_in(icon_rect, cursor) || (over && !ui_point_in(button, cursor)))) {
         tip.item = &item;
-        tip.context = fmt::format("{}  \u2022  Seller: {}  \u2022  Alt+Click: Link in Chat", price, l.seller_name);
+        tip.context->clear();
+        fmt::format_to(std::back_inserter(*tip.context), "{}  \u2022  Seller: {}  \u2022  Alt+Click: Link in Chat", price,
+                       l.seller_name);
     }
 }
 
@@ -206,9 +211,11 @@ void mw_buy_tab(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion
     ui_button_accent(ui, quads, regions, {x + 650.0f, y + 98.0f, 90.0f, 28.0f}, "REFRESH", false, 9.8f,
                      make_ui_action(UiActionKind::MarketRefresh), cursor);
 
-    MarketBrowseFilter filter = f;
-    filter.search = ui.text_inputs.market_search;
-    const std::vector<const MarketListing*> list = market_filtered_listings(filter, world);
+    MarketWindowState& state = ui.market_window;
+    state.filter = f;
+    state.filter.search = ui.text_inputs.market_search;
+    market_filter_listings_into(state.browse, state.filter, world.market_listings, market_hero_class_index(world));
+    const std::vector<const MarketListing*>& list = state.browse.listings;
     const uint64_t page = std::min<uint64_t>(ui.market_page, mw_pages(list.size()) - 1);
     const size_t begin = page * kMwPageSize;
     const size_t end = std::min(list.size(), begin + kMwPageSize);
@@ -225,7 +232,7 @@ void mw_buy_tab(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion
                      make_ui_action(UiActionKind::MarketBrowsePage, UiArgI32{-1}), cursor);
     ui_button_accent(ui, quads, regions, {x + 652.0f, y + 444.0f, 88.0f, 26.0f}, "NEXT", false, 9.8f,
                      make_ui_action(UiActionKind::MarketBrowsePage, UiArgI32{1}), cursor);
-    ui_draw_text_fit_centered(ui, quads, market_page_line(page, list.size(), "Items"), x + 475.0f, y + 457.0f, 340.0f,
+    ui_draw_text_fit_centered(ui, quads, market_page_line_into(state.texts[1], page, list.size(), "Items"), x + 475.0f, y + 457.0f, 340.0f,
                               kTextStyleRegular, kMwText, kUiLight, false);
     struct Toggle { float dx; float w; std::string_view label; uint8_t index; bool on; };
     const Toggle toggles[] = {{210, 83, "MY CLASS", 5, f.my_class}, {299, 83, "SKILL", 0, f.skill}, {388, 83, "LUCK", 1, f.luck},
@@ -234,34 +241,44 @@ void mw_buy_tab(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion
         ui_button_accent(ui, quads, regions, {x + t.dx, y + 476.0f, t.w, 26.0f}, t.label, t.on, 9.8f,
                          make_ui_action(UiActionKind::MarketToggleFilter, UiArgU8{t.index}), cursor);
     ui_push_solid_quad_params(ui, quads, {x + 16.0f, y + 508.0f, 724.0f, 1.0f}, kMwEdge, glm::vec4(0.0f), 0.0f);
-    std::vector<std::string> pieces;
+    // The balances line: one piece per currency held, in two lines when there are more than five.
+    size_t pieces = 0;
     for (const MwCurrency& c : kMwCurrencies)
-        if (const uint64_t b = market_currency_balance(world, c.code); b != 0)
-            pieces.push_back(fmt::format("{}: {}", c.short_name, ui_format_thousands(b)));
-    const auto join = [](auto first, auto last) {
-        std::string s;
-        for (auto it = first; it != last; ++it) s += (s.empty() ? "" : "   \u2022   ") + *it;
-        return s;
-    };
-    if (pieces.empty()) {
+        if (market_currency_balance(world, c.code) != 0) ++pieces;
+    const size_t first_line = pieces <= 5 ? pieces : (pieces + 1) / 2;
+    std::string& line1 = state.texts[1];
+    std::string& line2 = state.texts[2];
+    line1.clear();
+    line2.clear();
+    size_t n = 0;
+    for (const MwCurrency& c : kMwCurrencies) {
+        const uint64_t b = market_currency_balance(world, c.code);
+        if (b == 0) continue;
+        std::string& line = n < first_line ? line1 : line2;
+        std::array<char, 32> amount;
+        fmt::format_to(std::back_inserter(line), "{}{}: {}", line.empty() ? "" : "   \u2022   ", c.short_name,
+                       ui_format_thousands_into(amount, b));
+        ++n;
+    }
+    if (pieces == 0) {
         ui_draw_text_fit_centered(ui, quads, "Balances: 0 Zen", x + 378.0f, y + 539.0f, 704.0f, kTextStyleRegular, kMwText, kMwDim, false);
-    } else if (pieces.size() <= 5) {
-        ui_draw_text_fit_centered(ui, quads, join(pieces.begin(), pieces.end()), x + 378.0f, y + 539.0f, 704.0f,
-                                  kTextStyleRegular, kMwText, kUiLight, false);
+    } else if (pieces <= 5) {
+        ui_draw_text_fit_centered(ui, quads, line1, x + 378.0f, y + 539.0f, 704.0f, kTextStyleRegular, kMwText, kUiLight, false);
     } else {
-        const auto half = pieces.begin() + static_cast<std::ptrdiff_t>((pieces.size() + 1) / 2);
-        ui_draw_text_fit_centered(ui, quads, join(pieces.begin(), half), x + 378.0f, y + 531.0f, 704.0f, kTextStyleRegular, kMwText, kUiLight, false);
-        ui_draw_text_fit_centered(ui, quads, join(half, pieces.end()), x + 378.0f, y + 547.0f, 704.0f, kTextStyleRegular, kMwText, kUiLight, false);
+        ui_draw_text_fit_centered(ui, quads, line1, x + 378.0f, y + 531.0f, 704.0f, kTextStyleRegular, kMwText, kUiLight, false);
+        ui_draw_text_fit_centered(ui, quads, line2, x + 378.0f, y + 547.0f, 704.0f, kTextStyleRegular, kMwText, kUiLight, false);
     }
 }
 
 void mw_sell_tab(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, float x, float y,
                  const WorldState& world, glm::vec2 cursor, MwTooltip& tip) {
-    const std::vector<ItemRecord> bag = bag_items_or_offline_demo(world);
-    if (world.net.cached_online == 0 && ui.market_sale_item.empty() && !bag.empty()) ui.market_sale_item = bag.front().uid;
+    MarketWindowState& state = ui.market_window;
+    bag_items_or_offline_demo_into(world, state.bag, state.demo_bag);
+    const std::vector<const ItemRecord*>& bag = state.bag;
+    if (world.net.cached_online == 0 && ui.market_sale_item.empty() && !bag.empty()) ui.market_sale_item = bag.front()->uid;
     const ItemRecord* sale = nullptr;
-    for (const ItemRecord& i : bag)
-        if (i.uid == ui.market_sale_item) sale = &i;
+    for (const ItemRecord* i : bag)
+        if (i->uid == ui.market_sale_item) sale = i;
     const uint8_t currency = ui.actions.market_sale_currency;
     const MwCurrency& cur = mw_currency(currency);
     std::array<char, 128> buf;
@@ -272,11 +289,11 @@ void mw_sell_tab(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegio
     if (sale) {
         ui_draw_item_rarity_glow(ui, quads, slot, *sale, ui_point_in(slot, cursor));
         ui_draw_item_slot(ui, quads, slot, *sale, false);
-        const MarketItemTitle t = market_item_title(*sale);
-        ui_draw_text_fit_centered(ui, quads, t.text, x + 119.0f, y + 223.0f, 202.0f, kTextStyleSemiBold, kMwText, t.colour, false);
+        const glm::vec4 colour = market_item_title_into(state.texts[0], *sale);
+        ui_draw_text_fit_centered(ui, quads, state.texts[0], x + 119.0f, y + 223.0f, 202.0f, kTextStyleSemiBold, kMwText, colour, false);
         if (!tip.item && ui_point_in(slot, cursor)) {
             tip.item = sale;
-            tip.context = "Selected for Global Market Listing";
+            tip.context->assign("Selected for Global Market Listing");
         }
     } else {
         ui_draw_text_fit_centered(ui, quads, "DROP OR", x + 119.0f, y + 158.0f, 84.0f, kTextStyleSemiBold, 9.6f, kMwDim, false);
@@ -324,16 +341,16 @@ void mw_sell_tab(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegio
     const uint64_t scroll_max = bag.size() > 10 ? bag.size() - 10 : 0;
     const uint64_t first = std::min<uint64_t>(ui_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::MarketSellList)), scroll_max);
     for (uint64_t k = 0; k < 10 && first + k < bag.size(); ++k) {
-        const ItemRecord& item = bag[first + k];
+        const ItemRecord& item = *bag[first + k];
         const UiRect r{x + 232.0f, y + 120.0f + 35.2f * static_cast<float>(k), 248.0f, 32.5f};
         const bool over = ui_point_in(r, cursor);
         mw_panel(ui, quads, r, item.uid == ui.market_sale_item ? kUiGold : over ? kUiBronze : kMwEdge);
         ui_draw_item_slot(ui, quads, {r.x + 5.0f, r.y + 2.5f, 27.5f, 27.5f}, item, false);
-        const MarketItemTitle t = market_item_title(item);
-        ui_draw_text_fit(ui, quads, t.text, r.x + 40.0f, r.y + 16.0f, 200.0f, kTextStyleRegular, kMwText, t.colour, false);
+        const glm::vec4 colour = market_item_title_into(state.texts[0], item);
+        ui_draw_text_fit(ui, quads, state.texts[0], r.x + 40.0f, r.y + 16.0f, 200.0f, kTextStyleRegular, kMwText, colour, false);
         if (over && !tip.item) {
             tip.item = &item;
-            tip.context = "Click to place in Market Sell Slot";
+            tip.context->assign("Click to place in Market Sell Slot");
         }
         regions.push_back(ClickRegion{make_ui_action(UiActionKind::MarketSelectSale, UiArgText{item.uid}), r.x, r.y, r.w, r.h});
     }
@@ -357,7 +374,9 @@ void mw_sell_tab(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegio
     }
     const PlayerRecord& hero = world.local_player;
     mw_panel(ui, quads, {x + 16.0f, y + 476.0f, 724.0f, 26.0f}, kMwEdge);
-    ui_draw_text_fit_centered(ui, quads, market_tax_line(ui.text_inputs.market_price, currency, hero.vip || hero.vip_alt != 0),
+    ui_draw_text_fit_centered(ui, quads,
+                              market_tax_line_into(state.texts[1], ui.text_inputs.market_price, currency,
+                                                   hero.vip || hero.vip_alt != 0),
                               x + 378.0f, y + 489.0f, 706.0f, kTextStyleRegular, kMwText, price_shown >= 1 ? kUiLight : kMwDim, false);
     ui_push_solid_quad_params(ui, quads, {x + 16.0f, y + 508.0f, 724.0f, 1.0f}, kMwEdge, glm::vec4(0.0f), 0.0f);
     ui_button(ui, quads, regions, {x + 16.0f, y + 518.0f, 724.0f, 42.0f}, "LIST ITEM ON GLOBAL MARKET", 11.4f,
@@ -366,7 +385,8 @@ void mw_sell_tab(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegio
 
 void mw_sales_tab(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, float x, float y,
                   const WorldState& world, glm::vec2 cursor, MwTooltip& tip) {
-    const std::vector<const MarketListing*> mine = market_my_listings(world);
+    // Listed by the window for its tab label this frame.
+    const std::vector<const MarketListing*>& mine = ui.market_window.mine;
     const uint64_t page = std::min<uint64_t>(ui.actions.market_my_page, mw_pages(mine.size()) - 1);
     const size_t begin = page * kMwPageSize;
     for (size_t i = begin; i < std::min(mine.size(), begin + kMwPageSize); ++i) {
@@ -383,7 +403,7 @@ void mw_sales_tab(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegi
                      make_ui_action(UiActionKind::MarketMyPage, UiArgI32{-1}), cursor);
     ui_button_accent(ui, quads, regions, {x + 484.0f, y + 470.0f, 96.0f, 28.0f}, "NEXT", false, 9.8f,
                      make_ui_action(UiActionKind::MarketMyPage, UiArgI32{1}), cursor);
-    ui_draw_text_fit_centered(ui, quads, market_page_line(page, mine.size(), "Listings"), x + 378.0f, y + 484.0f, 200.0f,
+    ui_draw_text_fit_centered(ui, quads, market_page_line_into(ui.market_window.texts[1], page, mine.size(), "Listings"), x + 378.0f, y + 484.0f, 200.0f,
                               kTextStyleRegular, kMwText, kUiLight, false);
     ui_push_solid_quad_params(ui, quads, {x + 16.0f, y + 508.0f, 724.0f, 1.0f}, kMwEdge, glm::vec4(0.0f), 0.0f);
     ui_button(ui, quads, regions, {x + 16.0f, y + 518.0f, 724.0f, 42.0f}, "REFRESH MY LISTINGS", 11.4f,
@@ -412,7 +432,7 @@ glm::vec2 market_window_position(float sw, float sh, int used) {
     return {std::max(x, 12.0f), std::max(y, 12.0f)};
 }
 
-std::string market_tax_line(std::string_view price_text, uint8_t currency, bool vip) {
+std::string_view market_tax_line_into(std::string& out, std::string_view price_text, uint8_t currency, bool vip) {
     const auto parsed = ui_parse_integer_text(price_text);
     const int64_t p = parsed && *parsed > 0 ? *parsed : 0;
     const uint64_t rate = (currency == 0 || currency == 3) ? 5 : currency == 1 ? (vip ? 5 : 8) : 0;
@@ -422,16 +442,39 @@ std::string market_tax_line(std::string_view price_text, uint8_t currency, bool 
     const uint64_t product = rate != 0 && up > kTop / rate ? kTop : up * rate;
     const uint64_t tax = product / 100;
     const uint64_t payout = p >= 1 ? std::max<uint64_t>(up - std::min(tax, up), 1) : 0;
-    return fmt::format("Market Tax: 5% (Zen/Qesh) \u00b7 {} VC \u00b7 0% (Jewels)  \u2014  You Receive: {} {}",
-                       vip ? "5% VIP (8% Std)" : "8% (5% VIP)", ui_format_thousands(payout), mw_currency(currency).short_name);
+    std::array<char, 32> amount;
+    out.clear();
+    fmt::format_to(std::back_inserter(out),
+                   "Market Tax: 5% (Zen/Qesh) \u00b7 {} VC \u00b7 0% (Jewels)  \u2014  You Receive: {} {}",
+                   vip ? "5% VIP (8% Std)" : "8% (5% VIP)", ui_format_thousands_into(amount, payout),
+                   mw_currency(currency).short_name);
+    return out;
 }
 
-std::string market_page_line(uint64_t page, size_t n, std::string_view noun) {
-    if (n == 0) return fmt::format("Page 1 / 1{}0 {}", kMwSep, noun);
+std::string market_tax_line(std::string_view price_text, uint8_t currency, bool vip) {
+    std::string out;
+    market_tax_line_into(out, price_text, currency, vip);
+    return out;
+}
+
+std::string_view market_page_line_into(std::string& out, uint64_t page, size_t n, std::string_view noun) {
+    out.clear();
+    if (n == 0) {
+        fmt::format_to(std::back_inserter(out), "Page 1 / 1{}0 {}", kMwSep, noun);
+        return out;
+    }
     const uint64_t pages = mw_pages(n);
     const uint64_t p = std::min(page, pages - 1);
     const uint64_t last = std::min<uint64_t>(n, p * kMwPageSize + kMwPageSize);
-    return fmt::format("Page {} / {}{}{} {}-{} of {}", p + 1, pages, kMwSep, noun, p * kMwPageSize + 1, last, n);
+    fmt::format_to(std::back_inserter(out), "Page {} / {}{}{} {}-{} of {}", p + 1, pages, kMwSep, noun,
+                   p * kMwPageSize + 1, last, n);
+    return out;
+}
+
+std::string market_page_line(uint64_t page, size_t n, std::string_view noun) {
+    std::string out;
+    market_page_line_into(out, page, n, noun);
+    return out;
 }
 
 void ui_panel_market_window(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
@@ -449,7 +492,8 @@ void ui_panel_market_window(UiState& ui, std::vector<UiQuad>& quads, std::vector
     const float y = pos.y;
     ui_draw_window_chrome(ui, quads, regions, blockers, {x, y, kMarketWindowW, kMarketWindowH}, "Item Market",
                           make_ui_action(UiActionKind::MarketClose), cursor);
-    const size_t own = market_my_listings(world).size();
+    market_my_listings_into(ui.market_window.mine, world);
+    const size_t own = ui.market_window.mine.size();
     std::array<char, 32> buf;
     const std::array<UiTab, 3> tabs = {
         UiTab{"BUY ITEMS", make_ui_action(UiActionKind::MarketTab, UiArgU8{0})},
@@ -458,13 +502,13 @@ void ui_panel_market_window(UiState& ui, std::vector<UiQuad>& quads, std::vector
               make_ui_action(UiActionKind::MarketTab, UiArgU8{2})}};
     const uint8_t tab = std::min<uint8_t>(ui.actions.market_tab, 2);
     ui_tab_bar_sized(ui, quads, regions, x + 16.0f, y + 56.0f, 724.0f, 32.0f, tabs, tab, cursor);
-    MwTooltip tip;
+    MwTooltip tip{nullptr, &ui.market_window.tip_context};
     if (tab == 0) mw_buy_tab(ui, quads, regions, x, y, world, cursor, tip);
     else if (tab == 1) mw_sell_tab(ui, quads, regions, x, y, world, cursor, tip);
     else mw_sales_tab(ui, quads, regions, x, y, world, cursor, tip);
     if (tip.item) {
         std::vector<UiQuad> top = std::exchange(ui.top_layer_quads, {});
-        ui_draw_item_tooltip(ui, top, *tip.item, "GLOBAL ITEM MARKET", TooltipExtraLine{tip.context, kTipGrey}, sw, sh, world,
+        ui_draw_item_tooltip(ui, top, *tip.item, "GLOBAL ITEM MARKET", TooltipExtraLine{*tip.context, kTipGrey}, sw, sh, world,
                              cursor.x, cursor.y);
         ui.top_layer_quads = std::move(top);
     }

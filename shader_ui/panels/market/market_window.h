@@ -25,8 +25,10 @@ inline constexpr float kMarketWindowH = 576.0f;
 glm::vec2 market_window_position(float screen_w, float screen_h, int docked_slots_used);
 // The SELL ITEM tax line for a price text and currency.
 std::string market_tax_line(std::string_view price_text, uint8_t currency, bool vip);
+std::string_view market_tax_line_into(std::string& out, std::string_view price_text, uint8_t currency, bool vip);
 // "Page {} / {}  •  Items {}-{} of {}" for the shown page of n listings, or the empty form.
 std::string market_page_line(uint64_t page, size_t n, std::string_view noun);
+std::string_view market_page_line_into(std::string& out, uint64_t page, size_t n, std::string_view noun);
 
 // The side list's counts of listings that are not expired: by category (0 counts all) and by
 // currency code 0..10 (index 11 counts all), in one pass over the list.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <string>
 #include <utility>
 
 #include <fmt/format.h>
@@ -52,13 +54,14 @@ const ItemRecord* tw_grid(UiState& ui, std::vector<UiQuad>& quads, std::vector<C
         }
     if (accepted) ui_push_solid_quad_params(ui, quads, {gx, gy, 288.0f, 144.0f}, kTwAccepted, glm::vec4(0.0f), 0.0f);
     const ItemRecord* hovered = nullptr;
-    for (const TradeOfferRow& row : trade_offer_rows(items)) {
-        const auto& item = std::find_if(items.begin(), items.end(), [&](const ItemRecord& i) { return i.uid == row.item.uid; });
-        if (item == items.end()) continue;
+    const TradeOfferPlaces places = trade_offer_places(items);
+    for (size_t k = 0; k < places.count; ++k) {
+        const TradeOfferPlace& row = places.at[k];
+        const ItemRecord* item = &items[row.index];
         const UiRect r{gx + kTwCell * row.column + 1.0f, gy + kTwCell * row.row + 1.0f, kTwCell * row.width - 2.0f,
                        kTwCell * row.height - 2.0f};
         const bool over = ui_point_in(r, cursor);
-        if (over) hovered = &*item;
+        if (over) hovered = item;
         ui_draw_item_rarity_glow(ui, quads, r, *item, over);
         ui_draw_item_slot(ui, quads, r, *item, over);
         if (own) regions.push_back(ClickRegion{make_ui_action(UiActionKind::TradeRemoveItem, UiArgText{item->uid}), r.x, r.y, r.w, r.h});
@@ -68,11 +71,23 @@ const ItemRecord* tw_grid(UiState& ui, std::vector<UiQuad>& quads, std::vector<C
 
 }  // namespace
 
-std::string trade_partner_label(const TradeState& trade, std::string_view guild) {
+std::string_view trade_partner_label_into(std::string& out, const TradeState& trade, std::string_view guild) {
     const int32_t level = std::max<int32_t>(trade.partner_level, 1);
-    if (trade.partner_name.empty()) return "Trade Partner";
-    if (!guild.empty()) return fmt::format("[{}] {} (Lv.{})", guild, trade.partner_name, level);
-    return fmt::format("{} (Lv.{})", trade.partner_name, level);
+    out.clear();
+    if (trade.partner_name.empty()) {
+        out.assign("Trade Partner");
+    } else if (!guild.empty()) {
+        fmt::format_to(std::back_inserter(out), "[{}] {} (Lv.{})", guild, trade.partner_name, level);
+    } else {
+        fmt::format_to(std::back_inserter(out), "{} (Lv.{})", trade.partner_name, level);
+    }
+    return out;
+}
+
+std::string trade_partner_label(const TradeState& trade, std::string_view guild) {
+    std::string out;
+    trade_partner_label_into(out, trade, guild);
+    return out;
 }
 
 std::pair<int, int> trade_drop_cell(float cx, float cy, uint8_t width, uint8_t height) {
@@ -94,7 +109,7 @@ void ui_panel_player_trade(UiState& ui, std::vector<UiQuad>& quads, std::vector<
     ui_close_button(ui, quads, regions, close, make_ui_action(UiActionKind::TradeCancel), cursor);
 
     tw_panel(ui, quads, {x + 16.0f, y + 56.0f, 288.0f, 34.0f}, t.partner_accepted);
-    ui_draw_text_fit(ui, quads, trade_partner_label(t, t.partner_text), x + 26.0f, y + 73.0f, 184.0f, kTextStyleSemiBold,
+    ui_draw_text_fit(ui, quads, trade_partner_label_into(ui.trade_window.partner_label, t, t.partner_text), x + 26.0f, y + 73.0f, 184.0f, kTextStyleSemiBold,
                      kTwText, kUiLight, false);
     ui_draw_text_fit_right(ui, quads, t.partner_accepted ? "ACCEPTED" : "OPEN", x + 294.0f, y + 73.0f, 90.0f,
                            kTextStyleSemiBold, kTwText, t.partner_accepted ? kUiGold : kTwDim);

@@ -19,6 +19,8 @@ struct WorldState;
 
 // "[guild] name (Lv.n)", "name (Lv.n)" or "Trade Partner"; the level is at least 1.
 std::string trade_partner_label(const TradeState& trade, std::string_view guild);
+// The same written into `out`, whose storage is reused; returns a view of it.
+std::string_view trade_partner_label_into(std::string& out, const TradeState& trade, std::string_view guild);
 // The cell a held w x h item would take with the cursor at (cx, cy) measured from the grid origin.
 std::pair<int, int> trade_drop_cell(float cx, float cy, uint8_t width, uint8_t height);
 

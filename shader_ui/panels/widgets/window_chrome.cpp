@@ -341,18 +341,19 @@ void ui_window_footer(UiState& ui, std::vector<UiQuad>& quads, std::vector<Click
 void ui_window_footer_from_specs(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, float x,
                                  float y, std::span<const UiFooterSpec> specs, const UiAction& close_action,
                                  glm::vec2 cursor) {
-    // A few buttons on the stack: a footer drawn every frame allocates nothing.
-    std::array<UiFooterButton, 8> fixed{};
-    if (specs.size() <= fixed.size()) {
-        for (size_t i = 0; i < specs.size(); ++i)
-            fixed[i] = UiFooterButton{specs[i].action, specs[i].icon_key, specs[i].primary, false};
-        ui_window_footer(ui, quads, regions, x, y, std::span<const UiFooterButton>(fixed.data(), specs.size()),
-                         close_action, cursor);
-        return;
+    // Footers hold a few buttons: they are converted on the stack, and only a longer row is
+    // converted on the heap.
+    std::array<UiFooterButton, 8> small;
+    std::vector<UiFooterButton> large;
+    std::span<UiFooterButton> buttons;
+    if (specs.size() <= small.size()) {
+        buttons = std::span<UiFooterButton>(small).first(specs.size());
+    } else {
+        large.resize(specs.size());
+        buttons = large;
     }
-    std::vector<UiFooterButton> buttons;
-    buttons.reserve(specs.size());
-    for (const UiFooterSpec& s : specs) buttons.push_back(UiFooterButton{s.action, s.icon_key, s.primary, false});
+    for (size_t i = 0; i < specs.size(); ++i)
+        buttons[i] = UiFooterButton{specs[i].action, specs[i].icon_key, specs[i].primary, false};
     ui_window_footer(ui, quads, regions, x, y, buttons, close_action, cursor);
 }
 

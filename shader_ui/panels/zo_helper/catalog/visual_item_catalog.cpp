@@ -1,6 +1,7 @@
 #include "shader_ui/panels/zo_helper/catalog/visual_item_catalog.h"
 
 #include <algorithm>
+#include <iterator>
 #include <array>
 
 #include <fmt/format.h>
@@ -206,11 +207,6 @@ std::string_view ancient_piece_name(uint32_t code) {
     return "Set Piece";
 }
 
-std::string with_count(std::string name, uint16_t count) {
-    if (count >= 2) return fmt::format("{} (x{})", name, count);
-    return name;
-}
-
 }  // namespace
 
 std::vector<CatalogEntry> visual_item_catalog_build(std::string_view json) {
@@ -297,50 +293,73 @@ std::optional<AncientPiece> catalog_ancient_set_piece_next(AncientPieceCursor& c
     return std::nullopt;
 }
 
-std::string item_tooltip_title(const ItemRecord& item) {
+void item_tooltip_title_to(fmt::memory_buffer& out, const ItemRecord& item) {
     const uint32_t type = static_cast<uint32_t>(item.type_id);
     const uint16_t count = item_stack_count(item);
+    auto to = std::back_inserter(out);
+    const auto counted = [&](std::string_view name) {
+        if (count >= 2)
+            fmt::format_to(to, "{} (x{})", name, count);
+        else
+            fmt::format_to(to, "{}", name);
+    };
     switch (type) {
         case 1805:
         case 1806: {
             const int level = std::clamp<int>(item.level, 1, 50);
-            return fmt::format("{} (Lv. {})", type == 1805 ? "Diru Vodev" : "Vivo Dozev", level);
+            fmt::format_to(to, "{} (Lv. {})", type == 1805 ? "Diru Vodev" : "Vivo Dozev", level);
+            return;
         }
         case 1807: {
             const uint8_t e = item.excellent_flags;
             const std::string_view suffix =
                 (e & 0x04) ? " (Golden)" : (e & 0x02) ? " (Blue)" : (e & 0x01) ? " (Black)" : "";
-            return fmt::format("Horn of Rediro{}", suffix);
+            fmt::format_to(to, "Horn of Rediro{}", suffix);
+            return;
         }
-        case 2019: return with_count(item.level == 1 ? "Crest of Monarch" : "Loch's Feather", count);
-        case 2022: return with_count(item.level == 1 ? "Spirit of Vivo Dozev" : "Spirit of Diru Vodev", count);
-        case 2211: return with_count(item.level == 1 ? "Potion of Soul" : "Potion of Bless", count);
+        case 2019: return counted(item.level == 1 ? "Crest of Monarch" : "Loch's Feather");
+        case 2022: return counted(item.level == 1 ? "Spirit of Vivo Dozev" : "Spirit of Diru Vodev");
+        case 2211: return counted(item.level == 1 ? "Potion of Soul" : "Potion of Bless");
         case 2218: {
             static constexpr std::array<std::string_view, 5> kFruits = {
                 "Fruit of Energy", "Fruit of Vitality", "Fruit of Agility", "Fruit of Strength", "Fruit of Command"};
-            return with_count(std::string(kFruits[std::min<size_t>(item.level, 4)]), count);
+            return counted(kFruits[std::min<size_t>(item.level, 4)]);
         }
-        case 2409: return "Orb of Summoning";
+        case 2409: fmt::format_to(to, "Orb of Summoning"); return;
         default: break;
     }
     const std::string_view name = item.display_name;
-    if (item.kind == 18) return std::string(name);
-    std::string prefix;
+    if (item.kind == 18) {
+        fmt::format_to(to, "{}", name);
+        return;
+    }
     const bool exc = item.excellent_flags != 0;
     const bool anc = item.ancient_set != 0;
     if (anc) {
         const auto set = item_set_info(type, item.code_name, item.ancient_set);
-        if (exc)
-            prefix = set ? fmt::format("Excellent {} ", set->possessive) : "Excellent Ancient ";
+        if (exc) fmt::format_to(to, "Excellent ");
+        if (set)
+            fmt::format_to(to, "{} ", set->possessive);
         else
-            prefix = set ? fmt::format("{} ", set->possessive) : "Ancient ";
+            fmt::format_to(to, "Ancient ");
     } else if (exc) {
-        prefix = "Excellent ";
+        fmt::format_to(to, "Excellent ");
     }
-    if (item.level > 0 && count >= 2) return fmt::format("{}{} +{} (x{})", prefix, name, item.level, count);
-    if (item.level > 0) return fmt::format("{}{} +{}", prefix, name, item.level);
-    if (count >= 2) return fmt::format("{}{} (x{})", prefix, name, count);
-    return fmt::format("{}{}", prefix, name);
+    if (item.level > 0 && count >= 2) {
+        fmt::format_to(to, "{} +{} (x{})", name, item.level, count);
+    } else if (item.level > 0) {
+        fmt::format_to(to, "{} +{}", name, item.level);
+    } else if (count >= 2) {
+        fmt::format_to(to, "{} (x{})", name, count);
+    } else {
+        fmt::format_to(to, "{}", name);
+    }
+}
+
+std::string item_tooltip_title(const ItemRecord& item) {
+    fmt::memory_buffer out;
+    item_tooltip_title_to(out, item);
+    return fmt::to_string(out);
 }
 
 std::string item_name_with_suffix(const ItemRecord& item) {

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "net_protocol/wire/item_record.h"
 
 namespace zo {
@@ -59,6 +61,8 @@ inline constexpr size_t kAncientPieceRows = 115;
 std::optional<AncientPiece> catalog_ancient_set_piece_next(AncientPieceCursor& cursor, uint8_t set);
 
 std::string item_tooltip_title(const ItemRecord& item);
+// The same appended to `out`, for a caller that copies it into storage of its own.
+void item_tooltip_title_to(fmt::memory_buffer& out, const ItemRecord& item);
 std::string item_name_with_suffix(const ItemRecord& item);
 
 }  // namespace zo

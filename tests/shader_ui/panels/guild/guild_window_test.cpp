@@ -10,6 +10,7 @@
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
 #include "shader_ui/support/ui_fixture.h"
+#include "shader_ui/panels/emotes_ui/emote_test_support.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -135,6 +136,26 @@ TEST_F(GuildWindow, CharterTabShowsThePixelEditorOrTheCrestBox) {
     regions.clear();
     ui_panel_guild_window(ui, quads, regions, 0, 0, *world, {0, 0});
     EXPECT_EQ(count_kind(regions, UiActionKind::FocusTextField), 0u);
+}
+
+// The charter's fee: a VIP or second-VIP hero founds a guild for free.
+TEST_F(GuildWindow, CharterFeeIsFreeForVip) {
+    ui.actions.guild_tab = 1;
+    struct Case {
+        bool vip;
+        uint8_t vip_alt;
+        std::string_view fee;
+    };
+    for (const Case c : {Case{false, 0, "1,000,000 Zen"}, Case{true, 0, "FREE (GM)"}, Case{false, 1, "FREE (GM)"}}) {
+        SCOPED_TRACE(c.fee);
+        world->local_player.vip = c.vip;
+        world->local_player.vip_alt = c.vip_alt;
+        quads.clear();
+        regions.clear();
+        ui_panel_guild_window(ui, quads, regions, 0, 0, *world, {0, 0});
+        EXPECT_NE(test::find_text(ui, quads, c.fee, 1, 10.6f), nullptr);
+        EXPECT_EQ(test::find_text(ui, quads, c.vip || c.vip_alt ? "1,000,000 Zen" : "FREE (GM)", 1, 10.6f), nullptr);
+    }
 }
 
 TEST_F(GuildWindow, RosterDrawsEveryMemberRowAndLongRostersStayBounded) {

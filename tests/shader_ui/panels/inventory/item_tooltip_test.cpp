@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <optional>
 
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/panels/hud/skill_icons_and_wrap.h"
 #include "shader_ui/panels/zo_helper/catalog/visual_item_catalog.h"
 #include "tests/shader_ui/support/ui_fixture.h"
+#include "tests/support/allocation_counter.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -378,6 +381,131 @@ TEST_F(ItemTooltipFrameTest, RarityColours) {
     ui_draw_item_tooltip_deferred(ui, {50, 50, s.w, s.h}, s.top, both, lines);
     ASSERT_FALSE(ui.top_layer_quads.empty());
     EXPECT_EQ(ui.top_layer_quads[0].border_color, glm::vec4(0.95f, 0.76f, 0.34f, 1.0f));
+}
+
+
+bool same_lines(const std::vector<TooltipLine>& a, const std::vector<TooltipLine>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const TooltipLine& x, const TooltipLine& y) {
+               return x.text == y.text && x.color == y.color && x.semibold == y.semibold && x.size == y.size;
+           });
+}
+
+// A weapon with many lines: excellent options, sockets, harmony and a class list.
+ItemRecord tip_rich_weapon() {
+    ItemRecord it = tip_sword();
+    it.display_name = "Sword of the Long Evening";
+    it.level = 11;
+    it.option_level = 3;
+    it.excellent_flags = 0x3F;
+    it.harmony = 0x35;
+    it.sockets = {1, 35, 62, 254};
+    it.has_skill = true;
+    it.has_luck = true;
+    it.skill_name = "Twisting Slash";
+    it.durability = 40;
+    it.max_durability = 60;
+    it.req_level = 180;
+    it.req_strength = 350;
+    it.classes = {"Dark Knight", "Blade Knight", "Magic Gladiator"};
+    it.sell_value = 1'250'000;
+    return it;
+}
+
+uint64_t allocations_of(const std::function<void()>& f) {
+    test::g_allocations = 0;
+    test::g_count_allocations = true;
+    f();
+    test::g_count_allocations = false;
+    return test::g_allocations.load();
+}
+
+TEST_F(ItemTooltipTest, LinesBuiltIntoKeptStorageAreTheSameAndRebuildWithoutAllocating) {
+    ItemRecord ancient = tip_rich_weapon();
+    ancient.ancient_set = 1;
+    ancient.harmony = 0;
+    ItemRecord stack;
+    stack.type_id = 2002;
+    stack.kind = 20;
+    stack.display_name = "Jewel of Bless";
+    stack.count = 12;
+    ItemRecord horse;
+    horse.type_id = 1805;
+    horse.kind = 18;
+    horse.level = 20;
+    horse.durability = 0;
+    horse.max_durability = 255;
+    const ItemRecord worn = tip_sword();
+    struct Case {
+        const char* name;
+        ItemRecord item;
+        uint8_t context;
+        const ItemRecord* compare;
+        bool repair;
+    };
+    // Long and short lists one after another into one storage: no line of a longer list survives
+    // into a shorter one, and texts shrink as well as grow.
+    const Case cases[] = {
+        {"rich weapon against the worn one", tip_rich_weapon(), kTooltipBag, &worn, false},
+        {"plain sword", tip_sword(), kTooltipBag, nullptr, false},
+        {"ancient weapon, worn", ancient, kTooltipEquipped, nullptr, true},
+        {"jewel stack in the vault", stack, kTooltipVault, nullptr, false},
+        {"horse with a tail after the requirements", horse, kTooltipBag, nullptr, false},
+        {"plain sword in the shop", tip_sword(), kTooltipShop, nullptr, false},
+        {"rich weapon again", tip_rich_weapon(), kTooltipBag, &worn, false},
+    };
+    ItemTooltipStorage kept;
+    for (const Case& c : cases) {
+        item_tooltip_lines_into(kept, c.item, c.context, c.compare, world, c.repair);
+        EXPECT_TRUE(same_lines(kept.lines, item_tooltip_lines(c.item, c.context, c.compare, world, c.repair))) << c.name;
+    }
+    // The same tooltip built again, as on every frame it stays hovered, allocates nothing. (The
+    // socket and harmony texts come from lookups that return new strings; this weapon has none.)
+    ItemRecord rich = tip_rich_weapon();
+    rich.sockets = {};
+    rich.harmony = 0;
+    item_tooltip_lines_into(kept, rich, kTooltipBag, &worn, world, false);
+    const uint64_t again = allocations_of([&] { item_tooltip_lines_into(kept, rich, kTooltipBag, &worn, world, false); });
+    EXPECT_EQ(again, 0u);
+    EXPECT_TRUE(same_lines(kept.lines, item_tooltip_lines(rich, kTooltipBag, &worn, world, false)));
+}
+
+TEST_F(ItemTooltipFrameTest, KeptWrapMatchesTheCopyingOneAndTheGeneralTooltipRepeatsWithoutAllocating) {
+    ItemRecord wide = tip_sword();
+    wide.display_name = "Wide Wonderful Whispering Wandering Waltzing Windswept Warlike Wailing Wyvern Wing Wand";
+    for (const ItemRecord& item : {wide, tip_sword(), wide}) {
+        ItemTooltipStorage s;
+        item_tooltip_lines_into(s, item, kTooltipBag, nullptr, world, false);
+        const std::vector<TooltipLine> expected = tooltip_wrap_lines(s.lines, ui.text_atlas, 300.0f);
+        tooltip_wrap_lines_kept(s, ui.text_atlas, 300.0f);
+        EXPECT_TRUE(same_lines(s.lines, expected)) << item.display_name;
+    }
+
+    // The general tooltip's lines are those of the bag with the caller's header and extra line,
+    // and a second frame of the same tooltip allocates nothing. (A line too wide for the panel is
+    // still cut into new strings: this weapon's fit.)
+    ItemRecord rich = tip_rich_weapon();
+    rich.sockets = {};
+    rich.harmony = 0;
+    rich.sell_value = 0;
+    const TooltipExtraLine extra{"Click or Right-Click to Return to Bag", kTipGreen};
+    for (const std::optional<TooltipExtraLine>& e : {std::optional<TooltipExtraLine>(), std::optional(extra)}) {
+        std::vector<TooltipLine> expected = item_tooltip_lines(rich, kTooltipBag, nullptr, world, false);
+        tooltip_apply_general_header(expected, "[ YOUR TRADE OFFER ]");
+        if (e) expected.push_back(TooltipLine{std::string(e->text), e->color, 1, 8.2f});
+        expected = tooltip_wrap_lines(std::move(expected), ui.text_atlas, 380.0f);
+        quads.clear();
+        const UiRect first = ui_draw_item_tooltip(ui, quads, rich, "[ YOUR TRADE OFFER ]", e, 1920.0f, 1080.0f, world,
+                                                  300.0f, 300.0f);
+        EXPECT_TRUE(same_lines(ui.item_tooltip_storage[kTooltipStorageGeneral].lines, expected));
+        UiRect second;
+        quads.clear();
+        const uint64_t n = allocations_of([&] {
+            second = ui_draw_item_tooltip(ui, quads, rich, "[ YOUR TRADE OFFER ]", e, 1920.0f, 1080.0f, world, 300.0f,
+                                          300.0f);
+        });
+        EXPECT_EQ(n, 0u) << e.has_value();
+        EXPECT_EQ(second.h, first.h);
+    }
 }
 
 }  // namespace
