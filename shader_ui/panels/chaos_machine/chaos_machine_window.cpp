@@ -13,6 +13,7 @@
 #include "shader_ui/atlas/glyph_cache.h"
 #include "shader_ui/panels/chaos_machine/chaos_grid.h"
 #include "shader_ui/panels/chaos_machine/chaos_recipes.h"
+#include "shader_ui/panels/inventory/inventory_window.h"
 #include "shader_ui/panels/inventory/item_slots.h"
 #include "shader_ui/panels/inventory/item_tooltip.h"
 #include "shader_ui/panels/text_formatters.h"
@@ -286,6 +287,9 @@ void ui_panel_chaos_machine_window(UiState& ui, std::vector<UiQuad>& quads, std:
                                                      UiArgBytePair{static_cast<uint8_t>(col), static_cast<uint8_t>(row)}),
                                       gx, gy, 288.0f, 144.0f});
     }
+
+    // A mix's result flashes over the grid while it lasts.
+    ui_draw_item_result_flash(ui, {gx, gy, 288.0f, 144.0f}, world);
 
     // Success, fee and output.
     cm_panel(ui, quads, {x + 16.0f, y + 492.0f, 288.0f, 60.0f});
