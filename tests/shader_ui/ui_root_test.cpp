@@ -18,6 +18,7 @@
 #include "shader_ui/panels/auth_realm/ban_modal.h"
 #include "shader_ui/panels/chat/chat_view.h"
 #include "shader_ui/panels/input_and_scroll/mouse_input.h"
+#include "shader_ui/panels/inventory/inventory_window.h"
 #include "shader_ui/panels/premium_shop_ui/premium_shop_window.h"
 #include "shader_ui/panels/window_manager.h"
 #include "shader_ui/support/ui_fixture.h"
@@ -1819,6 +1820,7 @@ TEST_F(RootTest, ItemWindowsDrawSteadyFramesWithoutAllocating) {
         ui.cursor_pos = {0.0f, 0.0f};
         frame();
         frame();
+        const size_t unhovered = quads.size();
         EXPECT_EQ(allocations_of_next_frame(), 0u);
         // A hint box: the cursor on every footer button of the inventory in turn.
         for (const DockedWindowPlace& p : ui_window_slots_layout(ui, 1920.0f)) {
@@ -1831,10 +1833,18 @@ TEST_F(RootTest, ItemWindowsDrawSteadyFramesWithoutAllocating) {
             ui.cursor_pos = {p.x + 152.0f + 39.0f * 2.0f + 10.0f, p.y + 267.0f};  // the locked third tab
             frame();
             EXPECT_EQ(allocations_of_next_frame(), 0u) << "locked tab";
+            // The bag sword's tooltip beside the worn sword's.
+            const UiRect bag = inventory_bag_item_rect(p.x, p.y, world->inventory[2]);
+            ui.cursor_pos = {bag.x + bag.w / 2.0f, bag.y + bag.h / 2.0f};
+            frame();
+            EXPECT_GT(quads.size(), unhovered + 20) << "the two tooltips";
+            EXPECT_EQ(allocations_of_next_frame(), 0u) << "hovered bag item";
         }
     }
     ui.left_window = ui.right_window = WindowKind::Empty;
     ui.actions.shop_tab = 0;
+}
+
 // Bag items for the trade, market and chaos windows: names past the short-string size, so a frame
 // that copied or rebuilt a title would allocate. (The uids stay short: a click region's action
 // holds its own copy of an item's uid.)
@@ -1914,6 +1924,19 @@ TEST_F(RootTest, SteadyFramesOfTheTradeMarketAndChaosWindowsAllocateNothing) {
     const auto placed = regions_of(UiActionKind::ChaosRemove);
     ASSERT_EQ(placed.size(), 2u);
     steady("chaos", {centre(placed[1]), glm::vec2(5.0f, 5.0f)});
+    // A mix's result flashes over the grid while it lasts, and is gone after it.
+    const auto flashes = [&] {
+        return std::count_if(quads.begin(), quads.end(), [](const UiQuad& q) {
+            return q.geom_params.w == static_cast<float>(UiShader::UpgradeBurst);
+        });
+    };
+    world->chaos_mix_result = ChaosMixResult{std::string("+11 SUCCESS!"), std::string("new"), world->world_clock, 1.75f, 1};
+    frame();
+    EXPECT_EQ(flashes(), 1);
+    world->chaos_mix_result->started_at = world->world_clock - 2.0f;
+    frame();
+    EXPECT_EQ(flashes(), 0);
+    world->chaos_mix_result.reset();
     ui.right_window = WindowKind::Empty;
 
     // Market, offline: 13 listings with long seller names, a password one among them; each tab with

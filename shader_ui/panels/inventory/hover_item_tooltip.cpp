@@ -8,6 +8,7 @@
 #include "shader_ui/panels/inventory/inventory_window.h"
 #include "shader_ui/panels/inventory/item_queries.h"
 #include "shader_ui/panels/inventory/item_tooltip.h"
+#include "shader_ui/panels/inventory/item_tooltip_builder.h"
 #include "shader_ui/panels/inventory/npc_shop_stock.h"
 #include "shader_ui/panels/inventory/npc_shop_ui.h"
 #include "shader_ui/panels/text_formatters.h"
@@ -45,8 +46,10 @@ bool is_applicable_jewel(int32_t t) {
     return t == 2002 || t == 2003 || t == 2004 || t == 2008 || t == 2009 || t == 2010 || t == 2039;
 }
 
+// The item is read in place (the world's lists, the shop window's view) or, for the offline
+// stand-in gear, from the caller's scratch record: hovering copies no item.
 struct Hovered {
-    ItemRecord item;
+    const ItemRecord* item = nullptr;
     uint8_t place = 0;  // 0 worn, 1 bag, 2 shop stock, 3 buyback, 4 vault
 };
 
@@ -61,7 +64,7 @@ std::optional<Hovered> find_hovered_in_shop(UiState& ui, const WorldState& world
         const float row_w = count >= 8 ? 270.0f : 280.0f;
         for (uint64_t i = 0; i < kShopBuybackVisibleRows && scroll + i < count; ++i) {
             const UiRect row{x + 20.0f, y + 130.0f + 72.0f * static_cast<float>(i), row_w, 68.0f};
-            if (ui_point_in(row, cursor)) return Hovered{world.buyback_items[scroll + i], 3};
+            if (ui_point_in(row, cursor)) return Hovered{&world.buyback_items[scroll + i], 3};
         }
         return std::nullopt;
     }
@@ -77,19 +80,19 @@ std::optional<Hovered> find_hovered_in_shop(UiState& ui, const WorldState& world
         const UiRect r{x + 16.0f + 36.0f * static_cast<float>(p.cell % 8),
                        y + 128.0f + 36.0f * static_cast<float>(row - scroll), 36.0f * std::max<uint8_t>(item.width, 1),
                        36.0f * static_cast<float>(h)};
-        if (ui_point_in(r, cursor)) return Hovered{item, 2};
+        if (ui_point_in(r, cursor)) return Hovered{&item, 2};
     }
     return std::nullopt;
 }
 
 std::optional<Hovered> find_hovered(UiState& ui, const WorldState& world, float screen_w, glm::vec2 cursor,
-                                    const std::optional<int32_t>& jewel) {
+                                    const std::optional<int32_t>& jewel, std::optional<ItemRecord>& scratch) {
     for (const DockedWindowPlace& w : ui_window_slots_layout(ui, screen_w)) {
         if (!ui_point_in({w.x, w.y, 320.0f, 800.0f}, cursor)) continue;
         if (w.kind == WindowKind::Inventory) {
             for (const PaperDollSlot& s : paperdoll_layout(world)) {
                 if (!ui_point_in({w.x + s.x, w.y + s.y, s.w, s.h}, cursor)) continue;
-                if (auto worn = hero_equipped_item(world, s.slot)) return Hovered{std::move(*worn), 0};
+                if (const ItemRecord* worn = hero_equipped_item_view(world, s.slot, scratch)) return Hovered{worn, 0};
             }
             const uint64_t page = inventory_shown_page(ui.bag_page, world.bag_pages_unlocked);
             for (const ItemRecord& item : world.inventory) {
@@ -98,7 +101,7 @@ std::optional<Hovered> find_hovered(UiState& ui, const WorldState& world, float 
                 const UiRect r{w.x + 16.0f + 36.0f * static_cast<float>(item.slot % 8u),
                                w.y + 296.0f + 36.0f * static_cast<float>((item.slot / 8u) % 8u),
                                36.0f * std::max<uint8_t>(item.width, 1), 36.0f * std::max<uint8_t>(item.height, 1)};
-                if (ui_point_in(r, cursor)) return Hovered{item, 1};
+                if (ui_point_in(r, cursor)) return Hovered{&item, 1};
             }
         } else if (w.kind == WindowKind::NpcShop && !jewel) {
             if (auto hit = find_hovered_in_shop(ui, world, w.x, w.y, cursor)) return hit;
@@ -110,7 +113,7 @@ std::optional<Hovered> find_hovered(UiState& ui, const WorldState& world, float 
                 const UiRect r{w.x + 16.0f + 36.0f * static_cast<float>(cell % 8u),
                                w.y + 96.0f + 36.0f * static_cast<float>(cell / 8u),
                                36.0f * std::max<uint8_t>(item.width, 1), 36.0f * std::max<uint8_t>(item.height, 1)};
-                if (ui_point_in(r, cursor)) return Hovered{item, 4};
+                if (ui_point_in(r, cursor)) return Hovered{&item, 4};
             }
         }
     }
@@ -192,24 +195,37 @@ std::optional<ItemRecord> item_or_equipped_hand_gear(std::optional<ItemRecord> i
     return item_keep_if_gear(hero_equipped_item(world, hand == 0 ? 1 : 0));
 }
 
-std::optional<ItemRecord> hover_compare_item(const ItemRecord& item, const WorldState& world) {
-    if (item.location == kItemEquipped || item.equip_slot < 0 || item.equip_slot > 11) return std::nullopt;
+const ItemRecord* hover_compare_item_view(const ItemRecord& item, const WorldState& world,
+                                          std::optional<ItemRecord>& scratch) {
+    if (item.location == kItemEquipped || item.equip_slot < 0 || item.equip_slot > 11) return nullptr;
+    const auto worn = [&](uint64_t s) { return hero_equipped_item_view(world, s, scratch); };
+    const auto gear = [](const ItemRecord* r) -> const ItemRecord* {
+        return r && !is_ammo(r->type_id) && r->kind >= 1 && r->kind <= 10 ? r : nullptr;
+    };
     const auto slot = static_cast<uint64_t>(item.equip_slot);
     if (is_ammo(item.type_id)) {
-        auto worn = hero_equipped_item(world, 0);
-        if (worn && is_ammo(worn->type_id)) return worn;
-        return item_or_equipped_ammo(std::nullopt, world);
+        if (const ItemRecord* w = worn(0); w && is_ammo(w->type_id)) return w;
+        if (const ItemRecord* w = worn(1); w && is_ammo(w->type_id)) return w;
+        return nullptr;
     }
     if (item.kind >= 1 && item.kind <= 10 && slot <= 1) {
-        return item_or_equipped_hand_gear(item_keep_if_gear(hero_equipped_item(world, slot)), world, slot);
+        if (const ItemRecord* w = gear(worn(slot))) return w;
+        return gear(worn(slot == 0 ? 1 : 0));
     }
     if (slot == 10 || slot == 11) {
-        if (auto ring = hero_equipped_item(world, 10)) return ring;
-        return hero_equipped_item(world, 11);
+        if (const ItemRecord* ring = worn(10)) return ring;
+        return worn(11);
     }
-    auto worn = hero_equipped_item(world, slot);
-    if (slot <= 1 && worn && is_ammo(worn->type_id)) return std::nullopt;
-    return worn;
+    const ItemRecord* w = worn(slot);
+    if (slot <= 1 && w && is_ammo(w->type_id)) return nullptr;
+    return w;
+}
+
+std::optional<ItemRecord> hover_compare_item(const ItemRecord& item, const WorldState& world) {
+    std::optional<ItemRecord> scratch;
+    const ItemRecord* compare = hover_compare_item_view(item, world, scratch);
+    if (!compare) return std::nullopt;
+    return *compare;
 }
 
 void ui_draw_hover_item_tooltip(UiState& ui, float screen_w, float screen_h, const WorldState& world, glm::vec2 cursor) {
@@ -219,27 +235,39 @@ void ui_draw_hover_item_tooltip(UiState& ui, float screen_w, float screen_h, con
         if (ui.held_item->source != HeldItemSource::InventoryBag || !is_applicable_jewel(ui.held_item->item.type_id)) return;
         jewel = ui.held_item->item.type_id;
     }
-    const auto hovered = find_hovered(ui, world, screen_w, cursor, jewel);
+    // Read in place: only the offline stand-in gear is made into these.
+    std::optional<ItemRecord> hovered_scratch, compare_scratch;
+    const auto hovered = find_hovered(ui, world, screen_w, cursor, jewel, hovered_scratch);
     if (!hovered) return;
-    const ItemRecord& item = hovered->item;
-    const std::optional<ItemRecord> compare = jewel ? std::nullopt : hover_compare_item(item, world);
-    std::vector<TooltipLine> lines =
-        item_tooltip_lines(item, hovered->place, compare ? &*compare : nullptr, world, ui.repair_mode);
+    const ItemRecord& item = *hovered->item;
+    const ItemRecord* const compare = jewel ? nullptr : hover_compare_item_view(item, world, compare_scratch);
+    // Built into the storage kept for this tooltip: hovering the same item frame after frame
+    // writes into lines and strings that are already big enough.
+    ItemTooltipStorage& shown = ui.item_tooltip_storage[kTooltipStorageHovered];
+    TooltipLineList list{&shown.lines, item_tooltip_lines_build(shown, item, hovered->place,
+                                                                compare, world, ui.repair_mode, true)};
     if (jewel && item.type_id != *jewel) {
         const bool vip = world.local_player.vip || world.local_player.vip_alt != 0;
-        if (auto hint = jewel_drop_hint(item, *jewel, vip)) lines.push_back(std::move(*hint));
+        if (auto hint = jewel_drop_hint(item, *jewel, vip)) {
+            TooltipLine& line = list.next();
+            tooltip_set(line, hint->text, hint->color, hint->semibold, hint->size);
+        }
     }
+    list.finish();
     const float wrap = compare ? std::min(std::max(0.44f * screen_w - 32.0f, 220.0f), 380.0f)
                                : std::min(std::max(screen_w - 64.0f, 240.0f), 380.0f);
-    lines = tooltip_wrap_lines(std::move(lines), ui.text_atlas, wrap);
+    tooltip_wrap_lines_kept(shown, ui.text_atlas, wrap);
+    const std::vector<TooltipLine>& lines = shown.lines;
     const TooltipSize size = item_tooltip_size(ui.text_atlas, lines);
     if (!compare) {
         const TooltipRect at = ui_place_tooltip(cursor.x, cursor.y, size.w, size.h, screen_w, screen_h);
         ui_draw_item_tooltip_deferred(ui, {at.x, at.y, size.w, size.h}, size.top, item, lines);
         return;
     }
-    std::vector<TooltipLine> worn_lines =
-        tooltip_wrap_lines(item_tooltip_lines(*compare, 0, nullptr, world, ui.repair_mode), ui.text_atlas, wrap);
+    ItemTooltipStorage& worn = ui.item_tooltip_storage[kTooltipStorageWorn];
+    item_tooltip_lines_into(worn, *compare, 0, nullptr, world, ui.repair_mode);
+    tooltip_wrap_lines_kept(worn, ui.text_atlas, wrap);
+    const std::vector<TooltipLine>& worn_lines = worn.lines;
     const TooltipSize worn_size = item_tooltip_size(ui.text_atlas, worn_lines);
     const TooltipRect at = ui_place_tooltip(cursor.x, cursor.y, worn_size.w + 8.0f + size.w,
                                             std::max(worn_size.h, size.h), screen_w, screen_h);

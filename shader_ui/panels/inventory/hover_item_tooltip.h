@@ -34,6 +34,10 @@ std::optional<ItemRecord> item_or_equipped_hand_gear(std::optional<ItemRecord> i
                                                      uint64_t hand);
 // The worn item to compare a hovered item with; none for a worn item or one that is not worn gear.
 std::optional<ItemRecord> hover_compare_item(const ItemRecord& item, const WorldState& world);
+// The same read in place: a pointer into the world's items, or to `scratch` when the offline
+// stand-in gear answers; null when nothing is compared.
+const ItemRecord* hover_compare_item_view(const ItemRecord& item, const WorldState& world,
+                                          std::optional<ItemRecord>& scratch);
 
 void ui_draw_hover_item_tooltip(UiState& ui, float screen_w, float screen_h, const WorldState& world, glm::vec2 cursor);
 
