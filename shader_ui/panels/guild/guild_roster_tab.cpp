@@ -9,6 +9,7 @@
 #include "platform/ascii.h"
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/class_map_names.h"
+#include "shader_ui/panels/guild/guild_palette.h"
 #include "shader_ui/panels/guild/guild_window.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
 #include "shader_ui/panels/text_formatters.h"
@@ -26,16 +27,9 @@ namespace {
 // Named apart: the guild folder's sources are compiled together and each keeps its own helpers.
 namespace roster_tab {
 
-constexpr uint8_t kSemi = 1;
-constexpr uint8_t kRegular = 0;
+using namespace guild_palette;
 
-constexpr glm::vec4 kGold{0.945f, 0.825f, 0.565f, 1};
-constexpr glm::vec4 kNearWhite{0.955f, 0.93f, 0.89f, 1};
-constexpr glm::vec4 kLightGold{0.855f, 0.73f, 0.525f, 1};
-constexpr glm::vec4 kMuted{0.715f, 0.685f, 0.645f, 1};
-constexpr glm::vec4 kDim{0.575f, 0.55f, 0.52f, 1};
-constexpr glm::vec4 kFrameLine{0.235f, 0.22f, 0.204f, 1};
-constexpr glm::vec4 kTileFill{0.075f, 0.072f, 0.069f, 1};
+
 constexpr glm::vec4 kBar{0.863f, 0.694f, 0.361f, 1};
 constexpr glm::vec4 kStatusOnline{0.24f, 0.90f, 0.54f, 1};
 constexpr glm::vec4 kStatusHelper{0.98f, 0.78f, 0.30f, 1};

@@ -9,6 +9,7 @@
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/content_helpers.h"
 #include "shader_ui/panels/guild/guild_crest_atlas.h"
+#include "shader_ui/panels/guild/guild_palette.h"
 #include "shader_ui/panels/text_formatters.h"
 #include "shader_ui/panels/widgets/controls.h"
 #include "shader_ui/panels/widgets/typography.h"
@@ -40,20 +41,13 @@ const std::array<uint8_t, 64> kEmblemFallbackCells{
 
 namespace {
 
+using namespace guild_palette;
+
 constexpr float kWindowW = 320.0f;
 constexpr float kWindowH = 800.0f;
-constexpr uint8_t kSemi = 1;
-constexpr uint8_t kRegular = 0;
 
-constexpr glm::vec4 kGold{0.945f, 0.825f, 0.565f, 1};
-constexpr glm::vec4 kNearWhite{0.955f, 0.93f, 0.89f, 1};
-constexpr glm::vec4 kLightGold{0.855f, 0.73f, 0.525f, 1};
-constexpr glm::vec4 kMuted{0.715f, 0.685f, 0.645f, 1};
-constexpr glm::vec4 kDim{0.575f, 0.55f, 0.52f, 1};
 constexpr glm::vec4 kFeeLabel{0.78f, 0.75f, 0.70f, 1};
 constexpr glm::vec4 kStrip{0.155f, 0.14f, 0.118f, 1};
-constexpr glm::vec4 kFrameLine{0.235f, 0.22f, 0.204f, 1};
-constexpr glm::vec4 kTileFill{0.075f, 0.072f, 0.069f, 1};
 constexpr glm::vec4 kTileBorder{0.863f, 0.694f, 0.361f, 1};
 constexpr glm::vec4 kDivider{0.245f, 0.225f, 0.2f, 0.88f};
 
