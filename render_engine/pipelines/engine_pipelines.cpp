@@ -221,13 +221,14 @@ void refresh_post_variants(EnginePipelines& block, const RenderConfig& config, g
     constexpr std::array<size_t, 1> kPostModule = {kShPostAcesCas};
     std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(device, kPostModule);
     const PipelineLayouts layouts = make_pipeline_layouts(device, block.bind_group_layouts);
-    // Two small pipelines: the disk cache is not worth loading and saving for them.
+    // Three small pipelines: the disk cache is not worth loading and saving for them.
     const PipelineBuildContext ctx{device, &layouts, {}, {}, 1, surface_format, nullptr};
     const VfxUiModules post{nullptr, nullptr, nullptr, &modules[kShPostAcesCas], nullptr, nullptr};
     PostVariantPipelines fresh;
     fresh.effects = post_variant_effects(config);
     fresh.surface_format = surface_format;
-    const std::pair<size_t, gpu::RenderPipeline*> members[] = {{14, &fresh.tsr_resolve}, {19, &fresh.final_mastering}};
+    const std::pair<size_t, gpu::RenderPipeline*> members[] = {
+        {14, &fresh.tsr_resolve}, {15, &fresh.ui_backdrop_blur}, {19, &fresh.final_mastering}};
     for (const auto& [slot, member] : members) {
         gpu::RenderPipelineDescriptor desc = vfx_ui_pipeline_descriptor(ctx, post, slot);
         desc.label += fmt::format("_fx{:x}", fresh.effects);

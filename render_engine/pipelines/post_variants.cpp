@@ -1,5 +1,6 @@
 #include "render_engine/pipelines/post_variants.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zo {
@@ -24,6 +25,13 @@ uint32_t post_variant_effects(const RenderConfig& c) {
     if (c.ssrtgi_enabled) fx |= kPostFxIndirectLight;
     if (c.aa_mode == 1) fx |= kPostFxSpatialUpscale;
     if (c.aa_mode >= 5) fx |= kPostFxPlainResolve;
+    if (c.aa_mode != 1 && c.aa_mode < 5) fx |= kPostFxTemporalResolve;
+    // The frame sends the mode capped at 2, as here.
+    switch (std::min<uint8_t>(c.tonemap_mode, 2)) {
+        case 1: fx |= kPostFxToneAces; break;
+        case 2: fx |= kPostFxToneAgxWarm; break;
+        default: fx |= kPostFxToneAgx; break;
+    }
     if (may_be_on(c.lens_distortion_strength)) fx |= kPostFxLensDistortion;
     if (may_be_on(c.bloom_strength)) fx |= kPostFxBloom;
     if (may_be_on(c.motion_blur_strength)) fx |= kPostFxMotionBlur;
@@ -40,13 +48,14 @@ bool post_frame_is_steady(uint32_t post_flags, bool history_reset) {
 }
 
 bool post_variants_match(const PostVariantPipelines& v, const RenderConfig& config, gpu::TextureFormat surface_format) {
-    return v.tsr_resolve && v.final_mastering && v.surface_format == surface_format &&
+    return v.tsr_resolve && v.final_mastering && v.ui_backdrop_blur && v.surface_format == surface_format &&
            v.effects == post_variant_effects(config);
 }
 
 void release_post_variants(const gpu::Device& device, PostVariantPipelines& v) {
     if (v.tsr_resolve) gpu::release(device, v.tsr_resolve);
     if (v.final_mastering) gpu::release(device, v.final_mastering);
+    if (v.ui_backdrop_blur) gpu::release(device, v.ui_backdrop_blur);
     v = {};
 }
 

@@ -1,9 +1,9 @@
-// Variants of the temporal resolve and the final mastering that contain only the effects the
-// settings turn on. A software rasteriser runs both sides of every branch, so the full pipelines
-// pay for every effect on every pixel; a variant folds the others out (a specialisation constant)
-// and draws the same pixels. Variants are built when the settings change, never during a frame;
-// the frame picks one only while no per-frame state (a history reset, the character studio, the
-// sky map, lens droplets, the map blur) needs the full pipeline.
+// Variants of the temporal resolve, the UI backdrop blur and the final mastering that contain
+// only the effects and modes the settings turn on. A software rasteriser runs both sides of every
+// branch, so the full pipelines pay for every effect on every pixel; a variant folds the others
+// out (a specialisation constant) and draws the same pixels. Variants are built when the settings
+// change, never during a frame; the frame picks one only while no per-frame state (a history
+// reset, the character studio, the sky map, lens droplets, the map blur) needs the full pipeline.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,12 @@ inline constexpr uint32_t kPostFxChromaticAberration = 1u << 11;
 inline constexpr uint32_t kPostFxHdr10 = 1u << 12;
 inline constexpr uint32_t kPostFxFilmGrain = 1u << 13;
 inline constexpr uint32_t kPostFxSharpening = 1u << 14;
+// Bits 16-20 are the shader's per-frame states, never in a variant. The anti-aliasing and tone
+// mapping modes are settings too: a variant keeps only the resolve and the curve its modes use.
+inline constexpr uint32_t kPostFxTemporalResolve = 1u << 21;  // anti-aliasing modes 0, 2, 3 and 4
+inline constexpr uint32_t kPostFxToneAces = 1u << 22;         // tone mapping mode 1
+inline constexpr uint32_t kPostFxToneAgx = 1u << 23;          // tone mapping mode 0
+inline constexpr uint32_t kPostFxToneAgxWarm = 1u << 24;      // tone mapping mode 2
 inline constexpr uint32_t kPostFxAll = 0xFFFFFFFFu;
 inline constexpr uint32_t kPostEffectsConstantId = 0;
 
@@ -45,6 +51,7 @@ struct PostVariantPipelines {
     gpu::TextureFormat surface_format{};
     gpu::RenderPipeline tsr_resolve;
     gpu::RenderPipeline final_mastering;
+    gpu::RenderPipeline ui_backdrop_blur;
 };
 
 // Whether the variants match the configuration and surface format in force.

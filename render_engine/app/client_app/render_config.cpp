@@ -89,12 +89,16 @@ void apply_settings_to_render_config(RenderConfig& c, const ClientSettingsConfig
 ClientSettingsConfig cpu_adapter_tier(const ClientSettingsConfig& s) {
     const ClientSettingsConfig d{};
     ClientSettingsConfig t = s;
-    // A software rasteriser pays per pixel and per pass: the scale saves pixels, the levels passes.
+    // A software rasteriser pays per pixel and per pass: the scale saves pixels, the levels passes,
+    // and the spatial upscale without sharpening is a third of the temporal resolve's and the
+    // sharpened mastering's cost.
     const auto lower = [](auto& member, auto default_value, auto tier_value) {
         if (member == default_value) member = tier_value;
     };
     lower(t.scale_idx, d.scale_idx, uint8_t{0});
     lower(t.bloom_mode, d.bloom_mode, uint8_t{0});
+    lower(t.aa_mode, d.aa_mode, uint8_t{1});
+    lower(t.rcas_sharpness_pct, d.rcas_sharpness_pct, uint8_t{0});
     lower(t.vfx_density, d.vfx_density, uint8_t{1});
     lower(t.atmosphere_quality, d.atmosphere_quality, uint8_t{0});
     lower(t.world_lod_quality, d.world_lod_quality, uint8_t{0});

@@ -187,8 +187,11 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
         fullscreen_pass(e, encoder, "Pass4B6_BloomUp0Final", t.bloom_up_mip0_final, p.post_bloom_up, t.post_bloom_up_bg[0]);
     }
     const bool history = temporal_resolve(e, encoder, plan, parity).history_written;
+    const PostVariantPipelines& v = e.pipelines.post_variants;
+    const bool variant = plan.post_steady && post_variants_match(v, c, e.surface_format);
     if (plan.ui_backdrop_blur)
-        fullscreen_pass(e, encoder, "Pass4D_UiBackdropBlur", t.ui_kawase_backdrop_half, p.post_backdrop_blur,
+        fullscreen_pass(e, encoder, "Pass4D_UiBackdropBlur", t.ui_kawase_backdrop_half,
+                        variant ? v.ui_backdrop_blur : p.post_backdrop_blur,
                         !history ? t.post_backdrop_direct_bg
                         : parity == 0 ? t.post_backdrop_ping0_bg
                                       : t.post_backdrop_ping1_bg);
@@ -199,8 +202,6 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
         fullscreen_pass(e, encoder, "Pass4D_MbNeighborMax", t.mb_neighbor_max, p.post_mb_neighbor_max,
                         t.post_mb_neighbor_max_bg);
     }
-    const PostVariantPipelines& v = e.pipelines.post_variants;
-    const bool variant = plan.post_steady && post_variants_match(v, c, e.surface_format);
     fullscreen_pass(e, encoder, "Pass4E_FinalCinemaMastering", final_target,
                     variant ? v.final_mastering : p.post_final_mastering,
                     !history ? t.post_final_direct_bg

@@ -312,8 +312,11 @@ TEST(CpuAdapterTier, ChangesOnlyMembersAtTheirDefault) {
     EXPECT_EQ(t.atmosphere_quality, 0);
     EXPECT_EQ(t.anisotropy_idx, 2);
     EXPECT_EQ(t.msaa_mode, d.msaa_mode);
-    EXPECT_EQ(t.aa_mode, d.aa_mode) << "the scale is not locked by the AA mode";
-    EXPECT_FALSE(render_scale_locked(t.aa_mode));
+    // The spatial upscale and no sharpening: the temporal resolve and the sharpened mastering cost
+    // most of a software-rendered frame's post chain.
+    EXPECT_EQ(t.aa_mode, 1);
+    EXPECT_EQ(t.rcas_sharpness_pct, 0);
+    EXPECT_FALSE(render_scale_locked(t.aa_mode)) << "the scale is not locked by the AA mode";
     EXPECT_EQ(cpu_adapter_tier(t), t) << "applying it twice changes nothing";
 
     ClientSettingsConfig mine;

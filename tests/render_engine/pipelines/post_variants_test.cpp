@@ -29,36 +29,46 @@ TEST(PostVariants, EachSettingKeepsExactlyItsOwnEffect) {
         void (*set)(RenderConfig&);
         uint32_t effects;
     };
+    // At the all-off settings the temporal resolve and the neutral curve are the modes in force.
+    constexpr uint32_t kModes = kPostFxTemporalResolve | kPostFxToneAgx;
     const Case cases[] = {
-        {"nothing on", [](RenderConfig&) {}, 0},
-        {"contact shadows", [](RenderConfig& c) { c.contact_shadows = true; }, kPostFxContactShadows},
-        {"reflections", [](RenderConfig& c) { c.ssr_quality = 1; }, kPostFxReflections},
-        {"volumetric fog: sun shafts", [](RenderConfig& c) { c.volumetric_fog_quality = 2; }, kPostFxSunShafts},
-        {"ambient occlusion", [](RenderConfig& c) { c.ao_quality = 1; }, kPostFxAmbientOcclusion},
-        {"indirect light", [](RenderConfig& c) { c.ssrtgi_enabled = true; }, kPostFxIndirectLight},
-        {"anti-aliasing mode 1", [](RenderConfig& c) { c.aa_mode = 1; }, kPostFxSpatialUpscale},
-        {"anti-aliasing mode 2", [](RenderConfig& c) { c.aa_mode = 2; }, 0},
-        {"anti-aliasing mode 4", [](RenderConfig& c) { c.aa_mode = 4; }, 0},
-        {"anti-aliasing mode 5", [](RenderConfig& c) { c.aa_mode = 5; }, kPostFxPlainResolve},
-        {"lens distortion", [](RenderConfig& c) { c.lens_distortion_strength = 0.038f; }, kPostFxLensDistortion},
-        {"bloom", [](RenderConfig& c) { c.bloom_strength = 0.12f; }, kPostFxBloom},
-        {"motion blur", [](RenderConfig& c) { c.motion_blur_strength = 0.578f; }, kPostFxMotionBlur},
-        {"depth of field", [](RenderConfig& c) { c.dof_strength = 0.45f; }, kPostFxDepthOfField},
-        {"chromatic aberration", [](RenderConfig& c) { c.chromatic_aberration = true; }, kPostFxChromaticAberration},
-        {"HDR10 output", [](RenderConfig& c) { c.hdr10_scrgb = true; }, kPostFxHdr10},
-        {"film grain", [](RenderConfig& c) { c.film_grain = true; }, kPostFxFilmGrain},
-        {"sharpening", [](RenderConfig& c) { c.sharpness = 0.85f; }, kPostFxSharpening},
+        {"nothing on", [](RenderConfig&) {}, kModes},
+        // The modes: one resolve and one curve each.
+        {"tone mapping mode 1", [](RenderConfig& c) { c.tonemap_mode = 1; }, kPostFxTemporalResolve | kPostFxToneAces},
+        {"tone mapping mode 2", [](RenderConfig& c) { c.tonemap_mode = 2; }, kPostFxTemporalResolve | kPostFxToneAgxWarm},
+        {"tone mapping mode past the last", [](RenderConfig& c) { c.tonemap_mode = 9; },
+         kPostFxTemporalResolve | kPostFxToneAgxWarm},
+        {"anti-aliasing mode 1", [](RenderConfig& c) { c.aa_mode = 1; }, kPostFxSpatialUpscale | kPostFxToneAgx},
+        {"anti-aliasing mode 2", [](RenderConfig& c) { c.aa_mode = 2; }, kModes},
+        {"anti-aliasing mode 4", [](RenderConfig& c) { c.aa_mode = 4; }, kModes},
+        {"anti-aliasing mode 5", [](RenderConfig& c) { c.aa_mode = 5; }, kPostFxPlainResolve | kPostFxToneAgx},
+        {"anti-aliasing mode past the last", [](RenderConfig& c) { c.aa_mode = 7; }, kPostFxPlainResolve | kPostFxToneAgx},
+        // Each effect adds its own bit to the modes.
+        {"contact shadows", [](RenderConfig& c) { c.contact_shadows = true; }, kModes | kPostFxContactShadows},
+        {"reflections", [](RenderConfig& c) { c.ssr_quality = 1; }, kModes | kPostFxReflections},
+        {"volumetric fog: sun shafts", [](RenderConfig& c) { c.volumetric_fog_quality = 2; }, kModes | kPostFxSunShafts},
+        {"ambient occlusion", [](RenderConfig& c) { c.ao_quality = 1; }, kModes | kPostFxAmbientOcclusion},
+        {"indirect light", [](RenderConfig& c) { c.ssrtgi_enabled = true; }, kModes | kPostFxIndirectLight},
+        {"lens distortion", [](RenderConfig& c) { c.lens_distortion_strength = 0.038f; }, kModes | kPostFxLensDistortion},
+        {"bloom", [](RenderConfig& c) { c.bloom_strength = 0.12f; }, kModes | kPostFxBloom},
+        {"motion blur", [](RenderConfig& c) { c.motion_blur_strength = 0.578f; }, kModes | kPostFxMotionBlur},
+        {"depth of field", [](RenderConfig& c) { c.dof_strength = 0.45f; }, kModes | kPostFxDepthOfField},
+        {"chromatic aberration", [](RenderConfig& c) { c.chromatic_aberration = true; },
+         kModes | kPostFxChromaticAberration},
+        {"HDR10 output", [](RenderConfig& c) { c.hdr10_scrgb = true; }, kModes | kPostFxHdr10},
+        {"film grain", [](RenderConfig& c) { c.film_grain = true; }, kModes | kPostFxFilmGrain},
+        {"sharpening", [](RenderConfig& c) { c.sharpness = 0.85f; }, kModes | kPostFxSharpening},
         // A value the shader cannot be sure to read as off keeps its effect.
-        {"NaN bloom", [](RenderConfig& c) { c.bloom_strength = kNaN; }, kPostFxBloom},
-        {"NaN depth of field", [](RenderConfig& c) { c.dof_strength = kNaN; }, kPostFxDepthOfField},
-        {"NaN sharpness", [](RenderConfig& c) { c.sharpness = kNaN; }, kPostFxSharpening},
+        {"NaN bloom", [](RenderConfig& c) { c.bloom_strength = kNaN; }, kModes | kPostFxBloom},
+        {"NaN depth of field", [](RenderConfig& c) { c.dof_strength = kNaN; }, kModes | kPostFxDepthOfField},
+        {"NaN sharpness", [](RenderConfig& c) { c.sharpness = kNaN; }, kModes | kPostFxSharpening},
         // Settings that the two passes do not branch on leave the variant alone.
         {"vignette and contrast",
          [](RenderConfig& c) {
              c.vignette_strength = 0.68f;
              c.contrast = 1.2f;
          },
-         0},
+         kModes},
     };
     for (const Case& c : cases) {
         RenderConfig config = all_off();
@@ -70,10 +80,11 @@ TEST(PostVariants, EachSettingKeepsExactlyItsOwnEffect) {
 TEST(PostVariants, TheDefaultsAndTheCpuTierKeepOnlyWhatTheyTurnOn) {
     RenderConfig defaults;
     apply_settings_to_render_config(defaults, ClientSettingsConfig{});
-    EXPECT_EQ(post_variant_effects(defaults), kPostFxBloom | kPostFxSharpening);
+    EXPECT_EQ(post_variant_effects(defaults), kPostFxTemporalResolve | kPostFxToneAgx | kPostFxBloom | kPostFxSharpening);
+    // The tier upscales spatially and leaves the sharpening out.
     RenderConfig tier;
     apply_settings_to_render_config(tier, cpu_adapter_tier(ClientSettingsConfig{}));
-    EXPECT_EQ(post_variant_effects(tier), kPostFxSharpening);
+    EXPECT_EQ(post_variant_effects(tier), kPostFxSpatialUpscale | kPostFxToneAgx);
 }
 
 // The flags come from the frame's own packer, so a state it packs elsewhere is caught here.

@@ -50,6 +50,11 @@ const uint kFxChromaticAberration = 2048u;
 const uint kFxHdr10 = 4096u;
 const uint kFxFilmGrain = 8192u;
 const uint kFxSharpening = 16384u;
+// The resolve and the curve the settings' modes use.
+const uint kFxTemporalResolve = 1u << 21;  // anti-aliasing modes 0, 2, 3 and 4
+const uint kFxToneAces = 1u << 22;         // tone mapping mode 1
+const uint kFxToneAgx = 1u << 23;          // tone mapping mode 0
+const uint kFxToneAgxWarm = 1u << 24;      // tone mapping mode 2
 // Per-frame states: a variant without them is drawn only on frames where they are off.
 const uint kFxHistoryReset = 1u << 16;
 const uint kFxStage = 1u << 17;
@@ -142,12 +147,13 @@ vec3 agx(vec3 hdr, int mode) {
                              vec3(-0.0980208811401368, 1.15190312990417, -0.0980434501171241),
                              vec3(-0.0990297440797205, -0.0989611768448433, 1.15107367264116));
     const float min_ev = -12.47393, max_ev = 4.026069;
-    float scale = mode == 2 ? 0.96 : 0.94;
+    bool warm = has_fx(kFxToneAgx) ? has_fx(kFxToneAgxWarm) && mode == 2 : true;
+    float scale = warm ? 0.96 : 0.94;
     vec3 v = inset * max(hdr * scale, vec3(1e-10));
     v = (clamp(log2(v), min_ev, max_ev) - min_ev) / (max_ev - min_ev);
     vec3 v2 = v * v, v4 = v2 * v2;
     v = 15.5 * v4 * v2 - 40.14 * v4 * v + 31.96 * v4 - 6.868 * v2 * v + 0.4298 * v2 + 0.1191 * v - 0.00232;
-    if (mode == 2) {
+    if (warm) {
         v *= vec3(1.045, 1.008, 0.935);
         float y = luma(v);
         v = pow(max(y + 1.24 * (v - y), vec3(0.0)), vec3(1.14));
@@ -176,7 +182,8 @@ vec3 apply_tonemap(vec3 hdr) {
     if (peak <= 0.00015) return vec3(0.0);
     float black_keep = smoothstep(0.00015, 0.0018, peak);
     int mode = int(round(post.blur_params.y));
-    vec3 c = mode == 1 ? aces_fit(hdr) : agx(hdr, mode);
+    bool aces = has_fx(kFxToneAgx | kFxToneAgxWarm) ? has_fx(kFxToneAces) && mode == 1 : true;
+    vec3 c = aces ? aces_fit(hdr) : agx(hdr, mode);
     float y = luma(c);
     c += (1.0 - smoothstep(0.0, 0.28, y)) * y * 3.2 * vec3(-0.008, -0.003, 0.012);
     c += smoothstep(0.48, 0.96, y) * (1.0 - y) * 1.8 * vec3(0.011, 0.004, -0.007);

@@ -379,6 +379,7 @@ vec4 tsr_resolve(vec2 uv) {
     int mode = aa_mode();
     if (has_fx(kFxSpatialUpscale) && mode == 1) return vec4(spatial_upscale(t_in0, cur_uv) * shading + added, mask);
     if (has_fx(kFxPlainResolve) && mode == 5) return vec4(full * shading + added, mask);
+    if (!has_fx(kFxTemporalResolve)) return vec4(full * shading + added, mask);
 
     // Closest-depth dilation, reactive maximum, Gaussian reconstruction and YCoCg statistics over
     // the 3x3 render pixels around the current position; each neighbour is read once.

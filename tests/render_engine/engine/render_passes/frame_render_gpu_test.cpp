@@ -112,11 +112,19 @@ TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
     const Case cases[] = {
         // Most effects left out, the sharpening filter too: its centre alone must come back
         // unchanged; the spatial upscale instead of the temporal one.
-        {"no bloom, no sharpening, spatial upscale",
+        {"no bloom, no sharpening, spatial upscale, ACES",
          [](RenderConfig& c) {
              c.bloom_strength = 0.0f;
              c.sharpness = 0.0f;
              c.aa_mode = 1;
+             c.tonemap_mode = 1;
+             c.tonemap_agx = false;
+         }},
+        {"plain resolve, sharpening",
+         [](RenderConfig& c) {
+             c.bloom_strength = 0.0f;
+             c.sharpness = 0.4f;
+             c.aa_mode = 5;
          }},
         {"bloom, sharpening and the lens and lighting effects on",
          [](RenderConfig& c) {
@@ -131,6 +139,7 @@ TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
              c.ssr_quality = 2;
              c.volumetric_fog_quality = 2;
              c.vignette_strength = 0.4f;
+             c.tonemap_mode = 2;
          }},
     };
     // One boot for both cases: two runs of two frames from the same
@@ -146,6 +155,15 @@ TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
         LocalTime t;
         t.hour = 12;
         return t;
+    };
+    // A glass panel, so the UI backdrop blur runs and shows through it.
+    e.frame_setup.ui_services.draw_ui_frame = [](EngineState& s, std::vector<UiQuad>& q, float, float) {
+        UiQuad glass;
+        glass.rect = {16, 12, 96, 60};
+        glass.color = {1.0f, 1.0f, 1.0f, 1.0f};
+        glass.geom_params.w = 1.0f;
+        q.push_back(glass);
+        s.ui.tooltip_start = q.size();
     };
     auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 160, 96, e.surface_format,
                                                                   gpu::TextureUsageRenderAttachment |

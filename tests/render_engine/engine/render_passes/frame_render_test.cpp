@@ -586,21 +586,23 @@ TEST_F(FrameRender, DisabledEffectsRecordNoPass) {
                 IsSubsetOf(passes));
 }
 
-// Steady frames draw the resolve and the mastering with the variant of the effects in force; a
-// frame with a per-frame state, or settings the variant was not built for, draws the full ones.
+// Steady frames draw the resolve, the backdrop blur and the mastering with the variant of the
+// effects in force; a frame with a per-frame state, or settings the variant was not built for,
+// draws the full ones.
 TEST_F(FrameRender, SteadyFramesDrawThePostChainWithTheVariantOfTheirSettings) {
+    ui_with({shader_quad(1)}, 0);  // a glass panel: the backdrop blur runs
     const auto pipelines_of = [&] {
         std::vector<std::string> out;
-        for (const char* pass : {"Pass4C_EngineTsrResolve", "Pass4E_FinalCinemaMastering"})
+        for (const char* pass : {"Pass4C_EngineTsrResolve", "Pass4D_UiBackdropBlur", "Pass4E_FinalCinemaMastering"})
             for (const std::string& l : lines_of(pass))
                 if (l.starts_with("set_pipeline ")) out.push_back(l.substr(13));
         return out;
     };
     const auto variants = [&] {
         const std::string fx = fmt::format("_fx{:x}", post_variant_effects(engine->render_config));
-        return std::vector<std::string>{"post_tsr_resolve" + fx, "post_final_mastering" + fx};
+        return std::vector<std::string>{"post_tsr_resolve" + fx, "post_backdrop_blur" + fx, "post_final_mastering" + fx};
     };
-    const std::vector<std::string> full{"post_tsr_resolve", "post_final_mastering"};
+    const std::vector<std::string> full{"post_tsr_resolve", "post_backdrop_blur", "post_final_mastering"};
 
     engine->reset_temporal_history = true;
     frame();
