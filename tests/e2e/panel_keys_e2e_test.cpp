@@ -253,10 +253,11 @@ TEST_F(ClientPlay, PanelKeysOpenAndCloseTheirWindowsAndEnterSendsAChatLine) {
     ASSERT_TRUE(shop_closed);
     before = *shop_closed;
 
-    // The vault, at its keeper: the offline hero has no VIP, so K alone opens nothing; talking to
-    // the keeper opens it. I opens the inventory; the click walks the hero to the keeper and the
-    // vault opens in the second slot (the camera follows the hero, but the world behind changes far
-    // less of the area than the window); K closes the vault and the inventory with it.
+    // The vault, at its keeper: the offline hero has no VIP, so K alone would only show the VIP
+    // notice; talking to the keeper opens it. I opens the inventory; the click walks the hero to
+    // the keeper and the vault opens in the second slot while the inventory stays (the camera
+    // follows the hero, but the opaque windows hide the world behind); K closes the vault and the
+    // inventory it came with.
     {
         const auto covers = [](Box b) {
             return static_cast<size_t>(b.x1 - b.x0) * static_cast<size_t>(b.y1 - b.y0) / 3;
@@ -283,6 +284,7 @@ TEST_F(ClientPlay, PanelKeysOpenAndCloseTheirWindowsAndEnterSendsAChatLine) {
             kReactBound);
         std::printf("[play] vault_at_keeper: %zu pixels of its area changed, %zu of the inventory's\n", vault, docked);
         ASSERT_TRUE(opened) << vault << " pixels changed";
+        EXPECT_LT(docked, covers(kDockedWindow)) << "the inventory stays open beside the vault";
         key("k");
         const auto closed = wait_for_screen(
             "vault_closed_by_k",
