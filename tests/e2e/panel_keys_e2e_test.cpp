@@ -1,9 +1,11 @@
 // The windows a key opens in the running client, offline on the sample content: in the world, each
 // key opens its window, that part of the screen changes from the frame before, and the same key
 // closes it again; Y opens the market beside the inventory; holding Z shows the emote wheel until
-// Z is released. Then the chat: Enter opens the input, "hi" is typed, Enter sends it, and the
-// line appears at the bottom of the log box (echoed locally while offline). The client then quits
-// cleanly. One session walks through all of it; the pictures go to test_tmp/e2e_shots/play/.
+// Z is released. The account vault: I opens the inventory, a click on the town's vault keeper walks
+// the hero to him and opens the vault beside it, and K closes the vault (with the inventory it came
+// with). Then the chat: Enter opens the input, "hi" is typed, Enter sends it, and the line appears
+// at the bottom of the log box (echoed locally while offline). The client then quits cleanly. One
+// session walks through all of it; the pictures go to test_tmp/e2e_shots/play/.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -76,6 +78,13 @@ constexpr PanelClick kPanelClicks[] = {
     {"estate_crew_tab", "u", 443, 32, {792, 596, 1228, 624}, 6},
     {"rift_page", "n", 796, 568, {20, 232, 233, 317}, 6},
 };
+
+// With two docked windows the second slot's window lies 330 px left of the first: the vault opened
+// at its keeper takes it, beside the inventory.
+constexpr Box kSecondDockedWindow{614, 0, 934, 720};
+// The vault keeper of the sample town stands a few steps left of the hero's start; the camera at
+// entry shows his body here, left of the docked windows.
+constexpr int kVaultKeeperBodyX = 382, kVaultKeeperBodyY = 328;
 
 // The action bar's SHOP button, and a patch inside the shop's gold 30-day VIP card on 1280x720.
 constexpr Box kShopButton{190, 657, 210, 677};
@@ -243,6 +252,52 @@ TEST_F(ClientPlay, PanelKeysOpenAndCloseTheirWindowsAndEnterSendsAChatLine) {
         kReactBound);
     ASSERT_TRUE(shop_closed);
     before = *shop_closed;
+
+    // The vault, at its keeper: the offline hero has no VIP, so K alone would only show the VIP
+    // notice; talking to the keeper opens it. I opens the inventory; the click walks the hero to
+    // the keeper and the vault opens in the second slot while the inventory stays (the camera
+    // follows the hero, but the opaque windows hide the world behind); K closes the vault and the
+    // inventory it came with.
+    {
+        const auto covers = [](Box b) {
+            return static_cast<size_t>(b.x1 - b.x0) * static_cast<size_t>(b.y1 - b.y0) / 3;
+        };
+        key("i");
+        size_t docked = 0, vault = 0;
+        const auto inventory = wait_for_screen(
+            "vault_step_inventory",
+            [&](const Rgb8Image& s) {
+                docked = pixels_changed(before, s, kDockedWindow);
+                return docked >= covers(kDockedWindow);
+            },
+            kReactBound);
+        std::printf("[play] vault_step_inventory: %zu pixels of its area changed\n", docked);
+        ASSERT_TRUE(inventory) << docked << " pixels changed";
+        click(kVaultKeeperBodyX, kVaultKeeperBodyY);
+        const auto opened = wait_for_screen(
+            "vault_at_keeper",
+            [&](const Rgb8Image& s) {
+                vault = pixels_changed(*inventory, s, kSecondDockedWindow);
+                docked = pixels_changed(*inventory, s, kDockedWindow);
+                return vault >= covers(kSecondDockedWindow);
+            },
+            kReactBound);
+        std::printf("[play] vault_at_keeper: %zu pixels of its area changed, %zu of the inventory's\n", vault, docked);
+        ASSERT_TRUE(opened) << vault << " pixels changed";
+        EXPECT_LT(docked, covers(kDockedWindow)) << "the inventory stays open beside the vault";
+        key("k");
+        const auto closed = wait_for_screen(
+            "vault_closed_by_k",
+            [&](const Rgb8Image& s) {
+                vault = pixels_changed(*opened, s, kSecondDockedWindow);
+                docked = pixels_changed(*opened, s, kDockedWindow);
+                return vault >= covers(kSecondDockedWindow) && docked >= covers(kDockedWindow);
+            },
+            kReactBound);
+        std::printf("[play] vault_closed_by_k: %zu pixels of its area changed, %zu of the inventory's\n", vault, docked);
+        ASSERT_TRUE(closed) << vault << " and " << docked << " pixels changed";
+        before = *closed;
+    }
 
     const size_t white_before = count_pixels(before, kChatLastRow, chat_white);
     key("Return");

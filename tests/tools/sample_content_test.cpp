@@ -1,6 +1,7 @@
 // The sample content as the build wrote it (<build>/packs and <build>/SERVER/data): made again from
 // the same seed it is byte for byte the same, every file reads with the client's own readers, the
-// catalog names only what exists, and the offline world it makes stands on open ground.
+// catalog names only what exists, and the offline world it makes stands on open ground, with a
+// vault keeper in view of the hero's start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+#include <glm/geometric.hpp>
 
 #include "net_protocol/net_client.h"
 #include "ox_formats/character_catalog.h"
@@ -21,6 +23,7 @@
 #include "ox_formats/skills_catalog.h"
 #include "platform/file_io.h"
 #include "shader_ui/panels/master_tree_catalog.h"
+#include "shader_ui/panels/npc_dialog_router.h"
 #include "support/temp_dir.h"
 #include "tools/sample_content/sample_content.h"
 #include "vfs_pack/asset_path.h"
@@ -30,6 +33,7 @@
 #include "world_sim/hero/hero_state.h"
 #include "world_sim/hero/pathfinding.h"
 #include "world_sim/offline_data.h"
+#include "world_sim/ray_picks.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -541,6 +545,47 @@ TEST(SampleContent, OfflineWorldStandsOnOpenGroundAroundTheTown) {
     EXPECT_TRUE(std::any_of(around.begin(), around.end(), [](glm::vec2 p) {
         return static_cast<int>(p.y) == sample::kTownY1 && p.x >= sample::kGateX0 && p.x < sample::kGateX1 + 1;
     }));
+}
+
+// The account vault opens at an NPC whose name says so, or by its key for a VIP hero only; the
+// offline hero has no VIP. The sample town has such an NPC, standing still in the open a few steps from the hero's start, where the
+// camera shows him at entry: the panel-keys end-to-end session clicks his body there.
+TEST(SampleContent, AVaultKeeperStandsInViewOfTheHerosStart) {
+    const OfflineFiles f = offline_files();
+    auto spawns = build_offline_spawn_list(f.texts[0], f.texts[1], f.texts[2], f.texts[3], f.texts[4], f.texts[5]);
+    ASSERT_TRUE(spawns) << error_text(spawns.error());
+    const OxMap map = start_map();
+    WorldState world = ws_world_state_new(map, catalog(), OxSkillsCatalog{}, net_client_connect("127.0.0.1:0"), *spawns);
+    std::vector<const EntitySpawn*> keepers;
+    for (const EntitySpawn& s : *spawns) {
+        const auto row = npc_route_match(s.display_name);
+        if (row && npc_route_rows()[*row].route == NpcRoute::Vault) keepers.push_back(&s);
+    }
+    ASSERT_EQ(keepers.size(), 1u) << "townsfolk whose name opens the vault";
+    const EntitySpawn& keeper = *keepers[0];
+    EXPECT_EQ(keeper.display_name, "Vault Keeper");
+    EXPECT_EQ(glm::ivec2(keeper.tile_x, keeper.tile_y), sample::kVaultKeeperCell);
+    EXPECT_EQ(keeper.wander_range, 0) << "he stands where the camera shows him";
+    EXPECT_TRUE(attributes(map, sample::kVaultKeeperCell) & kOxMapSafeZoneBit);
+    const glm::vec2 start(sample::kHeroStartCell.x + 0.5f, sample::kHeroStartCell.y + 0.5f);
+    const glm::vec2 at(sample::kVaultKeeperCell.x + 0.5f, sample::kVaultKeeperCell.y + 0.5f);
+    EXPECT_FALSE(ws_find_path(map, start, at).empty());
+
+    // On the 1280 x 720 screen of the end-to-end session, with the camera as the hero enters, the
+    // ray through the point it clicks (in the open world view: left of the docked windows, right of
+    // the side panels, above the action bar) meets his body.
+    const glm::vec2 screen(1280.0f, 720.0f), body(382.0f, 328.0f);
+    const auto it = std::find_if(world.entities.entities.begin(), world.entities.entities.end(),
+                                 [&](const WorldEntity& e) { return e.id == keeper.entity_id; });
+    ASSERT_NE(it, world.entities.entities.end());
+    const ScreenProjection centre = ws_camera_project(world.camera, it->position + glm::vec3(0, 0.95f, 0), screen);
+    ASSERT_TRUE(centre.visible);
+    EXPECT_LT(glm::distance(centre.point, body), 16.0f) << centre.point.x << ", " << centre.point.y;
+    const Ray ray = ws_camera_screen_ray(world.camera, body, screen);
+    const EntityRayHit hit =
+        ws_pick_entity_on_ray(world.entities.entities, glm::vec2(world.hero.position.x, world.hero.position.z), ray);
+    ASSERT_TRUE(hit.found);
+    EXPECT_EQ(hit.id, keeper.entity_id);
 }
 
 TEST(SampleContent, StagedProgramFindsTheBuildsOfflineData) {

@@ -24,6 +24,7 @@ inline constexpr uint64_t kDefaultSeed = 20260514;
 inline constexpr int kTownX0 = 120, kTownY0 = 114, kTownX1 = 148, kTownY1 = 142;  // the wall cells
 inline constexpr int kGateX0 = 132, kGateX1 = 136;                                 // gap in the wall at y = kTownY1
 inline constexpr glm::ivec2 kHeroStartCell{134, 128};
+inline constexpr glm::ivec2 kVaultKeeperCell{131, 126};  // a townsman whose name opens the vault
 inline constexpr glm::ivec2 kGateCell{134, kTownY1};
 
 inline constexpr std::string_view kMapPath = "maps/Varneth/Varneth.oxmap";

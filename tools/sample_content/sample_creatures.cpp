@@ -40,6 +40,7 @@ const CreatureRow kNpcs[] = {
     {241, "Alchemist", "Alchemist Wenna", Body::Biped, 0, 0.95f, {0.3f, 0.5f, 0.35f}, 30, 500, 0},
     {242, "TownGuard", "Town Guard", Body::Biped, 0, 1.1f, {0.5f, 0.5f, 0.6f}, 60, 2000, 0},
     {243, "Elder", "Elder Maren", Body::Biped, 0, 0.95f, {0.6f, 0.58f, 0.5f}, 50, 300, 0},
+    {244, "VaultKeeper", "Vault Keeper", Body::Biped, 0, 1.0f, {0.42f, 0.34f, 0.24f}, 40, 500, 0},
 };
 
 // Every creature rig has the same seven clips.
@@ -156,13 +157,15 @@ Result<std::vector<PackFile>> make_creature_files(uint64_t seed, std::string_vie
 OfflineServerData make_offline_data() {
     OfflineServerData d;
     for (const CreatureRow& c : kNpcs) d.npc_index.npcs.push_back({c.id, c.code, c.name, c.id <= 241, c.level, c.life});
-    // Inside the town walls; the guards stand either side of the gate.
+    // Inside the town walls; the guards stand either side of the gate; the vault keeper stands
+    // still a few steps from the hero's start, in the camera's view at entry.
     d.npc_spots.spots = {
         {1, 240, 128, 124, 2, 0, "Weapons and armour"},
         {2, 241, 140, 124, 6, 0, "Potions and scrolls"},
         {3, 242, kGateX0 - 1, kTownY1 - 2, 4, 0, "Gate watch"},
         {4, 242, kGateX1 + 1, kTownY1 - 2, 4, 0, "Gate watch"},
         {5, 243, 134, 121, 4, 2, "Town elder"},
+        {6, 244, kVaultKeeperCell.x, kVaultKeeperCell.y, 3, 0, "Account vault"},
     };
     d.npc_paths.paths = {{242, 1.05f, std::nullopt, std::nullopt, std::nullopt}, {243, 0.95f, std::nullopt, std::nullopt, std::nullopt}};
     for (const CreatureRow& c : kMonsters) d.mon_stats.stats.push_back({c.id, c.code, c.name, c.level, c.life, c.move_ms});
