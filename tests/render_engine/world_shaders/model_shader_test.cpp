@@ -2,6 +2,8 @@
 // item and status effects, history and bad uniforms, and one golden picture per pass kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/ext/matrix_transform.hpp>
 
 #include "ox_formats/ox_mesh.h"
@@ -307,6 +309,49 @@ TEST_F(ModelShader, StillAuraShellWritesZeroMotion) {
                 EXPECT_EQ(img.vel_at(x, y).x, 0.0f);
                 EXPECT_EQ(img.vel_at(x, y).y, 0.0f);
             }
+    }
+}
+
+TEST_F(ModelShader, EachGearEffectMixesByItsOwnWeight) {
+    // Two albedos of equal luma give the same effect colour, so after mix(colour, effect, w) their
+    // difference is (1 - w) times the difference the plain glow shows: the weight reads back from
+    // two draws. Weights: 0.88 to 0.98 per effect; heads take 0.48 of it, wings 0.88. Effect 11
+    // turns non-wing glow crimson first, so it is read on a wing.
+    auto f = daylight_frame(size);
+    const glm::vec4 grey(0.5f, 0.5f, 0.5f, 1.0f);
+    const glm::vec4 violet(1.0f, (0.5f - 0.2126f - 0.0722f) / 0.7152f, 1.0f, 1.0f);  // the grey's luma
+    auto grey_view = half_view("albedo_grey", 1, 1, {grey});
+    auto violet_view = half_view("albedo_violet", 1, 1, {violet});
+    struct Case {
+        int id;
+        float slot_kind;
+        bool wing;
+        float weight;
+    };
+    const Case cases[] = {
+        {1, 0, false, 0.92f},  {2, 0, false, 0.96f},  {3, 0, false, 0.95f},         {4, 0, false, 0.88f},
+        {5, 0, false, 0.93f},  {6, 0, false, 0.90f},  {7, 0, false, 0.89f},         {8, 0, false, 0.97f},
+        {9, 0, false, 0.96f},  {10, 0, false, 0.90f}, {11, 0, true, 0.98f * 0.88f}, {12, 0, false, 0.91f},
+        {13, 0, false, 0.94f}, {14, 0, false, 0.98f}, {15, 0, false, 0.93f},        {16, 0, false, 0.88f},
+        {5, 3, false, 0.93f * 0.48f},  // a head
+        {3, 0, true, 0.95f * 0.88f},   // a wing
+    };
+    auto red_gap = [&](int id, float slot_kind, bool wing) {
+        ModelDraw d = gear(0, 0.0f);
+        d.mat.flags[0] = 3;  // additive glow: nothing after the effect but the rim fade
+        d.mat.flags[1] = wing ? 1 : 0;
+        d.mat.body_light_blend = {1.0f, 1.0f, 1.0f, 8.0f};  // a strong glow keeps the gap well above half-float steps
+        d.slot.cosmetic_fx = {static_cast<float>(id), slot_kind, 0.0f, 0.0f};
+        d.albedo = grey_view;
+        float g = draw(f, {{"main_model_additive", d}}).hdr_center().r;
+        d.albedo = violet_view;
+        return draw(f, {{"main_model_additive", d}}).hdr_center().r - g;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "effect " << c.id << " slot kind " << c.slot_kind << " wing " << c.wing);
+        float plain = red_gap(0, c.slot_kind, c.wing);
+        ASSERT_GT(plain, 1.0f);
+        EXPECT_NEAR(1.0f - red_gap(c.id, c.slot_kind, c.wing) / plain, c.weight, 4e-3f);
     }
 }
 
