@@ -430,5 +430,43 @@ TEST_F(ModelShader, GoldenPicturesOfEachPass) {
                                "render_engine/world_shaders/goldens/model_shadow.png", 2));
 }
 
+TEST_F(ModelShader, GoldenMosaicsOfTheGearEffectsAndTheirShells) {
+    // Effects 1-16 in reading order, one 32x32 tile each, seen at a grazing angle so that a tile
+    // runs from a face-on near edge to a rim-lit far edge. The gear mosaic shows: 1 pink chrome
+    // waves with star glints, 2 the nebula portal with its rim, 3 dark obsidian, 4 rainbow film,
+    // 5 hammered gold, 6 sapphire, 7 turquoise flames, 8 carbon with neon hexagons, 9 eclipse
+    // steel, 10 pearl, 11 blood on the opaque path, 12 crystal pearl with four-point glints, 13
+    // magma and ice at the seam, 14 black smoke with a cobalt rim, 15 storm steel, 16 ocean water.
+    // The shell mosaic: each shell's rim, brightest far away, with its own pattern between an
+    // orange and a blue tint; 14 is violet or magenta smoke whatever the tints.
+    make_targets(32);
+    auto f = daylight_frame(size);
+    set_camera(f, {128.0f, 1.2f, 118.0f}, {128.0f, 0.0f, 128.0f});
+    f.camera_pos_time.w = 4.3f;
+    test::Rgba8Image gear_mosaic{128, 128, std::vector<uint8_t>(128 * 128 * 4)};
+    test::Rgba8Image shell_mosaic = gear_mosaic;
+    auto place = [](test::Rgba8Image& mosaic, const test::Rgba8Image& tile, int index) {
+        uint32_t ox = (index % 4) * 32, oy = (index / 4) * 32;
+        for (uint32_t y = 0; y < 32; ++y)
+            std::copy_n(&tile.pixels[y * 32 * 4], 32 * 4, &mosaic.pixels[((oy + y) * 128 + ox) * 4]);
+    };
+    for (int id = 1; id <= 16; ++id) {
+        ModelDraw item = gear(0, 0.0f);
+        item.slot.cosmetic_fx.x = static_cast<float>(id);
+        place(gear_mosaic, tonemapped(draw(f, {{"main_model_opaque", item}}).hdr), id - 1);
+        ModelDraw shell = gear(0, 0.0f);
+        shell.mat.flags[0] = 3;
+        shell.mat.body_light_blend = {1.0f, 1.0f, 1.0f, 1.0f};
+        shell.slot.motion_params = {1.0f, 1.0f, 2.0f, 2.0f};  // aura shell at strength 2
+        shell.slot.extra_flags.w = 0.1f;
+        shell.slot.cosmetic_fx.x = static_cast<float>(id);
+        shell.slot.glow_upgrade = {1.6f, 0.55f, 0.1f, 0.0f};
+        shell.slot.part_color2 = {0.15f, 0.5f, 1.7f, 0.0f};
+        place(shell_mosaic, tonemapped(draw(f, {{"main_model_additive", shell}}).hdr), id - 1);
+    }
+    EXPECT_TRUE(matches_golden(gear_mosaic, "render_engine/world_shaders/goldens/model_gear_effects.png", 3));
+    EXPECT_TRUE(matches_golden(shell_mosaic, "render_engine/world_shaders/goldens/model_aura_shells.png", 3));
+}
+
 }  // namespace
 }  // namespace zo

@@ -369,8 +369,60 @@ vec3 aura_shell(int id, vec3 tint, vec3 tint2, vec3 n, vec3 view, vec3 bind, flo
         float ripple = 0.5 + 0.5 * sin(18.0 * bind.y - 3.0 * t);
         c = mix(vec3(0.42, 0.18, 1.1), vec3(0.9, 0.7, 1.6), ripple) * pow(r, 2.6) + vec3(1.2) * pow(r, 8.0);
     } else {
-        float e = mix(1.80, 3.15, float(clamp(id, 1, 16) - 1) / 15.0);
-        c = mix(tint, tint2, veins) * pow(r, e) * (0.8 + 0.6 * veins);
+        // Each gear effect's shell: its own rim exponent and a pattern echoing the effect; k moves
+        // between the two tints, g shapes the brightness.
+        const float kRimExponent[17] = float[](2.05, 2.20, 1.95, 1.80, 2.60, 2.35, 3.15, 1.85, 2.90, 2.05, 2.70, 2.45,
+                                               3.00, 2.15, 2.20, 2.80, 2.50);
+        int i = clamp(id, 1, 16);
+        float k = veins, g = 1.0;
+        if (i == 1) {  // liquid-chrome waves with star glints
+            k = 0.5 + 0.5 * sin(7.0 * bind.y + 2.0 * sin(3.0 * bind.x + t) - 2.2 * t);
+            g = 0.75 + 0.5 * k + 1.5 * star_glints(bind.xz * 9.0 + bind.y * 3.0, t, 0.3);
+        } else if (i == 2) {  // a halo orbiting the body
+            k = 0.5 + 0.5 * sin(3.0 * atan(bind.z, bind.x + 1e-4) - 2.4 * t + 4.0 * bind.y);
+            g = 0.7 + 0.6 * k;
+        } else if (i == 3) {  // molten veins rising
+            k = smoothstep(0.45, 0.80, value_noise3(bind * 7.0 + vec3(0.0, -2.2 * t, 0.0)));
+            g = 0.6 + 1.0 * k;
+        } else if (i == 4) {  // thin-film bands
+            k = fract(2.5 * bind.y + 0.35 * t + r);
+            g = 0.9;
+        } else if (i == 5) {  // caustic lines
+            k = pow(0.5 + 0.5 * sin(8.0 * bind.x + 1.3 * sin(7.0 * bind.z + t) + 1.2 * t), 4.0);
+            g = 0.75 + 0.8 * k;
+        } else if (i == 6) {  // hoarfrost facets
+            k = 1.0 - smoothstep(0.0, 0.12, voronoi_edge(bind.xy * 9.0 + bind.z * 3.0));
+            g = 0.7 + 0.7 * k;
+        } else if (i == 7) {  // phantom flames
+            k = value_noise3(vec3(bind.x * 6.0, bind.y * 3.0 - 2.6 * t, bind.z * 6.0));
+            g = 0.5 + 1.1 * k * k;
+        } else if (i == 8) {  // hexagon cells and a scanline
+            k = smoothstep(0.40, 0.48, hex_edge(bind.xz * 8.0 + bind.y));
+            g = 0.55 + 0.8 * k + 0.6 * step(0.85, fract(6.0 * bind.y - 0.8 * t));
+        } else if (i == 9) {  // a pulsing corona
+            k = 0.5 + 0.5 * sin(3.0 * t);
+            g = 0.7 + 0.7 * k * r;
+        } else if (i == 10) {  // pearl sheen
+            k = 0.5 + 0.5 * sin(12.0 * r + 3.0 * bind.y + 0.8 * t);
+            g = 0.85 + 0.3 * k;
+        } else if (i == 11) {  // drips running down
+            k = smoothstep(0.6, 0.9, value_noise3(vec3(bind.x * 10.0, bind.y * 1.5 + 1.9 * t, bind.z * 10.0)));
+            g = 0.6 + 0.9 * k;
+        } else if (i == 12) {  // cycling colour with four-point glints
+            k = fract(0.1 * t + 0.3 * bind.y);
+            g = 0.8 + 1.6 * star_glints(bind.xz * 8.0 + bind.y * 2.5, t, 0.3);
+        } else if (i == 13) {  // two halves meeting at a glowing seam
+            k = smoothstep(-0.05, 0.05, bind.x + 0.2 * sin(6.0 * bind.y));
+            g = 0.8 + 1.4 * (1.0 - smoothstep(0.0, 0.25, abs(k - 0.5)));
+        } else if (i == 15) {  // lightning filaments flickering at 18 and 23 Hz
+            float flick = step(0.5, fract(18.0 * t)) * 0.5 + step(0.5, fract(23.0 * t)) * 0.5;
+            k = 1.0 - smoothstep(0.0, 0.05, abs(value_noise3(bind * 5.0 + flick) - 0.5));
+            g = 0.5 + 1.6 * k;
+        } else if (i == 16) {  // a caustic web
+            k = 1.0 - smoothstep(0.0, 0.15, voronoi_edge(bind.xz * 6.0 + 0.4 * t));
+            g = 0.7 + 0.7 * k;
+        }
+        c = mix(tint, tint2, k) * pow(r, kRimExponent[i]) * g;
     }
     return c;
 }
