@@ -196,17 +196,41 @@ vec4 shield(bool additive) {
         return vec4(H(col) * o, o * 0.48);
     }
     if (style == 7) {
-        float boss = exp(-30.0 * dot(vec2(x, y - 0.54), vec2(x, y - 0.54)));
-        float ripples = 0.5 + 0.5 * sin(length(vec2(x, y - 0.54)) * 40.0 - t * 6.0);
-        if (additive) return vec4(H(vec3(2.2, 1.7, 0.6)), min((boss + ripples * 0.2) * a, 0.74));
-        float o = min((0.6 + 0.3 * ripples) * a, 0.9);
-        return vec4(H(mix(vec3(0.6, 0.5, 0.3), vec3(2.0, 1.6, 0.6), boss)) * o, o * 0.56);
+        // A broad heater pavise: flat top, sides curving to a point at the foot.
+        float b = clamp(y / 0.96, 0.0, 1.0);
+        float edge = min(0.96 * pow(b, 0.42) - abs(x), 0.97 - y);
+        float mask = smoothstep(0.0, clamp(1.6 * uv_width, 0.010, 0.030), edge) * smoothstep(0.0, 0.03, y);
+        if (mask <= 0.0) return kSkip;
+        vec2 bq = vec2(x, y - 0.54);
+        float br = length(bq);
+        float boss = exp(-30.0 * br * br) + 0.8 * pow(abs(cos(8.0 * atan(bq.y, bq.x))), 12.0) * smoothstep(0.36, 0.10, br);
+        float ripples = exp(-pow((fract(6.0 * br - 0.9 * t) - 0.5) * 6.0, 2.0)) * smoothstep(0.9, 0.2, br);
+        float chevrons = exp(-pow((fract(5.0 * (y + 0.6 * abs(x)) - 0.5 * t) - 0.5) * 10.0, 2.0)) * smoothstep(0.42, 0.36, y);
+        float rim = exp(-pow((edge - 0.02) * 70.0, 2.0));
+        vec3 steel = vec3(0.30, 0.30, 0.34), gold = vec3(2.0, 1.6, 0.6);
+        if (additive) return vec4(H(gold), min((boss + 0.25 * ripples + 0.4 * rim) * mask * a, 0.74));
+        float o = min(mask * (0.55 + 0.2 * fres + 0.25 * ripples + 0.2 * chevrons) * a, 0.9);
+        return vec4(H(mix(steel, gold, clamp(boss + 0.5 * rim + 0.35 * chevrons, 0.0, 1.0))) * o, o * 0.56);
     }
     if (style == 5 || style == 6) {
-        float rings = pow(max(sin(uv.y * (style == 5 ? 40.0 : 26.0) + (style == 6 ? uv.x * 30.0 : 0.0)), 0.0), 16.0);
-        if (additive) return vec4(H(mix(primary, vec3(1.8, 1.6, 1.0), rings)), min(rings * a * 0.8, 0.42));
-        float o = min((0.006 + 0.22 * fres + rings * (0.14 + 0.24 * fres)) * a, 0.36);
-        return vec4(H(primary) * o, o * 0.30);
+        // Thin lines over a clear centre: 5 an astrolabe (latitude rings, meridians and one tilted
+        // ring), 6 a rose window (spokes and petal arches); the dark backing shows only under them.
+        float lw = max(uv_width * 1.5, 0.004);
+        float lines;
+        if (style == 5) {
+            float lat = 1.0 - smoothstep(0.0, lw * 6.0, abs(fract(6.0 * uv.y) - 0.5) - 0.46);
+            float mer = 1.0 - smoothstep(0.0, lw * 8.0, abs(fract(8.0 * uv.x + 0.05 * t) - 0.5) - 0.47);
+            float tilt = 1.0 - smoothstep(0.0, lw * 4.0, abs(uv.y - 0.5 - 0.25 * sin(kTau * uv.x + 0.4 * t)) - 0.006);
+            lines = max(max(lat, mer), tilt);
+        } else {
+            float spokes = 1.0 - smoothstep(0.0, lw * 12.0, abs(fract(12.0 * uv.x) - 0.5) - 0.47);
+            float arches = 1.0 - smoothstep(0.0, lw * 5.0, abs(fract(5.0 * uv.y + 0.5 * abs(sin(12.0 * kPi * uv.x))) - 0.5) - 0.46);
+            lines = max(spokes, arches);
+        }
+        lines = max(lines, smoothstep(0.55, 0.95, fres));  // the grazing rim
+        if (additive) return vec4(H(mix(primary, vec3(1.8, 1.6, 1.0), lines)), min(lines * a * 0.8, 0.42));
+        float o = min((0.006 + 0.22 * fres + lines * (0.14 + 0.24 * fres)) * a, 0.36);
+        return vec4(H(primary * 0.06) * o, o * 0.30);
     }
     float front = exp(-pow((uv.y - 0.18) * 20.0, 2.0));
     vec3 c0 = style == 3 ? primary * 0.1 : vec3(0.006, 0.12, 0.86);
@@ -273,11 +297,19 @@ vec4 storm_tornado() {
     vec2 q = vec2(spiral, v * 3.0);
     float cloud = fbm_silk(q + fbm_silk(q * 1.7) * 0.8) * 0.6 + fbm_silk(q * 3.1) * 0.4;
     float shear = 0.5 + 0.5 * sin(42.0 * v + 3.0 * kTau * uv.x - 16.0 * t);
-    float sil = pow(ndv, 0.6) * smoothstep(0.0, 0.08, v) * (1.0 - smoothstep(0.8, 1.0, v));
+    float sil = pow(ndv, 0.6) * smoothstep(0.0, 0.08, v);
     float dust = exp(-v * 10.0) * 0.4;
-    float density = clamp(cloud * 0.9 + 0.2 * shear + dust, 0.0, 1.0) * sil;
-    vec3 col = mix(vec3(0.06, 0.07, 0.09), vec3(0.5, 0.55, 0.62), cloud * (0.5 + 0.5 * ndv));
-    if (twilight) col = mix(vec3(0.08, 0.03, 0.10), vec3(0.6, 0.35, 0.7), cloud);
+    // Above 0.8 the funnel widens into the thunderhead: denser, darker cloud that thins out at the top.
+    float head = smoothstep(0.8, 1.0, v);
+    float density = clamp(cloud * 0.9 + 0.2 * shear + dust + 0.35 * head, 0.0, 1.0) * sil * (1.0 - smoothstep(0.93, 1.0, v));
+    // Light scatters in from the sun side; the far wall of the funnel and the inner shells sit in
+    // the cloud's own shadow.
+    vec3 sun = normalize(frame.sun_dir_water_y.xyz + vec3(0.0, 1e-5, 0.0));
+    float scatter = 0.45 + 0.55 * clamp(dot(unit_normal, sun) * 0.5 + 0.5, 0.0, 1.0);
+    float self_shadow = exp(-1.6 * cloud * (1.0 + float(2 - shell)) * (0.6 + 0.4 * (1.0 - ndv)));
+    float light = scatter * mix(0.35, 1.0, self_shadow) * mix(1.0, 0.55, head);
+    vec3 col = mix(vec3(0.06, 0.07, 0.09), vec3(0.5, 0.55, 0.62), cloud * light);
+    if (twilight) col = mix(vec3(0.08, 0.03, 0.10), vec3(0.6, 0.35, 0.7), cloud * light);
     if (shell == 0) {
         float pulse = pow(max(sin(9.5 * t + 6.0 * v + 2.0 * phase), 0.0), 8.0) * smoothstep(0.5, 0.8, cloud);
         col += (twilight ? vec3(2.15, 0.28, 0.85) : vec3(0.18, 0.68, 1.65)) * pulse;
