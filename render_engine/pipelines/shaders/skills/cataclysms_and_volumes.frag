@@ -118,10 +118,15 @@ vec4 magma(bool additive, float shadow) {
     }
     if (style == 3 || style == 5) return vec4(0.0);  // light only: they exist in the additive layer
     if (style == 0 || style == 4) {
-        vec3 plate = style == 0 ? vec3(0.03, 0.025, 0.022) * (0.6 + 0.8 * n) : vec3(0.01, 0.012, 0.02) * (0.6 + 0.8 * n);
-        vec3 glow = style == 0 ? vec3(2.2, 0.5, 0.04) : vec3(0.3, 0.9, 2.4);
+        // Plates are the cells of a foam web; the magma (or the sapphire current) glows in the seams.
+        float seam = cellular_foam_web(uv * 6.0 + 0.3 * n);
+        float glow_w = clamp(max(seam, 0.6 * cracks), 0.0, 1.0);
+        float bevel = 0.55 + 0.45 * max(dot(unit_normal, normalize(vec3(-0.4, 0.8, -0.45))), 0.0);
+        vec3 plate = (style == 0 ? vec3(0.03, 0.025, 0.022) : vec3(0.01, 0.012, 0.02)) * (0.6 + 0.8 * n) * bevel;
+        if (style == 4) plate += vec3(0.25) * pow(max(dot(reflect(-view_dir, unit_normal), vec3(0.0, 1.0, 0.0)), 0.0), 40.0);  // vitrified gloss
+        vec3 glow = style == 0 ? mix(vec3(1.2, 0.18, 0.02), vec3(2.2, 0.5, 0.04), glow_w) : mix(vec3(0.1, 0.3, 1.4), vec3(0.3, 0.9, 2.4), glow_w);
         float o = min(a, 1.0);
-        return vec4((plate + H(glow) * cracks) * o, o * (style == 0 ? 0.95 : 0.94));
+        return vec4((plate * (1.0 - glow_w) + H(glow) * glow_w) * o, o * (style == 0 ? 0.95 : 0.94));
     }
     if (style == 9) {
         vec3 sun = normalize(frame.sun_dir_water_y.xyz + vec3(0.0, 1e-5, 0.0));
@@ -143,11 +148,31 @@ vec4 magma(bool additive, float shadow) {
         return vec4(col * o, o);
     }
     if (style >= 10 && style <= 15) {
-        vec3 col = style == 10 ? vec3(1.8, 0.4, 0.05) * (0.5 + n) : (style == 11 ? vec3(0.12, 0.01, 0.02) : (style == 12 ?
-                   vec3(0.05, 0.05, 0.06) + vec3(0.6) * pow(max(dot(unit_normal, view_dir), 0.0), 20.0) : (style == 13 ?
-                   vec3(0.01, 0.01, 0.015) : (style == 14 ? vec3(0.05, 0.05, 0.06) * (0.5 + n) : vec3(2.0, 1.4, 0.3) * cracks))));
-        float coverage = style == 10 ? 0.88 : (style == 11 ? 0.94 : (style == 15 ? 0.88 : 1.0));
-        float o = min(a, 1.0) * (style == 15 ? cracks : 1.0);
+        // Sculpted pieces shaded by zone (about 0.15 sockets, 0.65 body, 1.2 and above tips).
+        float tip = smoothstep(0.9, 1.2, zone), socket = 1.0 - smoothstep(0.15, 0.35, zone);
+        float rim = pow(1.0 - ndv, 3.0);
+        float key = max(dot(unit_normal, normalize(vec3(-0.38, 0.82, -0.42))), 0.0);
+        float spec = pow(max(dot(reflect(-view_dir, unit_normal), normalize(vec3(-0.38, 0.82, -0.42))), 0.0), 32.0);
+        vec3 col;
+        float o = min(a, 1.0), coverage = 1.0;
+        if (style == 10) {  // blazing solar-crimson beast: crimson body, solar tips and rim
+            col = mix(vec3(1.4, 0.12, 0.04), vec3(2.4, 1.5, 0.3), clamp(tip + 0.6 * rim + 0.4 * n, 0.0, 1.0)) * (1.0 - 0.7 * socket);
+            coverage = 0.88;
+        } else if (style == 11) {  // blood-obsidian thorns: glassy black, blood-red edges towards the spikes
+            col = vec3(0.02, 0.004, 0.006) * (0.4 + key) + vec3(0.5) * spec + vec3(1.1, 0.02, 0.05) * (0.6 * rim + 0.8 * tip * cracks);
+            coverage = 0.94;
+        } else if (style == 12) {  // blackened iron links, steel highlights, a warm fire rim
+            col = vec3(0.03, 0.03, 0.035) * (0.3 + key) + vec3(0.75, 0.78, 0.85) * spec + vec3(1.6, 0.5, 0.08) * rim * 0.8;
+        } else if (style == 13) {  // jet-black raven with a blue-violet sheen
+            col = vec3(0.006, 0.006, 0.010) * (0.4 + key) + vec3(0.10, 0.12, 0.30) * pow(1.0 - ndv, 2.0) + vec3(0.35, 0.38, 0.55) * spec;
+        } else if (style == 14) {  // dark basalt monolith: columnar facets
+            float facet = 0.75 + 0.25 * aa_hex_plane_cell(uv * vec2(4.0, 10.0), 0.06, uv_width * 10.0).x;
+            col = vec3(0.05, 0.05, 0.06) * (0.5 + n) * (0.35 + 0.65 * key) * facet;
+        } else {  // glowing golden fissures, brightest along their centre
+            col = mix(vec3(0.9, 0.45, 0.05), vec3(2.4, 1.8, 0.5), cracks) * cracks;
+            o *= clamp(cracks * 1.4, 0.0, 1.0);
+            coverage = 0.88;
+        }
         return vec4(H(col) * o, o * coverage);
     }
     if (style == 1 || style >= 6 && style <= 8) {

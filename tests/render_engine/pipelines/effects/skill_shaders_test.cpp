@@ -338,6 +338,15 @@ TEST_F(SkillShaders, Goldens) {
           quad(0, 27, {-1.3f, 0.8f, 0}), quad(0, 28, {0.0f, 0.8f, 0}), quad(0, 29, {1.3f, 0.8f, 0}),
           quad(0, 30, {0.0f, 1.45f, 0.1f}, {1.2f, 0.3f, 1.6f, 1.0f})},
          {}},
+        // Magma, stone and sculpted pieces (veil), top row: 21 style 0 basalt plates with magma in
+        // their seams, style 4 obsidian with sapphire seams, style 10 the crimson beast with solar
+        // tips; bottom row: 11 blood-obsidian thorns, 12 iron links with a fire rim, 14 a basalt
+        // monolith's facets; centre: 15 golden fissures.
+        {"render_engine/pipelines/effects/goldens/skill_magma_and_sculpts.png",
+         {quad(21, 0, {-1.3f, 2.1f, 0}), quad(21, 4, {0.0f, 2.1f, 0}), quad(21, 10, {1.3f, 2.1f, 0}, {1, 1, 1, 1}, 0.4f, 1.2f),
+          quad(21, 11, {-1.3f, 0.8f, 0}, {1, 1, 1, 1}, 0.4f, 1.2f), quad(21, 12, {0.0f, 0.8f, 0}), quad(21, 14, {1.3f, 0.8f, 0}),
+          quad(21, 15, {0.0f, 1.45f, 0.1f})},
+         {}},
         // Shields and the tornado (veil then additive), top row: 22 style 7 the heater pavise with
         // its sunburst boss, parry ripples and chevrons; 22 style 5 the astrolabe; 22 style 6 the
         // rose window; bottom row: 22 style 3 a shockwave dome in the primary colours; 26 style 0
