@@ -191,6 +191,15 @@ vec4 magma(bool additive, float shadow) {
 }
 
 // ---- sub-mode 22: shields and domes ----
+// Coverage of a line `half_width` wide (uv units) at distance d, anti-aliased over one pixel; a
+// line thinner than a pixel fades instead of widening.
+float thin_line(float d, float half_width) {
+    float px = max(uv_width, 1e-4);
+    return clamp((half_width - d) / px + 0.5, 0.0, 1.0) * min(1.0, 2.0 * half_width / px);
+}
+// A thin line at every whole value of v × freq.
+float line_at(float v, float freq, float half_width) { return thin_line(abs(fract(v * freq + 0.5) - 0.5) / freq, half_width); }
+
 vec4 shield(bool additive) {
     float x = uv.x * 2.0 - 1.0, y = uv.y;
     float fres = pow(1.0 - ndv, 2.5);
@@ -240,17 +249,14 @@ vec4 shield(bool additive) {
     if (style == 5 || style == 6) {
         // Thin lines over a clear centre: 5 an astrolabe (latitude rings, meridians and one tilted
         // ring), 6 a rose window (spokes and petal arches); the dark backing shows only under them.
-        float lw = max(uv_width * 1.5, 0.004);
+        const float lw = 0.006;
         float lines;
         if (style == 5) {
-            float lat = 1.0 - smoothstep(0.0, lw * 6.0, abs(fract(6.0 * uv.y) - 0.5) - 0.46);
-            float mer = 1.0 - smoothstep(0.0, lw * 8.0, abs(fract(8.0 * uv.x + 0.05 * t) - 0.5) - 0.47);
-            float tilt = 1.0 - smoothstep(0.0, lw * 4.0, abs(uv.y - 0.5 - 0.25 * sin(kTau * uv.x + 0.4 * t)) - 0.006);
-            lines = max(max(lat, mer), tilt);
+            float tilt = thin_line(abs(uv.y - 0.5 - 0.25 * sin(kTau * uv.x + 0.4 * t)), lw);
+            lines = max(max(line_at(uv.y, 6.0, lw), line_at(uv.x + 0.006 * t, 8.0, lw)), tilt);
         } else {
-            float spokes = 1.0 - smoothstep(0.0, lw * 12.0, abs(fract(12.0 * uv.x) - 0.5) - 0.47);
-            float arches = 1.0 - smoothstep(0.0, lw * 5.0, abs(fract(5.0 * uv.y + 0.5 * abs(sin(12.0 * kPi * uv.x))) - 0.5) - 0.46);
-            lines = max(spokes, arches);
+            float arches = line_at(uv.y + 0.1 * abs(sin(12.0 * kPi * uv.x)), 5.0, lw);
+            lines = max(line_at(uv.x, 12.0, lw), arches);
         }
         lines = max(lines, smoothstep(0.55, 0.95, fres));  // the grazing rim
         if (additive) return vec4(H(mix(primary, vec3(1.8, 1.6, 1.0), lines)), min(lines * a * 0.8, 0.42));

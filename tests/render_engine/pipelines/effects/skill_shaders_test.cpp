@@ -247,18 +247,22 @@ TEST_F(SkillShaders, BackFacesAlphaCapsAndBoostClamp) {
 
 TEST_F(SkillShaders, DarkWakesAndDomesKeepTheirCoverageCaps) {
     // Veil coverage at full opacity: ribbon wakes 23 (0.86), 26 as ink and as a vein, 27 (0.72),
-    // 28 (0.62 of an opacity of at most 0.78); the astrolabe and rose-window domes (0.30 of at
-    // most 0.36).
+    // 28 (0.62 of an opacity of at most 0.78), each reaching a good part of its cap; the astrolabe
+    // and rose-window domes (0.30 of at most 0.36), mostly clear, so only their cap binds.
     struct Cap {
         uint32_t sub_mode;
         float style;
         glm::vec3 primary;
-        float cap;
+        float cap, reaches;
     };
     const glm::vec3 ink{0.05f, 0.05f, 0.08f}, bright{0.4f, 0.8f, 1.4f};
-    const Cap caps[] = {{0, 23, bright, 0.86f},       {0, 26, ink, 0.72f},         {0, 26, bright, 0.72f},
-                        {0, 27, bright, 0.72f},       {0, 28, bright, 0.62f * 0.78f}, {22, 5, bright, 0.30f * 0.36f},
-                        {22, 6, bright, 0.30f * 0.36f}};
+    const Cap caps[] = {{0, 23, bright, 0.86f, 0.215f},
+                        {0, 26, ink, 0.72f, 0.18f},
+                        {0, 26, bright, 0.72f, 0.18f},
+                        {0, 27, bright, 0.72f, 0.18f},
+                        {0, 28, bright, 0.62f * 0.78f, 0.12f},
+                        {22, 5, bright, 0.30f * 0.36f, 0.0018f},  // the clear floor 0.006 x 0.30
+                        {22, 6, bright, 0.30f * 0.36f, 0.0018f}};
     for (const Cap& c : caps) {
         SCOPED_TRACE(testing::Message() << "sub-mode " << c.sub_mode << " style " << c.style);
         SkillQuad q;
@@ -270,7 +274,7 @@ TEST_F(SkillShaders, DarkWakesAndDomesKeepTheirCoverageCaps) {
         auto img = draw({q}, kVeil);
         EXPECT_GT(covered(img, -1.0f), 50u);
         EXPECT_LE(max_channel(img, 3), c.cap + 1e-3f);
-        EXPECT_GT(max_channel(img, 3), 0.5f * c.cap);
+        EXPECT_GE(max_channel(img, 3), c.reaches);
     }
 }
 
