@@ -239,7 +239,7 @@ float star_glints(vec2 uv, float t, float density) {
     return (core + 0.8 * rays) * (0.5 + 0.5 * sin(3.1 * t + 40.0 * h));
 }
 
-// Distance to the nearest hexagon centre's border measure: 0.5 on the cell edge.
+// Hexagonal distance from the nearest cell centre: 0.5 on the cell's edge.
 float hex_edge(vec2 uv) {
     const vec2 s = vec2(1.0, 1.7320508);
     vec4 hc = floor(vec4(uv, uv - vec2(0.5, 0.8660254)) / s.xyxy) + 0.5;
