@@ -278,6 +278,44 @@ TEST_F(PostShaderTest, TemporalResolveWithoutHistoryPassesTheSceneAndMarksEffect
     }
 }
 
+TEST_F(PostShaderTest, SpatialUpscaleNarrowsItsLobeAcrossEdges) {
+    // Mode 1 upscales an 8x8 soft edge with a ripple to 16x16. Expected values come from an
+    // independent evaluation of the directional two-lobe filter (lobe 1/2 on flat ground down to
+    // 0.21 on a full edge, clip 1/lobe, stretch 1.48 across and 0.78 along the edge, edge = 3.8
+    // |gradient| of the 2x2 centre, clamped to the centre's range). A lobe fixed at 1/4 gives the
+    // value in the comment, so each row tells the two apart.
+    static constexpr int kSixtyFourths[8][8] = {
+        {10, 13, 12, 11, 13, 31, 44, 46}, {11, 10, 14, 13, 20, 36, 47, 47}, {12, 11, 10, 17, 30, 43, 44, 49},
+        {13, 12, 12, 18, 40, 46, 46, 45}, {10, 14, 16, 28, 41, 48, 47, 46}, {11, 11, 22, 39, 45, 45, 49, 47},
+        {13, 14, 27, 45, 47, 46, 45, 49}, {15, 21, 37, 44, 48, 47, 46, 45}};
+    auto scene = float_texture("hdr", 8, 8, [](uint32_t x, uint32_t y) {
+        float v = kSixtyFourths[y][x] / 64.0f;
+        return glm::vec4(v, v, v, 1.0f);
+    });
+    auto gbuf = constant_texture("gbuf", 8, 8, glm::vec4(0.0f, 1.0f, 0.0f, 12.0f));
+    auto aogi = constant_texture("aogi", 8, 8, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    post.blur_params.x = 1.0f;
+    post.cam_pos_and_reset.w = 0.0f;
+    post.texel_and_sharpness = {1.0f / 8, 1.0f / 8, 0.0f, 0.0f};
+    post.jitter_and_out_inv = {0.0f, 0.0f, 1.0f / 16, 1.0f / 16};
+    auto img = run(kTsr, 16, 16, {{0, scene}, {1, gbuf}, {2, aogi}, {3, scene}, {4, scene}});
+    struct Case {
+        uint32_t x, y;
+        float value;
+    };
+    const Case cases[] = {
+        {9, 5, 0.68501f},   // edge 1.00 (a fixed quarter lobe gives 0.61478)
+        {6, 8, 0.22176f},   // edge 1.00 (0.28984)
+        {8, 4, 0.32890f},   // edge 1.00 (0.36247)
+        {7, 14, 0.69353f},  // edge 0.36 (0.74376)
+        {13, 3, 0.72909f},  // edge 0.30 (0.76562)
+        {2, 9, 0.20134f},   // edge 0.27 (0.16246)
+        {0, 0, 0.15625f},   // flat corner: the texel itself
+    };
+    for (const auto& c : cases)
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(img.at(c.x, c.y)[k], c.value, 2e-3f) << c.x << "," << c.y << " channel " << k;
+}
+
 TEST_F(PostShaderTest, EveryPassRunsOnASmallFrame) {
     // One frame of each entry point over a small scene with every effect on: finite output, no
     // validation message.

@@ -265,5 +265,38 @@ TEST_F(UiLooksTest, NicknameKeyColoursAtTimeZero) {
     }
 }
 
+// id 22 over 208 x 104 at t = 1: left, the open wheel (outer 46, inner 20) with sector 2 (three
+// o'clock) hovered in cyan with the sheen along its two spokes, sector 5 selected in gold, sectors
+// 3 and 6 empty (darker), the gold pointer chevron towards sector 2, bronze bevels lit from the
+// upper left and the recessed centre medallion; right, the same wheel half open with no hover,
+// no selection and the pointer hidden.
+TEST_F(UiLooksTest, EmoteWheelMatchesItsGolden) {
+    const float filled = static_cast<float>(0xFF & ~((1 << 3) | (1 << 6)));
+    UiInstance open = quad({2, 2, 100, 100}, 22, {46, 20, 5}, {2, 1.5707964f, 1, filled});
+    open.color = {0.3f, 0.85f, 1.0f, 1.0f};
+    open.border_color = {1.0f, 0.8f, 0.3f, 1.0f};
+    UiInstance half = quad({106, 2, 100, 100}, 22, {46, 20, -1}, {-1, -6, 0.5f, filled});
+    half.color = {0.3f, 0.85f, 1.0f, 1.0f};
+    expect_golden({open, half}, 22, 208, 104, 1.0f, "ui_look_emote_wheel");
+}
+
+// The hovered sector's sheen runs along its spokes: at the same radius, the pixel beside a spoke
+// is brighter than the middle of the sector, where an unhovered sector shows no such lift.
+TEST_F(UiLooksTest, EmoteWheelHoverSheenHugsTheSpokes) {
+    // Sector 2 spans 67.5 to 112.5 degrees clockwise from twelve o'clock; sample at radius 36.
+    auto probe = [&](float hovered, float deg) {
+        UiInstance q = quad({0, 0, 100, 100}, 22, {46, 20, -1}, {hovered, -6, 1, 255});
+        q.color = {0.3f, 0.85f, 1.0f, 1.0f};
+        auto img = read(draw_quads({q}, 100, 100, 1.0f, 22u, true));
+        float a = deg * 3.14159265f / 180.0f;
+        const float* px = img.at(static_cast<uint32_t>(50.0f + 36.0f * std::sin(a)),
+                                 static_cast<uint32_t>(50.0f - 36.0f * std::cos(a)));
+        return px[1] + px[2];
+    };
+    const float near_spoke = 72.0f, middle = 90.0f;
+    EXPECT_GT(probe(2, near_spoke) - probe(2, middle), 0.02f);
+    EXPECT_LT(std::abs(probe(-1, near_spoke) - probe(-1, middle)), 0.01f);
+}
+
 }  // namespace
 }  // namespace zo::test

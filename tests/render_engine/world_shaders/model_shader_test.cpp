@@ -2,6 +2,8 @@
 // item and status effects, history and bad uniforms, and one golden picture per pass kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/ext/matrix_transform.hpp>
 
 #include "ox_formats/ox_mesh.h"
@@ -310,6 +312,49 @@ TEST_F(ModelShader, StillAuraShellWritesZeroMotion) {
     }
 }
 
+TEST_F(ModelShader, EachGearEffectMixesByItsOwnWeight) {
+    // Two albedos of equal luma give the same effect colour, so after mix(colour, effect, w) their
+    // difference is (1 - w) times the difference the plain glow shows: the weight reads back from
+    // two draws. Weights: 0.88 to 0.98 per effect; heads take 0.48 of it, wings 0.88. Effect 11
+    // turns non-wing glow crimson first, so it is read on a wing.
+    auto f = daylight_frame(size);
+    const glm::vec4 grey(0.5f, 0.5f, 0.5f, 1.0f);
+    const glm::vec4 violet(1.0f, (0.5f - 0.2126f - 0.0722f) / 0.7152f, 1.0f, 1.0f);  // the grey's luma
+    auto grey_view = half_view("albedo_grey", 1, 1, {grey});
+    auto violet_view = half_view("albedo_violet", 1, 1, {violet});
+    struct Case {
+        int id;
+        float slot_kind;
+        bool wing;
+        float weight;
+    };
+    const Case cases[] = {
+        {1, 0, false, 0.92f},  {2, 0, false, 0.96f},  {3, 0, false, 0.95f},         {4, 0, false, 0.88f},
+        {5, 0, false, 0.93f},  {6, 0, false, 0.90f},  {7, 0, false, 0.89f},         {8, 0, false, 0.97f},
+        {9, 0, false, 0.96f},  {10, 0, false, 0.90f}, {11, 0, true, 0.98f * 0.88f}, {12, 0, false, 0.91f},
+        {13, 0, false, 0.94f}, {14, 0, false, 0.98f}, {15, 0, false, 0.93f},        {16, 0, false, 0.88f},
+        {5, 3, false, 0.93f * 0.48f},  // a head
+        {3, 0, true, 0.95f * 0.88f},   // a wing
+    };
+    auto red_gap = [&](int id, float slot_kind, bool wing) {
+        ModelDraw d = gear(0, 0.0f);
+        d.mat.flags[0] = 3;  // additive glow: nothing after the effect but the rim fade
+        d.mat.flags[1] = wing ? 1 : 0;
+        d.mat.body_light_blend = {1.0f, 1.0f, 1.0f, 8.0f};  // a strong glow keeps the gap well above half-float steps
+        d.slot.cosmetic_fx = {static_cast<float>(id), slot_kind, 0.0f, 0.0f};
+        d.albedo = grey_view;
+        float g = draw(f, {{"main_model_additive", d}}).hdr_center().r;
+        d.albedo = violet_view;
+        return draw(f, {{"main_model_additive", d}}).hdr_center().r - g;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "effect " << c.id << " slot kind " << c.slot_kind << " wing " << c.wing);
+        float plain = red_gap(0, c.slot_kind, c.wing);
+        ASSERT_GT(plain, 1.0f);
+        EXPECT_NEAR(1.0f - red_gap(c.id, c.slot_kind, c.wing) / plain, c.weight, 4e-3f);
+    }
+}
+
 TEST_F(ModelShader, NanAndInfiniteUniformsGiveFiniteClampedOutputs) {
     auto f = daylight_frame(size);
     const float nan = std::nanf(""), inf = INFINITY;
@@ -383,6 +428,44 @@ TEST_F(ModelShader, GoldenPicturesOfEachPass) {
                                                         gpu::draw(pass, 6);
                                                     }),
                                "render_engine/world_shaders/goldens/model_shadow.png", 2));
+}
+
+TEST_F(ModelShader, GoldenMosaicsOfTheGearEffectsAndTheirShells) {
+    // Effects 1-16 in reading order, one 32x32 tile each, seen at a grazing angle so that a tile
+    // runs from a face-on near edge to a rim-lit far edge. The gear mosaic shows: 1 pink chrome
+    // waves with star glints, 2 the nebula portal with its rim, 3 dark obsidian, 4 rainbow film,
+    // 5 hammered gold, 6 sapphire, 7 turquoise flames, 8 carbon with neon hexagons, 9 eclipse
+    // steel, 10 pearl, 11 blood on the opaque path, 12 crystal pearl with four-point glints, 13
+    // magma and ice at the seam, 14 black smoke with a cobalt rim, 15 storm steel, 16 ocean water.
+    // The shell mosaic: each shell's rim, brightest far away, with its own pattern between an
+    // orange and a blue tint; 14 is violet or magenta smoke whatever the tints.
+    make_targets(32);
+    auto f = daylight_frame(size);
+    set_camera(f, {128.0f, 1.2f, 118.0f}, {128.0f, 0.0f, 128.0f});
+    f.camera_pos_time.w = 4.3f;
+    test::Rgba8Image gear_mosaic{128, 128, std::vector<uint8_t>(128 * 128 * 4)};
+    test::Rgba8Image shell_mosaic = gear_mosaic;
+    auto place = [](test::Rgba8Image& mosaic, const test::Rgba8Image& tile, int index) {
+        uint32_t ox = (index % 4) * 32, oy = (index / 4) * 32;
+        for (uint32_t y = 0; y < 32; ++y)
+            std::copy_n(&tile.pixels[y * 32 * 4], 32 * 4, &mosaic.pixels[((oy + y) * 128 + ox) * 4]);
+    };
+    for (int id = 1; id <= 16; ++id) {
+        ModelDraw item = gear(0, 0.0f);
+        item.slot.cosmetic_fx.x = static_cast<float>(id);
+        place(gear_mosaic, tonemapped(draw(f, {{"main_model_opaque", item}}).hdr), id - 1);
+        ModelDraw shell = gear(0, 0.0f);
+        shell.mat.flags[0] = 3;
+        shell.mat.body_light_blend = {1.0f, 1.0f, 1.0f, 1.0f};
+        shell.slot.motion_params = {1.0f, 1.0f, 2.0f, 2.0f};  // aura shell at strength 2
+        shell.slot.extra_flags.w = 0.1f;
+        shell.slot.cosmetic_fx.x = static_cast<float>(id);
+        shell.slot.glow_upgrade = {1.6f, 0.55f, 0.1f, 0.0f};
+        shell.slot.part_color2 = {0.15f, 0.5f, 1.7f, 0.0f};
+        place(shell_mosaic, tonemapped(draw(f, {{"main_model_additive", shell}}).hdr), id - 1);
+    }
+    EXPECT_TRUE(matches_golden(gear_mosaic, "render_engine/world_shaders/goldens/model_gear_effects.png", 3));
+    EXPECT_TRUE(matches_golden(shell_mosaic, "render_engine/world_shaders/goldens/model_aura_shells.png", 3));
 }
 
 }  // namespace

@@ -191,15 +191,17 @@ vec3 rgb_to_ycocg(vec3 c) {
 }
 vec3 ycocg_to_rgb(vec3 c) { return vec3(c.x + c.y - c.z, c.x + c.z, c.x - c.y - c.z); }
 
-float lanczos2_window(float d2) {
-    d2 = min(d2, 4.0);
-    float wa = 0.25 * d2 - 1.0;
+// The two-lobe Lanczos approximation: a base window times (lobe d2 - 1)^2, cut at d2 = 1 / lobe.
+float lanczos2_window(float d2, float lobe) {
+    d2 = min(d2, 1.0 / lobe);
+    float wa = lobe * d2 - 1.0;
     float wb = 0.4 * d2 - 1.0;
     return wa * wa * ((25.0 / 16.0) * wb * wb - (25.0 / 16.0 - 1.0));
 }
 
 // A directional two-lobe Lanczos upscale from 12 taps: the kernel narrows across edges and
-// widens along them, clamped to the centre's 2x2 range so that it never rings.
+// widens along them, its lobe sharpens from 1/2 on flat ground to 0.21 on a full edge, and the
+// result is clamped to the centre's 2x2 range so that it never rings.
 vec3 spatial_upscale(texture2D t, vec2 uv) {
     vec2 size = SIZE_OF(t);
     vec2 pp = uv * size - 0.5;
@@ -213,6 +215,7 @@ vec3 spatial_upscale(texture2D t, vec2 uv) {
     float edge = clamp(3.8 * glen, 0.0, 1.0);
     vec2 dir = glen > 1e-5 ? grad / glen : vec2(1.0, 0.0);
     vec2 across_along = vec2(mix(1.0, 1.48, edge), mix(1.0, 0.78, edge));
+    float lobe = 0.5 + ((0.25 - 0.04) - 0.5) * edge;
     const ivec2 kTaps[12] = ivec2[](ivec2(0, -1), ivec2(1, -1), ivec2(-1, 0), ivec2(0, 0), ivec2(1, 0), ivec2(2, 0),
                                     ivec2(-1, 1), ivec2(0, 1), ivec2(1, 1), ivec2(2, 1), ivec2(0, 2), ivec2(1, 2));
     vec3 sum = vec3(0.0);
@@ -220,7 +223,7 @@ vec3 spatial_upscale(texture2D t, vec2 uv) {
     for (int i = 0; i < 12; ++i) {
         vec2 off = vec2(kTaps[i]) - f;
         vec2 r = vec2(dot(off, dir), dot(off, vec2(-dir.y, dir.x))) * across_along;
-        float w = lanczos2_window(dot(r, r));
+        float w = lanczos2_window(dot(r, r), lobe);
         sum += FETCH(t, base + kTaps[i]).rgb * w;
         wsum += w;
     }

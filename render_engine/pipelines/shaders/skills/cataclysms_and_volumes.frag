@@ -118,10 +118,15 @@ vec4 magma(bool additive, float shadow) {
     }
     if (style == 3 || style == 5) return vec4(0.0);  // light only: they exist in the additive layer
     if (style == 0 || style == 4) {
-        vec3 plate = style == 0 ? vec3(0.03, 0.025, 0.022) * (0.6 + 0.8 * n) : vec3(0.01, 0.012, 0.02) * (0.6 + 0.8 * n);
-        vec3 glow = style == 0 ? vec3(2.2, 0.5, 0.04) : vec3(0.3, 0.9, 2.4);
+        // Plates are the cells of a foam web; the magma (or the sapphire current) glows in the seams.
+        float seam = cellular_foam_web(uv * 6.0 + 0.3 * n);
+        float glow_w = clamp(max(seam, 0.6 * cracks), 0.0, 1.0);
+        float bevel = 0.55 + 0.45 * max(dot(unit_normal, normalize(vec3(-0.4, 0.8, -0.45))), 0.0);
+        vec3 plate = (style == 0 ? vec3(0.03, 0.025, 0.022) : vec3(0.01, 0.012, 0.02)) * (0.6 + 0.8 * n) * bevel;
+        if (style == 4) plate += vec3(0.25) * pow(max(dot(reflect(-view_dir, unit_normal), vec3(0.0, 1.0, 0.0)), 0.0), 40.0);  // vitrified gloss
+        vec3 glow = style == 0 ? mix(vec3(1.2, 0.18, 0.02), vec3(2.2, 0.5, 0.04), glow_w) : mix(vec3(0.1, 0.3, 1.4), vec3(0.3, 0.9, 2.4), glow_w);
         float o = min(a, 1.0);
-        return vec4((plate + H(glow) * cracks) * o, o * (style == 0 ? 0.95 : 0.94));
+        return vec4((plate * (1.0 - glow_w) + H(glow) * glow_w) * o, o * (style == 0 ? 0.95 : 0.94));
     }
     if (style == 9) {
         vec3 sun = normalize(frame.sun_dir_water_y.xyz + vec3(0.0, 1e-5, 0.0));
@@ -143,11 +148,31 @@ vec4 magma(bool additive, float shadow) {
         return vec4(col * o, o);
     }
     if (style >= 10 && style <= 15) {
-        vec3 col = style == 10 ? vec3(1.8, 0.4, 0.05) * (0.5 + n) : (style == 11 ? vec3(0.12, 0.01, 0.02) : (style == 12 ?
-                   vec3(0.05, 0.05, 0.06) + vec3(0.6) * pow(max(dot(unit_normal, view_dir), 0.0), 20.0) : (style == 13 ?
-                   vec3(0.01, 0.01, 0.015) : (style == 14 ? vec3(0.05, 0.05, 0.06) * (0.5 + n) : vec3(2.0, 1.4, 0.3) * cracks))));
-        float coverage = style == 10 ? 0.88 : (style == 11 ? 0.94 : (style == 15 ? 0.88 : 1.0));
-        float o = min(a, 1.0) * (style == 15 ? cracks : 1.0);
+        // Sculpted pieces shaded by zone (about 0.15 sockets, 0.65 body, 1.2 and above tips).
+        float tip = smoothstep(0.9, 1.2, zone), socket = 1.0 - smoothstep(0.15, 0.35, zone);
+        float rim = pow(1.0 - ndv, 3.0);
+        float key = max(dot(unit_normal, normalize(vec3(-0.38, 0.82, -0.42))), 0.0);
+        float spec = pow(max(dot(reflect(-view_dir, unit_normal), normalize(vec3(-0.38, 0.82, -0.42))), 0.0), 32.0);
+        vec3 col;
+        float o = min(a, 1.0), coverage = 1.0;
+        if (style == 10) {  // blazing solar-crimson beast: crimson body, solar tips and rim
+            col = mix(vec3(1.4, 0.12, 0.04), vec3(2.4, 1.5, 0.3), clamp(tip + 0.6 * rim + 0.4 * n, 0.0, 1.0)) * (1.0 - 0.7 * socket);
+            coverage = 0.88;
+        } else if (style == 11) {  // blood-obsidian thorns: glassy black, blood-red edges towards the spikes
+            col = vec3(0.02, 0.004, 0.006) * (0.4 + key) + vec3(0.5) * spec + vec3(1.1, 0.02, 0.05) * (0.6 * rim + 0.8 * tip * cracks);
+            coverage = 0.94;
+        } else if (style == 12) {  // blackened iron links, steel highlights, a warm fire rim
+            col = vec3(0.03, 0.03, 0.035) * (0.3 + key) + vec3(0.75, 0.78, 0.85) * spec + vec3(1.6, 0.5, 0.08) * rim * 0.8;
+        } else if (style == 13) {  // jet-black raven with a blue-violet sheen
+            col = vec3(0.006, 0.006, 0.010) * (0.4 + key) + vec3(0.10, 0.12, 0.30) * pow(1.0 - ndv, 2.0) + vec3(0.35, 0.38, 0.55) * spec;
+        } else if (style == 14) {  // dark basalt monolith: columnar facets
+            float facet = 0.75 + 0.25 * aa_hex_plane_cell(uv * vec2(4.0, 10.0), 0.06, uv_width * 10.0).x;
+            col = vec3(0.05, 0.05, 0.06) * (0.5 + n) * (0.35 + 0.65 * key) * facet;
+        } else {  // glowing golden fissures, brightest along their centre
+            col = mix(vec3(0.9, 0.45, 0.05), vec3(2.4, 1.8, 0.5), cracks) * cracks;
+            o *= clamp(cracks * 1.4, 0.0, 1.0);
+            coverage = 0.88;
+        }
         return vec4(H(col) * o, o * coverage);
     }
     if (style == 1 || style >= 6 && style <= 8) {
@@ -166,6 +191,15 @@ vec4 magma(bool additive, float shadow) {
 }
 
 // ---- sub-mode 22: shields and domes ----
+// Coverage of a line `half_width` wide (uv units) at distance d, anti-aliased over one pixel; a
+// line thinner than a pixel fades instead of widening.
+float thin_line(float d, float half_width) {
+    float px = max(uv_width, 1e-4);
+    return clamp((half_width - d) / px + 0.5, 0.0, 1.0) * min(1.0, 2.0 * half_width / px);
+}
+// A thin line at every whole value of v × freq.
+float line_at(float v, float freq, float half_width) { return thin_line(abs(fract(v * freq + 0.5) - 0.5) / freq, half_width); }
+
 vec4 shield(bool additive) {
     float x = uv.x * 2.0 - 1.0, y = uv.y;
     float fres = pow(1.0 - ndv, 2.5);
@@ -196,17 +230,38 @@ vec4 shield(bool additive) {
         return vec4(H(col) * o, o * 0.48);
     }
     if (style == 7) {
-        float boss = exp(-30.0 * dot(vec2(x, y - 0.54), vec2(x, y - 0.54)));
-        float ripples = 0.5 + 0.5 * sin(length(vec2(x, y - 0.54)) * 40.0 - t * 6.0);
-        if (additive) return vec4(H(vec3(2.2, 1.7, 0.6)), min((boss + ripples * 0.2) * a, 0.74));
-        float o = min((0.6 + 0.3 * ripples) * a, 0.9);
-        return vec4(H(mix(vec3(0.6, 0.5, 0.3), vec3(2.0, 1.6, 0.6), boss)) * o, o * 0.56);
+        // A broad heater pavise: flat top, sides curving to a point at the foot.
+        float b = clamp(y / 0.96, 0.0, 1.0);
+        float edge = min(0.96 * pow(b, 0.42) - abs(x), 0.97 - y);
+        float mask = smoothstep(0.0, clamp(1.6 * uv_width, 0.010, 0.030), edge) * smoothstep(0.0, 0.03, y);
+        if (mask <= 0.0) return kSkip;
+        vec2 bq = vec2(x, y - 0.54);
+        float br = length(bq);
+        float boss = exp(-30.0 * br * br) + 0.8 * pow(abs(cos(8.0 * atan(bq.y, bq.x))), 12.0) * smoothstep(0.36, 0.10, br);
+        float ripples = exp(-pow((fract(6.0 * br - 0.9 * t) - 0.5) * 6.0, 2.0)) * smoothstep(0.9, 0.2, br);
+        float chevrons = exp(-pow((fract(5.0 * (y + 0.6 * abs(x)) - 0.5 * t) - 0.5) * 10.0, 2.0)) * smoothstep(0.42, 0.36, y);
+        float rim = exp(-pow((edge - 0.02) * 70.0, 2.0));
+        vec3 steel = vec3(0.30, 0.30, 0.34), gold = vec3(2.0, 1.6, 0.6);
+        if (additive) return vec4(H(gold), min((boss + 0.25 * ripples + 0.4 * rim) * mask * a, 0.74));
+        float o = min(mask * (0.55 + 0.2 * fres + 0.25 * ripples + 0.2 * chevrons) * a, 0.9);
+        return vec4(H(mix(steel, gold, clamp(boss + 0.5 * rim + 0.35 * chevrons, 0.0, 1.0))) * o, o * 0.56);
     }
     if (style == 5 || style == 6) {
-        float rings = pow(max(sin(uv.y * (style == 5 ? 40.0 : 26.0) + (style == 6 ? uv.x * 30.0 : 0.0)), 0.0), 16.0);
-        if (additive) return vec4(H(mix(primary, vec3(1.8, 1.6, 1.0), rings)), min(rings * a * 0.8, 0.42));
-        float o = min((0.006 + 0.22 * fres + rings * (0.14 + 0.24 * fres)) * a, 0.36);
-        return vec4(H(primary) * o, o * 0.30);
+        // Thin lines over a clear centre: 5 an astrolabe (latitude rings, meridians and one tilted
+        // ring), 6 a rose window (spokes and petal arches); the dark backing shows only under them.
+        const float lw = 0.006;
+        float lines;
+        if (style == 5) {
+            float tilt = thin_line(abs(uv.y - 0.5 - 0.25 * sin(kTau * uv.x + 0.4 * t)), lw);
+            lines = max(max(line_at(uv.y, 6.0, lw), line_at(uv.x + 0.006 * t, 8.0, lw)), tilt);
+        } else {
+            float arches = line_at(uv.y + 0.1 * abs(sin(12.0 * kPi * uv.x)), 5.0, lw);
+            lines = max(line_at(uv.x, 12.0, lw), arches);
+        }
+        lines = max(lines, smoothstep(0.55, 0.95, fres));  // the grazing rim
+        if (additive) return vec4(H(mix(primary, vec3(1.8, 1.6, 1.0), lines)), min(lines * a * 0.8, 0.42));
+        float o = min((0.006 + 0.22 * fres + lines * (0.14 + 0.24 * fres)) * a, 0.36);
+        return vec4(H(primary * 0.06) * o, o * 0.30);
     }
     float front = exp(-pow((uv.y - 0.18) * 20.0, 2.0));
     vec3 c0 = style == 3 ? primary * 0.1 : vec3(0.006, 0.12, 0.86);
@@ -273,11 +328,19 @@ vec4 storm_tornado() {
     vec2 q = vec2(spiral, v * 3.0);
     float cloud = fbm_silk(q + fbm_silk(q * 1.7) * 0.8) * 0.6 + fbm_silk(q * 3.1) * 0.4;
     float shear = 0.5 + 0.5 * sin(42.0 * v + 3.0 * kTau * uv.x - 16.0 * t);
-    float sil = pow(ndv, 0.6) * smoothstep(0.0, 0.08, v) * (1.0 - smoothstep(0.8, 1.0, v));
+    float sil = pow(ndv, 0.6) * smoothstep(0.0, 0.08, v);
     float dust = exp(-v * 10.0) * 0.4;
-    float density = clamp(cloud * 0.9 + 0.2 * shear + dust, 0.0, 1.0) * sil;
-    vec3 col = mix(vec3(0.06, 0.07, 0.09), vec3(0.5, 0.55, 0.62), cloud * (0.5 + 0.5 * ndv));
-    if (twilight) col = mix(vec3(0.08, 0.03, 0.10), vec3(0.6, 0.35, 0.7), cloud);
+    // Above 0.8 the funnel widens into the thunderhead: denser, darker cloud that thins out at the top.
+    float head = smoothstep(0.8, 1.0, v);
+    float density = clamp(cloud * 0.9 + 0.2 * shear + dust + 0.35 * head, 0.0, 1.0) * sil * (1.0 - smoothstep(0.93, 1.0, v));
+    // Light scatters in from the sun side; the far wall of the funnel and the inner shells sit in
+    // the cloud's own shadow.
+    vec3 sun = normalize(frame.sun_dir_water_y.xyz + vec3(0.0, 1e-5, 0.0));
+    float scatter = 0.45 + 0.55 * clamp(dot(unit_normal, sun) * 0.5 + 0.5, 0.0, 1.0);
+    float self_shadow = exp(-1.6 * cloud * (1.0 + float(2 - shell)) * (0.6 + 0.4 * (1.0 - ndv)));
+    float light = scatter * mix(0.35, 1.0, self_shadow) * mix(1.0, 0.55, head);
+    vec3 col = mix(vec3(0.06, 0.07, 0.09), vec3(0.5, 0.55, 0.62), cloud * light);
+    if (twilight) col = mix(vec3(0.08, 0.03, 0.10), vec3(0.6, 0.35, 0.7), cloud * light);
     if (shell == 0) {
         float pulse = pow(max(sin(9.5 * t + 6.0 * v + 2.0 * phase), 0.0), 8.0) * smoothstep(0.5, 0.8, cloud);
         col += (twilight ? vec3(2.15, 0.28, 0.85) : vec3(0.18, 0.68, 1.65)) * pulse;

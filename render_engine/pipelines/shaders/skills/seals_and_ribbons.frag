@@ -30,6 +30,85 @@ void skill_prepare() {
 // Green or solar palette (dark bed, body, highlight) of the heal circles and leaves.
 bool solar_palette() { return primary.r > 0.72 * primary.g; }
 
+// Ink lit by the sky, ground and sun colours and by up to 32 point lights (the shadow shroud).
+vec3 ink_light() {
+    vec3 n = unit_normal;
+    vec3 sun = normalize(frame.sun_dir_water_y.xyz + vec3(0.0, 1e-5, 0.0));
+    vec3 light = mix(frame.ground_ambient_torch.rgb, frame.sky_ambient_point_count.rgb, 0.5 + 0.5 * n.y) +
+                 frame.sun_color_clip_sign.rgb * (0.35 + 0.65 * abs(dot(n, sun)));
+    int count = min(frame_point_light_count(), 32);
+    for (int i = 0; i < count; ++i) {
+        vec3 d = frame.point_lights[i].pos_range.xyz - v_world;
+        float att = clamp(1.0 - length(d) / max(abs(frame.point_lights[i].pos_range.w), 0.05), 0.0, 1.0);
+        light += frame.point_lights[i].color_intensity.rgb * frame.point_lights[i].color_intensity.w * att * att;
+    }
+    return light;
+}
+
+// Sub-mode 0's dark wakes (veil): 23 toxic miasma, 26 torn shadow shroud, 27 storm wind, 28
+// hoarfrost mist, 29 body cloak, 30 void-shadow veil; 24 and 25 keep the plain dark trail.
+vec4 dark_wake(float across, float env, float flow, float filament, float sheen) {
+    if (style == 23) {
+        // Dark miasma with green filaments braided through it.
+        float fil = max(filament, exp(-22.0 * pow(across + 0.35 * sin(5.0 * uv.x - 2.0 * t + abs(phase)), 2.0)));
+        float cover = clamp(exp(-2.4 * across * across) * env * (0.55 + 0.6 * flow) * a, 0.0, 0.86);
+        return vec4(H(mix(vec3(0.006, 0.032, 0.010), vec3(0.05, 0.9, 0.12), fil * 0.85)) * cover, cover);
+    }
+    if (style == 26) {
+        // Three braided tendrils peel apart towards the tail; holes grow along the length and specks drift.
+        float spread = 0.10 + 0.55 * uv.x;
+        float tendrils = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            float k = float(i) - 1.0;
+            float centre = k * spread * 0.6 + 0.18 * sin(6.0 * uv.x - 2.6 * t + 2.1 * float(i) + abs(phase));
+            float w = mix(0.30, 0.14, uv.x);
+            tendrils = max(tendrils, exp(-pow((across - centre) / w, 2.0)));
+        }
+        float holes = smoothstep(0.78 - 0.50 * uv.x, 0.92 - 0.40 * uv.x, fbm_silk(vec2(uv.x * 6.0 - 1.3 * t, across * 2.4)));
+        float specks = step(0.985, hash21(floor(vec2(uv.x * 60.0 - 6.0 * t, across * 14.0)))) * smoothstep(0.2, 1.0, uv.x);
+        float shroud = tendrils * (1.0 - holes) * env;
+        if (max3(primary) > 0.16) {
+            // A thin glowing vein in the primary's hue instead of the ink.
+            float vein = exp(-60.0 * pow(across - 0.12 * sin(8.0 * uv.x - 3.0 * t), 2.0)) * env;
+            float cover = clamp(vein * a, 0.0, 0.72);
+            return vec4(H(primary * 1.6) * cover, cover);
+        }
+        float cover = clamp((shroud * (0.7 + 0.3 * flow) + 0.6 * specks) * a, 0.0, 0.72);
+        return vec4(H(vec3(0.012, 0.010, 0.016) * ink_light()) * cover, cover);
+    }
+    if (style == 27) {
+        // Wind streaks drawn out along the ribbon, silver on their crests.
+        float streaks = 0.5 + 0.5 * sin(38.0 * across + 6.0 * flow - 1.5 * t);
+        float cover = clamp(exp(-2.2 * across * across) * env * (0.45 + 0.55 * streaks * flow) * a, 0.0, 0.72);
+        return vec4(H(mix(vec3(0.055, 0.072, 0.098), vec3(0.42, 0.52, 0.66), clamp(streaks * sheen + filament * 0.7, 0.0, 1.0))) * cover, cover);
+    }
+    if (style == 28) {
+        float glints = step(0.992, hash21(floor(vec2(uv.x * 90.0, across * 22.0) + floor(4.0 * t)))) * 1.5;
+        float o = clamp(exp(-2.6 * across * across) * env * (0.6 + 0.5 * flow) * a, 0.0, 0.78);
+        vec3 col = mix(vec3(0.22, 0.48, 0.88), vec3(0.88, 1.18, 1.52), clamp(0.6 * filament + 0.4 * sheen + glints, 0.0, 1.0));
+        return vec4(H(col) * o, o * 0.62);
+    }
+    if (style == 29) {
+        // A cloak under the head: widest just behind it, narrowing to 0.16 of the width at the tail.
+        float width = mix(0.54, 0.16, smoothstep(0.06, 1.0, uv.x)) * smoothstep(0.0, 0.06, uv.x);
+        float cloth = 1.0 - smoothstep(width * 0.85, width, abs(across) * 0.6);
+        float folds = 0.75 + 0.25 * sin(22.0 * across + 3.0 * flow);
+        float cover = clamp(cloth * (0.8 + 0.2 * flow) * a, 0.0, 0.72);
+        return vec4(H(mix(vec3(0.01, 0.008, 0.02), primary * 0.4, sheen * 0.5) * folds) * cover, cover);
+    }
+    if (style == 30) {
+        // A broad curved veil of void shadow outlined in its colour.
+        float bend = across - 0.35 * (uv.x - 0.5) * (uv.x - 0.5) * 4.0 + 0.2;
+        float veil = 1.0 - smoothstep(0.70, 0.86, abs(bend));
+        float contour = exp(-pow((abs(bend) - 0.78) * 22.0, 2.0));
+        float cover = clamp((veil * 0.8 + contour) * env * a, 0.0, 0.72);
+        return vec4(H(mix(vec3(0.004, 0.002, 0.008), primary * 1.3, contour)) * cover, cover);
+    }
+    float shape = exp(-3.0 * across * across) * env * (0.6 + 0.6 * flow);
+    float cover = clamp(shape * a, 0.0, 0.72);
+    return vec4(H(mix(vec3(0.01, 0.008, 0.02), primary, clamp(filament * 0.8 + sheen * 0.3, 0.0, 1.0))) * cover, cover);
+}
+
 // ---- sub-mode 0: ribbons ----
 vec4 ribbon(bool additive) {
     bool ring = phase < 0.0;
@@ -45,19 +124,7 @@ vec4 ribbon(bool additive) {
     float filament = exp(-(fire_ring ? 9.5 : 18.0) * d * d);
     float body = exp(-3.2 * across * across) * (0.62 + 0.46 * flow);
     if (!additive) {
-        if (style >= 23 && style <= 30) {
-            // Dark wakes: miasma, shadow shroud, storm wind, hoarfrost mist, cloak and void veil.
-            vec3 dark = style == 23 ? vec3(0.006, 0.032, 0.010) : (style == 27 ? vec3(0.055, 0.072, 0.098) : vec3(0.01, 0.008, 0.02));
-            vec3 lit = style == 23 ? vec3(0.05, 0.9, 0.12) : (style == 27 ? vec3(0.42, 0.52, 0.66) :
-                       (style == 28 ? vec3(0.88, 1.18, 1.52) : primary));
-            if (style == 28) dark = vec3(0.22, 0.48, 0.88);
-            float width = style == 29 ? mix(0.54, 0.16, uv.x) : 1.0;
-            float shape = exp(-3.0 * pow(across / width, 2.0)) * env * (0.6 + 0.6 * flow);
-            float cap = style == 23 ? 0.86 : (style == 28 ? 0.78 * 0.62 : 0.72);
-            float cover = clamp(shape * a, 0.0, cap);
-            vec3 col = mix(dark, lit, clamp(filament * 0.8 + sheen * 0.3, 0.0, 1.0));
-            return vec4(H(col) * cover, cover);
-        }
+        if (style >= 23 && style <= 30) return dark_wake(across, env, flow, filament, sheen);
         float intensity = min((0.86 * body + 0.98 * filament + 0.36 * sheen) * env, 1.25);
         vec3 col = mix(primary * 0.96, secondary * 1.06, clamp(0.78 * filament + 0.24 * sheen, 0.0, 1.0));
         if (style == 1 || is_fiery(primary, 2.6)) {

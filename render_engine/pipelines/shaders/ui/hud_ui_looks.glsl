@@ -1119,18 +1119,35 @@ vec4 look_emote_wheel(vec3 scene) {
     float angle = fract(atan(p.x, -p.y) / kTau + 1.0 / 16.0 + 1.0);
     int sector = int(floor(angle * 8.0)) & 7;
     int filled = int(round(v_shader_params.w));
+    bool hovered = sector == int(round(v_shader_params.x));
+    // Pixel distance to the nearer divider spoke.
+    float spoke = min(fract(angle * 8.0), 1.0 - fract(angle * 8.0)) * (kTau / 8.0) * dist;
+    vec2 light = normalize(vec2(-0.6, -0.8));  // bevels lit from the upper left
+    float facing = dot(p / max(length(p), 1e-3), light);
+    vec3 bronze = srgb_to_linear(vec3(0.55, 0.42, 0.24)), champagne = srgb_to_linear(vec3(0.85, 0.72, 0.45));
     vec4 acc = vec4(0.0);
     over(acc, vec3(0.0), exp(-max(dist - outer, 0.0) * 0.2) * 0.45 * step(outer, dist));
+    // Frosted smoked glass, deeper towards the outer edge.
     vec3 glass = mix(scene * 0.3, vec3(0.06, 0.055, 0.05), 0.8) * mix(1.2, 0.8, (dist - inner) / (outer - inner));
     if (((filled >> sector) & 1) == 0) glass *= 0.6;
     if (sector == int(round(v_geom_params.z))) glass = mix(glass, srgb_to_linear(v_border_color.rgb), 0.35);
-    if (sector == int(round(v_shader_params.x))) glass = mix(glass, srgb_to_linear(v_color.rgb), 0.45);
+    if (hovered) {
+        glass = mix(glass, srgb_to_linear(v_color.rgb), 0.45);
+        float sheen = exp(-spoke / 5.0) * (0.55 + 0.45 * sin(2.4 * ui_time() - 0.08 * dist));
+        glass += srgb_to_linear(v_color.rgb) * 0.5 * sheen;
+    }
     over(acc, glass, fill_of(ring_d));
-    float spoke = abs(fract(angle * 8.0) - 0.0) * (kTau / 8.0) * dist;
-    spoke = min(spoke, (1.0 - fract(angle * 8.0)) * (kTau / 8.0) * dist);
-    over(acc, srgb_to_linear(vec3(0.55, 0.42, 0.24)), (1.0 - smoothstep(0.5, 1.5, spoke)) * fill_of(ring_d));
-    over(acc, srgb_to_linear(vec3(0.85, 0.72, 0.45)), 1.0 - smoothstep(0.0, 1.0, abs(ring_d + 0.5)));
-    over(acc, srgb_to_linear(vec3(0.05, 0.045, 0.04)), fill_of(dist - inner + 6.0));
+    // Bronze bevels on both edges: lit where the edge faces the light, shaded where it turns away.
+    float bevel = fill_of(ring_d) * (1.0 - smoothstep(2.5, 3.5, -ring_d));
+    float lit_side = dist > 0.5 * (inner + outer) ? facing : -facing;
+    over(acc, bronze * (0.85 + 0.45 * lit_side), bevel * 0.9);
+    over(acc, bronze, (1.0 - smoothstep(0.5, 1.5, spoke)) * fill_of(ring_d));
+    over(acc, champagne, 1.0 - smoothstep(0.0, 1.0, abs(ring_d + 0.5)));
+    // The recessed centre medallion: shadowed under its upper-left lip, a bronze ring round it.
+    float medal_d = dist - inner + 6.0;
+    vec3 well = srgb_to_linear(vec3(0.05, 0.045, 0.04)) * (1.0 - 0.45 * facing * smoothstep(-8.0, 0.0, medal_d));
+    over(acc, well, fill_of(medal_d));
+    over(acc, bronze * (0.8 - 0.4 * facing), 1.0 - smoothstep(0.0, 1.2, abs(medal_d + 1.0)));
     float pointer = v_shader_params.y;
     if (pointer > -5.0) {
         vec2 dir = vec2(sin(pointer), -cos(pointer));

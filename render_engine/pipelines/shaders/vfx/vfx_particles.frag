@@ -292,26 +292,61 @@ vec4 shade() {
         if (kind == 36) {
             bool heart = (int(round(prm.y)) & 1) == 1;
             vec2 q = p * vec2(1.0, 1.2);
-            shape = heart ? 1.0 - smoothstep(0.0, 0.05, pow(q.x * q.x + q.y * q.y - 0.5, 3.0) - q.x * q.x * q.y * q.y * q.y)
-                          : 1.0 - smoothstep(0.6, 0.7, length(q * vec2(1.0, 0.6)) + 0.2 * abs(sin(atan(q.y, q.x) * 2.5)));
-        } else if (kind == 37 || kind == 48) { shape = star_rays(4.0, 16.0) + exp(-30.0 * r * r); }
+            // A petal narrows to its base and is notched at its tip; its centre vein is darker.
+            float petal = (1.0 - smoothstep(0.55, 0.62, length(vec2(q.x * (1.5 + 0.8 * max(-q.y, 0.0)), 0.95 * q.y)))) *
+                          smoothstep(-0.03, 0.03, 1.4 * abs(q.x) - (q.y - 0.42));
+            shape = heart ? 1.0 - smoothstep(0.0, 0.05, pow(q.x * q.x + q.y * q.y - 0.5, 3.0) - q.x * q.x * q.y * q.y * q.y) : petal;
+            if (!heart) base *= mix(1.0, 0.72, exp(-20.0 * abs(x)) * smoothstep(0.4, -0.5, y));
+        } else if (kind == 37) { shape = star_rays(4.0, 16.0) + exp(-30.0 * r * r); }
+        else if (kind == 48) {
+            // Pastel stardust: a small four-point sparkle among three twinkling specks.
+            float seed = fract(0.1591549 * prm.z + 0.37 * prm.w);  // the rotation varies per sparkle
+            base = mix(base, 0.78 + 0.26 * cos(vec3(0.0, 2.1, 4.2) + 2.0 * kPi * seed + 0.7 * t), 0.6);
+            shape = 0.6 * star_rays(4.0, 30.0) + exp(-60.0 * r * r);
+            for (int i = 0; i < 3; ++i) {
+                vec2 c = vec2(cos(2.1 * float(i) + 6.0 * seed), sin(2.1 * float(i) + 6.0 * seed)) * 0.55;
+                shape += exp(-400.0 * dot(p - c, p - c)) * (0.5 + 0.5 * sin(5.0 * t + 2.0 * float(i)));
+            }
+        }
         else if (kind == 38) { base = vec3(1.65, 0.22, 0.02); shape = exp(-20.0 * r * r) + exp(-x * x * 60.0) * step(0.0, y) * (1.0 - y) * 0.5; }
-        else if (kind == 39) { shape = 1.0 - smoothstep(0.55, 0.6, abs(x) + abs(y)); base *= 0.8 + 0.4 * cos(vec3(0.0, 2.1, 4.2) + x * 6.0); }
+        else if (kind == 39) {
+            // A cut stone: crown line and pavilion facets, colours split by the facet angle.
+            float body = 1.0 - smoothstep(0.55, 0.6, abs(x) + 0.8 * abs(y));
+            float facets = exp(-pow((abs(x) - abs(y)) * 18.0, 2.0)) + exp(-pow((y - 0.18) * 25.0, 2.0));
+            base *= 0.8 + 0.4 * cos(vec3(0.0, 2.1, 4.2) + 3.0 * atan(y, x) + 1.5 * t);
+            shape = body * (0.6 + 0.6 * facets);
+        }
         else if (kind == 40) { base = vec3(1.45, 0.82, 0.12); shape = (1.0 - smoothstep(0.4, 0.45, r)) + star_rays(12.0, 8.0); }
         else if (kind == 41) { base = vec3(0.95, 1.55, 1.95); shape = pow(abs(cos(3.0 * atan(y, x))), 30.0) * (1.0 - r) + exp(-30.0 * r * r); }
         else if (kind == 42) { base = vec3(0.04, 0.82, 0.68); shape = (1.0 - smoothstep(0.3 * (1.0 - y), 0.5 * (1.0 - y), abs(x))) * smoothstep(-1.0, -0.6, y); }
         else if (kind == 43) { float hex = max(abs(x) * 0.866 + abs(y) * 0.5, abs(y)); shape = exp(-pow((hex - 0.7) * 20.0, 2.0)) + exp(-pow((y - fract(t) * 2.0 + 1.0) * 20.0, 2.0)) * step(hex, 0.7) * 0.5; }
-        else if (kind == 44) { base = vec3(1.35, 0.06, 0.12); shape = (1.0 - smoothstep(0.6, 0.65, r)) * smoothstep(0.45, 0.5, length(p - vec2(0.25, 0.15))); }
+        else if (kind == 44) {
+            base = vec3(1.35, 0.06, 0.12);
+            float moon = (1.0 - smoothstep(0.6, 0.65, r)) * smoothstep(0.45, 0.5, length(p - vec2(0.25, 0.15)));
+            float shard = 1.0 - smoothstep(0.10, 0.13, 1.8 * abs(x - 0.32) + abs(y + 0.38));  // a blood shard below the horn
+            shape = max(moon, shard * 1.2);
+        }
         else if (kind == 45) { shape = (1.0 - smoothstep(0.25 * (1.0 - y * y), 0.3 * (1.0 - y * y), abs(x))) + exp(-x * x * 400.0) * 0.5; }
         else if (kind == 46) { float pulse = exp(-pow((y * 0.5 + 0.5 - fract(0.85 * t + fract(prm.x))) * 10.0, 2.0)); shape = exp(-x * x * 30.0) * (0.4 + pulse); }
         else if (kind == 47) { shape = (1.0 - smoothstep(0.4 * (1.0 - max(y, 0.0)), 0.45 * (1.0 - max(y, 0.0)), length(vec2(x, min(y, 0.0))))); base = vec3(0.46, 0.0035, 0.0055) + vec3(0.5) * exp(-40.0 * dot(p - vec2(-0.15, -0.2), p - vec2(-0.15, -0.2))); }
         else if (kind == 49) { bool frost = (int(round(prm.y)) & 1) == 1; base = frost ? vec3(0.6, 1.2, 1.8) : vec3(1.8, 0.7, 0.1); shape = frost ? pow(abs(cos(3.0 * atan(y, x))), 20.0) * (1.0 - r) : (1.0 - smoothstep(0.3 * (1.0 - y), 0.4 * (1.0 - y), abs(x))); }
         else if (kind == 50) { base = vec3(0.36, 0.12, 1.45); shape = exp(-3.0 * r * r) * (0.5 + 0.5 * noise2(p * 3.0 + vec2(0.0, t))); }
-        else if (kind == 52) { float nz = sqrt(max(1.0 - r * r, 0.0)); shape = step(r, 1.0) * (0.3 + 0.7 * pow(1.0 - nz, 2.0)); }
-        else if (kind == 53) { shape = step(0.38, r) * ring(0.46, 0.05) + (1.0 - smoothstep(0.24, 0.38, r)) * 0.9 + pow(max(sin(atan(y, x) * 2.0 + r * 8.0 - t * 3.0), 0.0), 8.0) * (1.0 - r) * 0.5; if (r < 0.38) base = vec3(0.0); }
+        else if (kind == 52) {
+            // Glass: nearly clear inside, a Fresnel rim and one window highlight.
+            float nz = sqrt(max(1.0 - r * r, 0.0));
+            vec2 h = p - vec2(-0.30, 0.35);
+            shape = step(r, 1.0) * (0.12 + 0.9 * pow(1.0 - nz, 2.0) + 1.4 * exp(-60.0 * dot(h, h)));
+        }
+        else if (kind == 53) { shape = step(0.38, r) * ring(0.46, 0.05) + (1.0 - smoothstep(0.24, 0.38, r)) * 0.9 + pow(max(sin(atan(y, x) * 2.0 + r * 8.0 - t * 3.0), 0.0), 8.0) * (1.0 - r) * 0.5;
+            shape += 1.5 * ring(0.46, 0.035) * pow(max(cos(atan(y, x) - 1.3 * t), 0.0), 24.0);  // the lensing glint
+            if (r < 0.38) base = vec3(0.0); }
         else if (kind == 54) { base = mix(vec3(0.01, 0.0, 0.02), vec3(0.5, 0.1, 0.9), smoothstep(0.3, 0.9, r)); shape = exp(-2.5 * r * r) * (0.6 + 0.4 * noise2(p * 3.0 - vec2(0.0, t))); }
         else if (kind == 55 || kind == 56) { shape = exp(-x * x * 2.0) * (0.5 + 0.5 * cos(kPi * min(abs(y), 1.0))) * 0.34 / max(a, 0.34); cap = 0.34; }
-        else if (kind == 57) { shape = (0.5 + 0.5 * cos(kPi * min(abs(y), 1.0))) * (exp(-pow((abs(x) - 0.3) * 8.0, 2.0)) + 0.4 * smoke.a); cap = 0.85; }
+        else if (kind == 57) {
+            float motes = exp(-200.0 * pow(fract(3.0 * y + 0.8 * t) - 0.5, 2.0)) * exp(-300.0 * pow(x - 0.2 * sin(7.0 * y + t), 2.0));
+            shape = (0.5 + 0.5 * cos(kPi * min(abs(y), 1.0))) * (exp(-pow((abs(x) - 0.3) * 8.0, 2.0)) + 0.4 * smoke.a + 0.6 * motes);
+            cap = 0.85;
+        }
         else if (kind == 58) { shape = prm.w < 1.05 ? star_rays(4.0, 30.0) + exp(-40.0 * r * r) : exp(-12.0 * r * r); }
         else if (kind == 59) { shape = ring(0.7, 0.1) + 0.3 * exp(-3.0 * r * r); cap = 0.80; }
         if (r > 1.0 && kind != 55 && kind != 56 && kind != 57) return kSkip;

@@ -222,7 +222,33 @@ vec3 level_tint(ItemFx fx, float t) {
     return tint;
 }
 
-// Gear effects 1..16: the colour moves towards each effect's look.
+// How far each gear effect 1..16 replaces the colour: translucent looks keep more of the item,
+// the dark and solid ones less.
+const float kGearEffectWeight[17] = float[](0.0, 0.92, 0.96, 0.95, 0.88, 0.93, 0.90, 0.89, 0.97, 0.96, 0.90, 0.98,
+                                            0.91, 0.94, 0.98, 0.93, 0.88);
+
+// Twinkling four-point stars, one in some cells of a grid over `uv`.
+float star_glints(vec2 uv, float t, float density) {
+    vec2 cell = floor(uv);
+    float h = hash12(cell + 17.0);
+    if (h > density) return 0.0;
+    vec2 q = fract(uv) - 0.5 - (hash22(cell) - 0.5) * 0.5;
+    float d = length(q);
+    float rays = max(0.0, 1.0 - abs(q.x * q.y) * 900.0) * max(0.0, 1.0 - 3.2 * d);
+    float core = exp(-900.0 * d * d);
+    return (core + 0.8 * rays) * (0.5 + 0.5 * sin(3.1 * t + 40.0 * h));
+}
+
+// Hexagonal distance from the nearest cell centre: 0.5 on the cell's edge.
+float hex_edge(vec2 uv) {
+    const vec2 s = vec2(1.0, 1.7320508);
+    vec4 hc = floor(vec4(uv, uv - vec2(0.5, 0.8660254)) / s.xyxy) + 0.5;
+    vec4 h = vec4(uv - hc.xy * s, uv - (hc.zw + 0.5) * s);
+    vec2 q = abs(dot(h.xy, h.xy) < dot(h.zw, h.zw) ? h.xy : h.zw);
+    return max(dot(q, s * 0.5), q.x);
+}
+
+// Gear effects 1..16: the colour moves towards each effect's look by that effect's weight.
 vec3 gear_effect(int id, vec3 color, vec3 base, vec3 world, vec3 bind, vec3 n, vec3 view, float slot_kind, bool wing,
                  float t, vec2 screen) {
     if (id < 1 || id > 16) return color;
@@ -236,22 +262,36 @@ vec3 gear_effect(int id, vec3 color, vec3 base, vec3 world, vec3 bind, vec3 n, v
     float nz = value_noise3(p * 1.3 + vec3(0.0, -0.4 * t, 0.0));
     float band = 0.5 + 0.5 * sin(p.y * 4.0 + p.x * 2.0 - 1.7 * t);
     vec3 a, b;
-    float w = 0.92;
-    if (id == 1) { a = mix(vec3(0.96, 0.14, 0.50), vec3(1.18, 0.44, 0.74), band); b = vec3(0.40, 0.70, 1.14); }
+    if (id == 1) {
+        // Liquid chrome: waves ride the reflection; their troughs mirror a cool sky.
+        float wave = 0.5 + 0.5 * sin(6.0 * env + 2.2 * p.y + 1.3 * sin(1.7 * p.x + 0.9 * t) - 1.4 * t);
+        a = mix(mix(vec3(0.96, 0.14, 0.50), vec3(1.18, 0.44, 0.74), wave), vec3(0.40, 0.70, 1.14), 0.45 * fres * (1.0 - wave));
+        b = vec3(1.30, 1.10, 1.30) * star_glints(p.xz * 2.6 + p.y * 0.7, t, 0.35) + vec3(1.18, 0.44, 0.74) * chrome;
+    }
     else if (id == 2) {
-        vec2 uv = screen * vec2(fs_viewport().x / fs_viewport().y, 1.0) / 1.45 + vec2(0.05 * t, 0.0);
-        vec3 neb = textureLod(sampler2D(nebula_cosmos_tex, aniso_sampler), uv, 0.0).rgb;
-        a = neb * 1.3 + textureLod(sampler2D(nebula_cosmos_tex, aniso_sampler), uv * 1.7 + 0.3, 0.0).rgb * 0.5;
-        b = mix(vec3(0.92, 0.18, 1.68), vec3(0.16, 1.32, 0.96), env);
+        // The portal stays put on screen but turns with the camera's yaw and pitch.
+        vec3 fwd = normalize(vec3(frame.view_proj[0][3], frame.view_proj[1][3], frame.view_proj[2][3]) + vec3(0.0, 0.0, 1e-6));
+        vec2 look = vec2(atan(fwd.x, fwd.z) / kTau, asin(clamp(-fwd.y, -1.0, 1.0)) / kTau) * 2.0;
+        float zoom = fs_preview() ? 0.88 : 1.45;
+        vec2 uv = (screen - 0.5) * vec2(fs_viewport().x / max(fs_viewport().y, 1.0), 1.0) / zoom + look;
+        vec3 neb = textureLod(sampler2D(nebula_cosmos_tex, aniso_sampler), uv + vec2(0.01 * t, 0.0), 0.0).rgb;
+        a = neb * 1.3 + textureLod(sampler2D(nebula_cosmos_tex, aniso_sampler), uv * 1.7 + 0.3 - vec2(0.0, 0.006 * t), 0.0).rgb * 0.5;
+        b = mix(vec3(0.92, 0.18, 1.68), vec3(0.16, 1.32, 0.96), env) * fres;
     }
     else if (id == 3) { a = vec3(0.02, 0.015, 0.02) * relief; b = mix(vec3(1.75, 0.22, 0.02), vec3(2.10, 1.45, 0.42), nz) * smoothstep(0.55, 0.8, nz); }
     else if (id == 4) { a = 0.55 + 0.52 * cos(kTau * (band + fres) + vec3(0.0, 2.094, 4.188)); b = vec3(1.6) * step(0.985, hash13(floor(p * 24.0))); }
-    else if (id == 5) { a = mix(vec3(0.54, 0.28, 0.04), vec3(1.36, 0.96, 0.22), band * relief); b = vec3(1.36, 0.96, 0.22) * chrome; }
+    else if (id == 5) {
+        // Hammer dimples (cell borders catch light) under moving caustic lines.
+        float dimple = smoothstep(0.0, 0.35, voronoi_edge(p.xz * 4.0 + p.y));
+        float caustic = pow(0.5 + 0.5 * sin(5.0 * p.x + 1.2 * sin(4.0 * p.z + t) + 1.1 * t), 6.0) *
+                        (0.5 + 0.5 * sin(4.3 * p.z - 1.4 * sin(3.1 * p.x - 0.8 * t) - 0.9 * t));
+        a = mix(vec3(0.54, 0.28, 0.04), vec3(1.36, 0.96, 0.22), clamp(relief * (0.35 + 0.65 * dimple), 0.0, 1.0));
+        b = vec3(1.36, 0.96, 0.22) * (chrome + 0.8 * caustic + 0.35 * (1.0 - dimple));
+    }
     else if (id == 6) { a = mix(vec3(0.06, 0.28, 0.68), vec3(0.48, 1.02, 1.48), fres + 0.3 * nz); b = vec3(0.48, 1.02, 1.48) * smoothstep(0.7, 0.9, nz); }
     else if (id == 7) { a = mix(vec3(0.03, 0.58, 0.48), vec3(0.24, 1.32, 0.96), nz * band); b = vec3(0.24, 1.32, 0.96) * fres; }
     else if (id == 8) {
-        vec2 hx = fract(p.xy * 3.0) - 0.5;
-        float grid = smoothstep(0.42, 0.48, max(abs(hx.x), abs(hx.y)));
+        float grid = smoothstep(0.42, 0.48, hex_edge((p.xz + p.y) * 3.0));
         a = vec3(0.02) + mix(vec3(0.08, 1.58, 1.95), vec3(1.72, 0.16, 1.18), band) * grid;
         b = vec3(0.08, 1.58, 1.95) * step(0.9, fract(world.y * 12.0 - t));
     }
@@ -262,7 +302,7 @@ vec3 gear_effect(int id, vec3 color, vec3 base, vec3 world, vec3 bind, vec3 n, v
         float ph = fract(0.1 * t + 0.25 * band);
         vec3 c0 = vec3(0.62, 0.36, 1.42), c1 = vec3(0.18, 1.24, 0.86), c2 = vec3(1.40, 0.42, 0.94), c3 = vec3(1.46, 1.08, 0.30);
         a = ph < 0.25 ? mix(c0, c1, ph * 4.0) : ph < 0.5 ? mix(c1, c2, ph * 4.0 - 1.0) : ph < 0.75 ? mix(c2, c3, ph * 4.0 - 2.0) : mix(c3, c0, ph * 4.0 - 3.0);
-        b = vec3(1.5) * step(0.99, hash13(floor(p * 30.0)));
+        b = mix(vec3(1.5), a, 0.3) * star_glints(p.xz * 3.0 + p.y * 0.8, t, 0.30);
     }
     else if (id == 13) {
         float side = smoothstep(-0.05, 0.05, bind.x + 0.2 * sin(bind.y * 6.0));
@@ -277,7 +317,7 @@ vec3 gear_effect(int id, vec3 color, vec3 base, vec3 world, vec3 bind, vec3 n, v
     }
     else { a = mix(vec3(0.02, 0.22, 0.44), vec3(0.08, 0.78, 0.92), 0.4 + 0.6 * (1.0 - voronoi_edge(p.xz * 2.0 + 0.3 * t))); b = vec3(0.9, 0.97, 1.0) * sharp; }
     vec3 effect = a * (0.6 + 0.4 * relief) + b + fres * a * 0.5;
-    float weight = w * (slot_kind > 2.5 ? 0.48 : 1.0) * (wing ? 0.88 : 1.0);
+    float weight = kGearEffectWeight[id] * (slot_kind > 2.5 ? 0.48 : 1.0) * (wing ? 0.88 : 1.0);
     return mix(color, effect, weight);
 }
 
@@ -329,8 +369,60 @@ vec3 aura_shell(int id, vec3 tint, vec3 tint2, vec3 n, vec3 view, vec3 bind, flo
         float ripple = 0.5 + 0.5 * sin(18.0 * bind.y - 3.0 * t);
         c = mix(vec3(0.42, 0.18, 1.1), vec3(0.9, 0.7, 1.6), ripple) * pow(r, 2.6) + vec3(1.2) * pow(r, 8.0);
     } else {
-        float e = mix(1.80, 3.15, float(clamp(id, 1, 16) - 1) / 15.0);
-        c = mix(tint, tint2, veins) * pow(r, e) * (0.8 + 0.6 * veins);
+        // Each gear effect's shell: its own rim exponent and a pattern echoing the effect; k moves
+        // between the two tints, g shapes the brightness.
+        const float kRimExponent[17] = float[](2.05, 2.20, 1.95, 1.80, 2.60, 2.35, 3.15, 1.85, 2.90, 2.05, 2.70, 2.45,
+                                               3.00, 2.15, 2.20, 2.80, 2.50);
+        int i = clamp(id, 1, 16);
+        float k = veins, g = 1.0;
+        if (i == 1) {  // liquid-chrome waves with star glints
+            k = 0.5 + 0.5 * sin(7.0 * bind.y + 2.0 * sin(3.0 * bind.x + t) - 2.2 * t);
+            g = 0.75 + 0.5 * k + 1.5 * star_glints(bind.xz * 9.0 + bind.y * 3.0, t, 0.3);
+        } else if (i == 2) {  // a halo orbiting the body
+            k = 0.5 + 0.5 * sin(3.0 * atan(bind.z, bind.x + 1e-4) - 2.4 * t + 4.0 * bind.y);
+            g = 0.7 + 0.6 * k;
+        } else if (i == 3) {  // molten veins rising
+            k = smoothstep(0.45, 0.80, value_noise3(bind * 7.0 + vec3(0.0, -2.2 * t, 0.0)));
+            g = 0.6 + 1.0 * k;
+        } else if (i == 4) {  // thin-film bands
+            k = fract(2.5 * bind.y + 0.35 * t + r);
+            g = 0.9;
+        } else if (i == 5) {  // caustic lines
+            k = pow(0.5 + 0.5 * sin(8.0 * bind.x + 1.3 * sin(7.0 * bind.z + t) + 1.2 * t), 4.0);
+            g = 0.75 + 0.8 * k;
+        } else if (i == 6) {  // hoarfrost facets
+            k = 1.0 - smoothstep(0.0, 0.12, voronoi_edge(bind.xy * 9.0 + bind.z * 3.0));
+            g = 0.7 + 0.7 * k;
+        } else if (i == 7) {  // phantom flames
+            k = value_noise3(vec3(bind.x * 6.0, bind.y * 3.0 - 2.6 * t, bind.z * 6.0));
+            g = 0.5 + 1.1 * k * k;
+        } else if (i == 8) {  // hexagon cells and a scanline
+            k = smoothstep(0.40, 0.48, hex_edge(bind.xz * 8.0 + bind.y));
+            g = 0.55 + 0.8 * k + 0.6 * step(0.85, fract(6.0 * bind.y - 0.8 * t));
+        } else if (i == 9) {  // a pulsing corona
+            k = 0.5 + 0.5 * sin(3.0 * t);
+            g = 0.7 + 0.7 * k * r;
+        } else if (i == 10) {  // pearl sheen
+            k = 0.5 + 0.5 * sin(12.0 * r + 3.0 * bind.y + 0.8 * t);
+            g = 0.85 + 0.3 * k;
+        } else if (i == 11) {  // drips running down
+            k = smoothstep(0.6, 0.9, value_noise3(vec3(bind.x * 10.0, bind.y * 1.5 + 1.9 * t, bind.z * 10.0)));
+            g = 0.6 + 0.9 * k;
+        } else if (i == 12) {  // cycling colour with four-point glints
+            k = fract(0.1 * t + 0.3 * bind.y);
+            g = 0.8 + 1.6 * star_glints(bind.xz * 8.0 + bind.y * 2.5, t, 0.3);
+        } else if (i == 13) {  // two halves meeting at a glowing seam
+            k = smoothstep(-0.05, 0.05, bind.x + 0.2 * sin(6.0 * bind.y));
+            g = 0.8 + 1.4 * (1.0 - smoothstep(0.0, 0.25, abs(k - 0.5)));
+        } else if (i == 15) {  // lightning filaments flickering at 18 and 23 Hz
+            float flick = step(0.5, fract(18.0 * t)) * 0.5 + step(0.5, fract(23.0 * t)) * 0.5;
+            k = 1.0 - smoothstep(0.0, 0.05, abs(value_noise3(bind * 5.0 + flick) - 0.5));
+            g = 0.5 + 1.6 * k;
+        } else if (i == 16) {  // a caustic web
+            k = 1.0 - smoothstep(0.0, 0.15, voronoi_edge(bind.xz * 6.0 + 0.4 * t));
+            g = 0.7 + 0.7 * k;
+        }
+        c = mix(tint, tint2, k) * pow(r, kRimExponent[i]) * g;
     }
     return c;
 }

@@ -175,6 +175,14 @@ TEST_F(ParticleShaders, Goldens) {
                {0.35f, {44, 0, 0, 1}}, {0.35f, {45, 0, 0, 1}}, {0.35f, {49, 1, 0, 1}}, {0.35f, {50, 0, 0, 1}},
                {0.35f, {53, 0, 0, 1}}, {0.35f, {57, 0, 0.05f, 0}}, {0.35f, {58, 0, 0, 1}}},
               {1.2f, 0.8f, 1.0f, 1.0f})},
+        // The rest of the gear particles: a notched sakura petal, a constellation beam with its
+        // pulse, a glossy blood teardrop, pastel stardust, a glass bubble with its rim and window
+        // glint, a shadow plume, two mist veils and a book halo.
+        {"render_engine/pipelines/effects/goldens/particles_cosmetic_more.png", kSlotAdditive,
+         grid({{0.35f, {36, 0, 0, 1}}, {0.35f, {46.3f, 0, 1, 0}}, {0.35f, {47, 0, 0, 1}}, {0.35f, {48, 0, 0.7f, 1}},
+               {0.35f, {52, 0, 0, 1}}, {0.35f, {54, 0, 0, 1}}, {0.35f, {55.2f, 0, 0.3f, 0}}, {0.35f, {56.4f, 0, 0.3f, 0}},
+               {0.35f, {59, 0, 0, 1}}},
+              {1.0f, 0.7f, 0.85f, 1.0f})},
     };
     for (const auto& f : families) {
         SCOPED_TRACE(f.golden);

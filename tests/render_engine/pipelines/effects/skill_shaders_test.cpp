@@ -245,6 +245,39 @@ TEST_F(SkillShaders, BackFacesAlphaCapsAndBoostClamp) {
     EXPECT_NE(shots[1].texels, shots[2].texels);
 }
 
+TEST_F(SkillShaders, DarkWakesAndDomesKeepTheirCoverageCaps) {
+    // Veil coverage at full opacity: ribbon wakes 23 (0.86), 26 as ink and as a vein, 27 (0.72),
+    // 28 (0.62 of an opacity of at most 0.78), each reaching a good part of its cap; the astrolabe
+    // and rose-window domes (0.30 of at most 0.36), mostly clear, so only their cap binds.
+    struct Cap {
+        uint32_t sub_mode;
+        float style;
+        glm::vec3 primary;
+        float cap, reaches;
+    };
+    const glm::vec3 ink{0.05f, 0.05f, 0.08f}, bright{0.4f, 0.8f, 1.4f};
+    const Cap caps[] = {{0, 23, bright, 0.86f, 0.215f},
+                        {0, 26, ink, 0.72f, 0.18f},
+                        {0, 26, bright, 0.72f, 0.18f},
+                        {0, 27, bright, 0.72f, 0.18f},
+                        {0, 28, bright, 0.62f * 0.78f, 0.12f},
+                        {22, 5, bright, 0.30f * 0.36f, 0.0018f},  // the clear floor 0.006 x 0.30
+                        {22, 6, bright, 0.30f * 0.36f, 0.0018f}};
+    for (const Cap& c : caps) {
+        SCOPED_TRACE(testing::Message() << "sub-mode " << c.sub_mode << " style " << c.style);
+        SkillQuad q;
+        q.sub_mode = c.sub_mode;
+        q.style = c.style;
+        q.color = glm::vec4(c.primary, 9.0f);
+        q.phase = 0.4f;
+        hdr_clear = {-1, -1, -1, -1};
+        auto img = draw({q}, kVeil);
+        EXPECT_GT(covered(img, -1.0f), 50u);
+        EXPECT_LE(max_channel(img, 3), c.cap + 1e-3f);
+        EXPECT_GE(max_channel(img, 3), c.reaches);
+    }
+}
+
 TEST_F(SkillShaders, BadInputStaysFiniteAndLayersClamp) {
     SkillQuad circle;
     circle.sub_mode = 1;
@@ -300,6 +333,32 @@ TEST_F(SkillShaders, Goldens) {
          {quad(16, 1, {-1.3f, 2.1f, 0}), quad(19, 0, {0.0f, 2.1f, 0}), quad(21, 2, {1.3f, 2.1f, 0}),
           quad(22, 0, {-1.3f, 0.8f, 0}), quad(25, 1, {0.0f, 0.8f, 0}), quad(26, 0, {1.3f, 0.8f, 0})},
          {quad(25, 2, {0.0f, 0.8f, 0.1f}), quad(27, 0, {-0.6f, 1.45f, 0.1f}), quad(21, 0, {1.3f, 2.1f, 0.1f})}},
+        // Ribbon dark wakes (veil), top row: 23 toxic miasma with green filaments, 26 shadow shroud
+        // of ink (three tendrils parting towards the tail, holes, specks), 26 with a bright primary
+        // (a thin glowing vein); bottom row: 27 storm wind streaks, 28 hoarfrost mist with glints,
+        // 29 body cloak widest behind the head; centre: 30 the curved void veil with its contour.
+        {"render_engine/pipelines/effects/goldens/skill_dark_wakes.png",
+         {quad(0, 23, {-1.3f, 2.1f, 0}), quad(0, 26, {0.0f, 2.1f, 0}, {0.05f, 0.05f, 0.08f, 1.0f}), quad(0, 26, {1.3f, 2.1f, 0}),
+          quad(0, 27, {-1.3f, 0.8f, 0}), quad(0, 28, {0.0f, 0.8f, 0}), quad(0, 29, {1.3f, 0.8f, 0}),
+          quad(0, 30, {0.0f, 1.45f, 0.1f}, {1.2f, 0.3f, 1.6f, 1.0f})},
+         {}},
+        // Magma, stone and sculpted pieces (veil), top row: 21 style 0 basalt plates with magma in
+        // their seams, style 4 obsidian with sapphire seams, style 10 the crimson beast with solar
+        // tips; bottom row: 11 blood-obsidian thorns, 12 iron links with a fire rim, 14 a basalt
+        // monolith's facets; centre: 15 golden fissures.
+        {"render_engine/pipelines/effects/goldens/skill_magma_and_sculpts.png",
+         {quad(21, 0, {-1.3f, 2.1f, 0}), quad(21, 4, {0.0f, 2.1f, 0}), quad(21, 10, {1.3f, 2.1f, 0}, {1, 1, 1, 1}, 0.4f, 1.2f),
+          quad(21, 11, {-1.3f, 0.8f, 0}, {1, 1, 1, 1}, 0.4f, 1.2f), quad(21, 12, {0.0f, 0.8f, 0}), quad(21, 14, {1.3f, 0.8f, 0}),
+          quad(21, 15, {0.0f, 1.45f, 0.1f})},
+         {}},
+        // Shields and the tornado (veil then additive), top row: 22 style 7 the heater pavise with
+        // its sunburst boss, parry ripples and chevrons; 22 style 5 the astrolabe; 22 style 6 the
+        // rose window; bottom row: 22 style 3 a shockwave dome in the primary colours; 26 style 0
+        // the inner storm shell with sheet lightning; 26 style 4 the twilight middle shell.
+        {"render_engine/pipelines/effects/goldens/skill_shields_and_tornado.png",
+         {quad(22, 7, {-1.3f, 2.1f, 0}), quad(22, 5, {0.0f, 2.1f, 0}), quad(22, 6, {1.3f, 2.1f, 0}),
+          quad(22, 3, {-1.3f, 0.8f, 0}), quad(26, 0, {0.0f, 0.8f, 0}), quad(26, 4, {1.3f, 0.8f, 0})},
+         {quad(22, 7, {-1.3f, 2.1f, 0.1f}), quad(22, 5, {0.0f, 2.1f, 0.1f})}},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.golden);
