@@ -104,6 +104,7 @@ Result<VfxBatch> vfx_batch_new(const gpu::Device& device, const gpu::Queue& queu
     VfxBatch batch;
     batch_reserve_layer(batch.veil, batch.veil_order, 8192, 24576);
     batch_reserve_layer(batch.add, batch.add_order, 12288, 36864);
+    batch.timed_fx.reserve(256);  // the timed effects a batch holds before its list grows
     auto release_buffers = [&] {
         for (const auto& spec : kBatchBuffers)
             if (batch.buffers.*spec.slot) gpu::release(device, batch.buffers.*spec.slot);

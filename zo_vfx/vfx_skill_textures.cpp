@@ -13,6 +13,7 @@
 #include "ox_formats/image_decode.h"
 #include "platform/thread.h"
 #include "zo_vfx/vfx_dev_assets.h"
+#include "zo_vfx/vfx_skill_layer_work.h"
 
 namespace zo {
 
@@ -211,6 +212,11 @@ std::vector<SkillLayerImage> skill_layer_worker(std::atomic<uint32_t>& next_laye
 }
 
 Result<std::vector<SkillLayerImage>> load_skill_layers(const PackSet* packs, uint32_t workers) {
+    return load_skill_layers_with(packs, workers, &skill_layer_worker);
+}
+
+Result<std::vector<SkillLayerImage>> load_skill_layers_with(const PackSet* packs, uint32_t workers,
+                                                            SkillLayerWork work) {
     workers = std::max(workers, 1u);
     std::atomic<uint32_t> next_layer{0};
     // One slot a worker; a fault inside a worker is caught there and carried across the join.
@@ -224,9 +230,9 @@ Result<std::vector<SkillLayerImage>> load_skill_layers(const PackSet* packs, uin
     std::optional<Error> start_error;
     for (uint32_t i = 0; i < workers; ++i) {
         Slot* slot = &slots[i];
-        auto t = spawn_named_thread(fmt::format("zo-skill-tex-{}", i), 0, [slot, &next_layer, packs] {
+        auto t = spawn_named_thread(fmt::format("zo-skill-tex-{}", i), 0, [slot, &next_layer, packs, work] {
             try {
-                slot->layers = skill_layer_worker(next_layer, packs, kSkillLayerCount);
+                slot->layers = work(next_layer, packs, kSkillLayerCount);
             } catch (const std::exception& e) {
                 slot->fault = e.what();
             } catch (...) {

@@ -68,6 +68,8 @@ TEST_F(BatchOnNull, CreatesTheSixBuffersAndTheSkillArrayAsLabelled) {
         EXPECT_EQ(gpu::buffer_size(gpu.device, cases[i].buffer), cases[i].size);
         EXPECT_EQ(gpu::buffer_usage(gpu.device, cases[i].buffer), cases[i].usage);
     }
+    EXPECT_TRUE(batch->timed_fx.empty());
+    EXPECT_GE(batch->timed_fx.capacity(), 256u) << "room for the timed effects from the start";
     const gpu::TextureDescriptor t = gpu::texture_descriptor(gpu.device, batch->skill_textures.texture);
     EXPECT_EQ(t.label, "elf_buffs_bespoke_tex_array");
     EXPECT_EQ(t.size.width, 1024u);

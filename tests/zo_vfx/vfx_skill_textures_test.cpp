@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 #include <stb_image_write.h>
 
 #include "render_engine/assets/asset_test_support.h"
 #include "support/temp_dir.h"
+#include "zo_vfx/vfx_skill_layer_work.h"
 
 namespace zo {
 namespace {
@@ -164,6 +167,45 @@ TEST(SkillTextures, WorkersTakeEveryLayerOnceWhateverTheirNumber) {
     EXPECT_EQ(share[0].layer, 26u);
     EXPECT_EQ(share[1].layer, 27u);
     EXPECT_GE(next.load(), 28u);
+}
+
+TEST(SkillTextures, AFaultingWorkerIsABootErrorAfterTheJoin) {
+    struct Case {
+        const char* name;
+        SkillLayerWork work;
+        const char* message;
+    };
+    // Each worker takes layers as the client's does; the one that draws layer 5 faults.
+    const Case cases[] = {
+        {"exception",
+         [](std::atomic<uint32_t>& next, const PackSet*, uint32_t count) {
+             std::vector<SkillLayerImage> done;
+             for (uint32_t layer = next.fetch_add(1); layer < count; layer = next.fetch_add(1)) {
+                 if (layer == 5) throw std::runtime_error("layer 5 unreadable");
+                 done.push_back({layer, skill_layer_chain({}, false)});
+             }
+             return done;
+         },
+         "Skill texture worker failed: layer 5 unreadable"},
+        {"not an exception",
+         [](std::atomic<uint32_t>& next, const PackSet*, uint32_t count) {
+             std::vector<SkillLayerImage> done;
+             for (uint32_t layer = next.fetch_add(1); layer < count; layer = next.fetch_add(1)) {
+                 if (layer == 5) throw 5;
+                 done.push_back({layer, skill_layer_chain({}, false)});
+             }
+             return done;
+         },
+         "Skill texture worker failed: unknown fault"},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t workers : {1u, 4u}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << workers << " workers");
+            auto layers = load_skill_layers_with(nullptr, workers, c.work);
+            ASSERT_FALSE(layers);
+            EXPECT_EQ(error_text(layers.error()), c.message);
+        }
+    }
 }
 
 }  // namespace

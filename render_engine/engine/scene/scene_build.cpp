@@ -73,8 +73,16 @@ void append_hero_lights(EngineState& e, SceneFrameLights& lights, float t) {
         const auto light = gear_shader_light(p.gear_shaders, p.position, t, 1.37f * static_cast<float>(p.record.player_id));
         if (light) append_frame_light(lights, *light);
     }
-    // Game-master marks, buff auras, skill effects, level-up columns, progression markers, the
-    // actors pass's hero light, equipment and armour/weapon glow lights join here with their passes.
+    // The game-master marks the actors pass placed this frame: the hero's, then the near players'.
+    const HeroAnchor& mark = hero.hero_overhead_anchor;
+    if (w.local_player.gm && mark.set) append_frame_light(lights, gm_mark_light(mark.point, 0.0f, t));
+    for (const RemotePlayer& p : w.remote_players) {
+        if (!p.record.gm || !p.overhead_anchor || p.state == kRemotePlayerDead ||
+            !(horizontal_dist_sq(p.position, hero.position) <= kNearPlayerRangeSq))
+            continue;
+        append_frame_light(lights, gm_mark_light(*p.overhead_anchor, static_cast<float>(p.record.player_id), t));
+    }
+    // The buff auras, skill effects, level-up columns and progression markers follow in the build.
 }
 
 void append_creature_lights(const EngineState& e, SceneFrameLights& lights, float t) {
@@ -136,6 +144,8 @@ void build_world(EngineState& e, SceneFrameLights& lights) {
         l.pos_range.w = -std::abs(l.pos_range.w);
         append_frame_light(lights, l);
     }
+    // The hero's armour and weapon glow.
+    if (!hidden) append_hero_glow_lights(lights, e.world.hero, t);
 
     // 7. Extra lights, creatures, map lights and fires, ground fires.
     for (uint32_t i = 0; i < extra.count; ++i) append_frame_light(lights, extra.lights[i]);

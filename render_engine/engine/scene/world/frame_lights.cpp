@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/common.hpp>
+#include <glm/exponential.hpp>
+
+#include "render_engine/engine/scene/actors/gear_parts.h"
+#include "render_engine/engine/scene/actors/summoner_books.h"
 #include "zo_vfx/vfx_world_fire.h"
 
 namespace zo {
@@ -102,6 +107,146 @@ std::optional<PointLightGpu> gear_shader_light(std::span<const uint8_t, kGearSha
 PointLightGpu murderer_light(glm::vec3 hero, float time) {
     return point_light(hero + glm::vec3(0.0f, 0.72f, 0.0f), -5.4f, {0.96f, 0.025f, 0.045f},
                        (0.92f + 0.08f * std::sin(3.4f * time)) * 1.12f);
+}
+
+namespace {
+
+constexpr glm::vec3 kGlowDefault{1.0f, 0.5f, 0.0f};
+
+template <typename T>
+const T* glow_pick(const std::vector<T>& list, uint64_t index) {
+    return index < list.size() ? &list[index] : nullptr;
+}
+
+// Levels 3-4 glow red and 5-6 blue; higher ones take the item's own colour.
+glm::vec3 glow_level_colour(uint32_t level, glm::vec3 base) {
+    if (level == 3 || level == 4) return {1.08f, 0.16f, 0.14f};
+    if (level == 5 || level == 6) return {0.16f, 0.6f, 1.12f};
+    return base;
+}
+
+// The excellent kind's pulse: violet through blue, normalised and sharpened.
+glm::vec3 glow_excellent_pulse(float u) {
+    const glm::vec3 raw(u, 0.3f * u, 1.0f - u);
+    const float m = std::max({raw.x, raw.y, raw.z, 0.25f});
+    return glm::pow(glm::max(raw / m, glm::vec3(0.0f)), glm::vec3(1.55f));
+}
+
+// One hand's light; none below level 3 unless a kind or the murderer flag lights it.
+void append_hand_light(SceneFrameLights& lights, const std::array<glm::vec3, 2>& segment, uint32_t level, float kind,
+                       glm::vec3 glow, bool suppress, bool murderer, bool left, float t) {
+    const glm::vec3 base = glow_base_colour(glow);
+    glm::vec3 level_colour = base;
+    float a = 0.0f;
+    if (level >= 3) {
+        level_colour = glow_level_colour(level, base);
+        if (!suppress) a = static_cast<float>(level - 3) / 12.0f * 1.12f + 0.72f;
+    } else if (!murderer && !(kind > 0.5f)) {
+        return;
+    } else if (!(kind >= 0.5f)) {
+        level_colour = {0.96f, 0.03f, 0.05f};  // a murderer's plain weapon
+    }
+    glm::vec3 colour = level_colour;
+    if (kind > 1.5f) {
+        const float u = 0.5f + 0.5f * std::sin(2.35f * t + (left ? 1.45f : 0.0f));
+        const glm::vec3 pulse(0.06f * (1.0f - u) + 0.04f * u, 0.46f * (1.0f - u) + 0.92f * u, (1.0f - u) + 0.84f * u);
+        colour = a > 0.0f ? 0.66f * pulse + 0.34f * level_colour : pulse;
+    } else if (kind > 0.5f) {
+        const glm::vec3 pulse = glow_excellent_pulse(0.5f + 0.5f * std::sin(2.0f * t + (left ? 0.85f : 0.0f)));
+        colour = a > 0.0f ? 0.64f * pulse + 0.36f * level_colour : pulse;
+    }
+    const float intensity = kind > 0.5f ? std::min(0.38f * a + 1.12f, 1.8f) : std::max(a, 0.82f);
+    append_frame_light(lights, point_light(0.35f * segment[0] + 0.65f * segment[1], -(5.6f + 0.9f * a), colour,
+                                           intensity));
+}
+
+void append_armour_light(SceneFrameLights& lights, const HeroState& hero, float t) {
+    const bool parts = hero.armor_from_parts != 0;
+    const OxArmorSetDef* full =
+        !parts && hero.armor_set_chosen ? glow_pick(hero.armor_sets, hero.armor_set_index) : nullptr;
+    uint32_t best = hero.gear_level;
+    glm::vec3 colour = full ? full->glow_rgb : kGlowDefault;
+    bool suppressed = full && full->suppress_level_fx;
+    float kind = gear_rarity(hero.gear_tier);
+    for (size_t i = 0; i < kPartCount && (parts || full); ++i) {
+        const OxArmorSetDef* set = full;
+        uint32_t level = hero.gear_level;
+        float part_kind = gear_rarity(hero.gear_tier);
+        if (parts) {
+            const HeroCatalogSlot& slot = hero.armor_parts[i];
+            set = slot.present ? glow_pick(hero.armor_sets, slot.index) : nullptr;
+            level = hero.part_levels[i];
+            part_kind = gear_rarity(hero.part_tiers[i]);
+        }
+        kind = std::max(kind, part_kind);
+        if ((set && set->suppress_level_fx) || level < best) continue;
+        best = level;
+        colour = set ? set->glow_rgb : kGlowDefault;
+        suppressed = false;
+    }
+    const bool plain = best < 3 || suppressed;
+    if (plain && !(kind > 0.5f)) return;
+    const glm::vec3 level_colour = glow_level_colour(best, glow_base_colour(colour));
+    const float a = plain ? 0.0f : static_cast<float>(best - 3) / 12.0f * 1.48f + 0.94f;
+    const glm::vec3 at = hero.position + glm::vec3(0.0f, 0.74f, 0.0f);
+    if (kind > 0.5f) {
+        glm::vec3 c;
+        if (kind > 1.5f) {
+            const float u = 0.5f + 0.5f * std::sin(2.35f * t);
+            const glm::vec3 pulse(0.08f * (1.0f - u) + 0.06f * u, 0.5f * (1.0f - u) + 0.94f * u, (1.0f - u) + 0.88f * u);
+            c = plain ? pulse : 0.66f * pulse + 0.34f * level_colour;
+        } else {
+            const glm::vec3 pulse = glow_excellent_pulse(0.5f + 0.5f * std::sin(2.0f * t));
+            c = plain ? pulse : 0.64f * pulse + 0.36f * level_colour;
+        }
+        append_frame_light(lights, point_light(at, -(7.0f + 0.78f * a), c, std::min(0.44f * a + 1.58f, 2.48f)));
+    } else {
+        append_frame_light(lights, point_light(at, -(6.2f + 1.15f * a), level_colour, a));
+    }
+}
+
+}  // namespace
+
+glm::vec3 glow_base_colour(glm::vec3 c) {
+    const float mx = std::max({c.x, c.y, c.z});
+    const float mn = std::min({c.x, c.y, c.z});
+    if (!(mx - mn >= 0.08f)) return {0.88f, 0.92f, 1.0f};  // NaN too
+    if (mx > 0.05f) return glm::pow(glm::max(c / mx, glm::vec3(0.0f)), glm::vec3(1.55f));
+    return {1.0f, 0.56f, 0.08f};
+}
+
+void append_hero_glow_lights(SceneFrameLights& lights, const HeroState& hero, float t) {
+    append_armour_light(lights, hero, t);
+
+    const OxWeaponDef* weapon = hero.has_weapon ? glow_pick(hero.weapons, hero.weapon_index) : nullptr;
+    if (!weapon) return;
+    const bool parts = hero.armor_from_parts != 0;
+    const uint32_t right_level = parts ? hero.cosmetics[0].kind : hero.gear_level;
+    const uint32_t left_level = parts ? hero.cosmetics[1].kind : hero.gear_level;
+    const float right_kind = gear_rarity(parts ? hero.cosmetics[0].tier : hero.gear_tier);
+    const float left_kind = gear_rarity(parts ? hero.cosmetics[1].tier : hero.gear_tier);
+    const bool suppress = weapon->suppress_level_fx;
+    const bool levelled = (right_level >= 3 || left_level >= 3) && !suppress;
+    if (!levelled && !(right_kind > 0.5f || left_kind > 0.5f) && !hero.murderer) return;
+
+    const std::vector<std::array<glm::vec3, 2>>& segments = hero.particle_sources.segments;
+    if (segments.empty()) return;
+    append_hand_light(lights, segments[0], right_level, right_kind, weapon->glow_rgb, suppress, hero.murderer, false, t);
+    if (segments.size() < 2) return;
+    glm::vec3 left_glow = weapon->glow_rgb;
+    if (const OxOffhandDef* off = ws_hero_offhand_def(hero)) {
+        left_glow = is_summoner_book(off->category, off->mesh_path)
+                        ? summoner_book_colors(off->code, off->mesh_path, off->part_color1, off->part_color2).primary
+                        : off->glow_rgb;
+    } else if (const OxWeaponDef* second = ws_hero_left_weapon_def(hero)) {
+        left_glow = second->glow_rgb;
+    }
+    append_hand_light(lights, segments[1], left_level, left_kind, left_glow, suppress, hero.murderer, true, t);
+}
+
+PointLightGpu gm_mark_light(glm::vec3 anchor, float id, float time) {
+    return point_light(anchor + glm::vec3(0.0f, 0.38f, 0.0f), -4.6f, {1.05f, 0.78f, 0.22f},
+                       1.48f * (0.92f + 0.08f * std::sin(3.1f * time + 0.71f * id)));
 }
 
 std::optional<PointLightGpu> entity_light(bool is_monster, int32_t class_kind, std::string_view name, glm::vec3 pos,

@@ -33,6 +33,17 @@ inline constexpr uint8_t kGearShaderIdCount = 16;
 std::optional<PointLightGpu> gear_shader_light(std::span<const uint8_t, kGearShaderSlots> ids, glm::vec3 pos,
                                                float time, float seed);
 PointLightGpu murderer_light(glm::vec3 hero, float time);
+// The light over a game master's mark placed at `anchor`; `id` is 0 for the hero, else the
+// player's id.
+PointLightGpu gm_mark_light(glm::vec3 anchor, float id, float time);
+
+// The base of a glow colour: grey colours take a pale blue, others are normalised to their
+// brightest component and sharpened, near-black ones a warm orange.
+glm::vec3 glow_base_colour(glm::vec3 glow);
+// The hero's armour light at its chest, then the lights of its weapon hands at the blade segments
+// the equipment draw left this frame (the off hand only with both segments), each while there is
+// room. Nothing for plain gear on a hero who is no murderer.
+void append_hero_glow_lights(SceneFrameLights& lights, const HeroState& hero, float time);
 
 // The light of a monster or NPC by class kind and code name, or none.
 std::optional<PointLightGpu> entity_light(bool is_monster, int32_t class_kind, std::string_view name,

@@ -582,10 +582,12 @@ void content_draw_rift(EngineState& e, float t) {
     const glm::vec3 hero = e.world.hero.position;
     std::vector<VfxInstance>& additive = e.frame_lists.additive_particles;
 
+    // The run's card entries are its owned (op, level) pairs; the card records beside them are the
+    // panels' detail rows and may be absent.
+    const std::vector<RiftPair>& owned = c.rift_run.pairs;
     std::array<RiftOwnedCard, kRiftAuraCardCap> cards{};
-    const size_t card_count = std::min(c.rift_run.owned_cards.size(), cards.size());
-    for (size_t i = 0; i < card_count; ++i)
-        cards[i] = {c.rift_run.owned_cards[i].card_id, c.rift_run.owned_cards[i].level, 0};
+    const size_t card_count = std::min(owned.size(), cards.size());
+    for (size_t i = 0; i < card_count; ++i) cards[i] = {owned[i].pair_u16, owned[i].pair_byte, 0};
     const uint32_t veil_mark = content_veil_mark(e), add_mark = content_add_mark(e);
     vfx_rift_rune_aura(e.vfx_batch, map, hero, ws_camera_eye(e.world.camera), t,
                        std::span<const RiftOwnedCard>(cards.data(), card_count), c.rift_run.build_names);
@@ -597,7 +599,7 @@ void content_draw_rift(EngineState& e, float t) {
     if (!content_finite(hero)) return;
 
     ContentLook trophy{{0.45f, 0.92f, 1.35f}, 15.0f, 0.75f, 1.0f, false};
-    const uint8_t swords = c.rift_orbit_count;
+    const uint8_t swords = c.rift_run.run_byte;  // the run's orbit blades
     for (uint8_t i = 0; i < swords; ++i) {
         const float fi = static_cast<float>(i);
         const float a = kContentTau * fi / static_cast<float>(swords) + 4.2f * t;
@@ -607,10 +609,10 @@ void content_draw_rift(EngineState& e, float t) {
         if (additive.size() <= 8190) content_glint(additive, p, 0.28f, {0.48f, 1.15f, 1.55f, 0.78f}, fi + 3.2f * t);
     }
 
-    const auto card = std::find_if(c.rift_run.owned_cards.begin(), c.rift_run.owned_cards.end(),
-                                   [](const RiftCard& r) { return r.card_id == kAxeCard; });
-    if (card != c.rift_run.owned_cards.end() && card->level > 0) {
-        const int axes = std::min<int>(card->level, 4) + 1;
+    const auto card =
+        std::find_if(owned.begin(), owned.end(), [](const RiftPair& r) { return r.pair_u16 == kAxeCard; });
+    if (card != owned.end() && card->pair_byte > 0) {
+        const int axes = std::min<int>(card->pair_byte, 4) + 1;
         trophy.glow = {1.35f, 0.52f, 0.14f};
         trophy.rim = 0.78f;
         for (int i = 0; i < axes; ++i) {

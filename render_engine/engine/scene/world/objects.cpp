@@ -17,6 +17,7 @@
 #include "render_engine/engine/scene/mesh_instances.h"
 #include "render_engine/engine/scene/world/prop_motion.h"
 #include "render_engine/float_checks.h"
+#include "zo_vfx/maps/world_object_glow.h"
 
 namespace zo {
 namespace {
@@ -39,6 +40,8 @@ constexpr float kPropBlockHalf = 8.0f;
 constexpr float kPropBlockMargin = 6.0f;
 constexpr uint32_t kPropUnderwaterMap = 7;
 constexpr uint32_t kPropCastleMap = 2;
+constexpr uint32_t kPropSkyMap = 10;
+constexpr float kSkyHeroLightReach = 4.2f;
 constexpr size_t kMaxPropSkinMatrices = 147'455;  // appended only while at most this many
 constexpr float kPropMinRadius = 0.75f;
 constexpr float kPropStaticAllowance = 0.35f;
@@ -192,7 +195,20 @@ float prop_max_column(const glm::mat4& m) {
     return std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
 }
 
+// The weapon upgrade level shown on the hero: the main hand's item byte when the armour comes per
+// part, else the gear level.
+uint32_t prop_hero_weapon_level(const HeroState& hero) {
+    return hero.armor_from_parts != 0 ? hero.cosmetics[0].kind : hero.gear_level;
+}
+
 }  // namespace
+
+float prop_sky_hero_light(float dist, uint32_t level) {
+    if (!(dist < kSkyHeroLightReach)) return 0.0f;  // NaN too
+    const float k = level >= 11 ? 0.24f : level >= 7 ? 0.15f : 0.05f;
+    const float f = 1.0f - std::max(dist, 0.0f) / kSkyHeroLightReach;
+    return f * f * k;
+}
 
 float prop_draw_range(uint8_t q) { return q == 0 ? 36.0f : q == 1 ? 42.0f : 48.0f; }
 
@@ -263,6 +279,17 @@ void scene_draw_map_objects(EngineState& e, SceneFrameLights& lights) {
     std::vector<ModelDrawSlot>& slots = e.frame_lists.model_draw_slots;
     std::vector<MeshDrawRecord>& records = e.frame_setup.scene.records;
     const size_t first_record = records.size();
+    const bool sky_map = map_id == kPropSkyMap;
+    const uint32_t hero_weapon_level = prop_hero_weapon_level(w.hero);
+    // The sky map lights each prop's instances from its light mask, the lightning flash and the hero.
+    const auto sky_tint = [&](size_t first_slot, glm::vec3 pos) {
+        if (!sky_map || slots.size() <= first_slot) return;
+        const float near_hero = prop_sky_hero_light(std::sqrt(prop_dist2(pos, hero)), hero_weapon_level);
+        const glm::vec4 light = vfx_sky_object_light(vfx_mask_grid_sample(pos.x, pos.z),
+                                                     vfx_world_object_glow(e.aurvek_fx.flash, pos.x, pos.z, t),
+                                                     near_hero);
+        for (size_t i = first_slot; i < slots.size(); ++i) slots[i].glow_upgrade = light;
+    };
     PropMeshCache cache;
     PropMeshSlot scratch;
     const float block_reach = (range + kPropBlockMargin) * (range + kPropBlockMargin);
@@ -369,9 +396,11 @@ void scene_draw_map_objects(EngineState& e, SceneFrameLights& lights) {
                     e.actor_key = index | kPropInstanceKeyBit;
                     e.actor_instance_seq = 0;
                     const size_t before = records.size();
+                    const size_t first_slot = slots.size();
                     push_mesh_instance(e, entry.mesh_path, model, skinned, palette.value_or(0), glm::vec3(0.0f), 0.0f,
                                        0.0f, false, 0.0f, solid, kPartColour1, kPartColour2, kAncientColour, false);
                     if (fade && records.size() > before) records.back().submesh_filter_b = 1;
+                    sky_tint(first_slot, pos);
                     continue;
                 }
                 if (slots.size() >= kMaxModelDrawSlots) continue;
@@ -409,6 +438,7 @@ void scene_draw_map_objects(EngineState& e, SceneFrameLights& lights) {
                 r.submesh_filter_b = fade;
                 slots.push_back(s);
                 records.push_back(r);
+                sky_tint(slots.size() - 1, pos);
             }
         }
     }

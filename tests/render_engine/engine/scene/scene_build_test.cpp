@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/scene/pose_palette.h"
@@ -163,6 +165,57 @@ TEST_F(SceneBuild, LightsStopAtSixtyFourAndHostileListsAreSkipped) {
     EXPECT_EQ(l.count, 64u);
     for (uint32_t i = 0; i < l.count; ++i) EXPECT_FALSE(std::isnan(l.lights[i].pos_range.x));
     EXPECT_TRUE(e->frame_setup.scene.map_light_picks.empty());
+}
+
+TEST_F(SceneBuild, GameMasterMarksLightTheHeroAndTheNearLivingPlayers) {
+    e->world.world_clock = 2.0f;
+    e->world.local_player.gm = true;
+    struct Player {
+        int32_t id;
+        bool gm;
+        uint8_t state;
+        glm::vec3 offset;
+    };
+    const Player players[] = {
+        {7, true, kRemotePlayerIdle, {2.0f, 0.0f, 3.0f}},    // lit
+        {8, true, kRemotePlayerDead, {-2.0f, 0.0f, 3.0f}},   // dead: its mark stays, unlit
+        {9, true, kRemotePlayerIdle, {0.0f, 0.0f, 15.6f}},   // beyond 15.5
+        {10, false, kRemotePlayerIdle, {1.0f, 0.0f, 2.0f}},  // no mark
+    };
+    for (const Player& q : players) {
+        RemotePlayer p;
+        p.record.player_id = q.id;
+        p.record.gm = q.gm;
+        p.state = q.state;
+        p.position = kBuildTarget + q.offset;
+        e->world.remote_players.push_back(p);
+    }
+    const auto mark_lights = [](const SceneFrameLights& l) {
+        std::vector<PointLightGpu> out;
+        for (uint32_t i = 0; i < l.count; ++i)
+            if (l.lights[i].pos_range.w == -4.6f) out.push_back(l.lights[i]);
+        return out;
+    };
+
+    const std::vector<PointLightGpu> lit = mark_lights(build_scene_draw_lists(*e));
+    ASSERT_EQ(lit.size(), 2u);
+    const HeroAnchor& hero_mark = e->world.hero.hero_overhead_anchor;
+    ASSERT_TRUE(hero_mark.set);
+    EXPECT_EQ(glm::vec3(lit[0].pos_range), hero_mark.point + glm::vec3(0.0f, 0.38f, 0.0f)) << "the hero first";
+    EXPECT_NEAR(lit[0].color_intensity.w, 1.48f * (0.92f + 0.08f * std::sin(3.1f * 2.0f)), 1e-5f);
+    EXPECT_EQ(glm::vec3(lit[0].color_intensity), glm::vec3(1.05f, 0.78f, 0.22f));
+    const RemotePlayer& seven = e->world.remote_players[0];
+    ASSERT_TRUE(seven.overhead_anchor);
+    EXPECT_EQ(glm::vec3(lit[1].pos_range), *seven.overhead_anchor + glm::vec3(0.0f, 0.38f, 0.0f));
+    EXPECT_NEAR(lit[1].color_intensity.w, 1.48f * (0.92f + 0.08f * std::sin(3.1f * 2.0f + 0.71f * 7.0f)), 1e-5f);
+
+    // A hidden hero places no mark and gives none of its own lights; a player out of view has no anchor.
+    e->frame_setup.hidden_hero = true;
+    EXPECT_TRUE(mark_lights(build_scene_draw_lists(*e)).empty());
+    e->frame_setup.hidden_hero = false;
+    e->world.local_player.gm = false;
+    e->world.remote_players[0].position = kBuildTarget + glm::vec3(-15.0f, 0.0f, -3.0f);  // in reach, out of view
+    EXPECT_TRUE(mark_lights(build_scene_draw_lists(*e)).empty());
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "zo_vfx/vfx_world_fire.h"
 
@@ -77,6 +79,146 @@ TEST(GearShaderLight, TableRows) {
         expect_frame_light(*l, at + glm::vec3(0.0f, c.height, 0.0f), c.radius, c.colour, c.intensity, c.tol);
     }
     EXPECT_FALSE(gear_shader_light(Ids{0, 17, 200, 255, 0, 0, 0, 0}, at, 0.0f, 0.0f));
+}
+
+TEST(GameMarkLight, SitsOverTheAnchorAndFlickersByItsId) {
+    const glm::vec3 anchor{10.0f, 3.0f, 20.0f};
+    expect_frame_light(gm_mark_light(anchor, 0.0f, 2.0f), anchor + glm::vec3(0, 0.38f, 0), -4.6f, {1.05f, 0.78f, 0.22f},
+                       1.48f * (0.92f + 0.08f * std::sin(6.2f)));
+    expect_frame_light(gm_mark_light(anchor, 7.0f, 2.0f), anchor + glm::vec3(0, 0.38f, 0), -4.6f, {1.05f, 0.78f, 0.22f},
+                       1.48f * (0.92f + 0.08f * std::sin(6.2f + 0.71f * 7.0f)));
+}
+
+TEST(HeroGlowLights, BaseColourOfAGlow) {
+    struct Case {
+        glm::vec3 glow;
+        glm::vec3 base;
+    };
+    const Case cases[] = {
+        {{0.5f, 0.5f, 0.55f}, {0.88f, 0.92f, 1.0f}},                   // grey
+        {{2.0f, 1.0f, 0.0f}, {1.0f, std::pow(0.5f, 1.55f), 0.0f}},      // normalised, sharpened
+        {{0.05f, -0.05f, 0.0f}, {1.0f, 0.56f, 0.08f}},                 // dark but not grey
+        {{kLightsNaN, 0.0f, 0.0f}, {0.88f, 0.92f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        const glm::vec3 b = glow_base_colour(c.glow);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(b[i], c.base[i], 1e-5f) << c.glow.x << " " << c.glow.y;
+    }
+}
+
+// The hero's armour light and its hands' lights for a few kinds of gear.
+TEST(HeroGlowLights, ArmourAndWeaponHands) {
+    const glm::vec3 at{100.0f, 2.0f, 50.0f};
+    const std::array<glm::vec3, 2> right{glm::vec3(101, 3, 50), glm::vec3(101, 4, 50)};
+    const std::array<glm::vec3, 2> left{glm::vec3(99, 3, 50), glm::vec3(99, 5, 50)};
+    const glm::vec3 chest = at + glm::vec3(0.0f, 0.74f, 0.0f);
+    const glm::vec3 right_at = 0.35f * right[0] + 0.65f * right[1];
+    const glm::vec3 left_at = 0.35f * left[0] + 0.65f * left[1];
+    const glm::vec3 red{1.08f, 0.16f, 0.14f};
+    const float t = 1.3f;
+    const auto make_hero = [&] {
+        auto h = std::make_unique<HeroState>();
+        h->position = at;
+        OxArmorSetDef plain;
+        plain.glow_rgb = {0.0f, 0.0f, 1.0f};
+        OxArmorSetDef quiet;
+        quiet.glow_rgb = {1.0f, 0.0f, 0.0f};
+        quiet.suppress_level_fx = true;
+        OxArmorSetDef green;
+        green.glow_rgb = {0.0f, 1.0f, 0.0f};
+        h->armor_sets = {plain, quiet, green};
+        OxWeaponDef sword;
+        sword.glow_rgb = {1.0f, 1.0f, 1.0f};
+        h->weapons = {sword};
+        h->particle_sources.segments = {right};
+        return h;
+    };
+    struct Light {
+        glm::vec3 pos;
+        float radius;
+        glm::vec3 colour;
+        float intensity;
+    };
+    struct Case {
+        const char* name;
+        void (*setup)(HeroState&);
+        std::vector<Light> lights;
+    };
+    const float armour4 = 1.0f / 12.0f * 1.48f + 0.94f;
+    const float armour9 = 6.0f / 12.0f * 1.48f + 0.94f;
+    const float hand4 = 1.0f / 12.0f * 1.12f + 0.72f;
+    const float u = 0.5f + 0.5f * std::sin(2.35f * t);
+    const glm::vec3 armour_pulse(0.08f * (1 - u) + 0.06f * u, 0.5f * (1 - u) + 0.94f * u, (1 - u) + 0.88f * u);
+    const glm::vec3 murder{0.96f, 0.03f, 0.05f};
+    const Case cases[] = {
+        {"plain gear", [](HeroState& h) { h.has_weapon = 1; }, {}},
+        {"full set and sword at +4",
+         [](HeroState& h) {
+             h.armor_set_chosen = 1;
+             h.gear_level = 4;
+             h.has_weapon = 1;
+         },
+         {{chest, -(6.2f + 1.15f * armour4), red, armour4}, {right_at, -(5.6f + 0.9f * hand4), red, 0.82f}}},
+        {"parts: the last brightest unsuppressed part colours it",
+         [](HeroState& h) {
+             h.armor_from_parts = 1;
+             h.armor_parts[0] = {1, 0};
+             h.part_levels[0] = 9;
+             h.armor_parts[1] = {1, 1};  // suppressed, though higher
+             h.part_levels[1] = 12;
+             h.armor_parts[2] = {1, 2};
+             h.part_levels[2] = 9;
+         },
+         {{chest, -(6.2f + 1.15f * armour9), {0.0f, 1.0f, 0.0f}, armour9}}},
+        {"a suppressed full set is plain",
+         [](HeroState& h) {
+             h.armor_set_chosen = 1;
+             h.armor_set_index = 1;
+             h.gear_level = 10;
+         },
+         {}},
+        {"a plain ancient set pulses",
+         [](HeroState& h) {
+             h.armor_set_chosen = 1;
+             h.gear_tier = 2;
+         },
+         {{chest, -7.0f, armour_pulse, 1.58f}}},
+        {"a murderer's plain weapons, both hands",
+         [](HeroState& h) {
+             h.murderer = true;
+             h.has_weapon = 1;
+             h.particle_sources.segments.push_back({glm::vec3(99, 3, 50), glm::vec3(99, 5, 50)});
+         },
+         {{right_at, -5.6f, murder, 0.82f}, {left_at, -5.6f, murder, 0.82f}}},
+        {"no weapon definition: the armour only",
+         [](HeroState& h) {
+             h.armor_set_chosen = 1;
+             h.gear_level = 4;
+             h.murderer = true;
+         },
+         {{chest, -(6.2f + 1.15f * armour4), red, armour4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto hero = make_hero();
+        c.setup(*hero);
+        SceneFrameLights lights;
+        append_hero_glow_lights(lights, *hero, t);
+        ASSERT_EQ(lights.count, c.lights.size());
+        for (size_t i = 0; i < c.lights.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Light& l = c.lights[i];
+            expect_frame_light(lights.lights[i], l.pos, l.radius, l.colour, l.intensity);
+        }
+    }
+    // A full list takes nothing.
+    auto hero = make_hero();
+    hero->murderer = true;
+    hero->has_weapon = 1;
+    SceneFrameLights full;
+    full.count = kMaxPointLights;
+    append_hero_glow_lights(full, *hero, t);
+    EXPECT_EQ(full.count, kMaxPointLights);
 }
 
 TEST(FrameLights, NeverMoreThanSixtyFour) {

@@ -495,7 +495,7 @@ TEST_F(MapContent, TheFirstLivingMatchingBossGetsTheShield) {
 TEST_F(MapContent, RiftTrophiesOrbitTheHero) {
     ContentState& c = e->world.content;
     c.rift_run.active = true;
-    c.rift_orbit_count = 3;
+    c.rift_run.run_byte = 3;  // orbit blades
     c.rift_crystals = {{7, 40, 40}, {8, kNaN, 1}};
     e->world.hero.position = {50, 0, 50};
     struct Case {
@@ -505,13 +505,12 @@ TEST_F(MapContent, RiftTrophiesOrbitTheHero) {
     const Case cases[] = {{0, 0}, {1, 2}, {3, 4}, {4, 5}, {200, 5}};
     for (const Case& k : cases) {
         SCOPED_TRACE(int{k.level});
-        RiftCard other;
-        other.card_id = 30;
-        other.level = 4;
-        RiftCard axes;
-        axes.card_id = 31;
-        axes.level = k.level;
-        c.rift_run.owned_cards = {other, axes};
+        // The owned (op, level) pairs count; a card record of the axe at another level does not.
+        c.rift_run.pairs = {{30, 4}, {31, k.level}};
+        RiftCard record;
+        record.card_id = 31;
+        record.level = 2;
+        c.rift_run.owned_cards = {record};
         frame(kRiftMapId);
         EXPECT_EQ(count(kAxe), k.axes);
         EXPECT_EQ(count(kSword), 3u);

@@ -16,6 +16,7 @@
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/scene/mesh_instances.h"
 #include "render_engine/engine/scene/model_draw_slot.h"
+#include "zo_vfx/maps/world_object_glow.h"
 
 namespace zo {
 namespace {
@@ -303,6 +304,67 @@ TEST_F(Objects, ADoorOpensForAnyPlayerAndKeepsItsMotionHistory) {
     frame();
     EXPECT_EQ(e->frame_lists.model_draw_slots[0].model_mat[0], glm::vec4(1, 0, 0, 0));
     EXPECT_EQ(e->transforms_cur.size(), 0u) << "a closed door is a static prop";
+}
+
+TEST(PropSkyHeroLight, FallsOffWithDistanceAndRisesWithTheWeapon) {
+    struct Case {
+        float dist;
+        uint32_t level;
+        float light;
+    };
+    const Case cases[] = {
+        {0.0f, 11, 0.24f},    {2.1f, 15, 0.06f},   {2.1f, 11, 0.06f},  {2.1f, 10, 0.0375f},
+        {2.1f, 7, 0.0375f},   {2.1f, 6, 0.0125f},  {2.1f, 0, 0.0125f}, {4.2f, 15, 0.0f},
+        {4.19f, 15, 0.24f * (0.01f / 4.2f) * (0.01f / 4.2f)},      {std::nanf(""), 15, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dist << " / " << c.level);
+        EXPECT_NEAR(prop_sky_hero_light(c.dist, c.level), c.light, 1e-7f);
+    }
+}
+
+TEST_F(Objects, SkyMapPropsTakeTheMaskTheFlashAndTheHerosLight) {
+    const glm::vec3 rock = kTarget + glm::vec3(0, 0, 5);
+    const glm::vec3 door = kTarget + glm::vec3(6, 0, 9);
+    place({placed("Rock", rock), placed("WoodenCabinDoorA", door)});
+    RemotePlayer opener;  // the door moves, so it goes through the instance push
+    opener.position = door + glm::vec3(1, 0, 0);
+    e->world.remote_players = {opener};
+    e->world.hero.position = rock + glm::vec3(2.1f, 0, 0);
+    e->world.hero.gear_level = 11;
+    e->world.world_clock = 100.0f;  // tick 2,500
+    e->aurvek_fx.flash = {1, 2500, rock.x, rock.z, {0.4f, 0.2f, 0.1f}};
+
+    const auto slot_at = [&](glm::vec3 p) -> const ModelDrawSlot& {
+        for (const ModelDrawSlot& s : e->frame_lists.model_draw_slots)
+            if (glm::vec3(s.model_mat[3]) == p) return s;
+        ADD_FAILURE() << "no instance at " << p.x << ", " << p.z;
+        return e->frame_lists.model_draw_slots.at(0);
+    };
+    e->loaded_map_id = 1;
+    frame();
+    ASSERT_EQ(drawn(), 2u);
+    EXPECT_EQ(slot_at(rock).glow_upgrade, glm::vec4(0.0f)) << "other maps are not tinted";
+
+    e->loaded_map_id = 10;
+    frame();
+    ASSERT_EQ(drawn(), 2u);
+    const float m = vfx_mask_grid_sample(rock.x, rock.z);
+    const float hero = 0.06f;  // (1 - 2.1 / 4.2)^2 x 0.24
+    const glm::vec4 lit = slot_at(rock).glow_upgrade;
+    EXPECT_NEAR(lit.x, std::min(1.5f, 0.9f * m + 0.4f + 0.95f * hero), 1e-5f);
+    EXPECT_NEAR(lit.y, std::min(1.5f, 0.9f * m + 0.2f + 0.98f * hero), 1e-5f);
+    EXPECT_NEAR(lit.z, std::min(1.5f, 0.9f * m + 0.1f + 1.12f * hero), 1e-5f);
+    EXPECT_EQ(lit.w, -2.0f);
+    // The door is beyond the flash and the hero's light: the mask alone, on its pushed instance.
+    const float md = vfx_mask_grid_sample(door.x, door.z);
+    EXPECT_EQ(e->transforms_cur.size(), 1u) << "the door went through the keyed push";
+    EXPECT_EQ(slot_at(door).glow_upgrade, glm::vec4(0.9f * md, 0.9f * md, 0.9f * md, -2.0f));
+
+    // The flash's last tick has passed: only the mask and the hero remain.
+    e->world.world_clock = 100.08f;
+    frame();
+    EXPECT_NEAR(slot_at(rock).glow_upgrade.x, std::min(1.5f, 0.9f * m + 0.95f * hero), 1e-5f);
 }
 
 TEST_F(Objects, SunDirectionByPhaseAndByTheLocalClock) {
