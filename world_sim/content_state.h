@@ -80,8 +80,8 @@ struct ContentState {
     uint8_t sync_due = 0;
     std::optional<std::array<uint8_t, 2>> extra_pair;
     uint8_t on_estate_map = 0;
-    // The rift run's orbiting swords and its crystals; no server record carries them yet.
-    uint8_t rift_orbit_count = 0;
+    // The rift run's crystals; no server record carries them yet (its orbiting swords are the run's
+    // own orbit blades).
     std::vector<RiftCrystal> rift_crystals;
 };
 
