@@ -336,6 +336,7 @@ void push_3d_faceted_crystal(VfxLayer& layer, glm::vec3 centre, glm::quat orient
 
 void push_3d_crossed_spark_streak(VfxLayer& layer, glm::vec3 centre, glm::vec3 direction, float half_width,
                                   float half_length, float phase, glm::vec4 colour) {
+    if (!vfx_layer_has_room(layer, 4, 6)) return;  // neither fin fits
     const StreakAxes& s = streak_axes(direction);
     // Each fin spans across by u and along by v, so v = 1 is the bright head; each is what
     // push_3d_quad draws for its axes.
