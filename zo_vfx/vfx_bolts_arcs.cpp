@@ -196,9 +196,9 @@ void push_3d_blade_arc(VfxLayer& veil, VfxLayer& add, const glm::vec3& centre, c
     const glm::vec3 S = glm::cross(D, N);
     const uint32_t veil_base = vfxp::layer_base(veil);
     const uint32_t add_base = vfxp::layer_base(add);
-    // Sized once and written in place; the four rows' sines are the same for every column.
-    VfxVertex* veil_out = vfxp::append_in_place(veil.vertices, 132);
-    VfxVertex* add_out = with_add ? vfxp::append_in_place(add.vertices, 132) : nullptr;
+    // Sized once, each record written once; the four rows' sines are the same for every column.
+    vfxp::reserve_more(veil.vertices, 132);
+    if (with_add) vfxp::reserve_more(add.vertices, 132);
     float row_v[4], row_sin[4];
     for (int j = 0; j <= 3; ++j) {
         row_v[j] = static_cast<float>(j) / 3.0f;
@@ -215,9 +215,11 @@ void push_3d_blade_arc(VfxLayer& veil, VfxLayer& add, const glm::vec3& centre, c
             const float radius = outer_radius - blade_width * tau * (1.0f - v);
             const glm::vec3 pos = centre + radius * R + N * (rise * (u - 0.5f) + camber * sin_u * row_sin[j]);
             const glm::vec3 normal = normalize_or(N + 0.65f * (v - 0.5f) * R, N);
-            *veil_out++ = VfxVertex{pos, 20, glm::vec4(normal, phase), glm::vec4(u, v, 0.024f, style_id), veil_colour};
+            veil.vertices.push_back(
+                VfxVertex{pos, 20, glm::vec4(normal, phase), glm::vec4(u, v, 0.024f, style_id), veil_colour});
             if (with_add)
-                *add_out++ = VfxVertex{pos, 20, glm::vec4(normal, phase), glm::vec4(u, v, 0.026f, style_id), add_colour};
+                add.vertices.push_back(
+                    VfxVertex{pos, 20, glm::vec4(normal, phase), glm::vec4(u, v, 0.026f, style_id), add_colour});
         }
     }
     vfx_layer_push_grid_indices(veil, veil_base, 4, 33);

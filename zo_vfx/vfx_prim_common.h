@@ -32,6 +32,14 @@ T* append_in_place(std::vector<T>& v, size_t k) {
     return v.data() + at;
 }
 
+// Room for `k` more elements of `v`, grown by doubling as above, to be filled with push_back: for
+// vertex records, whose default values a resize would write only for them to be written again.
+template <class T>
+void reserve_more(std::vector<T>& v, size_t k) {
+    const size_t at = v.size();
+    if (k > v.capacity() - at) v.reserve(std::max(at + k, 2 * v.capacity()));
+}
+
 // Fractional part by truncation, so negative arguments stay negative (the hashes are written so).
 inline float frac(float v) { return v - std::trunc(v); }
 

@@ -241,12 +241,12 @@ void vfx_push_quad_words(VfxLayer& layer, const glm::vec3& centre, const glm::ve
                          float half_a, float half_b, uint32_t sub_mode, const glm::vec3& normal, float phase,
                          float depth_pull, float style_id, const glm::vec4& colour) {
     const auto base = static_cast<uint32_t>(layer.vertices.size());
-    // Sized once and written in place (the most frequent shape: streaks and glints are quads).
-    VfxVertex* out = append_in_place(layer.vertices, 4);
+    // Sized once, each record written once (the most frequent shape: streaks and glints are quads).
+    vfxp::reserve_more(layer.vertices, 4);
     for (int corner = 0; corner < 4; ++corner) {
         const float u = static_cast<float>(corner & 1), v = static_cast<float>(corner >> 1);
         const glm::vec3 pos = centre + (2.0f * u - 1.0f) * half_a * axis_a + (2.0f * v - 1.0f) * half_b * axis_b;
-        out[corner] = basic_vertex(pos, sub_mode, normal, phase, {u, v}, depth_pull, style_id, colour);
+        layer.vertices.push_back(basic_vertex(pos, sub_mode, normal, phase, {u, v}, depth_pull, style_id, colour));
     }
     uint32_t* idx = append_in_place(layer.indices, 6);
     idx[0] = base;
@@ -269,8 +269,8 @@ void push_3d_ribbon(VfxLayer& layer, std::span<const glm::vec3> points, glm::vec
     const size_t n = points.size();
     if (!basic_strip_fits(layer, n)) return;
     const auto base = static_cast<uint32_t>(layer.vertices.size());
-    // Sized once and written in place.
-    VfxVertex* out = append_in_place(layer.vertices, 2 * n);
+    // Sized once, each record written once.
+    vfxp::reserve_more(layer.vertices, 2 * n);
     const bool open = !(phase < 0.0f);
     const RibbonTaper* tapers = open && n <= kRibbonTaperMax ? &ribbon_taper(n) : nullptr;
     const RibbonFrames* frames = n <= kRibbonFrameMax ? &ribbon_frames(points, eye) : nullptr;
@@ -288,8 +288,8 @@ void push_3d_ribbon(VfxLayer& layer, std::span<const glm::vec3> points, glm::vec
         // (worked out only for them).
         float half = width;
         if (open) half = width * (tapers ? tapers->taper[i] : ribbon_taper_at(i, n));
-        *out++ = basic_vertex(p - side * half, 0, facing, phase, {t, 0.0f}, 0.015f, style_id, colour);
-        *out++ = basic_vertex(p + side * half, 0, facing, phase, {t, 1.0f}, 0.015f, style_id, colour);
+        layer.vertices.push_back(basic_vertex(p - side * half, 0, facing, phase, {t, 0.0f}, 0.015f, style_id, colour));
+        layer.vertices.push_back(basic_vertex(p + side * half, 0, facing, phase, {t, 1.0f}, 0.015f, style_id, colour));
     }
     vfx_push_strip_indices(layer, base, n);
 }
@@ -336,6 +336,7 @@ void push_3d_faceted_crystal(VfxLayer& layer, glm::vec3 centre, glm::quat orient
 
 void push_3d_crossed_spark_streak(VfxLayer& layer, glm::vec3 centre, glm::vec3 direction, float half_width,
                                   float half_length, float phase, glm::vec4 colour) {
+    if (!vfx_layer_has_room(layer, 4, 6)) return;  // neither fin fits
     const StreakAxes& s = streak_axes(direction);
     // Each fin spans across by u and along by v, so v = 1 is the bright head; each is what
     // push_3d_quad draws for its axes.

@@ -186,4 +186,9 @@ const SkillPrimitives& skill_primitives();
 // Installs `table` (null restores the real one) and returns the one it replaces.
 const SkillPrimitives* skill_primitives_install(const SkillPrimitives* table);
 
+// Whether an emitter should work out the shapes it sends to `layer`. False only when the real
+// primitives are in use and the layer cannot take even the smallest shape they draw (a quad: 4
+// vertices, 6 indices), so every such call would be dropped; a test's table sees every call.
+bool skill_layer_open(const VfxLayer& layer);
+
 }  // namespace zo

@@ -8,6 +8,7 @@
 #include <glm/vec2.hpp>
 
 #include "platform/gpu/gpu.h"
+#include "zo_vfx/vfx_bolts_arcs.h"  // kAdditiveParticleCap: the effects own the additive list's cap
 
 namespace zo {
 
@@ -19,7 +20,6 @@ inline constexpr float kGrassNearTiles = 10.5f;
 inline constexpr float kGrassMiddleTiles = 17.5f;
 inline constexpr float kWaterCellReachTiles = 36.0f;
 inline constexpr uint32_t kFireParticleCap = 8192;
-inline constexpr uint32_t kAdditiveParticleCap = 8192;
 inline constexpr uint32_t kAlphaParticleCap = 2048;
 inline constexpr uint32_t kSwimWakeCap = 1024;
 inline constexpr uint32_t kAtmosInstanceCap = 2560;

@@ -1,11 +1,13 @@
 #include "zo_vfx/skills/weapons/basic_strikes.h"
 
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "tests/world_sim/support/synthetic_map.h"
 #include "tests/zo_vfx/skills/skill_recorder.h"
+#include "tests/zo_vfx/vfx_test_support.h"
 
 namespace zo {
 namespace {
@@ -145,6 +147,35 @@ TEST(WeaponStrike, ReachFollowsTheTarget) {
     // The strike point stands 1.02 over the ground under it: the far case's Q is at x = 102.8.
     strike(run, "Lunge", 0.3f, {110, 0, 100}, 0.0f, map);
     EXPECT_NEAR(run.rec.all("lance_cone").at(0)->p1.y, ox_map_height_at(map, 102.8f, 100.0f) + 1.02f, 1e-4f);
+}
+
+// With the real primitives, a strike whose additive layer has room for one quad still gets it
+// (the sparks' work is skipped only once no quad fits), and a full layer is left as it was.
+TEST(WeaponStrike, AnAdditiveLayerNearItsCapTakesWhatStillFits) {
+    const OxMap map = test::flat_map();
+    const struct {
+        const char* label;
+        size_t vertices_left, indices_left;
+        size_t vertices_added, indices_added;
+    } cases[] = {
+        {"room for one quad", 4, 6, 4, 6},
+        {"five indices short of two quads", 8, 7, 4, 6},
+        {"full", 0, 0, 0, 0},
+    };
+    for (std::string_view name : {"Lunge", "Slash", "Uppercut"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(name) + ": " + c.label);
+            VfxBatch batch;
+            batch.add = test::vfx_prefilled_layer(kVfxLayerMaxVertices - c.vertices_left,
+                                                  kVfxLayerMaxIndices - c.indices_left);
+            std::vector<WorldFireIn> fire;
+            vfx_skill_weapon_strike(batch, fire, map, name, {100, 0, 100}, {104, 0, 100}, 0.0f, {100, 9, 90}, 2.0f,
+                                    0.3f);
+            EXPECT_EQ(batch.add.vertices.size(), kVfxLayerMaxVertices - c.vertices_left + c.vertices_added);
+            EXPECT_EQ(batch.add.indices.size(), kVfxLayerMaxIndices - c.indices_left + c.indices_added);
+            EXPECT_GT(batch.veil.vertices.size(), 100u);
+        }
+    }
 }
 
 }  // namespace

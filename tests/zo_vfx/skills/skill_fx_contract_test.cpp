@@ -128,5 +128,30 @@ TEST(SkillFxContract, RecorderIsInstalledForItsScopeOnly) {
     EXPECT_EQ(skill_primitives().quad, &push_3d_quad);
 }
 
+TEST(SkillFxContract, ALayerClosesOnlyWhenTheRealPrimitivesCouldNotTakeAQuad) {
+    const struct {
+        const char* label;
+        size_t vertices_left, indices_left;
+        bool open;
+    } cases[] = {
+        {"empty", kVfxLayerMaxVertices, kVfxLayerMaxIndices, true},
+        {"room for one quad exactly", 4, 6, true},
+        {"three vertices left", 3, 6, false},
+        {"five indices left", 4, 5, false},
+        {"full", 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const VfxLayer layer =
+            test::vfx_prefilled_layer(kVfxLayerMaxVertices - c.vertices_left, kVfxLayerMaxIndices - c.indices_left);
+        EXPECT_EQ(skill_layer_open(layer), c.open);
+        // Under a test's table every call is made, so a recording sees even those a full layer drops.
+        VfxBatch batch;
+        test::SkillRecorder rec{&batch, {}};
+        test::ScopedSkillRecorder scope(rec);
+        EXPECT_TRUE(skill_layer_open(layer));
+    }
+}
+
 }  // namespace
 }  // namespace zo

@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/world_sim/support/synthetic_map.h"
 #include "tests/zo_vfx/skills/skill_recorder.h"
 #include "tests/zo_vfx/vfx_test_support.h"
 
@@ -102,6 +104,59 @@ TEST(EvilSpirit, TheReplayIsTheSameEveryFrameAndStopsAtItsCap) {
     a.run(1.0f);
     b.run(1.0f + 0.016f);
     for (size_t i = 0; i < 7; ++i) EXPECT_LT(glm::length(b.out.wraiths[i].trail[0] - a.out.wraiths[i].head), 0.3f);
+}
+
+// Every frame flies the wraiths again from their spawn, and what a step works out from the clock
+// alone is kept between frames. A cast must come out bit for bit as on a thread that has flown
+// nothing before, whatever was flown before it: other origins, serials and counts, later or
+// earlier clocks.
+TEST(EvilSpirit, AFlightIsTheSameWhateverWasFlownBefore) {
+    struct Cast {
+        glm::vec3 origin;
+        uint32_t serial;
+        uint64_t count;
+        float elapsed;
+    };
+    const Cast casts[] = {
+        {kSpiritOrigin, 5, 7, 1.2f},
+        {kSpiritOrigin, 5, 7, 0.5f},  // an earlier clock than the one before
+        {kSpiritOrigin, 5, 7, 3.0f},
+        {kSpiritOrigin + glm::vec3(0.5f, 0.0f, 0.0f), 5, 7, 3.0f},
+        {kSpiritOrigin + glm::vec3(0.0f, 0.0f, 0.5f), 5, 7, 3.0f},
+        {kSpiritOrigin + glm::vec3(0.0f, 2.0f, 0.0f), 5, 7, 3.0f},
+        {kSpiritOrigin, 6, 7, 3.0f},
+        {kSpiritOrigin, 5, 3, 3.0f},  // fewer wraiths: a different inner share
+        {kSpiritOrigin, 5, 10, 2.0f},
+    };
+    const OxMap map = test::shaped_map([](int x, int y) { return 1.0f + 0.8f * std::sin(0.7f * float(x)) * std::cos(0.5f * float(y)); });
+    const auto fly = [&map](const Cast& c) {
+        VfxBatch batch;
+        std::vector<VfxInstance> alpha;
+        EvilSpiritOutput out;
+        vfx_skill_evil_spirit(out, batch, alpha, map, c.origin, 0.4f, {0, 10, 0}, 3.0f, c.elapsed, 1.0f, c.serial,
+                              c.count, false);
+        return out.wraiths;
+    };
+    std::vector<std::vector<EvilSpiritWraith>> want;
+    for (const Cast& c : casts) {
+        std::vector<EvilSpiritWraith> fresh;
+        std::thread([&] { fresh = fly(c); }).join();
+        ASSERT_FALSE(fresh.empty());
+        want.push_back(fresh);
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (size_t k = 0; k < std::size(casts); ++k) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", cast " << k);
+            const std::vector<EvilSpiritWraith> got = fly(casts[k]);
+            ASSERT_EQ(got.size(), want[k].size());
+            for (size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(got[i].head, want[k][i].head);
+                EXPECT_EQ(got[i].heading, want[k][i].heading);
+                EXPECT_EQ(got[i].bank, want[k][i].bank);
+                for (int j = 0; j < 10; ++j) EXPECT_EQ(got[i].trail[j], want[k][i].trail[j]);
+            }
+        }
+    }
 }
 
 TEST(EvilSpirit, HostileClocksAndHeadingsStayBounded) {

@@ -7,6 +7,7 @@
 
 #include "tests/world_sim/support/synthetic_map.h"
 #include "tests/zo_vfx/skills/skill_recorder.h"
+#include "tests/zo_vfx/vfx_test_support.h"
 
 namespace zo {
 namespace {
@@ -172,6 +173,34 @@ TEST(SupportCast, BlessHasItsOwnComposition) {
     EXPECT_EQ(run.rec.count("quad"), 12u + 16u);
     EXPECT_EQ(run.rec.count("spark_streak"), 34u);
     EXPECT_EQ(run.rec.count("wind_tornado"), 0u);
+}
+
+// The cast skips the work of shapes a full layer would drop; a layer with room for one more quad
+// still gets it, and a full one is left as it was, with the other layer still drawn.
+TEST(SupportCast, ALayerNearItsCapTakesWhatStillFits) {
+    const OxMap map = test::flat_map();
+    const struct {
+        const char* label;
+        size_t vertices_left, indices_left;
+        size_t vertices_added, indices_added;
+    } cases[] = {
+        {"room for one quad", 4, 6, 4, 6},
+        {"three vertices short of a quad", 3, 600, 0, 0},
+        {"full", 0, 0, 0, 0},
+    };
+    for (std::string_view name : {"Heal", "Unlisted", "Bless", "SoulBarrier"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(name) + ": " + c.label);
+            VfxBatch batch;
+            batch.add = test::vfx_prefilled_layer(kVfxLayerMaxVertices - c.vertices_left,
+                                                  kVfxLayerMaxIndices - c.indices_left);
+            std::vector<WorldFireIn> fire;
+            vfx_skill_support_cast(batch, fire, map, {40, 0, 50}, {40, 9, 40}, 2.5f, 0.5f, 1.0f, name, {1, 1, 1}, 0.0f);
+            EXPECT_EQ(batch.add.vertices.size(), kVfxLayerMaxVertices - c.vertices_left + c.vertices_added);
+            EXPECT_EQ(batch.add.indices.size(), kVfxLayerMaxIndices - c.indices_left + c.indices_added);
+            EXPECT_GT(batch.veil.vertices.size(), 1000u);
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include <glm/geometric.hpp>
 #include <glm/vec4.hpp>
@@ -61,6 +63,113 @@ void spirit_fin_axes(glm::vec3& e1, glm::vec3& e2, glm::vec3& e3) {
     }
 }
 
+// What a steering step at clock t works out from the clock and the wraith's constants alone,
+// before it looks at where the wraith is.
+struct SpiritClockTerms {
+    float wander = 0.0f;
+    float cx = 0.0f, cz = 0.0f;  // the drifting centre it orbits
+    float sp = 0.0f, cp = 0.0f;  // sin and cos of its climb angle
+};
+
+SpiritClockTerms spirit_clock_terms(const EvilSpiritSteerParams& w, float t) {
+    const float phi = w.phase;
+    SpiritClockTerms k;
+    k.wander = 2.35f * std::sin(w.w1 * t + 1.9f * phi) + 1.85f * std::cos(w.w2 * t - 1.3f * phi) +
+               1.45f * std::sin(0.55f * w.w1 * t + 3.1f * phi);
+    const float kappa = w.inner ? 1.4f : 3.5f;
+    k.cx = w.origin.x + kappa * std::cos(0.055f * t + phi);
+    k.cz = w.origin.z + kappa * std::sin(0.05f * t - 1.4f * phi);
+    const float p = skill_clamp(w.climb * std::exp(-0.14f * t) + 0.4f * std::sin(0.14f * t + 1.3f * phi) +
+                                    0.22f * std::cos(0.25f * t - 0.8f * phi),
+                                -0.52f, 0.56f);
+    k.sp = std::sin(p);
+    k.cp = std::cos(p);
+    return k;
+}
+
+// One steering step from its clock terms; the ground comes from `heights` when given (the same
+// values as the plain query, with the last terrain cell kept).
+void spirit_steer_step(const SpiritClockTerms& k, glm::vec3& direction, const EvilSpiritSteerParams& w, float dt,
+                       glm::vec3& position, float& heading, float& turn_rate, OxHeightSampler* heights) {
+    turn_rate = 0.86f * turn_rate + 0.22f * k.wander;
+    const float dx = k.cx - position.x, dz = k.cz - position.z;
+    const float dist = std::sqrt(dx * dx + dz * dz);
+    const float R = w.orbit_radius;
+    if (dist > 0.78f * R) {
+        // remainder, not a loop: a heading grown to inf must not spin.
+        const float delta = std::remainder(std::atan2(dx, dz) - heading, kSpiritTau);
+        const float pull = (dist - 0.78f * R) / (0.28f * R);
+        turn_rate += 0.82f * skill_clamp(delta, -2.2f, 2.2f) * skill_clamp(pull, 0.0f, 2.8f);
+    }
+    heading += turn_rate * dt;
+    const float sh = std::sin(heading), ch = std::cos(heading);
+    const glm::vec3 d(sh * k.cp, k.sp, ch * k.cp);
+    position += w.speed * dt * d;
+    const float g = heights ? ox_map_height_sampled(*heights, position.x, position.z)
+                    : w.map ? ox_map_height_at(*w.map, position.x, position.z)
+                            : 0.0f;
+    const float ceiling = w.inner ? 2.25f : 2.75f;
+    if (position.y < g + 0.56f) position.y = g + 0.56f;
+    else if (position.y > g + ceiling) position.y = g + ceiling;
+    direction = normalize_or(d, glm::vec3(0.0f, 0.0f, 1.0f));
+}
+
+// Every frame flies each wraith again from its spawn, so the clock terms of its whole steps are the
+// same frame after frame: they are kept for the last wraiths flown, keyed by every value they
+// depend on (compared bit for bit), and worked out only for steps not reached before.
+struct SpiritClockKey {
+    float w1, w2, phase, climb, origin_x, origin_z;
+    bool inner;
+};
+
+struct SpiritClockEntry {
+    SpiritClockKey key{};
+    uint32_t filled = 0;  // terms held for steps 1..filled
+    uint64_t used = 0;    // when last asked for, to replace the oldest
+    std::array<SpiritClockTerms, kSpiritMaxWholeSteps + 1> terms;
+};
+
+constexpr size_t kSpiritClockSets = 64, kSpiritClockWays = 4;
+
+bool spirit_clock_key_equal(const SpiritClockKey& a, const SpiritClockKey& b) {
+    return std::memcmp(&a.w1, &b.w1, 6 * sizeof(float)) == 0 && a.inner == b.inner;
+}
+
+// The entry for `w`, its terms filled up to step `steps`. The table is made on first use (warm-up).
+const SpiritClockTerms* spirit_clock_steps(const EvilSpiritSteerParams& w, uint32_t steps) {
+    thread_local std::vector<SpiritClockEntry> table;
+    thread_local uint64_t clock = 0;
+    if (table.empty()) table.resize(kSpiritClockSets * kSpiritClockWays);
+    SpiritClockKey key{};
+    key.w1 = w.w1;
+    key.w2 = w.w2;
+    key.phase = w.phase;
+    key.climb = w.climb;
+    key.origin_x = w.origin.x;
+    key.origin_z = w.origin.z;
+    key.inner = w.inner;
+    uint32_t bits[6];
+    std::memcpy(bits, &key.w1, sizeof bits);
+    uint32_t h = key.inner ? 0x9e3779b9u : 0u;
+    for (uint32_t b : bits) h = spirit_lowbias32(h ^ b);
+    SpiritClockEntry* set = table.data() + (h % kSpiritClockSets) * kSpiritClockWays;
+    SpiritClockEntry* entry = nullptr;
+    for (size_t i = 0; i < kSpiritClockWays && !entry; ++i)
+        if (set[i].filled > 0 && spirit_clock_key_equal(set[i].key, key)) entry = &set[i];
+    if (!entry) {
+        entry = set;
+        for (size_t i = 1; i < kSpiritClockWays; ++i)
+            if (set[i].used < entry->used) entry = &set[i];
+        entry->key = key;
+        entry->filled = 0;
+    }
+    entry->used = ++clock;
+    for (uint32_t st = entry->filled + 1; st <= steps; ++st)
+        entry->terms[st] = spirit_clock_terms(w, static_cast<float>(st));
+    entry->filled = std::max(entry->filled, steps);
+    return entry->terms.data();
+}
+
 }  // namespace
 
 float spirit_hash(uint32_t serial, uint32_t index, uint32_t salt) {
@@ -78,34 +187,7 @@ uint32_t evil_spirit_inner_count(uint32_t n) { return (6u * n + 9u) / 10u; }
 
 void vfx_evil_spirit_steer(glm::vec3& direction, const EvilSpiritSteerParams& w, float t, float dt,
                            glm::vec3& position, float& heading, float& turn_rate) {
-    const float phi = w.phase;
-    const float wander = 2.35f * std::sin(w.w1 * t + 1.9f * phi) + 1.85f * std::cos(w.w2 * t - 1.3f * phi) +
-                         1.45f * std::sin(0.55f * w.w1 * t + 3.1f * phi);
-    turn_rate = 0.86f * turn_rate + 0.22f * wander;
-    const float kappa = w.inner ? 1.4f : 3.5f;
-    const float cx = w.origin.x + kappa * std::cos(0.055f * t + phi);
-    const float cz = w.origin.z + kappa * std::sin(0.05f * t - 1.4f * phi);
-    const float dx = cx - position.x, dz = cz - position.z;
-    const float dist = std::sqrt(dx * dx + dz * dz);
-    const float R = w.orbit_radius;
-    if (dist > 0.78f * R) {
-        // remainder, not a loop: a heading grown to inf must not spin.
-        const float delta = std::remainder(std::atan2(dx, dz) - heading, kSpiritTau);
-        const float pull = (dist - 0.78f * R) / (0.28f * R);
-        turn_rate += 0.82f * skill_clamp(delta, -2.2f, 2.2f) * skill_clamp(pull, 0.0f, 2.8f);
-    }
-    heading += turn_rate * dt;
-    const float p = skill_clamp(w.climb * std::exp(-0.14f * t) + 0.4f * std::sin(0.14f * t + 1.3f * phi) +
-                                    0.22f * std::cos(0.25f * t - 0.8f * phi),
-                                -0.52f, 0.56f);
-    const float sh = std::sin(heading), ch = std::cos(heading), sp = std::sin(p), cp = std::cos(p);
-    const glm::vec3 d(sh * cp, sp, ch * cp);
-    position += w.speed * dt * d;
-    const float g = w.map ? ox_map_height_at(*w.map, position.x, position.z) : 0.0f;
-    const float ceiling = w.inner ? 2.25f : 2.75f;
-    if (position.y < g + 0.56f) position.y = g + 0.56f;
-    else if (position.y > g + ceiling) position.y = g + ceiling;
-    direction = normalize_or(d, glm::vec3(0.0f, 0.0f, 1.0f));
+    spirit_steer_step(spirit_clock_terms(w, t), direction, w, dt, position, heading, turn_rate, nullptr);
 }
 
 void vfx_skill_evil_spirit(EvilSpiritOutput& out, VfxBatch& batch, std::vector<VfxInstance>& /*alpha*/,
@@ -157,12 +239,15 @@ void vfx_skill_evil_spirit(EvilSpiritOutput& out, VfxBatch& batch, std::vector<V
         const float steps_f = std::floor(age / kSpiritStep);
         const uint32_t N = static_cast<uint32_t>(skill_clamp(steps_f, 1.0f, static_cast<float>(kSpiritMaxWholeSteps)));
         const float f = skill_clamp(age / kSpiritStep - static_cast<float>(N), 0.0f, 1.0f);
+        const SpiritClockTerms* terms = spirit_clock_steps(w, N);
+        OxHeightSampler heights{map};
         for (uint32_t st = 1; st <= N; ++st) {
-            vfx_evil_spirit_steer(dir, w, static_cast<float>(st), kSpiritStep, pos, heading, turn);
+            spirit_steer_step(terms[st], dir, w, kSpiritStep, pos, heading, turn, &heights);
             hist.push_front(pos);
         }
         if (f > 0.001f) {
-            vfx_evil_spirit_steer(dir, w, static_cast<float>(N) + f, kSpiritStep * f, pos, heading, turn);
+            spirit_steer_step(spirit_clock_terms(w, static_cast<float>(N) + f), dir, w, kSpiritStep * f, pos, heading,
+                              turn, &heights);
             for (size_t j = hist.count - 1; j >= 1; --j) hist.at(j) += f * (hist.at(j - 1) - hist.at(j));
             hist.at(0) = pos;
         }

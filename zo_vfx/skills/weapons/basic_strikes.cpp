@@ -60,7 +60,7 @@ void strike_thrust(const SkillPrimitives& P, VfxBatch& batch, const glm::vec3& o
                 0.34f, 0.075f, 0.0f, 3.0f * p + 1.0f, arc_veil, arc_add);
     // L5. Triple helix winding along the thrust axis.
     const float len = std::max(glm::length(T - H), 1.2f);  // NaN takes the floor
-    for (int s = 0; s < 3; ++s) {
+    for (int s = 0; s < 3 && skill_layer_open(batch.add); ++s) {
         std::array<glm::vec3, 40> pts;
         for (int k = 0; k < 40; ++k) {
             const float u = float(k) / 39.0f;
@@ -71,7 +71,7 @@ void strike_thrust(const SkillPrimitives& P, VfxBatch& batch, const glm::vec3& o
         P.ribbon(batch.add, pts, eye, 0.022f, 3.0f, 1.4f * float(s), glm::vec4(1.24f, 1.88f, 2.38f, 0.88f * e));
     }
     // L6. Sparks sliding from hilt to tip.
-    for (int i = 0; i < 72; ++i) {
+    for (int i = 0; i < 72 && skill_layer_open(batch.add); ++i) {
         const float fi = float(i);
         const float th = 2.39996f * fi;
         const float f = skill_fract(0.618f * fi + 1.4f * p);
@@ -112,7 +112,7 @@ void strike_slash(const SkillPrimitives& P, VfxBatch& batch, std::vector<WorldFi
     P.ribbon(batch.add, edge, eye, 0.042f, 2.0f, 2.4f * p, glm::vec4(2.32f, 1.12f, 0.24f, 0.94f * e));
     P.fire_along_path(fire, edge, time, v.fire_k * e, v.fire_seed);
     // W6. Sparks thrown off the edge.
-    for (int i = 0; i < 52; ++i) {
+    for (int i = 0; i < 52 && skill_layer_open(batch.add); ++i) {
         const float fi = float(i);
         const int j = 16 * i / 51;
         const glm::vec3 T = normalize_or_zero(edge[j + 1] - edge[j]);
@@ -125,7 +125,7 @@ void strike_slash(const SkillPrimitives& P, VfxBatch& batch, std::vector<WorldFi
         P.spark_streak(batch.add, pos, dir, i % 4 == 0 ? 0.02f : 0.016f, 0.175f, fi, c);
     }
     // W7. Impact burst at the strike point.
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 40 && skill_layer_open(batch.add); ++i) {
         const float fi = float(i);
         const float a = 2.39996f * fi + yaw;
         const glm::vec3 dir =

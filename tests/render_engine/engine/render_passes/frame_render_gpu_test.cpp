@@ -1,5 +1,8 @@
 // A whole 320 x 180 world frame of the fixture starting map on lavapipe with validation on: every pass the
 // frame records runs without a validation message and the surface matches its reviewed picture.
+#include <cstring>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "frame_render_support.h"
@@ -10,7 +13,9 @@
 #include "support/golden_image.h"
 #include "world_sim/camera.h"
 #include "zo_vfx/vfx_arrow_pieces.h"
+#include "zo_vfx/vfx_bolts_arcs.h"
 #include "zo_vfx/vfx_primitives_basic.h"
+#include "zo_vfx/vfx_rocks_ice.h"
 #include "zo_vfx/vfx_shells.h"
 
 namespace zo {
@@ -374,6 +379,75 @@ void push_shape_effects(EngineState& e) {
                                2.4f, 0.6f, 0.4f, 4.0f, 0.3f, {0.2f, 2.0f, 0.4f, 1.0f}, {0.4f, 2.5f, 0.6f, 0.8f});
 }
 
+// A rock, an ice cluster and a lightning bolt, pushed where the scene build runs its effect
+// emitters: the rock and the ice in the veil layer, the bolt in the additive one.
+void push_rock_ice_and_bolt(EngineState& e) {
+    const glm::vec3 at = e.world.camera.target + glm::vec3(0.0f, 0.6f, 0.0f);
+    const glm::vec3 eye = ws_camera_eye(e.world.camera);
+    push_3d_faceted_rock(e.vfx_batch.veil, at + glm::vec3(-1.3f, 0.0f, 0.2f), {0.2f, 0.35f, 0.1f, 0.91f},
+                         {0.55f, 0.45f, 0.5f}, 0.7f, 0.6f, 1.0f, {1.2f, 0.5f, 0.2f, 1.0f});
+    push_3d_ice_cluster(e.vfx_batch.veil, at + glm::vec3(1.3f, -0.6f, 0.0f), {0.0f, 1.0f, 0.0f}, 0.6f, 1.5f, 0.4f,
+                        {0.4f, 1.2f, 2.2f, 0.95f});
+    const glm::vec3 bolt[] = {at + glm::vec3(-2.2f, 2.0f, 0.4f), at + glm::vec3(-1.0f, 1.4f, 0.5f),
+                              at + glm::vec3(0.0f, 1.9f, 0.6f), at + glm::vec3(1.0f, 1.2f, 0.5f),
+                              at + glm::vec3(2.2f, 1.6f, 0.4f)};
+    push_3d_lightning_bolt(e.vfx_batch.add, eye, bolt, 5, 0.12f, 0.25f, 1.5f, 3.0f, {1.8f, 2.2f, 3.0f, 1.0f},
+                           {0.4f, 0.8f, 2.6f, 0.8f});
+}
+
+// The frame with `push` as the scene build's extra effects, drawn twice; the second is read back
+// (in RGBA byte order). The layers' sizes after it are returned with it.
+struct EffectFrame {
+    Rgba8Image image;
+    size_t veil_vertices = 0, add_vertices = 0;
+};
+
+EffectFrame draw_effect_frame(const gpu::Device& device, const gpu::Queue& queue, const std::filesystem::path& dir,
+                              void (*push)(EngineState&)) {
+    EffectFrame out;
+    std::filesystem::create_directories(dir);
+    std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir, 320, 180);
+    EXPECT_TRUE(engine);
+    if (!engine) return out;
+    EngineState& e = *engine;
+    e.ui.minimap_hidden = true;  // the corner box would cover this small frame
+    e.clock.local_time = [] {
+        LocalTime t;
+        t.hour = 12;
+        return t;
+    };
+    e.frame_setup.extra_effects = push;
+    auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 320, 180, e.surface_format,
+                                                                  gpu::TextureUsageRenderAttachment |
+                                                                      gpu::TextureUsageCopySrc));
+    EXPECT_TRUE(tex) << error_text(tex.error());
+    if (!tex) return out;
+    auto view = gpu::create_texture_view(device, *tex);
+    EXPECT_TRUE(view);
+    if (!view) return out;
+    for (int i = 0; i < 2; ++i) {
+        gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
+        render_frame(e, enc, *view, 60.0f, false);
+        auto cb = gpu::finish(std::move(enc));
+        EXPECT_TRUE(cb) << error_text(cb.error());
+        if (!cb) return out;
+        EXPECT_TRUE(gpu::queue_submit(queue, {*cb}));
+    }
+    out.veil_vertices = e.vfx_batch.veil.vertices.size();
+    out.add_vertices = e.vfx_batch.add.vertices.size();
+    auto shown = gpu::read_texture(device, queue, *tex);
+    EXPECT_TRUE(shown) << error_text(shown.error());
+    if (shown) {
+        out.image = Rgba8Image{320, 180, shown->bytes};
+        if (e.surface_format == gpu::TextureFormat::Bgra8UnormSrgb || e.surface_format == gpu::TextureFormat::Bgra8Unorm)
+            for (size_t p = 0; p + 3 < out.image.pixels.size(); p += 4)
+                std::swap(out.image.pixels[p], out.image.pixels[p + 2]);
+    }
+    gpu::device_wait_idle(device);
+    release_engine_state_gpu(e);
+    return out;
+}
+
 TEST_F(FrameRenderLavapipe, EffectShapesFromTheSceneBuildMatchTheirGolden) {
     std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, temp.path, 320, 180);
     ASSERT_TRUE(engine);
@@ -410,6 +484,22 @@ TEST_F(FrameRenderLavapipe, EffectShapesFromTheSceneBuildMatchTheirGolden) {
     gpu::device_wait_idle(device);
     release_engine_state_gpu(e);
     engine.reset();
+}
+
+TEST_F(FrameRenderLavapipe, RockIceAndBoltFromTheSceneBuildMatchTheirGolden) {
+    const EffectFrame f = draw_effect_frame(device, queue, temp.path / "shapes", push_rock_ice_and_bolt);
+    EXPECT_GT(f.veil_vertices, 0u);
+    EXPECT_GT(f.add_vertices, 0u);
+    ASSERT_FALSE(f.image.pixels.empty());
+    // The shapes alone: the same frame without them differs where they stand.
+    const EffectFrame bare = draw_effect_frame(device, queue, temp.path / "bare", [](EngineState&) {});
+    ASSERT_EQ(bare.image.pixels.size(), f.image.pixels.size());
+    size_t differing = 0;
+    for (size_t p = 0; p + 3 < f.image.pixels.size(); p += 4)
+        differing += std::memcmp(&f.image.pixels[p], &bare.image.pixels[p], 3) != 0;
+    EXPECT_GT(differing, 500u);
+    // Redrawn when the effect shaders, the post chain or these shapes change.
+    EXPECT_TRUE(matches_golden(f.image, "render_engine/engine/render_passes/goldens/rock_ice_bolt_frame_320x180.png", 2));
 }
 
 }  // namespace
