@@ -13,6 +13,7 @@
 #include "actors/scene_harness.h"
 #include "render_engine/engine/engine_state.h"
 #include "shader_ui/panels/emotes_ui/emote_catalog.h"
+#include "tests/support/allocation_counter.h"
 
 namespace zo {
 namespace {
@@ -310,6 +311,28 @@ TEST_F(CharacterStageDraw, ThePreviewYawTurnsTheCharacter) {
     const glm::mat4 expected = turn * before;
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r) EXPECT_NEAR(after[c][r], expected[c][r], 1e-4f) << c << r;
+}
+
+// Once warm, a stage frame allocates nothing, in either mode (the roster character wears a cape).
+TEST_F(CharacterStageDraw, ASteadyStageFrameAllocatesNothing) {
+    h.e->assets.rig_registry.insert_or_assign("characters/humanoidmaster.oxrig", test::posed_rig(60, "idleMale"));
+    for (const bool creating : {false, true}) {
+        SCOPED_TRACE(creating);
+        h.e->ui.auth.create_form_open = creating;
+        for (int i = 0; i < 3; ++i) {
+            h.begin_frame();
+            build_character_stage(*h.e);
+        }
+        test::g_allocations = 0;
+        for (int i = 0; i < 5; ++i) {
+            h.begin_frame();
+            test::t_count_allocations = true;
+            build_character_stage(*h.e);
+            test::t_count_allocations = false;
+        }
+        EXPECT_EQ(test::g_allocations, 0u);
+    }
+    EXPECT_FALSE(h.e->assets.missing_meshes.empty()) << "the roster's default parts were asked for";
 }
 
 TEST(CharacterStageDances, LoopLengths) {
