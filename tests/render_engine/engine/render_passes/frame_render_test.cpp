@@ -371,11 +371,15 @@ TEST_F(FrameRender, AnotherPlayerNearTheHeroAndItsHorseAreDrawnInTheMainPass) {
         EXPECT_THAT(lines_of("Pass3A_MainHdrAndGBufferMsaa"),
                     Contains(::testing::StartsWith("set_vertex_buffer 0 vb_other_player_part" + std::to_string(i) + " ")));
     }
-    // The body parts under the player's key K, the weapon under K + 1.
+    // The body parts under the player's key K, the weapon under K + 1 (the frame's end hands this
+    // frame's transforms over as the previous ones).
+    const auto keyed = [&](uint64_t key, uint32_t seq, uint32_t id) {
+        const uint64_t k = mesh_instance_key(key, seq, id);
+        return engine->transforms_cur.find(k) || engine->frame_setup.previous_transforms.find(k);
+    };
     const uint64_t key = kOtherPlayerKeyBase + 16 * 42;
-    for (uint32_t i = 0; i < 5; ++i)
-        EXPECT_NE(engine->transforms_cur.find(mesh_instance_key(key, i, ids[i])), nullptr) << paths[i];
-    EXPECT_NE(engine->transforms_cur.find(mesh_instance_key(key + 1, 0, ids[6])), nullptr);
+    for (uint32_t i = 0; i < 5; ++i) EXPECT_TRUE(keyed(key, i, ids[i])) << paths[i];
+    EXPECT_TRUE(keyed(key + 1, 0, ids[6]));
     EXPECT_TRUE(engine->world.remote_players[0].overhead_anchor);
     EXPECT_FALSE(engine->world.remote_players[1].overhead_anchor);
 }
@@ -417,8 +421,8 @@ TEST_F(FrameRender, TheCharacterScreenDrawsTheRosterCharacterOnTheLitStage) {
         SCOPED_TRACE(paths[i]);
         EXPECT_TRUE(std::any_of(records.begin(), records.end(),
                                 [&](const MeshDrawRecord& m) { return m.mesh_index == ids[i]; }));
-        EXPECT_NE(engine->transforms_cur.find(mesh_instance_key(kStageRosterActorKey, static_cast<uint32_t>(i), ids[i])),
-                  nullptr);
+        const uint64_t k = mesh_instance_key(kStageRosterActorKey, static_cast<uint32_t>(i), ids[i]);
+        EXPECT_TRUE(engine->transforms_cur.find(k) || engine->frame_setup.previous_transforms.find(k));
         EXPECT_THAT(lines_of("Pass3A_MainHdrAndGBufferMsaa"),
                     Contains(::testing::StartsWith("set_vertex_buffer 0 vb_stage_part" + std::to_string(i) + " ")));
     }
