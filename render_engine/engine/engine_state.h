@@ -30,6 +30,7 @@
 #include "render_engine/engine/scene/actors/entities_and_npcs.h"
 #include "render_engine/engine/scene/actors/equipment_draw.h"
 #include "render_engine/engine/scene/cape_cloth.h"
+#include "render_engine/engine/scene/character_stage.h"
 #include "render_engine/engine/scene/mesh_instances.h"
 #include "render_engine/engine/scene/monster_models.h"
 #include "render_engine/engine/scene/skills/evil_spirits.h"
@@ -113,6 +114,8 @@ struct EngineState {
     EvilSpiritScratch evil_spirit_scratch;
     // Pose evaluation buffers of the draws that evaluate a pose, use it and let it go.
     OxPoseBuffers pose_buffers;
+    StageScratch stage_scratch;  // the character screens' stage
+    OxPoseBuffers shop_preview_pose;  // kept apart: the equipment draw poses wings in `pose_buffers`
     // The draw context an actor's draw code sets before pushing its meshes: the key of its motion
     // history (0: none) with the running sequence, and the values every push copies.
     uint64_t actor_key = 0;

@@ -57,6 +57,8 @@ inline size_t count_pixels(const Rgb8Image& image, Box box, PixelTest test) {
     return n;
 }
 
+// The stage character's lit body: warm against the stage's grey-violet dark and its grey light shaft.
+inline bool stage_lit_body(Rgb p) { return p.r >= 90 && p.r - p.b >= 25; }
 // The UI's gold (button faces, the action bar's frame), their pale highlights included.
 inline bool gold(Rgb p) { return p.r >= 150 && p.g >= 110 && p.b <= 170 && p.r - p.b >= 70; }
 // Typed text in a field, pale or (with the focus) pale gold; the placeholders are a dim grey.
@@ -80,6 +82,8 @@ inline constexpr Box kSignIn{460, 457, 820, 495};
 // Character list: the column at W - 24 - 304 = 952; the main button at ym = H - 162.
 inline constexpr Box kListButton{952, 558, 1256, 602};
 inline constexpr Box kSlot0Portrait{965, 74, 1005, 114};
+// The character stage left of the list: the shown character stands at about x 400-480, y 225-490.
+inline constexpr Box kStageFigure{360, 200, 520, 500};
 // Character creation, compact (H < 900): the name field and its button under Z = 88.
 inline constexpr Box kNameFieldText{34, 282, 370, 308};
 inline constexpr Box kCreateButton{24, 327, 380, 369};
@@ -355,6 +359,11 @@ struct ClientPlay : ClientEndToEnd {
             kReactBound);
         if (!created) return std::nullopt;
         EXPECT_FALSE(hud_drawn(*created));
+        // The new hero stands lit on the stage, where the empty roster showed nobody.
+        const size_t body = count_pixels(*created, kStageFigure, stage_lit_body);
+        std::printf("[play] %zu lit pixels of the hero on the stage\n", body);
+        EXPECT_GE(body, 3000u) << "no character on the stage";
+        EXPECT_LT(count_pixels(*list, kStageFigure, stage_lit_body), 500u) << "a character on an empty roster's stage";
 
         click(kListButton);  // ENTER WORLD
         return wait_for_screen(

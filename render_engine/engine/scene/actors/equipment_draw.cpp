@@ -17,6 +17,7 @@
 #include "render_engine/engine/scene/actors/hero_sanctum.h"
 #include "render_engine/engine/scene/actors/summoner_books.h"
 #include "render_engine/engine/scene/cape_cloth.h"
+#include "render_engine/engine/scene/character_stage.h"
 #include "render_engine/engine/scene/gear_decorations.h"
 #include "render_engine/engine/scene/held_items.h"
 #include "render_engine/engine/scene/mesh_instances.h"
@@ -1106,13 +1107,6 @@ glm::mat4 equip_model_matrix(glm::vec3 position, float yaw, float scale) {
                       glm::vec3(scale));
 }
 
-// The shared skeleton's pose for a clip, or 60 identities without the rig.
-std::vector<glm::mat4> equip_hero_pose(const EngineState& e, std::string_view clip, float time, bool looping) {
-    if (const OxRig* rig = find_rig(e.assets, kHumanoidRigPath))
-        return ox_rig_evaluate_actor_pose(*rig, clip, time, looping ? TimeMode::Loop : TimeMode::Clamp);
-    return std::vector<glm::mat4>(60, glm::mat4(1.0f));
-}
-
 }  // namespace
 
 void equipment_states_purge(EquipmentStates& states, float clock) {
@@ -1125,12 +1119,21 @@ void scene_draw_shop_preview_hero(EngineState& e, float time) {
     if (!e.ui.premium_shop_open || !e.world_ready || e.ui.auth.on_account_screens) return;
     HeroState& hero = e.world.hero;
     const OxClassDef* k = equip_pick(hero.classes, hero.class_index);
-    const uint8_t stance = hero.has_weapon ? ws_hero_stance(hero) : 0;
-    const std::vector<glm::mat4> pose =
-        equip_hero_pose(e, idle_clip_for_weapon(stance, k ? std::string_view(k->code) : std::string_view()), time, true);
-    // At the preview's resting yaw (0.22) the hero faces the studio camera.
-    const glm::mat4 model =
-        equip_model_matrix(glm::vec3(0.0f), e.ui.premium_preview.yaw - 0.22f, equip_model_scale(hero));
+    // A dance runs in step with the wall clock, the same frame on every client.
+    const std::string_view clip = hero_preview_clip(e);
+    const double unix_seconds = e.clock.unix_ms ? static_cast<double>(e.clock.unix_ms()) / 1000.0 : 0.0;
+    const float pose_time = hero_preview_time(clip, unix_seconds, time);
+    OxPoseBuffers& pb = e.shop_preview_pose;
+    if (const OxRig* rig = find_rig(e.assets, kHumanoidRigPath)) {
+        ox_rig_evaluate_actor_pose_into(*rig, clip, pose_time, TimeMode::Loop, pb.scratch, pb.pose);
+    } else {
+        pb.pose.assign(60, glm::mat4(1.0f));
+    }
+    const std::span<const glm::mat4> pose = pb.pose;
+    // At the preview's resting yaw (0.22) the hero faces the studio camera. Without a class the
+    // preview shows the default body's scale.
+    const float scale = k ? equip_model_scale(hero) : 1.06f;
+    const glm::mat4 model = equip_model_matrix(glm::vec3(0.0f), e.ui.premium_preview.yaw - 0.22f, scale);
 
     // The preview must leave the world hero's anchors as the world draw left them.
     HeroParticleSources& saved = e.frame_setup.scene.hero_anchor_save;

@@ -23,6 +23,8 @@
 #include "render_engine/engine/render_passes/frame_plan.h"
 #include "render_engine/engine/render_passes/geometry_passes.h"
 #include "render_engine/engine/render_targets.h"
+#include "render_engine/engine/scene/actors/hero_sanctum.h"
+#include "render_engine/engine/scene/character_stage.h"
 #include "render_engine/engine/scene/item_preview3d.h"
 #include "render_engine/engine/scene/world/map_content.h"
 #include "render_engine/engine/scene/world/scene_fauna.h"
@@ -310,11 +312,17 @@ TEST_F(FrameRender, APlacedObjectOfTheBootedMapIsDrawnInTheMainAndShadowPasses) 
 }
 
 TEST_F(FrameRender, AnotherPlayerNearTheHeroAndItsHorseAreDrawnInTheMainPass) {
-    // Without a class entry the player wears the five default parts; it rides item 1805.
-    const std::array<std::string, 6> paths{
+    // Without a class entry the player wears the five default parts; it rides item 1805 and holds a
+    // sword.
+    const std::array<std::string, 7> paths{
         "characters/darkknight/blademaster_helm.oxmesh",   "characters/darkknight/blademaster_armor.oxmesh",
         "characters/darkknight/blademaster_pants.oxmesh",  "characters/darkknight/blademaster_gloves.oxmesh",
-        "characters/darkknight/blademaster_boots.oxmesh",  "items/pets/mounts/darkhorsemount/darkhorsemount.oxmesh"};
+        "characters/darkknight/blademaster_boots.oxmesh",  "items/pets/mounts/darkhorsemount/darkhorsemount.oxmesh",
+        "items/weapons/swords/framesword.oxmesh"};
+    OxWeaponDef sword;
+    sword.code = "FrameSword";
+    sword.right_hand_mesh = paths[6];
+    engine->assets.character_catalog.weapons.push_back(sword);
     std::vector<uint32_t> ids;
     for (size_t i = 0; i < paths.size(); ++i) {
         GpuMesh mesh;
@@ -341,6 +349,7 @@ TEST_F(FrameRender, AnotherPlayerNearTheHeroAndItsHorseAreDrawnInTheMainPass) {
         p.record.player_id = id;
         p.record.class_name = "Wanderer";
         p.record.companion_item_2 = 1805;
+        p.record.weapon_code = "FrameSword";
         p.position = at;
         engine->world.remote_players.push_back(std::move(p));
     };
@@ -362,8 +371,64 @@ TEST_F(FrameRender, AnotherPlayerNearTheHeroAndItsHorseAreDrawnInTheMainPass) {
         EXPECT_THAT(lines_of("Pass3A_MainHdrAndGBufferMsaa"),
                     Contains(::testing::StartsWith("set_vertex_buffer 0 vb_other_player_part" + std::to_string(i) + " ")));
     }
+    // The body parts under the player's key K, the weapon under K + 1 (the frame's end hands this
+    // frame's transforms over as the previous ones).
+    const auto keyed = [&](uint64_t key, uint32_t seq, uint32_t id) {
+        const uint64_t k = mesh_instance_key(key, seq, id);
+        return engine->transforms_cur.find(k) || engine->frame_setup.previous_transforms.find(k);
+    };
+    const uint64_t key = kOtherPlayerKeyBase + 16 * 42;
+    for (uint32_t i = 0; i < 5; ++i) EXPECT_TRUE(keyed(key, i, ids[i])) << paths[i];
+    EXPECT_TRUE(keyed(key + 1, 0, ids[6]));
     EXPECT_TRUE(engine->world.remote_players[0].overhead_anchor);
     EXPECT_FALSE(engine->world.remote_players[1].overhead_anchor);
+}
+
+// The character screen: the roster character stands on the stage, drawn in the main pass, and the
+// frame's lights are the stage's three.
+TEST_F(FrameRender, TheCharacterScreenDrawsTheRosterCharacterOnTheLitStage) {
+    const std::array<std::string, 5> paths{
+        "characters/darkknight/blademaster_helm.oxmesh", "characters/darkknight/blademaster_armor.oxmesh",
+        "characters/darkknight/blademaster_pants.oxmesh", "characters/darkknight/blademaster_gloves.oxmesh",
+        "characters/darkknight/blademaster_boots.oxmesh"};
+    std::vector<uint32_t> ids;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        GpuMesh mesh;
+        mesh.name = "stage_part" + std::to_string(i);
+        mesh.vertex_buffer = fixture_buffer(gpu.device, "vb_stage_part" + std::to_string(i), 4096, gpu::BufferUsageVertex);
+        mesh.index_buffer = fixture_buffer(gpu.device, "ib_stage_part" + std::to_string(i), 4096, gpu::BufferUsageIndex);
+        mesh.submeshes.resize(1);
+        mesh.submeshes[0].bind_group = map.material;
+        mesh.submeshes[0].index_count = 36;
+        mesh.aabb_min = glm::vec3(-0.5f);
+        mesh.aabb_max = glm::vec3(0.5f);
+        mesh.pass_bits = 0x05;
+        register_gpu_mesh(engine->assets.mesh_registry, engine->assets.meshes_by_id, paths[i], std::move(mesh));
+        ids.push_back(find_gpu_mesh(engine->assets, paths[i])->id);
+    }
+    engine->ui.auth.on_account_screens = true;
+    engine->ui.auth.logged_in = true;
+    PlayerRecord r;
+    r.slot = 0;
+    r.class_name = "Wanderer";  // no class entry: the five default parts
+    engine->ui.auth.characters.push_back(r);
+    engine->frame_setup.scene_build = [](EngineState& s) { return g_built_lights = build_scene_draw_lists(s); };
+    frame();
+
+    const auto& records = engine->frame_setup.scene.records;
+    EXPECT_EQ(engine->frame_setup.scene.world_mark, kCharacterScreenMark);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        EXPECT_TRUE(std::any_of(records.begin(), records.end(),
+                                [&](const MeshDrawRecord& m) { return m.mesh_index == ids[i]; }));
+        const uint64_t k = mesh_instance_key(kStageRosterActorKey, static_cast<uint32_t>(i), ids[i]);
+        EXPECT_TRUE(engine->transforms_cur.find(k) || engine->frame_setup.previous_transforms.find(k));
+        EXPECT_THAT(lines_of("Pass3A_MainHdrAndGBufferMsaa"),
+                    Contains(::testing::StartsWith("set_vertex_buffer 0 vb_stage_part" + std::to_string(i) + " ")));
+    }
+    ASSERT_EQ(g_built_lights.count, 3u);
+    EXPECT_EQ(g_built_lights.lights[0].pos_range, glm::vec4(125.6f, 5.2f, 125.2f, -12.0f));
+    EXPECT_EQ(g_built_lights.lights[2].color_intensity, glm::vec4(1.12f, 0.90f, 0.56f, 0.62f));
 }
 
 TEST_F(FrameRender, TheDefenceBoardsPedestalIsDrawnFromTheBootsBastionMeshes) {

@@ -12,6 +12,7 @@
 
 #include "render_engine/engine/scene/scene_build.h"
 #include "scene_harness.h"
+#include "tests/support/allocation_counter.h"
 #include "zo_vfx/equipment/wing_auras.h"
 
 namespace zo {
@@ -343,6 +344,36 @@ TEST_F(CharacterDraw, WingAuraLightAndPreviewGlow) {
     h.begin_frame();
     h.draw(r, 0x28000010 + 16 * 2, 2);
     EXPECT_TRUE(h.e->frame_lists.actor_lights.empty());
+}
+
+// A wing with its own rig is posed and skinned through kept buffers: once they have grown, drawing
+// it allocates nothing, and its palette block is the posed skin, not the rest pose.
+TEST_F(CharacterDraw, ARiggedWingIsPosedAndSkinnedWithoutAllocating) {
+    OxWingDef& w = add_wing("BatWing");
+    w.rig_path = "items/wings/BatWing/BatWing.oxrig";
+    h.e->assets.rig_registry.insert_or_assign(normalize_asset_path(*w.rig_path), test::posed_rig(8, "Idle"));
+    h.add_mesh(*w.mesh_path, true);
+    PlayerRecord r = record();
+    r.wings_code = "BatWing";
+    for (int i = 0; i < 3; ++i) {
+        h.begin_frame();
+        h.draw(r);
+    }
+    test::g_allocations = 0;
+    for (int i = 0; i < 5; ++i) {
+        h.begin_frame();
+        test::t_count_allocations = true;
+        h.draw(r);
+        test::t_count_allocations = false;
+    }
+    EXPECT_EQ(test::g_allocations, 0u);
+    const ModelDrawSlot* wing = h.slot_of(*w.mesh_path);
+    ASSERT_NE(wing, nullptr);
+    EXPECT_EQ(wing->extra_flags.x, 1.0f) << "skinned";
+    // The chain turns at time 1.05 of the looping clip; the body parts here skin to identities.
+    bool posed = false;
+    for (const glm::mat4& m : h.e->frame_lists.bone_matrices) posed |= m != glm::mat4(1.0f);
+    EXPECT_TRUE(posed);
 }
 
 TEST_F(CharacterDraw, WingLightsStopAtTheFrameLimit) {
