@@ -629,9 +629,10 @@ void equip_wings(EquipmentDrawContext& c, EquipmentOutLight& out) {
     const OxRig* rig = wing->rig_path ? find_rig(e.assets, *wing->rig_path) : nullptr;
     static constexpr std::array<glm::mat4, 8> kRest{glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f),
                                                     glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f)};
-    std::vector<glm::mat4> evaluated;
-    if (rig) evaluated = ox_rig_evaluate_pose(*rig, kWeaponClip, hero.wing_phase, TimeMode::Loop);
-    const std::span<const glm::mat4> pose = rig ? std::span<const glm::mat4>(evaluated) : std::span<const glm::mat4>(kRest);
+    // Kept between frames, so a steady frame evaluates the wing without allocating.
+    thread_local OxPoseBuffers wing_pose;
+    if (rig) ox_rig_evaluate_pose_into(*rig, kWeaponClip, hero.wing_phase, TimeMode::Loop, wing_pose.scratch, wing_pose.pose);
+    const std::span<const glm::mat4> pose = rig ? std::span<const glm::mat4>(wing_pose.pose) : std::span<const glm::mat4>(kRest);
 
     glm::vec3 glow = kEquipPreviewWingGlow;
     if (!c.preview) {
@@ -676,7 +677,8 @@ void equip_wings(EquipmentDrawContext& c, EquipmentOutLight& out) {
             }
             std::vector<glm::mat4>& palette = e.frame_lists.bone_matrices;
             if (mesh->skinned && rig) {
-                const std::vector<glm::mat4> mats = ox_rig_skin_matrices(pose, mesh->bind_poses, kSkinBonesPerPose);
+                std::vector<glm::mat4>& mats = wing_pose.skin;
+                ox_rig_skin_matrices_into(pose, mesh->bind_poses, kSkinBonesPerPose, mats);
                 // The palette grows in whole blocks, so this keeps it within the GPU palette.
                 if (palette.size() + kSkinBonesPerPose <= kMaxSkinMatrices) {
                     skin.slot = static_cast<uint32_t>(palette.size() / kSkinBonesPerPose);
@@ -1106,11 +1108,12 @@ glm::mat4 equip_model_matrix(glm::vec3 position, float yaw, float scale) {
                       glm::vec3(scale));
 }
 
-// The shared skeleton's pose for a clip, or 60 identities without the rig.
-std::vector<glm::mat4> equip_hero_pose(const EngineState& e, std::string_view clip, float time, bool looping) {
+// The shared skeleton's pose for a clip, or 60 identities without the rig, into `out`.
+void equip_hero_pose(const EngineState& e, std::string_view clip, float time, bool looping, OxPoseBuffers& out) {
     if (const OxRig* rig = find_rig(e.assets, kHumanoidRigPath))
-        return ox_rig_evaluate_actor_pose(*rig, clip, time, looping ? TimeMode::Loop : TimeMode::Clamp);
-    return std::vector<glm::mat4>(60, glm::mat4(1.0f));
+        ox_rig_evaluate_actor_pose_into(*rig, clip, time, looping ? TimeMode::Loop : TimeMode::Clamp, out.scratch,
+                                        out.pose);
+    else out.pose.assign(60, glm::mat4(1.0f));
 }
 
 }  // namespace
@@ -1126,8 +1129,11 @@ void scene_draw_shop_preview_hero(EngineState& e, float time) {
     HeroState& hero = e.world.hero;
     const OxClassDef* k = equip_pick(hero.classes, hero.class_index);
     const uint8_t stance = hero.has_weapon ? ws_hero_stance(hero) : 0;
-    const std::vector<glm::mat4> pose =
-        equip_hero_pose(e, idle_clip_for_weapon(stance, k ? std::string_view(k->code) : std::string_view()), time, true);
+    // Kept between frames: an open shop's steady frame evaluates the preview without allocating.
+    thread_local OxPoseBuffers preview_pose;
+    equip_hero_pose(e, idle_clip_for_weapon(stance, k ? std::string_view(k->code) : std::string_view()), time, true,
+                    preview_pose);
+    const std::span<const glm::mat4> pose = preview_pose.pose;
     // At the preview's resting yaw (0.22) the hero faces the studio camera.
     const glm::mat4 model =
         equip_model_matrix(glm::vec3(0.0f), e.ui.premium_preview.yaw - 0.22f, equip_model_scale(hero));

@@ -495,6 +495,24 @@ TEST(MonstersAndNpcs, WorldEffectQueueProjectilesAndTheirLights) {
     EXPECT_TRUE(sky.e->world.entities.world_fx.empty());
 }
 
+// A volley spawned by the pass flies in the same frame: its darts are in the effect batch's
+// additive layer, and the entry stays until its last dart ends.
+TEST(MonstersAndNpcs, AVolleysDartsFlyInTheEffectBatch) {
+    MonsterScene s;
+    s.e->world.entities.world_fx.push_back({"virudezi", {3.0f, 0.0f, 4.0f}, {}, ""});
+    s.run();
+    ASSERT_EQ(s.e->scene_projectiles.size(), 1u);
+    EXPECT_FALSE(s.e->vfx_batch.add.vertices.empty()) << "the darts are drawn";
+    s.e->vfx_batch.add.vertices.clear();
+    s.e->world.world_clock += 0.5f;
+    s.run();
+    EXPECT_EQ(s.e->scene_projectiles.size(), 1u);
+    EXPECT_FALSE(s.e->vfx_batch.add.vertices.empty()) << "and fly on";
+    s.e->world.world_clock += 2.0f;
+    s.run();
+    EXPECT_TRUE(s.e->scene_projectiles.empty()) << "every dart has ended";
+}
+
 TEST(MonstersAndNpcs, ProjectileLightReachesTheHeroFadedAndNeedsRoom) {
     EngineState e;
     const glm::vec3 origin{10.0f, 2.0f, 0.0f}, hero{0.0f, 1.0f, 5.0f};
