@@ -350,15 +350,20 @@ TEST_F(ActorsPassTest, ASteadyFrameWithTheHerosGearAllocatesNothing) {
         hero.anim_time += 0.1f;
         hero.wing_phase += 0.1f;
     };
-    for (int i = 0; i < 3; ++i) frame();
-    ASSERT_TRUE(any_keyed(kHeroMainHandKey)) << "the sword is drawn";
-    ASSERT_TRUE(any_keyed(kHeroWingKey)) << "the wing is drawn";
-    EXPECT_FALSE(h.e->particle_pools[0].particles.empty()) << "the storm aura runs";
-    test::g_allocations = 0;
-    test::t_count_allocations = true;
-    for (int i = 0; i < 5; ++i) frame();
-    test::t_count_allocations = false;
-    EXPECT_EQ(test::g_allocations, 0u);
+    // In the open field, then in a safe cell, where the sword hangs sheathed on the back.
+    for (const bool safe : {false, true}) {
+        SCOPED_TRACE(safe ? "safe cell, sheathed" : "open field");
+        h.e->world.map.attributes[100 * 256 + 100] = safe ? 1 : 0;
+        for (int i = 0; i < 3; ++i) frame();
+        ASSERT_TRUE(any_keyed(kHeroMainHandKey)) << "the sword is drawn";
+        ASSERT_TRUE(any_keyed(kHeroWingKey)) << "the wing is drawn";
+        EXPECT_FALSE(h.e->particle_pools[0].particles.empty()) << "the storm aura runs";
+        test::g_allocations = 0;
+        test::t_count_allocations = true;
+        for (int i = 0; i < 5; ++i) frame();
+        test::t_count_allocations = false;
+        EXPECT_EQ(test::g_allocations, 0u);
+    }
 }
 
 }  // namespace
