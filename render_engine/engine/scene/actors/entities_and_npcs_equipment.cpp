@@ -151,7 +151,7 @@ void npc_draw_wings(EngineState& e, const NpcDrawContext& c) {
     const glm::mat4 wing = c.model * npc_bone(c.pose, link) * glm::translate(glm::mat4(1.0f), offset) *
                            npc_wing_rotation(angles);
 
-    const OxRig* rig = find_rig(e.assets, rig_path_for_mesh(prefab));
+    const OxRig* rig = rig_of_mesh(e.assets, prefab);
     const GpuMesh* mesh = find_gpu_mesh(e.assets, prefab);
     // Kept from wing to wing: a steady frame evaluates the wings without allocating.
     thread_local OxPoseBuffers npc_wing_pose;

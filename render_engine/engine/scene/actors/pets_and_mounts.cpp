@@ -103,7 +103,7 @@ std::optional<float> pet_earthshake_progress(const EngineState& e, glm::vec3 own
 void pet_dark_horse_effects(EngineState& e, const CompanionDrawInput& in, const CompanionPlacement& place,
                             const glm::mat4& world, std::string_view mesh_path, float t) {
     std::span<const glm::mat4> pose;
-    if (const OxRig* rig = find_rig(e.assets, rig_path_for_mesh(mesh_path))) {
+    if (const OxRig* rig = rig_of_mesh(e.assets, mesh_path)) {
         OxPoseBuffers& b = e.pose_buffers;
         ox_rig_evaluate_pose_into(*rig, place.clip, place.clip_time, place.loops ? TimeMode::Loop : TimeMode::Clamp,
                                   b.scratch, b.pose);
@@ -391,7 +391,7 @@ std::optional<glm::vec3> scene_draw_pets_and_mounts(EngineState& e, const Compan
     if (place.perched) {
         // The perched raven holds a mount pose of its own rig.
         std::vector<glm::mat4>& palette = e.frame_lists.bone_matrices;
-        const OxRig* rig = find_rig(e.assets, rig_path_for_mesh(look->mesh));
+        const OxRig* rig = rig_of_mesh(e.assets, look->mesh);
         if (rig && mesh->skinned && palette.size() + kSkinBonesPerPose <= kMaxSkinMatrices) {
             const float phase = static_cast<float>(in.key & 0xFFFF) * 0.31f;
             OxPoseBuffers& b = e.pose_buffers;

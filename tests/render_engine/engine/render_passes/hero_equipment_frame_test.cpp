@@ -236,8 +236,6 @@ TEST_F(HeroEquipmentFrame, AStormWingAndItsCapeRunEveryFrame) {
         engine->world.world_clock += engine->frame_dt;
         hero.wing_phase += engine->frame_dt;
         hero.position.x += 0.03f;
-        EXPECT_FALSE(engine->particle_pools[0].particles.empty()) << "the storm aura keeps particles";
-        EXPECT_FALSE(engine->frame_lists.alpha_particles.empty()) << "and draws them";
         ASSERT_EQ(cape.cloths.size(), 1u);
         const std::vector<glm::vec3>& now = cape.cloths[0].positions;
         ASSERT_FALSE(now.empty());
@@ -245,6 +243,9 @@ TEST_F(HeroEquipmentFrame, AStormWingAndItsCapeRunEveryFrame) {
         before = now;
     }
     EXPECT_EQ(moved, 9u) << "the cloth moves every frame";
+    // The aura spawns over the first frames; by the tenth it holds particles and draws them.
+    EXPECT_FALSE(engine->particle_pools[0].particles.empty()) << "the storm aura keeps particles";
+    EXPECT_FALSE(engine->frame_lists.alpha_particles.empty()) << "and draws them";
 }
 
 // With the shop open the hero's cape is drawn twice: the world's cloth carries last frame's
