@@ -110,16 +110,20 @@ Result<OxRig> read_ox_rig(std::span<const uint8_t> bytes) {
 }
 
 const OxAnimClip* ox_rig_find_clip(const OxRig& rig, std::string_view name) {
-    const std::string q = to_ascii_lower(name);
+    // The keys are built in buffers kept per thread: the scene looks clips up for every posed
+    // character every frame, and long clip names would otherwise allocate each time.
+    thread_local std::string q, q2, q3;
+    q.assign(name);
+    for (char& ch : q) ch = ascii_lower(ch);
     if (const auto* c = clip_at(rig, q)) return c;
     if (q.find('_') != std::string::npos) {
-        std::string q2;
+        q2.clear();
         for (char ch : q) {
             if (ch != '_') q2 += ch;
         }
         if (const auto* c = clip_at(rig, q2)) return c;
     }
-    std::string q3 = q;
+    q3 = q;
     while (!q3.empty() && q3.back() >= '0' && q3.back() <= '9') q3.pop_back();
     if (!q3.empty()) {
         if (const auto* c = clip_at(rig, q3)) return c;

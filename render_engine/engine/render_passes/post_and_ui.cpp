@@ -22,6 +22,7 @@
 #include "shader_ui/panels/window_manager.h"
 #include "vfs_pack/asset_path.h"
 #include "world_sim/map_change.h"
+#include "zo_vfx/mount_trail.h"
 
 namespace zo {
 namespace {
@@ -397,6 +398,8 @@ void load_map_on_change(EngineState& e) {
     e.frame_lists.swim_wakes.clear();
     // The old map's volleys home on a hero who is no longer there.
     e.scene_projectiles.clear();
+    // Its hoofprints lie on the old ground, and the riders the trail tracked are gone with it.
+    vfx_mount_trail_clear(e.mount_trail);
 }
 
 std::pair<float, float> preview_depth_range(uint8_t layer) {

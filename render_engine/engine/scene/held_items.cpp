@@ -16,7 +16,8 @@ struct MountRow {
     glm::vec3 angles;
 };
 
-bool contains(std::string_view lower, std::string_view word) { return lower.find(word) != std::string_view::npos; }
+// Case-folded, without a lower-cased copy: the draws call this every frame.
+bool contains(std::string_view path, std::string_view lower_word) { return ascii_icontains(path, lower_word); }
 
 glm::mat4 mount_rot_x(float a) {
     glm::mat4 m(1.0f);
@@ -59,20 +60,20 @@ glm::mat4 transform_from_euler_deg(glm::vec3 offset_cm, glm::vec3 angles_deg) {
 }
 
 glm::mat4 hand_mount_transform(std::string_view item_mesh_path, bool left_hand) {
-    const std::string lower = to_ascii_lower(item_mesh_path);
+    const std::string_view p = item_mesh_path;
     MountRow row;
     bool turn = false;
-    if (contains(lower, "shields/") && contains(lower, "crossshield")) {
+    if (contains(p, "shields/") && contains(p, "crossshield")) {
         row = {{-20, 9, -20}, {30, 0, 90}};
-    } else if (contains(lower, "shields/") && (contains(lower, "legendaryshield") || contains(lower, "grandsoulshield"))) {
+    } else if (contains(p, "shields/") && (contains(p, "legendaryshield") || contains(p, "grandsoulshield"))) {
         row = {{-26, 9.5f, -22}, {50, 0, 90}};
-    } else if (contains(lower, "shields/") && contains(lower, "elementalshield")) {
+    } else if (contains(p, "shields/") && contains(p, "elementalshield")) {
         row = {{-15, 9, -22}, {30, 0, 90}};
-    } else if (contains(lower, "shields/")) {
+    } else if (contains(p, "shields/")) {
         row = {{-10, 9.5f, -4}, {70, 0, 90}};
-    } else if (contains(lower, "crossbows/")) {
+    } else if (contains(p, "crossbows/")) {
         row = {{-4, 13.5f, 28}, {0, 0, 22}};
-    } else if (contains(lower, "bows/")) {
+    } else if (contains(p, "bows/")) {
         row = {{-6, 12, 8}, {66, 0, 90}};
     } else if (!left_hand) {
         row = {{-21, 9.5f, 38}, {66, 0, 90}};

@@ -38,8 +38,8 @@ uint32_t append_pose(EngineState& e, std::span<const glm::mat4> pose, const GpuM
     return slot;
 }
 
-// The rig beside a mesh. The usual ".oxmesh" ending is swapped in a stack buffer, so a frame's
-// evaluations allocate no path.
+}  // namespace
+
 const OxRig* rig_of_mesh(const LoadedAssets& assets, std::string_view mesh_path) {
     constexpr std::string_view kMesh = ".oxmesh";
     constexpr std::string_view kRig = ".oxrig";
@@ -52,8 +52,6 @@ const OxRig* rig_of_mesh(const LoadedAssets& assets, std::string_view mesh_path)
     }
     return find_rig(assets, rig_path_for_mesh(mesh_path));
 }
-
-}  // namespace
 
 uint64_t pose_clip_key(std::string_view clip, uint8_t mode) {
     uint64_t h = kPoseFnvOffset ^ mode;

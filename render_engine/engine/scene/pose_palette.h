@@ -13,6 +13,8 @@
 namespace zo {
 
 struct EngineState;
+struct LoadedAssets;
+struct OxRig;
 
 inline constexpr size_t kSkinBonesPerPose = 192;
 inline constexpr size_t kMaxSkinMatrices = 147'456;  // 768 pose slots, the size of each GPU palette
@@ -35,6 +37,10 @@ uint32_t pose_frame_of(float time, float motion_blur_strength);
 std::optional<uint32_t> humanoid_pose_palette(EngineState& engine, std::string_view mesh_path,
                                               std::span<const glm::mat4> pose);
 // The mesh's own rig evaluated at the clip and time, shared with equal poses of this frame.
+// The rig beside a mesh (its ".oxmesh" ending swapped for ".oxrig"). The usual ending is swapped in
+// a stack buffer, so the draws that look it up every frame allocate no path.
+const OxRig* rig_of_mesh(const LoadedAssets& assets, std::string_view mesh_path);
+
 std::optional<uint32_t> pose_palette_for(EngineState& engine, std::string_view mesh_path, std::string_view clip,
                                          float time, uint8_t mode);
 // A weapon's "Idle": bows and crossbows rest unless drawn (then 1.35 times as fast, held at the

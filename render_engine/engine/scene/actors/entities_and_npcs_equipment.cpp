@@ -151,13 +151,16 @@ void npc_draw_wings(EngineState& e, const NpcDrawContext& c) {
     const glm::mat4 wing = c.model * npc_bone(c.pose, link) * glm::translate(glm::mat4(1.0f), offset) *
                            npc_wing_rotation(angles);
 
-    const OxRig* rig = find_rig(e.assets, rig_path_for_mesh(prefab));
+    const OxRig* rig = rig_of_mesh(e.assets, prefab);
     const GpuMesh* mesh = find_gpu_mesh(e.assets, prefab);
-    std::vector<glm::mat4> pose;
+    // Kept from wing to wing: a steady frame evaluates the wings without allocating.
+    thread_local OxPoseBuffers npc_wing_pose;
+    std::vector<glm::mat4>& pose = npc_wing_pose.pose;
     NpcSkin skin;
     const float id = static_cast<float>(en.id);
     if (rig && mesh) {
-        pose = ox_rig_evaluate_pose(*rig, kWingClip, 0.37f * id + 1.1f * c.time, TimeMode::Loop);
+        ox_rig_evaluate_pose_into(*rig, kWingClip, 0.37f * id + 1.1f * c.time, TimeMode::Loop, npc_wing_pose.scratch,
+                                  pose);
         if (mesh->skinned) skin = {true, monster_append_skin(e, pose, *mesh)};
     } else {
         pose.assign(8, glm::mat4(1.0f));

@@ -630,9 +630,10 @@ void equip_wings(EquipmentDrawContext& c, EquipmentOutLight& out) {
     const OxRig* rig = wing->rig_path ? find_rig(e.assets, *wing->rig_path) : nullptr;
     static constexpr std::array<glm::mat4, 8> kRest{glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f),
                                                     glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f)};
-    std::vector<glm::mat4> evaluated;
-    if (rig) evaluated = ox_rig_evaluate_pose(*rig, kWeaponClip, hero.wing_phase, TimeMode::Loop);
-    const std::span<const glm::mat4> pose = rig ? std::span<const glm::mat4>(evaluated) : std::span<const glm::mat4>(kRest);
+    // Kept between frames, so a steady frame evaluates the wing without allocating.
+    thread_local OxPoseBuffers wing_pose;
+    if (rig) ox_rig_evaluate_pose_into(*rig, kWeaponClip, hero.wing_phase, TimeMode::Loop, wing_pose.scratch, wing_pose.pose);
+    const std::span<const glm::mat4> pose = rig ? std::span<const glm::mat4>(wing_pose.pose) : std::span<const glm::mat4>(kRest);
 
     glm::vec3 glow = kEquipPreviewWingGlow;
     if (!c.preview) {
@@ -677,7 +678,8 @@ void equip_wings(EquipmentDrawContext& c, EquipmentOutLight& out) {
             }
             std::vector<glm::mat4>& palette = e.frame_lists.bone_matrices;
             if (mesh->skinned && rig) {
-                const std::vector<glm::mat4> mats = ox_rig_skin_matrices(pose, mesh->bind_poses, kSkinBonesPerPose);
+                std::vector<glm::mat4>& mats = wing_pose.skin;
+                ox_rig_skin_matrices_into(pose, mesh->bind_poses, kSkinBonesPerPose, mats);
                 // The palette grows in whole blocks, so this keeps it within the GPU palette.
                 if (palette.size() + kSkinBonesPerPose <= kMaxSkinMatrices) {
                     skin.slot = static_cast<uint32_t>(palette.size() / kSkinBonesPerPose);

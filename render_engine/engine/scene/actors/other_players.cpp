@@ -236,8 +236,10 @@ void scene_draw_other_players(EngineState& e, float t, bool no_cull, const std::
         extras.gear_shaders = p.gear_shaders;
         glm::vec3 plate{0.0f};
         if (clip.dancing) {
-            // The dancer carries no weapons.
-            PlayerRecord bare = rec;
+            // The dancer carries no weapons. The copy is kept between frames, so assigning a dancer's
+            // record reuses its storage instead of allocating every frame.
+            thread_local PlayerRecord bare;
+            bare = rec;
             bare.weapon_code.clear();
             bare.offhand_code.clear();
             scene_draw_character(plate, e, cape, cape_index, key, bare, model_pos, yaw, bones, p.anim_clock, gesture, extras);

@@ -15,6 +15,9 @@
 #include "render_engine/engine/scene/mesh_prefetch.h"
 #include "render_engine/engine/scene/pose_palette.h"
 #include "render_engine/engine/scene/world/quorral_and_lava.h"
+#include "world_sim/camera.h"
+#include "zo_vfx/mount_trail.h"
+#include "zo_vfx/vfx_batch.h"
 
 namespace zo {
 namespace {
@@ -95,7 +98,83 @@ std::optional<float> pet_earthshake_progress(const EngineState& e, glm::vec3 own
     return std::nullopt;
 }
 
+// The horse's hoof flames, its hoofprints and its light. The flames and prints follow the ground
+// speed along the heading: the pet state's, or a gallop's 3.8 without one.
+void pet_dark_horse_effects(EngineState& e, const CompanionDrawInput& in, const CompanionPlacement& place,
+                            const glm::mat4& world, std::string_view mesh_path, float t) {
+    std::span<const glm::mat4> pose;
+    if (const OxRig* rig = rig_of_mesh(e.assets, mesh_path)) {
+        OxPoseBuffers& b = e.pose_buffers;
+        ox_rig_evaluate_pose_into(*rig, place.clip, place.clip_time, place.loops ? TimeMode::Loop : TimeMode::Clamp,
+                                  b.scratch, b.pose);
+        pose = b.pose;
+    }
+    const DarkHorseHoofPoints hoofs = dark_horse_hoof_points(world, place.position, place.rotation, place.scale, pose);
+    const bool applies = pet_state_applies(in);
+    const bool galloping = applies ? in.pet_state.moving : in.owner_state == kOwnerMoving;
+    const float speed = applies ? pet_finite(in.pet_state.speed) : (galloping ? 3.8f : 0.0f);
+    // The model faces -Z; its heading is that axis on the ground.
+    const glm::vec3 ahead = place.rotation * glm::vec3(0.0f, 0.0f, -1.0f);
+    const float flat = std::sqrt(ahead.x * ahead.x + ahead.z * ahead.z);
+    const glm::vec3 heading = flat > 1e-6f ? glm::vec3(ahead.x / flat, 0.0f, ahead.z / flat) : glm::vec3(0.0f);
+    VfxBatch& batch = e.vfx_batch;
+    const auto veil_mark = static_cast<uint32_t>(batch.veil.vertices.size());
+    const auto add_mark = static_cast<uint32_t>(batch.add.vertices.size());
+    const float phase = static_cast<float>(in.key & 0xFFFF) * 0.29f;
+    vfx_dark_horse_hellfire(batch, e.frame_lists.fire_particles, e.world.map, place.position, place.rotation, hoofs,
+                            place.scale, galloping, place.rearing.has_value(), place.rearing.value_or(0.0f),
+                            ws_camera_eye(e.world.camera), t, phase);
+    vfx_batch_fill_velocity(batch, veil_mark, add_mark, place.position, speed * heading, 1.2f, 0.35f);
+    const glm::vec3 ground(place.position.x, ox_map_height_at(e.world.map, place.position.x, place.position.z),
+                           place.position.z);
+    vfx_mount_hoofprint_stamp(e.mount_trail, in.key, ground, heading, speed, e.world.map);
+}
+
+// The raven's glow while perched, its ambient particles while flying.
+void pet_raven_effects(EngineState& e, const CompanionDrawInput& in, const CompanionPlacement& place, float box_width,
+                       float t) {
+    const glm::vec3 velocity = (pet_state_applies(in) && !place.perched) ? in.pet_state.velocity : glm::vec3(0.0f);
+    const glm::vec3 eye = ws_camera_eye(e.world.camera);
+    const float phase = static_cast<float>(in.key & 0xFFFF) * 0.31f;
+    VfxBatch& batch = e.vfx_batch;
+    const auto veil_mark = static_cast<uint32_t>(batch.veil.vertices.size());
+    const auto add_mark = static_cast<uint32_t>(batch.add.vertices.size());
+    if (place.perched) {
+        vfx_dark_raven_glow(batch, place.position, place.rotation, velocity, true, eye, t, phase);
+        vfx_batch_fill_velocity(batch, veil_mark, add_mark, place.position, velocity, 0.8f, 0.25f);
+    } else {
+        const float size = std::clamp(0.5f * pet_finite(box_width) * place.scale, 0.45f, 1.15f);
+        vfx_dark_raven_ambient(batch, in.key, place.position, place.rotation, velocity, size, eye, t, phase);
+        vfx_batch_fill_velocity(batch, veil_mark, add_mark, place.position, velocity, 2.2f, 0.25f);
+    }
+}
+
 }  // namespace
+
+DarkHorseHoofPoints dark_horse_hoof_points(const glm::mat4& world, glm::vec3 position, glm::quat rotation, float scale,
+                                           std::span<const glm::mat4> pose) {
+    struct Leg {
+        float x, z;
+        std::array<size_t, 3> bones;  // upper, middle, hoof
+    };
+    constexpr std::array<Leg, 4> kLegs{Leg{-0.18f, -0.34f, {32, 33, 35}}, Leg{0.18f, -0.34f, {38, 39, 41}},
+                                       Leg{-0.18f, 0.36f, {46, 47, 49}}, Leg{0.18f, 0.36f, {52, 53, 55}}};
+    const glm::vec3 ax = rotation * glm::vec3(1.0f, 0.0f, 0.0f);
+    const glm::vec3 az = rotation * glm::vec3(0.0f, 0.0f, 1.0f);
+    DarkHorseHoofPoints out{};
+    for (size_t leg = 0; leg < kLegs.size(); ++leg) {
+        const Leg& l = kLegs[leg];
+        if (pose.size() > l.bones[2]) {
+            for (size_t k = 0; k < 3; ++k) out[3 * leg + k] = glm::vec3(world * glm::vec4(glm::vec3(pose[l.bones[k]][3]), 1.0f));
+            continue;
+        }
+        const glm::vec3 hoof = position + l.x * scale * ax + l.z * scale * az + glm::vec3(0.0f, 0.06f, 0.0f);
+        out[3 * leg] = hoof + glm::vec3(0.0f, 0.44f * scale, 0.0f);
+        out[3 * leg + 1] = hoof + glm::vec3(0.0f, 0.2f * scale, 0.0f);
+        out[3 * leg + 2] = hoof;
+    }
+    return out;
+}
 
 std::optional<CompanionLook> companion_look(int32_t item, uint8_t variant) {
     const std::string_view mesh = pet_mesh_path(item, variant);
@@ -312,13 +391,14 @@ std::optional<glm::vec3> scene_draw_pets_and_mounts(EngineState& e, const Compan
     if (place.perched) {
         // The perched raven holds a mount pose of its own rig.
         std::vector<glm::mat4>& palette = e.frame_lists.bone_matrices;
-        const OxRig* rig = find_rig(e.assets, rig_path_for_mesh(look->mesh));
+        const OxRig* rig = rig_of_mesh(e.assets, look->mesh);
         if (rig && mesh->skinned && palette.size() + kSkinBonesPerPose <= kMaxSkinMatrices) {
             const float phase = static_cast<float>(in.key & 0xFFFF) * 0.31f;
-            const std::vector<glm::mat4> pose = ox_rig_evaluate_mount_pose(*rig, place.clip_time, phase);
-            const std::vector<glm::mat4> mats = ox_rig_skin_matrices(pose, mesh->bind_poses, kSkinBonesPerPose);
+            OxPoseBuffers& b = e.pose_buffers;
+            ox_rig_evaluate_mount_pose_into(*rig, place.clip_time, phase, b.scratch, b.pose);
+            ox_rig_skin_matrices_into(b.pose, mesh->bind_poses, kSkinBonesPerPose, b.skin);
             slot = static_cast<uint32_t>(palette.size() / kSkinBonesPerPose);
-            for (size_t i = 0; i < kSkinBonesPerPose; ++i) palette.push_back(i < mats.size() ? mats[i] : glm::mat4(1.0f));
+            for (size_t i = 0; i < kSkinBonesPerPose; ++i) palette.push_back(i < b.skin.size() ? b.skin[i] : glm::mat4(1.0f));
         }
     } else {
         slot = pose_palette_for(e, look->mesh, place.clip, place.clip_time,
@@ -344,12 +424,18 @@ std::optional<glm::vec3> scene_draw_pets_and_mounts(EngineState& e, const Compan
             quorral_track_swimmer(e, in.key ^ (item | 0x55000000u), at, 0.52f, t);
     }
     switch (in.item) {
-        case kVivoDozevItem: pet_light(e, at, -4.0f, {0.36f, 0.12f, 0.48f}, place.perched ? 0.22f : 0.42f); break;
+        case kVivoDozevItem:
+            pet_raven_effects(e, in, place, mesh->aabb_max.x - mesh->aabb_min.x, t);
+            pet_light(e, at, -4.0f, {0.36f, 0.12f, 0.48f}, place.perched ? 0.22f : 0.42f);
+            break;
         case kSpiritOfGuardianItem:
             pet_guardian_spirit_particles(e, at, t);
             pet_light(e, at, -4.4f, {0.74f, 0.46f, 1.0f}, 0.86f);
             break;
-        case kDiruVodevItem: pet_light(e, at + glm::vec3(0.0f, 0.45f, 0.0f), -5.4f, {1.65f, 0.58f, 0.14f}, 0.95f); break;
+        case kDiruVodevItem:
+            pet_dark_horse_effects(e, in, place, world, look->mesh, t);
+            pet_light(e, at + glm::vec3(0.0f, 0.45f, 0.0f), -5.4f, {1.65f, 0.58f, 0.14f}, 0.95f);
+            break;
         case kRediroItem: pet_light(e, at + glm::vec3(0.0f, 0.45f, 0.0f), -5.4f, look->glow, 0.95f); break;
         default: break;
     }

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "world_sim/companions.h"
+#include "zo_vfx/equipment/companion_effects.h"
 
 namespace zo {
 
@@ -75,6 +77,12 @@ MountRear mount_rearing(float progress);
 // is the progress of a live Earthshake near the owner, if any.
 CompanionPlacement companion_placement(const CompanionDrawInput& in, const CompanionLook& look, glm::vec3 box_min,
                                        glm::vec3 box_max, const OxMap& map, std::optional<float> earthshake);
+
+// The Diru Vodev's twelve hoof points (upper, middle, hoof of each leg): a leg whose three bones
+// the pose holds takes them through the world matrix; the others stand under the body at
+// `position`, turned by `rotation` and sized by `scale`.
+DarkHorseHoofPoints dark_horse_hoof_points(const glm::mat4& world, glm::vec3 position, glm::quat rotation, float scale,
+                                           std::span<const glm::mat4> pose);
 
 // Draws the companion; the result is its world position, none when nothing was drawn.
 std::optional<glm::vec3> scene_draw_pets_and_mounts(EngineState& engine, const CompanionDrawInput& in);

@@ -31,6 +31,7 @@
 #include "render_engine/pipelines/engine_pipelines.h"
 #include "world_sim/hero/hero_commands.h"
 #include "vfs_pack/asset_path.h"
+#include "zo_vfx/mount_trail.h"
 #include "zo_vfx/vfx_primitives_basic.h"
 
 namespace zo {
@@ -882,9 +883,14 @@ TEST_F(FrameRender, MapLoadsFollowTheWantedMapAndAFailureIsNotRetried) {
     engine->ui.auth.on_account_screens = true;
     // Waiting for its spawn time, it would be kept; the old map's volleys go with the old map.
     engine->scene_projectiles.push_back({glm::vec3(0.0f), engine->world.world_clock + 1.0f, 0u});
+    // So do its hoofprints and the riders they tracked.
+    vfx_mount_hoofprint_stamp(engine->mount_trail, 0x29000ABB, {4.0f, 0.0f, 4.0f}, {0.0f, 0.0f, 1.0f}, 4.0f,
+                              engine->world.map);
     frame();
     frame();
     EXPECT_TRUE(engine->scene_projectiles.empty());
+    EXPECT_TRUE(engine->mount_trail.prints.empty());
+    EXPECT_TRUE(engine->mount_trail.last_stamp.empty());
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].id, 0u);
     EXPECT_EQ(calls[0].at, glm::vec2(134.5f, 128.5f));

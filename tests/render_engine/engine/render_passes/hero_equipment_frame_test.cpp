@@ -11,6 +11,11 @@
 #include "platform/gpu/gpu_test_support.h"
 #include "net_protocol/wire/market_records.h"
 #include "render_engine/engine/scene/actors/equipment_draw.h"
+#include "render_engine/engine/scene/actors/hero_sanctum.h"
+#include "render_engine/engine/scene/cape_cloth.h"
+#include "render_engine/engine/scene/pose_palette.h"
+#include "render_engine/engine/scene/scene_build.h"
+#include "tests/render_engine/engine/scene/actors/scene_harness.h"
 #include "render_engine/engine/scene/world/ground_loot.h"
 #include "vfs_pack/asset_path.h"
 
@@ -159,6 +164,124 @@ TEST_F(HeroEquipmentFrame, TheFrameDrawsTheHerosPartsAndSwordAndFillsItsAnchors)
     frame();
     EXPECT_EQ(records_of(kHeroFrameSetArmor).size(), 1u);
     EXPECT_EQ(engine->world.hero.particle_sources.segments.size(), 1u);
+}
+
+// A sword glowing under GreaterDamage and painted with gear shader 2: right after the sword's own
+// slot come its shells (drawn in the blended sweep, never with the opaque models), and the
+// shader's stars, links and orbs go to the additive particles.
+TEST_F(HeroEquipmentFrame, AGlowingPaintedSwordGetsShellsAfterItsSlotAndStars) {
+    HeroState& hero = engine->world.hero;
+    frame();
+    const size_t plain_additive = engine->frame_lists.additive_particles.size();
+    const std::string vb = "set_vertex_buffer 0 vb_" + normalize_asset_path(kHeroFrameSword);
+    const auto starts_vb = [&](const std::string& l) { return l.starts_with(vb); };
+    const auto plain_blended = lines_of("Pass3B1_RiverModelsVfxMrt");
+    EXPECT_TRUE(std::none_of(plain_blended.begin(), plain_blended.end(), starts_vb)) << "a plain sword has no shell";
+
+    hero.gear_shaders[5] = 2;  // the right hand
+    hero.skills.active_buffs.push_back(ActiveBuff{5.0f, 10.0f, kBuffGreaterDamage});
+    frame();
+    const auto& records = engine->frame_setup.scene.records;
+    const auto& slots = engine->frame_lists.model_draw_slots;
+    const auto sword = records_of(kHeroFrameSword);
+    ASSERT_EQ(sword.size(), 1u);
+    size_t shells = 0;
+    for (size_t i = sword[0] + 1; i < records.size() && records[i].is_shell && records[i].mesh_index == id_of(kHeroFrameSword);
+         ++i, ++shells) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(draw_override(records[i]), 1);
+        EXPECT_FLOAT_EQ(slots.at(records[i].draw_slot).motion_params.z, 2.0f);
+    }
+    // Gear shader 2 on a weapon: two layers; the level glow: two more.
+    EXPECT_EQ(shells, 4u);
+    EXPECT_EQ(engine->frame_lists.additive_particles.size() - plain_additive, 10u) << "4 stars, 3 links, 3 orbs";
+
+    const auto blended = lines_of("Pass3B1_RiverModelsVfxMrt");
+    EXPECT_TRUE(std::any_of(blended.begin(), blended.end(), starts_vb)) << "the shells are drawn in the blended sweep";
+}
+
+// The hero's storm wings with a cape, through ten scene builds: the aura pool keeps particles and
+// fills the alpha list, and the cape cloth moves from frame to frame with its wearer.
+TEST_F(HeroEquipmentFrame, AStormWingAndItsCapeRunEveryFrame) {
+    constexpr std::string_view kWingMesh = "items/wings/WingOfStorm/WingOfStorm.oxmesh";
+    constexpr std::string_view kWingRig = "items/wings/WingOfStorm/WingOfStorm.oxrig";
+    engine->assets.rig_registry.insert_or_assign(normalize_asset_path(kWingRig), test::posed_rig(30, kWeaponClip));
+    add_mesh(kWingMesh);
+    OxWingDef wing;
+    wing.code = "WingOfStorm";
+    wing.effect_kind = "Storm";
+    wing.link_bone = 47;
+    wing.mesh_path = std::string(kWingMesh);
+    wing.rig_path = std::string(kWingRig);
+    OxCapeStripDef strip;
+    strip.label = "Back";
+    strip.cols = 4;
+    strip.rows = 5;
+    strip.width_m = 0.6f;
+    strip.height_m = 1.0f;
+    strip.wind_scale = 1.0f;
+    wing.cape_strips.push_back(strip);
+    HeroState& hero = engine->world.hero;
+    hero.wings = {wing};
+    hero.has_wings = 1;
+    hero.wing_index = 0;
+    engine->frame_dt = 1.0f / 60.0f;
+
+    const CharacterCapeState& cape = engine->cape_slots[kCapeHeroState];
+    std::vector<glm::vec3> before;
+    size_t moved = 0;
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        build_scene_draw_lists(*engine);
+        engine->world.world_clock += engine->frame_dt;
+        hero.wing_phase += engine->frame_dt;
+        hero.position.x += 0.03f;
+        ASSERT_EQ(cape.cloths.size(), 1u);
+        const std::vector<glm::vec3>& now = cape.cloths[0].positions;
+        ASSERT_FALSE(now.empty());
+        if (!before.empty() && now != before) ++moved;
+        before = now;
+    }
+    EXPECT_EQ(moved, 9u) << "the cloth moves every frame";
+    // The aura spawns over the first frames; by the tenth it holds particles and draws them.
+    EXPECT_FALSE(engine->particle_pools[0].particles.empty()) << "the storm aura keeps particles";
+    EXPECT_FALSE(engine->frame_lists.alpha_particles.empty()) << "and draws them";
+}
+
+// With the shop open the hero's cape is drawn twice: the world's cloth carries last frame's
+// motion, the preview's (posed at the origin every frame) none.
+TEST_F(HeroEquipmentFrame, ThePreviewCapeCarriesNoMotionHistory) {
+    OxWingDef cape;
+    cape.code = "CapeOfLord";
+    cape.is_cape = true;
+    OxCapeStripDef strip;
+    strip.label = "Back";
+    strip.cols = 4;
+    strip.rows = 5;
+    strip.width_m = 0.6f;
+    strip.height_m = 1.0f;
+    cape.cape_strips.push_back(strip);
+    HeroState& hero = engine->world.hero;
+    hero.wings = {cape};
+    hero.has_wings = 1;
+    hero.wing_index = 0;
+    const std::string world_cloth = cape_cloth_mesh_path(cape.code, strip.label);
+    const std::string preview_cloth = cape_slot_mesh_path(cape.code, strip.label, kCapePreviewSlot);
+    add_mesh(world_cloth);
+    add_mesh(preview_cloth);
+    engine->ui.premium_shop_open = true;
+    for (int i = 0; i < 3; ++i) frame();
+    const auto history = [&](const std::string& path) {
+        const auto at = records_of(path);
+        EXPECT_EQ(at.size(), 1u) << path;
+        const auto& r = engine->frame_setup.scene.records;
+        return at.empty() ? -1.0f : engine->frame_lists.model_draw_slots.at(r[at[0]].draw_slot).motion_params.y;
+    };
+    EXPECT_FLOAT_EQ(history(world_cloth), 1.0f);
+    EXPECT_FLOAT_EQ(history(preview_cloth), 0.0f);
+    const size_t mark = engine->frame_setup.scene.world_mark;
+    EXPECT_LT(records_of(world_cloth).at(0), mark);
+    EXPECT_GE(records_of(preview_cloth).at(0), mark);
 }
 
 TEST_F(HeroEquipmentFrame, TheShopPreviewDrawsAfterTheWorldMarkAndLeavesTheHerosAnchors) {

@@ -9,11 +9,14 @@
 #include <limits>
 
 #include "net_protocol/wire/market_records.h"
+#include "render_engine/engine/scene/actors/equipment_draw.h"
 #include "render_engine/engine/scene/actors/pets_and_mounts.h"
+#include "render_engine/engine/scene/pose_palette.h"
 #include "render_engine/engine/scene/world/ground_loot.h"
 #include "render_engine/engine/scene/world/world_fx_routing.h"
 #include "tests/render_engine/engine/scene/actors/scene_harness.h"
 #include "tests/support/allocation_counter.h"
+#include "vfs_pack/asset_path.h"
 #include "world_sim/camera.h"
 #include "world_sim/hero/animation.h"
 #include "world_sim/remote_players.h"
@@ -289,6 +292,78 @@ TEST_F(ActorsPassTest, ASteadyFrameWithAPosedHeroAllocatesNothing) {
     test::t_count_allocations = false;
     EXPECT_EQ(test::g_allocations, 0u);
     EXPECT_NE(h.e->hero_pose[59], glm::mat4(1.0f)) << "a real pose, not the identities of a missing rig";
+}
+
+// The hero in full gear, posed, with a rigged storm wing, a glowing set and a sword: once the
+// frame is steady the whole actors pass (equipment, wing pose and aura, shells and gear
+// particles) allocates nothing.
+TEST_F(ActorsPassTest, ASteadyFrameWithTheHerosGearAllocatesNothing) {
+    HeroState& hero = h.e->world.hero;
+    const AnimClipChoice clip = ws_hero_anim_clip(hero, false);
+    h.e->assets.rig_registry.insert_or_assign("characters/humanoidmaster.oxrig", test::posed_rig(60, clip.clip));
+    constexpr std::string_view kWingMesh = "items/wings/WingOfStorm/WingOfStorm.oxmesh";
+    constexpr std::string_view kWingRig = "items/wings/WingOfStorm/WingOfStorm.oxrig";
+    h.e->assets.rig_registry.insert_or_assign(normalize_asset_path(kWingRig), test::posed_rig(30, kWeaponClip));
+    // Catalog paths in mixed case, as the catalog writes them.
+    OxClassDef knight;
+    knight.code = "Knight";
+    knight.model_scale = 1.0f;
+    knight.tier3_base.helm_mesh = "characters/Knight/Base_Helm.oxmesh";
+    knight.tier3_base.pants_mesh = "characters/Knight/Base_Pants.oxmesh";
+    knight.tier3_base.gloves_mesh = "characters/Knight/Base_Gloves.oxmesh";
+    knight.tier3_base.boots_mesh = "characters/Knight/Base_Boots.oxmesh";
+    OxArmorSetDef plate;
+    plate.code = "Plate";
+    plate.armor_mesh = "characters/Knight/Plate_Armor.oxmesh";
+    OxWeaponDef sword;
+    sword.code = "Sword";
+    sword.stance = 1;
+    sword.right_hand_mesh = "items/weapons/Sword/Sword.oxmesh";
+    OxWingDef wing;
+    wing.code = "WingOfStorm";
+    wing.effect_kind = "Storm";
+    wing.link_bone = 47;
+    wing.mesh_path = std::string(kWingMesh);
+    wing.rig_path = std::string(kWingRig);
+    hero.classes = {knight};
+    hero.armor_sets = {plate};
+    hero.weapons = {sword};
+    hero.wings = {wing};
+    hero.class_index = 0;
+    hero.evolution_tier = 3;
+    hero.armor_set_chosen = 1;
+    hero.armor_set_index = 0;
+    hero.has_weapon = 1;
+    hero.weapon_index = 0;
+    hero.has_wings = 1;
+    hero.wing_index = 0;
+    hero.gear_shaders.fill(2);  // stars, links and orbs on every slot
+    for (std::string_view p : {std::string_view(knight.tier3_base.helm_mesh), std::string_view(knight.tier3_base.pants_mesh),
+                               std::string_view(knight.tier3_base.gloves_mesh), std::string_view(knight.tier3_base.boots_mesh),
+                               std::string_view(*plate.armor_mesh), std::string_view(*sword.right_hand_mesh), kWingMesh})
+        h.add_mesh(p);
+
+    const auto frame = [&] {
+        end_scene_instances(*h.e);
+        run();
+        h.e->world.world_clock += 1.0f / 60.0f;
+        hero.anim_time += 0.1f;
+        hero.wing_phase += 0.1f;
+    };
+    // In the open field, then in a safe cell, where the sword hangs sheathed on the back.
+    for (const bool safe : {false, true}) {
+        SCOPED_TRACE(safe ? "safe cell, sheathed" : "open field");
+        h.e->world.map.attributes[100 * 256 + 100] = safe ? 1 : 0;
+        for (int i = 0; i < 3; ++i) frame();
+        ASSERT_TRUE(any_keyed(kHeroMainHandKey)) << "the sword is drawn";
+        ASSERT_TRUE(any_keyed(kHeroWingKey)) << "the wing is drawn";
+        EXPECT_FALSE(h.e->particle_pools[0].particles.empty()) << "the storm aura runs";
+        test::g_allocations = 0;
+        test::t_count_allocations = true;
+        for (int i = 0; i < 5; ++i) frame();
+        test::t_count_allocations = false;
+        EXPECT_EQ(test::g_allocations, 0u);
+    }
 }
 
 }  // namespace

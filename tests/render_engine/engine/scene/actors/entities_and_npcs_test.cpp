@@ -9,7 +9,9 @@
 
 #include "render_engine/engine/scene/actors/entities_and_npcs.h"
 #include "render_engine/engine/scene/world/world_fx_routing.h"
+#include "render_engine/assets/mesh_streaming.h"
 #include "scene_harness.h"
+#include "tests/support/allocation_counter.h"
 #include "zo_vfx/maps/world_fx.h"
 
 namespace zo {
@@ -493,6 +495,49 @@ TEST(MonstersAndNpcs, WorldEffectQueueProjectilesAndTheirLights) {
     EXPECT_TRUE(sky.e->world_fx_list.empty());
     EXPECT_TRUE(sky.e->frame_lists.actor_lights.empty());
     EXPECT_TRUE(sky.e->world.entities.world_fx.empty());
+}
+
+// A volley spawned by the pass flies in the same frame: its darts are in the effect batch's
+// additive layer, and the entry stays until its last dart ends.
+TEST(MonstersAndNpcs, AVolleysDartsFlyInTheEffectBatch) {
+    MonsterScene s;
+    s.e->world.entities.world_fx.push_back({"virudezi", {3.0f, 0.0f, 4.0f}, {}, ""});
+    s.run();
+    ASSERT_EQ(s.e->scene_projectiles.size(), 1u);
+    EXPECT_FALSE(s.e->vfx_batch.add.vertices.empty()) << "the darts are drawn";
+    s.e->vfx_batch.add.vertices.clear();
+    s.e->world.world_clock += 0.5f;
+    s.run();
+    EXPECT_EQ(s.e->scene_projectiles.size(), 1u);
+    EXPECT_FALSE(s.e->vfx_batch.add.vertices.empty()) << "and fly on";
+    s.e->world.world_clock += 2.0f;
+    s.run();
+    EXPECT_TRUE(s.e->scene_projectiles.empty()) << "every dart has ended";
+}
+
+// Monsters posed from their own rigs (too few to share poses) and an NPC with rigged, aura-lit
+// wings: once the frame is steady, the pass allocates nothing.
+TEST(MonstersAndNpcs, ASteadyFrameWithPosedMonstersAndAWingedNpcAllocatesNothing) {
+    MonsterScene s;
+    for (int i = 0; i < 3; ++i) s.monster("Goblin", {1.0f + static_cast<float>(i), 0.0f, 1.0f});
+    const std::string wings = "items/wings/WingsOfHeaven/WingsOfHeaven.oxmesh";
+    s.add_mesh(wings, true);
+    s.e->assets.rig_registry.insert_or_assign(normalize_asset_path(rig_path_for_mesh(wings)), test_rig(20));
+    WorldEntity& angel = s.npc("Angel", 5, {2.0f, 0.0f, 2.0f});
+    angel.wings_mesh = wings;
+    const auto frame = [&] {
+        s.run();
+        s.e->world.world_clock += 1.0f / 60.0f;
+        for (WorldEntity& en : s.e->world.entities.entities) en.anim_time += 1.0f / 60.0f;
+    };
+    for (int i = 0; i < 3; ++i) frame();
+    ASSERT_TRUE(s.slot_of(wings)) << "the wings are drawn";
+    ASSERT_TRUE(s.e->keyed_particle_pools.contains(static_cast<uint32_t>(angel.id)));
+    test::g_allocations = 0;
+    test::t_count_allocations = true;
+    for (int i = 0; i < 5; ++i) frame();
+    test::t_count_allocations = false;
+    EXPECT_EQ(test::g_allocations, 0u);
 }
 
 TEST(MonstersAndNpcs, ProjectileLightReachesTheHeroFadedAndNeedsRoom) {

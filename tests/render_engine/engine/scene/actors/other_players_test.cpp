@@ -11,6 +11,7 @@
 #include "render_engine/engine/scene/actors/pets_and_mounts.h"
 #include "scene_harness.h"
 #include "tests/support/allocation_counter.h"
+#include "vfs_pack/asset_path.h"
 
 namespace zo {
 namespace {
@@ -322,6 +323,44 @@ TEST_F(OtherPlayers, ASteadyCrowdAllocatesNothingAndOnlyWingsKeepAPool) {
     EXPECT_EQ(test::g_allocations, 0u);
     ASSERT_EQ(h.e->keyed_particle_pools.size(), 1u);
     EXPECT_TRUE(h.e->keyed_particle_pools.contains(static_cast<uint32_t>(-3)));
+}
+
+// A dancer (whose record is drawn without its weapons) and a rider galloping on a Diru Vodev
+// (whose hoof points take the horse's own pose and stamp prints) with posed skeletons: once
+// steady, neither allocates.
+TEST_F(OtherPlayers, ASteadyDancerAndGallopingRiderAllocateNothing) {
+    constexpr std::string_view kHorse = "items/pets/mounts/DarkHorseMount/darkhorsemount.oxmesh";
+    h.add_mesh(kHorse);
+    h.e->assets.rig_registry.insert_or_assign(normalize_asset_path("characters/HumanoidMaster.oxrig"),
+                                              test::posed_rig(60, "danceRunningMan"));
+    h.e->assets.rig_registry.insert_or_assign(normalize_asset_path("items/pets/mounts/DarkHorseMount/darkhorsemount.oxrig"),
+                                              test::posed_rig(56, "Action"));
+    RemotePlayer& dancer = add_player(5, kOthersHero + glm::vec3(1.0f, 0.0f, 2.0f));
+    dancer.state = kRemotePlayerEmote;
+    dancer.emote_name = "danceRunningMan";
+    dancer.record.weapon_code = "a weapon code too long for any short-string buffer";
+    dancer.record.offhand_code = "an off-hand code too long for any short-string buffer";
+    RemotePlayer& rider = add_player(6, kOthersHero + glm::vec3(-1.0f, 0.0f, 2.0f));
+    rider.record.companion_item_2 = 1805;
+    rider.state = kRemotePlayerMoving;
+    float clock = 0.0f;
+    const auto frame = [&] {
+        h.begin_frame();
+        drawn.clear();
+        scene_draw_other_players(*h.e, clock, false, open_planes(false), drawn);
+        clock += 1.0f / 60.0f;
+        for (RemotePlayer& p : h.e->world.remote_players) p.anim_clock += 1.0f / 60.0f;
+    };
+    for (int i = 0; i < 3; ++i) frame();
+    ASSERT_TRUE(drew(5));
+    ASSERT_TRUE(drew(6));
+    ASSERT_TRUE(h.keyed((other_player_key_base(6) + 11) ^ (1805 | 0x180000), 0, kHorse)) << "the horse is drawn";
+    test::g_allocations = 0;
+    test::t_count_allocations = true;
+    for (int i = 0; i < 5; ++i) frame();
+    test::t_count_allocations = false;
+    EXPECT_EQ(test::g_allocations, 0u);
+    EXPECT_EQ(h.e->world.remote_players[0].record.weapon_code.size(), 50u) << "the dancer's own record keeps its weapon";
 }
 
 TEST_F(OtherPlayers, HostilePlayers) {

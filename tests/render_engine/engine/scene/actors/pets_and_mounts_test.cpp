@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "scene_harness.h"
+#include "zo_vfx/mount_trail.h"
 
 namespace zo {
 namespace {
@@ -186,6 +192,112 @@ TEST(PetsAndMountsDraw, LightsAndParticlesOffTheCharacterScreens) {
     h.e->frame_lists.actor_lights.resize(46);
     scene_draw_pets_and_mounts(*h.e, owner_input(1809));
     EXPECT_EQ(h.e->frame_lists.actor_lights.size(), 46u);
+}
+
+TEST(DarkHorseHoofPoints, DefaultsUnderTheBodyAndRigLegsThroughTheWorldMatrix) {
+    const glm::vec3 at(10.0f, 1.0f, 20.0f);
+    const glm::mat4 world = glm::translate(glm::mat4(1.0f), at);
+    // Bone i of the test pose stands at (i, 0, 0), so a rig point shows which bone it came from.
+    std::vector<glm::mat4> pose(56);
+    for (size_t i = 0; i < pose.size(); ++i) pose[i] = glm::translate(glm::mat4(1.0f), glm::vec3(static_cast<float>(i), 0.0f, 0.0f));
+    const glm::quat turned = glm::angleAxis(std::numbers::pi_v<float>, glm::vec3(0.0f, 1.0f, 0.0f));
+    struct Case {
+        const char* name;
+        size_t bones;
+        glm::quat rotation;
+        size_t rig_legs;  // legs taken from the pose, in leg order
+    };
+    const Case cases[] = {
+        {"no rig", 0, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), 0},
+        {"35 bones: all defaults", 35, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), 0},
+        {"36 bones: leg 1", 36, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), 1},
+        {"50 bones: legs 1 to 3", 50, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), 3},
+        {"56 bones: every leg", 56, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), 4},
+        {"turned half round, no rig", 0, turned, 0},
+    };
+    const std::array<std::array<float, 3>, 4> bones{{{32, 33, 35}, {38, 39, 41}, {46, 47, 49}, {52, 53, 55}}};
+    const std::array<glm::vec2, 4> under{{{-0.18f, -0.34f}, {0.18f, -0.34f}, {-0.18f, 0.36f}, {0.18f, 0.36f}}};
+    const float s = 2.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DarkHorseHoofPoints p =
+            dark_horse_hoof_points(world, at, c.rotation, s, std::span<const glm::mat4>(pose).first(c.bones));
+        const glm::vec3 ax = c.rotation * glm::vec3(1.0f, 0.0f, 0.0f);
+        const glm::vec3 az = c.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
+        for (size_t leg = 0; leg < 4; ++leg) {
+            SCOPED_TRACE(leg);
+            if (leg < c.rig_legs) {
+                for (size_t k = 0; k < 3; ++k)
+                    EXPECT_NEAR(glm::distance(p[3 * leg + k], at + glm::vec3(bones[leg][k], 0.0f, 0.0f)), 0.0f, kPetTol);
+                continue;
+            }
+            const glm::vec3 hoof = at + under[leg].x * s * ax + under[leg].y * s * az + glm::vec3(0.0f, 0.06f, 0.0f);
+            EXPECT_NEAR(glm::distance(p[3 * leg + 2], hoof), 0.0f, kPetTol);
+            EXPECT_NEAR(glm::distance(p[3 * leg + 1], hoof + glm::vec3(0.0f, 0.2f * s, 0.0f)), 0.0f, kPetTol);
+            EXPECT_NEAR(glm::distance(p[3 * leg], hoof + glm::vec3(0.0f, 0.44f * s, 0.0f)), 0.0f, kPetTol);
+        }
+    }
+    // Half turned, the first hoof lies on the other side: x + 0.36, z + 0.68.
+    const DarkHorseHoofPoints back = dark_horse_hoof_points(world, at, turned, s, {});
+    EXPECT_NEAR(back[2].x, 10.36f, kPetTol);
+    EXPECT_NEAR(back[2].z, 20.68f, kPetTol);
+}
+
+TEST(PetsAndMountsDraw, TheDiruVodevStampsHoofprintsOnlyWhileItGallops) {
+    test::SceneHarness h;
+    h.add_mesh("items/pets/mounts/DarkHorseMount/darkhorsemount.oxmesh");
+    const MountTrailState& trail = h.e->mount_trail;
+    CompanionDrawInput in = owner_input(1805);
+    in.pet_state.item = 1805;
+    in.pet_state.placed = true;
+    in.pet_state.ridden = true;
+    in.pet_state.moving = true;
+    in.pet_state.speed = 4.2f;
+    in.pet_state.position = {20.0f, 0.0f, 20.0f};
+
+    ASSERT_TRUE(scene_draw_pets_and_mounts(*h.e, in));
+    ASSERT_EQ(trail.prints.size(), 1u);
+    EXPECT_TRUE(trail.last_stamp.contains(in.key));
+    EXPECT_NEAR(trail.prints[0].point.x, 20.0f, kPetTol);
+    EXPECT_NEAR(trail.prints[0].point.z, 20.0f, kPetTol);
+    EXPECT_NEAR(glm::distance(trail.prints[0].direction, glm::vec3(0.0f, 0.0f, 1.0f)), 0.0f, kPetTol);  // yaw 0: +z
+    EXPECT_FLOAT_EQ(trail.prints[0].size, 1.5f);  // (4.2 - 0.45) * 0.35 + 0.85, held to 1.5
+
+    // The same spot stamps once; a tile further on, heading +x, stamps again.
+    h.begin_frame();
+    scene_draw_pets_and_mounts(*h.e, in);
+    EXPECT_EQ(trail.prints.size(), 1u);
+    in.pet_state.position.x += 1.0f;
+    in.pet_state.yaw = std::numbers::pi_v<float> / 2.0f;
+    h.begin_frame();
+    scene_draw_pets_and_mounts(*h.e, in);
+    ASSERT_EQ(trail.prints.size(), 2u);
+    EXPECT_NEAR(glm::distance(trail.prints[1].direction, glm::vec3(1.0f, 0.0f, 0.0f)), 0.0f, kPetTol);
+
+    // Standing still, or on the character screens, it leaves no print.
+    in.pet_state.position.x += 1.0f;
+    in.pet_state.moving = false;
+    in.pet_state.speed = 0.0f;
+    h.begin_frame();
+    scene_draw_pets_and_mounts(*h.e, in);
+    EXPECT_EQ(trail.prints.size(), 2u);
+    in.pet_state.moving = true;
+    in.pet_state.speed = 4.2f;
+    h.character_screens(true);
+    h.begin_frame();
+    ASSERT_TRUE(scene_draw_pets_and_mounts(*h.e, in));
+    EXPECT_EQ(trail.prints.size(), 2u);
+    h.character_screens(false);
+
+    // Ridden on the move with no pet state, it gallops at 3.8.
+    CompanionDrawInput rider = owner_input(1805);
+    rider.key = 0x200000E2;
+    rider.owner_state = kOwnerMoving;
+    h.begin_frame();
+    scene_draw_pets_and_mounts(*h.e, rider);
+    ASSERT_EQ(trail.prints.size(), 3u);
+    EXPECT_FLOAT_EQ(trail.prints[2].size, std::clamp((3.8f - 0.45f) * 0.35f + 0.85f, 0.82f, 1.5f));
+    EXPECT_TRUE(trail.last_stamp.contains(0x200000E2));
 }
 
 TEST(GmMark, SparklesAtTheStart) {
