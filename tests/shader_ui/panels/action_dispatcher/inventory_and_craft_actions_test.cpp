@@ -327,6 +327,16 @@ const std::vector<Case>& cases() {
                          ASSERT_EQ(sent.size(), 1u);
                          EXPECT_EQ(sent[0].zen_amount, 0);
                      }});
+        // Accepting again after an accept does not undo it: the button sends ACCEPT either way.
+        for (bool accepted : {false, true}) {
+            t.push_back({"accept sends ACCEPT whether or not already accepted", true,
+                         [accepted](Env& e) { e.world->trade.own_accepted = accepted; },
+                         {make_ui_action(UiActionKind::TradeAccept)},
+                         [](Env&, const std::vector<ClientPacket>& sent) {
+                             ASSERT_EQ(sent.size(), 1u);
+                             EXPECT_EQ(sent[0].subcommand, "ACCEPT");
+                         }});
+        }
         // Offline the trade sub-commands send nothing (checked for every offline row) but still
         // click; cancel also ends the trade and closes its window.
         struct TradeRow {
