@@ -1,5 +1,5 @@
 // The market's per-frame BUY ITEMS data work over a synced list: filter, stable sort, the side
-// list's counts and the six cards of a page.
+// list's counts and the six cards of a page, on a steady frame and on the frame after a change.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
@@ -28,6 +28,8 @@ void fill(WorldState& world, int64_t n) {
     }
 }
 
+// A steady frame: the listings did not change since the last one, so the kept list and counts
+// are reused.
 void BM_MarketBuyItemsFrame(benchmark::State& state) {
     auto world = std::make_unique<WorldState>();
     fill(*world, state.range(0));
@@ -36,14 +38,32 @@ void BM_MarketBuyItemsFrame(benchmark::State& state) {
     // The window's storage, kept between frames.
     MarketListStorage kept;
     for (auto _ : state) {
-        market_filter_listings_into(kept, filter, world->market_listings, market_hero_class_index(*world));
+        market_browse_update(kept, filter, world->market_listings, world->market_listings_version,
+                             market_hero_class_index(*world));
         const std::vector<const MarketListing*>& list = kept.listings;
-        const MarketSideCounts counts = market_side_counts(world->market_listings);
         for (size_t i = 0; i < std::min<size_t>(6, list.size()); ++i) benchmark::DoNotOptimize(list[i]->price);
-        benchmark::DoNotOptimize(counts);
+        benchmark::DoNotOptimize(kept.counts);
     }
 }
 BENCHMARK(BM_MarketBuyItemsFrame)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// The frame after the listings changed: filter, sort and counts done again.
+void BM_MarketBuyItemsFrameAfterAChange(benchmark::State& state) {
+    auto world = std::make_unique<WorldState>();
+    fill(*world, state.range(0));
+    MarketBrowseFilter filter;
+    filter.sort = 1;
+    MarketListStorage kept;
+    for (auto _ : state) {
+        ++world->market_listings_version;
+        market_browse_update(kept, filter, world->market_listings, world->market_listings_version,
+                             market_hero_class_index(*world));
+        const std::vector<const MarketListing*>& list = kept.listings;
+        for (size_t i = 0; i < std::min<size_t>(6, list.size()); ++i) benchmark::DoNotOptimize(list[i]->price);
+        benchmark::DoNotOptimize(kept.counts);
+    }
+}
+BENCHMARK(BM_MarketBuyItemsFrameAfterAChange)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zo

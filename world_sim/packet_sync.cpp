@@ -86,6 +86,7 @@ void apply_always(WorldState& world, ServerPacket& p) {
     if (p.market_full_sync || p.packet_type == kMarketSync) {
         for (MarketListing& l : p.market_listings) ws_cap_market_texts(l);
         world.market_listings = std::move(p.market_listings);
+        ++world.market_listings_version;
     }
     if (p.battle_pass) world.battle_pass = std::move(*p.battle_pass);
     if (p.quest_full_sync) {

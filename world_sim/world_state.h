@@ -256,6 +256,7 @@ struct WorldState {
     std::optional<SocialPrompt> social_prompt;
     RemoteStoreView remote_store;
     std::vector<MarketListing> market_listings;
+    uint64_t market_listings_version = 0;  // bumped on every change, so the market window can cache its view
 
     // Progression and content.
     std::vector<QuestRecord> quests;

@@ -244,6 +244,7 @@ bool premium_grant_offline(UiState& ui, WorldState& world, const PremiumPurchase
         if (it == world.market_listings.end()) return false;
         ItemRecord item = std::move(it->item);
         world.market_listings.erase(it);
+        ++world.market_listings_version;
         ui_notice_push_info(world, fmt::format(fmt::runtime(kPremiumMarketBought), item_display_name(item), price));
         item.location = kItemBag;
         world.inventory.push_back(std::move(item));

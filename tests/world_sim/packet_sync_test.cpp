@@ -124,14 +124,18 @@ TEST(PacketSync, AlwaysAppliedFields) {
     f.world.quests = {QuestRecord{}, QuestRecord{}};
 
     // A PLAYER_SYNC with the full-sync flag replaces the listings; without the flag nothing changes.
+    // Every replacement of the listings moves their version, which the market window caches against.
     ServerPacket sync = packet("PLAYER_SYNC");
     sync.market_listings = {listing(7)};
+    const uint64_t version = f.world.market_listings_version;
     f.receive(sync);
     EXPECT_EQ(f.world.market_listings.size(), 2u);
+    EXPECT_EQ(f.world.market_listings_version, version);
     sync.market_full_sync = true;
     f.receive(sync);
     ASSERT_EQ(f.world.market_listings.size(), 1u);
     EXPECT_EQ(f.world.market_listings[0].listing_id, 7u);
+    EXPECT_EQ(f.world.market_listings_version, version + 1);
 
     // Misspelt market types are unknown; MARKET_SYNC with an empty list empties.
     for (const char* type : {"market_sync", "MARKET_SYNC ", "MARKET_SYNC\n"}) {
@@ -140,6 +144,7 @@ TEST(PacketSync, AlwaysAppliedFields) {
     }
     f.receive(packet("MARKET_SYNC"));
     EXPECT_TRUE(f.world.market_listings.empty());
+    EXPECT_EQ(f.world.market_listings_version, version + 2);
 
     // Any type carries a battle pass; BATTLE_PASS_SYNC without quests keeps them.
     ServerPacket pass = packet("SOMETHING_ELSE");

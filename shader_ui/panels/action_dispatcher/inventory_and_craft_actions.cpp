@@ -936,6 +936,7 @@ void market_buy(UiState& ui, uint64_t id, WorldState& world) {
     if (balance >= static_cast<uint64_t>(price)) {
         ItemRecord item = it->item;
         world.market_listings.erase(it);
+        ++world.market_listings_version;
         market_take_payment(world, currency, static_cast<uint64_t>(price));
         const std::string name(item_display_name(item));
         item.location = kItemBag;
@@ -957,6 +958,7 @@ void market_take(uint64_t id, WorldState& world) {
     if (it == world.market_listings.end()) return;
     ItemRecord item = std::move(it->item);
     world.market_listings.erase(it);
+    ++world.market_listings_version;
     const std::string name(item_display_name(item));
     item.location = kItemBag;
     world.inventory.push_back(std::move(item));
@@ -1006,6 +1008,7 @@ void market_list(UiState& ui, WorldState& world) {
     const std::string name(item_display_name(*item));
     listing.item = std::move(*item);
     world.market_listings.push_back(std::move(listing));
+    ++world.market_listings_version;
     info(world, fmt::format(fmt::runtime(kMarketListed), name, price, currency_name(a.market_sale_currency).short_name,
                             days));
     ui.market_sale_item.clear();

@@ -223,15 +223,32 @@ uint8_t market_hero_class_index(const WorldState& world) {
     return world.local_player.class_code;
 }
 
-void market_filter_listings_into(MarketListStorage& out, const MarketBrowseFilter& filter,
-                                 const std::vector<MarketListing>& listings, uint8_t class_index) {
-    out.search.assign(trim(filter.search));
-    for (char& c : out.search) c = ascii_lower(c);
-    const std::string& search = out.search;
+namespace {
+
+uint8_t sort_mode(uint8_t sort) { return sort == 1 || sort == 2 ? sort : 0; }
+
+// Every listing not expired, in the shown order. The list order breaks the last tie, so the sort
+// needs no merge buffer and still keeps equal listings in list order.
+void sort_listings(MarketListStorage& out, const std::vector<MarketListing>& listings, uint8_t mode) {
     out.keys.clear();
     for (size_t index = 0; index < listings.size(); ++index) {
         const MarketListing& l = listings[index];
-        if (l.expired) continue;
+        if (!l.expired) out.keys.push_back({price_of(l), l.listing_id, index, &l});
+    }
+    std::sort(out.keys.begin(), out.keys.end(), [mode](const MarketSortKey& a, const MarketSortKey& b) {
+        if (mode == 1 && a.price != b.price) return a.price < b.price;
+        if (mode == 2 && a.price != b.price) return a.price > b.price;
+        if (a.id != b.id) return a.id > b.id;
+        return a.order < b.order;
+    });
+}
+
+// The sorted listings the filter (its search already in `out.search`) lets through, in order.
+void filter_listings(MarketListStorage& out, const MarketBrowseFilter& filter, uint8_t class_index) {
+    const std::string& search = out.search;
+    out.listings.clear();
+    for (const MarketSortKey& key : out.keys) {
+        const MarketListing& l = *key.listing;
         if (filter.category != 0 && filter.category != l.category) continue;
         if (filter.currency != kMarketAnyCurrency && filter.currency != l.currency) continue;
         const ItemRecord& item = l.item;
@@ -250,19 +267,56 @@ void market_filter_listings_into(MarketListStorage& out, const MarketBrowseFilte
                 if (out.seller.find(search) == std::string::npos) continue;
             }
         }
-        out.keys.push_back({price_of(l), l.listing_id, index, &l});
+        out.listings.push_back(&l);
     }
-    // The list order breaks the last tie, so the sort needs no merge buffer and still keeps equal
-    // listings in list order.
-    const uint8_t sort = filter.sort;
-    std::sort(out.keys.begin(), out.keys.end(), [sort](const MarketSortKey& a, const MarketSortKey& b) {
-        if (sort == 1 && a.price != b.price) return a.price < b.price;
-        if (sort == 2 && a.price != b.price) return a.price > b.price;
-        if (a.id != b.id) return a.id > b.id;
-        return a.order < b.order;
-    });
-    out.listings.resize(out.keys.size());
-    for (size_t i = 0; i < out.keys.size(); ++i) out.listings[i] = out.keys[i].listing;
+}
+
+// Whether the filter kept in `out` differs from `filter` with the normalised search in `out.search`,
+// compared field by field so that no copy of the filter is made.
+bool same_filter(const MarketListStorage& out, const MarketBrowseFilter& filter) {
+    const MarketBrowseFilter& f = out.filtered_by;
+    return f.search == out.search && f.category == filter.category && f.currency == filter.currency &&
+           f.my_class == filter.my_class && f.skill == filter.skill && f.luck == filter.luck &&
+           f.option == filter.option && f.excellent == filter.excellent && f.ancient == filter.ancient &&
+           sort_mode(f.sort) == sort_mode(filter.sort);
+}
+
+}  // namespace
+
+void market_browse_list_update(MarketListStorage& out, const MarketBrowseFilter& filter,
+                               const std::vector<MarketListing>& listings, uint64_t version, uint8_t class_index) {
+    out.search.assign(trim(filter.search));
+    for (char& c : out.search) c = ascii_lower(c);
+    const MarketListingsStamp stamp{version, listings.data(), listings.size()};
+    const uint8_t mode = sort_mode(filter.sort);
+    if (!out.sorted || out.sorted_stamp != stamp || out.sorted_mode != mode) {
+        sort_listings(out, listings, mode);
+        out.sorted = true;
+        out.sorted_stamp = stamp;
+        out.sorted_mode = mode;
+        out.filtered = false;
+    }
+    if (!out.filtered || !same_filter(out, filter) || out.filtered_class != class_index) {
+        filter_listings(out, filter, class_index);
+        out.filtered = true;
+        out.filtered_by.search.assign(out.search);
+        out.filtered_by.category = filter.category;
+        out.filtered_by.currency = filter.currency;
+        out.filtered_by.my_class = filter.my_class;
+        out.filtered_by.skill = filter.skill;
+        out.filtered_by.luck = filter.luck;
+        out.filtered_by.option = filter.option;
+        out.filtered_by.excellent = filter.excellent;
+        out.filtered_by.ancient = filter.ancient;
+        out.filtered_by.sort = mode;
+        out.filtered_class = class_index;
+    }
+}
+
+void market_filter_listings_into(MarketListStorage& out, const MarketBrowseFilter& filter,
+                                 const std::vector<MarketListing>& listings, uint8_t class_index) {
+    out.sorted = false;
+    market_browse_list_update(out, filter, listings, 0, class_index);
 }
 
 std::vector<const MarketListing*> market_filter_listings(const MarketBrowseFilter& filter,
@@ -356,6 +410,7 @@ void market_seed_offline_demo(WorldState& world) {
         listings.push_back(std::move(l));
     }
     world.market_listings = std::move(listings);
+    ++world.market_listings_version;
 }
 
 TradeOfferPlaces trade_offer_places(const std::vector<ItemRecord>& items) {

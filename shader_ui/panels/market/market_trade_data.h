@@ -53,9 +53,14 @@ std::vector<const MarketListing*> market_filtered_listings(const MarketBrowseFil
 std::vector<const MarketListing*> market_filter_listings(const MarketBrowseFilter& filter,
                                                          const std::vector<MarketListing>& listings,
                                                          uint8_t class_index);
-// The same into storage kept between frames (its list is `out.listings`).
+// The same into storage kept between frames (its list is `out.listings`), sorted afresh.
 void market_filter_listings_into(MarketListStorage& out, const MarketBrowseFilter& filter,
                                  const std::vector<MarketListing>& listings, uint8_t class_index);
+// The same list kept in `out` across frames: sorted again only when the listings (`version` is the
+// world's version of them) or the sort mode changed since the last call, filtered again only when
+// those, the filter or the class changed. The list is always the one a fresh sort gives.
+void market_browse_list_update(MarketListStorage& out, const MarketBrowseFilter& filter,
+                               const std::vector<MarketListing>& listings, uint64_t version, uint8_t class_index);
 std::vector<const MarketListing*> market_my_listings(const WorldState& world);
 void market_my_listings_into(std::vector<const MarketListing*>& out, const WorldState& world);
 // Offline with an empty market: the eight demonstration listings (and starting balances).

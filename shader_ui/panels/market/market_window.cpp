@@ -170,7 +170,12 @@ void mw_buy_tab(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion
     ui_button_accent(ui, quads, regions, {x + 110.0f, y + 98.0f, 90.0f, 28.0f}, "CURRENCY", mode == 1, 9.8f,
                      make_ui_action(UiActionKind::MarketOwnOnly, UiArgU8{1}), cursor);
     std::array<char, 96> buf;
-    const MarketSideCounts counts = market_side_counts(world.market_listings);
+    MarketWindowState& state = ui.market_window;
+    state.filter = f;
+    state.filter.search = ui.text_inputs.market_search;
+    market_browse_update(state.browse, state.filter, world.market_listings, world.market_listings_version,
+                         market_hero_class_index(world));
+    const MarketSideCounts& counts = state.browse.counts;
     const auto side_row = [&](float ry, float w, std::string_view label, glm::vec4 colour, bool selected, uint64_t n,
                               const UiAction& action) {
         const UiRect r{x + 16.0f, ry, w, 30.0f};
@@ -211,10 +216,6 @@ void mw_buy_tab(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion
     ui_button_accent(ui, quads, regions, {x + 650.0f, y + 98.0f, 90.0f, 28.0f}, "REFRESH", false, 9.8f,
                      make_ui_action(UiActionKind::MarketRefresh), cursor);
 
-    MarketWindowState& state = ui.market_window;
-    state.filter = f;
-    state.filter.search = ui.text_inputs.market_search;
-    market_filter_listings_into(state.browse, state.filter, world.market_listings, market_hero_class_index(world));
     const std::vector<const MarketListing*>& list = state.browse.listings;
     const uint64_t page = std::min<uint64_t>(ui.market_page, mw_pages(list.size()) - 1);
     const size_t begin = page * kMwPageSize;
@@ -422,6 +423,17 @@ MarketSideCounts market_side_counts(const std::vector<MarketListing>& listings) 
         if (l.currency <= 10) ++c.currencies[l.currency];
     }
     return c;
+}
+
+void market_browse_update(MarketListStorage& out, const MarketBrowseFilter& filter,
+                          const std::vector<MarketListing>& listings, uint64_t version, uint8_t class_index) {
+    market_browse_list_update(out, filter, listings, version, class_index);
+    const MarketListingsStamp stamp{version, listings.data(), listings.size()};
+    if (!out.counted || out.counted_stamp != stamp) {
+        out.counts = market_side_counts(listings);
+        out.counted = true;
+        out.counted_stamp = stamp;
+    }
 }
 
 glm::vec2 market_window_position(float sw, float sh, int used) {

@@ -11,6 +11,7 @@
 #include <glm/vec2.hpp>
 
 #include "net_protocol/wire/market_records.h"
+#include "shader_ui/panels/market/market_window_state.h"
 #include "shader_ui/ui_draw_list.h"
 
 namespace zo {
@@ -30,13 +31,12 @@ std::string_view market_tax_line_into(std::string& out, std::string_view price_t
 std::string market_page_line(uint64_t page, size_t n, std::string_view noun);
 std::string_view market_page_line_into(std::string& out, uint64_t page, size_t n, std::string_view noun);
 
-// The side list's counts of listings that are not expired: by category (0 counts all) and by
-// currency code 0..10 (index 11 counts all), in one pass over the list.
-struct MarketSideCounts {
-    std::array<uint64_t, 14> categories{};
-    std::array<uint64_t, 12> currencies{};
-};
+// The side list's counts, in one pass over the list.
 MarketSideCounts market_side_counts(const std::vector<MarketListing>& listings);
+// The BUY ITEMS tab's list and side counts for this frame, kept in `out` and rebuilt only as far as
+// the listings (their `version` in the world), the filter or the class changed since the last call.
+void market_browse_update(MarketListStorage& out, const MarketBrowseFilter& filter,
+                          const std::vector<MarketListing>& listings, uint64_t version, uint8_t class_index);
 
 void ui_panel_market_window(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions,
                             std::vector<UiRect>& blockers, float screen_w, float screen_h, WorldState& world,

@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "net_protocol/request_actions.h"
@@ -97,6 +98,45 @@ TEST_F(ItemWindows, MarketCardsOfferTakeOnTheHerosOwnListings) {
     frame();
     EXPECT_EQ(regions_of(UiActionKind::MarketBuy), 0u);
     EXPECT_EQ(regions_of(UiActionKind::MarketTake), 3u);  // the expired one included
+}
+
+// The window keeps its sorted list between frames; each change of the listings shows on the next
+// frame, in the order a fresh sort gives.
+TEST_F(ItemWindows, MarketCardsFollowEachChangeOfTheListings) {
+    offline();
+    world->local_player.zen = 1'000;
+    for (uint64_t id : {1, 2, 3}) {
+        MarketListing l;
+        l.listing_id = id;
+        l.price = static_cast<int64_t>(10 * id);
+        l.seconds_left = 3600;
+        l.item = bag_item("m" + std::to_string(id), 2002);
+        world->market_listings.push_back(std::move(l));
+    }
+    ++world->market_listings_version;
+    ui.market_open = true;
+    const auto shown = [&] {
+        std::vector<uint64_t> ids;
+        for (const ClickRegion& r : ui.click_regions)
+            if (r.action.kind == UiActionKind::MarketBuy) ids.push_back(std::get<UiArgU64>(r.action.args).value);
+        return ids;
+    };
+    frame();
+    EXPECT_EQ(shown(), (std::vector<uint64_t>{3, 2, 1}));  // newest first
+    frame();
+    EXPECT_EQ(shown(), (std::vector<uint64_t>{3, 2, 1}));
+    ui.market_filter.sort = 2;
+    frame();
+    EXPECT_EQ(shown(), (std::vector<uint64_t>{3, 2, 1}));
+    // A price changed in place, as a sync of the same list does.
+    world->market_listings[0].price = 99;
+    ++world->market_listings_version;
+    frame();
+    EXPECT_EQ(shown(), (std::vector<uint64_t>{1, 3, 2}));
+    execute_inventory_and_craft_action(ui, make_ui_action(UiActionKind::MarketBuy, UiArgU64{3}), 0.0f, 0.0f, *world);
+    ASSERT_EQ(world->market_listings.size(), 2u);
+    frame();
+    EXPECT_EQ(shown(), (std::vector<uint64_t>{1, 2}));
 }
 
 TEST_F(ItemWindows, MarketPasswordsDoNotOutliveTheWindow) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "net_protocol/request_actions.h"
+#include "shader_ui/panels/market/market_trade_data.h"
+#include "shader_ui/panels/market/market_window.h"
 #include "shader_ui/ui_state.h"
 #include "world_sim/support/world_fixtures.h"
 #include "world_sim/world_state.h"
@@ -318,6 +320,58 @@ const std::vector<Case>& cases() {
                          ASSERT_EQ(sent.size(), 1u);
                          EXPECT_EQ(sent[0].zen_amount, 20'000'000'000);
                      }});
+        t.push_back({"an unreadable trade zen amount offers 0", true,
+                     [](Env& e) { e.ui->text_inputs.trade_amount = "lots"; },
+                     {make_ui_action(UiActionKind::TradeSetZen)},
+                     [](Env&, const std::vector<ClientPacket>& sent) {
+                         ASSERT_EQ(sent.size(), 1u);
+                         EXPECT_EQ(sent[0].zen_amount, 0);
+                     }});
+        // Accepting again after an accept does not undo it: the button sends ACCEPT either way.
+        for (bool accepted : {false, true}) {
+            t.push_back({"accept sends ACCEPT whether or not already accepted", true,
+                         [accepted](Env& e) { e.world->trade.own_accepted = accepted; },
+                         {make_ui_action(UiActionKind::TradeAccept)},
+                         [](Env&, const std::vector<ClientPacket>& sent) {
+                             ASSERT_EQ(sent.size(), 1u);
+                             EXPECT_EQ(sent[0].subcommand, "ACCEPT");
+                         }});
+        }
+        // Offline the trade sub-commands send nothing (checked for every offline row) but still
+        // click; cancel also ends the trade and closes its window.
+        struct TradeRow {
+            const char* name;
+            UiAction action;
+            HeldItemSource held;
+            size_t clicks;
+        };
+        const TradeRow trade_rows[] = {
+            {"offer a bag item", make_ui_action(UiActionKind::TradeOfferHeld), HeldItemSource::InventoryBag, 1},
+            {"offer a worn item", make_ui_action(UiActionKind::TradeOfferHeld), HeldItemSource::Equipment, 0},
+            {"remove an item", make_ui_action(UiActionKind::TradeRemoveItem, UiArgText{"a"}), HeldItemSource::InventoryBag, 1},
+            {"set zen", make_ui_action(UiActionKind::TradeSetZen), HeldItemSource::InventoryBag, 1},
+            {"toggle lock", make_ui_action(UiActionKind::TradeToggleLock), HeldItemSource::InventoryBag, 1},
+            {"accept", make_ui_action(UiActionKind::TradeAccept), HeldItemSource::InventoryBag, 1},
+            {"cancel", make_ui_action(UiActionKind::TradeCancel), HeldItemSource::InventoryBag, 1},
+        };
+        for (const TradeRow& r : trade_rows) {
+            t.push_back({r.name, false,
+                         [r](Env& e) {
+                             e.world->trade.partner_name = "Ana";
+                             e.ui->left_window = WindowKind::Trade;
+                             if (r.action.kind == UiActionKind::TradeOfferHeld) hold(item("a", 1, kItemBag, 0), r.held)(e);
+                         },
+                         {r.action},
+                         [r](Env& e, const std::vector<ClientPacket>&) {
+                             ASSERT_EQ(e.world->ui_events.size(), r.clicks);
+                             if (r.clicks) {
+                                 EXPECT_EQ(e.world->ui_events[0].kind, 0);
+                             }
+                             const bool cancel = r.action.kind == UiActionKind::TradeCancel;
+                             EXPECT_EQ(e.world->trade.partner_name.empty(), cancel);
+                             EXPECT_EQ(e.ui->left_window == WindowKind::Empty, cancel);
+                         }});
+        }
         t.push_back({"refinery selection toggles off on the same uid", false, nullptr,
                      {make_ui_action(UiActionKind::RefinerySelectA, UiArgText{"u"}),
                       make_ui_action(UiActionKind::RefinerySelectA, UiArgText{"u"})},
@@ -532,6 +586,20 @@ const std::vector<Case>& cases() {
                              EXPECT_EQ(e.ui->text_inputs.market_texts[1], c.passwords[1]);
                          }});
         }
+        for (auto [typed, days] : {std::pair{"0", 1u}, {"99", 14u}, {"", 7u}, {"5", 5u}}) {
+            t.push_back({"an offline listing's duration is 1 to 14 days, 7 when empty", false,
+                         [typed](Env& e) {
+                             e.world->inventory = {item("bag1", 1, kItemBag, 0)};
+                             e.ui->market_sale_item = "bag1";
+                             e.ui->text_inputs.market_price = "500";
+                             e.ui->text_inputs.market_two_digit = typed;
+                         },
+                         {make_ui_action(UiActionKind::MarketList)},
+                         [days](Env& e, const std::vector<ClientPacket>&) {
+                             ASSERT_EQ(e.world->market_listings.size(), 1u);
+                             EXPECT_EQ(e.world->market_listings[0].seconds_left, days * 86'400);
+                         }});
+        }
         for (const char* price : {"0", "abc", "-7"}) {
             t.push_back({"a listing needs a price of at least 1", true,
                          [price](Env& e) {
@@ -671,6 +739,55 @@ TEST(InventoryAndCraftActions, Rows) {
             EXPECT_TRUE(sent.empty()) << "offline rows answer locally";
         }
         c.check(e, sent);
+    }
+}
+
+// Every action that changes the market listings moves their version, and the market window's kept
+// list, built on the frame before, follows it to the list a fresh sort gives.
+TEST(InventoryAndCraftActions, MarketWritersMoveTheListingsVersion) {
+    struct Writer {
+        const char* name;
+        std::function<void(Env&)> setup;
+        std::vector<UiAction> actions;
+    };
+    const Writer writers[] = {
+        {"offline purchase",
+         [](Env& e) { e.world->local_player.zen = 1'000; },
+         {make_ui_action(UiActionKind::MarketBuy, UiArgU64{2})}},
+        {"offline VCoin purchase confirmed in the modal",
+         [](Env& e) {
+             e.world->market_listings[1].currency = 1;
+             e.world->local_player.vcoin = 1'000;
+         },
+         {make_ui_action(UiActionKind::MarketBuy, UiArgU64{2}), make_ui_action(UiActionKind::PurchaseConfirm)}},
+        {"offline take-back", nullptr, {make_ui_action(UiActionKind::MarketTake, UiArgU64{3})}},
+        {"offline listing",
+         [](Env& e) {
+             e.world->inventory = {item("bag1", 1, kItemBag, 0)};
+             e.ui->market_sale_item = "bag1";
+             e.ui->text_inputs.market_price = "5";
+         },
+         {make_ui_action(UiActionKind::MarketList)}},
+        {"offline demonstration fill on opening",
+         [](Env& e) { e.world->market_listings.clear(); },
+         {make_ui_action(UiActionKind::MarketToggle)}},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        Env e(false);
+        e.world->market_listings = {listing(1, 0, 30, false), listing(2, 0, 20, false), listing(3, 0, 10, false)};
+        ++e.world->market_listings_version;
+        if (w.setup) w.setup(e);
+        MarketBrowseFilter filter;
+        filter.sort = 1;
+        MarketListStorage kept;
+        market_browse_update(kept, filter, e.world->market_listings, e.world->market_listings_version, 0);
+        const uint64_t before = e.world->market_listings_version;
+        for (const UiAction& a : w.actions) e.run(a);
+        EXPECT_GT(e.world->market_listings_version, before);
+        market_browse_update(kept, filter, e.world->market_listings, e.world->market_listings_version, 0);
+        EXPECT_EQ(kept.listings, market_filter_listings(filter, e.world->market_listings, 0));
+        EXPECT_EQ(kept.counts.categories, market_side_counts(e.world->market_listings).categories);
     }
 }
 

@@ -36,6 +36,10 @@ TEST(KeyboardInput, FieldsKeepOnlyTheirClassUpToTheirLimit) {
     const Case cases[] = {
         {"market price drops a lone leading zero", 27, "07", "7"},
         {"market price keeps inner zeros", 27, "1007", "1007"},
+        {"market price: an 11th digit is ignored", 27, "12345678901", "1234567890"},
+        {"market duration: two digits", 28, "1a45", "14"},
+        {"market sale password takes no spaces", 29, "se cret", "secret"},
+        {"market card password takes no spaces", 30, "se cret", "secret"},
         {"e-mail lower-cases and takes the at sign", 21, "Ann.B@Mail+x_y", "ann.b@mail+x_y"},
         {"deletion confirmation upper-cases and refuses digits", 25, "del3te", "DELTE"},
         {"amount: digits only, ten at most", 2, "12a345678901", "1234567890"},

@@ -287,6 +287,17 @@ TEST(TradeData, OfferRowsPlaceInOrderAndClamp) {
     EXPECT_EQ(r2[2].column, 4u);
     EXPECT_EQ(r2[2].row, 0u);
     EXPECT_EQ(r2[2].width, 4u);
+
+    // A second 2 x 2 on a taken slot goes to the first free place, row by row.
+    ItemRecord square;
+    square.width = 2;
+    square.height = 2;
+    square.slot = 1;
+    const auto r3 = trade_offer_rows({square, square});
+    ASSERT_EQ(r3.size(), 2u);
+    EXPECT_EQ(r3[0].column, 1u);
+    EXPECT_EQ(r3[1].column, 3u);
+    EXPECT_EQ(r3[1].row, 0u);
 }
 
 }  // namespace
