@@ -449,41 +449,12 @@ EffectFrame draw_effect_frame(const gpu::Device& device, const gpu::Queue& queue
 }
 
 TEST_F(FrameRenderLavapipe, EffectShapesFromTheSceneBuildMatchTheirGolden) {
-    std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, temp.path, 320, 180);
-    ASSERT_TRUE(engine);
-    EngineState& e = *engine;
-    e.ui.minimap_hidden = true;  // the corner box would cover this small frame
-    e.clock.local_time = [] {
-        LocalTime t;
-        t.hour = 12;
-        return t;
-    };
-    e.frame_setup.extra_effects = push_shape_effects;
-    auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 320, 180, e.surface_format,
-                                                                  gpu::TextureUsageRenderAttachment |
-                                                                      gpu::TextureUsageCopySrc));
-    ASSERT_TRUE(tex) << error_text(tex.error());
-    auto view = gpu::create_texture_view(device, *tex);
-    ASSERT_TRUE(view);
-    for (int i = 0; i < 2; ++i) {
-        gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
-        render_frame(e, enc, *view, 60.0f, false);
-        auto cb = gpu::finish(std::move(enc));
-        ASSERT_TRUE(cb) << error_text(cb.error());
-        ASSERT_TRUE(gpu::queue_submit(queue, {*cb}));
-    }
-    EXPECT_GT(e.vfx_batch.veil.vertices.size(), 1305u);
-    EXPECT_GT(e.vfx_batch.add.vertices.size(), 10u);
-    auto shown = gpu::read_texture(device, queue, *tex);
-    ASSERT_TRUE(shown) << error_text(shown.error());
-    Rgba8Image image{320, 180, shown->bytes};
-    if (e.surface_format == gpu::TextureFormat::Bgra8UnormSrgb || e.surface_format == gpu::TextureFormat::Bgra8Unorm)
-        for (size_t p = 0; p + 3 < image.pixels.size(); p += 4) std::swap(image.pixels[p], image.pixels[p + 2]);
+    const EffectFrame f = draw_effect_frame(device, queue, temp.path, push_shape_effects);
+    EXPECT_GT(f.veil_vertices, 1305u);
+    EXPECT_GT(f.add_vertices, 10u);
+    ASSERT_FALSE(f.image.pixels.empty());
     // Redrawn when the effect shaders, the post chain or these shapes change.
-    EXPECT_TRUE(matches_golden(image, "render_engine/engine/render_passes/goldens/effect_shapes_frame_320x180.png", 2));
-    gpu::device_wait_idle(device);
-    release_engine_state_gpu(e);
-    engine.reset();
+    EXPECT_TRUE(matches_golden(f.image, "render_engine/engine/render_passes/goldens/effect_shapes_frame_320x180.png", 2));
 }
 
 TEST_F(FrameRenderLavapipe, RockIceAndBoltFromTheSceneBuildMatchTheirGolden) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,25 @@ struct FrameRender : ::testing::Test {
         for (const auto& c : commands)
             if (const auto* p = std::get_if<gpu::CmdBeginRenderPass>(&c)) passes.push_back(p->desc.label);
         return passes;
+    }
+    // A small mesh under each path, drawn in the main pass; their ids, in order.
+    std::vector<uint32_t> register_part_meshes(std::span<const std::string> paths, const std::string& name) {
+        std::vector<uint32_t> ids;
+        for (size_t i = 0; i < paths.size(); ++i) {
+            GpuMesh mesh;
+            mesh.name = name + std::to_string(i);
+            mesh.vertex_buffer = fixture_buffer(gpu.device, "vb_" + mesh.name, 4096, gpu::BufferUsageVertex);
+            mesh.index_buffer = fixture_buffer(gpu.device, "ib_" + mesh.name, 4096, gpu::BufferUsageIndex);
+            mesh.submeshes.resize(1);
+            mesh.submeshes[0].bind_group = map.material;
+            mesh.submeshes[0].index_count = 36;
+            mesh.aabb_min = glm::vec3(-0.5f);
+            mesh.aabb_max = glm::vec3(0.5f);
+            mesh.pass_bits = 0x05;
+            register_gpu_mesh(engine->assets.mesh_registry, engine->assets.meshes_by_id, paths[i], std::move(mesh));
+            ids.push_back(find_gpu_mesh(engine->assets, paths[i])->id);
+        }
+        return ids;
     }
     std::vector<std::string> frame(bool cursor = false) {
         return record([&](gpu::CommandEncoder& enc) { render_frame(*engine, enc, surface, 60.0f, cursor); });
@@ -324,21 +344,7 @@ TEST_F(FrameRender, AnotherPlayerNearTheHeroAndItsHorseAreDrawnInTheMainPass) {
     sword.code = "FrameSword";
     sword.right_hand_mesh = paths[6];
     engine->assets.character_catalog.weapons.push_back(sword);
-    std::vector<uint32_t> ids;
-    for (size_t i = 0; i < paths.size(); ++i) {
-        GpuMesh mesh;
-        mesh.name = "other_player_part" + std::to_string(i);
-        mesh.vertex_buffer = fixture_buffer(gpu.device, "vb_other_player_part" + std::to_string(i), 4096, gpu::BufferUsageVertex);
-        mesh.index_buffer = fixture_buffer(gpu.device, "ib_other_player_part" + std::to_string(i), 4096, gpu::BufferUsageIndex);
-        mesh.submeshes.resize(1);
-        mesh.submeshes[0].bind_group = map.material;
-        mesh.submeshes[0].index_count = 36;
-        mesh.aabb_min = glm::vec3(-0.5f);
-        mesh.aabb_max = glm::vec3(0.5f);
-        mesh.pass_bits = 0x05;
-        register_gpu_mesh(engine->assets.mesh_registry, engine->assets.meshes_by_id, paths[i], std::move(mesh));
-        ids.push_back(find_gpu_mesh(engine->assets, paths[i])->id);
-    }
+    const std::vector<uint32_t> ids = register_part_meshes(paths, "other_player_part");
     // One player 5 tiles ahead of the hero along the view, one 16 tiles behind it.
     const CameraState& cam = engine->world.camera;
     glm::vec3 ahead = cam.target - ws_camera_eye(cam);
@@ -392,21 +398,7 @@ TEST_F(FrameRender, TheCharacterScreenDrawsTheRosterCharacterOnTheLitStage) {
         "characters/darkknight/blademaster_helm.oxmesh", "characters/darkknight/blademaster_armor.oxmesh",
         "characters/darkknight/blademaster_pants.oxmesh", "characters/darkknight/blademaster_gloves.oxmesh",
         "characters/darkknight/blademaster_boots.oxmesh"};
-    std::vector<uint32_t> ids;
-    for (size_t i = 0; i < paths.size(); ++i) {
-        GpuMesh mesh;
-        mesh.name = "stage_part" + std::to_string(i);
-        mesh.vertex_buffer = fixture_buffer(gpu.device, "vb_stage_part" + std::to_string(i), 4096, gpu::BufferUsageVertex);
-        mesh.index_buffer = fixture_buffer(gpu.device, "ib_stage_part" + std::to_string(i), 4096, gpu::BufferUsageIndex);
-        mesh.submeshes.resize(1);
-        mesh.submeshes[0].bind_group = map.material;
-        mesh.submeshes[0].index_count = 36;
-        mesh.aabb_min = glm::vec3(-0.5f);
-        mesh.aabb_max = glm::vec3(0.5f);
-        mesh.pass_bits = 0x05;
-        register_gpu_mesh(engine->assets.mesh_registry, engine->assets.meshes_by_id, paths[i], std::move(mesh));
-        ids.push_back(find_gpu_mesh(engine->assets, paths[i])->id);
-    }
+    const std::vector<uint32_t> ids = register_part_meshes(paths, "stage_part");
     engine->ui.auth.on_account_screens = true;
     engine->ui.auth.logged_in = true;
     PlayerRecord r;
