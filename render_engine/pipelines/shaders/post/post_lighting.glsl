@@ -199,6 +199,20 @@ float lanczos2_window(float d2, float lobe) {
     return wa * wa * ((25.0 / 16.0) * wb * wb - (25.0 / 16.0 - 1.0));
 }
 
+struct UpscaleTaps {
+    vec3 sum;
+    float wsum;
+    vec2 f, dir, across_along;
+    float lobe;
+};
+void upscale_tap(inout UpscaleTaps a, ivec2 tap, vec3 c) {
+    vec2 off = vec2(tap) - a.f;
+    vec2 r = vec2(dot(off, a.dir), dot(off, vec2(-a.dir.y, a.dir.x))) * a.across_along;
+    float w = lanczos2_window(dot(r, r), a.lobe);
+    a.sum += c * w;
+    a.wsum += w;
+}
+
 // A directional two-lobe Lanczos upscale from 12 taps: the kernel narrows across edges and
 // widens along them, its lobe sharpens from 1/2 on flat ground to 0.21 on a full edge, and the
 // result is clamped to the centre's 2x2 range so that it never rings.
@@ -216,17 +230,23 @@ vec3 spatial_upscale(texture2D t, vec2 uv) {
     vec2 dir = glen > 1e-5 ? grad / glen : vec2(1.0, 0.0);
     vec2 across_along = vec2(mix(1.0, 1.48, edge), mix(1.0, 0.78, edge));
     float lobe = 0.5 + ((0.25 - 0.04) - 0.5) * edge;
-    const ivec2 kTaps[12] = ivec2[](ivec2(0, -1), ivec2(1, -1), ivec2(-1, 0), ivec2(0, 0), ivec2(1, 0), ivec2(2, 0),
-                                    ivec2(-1, 1), ivec2(0, 1), ivec2(1, 1), ivec2(2, 1), ivec2(0, 2), ivec2(1, 2));
-    vec3 sum = vec3(0.0);
-    float wsum = 0.0;
-    for (int i = 0; i < 12; ++i) {
-        vec2 off = vec2(kTaps[i]) - f;
-        vec2 r = vec2(dot(off, dir), dot(off, vec2(-dir.y, dir.x))) * across_along;
-        float w = lanczos2_window(dot(r, r), lobe);
-        sum += FETCH(t, base + kTaps[i]).rgb * w;
-        wsum += w;
-    }
+    // The centre 2x2 was read above; a software rasteriser pays for every fetch, so the other
+    // eight are the only new reads. The sum keeps its tap order.
+    UpscaleTaps a = UpscaleTaps(vec3(0.0), 0.0, f, dir, across_along, lobe);
+    upscale_tap(a, ivec2(0, -1), FETCH(t, base + ivec2(0, -1)).rgb);
+    upscale_tap(a, ivec2(1, -1), FETCH(t, base + ivec2(1, -1)).rgb);
+    upscale_tap(a, ivec2(-1, 0), FETCH(t, base + ivec2(-1, 0)).rgb);
+    upscale_tap(a, ivec2(0, 0), c00);
+    upscale_tap(a, ivec2(1, 0), c10);
+    upscale_tap(a, ivec2(2, 0), FETCH(t, base + ivec2(2, 0)).rgb);
+    upscale_tap(a, ivec2(-1, 1), FETCH(t, base + ivec2(-1, 1)).rgb);
+    upscale_tap(a, ivec2(0, 1), c01);
+    upscale_tap(a, ivec2(1, 1), c11);
+    upscale_tap(a, ivec2(2, 1), FETCH(t, base + ivec2(2, 1)).rgb);
+    upscale_tap(a, ivec2(0, 2), FETCH(t, base + ivec2(0, 2)).rgb);
+    upscale_tap(a, ivec2(1, 2), FETCH(t, base + ivec2(1, 2)).rgb);
+    vec3 sum = a.sum;
+    float wsum = a.wsum;
     vec3 lo = min(min(c00, c10), min(c01, c11)), hi = max(max(c00, c10), max(c01, c11));
     return clamp(sum / (abs(wsum) > 1e-5 ? wsum : 1.0), lo, hi);
 }
