@@ -21,6 +21,7 @@
 #include "shader_ui/panels/version_record.h"
 
 ZO_DECLARE_EMBEDDED(zo_spv_boot_fullscreen_vs)
+ZO_DECLARE_EMBEDDED(zo_spv_boot_backdrop_vs)
 ZO_DECLARE_EMBEDDED(zo_spv_boot_splash_fs_backdrop)
 ZO_DECLARE_EMBEDDED(zo_spv_boot_splash_fs_foreground_chrome)
 ZO_DECLARE_EMBEDDED(zo_loading_wallpaper_jpg)
@@ -612,11 +613,13 @@ Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const g
 
     // 1. The shader. The packs' copy of the source is text for another shader language; the
     // modules built into the program are what this renderer runs.
-    const std::array<std::pair<std::string_view, std::span<const uint8_t>>, 3> spirv{{
+    // The backdrop's vertex stage also works out the dust motes, which depend only on the time.
+    const std::array<std::pair<std::string_view, std::span<const uint8_t>>, 4> spirv{{
         {"vs_main", embedded_bytes(zo_spv_boot_fullscreen_vs, zo_spv_boot_fullscreen_vs_size)},
         {"fs_backdrop", embedded_bytes(zo_spv_boot_splash_fs_backdrop, zo_spv_boot_splash_fs_backdrop_size)},
         {"fs_foreground_chrome",
          embedded_bytes(zo_spv_boot_splash_fs_foreground_chrome, zo_spv_boot_splash_fs_foreground_chrome_size)},
+        {"vs_backdrop", embedded_bytes(zo_spv_boot_backdrop_vs, zo_spv_boot_backdrop_vs_size)},
     }};
     for (size_t i = 0; i < spirv.size(); ++i) {
         ZO_TRY(module, gpu::create_shader_module(device, {std::string(kBootSplashModuleLabel), spirv[i].second}));
@@ -742,8 +745,9 @@ Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const g
         gpu::RenderPipelineDescriptor d;
         d.label = pipelines[i].label;
         d.layout = g.pipeline_layout;
-        d.vertex.module = g.modules[0];
-        d.vertex.entry_point = "vs_main";
+        const bool backdrop = pipelines[i].fragment == 1;
+        d.vertex.module = g.modules[backdrop ? 3 : 0];
+        d.vertex.entry_point = backdrop ? "vs_backdrop" : "vs_main";
         d.primitive.topology = gpu::PrimitiveTopology::TriangleList;
         d.primitive.front_face = gpu::FrontFace::Ccw;
         d.primitive.cull_mode = gpu::CullMode::None;

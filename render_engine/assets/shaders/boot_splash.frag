@@ -7,11 +7,7 @@
 // tip, and the two text labels, premultiplied, fading out as the transition starts.
 #include "backdrop_common.glsl"
 
-layout(set = 0, binding = 0) uniform BootUniforms {
-    vec4 viewport_time_prog;  // width, height, seconds, progress
-    vec4 state_params;        // master alpha, art aspect, bracket x (label-local), logo aspect
-    vec4 auth_params;         // transition, mode selector (0), unused, unused
-} u_boot;
+#include "boot_uniforms.glsl"
 layout(set = 0, binding = 1) uniform texture2D t_keyart;
 layout(set = 0, binding = 2) uniform texture2D t_bar_frame;
 layout(set = 0, binding = 3) uniform texture2D t_sep_trim;
@@ -45,6 +41,8 @@ vec3 sample_keyart_bokeh(vec2 uv, float blur, vec2 res, float ui_scale) {
 }
 
 #ifdef FS_BACKDROP
+layout(location = 1) flat in vec4 v_motes[8];
+
 // Off in the pipelines drawn while the account-screen transition has not begun (no blur yet): the
 // driver folds the bokeh away, which a software rasteriser would otherwise run on every pixel.
 layout(constant_id = 0) const bool kBackdropBlur = true;
@@ -80,16 +78,10 @@ void main() {
     if (motes > 0.005) {
         float sum = 0.0;
         for (int k = 0; k < 8; ++k) {
-            float f = float(k);
-            float seed_x = fract(sin(71.13 * f + 0.37) * 43758.5453);
-            float seed_y = fract(sin(119.71 * f + 0.83) * 24634.6345);
-            float x = fract(seed_x + t * (0.007 + 0.003 * mod(f, 3.0)) + 0.014 * sin(0.45 * t + 1.9 * f));
-            float y = 0.16 + 0.66 * fract(seed_y - t * (0.005 + 0.002 * mod(f, 2.0)) + 0.010 * cos(0.38 * t + f));
-            float d = length((uv - vec2(x, y)) * vec2(win_aspect, 1.0));
-            float radius = 0.0024 + 0.0014 * mod(f, 3.0);
-            float twinkle = 0.55 + 0.45 * sin(t * (1.2 + 0.19 * f) + 2.4 * f);
-            float q = d / radius;
-            sum += exp(-q * q) * twinkle;
+            vec4 m = v_motes[k];  // x, y, radius, twinkle: the same for every pixel
+            float d = length((uv - m.xy) * vec2(win_aspect, 1.0));
+            float q = d / m.z;
+            sum += exp(-q * q) * m.w;
         }
         colour += srgb3(1.00, 0.89, 0.64) * 0.15 * sum * motes;
     }
