@@ -286,8 +286,9 @@ TEST_F(HeroEquipmentFrame, ThePreviewCapeCarriesNoMotionHistory) {
 }
 
 // A painted cape: gear shader 14 hangs mist wisps over the cloth (phase 0.37, size 1.1, strength
-// 1, not the Berserker's) and leaves its strips without a shell; another shader shells the strips.
-TEST_F(HeroEquipmentFrame, GearShader14OnACapeGivesMistWispsAndNoStripShell) {
+// 1, not the Berserker's) and leaves its strips without a shell; the Berserker buff hangs its own
+// (phase 1.83) and no shell either; another shader shells the strips.
+TEST_F(HeroEquipmentFrame, GearShader14OrBerserkerOnACapeGivesMistWispsAndNoStripShell) {
     OxWingDef cape;
     cape.code = "CapeOfLord";
     cape.is_cape = true;
@@ -323,12 +324,17 @@ TEST_F(HeroEquipmentFrame, GearShader14OnACapeGivesMistWispsAndNoStripShell) {
 
     struct Case {
         uint8_t gear;
+        bool berserker;
         bool shells;
         bool wisps;
+        float phase;
     };
-    for (const Case c : {Case{3, true, false}, Case{14, false, true}, Case{0, false, false}}) {
-        SCOPED_TRACE(int(c.gear));
+    for (const Case c : {Case{3, false, true, false, 0.0f}, Case{14, false, false, true, 0.37f},
+                         Case{0, true, false, true, 1.83f}, Case{0, false, false, false, 0.0f}}) {
+        SCOPED_TRACE(testing::Message() << int(c.gear) << (c.berserker ? " berserker" : ""));
         hero.gear_shaders[7] = c.gear;
+        hero.skills.active_buffs.clear();
+        if (c.berserker) hero.skills.active_buffs.push_back(ActiveBuff{5.0f, 10.0f, kBuffBerserker});
         build_scene_draw_lists(*engine);
         build_scene_draw_lists(*engine);
         const auto at = records_of(cloth);
@@ -353,7 +359,7 @@ TEST_F(HeroEquipmentFrame, GearShader14OnACapeGivesMistWispsAndNoStripShell) {
         const auto chain = engine->actor_effect_chains.find(0);
         if (chain != engine->actor_effect_chains.end()) engine->actor_motion_chain = chain->second;
         else engine->actor_motion_chain.fill(hero.position);
-        draw_mist_wisps(*engine, points, engine->world.world_clock, 0.37f, 1.1f, 1.0f, false);
+        draw_mist_wisps(*engine, points, engine->world.world_clock, c.phase, 1.1f, 1.0f, c.berserker);
         const Wisps again = wisps_from(veil_end, alpha_end);
         ASSERT_EQ(drawn.ribbons.size(), again.ribbons.size());
         ASSERT_EQ(drawn.motes.size(), again.motes.size());
