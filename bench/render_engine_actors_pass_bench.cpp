@@ -3,7 +3,10 @@
 // of which most lie beyond reach or out of view. Read the crowd's cost as the ratio of the two runs;
 // the whole scene build of such a frame must stay within 4 ms. `allocations` counts the heap
 // allocations of a steady frame. The posed crowd loads skeletons for the hero and the creatures,
-// so their poses are evaluated every frame as well.
+// so their poses are evaluated every frame as well. The geared hero wears, posed, a class body, an
+// armour set, a sword and a kite shield at +15 of the ancient rarity (sparkles, arcs, the halo and
+// its spiral), a rigged Storm wing with its aura, and gear shader 2 on every slot (stars, links,
+// orbs and shells): its cost is read against the empty world's bare hero.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -21,6 +24,7 @@
 #include "render_engine/engine/scene/world/ground_loot.h"
 #include "render_engine/engine/scene/world/motion_trails.h"
 #include "render_engine/engine/scene/world/scene_fauna.h"
+#include "vfs_pack/asset_path.h"
 #include "world_sim/hero/animation.h"
 
 namespace zo {
@@ -56,7 +60,7 @@ struct ActorsBenchScene {
     std::unique_ptr<EngineState> engine = std::make_unique<EngineState>();
     EquipmentOutLight light;
 
-    explicit ActorsBenchScene(bool crowd, bool posed = false) {
+    explicit ActorsBenchScene(bool crowd, bool posed = false, bool geared = false) {
         EngineState& e = *engine;
         e.reset_temporal_history = false;
         e.frame_dt = 1.0f / 60.0f;
@@ -84,6 +88,7 @@ struct ActorsBenchScene {
             e.assets.rig_registry.insert_or_assign("maps/varneth/fauna/ravenbird/ravenbird.oxrig", actors_bench_rig(24, "Idle"));
             e.assets.rig_registry.insert_or_assign("maps/varneth/fauna/rivertrout/rivertrout.oxrig", actors_bench_rig(24, "Idle"));
         }
+        if (geared) wear_full_gear(add_mesh);
         if (!crowd) return;
         for (uint64_t i = 0; i < 60; ++i) {
             GroundLoot l;
@@ -114,23 +119,80 @@ struct ActorsBenchScene {
             e.world.fauna.fish.push_back(f);
         }
     }
+    template <typename AddMesh>
+    void wear_full_gear(const AddMesh& add_mesh) {
+        EngineState& e = *engine;
+        HeroState& hero = e.world.hero;
+        e.assets.rig_registry.insert_or_assign("characters/humanoidmaster.oxrig",
+                                               actors_bench_rig(60, ws_hero_anim_clip(hero, false).clip));
+        e.assets.rig_registry.insert_or_assign("items/wings/wingofstorm/wingofstorm.oxrig", actors_bench_rig(30, "Idle"));
+        OxClassDef knight;
+        knight.code = "Knight";
+        knight.model_scale = 1.0f;
+        knight.tier3_base.helm_mesh = "characters/Knight/Base_Helm.oxmesh";
+        knight.tier3_base.pants_mesh = "characters/Knight/Base_Pants.oxmesh";
+        knight.tier3_base.gloves_mesh = "characters/Knight/Base_Gloves.oxmesh";
+        knight.tier3_base.boots_mesh = "characters/Knight/Base_Boots.oxmesh";
+        OxArmorSetDef plate;
+        plate.code = "Plate";
+        plate.armor_mesh = "characters/Knight/Plate_Armor.oxmesh";
+        OxWeaponDef sword;
+        sword.code = "Sword";
+        sword.stance = 1;
+        sword.right_hand_mesh = "items/weapons/Sword/Sword.oxmesh";
+        OxOffhandDef kite;
+        kite.code = "Kite";
+        kite.category = "Shield";
+        kite.mesh_path = "items/shields/Kite/Kite.oxmesh";
+        OxWingDef wing;
+        wing.code = "WingOfStorm";
+        wing.effect_kind = "Storm";
+        wing.link_bone = 47;
+        wing.mesh_path = "items/wings/WingOfStorm/WingOfStorm.oxmesh";
+        wing.rig_path = "items/wings/WingOfStorm/WingOfStorm.oxrig";
+        for (std::string_view p : {std::string_view(knight.tier3_base.helm_mesh), std::string_view(knight.tier3_base.pants_mesh),
+                                   std::string_view(knight.tier3_base.gloves_mesh), std::string_view(knight.tier3_base.boots_mesh),
+                                   std::string_view(*plate.armor_mesh), std::string_view(*sword.right_hand_mesh),
+                                   std::string_view(kite.mesh_path), std::string_view(*wing.mesh_path)})
+            add_mesh(normalize_asset_path(p));
+        hero.classes = {knight};
+        hero.armor_sets = {plate};
+        hero.weapons = {sword};
+        hero.offhands = {kite};
+        hero.wings = {wing};
+        hero.class_index = 0;
+        hero.evolution_tier = 3;
+        hero.armor_set_chosen = 1;
+        hero.armor_set_index = 0;
+        hero.has_weapon = 1;
+        hero.weapon_index = 0;
+        hero.has_offhand = 1;
+        hero.offhand_index = 0;
+        hero.has_wings = 1;
+        hero.wing_index = 0;
+        hero.gear_level = 15;
+        hero.gear_tier = 3;
+        hero.gear_shaders.fill(2);
+    }
     void frame() {
         EngineState& e = *engine;
         end_scene_instances(e);
         begin_scene_instances(e);
         e.frame_lists.actor_lights.clear();
         e.frame_lists.additive_particles.clear();
+        e.frame_lists.alpha_particles.clear();
         update_motion_trails(e);
         scene_draw_actors(light, e);
         draw_fauna(e);
         e.world.world_clock += e.frame_dt;
         e.world.hero.anim_time += e.frame_dt;
+        e.world.hero.wing_phase += e.frame_dt;
         for (Bird& b : e.world.fauna.birds) b.wing_phase += e.frame_dt;
     }
 };
 
-void run_actors_bench(benchmark::State& state, bool crowd, bool posed = false) {
-    ActorsBenchScene s(crowd, posed);
+void run_actors_bench(benchmark::State& state, bool crowd, bool posed = false, bool geared = false) {
+    ActorsBenchScene s(crowd, posed, geared);
     for (int i = 0; i < 3; ++i) s.frame();
     const uint64_t before = bench::heap_allocations();
     s.frame();
@@ -138,6 +200,8 @@ void run_actors_bench(benchmark::State& state, bool crowd, bool posed = false) {
     for (auto _ : state) s.frame();
     state.counters["instances"] = static_cast<double>(s.engine->frame_lists.model_draw_slots.size());
     state.counters["lights"] = static_cast<double>(s.engine->frame_lists.actor_lights.size());
+    state.counters["particles"] = static_cast<double>(s.engine->frame_lists.additive_particles.size() +
+                                                      s.engine->frame_lists.alpha_particles.size());
     state.counters["allocations"] = static_cast<double>(per_frame);
 }
 
@@ -149,6 +213,9 @@ BENCHMARK(BM_ActorsPassCrowd)->Unit(benchmark::kMicrosecond);
 
 void BM_ActorsPassPosedCrowd(benchmark::State& state) { run_actors_bench(state, true, true); }
 BENCHMARK(BM_ActorsPassPosedCrowd)->Unit(benchmark::kMicrosecond);
+
+void BM_ActorsPassGearedHero(benchmark::State& state) { run_actors_bench(state, false, false, true); }
+BENCHMARK(BM_ActorsPassGearedHero)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zo

@@ -1,9 +1,12 @@
 // The gear particles of 100 characters wearing a gear shader in all eight slots, against a baseline
 // loop that writes the same number of constant particle records. Target: the gear particles take at
-// most twice the baseline, and `allocations` (heap allocations per frame) stays 0.
+// most twice the baseline, and `allocations` (heap allocations per frame) stays 0. A second baseline
+// writes as many records that each take only what every mote needs whatever its pattern: its two
+// hashes (a sine each) and its place on a circle (a sine and a cosine).
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 
 #include "bench/support/heap_allocations.h"
@@ -54,7 +57,38 @@ void BM_GearParticlesBaselineConstantRecords(benchmark::State& state) {
     state.counters["records"] = static_cast<double>(records);
 }
 
+// The second baseline: per record two hashed sines and a point on a circle, from the same inputs.
+void BM_GearParticlesBaselineHashedRecords(benchmark::State& state) {
+    auto engine = std::make_unique<EngineState>();
+    std::vector<VfxInstance>& add = engine->frame_lists.additive_particles;
+    for (int c = 0; c < kGearBenchCharacters; ++c)
+        draw_gear_particles(*engine, kGearBenchIds, 0xFF, gear_bench_position(c), 1.0f, 0.41f * static_cast<float>(c));
+    const size_t per_character = add.size() / kGearBenchCharacters;
+    const auto fract = [](float x) { return x - std::trunc(x); };
+    float t = 1.0f;
+    for (auto _ : state) {
+        add.clear();
+        for (int c = 0; c < kGearBenchCharacters; ++c) {
+            const float seed = 0.41f * static_cast<float>(c);
+            const glm::vec3 p = gear_bench_position(c);
+            for (size_t idx = 0; idx < per_character; ++idx) {
+                const float i = static_cast<float>(idx);
+                const float h1 = std::fabs(fract(std::sin(12.9898f * i + 78.233f * seed) * 43758.55f));
+                const float h2 = std::fabs(fract(std::sin(39.346f * i + 11.135f * seed) * 24634.63f));
+                const float theta = 2.39996f * i + 0.55f * t + seed;
+                const float r = 0.42f + 0.52f * h1;
+                add.push_back(VfxInstance{glm::vec4(p.x + r * std::cos(theta), p.y + 1.0f + h2, p.z + r * std::sin(theta), 0.08f),
+                                          glm::vec4(1.7f, 0.4f, 0.9f, 0.9f), glm::vec4(36.0f, i, 0.0f, 1.0f)});
+            }
+        }
+        benchmark::DoNotOptimize(add.data());
+        t += 1.0f / 60.0f;
+    }
+    state.counters["records"] = static_cast<double>(add.size());
+}
+
 BENCHMARK(BM_GearParticlesBaselineConstantRecords)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GearParticlesBaselineHashedRecords)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GearParticles100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -28,6 +28,8 @@ void vfx_mount_hoofprint_stamp(MountTrailState& trail, uint64_t key, glm::vec3 p
     trail.previous_end[key] = point;
     print.direction = direction;
     print.size = std::clamp((speed - kHoofprintLeastSpeed) * 0.35f + 0.85f, 0.82f, 1.5f);
+    // The list takes its full room at the first print, so a long gallop never grows it.
+    if (trail.prints.capacity() < kHoofprintMost) trail.prints.reserve(kHoofprintMost);
     if (trail.prints.size() >= kHoofprintMost)
         trail.prints.erase(trail.prints.begin(),
                            trail.prints.begin() + static_cast<std::ptrdiff_t>(trail.prints.size() - kHoofprintMost + 1));

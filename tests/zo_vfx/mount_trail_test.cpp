@@ -62,8 +62,11 @@ TEST(HoofprintStamp, SizeFollowsSpeedWithinItsBoundsAndAPrintStartsFromANearPrev
 TEST(HoofprintStamp, TheListKeepsTheNewest359AndClearEmptiesEverything) {
     const OxMap map;
     MountTrailState trail;
-    for (int i = 0; i < 400; ++i) vfx_mount_hoofprint_stamp(trail, 1, {i * 0.5f, 0.0f, 0.0f}, kDir, 4.0f, map);
+    vfx_mount_hoofprint_stamp(trail, 1, {0.0f, 0.0f, 0.0f}, kDir, 4.0f, map);
+    const Hoofprint* room = trail.prints.data();
+    for (int i = 1; i < 400; ++i) vfx_mount_hoofprint_stamp(trail, 1, {i * 0.5f, 0.0f, 0.0f}, kDir, 4.0f, map);
     ASSERT_EQ(trail.prints.size(), kHoofprintMost);
+    EXPECT_EQ(trail.prints.data(), room) << "the list never grows after its first print";
     EXPECT_EQ(trail.prints.front().point.x, 41 * 0.5f);
     EXPECT_EQ(trail.prints.back().point.x, 399 * 0.5f);
     trail.marker = 1;

@@ -1,6 +1,7 @@
 #include "zo_vfx/equipment/cape_solver.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -238,22 +239,37 @@ bool cape_cloth_step(CapeCloth& cloth, float strength, uint32_t tick, const glm:
         vel[i] += 2.0f * force[i];
         pos[i] += 0.005f * vel[i];
     }
-    // 6. Body spheres.
+    // 6. Body spheres. A row whose heights all lie a radius or more from a sphere's centre has no
+    // particle inside it (its squared height gap alone reaches the squared radius), so the row is
+    // passed over whole.
+    std::array<float, kCapeMaxGrid> row_low, row_high;
+    for (size_t r = 0; r < rows; ++r) {
+        float lo = pos[r * cols].z, hi = lo;
+        for (size_t c = 1; c < cols; ++c) {
+            lo = std::min(lo, pos[r * cols + c].z);
+            hi = std::max(hi, pos[r * cols + c].z);
+        }
+        row_low[r] = lo;
+        row_high[r] = hi;
+    }
     for (const CapeCollider& col : cloth.colliders) {
         const glm::vec3 C = cape_frame_offset(cape_bone_frame(body, palette, bone_count, col.bone), col.offset_cm);
         if (!cape_finite(C)) continue;
         const float r2 = col.radius_cm * col.radius_cm;
-        for (size_t i = 0; i < n; ++i) {
-            if (cloth.pinned[i]) continue;
-            const glm::vec3 D = pos[i] - C;
-            const float d2 = glm::dot(D, D);
-            if (!(d2 < r2)) continue;  // outside the sphere: most particles, no root needed
-            const float dist = std::sqrt(d2);
-            const glm::vec3 dir = dist < 0.01f ? glm::vec3(0.01f, 0.0f, 0.0f) : D;
-            const float L = std::max(dist, 0.01f);
-            if (col.radius_cm > L) {
-                cloth.corrections[i] += dir * ((col.radius_cm - L) / L);
-                cloth.correction_counts[i] += 1;
+        for (size_t r = 0; r < rows; ++r) {
+            if (C.z - row_high[r] >= col.radius_cm || row_low[r] - C.z >= col.radius_cm) continue;
+            for (size_t i = r * cols; i < (r + 1) * cols; ++i) {
+                if (cloth.pinned[i]) continue;
+                const glm::vec3 D = pos[i] - C;
+                const float d2 = glm::dot(D, D);
+                if (!(d2 < r2)) continue;  // outside the sphere: most particles, no root needed
+                const float dist = std::sqrt(d2);
+                const glm::vec3 dir = dist < 0.01f ? glm::vec3(0.01f, 0.0f, 0.0f) : D;
+                const float L = std::max(dist, 0.01f);
+                if (col.radius_cm > L) {
+                    cloth.corrections[i] += dir * ((col.radius_cm - L) / L);
+                    cloth.correction_counts[i] += 1;
+                }
             }
         }
     }

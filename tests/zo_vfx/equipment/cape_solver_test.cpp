@@ -130,6 +130,37 @@ TEST(CapeSolver, StepsKeepVerticalLinksInRangeAndFailOnAJump) {
     EXPECT_FALSE(cape_cloth_step(c, 0.3f, 0, jumped, {}, 0, 0.0f));
 }
 
+// A body sphere pushes out the particle at its centre, wherever on the cloth it sits, and a sphere
+// clear of the cloth leaves it as a cloth without spheres would be.
+TEST(CapeSolver, BodySpheresPushOutTheParticlesInside) {
+    const OxCapeStripDef strip = cape_test_strip(3, 8, 0.6f, 1.4f);
+    CapeCloth free_cloth = cape_cloth_new("Cape", strip, glm::mat4(1.0f), {}, 0, 0.0f);
+    free_cloth.colliders.clear();
+    ASSERT_TRUE(cape_cloth_step(free_cloth, 0.0f, 0, glm::mat4(1.0f), {}, 0, 0.0f));
+    struct Case {
+        const char* name;
+        size_t particle;  // the sphere sits on it; none: a metre away from the whole cloth
+    };
+    const Case cases[] = {
+        {"on row 1", 4}, {"on row 4", 13}, {"on the last row's edge", 21}, {"on the last row", 22},
+        {"clear of the cloth", SIZE_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const glm::vec3 centre =
+            c.particle == SIZE_MAX ? glm::vec3(0.0f, 0.0f, -300.0f) : free_cloth.positions.at(c.particle);
+        CapeCloth cloth = cape_cloth_new("Cape", strip, glm::mat4(1.0f), {}, 0, 0.0f);
+        // On an identity body a bone offset (x, y, z) cm lies at cloth (z, -y, x).
+        cloth.colliders = {CapeCollider{0, glm::vec3(centre.z, -centre.y, centre.x), 35.0f}};
+        ASSERT_TRUE(cape_cloth_step(cloth, 0.0f, 0, glm::mat4(1.0f), {}, 0, 0.0f));
+        if (c.particle == SIZE_MAX) {
+            EXPECT_EQ(cloth.positions, free_cloth.positions);
+            continue;
+        }
+        EXPECT_GT(glm::length(cloth.positions[c.particle] - centre), 1.0f) << "left where it was: 0";
+    }
+}
+
 TEST(CapeSolver, VerticesFallBackAndLeaveSkinningZero) {
     CapeCloth flat = cape_cloth_new("Cape", cape_test_strip(4, 4, 0.0f, 1.0f), glm::mat4(1.0f), {}, 0, 0.0f);
     cape_cloth_vertices(flat);

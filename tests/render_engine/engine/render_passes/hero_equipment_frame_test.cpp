@@ -13,6 +13,7 @@
 #include "render_engine/engine/scene/actors/equipment_draw.h"
 #include "render_engine/engine/scene/actors/hero_sanctum.h"
 #include "render_engine/engine/scene/cape_cloth.h"
+#include "render_engine/engine/scene/gear_decorations.h"
 #include "render_engine/engine/scene/pose_palette.h"
 #include "render_engine/engine/scene/scene_build.h"
 #include "tests/render_engine/engine/scene/actors/scene_harness.h"
@@ -282,6 +283,97 @@ TEST_F(HeroEquipmentFrame, ThePreviewCapeCarriesNoMotionHistory) {
     const size_t mark = engine->frame_setup.scene.world_mark;
     EXPECT_LT(records_of(world_cloth).at(0), mark);
     EXPECT_GE(records_of(preview_cloth).at(0), mark);
+}
+
+// A painted cape: gear shader 14 hangs mist wisps over the cloth (phase 0.37, size 1.1, strength
+// 1, not the Berserker's) and leaves its strips without a shell; the Berserker buff hangs its own
+// (phase 1.83) and no shell either; another shader shells the strips.
+TEST_F(HeroEquipmentFrame, GearShader14OrBerserkerOnACapeGivesMistWispsAndNoStripShell) {
+    OxWingDef cape;
+    cape.code = "CapeOfLord";
+    cape.is_cape = true;
+    OxCapeStripDef strip;
+    strip.label = "Back";
+    strip.cols = 4;
+    strip.rows = 5;
+    strip.width_m = 0.6f;
+    strip.height_m = 1.0f;
+    cape.cape_strips.push_back(strip);
+    HeroState& hero = engine->world.hero;
+    hero.wings = {cape};
+    hero.has_wings = 1;
+    hero.wing_index = 0;
+    const std::string cloth = cape_cloth_mesh_path(cape.code, strip.label);
+    add_mesh(cloth);
+    // Wisps are ribbons (smoke-style trails in the veil layer) while the hero's motion chain has
+    // length, else veil particles of kinds 55..56; either way, everything past the given starts.
+    struct Wisps {
+        std::vector<VfxVertex> ribbons;
+        std::vector<VfxInstance> motes;
+    };
+    const auto wisps_from = [&](size_t veil_from, size_t alpha_from) {
+        Wisps w;
+        const auto& veil = engine->vfx_batch.veil.vertices;
+        for (size_t i = veil_from; i < veil.size(); ++i)
+            if (veil[i].uv_params.w == 30.0f) w.ribbons.push_back(veil[i]);
+        const auto& alpha = engine->frame_lists.alpha_particles;
+        for (size_t i = alpha_from; i < alpha.size(); ++i)
+            if (alpha[i].params.x >= 55.0f && alpha[i].params.x < 56.0f) w.motes.push_back(alpha[i]);
+        return w;
+    };
+
+    struct Case {
+        uint8_t gear;
+        bool berserker;
+        bool shells;
+        bool wisps;
+        float phase;
+    };
+    for (const Case c : {Case{3, false, true, false, 0.0f}, Case{14, false, false, true, 0.37f},
+                         Case{0, true, false, true, 1.83f}, Case{0, false, false, false, 0.0f}}) {
+        SCOPED_TRACE(testing::Message() << int(c.gear) << (c.berserker ? " berserker" : ""));
+        hero.gear_shaders[7] = c.gear;
+        hero.skills.active_buffs.clear();
+        if (c.berserker) hero.skills.active_buffs.push_back(ActiveBuff{5.0f, 10.0f, kBuffBerserker});
+        build_scene_draw_lists(*engine);
+        build_scene_draw_lists(*engine);
+        const auto at = records_of(cloth);
+        ASSERT_EQ(at.size(), 1u);
+        const auto& records = engine->frame_setup.scene.records;
+        const bool shelled = at[0] + 1 < records.size() && records[at[0] + 1].is_shell &&
+                             records[at[0] + 1].mesh_index == id_of(cloth);
+        EXPECT_EQ(shelled, c.shells);
+
+        const Wisps drawn = wisps_from(0, 0);
+        EXPECT_EQ(!drawn.ribbons.empty() || !drawn.motes.empty(), c.wisps);
+        if (!c.wisps) continue;
+        // Drawn again from the cloth's sampled points with the shader's values, they come out the same.
+        const size_t veil_end = engine->vfx_batch.veil.vertices.size();
+        const size_t alpha_end = engine->frame_lists.alpha_particles.size();
+        const std::vector<glm::vec3> points = engine->frame_setup.scene.cape_points;
+        ASSERT_FALSE(points.empty());
+        // The hero's effect slots as its draw set them (the pass empties them after the hero).
+        const auto pair = engine->actor_effect_pairs.find(0);
+        engine->actor_velocity_fast = pair != engine->actor_effect_pairs.end() ? pair->second[0] : glm::vec3(0.0f);
+        engine->actor_velocity_slow = pair != engine->actor_effect_pairs.end() ? pair->second[1] : glm::vec3(0.0f);
+        const auto chain = engine->actor_effect_chains.find(0);
+        if (chain != engine->actor_effect_chains.end()) engine->actor_motion_chain = chain->second;
+        else engine->actor_motion_chain.fill(hero.position);
+        draw_mist_wisps(*engine, points, engine->world.world_clock, c.phase, 1.1f, 1.0f, c.berserker);
+        const Wisps again = wisps_from(veil_end, alpha_end);
+        ASSERT_EQ(drawn.ribbons.size(), again.ribbons.size());
+        ASSERT_EQ(drawn.motes.size(), again.motes.size());
+        for (size_t i = 0; i < drawn.ribbons.size(); ++i) {
+            EXPECT_EQ(drawn.ribbons[i].pos_ws, again.ribbons[i].pos_ws) << i;
+            EXPECT_EQ(drawn.ribbons[i].color_primary, again.ribbons[i].color_primary) << i;
+            EXPECT_EQ(drawn.ribbons[i].normal_phase, again.ribbons[i].normal_phase) << i;
+        }
+        for (size_t i = 0; i < drawn.motes.size(); ++i) {
+            EXPECT_EQ(drawn.motes[i].pos_size, again.motes[i].pos_size) << i;
+            EXPECT_EQ(drawn.motes[i].color, again.motes[i].color) << i;
+            EXPECT_EQ(drawn.motes[i].params, again.motes[i].params) << i;
+        }
+    }
 }
 
 TEST_F(HeroEquipmentFrame, TheShopPreviewDrawsAfterTheWorldMarkAndLeavesTheHerosAnchors) {

@@ -252,6 +252,49 @@ TEST_F(EquipmentDraw, AMissingSetPartFallsBackToTheBasePart) {
     EXPECT_NE(h.slot_of(kEquipBlade[4]), nullptr);
 }
 
+TEST_F(EquipmentDraw, TheBareHeadUnderASetsHelm) {
+    constexpr std::string_view kSetHelm = "characters/Plate/Plate_Helm.oxmesh";
+    h.add_mesh(kSetHelm);
+    struct Case {
+        const char* name;
+        std::string_view code;
+        bool keep_head;
+        bool own_helm;
+        bool bare;
+    };
+    const Case cases[] = {
+        {"a set with its own helm", "Plate", false, true, false},
+        {"the set keeps the head visible", "Plate", true, true, true},
+        {"a bare-head set by its code", "Iris", false, true, true},
+        {"the code matched with its case", "iris", false, true, false},
+        {"another bare-head code", "SylphidRay", false, true, true},
+        {"a set without a helm", "Plate", false, false, true},
+    };
+    hero.gear_shaders.fill(5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OxArmorSetDef set;
+        set.code = std::string(c.code);
+        set.keep_base_head_visible = c.keep_head;
+        if (c.own_helm) set.helm_mesh = std::string(kSetHelm);
+        hero.armor_sets = {set};
+        hero.armor_set_chosen = 1;
+        hero.armor_set_index = 0;
+        redraw();
+        const ModelDrawSlot* head = h.slot_of(kEquipBlade[0]);
+        ASSERT_EQ(head != nullptr, c.bare);
+        if (head) {
+            EXPECT_FLOAT_EQ(head->extra_flags.w, 0.16f);
+            EXPECT_EQ(head->cosmetic_fx.x, 0.0f) << "the bare head takes no gear shader";
+        }
+        const ModelDrawSlot* helm = h.slot_of(kSetHelm);
+        ASSERT_EQ(helm != nullptr, c.own_helm);
+        if (helm) {
+            EXPECT_FLOAT_EQ(helm->extra_flags.w, 0.38f);
+        }
+    }
+}
+
 TEST_F(EquipmentDraw, AnchorsOfTheBody) {
     h.bones.assign(42, glm::mat4(1.0f));
     draw();
