@@ -355,6 +355,38 @@ TEST_F(ModelShader, EachGearEffectMixesByItsOwnWeight) {
     }
 }
 
+TEST_F(ModelShader, BloodSoakedMembranesThickenWhereTheBloodLies) {
+    // A white premultiplied veil of texel alpha 0.4: gamma peak 1, so its own density term is 1 and
+    // its alpha stays 0.4 everywhere. Soaked (gear effect 11) the blood adds 0.85 times its opacity
+    // (at most 0.988) to that term: 0.4 x (1 + 0.85 x 0.988) = 0.73592 where the blood lies whole,
+    // 0.4 where there is none, nothing above.
+    auto f = daylight_frame(size);
+    ModelDraw veil = prop();
+    veil.mat.flags[0] = 5;
+    veil.albedo = solid_view("veil", {255, 255, 255, 102});
+    auto alphas = [&](float gear) {
+        veil.slot.cosmetic_fx.x = gear;
+        auto g0 = global_group(f);
+        auto p = pipeline("main_model_premult");
+        auto b = bind(veil, false, {glm::mat4(1.0f)});
+        auto img = main_pass([&](gpu::RenderPass& pass) { record(pass, p, g0, b); }, false, {0.0, 0.0, 0.0, 0.0});
+        std::vector<float> a;
+        for (size_t i = 3; i < img.hdr.texels.size(); i += 4) a.push_back(img.hdr.texels[i]);
+        return a;
+    };
+    const auto clean = alphas(0.0f), soaked = alphas(11.0f);
+    for (float a : clean) ASSERT_NEAR(a, 0.4f, 1e-3f);
+    size_t bare = 0, whole = 0;
+    for (float a : soaked) {
+        EXPECT_GE(a, 0.4f - 1e-3f);
+        EXPECT_LE(a, 0.73592f + 1e-3f);
+        bare += a < 0.4f + 1e-3f;
+        whole += a > 0.73592f - 1e-3f;
+    }
+    EXPECT_GT(bare, soaked.size() / 20);
+    EXPECT_GT(whole, soaked.size() / 20);
+}
+
 TEST_F(ModelShader, NanAndInfiniteUniformsGiveFiniteClampedOutputs) {
     auto f = daylight_frame(size);
     const float nan = std::nanf(""), inf = INFINITY;

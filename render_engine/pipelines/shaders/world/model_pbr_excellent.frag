@@ -276,6 +276,12 @@ void main() {
         if (wing) c *= 1.0 + 0.14 * cos(8.0 * dot(n, view) + t);
         c *= glow_strength * pulse * bevel * tint;
         c = c * mix(1.0, 0.38, smoothstep(0.2, 1.5, peak3(overlay))) + overlay;
+        // Blood-soaked membranes: the blood stains them and, where it lies, thickens them.
+        float blood_alpha = 0.0;
+        if (gear == 11 && dmode == 0) {
+            vec3 blood = blood_field(v_bind_pos, geo_n, uv_plain, wing && !skinned, t);
+            c = blood_layer(c, blood, n, view, mix(fs_ground(), fs_sky(), n.y * 0.5 + 0.5), 1.0, t, blood_alpha);
+        }
         if (dmode == 0) c = gear_effect(gear, c, base, world, v_bind_pos, n, view, slot_kind, wing, t, screen_uv);
         float coat = finite_or(slot.part_color2.w, 0.0);
         float coat_alpha = 1.0;
@@ -284,7 +290,7 @@ void main() {
             c = distance_fog(c, world, 58.0, 88.0, 0.72);
             c *= vis * chasm;
         }
-        float density = clamp(albedo.a * (0.7 + 0.3 * peak3(g)), 0.0, 1.0);
+        float density = clamp(albedo.a * (0.7 + 0.3 * peak3(g) + 0.85 * blood_alpha), 0.0, 1.0);
         alpha = clamp(density * coat_alpha * (preview ? 1.0 : vis), 0.0, 0.96);
         color = min(c, vec3(24.0)) * alpha;
     } else {
