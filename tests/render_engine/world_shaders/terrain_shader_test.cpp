@@ -2,6 +2,9 @@
 // bad uniforms, and one golden picture per pass kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "render_engine/main_pass_fixture.h"
 
 namespace zo {
@@ -211,6 +214,38 @@ TEST_F(TerrainShader, BloodPoolsPoolWithinTheirReach) {
     f.blood_meta.w = 0.0f;  // the same splat, outside the group's reach
     f.blood_meta.y = 100.0f;
     EXPECT_TRUE(same_image(draw_layers(f, {{base_layer(), 1.0f}}).hdr, dry.hdr));
+}
+
+TEST_F(TerrainShader, BloodPoolsGlintUnderNearbyLights) {
+    // A pool around the square's middle with the sun behind the camera, so that only a point light
+    // can glint: the light hangs 0.75 m up, 1 m beyond the middle, where the camera sees its mirror
+    // image on the flat liquid. The picture shows the dark pool on grey ground with the light's
+    // small, sharp warm glint at its middle.
+    make_targets(128);
+    auto f = daylight_frame(size);
+    f.sun_dir_water_y = glm::vec4(glm::normalize(glm::vec3(0.0f, 0.6f, -0.8f)), -100.0f);
+    f.blood_meta = {1.0f, 128.0f, 128.0f, 3.0f};
+    f.blood_splats[0] = {128.0f, 128.0f, 2.5f, 7.9f};
+    auto dark = draw_layers(f, {{base_layer(), 1.0f}});
+    f.point_lights[0] = {{128.0f, 0.75f, 129.0f, -3.0f}, {1.0f, 0.6f, 0.3f, 2.0f}};
+    f.sky_ambient_point_count.w = 1.0f;
+    auto lit = draw_layers(f, {{base_layer(), 1.0f}});
+    EXPECT_TRUE(matches_golden(tonemapped(lit.hdr), "render_engine/world_shaders/goldens/terrain_pool_glint.png", 3));
+    // The glint outshines the light's diffuse share on the ground many times over: the brightest
+    // gain lies near the middle and is far above the typical gain.
+    std::vector<float> gains;
+    float peak = 0.0f;
+    uint32_t px = 0, py = 0;
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            float g = lit.hdr_at(x, y).r - dark.hdr_at(x, y).r;
+            gains.push_back(g);
+            if (g > peak) peak = g, px = x, py = y;
+        }
+    std::nth_element(gains.begin(), gains.begin() + gains.size() / 2, gains.end());
+    EXPECT_NEAR(static_cast<float>(px), size / 2.0f, 12.0f);
+    EXPECT_NEAR(static_cast<float>(py), size / 2.0f, 12.0f);
+    EXPECT_GT(peak, 10.0f * std::max(gains[gains.size() / 2], 0.01f));
 }
 
 TEST_F(TerrainShader, NoHistoryWritesTwoTwoMotion) {
