@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "render_engine/main_pass_fixture.h"
@@ -246,6 +247,36 @@ TEST_F(TerrainShader, BloodPoolsGlintUnderNearbyLights) {
     EXPECT_NEAR(static_cast<float>(px), size / 2.0f, 12.0f);
     EXPECT_NEAR(static_cast<float>(py), size / 2.0f, 12.0f);
     EXPECT_GT(peak, 10.0f * std::max(gains[gains.size() / 2], 0.01f));
+}
+
+TEST_F(TerrainShader, IceLayerShowsItsVeinsBelowTheSurface) {
+    // An ice layer over a dark texture cut by bright cracks. The picture shows slate-blue ice with
+    // the pale cracks on its surface and fainter pale veins beside them: the cracks seen below the
+    // surface, shifted along the view ray (the second set turned a quarter and scaled).
+    make_targets(128);
+    auto f = daylight_frame(size);
+    std::vector<uint8_t> texels;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            float a = std::abs(std::fmod(0.7f * x + 0.3f * y, 16.0f) - 8.0f), b = std::abs(std::fmod(64.0f - 0.4f * x + y, 21.0f) - 10.5f);
+            uint8_t v = (a < 0.8f || b < 0.7f) ? 235 : 70;
+            texels.insert(texels.end(), {v, v, static_cast<uint8_t>(std::min(255, v + 15)), 255});
+        }
+    auto ice = base_layer();
+    ice.layer_flags.w = 2.0f;
+    auto veined = view_of(rgba8_texture("ice_albedo", 64, 64, texels));
+    auto g0 = global_group(f);
+    auto base = pipeline("main_terrain_opaque");
+    auto layer = layer_group(ice, veined);
+    auto vb = ground(0.0f, 1.0f);
+    auto img = main_pass([&](gpu::RenderPass& pass) {
+        gpu::set_bind_group(pass, 0, g0);
+        gpu::set_pipeline(pass, base);
+        gpu::set_bind_group(pass, 1, layer);
+        gpu::set_vertex_buffer(pass, 0, vb);
+        gpu::draw(pass, 6);
+    });
+    EXPECT_TRUE(matches_golden(tonemapped(img.hdr), "render_engine/world_shaders/goldens/terrain_ice.png", 3));
 }
 
 TEST_F(TerrainShader, NoHistoryWritesTwoTwoMotion) {
