@@ -213,6 +213,18 @@ TEST_F(WaterShader, NanUniformsAndOverfullListsGiveFiniteOutputs) {
     }
 }
 
+TEST_F(WaterShader, ShallowFoamShowsTwoBubbleWebs) {
+    // Close over a shallow, even foam band (the foam texture one flat grey, so that only the webs
+    // draw a pattern): the picture shows the dim green foam band cut by a web of large cells with
+    // bright edges and, turned against it, a finer and fainter web of small cells between them.
+    make_targets(128);
+    auto f = water_frame(size, 0);
+    set_camera(f, {128.0f, 0.7f, 127.0f}, {128.0f, 0.0f, 128.0f});
+    auto grey_foam = solid_view("grey_foam", {140, 140, 140, 255});
+    auto img = draw("water_river", f, water_group(scene({0.3f, 0.28f, 0.2f}, -0.04f), {}, grey_foam), surface(-0.04f));
+    EXPECT_TRUE(matches_golden(tonemapped(img.hdr), "render_engine/world_shaders/goldens/water_bubble_webs.png", 3));
+}
+
 TEST_F(WaterShader, GoldenPicturesOfTheMainPass) {
     make_targets(128);
     std::vector<glm::vec4> bed;

@@ -298,8 +298,12 @@ void main() {
         float shore_band = 1.0 - smoothstep(0.0, 0.35, shore);
         float envelope = clamp(max(max(band, meniscus * 0.8), max(lapping * 0.7, froth)) + wake_foam + shore_band * 0.3, 0.0, 1.0);
         float pattern = foam1 * 0.42 + foam2 * 0.36 + foam3 * 0.22;
+        // Two bubble webs: large cells drifting with the foam and a finer web turned against them,
+        // which fades sooner as pixels grow.
         float bubbles = (1.0 - smoothstep(0.0, 0.12, voronoi_edge(rest_xz * 9.0 + t * 0.1))) * (1.0 - smoothstep(0.02, 0.1, footprint));
-        pattern = clamp(pattern + 0.2 * bubbles, 0.0, 1.0);
+        vec2 fine = mat2(0.8290, -0.5592, 0.5592, 0.8290) * rest_xz * 17.0 - vec2(0.13, -0.07) * t + vec2(5.3, 1.7);
+        float bubbles_fine = (1.0 - smoothstep(0.0, 0.10, voronoi_edge(fine))) * (1.0 - smoothstep(0.01, 0.06, footprint));
+        pattern = clamp(pattern + 0.2 * bubbles + 0.14 * bubbles_fine, 0.0, 1.0);
         float mask = smoothstep(mix(0.64, 0.22, envelope), 1.0, pattern) * envelope;
         vec3 fl = 0.85 * fs_sky() + 0.72 * fs_sun_color() * shadow;
         int count = fs_point_light_count();
