@@ -387,6 +387,25 @@ TEST_F(ModelShader, BloodSoakedMembranesThickenWhereTheBloodLies) {
     EXPECT_GT(whole, soaked.size() / 20);
 }
 
+TEST_F(ModelShader, CharacterRoomAddsAWarmRimAndAFaintFaceFillToActors) {
+    // An actor's flat top seen from (0, 6, -8) away: N.V = 0.6. In the character-select room it
+    // gains the warm rim (0.42, 0.34, 0.22) x 0.4^3 x N.(-0.38, 0.55, 0.74)/|..| and a faint fill
+    // from the raised camera direction, albedo x (1, 0.96, 0.92) x 0.08 x N.norm(V + (0, 0.35, 0)),
+    // the albedo being the texel after its soft knee. Values computed apart from the shader.
+    auto f = daylight_frame(size);
+    ModelDraw actor = prop();
+    actor.mat.extra_mat = {0.0f, 0.0f, 3.0f, 0.0f};  // an actor, not a static prop
+    const glm::vec4 outside = draw(f, {{"main_model_opaque", actor}}).hdr_center();
+    f.sun_dir_water_y.w = -500.0f;  // the room
+    const glm::vec4 room = draw(f, {{"main_model_opaque", actor}}).hdr_center();
+    const glm::vec3 expected(0.048509f, 0.043124f, 0.036219f);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(room[c] - outside[c], expected[c], 1.5e-3f) << c;
+    // Static props get neither: they only fade towards the fog far from the room's middle.
+    const glm::vec4 prop_room = draw(f, {{"main_model_opaque", prop()}}).hdr_center();
+    f.sun_dir_water_y.w = -100.0f;
+    EXPECT_EQ(prop_room, draw(f, {{"main_model_opaque", prop()}}).hdr_center());
+}
+
 TEST_F(ModelShader, NanAndInfiniteUniformsGiveFiniteClampedOutputs) {
     auto f = daylight_frame(size);
     const float nan = std::nanf(""), inf = INFINITY;

@@ -415,7 +415,9 @@ void main() {
             if (!static_prop) {
                 vec3 rd = normalize(vec3(-0.38, 0.55, 0.74));
                 color += vec3(0.42, 0.34, 0.22) * pow(1.0 - ndv, 3.0) * max(dot(n, rd), 0.0) * (wing ? 0.48 : 1.0);
-                color += alb * 0.04;
+                // A faint fill from the camera, a little raised, on the faces turned towards it.
+                vec3 fill = safe_normalize(view + vec3(0.0, 0.35, 0.0), n);
+                color += alb * vec3(1.0, 0.96, 0.92) * 0.08 * max(dot(n, fill), 0.0) * ao * (wing ? 0.48 : 1.0);
             } else {
                 float dc = distance(world.xz, vec2(128.0));
                 color = mix(color, fs_fog_color() * 0.88, smoothstep(11.5, 26.0, dc) * 0.82);
