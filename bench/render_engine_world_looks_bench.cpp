@@ -496,8 +496,8 @@ Drawing skill_drawing(Bench& b, const Look& look, bool baseline) {
 
 void BM_WorldLook(benchmark::State& state) {
     Bench& b = bench();
-    const Look& look = kLooks[state.range(0)];
-    const bool baseline = state.range(1) != 0;
+    const Look& look = kLooks[state.range(1)];
+    const bool baseline = state.range(0) != 0;
     const Drawing d = look.family == Family::Gear || look.family == Family::Shell ? model_drawing(b, look, baseline)
                       : look.family == Family::Particle                          ? particle_drawing(b, look, baseline)
                                                                                  : skill_drawing(b, look, baseline);
@@ -513,7 +513,8 @@ void BM_WorldLook(benchmark::State& state) {
     for (auto& buf : d.vertex_buffers) gpu::release(b.device, buf);
 }
 BENCHMARK(BM_WorldLook)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int64_t>(std::size(kLooks)) - 1, 1), {1, 0}})
+    // Each look's baseline and current pipeline run back to back, so that they share the load.
+    ->ArgsProduct({{1, 0}, benchmark::CreateDenseRange(0, static_cast<int64_t>(std::size(kLooks)) - 1, 1)})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
