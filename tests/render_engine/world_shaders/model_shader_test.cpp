@@ -355,6 +355,57 @@ TEST_F(ModelShader, EachGearEffectMixesByItsOwnWeight) {
     }
 }
 
+TEST_F(ModelShader, BloodSoakedMembranesThickenWhereTheBloodLies) {
+    // A white premultiplied veil of texel alpha 0.4: gamma peak 1, so its own density term is 1 and
+    // its alpha stays 0.4 everywhere. Soaked (gear effect 11) the blood adds 0.85 times its opacity
+    // (at most 0.988) to that term: 0.4 x (1 + 0.85 x 0.988) = 0.73592 where the blood lies whole,
+    // 0.4 where there is none, nothing above.
+    auto f = daylight_frame(size);
+    ModelDraw veil = prop();
+    veil.mat.flags[0] = 5;
+    veil.albedo = solid_view("veil", {255, 255, 255, 102});
+    auto alphas = [&](float gear) {
+        veil.slot.cosmetic_fx.x = gear;
+        auto g0 = global_group(f);
+        auto p = pipeline("main_model_premult");
+        auto b = bind(veil, false, {glm::mat4(1.0f)});
+        auto img = main_pass([&](gpu::RenderPass& pass) { record(pass, p, g0, b); }, false, {0.0, 0.0, 0.0, 0.0});
+        std::vector<float> a;
+        for (size_t i = 3; i < img.hdr.texels.size(); i += 4) a.push_back(img.hdr.texels[i]);
+        return a;
+    };
+    const auto clean = alphas(0.0f), soaked = alphas(11.0f);
+    for (float a : clean) ASSERT_NEAR(a, 0.4f, 1e-3f);
+    size_t bare = 0, whole = 0;
+    for (float a : soaked) {
+        EXPECT_GE(a, 0.4f - 1e-3f);
+        EXPECT_LE(a, 0.73592f + 1e-3f);
+        bare += a < 0.4f + 1e-3f;
+        whole += a > 0.73592f - 1e-3f;
+    }
+    EXPECT_GT(bare, soaked.size() / 20);
+    EXPECT_GT(whole, soaked.size() / 20);
+}
+
+TEST_F(ModelShader, CharacterRoomAddsAWarmRimAndAFaintFaceFillToActors) {
+    // An actor's flat top seen from (0, 6, -8) away: N.V = 0.6. In the character-select room it
+    // gains the warm rim (0.42, 0.34, 0.22) x 0.4^3 x N.(-0.38, 0.55, 0.74)/|..| and a faint fill
+    // from the raised camera direction, albedo x (1, 0.96, 0.92) x 0.08 x N.norm(V + (0, 0.35, 0)),
+    // the albedo being the texel after its soft knee. Values computed apart from the shader.
+    auto f = daylight_frame(size);
+    ModelDraw actor = prop();
+    actor.mat.extra_mat = {0.0f, 0.0f, 3.0f, 0.0f};  // an actor, not a static prop
+    const glm::vec4 outside = draw(f, {{"main_model_opaque", actor}}).hdr_center();
+    f.sun_dir_water_y.w = -500.0f;  // the room
+    const glm::vec4 room = draw(f, {{"main_model_opaque", actor}}).hdr_center();
+    const glm::vec3 expected(0.048509f, 0.043124f, 0.036219f);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(room[c] - outside[c], expected[c], 1.5e-3f) << c;
+    // Static props get neither: they only fade towards the fog far from the room's middle.
+    const glm::vec4 prop_room = draw(f, {{"main_model_opaque", prop()}}).hdr_center();
+    f.sun_dir_water_y.w = -100.0f;
+    EXPECT_EQ(prop_room, draw(f, {{"main_model_opaque", prop()}}).hdr_center());
+}
+
 TEST_F(ModelShader, NanAndInfiniteUniformsGiveFiniteClampedOutputs) {
     auto f = daylight_frame(size);
     const float nan = std::nanf(""), inf = INFINITY;

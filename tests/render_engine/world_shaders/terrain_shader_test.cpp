@@ -2,6 +2,10 @@
 // bad uniforms, and one golden picture per pass kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "render_engine/main_pass_fixture.h"
 
 namespace zo {
@@ -211,6 +215,68 @@ TEST_F(TerrainShader, BloodPoolsPoolWithinTheirReach) {
     f.blood_meta.w = 0.0f;  // the same splat, outside the group's reach
     f.blood_meta.y = 100.0f;
     EXPECT_TRUE(same_image(draw_layers(f, {{base_layer(), 1.0f}}).hdr, dry.hdr));
+}
+
+TEST_F(TerrainShader, BloodPoolsGlintUnderNearbyLights) {
+    // A pool around the square's middle with the sun behind the camera, so that only a point light
+    // can glint: the light hangs 0.75 m up, 1 m beyond the middle, where the camera sees its mirror
+    // image on the flat liquid. The picture shows the dark pool on grey ground with the light's
+    // small, sharp warm glint at its middle.
+    make_targets(128);
+    auto f = daylight_frame(size);
+    f.sun_dir_water_y = glm::vec4(glm::normalize(glm::vec3(0.0f, 0.6f, -0.8f)), -100.0f);
+    f.blood_meta = {1.0f, 128.0f, 128.0f, 3.0f};
+    f.blood_splats[0] = {128.0f, 128.0f, 2.5f, 7.9f};
+    auto dark = draw_layers(f, {{base_layer(), 1.0f}});
+    f.point_lights[0] = {{128.0f, 0.75f, 129.0f, -3.0f}, {1.0f, 0.6f, 0.3f, 2.0f}};
+    f.sky_ambient_point_count.w = 1.0f;
+    auto lit = draw_layers(f, {{base_layer(), 1.0f}});
+    EXPECT_TRUE(matches_golden(tonemapped(lit.hdr), "render_engine/world_shaders/goldens/terrain_pool_glint.png", 3));
+    // The glint outshines the light's diffuse share on the ground many times over: the brightest
+    // gain lies near the middle and is far above the typical gain.
+    std::vector<float> gains;
+    float peak = 0.0f;
+    uint32_t px = 0, py = 0;
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            float g = lit.hdr_at(x, y).r - dark.hdr_at(x, y).r;
+            gains.push_back(g);
+            if (g > peak) peak = g, px = x, py = y;
+        }
+    std::nth_element(gains.begin(), gains.begin() + gains.size() / 2, gains.end());
+    EXPECT_NEAR(static_cast<float>(px), size / 2.0f, 12.0f);
+    EXPECT_NEAR(static_cast<float>(py), size / 2.0f, 12.0f);
+    EXPECT_GT(peak, 10.0f * std::max(gains[gains.size() / 2], 0.01f));
+}
+
+TEST_F(TerrainShader, IceLayerShowsItsVeinsBelowTheSurface) {
+    // An ice layer over a dark texture cut by bright cracks. The picture shows slate-blue ice with
+    // the pale cracks on its surface and fainter pale veins beside them: the cracks seen below the
+    // surface, shifted along the view ray (the second set turned a quarter and scaled).
+    make_targets(128);
+    auto f = daylight_frame(size);
+    std::vector<uint8_t> texels;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            float a = std::abs(std::fmod(0.7f * x + 0.3f * y, 16.0f) - 8.0f), b = std::abs(std::fmod(64.0f - 0.4f * x + y, 21.0f) - 10.5f);
+            uint8_t v = (a < 0.8f || b < 0.7f) ? 235 : 70;
+            texels.insert(texels.end(), {v, v, static_cast<uint8_t>(std::min(255, v + 15)), 255});
+        }
+    auto ice = base_layer();
+    ice.layer_flags.w = 2.0f;
+    auto veined = view_of(rgba8_texture("ice_albedo", 64, 64, texels));
+    auto g0 = global_group(f);
+    auto base = pipeline("main_terrain_opaque");
+    auto layer = layer_group(ice, veined);
+    auto vb = ground(0.0f, 1.0f);
+    auto img = main_pass([&](gpu::RenderPass& pass) {
+        gpu::set_bind_group(pass, 0, g0);
+        gpu::set_pipeline(pass, base);
+        gpu::set_bind_group(pass, 1, layer);
+        gpu::set_vertex_buffer(pass, 0, vb);
+        gpu::draw(pass, 6);
+    });
+    EXPECT_TRUE(matches_golden(tonemapped(img.hdr), "render_engine/world_shaders/goldens/terrain_ice.png", 3));
 }
 
 TEST_F(TerrainShader, NoHistoryWritesTwoTwoMotion) {

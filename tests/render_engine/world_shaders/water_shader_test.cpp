@@ -213,6 +213,43 @@ TEST_F(WaterShader, NanUniformsAndOverfullListsGiveFiniteOutputs) {
     }
 }
 
+TEST_F(WaterShader, ShallowFoamShowsTwoBubbleWebs) {
+    // Close over a shallow, even foam band (the foam texture one flat grey, so that only the webs
+    // draw a pattern): the picture shows the dim green foam band cut by a web of large cells with
+    // bright edges and, turned against it, a finer and fainter web of small cells between them.
+    make_targets(128);
+    auto f = water_frame(size, 0);
+    set_camera(f, {128.0f, 0.7f, 127.0f}, {128.0f, 0.0f, 128.0f});
+    auto grey_foam = solid_view("grey_foam", {140, 140, 140, 255});
+    auto img = draw("water_river", f, water_group(scene({0.3f, 0.28f, 0.2f}, -0.04f), {}, grey_foam), surface(-0.04f));
+    EXPECT_TRUE(matches_golden(tonemapped(img.hdr), "render_engine/world_shaders/goldens/water_bubble_webs.png", 3));
+}
+
+TEST_F(WaterShader, SwimWakeCrestsAreAquaWithFoamStreamlinesAlongTheArms) {
+    // A swimmer's wake from above over dark water: the picture (dim; its detail shows with the
+    // levels raised) shows the kick ring's arcs at the stroke front and the two Kelvin arms opening
+    // behind it as aqua bands, with thin broken foam streamlines running along the arms.
+    make_targets(128);
+    auto f = water_frame(size, 0);
+    set_camera(f, {128.0f, 3.5f, 126.9f}, {128.0f, 0.0f, 127.5f});
+    SwimWakeInst wake;
+    wake.pos_size = {128.0f, 0.0f, 128.0f, 0.8f};
+    wake.color = {1.0f, 1.0f, 0.0f, 1.0f};
+    wake.params = {0.3f, 0.25f, 0.0f, 1.0f};
+    auto ib = buffer("swim_wake_ibuf", bytes_of(wake), gpu::BufferUsageVertex);
+    auto g0 = global_group(f);
+    auto g1 = water_group(scene({0.08f, 0.2f, 0.28f}, -1.0f));
+    auto p = pipeline("water_swim_wake");
+    auto img = main_pass([&](gpu::RenderPass& pass) {
+        gpu::set_pipeline(pass, p);
+        gpu::set_bind_group(pass, 0, g0);
+        gpu::set_bind_group(pass, 1, g1);
+        gpu::set_vertex_buffer(pass, 0, ib);
+        gpu::draw(pass, 6, 1);
+    });
+    EXPECT_TRUE(matches_golden(tonemapped(img.hdr), "render_engine/world_shaders/goldens/water_swim_wake_crests.png", 3));
+}
+
 TEST_F(WaterShader, GoldenPicturesOfTheMainPass) {
     make_targets(128);
     std::vector<glm::vec4> bed;

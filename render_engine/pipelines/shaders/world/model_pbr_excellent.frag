@@ -276,6 +276,12 @@ void main() {
         if (wing) c *= 1.0 + 0.14 * cos(8.0 * dot(n, view) + t);
         c *= glow_strength * pulse * bevel * tint;
         c = c * mix(1.0, 0.38, smoothstep(0.2, 1.5, peak3(overlay))) + overlay;
+        // Blood-soaked membranes: the blood stains them and, where it lies, thickens them.
+        float blood_alpha = 0.0;
+        if (gear == 11 && dmode == 0) {
+            vec3 blood = blood_field(v_bind_pos, geo_n, uv_plain, wing && !skinned, t);
+            c = blood_layer(c, blood, n, view, mix(fs_ground(), fs_sky(), n.y * 0.5 + 0.5), 1.0, t, blood_alpha);
+        }
         if (dmode == 0) c = gear_effect(gear, c, base, world, v_bind_pos, n, view, slot_kind, wing, t, screen_uv);
         float coat = finite_or(slot.part_color2.w, 0.0);
         float coat_alpha = 1.0;
@@ -284,7 +290,7 @@ void main() {
             c = distance_fog(c, world, 58.0, 88.0, 0.72);
             c *= vis * chasm;
         }
-        float density = clamp(albedo.a * (0.7 + 0.3 * peak3(g)), 0.0, 1.0);
+        float density = clamp(albedo.a * (0.7 + 0.3 * peak3(g) + 0.85 * blood_alpha), 0.0, 1.0);
         alpha = clamp(density * coat_alpha * (preview ? 1.0 : vis), 0.0, 0.96);
         color = min(c, vec3(24.0)) * alpha;
     } else {
@@ -409,7 +415,9 @@ void main() {
             if (!static_prop) {
                 vec3 rd = normalize(vec3(-0.38, 0.55, 0.74));
                 color += vec3(0.42, 0.34, 0.22) * pow(1.0 - ndv, 3.0) * max(dot(n, rd), 0.0) * (wing ? 0.48 : 1.0);
-                color += alb * 0.04;
+                // A faint fill from the camera, a little raised, on the faces turned towards it.
+                vec3 fill = safe_normalize(view + vec3(0.0, 0.35, 0.0), n);
+                color += alb * vec3(1.0, 0.96, 0.92) * 0.08 * max(dot(n, fill), 0.0) * ao * (wing ? 0.48 : 1.0);
             } else {
                 float dc = distance(world.xz, vec2(128.0));
                 color = mix(color, fs_fog_color() * 0.88, smoothstep(11.5, 26.0, dc) * 0.82);

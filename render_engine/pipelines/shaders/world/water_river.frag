@@ -66,7 +66,16 @@ void main() {
     color += (pow(max(dot(n, hv), 0.0), 96.0) * 1.25 + pow(max(dot(n, hv), 0.0), 18.0) * 0.28) * max(fs_sun_color(), vec3(0.72, 0.98, 1.12)) * crest;
     color += fs_sky() * (0.04 + 0.30 * pow(1.0 - clamp(dot(n, view), 0.0, 1.0), 3.8)) * crest;
     color += vec3(0.24, 0.78, 0.92) * caustic * crest * 0.34;
-    color += vec3(0.85, 0.95, 0.97) * smoothstep(0.6, 1.0, arms) * 0.25;
+    // Aqua crests, and foam drawn out into streamlines along each arm, broken up as they trail.
+    color += mix(vec3(0.06, 0.38, 0.44), vec3(0.36, 0.84, 0.88), crest) * crest * 0.22 * (0.35 + 0.65 * fs_daylight());
+    float lines = 0.0;
+    for (int k = 0; k < 2; ++k) {
+        float d = k == 0 ? da : db;
+        float streak = pow(0.5 + 0.5 * cos(kTau * (9.0 * d + seed)), 8.0);
+        float broken = smoothstep(0.35, 0.75, value_noise(vec2(14.0 * u - 3.1 * t + 7.0 * float(k), 9.0 * d + 3.0 * seed)));
+        lines += streak * broken * exp(-4.0 * d * d);
+    }
+    color += vec3(0.85, 0.95, 0.97) * (smoothstep(0.6, 1.0, arms) * 0.25 + lines * 0.6 * env);
     color *= rim_fade(world);
     color = clamp(finite_or(color, vec3(0.0)), vec3(0.0), vec3(32.0));
     // 5. Outputs.
@@ -298,8 +307,12 @@ void main() {
         float shore_band = 1.0 - smoothstep(0.0, 0.35, shore);
         float envelope = clamp(max(max(band, meniscus * 0.8), max(lapping * 0.7, froth)) + wake_foam + shore_band * 0.3, 0.0, 1.0);
         float pattern = foam1 * 0.42 + foam2 * 0.36 + foam3 * 0.22;
+        // Two bubble webs: large cells drifting with the foam and a finer web turned against them,
+        // which fades sooner as pixels grow.
         float bubbles = (1.0 - smoothstep(0.0, 0.12, voronoi_edge(rest_xz * 9.0 + t * 0.1))) * (1.0 - smoothstep(0.02, 0.1, footprint));
-        pattern = clamp(pattern + 0.2 * bubbles, 0.0, 1.0);
+        vec2 fine = mat2(0.8290, -0.5592, 0.5592, 0.8290) * rest_xz * 17.0 - vec2(0.13, -0.07) * t + vec2(5.3, 1.7);
+        float bubbles_fine = (1.0 - smoothstep(0.0, 0.10, voronoi_edge(fine))) * (1.0 - smoothstep(0.01, 0.06, footprint));
+        pattern = clamp(pattern + 0.2 * bubbles + 0.14 * bubbles_fine, 0.0, 1.0);
         float mask = smoothstep(mix(0.64, 0.22, envelope), 1.0, pattern) * envelope;
         vec3 fl = 0.85 * fs_sky() + 0.72 * fs_sun_color() * shadow;
         int count = fs_point_light_count();

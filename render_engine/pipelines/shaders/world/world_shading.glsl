@@ -310,6 +310,17 @@ vec3 blood_pool_shade(vec3 base, vec3 world, vec3 view, inout vec3 n, float liqu
     vec3 pigment = mix(vec3(0.155, 0.0012, 0.002), vec3(0.026, 0.0002, 0.0004), thick);
     vec3 h = safe_normalize(fs_sun_dir() + view, vec3(0.0, 1.0, 0.0));
     vec3 glint = fs_sun_color() * pow(max(dot(meniscus, h), 0.0), 220.0) * 1.6;
+    // Nearby lights glint on the liquid as sharply as the sun, fading with the lights' falloff.
+    int count = fs_point_light_count();
+    for (int i = 0; i < count; ++i) {
+        vec3 lp, lc;
+        float lr;
+        fs_point_light(i, lp, lr, lc);
+        float att = light_falloff(max(distance(lp, world), 0.2), abs(lr), 2.0, 0.28);
+        if (att <= 0.0) continue;
+        vec3 hl = safe_normalize(safe_normalize(lp - world, meniscus) + view, meniscus);
+        glint += lc * att * pow(max(dot(meniscus, hl), 0.0), 220.0) * 1.6;
+    }
     vec3 liquid_color = color * trans + pigment * (fs_sky() + fs_sun_color() * 0.5) + glint;
     return mix(color, liquid_color, cover);
 }

@@ -1,0 +1,522 @@
+// The world and effect looks on lavapipe: 1,000 quads of one look (a gear effect, an aura shell, a
+// gear particle, a skill sub-mode's style) drawn in one main pass with the engine's pipeline for it,
+// timed by GPU timestamps at the pass's beginning and end, against the same quads drawn by the
+// looks' earlier, plainer source (kept here only as the baseline, bench/shaders/*_before.*). Each
+// look may cost at most 3x its baseline. The quads stand in a 40 x 25 grid facing the camera, each
+// about 28 pixels across, so the pass is fragment work; the figures are the GPU milliseconds of one
+// pass, the mean over the benchmark's iterations.
+#include <benchmark/benchmark.h>
+
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/glm.hpp>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ox_formats/ox_mesh.h"
+#include "platform/embedded.h"
+#include "platform/gpu/gpu.h"
+#include "render_engine/engine/scene/model_draw_slot.h"
+#include "render_engine/pipelines/pipeline_jobs.h"
+#include "render_engine/pipelines/pipeline_layouts.h"
+#include "render_engine/pipelines/shader_interface.h"
+#include "render_engine/pipelines/shader_modules.h"
+#include "render_engine/pipelines/skill_pipelines.h"
+#include "render_engine/pipelines/vfx_ui_pipelines.h"
+#include "render_engine/pipelines/world_pipelines.h"
+#include "zo_vfx/vfx_records.h"
+
+ZO_DECLARE_EMBEDDED(zo_spv_model_before_fs_main)
+ZO_DECLARE_EMBEDDED(zo_spv_model_before_fs_additive_mrt)
+ZO_DECLARE_EMBEDDED(zo_spv_vfx_particles_before_fs_main_mrt)
+ZO_DECLARE_EMBEDDED(zo_spv_seals_and_ribbons_before_fs_skill_veil_mrt)
+ZO_DECLARE_EMBEDDED(zo_spv_seals_and_ribbons_before_fs_skill_additive_mrt)
+ZO_DECLARE_EMBEDDED(zo_spv_cataclysms_and_volumes_before_fs_skill_veil_mrt)
+ZO_DECLARE_EMBEDDED(zo_spv_cataclysms_and_volumes_before_fs_skill_additive_mrt)
+
+namespace zo {
+namespace {
+
+constexpr uint32_t kW = 1280, kH = 720, kCols = 40, kRows = 25, kQuads = kCols * kRows;
+// The quads stand in the plane z = 128, the camera 10 m in front of it.
+constexpr glm::vec3 kCentre(128.0f, 1.0f, 128.0f);
+constexpr float kCellX = 0.45f, kCellY = 0.40f, kHalf = 0.19f;
+
+template <typename T>
+std::span<const uint8_t> bytes(const T& v) {
+    return {reinterpret_cast<const uint8_t*>(&v), sizeof(T)};
+}
+template <typename T>
+std::span<const uint8_t> bytes(const std::vector<T>& v) {
+    return {reinterpret_cast<const uint8_t*>(v.data()), v.size() * sizeof(T)};
+}
+template <typename T>
+T must(Result<T> r, const char* what) {
+    if (!r) {
+        std::fprintf(stderr, "%s: %s\n", what, error_text(r.error()).c_str());
+        std::exit(1);
+    }
+    return std::move(*r);
+}
+void must_ok(Status s, const char* what) {
+    if (!s) {
+        std::fprintf(stderr, "%s: %s\n", what, error_text(s.error()).c_str());
+        std::exit(1);
+    }
+}
+
+// The centre of grid cell i.
+glm::vec3 cell(uint32_t i) {
+    const float x = (static_cast<float>(i % kCols) - (kCols - 1) * 0.5f) * kCellX;
+    const float y = (static_cast<float>(i / kCols) - (kRows - 1) * 0.5f) * kCellY;
+    return kCentre + glm::vec3(x, y, 0.0f);
+}
+
+// The earlier fragment stages, by the engine entry point they replace.
+struct Baseline {
+    const char* entry;
+    const unsigned char* spirv;
+    size_t size;
+};
+
+enum class Family { Gear, Shell, Particle, SkillVeil, SkillAdditive };
+
+struct Look {
+    const char* name;
+    Family family;
+    float id;     // gear effect or shell id, particle kind, or skill sub-mode
+    float style;  // skill style; particle params.y
+};
+const Look kLooks[] = {
+    {"gear_effect_1", Family::Gear, 1, 0},       {"gear_effect_2", Family::Gear, 2, 0},
+    {"gear_effect_3", Family::Gear, 3, 0},       {"gear_effect_4", Family::Gear, 4, 0},
+    {"gear_effect_5", Family::Gear, 5, 0},       {"gear_effect_6", Family::Gear, 6, 0},
+    {"gear_effect_7", Family::Gear, 7, 0},       {"gear_effect_8", Family::Gear, 8, 0},
+    {"gear_effect_9", Family::Gear, 9, 0},       {"gear_effect_10", Family::Gear, 10, 0},
+    {"gear_effect_11", Family::Gear, 11, 0},     {"gear_effect_12", Family::Gear, 12, 0},
+    {"gear_effect_13", Family::Gear, 13, 0},     {"gear_effect_14", Family::Gear, 14, 0},
+    {"gear_effect_15", Family::Gear, 15, 0},     {"gear_effect_16", Family::Gear, 16, 0},
+    {"aura_shell_1", Family::Shell, 1, 0},       {"aura_shell_2", Family::Shell, 2, 0},
+    {"aura_shell_3", Family::Shell, 3, 0},       {"aura_shell_4", Family::Shell, 4, 0},
+    {"aura_shell_5", Family::Shell, 5, 0},       {"aura_shell_6", Family::Shell, 6, 0},
+    {"aura_shell_7", Family::Shell, 7, 0},       {"aura_shell_8", Family::Shell, 8, 0},
+    {"aura_shell_9", Family::Shell, 9, 0},       {"aura_shell_10", Family::Shell, 10, 0},
+    {"aura_shell_11", Family::Shell, 11, 0},     {"aura_shell_12", Family::Shell, 12, 0},
+    {"aura_shell_13", Family::Shell, 13, 0},     {"aura_shell_14", Family::Shell, 14, 0},
+    {"aura_shell_15", Family::Shell, 15, 0},     {"aura_shell_16", Family::Shell, 16, 0},
+    {"particle_36_petal", Family::Particle, 36, 0}, {"particle_39_stone", Family::Particle, 39, 0},
+    {"particle_44_crescent", Family::Particle, 44, 0}, {"particle_48_stardust", Family::Particle, 48, 0},
+    {"particle_52_bubble", Family::Particle, 52, 0}, {"particle_53_void_orb", Family::Particle, 53, 0},
+    {"particle_57_arcane_trail", Family::Particle, 57, 0},
+    {"wake_0_23_miasma", Family::SkillVeil, 0, 23},  {"wake_0_26_shroud", Family::SkillVeil, 0, 26},
+    {"wake_0_27_wind", Family::SkillVeil, 0, 27},    {"wake_0_28_hoarfrost", Family::SkillVeil, 0, 28},
+    {"wake_0_29_cloak", Family::SkillVeil, 0, 29},   {"wake_0_30_void_veil", Family::SkillVeil, 0, 30},
+    {"plates_21_0_basalt", Family::SkillVeil, 21, 0}, {"plates_21_4_obsidian", Family::SkillVeil, 21, 4},
+    {"sculpt_21_10_beast", Family::SkillVeil, 21, 10}, {"sculpt_21_11_thorns", Family::SkillVeil, 21, 11},
+    {"sculpt_21_12_links", Family::SkillVeil, 21, 12}, {"sculpt_21_13_raven", Family::SkillVeil, 21, 13},
+    {"sculpt_21_14_monolith", Family::SkillVeil, 21, 14}, {"sculpt_21_15_fissures", Family::SkillVeil, 21, 15},
+    {"dome_22_5_astrolabe", Family::SkillVeil, 22, 5}, {"dome_22_6_rose_window", Family::SkillVeil, 22, 6},
+    {"shield_22_7_pavise", Family::SkillVeil, 22, 7}, {"shield_22_7_pavise_add", Family::SkillAdditive, 22, 7},
+    {"dome_22_5_astrolabe_add", Family::SkillAdditive, 22, 5}, {"tornado_26_0", Family::SkillVeil, 26, 0},
+    {"tornado_26_4", Family::SkillVeil, 26, 4},
+};
+
+struct Bench {
+    gpu::Instance instance;
+    gpu::Device device;
+    gpu::Queue queue;
+    BindGroupLayouts bgls;
+    PipelineLayouts layouts;
+    EngineShaderModule model, particles, fire, move_target, seals, blades, cataclysms;
+    gpu::TextureView hdr, gbuf, vel, depth;
+    gpu::TextureView albedo, flat_normal, mask;
+    gpu::BindGroup global, vfx_textures, skill_textures;
+    gpu::QuerySet queries;
+    gpu::Buffer resolved, readback;
+    double tick_ns = 1.0;
+
+    Bench() {
+        gpu::InstanceDescriptor desc;
+        desc.backends = gpu::backend_bit(gpu::Backend::Vulkan);
+        instance = must(gpu::create_instance(desc), "instance");
+        auto adapters = gpu::enumerate_adapters(instance, gpu::backend_bit(gpu::Backend::Vulkan));
+        if (adapters.empty()) {
+            std::fprintf(stderr, "no Vulkan adapter\n");
+            std::exit(1);
+        }
+        if (!(gpu::adapter_features(adapters.front()) & gpu::FeatureTimestampQuery)) {
+            std::fprintf(stderr, "the adapter has no timestamp queries\n");
+            std::exit(1);
+        }
+        gpu::DeviceDescriptor dd;
+        dd.label = "bench_device";
+        dd.required_features = gpu::FeatureTimestampQuery;
+        dd.required_limits = gpu::adapter_limits(adapters.front());
+        auto d = must(gpu::request_device(adapters.front(), dd), "device");
+        device = d.first;
+        queue = d.second;
+        tick_ns = gpu::queue_timestamp_period(queue);
+        bgls = must(create_bind_group_layouts(device), "layouts");
+        layouts = must(create_pipeline_layouts(device, bgls), "pipeline layouts");
+        model = must(create_engine_shader_module(device, kShModelPbrExcellent), "model module");
+        particles = must(create_engine_shader_module(device, kShVfxParticles), "particle module");
+        fire = must(create_engine_shader_module(device, kShFireParticles), "fire module");
+        move_target = must(create_engine_shader_module(device, kShMoveTarget), "marker module");
+        seals = must(create_engine_shader_module(device, kShSkillSealsAndRibbons), "seals module");
+        blades = must(create_engine_shader_module(device, kShSkillBladesAndRelics), "blades module");
+        cataclysms = must(create_engine_shader_module(device, kShSkillCataclysmsAndVolumes), "cataclysms module");
+
+        auto target = [&](const char* label, gpu::TextureFormat f, uint32_t w, uint32_t h, gpu::TextureUsages u) {
+            gpu::TextureDescriptor td;
+            td.label = label;
+            td.size = {w, h, 1};
+            td.format = f;
+            td.usage = u;
+            return must(gpu::create_texture_view(device, must(gpu::create_texture(device, td), label)), "view");
+        };
+        const auto rt = gpu::TextureUsageRenderAttachment;
+        hdr = target("hdr", gpu::TextureFormat::Rgba16Float, kW, kH, rt);
+        gbuf = target("gbuf", gpu::TextureFormat::Rgba16Float, kW, kH, rt);
+        vel = target("vel_mat", gpu::TextureFormat::Rgba16Float, kW, kH, rt);
+        depth = target("depth", gpu::TextureFormat::Depth32Float, kW, kH, rt);
+        auto shadow = target("shadow_map", gpu::TextureFormat::Depth32Float, 64, 64, rt | gpu::TextureUsageTextureBinding);
+
+        // A varied 64x64 picture (2D, or a 28-layer array for the skill pictures).
+        auto picture = [&](const char* label, uint32_t layers) {
+            gpu::TextureDescriptor td;
+            td.label = label;
+            td.size = {64, 64, layers};
+            td.format = gpu::TextureFormat::Rgba8Unorm;
+            td.usage = gpu::TextureUsageTextureBinding | gpu::TextureUsageCopyDst;
+            auto t = must(gpu::create_texture(device, td), label);
+            std::vector<uint8_t> texels;
+            for (uint32_t l = 0; l < layers; ++l)
+                for (uint32_t y = 0; y < 64; ++y)
+                    for (uint32_t x = 0; x < 64; ++x) {
+                        const float u = x / 31.5f - 1.0f, v = y / 31.5f - 1.0f;
+                        const float m = std::max(0.0f, 1.0f - std::sqrt(u * u + v * v));
+                        texels.insert(texels.end(), {static_cast<uint8_t>(100 + (x * 7 + l * 13) % 120),
+                                                     static_cast<uint8_t>(90 + (y * 5) % 140),
+                                                     static_cast<uint8_t>(200 - (x + y) % 90), static_cast<uint8_t>(255 * m)});
+                    }
+            must_ok(gpu::queue_write_texture(queue, {t}, texels, {0, 64 * 4, 64}, {64, 64, layers}), "texels");
+            gpu::TextureViewDescriptor vd;
+            vd.label = label;
+            if (layers > 1) vd.dimension = gpu::TextureViewDimension::D2Array;
+            return must(gpu::create_texture_view(device, t, vd), "picture view");
+        };
+        auto tex = picture("picture", 1);
+        auto array = picture("elf_tex_array", 28);
+        albedo = solid("albedo", {180, 160, 140, 255});
+        flat_normal = solid("normal", {128, 128, 255, 255});
+        mask = solid("mask", {0, 255, 128, 128});
+
+        gpu::SamplerDescriptor s;
+        s.label = "repeat_sampler";
+        s.address_mode_u = s.address_mode_v = s.address_mode_w = gpu::AddressMode::Repeat;
+        s.mag_filter = s.min_filter = s.mipmap_filter = gpu::FilterMode::Linear;
+        auto repeat = must(gpu::create_sampler(device, s), "sampler");
+        gpu::SamplerDescriptor cs;
+        cs.label = "clamp_sampler";
+        cs.mag_filter = cs.min_filter = gpu::FilterMode::Linear;
+        auto clamp = must(gpu::create_sampler(device, cs), "sampler");
+        s.compare = gpu::CompareFunction::LessEqual;
+        auto compare = must(gpu::create_sampler(device, s), "sampler");
+
+        // Daylight, no point lights (so the looks weigh as much as they can), the map's middle.
+        GlobalFrameUniforms f;
+        const glm::vec3 eye = kCentre + glm::vec3(0.0f, 0.0f, 10.0f);
+        f.view_proj = glm::perspectiveRH_ZO(glm::radians(55.0f), static_cast<float>(kW) / kH, 0.1f, 400.0f) *
+                      glm::lookAtRH(eye, kCentre, glm::vec3(0.0f, 1.0f, 0.0f));
+        f.unjittered_vp = f.prev_unjittered_vp = f.view_proj;
+        f.light_view_proj = glm::orthoRH_ZO(-20.0f, 20.0f, -20.0f, 20.0f, -100.0f, 100.0f) *
+                            glm::lookAtRH(glm::vec3(128.0f, 30.0f, 128.0f), glm::vec3(118.0f, 0.0f, 120.0f),
+                                          glm::vec3(0.0f, 1.0f, 0.0f));
+        f.camera_pos_time = glm::vec4(eye, 10.0f);
+        f.sun_dir_water_y = glm::vec4(glm::normalize(glm::vec3(0.3f, 0.8f, 0.4f)), -100.0f);
+        f.sun_color_clip_sign = glm::vec4(1.0f, 0.98f, 0.94f, 0.0f);
+        f.sky_ambient_point_count = glm::vec4(0.35f, 0.40f, 0.45f, 0.0f);
+        f.ground_ambient_torch = glm::vec4(0.20f, 0.18f, 0.16f, 1.0f);
+        f.fog_color_viewport_w = glm::vec4(0.5f, 0.55f, 0.6f, static_cast<float>(kW));
+        f.viewport_h_pad = glm::vec4(static_cast<float>(kH), 0.0f, 0.0f, -1.0f);
+        f.fish_count_daylight = glm::vec4(0.0f, 1.0f, 0.0f, 0.0f);
+        f.render_params = glm::vec4(1.0f, 0.0f, 10.0f - 1.0f / 60.0f, 0.0f);
+        // Every quad must land on the screen whole, or the pass would time less than its 1,000 quads.
+        for (uint32_t i : {0u, kQuads - 1})
+            for (glm::vec2 c : {glm::vec2(-1.0f), glm::vec2(1.0f)}) {
+                glm::vec4 p = f.view_proj * glm::vec4(cell(i) + glm::vec3(c * kHalf, 0.0f), 1.0f);
+                if (std::abs(p.x / p.w) > 1.0f || std::abs(p.y / p.w) > 1.0f) {
+                    std::fprintf(stderr, "the quad grid does not fit the screen\n");
+                    std::exit(1);
+                }
+            }
+        auto ub = must(gpu::create_buffer_init(device, "main_global_ub", bytes(f), gpu::BufferUsageUniform), "uniforms");
+        global = must(gpu::create_bind_group(
+                          device, {"main_global_bg", bgls.global_bgl,
+                                   {gpu::bind_buffer(0, ub), gpu::bind_view(1, shadow), gpu::bind_sampler(2, compare),
+                                    gpu::bind_view(3, tex), gpu::bind_view(4, tex), gpu::bind_sampler(5, repeat),
+                                    gpu::bind_view(6, tex), gpu::bind_view(7, tex)}}),
+                      "global group");
+        vfx_textures = must(gpu::create_bind_group(device, {"vfx_tex_bg", bgls.vfx_tex_bgl,
+                                                            {gpu::bind_view(0, tex), gpu::bind_view(1, tex),
+                                                             gpu::bind_view(2, tex), gpu::bind_sampler(3, clamp),
+                                                             gpu::bind_view(4, tex), gpu::bind_view(5, tex)}}),
+                            "particle group");
+        skill_textures = must(gpu::create_bind_group(device, {"skill_tex_bg", bgls.skill_tex_bgl,
+                                                              {gpu::bind_view(0, array), gpu::bind_sampler(1, repeat)}}),
+                              "skill group");
+        // The shadow map once: cleared to "lit".
+        auto enc = gpu::create_command_encoder(device, "shadow_clear");
+        auto clear = gpu::begin_render_pass(enc, {"shadow_clear", {}, gpu::RenderPassDepthStencilAttachment{shadow}});
+        gpu::end_render_pass(clear);
+        must_ok(gpu::queue_submit(queue, {must(gpu::finish(std::move(enc)), "finish")}), "submit");
+
+        queries = must(gpu::create_query_set(device, {"look_times", gpu::QueryType::Timestamp, 2}), "queries");
+        resolved = must(gpu::create_buffer(device, {"times_resolved", 16, gpu::BufferUsageQueryResolve | gpu::BufferUsageCopySrc}),
+                        "resolve buffer");
+        readback = must(gpu::create_buffer(device, {"times_readback", 16, gpu::BufferUsageMapRead | gpu::BufferUsageCopyDst}),
+                        "readback buffer");
+    }
+
+    // A 4x4 texture of one colour.
+    gpu::TextureView solid(const char* label, std::array<uint8_t, 4> rgba) {
+        gpu::TextureDescriptor td;
+        td.label = label;
+        td.size = {4, 4, 1};
+        td.format = gpu::TextureFormat::Rgba8Unorm;
+        td.usage = gpu::TextureUsageTextureBinding | gpu::TextureUsageCopyDst;
+        auto t = must(gpu::create_texture(device, td), label);
+        std::vector<uint8_t> texels;
+        for (int i = 0; i < 16; ++i) texels.insert(texels.end(), rgba.begin(), rgba.end());
+        must_ok(gpu::queue_write_texture(queue, {t}, texels, {0, 16, 4}, {4, 4, 1}), "texels");
+        return must(gpu::create_texture_view(device, t), "solid view");
+    }
+
+    // `m` with the fragment entry `b.entry` drawn by the earlier source instead.
+    EngineShaderModule with_baseline(const EngineShaderModule& m, const Baseline& b) {
+        EngineShaderModule out = m;
+        for (auto& [entry, module] : out.entries)
+            if (entry == b.entry)
+                module = must(gpu::create_shader_module(device, {"look_before", embedded_bytes(b.spirv, b.size)}),
+                              "baseline module");
+        return out;
+    }
+
+    gpu::RenderPipeline create(const gpu::RenderPipelineDescriptor& d) {
+        return must(gpu::create_render_pipeline(device, d), "look pipeline");
+    }
+
+    // One main pass of the draw; returns its GPU time in milliseconds.
+    template <typename Record>
+    double draw(const Record& record) {
+        auto enc = gpu::create_command_encoder(device, "world_looks");
+        gpu::RenderPassDescriptor rp;
+        rp.label = "world_looks";
+        rp.color_attachments = {{hdr, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, {0, 0, 0, 500}},
+                                {gbuf, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, {0, 0, 0, 9999}},
+                                {vel, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, {0, 0, 0, 0}}};
+        rp.depth_stencil_attachment = gpu::RenderPassDepthStencilAttachment{depth};
+        rp.timestamp_writes = gpu::PassTimestampWrites{queries, 0u, 1u};
+        auto pass = gpu::begin_render_pass(enc, rp);
+        gpu::set_bind_group(pass, 0, global);
+        record(pass);
+        gpu::end_render_pass(pass);
+        gpu::resolve_query_set(enc, queries, 0, 2, resolved, 0);
+        gpu::copy_buffer_to_buffer(enc, resolved, 0, readback, 0, 16);
+        must_ok(gpu::queue_submit(queue, {must(gpu::finish(std::move(enc)), "finish")}), "submit");
+        auto ticks = must(gpu::read_mapped_buffer(device, readback, 0, 16), "timestamps");
+        uint64_t t[2];
+        std::memcpy(t, ticks.data(), 16);
+        return static_cast<double>(t[1] - t[0]) * tick_ns * 1e-6;
+    }
+};
+
+Bench& bench() {
+    static Bench b;
+    return b;
+}
+
+PipelineBuildContext context(Bench& b) { return {b.device, &b.layouts, {}, {}, 1, gpu::TextureFormat::Bgra8UnormSrgb}; }
+
+// One pass's recording: the pipeline, groups 1 and 2, vertex buffers and the draw.
+struct Drawing {
+    gpu::RenderPipeline pipeline;
+    std::vector<gpu::BindGroup> groups;
+    std::vector<gpu::Buffer> vertex_buffers;
+    uint32_t vertices = 0, instances = 1;
+    void operator()(gpu::RenderPass& pass) const {
+        gpu::set_pipeline(pass, pipeline);
+        for (uint32_t i = 0; i < groups.size(); ++i) gpu::set_bind_group(pass, i + 1, groups[i]);
+        for (uint32_t i = 0; i < vertex_buffers.size(); ++i) gpu::set_vertex_buffer(pass, i, vertex_buffers[i]);
+        gpu::draw(pass, vertices, instances);
+    }
+};
+
+// The gear effects and aura shells: 1,000 item squares of one model draw (the quads face the camera,
+// culling off so that their winding does not matter), through the opaque or the additive pipeline.
+Drawing model_drawing(Bench& b, const Look& look, bool baseline) {
+    const bool shell = look.family == Family::Shell;
+    const Baseline before = shell ? Baseline{"fs_additive_mrt", zo_spv_model_before_fs_additive_mrt,
+                                             zo_spv_model_before_fs_additive_mrt_size}
+                                  : Baseline{"fs_main", zo_spv_model_before_fs_main, zo_spv_model_before_fs_main_size};
+    static EngineShaderModule model_before[2];
+    EngineShaderModule& mb = model_before[shell ? 1 : 0];
+    if (baseline && mb.entries.empty()) mb = b.with_baseline(b.model, before);
+    WorldModules m{};
+    m.model = baseline ? &mb : &b.model;
+    const std::string_view label = shell ? "main_model_additive" : "main_model_opaque";
+    size_t slot = 0;
+    while (kWorldPipelineLabels[slot] != label) ++slot;
+    gpu::RenderPipelineDescriptor d = world_pipeline_descriptor(context(b), m, slot);
+    d.primitive.cull_mode = gpu::CullMode::None;
+
+    ModelMaterialUniforms mat;
+    mat.params0 = {0.5f, 0.0f, 0.4f, 0.5f};
+    mat.params1 = {1.0f, 0.0f, 0.0f, 0.0f};
+    mat.extra_mat = {0.0f, 0.0f, 2.0f, 0.0f};  // an item
+    ModelDrawSlot s;
+    s.part_color1 = {1.0f, 0.5f, 0.1f, 0.0f};
+    s.part_color2 = {0.1f, 0.4f, 1.0f, 0.0f};
+    s.cosmetic_fx.x = look.id;
+    if (shell) {
+        mat.flags[0] = 3;
+        mat.body_light_blend = {1.0f, 1.0f, 1.0f, 1.0f};
+        s.motion_params = {1.0f, 1.0f, 2.0f, 2.0f};  // an aura shell at strength 2
+        s.extra_flags.w = 0.1f;
+        s.glow_upgrade = {1.6f, 0.55f, 0.1f, 0.0f};
+        s.part_color2 = {0.15f, 0.5f, 1.7f, 0.0f};
+    }
+    std::vector<OxMeshVertex> v;
+    v.reserve(kQuads * 6);
+    for (uint32_t i = 0; i < kQuads; ++i)
+        for (glm::vec2 c : {glm::vec2(-1, -1), glm::vec2(1, 1), glm::vec2(-1, 1), glm::vec2(-1, -1), glm::vec2(1, -1),
+                            glm::vec2(1, 1)}) {
+            OxMeshVertex o;
+            o.pos = cell(i) + glm::vec3(c * kHalf, 0.0f);
+            o.normal = {0.0f, 0.0f, 1.0f};
+            o.tangent = {1.0f, 0.0f, 0.0f, 1.0f};
+            o.uv = glm::vec2(o.pos.x, o.pos.y);
+            v.push_back(o);
+        }
+    auto buffer = [&](const char* label, std::span<const uint8_t> data, gpu::BufferUsages u) {
+        return must(gpu::create_buffer_init(b.device, label, data, u), label);
+    };
+    const glm::mat4 bone(1.0f);
+    const glm::uvec4 inst(0u);
+    auto bones = buffer("skin_bones", bytes(bone), gpu::BufferUsageStorage);
+    auto mat_group = must(gpu::create_bind_group(
+                              b.device, {"model_mat_bg", b.bgls.model_mat_bgl,
+                                         {gpu::bind_view(0, b.albedo), gpu::bind_view(1, b.flat_normal),
+                                          gpu::bind_view(2, b.mask),
+                                          gpu::bind_buffer(3, buffer("model_mat_ub", bytes(mat), gpu::BufferUsageUniform))}}),
+                          "material group");
+    auto draw_group = must(gpu::create_bind_group(
+                               b.device, {"model_draw_bg", b.bgls.model_draw_bgl,
+                                          {gpu::bind_buffer(0, buffer("model_draw_slots_ssbo", bytes(s), gpu::BufferUsageStorage)),
+                                           gpu::bind_buffer(1, bones), gpu::bind_buffer(2, bones)}}),
+                           "draw group");
+    return {b.create(d),
+            {mat_group, draw_group},
+            {buffer("model_vb", bytes(v), gpu::BufferUsageVertex), buffer("model_ibuf", bytes(inst), gpu::BufferUsageVertex)},
+            kQuads * 6,
+            1};
+}
+
+// The gear particles: 1,000 instances of one kind through the additive particle pipeline.
+Drawing particle_drawing(Bench& b, const Look& look, bool baseline) {
+    static EngineShaderModule before;
+    if (baseline && before.entries.empty())
+        before = b.with_baseline(b.particles, {"fs_main_mrt", zo_spv_vfx_particles_before_fs_main_mrt,
+                                               zo_spv_vfx_particles_before_fs_main_mrt_size});
+    VfxUiModules m{};
+    m.particles = baseline ? &before : &b.particles;
+    m.fire = &b.fire;
+    m.move_target = &b.move_target;
+    gpu::RenderPipelineDescriptor d = vfx_ui_pipeline_descriptor(context(b), m, 1);  // vfx_additive
+    std::vector<VfxInstance> v;
+    v.reserve(kQuads);
+    for (uint32_t i = 0; i < kQuads; ++i)
+        v.push_back({glm::vec4(cell(i), 0.38f), {1.1f, 0.75f, 0.95f, 1.0f},
+                     {look.id, look.style, 0.37f * static_cast<float>(i % 17), 1.0f}});
+    return {b.create(d),
+            {b.vfx_textures},
+            {must(gpu::create_buffer_init(b.device, "vfx_ibuf", bytes(v), gpu::BufferUsageVertex), "instances")},
+            6,
+            kQuads};
+}
+
+// The skill sub-modes: 1,000 quads of one sub-mode and style through its file's veil or additive
+// pipeline, as the effect batch draws them.
+Drawing skill_drawing(Bench& b, const Look& look, bool baseline) {
+    const bool additive = look.family == Family::SkillAdditive;
+    const uint32_t file = look.id == 0.0f ? 0 : 2;  // seals and ribbons, or cataclysms and volumes
+    const Baseline before[2][2] = {
+        {{"fs_skill_veil_mrt", zo_spv_seals_and_ribbons_before_fs_skill_veil_mrt,
+          zo_spv_seals_and_ribbons_before_fs_skill_veil_mrt_size},
+         {"fs_skill_additive_mrt", zo_spv_seals_and_ribbons_before_fs_skill_additive_mrt,
+          zo_spv_seals_and_ribbons_before_fs_skill_additive_mrt_size}},
+        {{"fs_skill_veil_mrt", zo_spv_cataclysms_and_volumes_before_fs_skill_veil_mrt,
+          zo_spv_cataclysms_and_volumes_before_fs_skill_veil_mrt_size},
+         {"fs_skill_additive_mrt", zo_spv_cataclysms_and_volumes_before_fs_skill_additive_mrt,
+          zo_spv_cataclysms_and_volumes_before_fs_skill_additive_mrt_size}}};
+    static EngineShaderModule modules_before[2][2];
+    EngineShaderModule& mb = modules_before[file == 0 ? 0 : 1][additive ? 1 : 0];
+    const EngineShaderModule& now = file == 0 ? b.seals : b.cataclysms;
+    if (baseline && mb.entries.empty()) mb = b.with_baseline(now, before[file == 0 ? 0 : 1][additive ? 1 : 0]);
+    SkillModules m = {&b.seals, &b.blades, &b.cataclysms};
+    if (baseline) m[file] = &mb;
+    gpu::RenderPipelineDescriptor d = skill_pipeline_descriptor(context(b), m, (additive ? 3 : 0) + file);
+
+    std::vector<VfxVertex> v;
+    v.reserve(kQuads * 6);
+    for (uint32_t i = 0; i < kQuads; ++i)
+        for (glm::vec2 c : {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 0), glm::vec2(1, 1), glm::vec2(0, 1)}) {
+            VfxVertex x;
+            x.pos_ws = cell(i) + glm::vec3((c * 2.0f - 1.0f) * kHalf, 0.0f);
+            x.sub_mode = static_cast<uint32_t>(look.id);
+            x.normal_phase = {0.2f, 0.3f, 1.0f, 0.4f};
+            x.uv_params = {c.x, c.y, 0.0f, look.style};
+            x.color_primary = {0.4f, 0.8f, 1.4f, 1.0f};
+            v.push_back(x);
+        }
+    const std::vector<glm::vec3> velocity(v.size(), glm::vec3(0.0f));
+    return {b.create(d),
+            {b.skill_textures},
+            {must(gpu::create_buffer_init(b.device, "skill_vb", bytes(v), gpu::BufferUsageVertex), "vertices"),
+             must(gpu::create_buffer_init(b.device, "skill_vel", bytes(velocity), gpu::BufferUsageVertex), "velocities")},
+            kQuads * 6,
+            1};
+}
+
+void BM_WorldLook(benchmark::State& state) {
+    Bench& b = bench();
+    const Look& look = kLooks[state.range(1)];
+    const bool baseline = state.range(0) != 0;
+    const Drawing d = look.family == Family::Gear || look.family == Family::Shell ? model_drawing(b, look, baseline)
+                      : look.family == Family::Particle                          ? particle_drawing(b, look, baseline)
+                                                                                 : skill_drawing(b, look, baseline);
+    b.draw(d);  // warm-up: the driver's first use
+    double total = 0.0;
+    for (auto _ : state) total += b.draw(d);
+    state.SetLabel(std::string(look.name) + (baseline ? " before" : " now"));
+    state.counters["gpu_ms"] = total / static_cast<double>(state.iterations());
+    gpu::device_wait_idle(b.device);
+    gpu::release(b.device, d.pipeline);
+    for (auto& g : d.groups)
+        if (g != b.vfx_textures && g != b.skill_textures) gpu::release(b.device, g);
+    for (auto& buf : d.vertex_buffers) gpu::release(b.device, buf);
+}
+BENCHMARK(BM_WorldLook)
+    // Each look's baseline and current pipeline run back to back, so that they share the load.
+    ->ArgsProduct({{1, 0}, benchmark::CreateDenseRange(0, static_cast<int64_t>(std::size(kLooks)) - 1, 1)})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace zo
