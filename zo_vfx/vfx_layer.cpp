@@ -1,13 +1,13 @@
 #include "zo_vfx/vfx_layer.h"
 
+#include "zo_vfx/vfx_prim_common.h"
+
 namespace zo {
 
 void vfx_layer_push_grid_indices(VfxLayer& layer, uint32_t base, uint32_t width, uint32_t rows) {
     if (width < 2 || rows < 2) return;
     // Sized once and written in place: the storm-heavy frames wind hundreds of thousands of cells.
-    const size_t start = layer.indices.size();
-    layer.indices.resize(start + size_t{6} * (width - 1) * (rows - 1));
-    uint32_t* out = layer.indices.data() + start;
+    uint32_t* out = vfxp::append_in_place(layer.indices, size_t{6} * (width - 1) * (rows - 1));
     for (uint32_t r = 0; r + 1 < rows; ++r) {
         for (uint32_t c = 0; c + 1 < width; ++c) {
             const uint32_t k = base + r * width + c;
