@@ -91,10 +91,22 @@ using Word4 = float __attribute__((vector_size(16)));
 // The sub-mode word's bits, to sit in a float lane of a record's first word.
 inline float sub_mode_word(uint32_t sub_mode) { return std::bit_cast<float>(sub_mode); }
 
+// A vertex record built from its four 16-byte words in registers and stored whole. Assembled field
+// by field in a temporary instead, each wide copy of it stalls on the narrow stores before it.
+inline VfxVertex make_vertex(const glm::vec3& pos, uint32_t sub_mode, const glm::vec3& normal, float phase, float u,
+                             float v, float third, float style_id, const glm::vec4& colour) {
+    struct alignas(16) Words {
+        Word4 w[4];
+    };
+    static_assert(sizeof(Words) == sizeof(VfxVertex));
+    return std::bit_cast<VfxVertex>(Words{{Word4{pos.x, pos.y, pos.z, sub_mode_word(sub_mode)},
+                                           Word4{normal.x, normal.y, normal.z, phase}, Word4{u, v, third, style_id},
+                                           Word4{colour.r, colour.g, colour.b, colour.a}}});
+}
+
 inline void push_vertex(VfxLayer& layer, const glm::vec3& pos, uint32_t sub_mode, const glm::vec3& normal,
                         float phase, float u, float v, float third, float style_id, const glm::vec4& colour) {
-    layer.vertices.push_back(VfxVertex{pos, sub_mode, glm::vec4(normal, phase), glm::vec4(u, v, third, style_id),
-                                       colour});
+    layer.vertices.push_back(make_vertex(pos, sub_mode, normal, phase, u, v, third, style_id, colour));
 }
 
 inline uint32_t layer_base(const VfxLayer& layer) { return static_cast<uint32_t>(layer.vertices.size()); }

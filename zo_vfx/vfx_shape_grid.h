@@ -19,7 +19,7 @@ namespace zo::vfxp {
 
 inline VfxVertex shape_vertex(const glm::vec3& pos, uint32_t sub_mode, const glm::vec3& normal, float phase, float u,
                               float v, float third, float style_id, const glm::vec4& colour) {
-    return VfxVertex{pos, sub_mode, glm::vec4(normal, phase), glm::vec4(u, v, third, style_id), colour};
+    return make_vertex(pos, sub_mode, normal, phase, u, v, third, style_id, colour);
 }
 
 // Pushes `rows` x `cols` vertices from `vertex_at(r, c, t, s)` (t = r/(rows-1), s = c/(cols-1)),
