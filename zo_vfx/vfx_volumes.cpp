@@ -236,6 +236,28 @@ void push_3d_water_torrent(VfxLayer& veil, VfxLayer& add, const glm::vec3& start
                              {1.28f, 1.0f, 0.84f * core_colour.a, phase + 0.9f, true}};
     const AroundLanes<28> lanes = around_lanes<28>(around);
     constexpr size_t kGroups = AroundLanes<28>::kGroups;
+    // What a row shares between the two shells: its ripple angles' sines and the middle's swell.
+    struct Row {
+        float s, cos_a, sin_a, cos_b, sin_b, swell;
+        glm::vec3 along;
+    };
+    std::array<Row, 57> rows;
+    for (int i = 0; i <= 56; ++i) {
+        Row& row = rows[i];
+        row.s = static_cast<float>(i) / 56.0f;
+        const float s = row.s;
+        row.swell = s < 0.08f || s > 0.84f ? 0.0f
+                                           : 1.0f + 0.068f * std::sin(22.0f * s - 19.0f * time + phase) +
+                                                 0.038f * std::cos(37.0f * s - 27.0f * time);
+        // cos(A - 5φ) and sin(B + 3φ) by angle addition.
+        const float A = 48.0f * s - 33.0f * time;
+        const float B = 30.0f * s - 24.0f * time + phase;
+        row.cos_a = std::cos(A);
+        row.sin_a = std::sin(A);
+        row.cos_b = std::cos(B);
+        row.sin_b = std::sin(B);
+        row.along = start_point + d * L * s;
+    }
     for (const Shell& shell : shells) {
         const bool copy = with_add && !shell.outer;
         const uint32_t veil_base = vfxp::layer_base(veil);
@@ -250,8 +272,8 @@ void push_3d_water_torrent(VfxLayer& veil, VfxLayer& add, const glm::vec3& start
         // Room was tested on entry: reserved once, each record written once.
         vfxp::reserve_more(veil.vertices, 57 * 29);
         if (copy) vfxp::reserve_more(add.vertices, 57 * 29);
-        for (int i = 0; i <= 56; ++i) {
-            const float s = static_cast<float>(i) / 56.0f;
+        for (const Row& row : rows) {
+            const float s = row.s;
             float M, n;
             if (s < 0.08f) {
                 const float o = 1.0f - std::min(s / 0.08f, 1.0f);
@@ -264,17 +286,13 @@ void push_3d_water_torrent(VfxLayer& veil, VfxLayer& add, const glm::vec3& start
                                 : shell.J * radius * (1.0f + 0.34f * std::sin(kPi * o)) * std::sqrt(std::max(1.0f - o * o * o, 0.06f));
                 n = 0.85f * o;
             } else {
-                M = shell.J * radius * (1.0f + 0.068f * std::sin(22.0f * s - 19.0f * time + phase) +
-                                        0.038f * std::cos(37.0f * s - 27.0f * time));
+                M = shell.J * radius * row.swell;
                 n = 0.0f;
             }
-            // cos(A - 5φ) and sin(B + 3φ) by angle addition.
-            const float A = 48.0f * s - 33.0f * time;
-            const float B = 30.0f * s - 24.0f * time + phase;
-            const float cos_a = std::cos(A), sin_a = std::sin(A);
-            const float cos_b = std::cos(B), sin_b = std::sin(B);
+            const float cos_a = row.cos_a, sin_a = row.sin_a;
+            const float cos_b = row.cos_b, sin_b = row.sin_b;
             const float damp = 1.0f - 0.35f * std::abs(n);
-            const glm::vec3 along = start_point + d * L * s;
+            const glm::vec3& along = row.along;
             // The ring, four points at a time (s1, s2 are orthonormal, so r is already unit).
             RingRecords<29> veil_ring, add_ring;
             for (size_t g = 0; g < kGroups; ++g) {
