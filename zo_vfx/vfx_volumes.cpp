@@ -146,6 +146,19 @@ inline void store_vertex_lanes(float* out, size_t n, Lanes3 pos, F32x4 sub_mode,
     }
 }
 
+// The ring tables depend on K only: made once, on first use.
+template <size_t K>
+const std::array<VolumeAround, K + 1>& kept_around_table() {
+    static const std::array<VolumeAround, K + 1> table = volume_around_table<K>();
+    return table;
+}
+
+template <size_t K>
+const AroundLanes<K>& kept_around_lanes() {
+    static const AroundLanes<K> lanes = around_lanes<K>(kept_around_table<K>());
+    return lanes;
+}
+
 // Quads of a tube of stations+1 rings of around+1 points from `base`.
 void volume_tube_indices(VfxLayer& layer, uint32_t base, uint32_t stations, uint32_t around) {
     vfx_layer_push_grid_indices(layer, base, around + 1, stations + 1);
@@ -231,10 +244,9 @@ void push_3d_water_torrent(VfxLayer& veil, VfxLayer& add, const glm::vec3& start
     const glm::vec3 d = (end_point - start_point) / L;
     const VolumeFrame f = volume_frame(d);
     struct Shell { float J, style, alpha, phase; bool outer; };
-    const auto around = volume_around_table<28>();
     const Shell shells[2] = {{1.0f, 0.0f, core_colour.a, phase, false},
                              {1.28f, 1.0f, 0.84f * core_colour.a, phase + 0.9f, true}};
-    const AroundLanes<28> lanes = around_lanes<28>(around);
+    const AroundLanes<28>& lanes = kept_around_lanes<28>();
     constexpr size_t kGroups = AroundLanes<28>::kGroups;
     // What a row shares between the two shells: its ripple angles' sines and the middle's swell.
     struct Row {
@@ -325,10 +337,28 @@ void push_3d_twister_tornado(VfxLayer& layer, const glm::vec3& base_point, const
     if (!vfxp::layer_within(layer, 125771, 362976)) return;
     const glm::vec3 D = normalize_or(glm::vec3(lean_direction.x, 0.0f, lean_direction.z), kVolZ);
     const glm::vec3 P(-D.z, 0.0f, D.x);
-    auto spine = [&](float t) {
-        const float a = 0.48f * std::pow(t, 1.36f) +
-                        0.34f * t * (1.18f - 0.35f * t) * std::sin(4.4f * t - 2.8f * time + phase);
-        const float b = 0.34f * std::pow(t, 0.82f) * std::cos(5.2f * t - 3.3f * time + 1.7f * phase + 1.1f);
+    // The spine's powers of t and the profile's bulge depend on the station only: made once.
+    struct SpineAt {
+        float t, pow136, pow082;
+    };
+    struct StationTerms {
+        SpineAt at, ahead, behind;
+        float bulge;
+    };
+    static const std::array<StationTerms, 31> kTerms = [] {
+        std::array<StationTerms, 31> terms{};
+        auto at = [](float t) { return SpineAt{t, std::pow(t, 1.36f), std::pow(t, 0.82f)}; };
+        for (int i = 0; i <= 30; ++i) {
+            const float t = static_cast<float>(i) / 30.0f;
+            terms[i] = {at(t), at(std::min(t + 0.03f, 1.0f)), at(std::max(t - 0.03f, 0.0f)),
+                        std::exp(-(t / 0.11f) * (t / 0.11f))};
+        }
+        return terms;
+    }();
+    auto spine = [&](const SpineAt& at) {
+        const float t = at.t;
+        const float a = 0.48f * at.pow136 + 0.34f * t * (1.18f - 0.35f * t) * std::sin(4.4f * t - 2.8f * time + phase);
+        const float b = 0.34f * at.pow082 * std::cos(5.2f * t - 3.3f * time + 1.7f * phase + 1.1f);
         return base_point + glm::vec3(0.0f, height * t, 0.0f) + a * D + b * P;
     };
     // The spine and its frames are the same for all three shells.
@@ -336,20 +366,20 @@ void push_3d_twister_tornado(VfxLayer& layer, const glm::vec3& base_point, const
     std::array<Station, 31> stations{};
     for (int i = 0; i <= 30; ++i) {
         Station& st = stations[i];
-        st.t = static_cast<float>(i) / 30.0f;
-        st.centre = spine(st.t);
-        st.T = normalize_or(spine(std::min(st.t + 0.03f, 1.0f)) - spine(std::max(st.t - 0.03f, 0.0f)), kVolY);
+        const StationTerms& terms = kTerms[i];
+        st.t = terms.at.t;
+        st.centre = spine(terms.at);
+        st.T = normalize_or(spine(terms.ahead) - spine(terms.behind), kVolY);
         st.N1 = normalize_or(glm::cross(st.T, D), kVolX);
         st.N2 = normalize_or(glm::cross(st.N1, st.T), kVolZ);
         const float flare = std::max(st.t - 0.7f, 0.0f) / 0.3f;
         const float Y = -9.0f * st.t - 6.2f * time + phase;
         st.cos_y = std::cos(Y);
         st.sin_y = std::sin(Y);
-        st.profile = bottom_radius * (1.0f + 0.78f * std::exp(-(st.t / 0.11f) * (st.t / 0.11f))) +
-                     (top_radius - bottom_radius) * std::pow(st.t, 1.36f) + 0.38f * top_radius * flare * flare;
+        st.profile = bottom_radius * (1.0f + 0.78f * terms.bulge) + (top_radius - bottom_radius) * terms.at.pow136 +
+                     0.38f * top_radius * flare * flare;
     }
-    const auto around = volume_around_table<56>();
-    const AroundLanes<56> lanes = around_lanes<56>(around);
+    const AroundLanes<56>& lanes = kept_around_lanes<56>();
     constexpr size_t kGroups = AroundLanes<56>::kGroups;
     constexpr float kScale[3] = {0.54f, 0.8f, 1.04f};
     constexpr float kAlpha[3] = {0.96f, 0.88f, 0.72f};
