@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -21,23 +22,24 @@ inline constexpr float kPi = 3.14159265358979f;
 inline constexpr float kTau = 6.28318530717959f;
 inline constexpr float kGoldenAngle = 2.39996f;
 
-// `k` more elements at the end of `v`, to be written in place. Capacity grows by doubling, as one
-// push_back at a time grows it, so a frame a little larger than the last still finds room (a bare
-// resize grows to just what it needs and allocates again next frame).
-template <class T>
-T* append_in_place(std::vector<T>& v, size_t k) {
-    const size_t at = v.size();
-    if (k > v.capacity() - at) v.reserve(std::max(at + k, 2 * v.capacity()));
-    v.resize(at + k);
-    return v.data() + at;
-}
-
-// Room for `k` more elements of `v`, grown by doubling as above, to be filled with push_back: for
-// vertex records, whose default values a resize would write only for them to be written again.
+// Room for `k` more elements of `v`. Capacity grows to the next power of two at least, as one
+// push_back at a time grows it from empty, so a frame a little larger than the last still finds
+// room (reserving just what is needed, or a resize from empty, leaves none and allocates again).
 template <class T>
 void reserve_more(std::vector<T>& v, size_t k) {
     const size_t at = v.size();
-    if (k > v.capacity() - at) v.reserve(std::max(at + k, 2 * v.capacity()));
+    if (k > v.capacity() - at) v.reserve(std::max(std::bit_ceil(at + k), 2 * v.capacity()));
+}
+
+// `k` more elements at the end of `v`, to be written in place, with the growth above. For vertex
+// records prefer reserve_more and push_back: a resize writes default values only for them to be
+// written again.
+template <class T>
+T* append_in_place(std::vector<T>& v, size_t k) {
+    reserve_more(v, k);
+    const size_t at = v.size();
+    v.resize(at + k);
+    return v.data() + at;
 }
 
 // Fractional part by truncation, so negative arguments stay negative (the hashes are written so).
@@ -83,10 +85,28 @@ inline bool layer_within(const VfxLayer& layer, uint32_t max_vertices_before, ui
                               kVfxLayerMaxIndices - max_indices_before);
 }
 
+// One 16-byte word of a vertex record, as four floats in an SSE register.
+using Word4 = float __attribute__((vector_size(16)));
+
+// The sub-mode word's bits, to sit in a float lane of a record's first word.
+inline float sub_mode_word(uint32_t sub_mode) { return std::bit_cast<float>(sub_mode); }
+
+// A vertex record built from its four 16-byte words in registers and stored whole. Assembled field
+// by field in a temporary instead, each wide copy of it stalls on the narrow stores before it.
+inline VfxVertex make_vertex(const glm::vec3& pos, uint32_t sub_mode, const glm::vec3& normal, float phase, float u,
+                             float v, float third, float style_id, const glm::vec4& colour) {
+    struct alignas(16) Words {
+        Word4 w[4];
+    };
+    static_assert(sizeof(Words) == sizeof(VfxVertex));
+    return std::bit_cast<VfxVertex>(Words{{Word4{pos.x, pos.y, pos.z, sub_mode_word(sub_mode)},
+                                           Word4{normal.x, normal.y, normal.z, phase}, Word4{u, v, third, style_id},
+                                           Word4{colour.r, colour.g, colour.b, colour.a}}});
+}
+
 inline void push_vertex(VfxLayer& layer, const glm::vec3& pos, uint32_t sub_mode, const glm::vec3& normal,
                         float phase, float u, float v, float third, float style_id, const glm::vec4& colour) {
-    layer.vertices.push_back(VfxVertex{pos, sub_mode, glm::vec4(normal, phase), glm::vec4(u, v, third, style_id),
-                                       colour});
+    layer.vertices.push_back(make_vertex(pos, sub_mode, normal, phase, u, v, third, style_id, colour));
 }
 
 inline uint32_t layer_base(const VfxLayer& layer) { return static_cast<uint32_t>(layer.vertices.size()); }

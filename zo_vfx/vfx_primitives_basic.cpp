@@ -23,7 +23,7 @@ const glm::vec3 kBasicUp(0.0f, 1.0f, 0.0f);
 
 VfxVertex basic_vertex(glm::vec3 pos, uint32_t sub_mode, glm::vec3 normal, float phase, glm::vec2 uv, float pull,
                        float style_id, glm::vec4 colour) {
-    return VfxVertex{pos, sub_mode, glm::vec4(normal, phase), glm::vec4(uv.x, uv.y, pull, style_id), colour};
+    return vfxp::make_vertex(pos, sub_mode, normal, phase, uv.x, uv.y, pull, style_id, colour);
 }
 
 // Room for a strip of `count` stations: 2 vertices a station, 6 indices a segment (64-bit, so a

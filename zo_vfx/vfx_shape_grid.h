@@ -12,13 +12,14 @@
 #include <glm/vec4.hpp>
 
 #include "zo_vfx/vfx_layer.h"
+#include "zo_vfx/vfx_prim_common.h"
 #include "zo_vfx/vfx_records.h"
 
 namespace zo::vfxp {
 
 inline VfxVertex shape_vertex(const glm::vec3& pos, uint32_t sub_mode, const glm::vec3& normal, float phase, float u,
                               float v, float third, float style_id, const glm::vec4& colour) {
-    return VfxVertex{pos, sub_mode, glm::vec4(normal, phase), glm::vec4(u, v, third, style_id), colour};
+    return make_vertex(pos, sub_mode, normal, phase, u, v, third, style_id, colour);
 }
 
 // Pushes `rows` x `cols` vertices from `vertex_at(r, c, t, s)` (t = r/(rows-1), s = c/(cols-1)),
@@ -28,9 +29,8 @@ void push_shape_grid(VfxLayer& layer, uint32_t rows, uint32_t cols, VertexAt&& v
     const auto base = static_cast<uint32_t>(layer.vertices.size());
     const float row_span = static_cast<float>(rows - 1);
     const float col_span = static_cast<float>(cols - 1);
-    // Sized once (growing by doubling, so a slightly larger frame finds room), each record written once.
-    const size_t at = layer.vertices.size(), k = size_t{rows} * cols;
-    if (k > layer.vertices.capacity() - at) layer.vertices.reserve(std::max(at + k, 2 * layer.vertices.capacity()));
+    // Sized once (with room to spare, so a slightly larger frame finds room), each record written once.
+    vfxp::reserve_more(layer.vertices, size_t{rows} * cols);
     for (uint32_t r = 0; r < rows; ++r) {
         const float t = static_cast<float>(r) / row_span;
         for (uint32_t c = 0; c < cols; ++c) layer.vertices.push_back(vertex_at(r, c, t, static_cast<float>(c) / col_span));
@@ -42,8 +42,7 @@ void push_shape_grid(VfxLayer& layer, uint32_t rows, uint32_t cols, VertexAt&& v
 template <class Edit>
 void copy_shape_grid(VfxLayer& add, const VfxLayer& veil, uint32_t first, uint32_t rows, uint32_t cols, Edit&& edit) {
     const auto base = static_cast<uint32_t>(add.vertices.size());
-    const size_t at = add.vertices.size(), count = size_t{rows} * cols;
-    if (count > add.vertices.capacity() - at) add.vertices.reserve(std::max(at + count, 2 * add.vertices.capacity()));
+    vfxp::reserve_more(add.vertices, size_t{rows} * cols);
     for (uint32_t k = 0; k < rows * cols; ++k) {
         VfxVertex v = veil.vertices[first + k];
         edit(v);

@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include <xmmintrin.h>
 
 #include <glm/geometric.hpp>
 
@@ -55,6 +61,102 @@ std::array<VolumeAround, K + 1> volume_around_table() {
                     static_cast<float>(k) / static_cast<float>(K)};
     }
     return table;
+}
+
+// Four floats in one SSE register. Each lane operation below is the IEEE operation the scalar
+// formula makes, in the same order, so every lane's result is the scalar result bit for bit.
+using F32x4 = vfxp::Word4;
+using I32x4 = int32_t __attribute__((vector_size(16)));
+
+inline F32x4 splat(float v) { return F32x4{v, v, v, v}; }
+
+// The ring table in lanes of four; the lanes past the seam repeat point 0 and are never written.
+template <size_t K>
+struct AroundLanes {
+    static constexpr size_t kGroups = (K + 1 + 3) / 4;
+    F32x4 c1[kGroups], s1[kGroups], c3[kGroups], s3[kGroups], c5[kGroups], s5[kGroups], fraction[kGroups];
+};
+
+template <size_t K>
+AroundLanes<K> around_lanes(const std::array<VolumeAround, K + 1>& table) {
+    AroundLanes<K> lanes{};
+    for (size_t g = 0; g < AroundLanes<K>::kGroups; ++g) {
+        for (size_t j = 0; j < 4; ++j) {
+            const size_t k = 4 * g + j;
+            const VolumeAround& a = table[k <= K ? k : 0];
+            lanes.c1[g][j] = a.c1;
+            lanes.s1[g][j] = a.s1;
+            lanes.c3[g][j] = a.c3;
+            lanes.s3[g][j] = a.s3;
+            lanes.c5[g][j] = a.c5;
+            lanes.s5[g][j] = a.s5;
+            lanes.fraction[g][j] = a.fraction;
+        }
+    }
+    return lanes;
+}
+
+// normalize_or for four vectors: (x, y, z) scaled by 1/sqrt(x*x + y*y + z*z), or the fallback
+// lane where that reciprocal is not a finite positive number.
+struct Lanes3 {
+    F32x4 x, y, z;
+};
+
+inline Lanes3 normalize_or_lanes(const Lanes3& v, const Lanes3& fallback) {
+    const F32x4 inv = F32x4{1.0f, 1.0f, 1.0f, 1.0f} / _mm_sqrt_ps((v.x * v.x + v.y * v.y) + v.z * v.z);
+    const F32x4 zero{};
+    const F32x4 infinity = zero + std::numeric_limits<float>::infinity();
+    const I32x4 ok = (inv > zero) & (inv < infinity);
+    auto pick = [&](F32x4 a, F32x4 b) {
+        return reinterpret_cast<F32x4>((reinterpret_cast<I32x4>(a) & ok) | (reinterpret_cast<I32x4>(b) & ~ok));
+    };
+    return {pick(v.x * inv, fallback.x), pick(v.y * inv, fallback.y), pick(v.z * inv, fallback.z)};
+}
+
+// A ring's vertex records written in place: the lanes below store whole records into raw
+// storage (where the records come to exist implicitly), and the ring is appended with one copy.
+// Growing the list for it instead would first construct every record with its default values.
+template <size_t N>
+struct RingRecords {
+    alignas(16) unsigned char bytes[N * sizeof(VfxVertex)];
+    float* words(size_t k) { return reinterpret_cast<float*>(bytes + k * sizeof(VfxVertex)); }
+    void append_to(std::vector<VfxVertex>& list) const {
+        const auto* first = std::launder(reinterpret_cast<const VfxVertex*>(bytes));
+        list.insert(list.end(), first, first + N);
+    }
+};
+
+// Writes the first `n` (at most four) of four vertex records given word by word in lanes: turned
+// into records in registers and stored whole.
+inline void store_vertex_lanes(float* out, size_t n, Lanes3 pos, F32x4 sub_mode, Lanes3 normal, F32x4 phase,
+                               F32x4 u, F32x4 v, F32x4 third, F32x4 style, F32x4 colour) {
+    __m128 p0 = pos.x, p1 = pos.y, p2 = pos.z, p3 = sub_mode;
+    __m128 n0 = normal.x, n1 = normal.y, n2 = normal.z, n3 = phase;
+    __m128 u0 = u, u1 = v, u2 = third, u3 = style;
+    _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
+    _MM_TRANSPOSE4_PS(n0, n1, n2, n3);
+    _MM_TRANSPOSE4_PS(u0, u1, u2, u3);
+    const __m128 words[4][3] = {{p0, n0, u0}, {p1, n1, u1}, {p2, n2, u2}, {p3, n3, u3}};
+    for (size_t j = 0; j < n; ++j) {
+        float* w = out + 16 * j;
+        _mm_storeu_ps(w, words[j][0]);
+        _mm_storeu_ps(w + 4, words[j][1]);
+        _mm_storeu_ps(w + 8, words[j][2]);
+        _mm_storeu_ps(w + 12, colour);
+    }
+}
+
+// The ring tables depend on K only: made once, on first use.
+template <size_t K>
+const std::array<VolumeAround, K + 1>& kept_around_table() {
+    static const std::array<VolumeAround, K + 1> table = volume_around_table<K>();
+    return table;
+}
+
+template <size_t K>
+const AroundLanes<K>& kept_around_lanes() {
+    static const AroundLanes<K> lanes = around_lanes<K>(kept_around_table<K>());
+    return lanes;
 }
 
 // Quads of a tube of stations+1 rings of around+1 points from `base`.
@@ -142,24 +244,48 @@ void push_3d_water_torrent(VfxLayer& veil, VfxLayer& add, const glm::vec3& start
     const glm::vec3 d = (end_point - start_point) / L;
     const VolumeFrame f = volume_frame(d);
     struct Shell { float J, style, alpha, phase; bool outer; };
-    const auto around = volume_around_table<28>();
     const Shell shells[2] = {{1.0f, 0.0f, core_colour.a, phase, false},
                              {1.28f, 1.0f, 0.84f * core_colour.a, phase + 0.9f, true}};
+    const AroundLanes<28>& lanes = kept_around_lanes<28>();
+    constexpr size_t kGroups = AroundLanes<28>::kGroups;
+    // What a row shares between the two shells: its ripple angles' sines and the middle's swell.
+    struct Row {
+        float s, cos_a, sin_a, cos_b, sin_b, swell;
+        glm::vec3 along;
+    };
+    std::array<Row, 57> rows;
+    for (int i = 0; i <= 56; ++i) {
+        Row& row = rows[i];
+        row.s = static_cast<float>(i) / 56.0f;
+        const float s = row.s;
+        row.swell = s < 0.08f || s > 0.84f ? 0.0f
+                                           : 1.0f + 0.068f * std::sin(22.0f * s - 19.0f * time + phase) +
+                                                 0.038f * std::cos(37.0f * s - 27.0f * time);
+        // cos(A - 5φ) and sin(B + 3φ) by angle addition.
+        const float A = 48.0f * s - 33.0f * time;
+        const float B = 30.0f * s - 24.0f * time + phase;
+        row.cos_a = std::cos(A);
+        row.sin_a = std::sin(A);
+        row.cos_b = std::cos(B);
+        row.sin_b = std::sin(B);
+        row.along = start_point + d * L * s;
+    }
     for (const Shell& shell : shells) {
         const bool copy = with_add && !shell.outer;
         const uint32_t veil_base = vfxp::layer_base(veil);
         const uint32_t add_base = vfxp::layer_base(add);
-        const glm::vec4 colour(core_colour.r, core_colour.g, core_colour.b, shell.alpha);
-        // Room was tested on entry: size the shell once and fill it in place.
-        veil.vertices.resize(size_t{veil_base} + 57 * 29);
-        VfxVertex* veil_out = veil.vertices.data() + veil_base;
-        VfxVertex* add_out = nullptr;
-        if (copy) {
-            add.vertices.resize(size_t{add_base} + 57 * 29);
-            add_out = add.vertices.data() + add_base;
-        }
-        for (int i = 0; i <= 56; ++i) {
-            const float s = static_cast<float>(i) / 56.0f;
+        const F32x4 colour_word{core_colour.r, core_colour.g, core_colour.b, shell.alpha};
+        const F32x4 add_word{add_colour.r, add_colour.g, add_colour.b, add_colour.a};
+        const F32x4 sub_mode = splat(vfxp::sub_mode_word(27));
+        const F32x4 shell_phase = splat(shell.phase);
+        const F32x4 phase_word = splat(phase);
+        const F32x4 shell_style = splat(shell.style);
+        const F32x4 length_word = splat(L);
+        // Room was tested on entry: reserved once, each record written once.
+        vfxp::reserve_more(veil.vertices, 57 * 29);
+        if (copy) vfxp::reserve_more(add.vertices, 57 * 29);
+        for (const Row& row : rows) {
+            const float s = row.s;
             float M, n;
             if (s < 0.08f) {
                 const float o = 1.0f - std::min(s / 0.08f, 1.0f);
@@ -172,27 +298,33 @@ void push_3d_water_torrent(VfxLayer& veil, VfxLayer& add, const glm::vec3& start
                                 : shell.J * radius * (1.0f + 0.34f * std::sin(kPi * o)) * std::sqrt(std::max(1.0f - o * o * o, 0.06f));
                 n = 0.85f * o;
             } else {
-                M = shell.J * radius * (1.0f + 0.068f * std::sin(22.0f * s - 19.0f * time + phase) +
-                                        0.038f * std::cos(37.0f * s - 27.0f * time));
+                M = shell.J * radius * row.swell;
                 n = 0.0f;
             }
-            // cos(A - 5φ) and sin(B + 3φ) by angle addition.
-            const float A = 48.0f * s - 33.0f * time;
-            const float B = 30.0f * s - 24.0f * time + phase;
-            const float cos_a = std::cos(A), sin_a = std::sin(A);
-            const float cos_b = std::cos(B), sin_b = std::sin(B);
+            const float cos_a = row.cos_a, sin_a = row.sin_a;
+            const float cos_b = row.cos_b, sin_b = row.sin_b;
             const float damp = 1.0f - 0.35f * std::abs(n);
-            for (int k = 0; k <= 28; ++k) {
-                const VolumeAround& a = around[k];
-                const glm::vec3 r = a.c1 * f.s1 + a.s1 * f.s2;  // s1, s2 are orthonormal: already unit
-                const glm::vec3 normal = normalize_or(n * d + r, d);
-                const float offset = M * (1.0f + (0.045f * (cos_a * a.c5 + sin_a * a.s5) +
-                                                  0.075f * (sin_b * a.c3 + cos_b * a.s3)) * damp);
-                const glm::vec3 pos = start_point + d * L * s + r * offset;
-                const float v = a.fraction;
-                *veil_out++ = VfxVertex{pos, 27, glm::vec4(normal, shell.phase), glm::vec4(s, v, L, shell.style), colour};
-                if (add_out) *add_out++ = VfxVertex{pos, 27, glm::vec4(normal, phase), glm::vec4(s, v, L, 0.0f), add_colour};
+            const glm::vec3& along = row.along;
+            // The ring, four points at a time (s1, s2 are orthonormal, so r is already unit).
+            RingRecords<29> veil_ring, add_ring;
+            for (size_t g = 0; g < kGroups; ++g) {
+                const Lanes3 r{lanes.c1[g] * f.s1.x + lanes.s1[g] * f.s2.x, lanes.c1[g] * f.s1.y + lanes.s1[g] * f.s2.y,
+                               lanes.c1[g] * f.s1.z + lanes.s1[g] * f.s2.z};
+                const Lanes3 normal = normalize_or_lanes({n * d.x + r.x, n * d.y + r.y, n * d.z + r.z},
+                                                         {splat(d.x), splat(d.y), splat(d.z)});
+                const F32x4 offset = M * (1.0f + (0.045f * (cos_a * lanes.c5[g] + sin_a * lanes.s5[g]) +
+                                                  0.075f * (sin_b * lanes.c3[g] + cos_b * lanes.s3[g])) * damp);
+                const Lanes3 pos{along.x + r.x * offset, along.y + r.y * offset, along.z + r.z * offset};
+                const size_t count = std::min<size_t>(4, 29 - 4 * g);
+                const F32x4 s_word = splat(s);
+                store_vertex_lanes(veil_ring.words(4 * g), count, pos, sub_mode, normal, shell_phase, s_word, lanes.fraction[g],
+                                   length_word, shell_style, colour_word);
+                if (copy)
+                    store_vertex_lanes(add_ring.words(4 * g), count, pos, sub_mode, normal, phase_word, s_word,
+                                       lanes.fraction[g], length_word, F32x4{}, add_word);
             }
+            veil_ring.append_to(veil.vertices);
+            if (copy) add_ring.append_to(add.vertices);
         }
         volume_tube_indices(veil, veil_base, 56, 28);
         if (copy) volume_tube_indices(add, add_base, 56, 28);
@@ -205,10 +337,28 @@ void push_3d_twister_tornado(VfxLayer& layer, const glm::vec3& base_point, const
     if (!vfxp::layer_within(layer, 125771, 362976)) return;
     const glm::vec3 D = normalize_or(glm::vec3(lean_direction.x, 0.0f, lean_direction.z), kVolZ);
     const glm::vec3 P(-D.z, 0.0f, D.x);
-    auto spine = [&](float t) {
-        const float a = 0.48f * std::pow(t, 1.36f) +
-                        0.34f * t * (1.18f - 0.35f * t) * std::sin(4.4f * t - 2.8f * time + phase);
-        const float b = 0.34f * std::pow(t, 0.82f) * std::cos(5.2f * t - 3.3f * time + 1.7f * phase + 1.1f);
+    // The spine's powers of t and the profile's bulge depend on the station only: made once.
+    struct SpineAt {
+        float t, pow136, pow082;
+    };
+    struct StationTerms {
+        SpineAt at, ahead, behind;
+        float bulge;
+    };
+    static const std::array<StationTerms, 31> kTerms = [] {
+        std::array<StationTerms, 31> terms{};
+        auto at = [](float t) { return SpineAt{t, std::pow(t, 1.36f), std::pow(t, 0.82f)}; };
+        for (int i = 0; i <= 30; ++i) {
+            const float t = static_cast<float>(i) / 30.0f;
+            terms[i] = {at(t), at(std::min(t + 0.03f, 1.0f)), at(std::max(t - 0.03f, 0.0f)),
+                        std::exp(-(t / 0.11f) * (t / 0.11f))};
+        }
+        return terms;
+    }();
+    auto spine = [&](const SpineAt& at) {
+        const float t = at.t;
+        const float a = 0.48f * at.pow136 + 0.34f * t * (1.18f - 0.35f * t) * std::sin(4.4f * t - 2.8f * time + phase);
+        const float b = 0.34f * at.pow082 * std::cos(5.2f * t - 3.3f * time + 1.7f * phase + 1.1f);
         return base_point + glm::vec3(0.0f, height * t, 0.0f) + a * D + b * P;
     };
     // The spine and its frames are the same for all three shells.
@@ -216,45 +366,60 @@ void push_3d_twister_tornado(VfxLayer& layer, const glm::vec3& base_point, const
     std::array<Station, 31> stations{};
     for (int i = 0; i <= 30; ++i) {
         Station& st = stations[i];
-        st.t = static_cast<float>(i) / 30.0f;
-        st.centre = spine(st.t);
-        st.T = normalize_or(spine(std::min(st.t + 0.03f, 1.0f)) - spine(std::max(st.t - 0.03f, 0.0f)), kVolY);
+        const StationTerms& terms = kTerms[i];
+        st.t = terms.at.t;
+        st.centre = spine(terms.at);
+        st.T = normalize_or(spine(terms.ahead) - spine(terms.behind), kVolY);
         st.N1 = normalize_or(glm::cross(st.T, D), kVolX);
         st.N2 = normalize_or(glm::cross(st.N1, st.T), kVolZ);
         const float flare = std::max(st.t - 0.7f, 0.0f) / 0.3f;
         const float Y = -9.0f * st.t - 6.2f * time + phase;
         st.cos_y = std::cos(Y);
         st.sin_y = std::sin(Y);
-        st.profile = bottom_radius * (1.0f + 0.78f * std::exp(-(st.t / 0.11f) * (st.t / 0.11f))) +
-                     (top_radius - bottom_radius) * std::pow(st.t, 1.36f) + 0.38f * top_radius * flare * flare;
+        st.profile = bottom_radius * (1.0f + 0.78f * terms.bulge) + (top_radius - bottom_radius) * terms.at.pow136 +
+                     0.38f * top_radius * flare * flare;
     }
-    const auto around = volume_around_table<56>();
+    const AroundLanes<56>& lanes = kept_around_lanes<56>();
+    constexpr size_t kGroups = AroundLanes<56>::kGroups;
     constexpr float kScale[3] = {0.54f, 0.8f, 1.04f};
     constexpr float kAlpha[3] = {0.96f, 0.88f, 0.72f};
     for (int s = 0; s < 3; ++s) {
         const float fs = static_cast<float>(s);
         const glm::vec4 colour(0.38f, 0.48f, 0.62f, std::clamp(kAlpha[s] * alpha, 0.0f, 1.15f));
+        const F32x4 colour_word{colour.r, colour.g, colour.b, colour.a};
+        const F32x4 sub_mode = splat(vfxp::sub_mode_word(26));
+        const F32x4 phase_word = splat(phase);
+        const F32x4 half_word = splat(0.5f * fs);
+        const F32x4 shell_word = splat(fs);
         const uint32_t base = vfxp::layer_base(layer);
-        layer.vertices.resize(size_t{base} + 31 * 57);
-        VfxVertex* out = layer.vertices.data() + base;
+        vfxp::reserve_more(layer.vertices, 31 * 57);
         for (const Station& st : stations) {
             const float rb = kScale[s] * st.profile;
             // sin(3φ + X) and cos(5φ + Y) by angle addition.
             const float X = 15.0f * st.t - 9.5f * time + 1.05f * fs;
             const float cos_x = std::cos(X), sin_x = std::sin(X);
-            for (int k = 0; k <= 56; ++k) {
-                const VolumeAround& a = around[k];
-                const float cp = a.c1;
-                const float sp = a.s1;
-                // N1 and N2 are orthonormal whichever fallbacks were taken, so this is already unit.
-                const glm::vec3 r = cp * st.N1 + sp * st.N2;
-                const float w = a.s3 * cos_x + a.c3 * sin_x;
-                const float c = a.c5 * st.cos_y - a.s5 * st.sin_y;
-                const float radius = rb * (1.0f + (0.095f * w + 0.055f * c) * (0.35f + 0.65f * st.t));
-                const glm::vec3 normal = normalize_or(r - 0.22f * st.t * st.T + 0.22f * w * (cp * st.N2 - sp * st.N1), r);
-                *out++ = VfxVertex{st.centre + r * radius, 26, glm::vec4(normal, phase),
-                                   glm::vec4(a.fraction, st.t, 0.5f * fs, fs), colour};
+            const float swell = 0.35f + 0.65f * st.t;
+            const float lean = 0.22f * st.t;
+            // The ring, four points at a time. N1 and N2 are orthonormal whichever fallbacks were
+            // taken, so r is already unit.
+            RingRecords<57> ring;
+            for (size_t g = 0; g < kGroups; ++g) {
+                const F32x4 cp = lanes.c1[g];
+                const F32x4 sp = lanes.s1[g];
+                const Lanes3 r{cp * st.N1.x + sp * st.N2.x, cp * st.N1.y + sp * st.N2.y, cp * st.N1.z + sp * st.N2.z};
+                const F32x4 w = lanes.s3[g] * cos_x + lanes.c3[g] * sin_x;
+                const F32x4 c = lanes.c5[g] * st.cos_y - lanes.s5[g] * st.sin_y;
+                const F32x4 radius = rb * (1.0f + (0.095f * w + 0.055f * c) * swell);
+                const F32x4 twist = 0.22f * w;
+                const Lanes3 normal = normalize_or_lanes({(r.x - lean * st.T.x) + twist * (cp * st.N2.x - sp * st.N1.x),
+                                                          (r.y - lean * st.T.y) + twist * (cp * st.N2.y - sp * st.N1.y),
+                                                          (r.z - lean * st.T.z) + twist * (cp * st.N2.z - sp * st.N1.z)},
+                                                         r);
+                const Lanes3 pos{st.centre.x + r.x * radius, st.centre.y + r.y * radius, st.centre.z + r.z * radius};
+                store_vertex_lanes(ring.words(4 * g), std::min<size_t>(4, 57 - 4 * g), pos, sub_mode, normal, phase_word,
+                                   lanes.fraction[g], splat(st.t), half_word, shell_word, colour_word);
             }
+            ring.append_to(layer.vertices);
         }
         volume_tube_indices(layer, base, 30, 56);
     }

@@ -144,5 +144,60 @@ TEST(EffectFrame, ASteadyFrameOfEveryPrimitiveAllocatesNothing) {
     test::expect_vfx_layer_sound(frame.add);
 }
 
+// Shapes that size their lists once per call. A frame that adds a few vertices before them, after
+// a warm-up without, must still find room: lists grown to exactly what one frame needed would
+// allocate again on every such frame.
+TEST(EffectFrame, AFrameAFewVerticesLargerThanTheLastAllocatesNothing) {
+    const glm::vec4 c(1.0f, 0.6f, 0.3f, 0.8f);
+    const glm::vec3 p(60.0f, 2.0f, 70.0f);
+    const OxMap map = test::vfx_sloped_map();
+    struct Case {
+        const char* name;
+        void (*push)(EffectFrame&, const OxMap&, const glm::vec4&, const glm::vec3&);
+    };
+    const Case cases[] = {
+        {"water torrent",
+         [](EffectFrame& f, const OxMap&, const glm::vec4& c, const glm::vec3& p) {
+             push_3d_water_torrent(f.veil, f.add, p, p + glm::vec3(4, 0, 0), 0.4f, 1.0f, 0.3f, c, c);
+         }},
+        {"twister tornado",
+         [](EffectFrame& f, const OxMap&, const glm::vec4&, const glm::vec3& p) {
+             push_3d_twister_tornado(f.veil, p, {1, 0, 0}, 5.0f, 0.4f, 1.6f, 1.0f, 0.3f, 0.9f);
+         }},
+        {"blade arc",
+         [](EffectFrame& f, const OxMap&, const glm::vec4& c, const glm::vec3& p) {
+             push_3d_blade_arc(f.veil, f.add, p, {1, 0, 0}, {0, 1, 0}, 0.85f, 2.05f, 2.89f, 0.0f, 0.16f, 5.0f, 1.0f, c, c);
+         }},
+        {"reactive hex dome",
+         [](EffectFrame& f, const OxMap&, const glm::vec4& c, const glm::vec3& p) {
+             push_3d_reactive_hex_dome(f.veil, p, 1.5f, 2.0f, {}, c);
+         }},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        EffectFrame frame;
+        // The veil grows from empty to this shape alone; the add layer holds the frames' two quads.
+        for (int quads = 0; quads < 2; ++quads) push_3d_quad(frame.add, p, {1, 0, 0}, {0, 1, 0}, 0.5f, 0.5f, 3, 1.0f, 0.0f, c);
+        tc.push(frame, map, c, p);
+        const size_t alone = frame.veil.vertices.size();
+        ASSERT_GT(alone, 0u);
+        for (int frames = 0; frames < 3; ++frames) {
+            clear_frame(frame);
+            test::g_allocations = 0;
+            test::t_count_allocations = true;
+            for (int quads = 0; quads < 2; ++quads) {
+                push_3d_quad(frame.veil, p, {1, 0, 0}, {0, 1, 0}, 0.5f, 0.5f, 3, 1.0f, 0.0f, c);
+                push_3d_quad(frame.add, p, {1, 0, 0}, {0, 1, 0}, 0.5f, 0.5f, 3, 1.0f, 0.0f, c);
+            }
+            tc.push(frame, map, c, p);
+            test::t_count_allocations = false;
+            EXPECT_EQ(test::g_allocations.load(), 0u);
+            EXPECT_EQ(frame.veil.vertices.size(), alone + 8);
+        }
+        test::expect_vfx_layer_sound(frame.veil);
+        test::expect_vfx_layer_sound(frame.add);
+    }
+}
+
 }  // namespace
 }  // namespace zo
