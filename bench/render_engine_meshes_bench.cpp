@@ -3,11 +3,15 @@
 // - BM_GrassLodIslands: the grass LOD union-find over 1.2 M indices takes at most 3x
 //   BM_LinearIndexPass, a plain pass over the same indices (a range check and a copy of each
 //   triangle). Read the ratio as BM_GrassLodIslands / BM_LinearIndexPass.
+// - BM_VertexHeightPass: a reference, not a target: one pass reading every vertex's height, which
+//   the island search must make too (any vertex can decide its island's rank) and the linear pass
+//   does not; 57.6 MB of vertices against its 4.8 MB of indices.
 // - BM_StreamIntake: one intake call takes at most its limit of queued meshes (`taken` per call).
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -79,6 +83,17 @@ void BM_LinearIndexPass(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * g.indices.size()));
 }
 BENCHMARK(BM_LinearIndexPass)->Unit(benchmark::kMillisecond);
+
+void BM_VertexHeightPass(benchmark::State& state) {
+    const Grass& g = grass();
+    for (auto _ : state) {
+        float tallest = 0.0f;
+        for (const OxMeshVertex& v : g.vertices) tallest = std::max(tallest, v.tangent.x);
+        benchmark::DoNotOptimize(tallest);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * g.vertices.size()));
+}
+BENCHMARK(BM_VertexHeightPass)->Unit(benchmark::kMillisecond);
 
 void BM_FindGpuMesh(benchmark::State& state) {
     LoadedAssets assets;

@@ -35,7 +35,9 @@ std::pair<size_t, size_t> clamped_range(uint32_t first, uint32_t count, size_t n
 
 // The chunk column (or row) of a coordinate sum of three vertices: 0..15, NaN and below 0 give 0.
 uint32_t chunk_of_sum(float sum) {
-    const float c = std::floor(sum * 0.33333334f * 0.0625f);
+    // Below 0 (where the floor is negative) and NaN give 0; from 0 up the floor is the truncation,
+    // one instruction where std::floor is not (this runs for every triangle of every layer).
+    const float c = sum * 0.33333334f * 0.0625f;
     if (!(c >= 0.0f)) return 0;
     return c >= 15.0f ? 15u : static_cast<uint32_t>(c);
 }

@@ -168,6 +168,10 @@ TEST(TerrainChunks, TrianglesGoToTheChunkOfTheirMeanOrTheBorder) {
     const Case cases[] = {
         {"mean x 255.9 is column 15", {{{255.9f, 0, 1}, {255.9f, 0, 2}, {255.9f, 0, 3}}}, 15},
         {"mean x -0.5 is column 0", {{{-0.5f, 0, 1}, {-0.5f, 0, 2}, {-0.5f, 0, 3}}}, 0},
+        {"mean x exactly 16 starts column 1", {{{15, 0, 1}, {16, 0, 2}, {17, 0, 3}}}, 1},
+        {"mean x 15.99 stays in column 0", {{{15.99f, 0, 1}, {15.99f, 0, 2}, {15.99f, 0, 3}}}, 0},
+        {"mean z exactly 240 is row 15", {{{1, 0, 240}, {2, 0, 240}, {1, 0, 240}}}, 16 * 15},
+        {"minus zero is column 0", {{{-0.0f, 0, 1}, {-0.0f, 0, 2}, {-0.0f, 0, 3}}}, 0},
         {"just outside the map, inside [-1, 257]", {{{256.5f, 0, 40}, {257, 0, 41}, {256, 0, 42}}}, 15 + 16 * 2},
         {"a vertex at 257.5", {{{250, 0, 1}, {257.5f, 0, 2}, {250, 0, 3}}}, -1},
         {"a vertex at z -1.5", {{{20, 0, 1}, {21, 0, -1.5f}, {20, 0, 3}}}, -1},
