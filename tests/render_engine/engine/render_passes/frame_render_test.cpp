@@ -268,7 +268,7 @@ TEST_F(FrameRender, TheSceneBuildRunsInTheFrameAndAGroundClickDrawsTheMarker) {
     e.gpu.main_global_ub =
         test::frame_buffer(gpu.device, "main_global_ub", sizeof(GlobalFrameUniforms), gpu::BufferUsageUniform);
     frame();
-    const auto block = read_record<GlobalFrameUniforms>(gpu.device, gpu.queue, e.gpu.main_global_ub);
+    const auto block = test::read_record<GlobalFrameUniforms>(gpu.device, gpu.queue, e.gpu.main_global_ub);
     gpu::release(gpu.device, e.gpu.main_global_ub);
     e.gpu.main_global_ub = boot_block;
     EXPECT_EQ(e.frame_lists.bone_matrices.size() >= 192, true);
@@ -1204,7 +1204,7 @@ TEST_F(FrameRender, ASwordPreviewIsFittedColouredAndDrawnInItsSlice) {
     engine->gpu.ui_item_draw_buf =
         test::frame_buffer(gpu.device, "ui_item_draw_buf", kUiItemDrawBytes, gpu::BufferUsageUniform);
     frame();
-    const auto slot = read_record<UiItem3dSlot>(gpu.device, gpu.queue, engine->gpu.ui_item_draw_buf);
+    const auto slot = test::read_record<UiItem3dSlot>(gpu.device, gpu.queue, engine->gpu.ui_item_draw_buf);
     gpu::release(gpu.device, engine->gpu.ui_item_draw_buf);
     engine->gpu.ui_item_draw_buf = boot_slots;
 
