@@ -137,14 +137,16 @@ void build_world(EngineState& e, SceneFrameLights& lights) {
     const bool late_auras = hidden || fs.capture_preview;
     if (!late_auras) scene_draw_buff_auras(e, lights);
     if (!hidden) scene_draw_skill_effects(e, lights);
-    scene_draw_progression_effects(e, lights, hidden);
+    // A hidden hero's frame shows no level-up columns or markers at all, the players' neither.
+    if (!hidden) scene_draw_progression_effects(e, lights);
     // The actors pass's hero light, a magic light.
     if (!hidden && hero_light.tag != 0) {
         PointLightGpu l = hero_light.light;
         l.pos_range.w = -std::abs(l.pos_range.w);
         append_frame_light(lights, l);
     }
-    // The hero's armour and weapon glow.
+    // The lights the equipment draw kept (its books'), then the hero's armour and weapon glow.
+    if (!hidden) append_equipment_lights(lights, e.equipment_states);
     if (!hidden) append_hero_glow_lights(lights, e.world.hero, t);
 
     // 7. Extra lights, creatures, map lights and fires, ground fires.

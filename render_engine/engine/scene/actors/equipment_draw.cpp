@@ -113,6 +113,8 @@ struct EquipmentDrawContext {
     // Set by the held items for the level effects: the segment of the off-hand side, if drawn.
     std::optional<size_t> offhand_segment{};
     bool offhand_segment_is_weapon = false;
+    // The drawn character's kept state; the book's lights go into it.
+    EquipmentState* state = nullptr;
 };
 
 struct EquipSkin {
@@ -513,6 +515,16 @@ void equip_held_items(EquipmentDrawContext& c) {
             world = f.model;
             pose = floating_book_pose(it->second);
             anchor = pose.points[0];  // the centre; zero while the book is hidden
+            if (c.state) {
+                const FloatingBook& b = it->second;
+                const auto keep = [](EquipmentOutLight& out, uint32_t on, const BookLight& l) {
+                    out.tag = on != 0 ? 1u : 0u;
+                    out.light = on != 0 ? PointLightGpu{glm::vec4(l.position, l.radius), glm::vec4(l.color, l.intensity)}
+                                        : PointLightGpu{};
+                };
+                keep(c.state->lights[0], b.glow_light_on, b.glow_light);
+                keep(c.state->lights[1], b.trail_light_on, b.trail_light);
+            }
         } else {
             world = equip_left_world(c, path);
         }
@@ -1063,7 +1075,10 @@ bool equipment_clip_is_dance(std::string_view clip) {
 void scene_draw_equipment(EquipmentOutLight& out_light, EngineState& e, float time, bool in_safe_zone,
                           glm::vec3 position, const glm::mat4& model, std::span<const glm::mat4> bones, bool preview) {
     EquipmentDrawContext c = equip_context(e, time, in_safe_zone, position, model, bones, preview);
-    e.equipment_states[preview ? kHeroPreviewInstanceKey : kHeroInstanceKey].last_use = time;
+    EquipmentState& state = e.equipment_states[preview ? kHeroPreviewInstanceKey : kHeroInstanceKey];
+    state.last_use = time;
+    state.lights = {};  // only a book drawn in this call lights it
+    c.state = &state;
 
     // The hero's effect slots, as the trails and shells left them last frame.
     const bool capture = e.frame_setup.capture_preview;

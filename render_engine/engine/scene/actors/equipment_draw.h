@@ -3,6 +3,7 @@
 // body. Drawn in the world for the hero and, at the origin, for the premium shop's 3D preview.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -32,16 +33,18 @@ inline constexpr uint64_t kHeroPreviewBookKey = 0x2000FFFF;
 inline constexpr size_t kEquipmentAlphaLimit = 4094;
 inline constexpr size_t kEquipmentAdditiveLimit = 8190;
 
-// The wing aura's light, when it gives one (tag 0: none).
+// An optional light of the equipment draw (tag 0: none): the wing aura's, or a book's.
 struct EquipmentOutLight {
     uint32_t tag = 0;
     PointLightGpu light{};
 };
 
 // What the equipment draw keeps for a drawn character between frames, by its instance key: the
-// world-clock time it was last drawn.
+// world-clock time it was last drawn, and the two lights its floating book cast in that draw (at
+// the book, then along its trail), which the scene build adds to the frame's lights.
 struct EquipmentState {
     float last_use = 0.0f;
+    std::array<EquipmentOutLight, 2> lights{};
 };
 using EquipmentStates = std::unordered_map<uint64_t, EquipmentState>;
 // A state not drawn for this long is dropped.

@@ -13,6 +13,10 @@
 namespace zo {
 namespace {
 
+// The character screens draw their characters under these keys.
+constexpr uint64_t kStageKeysFirst = 0x28000000;
+constexpr uint64_t kStageKeysLast = 0x28FFFFFF;
+
 float fract_trunc(float v) { return v - std::trunc(v); }
 
 bool finite3(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -213,6 +217,20 @@ glm::vec3 glow_base_colour(glm::vec3 c) {
     if (!(mx - mn >= 0.08f)) return {0.88f, 0.92f, 1.0f};  // NaN too
     if (mx > 0.05f) return glm::pow(glm::max(c / mx, glm::vec3(0.0f)), glm::vec3(1.55f));
     return {1.0f, 0.56f, 0.08f};
+}
+
+void append_equipment_lights(SceneFrameLights& lights, const EquipmentStates& states) {
+    const auto append_both = [&](const EquipmentState& s) {
+        for (const EquipmentOutLight& l : s.lights)
+            if (l.tag != 0) append_frame_light(lights, l.light);
+    };
+    if (const auto hero = states.find(kHeroInstanceKey); hero != states.end()) append_both(hero->second);
+    for (const auto& [key, state] : states) {
+        const bool interface_stage = key == kHeroPreviewInstanceKey || key == kHeroPreviewBookKey ||
+                                     (key >= kStageKeysFirst && key <= kStageKeysLast);
+        if (key == kHeroInstanceKey || interface_stage) continue;
+        if (lights.count < kEquipmentOtherLightsBelow) append_both(state);
+    }
 }
 
 void append_hero_glow_lights(SceneFrameLights& lights, const HeroState& hero, float t) {

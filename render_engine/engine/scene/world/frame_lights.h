@@ -14,6 +14,7 @@
 #include <glm/vec4.hpp>
 
 #include "ox_formats/ox_map.h"
+#include "render_engine/engine/scene/actors/equipment_draw.h"
 #include "render_engine/engine/scene/scene_build.h"
 #include "world_sim/world_state.h"
 #include "zo_vfx/vfx_records.h"
@@ -44,6 +45,13 @@ glm::vec3 glow_base_colour(glm::vec3 glow);
 // the equipment draw left this frame (the off hand only with both segments), each while there is
 // room. Nothing for plain gear on a hero who is no murderer.
 void append_hero_glow_lights(SceneFrameLights& lights, const HeroState& hero, float time);
+
+// The lights the equipment draw kept, the hero's first (each while there is room), then every other
+// character's in the map's order, each character only while fewer than 52 lights are used. The
+// shop preview's and the character screens' states are left out: their lights stand about the
+// origin of their own stage, not in the world.
+inline constexpr uint32_t kEquipmentOtherLightsBelow = 52;
+void append_equipment_lights(SceneFrameLights& lights, const EquipmentStates& states);
 
 // The light of a monster or NPC by class kind and code name, or none.
 std::optional<PointLightGpu> entity_light(bool is_monster, int32_t class_kind, std::string_view name,

@@ -51,12 +51,12 @@ void progression_marker_lights(const std::vector<ProgressionMarker>& markers, Sc
 
 }  // namespace
 
-void scene_draw_progression_effects(EngineState& e, SceneFrameLights& lights, bool hero_hidden) {
+void scene_draw_progression_effects(EngineState& e, SceneFrameLights& lights) {
     const WorldState& w = e.world;
     const float t = progression_clock(e);
     const glm::vec3 eye = ws_camera_eye(w.camera);
     const HeroState& hero = w.hero;
-    if (!hero_hidden && hero.level_up_timer > kColumnMinTimer) {
+    if (hero.level_up_timer > kColumnMinTimer) {
         const float fade = progression_column(e, hero.position, hero.level_up_timer, eye, t);
         append_frame_light(lights, point_light(hero.position + glm::vec3(0.0f, 0.95f, 0.0f), -8.8f,
                                                {1.06f, 0.76f, 0.22f}, fade * 3.15f));

@@ -8,8 +8,8 @@ namespace zo {
 
 struct EngineState;
 
-// The hero's column (unless `hero_hidden`) and every near, living player's, then the markers.
-void scene_draw_progression_effects(EngineState& engine, SceneFrameLights& lights, bool hero_hidden);
+// The hero's column and every near, living player's, then the markers.
+void scene_draw_progression_effects(EngineState& engine, SceneFrameLights& lights);
 
 // While the helper window is open (its working settings) or the helper runs (the hero's settings).
 void scene_draw_helper_range_ring(EngineState& engine);

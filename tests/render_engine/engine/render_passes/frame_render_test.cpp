@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <span>
@@ -18,6 +19,7 @@
 
 #include "frame_render_support.h"
 #include "frame_test_support.h"
+#include "render_engine/assets/mesh_stream_test_support.h"
 #include "platform/gpu/gpu_test_support.h"
 #include "platform/log.h"
 #include "render_engine/app/client_app/apply_settings.h"
@@ -261,13 +263,22 @@ TEST_F(FrameRender, TheSceneBuildRunsInTheFrameAndAGroundClickDrawsTheMarker) {
         return out;
     };
 
+    // The boot's frame block cannot be read back: this one can.
+    const gpu::Buffer boot_block = e.gpu.main_global_ub;
+    e.gpu.main_global_ub =
+        test::frame_buffer(gpu.device, "main_global_ub", sizeof(GlobalFrameUniforms), gpu::BufferUsageUniform);
     frame();
+    const auto block = test::read_record<GlobalFrameUniforms>(gpu.device, gpu.queue, e.gpu.main_global_ub);
+    gpu::release(gpu.device, e.gpu.main_global_ub);
+    e.gpu.main_global_ub = boot_block;
     EXPECT_EQ(e.frame_lists.bone_matrices.size() >= 192, true);
     for (size_t i = 0; i < 192; ++i) ASSERT_EQ(e.frame_lists.bone_matrices[i], glm::mat4(1.0f)) << i;
     uint32_t torches = 0;
     for (uint32_t i = 0; i < g_built_lights.count; ++i)
         torches += g_built_lights.lights[i].pos_range.w > 0.0f && glm::vec3(g_built_lights.lights[i].pos_range) == torch.pos;
     EXPECT_EQ(torches, 2u) << "the map's torches reach the frame's lights";
+    EXPECT_EQ(block.sky_ambient_point_count.w, static_cast<float>(g_built_lights.count)) << "the count in the frame block";
+    EXPECT_EQ(std::memcmp(block.point_lights, g_built_lights.lights.data(), sizeof(block.point_lights)), 0);
     EXPECT_TRUE(e.assets.missing_meshes.contains("items/test/prefetched.oxmesh")) << "the prefetch asked for it";
     EXPECT_TRUE(marker_lines().empty()) << "no marker before a click";
 
@@ -284,6 +295,23 @@ TEST_F(FrameRender, TheSceneBuildRunsInTheFrameAndAGroundClickDrawsTheMarker) {
     uint32_t magic = 0;
     for (uint32_t i = 0; i < g_built_lights.count; ++i) magic += g_built_lights.lights[i].pos_range.w == -1.85f;
     EXPECT_EQ(magic, 1u) << "the marker's light";
+}
+
+TEST_F(FrameRender, EachFrameTakesOneRoundOfStreamedMeshesInTheWorldAndOnTheCharacterScreen) {
+    // Finished copies of a mesh already registered: the frame takes them and drops them.
+    const std::string path = "items/test/streamed.oxmesh";
+    register_part_meshes(std::span(&path, 1), "streamed");
+    for (const bool character_screen : {false, true}) {
+        SCOPED_TRACE(character_screen);
+        engine->ui.auth.on_account_screens = character_screen;
+        engine->ui.auth.logged_in = character_screen;
+        test::HandFedMeshStream stream;
+        stream.start(engine->assets, path, 13);
+        frame();
+        EXPECT_EQ(stream.queued(engine->assets), 13u - kMeshStreamFrameLimit) << "one round of six a frame";
+        frame();
+        EXPECT_EQ(stream.queued(engine->assets), 1u);
+    }
 }
 
 TEST_F(FrameRender, APlacedObjectOfTheBootedMapIsDrawnInTheMainAndShadowPasses) {
@@ -1176,7 +1204,7 @@ TEST_F(FrameRender, ASwordPreviewIsFittedColouredAndDrawnInItsSlice) {
     engine->gpu.ui_item_draw_buf =
         test::frame_buffer(gpu.device, "ui_item_draw_buf", kUiItemDrawBytes, gpu::BufferUsageUniform);
     frame();
-    const auto slot = read_record<UiItem3dSlot>(gpu.device, gpu.queue, engine->gpu.ui_item_draw_buf);
+    const auto slot = test::read_record<UiItem3dSlot>(gpu.device, gpu.queue, engine->gpu.ui_item_draw_buf);
     gpu::release(gpu.device, engine->gpu.ui_item_draw_buf);
     engine->gpu.ui_item_draw_buf = boot_slots;
 

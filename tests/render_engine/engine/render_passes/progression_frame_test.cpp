@@ -1,8 +1,10 @@
 // The running client draws the progression effects: one scene build of a booted engine ends the
 // veil layer with the helper's range ring while the helper runs or its window is open, and adds the
-// level-up column and progression markers with their lights.
+// level-up column and progression markers with their lights; a hidden hero's frame shows none of
+// them, the near players' neither.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "frame_render_support.h"
@@ -125,6 +127,54 @@ TEST(ProgressionFrame, LevelUpColumnAndMarkersAddTheirGeometryAndLights) {
     }
     EXPECT_EQ(marker_lights, 3u);
     EXPECT_GT(e.vfx_batch.veil.vertices.size(), 0u);
+}
+
+TEST(ProgressionFrame, AHiddenHerosFrameDrawsNoLevelUpColumnsOrMarkersOfAnyone) {
+    test::TempDir temp;
+    test::NullGpu gpu = test::make_null_gpu();
+    std::unique_ptr<EngineState> engine = test::boot_frame_engine(gpu.device, gpu.queue, temp.path, 320, 180);
+    ASSERT_TRUE(engine);
+    EngineState& e = *engine;
+    WorldState& w = e.world;
+    w.world_clock = 1.0f;
+    w.hero.level_up_timer = 1.6f;
+    RemotePlayer p;
+    p.record.player_id = 7;
+    p.position = w.hero.position + glm::vec3(2.0f, 0.0f, 1.0f);
+    p.level_up_timer = 1.6f;
+    w.remote_players = {p};
+    ProgressionMarker m;
+    m.position = w.hero.position + glm::vec3(1.0f, 1.0f, 0.0f);
+    m.path = {w.hero.position, m.position};
+    w.progression_markers = {m, m};
+    const auto count_radius = [](const SceneFrameLights& l, float radius) {
+        return std::count_if(l.lights.begin(), l.lights.begin() + l.count,
+                             [&](const PointLightGpu& x) { return x.pos_range.w == radius; });
+    };
+    struct Case {
+        const char* name;
+        bool hidden;
+        long column_lights, marker_lights;
+    };
+    for (const Case& c : {Case{"the hero in view", false, 1, 2}, Case{"the hero hidden", true, 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        e.frame_setup.hidden_hero = c.hidden;
+        const SceneFrameLights l = build_scene_draw_lists(e);
+        EXPECT_EQ(count_radius(l, -8.8f), c.column_lights);
+        EXPECT_EQ(count_radius(l, -2.65f), c.marker_lights);
+        const size_t vertices = e.vfx_batch.veil.vertices.size() + e.vfx_batch.add.vertices.size();
+        if (c.hidden) {
+            EXPECT_EQ(vertices, 0u) << "neither the player's column nor the markers";
+        } else {
+            EXPECT_GT(vertices, 0u);
+        }
+    }
+    // With the hero in view, the player's column alone draws.
+    e.frame_setup.hidden_hero = false;
+    w.hero.level_up_timer = 0.0f;
+    w.progression_markers.clear();
+    build_scene_draw_lists(e);
+    EXPECT_GT(e.vfx_batch.add.vertices.size(), 0u);
 }
 
 }  // namespace

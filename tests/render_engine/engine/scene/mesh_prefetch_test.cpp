@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "render_engine/assets/mesh_registry.h"
+#include "render_engine/assets/mesh_stream_test_support.h"
 #include "render_engine/engine/engine_state.h"
 
 namespace zo {
@@ -117,6 +118,24 @@ TEST_F(Prefetch, AccountScreensOnlyTakeTheStream) {
     prefetch_scene_meshes(*e);
     EXPECT_TRUE(e->assets.missing_meshes.empty());
     EXPECT_TRUE(e->frame_setup.scene.prefetch_wanted.empty());
+}
+
+TEST_F(Prefetch, EachCallTakesSixStreamedMeshesInTheWorldAndOnTheAccountScreens) {
+    // Copies of a registered mesh are taken and dropped, so no device is needed.
+    GpuMesh imp;
+    imp.name = kPrefetchImp;
+    register_gpu_mesh(e->assets.mesh_registry, e->assets.meshes_by_id, std::string(kPrefetchImp), std::move(imp));
+    for (const bool account_screens : {false, true}) {
+        SCOPED_TRACE(account_screens);
+        e->ui.auth.on_account_screens = account_screens;
+        test::HandFedMeshStream stream;
+        stream.start(e->assets, kPrefetchImp, 8);
+        prefetch_scene_meshes(*e);
+        EXPECT_EQ(stream.queued(e->assets), 2u);
+        prefetch_scene_meshes(*e);
+        EXPECT_EQ(stream.queued(e->assets), 0u);
+        EXPECT_TRUE(e->assets.mesh_registry.contains(std::string(kPrefetchImp)));
+    }
 }
 
 }  // namespace

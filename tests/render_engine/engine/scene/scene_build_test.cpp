@@ -1,5 +1,6 @@
 // The scene build: lists emptied and pose slot 0 seeded every frame, the character screen's marks,
-// the showcase-stage and hidden-hero shortcuts, the light cap and hostile server-fed lists.
+// the showcase-stage and hidden-hero shortcuts, the light cap and hostile server-fed lists, and the
+// lights the equipment draw keeps.
 #include "render_engine/engine/scene/scene_build.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "render_engine/engine/engine_state.h"
+#include "render_engine/engine/scene/actors/equipment_draw.h"
 #include "render_engine/engine/scene/pose_palette.h"
 
 namespace zo {
@@ -216,6 +218,52 @@ TEST_F(SceneBuild, GameMasterMarksLightTheHeroAndTheNearLivingPlayers) {
     e->world.local_player.gm = false;
     e->world.remote_players[0].position = kBuildTarget + glm::vec3(-15.0f, 0.0f, -3.0f);  // in reach, out of view
     EXPECT_TRUE(mark_lights(build_scene_draw_lists(*e)).empty());
+}
+
+TEST_F(SceneBuild, TheHerosFloatingBookLightsTheFrameAfterItsOwnLights) {
+    HeroState& hero = e->world.hero;
+    hero.gear_shaders.fill(5);  // the gear light, radius -6.4, comes first
+    OxOffhandDef book;
+    book.code = "BookOfSahamutt";
+    book.category = "Book";
+    book.mesh_path = "items/books/sahamutt/sahamutt.oxmesh";
+    hero.offhands = {book};
+    hero.offhand_index = 0;
+    hero.has_offhand = 1;
+    const auto same = [](const PointLightGpu& a, const PointLightGpu& b) {
+        return a.pos_range == b.pos_range && a.color_intensity == b.color_intensity;
+    };
+
+    // The book gathers a trail as it flies; once it casts both lights, both reach the frame, glow first.
+    e->frame_dt = 1.0f / 30.0f;
+    bool both = false;
+    for (int frame = 0; frame < 90 && !both; ++frame) {
+        e->world.world_clock = 1.0f + frame * e->frame_dt;
+        const SceneFrameLights l = build_scene_draw_lists(*e);
+        const FloatingBook& b = e->floating_books.at(kHeroBookKey);
+        ASSERT_EQ(b.glow_light_on, 1u);
+        ASSERT_GE(l.count, 2u);
+        EXPECT_EQ(l.lights[0].pos_range.w, -6.4f);
+        const PointLightGpu glow{glm::vec4(b.glow_light.position, b.glow_light.radius),
+                                 glm::vec4(b.glow_light.color, b.glow_light.intensity)};
+        EXPECT_TRUE(same(l.lights[1], glow)) << frame;
+        EXPECT_EQ(l.count, b.trail_light_on ? 3u : 2u) << frame;
+        if (b.trail_light_on) {
+            const PointLightGpu trail{glm::vec4(b.trail_light.position, b.trail_light.radius),
+                                      glm::vec4(b.trail_light.color, b.trail_light.intensity)};
+            EXPECT_TRUE(same(l.lights[2], trail)) << frame;
+            both = true;
+        }
+    }
+    EXPECT_TRUE(both) << "the trail's light never came";
+
+    // A hidden hero gives none of its lights; a hero who puts the book away loses them next frame.
+    e->frame_setup.hidden_hero = true;
+    EXPECT_EQ(build_scene_draw_lists(*e).count, 0u);
+    e->frame_setup.hidden_hero = false;
+    hero.has_offhand = 0;
+    const SceneFrameLights l = build_scene_draw_lists(*e);
+    EXPECT_EQ(l.count, 1u) << "the gear light alone";
 }
 
 }  // namespace

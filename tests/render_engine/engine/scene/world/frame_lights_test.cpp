@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "zo_vfx/vfx_world_fire.h"
@@ -225,6 +227,71 @@ TEST(FrameLights, NeverMoreThanSixtyFour) {
     SceneFrameLights lights;
     for (int i = 0; i < 70; ++i) EXPECT_EQ(append_frame_light(lights, point_light({}, 1.0f, {1, 1, 1}, 1.0f)), i < 64);
     EXPECT_EQ(lights.count, 64u);
+}
+
+// A kept state whose lights are told apart by their intensity; 0 leaves a light out.
+EquipmentState equipment_state_lit(float first, float second) {
+    EquipmentState s;
+    const float lit[2] = {first, second};
+    for (size_t i = 0; i < 2; ++i)
+        if (lit[i] != 0.0f) s.lights[i] = {1, point_light({lit[i], 0.0f, 0.0f}, -3.0f, {1.0f, 1.0f, 1.0f}, lit[i])};
+    return s;
+}
+
+std::vector<float> frame_light_intensities(const SceneFrameLights& l, uint32_t from) {
+    std::vector<float> out;
+    for (uint32_t i = from; i < l.count; ++i) out.push_back(l.lights[i].color_intensity.w);
+    return out;
+}
+
+TEST(EquipmentLights, TheHerosComeFirstAndOthersOnlyBelowFiftyTwo) {
+    struct Case {
+        const char* name;
+        uint32_t used;  // lights already in the frame
+        std::vector<std::pair<uint64_t, EquipmentState>> states;
+        std::vector<float> added;  // intensities, in order
+        bool any_order = false;    // other characters come in the map's order
+    };
+    const Case cases[] = {
+        {"the hero's two, then another character's two", 0,
+         {{0x29000031, equipment_state_lit(3, 4)}, {kHeroInstanceKey, equipment_state_lit(1, 2)}}, {1, 2, 3, 4}},
+        {"only the lights present", 0,
+         {{kHeroInstanceKey, equipment_state_lit(0, 2)}, {0x29000031, equipment_state_lit(3, 0)}}, {2, 3}},
+        {"the shop preview and the character screens' stage are not in the world", 0,
+         {{kHeroPreviewInstanceKey, equipment_state_lit(5, 5)},
+          {kHeroPreviewBookKey, equipment_state_lit(6, 6)},
+          {0x28000000, equipment_state_lit(7, 7)},
+          {0x28000010, equipment_state_lit(8, 8)},
+          {0x28000099, equipment_state_lit(9, 9)},
+          {0x28FFFFFF, equipment_state_lit(10, 10)}},
+         {}},
+        {"keys beside the stage's range are characters", 0,
+         {{0x27FFFFFF, equipment_state_lit(11, 0)}, {0x29000000, equipment_state_lit(0, 12)}}, {11, 12}, true},
+        {"at 51 another character still adds both", 51, {{0x29000031, equipment_state_lit(3, 4)}}, {3, 4}},
+        {"at 52 others add nothing, the hero still does", 52,
+         {{0x29000031, equipment_state_lit(3, 4)}, {kHeroInstanceKey, equipment_state_lit(1, 2)}}, {1, 2}},
+        {"the hero's stop at 64", 63, {{kHeroInstanceKey, equipment_state_lit(1, 2)}}, {1}},
+        {"no states", 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneFrameLights l;
+        for (uint32_t i = 0; i < c.used; ++i) append_frame_light(l, point_light({0, 0, 0}, 1.0f, {1, 1, 1}, 100.0f));
+        EquipmentStates states(c.states.begin(), c.states.end());
+        append_equipment_lights(l, states);
+        std::vector<float> added = frame_light_intensities(l, c.used);
+        if (c.any_order) std::sort(added.begin(), added.end());
+        EXPECT_EQ(added, c.added);
+    }
+
+    // The test is made once per character: at 51 the first character met adds both of its lights
+    // and takes the frame to 53, so the second adds none.
+    SceneFrameLights l;
+    for (uint32_t i = 0; i < 51; ++i) append_frame_light(l, point_light({0, 0, 0}, 1.0f, {1, 1, 1}, 100.0f));
+    const EquipmentStates two{{0x29000031, equipment_state_lit(3, 4)}, {0x29000041, equipment_state_lit(5, 6)}};
+    append_equipment_lights(l, two);
+    const std::vector<float> added = frame_light_intensities(l, 51);
+    EXPECT_TRUE(added == (std::vector<float>{3, 4}) || added == (std::vector<float>{5, 6})) << added.size();
 }
 
 TEST(EntityLight, ExactMonsterNamesAndContainedNpcNames) {
