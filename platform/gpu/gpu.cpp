@@ -863,6 +863,7 @@ double queue_timestamp_period(const Queue& queue) { return queue.impl->timestamp
 // ---- queue -----------------------------------------------------------------------------------
 
 Status queue_write_buffer(const Queue& queue, Buffer buffer, uint64_t offset, std::span<const uint8_t> data) {
+    if (!queue) return make_error("write_buffer: no queue (the engine has no device)");
     auto& d = *queue.impl;
     BufferRecord* b;
     {
@@ -932,6 +933,7 @@ std::string check_linear_layout(TextureFormat format, const TexelCopyBufferLayou
 
 Status queue_write_texture(const Queue& queue, const TexelCopyTextureInfo& dst, std::span<const uint8_t> data,
                            const TexelCopyBufferLayout& layout, Extent3d size) {
+    if (!queue) return make_error("write_texture: no queue (the engine has no device)");
     auto& d = *queue.impl;
     TextureRecord* t = nullptr;
     std::string err;
@@ -1851,6 +1853,7 @@ std::string first_released_object(DeviceImpl& d, const CommandList& list) {
 }
 
 Status queue_submit(const Queue& queue, std::vector<CommandBuffer> buffers) {
+    if (!queue) return make_error("submit: no queue (the engine has no device)");
     auto& d = *queue.impl;
     std::vector<const CommandList*> lists;
     {

@@ -301,5 +301,21 @@ TEST_F(GpuNull, NewTexturesAreZeroedOnlyWhereAFirstUseReadsThem) {
     }
 }
 
+// An engine built without a device holds an empty queue: its writes and submits are errors, not
+// crashes.
+TEST(GpuNoDevice, AnEmptyQueueRefusesWritesAndSubmits) {
+    const Queue none;
+    const std::array<uint8_t, 4> bytes{};
+    auto w = queue_write_buffer(none, Buffer{}, 0, bytes);
+    ASSERT_FALSE(w);
+    EXPECT_THAT(error_text(w.error()), HasSubstr("no queue"));
+    auto t = queue_write_texture(none, TexelCopyTextureInfo{}, bytes, TexelCopyBufferLayout{}, Extent3d{1, 1, 1});
+    ASSERT_FALSE(t);
+    EXPECT_THAT(error_text(t.error()), HasSubstr("no queue"));
+    auto s = queue_submit(none, {});
+    ASSERT_FALSE(s);
+    EXPECT_THAT(error_text(s.error()), HasSubstr("no queue"));
+}
+
 }  // namespace
 }  // namespace zo::gpu::test
