@@ -69,7 +69,7 @@ struct PortalLabel {
     glm::vec2 position{0.0f};  // centre of the portal's trigger rectangle, tiles
 };
 
-// The shader's parts constant (its specialisation id and bits), and the fan its vertex stage makes
+// The shader's parts constant (its constant id and bits), and the fan its vertex stage makes
 // round the TAB map's oval (16 triangles after the full-screen one).
 inline constexpr uint32_t kMinimapPartsConstant = 0, kMinimapPartTabMap = 1, kMinimapPartBox = 2;
 inline constexpr uint32_t kMinimapOvalFirstVertex = 3, kMinimapOvalVertices = 3 * 16;
