@@ -247,10 +247,11 @@ struct MinimapPassBench {
             "readback buffer");
     }
 
-    void set_fade(float fade) {
+    void set_fade(float fade, float tab_zoom = 1.0f) {
         MinimapBench& b = minimap_bench();
         minimap.tab_open = fade > 0.0f;
         minimap.tab_fade = fade;
+        minimap.tab_zoom = tab_zoom;
         MinimapFrameInputs in;
         in.screen_width = kPassW;
         in.screen_height = kPassH;
@@ -293,15 +294,17 @@ MinimapPassBench& minimap_pass_bench() {
     return p;
 }
 
-// range(0): 0 the flat baseline, 1 the HUD with the TAB map closed, 2 with it open.
+// range(0): 0 the flat baseline, 1 the HUD with the TAB map closed, 2 with it open, 3 open and zoomed
+// fully out (the whole map smaller than the oval).
 void BM_MinimapHudPass(benchmark::State& state) {
     MinimapPassBench& p = minimap_pass_bench();
     const int64_t mode = state.range(0);
-    p.set_fade(mode == 2 ? 1.0f : 0.0f);
+    p.set_fade(mode >= 2 ? 1.0f : 0.0f, mode == 3 ? 0.3f : 1.0f);
     p.draw(mode == 0);  // warm-up: the driver's first use
     double total = 0.0;
     for (auto _ : state) total += p.draw(mode == 0);
-    static const char* const labels[] = {"flat triangle (baseline)", "HUD, TAB map closed", "HUD, TAB map open"};
+    static const char* const labels[] = {"flat triangle (baseline)", "HUD, TAB map closed", "HUD, TAB map open",
+                                         "HUD, TAB map open, zoomed out"};
     state.SetLabel(labels[mode]);
     state.counters["gpu_ms"] = total / static_cast<double>(state.iterations());
 }
@@ -310,7 +313,7 @@ BENCHMARK(BM_MinimapBaselineCopies)->Unit(benchmark::kMillisecond)->UseRealTime(
 BENCHMARK(BM_MinimapBaselineStbDecodes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_MinimapCreateAllImages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_MinimapCreateNoImages)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MinimapHudPass)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MinimapHudPass)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace zo

@@ -26,25 +26,33 @@ bool minimap_hud_has_draws(const MinimapState& minimap) {
 void minimap_draw_hud(const MinimapState& minimap, gpu::RenderPass& pass, uint32_t target_width,
                       uint32_t target_height) {
     if (!minimap_hud_has_draws(minimap)) return;
-    // The shader draws the TAB map above this fade; below it nothing outside the box.
-    if (!(minimap.tab_fade > 0.001f)) {
-        const glm::vec4 b = minimap.radar_box;
-        if (!std::isfinite(b.x) || !std::isfinite(b.y) || !std::isfinite(b.z) || !std::isfinite(b.w)) {
-            gpu::set_scissor_rect(pass, 0, 0, target_width, target_height);
-        } else {
-            // Two pixels round the box's edges: pixel centres on its border still draw.
-            const auto edge = [](float v, uint32_t limit) {
-                return static_cast<uint32_t>(std::clamp(v, 0.0f, static_cast<float>(limit)));
-            };
-            const uint32_t x0 = edge(std::floor(b.x) - 2.0f, target_width), x1 = edge(std::ceil(b.z) + 2.0f, target_width);
-            const uint32_t y0 = edge(std::floor(b.y) - 2.0f, target_height), y1 = edge(std::ceil(b.w) + 2.0f, target_height);
-            if (x1 <= x0 || y1 <= y0) return;  // the box lies off the target
-            gpu::set_scissor_rect(pass, x0, y0, x1 - x0, y1 - y0);
-        }
+    const gpu::BindGroup group = minimap_map_bind_group(minimap.hud, minimap.map_id);
+    const glm::vec4 b = minimap.radar_box;
+    bool box_shows = true;
+    if (!std::isfinite(b.x) || !std::isfinite(b.y) || !std::isfinite(b.z) || !std::isfinite(b.w)) {
+        gpu::set_scissor_rect(pass, 0, 0, target_width, target_height);
+    } else {
+        // Two pixels round the box's edges: pixel centres on its border still draw.
+        const auto edge = [](float v, uint32_t limit) {
+            return static_cast<uint32_t>(std::clamp(v, 0.0f, static_cast<float>(limit)));
+        };
+        const uint32_t x0 = edge(std::floor(b.x) - 2.0f, target_width), x1 = edge(std::ceil(b.z) + 2.0f, target_width);
+        const uint32_t y0 = edge(std::floor(b.y) - 2.0f, target_height), y1 = edge(std::ceil(b.w) + 2.0f, target_height);
+        box_shows = x1 > x0 && y1 > y0;  // else the box lies off the target
+        if (box_shows) gpu::set_scissor_rect(pass, x0, y0, x1 - x0, y1 - y0);
     }
-    gpu::set_pipeline(pass, minimap.hud.pipeline);
-    gpu::set_bind_group(pass, 0, minimap_map_bind_group(minimap.hud, minimap.map_id));
-    gpu::draw(pass, 3, 1);
+    if (box_shows) {
+        gpu::set_pipeline(pass, minimap.hud.pipeline);
+        gpu::set_bind_group(pass, 0, group);
+        gpu::draw(pass, 3, 1);
+    }
+    // The shader draws the TAB map above this fade.
+    if (minimap.tab_fade > 0.001f && minimap.hud.tab_map_pipeline) {
+        gpu::set_scissor_rect(pass, 0, 0, target_width, target_height);
+        gpu::set_pipeline(pass, minimap.hud.tab_map_pipeline);
+        gpu::set_bind_group(pass, 0, group);
+        gpu::draw(pass, kMinimapOvalVertices, 1, kMinimapOvalFirstVertex);
+    }
 }
 
 MinimapUniforms minimap_uniforms(const MinimapState& minimap, const MinimapFrameInputs& in) {

@@ -190,17 +190,23 @@ Status minimap_build_hud(MinimapBuild& b, gpu::TextureFormat target_format) {
     for (const auto& [entry, handle] : module->entries) hud.shader_modules.push_back(handle);
     auto layout = gpu::create_pipeline_layout(b.device, {"minimap_hud_pipeline_layout", {hud.bind_group_layout}});
     if (auto st = minimap_take(std::move(layout), hud.pipeline_layout); !st) return st;
-    gpu::RenderPipelineDescriptor d;
-    d.label = "minimap_hud_render_pipeline";
-    d.layout = hud.pipeline_layout;
-    d.vertex.module = shader_entry(*module, "vs_main");
-    d.vertex.entry_point = "vs_main";
-    gpu::FragmentState fs;
-    fs.module = shader_entry(*module, "fs_minimap_hud");
-    fs.entry_point = "fs_minimap_hud";
-    fs.targets = {{target_format, gpu::blend_alpha(), gpu::ColorWriteAll}};
-    d.fragment = std::move(fs);
-    return minimap_take(gpu::create_render_pipeline(b.device, d), hud.pipeline);
+    // One shader, two pipelines: each part folds the other's branch away at creation.
+    const auto pipeline = [&](const char* label, uint32_t parts) {
+        gpu::RenderPipelineDescriptor d;
+        d.label = label;
+        d.layout = hud.pipeline_layout;
+        d.vertex.module = shader_entry(*module, "vs_main");
+        d.vertex.entry_point = "vs_main";
+        gpu::FragmentState fs;
+        fs.module = shader_entry(*module, "fs_minimap_hud");
+        fs.entry_point = "fs_minimap_hud";
+        fs.targets = {{target_format, gpu::blend_alpha(), gpu::ColorWriteAll}};
+        fs.constants = {{kMinimapPartsConstant, parts}};
+        d.fragment = std::move(fs);
+        return gpu::create_render_pipeline(b.device, d);
+    };
+    if (auto st = minimap_take(pipeline("minimap_hud_render_pipeline", kMinimapPartBox), hud.pipeline); !st) return st;
+    return minimap_take(pipeline("minimap_tab_map_render_pipeline", kMinimapPartTabMap), hud.tab_map_pipeline);
 }
 
 float minimap_day_phase(int hour) {
@@ -229,6 +235,7 @@ MinimapHud& MinimapHud::operator=(MinimapHud&& other) noexcept {
     device = std::move(other.device);
     overlay_texture = std::move(other.overlay_texture);
     pipeline = std::exchange(other.pipeline, {});
+    tab_map_pipeline = std::exchange(other.tab_map_pipeline, {});
     default_bind_group = std::exchange(other.default_bind_group, {});
     map_bind_groups = std::exchange(other.map_bind_groups, {});
     extra_map_bind_groups = std::move(other.extra_map_bind_groups);
@@ -251,6 +258,7 @@ void minimap_release_hud(MinimapHud& hud) {
     if (hud.device) {
         const gpu::Device& d = hud.device;
         if (hud.pipeline) gpu::release(d, hud.pipeline);
+        if (hud.tab_map_pipeline) gpu::release(d, hud.tab_map_pipeline);
         if (hud.pipeline_layout) gpu::release(d, hud.pipeline_layout);
         for (gpu::ShaderModule m : hud.shader_modules) gpu::release(d, m);
         if (hud.default_bind_group) gpu::release(d, hud.default_bind_group);
@@ -262,6 +270,7 @@ void minimap_release_hud(MinimapHud& hud) {
         if (hud.uniform_buffer) gpu::release(d, hud.uniform_buffer);
     }
     hud.pipeline = {};
+    hud.tab_map_pipeline = {};
     hud.pipeline_layout = {};
     hud.shader_modules.clear();
     hud.default_bind_group = {};

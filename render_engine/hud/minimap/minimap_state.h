@@ -69,12 +69,18 @@ struct PortalLabel {
     glm::vec2 position{0.0f};  // centre of the portal's trigger rectangle, tiles
 };
 
+// The shader's parts constant (its constant id and bits), and the fan its vertex stage makes
+// round the TAB map's oval (16 triangles after the full-screen one).
+inline constexpr uint32_t kMinimapPartsConstant = 0, kMinimapPartTabMap = 1, kMinimapPartBox = 2;
+inline constexpr uint32_t kMinimapOvalFirstVertex = 3, kMinimapOvalVertices = 3 * 16;
+
 // The HUD pass's GPU objects; released with the state (a surface-format change replaces it whole).
 // Textures are shared: every map without images of its own holds the starting map's pair.
 struct MinimapHud {
     gpu::Device device;
     SharedTextureView overlay_texture;  // 1 x 1 transparent
-    gpu::RenderPipeline pipeline;
+    gpu::RenderPipeline pipeline;          // the corner box
+    gpu::RenderPipeline tab_map_pipeline;  // the TAB map, drawn over its oval only
     gpu::BindGroup default_bind_group;
     std::array<gpu::BindGroup, 13> map_bind_groups{};  // fixed slots, see minimap_fixed_map_slot
     std::unordered_map<uint32_t, gpu::BindGroup> extra_map_bind_groups;
@@ -122,10 +128,12 @@ struct MinimapState {
     glm::vec4 radar_box{0.0f};
 };
 
-// Records the pipeline, the current map's bind group and one full-screen triangle into an open pass
-// on a target of the given size. While the TAB map is closed only the corner box can show (the
-// labels layer is empty), so the triangle is scissored to the box: on a software device the
-// shader's cost over the whole screen was ten flat triangles.
+// Records the layer into an open pass on a target of the given size: the corner box's pipeline with
+// the current map's bind group and one full-screen triangle scissored to the box, then, while the
+// TAB map shows, the map's pipeline over a fan enclosing its oval. The labels slot is empty and the
+// two parts never draw on the same pixel, so this is the whole layer's picture; on a software
+// device the shader over the whole screen cost ten flat triangles with the map closed and nine
+// with it open.
 void minimap_draw_hud(const MinimapState& minimap, gpu::RenderPass& pass, uint32_t target_width,
                       uint32_t target_height);
 // Whether minimap_draw_hud would record a draw (a state without GPU objects draws nothing): a pass

@@ -1,10 +1,13 @@
 // The minimap's HUD layer as the engine builds it (its own pipeline, bind group and uniforms) drawn
 // over a 1920 x 1080 target on lavapipe: the corner box alone while the TAB map is closed, and the
 // TAB map's lines kept clear of the box once it is open.
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "render_engine/hud/minimap/minimap_resources.h"
 #include "shader_pass_fixture.h"
+#include "support/golden_image.h"
 
 namespace zo::test {
 namespace {
@@ -27,11 +30,12 @@ struct MinimapHudGpu : ShaderPassFixture {
     }
 
     // `whole`: the full-screen triangle unscissored, as the shader alone would draw it.
-    gpu::test::RgbaF32Image render(bool whole = false) {
+    gpu::test::RgbaF32Image render(bool whole = false, float camera_yaw = 0.0f, glm::vec2 hero = {128.0f, 128.0f}) {
         MinimapFrameInputs in;
         in.screen_width = kHudW;
         in.screen_height = kHudH;
-        in.hero_tile = {128.0f, 128.0f};
+        in.hero_tile = hero;
+        in.camera_yaw = camera_yaw;
         in.camera_pitch = 46.0f * 0.017453292f;
         in.dt = 0.0f;  // keep the fade the test set
         EXPECT_TRUE(minimap_update_uniforms(minimap, queue, in));
@@ -110,6 +114,42 @@ TEST_F(MinimapHudGpu, OpenTabMapKeepsItsLinesOffTheBox) {
         }
     EXPECT_EQ(ring, 0u) << "nothing within 4 pixels of the box";
     EXPECT_GT(map, 10000u) << "the map's coast and hatching show";
+}
+
+// Linear values rounded to 8 bits, so a picture can be kept as a PNG.
+Rgba8Image minimap_hud_rgba8(const gpu::test::RgbaF32Image& img) {
+    Rgba8Image out{img.width, img.height, std::vector<uint8_t>(img.texels.size())};
+    for (size_t i = 0; i < img.texels.size(); ++i)
+        out.pixels[i] = static_cast<uint8_t>(std::lround(std::clamp(img.texels[i], 0.0f, 1.0f) * 255.0f));
+    return out;
+}
+
+// The whole layer as reviewed: the TAB map's coast, casing and hatching around the corner box, at
+// the two zoom clamps, turned with the camera, near the map's edge (its fade and the radar's void),
+// and with the Blood Moon's rim on the box. Any change to how the layer is drawn must keep these.
+TEST_F(MinimapHudGpu, TheLayerMatchesItsReviewedPictures) {
+    struct Case {
+        const char* golden;
+        float fade, tab_zoom, minimap_zoom, camera_yaw;
+        glm::vec2 hero;
+        bool blood_moon;
+    };
+    const Case cases[] = {
+        {"minimap_hud_open.png", 1.0f, 1.0f, 1.0f, 0.0f, {128.0f, 128.0f}, false},
+        {"minimap_hud_turned_edge.png", 0.6f, 3.5f, 0.25f, 2.3f, {20.0f, 236.0f}, true},
+        {"minimap_hud_far.png", 1.0f, 0.3f, 2.6f, -0.7f, {90.0f, 170.0f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        minimap.tab_open = c.fade > 0.0f;
+        minimap.tab_fade = c.fade;
+        minimap.tab_zoom = c.tab_zoom;
+        minimap.minimap_zoom = c.minimap_zoom;
+        minimap.event_map_id = minimap.map_id;
+        minimap.event_seconds_left = c.blood_moon ? 30 : 0;
+        const auto img = minimap_hud_rgba8(render(false, c.camera_yaw, c.hero));
+        EXPECT_TRUE(matches_golden(img, std::string("render_engine/post_ui_shaders/goldens/") + c.golden, 1));
+    }
 }
 
 }  // namespace

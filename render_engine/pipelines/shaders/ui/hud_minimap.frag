@@ -4,6 +4,12 @@
 // satellite radar in its corner box. Straight alpha; the pipeline blends it over the frame.
 #include "hud_minimap_io.glsl"
 
+// Which parts one pipeline draws: 1 the TAB map, 2 the corner box, 4 the overlay slot. The map
+// leaves the box and its 4-pixel margin untouched and the box draws nothing outside itself, so the
+// engine draws each with its own pipeline over its own area (7 is the whole layer in one).
+layout(constant_id = 0) const uint kMinimapParts = 7u;
+const uint kPartTabMap = 1u, kPartBox = 2u, kPartOverlay = 4u;
+
 layout(set = 0, binding = 1) uniform texture2D t_astrolabe_minimap;
 layout(set = 0, binding = 2) uniform texture2D t_navimap_blueprint;
 layout(set = 0, binding = 3) uniform texture2D t_labels_overlay;
@@ -17,13 +23,11 @@ vec3 srgb3(float r, float g, float b) {
 vec4 blueprint(vec2 uv) { return textureLod(sampler2D(t_navimap_blueprint, s_sampler), uv, 0.0); }
 
 void main() {
-    vec2 size = u_mini.viewport_size;
-    vec2 px = v_uv * size;
+    vec2 px = gl_FragCoord.xy;  // the pixel's centre
     float c = cos(u_mini.camera_yaw), s = sin(u_mini.camera_yaw);
     vec2 hero_px = u_mini.compass_center_rad.xy;
     float hw = max(u_mini.compass_center_rad.z, 64.0);
     float hh = max(u_mini.auto_nav_dest_tile.x, 64.0);
-    float tilt = clamp(u_mini.compass_center_rad.w, 0.46, 0.78);
     float blood = clamp(u_mini.auto_nav_dest_tile.y, 0.0, 1.0);
     vec2 p = px - u_mini.local_time_hm;
     vec2 q = abs(p) - vec2(hw, hh);
@@ -33,58 +37,59 @@ void main() {
     float alpha = 0.0;
 
     // The full-screen map: lines and hatching only, so the world stays visible through it.
-    if (u_mini.tab_map_open > 0.001) {
+    if ((kMinimapParts & kPartTabMap) != 0u && u_mini.tab_map_open > 0.001) {
         float fade = smoothstep(0.0, 1.0, u_mini.tab_map_open);
-        vec2 d = px - 0.5 * size;
-        float r = length(vec2(d.x / max(0.375 * size.x, 1.0), d.y / max(0.375 * size.y, 1.0)));
+        float r = length(v_oval);
         float oval = pow(1.0 - smoothstep(0.32, 1.0, r), 1.15);
         float env = fade * oval * smoothstep(4.0, 28.0, dist);
-        if (env > 0.002) {
-            float sx = 6.2 * clamp(u_mini.tab_map_zoom, 0.30, 3.50);
-            float sy = sx * tilt;
-            float ux = d.x / sx, uy = d.y / sy;
-            vec2 tile = u_mini.hero_tile + vec2(ux * c - uy * s, -ux * s - uy * c);
-            vec2 b = vec2(tile.y / 256.0, tile.x / 256.0);
-            if (all(greaterThanEqual(b, vec2(0.0))) && all(lessThanEqual(b, vec2(1.0)))) {
-                float edge = smoothstep(0.0, 0.06, b.x) * smoothstep(0.0, 0.06, 1.0 - b.x) * smoothstep(0.0, 0.06, b.y) *
-                             smoothstep(0.0, 0.06, 1.0 - b.y);
-                float mf = env * edge;
-                const float h = 0.65 / 1024.0;
-                vec4 c0 = blueprint(b);
-                vec4 s00 = blueprint(b + vec2(-h, -h)), s10 = blueprint(b + vec2(h, -h));
-                vec4 s01 = blueprint(b + vec2(-h, h)), s11 = blueprint(b + vec2(h, h));
-                vec4 filt = 0.40 * c0 + 0.15 * (s00 + s10 + s01 + s11);
-                float sdf = filt.b;
-                float g = max(0.5 * length(vec2(s10.b + s11.b - s00.b - s01.b, s01.b + s11.b - s00.b - s10.b)), 0.018);
-                float w = clamp(g * 1.35 / clamp(u_mini.tab_map_zoom, 0.45, 3.0), 0.014, 0.085);
-                float land = smoothstep(0.5 - w, 0.5 + w, sdf);
-                float contour = 1.0 - smoothstep(0.18 * w, 1.12 * w, abs(sdf - 0.5));
-                float casing = 1.0 - smoothstep(0.45 * w, 1.65 * w, abs(sdf - 0.5));
-                float line = smoothstep(0.68, 0.96, sin((px.x + px.y) * 0.785398));
-                float safe = clamp(filt.r * 0.35, 0.0, 0.22);
-                vec3 hatch = srgb3(0.76 + 0.16 * safe, 0.59 + 0.14 * safe, 0.30 + 0.10 * safe);
-                vec3 rim = srgb3(0.022, 0.014, 0.009);
-                vec3 border = srgb3(0.955, 0.835, 0.545);
-                float ha = 0.30 * line * land * mf;
-                if (ha > 0.003) {
-                    colour = hatch;
-                    alpha = ha;
-                }
-                if (casing > 0.01) {
-                    float ca = 0.52 * casing * mf;
-                    colour = mix(colour, rim, clamp(ca / max(alpha + ca, 0.0001), 0.0, 1.0));
-                    alpha = max(alpha, ca);
-                }
-                if (contour > 0.015) {
-                    colour = mix(colour, border, clamp(1.15 * contour, 0.0, 1.0));
-                    alpha = max(alpha, clamp((0.56 + 0.38 * contour) * mf, 0.0, 0.94));
-                }
+        vec2 b = v_map;
+        bool shows = env > 0.002 && all(greaterThanEqual(b, vec2(0.0))) && all(lessThanEqual(b, vec2(1.0)));
+        // Drawn alone, the map leaves such pixels as they are. A software device runs both sides of a
+        // branch, but skips the rest for a block of pixels that are all discarded.
+        if (!shows && kMinimapParts == kPartTabMap) discard;
+        if (shows) {
+            float edge = smoothstep(0.0, 0.06, b.x) * smoothstep(0.0, 0.06, 1.0 - b.x) * smoothstep(0.0, 0.06, b.y) *
+                         smoothstep(0.0, 0.06, 1.0 - b.y);
+            float mf = env * edge;
+            const float h = 0.65 / 1024.0;
+            vec4 c0 = blueprint(b);
+            vec4 s00 = blueprint(b + vec2(-h, -h)), s10 = blueprint(b + vec2(h, -h));
+            vec4 s01 = blueprint(b + vec2(-h, h)), s11 = blueprint(b + vec2(h, h));
+            vec4 filt = 0.40 * c0 + 0.15 * (s00 + s10 + s01 + s11);
+            float sdf = filt.b;
+            float g = max(0.5 * length(vec2(s10.b + s11.b - s00.b - s01.b, s01.b + s11.b - s00.b - s10.b)), 0.018);
+            float w = clamp(g * 1.35 / clamp(u_mini.tab_map_zoom, 0.45, 3.0), 0.014, 0.085);
+            float land = smoothstep(0.5 - w, 0.5 + w, sdf);
+            float contour = 1.0 - smoothstep(0.18 * w, 1.12 * w, abs(sdf - 0.5));
+            float casing = 1.0 - smoothstep(0.45 * w, 1.65 * w, abs(sdf - 0.5));
+            // Diagonal lines, one every 8 pixels: smoothstep(0.68, 0.96, sin((x + y) pi / 4)) at pixel
+            // centres, where x + y is a whole number, takes only three values.
+            uint k = uint(px.x + px.y) & 7u;
+            float line = k == 2u ? 1.0 : (k == 1u || k == 3u ? smoothstep(0.68, 0.96, 0.70710678) : 0.0);
+            float safe = clamp(filt.r * 0.35, 0.0, 0.22);
+            // srgb3 above its linear toe, where every channel of the hatching lies.
+            vec3 hatch = pow((vec3(0.76, 0.59, 0.30) + safe * vec3(0.16, 0.14, 0.10) + 0.055) / 1.055, vec3(2.4));
+            vec3 rim = srgb3(0.022, 0.014, 0.009);
+            vec3 border = srgb3(0.955, 0.835, 0.545);
+            float ha = 0.30 * line * land * mf;
+            if (ha > 0.003) {
+                colour = hatch;
+                alpha = ha;
+            }
+            if (casing > 0.01) {
+                float ca = 0.52 * casing * mf;
+                colour = mix(colour, rim, clamp(ca / max(alpha + ca, 0.0001), 0.0, 1.0));
+                alpha = max(alpha, ca);
+            }
+            if (contour > 0.015) {
+                colour = mix(colour, border, clamp(1.15 * contour, 0.0, 1.0));
+                alpha = max(alpha, clamp((0.56 + 0.38 * contour) * mf, 0.0, 0.94));
             }
         }
     }
 
     // The radar: the satellite picture around the hero, rotated with the camera.
-    if (abs(p.x) <= hw && abs(p.y) <= hh) {
+    if ((kMinimapParts & kPartBox) != 0u && abs(p.x) <= hw && abs(p.y) <= hh) {
         float l = p.x + hw, r = hw - p.x, t = p.y + hh, bo = hh - p.y;
         float feather = smoothstep(0.0, 26.0, l) * smoothstep(0.0, 1.0, r) * smoothstep(0.0, 4.0, t) * smoothstep(0.0, 1.0, bo);
         float k = (42.0 / max(u_mini.minimap_zoom, 0.25)) / 104.0;
@@ -108,10 +113,12 @@ void main() {
         }
     }
 
-    vec4 overlay = textureLod(sampler2D(t_labels_overlay, s_sampler), v_uv, 0.0);
-    if (overlay.a > 0.001) {
-        colour = mix(colour, overlay.rgb, overlay.a);
-        alpha = max(alpha, overlay.a);
+    if ((kMinimapParts & kPartOverlay) != 0u) {
+        vec4 overlay = textureLod(sampler2D(t_labels_overlay, s_sampler), v_uv, 0.0);
+        if (overlay.a > 0.001) {
+            colour = mix(colour, overlay.rgb, overlay.a);
+            alpha = max(alpha, overlay.a);
+        }
     }
     out_color = vec4(colour, alpha);
 }

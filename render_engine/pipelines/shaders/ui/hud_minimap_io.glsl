@@ -1,5 +1,5 @@
 // The minimap's uniforms (80 bytes; several fields carry values their names do not suggest, read
-// here by meaning) and its one varying.
+// here by meaning) and its varyings.
 #include "stage.glsl"
 layout(set = 0, binding = 0, std140) uniform MinimapUniforms {
     vec2 viewport_size;       // surface size in pixels
@@ -17,3 +17,6 @@ layout(set = 0, binding = 0, std140) uniform MinimapUniforms {
     vec4 compass_center_rad;  // xy hero's point on screen, z half width of the box, w map tilt
 } u_mini;
 layout(location = 0) VARYING vec2 v_uv;
+// Both are affine in the pixel, so the vertex stage works them out and the rasteriser carries them.
+layout(location = 1) noperspective VARYING vec2 v_oval;  // from the screen centre, the TAB map's oval rim at length 1
+layout(location = 2) noperspective VARYING vec2 v_map;   // the TAB map's texture coordinate

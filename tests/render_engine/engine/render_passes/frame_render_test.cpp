@@ -1044,12 +1044,17 @@ TEST_F(FrameRender, TheMinimapLayerDrawsItsMapsBindGroupAndTheTabMapStartsClosed
                             [](const std::string& l) { return l.starts_with("set_bind_group 0 minimap_hud_bg"); }))
         << ::testing::PrintToString(lines);
     EXPECT_THAT(lines, Contains("draw 3 1 0 0"));
+    EXPECT_THAT(lines, Not(Contains("set_pipeline minimap_tab_map_render_pipeline")));
     // The world frame is neither dimmed nor blurred as under the TAB map until it opens.
     frame();
     EXPECT_EQ(engine->minimap.tab_fade, 0.0f);
     engine->minimap.tab_open = true;
     frame();
     EXPECT_GT(engine->minimap.tab_fade, 0.0f);
+    // From its first frame the map draws over the fan round its oval.
+    const auto open = lines_of("Pass6_MinimapHud");
+    EXPECT_THAT(open, Contains("set_pipeline minimap_tab_map_render_pipeline"));
+    EXPECT_THAT(open, Contains("draw 48 1 3 0"));
 }
 
 TEST_F(FrameRender, GrassCellsGoToTheirDistanceLevel) {

@@ -110,6 +110,57 @@ TEST_F(MinimapNullGpu, PackedImagesReplaceTheFallbackUnlessTooLarge) {
     EXPECT_THAT(labels, Contains("navimap_blueprint_512"));
 }
 
+// The box's draw is scissored to the box; the TAB map's draw, over the fan round its oval, follows
+// exactly while the shader would draw the map (fade above 0.001), and stands alone when the box
+// lies off the target.
+TEST_F(MinimapNullGpu, TheTabMapDrawsOnlyWhileItsFadeShows) {
+    auto hud = minimap_create_hud(gpu.device, gpu.queue, gpu::TextureFormat::Bgra8UnormSrgb, nullptr);
+    ASSERT_TRUE(hud) << error_text(hud.error());
+    MinimapState m;
+    m.hud = std::move(*hud);
+    const std::string box = "set_pipeline minimap_hud_render_pipeline", map = "set_pipeline minimap_tab_map_render_pipeline";
+    const std::string full_scissor = "set_scissor_rect 0 0 64 48";
+    const struct {
+        float fade;
+        glm::vec4 radar_box;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {0.0f, {10.0f, 5.0f, 30.0f, 20.0f}, {"set_scissor_rect 8 3 24 19", box, "draw 3 1 0 0"}},
+        {0.001f, {10.0f, 5.0f, 30.0f, 20.0f}, {"set_scissor_rect 8 3 24 19", box, "draw 3 1 0 0"}},
+        {0.0011f,
+         {10.0f, 5.0f, 30.0f, 20.0f},
+         {"set_scissor_rect 8 3 24 19", box, "draw 3 1 0 0", full_scissor, map, "draw 48 1 3 0"}},
+        {1.0f, {100.0f, 60.0f, 130.0f, 90.0f}, {full_scissor, map, "draw 48 1 3 0"}},
+        {0.0f, {100.0f, 60.0f, 130.0f, 90.0f}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fade);
+        m.tab_fade = c.fade;
+        m.radar_box = c.radar_box;
+        gpu::clear_null_backend_record(gpu.device);
+        auto target = *gpu::create_texture(gpu.device, gpu::test::texture_2d("t", 64, 48, gpu::TextureFormat::Bgra8UnormSrgb,
+                                                                             gpu::TextureUsageRenderAttachment));
+        auto view = *gpu::create_texture_view(gpu.device, target);
+        auto enc = gpu::create_command_encoder(gpu.device, "minimap_test");
+        gpu::RenderPassDescriptor rp;
+        rp.label = "Pass6_MinimapHud";
+        rp.color_attachments = {{view, {}, gpu::LoadOp::Load, gpu::StoreOp::Store, {}}};
+        auto pass = gpu::begin_render_pass(enc, rp);
+        minimap_draw_hud(m, pass, 64, 48);
+        gpu::end_render_pass(pass);
+        auto cb = gpu::finish(std::move(enc));
+        ASSERT_TRUE(cb);
+        EXPECT_TRUE(gpu::queue_submit(gpu.queue, {*cb}));
+        std::vector<std::string> recorded;
+        for (const auto& line : gpu::null_backend_log(gpu.device))
+            if (line.starts_with("set_scissor_rect") || line.starts_with("set_pipeline") || line.starts_with("draw"))
+                recorded.push_back(line);
+        EXPECT_EQ(recorded, c.expected);
+        gpu::release(gpu.device, view);
+        gpu::release(gpu.device, target);
+    }
+}
+
 float minimap_float_at(const MinimapUniforms& u, size_t offset) {
     float v = 0.0f;
     std::memcpy(&v, reinterpret_cast<const uint8_t*>(&u) + offset, 4);
