@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/support/gpu_bench.h"
 #include "platform/embedded.h"
 #include "platform/gpu/gpu.h"
 #include "render_engine/pipelines/atmosphere_pipelines.h"
@@ -22,22 +23,8 @@ namespace {
 
 constexpr uint32_t kW = 640, kH = 360, kInstances = 2560;
 
-template <typename T>
-std::span<const uint8_t> bytes(const T& v) {
-    return {reinterpret_cast<const uint8_t*>(&v), sizeof(T)};
-}
-template <typename T>
-std::span<const uint8_t> bytes(const std::vector<T>& v) {
-    return {reinterpret_cast<const uint8_t*>(v.data()), v.size() * sizeof(T)};
-}
-template <typename T>
-T must(Result<T> r, const char* what) {
-    if (!r) {
-        std::fprintf(stderr, "%s: %s\n", what, error_text(r.error()).c_str());
-        std::exit(1);
-    }
-    return std::move(*r);
-}
+using bench::bytes;
+using bench::must;
 
 struct Scene {
     gpu::Instance instance;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/gpu_bench.h"
 #include "platform/embedded.h"
 #include "platform/file_io.h"
 #include "platform/gpu/gpu.h"
@@ -36,15 +37,6 @@ namespace {
 constexpr uint32_t kSide = 1024, kPassW = 1920, kPassH = 1080;
 constexpr gpu::TextureFormat kMinimapBenchFormat = gpu::TextureFormat::Bgra8UnormSrgb;
 
-[[noreturn]] void minimap_bench_die(const std::string& why) {
-    std::fprintf(stderr, "%s\n", why.c_str());
-    std::exit(1);
-}
-template <typename T>
-T minimap_bench_must(Result<T> r, const char* what) {
-    if (!r) minimap_bench_die(fmt::format("{}: {}", what, error_text(r.error())));
-    return std::move(*r);
-}
 
 // A map-like picture: broad gradients with some per-pixel noise, as a satellite image has, so the
 // PNG neither collapses to nothing nor is pure noise.
@@ -92,9 +84,9 @@ struct MinimapBench {
                 paths.push_back(fmt::format("ui/minimap/{}/{}Satellite.png", m.folder, m.prefix));
                 paths.push_back(fmt::format("ui/minimap/{}/{}Blueprint.png", m.folder, m.prefix));
             }
-        if (paths.size() != 82) minimap_bench_die(fmt::format("{} image paths, not 82", paths.size()));
+        if (paths.size() != 82) bench::die(fmt::format("{} image paths, not 82", paths.size()));
         const auto& key = active_pack_key();
-        if (!key) minimap_bench_die(error_text(key.error()));
+        if (!key) bench::die(error_text(key.error()));
         std::vector<PackSource> sources;
         for (size_t i = 0; i < paths.size(); ++i) {
             pngs.push_back(minimap_bench_png(static_cast<uint32_t>(i)));
@@ -103,26 +95,16 @@ struct MinimapBench {
             s.data = pngs.back();
             sources.push_back(std::move(s));
         }
-        auto archive = minimap_bench_must(build_pack(*key, sources), "pack");
+        auto archive = bench::must(build_pack(*key, sources), "pack");
         if (auto st = write_pack_file(root / "packs" / "01_minimap.zpak", archive); !st)
-            minimap_bench_die(error_text(st.error()));
-        packs = minimap_bench_must(open_pack_set(root / "packs"), "pack set");
+            bench::die(error_text(st.error()));
+        packs = bench::must(open_pack_set(root / "packs"), "pack set");
 
-        gpu::InstanceDescriptor desc;
-        desc.backends = gpu::backend_bit(gpu::Backend::Vulkan);
-        instance = minimap_bench_must(gpu::create_instance(desc), "instance");
-        auto adapters = gpu::enumerate_adapters(instance, gpu::backend_bit(gpu::Backend::Vulkan));
-        if (adapters.empty()) minimap_bench_die("no Vulkan adapter");
-        if (!(gpu::adapter_features(adapters.front()) & gpu::FeatureTimestampQuery))
-            minimap_bench_die("the adapter has no timestamp queries");
-        gpu::DeviceDescriptor dd;
-        dd.label = "minimap_bench_device";
-        dd.required_features = gpu::FeatureTimestampQuery;
-        dd.required_limits = gpu::adapter_limits(adapters.front());
-        auto d = minimap_bench_must(gpu::request_device(adapters.front(), dd), "device");
-        device = d.first;
-        queue = d.second;
-        tick_ns = gpu::queue_timestamp_period(queue);
+        const bench::TimestampDevice t = bench::open_timestamp_device("minimap_bench_device");
+        instance = t.instance;
+        device = t.device;
+        queue = t.queue;
+        tick_ns = t.tick_ns;
     }
     ~MinimapBench() {
         std::error_code ec;
@@ -146,7 +128,7 @@ void BM_MinimapCreateAllImages(benchmark::State& state) {
     MinimapBench& b = minimap_bench();
     size_t textures = 0;
     for (auto _ : state) {
-        auto hud = minimap_bench_must(minimap_create_hud(b.device, b.queue, kMinimapBenchFormat, &b.packs), "HUD");
+        auto hud = bench::must(minimap_create_hud(b.device, b.queue, kMinimapBenchFormat, &b.packs), "HUD");
         textures = hud.textures.size();
         state.PauseTiming();
         hud = MinimapHud{};
@@ -161,7 +143,7 @@ void BM_MinimapCreateNoImages(benchmark::State& state) {
     MinimapBench& b = minimap_bench();
     size_t textures = 0;
     for (auto _ : state) {
-        auto hud = minimap_bench_must(minimap_create_hud(b.device, b.queue, kMinimapBenchFormat, nullptr), "HUD");
+        auto hud = bench::must(minimap_create_hud(b.device, b.queue, kMinimapBenchFormat, nullptr), "HUD");
         textures = hud.textures.size();
         state.PauseTiming();
         hud = MinimapHud{};
@@ -191,7 +173,7 @@ void BM_MinimapBaselineStbDecodes(benchmark::State& state) {
         for (const auto& png : b.pngs) {
             int w = 0, h = 0, n = 0;
             stbi_uc* pixels = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &n, 4);
-            if (!pixels) minimap_bench_die("stb could not decode a bench PNG");
+            if (!pixels) bench::die("stb could not decode a bench PNG");
             benchmark::DoNotOptimize(pixels);
             stbi_image_free(pixels);
         }
@@ -210,9 +192,9 @@ struct MinimapPassBench {
 
     MinimapPassBench() {
         MinimapBench& b = minimap_bench();
-        minimap.hud = minimap_bench_must(minimap_create_hud(b.device, b.queue, kMinimapBenchFormat, &b.packs), "HUD");
+        minimap.hud = bench::must(minimap_create_hud(b.device, b.queue, kMinimapBenchFormat, &b.packs), "HUD");
         minimap.map_id = 3;
-        flat_fs = minimap_bench_must(
+        flat_fs = bench::must(
             gpu::create_shader_module(b.device, {"flat_fullscreen", embedded_bytes(zo_spv_flat_fullscreen_frag,
                                                                                    zo_spv_flat_fullscreen_frag_size)}),
             "baseline module");
@@ -220,7 +202,7 @@ struct MinimapPassBench {
         gpu::RenderPipelineDescriptor d;
         d.label = "minimap_bench_flat_pipeline";
         d.layout = minimap.hud.pipeline_layout;
-        hud_module = minimap_bench_must(create_embedded_shader_module(b.device, "minimap_bench_module", "hud_minimap"),
+        hud_module = bench::must(create_embedded_shader_module(b.device, "minimap_bench_module", "hud_minimap"),
                                         "HUD module");
         d.vertex.module = shader_entry(hud_module, "vs_main");
         d.vertex.entry_point = "vs_main";
@@ -229,20 +211,20 @@ struct MinimapPassBench {
         fs.entry_point = "main";
         fs.targets = {{kMinimapBenchFormat, gpu::blend_alpha(), gpu::ColorWriteAll}};
         d.fragment = std::move(fs);
-        flat = minimap_bench_must(gpu::create_render_pipeline(b.device, d), "baseline pipeline");
+        flat = bench::must(gpu::create_render_pipeline(b.device, d), "baseline pipeline");
         gpu::TextureDescriptor t;
         t.label = "minimap_bench_target";
         t.size = {kPassW, kPassH, 1};
         t.format = kMinimapBenchFormat;
         t.usage = gpu::TextureUsageRenderAttachment;
-        target = minimap_bench_must(gpu::create_texture(b.device, t), "target");
-        view = minimap_bench_must(gpu::create_texture_view(b.device, target), "target view");
-        queries = minimap_bench_must(gpu::create_query_set(b.device, {"minimap_times", gpu::QueryType::Timestamp, 2}),
+        target = bench::must(gpu::create_texture(b.device, t), "target");
+        view = bench::must(gpu::create_texture_view(b.device, target), "target view");
+        queries = bench::must(gpu::create_query_set(b.device, {"minimap_times", gpu::QueryType::Timestamp, 2}),
                                      "queries");
-        resolved = minimap_bench_must(
+        resolved = bench::must(
             gpu::create_buffer(b.device, {"minimap_times_resolved", 16, gpu::BufferUsageQueryResolve | gpu::BufferUsageCopySrc}),
             "resolve buffer");
-        readback = minimap_bench_must(
+        readback = bench::must(
             gpu::create_buffer(b.device, {"minimap_times_readback", 16, gpu::BufferUsageMapRead | gpu::BufferUsageCopyDst}),
             "readback buffer");
     }
@@ -258,7 +240,7 @@ struct MinimapPassBench {
         in.hero_tile = {128.0f, 128.0f};
         in.camera_pitch = 46.0f * 0.017453292f;
         in.dt = 0.0f;
-        if (auto st = minimap_update_uniforms(minimap, b.queue, in); !st) minimap_bench_die(error_text(st.error()));
+        if (auto st = minimap_update_uniforms(minimap, b.queue, in); !st) bench::die(error_text(st.error()));
     }
 
     // One pass; its GPU time in milliseconds.
@@ -280,9 +262,9 @@ struct MinimapPassBench {
         gpu::end_render_pass(pass);
         gpu::resolve_query_set(enc, queries, 0, 2, resolved, 0);
         gpu::copy_buffer_to_buffer(enc, resolved, 0, readback, 0, 16);
-        if (auto st = gpu::queue_submit(b.queue, {minimap_bench_must(gpu::finish(std::move(enc)), "finish")}); !st)
-            minimap_bench_die(error_text(st.error()));
-        auto ticks = minimap_bench_must(gpu::read_mapped_buffer(b.device, readback, 0, 16), "timestamps");
+        if (auto st = gpu::queue_submit(b.queue, {bench::must(gpu::finish(std::move(enc)), "finish")}); !st)
+            bench::die(error_text(st.error()));
+        auto ticks = bench::must(gpu::read_mapped_buffer(b.device, readback, 0, 16), "timestamps");
         uint64_t t[2];
         std::memcpy(t, ticks.data(), 16);
         return static_cast<double>(t[1] - t[0]) * b.tick_ns * 1e-6;

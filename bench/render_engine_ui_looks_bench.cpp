@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/gpu_bench.h"
 #include "platform/embedded.h"
 #include "platform/gpu/gpu.h"
 #include "render_engine/pipelines/hud_look_pipelines.h"
@@ -26,28 +27,9 @@ namespace {
 
 constexpr uint32_t kW = 1280, kH = 720, kQuads = 1000, kUiSlot = 20;
 
-template <typename T>
-std::span<const uint8_t> bytes(const T& v) {
-    return {reinterpret_cast<const uint8_t*>(&v), sizeof(T)};
-}
-template <typename T>
-std::span<const uint8_t> bytes(const std::vector<T>& v) {
-    return {reinterpret_cast<const uint8_t*>(v.data()), v.size() * sizeof(T)};
-}
-template <typename T>
-T must(Result<T> r, const char* what) {
-    if (!r) {
-        std::fprintf(stderr, "%s: %s\n", what, error_text(r.error()).c_str());
-        std::exit(1);
-    }
-    return std::move(*r);
-}
-void must_ok(Status s, const char* what) {
-    if (!s) {
-        std::fprintf(stderr, "%s: %s\n", what, error_text(s.error()).c_str());
-        std::exit(1);
-    }
-}
+using bench::bytes;
+using bench::must;
+using bench::must_ok;
 
 // A look with typical parameters: shader id, geom_params xyz, shader_params, quad size.
 struct LookCase {
@@ -97,26 +79,11 @@ struct Bench {
     double tick_ns = 1.0;
 
     Bench() {
-        gpu::InstanceDescriptor desc;
-        desc.backends = gpu::backend_bit(gpu::Backend::Vulkan);
-        instance = must(gpu::create_instance(desc), "instance");
-        auto adapters = gpu::enumerate_adapters(instance, gpu::backend_bit(gpu::Backend::Vulkan));
-        if (adapters.empty()) {
-            std::fprintf(stderr, "no Vulkan adapter\n");
-            std::exit(1);
-        }
-        if (!(gpu::adapter_features(adapters.front()) & gpu::FeatureTimestampQuery)) {
-            std::fprintf(stderr, "the adapter has no timestamp queries\n");
-            std::exit(1);
-        }
-        gpu::DeviceDescriptor dd;
-        dd.label = "bench_device";
-        dd.required_features = gpu::FeatureTimestampQuery;
-        dd.required_limits = gpu::adapter_limits(adapters.front());
-        auto d = must(gpu::request_device(adapters.front(), dd), "device");
-        device = d.first;
-        queue = d.second;
-        tick_ns = gpu::queue_timestamp_period(queue);
+        const bench::TimestampDevice t = bench::open_timestamp_device("bench_device");
+        instance = t.instance;
+        device = t.device;
+        queue = t.queue;
+        tick_ns = t.tick_ns;
         bgls = must(create_bind_group_layouts(device), "layouts");
         layouts = must(create_pipeline_layouts(device, bgls), "pipeline layouts");
         ui = must(create_engine_shader_module(device, kShHudUi), "UI module");

@@ -1,0 +1,67 @@
+// What the GPU benchmarks share: byte views for uploads, stopping on a failed call, and a device
+// with timestamp queries on the first Vulkan adapter.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/gpu/gpu.h"
+
+namespace zo::bench {
+
+template <typename T>
+std::span<const uint8_t> bytes(const T& v) {
+    return {reinterpret_cast<const uint8_t*>(&v), sizeof(T)};
+}
+template <typename T>
+std::span<const uint8_t> bytes(const std::vector<T>& v) {
+    return {reinterpret_cast<const uint8_t*>(v.data()), v.size() * sizeof(T)};
+}
+
+[[noreturn]] inline void die(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::exit(1);
+}
+template <typename T>
+T must(Result<T> r, const char* what) {
+    if (!r) die(std::string(what) + ": " + error_text(r.error()));
+    return std::move(*r);
+}
+inline void must_ok(Status s, const char* what) {
+    if (!s) die(std::string(what) + ": " + error_text(s.error()));
+}
+
+struct TimestampDevice {
+    gpu::Instance instance;
+    gpu::Device device;
+    gpu::Queue queue;
+    double tick_ns = 1.0;  // nanoseconds a timestamp tick
+};
+
+// The first Vulkan adapter's device with timestamp queries; stops the program without one.
+inline TimestampDevice open_timestamp_device(const char* label) {
+    TimestampDevice t;
+    gpu::InstanceDescriptor desc;
+    desc.backends = gpu::backend_bit(gpu::Backend::Vulkan);
+    t.instance = must(gpu::create_instance(desc), "instance");
+    auto adapters = gpu::enumerate_adapters(t.instance, gpu::backend_bit(gpu::Backend::Vulkan));
+    if (adapters.empty()) die("no Vulkan adapter");
+    if (!(gpu::adapter_features(adapters.front()) & gpu::FeatureTimestampQuery))
+        die("the adapter has no timestamp queries");
+    gpu::DeviceDescriptor dd;
+    dd.label = label;
+    dd.required_features = gpu::FeatureTimestampQuery;
+    dd.required_limits = gpu::adapter_limits(adapters.front());
+    auto d = must(gpu::request_device(adapters.front(), dd), "device");
+    t.device = d.first;
+    t.queue = d.second;
+    t.tick_ns = gpu::queue_timestamp_period(t.queue);
+    return t;
+}
+
+}  // namespace zo::bench
