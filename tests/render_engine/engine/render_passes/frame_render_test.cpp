@@ -401,7 +401,7 @@ TEST_F(FrameRender, TheShowcaseStageLeavesOutTheMapAndAHiddenHeroItsOwnEffects) 
     e.render_config.vfx_density = 3;
 
     // The actors and the hero's own effects: a player with the five default parts, a buff, a fire
-    // ball in flight and the gear shader's light (radius -6.4).
+    // ball in flight, the gear shader's light (radius -6.4) and a glowing set's armour light.
     const std::array<std::string, 5> part_paths{
         "characters/darkknight/blademaster_helm.oxmesh", "characters/darkknight/blademaster_armor.oxmesh",
         "characters/darkknight/blademaster_pants.oxmesh", "characters/darkknight/blademaster_gloves.oxmesh",
@@ -422,6 +422,12 @@ TEST_F(FrameRender, TheShowcaseStageLeavesOutTheMapAndAHiddenHeroItsOwnEffects) 
     fireball.duration = 1.0f;
     w.hero.skill_fx = {fireball};
     w.hero.gear_shaders.fill(5);
+    OxArmorSetDef set;
+    set.glow_rgb = {0.0f, 0.0f, 1.0f};
+    w.hero.armor_sets = {set};
+    w.hero.armor_set_chosen = 1;
+    w.hero.gear_level = 4;  // the armour light's radius: -(6.2 + 1.15 (1.48 / 12 + 0.94))
+    const float armour_radius = -(6.2f + 1.15f * (1.48f / 12.0f + 0.94f));
 
     const auto& records = e.frame_setup.scene.records;
     const auto drawn = [&](uint32_t id) {
@@ -478,12 +484,14 @@ TEST_F(FrameRender, TheShowcaseStageLeavesOutTheMapAndAHiddenHeroItsOwnEffects) 
             for (uint32_t i = 0; i < parts.size(); ++i)
                 EXPECT_TRUE(e.transforms_cur.find(mesh_instance_key(player_key, i, parts[i]))) << part_paths[i];
             EXPECT_EQ(lights_with(l, [](const PointLightGpu& p) { return p.pos_range.w == kBuffAuraHeroLightRange; }), 1);
-            // What a hidden hero loses: the fire ball's light and the gear light.
+            // What a hidden hero loses: the fire ball's light, the gear and armour lights.
             const auto fireball_light = [](const PointLightGpu& p) {
                 return p.pos_range.w == -8.8f && p.color_intensity.x == 1.95f;
             };
             EXPECT_EQ(lights_with(l, fireball_light), mode.hidden ? 0 : 1);
             EXPECT_EQ(lights_with(l, [](const PointLightGpu& p) { return p.pos_range.w == -6.4f; }), mode.hidden ? 0 : 1);
+            EXPECT_EQ(lights_with(l, [&](const PointLightGpu& p) { return std::abs(p.pos_range.w - armour_radius) < 1e-4f; }),
+                      mode.hidden ? 0 : 1);
         }
     }
 }
