@@ -1,6 +1,6 @@
 // The scene build: lists emptied and pose slot 0 seeded every frame, the character screen's marks,
-// the showcase-stage and hidden-hero shortcuts, the light cap and hostile server-fed lists, and the
-// lights the equipment draw keeps.
+// the showcase-stage and hidden-hero shortcuts, a fire only the water's reflection shows, the light
+// cap and hostile server-fed lists, and the lights the equipment draw keeps.
 #include "render_engine/engine/scene/scene_build.h"
 
 #include <gtest/gtest.h>
