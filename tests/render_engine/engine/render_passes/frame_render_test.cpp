@@ -27,9 +27,11 @@
 #include "render_engine/engine/render_passes/geometry_passes.h"
 #include "render_engine/engine/render_targets.h"
 #include "render_engine/engine/scene/actors/hero_sanctum.h"
+#include "render_engine/engine/scene/buff_auras.h"
 #include "render_engine/engine/scene/character_stage.h"
 #include "render_engine/engine/scene/item_preview3d.h"
 #include "render_engine/engine/scene/world/map_content.h"
+#include "render_engine/engine/scene/world/quorral_and_lava.h"
 #include "render_engine/engine/scene/world/scene_fauna.h"
 #include "render_engine/pipelines/engine_pipelines.h"
 #include "world_sim/hero/hero_commands.h"
@@ -357,6 +359,140 @@ TEST_F(FrameRender, APlacedObjectOfTheBootedMapIsDrawnInTheMainAndShadowPasses) 
     for (const std::string p : {"Pass3A_MainHdrAndGBufferMsaa", "Pass1_SunShadow4096"}) {
         SCOPED_TRACE(p);
         EXPECT_THAT(lines_of(p), Contains(::testing::StartsWith("set_vertex_buffer 0 vb_stonearch")));
+    }
+}
+
+// The showcase stage leaves out everything of the map itself (placed objects, map content, creatures,
+// swim wakes, the ambience) and keeps the actors, buff auras, skill effects and the hero's lights; a
+// hidden hero keeps the map and loses its skill effects and own lights, its auras still drawn once.
+TEST_F(FrameRender, TheShowcaseStageLeavesOutTheMapAndAHiddenHeroItsOwnEffects) {
+    EngineState& e = *engine;
+    WorldState& w = e.world;
+    const glm::vec3 target = w.camera.target;
+    const glm::vec3 hero = w.hero.position;
+
+    // Scenery each map would draw beside the camera target.
+    const std::array<std::string, 3> scenery_paths{"maps/varneth/props/stonearch.oxmesh",
+                                                   normalize_asset_path(kRavenBirdMesh),
+                                                   "maps/varneth/fauna/rivertrout/rivertrout.oxmesh"};
+    const std::vector<uint32_t> ids = register_part_meshes(scenery_paths, "scenery");
+    const GpuMesh* plinth = find_gpu_mesh(e.assets, kPedestalMeshPath);
+    ASSERT_TRUE(plinth) << "registered by the boot";
+    const uint32_t arch = ids[0], bird = ids[1], trout = ids[2], pedestal = plinth->id;
+    OxPlacedObject placed;
+    placed.object_code = "StoneArch";
+    placed.mesh_path = "Maps\\Varneth\\Props\\StoneArch.oxmesh";
+    placed.pos = target + glm::vec3(1.0f, 0.0f, 1.0f);
+    e.assets.terrain.placed_objects.push_back(placed);
+    Bird raven;
+    raven.position = target + glm::vec3(0.0f, 1.0f, 0.0f);
+    w.fauna.birds = {raven};
+    Fish fish;
+    fish.position = target + glm::vec3(-1.0f, 0.0f, 0.5f);
+    w.fauna.fish = {fish};
+    BastionState& board = w.content.bastion;
+    board.active = true;
+    TowerPoint tower;
+    tower.slot = 0;
+    tower.x = target.x + 1.0f;
+    tower.y = target.z - 1.0f;
+    board.tower_points = {tower};
+    e.render_config.atmosphere_quality = 3;
+    e.render_config.vfx_density = 3;
+
+    // The actors and the hero's own effects: a player with the five default parts, a buff, a fire
+    // ball in flight, the gear shader's light (radius -6.4) and a glowing set's armour light.
+    const std::array<std::string, 5> part_paths{
+        "characters/darkknight/blademaster_helm.oxmesh", "characters/darkknight/blademaster_armor.oxmesh",
+        "characters/darkknight/blademaster_pants.oxmesh", "characters/darkknight/blademaster_gloves.oxmesh",
+        "characters/darkknight/blademaster_boots.oxmesh"};
+    const std::vector<uint32_t> parts = register_part_meshes(part_paths, "player_part");
+    RemotePlayer player;
+    player.record.player_id = 42;
+    player.record.class_name = "Wanderer";
+    player.position = hero + glm::vec3(2.0f, 0.0f, 1.0f);
+    w.remote_players = {player};
+    w.hero.skills.active_buffs = {{30.0f, 60.0f, 1}};
+    ActiveSkillFx fireball;
+    fireball.code_name = "FireBall";
+    fireball.delivery_kind = "Projectile";
+    fireball.origin = hero;
+    fireball.target = hero + glm::vec3(0.0f, 0.0f, 4.0f);
+    fireball.elapsed = 0.3f;
+    fireball.duration = 1.0f;
+    w.hero.skill_fx = {fireball};
+    w.hero.gear_shaders.fill(5);
+    OxArmorSetDef set;
+    set.glow_rgb = {0.0f, 0.0f, 1.0f};
+    w.hero.armor_sets = {set};
+    w.hero.armor_set_chosen = 1;
+    w.hero.gear_level = 4;  // the armour light's radius: -(6.2 + 1.15 (1.48 / 12 + 0.94))
+    const float armour_radius = -(6.2f + 1.15f * (1.48f / 12.0f + 0.94f));
+
+    const auto& records = e.frame_setup.scene.records;
+    const auto drawn = [&](uint32_t id) {
+        return std::any_of(records.begin(), records.end(), [&](const MeshDrawRecord& r) { return r.mesh_index == id; });
+    };
+    const auto lights_with = [](const SceneFrameLights& l, auto&& pick) {
+        return std::count_if(l.lights.begin(), l.lights.begin() + l.count, pick);
+    };
+    const uint64_t player_key = kOtherPlayerKeyBase + 16 * 42;
+
+    struct Map {
+        const char* name;
+        uint32_t id;
+        std::vector<uint32_t> meshes;          // drawn off the stage
+        size_t (*list)(const FrameLists&);  // a list of the map's own, filled off the stage
+    };
+    const Map maps[] = {
+        {"the starting map: its object, birds and trout", 0, {arch, bird, trout}, nullptr},
+        {"the bastion map: the board's pedestal", static_cast<uint32_t>(kBastionMapId), {arch, pedestal}, nullptr},
+        {"the underwater map: the swim wakes", kSwimMapId, {arch},
+         [](const FrameLists& f) { return f.swim_wakes.size(); }},
+        {"the snow map: the blizzard", 2, {arch}, [](const FrameLists& f) { return f.atmos_blizzard.size(); }},
+    };
+    struct Mode {
+        const char* name;
+        bool stage, hidden;
+    };
+    const Mode modes[] = {{"world", false, false}, {"showcase stage", true, false}, {"hidden hero", false, true}};
+    for (const Map& m : maps) {
+        for (const Mode& mode : modes) {
+            SCOPED_TRACE(std::string(m.name) + ", " + mode.name);
+            e.loaded_map_id = m.id;
+            w.local_player.map_id = static_cast<int32_t>(m.id);
+            w.world_clock = 0.0f;
+            SwimWakeParticle bubble;
+            bubble.position = target + glm::vec3(0.5f, 0.2f, 0.5f);
+            bubble.life = 2.0f;
+            bubble.size = 0.3f;
+            e.swim_wake.particles = {bubble};
+            e.frame_setup.showcase_stage = mode.stage;
+            e.frame_setup.hidden_hero = mode.hidden;
+            const SceneFrameLights l = build_scene_draw_lists(e);
+
+            for (const uint32_t id : m.meshes) EXPECT_EQ(drawn(id), !mode.stage) << "mesh " << id;
+            if (mode.stage) {
+                for (const uint32_t id : {arch, bird, trout, pedestal}) EXPECT_FALSE(drawn(id)) << "mesh " << id;
+            }
+            if (m.list) {
+                EXPECT_EQ(m.list(e.frame_lists) == 0, mode.stage);
+            }
+            for (size_t i = 0; i < 192; ++i) ASSERT_EQ(e.frame_lists.bone_matrices.at(i), glm::mat4(1.0f)) << i;
+
+            // What stays in every mode: the player, and the hero's aura light, once.
+            for (uint32_t i = 0; i < parts.size(); ++i)
+                EXPECT_TRUE(e.transforms_cur.find(mesh_instance_key(player_key, i, parts[i]))) << part_paths[i];
+            EXPECT_EQ(lights_with(l, [](const PointLightGpu& p) { return p.pos_range.w == kBuffAuraHeroLightRange; }), 1);
+            // What a hidden hero loses: the fire ball's light, the gear and armour lights.
+            const auto fireball_light = [](const PointLightGpu& p) {
+                return p.pos_range.w == -8.8f && p.color_intensity.x == 1.95f;
+            };
+            EXPECT_EQ(lights_with(l, fireball_light), mode.hidden ? 0 : 1);
+            EXPECT_EQ(lights_with(l, [](const PointLightGpu& p) { return p.pos_range.w == -6.4f; }), mode.hidden ? 0 : 1);
+            EXPECT_EQ(lights_with(l, [&](const PointLightGpu& p) { return std::abs(p.pos_range.w - armour_radius) < 1e-4f; }),
+                      mode.hidden ? 0 : 1);
+        }
     }
 }
 

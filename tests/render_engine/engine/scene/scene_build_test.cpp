@@ -1,6 +1,6 @@
 // The scene build: lists emptied and pose slot 0 seeded every frame, the character screen's marks,
-// the showcase-stage and hidden-hero shortcuts, the light cap and hostile server-fed lists, and the
-// lights the equipment draw keeps.
+// the showcase-stage and hidden-hero shortcuts, a fire only the water's reflection shows, the light
+// cap and hostile server-fed lists, and the lights the equipment draw keeps.
 #include "render_engine/engine/scene/scene_build.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +149,43 @@ TEST_F(SceneBuild, ShowcaseStageAndHiddenHeroShortcuts) {
             EXPECT_EQ(fires, world_fires);
         }
     }
+}
+
+TEST_F(SceneBuild, AFireBehindTheCameraBurnsOnlyWhenItsReflectionIsDrawn) {
+    // Looking down at 70 degrees from 10 away, the eye is at the target + (0, 9.40, -3.42). The fire
+    // 15 above it and 5 ahead lies 12.4 behind the near plane; its mirror in the water at height 0
+    // lies 11.5 degrees off the view axis, inside the 17-degree half field of view.
+    CameraState& c = e->world.camera;
+    c.pitch = 70.0f;
+    e->world.map.water_level_y = 0.0f;
+    const glm::vec3 fire_at = kBuildTarget + glm::vec3(0.0f, 24.4f, 1.58f);
+    struct Case {
+        const char* name;
+        uint8_t water_quality;
+        bool water_plane;
+        bool burns;
+    };
+    const Case cases[] = {
+        {"planar reflections", 2, true, true},
+        {"the highest quality", 3, true, true},
+        {"no planar reflections", 1, true, false},
+        {"a map without a water plane", 2, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        e->render_config.water_quality = k.water_quality;
+        e->assets.terrain.map.water_indices.assign(k.water_plane ? 3 : 0, 0u);
+        e->assets.terrain.lights.clear();
+        add_map_fire();
+        e->assets.terrain.lights[0].pos = fire_at;
+        build_scene_draw_lists(*e);
+        EXPECT_EQ(e->frame_lists.fire_particles.empty(), !k.burns);
+    }
+    // The same fire in front of the camera burns without reflections.
+    e->render_config.water_quality = 1;
+    e->assets.terrain.lights[0].pos = kBuildTarget;
+    build_scene_draw_lists(*e);
+    EXPECT_FALSE(e->frame_lists.fire_particles.empty());
 }
 
 TEST_F(SceneBuild, LightsStopAtSixtyFourAndHostileListsAreSkipped) {

@@ -158,6 +158,38 @@ TEST_F(OtherPlayers, CapeSlots) {
     EXPECT_EQ(held, 1);
 }
 
+TEST_F(OtherPlayers, ANewcomerTakingAHeldCapeSlotStartsItsClothOver) {
+    OxWingDef cloak;
+    cloak.code = "Cloak";
+    cloak.is_cape = true;
+    OxCapeStripDef strip;
+    strip.label = "Back";
+    strip.cols = 4;
+    strip.rows = 5;
+    strip.width_m = 0.6f;
+    strip.height_m = 1.0f;
+    strip.wind_scale = 1.0f;
+    cloak.cape_strips = {strip};
+    h.e->assets.character_catalog.wings.push_back(cloak);
+    for (int32_t id = 1; id <= 16; ++id)
+        add_player(id * 2, kOthersHero + glm::vec3(0.1f * static_cast<float>(id), 0.0f, 2.0f)).record.wings_code = "Cloak";
+    pass();
+    pass();
+    const CharacterCapeState& five = h.e->cape_slots[5 + kOtherPlayerCapeFirstState];
+    ASSERT_EQ(h.e->other_player_cape_ids[5], 12);
+    ASSERT_EQ(five.key, "Cloak");
+
+    // 37 takes slot 5 after 12 drew into it this frame, 0.3 tiles from 37. Kept, the cloth would
+    // follow 12's body by that step; started over, it is built where 37 stands, with no step.
+    h.e->world.remote_players.pop_back();
+    add_player(37, kOthersHero + glm::vec3(0.9f, 0.0f, 2.0f)).record.wings_code = "Cloak";
+    pass();
+    EXPECT_EQ(h.e->other_player_cape_ids[5], 37);
+    EXPECT_EQ(five.key, "Cloak");
+    EXPECT_EQ(five.last_body_delta, glm::vec3(0.0f));
+    EXPECT_NEAR(five.last_body_position.x, kOthersHero.x + 0.9f, 1e-4f);
+}
+
 TEST_F(OtherPlayers, HoverValue) {
     add_player(7, kOthersHero + glm::vec3(1.0f, 0.0f, 2.0f));
     add_player(8, kOthersHero + glm::vec3(-1.0f, 0.0f, 2.0f));

@@ -12,6 +12,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "render_engine/engine/scene/world/quorral_and_lava.h"
 #include "scene_harness.h"
 #include "zo_vfx/mount_trail.h"
 
@@ -171,15 +172,19 @@ TEST(PetsAndMountsDraw, ItemsAndMeshes) {
 TEST(PetsAndMountsDraw, LightsAndParticlesOffTheCharacterScreens) {
     test::SceneHarness h;
     h.add_mesh("items/pets/SpiritOfGuardian/spiritofguardian.oxmesh");
+    // On the underwater map, where a companion off the screens leaves a bubble trail.
+    h.e->loaded_map_id = kSwimMapId;
     h.character_screens(true);
     ASSERT_TRUE(scene_draw_pets_and_mounts(*h.e, owner_input(1809)));
     EXPECT_TRUE(h.e->frame_lists.actor_lights.empty());
     EXPECT_TRUE(h.e->frame_lists.additive_particles.empty());
+    EXPECT_TRUE(h.e->swim_wake.tracks.empty()) << "no bubble trail";
 
     h.character_screens(false);
     h.begin_frame();
     const auto at = scene_draw_pets_and_mounts(*h.e, owner_input(1809));
     ASSERT_TRUE(at);
+    EXPECT_EQ(h.e->swim_wake.tracks.size(), 1u);
     ASSERT_EQ(h.e->frame_lists.actor_lights.size(), 1u);
     const PointLightGpu& l = h.e->frame_lists.actor_lights[0];
     EXPECT_EQ(glm::vec3(l.pos_range), *at);

@@ -43,6 +43,11 @@ struct GearGlow : ::testing::Test {
         shield.mesh_path = "items/shields/aegis.oxmesh";
         h.add_mesh(shield.mesh_path, false, {-0.3f, -0.4f, -0.05f}, {0.3f, 0.4f, 0.05f});
         cat.offhands.push_back(shield);
+        OxOffhandDef book;
+        book.code = "Tome";
+        book.category = "SummonerBook";
+        book.mesh_path = "items/books/tome/tome.oxmesh";
+        cat.offhands.push_back(book);
     }
     static PlayerRecord armour(const char* set, uint8_t level, uint8_t rarity = 0) {
         PlayerRecord r;
@@ -158,11 +163,14 @@ TEST_F(GearGlow, BladeDotsAndStreaks) {
     };
     const Case cases[] = {
         {"shield at 13: dots, no streak", "Sword", 0, "Aegis", 13, 3, 0},
+        {"book at 13: dots along the floating book, no streak", "Sword", 0, "Tome", 13, 3, 0},
         {"second weapon at 13: dots and streak", "Sword", 0, "Sword", 13, 3, 1},
         {"main at 12: two dots", "Sword", 12, "", 0, 2, 0},
         {"two-handed hides the off hand", "Claymore", 13, "Aegis", 15, 3, 1},
         {"no weapon segments, no sparkles", "", 0, "", 15, 0, 0},
     };
+    // The player's book floats beside it; a book's glow runs along its upright.
+    h.e->floating_books[0x29000000].position = kGlowAt + glm::vec3(0.3f, 1.2f, 0.0f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         h.begin_frame();
