@@ -75,6 +75,9 @@ template <size_t K>
 struct AroundLanes {
     static constexpr size_t kGroups = (K + 1 + 3) / 4;
     F32x4 c1[kGroups], s1[kGroups], c3[kGroups], s3[kGroups], c5[kGroups], s5[kGroups], fraction[kGroups];
+    // Point k's around coordinate alone in the first (u_word) or second (v_word) lane, zeros beside
+    // it: OR-ed with a word holding the rest, it is the point's uv word without a shuffle.
+    F32x4 u_word[4 * kGroups], v_word[4 * kGroups];
 };
 
 template <size_t K>
@@ -91,6 +94,8 @@ AroundLanes<K> around_lanes(const std::array<VolumeAround, K + 1>& table) {
             lanes.c5[g][j] = a.c5;
             lanes.s5[g][j] = a.s5;
             lanes.fraction[g][j] = a.fraction;
+            lanes.u_word[k] = F32x4{a.fraction, 0.0f, 0.0f, 0.0f};
+            lanes.v_word[k] = F32x4{0.0f, a.fraction, 0.0f, 0.0f};
         }
     }
     return lanes;
@@ -126,22 +131,26 @@ struct RingRecords {
     }
 };
 
+// The bits of a | b: a word whose lanes are each zero in one of the two takes the other's value.
+inline F32x4 or_words(F32x4 a, F32x4 b) {
+    return reinterpret_cast<F32x4>(reinterpret_cast<I32x4>(a) | reinterpret_cast<I32x4>(b));
+}
+
 // Writes the first `n` (at most four) of four vertex records given word by word in lanes: turned
-// into records in registers and stored whole.
+// into records in registers and stored whole. Record j's uv word is uv_lane[j] | uv_rest, the
+// around coordinate from the ring table with the words the ring shares.
 inline void store_vertex_lanes(float* out, size_t n, Lanes3 pos, F32x4 sub_mode, Lanes3 normal, F32x4 phase,
-                               F32x4 u, F32x4 v, F32x4 third, F32x4 style, F32x4 colour) {
+                               const F32x4* uv_lane, F32x4 uv_rest, F32x4 colour) {
     __m128 p0 = pos.x, p1 = pos.y, p2 = pos.z, p3 = sub_mode;
     __m128 n0 = normal.x, n1 = normal.y, n2 = normal.z, n3 = phase;
-    __m128 u0 = u, u1 = v, u2 = third, u3 = style;
     _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
     _MM_TRANSPOSE4_PS(n0, n1, n2, n3);
-    _MM_TRANSPOSE4_PS(u0, u1, u2, u3);
-    const __m128 words[4][3] = {{p0, n0, u0}, {p1, n1, u1}, {p2, n2, u2}, {p3, n3, u3}};
+    const __m128 words[4][2] = {{p0, n0}, {p1, n1}, {p2, n2}, {p3, n3}};
     for (size_t j = 0; j < n; ++j) {
         float* w = out + 16 * j;
         _mm_storeu_ps(w, words[j][0]);
         _mm_storeu_ps(w + 4, words[j][1]);
-        _mm_storeu_ps(w + 8, words[j][2]);
+        _mm_storeu_ps(w + 8, or_words(uv_lane[j], uv_rest));
         _mm_storeu_ps(w + 12, colour);
     }
 }
@@ -270,6 +279,12 @@ void push_3d_water_torrent(VfxLayer& veil, VfxLayer& add, const glm::vec3& start
         row.sin_b = std::sin(B);
         row.along = start_point + d * L * s;
     }
+    // The two shells differ only in their radius: each point's normal and ripple factor are worked
+    // out for the inner shell and read back for the outer one.
+    struct RowLanes {
+        F32x4 normal_x[kGroups], normal_y[kGroups], normal_z[kGroups], ripple[kGroups];
+    };
+    std::array<RowLanes, 57> shared;
     for (const Shell& shell : shells) {
         const bool copy = with_add && !shell.outer;
         const uint32_t veil_base = vfxp::layer_base(veil);
@@ -279,12 +294,12 @@ void push_3d_water_torrent(VfxLayer& veil, VfxLayer& add, const glm::vec3& start
         const F32x4 sub_mode = splat(vfxp::sub_mode_word(27));
         const F32x4 shell_phase = splat(shell.phase);
         const F32x4 phase_word = splat(phase);
-        const F32x4 shell_style = splat(shell.style);
-        const F32x4 length_word = splat(L);
         // Room was tested on entry: reserved once, each record written once.
         vfxp::reserve_more(veil.vertices, 57 * 29);
         if (copy) vfxp::reserve_more(add.vertices, 57 * 29);
-        for (const Row& row : rows) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Row& row = rows[i];
+            RowLanes& row_lanes = shared[i];
             const float s = row.s;
             float M, n;
             if (s < 0.08f) {
@@ -305,23 +320,36 @@ void push_3d_water_torrent(VfxLayer& veil, VfxLayer& add, const glm::vec3& start
             const float cos_b = row.cos_b, sin_b = row.sin_b;
             const float damp = 1.0f - 0.35f * std::abs(n);
             const glm::vec3& along = row.along;
+            const F32x4 veil_uv{s, 0.0f, L, shell.style};
+            const F32x4 add_uv{s, 0.0f, L, 0.0f};
             // The ring, four points at a time (s1, s2 are orthonormal, so r is already unit).
             RingRecords<29> veil_ring, add_ring;
             for (size_t g = 0; g < kGroups; ++g) {
                 const Lanes3 r{lanes.c1[g] * f.s1.x + lanes.s1[g] * f.s2.x, lanes.c1[g] * f.s1.y + lanes.s1[g] * f.s2.y,
                                lanes.c1[g] * f.s1.z + lanes.s1[g] * f.s2.z};
-                const Lanes3 normal = normalize_or_lanes({n * d.x + r.x, n * d.y + r.y, n * d.z + r.z},
-                                                         {splat(d.x), splat(d.y), splat(d.z)});
-                const F32x4 offset = M * (1.0f + (0.045f * (cos_a * lanes.c5[g] + sin_a * lanes.s5[g]) +
-                                                  0.075f * (sin_b * lanes.c3[g] + cos_b * lanes.s3[g])) * damp);
+                Lanes3 normal;
+                F32x4 ripple;
+                if (!shell.outer) {
+                    normal = normalize_or_lanes({n * d.x + r.x, n * d.y + r.y, n * d.z + r.z},
+                                                {splat(d.x), splat(d.y), splat(d.z)});
+                    ripple = 1.0f + (0.045f * (cos_a * lanes.c5[g] + sin_a * lanes.s5[g]) +
+                                     0.075f * (sin_b * lanes.c3[g] + cos_b * lanes.s3[g])) * damp;
+                    row_lanes.normal_x[g] = normal.x;
+                    row_lanes.normal_y[g] = normal.y;
+                    row_lanes.normal_z[g] = normal.z;
+                    row_lanes.ripple[g] = ripple;
+                } else {
+                    normal = {row_lanes.normal_x[g], row_lanes.normal_y[g], row_lanes.normal_z[g]};
+                    ripple = row_lanes.ripple[g];
+                }
+                const F32x4 offset = M * ripple;
                 const Lanes3 pos{along.x + r.x * offset, along.y + r.y * offset, along.z + r.z * offset};
                 const size_t count = std::min<size_t>(4, 29 - 4 * g);
-                const F32x4 s_word = splat(s);
-                store_vertex_lanes(veil_ring.words(4 * g), count, pos, sub_mode, normal, shell_phase, s_word, lanes.fraction[g],
-                                   length_word, shell_style, colour_word);
+                store_vertex_lanes(veil_ring.words(4 * g), count, pos, sub_mode, normal, shell_phase, lanes.v_word + 4 * g,
+                                   veil_uv, colour_word);
                 if (copy)
-                    store_vertex_lanes(add_ring.words(4 * g), count, pos, sub_mode, normal, phase_word, s_word,
-                                       lanes.fraction[g], length_word, F32x4{}, add_word);
+                    store_vertex_lanes(add_ring.words(4 * g), count, pos, sub_mode, normal, phase_word, lanes.v_word + 4 * g,
+                                       add_uv, add_word);
             }
             veil_ring.append_to(veil.vertices);
             if (copy) add_ring.append_to(add.vertices);
@@ -389,8 +417,6 @@ void push_3d_twister_tornado(VfxLayer& layer, const glm::vec3& base_point, const
         const F32x4 colour_word{colour.r, colour.g, colour.b, colour.a};
         const F32x4 sub_mode = splat(vfxp::sub_mode_word(26));
         const F32x4 phase_word = splat(phase);
-        const F32x4 half_word = splat(0.5f * fs);
-        const F32x4 shell_word = splat(fs);
         const uint32_t base = vfxp::layer_base(layer);
         vfxp::reserve_more(layer.vertices, 31 * 57);
         for (const Station& st : stations) {
@@ -400,6 +426,7 @@ void push_3d_twister_tornado(VfxLayer& layer, const glm::vec3& base_point, const
             const float cos_x = std::cos(X), sin_x = std::sin(X);
             const float swell = 0.35f + 0.65f * st.t;
             const float lean = 0.22f * st.t;
+            const F32x4 uv_rest{0.0f, st.t, 0.5f * fs, fs};
             // The ring, four points at a time. N1 and N2 are orthonormal whichever fallbacks were
             // taken, so r is already unit.
             RingRecords<57> ring;
@@ -417,7 +444,7 @@ void push_3d_twister_tornado(VfxLayer& layer, const glm::vec3& base_point, const
                                                          r);
                 const Lanes3 pos{st.centre.x + r.x * radius, st.centre.y + r.y * radius, st.centre.z + r.z * radius};
                 store_vertex_lanes(ring.words(4 * g), std::min<size_t>(4, 57 - 4 * g), pos, sub_mode, normal, phase_word,
-                                   lanes.fraction[g], splat(st.t), half_word, shell_word, colour_word);
+                                   lanes.u_word + 4 * g, uv_rest, colour_word);
             }
             ring.append_to(layer.vertices);
         }
