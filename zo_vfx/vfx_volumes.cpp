@@ -112,6 +112,8 @@ inline Lanes3 normalize_or_lanes(const Lanes3& v, const Lanes3& fallback) {
     const F32x4 zero{};
     const F32x4 infinity = zero + std::numeric_limits<float>::infinity();
     const I32x4 ok = (inv > zero) & (inv < infinity);
+    // Almost every ring has all four lengths usable: then the fallback lanes need no picking.
+    if (_mm_movemask_ps(reinterpret_cast<__m128>(ok)) == 0xF) return {v.x * inv, v.y * inv, v.z * inv};
     auto pick = [&](F32x4 a, F32x4 b) {
         return reinterpret_cast<F32x4>((reinterpret_cast<I32x4>(a) & ok) | (reinterpret_cast<I32x4>(b) & ~ok));
     };
