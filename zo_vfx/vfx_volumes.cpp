@@ -180,18 +180,6 @@ const AroundLanes<K>& kept_around_lanes() {
     return lanes;
 }
 
-// Asks for the cache lines of `count` elements from `skip` past the end of `list` (when its capacity
-// holds them), so that fetching them overlaps a ring's arithmetic instead of stalling the copy of
-// its records or the winding of its cells there.
-template <class T>
-void prefetch_tail(const std::vector<T>& list, size_t skip, size_t count) {
-    if (count == 0 || list.capacity() - list.size() < skip + count) return;
-    const char* p = reinterpret_cast<const char*>(list.data() + list.size() + skip);
-    const size_t bytes = count * sizeof(T);
-    for (size_t k = 0; k < bytes; k += 64) _mm_prefetch(p + k, _MM_HINT_T0);
-    _mm_prefetch(p + bytes - 1, _MM_HINT_T0);
-}
-
 // What one tornado ring shares between its points.
 struct TornadoRing {
     glm::vec3 centre, T, N1, N2;
@@ -514,11 +502,11 @@ void push_3d_water_torrent(VfxLayer& veil, VfxLayer& add, const glm::vec3& start
             const glm::vec3& along = row.along;
             const F32x4 veil_uv{s, 0.0f, L, shell.style};
             const F32x4 add_uv{s, 0.0f, L, 0.0f};
-            prefetch_tail(veil.vertices, 0, 29);
-            if (i < 56) prefetch_tail(veil.indices, i * 168, 168);
+            vfxp::prefetch_tail(veil.vertices, 0, 29);
+            if (i < 56) vfxp::prefetch_tail(veil.indices, i * 168, 168);
             if (copy) {
-                prefetch_tail(add.vertices, 0, 29);
-                if (i < 56) prefetch_tail(add.indices, i * 168, 168);
+                vfxp::prefetch_tail(add.vertices, 0, 29);
+                if (i < 56) vfxp::prefetch_tail(add.indices, i * 168, 168);
             }
             RingRecords<29> veil_ring, add_ring;
 #if ZO_VFX_WIDE_LANES
@@ -638,8 +626,8 @@ void push_3d_twister_tornado(VfxLayer& layer, const glm::vec3& base_point, const
             const float lean = 0.22f * st.t;
             const F32x4 uv_rest{0.0f, st.t, 0.5f * fs, fs};
             const size_t row = static_cast<size_t>(&st - stations.data());
-            prefetch_tail(layer.vertices, 0, 57);
-            if (row < 30) prefetch_tail(layer.indices, row * 336, 336);
+            vfxp::prefetch_tail(layer.vertices, 0, 57);
+            if (row < 30) vfxp::prefetch_tail(layer.indices, row * 336, 336);
             RingRecords<57> ring;
 #if ZO_VFX_WIDE_LANES
             if (wide) {
