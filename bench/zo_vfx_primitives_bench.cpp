@@ -42,7 +42,8 @@ std::vector<HeightQueryCall>* g_height_log = nullptr;
 
 extern "C" float __real__ZN2zo16ox_map_height_atERKNS_5OxMapEff(const zo::OxMap& map, float x, float z);
 extern "C" float __wrap__ZN2zo16ox_map_height_atERKNS_5OxMapEff(const zo::OxMap& map, float x, float z) {
-    if (zo::bench::g_height_log) zo::bench::g_height_log->push_back({zo::bench::HeightQueryCall::kPlain, nullptr, x, z, {}, {}});
+    if (zo::bench::g_height_log)
+        zo::bench::g_height_log->push_back({zo::bench::HeightQueryCall::kPlain, nullptr, x, z, {}, {}});
     return __real__ZN2zo16ox_map_height_atERKNS_5OxMapEff(map, x, z);
 }
 extern "C" float __real__ZN2zo21ox_map_height_sampledERNS_15OxHeightSamplerEff(zo::OxHeightSampler& sampler, float x,

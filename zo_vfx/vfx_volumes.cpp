@@ -229,7 +229,8 @@ struct Lanes3x8 {
 }
 
 // _MM_TRANSPOSE4_PS within each 128-bit half.
-[[gnu::always_inline, gnu::target("avx2")]] inline void transpose4x2(__m256 r0, __m256 r1, __m256 r2, __m256 r3, __m256 out[4]) {
+[[gnu::always_inline, gnu::target("avx2")]] inline void transpose4x2(__m256 r0, __m256 r1, __m256 r2, __m256 r3,
+                                                                     __m256 out[4]) {
     const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
     const __m256 t2 = _mm256_unpacklo_ps(r2, r3), t3 = _mm256_unpackhi_ps(r2, r3);
     out[0] = _mm256_shuffle_ps(t0, t2, 0x44);
@@ -239,7 +240,8 @@ struct Lanes3x8 {
 }
 
 // normalize_or_lanes, eight lanes at a time.
-[[gnu::always_inline, gnu::target("avx2")]] inline Lanes3x8 normalize_or_lanes8(const Lanes3x8& v, const Lanes3x8& fallback) {
+[[gnu::always_inline, gnu::target("avx2")]] inline Lanes3x8 normalize_or_lanes8(const Lanes3x8& v,
+                                                                                const Lanes3x8& fallback) {
     const F32x8 one{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     const F32x8 inv = one / _mm256_sqrt_ps((v.x * v.x + v.y * v.y) + v.z * v.z);
     const F32x8 zero{};
@@ -259,9 +261,10 @@ struct Lanes3x8 {
 }
 
 // store_vertex_lanes for eight records: each 128-bit half is transposed as the four-lane store does.
-[[gnu::always_inline, gnu::target("avx2")]] inline void store_vertex_lanes8(float* out, size_t n, const Lanes3x8& pos, F32x8 sub_mode,
-                                                       const Lanes3x8& normal, F32x8 phase, const F32x4* uv_lane,
-                                                       F32x4 uv_rest, F32x4 colour) {
+[[gnu::always_inline, gnu::target("avx2")]] inline void store_vertex_lanes8(float* out, size_t n, const Lanes3x8& pos,
+                                                                            F32x8 sub_mode, const Lanes3x8& normal,
+                                                                            F32x8 phase, const F32x4* uv_lane,
+                                                                            F32x4 uv_rest, F32x4 colour) {
     __m256 p[4], q[4];
     transpose4x2(pos.x, pos.y, pos.z, sub_mode, p);
     transpose4x2(normal.x, normal.y, normal.z, phase, q);
@@ -334,11 +337,11 @@ struct Lanes3x8 {
         const F32x8 offset = M * ripple;
         const Lanes3x8 pos{along.x + r.x * offset, along.y + r.y * offset, along.z + r.z * offset};
         const size_t count = std::min<size_t>(8, 29 - 8 * g);
-        store_vertex_lanes8(veil_out + 128 * g, count, pos, sub_mode, normal, shell_phase, lanes.v_word + 8 * g, veil_uv,
-                            veil_colour);
+        store_vertex_lanes8(veil_out + 128 * g, count, pos, sub_mode, normal, shell_phase, lanes.v_word + 8 * g,
+                            veil_uv, veil_colour);
         if (add_out)
-            store_vertex_lanes8(add_out + 128 * g, count, pos, sub_mode, normal, add_phase, lanes.v_word + 8 * g, add_uv,
-                                add_colour);
+            store_vertex_lanes8(add_out + 128 * g, count, pos, sub_mode, normal, add_phase, lanes.v_word + 8 * g,
+                                add_uv, add_colour);
     }
 }
 #endif
