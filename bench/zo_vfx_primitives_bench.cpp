@@ -1,12 +1,20 @@
-// The effect primitives' costs. Read the heal-light fill as
+// The effect primitives' costs. The heal-light fill is read as
 //   (BM_HealExtrusionFill - BM_HealExtrusionHeightQueries) / BM_VertexBulkCopy
-// per frame (target: at most 4; the height queries are the map's, not the primitive's). The hex
-// shield with 16 live hits should stay under 1.5 ms a call on one core; the trails report their
-// heap allocations per call after warm-up (target: 0).
+// per frame (target: at most 4; the height queries are the map's, not the primitive's).
+// BM_HealExtrusionHeightQueries replays the very queries one fill makes, in its order and with its
+// point and grid calls, as counted through the wrapped map queries (see bench/CMakeLists.txt);
+// BM_HealFillOverCopy times the three side by side each iteration and reports that ratio itself.
+// The hex shield with 16 live hits should stay under 1.5 ms a call on one core; the trails report
+// their heap allocations per call after warm-up (target: 0).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "bench/support/heap_allocations.h"
@@ -15,6 +23,47 @@
 #include "zo_vfx/vfx_primitives_basic.h"
 #include "zo_vfx/vfx_shells.h"
 #include "zo_vfx/vfx_terrain_shapes.h"
+
+// The map's three height queries, wrapped at link time: each forwards to the real query and, while
+// a log is attached, notes the call, so the bench counts the queries a fill makes instead of
+// assuming them.
+namespace zo::bench {
+
+struct HeightQueryCall {
+    enum Kind : uint8_t { kPlain, kSampled, kGrid } kind = kPlain;
+    const void* sampler = nullptr;  // kSampled: which sampler the call used
+    float x = 0.0f, z = 0.0f;       // kPlain, kSampled
+    std::vector<float> xs, zs;      // kGrid
+};
+
+std::vector<HeightQueryCall>* g_height_log = nullptr;
+
+}  // namespace zo::bench
+
+extern "C" float __real__ZN2zo16ox_map_height_atERKNS_5OxMapEff(const zo::OxMap& map, float x, float z);
+extern "C" float __wrap__ZN2zo16ox_map_height_atERKNS_5OxMapEff(const zo::OxMap& map, float x, float z) {
+    if (zo::bench::g_height_log)
+        zo::bench::g_height_log->push_back({zo::bench::HeightQueryCall::kPlain, nullptr, x, z, {}, {}});
+    return __real__ZN2zo16ox_map_height_atERKNS_5OxMapEff(map, x, z);
+}
+extern "C" float __real__ZN2zo21ox_map_height_sampledERNS_15OxHeightSamplerEff(zo::OxHeightSampler& sampler, float x,
+                                                                                float z);
+extern "C" float __wrap__ZN2zo21ox_map_height_sampledERNS_15OxHeightSamplerEff(zo::OxHeightSampler& sampler, float x,
+                                                                                float z) {
+    if (zo::bench::g_height_log)
+        zo::bench::g_height_log->push_back({zo::bench::HeightQueryCall::kSampled, &sampler, x, z, {}, {}});
+    return __real__ZN2zo21ox_map_height_sampledERNS_15OxHeightSamplerEff(sampler, x, z);
+}
+extern "C" void __real__ZN2zo22ox_map_heights_on_gridERKNS_5OxMapESt4spanIKfLm18446744073709551615EES5_Pf(
+    const zo::OxMap& map, std::span<const float> xs, std::span<const float> zs, float* out);
+extern "C" void __wrap__ZN2zo22ox_map_heights_on_gridERKNS_5OxMapESt4spanIKfLm18446744073709551615EES5_Pf(
+    const zo::OxMap& map, std::span<const float> xs, std::span<const float> zs, float* out) {
+    if (zo::bench::g_height_log)
+        zo::bench::g_height_log->push_back({zo::bench::HeightQueryCall::kGrid, nullptr, 0.0f, 0.0f,
+                                            std::vector<float>(xs.begin(), xs.end()),
+                                            std::vector<float>(zs.begin(), zs.end())});
+    __real__ZN2zo22ox_map_heights_on_gridERKNS_5OxMapESt4spanIKfLm18446744073709551615EES5_Pf(map, xs, zs, out);
+}
 
 namespace zo {
 namespace {
@@ -31,12 +80,15 @@ OxMap bench_map() {
     return m;
 }
 
+void push_heal_light(VfxLayer& layer, const OxMap& map, int i) {
+    push_terrain_heal_light_extrusion(layer, map, {20.0f + 4.0f * i, 0.0f, 30.0f}, 1.5f, 2.0f, 0.4f,
+                                      {0.4f, 1.2f, 0.5f, 0.8f});
+}
+
 void fill_heal_light(VfxLayer& layer, const OxMap& map) {
     layer.vertices.clear();
     layer.indices.clear();
-    for (int i = 0; i < kExtrusions; ++i)
-        push_terrain_heal_light_extrusion(layer, map, {20.0f + 4.0f * i, 0.0f, 30.0f}, 1.5f, 2.0f, 0.4f,
-                                          {0.4f, 1.2f, 0.5f, 0.8f});
+    for (int i = 0; i < kExtrusions; ++i) push_heal_light(layer, map, i);
 }
 
 void BM_HealExtrusionFill(benchmark::State& state) {
@@ -50,22 +102,68 @@ void BM_HealExtrusionFill(benchmark::State& state) {
     state.counters["vertices"] = static_cast<double>(layer.vertices.size());
 }
 
-// The same number of height queries over the same footprints.
+// The queries of one fill, as its calls made them, one list per extrusion.
+struct FillQueries {
+    std::vector<std::vector<bench::HeightQueryCall>> extrusions;
+    size_t heights = 0;  // heights asked for: a point call asks one, a grid call one per grid point
+    size_t grid_heights = 0;
+    size_t largest_grid = 0;
+};
+
+FillQueries record_fill_queries(const OxMap& map) {
+    FillQueries q;
+    VfxLayer layer;
+    for (int i = 0; i < kExtrusions; ++i) {
+        std::vector<bench::HeightQueryCall> calls;
+        bench::g_height_log = &calls;
+        push_heal_light(layer, map, i);
+        bench::g_height_log = nullptr;
+        for (const bench::HeightQueryCall& c : calls) {
+            const size_t n = c.kind == bench::HeightQueryCall::kGrid ? c.xs.size() * c.zs.size() : 1;
+            q.heights += n;
+            if (c.kind == bench::HeightQueryCall::kGrid) {
+                q.grid_heights += n;
+                q.largest_grid = std::max(q.largest_grid, n);
+            }
+        }
+        q.extrusions.push_back(std::move(calls));
+    }
+    return q;
+}
+
+// Makes the recorded calls again: point queries through one sampler per sampler the fill used (a
+// fresh one per extrusion, as each call makes its own), grids through the grid query.
+float replay_fill_queries(const OxMap& map, const FillQueries& q, std::vector<float>& grid_out) {
+    float sum = 0.0f;
+    for (const std::vector<bench::HeightQueryCall>& calls : q.extrusions) {
+        std::optional<OxHeightSampler> sampler;
+        const void* sampler_used = nullptr;
+        for (const bench::HeightQueryCall& c : calls) {
+            switch (c.kind) {
+                case bench::HeightQueryCall::kPlain: sum += ox_map_height_at(map, c.x, c.z); break;
+                case bench::HeightQueryCall::kSampled:
+                    if (!sampler || c.sampler != sampler_used) sampler.emplace(map);
+                    sampler_used = c.sampler;
+                    sum += ox_map_height_sampled(*sampler, c.x, c.z);
+                    break;
+                case bench::HeightQueryCall::kGrid:
+                    ox_map_heights_on_grid(map, c.xs, c.zs, grid_out.data());
+                    sum += grid_out[0];
+                    break;
+            }
+        }
+    }
+    return sum;
+}
+
+// The fill's own height queries, counted and replayed.
 void BM_HealExtrusionHeightQueries(benchmark::State& state) {
     const OxMap map = bench_map();
-    VfxLayer layer;
-    fill_heal_light(layer, map);
-    const size_t count = layer.vertices.size();
-    std::vector<float> xs(count), zs(count);
-    for (size_t i = 0; i < count; ++i) {
-        xs[i] = layer.vertices[i].pos_ws.x;
-        zs[i] = layer.vertices[i].pos_ws.z;
-    }
-    for (auto _ : state) {
-        float sum = 0.0f;
-        for (size_t i = 0; i < count; ++i) sum += ox_map_height_at(map, xs[i], zs[i]);
-        benchmark::DoNotOptimize(sum);
-    }
+    const FillQueries q = record_fill_queries(map);
+    std::vector<float> grid_out(q.largest_grid);
+    for (auto _ : state) benchmark::DoNotOptimize(replay_fill_queries(map, q, grid_out));
+    state.counters["heights_per_extrusion"] = static_cast<double>(q.heights) / kExtrusions;
+    state.counters["grid_heights_per_extrusion"] = static_cast<double>(q.grid_heights) / kExtrusions;
 }
 
 // Memory-bandwidth baseline: the same records copied in bulk into a kept-capacity list.
@@ -80,6 +178,41 @@ void BM_VertexBulkCopy(benchmark::State& state) {
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
     }
+}
+
+// The three above timed back to back in every iteration, so the ratio's parts share the machine's
+// load: (fill - its height queries) / bulk copy. The copy reads the records the fill has just
+// written, the warmest source it can have, so the ratio errs against the fill.
+void BM_HealFillOverCopy(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const OxMap map = bench_map();
+    const FillQueries q = record_fill_queries(map);
+    std::vector<float> grid_out(q.largest_grid);
+    VfxLayer layer;
+    fill_heal_light(layer, map);
+    std::vector<VfxVertex> target;
+    target.reserve(layer.vertices.size());
+    double fill = 0.0, queries = 0.0, copy = 0.0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        fill_heal_light(layer, map);
+        benchmark::DoNotOptimize(layer.vertices.data());
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(replay_fill_queries(map, q, grid_out));
+        const auto t2 = Clock::now();
+        target.assign(layer.vertices.begin(), layer.vertices.end());
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+        const auto t3 = Clock::now();
+        fill += std::chrono::duration<double>(t1 - t0).count();
+        queries += std::chrono::duration<double>(t2 - t1).count();
+        copy += std::chrono::duration<double>(t3 - t2).count();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["fill_us"] = 1e6 * fill / frames;
+    state.counters["queries_us"] = 1e6 * queries / frames;
+    state.counters["copy_us"] = 1e6 * copy / frames;
+    state.counters["ratio"] = (fill - queries) / copy;
 }
 
 void BM_HexDome16Hits(benchmark::State& state) {
@@ -122,6 +255,7 @@ void BM_TrailsAfterWarmUp(benchmark::State& state) {
 BENCHMARK(BM_HealExtrusionFill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HealExtrusionHeightQueries)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VertexBulkCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HealFillOverCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HexDome16Hits)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TrailsAfterWarmUp)->Unit(benchmark::kMicrosecond);
 

@@ -1,7 +1,8 @@
 // The storm frame: one veil layer filled with water torrents and tornadoes, as a heavy skill scene
 // would. Target: at most 5x the baseline loop that appends the same number of constant vertices,
 // and no allocation after warm-up. Read the ratio as BM_StormFrame / BM_ConstantVertexBaseline
-// (both per vertex); `allocations` counts heap allocations per frame.
+// (both per vertex); `allocations` counts heap allocations per frame. BM_StormFrameFourLanes is the
+// storm on processors without AVX2.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -53,6 +54,13 @@ void BM_StormFrame(benchmark::State& state) {
     state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
 }
 
+// The storm on the four-lane path that processors without AVX2 take.
+void BM_StormFrameFourLanes(benchmark::State& state) {
+    vfx_volumes_allow_wide_lanes(false);
+    BM_StormFrame(state);
+    vfx_volumes_allow_wide_lanes(true);
+}
+
 // The same number of veil vertices, each a constant record appended to a kept-capacity list.
 void BM_ConstantVertexBaseline(benchmark::State& state) {
     VfxLayer veil, add;
@@ -73,6 +81,7 @@ void BM_ConstantVertexBaseline(benchmark::State& state) {
 
 // The full storm, and one pair whose lists stay in the caches.
 BENCHMARK(BM_StormFrame)->Arg(kStormPairs)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StormFrameFourLanes)->Arg(kStormPairs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConstantVertexBaseline)->Arg(kStormPairs)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -42,6 +42,28 @@ T* append_in_place(std::vector<T>& v, size_t k) {
     return v.data() + at;
 }
 
+// Asks for the cache lines of `count` elements from `skip` past the end of `list` (when its capacity
+// holds them), so that fetching them overlaps the arithmetic of the records or indices about to be
+// written there instead of stalling their stores.
+// The compiler may drop __builtin_prefetch of addresses it sees as neighbours, so on x86 the
+// instruction is written out.
+inline void prefetch_line(const char* p) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*p));
+#else
+    __builtin_prefetch(p, 1, 3);
+#endif
+}
+
+template <class T>
+void prefetch_tail(const std::vector<T>& list, size_t skip, size_t count) {
+    if (count == 0 || list.capacity() - list.size() < skip + count) return;
+    const char* p = reinterpret_cast<const char*>(list.data() + list.size() + skip);
+    const size_t bytes = count * sizeof(T);
+    for (size_t k = 0; k < bytes; k += 64) prefetch_line(p + k);
+    prefetch_line(p + bytes - 1);
+}
+
 // Fractional part by truncation, so negative arguments stay negative (the hashes are written so).
 inline float frac(float v) { return v - std::trunc(v); }
 

@@ -31,7 +31,14 @@ void push_shape_grid(VfxLayer& layer, uint32_t rows, uint32_t cols, VertexAt&& v
     const float col_span = static_cast<float>(cols - 1);
     // Sized once (with room to spare, so a slightly larger frame finds room), each record written once.
     vfxp::reserve_more(layer.vertices, size_t{rows} * cols);
+    // Each row asks for the lines the next row's records and its own row of cells will take.
+    const size_t row_cells = cols > 1 ? size_t{6} * (cols - 1) : 0;
+    vfxp::prefetch_tail(layer.vertices, 0, cols);
     for (uint32_t r = 0; r < rows; ++r) {
+        if (r + 1 < rows) {
+            vfxp::prefetch_tail(layer.vertices, cols, cols);
+            vfxp::prefetch_tail(layer.indices, r * row_cells, row_cells);
+        }
         const float t = static_cast<float>(r) / row_span;
         for (uint32_t c = 0; c < cols; ++c) layer.vertices.push_back(vertex_at(r, c, t, static_cast<float>(c) / col_span));
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -9,6 +10,12 @@
 #include <vector>
 
 #include <xmmintrin.h>
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define ZO_VFX_WIDE_LANES 1
+#else
+#define ZO_VFX_WIDE_LANES 0
+#endif
 
 #include <glm/geometric.hpp>
 
@@ -73,14 +80,20 @@ inline F32x4 splat(float v) { return F32x4{v, v, v, v}; }
 // The ring table in lanes of four; the lanes past the seam repeat point 0 and are never written.
 template <size_t K>
 struct AroundLanes {
-    static constexpr size_t kGroups = (K + 1 + 3) / 4;
-    F32x4 c1[kGroups], s1[kGroups], c3[kGroups], s3[kGroups], c5[kGroups], s5[kGroups], fraction[kGroups];
+    static constexpr size_t kGroups = (K + 1 + 3) / 4;  // groups of four holding the ring's points
+    static constexpr size_t kWideGroups = (K + 1 + 7) / 8;  // groups of eight
+    static constexpr size_t kLanes = 8 * kWideGroups;       // stored lanes: whole groups of either width
+    F32x4 c1[kLanes / 4], s1[kLanes / 4], c3[kLanes / 4], s3[kLanes / 4], c5[kLanes / 4], s5[kLanes / 4],
+        fraction[kLanes / 4];
+    // Point k's around coordinate alone in the first (u_word) or second (v_word) lane, zeros beside
+    // it: OR-ed with a word holding the rest, it is the point's uv word without a shuffle.
+    F32x4 u_word[kLanes], v_word[kLanes];
 };
 
 template <size_t K>
 AroundLanes<K> around_lanes(const std::array<VolumeAround, K + 1>& table) {
     AroundLanes<K> lanes{};
-    for (size_t g = 0; g < AroundLanes<K>::kGroups; ++g) {
+    for (size_t g = 0; g < AroundLanes<K>::kLanes / 4; ++g) {
         for (size_t j = 0; j < 4; ++j) {
             const size_t k = 4 * g + j;
             const VolumeAround& a = table[k <= K ? k : 0];
@@ -91,6 +104,8 @@ AroundLanes<K> around_lanes(const std::array<VolumeAround, K + 1>& table) {
             lanes.c5[g][j] = a.c5;
             lanes.s5[g][j] = a.s5;
             lanes.fraction[g][j] = a.fraction;
+            lanes.u_word[k] = F32x4{a.fraction, 0.0f, 0.0f, 0.0f};
+            lanes.v_word[k] = F32x4{0.0f, a.fraction, 0.0f, 0.0f};
         }
     }
     return lanes;
@@ -107,6 +122,8 @@ inline Lanes3 normalize_or_lanes(const Lanes3& v, const Lanes3& fallback) {
     const F32x4 zero{};
     const F32x4 infinity = zero + std::numeric_limits<float>::infinity();
     const I32x4 ok = (inv > zero) & (inv < infinity);
+    // Almost every ring has all four lengths usable: then the fallback lanes need no picking.
+    if (_mm_movemask_ps(reinterpret_cast<__m128>(ok)) == 0xF) return {v.x * inv, v.y * inv, v.z * inv};
     auto pick = [&](F32x4 a, F32x4 b) {
         return reinterpret_cast<F32x4>((reinterpret_cast<I32x4>(a) & ok) | (reinterpret_cast<I32x4>(b) & ~ok));
     };
@@ -126,22 +143,26 @@ struct RingRecords {
     }
 };
 
+// The bits of a | b: a word whose lanes are each zero in one of the two takes the other's value.
+inline F32x4 or_words(F32x4 a, F32x4 b) {
+    return reinterpret_cast<F32x4>(reinterpret_cast<I32x4>(a) | reinterpret_cast<I32x4>(b));
+}
+
 // Writes the first `n` (at most four) of four vertex records given word by word in lanes: turned
-// into records in registers and stored whole.
+// into records in registers and stored whole. Record j's uv word is uv_lane[j] | uv_rest, the
+// around coordinate from the ring table with the words the ring shares.
 inline void store_vertex_lanes(float* out, size_t n, Lanes3 pos, F32x4 sub_mode, Lanes3 normal, F32x4 phase,
-                               F32x4 u, F32x4 v, F32x4 third, F32x4 style, F32x4 colour) {
+                               const F32x4* uv_lane, F32x4 uv_rest, F32x4 colour) {
     __m128 p0 = pos.x, p1 = pos.y, p2 = pos.z, p3 = sub_mode;
     __m128 n0 = normal.x, n1 = normal.y, n2 = normal.z, n3 = phase;
-    __m128 u0 = u, u1 = v, u2 = third, u3 = style;
     _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
     _MM_TRANSPOSE4_PS(n0, n1, n2, n3);
-    _MM_TRANSPOSE4_PS(u0, u1, u2, u3);
-    const __m128 words[4][3] = {{p0, n0, u0}, {p1, n1, u1}, {p2, n2, u2}, {p3, n3, u3}};
+    const __m128 words[4][2] = {{p0, n0}, {p1, n1}, {p2, n2}, {p3, n3}};
     for (size_t j = 0; j < n; ++j) {
         float* w = out + 16 * j;
         _mm_storeu_ps(w, words[j][0]);
         _mm_storeu_ps(w + 4, words[j][1]);
-        _mm_storeu_ps(w + 8, words[j][2]);
+        _mm_storeu_ps(w + 8, or_words(uv_lane[j], uv_rest));
         _mm_storeu_ps(w + 12, colour);
     }
 }
@@ -159,12 +180,180 @@ const AroundLanes<K>& kept_around_lanes() {
     return lanes;
 }
 
+// What one tornado ring shares between its points.
+struct TornadoRing {
+    glm::vec3 centre, T, N1, N2;
+    float rb, cos_x, sin_x, cos_y, sin_y, swell, lean;
+    F32x4 sub_mode, phase, uv_rest, colour;
+};
+
+// What one torrent ring shares between its points.
+struct TorrentRing {
+    glm::vec3 along, d, s1, s2;
+    float M, n, damp, cos_a, sin_a, cos_b, sin_b;
+    bool inner;
+    F32x4 sub_mode, shell_phase, add_phase, veil_uv, add_uv, veil_colour, add_colour;
+};
+
+// Processors with AVX2 work the storm rings eight points at a time; the records are the same.
+std::atomic<bool> g_wide_lanes_allowed{true};
+
+bool use_wide_lanes() {
+#if ZO_VFX_WIDE_LANES
+    static const bool has_avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has_avx2 && g_wide_lanes_allowed.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
+#if ZO_VFX_WIDE_LANES
+using F32x8 = float __attribute__((vector_size(32)));
+using I32x8 = int32_t __attribute__((vector_size(32)));
+
+struct Lanes3x8 {
+    F32x8 x, y, z;
+};
+
+// Eight lanes of a ring table from lane 8 g on.
+[[gnu::always_inline, gnu::target("avx2")]] inline F32x8 load8(const F32x4* table, size_t g) {
+    return _mm256_loadu_ps(reinterpret_cast<const float*>(table + 2 * g));
+}
+
+// Lane by lane, a where `ok` is set, else b.
+[[gnu::always_inline, gnu::target("avx2")]] inline F32x8 pick8(I32x8 ok, F32x8 a, F32x8 b) {
+    return reinterpret_cast<F32x8>((reinterpret_cast<I32x8>(a) & ok) | (reinterpret_cast<I32x8>(b) & ~ok));
+}
+
+// _MM_TRANSPOSE4_PS within each 128-bit half.
+[[gnu::always_inline, gnu::target("avx2")]] inline void transpose4x2(__m256 r0, __m256 r1, __m256 r2, __m256 r3,
+                                                                     __m256 out[4]) {
+    const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
+    const __m256 t2 = _mm256_unpacklo_ps(r2, r3), t3 = _mm256_unpackhi_ps(r2, r3);
+    out[0] = _mm256_shuffle_ps(t0, t2, 0x44);
+    out[1] = _mm256_shuffle_ps(t0, t2, 0xEE);
+    out[2] = _mm256_shuffle_ps(t1, t3, 0x44);
+    out[3] = _mm256_shuffle_ps(t1, t3, 0xEE);
+}
+
+// normalize_or_lanes, eight lanes at a time.
+[[gnu::always_inline, gnu::target("avx2")]] inline Lanes3x8 normalize_or_lanes8(const Lanes3x8& v,
+                                                                                const Lanes3x8& fallback) {
+    const F32x8 one{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    const F32x8 inv = one / _mm256_sqrt_ps((v.x * v.x + v.y * v.y) + v.z * v.z);
+    const F32x8 zero{};
+    const F32x8 infinity = zero + std::numeric_limits<float>::infinity();
+    const I32x8 ok = (inv > zero) & (inv < infinity);
+    if (_mm256_movemask_ps(reinterpret_cast<__m256>(ok)) == 0xFF) return {v.x * inv, v.y * inv, v.z * inv};
+    return {pick8(ok, v.x * inv, fallback.x), pick8(ok, v.y * inv, fallback.y), pick8(ok, v.z * inv, fallback.z)};
+}
+
+// One record's four words.
+[[gnu::always_inline, gnu::target("avx2")]] inline void store_record(float* w, __m128 pos, __m128 normal, __m128 uv,
+                                                                     __m128 colour) {
+    _mm_storeu_ps(w, pos);
+    _mm_storeu_ps(w + 4, normal);
+    _mm_storeu_ps(w + 8, uv);
+    _mm_storeu_ps(w + 12, colour);
+}
+
+// store_vertex_lanes for eight records: each 128-bit half is transposed as the four-lane store does.
+[[gnu::always_inline, gnu::target("avx2")]] inline void store_vertex_lanes8(float* out, size_t n, const Lanes3x8& pos,
+                                                                            F32x8 sub_mode, const Lanes3x8& normal,
+                                                                            F32x8 phase, const F32x4* uv_lane,
+                                                                            F32x4 uv_rest, F32x4 colour) {
+    __m256 p[4], q[4];
+    transpose4x2(pos.x, pos.y, pos.z, sub_mode, p);
+    transpose4x2(normal.x, normal.y, normal.z, phase, q);
+    for (size_t j = 0; j < 4 && j < n; ++j)
+        store_record(out + 16 * j, _mm256_castps256_ps128(p[j]), _mm256_castps256_ps128(q[j]),
+                     or_words(uv_lane[j], uv_rest), colour);
+    for (size_t j = 4; j < n; ++j)
+        store_record(out + 16 * j, _mm256_extractf128_ps(p[j - 4], 1), _mm256_extractf128_ps(q[j - 4], 1),
+                     or_words(uv_lane[j], uv_rest), colour);
+}
+
+// The tornado's ring loop below, eight points at a time: the same operations in the same order.
+[[gnu::target("avx2")]] void tornado_ring8(float* out, const AroundLanes<56>& lanes, const TornadoRing& q) {
+    const F32x8 sub_mode = _mm256_set_m128(q.sub_mode, q.sub_mode);
+    const F32x8 phase = _mm256_set_m128(q.phase, q.phase);
+    // Held in locals: the records' stores could otherwise alias them and force a reload each group.
+    const glm::vec3 centre = q.centre, N1 = q.N1, N2 = q.N2;
+    const glm::vec3 lean_t(q.lean * q.T.x, q.lean * q.T.y, q.lean * q.T.z);
+    const float rb = q.rb, cos_x = q.cos_x, sin_x = q.sin_x, cos_y = q.cos_y, sin_y = q.sin_y, swell = q.swell;
+    const F32x4 uv_rest = q.uv_rest, colour = q.colour;
+    for (size_t g = 0; g < AroundLanes<56>::kWideGroups; ++g) {
+        const F32x8 cp = load8(lanes.c1, g);
+        const F32x8 sp = load8(lanes.s1, g);
+        const Lanes3x8 r{cp * N1.x + sp * N2.x, cp * N1.y + sp * N2.y, cp * N1.z + sp * N2.z};
+        const F32x8 w = load8(lanes.s3, g) * cos_x + load8(lanes.c3, g) * sin_x;
+        const F32x8 c = load8(lanes.c5, g) * cos_y - load8(lanes.s5, g) * sin_y;
+        const F32x8 radius = rb * (1.0f + (0.095f * w + 0.055f * c) * swell);
+        const F32x8 twist = 0.22f * w;
+        const Lanes3x8 normal = normalize_or_lanes8({(r.x - lean_t.x) + twist * (cp * N2.x - sp * N1.x),
+                                                     (r.y - lean_t.y) + twist * (cp * N2.y - sp * N1.y),
+                                                     (r.z - lean_t.z) + twist * (cp * N2.z - sp * N1.z)},
+                                                    r);
+        const Lanes3x8 pos{centre.x + r.x * radius, centre.y + r.y * radius, centre.z + r.z * radius};
+        store_vertex_lanes8(out + 128 * g, std::min<size_t>(8, 57 - 8 * g), pos, sub_mode, normal, phase,
+                            lanes.u_word + 8 * g, uv_rest, colour);
+    }
+}
+
+// The torrent's ring loop below, eight points at a time: the same operations in the same order. The
+// inner shell keeps each point's normal and ripple factor in `shared` (lanes in order) for the outer.
+[[gnu::target("avx2")]] void torrent_ring8(float* veil_out, float* add_out, const AroundLanes<28>& lanes,
+                                           const TorrentRing& q, float* shared) {
+    const F32x8 sub_mode = _mm256_set_m128(q.sub_mode, q.sub_mode);
+    const F32x8 shell_phase = _mm256_set_m128(q.shell_phase, q.shell_phase);
+    const F32x8 add_phase = _mm256_set_m128(q.add_phase, q.add_phase);
+    const glm::vec3 along = q.along, d = q.d, s1 = q.s1, s2 = q.s2;
+    const float M = q.M, n = q.n, damp = q.damp, cos_a = q.cos_a, sin_a = q.sin_a, cos_b = q.cos_b, sin_b = q.sin_b;
+    const F32x4 veil_uv = q.veil_uv, add_uv = q.add_uv, veil_colour = q.veil_colour, add_colour = q.add_colour;
+    constexpr size_t kLanes = AroundLanes<28>::kLanes;
+    for (size_t g = 0; g < AroundLanes<28>::kWideGroups; ++g) {
+        const F32x8 c1 = load8(lanes.c1, g), sn1 = load8(lanes.s1, g);
+        const Lanes3x8 r{c1 * s1.x + sn1 * s2.x, c1 * s1.y + sn1 * s2.y, c1 * s1.z + sn1 * s2.z};
+        float* kept = shared + 8 * g;
+        Lanes3x8 normal;
+        F32x8 ripple;
+        if (q.inner) {
+            const F32x8 dx = _mm256_set1_ps(d.x), dy = _mm256_set1_ps(d.y), dz = _mm256_set1_ps(d.z);
+            normal = normalize_or_lanes8({n * d.x + r.x, n * d.y + r.y, n * d.z + r.z}, {dx, dy, dz});
+            ripple = 1.0f + (0.045f * (cos_a * load8(lanes.c5, g) + sin_a * load8(lanes.s5, g)) +
+                             0.075f * (sin_b * load8(lanes.c3, g) + cos_b * load8(lanes.s3, g))) *
+                                damp;
+            _mm256_storeu_ps(kept, normal.x);
+            _mm256_storeu_ps(kept + kLanes, normal.y);
+            _mm256_storeu_ps(kept + 2 * kLanes, normal.z);
+            _mm256_storeu_ps(kept + 3 * kLanes, ripple);
+        } else {
+            normal = {_mm256_loadu_ps(kept), _mm256_loadu_ps(kept + kLanes), _mm256_loadu_ps(kept + 2 * kLanes)};
+            ripple = _mm256_loadu_ps(kept + 3 * kLanes);
+        }
+        const F32x8 offset = M * ripple;
+        const Lanes3x8 pos{along.x + r.x * offset, along.y + r.y * offset, along.z + r.z * offset};
+        const size_t count = std::min<size_t>(8, 29 - 8 * g);
+        store_vertex_lanes8(veil_out + 128 * g, count, pos, sub_mode, normal, shell_phase, lanes.v_word + 8 * g,
+                            veil_uv, veil_colour);
+        if (add_out)
+            store_vertex_lanes8(add_out + 128 * g, count, pos, sub_mode, normal, add_phase, lanes.v_word + 8 * g,
+                                add_uv, add_colour);
+    }
+}
+#endif
+
 // Quads of a tube of stations+1 rings of around+1 points from `base`.
 void volume_tube_indices(VfxLayer& layer, uint32_t base, uint32_t stations, uint32_t around) {
     vfx_layer_push_grid_indices(layer, base, around + 1, stations + 1);
 }
 
 }  // namespace
+
+void vfx_volumes_allow_wide_lanes(bool allowed) { g_wide_lanes_allowed.store(allowed, std::memory_order_relaxed); }
 
 void push_3d_plume_puffs(VfxLayer& layer, const glm::vec3& centre, const glm::vec3& axis_a, const glm::vec3& axis_b,
                          float size, float angle_offset, float style_id, float phase, const glm::vec4& colour) {
@@ -270,6 +459,15 @@ void push_3d_water_torrent(VfxLayer& veil, VfxLayer& add, const glm::vec3& start
         row.sin_b = std::sin(B);
         row.along = start_point + d * L * s;
     }
+    // The two shells differ only in their radius: each point's normal and ripple factor are worked
+    // out for the inner shell and read back for the outer one.
+    struct RowLanes {
+        F32x4 normal_x[AroundLanes<28>::kLanes / 4], normal_y[AroundLanes<28>::kLanes / 4],
+            normal_z[AroundLanes<28>::kLanes / 4], ripple[AroundLanes<28>::kLanes / 4];
+    };
+    static_assert(sizeof(RowLanes) == 4 * AroundLanes<28>::kLanes * sizeof(float));
+    std::array<RowLanes, 57> shared;
+    const bool wide = use_wide_lanes();
     for (const Shell& shell : shells) {
         const bool copy = with_add && !shell.outer;
         const uint32_t veil_base = vfxp::layer_base(veil);
@@ -279,12 +477,12 @@ void push_3d_water_torrent(VfxLayer& veil, VfxLayer& add, const glm::vec3& start
         const F32x4 sub_mode = splat(vfxp::sub_mode_word(27));
         const F32x4 shell_phase = splat(shell.phase);
         const F32x4 phase_word = splat(phase);
-        const F32x4 shell_style = splat(shell.style);
-        const F32x4 length_word = splat(L);
         // Room was tested on entry: reserved once, each record written once.
         vfxp::reserve_more(veil.vertices, 57 * 29);
         if (copy) vfxp::reserve_more(add.vertices, 57 * 29);
-        for (const Row& row : rows) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Row& row = rows[i];
+            RowLanes& row_lanes = shared[i];
             const float s = row.s;
             float M, n;
             if (s < 0.08f) {
@@ -305,23 +503,53 @@ void push_3d_water_torrent(VfxLayer& veil, VfxLayer& add, const glm::vec3& start
             const float cos_b = row.cos_b, sin_b = row.sin_b;
             const float damp = 1.0f - 0.35f * std::abs(n);
             const glm::vec3& along = row.along;
-            // The ring, four points at a time (s1, s2 are orthonormal, so r is already unit).
+            const F32x4 veil_uv{s, 0.0f, L, shell.style};
+            const F32x4 add_uv{s, 0.0f, L, 0.0f};
+            vfxp::prefetch_tail(veil.vertices, 0, 29);
+            if (i < 56) vfxp::prefetch_tail(veil.indices, i * 168, 168);
+            if (copy) {
+                vfxp::prefetch_tail(add.vertices, 0, 29);
+                if (i < 56) vfxp::prefetch_tail(add.indices, i * 168, 168);
+            }
             RingRecords<29> veil_ring, add_ring;
+#if ZO_VFX_WIDE_LANES
+            if (wide) {
+                torrent_ring8(veil_ring.words(0), copy ? add_ring.words(0) : nullptr, lanes,
+                              {along, d, f.s1, f.s2, M, n, damp, cos_a, sin_a, cos_b, sin_b, !shell.outer, sub_mode,
+                               shell_phase, phase_word, veil_uv, add_uv, colour_word, add_word},
+                              reinterpret_cast<float*>(&row_lanes));
+                veil_ring.append_to(veil.vertices);
+                if (copy) add_ring.append_to(add.vertices);
+                continue;
+            }
+#endif
+            // The ring, four points at a time (s1, s2 are orthonormal, so r is already unit).
             for (size_t g = 0; g < kGroups; ++g) {
                 const Lanes3 r{lanes.c1[g] * f.s1.x + lanes.s1[g] * f.s2.x, lanes.c1[g] * f.s1.y + lanes.s1[g] * f.s2.y,
                                lanes.c1[g] * f.s1.z + lanes.s1[g] * f.s2.z};
-                const Lanes3 normal = normalize_or_lanes({n * d.x + r.x, n * d.y + r.y, n * d.z + r.z},
-                                                         {splat(d.x), splat(d.y), splat(d.z)});
-                const F32x4 offset = M * (1.0f + (0.045f * (cos_a * lanes.c5[g] + sin_a * lanes.s5[g]) +
-                                                  0.075f * (sin_b * lanes.c3[g] + cos_b * lanes.s3[g])) * damp);
+                Lanes3 normal;
+                F32x4 ripple;
+                if (!shell.outer) {
+                    normal = normalize_or_lanes({n * d.x + r.x, n * d.y + r.y, n * d.z + r.z},
+                                                {splat(d.x), splat(d.y), splat(d.z)});
+                    ripple = 1.0f + (0.045f * (cos_a * lanes.c5[g] + sin_a * lanes.s5[g]) +
+                                     0.075f * (sin_b * lanes.c3[g] + cos_b * lanes.s3[g])) * damp;
+                    row_lanes.normal_x[g] = normal.x;
+                    row_lanes.normal_y[g] = normal.y;
+                    row_lanes.normal_z[g] = normal.z;
+                    row_lanes.ripple[g] = ripple;
+                } else {
+                    normal = {row_lanes.normal_x[g], row_lanes.normal_y[g], row_lanes.normal_z[g]};
+                    ripple = row_lanes.ripple[g];
+                }
+                const F32x4 offset = M * ripple;
                 const Lanes3 pos{along.x + r.x * offset, along.y + r.y * offset, along.z + r.z * offset};
                 const size_t count = std::min<size_t>(4, 29 - 4 * g);
-                const F32x4 s_word = splat(s);
-                store_vertex_lanes(veil_ring.words(4 * g), count, pos, sub_mode, normal, shell_phase, s_word, lanes.fraction[g],
-                                   length_word, shell_style, colour_word);
+                store_vertex_lanes(veil_ring.words(4 * g), count, pos, sub_mode, normal, shell_phase, lanes.v_word + 4 * g,
+                                   veil_uv, colour_word);
                 if (copy)
-                    store_vertex_lanes(add_ring.words(4 * g), count, pos, sub_mode, normal, phase_word, s_word,
-                                       lanes.fraction[g], length_word, F32x4{}, add_word);
+                    store_vertex_lanes(add_ring.words(4 * g), count, pos, sub_mode, normal, phase_word, lanes.v_word + 4 * g,
+                                       add_uv, add_word);
             }
             veil_ring.append_to(veil.vertices);
             if (copy) add_ring.append_to(add.vertices);
@@ -381,6 +609,7 @@ void push_3d_twister_tornado(VfxLayer& layer, const glm::vec3& base_point, const
     }
     const AroundLanes<56>& lanes = kept_around_lanes<56>();
     constexpr size_t kGroups = AroundLanes<56>::kGroups;
+    const bool wide = use_wide_lanes();
     constexpr float kScale[3] = {0.54f, 0.8f, 1.04f};
     constexpr float kAlpha[3] = {0.96f, 0.88f, 0.72f};
     for (int s = 0; s < 3; ++s) {
@@ -389,8 +618,6 @@ void push_3d_twister_tornado(VfxLayer& layer, const glm::vec3& base_point, const
         const F32x4 colour_word{colour.r, colour.g, colour.b, colour.a};
         const F32x4 sub_mode = splat(vfxp::sub_mode_word(26));
         const F32x4 phase_word = splat(phase);
-        const F32x4 half_word = splat(0.5f * fs);
-        const F32x4 shell_word = splat(fs);
         const uint32_t base = vfxp::layer_base(layer);
         vfxp::reserve_more(layer.vertices, 31 * 57);
         for (const Station& st : stations) {
@@ -400,9 +627,22 @@ void push_3d_twister_tornado(VfxLayer& layer, const glm::vec3& base_point, const
             const float cos_x = std::cos(X), sin_x = std::sin(X);
             const float swell = 0.35f + 0.65f * st.t;
             const float lean = 0.22f * st.t;
+            const F32x4 uv_rest{0.0f, st.t, 0.5f * fs, fs};
+            const size_t row = static_cast<size_t>(&st - stations.data());
+            vfxp::prefetch_tail(layer.vertices, 0, 57);
+            if (row < 30) vfxp::prefetch_tail(layer.indices, row * 336, 336);
+            RingRecords<57> ring;
+#if ZO_VFX_WIDE_LANES
+            if (wide) {
+                tornado_ring8(ring.words(0), lanes,
+                              {st.centre, st.T, st.N1, st.N2, rb, cos_x, sin_x, st.cos_y, st.sin_y, swell, lean, sub_mode,
+                               phase_word, uv_rest, colour_word});
+                ring.append_to(layer.vertices);
+                continue;
+            }
+#endif
             // The ring, four points at a time. N1 and N2 are orthonormal whichever fallbacks were
             // taken, so r is already unit.
-            RingRecords<57> ring;
             for (size_t g = 0; g < kGroups; ++g) {
                 const F32x4 cp = lanes.c1[g];
                 const F32x4 sp = lanes.s1[g];
@@ -417,7 +657,7 @@ void push_3d_twister_tornado(VfxLayer& layer, const glm::vec3& base_point, const
                                                          r);
                 const Lanes3 pos{st.centre.x + r.x * radius, st.centre.y + r.y * radius, st.centre.z + r.z * radius};
                 store_vertex_lanes(ring.words(4 * g), std::min<size_t>(4, 57 - 4 * g), pos, sub_mode, normal, phase_word,
-                                   lanes.fraction[g], splat(st.t), half_word, shell_word, colour_word);
+                                   lanes.u_word + 4 * g, uv_rest, colour_word);
             }
             ring.append_to(layer.vertices);
         }

@@ -10,6 +10,10 @@
 
 namespace zo {
 
+// The tornado and torrent work their rings eight points at a time where the processor has AVX2, else
+// four, with the same records either way. Turning the wide path off lets a test compare the two.
+void vfx_volumes_allow_wide_lanes(bool allowed);
+
 void push_3d_plume_puffs(VfxLayer& layer, const glm::vec3& centre, const glm::vec3& axis_a, const glm::vec3& axis_b,
                          float size, float angle_offset, float style_id, float phase, const glm::vec4& colour);
 void push_3d_lance_cone(VfxLayer& veil, VfxLayer& add, const glm::vec3& base_point, const glm::vec3& tip_point,

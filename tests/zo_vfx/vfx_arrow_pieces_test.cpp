@@ -145,6 +145,11 @@ TEST(ArrowPieces, TheVerticalThresholdIsInclusiveForVanesOnlyFromTheFlightRings)
     EXPECT_NEAR(std::abs(glm::dot(glm::normalize(vane1), from_x)), 1.0f, 1e-5f);
     const glm::vec3 ring1 = ringlet.vertices[1].pos_ws - ringlet.vertices[0].pos_ws;
     EXPECT_NEAR(std::abs(glm::dot(glm::normalize(ring1), from_y)), 1.0f, 1e-5f);
+    // The flight rings' ringlets (unrolled at time 0 and seed 0) keep the y axis too.
+    VfxLayer rings;
+    push_3d_arrow_flight_rings(rings, {}, d, 2.0f, kPieceEye, 0.0f, 0.0f, kPieceVeil, kPieceAdd);
+    const glm::vec3 flight1 = rings.vertices[1].pos_ws - rings.vertices[0].pos_ws;
+    EXPECT_NEAR(std::abs(glm::dot(glm::normalize(flight1), from_y)), 1.0f, 1e-5f);
     // The arrow's vane quads: tail to head in u, each vane's normal the other vane.
     EXPECT_NEAR(glm::distance(veil.vertices[1].pos_ws, veil.vertices[0].pos_ws), 1.28f, 1e-5f);
     EXPECT_NEAR(glm::dot(glm::vec3(veil.vertices[0].normal_phase), glm::normalize(vane1)), 0.0f, 1e-5f);

@@ -9,6 +9,7 @@
 #include <glm/geometric.hpp>
 
 #include "tests/zo_vfx/vfx_test_support.h"
+#include "zo_vfx/vfx_rocks_ice.h"
 
 namespace zo {
 namespace {
@@ -40,6 +41,9 @@ std::vector<VfxShapeCase> terrain_cases() {
          7062, 37152},
         {"light streams", [&](VfxLayer& l, VfxLayer&) { push_terrain_seal_light_streams(l, m, kGroundCentre, 1.0f, 0.5f, 0.7f, 3, 0.2f, kGroundVeil); },
          33, 96},
+        {"ray curtain", [&](VfxLayer& v, VfxLayer& a) {
+             push_3d_hellfire_ray_curtain(v, kGroundVeil, &a, kGroundAdd, m, 0.3f, 60.0f, 70.0f, 63.0f, 72.0f, 2.0f, 1.34f, 2.0f);
+         }, 81, 384, 81, 384},
     };
 }
 

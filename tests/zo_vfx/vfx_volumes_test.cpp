@@ -141,6 +141,37 @@ TEST(TwisterTornado, LeansAlongPlusZWithoutALeanAndClampsItsShellAlphas) {
     }
 }
 
+// The tornado and torrent rings are worked eight points at a time on processors with AVX2 and four
+// at a time otherwise; both must give the same bytes. Without AVX2 both runs take the four-lane path.
+TEST(StormShapes, EightLaneRingsGiveTheFourLaneRecordsByteForByte) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        std::function<void(VfxLayer&, VfxLayer&)> push;
+    };
+    const Case cases[] = {
+        {"tornado", [](VfxLayer& v, VfxLayer&) { push_3d_twister_tornado(v, {3, 0, 10}, {1, 0, 0.3f}, 6.0f, 0.5f, 2.0f, 1.3f, 0.3f, 0.9f); }},
+        {"tornado without a lean, late", [](VfxLayer& v, VfxLayer&) { push_3d_twister_tornado(v, {5, 2, -3}, {}, 4.0f, 0.3f, 1.5f, 123.4f, -0.7f, 1.3f); }},
+        {"tornado of no size", [](VfxLayer& v, VfxLayer&) { push_3d_twister_tornado(v, {5, 2, -3}, {0, 1, 0}, 0.0f, 0.0f, 0.0f, 2.0f, 0.1f, 0.5f); }},
+        {"tornado at a NaN time", [nan](VfxLayer& v, VfxLayer&) { push_3d_twister_tornado(v, {1, 0, 1}, {1, 0, 1}, 5.0f, 0.4f, 1.6f, nan, 0.3f, 0.9f); }},
+        {"torrent", [](VfxLayer& v, VfxLayer& a) { push_3d_water_torrent(v, a, {0, 1, 0}, {4, 1.5f, 2}, 0.45f, 1.3f, 0.6f, kSmoke, kAddGlow); }},
+        {"torrent straight up", [](VfxLayer& v, VfxLayer& a) { push_3d_water_torrent(v, a, {1, 2, 3}, {1, 7, 3}, 0.6f, 33.3f, -1.4f, kSmoke, kAddGlow); }},
+        {"torrent without its add copy", [](VfxLayer& v, VfxLayer& a) { push_3d_water_torrent(v, a, {0, 0, 0}, {-3, 0.2f, 1}, 0.3f, 0.5f, 0.4f, kSmoke, {1, 1, 1, 0.004f}); }},
+        {"torrent at an infinite time", [inf](VfxLayer& v, VfxLayer& a) { push_3d_water_torrent(v, a, {0, 1, 0}, {4, 1.5f, 0}, 0.4f, inf, 0.3f, kSmoke, kAddGlow); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VfxLayer wide_veil, wide_add, narrow_veil, narrow_add;
+        c.push(wide_veil, wide_add);
+        vfx_volumes_allow_wide_lanes(false);
+        c.push(narrow_veil, narrow_add);
+        vfx_volumes_allow_wide_lanes(true);
+        ASSERT_FALSE(wide_veil.vertices.empty());
+        EXPECT_TRUE(test::vfx_layers_equal(wide_veil, narrow_veil));
+        EXPECT_TRUE(test::vfx_layers_equal(wide_add, narrow_add));
+    }
+}
+
 TEST(StreamingPlume, WithoutWobbleOrLiftIsStraightAlongMinusDirectionFromItsNose) {
     const glm::vec3 origin(2, 5, 2);
     const glm::vec3 d = glm::normalize(glm::vec3(0.3f, -1, 0.2f));
