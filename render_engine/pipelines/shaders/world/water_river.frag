@@ -220,9 +220,12 @@ vec2 nearest_obstacle(vec2 xz, float water_y) {
 
 // The collar itself: a ring hugging the obstacle, piled wider where the current runs into it, a
 // thin second line of the bow wave just outside it, and broken streaks trailing off downstream.
-float obstacle_collar(vec2 to_obstacle, vec2 xz, float t) {
+// Only where the obstacle rises steeply out of deep water: beside a sloping bank or rock the water
+// is as shallow as it is close, and the shore band foams there instead.
+float obstacle_collar(vec2 to_obstacle, vec2 xz, float depth, float t) {
     float d = length(to_obstacle);
     if (!(d < kCollarReach)) return 0.0;
+    float steep = smoothstep(0.6, 1.6, depth / max(d, 0.06)) * smoothstep(0.03, 0.10, depth);
     const vec2 flow = vec2(0.9138, 0.4061);  // the vertex stage's current, normalised
     float facing = dot(to_obstacle, flow) / max(d, 1.0e-4);  // 1 where the obstacle stands straight downstream
     float upstream = max(facing, 0.0), lee = max(-facing, 0.0);
@@ -232,7 +235,7 @@ float obstacle_collar(vec2 to_obstacle, vec2 xz, float t) {
     float line = exp(-(bow / 0.04) * (bow / 0.04)) * (0.18 + 0.32 * upstream);
     float streak = value_noise(vec2(dot(xz, flow) * 3.2 - 1.1 * t, dot(xz, vec2(-flow.y, flow.x)) * 12.0));
     float tail = lee * lee * exp(-d / 0.35) * smoothstep(0.30, 0.80, streak) * 0.7;
-    return clamp(hug + line + tail, 0.0, 1.0);
+    return clamp(hug + line + tail, 0.0, 1.0) * steep;
 }
 
 void main() {
@@ -294,9 +297,10 @@ void main() {
     float foam2 = textureLod(sampler2D(foam_tex, aniso_sampler), fuv * 1.9 - vec2(0.0, 0.03 * t), 0.0).r;
     float foam3 = textureLod(sampler2D(foam_tex, aniso_sampler), fuv * 3.3 + vec2(0.01 * t, 0.04 * t), 0.0).r;
 
-    // Collars need open water: at a bank the shore band already foams.
+    // Collars need open water: where the mesh's own bed is shallow this is a bank.
     float collar = 0.0;
-    if (!frozen) collar = obstacle_collar(nearest_obstacle(rest_xz, rest_y), rest_xz, t) * smoothstep(0.15, 0.45, rest_y - bed);
+    if (!frozen)
+        collar = obstacle_collar(nearest_obstacle(rest_xz, rest_y), rest_xz, max(depth, 0.0), t) * smoothstep(0.15, 0.45, rest_y - bed);
 
     // 5-7. Obstacles, fish and actor wakes.
     vec2 wake_grad = vec2(0.0);
