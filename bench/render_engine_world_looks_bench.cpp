@@ -1,15 +1,17 @@
 // The world and effect looks on lavapipe: 1,000 quads of one look (a gear effect, an aura shell, a
-// gear particle, a skill sub-mode's style) drawn in one main pass with the engine's pipeline for it,
+// gear particle, a skill sub-mode's style, river water) drawn in one main pass with the engine's pipeline for it,
 // timed by GPU timestamps at the pass's beginning and end, against the same quads drawn by the
 // looks' earlier, plainer source (kept here only as the baseline, bench/shaders/*_before.*). Each
 // look may cost at most 3x its baseline. The quads stand in a 40 x 25 grid facing the camera, each
 // about 28 pixels across, so the pass is fragment work; the figures are the GPU milliseconds of one
-// pass, the mean over the benchmark's iterations.
+// pass, the mean over the benchmark's iterations. The water lies flat under a camera looking
+// straight down from as far away, so its quads take the same places on the screen.
 #include <benchmark/benchmark.h>
 
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/glm.hpp>
+#include <glm/gtc/packing.hpp>
 
 #include <array>
 #include <cmath>
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ox_formats/ox_mesh.h"
@@ -40,6 +43,7 @@ ZO_DECLARE_EMBEDDED(zo_spv_seals_and_ribbons_before_fs_skill_veil_mrt)
 ZO_DECLARE_EMBEDDED(zo_spv_seals_and_ribbons_before_fs_skill_additive_mrt)
 ZO_DECLARE_EMBEDDED(zo_spv_cataclysms_and_volumes_before_fs_skill_veil_mrt)
 ZO_DECLARE_EMBEDDED(zo_spv_cataclysms_and_volumes_before_fs_skill_additive_mrt)
+ZO_DECLARE_EMBEDDED(zo_spv_water_river_before_fs_main)
 
 namespace zo {
 namespace {
@@ -67,12 +71,12 @@ struct Baseline {
     size_t size;
 };
 
-enum class Family { Gear, Shell, Particle, SkillVeil, SkillAdditive };
+enum class Family { Gear, Shell, Particle, SkillVeil, SkillAdditive, Water };
 
 struct Look {
     const char* name;
     Family family;
-    float id;     // gear effect or shell id, particle kind, or skill sub-mode
+    float id;     // gear effect or shell id, particle kind, skill sub-mode, or water map
     float style;  // skill style; particle params.y
 };
 const Look kLooks[] = {
@@ -107,6 +111,7 @@ const Look kLooks[] = {
     {"shield_22_7_pavise", Family::SkillVeil, 22, 7}, {"shield_22_7_pavise_add", Family::SkillAdditive, 22, 7},
     {"dome_22_5_astrolabe_add", Family::SkillAdditive, 22, 5}, {"tornado_26_0", Family::SkillVeil, 26, 0},
     {"tornado_26_4", Family::SkillVeil, 26, 4},
+    {"water_river_map_0", Family::Water, 0, 0},      {"water_river_map_3", Family::Water, 3, 0},
 };
 
 struct Bench {
@@ -115,10 +120,14 @@ struct Bench {
     gpu::Queue queue;
     BindGroupLayouts bgls;
     PipelineLayouts layouts;
-    EngineShaderModule model, particles, fire, move_target, seals, blades, cataclysms;
+    EngineShaderModule model, particles, fire, move_target, seals, blades, cataclysms, river;
     gpu::TextureView hdr, gbuf, vel, depth;
     gpu::TextureView albedo, flat_normal, mask;
     gpu::BindGroup global, vfx_textures, skill_textures;
+    // What the water looks' own frame block and group 1 are made from.
+    GlobalFrameUniforms frame_block;
+    gpu::TextureView shadow_view, picture_view;
+    gpu::Sampler repeat_sampler, clamp_sampler, compare_sampler;
     gpu::QuerySet queries;
     gpu::Buffer resolved, readback;
     double tick_ns = 1.0;
@@ -138,6 +147,7 @@ struct Bench {
         seals = must(create_engine_shader_module(device, kShSkillSealsAndRibbons), "seals module");
         blades = must(create_engine_shader_module(device, kShSkillBladesAndRelics), "blades module");
         cataclysms = must(create_engine_shader_module(device, kShSkillCataclysmsAndVolumes), "cataclysms module");
+        river = must(create_engine_shader_module(device, kShWaterRiver), "river module");
 
         auto target = [&](const char* label, gpu::TextureFormat f, uint32_t w, uint32_t h, gpu::TextureUsages u) {
             gpu::TextureDescriptor td;
@@ -195,6 +205,11 @@ struct Bench {
         auto clamp = must(gpu::create_sampler(device, cs), "sampler");
         s.compare = gpu::CompareFunction::LessEqual;
         auto compare = must(gpu::create_sampler(device, s), "sampler");
+        shadow_view = shadow;
+        picture_view = tex;
+        repeat_sampler = repeat;
+        clamp_sampler = clamp;
+        compare_sampler = compare;
 
         // Daylight, no point lights (so the looks weigh as much as they can), the map's middle.
         GlobalFrameUniforms f;
@@ -223,13 +238,9 @@ struct Bench {
                     std::exit(1);
                 }
             }
-        auto ub = must(gpu::create_buffer_init(device, "main_global_ub", bytes(f), gpu::BufferUsageUniform), "uniforms");
-        global = must(gpu::create_bind_group(
-                          device, {"main_global_bg", bgls.global_bgl,
-                                   {gpu::bind_buffer(0, ub), gpu::bind_view(1, shadow), gpu::bind_sampler(2, compare),
-                                    gpu::bind_view(3, tex), gpu::bind_view(4, tex), gpu::bind_sampler(5, repeat),
-                                    gpu::bind_view(6, tex), gpu::bind_view(7, tex)}}),
-                      "global group");
+        frame_block = f;
+        gpu::Buffer ub;
+        global = global_group(f, ub);
         vfx_textures = must(gpu::create_bind_group(device, {"vfx_tex_bg", bgls.vfx_tex_bgl,
                                                             {gpu::bind_view(0, tex), gpu::bind_view(1, tex),
                                                              gpu::bind_view(2, tex), gpu::bind_sampler(3, clamp),
@@ -249,6 +260,17 @@ struct Bench {
                         "resolve buffer");
         readback = must(gpu::create_buffer(device, {"times_readback", 16, gpu::BufferUsageMapRead | gpu::BufferUsageCopyDst}),
                         "readback buffer");
+    }
+
+    // Group 0 over a frame block of its own, made in `ub`.
+    gpu::BindGroup global_group(const GlobalFrameUniforms& f, gpu::Buffer& ub) {
+        ub = must(gpu::create_buffer_init(device, "main_global_ub", bytes(f), gpu::BufferUsageUniform), "uniforms");
+        return must(gpu::create_bind_group(device, {"main_global_bg", bgls.global_bgl,
+                                                    {gpu::bind_buffer(0, ub), gpu::bind_view(1, shadow_view),
+                                                     gpu::bind_sampler(2, compare_sampler), gpu::bind_view(3, picture_view),
+                                                     gpu::bind_view(4, picture_view), gpu::bind_sampler(5, repeat_sampler),
+                                                     gpu::bind_view(6, picture_view), gpu::bind_view(7, picture_view)}}),
+                    "global group");
     }
 
     // A 4x4 texture of one colour.
@@ -311,14 +333,21 @@ Bench& bench() {
 
 PipelineBuildContext context(Bench& b) { return {b.device, &b.layouts, {}, {}, 1, gpu::TextureFormat::Bgra8UnormSrgb}; }
 
-// One pass's recording: the pipeline, groups 1 and 2, vertex buffers and the draw.
+// One pass's recording: the pipeline, groups 1 and 2, vertex buffers and the draw; a look with a
+// frame of its own rebinds group 0.
 struct Drawing {
     gpu::RenderPipeline pipeline;
     std::vector<gpu::BindGroup> groups;
     std::vector<gpu::Buffer> vertex_buffers;
     uint32_t vertices = 0, instances = 1;
+    // A water look's own frame and scene copy, released with it.
+    gpu::BindGroup frame{};
+    gpu::Buffer frame_ub{};
+    gpu::Texture scene{};
+    gpu::TextureView scene_view{};
     void operator()(gpu::RenderPass& pass) const {
         gpu::set_pipeline(pass, pipeline);
+        if (frame) gpu::set_bind_group(pass, 0, frame);
         for (uint32_t i = 0; i < groups.size(); ++i) gpu::set_bind_group(pass, i + 1, groups[i]);
         for (uint32_t i = 0; i < vertex_buffers.size(); ++i) gpu::set_vertex_buffer(pass, i, vertex_buffers[i]);
         gpu::draw(pass, vertices, instances);
@@ -461,12 +490,97 @@ Drawing skill_drawing(Bench& b, const Look& look, bool baseline) {
             1};
 }
 
+// River water: 1,000 flat quads of deep water on one map (quality 2: planar reflection and bed
+// caustics on), under a camera 10 m above them. The scene copy holds a deep bed with a post standing
+// out of the water at each quad's centre, so the collar search finds obstacles.
+Drawing water_drawing(Bench& b, const Look& look, bool baseline) {
+    static EngineShaderModule before;
+    if (baseline && before.entries.empty())
+        before = b.with_baseline(b.river, {"fs_main", zo_spv_water_river_before_fs_main, zo_spv_water_river_before_fs_main_size});
+    WorldModules m{};
+    m.river = baseline ? &before : &b.river;
+    size_t slot = 0;
+    while (kWorldPipelineLabels[slot] != std::string_view("water_river")) ++slot;
+    gpu::RenderPipelineDescriptor d = world_pipeline_descriptor(context(b), m, slot);
+
+    GlobalFrameUniforms f = b.frame_block;
+    const glm::vec3 eye = kCentre + glm::vec3(0.0f, 10.0f, 0.0f);
+    f.view_proj = glm::perspectiveRH_ZO(glm::radians(55.0f), static_cast<float>(kW) / kH, 0.1f, 400.0f) *
+                  glm::lookAtRH(eye, kCentre, glm::vec3(0.0f, 0.0f, 1.0f));
+    f.unjittered_vp = f.prev_unjittered_vp = f.view_proj;
+    f.camera_pos_time = glm::vec4(eye, f.camera_pos_time.w);
+    f.viewport_h_pad = glm::vec4(static_cast<float>(kH), 0.0f, -1.0f, 0.0f);
+    f.sun_dir_water_y.w = kCentre.y;
+    f.fish_count_daylight.x = static_cast<float>(pack_frame_word(0, 2, static_cast<uint32_t>(look.id), false));
+    // Grid cell i lies at (x, 1, 128 + y - 1) for the vertical grid's (x, y, 128).
+    auto flat = [](glm::vec3 p) { return glm::vec3(p.x, kCentre.y, kCentre.z + p.y - kCentre.y); };
+
+    struct WaterVertex {
+        glm::vec3 pos, normal{0.0f, 1.0f, 0.0f};
+        glm::vec4 color{0.0f};
+        glm::vec2 uv0{0.0f}, uv1{0.0f};
+    };
+    static_assert(sizeof(WaterVertex) == 56);
+    std::vector<WaterVertex> v;
+    v.reserve(kQuads * 6);
+    for (uint32_t i = 0; i < kQuads; ++i)
+        for (glm::vec2 c : {glm::vec2(-1, -1), glm::vec2(1, 1), glm::vec2(-1, 1), glm::vec2(-1, -1), glm::vec2(1, -1),
+                            glm::vec2(1, 1)}) {
+            WaterVertex w;
+            w.pos = flat(cell(i) + glm::vec3(c * kHalf, 0.0f));
+            w.uv1 = {w.pos.y - 1.0f, 1.0f};  // bed 1 m down, 1 m from the shore
+            v.push_back(w);
+        }
+    // The scene copy: the bed 1.5 m down, and a post 0.08 m across rising 0.3 m out of the water at
+    // each quad's centre.
+    const glm::mat4 inv = glm::inverse(f.view_proj);
+    std::vector<uint16_t> scene;
+    scene.reserve(size_t{kW} * kH * 4);
+    for (uint32_t y = 0; y < kH; ++y)
+        for (uint32_t x = 0; x < kW; ++x) {
+            const glm::vec2 ndc((x + 0.5f) / kW * 2.0f - 1.0f, 1.0f - (y + 0.5f) / kH * 2.0f);
+            glm::vec4 n = inv * glm::vec4(ndc, 0.0f, 1.0f), r = inv * glm::vec4(ndc, 1.0f, 1.0f);
+            const glm::vec3 o = glm::vec3(n) / n.w, dir = glm::vec3(r) / r.w - o;
+            const glm::vec3 p = o + dir * ((kCentre.y - o.y) / dir.y);
+            const float cx = std::round((p.x - kCentre.x) / kCellX + (kCols - 1) * 0.5f);
+            const float cz = std::round((p.z - kCentre.z) / kCellY + (kRows - 1) * 0.5f);
+            const float dx = p.x - (kCentre.x + (cx - (kCols - 1) * 0.5f) * kCellX);
+            const float dz = p.z - (kCentre.z + (cz - (kRows - 1) * 0.5f) * kCellY);
+            const bool post = dx * dx + dz * dz < 0.04f * 0.04f;
+            for (float c : {0.22f, 0.20f, 0.14f, post ? kCentre.y + 0.3f : kCentre.y - 1.5f}) scene.push_back(glm::packHalf1x16(c));
+        }
+    gpu::TextureDescriptor td;
+    td.label = "refraction";
+    td.size = {kW, kH, 1};
+    td.format = gpu::TextureFormat::Rgba16Float;
+    td.usage = gpu::TextureUsageTextureBinding | gpu::TextureUsageCopyDst;
+    auto refraction = must(gpu::create_texture(b.device, td), "refraction");
+    must_ok(gpu::queue_write_texture(b.queue, {refraction}, bytes(scene), {0, kW * 8, kH}, {kW, kH, 1}), "scene copy");
+    auto refraction_view = must(gpu::create_texture_view(b.device, refraction), "refraction view");
+    auto water_group = must(gpu::create_bind_group(
+                                b.device, {"water_bg", b.bgls.water_bgl,
+                                           {gpu::bind_view(0, b.picture_view), gpu::bind_view(1, refraction_view),
+                                            gpu::bind_view(2, b.picture_view), gpu::bind_view(3, b.picture_view),
+                                            gpu::bind_view(4, b.picture_view), gpu::bind_sampler(5, b.clamp_sampler)}}),
+                            "water group");
+    Drawing out{b.create(d),
+                {water_group},
+                {must(gpu::create_buffer_init(b.device, "water_vb", bytes(v), gpu::BufferUsageVertex), "water vertices")},
+                kQuads * 6,
+                1};
+    out.frame = b.global_group(f, out.frame_ub);
+    out.scene = refraction;
+    out.scene_view = refraction_view;
+    return out;
+}
+
 void BM_WorldLook(benchmark::State& state) {
     Bench& b = bench();
     const Look& look = kLooks[state.range(1)];
     const bool baseline = state.range(0) != 0;
     const Drawing d = look.family == Family::Gear || look.family == Family::Shell ? model_drawing(b, look, baseline)
                       : look.family == Family::Particle                          ? particle_drawing(b, look, baseline)
+                      : look.family == Family::Water                             ? water_drawing(b, look, baseline)
                                                                                  : skill_drawing(b, look, baseline);
     b.draw(d);  // warm-up: the driver's first use
     double total = 0.0;
@@ -477,6 +591,12 @@ void BM_WorldLook(benchmark::State& state) {
     gpu::release(b.device, d.pipeline);
     for (auto& g : d.groups)
         if (g != b.vfx_textures && g != b.skill_textures) gpu::release(b.device, g);
+    if (d.frame) {
+        gpu::release(b.device, d.frame);
+        gpu::release(b.device, d.frame_ub);
+        gpu::release(b.device, d.scene_view);
+        gpu::release(b.device, d.scene);
+    }
     for (auto& buf : d.vertex_buffers) gpu::release(b.device, buf);
 }
 BENCHMARK(BM_WorldLook)

@@ -3,6 +3,8 @@
 // history, bad uniforms and the caps, and golden pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "render_engine/main_pass_fixture.h"
 
 namespace zo {
@@ -88,6 +90,69 @@ GlobalFrameUniforms water_frame(uint32_t size, uint32_t map, float time = 10.0f)
 }
 
 bool drawn(const MainPassImages& img, uint32_t x, uint32_t y) { return img.hdr_at(x, y).a != 500.0f; }
+
+// A river bed with one round obstacle at (128, 128), ray-cast through the camera of `f` as the
+// scene copy holds it: the colour seen at each pixel and that point's height in alpha. The
+// obstacle is an upright cylinder from `y0` to `y1` (a post standing in the water, a rock below
+// the surface, or a disc floating high above it). `seen` gets 1 where a pixel sees the obstacle,
+// 0 where it sees the bed.
+struct Obstacle {
+    float radius = 0.35f, y0 = -1.2f, y1 = 0.9f;
+};
+std::vector<glm::vec4> obstacle_scene(const GlobalFrameUniforms& f, uint32_t size, float bed, Obstacle ob,
+                                      std::vector<uint8_t>& seen) {
+    const glm::mat4 inv = glm::inverse(f.view_proj);
+    const glm::vec2 c(128.0f, 128.0f);
+    std::vector<glm::vec4> out;
+    seen.assign(size_t{size} * size, 0);
+    for (uint32_t py = 0; py < size; ++py)
+        for (uint32_t px = 0; px < size; ++px) {
+            const glm::vec2 ndc((px + 0.5f) / size * 2.0f - 1.0f, 1.0f - (py + 0.5f) / size * 2.0f);
+            glm::vec4 n = inv * glm::vec4(ndc, 0.0f, 1.0f), r = inv * glm::vec4(ndc, 1.0f, 1.0f);
+            const glm::vec3 o = glm::vec3(n) / n.w, d = glm::normalize(glm::vec3(r) / r.w - o);
+            float hit = (bed - o.y) / d.y;
+            bool on_obstacle = false;
+            // The side: |o.xz + s d.xz - c| = radius.
+            const glm::vec2 oc = glm::vec2(o.x, o.z) - c, dd(d.x, d.z);
+            const float a = glm::dot(dd, dd), b = glm::dot(oc, dd), k = glm::dot(oc, oc) - ob.radius * ob.radius;
+            if (a > 1e-9f && b * b - a * k >= 0.0f) {
+                const float s = (-b - std::sqrt(b * b - a * k)) / a;
+                const float y = o.y + s * d.y;
+                if (s > 0.0f && s < hit && y >= ob.y0 && y <= ob.y1) hit = s, on_obstacle = true;
+            }
+            const float s_top = (ob.y1 - o.y) / d.y;
+            const glm::vec3 top = o + s_top * d;
+            if (s_top > 0.0f && s_top < hit && glm::length(glm::vec2(top.x, top.z) - c) <= ob.radius) hit = s_top, on_obstacle = true;
+            const glm::vec3 p = o + hit * d;
+            glm::vec3 colour = on_obstacle ? glm::vec3(0.36f, 0.34f, 0.31f) * (0.8f + 0.2f * std::sin(7.0f * p.y))
+                                           : glm::vec3(0.24f, 0.21f, 0.14f) + 0.06f * float((int(p.x * 4.0f) + int(p.z * 4.0f)) & 1);
+            out.push_back({colour, p.y});
+            seen[size_t{py} * size + px] = on_obstacle ? 1 : 0;
+        }
+    return out;
+}
+
+// For each pixel, its distance in pixels to the nearest pixel that sees the obstacle.
+std::vector<float> pixels_to_obstacle(const std::vector<uint8_t>& seen, uint32_t size) {
+    std::vector<glm::vec2> at;
+    for (uint32_t i = 0; i < seen.size(); ++i)
+        if (seen[i]) at.push_back({float(i % size), float(i / size)});
+    std::vector<float> out(seen.size(), 1e9f);
+    for (uint32_t i = 0; i < seen.size(); ++i)
+        for (glm::vec2 q : at) out[i] = std::min(out[i], glm::length(glm::vec2(float(i % size), float(i / size)) - q));
+    return out;
+}
+
+// Looking down at about 67 degrees at (128, 128), the sun behind the camera so that its glitter
+// stays out of the picture.
+GlobalFrameUniforms obstacle_frame(uint32_t size) {
+    auto f = water_frame(size, 0);
+    set_camera(f, {128.0f, 6.0f, 125.5f}, {128.0f, 0.0f, 128.0f});
+    f.sun_dir_water_y = glm::vec4(glm::normalize(glm::vec3(0.3f, 0.8f, -0.6f)), 0.0f);
+    return f;
+}
+
+float brightness(glm::vec4 c) { return (c.r + c.g + c.b) / 3.0f; }
 
 TEST_F(WaterShader, SceneHeightsOf500OrMoreLeaveTheBedDepthToTheMesh) {
     auto f = water_frame(size, 0);
@@ -248,6 +313,149 @@ TEST_F(WaterShader, SwimWakeCrestsAreAquaWithFoamStreamlinesAlongTheArms) {
         gpu::draw(pass, 6, 1);
     });
     EXPECT_TRUE(matches_golden(tonemapped(img.hdr), "render_engine/world_shaders/goldens/water_swim_wake_crests.png", 3));
+}
+
+TEST_F(WaterShader, ObstaclesStandingOutOfOpenWaterWearAFoamCollar) {
+    // Deep water (the bed 1.2 below) seen from above, with one round obstacle. Open-water pixels
+    // (those that see the bed) 1.5-3.5 pixels from the obstacle's image are compared with open
+    // water over 24 pixels away, beyond any collar's reach: only something standing out of the
+    // water, and not too high above it, foams there. The floating disc is seen from nearly
+    // overhead, so that the water beside its image lies under it.
+    make_targets(128);
+    struct Case {
+        const char* name;
+        Obstacle obstacle;
+        glm::vec3 eye;
+        bool collar;
+    };
+    const glm::vec3 oblique(128.0f, 6.0f, 125.5f), steep(128.0f, 7.0f, 127.6f);
+    const Case cases[] = {
+        {"a post standing out of the water", {0.35f, -1.2f, 0.9f}, oblique, true},
+        {"a post just breaking the surface", {0.35f, -1.2f, 0.03f}, oblique, true},
+        {"a post seen from nearly overhead", {0.35f, -1.2f, 0.9f}, steep, true},
+        {"a rock 0.15 below the surface", {0.35f, -1.2f, -0.15f}, oblique, false},
+        {"a disc floating 2.1 above the water", {0.35f, 2.1f, 2.3f}, steep, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto f = obstacle_frame(size);
+        set_camera(f, c.eye, {128.0f, 0.0f, 128.0f});
+        std::vector<uint8_t> seen;
+        auto scene_texels = obstacle_scene(f, size, -1.2f, c.obstacle, seen);
+        auto img = draw("water_river", f, water_group(half_view("refraction", size, size, scene_texels)), surface(-1.2f));
+        const auto away = pixels_to_obstacle(seen, size);
+        double ring = 0.0, open = 0.0;
+        size_t rings = 0, opens = 0;
+        for (uint32_t y = 0; y < size; ++y)
+            for (uint32_t x = 0; x < size; ++x) {
+                const size_t i = size_t{y} * size + x;
+                if (seen[i] || !drawn(img, x, y)) continue;
+                if (away[i] >= 1.5f && away[i] <= 3.5f) ring += brightness(img.hdr_at(x, y)), ++rings;
+                if (away[i] > 24.0f) open += brightness(img.hdr_at(x, y)), ++opens;
+            }
+        ASSERT_GT(rings, 40u);
+        ASSERT_GT(opens, 1000u);
+        ring /= static_cast<double>(rings);
+        open /= static_cast<double>(opens);
+        if (c.collar)
+            EXPECT_GT(ring, 1.5 * open) << "ring " << ring << ", open water " << open;
+        else
+            EXPECT_LT(ring, 1.2 * open) << "ring " << ring << ", open water " << open;
+    }
+}
+
+TEST_F(WaterShader, AnObstacleInOpenWaterWearsACollarPiledUpstream) {
+    // The post of the collar test in its scene (the scene copy shown where the water is cut): a
+    // bright foam ring hugs the post at the waterline with a faint second line of the bow wave
+    // outside it, both wider on the upstream side (the lower right: the current runs towards +x, the
+    // picture's left), and broken streaks trail off downstream (left).
+    make_targets(128);
+    auto f = obstacle_frame(size);
+    std::vector<uint8_t> seen;
+    auto scene_texels = obstacle_scene(f, size, -1.2f, {}, seen);
+    auto img = draw("water_river", f, water_group(half_view("refraction", size, size, scene_texels)), surface(-1.2f));
+    for (uint32_t y = 52; y < 76; y += 3) {
+        for (uint32_t x = 40; x < 88; ++x) {
+            auto v = img.hdr_at(x, y);
+            if (seen[size_t{y} * size + x]) std::printf("  ####  ");
+            else std::printf("%.2f/%.2f ", v.r, v.g);
+        }
+        std::printf("\n");
+    }
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x)
+            if (!drawn(img, x, y)) {
+                const glm::vec4 s = scene_texels[size_t{y} * size + x];
+                std::copy_n(&s.r, 4, img.hdr.texels.begin() + (size_t{y} * size + x) * 4);
+            }
+    EXPECT_TRUE(matches_golden(tonemapped(img.hdr), "render_engine/world_shaders/goldens/water_obstacle_collar.png", 3));
+}
+
+TEST_F(WaterShader, EachMapTintsItsWaterBody) {
+    // Deep water over a black scene, with no caustics, reflection or foam and the sun behind the
+    // camera (no glitter): what is left is the sky's reflection (and on frozen maps the ice) plus the
+    // body's colour, which alone scales with the shadow. So the difference between a sunlit and a
+    // shadowed frame is the body's colour times one factor, and its ratio between two maps of the
+    // same water group is their ratio of tints. Map 3's light is tinted too: (0.88, 1.06, 1.14)
+    // against (0.94, 1.05, 0.96), times its body tint (0.90, 1.12, 1.00). A strong sun lifts the dark
+    // body well above the half-float steps of the picture.
+    caustics = solid_view("no_caustics", {0, 0, 0, 255});
+    auto g1 = water_group(scene({0.0f, 0.0f, 0.0f}, 500.0f), {}, no_foam);
+    auto vb = surface(-1.0f);
+    auto body = [&](uint32_t map) {
+        auto f = water_frame(size, map);
+        f.fish_count_daylight.x = static_cast<float>(pack_frame_word(0, 0, map, false));
+        f.sun_dir_water_y = glm::vec4(glm::normalize(glm::vec3(0.3f, 0.8f, -0.6f)), 0.0f);
+        f.sun_color_clip_sign = {40.0f, 40.0f, 40.0f, 0.0f};
+        f.render_params.y = 1.0f;  // one shadow tap
+        clear_shadow_map(1.0f);
+        glm::vec4 lit = draw("water_river", f, g1, vb).hdr_center();
+        clear_shadow_map(0.0f);
+        glm::vec4 dark = draw("water_river", f, g1, vb).hdr_center();
+        return glm::vec3(lit - dark);
+    };
+    struct Case {
+        uint32_t map, twin;
+        glm::vec3 ratio;  // computed by hand from the tints
+    };
+    const Case cases[] = {
+        {0, 5, {1.0f, 1.0f, 1.0f}},                   // the default body is untinted
+        {2, 57, {0.86f, 0.96f, 1.12f}},               // the snow map's, against another frozen map
+        {3, 10, {0.842553f, 1.130667f, 1.1875f}},     // the fairy forest's, against another aqua map
+        {192, 10, {1.0f, 1.0f, 1.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "map " << c.map << " against " << c.twin);
+        const glm::vec3 a = body(c.map), b = body(c.twin);
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_GT(b[k], 1e-4f) << "channel " << k;
+            EXPECT_NEAR(a[k] / b[k], c.ratio[k], 0.015f) << "channel " << k;
+        }
+    }
+}
+
+TEST_F(WaterShader, TheWaterBodysCastOfTheDefaultSnowAndFairyForestMaps) {
+    // Three 64-pixel panels side by side, one water scene (a pebbled bed rising to a bank on the
+    // right, the sun behind the camera) on the default map (dark green water), the snow map 2 (the
+    // river shader's frozen look, its body colder and bluer under the ice) and the fairy forest map 3
+    // (aqua water turned towards teal).
+    make_targets(64);
+    std::vector<glm::vec4> bed;
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x)
+            bed.push_back({0.25f + 0.1f * ((x / 8 + y / 8) % 2), 0.22f, 0.15f, -0.9f + 0.95f * static_cast<float>(x) / size});
+    auto g1 = water_group(half_view("refraction", size, size, bed));
+    auto vb = surface(-1.0f);
+    test::Rgba8Image panels{3 * size, size, std::vector<uint8_t>(size_t{3} * size * size * 4)};
+    const uint32_t maps[] = {0, 2, 3};
+    for (uint32_t m = 0; m < 3; ++m) {
+        auto f = water_frame(size, maps[m]);
+        f.sun_dir_water_y = glm::vec4(glm::normalize(glm::vec3(0.3f, 0.8f, -0.6f)), 0.0f);
+        auto picture = tonemapped(draw("water_river", f, g1, vb).hdr);
+        for (uint32_t y = 0; y < size; ++y)
+            std::copy_n(&picture.pixels[size_t{y} * size * 4], size * 4, &panels.pixels[(size_t{y} * 3 * size + m * size) * 4]);
+    }
+    EXPECT_TRUE(matches_golden(panels, "render_engine/world_shaders/goldens/water_map_casts.png", 3));
 }
 
 TEST_F(WaterShader, GoldenPicturesOfTheMainPass) {

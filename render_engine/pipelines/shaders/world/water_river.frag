@@ -154,6 +154,90 @@ vec3 fish_wakes(vec2 xz, float t, out float shimmer) {
     return vec3(grad, 0.0);
 }
 
+// Foam collars round what stands out of open water (piers, rocks, props, waders). Points on the
+// water around the pixel are looked up in the scene copy; where a texel stands above the surface,
+// its view ray is traced back to the face where it meets the obstacle, which is taken to reach some
+// way behind that face towards the point looked up. Twelve points find the nearest such obstacle,
+// and a bisection towards it finds its edge on the water, the waterline nearest the pixel.
+const float kCollarReach = 0.62;
+// Texels higher than this over the water are decks and branches above it, not things standing in it.
+const float kCollarTallest = 2.0;
+// How far an obstacle is taken to reach behind the face the camera sees.
+const float kCollarDepth = 0.35;
+const vec2 kCollarTaps[12] = vec2[](vec2(0.2041, 0.0000), vec2(-0.2607, 0.2388), vec2(0.0399, -0.4547), vec2(0.3286, 0.4286),
+                                    vec2(-0.6030, -0.1067), vec2(0.5712, -0.3634), vec2(-0.1911, 0.7107), vec2(-0.3644, -0.7016),
+                                    vec2(0.7906, 0.2887), vec2(-0.8224, 0.3395), vec2(0.3965, -0.8472), vec2(0.2930, 0.9341));
+
+// The nearest obstacle point behind water point `p`, as an offset from `xz`; false when `p`'s
+// texel holds none (off screen, below the surface or too high above it). The projection is linear in
+// the offset on the water plane: clip = c0 + cxz * offset.
+bool collar_obstacle_at(vec2 p, vec2 xz, vec3 cam, float water_y, float lift, vec4 c0, mat2x4 cxz, vec2 size, out vec2 d) {
+    d = vec2(1.0e3);
+    vec4 c = c0 + cxz * (p - xz);
+    if (!(c.w > 0.05)) return false;
+    vec2 uv = vec2(c.x / c.w * 0.5 + 0.5, 0.5 - c.y / c.w * 0.5);
+    if (!(uv.x >= 0.0 && uv.y >= 0.0 && uv.x < 1.0 && uv.y < 1.0)) return false;  // off screen: unknown, not an obstacle
+    float above = texelFetch(sampler2D(refraction_tex, clamp_sampler), ivec2(uv * size), 0).a - water_y;
+    if (!(above > -0.02 && above < kCollarTallest)) return false;
+    vec2 face = p + (cam.xz - p) * (max(above, 0.0) / lift);
+    vec2 back = p - face;
+    float len = length(back);
+    vec2 dir = len > 1.0e-5 ? back / len : vec2(0.0);
+    d = face + dir * clamp(dot(xz - face, dir), 0.0, min(len, kCollarDepth)) - xz;
+    return true;
+}
+
+vec2 nearest_obstacle(vec2 xz, float water_y) {
+    vec2 best = vec2(1.0e3);
+    vec3 cam = fs_camera();
+    float lift = cam.y - water_y;
+    if (!(lift > 0.05)) return best;  // a camera under the surface sees no waterline
+    vec2 size = vec2(textureSize(sampler2D(refraction_tex, clamp_sampler), 0));
+    vec4 c0 = frame.view_proj * vec4(xz.x, water_y, xz.y, 1.0);
+    mat2x4 cxz = mat2x4(frame.view_proj[0], frame.view_proj[2]);
+    vec2 best_p = xz;
+    for (int i = 0; i < 12; ++i) {
+        vec2 p = xz + kCollarTaps[i] * kCollarReach, d;
+        if (collar_obstacle_at(p, xz, cam, water_y, lift, c0, cxz, size, d) && dot(d, d) < dot(best, best)) {
+            best = d;
+            best_p = p;
+        }
+    }
+    if (!(dot(best, best) < 1.0e5)) return best;
+    float lo = 0.0, hi = 1.0;
+    for (int i = 0; i < 4; ++i) {
+        float mid = 0.5 * (lo + hi);
+        vec2 d;
+        if (collar_obstacle_at(mix(xz, best_p, mid), xz, cam, water_y, lift, c0, cxz, size, d)) {
+            hi = mid;
+            if (dot(d, d) < dot(best, best)) best = d;
+        } else {
+            lo = mid;
+        }
+    }
+    return best;
+}
+
+// The collar itself: a ring hugging the obstacle, piled wider where the current runs into it, a
+// thin second line of the bow wave just outside it, and broken streaks trailing off downstream.
+// Only where the obstacle rises steeply out of deep water: beside a sloping bank or rock the water
+// is as shallow as it is close, and the shore band foams there instead.
+float obstacle_collar(vec2 to_obstacle, vec2 xz, float depth, float t) {
+    float d = length(to_obstacle);
+    if (!(d < kCollarReach)) return 0.0;
+    float steep = smoothstep(0.6, 1.6, depth / max(d, 0.06)) * smoothstep(0.03, 0.10, depth);
+    const vec2 flow = vec2(0.9138, 0.4061);  // the vertex stage's current, normalised
+    float facing = dot(to_obstacle, flow) / max(d, 1.0e-4);  // 1 where the obstacle stands straight downstream
+    float upstream = max(facing, 0.0), lee = max(-facing, 0.0);
+    float width = mix(0.15, 0.28, upstream);
+    float hug = exp(-(d / width) * (d / width)) * (0.95 + 0.25 * upstream);
+    float bow = d - width * (1.75 + 0.12 * sin(2.3 * t + 11.0 * dot(xz, flow)));
+    float line = exp(-(bow / 0.04) * (bow / 0.04)) * (0.18 + 0.32 * upstream);
+    float streak = value_noise(vec2(dot(xz, flow) * 3.2 - 1.1 * t, dot(xz, vec2(-flow.y, flow.x)) * 12.0));
+    float tail = lee * lee * exp(-d / 0.35) * smoothstep(0.30, 0.80, streak) * 0.7;
+    return clamp(hug + line + tail, 0.0, 1.0) * steep;
+}
+
 void main() {
     const uint map_id = frame_map_id();
     const uint quality = frame_water_quality();
@@ -212,6 +296,11 @@ void main() {
     float foam1 = textureLod(sampler2D(foam_tex, aniso_sampler), fuv + vec2(0.02 * t, 0.0), 0.0).r;
     float foam2 = textureLod(sampler2D(foam_tex, aniso_sampler), fuv * 1.9 - vec2(0.0, 0.03 * t), 0.0).r;
     float foam3 = textureLod(sampler2D(foam_tex, aniso_sampler), fuv * 3.3 + vec2(0.01 * t, 0.04 * t), 0.0).r;
+
+    // Collars need open water: where the mesh's own bed is shallow this is a bank.
+    float collar = 0.0;
+    if (!frozen)
+        collar = obstacle_collar(nearest_obstacle(rest_xz, rest_y), rest_xz, max(depth, 0.0), t) * smoothstep(0.15, 0.45, rest_y - bed);
 
     // 5-7. Obstacles, fish and actor wakes.
     vec2 wake_grad = vec2(0.0);
@@ -292,6 +381,8 @@ void main() {
     volume = mix(volume, shallow, shallowness * 0.52);
     vec3 subsurf = (0.06 + 0.62 * (0.62 * pow(max(dot(sun, -view), 0.0), 3.8) + 0.28 * clamp(2.4 * (1.0 - n.y), 0.0, 1.0))) * sss * light * crest;
     volume = volume * light + subsurf * 0.72;
+    // Each map's own cast of the body: colder on the snow map, greener in the fairy forest.
+    volume *= map_id == 2u ? vec3(0.86, 0.96, 1.12) : map_id == 3u ? vec3(0.90, 1.12, 1.00) : vec3(1.0);
     volume *= 1.0 + 0.5 * clamp(shimmer, 0.0, 1.0);
 
     // 14. Foam.
@@ -305,7 +396,7 @@ void main() {
         float lapping = exp(-pow((depth - (0.052 + 0.036 * surge)) / 0.012, 2.0));
         float froth = smoothstep(0.76, 1.18, crest) * smoothstep(0.18, 0.45, depth) * 0.42;
         float shore_band = 1.0 - smoothstep(0.0, 0.35, shore);
-        float envelope = clamp(max(max(band, meniscus * 0.8), max(lapping * 0.7, froth)) + wake_foam + shore_band * 0.3, 0.0, 1.0);
+        float envelope = clamp(max(max(band, meniscus * 0.8), max(lapping * 0.7, froth)) + wake_foam + shore_band * 0.3 + collar, 0.0, 1.0);
         float pattern = foam1 * 0.42 + foam2 * 0.36 + foam3 * 0.22;
         // Two bubble webs: large cells drifting with the foam and a finer web turned against them,
         // which fades sooner as pixels grow.
