@@ -2,6 +2,7 @@
 // copies of a pure-grass batch's typical instance, each cell drawing from its own seeded xorshift
 // so the same map always gets the same grass.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -98,6 +99,17 @@ void fill_varneth_meadow_grass(OxMap& map, std::span<const uint8_t> classes, std
                 make_template(b, std::span(batch.instances).first(std::min<size_t>(batch.instances.size(), 64))));
     }
     if (first_with_instances == map.grass_batches.size()) return;
+    // For each cell, which of the seven cells from three left to three right of it in its row hold
+    // grass (bit k: column col - 3 + k), so that the tint window adds only those. The others hold
+    // +0, which leaves the sum as it is (it starts at +0, so it is never -0).
+    std::vector<uint8_t> row_window(kCells, 0);
+    for (int32_t row = 0; row < kSide; ++row)
+        for (int32_t col = 3; col <= 252; ++col) {
+            uint8_t bits = 0;
+            for (int32_t k = 0; k < 7; ++k)
+                if (count[idx(col - 3 + k, row)] != 0) bits |= static_cast<uint8_t>(1u << k);
+            row_window[idx(col, row)] = bits;
+        }
     if (templates.empty())
         templates.push_back(make_template(first_with_instances,
                                           std::span(map.grass_batches[first_with_instances].instances).first(1)));
@@ -123,11 +135,11 @@ void fill_varneth_meadow_grass(OxMap& map, std::span<const uint8_t> classes, std
         for (int32_t col = 3; col <= 251; ++col) {
             const size_t cell = idx(col, row);
             if (!fills(col, row)) continue;
-            // Cells without grass hold a tint of +0, which leaves the sum as it is (the sum starts
-            // at +0, so it is never -0): added without a test.
+            // Cols and rows 3..251: the window stays inside the grid.
             glm::vec4 around(0.0f);
             for (int32_t r = row - 3; r <= row + 3; ++r)
-                for (int32_t c = col - 3; c <= col + 3; ++c) around += tint[idx(clampi(c, 0, 255), clampi(r, 0, 255))];
+                for (uint32_t bits = row_window[idx(col, r)]; bits != 0; bits &= bits - 1)
+                    around += tint[idx(col - 3 + std::countr_zero(bits), r)];
             const glm::vec3 cell_tint = around.w > 0.0f ? glm::vec3(around) / around.w : glm::vec3(0.9f, 0.92f, 0.86f);
 
             uint32_t seed = meadow_cell_seed(col, row);

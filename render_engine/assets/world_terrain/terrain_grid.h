@@ -17,6 +17,7 @@
 #include "ox_formats/ox_map.h"
 #include "platform/memory_hints.h"
 #include "platform/numeric.h"
+#include "render_engine/assets/world_terrain/terrain_prepare.h"
 
 namespace zo::terrain_grid {
 
@@ -80,6 +81,19 @@ inline Cell triangle_cell(std::span<const MapTerrainVertex> v, const uint32_t* t
     const glm::vec3& b = v[t[1]].position;
     const glm::vec3& c = v[t[2]].position;
     return {floor_i((a.x + b.x + c.x) / 3.0f), floor_i((a.z + b.z + c.z) / 3.0f)};
+}
+
+// The same from the shared per-vertex grid list.
+inline Cell triangle_cell(std::span<const glm::vec2> xz, const uint32_t* t) {
+    const glm::vec2 a = xz[t[0]];
+    const glm::vec2 b = xz[t[1]];
+    const glm::vec2 c = xz[t[2]];
+    return {floor_i((a.x + b.x + c.x) / 3.0f), floor_i((a.y + b.y + c.y) / 3.0f)};
+}
+inline bool on_grid_point(uint32_t packed) { return (packed & TerrainVertexGrid::kOnGridPoint) != 0; }
+inline size_t grid_point_index(uint32_t packed) { return packed & 0xFFFFu; }
+inline GridPoint unpack_grid_point(uint32_t packed) {
+    return {static_cast<int32_t>(packed & 0xFFu), static_cast<int32_t>((packed >> 8) & 0xFFu), on_grid_point(packed)};
 }
 
 // Corner heights of cell (col, row), col and row in 0..254; a NaN corner is ignored.

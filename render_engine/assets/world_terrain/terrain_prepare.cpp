@@ -62,6 +62,19 @@ TerrainMapRules terrain_map_rules(std::string_view name) {
     return r;
 }
 
+void terrain_vertex_grid_extend(TerrainVertexGrid& grid, std::span<const MapTerrainVertex> vertices) {
+    const size_t from = grid.points.size();
+    if (from >= vertices.size()) return;
+    grid.xz.resize(vertices.size());
+    grid.points.resize(vertices.size());
+    for (size_t i = from; i < vertices.size(); ++i) {
+        const glm::vec3& p = vertices[i].position;
+        const GridPoint g = grid_point(p);
+        grid.xz[i] = {p.x, p.z};
+        grid.points[i] = static_cast<uint32_t>(idx(g.x, g.z)) | (g.on ? TerrainVertexGrid::kOnGridPoint : 0u);
+    }
+}
+
 LayerIndexLists terrain_layer_index_lists(const OxMap& map) {
     const size_t n = map.terrain_indices.size();
     const size_t vertex_count = map.terrain_vertices.size();
@@ -133,7 +146,7 @@ struct RecordedTriangle {
 
 // Shore blend: copies of selected ground triangles into the overlay layer, and on the starting
 // town its shore preparation and meadow grass.
-void shore_blend(OxMap& map, const TerrainMapRules& rules) {
+void shore_blend(OxMap& map, const TerrainMapRules& rules, TerrainVertexGrid& grid) {
     if (map.base_tile_layers.size() < kCells || map.heights.size() < kCells || map.terrain_layers.empty()) return;
     size_t overlay = map.terrain_layers.size();
     for (size_t l = 0; l < map.terrain_layers.size(); ++l)
@@ -145,15 +158,16 @@ void shore_blend(OxMap& map, const TerrainMapRules& rules) {
 
     const float wl = map.water_level_y;
     LayerIndexLists lists = terrain_layer_index_lists(map);
+    terrain_vertex_grid_extend(grid, map.terrain_vertices);
     std::vector<uint8_t> covered(kCells, 0);
     for (size_t i = 0; i + 3 <= lists[overlay].size(); i += 3) {
-        const Cell c = triangle_cell(map.terrain_vertices, &lists[overlay][i]);
+        const Cell c = triangle_cell(grid.xz, &lists[overlay][i]);
         if (c.within(0, 255)) covered[c.index()] = 1;
     }
 
     const bool has_attributes = map.attributes.size() >= kCells;
     VarnethShorePrep prep;
-    if (rules.starting_town && has_attributes) prep = prepare_varneth_shore(map, lists, wl);
+    if (rules.starting_town && has_attributes) prep = prepare_varneth_shore(map, lists, wl, grid);
 
     size_t copied = 0;
     if (!rules.starting_town) {
@@ -162,7 +176,7 @@ void shore_blend(OxMap& map, const TerrainMapRules& rules) {
             if (map.terrain_layers[l].is_blend_layer) continue;
             const auto& list = lists[l];
             for (size_t i = 0; i + 3 <= list.size(); i += 3) {
-                const Cell c = triangle_cell(map.terrain_vertices, &list[i]);
+                const Cell c = triangle_cell(grid.xz, &list[i]);
                 if (!c.within(1, 253)) continue;
                 uint8_t a = 0;
                 if (has_attributes)
@@ -200,7 +214,7 @@ void shore_blend(OxMap& map, const TerrainMapRules& rules) {
             for (; keep && i < e; ++i) {
                 for (uint32_t src : table[i].v) {
                     MapTerrainVertex v = map.terrain_vertices[src];
-                    const GridPoint g = grid_point(v.position);
+                    const GridPoint g = unpack_grid_point(grid.points[src]);
                     v.color.a = clamp01(v.color.a) * shore_blend_weight(map, rules, g.x, g.z);
                     v.uv = {0.25f * static_cast<float>(g.x), 1.0f - 0.25f * static_cast<float>(g.z)};
                     out.push_back(static_cast<uint32_t>(map.terrain_vertices.size()));
@@ -224,10 +238,12 @@ void terrain_prepare_map(OxMap& map) {
     terrain_drop_bad_triangles(map);
     const TerrainMapRules rules = terrain_map_rules(map.map_name);
     terrain_colour_lift(map, rules.lift);
+    // Shared by the passes; built by the first one that needs it.
+    TerrainVertexGrid grid;
     if (rules.starting_town && map.heights.size() >= kCells && map.attributes.size() >= kCells)
-        repair_varneth_banks(map);
-    if (rules.shore_blend) shore_blend(map, rules);
-    apply_contour_grass(map);
+        repair_varneth_banks(map, grid);
+    if (rules.shore_blend) shore_blend(map, rules, grid);
+    apply_contour_grass(map, grid);
 }
 
 }  // namespace zo
