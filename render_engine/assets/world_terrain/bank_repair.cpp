@@ -124,15 +124,13 @@ void repair_varneth_banks(OxMap& map, TerrainVertexGrid& grid) {
     }
     h = std::move(blurred);
 
-    terrain_vertex_grid_extend(grid, map.terrain_vertices);
     std::vector<glm::vec3> colour(kCells, glm::vec3(0.5f));
     std::vector<uint8_t> seen(kCells, 0);
-    for (size_t i = 0; i < grid.points.size(); ++i) {
-        const uint32_t g = grid.points[i];
-        if (!on_grid_point(g) || seen[grid_point_index(g)]) continue;
+    sweep_vertex_grid(grid, map.terrain_vertices, [&](size_t i, uint32_t g) {
+        if (!on_grid_point(g) || seen[grid_point_index(g)]) return;
         colour[grid_point_index(g)] = glm::vec3(map.terrain_vertices[i].color);
         seen[grid_point_index(g)] = 1;
-    }
+    });
     std::vector<glm::vec3> last;
     for (int pass = 0; pass < 3; ++pass) {
         last = colour;

@@ -48,11 +48,11 @@ GrassTemplate make_template(size_t batch, std::span<const OxGrassInstance> insta
     return {batch, clamp_f(extra / n, 0.55f, 1.45f), clamp_f(scale / n, 0.45f, 1.35f)};
 }
 
-[[gnu::always_inline]] inline float bilinear(std::span<const float> v, float px, float pz) {
-    px = std::min(px, 254.999f);
-    pz = std::min(pz, 254.999f);
-    const int32_t c = clampi(floor_i(px), 0, 254);
-    const int32_t r = clampi(floor_i(pz), 0, 254);
+// Bilinear sample of a 256 x 256 grid at (px, pz), both in [0, 254.999) as every candidate's are:
+// the truncation is the floor there, and the cell is inside the grid.
+[[gnu::always_inline]] inline float bilinear_inside(std::span<const float> v, float px, float pz) {
+    const auto c = static_cast<int32_t>(px);
+    const auto r = static_cast<int32_t>(pz);
     const float fx = px - static_cast<float>(c);
     const float fz = pz - static_cast<float>(r);
     const float v00 = v[idx(c, r)], v10 = v[idx(c + 1, r)], v01 = v[idx(c, r + 1)], v11 = v[idx(c + 1, r + 1)];
@@ -149,15 +149,16 @@ void fill_varneth_meadow_grass(OxMap& map, std::span<const uint8_t> classes, std
                 const float u2 = xorshift_unit(xorshift32(seed));
                 const float px = static_cast<float>(col) + clamp_f((u1 - 0.5f) * 0.34f + kPattern[i][0], 0.06f, 0.94f);
                 const float pz = static_cast<float>(row) + clamp_f((u2 - 0.5f) * 0.34f + kPattern[i][1], 0.06f, 0.94f);
-                const float pw = path_weights.empty() ? 0.0f : bilinear(path_weights, px, pz);
+                // col and row are 3..251, so px, pz and the slope taps lie in 2.81..252.19.
+                const float pw = path_weights.empty() ? 0.0f : bilinear_inside(path_weights, px, pz);
                 // Written as "keep only when" so that a NaN sample drops the candidate.
                 if (!(pw <= 0.38f)) continue;
-                const float h = bilinear(map.heights, px, pz);
+                const float h = bilinear_inside(map.heights, px, pz);
                 if (!(h >= hmin)) continue;
-                const float he = bilinear(map.heights, std::min(px + 0.25f, 254.9f), pz);
-                const float hw = bilinear(map.heights, std::max(px - 0.25f, 0.1f), pz);
-                const float hn = bilinear(map.heights, px, std::min(pz + 0.25f, 254.9f));
-                const float hs = bilinear(map.heights, px, std::max(pz - 0.25f, 0.1f));
+                const float he = bilinear_inside(map.heights, std::min(px + 0.25f, 254.9f), pz);
+                const float hw = bilinear_inside(map.heights, std::max(px - 0.25f, 0.1f), pz);
+                const float hn = bilinear_inside(map.heights, px, std::min(pz + 0.25f, 254.9f));
+                const float hs = bilinear_inside(map.heights, px, std::max(pz - 0.25f, 0.1f));
                 const glm::vec2 slope(clamp_f(2.0f * (he - hw), -3.0f, 3.0f), clamp_f(2.0f * (hn - hs), -3.0f, 3.0f));
                 const uint32_t x3 = xorshift32(seed);
                 // One template is the usual case: no division for it.

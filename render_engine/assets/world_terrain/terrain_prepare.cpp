@@ -69,9 +69,8 @@ void terrain_vertex_grid_extend(TerrainVertexGrid& grid, std::span<const MapTerr
     grid.points.resize(vertices.size());
     for (size_t i = from; i < vertices.size(); ++i) {
         const glm::vec3& p = vertices[i].position;
-        const GridPoint g = grid_point(p);
         grid.xz[i] = {p.x, p.z};
-        grid.points[i] = static_cast<uint32_t>(idx(g.x, g.z)) | (g.on ? TerrainVertexGrid::kOnGridPoint : 0u);
+        grid.points[i] = pack_grid_point(p);
     }
 }
 
