@@ -126,11 +126,13 @@ void repair_varneth_banks(OxMap& map, TerrainVertexGrid& grid) {
 
     std::vector<glm::vec3> colour(kCells, glm::vec3(0.5f));
     std::vector<uint8_t> seen(kCells, 0);
-    sweep_vertex_grid(grid, map.terrain_vertices, [&](size_t i, uint32_t g) {
-        if (!on_grid_point(g) || seen[grid_point_index(g)]) return;
-        colour[grid_point_index(g)] = glm::vec3(map.terrain_vertices[i].color);
-        seen[grid_point_index(g)] = 1;
-    });
+    terrain_vertex_grid_extend(grid, map.terrain_vertices);
+    for (size_t p = 0; p < kCells; ++p) {
+        const uint32_t first = grid.first_on[p];
+        if (first == TerrainVertexGrid::kNoVertex) continue;
+        colour[p] = glm::vec3(map.terrain_vertices[first].color);
+        seen[p] = 1;
+    }
     std::vector<glm::vec3> last;
     for (int pass = 0; pass < 3; ++pass) {
         last = colour;

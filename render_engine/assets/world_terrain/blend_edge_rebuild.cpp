@@ -79,8 +79,7 @@ struct Rebuild {
             const uint32_t packed = grid.points[tri[k]];
             edit(v, unpack_grid_point(packed));
             map.terrain_vertices.push_back(v);
-            grid.xz.push_back(grid.xz[tri[k]]);
-            grid.points.push_back(packed);
+            terrain_vertex_grid_copy(grid, tri[k]);
             out.push_back(base + k);
         }
         ++count;

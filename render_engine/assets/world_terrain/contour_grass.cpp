@@ -307,10 +307,19 @@ void apply_contour_grass(OxMap& map, TerrainVertexGrid& vgrid) {
         m.repaint[c] = m.grown[c] || m.fringe_u[c];
     }
 
-    // The last bright enough vertex on a point gives its colour: found from the end, most
-    // points are settled by their first vertex.
+    // The last bright enough vertex on a point gives its colour, almost always its last vertex;
+    // only when one is too dark are all vertices looked at, from the end.
     k.colour.assign(kCells, glm::vec3(0.82f));
-    {
+    bool settled = true;
+    for (size_t p = 0; p < kCells && settled; ++p) {
+        const uint32_t last = vgrid.last_on[p];
+        if (last == TerrainVertexGrid::kNoVertex) continue;
+        const glm::vec4& c = map.terrain_vertices[last].color;
+        if (luminance(c) > 0.08f) k.colour[p] = glm::vec3(c);
+        else settled = false;
+    }
+    if (!settled) {
+        k.colour.assign(kCells, glm::vec3(0.82f));
         std::vector<uint8_t> coloured(kCells, 0);
         for (size_t i = vgrid.points.size(); i-- > 0;) {
             const uint32_t packed = vgrid.points[i];

@@ -53,17 +53,30 @@ void smooth_shore_vertex_colors(OxMap& map, std::span<const uint8_t> near_water,
     ColourPlanes grid{std::vector<float>(kCells, 0.85f), std::vector<float>(kCells, 0.85f),
                       std::vector<float>(kCells, 0.85f)};
     std::vector<uint8_t> seen(kCells, 0);
-    for (size_t k = 0; k < vgrid.points.size(); ++k) {
-        const uint32_t packed = vgrid.points[k];
-        if (!on_grid_point(packed)) continue;
-        const size_t p = grid_point_index(packed);
-        if (seen[p]) continue;
-        const glm::vec4& c = map.terrain_vertices[k].color;
-        if (!(luminance(c) > 0.02f)) continue;
+    auto take = [&](size_t p, const glm::vec4& c) {
         grid.r[p] = c.r;
         grid.g[p] = c.g;
         grid.b[p] = c.b;
         seen[p] = 1;
+    };
+    // Each point takes its first vertex bright enough, almost always its first vertex; only when
+    // one is too dark are all vertices looked at.
+    bool settled = true;
+    for (size_t p = 0; p < kCells && settled; ++p) {
+        const uint32_t first = vgrid.first_on[p];
+        if (first == TerrainVertexGrid::kNoVertex) continue;
+        const glm::vec4& c = map.terrain_vertices[first].color;
+        if (luminance(c) > 0.02f) take(p, c);
+        else settled = false;
+    }
+    if (!settled) {
+        std::fill(seen.begin(), seen.end(), uint8_t{0});
+        for (size_t k = 0; k < vgrid.points.size(); ++k) {
+            const uint32_t packed = vgrid.points[k];
+            if (!on_grid_point(packed) || seen[grid_point_index(packed)]) continue;
+            const glm::vec4& c = map.terrain_vertices[k].color;
+            if (luminance(c) > 0.02f) take(grid_point_index(packed), c);
+        }
     }
 
     // Lane masks: all ones for a point that is smoothed, or that feeds its neighbours' averages.

@@ -100,23 +100,6 @@ inline uint32_t pack_grid_point(const glm::vec3& p) {
     const GridPoint g = grid_point(p);
     return static_cast<uint32_t>(idx(g.x, g.z)) | (g.on ? TerrainVertexGrid::kOnGridPoint : 0u);
 }
-// Calls visit(i, packed) for every vertex in order, extending the grid on the way: a vertex not
-// yet in it is read once for both.
-template <typename Visit>
-void sweep_vertex_grid(TerrainVertexGrid& grid, std::span<const MapTerrainVertex> vertices, Visit visit) {
-    const size_t built = std::min(grid.points.size(), vertices.size());
-    for (size_t i = 0; i < built; ++i) visit(i, grid.points[i]);
-    if (built == vertices.size()) return;
-    grid.xz.resize(vertices.size());
-    grid.points.resize(vertices.size());
-    for (size_t i = built; i < vertices.size(); ++i) {
-        const glm::vec3& p = vertices[i].position;
-        grid.xz[i] = {p.x, p.z};
-        grid.points[i] = pack_grid_point(p);
-        visit(i, grid.points[i]);
-    }
-}
-
 // Corner heights of cell (col, row), col and row in 0..254; a NaN corner is ignored.
 inline float cell_min_height(std::span<const float> h, int32_t col, int32_t row) {
     float lo = std::numeric_limits<float>::infinity();

@@ -62,8 +62,23 @@ TerrainMapRules terrain_map_rules(std::string_view name) {
     return r;
 }
 
+namespace {
+
+void note_on_point(TerrainVertexGrid& grid, uint32_t packed, uint32_t vertex) {
+    if (!on_grid_point(packed)) return;
+    const size_t p = grid_point_index(packed);
+    if (grid.first_on[p] == TerrainVertexGrid::kNoVertex) grid.first_on[p] = vertex;
+    grid.last_on[p] = vertex;
+}
+
+}  // namespace
+
 void terrain_vertex_grid_extend(TerrainVertexGrid& grid, std::span<const MapTerrainVertex> vertices) {
     const size_t from = grid.points.size();
+    if (grid.first_on.empty()) {
+        grid.first_on.assign(kCells, TerrainVertexGrid::kNoVertex);
+        grid.last_on.assign(kCells, TerrainVertexGrid::kNoVertex);
+    }
     if (from >= vertices.size()) return;
     grid.xz.resize(vertices.size());
     grid.points.resize(vertices.size());
@@ -71,7 +86,17 @@ void terrain_vertex_grid_extend(TerrainVertexGrid& grid, std::span<const MapTerr
         const glm::vec3& p = vertices[i].position;
         grid.xz[i] = {p.x, p.z};
         grid.points[i] = pack_grid_point(p);
+        note_on_point(grid, grid.points[i], static_cast<uint32_t>(i));
     }
+}
+
+void terrain_vertex_grid_copy(TerrainVertexGrid& grid, uint32_t source) {
+    const auto vertex = static_cast<uint32_t>(grid.points.size());
+    const glm::vec2 xz = grid.xz[source];
+    const uint32_t packed = grid.points[source];
+    grid.xz.push_back(xz);
+    grid.points.push_back(packed);
+    note_on_point(grid, packed, vertex);
 }
 
 LayerIndexLists terrain_layer_index_lists(const OxMap& map) {

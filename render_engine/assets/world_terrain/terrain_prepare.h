@@ -38,10 +38,17 @@ struct TerrainVertexGrid {
     // The rounded, clamped grid point (row * 256 + col) in the low 16 bits; kOnGridPoint when
     // the vertex lies within 0.05 of it in x and z.
     std::vector<uint32_t> points;
+    // Per grid point, the first and the last vertex on it, or kNoVertex: a pass that wants one
+    // vertex per point reads those instead of every vertex.
+    std::vector<uint32_t> first_on;
+    std::vector<uint32_t> last_on;
     static constexpr uint32_t kOnGridPoint = 0x10000;
+    static constexpr uint32_t kNoVertex = UINT32_MAX;
 };
 // Adds the entries of the vertices appended since the last call.
 void terrain_vertex_grid_extend(TerrainVertexGrid& grid, std::span<const MapTerrainVertex> vertices);
+// Adds the entry of a vertex just appended as a copy of vertex `source`.
+void terrain_vertex_grid_copy(TerrainVertexGrid& grid, uint32_t source);
 
 // One list of vertex indices per terrain layer, three per triangle.
 using LayerIndexLists = std::vector<std::vector<uint32_t>>;
