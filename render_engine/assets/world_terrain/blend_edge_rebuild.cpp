@@ -219,15 +219,20 @@ ShoreTriangles index_shore_triangles(const OxMap& map, const LayerIndexLists& li
     return out;
 }
 
+size_t varneth_blend_rebuild_room(const OxMap& map, const LayerIndexLists& lists, const ShoreTriangles& shore_triangles) {
+    size_t most = shore_triangles.indices.size();
+    for (size_t l = 0; l < map.terrain_layers.size() && l < lists.size(); ++l)
+        if (map.terrain_layers[l].is_blend_layer) most += lists[l].size();
+    return most;
+}
+
 void rebuild_varneth_blend_layers(OxMap& map, LayerIndexLists& lists, const ShoreTriangles& shore_triangles,
                                   std::span<const uint8_t> path_blend_cells, float wl, VarnethShorePrep& prep,
                                   TerrainVertexGrid& grid) {
     terrain_vertex_grid_extend(grid, map.terrain_vertices);
     Rebuild r{map, grid, prep, path_blend_cells, thresholds(wl)};
     // Room for every copy the pass can make.
-    size_t most = shore_triangles.indices.size();
-    for (size_t l = 0; l < map.terrain_layers.size() && l < lists.size(); ++l)
-        if (map.terrain_layers[l].is_blend_layer) most += lists[l].size();
+    const size_t most = varneth_blend_rebuild_room(map, lists, shore_triangles);
     reserve_more(map.terrain_vertices, most);
     grid.xz.reserve(grid.xz.size() + most);
     grid.points.reserve(grid.points.size() + most);

@@ -159,8 +159,11 @@ VarnethShorePrep prepare_varneth_shore(OxMap& map, LayerIndexLists& lists, float
     paint_tile_classes(map, lists, grid, prep.tile_classes);
     const std::vector<uint8_t> water = flood_water_cells(map, wl);
     mark_shore_cells(map, prep.tile_classes, water, wl, prep);
-    smooth_shore_vertex_colors(map, prep.near_water_cells, wl, grid);
+    // The rebuild's room is known before the smoothing, which then grows the vertex list in the
+    // same pass that writes its colours.
     const ShoreTriangles shore_triangles = index_shore_triangles(map, lists, prep.shore_cells, grid);
+    smooth_shore_vertex_colors(map, prep.near_water_cells, wl, grid,
+                               varneth_blend_rebuild_room(map, lists, shore_triangles));
     const std::vector<uint8_t> path_blend_cells = mark_path_blend_cells(map, lists, grid);
     prep.path_weights = compute_path_weights(prep.tile_classes);
     mark_pasture_edge_points(prep.tile_classes, path_blend_cells, prep);

@@ -46,7 +46,8 @@ void smooth_shore_vertex_colors(OxMap& map, std::span<const uint8_t> near_water,
     smooth_shore_vertex_colors(map, near_water, wl, grid);
 }
 
-void smooth_shore_vertex_colors(OxMap& map, std::span<const uint8_t> near_water, float wl, TerrainVertexGrid& vgrid) {
+void smooth_shore_vertex_colors(OxMap& map, std::span<const uint8_t> near_water, float wl, TerrainVertexGrid& vgrid,
+                                size_t room) {
     if (map.heights.size() < kCells || map.attributes.size() < kCells || near_water.size() < kCells) return;
     const auto& attr = map.attributes;
     terrain_vertex_grid_extend(vgrid, map.terrain_vertices);
@@ -92,7 +93,10 @@ void smooth_shore_vertex_colors(OxMap& map, std::span<const uint8_t> near_water,
             smooth[i] = -1;
             any = true;
         }
-    if (!any) return;
+    if (!any) {
+        reserve_more(map.terrain_vertices, room);
+        return;
+    }
 
     constexpr float kWeights[3][3] = {{1, 2, 1}, {2, 4, 2}, {1, 2, 1}};
     std::vector<int32_t> usable(kCells, 0);
@@ -144,16 +148,15 @@ void smooth_shore_vertex_colors(OxMap& map, std::span<const uint8_t> near_water,
             }
     }
 
-    for (size_t k = 0; k < vgrid.points.size(); ++k) {
+    reserve_more_editing(map.terrain_vertices, room, [&](MapTerrainVertex& v, size_t k) {
         const uint32_t packed = vgrid.points[k];
-        if (!on_grid_point(packed) || !smooth[grid_point_index(packed)]) continue;
-        MapTerrainVertex& v = map.terrain_vertices[k];
-        if (!(luminance(v.color) > 0.02f)) continue;
+        if (!on_grid_point(packed) || !smooth[grid_point_index(packed)]) return;
+        if (!(luminance(v.color) > 0.02f)) return;
         const size_t p = grid_point_index(packed);
         v.color.r = grid.r[p];
         v.color.g = grid.g[p];
         v.color.b = grid.b[p];
-    }
+    });
 }
 
 }  // namespace zo

@@ -146,6 +146,27 @@ void move_to_new_block(std::vector<T>& v, size_t capacity, size_t populated) {
     v.swap(grown);
 }
 
+// reserve_more that also calls edit(element, index) on every element: when the list moves, each
+// element is changed on its way into the new block, one pass for both.
+template <typename T, typename Edit>
+void reserve_more_editing(std::vector<T>& v, size_t extra, Edit edit) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (v.capacity() - v.size() >= extra) {
+        for (size_t i = 0; i < v.size(); ++i) edit(v[i], i);
+        return;
+    }
+    std::vector<T> grown;
+    grown.reserve(std::max(v.size() + extra, 2 * v.size()));
+    advise_large_pages(grown.data(), grown.capacity() * sizeof(T));
+    prefault_for_writing(grown.data(), (v.size() + extra) * sizeof(T));
+    for (size_t i = 0; i < v.size(); ++i) {
+        T e = v[i];
+        edit(e, i);
+        grown.push_back(e);
+    }
+    v.swap(grown);
+}
+
 // Room for `extra` more elements. Grows at least to twice the size, so that the passes which
 // append one after another move a large list once rather than once each.
 template <typename T>

@@ -100,8 +100,10 @@ std::vector<uint8_t> flood_water_cells(const OxMap& map, float wl);
 void mark_shore_cells(const OxMap& map, std::span<const uint8_t> tile_classes, std::span<const uint8_t> water_cells,
                       float wl, VarnethShorePrep& prep);
 void smooth_shore_vertex_colors(OxMap& map, std::span<const uint8_t> near_water_cells, float wl);
+// With `room`, the vertex list is left with room for that many more vertices: when it has to
+// grow, the smoothing moves it into its larger block as it writes the new colours.
 void smooth_shore_vertex_colors(OxMap& map, std::span<const uint8_t> near_water_cells, float wl,
-                                TerrainVertexGrid& grid);
+                                TerrainVertexGrid& grid, size_t room = 0);
 
 // Blend-layer edge rebuild of the starting town (steps 6 and 10 of its shore preparation).
 struct ShoreTriangles {
@@ -110,6 +112,8 @@ struct ShoreTriangles {
 };
 ShoreTriangles index_shore_triangles(const OxMap& map, const LayerIndexLists& lists,
                                      std::span<const uint8_t> shore_cells, const TerrainVertexGrid& grid);
+// The most vertices the rebuild can add.
+size_t varneth_blend_rebuild_room(const OxMap& map, const LayerIndexLists& lists, const ShoreTriangles& shore_triangles);
 void rebuild_varneth_blend_layers(OxMap& map, LayerIndexLists& lists, const ShoreTriangles& shore_triangles,
                                   std::span<const uint8_t> path_blend_cells, float wl, VarnethShorePrep& prep,
                                   TerrainVertexGrid& grid);
