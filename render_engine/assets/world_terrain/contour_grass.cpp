@@ -128,14 +128,16 @@ void apply_contour_grass(OxMap& map) {
     apply_contour_grass(map, grid);
 }
 
-void apply_contour_grass(OxMap& map, TerrainVertexGrid& vgrid) {
-    if (!ascii_iequals(map.map_name, "varneth")) return;
-    if (map.heights.size() < kCells || map.attributes.size() < kCells) return;
-    if (map.water_vertices.empty() || map.terrain_layers.empty()) return;
+void apply_contour_grass(OxMap& map, TerrainVertexGrid& vgrid) { apply_contour_grass(map, vgrid, nullptr); }
+
+bool apply_contour_grass(OxMap& map, TerrainVertexGrid& vgrid, LayerIndexLists* given) {
+    if (!ascii_iequals(map.map_name, "varneth")) return false;
+    if (map.heights.size() < kCells || map.attributes.size() < kCells) return false;
+    if (map.water_vertices.empty() || map.terrain_layers.empty()) return false;
     const auto meadow_overlay = find_terrain_layer(map, true, "ValleyMeadowGrassBlend");
-    if (!meadow_overlay) return;
+    if (!meadow_overlay) return false;
     const auto silt_layer = find_terrain_layer(map, false, "WetRiverbedSilt");
-    if (!silt_layer) return;
+    if (!silt_layer) return false;
     const auto wildflower_overlay = find_terrain_layer(map, true, "WildflowerPastureBlend");
 
     const float wl = map.water_level_y;
@@ -160,7 +162,9 @@ void apply_contour_grass(OxMap& map, TerrainVertexGrid& vgrid) {
             alpha_grid[l] = n != "WetRiverbedSiltBlend" && n != "ValleyMeadowGrassBlend" && n != "WildflowerPastureBlend";
         }
     }
-    LayerIndexLists lists = terrain_layer_index_lists(map);
+    LayerIndexLists own;
+    if (!given) own = terrain_layer_index_lists(map);
+    LayerIndexLists& lists = given ? *given : own;
     terrain_vertex_grid_extend(vgrid, map.terrain_vertices);
 
     Contour k{map, wl, std::vector<float>(kCells), std::vector<uint8_t>(kCells), {}, {}};
@@ -286,7 +290,7 @@ void apply_contour_grass(OxMap& map, TerrainVertexGrid& vgrid) {
         queue.push_back(static_cast<uint32_t>(c));
         any = true;
     }
-    if (!any) return;
+    if (!any) return false;
     for (size_t head = 0; head < queue.size(); ++head) {
         const auto col = static_cast<int32_t>(queue[head] % kSide);
         const auto row = static_cast<int32_t>(queue[head] / kSide);
@@ -383,6 +387,7 @@ void apply_contour_grass(OxMap& map, TerrainVertexGrid& vgrid) {
         });
 
     terrain_regroup_layers(map, lists);
+    return true;
 }
 
 }  // namespace zo

@@ -168,9 +168,17 @@ struct RecordedTriangle {
     uint32_t v[3];
 };
 
+// The layer lists one pass hands to the next, so that the index buffer is cut into lists and
+// written back once rather than once per pass.
+struct HandedLists {
+    LayerIndexLists lists;
+    bool made = false;
+    bool ahead = false;  // the lists hold changes the index buffer does not have yet
+};
+
 // Shore blend: copies of selected ground triangles into the overlay layer, and on the starting
-// town its shore preparation and meadow grass.
-void shore_blend(OxMap& map, const TerrainMapRules& rules, TerrainVertexGrid& grid) {
+// town its shore preparation and meadow grass. Leaves its layer lists in `out`.
+void shore_blend(OxMap& map, const TerrainMapRules& rules, TerrainVertexGrid& grid, HandedLists& out) {
     if (map.base_tile_layers.size() < kCells || map.heights.size() < kCells || map.terrain_layers.empty()) return;
     size_t overlay = map.terrain_layers.size();
     for (size_t l = 0; l < map.terrain_layers.size(); ++l)
@@ -181,7 +189,9 @@ void shore_blend(OxMap& map, const TerrainMapRules& rules, TerrainVertexGrid& gr
     if (overlay == map.terrain_layers.size()) return;
 
     const float wl = map.water_level_y;
-    LayerIndexLists lists = terrain_layer_index_lists(map);
+    out.lists = terrain_layer_index_lists(map);
+    out.made = true;
+    LayerIndexLists& lists = out.lists;
     terrain_vertex_grid_extend(grid, map.terrain_vertices);
     std::vector<uint8_t> covered(kCells, 0);
     for (size_t i = 0; i + 3 <= lists[overlay].size(); i += 3) {
@@ -250,7 +260,7 @@ void shore_blend(OxMap& map, const TerrainMapRules& rules, TerrainVertexGrid& gr
         }
     }
 
-    if (copied != 0 || prep.refaded_triangle_count != 0) terrain_regroup_layers(map, lists);
+    out.ahead = copied != 0 || prep.refaded_triangle_count != 0;
 
     if (rules.starting_town && !prep.tile_classes.empty() && map.heights.size() >= kCells && !map.grass_batches.empty())
         fill_varneth_meadow_grass(map, prep.tile_classes, prep.path_weights, wl);
@@ -266,8 +276,10 @@ void terrain_prepare_map(OxMap& map) {
     TerrainVertexGrid grid;
     if (rules.starting_town && map.heights.size() >= kCells && map.attributes.size() >= kCells)
         repair_varneth_banks(map, grid);
-    if (rules.shore_blend) shore_blend(map, rules, grid);
-    apply_contour_grass(map, grid);
+    HandedLists lists;
+    if (rules.shore_blend) shore_blend(map, rules, grid, lists);
+    const bool written = apply_contour_grass(map, grid, lists.made ? &lists.lists : nullptr);
+    if (lists.ahead && !written) terrain_regroup_layers(map, lists.lists);
 }
 
 }  // namespace zo

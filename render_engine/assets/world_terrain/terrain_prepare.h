@@ -127,6 +127,10 @@ float xorshift_unit(uint32_t x);
 
 void apply_contour_grass(OxMap& map);
 void apply_contour_grass(OxMap& map, TerrainVertexGrid& grid);
+// With `lists`, the map's layer lists as the previous pass left them, ahead of its index buffer
+// or not, which the pass edits instead of cutting up the buffer again. True when it wrote the
+// index buffer from them.
+bool apply_contour_grass(OxMap& map, TerrainVertexGrid& grid, LayerIndexLists* lists);
 
 // Every CPU pass in order, on the map in place.
 void terrain_prepare_map(OxMap& map);
