@@ -125,10 +125,8 @@ void cut_triangles(std::vector<uint32_t>& list, std::span<const uint32_t> cells,
 
 void apply_contour_grass(OxMap& map) {
     TerrainVertexGrid grid;
-    apply_contour_grass(map, grid);
+    apply_contour_grass(map, grid, nullptr);
 }
-
-void apply_contour_grass(OxMap& map, TerrainVertexGrid& vgrid) { apply_contour_grass(map, vgrid, nullptr); }
 
 bool apply_contour_grass(OxMap& map, TerrainVertexGrid& vgrid, LayerIndexLists* given) {
     if (!ascii_iequals(map.map_name, "varneth")) return false;

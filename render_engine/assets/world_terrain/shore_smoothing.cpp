@@ -18,22 +18,22 @@ namespace {
 using SmoothF4 = float __attribute__((vector_size(16)));
 using SmoothI4 = int32_t __attribute__((vector_size(16)));
 
-SmoothF4 load4(const float* p) {
+SmoothF4 smooth_load(const float* p) {
     SmoothF4 v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-SmoothI4 load4(const int32_t* p) {
+SmoothI4 smooth_load(const int32_t* p) {
     SmoothI4 v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-void store4(float* p, SmoothF4 v) { std::memcpy(p, &v, sizeof v); }
-SmoothF4 masked(SmoothF4 v, SmoothI4 keep) { return reinterpret_cast<SmoothF4>(reinterpret_cast<SmoothI4>(v) & keep); }
-SmoothF4 splat(float v) { return SmoothF4{v, v, v, v}; }
+void smooth_store(float* p, SmoothF4 v) { std::memcpy(p, &v, sizeof v); }
+SmoothF4 smooth_masked(SmoothF4 v, SmoothI4 keep) { return reinterpret_cast<SmoothF4>(reinterpret_cast<SmoothI4>(v) & keep); }
+SmoothF4 smooth_splat(float v) { return SmoothF4{v, v, v, v}; }
 // std::max(a, b) and std::min(a, b), NaN and equal values included.
-SmoothF4 std_max(SmoothF4 a, SmoothF4 b) { return a < b ? b : a; }
-SmoothF4 std_min(SmoothF4 a, SmoothF4 b) { return b < a ? b : a; }
+SmoothF4 smooth_max(SmoothF4 a, SmoothF4 b) { return a < b ? b : a; }
+SmoothF4 smooth_min(SmoothF4 a, SmoothF4 b) { return b < a ? b : a; }
 
 struct ColourPlanes {
     std::vector<float> r, g, b;
@@ -108,43 +108,43 @@ void smooth_shore_vertex_colors(OxMap& map, std::span<const uint8_t> near_water,
         snap.g = grid.g;
         snap.b = grid.b;
         for (size_t p = 0; p < kCells; p += 4)
-            store4(&lum[p], splat(0.299f) * load4(&snap.r[p]) + splat(0.587f) * load4(&snap.g[p]) +
-                                splat(0.114f) * load4(&snap.b[p]));
+            smooth_store(&lum[p], smooth_splat(0.299f) * smooth_load(&snap.r[p]) + smooth_splat(0.587f) * smooth_load(&snap.g[p]) +
+                                smooth_splat(0.114f) * smooth_load(&snap.b[p]));
         for (int32_t row = 2; row <= 253; ++row)
             for (int32_t col = 2; col <= 250; col += 4) {  // 2..253 in 63 blocks of four
                 const size_t i = idx(col, row);
-                const SmoothI4 todo = load4(&smooth[i]);
+                const SmoothI4 todo = smooth_load(&smooth[i]);
                 if ((todo[0] | todo[1] | todo[2] | todo[3]) == 0) continue;
-                SmoothF4 sr = splat(0.0f), sg = splat(0.0f), sb = splat(0.0f), w = splat(0.0f);
-                SmoothF4 m = splat(-std::numeric_limits<float>::infinity());
+                SmoothF4 sr = smooth_splat(0.0f), sg = smooth_splat(0.0f), sb = smooth_splat(0.0f), w = smooth_splat(0.0f);
+                SmoothF4 m = smooth_splat(-std::numeric_limits<float>::infinity());
                 for (int dr = -1; dr <= 1; ++dr)
                     for (int dc = -1; dc <= 1; ++dc) {
                         const size_t p = idx(col + dc, row + dr);
-                        const SmoothI4 use = load4(&usable[p]);
-                        const SmoothF4 k = splat(kWeights[dr + 1][dc + 1]);
-                        sr += masked(k * load4(&snap.r[p]), use);
-                        sg += masked(k * load4(&snap.g[p]), use);
-                        sb += masked(k * load4(&snap.b[p]), use);
-                        w += masked(k, use);
-                        const SmoothF4 l = load4(&lum[p]);
+                        const SmoothI4 use = smooth_load(&usable[p]);
+                        const SmoothF4 k = smooth_splat(kWeights[dr + 1][dc + 1]);
+                        sr += smooth_masked(k * smooth_load(&snap.r[p]), use);
+                        sg += smooth_masked(k * smooth_load(&snap.g[p]), use);
+                        sb += smooth_masked(k * smooth_load(&snap.b[p]), use);
+                        w += smooth_masked(k, use);
+                        const SmoothF4 l = smooth_load(&lum[p]);
                         m = (use & (m < l)) ? l : m;
                     }
-                const SmoothI4 done = todo & (w > splat(0.0f));
+                const SmoothI4 done = todo & (w > smooth_splat(0.0f));
                 const SmoothF4 ar = sr / w, ag = sg / w, ab = sb / w;
-                const SmoothF4 cr = load4(&snap.r[i]), cg = load4(&snap.g[i]), cb = load4(&snap.b[i]);
-                const SmoothF4 la = splat(0.299f) * ar + splat(0.587f) * ag + splat(0.114f) * ab;
-                const SmoothF4 lc = load4(&lum[i]);
-                const SmoothF4 target = std_max(std_min(m, splat(1.05f)) * splat(0.84f), la * splat(0.9f));
-                const SmoothI4 lift = (lc > splat(0.0001f)) & (target > lc);
-                const SmoothF4 s = std_min(target / lc, splat(3.2f));
+                const SmoothF4 cr = smooth_load(&snap.r[i]), cg = smooth_load(&snap.g[i]), cb = smooth_load(&snap.b[i]);
+                const SmoothF4 la = smooth_splat(0.299f) * ar + smooth_splat(0.587f) * ag + smooth_splat(0.114f) * ab;
+                const SmoothF4 lc = smooth_load(&lum[i]);
+                const SmoothF4 target = smooth_max(smooth_min(m, smooth_splat(1.05f)) * smooth_splat(0.84f), la * smooth_splat(0.9f));
+                const SmoothI4 lift = (lc > smooth_splat(0.0001f)) & (target > lc);
+                const SmoothF4 s = smooth_min(target / lc, smooth_splat(3.2f));
                 const SmoothF4 lr = lift ? cr * s : cr, lg = lift ? cg * s : cg, lb = lift ? cb * s : cb;
                 const SmoothI4 brighter = la > lc;
-                const SmoothF4 nr = brighter ? splat(0.78f) * ar + splat(0.22f) * lr : splat(0.42f) * ar + splat(0.58f) * cr;
-                const SmoothF4 ng = brighter ? splat(0.78f) * ag + splat(0.22f) * lg : splat(0.42f) * ag + splat(0.58f) * cg;
-                const SmoothF4 nb = brighter ? splat(0.78f) * ab + splat(0.22f) * lb : splat(0.42f) * ab + splat(0.58f) * cb;
-                store4(&grid.r[i], done ? nr : load4(&grid.r[i]));
-                store4(&grid.g[i], done ? ng : load4(&grid.g[i]));
-                store4(&grid.b[i], done ? nb : load4(&grid.b[i]));
+                const SmoothF4 nr = brighter ? smooth_splat(0.78f) * ar + smooth_splat(0.22f) * lr : smooth_splat(0.42f) * ar + smooth_splat(0.58f) * cr;
+                const SmoothF4 ng = brighter ? smooth_splat(0.78f) * ag + smooth_splat(0.22f) * lg : smooth_splat(0.42f) * ag + smooth_splat(0.58f) * cg;
+                const SmoothF4 nb = brighter ? smooth_splat(0.78f) * ab + smooth_splat(0.22f) * lb : smooth_splat(0.42f) * ab + smooth_splat(0.58f) * cb;
+                smooth_store(&grid.r[i], done ? nr : smooth_load(&grid.r[i]));
+                smooth_store(&grid.g[i], done ? ng : smooth_load(&grid.g[i]));
+                smooth_store(&grid.b[i], done ? nb : smooth_load(&grid.b[i]));
             }
     }
 

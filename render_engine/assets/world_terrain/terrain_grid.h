@@ -100,6 +100,7 @@ inline uint32_t pack_grid_point(const glm::vec3& p) {
     const GridPoint g = grid_point(p);
     return static_cast<uint32_t>(idx(g.x, g.z)) | (g.on ? TerrainVertexGrid::kOnGridPoint : 0u);
 }
+
 // Corner heights of cell (col, row), col and row in 0..254; a NaN corner is ignored.
 inline float cell_min_height(std::span<const float> h, int32_t col, int32_t row) {
     float lo = std::numeric_limits<float>::infinity();

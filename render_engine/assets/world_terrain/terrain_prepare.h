@@ -45,7 +45,8 @@ struct TerrainVertexGrid {
     static constexpr uint32_t kOnGridPoint = 0x10000;
     static constexpr uint32_t kNoVertex = UINT32_MAX;
 };
-// Adds the entries of the vertices appended since the last call.
+// The passes' forms that take a grid extend it first and share it; their forms without one build
+// their own. Adds the entries of the vertices appended since the last call.
 void terrain_vertex_grid_extend(TerrainVertexGrid& grid, std::span<const MapTerrainVertex> vertices);
 // Adds the entry of a vertex just appended as a copy of vertex `source`.
 void terrain_vertex_grid_copy(TerrainVertexGrid& grid, uint32_t source);
@@ -126,7 +127,6 @@ uint32_t xorshift32(uint32_t& state);
 float xorshift_unit(uint32_t x);
 
 void apply_contour_grass(OxMap& map);
-void apply_contour_grass(OxMap& map, TerrainVertexGrid& grid);
 // With `lists`, the map's layer lists as the previous pass left them, ahead of its index buffer
 // or not, which the pass edits instead of cutting up the buffer again. True when it wrote the
 // index buffer from them.
