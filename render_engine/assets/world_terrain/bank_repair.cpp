@@ -42,6 +42,11 @@ std::vector<uint8_t> guard_mask(const OxMap& map) {
 }  // namespace
 
 void repair_varneth_banks(OxMap& map) {
+    TerrainVertexGrid grid;
+    repair_varneth_banks(map, grid);
+}
+
+void repair_varneth_banks(OxMap& map, TerrainVertexGrid& grid) {
     if (map.heights.size() < kCells || map.attributes.size() < kCells) return;
     const float wl = map.water_level_y;
     std::vector<float>& h = map.heights;
@@ -121,11 +126,12 @@ void repair_varneth_banks(OxMap& map) {
 
     std::vector<glm::vec3> colour(kCells, glm::vec3(0.5f));
     std::vector<uint8_t> seen(kCells, 0);
-    for (const MapTerrainVertex& v : map.terrain_vertices) {
-        const GridPoint g = grid_point(v.position);
-        if (!g.on || seen[idx(g.x, g.z)]) continue;
-        colour[idx(g.x, g.z)] = glm::vec3(v.color);
-        seen[idx(g.x, g.z)] = 1;
+    terrain_vertex_grid_extend(grid, map.terrain_vertices);
+    for (size_t p = 0; p < kCells; ++p) {
+        const uint32_t first = grid.first_on[p];
+        if (first == TerrainVertexGrid::kNoVertex) continue;
+        colour[p] = glm::vec3(map.terrain_vertices[first].color);
+        seen[p] = 1;
     }
     std::vector<glm::vec3> last;
     for (int pass = 0; pass < 3; ++pass) {
@@ -151,20 +157,22 @@ void repair_varneth_banks(OxMap& map) {
             }
     }
 
+    // Bank points lie in 2..253, so their 3 x 3 squares cover exactly the points of 1..254 with a
+    // bank point beside them.
     std::vector<uint8_t> dilated(kCells, 0);
-    for (int32_t row = 1; row <= 254; ++row)
-        for (int32_t col = 1; col <= 254; ++col)
-            for (int dr = -1; dr <= 1 && !dilated[idx(col, row)]; ++dr)
-                for (int dc = -1; dc <= 1; ++dc)
-                    if (bank[idx(col + dc, row + dr)]) {
-                        dilated[idx(col, row)] = 1;
-                        break;
-                    }
+    for (int32_t row = 2; row <= 253; ++row)
+        for (int32_t col = 2; col <= 253; ++col)
+            if (bank[idx(col, row)])
+                for (int dr = -1; dr <= 1; ++dr)
+                    std::fill_n(dilated.begin() + static_cast<std::ptrdiff_t>(idx(col - 1, row + dr)), 3, uint8_t{1});
 
-    for (MapTerrainVertex& v : map.terrain_vertices) {
-        const GridPoint g = grid_point(v.position);
-        if (!g.on) continue;
-        const size_t p = idx(g.x, g.z);
+    for (size_t i = 0; i < grid.points.size(); ++i) {
+        const uint32_t packed = grid.points[i];
+        if (!on_grid_point(packed)) continue;
+        const size_t p = grid_point_index(packed);
+        if (!bank[p] && !dilated[p]) continue;
+        const GridPoint g = unpack_grid_point(packed);
+        MapTerrainVertex& v = map.terrain_vertices[i];
         if (bank[p]) {
             v.position.y = h[p];
             v.color.r = colour[p].r;

@@ -55,6 +55,7 @@ std::array<size_t, 4> point_cells(const GridPoint& g) {
 
 struct Rebuild {
     OxMap& map;
+    TerrainVertexGrid& grid;
     const VarnethShorePrep& prep;
     std::span<const uint8_t> path_blend_cells;
     Thresholds t;
@@ -66,7 +67,8 @@ struct Rebuild {
     }
     bool open_meadow(size_t c) const { return cls(c) == kValleyMeadowGrass && !path_blend_cells[c]; }
 
-    // Appends copies of the triangle's vertices, each changed by `edit`, and their indices to `out`.
+    // Appends copies of the triangle's vertices, each changed by `edit` (given its grid point), and
+    // their indices to `out`.
     template <typename Edit>
     void re_emit(const uint32_t* tri, std::vector<uint32_t>& out, uint64_t& count, Edit edit) {
         const std::array<MapTerrainVertex, 3> src{map.terrain_vertices[tri[0]], map.terrain_vertices[tri[1]],
@@ -74,8 +76,10 @@ struct Rebuild {
         const auto base = static_cast<uint32_t>(map.terrain_vertices.size());
         for (uint32_t k = 0; k < 3; ++k) {
             MapTerrainVertex v = src[k];
-            edit(v);
+            const uint32_t packed = grid.points[tri[k]];
+            edit(v, unpack_grid_point(packed));
             map.terrain_vertices.push_back(v);
+            terrain_vertex_grid_copy(grid, tri[k]);
             out.push_back(base + k);
         }
         ++count;
@@ -90,7 +94,7 @@ void rebuild_path_blend_layer(Rebuild& r, const BlendRule& rule, std::vector<uin
     const auto& attr = r.map.attributes;
     for (size_t i = 0; i + 3 <= in.size(); i += 3) {
         const uint32_t* tri = &in[i];
-        const Cell c = triangle_cell(r.map.terrain_vertices, tri);
+        const Cell c = triangle_cell(r.grid.xz, tri);
         bool refade = rule.refade && c.within(2, 253) && (attr[c.index()] & 0x04) && r.prep.near_water_cells[c.index()];
         if (refade) {
             const float lowest = std::min({r.map.terrain_vertices[tri[0]].position.y,
@@ -103,14 +107,12 @@ void rebuild_path_blend_layer(Rebuild& r, const BlendRule& rule, std::vector<uin
             list.insert(list.end(), tri, tri + 3);
             for (int k = 0; k < 3; ++k) {
                 const MapTerrainVertex& v = r.map.terrain_vertices[tri[k]];
-                const GridPoint g = grid_point(v.position);
-                float& w = path_weights[idx(g.x, g.z)];
+                float& w = path_weights[grid_point_index(r.grid.points[tri[k]])];
                 w = std::max(w, clamp01(v.color.a));
             }
             continue;
         }
-        r.re_emit(tri, list, count, [&](MapTerrainVertex& v) {
-            const GridPoint g = grid_point(v.position);
+        r.re_emit(tri, list, count, [&](MapTerrainVertex& v, const GridPoint& g) {
             int n = 0;
             bool open = false;
             for (size_t cell : point_cells(g))
@@ -132,7 +134,7 @@ void rebuild_shore_blend_layer(Rebuild& r, const BlendRule& rule, std::vector<ui
     const auto& near = r.prep.near_water_cells;
     std::vector<uint8_t> layer_cells(kCells, 0);
     for (size_t i = 0; i + 3 <= list.size(); i += 3) {
-        const Cell c = triangle_cell(r.map.terrain_vertices, &list[i]);
+        const Cell c = triangle_cell(r.grid.xz, &list[i]);
         if (c.within(0, 255)) layer_cells[c.index()] = 1;
     }
     if (rule.riverbed) {
@@ -156,14 +158,13 @@ void rebuild_shore_blend_layer(Rebuild& r, const BlendRule& rule, std::vector<ui
     list.reserve(in.size());
     for (size_t i = 0; i + 3 <= in.size(); i += 3) {
         const uint32_t* tri = &in[i];
-        const Cell c = triangle_cell(r.map.terrain_vertices, tri);
+        const Cell c = triangle_cell(r.grid.xz, tri);
         if (!c.within(2, 253) || !(r.prep.shore_cells[c.index()] || rule.riverbed)) {
             list.insert(list.end(), tri, tri + 3);
             continue;
         }
         const bool hp = near[c.index()] != 0;
-        r.re_emit(tri, list, count, [&](MapTerrainVertex& v) {
-            const GridPoint g = grid_point(v.position);
+        r.re_emit(tri, list, count, [&](MapTerrainVertex& v, const GridPoint& g) {
             int cover = 0;
             bool open = false;
             for (size_t cell : point_cells(g)) {
@@ -189,7 +190,7 @@ void rebuild_shore_blend_layer(Rebuild& r, const BlendRule& rule, std::vector<ui
 }  // namespace
 
 ShoreTriangles index_shore_triangles(const OxMap& map, const LayerIndexLists& lists,
-                                     std::span<const uint8_t> shore_cells) {
+                                     std::span<const uint8_t> shore_cells, const TerrainVertexGrid& grid) {
     // A cell's triangles in layer order, then list order: found once, counted, then placed by
     // offsets.
     struct Hit {
@@ -200,7 +201,7 @@ ShoreTriangles index_shore_triangles(const OxMap& map, const LayerIndexLists& li
     for (size_t l = 0; l < map.terrain_layers.size() && l < lists.size(); ++l) {
         if (map.terrain_layers[l].is_blend_layer) continue;
         for (size_t i = 0; i + 3 <= lists[l].size(); i += 3) {
-            const Cell c = triangle_cell(map.terrain_vertices, &lists[l][i]);
+            const Cell c = triangle_cell(grid.xz, &lists[l][i]);
             if (c.within(1, 253) && shore_cells[c.index()])
                 hits.push_back({static_cast<uint32_t>(c.index()), &lists[l][i]});
         }
@@ -218,14 +219,23 @@ ShoreTriangles index_shore_triangles(const OxMap& map, const LayerIndexLists& li
     return out;
 }
 
-void rebuild_varneth_blend_layers(OxMap& map, LayerIndexLists& lists, const ShoreTriangles& shore_triangles,
-                                  std::span<const uint8_t> path_blend_cells, float wl, VarnethShorePrep& prep) {
-    Rebuild r{map, prep, path_blend_cells, thresholds(wl)};
-    // Room for every copy the pass can make.
+size_t varneth_blend_rebuild_room(const OxMap& map, const LayerIndexLists& lists, const ShoreTriangles& shore_triangles) {
     size_t most = shore_triangles.indices.size();
     for (size_t l = 0; l < map.terrain_layers.size() && l < lists.size(); ++l)
         if (map.terrain_layers[l].is_blend_layer) most += lists[l].size();
+    return most;
+}
+
+void rebuild_varneth_blend_layers(OxMap& map, LayerIndexLists& lists, const ShoreTriangles& shore_triangles,
+                                  std::span<const uint8_t> path_blend_cells, float wl, VarnethShorePrep& prep,
+                                  TerrainVertexGrid& grid) {
+    terrain_vertex_grid_extend(grid, map.terrain_vertices);
+    Rebuild r{map, grid, prep, path_blend_cells, thresholds(wl)};
+    // Room for every copy the pass can make.
+    const size_t most = varneth_blend_rebuild_room(map, lists, shore_triangles);
     reserve_more(map.terrain_vertices, most);
+    grid.xz.reserve(grid.xz.size() + most);
+    grid.points.reserve(grid.points.size() + most);
     for (size_t l = 0; l < map.terrain_layers.size() && l < lists.size(); ++l) {
         if (!map.terrain_layers[l].is_blend_layer) continue;
         const std::string_view name = layer_name(map.terrain_layers[l]);

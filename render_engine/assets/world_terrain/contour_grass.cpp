@@ -98,10 +98,10 @@ struct Contour {
 constexpr uint32_t kOutside = UINT32_MAX;
 
 // The cell of each whole triangle of the list, kOutside for those not inside the grid.
-std::vector<uint32_t> inside_cells(const OxMap& map, const std::vector<uint32_t>& list) {
+std::vector<uint32_t> inside_cells(const TerrainVertexGrid& grid, const std::vector<uint32_t>& list) {
     std::vector<uint32_t> cells(list.size() / 3);
     for (size_t t = 0; t < cells.size(); ++t) {
-        const Cell c = triangle_cell(map.terrain_vertices, &list[3 * t]);
+        const Cell c = triangle_cell(grid.xz, &list[3 * t]);
         cells[t] = c.within(1, 254) ? static_cast<uint32_t>(c.index()) : kOutside;
     }
     return cells;
@@ -124,13 +124,18 @@ void cut_triangles(std::vector<uint32_t>& list, std::span<const uint32_t> cells,
 }  // namespace
 
 void apply_contour_grass(OxMap& map) {
-    if (!ascii_iequals(map.map_name, "varneth")) return;
-    if (map.heights.size() < kCells || map.attributes.size() < kCells) return;
-    if (map.water_vertices.empty() || map.terrain_layers.empty()) return;
+    TerrainVertexGrid grid;
+    apply_contour_grass(map, grid, nullptr);
+}
+
+bool apply_contour_grass(OxMap& map, TerrainVertexGrid& vgrid, LayerIndexLists* given) {
+    if (!ascii_iequals(map.map_name, "varneth")) return false;
+    if (map.heights.size() < kCells || map.attributes.size() < kCells) return false;
+    if (map.water_vertices.empty() || map.terrain_layers.empty()) return false;
     const auto meadow_overlay = find_terrain_layer(map, true, "ValleyMeadowGrassBlend");
-    if (!meadow_overlay) return;
+    if (!meadow_overlay) return false;
     const auto silt_layer = find_terrain_layer(map, false, "WetRiverbedSilt");
-    if (!silt_layer) return;
+    if (!silt_layer) return false;
     const auto wildflower_overlay = find_terrain_layer(map, true, "WildflowerPastureBlend");
 
     const float wl = map.water_level_y;
@@ -155,7 +160,10 @@ void apply_contour_grass(OxMap& map) {
             alpha_grid[l] = n != "WetRiverbedSiltBlend" && n != "ValleyMeadowGrassBlend" && n != "WildflowerPastureBlend";
         }
     }
-    LayerIndexLists lists = terrain_layer_index_lists(map);
+    LayerIndexLists own;
+    if (!given) own = terrain_layer_index_lists(map);
+    LayerIndexLists& lists = given ? *given : own;
+    terrain_vertex_grid_extend(vgrid, map.terrain_vertices);
 
     Contour k{map, wl, std::vector<float>(kCells), std::vector<uint8_t>(kCells), {}, {}};
     Masks& m = k.m;
@@ -190,7 +198,7 @@ void apply_contour_grass(OxMap& map) {
     // Each layer's triangle cells, found once: the lists stay as they are until each is cut.
     std::vector<std::vector<uint32_t>> cells(layers);
     for (size_t l = 0; l < layers; ++l) {
-        cells[l] = inside_cells(map, lists[l]);
+        cells[l] = inside_cells(vgrid, lists[l]);
         const bool is_wildflower_overlay = wildflower_overlay && *wildflower_overlay == l;
         if (role[l] == kNone && !is_wildflower_overlay) continue;
         for (const uint32_t cell : cells[l]) {
@@ -280,7 +288,7 @@ void apply_contour_grass(OxMap& map) {
         queue.push_back(static_cast<uint32_t>(c));
         any = true;
     }
-    if (!any) return;
+    if (!any) return false;
     for (size_t head = 0; head < queue.size(); ++head) {
         const auto col = static_cast<int32_t>(queue[head] % kSide);
         const auto row = static_cast<int32_t>(queue[head] / kSide);
@@ -301,10 +309,28 @@ void apply_contour_grass(OxMap& map) {
         m.repaint[c] = m.grown[c] || m.fringe_u[c];
     }
 
+    // The last bright enough vertex on a point gives its colour, almost always its last vertex;
+    // only when one is too dark are all vertices looked at, from the end.
     k.colour.assign(kCells, glm::vec3(0.82f));
-    for (const MapTerrainVertex& v : map.terrain_vertices) {
-        const GridPoint g = grid_point(v.position);
-        if (g.on && luminance(v.color) > 0.08f) k.colour[idx(g.x, g.z)] = glm::vec3(v.color);
+    bool settled = true;
+    for (size_t p = 0; p < kCells && settled; ++p) {
+        const uint32_t last = vgrid.last_on[p];
+        if (last == TerrainVertexGrid::kNoVertex) continue;
+        const glm::vec4& c = map.terrain_vertices[last].color;
+        if (luminance(c) > 0.08f) k.colour[p] = glm::vec3(c);
+        else settled = false;
+    }
+    if (!settled) {
+        k.colour.assign(kCells, glm::vec3(0.82f));
+        std::vector<uint8_t> coloured(kCells, 0);
+        for (size_t i = vgrid.points.size(); i-- > 0;) {
+            const uint32_t packed = vgrid.points[i];
+            if (!on_grid_point(packed) || coloured[grid_point_index(packed)]) continue;
+            const glm::vec4& c = map.terrain_vertices[i].color;
+            if (!(luminance(c) > 0.08f)) continue;
+            k.colour[grid_point_index(packed)] = glm::vec3(c);
+            coloured[grid_point_index(packed)] = 1;
+        }
     }
 
     // Repaint, with room for every quad it can add.
@@ -318,15 +344,17 @@ void apply_contour_grass(OxMap& map) {
             k.push_blend_quad(static_cast<int32_t>(c % kSide), static_cast<int32_t>(c / kSide),
                               [](int32_t, int32_t) { return 1.0f; }, lists[*silt_layer]);
 
+    terrain_vertex_grid_extend(vgrid, map.terrain_vertices);
     std::vector<std::vector<float>> grids(layers);
     for (size_t l = 0; l < layers; ++l) {
         if (!alpha_grid[l]) continue;
         grids[l].assign(kCells, 0.0f);
         for (size_t i = 0; i + 3 <= lists[l].size(); i += 3)
             for (size_t j = 0; j < 3; ++j) {
-                const MapTerrainVertex& v = map.terrain_vertices[lists[l][i + j]];
-                const GridPoint g = grid_point(v.position);
-                if (g.on) grids[l][idx(g.x, g.z)] = std::max(grids[l][idx(g.x, g.z)], clamp01(v.color.a));
+                const uint32_t packed = vgrid.points[lists[l][i + j]];
+                if (!on_grid_point(packed)) continue;
+                float& a = grids[l][grid_point_index(packed)];
+                a = std::max(a, clamp01(map.terrain_vertices[lists[l][i + j]].color.a));
             }
     }
     for (size_t l = 0; l < layers; ++l)
@@ -357,6 +385,7 @@ void apply_contour_grass(OxMap& map) {
         });
 
     terrain_regroup_layers(map, lists);
+    return true;
 }
 
 }  // namespace zo

@@ -2,6 +2,7 @@
 // copies of a pure-grass batch's typical instance, each cell drawing from its own seeded xorshift
 // so the same map always gets the same grass.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -47,15 +48,35 @@ GrassTemplate make_template(size_t batch, std::span<const OxGrassInstance> insta
     return {batch, clamp_f(extra / n, 0.55f, 1.45f), clamp_f(scale / n, 0.45f, 1.35f)};
 }
 
-[[gnu::always_inline]] inline float bilinear(std::span<const float> v, float px, float pz) {
-    px = std::min(px, 254.999f);
-    pz = std::min(pz, 254.999f);
-    const int32_t c = clampi(floor_i(px), 0, 254);
-    const int32_t r = clampi(floor_i(pz), 0, 254);
+// Bilinear sample of a 256 x 256 grid at (px, pz), both in [0, 254.999) as every candidate's are:
+// the truncation is the floor there, and the cell is inside the grid.
+[[gnu::always_inline]] inline float bilinear_inside(std::span<const float> v, float px, float pz) {
+    const auto c = static_cast<int32_t>(px);
+    const auto r = static_cast<int32_t>(pz);
     const float fx = px - static_cast<float>(c);
     const float fz = pz - static_cast<float>(r);
     const float v00 = v[idx(c, r)], v10 = v[idx(c + 1, r)], v01 = v[idx(c, r + 1)], v11 = v[idx(c + 1, r + 1)];
     return (1.0f - fz) * (v00 + fx * (v10 - v00)) + fz * (v01 + fx * (v11 - v01));
+}
+
+// Four such samples at once, lane by lane the same operations.
+using MeadowF4 = float __attribute__((vector_size(16)));
+using MeadowI4 = int32_t __attribute__((vector_size(16)));
+[[gnu::always_inline]] inline MeadowF4 bilinear_inside4(std::span<const float> v, MeadowF4 px, MeadowF4 pz) {
+    const MeadowI4 c = __builtin_convertvector(px, MeadowI4);  // truncation
+    const MeadowI4 r = __builtin_convertvector(pz, MeadowI4);
+    const MeadowF4 fx = px - __builtin_convertvector(c, MeadowF4);
+    const MeadowF4 fz = pz - __builtin_convertvector(r, MeadowF4);
+    MeadowF4 v00, v10, v01, v11;
+    for (int k = 0; k < 4; ++k) {
+        const size_t i = idx(c[k], r[k]);
+        v00[k] = v[i];
+        v10[k] = v[i + 1];
+        v01[k] = v[i + kSide];
+        v11[k] = v[i + kSide + 1];
+    }
+    const MeadowF4 one = {1.0f, 1.0f, 1.0f, 1.0f};
+    return (one - fz) * (v00 + fx * (v10 - v00)) + fz * (v01 + fx * (v11 - v01));
 }
 
 }  // namespace
@@ -98,6 +119,17 @@ void fill_varneth_meadow_grass(OxMap& map, std::span<const uint8_t> classes, std
                 make_template(b, std::span(batch.instances).first(std::min<size_t>(batch.instances.size(), 64))));
     }
     if (first_with_instances == map.grass_batches.size()) return;
+    // For each cell, which of the seven cells from three left to three right of it in its row hold
+    // grass (bit k: column col - 3 + k), so that the tint window adds only those. The others hold
+    // +0, which leaves the sum as it is (it starts at +0, so it is never -0).
+    std::vector<uint8_t> row_window(kCells, 0);
+    for (int32_t row = 0; row < kSide; ++row)
+        for (int32_t col = 3; col <= 252; ++col) {
+            uint8_t bits = 0;
+            for (int32_t k = 0; k < 7; ++k)
+                if (count[idx(col - 3 + k, row)] != 0) bits |= static_cast<uint8_t>(1u << k);
+            row_window[idx(col, row)] = bits;
+        }
     if (templates.empty())
         templates.push_back(make_template(first_with_instances,
                                           std::span(map.grass_batches[first_with_instances].instances).first(1)));
@@ -123,11 +155,11 @@ void fill_varneth_meadow_grass(OxMap& map, std::span<const uint8_t> classes, std
         for (int32_t col = 3; col <= 251; ++col) {
             const size_t cell = idx(col, row);
             if (!fills(col, row)) continue;
-            // Cells without grass hold a tint of +0, which leaves the sum as it is (the sum starts
-            // at +0, so it is never -0): added without a test.
+            // Cols and rows 3..251: the window stays inside the grid.
             glm::vec4 around(0.0f);
             for (int32_t r = row - 3; r <= row + 3; ++r)
-                for (int32_t c = col - 3; c <= col + 3; ++c) around += tint[idx(clampi(c, 0, 255), clampi(r, 0, 255))];
+                for (uint32_t bits = row_window[idx(col, r)]; bits != 0; bits &= bits - 1)
+                    around += tint[idx(col - 3 + std::countr_zero(bits), r)];
             const glm::vec3 cell_tint = around.w > 0.0f ? glm::vec3(around) / around.w : glm::vec3(0.9f, 0.92f, 0.86f);
 
             uint32_t seed = meadow_cell_seed(col, row);
@@ -137,16 +169,18 @@ void fill_varneth_meadow_grass(OxMap& map, std::span<const uint8_t> classes, std
                 const float u2 = xorshift_unit(xorshift32(seed));
                 const float px = static_cast<float>(col) + clamp_f((u1 - 0.5f) * 0.34f + kPattern[i][0], 0.06f, 0.94f);
                 const float pz = static_cast<float>(row) + clamp_f((u2 - 0.5f) * 0.34f + kPattern[i][1], 0.06f, 0.94f);
-                const float pw = path_weights.empty() ? 0.0f : bilinear(path_weights, px, pz);
+                // col and row are 3..251, so px, pz and the slope taps lie in 2.81..252.19.
+                const float pw = path_weights.empty() ? 0.0f : bilinear_inside(path_weights, px, pz);
                 // Written as "keep only when" so that a NaN sample drops the candidate.
                 if (!(pw <= 0.38f)) continue;
-                const float h = bilinear(map.heights, px, pz);
+                const float h = bilinear_inside(map.heights, px, pz);
                 if (!(h >= hmin)) continue;
-                const float he = bilinear(map.heights, std::min(px + 0.25f, 254.9f), pz);
-                const float hw = bilinear(map.heights, std::max(px - 0.25f, 0.1f), pz);
-                const float hn = bilinear(map.heights, px, std::min(pz + 0.25f, 254.9f));
-                const float hs = bilinear(map.heights, px, std::max(pz - 0.25f, 0.1f));
-                const glm::vec2 slope(clamp_f(2.0f * (he - hw), -3.0f, 3.0f), clamp_f(2.0f * (hn - hs), -3.0f, 3.0f));
+                // East, west, north and south taps.
+                const MeadowF4 taps = bilinear_inside4(
+                    map.heights, MeadowF4{std::min(px + 0.25f, 254.9f), std::max(px - 0.25f, 0.1f), px, px},
+                    MeadowF4{pz, pz, std::min(pz + 0.25f, 254.9f), std::max(pz - 0.25f, 0.1f)});
+                const glm::vec2 slope(clamp_f(2.0f * (taps[0] - taps[1]), -3.0f, 3.0f),
+                                      clamp_f(2.0f * (taps[2] - taps[3]), -3.0f, 3.0f));
                 const uint32_t x3 = xorshift32(seed);
                 // One template is the usual case: no division for it.
                 const GrassTemplate& t = templates.size() == 1 ? templates[0] : templates[x3 % templates.size()];

@@ -21,20 +21,21 @@ constexpr std::array<std::string_view, 3> kPathBlendNames{"TownCobblestoneBlend"
 
 bool path_class(uint8_t c) { return c == 1 || c == 2 || c == 3 || c == 4 || c == 6; }
 
-void paint_tile_classes(const OxMap& map, const LayerIndexLists& lists, std::vector<uint8_t>& classes) {
+void paint_tile_classes(const OxMap& map, const LayerIndexLists& lists, const TerrainVertexGrid& grid,
+                        std::vector<uint8_t>& classes) {
     for (size_t l = 0; l < map.terrain_layers.size(); ++l) {
         if (map.terrain_layers[l].is_blend_layer) continue;
         const auto it = std::find(kClassNames.begin(), kClassNames.end(), layer_name(map.terrain_layers[l]));
         if (it == kClassNames.end()) continue;
         const auto code = static_cast<uint8_t>(it - kClassNames.begin());
         for (size_t i = 0; i + 3 <= lists[l].size(); i += 3) {
-            const Cell c = triangle_cell(map.terrain_vertices, &lists[l][i]);
+            const Cell c = triangle_cell(grid.xz, &lists[l][i]);
             if (c.within(0, 255)) classes[c.index()] = code;
         }
     }
 }
 
-std::vector<uint8_t> mark_path_blend_cells(const OxMap& map, const LayerIndexLists& lists) {
+std::vector<uint8_t> mark_path_blend_cells(const OxMap& map, const LayerIndexLists& lists, const TerrainVertexGrid& grid) {
     std::vector<uint8_t> cells(kCells, 0);
     for (size_t l = 0; l < map.terrain_layers.size(); ++l) {
         const OxTerrainLayerDraw& layer = map.terrain_layers[l];
@@ -42,7 +43,7 @@ std::vector<uint8_t> mark_path_blend_cells(const OxMap& map, const LayerIndexLis
             std::find(kPathBlendNames.begin(), kPathBlendNames.end(), layer_name(layer)) == kPathBlendNames.end())
             continue;
         for (size_t i = 0; i + 3 <= lists[l].size(); i += 3) {
-            const Cell c = triangle_cell(map.terrain_vertices, &lists[l][i]);
+            const Cell c = triangle_cell(grid.xz, &lists[l][i]);
             if (c.within(0, 255)) cells[c.index()] = 1;
         }
     }
@@ -139,6 +140,11 @@ void mark_shore_cells(const OxMap& map, std::span<const uint8_t> classes, std::s
 }
 
 VarnethShorePrep prepare_varneth_shore(OxMap& map, LayerIndexLists& lists, float wl) {
+    TerrainVertexGrid grid;
+    return prepare_varneth_shore(map, lists, wl, grid);
+}
+
+VarnethShorePrep prepare_varneth_shore(OxMap& map, LayerIndexLists& lists, float wl, TerrainVertexGrid& grid) {
     VarnethShorePrep prep;
     if (map.base_tile_layers.size() < kCells || map.heights.size() < kCells || map.attributes.size() < kCells ||
         lists.size() != map.terrain_layers.size())
@@ -149,15 +155,19 @@ VarnethShorePrep prepare_varneth_shore(OxMap& map, LayerIndexLists& lists, float
     prep.near_water_cells.assign(kCells, 0);
     prep.shore_cells.assign(kCells, 0);
 
-    paint_tile_classes(map, lists, prep.tile_classes);
+    terrain_vertex_grid_extend(grid, map.terrain_vertices);
+    paint_tile_classes(map, lists, grid, prep.tile_classes);
     const std::vector<uint8_t> water = flood_water_cells(map, wl);
     mark_shore_cells(map, prep.tile_classes, water, wl, prep);
-    smooth_shore_vertex_colors(map, prep.near_water_cells, wl);
-    const ShoreTriangles shore_triangles = index_shore_triangles(map, lists, prep.shore_cells);
-    const std::vector<uint8_t> path_blend_cells = mark_path_blend_cells(map, lists);
+    // The rebuild's room is known before the smoothing, which then grows the vertex list in the
+    // same pass that writes its colours.
+    const ShoreTriangles shore_triangles = index_shore_triangles(map, lists, prep.shore_cells, grid);
+    smooth_shore_vertex_colors(map, prep.near_water_cells, wl, grid,
+                               varneth_blend_rebuild_room(map, lists, shore_triangles));
+    const std::vector<uint8_t> path_blend_cells = mark_path_blend_cells(map, lists, grid);
     prep.path_weights = compute_path_weights(prep.tile_classes);
     mark_pasture_edge_points(prep.tile_classes, path_blend_cells, prep);
-    rebuild_varneth_blend_layers(map, lists, shore_triangles, path_blend_cells, wl, prep);
+    rebuild_varneth_blend_layers(map, lists, shore_triangles, path_blend_cells, wl, prep, grid);
     return prep;
 }
 

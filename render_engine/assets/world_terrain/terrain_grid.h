@@ -17,6 +17,7 @@
 #include "ox_formats/ox_map.h"
 #include "platform/memory_hints.h"
 #include "platform/numeric.h"
+#include "render_engine/assets/world_terrain/terrain_prepare.h"
 
 namespace zo::terrain_grid {
 
@@ -82,6 +83,24 @@ inline Cell triangle_cell(std::span<const MapTerrainVertex> v, const uint32_t* t
     return {floor_i((a.x + b.x + c.x) / 3.0f), floor_i((a.z + b.z + c.z) / 3.0f)};
 }
 
+// The same from the shared per-vertex grid list.
+inline Cell triangle_cell(std::span<const glm::vec2> xz, const uint32_t* t) {
+    const glm::vec2 a = xz[t[0]];
+    const glm::vec2 b = xz[t[1]];
+    const glm::vec2 c = xz[t[2]];
+    return {floor_i((a.x + b.x + c.x) / 3.0f), floor_i((a.y + b.y + c.y) / 3.0f)};
+}
+inline bool on_grid_point(uint32_t packed) { return (packed & TerrainVertexGrid::kOnGridPoint) != 0; }
+inline size_t grid_point_index(uint32_t packed) { return packed & 0xFFFFu; }
+inline GridPoint unpack_grid_point(uint32_t packed) {
+    return {static_cast<int32_t>(packed & 0xFFu), static_cast<int32_t>((packed >> 8) & 0xFFu), on_grid_point(packed)};
+}
+
+inline uint32_t pack_grid_point(const glm::vec3& p) {
+    const GridPoint g = grid_point(p);
+    return static_cast<uint32_t>(idx(g.x, g.z)) | (g.on ? TerrainVertexGrid::kOnGridPoint : 0u);
+}
+
 // Corner heights of cell (col, row), col and row in 0..254; a NaN corner is ignored.
 inline float cell_min_height(std::span<const float> h, int32_t col, int32_t row) {
     float lo = std::numeric_limits<float>::infinity();
@@ -125,6 +144,27 @@ void move_to_new_block(std::vector<T>& v, size_t capacity, size_t populated) {
     advise_large_pages(grown.data(), grown.capacity() * sizeof(T));
     prefault_for_writing(grown.data(), std::min(populated, grown.capacity()) * sizeof(T));
     grown.assign(v.begin(), v.end());
+    v.swap(grown);
+}
+
+// reserve_more that also calls edit(element, index) on every element: when the list moves, each
+// element is changed on its way into the new block, one pass for both.
+template <typename T, typename Edit>
+void reserve_more_editing(std::vector<T>& v, size_t extra, Edit edit) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (v.capacity() - v.size() >= extra) {
+        for (size_t i = 0; i < v.size(); ++i) edit(v[i], i);
+        return;
+    }
+    std::vector<T> grown;
+    grown.reserve(std::max(v.size() + extra, 2 * v.size()));
+    advise_large_pages(grown.data(), grown.capacity() * sizeof(T));
+    prefault_for_writing(grown.data(), (v.size() + extra) * sizeof(T));
+    for (size_t i = 0; i < v.size(); ++i) {
+        T e = v[i];
+        edit(e, i);
+        grown.push_back(e);
+    }
     v.swap(grown);
 }
 

@@ -62,6 +62,85 @@ TerrainMapRules terrain_map_rules(std::string_view name) {
     return r;
 }
 
+namespace {
+
+void note_on_point(TerrainVertexGrid& grid, uint32_t packed, uint32_t vertex) {
+    if (!on_grid_point(packed)) return;
+    const size_t p = grid_point_index(packed);
+    if (grid.first_on[p] == TerrainVertexGrid::kNoVertex) grid.first_on[p] = vertex;
+    grid.last_on[p] = vertex;
+}
+
+// grid_point's column (or row) and nearness for four coordinates at once: the same rounding,
+// saturation (NaN and the far negative side give 0, the far positive side 255) and clamp.
+using GridF4 = float __attribute__((vector_size(16)));
+using GridI4 = int32_t __attribute__((vector_size(16)));
+struct GridAxis4 {
+    GridI4 cell;
+    GridI4 near;  // all ones within 0.05
+};
+GridAxis4 grid_axis4(GridF4 v) {
+    const GridF4 lo = {-0x1p31f, -0x1p31f, -0x1p31f, -0x1p31f}, hi = {0x1p31f, 0x1p31f, 0x1p31f, 0x1p31f};
+    const GridI4 inside = (v > lo) & (v < hi);
+    const GridI4 t = __builtin_convertvector(inside ? v : GridF4{}, GridI4);
+    const GridF4 rest = v - __builtin_convertvector(t, GridF4);
+    const GridF4 half = {0.5f, 0.5f, 0.5f, 0.5f};
+    // A true comparison is -1.
+    GridI4 r = t - (rest >= half) + (rest <= -half);
+    const GridI4 zero = {0, 0, 0, 0}, top = {255, 255, 255, 255};
+    r = inside ? r : (v >= hi ? top : zero);
+    r = r < zero ? zero : r;
+    r = r > top ? top : r;
+    const GridF4 off = v - __builtin_convertvector(r, GridF4);
+    const GridI4 abs_bits = reinterpret_cast<GridI4>(off) & GridI4{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+    const GridF4 limit = {0.05f, 0.05f, 0.05f, 0.05f};
+    return {r, reinterpret_cast<GridF4>(abs_bits) < limit};
+}
+
+}  // namespace
+
+void terrain_vertex_grid_extend(TerrainVertexGrid& grid, std::span<const MapTerrainVertex> vertices) {
+    const size_t from = grid.points.size();
+    if (grid.first_on.empty()) {
+        grid.first_on.assign(kCells, TerrainVertexGrid::kNoVertex);
+        grid.last_on.assign(kCells, TerrainVertexGrid::kNoVertex);
+    }
+    if (from >= vertices.size()) return;
+    grid.xz.resize(vertices.size());
+    grid.points.resize(vertices.size());
+    size_t i = from;
+    for (; i + 4 <= vertices.size(); i += 4) {
+        GridF4 x, z;
+        for (int k = 0; k < 4; ++k) {
+            x[k] = vertices[i + k].position.x;
+            z[k] = vertices[i + k].position.z;
+        }
+        const GridAxis4 col = grid_axis4(x), row = grid_axis4(z);
+        constexpr auto on = static_cast<int32_t>(TerrainVertexGrid::kOnGridPoint);
+        const GridI4 packed = (row.cell << 8 | col.cell) | (col.near & row.near & GridI4{on, on, on, on});
+        for (int k = 0; k < 4; ++k) {
+            grid.xz[i + k] = {x[k], z[k]};
+            grid.points[i + k] = static_cast<uint32_t>(packed[k]);
+            note_on_point(grid, grid.points[i + k], static_cast<uint32_t>(i + k));
+        }
+    }
+    for (; i < vertices.size(); ++i) {
+        const glm::vec3& p = vertices[i].position;
+        grid.xz[i] = {p.x, p.z};
+        grid.points[i] = pack_grid_point(p);
+        note_on_point(grid, grid.points[i], static_cast<uint32_t>(i));
+    }
+}
+
+void terrain_vertex_grid_copy(TerrainVertexGrid& grid, uint32_t source) {
+    const auto vertex = static_cast<uint32_t>(grid.points.size());
+    const glm::vec2 xz = grid.xz[source];
+    const uint32_t packed = grid.points[source];
+    grid.xz.push_back(xz);
+    grid.points.push_back(packed);
+    note_on_point(grid, packed, vertex);
+}
+
 LayerIndexLists terrain_layer_index_lists(const OxMap& map) {
     const size_t n = map.terrain_indices.size();
     const size_t vertex_count = map.terrain_vertices.size();
@@ -131,9 +210,17 @@ struct RecordedTriangle {
     uint32_t v[3];
 };
 
+// The layer lists one pass hands to the next, so that the index buffer is cut into lists and
+// written back once rather than once per pass.
+struct HandedLists {
+    LayerIndexLists lists;
+    bool made = false;
+    bool ahead = false;  // the lists hold changes the index buffer does not have yet
+};
+
 // Shore blend: copies of selected ground triangles into the overlay layer, and on the starting
-// town its shore preparation and meadow grass.
-void shore_blend(OxMap& map, const TerrainMapRules& rules) {
+// town its shore preparation and meadow grass. Leaves its layer lists in `out`.
+void shore_blend(OxMap& map, const TerrainMapRules& rules, TerrainVertexGrid& grid, HandedLists& out) {
     if (map.base_tile_layers.size() < kCells || map.heights.size() < kCells || map.terrain_layers.empty()) return;
     size_t overlay = map.terrain_layers.size();
     for (size_t l = 0; l < map.terrain_layers.size(); ++l)
@@ -144,16 +231,19 @@ void shore_blend(OxMap& map, const TerrainMapRules& rules) {
     if (overlay == map.terrain_layers.size()) return;
 
     const float wl = map.water_level_y;
-    LayerIndexLists lists = terrain_layer_index_lists(map);
+    out.lists = terrain_layer_index_lists(map);
+    out.made = true;
+    LayerIndexLists& lists = out.lists;
+    terrain_vertex_grid_extend(grid, map.terrain_vertices);
     std::vector<uint8_t> covered(kCells, 0);
     for (size_t i = 0; i + 3 <= lists[overlay].size(); i += 3) {
-        const Cell c = triangle_cell(map.terrain_vertices, &lists[overlay][i]);
+        const Cell c = triangle_cell(grid.xz, &lists[overlay][i]);
         if (c.within(0, 255)) covered[c.index()] = 1;
     }
 
     const bool has_attributes = map.attributes.size() >= kCells;
     VarnethShorePrep prep;
-    if (rules.starting_town && has_attributes) prep = prepare_varneth_shore(map, lists, wl);
+    if (rules.starting_town && has_attributes) prep = prepare_varneth_shore(map, lists, wl, grid);
 
     size_t copied = 0;
     if (!rules.starting_town) {
@@ -162,7 +252,7 @@ void shore_blend(OxMap& map, const TerrainMapRules& rules) {
             if (map.terrain_layers[l].is_blend_layer) continue;
             const auto& list = lists[l];
             for (size_t i = 0; i + 3 <= list.size(); i += 3) {
-                const Cell c = triangle_cell(map.terrain_vertices, &list[i]);
+                const Cell c = triangle_cell(grid.xz, &list[i]);
                 if (!c.within(1, 253)) continue;
                 uint8_t a = 0;
                 if (has_attributes)
@@ -200,7 +290,7 @@ void shore_blend(OxMap& map, const TerrainMapRules& rules) {
             for (; keep && i < e; ++i) {
                 for (uint32_t src : table[i].v) {
                     MapTerrainVertex v = map.terrain_vertices[src];
-                    const GridPoint g = grid_point(v.position);
+                    const GridPoint g = unpack_grid_point(grid.points[src]);
                     v.color.a = clamp01(v.color.a) * shore_blend_weight(map, rules, g.x, g.z);
                     v.uv = {0.25f * static_cast<float>(g.x), 1.0f - 0.25f * static_cast<float>(g.z)};
                     out.push_back(static_cast<uint32_t>(map.terrain_vertices.size()));
@@ -212,7 +302,7 @@ void shore_blend(OxMap& map, const TerrainMapRules& rules) {
         }
     }
 
-    if (copied != 0 || prep.refaded_triangle_count != 0) terrain_regroup_layers(map, lists);
+    out.ahead = copied != 0 || prep.refaded_triangle_count != 0;
 
     if (rules.starting_town && !prep.tile_classes.empty() && map.heights.size() >= kCells && !map.grass_batches.empty())
         fill_varneth_meadow_grass(map, prep.tile_classes, prep.path_weights, wl);
@@ -224,10 +314,14 @@ void terrain_prepare_map(OxMap& map) {
     terrain_drop_bad_triangles(map);
     const TerrainMapRules rules = terrain_map_rules(map.map_name);
     terrain_colour_lift(map, rules.lift);
+    // Shared by the passes; built by the first one that needs it.
+    TerrainVertexGrid grid;
     if (rules.starting_town && map.heights.size() >= kCells && map.attributes.size() >= kCells)
-        repair_varneth_banks(map);
-    if (rules.shore_blend) shore_blend(map, rules);
-    apply_contour_grass(map);
+        repair_varneth_banks(map, grid);
+    HandedLists lists;
+    if (rules.shore_blend) shore_blend(map, rules, grid, lists);
+    const bool written = apply_contour_grass(map, grid, lists.made ? &lists.lists : nullptr);
+    if (lists.ahead && !written) terrain_regroup_layers(map, lists.lists);
 }
 
 }  // namespace zo

@@ -145,6 +145,15 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
         std::array<uint32_t, kTerrainChunks + 1> counts{};
         std::array<glm::vec2, kTerrainChunks> bounds;
         bounds.fill({std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()});
+        // Neighbouring triangles mostly share a chunk: the current chunk's count and bounds stay
+        // in registers until the chunk changes, the same operations in the same order.
+        uint16_t run_chunk = kBorder;
+        uint32_t run_count = 0;
+        glm::vec2 run_bound{};
+        const auto end_run = [&] {
+            counts[run_chunk] += run_count;
+            if (run_chunk < kBorder) bounds[run_chunk] = run_bound;
+        };
         for (size_t k = 0; k < tris; ++k) {
             const uint32_t* tri = triangle(k);
             if (tri[0] >= v.size() || tri[1] >= v.size() || tri[2] >= v.size()) {
@@ -152,17 +161,25 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
                 continue;
             }
             const glm::vec3 a = v[tri[0]].position, b = v[tri[1]].position, c = v[tri[2]].position;
-            if (in_chunk_grid(a.x) && in_chunk_grid(b.x) && in_chunk_grid(c.x) && in_chunk_grid(a.z) &&
-                in_chunk_grid(b.z) && in_chunk_grid(c.z)) {
-                const uint16_t chunk = static_cast<uint16_t>(chunk_of_sum(a.x + b.x + c.x) +
-                                                             16 * chunk_of_sum(a.z + b.z + c.z));
-                chunk_of[k] = chunk;
-                glm::vec2& bound = bounds[chunk];
-                bound.x = std::min(bound.x, std::min({a.y, b.y, c.y}) - kChunkPad);
-                bound.y = std::max(bound.y, std::max({a.y, b.y, c.y}) + kChunkPad);
+            const bool inside = in_chunk_grid(a.x) && in_chunk_grid(b.x) && in_chunk_grid(c.x) && in_chunk_grid(a.z) &&
+                                in_chunk_grid(b.z) && in_chunk_grid(c.z);
+            const uint16_t chunk =
+                inside ? static_cast<uint16_t>(chunk_of_sum(a.x + b.x + c.x) + 16 * chunk_of_sum(a.z + b.z + c.z))
+                       : kBorder;
+            chunk_of[k] = chunk;
+            if (chunk != run_chunk) {
+                end_run();
+                run_chunk = chunk;
+                run_count = 0;
+                if (chunk < kBorder) run_bound = bounds[chunk];
             }
-            if (chunk_of[k] <= kBorder) ++counts[chunk_of[k]];
+            ++run_count;
+            if (chunk < kBorder) {
+                run_bound.x = std::min(run_bound.x, std::min({a.y, b.y, c.y}) - kChunkPad);
+                run_bound.y = std::max(run_bound.y, std::max({a.y, b.y, c.y}) + kChunkPad);
+            }
         }
+        end_run();
         // Each chunk's place in the layer, then the triangles scattered there in their order.
         const auto begin = static_cast<uint32_t>(out.size());
         std::array<uint32_t, kTerrainChunks + 1> place{};

@@ -138,5 +138,44 @@ TEST(ContourGrass, QuadsSplitAlongTheFlatterDiagonal) {
     }
 }
 
+TEST(ContourGrass, ARepaintedPointTakesItsLastVertexBrightEnough) {
+    // The silt quad's corner on point (42, 42) takes the colour of the last vertex on the point
+    // above luminance 0.08; with none, 0.82. The scene's own vertices there are 0.5 grey.
+    struct Case {
+        const char* what;
+        std::vector<float> appended;  // grey of vertices added on the point after all others
+        bool darken_own;               // the scene's own vertices on the point made 0.05 grey
+        float expected;
+    };
+    const Case cases[] = {
+        {"the scene's own", {}, false, 0.5f},
+        {"a dark vertex last", {0.05f}, false, 0.5f},
+        {"a dark vertex at the limit", {0.08f}, false, 0.5f},
+        {"a brighter vertex last", {0.7f}, false, 0.7f},
+        {"bright then dark", {0.7f, 0.01f}, false, 0.7f},
+        {"only dark vertices", {0.01f}, true, 0.82f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContourScene s;
+        if (c.darken_own)
+            for (MapTerrainVertex& v : s.b.map.terrain_vertices)
+                if (v.position.x == 42.0f && v.position.z == 42.0f) v.color = glm::vec4(glm::vec3(0.05f), v.color.a);
+        for (float grey : c.appended) s.b.vertex({42.0f, 0.0f, 42.03f}, glm::vec4(glm::vec3(grey), 1.0f));
+        OxMap map = s.b.build();
+        const size_t vertices = map.terrain_vertices.size();
+        apply_contour_grass(map);
+        int corners = 0;
+        const OxTerrainLayerDraw& silt = map.terrain_layers[s.silt];
+        for (uint32_t i = silt.first_index; i < silt.first_index + silt.index_count; ++i) {
+            const MapTerrainVertex& v = map.terrain_vertices[map.terrain_indices[i]];
+            if (map.terrain_indices[i] < vertices || v.position.x != 42.0f || v.position.z != 42.0f) continue;
+            ++corners;
+            EXPECT_EQ(glm::vec3(v.color), glm::vec3(c.expected));
+        }
+        EXPECT_GT(corners, 0);
+    }
+}
+
 }  // namespace
 }  // namespace zo

@@ -224,6 +224,42 @@ TEST(ShoreSmoothing, WhichPointsAreSmoothed) {
     }
 }
 
+// The centre of a smoothing scene after smoothing, with `extra` vertices (x offset from column
+// 61, grey) made first on point (61, 60); with `drop_grey` that point's own 0.8 vertex lies off it.
+float centre_after_smoothing(const std::vector<std::pair<float, float>>& extra, bool drop_grey) {
+    TerrainMapBuilder b{"varneth", 0.0f, 0.0f, 0};
+    b.height(60, 60) = 0.5f;
+    for (auto [dx, grey] : extra) b.vertex({61.0f + dx, 0.0f, 60.0f}, glm::vec4(glm::vec3(grey), 1.0f));
+    uint32_t centre = 0;
+    for (int dz = -1; dz <= 1; ++dz)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const bool mid = dx == 0 && dz == 0;
+            const float off = drop_grey && dx == 1 && dz == 0 ? 0.3f : 0.0f;
+            const uint32_t v =
+                b.vertex({60.0f + dx + off, 0.0f, 60.0f + dz}, glm::vec4(glm::vec3(mid ? 0.1f : 0.8f), 0.3f));
+            if (mid) centre = v;
+        }
+    const std::vector<MapTerrainVertex> before = b.map.terrain_vertices;
+    smooth_shore_vertex_colors(b.map, std::vector<uint8_t>(65536, 0), 0.0f);
+    for (size_t k = 0; k < extra.size(); ++k)
+        EXPECT_EQ(b.map.terrain_vertices[k].color, before[k].color) << "dark vertices keep their colour";
+    return b.map.terrain_vertices[centre].color.r;
+}
+
+TEST(ShoreSmoothing, APointTakesItsFirstVertexBrightEnough) {
+    // Vertices at or below luminance 0.02 are passed over: dark vertices ahead of the grey one on a
+    // neighbour change nothing (0.78702 as with none), and a neighbour with only dark vertices is
+    // no neighbour at all.
+    EXPECT_NEAR(centre_after_smoothing({}, false), 0.78702f, 1e-4f);
+    EXPECT_NEAR(centre_after_smoothing({{0.0f, 0.01f}}, false), 0.78702f, 1e-4f);
+    EXPECT_NEAR(centre_after_smoothing({{0.0f, 0.02f}, {0.04f, 0.0f}}, false), 0.78702f, 1e-4f);
+    const float without = centre_after_smoothing({}, true);
+    EXPECT_NE(without, centre_after_smoothing({}, false));
+    EXPECT_EQ(centre_after_smoothing({{0.0f, 0.01f}, {-0.04f, 0.02f}}, true), without);
+    // A bright vertex first is the one taken: the grey 0.8 behind it no longer counts.
+    EXPECT_NE(centre_after_smoothing({{0.0f, 0.3f}}, false), centre_after_smoothing({}, false));
+}
+
 // ---- Blend-layer edge rebuild ----
 
 // A pond over cells 39..45 (water at wl 0) makes cell (47, 42) near water and shore; the ground is
