@@ -112,8 +112,9 @@ uint32_t island_root(IslandNode* nodes, uint32_t x) {
     }
 }
 
-// Union by weight: an island of w triangles has at least w / 2 + 1 vertices, so the weight bounds
-// the trees' depth as a size would. The merged island takes `label`.
+// Union by weight (the triangles joined so far) in place of a size: which root wins changes no
+// island or label, the weight keeps the trees about as shallow as a size would, and it is the
+// count the lists' lengths need. The merged island takes `label`.
 uint32_t unite_islands(IslandNode* nodes, uint32_t ra, uint32_t rb, uint32_t label) {
     if (ra != rb) {
         if (nodes[ra].weight < nodes[rb].weight) std::swap(ra, rb);
@@ -135,7 +136,7 @@ uint32_t island_order_bits(const IslandNode& root) {
 
 // The island search's working memory, kept per thread: a grass mesh is large, and memory handed
 // back to the system after each mesh costs a page fault per page on the next one. `lists` is a
-// byte per vertex, so the passes over the triangles read a table a sixteenth of the nodes' size.
+// byte per vertex, so the pass over the triangles reads a table a sixteenth of the nodes' size.
 struct IslandScratch {
     std::vector<IslandNode> nodes;
     std::vector<uint64_t> islands;  // order keys
