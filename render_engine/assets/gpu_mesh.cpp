@@ -83,13 +83,15 @@ void widen(glm::vec3& lo, glm::vec3& hi, glm::vec3 p) {
 
 // One vertex of the grass island search. A root has parent == itself; its label is the island's
 // name (the vertex the plain "link b and c under a's root" rule would leave as the root, which the
-// island order depends on), aux holds the size, then the height's bits, and lists which LOD lists
-// the island joins. Sixteen bytes, so a node never straddles two cache lines.
+// island order depends on), weight counts the triangles whose first corner lies in it (the
+// triangles its LOD lists take), and height is the tallest tangent.x seen in it (bits of a float
+// that is never negative or NaN, so they order as the floats do), then the high half of its order
+// key. Sixteen bytes: a node never straddles two cache lines, and four of them fill one.
 struct IslandNode {
     uint32_t parent;
     uint32_t label;
-    uint32_t aux;
-    uint32_t lists;
+    uint32_t weight;
+    uint32_t height;
 };
 
 // Which LOD lists a vertex's island joins.
@@ -110,28 +112,31 @@ uint32_t island_root(IslandNode* nodes, uint32_t x) {
     }
 }
 
-// Union by size; the merged island takes `label`.
+// Union by weight (the triangles joined so far) in place of a size: which root wins changes no
+// island or label, the weight keeps the trees about as shallow as a size would, and it is the
+// count the lists' lengths need. The merged island takes `label`.
 uint32_t unite_islands(IslandNode* nodes, uint32_t ra, uint32_t rb, uint32_t label) {
     if (ra != rb) {
-        if (nodes[ra].aux < nodes[rb].aux) std::swap(ra, rb);
+        if (nodes[ra].weight < nodes[rb].weight) std::swap(ra, rb);
         nodes[rb].parent = ra;
-        nodes[ra].aux += nodes[rb].aux;
+        nodes[ra].weight += nodes[rb].weight;
+        nodes[ra].height = std::max(nodes[ra].height, nodes[rb].height);
     }
     nodes[ra].label = label;
     return ra;
 }
 
-// An island's place in the order: ascending is tallest first, then by label. Keys are never
-// negative or NaN (the height starts at 0 and only rises), so their bits order as the floats do.
-uint64_t island_order_key(const IslandNode& root) {
-    const float key = std::bit_cast<float>(root.aux) +
+// The high half of an island's place in the order (ascending is tallest first, then by label):
+// the key's bits inverted. Keys are never negative or NaN, so their bits order as the floats do.
+uint32_t island_order_bits(const IslandNode& root) {
+    const float key = std::bit_cast<float>(root.height) +
                       static_cast<float>((uint64_t{root.label} * 31153u) % 65536u) / 65535.0f * 0.14f;
-    return (uint64_t{~std::bit_cast<uint32_t>(key)} << 32) | root.label;
+    return ~std::bit_cast<uint32_t>(key);
 }
 
 // The island search's working memory, kept per thread: a grass mesh is large, and memory handed
 // back to the system after each mesh costs a page fault per page on the next one. `lists` is a
-// byte per vertex, so the passes over the triangles read a table a sixteenth of the nodes' size.
+// byte per vertex, so the pass over the triangles reads a table a sixteenth of the nodes' size.
 struct IslandScratch {
     std::vector<IslandNode> nodes;
     std::vector<uint64_t> islands;  // order keys
@@ -321,19 +326,31 @@ bool grass_lods_apply(std::string_view lower_path, const OxMesh& mesh) {
 std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertices, std::span<const uint32_t> indices) {
     const size_t vc = vertices.size();
     const size_t triangles = indices.size() / 3;
-    // No vertices: any triangle is out of range, and no islands are fewer than 16.
-    if (vc == 0 || vc > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+    // No vertices: any triangle is out of range, and no islands are fewer than 16. Weights count
+    // triangles in 32 bits, which a mesh file's 32-bit index count never exceeds.
+    if (vc == 0 || vc > std::numeric_limits<uint32_t>::max() || indices.size() > std::numeric_limits<uint32_t>::max())
+        return std::nullopt;
     IslandScratch& scratch = island_scratch();
-    if (scratch.nodes.size() < vc) {
+    // Room for a cache line more than the nodes, so they can start on a line: a mesh's quads are
+    // four neighbouring vertices, then one line, not two, per quad.
+    constexpr size_t kLineNodes = 64 / sizeof(IslandNode);
+    if (scratch.nodes.size() < vc + kLineNodes) {
         // Large pages: the search reads its nodes in the triangles' order, which is no order at
         // all, and with small pages nearly every node costs a page-table walk as well as a miss.
         scratch.nodes = {};
-        scratch.nodes.reserve(vc);
-        advise_large_pages(scratch.nodes.data(), vc * sizeof(IslandNode));
-        scratch.nodes.resize(vc);
+        scratch.nodes.reserve(vc + kLineNodes);
+        advise_large_pages(scratch.nodes.data(), (vc + kLineNodes) * sizeof(IslandNode));
+        scratch.nodes.resize(vc + kLineNodes);
     }
-    IslandNode* const n = scratch.nodes.data();
-    for (uint32_t v = 0; v < vc; ++v) n[v] = {v, v, 1, 0};
+    IslandNode* const n =
+        scratch.nodes.data() + (kLineNodes - reinterpret_cast<uintptr_t>(scratch.nodes.data()) / sizeof(IslandNode) % kLineNodes) % kLineNodes;
+    // Each vertex starts as its own island with its own height, read here in one stream with the
+    // nodes' first writes: the plain rule's "a taller tangent.x replaces it" from 0, so a negative
+    // or NaN tangent counts as 0.
+    for (uint32_t v = 0; v < vc; ++v) {
+        const float x = vertices[v].tangent.x;
+        n[v] = {v, v, 0, std::bit_cast<uint32_t>(x > 0.0f ? x : 0.0f)};
+    }
     // Each triangle joins the islands of its corners; the joined island keeps the label of a's.
     // Exported meshes list their triangles in no useful order: the node of a triangle a few ahead
     // is fetched early, as the search waits on memory, not on arithmetic.
@@ -344,30 +361,22 @@ std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertice
         if (a >= vc || b >= vc || c >= vc) return std::nullopt;
         const uint32_t ra = island_root(n, a);
         const uint32_t label = n[ra].label;
-        const uint32_t r = unite_islands(n, ra, island_root(n, b), label);
-        unite_islands(n, r, island_root(n, c), label);
+        const uint32_t rab = unite_islands(n, ra, island_root(n, b), label);
+        const uint32_t r = unite_islands(n, rab, island_root(n, c), label);  // c's root after joining b's
+        ++n[r].weight;
     }
-    // Heights by root (a NaN tangent leaves the height as it was); every vertex then points at its
-    // root.
-    size_t count = 0;
-    for (uint32_t v = 0; v < vc; ++v)
-        if (n[v].parent == v) {
-            n[v].aux = std::bit_cast<uint32_t>(0.0f);
-            ++count;
-        }
-    for (uint32_t v = 0; v < vc; ++v) {
-        const uint32_t r = island_root(n, v);
-        n[v].parent = r;
-        if (vertices[v].tangent.x > std::bit_cast<float>(n[r].aux)) n[r].aux = std::bit_cast<uint32_t>(vertices[v].tangent.x);
-    }
-    if (count < 16) return std::nullopt;
     // An island's rank in the order (tallest first, equal keys by label) only decides which lists it
-    // joins, so only the keys at the two cut-offs are needed, not every island sorted.
+    // joins, so only the keys at the two cut-offs are needed, not every island sorted. Each root
+    // keeps its key's high half, where the height was.
     std::vector<uint64_t>& islands = scratch.islands;
     islands.clear();
-    islands.reserve(count);
     for (uint32_t v = 0; v < vc; ++v)
-        if (n[v].parent == v) islands.push_back(island_order_key(n[v]));
+        if (n[v].parent == v) {
+            n[v].height = island_order_bits(n[v]);
+            islands.push_back(uint64_t{n[v].height} << 32 | n[v].label);
+        }
+    const size_t count = islands.size();
+    if (count < 16) return std::nullopt;
     const size_t keep1 = std::max<size_t>(46 * count / 100, 10);
     const size_t keep2 = std::max<size_t>(26 * count / 100, 7);
     // keep1 < count, as count >= 16. A few thousand islands are selected among directly: the
@@ -382,21 +391,21 @@ std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertice
         cut1 = islands[keep1];
         cut2 = islands[keep2];
     }
-    // The lists of each island, then of each vertex (keys are distinct, their labels being so).
-    for (uint32_t v = 0; v < vc; ++v)
-        if (n[v].parent == v) {
-            const uint64_t key = island_order_key(n[v]);
-            n[v].lists = (key < cut1 ? kInLod1 : 0u) | (key < cut2 ? kInLod2 : 0u);
-        }
+    // The lists of each vertex's island (keys are distinct, their labels being so), and from the
+    // islands' weights the lists' exact lengths.
     std::vector<uint8_t>& lists = scratch.lists;
     if (lists.size() < vc) lists.resize(vc);
-    for (uint32_t v = 0; v < vc; ++v) lists[v] = static_cast<uint8_t>(n[n[v].parent].lists);
-    // Count first, so each list is sized exactly.
     size_t kept1 = 0, kept2 = 0;
-    for (size_t t = 0; t < triangles; ++t) {
-        const uint8_t in = lists[indices[3 * t]];
-        kept1 += in & kInLod1;
-        kept2 += in >> 1;
+    for (uint32_t v = 0; v < vc; ++v) {
+        const uint32_t r = island_root(n, v);
+        const IslandNode& root = n[r];
+        const uint64_t key = uint64_t{root.height} << 32 | root.label;
+        const bool in1 = key < cut1, in2 = key < cut2;
+        lists[v] = static_cast<uint8_t>((in1 ? kInLod1 : 0u) | (in2 ? kInLod2 : 0u));
+        if (r == v) {
+            kept1 += in1 ? root.weight : 0;
+            kept2 += in2 ? root.weight : 0;
+        }
     }
     GrassLods out;
     out.lod1.reserve(3 * kept1);
@@ -411,8 +420,15 @@ std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertice
     for (size_t t = 0; t < triangles; ++t) {
         const uint32_t* const tri = indices.data() + 3 * t;
         const uint8_t in = lists[tri[0]];
-        if (in & kInLod1) to1 = std::copy_n(tri, 3, to1);
-        if (in & kInLod2) to2 = std::copy_n(tri, 3, to2);
+        // Three stores each: a copy of a length the compiler cannot see is a library call.
+        if (in & kInLod1) {
+            to1[0] = tri[0], to1[1] = tri[1], to1[2] = tri[2];
+            to1 += 3;
+        }
+        if (in & kInLod2) {
+            to2[0] = tri[0], to2[1] = tri[1], to2[2] = tri[2];
+            to2 += 3;
+        }
     }
     if (out.lod1.empty() || out.lod2.empty()) return std::nullopt;
     return out;

@@ -121,7 +121,8 @@ struct GrassLods {
 // Whether a mesh gets LOD index buffers at all (one submesh, unskinned, dense, a grass path).
 bool grass_lods_apply(std::string_view lower_path, const OxMesh& mesh);
 // The two reduced index lists by island rank; none when an index is out of range, there are fewer
-// than 16 islands, or either list would be empty.
+// than 16 islands, either list would be empty, or there are more indices than a mesh file's 32-bit
+// count can hold.
 std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertices, std::span<const uint32_t> indices);
 uint8_t pass_bits_for(std::span<const SubmeshDraw> draws);
 

@@ -293,55 +293,111 @@ std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face
     return {e, true};
 }
 
+// Four lanes of floats or ints: the combat glyph's grids are tens of thousands of cells each, and
+// its passes are written four cells at a time (the build's vectoriser leaves loops of unknown
+// length scalar).
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int32_t __attribute__((vector_size(16)));
+
+Float4 load4(const float* p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+void store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+// std::max and std::min's own tests, lane by lane.
+Float4 max4(Float4 a, Float4 b) { return a < b ? b : a; }
+Float4 min4(Float4 a, Float4 b) { return b < a ? b : a; }
+Float4 splat4(float x) { return Float4{x, x, x, x}; }
+
+// q() lane by lane: clamp, scale, then round half up as floor(v) + (v - floor(v) >= 0.5), which
+// for 0 <= v <= 255 equals the double rule exactly (floor and the difference are exact in float).
+Int4 q4(Float4 t) {
+    t = t < 0.0f ? splat4(0.0f) : t;
+    t = 1.0f < t ? splat4(1.0f) : t;
+    t *= 255.0f;
+    const Int4 whole = __builtin_convertvector(t, Int4);
+    const Float4 frac = t - __builtin_convertvector(whole, Float4);
+    return whole - (frac >= 0.5f);  // a true lane is -1
+}
+
+// The combat glyph's working grids, kept between glyphs like the mask buffers.
+struct CombatScratch {
+    std::vector<float> padded, h1, h2, h3, glow, zero;
+    std::array<std::vector<float>, 2> halo_rows;
+};
+CombatScratch& combat_scratch() {
+    thread_local CombatScratch scratch;
+    return scratch;
+}
+
 // The combat glyph's glow: at each point the largest clamp(4.45 - |d|, 0, 1) x c(p + d) over the
 // offsets d with |d|^2 <= 20. The weight is 1 for |d|^2 <= 10 (a disc, taken from running maxima
 // of rows) and one constant per ring beyond it; a positive constant times a ring's maximum equals
 // the maximum of its weighted taps, so this is the tap-by-tap result. |d|^2 = 20 weighs 0.
-// `c` is a pw x ph grid; glow is computed for columns x0 .. x1 - 1 and rows y0 .. y1 - 1, which
-// must lie at least 5 cells inside the grid, and is 0 elsewhere.
-std::vector<float> combat_glow(const std::vector<float>& c, int64_t pw, int64_t ph, int64_t x0, int64_t x1, int64_t y0,
-                               int64_t y1) {
+// `c` is a pw x ph grid, pw a multiple of 4; glow is computed for rows y0 .. y1 - 1 over columns
+// 12 .. pw - 12 (past the ink's reach of 4 cells it is 0 anyway), and is 0 in every other cell
+// of those rows; rows y0 - 7 .. y1 + 6 must lie in the grid. Other rows are not written.
+void combat_glow(CombatScratch& s, int64_t pw, int64_t y0, int64_t y1) {
     const auto weight = [](int d2) { return std::clamp(4.45f - std::sqrt(static_cast<float>(d2)), 0.0f, 1.0f); };
     static const float w13 = weight(13), w16 = weight(16), w17 = weight(17), w18 = weight(18);
-    const size_t n = static_cast<size_t>(pw * ph);
-    // Row maxima over half-widths 1, 2 and 3.
-    std::vector<float> h1(n, 0.0f), h2(n, 0.0f), h3(n, 0.0f);
+    const float* const c = s.padded.data();
+    // Row maxima over half-widths 1, 2 and 3, each over the columns the next one reads.
     for (int64_t y = y0 - 3; y < y1 + 3; ++y) {
-        const float* cr = c.data() + y * pw;
-        float* a = h1.data() + y * pw;
-        float* b = h2.data() + y * pw;
-        float* d = h3.data() + y * pw;
-        for (int64_t x = x0 - 3; x < x1 + 3; ++x) a[x] = std::max(std::max(cr[x - 1], cr[x]), cr[x + 1]);
-        for (int64_t x = x0 - 2; x < x1 + 2; ++x) b[x] = std::max(a[x - 1], a[x + 1]);
-        for (int64_t x = x0; x < x1; ++x) d[x] = std::max(b[x - 1], b[x + 1]);
+        const float* cr = c + y * pw;
+        float* a = s.h1.data() + y * pw;
+        float* b = s.h2.data() + y * pw;
+        float* d = s.h3.data() + y * pw;
+        for (int64_t x = 4; x < pw - 4; x += 4)
+            store4(a + x, max4(max4(load4(cr + x - 1), load4(cr + x)), load4(cr + x + 1)));
+        for (int64_t x = 8; x < pw - 8; x += 4) store4(b + x, max4(load4(a + x - 1), load4(a + x + 1)));
+        for (int64_t x = 12; x < pw - 12; x += 4) store4(d + x, max4(load4(b + x - 1), load4(b + x + 1)));
     }
-    std::vector<float> glow(n, 0.0f);
     for (int64_t y = y0; y < y1; ++y) {
         const auto row = [&](const std::vector<float>& m, int64_t dy) { return m.data() + (y + dy) * pw; };
-        const float *cm4 = row(c, -4), *cm3 = row(c, -3), *cm2 = row(c, -2), *cm1 = row(c, -1), *c0 = row(c, 0),
-                    *cp1 = row(c, 1), *cp2 = row(c, 2), *cp3 = row(c, 3), *cp4 = row(c, 4);
-        const float *h3m1 = row(h3, -1), *h30 = row(h3, 0), *h3p1 = row(h3, 1), *h2m2 = row(h2, -2), *h2p2 = row(h2, 2),
-                    *h1m3 = row(h1, -3), *h1p3 = row(h1, 3);
-        float* out = glow.data() + y * pw;
-        for (int64_t x = x0; x < x1; ++x) {
+        const float *cm4 = row(s.padded, -4), *cm3 = row(s.padded, -3), *cm2 = row(s.padded, -2),
+                    *cm1 = row(s.padded, -1), *c0 = row(s.padded, 0), *cp1 = row(s.padded, 1),
+                    *cp2 = row(s.padded, 2), *cp3 = row(s.padded, 3), *cp4 = row(s.padded, 4);
+        const float *h3m1 = row(s.h3, -1), *h30 = row(s.h3, 0), *h3p1 = row(s.h3, 1), *h2m2 = row(s.h2, -2),
+                    *h2p2 = row(s.h2, 2), *h1m3 = row(s.h1, -3), *h1p3 = row(s.h1, 3);
+        float* out = s.glow.data() + y * pw;
+        std::fill(out, out + 12, 0.0f);
+        std::fill(out + pw - 12, out + pw, 0.0f);
+        for (int64_t x = 12; x < pw - 12; x += 4) {
+            const auto at = [x](const float* r, int64_t dx) { return load4(r + x + dx); };
             // Disc rows: half-width 3 for |dy| <= 1, 2 for |dy| = 2, 1 for |dy| = 3.
-            float g = std::max(std::max(h30[x], h3m1[x]), h3p1[x]);
-            g = std::max(g, std::max(h2m2[x], h2p2[x]));
-            g = std::max(g, std::max(h1m3[x], h1p3[x]));
-            const float r13 = std::max(std::max(std::max(cm3[x - 2], cm3[x + 2]), std::max(cp3[x - 2], cp3[x + 2])),
-                                       std::max(std::max(cm2[x - 3], cm2[x + 3]), std::max(cp2[x - 3], cp2[x + 3])));
-            const float r16 = std::max(std::max(cm4[x], cp4[x]), std::max(c0[x - 4], c0[x + 4]));
-            const float r17 = std::max(std::max(std::max(cm4[x - 1], cm4[x + 1]), std::max(cp4[x - 1], cp4[x + 1])),
-                                       std::max(std::max(cm1[x - 4], cp1[x - 4]), std::max(cm1[x + 4], cp1[x + 4])));
-            const float r18 = std::max(std::max(cm3[x - 3], cm3[x + 3]), std::max(cp3[x - 3], cp3[x + 3]));
-            g = std::max(g, w13 * r13);
-            g = std::max(g, w16 * r16);
-            g = std::max(g, w17 * r17);
-            g = std::max(g, w18 * r18);
-            out[x] = g;
+            Float4 g = max4(max4(at(h30, 0), at(h3m1, 0)), at(h3p1, 0));
+            g = max4(g, max4(at(h2m2, 0), at(h2p2, 0)));
+            g = max4(g, max4(at(h1m3, 0), at(h1p3, 0)));
+            const Float4 r13 = max4(max4(max4(at(cm3, -2), at(cm3, 2)), max4(at(cp3, -2), at(cp3, 2))),
+                                    max4(max4(at(cm2, -3), at(cm2, 3)), max4(at(cp2, -3), at(cp2, 3))));
+            const Float4 r16 = max4(max4(at(cm4, 0), at(cp4, 0)), max4(at(c0, -4), at(c0, 4)));
+            const Float4 r17 = max4(max4(max4(at(cm4, -1), at(cm4, 1)), max4(at(cp4, -1), at(cp4, 1))),
+                                    max4(max4(at(cm1, -4), at(cp1, -4)), max4(at(cm1, 4), at(cp1, 4))));
+            const Float4 r18 = max4(max4(at(cm3, -3), at(cm3, 3)), max4(at(cp3, -3), at(cp3, 3)));
+            g = max4(g, w13 * r13);
+            g = max4(g, w16 * r16);
+            g = max4(g, w17 * r17);
+            g = max4(g, w18 * r18);
+            store4(out + x, g);
         }
     }
-    return glow;
+}
+
+// Coverage byte / 255, and the mean of up to four bytes by their sum (sum / 4 / 255), as the
+// combat rules compute them.
+struct CombatTables {
+    std::array<float, 256> unit;
+    std::array<float, 1021> mean;
+};
+const CombatTables& combat_tables() {
+    static const CombatTables tables = [] {
+        CombatTables t{};
+        for (size_t b = 0; b < t.unit.size(); ++b) t.unit[b] = static_cast<float>(b) / 255.0f;
+        for (size_t s = 0; s < t.mean.size(); ++s) t.mean[s] = static_cast<float>(s) / 4.0f / 255.0f;
+        return t;
+    }();
+    return tables;
 }
 
 // Style 3: a bitmap at twice the display size with a wide glow, a drop shadow and a vertical
@@ -368,19 +424,28 @@ std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face,
     const int64_t hh = (h4 + 1) / 2;
     const uint32_t W = static_cast<uint32_t>(hw + 12);
     const uint32_t H = static_cast<uint32_t>(hh + 12);
+    const CombatTables& tables = combat_tables();
+    CombatScratch& scratch = combat_scratch();
 
+    // Ink centre over the half-size cells, each the mean of its 2 x 2 samples (0 beyond the
+    // bitmap); the byte sum is exact, so the mean is read from a table.
     float total = 0.0f;
     float sum_x = 0.0f;
     float sum_y = 0.0f;
+    scratch.zero.assign(static_cast<size_t>(w4) + 1, 0.0f);
+    const uint8_t* const no_row = reinterpret_cast<const uint8_t*>(scratch.zero.data());  // zero bytes
     for (int64_t row = 0; row < hh; ++row) {
+        const uint8_t* r0 = raster.row(static_cast<uint32_t>(2 * row));
+        const uint8_t* r1 = 2 * row + 1 < h4 ? raster.row(static_cast<uint32_t>(2 * row + 1)) : no_row;
+        const float fy = static_cast<float>(row) + 0.5f;
         for (int64_t col = 0; col < hw; ++col) {
-            const float m = (static_cast<float>(raster.at(2 * col, 2 * row)) + raster.at(2 * col + 1, 2 * row) +
-                             raster.at(2 * col, 2 * row + 1) + raster.at(2 * col + 1, 2 * row + 1)) /
-                            4.0f / 255.0f;
+            const bool pair = 2 * col + 1 < w4;
+            const uint32_t sum = uint32_t{r0[2 * col]} + (pair ? r0[2 * col + 1] : 0u) + r1[2 * col] + (pair ? r1[2 * col + 1] : 0u);
+            const float m = tables.mean[sum];
             if (m > 0.01f) {
                 total += m;
                 sum_x += m * (static_cast<float>(col) + 0.5f);
-                sum_y += m * (static_cast<float>(row) + 0.5f);
+                sum_y += m * fy;
             }
         }
     }
@@ -395,25 +460,38 @@ std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face,
     }
 
     // Work on the sample grid the block reads: source x from -12 to 2W - 13 (y likewise), padded
-    // by the glow radius so no tap needs a bounds check.
+    // by the glow radius so no tap needs a bounds check, and on the right to whole groups of four
+    // with room for the glow's passes.
     constexpr int64_t kPad = 5;
     constexpr int64_t kOrigin = -12;
     const int64_t gw = 2 * int64_t{W};
     const int64_t gh = 2 * int64_t{H};
-    const int64_t pw = gw + 2 * kPad;
+    const int64_t pw = (gw + 2 * kPad + 3) / 4 * 4 + 8;
     const int64_t ph = gh + 2 * kPad;
-    std::vector<float> padded(static_cast<size_t>(pw * ph), 0.0f);
+    const size_t cells = static_cast<size_t>(pw * ph);
+    scratch.padded.assign(cells, 0.0f);
+    for (std::vector<float>* v : {&scratch.h1, &scratch.h2, &scratch.h3, &scratch.glow})
+        if (v->size() < cells) v->resize(cells);
     const auto at = [&](int64_t x, int64_t y) -> size_t { return static_cast<size_t>((y - kOrigin + kPad) * pw + (x - kOrigin + kPad)); };
     for (int64_t y = 0; y < h4; ++y) {
         const uint8_t* row = raster.row(static_cast<uint32_t>(y));
-        float* out = &padded[at(0, y)];
-        for (int64_t x = 0; x < w4; ++x) out[x] = static_cast<float>(row[x]) / 255.0f;
+        float* out = &scratch.padded[at(0, y)];
+        for (int64_t x = 0; x < w4; ++x) out[x] = tables.unit[row[x]];
     }
-    // Glow reaches 5 cells beyond the ink: [-5, w4 + 5) x [-5, h4 + 5) in raster coordinates.
-    const std::vector<float> glow =
-        combat_glow(padded, pw, ph, kPad - kOrigin - 5, kPad - kOrigin + w4 + 5, kPad - kOrigin - 5, kPad - kOrigin + h4 + 5);
+    // Glow reaches 5 rows beyond the ink: rows [-5, h4 + 5) in raster coordinates.
+    const int64_t glow_y0 = kPad - kOrigin - 5;
+    const int64_t glow_y1 = kPad - kOrigin + h4 + 5;
+    combat_glow(scratch, pw, glow_y0, glow_y1);
+    scratch.zero.assign(static_cast<size_t>(pw), 0.0f);
     const float glyph_h = static_cast<float>(std::max<int64_t>(h4, 1));
 
+    // Per sample row, the halo sample min(1, max(glow, 0.88 x shadow)); per texel, the sums of its
+    // 2 x 2 fill and halo samples in the order (0,0), (1,0), (0,1), (1,1).
+    const size_t groups = (size_t{W} + 3) / 4;  // texels in fours; the last group may run past W
+    std::array<std::vector<float>, 2>& halo_rows = scratch.halo_rows;
+    for (std::vector<float>& r : halo_rows)
+        if (r.size() < 8 * groups) r.resize(8 * groups);
+    std::array<uint32_t, 4> packed_group;
     uint8_t* dst = atlas.pixels.data();
     for (uint32_t Y = 0; Y < H; ++Y) {
         uint8_t* out = dst + size_t{pos->y + Y} * kAtlasRowBytes + size_t{pos->x} * 4;
@@ -421,32 +499,40 @@ std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face,
         // The gradient depends on the row alone: the same four-sample sum for the whole row.
         const float g0 = std::clamp((static_cast<float>(sy0) + 0.5f) / glyph_h, 0.0f, 1.0f);
         const float g1 = std::clamp((static_cast<float>(sy0 + 1) + 0.5f) / glyph_h, 0.0f, 1.0f);
-        const uint8_t gradient = q((((g0 + g0) + g1) + g1) * 0.25f);
+        const uint32_t gradient = q((((g0 + g0) + g1) + g1) * 0.25f);
         // The two sample rows of this texel row, each from its first sample (x = kOrigin); the
         // shadow reads 2 cells left and 3 up.
         const float* fill_row[2];
-        const float* shadow_row[2];
-        const float* glow_row[2];
         for (int64_t oy = 0; oy < 2; ++oy) {
-            fill_row[oy] = padded.data() + at(kOrigin, sy0 + oy);
-            shadow_row[oy] = padded.data() + at(kOrigin - 2, sy0 + oy - 3);
-            glow_row[oy] = glow.data() + at(kOrigin, sy0 + oy);
+            const int64_t sy = sy0 + oy;
+            fill_row[oy] = scratch.padded.data() + at(kOrigin, sy);
+            const float* shadow = scratch.padded.data() + at(kOrigin - 2, sy - 3);
+            const int64_t grid_row = sy - kOrigin + kPad;
+            const float* glow = grid_row >= glow_y0 && grid_row < glow_y1 ? scratch.glow.data() + at(kOrigin, sy)
+                                                                          : scratch.zero.data() + (kPad - kOrigin + kOrigin);
+            float* halo = halo_rows[static_cast<size_t>(oy)].data();
+            for (size_t i = 0; i < 8 * groups; i += 4)
+                store4(halo + i, min4(splat4(1.0f), max4(load4(glow + i), 0.88f * load4(shadow + i))));
         }
-        for (uint32_t X = 0; X < W; ++X, out += 4) {
-            float fill = 0.0f, halo = 0.0f;
-            for (int64_t oy = 0; oy < 2; ++oy) {
-                for (size_t i = 2 * size_t{X}; i < 2 * size_t{X} + 2; ++i) {
-                    fill += fill_row[oy][i];
-                    const float shadow = 0.88f * shadow_row[oy][i];
-                    halo += std::min(1.0f, std::max(glow_row[oy][i], shadow));
-                }
-            }
-            const uint8_t f = q(fill * 0.25f);
-            const uint8_t h = q(halo * 0.25f);
-            out[0] = f;
-            out[1] = h;
-            out[2] = gradient;
-            out[3] = std::max(f, h);
+        const float* halo0 = halo_rows[0].data();
+        const float* halo1 = halo_rows[1].data();
+        for (size_t k = 0; k < groups; ++k) {
+            const size_t i = 8 * k;
+            const auto pairs = [i](const float* r) {
+                const Float4 lo = load4(r + i), hi = load4(r + i + 4);
+                return std::pair{Float4{lo[0], lo[2], hi[0], hi[2]}, Float4{lo[1], lo[3], hi[1], hi[3]}};
+            };
+            const auto [f0e, f0o] = pairs(fill_row[0]);
+            const auto [f1e, f1o] = pairs(fill_row[1]);
+            const auto [h0e, h0o] = pairs(halo0);
+            const auto [h1e, h1o] = pairs(halo1);
+            const Int4 f = q4((((f0e + f0o) + f1e) + f1o) * 0.25f);
+            const Int4 h = q4((((h0e + h0o) + h1e) + h1o) * 0.25f);
+            const Int4 top = f < h ? h : f;
+            const Int4 texel = f | h << 8 | static_cast<int32_t>(gradient) << 16 | top << 24;
+            std::memcpy(packed_group.data(), &texel, sizeof texel);
+            const size_t n = std::min<size_t>(4, W - 4 * k);
+            std::memcpy(out + 16 * k, packed_group.data(), 4 * n);
         }
     }
     ui_atlas_widen_dirty_rows(atlas.dirty_rows, pos->y, H);

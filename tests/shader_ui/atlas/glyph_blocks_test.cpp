@@ -124,12 +124,18 @@ TEST_F(GlyphBlocks, OrdinaryBlockIsTheBoxFilteredMaskWithItsHalo) {
     }
 }
 
+// At the smallest and the largest warm-up size: the largest has the widest grids, whose rows
+// end part-way through a group of four cells.
 TEST_F(GlyphBlocks, CombatBlockIsTheHalfSizeFillGlowShadowAndGradient) {
-    for (const uint32_t cp : {uint32_t{'8'}, uint32_t{'%'}}) {
-        SCOPED_TRACE(cp);
-        const GlyphEntry g = ui_glyph(atlas, 3, 14.0f, cp);
+    struct Case {
+        float size;
+        uint32_t cp;
+    };
+    for (const Case k : {Case{14.0f, '8'}, Case{14.0f, '%'}, Case{24.0f, '8'}, Case{24.0f, 'M'}, Case{24.0f, '!'}}) {
+        SCOPED_TRACE(::testing::Message() << k.size << " " << k.cp);
+        const GlyphEntry g = ui_glyph(atlas, 3, k.size, k.cp);
         ASSERT_TRUE(g.has_bitmap);
-        const Coverage c = render(ui_builtin_font_semibold(), cp, 14 * 4);
+        const Coverage c = render(ui_builtin_font_semibold(), k.cp, static_cast<uint32_t>(k.size) * 4);
         const Block b = block_of(g);
         ASSERT_EQ(b.w, (c.w + 1) / 2 + 12);
         ASSERT_EQ(b.h, (c.h + 1) / 2 + 12);
@@ -288,6 +294,23 @@ TEST_F(GlyphBlocks, EveryWarmUpGlyphIsPlacedAndDrawnByTheRules) {
         EXPECT_EQ(g.x_offset, static_cast<float>(r.left) / 4.0f - 3.0f);
         EXPECT_EQ(g.y_offset, static_cast<float>(ymin) / 4.0f - 3.0f);
         EXPECT_EQ(g.advance, std::max(r.advance / 4.0f + 0.35f, 1.0f));
+        // The ink centre over the half-size cells, each the mean of its 2 x 2 samples.
+        float total = 0.0f, sum_x = 0.0f, sum_y = 0.0f;
+        for (int64_t row = 0; row < (c.h + 1) / 2; ++row)
+            for (int64_t col = 0; col < (c.w + 1) / 2; ++col) {
+                const float m = (static_cast<float>(c.at(2 * col, 2 * row)) + c.at(2 * col + 1, 2 * row) +
+                                 c.at(2 * col, 2 * row + 1) + c.at(2 * col + 1, 2 * row + 1)) /
+                                4.0f / 255.0f;
+                if (m > 0.01f) {
+                    total += m;
+                    sum_x += m * (static_cast<float>(col) + 0.5f);
+                    sum_y += m * (static_cast<float>(row) + 0.5f);
+                }
+            }
+        const std::array<float, 2> ink = total > 0.0001f
+                                             ? std::array{(sum_x / total + 6.0f) * 0.5f, (sum_y / total + 6.0f) * 0.5f}
+                                             : std::array{static_cast<float>(W) * 0.25f, static_cast<float>(H) * 0.25f};
+        EXPECT_EQ(g.ink_centre, ink);
         if (req.size != 14.0f) continue;
         for (int64_t Y = 0; Y < b.h; ++Y)
             for (int64_t X = 0; X < b.w; ++X)
