@@ -12,6 +12,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "platform/lanes4.h"
 #include "platform/utf8.h"
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/atlas/utf8_codepoints.h"
@@ -293,31 +294,16 @@ std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face
     return {e, true};
 }
 
-// Four lanes of floats or ints: the combat glyph's grids are tens of thousands of cells each, and
-// its passes are written four cells at a time (the build's vectoriser leaves loops of unknown
-// length scalar).
-using Float4 = float __attribute__((vector_size(16)));
-using Int4 = int32_t __attribute__((vector_size(16)));
-
-Float4 load4(const float* p) {
-    Float4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-void store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
-// std::max and std::min's own tests, lane by lane.
-Float4 max4(Float4 a, Float4 b) { return a < b ? b : a; }
-Float4 min4(Float4 a, Float4 b) { return b < a ? b : a; }
-Float4 splat4(float x) { return Float4{x, x, x, x}; }
-
+// The combat glyph's grids are tens of thousands of cells each, so its passes go four cells at a
+// time.
 // q() lane by lane: clamp, scale, then round half up as floor(v) + (v - floor(v) >= 0.5), which
 // for 0 <= v <= 255 equals the double rule exactly (floor and the difference are exact in float).
-Int4 q4(Float4 t) {
-    t = t < 0.0f ? splat4(0.0f) : t;
-    t = 1.0f < t ? splat4(1.0f) : t;
+I32x4 q4(F32x4 t) {
+    t = t < 0.0f ? lanes_splat(0.0f) : t;
+    t = 1.0f < t ? lanes_splat(1.0f) : t;
     t *= 255.0f;
-    const Int4 whole = __builtin_convertvector(t, Int4);
-    const Float4 frac = t - __builtin_convertvector(whole, Float4);
+    const I32x4 whole = __builtin_convertvector(t, I32x4);
+    const F32x4 frac = t - __builtin_convertvector(whole, F32x4);
     return whole - (frac >= 0.5f);  // a true lane is -1
 }
 
@@ -349,9 +335,9 @@ void combat_glow(CombatScratch& s, int64_t pw, int64_t y0, int64_t y1) {
         float* b = s.h2.data() + y * pw;
         float* d = s.h3.data() + y * pw;
         for (int64_t x = 4; x < pw - 4; x += 4)
-            store4(a + x, max4(max4(load4(cr + x - 1), load4(cr + x)), load4(cr + x + 1)));
-        for (int64_t x = 8; x < pw - 8; x += 4) store4(b + x, max4(load4(a + x - 1), load4(a + x + 1)));
-        for (int64_t x = 12; x < pw - 12; x += 4) store4(d + x, max4(load4(b + x - 1), load4(b + x + 1)));
+            lanes_store(a + x, lanes_max(lanes_max(lanes_load(cr + x - 1), lanes_load(cr + x)), lanes_load(cr + x + 1)));
+        for (int64_t x = 8; x < pw - 8; x += 4) lanes_store(b + x, lanes_max(lanes_load(a + x - 1), lanes_load(a + x + 1)));
+        for (int64_t x = 12; x < pw - 12; x += 4) lanes_store(d + x, lanes_max(lanes_load(b + x - 1), lanes_load(b + x + 1)));
     }
     for (int64_t y = y0; y < y1; ++y) {
         const auto row = [&](const std::vector<float>& m, int64_t dy) { return m.data() + (y + dy) * pw; };
@@ -364,22 +350,22 @@ void combat_glow(CombatScratch& s, int64_t pw, int64_t y0, int64_t y1) {
         std::fill(out, out + 12, 0.0f);
         std::fill(out + pw - 12, out + pw, 0.0f);
         for (int64_t x = 12; x < pw - 12; x += 4) {
-            const auto at = [x](const float* r, int64_t dx) { return load4(r + x + dx); };
+            const auto at = [x](const float* r, int64_t dx) { return lanes_load(r + x + dx); };
             // Disc rows: half-width 3 for |dy| <= 1, 2 for |dy| = 2, 1 for |dy| = 3.
-            Float4 g = max4(max4(at(h30, 0), at(h3m1, 0)), at(h3p1, 0));
-            g = max4(g, max4(at(h2m2, 0), at(h2p2, 0)));
-            g = max4(g, max4(at(h1m3, 0), at(h1p3, 0)));
-            const Float4 r13 = max4(max4(max4(at(cm3, -2), at(cm3, 2)), max4(at(cp3, -2), at(cp3, 2))),
-                                    max4(max4(at(cm2, -3), at(cm2, 3)), max4(at(cp2, -3), at(cp2, 3))));
-            const Float4 r16 = max4(max4(at(cm4, 0), at(cp4, 0)), max4(at(c0, -4), at(c0, 4)));
-            const Float4 r17 = max4(max4(max4(at(cm4, -1), at(cm4, 1)), max4(at(cp4, -1), at(cp4, 1))),
-                                    max4(max4(at(cm1, -4), at(cp1, -4)), max4(at(cm1, 4), at(cp1, 4))));
-            const Float4 r18 = max4(max4(at(cm3, -3), at(cm3, 3)), max4(at(cp3, -3), at(cp3, 3)));
-            g = max4(g, w13 * r13);
-            g = max4(g, w16 * r16);
-            g = max4(g, w17 * r17);
-            g = max4(g, w18 * r18);
-            store4(out + x, g);
+            F32x4 g = lanes_max(lanes_max(at(h30, 0), at(h3m1, 0)), at(h3p1, 0));
+            g = lanes_max(g, lanes_max(at(h2m2, 0), at(h2p2, 0)));
+            g = lanes_max(g, lanes_max(at(h1m3, 0), at(h1p3, 0)));
+            const F32x4 r13 = lanes_max(lanes_max(lanes_max(at(cm3, -2), at(cm3, 2)), lanes_max(at(cp3, -2), at(cp3, 2))),
+                                    lanes_max(lanes_max(at(cm2, -3), at(cm2, 3)), lanes_max(at(cp2, -3), at(cp2, 3))));
+            const F32x4 r16 = lanes_max(lanes_max(at(cm4, 0), at(cp4, 0)), lanes_max(at(c0, -4), at(c0, 4)));
+            const F32x4 r17 = lanes_max(lanes_max(lanes_max(at(cm4, -1), at(cm4, 1)), lanes_max(at(cp4, -1), at(cp4, 1))),
+                                    lanes_max(lanes_max(at(cm1, -4), at(cp1, -4)), lanes_max(at(cm1, 4), at(cp1, 4))));
+            const F32x4 r18 = lanes_max(lanes_max(at(cm3, -3), at(cm3, 3)), lanes_max(at(cp3, -3), at(cp3, 3)));
+            g = lanes_max(g, w13 * r13);
+            g = lanes_max(g, w16 * r16);
+            g = lanes_max(g, w17 * r17);
+            g = lanes_max(g, w18 * r18);
+            lanes_store(out + x, g);
         }
     }
 }
@@ -512,24 +498,24 @@ std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face,
                                                                           : scratch.zero.data() + (kPad - kOrigin + kOrigin);
             float* halo = halo_rows[static_cast<size_t>(oy)].data();
             for (size_t i = 0; i < 8 * groups; i += 4)
-                store4(halo + i, min4(splat4(1.0f), max4(load4(glow + i), 0.88f * load4(shadow + i))));
+                lanes_store(halo + i, lanes_min(lanes_splat(1.0f), lanes_max(lanes_load(glow + i), 0.88f * lanes_load(shadow + i))));
         }
         const float* halo0 = halo_rows[0].data();
         const float* halo1 = halo_rows[1].data();
         for (size_t k = 0; k < groups; ++k) {
             const size_t i = 8 * k;
             const auto pairs = [i](const float* r) {
-                const Float4 lo = load4(r + i), hi = load4(r + i + 4);
-                return std::pair{Float4{lo[0], lo[2], hi[0], hi[2]}, Float4{lo[1], lo[3], hi[1], hi[3]}};
+                const F32x4 lo = lanes_load(r + i), hi = lanes_load(r + i + 4);
+                return std::pair{F32x4{lo[0], lo[2], hi[0], hi[2]}, F32x4{lo[1], lo[3], hi[1], hi[3]}};
             };
             const auto [f0e, f0o] = pairs(fill_row[0]);
             const auto [f1e, f1o] = pairs(fill_row[1]);
             const auto [h0e, h0o] = pairs(halo0);
             const auto [h1e, h1o] = pairs(halo1);
-            const Int4 f = q4((((f0e + f0o) + f1e) + f1o) * 0.25f);
-            const Int4 h = q4((((h0e + h0o) + h1e) + h1o) * 0.25f);
-            const Int4 top = f < h ? h : f;
-            const Int4 texel = f | h << 8 | static_cast<int32_t>(gradient) << 16 | top << 24;
+            const I32x4 f = q4((((f0e + f0o) + f1e) + f1o) * 0.25f);
+            const I32x4 h = q4((((h0e + h0o) + h1e) + h1o) * 0.25f);
+            const I32x4 top = f < h ? h : f;
+            const I32x4 texel = f | h << 8 | static_cast<int32_t>(gradient) << 16 | top << 24;
             std::memcpy(packed_group.data(), &texel, sizeof texel);
             const size_t n = std::min<size_t>(4, W - 4 * k);
             std::memcpy(out + 16 * k, packed_group.data(), 4 * n);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/lanes4.h"
 #include "render_engine/assets/world_terrain/terrain_grid.h"
 #include "render_engine/assets/world_terrain/terrain_prepare.h"
 
@@ -12,29 +13,9 @@ using namespace terrain_grid;
 
 namespace {
 
-// Four neighbouring grid points of a row at once. Each lane does the scalar filter's operations in
-// the scalar filter's order, so the result is the same to the bit; a point left out adds +0,
-// which changes no sum (the sums start at +0 and so are never -0).
-using SmoothF4 = float __attribute__((vector_size(16)));
-using SmoothI4 = int32_t __attribute__((vector_size(16)));
-
-SmoothF4 smooth_load(const float* p) {
-    SmoothF4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-SmoothI4 smooth_load(const int32_t* p) {
-    SmoothI4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-void smooth_store(float* p, SmoothF4 v) { std::memcpy(p, &v, sizeof v); }
-SmoothF4 smooth_masked(SmoothF4 v, SmoothI4 keep) { return reinterpret_cast<SmoothF4>(reinterpret_cast<SmoothI4>(v) & keep); }
-SmoothF4 smooth_splat(float v) { return SmoothF4{v, v, v, v}; }
-// std::max(a, b) and std::min(a, b), NaN and equal values included.
-SmoothF4 smooth_max(SmoothF4 a, SmoothF4 b) { return a < b ? b : a; }
-SmoothF4 smooth_min(SmoothF4 a, SmoothF4 b) { return b < a ? b : a; }
-
+// The filter runs four neighbouring grid points of a row at once. Each lane does the scalar filter's
+// operations in the scalar filter's order, so the result is the same to the bit; a point left out
+// adds +0, which changes no sum (the sums start at +0 and so are never -0).
 struct ColourPlanes {
     std::vector<float> r, g, b;
 };
@@ -108,43 +89,43 @@ void smooth_shore_vertex_colors(OxMap& map, std::span<const uint8_t> near_water,
         snap.g = grid.g;
         snap.b = grid.b;
         for (size_t p = 0; p < kCells; p += 4)
-            smooth_store(&lum[p], smooth_splat(0.299f) * smooth_load(&snap.r[p]) + smooth_splat(0.587f) * smooth_load(&snap.g[p]) +
-                                smooth_splat(0.114f) * smooth_load(&snap.b[p]));
+            lanes_store(&lum[p], lanes_splat(0.299f) * lanes_load(&snap.r[p]) + lanes_splat(0.587f) * lanes_load(&snap.g[p]) +
+                                lanes_splat(0.114f) * lanes_load(&snap.b[p]));
         for (int32_t row = 2; row <= 253; ++row)
             for (int32_t col = 2; col <= 250; col += 4) {  // 2..253 in 63 blocks of four
                 const size_t i = idx(col, row);
-                const SmoothI4 todo = smooth_load(&smooth[i]);
+                const I32x4 todo = lanes_load(&smooth[i]);
                 if ((todo[0] | todo[1] | todo[2] | todo[3]) == 0) continue;
-                SmoothF4 sr = smooth_splat(0.0f), sg = smooth_splat(0.0f), sb = smooth_splat(0.0f), w = smooth_splat(0.0f);
-                SmoothF4 m = smooth_splat(-std::numeric_limits<float>::infinity());
+                F32x4 sr = lanes_splat(0.0f), sg = lanes_splat(0.0f), sb = lanes_splat(0.0f), w = lanes_splat(0.0f);
+                F32x4 m = lanes_splat(-std::numeric_limits<float>::infinity());
                 for (int dr = -1; dr <= 1; ++dr)
                     for (int dc = -1; dc <= 1; ++dc) {
                         const size_t p = idx(col + dc, row + dr);
-                        const SmoothI4 use = smooth_load(&usable[p]);
-                        const SmoothF4 k = smooth_splat(kWeights[dr + 1][dc + 1]);
-                        sr += smooth_masked(k * smooth_load(&snap.r[p]), use);
-                        sg += smooth_masked(k * smooth_load(&snap.g[p]), use);
-                        sb += smooth_masked(k * smooth_load(&snap.b[p]), use);
-                        w += smooth_masked(k, use);
-                        const SmoothF4 l = smooth_load(&lum[p]);
+                        const I32x4 use = lanes_load(&usable[p]);
+                        const F32x4 k = lanes_splat(kWeights[dr + 1][dc + 1]);
+                        sr += lanes_masked(k * lanes_load(&snap.r[p]), use);
+                        sg += lanes_masked(k * lanes_load(&snap.g[p]), use);
+                        sb += lanes_masked(k * lanes_load(&snap.b[p]), use);
+                        w += lanes_masked(k, use);
+                        const F32x4 l = lanes_load(&lum[p]);
                         m = (use & (m < l)) ? l : m;
                     }
-                const SmoothI4 done = todo & (w > smooth_splat(0.0f));
-                const SmoothF4 ar = sr / w, ag = sg / w, ab = sb / w;
-                const SmoothF4 cr = smooth_load(&snap.r[i]), cg = smooth_load(&snap.g[i]), cb = smooth_load(&snap.b[i]);
-                const SmoothF4 la = smooth_splat(0.299f) * ar + smooth_splat(0.587f) * ag + smooth_splat(0.114f) * ab;
-                const SmoothF4 lc = smooth_load(&lum[i]);
-                const SmoothF4 target = smooth_max(smooth_min(m, smooth_splat(1.05f)) * smooth_splat(0.84f), la * smooth_splat(0.9f));
-                const SmoothI4 lift = (lc > smooth_splat(0.0001f)) & (target > lc);
-                const SmoothF4 s = smooth_min(target / lc, smooth_splat(3.2f));
-                const SmoothF4 lr = lift ? cr * s : cr, lg = lift ? cg * s : cg, lb = lift ? cb * s : cb;
-                const SmoothI4 brighter = la > lc;
-                const SmoothF4 nr = brighter ? smooth_splat(0.78f) * ar + smooth_splat(0.22f) * lr : smooth_splat(0.42f) * ar + smooth_splat(0.58f) * cr;
-                const SmoothF4 ng = brighter ? smooth_splat(0.78f) * ag + smooth_splat(0.22f) * lg : smooth_splat(0.42f) * ag + smooth_splat(0.58f) * cg;
-                const SmoothF4 nb = brighter ? smooth_splat(0.78f) * ab + smooth_splat(0.22f) * lb : smooth_splat(0.42f) * ab + smooth_splat(0.58f) * cb;
-                smooth_store(&grid.r[i], done ? nr : smooth_load(&grid.r[i]));
-                smooth_store(&grid.g[i], done ? ng : smooth_load(&grid.g[i]));
-                smooth_store(&grid.b[i], done ? nb : smooth_load(&grid.b[i]));
+                const I32x4 done = todo & (w > lanes_splat(0.0f));
+                const F32x4 ar = sr / w, ag = sg / w, ab = sb / w;
+                const F32x4 cr = lanes_load(&snap.r[i]), cg = lanes_load(&snap.g[i]), cb = lanes_load(&snap.b[i]);
+                const F32x4 la = lanes_splat(0.299f) * ar + lanes_splat(0.587f) * ag + lanes_splat(0.114f) * ab;
+                const F32x4 lc = lanes_load(&lum[i]);
+                const F32x4 target = lanes_max(lanes_min(m, lanes_splat(1.05f)) * lanes_splat(0.84f), la * lanes_splat(0.9f));
+                const I32x4 lift = (lc > lanes_splat(0.0001f)) & (target > lc);
+                const F32x4 s = lanes_min(target / lc, lanes_splat(3.2f));
+                const F32x4 lr = lift ? cr * s : cr, lg = lift ? cg * s : cg, lb = lift ? cb * s : cb;
+                const I32x4 brighter = la > lc;
+                const F32x4 nr = brighter ? lanes_splat(0.78f) * ar + lanes_splat(0.22f) * lr : lanes_splat(0.42f) * ar + lanes_splat(0.58f) * cr;
+                const F32x4 ng = brighter ? lanes_splat(0.78f) * ag + lanes_splat(0.22f) * lg : lanes_splat(0.42f) * ag + lanes_splat(0.58f) * cg;
+                const F32x4 nb = brighter ? lanes_splat(0.78f) * ab + lanes_splat(0.22f) * lb : lanes_splat(0.42f) * ab + lanes_splat(0.58f) * cb;
+                lanes_store(&grid.r[i], done ? nr : lanes_load(&grid.r[i]));
+                lanes_store(&grid.g[i], done ? ng : lanes_load(&grid.g[i]));
+                lanes_store(&grid.b[i], done ? nb : lanes_load(&grid.b[i]));
             }
     }
 
