@@ -1,6 +1,7 @@
 #include "render_engine/pipelines/engine_pipelines.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -291,10 +292,13 @@ void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format
 
 void refresh_hud_looks(EngineState& engine) { refresh_hud_looks(engine.pipelines, engine.surface_format); }
 
-void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t sample_count) {
+namespace {
+
+void refresh_terrain_variant_set(EnginePipelines& block, TerrainVariantPipelines& set, uint32_t effects,
+                                 uint32_t sample_count) {
     const gpu::Device device = block.device;
-    if (!device || terrain_variants_match(block.terrain_variants, effects, sample_count)) return;
-    release_terrain_variants(device, block.terrain_variants);
+    if (!device || terrain_variants_match(set, effects, sample_count)) return;
+    release_terrain_variants(device, set);
     constexpr std::array<size_t, 1> kTerrainModule = {kShTerrainPbr};
     std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(device, kTerrainModule);
     const PipelineLayouts layouts = make_pipeline_layouts(device, block.bind_group_layouts);
@@ -304,12 +308,15 @@ void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t
     TerrainVariantPipelines fresh;
     fresh.effects = effects;
     fresh.sample_count = sample_count;
-    const std::pair<size_t, gpu::RenderPipeline*> members[] = {
-        {3, &fresh.refl_terrain}, {9, &fresh.main_terrain_opaque}, {10, &fresh.main_terrain_blend}};
-    for (const auto& [slot, member] : members) {
+    // The reflection and the shadow draw only unblended layers, as the main pass's opaque pipeline.
+    const std::tuple<size_t, gpu::RenderPipeline*, uint32_t> members[] = {
+        {3, &fresh.refl_terrain, kTerrainLayerRoleUnblended},
+        {9, &fresh.main_terrain_opaque, kTerrainLayerRoleUnblended},
+        {10, &fresh.main_terrain_blend, kTerrainLayerRoleBlended}};
+    for (const auto& [slot, member, role] : members) {
         gpu::RenderPipelineDescriptor desc = world_pipeline_descriptor(ctx, world, slot);
         desc.label += fmt::format("_fx{:x}", effects);
-        desc.fragment->constants = {{kTerrainEffectsConstantId, effects}};
+        desc.fragment->constants = {{kTerrainEffectsConstantId, effects}, {kTerrainLayerRoleConstantId, role}};
         auto pipeline = gpu::create_render_pipeline(device, desc);
         if (!pipeline) {
             log_line("Render", fmt::format("Terrain variant {}: {}; the full pipelines draw instead", desc.label,
@@ -323,9 +330,17 @@ void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t
         }
         *member = *pipeline;
     }
-    block.terrain_variants = fresh;
+    set = fresh;
     release_pipeline_layouts(device, layouts);
     release_engine_shader_modules(device, modules);
+}
+
+}  // namespace
+
+void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t sample_count, bool quiet) {
+    refresh_terrain_variant_set(block, block.terrain_variants, effects, sample_count);
+    if (quiet) refresh_terrain_variant_set(block, block.terrain_quiet_variants, terrain_quiet_effects(effects), sample_count);
+    else if (block.device) release_terrain_variants(block.device, block.terrain_quiet_variants);
 }
 
 void refresh_terrain_variants(EngineState& engine) {
@@ -333,13 +348,14 @@ void refresh_terrain_variants(EngineState& engine) {
     refresh_terrain_variants(engine.pipelines,
                              terrain_variant_effects(std::min(engine.loaded_map_id, 255u), tables.surface_kinds,
                                                      low_detail_levels(engine.render_config)),
-                             engine.render_config.msaa_samples);
+                             engine.render_config.msaa_samples, engine.render_config.cpu_adapter);
 }
 
 void release_engine_pipelines(EnginePipelines& block) {
     if (!block.device) return;
     release_post_variants(block.device, block.post_variants);
     release_terrain_variants(block.device, block.terrain_variants);
+    release_terrain_variants(block.device, block.terrain_quiet_variants);
     release_hud_looks(block.device, block.hud_looks);
     for (auto* p : engine_pipeline_members(block)) {
         if (*p) gpu::release(block.device, *p);
@@ -358,7 +374,7 @@ void rebuild_pipelines_for_msaa(EngineState& engine, uint32_t sample_count) {
     refresh_terrain_variants(engine.pipelines,
                              terrain_variant_effects(std::min(engine.loaded_map_id, 255u), tables.surface_kinds,
                                                      low_detail_levels(engine.render_config)),
-                             sample_count);
+                             sample_count, engine.render_config.cpu_adapter);
 }
 
 void rebuild_pipelines_for_format(EngineState& engine, gpu::TextureFormat surface_format, uint32_t sample_count) {

@@ -45,6 +45,7 @@ struct EnginePipelines {
     AtmospherePipelines atmosphere;
     PostVariantPipelines post_variants;  // besides the 65; none until the first refresh
     TerrainVariantPipelines terrain_variants;  // besides the 65; none until a map is loaded
+    TerrainVariantPipelines terrain_quiet_variants;  // a CPU adapter's: the map's without lights and blood
     HudLookPipelines hud_looks;                // besides the 65; none until the first refresh
 };
 
@@ -94,8 +95,10 @@ void refresh_post_variants(EngineState& engine);
 // Builds the ground variants for these effects and sample count when the built ones differ (a
 // map loaded, the multisampling changed); does nothing when they match or before the pipelines
 // exist. A refusal is logged once and leaves no variants: the frame then draws with the full
-// pipelines. The engine's form takes the loaded map's effects and the sample count in force.
-void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t sample_count);
+// pipelines. A CPU adapter (`quiet`) also gets the quiet variant of those effects; other
+// adapters keep none. The engine's form takes the loaded map's effects, the sample count in force
+// and the adapter.
+void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t sample_count, bool quiet);
 void refresh_terrain_variants(EngineState& engine);
 
 // Builds the UI quad pipelines of one look each for the surface format when the built ones are of

@@ -27,6 +27,16 @@ inline constexpr uint32_t kTerrainFxStudio = 1u << 8;
 inline constexpr uint32_t kTerrainFxFullDetail = 1u << 9;
 inline constexpr uint32_t kTerrainFxAll = 0xFFFFFFFFu;
 inline constexpr uint32_t kTerrainEffectsConstantId = 0;
+// Which layers a pipeline draws: 0 reads it from the layer block (the full pipelines); a variant
+// that draws only unblended (1) or only blended (2) layers folds the other kind's paths out.
+inline constexpr uint32_t kTerrainLayerRoleConstantId = 1;
+inline constexpr uint32_t kTerrainLayerRoleUnblended = 1;
+inline constexpr uint32_t kTerrainLayerRoleBlended = 2;
+
+// What the quiet variant leaves out: a software rasteriser pays for the point-light loop and the
+// blood pools at every pixel even in a frame with no light and no blood, so a CPU adapter keeps
+// a second variant without them for those frames (most frames outside a fight).
+inline constexpr uint32_t kTerrainFxQuietOmits = kTerrainFxPointLights | kTerrainFxBloodPools;
 
 // Surface kinds of the map's drawn layers, bit k for kind k (1 snow, 2 ice, 3 lava, as the layer
 // block's w carries them).
@@ -52,6 +62,9 @@ uint32_t terrain_frame_effects(const TerrainFrameState& frame);
 // lowest levels (`low_detail`, then a settings change rebuilds it). The arena zone and the studio
 // stay out: frames that show them draw with the full pipelines.
 uint32_t terrain_variant_effects(uint32_t map_id, uint32_t surface_kinds, bool low_detail);
+
+// The quiet variant's effects: the map's variant without point lights and blood pools.
+inline uint32_t terrain_quiet_effects(uint32_t variant_effects) { return variant_effects & ~kTerrainFxQuietOmits; }
 
 // Whether a variant holding `variant_effects` draws a frame needing `frame_effects` as the full
 // pipelines would.

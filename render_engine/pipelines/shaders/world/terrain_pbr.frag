@@ -40,6 +40,9 @@ const uint kTfxUnderwater = 128u; // the underwater map: caustics, tint, its fog
 const uint kTfxStudio = 256u;     // the studio floor and preview renders
 const uint kTfxFullDetail = 512u; // relief, break-up and sun shadows: off only at the lowest levels
 bool has_tfx(uint bit) { return (kTerrainEffects & bit) != 0u; }
+// Which layers the pipeline draws: 0 reads the layer block; a variant drawing only unblended (1)
+// or only blended (2) layers folds the other kind's paths out. Matches kTerrainLayerRole*.
+layout(constant_id = 1) const uint kTerrainLayerRole = 0u;
 
 vec4 sample_albedo(vec2 uv) { return textureGrad(sampler2D(albedo_tex, aniso_sampler), uv, g_dx, g_dy); }
 vec4 sample_mask(vec2 uv) { return textureGrad(sampler2D(mask_tex, aniso_sampler), uv, g_dx, g_dy); }
@@ -147,7 +150,7 @@ void main() {
     const uint map_id = frame_map_id();
     // Without the full-detail bit the frame is at the lowest levels (fast-low word, shadows off).
     const bool fast_low = !has_tfx(kTfxFullDetail) || frame_fast_low();
-    const bool blend_layer = layer.layer_flags.x > 0.5;
+    const bool blend_layer = kTerrainLayerRole == 0u ? layer.layer_flags.x > 0.5 : kTerrainLayerRole == 2u;
     const float kind = layer.layer_flags.w;
     const bool snow_layer = has_tfx(kTfxSnow) && kind > 0.5 && kind < 1.5;
     const bool ice_layer = has_tfx(kTfxIce) && kind > 1.5 && kind < 2.5;

@@ -301,6 +301,48 @@ TEST_F(FrameRenderLavapipe, TerrainVariantsDrawTheFullPipelinesPixels) {
     release_engine_state_gpu(e);
 }
 
+// A CPU adapter's quiet variant leaves out the point lights and the blood pools; a frame with
+// neither, drawn with it, must give the full pipelines' bytes.
+TEST_F(FrameRenderLavapipe, TheQuietTerrainVariantDrawsTheFullPipelinesPixels) {
+    TempDir dir;
+    std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, 160, 96);
+    ASSERT_TRUE(engine);
+    EngineState& e = *engine;
+    add_fixture_meshes(e);
+    e.clock.local_time = [] {
+        LocalTime t;
+        t.hour = 12;
+        return t;
+    };
+    e.render_config.cpu_adapter = true;
+    refresh_terrain_variants(e);
+    const TerrainVariantPipelines& quiet = e.pipelines.terrain_quiet_variants;
+    ASSERT_TRUE(quiet.refl_terrain && quiet.main_terrain_opaque && quiet.main_terrain_blend);
+    auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 160, 96, e.surface_format,
+                                                                  gpu::TextureUsageRenderAttachment |
+                                                                      gpu::TextureUsageCopySrc));
+    ASSERT_TRUE(tex);
+    auto view = gpu::create_texture_view(device, *tex);
+    ASSERT_TRUE(view);
+    const test::FrameRewindPoint start = test::frame_rewind_point(e);
+    const std::vector<uint8_t> variant = two_frames(device, queue, e, *view, *tex);
+    const FramePlan plan = setup_frame(e, 160.0f, 96.0f, static_cast<float>(e.render_targets.internal_width),
+                                       static_cast<float>(e.render_targets.internal_height), false);
+    EXPECT_TRUE(terrain_variants_draw(quiet, plan.terrain_effects, e.render_config.msaa_samples))
+        << "the frames drew with the quiet variant";
+    gpu::device_wait_idle(device);
+    release_terrain_variants(device, e.pipelines.terrain_quiet_variants);
+    release_terrain_variants(device, e.pipelines.terrain_variants);
+    test::rewind_frames(e, start);
+    const std::vector<uint8_t> full = two_frames(device, queue, e, *view, *tex);
+    ASSERT_FALSE(full.empty());
+    ASSERT_EQ(full.size(), variant.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < full.size(); ++i) differing += full[i] != variant[i];
+    EXPECT_EQ(differing, 0u);
+    release_engine_state_gpu(e);
+}
+
 // The UI quads drawn in runs of one look, each with its look's pipeline, give the bytes the full
 // UI pipeline gives: a quad of every look id, of ids the shader has no case for, and of ids only
 // the full pipeline draws (halfway between two looks, out of range), in one interleaved order.

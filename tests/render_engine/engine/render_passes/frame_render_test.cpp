@@ -992,8 +992,8 @@ TEST_F(FrameRender, TheGroundDrawsWithTheLoadedMapsVariantWhileItHoldsEverything
     std::vector<std::string> lines;
     set_log_sink([&](std::string_view l) { lines.emplace_back(l); });
     const uint32_t fx = v.effects;
-    refresh_terrain_variants(engine->pipelines, fx, 3);
-    refresh_terrain_variants(engine->pipelines, fx, 3);
+    refresh_terrain_variants(engine->pipelines, fx, 3, false);
+    refresh_terrain_variants(engine->pipelines, fx, 3, false);
     set_log_sink({});
     EXPECT_TRUE(v.refused);
     EXPECT_FALSE(v.refl_terrain || v.main_terrain_opaque || v.main_terrain_blend) << "none kept of a refused set";
@@ -1002,6 +1002,69 @@ TEST_F(FrameRender, TheGroundDrawsWithTheLoadedMapsVariantWhileItHoldsEverything
               1);
     frame();
     EXPECT_EQ(ground(), labels(""));
+}
+
+// On a CPU adapter a frame with no point light and no blood on the ground draws its ground with
+// the quiet variant; a light or a pool sends it to the map's variant, which keeps both. Other
+// adapters keep no quiet variant.
+TEST_F(FrameRender, ACpuAdaptersFramesWithoutLightsOrBloodDrawTheQuietGround) {
+    const auto ground = [&] {
+        std::vector<std::string> out;
+        for (const char* pass : {"Pass2_PlanarWaterReflection", "Pass3A_MainHdrAndGBufferMsaa"})
+            for (const std::string& l : lines_of(pass))
+                if (l.starts_with("set_pipeline ") && l.find("_terrain") != std::string::npos) out.push_back(l.substr(13));
+        return out;
+    };
+    const auto labels = [](const std::string& suffix) {
+        return std::vector<std::string>{"refl_terrain" + suffix, "main_terrain_opaque" + suffix,
+                                        "main_terrain_blend" + suffix};
+    };
+    const TerrainVariantPipelines& quiet = engine->pipelines.terrain_quiet_variants;
+    EXPECT_FALSE(quiet.refl_terrain || quiet.main_terrain_opaque || quiet.main_terrain_blend) << "not a CPU adapter";
+    frame();
+    EXPECT_EQ(ground(), labels("_fx228"));
+
+    engine->render_config.cpu_adapter = true;
+    refresh_terrain_variants(*engine);
+    EXPECT_EQ(quiet.effects, kTerrainFxFullDetail);
+    frame();
+    EXPECT_EQ(ground(), labels("_fx200"));
+
+    struct Case {
+        const char* name;
+        bool light;
+        bool pool;
+    };
+    for (const Case& c : {Case{"a point light", true, false}, Case{"a blood pool", false, true},
+                          Case{"both", true, true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.light)
+            engine->frame_setup.scene_build = [](EngineState& s) {
+                SceneFrameLights l = build_scene_draw_lists(s);
+                if (l.count < kMaxPointLights)
+                    l.lights[l.count++] = {glm::vec4(s.world.hero.position + glm::vec3(2.0f, 1.0f, 0.0f), 9.0f),
+                                           glm::vec4(1.0f, 0.7f, 0.4f, 2.0f)};
+                return l;
+            };
+        if (c.pool) {
+            BloodPool p;
+            p.position = engine->world.hero.position;
+            p.radius = p.target_radius = p.max_radius = 0.6f;
+            engine->world.hero.trail_particles.push_back(p);
+        }
+        frame();
+        EXPECT_EQ(ground(), labels("_fx228"));
+        engine->frame_setup.scene_build = build_scene_draw_lists;
+        engine->world.hero.trail_particles.clear();
+        frame();
+        EXPECT_EQ(ground(), labels("_fx200")) << "back to quiet";
+    }
+
+    engine->render_config.cpu_adapter = false;
+    refresh_terrain_variants(*engine);
+    EXPECT_FALSE(quiet.refl_terrain || quiet.main_terrain_opaque || quiet.main_terrain_blend);
+    frame();
+    EXPECT_EQ(ground(), labels("_fx228"));
 }
 
 TEST_F(FrameRender, TheWorldMapWindowDrawsOnlyItsBackdropAndTheOverlay) {
