@@ -4,14 +4,16 @@
 //    from memory. The wall time of creation should stay under 3 s; `textures` counts the images
 //    uploaded (82 with every image, 2 without packs: every map shares the starting map's pair);
 //  - the HUD pass at 1920 x 1080, TAB map closed and open, against the same full-screen triangle
-//    in a constant colour (at most 3x). `gpu_ms` is the pass between its timestamps; the benchmark's
-//    own time is the wall time of encoding, submitting and reading the timestamps back.
+//    in a constant colour (at most 3x). `gpu_ms` is the pass between its timestamps, `x_flat` its
+//    ratio to the flat triangle drawn just before it; the benchmark's own time is the wall time of
+//    encoding, submitting and reading the timestamps back.
 #include <benchmark/benchmark.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -181,7 +183,8 @@ void BM_MinimapBaselineStbDecodes(benchmark::State& state) {
 }
 
 struct MinimapPassBench {
-    MinimapState minimap;
+    MinimapState minimap;  // map 3 with the generated images
+    MinimapState shipped;  // map 0 with the built-in starting map's images
     gpu::RenderPipeline flat;
     gpu::ShaderModule flat_fs;
     EngineShaderModule hud_module;
@@ -194,6 +197,7 @@ struct MinimapPassBench {
         MinimapBench& b = minimap_bench();
         minimap.hud = bench::must(minimap_create_hud(b.device, b.queue, kMinimapBenchFormat, &b.packs), "HUD");
         minimap.map_id = 3;
+        shipped.hud = bench::must(minimap_create_hud(b.device, b.queue, kMinimapBenchFormat, nullptr), "HUD");
         flat_fs = bench::must(
             gpu::create_shader_module(b.device, {"flat_fullscreen", embedded_bytes(zo_spv_flat_fullscreen_frag,
                                                                                    zo_spv_flat_fullscreen_frag_size)}),
@@ -229,22 +233,22 @@ struct MinimapPassBench {
             "readback buffer");
     }
 
-    void set_fade(float fade, float tab_zoom = 1.0f) {
+    void set_fade(MinimapState& m, float fade, float tab_zoom = 1.0f) {
         MinimapBench& b = minimap_bench();
-        minimap.tab_open = fade > 0.0f;
-        minimap.tab_fade = fade;
-        minimap.tab_zoom = tab_zoom;
+        m.tab_open = fade > 0.0f;
+        m.tab_fade = fade;
+        m.tab_zoom = tab_zoom;
         MinimapFrameInputs in;
         in.screen_width = kPassW;
         in.screen_height = kPassH;
         in.hero_tile = {128.0f, 128.0f};
         in.camera_pitch = 46.0f * 0.017453292f;
         in.dt = 0.0f;
-        if (auto st = minimap_update_uniforms(minimap, b.queue, in); !st) bench::die(error_text(st.error()));
+        if (auto st = minimap_update_uniforms(m, b.queue, in); !st) bench::die(error_text(st.error()));
     }
 
     // One pass; its GPU time in milliseconds.
-    double draw(bool baseline) {
+    double draw(const MinimapState& m, bool baseline) {
         MinimapBench& b = minimap_bench();
         auto enc = gpu::create_command_encoder(b.device, "minimap_bench");
         gpu::RenderPassDescriptor rp;
@@ -254,10 +258,10 @@ struct MinimapPassBench {
         auto pass = gpu::begin_render_pass(enc, rp);
         if (baseline) {
             gpu::set_pipeline(pass, flat);
-            gpu::set_bind_group(pass, 0, minimap_map_bind_group(minimap.hud, minimap.map_id));
+            gpu::set_bind_group(pass, 0, minimap_map_bind_group(minimap.hud, minimap.map_id));  // its layout's
             gpu::draw(pass, 3, 1);
         } else {
-            minimap_draw_hud(minimap, pass, kPassW, kPassH);
+            minimap_draw_hud(m, pass, kPassW, kPassH);
         }
         gpu::end_render_pass(pass);
         gpu::resolve_query_set(enc, queries, 0, 2, resolved, 0);
@@ -277,16 +281,33 @@ MinimapPassBench& minimap_pass_bench() {
 }
 
 // range(0): 0 the flat baseline, 1 the HUD with the TAB map closed, 2 with it open, 3 open and zoomed
-// fully out (the whole map smaller than the oval).
+// fully out (the whole map smaller than the oval), all over the generated images (noise on ramps, a
+// blueprint no map has); 4 and 5 as 2 and 3 over the shipped starting map's blueprint.
 void BM_MinimapHudPass(benchmark::State& state) {
     MinimapPassBench& p = minimap_pass_bench();
     const int64_t mode = state.range(0);
-    p.set_fade(mode >= 2 ? 1.0f : 0.0f, mode == 3 ? 0.3f : 1.0f);
-    p.draw(mode == 0);  // warm-up: the driver's first use
-    double total = 0.0;
-    for (auto _ : state) total += p.draw(mode == 0);
+    MinimapState& minimap = mode >= 4 ? p.shipped : p.minimap;
+    p.set_fade(minimap, mode >= 2 ? 1.0f : 0.0f, mode == 3 || mode == 5 ? 0.3f : 1.0f);
+    p.draw(minimap, mode == 0);  // warm-up: the driver's first use
+    // Each HUD pass runs right after a flat one, and `x_flat` is the median of their ratios: on a
+    // shared machine the load changes between runs, far less between two neighbouring passes.
+    double total = 0.0, flat_total = 0.0;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const double flat = mode == 0 ? 0.0 : p.draw(minimap, true);
+        const double t = p.draw(minimap, mode == 0);
+        total += t;
+        flat_total += flat;
+        if (flat > 0.0) ratios.push_back(t / flat);
+    }
+    if (!ratios.empty()) {
+        std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+        state.counters["x_flat"] = ratios[ratios.size() / 2];
+        state.counters["flat_ms"] = flat_total / static_cast<double>(state.iterations());
+    }
     static const char* const labels[] = {"flat triangle (baseline)", "HUD, TAB map closed", "HUD, TAB map open",
-                                         "HUD, TAB map open, zoomed out"};
+                                         "HUD, TAB map open, zoomed out", "HUD, TAB map open, starting map",
+                                         "HUD, TAB map open, zoomed out, starting map"};
     state.SetLabel(labels[mode]);
     state.counters["gpu_ms"] = total / static_cast<double>(state.iterations());
 }
@@ -295,7 +316,7 @@ BENCHMARK(BM_MinimapBaselineCopies)->Unit(benchmark::kMillisecond)->UseRealTime(
 BENCHMARK(BM_MinimapBaselineStbDecodes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_MinimapCreateAllImages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_MinimapCreateNoImages)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MinimapHudPass)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MinimapHudPass)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace zo
