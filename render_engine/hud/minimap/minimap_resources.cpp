@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <tuple>
 #include <string>
@@ -79,6 +80,28 @@ std::span<const uint8_t> minimap_builtin_blueprint() {
     return embedded_bytes(zo_minimap_varneth_blueprint_png, zo_minimap_varneth_blueprint_png_size);
 }
 
+// lo = min(lo, a_lo) and hi = max(hi, a_hi), sixteen bytes at a time (the build's vectoriser leaves
+// loops of unknown length scalar, and 41 blueprints of a million texels each pass through here).
+void minimap_min_max_into(uint8_t* lo, uint8_t* hi, const uint8_t* a_lo, const uint8_t* a_hi, size_t n) {
+    using U8x16 = uint8_t __attribute__((vector_size(16)));
+    size_t x = 0;
+    for (; x + 16 <= n; x += 16) {
+        U8x16 l, h, al, ah;
+        std::memcpy(&l, lo + x, 16);
+        std::memcpy(&h, hi + x, 16);
+        std::memcpy(&al, a_lo + x, 16);
+        std::memcpy(&ah, a_hi + x, 16);
+        l = al < l ? al : l;
+        h = h < ah ? ah : h;
+        std::memcpy(lo + x, &l, 16);
+        std::memcpy(hi + x, &h, 16);
+    }
+    for (; x < n; ++x) {
+        lo[x] = std::min(lo[x], a_lo[x]);
+        hi[x] = std::max(hi[x], a_hi[x]);
+    }
+}
+
 // Minimum and maximum of each run of 2r + 1 values along rows or columns, clamped at the image's
 // edge as clamp-to-edge sampling repeats the edge texel.
 void minimap_window_min_max(const std::vector<uint8_t>& lo_in, const std::vector<uint8_t>& hi_in,
@@ -97,11 +120,7 @@ void minimap_window_min_max(const std::vector<uint8_t>& lo_in, const std::vector
             uint8_t* out_hi = &hi[row];
             std::copy_n(pad_lo.data(), width, out_lo);
             std::copy_n(pad_hi.data(), width, out_hi);
-            for (uint32_t d = 1; d <= 2 * r; ++d)
-                for (uint32_t x = 0; x < width; ++x) {
-                    out_lo[x] = std::min(out_lo[x], pad_lo[x + d]);
-                    out_hi[x] = std::max(out_hi[x], pad_hi[x + d]);
-                }
+            for (uint32_t d = 1; d <= 2 * r; ++d) minimap_min_max_into(out_lo, out_hi, pad_lo.data() + d, pad_hi.data() + d, width);
         }
         return;
     }
@@ -110,14 +129,8 @@ void minimap_window_min_max(const std::vector<uint8_t>& lo_in, const std::vector
         uint8_t* out_hi = &hi[size_t{y} * width];
         std::fill_n(out_lo, width, uint8_t{255});
         std::fill_n(out_hi, width, uint8_t{0});
-        for (uint32_t from = y > r ? y - r : 0; from <= std::min(y + r, height - 1); ++from) {
-            const uint8_t* in_lo = &lo_in[size_t{from} * width];
-            const uint8_t* in_hi = &hi_in[size_t{from} * width];
-            for (uint32_t x = 0; x < width; ++x) {
-                out_lo[x] = std::min(out_lo[x], in_lo[x]);
-                out_hi[x] = std::max(out_hi[x], in_hi[x]);
-            }
-        }
+        for (uint32_t from = y > r ? y - r : 0; from <= std::min(y + r, height - 1); ++from)
+            minimap_min_max_into(out_lo, out_hi, &lo_in[size_t{from} * width], &hi_in[size_t{from} * width], width);
     }
 }
 
@@ -488,7 +501,7 @@ Result<MinimapHud> minimap_create_hud(const gpu::Device& device, const gpu::Queu
                                       gpu::TextureFormat target_format, const PackSet* packs) {
     MinimapHud hud;
     hud.device = device;
-    MinimapBuild b{device, queue, packs, gpu::device_limits(device).max_texture_dimension_2d, hud, {}, {}};
+    MinimapBuild b{device, queue, packs, gpu::device_limits(device).max_texture_dimension_2d, hud, {}, {}, {}};
     if (auto st = minimap_build_hud(b, target_format); !st) return forward_error(std::move(st.error()));
     return hud;  // a failure above released what was made with `hud`
 }
