@@ -47,11 +47,36 @@ void minimap_draw_hud(const MinimapState& minimap, gpu::RenderPass& pass, uint32
         gpu::draw(pass, 3, 1);
     }
     // The shader draws the TAB map above this fade.
-    if (minimap.tab_fade > 0.001f && minimap.hud.tab_map_pipeline) {
-        gpu::set_scissor_rect(pass, 0, 0, target_width, target_height);
-        gpu::set_pipeline(pass, minimap.hud.tab_map_pipeline);
+    const auto cells = minimap.hud.cells_of_bind_group.find(group.id);
+    if (minimap.tab_fade <= 0.001f || !minimap.hud.tab_map_pipeline || !minimap.hud.tab_map_plain_pipeline ||
+        cells == minimap.hud.cells_of_bind_group.end())
+        return;
+    const MinimapCellBuffer& buffer = minimap.hud.cell_buffers[cells->second];
+    if (!buffer.instances) return;  // all open water
+    // Nothing shows outside the oval (0.375 of each side either way from the centre): the cells draw
+    // in bands of rows, each scissored to the oval's widest span over its rows, two pixels wider.
+    const float w = static_cast<float>(target_width), h = static_cast<float>(target_height);
+    const float half_w = std::max(0.375f * w, 1.0f), half_h = std::max(0.375f * h, 1.0f);
+    const auto clamped = [](float v, float limit) { return static_cast<uint32_t>(std::clamp(v, 0.0f, limit)); };
+    const uint32_t top = clamped(std::floor(0.5f * h - half_h - 2.0f), h), bottom = clamped(std::ceil(0.5f * h + half_h + 2.0f), h);
+    gpu::set_vertex_buffer(pass, 0, buffer.instances);
+    for (const bool plain : {true, false}) {
+        const uint32_t count = plain ? buffer.plain : buffer.coast;
+        if (count == 0) continue;
+        gpu::set_pipeline(pass, plain ? minimap.hud.tab_map_plain_pipeline : minimap.hud.tab_map_pipeline);
         gpu::set_bind_group(pass, 0, group);
-        gpu::draw(pass, kMinimapOvalVertices, 1, kMinimapOvalFirstVertex);
+        for (uint32_t band = 0; band < kMinimapTabMapBands; ++band) {
+            const uint32_t y0 = top + (bottom - top) * band / kMinimapTabMapBands;
+            const uint32_t y1 = top + (bottom - top) * (band + 1) / kMinimapTabMapBands;
+            if (y1 <= y0) continue;
+            // The band's row nearest the centre is its widest.
+            const float dy = (std::clamp(0.5f * h, static_cast<float>(y0) + 0.5f, static_cast<float>(y1) - 0.5f) - 0.5f * h) / half_h;
+            const float span = half_w * std::sqrt(std::max(0.0f, 1.0f - dy * dy)) + 2.0f;
+            const uint32_t x0 = clamped(std::floor(0.5f * w - span), w), x1 = clamped(std::ceil(0.5f * w + span), w);
+            if (x1 <= x0) continue;
+            gpu::set_scissor_rect(pass, x0, y0, x1 - x0, y1 - y0);
+            gpu::draw(pass, 6, count, 0, plain ? 0 : buffer.plain);
+        }
     }
 }
 

@@ -1,6 +1,11 @@
 #include "render_engine/hud/minimap/minimap_resources.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
 #include <string>
 
 #include <fmt/format.h>
@@ -75,6 +80,60 @@ std::span<const uint8_t> minimap_builtin_blueprint() {
     return embedded_bytes(zo_minimap_varneth_blueprint_png, zo_minimap_varneth_blueprint_png_size);
 }
 
+// lo = min(lo, a_lo) and hi = max(hi, a_hi), sixteen bytes at a time (the build's vectoriser leaves
+// loops of unknown length scalar, and 41 blueprints of a million texels each pass through here).
+void minimap_min_max_into(uint8_t* lo, uint8_t* hi, const uint8_t* a_lo, const uint8_t* a_hi, size_t n) {
+    using U8x16 = uint8_t __attribute__((vector_size(16)));
+    size_t x = 0;
+    for (; x + 16 <= n; x += 16) {
+        U8x16 l, h, al, ah;
+        std::memcpy(&l, lo + x, 16);
+        std::memcpy(&h, hi + x, 16);
+        std::memcpy(&al, a_lo + x, 16);
+        std::memcpy(&ah, a_hi + x, 16);
+        l = al < l ? al : l;
+        h = h < ah ? ah : h;
+        std::memcpy(lo + x, &l, 16);
+        std::memcpy(hi + x, &h, 16);
+    }
+    for (; x < n; ++x) {
+        lo[x] = std::min(lo[x], a_lo[x]);
+        hi[x] = std::max(hi[x], a_hi[x]);
+    }
+}
+
+// Minimum and maximum of each run of 2r + 1 values along rows or columns, clamped at the image's
+// edge as clamp-to-edge sampling repeats the edge texel.
+void minimap_window_min_max(const std::vector<uint8_t>& lo_in, const std::vector<uint8_t>& hi_in,
+                            std::vector<uint8_t>& lo, std::vector<uint8_t>& hi, uint32_t width, uint32_t height,
+                            bool along_rows, uint32_t r) {
+    if (along_rows) {
+        std::vector<uint8_t> pad_lo(width + 2 * size_t{r}), pad_hi(pad_lo.size());
+        for (uint32_t y = 0; y < height; ++y) {
+            const size_t row = size_t{y} * width;
+            for (size_t i = 0; i < pad_lo.size(); ++i) {
+                const size_t x = std::min<size_t>(i > r ? i - r : 0, width - 1);
+                pad_lo[i] = lo_in[row + x];
+                pad_hi[i] = hi_in[row + x];
+            }
+            uint8_t* out_lo = &lo[row];
+            uint8_t* out_hi = &hi[row];
+            std::copy_n(pad_lo.data(), width, out_lo);
+            std::copy_n(pad_hi.data(), width, out_hi);
+            for (uint32_t d = 1; d <= 2 * r; ++d) minimap_min_max_into(out_lo, out_hi, pad_lo.data() + d, pad_hi.data() + d, width);
+        }
+        return;
+    }
+    for (uint32_t y = 0; y < height; ++y) {
+        uint8_t* out_lo = &lo[size_t{y} * width];
+        uint8_t* out_hi = &hi[size_t{y} * width];
+        std::fill_n(out_lo, width, uint8_t{255});
+        std::fill_n(out_hi, width, uint8_t{0});
+        for (uint32_t from = y > r ? y - r : 0; from <= std::min(y + r, height - 1); ++from)
+            minimap_min_max_into(out_lo, out_hi, &lo_in[size_t{from} * width], &hi_in[size_t{from} * width], width);
+    }
+}
+
 struct MinimapBuild {
     const gpu::Device& device;
     const gpu::Queue& queue;
@@ -82,15 +141,43 @@ struct MinimapBuild {
     uint32_t max_side = 0;
     MinimapHud& hud;
     SharedTextureView varneth_satellite, varneth_blueprint;
+    std::unordered_map<const GpuTextureView*, uint32_t> cells_of_blueprint;  // index into hud.cell_buffers
 };
 
+// The blueprint's cells into one instance buffer, kept with the texture.
+Status minimap_upload_cells(MinimapBuild& b, std::string_view label, const RgbaImage& blueprint,
+                            const SharedTextureView& view) {
+    const MinimapBlueprintCells cells = minimap_blueprint_cells(blueprint);
+    MinimapCellBuffer buffer;
+    buffer.plain = cells.plain;
+    buffer.coast = static_cast<uint32_t>(cells.cells.size()) - cells.plain;
+    if (!cells.cells.empty()) {
+        auto instances = gpu::create_buffer_init(
+            b.device, fmt::format("minimap_cells_{}", label),
+            std::span(reinterpret_cast<const uint8_t*>(cells.cells.data()), cells.cells.size() * sizeof(MinimapCell)),
+            gpu::BufferUsageVertex);
+        if (!instances) return forward_error(std::move(instances.error()));
+        buffer.instances = *instances;
+    }
+    b.cells_of_blueprint[view.get()] = static_cast<uint32_t>(b.hud.cell_buffers.size());
+    b.hud.cell_buffers.push_back(buffer);
+    return {};
+}
+
 Result<SharedTextureView> minimap_upload(MinimapBuild& b, std::string_view label, bool srgb, RgbaImage image) {
+    const bool blueprint = !srgb;  // the blueprint is the linear one
+    std::optional<RgbaImage> kept;
+    if (blueprint) kept = image;
     RgbaMipChain chain;
     chain.width = image.width;
     chain.height = image.height;
     chain.levels.push_back(std::move(image));
     auto view = create_rgba_mip_texture(b.device, b.queue, label, srgb, chain);
-    if (view) b.hud.textures.push_back(*view);
+    if (!view) return view;
+    b.hud.textures.push_back(*view);
+    if (blueprint) {
+        if (auto st = minimap_upload_cells(b, label, *kept, *view); !st) return forward_error(std::move(st.error()));
+    }
     return view;
 }
 
@@ -111,12 +198,17 @@ Result<SharedTextureView> minimap_map_texture(MinimapBuild& b, std::string_view 
 Result<gpu::BindGroup> minimap_create_map_bind_group(MinimapBuild& b, std::string_view label,
                                                      const SharedTextureView& satellite,
                                                      const SharedTextureView& blueprint) {
-    const MinimapHud& hud = b.hud;
-    return gpu::create_bind_group(
+    MinimapHud& hud = b.hud;
+    auto group = gpu::create_bind_group(
         b.device, {std::string(label), hud.bind_group_layout,
                    {gpu::bind_buffer(0, hud.uniform_buffer), gpu::bind_view(1, satellite->view),
                     gpu::bind_view(2, blueprint->view), gpu::bind_view(3, hud.overlay_texture->view),
                     gpu::bind_sampler(4, hud.sampler)}});
+    if (group) {
+        if (const auto it = b.cells_of_blueprint.find(blueprint.get()); it != b.cells_of_blueprint.end())
+            hud.cells_of_bind_group[group->id] = it->second;
+    }
+    return group;
 }
 
 Result<gpu::BindGroup> minimap_map_bind_group_from_packs(MinimapBuild& b, const MinimapMapImages& map) {
@@ -190,13 +282,19 @@ Status minimap_build_hud(MinimapBuild& b, gpu::TextureFormat target_format) {
     for (const auto& [entry, handle] : module->entries) hud.shader_modules.push_back(handle);
     auto layout = gpu::create_pipeline_layout(b.device, {"minimap_hud_pipeline_layout", {hud.bind_group_layout}});
     if (auto st = minimap_take(std::move(layout), hud.pipeline_layout); !st) return st;
-    // One shader, two pipelines: each part folds the other's branch away at creation.
+    // One shader, three pipelines: each part folds the others' branches away at creation.
     const auto pipeline = [&](const char* label, uint32_t parts) {
+        const bool cells = parts != kMinimapPartBox;
         gpu::RenderPipelineDescriptor d;
         d.label = label;
         d.layout = hud.pipeline_layout;
-        d.vertex.module = shader_entry(*module, "vs_main");
-        d.vertex.entry_point = "vs_main";
+        d.vertex.entry_point = cells ? "vs_map_cells" : "vs_main";
+        d.vertex.module = shader_entry(*module, d.vertex.entry_point);
+        if (cells)
+            d.vertex.buffers = {{sizeof(MinimapCell),
+                                 gpu::VertexStepMode::Instance,
+                                 {{gpu::VertexFormat::Float32x4, offsetof(MinimapCell, u0), 0},
+                                  {gpu::VertexFormat::Float32, offsetof(MinimapCell, safe), 1}}}};
         gpu::FragmentState fs;
         fs.module = shader_entry(*module, "fs_minimap_hud");
         fs.entry_point = "fs_minimap_hud";
@@ -206,7 +304,11 @@ Status minimap_build_hud(MinimapBuild& b, gpu::TextureFormat target_format) {
         return gpu::create_render_pipeline(b.device, d);
     };
     if (auto st = minimap_take(pipeline("minimap_hud_render_pipeline", kMinimapPartBox), hud.pipeline); !st) return st;
-    return minimap_take(pipeline("minimap_tab_map_render_pipeline", kMinimapPartTabMap), hud.tab_map_pipeline);
+    if (auto st = minimap_take(pipeline("minimap_tab_map_render_pipeline", kMinimapPartCoastCells), hud.tab_map_pipeline);
+        !st)
+        return st;
+    return minimap_take(pipeline("minimap_tab_map_plain_render_pipeline", kMinimapPartPlainCells),
+                        hud.tab_map_plain_pipeline);
 }
 
 float minimap_day_phase(int hour) {
@@ -217,6 +319,106 @@ float minimap_day_phase(int hour) {
 }
 
 }  // namespace
+
+std::vector<uint8_t> minimap_blueprint_texel_classes(const RgbaImage& blueprint) {
+    const uint32_t w = blueprint.width, h = blueprint.height;
+    const size_t n = size_t{w} * h;
+    if (n == 0 || blueprint.pixels.size() < n * 4) return {};
+    // The shader samples 0.65 / 1024 of the side away on both axes, each sample mixing the texel
+    // pair round its point: from the texel under a pixel they reach r texels either way (2 at 1024).
+    // The extra hundredth covers the shader and the sampler rounding a point apart.
+    const auto reach = [](uint32_t side) { return static_cast<uint32_t>(std::floor(0.65 * side / 1024.0 + 0.51)) + 1; };
+    std::vector<uint8_t> blue(n), red(n);
+    for (size_t i = 0; i < n; ++i) {
+        red[i] = blueprint.pixels[i * 4];
+        blue[i] = blueprint.pixels[i * 4 + 2];
+    }
+    std::vector<uint8_t> lo(n), hi(n), blue_lo(n), blue_hi(n), red_lo(n), red_hi(n);
+    minimap_window_min_max(blue, blue, lo, hi, w, h, true, reach(w));
+    minimap_window_min_max(lo, hi, blue_lo, blue_hi, w, h, false, reach(h));
+    minimap_window_min_max(red, red, lo, hi, w, h, true, reach(w));
+    minimap_window_min_max(lo, hi, red_lo, red_hi, w, h, false, reach(h));
+    // Filtering mixes texels, so its value lies between the least and the greatest it mixed. The
+    // casing, the widest mark, ends 1.65 x 0.085 (the widest line) = 0.140 from 0.5; 90 and 165 of
+    // 255 keep 0.007 more against filtering's rounding. The safe tint is full from red 0.22 / 0.35
+    // (160.3 of 255).
+    constexpr uint8_t kWaterAtMost = 90, kLandAtLeast = 165, kFullTintAtLeast = 165;
+    std::vector<uint8_t> classes(n, kMinimapTexelNearCoast);
+    for (size_t i = 0; i < n; ++i) {
+        if (blue_hi[i] <= kWaterAtMost) {
+            classes[i] = kMinimapTexelWater;
+        } else if (blue_lo[i] >= kLandAtLeast) {
+            if (red_hi[i] == 0) classes[i] = kMinimapTexelLand;
+            else if (red_lo[i] >= kFullTintAtLeast) classes[i] = kMinimapTexelSafeLand;
+        }
+    }
+    return classes;
+}
+
+MinimapBlueprintCells minimap_blueprint_cells(const RgbaImage& blueprint) {
+    // 8 tiles a side. A software rasteriser shades the pixel blocks along every edge once for each
+    // side: finer cells leave less plain land to the full look but cost more edges.
+    constexpr uint32_t kCell = 32;
+    const std::vector<uint8_t> classes = minimap_blueprint_texel_classes(blueprint);
+    MinimapBlueprintCells out;
+    if (classes.empty()) return out;
+    const uint32_t w = blueprint.width, h = blueprint.height;
+    const uint32_t cols = (w + kCell - 1) / kCell, rows = (h + kCell - 1) / kCell;
+    // A cell's kind: 0 all open water (no cell), 1 plain land, 2 plain safe land, 3 near a coast.
+    std::vector<uint8_t> kind(size_t{cols} * rows);
+    for (uint32_t cy = 0; cy < rows; ++cy)
+        for (uint32_t cx = 0; cx < cols; ++cx) {
+            bool seen[4] = {};
+            for (uint32_t y = cy * kCell; y < std::min(h, (cy + 1) * kCell); ++y)
+                for (uint32_t x = cx * kCell; x < std::min(w, (cx + 1) * kCell); ++x) seen[classes[size_t{y} * w + x]] = true;
+            const int count = seen[0] + seen[1] + seen[2] + seen[3];
+            uint8_t k = 3;
+            if (count == 1 && seen[kMinimapTexelWater]) k = 0;
+            else if (count == 1 && seen[kMinimapTexelLand]) k = 1;
+            else if (count == 1 && seen[kMinimapTexelSafeLand]) k = 2;
+            kind[size_t{cy} * cols + cx] = k;
+        }
+    // Runs along each row, then runs of equal runs down the rows, as rectangles in cells.
+    struct Rect {
+        uint32_t x0, y0, x1, y1;
+        uint8_t kind;
+    };
+    std::vector<Rect> rects;
+    std::map<std::tuple<uint32_t, uint32_t, uint8_t>, size_t> open;  // runs ending on the row above
+    for (uint32_t cy = 0; cy < rows; ++cy) {
+        std::map<std::tuple<uint32_t, uint32_t, uint8_t>, size_t> next;
+        for (uint32_t cx = 0; cx < cols;) {
+            const uint8_t k = kind[size_t{cy} * cols + cx];
+            uint32_t end = cx + 1;
+            while (end < cols && kind[size_t{cy} * cols + end] == k) ++end;
+            if (k != 0) {
+                const auto key = std::make_tuple(cx, end, k);
+                if (const auto it = open.find(key); it != open.end()) {
+                    rects[it->second].y1 = cy + 1;
+                    next[key] = it->second;
+                } else {
+                    next[key] = rects.size();
+                    rects.push_back({cx, cy, end, cy + 1, k});
+                }
+            }
+            cx = end;
+        }
+        open = std::move(next);
+    }
+    const auto cell = [&](const Rect& r) {
+        return MinimapCell{static_cast<float>(r.x0 * kCell) / static_cast<float>(w),
+                           static_cast<float>(r.y0 * kCell) / static_cast<float>(h),
+                           static_cast<float>(std::min(w, r.x1 * kCell)) / static_cast<float>(w),
+                           static_cast<float>(std::min(h, r.y1 * kCell)) / static_cast<float>(h),
+                           r.kind == 2 ? 0.22f : 0.0f};
+    };
+    for (const Rect& r : rects)
+        if (r.kind != 3) out.cells.push_back(cell(r));
+    out.plain = static_cast<uint32_t>(out.cells.size());
+    for (const Rect& r : rects)
+        if (r.kind == 3) out.cells.push_back(cell(r));
+    return out;
+}
 
 std::span<const MinimapMapImages> minimap_fixed_maps() { return kFixedMaps; }
 std::span<const MinimapMapImages> minimap_extra_maps() { return kExtraMaps; }
@@ -236,6 +438,11 @@ MinimapHud& MinimapHud::operator=(MinimapHud&& other) noexcept {
     overlay_texture = std::move(other.overlay_texture);
     pipeline = std::exchange(other.pipeline, {});
     tab_map_pipeline = std::exchange(other.tab_map_pipeline, {});
+    tab_map_plain_pipeline = std::exchange(other.tab_map_plain_pipeline, {});
+    cell_buffers = std::move(other.cell_buffers);
+    other.cell_buffers.clear();
+    cells_of_bind_group = std::move(other.cells_of_bind_group);
+    other.cells_of_bind_group.clear();
     default_bind_group = std::exchange(other.default_bind_group, {});
     map_bind_groups = std::exchange(other.map_bind_groups, {});
     extra_map_bind_groups = std::move(other.extra_map_bind_groups);
@@ -259,6 +466,9 @@ void minimap_release_hud(MinimapHud& hud) {
         const gpu::Device& d = hud.device;
         if (hud.pipeline) gpu::release(d, hud.pipeline);
         if (hud.tab_map_pipeline) gpu::release(d, hud.tab_map_pipeline);
+        if (hud.tab_map_plain_pipeline) gpu::release(d, hud.tab_map_plain_pipeline);
+        for (const MinimapCellBuffer& cells : hud.cell_buffers)
+            if (cells.instances) gpu::release(d, cells.instances);
         if (hud.pipeline_layout) gpu::release(d, hud.pipeline_layout);
         for (gpu::ShaderModule m : hud.shader_modules) gpu::release(d, m);
         if (hud.default_bind_group) gpu::release(d, hud.default_bind_group);
@@ -271,6 +481,9 @@ void minimap_release_hud(MinimapHud& hud) {
     }
     hud.pipeline = {};
     hud.tab_map_pipeline = {};
+    hud.tab_map_plain_pipeline = {};
+    hud.cell_buffers.clear();
+    hud.cells_of_bind_group.clear();
     hud.pipeline_layout = {};
     hud.shader_modules.clear();
     hud.default_bind_group = {};
@@ -288,7 +501,7 @@ Result<MinimapHud> minimap_create_hud(const gpu::Device& device, const gpu::Queu
                                       gpu::TextureFormat target_format, const PackSet* packs) {
     MinimapHud hud;
     hud.device = device;
-    MinimapBuild b{device, queue, packs, gpu::device_limits(device).max_texture_dimension_2d, hud, {}, {}};
+    MinimapBuild b{device, queue, packs, gpu::device_limits(device).max_texture_dimension_2d, hud, {}, {}, {}};
     if (auto st = minimap_build_hud(b, target_format); !st) return forward_error(std::move(st.error()));
     return hud;  // a failure above released what was made with `hud`
 }

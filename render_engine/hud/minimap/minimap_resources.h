@@ -6,9 +6,11 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/gpu/gpu.h"
 #include "platform/gpu/texture_format.h"
+#include "ox_formats/ox_bc_texture.h"
 #include "platform/result.h"
 #include "render_engine/hud/minimap/minimap_state.h"
 #include "vfs_pack/pack_set.h"
@@ -28,6 +30,27 @@ std::span<const MinimapMapImages> minimap_fixed_maps();
 std::span<const MinimapMapImages> minimap_extra_maps();
 // The fixed slot of a map id, if it has one.
 std::optional<size_t> minimap_fixed_map_slot(uint32_t map_id);
+
+// A rectangle of a blueprint in texture coordinates that the TAB map draws as one cell, and the
+// safe tint over it where it is plain land (the instance record of MinimapCellBuffer).
+struct MinimapCell {
+    float u0 = 0.0f, v0 = 0.0f, u1 = 0.0f, v1 = 0.0f;
+    float safe = 0.0f;
+};
+// What the TAB map's shader can tell of each texel from the texels its five blueprint samples
+// round a point over it can reach (the look reads only red and blue): whether all of them lie so
+// far from the coast (blue 0.5) that no casing or contour shows, on which side, and whether the
+// safe tint is constant there.
+inline constexpr uint8_t kMinimapTexelNearCoast = 0, kMinimapTexelWater = 1, kMinimapTexelLand = 2,
+                         kMinimapTexelSafeLand = 3;
+std::vector<uint8_t> minimap_blueprint_texel_classes(const RgbaImage& blueprint);
+// The blueprint's cells: blocks of 32 x 32 texels merged into rectangles, leaving out those all open
+// water; first those all plain land of one tint, then the rest (`plain` counts the first).
+struct MinimapBlueprintCells {
+    std::vector<MinimapCell> cells;
+    uint32_t plain = 0;
+};
+MinimapBlueprintCells minimap_blueprint_cells(const RgbaImage& blueprint);
 
 // The HUD objects for a colour target of `target_format`. Images come from `packs` when given
 // (each map lacking its own shares the starting map's textures); the shader is always the built-in one.

@@ -69,22 +69,34 @@ struct PortalLabel {
     glm::vec2 position{0.0f};  // centre of the portal's trigger rectangle, tiles
 };
 
-// The shader's parts constant (its constant id and bits), and the fan its vertex stage makes
-// round the TAB map's oval (16 triangles after the full-screen one).
+// The shader's parts constant (its constant id and bits). The TAB map's plain and coast cells
+// together draw what kMinimapPartTabMap draws over the whole screen.
 inline constexpr uint32_t kMinimapPartsConstant = 0, kMinimapPartTabMap = 1, kMinimapPartBox = 2;
-inline constexpr uint32_t kMinimapOvalFirstVertex = 3, kMinimapOvalVertices = 3 * 16;
+inline constexpr uint32_t kMinimapPartPlainCells = 8, kMinimapPartCoastCells = 16;
+// The TAB map's cells draw in this many bands of rows, each scissored to the oval's span.
+inline constexpr uint32_t kMinimapTabMapBands = 12;
+
+// One blueprint's cells for the TAB map, as instances (MinimapCell) of one buffer: the plain ones
+// first, then those near a coast. Open water has none.
+struct MinimapCellBuffer {
+    gpu::Buffer instances;
+    uint32_t plain = 0, coast = 0;
+};
 
 // The HUD pass's GPU objects; released with the state (a surface-format change replaces it whole).
 // Textures are shared: every map without images of its own holds the starting map's pair.
 struct MinimapHud {
     gpu::Device device;
     SharedTextureView overlay_texture;  // 1 x 1 transparent
-    gpu::RenderPipeline pipeline;          // the corner box
-    gpu::RenderPipeline tab_map_pipeline;  // the TAB map, drawn over its oval only
+    gpu::RenderPipeline pipeline;                // the corner box
+    gpu::RenderPipeline tab_map_pipeline;        // the TAB map's cells near a coast
+    gpu::RenderPipeline tab_map_plain_pipeline;  // its other cells, which need no blueprint samples
     gpu::BindGroup default_bind_group;
     std::array<gpu::BindGroup, 13> map_bind_groups{};  // fixed slots, see minimap_fixed_map_slot
     std::unordered_map<uint32_t, gpu::BindGroup> extra_map_bind_groups;
     gpu::Buffer uniform_buffer;
+    std::vector<MinimapCellBuffer> cell_buffers;                 // one per blueprint texture
+    std::unordered_map<uint32_t, uint32_t> cells_of_bind_group;  // bind group id -> its blueprint's
     // Held for the objects above.
     gpu::Sampler sampler;
     gpu::BindGroupLayout bind_group_layout;
@@ -130,10 +142,11 @@ struct MinimapState {
 
 // Records the layer into an open pass on a target of the given size: the corner box's pipeline with
 // the current map's bind group and one full-screen triangle scissored to the box, then, while the
-// TAB map shows, the map's pipeline over a fan enclosing its oval. The labels slot is empty and the
-// two parts never draw on the same pixel, so this is the whole layer's picture; on a software
-// device the shader over the whole screen cost ten flat triangles with the map closed and nine
-// with it open.
+// TAB map shows, its blueprint's cells scissored to the map's oval: the plain ones, which need no
+// samples, then those near a coast. Open water has no cells. The labels slot is empty and no two
+// of these draw on the same pixel, so this is the whole layer's picture. A software device runs a
+// shader's every branch on every pixel it covers, so what it costs is what is covered: the whole
+// screen cost ten flat triangles with the map closed and nine with it open.
 void minimap_draw_hud(const MinimapState& minimap, gpu::RenderPass& pass, uint32_t target_width,
                       uint32_t target_height);
 // Whether minimap_draw_hud would record a draw (a state without GPU objects draws nothing): a pass

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "render_engine/hud/minimap/minimap_resources.h"
+#include "render_engine/pipelines/shader_modules.h"
 #include "shader_pass_fixture.h"
 #include "support/golden_image.h"
 
@@ -29,8 +30,10 @@ struct MinimapHudGpu : ShaderPassFixture {
         ShaderPassFixture::TearDown();
     }
 
-    // `whole`: the full-screen triangle unscissored, as the shader alone would draw it.
-    gpu::test::RgbaF32Image render(bool whole = false, float camera_yaw = 0.0f, glm::vec2 hero = {128.0f, 128.0f}) {
+    // `whole`: the full-screen triangle unscissored through `whole_pipeline` (the corner box's own
+    // when none is given).
+    gpu::test::RgbaF32Image render(bool whole = false, float camera_yaw = 0.0f, glm::vec2 hero = {128.0f, 128.0f},
+                                   gpu::RenderPipeline whole_pipeline = {}) {
         MinimapFrameInputs in;
         in.screen_width = kHudW;
         in.screen_height = kHudH;
@@ -47,7 +50,7 @@ struct MinimapHudGpu : ShaderPassFixture {
         rp.color_attachments = {{view, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, {0, 0, 0, 0}}};
         auto pass = gpu::begin_render_pass(enc, rp);
         if (whole) {
-            gpu::set_pipeline(pass, minimap.hud.pipeline);
+            gpu::set_pipeline(pass, whole_pipeline ? whole_pipeline : minimap.hud.pipeline);
             gpu::set_bind_group(pass, 0, minimap_map_bind_group(minimap.hud, minimap.map_id));
             gpu::draw(pass, 3, 1);
         } else {
@@ -114,6 +117,49 @@ TEST_F(MinimapHudGpu, OpenTabMapKeepsItsLinesOffTheBox) {
         }
     EXPECT_EQ(ring, 0u) << "nothing within 4 pixels of the box";
     EXPECT_GT(map, 10000u) << "the map's coast and hatching show";
+}
+
+// The TAB map draws as cells of its blueprint, those far from any coast without the blueprint's
+// samples; together they must give, pixel for pixel, what the whole layer's shader gives over the
+// whole screen: zoomed in and out, turned, at the map's edge, half faded.
+TEST_F(MinimapHudGpu, TheTabMapsCellsDrawWhatTheWholeLayerDraws) {
+    auto module = create_embedded_shader_module(device, "minimap_test_module", "hud_minimap");
+    ASSERT_TRUE(module) << error_text(module.error());
+    gpu::RenderPipelineDescriptor d;
+    d.label = "minimap_whole_layer";
+    d.layout = minimap.hud.pipeline_layout;
+    d.vertex.module = shader_entry(*module, "vs_main");
+    d.vertex.entry_point = "vs_main";
+    gpu::FragmentState fs;
+    fs.module = shader_entry(*module, "fs_minimap_hud");
+    fs.entry_point = "fs_minimap_hud";
+    fs.targets = {{gpu::TextureFormat::Rgba16Float, gpu::blend_alpha(), gpu::ColorWriteAll}};
+    d.fragment = fs;
+    auto whole = gpu::create_render_pipeline(device, d);
+    ASSERT_TRUE(whole) << error_text(whole.error());
+    struct Case {
+        float fade, tab_zoom, camera_yaw;
+        glm::vec2 hero;
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f, 0.0f, {128.0f, 128.0f}}, {1.0f, 0.3f, -0.7f, {90.0f, 170.0f}}, {0.6f, 3.5f, 2.3f, {20.0f, 236.0f}},
+        {1.0f, 2.0f, 1.1f, {200.0f, 60.0f}},  {0.3f, 0.5f, 3.0f, {250.0f, 5.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab_zoom);
+        minimap.tab_open = true;
+        minimap.tab_fade = c.fade;
+        minimap.tab_zoom = c.tab_zoom;
+        const auto cells = render(false, c.camera_yaw, c.hero), reference = render(true, c.camera_yaw, c.hero, *whole);
+        ASSERT_EQ(cells.texels.size(), reference.texels.size());
+        size_t differing = 0, drawn = 0;
+        for (size_t i = 0; i < reference.texels.size(); ++i) differing += cells.texels[i] != reference.texels[i];
+        for (size_t i = 3; i < reference.texels.size(); i += 4) drawn += reference.texels[i] > 0.0f;
+        EXPECT_EQ(differing, 0u);
+        EXPECT_GT(drawn, 10000u);
+    }
+    gpu::release(device, *whole);
+    release_engine_shader_module(device, *module);
 }
 
 // Linear values rounded to 8 bits, so a picture can be kept as a PNG.

@@ -6,9 +6,11 @@
 
 // Which parts one pipeline draws: 1 the TAB map, 2 the corner box, 4 the overlay slot. The map
 // leaves the box and its 4-pixel margin untouched and the box draws nothing outside itself, so the
-// engine draws each with its own pipeline over its own area (7 is the whole layer in one).
+// engine draws each with its own pipeline over its own area (7 is the whole layer in one). The
+// engine draws the map as cells of its blueprint (vs_map_cells): 8 the cells far from every coast,
+// where only the hatching can show and no samples are needed, and 16 the others, as 1 draws them.
 layout(constant_id = 0) const uint kMinimapParts = 7u;
-const uint kPartTabMap = 1u, kPartBox = 2u, kPartOverlay = 4u;
+const uint kPartTabMap = 1u, kPartBox = 2u, kPartOverlay = 4u, kPartPlainCells = 8u, kPartCoastCells = 16u;
 
 layout(set = 0, binding = 1) uniform texture2D t_astrolabe_minimap;
 layout(set = 0, binding = 2) uniform texture2D t_navimap_blueprint;
@@ -37,38 +39,60 @@ void main() {
     float alpha = 0.0;
 
     // The full-screen map: lines and hatching only, so the world stays visible through it.
-    if ((kMinimapParts & kPartTabMap) != 0u && u_mini.tab_map_open > 0.001) {
+    const bool cells = (kMinimapParts & (kPartPlainCells | kPartCoastCells)) != 0u;
+    if ((kMinimapParts & (kPartTabMap | kPartPlainCells | kPartCoastCells)) != 0u && u_mini.tab_map_open > 0.001) {
+        vec2 size = u_mini.viewport_size;
+        vec2 d = px - 0.5 * size;
         float fade = smoothstep(0.0, 1.0, u_mini.tab_map_open);
-        float r = length(v_oval);
+        float r = length(vec2(d.x / max(0.375 * size.x, 1.0), d.y / max(0.375 * size.y, 1.0)));
         float oval = pow(1.0 - smoothstep(0.32, 1.0, r), 1.15);
         float env = fade * oval * smoothstep(4.0, 28.0, dist);
-        vec2 b = v_map;
+        // Ground projection: sx pixels a tile across and sx x tilt down, turned with the camera.
+        float ux = d.x / v_turn.z, uy = d.y / v_turn.w;
+        vec2 tile = u_mini.hero_tile + vec2(ux * v_turn.x - uy * v_turn.y, -ux * v_turn.y - uy * v_turn.x);
+        vec2 b = vec2(tile.y / 256.0, tile.x / 256.0);
         bool shows = env > 0.002 && all(greaterThanEqual(b, vec2(0.0))) && all(lessThanEqual(b, vec2(1.0)));
-        // Drawn alone, the map leaves such pixels as they are. A software device runs both sides of a
-        // branch, but skips the rest for a block of pixels that are all discarded.
-        if (!shows && kMinimapParts == kPartTabMap) discard;
+        if (cells) {
+            // Cells overlap a little; the pixel is the cell's whose rectangle holds its point.
+            bvec4 out_of_cell = bvec4(b.x < v_cell.x, b.y < v_cell.y, b.x >= v_cell.z && v_cell.z < 1.0,
+                                      b.y >= v_cell.w && v_cell.w < 1.0);
+            shows = shows && !any(out_of_cell);
+        }
+        // Drawn alone, the map leaves such pixels as they are.
+        if (!shows && (kMinimapParts & (kPartBox | kPartOverlay)) == 0u) discard;
         if (shows) {
             float edge = smoothstep(0.0, 0.06, b.x) * smoothstep(0.0, 0.06, 1.0 - b.x) * smoothstep(0.0, 0.06, b.y) *
                          smoothstep(0.0, 0.06, 1.0 - b.y);
             float mf = env * edge;
-            const float h = 0.65 / 1024.0;
-            vec4 c0 = blueprint(b);
-            vec4 s00 = blueprint(b + vec2(-h, -h)), s10 = blueprint(b + vec2(h, -h));
-            vec4 s01 = blueprint(b + vec2(-h, h)), s11 = blueprint(b + vec2(h, h));
-            vec4 filt = 0.40 * c0 + 0.15 * (s00 + s10 + s01 + s11);
-            float sdf = filt.b;
-            float g = max(0.5 * length(vec2(s10.b + s11.b - s00.b - s01.b, s01.b + s11.b - s00.b - s10.b)), 0.018);
-            float w = clamp(g * 1.35 / clamp(u_mini.tab_map_zoom, 0.45, 3.0), 0.014, 0.085);
-            float land = smoothstep(0.5 - w, 0.5 + w, sdf);
-            float contour = 1.0 - smoothstep(0.18 * w, 1.12 * w, abs(sdf - 0.5));
-            float casing = 1.0 - smoothstep(0.45 * w, 1.65 * w, abs(sdf - 0.5));
+            float land, contour, casing;
+            vec3 hatch;
+            if ((kMinimapParts & kPartPlainCells) != 0u) {
+                // Every texel the samples below could reach lies far inside land (see
+                // minimap_blueprint_cells): no casing, no contour, the whole land mask.
+                land = 1.0;
+                contour = 0.0;
+                casing = 0.0;
+                hatch = v_cell_hatch;
+            } else {
+                const float h = 0.65 / 1024.0;
+                vec4 c0 = blueprint(b);
+                vec4 s00 = blueprint(b + vec2(-h, -h)), s10 = blueprint(b + vec2(h, -h));
+                vec4 s01 = blueprint(b + vec2(-h, h)), s11 = blueprint(b + vec2(h, h));
+                vec4 filt = 0.40 * c0 + 0.15 * (s00 + s10 + s01 + s11);
+                float sdf = filt.b;
+                float g = max(0.5 * length(vec2(s10.b + s11.b - s00.b - s01.b, s01.b + s11.b - s00.b - s10.b)), 0.018);
+                float w = clamp(g * 1.35 / clamp(u_mini.tab_map_zoom, 0.45, 3.0), 0.014, 0.085);
+                land = smoothstep(0.5 - w, 0.5 + w, sdf);
+                contour = 1.0 - smoothstep(0.18 * w, 1.12 * w, abs(sdf - 0.5));
+                casing = 1.0 - smoothstep(0.45 * w, 1.65 * w, abs(sdf - 0.5));
+                float safe = clamp(filt.r * 0.35, 0.0, 0.22);
+                // srgb3 above its linear toe, where every channel of the hatching lies.
+                hatch = pow((vec3(0.76, 0.59, 0.30) + safe * vec3(0.16, 0.14, 0.10) + 0.055) / 1.055, vec3(2.4));
+            }
             // Diagonal lines, one every 8 pixels: smoothstep(0.68, 0.96, sin((x + y) pi / 4)) at pixel
             // centres, where x + y is a whole number, takes only three values.
             uint k = uint(px.x + px.y) & 7u;
             float line = k == 2u ? 1.0 : (k == 1u || k == 3u ? smoothstep(0.68, 0.96, 0.70710678) : 0.0);
-            float safe = clamp(filt.r * 0.35, 0.0, 0.22);
-            // srgb3 above its linear toe, where every channel of the hatching lies.
-            vec3 hatch = pow((vec3(0.76, 0.59, 0.30) + safe * vec3(0.16, 0.14, 0.10) + 0.055) / 1.055, vec3(2.4));
             vec3 rim = srgb3(0.022, 0.014, 0.009);
             vec3 border = srgb3(0.955, 0.835, 0.545);
             float ha = 0.30 * line * land * mf;

@@ -17,6 +17,11 @@ layout(set = 0, binding = 0, std140) uniform MinimapUniforms {
     vec4 compass_center_rad;  // xy hero's point on screen, z half width of the box, w map tilt
 } u_mini;
 layout(location = 0) VARYING vec2 v_uv;
-// Both are affine in the pixel, so the vertex stage works them out and the rasteriser carries them.
-layout(location = 1) noperspective VARYING vec2 v_oval;  // from the screen centre, the TAB map's oval rim at length 1
-layout(location = 2) noperspective VARYING vec2 v_map;   // the TAB map's texture coordinate
+// The TAB map's cells: a rectangle of the blueprint (u0, v0, u1, v1) and its safe tint; the pixels
+// whose blueprint point lies in it (upper ends open, but for the map's edge) are the cell's to draw.
+layout(location = 1) flat VARYING vec4 v_cell;
+layout(location = 2) flat VARYING float v_cell_safe;
+layout(location = 3) flat VARYING vec3 v_cell_hatch;  // the hatching's colour at that tint
+// The TAB map's turn and scale, alike for every pixel: cos and sin of the camera's yaw, and the
+// pixels a tile across (sx) and down (sy).
+layout(location = 4) flat VARYING vec4 v_turn;

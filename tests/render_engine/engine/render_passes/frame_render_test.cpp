@@ -1244,16 +1244,19 @@ TEST_F(FrameRender, TheMinimapLayerDrawsItsMapsBindGroupAndTheTabMapStartsClosed
         << ::testing::PrintToString(lines);
     EXPECT_THAT(lines, Contains("draw 3 1 0 0"));
     EXPECT_THAT(lines, Not(Contains("set_pipeline minimap_tab_map_render_pipeline")));
+    EXPECT_THAT(lines, Not(Contains("set_pipeline minimap_tab_map_plain_render_pipeline")));
     // The world frame is neither dimmed nor blurred as under the TAB map until it opens.
     frame();
     EXPECT_EQ(engine->minimap.tab_fade, 0.0f);
     engine->minimap.tab_open = true;
     frame();
     EXPECT_GT(engine->minimap.tab_fade, 0.0f);
-    // From its first frame the map draws over the fan round its oval.
+    // From its first frame the map draws as its blueprint's cells, a quad each.
     const auto open = lines_of("Pass6_MinimapHud");
+    EXPECT_THAT(open, Contains("set_pipeline minimap_tab_map_plain_render_pipeline"));
     EXPECT_THAT(open, Contains("set_pipeline minimap_tab_map_render_pipeline"));
-    EXPECT_THAT(open, Contains("draw 48 1 3 0"));
+    EXPECT_TRUE(std::any_of(open.begin(), open.end(), [](const std::string& l) { return l.starts_with("draw 6 "); }))
+        << ::testing::PrintToString(open);
 }
 
 TEST_F(FrameRender, GrassCellsGoToTheirDistanceLevel) {

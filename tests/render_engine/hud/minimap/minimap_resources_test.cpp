@@ -3,7 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <tuple>
+
+#include <fmt/format.h>
 
 #include "platform/gpu/gpu_test_support.h"
 #include "render_engine/assets/asset_test_support.h"
@@ -110,35 +115,37 @@ TEST_F(MinimapNullGpu, PackedImagesReplaceTheFallbackUnlessTooLarge) {
     EXPECT_THAT(labels, Contains("navimap_blueprint_512"));
 }
 
-// The box's draw is scissored to the box; the TAB map's draw, over the fan round its oval, follows
-// exactly while the shader would draw the map (fade above 0.001), and stands alone when the box
-// lies off the target.
+// The box's draw is scissored to the box. The TAB map's cells follow exactly while the shader would
+// draw the map (fade above 0.001), also when the box lies off the target: the plain ones, then those
+// near a coast, each in bands of rows that never share a row and together hold the whole oval.
 TEST_F(MinimapNullGpu, TheTabMapDrawsOnlyWhileItsFadeShows) {
     auto hud = minimap_create_hud(gpu.device, gpu.queue, gpu::TextureFormat::Bgra8UnormSrgb, nullptr);
     ASSERT_TRUE(hud) << error_text(hud.error());
     MinimapState m;
     m.hud = std::move(*hud);
-    const std::string box = "set_pipeline minimap_hud_render_pipeline", map = "set_pipeline minimap_tab_map_render_pipeline";
-    const std::string full_scissor = "set_scissor_rect 0 0 64 48";
+    const MinimapCellBuffer& cells = m.hud.cell_buffers.at(m.hud.cells_of_bind_group.at(m.hud.default_bind_group.id));
+    ASSERT_GT(cells.plain, 0u);
+    ASSERT_GT(cells.coast, 0u);
+    const std::string box = "set_pipeline minimap_hud_render_pipeline";
     const struct {
         float fade;
         glm::vec4 radar_box;
-        std::vector<std::string> expected;
+        std::vector<std::string> box_lines;
+        bool map;
     } cases[] = {
-        {0.0f, {10.0f, 5.0f, 30.0f, 20.0f}, {"set_scissor_rect 8 3 24 19", box, "draw 3 1 0 0"}},
-        {0.001f, {10.0f, 5.0f, 30.0f, 20.0f}, {"set_scissor_rect 8 3 24 19", box, "draw 3 1 0 0"}},
-        {0.0011f,
-         {10.0f, 5.0f, 30.0f, 20.0f},
-         {"set_scissor_rect 8 3 24 19", box, "draw 3 1 0 0", full_scissor, map, "draw 48 1 3 0"}},
-        {1.0f, {100.0f, 60.0f, 130.0f, 90.0f}, {full_scissor, map, "draw 48 1 3 0"}},
-        {0.0f, {100.0f, 60.0f, 130.0f, 90.0f}, {}},
+        {0.0f, {10.0f, 5.0f, 30.0f, 20.0f}, {"set_scissor_rect 8 3 24 19", box, "draw 3 1 0 0"}, false},
+        {0.001f, {10.0f, 5.0f, 30.0f, 20.0f}, {"set_scissor_rect 8 3 24 19", box, "draw 3 1 0 0"}, false},
+        {0.0011f, {10.0f, 5.0f, 30.0f, 20.0f}, {"set_scissor_rect 8 3 24 19", box, "draw 3 1 0 0"}, true},
+        {1.0f, {100.0f, 60.0f, 130.0f, 90.0f}, {}, true},
+        {0.0f, {100.0f, 60.0f, 130.0f, 90.0f}, {}, false},
     };
+    constexpr uint32_t kW = 64, kH = 48;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fade);
         m.tab_fade = c.fade;
         m.radar_box = c.radar_box;
         gpu::clear_null_backend_record(gpu.device);
-        auto target = *gpu::create_texture(gpu.device, gpu::test::texture_2d("t", 64, 48, gpu::TextureFormat::Bgra8UnormSrgb,
+        auto target = *gpu::create_texture(gpu.device, gpu::test::texture_2d("t", kW, kH, gpu::TextureFormat::Bgra8UnormSrgb,
                                                                              gpu::TextureUsageRenderAttachment));
         auto view = *gpu::create_texture_view(gpu.device, target);
         auto enc = gpu::create_command_encoder(gpu.device, "minimap_test");
@@ -146,7 +153,7 @@ TEST_F(MinimapNullGpu, TheTabMapDrawsOnlyWhileItsFadeShows) {
         rp.label = "Pass6_MinimapHud";
         rp.color_attachments = {{view, {}, gpu::LoadOp::Load, gpu::StoreOp::Store, {}}};
         auto pass = gpu::begin_render_pass(enc, rp);
-        minimap_draw_hud(m, pass, 64, 48);
+        minimap_draw_hud(m, pass, kW, kH);
         gpu::end_render_pass(pass);
         auto cb = gpu::finish(std::move(enc));
         ASSERT_TRUE(cb);
@@ -155,10 +162,122 @@ TEST_F(MinimapNullGpu, TheTabMapDrawsOnlyWhileItsFadeShows) {
         for (const auto& line : gpu::null_backend_log(gpu.device))
             if (line.starts_with("set_scissor_rect") || line.starts_with("set_pipeline") || line.starts_with("draw"))
                 recorded.push_back(line);
-        EXPECT_EQ(recorded, c.expected);
+        ASSERT_GE(recorded.size(), c.box_lines.size());
+        EXPECT_EQ(std::vector<std::string>(recorded.begin(), recorded.begin() + c.box_lines.size()), c.box_lines);
+        std::vector<std::string> map(recorded.begin() + c.box_lines.size(), recorded.end());
+        if (!c.map) {
+            EXPECT_TRUE(map.empty());
+        } else {
+            // Two halves, each its pipeline then (scissor, draw) a band.
+            size_t at = 0;
+            for (const bool plain : {true, false}) {
+                SCOPED_TRACE(plain);
+                ASSERT_LT(at, map.size());
+                EXPECT_EQ(map[at++], plain ? "set_pipeline minimap_tab_map_plain_render_pipeline"
+                                           : "set_pipeline minimap_tab_map_render_pipeline");
+                const std::string draw = plain ? fmt::format("draw 6 {} 0 0", cells.plain)
+                                               : fmt::format("draw 6 {} 0 {}", cells.coast, cells.plain);
+                std::vector<int> row_owner(kH, 0);
+                for (; at + 1 < map.size() && map[at].starts_with("set_scissor_rect"); at += 2) {
+                    EXPECT_EQ(map[at + 1], draw);
+                    unsigned x = 0, y = 0, w = 0, h = 0;
+                    ASSERT_EQ(std::sscanf(map[at].c_str(), "set_scissor_rect %u %u %u %u", &x, &y, &w, &h), 4);
+                    for (unsigned row = y; row < y + h && row < kH; ++row) {
+                        ++row_owner[row];
+                        // The oval's span at this row's pixel centre (semi-axes 24 and 18 round (32, 24)).
+                        const double dy = (row + 0.5 - 24.0) / 18.0;
+                        if (std::abs(dy) >= 1.0) continue;
+                        const double half = 24.0 * std::sqrt(1.0 - dy * dy);
+                        EXPECT_LE(x, 32.0 - half) << "row " << row;
+                        EXPECT_GE(x + w, 32.0 + half) << "row " << row;
+                    }
+                }
+                for (unsigned row = 0; row < kH; ++row) {
+                    const double dy = (row + 0.5 - 24.0) / 18.0;
+                    if (std::abs(dy) < 1.0) EXPECT_EQ(row_owner[row], 1) << "row " << row;
+                    else EXPECT_LE(row_owner[row], 1) << "row " << row;
+                }
+            }
+            EXPECT_EQ(at, map.size());
+        }
         gpu::release(gpu.device, view);
         gpu::release(gpu.device, target);
     }
+}
+
+RgbaImage minimap_blueprint_of(uint32_t side, uint8_t red, uint8_t blue) {
+    RgbaImage image{side, side, std::vector<uint8_t>(size_t{side} * side * 4)};
+    for (size_t i = 0; i < size_t{side} * side; ++i) {
+        image.pixels[i * 4] = red;
+        image.pixels[i * 4 + 2] = blue;
+        image.pixels[i * 4 + 3] = 255;
+    }
+    return image;
+}
+
+// A texel is plain only when every texel the shader's samples round it can reach (here, 64 texels a
+// side, one either way) stays clear of the widest casing (blue 0.5 +- 0.140, less rounding) and, on
+// land, of a partial safe tint (red below 0.629).
+TEST(MinimapBlueprintCells, TexelClassesKeepClearOfTheCoastAndThePartialTint) {
+    struct Case {
+        const char* name;
+        uint8_t red, blue;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {"deep water", 0, 0, kMinimapTexelWater},         {"water's limit", 200, 90, kMinimapTexelWater},
+        {"too near from the water", 0, 91, kMinimapTexelNearCoast}, {"too near from the land", 0, 164, kMinimapTexelNearCoast},
+        {"land's limit", 0, 165, kMinimapTexelLand},     {"inland", 0, 255, kMinimapTexelLand},
+        {"full tint", 165, 255, kMinimapTexelSafeLand},  {"partial tint", 164, 255, kMinimapTexelNearCoast},
+        {"faint tint", 1, 255, kMinimapTexelNearCoast},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto classes = minimap_blueprint_texel_classes(minimap_blueprint_of(64, c.red, c.blue));
+        ASSERT_EQ(classes.size(), 64u * 64u);
+        EXPECT_EQ(classes[64 * 10 + 10], c.expected);
+    }
+    // One coast texel in land reaches its eight neighbours, no further.
+    RgbaImage land = minimap_blueprint_of(64, 0, 255);
+    land.pixels[(20 * 64 + 20) * 4 + 2] = 128;
+    const auto classes = minimap_blueprint_texel_classes(land);
+    for (const auto [x, y, expected] : {std::tuple{20, 20, kMinimapTexelNearCoast}, {21, 19, kMinimapTexelNearCoast},
+                                        {19, 21, kMinimapTexelNearCoast}, {22, 20, kMinimapTexelLand},
+                                        {20, 17, kMinimapTexelLand}})
+        EXPECT_EQ(classes[static_cast<size_t>(y) * 64 + x], expected) << x << "," << y;
+    EXPECT_TRUE(minimap_blueprint_texel_classes(RgbaImage{}).empty());
+}
+
+// Cells of 32 x 32 texels: open water has none, plain land (one tint) comes first, then every other
+// cell, and together they cover each cell that is not open water exactly once.
+TEST(MinimapBlueprintCells, CellsCoverAllButOpenWaterOnce) {
+    RgbaImage map = minimap_blueprint_of(128, 0, 255);  // 4 x 4 cells of land
+    for (uint32_t y = 0; y < 128; ++y)
+        for (uint32_t x = 0; x < 128; ++x) {
+            uint8_t* p = &map.pixels[(size_t{y} * 128 + x) * 4];
+            if (y >= 64) p[2] = 0;             // the lower half is open water
+            else if (x >= 64) p[0] = 255;      // the upper right quarter is the safe zone
+        }
+    map.pixels[(20 * 128 + 40) * 4 + 2] = 128;  // a coast texel in the second cell
+    const MinimapBlueprintCells cells = minimap_blueprint_cells(map);
+    // Kinds per cell as the cells paint them: 1 plain, 2 plain and safe, 3 the full look, 0 none.
+    int painted[4][4] = {};
+    for (size_t i = 0; i < cells.cells.size(); ++i) {
+        const MinimapCell& c = cells.cells[i];
+        const int kind = i >= cells.plain ? 3 : (c.safe == 0.22f ? 2 : 1);
+        if (i < cells.plain) EXPECT_TRUE(c.safe == 0.0f || c.safe == 0.22f);
+        for (int cy = 0; cy < 4; ++cy)
+            for (int cx = 0; cx < 4; ++cx) {
+                const float u = (cx + 0.5f) / 4.0f, v = (cy + 0.5f) / 4.0f;
+                if (c.u0 <= u && u < c.u1 && c.v0 <= v && v < c.v1) painted[cy][cx] = painted[cy][cx] ? -1 : kind;
+            }
+    }
+    // Cells whose border texels see the coast or the safe zone's rim within the samples' reach take
+    // the full look: the second row (water below), the third (land above), the safe zone's first.
+    const int expected[4][4] = {{1, 3, 3, 2}, {3, 3, 3, 3}, {3, 3, 3, 3}, {0, 0, 0, 0}};
+    for (int cy = 0; cy < 4; ++cy)
+        for (int cx = 0; cx < 4; ++cx) EXPECT_EQ(painted[cy][cx], expected[cy][cx]) << cx << "," << cy;
+    EXPECT_TRUE(minimap_blueprint_cells(minimap_blueprint_of(96, 0, 0)).cells.empty());
 }
 
 float minimap_float_at(const MinimapUniforms& u, size_t offset) {
