@@ -241,7 +241,7 @@ TEST(MinimapBlueprintCells, TexelClassesKeepClearOfTheCoastAndThePartialTint) {
     RgbaImage land = minimap_blueprint_of(64, 0, 255);
     land.pixels[(20 * 64 + 20) * 4 + 2] = 128;
     const auto classes = minimap_blueprint_texel_classes(land);
-    for (const auto [x, y, expected] : {std::tuple{20, 20, kMinimapTexelNearCoast}, {21, 19, kMinimapTexelNearCoast},
+    for (const auto& [x, y, expected] : {std::tuple{20, 20, kMinimapTexelNearCoast}, {21, 19, kMinimapTexelNearCoast},
                                         {19, 21, kMinimapTexelNearCoast}, {22, 20, kMinimapTexelLand},
                                         {20, 17, kMinimapTexelLand}})
         EXPECT_EQ(classes[static_cast<size_t>(y) * 64 + x], expected) << x << "," << y;
@@ -265,7 +265,9 @@ TEST(MinimapBlueprintCells, CellsCoverAllButOpenWaterOnce) {
     for (size_t i = 0; i < cells.cells.size(); ++i) {
         const MinimapCell& c = cells.cells[i];
         const int kind = i >= cells.plain ? 3 : (c.safe == 0.22f ? 2 : 1);
-        if (i < cells.plain) EXPECT_TRUE(c.safe == 0.0f || c.safe == 0.22f);
+        if (i < cells.plain) {
+            EXPECT_TRUE(c.safe == 0.0f || c.safe == 0.22f);
+        }
         for (int cy = 0; cy < 4; ++cy)
             for (int cx = 0; cx < 4; ++cx) {
                 const float u = (cx + 0.5f) / 4.0f, v = (cy + 0.5f) / 4.0f;
