@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/lanes4.h"
 #include "render_engine/assets/world_terrain/terrain_grid.h"
 #include "render_engine/assets/world_terrain/terrain_prepare.h"
 
@@ -60,14 +61,12 @@ GrassTemplate make_template(size_t batch, std::span<const OxGrassInstance> insta
 }
 
 // Four such samples at once, lane by lane the same operations.
-using MeadowF4 = float __attribute__((vector_size(16)));
-using MeadowI4 = int32_t __attribute__((vector_size(16)));
-[[gnu::always_inline]] inline MeadowF4 bilinear_inside4(std::span<const float> v, MeadowF4 px, MeadowF4 pz) {
-    const MeadowI4 c = __builtin_convertvector(px, MeadowI4);  // truncation
-    const MeadowI4 r = __builtin_convertvector(pz, MeadowI4);
-    const MeadowF4 fx = px - __builtin_convertvector(c, MeadowF4);
-    const MeadowF4 fz = pz - __builtin_convertvector(r, MeadowF4);
-    MeadowF4 v00, v10, v01, v11;
+[[gnu::always_inline]] inline F32x4 bilinear_inside4(std::span<const float> v, F32x4 px, F32x4 pz) {
+    const I32x4 c = __builtin_convertvector(px, I32x4);  // truncation
+    const I32x4 r = __builtin_convertvector(pz, I32x4);
+    const F32x4 fx = px - __builtin_convertvector(c, F32x4);
+    const F32x4 fz = pz - __builtin_convertvector(r, F32x4);
+    F32x4 v00, v10, v01, v11;
     for (int k = 0; k < 4; ++k) {
         const size_t i = idx(c[k], r[k]);
         v00[k] = v[i];
@@ -75,7 +74,7 @@ using MeadowI4 = int32_t __attribute__((vector_size(16)));
         v01[k] = v[i + kSide];
         v11[k] = v[i + kSide + 1];
     }
-    const MeadowF4 one = {1.0f, 1.0f, 1.0f, 1.0f};
+    const F32x4 one = {1.0f, 1.0f, 1.0f, 1.0f};
     return (one - fz) * (v00 + fx * (v10 - v00)) + fz * (v01 + fx * (v11 - v01));
 }
 
@@ -176,9 +175,9 @@ void fill_varneth_meadow_grass(OxMap& map, std::span<const uint8_t> classes, std
                 const float h = bilinear_inside(map.heights, px, pz);
                 if (!(h >= hmin)) continue;
                 // East, west, north and south taps.
-                const MeadowF4 taps = bilinear_inside4(
-                    map.heights, MeadowF4{std::min(px + 0.25f, 254.9f), std::max(px - 0.25f, 0.1f), px, px},
-                    MeadowF4{pz, pz, std::min(pz + 0.25f, 254.9f), std::max(pz - 0.25f, 0.1f)});
+                const F32x4 taps = bilinear_inside4(
+                    map.heights, F32x4{std::min(px + 0.25f, 254.9f), std::max(px - 0.25f, 0.1f), px, px},
+                    F32x4{pz, pz, std::min(pz + 0.25f, 254.9f), std::max(pz - 0.25f, 0.1f)});
                 const glm::vec2 slope(clamp_f(2.0f * (taps[0] - taps[1]), -3.0f, 3.0f),
                                       clamp_f(2.0f * (taps[2] - taps[3]), -3.0f, 3.0f));
                 const uint32_t x3 = xorshift32(seed);

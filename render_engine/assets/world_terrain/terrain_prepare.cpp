@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/lanes4.h"
 #include "render_engine/assets/world_terrain/terrain_grid.h"
 #include "render_engine/assets/world_terrain/terrain_triangle_check.h"
 
@@ -73,28 +74,26 @@ void note_on_point(TerrainVertexGrid& grid, uint32_t packed, uint32_t vertex) {
 
 // grid_point's column (or row) and nearness for four coordinates at once: the same rounding,
 // saturation (NaN and the far negative side give 0, the far positive side 255) and clamp.
-using GridF4 = float __attribute__((vector_size(16)));
-using GridI4 = int32_t __attribute__((vector_size(16)));
 struct GridAxis4 {
-    GridI4 cell;
-    GridI4 near;  // all ones within 0.05
+    I32x4 cell;
+    I32x4 near;  // all ones within 0.05
 };
-GridAxis4 grid_axis4(GridF4 v) {
-    const GridF4 lo = {-0x1p31f, -0x1p31f, -0x1p31f, -0x1p31f}, hi = {0x1p31f, 0x1p31f, 0x1p31f, 0x1p31f};
-    const GridI4 inside = (v > lo) & (v < hi);
-    const GridI4 t = __builtin_convertvector(inside ? v : GridF4{}, GridI4);
-    const GridF4 rest = v - __builtin_convertvector(t, GridF4);
-    const GridF4 half = {0.5f, 0.5f, 0.5f, 0.5f};
+GridAxis4 grid_axis4(F32x4 v) {
+    const F32x4 lo = {-0x1p31f, -0x1p31f, -0x1p31f, -0x1p31f}, hi = {0x1p31f, 0x1p31f, 0x1p31f, 0x1p31f};
+    const I32x4 inside = (v > lo) & (v < hi);
+    const I32x4 t = __builtin_convertvector(inside ? v : F32x4{}, I32x4);
+    const F32x4 rest = v - __builtin_convertvector(t, F32x4);
+    const F32x4 half = {0.5f, 0.5f, 0.5f, 0.5f};
     // A true comparison is -1.
-    GridI4 r = t - (rest >= half) + (rest <= -half);
-    const GridI4 zero = {0, 0, 0, 0}, top = {255, 255, 255, 255};
+    I32x4 r = t - (rest >= half) + (rest <= -half);
+    const I32x4 zero = {0, 0, 0, 0}, top = {255, 255, 255, 255};
     r = inside ? r : (v >= hi ? top : zero);
     r = r < zero ? zero : r;
     r = r > top ? top : r;
-    const GridF4 off = v - __builtin_convertvector(r, GridF4);
-    const GridI4 abs_bits = reinterpret_cast<GridI4>(off) & GridI4{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
-    const GridF4 limit = {0.05f, 0.05f, 0.05f, 0.05f};
-    return {r, reinterpret_cast<GridF4>(abs_bits) < limit};
+    const F32x4 off = v - __builtin_convertvector(r, F32x4);
+    const I32x4 abs_bits = reinterpret_cast<I32x4>(off) & I32x4{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+    const F32x4 limit = {0.05f, 0.05f, 0.05f, 0.05f};
+    return {r, reinterpret_cast<F32x4>(abs_bits) < limit};
 }
 
 }  // namespace
@@ -110,14 +109,14 @@ void terrain_vertex_grid_extend(TerrainVertexGrid& grid, std::span<const MapTerr
     grid.points.resize(vertices.size());
     size_t i = from;
     for (; i + 4 <= vertices.size(); i += 4) {
-        GridF4 x, z;
+        F32x4 x, z;
         for (int k = 0; k < 4; ++k) {
             x[k] = vertices[i + k].position.x;
             z[k] = vertices[i + k].position.z;
         }
         const GridAxis4 col = grid_axis4(x), row = grid_axis4(z);
         constexpr auto on = static_cast<int32_t>(TerrainVertexGrid::kOnGridPoint);
-        const GridI4 packed = (row.cell << 8 | col.cell) | (col.near & row.near & GridI4{on, on, on, on});
+        const I32x4 packed = (row.cell << 8 | col.cell) | (col.near & row.near & I32x4{on, on, on, on});
         for (int k = 0; k < 4; ++k) {
             grid.xz[i + k] = {x[k], z[k]};
             grid.points[i + k] = static_cast<uint32_t>(packed[k]);
