@@ -132,13 +132,42 @@ void BM_ProjectileList(benchmark::State& state) {
         ++frames;
     }
     state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
+    state.counters["vertices"] = static_cast<double>(batch.add.vertices.size());
+    state.counters["indices"] = static_cast<double>(batch.add.indices.size());
     if (before) skill_primitives_install(before);
+}
+
+// A plain copy of one drawn frame's output (vertices, velocities, indices): the floor under the
+// list's time on this machine, since the list must at least write that much.
+void BM_ProjectileListCopyBaseline(benchmark::State& state) {
+    std::vector<SceneProjectile> list;
+    for (uint32_t i = 0; i < kSceneProjectileMax; ++i) {
+        const glm::vec3 at(40.0f + float(i), 2.0f, 50.0f);
+        const float spawn = 100.0f + 0.02f * float(i);
+        list.push_back({at, spawn, scene_projectile_key(spawn, at)});
+    }
+    VfxBatch batch;
+    for (const SceneProjectile& p : list) vfx_projectile_flight(batch, p, {60.0f, 1.0f, 60.0f}, {50.0f, 8.0f, 30.0f}, 100.9f);
+    const VfxLayer made = batch.add;
+    VfxLayer out = made;
+    for (auto _ : state) {
+        out.vertices.clear();
+        out.velocities.clear();
+        out.indices.clear();
+        out.vertices.insert(out.vertices.end(), made.vertices.begin(), made.vertices.end());
+        out.velocities.insert(out.velocities.end(), made.velocities.begin(), made.velocities.end());
+        out.indices.insert(out.indices.end(), made.indices.begin(), made.indices.end());
+        benchmark::DoNotOptimize(out.vertices.data());
+        benchmark::DoNotOptimize(out.indices.data());
+    }
+    state.counters["vertices"] = static_cast<double>(made.vertices.size());
 }
 
 BENCHMARK(BM_EvilSpiritCast)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeadingStepBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EvilSpiritSteer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProjectileList)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProjectileListCopyBaseline)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zo
