@@ -7,6 +7,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <emmintrin.h>
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -85,6 +87,33 @@ const uint8_t* block_root_table() {
 
 }  // namespace
 
+namespace {
+
+// Four texels of a reduced level at once, all four channels of each: blocks of two texels from
+// `r0` and two from `r1`, eight texels of each row. floor(sqrt(sum / 4)) is computed as
+// trunc(sqrt(sum) * 0.5) in floats, which matches the table for every sum of four squared bytes:
+// the sums are exact in a float, the root is correctly rounded, and no root lies within a rounding
+// step below an even whole number. The fourth channel is set to 255 afterwards.
+inline void video_mip_quad(const uint8_t* r0, const uint8_t* r1, uint8_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i level[4];
+    for (int k = 0; k < 4; ++k) {
+        // (c0..c3 of the even texel, c0..c3 of the odd one) as words, then paired by channel so one
+        // multiply-add gives each channel's two squares.
+        const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + 8 * k)), zero);
+        const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + 8 * k)), zero);
+        const __m128i ap = _mm_unpacklo_epi16(a, _mm_srli_si128(a, 8));
+        const __m128i bp = _mm_unpacklo_epi16(b, _mm_srli_si128(b, 8));
+        const __m128i sum = _mm_add_epi32(_mm_madd_epi16(ap, ap), _mm_madd_epi16(bp, bp));
+        level[k] = _mm_cvttps_epi32(_mm_mul_ps(_mm_sqrt_ps(_mm_cvtepi32_ps(sum)), _mm_set1_ps(0.5f)));
+    }
+    const __m128i bytes =
+        _mm_packus_epi16(_mm_packs_epi32(level[0], level[1]), _mm_packs_epi32(level[2], level[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(bytes, _mm_set1_epi32(int32_t(0xFF000000u))));
+}
+
+}  // namespace
+
 void build_video_mips(uint32_t width, uint32_t height, VideoFrame& frame) {
     const uint8_t* root = block_root_table();
     for (uint32_t l = 1; l < kVideoFrameLevels; ++l) {
@@ -99,7 +128,9 @@ void build_video_mips(uint32_t width, uint32_t height, VideoFrame& frame) {
             const uint8_t* r0 = src.data() + size_t{std::min(2 * y, ph - 1)} * pw * 4;
             const uint8_t* r1 = src.data() + size_t{std::min(2 * y + 1, ph - 1)} * pw * 4;
             uint8_t* out = dst.data() + size_t{y} * cw * 4;
-            for (uint32_t x = 0; x < inner; ++x) {
+            uint32_t x = 0;
+            for (; x + 4 <= inner; x += 4) video_mip_quad(r0 + size_t{x} * 8, r1 + size_t{x} * 8, out + size_t{x} * 4);
+            for (; x < inner; ++x) {
                 const uint8_t* a = r0 + size_t{x} * 8;
                 const uint8_t* b = r1 + size_t{x} * 8;
                 for (uint32_t c = 0; c < 3; ++c) {
@@ -108,7 +139,7 @@ void build_video_mips(uint32_t width, uint32_t height, VideoFrame& frame) {
                 }
                 out[x * 4 + 3] = 255;
             }
-            for (uint32_t x = inner; x < cw; ++x) {
+            for (; x < cw; ++x) {
                 const uint32_t x0 = std::min(2 * x, pw - 1) * 4, x1 = std::min(2 * x + 1, pw - 1) * 4;
                 for (uint32_t c = 0; c < 3; ++c) {
                     const uint32_t p = r0[x0 + c], q = r0[x1 + c], r = r1[x0 + c], t = r1[x1 + c];

@@ -6,6 +6,11 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
 #include "render_engine/assets/asset_test_support.h"
 #include "support/temp_dir.h"
 
@@ -50,6 +55,83 @@ TEST(VideoFrames, A1080pFrameHasLevelsDownTo120By67) {
     EXPECT_EQ(std::vector<uint8_t>(f.levels[4].end() - 4, f.levels[4].end()), (std::vector<uint8_t>{77, 77, 77, 255}));
     // Sides of 0 count as 1.
     EXPECT_EQ(alloc_video_frame(0, 0).levels[4].size(), 4u);
+}
+
+// floor(sqrt(sum / 4)) of a block, in doubles.
+uint8_t block_rms(uint32_t p, uint32_t q, uint32_t r, uint32_t t) {
+    return static_cast<uint8_t>(std::min(255.0, std::floor(std::sqrt(double(p * p + q * q + r * r + t * t) / 4.0))));
+}
+
+// Four bytes (each at most 255) whose squares add up to `sum`, if there are any.
+std::optional<std::array<uint8_t, 4>> four_squares(uint32_t sum) {
+    for (int p = 255; p >= 0; --p)
+        for (int q = p; q >= 0; --q)
+            for (int r = q; r >= 0; --r) {
+                const int used = p * p + q * q + r * r;
+                if (used > int(sum)) continue;
+                const auto t = static_cast<int>(std::lround(std::sqrt(double(int(sum) - used))));
+                if (t <= r && used + t * t == int(sum))
+                    return std::array<uint8_t, 4>{uint8_t(p), uint8_t(q), uint8_t(r), uint8_t(t)};
+            }
+    return std::nullopt;
+}
+
+TEST(VideoFrames, EveryBlockJustBelowOrAtAnEvenRootRoundsDown) {
+    // The sums 4k^2 - 1 and 4k^2 sit right at the steps of floor(sqrt(sum / 4)); one 2 x 2 block
+    // for each, side by side, with every channel given its own sum (the rows hold the block's
+    // first two and last two bytes).
+    std::vector<std::array<uint8_t, 4>> blocks;
+    for (uint32_t k = 1; k <= 255; ++k)
+        for (uint32_t sum : {4 * k * k - 1, 4 * k * k})
+            if (auto b = four_squares(sum)) blocks.push_back(*b);
+    ASSERT_GT(blocks.size(), 400u);
+    const auto w = static_cast<uint32_t>(blocks.size() * 2);
+    VideoFrame f = alloc_video_frame(w, 2);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        for (uint32_t c = 0; c < 4; ++c) {
+            // Channel c of block i takes block i + c (so every channel lane meets every case).
+            const auto& b = blocks[(i + c) % blocks.size()];
+            f.levels[0][(2 * i) * 4 + c] = b[0];
+            f.levels[0][(2 * i + 1) * 4 + c] = b[1];
+            f.levels[0][(w + 2 * i) * 4 + c] = b[2];
+            f.levels[0][(w + 2 * i + 1) * 4 + c] = b[3];
+        }
+    build_video_mips(w, 2, f);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        for (uint32_t c = 0; c < 3; ++c) {
+            const auto& b = blocks[(i + c) % blocks.size()];
+            ASSERT_EQ(f.levels[1][i * 4 + c], block_rms(b[0], b[1], b[2], b[3])) << "block " << i << " channel " << c;
+        }
+}
+
+TEST(VideoFrames, RandomPicturesOfAnySideReduceBlockByBlock) {
+    // Sides that leave every remainder of four blocks, odd sides and a full frame.
+    const std::pair<uint32_t, uint32_t> sides[] = {{1920, 1080}, {37, 23}, {9, 4}, {8, 2}, {16, 16}, {15, 1}, {1, 7}};
+    uint32_t seed = 12345;
+    for (const auto& [w, h] : sides) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        VideoFrame f = alloc_video_frame(w, h);
+        for (uint8_t& b : f.levels[0]) b = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+        const VideoFrame before = f;
+        build_video_mips(w, h, f);
+        for (uint32_t l = 1; l < kVideoFrameLevels; ++l) {
+            const uint32_t pw = video_level_side(w, l - 1), ph = video_level_side(h, l - 1);
+            const uint32_t cw = video_level_side(w, l), ch = video_level_side(h, l);
+            const std::vector<uint8_t>& src = l == 1 ? before.levels[0] : f.levels[l - 1];
+            for (uint32_t y = 0; y < ch; ++y)
+                for (uint32_t x = 0; x < cw; ++x) {
+                    const auto at = [&](uint32_t sx, uint32_t sy, uint32_t c) {
+                        return src[(size_t{std::min(sy, ph - 1)} * pw + std::min(sx, pw - 1)) * 4 + c];
+                    };
+                    const uint8_t* got = &f.levels[l][(size_t{y} * cw + x) * 4];
+                    for (uint32_t c = 0; c < 3; ++c)
+                        ASSERT_EQ(got[c], block_rms(at(2 * x, 2 * y, c), at(2 * x + 1, 2 * y, c), at(2 * x, 2 * y + 1, c),
+                                                    at(2 * x + 1, 2 * y + 1, c)))
+                            << "level " << l << " texel " << x << ", " << y << " channel " << c;
+                    ASSERT_EQ(got[3], 255);
+                }
+        }
+    }
 }
 
 // A source picture whose texel (x, y) holds x and y in its bytes, rows `stride` apart.
