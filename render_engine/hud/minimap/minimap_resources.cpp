@@ -116,11 +116,12 @@ void minimap_window_min_max(const std::vector<uint8_t>& lo_in, const std::vector
         std::vector<uint8_t> pad_lo(width + 2 * size_t{r}), pad_hi(pad_lo.size());
         for (uint32_t y = 0; y < height; ++y) {
             const size_t row = size_t{y} * width;
-            for (size_t i = 0; i < pad_lo.size(); ++i) {
-                const size_t x = std::min<size_t>(i > r ? i - r : 0, width - 1);
-                pad_lo[i] = lo_in[row + x];
-                pad_hi[i] = hi_in[row + x];
-            }
+            std::fill_n(pad_lo.begin(), r, lo_in[row]);
+            std::fill_n(pad_hi.begin(), r, hi_in[row]);
+            std::copy_n(&lo_in[row], width, pad_lo.begin() + r);
+            std::copy_n(&hi_in[row], width, pad_hi.begin() + r);
+            std::fill(pad_lo.begin() + r + width, pad_lo.end(), lo_in[row + width - 1]);
+            std::fill(pad_hi.begin() + r + width, pad_hi.end(), hi_in[row + width - 1]);
             uint8_t* out_lo = &lo[row];
             uint8_t* out_hi = &hi[row];
             std::copy_n(pad_lo.data(), width, out_lo);
@@ -488,7 +489,24 @@ std::vector<uint8_t> minimap_blueprint_texel_classes(const RgbaImage& blueprint)
     // (160.3 of 255).
     constexpr uint8_t kWaterAtMost = 90, kLandAtLeast = 165, kFullTintAtLeast = 165;
     std::vector<uint8_t> classes(n, kMinimapTexelNearCoast);
-    for (size_t i = 0; i < n; ++i) {
+    // Sixteen texels at a time; each comparison is all ones in the lanes where it holds.
+    using U8x16 = uint8_t __attribute__((vector_size(16)));
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        U8x16 bhi, blo, rhi, rlo;
+        std::memcpy(&bhi, &blue_hi[i], 16);
+        std::memcpy(&blo, &blue_lo[i], 16);
+        std::memcpy(&rhi, &red_hi[i], 16);
+        std::memcpy(&rlo, &red_lo[i], 16);
+        const U8x16 water = reinterpret_cast<U8x16>(bhi <= kWaterAtMost);
+        const U8x16 land = reinterpret_cast<U8x16>(blo >= kLandAtLeast) & ~water;
+        const U8x16 plain = reinterpret_cast<U8x16>(rhi == 0);
+        const U8x16 safe = reinterpret_cast<U8x16>(rlo >= kFullTintAtLeast) & ~plain;
+        const U8x16 c = (water & kMinimapTexelWater) | (land & plain & kMinimapTexelLand) |
+                        (land & safe & kMinimapTexelSafeLand);
+        std::memcpy(&classes[i], &c, 16);
+    }
+    for (; i < n; ++i) {
         if (blue_hi[i] <= kWaterAtMost) {
             classes[i] = kMinimapTexelWater;
         } else if (blue_lo[i] >= kLandAtLeast) {
