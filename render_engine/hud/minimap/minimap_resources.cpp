@@ -3,16 +3,21 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <map>
-#include <tuple>
+#include <mutex>
 #include <string>
+#include <tuple>
 
 #include <fmt/format.h>
 
 #include "platform/embedded.h"
 #include "platform/file_system.h"
 #include "platform/log.h"
+#include "platform/thread.h"
+#include "render_engine/assets/mesh_textures.h"
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/hud/minimap/markers.h"
 #include "render_engine/pipelines/shader_modules.h"
@@ -111,11 +116,12 @@ void minimap_window_min_max(const std::vector<uint8_t>& lo_in, const std::vector
         std::vector<uint8_t> pad_lo(width + 2 * size_t{r}), pad_hi(pad_lo.size());
         for (uint32_t y = 0; y < height; ++y) {
             const size_t row = size_t{y} * width;
-            for (size_t i = 0; i < pad_lo.size(); ++i) {
-                const size_t x = std::min<size_t>(i > r ? i - r : 0, width - 1);
-                pad_lo[i] = lo_in[row + x];
-                pad_hi[i] = hi_in[row + x];
-            }
+            std::fill_n(pad_lo.begin(), r, lo_in[row]);
+            std::fill_n(pad_hi.begin(), r, hi_in[row]);
+            std::copy_n(&lo_in[row], width, pad_lo.begin() + r);
+            std::copy_n(&hi_in[row], width, pad_hi.begin() + r);
+            std::fill(pad_lo.begin() + r + width, pad_lo.end(), lo_in[row + width - 1]);
+            std::fill(pad_hi.begin() + r + width, pad_hi.end(), hi_in[row + width - 1]);
             uint8_t* out_lo = &lo[row];
             uint8_t* out_hi = &hi[row];
             std::copy_n(pad_lo.data(), width, out_lo);
@@ -134,6 +140,121 @@ void minimap_window_min_max(const std::vector<uint8_t>& lo_in, const std::vector
     }
 }
 
+// One image the build reads: the starting map's pair first, then each map's satellite and
+// blueprint in the order their bind groups are made.
+struct MinimapImageJob {
+    std::string path;
+    bool varneth = false;    // the built-in bytes stand in for a missing (or too large) packed one
+    bool blueprint = false;  // classed into cells as well
+};
+
+struct MinimapDecodedImage {
+    RgbaImage image;
+    MinimapBlueprintCells cells;
+    std::string fault;  // what a worker caught instead
+};
+
+MinimapDecodedImage minimap_decode_image(const PackSet* packs, uint32_t max_side, const MinimapImageJob& job) {
+    MinimapDecodedImage out;
+    const auto fits = [&] { return out.image.width <= max_side && out.image.height <= max_side; };
+    if (job.varneth) {
+        const std::span<const uint8_t> builtin = job.blueprint ? minimap_builtin_blueprint() : minimap_builtin_satellite();
+        out.image = load_image_rgba8_or_fallback(packs, job.path, builtin);
+        if (!fits()) out.image = load_image_rgba8_or_fallback(nullptr, job.path, builtin);
+    } else {
+        out.image = load_image_rgba8_or_fallback(packs, job.path, {});
+    }
+    // A map image past the device's limit is not used, so it needs no cells.
+    if (job.blueprint && (job.varneth || fits())) out.cells = minimap_blueprint_cells(out.image);
+    return out;
+}
+
+// Decoding and classing are most of the creation's time and need no GPU: worker threads do them
+// ahead of the calling thread, which takes the images in job order and does the uploads. At most
+// `window` images wait decoded at a time (each is 4 MiB at 1024 x 1024). The calling thread decodes
+// too while it waits, so the jobs finish even when no worker could start.
+struct MinimapDecodeQueue {
+    const PackSet* packs = nullptr;
+    uint32_t max_side = 0;
+    std::vector<MinimapImageJob> jobs;
+    std::vector<std::optional<MinimapDecodedImage>> done;
+    size_t window = 1;
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t next = 0;   // the next job to start
+    size_t taken = 0;  // jobs the calling thread has taken
+    bool stop = false;
+    std::vector<ThreadHandle> workers;
+
+    MinimapDecodeQueue() = default;
+    MinimapDecodeQueue(const MinimapDecodeQueue&) = delete;
+    MinimapDecodeQueue& operator=(const MinimapDecodeQueue&) = delete;
+    ~MinimapDecodeQueue() {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+        for (ThreadHandle& t : workers) join_thread(t);
+    }
+
+    bool can_start() const { return !stop && next < jobs.size() && next < taken + window; }
+
+    // Runs job `next` with the lock released; returns with it held.
+    void run_next(std::unique_lock<std::mutex>& lock) {
+        const size_t i = next++;
+        lock.unlock();
+        MinimapDecodedImage image;
+        try {
+            image = minimap_decode_image(packs, max_side, jobs[i]);
+        } catch (const std::exception& e) {
+            image.fault = e.what();
+        } catch (...) {
+            image.fault = "unknown exception";
+        }
+        lock.lock();
+        done[i] = std::move(image);
+        changed.notify_all();
+    }
+
+    void work() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return stop || next >= jobs.size() || can_start(); });
+            if (!can_start()) return;
+            run_next(lock);
+        }
+    }
+
+    // Job `i`'s image; jobs are taken in order.
+    MinimapDecodedImage take(size_t i) {
+        std::unique_lock lock(mutex);
+        while (!done[i]) {
+            if (can_start()) run_next(lock);
+            else changed.wait(lock);
+        }
+        MinimapDecodedImage out = std::move(*done[i]);
+        done[i].reset();
+        taken = i + 1;
+        changed.notify_all();
+        return out;
+    }
+
+    void start(uint32_t helpers) {
+        done.resize(jobs.size());
+        window = 2 * (size_t{helpers} + 1);
+        for (uint32_t w = 0; w < helpers; ++w) {
+            auto t = spawn_named_thread(fmt::format("zo-minimap-{}", w), 0, [this] { work(); });
+            if (!t) {
+                log_line("Minimap", "Cannot start an image worker (" + error_text(t.error()) +
+                                        "); the calling thread decodes the rest");
+                break;
+            }
+            workers.push_back(std::move(*t));
+        }
+    }
+};
+
 struct MinimapBuild {
     const gpu::Device& device;
     const gpu::Queue& queue;
@@ -142,12 +263,13 @@ struct MinimapBuild {
     MinimapHud& hud;
     SharedTextureView varneth_satellite, varneth_blueprint;
     std::unordered_map<const GpuTextureView*, uint32_t> cells_of_blueprint;  // index into hud.cell_buffers
+    MinimapDecodeQueue images;
+    size_t next_image = 0;
 };
 
 // The blueprint's cells into one instance buffer, kept with the texture.
-Status minimap_upload_cells(MinimapBuild& b, std::string_view label, const RgbaImage& blueprint,
+Status minimap_upload_cells(MinimapBuild& b, std::string_view label, const MinimapBlueprintCells& cells,
                             const SharedTextureView& view) {
-    const MinimapBlueprintCells cells = minimap_blueprint_cells(blueprint);
     MinimapCellBuffer buffer;
     buffer.plain = cells.plain;
     buffer.coast = static_cast<uint32_t>(cells.cells.size()) - cells.plain;
@@ -164,21 +286,26 @@ Status minimap_upload_cells(MinimapBuild& b, std::string_view label, const RgbaI
     return {};
 }
 
-Result<SharedTextureView> minimap_upload(MinimapBuild& b, std::string_view label, bool srgb, RgbaImage image) {
+Result<SharedTextureView> minimap_upload(MinimapBuild& b, std::string_view label, bool srgb, MinimapDecodedImage decoded) {
     const bool blueprint = !srgb;  // the blueprint is the linear one
-    std::optional<RgbaImage> kept;
-    if (blueprint) kept = image;
     RgbaMipChain chain;
-    chain.width = image.width;
-    chain.height = image.height;
-    chain.levels.push_back(std::move(image));
+    chain.width = decoded.image.width;
+    chain.height = decoded.image.height;
+    chain.levels.push_back(std::move(decoded.image));
     auto view = create_rgba_mip_texture(b.device, b.queue, label, srgb, chain);
     if (!view) return view;
     b.hud.textures.push_back(*view);
     if (blueprint) {
-        if (auto st = minimap_upload_cells(b, label, *kept, *view); !st) return forward_error(std::move(st.error()));
+        if (auto st = minimap_upload_cells(b, label, decoded.cells, *view); !st) return forward_error(std::move(st.error()));
     }
     return view;
+}
+
+// The next image the build decoded, in job order.
+Result<MinimapDecodedImage> minimap_next_image(MinimapBuild& b) {
+    MinimapDecodedImage image = b.images.take(b.next_image++);
+    if (!image.fault.empty()) return make_error("A minimap image could not be read: " + image.fault);
+    return image;
 }
 
 // The map's own image when the packs hold a usable one; else the shared starting-map texture
@@ -186,13 +313,14 @@ Result<SharedTextureView> minimap_upload(MinimapBuild& b, std::string_view label
 Result<SharedTextureView> minimap_map_texture(MinimapBuild& b, std::string_view path, std::string_view label, bool srgb,
                                               const SharedTextureView& shared) {
     if (!b.packs || !asset_exists(*b.packs, path)) return shared;
-    RgbaImage image = load_image_rgba8_or_fallback(b.packs, path, {});
-    if (image.width > b.max_side || image.height > b.max_side) {
+    auto image = minimap_next_image(b);
+    if (!image) return forward_error(std::move(image.error()));
+    if (image->image.width > b.max_side || image->image.height > b.max_side) {
         log_line("Minimap", fmt::format("{} is {}x{}, beyond the device's {}: the starting map's image stands in",
-                                        path, image.width, image.height, b.max_side));
+                                        path, image->image.width, image->image.height, b.max_side));
         return shared;
     }
-    return minimap_upload(b, label, srgb, std::move(image));
+    return minimap_upload(b, label, srgb, std::move(*image));
 }
 
 Result<gpu::BindGroup> minimap_create_map_bind_group(MinimapBuild& b, std::string_view label,
@@ -211,22 +339,32 @@ Result<gpu::BindGroup> minimap_create_map_bind_group(MinimapBuild& b, std::strin
     return group;
 }
 
+std::string minimap_image_path(const MinimapMapImages& map, bool blueprint) {
+    return fmt::format("ui/minimap/{}/{}{}.png", map.folder, map.prefix, blueprint ? "Blueprint" : "Satellite");
+}
+
 Result<gpu::BindGroup> minimap_map_bind_group_from_packs(MinimapBuild& b, const MinimapMapImages& map) {
-    const std::string satellite_path = fmt::format("ui/minimap/{}/{}Satellite.png", map.folder, map.prefix);
-    const std::string blueprint_path = fmt::format("ui/minimap/{}/{}Blueprint.png", map.folder, map.prefix);
-    auto satellite = minimap_map_texture(b, satellite_path, map.label, true, b.varneth_satellite);
+    auto satellite = minimap_map_texture(b, minimap_image_path(map, false), map.label, true, b.varneth_satellite);
     if (!satellite) return forward_error(std::move(satellite.error()));
-    auto blueprint = minimap_map_texture(b, blueprint_path, map.label, false, b.varneth_blueprint);
+    auto blueprint = minimap_map_texture(b, minimap_image_path(map, true), map.label, false, b.varneth_blueprint);
     if (!blueprint) return forward_error(std::move(blueprint.error()));
     return minimap_create_map_bind_group(b, map.label, *satellite, *blueprint);
 }
 
-// The starting map's image from the packs, else the built-in one (also when the packed one is too
-// large for the device).
-RgbaImage minimap_varneth_image(const MinimapBuild& b, std::string_view path, std::span<const uint8_t> builtin) {
-    RgbaImage image = load_image_rgba8_or_fallback(b.packs, path, builtin);
-    if (image.width <= b.max_side && image.height <= b.max_side) return image;
-    return load_image_rgba8_or_fallback(nullptr, path, builtin);
+// Every image the build will read, in the order it takes them: the starting map's pair from the
+// packs (else the built-in one), then each map's own images the packs hold.
+std::vector<MinimapImageJob> minimap_image_jobs(const PackSet* packs) {
+    std::vector<MinimapImageJob> jobs;
+    jobs.push_back({std::string(kVarnethSatellitePath), true, false});
+    jobs.push_back({std::string(kVarnethBlueprintPath), true, true});
+    if (!packs) return jobs;
+    for (const auto maps : {std::span<const MinimapMapImages>(kFixedMaps), std::span<const MinimapMapImages>(kExtraMaps)})
+        for (const MinimapMapImages& map : maps)
+            for (const bool blueprint : {false, true}) {
+                std::string path = minimap_image_path(map, blueprint);
+                if (asset_exists(*packs, path)) jobs.push_back({std::move(path), false, blueprint});
+            }
+    return jobs;
 }
 
 template <typename T>
@@ -238,12 +376,19 @@ Status minimap_take(Result<T> r, T& into) {
 
 Status minimap_build_hud(MinimapBuild& b, gpu::TextureFormat target_format) {
     MinimapHud& hud = b.hud;
-    auto sat = minimap_upload(b, "minimap_astrolabe_1024", true,
-                              minimap_varneth_image(b, kVarnethSatellitePath, minimap_builtin_satellite()));
-    if (auto st = minimap_take(std::move(sat), b.varneth_satellite); !st) return st;
-    auto blue = minimap_upload(b, "navimap_blueprint_512", false,
-                               minimap_varneth_image(b, kVarnethBlueprintPath, minimap_builtin_blueprint()));
-    if (auto st = minimap_take(std::move(blue), b.varneth_blueprint); !st) return st;
+    b.images.packs = b.packs;
+    b.images.max_side = b.max_side;
+    b.images.jobs = minimap_image_jobs(b.packs);
+    // The calling thread decodes as well, so one fewer worker than the engine's texture batches use.
+    b.images.start(texture_worker_count(reported_hardware_threads(), b.images.jobs.size()) - 1);
+    for (const bool blueprint : {false, true}) {
+        auto image = minimap_next_image(b);
+        if (!image) return forward_error(std::move(image.error()));
+        auto view = minimap_upload(b, blueprint ? "navimap_blueprint_512" : "minimap_astrolabe_1024", !blueprint,
+                                   std::move(*image));
+        if (auto st = minimap_take(std::move(view), blueprint ? b.varneth_blueprint : b.varneth_satellite); !st)
+            return st;
+    }
 
     auto overlay = create_solid_texture(b.device, b.queue, 0u, false, "minimap_empty_1x1_overlay");
     if (auto st = minimap_take(std::move(overlay), hud.overlay_texture); !st) return st;
@@ -344,7 +489,24 @@ std::vector<uint8_t> minimap_blueprint_texel_classes(const RgbaImage& blueprint)
     // (160.3 of 255).
     constexpr uint8_t kWaterAtMost = 90, kLandAtLeast = 165, kFullTintAtLeast = 165;
     std::vector<uint8_t> classes(n, kMinimapTexelNearCoast);
-    for (size_t i = 0; i < n; ++i) {
+    // Sixteen texels at a time; each comparison is all ones in the lanes where it holds.
+    using U8x16 = uint8_t __attribute__((vector_size(16)));
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        U8x16 bhi, blo, rhi, rlo;
+        std::memcpy(&bhi, &blue_hi[i], 16);
+        std::memcpy(&blo, &blue_lo[i], 16);
+        std::memcpy(&rhi, &red_hi[i], 16);
+        std::memcpy(&rlo, &red_lo[i], 16);
+        const U8x16 water = reinterpret_cast<U8x16>(bhi <= kWaterAtMost);
+        const U8x16 land = reinterpret_cast<U8x16>(blo >= kLandAtLeast) & ~water;
+        const U8x16 plain = reinterpret_cast<U8x16>(rhi == 0);
+        const U8x16 safe = reinterpret_cast<U8x16>(rlo >= kFullTintAtLeast) & ~plain;
+        const U8x16 c = (water & kMinimapTexelWater) | (land & plain & kMinimapTexelLand) |
+                        (land & safe & kMinimapTexelSafeLand);
+        std::memcpy(&classes[i], &c, 16);
+    }
+    for (; i < n; ++i) {
         if (blue_hi[i] <= kWaterAtMost) {
             classes[i] = kMinimapTexelWater;
         } else if (blue_lo[i] >= kLandAtLeast) {
@@ -501,7 +663,7 @@ Result<MinimapHud> minimap_create_hud(const gpu::Device& device, const gpu::Queu
                                       gpu::TextureFormat target_format, const PackSet* packs) {
     MinimapHud hud;
     hud.device = device;
-    MinimapBuild b{device, queue, packs, gpu::device_limits(device).max_texture_dimension_2d, hud, {}, {}, {}};
+    MinimapBuild b{device, queue, packs, gpu::device_limits(device).max_texture_dimension_2d, hud, {}, {}, {}, {}, 0};
     if (auto st = minimap_build_hud(b, target_format); !st) return forward_error(std::move(st.error()));
     return hud;  // a failure above released what was made with `hud`
 }

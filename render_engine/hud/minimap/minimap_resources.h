@@ -54,6 +54,7 @@ MinimapBlueprintCells minimap_blueprint_cells(const RgbaImage& blueprint);
 
 // The HUD objects for a colour target of `target_format`. Images come from `packs` when given
 // (each map lacking its own shares the starting map's textures); the shader is always the built-in one.
+// The images are decoded and classed on worker threads, all ended before this returns.
 Result<MinimapHud> minimap_create_hud(const gpu::Device& device, const gpu::Queue& queue,
                                       gpu::TextureFormat target_format, const PackSet* packs);
 

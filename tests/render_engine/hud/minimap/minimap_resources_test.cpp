@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <tuple>
 
 #include <fmt/format.h>
@@ -113,6 +114,42 @@ TEST_F(MinimapNullGpu, PackedImagesReplaceTheFallbackUnlessTooLarge) {
     EXPECT_THAT(labels, Contains("minimap_dungeon_bg"));
     EXPECT_THAT(labels, Contains("minimap_astrolabe_1024"));
     EXPECT_THAT(labels, Contains("navimap_blueprint_512"));
+}
+
+// Images are decoded on worker threads and taken back in order: with every map's own pair packed,
+// each of a size of its own, every texture carries its own map's label and image.
+TEST_F(MinimapNullGpu, EveryPackedImageLandsWithItsOwnMap) {
+    test::TempDir dir;
+    std::vector<test::PackFile> files;
+    std::map<std::pair<std::string, bool>, std::pair<uint32_t, uint32_t>> sizes;  // (label, blueprint) -> w, h
+    uint32_t k = 0;
+    for (const auto maps : {minimap_fixed_maps(), minimap_extra_maps()})
+        for (const MinimapMapImages& m : maps) {
+            ++k;
+            files.push_back({fmt::format("ui/minimap/{}/{}Satellite.png", m.folder, m.prefix), test::png_of(k, 3)});
+            files.push_back({fmt::format("ui/minimap/{}/{}Blueprint.png", m.folder, m.prefix), test::png_of(3, k)});
+            sizes[{std::string(m.label), false}] = {k, 3};
+            sizes[{std::string(m.label), true}] = {3, k};
+        }
+    files.push_back({"ui/minimap/varneth/VarnethSatellite.png", test::png_of(2, 5)});
+    files.push_back({"ui/minimap/varneth/VarnethBlueprint.png", test::png_of(5, 2)});
+    sizes[{"minimap_astrolabe_1024", false}] = {2, 5};
+    sizes[{"navimap_blueprint_512", true}] = {5, 2};
+    auto packs = test::pack_set_of(dir / "packs", files);
+    auto hud = minimap_create_hud(gpu.device, gpu.queue, gpu::TextureFormat::Bgra8UnormSrgb, &packs);
+    ASSERT_TRUE(hud) << error_text(hud.error());
+    ASSERT_EQ(hud->textures.size(), 82u);
+    EXPECT_EQ(hud->cell_buffers.size(), 41u);
+    for (const auto& t : hud->textures) {
+        const gpu::TextureDescriptor d = gpu::texture_descriptor(gpu.device, t->texture);
+        const bool blueprint = d.format == gpu::TextureFormat::Rgba8Unorm;
+        SCOPED_TRACE(fmt::format("{} {}", d.label, blueprint ? "blueprint" : "satellite"));
+        const auto it = sizes.find({d.label, blueprint});
+        ASSERT_NE(it, sizes.end());
+        EXPECT_EQ(d.size.width, it->second.first);
+        EXPECT_EQ(d.size.height, it->second.second);
+        sizes.erase(it);  // each image once
+    }
 }
 
 // The box's draw is scissored to the box. The TAB map's cells follow exactly while the shader would
