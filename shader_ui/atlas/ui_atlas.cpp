@@ -23,6 +23,30 @@ constexpr uint32_t kNarrowColumns = 32;
 
 // The first of n entries equal to `value`, which one of them is: eight at a time where the
 // processor compares eight at once (a plain scan costs a quarter of the packer's time).
+// to[g] = max(from[g], from[g + shift]) for g < n, and the least of them: eight at a time where the
+// processor has 16-bit maxima (at -O2 the compiler keeps loops of unknown length scalar).
+int16_t widen_tops(const int16_t* __restrict from, int16_t* __restrict to, size_t n, size_t shift) {
+    size_t g = 0;
+    int16_t least = INT16_MAX;
+#if defined(__SSE2__)
+    __m128i low = _mm_set1_epi16(INT16_MAX);
+    for (; g + 8 <= n; g += 8) {
+        const __m128i top = _mm_max_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + g)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + g + shift)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + g), top);
+        low = _mm_min_epi16(low, top);
+    }
+    alignas(16) int16_t lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), low);
+    for (const int16_t l : lanes) least = std::min(least, l);
+#endif
+    for (; g < n; ++g) {
+        to[g] = std::max(from[g], from[g + shift]);
+        least = std::min(least, to[g]);
+    }
+    return least;
+}
+
 uint32_t first_equal(const int16_t* v, uint32_t n, int16_t value) {
     uint32_t i = 0;
 #if defined(__SSE2__)
@@ -184,25 +208,23 @@ std::optional<AtlasPosition> ui_atlas_skyline_alloc(std::array<uint32_t, kSkylin
         // overlapping windows that cover c columns: log2(c) + 1 passes instead of c - 1.
         std::array<int16_t, kSkylineColumns> a, b;
         for (uint32_t k = 0; k < kSkylineColumns; ++k) a[k] = static_cast<int16_t>(std::min<uint32_t>(skyline[k], INT16_MAX));
-        // Each pass reads one array and writes the other: in place, the compiler cannot tell the
-        // shift apart from a dependence and keeps the loop scalar.
-        const auto widen = [](const int16_t* __restrict from, int16_t* __restrict to, size_t n, size_t shift) {
-            for (size_t g = 0; g < n; ++g) to[g] = std::max(from[g], from[g + shift]);
-        };
+        // Each pass reads one array and writes the other. The last pass writes the `starts` run
+        // tops and gives their least.
         int16_t* cur = a.data();
         int16_t* next = b.data();
         uint32_t width = 1;
+        int16_t lowest = INT16_MAX;
         for (; 2 * width <= c; width *= 2) {
-            widen(cur, next, kSkylineColumns - 2 * width + 1, width);
+            lowest = widen_tops(cur, next, kSkylineColumns - 2 * width + 1, width);
             std::swap(cur, next);
         }
         if (width < c) {
-            widen(cur, next, starts, c - width);
+            lowest = widen_tops(cur, next, starts, c - width);
             std::swap(cur, next);
         }
         const int16_t* const run = cur;
-        int16_t lowest = INT16_MAX;
-        for (uint32_t g = 0; g < starts; ++g) lowest = std::min(lowest, run[g]);
+        if (c == 1)
+            for (uint32_t g = 0; g < starts; ++g) lowest = std::min(lowest, run[g]);
         if (uint64_t(lowest) + need <= kAtlasHeight) {
             best = first_equal(run, starts, lowest);
             best_top = static_cast<uint32_t>(lowest);
