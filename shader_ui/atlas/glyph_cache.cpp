@@ -288,7 +288,16 @@ std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face
             out[cx] = static_cast<uint16_t>(cells);
             out[cx + 1] = static_cast<uint16_t>(cells >> 32);
         }
-        for (; cx < mw; ++cx) {
+        if (cx < whole) {  // an odd whole cell: four bytes of each row
+            uint32_t pairs = 0;
+            for (uint32_t k = 0; k < rows; ++k) {
+                uint32_t word;
+                std::memcpy(&word, row[k] + 4 * cx, 4);
+                pairs += (word & 0x00FF00FFu) + (word >> 8 & 0x00FF00FFu);
+            }
+            out[cx++] = static_cast<uint16_t>((pairs & 0xFFFFu) + (pairs >> 16));
+        }
+        for (; cx < mw; ++cx) {  // the last cell, part past the bitmap
             const uint32_t end = std::min(4 * cx + 4, raster.width);
             uint32_t sum = 0;
             for (uint32_t k = 0; k < rows; ++k)

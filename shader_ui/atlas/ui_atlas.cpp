@@ -47,6 +47,24 @@ int16_t widen_tops(const int16_t* __restrict from, int16_t* __restrict to, size_
     return least;
 }
 
+// Each column as min(column, INT16_MAX), eight at a time: a column of 2^31 or more is first made
+// 2^31 - 1, so the signed saturating pack gives INT16_MAX for it as for every other large column.
+void clamp_to_16_bits(const std::array<uint32_t, kSkylineColumns>& skyline, std::array<int16_t, kSkylineColumns>& out) {
+    size_t k = 0;
+#if defined(__SSE2__)
+    const auto below_2_31 = [](__m128i v) {
+        const __m128i high = _mm_srai_epi32(v, 31);
+        return _mm_or_si128(_mm_andnot_si128(high, v), _mm_srli_epi32(high, 1));
+    };
+    for (; k + 8 <= kSkylineColumns; k += 8) {
+        const __m128i lo = below_2_31(_mm_loadu_si128(reinterpret_cast<const __m128i*>(skyline.data() + k)));
+        const __m128i hi = below_2_31(_mm_loadu_si128(reinterpret_cast<const __m128i*>(skyline.data() + k + 4)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data() + k), _mm_packs_epi32(lo, hi));
+    }
+#endif
+    for (; k < kSkylineColumns; ++k) out[k] = static_cast<int16_t>(std::min<uint32_t>(skyline[k], INT16_MAX));
+}
+
 uint32_t first_equal(const int16_t* v, uint32_t n, int16_t value) {
     uint32_t i = 0;
 #if defined(__SSE2__)
@@ -201,13 +219,13 @@ std::optional<AtlasPosition> ui_atlas_skyline_alloc(std::array<uint32_t, kSkylin
     uint32_t best_top = 0;
     const uint32_t starts = kSkylineColumns - c + 1;
     if (c <= kNarrowColumns) {
-        // Narrow blocks (every glyph): the top of each run of c columns, in 16 bits so it compiles
-        // to plain vector maxima, then the first lowest run that fits. A column above 16 bits can
+        // Narrow blocks (every glyph): the top of each run of c columns, in 16 bits for eight-wide
+        // maxima, then the first lowest run that fits. A column above 16 bits can
         // hold nothing anyway, so clamping it changes nothing. The tops come from windows of
         // doubling width (each entry the maximum over [g, g + width)), then from the two
         // overlapping windows that cover c columns: log2(c) + 1 passes instead of c - 1.
         std::array<int16_t, kSkylineColumns> a, b;
-        for (uint32_t k = 0; k < kSkylineColumns; ++k) a[k] = static_cast<int16_t>(std::min<uint32_t>(skyline[k], INT16_MAX));
+        clamp_to_16_bits(skyline, a);
         // Each pass reads one array and writes the other. The last pass writes the `starts` run
         // tops and gives their least.
         int16_t* cur = a.data();
