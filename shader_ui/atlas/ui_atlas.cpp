@@ -21,8 +21,6 @@ constexpr uint32_t kWhiteBlock = 4;
 constexpr uint32_t kNebulaTile = 128;
 constexpr uint32_t kNarrowColumns = 32;
 
-// The first of n entries equal to `value`, which one of them is: eight at a time where the
-// processor compares eight at once (a plain scan costs a quarter of the packer's time).
 // to[g] = max(from[g], from[g + shift]) for g < n, and the least of them: eight at a time where the
 // processor has 16-bit maxima (at -O2 the compiler keeps loops of unknown length scalar).
 int16_t widen_tops(const int16_t* __restrict from, int16_t* __restrict to, size_t n, size_t shift) {
@@ -65,6 +63,8 @@ void clamp_to_16_bits(const std::array<uint32_t, kSkylineColumns>& skyline, std:
     for (; k < kSkylineColumns; ++k) out[k] = static_cast<int16_t>(std::min<uint32_t>(skyline[k], INT16_MAX));
 }
 
+// The first of n entries equal to `value`, which one of them is: eight at a time where the
+// processor compares eight at once (a plain scan costs a quarter of the packer's time).
 uint32_t first_equal(const int16_t* v, uint32_t n, int16_t value) {
     uint32_t i = 0;
 #if defined(__SSE2__)
