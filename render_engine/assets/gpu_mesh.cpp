@@ -85,8 +85,8 @@ void widen(glm::vec3& lo, glm::vec3& hi, glm::vec3 p) {
 // name (the vertex the plain "link b and c under a's root" rule would leave as the root, which the
 // island order depends on), weight counts the triangles whose first corner lies in it (the
 // triangles its LOD lists take), and height is the tallest tangent.x seen in it (bits of a float
-// that is never negative or NaN, so they order as the floats do), then the high half of its order
-// key. Sixteen bytes: a node never straddles two cache lines, and four of them fill one.
+// that is never negative or NaN, so they order as the floats do). Sixteen bytes: a node never
+// straddles two cache lines, and four of them fill one.
 struct IslandNode {
     uint32_t parent;
     uint32_t label;
@@ -97,8 +97,14 @@ struct IslandNode {
 // Which LOD lists a vertex's island joins.
 constexpr uint8_t kInLod1 = 1;
 constexpr uint8_t kInLod2 = 2;
+// A root's weight with this bit has been numbered: its label then holds the island's number. A
+// weight never reaches it, as a mesh has fewer than 2^31 triangles.
+constexpr uint32_t kIslandNumbered = 0x80000000u;
 
 constexpr size_t kIslandPrefetch = 32;  // triangles ahead
+// Vertices ahead whose height is fetched early: the processor's own prefetch stops at each 4 KiB
+// page of the vertex list, and a vertex is 72 bytes.
+constexpr size_t kHeightPrefetch = 48;
 constexpr size_t kBucketSelectMin = 16384;  // islands from which the cut-offs are found by buckets
 
 uint32_t island_root(IslandNode* nodes, uint32_t x) {
@@ -135,11 +141,15 @@ uint32_t island_order_bits(const IslandNode& root) {
 }
 
 // The island search's working memory, kept per thread: a grass mesh is large, and memory handed
-// back to the system after each mesh costs a page fault per page on the next one. `lists` is a
-// byte per vertex, so the pass over the triangles reads a table a sixteenth of the nodes' size.
+// back to the system after each mesh costs a page fault per page on the next one. Islands are
+// numbered in the order their first vertex comes; `lists` is a byte per vertex, so the pass over
+// the triangles reads a table a sixteenth of the nodes' size.
 struct IslandScratch {
     std::vector<IslandNode> nodes;
-    std::vector<uint64_t> islands;  // order keys
+    std::vector<uint64_t> islands;  // order keys, by island number
+    std::vector<uint32_t> island_of;  // by vertex
+    std::vector<uint32_t> island_weights;
+    std::vector<uint8_t> island_lists;
     std::vector<uint8_t> lists;
     std::vector<uint32_t> bucket_counts;  // keys by their top 16 bits
     std::vector<uint64_t> near_cut1, near_cut2;
@@ -348,6 +358,7 @@ std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertice
     // nodes' first writes: the plain rule's "a taller tangent.x replaces it" from 0, so a negative
     // or NaN tangent counts as 0.
     for (uint32_t v = 0; v < vc; ++v) {
+        __builtin_prefetch(&vertices[std::min<size_t>(v + kHeightPrefetch, vc - 1)].tangent);
         const float x = vertices[v].tangent.x;
         n[v] = {v, v, 0, std::bit_cast<uint32_t>(x > 0.0f ? x : 0.0f)};
     }
@@ -366,15 +377,25 @@ std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertice
         ++n[r].weight;
     }
     // An island's rank in the order (tallest first, equal keys by label) only decides which lists it
-    // joins, so only the keys at the two cut-offs are needed, not every island sorted. Each root
-    // keeps its key's high half, where the height was.
+    // joins, so only the keys at the two cut-offs are needed, not every island sorted. One pass
+    // numbers the islands and gives each vertex its island's number, in place of a pass for the
+    // keys and another for each vertex's root.
     std::vector<uint64_t>& islands = scratch.islands;
+    std::vector<uint32_t>& island_of = scratch.island_of;
+    std::vector<uint32_t>& weights = scratch.island_weights;
     islands.clear();
-    for (uint32_t v = 0; v < vc; ++v)
-        if (n[v].parent == v) {
-            n[v].height = island_order_bits(n[v]);
-            islands.push_back(uint64_t{n[v].height} << 32 | n[v].label);
+    weights.clear();
+    if (island_of.size() < vc) island_of.resize(vc);
+    for (uint32_t v = 0; v < vc; ++v) {
+        IslandNode& root = n[island_root(n, v)];
+        if (!(root.weight & kIslandNumbered)) {
+            islands.push_back(uint64_t{island_order_bits(root)} << 32 | root.label);
+            weights.push_back(root.weight);
+            root.weight = kIslandNumbered;
+            root.label = static_cast<uint32_t>(islands.size() - 1);
         }
+        island_of[v] = root.label;
+    }
     const size_t count = islands.size();
     if (count < 16) return std::nullopt;
     const size_t keep1 = std::max<size_t>(46 * count / 100, 10);
@@ -385,51 +406,52 @@ std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertice
     if (count >= kBucketSelectMin) {
         std::tie(cut1, cut2) = keys_at_ranks(scratch, keep1, keep2);
     } else {
-        std::nth_element(islands.begin(), islands.begin() + static_cast<std::ptrdiff_t>(keep1), islands.end());
-        std::nth_element(islands.begin(), islands.begin() + static_cast<std::ptrdiff_t>(keep2),
-                         islands.begin() + static_cast<std::ptrdiff_t>(keep1));
-        cut1 = islands[keep1];
-        cut2 = islands[keep2];
+        // A copy: the keys stay in the islands' order for the lists below.
+        std::vector<uint64_t>& keys = scratch.near_cut1;
+        keys.assign(islands.begin(), islands.end());
+        std::nth_element(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(keep1), keys.end());
+        std::nth_element(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(keep2),
+                         keys.begin() + static_cast<std::ptrdiff_t>(keep1));
+        cut1 = keys[keep1];
+        cut2 = keys[keep2];
     }
-    // The lists of each vertex's island (keys are distinct, their labels being so), and from the
-    // islands' weights the lists' exact lengths.
+    // The lists of each island (keys are distinct, their labels being so), from the islands'
+    // weights the lists' exact lengths, then each vertex's lists from its island's.
+    std::vector<uint8_t>& island_lists = scratch.island_lists;
+    if (island_lists.size() < count) island_lists.resize(count);
+    size_t kept1 = 0, kept2 = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const bool in1 = islands[i] < cut1, in2 = islands[i] < cut2;
+        island_lists[i] = static_cast<uint8_t>((in1 ? kInLod1 : 0u) | (in2 ? kInLod2 : 0u));
+        kept1 += in1 ? weights[i] : 0;
+        kept2 += in2 ? weights[i] : 0;
+    }
     std::vector<uint8_t>& lists = scratch.lists;
     if (lists.size() < vc) lists.resize(vc);
-    size_t kept1 = 0, kept2 = 0;
-    for (uint32_t v = 0; v < vc; ++v) {
-        const uint32_t r = island_root(n, v);
-        const IslandNode& root = n[r];
-        const uint64_t key = uint64_t{root.height} << 32 | root.label;
-        const bool in1 = key < cut1, in2 = key < cut2;
-        lists[v] = static_cast<uint8_t>((in1 ? kInLod1 : 0u) | (in2 ? kInLod2 : 0u));
-        if (r == v) {
-            kept1 += in1 ? root.weight : 0;
-            kept2 += in2 ? root.weight : 0;
-        }
-    }
+    for (size_t v = 0; v < vc; ++v) lists[v] = island_lists[island_of[v]];
+    // One triangle of room past each list: every triangle is stored to both and only the lists it
+    // joins move on, as a branch on a random rank is mispredicted about every other time.
     GrassLods out;
-    out.lod1.reserve(3 * kept1);
-    out.lod2.reserve(3 * kept2);
+    out.lod1.reserve(3 * kept1 + 3);
+    out.lod2.reserve(3 * kept2 + 3);
     // Megabytes for a large meadow: mapped in one request, not one page fault per page as filled.
-    prefault_for_writing(out.lod1.data(), 3 * kept1 * sizeof(uint32_t));
-    prefault_for_writing(out.lod2.data(), 3 * kept2 * sizeof(uint32_t));
-    out.lod1.resize(3 * kept1);
-    out.lod2.resize(3 * kept2);
+    prefault_for_writing(out.lod1.data(), (3 * kept1 + 3) * sizeof(uint32_t));
+    prefault_for_writing(out.lod2.data(), (3 * kept2 + 3) * sizeof(uint32_t));
+    out.lod1.resize(3 * kept1 + 3);
+    out.lod2.resize(3 * kept2 + 3);
     uint32_t* to1 = out.lod1.data();
     uint32_t* to2 = out.lod2.data();
     for (size_t t = 0; t < triangles; ++t) {
         const uint32_t* const tri = indices.data() + 3 * t;
-        const uint8_t in = lists[tri[0]];
-        // Three stores each: a copy of a length the compiler cannot see is a library call.
-        if (in & kInLod1) {
-            to1[0] = tri[0], to1[1] = tri[1], to1[2] = tri[2];
-            to1 += 3;
-        }
-        if (in & kInLod2) {
-            to2[0] = tri[0], to2[1] = tri[1], to2[2] = tri[2];
-            to2 += 3;
-        }
+        const uint32_t a = tri[0], b = tri[1], c = tri[2];
+        const uint8_t in = lists[a];
+        to1[0] = a, to1[1] = b, to1[2] = c;
+        to2[0] = a, to2[1] = b, to2[2] = c;
+        to1 += 3 * (in & kInLod1);
+        to2 += 3 * ((in & kInLod2) >> 1);
     }
+    out.lod1.resize(3 * kept1);
+    out.lod2.resize(3 * kept2);
     if (out.lod1.empty() || out.lod2.empty()) return std::nullopt;
     return out;
 }

@@ -265,14 +265,45 @@ std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face
     const uint32_t mh = (raster.height + 3) / 4;
     // Sums of 4 x 4 source cells (sources beyond the bitmap count 0), then / 255 x 1/16.
     thread_local std::vector<uint16_t> sums;
-    sums.assign(size_t{mw} * mh, 0);
+    sums.resize(size_t{mw} * mh);
     const uint32_t whole = raster.width / 4;
-    for (uint32_t sy = 0; sy < raster.height; ++sy) {
-        const uint8_t* row = raster.row(sy);
-        uint16_t* acc = sums.data() + size_t{sy / 4} * mw;
-        for (uint32_t cx = 0; cx < whole; ++cx)
-            acc[cx] = static_cast<uint16_t>(acc[cx] + row[4 * cx] + row[4 * cx + 1] + row[4 * cx + 2] + row[4 * cx + 3]);
-        for (uint32_t sx = whole * 4; sx < raster.width; ++sx) acc[sx / 4] = static_cast<uint16_t>(acc[sx / 4] + row[sx]);
+    for (uint32_t my = 0; my < mh; ++my) {
+        const uint32_t rows = std::min(4u, raster.height - 4 * my);
+        const uint8_t* row[4];
+        for (uint32_t k = 0; k < rows; ++k) row[k] = raster.row(4 * my + k);
+        uint16_t* out = sums.data() + size_t{my} * mw;
+        // Two cells at a time, eight bytes of each row in one word: the bytes' pair sums in 16-bit
+        // lanes (at most 2,040 over four rows), then the pairs' sums in 32-bit lanes.
+        constexpr uint64_t kBytes = 0x00FF00FF00FF00FFull;
+        constexpr uint64_t kPairs = 0x0000FFFF0000FFFFull;
+        uint32_t cx = 0;
+        for (; cx + 2 <= whole; cx += 2) {
+            uint64_t pairs = 0;
+            for (uint32_t k = 0; k < rows; ++k) {
+                uint64_t word;
+                std::memcpy(&word, row[k] + 4 * cx, 8);
+                pairs += (word & kBytes) + (word >> 8 & kBytes);
+            }
+            const uint64_t cells = (pairs & kPairs) + (pairs >> 16 & kPairs);
+            out[cx] = static_cast<uint16_t>(cells);
+            out[cx + 1] = static_cast<uint16_t>(cells >> 32);
+        }
+        if (cx < whole) {  // an odd whole cell: four bytes of each row
+            uint32_t pairs = 0;
+            for (uint32_t k = 0; k < rows; ++k) {
+                uint32_t word;
+                std::memcpy(&word, row[k] + 4 * cx, 4);
+                pairs += (word & 0x00FF00FFu) + (word >> 8 & 0x00FF00FFu);
+            }
+            out[cx++] = static_cast<uint16_t>((pairs & 0xFFFFu) + (pairs >> 16));
+        }
+        for (; cx < mw; ++cx) {  // the last cell, part past the bitmap
+            const uint32_t end = std::min(4 * cx + 4, raster.width);
+            uint32_t sum = 0;
+            for (uint32_t k = 0; k < rows; ++k)
+                for (uint32_t sx = 4 * cx; sx < end; ++sx) sum += row[k][sx];
+            out[cx] = static_cast<uint16_t>(sum);
+        }
     }
     const float advance = std::max(round_quarter(raster.advance), 1.0f);
     const auto block = insert_glyph_sums(atlas, mw, mh, sums.data());

@@ -21,6 +21,48 @@ constexpr uint32_t kWhiteBlock = 4;
 constexpr uint32_t kNebulaTile = 128;
 constexpr uint32_t kNarrowColumns = 32;
 
+// to[g] = max(from[g], from[g + shift]) for g < n, and the least of them: eight at a time where the
+// processor has 16-bit maxima (at -O2 the compiler keeps loops of unknown length scalar).
+int16_t widen_tops(const int16_t* __restrict from, int16_t* __restrict to, size_t n, size_t shift) {
+    size_t g = 0;
+    int16_t least = INT16_MAX;
+#if defined(__SSE2__)
+    __m128i low = _mm_set1_epi16(INT16_MAX);
+    for (; g + 8 <= n; g += 8) {
+        const __m128i top = _mm_max_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + g)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + g + shift)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + g), top);
+        low = _mm_min_epi16(low, top);
+    }
+    alignas(16) int16_t lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), low);
+    for (const int16_t l : lanes) least = std::min(least, l);
+#endif
+    for (; g < n; ++g) {
+        to[g] = std::max(from[g], from[g + shift]);
+        least = std::min(least, to[g]);
+    }
+    return least;
+}
+
+// Each column as min(column, INT16_MAX), eight at a time: a column of 2^31 or more is first made
+// 2^31 - 1, so the signed saturating pack gives INT16_MAX for it as for every other large column.
+void clamp_to_16_bits(const std::array<uint32_t, kSkylineColumns>& skyline, std::array<int16_t, kSkylineColumns>& out) {
+    size_t k = 0;
+#if defined(__SSE2__)
+    const auto below_2_31 = [](__m128i v) {
+        const __m128i high = _mm_srai_epi32(v, 31);
+        return _mm_or_si128(_mm_andnot_si128(high, v), _mm_srli_epi32(high, 1));
+    };
+    for (; k + 8 <= kSkylineColumns; k += 8) {
+        const __m128i lo = below_2_31(_mm_loadu_si128(reinterpret_cast<const __m128i*>(skyline.data() + k)));
+        const __m128i hi = below_2_31(_mm_loadu_si128(reinterpret_cast<const __m128i*>(skyline.data() + k + 4)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data() + k), _mm_packs_epi32(lo, hi));
+    }
+#endif
+    for (; k < kSkylineColumns; ++k) out[k] = static_cast<int16_t>(std::min<uint32_t>(skyline[k], INT16_MAX));
+}
+
 // The first of n entries equal to `value`, which one of them is: eight at a time where the
 // processor compares eight at once (a plain scan costs a quarter of the packer's time).
 uint32_t first_equal(const int16_t* v, uint32_t n, int16_t value) {
@@ -177,32 +219,30 @@ std::optional<AtlasPosition> ui_atlas_skyline_alloc(std::array<uint32_t, kSkylin
     uint32_t best_top = 0;
     const uint32_t starts = kSkylineColumns - c + 1;
     if (c <= kNarrowColumns) {
-        // Narrow blocks (every glyph): the top of each run of c columns, in 16 bits so it compiles
-        // to plain vector maxima, then the first lowest run that fits. A column above 16 bits can
+        // Narrow blocks (every glyph): the top of each run of c columns, in 16 bits for eight-wide
+        // maxima, then the first lowest run that fits. A column above 16 bits can
         // hold nothing anyway, so clamping it changes nothing. The tops come from windows of
         // doubling width (each entry the maximum over [g, g + width)), then from the two
         // overlapping windows that cover c columns: log2(c) + 1 passes instead of c - 1.
         std::array<int16_t, kSkylineColumns> a, b;
-        for (uint32_t k = 0; k < kSkylineColumns; ++k) a[k] = static_cast<int16_t>(std::min<uint32_t>(skyline[k], INT16_MAX));
-        // Each pass reads one array and writes the other: in place, the compiler cannot tell the
-        // shift apart from a dependence and keeps the loop scalar.
-        const auto widen = [](const int16_t* __restrict from, int16_t* __restrict to, size_t n, size_t shift) {
-            for (size_t g = 0; g < n; ++g) to[g] = std::max(from[g], from[g + shift]);
-        };
+        clamp_to_16_bits(skyline, a);
+        // Each pass reads one array and writes the other. The last pass writes the `starts` run
+        // tops and gives their least.
         int16_t* cur = a.data();
         int16_t* next = b.data();
         uint32_t width = 1;
+        int16_t lowest = INT16_MAX;
         for (; 2 * width <= c; width *= 2) {
-            widen(cur, next, kSkylineColumns - 2 * width + 1, width);
+            lowest = widen_tops(cur, next, kSkylineColumns - 2 * width + 1, width);
             std::swap(cur, next);
         }
         if (width < c) {
-            widen(cur, next, starts, c - width);
+            lowest = widen_tops(cur, next, starts, c - width);
             std::swap(cur, next);
         }
         const int16_t* const run = cur;
-        int16_t lowest = INT16_MAX;
-        for (uint32_t g = 0; g < starts; ++g) lowest = std::min(lowest, run[g]);
+        if (c == 1)
+            for (uint32_t g = 0; g < starts; ++g) lowest = std::min(lowest, run[g]);
         if (uint64_t(lowest) + need <= kAtlasHeight) {
             best = first_equal(run, starts, lowest);
             best_top = static_cast<uint32_t>(lowest);

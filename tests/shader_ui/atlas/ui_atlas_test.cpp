@@ -133,7 +133,8 @@ TEST(UiAtlas, EqualTopsGoToTheLeftmostStartAndLowerTopsWin) {
 
 // The packer against a plain column-by-column scan (lowest top of the c columns a block covers,
 // leftmost among equals) on random ragged skylines, for every width from one column to past the
-// narrow-block path, and near the atlas's top edge where some runs no longer fit.
+// narrow-block path, near the atlas's top edge where some runs no longer fit, and with columns
+// past 16 bits and past 2^31 (which must rule out every run over them, never look low).
 TEST(UiAtlas, SkylineMatchesAPlainScanOnRaggedSkylines) {
     const auto plain_scan = [](const std::array<uint32_t, kSkylineColumns>& sky, uint32_t w, uint32_t h) {
         const uint32_t c = (w + 4) / 4 + (w % 4 != 0 ? 1 : 0);
@@ -146,10 +147,15 @@ TEST(UiAtlas, SkylineMatchesAPlainScanOnRaggedSkylines) {
         return best;
     };
     std::mt19937 rng(31);
+    std::mt19937 tall_rng(7);
+    constexpr uint32_t kTall[] = {32767, 32768, 40000, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
     for (int round = 0; round < 40; ++round) {
         std::array<uint32_t, kSkylineColumns> sky{};
         const uint32_t base = round % 4 == 3 ? 8100 : 0;  // near the top: tall columns rule runs out
         for (uint32_t& column : sky) column = base + rng() % (round % 2 == 0 ? 8 : 90);
+        if (round % 5 == 4)
+            for (uint32_t& column : sky)
+                if (tall_rng() % 16 == 0) column = kTall[tall_rng() % std::size(kTall)];
         for (uint32_t w = 1; w <= 4 * 36; w += 1 + rng() % 3) {
             SCOPED_TRACE(::testing::Message() << "round " << round << " width " << w);
             const uint32_t h = 1 + rng() % 40;
