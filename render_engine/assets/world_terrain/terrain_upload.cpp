@@ -3,13 +3,16 @@
 #include "render_engine/assets/world_terrain/terrain_upload.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "platform/ascii.h"
+#include "platform/lanes4.h"
 #include "platform/log.h"
 #include "platform/memory_hints.h"
 #include "render_engine/assets/world_terrain/prepared_terrain.h"
@@ -33,16 +36,27 @@ std::pair<size_t, size_t> clamped_range(uint32_t first, uint32_t count, size_t n
     return {s, std::min<size_t>(s + count, n)};
 }
 
-// The chunk column (or row) of a coordinate sum of three vertices: 0..15, NaN and below 0 give 0.
-uint32_t chunk_of_sum(float sum) {
-    // Below 0 (where the floor is negative) and NaN give 0; from 0 up the floor is the truncation,
-    // one instruction where std::floor is not (this runs for every triangle of every layer).
-    const float c = sum * 0.33333334f * 0.0625f;
-    if (!(c >= 0.0f)) return 0;
-    return c >= 15.0f ? 15u : static_cast<uint32_t>(c);
+// The chunk column (or row) of each lane's coordinate sum of three vertices: 0..15, NaN and below
+// 0 give 0. Below 0 (where the floor is negative) and NaN give 0 either way; from 0 up the floor
+// is the truncation, one instruction where std::floor is not.
+I32x4 chunks_of_sums(F32x4 sum) {
+    const F32x4 c = sum * lanes_splat(0.33333334f) * lanes_splat(0.0625f);
+    const F32x4 top = lanes_splat(15.0f);
+    return __builtin_convertvector(c >= top ? top : c, I32x4) & (c >= lanes_splat(0.0f));
 }
 
 bool in_chunk_grid(float v) { return v >= kChunkGridMin && v <= kChunkGridMax; }
+
+// Each vertex as the chunk order reads it, 16 bytes where the vertex has 64: x, y, z, and in the
+// last lane all ones when x and z lie in the chunk grid. Every layer reads its vertices from here.
+void chunk_points(std::span<const MapTerrainVertex> vertices, std::vector<F32x4>& out) {
+    out.resize(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const glm::vec3 p = vertices[i].position;
+        const int32_t inside = in_chunk_grid(p.x) && in_chunk_grid(p.z) ? -1 : 0;
+        out[i] = F32x4{p.x, p.y, p.z, std::bit_cast<float>(inside)};
+    }
+}
 
 }  // namespace
 
@@ -120,7 +134,8 @@ bool append_skirt(OxMap& map, size_t& base, std::vector<uint32_t>& indices) {
 std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::span<const uint32_t> extra) {
     constexpr uint16_t kBorder = kTerrainChunks;
     const std::vector<uint32_t>& in = map.terrain_indices;
-    const std::vector<MapTerrainVertex>& v = map.terrain_vertices;
+    std::vector<F32x4> pts;
+    chunk_points(map.terrain_vertices, pts);
     size_t total = 0;
     for (const OxTerrainLayerDraw& layer : map.terrain_layers) {
         const auto [s, e] = clamped_range(layer.first_index, layer.index_count, in.size());
@@ -156,16 +171,14 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
         };
         for (size_t k = 0; k < tris; ++k) {
             const uint32_t* tri = triangle(k);
-            if (tri[0] >= v.size() || tri[1] >= v.size() || tri[2] >= v.size()) {
+            if (tri[0] >= pts.size() || tri[1] >= pts.size() || tri[2] >= pts.size()) {
                 chunk_of[k] = kBorder + 1;  // dropped; the triangle check runs first, so never
                 continue;
             }
-            const glm::vec3 a = v[tri[0]].position, b = v[tri[1]].position, c = v[tri[2]].position;
-            const bool inside = in_chunk_grid(a.x) && in_chunk_grid(b.x) && in_chunk_grid(c.x) && in_chunk_grid(a.z) &&
-                                in_chunk_grid(b.z) && in_chunk_grid(c.z);
-            const uint16_t chunk =
-                inside ? static_cast<uint16_t>(chunk_of_sum(a.x + b.x + c.x) + 16 * chunk_of_sum(a.z + b.z + c.z))
-                       : kBorder;
+            const F32x4 a = pts[tri[0]], b = pts[tri[1]], c = pts[tri[2]];
+            const I32x4 inside = reinterpret_cast<I32x4>(a) & reinterpret_cast<I32x4>(b) & reinterpret_cast<I32x4>(c);
+            const I32x4 cr = chunks_of_sums(a + b + c);
+            const uint16_t chunk = inside[3] ? static_cast<uint16_t>(cr[0] + 16 * cr[2]) : kBorder;
             chunk_of[k] = chunk;
             if (chunk != run_chunk) {
                 end_run();
@@ -175,8 +188,10 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
             }
             ++run_count;
             if (chunk < kBorder) {
-                run_bound.x = std::min(run_bound.x, std::min({a.y, b.y, c.y}) - kChunkPad);
-                run_bound.y = std::max(run_bound.y, std::max({a.y, b.y, c.y}) + kChunkPad);
+                // Lane by lane as std::min({a, b, c}) and std::max({a, b, c}) compare.
+                const float lo = lanes_min(lanes_min(a, b), c)[1], hi = lanes_max(lanes_max(a, b), c)[1];
+                run_bound.x = std::min(run_bound.x, lo - kChunkPad);
+                run_bound.y = std::max(run_bound.y, hi + kChunkPad);
             }
         }
         end_run();
@@ -197,7 +212,7 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
         for (size_t k = 0; k < tris; ++k) {
             if (chunk_of[k] > kBorder) continue;
             uint32_t& p = place[chunk_of[k]];
-            std::copy_n(triangle(k), 3, &out[p]);
+            std::memcpy(&out[p], triangle(k), 3 * sizeof(uint32_t));
             p += 3;
         }
         layer.first_index = begin;
