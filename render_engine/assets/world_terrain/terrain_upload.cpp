@@ -58,6 +58,20 @@ void chunk_points(std::span<const MapTerrainVertex> vertices, std::vector<F32x4>
     }
 }
 
+constexpr uint16_t kBorder = kTerrainChunks;
+constexpr uint16_t kDropped = kBorder + 1;  // a triangle naming a vertex past the list
+constexpr uint16_t kEnd = 0xFFFF;
+
+// The chunk of a triangle (kBorder outside the grid), with its three points.
+[[gnu::always_inline]] inline uint16_t triangle_chunk(const uint32_t* tri, std::span<const F32x4> pts, F32x4& a,
+                                                      F32x4& b, F32x4& c) {
+    if (tri[0] >= pts.size() || tri[1] >= pts.size() || tri[2] >= pts.size()) return kDropped;
+    a = pts[tri[0]], b = pts[tri[1]], c = pts[tri[2]];
+    const I32x4 inside = reinterpret_cast<I32x4>(a) & reinterpret_cast<I32x4>(b) & reinterpret_cast<I32x4>(c);
+    const I32x4 cr = chunks_of_sums(a + b + c);
+    return inside[3] ? static_cast<uint16_t>(cr[0] + 16 * cr[2]) : kBorder;
+}
+
 }  // namespace
 
 bool is_starting_map(std::string_view map_name) { return zo::ascii_iequals(map_name, kStartingMapName); }
@@ -132,7 +146,6 @@ bool append_skirt(OxMap& map, size_t& base, std::vector<uint32_t>& indices) {
 // Chunk order of every layer's range, with `extra` read as if it followed the range of layer
 // `extra_layer` (the skirt, without first rebuilding the whole index list around it).
 std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::span<const uint32_t> extra) {
-    constexpr uint16_t kBorder = kTerrainChunks;
     const std::vector<uint32_t>& in = map.terrain_indices;
     std::vector<F32x4> pts;
     chunk_points(map.terrain_vertices, pts);
@@ -141,80 +154,86 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
         const auto [s, e] = clamped_range(layer.first_index, layer.index_count, in.size());
         total += e - s;
     }
-    // Megabytes written once in scattered order: their pages are asked for in one request.
+    // Megabytes written once: their pages are asked for in one request.
     std::vector<uint32_t> out;
     out.reserve(total + extra.size());
     prefault_for_writing(out.data(), out.capacity() * sizeof(uint32_t));
     std::vector<TerrainLayerDraw> tables(map.terrain_layers.size());
-    std::vector<uint16_t> chunk_of;  // per triangle of the layer; kBorder for the border
+    // Neighbouring triangles mostly share a chunk: a layer is read as runs of triangles in one
+    // chunk, each run copied whole into its chunk's place, chunk by chunk.
+    struct Run {
+        const uint32_t* first;
+        uint32_t triangles;
+        uint16_t chunk;
+    };
+    std::vector<Run> runs, by_chunk;
 
     for (size_t li = 0; li < map.terrain_layers.size(); ++li) {
         OxTerrainLayerDraw& layer = map.terrain_layers[li];
         TerrainLayerDraw& t = tables[li];
         const auto [s, e] = clamped_range(layer.first_index, layer.index_count, in.size());
-        const size_t own = (e - s) / 3;
-        const size_t tris = own + (li == extra_layer ? extra.size() / 3 : 0);
-        const size_t first = s;  // clang 14 cannot capture a structured binding
-        const auto triangle = [&](size_t k) { return k < own ? &in[first + 3 * k] : &extra[3 * (k - own)]; };
-        chunk_of.assign(tris, kBorder);
-        std::array<uint32_t, kTerrainChunks + 1> counts{};
+        const std::span<const uint32_t> parts[2] = {
+            std::span(in).subspan(s, (e - s) / 3 * 3),
+            li == extra_layer ? extra.first(extra.size() / 3 * 3) : std::span<const uint32_t>{}};
+        std::array<uint32_t, kTerrainChunks + 1> counts{}, run_counts{};
         std::array<glm::vec2, kTerrainChunks> bounds;
         bounds.fill({std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()});
-        // Neighbouring triangles mostly share a chunk: the current chunk's count and bounds stay
-        // in registers until the chunk changes, the same operations in the same order.
-        uint16_t run_chunk = kBorder;
-        uint32_t run_count = 0;
-        glm::vec2 run_bound{};
-        const auto end_run = [&] {
-            counts[run_chunk] += run_count;
-            if (run_chunk < kBorder) bounds[run_chunk] = run_bound;
-        };
-        for (size_t k = 0; k < tris; ++k) {
-            const uint32_t* tri = triangle(k);
-            if (tri[0] >= pts.size() || tri[1] >= pts.size() || tri[2] >= pts.size()) {
-                chunk_of[k] = kBorder + 1;  // dropped; the triangle check runs first, so never
-                continue;
-            }
-            const F32x4 a = pts[tri[0]], b = pts[tri[1]], c = pts[tri[2]];
-            const I32x4 inside = reinterpret_cast<I32x4>(a) & reinterpret_cast<I32x4>(b) & reinterpret_cast<I32x4>(c);
-            const I32x4 cr = chunks_of_sums(a + b + c);
-            const uint16_t chunk = inside[3] ? static_cast<uint16_t>(cr[0] + 16 * cr[2]) : kBorder;
-            chunk_of[k] = chunk;
-            if (chunk != run_chunk) {
-                end_run();
-                run_chunk = chunk;
-                run_count = 0;
-                if (chunk < kBorder) run_bound = bounds[chunk];
-            }
-            ++run_count;
-            if (chunk < kBorder) {
-                // Lane by lane as std::min({a, b, c}) and std::max({a, b, c}) compare.
-                const float lo = lanes_min(lanes_min(a, b), c)[1], hi = lanes_max(lanes_max(a, b), c)[1];
-                run_bound.x = std::min(run_bound.x, lo - kChunkPad);
-                run_bound.y = std::max(run_bound.y, hi + kChunkPad);
+        runs.clear();
+        for (const std::span<const uint32_t> part : parts) {
+            // A run never spans the layer's range and the extra triangles.
+            const uint32_t* tri = part.data();
+            const uint32_t* const end = tri + part.size();
+            F32x4 a, b, c;
+            uint16_t chunk = tri != end ? triangle_chunk(tri, pts, a, b, c) : kEnd;
+            while (chunk != kEnd) {
+                // One run: its count and bounds stay in registers until the chunk changes, the
+                // same operations in the same order as one triangle at a time.
+                const uint16_t run_chunk = chunk;
+                const uint32_t* const run_first = tri;
+                uint32_t n = 0;
+                const auto next = [&] {
+                    ++n;
+                    tri += 3;
+                    chunk = tri != end ? triangle_chunk(tri, pts, a, b, c) : kEnd;
+                };
+                if (run_chunk < kBorder) {
+                    // Lane 1 is the height: std::min(bound, std::min({a, b, c}) - pad) and
+                    // std::max(bound, std::max({a, b, c}) + pad), with the same comparisons.
+                    F32x4 lo = lanes_splat(bounds[run_chunk].x), hi = lanes_splat(bounds[run_chunk].y);
+                    do {
+                        lo = lanes_min(lo, lanes_min(lanes_min(a, b), c) - lanes_splat(kChunkPad));
+                        hi = lanes_max(hi, lanes_max(lanes_max(a, b), c) + lanes_splat(kChunkPad));
+                        next();
+                    } while (chunk == run_chunk);
+                    bounds[run_chunk] = {lo[1], hi[1]};
+                } else {
+                    do next();
+                    while (chunk == run_chunk);
+                }
+                if (run_chunk == kDropped) continue;
+                counts[run_chunk] += n;
+                ++run_counts[run_chunk];
+                runs.push_back({run_first, n, run_chunk});
             }
         }
-        end_run();
-        // Each chunk's place in the layer, then the triangles scattered there in their order.
+        // Each chunk's place in the layer; the runs grouped by chunk in their order, then copied.
         const auto begin = static_cast<uint32_t>(out.size());
-        std::array<uint32_t, kTerrainChunks + 1> place{};
-        uint32_t at = begin;
+        std::array<uint32_t, kTerrainChunks + 1> place{}, run_place{};
+        uint32_t at = begin, run_at = 0;
         for (size_t c = 0; c <= kTerrainChunks; ++c) {
             place[c] = at;
             at += 3 * counts[c];
+            run_place[c] = run_at;
+            run_at += run_counts[c];
         }
         for (size_t c = 0; c < kTerrainChunks; ++c) {
             t.chunks[c] = {place[c], 3 * counts[c]};
             t.heights[c] = counts[c] == 0 ? glm::vec2(0.0f) : bounds[c];
         }
         t.border = {place[kBorder], 3 * counts[kBorder]};
-        out.resize(at);
-        for (size_t k = 0; k < tris; ++k) {
-            if (chunk_of[k] > kBorder) continue;
-            uint32_t& p = place[chunk_of[k]];
-            std::memcpy(&out[p], triangle(k), 3 * sizeof(uint32_t));
-            p += 3;
-        }
+        by_chunk.resize(runs.size());
+        for (const Run& r : runs) by_chunk[run_place[r.chunk]++] = r;
+        for (const Run& r : by_chunk) out.insert(out.end(), r.first, r.first + 3 * size_t{r.triangles});
         layer.first_index = begin;
         layer.index_count = at - begin;
         t.range = {begin, at - begin};
