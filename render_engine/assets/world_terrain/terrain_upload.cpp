@@ -65,7 +65,7 @@ constexpr uint16_t kEnd = 0xFFFF;
 // The chunk of a triangle (kBorder outside the grid), with its three points.
 [[gnu::always_inline]] inline uint16_t triangle_chunk(const uint32_t* tri, std::span<const F32x4> pts, F32x4& a,
                                                       F32x4& b, F32x4& c) {
-    if (tri[0] >= pts.size() || tri[1] >= pts.size() || tri[2] >= pts.size()) return kDropped;
+    if (std::max({tri[0], tri[1], tri[2]}) >= pts.size()) return kDropped;
     a = pts[tri[0]], b = pts[tri[1]], c = pts[tri[2]];
     const I32x4 inside = reinterpret_cast<I32x4>(a) & reinterpret_cast<I32x4>(b) & reinterpret_cast<I32x4>(c);
     const I32x4 cr = chunks_of_sums(a + b + c);
@@ -197,15 +197,19 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
                     chunk = tri != end ? triangle_chunk(tri, pts, a, b, c) : kEnd;
                 };
                 if (run_chunk < kBorder) {
-                    // Lane 1 is the height: std::min(bound, std::min({a, b, c}) - pad) and
-                    // std::max(bound, std::max({a, b, c}) + pad), with the same comparisons.
-                    F32x4 lo = lanes_splat(bounds[run_chunk].x), hi = lanes_splat(bounds[run_chunk].y);
+                    // Lane 1 is the height. The bounds are std::min(bound, std::min({a, b, c}) -
+                    // pad) and std::max(bound, std::max({a, b, c}) + pad) a triangle at a time,
+                    // with these comparisons; as adding the pad keeps the order, the run pads
+                    // its own lowest and highest once, which gives the same bits (NaN included).
+                    F32x4 lo = lanes_splat(std::numeric_limits<float>::infinity()), hi = -lo;
                     do {
-                        lo = lanes_min(lo, lanes_min(lanes_min(a, b), c) - lanes_splat(kChunkPad));
-                        hi = lanes_max(hi, lanes_max(lanes_max(a, b), c) + lanes_splat(kChunkPad));
+                        lo = lanes_min(lo, lanes_min(lanes_min(a, b), c));
+                        hi = lanes_max(hi, lanes_max(lanes_max(a, b), c));
                         next();
                     } while (chunk == run_chunk);
-                    bounds[run_chunk] = {lo[1], hi[1]};
+                    glm::vec2& bound = bounds[run_chunk];
+                    bound.x = std::min(bound.x, lo[1] - kChunkPad);
+                    bound.y = std::max(bound.y, hi[1] + kChunkPad);
                 } else {
                     do next();
                     while (chunk == run_chunk);
