@@ -24,10 +24,11 @@ namespace zo {
 
 namespace {
 
-constexpr float kSkirtReach = 700.0f;     // aprons run this far out from the map's edge
-constexpr float kSkirtLift = 0.04f;       // edge heights sit just above the ground
-constexpr float kChunkPad = 0.35f;        // chunk height bounds are padded by this
-constexpr float kChunkGridMin = -1.0f;    // a triangle inside [-1, 257] in x and z is in the grid
+constexpr float kSkirtReach = 700.0f;         // aprons run this far out from the map's edge
+constexpr float kSkirtLift = 0.04f;           // edge heights sit just above the ground
+constexpr float kOwnSurroundingsX = -100.0f;  // a map with a vertex this far west needs no skirt
+constexpr float kChunkPad = 0.35f;            // chunk height bounds are padded by this
+constexpr float kChunkGridMin = -1.0f;        // a triangle inside [-1, 257] in x and z is in the grid
 constexpr float kChunkGridMax = 257.0f;
 
 // Clamped [first, first + count) of a list of n.
@@ -48,14 +49,20 @@ I32x4 chunks_of_sums(F32x4 sum) {
 bool in_chunk_grid(float v) { return v >= kChunkGridMin && v <= kChunkGridMax; }
 
 // Each vertex as the chunk order reads it, 16 bytes where the vertex has 64: x, y, z, and in the
-// last lane all ones when x and z lie in the chunk grid. Every layer reads its vertices from here.
-void chunk_points(std::span<const MapTerrainVertex> vertices, std::vector<F32x4>& out) {
+// last lane all ones when x and z lie in the chunk grid; every layer reads its vertices from here.
+// Appends the points of the vertices past those `out` holds; true when one of them lies west of
+// kOwnSurroundingsX (the skirt's test, made in the same read).
+bool add_chunk_points(std::span<const MapTerrainVertex> vertices, std::vector<F32x4>& out) {
+    bool far = false;
+    size_t i = out.size();
     out.resize(vertices.size());
-    for (size_t i = 0; i < vertices.size(); ++i) {
+    for (; i < vertices.size(); ++i) {
         const glm::vec3 p = vertices[i].position;
+        far |= p.x < kOwnSurroundingsX;
         const int32_t inside = in_chunk_grid(p.x) && in_chunk_grid(p.z) ? -1 : 0;
         out[i] = F32x4{p.x, p.y, p.z, std::bit_cast<float>(inside)};
     }
+    return far;
 }
 
 constexpr uint16_t kBorder = kTerrainChunks;
@@ -94,10 +101,8 @@ namespace {
 
 // Appends the skirt's vertices to the map and returns its indices, all for layer `base`; false
 // (nothing appended) when the map has its own surroundings or no layer that is not blended.
-bool append_skirt(OxMap& map, size_t& base, std::vector<uint32_t>& indices) {
-    if (std::any_of(map.terrain_vertices.begin(), map.terrain_vertices.end(),
-                    [](const MapTerrainVertex& v) { return v.position.x < -100.0f; }))
-        return false;
+bool append_skirt(OxMap& map, bool own_surroundings, size_t& base, std::vector<uint32_t>& indices) {
+    if (own_surroundings) return false;
     const auto base_it = std::find_if(map.terrain_layers.begin(), map.terrain_layers.end(),
                                       [](const OxTerrainLayerDraw& l) { return !l.is_blend_layer; });
     if (base_it == map.terrain_layers.end()) return false;
@@ -145,10 +150,11 @@ bool append_skirt(OxMap& map, size_t& base, std::vector<uint32_t>& indices) {
 
 // Chunk order of every layer's range, with `extra` read as if it followed the range of layer
 // `extra_layer` (the skirt, without first rebuilding the whole index list around it).
-std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::span<const uint32_t> extra) {
+// `pts` holds the chunk points of the first vertices, or none.
+std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::span<const uint32_t> extra,
+                                          std::vector<F32x4>& pts) {
     const std::vector<uint32_t>& in = map.terrain_indices;
-    std::vector<F32x4> pts;
-    chunk_points(map.terrain_vertices, pts);
+    add_chunk_points(map.terrain_vertices, pts);
     size_t total = 0;
     for (const OxTerrainLayerDraw& layer : map.terrain_layers) {
         const auto [s, e] = clamped_range(layer.first_index, layer.index_count, in.size());
@@ -269,24 +275,32 @@ void rebuild_with_skirt(OxMap& map, size_t base, std::span<const uint32_t> skirt
 void terrain_add_skirt(OxMap& map) {
     size_t base = 0;
     std::vector<uint32_t> skirt;
-    if (append_skirt(map, base, skirt)) rebuild_with_skirt(map, base, skirt);
+    const bool own = std::any_of(map.terrain_vertices.begin(), map.terrain_vertices.end(),
+                                 [](const MapTerrainVertex& v) { return v.position.x < kOwnSurroundingsX; });
+    if (append_skirt(map, own, base, skirt)) rebuild_with_skirt(map, base, skirt);
 }
 
-std::vector<TerrainLayerDraw> terrain_sort_chunks(OxMap& map) { return sort_chunks(map, 0, {}); }
+std::vector<TerrainLayerDraw> terrain_sort_chunks(OxMap& map) {
+    std::vector<F32x4> pts;
+    return sort_chunks(map, 0, {}, pts);
+}
 
 std::vector<TerrainLayerDraw> terrain_add_skirt_and_sort_chunks(OxMap& map) {
+    std::vector<F32x4> pts;
+    pts.reserve(map.terrain_vertices.size() + size_t{kSkirtQuads} * 4);
+    const bool own = add_chunk_points(map.terrain_vertices, pts);
     size_t base = 0;
     std::vector<uint32_t> skirt;
-    if (!append_skirt(map, base, skirt)) return sort_chunks(map, 0, {});
+    if (!append_skirt(map, own, base, skirt)) return sort_chunks(map, 0, {}, pts);
     // A range ending in a partial triangle would shift the skirt's triangles once rebuilt; such a
     // map takes the long way, so both give the same list.
     const bool whole = std::all_of(map.terrain_layers.begin(), map.terrain_layers.end(), [&](const OxTerrainLayerDraw& l) {
         const auto [s, e] = clamped_range(l.first_index, l.index_count, map.terrain_indices.size());
         return (e - s) % 3 == 0;
     });
-    if (whole) return sort_chunks(map, base, skirt);
+    if (whole) return sort_chunks(map, base, skirt, pts);
     rebuild_with_skirt(map, base, skirt);
-    return sort_chunks(map, 0, {});
+    return sort_chunks(map, 0, {}, pts);
 }
 
 gpu::Buffer upload_buffer(UploadContext& up, std::string label, std::span<const uint8_t> bytes, gpu::BufferUsages usage) {
