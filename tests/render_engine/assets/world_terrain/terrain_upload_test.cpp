@@ -91,12 +91,19 @@ TEST(TerrainSkirt, IsLeftOutForMapsWithTheirOwnSurroundingsOrOnlyBlendLayers) {
     edge.terrain_vertices[1].position.x = -100.0f;  // not below -100: the skirt is added
     for (OxMap* m : {&far, &blends}) {
         const size_t before = m->terrain_vertices.size();
+        OxMap sorted = *m;
         terrain_add_skirt(*m);
         EXPECT_EQ(m->terrain_vertices.size(), before);
         EXPECT_EQ(m->terrain_layers[0].index_count, 3u);
+        terrain_add_skirt_and_sort_chunks(sorted);  // the upload's one pass makes the same test
+        EXPECT_EQ(sorted.terrain_vertices.size(), before);
+        EXPECT_EQ(sorted.terrain_layers[0].index_count, 3u);
     }
+    OxMap edge_sorted = edge;
     terrain_add_skirt(edge);
     EXPECT_EQ(edge.terrain_vertices.size(), 3u + 8180u);
+    terrain_add_skirt_and_sort_chunks(edge_sorted);
+    EXPECT_EQ(edge_sorted.terrain_vertices.size(), 3u + 8180u);
 }
 
 TEST(TerrainSkirt, TheUploadsOnePassGivesWhatTheSkirtThenTheChunkOrderGive) {
