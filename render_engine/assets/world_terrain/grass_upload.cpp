@@ -22,7 +22,8 @@ constexpr float kBladeSink = 0.03f;
 float clamp_coord(float v) { return v >= 0.0f ? std::min(v, 254.99f) : 0.0f; }  // NaN gives 0
 
 uint32_t grass_cell_coord(float v) {
-    const float c = std::floor(v * 0.25f);
+    // The floor: below 0 and NaN give 0 either way, and from 0 up it is the truncation.
+    const float c = v * 0.25f;
     if (!(c >= 0.0f)) return 0;
     return c >= 63.0f ? 63u : static_cast<uint32_t>(c);
 }
@@ -70,9 +71,9 @@ std::vector<float> grass_density_mask(const OxMap& map) {
 GrassCells grass_sort_cells(std::span<const OxGrassInstance> instances, std::span<const float> density,
                             std::span<const float> heights) {
     const bool masked = density.size() >= kOxMapCells && heights.size() >= kOxMapCells;
-    std::vector<OxGrassInstance> kept;
+    std::vector<OxGrassInstance> kept;  // thinned and grounded; off the mask the instances as they are
     std::vector<uint16_t> cell_of;
-    kept.reserve(instances.size());
+    if (masked) kept.reserve(instances.size());
     cell_of.reserve(instances.size());
     std::vector<uint32_t> counts(kGrassCells, 0);
     std::vector<glm::vec2> bounds(kGrassCells, {std::numeric_limits<float>::infinity(),
@@ -98,7 +99,7 @@ GrassCells grass_sort_cells(std::span<const OxGrassInstance> instances, std::spa
         b.x = std::min(b.x, y - 0.25f);
         b.y = std::max(b.y, y + std::max(std::abs(g.pos_scale.w), 0.55f) * 1.45f);
         ++counts[cell];
-        kept.push_back(g);
+        if (masked) kept.push_back(g);
         cell_of.push_back(static_cast<uint16_t>(cell));
     }
     GrassCells out;
@@ -113,7 +114,8 @@ GrassCells grass_sort_cells(std::span<const OxGrassInstance> instances, std::spa
         at += counts[c];
     }
     out.instances.resize(at);
-    for (size_t k = 0; k < kept.size(); ++k) out.instances[place[cell_of[k]]++] = kept[k];
+    const OxGrassInstance* from = masked ? kept.data() : instances.data();
+    for (size_t k = 0; k < cell_of.size(); ++k) out.instances[place[cell_of[k]]++] = from[k];
     return out;
 }
 

@@ -1,9 +1,12 @@
 #include "render_engine/assets/world_terrain/terrain_triangle_check.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include <fmt/format.h>
 
+#include "platform/lanes4.h"
 #include "platform/log.h"
 
 namespace zo {
@@ -12,6 +15,26 @@ namespace {
 
 bool names_missing_vertex(const uint32_t* t, size_t vertex_count) {
     return t[0] >= vertex_count || t[1] >= vertex_count || t[2] >= vertex_count;
+}
+
+// The largest of n indices (0 for none), eight at a time: most maps name no missing vertex, and
+// then one comparison settles a whole layer.
+uint32_t largest_index(const uint32_t* p, size_t n) {
+    constexpr int32_t kFlip = std::numeric_limits<int32_t>::min();  // unsigned order as signed
+    const I32x4 flip = {kFlip, kFlip, kFlip, kFlip};
+    I32x4 m0 = flip, m1 = flip;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const I32x4 v0 = lanes_load(reinterpret_cast<const int32_t*>(p + i)) ^ flip;
+        const I32x4 v1 = lanes_load(reinterpret_cast<const int32_t*>(p + i + 4)) ^ flip;
+        m0 = v0 > m0 ? v0 : m0;
+        m1 = v1 > m1 ? v1 : m1;
+    }
+    m0 = m1 > m0 ? m1 : m0;
+    uint32_t m = 0;
+    for (int k = 0; k < 4; ++k) m = std::max(m, static_cast<uint32_t>(m0[k] ^ kFlip));
+    for (; i < n; ++i) m = std::max(m, p[i]);
+    return m;
 }
 
 // Terrain: each layer keeps its good triangles, in order, in an index list rebuilt layer by layer
@@ -25,6 +48,8 @@ size_t drop_bad_terrain_triangles(OxMap& map) {
         const size_t s = std::min<size_t>(layer.first_index, n);
         const size_t e = std::min<size_t>(s + layer.index_count, n);
         if ((e - s) % 3 != 0 || e - s != layer.index_count) ragged = true;
+        const size_t whole = (e - s) / 3 * 3;
+        if (whole == 0 || largest_index(&map.terrain_indices[s], whole) < vertex_count) continue;
         for (size_t i = s; i + 3 <= e; i += 3) dropped += names_missing_vertex(&map.terrain_indices[i], vertex_count);
     }
     if (dropped == 0 && !ragged) return 0;

@@ -3,13 +3,16 @@
 #include "render_engine/assets/world_terrain/terrain_upload.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "platform/ascii.h"
+#include "platform/lanes4.h"
 #include "platform/log.h"
 #include "platform/memory_hints.h"
 #include "render_engine/assets/world_terrain/prepared_terrain.h"
@@ -21,10 +24,11 @@ namespace zo {
 
 namespace {
 
-constexpr float kSkirtReach = 700.0f;     // aprons run this far out from the map's edge
-constexpr float kSkirtLift = 0.04f;       // edge heights sit just above the ground
-constexpr float kChunkPad = 0.35f;        // chunk height bounds are padded by this
-constexpr float kChunkGridMin = -1.0f;    // a triangle inside [-1, 257] in x and z is in the grid
+constexpr float kSkirtReach = 700.0f;         // aprons run this far out from the map's edge
+constexpr float kSkirtLift = 0.04f;           // edge heights sit just above the ground
+constexpr float kOwnSurroundingsX = -100.0f;  // a map with a vertex this far west needs no skirt
+constexpr float kChunkPad = 0.35f;            // chunk height bounds are padded by this
+constexpr float kChunkGridMin = -1.0f;        // a triangle inside [-1, 257] in x and z is in the grid
 constexpr float kChunkGridMax = 257.0f;
 
 // Clamped [first, first + count) of a list of n.
@@ -33,16 +37,47 @@ std::pair<size_t, size_t> clamped_range(uint32_t first, uint32_t count, size_t n
     return {s, std::min<size_t>(s + count, n)};
 }
 
-// The chunk column (or row) of a coordinate sum of three vertices: 0..15, NaN and below 0 give 0.
-uint32_t chunk_of_sum(float sum) {
-    // Below 0 (where the floor is negative) and NaN give 0; from 0 up the floor is the truncation,
-    // one instruction where std::floor is not (this runs for every triangle of every layer).
-    const float c = sum * 0.33333334f * 0.0625f;
-    if (!(c >= 0.0f)) return 0;
-    return c >= 15.0f ? 15u : static_cast<uint32_t>(c);
+// The chunk column (or row) of each lane's coordinate sum of three vertices: 0..15, NaN and below
+// 0 give 0. Below 0 (where the floor is negative) and NaN give 0 either way; from 0 up the floor
+// is the truncation, one instruction where std::floor is not.
+I32x4 chunks_of_sums(F32x4 sum) {
+    const F32x4 c = sum * lanes_splat(0.33333334f) * lanes_splat(0.0625f);
+    const F32x4 top = lanes_splat(15.0f);
+    return __builtin_convertvector(c >= top ? top : c, I32x4) & (c >= lanes_splat(0.0f));
 }
 
 bool in_chunk_grid(float v) { return v >= kChunkGridMin && v <= kChunkGridMax; }
+
+// Each vertex as the chunk order reads it, 16 bytes where the vertex has 64: x, y, z, and in the
+// last lane all ones when x and z lie in the chunk grid; every layer reads its vertices from here.
+// Appends the points of the vertices past those `out` holds; true when one of them lies west of
+// kOwnSurroundingsX (the skirt's test, made in the same read).
+bool add_chunk_points(std::span<const MapTerrainVertex> vertices, std::vector<F32x4>& out) {
+    bool far = false;
+    size_t i = out.size();
+    out.resize(vertices.size());
+    for (; i < vertices.size(); ++i) {
+        const glm::vec3 p = vertices[i].position;
+        far |= p.x < kOwnSurroundingsX;
+        const int32_t inside = in_chunk_grid(p.x) && in_chunk_grid(p.z) ? -1 : 0;
+        out[i] = F32x4{p.x, p.y, p.z, std::bit_cast<float>(inside)};
+    }
+    return far;
+}
+
+constexpr uint16_t kBorder = kTerrainChunks;
+constexpr uint16_t kDropped = kBorder + 1;  // a triangle naming a vertex past the list
+constexpr uint16_t kEnd = 0xFFFF;
+
+// The chunk of a triangle (kBorder outside the grid), with its three points.
+[[gnu::always_inline]] inline uint16_t triangle_chunk(const uint32_t* tri, std::span<const F32x4> pts, F32x4& a,
+                                                      F32x4& b, F32x4& c) {
+    if (std::max({tri[0], tri[1], tri[2]}) >= pts.size()) return kDropped;
+    a = pts[tri[0]], b = pts[tri[1]], c = pts[tri[2]];
+    const I32x4 inside = reinterpret_cast<I32x4>(a) & reinterpret_cast<I32x4>(b) & reinterpret_cast<I32x4>(c);
+    const I32x4 cr = chunks_of_sums(a + b + c);
+    return inside[3] ? static_cast<uint16_t>(cr[0] + 16 * cr[2]) : kBorder;
+}
 
 }  // namespace
 
@@ -66,10 +101,8 @@ namespace {
 
 // Appends the skirt's vertices to the map and returns its indices, all for layer `base`; false
 // (nothing appended) when the map has its own surroundings or no layer that is not blended.
-bool append_skirt(OxMap& map, size_t& base, std::vector<uint32_t>& indices) {
-    if (std::any_of(map.terrain_vertices.begin(), map.terrain_vertices.end(),
-                    [](const MapTerrainVertex& v) { return v.position.x < -100.0f; }))
-        return false;
+bool append_skirt(OxMap& map, bool own_surroundings, size_t& base, std::vector<uint32_t>& indices) {
+    if (own_surroundings) return false;
     const auto base_it = std::find_if(map.terrain_layers.begin(), map.terrain_layers.end(),
                                       [](const OxTerrainLayerDraw& l) { return !l.is_blend_layer; });
     if (base_it == map.terrain_layers.end()) return false;
@@ -117,89 +150,100 @@ bool append_skirt(OxMap& map, size_t& base, std::vector<uint32_t>& indices) {
 
 // Chunk order of every layer's range, with `extra` read as if it followed the range of layer
 // `extra_layer` (the skirt, without first rebuilding the whole index list around it).
-std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::span<const uint32_t> extra) {
-    constexpr uint16_t kBorder = kTerrainChunks;
+// `pts` holds the chunk points of the first vertices, or none.
+std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::span<const uint32_t> extra,
+                                          std::vector<F32x4>& pts) {
     const std::vector<uint32_t>& in = map.terrain_indices;
-    const std::vector<MapTerrainVertex>& v = map.terrain_vertices;
+    add_chunk_points(map.terrain_vertices, pts);
     size_t total = 0;
     for (const OxTerrainLayerDraw& layer : map.terrain_layers) {
         const auto [s, e] = clamped_range(layer.first_index, layer.index_count, in.size());
         total += e - s;
     }
-    // Megabytes written once in scattered order: their pages are asked for in one request.
+    // Megabytes written once: their pages are asked for in one request.
     std::vector<uint32_t> out;
     out.reserve(total + extra.size());
     prefault_for_writing(out.data(), out.capacity() * sizeof(uint32_t));
     std::vector<TerrainLayerDraw> tables(map.terrain_layers.size());
-    std::vector<uint16_t> chunk_of;  // per triangle of the layer; kBorder for the border
+    // Neighbouring triangles mostly share a chunk: a layer is read as runs of triangles in one
+    // chunk, each run copied whole into its chunk's place, chunk by chunk.
+    struct Run {
+        const uint32_t* first;
+        uint32_t triangles;
+        uint16_t chunk;
+    };
+    std::vector<Run> runs, by_chunk;
 
     for (size_t li = 0; li < map.terrain_layers.size(); ++li) {
         OxTerrainLayerDraw& layer = map.terrain_layers[li];
         TerrainLayerDraw& t = tables[li];
         const auto [s, e] = clamped_range(layer.first_index, layer.index_count, in.size());
-        const size_t own = (e - s) / 3;
-        const size_t tris = own + (li == extra_layer ? extra.size() / 3 : 0);
-        const size_t first = s;  // clang 14 cannot capture a structured binding
-        const auto triangle = [&](size_t k) { return k < own ? &in[first + 3 * k] : &extra[3 * (k - own)]; };
-        chunk_of.assign(tris, kBorder);
-        std::array<uint32_t, kTerrainChunks + 1> counts{};
+        const std::span<const uint32_t> parts[2] = {
+            std::span(in).subspan(s, (e - s) / 3 * 3),
+            li == extra_layer ? extra.first(extra.size() / 3 * 3) : std::span<const uint32_t>{}};
+        std::array<uint32_t, kTerrainChunks + 1> counts{}, run_counts{};
         std::array<glm::vec2, kTerrainChunks> bounds;
         bounds.fill({std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()});
-        // Neighbouring triangles mostly share a chunk: the current chunk's count and bounds stay
-        // in registers until the chunk changes, the same operations in the same order.
-        uint16_t run_chunk = kBorder;
-        uint32_t run_count = 0;
-        glm::vec2 run_bound{};
-        const auto end_run = [&] {
-            counts[run_chunk] += run_count;
-            if (run_chunk < kBorder) bounds[run_chunk] = run_bound;
-        };
-        for (size_t k = 0; k < tris; ++k) {
-            const uint32_t* tri = triangle(k);
-            if (tri[0] >= v.size() || tri[1] >= v.size() || tri[2] >= v.size()) {
-                chunk_of[k] = kBorder + 1;  // dropped; the triangle check runs first, so never
-                continue;
-            }
-            const glm::vec3 a = v[tri[0]].position, b = v[tri[1]].position, c = v[tri[2]].position;
-            const bool inside = in_chunk_grid(a.x) && in_chunk_grid(b.x) && in_chunk_grid(c.x) && in_chunk_grid(a.z) &&
-                                in_chunk_grid(b.z) && in_chunk_grid(c.z);
-            const uint16_t chunk =
-                inside ? static_cast<uint16_t>(chunk_of_sum(a.x + b.x + c.x) + 16 * chunk_of_sum(a.z + b.z + c.z))
-                       : kBorder;
-            chunk_of[k] = chunk;
-            if (chunk != run_chunk) {
-                end_run();
-                run_chunk = chunk;
-                run_count = 0;
-                if (chunk < kBorder) run_bound = bounds[chunk];
-            }
-            ++run_count;
-            if (chunk < kBorder) {
-                run_bound.x = std::min(run_bound.x, std::min({a.y, b.y, c.y}) - kChunkPad);
-                run_bound.y = std::max(run_bound.y, std::max({a.y, b.y, c.y}) + kChunkPad);
+        runs.clear();
+        for (const std::span<const uint32_t> part : parts) {
+            // A run never spans the layer's range and the extra triangles.
+            const uint32_t* tri = part.data();
+            const uint32_t* const end = tri + part.size();
+            F32x4 a, b, c;
+            uint16_t chunk = tri != end ? triangle_chunk(tri, pts, a, b, c) : kEnd;
+            while (chunk != kEnd) {
+                // One run: its count and bounds stay in registers until the chunk changes, the
+                // same operations in the same order as one triangle at a time.
+                const uint16_t run_chunk = chunk;
+                const uint32_t* const run_first = tri;
+                uint32_t n = 0;
+                const auto next = [&] {
+                    ++n;
+                    tri += 3;
+                    chunk = tri != end ? triangle_chunk(tri, pts, a, b, c) : kEnd;
+                };
+                if (run_chunk < kBorder) {
+                    // Lane 1 is the height. The bounds are std::min(bound, std::min({a, b, c}) -
+                    // pad) and std::max(bound, std::max({a, b, c}) + pad) a triangle at a time,
+                    // with these comparisons; as adding the pad keeps the order, the run pads
+                    // its own lowest and highest once, which gives the same bits (NaN included).
+                    F32x4 lo = lanes_splat(std::numeric_limits<float>::infinity()), hi = -lo;
+                    do {
+                        lo = lanes_min(lo, lanes_min(lanes_min(a, b), c));
+                        hi = lanes_max(hi, lanes_max(lanes_max(a, b), c));
+                        next();
+                    } while (chunk == run_chunk);
+                    glm::vec2& bound = bounds[run_chunk];
+                    bound.x = std::min(bound.x, lo[1] - kChunkPad);
+                    bound.y = std::max(bound.y, hi[1] + kChunkPad);
+                } else {
+                    do next();
+                    while (chunk == run_chunk);
+                }
+                if (run_chunk == kDropped) continue;
+                counts[run_chunk] += n;
+                ++run_counts[run_chunk];
+                runs.push_back({run_first, n, run_chunk});
             }
         }
-        end_run();
-        // Each chunk's place in the layer, then the triangles scattered there in their order.
+        // Each chunk's place in the layer; the runs grouped by chunk in their order, then copied.
         const auto begin = static_cast<uint32_t>(out.size());
-        std::array<uint32_t, kTerrainChunks + 1> place{};
-        uint32_t at = begin;
+        std::array<uint32_t, kTerrainChunks + 1> place{}, run_place{};
+        uint32_t at = begin, run_at = 0;
         for (size_t c = 0; c <= kTerrainChunks; ++c) {
             place[c] = at;
             at += 3 * counts[c];
+            run_place[c] = run_at;
+            run_at += run_counts[c];
         }
         for (size_t c = 0; c < kTerrainChunks; ++c) {
             t.chunks[c] = {place[c], 3 * counts[c]};
             t.heights[c] = counts[c] == 0 ? glm::vec2(0.0f) : bounds[c];
         }
         t.border = {place[kBorder], 3 * counts[kBorder]};
-        out.resize(at);
-        for (size_t k = 0; k < tris; ++k) {
-            if (chunk_of[k] > kBorder) continue;
-            uint32_t& p = place[chunk_of[k]];
-            std::copy_n(triangle(k), 3, &out[p]);
-            p += 3;
-        }
+        by_chunk.resize(runs.size());
+        for (const Run& r : runs) by_chunk[run_place[r.chunk]++] = r;
+        for (const Run& r : by_chunk) out.insert(out.end(), r.first, r.first + 3 * size_t{r.triangles});
         layer.first_index = begin;
         layer.index_count = at - begin;
         t.range = {begin, at - begin};
@@ -231,24 +275,32 @@ void rebuild_with_skirt(OxMap& map, size_t base, std::span<const uint32_t> skirt
 void terrain_add_skirt(OxMap& map) {
     size_t base = 0;
     std::vector<uint32_t> skirt;
-    if (append_skirt(map, base, skirt)) rebuild_with_skirt(map, base, skirt);
+    const bool own = std::any_of(map.terrain_vertices.begin(), map.terrain_vertices.end(),
+                                 [](const MapTerrainVertex& v) { return v.position.x < kOwnSurroundingsX; });
+    if (append_skirt(map, own, base, skirt)) rebuild_with_skirt(map, base, skirt);
 }
 
-std::vector<TerrainLayerDraw> terrain_sort_chunks(OxMap& map) { return sort_chunks(map, 0, {}); }
+std::vector<TerrainLayerDraw> terrain_sort_chunks(OxMap& map) {
+    std::vector<F32x4> pts;
+    return sort_chunks(map, 0, {}, pts);
+}
 
 std::vector<TerrainLayerDraw> terrain_add_skirt_and_sort_chunks(OxMap& map) {
+    std::vector<F32x4> pts;
+    pts.reserve(map.terrain_vertices.size() + size_t{kSkirtQuads} * 4);
+    const bool own = add_chunk_points(map.terrain_vertices, pts);
     size_t base = 0;
     std::vector<uint32_t> skirt;
-    if (!append_skirt(map, base, skirt)) return sort_chunks(map, 0, {});
+    if (!append_skirt(map, own, base, skirt)) return sort_chunks(map, 0, {}, pts);
     // A range ending in a partial triangle would shift the skirt's triangles once rebuilt; such a
     // map takes the long way, so both give the same list.
     const bool whole = std::all_of(map.terrain_layers.begin(), map.terrain_layers.end(), [&](const OxTerrainLayerDraw& l) {
         const auto [s, e] = clamped_range(l.first_index, l.index_count, map.terrain_indices.size());
         return (e - s) % 3 == 0;
     });
-    if (whole) return sort_chunks(map, base, skirt);
+    if (whole) return sort_chunks(map, base, skirt, pts);
     rebuild_with_skirt(map, base, skirt);
-    return sort_chunks(map, 0, {});
+    return sort_chunks(map, 0, {}, pts);
 }
 
 gpu::Buffer upload_buffer(UploadContext& up, std::string label, std::span<const uint8_t> bytes, gpu::BufferUsages usage) {

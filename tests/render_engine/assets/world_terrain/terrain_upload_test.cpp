@@ -91,12 +91,19 @@ TEST(TerrainSkirt, IsLeftOutForMapsWithTheirOwnSurroundingsOrOnlyBlendLayers) {
     edge.terrain_vertices[1].position.x = -100.0f;  // not below -100: the skirt is added
     for (OxMap* m : {&far, &blends}) {
         const size_t before = m->terrain_vertices.size();
+        OxMap sorted = *m;
         terrain_add_skirt(*m);
         EXPECT_EQ(m->terrain_vertices.size(), before);
         EXPECT_EQ(m->terrain_layers[0].index_count, 3u);
+        terrain_add_skirt_and_sort_chunks(sorted);  // the upload's one pass makes the same test
+        EXPECT_EQ(sorted.terrain_vertices.size(), before);
+        EXPECT_EQ(sorted.terrain_layers[0].index_count, 3u);
     }
+    OxMap edge_sorted = edge;
     terrain_add_skirt(edge);
     EXPECT_EQ(edge.terrain_vertices.size(), 3u + 8180u);
+    terrain_add_skirt_and_sort_chunks(edge_sorted);
+    EXPECT_EQ(edge_sorted.terrain_vertices.size(), 3u + 8180u);
 }
 
 TEST(TerrainSkirt, TheUploadsOnePassGivesWhatTheSkirtThenTheChunkOrderGive) {
@@ -255,6 +262,36 @@ TEST(TerrainTriangleCheck, DropsTrianglesPastTheVertexListOnceWithOneLine) {
     EXPECT_EQ(m.terrain_layers[1].first_index, 3u);
     EXPECT_EQ(m.terrain_layers[1].index_count, 3u);
     EXPECT_THAT(m.water_indices, ElementsAre(0, 1, 2, 2, 1, 0));
+}
+
+TEST(TerrainTriangleCheck, FindsOneBadIndexWhereverItLiesInALongLayer) {
+    // 37 triangles (111 indices): the check reads eight indices at a time, then the last seven.
+    struct Case {
+        size_t at;
+        uint32_t index;
+    };
+    const Case cases[] = {
+        {0, 3}, {3, 4}, {7, 3}, {8, 3}, {15, 1000}, {52, 3}, {103, 3}, {104, 3}, {110, 3},
+        {60, std::numeric_limits<uint32_t>::max()}, {61, 0x80000000u}, {62, 0x7FFFFFFFu},
+    };
+    set_log_sink([](std::string_view) {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        OxMap m = one_layer_map();  // 3 vertices
+        m.terrain_indices.clear();
+        for (uint32_t k = 0; k < 111; ++k) m.terrain_indices.push_back(k % 3);
+        m.terrain_layers[0].index_count = 111;
+        m.terrain_indices[c.at] = c.index;
+        EXPECT_EQ(terrain_drop_bad_triangles(m), 1u);
+        EXPECT_EQ(m.terrain_layers[0].index_count, 108u);
+        EXPECT_EQ(std::count(m.terrain_indices.begin(), m.terrain_indices.end(), c.index), 0);
+    }
+    OxMap sound = one_layer_map();
+    for (uint32_t k = 0; k < 108; ++k) sound.terrain_indices.push_back(2 - k % 3);
+    sound.terrain_layers[0].index_count = 111;
+    EXPECT_EQ(terrain_drop_bad_triangles(sound), 0u);
+    EXPECT_EQ(sound.terrain_indices.size(), 111u);
+    set_log_sink({});
 }
 
 TEST_F(TerrainUpload, HostileMapsUploadWithoutReadingPastTheirLists) {
