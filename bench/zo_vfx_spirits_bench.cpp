@@ -101,18 +101,24 @@ void BM_EvilSpiritSteer(benchmark::State& state) {
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// `draw` false replays the flights with primitives that draw nothing: the flight's own cost.
-void BM_ProjectileList(benchmark::State& state) {
-    SkillPrimitives quiet;
-    quiet.ribbon = [](VfxLayer&, std::span<const glm::vec3>, glm::vec3, float, float, float, glm::vec4) {};
-    quiet.spark_streak = [](VfxLayer&, glm::vec3, glm::vec3, float, float, float, glm::vec4) {};
-    const SkillPrimitives* before = state.range(0) ? nullptr : skill_primitives_install(&quiet);
+// A full list: every volley a step apart, spawned 0.02 s apart.
+std::vector<SceneProjectile> full_projectile_list() {
     std::vector<SceneProjectile> list;
     for (uint32_t i = 0; i < kSceneProjectileMax; ++i) {
         const glm::vec3 at(40.0f + float(i), 2.0f, 50.0f);
         const float spawn = 100.0f + 0.02f * float(i);
         list.push_back({at, spawn, scene_projectile_key(spawn, at)});
     }
+    return list;
+}
+
+// `draw` false replays the flights with primitives that draw nothing: the flight's own cost.
+void BM_ProjectileList(benchmark::State& state) {
+    SkillPrimitives quiet;
+    quiet.ribbon = [](VfxLayer&, std::span<const glm::vec3>, glm::vec3, float, float, float, glm::vec4) {};
+    quiet.spark_streak = [](VfxLayer&, glm::vec3, glm::vec3, float, float, float, glm::vec4) {};
+    const SkillPrimitives* before = state.range(0) ? nullptr : skill_primitives_install(&quiet);
+    const std::vector<SceneProjectile> list = full_projectile_list();
     VfxBatch batch;
     const float time = 100.0f + 0.9f;  // every volley mid-flight with full trails
     const auto frame = [&] {
@@ -140,12 +146,7 @@ void BM_ProjectileList(benchmark::State& state) {
 // A plain copy of one drawn frame's output (vertices, velocities, indices): the floor under the
 // list's time on this machine, since the list must at least write that much.
 void BM_ProjectileListCopyBaseline(benchmark::State& state) {
-    std::vector<SceneProjectile> list;
-    for (uint32_t i = 0; i < kSceneProjectileMax; ++i) {
-        const glm::vec3 at(40.0f + float(i), 2.0f, 50.0f);
-        const float spawn = 100.0f + 0.02f * float(i);
-        list.push_back({at, spawn, scene_projectile_key(spawn, at)});
-    }
+    const std::vector<SceneProjectile> list = full_projectile_list();
     VfxBatch batch;
     for (const SceneProjectile& p : list) vfx_projectile_flight(batch, p, {60.0f, 1.0f, 60.0f}, {50.0f, 8.0f, 30.0f}, 100.9f);
     const VfxLayer made = batch.add;
