@@ -187,9 +187,13 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
         fullscreen_pass(e, encoder, "Pass4B5_BloomUp1", t.bloom_up_mip1, p.post_bloom_up, t.post_bloom_up_bg[1]);
         fullscreen_pass(e, encoder, "Pass4B6_BloomUp0Final", t.bloom_up_mip0_final, p.post_bloom_up, t.post_bloom_up_bg[0]);
     }
-    const bool history = temporal_resolve(e, encoder, plan, parity).history_written;
     const PostVariantPipelines& v = e.pipelines.post_variants;
     const bool variant = plan.post_steady && post_variants_match(v, c, e.surface_format);
+    // On a CPU adapter the mastering upscales for itself and the frame has no resolve pass, unless
+    // the backdrop blur needs the upscaled image or the history is not the output's size.
+    const bool upscaling = variant && v.final_mastering_upscaling && !plan.ui_backdrop_blur &&
+                           t.history_width == t.output_width && t.history_height == t.output_height;
+    const bool history = !upscaling && temporal_resolve(e, encoder, plan, parity).history_written;
     if (plan.ui_backdrop_blur)
         fullscreen_pass(e, encoder, "Pass4D_UiBackdropBlur", t.ui_kawase_backdrop_half,
                         variant ? v.ui_backdrop_blur : p.post_backdrop_blur,
@@ -204,8 +208,11 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
                         t.post_mb_neighbor_max_bg);
     }
     fullscreen_pass(e, encoder, "Pass4E_FinalCinemaMastering", final_target,
-                    variant ? v.final_mastering : p.post_final_mastering,
-                    !history ? t.post_final_direct_bg
+                    upscaling ? v.final_mastering_upscaling
+                    : variant ? v.final_mastering
+                              : p.post_final_mastering,
+                    upscaling   ? t.post_final_upscale_bg
+                    : !history  ? t.post_final_direct_bg
                     : parity == 0 ? t.post_final_ping0_bg
                                   : t.post_final_ping1_bg);
     return final_target;
