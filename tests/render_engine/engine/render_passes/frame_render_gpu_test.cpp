@@ -202,23 +202,27 @@ TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
 }
 
 // On a CPU adapter with the spatial upscale and nothing that resamples its output, the mastering
-// upscales the internal colour itself and the frame runs no resolve pass: it must draw what the two
+// upscales the internal colour itself and the frame runs no resolve pass, or with glass on screen
+// runs the resolve and the backdrop blur only where the glass reads them: it must draw what the two
 // passes draw, bit for bit, at render scales below, at and above the output.
 TEST_F(FrameRenderLavapipe, TheUpscalingMasteringDrawsTheTwoPassPixels) {
     struct Case {
         const char* name;
         size_t scale_idx;
         void (*configure)(RenderConfig&);
+        bool glass = false;
     };
     const Case cases[] = {
         {"the CPU tier at scale 0.5", 0, [](RenderConfig&) {}},
-        {"scale 0.85, bloom, warm AgX and a vignette", 3,
+        {"the CPU tier at scale 0.5, two glass panels and a glass tooltip", 0, [](RenderConfig&) {}, true},
+        {"scale 0.85, bloom, warm AgX and a vignette, glass", 3,
          [](RenderConfig& c) {
              c.bloom_strength = 0.24f;
              c.tonemap_mode = 2;
              c.vignette_strength = 0.4f;
              c.film_grain = true;
-         }},
+         },
+         true},
         {"scale 1.25, ACES", 5,
          [](RenderConfig& c) {
              c.tonemap_mode = 1;
@@ -265,6 +269,26 @@ TEST_F(FrameRenderLavapipe, TheUpscalingMasteringDrawsTheTwoPassPixels) {
         rc.chromatic_aberration = false;
         rc.scale_idx = c.scale_idx;
         c.configure(rc);
+        e.frame_setup.ui_services.draw_ui_frame = nullptr;
+        if (c.glass)
+            e.frame_setup.ui_services.draw_ui_frame = [](EngineState& s, std::vector<UiQuad>& q, float, float) {
+                // A frosted panel in the corner; a glass header and a glass tooltip close enough
+                // to share a region, far from it.
+                UiQuad panel;
+                panel.rect = {2, 70, 30, 24};
+                panel.color = {1.0f, 1.0f, 1.0f, 1.0f};
+                panel.geom_params.w = 1.0f;
+                q.push_back(panel);
+                UiQuad header = panel;
+                header.rect = {120, 4, 36, 10};
+                header.geom_params.w = 18.0f;
+                header.shader_params.y = 23.0f;
+                q.push_back(header);
+                s.ui.tooltip_start = q.size();
+                UiQuad tip = panel;
+                tip.rect = {60, 4, 20, 10};
+                q.push_back(tip);
+            };
         replace_render_targets(e, create_render_targets(e, kW, kH));
         refresh_post_variants(e);
         ASSERT_TRUE(post_mastering_can_upscale(rc));

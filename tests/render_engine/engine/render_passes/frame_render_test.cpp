@@ -893,10 +893,20 @@ TEST_F(FrameRender, ACpuAdaptersSpatialUpscaleRunsInTheMasteringWithoutAResolveP
     EXPECT_FALSE(resolve_runs(frame()));
     EXPECT_EQ(mastering(), upscaling);
 
-    ui_with({shader_quad(1)}, 0);  // a glass panel: the backdrop blur reads the upscaled image
+    // A glass panel at (10, 10, 40, 20): the backdrop blur reads the upscaled image there, so both
+    // run within its reach and the mastering still upscales for itself.
+    ui_with({shader_quad(1)}, 0);
     EXPECT_TRUE(resolve_runs(frame()));
+    const auto scissors = [&](const char* pass) {
+        std::vector<std::string> out;
+        for (const std::string& l : lines_of(pass))
+            if (l.starts_with("set_scissor_rect ") || l.starts_with("draw ")) out.push_back(l);
+        return out;
+    };
+    EXPECT_THAT(scissors("Pass4C_EngineTsrResolve"), ElementsAre("set_scissor_rect 0 0 74 54", ::testing::StartsWith("draw 3 1")));
+    EXPECT_THAT(scissors("Pass4D_UiBackdropBlur"), ElementsAre("set_scissor_rect 0 0 37 27", ::testing::StartsWith("draw 3 1")));
     EXPECT_THAT(lines_of("Pass4D_UiBackdropBlur"), Contains(::testing::StartsWith("set_bind_group 0 post_backdrop_ping")));
-    EXPECT_THAT(mastering(), Contains(fmt::format("set_pipeline post_final_mastering_fx{:x}", fx)));
+    EXPECT_EQ(mastering(), upscaling);
     ui_with({}, 0);
     EXPECT_FALSE(resolve_runs(frame()));
 
