@@ -13,6 +13,10 @@
 //    left them). Targets: 8 s cold, 4 s warm.
 //  - the baseline: one cleared 1280 x 720 surface submitted and waited for, the least a frame on
 //    this device costs; read each frame as a ratio to it.
+//  - the floor: one full-screen pass into each kind of target the frame draws (the surface, the
+//    output-size history, the internal colour, the main pass's three colour targets with depth,
+//    depth alone, the half-size backdrop), in a constant colour, and the surface drawn from the
+//    internal colour with 1 or 12 reads a pixel; `gpu_ms` is the pass between its timestamps.
 // The driver's shader cache follows MESA_SHADER_CACHE_DIR, which this program points at a folder
 // of its own before the first device is made.
 #include <benchmark/benchmark.h>
@@ -28,6 +32,7 @@
 
 #include "ox_formats/character_catalog.h"
 #include "ox_formats/ox_map.h"
+#include "platform/embedded.h"
 #include "platform/gpu/gpu.h"
 #include "render_engine/app/client_app/render_config.h"
 #include "render_engine/assets/boot_sequence.h"
@@ -39,6 +44,9 @@
 #include "render_engine/pipelines/pso_cache.h"
 #include "support/settings_host_in.h"
 #include "vfs_pack/pack_writer.h"
+
+ZO_DECLARE_EMBEDDED(zo_spv_floor_fullscreen_vert)
+ZO_DECLARE_EMBEDDED(zo_spv_floor_fill_frag)
 
 namespace zo {
 namespace {
@@ -223,6 +231,121 @@ void BM_ClearBaseline(benchmark::State& state) {
     report_fps(state);
 }
 
+// One full-screen pass of the floor: its targets and what each pixel does (0 a constant colour,
+// else that many reads of the internal colour image).
+struct FloorCase {
+    const char* name;
+    uint32_t width, height;
+    std::vector<gpu::TextureFormat> colors;
+    bool depth;
+    uint32_t taps;
+};
+
+const std::vector<FloorCase>& floor_cases() {
+    using F = gpu::TextureFormat;
+    constexpr uint32_t w = kWidth / 2, h = kHeight / 2;  // the CPU tier's render scale
+    static const std::vector<FloorCase> cases = {
+        {"surface_bgra8_srgb", kWidth, kHeight, {F::Bgra8UnormSrgb}, false, 0},
+        {"history_rgba16f", kWidth, kHeight, {F::Rgba16Float}, false, 0},
+        {"internal_rgba16f", w, h, {F::Rgba16Float}, false, 0},
+        {"main_3x_rgba16f_depth32f", w, h, {F::Rgba16Float, F::Rgba16Float, F::Rgba16Float}, true, 0},
+        {"depth32f_only", w, h, {}, true, 0},
+        {"backdrop_half_rgba8_srgb", kWidth / 2, kHeight / 2, {F::Rgba8UnormSrgb}, false, 0},
+        {"surface_from_internal_1_read", kWidth, kHeight, {F::Bgra8UnormSrgb}, false, 1},
+        {"surface_from_internal_12_reads", kWidth, kHeight, {F::Bgra8UnormSrgb}, false, 12},
+    };
+    return cases;
+}
+
+void BM_FullScreenPassFloor(benchmark::State& state) {
+    static Lavapipe lp;
+    const gpu::Device& dev = lp.ctx.device;
+    const FloorCase& c = floor_cases().at(static_cast<size_t>(state.range(0)));
+    state.SetLabel(c.name);
+    const auto must = [](auto r) {
+        if (!r) die(error_text(r.error()));
+        return std::move(*r);
+    };
+    std::vector<gpu::Texture> textures;
+    const auto target = [&](uint32_t w, uint32_t h, gpu::TextureFormat f, gpu::TextureUsages usage) {
+        gpu::TextureDescriptor t;
+        t.label = "floor_target";
+        t.size = {w, h, 1};
+        t.format = f;
+        t.usage = usage;
+        textures.push_back(must(gpu::create_texture(dev, t)));
+        return must(gpu::create_texture_view(dev, textures.back()));
+    };
+    std::vector<gpu::TextureView> colors;
+    for (gpu::TextureFormat f : c.colors) colors.push_back(target(c.width, c.height, f, gpu::TextureUsageRenderAttachment));
+    const gpu::TextureView depth =
+        c.depth ? target(c.width, c.height, gpu::TextureFormat::Depth32Float, gpu::TextureUsageRenderAttachment)
+                : gpu::TextureView{};
+    const gpu::TextureView source = target(kWidth / 2, kHeight / 2, gpu::TextureFormat::Rgba16Float,
+                                           gpu::TextureUsageRenderAttachment | gpu::TextureUsageTextureBinding);
+    gpu::SamplerDescriptor sd;
+    sd.label = "floor_sampler";
+    sd.mag_filter = sd.min_filter = gpu::FilterMode::Linear;
+    const gpu::Sampler sampler = must(gpu::create_sampler(dev, sd));
+    const gpu::BindGroupLayout bgl = must(gpu::create_bind_group_layout(
+        dev, {"floor_bgl",
+              {gpu::texture_entry(0, gpu::ShaderStageFragment), gpu::sampler_entry(1, gpu::ShaderStageFragment)}}));
+    const gpu::BindGroup group =
+        must(gpu::create_bind_group(dev, {"floor_bg", bgl, {gpu::bind_view(0, source), gpu::bind_sampler(1, sampler)}}));
+    gpu::RenderPipelineDescriptor d;
+    d.label = "floor_pipeline";
+    d.layout = must(gpu::create_pipeline_layout(dev, {"floor_layout", {bgl}}));
+    d.vertex.module = must(gpu::create_shader_module(
+        dev, {"floor_vs", embedded_bytes(zo_spv_floor_fullscreen_vert, zo_spv_floor_fullscreen_vert_size)}));
+    if (c.depth) d.depth_stencil = gpu::DepthStencilState{gpu::TextureFormat::Depth32Float, true, gpu::CompareFunction::LessEqual};
+    gpu::FragmentState fs;
+    fs.module = must(gpu::create_shader_module(dev, {"floor_fs", embedded_bytes(zo_spv_floor_fill_frag, zo_spv_floor_fill_frag_size)}));
+    for (gpu::TextureFormat f : c.colors) fs.targets.push_back({f, std::nullopt, gpu::ColorWriteAll});
+    fs.constants = {{0, c.taps}};
+    d.fragment = std::move(fs);
+    const gpu::RenderPipeline pipeline = must(gpu::create_render_pipeline(dev, d));
+    const gpu::ShaderModule vs = d.vertex.module, fsm = d.fragment->module;
+
+    PassTiming timing;
+    if (auto st = pass_timing_start(timing, dev, lp.ctx.queue); !st) die(error_text(st.error()));
+    double gpu_ms = 0.0;
+    for (auto _ : state) {
+        one_frame(dev, lp.ctx.queue, [&](gpu::CommandEncoder& enc) {
+            gpu::RenderPassDescriptor desc;
+            desc.label = "floor_pass";
+            for (const gpu::TextureView& v : colors)
+                desc.color_attachments.push_back({v, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, {0, 0, 0, 1}});
+            if (depth)
+                desc.depth_stencil_attachment =
+                    gpu::RenderPassDepthStencilAttachment{depth, gpu::LoadOp::Clear, gpu::StoreOp::Store, 1.0f, false};
+            time_render_pass(timing, desc);
+            gpu::RenderPass pass = gpu::begin_render_pass(enc, desc);
+            gpu::set_pipeline(pass, pipeline);
+            gpu::set_bind_group(pass, 0, group);
+            gpu::draw(pass, 3, 1, 0, 0);
+            gpu::end_render_pass(pass);
+            pass_timing_end_frame(timing, enc);
+        });
+        if (auto st = pass_timing_read(timing); !st) die(error_text(st.error()));
+        gpu_ms += pass_gpu_ms(timing, "floor_pass").value_or(0.0);
+    }
+    pass_timing_stop(timing);
+    gpu::device_wait_idle(dev);
+    gpu::release(dev, pipeline);
+    gpu::release(dev, d.layout);
+    gpu::release(dev, vs);
+    gpu::release(dev, fsm);
+    gpu::release(dev, group);
+    gpu::release(dev, bgl);
+    gpu::release(dev, sampler);
+    for (const gpu::TextureView& v : colors) gpu::release(dev, v);
+    if (depth) gpu::release(dev, depth);
+    gpu::release(dev, source);
+    for (const gpu::Texture& t : textures) gpu::release(dev, t);
+    state.counters["gpu_ms"] = gpu_ms / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    report_fps(state);
+}
+
 void BM_LoadingScreenFrame(benchmark::State& state) {
     bench_dir();
     static Lavapipe lp;
@@ -303,6 +426,7 @@ void BM_BootToAccountScreens(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ClearBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_FullScreenPassFloor)->DenseRange(0, 7)->ArgName("case")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_LoadingScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_LoginScreenFrame)->Arg(0)->Arg(1)->ArgName("tier")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_OfflineWorldFrame)->Arg(0)->Arg(1)->ArgName("tier")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

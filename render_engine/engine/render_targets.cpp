@@ -132,6 +132,8 @@ std::vector<gpu::BindGroupDescriptor> render_target_bind_group_table(const Rende
     // The direct path reads history only when nothing was upscaled (render size = history size).
     const bool native = t.internal_width == t.history_width && t.internal_height == t.history_height;
     post("post_final_direct_bg", final_inputs(hdr1, native ? hist_a : gpu::TextureView{}));
+    post("post_final_upscale_bg",
+         {{hdr1, t.bloom_up_mip0_final, gbuf1, t.ui_kawase_backdrop_half, t.refraction_scene_1x.view}});
     out.push_back({"ui_bg", L.ui_bgl,
                    {gpu::bind_buffer(0, inputs.ui_uniform_buf), gpu::bind_view(1, inputs.ui_atlas),
                     gpu::bind_view(2, t.ui_kawase_backdrop_half), gpu::bind_sampler(3, inputs.sampler_linear_clamp)}});
@@ -254,7 +256,7 @@ Result<RenderTargets> create_render_targets(const gpu::Device& device, const Bin
             &t.post_tsr_ping1_bg, &t.post_backdrop_ping0_bg, &t.post_backdrop_ping1_bg, &t.post_backdrop_direct_bg,
             &t.post_composite_blit_bg, &t.post_mb_tile_max_h_bg, &t.post_mb_tile_max_v_bg,
             &t.post_mb_neighbor_max_bg, &t.post_final_ping0_bg, &t.post_final_ping1_bg, &t.post_final_direct_bg,
-            &t.ui_bg};
+            &t.post_final_upscale_bg, &t.ui_bg};
         static_assert(std::size(slots) == kRenderTargetBindGroupCount);
         for (size_t i = 0; i < kRenderTargetBindGroupCount; ++i) *slots[i] = t.owned_bind_groups[i];
     }

@@ -46,7 +46,7 @@ struct RenderTargetTexture {
     gpu::TextureView view;
 };
 
-inline constexpr size_t kRenderTargetBindGroupCount = 27;
+inline constexpr size_t kRenderTargetBindGroupCount = 28;
 
 // What the set reads from the engine's global objects and loaded assets.
 struct RenderTargetInputs {
@@ -109,6 +109,7 @@ struct RenderTargets {
     gpu::BindGroup post_final_ping0_bg;
     gpu::BindGroup post_final_ping1_bg;
     gpu::BindGroup post_final_direct_bg;
+    gpu::BindGroup post_final_upscale_bg;  // the mastering that upscales: the resolve's inputs at 0, 2 and 4
     gpu::BindGroup ui_bg;
 
     // Present only with 2 or more MSAA samples.

@@ -222,18 +222,26 @@ void refresh_post_variants(EnginePipelines& block, const RenderConfig& config, g
     constexpr std::array<size_t, 1> kPostModule = {kShPostAcesCas};
     std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(device, kPostModule);
     const PipelineLayouts layouts = make_pipeline_layouts(device, block.bind_group_layouts);
-    // Three small pipelines: the disk cache is not worth loading and saving for them.
+    // Three or four small pipelines: the disk cache is not worth loading and saving for them.
     const PipelineBuildContext ctx{device, &layouts, {}, {}, 1, surface_format, nullptr};
     const VfxUiModules post{nullptr, nullptr, nullptr, &modules[kShPostAcesCas], nullptr, nullptr};
     PostVariantPipelines fresh;
     fresh.effects = post_variant_effects(config);
     fresh.surface_format = surface_format;
-    const std::pair<size_t, gpu::RenderPipeline*> members[] = {
-        {14, &fresh.tsr_resolve}, {15, &fresh.ui_backdrop_blur}, {19, &fresh.final_mastering}};
-    for (const auto& [slot, member] : members) {
+    struct Member {
+        size_t slot;
+        gpu::RenderPipeline* pipeline;
+        uint32_t effects;
+    };
+    std::vector<Member> members = {{14, &fresh.tsr_resolve, fresh.effects},
+                                   {15, &fresh.ui_backdrop_blur, fresh.effects},
+                                   {19, &fresh.final_mastering, fresh.effects}};
+    if (post_mastering_can_upscale(config))
+        members.push_back({19, &fresh.final_mastering_upscaling, fresh.effects & ~kPostFxSeparateUpscale});
+    for (const auto& [slot, member, effects] : members) {
         gpu::RenderPipelineDescriptor desc = vfx_ui_pipeline_descriptor(ctx, post, slot);
-        desc.label += fmt::format("_fx{:x}", fresh.effects);
-        desc.fragment->constants = {{kPostEffectsConstantId, fresh.effects}};
+        desc.label += fmt::format("_fx{:x}", effects);
+        desc.fragment->constants = {{kPostEffectsConstantId, effects}};
         auto pipeline = gpu::create_render_pipeline(device, desc);
         if (!pipeline) {
             log_line("Render", fmt::format("Post-chain variant {}: {}; the full pipelines draw instead", desc.label,

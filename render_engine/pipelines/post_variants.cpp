@@ -40,7 +40,16 @@ uint32_t post_variant_effects(const RenderConfig& c) {
     if (c.hdr10_scrgb) fx |= kPostFxHdr10;
     if (c.film_grain) fx |= kPostFxFilmGrain;
     if (may_be_on(c.sharpness)) fx |= kPostFxSharpening;
-    return fx;
+    return fx | kPostFxSeparateUpscale;
+}
+
+bool post_mastering_can_upscale(const RenderConfig& c) {
+    constexpr uint32_t kBlocking = kPostFxContactShadows | kPostFxReflections | kPostFxSunShafts |
+                                   kPostFxAmbientOcclusion | kPostFxIndirectLight | kPostFxLensDistortion |
+                                   kPostFxMotionBlur | kPostFxDepthOfField | kPostFxChromaticAberration |
+                                   kPostFxSharpening;
+    const uint32_t fx = post_variant_effects(c);
+    return c.cpu_adapter && (fx & kPostFxSpatialUpscale) != 0 && !c.fidelityfx_found && (fx & kBlocking) == 0;
 }
 
 bool post_frame_is_steady(uint32_t post_flags, bool history_reset) {
@@ -49,13 +58,15 @@ bool post_frame_is_steady(uint32_t post_flags, bool history_reset) {
 
 bool post_variants_match(const PostVariantPipelines& v, const RenderConfig& config, gpu::TextureFormat surface_format) {
     return v.tsr_resolve && v.final_mastering && v.ui_backdrop_blur && v.surface_format == surface_format &&
-           v.effects == post_variant_effects(config);
+           v.effects == post_variant_effects(config) &&
+           static_cast<bool>(v.final_mastering_upscaling) == post_mastering_can_upscale(config);
 }
 
 void release_post_variants(const gpu::Device& device, PostVariantPipelines& v) {
     if (v.tsr_resolve) gpu::release(device, v.tsr_resolve);
     if (v.final_mastering) gpu::release(device, v.final_mastering);
     if (v.ui_backdrop_blur) gpu::release(device, v.ui_backdrop_blur);
+    if (v.final_mastering_upscaling) gpu::release(device, v.final_mastering_upscaling);
     v = {};
 }
 

@@ -35,12 +35,19 @@ inline constexpr uint32_t kPostFxTemporalResolve = 1u << 21;  // anti-aliasing m
 inline constexpr uint32_t kPostFxToneAces = 1u << 22;         // tone mapping mode 1
 inline constexpr uint32_t kPostFxToneAgx = 1u << 23;          // tone mapping mode 0
 inline constexpr uint32_t kPostFxToneAgxWarm = 1u << 24;      // tone mapping mode 2
+// The mastering reads the resolve's output; every pipeline has it but the upscaling mastering.
+inline constexpr uint32_t kPostFxSeparateUpscale = 1u << 25;
 inline constexpr uint32_t kPostFxAll = 0xFFFFFFFFu;
 inline constexpr uint32_t kPostEffectsConstantId = 0;
 
 // The effects the configuration can turn on in the two passes. A value the shader would read as
 // off (zero, a switch off) leaves its bit out; anything else, NaN included, keeps it.
 uint32_t post_variant_effects(const RenderConfig& config);
+
+// Whether the CPU adapter's spatial upscale can run inside the mastering, so that the frame has no
+// resolve pass: only the upscale and the tone curve are left of the resolve (its lighting terms
+// off), and nothing in the mastering samples the upscaled image anywhere but at its own pixel.
+bool post_mastering_can_upscale(const RenderConfig& config);
 
 // Whether a frame with these packed post flags may draw with a variant: none of the per-frame
 // states that only the full pipelines contain is on.
@@ -52,6 +59,8 @@ struct PostVariantPipelines {
     gpu::RenderPipeline tsr_resolve;
     gpu::RenderPipeline final_mastering;
     gpu::RenderPipeline ui_backdrop_blur;
+    // The mastering that upscales the internal colour itself; none unless post_mastering_can_upscale.
+    gpu::RenderPipeline final_mastering_upscaling;
 };
 
 // Whether the variants match the configuration and surface format in force.

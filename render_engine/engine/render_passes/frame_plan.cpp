@@ -78,6 +78,59 @@ BackdropFlags ui_backdrop_flags(std::span<const UiQuad> quads, uint64_t tooltip_
     return {any_glass(quads, 0, s), false};
 }
 
+GlassRegions ui_glass_regions(std::span<const UiQuad> quads, uint64_t end, uint32_t width, uint32_t height,
+                              float margin) {
+    struct Box {
+        uint32_t x0, y0, x1, y1;
+    };
+    const auto overlaps = [](const Box& a, const Box& b) {
+        return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    };
+    const auto bounds = [](const Box& a, const Box& b) {
+        return Box{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+    };
+    const auto edge = [](float v, uint32_t limit) {
+        return static_cast<uint32_t>(std::clamp(v, 0.0f, static_cast<float>(limit)));
+    };
+    std::array<Box, kMaxGlassRegions> boxes{};
+    uint32_t count = 0;
+    const uint64_t n = std::min<uint64_t>(end, quads.size());
+    for (uint64_t i = 0; i < n; ++i) {
+        if (!ui_is_glass_quad(quads[i])) continue;
+        const glm::vec4 r = quads[i].rect;
+        // A quad of negative size covers the pixels on the other side of its corner.
+        const float lo_x = std::min(r.x, r.x + r.z) - margin, hi_x = std::max(r.x, r.x + r.z) + margin;
+        const float lo_y = std::min(r.y, r.y + r.w) - margin, hi_y = std::max(r.y, r.y + r.w) + margin;
+        if (!std::isfinite(lo_x) || !std::isfinite(hi_x) || !std::isfinite(lo_y) || !std::isfinite(hi_y)) {
+            // Nowhere to be sure of: everywhere.
+            boxes[0] = {0, 0, width, height};
+            count = 1;
+            break;
+        }
+        Box b{edge(std::floor(lo_x), width), edge(std::floor(lo_y), height), edge(std::ceil(hi_x), width),
+              edge(std::ceil(hi_y), height)};
+        if (b.x1 <= b.x0 || b.y1 <= b.y0) continue;  // off the screen
+        for (;;) {
+            bool merged = false;
+            for (uint32_t k = 0; k < count && !merged; ++k)
+                if (overlaps(boxes[k], b)) {
+                    b = bounds(boxes[k], b);
+                    boxes[k] = boxes[--count];
+                    merged = true;
+                }
+            if (merged) continue;
+            if (count < kMaxGlassRegions) break;
+            b = bounds(boxes[--count], b);  // no room: the last region takes it in
+        }
+        boxes[count++] = b;
+    }
+    GlassRegions out;
+    out.count = count;
+    for (uint32_t k = 0; k < count; ++k)
+        out.rects[k] = {boxes[k].x0, boxes[k].y0, boxes[k].x1 - boxes[k].x0, boxes[k].y1 - boxes[k].y0};
+    return out;
+}
+
 FrameUiServices default_frame_ui_services() {
     FrameUiServices s;
     s.draw_ui_frame = [](EngineState& e, std::vector<UiQuad>& q, float w, float h) { draw_ui_frame(e.ui, q, w, h, e.world); };
@@ -289,6 +342,11 @@ void fill_frame_late_work(EngineState& engine, FramePlan& plan, const FrameLateI
     const BackdropFlags backdrops = ui_backdrop_flags(quads, ui.tooltip_start, plan.ui_a, plan.ui_b, fade_milli);
     plan.ui_backdrop_blur = backdrops.ui_blur;
     plan.tooltip_backdrop = backdrops.tooltip;
+    // A glass pixel reads the blur up to 9 px away and a blur texel (2 px) the image 6 px away.
+    constexpr float kGlassReach = 24.0f;
+    plan.glass_regions = backdrops.ui_blur ? ui_glass_regions(quads, plan.ui_b, engine.render_targets.output_width,
+                                                              engine.render_targets.output_height, kGlassReach)
+                                           : GlassRegions{};
 
     // 3D item previews.
     fs.preview_slots.clear();

@@ -47,6 +47,19 @@ struct UiItem3dSlot {
 };
 static_assert(sizeof(UiItem3dSlot) == 256);
 
+// A rectangle of whole pixels, origin top left.
+struct GlassRect {
+    uint32_t x = 0, y = 0, w = 0, h = 0;
+};
+inline constexpr size_t kMaxGlassRegions = 8;
+// Where glass reads the backdrop blur: the glass quads' rectangles grown by a margin, clipped to
+// the screen, overlapping ones merged into their bounds (past the room, into the last one). No
+// region at all means the whole screen. Fixed room: a steady frame allocates nothing.
+struct GlassRegions {
+    std::array<GlassRect, kMaxGlassRegions> rects{};
+    uint32_t count = 0;
+};
+
 struct FramePlan {
     glm::mat4 unjittered_vp{1.0f};
     FrustumPlanes light_planes{};
@@ -80,6 +93,7 @@ struct FramePlan {
     uint32_t terrain_effects = 0xFFFFFFFFu;  // the ground effects this frame shows (kTerrainFx*)
     bool ui_backdrop_blur = false;
     bool tooltip_backdrop = false;
+    GlassRegions glass_regions;  // where the backdrop blur is read, when it runs
     bool account_screens_over_world = false;
     // The first failed queue write of the frame; the frame still draws what was written.
     Status uploads;
@@ -110,6 +124,9 @@ struct BackdropFlags {
 };
 BackdropFlags ui_backdrop_flags(std::span<const UiQuad> quads, uint64_t tooltip_start, uint64_t a, uint64_t b,
                                 float minimap_fade_milli);
+
+GlassRegions ui_glass_regions(std::span<const UiQuad> quads, uint64_t end, uint32_t width, uint32_t height,
+                              float margin);
 
 // The steps that produce the frame's UI quads; tests replace them.
 struct FrameUiServices {

@@ -56,6 +56,38 @@ void fullscreen_pass(EngineState& e, gpu::CommandEncoder& encoder, std::string l
     gpu::end_render_pass(pass);
 }
 
+struct SurfaceSize {
+    uint32_t w = 0;
+    uint32_t h = 0;
+};
+
+// A post-processing pass drawn only inside the glass regions (the whole target when there are
+// none), each scaled down by `shift` for a target that size to the screen's and clipped to it.
+void fullscreen_pass_in(EngineState& e, gpu::CommandEncoder& encoder, std::string label, gpu::TextureView target,
+                        gpu::RenderPipeline pipeline, gpu::BindGroup group, const GlassRegions& regions,
+                        uint32_t shift, SurfaceSize target_size) {
+    if (!target) return;
+    gpu::RenderPassDescriptor desc;
+    desc.label = std::move(label);
+    desc.color_attachments = {{target, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, kOpaqueBlack}};
+    time_render_pass(e.pass_timing, desc);
+    gpu::RenderPass pass = gpu::begin_render_pass(encoder, desc);
+    gpu::set_pipeline(pass, pipeline);
+    gpu::set_bind_group(pass, 0, group);
+    if (regions.count == 0) gpu::draw(pass, 3, 1, 0, 0);
+    const uint32_t round = (1u << shift) - 1;
+    for (uint32_t i = 0; i < regions.count; ++i) {
+        const GlassRect& r = regions.rects[i];
+        const uint32_t x0 = std::min(r.x >> shift, target_size.w), y0 = std::min(r.y >> shift, target_size.h);
+        const uint32_t x1 = std::min((r.x + r.w + round) >> shift, target_size.w);
+        const uint32_t y1 = std::min((r.y + r.h + round) >> shift, target_size.h);
+        if (x1 <= x0 || y1 <= y0) continue;
+        gpu::set_scissor_rect(pass, x0, y0, x1 - x0, y1 - y0);
+        gpu::draw(pass, 3, 1, 0, 0);
+    }
+    gpu::end_render_pass(pass);
+}
+
 // A UI pass: loads and stores the target, the UI pipeline, its bind group and the quad buffer bound.
 gpu::RenderPass begin_ui_pass(EngineState& e, gpu::CommandEncoder& encoder, std::string label, gpu::TextureView target) {
     gpu::RenderPassDescriptor desc;
@@ -122,7 +154,8 @@ struct PostChoice {
 
 // Steps 6.5 and 6.6: a vendor upscaler when one is selected and ready, else the engine's own
 // temporal resolve when anything reads it.
-PostChoice temporal_resolve(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& plan, uint64_t parity) {
+PostChoice temporal_resolve(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& plan, uint64_t parity,
+                            const GlassRegions& regions) {
     const RenderConfig& c = e.render_config;
     RenderTargets& t = e.render_targets;
     const RenderTargetTexture& history = parity == 0 ? t.tsr_history_a : t.tsr_history_b;
@@ -156,9 +189,10 @@ PostChoice temporal_resolve(EngineState& e, gpu::CommandEncoder& encoder, const 
     if (!engine_tsr_wanted(c)) return {false};
     const PostVariantPipelines& v = e.pipelines.post_variants;
     const bool variant = plan.post_steady && post_variants_match(v, c, e.surface_format);
-    fullscreen_pass(e, encoder, "Pass4C_EngineTsrResolve", history.view,
-                    variant ? v.tsr_resolve : e.pipelines.vfx_ui.post_tsr_resolve,
-                    parity == 0 ? t.post_tsr_ping0_bg : t.post_tsr_ping1_bg);
+    fullscreen_pass_in(e, encoder, "Pass4C_EngineTsrResolve", history.view,
+                       variant ? v.tsr_resolve : e.pipelines.vfx_ui.post_tsr_resolve,
+                       parity == 0 ? t.post_tsr_ping0_bg : t.post_tsr_ping1_bg, regions, 0,
+                       {t.history_width, t.history_height});
     return {true};
 }
 
@@ -187,15 +221,24 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
         fullscreen_pass(e, encoder, "Pass4B5_BloomUp1", t.bloom_up_mip1, p.post_bloom_up, t.post_bloom_up_bg[1]);
         fullscreen_pass(e, encoder, "Pass4B6_BloomUp0Final", t.bloom_up_mip0_final, p.post_bloom_up, t.post_bloom_up_bg[0]);
     }
-    const bool history = temporal_resolve(e, encoder, plan, parity).history_written;
     const PostVariantPipelines& v = e.pipelines.post_variants;
     const bool variant = plan.post_steady && post_variants_match(v, c, e.surface_format);
+    // On a CPU adapter the mastering upscales for itself (when the history is the output's size).
+    // The frame then has no resolve pass, or, with glass on screen, the resolve and the backdrop
+    // blur run only where the glass reads them; nothing else reads either.
+    const bool upscaling = variant && v.final_mastering_upscaling && t.history_width == t.output_width &&
+                           t.history_height == t.output_height;
+    const GlassRegions whole;
+    const GlassRegions& regions = upscaling ? plan.glass_regions : whole;
+    const bool history = (!upscaling || plan.ui_backdrop_blur) &&
+                         temporal_resolve(e, encoder, plan, parity, regions).history_written;
     if (plan.ui_backdrop_blur)
-        fullscreen_pass(e, encoder, "Pass4D_UiBackdropBlur", t.ui_kawase_backdrop_half,
-                        variant ? v.ui_backdrop_blur : p.post_backdrop_blur,
-                        !history ? t.post_backdrop_direct_bg
-                        : parity == 0 ? t.post_backdrop_ping0_bg
-                                      : t.post_backdrop_ping1_bg);
+        fullscreen_pass_in(e, encoder, "Pass4D_UiBackdropBlur", t.ui_kawase_backdrop_half,
+                           variant ? v.ui_backdrop_blur : p.post_backdrop_blur,
+                           !history ? t.post_backdrop_direct_bg
+                           : parity == 0 ? t.post_backdrop_ping0_bg
+                                         : t.post_backdrop_ping1_bg,
+                           regions, 1, {std::max(t.output_width / 2, 1u), std::max(t.output_height / 2, 1u)});
     const gpu::TextureView final_target = composite ? t.ui_scene_composite_srgb : target_view;
     if (finite_or(c.motion_blur_strength, 0.0f) > kPostEffectEpsilon && !plan.history_reset) {
         fullscreen_pass(e, encoder, "Pass4D_MbTileMaxH", t.mb_tile_max_h, p.post_mb_tile_max_h, t.post_mb_tile_max_h_bg);
@@ -204,17 +247,15 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
                         t.post_mb_neighbor_max_bg);
     }
     fullscreen_pass(e, encoder, "Pass4E_FinalCinemaMastering", final_target,
-                    variant ? v.final_mastering : p.post_final_mastering,
-                    !history ? t.post_final_direct_bg
+                    upscaling ? v.final_mastering_upscaling
+                    : variant ? v.final_mastering
+                              : p.post_final_mastering,
+                    upscaling   ? t.post_final_upscale_bg
+                    : !history  ? t.post_final_direct_bg
                     : parity == 0 ? t.post_final_ping0_bg
                                   : t.post_final_ping1_bg);
     return final_target;
 }
-
-struct SurfaceSize {
-    uint32_t w = 0;
-    uint32_t h = 0;
-};
 
 // The wardrobe hero in its studio target, then blitted into its rectangle of the final target.
 void draw_wardrobe(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& plan, gpu::TextureView final_target,

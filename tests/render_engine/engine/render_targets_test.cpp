@@ -246,6 +246,11 @@ TEST_F(TargetsOnNull, GoldenBindGroupTable) {
         {"post_final_ping1_bg", 0, t.tsr_history_b.view},
         {"post_final_ping1_bg", 9, t.tsr_history_a.view},
         {"post_final_direct_bg", 9, t.tsr_history_a.view},  // native: render size = history size
+        // The upscaling mastering reads the resolve's inputs where the resolve's shader finds them.
+        {"post_final_upscale_bg", 0, t.hdr_resolved_1x.view},
+        {"post_final_upscale_bg", 1, t.bloom_up_mip0_final},
+        {"post_final_upscale_bg", 2, t.gbuf_resolved_1x.view},
+        {"post_final_upscale_bg", 4, t.refraction_scene_1x.view},
         {"post_bloom_up2_bg", 0, t.bloom_down_mip[3]},
         {"post_bloom_up2_bg", 1, t.bloom_down_mip[2]},
         {"post_mb_neighbor_max_bg", 0, t.mb_tile_max_v},

@@ -73,18 +73,67 @@ TEST(PostVariants, EachSettingKeepsExactlyItsOwnEffect) {
     for (const Case& c : cases) {
         RenderConfig config = all_off();
         c.set(config);
-        EXPECT_EQ(post_variant_effects(config), c.effects) << c.name;
+        // Every pipeline but the upscaling mastering reads a separately upscaled image.
+        EXPECT_EQ(post_variant_effects(config), c.effects | kPostFxSeparateUpscale) << c.name;
     }
 }
 
 TEST(PostVariants, TheDefaultsAndTheCpuTierKeepOnlyWhatTheyTurnOn) {
     RenderConfig defaults;
     apply_settings_to_render_config(defaults, ClientSettingsConfig{});
-    EXPECT_EQ(post_variant_effects(defaults), kPostFxTemporalResolve | kPostFxToneAgx | kPostFxBloom | kPostFxSharpening);
+    EXPECT_EQ(post_variant_effects(defaults), kPostFxTemporalResolve | kPostFxToneAgx | kPostFxBloom | kPostFxSharpening |
+                                                  kPostFxSeparateUpscale);
     // The tier upscales spatially and leaves the sharpening out.
     RenderConfig tier;
     apply_settings_to_render_config(tier, cpu_adapter_tier(ClientSettingsConfig{}));
-    EXPECT_EQ(post_variant_effects(tier), kPostFxSpatialUpscale | kPostFxToneAgx);
+    EXPECT_EQ(post_variant_effects(tier), kPostFxSpatialUpscale | kPostFxToneAgx | kPostFxSeparateUpscale);
+    // On a CPU adapter the tier's mastering upscales for itself; the defaults' temporal resolve cannot.
+    tier.cpu_adapter = defaults.cpu_adapter = true;
+    EXPECT_TRUE(post_mastering_can_upscale(tier));
+    EXPECT_FALSE(post_mastering_can_upscale(defaults));
+}
+
+TEST(PostVariants, TheMasteringUpscalesOnlyWithoutTheResolvesLightingAndAnythingThatResamples) {
+    struct Case {
+        const char* name;
+        void (*set)(RenderConfig&);
+        bool upscales;
+    };
+    const Case cases[] = {
+        {"the tier", [](RenderConfig&) {}, true},
+        // What reads only the mastering's own pixel, or nothing of the image, keeps the fold.
+        {"bloom, HDR10, film grain, ACES",
+         [](RenderConfig& c) {
+             c.bloom_strength = 0.2f;
+             c.hdr10_scrgb = true;
+             c.film_grain = true;
+             c.tonemap_mode = 1;
+         },
+         true},
+        {"a GPU", [](RenderConfig& c) { c.cpu_adapter = false; }, false},
+        {"the temporal resolve", [](RenderConfig& c) { c.aa_mode = 3; }, false},
+        {"the plain resolve", [](RenderConfig& c) { c.aa_mode = 5; }, false},
+        {"the vendor's spatial upscaler", [](RenderConfig& c) { c.fidelityfx_found = true; }, false},
+        // The resolve's lighting terms.
+        {"contact shadows", [](RenderConfig& c) { c.contact_shadows = true; }, false},
+        {"reflections", [](RenderConfig& c) { c.ssr_quality = 1; }, false},
+        {"sun shafts", [](RenderConfig& c) { c.volumetric_fog_quality = 1; }, false},
+        {"ambient occlusion", [](RenderConfig& c) { c.ao_quality = 1; }, false},
+        {"indirect light", [](RenderConfig& c) { c.ssrtgi_enabled = true; }, false},
+        // The mastering's reads of the image away from its pixel.
+        {"lens distortion", [](RenderConfig& c) { c.lens_distortion_strength = 0.02f; }, false},
+        {"motion blur", [](RenderConfig& c) { c.motion_blur_strength = 0.5f; }, false},
+        {"depth of field", [](RenderConfig& c) { c.dof_strength = 0.4f; }, false},
+        {"chromatic aberration", [](RenderConfig& c) { c.chromatic_aberration = true; }, false},
+        {"sharpening", [](RenderConfig& c) { c.sharpness = 0.2f; }, false},
+    };
+    for (const Case& c : cases) {
+        RenderConfig config = all_off();
+        config.aa_mode = 1;
+        config.cpu_adapter = true;
+        c.set(config);
+        EXPECT_EQ(post_mastering_can_upscale(config), c.upscales) << c.name;
+    }
 }
 
 // The flags come from the frame's own packer, so a state it packs elsewhere is caught here.

@@ -55,6 +55,9 @@ const uint kFxTemporalResolve = 1u << 21;  // anti-aliasing modes 0, 2, 3 and 4
 const uint kFxToneAces = 1u << 22;         // tone mapping mode 1
 const uint kFxToneAgx = 1u << 23;          // tone mapping mode 0
 const uint kFxToneAgxWarm = 1u << 24;      // tone mapping mode 2
+// Set in every pipeline but one: the mastering reads the resolve's output. The CPU adapter's
+// spatial-upscale mastering runs without it and upscales the internal colour itself.
+const uint kFxSeparateUpscale = 1u << 25;
 // Per-frame states: a variant without them is drawn only on frames where they are off.
 const uint kFxHistoryReset = 1u << 16;
 const uint kFxStage = 1u << 17;

@@ -365,16 +365,19 @@ vec3 sun_shafts(vec2 uuv, GSample g, float noise) {
     return tint * (lit / float(steps)) * (1.0 - exp(-0.0145 * len)) * phase * daylight * 0.42;
 }
 
-vec4 tsr_resolve(vec2 uv) {
+// The resolve reads the internal colour, the G-buffer and the opaque scene from the textures
+// given: the mastering that upscales for itself has them bound elsewhere. It does so only with the
+// lighting terms and the temporal path folded out, whose reads of the other inputs never run.
+vec4 tsr_resolve_of(texture2D colour, texture2D gbuf, texture2D opaque_scene, vec2 uv) {
     vec2 cur_uv = clamp(uv + jitter(), vec2(0.0005), vec2(0.9995));
-    GSample g = decode_gbuf(TAP(t_in1, cur_uv));
-    if (stage_scene() && g.sky) return vec4(TAP(t_in0, uv).rgb, 1.0);
+    GSample g = decode_gbuf(TAP(gbuf, cur_uv));
+    if (stage_scene() && g.sky) return vec4(TAP(colour, uv).rgb, 1.0);
     float noise = ign(gl_FragCoord.xy, noise_phase());
     vec4 aogi = has_fx(kFxAmbientOcclusion | kFxIndirectLight) ? TAP(t_in2, cur_uv) : vec4(0.0);
     float ao = (g.sky || !ao_on()) ? 1.0 : aogi.a;
     vec3 indirect = (g.sky || !indirect_light_on()) ? vec3(0.0) : aogi.rgb;
-    vec3 full = TAP(t_in0, cur_uv).rgb;
-    vec3 opaque = TAP(t_in4, cur_uv).rgb;
+    vec3 full = TAP(colour, cur_uv).rgb;
+    vec3 opaque = TAP(opaque_scene, cur_uv).rgb;
     vec2 uuv = cur_uv - jitter();
 
     float contact = 1.0;
@@ -400,13 +403,13 @@ vec4 tsr_resolve(vec2 uv) {
     vec3 added = ((indirect * (0.18 + 0.85 * albedo) * 0.52 * ao + reflections) * gate + shafts) * keep;
 
     int mode = aa_mode();
-    if (has_fx(kFxSpatialUpscale) && mode == 1) return vec4(spatial_upscale(t_in0, cur_uv) * shading + added, mask);
+    if (has_fx(kFxSpatialUpscale) && mode == 1) return vec4(spatial_upscale(colour, cur_uv) * shading + added, mask);
     if (has_fx(kFxPlainResolve) && mode == 5) return vec4(full * shading + added, mask);
     if (!has_fx(kFxTemporalResolve)) return vec4(full * shading + added, mask);
 
     // Closest-depth dilation, reactive maximum, Gaussian reconstruction and YCoCg statistics over
     // the 3x3 render pixels around the current position; each neighbour is read once.
-    vec2 rsize = SIZE_OF(t_in0);
+    vec2 rsize = SIZE_OF(colour);
     vec2 osize = out_size();
     ivec2 centre = ivec2(floor(cur_uv * rsize));
     float nearest = 1e4;
@@ -419,14 +422,14 @@ vec4 tsr_resolve(vec2 uv) {
     for (int y = -1; y <= 1; ++y)
         for (int x = -1; x <= 1; ++x) {
             ivec2 px = clamp(centre + ivec2(x, y), ivec2(0), ivec2(rsize) - 1);
-            GSample sg = decode_gbuf(FETCH(t_in1, px));
+            GSample sg = decode_gbuf(FETCH(gbuf, px));
             float sd = sg.sky ? 1e3 : sg.depth;
             if (sd < nearest) {
                 nearest = sd;
                 nearest_px = px;
             }
             max_reactive = max(max_reactive, sg.reactive);
-            vec3 lit = FETCH(t_in0, px).rgb * shading + added;
+            vec3 lit = FETCH(colour, px).rgb * shading + added;
             vec2 d = ((vec2(px) + 0.5) / rsize - jitter() - uv) * osize;
             float w = exp(-3.35 * dot(d, d));
             if (x == 0 && y == 0) centre_w = w;
@@ -439,7 +442,7 @@ vec4 tsr_resolve(vec2 uv) {
             stat_w += kw;
         }
     vec3 current = recon_w > 1e-6 ? recon / recon_w : full * shading + added;
-    if (history_reset()) return vec4(spatial_upscale(t_in0, cur_uv) * shading + added, mask);
+    if (history_reset()) return vec4(spatial_upscale(colour, cur_uv) * shading + added, mask);
 
     vec2 motion;
     if (nearest > 500.0) {
@@ -473,5 +476,7 @@ vec4 tsr_resolve(vec2 uv) {
     float factor = clamp(mix(base * confidence, 0.36, reactive) + min(0.012 * motion_px, 0.14), 0.04, 0.65);
     return vec4(clamp(mix(history, current, factor), 0.0, 64.0), mask);
 }
+
+vec4 tsr_resolve(vec2 uv) { return tsr_resolve_of(t_in0, t_in1, t_in4, uv); }
 
 #endif

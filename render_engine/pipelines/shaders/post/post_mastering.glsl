@@ -275,8 +275,16 @@ vec4 final_mastering(vec2 uv_in, vec2 frag) {
     bool bloom_on = bloom_strength() > 0.001;
     vec3 bloom = bloom_on ? TAP(t_in1, uv).rgb * bloom_strength() : vec3(0.0);
     float aerial = g.sky ? 0.0 : smoothstep(30.0, 95.0, g.depth) * 0.14;
-    // 5. Centre colour.
-    vec3 centre = resampled ? catmull_rom(t_in0, uv) : TAP(t_in0, uv).rgb;
+    // 5. Centre colour. Upscaled here, it is cut to what the resolve's half-float target would
+    // hold: the software rasteriser stores half floats rounded toward zero, which for normal
+    // values keeps the top 10 mantissa bits. Nothing resamples it (what would is folded out).
+    vec3 centre;
+    if (!has_fx(kFxSeparateUpscale)) {
+        vec3 up = tsr_resolve_of(t_in0, t_in2, t_in4, uv_in).rgb;
+        centre = uintBitsToFloat(floatBitsToUint(up) & uvec3(0xFFFFE000u));
+    } else {
+        centre = resampled ? catmull_rom(t_in0, uv) : TAP(t_in0, uv).rgb;
+    }
 
     // 6. Motion blur.
     float blur_len = 0.0;

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <vector>
 
 #include "frame_test_support.h"
@@ -131,6 +133,54 @@ UiQuad quad(float mode, float kind = 0.0f, float p22 = 0.0f, float p23 = 0.0f) {
     q.shader_params.z = p22;
     q.shader_params.w = p23;
     return q;
+}
+
+// Regions on an 800 x 600 screen with a margin of 10 px.
+TEST(FramePlan, GlassRegionsGrowClipAndMergeTheGlassQuads) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const auto glass = [](float x, float y, float w, float h, float mode = 1.0f) {
+        UiQuad q = quad(mode);
+        q.rect = {x, y, w, h};
+        return q;
+    };
+    struct Case {
+        const char* name;
+        std::vector<UiQuad> quads;
+        uint64_t end;
+        std::vector<GlassRect> want;
+    };
+    std::vector<UiQuad> scattered;  // ten quads far apart: eight regions, the last holding three
+    for (int i = 0; i < 10; ++i) scattered.push_back(glass(static_cast<float>(i) * 80.0f, 300.0f, 20.0f, 20.0f));
+    const Case cases[] = {
+        {"one quad, grown", {glass(100, 200, 50, 30)}, 1, {{90, 190, 70, 50}}},
+        {"fractional edges round outwards", {glass(100.5f, 200.25f, 50, 30)}, 1, {{90, 190, 71, 51}}},
+        {"clipped at the corner", {glass(-30, 590, 50, 40)}, 1, {{0, 580, 30, 20}}},
+        {"off the screen", {glass(900, 100, 50, 50)}, 1, {}},
+        {"a negative size", {glass(150, 230, -50, -30)}, 1, {{90, 190, 70, 50}}},
+        {"not glass, or past the end", {glass(100, 100, 20, 20, 0.0f), glass(400, 400, 20, 20)}, 1, {}},
+        {"overlapping once grown", {glass(100, 100, 20, 20), glass(135, 100, 20, 20)}, 2, {{90, 90, 75, 40}}},
+        {"apart", {glass(100, 100, 20, 20), glass(300, 100, 20, 20)}, 2, {{90, 90, 40, 40}, {290, 90, 40, 40}}},
+        // The third quad bridges the first two: all three in one region.
+        {"bridged", {glass(100, 100, 20, 20), glass(300, 100, 20, 20), glass(110, 105, 200, 10)}, 3,
+         {{90, 90, 240, 40}}},
+        {"no position to be sure of", {glass(100, 100, 20, 20), glass(kNaN, 100, 20, 20)}, 2, {{0, 0, 800, 600}}},
+        {"past the room",
+         scattered,
+         10,
+         {{0, 290, 30, 40}, {70, 290, 40, 40}, {150, 290, 40, 40}, {230, 290, 40, 40}, {310, 290, 40, 40},
+          {390, 290, 40, 40}, {470, 290, 40, 40}, {550, 290, 200, 40}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GlassRegions r = ui_glass_regions(c.quads, c.end, 800, 600, 10.0f);
+        ASSERT_EQ(r.count, c.want.size());
+        for (size_t i = 0; i < c.want.size(); ++i) {
+            EXPECT_EQ(r.rects[i].x, c.want[i].x) << i;
+            EXPECT_EQ(r.rects[i].y, c.want[i].y) << i;
+            EXPECT_EQ(r.rects[i].w, c.want[i].w) << i;
+            EXPECT_EQ(r.rects[i].h, c.want[i].h) << i;
+        }
+    }
 }
 
 TEST(FramePlan, GlassQuadsAndBackdropFlags) {

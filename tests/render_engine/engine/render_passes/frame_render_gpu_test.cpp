@@ -9,6 +9,7 @@
 #include "platform/gpu/gpu_test_support.h"
 #include "render_engine/engine/render_passes/frame_plan.h"
 #include "render_engine/engine/render_passes/frame_setup.h"
+#include "render_engine/engine/render_targets.h"
 #include "render_engine/pipelines/engine_pipelines.h"
 #include "support/golden_image.h"
 #include "world_sim/camera.h"
@@ -196,6 +197,110 @@ TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
         size_t differing = 0;
         for (size_t i = 0; i < full.size(); ++i) differing += full[i] != variant[i];
         EXPECT_EQ(differing, 0u);
+    }
+    release_engine_state_gpu(e);
+}
+
+// On a CPU adapter with the spatial upscale and nothing that resamples its output, the mastering
+// upscales the internal colour itself and the frame runs no resolve pass, or with glass on screen
+// runs the resolve and the backdrop blur only where the glass reads them: it must draw what the two
+// passes draw, bit for bit, at render scales below, at and above the output.
+TEST_F(FrameRenderLavapipe, TheUpscalingMasteringDrawsTheTwoPassPixels) {
+    struct Case {
+        const char* name;
+        size_t scale_idx;
+        void (*configure)(RenderConfig&);
+        bool glass = false;
+    };
+    const Case cases[] = {
+        {"the CPU tier at scale 0.5", 0, [](RenderConfig&) {}},
+        {"the CPU tier at scale 0.5, two glass panels and a glass tooltip", 0, [](RenderConfig&) {}, true},
+        {"scale 0.85, bloom, warm AgX and a vignette, glass", 3,
+         [](RenderConfig& c) {
+             c.bloom_strength = 0.24f;
+             c.tonemap_mode = 2;
+             c.vignette_strength = 0.4f;
+             c.film_grain = true;
+         },
+         true},
+        {"scale 1.25, ACES", 5,
+         [](RenderConfig& c) {
+             c.tonemap_mode = 1;
+             c.tonemap_agx = false;
+         }},
+    };
+    constexpr uint32_t kW = 160, kH = 96;
+    TempDir dir;
+    std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, kW, kH);
+    ASSERT_TRUE(engine);
+    EngineState& e = *engine;
+    add_fixture_meshes(e);
+    e.clock.local_time = [] {
+        LocalTime t;
+        t.hour = 12;
+        return t;
+    };
+    auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", kW, kH, e.surface_format,
+                                                                  gpu::TextureUsageRenderAttachment |
+                                                                      gpu::TextureUsageCopySrc));
+    ASSERT_TRUE(tex);
+    auto view = gpu::create_texture_view(device, *tex);
+    ASSERT_TRUE(view);
+    const RenderConfig booted = e.render_config;
+    const test::FrameRewindPoint boot_point = test::frame_rewind_point(e);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::rewind_frames(e, boot_point);
+        RenderConfig& rc = e.render_config;
+        rc = booted;
+        // The CPU tier's post chain: the spatial upscale, no sharpening, bloom or lighting terms.
+        rc.cpu_adapter = true;
+        rc.aa_mode = 1;
+        rc.sharpness = 0.0f;
+        rc.bloom_strength = 0.0f;
+        rc.contact_shadows = false;
+        rc.ssr_quality = 0;
+        rc.volumetric_fog_quality = 0;
+        rc.ao_quality = 0;
+        rc.ssrtgi_enabled = false;
+        rc.motion_blur_strength = 0.0f;
+        rc.dof_strength = 0.0f;
+        rc.lens_distortion_strength = 0.0f;
+        rc.chromatic_aberration = false;
+        rc.scale_idx = c.scale_idx;
+        c.configure(rc);
+        e.frame_setup.ui_services.draw_ui_frame = nullptr;
+        if (c.glass)
+            e.frame_setup.ui_services.draw_ui_frame = [](EngineState& s, std::vector<UiQuad>& q, float, float) {
+                // A frosted panel in the corner; a glass header and a glass tooltip close enough
+                // to share a region, far from it.
+                UiQuad panel;
+                panel.rect = {2, 70, 30, 24};
+                panel.color = {1.0f, 1.0f, 1.0f, 1.0f};
+                panel.geom_params.w = 1.0f;
+                q.push_back(panel);
+                UiQuad header = panel;
+                header.rect = {120, 4, 36, 10};
+                header.geom_params.w = 18.0f;
+                header.shader_params.y = 23.0f;
+                q.push_back(header);
+                s.ui.tooltip_start = q.size();
+                UiQuad tip = panel;
+                tip.rect = {60, 4, 20, 10};
+                q.push_back(tip);
+            };
+        replace_render_targets(e, create_render_targets(e, kW, kH));
+        refresh_post_variants(e);
+        ASSERT_TRUE(post_mastering_can_upscale(rc));
+        ASSERT_TRUE(e.pipelines.post_variants.final_mastering_upscaling);
+        const test::FrameRewindPoint start = test::frame_rewind_point(e);
+        const std::vector<uint8_t> folded = two_frames(device, queue, e, *view, *tex);
+        release_post_variants(device, e.pipelines.post_variants);
+        test::rewind_frames(e, start);
+        const std::vector<uint8_t> two_pass = two_frames(device, queue, e, *view, *tex);
+        ASSERT_FALSE(two_pass.empty());
+        ASSERT_EQ(two_pass.size(), folded.size());
+        EXPECT_TRUE(test::matches_image({kW, kH, folded}, {kW, kH, two_pass}, "upscaling_mastering", 0));
     }
     release_engine_state_gpu(e);
 }

@@ -853,6 +853,92 @@ TEST_F(FrameRender, SteadyFramesDrawThePostChainWithTheVariantOfTheirSettings) {
     EXPECT_EQ(pipelines_of(), full);
 }
 
+// A CPU adapter with the spatial upscale and nothing that resamples it: steady frames upscale in
+// the mastering and record no resolve pass; anything that needs the upscaled image brings it back.
+TEST_F(FrameRender, ACpuAdaptersSpatialUpscaleRunsInTheMasteringWithoutAResolvePass) {
+    RenderConfig& c = engine->render_config;
+    const auto tier = [&] {
+        c.cpu_adapter = true;
+        c.aa_mode = 1;
+        c.sharpness = 0.0f;
+        c.contact_shadows = false;
+        c.ssr_quality = 0;
+        c.volumetric_fog_quality = 0;
+        c.ao_quality = 0;
+        c.ssrtgi_enabled = false;
+        c.motion_blur_strength = 0.0f;
+        c.dof_strength = 0.0f;
+        c.lens_distortion_strength = 0.0f;
+        c.chromatic_aberration = false;
+        refresh_post_variants(*engine);
+    };
+    const auto mastering = [&] {
+        std::vector<std::string> out;
+        for (const std::string& l : lines_of("Pass4E_FinalCinemaMastering"))
+            if (l.starts_with("set_pipeline ") || l.starts_with("set_bind_group 0 ")) out.push_back(l);
+        return out;
+    };
+    const auto resolve_runs = [&](const std::vector<std::string>& passes) {
+        return std::find(passes.begin(), passes.end(), "Pass4C_EngineTsrResolve") != passes.end();
+    };
+    tier();
+    ASSERT_TRUE(engine->pipelines.post_variants.final_mastering_upscaling);
+    const uint32_t fx = post_variant_effects(c);
+    const std::vector<std::string> upscaling{
+        fmt::format("set_pipeline post_final_mastering_fx{:x}", fx & ~kPostFxSeparateUpscale),
+        "set_bind_group 0 post_final_upscale_bg"};
+
+    engine->reset_temporal_history = true;
+    EXPECT_TRUE(resolve_runs(frame())) << "a history reset draws with the full pipelines";
+    EXPECT_FALSE(resolve_runs(frame()));
+    EXPECT_EQ(mastering(), upscaling);
+
+    // A glass panel at (10, 10, 40, 20): the backdrop blur reads the upscaled image there, so both
+    // run within its reach and the mastering still upscales for itself.
+    ui_with({shader_quad(1)}, 0);
+    EXPECT_TRUE(resolve_runs(frame()));
+    const auto scissors = [&](const char* pass) {
+        std::vector<std::string> out;
+        for (const std::string& l : lines_of(pass))
+            if (l.starts_with("set_scissor_rect ") || l.starts_with("draw ")) out.push_back(l);
+        return out;
+    };
+    EXPECT_THAT(scissors("Pass4C_EngineTsrResolve"), ElementsAre("set_scissor_rect 0 0 74 54", ::testing::StartsWith("draw 3 1")));
+    EXPECT_THAT(scissors("Pass4D_UiBackdropBlur"), ElementsAre("set_scissor_rect 0 0 37 27", ::testing::StartsWith("draw 3 1")));
+    EXPECT_THAT(lines_of("Pass4D_UiBackdropBlur"), Contains(::testing::StartsWith("set_bind_group 0 post_backdrop_ping")));
+    EXPECT_EQ(mastering(), upscaling);
+    ui_with({}, 0);
+    EXPECT_FALSE(resolve_runs(frame()));
+
+    // Each setting that needs the separate resolve, and any other adapter, keeps it.
+    struct Case {
+        const char* name;
+        void (*change)(RenderConfig&);
+    };
+    const Case cases[] = {
+        {"sharpening", [](RenderConfig& r) { r.sharpness = 0.3f; }},
+        {"ambient occlusion", [](RenderConfig& r) { r.ao_quality = 1; }},
+        {"contact shadows", [](RenderConfig& r) { r.contact_shadows = true; }},
+        {"motion blur", [](RenderConfig& r) { r.motion_blur_strength = 0.5f; }},
+        {"chromatic aberration", [](RenderConfig& r) { r.chromatic_aberration = true; }},
+        {"the vendor's spatial upscaler", [](RenderConfig& r) { r.fidelityfx_found = true; }},
+        {"a GPU", [](RenderConfig& r) { r.cpu_adapter = false; }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        tier();
+        k.change(c);
+        refresh_post_variants(*engine);
+        EXPECT_FALSE(post_mastering_can_upscale(c));
+        EXPECT_FALSE(engine->pipelines.post_variants.final_mastering_upscaling);
+        EXPECT_TRUE(resolve_runs(frame()));
+        EXPECT_THAT(mastering(), Not(Contains("set_bind_group 0 post_final_upscale_bg")));
+    }
+    c.fidelityfx_found = false;
+    tier();
+    EXPECT_FALSE(resolve_runs(frame())) << "back to the tier";
+}
+
 TEST_F(FrameRender, AShadowMapSwitchedOffIsClearedOnceThenLeftAlone) {
     engine->render_config.shadow_quality = 2;
     EXPECT_THAT(frame(), Contains("Pass1_SunShadow4096"));
