@@ -41,28 +41,13 @@ constexpr int kMapEdgeHigh = 253;
 
 const gpu::Color kOpaqueBlack{0, 0, 0, 1};
 
-// A post-processing pass: one target cleared to opaque black, one bind group, the full-screen triangle.
-void fullscreen_pass(EngineState& e, gpu::CommandEncoder& encoder, std::string label, gpu::TextureView target,
-                     gpu::RenderPipeline pipeline, gpu::BindGroup group) {
-    if (!target) return;
-    gpu::RenderPassDescriptor desc;
-    desc.label = std::move(label);
-    desc.color_attachments = {{target, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, kOpaqueBlack}};
-    time_render_pass(e.pass_timing, desc);
-    gpu::RenderPass pass = gpu::begin_render_pass(encoder, desc);
-    gpu::set_pipeline(pass, pipeline);
-    gpu::set_bind_group(pass, 0, group);
-    gpu::draw(pass, 3, 1, 0, 0);
-    gpu::end_render_pass(pass);
-}
-
 struct SurfaceSize {
     uint32_t w = 0;
     uint32_t h = 0;
 };
 
-// A post-processing pass drawn only inside the glass regions (the whole target when there are
-// none), each scaled down by `shift` for a target that size to the screen's and clipped to it.
+// A post-processing pass (one target cleared to opaque black, one bind group, the full-screen
+// triangle) drawn only inside the glass regions (the whole target when there are none), each scaled down by `shift` for a target that size to the screen's and clipped to it.
 void fullscreen_pass_in(EngineState& e, gpu::CommandEncoder& encoder, std::string label, gpu::TextureView target,
                         gpu::RenderPipeline pipeline, gpu::BindGroup group, const GlassRegions& regions,
                         uint32_t shift, SurfaceSize target_size) {
@@ -86,6 +71,12 @@ void fullscreen_pass_in(EngineState& e, gpu::CommandEncoder& encoder, std::strin
         gpu::draw(pass, 3, 1, 0, 0);
     }
     gpu::end_render_pass(pass);
+}
+
+// A post-processing pass: one target cleared to opaque black, one bind group, the full-screen triangle.
+void fullscreen_pass(EngineState& e, gpu::CommandEncoder& encoder, std::string label, gpu::TextureView target,
+                     gpu::RenderPipeline pipeline, gpu::BindGroup group) {
+    fullscreen_pass_in(e, encoder, std::move(label), target, pipeline, group, GlassRegions{}, 0, {});
 }
 
 // A UI pass: loads and stores the target, the UI pipeline, its bind group and the quad buffer bound.
