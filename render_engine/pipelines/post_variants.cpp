@@ -43,23 +43,30 @@ uint32_t post_variant_effects(const RenderConfig& c) {
     return fx | kPostFxSeparateUpscale;
 }
 
-bool post_mastering_can_upscale(const RenderConfig& c) {
+namespace {
+
+// The upscaling mastering's rule on effects already worked out for `c`.
+bool mastering_can_upscale_with(const RenderConfig& c, uint32_t fx) {
     constexpr uint32_t kBlocking = kPostFxContactShadows | kPostFxReflections | kPostFxSunShafts |
                                    kPostFxAmbientOcclusion | kPostFxIndirectLight | kPostFxLensDistortion |
                                    kPostFxMotionBlur | kPostFxDepthOfField | kPostFxChromaticAberration |
                                    kPostFxSharpening;
-    const uint32_t fx = post_variant_effects(c);
     return c.cpu_adapter && (fx & kPostFxSpatialUpscale) != 0 && !c.fidelityfx_found && (fx & kBlocking) == 0;
 }
+
+}  // namespace
+
+bool post_mastering_can_upscale(const RenderConfig& c) { return mastering_can_upscale_with(c, post_variant_effects(c)); }
 
 bool post_frame_is_steady(uint32_t post_flags, bool history_reset) {
     return !history_reset && (post_flags & kFrameStateFlags) == 0;
 }
 
 bool post_variants_match(const PostVariantPipelines& v, const RenderConfig& config, gpu::TextureFormat surface_format) {
+    // Every frame asks, so the effects are worked out once.
+    const uint32_t fx = post_variant_effects(config);
     return v.tsr_resolve && v.final_mastering && v.ui_backdrop_blur && v.surface_format == surface_format &&
-           v.effects == post_variant_effects(config) &&
-           static_cast<bool>(v.final_mastering_upscaling) == post_mastering_can_upscale(config);
+           v.effects == fx && static_cast<bool>(v.final_mastering_upscaling) == mastering_can_upscale_with(config, fx);
 }
 
 void release_post_variants(const gpu::Device& device, PostVariantPipelines& v) {

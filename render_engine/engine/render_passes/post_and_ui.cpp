@@ -47,7 +47,8 @@ struct SurfaceSize {
 };
 
 // A post-processing pass (one target cleared to opaque black, one bind group, the full-screen
-// triangle) drawn only inside the glass regions (the whole target when there are none), each scaled down by `shift` for a target that size to the screen's and clipped to it.
+// triangle) drawn only inside the glass regions (the whole target when there are none), each
+// scaled down by `shift` for a target that size to the screen's and clipped to it.
 void fullscreen_pass_in(EngineState& e, gpu::CommandEncoder& encoder, std::string label, gpu::TextureView target,
                         gpu::RenderPipeline pipeline, gpu::BindGroup group, const GlassRegions& regions,
                         uint32_t shift, SurfaceSize target_size) {
