@@ -1,7 +1,9 @@
 #include "render_engine/pipelines/engine_pipelines.h"
 
 #include <algorithm>
-#include <tuple>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -215,6 +217,40 @@ void rebuild_pipelines_for_format(EnginePipelines& block, const gpu::Device& dev
     release_engine_shader_modules(device, modules);
 }
 
+namespace {
+
+// The variant sets are built after the boot's sets and again on a map switch or a settings
+// change, on the drawing thread: their pipelines are made side by side on the pipeline workers
+// (on a CPU device each one takes a second or more). The results keep the descriptors' order.
+std::vector<Result<gpu::RenderPipeline>> create_pipelines_side_by_side(
+    const gpu::Device& device, const std::vector<gpu::RenderPipelineDescriptor>& descs) {
+    std::vector<std::optional<Result<gpu::RenderPipeline>>> made(descs.size());
+    std::vector<PipelineJob> jobs;
+    jobs.reserve(descs.size());
+    for (size_t i = 0; i < descs.size(); ++i)
+        jobs.emplace_back([&device, &descs, &made, i] { made[i].emplace(gpu::create_render_pipeline(device, descs[i])); });
+    run_pipeline_jobs(pipeline_worker_cap(), std::move(jobs));  // no stop flag: every job runs
+    std::vector<Result<gpu::RenderPipeline>> out;
+    out.reserve(made.size());
+    for (auto& m : made) out.push_back(std::move(*m));
+    return out;
+}
+
+// The first refusal among `made[first, first + count)`, or none.
+std::optional<size_t> first_refused(const std::vector<Result<gpu::RenderPipeline>>& made, size_t first, size_t count) {
+    for (size_t i = first; i < first + count; ++i)
+        if (!made[i]) return i;
+    return std::nullopt;
+}
+
+void release_made(const gpu::Device& device, const std::vector<Result<gpu::RenderPipeline>>& made, size_t first,
+                  size_t count) {
+    for (size_t i = first; i < first + count; ++i)
+        if (made[i]) gpu::release(device, *made[i]);
+}
+
+}  // namespace
+
 void refresh_post_variants(EnginePipelines& block, const RenderConfig& config, gpu::TextureFormat surface_format) {
     const gpu::Device device = block.device;
     if (!device || post_variants_match(block.post_variants, config, surface_format)) return;
@@ -238,18 +274,22 @@ void refresh_post_variants(EnginePipelines& block, const RenderConfig& config, g
                                    {19, &fresh.final_mastering, fresh.effects}};
     if (post_mastering_can_upscale(config))
         members.push_back({19, &fresh.final_mastering_upscaling, fresh.effects & ~kPostFxSeparateUpscale});
+    std::vector<gpu::RenderPipelineDescriptor> descs;
+    descs.reserve(members.size());
     for (const auto& [slot, member, effects] : members) {
         gpu::RenderPipelineDescriptor desc = vfx_ui_pipeline_descriptor(ctx, post, slot);
         desc.label += fmt::format("_fx{:x}", effects);
         desc.fragment->constants = {{kPostEffectsConstantId, effects}};
-        auto pipeline = gpu::create_render_pipeline(device, desc);
-        if (!pipeline) {
-            log_line("Render", fmt::format("Post-chain variant {}: {}; the full pipelines draw instead", desc.label,
-                                           error_text(pipeline.error())));
-            release_post_variants(device, fresh);
-            break;
-        }
-        *member = *pipeline;
+        descs.push_back(std::move(desc));
+    }
+    const std::vector<Result<gpu::RenderPipeline>> made = create_pipelines_side_by_side(device, descs);
+    if (const auto bad = first_refused(made, 0, made.size())) {
+        log_line("Render", fmt::format("Post-chain variant {}: {}; the full pipelines draw instead", descs[*bad].label,
+                                       error_text(made[*bad].error())));
+        release_made(device, made, 0, made.size());
+        fresh = {};
+    } else {
+        for (size_t i = 0; i < members.size(); ++i) *members[i].pipeline = *made[i];
     }
     block.post_variants = fresh;
     release_pipeline_layouts(device, layouts);
@@ -269,29 +309,31 @@ void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format
     const PipelineLayouts layouts = make_pipeline_layouts(device, block.bind_group_layouts);
     const PipelineBuildContext ctx{device, &layouts, {}, {}, 1, surface_format, nullptr};
     const VfxUiModules ui{nullptr, nullptr, nullptr, nullptr, &modules[kShHudUi], nullptr};
-    HudLookPipelines fresh;
-    fresh.surface_format = surface_format;
-    fresh.owned.reserve(kHudLookCount);
-    std::array<gpu::RenderPipeline, kHudLookCount> by_constant{};
+    // One pipeline a shader constant, in the order the looks first name them.
+    std::array<std::optional<size_t>, kHudLookCount> desc_of_constant{};
+    std::vector<gpu::RenderPipelineDescriptor> descs;
     for (uint32_t look = 0; look < kHudLookCount; ++look) {
         const uint32_t constant = hud_look_constant(look);
-        if (!by_constant[constant]) {
-            gpu::RenderPipelineDescriptor desc = vfx_ui_pipeline_descriptor(ctx, ui, 20);
-            desc.label += fmt::format("_look{}", constant);
-            desc.fragment->constants = {{kHudLookConstantId, constant}};
-            auto pipeline = gpu::create_render_pipeline(device, desc);
-            if (!pipeline) {
-                log_line("Render", fmt::format("UI look pipeline {}: {}; the full pipeline draws instead", desc.label,
-                                               error_text(pipeline.error())));
-                release_hud_looks(device, fresh);
-                fresh.surface_format = surface_format;
-                fresh.refused = true;
-                break;
-            }
-            by_constant[constant] = *pipeline;
-            fresh.owned.push_back(*pipeline);
-        }
-        fresh.by_look[look] = by_constant[constant];
+        if (desc_of_constant[constant]) continue;
+        desc_of_constant[constant] = descs.size();
+        gpu::RenderPipelineDescriptor desc = vfx_ui_pipeline_descriptor(ctx, ui, 20);
+        desc.label += fmt::format("_look{}", constant);
+        desc.fragment->constants = {{kHudLookConstantId, constant}};
+        descs.push_back(std::move(desc));
+    }
+    const std::vector<Result<gpu::RenderPipeline>> made = create_pipelines_side_by_side(device, descs);
+    HudLookPipelines fresh;
+    fresh.surface_format = surface_format;
+    if (const auto bad = first_refused(made, 0, made.size())) {
+        log_line("Render", fmt::format("UI look pipeline {}: {}; the full pipeline draws instead", descs[*bad].label,
+                                       error_text(made[*bad].error())));
+        release_made(device, made, 0, made.size());
+        fresh.refused = true;
+    } else {
+        fresh.owned.reserve(made.size());
+        for (const auto& pipeline : made) fresh.owned.push_back(*pipeline);
+        for (uint32_t look = 0; look < kHudLookCount; ++look)
+            fresh.by_look[look] = fresh.owned[*desc_of_constant[hud_look_constant(look)]];
     }
     block.hud_looks = std::move(fresh);
     release_pipeline_layouts(device, layouts);
@@ -300,55 +342,70 @@ void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format
 
 void refresh_hud_looks(EngineState& engine) { refresh_hud_looks(engine.pipelines, engine.surface_format); }
 
-namespace {
-
-void refresh_terrain_variant_set(EnginePipelines& block, TerrainVariantPipelines& set, uint32_t effects,
-                                 uint32_t sample_count) {
+void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t sample_count, bool quiet) {
     const gpu::Device device = block.device;
-    if (!device || terrain_variants_match(set, effects, sample_count)) return;
-    release_terrain_variants(device, set);
+    if (!device) return;
+    // The sets to (re)build, the full-effects set and, on a CPU adapter, the quiet one: their
+    // pipelines are made in one batch.
+    struct Wanted {
+        TerrainVariantPipelines* set;
+        uint32_t effects;
+    };
+    std::array<Wanted, 2> wanted{};
+    size_t wanted_count = 0;
+    if (!terrain_variants_match(block.terrain_variants, effects, sample_count))
+        wanted[wanted_count++] = {&block.terrain_variants, effects};
+    if (quiet) {
+        const uint32_t quiet_effects = terrain_quiet_effects(effects);
+        if (!terrain_variants_match(block.terrain_quiet_variants, quiet_effects, sample_count))
+            wanted[wanted_count++] = {&block.terrain_quiet_variants, quiet_effects};
+    } else {
+        release_terrain_variants(device, block.terrain_quiet_variants);
+    }
+    if (wanted_count == 0) return;
+
     constexpr std::array<size_t, 1> kTerrainModule = {kShTerrainPbr};
     std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(device, kTerrainModule);
     const PipelineLayouts layouts = make_pipeline_layouts(device, block.bind_group_layouts);
-    // Three pipelines once per map: the disk cache is not worth loading and saving for them.
+    // Three pipelines a set once per map: the disk cache is not worth loading and saving for them.
     const PipelineBuildContext ctx{device, &layouts, {}, {}, sample_count, {}, nullptr};
     const WorldModules world{&modules[kShTerrainPbr], nullptr, nullptr, nullptr, nullptr};
-    TerrainVariantPipelines fresh;
-    fresh.effects = effects;
-    fresh.sample_count = sample_count;
     // The reflection and the shadow draw only unblended layers, as the main pass's opaque pipeline.
-    const std::tuple<size_t, gpu::RenderPipeline*, uint32_t> members[] = {
-        {3, &fresh.refl_terrain, kTerrainLayerRoleUnblended},
-        {9, &fresh.main_terrain_opaque, kTerrainLayerRoleUnblended},
-        {10, &fresh.main_terrain_blend, kTerrainLayerRoleBlended}};
-    for (const auto& [slot, member, role] : members) {
-        gpu::RenderPipelineDescriptor desc = world_pipeline_descriptor(ctx, world, slot);
-        desc.label += fmt::format("_fx{:x}", effects);
-        desc.fragment->constants = {{kTerrainEffectsConstantId, effects}, {kTerrainLayerRoleConstantId, role}};
-        auto pipeline = gpu::create_render_pipeline(device, desc);
-        if (!pipeline) {
-            log_line("Render", fmt::format("Terrain variant {}: {}; the full pipelines draw instead", desc.label,
-                                           error_text(pipeline.error())));
-            release_terrain_variants(device, fresh);
-            // Not tried again for these effects: the failure is logged once.
-            fresh.effects = effects;
-            fresh.sample_count = sample_count;
-            fresh.refused = true;
-            break;
+    constexpr std::array<std::pair<size_t, uint32_t>, 3> kMembers = {
+        {{3, kTerrainLayerRoleUnblended}, {9, kTerrainLayerRoleUnblended}, {10, kTerrainLayerRoleBlended}}};
+    std::vector<gpu::RenderPipelineDescriptor> descs;
+    descs.reserve(wanted_count * kMembers.size());
+    for (size_t w = 0; w < wanted_count; ++w) {
+        release_terrain_variants(device, *wanted[w].set);
+        for (const auto& [slot, role] : kMembers) {
+            gpu::RenderPipelineDescriptor desc = world_pipeline_descriptor(ctx, world, slot);
+            desc.label += fmt::format("_fx{:x}", wanted[w].effects);
+            desc.fragment->constants = {{kTerrainEffectsConstantId, wanted[w].effects},
+                                        {kTerrainLayerRoleConstantId, role}};
+            descs.push_back(std::move(desc));
         }
-        *member = *pipeline;
     }
-    set = fresh;
+    const std::vector<Result<gpu::RenderPipeline>> made = create_pipelines_side_by_side(device, descs);
+    for (size_t w = 0; w < wanted_count; ++w) {
+        const size_t first = w * kMembers.size();
+        TerrainVariantPipelines fresh;
+        fresh.effects = wanted[w].effects;
+        fresh.sample_count = sample_count;
+        if (const auto bad = first_refused(made, first, kMembers.size())) {
+            log_line("Render", fmt::format("Terrain variant {}: {}; the full pipelines draw instead", descs[*bad].label,
+                                           error_text(made[*bad].error())));
+            release_made(device, made, first, kMembers.size());
+            // Not tried again for these effects: the failure is logged once.
+            fresh.refused = true;
+        } else {
+            fresh.refl_terrain = *made[first];
+            fresh.main_terrain_opaque = *made[first + 1];
+            fresh.main_terrain_blend = *made[first + 2];
+        }
+        *wanted[w].set = fresh;
+    }
     release_pipeline_layouts(device, layouts);
     release_engine_shader_modules(device, modules);
-}
-
-}  // namespace
-
-void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t sample_count, bool quiet) {
-    refresh_terrain_variant_set(block, block.terrain_variants, effects, sample_count);
-    if (quiet) refresh_terrain_variant_set(block, block.terrain_quiet_variants, terrain_quiet_effects(effects), sample_count);
-    else if (block.device) release_terrain_variants(block.device, block.terrain_quiet_variants);
 }
 
 void refresh_terrain_variants(EngineState& engine) {
