@@ -309,6 +309,19 @@ void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format
     const PipelineLayouts layouts = make_pipeline_layouts(device, block.bind_group_layouts);
     const PipelineBuildContext ctx{device, &layouts, {}, {}, 1, surface_format, nullptr};
     const VfxUiModules ui{nullptr, nullptr, nullptr, nullptr, &modules[kShHudUi], nullptr};
+    // The fragment stage with each look id frozen and the other looks stripped; without it (or
+    // without a look's entry) the whole stage with the id as a specialisation constant, which
+    // draws the same.
+    auto frozen = create_embedded_shader_module(device, "sh_hud_ui_looks", "hud_ui_looks");
+    if (!frozen)
+        log_line("Render", fmt::format("UI look modules: {}; the looks are specialised from the whole shader",
+                                       error_text(frozen.error())));
+    const auto frozen_entry = [&frozen](std::string_view entry) -> std::optional<gpu::ShaderModule> {
+        if (!frozen) return std::nullopt;
+        for (const auto& [name, handle] : frozen->entries)
+            if (name == entry) return handle;
+        return std::nullopt;
+    };
     // One pipeline a shader constant, in the order the looks first name them.
     std::array<std::optional<size_t>, kHudLookCount> desc_of_constant{};
     std::vector<gpu::RenderPipelineDescriptor> descs;
@@ -318,7 +331,13 @@ void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format
         desc_of_constant[constant] = descs.size();
         gpu::RenderPipelineDescriptor desc = vfx_ui_pipeline_descriptor(ctx, ui, 20);
         desc.label += fmt::format("_look{}", constant);
-        desc.fragment->constants = {{kHudLookConstantId, constant}};
+        const std::string entry = fmt::format("fs_look{}", constant);
+        if (const auto own = frozen_entry(entry)) {
+            desc.fragment->module = *own;
+            desc.fragment->entry_point = entry;
+        } else {
+            desc.fragment->constants = {{kHudLookConstantId, constant}};
+        }
         descs.push_back(std::move(desc));
     }
     const std::vector<Result<gpu::RenderPipeline>> made = create_pipelines_side_by_side(device, descs);
@@ -336,6 +355,7 @@ void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format
             fresh.by_look[look] = fresh.owned[*desc_of_constant[hud_look_constant(look)]];
     }
     block.hud_looks = std::move(fresh);
+    if (frozen) release_engine_shader_module(device, *frozen);
     release_pipeline_layouts(device, layouts);
     release_engine_shader_modules(device, modules);
 }

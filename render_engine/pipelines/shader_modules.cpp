@@ -53,10 +53,14 @@ const std::array<ShaderModuleInfo, kShaderModuleCount> kShaderModules = {{
 }};
 
 std::vector<EmbeddedShaderEntry> embedded_shader_entries(size_t slot) {
+    if (slot >= kShaderModules.size()) return {};
+    return embedded_shader_entries_of(kShaderModules[slot].source);
+}
+
+std::vector<EmbeddedShaderEntry> embedded_shader_entries_of(std::string_view source) {
     std::vector<EmbeddedShaderEntry> out;
-    if (slot >= kShaderModules.size()) return out;
     for (const auto& e : kEmbeddedEntries)
-        if (e.source == kShaderModules[slot].source) out.push_back({e.entry, embedded_bytes(*e.data, *e.size)});
+        if (e.source == source) out.push_back({e.entry, embedded_bytes(*e.data, *e.size)});
     return out;
 }
 

@@ -62,6 +62,8 @@ struct EmbeddedShaderEntry {
     std::span<const uint8_t> spirv;
 };
 std::vector<EmbeddedShaderEntry> embedded_shader_entries(size_t slot);
+// The same for a source outside the 18 modules (by its source name, e.g. "hud_ui_looks").
+std::vector<EmbeddedShaderEntry> embedded_shader_entries_of(std::string_view source);
 
 struct EngineShaderModule {
     std::string label;

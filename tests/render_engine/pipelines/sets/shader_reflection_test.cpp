@@ -3,12 +3,15 @@
 // SPIR-V with SPIRV-Cross, independently of the GPU layer's own check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 
 #include <fmt/format.h>
 #include <spirv_cross_c.h>
 
 #include "render_engine/engine/scene/model_draw_slot.h"
+#include "render_engine/pipelines/hud_look_pipelines.h"
 #include "render_engine/pipelines/pipeline_layouts.h"
 #include "render_engine/pipelines/shader_interface.h"
 #include "render_engine/pipelines/shader_modules.h"
@@ -116,6 +119,54 @@ TEST(ShaderReflection, EveryUsedBlockHasTheLayoutsMinimumSize) {
             if (e.kind == gpu::BindingKind::Buffer) {
                 EXPECT_GT(seen[fmt::format("{} {}", d.label, e.binding)], 0u) << d.label << " " << e.binding;
             }
+}
+
+// The specialisation constants a fragment entry point's module declares.
+size_t spec_constant_count(std::span<const uint8_t> spirv, std::string_view entry) {
+    spvc_context ctx = nullptr;
+    EXPECT_EQ(spvc_context_create(&ctx), SPVC_SUCCESS);
+    spvc_parsed_ir ir = nullptr;
+    spvc_compiler comp = nullptr;
+    EXPECT_EQ(spvc_context_parse_spirv(ctx, reinterpret_cast<const SpvId*>(spirv.data()), spirv.size() / 4, &ir),
+              SPVC_SUCCESS);
+    EXPECT_EQ(spvc_context_create_compiler(ctx, SPVC_BACKEND_NONE, ir, SPVC_CAPTURE_MODE_TAKE_OWNERSHIP, &comp),
+              SPVC_SUCCESS);
+    EXPECT_EQ(spvc_compiler_set_entry_point(comp, std::string(entry).c_str(), SpvExecutionModelFragment), SPVC_SUCCESS);
+    const spvc_specialization_constant* list = nullptr;
+    size_t n = 0;
+    EXPECT_EQ(spvc_compiler_get_specialization_constants(comp, &list, &n), SPVC_SUCCESS);
+    spvc_context_destroy(ctx);
+    return n;
+}
+
+// The UI stage once for each look id's case, the id frozen and the other looks stripped: one entry
+// for every pipeline the looks need (a look added to the shader's switch but not to the build's
+// list shows here), none with a constant left, each a fraction of the whole stage and reading only
+// blocks the whole stage reads.
+TEST(ShaderReflection, EveryUiLookHasItsOwnFrozenStage) {
+    const std::vector<EmbeddedShaderEntry> frozen = embedded_shader_entries_of("hud_ui_looks");
+    std::set<std::string> wanted, have;
+    for (uint32_t look = 0; look < kHudLookCount; ++look) wanted.insert(fmt::format("fs_look{}", hud_look_constant(look)));
+    for (const auto& e : frozen) have.insert(std::string(e.entry));
+    EXPECT_EQ(have, wanted);
+
+    std::span<const uint8_t> whole;
+    for (const auto& e : embedded_shader_entries(kShHudUi))
+        if (e.entry == "fs_main") whole = e.spirv;
+    ASSERT_FALSE(whole.empty());
+    EXPECT_EQ(spec_constant_count(whole, "fs_main"), 1u);
+    const std::vector<BlockUse> whole_blocks = used_blocks(whole, "fs_main", false);
+    for (const auto& e : frozen) {
+        SCOPED_TRACE(std::string(e.entry));
+        EXPECT_LT(e.spirv.size(), whole.size() / 2);
+        EXPECT_EQ(spec_constant_count(e.spirv, e.entry), 0u);
+        for (const auto& use : used_blocks(e.spirv, e.entry, false)) {
+            const bool known = std::any_of(whole_blocks.begin(), whole_blocks.end(), [&](const BlockUse& w) {
+                return w.set == use.set && w.binding == use.binding && w.size == use.size;
+            });
+            EXPECT_TRUE(known) << use.name;
+        }
+    }
 }
 
 TEST(ShaderInterface, CpuRecordsHaveTheShadersSizes) {
