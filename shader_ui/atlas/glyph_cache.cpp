@@ -12,6 +12,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/lanes4.h"
 #include "platform/utf8.h"
 #include "shader_ui/atlas/ui_atlas.h"
@@ -38,6 +42,8 @@ constexpr uint32_t kSpace = 0x20;
 // Largest glyph bitmap (at four times the size) worth rendering: anything bigger could never be
 // packed, and a hostile font must not make FreeType allocate without bound.
 constexpr int64_t kMaxRasterSide = 16384;
+// Zero cells after a padded mask, so a row of texels may be read in whole groups past its end.
+constexpr size_t kRowSlack = 16;
 // Cells of a mask buffer kept for the next glyph; a larger one (a huge glyph) is freed after use.
 constexpr size_t kKeptMaskCells = size_t{1} << 16;
 
@@ -148,41 +154,59 @@ GlyphEntry white_entry(const TextAtlas& atlas) {
 
 float round_quarter(float v) { return std::round(v / 4.0f); }
 
-// A glyph block from a w x h mask of cells (floats, or 4 x 4 coverage sums), with ink_of() giving
-// a cell's weight for the ink centre (its coverage 0..1 when above 0.01, else 0: the cell is
-// skipped) and texel() writing one block texel from the cell under it (neighbours at +-1 and +-pw,
-// zero outside the mask).
-template <typename Cell, typename Ink, typename Texel>
-std::optional<GlyphMaskBlock> insert_glyph_block(TextAtlas& atlas, uint32_t w, uint32_t h, const Cell* cells, Ink ink_of,
-                                                 Texel texel) {
+// Asks for the atlas lines a new block will cover before it is drawn: its rows lie 16 KiB apart,
+// each on its own page and mostly out of cache, and the misses then overlap instead of stalling
+// the texel stores one row at a time.
+void prefetch_block_rows(const TextAtlas& atlas, AtlasPosition pos, uint32_t w, uint32_t h) {
+#if defined(__SSE2__)
+    const uint8_t* first = atlas.pixels.data() + size_t{pos.y} * kAtlasRowBytes + size_t{pos.x} * 4;
+    const size_t last = 4 * size_t{w} - 1;
+    for (uint32_t y = 0; y < h; ++y, first += kAtlasRowBytes) {
+        _mm_prefetch(reinterpret_cast<const char*>(first), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(first + last), _MM_HINT_T0);
+    }
+#else
+    (void)atlas, (void)pos, (void)w, (void)h;
+#endif
+}
+
+// The ink centre's weighted sums over a mask's cells, taken row by row, left to right. A cell's
+// weight is its coverage 0..1 when above 0.01, else 0; adding a weight of 0 leaves the sums as
+// they are, so no cell needs a branch.
+struct InkSums {
+    float total = 0.0f;
+    float sum_x = 0.0f;
+    float sum_y = 0.0f;
+
+    void add(float v, uint32_t x, float fy) {
+        total += v;
+        sum_x += v * (static_cast<float>(x) + 0.5f);
+        sum_y += v * fy;
+    }
+};
+
+// A glyph block from a w x h mask of cells (floats, or 4 x 4 coverage sums) and its ink sums,
+// with texels(row, pw, out, n) writing a row of n block texels from the cells under them
+// (neighbours at +-1 and +-pw, zero outside the mask; up to 16 cells past the last row may be read).
+template <typename Cell, typename Texels>
+std::optional<GlyphMaskBlock> insert_glyph_block(TextAtlas& atlas, uint32_t w, uint32_t h, const Cell* cells, const InkSums& sums,
+                                                 Texels texels) {
     // A mask the atlas could never hold is refused before anything is sized by it.
     if (atlas.pixels.empty() || w > kAtlasWidth - 4 || h > kAtlasHeight - 4) return std::nullopt;
-    float total = 0.0f, sum_x = 0.0f, sum_y = 0.0f;
-    for (uint32_t y = 0; y < h; ++y) {
-        const Cell* row = cells + size_t{y} * w;
-        const float fy = static_cast<float>(y) + 0.5f;
-        for (uint32_t x = 0; x < w; ++x) {
-            const float v = ink_of(row[x]);
-            if (v > 0.0f) {
-                total += v;
-                sum_x += v * (static_cast<float>(x) + 0.5f);
-                sum_y += v * fy;
-            }
-        }
-    }
     const uint32_t bw = w + 4;
     const uint32_t bh = h + 4;
     std::array<float, 2> ink{static_cast<float>(bw) / 2.0f, static_cast<float>(bh) / 2.0f};
-    if (total > 0.0001f) ink = {sum_x / total + 2.0f, sum_y / total + 2.0f};
+    if (sums.total > 0.0001f) ink = {sums.sum_x / sums.total + 2.0f, sums.sum_y / sums.total + 2.0f};
 
     const auto pos = ui_atlas_skyline_alloc(atlas.skyline, bw, bh);
     if (!pos) return std::nullopt;
+    prefetch_block_rows(atlas, *pos, bw, bh);
     // The mask with 3 cells of zeros around it: block texels reach 2 cells out, their halo one more.
     constexpr int64_t kPad = 3;
     const int64_t pw = int64_t{w} + 2 * kPad;
     // Kept between glyphs: the warm-up draws thousands, each a fresh allocation otherwise.
     thread_local std::vector<Cell> padded;
-    padded.assign(static_cast<size_t>(pw * (int64_t{h} + 2 * kPad)), Cell{});
+    padded.assign(static_cast<size_t>(pw * (int64_t{h} + 2 * kPad)) + kRowSlack, Cell{});
     for (uint32_t y = 0; y < h; ++y)
         std::copy_n(cells + size_t{y} * w, w, padded.begin() + static_cast<ptrdiff_t>((y + kPad) * pw + kPad));
     uint8_t* dst = atlas.pixels.data();
@@ -190,7 +214,7 @@ std::optional<GlyphMaskBlock> insert_glyph_block(TextAtlas& atlas, uint32_t w, u
         uint8_t* out = dst + size_t{pos->y + Y} * kAtlasRowBytes + size_t{pos->x} * 4;
         // Block texel (X, Y) shows mask cell (X - 2, Y - 2).
         const Cell* row = padded.data() + static_cast<ptrdiff_t>((int64_t{Y} - 2 + kPad) * pw - 2 + kPad);
-        for (uint32_t X = 0; X < bw; ++X, out += 4) texel(row + X, pw, out);
+        texels(row, pw, out, bw);
     }
     release_if_large(padded);
     ui_atlas_widen_dirty_rows(atlas.dirty_rows, pos->y, bh);
@@ -228,19 +252,71 @@ const MaskTables& mask_tables() {
     return tables;
 }
 
-std::optional<GlyphMaskBlock> insert_glyph_sums(TextAtlas& atlas, uint32_t w, uint32_t h, const uint16_t* sums) {
+#if defined(__SSE2__)
+// q() on four lanes of 0 <= t, as q4() rounds.
+__m128i q_sse(__m128 t) {
+    t = _mm_mul_ps(_mm_min_ps(t, _mm_set1_ps(1.0f)), _mm_set1_ps(255.0f));
+    const __m128i whole = _mm_cvttps_epi32(t);
+    const __m128 frac = _mm_sub_ps(t, _mm_cvtepi32_ps(whole));
+    return _mm_sub_epi32(whole, _mm_castps_si128(_mm_cmpge_ps(frac, _mm_set1_ps(0.5f))));
+}
+
+// The halo byte of four texels from their diagonal cells and cross maxima (32-bit lanes): the
+// tables' rule computed as they were built, with max(q(a), q(b)) as q(max(a, b)) since q() is
+// monotonic.
+__m128i halo_sse(__m128i diagonal, __m128i cross) {
+    const auto value = [](__m128i s) {
+        return _mm_mul_ps(_mm_div_ps(_mm_cvtepi32_ps(s), _mm_set1_ps(255.0f)), _mm_set1_ps(0.0625f));
+    };
+    return q_sse(_mm_max_ps(_mm_mul_ps(_mm_set1_ps(0.96f), value(diagonal)), _mm_mul_ps(_mm_set1_ps(0.44f), value(cross))));
+}
+
+// A row of block texels from sum cells, each fill, halo, 255 and the larger of the two (bytes in
+// memory order), eight at a time. A sum is at most 4,080, so signed 16-bit maxima order the sums,
+// and the fill q(s / 255 / 16) is (s + 8) >> 4 for every sum (the table's value for each).
+void sum_texel_row(const MaskTables&, const uint16_t* v, int64_t pw, uint8_t* out, uint32_t n) {
+    const auto load = [](const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const __m128i zero = _mm_setzero_si128();
+    uint32_t x = 0;
+    for (; x < n; x += 8, v += 8) {
+        const __m128i cross = _mm_max_epi16(_mm_max_epi16(load(v - 1), load(v + 1)), _mm_max_epi16(load(v - pw), load(v + pw)));
+        const __m128i diagonal = load(v - pw - 1);
+        const __m128i fill = _mm_srli_epi16(_mm_add_epi16(load(v), _mm_set1_epi16(8)), 4);
+        const __m128i halo = _mm_packs_epi32(halo_sse(_mm_unpacklo_epi16(diagonal, zero), _mm_unpacklo_epi16(cross, zero)),
+                                             halo_sse(_mm_unpackhi_epi16(diagonal, zero), _mm_unpackhi_epi16(cross, zero)));
+        const __m128i low = _mm_or_si128(fill, _mm_slli_epi16(halo, 8));
+        const __m128i high = _mm_or_si128(_mm_set1_epi16(0xFF), _mm_slli_epi16(_mm_max_epi16(fill, halo), 8));
+        const __m128i first = _mm_unpacklo_epi16(low, high);
+        const __m128i second = _mm_unpackhi_epi16(low, high);
+        if (n - x >= 8) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), first);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x + 16), second);
+        } else {
+            alignas(16) uint8_t group[32];
+            _mm_store_si128(reinterpret_cast<__m128i*>(group), first);
+            _mm_store_si128(reinterpret_cast<__m128i*>(group + 16), second);
+            std::memcpy(out + 4 * x, group, 4 * size_t{n - x});
+        }
+    }
+}
+#else
+void sum_texel_row(const MaskTables& t, const uint16_t* v, int64_t pw, uint8_t* out, uint32_t n) {
+    static_assert(std::endian::native == std::endian::little);
+    for (uint32_t x = 0; x < n; ++x, ++v) {
+        const uint16_t cross = std::max(std::max(v[-1], v[1]), std::max(v[-pw], v[pw]));
+        const uint32_t fill = t.fill[v[0]];
+        const uint32_t halo = std::max(t.diagonal[v[-pw - 1]], t.edge[cross]);
+        const uint32_t texel = fill | halo << 8 | 0xFFu << 16 | std::max(fill, halo) << 24;
+        std::memcpy(out + 4 * x, &texel, 4);
+    }
+}
+#endif
+
+std::optional<GlyphMaskBlock> insert_glyph_sums(TextAtlas& atlas, uint32_t w, uint32_t h, const uint16_t* sums, const InkSums& ink) {
     const MaskTables& t = mask_tables();
     return insert_glyph_block(
-        atlas, w, h, sums, [&t](uint16_t s) { return t.ink[s]; },
-        [&t](const uint16_t* v, int64_t pw, uint8_t* out) {
-            const uint16_t cross = std::max(std::max(v[-1], v[1]), std::max(v[-pw], v[pw]));
-            const uint32_t fill = t.fill[v[0]];
-            const uint32_t halo = std::max(t.diagonal[v[-pw - 1]], t.edge[cross]);
-            // One 4-byte store: fill, halo, 255, the larger of the two (bytes in memory order).
-            static_assert(std::endian::native == std::endian::little);
-            const uint32_t texel = fill | halo << 8 | 0xFFu << 16 | std::max(fill, halo) << 24;
-            std::memcpy(out, &texel, 4);
-        });
+        atlas, w, h, sums, ink,
+        [&t](const uint16_t* row, int64_t pw, uint8_t* out, uint32_t n) { sum_texel_row(t, row, pw, out, n); });
 }
 
 // Ordinary styles: rasterise at four times the size and box-filter 4 x 4.
@@ -267,6 +343,8 @@ std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face
     thread_local std::vector<uint16_t> sums;
     sums.resize(size_t{mw} * mh);
     const uint32_t whole = raster.width / 4;
+    const MaskTables& tables = mask_tables();
+    InkSums ink;
     for (uint32_t my = 0; my < mh; ++my) {
         const uint32_t rows = std::min(4u, raster.height - 4 * my);
         const uint8_t* row[4];
@@ -304,9 +382,12 @@ std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face
                 for (uint32_t sx = 4 * cx; sx < end; ++sx) sum += row[k][sx];
             out[cx] = static_cast<uint16_t>(sum);
         }
+        // The row's ink while its sums are at hand; the next row's sums overlap these additions.
+        const float fy = static_cast<float>(my) + 0.5f;
+        for (cx = 0; cx < mw; ++cx) ink.add(tables.ink[out[cx]], cx, fy);
     }
     const float advance = std::max(round_quarter(raster.advance), 1.0f);
-    const auto block = insert_glyph_sums(atlas, mw, mh, sums.data());
+    const auto block = insert_glyph_sums(atlas, mw, mh, sums.data(), ink);
     release_if_large(sums);
     if (!block) {
         GlyphEntry e = white_entry(atlas);
@@ -475,6 +556,7 @@ std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face,
         e.advance = advance;
         return {e, false};
     }
+    prefetch_block_rows(atlas, *pos, W, H);
 
     // Work on the sample grid the block reads: source x from -12 to 2W - 13 (y likewise), padded
     // by the glow radius so no tap needs a bounds check, and on the right to whole groups of four
@@ -611,15 +693,24 @@ Result<TextAtlas> ui_text_atlas_new(std::span<const uint8_t> regular, std::span<
 std::optional<GlyphMaskBlock> ui_atlas_insert_glyph_mask(TextAtlas& atlas, uint32_t w, uint32_t h,
                                                          std::span<const float> coverage) {
     if (uint64_t{w} * h > coverage.size()) return std::nullopt;
+    InkSums ink;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const float v = coverage[size_t{y} * w + x];
+            ink.add(v > 0.01f ? v : 0.0f, x, static_cast<float>(y) + 0.5f);
+        }
     return insert_glyph_block(
-        atlas, w, h, coverage.data(), [](float v) { return v > 0.01f ? v : 0.0f; },
-        [](const float* v, int64_t pw, uint8_t* out) {
-            const float cross = std::max(std::max(v[-1], v[1]), std::max(v[-pw], v[pw]));
-            const float halo = std::max(0.96f * v[-pw - 1], 0.44f * cross);
-            out[0] = q(v[0]);
-            out[1] = q(halo);
-            out[2] = 255;
-            out[3] = std::max(out[0], out[1]);
+        atlas, w, h, coverage.data(), ink,
+        [](const float* row, int64_t pw, uint8_t* out, uint32_t n) {
+            for (uint32_t x = 0; x < n; ++x, out += 4) {
+                const float* v = row + x;
+                const float cross = std::max(std::max(v[-1], v[1]), std::max(v[-pw], v[pw]));
+                const float halo = std::max(0.96f * v[-pw - 1], 0.44f * cross);
+                out[0] = q(v[0]);
+                out[1] = q(halo);
+                out[2] = 255;
+                out[3] = std::max(out[0], out[1]);
+            }
         });
 }
 

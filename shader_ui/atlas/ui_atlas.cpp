@@ -79,6 +79,46 @@ uint32_t first_equal(const int16_t* v, uint32_t n, int16_t value) {
     return i;
 }
 
+// The narrow packer's window tops, kept between allocations: level k holds, for each start g,
+// the top of the 2^k columns from g (16-bit columns as clamp_to_16_bits gives them). They describe
+// `seen`; a skyline that differs from it (another atlas, or one changed by its owner) rebuilds
+// them, and each allocation updates only the entries its columns reach.
+constexpr uint32_t kTopLevels = 6;  // widths 1 .. 32, kNarrowColumns
+struct SkylineTops {
+    bool valid = false;
+    std::array<uint32_t, kSkylineColumns> seen{};
+    std::array<std::array<int16_t, kSkylineColumns>, kTopLevels> level{};
+    std::array<int16_t, kSkylineColumns> run{};
+};
+static_assert(uint32_t{1} << (kTopLevels - 1) == kNarrowColumns);
+
+SkylineTops& skyline_tops(const std::array<uint32_t, kSkylineColumns>& skyline) {
+    thread_local SkylineTops tops;
+    if (tops.valid && std::memcmp(tops.seen.data(), skyline.data(), sizeof skyline) == 0) return tops;
+    tops.seen = skyline;
+    clamp_to_16_bits(skyline, tops.level[0]);
+    for (uint32_t k = 1; k < kTopLevels; ++k) {
+        const uint32_t half = uint32_t{1} << (k - 1);
+        widen_tops(tops.level[k - 1].data(), tops.level[k].data(), kSkylineColumns - 2 * half + 1, half);
+    }
+    tops.valid = true;
+    return tops;
+}
+
+// Columns [first, first + c) of the skyline became `height`.
+void raise_tops(SkylineTops& tops, uint32_t first, uint32_t c, uint32_t height) {
+    std::fill_n(tops.seen.begin() + first, c, height);
+    std::fill_n(tops.level[0].begin() + first, c, static_cast<int16_t>(std::min<uint32_t>(height, INT16_MAX)));
+    for (uint32_t k = 1; k < kTopLevels; ++k) {
+        const uint32_t width = uint32_t{1} << k;
+        const uint32_t half = width / 2;
+        const uint32_t begin = first + 1 > width ? first + 1 - width : 0;
+        const uint32_t end = std::min(first + c, kSkylineColumns - width + 1);
+        for (uint32_t g = begin; g < end; ++g)
+            tops.level[k][g] = std::max(tops.level[k - 1][g], tops.level[k - 1][g + half]);
+    }
+}
+
 bool has_upper_ascii(std::string_view s) {
     return std::any_of(s.begin(), s.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
@@ -218,33 +258,18 @@ std::optional<AtlasPosition> ui_atlas_skyline_alloc(std::array<uint32_t, kSkylin
     std::optional<uint32_t> best;
     uint32_t best_top = 0;
     const uint32_t starts = kSkylineColumns - c + 1;
+    SkylineTops* tops = nullptr;
     if (c <= kNarrowColumns) {
         // Narrow blocks (every glyph): the top of each run of c columns, in 16 bits for eight-wide
-        // maxima, then the first lowest run that fits. A column above 16 bits can
-        // hold nothing anyway, so clamping it changes nothing. The tops come from windows of
-        // doubling width (each entry the maximum over [g, g + width)), then from the two
-        // overlapping windows that cover c columns: log2(c) + 1 passes instead of c - 1.
-        std::array<int16_t, kSkylineColumns> a, b;
-        clamp_to_16_bits(skyline, a);
-        // Each pass reads one array and writes the other. The last pass writes the `starts` run
-        // tops and gives their least.
-        int16_t* cur = a.data();
-        int16_t* next = b.data();
-        uint32_t width = 1;
-        int16_t lowest = INT16_MAX;
-        for (; 2 * width <= c; width *= 2) {
-            lowest = widen_tops(cur, next, kSkylineColumns - 2 * width + 1, width);
-            std::swap(cur, next);
-        }
-        if (width < c) {
-            lowest = widen_tops(cur, next, starts, c - width);
-            std::swap(cur, next);
-        }
-        const int16_t* const run = cur;
-        if (c == 1)
-            for (uint32_t g = 0; g < starts; ++g) lowest = std::min(lowest, run[g]);
+        // maxima, then the first lowest run that fits. A column above 16 bits can hold nothing
+        // anyway, so clamping it changes nothing. The tops come from the two overlapping windows
+        // of the kept level that cover c columns.
+        tops = &skyline_tops(skyline);
+        const uint32_t k = static_cast<uint32_t>(std::bit_width(c)) - 1;
+        const uint32_t width = uint32_t{1} << k;
+        const int16_t lowest = widen_tops(tops->level[k].data(), tops->run.data(), starts, c - width);
         if (uint64_t(lowest) + need <= kAtlasHeight) {
-            best = first_equal(run, starts, lowest);
+            best = first_equal(tops->run.data(), starts, lowest);
             best_top = static_cast<uint32_t>(lowest);
         }
     } else {
@@ -268,6 +293,7 @@ std::optional<AtlasPosition> ui_atlas_skyline_alloc(std::array<uint32_t, kSkylin
     if (!best) return std::nullopt;
     const uint32_t new_height = static_cast<uint32_t>(best_top + need);
     std::fill(skyline.begin() + *best, skyline.begin() + *best + c, new_height);
+    if (tops) raise_tops(*tops, *best, c, new_height);
     return AtlasPosition{4 * *best + 2, best_top + 2};
 }
 
