@@ -96,7 +96,8 @@ int16_t least_of(const int16_t* v, size_t n) {
 
 // The narrow packer's window tops, kept between allocations: level k holds, for each start g,
 // the top of the 2^k columns from g (16-bit columns as clamp_to_16_bits gives them), and the least
-// of each block of 64 of them. They describe `seen`; a skyline that differs from it (another
+// of each block of 64 of them (worked out when a run at that level is next looked for, since each
+// glyph size asks for only one or two levels). They describe `seen`; a skyline that differs from it (another
 // atlas, or one changed by its owner) rebuilds them, and each allocation updates only the entries
 // its columns reach.
 constexpr uint32_t kTopLevels = 6;  // widths 1 .. 32, kNarrowColumns
@@ -107,6 +108,7 @@ struct SkylineTops {
     std::array<uint32_t, kSkylineColumns> seen{};
     std::array<std::array<int16_t, kSkylineColumns>, kTopLevels> level{};
     std::array<std::array<int16_t, kTopBlocks>, kTopLevels> block_low{};
+    std::array<uint32_t, kTopLevels> stale_blocks{};  // bit b: block_low[k][b] is out of date
     std::array<int16_t, kSkylineColumns> run{};
 };
 static_assert(uint32_t{1} << (kTopLevels - 1) == kNarrowColumns);
@@ -114,11 +116,17 @@ static_assert(uint32_t{1} << (kTopLevels - 1) == kNarrowColumns);
 // Starts with a whole window at level k.
 constexpr uint32_t level_starts(uint32_t k) { return kSkylineColumns - (uint32_t{1} << k) + 1; }
 
-void refresh_block_lows(SkylineTops& tops, uint32_t k, uint32_t begin, uint32_t end) {
-    for (uint32_t b = begin / kTopBlock; b * kTopBlock < end; ++b) {
-        const uint32_t from = b * kTopBlock;
-        tops.block_low[k][b] = least_of(tops.level[k].data() + from, std::min(kTopBlock, level_starts(k) - from));
+static_assert(kTopBlocks <= 32);
+void mark_blocks_stale(SkylineTops& tops, uint32_t k, uint32_t begin, uint32_t end) {
+    for (uint32_t b = begin / kTopBlock; b * kTopBlock < end; ++b) tops.stale_blocks[k] |= uint32_t{1} << b;
+}
+
+void refresh_block_lows(SkylineTops& tops, uint32_t k) {
+    for (uint32_t stale = tops.stale_blocks[k]; stale != 0; stale &= stale - 1) {
+        const uint32_t from = static_cast<uint32_t>(std::countr_zero(stale)) * kTopBlock;
+        tops.block_low[k][from / kTopBlock] = least_of(tops.level[k].data() + from, std::min(kTopBlock, level_starts(k) - from));
     }
+    tops.stale_blocks[k] = 0;
 }
 
 SkylineTops& skyline_tops(const std::array<uint32_t, kSkylineColumns>& skyline) {
@@ -130,7 +138,7 @@ SkylineTops& skyline_tops(const std::array<uint32_t, kSkylineColumns>& skyline) 
         const uint32_t half = uint32_t{1} << (k - 1);
         widen_tops(tops.level[k - 1].data(), tops.level[k].data(), level_starts(k), half);
     }
-    for (uint32_t k = 0; k < kTopLevels; ++k) refresh_block_lows(tops, k, 0, level_starts(k));
+    for (uint32_t k = 0; k < kTopLevels; ++k) mark_blocks_stale(tops, k, 0, level_starts(k));
     tops.valid = true;
     return tops;
 }
@@ -139,14 +147,14 @@ SkylineTops& skyline_tops(const std::array<uint32_t, kSkylineColumns>& skyline) 
 void raise_tops(SkylineTops& tops, uint32_t first, uint32_t c, uint32_t height) {
     std::fill_n(tops.seen.begin() + first, c, height);
     std::fill_n(tops.level[0].begin() + first, c, static_cast<int16_t>(std::min<uint32_t>(height, INT16_MAX)));
-    refresh_block_lows(tops, 0, first, first + c);
+    mark_blocks_stale(tops, 0, first, first + c);
     for (uint32_t k = 1; k < kTopLevels; ++k) {
         const uint32_t width = uint32_t{1} << k;
         const uint32_t half = width / 2;
         const uint32_t begin = first + 1 > width ? first + 1 - width : 0;
         const uint32_t end = std::min(first + c, level_starts(k));
         widen_tops(tops.level[k - 1].data() + begin, tops.level[k].data() + begin, end - begin, half);
-        refresh_block_lows(tops, k, begin, end);
+        mark_blocks_stale(tops, k, begin, end);
     }
 }
 
@@ -157,6 +165,7 @@ void raise_tops(SkylineTops& tops, uint32_t first, uint32_t c, uint32_t height) 
 std::pair<int16_t, uint32_t> lowest_run(SkylineTops& tops, uint32_t k, uint32_t c, uint32_t starts) {
     const uint32_t shift = c - (uint32_t{1} << k);
     const uint32_t blocks = (starts + kTopBlock - 1) / kTopBlock;
+    refresh_block_lows(tops, k);
     const auto& bounds = tops.block_low[k];
     int16_t lowest = INT16_MAX;
     uint32_t at = kSkylineColumns;
