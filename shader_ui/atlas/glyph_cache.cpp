@@ -421,7 +421,7 @@ I32x4 q4(F32x4 t) {
 
 // The combat glyph's working grids, kept between glyphs like the mask buffers.
 struct CombatScratch {
-    std::vector<float> padded, h1, h2, h3, glow, zero;
+    std::vector<float> padded, h1, h2, h3, p1, p2, p3, p4, glow, zero;
     std::array<std::vector<float>, 2> halo_rows;
 };
 CombatScratch& combat_scratch() {
@@ -433,46 +433,55 @@ CombatScratch& combat_scratch() {
 // offsets d with |d|^2 <= 20. The weight is 1 for |d|^2 <= 10 (a disc, taken from running maxima
 // of rows) and one constant per ring beyond it; a positive constant times a ring's maximum equals
 // the maximum of its weighted taps, so this is the tap-by-tap result. |d|^2 = 20 weighs 0.
-// `c` is a pw x ph grid, pw a multiple of 4; glow is computed for rows y0 .. y1 - 1 over columns
-// 12 .. pw - 12 (past the ink's reach of 4 cells it is 0 anyway), and is 0 in every other cell
-// of those rows; rows y0 - 7 .. y1 + 6 must lie in the grid. Other rows are not written.
-void combat_glow(CombatScratch& s, int64_t pw, int64_t y0, int64_t y1) {
+// `c` is a pw x ph grid, pw a multiple of 4, whose columns from ink_end on are 0; glow is
+// computed for rows y0 .. y1 - 1 over columns 12 .. ink_end + 3 (past the ink's reach of 4 cells
+// it is 0 anyway; in whole groups of four, at most to pw - 12), and is 0 in every other cell of
+// those rows; rows y0 - 4 .. y1 + 3 must lie in the grid. Other rows are not written.
+void combat_glow(CombatScratch& s, int64_t pw, int64_t ink_end, int64_t y0, int64_t y1) {
     const auto weight = [](int d2) { return std::clamp(4.45f - std::sqrt(static_cast<float>(d2)), 0.0f, 1.0f); };
     static const float w13 = weight(13), w16 = weight(16), w17 = weight(17), w18 = weight(18);
     const float* const c = s.padded.data();
-    // Row maxima over half-widths 1, 2 and 3, each over the columns the next one reads.
-    for (int64_t y = y0 - 3; y < y1 + 3; ++y) {
+    const int64_t x1 = std::min(pw - 12, 12 + (ink_end + 4 - 12 + 3) / 4 * 4);
+    // Per row, the pair maxima p_k = max(c(x - k), c(x + k)) and the row maxima h_k over half-widths
+    // 1, 2 and 3, so each ring below reads whole rows without horizontal offsets.
+    for (int64_t y = y0 - 4; y < y1 + 4; ++y) {
         const float* cr = c + y * pw;
-        float* a = s.h1.data() + y * pw;
-        float* b = s.h2.data() + y * pw;
-        float* d = s.h3.data() + y * pw;
-        for (int64_t x = 4; x < pw - 4; x += 4)
-            lanes_store(a + x, lanes_max(lanes_max(lanes_load(cr + x - 1), lanes_load(cr + x)), lanes_load(cr + x + 1)));
-        for (int64_t x = 8; x < pw - 8; x += 4) lanes_store(b + x, lanes_max(lanes_load(a + x - 1), lanes_load(a + x + 1)));
-        for (int64_t x = 12; x < pw - 12; x += 4) lanes_store(d + x, lanes_max(lanes_load(b + x - 1), lanes_load(b + x + 1)));
+        const int64_t o = y * pw;
+        for (int64_t x = 12; x < x1; x += 4) {
+            const auto at = [cr, x](int64_t dx) { return lanes_load(cr + x + dx); };
+            const F32x4 p1 = lanes_max(at(-1), at(1)), p2 = lanes_max(at(-2), at(2)), p3 = lanes_max(at(-3), at(3));
+            const F32x4 h1 = lanes_max(at(0), p1), h2 = lanes_max(h1, p2);
+            lanes_store(s.p1.data() + o + x, p1);
+            lanes_store(s.p2.data() + o + x, p2);
+            lanes_store(s.p3.data() + o + x, p3);
+            lanes_store(s.p4.data() + o + x, lanes_max(at(-4), at(4)));
+            lanes_store(s.h1.data() + o + x, h1);
+            lanes_store(s.h2.data() + o + x, h2);
+            lanes_store(s.h3.data() + o + x, lanes_max(h2, p3));
+        }
     }
     for (int64_t y = y0; y < y1; ++y) {
         const auto row = [&](const std::vector<float>& m, int64_t dy) { return m.data() + (y + dy) * pw; };
-        const float *cm4 = row(s.padded, -4), *cm3 = row(s.padded, -3), *cm2 = row(s.padded, -2),
-                    *cm1 = row(s.padded, -1), *c0 = row(s.padded, 0), *cp1 = row(s.padded, 1),
-                    *cp2 = row(s.padded, 2), *cp3 = row(s.padded, 3), *cp4 = row(s.padded, 4);
+        const float *cm4 = row(s.padded, -4), *cp4 = row(s.padded, 4);
         const float *h3m1 = row(s.h3, -1), *h30 = row(s.h3, 0), *h3p1 = row(s.h3, 1), *h2m2 = row(s.h2, -2),
                     *h2p2 = row(s.h2, 2), *h1m3 = row(s.h1, -3), *h1p3 = row(s.h1, 3);
+        const float *p1m4 = row(s.p1, -4), *p1p4 = row(s.p1, 4), *p2m3 = row(s.p2, -3), *p2p3 = row(s.p2, 3),
+                    *p3m3 = row(s.p3, -3), *p3m2 = row(s.p3, -2), *p3p2 = row(s.p3, 2), *p3p3 = row(s.p3, 3),
+                    *p4m1 = row(s.p4, -1), *p40 = row(s.p4, 0), *p4p1 = row(s.p4, 1);
         float* out = s.glow.data() + y * pw;
         std::fill(out, out + 12, 0.0f);
-        std::fill(out + pw - 12, out + pw, 0.0f);
-        for (int64_t x = 12; x < pw - 12; x += 4) {
-            const auto at = [x](const float* r, int64_t dx) { return lanes_load(r + x + dx); };
+        std::fill(out + x1, out + pw, 0.0f);
+        for (int64_t x = 12; x < x1; x += 4) {
+            const auto at = [x](const float* r) { return lanes_load(r + x); };
             // Disc rows: half-width 3 for |dy| <= 1, 2 for |dy| = 2, 1 for |dy| = 3.
-            F32x4 g = lanes_max(lanes_max(at(h30, 0), at(h3m1, 0)), at(h3p1, 0));
-            g = lanes_max(g, lanes_max(at(h2m2, 0), at(h2p2, 0)));
-            g = lanes_max(g, lanes_max(at(h1m3, 0), at(h1p3, 0)));
-            const F32x4 r13 = lanes_max(lanes_max(lanes_max(at(cm3, -2), at(cm3, 2)), lanes_max(at(cp3, -2), at(cp3, 2))),
-                                    lanes_max(lanes_max(at(cm2, -3), at(cm2, 3)), lanes_max(at(cp2, -3), at(cp2, 3))));
-            const F32x4 r16 = lanes_max(lanes_max(at(cm4, 0), at(cp4, 0)), lanes_max(at(c0, -4), at(c0, 4)));
-            const F32x4 r17 = lanes_max(lanes_max(lanes_max(at(cm4, -1), at(cm4, 1)), lanes_max(at(cp4, -1), at(cp4, 1))),
-                                    lanes_max(lanes_max(at(cm1, -4), at(cp1, -4)), lanes_max(at(cm1, 4), at(cp1, 4))));
-            const F32x4 r18 = lanes_max(lanes_max(at(cm3, -3), at(cm3, 3)), lanes_max(at(cp3, -3), at(cp3, 3)));
+            F32x4 g = lanes_max(lanes_max(at(h30), at(h3m1)), at(h3p1));
+            g = lanes_max(g, lanes_max(at(h2m2), at(h2p2)));
+            g = lanes_max(g, lanes_max(at(h1m3), at(h1p3)));
+            // Rings: (2, 3) and (3, 2); (0, 4) and (4, 0); (1, 4) and (4, 1); (3, 3), every sign.
+            const F32x4 r13 = lanes_max(lanes_max(at(p2m3), at(p2p3)), lanes_max(at(p3m2), at(p3p2)));
+            const F32x4 r16 = lanes_max(lanes_max(at(cm4), at(cp4)), at(p40));
+            const F32x4 r17 = lanes_max(lanes_max(at(p1m4), at(p1p4)), lanes_max(at(p4m1), at(p4p1)));
+            const F32x4 r18 = lanes_max(at(p3m3), at(p3p3));
             g = lanes_max(g, w13 * r13);
             g = lanes_max(g, w16 * r16);
             g = lanes_max(g, w17 * r17);
@@ -569,7 +578,7 @@ std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face,
     const int64_t ph = gh + 2 * kPad;
     const size_t cells = static_cast<size_t>(pw * ph);
     scratch.padded.assign(cells, 0.0f);
-    for (std::vector<float>* v : {&scratch.h1, &scratch.h2, &scratch.h3, &scratch.glow})
+    for (std::vector<float>* v : {&scratch.h1, &scratch.h2, &scratch.h3, &scratch.p1, &scratch.p2, &scratch.p3, &scratch.p4, &scratch.glow})
         if (v->size() < cells) v->resize(cells);
     const auto at = [&](int64_t x, int64_t y) -> size_t { return static_cast<size_t>((y - kOrigin + kPad) * pw + (x - kOrigin + kPad)); };
     for (int64_t y = 0; y < h4; ++y) {
@@ -580,7 +589,7 @@ std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face,
     // Glow reaches 5 rows beyond the ink: rows [-5, h4 + 5) in raster coordinates.
     const int64_t glow_y0 = kPad - kOrigin - 5;
     const int64_t glow_y1 = kPad - kOrigin + h4 + 5;
-    combat_glow(scratch, pw, glow_y0, glow_y1);
+    combat_glow(scratch, pw, kPad - kOrigin + w4, glow_y0, glow_y1);
     scratch.zero.assign(static_cast<size_t>(pw), 0.0f);
     const float glyph_h = static_cast<float>(std::max<int64_t>(h4, 1));
 
