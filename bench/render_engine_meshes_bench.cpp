@@ -6,6 +6,11 @@
 // - BM_VertexHeightPass: a reference, not a target: one pass reading every vertex's height, which
 //   the island search must make too (any vertex can decide its island's rank) and the linear pass
 //   does not; 57.6 MB of vertices against its 4.8 MB of indices.
+// - BM_GrassLodFloor: a reference, not a target: the least any island search by union-find must do
+//   over the same mesh, the height pass plus a union-find over the triangles' corners (path
+//   halving, union by size, the search's own prefetching), with no labels, ranks or lists.
+// - BM_GrassLodFloorWithLists: the floor plus writing the two lists themselves, each triangle to
+//   the lists its island joins (known beforehand here, so no ranking is timed).
 // - BM_StreamIntake: one intake call takes at most its limit of queued meshes (`taken` per call).
 #include <benchmark/benchmark.h>
 
@@ -18,6 +23,7 @@
 
 #include "bench/support/heap_allocations.h"
 #include "platform/channel.h"
+#include "platform/memory_hints.h"
 #include "render_engine/assets/boot_assets.h"
 #include "render_engine/assets/gpu_mesh.h"
 #include "render_engine/assets/mesh_registry.h"
@@ -94,6 +100,103 @@ void BM_VertexHeightPass(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * g.vertices.size()));
 }
 BENCHMARK(BM_VertexHeightPass)->Unit(benchmark::kMillisecond);
+
+struct FloorNode {
+    uint32_t parent;
+    uint32_t size;
+};
+
+uint32_t floor_root(FloorNode* nodes, uint32_t x) {
+    while (nodes[x].parent != x) {
+        const uint32_t p = nodes[x].parent;
+        nodes[x].parent = nodes[p].parent;
+        x = nodes[p].parent;
+    }
+    return x;
+}
+
+// The root of the joined island.
+uint32_t floor_unite(FloorNode* nodes, uint32_t a, uint32_t b) {
+    if (a == b) return a;
+    if (nodes[a].size < nodes[b].size) std::swap(a, b);
+    nodes[b].parent = a;
+    nodes[a].size += nodes[b].size;
+    return a;
+}
+
+// The floor's height pass and union-find; with `lists` (a byte per vertex: 1 for the first list,
+// 2 for the second), also the two lists as the search writes them.
+struct FloorLists {
+    std::vector<uint8_t> of_vertex;
+    size_t lod1 = 0, lod2 = 0;  // indices in each list
+};
+
+void grass_lod_floor(benchmark::State& state, const FloorLists* lists) {
+    const Grass& g = grass();
+    const size_t vc = g.vertices.size();
+    const size_t triangles = g.indices.size() / 3;
+    std::vector<FloorNode> nodes;
+    nodes.reserve(vc);
+    advise_large_pages(nodes.data(), vc * sizeof(FloorNode));
+    nodes.resize(vc);
+    std::vector<float> heights(vc);
+    FloorNode* const n = nodes.data();
+    for (auto _ : state) {
+        for (uint32_t v = 0; v < vc; ++v) {
+            __builtin_prefetch(&g.vertices[std::min<size_t>(v + 48, vc - 1)].tangent);
+            heights[v] = std::max(g.vertices[v].tangent.x, 0.0f);
+            n[v] = {v, 1};
+        }
+        bool in_range = true;
+        for (size_t t = 0; t < triangles; ++t) {
+            if (t + 32 < triangles) __builtin_prefetch(&n[std::min<size_t>(g.indices[3 * (t + 32)], vc - 1)]);
+            const uint32_t a = g.indices[3 * t], b = g.indices[3 * t + 1], c = g.indices[3 * t + 2];
+            in_range &= a < vc && b < vc && c < vc;
+            const uint32_t ab = floor_unite(n, floor_root(n, a), floor_root(n, b));
+            floor_unite(n, ab, floor_root(n, c));
+        }
+        benchmark::DoNotOptimize(in_range);
+        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(heights.data());
+        benchmark::ClobberMemory();
+        if (!lists) continue;
+        // Fresh lists of their final sizes (and one spare triangle), as the search makes them.
+        std::vector<uint32_t> lod1(lists->lod1 + 3), lod2(lists->lod2 + 3);
+        uint32_t* to1 = lod1.data();
+        uint32_t* to2 = lod2.data();
+        for (size_t t = 0; t < triangles; ++t) {
+            const uint32_t* const tri = g.indices.data() + 3 * t;
+            const uint32_t a = tri[0], b = tri[1], c = tri[2];
+            const uint8_t in = lists->of_vertex[a];
+            to1[0] = a, to1[1] = b, to1[2] = c;
+            to2[0] = a, to2[1] = b, to2[2] = c;
+            to1 += 3 * (in & 1u);
+            to2 += 3 * ((in & 2u) >> 1);
+        }
+        lod1.resize(static_cast<size_t>(to1 - lod1.data()));
+        lod2.resize(static_cast<size_t>(to2 - lod2.data()));
+        benchmark::DoNotOptimize(lod1.data());
+        benchmark::DoNotOptimize(lod2.data());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * g.indices.size()));
+}
+
+void BM_GrassLodFloor(benchmark::State& state) { grass_lod_floor(state, nullptr); }
+BENCHMARK(BM_GrassLodFloor)->Unit(benchmark::kMillisecond);
+
+void BM_GrassLodFloorWithLists(benchmark::State& state) {
+    const Grass& g = grass();
+    const auto lods = grass_lod_indices(g.vertices, g.indices);
+    if (!lods) {
+        state.SkipWithError("no levels");
+        return;
+    }
+    FloorLists lists{std::vector<uint8_t>(g.vertices.size(), 0), lods->lod1.size(), lods->lod2.size()};
+    for (const uint32_t v : lods->lod1) lists.of_vertex[v] |= 1;
+    for (const uint32_t v : lods->lod2) lists.of_vertex[v] |= 2;
+    grass_lod_floor(state, &lists);
+}
+BENCHMARK(BM_GrassLodFloorWithLists)->Unit(benchmark::kMillisecond);
 
 void BM_FindGpuMesh(benchmark::State& state) {
     LoadedAssets assets;

@@ -12,6 +12,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/lanes4.h"
 #include "platform/utf8.h"
 #include "shader_ui/atlas/ui_atlas.h"
@@ -38,6 +42,8 @@ constexpr uint32_t kSpace = 0x20;
 // Largest glyph bitmap (at four times the size) worth rendering: anything bigger could never be
 // packed, and a hostile font must not make FreeType allocate without bound.
 constexpr int64_t kMaxRasterSide = 16384;
+// Zero cells after a padded mask, so a row of texels may be read in whole groups past its end.
+constexpr size_t kRowSlack = 16;
 // Cells of a mask buffer kept for the next glyph; a larger one (a huge glyph) is freed after use.
 constexpr size_t kKeptMaskCells = size_t{1} << 16;
 
@@ -148,41 +154,59 @@ GlyphEntry white_entry(const TextAtlas& atlas) {
 
 float round_quarter(float v) { return std::round(v / 4.0f); }
 
-// A glyph block from a w x h mask of cells (floats, or 4 x 4 coverage sums), with ink_of() giving
-// a cell's weight for the ink centre (its coverage 0..1 when above 0.01, else 0: the cell is
-// skipped) and texel() writing one block texel from the cell under it (neighbours at +-1 and +-pw,
-// zero outside the mask).
-template <typename Cell, typename Ink, typename Texel>
-std::optional<GlyphMaskBlock> insert_glyph_block(TextAtlas& atlas, uint32_t w, uint32_t h, const Cell* cells, Ink ink_of,
-                                                 Texel texel) {
+// Asks for the atlas lines a new block will cover before it is drawn: its rows lie 16 KiB apart,
+// each on its own page and mostly out of cache, and the misses then overlap instead of stalling
+// the texel stores one row at a time.
+void prefetch_block_rows(const TextAtlas& atlas, AtlasPosition pos, uint32_t w, uint32_t h) {
+#if defined(__SSE2__)
+    const uint8_t* first = atlas.pixels.data() + size_t{pos.y} * kAtlasRowBytes + size_t{pos.x} * 4;
+    const size_t last = 4 * size_t{w} - 1;
+    for (uint32_t y = 0; y < h; ++y, first += kAtlasRowBytes) {
+        _mm_prefetch(reinterpret_cast<const char*>(first), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(first + last), _MM_HINT_T0);
+    }
+#else
+    (void)atlas, (void)pos, (void)w, (void)h;
+#endif
+}
+
+// The ink centre's weighted sums over a mask's cells, taken row by row, left to right. A cell's
+// weight is its coverage 0..1 when above 0.01, else 0; adding a weight of 0 leaves the sums as
+// they are, so no cell needs a branch.
+struct InkSums {
+    float total = 0.0f;
+    float sum_x = 0.0f;
+    float sum_y = 0.0f;
+
+    void add(float v, uint32_t x, float fy) {
+        total += v;
+        sum_x += v * (static_cast<float>(x) + 0.5f);
+        sum_y += v * fy;
+    }
+};
+
+// A glyph block from a w x h mask of cells (floats, or 4 x 4 coverage sums) and its ink sums,
+// with texels(row, pw, out, n) writing a row of n block texels from the cells under them
+// (neighbours at +-1 and +-pw, zero outside the mask; up to 16 cells past the last row may be read).
+template <typename Cell, typename Texels>
+std::optional<GlyphMaskBlock> insert_glyph_block(TextAtlas& atlas, uint32_t w, uint32_t h, const Cell* cells, const InkSums& sums,
+                                                 Texels texels) {
     // A mask the atlas could never hold is refused before anything is sized by it.
     if (atlas.pixels.empty() || w > kAtlasWidth - 4 || h > kAtlasHeight - 4) return std::nullopt;
-    float total = 0.0f, sum_x = 0.0f, sum_y = 0.0f;
-    for (uint32_t y = 0; y < h; ++y) {
-        const Cell* row = cells + size_t{y} * w;
-        const float fy = static_cast<float>(y) + 0.5f;
-        for (uint32_t x = 0; x < w; ++x) {
-            const float v = ink_of(row[x]);
-            if (v > 0.0f) {
-                total += v;
-                sum_x += v * (static_cast<float>(x) + 0.5f);
-                sum_y += v * fy;
-            }
-        }
-    }
     const uint32_t bw = w + 4;
     const uint32_t bh = h + 4;
     std::array<float, 2> ink{static_cast<float>(bw) / 2.0f, static_cast<float>(bh) / 2.0f};
-    if (total > 0.0001f) ink = {sum_x / total + 2.0f, sum_y / total + 2.0f};
+    if (sums.total > 0.0001f) ink = {sums.sum_x / sums.total + 2.0f, sums.sum_y / sums.total + 2.0f};
 
     const auto pos = ui_atlas_skyline_alloc(atlas.skyline, bw, bh);
     if (!pos) return std::nullopt;
+    prefetch_block_rows(atlas, *pos, bw, bh);
     // The mask with 3 cells of zeros around it: block texels reach 2 cells out, their halo one more.
     constexpr int64_t kPad = 3;
     const int64_t pw = int64_t{w} + 2 * kPad;
     // Kept between glyphs: the warm-up draws thousands, each a fresh allocation otherwise.
     thread_local std::vector<Cell> padded;
-    padded.assign(static_cast<size_t>(pw * (int64_t{h} + 2 * kPad)), Cell{});
+    padded.assign(static_cast<size_t>(pw * (int64_t{h} + 2 * kPad)) + kRowSlack, Cell{});
     for (uint32_t y = 0; y < h; ++y)
         std::copy_n(cells + size_t{y} * w, w, padded.begin() + static_cast<ptrdiff_t>((y + kPad) * pw + kPad));
     uint8_t* dst = atlas.pixels.data();
@@ -190,7 +214,7 @@ std::optional<GlyphMaskBlock> insert_glyph_block(TextAtlas& atlas, uint32_t w, u
         uint8_t* out = dst + size_t{pos->y + Y} * kAtlasRowBytes + size_t{pos->x} * 4;
         // Block texel (X, Y) shows mask cell (X - 2, Y - 2).
         const Cell* row = padded.data() + static_cast<ptrdiff_t>((int64_t{Y} - 2 + kPad) * pw - 2 + kPad);
-        for (uint32_t X = 0; X < bw; ++X, out += 4) texel(row + X, pw, out);
+        texels(row, pw, out, bw);
     }
     release_if_large(padded);
     ui_atlas_widen_dirty_rows(atlas.dirty_rows, pos->y, bh);
@@ -228,19 +252,71 @@ const MaskTables& mask_tables() {
     return tables;
 }
 
-std::optional<GlyphMaskBlock> insert_glyph_sums(TextAtlas& atlas, uint32_t w, uint32_t h, const uint16_t* sums) {
+#if defined(__SSE2__)
+// q() on four lanes of 0 <= t, as q4() rounds.
+__m128i q_sse(__m128 t) {
+    t = _mm_mul_ps(_mm_min_ps(t, _mm_set1_ps(1.0f)), _mm_set1_ps(255.0f));
+    const __m128i whole = _mm_cvttps_epi32(t);
+    const __m128 frac = _mm_sub_ps(t, _mm_cvtepi32_ps(whole));
+    return _mm_sub_epi32(whole, _mm_castps_si128(_mm_cmpge_ps(frac, _mm_set1_ps(0.5f))));
+}
+
+// The halo byte of four texels from their diagonal cells and cross maxima (32-bit lanes): the
+// tables' rule computed as they were built, with max(q(a), q(b)) as q(max(a, b)) since q() is
+// monotonic.
+__m128i halo_sse(__m128i diagonal, __m128i cross) {
+    const auto value = [](__m128i s) {
+        return _mm_mul_ps(_mm_div_ps(_mm_cvtepi32_ps(s), _mm_set1_ps(255.0f)), _mm_set1_ps(0.0625f));
+    };
+    return q_sse(_mm_max_ps(_mm_mul_ps(_mm_set1_ps(0.96f), value(diagonal)), _mm_mul_ps(_mm_set1_ps(0.44f), value(cross))));
+}
+
+// A row of block texels from sum cells, each fill, halo, 255 and the larger of the two (bytes in
+// memory order), eight at a time. A sum is at most 4,080, so signed 16-bit maxima order the sums,
+// and the fill q(s / 255 / 16) is (s + 8) >> 4 for every sum (the table's value for each).
+void sum_texel_row(const MaskTables&, const uint16_t* v, int64_t pw, uint8_t* out, uint32_t n) {
+    const auto load = [](const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const __m128i zero = _mm_setzero_si128();
+    uint32_t x = 0;
+    for (; x < n; x += 8, v += 8) {
+        const __m128i cross = _mm_max_epi16(_mm_max_epi16(load(v - 1), load(v + 1)), _mm_max_epi16(load(v - pw), load(v + pw)));
+        const __m128i diagonal = load(v - pw - 1);
+        const __m128i fill = _mm_srli_epi16(_mm_add_epi16(load(v), _mm_set1_epi16(8)), 4);
+        const __m128i halo = _mm_packs_epi32(halo_sse(_mm_unpacklo_epi16(diagonal, zero), _mm_unpacklo_epi16(cross, zero)),
+                                             halo_sse(_mm_unpackhi_epi16(diagonal, zero), _mm_unpackhi_epi16(cross, zero)));
+        const __m128i low = _mm_or_si128(fill, _mm_slli_epi16(halo, 8));
+        const __m128i high = _mm_or_si128(_mm_set1_epi16(0xFF), _mm_slli_epi16(_mm_max_epi16(fill, halo), 8));
+        const __m128i first = _mm_unpacklo_epi16(low, high);
+        const __m128i second = _mm_unpackhi_epi16(low, high);
+        if (n - x >= 8) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), first);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x + 16), second);
+        } else {
+            alignas(16) uint8_t group[32];
+            _mm_store_si128(reinterpret_cast<__m128i*>(group), first);
+            _mm_store_si128(reinterpret_cast<__m128i*>(group + 16), second);
+            std::memcpy(out + 4 * x, group, 4 * size_t{n - x});
+        }
+    }
+}
+#else
+void sum_texel_row(const MaskTables& t, const uint16_t* v, int64_t pw, uint8_t* out, uint32_t n) {
+    static_assert(std::endian::native == std::endian::little);
+    for (uint32_t x = 0; x < n; ++x, ++v) {
+        const uint16_t cross = std::max(std::max(v[-1], v[1]), std::max(v[-pw], v[pw]));
+        const uint32_t fill = t.fill[v[0]];
+        const uint32_t halo = std::max(t.diagonal[v[-pw - 1]], t.edge[cross]);
+        const uint32_t texel = fill | halo << 8 | 0xFFu << 16 | std::max(fill, halo) << 24;
+        std::memcpy(out + 4 * x, &texel, 4);
+    }
+}
+#endif
+
+std::optional<GlyphMaskBlock> insert_glyph_sums(TextAtlas& atlas, uint32_t w, uint32_t h, const uint16_t* sums, const InkSums& ink) {
     const MaskTables& t = mask_tables();
     return insert_glyph_block(
-        atlas, w, h, sums, [&t](uint16_t s) { return t.ink[s]; },
-        [&t](const uint16_t* v, int64_t pw, uint8_t* out) {
-            const uint16_t cross = std::max(std::max(v[-1], v[1]), std::max(v[-pw], v[pw]));
-            const uint32_t fill = t.fill[v[0]];
-            const uint32_t halo = std::max(t.diagonal[v[-pw - 1]], t.edge[cross]);
-            // One 4-byte store: fill, halo, 255, the larger of the two (bytes in memory order).
-            static_assert(std::endian::native == std::endian::little);
-            const uint32_t texel = fill | halo << 8 | 0xFFu << 16 | std::max(fill, halo) << 24;
-            std::memcpy(out, &texel, 4);
-        });
+        atlas, w, h, sums, ink,
+        [&t](const uint16_t* row, int64_t pw, uint8_t* out, uint32_t n) { sum_texel_row(t, row, pw, out, n); });
 }
 
 // Ordinary styles: rasterise at four times the size and box-filter 4 x 4.
@@ -267,6 +343,8 @@ std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face
     thread_local std::vector<uint16_t> sums;
     sums.resize(size_t{mw} * mh);
     const uint32_t whole = raster.width / 4;
+    const MaskTables& tables = mask_tables();
+    InkSums ink;
     for (uint32_t my = 0; my < mh; ++my) {
         const uint32_t rows = std::min(4u, raster.height - 4 * my);
         const uint8_t* row[4];
@@ -304,9 +382,12 @@ std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face
                 for (uint32_t sx = 4 * cx; sx < end; ++sx) sum += row[k][sx];
             out[cx] = static_cast<uint16_t>(sum);
         }
+        // The row's ink while its sums are at hand; the next row's sums overlap these additions.
+        const float fy = static_cast<float>(my) + 0.5f;
+        for (cx = 0; cx < mw; ++cx) ink.add(tables.ink[out[cx]], cx, fy);
     }
     const float advance = std::max(round_quarter(raster.advance), 1.0f);
-    const auto block = insert_glyph_sums(atlas, mw, mh, sums.data());
+    const auto block = insert_glyph_sums(atlas, mw, mh, sums.data(), ink);
     release_if_large(sums);
     if (!block) {
         GlyphEntry e = white_entry(atlas);
@@ -340,7 +421,7 @@ I32x4 q4(F32x4 t) {
 
 // The combat glyph's working grids, kept between glyphs like the mask buffers.
 struct CombatScratch {
-    std::vector<float> padded, h1, h2, h3, glow, zero;
+    std::vector<float> padded, h1, h2, h3, p1, p2, p3, p4, glow, zero;
     std::array<std::vector<float>, 2> halo_rows;
 };
 CombatScratch& combat_scratch() {
@@ -352,46 +433,55 @@ CombatScratch& combat_scratch() {
 // offsets d with |d|^2 <= 20. The weight is 1 for |d|^2 <= 10 (a disc, taken from running maxima
 // of rows) and one constant per ring beyond it; a positive constant times a ring's maximum equals
 // the maximum of its weighted taps, so this is the tap-by-tap result. |d|^2 = 20 weighs 0.
-// `c` is a pw x ph grid, pw a multiple of 4; glow is computed for rows y0 .. y1 - 1 over columns
-// 12 .. pw - 12 (past the ink's reach of 4 cells it is 0 anyway), and is 0 in every other cell
-// of those rows; rows y0 - 7 .. y1 + 6 must lie in the grid. Other rows are not written.
-void combat_glow(CombatScratch& s, int64_t pw, int64_t y0, int64_t y1) {
+// `c` is a pw x ph grid, pw a multiple of 4, whose columns from ink_end on are 0; glow is
+// computed for rows y0 .. y1 - 1 over columns 12 .. ink_end + 3 (past the ink's reach of 4 cells
+// it is 0 anyway; in whole groups of four, at most to pw - 12), and is 0 in every other cell of
+// those rows; rows y0 - 4 .. y1 + 3 must lie in the grid. Other rows are not written.
+void combat_glow(CombatScratch& s, int64_t pw, int64_t ink_end, int64_t y0, int64_t y1) {
     const auto weight = [](int d2) { return std::clamp(4.45f - std::sqrt(static_cast<float>(d2)), 0.0f, 1.0f); };
     static const float w13 = weight(13), w16 = weight(16), w17 = weight(17), w18 = weight(18);
     const float* const c = s.padded.data();
-    // Row maxima over half-widths 1, 2 and 3, each over the columns the next one reads.
-    for (int64_t y = y0 - 3; y < y1 + 3; ++y) {
+    const int64_t x1 = std::min(pw - 12, 12 + (ink_end + 4 - 12 + 3) / 4 * 4);
+    // Per row, the pair maxima p_k = max(c(x - k), c(x + k)) and the row maxima h_k over half-widths
+    // 1, 2 and 3, so each ring below reads whole rows without horizontal offsets.
+    for (int64_t y = y0 - 4; y < y1 + 4; ++y) {
         const float* cr = c + y * pw;
-        float* a = s.h1.data() + y * pw;
-        float* b = s.h2.data() + y * pw;
-        float* d = s.h3.data() + y * pw;
-        for (int64_t x = 4; x < pw - 4; x += 4)
-            lanes_store(a + x, lanes_max(lanes_max(lanes_load(cr + x - 1), lanes_load(cr + x)), lanes_load(cr + x + 1)));
-        for (int64_t x = 8; x < pw - 8; x += 4) lanes_store(b + x, lanes_max(lanes_load(a + x - 1), lanes_load(a + x + 1)));
-        for (int64_t x = 12; x < pw - 12; x += 4) lanes_store(d + x, lanes_max(lanes_load(b + x - 1), lanes_load(b + x + 1)));
+        const int64_t o = y * pw;
+        for (int64_t x = 12; x < x1; x += 4) {
+            const auto at = [cr, x](int64_t dx) { return lanes_load(cr + x + dx); };
+            const F32x4 p1 = lanes_max(at(-1), at(1)), p2 = lanes_max(at(-2), at(2)), p3 = lanes_max(at(-3), at(3));
+            const F32x4 h1 = lanes_max(at(0), p1), h2 = lanes_max(h1, p2);
+            lanes_store(s.p1.data() + o + x, p1);
+            lanes_store(s.p2.data() + o + x, p2);
+            lanes_store(s.p3.data() + o + x, p3);
+            lanes_store(s.p4.data() + o + x, lanes_max(at(-4), at(4)));
+            lanes_store(s.h1.data() + o + x, h1);
+            lanes_store(s.h2.data() + o + x, h2);
+            lanes_store(s.h3.data() + o + x, lanes_max(h2, p3));
+        }
     }
     for (int64_t y = y0; y < y1; ++y) {
         const auto row = [&](const std::vector<float>& m, int64_t dy) { return m.data() + (y + dy) * pw; };
-        const float *cm4 = row(s.padded, -4), *cm3 = row(s.padded, -3), *cm2 = row(s.padded, -2),
-                    *cm1 = row(s.padded, -1), *c0 = row(s.padded, 0), *cp1 = row(s.padded, 1),
-                    *cp2 = row(s.padded, 2), *cp3 = row(s.padded, 3), *cp4 = row(s.padded, 4);
+        const float *cm4 = row(s.padded, -4), *cp4 = row(s.padded, 4);
         const float *h3m1 = row(s.h3, -1), *h30 = row(s.h3, 0), *h3p1 = row(s.h3, 1), *h2m2 = row(s.h2, -2),
                     *h2p2 = row(s.h2, 2), *h1m3 = row(s.h1, -3), *h1p3 = row(s.h1, 3);
+        const float *p1m4 = row(s.p1, -4), *p1p4 = row(s.p1, 4), *p2m3 = row(s.p2, -3), *p2p3 = row(s.p2, 3),
+                    *p3m3 = row(s.p3, -3), *p3m2 = row(s.p3, -2), *p3p2 = row(s.p3, 2), *p3p3 = row(s.p3, 3),
+                    *p4m1 = row(s.p4, -1), *p40 = row(s.p4, 0), *p4p1 = row(s.p4, 1);
         float* out = s.glow.data() + y * pw;
         std::fill(out, out + 12, 0.0f);
-        std::fill(out + pw - 12, out + pw, 0.0f);
-        for (int64_t x = 12; x < pw - 12; x += 4) {
-            const auto at = [x](const float* r, int64_t dx) { return lanes_load(r + x + dx); };
+        std::fill(out + x1, out + pw, 0.0f);
+        for (int64_t x = 12; x < x1; x += 4) {
+            const auto at = [x](const float* r) { return lanes_load(r + x); };
             // Disc rows: half-width 3 for |dy| <= 1, 2 for |dy| = 2, 1 for |dy| = 3.
-            F32x4 g = lanes_max(lanes_max(at(h30, 0), at(h3m1, 0)), at(h3p1, 0));
-            g = lanes_max(g, lanes_max(at(h2m2, 0), at(h2p2, 0)));
-            g = lanes_max(g, lanes_max(at(h1m3, 0), at(h1p3, 0)));
-            const F32x4 r13 = lanes_max(lanes_max(lanes_max(at(cm3, -2), at(cm3, 2)), lanes_max(at(cp3, -2), at(cp3, 2))),
-                                    lanes_max(lanes_max(at(cm2, -3), at(cm2, 3)), lanes_max(at(cp2, -3), at(cp2, 3))));
-            const F32x4 r16 = lanes_max(lanes_max(at(cm4, 0), at(cp4, 0)), lanes_max(at(c0, -4), at(c0, 4)));
-            const F32x4 r17 = lanes_max(lanes_max(lanes_max(at(cm4, -1), at(cm4, 1)), lanes_max(at(cp4, -1), at(cp4, 1))),
-                                    lanes_max(lanes_max(at(cm1, -4), at(cp1, -4)), lanes_max(at(cm1, 4), at(cp1, 4))));
-            const F32x4 r18 = lanes_max(lanes_max(at(cm3, -3), at(cm3, 3)), lanes_max(at(cp3, -3), at(cp3, 3)));
+            F32x4 g = lanes_max(lanes_max(at(h30), at(h3m1)), at(h3p1));
+            g = lanes_max(g, lanes_max(at(h2m2), at(h2p2)));
+            g = lanes_max(g, lanes_max(at(h1m3), at(h1p3)));
+            // Rings: (2, 3) and (3, 2); (0, 4) and (4, 0); (1, 4) and (4, 1); (3, 3), every sign.
+            const F32x4 r13 = lanes_max(lanes_max(at(p2m3), at(p2p3)), lanes_max(at(p3m2), at(p3p2)));
+            const F32x4 r16 = lanes_max(lanes_max(at(cm4), at(cp4)), at(p40));
+            const F32x4 r17 = lanes_max(lanes_max(at(p1m4), at(p1p4)), lanes_max(at(p4m1), at(p4p1)));
+            const F32x4 r18 = lanes_max(at(p3m3), at(p3p3));
             g = lanes_max(g, w13 * r13);
             g = lanes_max(g, w16 * r16);
             g = lanes_max(g, w17 * r17);
@@ -475,6 +565,7 @@ std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face,
         e.advance = advance;
         return {e, false};
     }
+    prefetch_block_rows(atlas, *pos, W, H);
 
     // Work on the sample grid the block reads: source x from -12 to 2W - 13 (y likewise), padded
     // by the glow radius so no tap needs a bounds check, and on the right to whole groups of four
@@ -487,7 +578,7 @@ std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face,
     const int64_t ph = gh + 2 * kPad;
     const size_t cells = static_cast<size_t>(pw * ph);
     scratch.padded.assign(cells, 0.0f);
-    for (std::vector<float>* v : {&scratch.h1, &scratch.h2, &scratch.h3, &scratch.glow})
+    for (std::vector<float>* v : {&scratch.h1, &scratch.h2, &scratch.h3, &scratch.p1, &scratch.p2, &scratch.p3, &scratch.p4, &scratch.glow})
         if (v->size() < cells) v->resize(cells);
     const auto at = [&](int64_t x, int64_t y) -> size_t { return static_cast<size_t>((y - kOrigin + kPad) * pw + (x - kOrigin + kPad)); };
     for (int64_t y = 0; y < h4; ++y) {
@@ -498,7 +589,7 @@ std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face,
     // Glow reaches 5 rows beyond the ink: rows [-5, h4 + 5) in raster coordinates.
     const int64_t glow_y0 = kPad - kOrigin - 5;
     const int64_t glow_y1 = kPad - kOrigin + h4 + 5;
-    combat_glow(scratch, pw, glow_y0, glow_y1);
+    combat_glow(scratch, pw, kPad - kOrigin + w4, glow_y0, glow_y1);
     scratch.zero.assign(static_cast<size_t>(pw), 0.0f);
     const float glyph_h = static_cast<float>(std::max<int64_t>(h4, 1));
 
@@ -611,15 +702,24 @@ Result<TextAtlas> ui_text_atlas_new(std::span<const uint8_t> regular, std::span<
 std::optional<GlyphMaskBlock> ui_atlas_insert_glyph_mask(TextAtlas& atlas, uint32_t w, uint32_t h,
                                                          std::span<const float> coverage) {
     if (uint64_t{w} * h > coverage.size()) return std::nullopt;
+    InkSums ink;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const float v = coverage[size_t{y} * w + x];
+            ink.add(v > 0.01f ? v : 0.0f, x, static_cast<float>(y) + 0.5f);
+        }
     return insert_glyph_block(
-        atlas, w, h, coverage.data(), [](float v) { return v > 0.01f ? v : 0.0f; },
-        [](const float* v, int64_t pw, uint8_t* out) {
-            const float cross = std::max(std::max(v[-1], v[1]), std::max(v[-pw], v[pw]));
-            const float halo = std::max(0.96f * v[-pw - 1], 0.44f * cross);
-            out[0] = q(v[0]);
-            out[1] = q(halo);
-            out[2] = 255;
-            out[3] = std::max(out[0], out[1]);
+        atlas, w, h, coverage.data(), ink,
+        [](const float* row, int64_t pw, uint8_t* out, uint32_t n) {
+            for (uint32_t x = 0; x < n; ++x, out += 4) {
+                const float* v = row + x;
+                const float cross = std::max(std::max(v[-1], v[1]), std::max(v[-pw], v[pw]));
+                const float halo = std::max(0.96f * v[-pw - 1], 0.44f * cross);
+                out[0] = q(v[0]);
+                out[1] = q(halo);
+                out[2] = 255;
+                out[3] = std::max(out[0], out[1]);
+            }
         });
 }
 

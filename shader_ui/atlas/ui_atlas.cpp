@@ -79,6 +79,112 @@ uint32_t first_equal(const int16_t* v, uint32_t n, int16_t value) {
     return i;
 }
 
+// The least of n entries, eight at a time where the processor has 16-bit minima.
+int16_t least_of(const int16_t* v, size_t n) {
+    size_t g = 0;
+    int16_t least = INT16_MAX;
+#if defined(__SSE2__)
+    __m128i low = _mm_set1_epi16(INT16_MAX);
+    for (; g + 8 <= n; g += 8) low = _mm_min_epi16(low, _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + g)));
+    alignas(16) int16_t lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), low);
+    for (const int16_t l : lanes) least = std::min(least, l);
+#endif
+    for (; g < n; ++g) least = std::min(least, v[g]);
+    return least;
+}
+
+// The narrow packer's window tops, kept between allocations: level k holds, for each start g,
+// the top of the 2^k columns from g (16-bit columns as clamp_to_16_bits gives them), and the least
+// of each block of 64 of them (worked out when a run at that level is next looked for, since each
+// glyph size asks for only one or two levels). They describe `seen`; a skyline that differs from it (another
+// atlas, or one changed by its owner) rebuilds them, and each allocation updates only the entries
+// its columns reach.
+constexpr uint32_t kTopLevels = 6;  // widths 1 .. 32, kNarrowColumns
+constexpr uint32_t kTopBlock = 64;
+constexpr uint32_t kTopBlocks = kSkylineColumns / kTopBlock;
+struct SkylineTops {
+    bool valid = false;
+    std::array<uint32_t, kSkylineColumns> seen{};
+    std::array<std::array<int16_t, kSkylineColumns>, kTopLevels> level{};
+    std::array<std::array<int16_t, kTopBlocks>, kTopLevels> block_low{};
+    std::array<uint32_t, kTopLevels> stale_blocks{};  // bit b: block_low[k][b] is out of date
+    std::array<int16_t, kSkylineColumns> run{};
+};
+static_assert(uint32_t{1} << (kTopLevels - 1) == kNarrowColumns);
+
+// Starts with a whole window at level k.
+constexpr uint32_t level_starts(uint32_t k) { return kSkylineColumns - (uint32_t{1} << k) + 1; }
+
+static_assert(kTopBlocks <= 32);
+void mark_blocks_stale(SkylineTops& tops, uint32_t k, uint32_t begin, uint32_t end) {
+    for (uint32_t b = begin / kTopBlock; b * kTopBlock < end; ++b) tops.stale_blocks[k] |= uint32_t{1} << b;
+}
+
+void refresh_block_lows(SkylineTops& tops, uint32_t k) {
+    for (uint32_t stale = tops.stale_blocks[k]; stale != 0; stale &= stale - 1) {
+        const uint32_t from = static_cast<uint32_t>(std::countr_zero(stale)) * kTopBlock;
+        tops.block_low[k][from / kTopBlock] = least_of(tops.level[k].data() + from, std::min(kTopBlock, level_starts(k) - from));
+    }
+    tops.stale_blocks[k] = 0;
+}
+
+SkylineTops& skyline_tops(const std::array<uint32_t, kSkylineColumns>& skyline) {
+    thread_local SkylineTops tops;
+    if (tops.valid && std::memcmp(tops.seen.data(), skyline.data(), sizeof skyline) == 0) return tops;
+    tops.seen = skyline;
+    clamp_to_16_bits(skyline, tops.level[0]);
+    for (uint32_t k = 1; k < kTopLevels; ++k) {
+        const uint32_t half = uint32_t{1} << (k - 1);
+        widen_tops(tops.level[k - 1].data(), tops.level[k].data(), level_starts(k), half);
+    }
+    for (uint32_t k = 0; k < kTopLevels; ++k) mark_blocks_stale(tops, k, 0, level_starts(k));
+    tops.valid = true;
+    return tops;
+}
+
+// Columns [first, first + c) of the skyline became `height`.
+void raise_tops(SkylineTops& tops, uint32_t first, uint32_t c, uint32_t height) {
+    std::fill_n(tops.seen.begin() + first, c, height);
+    std::fill_n(tops.level[0].begin() + first, c, static_cast<int16_t>(std::min<uint32_t>(height, INT16_MAX)));
+    mark_blocks_stale(tops, 0, first, first + c);
+    for (uint32_t k = 1; k < kTopLevels; ++k) {
+        const uint32_t width = uint32_t{1} << k;
+        const uint32_t half = width / 2;
+        const uint32_t begin = first + 1 > width ? first + 1 - width : 0;
+        const uint32_t end = std::min(first + c, level_starts(k));
+        widen_tops(tops.level[k - 1].data() + begin, tops.level[k].data() + begin, end - begin, half);
+        mark_blocks_stale(tops, k, begin, end);
+    }
+}
+
+// The lowest top of a run of c columns (2^k <= c < 2^(k + 1)) over the first `starts` starts, and
+// the leftmost start with it. Each block's least level entry bounds its runs from below, so the
+// block with the least bound goes first and blocks that cannot beat it (lower, or equal and further
+// left) are skipped.
+std::pair<int16_t, uint32_t> lowest_run(SkylineTops& tops, uint32_t k, uint32_t c, uint32_t starts) {
+    const uint32_t shift = c - (uint32_t{1} << k);
+    const uint32_t blocks = (starts + kTopBlock - 1) / kTopBlock;
+    refresh_block_lows(tops, k);
+    const auto& bounds = tops.block_low[k];
+    int16_t lowest = INT16_MAX;
+    uint32_t at = kSkylineColumns;
+    const auto visit = [&](uint32_t b) {
+        const uint32_t from = b * kTopBlock;
+        const uint32_t n = std::min(kTopBlock, starts - from);
+        const int16_t least = widen_tops(tops.level[k].data() + from, tops.run.data() + from, n, shift);
+        if (least < lowest || (least == lowest && from < at)) {
+            lowest = least;
+            at = from + first_equal(tops.run.data() + from, n, least);
+        }
+    };
+    const uint32_t first = static_cast<uint32_t>(std::min_element(bounds.begin(), bounds.begin() + blocks) - bounds.begin());
+    visit(first);
+    for (uint32_t b = 0; b < blocks; ++b)
+        if (b != first && (bounds[b] < lowest || (bounds[b] == lowest && b * kTopBlock < at))) visit(b);
+    return {lowest, at};
+}
+
 bool has_upper_ascii(std::string_view s) {
     return std::any_of(s.begin(), s.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
@@ -218,33 +324,17 @@ std::optional<AtlasPosition> ui_atlas_skyline_alloc(std::array<uint32_t, kSkylin
     std::optional<uint32_t> best;
     uint32_t best_top = 0;
     const uint32_t starts = kSkylineColumns - c + 1;
+    SkylineTops* tops = nullptr;
     if (c <= kNarrowColumns) {
         // Narrow blocks (every glyph): the top of each run of c columns, in 16 bits for eight-wide
-        // maxima, then the first lowest run that fits. A column above 16 bits can
-        // hold nothing anyway, so clamping it changes nothing. The tops come from windows of
-        // doubling width (each entry the maximum over [g, g + width)), then from the two
-        // overlapping windows that cover c columns: log2(c) + 1 passes instead of c - 1.
-        std::array<int16_t, kSkylineColumns> a, b;
-        clamp_to_16_bits(skyline, a);
-        // Each pass reads one array and writes the other. The last pass writes the `starts` run
-        // tops and gives their least.
-        int16_t* cur = a.data();
-        int16_t* next = b.data();
-        uint32_t width = 1;
-        int16_t lowest = INT16_MAX;
-        for (; 2 * width <= c; width *= 2) {
-            lowest = widen_tops(cur, next, kSkylineColumns - 2 * width + 1, width);
-            std::swap(cur, next);
-        }
-        if (width < c) {
-            lowest = widen_tops(cur, next, starts, c - width);
-            std::swap(cur, next);
-        }
-        const int16_t* const run = cur;
-        if (c == 1)
-            for (uint32_t g = 0; g < starts; ++g) lowest = std::min(lowest, run[g]);
+        // maxima, then the first lowest run that fits. A column above 16 bits can hold nothing
+        // anyway, so clamping it changes nothing. The tops come from the two overlapping windows
+        // of the kept level that cover c columns.
+        tops = &skyline_tops(skyline);
+        const uint32_t k = static_cast<uint32_t>(std::bit_width(c)) - 1;
+        const auto [lowest, at] = lowest_run(*tops, k, c, starts);
         if (uint64_t(lowest) + need <= kAtlasHeight) {
-            best = first_equal(run, starts, lowest);
+            best = at;
             best_top = static_cast<uint32_t>(lowest);
         }
     } else {
@@ -268,6 +358,7 @@ std::optional<AtlasPosition> ui_atlas_skyline_alloc(std::array<uint32_t, kSkylin
     if (!best) return std::nullopt;
     const uint32_t new_height = static_cast<uint32_t>(best_top + need);
     std::fill(skyline.begin() + *best, skyline.begin() + *best + c, new_height);
+    if (tops) raise_tops(*tops, *best, c, new_height);
     return AtlasPosition{4 * *best + 2, best_top + 2};
 }
 

@@ -131,21 +131,23 @@ TEST(UiAtlas, EqualTopsGoToTheLeftmostStartAndLowerTopsWin) {
     EXPECT_EQ(pos->x, 4u * 900 + 2);
 }
 
-// The packer against a plain column-by-column scan (lowest top of the c columns a block covers,
-// leftmost among equals) on random ragged skylines, for every width from one column to past the
-// narrow-block path, near the atlas's top edge where some runs no longer fit, and with columns
-// past 16 bits and past 2^31 (which must rule out every run over them, never look low).
+// The packer's rule as a plain column-by-column scan: the lowest top of the c columns a block
+// covers, leftmost among equals; the start column and that top.
+std::optional<std::pair<uint32_t, uint32_t>> plain_scan(const std::array<uint32_t, kSkylineColumns>& sky, uint32_t w, uint32_t h) {
+    const uint32_t c = (w + 4) / 4 + (w % 4 != 0 ? 1 : 0);
+    std::optional<std::pair<uint32_t, uint32_t>> best;
+    for (uint32_t g = 0; g + c <= kSkylineColumns; ++g) {
+        uint32_t top = 0;
+        for (uint32_t k = g; k < g + c; ++k) top = std::max(top, sky[k]);
+        if (uint64_t{top} + h + 4 <= kAtlasHeight && (!best || top < best->second)) best = std::pair{g, top};
+    }
+    return best;
+}
+
+// The packer against the plain scan on random ragged skylines, for every width from one column to
+// past the narrow-block path, near the atlas's top edge where some runs no longer fit, and with
+// columns past 16 bits and past 2^31 (which must rule out every run over them, never look low).
 TEST(UiAtlas, SkylineMatchesAPlainScanOnRaggedSkylines) {
-    const auto plain_scan = [](const std::array<uint32_t, kSkylineColumns>& sky, uint32_t w, uint32_t h) {
-        const uint32_t c = (w + 4) / 4 + (w % 4 != 0 ? 1 : 0);
-        std::optional<std::pair<uint32_t, uint32_t>> best;  // start column, top
-        for (uint32_t g = 0; g + c <= kSkylineColumns; ++g) {
-            uint32_t top = 0;
-            for (uint32_t k = g; k < g + c; ++k) top = std::max(top, sky[k]);
-            if (uint64_t{top} + h + 4 <= kAtlasHeight && (!best || top < best->second)) best = std::pair{g, top};
-        }
-        return best;
-    };
     std::mt19937 rng(31);
     std::mt19937 tall_rng(7);
     constexpr uint32_t kTall[] = {32767, 32768, 40000, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
@@ -167,6 +169,43 @@ TEST(UiAtlas, SkylineMatchesAPlainScanOnRaggedSkylines) {
             EXPECT_EQ(pos->x, 4 * want->first + 2);
             EXPECT_EQ(pos->y, want->second + 2);
         }
+    }
+}
+
+// Long runs of allocations on two skylines in turn, each also changed by its owner now and then
+// (a column raised or lowered, a range reset, a refused block), against the plain scan with the
+// rule's own update: the packer must follow every skyline it is handed, not only its last one.
+TEST(UiAtlas, SkylineFollowsAllocationsAndOutsideChangesOnTwoSkylines) {
+    std::mt19937 rng(144);
+    std::array<std::array<uint32_t, kSkylineColumns>, 2> skylines{};
+    skylines[0].fill(4);
+    for (uint32_t& column : skylines[1]) column = rng() % 300;
+    std::array<std::array<uint32_t, kSkylineColumns>, 2> plain = skylines;
+    for (int step = 0; step < 3000; ++step) {
+        SCOPED_TRACE(::testing::Message() << "step " << step);
+        const size_t which = rng() % 5 < 3 ? 0 : 1;
+        std::array<uint32_t, kSkylineColumns>& sky = skylines[which];
+        std::array<uint32_t, kSkylineColumns>& model = plain[which];
+        switch (rng() % 16) {
+            case 0: model[rng() % kSkylineColumns] = rng() % 8000; break;
+            case 1: std::fill_n(model.begin() + rng() % 900, 1 + rng() % 100, rng() % 40); break;
+            case 2: model[rng() % kSkylineColumns] = 40000 + rng() % 2; break;
+            default: break;
+        }
+        sky = model;
+        const uint32_t w = rng() % 8 == 0 ? 1 + rng() % 160 : 1 + rng() % 24;
+        const uint32_t h = rng() % 64 == 0 ? 8000 : 1 + rng() % 30;
+        const auto pos = ui_atlas_skyline_alloc(sky, w, h);
+        const auto want = plain_scan(model, w, h);
+        ASSERT_EQ(pos.has_value(), want.has_value());
+        if (want) {
+            EXPECT_EQ(pos->x, 4 * want->first + 2);
+            EXPECT_EQ(pos->y, want->second + 2);
+            const uint32_t c = (w + 4) / 4 + (w % 4 != 0 ? 1 : 0);
+            std::fill_n(model.begin() + want->first, c, want->second + h + 4);
+        }
+        ASSERT_EQ(sky, model);
+        if (std::ranges::any_of(model, [](uint32_t column) { return column > 7000; })) model.fill(4 + step % 7);
     }
 }
 
