@@ -119,7 +119,7 @@ bool png_read_rows(PngRead& r, png_bytepp rows) {
     return true;
 }
 
-Result<RgbaImage> decode_png(std::span<const uint8_t> bytes, uint32_t max_side) {
+Result<RgbaImage> decode_png(std::span<const uint8_t> bytes, uint32_t max_side, ImageBytes source) {
     PngSource src{bytes};
     PngRead r;
     r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &src, png_fail, png_ignore_warning);
@@ -127,6 +127,8 @@ Result<RgbaImage> decode_png(std::span<const uint8_t> bytes, uint32_t max_side) 
     r.info = png_create_info_struct(r.png);
     if (!r.info) return make_error("out of memory for the PNG decoder");
     png_set_read_fn(r.png, &src, png_read_bytes);
+    // Ancillary chunks keep the default (a bad CRC drops the chunk with a warning).
+    if (source == ImageBytes::Authenticated) png_set_crc_action(r.png, PNG_CRC_QUIET_USE, PNG_CRC_DEFAULT);
     png_uint_32 w = 0, h = 0;
     if (!png_read_header(r, w, h)) return make_error(src.error);
     if (auto ok = check_size(w, h, max_side); !ok) return forward_error(std::move(ok.error()));
@@ -468,10 +470,10 @@ Result<std::vector<uint8_t>> encode_png_rgba(const RgbaImage& image) {
     return out;
 }
 
-Result<RgbaImage> decode_image_pixels(std::span<const uint8_t> bytes, uint32_t max_side) {
+Result<RgbaImage> decode_image_pixels(std::span<const uint8_t> bytes, uint32_t max_side, ImageBytes source) {
     max_side = std::min(max_side, kOxBcMaxSide);
     switch (image_format(bytes)) {
-        case ImageFormat::Png: return decode_png(bytes, max_side);
+        case ImageFormat::Png: return decode_png(bytes, max_side, source);
         case ImageFormat::Jpeg: return decode_jpeg(bytes, max_side);
         case ImageFormat::WebP: return decode_webp(bytes, max_side);
         case ImageFormat::Gif: return decode_gif(bytes, max_side);

@@ -16,7 +16,8 @@ namespace zo {
 // checked against `max_side` (at most kOxBcMaxSide) and kMaxDecodedPixels before any pixel is
 // allocated. Errors are the decoder's own text (no lead-in of ours). A GIF gives its first frame,
 // a TIFF its first page; rows top to bottom, straight (not premultiplied) alpha.
-Result<RgbaImage> decode_image_pixels(std::span<const uint8_t> bytes, uint32_t max_side = kOxBcMaxSide);
+Result<RgbaImage> decode_image_pixels(std::span<const uint8_t> bytes, uint32_t max_side = kOxBcMaxSide,
+                                      ImageBytes source = ImageBytes::Unchecked);
 
 // The format a file's signature names (never guessed from anything else).
 enum class ImageFileKind : uint8_t { Unknown, Png, Jpeg, WebP, Gif, Tiff, Bmp };

@@ -202,8 +202,8 @@ bool ox_bc_mip_consistent(const OxBcMip& mip) {
            mip.block_rows == by && mip.data.size() == uint64_t{mip.row_bytes} * mip.block_rows;
 }
 
-Result<RgbaImage> decode_image_rgba8(std::span<const uint8_t> bytes, bool cutout) {
-    auto decoded = decode_image_pixels(bytes);
+Result<RgbaImage> decode_image_rgba8(std::span<const uint8_t> bytes, bool cutout, ImageBytes source) {
+    auto decoded = decode_image_pixels(bytes, kOxBcMaxSide, source);
     if (!decoded) return forward_error(decode_error(error_text(decoded.error())));
     RgbaImage image = std::move(*decoded);
     if (cutout && image.width >= 2 && image.height >= 2) {

@@ -69,7 +69,14 @@ void ox_bc_trim_mips(OxBcTexture& texture, uint32_t max_size);
 // blocks: what a GPU upload needs.
 bool ox_bc_mip_consistent(const OxBcMip& mip);
 
-Result<RgbaImage> decode_image_rgba8(std::span<const uint8_t> bytes, bool cutout);
+// Where an image file's bytes come from. A pack entry's bytes have passed the pack's keyed tag over
+// every byte before they reach a decoder, so the PNG decoder leaves out its own per-chunk CRCs of the
+// critical chunks for them; zlib's checks of the compressed stream, its Adler-32 of the image data
+// and every check of the file's structure still apply.
+enum class ImageBytes : uint8_t { Unchecked, Authenticated };
+
+Result<RgbaImage> decode_image_rgba8(std::span<const uint8_t> bytes, bool cutout,
+                                     ImageBytes source = ImageBytes::Unchecked);
 Result<RgbaImage> decode_texture_rgba8(std::span<const uint8_t> bytes);
 
 // Takes `image` over as level 0. Needs pixels of exactly max(w,1) x max(h,1) x 4 bytes.

@@ -26,7 +26,7 @@ RgbaImage load_image_rgba8_or_fallback(const PackSet* packs, std::string_view pa
             from_packs = true;
         }
     }
-    auto image = decode_image_rgba8(from_packs ? std::span<const uint8_t>(source) : fallback, false);
+    auto image = from_packs ? decode_image_rgba8(source, false, ImageBytes::Authenticated) : decode_image_rgba8(fallback, false);
     if (!image) return RgbaImage{1, 1, {0, 0, 0, 0}};
     return std::move(*image);
 }

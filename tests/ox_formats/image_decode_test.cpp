@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <cstring>
 #include <functional>
 
 #include "image_fixtures.h"
@@ -199,6 +200,57 @@ TEST(ImageDecode, DeclaredBombsAreRefusedFromTheHeader) {
         ASSERT_FALSE(image);
         EXPECT_THAT(image.error().message, StartsWith("image of ")) << image.error().message;
     }
+}
+
+// The offset of a PNG chunk's type (its data follows 4 bytes on, its CRC after the data).
+size_t png_chunk_at(const Bytes& b, const char* type) {
+    for (size_t at = 8; at + 12 <= b.size();) {
+        const size_t length = size_t{b[at]} << 24 | size_t{b[at + 1]} << 16 | size_t{b[at + 2]} << 8 | b[at + 3];
+        if (std::memcmp(&b[at + 4], type, 4) == 0) return at + 4;
+        at += 12 + length;
+    }
+    return b.size();
+}
+size_t png_chunk_length(const Bytes& b, size_t type_at) {
+    return size_t{b[type_at - 4]} << 24 | size_t{b[type_at - 3]} << 16 | size_t{b[type_at - 2]} << 8 | b[type_at - 1];
+}
+
+// Bytes a pack's tag has covered skip only the PNG chunks' own CRCs: a wrong CRC over intact data
+// decodes to the image, while changed data with a matching CRC still fails on zlib's checks.
+TEST(ImageDecode, AuthenticatedPngBytesLeaveOutOnlyTheChunkCrcs) {
+    const Bytes px = test::pattern_rgba(kW, kH);
+    const Bytes file = test::png_file(kW, kH, PNG_FORMAT_RGBA, px.data());
+    ASSERT_LT(png_chunk_at(file, "IDAT"), file.size());
+    const auto crc_at = [&](const char* type) { return png_chunk_at(file, type) + 4 + png_chunk_length(file, png_chunk_at(file, type)); };
+    struct Case {
+        const char* name;
+        std::function<void(Bytes&)> patch;
+        bool decodes_when_authenticated;
+    };
+    const Case cases[] = {
+        {"the image data's CRC wrong", [&](Bytes& b) { b[crc_at("IDAT")] ^= 0x5A; }, true},
+        {"the header's CRC wrong", [&](Bytes& b) { b[crc_at("IHDR")] ^= 0x01; }, true},
+        {"the image data's Adler-32 wrong, the CRC matching", [&](Bytes& b) {
+             const size_t data = png_chunk_at(b, "IDAT") + 4, n = png_chunk_length(b, data - 4);
+             b[data + n - 1] ^= 0x01;  // the stream's last byte: its checksum's
+             const uint32_t crc = static_cast<uint32_t>(crc32(0, &b[data - 4], static_cast<uInt>(n + 4)));
+             for (int i = 0; i < 4; ++i) b[data + n + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+         }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes damaged = file;
+        c.patch(damaged);
+        EXPECT_FALSE(decode_image_pixels(damaged)) << "unchecked bytes keep every check";
+        auto image = decode_image_pixels(damaged, kOxBcMaxSide, ImageBytes::Authenticated);
+        ASSERT_EQ(static_cast<bool>(image), c.decodes_when_authenticated);
+        if (image) {
+            EXPECT_EQ(image->pixels, px);
+        }
+    }
+    auto intact = decode_image_rgba8(file, false, ImageBytes::Authenticated);
+    ASSERT_TRUE(intact);
+    EXPECT_EQ(intact->pixels, px);
 }
 
 // A JPEG whose Huffman table declares more than 256 codes overran the old decoder's table; it is

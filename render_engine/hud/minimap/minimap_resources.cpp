@@ -107,36 +107,93 @@ void minimap_min_max_into(uint8_t* lo, uint8_t* hi, const uint8_t* a_lo, const u
     }
 }
 
-// Minimum and maximum of each run of 2r + 1 values along rows or columns, clamped at the image's
-// edge as clamp-to-edge sampling repeats the edge texel.
-void minimap_window_min_max(const std::vector<uint8_t>& lo_in, const std::vector<uint8_t>& hi_in,
-                            std::vector<uint8_t>& lo, std::vector<uint8_t>& hi, uint32_t width, uint32_t height,
-                            bool along_rows, uint32_t r) {
-    if (along_rows) {
-        std::vector<uint8_t> pad_lo(width + 2 * size_t{r}), pad_hi(pad_lo.size());
-        for (uint32_t y = 0; y < height; ++y) {
-            const size_t row = size_t{y} * width;
-            std::fill_n(pad_lo.begin(), r, lo_in[row]);
-            std::fill_n(pad_hi.begin(), r, hi_in[row]);
-            std::copy_n(&lo_in[row], width, pad_lo.begin() + r);
-            std::copy_n(&hi_in[row], width, pad_hi.begin() + r);
-            std::fill(pad_lo.begin() + r + width, pad_lo.end(), lo_in[row + width - 1]);
-            std::fill(pad_hi.begin() + r + width, pad_hi.end(), hi_in[row + width - 1]);
-            uint8_t* out_lo = &lo[row];
-            uint8_t* out_hi = &hi[row];
-            std::copy_n(pad_lo.data(), width, out_lo);
-            std::copy_n(pad_hi.data(), width, out_hi);
-            for (uint32_t d = 1; d <= 2 * r; ++d) minimap_min_max_into(out_lo, out_hi, pad_lo.data() + d, pad_hi.data() + d, width);
+using MinimapU8x16 = uint8_t __attribute__((vector_size(16)));
+
+// The texel classes of a blueprint row by row, top to bottom: `row(y, classes)` takes each row's
+// `width` classes. A texel's class needs the least and greatest red and blue within the samples'
+// reach, a window clamped at the image's edge as clamp-to-edge sampling repeats the edge texel.
+// Each row's window along the row is made once and kept while the rows below still reach it, so
+// the pass works in a few rows of memory instead of whole-image planes.
+template <typename RowSink>
+void minimap_texel_class_rows(const RgbaImage& blueprint, RowSink&& row) {
+    const uint32_t w = blueprint.width, h = blueprint.height;
+    // The shader samples 0.65 / 1024 of the side away on both axes, each sample mixing the texel
+    // pair round its point: from the texel under a pixel they reach r texels either way (2 at 1024).
+    // The extra hundredth covers the shader and the sampler rounding a point apart.
+    const auto reach = [](uint32_t side) { return static_cast<uint32_t>(std::floor(0.65 * side / 1024.0 + 0.51)) + 1; };
+    const uint32_t rx = reach(w), ry = reach(h), ring = 2 * ry + 1;
+    const size_t pw = w + 2 * size_t{rx}, w2 = 2 * size_t{w};
+    std::vector<uint8_t> pad(2 * pw);
+    // Per kept row: the least red then blue (2w), then the greatest red then blue (2w).
+    std::vector<uint8_t> windows(ring * 2 * w2), lo(w2), hi(w2), classes(w);
+    const auto window_of = [&](uint32_t y) { return &windows[(y % ring) * 2 * w2]; };
+    const auto make_window = [&](uint32_t y) {
+        uint8_t* red = pad.data();
+        uint8_t* blue = red + pw;
+        const uint8_t* px = &blueprint.pixels[size_t{y} * w * 4];
+        for (uint32_t x = 0; x < w; ++x) {
+            red[rx + x] = px[4 * size_t{x}];
+            blue[rx + x] = px[4 * size_t{x} + 2];
         }
-        return;
-    }
-    for (uint32_t y = 0; y < height; ++y) {
-        uint8_t* out_lo = &lo[size_t{y} * width];
-        uint8_t* out_hi = &hi[size_t{y} * width];
-        std::fill_n(out_lo, width, uint8_t{255});
-        std::fill_n(out_hi, width, uint8_t{0});
-        for (uint32_t from = y > r ? y - r : 0; from <= std::min(y + r, height - 1); ++from)
-            minimap_min_max_into(out_lo, out_hi, &lo_in[size_t{from} * width], &hi_in[size_t{from} * width], width);
+        std::fill_n(red, rx, red[rx]);
+        std::fill_n(blue, rx, blue[rx]);
+        std::fill_n(red + rx + w, rx, red[rx + w - 1]);
+        std::fill_n(blue + rx + w, rx, blue[rx + w - 1]);
+        uint8_t* out_lo = window_of(y);
+        uint8_t* out_hi = out_lo + w2;
+        std::copy_n(red, w, out_lo);
+        std::copy_n(blue, w, out_lo + w);
+        std::copy_n(red, w, out_hi);
+        std::copy_n(blue, w, out_hi + w);
+        for (uint32_t d = 1; d <= 2 * rx; ++d) {
+            minimap_min_max_into(out_lo, out_hi, red + d, red + d, w);
+            minimap_min_max_into(out_lo + w, out_hi + w, blue + d, blue + d, w);
+        }
+    };
+    // Filtering mixes texels, so its value lies between the least and the greatest it mixed. The
+    // casing, the widest mark, ends 1.65 x 0.085 (the widest line) = 0.140 from 0.5; 90 and 165 of
+    // 255 keep 0.007 more against filtering's rounding. The safe tint is full from red 0.22 / 0.35
+    // (160.3 of 255).
+    constexpr uint8_t kWaterAtMost = 90, kLandAtLeast = 165, kFullTintAtLeast = 165;
+    uint32_t made = 0;  // rows whose windows were made
+    for (uint32_t y = 0; y < h; ++y) {
+        const uint32_t first = y > ry ? y - ry : 0, last = std::min(y + ry, h - 1);
+        while (made <= last) make_window(made++);
+        std::copy_n(window_of(first), w2, lo.begin());
+        std::copy_n(window_of(first) + w2, w2, hi.begin());
+        for (uint32_t from = first + 1; from <= last; ++from)
+            minimap_min_max_into(lo.data(), hi.data(), window_of(from), window_of(from) + w2, w2);
+        const uint8_t* red_lo = lo.data();
+        const uint8_t* blue_lo = lo.data() + w;
+        const uint8_t* red_hi = hi.data();
+        const uint8_t* blue_hi = hi.data() + w;
+        // Sixteen texels at a time; each comparison is all ones in the lanes where it holds.
+        uint32_t x = 0;
+        for (; x + 16 <= w; x += 16) {
+            MinimapU8x16 bhi, blo, rhi, rlo;
+            std::memcpy(&bhi, blue_hi + x, 16);
+            std::memcpy(&blo, blue_lo + x, 16);
+            std::memcpy(&rhi, red_hi + x, 16);
+            std::memcpy(&rlo, red_lo + x, 16);
+            const MinimapU8x16 water = reinterpret_cast<MinimapU8x16>(bhi <= kWaterAtMost);
+            const MinimapU8x16 land = reinterpret_cast<MinimapU8x16>(blo >= kLandAtLeast) & ~water;
+            const MinimapU8x16 plain = reinterpret_cast<MinimapU8x16>(rhi == 0);
+            const MinimapU8x16 safe = reinterpret_cast<MinimapU8x16>(rlo >= kFullTintAtLeast) & ~plain;
+            const MinimapU8x16 c = (water & kMinimapTexelWater) | (land & plain & kMinimapTexelLand) |
+                                   (land & safe & kMinimapTexelSafeLand);
+            std::memcpy(&classes[x], &c, 16);
+        }
+        for (; x < w; ++x) {
+            uint8_t c = kMinimapTexelNearCoast;
+            if (blue_hi[x] <= kWaterAtMost) {
+                c = kMinimapTexelWater;
+            } else if (blue_lo[x] >= kLandAtLeast) {
+                if (red_hi[x] == 0) c = kMinimapTexelLand;
+                else if (red_lo[x] >= kFullTintAtLeast) c = kMinimapTexelSafeLand;
+            }
+            classes[x] = c;
+        }
+        row(y, classes.data());
     }
 }
 
@@ -469,51 +526,8 @@ std::vector<uint8_t> minimap_blueprint_texel_classes(const RgbaImage& blueprint)
     const uint32_t w = blueprint.width, h = blueprint.height;
     const size_t n = size_t{w} * h;
     if (n == 0 || blueprint.pixels.size() < n * 4) return {};
-    // The shader samples 0.65 / 1024 of the side away on both axes, each sample mixing the texel
-    // pair round its point: from the texel under a pixel they reach r texels either way (2 at 1024).
-    // The extra hundredth covers the shader and the sampler rounding a point apart.
-    const auto reach = [](uint32_t side) { return static_cast<uint32_t>(std::floor(0.65 * side / 1024.0 + 0.51)) + 1; };
-    std::vector<uint8_t> blue(n), red(n);
-    for (size_t i = 0; i < n; ++i) {
-        red[i] = blueprint.pixels[i * 4];
-        blue[i] = blueprint.pixels[i * 4 + 2];
-    }
-    std::vector<uint8_t> lo(n), hi(n), blue_lo(n), blue_hi(n), red_lo(n), red_hi(n);
-    minimap_window_min_max(blue, blue, lo, hi, w, h, true, reach(w));
-    minimap_window_min_max(lo, hi, blue_lo, blue_hi, w, h, false, reach(h));
-    minimap_window_min_max(red, red, lo, hi, w, h, true, reach(w));
-    minimap_window_min_max(lo, hi, red_lo, red_hi, w, h, false, reach(h));
-    // Filtering mixes texels, so its value lies between the least and the greatest it mixed. The
-    // casing, the widest mark, ends 1.65 x 0.085 (the widest line) = 0.140 from 0.5; 90 and 165 of
-    // 255 keep 0.007 more against filtering's rounding. The safe tint is full from red 0.22 / 0.35
-    // (160.3 of 255).
-    constexpr uint8_t kWaterAtMost = 90, kLandAtLeast = 165, kFullTintAtLeast = 165;
-    std::vector<uint8_t> classes(n, kMinimapTexelNearCoast);
-    // Sixteen texels at a time; each comparison is all ones in the lanes where it holds.
-    using U8x16 = uint8_t __attribute__((vector_size(16)));
-    size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        U8x16 bhi, blo, rhi, rlo;
-        std::memcpy(&bhi, &blue_hi[i], 16);
-        std::memcpy(&blo, &blue_lo[i], 16);
-        std::memcpy(&rhi, &red_hi[i], 16);
-        std::memcpy(&rlo, &red_lo[i], 16);
-        const U8x16 water = reinterpret_cast<U8x16>(bhi <= kWaterAtMost);
-        const U8x16 land = reinterpret_cast<U8x16>(blo >= kLandAtLeast) & ~water;
-        const U8x16 plain = reinterpret_cast<U8x16>(rhi == 0);
-        const U8x16 safe = reinterpret_cast<U8x16>(rlo >= kFullTintAtLeast) & ~plain;
-        const U8x16 c = (water & kMinimapTexelWater) | (land & plain & kMinimapTexelLand) |
-                        (land & safe & kMinimapTexelSafeLand);
-        std::memcpy(&classes[i], &c, 16);
-    }
-    for (; i < n; ++i) {
-        if (blue_hi[i] <= kWaterAtMost) {
-            classes[i] = kMinimapTexelWater;
-        } else if (blue_lo[i] >= kLandAtLeast) {
-            if (red_hi[i] == 0) classes[i] = kMinimapTexelLand;
-            else if (red_lo[i] >= kFullTintAtLeast) classes[i] = kMinimapTexelSafeLand;
-        }
-    }
+    std::vector<uint8_t> classes(n);
+    minimap_texel_class_rows(blueprint, [&](uint32_t y, const uint8_t* row) { std::copy_n(row, w, &classes[size_t{y} * w]); });
     return classes;
 }
 
@@ -521,25 +535,41 @@ MinimapBlueprintCells minimap_blueprint_cells(const RgbaImage& blueprint) {
     // 8 tiles a side. A software rasteriser shades the pixel blocks along every edge once for each
     // side: finer cells leave less plain land to the full look but cost more edges.
     constexpr uint32_t kCell = 32;
-    const std::vector<uint8_t> classes = minimap_blueprint_texel_classes(blueprint);
+    static_assert(kCell % 16 == 0, "a run of sixteen texels lies in one cell");
     MinimapBlueprintCells out;
-    if (classes.empty()) return out;
     const uint32_t w = blueprint.width, h = blueprint.height;
+    if (size_t{w} * h == 0 || blueprint.pixels.size() < size_t{w} * h * 4) return out;
     const uint32_t cols = (w + kCell - 1) / kCell, rows = (h + kCell - 1) / kCell;
     // A cell's kind: 0 all open water (no cell), 1 plain land, 2 plain safe land, 3 near a coast.
+    // Each cell gathers the classes it holds as bits (1 << class), sixteen texels a lane.
     std::vector<uint8_t> kind(size_t{cols} * rows);
-    for (uint32_t cy = 0; cy < rows; ++cy)
-        for (uint32_t cx = 0; cx < cols; ++cx) {
-            bool seen[4] = {};
-            for (uint32_t y = cy * kCell; y < std::min(h, (cy + 1) * kCell); ++y)
-                for (uint32_t x = cx * kCell; x < std::min(w, (cx + 1) * kCell); ++x) seen[classes[size_t{y} * w + x]] = true;
-            const int count = seen[0] + seen[1] + seen[2] + seen[3];
-            uint8_t k = 3;
-            if (count == 1 && seen[kMinimapTexelWater]) k = 0;
-            else if (count == 1 && seen[kMinimapTexelLand]) k = 1;
-            else if (count == 1 && seen[kMinimapTexelSafeLand]) k = 2;
-            kind[size_t{cy} * cols + cx] = k;
+    std::vector<MinimapU8x16> seen(cols);
+    std::vector<uint8_t> seen_tail(cols);
+    minimap_texel_class_rows(blueprint, [&](uint32_t y, const uint8_t* classes) {
+        uint32_t x = 0;
+        for (; x + 16 <= w; x += 16) {
+            MinimapU8x16 c;
+            std::memcpy(&c, classes + x, 16);
+            seen[x / kCell] |= (reinterpret_cast<MinimapU8x16>(c == kMinimapTexelNearCoast) & (1u << kMinimapTexelNearCoast)) |
+                               (reinterpret_cast<MinimapU8x16>(c == kMinimapTexelWater) & (1u << kMinimapTexelWater)) |
+                               (reinterpret_cast<MinimapU8x16>(c == kMinimapTexelLand) & (1u << kMinimapTexelLand)) |
+                               (reinterpret_cast<MinimapU8x16>(c == kMinimapTexelSafeLand) & (1u << kMinimapTexelSafeLand));
         }
+        for (; x < w; ++x) seen_tail[x / kCell] |= static_cast<uint8_t>(1u << classes[x]);
+        if ((y + 1) % kCell != 0 && y + 1 != h) return;
+        const uint32_t cy = y / kCell;
+        for (uint32_t cx = 0; cx < cols; ++cx) {
+            uint8_t bits = seen_tail[cx];
+            for (int lane = 0; lane < 16; ++lane) bits |= seen[cx][lane];
+            uint8_t k = 3;
+            if (bits == 1u << kMinimapTexelWater) k = 0;
+            else if (bits == 1u << kMinimapTexelLand) k = 1;
+            else if (bits == 1u << kMinimapTexelSafeLand) k = 2;
+            kind[size_t{cy} * cols + cx] = k;
+            seen[cx] = MinimapU8x16{};
+            seen_tail[cx] = 0;
+        }
+    });
     // Runs along each row, then runs of equal runs down the rows, as rectangles in cells.
     struct Rect {
         uint32_t x0, y0, x1, y1;
