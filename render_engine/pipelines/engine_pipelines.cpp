@@ -278,7 +278,7 @@ void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format
         if (!by_constant[constant]) {
             gpu::RenderPipelineDescriptor desc = vfx_ui_pipeline_descriptor(ctx, ui, 20);
             desc.label += fmt::format("_look{}", constant);
-            desc.fragment->constants = {{kHudLookConstantId, constant}};
+            desc.fragment->constants = {{kHudLookConstantId, constant}, {kHudDefocusConstantId, 0}};
             auto pipeline = gpu::create_render_pipeline(device, desc);
             if (!pipeline) {
                 log_line("Render", fmt::format("UI look pipeline {}: {}; the full pipeline draws instead", desc.label,
