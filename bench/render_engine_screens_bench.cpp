@@ -21,6 +21,7 @@
 // of its own before the first device is made.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -155,15 +156,44 @@ Surface make_surface(const gpu::Device& device, gpu::TextureFormat format) {
     return {*tex, *view};
 }
 
+// Where a frame's wall time goes on the CPU side: recording (our code), the submit call, and the
+// wait until the device has drawn it; milliseconds summed over the frames counted.
+struct FramePhases {
+    double record_ms = 0.0, submit_ms = 0.0, wait_ms = 0.0;
+    int64_t frames = 0;
+};
+
+double ms_since(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
 // Records with `body`, submits and waits until the device has drawn it.
 template <typename Body>
-void one_frame(const gpu::Device& device, const gpu::Queue& queue, Body&& body) {
+void one_frame(const gpu::Device& device, const gpu::Queue& queue, Body&& body, FramePhases* phases = nullptr) {
+    auto t = std::chrono::steady_clock::now();
     gpu::CommandEncoder enc = gpu::create_command_encoder(device, "bench_frame");
     body(enc);
     auto cb = gpu::finish(std::move(enc));
     if (!cb) die(error_text(cb.error()));
+    const double record = ms_since(t);
+    t = std::chrono::steady_clock::now();
     if (auto st = gpu::queue_submit(queue, {*cb}); !st) die(error_text(st.error()));
+    const double submit = ms_since(t);
+    t = std::chrono::steady_clock::now();
     gpu::device_wait_idle(device);
+    if (phases) {
+        phases->record_ms += record;
+        phases->submit_ms += submit;
+        phases->wait_ms += ms_since(t);
+        ++phases->frames;
+    }
+}
+
+void report_phases(benchmark::State& state, const FramePhases& p) {
+    const double n = static_cast<double>(std::max<int64_t>(p.frames, 1));
+    state.counters["record_ms"] = p.record_ms / n;
+    state.counters["submit_ms"] = p.submit_ms / n;
+    state.counters["wait_ms"] = p.wait_ms / n;
 }
 
 constexpr int kTimedFrames = 20;
@@ -178,11 +208,15 @@ void print_pass_table(const std::string& screen, PassTiming& timing, const gpu::
     if (auto st = pass_timing_start(timing, device, queue); !st) die(error_text(st.error()));
     std::vector<std::string> order;
     std::map<std::string, double> total_ms;
+    FramePhases phases;
     for (int i = 0; i < kTimedFrames; ++i) {
-        one_frame(device, queue, [&](gpu::CommandEncoder& enc) {
-            frame(enc);
-            pass_timing_end_frame(timing, enc);
-        });
+        one_frame(
+            device, queue,
+            [&](gpu::CommandEncoder& enc) {
+                frame(enc);
+                pass_timing_end_frame(timing, enc);
+            },
+            &phases);
         if (auto st = pass_timing_read(timing); !st) die(error_text(st.error()));
         for (const PassTime& p : timing.last_frame) {
             if (!total_ms.count(p.label)) order.push_back(p.label);
@@ -199,6 +233,9 @@ void print_pass_table(const std::string& screen, PassTiming& timing, const gpu::
         std::printf("  %-36s %8.3f ms\n", label.c_str(), ms);
     }
     std::printf("  %-36s %8.3f ms\n", "(all passes)", sum);
+    std::printf("  %-36s %8.3f ms (recording %.3f, submit %.3f, wait %.3f)\n", "(frame, wall)",
+                (phases.record_ms + phases.submit_ms + phases.wait_ms) / kTimedFrames, phases.record_ms / kTimedFrames,
+                phases.submit_ms / kTimedFrames, phases.wait_ms / kTimedFrames);
     if (untimed) std::printf("  (%u passes a frame past the timing's room, untimed)\n", untimed);
     std::fflush(stdout);
 }
@@ -382,9 +419,11 @@ void screen_frames(benchmark::State& state, bool account) {
     const Surface s = make_surface(lp.ctx.device, e.surface_format);
     for (int i = 0; i < 3; ++i)  // first draws compile the pipelines' machine code
         one_frame(lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) { login_frame(e, enc, s); });
+    FramePhases phases;
     for (auto _ : state)
-        one_frame(lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) { login_frame(e, enc, s); });
+        one_frame(lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) { login_frame(e, enc, s); }, &phases);
     report_fps(state);
+    report_phases(state, phases);
     state.counters["render_scale"] = effective_render_scale(e.render_config);
     print_pass_table(std::string(account ? "login screen" : "offline world") + (tier ? ", CPU tier" : ", defaults"),
                      e.pass_timing, lp.ctx.device, lp.ctx.queue,

@@ -2060,6 +2060,10 @@ void record_list(DeviceImpl& d, VulkanDevice& vd, VkCommandBuffer cmd, const Com
         if (w->beginning_of_pass_write_index) {
             vkCmdWriteTimestamp2(cmd, VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT, pool, *w->beginning_of_pass_write_index);
             q->written[*w->beginning_of_pass_write_index] = 1;
+            // A barrier after the beginning: a binning rasteriser (the software device) would
+            // otherwise put the timestamp into the pass's own tiles when the pass draws into the
+            // targets of the one before, and take it as the pass's last tile starts.
+            bar.emit(cmd);
         }
     };
     auto end_timestamps = [&] {

@@ -336,7 +336,7 @@ void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format
             desc.fragment->module = *own;
             desc.fragment->entry_point = entry;
         } else {
-            desc.fragment->constants = {{kHudLookConstantId, constant}};
+            desc.fragment->constants = {{kHudLookConstantId, constant}, {kHudDefocusConstantId, 0}};
         }
         descs.push_back(std::move(desc));
     }

@@ -30,7 +30,7 @@ bool hud_looks_match(const HudLookPipelines& p, gpu::TextureFormat surface_forma
 }
 
 gpu::RenderPipeline hud_look_pipeline(const HudLookPipelines& p, const UiQuad& quad, gpu::RenderPipeline full) {
-    if (p.refused) return full;
+    if (p.refused || !(quad.geom_params.z >= -0.25f)) return full;
     const std::optional<uint32_t> look = hud_look_of(quad.geom_params.w);
     if (!look || !p.by_look[*look]) return full;
     return p.by_look[*look];

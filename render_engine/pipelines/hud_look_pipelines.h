@@ -18,6 +18,7 @@ namespace zo {
 
 inline constexpr uint32_t kHudLookCount = 23;  // look ids 0..22
 inline constexpr uint32_t kHudLookConstantId = 0;
+inline constexpr uint32_t kHudDefocusConstantId = 1;  // off in the look pipelines
 
 // The look a quad's shader id names when its pipeline draws it as the full one does: an id within
 // a quarter of a whole number in 0..22 (both sides of a rounding agree there). None otherwise
@@ -38,7 +39,8 @@ struct HudLookPipelines {
 // Whether the pipelines were built (or refused) for this surface format.
 bool hud_looks_match(const HudLookPipelines& p, gpu::TextureFormat surface_format);
 
-// The pipeline a quad draws with: its look's, else `full`.
+// The pipeline a quad draws with: its look's, else `full`. A quad that may ask for the defocused
+// atlas (geom_params.z below -0.25, or NaN: the shader's test is below -0.5) draws with `full`.
 gpu::RenderPipeline hud_look_pipeline(const HudLookPipelines& p, const UiQuad& quad, gpu::RenderPipeline full);
 
 void release_hud_looks(const gpu::Device& device, HudLookPipelines& p);

@@ -248,5 +248,52 @@ TEST_F(GpuTimestamps, TwoTimedPassesReadNonDecreasingTimestamps) {
     EXPECT_LE(frames[0][3], frames[1][0]) << "the second frame's writes come after the first's";
 }
 
+// A software device bins a frame into tiles and draws a pass's tiles after its draws are recorded;
+// a pass that draws into the targets of the one before must still be timed for its own work, not
+// for the time its last tile took (which read as nearly nothing and left its cost between passes).
+TEST_F(GpuTimestamps, APassThatDrawsOnThePassBeforesTargetIsTimedForItsOwnWork) {
+    auto tex = create_texture(device, texture_2d("timed_big", 1024, 1024, TextureFormat::Rgba8Unorm, TextureUsageRenderAttachment));
+    ASSERT_TRUE(tex) << error_text(tex.error());
+    const TextureView view = *create_texture_view(device, *tex);
+    TimedTargets t = make_timed_targets(device);
+    auto vs = shader(device, "sh_triangle_vs", zo_spv_triangle_vert, zo_spv_triangle_vert_size);
+    auto fs = shader(device, "sh_color_fs", zo_spv_color_frag, zo_spv_color_frag_size);
+    ASSERT_TRUE(vs && fs);
+    RenderPipelineDescriptor rp;
+    rp.label = "timed_blend";
+    rp.layout = *create_pipeline_layout(device, {"timed_pl", {}});
+    rp.vertex.module = *vs;
+    rp.fragment = FragmentState{*fs, "main", {ColorTargetState{TextureFormat::Rgba8Unorm, blend_alpha(), ColorWriteAll}}};
+    auto pipeline = create_render_pipeline(device, rp);
+    ASSERT_TRUE(pipeline) << error_text(pipeline.error());
+
+    // The same draws twice: first on a cleared target, then loading what the first left.
+    constexpr int kDraws = 60;
+    std::vector<uint64_t> ticks;
+    for (int frame = 0; frame < 2; ++frame) {  // the first compiles the shaders' machine code
+        auto enc = create_command_encoder(device, "timed_frame");
+        for (uint32_t pass = 0; pass < 2; ++pass) {
+            RenderPassDescriptor d = cleared_pass(pass == 0 ? "cleared" : "loaded", view,
+                                                  PassTimestampWrites{t.queries, pass * 2, pass * 2 + 1});
+            if (pass == 1) d.color_attachments[0].load_op = LoadOp::Load;
+            auto p = begin_render_pass(enc, d);
+            set_pipeline(p, *pipeline);
+            for (int i = 0; i < kDraws; ++i) draw(p, 3);
+            end_render_pass(p);
+        }
+        resolve_all(enc, t);
+        auto cb = finish(std::move(enc));
+        ASSERT_TRUE(cb) << error_text(cb.error());
+        ASSERT_TRUE(queue_submit(queue, {*cb}));
+        auto bytes = read_mapped_buffer(device, t.readback, 0, kQueries * 8);
+        ASSERT_TRUE(bytes) << error_text(bytes.error());
+        ticks = as_ticks(*bytes);
+    }
+    const double cleared = static_cast<double>(ticks[1] - ticks[0]);
+    const double loaded = static_cast<double>(ticks[3] - ticks[2]);
+    ASSERT_GT(cleared, 0.0);
+    EXPECT_GT(loaded, 0.5 * cleared) << "the loading pass took " << loaded << " ticks, the clearing one " << cleared;
+}
+
 }  // namespace
 }  // namespace zo::gpu::test

@@ -15,12 +15,16 @@ layout(location = 0) out vec4 out_color;
 // rasteriser, which runs every case of a switch on every pixel, pays for one look only. The
 // default reads the id from the quad and contains every look.
 layout(constant_id = 0) const uint kHudLook = 0xFFFFFFFFu;
+// Whether quads may ask for the defocused atlas (nine more reads a pixel, paid by every pixel on a
+// software rasteriser even where no quad asks). The look pipelines leave it out; a quad that asks
+// draws with the full pipeline.
+layout(constant_id = 1) const uint kHudDefocus = 1u;
 
 void main() {
     // The atlas and the blurred scene are read once, in uniform control flow.
     vec4 atlas = texture(sampler2D(atlas_tex, ui_sampler), v_uv);
     vec3 scene = texture(sampler2D(backdrop_blur_tex, ui_sampler), v_screen_uv).rgb;
-    if (v_geom_params.z < -0.5) atlas = defocused_atlas(v_uv);
+    if (kHudDefocus != 0u && v_geom_params.z < -0.5) atlas = defocused_atlas(v_uv);
     int id = kHudLook == 0xFFFFFFFFu ? int(round(v_geom_params.w)) : int(kHudLook);
     vec4 c;  // straight linear colour and alpha
     float cutoff = 0.004;

@@ -294,9 +294,13 @@ TEST_F(DrawRoutinesGpu, UiQuadsDrawInRunsOfOneLookInTheirOrder) {
     const std::vector<float> ids{11, 11, 0, 0, 11, 2, 3, kNaN, 22.5f, 30, -1, 4.1f, 1};
     std::vector<UiQuad> quads(ids.size());
     for (size_t i = 0; i < ids.size(); ++i) quads[i].geom_params.w = ids[i];
+    // Quads that may ask for the defocused atlas draw with the full pipeline, whatever their look.
+    std::vector<UiQuad> defocused(4);
+    const float defocus[] = {-0.26f, kNaN, -0.25f, -1.0f};
+    for (size_t i = 0; i < defocused.size(); ++i) defocused[i].geom_params = {0.0f, 0.0f, defocus[i], 11.0f};
     const gpu::RenderPipeline full = engine->pipelines.vfx_ui.shader_ui;
     ASSERT_TRUE(hud_looks_match(engine->pipelines.hud_looks, engine->surface_format)) << "built by the boot";
-    const auto run = [&](std::span<const UiClipEntry> clips) {
+    const auto run = [&](std::span<const UiClipEntry> clips, std::span<const UiQuad> list) {
         gpu::clear_null_backend_record(d);
         const size_t before = gpu::null_backend_log(d).size();
         auto enc = gpu::create_command_encoder(d, "ui");
@@ -304,8 +308,8 @@ TEST_F(DrawRoutinesGpu, UiQuadsDrawInRunsOfOneLookInTheirOrder) {
         gpu::set_pipeline(pass, full);
         gpu::set_bind_group(pass, 0, engine->render_targets.ui_bg);
         gpu::set_vertex_buffer(pass, 0, buffer);
-        UiLookRuns runs{quads, &engine->pipelines.hud_looks, full, full};
-        draw_ui_quads_clipped(pass, 0, quads.size(), 100, 50, clips, &runs);
+        UiLookRuns runs{list, &engine->pipelines.hud_looks, full, full};
+        draw_ui_quads_clipped(pass, 0, list.size(), 100, 50, clips, &runs);
         gpu::end_render_pass(pass);
         auto cb = gpu::finish(std::move(enc));
         EXPECT_TRUE(cb) << (cb ? "" : error_text(cb.error()));
@@ -319,20 +323,22 @@ TEST_F(DrawRoutinesGpu, UiQuadsDrawInRunsOfOneLookInTheirOrder) {
         if (!out.empty() && out.front() == "set_pipeline shader_ui") out.erase(out.begin());
         return out;
     };
-    EXPECT_THAT(run({}), ElementsAre("set_scissor_rect 0 0 100 50", "set_pipeline shader_ui_look11", "draw 6 2 0 0",
+    EXPECT_THAT(run({}, quads), ElementsAre("set_scissor_rect 0 0 100 50", "set_pipeline shader_ui_look11", "draw 6 2 0 0",
                                      "set_pipeline shader_ui_look0", "draw 6 2 0 2", "set_pipeline shader_ui_look11",
                                      "draw 6 1 0 4", "set_pipeline shader_ui_look2", "draw 6 2 0 5",
                                      "set_pipeline shader_ui", "draw 6 4 0 7", "set_pipeline shader_ui_look4",
                                      "draw 6 1 0 11", "set_pipeline shader_ui_look1", "draw 6 1 0 12"));
     // A clip rectangle over quads 1..5: a run goes on across it without setting its pipeline again.
     const std::vector<UiClipEntry> clips{{10.0f, 5.0f, 20.0f, 10.0f, 1, 6}};
-    EXPECT_THAT(run(clips), ElementsAre("set_scissor_rect 0 0 100 50", "set_pipeline shader_ui_look11", "draw 6 1 0 0",
+    EXPECT_THAT(run(clips, quads), ElementsAre("set_scissor_rect 0 0 100 50", "set_pipeline shader_ui_look11", "draw 6 1 0 0",
                                         "set_scissor_rect 10 5 20 10", "draw 6 1 0 1", "set_pipeline shader_ui_look0",
                                         "draw 6 2 0 2", "set_pipeline shader_ui_look11", "draw 6 1 0 4",
                                         "set_pipeline shader_ui_look2", "draw 6 1 0 5", "set_scissor_rect 0 0 100 50",
                                         "draw 6 1 0 6", "set_pipeline shader_ui", "draw 6 4 0 7",
                                         "set_pipeline shader_ui_look4", "draw 6 1 0 11", "set_pipeline shader_ui_look1",
                                         "draw 6 1 0 12"));
+    EXPECT_THAT(run({}, defocused), ElementsAre("set_scissor_rect 0 0 100 50", "draw 6 2 0 0", "set_pipeline shader_ui_look11",
+                                                "draw 6 1 0 2", "set_pipeline shader_ui", "draw 6 1 0 3"));
 }
 
 }  // namespace

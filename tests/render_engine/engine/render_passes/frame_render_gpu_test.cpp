@@ -2,6 +2,7 @@
 // frame records runs without a validation message and the surface matches its reviewed picture.
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -450,7 +451,8 @@ TEST_F(FrameRenderLavapipe, TheQuietTerrainVariantDrawsTheFullPipelinesPixels) {
 
 // The UI quads drawn in runs of one look, each with its look's pipeline, give the bytes the full
 // UI pipeline gives: a quad of every look id, of ids the shader has no case for, and of ids only
-// the full pipeline draws (halfway between two looks, out of range), in one interleaved order.
+// the full pipeline draws (halfway between two looks, out of range), in one interleaved order;
+// and quads around the defocused atlas's threshold (the look pipelines have no defocus).
 TEST_F(FrameRenderLavapipe, UiLookPipelinesDrawTheFullPipelinesPixels) {
     TempDir dir;
     std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, 160, 96);
@@ -465,6 +467,13 @@ TEST_F(FrameRenderLavapipe, UiLookPipelinesDrawTheFullPipelinesPixels) {
         std::vector<float> ids;
         for (int id = 0; id < 23; ++id) ids.push_back(static_cast<float>(id));
         ids.insert(ids.end(), {2.5f, 30.0f, 11.1f, 0.0f});
+        // Text, a sprite and a widget over the atlas, each with a defocus value past, at and
+        // short of the threshold (NaN: none).
+        const float kNaN = std::numeric_limits<float>::quiet_NaN();
+        const float defocus[] = {-1.0f, -0.5f, -0.49f, -0.26f, -0.25f, kNaN};
+        const size_t plain = ids.size();
+        for (const float id : {11.0f, 0.0f, 18.0f})
+            for (size_t k = 0; k < std::size(defocus); ++k) ids.push_back(id);
         for (size_t i = 0; i < ids.size(); ++i) {
             UiQuad u;
             const float x = static_cast<float>(i % 6) * 26.0f + 2.0f, y = static_cast<float>(i / 6) * 19.0f + 2.0f;
@@ -474,6 +483,11 @@ TEST_F(FrameRenderLavapipe, UiLookPipelinesDrawTheFullPipelinesPixels) {
             u.border_color = {0.1f, 0.6f, 0.95f, 1.0f};
             u.geom_params = {4.0f, 1.5f, 2.0f, ids[i]};
             u.shader_params = {i % 3 == 0 ? 1.0f : 0.4f, 0.6f, 0.0f, 0.3f};
+            if (i >= plain) {
+                u.uv_rect = {0.0f, 0.0f, 0.05f, 0.05f};
+                u.geom_params.z = defocus[(i - plain) % std::size(defocus)];
+                u.shader_params.x = 1.0f;
+            }
             q.push_back(u);
         }
         s.ui.tooltip_start = q.size();

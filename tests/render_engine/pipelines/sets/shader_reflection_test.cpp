@@ -154,7 +154,7 @@ TEST(ShaderReflection, EveryUiLookHasItsOwnFrozenStage) {
     for (const auto& e : embedded_shader_entries(kShHudUi))
         if (e.entry == "fs_main") whole = e.spirv;
     ASSERT_FALSE(whole.empty());
-    EXPECT_EQ(spec_constant_count(whole, "fs_main"), 1u);
+    EXPECT_EQ(spec_constant_count(whole, "fs_main"), 2u);  // the look id and the defocus switch
     const std::vector<BlockUse> whole_blocks = used_blocks(whole, "fs_main", false);
     for (const auto& e : frozen) {
         SCOPED_TRACE(std::string(e.entry));
