@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+#include <emmintrin.h>
+
 #include <fmt/format.h>
 
 #include "platform/ascii.h"
@@ -37,15 +39,6 @@ std::pair<size_t, size_t> clamped_range(uint32_t first, uint32_t count, size_t n
     return {s, std::min<size_t>(s + count, n)};
 }
 
-// The chunk column (or row) of each lane's coordinate sum of three vertices: 0..15, NaN and below
-// 0 give 0. Below 0 (where the floor is negative) and NaN give 0 either way; from 0 up the floor
-// is the truncation, one instruction where std::floor is not.
-I32x4 chunks_of_sums(F32x4 sum) {
-    const F32x4 c = sum * lanes_splat(0.33333334f) * lanes_splat(0.0625f);
-    const F32x4 top = lanes_splat(15.0f);
-    return __builtin_convertvector(c >= top ? top : c, I32x4) & (c >= lanes_splat(0.0f));
-}
-
 bool in_chunk_grid(float v) { return v >= kChunkGridMin && v <= kChunkGridMax; }
 
 // Each vertex as the chunk order reads it, 16 bytes where the vertex has 64: x, y, z, and in the
@@ -67,16 +60,32 @@ bool add_chunk_points(std::span<const MapTerrainVertex> vertices, std::vector<F3
 
 constexpr uint16_t kBorder = kTerrainChunks;
 constexpr uint16_t kDropped = kBorder + 1;  // a triangle naming a vertex past the list
-constexpr uint16_t kEnd = 0xFFFF;
 
-// The chunk of a triangle (kBorder outside the grid), with its three points.
-[[gnu::always_inline]] inline uint16_t triangle_chunk(const uint32_t* tri, std::span<const F32x4> pts, F32x4& a,
-                                                      F32x4& b, F32x4& c) {
-    if (std::max({tri[0], tri[1], tri[2]}) >= pts.size()) return kDropped;
-    a = pts[tri[0]], b = pts[tri[1]], c = pts[tri[2]];
-    const I32x4 inside = reinterpret_cast<I32x4>(a) & reinterpret_cast<I32x4>(b) & reinterpret_cast<I32x4>(c);
-    const I32x4 cr = chunks_of_sums(a + b + c);
-    return inside[3] ? static_cast<uint16_t>(cr[0] + 16 * cr[2]) : kBorder;
+// A triangle's chunk as a key, with its three points: the chunk's column in the low byte and its
+// row in the third (the four lanes packed to bytes at once), or one of these two. Runs compare
+// keys; the chunk is worked out once a run.
+constexpr uint32_t kBorderKey = 0x01000000u;   // outside the grid
+constexpr uint32_t kDroppedKey = 0x02000000u;  // naming a vertex past the list
+uint16_t chunk_of_key(uint32_t key) {
+    if (key == kBorderKey) return kBorder;
+    if (key == kDroppedKey) return kDropped;
+    return static_cast<uint16_t>((key & 0xFFu) + 16 * (key >> 16));
+}
+[[gnu::always_inline]] inline uint32_t triangle_key(const uint32_t* tri, const F32x4* pts, size_t n, F32x4& a,
+                                                    F32x4& b, F32x4& c) {
+    const uint32_t i0 = tri[0], i1 = tri[1], i2 = tri[2];
+    if (std::max({i0, i1, i2}) >= n) return kDroppedKey;
+    a = pts[i0], b = pts[i1], c = pts[i2];
+    // Lane 3's sign bit is set when all three lie in the grid.
+    const bool inside = (_mm_movemask_ps(_mm_and_ps(_mm_and_ps(a, b), c)) & 8) != 0;
+    const __m128 s = _mm_mul_ps(_mm_mul_ps(a + b + c, _mm_set1_ps(0.33333334f)), _mm_set1_ps(0.0625f));
+    // The chunk column and row: min(s, 15) is s < 15 ? s : 15, so NaN takes 15 and is then
+    // masked to 0 like anything below 0; from 0 up the floor is the truncation.
+    const __m128i cr = _mm_and_si128(_mm_cvttps_epi32(_mm_min_ps(s, _mm_set1_ps(15.0f))),
+                                     _mm_castps_si128(_mm_cmpge_ps(s, _mm_setzero_ps())));
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(cr, cr), cr);
+    const auto key = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes)) & 0x00FF00FFu;
+    return inside ? key : kBorderKey;
 }
 
 }  // namespace
@@ -189,19 +198,15 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
             // A run never spans the layer's range and the extra triangles.
             const uint32_t* tri = part.data();
             const uint32_t* const end = tri + part.size();
-            F32x4 a, b, c;
-            uint16_t chunk = tri != end ? triangle_chunk(tri, pts, a, b, c) : kEnd;
-            while (chunk != kEnd) {
+            const F32x4* const p = pts.data();
+            const size_t np = pts.size();
+            while (tri != end) {
                 // One run: its count and bounds stay in registers until the chunk changes, the
                 // same operations in the same order as one triangle at a time.
-                const uint16_t run_chunk = chunk;
                 const uint32_t* const run_first = tri;
-                uint32_t n = 0;
-                const auto next = [&] {
-                    ++n;
-                    tri += 3;
-                    chunk = tri != end ? triangle_chunk(tri, pts, a, b, c) : kEnd;
-                };
+                F32x4 a, b, c;
+                const uint32_t run_key = triangle_key(tri, p, np, a, b, c);
+                const uint16_t run_chunk = chunk_of_key(run_key);
                 if (run_chunk < kBorder) {
                     // Lane 1 is the height. The bounds are std::min(bound, std::min({a, b, c}) -
                     // pad) and std::max(bound, std::max({a, b, c}) + pad) a triangle at a time,
@@ -209,18 +214,20 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
                     // its own lowest and highest once, which gives the same bits (NaN included).
                     F32x4 lo = lanes_splat(std::numeric_limits<float>::infinity()), hi = -lo;
                     do {
+                        if (triangle_key(tri, p, np, a, b, c) != run_key) break;
                         lo = lanes_min(lo, lanes_min(lanes_min(a, b), c));
                         hi = lanes_max(hi, lanes_max(lanes_max(a, b), c));
-                        next();
-                    } while (chunk == run_chunk);
+                        tri += 3;
+                    } while (tri != end);
                     glm::vec2& bound = bounds[run_chunk];
                     bound.x = std::min(bound.x, lo[1] - kChunkPad);
                     bound.y = std::max(bound.y, hi[1] + kChunkPad);
                 } else {
-                    do next();
-                    while (chunk == run_chunk);
+                    do tri += 3;
+                    while (tri != end && triangle_key(tri, p, np, a, b, c) == run_key);
                 }
                 if (run_chunk == kDropped) continue;
+                const auto n = static_cast<uint32_t>((tri - run_first) / 3);
                 counts[run_chunk] += n;
                 ++run_counts[run_chunk];
                 runs.push_back({run_first, n, run_chunk});
@@ -288,6 +295,7 @@ std::vector<TerrainLayerDraw> terrain_sort_chunks(OxMap& map) {
 std::vector<TerrainLayerDraw> terrain_add_skirt_and_sort_chunks(OxMap& map) {
     std::vector<F32x4> pts;
     pts.reserve(map.terrain_vertices.size() + size_t{kSkirtQuads} * 4);
+    prefault_for_writing(pts.data(), pts.capacity() * sizeof(F32x4));
     const bool own = add_chunk_points(map.terrain_vertices, pts);
     size_t base = 0;
     std::vector<uint32_t> skirt;
