@@ -105,8 +105,7 @@ void BM_TerrainUploadCpu(benchmark::State& state) {
         state.PauseTiming();
         OxMap m = source;
         state.ResumeTiming();
-        terrain_drop_bad_triangles(m);
-        std::vector<TerrainLayerDraw> tables = terrain_add_skirt_and_sort_chunks(m);
+        std::vector<TerrainLayerDraw> tables = terrain_check_skirt_and_sort_chunks(m);
         for (const OxTerrainLayerDraw& l : m.terrain_layers) benchmark::DoNotOptimize(terrain_layer_uniforms(l, m.map_name));
         WaterLists rebuilt = rebuild_starting_water(m);
         WaterChunks water = water_sort_chunks(m.water_vertices, m.water_indices);

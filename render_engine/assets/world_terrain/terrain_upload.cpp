@@ -159,9 +159,11 @@ bool append_skirt(OxMap& map, bool own_surroundings, size_t& base, std::vector<u
 
 // Chunk order of every layer's range, with `extra` read as if it followed the range of layer
 // `extra_layer` (the skirt, without first rebuilding the whole index list around it).
-// `pts` holds the chunk points of the first vertices, or none.
+// `pts` holds the chunk points of the first vertices, or none. A triangle of a layer range naming
+// a vertex at or past `range_vertices` is left out and counted in `dropped`.
 std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::span<const uint32_t> extra,
-                                          std::vector<F32x4>& pts) {
+                                          std::vector<F32x4>& pts, size_t range_vertices = std::numeric_limits<size_t>::max(),
+                                          size_t* dropped = nullptr) {
     const std::vector<uint32_t>& in = map.terrain_indices;
     add_chunk_points(map.terrain_vertices, pts);
     size_t total = 0;
@@ -194,12 +196,13 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
         std::array<glm::vec2, kTerrainChunks> bounds;
         bounds.fill({std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()});
         runs.clear();
-        for (const std::span<const uint32_t> part : parts) {
+        for (const std::span<const uint32_t>& part : parts) {
             // A run never spans the layer's range and the extra triangles.
+            const bool own_range = &part == &parts[0];
             const uint32_t* tri = part.data();
             const uint32_t* const end = tri + part.size();
             const F32x4* const p = pts.data();
-            const size_t np = pts.size();
+            const size_t np = own_range ? std::min(range_vertices, pts.size()) : pts.size();
             while (tri != end) {
                 // One run: its count and bounds stay in registers until the chunk changes, the
                 // same operations in the same order as one triangle at a time.
@@ -226,8 +229,11 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
                     do tri += 3;
                     while (tri != end && triangle_key(tri, p, np, a, b, c) == run_key);
                 }
-                if (run_chunk == kDropped) continue;
                 const auto n = static_cast<uint32_t>((tri - run_first) / 3);
+                if (run_chunk == kDropped) {
+                    if (dropped) *dropped += n;
+                    continue;
+                }
                 counts[run_chunk] += n;
                 ++run_counts[run_chunk];
                 runs.push_back({run_first, n, run_chunk});
@@ -292,23 +298,44 @@ std::vector<TerrainLayerDraw> terrain_sort_chunks(OxMap& map) {
     return sort_chunks(map, 0, {}, pts);
 }
 
-std::vector<TerrainLayerDraw> terrain_add_skirt_and_sort_chunks(OxMap& map) {
+namespace {
+
+// With `dropped`, the layers' triangles are checked against the vertices the map came with (the
+// ranges must be whole) and the bad ones counted there.
+std::vector<TerrainLayerDraw> add_skirt_and_sort_chunks(OxMap& map, size_t* dropped) {
+    const size_t range_vertices = dropped ? map.terrain_vertices.size() : std::numeric_limits<size_t>::max();
     std::vector<F32x4> pts;
     pts.reserve(map.terrain_vertices.size() + size_t{kSkirtQuads} * 4);
     prefault_for_writing(pts.data(), pts.capacity() * sizeof(F32x4));
     const bool own = add_chunk_points(map.terrain_vertices, pts);
     size_t base = 0;
     std::vector<uint32_t> skirt;
-    if (!append_skirt(map, own, base, skirt)) return sort_chunks(map, 0, {}, pts);
+    if (!append_skirt(map, own, base, skirt)) return sort_chunks(map, 0, {}, pts, range_vertices, dropped);
     // A range ending in a partial triangle would shift the skirt's triangles once rebuilt; such a
     // map takes the long way, so both give the same list.
     const bool whole = std::all_of(map.terrain_layers.begin(), map.terrain_layers.end(), [&](const OxTerrainLayerDraw& l) {
         const auto [s, e] = clamped_range(l.first_index, l.index_count, map.terrain_indices.size());
         return (e - s) % 3 == 0;
     });
-    if (whole) return sort_chunks(map, base, skirt, pts);
+    if (whole) return sort_chunks(map, base, skirt, pts, range_vertices, dropped);
     rebuild_with_skirt(map, base, skirt);
     return sort_chunks(map, 0, {}, pts);
+}
+
+}  // namespace
+
+std::vector<TerrainLayerDraw> terrain_add_skirt_and_sort_chunks(OxMap& map) { return add_skirt_and_sort_chunks(map, nullptr); }
+
+std::vector<TerrainLayerDraw> terrain_check_skirt_and_sort_chunks(OxMap& map) {
+    if (!terrain_layer_ranges_whole(map)) {
+        terrain_drop_bad_triangles(map);
+        return add_skirt_and_sort_chunks(map, nullptr);
+    }
+    const size_t water = drop_bad_water_triangles(map);
+    size_t terrain = 0;
+    std::vector<TerrainLayerDraw> tables = add_skirt_and_sort_chunks(map, &terrain);
+    report_dropped_triangles(map, terrain, water);
+    return tables;
 }
 
 gpu::Buffer upload_buffer(UploadContext& up, std::string label, std::span<const uint8_t> bytes, gpu::BufferUsages usage) {
@@ -353,7 +380,6 @@ PreparedTerrain terrain_upload(const gpu::Device& device, const gpu::Queue& queu
                                const PackSet& packs, TextureCache& textures, OxMap map,
                                const SharedTextureView& fallback_white, const SharedTextureView& fallback_normal,
                                const SharedTextureView& fallback_mask) {
-    terrain_drop_bad_triangles(map);  // loose maps come here without the preparation's check
     auto objects = std::make_shared<MapGpuObjects>();
     objects->device = device;
     UploadContext up{device, queue, pipelines, packs, textures, objects.get(), fallback_white, fallback_normal,
@@ -361,7 +387,9 @@ PreparedTerrain terrain_upload(const gpu::Device& device, const gpu::Queue& queu
 
     PreparedTerrain out;
     MapDrawTables& t = out.tables;
-    t.terrain_layers = terrain_add_skirt_and_sort_chunks(map);
+    // Loose maps come here without the preparation's check: it is made in the chunk order's pass,
+    // before anything is uploaded.
+    t.terrain_layers = terrain_check_skirt_and_sort_chunks(map);
     t.terrain_vertices = upload_buffer(up, "varneth_terrain_vb", bytes_of(map.terrain_vertices),
                                        gpu::BufferUsageVertex | gpu::BufferUsageCopyDst);
     t.terrain_indices = upload_buffer(up, "varneth_terrain_ib", bytes_of(map.terrain_indices),
