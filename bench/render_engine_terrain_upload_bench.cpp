@@ -7,6 +7,11 @@
 //    rebuild and grass density mask included).
 //  - BM_IndexAndVertexRead: the baseline, a loop that reads every index of the same map and its
 //    vertex once.
+//  - BM_UploadWriteFloor: not a target, the floor under BM_TerrainUploadCpu/starting_map:0 on this
+//    machine: the bytes its output must hold (the index list and the vertex list, both with the
+//    skirt, and the grass instances), copied once into fresh storage whose pages are asked for at
+//    once, as the upload asks for them. The map is handed over in lists of its own size, so every
+//    one of them needs a new block.
 //  - BM_StartingWaterRebuild: the starting map's water rebuild over its 263,169 half-tile samples.
 //    Target: at most 10x BM_SamplePass.
 //  - BM_SamplePass: the baseline, one bilinear pass over the 513 x 513 samples.
@@ -17,8 +22,8 @@
 #include <cstdlib>
 #include <random>
 
+#include "platform/memory_hints.h"
 #include "render_engine/assets/world_terrain/prepared_terrain.h"
-#include "render_engine/assets/world_terrain/terrain_triangle_check.h"
 #include "render_engine/assets/world_terrain/terrain_upload.h"
 
 namespace zo {
@@ -130,6 +135,30 @@ void BM_IndexAndVertexRead(benchmark::State& state) {
     }
 }
 
+template <typename T>
+std::vector<T> fresh_copy(const std::vector<T>& from, size_t extra) {
+    std::vector<T> out;
+    out.reserve(from.size() + extra);
+    prefault_for_writing(out.data(), out.capacity() * sizeof(T));
+    out.assign(from.begin(), from.end());
+    return out;
+}
+
+void BM_UploadWriteFloor(benchmark::State& state) {
+    const OxMap& m = bench_map();
+    for (auto _ : state) {
+        std::vector<uint32_t> indices = fresh_copy(m.terrain_indices, size_t{kSkirtQuads} * 12);
+        std::vector<MapTerrainVertex> vertices = fresh_copy(m.terrain_vertices, size_t{kSkirtQuads} * 4);
+        std::vector<OxGrassInstance> grass = fresh_copy(m.grass_batches[0].instances, 0);
+        benchmark::DoNotOptimize(indices.data());
+        benchmark::DoNotOptimize(vertices.data());
+        benchmark::DoNotOptimize(grass.data());
+        state.PauseTiming();
+        indices = {}, vertices = {}, grass = {};
+        state.ResumeTiming();
+    }
+}
+
 const OxMap& water_map() {
     static const OxMap map = [] {
         OxMap m = synthetic_map("Varneth");
@@ -170,6 +199,7 @@ void BM_SamplePass(benchmark::State& state) {
 
 BENCHMARK(BM_TerrainUploadCpu)->Arg(0)->Arg(1)->ArgName("starting_map")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_IndexAndVertexRead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_UploadWriteFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_StartingWaterRebuild)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_SamplePass)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
