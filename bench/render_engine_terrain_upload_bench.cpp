@@ -7,11 +7,12 @@
 //    rebuild and grass density mask included).
 //  - BM_IndexAndVertexRead: the baseline, a loop that reads every index of the same map and its
 //    vertex once.
-//  - BM_UploadWriteFloor: not a target, the floor under BM_TerrainUploadCpu/starting_map:0 on this
-//    machine: the bytes its output must hold (the index list and the vertex list, both with the
-//    skirt, and the grass instances), copied once into fresh storage whose pages are asked for at
-//    once, as the upload asks for them. The map is handed over in lists of its own size, so every
-//    one of them needs a new block.
+//  - BM_UploadWriteFloor: not a target, a floor under BM_TerrainUploadCpu/starting_map:0: the
+//    bytes its output must hold (the index list and the vertex list, both with the skirt, and the
+//    grass instances) copied once into new blocks whose pages are asked for at once, as the upload
+//    asks for them (the map's lists have no room to spare, so each needs a new block). Whether
+//    the C library hands out fresh pages or ones it kept from earlier blocks moves it a lot; run
+//    it in the same process as the upload.
 //  - BM_StartingWaterRebuild: the starting map's water rebuild over its 263,169 half-tile samples.
 //    Target: at most 10x BM_SamplePass.
 //  - BM_SamplePass: the baseline, one bilinear pass over the 513 x 513 samples.

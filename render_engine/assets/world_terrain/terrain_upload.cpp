@@ -162,7 +162,8 @@ bool append_skirt(OxMap& map, bool own_surroundings, size_t& base, std::vector<u
 // `pts` holds the chunk points of the first vertices, or none. A triangle of a layer range naming
 // a vertex at or past `range_vertices` is left out and counted in `dropped`.
 std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::span<const uint32_t> extra,
-                                          std::vector<F32x4>& pts, size_t range_vertices = std::numeric_limits<size_t>::max(),
+                                          std::vector<F32x4>& pts,
+                                          size_t range_vertices = std::numeric_limits<size_t>::max(),
                                           size_t* dropped = nullptr) {
     const std::vector<uint32_t>& in = map.terrain_indices;
     add_chunk_points(map.terrain_vertices, pts);
@@ -205,7 +206,8 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
             const size_t np = own_range ? std::min(range_vertices, pts.size()) : pts.size();
             while (tri != end) {
                 // One run: its count and bounds stay in registers until the chunk changes, the
-                // same operations in the same order as one triangle at a time.
+                // same operations in the same order as one triangle at a time. Its first triangle
+                // is keyed twice, so that the points stay in the loop's own registers.
                 const uint32_t* const run_first = tri;
                 F32x4 a, b, c;
                 const uint32_t run_key = triangle_key(tri, p, np, a, b, c);
@@ -324,7 +326,9 @@ std::vector<TerrainLayerDraw> add_skirt_and_sort_chunks(OxMap& map, size_t* drop
 
 }  // namespace
 
-std::vector<TerrainLayerDraw> terrain_add_skirt_and_sort_chunks(OxMap& map) { return add_skirt_and_sort_chunks(map, nullptr); }
+std::vector<TerrainLayerDraw> terrain_add_skirt_and_sort_chunks(OxMap& map) {
+    return add_skirt_and_sort_chunks(map, nullptr);
+}
 
 std::vector<TerrainLayerDraw> terrain_check_skirt_and_sort_chunks(OxMap& map) {
     if (!terrain_layer_ranges_whole(map)) {

@@ -307,9 +307,12 @@ TEST(TerrainTriangleCheck, TheUploadsOnePassDropsWhatTheCheckDropsWithTheSameLin
         {"first skirt vertex", [](OxMap& m) { m.terrain_indices[4] = 9; }, "(1 terrain, 0 water)"},
         {"last skirt vertex", [](OxMap& m) { m.terrain_indices[8] = 9 + 8179; }, "(1 terrain, 0 water)"},
         {"just past the skirt", [](OxMap& m) { m.terrain_indices[0] = 9 + 8180; }, "(1 terrain, 0 water)"},
-        {"largest index, both layers", [](OxMap& m) { m.terrain_indices[2] = 0xFFFFFFFFu, m.terrain_indices[7] = 9; }, "(2 terrain, 0 water)"},
-        {"overlapping layers", [](OxMap& m) { m.terrain_layers[1].first_index = 3, m.terrain_indices[4] = 9; }, "(2 terrain, 0 water)"},
-        {"partial triangle", [](OxMap& m) { m.terrain_layers[1].index_count = 4, m.terrain_indices[1] = 9; }, "(1 terrain, 0 water)"},
+        {"largest index, both layers",
+         [](OxMap& m) { m.terrain_indices[2] = 0xFFFFFFFFu, m.terrain_indices[7] = 9; }, "(2 terrain, 0 water)"},
+        {"overlapping layers",
+         [](OxMap& m) { m.terrain_layers[1].first_index = 3, m.terrain_indices[4] = 9; }, "(2 terrain, 0 water)"},
+        {"partial triangle",
+         [](OxMap& m) { m.terrain_layers[1].index_count = 4, m.terrain_indices[1] = 9; }, "(1 terrain, 0 water)"},
         {"water only", [](OxMap& m) { m.water_indices.back() = 3; }, "(0 terrain, 1 water)"},
     };
     for (const Case& c : cases) {
