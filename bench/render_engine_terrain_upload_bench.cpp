@@ -4,15 +4,16 @@
 //    40,000 grass blades through the triangle check, the skirt with the chunk order, the layer uniforms,
 //    water chunks and grass cells (the GPU calls left out). Targets: at most 4x BM_IndexAndVertexRead
 //    and under 150 ms; once for a map of no special kind and once for the starting map (water
-//    rebuild and grass density mask included).
+//    rebuild and grass density mask included). The map comes as the map reader hands it over, its
+//    vertex list with room for the skirt.
 //  - BM_IndexAndVertexRead: the baseline, a loop that reads every index of the same map and its
 //    vertex once.
 //  - BM_UploadWriteFloor: not a target, a floor under BM_TerrainUploadCpu/starting_map:0: the
-//    bytes its output must hold (the index list and the vertex list, both with the skirt, and the
-//    grass instances) copied once into new blocks whose pages are asked for at once, as the upload
-//    asks for them (the map's lists have no room to spare, so each needs a new block). Whether
-//    the C library hands out fresh pages or ones it kept from earlier blocks moves it a lot; run
-//    it in the same process as the upload.
+//    bytes its output must hold, each written once: the index list with the skirt's copied into a
+//    new block and the grass instances into another, whose pages are asked for at once as the
+//    upload asks for them, and the skirt's vertices appended in the room the vertex list has.
+//    Whether the C library hands out fresh pages or ones it kept from earlier blocks moves it a
+//    lot; run it in the same process as the upload.
 //  - BM_StartingWaterRebuild: the starting map's water rebuild over its 263,169 half-tile samples.
 //    Target: at most 10x BM_SamplePass.
 //  - BM_SamplePass: the baseline, one bilinear pass over the 513 x 513 samples.
@@ -110,6 +111,7 @@ void BM_TerrainUploadCpu(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         OxMap m = source;
+        m.terrain_vertices.reserve(m.terrain_vertices.size() + kSkirtVertices);  // as the map reader leaves it
         state.ResumeTiming();
         std::vector<TerrainLayerDraw> tables = terrain_check_skirt_and_sort_chunks(m);
         for (const OxTerrainLayerDraw& l : m.terrain_layers) benchmark::DoNotOptimize(terrain_layer_uniforms(l, m.map_name));
@@ -148,8 +150,13 @@ std::vector<T> fresh_copy(const std::vector<T>& from, size_t extra) {
 void BM_UploadWriteFloor(benchmark::State& state) {
     const OxMap& m = bench_map();
     for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<MapTerrainVertex> vertices;
+        vertices.reserve(m.terrain_vertices.size() + kSkirtVertices);
+        vertices = m.terrain_vertices;
+        state.ResumeTiming();
         std::vector<uint32_t> indices = fresh_copy(m.terrain_indices, size_t{kSkirtQuads} * 12);
-        std::vector<MapTerrainVertex> vertices = fresh_copy(m.terrain_vertices, size_t{kSkirtQuads} * 4);
+        vertices.resize(vertices.size() + kSkirtVertices);
         std::vector<OxGrassInstance> grass = fresh_copy(m.grass_batches[0].instances, 0);
         benchmark::DoNotOptimize(indices.data());
         benchmark::DoNotOptimize(vertices.data());

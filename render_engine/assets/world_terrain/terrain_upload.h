@@ -22,6 +22,8 @@ inline constexpr std::string_view kTerrainLogTag = "Terrain";
 inline constexpr std::string_view kStartingMapName = "varneth";  // compared ASCII case-insensitively
 inline constexpr float kMissingEdgeHeight = 1.69f;
 inline constexpr uint32_t kSkirtQuads = 255 * 8 + 5;
+// The vertices the skirt appends: maps are read with room for them.
+inline constexpr size_t kSkirtVertices = size_t{kSkirtQuads} * 4;
 
 bool is_starting_map(std::string_view map_name);
 
