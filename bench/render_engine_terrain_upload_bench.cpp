@@ -4,9 +4,16 @@
 //    40,000 grass blades through the triangle check, the skirt with the chunk order, the layer uniforms,
 //    water chunks and grass cells (the GPU calls left out). Targets: at most 4x BM_IndexAndVertexRead
 //    and under 150 ms; once for a map of no special kind and once for the starting map (water
-//    rebuild and grass density mask included).
+//    rebuild and grass density mask included). The map comes as the map reader hands it over, its
+//    vertex list with room for the skirt.
 //  - BM_IndexAndVertexRead: the baseline, a loop that reads every index of the same map and its
 //    vertex once.
+//  - BM_UploadWriteFloor: not a target, a floor under BM_TerrainUploadCpu/starting_map:0: the
+//    bytes its output must hold, each written once: the index list with the skirt's copied into a
+//    new block and the grass instances into another, whose pages are asked for at once as the
+//    upload asks for them, and the skirt's vertices appended in the room the vertex list has.
+//    Whether the C library hands out fresh pages or ones it kept from earlier blocks moves it a
+//    lot; run it in the same process as the upload.
 //  - BM_StartingWaterRebuild: the starting map's water rebuild over its 263,169 half-tile samples.
 //    Target: at most 10x BM_SamplePass.
 //  - BM_SamplePass: the baseline, one bilinear pass over the 513 x 513 samples.
@@ -17,8 +24,8 @@
 #include <cstdlib>
 #include <random>
 
+#include "platform/memory_hints.h"
 #include "render_engine/assets/world_terrain/prepared_terrain.h"
-#include "render_engine/assets/world_terrain/terrain_triangle_check.h"
 #include "render_engine/assets/world_terrain/terrain_upload.h"
 
 namespace zo {
@@ -104,9 +111,9 @@ void BM_TerrainUploadCpu(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         OxMap m = source;
+        m.terrain_vertices.reserve(m.terrain_vertices.size() + kSkirtVertices);  // as the map reader leaves it
         state.ResumeTiming();
-        terrain_drop_bad_triangles(m);
-        std::vector<TerrainLayerDraw> tables = terrain_add_skirt_and_sort_chunks(m);
+        std::vector<TerrainLayerDraw> tables = terrain_check_skirt_and_sort_chunks(m);
         for (const OxTerrainLayerDraw& l : m.terrain_layers) benchmark::DoNotOptimize(terrain_layer_uniforms(l, m.map_name));
         WaterLists rebuilt = rebuild_starting_water(m);
         WaterChunks water = water_sort_chunks(m.water_vertices, m.water_indices);
@@ -128,6 +135,35 @@ void BM_IndexAndVertexRead(benchmark::State& state) {
         float sum = 0.0f;
         for (uint32_t i : m.terrain_indices) sum += m.terrain_vertices[i].position.x;
         benchmark::DoNotOptimize(sum);
+    }
+}
+
+template <typename T>
+std::vector<T> fresh_copy(const std::vector<T>& from, size_t extra) {
+    std::vector<T> out;
+    out.reserve(from.size() + extra);
+    prefault_for_writing(out.data(), out.capacity() * sizeof(T));
+    out.assign(from.begin(), from.end());
+    return out;
+}
+
+void BM_UploadWriteFloor(benchmark::State& state) {
+    const OxMap& m = bench_map();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<MapTerrainVertex> vertices;
+        vertices.reserve(m.terrain_vertices.size() + kSkirtVertices);
+        vertices = m.terrain_vertices;
+        state.ResumeTiming();
+        std::vector<uint32_t> indices = fresh_copy(m.terrain_indices, size_t{kSkirtQuads} * 12);
+        vertices.resize(vertices.size() + kSkirtVertices);
+        std::vector<OxGrassInstance> grass = fresh_copy(m.grass_batches[0].instances, 0);
+        benchmark::DoNotOptimize(indices.data());
+        benchmark::DoNotOptimize(vertices.data());
+        benchmark::DoNotOptimize(grass.data());
+        state.PauseTiming();
+        indices = {}, vertices = {}, grass = {};
+        state.ResumeTiming();
     }
 }
 
@@ -171,6 +207,7 @@ void BM_SamplePass(benchmark::State& state) {
 
 BENCHMARK(BM_TerrainUploadCpu)->Arg(0)->Arg(1)->ArgName("starting_map")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_IndexAndVertexRead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_UploadWriteFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_StartingWaterRebuild)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_SamplePass)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 

@@ -129,7 +129,9 @@ struct OxMap {
     std::shared_ptr<const std::vector<float>> walkable_layer;
 };
 
-Result<OxMap> read_ox_map(std::span<const uint8_t> bytes);
+// The terrain vertex list is read into a block with room for `vertex_room` more vertices, which
+// the caller means to append: so they go in without moving the whole list.
+Result<OxMap> read_ox_map(std::span<const uint8_t> bytes, size_t vertex_room = 0);
 
 // ---- Queries (map_queries.cpp) ----
 

@@ -14,6 +14,7 @@
 #include "render_engine/assets/map_files.h"
 #include "render_engine/assets/map_loading.h"
 #include "render_engine/assets/ui_setup.h"
+#include "render_engine/assets/world_terrain/terrain_upload.h"
 #include "render_engine/engine/scene/cape_cloth.h"
 #include "render_engine/engine/scene/cape_mesh.h"
 #include "vfs_pack/asset_path.h"
@@ -174,7 +175,7 @@ Result<LoadedAssets> load_boot_assets(const gpu::Device& device, const gpu::Queu
 
     auto map_file = read_map_file_with_override(*packs, kStartingMapPath);
     if (!map_file) return forward_error(std::move(map_file.error()));
-    auto map = read_ox_map(map_file->bytes);
+    auto map = read_ox_map(map_file->bytes, kSkirtVertices);
     if (!map) return forward_error(std::move(map.error()));
     map_file->bytes = {};
     assets.boot_map = *map;

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "vfs_pack/lz4_block.h"
 
 namespace zo {
@@ -193,6 +195,21 @@ TEST(OxMapFile, RecordRules) {
     auto s = read_ox_map(write_ox_map(shortm).value());
     ASSERT_TRUE(s);
     EXPECT_EQ(s->heights.size(), 10u);
+}
+
+TEST(OxMapFile, TheVertexListIsReadWithTheRoomAskedFor) {
+    const OxMap m = sample_map();
+    const std::vector<uint8_t> file = write_ox_map(m).value();
+    for (const size_t room : {size_t{0}, size_t{1}, size_t{8180}}) {
+        SCOPED_TRACE(room);
+        auto r = read_ox_map(file, room);
+        ASSERT_TRUE(r) << error_text(r.error());
+        ASSERT_EQ(r->terrain_vertices.size(), m.terrain_vertices.size());
+        EXPECT_GE(r->terrain_vertices.capacity(), m.terrain_vertices.size() + room);
+        EXPECT_EQ(std::memcmp(r->terrain_vertices.data(), m.terrain_vertices.data(),
+                              m.terrain_vertices.size() * sizeof(MapTerrainVertex)), 0);
+        EXPECT_EQ(r->terrain_indices, m.terrain_indices);
+    }
 }
 
 TEST(OxMapFile, SkyMapSafeZone) {

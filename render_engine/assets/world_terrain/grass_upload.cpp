@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/memory_hints.h"
 #include "render_engine/assets/world_terrain/terrain_upload.h"
 #include "render_engine/assets/world_terrain/upload_steps.h"
 #include "render_engine/pipelines/engine_pipelines.h"
@@ -73,7 +74,10 @@ GrassCells grass_sort_cells(std::span<const OxGrassInstance> instances, std::spa
     const bool masked = density.size() >= kOxMapCells && heights.size() >= kOxMapCells;
     std::vector<OxGrassInstance> kept;  // thinned and grounded; off the mask the instances as they are
     std::vector<uint16_t> cell_of;
-    if (masked) kept.reserve(instances.size());
+    if (masked) {
+        kept.reserve(instances.size());
+        prefault_for_writing(kept.data(), kept.capacity() * sizeof(OxGrassInstance));
+    }
     cell_of.reserve(instances.size());
     std::vector<uint32_t> counts(kGrassCells, 0);
     std::vector<glm::vec2> bounds(kGrassCells, {std::numeric_limits<float>::infinity(),
@@ -113,9 +117,14 @@ GrassCells grass_sort_cells(std::span<const OxGrassInstance> instances, std::spa
         out.cell_heights[c] = counts[c] == 0 ? glm::vec2(0.0f) : bounds[c];
         at += counts[c];
     }
-    out.instances.resize(at);
+    // Each slot's blade first (4 bytes a blade, scattered in cache), then the blades gathered in
+    // slot order: scattering the 64-byte blades themselves wrote a cache line a blade at random.
+    std::vector<uint32_t> order(at);
+    for (size_t k = 0; k < cell_of.size(); ++k) order[place[cell_of[k]]++] = static_cast<uint32_t>(k);
     const OxGrassInstance* from = masked ? kept.data() : instances.data();
-    for (size_t k = 0; k < cell_of.size(); ++k) out.instances[place[cell_of[k]]++] = from[k];
+    out.instances.reserve(at);
+    prefault_for_writing(out.instances.data(), out.instances.capacity() * sizeof(OxGrassInstance));
+    for (const uint32_t k : order) out.instances.push_back(from[k]);
     return out;
 }
 

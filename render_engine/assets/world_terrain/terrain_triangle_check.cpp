@@ -71,6 +71,8 @@ size_t drop_bad_terrain_triangles(OxMap& map) {
     return dropped;
 }
 
+}  // namespace
+
 // Water: one list of whole triangles; a trailing partial triangle goes too.
 size_t drop_bad_water_triangles(OxMap& map) {
     const size_t vertex_count = map.water_vertices.size();
@@ -91,17 +93,26 @@ size_t drop_bad_water_triangles(OxMap& map) {
     return dropped;
 }
 
-}  // namespace
+bool terrain_layer_ranges_whole(const OxMap& map) {
+    const size_t n = map.terrain_indices.size();
+    return std::all_of(map.terrain_layers.begin(), map.terrain_layers.end(), [&](const OxTerrainLayerDraw& l) {
+        return l.first_index <= n && l.index_count <= n - l.first_index && l.index_count % 3 == 0;
+    });
+}
 
-size_t terrain_drop_bad_triangles(OxMap& map) {
-    const size_t terrain = drop_bad_terrain_triangles(map);
-    const size_t water = drop_bad_water_triangles(map);
+void report_dropped_triangles(const OxMap& map, size_t terrain, size_t water) {
     const size_t total = terrain + water;
     if (total != 0)
         log_line("Terrain", fmt::format("Map {}: dropped {} triangles naming a vertex past the end of their list "
                                         "({} terrain, {} water)",
                                         map.map_name, total, terrain, water));
-    return total;
+}
+
+size_t terrain_drop_bad_triangles(OxMap& map) {
+    const size_t terrain = drop_bad_terrain_triangles(map);
+    const size_t water = drop_bad_water_triangles(map);
+    report_dropped_triangles(map, terrain, water);
+    return terrain + water;
 }
 
 }  // namespace zo

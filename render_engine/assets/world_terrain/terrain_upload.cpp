@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+#include <emmintrin.h>
+
 #include <fmt/format.h>
 
 #include "platform/ascii.h"
@@ -37,15 +39,6 @@ std::pair<size_t, size_t> clamped_range(uint32_t first, uint32_t count, size_t n
     return {s, std::min<size_t>(s + count, n)};
 }
 
-// The chunk column (or row) of each lane's coordinate sum of three vertices: 0..15, NaN and below
-// 0 give 0. Below 0 (where the floor is negative) and NaN give 0 either way; from 0 up the floor
-// is the truncation, one instruction where std::floor is not.
-I32x4 chunks_of_sums(F32x4 sum) {
-    const F32x4 c = sum * lanes_splat(0.33333334f) * lanes_splat(0.0625f);
-    const F32x4 top = lanes_splat(15.0f);
-    return __builtin_convertvector(c >= top ? top : c, I32x4) & (c >= lanes_splat(0.0f));
-}
-
 bool in_chunk_grid(float v) { return v >= kChunkGridMin && v <= kChunkGridMax; }
 
 // Each vertex as the chunk order reads it, 16 bytes where the vertex has 64: x, y, z, and in the
@@ -67,16 +60,32 @@ bool add_chunk_points(std::span<const MapTerrainVertex> vertices, std::vector<F3
 
 constexpr uint16_t kBorder = kTerrainChunks;
 constexpr uint16_t kDropped = kBorder + 1;  // a triangle naming a vertex past the list
-constexpr uint16_t kEnd = 0xFFFF;
 
-// The chunk of a triangle (kBorder outside the grid), with its three points.
-[[gnu::always_inline]] inline uint16_t triangle_chunk(const uint32_t* tri, std::span<const F32x4> pts, F32x4& a,
-                                                      F32x4& b, F32x4& c) {
-    if (std::max({tri[0], tri[1], tri[2]}) >= pts.size()) return kDropped;
-    a = pts[tri[0]], b = pts[tri[1]], c = pts[tri[2]];
-    const I32x4 inside = reinterpret_cast<I32x4>(a) & reinterpret_cast<I32x4>(b) & reinterpret_cast<I32x4>(c);
-    const I32x4 cr = chunks_of_sums(a + b + c);
-    return inside[3] ? static_cast<uint16_t>(cr[0] + 16 * cr[2]) : kBorder;
+// A triangle's chunk as a key, with its three points: the chunk's column in the low byte and its
+// row in the third (the four lanes packed to bytes at once), or one of these two. Runs compare
+// keys; the chunk is worked out once a run.
+constexpr uint32_t kBorderKey = 0x01000000u;   // outside the grid
+constexpr uint32_t kDroppedKey = 0x02000000u;  // naming a vertex past the list
+uint16_t chunk_of_key(uint32_t key) {
+    if (key == kBorderKey) return kBorder;
+    if (key == kDroppedKey) return kDropped;
+    return static_cast<uint16_t>((key & 0xFFu) + 16 * (key >> 16));
+}
+[[gnu::always_inline]] inline uint32_t triangle_key(const uint32_t* tri, const F32x4* pts, size_t n, F32x4& a,
+                                                    F32x4& b, F32x4& c) {
+    const uint32_t i0 = tri[0], i1 = tri[1], i2 = tri[2];
+    if (std::max({i0, i1, i2}) >= n) return kDroppedKey;
+    a = pts[i0], b = pts[i1], c = pts[i2];
+    // Lane 3's sign bit is set when all three lie in the grid.
+    const bool inside = (_mm_movemask_ps(_mm_and_ps(_mm_and_ps(a, b), c)) & 8) != 0;
+    const __m128 s = _mm_mul_ps(_mm_mul_ps(a + b + c, _mm_set1_ps(0.33333334f)), _mm_set1_ps(0.0625f));
+    // The chunk column and row: min(s, 15) is s < 15 ? s : 15, so NaN takes 15 and is then
+    // masked to 0 like anything below 0; from 0 up the floor is the truncation.
+    const __m128i cr = _mm_and_si128(_mm_cvttps_epi32(_mm_min_ps(s, _mm_set1_ps(15.0f))),
+                                     _mm_castps_si128(_mm_cmpge_ps(s, _mm_setzero_ps())));
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(cr, cr), cr);
+    const auto key = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes)) & 0x00FF00FFu;
+    return inside ? key : kBorderKey;
 }
 
 }  // namespace
@@ -150,9 +159,12 @@ bool append_skirt(OxMap& map, bool own_surroundings, size_t& base, std::vector<u
 
 // Chunk order of every layer's range, with `extra` read as if it followed the range of layer
 // `extra_layer` (the skirt, without first rebuilding the whole index list around it).
-// `pts` holds the chunk points of the first vertices, or none.
+// `pts` holds the chunk points of the first vertices, or none. A triangle of a layer range naming
+// a vertex at or past `range_vertices` is left out and counted in `dropped`.
 std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::span<const uint32_t> extra,
-                                          std::vector<F32x4>& pts) {
+                                          std::vector<F32x4>& pts,
+                                          size_t range_vertices = std::numeric_limits<size_t>::max(),
+                                          size_t* dropped = nullptr) {
     const std::vector<uint32_t>& in = map.terrain_indices;
     add_chunk_points(map.terrain_vertices, pts);
     size_t total = 0;
@@ -185,23 +197,21 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
         std::array<glm::vec2, kTerrainChunks> bounds;
         bounds.fill({std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()});
         runs.clear();
-        for (const std::span<const uint32_t> part : parts) {
+        for (const std::span<const uint32_t>& part : parts) {
             // A run never spans the layer's range and the extra triangles.
+            const bool own_range = &part == &parts[0];
             const uint32_t* tri = part.data();
             const uint32_t* const end = tri + part.size();
-            F32x4 a, b, c;
-            uint16_t chunk = tri != end ? triangle_chunk(tri, pts, a, b, c) : kEnd;
-            while (chunk != kEnd) {
+            const F32x4* const p = pts.data();
+            const size_t np = own_range ? std::min(range_vertices, pts.size()) : pts.size();
+            while (tri != end) {
                 // One run: its count and bounds stay in registers until the chunk changes, the
-                // same operations in the same order as one triangle at a time.
-                const uint16_t run_chunk = chunk;
+                // same operations in the same order as one triangle at a time. Its first triangle
+                // is keyed twice, so that the points stay in the loop's own registers.
                 const uint32_t* const run_first = tri;
-                uint32_t n = 0;
-                const auto next = [&] {
-                    ++n;
-                    tri += 3;
-                    chunk = tri != end ? triangle_chunk(tri, pts, a, b, c) : kEnd;
-                };
+                F32x4 a, b, c;
+                const uint32_t run_key = triangle_key(tri, p, np, a, b, c);
+                const uint16_t run_chunk = chunk_of_key(run_key);
                 if (run_chunk < kBorder) {
                     // Lane 1 is the height. The bounds are std::min(bound, std::min({a, b, c}) -
                     // pad) and std::max(bound, std::max({a, b, c}) + pad) a triangle at a time,
@@ -209,18 +219,23 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
                     // its own lowest and highest once, which gives the same bits (NaN included).
                     F32x4 lo = lanes_splat(std::numeric_limits<float>::infinity()), hi = -lo;
                     do {
+                        if (triangle_key(tri, p, np, a, b, c) != run_key) break;
                         lo = lanes_min(lo, lanes_min(lanes_min(a, b), c));
                         hi = lanes_max(hi, lanes_max(lanes_max(a, b), c));
-                        next();
-                    } while (chunk == run_chunk);
+                        tri += 3;
+                    } while (tri != end);
                     glm::vec2& bound = bounds[run_chunk];
                     bound.x = std::min(bound.x, lo[1] - kChunkPad);
                     bound.y = std::max(bound.y, hi[1] + kChunkPad);
                 } else {
-                    do next();
-                    while (chunk == run_chunk);
+                    do tri += 3;
+                    while (tri != end && triangle_key(tri, p, np, a, b, c) == run_key);
                 }
-                if (run_chunk == kDropped) continue;
+                const auto n = static_cast<uint32_t>((tri - run_first) / 3);
+                if (run_chunk == kDropped) {
+                    if (dropped) *dropped += n;
+                    continue;
+                }
                 counts[run_chunk] += n;
                 ++run_counts[run_chunk];
                 runs.push_back({run_first, n, run_chunk});
@@ -285,22 +300,46 @@ std::vector<TerrainLayerDraw> terrain_sort_chunks(OxMap& map) {
     return sort_chunks(map, 0, {}, pts);
 }
 
-std::vector<TerrainLayerDraw> terrain_add_skirt_and_sort_chunks(OxMap& map) {
+namespace {
+
+// With `dropped`, the layers' triangles are checked against the vertices the map came with (the
+// ranges must be whole) and the bad ones counted there.
+std::vector<TerrainLayerDraw> add_skirt_and_sort_chunks(OxMap& map, size_t* dropped) {
+    const size_t range_vertices = dropped ? map.terrain_vertices.size() : std::numeric_limits<size_t>::max();
     std::vector<F32x4> pts;
     pts.reserve(map.terrain_vertices.size() + size_t{kSkirtQuads} * 4);
+    prefault_for_writing(pts.data(), pts.capacity() * sizeof(F32x4));
     const bool own = add_chunk_points(map.terrain_vertices, pts);
     size_t base = 0;
     std::vector<uint32_t> skirt;
-    if (!append_skirt(map, own, base, skirt)) return sort_chunks(map, 0, {}, pts);
+    if (!append_skirt(map, own, base, skirt)) return sort_chunks(map, 0, {}, pts, range_vertices, dropped);
     // A range ending in a partial triangle would shift the skirt's triangles once rebuilt; such a
     // map takes the long way, so both give the same list.
     const bool whole = std::all_of(map.terrain_layers.begin(), map.terrain_layers.end(), [&](const OxTerrainLayerDraw& l) {
         const auto [s, e] = clamped_range(l.first_index, l.index_count, map.terrain_indices.size());
         return (e - s) % 3 == 0;
     });
-    if (whole) return sort_chunks(map, base, skirt, pts);
+    if (whole) return sort_chunks(map, base, skirt, pts, range_vertices, dropped);
     rebuild_with_skirt(map, base, skirt);
     return sort_chunks(map, 0, {}, pts);
+}
+
+}  // namespace
+
+std::vector<TerrainLayerDraw> terrain_add_skirt_and_sort_chunks(OxMap& map) {
+    return add_skirt_and_sort_chunks(map, nullptr);
+}
+
+std::vector<TerrainLayerDraw> terrain_check_skirt_and_sort_chunks(OxMap& map) {
+    if (!terrain_layer_ranges_whole(map)) {
+        terrain_drop_bad_triangles(map);
+        return add_skirt_and_sort_chunks(map, nullptr);
+    }
+    const size_t water = drop_bad_water_triangles(map);
+    size_t terrain = 0;
+    std::vector<TerrainLayerDraw> tables = add_skirt_and_sort_chunks(map, &terrain);
+    report_dropped_triangles(map, terrain, water);
+    return tables;
 }
 
 gpu::Buffer upload_buffer(UploadContext& up, std::string label, std::span<const uint8_t> bytes, gpu::BufferUsages usage) {
@@ -345,7 +384,6 @@ PreparedTerrain terrain_upload(const gpu::Device& device, const gpu::Queue& queu
                                const PackSet& packs, TextureCache& textures, OxMap map,
                                const SharedTextureView& fallback_white, const SharedTextureView& fallback_normal,
                                const SharedTextureView& fallback_mask) {
-    terrain_drop_bad_triangles(map);  // loose maps come here without the preparation's check
     auto objects = std::make_shared<MapGpuObjects>();
     objects->device = device;
     UploadContext up{device, queue, pipelines, packs, textures, objects.get(), fallback_white, fallback_normal,
@@ -353,7 +391,9 @@ PreparedTerrain terrain_upload(const gpu::Device& device, const gpu::Queue& queu
 
     PreparedTerrain out;
     MapDrawTables& t = out.tables;
-    t.terrain_layers = terrain_add_skirt_and_sort_chunks(map);
+    // Loose maps come here without the preparation's check: it is made in the chunk order's pass,
+    // before anything is uploaded.
+    t.terrain_layers = terrain_check_skirt_and_sort_chunks(map);
     t.terrain_vertices = upload_buffer(up, "varneth_terrain_vb", bytes_of(map.terrain_vertices),
                                        gpu::BufferUsageVertex | gpu::BufferUsageCopyDst);
     t.terrain_indices = upload_buffer(up, "varneth_terrain_ib", bytes_of(map.terrain_indices),

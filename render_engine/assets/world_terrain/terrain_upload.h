@@ -22,6 +22,8 @@ inline constexpr std::string_view kTerrainLogTag = "Terrain";
 inline constexpr std::string_view kStartingMapName = "varneth";  // compared ASCII case-insensitively
 inline constexpr float kMissingEdgeHeight = 1.69f;
 inline constexpr uint32_t kSkirtQuads = 255 * 8 + 5;
+// The vertices the skirt appends: maps are read with room for them.
+inline constexpr size_t kSkirtVertices = size_t{kSkirtQuads} * 4;
 
 bool is_starting_map(std::string_view map_name);
 
@@ -39,6 +41,10 @@ void terrain_add_skirt(OxMap& map);
 std::vector<TerrainLayerDraw> terrain_sort_chunks(OxMap& map);
 // Both, as the upload runs them, without rebuilding the index list in between: the same result.
 std::vector<TerrainLayerDraw> terrain_add_skirt_and_sort_chunks(OxMap& map);
+// The triangle check (terrain_drop_bad_triangles, its one line included), then both, with one
+// read of the index list: the layers' triangles are checked in the chunk order's own pass. The
+// same result as the three in turn.
+std::vector<TerrainLayerDraw> terrain_check_skirt_and_sort_chunks(OxMap& map);
 
 // ---- layer materials ------------------------------------------------------------------------
 

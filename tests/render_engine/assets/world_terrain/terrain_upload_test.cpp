@@ -294,6 +294,73 @@ TEST(TerrainTriangleCheck, FindsOneBadIndexWhereverItLiesInALongLayer) {
     set_log_sink({});
 }
 
+TEST(TerrainTriangleCheck, TheUploadsOnePassDropsWhatTheCheckDropsWithTheSameLine) {
+    // The upload checks the layers in its chunk order pass, after the skirt's 8,180 vertices have
+    // joined the list: an index naming one of them was still past the map's own vertices.
+    struct Case {
+        const char* name;
+        void (*spoil)(OxMap&);
+        const char* counts;  // in the one line; nullptr for no line
+    };
+    const Case cases[] = {
+        {"sound", [](OxMap&) {}, nullptr},
+        {"first skirt vertex", [](OxMap& m) { m.terrain_indices[4] = 9; }, "(1 terrain, 0 water)"},
+        {"last skirt vertex", [](OxMap& m) { m.terrain_indices[8] = 9 + 8179; }, "(1 terrain, 0 water)"},
+        {"just past the skirt", [](OxMap& m) { m.terrain_indices[0] = 9 + 8180; }, "(1 terrain, 0 water)"},
+        {"largest index, both layers",
+         [](OxMap& m) { m.terrain_indices[2] = 0xFFFFFFFFu, m.terrain_indices[7] = 9; }, "(2 terrain, 0 water)"},
+        {"overlapping layers",
+         [](OxMap& m) { m.terrain_layers[1].first_index = 3, m.terrain_indices[4] = 9; }, "(2 terrain, 0 water)"},
+        {"partial triangle",
+         [](OxMap& m) { m.terrain_layers[1].index_count = 4, m.terrain_indices[1] = 9; }, "(1 terrain, 0 water)"},
+        {"water only", [](OxMap& m) { m.water_indices.back() = 3; }, "(0 terrain, 1 water)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OxMap m;
+        m.map_name = "Selvak";
+        m.heights = flat_heights(1.0f);
+        m.terrain_layers = {layer_named("Base"), layer_named("Rock")};
+        add_triangle(m, {1, 0, 1}, {2, 0, 1}, {1, 0, 2});
+        add_triangle(m, {40, 0, 40}, {41, 0, 40}, {40, 0, 41});
+        add_triangle(m, {200, 0, 9}, {201, 0, 9}, {200, 0, 10});
+        m.terrain_layers[0].index_count = 6;
+        m.terrain_layers[1].first_index = 6;
+        m.terrain_layers[1].index_count = 3;
+        m.water_vertices = {water_vertex_at(0, 0, 0), water_vertex_at(1, 0, 0), water_vertex_at(0, 0, 1)};
+        m.water_indices = {0, 1, 2, 2, 1, 0};
+        c.spoil(m);
+        OxMap apart = m;
+        std::vector<std::string> lines, apart_lines;
+        set_log_sink([&](std::string_view l) { apart_lines.emplace_back(l); });
+        terrain_drop_bad_triangles(apart);
+        const std::vector<TerrainLayerDraw> apart_tables = terrain_add_skirt_and_sort_chunks(apart);
+        set_log_sink([&](std::string_view l) { lines.emplace_back(l); });
+        const std::vector<TerrainLayerDraw> tables = terrain_check_skirt_and_sort_chunks(m);
+        set_log_sink({});
+
+        EXPECT_EQ(lines, apart_lines);
+        if (c.counts) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_THAT(lines[0], HasSubstr(c.counts));
+        } else {
+            EXPECT_TRUE(lines.empty());
+        }
+        EXPECT_EQ(m.terrain_vertices.size(), 9u + 8180u);
+        EXPECT_EQ(m.terrain_indices, apart.terrain_indices);
+        EXPECT_EQ(m.water_indices, apart.water_indices);
+        ASSERT_EQ(tables.size(), apart_tables.size());
+        for (size_t l = 0; l < tables.size(); ++l) {
+            EXPECT_EQ(tables[l].range.first, apart_tables[l].range.first);
+            EXPECT_EQ(tables[l].range.count, apart_tables[l].range.count);
+            EXPECT_EQ(tables[l].border.count, apart_tables[l].border.count);
+            for (size_t k = 0; k < kTerrainChunks; ++k) EXPECT_EQ(tables[l].chunks[k].count, apart_tables[l].chunks[k].count);
+        }
+        const auto& idx = m.terrain_indices;
+        EXPECT_TRUE(std::all_of(idx.begin(), idx.end(), [&](uint32_t i) { return i < m.terrain_vertices.size(); }));
+    }
+}
+
 TEST_F(TerrainUpload, HostileMapsUploadWithoutReadingPastTheirLists) {
     struct Case {
         const char* name;
