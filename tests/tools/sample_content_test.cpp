@@ -74,7 +74,9 @@ T read_or_fail(std::string_view path, Result<T> (*reader)(std::span<const uint8_
 }
 
 OxCharacterCatalog catalog() { return read_or_fail<OxCharacterCatalog>(sample::kCatalogPath, parse_character_catalog); }
-OxMap start_map() { return read_or_fail<OxMap>(sample::kMapPath, read_ox_map); }
+OxMap start_map() {
+    return read_or_fail<OxMap>(sample::kMapPath, [](std::span<const uint8_t> b) { return read_ox_map(b); });
+}
 OxRig humanoid() { return read_or_fail<OxRig>(sample::kHumanoidRigPath, read_ox_rig); }
 
 bool walkable(const OxMap& map, int32_t x, int32_t y) {

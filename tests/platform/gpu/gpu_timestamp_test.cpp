@@ -60,6 +60,22 @@ void resolve_all(CommandEncoder& enc, const TimedTargets& t) {
     copy_buffer_to_buffer(enc, t.resolved, 0, t.readback, 0, kQueries * 8);
 }
 
+// Resolves the queries, submits the frame and reads the ticks back (empty, with a failure, when a
+// step fails).
+std::vector<uint64_t> submit_and_read_ticks(const Device& device, const Queue& queue, CommandEncoder enc,
+                                            const TimedTargets& t) {
+    resolve_all(enc, t);
+    auto cb = finish(std::move(enc));
+    EXPECT_TRUE(cb) << error_text(cb.error());
+    if (!cb || !queue_submit(queue, {*cb})) {
+        ADD_FAILURE() << "the timed frame was not submitted";
+        return {};
+    }
+    auto bytes = read_mapped_buffer(device, t.readback, 0, kQueries * 8);
+    EXPECT_TRUE(bytes) << error_text(bytes.error());
+    return bytes ? as_ticks(*bytes) : std::vector<uint64_t>{};
+}
+
 struct GpuTimestampNull : ::testing::Test {
     Instance instance;
     Device device;
@@ -230,13 +246,8 @@ TEST_F(GpuTimestamps, TwoTimedPassesReadNonDecreasingTimestamps) {
             draw(p, 3);
             end_render_pass(p);
         }
-        resolve_all(enc, t);
-        auto cb = finish(std::move(enc));
-        ASSERT_TRUE(cb) << error_text(cb.error());
-        ASSERT_TRUE(queue_submit(queue, {*cb}));
-        auto bytes = read_mapped_buffer(device, t.readback, 0, kQueries * 8);
-        ASSERT_TRUE(bytes) << error_text(bytes.error());
-        ticks = as_ticks(*bytes);
+        ticks = submit_and_read_ticks(device, queue, std::move(enc), t);
+        ASSERT_EQ(ticks.size(), size_t{kQueries});
     }
     for (const auto& ticks : frames) {
         EXPECT_GT(ticks[0], 0u);
@@ -281,13 +292,8 @@ TEST_F(GpuTimestamps, APassThatDrawsOnThePassBeforesTargetIsTimedForItsOwnWork) 
             for (int i = 0; i < kDraws; ++i) draw(p, 3);
             end_render_pass(p);
         }
-        resolve_all(enc, t);
-        auto cb = finish(std::move(enc));
-        ASSERT_TRUE(cb) << error_text(cb.error());
-        ASSERT_TRUE(queue_submit(queue, {*cb}));
-        auto bytes = read_mapped_buffer(device, t.readback, 0, kQueries * 8);
-        ASSERT_TRUE(bytes) << error_text(bytes.error());
-        ticks = as_ticks(*bytes);
+        ticks = submit_and_read_ticks(device, queue, std::move(enc), t);
+        ASSERT_EQ(ticks.size(), size_t{kQueries});
     }
     const double cleared = static_cast<double>(ticks[1] - ticks[0]);
     const double loaded = static_cast<double>(ticks[3] - ticks[2]);
