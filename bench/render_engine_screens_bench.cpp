@@ -447,20 +447,24 @@ void BM_BootToAccountScreens(benchmark::State& state) {
         fs::create_directories(root / "mesa");
         if (const auto& pso = pso_cache_dir()) fs::remove(*pso / kVkPsoBlobName);
     };
+    const auto boot_once = [&] {
+        Lavapipe lp;
+        std::unique_ptr<EngineState> engine = boot_engine(lp, lp.ctx.render_config, dir);
+        put_on_account_screens(*engine, true);
+        const Surface s = make_surface(lp.ctx.device, engine->surface_format);
+        one_frame(lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) { login_frame(*engine, enc, s); });
+        gpu::device_wait_idle(lp.ctx.device);
+    };
+    // The driver's cache starts empty in this process: an untimed boot fills both caches, so every
+    // timed warm boot is warm whether or not the cold runs came first.
+    if (warm) boot_once();
     for (auto _ : state) {
         if (!warm) {
             state.PauseTiming();
             forget();
             state.ResumeTiming();
         }
-        Lavapipe lp;
-        {
-            std::unique_ptr<EngineState> engine = boot_engine(lp, lp.ctx.render_config, dir);
-            put_on_account_screens(*engine, true);
-            const Surface s = make_surface(lp.ctx.device, engine->surface_format);
-            one_frame(lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) { login_frame(*engine, enc, s); });
-            gpu::device_wait_idle(lp.ctx.device);
-        }
+        boot_once();
     }
 }
 
