@@ -27,10 +27,8 @@ struct BlockUse {
     std::string name;
 };
 
-std::vector<BlockUse> used_blocks(std::span<const uint8_t> spirv, std::string_view entry, bool vertex) {
-    std::vector<BlockUse> out;
-    spvc_context ctx = nullptr;
-    EXPECT_EQ(spvc_context_create(&ctx), SPVC_SUCCESS);
+// A reflection compiler over one entry point of a module; `ctx` owns it.
+spvc_compiler reflect_entry(spvc_context ctx, std::span<const uint8_t> spirv, std::string_view entry, bool vertex) {
     spvc_parsed_ir ir = nullptr;
     spvc_compiler comp = nullptr;
     EXPECT_EQ(spvc_context_parse_spirv(ctx, reinterpret_cast<const SpvId*>(spirv.data()), spirv.size() / 4, &ir),
@@ -40,6 +38,14 @@ std::vector<BlockUse> used_blocks(std::span<const uint8_t> spirv, std::string_vi
     EXPECT_EQ(spvc_compiler_set_entry_point(comp, std::string(entry).c_str(),
                                             vertex ? SpvExecutionModelVertex : SpvExecutionModelFragment),
               SPVC_SUCCESS);
+    return comp;
+}
+
+std::vector<BlockUse> used_blocks(std::span<const uint8_t> spirv, std::string_view entry, bool vertex) {
+    std::vector<BlockUse> out;
+    spvc_context ctx = nullptr;
+    EXPECT_EQ(spvc_context_create(&ctx), SPVC_SUCCESS);
+    spvc_compiler comp = reflect_entry(ctx, spirv, entry, vertex);
     spvc_set active = nullptr;
     spvc_resources res = nullptr;
     spvc_compiler_get_active_interface_variables(comp, &active);
@@ -125,13 +131,7 @@ TEST(ShaderReflection, EveryUsedBlockHasTheLayoutsMinimumSize) {
 size_t spec_constant_count(std::span<const uint8_t> spirv, std::string_view entry) {
     spvc_context ctx = nullptr;
     EXPECT_EQ(spvc_context_create(&ctx), SPVC_SUCCESS);
-    spvc_parsed_ir ir = nullptr;
-    spvc_compiler comp = nullptr;
-    EXPECT_EQ(spvc_context_parse_spirv(ctx, reinterpret_cast<const SpvId*>(spirv.data()), spirv.size() / 4, &ir),
-              SPVC_SUCCESS);
-    EXPECT_EQ(spvc_context_create_compiler(ctx, SPVC_BACKEND_NONE, ir, SPVC_CAPTURE_MODE_TAKE_OWNERSHIP, &comp),
-              SPVC_SUCCESS);
-    EXPECT_EQ(spvc_compiler_set_entry_point(comp, std::string(entry).c_str(), SpvExecutionModelFragment), SPVC_SUCCESS);
+    spvc_compiler comp = reflect_entry(ctx, spirv, entry, false);
     const spvc_specialization_constant* list = nullptr;
     size_t n = 0;
     EXPECT_EQ(spvc_compiler_get_specialization_constants(comp, &list, &n), SPVC_SUCCESS);
