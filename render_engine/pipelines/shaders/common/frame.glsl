@@ -45,10 +45,16 @@ layout(set = 0, binding = 6) uniform texture2D shiny_tex;
 
 // ---- packed values ----
 
-uint frame_packed_word() { return uint(max(round(frame.fish_count_daylight.x), 0.0)); }
-uint frame_fish_count() { return min(frame_packed_word() & 63u, 16u); }
-uint frame_water_quality() { return (frame_packed_word() >> 6) & 3u; }
-uint frame_map_id() { return (frame_packed_word() >> 8) & 255u; }
+// The word's fields from its float as stored (fish_count_daylight.x).
+uint packed_word_of(float stored) { return uint(max(round(stored), 0.0)); }
+uint word_fish_count(uint w) { return min(w & 63u, 16u); }
+uint word_water_quality(uint w) { return (w >> 6) & 3u; }
+uint word_map_id(uint w) { return (w >> 8) & 255u; }
+
+uint frame_packed_word() { return packed_word_of(frame.fish_count_daylight.x); }
+uint frame_fish_count() { return word_fish_count(frame_packed_word()); }
+uint frame_water_quality() { return word_water_quality(frame_packed_word()); }
+uint frame_map_id() { return word_map_id(frame_packed_word()); }
 bool frame_fast_low() { return ((frame_packed_word() >> 16) & 1u) != 0u; }
 
 float frame_time() { return frame.camera_pos_time.w; }

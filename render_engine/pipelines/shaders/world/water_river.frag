@@ -133,7 +133,7 @@ vec3 actor_wakes(vec2 xz, float water_y, float depth, float t, out float shimmer
 vec3 fish_wakes(vec2 xz, float t, out float shimmer) {
     vec2 grad = vec2(0.0);
     shimmer = 0.0;
-    int count = int(frame_fish_count());
+    int count = int(word_fish_count(packed_word_of(v_switches.x)));
     for (int i = 0; i < count; ++i) {
         vec4 f = clamp(finite_or(frame.fish_wakes[i], vec4(0.0)), vec4(-1e5), vec4(1e5));
         if (abs(f.w) < 0.35) continue;
@@ -239,8 +239,9 @@ float obstacle_collar(vec2 to_obstacle, vec2 xz, float depth, float t) {
 }
 
 void main() {
-    const uint map_id = frame_map_id();
-    const uint quality = frame_water_quality();
+    const uint word = packed_word_of(v_switches.x);
+    const uint map_id = word_map_id(word);
+    const uint quality = word_water_quality(word);
     const bool frozen = is_frozen_map(map_id), lava = is_lava_map(map_id), trench = is_trench_map(map_id);
     const bool aqua = is_aqua_map(map_id), ice_tint = is_ice_tint_map(map_id);
     const vec3 world = finite_or(v_world, vec3(0.0));
@@ -351,7 +352,7 @@ void main() {
 
     // 12. Light.
     float shadow = 1.0;
-    if (shadows_on()) shadow = mix(0.42, 1.0, sun_shadow_one_tap(world, 0.0012));
+    if (shadows_on_for(v_switches.w)) shadow = mix(0.42, 1.0, sun_shadow_one_tap(world, 0.0012));
     float day = fs_daylight();
     vec3 tint = (map_id == 3u ? vec3(0.88, 1.06, 1.14) : vec3(0.94, 1.05, 0.96)) * mix(0.58, 1.12, day);
     vec3 light = max(0.68 * fs_sun_color(), vec3(0.72, 0.90, 0.82) * mix(0.28, 1.0, day)) * shadow * tint;
@@ -406,7 +407,7 @@ void main() {
         pattern = clamp(pattern + 0.2 * bubbles + 0.14 * bubbles_fine, 0.0, 1.0);
         float mask = smoothstep(mix(0.64, 0.22, envelope), 1.0, pattern) * envelope;
         vec3 fl = 0.85 * fs_sky() + 0.72 * fs_sun_color() * shadow;
-        int count = fs_point_light_count();
+        int count = point_light_count_of(v_switches.y, int(v_switches.z));
         for (int i = 0; i < count; ++i) {
             vec3 lp, lc;
             float lr;
@@ -478,7 +479,7 @@ void main() {
     vec3 hv = safe_normalize(sun + view, n);
     float ndh = max(dot(n, hv), 0.0);
     color += (pow(ndh, 140.0) * 0.55 + pow(ndh, 640.0) * 1.85) * fs_sun_color() * shadow * rweight;
-    int count = fs_point_light_count();
+    int count = point_light_count_of(v_switches.y, int(v_switches.z));
     for (int i = 0; i < count; ++i) {
         vec3 lp, lc;
         float lr;

@@ -52,6 +52,11 @@ const float kOmega[8] = float[](1.32, 1.69, 2.07, 2.51, 2.83, 3.37, 3.97, 4.63);
 const float kPhi1[8] = float[](0.3, 1.7, 3.1, 4.8, 1.1, 2.9, 0.5, 3.7);
 const float kPhi2[8] = float[](2.1, 0.8, 4.4, 1.2, 3.8, 5.1, 2.2, 0.9);
 
+// The maps whose water stands still (the snow and lava maps), one bit a map id, read as data: a
+// test of the map word here would make the software driver rebuild this stage at every bind of the
+// frame block, as it specialises a stage on the block values its branches read.
+const uint kStillWaterMaps[8] = uint[](0x80000016u, 0x86000600u, 0u, 0u, 0u, 0u, 0x0000011Cu, 0u);
+
 struct Waves {
     vec3 offset;   // horizontal xz and vertical y displacement (undamped)
     vec2 slope;
@@ -63,7 +68,7 @@ Waves gerstner(vec2 xz, float seconds, float amplitude) {
     w.offset = vec3(0.0);
     w.slope = vec2(0.0);
     w.pinch = 0.0;
-    if (amplitude <= 0.0) return w;
+    // No early way out for still water: its zero amplitude gives zero waves.
     float t = 0.80 * seconds;
     vec3 nz = value_noise_d(0.14 * xz + vec2(0.05 * t, -0.04 * t));
     vec2 p = xz + (nz.yz - 0.1) * 1.85;
@@ -86,12 +91,13 @@ Waves gerstner(vec2 xz, float seconds, float amplitude) {
 
 void main() {
     uint map_id = frame_map_id();
-    bool still = is_frozen_map(map_id) || is_lava_map(map_id);
+    // Still water as a factor, not a branch; times 1 or 0 keeps every value exact.
+    float wave = float(1u - ((kStillWaterMaps[map_id >> 5] >> (map_id & 31u)) & 1u));
     float bed = water_bed_height(pos, color, uv1);
     float shore = uv1.y;
     float static_depth = max(0.0, pos.y - bed);
-    float amplitude = still ? 0.0 : 0.025 * (pos.y >= 0.95 ? 0.18 : 1.0);
-    float seconds = still ? 0.0 : fs_time();
+    float amplitude = wave * (0.025 * (pos.y >= 0.95 ? 0.18 : 1.0));
+    float seconds = wave * fs_time();
     Waves w = gerstner(pos.xz, seconds, amplitude);
     float shore_t = smoothstep(0.01, 0.22, shore);
     float h_damp = smoothstep(0.02, 0.20, static_depth) * shore_t;
@@ -99,7 +105,7 @@ void main() {
     vec3 disp = vec3(w.offset.x * h_damp, w.offset.y * v_damp, w.offset.z * h_damp);
     float crest = clamp(0.28 + 0.40 * (disp.y / max(amplitude, 0.005)) + 1.4 * w.pinch, 0.0, 1.25);
     vec3 world = pos + disp;
-    vec3 flow = still ? vec3(0.0) : vec3(0.36, 0.0, 0.16) * h_damp;
+    vec3 flow = vec3(0.36, 0.0, 0.16) * h_damp * wave;
     vec3 prev = world - flow * fs_elapsed();
     gl_Position = frame.view_proj * vec4(world, 1.0);
     v_world = world;
@@ -108,5 +114,6 @@ void main() {
     v_rest_xz = pos.xz;
     v_cur_clip = frame.unjittered_vp * vec4(world, 1.0);
     v_prev_clip = frame.prev_unjittered_vp * vec4(prev, 1.0);
+    v_switches = vec4(frame.fish_count_daylight.x, frame.sky_ambient_point_count.w, float(fs_point_light_limit()), fs_shadow_quality());
 }
 #endif

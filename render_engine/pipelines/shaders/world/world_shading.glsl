@@ -43,9 +43,9 @@ float fs_shadow_quality() { return finite_or(frame.render_params.y, 0.0); }
 float fs_skin_mode() { return finite_or(frame.render_params.w, 0.0); }
 bool fs_preview() { return fs_shadow_quality() < -0.5; }
 int fs_point_light_limit() { return frame_reflection_pass() ? 6 : 64; }
-int fs_point_light_count() {
-    return min(int(clamp(finite_or(frame.sky_ambient_point_count.w, 0.0), 0.0, 64.0)), fs_point_light_limit());
-}
+// From the stored count (sky_ambient_point_count.w) and the pass's limit.
+int point_light_count_of(float stored, int limit) { return min(int(clamp(finite_or(stored, 0.0), 0.0, 64.0)), limit); }
+int fs_point_light_count() { return point_light_count_of(frame.sky_ambient_point_count.w, fs_point_light_limit()); }
 // A point light read safely: an unusable slot comes back with radius 0 (skipped).
 void fs_point_light(int i, out vec3 pos, out float radius, out vec3 color) {
     PointLightGpu l = frame.point_lights[clamp(i, 0, 63)];
@@ -210,7 +210,8 @@ float sun_shadow_one_tap(vec3 world, float bias) {
         return 1.0;
     return textureLod(sampler2DShadow(shadow_map, shadow_sampler), vec3(uv, ndc.z - bias), 0.0);
 }
-bool shadows_on() { return fs_shadow_quality() >= 0.5; }
+bool shadows_on_for(float quality) { return quality >= 0.5; }
+bool shadows_on() { return shadows_on_for(fs_shadow_quality()); }
 
 // ---- volcanic crust (terrain lava layers and lava rivers) ----
 
