@@ -232,6 +232,29 @@ Result<Rgb8Image> capture_screen(VirtualScreen& screen) {
     XImage* img = XGetImage(x, root, 0, 0, screen.width, screen.height, AllPlanes, ZPixmap);
     if (!img) return make_error("XGetImage failed");
     Rgb8Image out{screen.width, screen.height, {}};
+    // The 24-bit screens hold 32-bit pixels whose channels are whole bytes: those rows are read as
+    // bytes. A call a pixel took the polling tests about a quarter of the CPU they share with the
+    // client they watch.
+    const auto byte_of = [&](unsigned long mask) -> int {
+        for (int b = 0; b < 4; ++b)
+            if (mask == 0xFFul << (8 * b)) return img->byte_order == LSBFirst ? b : 3 - b;
+        return -1;
+    };
+    const int r = byte_of(img->red_mask), g = byte_of(img->green_mask), b = byte_of(img->blue_mask);
+    if (img->bits_per_pixel == 32 && r >= 0 && g >= 0 && b >= 0) {
+        out.pixels.resize(size_t{screen.width} * screen.height * 3);
+        uint8_t* to = out.pixels.data();
+        for (uint32_t yy = 0; yy < screen.height; ++yy) {
+            const auto* row = reinterpret_cast<const uint8_t*>(img->data) + size_t{yy} * img->bytes_per_line;
+            for (uint32_t xx = 0; xx < screen.width; ++xx, row += 4, to += 3) {
+                to[0] = row[r];
+                to[1] = row[g];
+                to[2] = row[b];
+            }
+        }
+        XDestroyImage(img);
+        return out;
+    }
     out.pixels.reserve(size_t{screen.width} * screen.height * 3);
     auto channel = [](unsigned long pixel, unsigned long mask) {
         if (!mask) return uint8_t{0};
