@@ -86,8 +86,7 @@ void main() {
                 contour = 1.0 - smoothstep(0.18 * w, 1.12 * w, abs(sdf - 0.5));
                 casing = 1.0 - smoothstep(0.45 * w, 1.65 * w, abs(sdf - 0.5));
                 float safe = clamp(filt.r * 0.35, 0.0, 0.22);
-                // srgb3 above its linear toe, where every channel of the hatching lies.
-                hatch = pow((vec3(0.76, 0.59, 0.30) + safe * vec3(0.16, 0.14, 0.10) + 0.055) / 1.055, vec3(2.4));
+                hatch = hatch_colour(safe);
             }
             // Diagonal lines, one every 8 pixels: smoothstep(0.68, 0.96, sin((x + y) pi / 4)) at pixel
             // centres, where x + y is a whole number, takes only three values.

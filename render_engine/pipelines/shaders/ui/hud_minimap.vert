@@ -12,10 +12,6 @@ vec4 tab_map_turn() {
     float sx = 6.2 * clamp(u_mini.tab_map_zoom, 0.30, 3.50);
     return vec4(cos(u_mini.camera_yaw), sin(u_mini.camera_yaw), sx, sx * clamp(u_mini.compass_center_rad.w, 0.46, 0.78));
 }
-// srgb3 above its linear toe, where every channel of the hatching lies.
-vec3 hatch_colour(float safe) {
-    return pow((vec3(0.76, 0.59, 0.30) + safe * vec3(0.16, 0.14, 0.10) + 0.055) / 1.055, vec3(2.4));
-}
 
 #ifdef ENTRY_VS_MAP_CELLS
 layout(location = 0) in vec4 a_cell;
