@@ -12,6 +12,10 @@ vec4 tab_map_turn() {
     float sx = 6.2 * clamp(u_mini.tab_map_zoom, 0.30, 3.50);
     return vec4(cos(u_mini.camera_yaw), sin(u_mini.camera_yaw), sx, sx * clamp(u_mini.compass_center_rad.w, 0.46, 0.78));
 }
+vec3 tab_map_scale() {
+    vec2 size = u_mini.viewport_size;
+    return vec3(1.0 / max(0.375 * size.x, 1.0), 1.0 / max(0.375 * size.y, 1.0), 1.35 / clamp(u_mini.tab_map_zoom, 0.45, 3.0));
+}
 
 #ifdef ENTRY_VS_MAP_CELLS
 layout(location = 0) in vec4 a_cell;
@@ -36,6 +40,7 @@ void main() {
     v_cell_safe = a_cell_safe;
     v_cell_hatch = hatch_colour(a_cell_safe);
     v_turn = turn;
+    v_scale = tab_map_scale();
 }
 #else
 const vec2 kCorners[3] = vec2[](vec2(-1.0, -3.0), vec2(3.0, 1.0), vec2(-1.0, 1.0));
@@ -48,5 +53,6 @@ void main() {
     v_cell_safe = 0.0;
     v_cell_hatch = vec3(0.0);
     v_turn = tab_map_turn();
+    v_scale = tab_map_scale();
 }
 #endif

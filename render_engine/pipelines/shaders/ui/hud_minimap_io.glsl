@@ -25,6 +25,10 @@ layout(location = 3) flat VARYING vec3 v_cell_hatch;  // the hatching's colour a
 // The TAB map's turn and scale, alike for every pixel: cos and sin of the camera's yaw, and the
 // pixels a tile across (sx) and down (sy).
 layout(location = 4) flat VARYING vec4 v_turn;
+// What the TAB map's pixels divide by, alike for every pixel, as factors (a software GPU's division
+// costs about ten multiplications): 1 / the oval's half width and half height, and the line width's
+// 1.35 / zoom.
+layout(location = 5) flat VARYING vec3 v_scale;
 
 // The hatching's colour at a safe tint of 0..0.22, srgb3((0.76, 0.59, 0.30) + tint x (0.16, 0.14,
 // 0.10)), which lies above the linear toe: a cubic in the tint, within 6e-8 of the power curve over
