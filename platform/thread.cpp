@@ -5,6 +5,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <cerrno>
@@ -112,6 +113,15 @@ std::string current_thread_name() {
 }
 
 #if defined(_WIN32)
+std::optional<unsigned> usable_processor_count() {
+    DWORD_PTR process_mask = 0, system_mask = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process_mask, &system_mask) || process_mask == 0)
+        return std::nullopt;
+    unsigned n = 0;
+    for (; process_mask != 0; process_mask &= process_mask - 1) ++n;
+    return n;
+}
+
 Status lower_current_thread_priority() {
     if (!SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL))
         return make_error("cannot lower the thread's priority: error " + std::to_string(GetLastError()));
@@ -128,6 +138,20 @@ namespace {
 // Nice steps below the caller's: enough that the drawing thread wins a shared core.
 constexpr int kBackgroundNiceSteps = 5;
 }  // namespace
+
+std::optional<unsigned> usable_processor_count() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    // Fails only past CPU_SETSIZE (1024) processors; the caller then keeps the machine's count.
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return std::nullopt;
+    const int n = CPU_COUNT(&set);
+    if (n <= 0) return std::nullopt;
+    return static_cast<unsigned>(n);
+#else
+    return std::nullopt;
+#endif
+}
 
 // On Linux a thread id names one thread for setpriority, and each thread has its own nice value.
 Status lower_current_thread_priority() {

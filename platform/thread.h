@@ -35,6 +35,11 @@ std::string os_thread_name(std::string_view name);
 // Name of the calling thread as the OS reports it (empty where unsupported).
 std::string current_thread_name();
 
+// How many processors the calling thread may run on: the CPU set (affinity mask) it inherits from
+// the process, which a launcher or a container can hold below the machine's count. None where the
+// OS cannot say.
+std::optional<unsigned> usable_processor_count();
+
 // Puts the calling thread below normal priority, so background work (pipeline compiles) leaves
 // the cores to the thread that draws. Cannot be undone on every system: only for threads that
 // end with their work.

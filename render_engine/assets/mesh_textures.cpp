@@ -10,6 +10,7 @@
 #include "ox_formats/bc_codecs.h"
 #include "platform/file_io.h"
 #include "platform/log.h"
+#include "platform/thread.h"
 #include "render_engine/assets/low_detail_mode.h"
 #include "render_engine/pipelines/pso_cache.h"
 #include "vfs_pack/asset_path.h"
@@ -310,9 +311,12 @@ uint32_t texture_worker_count(std::optional<uint32_t> hardware_threads, size_t i
 }
 
 std::optional<uint32_t> reported_hardware_threads() {
-    const unsigned n = std::thread::hardware_concurrency();
-    if (n == 0) return std::nullopt;
-    return n;
+    // The machine's count, but no more than the processors this process may run on: six workers
+    // on the two cores a process was given only take turns.
+    const unsigned machine = std::thread::hardware_concurrency();
+    const std::optional<unsigned> usable = usable_processor_count();
+    if (machine == 0) return usable;
+    return usable ? std::min(machine, *usable) : machine;
 }
 
 std::pair<uint64_t, uint64_t> asset_sort_key(const PackSet& packs, std::string_view path) {

@@ -189,7 +189,7 @@ std::vector<PreparedItem> texture_prepare_worker(TextureBatch& batch);
 // Workers of a batch (P: the hardware threads the system reports, n: the items).
 uint32_t mesh_worker_count(std::optional<uint32_t> hardware_threads, size_t items);
 uint32_t texture_worker_count(std::optional<uint32_t> hardware_threads, size_t items);
-// The system's count, none when it reports nothing.
+// The system's count, held to the processors the process may run on; none when neither is known.
 std::optional<uint32_t> reported_hardware_threads();
 
 // (archive index, payload offset) from locate_asset, both all-ones when the packs lack the path.

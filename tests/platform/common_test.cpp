@@ -2,6 +2,12 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
+
+#if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
+#endif
 
 #include "platform/numeric.h"
 #include "platform/result.h"
@@ -80,6 +86,43 @@ TEST(Thread, LoweringPriorityTouchesOnlyTheCallingThread) {
     // Higher is lower priority; a process already at the floor stays there.
     EXPECT_GT(*worker_after, *worker_before == 19 ? 18 : *worker_before);
     EXPECT_EQ(current_thread_priority(), before);
+}
+
+// A process held to fewer processors than the machine has (taskset, a container) is told so.
+TEST(Thread, UsableProcessorsFollowTheCallingThreadsCpuSet) {
+    const std::optional<unsigned> all = usable_processor_count();
+#if defined(__linux__)
+    ASSERT_TRUE(all);
+    EXPECT_GE(*all, 1u);
+    const unsigned machine = std::thread::hardware_concurrency();
+    if (machine != 0) {
+        EXPECT_LE(*all, machine);
+    }
+    cpu_set_t mine;
+    ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &mine)) ++first;
+    std::optional<unsigned> one, inherited;
+    auto t = spawn_named_thread("zo-test-cpus", 0, [&] {
+        cpu_set_t single;
+        CPU_ZERO(&single);
+        CPU_SET(first, &single);
+        if (pthread_setaffinity_np(pthread_self(), sizeof single, &single) != 0) return;
+        one = usable_processor_count();
+        // A thread started from here inherits the narrower set.
+        auto inner = spawn_named_thread("zo-test-cpus2", 0, [&] { inherited = usable_processor_count(); });
+        if (inner) join_thread(*inner);
+    });
+    ASSERT_TRUE(t);
+    join_thread(*t);
+    EXPECT_EQ(one, 1u);
+    EXPECT_EQ(inherited, 1u);
+    EXPECT_EQ(usable_processor_count(), all) << "the caller's own set is unchanged";
+#else
+    if (all) {
+        EXPECT_GE(*all, 1u);
+    }
+#endif
 }
 
 // Code points with replacement, as the launcher draws text: the table is the Unicode

@@ -23,6 +23,11 @@ vec3 srgb3(float r, float g, float b) {
     return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
 }
 vec4 blueprint(vec2 uv) { return textureLod(sampler2D(t_navimap_blueprint, s_sampler), uv, 0.0); }
+// smoothstep's curve over t already scaled to its edges.
+float smooth_unit(float t) {
+    t = clamp(t, 0.0, 1.0);
+    return t * t * (3.0 - 2.0 * t);
+}
 
 void main() {
     vec2 px = gl_FragCoord.xy;  // the pixel's centre
@@ -44,7 +49,7 @@ void main() {
         vec2 size = u_mini.viewport_size;
         vec2 d = px - 0.5 * size;
         float fade = smoothstep(0.0, 1.0, u_mini.tab_map_open);
-        float r = length(vec2(d.x / max(0.375 * size.x, 1.0), d.y / max(0.375 * size.y, 1.0)));
+        float r = length(d * v_scale.xy);
         float oval = pow(1.0 - smoothstep(0.32, 1.0, r), 1.15);
         float env = fade * oval * smoothstep(4.0, 28.0, dist);
         // Ground projection: sx pixels a tile across and sx x tilt down, turned with the camera.
@@ -81,13 +86,15 @@ void main() {
                 vec4 filt = 0.40 * c0 + 0.15 * (s00 + s10 + s01 + s11);
                 float sdf = filt.b;
                 float g = max(0.5 * length(vec2(s10.b + s11.b - s00.b - s01.b, s01.b + s11.b - s00.b - s10.b)), 0.018);
-                float w = clamp(g * 1.35 / clamp(u_mini.tab_map_zoom, 0.45, 3.0), 0.014, 0.085);
-                land = smoothstep(0.5 - w, 0.5 + w, sdf);
-                contour = 1.0 - smoothstep(0.18 * w, 1.12 * w, abs(sdf - 0.5));
-                casing = 1.0 - smoothstep(0.45 * w, 1.65 * w, abs(sdf - 0.5));
+                float w = clamp(g * v_scale.z, 0.014, 0.085);
+                // smoothstep(0.5 - w, 0.5 + w, sdf), (0.18 w, 1.12 w) and (0.45 w, 1.65 w) over the
+                // distance from 0.5, with one division for the three.
+                float iw = 1.0 / w, a = abs(sdf - 0.5);
+                land = smooth_unit((sdf - 0.5 + w) * (0.5 * iw));
+                contour = 1.0 - smooth_unit((a - 0.18 * w) * (iw * (1.0 / 0.94)));
+                casing = 1.0 - smooth_unit((a - 0.45 * w) * (iw * (1.0 / 1.2)));
                 float safe = clamp(filt.r * 0.35, 0.0, 0.22);
-                // srgb3 above its linear toe, where every channel of the hatching lies.
-                hatch = pow((vec3(0.76, 0.59, 0.30) + safe * vec3(0.16, 0.14, 0.10) + 0.055) / 1.055, vec3(2.4));
+                hatch = hatch_colour(safe);
             }
             // Diagonal lines, one every 8 pixels: smoothstep(0.68, 0.96, sin((x + y) pi / 4)) at pixel
             // centres, where x + y is a whole number, takes only three values.

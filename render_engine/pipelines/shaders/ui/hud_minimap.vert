@@ -12,9 +12,9 @@ vec4 tab_map_turn() {
     float sx = 6.2 * clamp(u_mini.tab_map_zoom, 0.30, 3.50);
     return vec4(cos(u_mini.camera_yaw), sin(u_mini.camera_yaw), sx, sx * clamp(u_mini.compass_center_rad.w, 0.46, 0.78));
 }
-// srgb3 above its linear toe, where every channel of the hatching lies.
-vec3 hatch_colour(float safe) {
-    return pow((vec3(0.76, 0.59, 0.30) + safe * vec3(0.16, 0.14, 0.10) + 0.055) / 1.055, vec3(2.4));
+vec3 tab_map_scale() {
+    vec2 size = u_mini.viewport_size;
+    return vec3(1.0 / max(0.375 * size.x, 1.0), 1.0 / max(0.375 * size.y, 1.0), 1.35 / clamp(u_mini.tab_map_zoom, 0.45, 3.0));
 }
 
 #ifdef ENTRY_VS_MAP_CELLS
@@ -40,6 +40,7 @@ void main() {
     v_cell_safe = a_cell_safe;
     v_cell_hatch = hatch_colour(a_cell_safe);
     v_turn = turn;
+    v_scale = tab_map_scale();
 }
 #else
 const vec2 kCorners[3] = vec2[](vec2(-1.0, -3.0), vec2(3.0, 1.0), vec2(-1.0, 1.0));
@@ -52,5 +53,6 @@ void main() {
     v_cell_safe = 0.0;
     v_cell_hatch = vec3(0.0);
     v_turn = tab_map_turn();
+    v_scale = tab_map_scale();
 }
 #endif

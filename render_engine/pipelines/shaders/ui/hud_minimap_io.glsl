@@ -25,3 +25,16 @@ layout(location = 3) flat VARYING vec3 v_cell_hatch;  // the hatching's colour a
 // The TAB map's turn and scale, alike for every pixel: cos and sin of the camera's yaw, and the
 // pixels a tile across (sx) and down (sy).
 layout(location = 4) flat VARYING vec4 v_turn;
+// What the TAB map's pixels divide by, alike for every pixel, as factors (a software GPU's division
+// costs about ten multiplications): 1 / the oval's half width and half height, and the line width's
+// 1.35 / zoom.
+layout(location = 5) flat VARYING vec3 v_scale;
+
+// The hatching's colour at a safe tint of 0..0.22, srgb3((0.76, 0.59, 0.30) + tint x (0.16, 0.14,
+// 0.10)), which lies above the linear toe: a cubic in the tint, within 6e-8 of the power curve over
+// that range (a software GPU would pay three powers a pixel).
+vec3 hatch_colour(float safe) {
+    const vec3 k0 = vec3(0.538235545, 0.306999326, 0.0732389539), k1 = vec3(0.253598005, 0.159925163, 0.0495136194);
+    const vec3 k2 = vec3(0.0348518752, 0.0243000649, 0.00976416189), k3 = vec3(0.000900636485, 0.000693351263, 0.000360057864);
+    return ((k3 * safe + k2) * safe + k1) * safe + k0;
+}
