@@ -322,24 +322,34 @@ void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format
             if (name == entry) return handle;
         return std::nullopt;
     };
-    // One pipeline a shader constant, in the order the looks first name them.
-    std::array<std::optional<size_t>, kHudLookCount> desc_of_constant{};
     std::vector<gpu::RenderPipelineDescriptor> descs;
-    for (uint32_t look = 0; look < kHudLookCount; ++look) {
-        const uint32_t constant = hud_look_constant(look);
-        if (desc_of_constant[constant]) continue;
-        desc_of_constant[constant] = descs.size();
+    const auto add = [&](uint32_t look, std::optional<uint32_t> kind, std::string_view name) {
         gpu::RenderPipelineDescriptor desc = vfx_ui_pipeline_descriptor(ctx, ui, 20);
-        desc.label += fmt::format("_look{}", constant);
-        const std::string entry = fmt::format("fs_look{}", constant);
+        desc.label += fmt::format("_{}", name);
+        const std::string entry = fmt::format("fs_{}", name);
         if (const auto own = frozen_entry(entry)) {
             desc.fragment->module = *own;
             desc.fragment->entry_point = entry;
         } else {
-            desc.fragment->constants = {{kHudLookConstantId, constant}, {kHudDefocusConstantId, 0}};
+            desc.fragment->constants = {{kHudLookConstantId, look}, {kHudDefocusConstantId, 0}};
+            if (kind) desc.fragment->constants.push_back({kHudKindConstantId, *kind});
         }
         descs.push_back(std::move(desc));
+    };
+    // One pipeline a shader constant, in the order the looks first name them, then the widget
+    // families' and plain text's.
+    std::array<std::optional<size_t>, kHudLookCount> desc_of_constant{};
+    for (uint32_t look = 0; look < kHudLookCount; ++look) {
+        const uint32_t constant = hud_look_constant(look);
+        if (desc_of_constant[constant]) continue;
+        desc_of_constant[constant] = descs.size();
+        add(constant, std::nullopt, fmt::format("look{}", constant));
     }
+    const size_t first_family = descs.size();
+    for (uint32_t family = 0; family < kHudWidgetFamilyCount; ++family)
+        add(kHudWidgetLook, family, fmt::format("look{}_w{}", kHudWidgetLook, family));
+    const size_t plain_text = descs.size();
+    add(kHudTextLook, kHudPlainTextKind, fmt::format("look{}_plain", kHudTextLook));
     const std::vector<Result<gpu::RenderPipeline>> made = create_pipelines_side_by_side(device, descs);
     HudLookPipelines fresh;
     fresh.surface_format = surface_format;
@@ -353,6 +363,9 @@ void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format
         for (const auto& pipeline : made) fresh.owned.push_back(*pipeline);
         for (uint32_t look = 0; look < kHudLookCount; ++look)
             fresh.by_look[look] = fresh.owned[*desc_of_constant[hud_look_constant(look)]];
+        for (uint32_t family = 0; family < kHudWidgetFamilyCount; ++family)
+            fresh.widget_by_family[family] = fresh.owned[first_family + family];
+        fresh.plain_text = fresh.owned[plain_text];
     }
     block.hud_looks = std::move(fresh);
     if (frozen) release_engine_shader_module(device, *frozen);

@@ -10,6 +10,16 @@ namespace {
 constexpr std::array<uint32_t, 17> kHudShaderCases = {0, 1, 4, 5, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 22};
 constexpr uint32_t kHudDefaultLook = 2;  // an id without a case: the default's pipeline
 
+// The widget families in the shader's order (hud_ui_looks.glsl, widget_family).
+enum : uint32_t { kButton, kFrosted, kScrim, kCross, kHairline, kGlyph, kScrollbar, kBubble, kSlot, kBanner, kActionBar };
+
+// A float the shader's int(round(x)) turns into `whole` at every interpolated value.
+std::optional<int> whole_of(float x) {
+    const float whole = std::round(x);
+    if (!(std::abs(x - whole) < 0.25f) || std::abs(whole) > 1.0e6f) return std::nullopt;
+    return static_cast<int>(whole);
+}
+
 }  // namespace
 
 std::optional<uint32_t> hud_look_of(float shader_id) {
@@ -25,6 +35,34 @@ uint32_t hud_look_constant(uint32_t look) {
     return kHudDefaultLook;
 }
 
+std::optional<uint32_t> hud_widget_family_of(const UiQuad& quad) {
+    const std::optional<int> variant = whole_of(quad.shader_params.y);
+    if (!variant) return std::nullopt;
+    switch (*variant) {
+        case 21: {
+            const std::optional<int> mode = whole_of(quad.shader_params.z);
+            if (!mode) return std::nullopt;
+            return *mode == 3 ? kFrosted : kScrim;
+        }
+        case 2: case 16: case 17: case 23: return kFrosted;
+        case 6: case 25: case 27: return kScrim;
+        case 11: return kCross;
+        case 13: case 26: return kHairline;
+        case 14: case 20: return kGlyph;
+        case 15: return kScrollbar;
+        case 22: return kBubble;
+        case 24: return kSlot;
+        case 4: return kBanner;
+        case 28: return kActionBar;
+        default: return kButton;
+    }
+}
+
+bool hud_plain_text(const UiQuad& quad) {
+    const float fx = quad.shader_params.w;
+    return (fx > -1.0e6f && fx < 0.25f) || (fx > 30.75f && fx < 1.0e6f);
+}
+
 bool hud_looks_match(const HudLookPipelines& p, gpu::TextureFormat surface_format) {
     return (p.refused || !p.owned.empty()) && p.surface_format == surface_format;
 }
@@ -33,6 +71,12 @@ gpu::RenderPipeline hud_look_pipeline(const HudLookPipelines& p, const UiQuad& q
     if (p.refused || !(quad.geom_params.z >= -0.25f)) return full;
     const std::optional<uint32_t> look = hud_look_of(quad.geom_params.w);
     if (!look || !p.by_look[*look]) return full;
+    if (*look == kHudWidgetLook) {
+        const std::optional<uint32_t> family = hud_widget_family_of(quad);
+        if (family && p.widget_by_family[*family]) return p.widget_by_family[*family];
+    } else if (*look == kHudTextLook && p.plain_text && hud_plain_text(quad)) {
+        return p.plain_text;
+    }
     return p.by_look[*look];
 }
 

@@ -2,7 +2,9 @@
 // rasteriser runs every case of the switch on every pixel; a pipeline whose look is a
 // specialisation constant contains that case only. The frame draws the quads in runs of one look,
 // in their order, each with its look's pipeline; a quad whose id is not a plain look id draws with
-// the full pipeline. Built with the UI pipeline's surface format, never during a frame.
+// the full pipeline. The widget look's quads draw by widget family and text without an effect
+// with a plain-text pipeline the same way. Built with the UI pipeline's surface format, never
+// during a frame.
 #pragma once
 
 #include <array>
@@ -19,6 +21,13 @@ namespace zo {
 inline constexpr uint32_t kHudLookCount = 23;  // look ids 0..22
 inline constexpr uint32_t kHudLookConstantId = 0;
 inline constexpr uint32_t kHudDefocusConstantId = 1;  // off in the look pipelines
+// Within the widget look and the text look, a kind gets its own pipeline the same way: the
+// widget's family (the branch its variant takes) and plain text (no nickname effect).
+inline constexpr uint32_t kHudKindConstantId = 2;
+inline constexpr uint32_t kHudWidgetLook = 18;
+inline constexpr uint32_t kHudTextLook = 11;
+inline constexpr uint32_t kHudWidgetFamilyCount = 11;
+inline constexpr uint32_t kHudPlainTextKind = 0;
 
 // The look a quad's shader id names when its pipeline draws it as the full one does: an id within
 // a quarter of a whole number in 0..22 (both sides of a rounding agree there). None otherwise
@@ -29,17 +38,29 @@ std::optional<uint32_t> hud_look_of(float shader_id);
 // default case's pipeline.
 uint32_t hud_look_constant(uint32_t look);
 
+// The widget family a widget quad's pipeline draws it with as the full one does: its variant
+// (shader_params.y) within a quarter of a whole number, and for variant 21, whose mode 3 is
+// frosted, its mode (shader_params.z) too. None otherwise: the look's own pipeline draws it.
+std::optional<uint32_t> hud_widget_family_of(const UiQuad& quad);
+
+// Whether a text quad draws as plain text: its effect id (shader_params.w) rounds outside 1..30
+// however it is interpolated.
+bool hud_plain_text(const UiQuad& quad);
+
 struct HudLookPipelines {
     gpu::TextureFormat surface_format{};
     bool refused = false;  // the device refused one: the full pipeline draws, and no build is retried
     std::array<gpu::RenderPipeline, kHudLookCount> by_look{};  // several looks may share one
+    std::array<gpu::RenderPipeline, kHudWidgetFamilyCount> widget_by_family{};
+    gpu::RenderPipeline plain_text;
     std::vector<gpu::RenderPipeline> owned;                     // each pipeline once
 };
 
 // Whether the pipelines were built (or refused) for this surface format.
 bool hud_looks_match(const HudLookPipelines& p, gpu::TextureFormat surface_format);
 
-// The pipeline a quad draws with: its look's, else `full`. A quad that may ask for the defocused
+// The pipeline a quad draws with: its widget family's or plain text's, else its look's, else
+// `full`. A quad that may ask for the defocused
 // atlas (geom_params.z below -0.25, or NaN: the shader's test is below -0.5) draws with `full`.
 gpu::RenderPipeline hud_look_pipeline(const HudLookPipelines& p, const UiQuad& quad, gpu::RenderPipeline full);
 

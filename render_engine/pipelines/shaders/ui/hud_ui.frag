@@ -9,6 +9,11 @@ layout(set = 0, binding = 2) uniform texture2D backdrop_blur_tex;
 layout(set = 0, binding = 3) uniform sampler ui_sampler;
 layout(location = 0) out vec4 out_color;
 
+// The kind within a look a pipeline draws, folded like the look: the widget family of the widget
+// look (18), the nickname effect of the text look (11; 0 is plain text). The default reads it from
+// the quad.
+layout(constant_id = 2) const uint kHudKind = 0xFFFFFFFFu;
+
 #include "hud_ui_looks.glsl"
 
 // A pipeline per look: the look id a pipeline draws, folded by the driver so that a software
@@ -20,9 +25,13 @@ layout(constant_id = 0) const uint kHudLook = 0xFFFFFFFFu;
 // draws with the full pipeline.
 layout(constant_id = 1) const uint kHudDefocus = 1u;
 
+// Of the widget families only the item slot reads the atlas.
+const bool kHudSkipsAtlas = kHudLook == 18u && kHudKind != 0xFFFFFFFFu && kHudKind != 8u;
+
 void main() {
     // The atlas and the blurred scene are read once, in uniform control flow.
-    vec4 atlas = texture(sampler2D(atlas_tex, ui_sampler), v_uv);
+    vec4 atlas = vec4(0.0);
+    if (!kHudSkipsAtlas) atlas = texture(sampler2D(atlas_tex, ui_sampler), v_uv);
     vec3 scene = texture(sampler2D(backdrop_blur_tex, ui_sampler), v_screen_uv).rgb;
     if (kHudDefocus != 0u && v_geom_params.z < -0.5) atlas = defocused_atlas(v_uv);
     int id = kHudLook == 0xFFFFFFFFu ? int(round(v_geom_params.w)) : int(kHudLook);
@@ -43,7 +52,7 @@ void main() {
         case 15: c = look_gem_bar(); break;
         case 16: c = look_battle_pass(); break;
         case 17: c = look_player_plaque(); break;
-        case 18: c = look_widget(scene, atlas); break;
+        case 18: c = look_widget(atlas); break;
         case 19: c = look_upgrade_burst(); break;
         case 22: c = look_emote_wheel(scene); break;
         default: c = look_solid_box(cutoff); break;

@@ -298,6 +298,10 @@ vec3 eval_nick_fx_face(int fx, float u, float v, float t) {
 // The halo (outline tint) of a nickname look: its second key, darkened.
 vec3 eval_nick_fx_halo(int fx) { return nick_style(fx).k1 * 0.45; }
 
+// Plain-text pipelines (kHudKind 0) draw only quads whose effect id is outside 1..30, which draw
+// as plain text anyway: they leave the effects out. Each effect path tests the constant in an if
+// of its own (not joined by &&), which the build's freezing folds away.
+const bool kTextEffects = kHudKind != 0u;
 vec4 look_text(vec4 atlas) {
     int fx = int(round(v_shader_params.w));
     float u = mix(v_geom_params.x, v_geom_params.y, v_local_uv.x);
@@ -306,6 +310,7 @@ vec4 look_text(vec4 atlas) {
         // The word's particle overlay quad (looks 26..30): shapes drifting upwards, one per cell
         // of a hashed grid: bubbles (26), hearts (27), petals (28), four-point stars (29),
         // diamonds (30).
+        if (!kTextEffects) return vec4(0.0);
         if (fx < 26 || fx > 30) return vec4(0.0);
         float cell_px = max(v_box_size.y * 0.5, 4.0);
         vec2 cell = v_local_px / cell_px + vec2(0.0, t * 0.6);
@@ -334,27 +339,32 @@ vec4 look_text(vec4 atlas) {
         return vec4(srgb_to_linear(eval_nick_fx_face(fx, u, v_local_uv.y, t)), body * on * v_shader_params.y);
     }
     vec3 text = srgb_to_linear(v_color.rgb);
-    if (fx >= 1 && fx <= 30) text = srgb_to_linear(eval_nick_fx_face(fx, u, v_local_uv.y, t));
+    if (kTextEffects) {
+        if (fx >= 1 && fx <= 30) text = srgb_to_linear(eval_nick_fx_face(fx, u, v_local_uv.y, t));
+    }
     float red = atlas.r, green = atlas.g;
-    if ((fx == 21 || fx == 22) && v_shader_params.x > 0.5) {
-        // Chromatic split and slice jumps of the glitch effects.
-        float burst = fract(0.58 * t + (fx == 22 ? 0.37 : 0.0)) >= 0.84 ? 1.0 : 0.0;
-        float slice = floor(v_local_uv.y * 5.0);
-        float kick = (hash21(vec2(slice, floor(t * 18.0))) - 0.5) * burst;
-        float shift = (1.1 + 1.9 * burst + 1.4 * abs(kick)) / 4096.0;
-        float l = textureLod(sampler2D(atlas_tex, ui_sampler), v_uv + vec2(kick * 0.002 - shift, 0.0), 0.0).r;
-        float r = textureLod(sampler2D(atlas_tex, ui_sampler), v_uv + vec2(kick * 0.002 + shift, 0.0), 0.0).r;
-        vec3 left = fx == 21 ? vec3(0.08, 0.96, 1.00) : vec3(0.72, 0.14, 1.00);
-        vec3 right = fx == 21 ? vec3(1.00, 0.14, 0.62) : vec3(1.00, 0.10, 0.24);
-        float split = max(pow(l, 1.8), pow(r, 1.8)) * (1.0 - pow(red, 1.8));
-        text = mix(text, srgb_to_linear(l > r ? left : right), clamp(split * 2.0, 0.0, 1.0));
-        red = max(red, max(l, r) * 0.8);
+    if (kTextEffects) {
+        if ((fx == 21 || fx == 22) && v_shader_params.x > 0.5) {
+            // Chromatic split and slice jumps of the glitch effects.
+            float burst = fract(0.58 * t + (fx == 22 ? 0.37 : 0.0)) >= 0.84 ? 1.0 : 0.0;
+            float slice = floor(v_local_uv.y * 5.0);
+            float kick = (hash21(vec2(slice, floor(t * 18.0))) - 0.5) * burst;
+            float shift = (1.1 + 1.9 * burst + 1.4 * abs(kick)) / 4096.0;
+            float l = textureLod(sampler2D(atlas_tex, ui_sampler), v_uv + vec2(kick * 0.002 - shift, 0.0), 0.0).r;
+            float r = textureLod(sampler2D(atlas_tex, ui_sampler), v_uv + vec2(kick * 0.002 + shift, 0.0), 0.0).r;
+            vec3 left = fx == 21 ? vec3(0.08, 0.96, 1.00) : vec3(0.72, 0.14, 1.00);
+            vec3 right = fx == 21 ? vec3(1.00, 0.14, 0.62) : vec3(1.00, 0.10, 0.24);
+            float split = max(pow(l, 1.8), pow(r, 1.8)) * (1.0 - pow(red, 1.8));
+            text = mix(text, srgb_to_linear(l > r ? left : right), clamp(split * 2.0, 0.0, 1.0));
+            red = max(red, max(l, r) * 0.8);
+        }
     }
     float glyph = pow(red, 1.80);
     if (v_shader_params.x <= 0.5) return vec4(text, glyph * v_color.a);
     float outline = 1.0 - pow(1.0 - clamp(green * v_shader_params.y, 0.0, 1.0), 2.2);
     float alpha = glyph + outline * (1.0 - glyph);
-    vec3 tint = (fx >= 1 && fx <= 30) ? srgb_to_linear(eval_nick_fx_halo(fx)) : vec3(0.0);
+    vec3 tint = vec3(0.0);
+    if (kTextEffects) tint = (fx >= 1 && fx <= 30) ? srgb_to_linear(eval_nick_fx_halo(fx)) : vec3(0.0);
     vec3 premul = text * glyph + tint * outline * (1.0 - glyph);
     return vec4(alpha > 1e-5 ? premul / alpha : text, alpha * v_color.a);
 }
@@ -753,10 +763,29 @@ vec4 look_battle_pass() {
 // Rim of a shape: a line of `width` pixels just inside the distance's zero.
 float rim_of(float d, float width) { return 1.0 - smoothstep(0.0, 1.0, abs(d + 0.5 * width) - 0.5 * width + 0.5); }
 
+// The widget families: the branch of look_widget a variant (and, for 21, its mode) takes. A
+// pipeline may fix the family (kHudKind), leaving out the other families' code.
+const int kWidgetButton = 0, kWidgetFrosted = 1, kWidgetScrim = 2, kWidgetCross = 3, kWidgetHairline = 4,
+          kWidgetGlyph = 5, kWidgetScrollbar = 6, kWidgetBubble = 7, kWidgetSlot = 8, kWidgetBanner = 9,
+          kWidgetActionBar = 10;
+int widget_family(int variant, int mode) {
+    if (variant == 23 || variant == 16 || variant == 17 || variant == 2 || (variant == 21 && mode == 3)) return kWidgetFrosted;
+    if (variant == 6 || variant == 21 || variant == 25 || variant == 27) return kWidgetScrim;
+    if (variant == 11) return kWidgetCross;
+    if (variant == 13 || variant == 26) return kWidgetHairline;
+    if (variant == 14 || variant == 20) return kWidgetGlyph;
+    if (variant == 15) return kWidgetScrollbar;
+    if (variant == 22) return kWidgetBubble;
+    if (variant == 24) return kWidgetSlot;
+    if (variant == 4) return kWidgetBanner;
+    if (variant == 28) return kWidgetActionBar;
+    return kWidgetButton;
+}
+
 // The procedural widget family (18): buttons, plaques, wells, banners, scrims, separators,
 // scrollbars, glyphs and frosted surfaces, each an analytic shape with a fill and a rim. Built in
 // sRGB; the frosted ones return linear colour straight from the frosted backdrop.
-vec4 look_widget(vec3 scene, vec4 atlas) {
+vec4 look_widget(vec4 atlas) {
     vec2 p = centred(), h = half_box();
     float hover = clamp(v_shader_params.x, 0.0, 1.0);
     int variant = int(round(v_shader_params.y));
@@ -771,9 +800,11 @@ vec4 look_widget(vec3 scene, vec4 atlas) {
     vec3 rim_c = mix(bronze, gold_hi, hover);
     vec4 acc = vec4(0.0);
     float opacity = v_color.a > 0.0 ? v_color.a : 1.0;
+    int family = kHudKind == 0xFFFFFFFFu ? widget_family(variant, mode) : int(kHudKind);
 
-    // Frosted and translucent surfaces: straight linear colour from the frosted backdrop.
-    if (variant == 23 || variant == 16 || variant == 17 || variant == 2 || (variant == 21 && mode == 3)) {
+    switch (family) {
+    case kWidgetFrosted: {
+        // Frosted and translucent surfaces: straight linear colour from the frosted backdrop.
         vec3 body = frosted_panel(variant == 17 ? 0.45 : 0.55);
         float a = fill_of(d) * max(v_color.a, 0.82);
         float rim = rim_of(d, 1.0);
@@ -816,8 +847,7 @@ vec4 look_widget(vec3 scene, vec4 atlas) {
         }
         return vec4(mix(body, rim_lin, rim * 0.85), a);
     }
-
-    if (variant == 6 || variant == 21 || variant == 25 || variant == 27) {
+    case kWidgetScrim: {
         // Feathered scrims, veils and washes (colour from the quad).
         vec3 c = v_color.rgb;
         float a;
@@ -848,8 +878,7 @@ vec4 look_widget(vec3 scene, vec4 atlas) {
         }
         return vec4(srgb_to_linear(c), clamp(a, 0.0, 1.0) * opacity);
     }
-
-    if (variant == 11) {
+    case kWidgetCross: {
         // Close cross: 0 on a dark panel, 1 ivory on a 34 px top bar, 2 large and frameless.
         float arm = min(h.x, h.y) * (mode == 2 ? 0.6 : 0.42);
         float thick = mode == 2 ? 1.6 : 1.1;
@@ -861,7 +890,9 @@ vec4 look_widget(vec3 scene, vec4 atlas) {
         }
         vec3 c = mode == 1 ? mix(vec3(0.96, 0.93, 0.86), vec3(1.0), hover) : mix(vec3(0.85, 0.80, 0.70), gold_hi, hover);
         over(acc, c, fill_of(cross_d));
-    } else if (variant == 13 || variant == 26) {
+        break;
+    }
+    case kWidgetHairline: {
         // Tapered hairlines: 13 a vertical column separator; 26 z 0 a tooltip divider with a
         // hollow diamond in the middle, z 1 a drag-resize handle of three grip lines.
         if (variant == 13) {
@@ -880,7 +911,9 @@ vec4 look_widget(vec3 scene, vec4 atlas) {
             over(acc, gold_lo, line);
             over(acc, gold_hi, rim_of(diamond(p, 4.5), 1.2));
         }
-    } else if (variant == 14 || variant == 20) {
+        break;
+    }
+    case kWidgetGlyph: {
         // Chevrons and vector glyphs.
         vec3 glyph_c = mix(vec3(0.82, 0.78, 0.70), gold_hi, hover);
         float s = min(h.x, h.y);
@@ -905,14 +938,18 @@ vec4 look_widget(vec3 scene, vec4 atlas) {
             g = max(abs(q.y + q.x * 0.8 - s * 0.2) - 1.2, q.x - s * 0.5);
         }
         over(acc, glyph_c, fill_of(g));
-    } else if (variant == 15) {
+        break;
+    }
+    case kWidgetScrollbar: {
         // Flat scrollbar thumb: a capsule along its length.
         bool horizontal = sub >= 0.5;
         vec2 q = horizontal ? p : p.yx;
         vec2 qh = horizontal ? h : h.yx;
         float cap = length(vec2(max(abs(q.x) - qh.x + qh.y, 0.0), q.y)) - qh.y + 0.5;
         over(acc, mix(vec3(0.36, 0.33, 0.30), champagne, hover * 0.6), fill_of(cap));
-    } else if (variant == 22) {
+        break;
+    }
+    case kWidgetBubble: {
         // Speech bubble with a 45-degree tail under its left third.
         float body_h = h.y - 6.0;
         float bubble = rounded_box(p + vec2(0.0, 6.0), vec2(h.x - 0.5, body_h), min(radius, body_h));
@@ -921,11 +958,15 @@ vec4 look_widget(vec3 scene, vec4 atlas) {
         float shape = min(bubble, max(tail, -tq.y));
         over(acc, mix(vec3(0.08, 0.075, 0.07), vec3(0.12, 0.11, 0.10), 1.0 - v), fill_of(shape));
         over(acc, rim_c, rim_of(shape, 1.0));
-    } else if (variant == 24) {
+        break;
+    }
+    case kWidgetSlot: {
         // Item slot over its pre-rendered nebula region of the atlas, with a bronze rim.
         over(acc, atlas.rgb, fill_of(d) * atlas.a);
         over(acc, rim_c, rim_of(d, 1.0));
-    } else if (variant == 4) {
+        break;
+    }
+    case kWidgetBanner: {
         // Feathered top banner: a band soft at both ends, tapered rails and a centre diamond.
         float feather = smoothstep(0.0, 0.25, min(u, 1.0 - u));
         over(acc, mix(vec3(0.10, 0.09, 0.08), vec3(0.05, 0.045, 0.04), v), 0.85 * feather);
@@ -933,7 +974,9 @@ vec4 look_widget(vec3 scene, vec4 atlas) {
         float rails = max(1.0 - smoothstep(0.0, 1.0, abs(v_local_px.y - 1.0)), 1.0 - smoothstep(0.0, 1.0, abs(v_local_px.y - v_box_size.y + 1.5)));
         over(acc, gold_lo, rails * taper);
         over(acc, gold_hi, fill_of(diamond(p - vec2(0.0, h.y - 1.5), 4.0)));
-    } else if (variant == 28) {
+        break;
+    }
+    case kWidgetActionBar: {
         // Bottom action bar: 0 the console chassis (chamfered, grained, with a gold top hairline),
         // 1 an octagonal gem bezel.
         if (mode == 1) {
@@ -947,7 +990,9 @@ vec4 look_widget(vec3 scene, vec4 atlas) {
             over(acc, gold_lo, (1.0 - smoothstep(0.0, 1.0, abs(p.y + h.y - 1.5))) * fill_of(c));
             over(acc, rim_c, rim_of(c, 1.0));
         }
-    } else {
+        break;
+    }
+    default: {
         // Buttons, plaques, wells, medallions, tiles, rows and the slate suite: a shape with a
         // vertical gradient fill and a rim.
         vec3 top = graphite * 1.4, bottom = graphite * 0.8, rim = v_border_color.a > 0.01 ? v_border_color.rgb : rim_c;
@@ -1022,6 +1067,8 @@ vec4 look_widget(vec3 scene, vec4 atlas) {
             float fx = mix(-h.x, h.x, clamp(v_shader_params.x, 0.0, 1.0));
             over(acc, v_color.rgb, fill_of(shape + 1.0) * (1.0 - smoothstep(fx - 0.5, fx + 0.5, p.x)));
         }
+        break;
+    }
     }
     return vec4(srgb_to_linear(clamp(acc.rgb, 0.0, 1.0)) + dither255(), acc.a * opacity);
 }

@@ -282,7 +282,8 @@ TEST_F(DrawRoutinesGpu, UiQuadsSplitAtClipRectangles) {
 
 // Each quad draws with its look's pipeline, in runs of one pipeline in the quads' order, across
 // clip rectangles; ids that are not a plain look (NaN, halfway, out of range) draw with the full
-// pipeline, and looks without a case of their own share the default's.
+// pipeline, and looks without a case of their own share the default's. Widgets draw with their
+// family's pipeline and text without an effect with plain text's, where the kind is certain.
 TEST_F(DrawRoutinesGpu, UiQuadsDrawInRunsOfOneLookInTheirOrder) {
     const gpu::Device& d = gpu.device;
     auto target = *gpu::create_texture(
@@ -323,22 +324,47 @@ TEST_F(DrawRoutinesGpu, UiQuadsDrawInRunsOfOneLookInTheirOrder) {
         if (!out.empty() && out.front() == "set_pipeline shader_ui") out.erase(out.begin());
         return out;
     };
-    EXPECT_THAT(run({}, quads), ElementsAre("set_scissor_rect 0 0 100 50", "set_pipeline shader_ui_look11", "draw 6 2 0 0",
-                                     "set_pipeline shader_ui_look0", "draw 6 2 0 2", "set_pipeline shader_ui_look11",
+    EXPECT_THAT(run({}, quads), ElementsAre("set_scissor_rect 0 0 100 50", "set_pipeline shader_ui_look11_plain", "draw 6 2 0 0",
+                                     "set_pipeline shader_ui_look0", "draw 6 2 0 2", "set_pipeline shader_ui_look11_plain",
                                      "draw 6 1 0 4", "set_pipeline shader_ui_look2", "draw 6 2 0 5",
                                      "set_pipeline shader_ui", "draw 6 4 0 7", "set_pipeline shader_ui_look4",
                                      "draw 6 1 0 11", "set_pipeline shader_ui_look1", "draw 6 1 0 12"));
     // A clip rectangle over quads 1..5: a run goes on across it without setting its pipeline again.
     const std::vector<UiClipEntry> clips{{10.0f, 5.0f, 20.0f, 10.0f, 1, 6}};
-    EXPECT_THAT(run(clips, quads), ElementsAre("set_scissor_rect 0 0 100 50", "set_pipeline shader_ui_look11", "draw 6 1 0 0",
+    EXPECT_THAT(run(clips, quads), ElementsAre("set_scissor_rect 0 0 100 50", "set_pipeline shader_ui_look11_plain", "draw 6 1 0 0",
                                         "set_scissor_rect 10 5 20 10", "draw 6 1 0 1", "set_pipeline shader_ui_look0",
-                                        "draw 6 2 0 2", "set_pipeline shader_ui_look11", "draw 6 1 0 4",
+                                        "draw 6 2 0 2", "set_pipeline shader_ui_look11_plain", "draw 6 1 0 4",
                                         "set_pipeline shader_ui_look2", "draw 6 1 0 5", "set_scissor_rect 0 0 100 50",
                                         "draw 6 1 0 6", "set_pipeline shader_ui", "draw 6 4 0 7",
                                         "set_pipeline shader_ui_look4", "draw 6 1 0 11", "set_pipeline shader_ui_look1",
                                         "draw 6 1 0 12"));
-    EXPECT_THAT(run({}, defocused), ElementsAre("set_scissor_rect 0 0 100 50", "draw 6 2 0 0", "set_pipeline shader_ui_look11",
+    EXPECT_THAT(run({}, defocused), ElementsAre("set_scissor_rect 0 0 100 50", "draw 6 2 0 0", "set_pipeline shader_ui_look11_plain",
                                                 "draw 6 1 0 2", "set_pipeline shader_ui", "draw 6 1 0 3"));
+
+    // Widgets by family: a run goes on across variants of one family; a variant or, for 21, a mode
+    // that is not certain draws with the widget look's own pipeline. Text by effect id: ids that
+    // round outside 1..30 at every interpolated value are plain.
+    struct Kind {
+        float look, x, y, z, w;
+    };
+    const Kind kinds[] = {
+        {18, 0, 16, 0, 0},    {18, 0, 23, 2, 0},   {18, 0, 21, 3, 0},    {18, 0, 21, 1, 0},  {18, 0, 6, 0, 0},
+        {18, 0, 21, 2.5f, 0}, {18, 0, 6.5f, 0, 0}, {18, 0, kNaN, 0, 0},  {18, 0, 38, 0, 0},  {18, 0, 0, 0, 0},
+        {18, 0, 28, 0, 0},    {18, 0, 3e7f, 0, 0}, {11, 1, 0, 0, 0.3f},  {11, 1, 0, 0, 5},   {11, 1, 0, 0, 31},
+        {11, 2, 0, 0, -3},    {11, 1, 0, 0, kNaN}, {11, 1, 0, 0, 30.7f}, {11, 0, 0, 0, 0.2f}};
+    std::vector<UiQuad> by_kind(std::size(kinds));
+    for (size_t i = 0; i < by_kind.size(); ++i) {
+        by_kind[i].geom_params.w = kinds[i].look;
+        by_kind[i].shader_params = {kinds[i].x, kinds[i].y, kinds[i].z, kinds[i].w};
+    }
+    EXPECT_THAT(run({}, by_kind),
+                ElementsAre("set_scissor_rect 0 0 100 50", "set_pipeline shader_ui_look18_w1", "draw 6 3 0 0",
+                            "set_pipeline shader_ui_look18_w2", "draw 6 2 0 3", "set_pipeline shader_ui_look18",
+                            "draw 6 3 0 5", "set_pipeline shader_ui_look18_w0", "draw 6 2 0 8",
+                            "set_pipeline shader_ui_look18_w10", "draw 6 1 0 10", "set_pipeline shader_ui_look18",
+                            "draw 6 1 0 11", "set_pipeline shader_ui_look11", "draw 6 2 0 12",
+                            "set_pipeline shader_ui_look11_plain", "draw 6 2 0 14", "set_pipeline shader_ui_look11",
+                            "draw 6 2 0 16", "set_pipeline shader_ui_look11_plain", "draw 6 1 0 18"));
 }
 
 }  // namespace

@@ -455,7 +455,8 @@ TEST_F(FrameRenderLavapipe, TheQuietTerrainVariantDrawsTheFullPipelinesPixels) {
 // and quads around the defocused atlas's threshold (the look pipelines have no defocus).
 TEST_F(FrameRenderLavapipe, UiLookPipelinesDrawTheFullPipelinesPixels) {
     TempDir dir;
-    std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, 160, 96);
+    constexpr uint32_t kHeight = 512;  // room for every quad below, six a row
+    std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, 160, kHeight);
     ASSERT_TRUE(engine);
     EngineState& e = *engine;
     e.clock.local_time = [] {
@@ -474,6 +475,20 @@ TEST_F(FrameRenderLavapipe, UiLookPipelinesDrawTheFullPipelinesPixels) {
         const size_t plain = ids.size();
         for (const float id : {11.0f, 0.0f, 18.0f})
             for (size_t k = 0; k < std::size(defocus); ++k) ids.push_back(id);
+        // Every widget variant (21 with each mode, as 21's mode 3 is frosted) and variants and
+        // modes between two, then text with effect ids plain, of each kind of effect, and between.
+        const size_t kinds = ids.size();
+        struct Kind {
+            float look, x, y, z, w;
+        };
+        std::vector<Kind> kind;
+        for (int v = -1; v <= 31; ++v) kind.push_back({18.0f, 0.7f, static_cast<float>(v), v == 3 ? 1.0f : 0.0f, 0.0f});
+        for (const float mode : {1.0f, 2.0f, 3.0f, 2.5f, 3.4f}) kind.push_back({18.0f, 0.2f, 21.0f, mode, 1.0f});
+        for (const float v : {16.5f, 2.3f, 23.6f}) kind.push_back({18.0f, 0.0f, v, 0.0f, 0.0f});
+        for (const float fx : {0.0f, -3.0f, 0.2f, 0.3f, 0.6f, 1.0f, 2.0f, 8.0f, 16.0f, 21.0f, 23.0f, 30.0f, 30.7f, 31.0f, 44.0f})
+            for (const float x : {0.0f, 1.0f}) kind.push_back({11.0f, x, 0.8f, 0.0f, fx});
+        for (const float fx : {0.0f, 26.0f, 29.0f, 31.0f}) kind.push_back({11.0f, 2.0f, 0.9f, 0.0f, fx});
+        for (const Kind& k : kind) ids.push_back(k.look);
         for (size_t i = 0; i < ids.size(); ++i) {
             UiQuad u;
             const float x = static_cast<float>(i % 6) * 26.0f + 2.0f, y = static_cast<float>(i / 6) * 19.0f + 2.0f;
@@ -483,16 +498,20 @@ TEST_F(FrameRenderLavapipe, UiLookPipelinesDrawTheFullPipelinesPixels) {
             u.border_color = {0.1f, 0.6f, 0.95f, 1.0f};
             u.geom_params = {4.0f, 1.5f, 2.0f, ids[i]};
             u.shader_params = {i % 3 == 0 ? 1.0f : 0.4f, 0.6f, 0.0f, 0.3f};
-            if (i >= plain) {
+            if (i >= plain && i < kinds) {
                 u.uv_rect = {0.0f, 0.0f, 0.05f, 0.05f};
                 u.geom_params.z = defocus[(i - plain) % std::size(defocus)];
                 u.shader_params.x = 1.0f;
+            } else if (i >= kinds) {
+                const Kind& k = kind[i - kinds];
+                u.uv_rect = {0.0f, 0.0f, 0.05f, 0.05f};
+                u.shader_params = {k.x, k.y, k.z, k.w};
             }
             q.push_back(u);
         }
         s.ui.tooltip_start = q.size();
     };
-    auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 160, 96, e.surface_format,
+    auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 160, kHeight, e.surface_format,
                                                                   gpu::TextureUsageRenderAttachment |
                                                                       gpu::TextureUsageCopySrc));
     ASSERT_TRUE(tex);

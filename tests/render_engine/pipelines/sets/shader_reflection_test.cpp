@@ -139,14 +139,17 @@ size_t spec_constant_count(std::span<const uint8_t> spirv, std::string_view entr
     return n;
 }
 
-// The UI stage once for each look id's case, the id frozen and the other looks stripped: one entry
-// for every pipeline the looks need (a look added to the shader's switch but not to the build's
+// The UI stage once for each look id's case, the id frozen and the other looks stripped, and once
+// for each widget family and plain text: one entry for every pipeline the looks need (a look added to the shader's switch but not to the build's
 // list shows here), none with a constant left, each a fraction of the whole stage and reading only
 // blocks the whole stage reads.
 TEST(ShaderReflection, EveryUiLookHasItsOwnFrozenStage) {
     const std::vector<EmbeddedShaderEntry> frozen = embedded_shader_entries_of("hud_ui_looks");
     std::set<std::string> wanted, have;
     for (uint32_t look = 0; look < kHudLookCount; ++look) wanted.insert(fmt::format("fs_look{}", hud_look_constant(look)));
+    for (uint32_t family = 0; family < kHudWidgetFamilyCount; ++family)
+        wanted.insert(fmt::format("fs_look{}_w{}", kHudWidgetLook, family));
+    wanted.insert(fmt::format("fs_look{}_plain", kHudTextLook));
     for (const auto& e : frozen) have.insert(std::string(e.entry));
     EXPECT_EQ(have, wanted);
 
@@ -154,7 +157,7 @@ TEST(ShaderReflection, EveryUiLookHasItsOwnFrozenStage) {
     for (const auto& e : embedded_shader_entries(kShHudUi))
         if (e.entry == "fs_main") whole = e.spirv;
     ASSERT_FALSE(whole.empty());
-    EXPECT_EQ(spec_constant_count(whole, "fs_main"), 2u);  // the look id and the defocus switch
+    EXPECT_EQ(spec_constant_count(whole, "fs_main"), 3u);  // the look id, the defocus switch, the kind
     const std::vector<BlockUse> whole_blocks = used_blocks(whole, "fs_main", false);
     for (const auto& e : frozen) {
         SCOPED_TRACE(std::string(e.entry));
