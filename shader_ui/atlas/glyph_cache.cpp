@@ -65,6 +65,13 @@ struct Raster {
     ptrdiff_t pitch = 0;
 
     const uint8_t* row(uint32_t y) const { return coverage + static_cast<ptrdiff_t>(y) * pitch; }
+    // Whether n bytes from column x of row y lie inside the bitmap's buffer (past the row's end
+    // they belong to the next row in memory, or to nothing after the last).
+    bool holds(uint32_t y, uint32_t x, uint32_t n) const {
+        const size_t stride = static_cast<size_t>(pitch < 0 ? -pitch : pitch);
+        const size_t row_in_memory = pitch < 0 ? height - 1 - y : y;
+        return row_in_memory * stride + x + n <= stride * height;
+    }
     uint8_t at(int64_t x, int64_t y) const {
         if (x < 0 || y < 0 || x >= width || y >= height) return 0;
         return row(static_cast<uint32_t>(y))[x];
@@ -271,6 +278,27 @@ __m128i halo_sse(__m128i diagonal, __m128i cross) {
     return q_sse(_mm_max_ps(_mm_mul_ps(_mm_set1_ps(0.96f), value(diagonal)), _mm_mul_ps(_mm_set1_ps(0.44f), value(cross))));
 }
 
+// The first n (1 to 7) of eight texels, four in each vector, in pieces of four, two and one
+// (a variable-length copy would be a call per row).
+void store_texels(uint8_t* out, __m128i first, __m128i second, uint32_t n) {
+    if (n >= 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), first);
+        first = second;
+        out += 16;
+        n -= 4;
+    }
+    if (n >= 2) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), first);
+        first = _mm_srli_si128(first, 8);
+        out += 8;
+        n -= 2;
+    }
+    if (n != 0) {
+        const int32_t texel = _mm_cvtsi128_si32(first);
+        std::memcpy(out, &texel, 4);
+    }
+}
+
 // A row of block texels from sum cells, each fill, halo, 255 and the larger of the two (bytes in
 // memory order), eight at a time. A sum is at most 4,080, so signed 16-bit maxima order the sums,
 // and the fill q(s / 255 / 16) is (s + 8) >> 4 for every sum (the table's value for each).
@@ -292,10 +320,7 @@ void sum_texel_row(const MaskTables&, const uint16_t* v, int64_t pw, uint8_t* ou
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), first);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x + 16), second);
         } else {
-            alignas(16) uint8_t group[32];
-            _mm_store_si128(reinterpret_cast<__m128i*>(group), first);
-            _mm_store_si128(reinterpret_cast<__m128i*>(group + 16), second);
-            std::memcpy(out + 4 * x, group, 4 * size_t{n - x});
+            store_texels(out + 4 * x, first, second, n - x);
         }
     }
 }
@@ -350,11 +375,30 @@ std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face
         const uint8_t* row[4];
         for (uint32_t k = 0; k < rows; ++k) row[k] = raster.row(4 * my + k);
         uint16_t* out = sums.data() + size_t{my} * mw;
+        uint32_t cx = 0;
+#if defined(__SSE2__)
+        // Four cells at a time: sixteen bytes of each row widened to 16 bits and added (at most
+        // 1,020), then each cell's four columns added in 32-bit lanes.
+        for (; cx + 4 <= whole; cx += 4) {
+            __m128i low = _mm_setzero_si128(), high = _mm_setzero_si128();
+            for (uint32_t k = 0; k < rows; ++k) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row[k] + 4 * cx));
+                low = _mm_add_epi16(low, _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+                high = _mm_add_epi16(high, _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+            }
+            const auto cells = [](__m128i columns) {  // column pairs, then pairs of pairs in lanes 0 and 2
+                const __m128i pairs = _mm_madd_epi16(columns, _mm_set1_epi16(1));
+                return _mm_add_epi32(pairs, _mm_srli_epi64(pairs, 32));
+            };
+            const __m128i four = _mm_castps_si128(
+                _mm_shuffle_ps(_mm_castsi128_ps(cells(low)), _mm_castsi128_ps(cells(high)), _MM_SHUFFLE(2, 0, 2, 0)));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + cx), _mm_packs_epi32(four, four));
+        }
+#endif
         // Two cells at a time, eight bytes of each row in one word: the bytes' pair sums in 16-bit
         // lanes (at most 2,040 over four rows), then the pairs' sums in 32-bit lanes.
         constexpr uint64_t kBytes = 0x00FF00FF00FF00FFull;
         constexpr uint64_t kPairs = 0x0000FFFF0000FFFFull;
-        uint32_t cx = 0;
         for (; cx + 2 <= whole; cx += 2) {
             uint64_t pairs = 0;
             for (uint32_t k = 0; k < rows; ++k) {
@@ -366,21 +410,25 @@ std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face
             out[cx] = static_cast<uint16_t>(cells);
             out[cx + 1] = static_cast<uint16_t>(cells >> 32);
         }
-        if (cx < whole) {  // an odd whole cell: four bytes of each row
+        // An odd whole cell, and the last cell when part of it lies past the bitmap: four bytes of
+        // each row, those past the bitmap masked off (little-endian: the first bytes are the low
+        // ones), read as a word where the word lies in the buffer.
+        static_assert(std::endian::native == std::endian::little);
+        for (; cx < mw; ++cx) {
+            const uint32_t present = std::min(4u, raster.width - 4 * cx);
+            const uint32_t keep = present == 4 ? ~0u : (1u << (8 * present)) - 1;
             uint32_t pairs = 0;
             for (uint32_t k = 0; k < rows; ++k) {
-                uint32_t word;
-                std::memcpy(&word, row[k] + 4 * cx, 4);
+                uint32_t word = 0;
+                if (raster.holds(4 * my + k, 4 * cx, 4)) {
+                    std::memcpy(&word, row[k] + 4 * cx, 4);
+                    word &= keep;
+                } else {
+                    std::memcpy(&word, row[k] + 4 * cx, present);
+                }
                 pairs += (word & 0x00FF00FFu) + (word >> 8 & 0x00FF00FFu);
             }
-            out[cx++] = static_cast<uint16_t>((pairs & 0xFFFFu) + (pairs >> 16));
-        }
-        for (; cx < mw; ++cx) {  // the last cell, part past the bitmap
-            const uint32_t end = std::min(4 * cx + 4, raster.width);
-            uint32_t sum = 0;
-            for (uint32_t k = 0; k < rows; ++k)
-                for (uint32_t sx = 4 * cx; sx < end; ++sx) sum += row[k][sx];
-            out[cx] = static_cast<uint16_t>(sum);
+            out[cx] = static_cast<uint16_t>((pairs & 0xFFFFu) + (pairs >> 16));
         }
         // The row's ink while its sums are at hand; the next row's sums overlap these additions.
         const float fy = static_cast<float>(my) + 0.5f;
@@ -411,9 +459,7 @@ std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face
 // q() lane by lane: clamp, scale, then round half up as floor(v) + (v - floor(v) >= 0.5), which
 // for 0 <= v <= 255 equals the double rule exactly (floor and the difference are exact in float).
 I32x4 q4(F32x4 t) {
-    t = t < 0.0f ? lanes_splat(0.0f) : t;
-    t = 1.0f < t ? lanes_splat(1.0f) : t;
-    t *= 255.0f;
+    t = lanes_min(lanes_max(t, lanes_splat(0.0f)), lanes_splat(1.0f)) * 255.0f;
     const I32x4 whole = __builtin_convertvector(t, I32x4);
     const F32x4 frac = t - __builtin_convertvector(whole, F32x4);
     return whole - (frac >= 0.5f);  // a true lane is -1
@@ -421,8 +467,8 @@ I32x4 q4(F32x4 t) {
 
 // The combat glyph's working grids, kept between glyphs like the mask buffers.
 struct CombatScratch {
-    std::vector<float> padded, h1, h2, h3, p1, p2, p3, p4, glow, zero;
-    std::array<std::vector<float>, 2> halo_rows;
+    std::vector<float> padded, glow, zero;
+    std::array<std::vector<float>, 5> ring_rows;  // the glow's per-row maxima, by vertical distance
 };
 CombatScratch& combat_scratch() {
     thread_local CombatScratch scratch;
@@ -430,9 +476,12 @@ CombatScratch& combat_scratch() {
 }
 
 // The combat glyph's glow: at each point the largest clamp(4.45 - |d|, 0, 1) x c(p + d) over the
-// offsets d with |d|^2 <= 20. The weight is 1 for |d|^2 <= 10 (a disc, taken from running maxima
-// of rows) and one constant per ring beyond it; a positive constant times a ring's maximum equals
-// the maximum of its weighted taps, so this is the tap-by-tap result. |d|^2 = 20 weighs 0.
+// offsets d with |d|^2 <= 20. The weight is 1 for |d|^2 <= 10 and one constant per ring beyond
+// it; |d|^2 = 20 weighs 0. A positive constant times a maximum equals the maximum of the weighted
+// taps, and the maximum of the same taps is the same in any grouping (coverage has no NaN and no
+// -0), so this is the tap-by-tap result. Each row first gets, for every vertical distance k = 0..4,
+// the weighted maximum of its taps at that distance (r_k); a point then takes the maximum of
+// r_0 on its row and r_k on the rows k above and below.
 // `c` is a pw x ph grid, pw a multiple of 4, whose columns from ink_end on are 0; glow is
 // computed for rows y0 .. y1 - 1 over columns 12 .. ink_end + 3 (past the ink's reach of 4 cells
 // it is 0 anyway; in whole groups of four, at most to pw - 12), and is 0 in every other cell of
@@ -442,50 +491,41 @@ void combat_glow(CombatScratch& s, int64_t pw, int64_t ink_end, int64_t y0, int6
     static const float w13 = weight(13), w16 = weight(16), w17 = weight(17), w18 = weight(18);
     const float* const c = s.padded.data();
     const int64_t x1 = std::min(pw - 12, 12 + (ink_end + 4 - 12 + 3) / 4 * 4);
-    // Per row, the pair maxima p_k = max(c(x - k), c(x + k)) and the row maxima h_k over half-widths
-    // 1, 2 and 3, so each ring below reads whole rows without horizontal offsets.
+    float* const r0 = s.ring_rows[0].data();
+    float* const r1 = s.ring_rows[1].data();
+    float* const r2 = s.ring_rows[2].data();
+    float* const r3 = s.ring_rows[3].data();
+    float* const r4 = s.ring_rows[4].data();
+    // Horizontal offsets by vertical distance: |dy| <= 1 reaches |dx| <= 3 at weight 1 and |dx| = 4
+    // at w16 (dy 0) or w17 (dy 1); |dy| = 2: |dx| <= 2, and 3 at w13; |dy| = 3: |dx| <= 1, 2 at w13,
+    // 3 at w18; |dy| = 4: dx = 0 at w16, 1 at w17.
     for (int64_t y = y0 - 4; y < y1 + 4; ++y) {
         const float* cr = c + y * pw;
         const int64_t o = y * pw;
         for (int64_t x = 12; x < x1; x += 4) {
             const auto at = [cr, x](int64_t dx) { return lanes_load(cr + x + dx); };
+            const F32x4 centre = at(0);
             const F32x4 p1 = lanes_max(at(-1), at(1)), p2 = lanes_max(at(-2), at(2)), p3 = lanes_max(at(-3), at(3));
-            const F32x4 h1 = lanes_max(at(0), p1), h2 = lanes_max(h1, p2);
-            lanes_store(s.p1.data() + o + x, p1);
-            lanes_store(s.p2.data() + o + x, p2);
-            lanes_store(s.p3.data() + o + x, p3);
-            lanes_store(s.p4.data() + o + x, lanes_max(at(-4), at(4)));
-            lanes_store(s.h1.data() + o + x, h1);
-            lanes_store(s.h2.data() + o + x, h2);
-            lanes_store(s.h3.data() + o + x, lanes_max(h2, p3));
+            const F32x4 p4 = lanes_max(at(-4), at(4));
+            const F32x4 h1 = lanes_max(centre, p1), h2 = lanes_max(h1, p2), h3 = lanes_max(h2, p3);
+            lanes_store(r0 + o + x, lanes_max(h3, w16 * p4));
+            lanes_store(r1 + o + x, lanes_max(h3, w17 * p4));
+            lanes_store(r2 + o + x, lanes_max(h2, w13 * p3));
+            lanes_store(r3 + o + x, lanes_max(lanes_max(h1, w13 * p2), w18 * p3));
+            lanes_store(r4 + o + x, lanes_max(w16 * centre, w17 * p1));
         }
     }
     for (int64_t y = y0; y < y1; ++y) {
-        const auto row = [&](const std::vector<float>& m, int64_t dy) { return m.data() + (y + dy) * pw; };
-        const float *cm4 = row(s.padded, -4), *cp4 = row(s.padded, 4);
-        const float *h3m1 = row(s.h3, -1), *h30 = row(s.h3, 0), *h3p1 = row(s.h3, 1), *h2m2 = row(s.h2, -2),
-                    *h2p2 = row(s.h2, 2), *h1m3 = row(s.h1, -3), *h1p3 = row(s.h1, 3);
-        const float *p1m4 = row(s.p1, -4), *p1p4 = row(s.p1, 4), *p2m3 = row(s.p2, -3), *p2p3 = row(s.p2, 3),
-                    *p3m3 = row(s.p3, -3), *p3m2 = row(s.p3, -2), *p3p2 = row(s.p3, 2), *p3p3 = row(s.p3, 3),
-                    *p4m1 = row(s.p4, -1), *p40 = row(s.p4, 0), *p4p1 = row(s.p4, 1);
-        float* out = s.glow.data() + y * pw;
+        const int64_t o = y * pw;
+        const float *a0 = r0 + o, *a1 = r1 + o - pw, *b1 = r1 + o + pw, *a2 = r2 + o - 2 * pw, *b2 = r2 + o + 2 * pw,
+                    *a3 = r3 + o - 3 * pw, *b3 = r3 + o + 3 * pw, *a4 = r4 + o - 4 * pw, *b4 = r4 + o + 4 * pw;
+        float* out = s.glow.data() + o;
         std::fill(out, out + 12, 0.0f);
         std::fill(out + x1, out + pw, 0.0f);
         for (int64_t x = 12; x < x1; x += 4) {
             const auto at = [x](const float* r) { return lanes_load(r + x); };
-            // Disc rows: half-width 3 for |dy| <= 1, 2 for |dy| = 2, 1 for |dy| = 3.
-            F32x4 g = lanes_max(lanes_max(at(h30), at(h3m1)), at(h3p1));
-            g = lanes_max(g, lanes_max(at(h2m2), at(h2p2)));
-            g = lanes_max(g, lanes_max(at(h1m3), at(h1p3)));
-            // Rings: (2, 3) and (3, 2); (0, 4) and (4, 0); (1, 4) and (4, 1); (3, 3), every sign.
-            const F32x4 r13 = lanes_max(lanes_max(at(p2m3), at(p2p3)), lanes_max(at(p3m2), at(p3p2)));
-            const F32x4 r16 = lanes_max(lanes_max(at(cm4), at(cp4)), at(p40));
-            const F32x4 r17 = lanes_max(lanes_max(at(p1m4), at(p1p4)), lanes_max(at(p4m1), at(p4p1)));
-            const F32x4 r18 = lanes_max(at(p3m3), at(p3p3));
-            g = lanes_max(g, w13 * r13);
-            g = lanes_max(g, w16 * r16);
-            g = lanes_max(g, w17 * r17);
-            g = lanes_max(g, w18 * r18);
+            const F32x4 g = lanes_max(lanes_max(lanes_max(at(a0), lanes_max(at(a1), at(b1))), lanes_max(at(a2), at(b2))),
+                                      lanes_max(lanes_max(at(a3), at(b3)), lanes_max(at(a4), at(b4))));
             lanes_store(out + x, g);
         }
     }
@@ -578,8 +618,9 @@ std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face,
     const int64_t ph = gh + 2 * kPad;
     const size_t cells = static_cast<size_t>(pw * ph);
     scratch.padded.assign(cells, 0.0f);
-    for (std::vector<float>* v : {&scratch.h1, &scratch.h2, &scratch.h3, &scratch.p1, &scratch.p2, &scratch.p3, &scratch.p4, &scratch.glow})
-        if (v->size() < cells) v->resize(cells);
+    if (scratch.glow.size() < cells) scratch.glow.resize(cells);
+    for (std::vector<float>& v : scratch.ring_rows)
+        if (v.size() < cells) v.resize(cells);
     const auto at = [&](int64_t x, int64_t y) -> size_t { return static_cast<size_t>((y - kOrigin + kPad) * pw + (x - kOrigin + kPad)); };
     for (int64_t y = 0; y < h4; ++y) {
         const uint8_t* row = raster.row(static_cast<uint32_t>(y));
@@ -593,13 +634,10 @@ std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face,
     scratch.zero.assign(static_cast<size_t>(pw), 0.0f);
     const float glyph_h = static_cast<float>(std::max<int64_t>(h4, 1));
 
-    // Per sample row, the halo sample min(1, max(glow, 0.88 x shadow)); per texel, the sums of its
-    // 2 x 2 fill and halo samples in the order (0,0), (1,0), (0,1), (1,1).
+    // Per texel, the sums of its 2 x 2 fill and halo samples in the order (0,0), (1,0), (0,1), (1,1),
+    // the halo sample being min(1, max(glow, 0.88 x shadow)).
     const size_t groups = (size_t{W} + 3) / 4;  // texels in fours; the last group may run past W
-    std::array<std::vector<float>, 2>& halo_rows = scratch.halo_rows;
-    for (std::vector<float>& r : halo_rows)
-        if (r.size() < 8 * groups) r.resize(8 * groups);
-    std::array<uint32_t, 4> packed_group;
+    const size_t whole_groups = W / 4;
     uint8_t* dst = atlas.pixels.data();
     for (uint32_t Y = 0; Y < H; ++Y) {
         uint8_t* out = dst + size_t{pos->y + Y} * kAtlasRowBytes + size_t{pos->x} * 4;
@@ -607,40 +645,44 @@ std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face,
         // The gradient depends on the row alone: the same four-sample sum for the whole row.
         const float g0 = std::clamp((static_cast<float>(sy0) + 0.5f) / glyph_h, 0.0f, 1.0f);
         const float g1 = std::clamp((static_cast<float>(sy0 + 1) + 0.5f) / glyph_h, 0.0f, 1.0f);
-        const uint32_t gradient = q((((g0 + g0) + g1) + g1) * 0.25f);
+        const int32_t gradient_byte = q((((g0 + g0) + g1) + g1) * 0.25f);
+        const I32x4 gradient = I32x4{gradient_byte, gradient_byte, gradient_byte, gradient_byte} << 16;
         // The two sample rows of this texel row, each from its first sample (x = kOrigin); the
         // shadow reads 2 cells left and 3 up.
-        const float* fill_row[2];
+        const float *fill[2], *shadow[2], *glow[2];
         for (int64_t oy = 0; oy < 2; ++oy) {
             const int64_t sy = sy0 + oy;
-            fill_row[oy] = scratch.padded.data() + at(kOrigin, sy);
-            const float* shadow = scratch.padded.data() + at(kOrigin - 2, sy - 3);
+            fill[oy] = scratch.padded.data() + at(kOrigin, sy);
+            shadow[oy] = scratch.padded.data() + at(kOrigin - 2, sy - 3);
             const int64_t grid_row = sy - kOrigin + kPad;
-            const float* glow = grid_row >= glow_y0 && grid_row < glow_y1 ? scratch.glow.data() + at(kOrigin, sy)
-                                                                          : scratch.zero.data() + (kPad - kOrigin + kOrigin);
-            float* halo = halo_rows[static_cast<size_t>(oy)].data();
-            for (size_t i = 0; i < 8 * groups; i += 4)
-                lanes_store(halo + i, lanes_min(lanes_splat(1.0f), lanes_max(lanes_load(glow + i), 0.88f * lanes_load(shadow + i))));
+            glow[oy] = grid_row >= glow_y0 && grid_row < glow_y1 ? scratch.glow.data() + at(kOrigin, sy) : scratch.zero.data();
         }
-        const float* halo0 = halo_rows[0].data();
-        const float* halo1 = halo_rows[1].data();
         for (size_t k = 0; k < groups; ++k) {
             const size_t i = 8 * k;
-            const auto pairs = [i](const float* r) {
-                const F32x4 lo = lanes_load(r + i), hi = lanes_load(r + i + 4);
-                return std::pair{F32x4{lo[0], lo[2], hi[0], hi[2]}, F32x4{lo[1], lo[3], hi[1], hi[3]}};
+            // Eight samples split into the even and the odd ones: the texels' left and right columns.
+            const auto split = [](F32x4 lo, F32x4 hi) {
+                return std::pair{__builtin_shufflevector(lo, hi, 0, 2, 4, 6), __builtin_shufflevector(lo, hi, 1, 3, 5, 7)};
             };
-            const auto [f0e, f0o] = pairs(fill_row[0]);
-            const auto [f1e, f1o] = pairs(fill_row[1]);
-            const auto [h0e, h0o] = pairs(halo0);
-            const auto [h1e, h1o] = pairs(halo1);
+            const auto halo = [&shadow, &glow](size_t oy, size_t at) {
+                return lanes_min(lanes_splat(1.0f), lanes_max(lanes_load(glow[oy] + at), 0.88f * lanes_load(shadow[oy] + at)));
+            };
+            const auto [f0e, f0o] = split(lanes_load(fill[0] + i), lanes_load(fill[0] + i + 4));
+            const auto [f1e, f1o] = split(lanes_load(fill[1] + i), lanes_load(fill[1] + i + 4));
+            const auto [h0e, h0o] = split(halo(0, i), halo(0, i + 4));
+            const auto [h1e, h1o] = split(halo(1, i), halo(1, i + 4));
             const I32x4 f = q4((((f0e + f0o) + f1e) + f1o) * 0.25f);
             const I32x4 h = q4((((h0e + h0o) + h1e) + h1o) * 0.25f);
             const I32x4 top = f < h ? h : f;
-            const I32x4 texel = f | h << 8 | static_cast<int32_t>(gradient) << 16 | top << 24;
-            std::memcpy(packed_group.data(), &texel, sizeof texel);
-            const size_t n = std::min<size_t>(4, W - 4 * k);
-            std::memcpy(out + 16 * k, packed_group.data(), 4 * n);
+            const I32x4 texel = f | h << 8 | gradient | top << 24;
+            if (k < whole_groups) {
+                std::memcpy(out + 16 * k, &texel, sizeof texel);
+            } else {
+#if defined(__SSE2__)
+                store_texels(out + 16 * k, reinterpret_cast<__m128i>(texel), __m128i{}, W - 4 * static_cast<uint32_t>(k));
+#else
+                std::memcpy(out + 16 * k, &texel, 4 * (W - 4 * k));
+#endif
+            }
         }
     }
     ui_atlas_widen_dirty_rows(atlas.dirty_rows, pos->y, H);
