@@ -192,14 +192,49 @@ struct InkSums {
     }
 };
 
-// A glyph block from a w x h mask of cells (floats, or 4 x 4 coverage sums) and its ink sums,
-// with texels(row, pw, out, n) writing a row of n block texels from the cells under them
-// (neighbours at +-1 and +-pw, zero outside the mask; up to 16 cells past the last row may be read).
+// Calls add(x) for each x < n with cells[x] >= least, in order. Most cells of a glyph's box hold
+// no ink, and a cell without ink adds 0 to every sum (x + 0 = x, and no sum is -0), so skipping
+// them leaves the sums as they are while the additions that remain still run in order. Reads up
+// to 7 cells past n.
+template <typename Add>
+void for_each_inked(const uint16_t* cells, uint32_t n, uint16_t least, Add add) {
+#if defined(__SSE2__)
+    // Sums are at most 4,080, so signed 16-bit comparisons order them.
+    const __m128i below = _mm_set1_epi16(static_cast<int16_t>(least - 1));
+    for (uint32_t x = 0; x < n; x += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + x));
+        uint32_t inked = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi16(v, below))) & 0x5555u;  // a bit a cell
+        if (n - x < 8) inked &= (1u << (2 * (n - x))) - 1;
+        for (; inked != 0; inked &= inked - 1) add(x + static_cast<uint32_t>(std::countr_zero(inked)) / 2);
+    }
+#else
+    for (uint32_t x = 0; x < n; ++x)
+        if (cells[x] >= least) add(x);
+#endif
+}
+
+// A mask the atlas could never hold, refused before anything is sized by it.
+bool mask_fits_atlas(uint32_t w, uint32_t h) { return w <= kAtlasWidth - 4 && h <= kAtlasHeight - 4; }
+
+// A w x h mask with kMaskPad cells of zeros around it (block texels reach 2 cells out, their halo
+// one more) and kRowSlack zero cells after it, rows pw = w + 2 kMaskPad apart: the buffer is
+// resized and zeroed, and the result points at mask cell (0, 0). Kept between glyphs: the warm-up
+// draws thousands, each a fresh allocation otherwise.
+constexpr int64_t kMaskPad = 3;
+template <typename Cell>
+Cell* padded_mask(std::vector<Cell>& buffer, uint32_t w, uint32_t h) {
+    const int64_t pw = int64_t{w} + 2 * kMaskPad;
+    buffer.assign(static_cast<size_t>(pw * (int64_t{h} + 2 * kMaskPad)) + kRowSlack, Cell{});
+    return buffer.data() + kMaskPad * pw + kMaskPad;
+}
+
+// A glyph block from a w x h mask of cells (floats, or 4 x 4 coverage sums) laid out by
+// padded_mask, and its ink sums, with texels(row, pw, out, n) writing a row of n block texels from
+// the cells under them (neighbours at +-1 and +-pw; up to 16 cells past the last row may be read).
 template <typename Cell, typename Texels>
 std::optional<GlyphMaskBlock> insert_glyph_block(TextAtlas& atlas, uint32_t w, uint32_t h, const Cell* cells, const InkSums& sums,
                                                  Texels texels) {
-    // A mask the atlas could never hold is refused before anything is sized by it.
-    if (atlas.pixels.empty() || w > kAtlasWidth - 4 || h > kAtlasHeight - 4) return std::nullopt;
+    if (atlas.pixels.empty() || !mask_fits_atlas(w, h)) return std::nullopt;
     const uint32_t bw = w + 4;
     const uint32_t bh = h + 4;
     std::array<float, 2> ink{static_cast<float>(bw) / 2.0f, static_cast<float>(bh) / 2.0f};
@@ -208,22 +243,14 @@ std::optional<GlyphMaskBlock> insert_glyph_block(TextAtlas& atlas, uint32_t w, u
     const auto pos = ui_atlas_skyline_alloc(atlas.skyline, bw, bh);
     if (!pos) return std::nullopt;
     prefetch_block_rows(atlas, *pos, bw, bh);
-    // The mask with 3 cells of zeros around it: block texels reach 2 cells out, their halo one more.
-    constexpr int64_t kPad = 3;
-    const int64_t pw = int64_t{w} + 2 * kPad;
-    // Kept between glyphs: the warm-up draws thousands, each a fresh allocation otherwise.
-    thread_local std::vector<Cell> padded;
-    padded.assign(static_cast<size_t>(pw * (int64_t{h} + 2 * kPad)) + kRowSlack, Cell{});
-    for (uint32_t y = 0; y < h; ++y)
-        std::copy_n(cells + size_t{y} * w, w, padded.begin() + static_cast<ptrdiff_t>((y + kPad) * pw + kPad));
+    const int64_t pw = int64_t{w} + 2 * kMaskPad;
     uint8_t* dst = atlas.pixels.data();
     for (uint32_t Y = 0; Y < bh; ++Y) {
         uint8_t* out = dst + size_t{pos->y + Y} * kAtlasRowBytes + size_t{pos->x} * 4;
         // Block texel (X, Y) shows mask cell (X - 2, Y - 2).
-        const Cell* row = padded.data() + static_cast<ptrdiff_t>((int64_t{Y} - 2 + kPad) * pw - 2 + kPad);
+        const Cell* row = cells + (int64_t{Y} - 2) * pw - 2;
         texels(row, pw, out, bw);
     }
-    release_if_large(padded);
     ui_atlas_widen_dirty_rows(atlas.dirty_rows, pos->y, bh);
     GlyphMaskBlock block;
     block.region = AtlasRegion{static_cast<float>(pos->x) / kAtlasWidth, static_cast<float>(pos->y) / kAtlasHeight,
@@ -242,6 +269,7 @@ struct MaskTables {
     std::array<uint8_t, 4081> fill;     // q(value)
     std::array<uint8_t, 4081> diagonal; // q(0.96 x value)
     std::array<uint8_t, 4081> edge;     // q(0.44 x value)
+    uint16_t ink_from = 0;              // the least sum with ink (ink grows with the sum)
 };
 
 const MaskTables& mask_tables() {
@@ -254,6 +282,7 @@ const MaskTables& mask_tables() {
             t.diagonal[s] = q(0.96f * t.value[s]);
             t.edge[s] = q(0.44f * t.value[s]);
         }
+        while (t.ink[t.ink_from] == 0.0f) ++t.ink_from;
         return t;
     }();
     return tables;
@@ -364,9 +393,16 @@ std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face
     }
     const uint32_t mw = (raster.width + 3) / 4;
     const uint32_t mh = (raster.height + 3) / 4;
+    const float advance = std::max(round_quarter(raster.advance), 1.0f);
+    if (!mask_fits_atlas(mw, mh)) {
+        GlyphEntry e = white_entry(atlas);
+        e.advance = advance;
+        return {e, false};
+    }
     // Sums of 4 x 4 source cells (sources beyond the bitmap count 0), then / 255 x 1/16.
-    thread_local std::vector<uint16_t> sums;
-    sums.resize(size_t{mw} * mh);
+    thread_local std::vector<uint16_t> mask;
+    uint16_t* const sums = padded_mask(mask, mw, mh);
+    const int64_t pw = int64_t{mw} + 2 * kMaskPad;
     const uint32_t whole = raster.width / 4;
     const MaskTables& tables = mask_tables();
     InkSums ink;
@@ -374,7 +410,7 @@ std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face
         const uint32_t rows = std::min(4u, raster.height - 4 * my);
         const uint8_t* row[4];
         for (uint32_t k = 0; k < rows; ++k) row[k] = raster.row(4 * my + k);
-        uint16_t* out = sums.data() + size_t{my} * mw;
+        uint16_t* out = sums + my * pw;
         uint32_t cx = 0;
 #if defined(__SSE2__)
         // Four cells at a time: sixteen bytes of each row widened to 16 bits and added (at most
@@ -432,11 +468,10 @@ std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face
         }
         // The row's ink while its sums are at hand; the next row's sums overlap these additions.
         const float fy = static_cast<float>(my) + 0.5f;
-        for (cx = 0; cx < mw; ++cx) ink.add(tables.ink[out[cx]], cx, fy);
+        for_each_inked(out, mw, tables.ink_from, [&](uint32_t x) { ink.add(tables.ink[out[x]], x, fy); });
     }
-    const float advance = std::max(round_quarter(raster.advance), 1.0f);
-    const auto block = insert_glyph_sums(atlas, mw, mh, sums.data(), ink);
-    release_if_large(sums);
+    const auto block = insert_glyph_sums(atlas, mw, mh, sums, ink);
+    release_if_large(mask);
     if (!block) {
         GlyphEntry e = white_entry(atlas);
         e.advance = advance;
@@ -743,15 +778,19 @@ Result<TextAtlas> ui_text_atlas_new(std::span<const uint8_t> regular, std::span<
 
 std::optional<GlyphMaskBlock> ui_atlas_insert_glyph_mask(TextAtlas& atlas, uint32_t w, uint32_t h,
                                                          std::span<const float> coverage) {
-    if (uint64_t{w} * h > coverage.size()) return std::nullopt;
+    if (uint64_t{w} * h > coverage.size() || atlas.pixels.empty() || !mask_fits_atlas(w, h)) return std::nullopt;
     InkSums ink;
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x) {
             const float v = coverage[size_t{y} * w + x];
             ink.add(v > 0.01f ? v : 0.0f, x, static_cast<float>(y) + 0.5f);
         }
-    return insert_glyph_block(
-        atlas, w, h, coverage.data(), ink,
+    thread_local std::vector<float> mask;
+    float* const cells = padded_mask(mask, w, h);
+    for (uint32_t y = 0; y < h; ++y)
+        std::copy_n(coverage.data() + size_t{y} * w, w, cells + y * (int64_t{w} + 2 * kMaskPad));
+    const auto block = insert_glyph_block(
+        atlas, w, h, cells, ink,
         [](const float* row, int64_t pw, uint8_t* out, uint32_t n) {
             for (uint32_t x = 0; x < n; ++x, out += 4) {
                 const float* v = row + x;
@@ -763,6 +802,8 @@ std::optional<GlyphMaskBlock> ui_atlas_insert_glyph_mask(TextAtlas& atlas, uint3
                 out[3] = std::max(out[0], out[1]);
             }
         });
+    release_if_large(mask);
+    return block;
 }
 
 GlyphEntry ui_glyph_rasterise(TextAtlas& atlas, uint8_t style, float size, uint32_t codepoint) {
