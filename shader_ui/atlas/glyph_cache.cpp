@@ -503,6 +503,7 @@ I32x4 q4(F32x4 t) {
 // The combat glyph's working grids, kept between glyphs like the mask buffers.
 struct CombatScratch {
     std::vector<float> padded, glow, zero;
+    std::vector<uint16_t> cell_sums;  // one row of the ink centre's 2 x 2 byte sums
     std::array<std::vector<float>, 5> ring_rows;  // the glow's per-row maxima, by vertical distance
 };
 CombatScratch& combat_scratch() {
@@ -571,12 +572,14 @@ void combat_glow(CombatScratch& s, int64_t pw, int64_t ink_end, int64_t y0, int6
 struct CombatTables {
     std::array<float, 256> unit;
     std::array<float, 1021> mean;
+    uint16_t ink_from = 0;  // the least sum whose mean is above 0.01 (the mean grows with the sum)
 };
 const CombatTables& combat_tables() {
     static const CombatTables tables = [] {
         CombatTables t{};
         for (size_t b = 0; b < t.unit.size(); ++b) t.unit[b] = static_cast<float>(b) / 255.0f;
         for (size_t s = 0; s < t.mean.size(); ++s) t.mean[s] = static_cast<float>(s) / 4.0f / 255.0f;
+        while (!(t.mean[t.ink_from] > 0.01f)) ++t.ink_from;
         return t;
     }();
     return tables;
@@ -616,20 +619,35 @@ std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face,
     float sum_y = 0.0f;
     scratch.zero.assign(static_cast<size_t>(w4) + 1, 0.0f);
     const uint8_t* const no_row = reinterpret_cast<const uint8_t*>(scratch.zero.data());  // zero bytes
+    if (scratch.cell_sums.size() < static_cast<size_t>(hw) + 8) scratch.cell_sums.resize(static_cast<size_t>(hw) + 8);
+    uint16_t* const sums = scratch.cell_sums.data();
     for (int64_t row = 0; row < hh; ++row) {
         const uint8_t* r0 = raster.row(static_cast<uint32_t>(2 * row));
         const uint8_t* r1 = 2 * row + 1 < h4 ? raster.row(static_cast<uint32_t>(2 * row + 1)) : no_row;
         const float fy = static_cast<float>(row) + 0.5f;
-        for (int64_t col = 0; col < hw; ++col) {
-            const bool pair = 2 * col + 1 < w4;
-            const uint32_t sum = uint32_t{r0[2 * col]} + (pair ? r0[2 * col + 1] : 0u) + r1[2 * col] + (pair ? r1[2 * col + 1] : 0u);
-            const float m = tables.mean[sum];
-            if (m > 0.01f) {
-                total += m;
-                sum_x += m * (static_cast<float>(col) + 0.5f);
-                sum_y += m * fy;
-            }
+        int64_t col = 0;
+#if defined(__SSE2__)
+        // Eight cells at a time while their sixteen bytes lie in the row: the two rows widened and
+        // added, then neighbouring columns added in 32-bit lanes.
+        for (; 2 * col + 16 <= w4; col += 8) {
+            const auto bytes = [col](const uint8_t* r) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + 2 * col)); };
+            const __m128i a = bytes(r0), b = bytes(r1), zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+            const __m128i low = _mm_madd_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)), one);
+            const __m128i high = _mm_madd_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)), one);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + col), _mm_packs_epi32(low, high));
         }
+#endif
+        for (; col < hw; ++col) {
+            const bool pair = 2 * col + 1 < w4;
+            sums[col] = static_cast<uint16_t>(uint32_t{r0[2 * col]} + (pair ? r0[2 * col + 1] : 0u) + r1[2 * col] +
+                                              (pair ? r1[2 * col + 1] : 0u));
+        }
+        for_each_inked(sums, static_cast<uint32_t>(hw), tables.ink_from, [&](uint32_t x) {
+            const float m = tables.mean[sums[x]];
+            total += m;
+            sum_x += m * (static_cast<float>(x) + 0.5f);
+            sum_y += m * fy;
+        });
     }
     std::array<float, 2> ink{static_cast<float>(W) * 0.25f, static_cast<float>(H) * 0.25f};
     if (total > 0.0001f) ink = {(sum_x / total + 6.0f) * 0.5f, (sum_y / total + 6.0f) * 0.5f};
