@@ -65,6 +65,13 @@ struct Raster {
     ptrdiff_t pitch = 0;
 
     const uint8_t* row(uint32_t y) const { return coverage + static_cast<ptrdiff_t>(y) * pitch; }
+    // Whether n bytes from column x of row y lie inside the bitmap's buffer (past the row's end
+    // they belong to the next row in memory, or to nothing after the last).
+    bool holds(uint32_t y, uint32_t x, uint32_t n) const {
+        const size_t stride = static_cast<size_t>(pitch < 0 ? -pitch : pitch);
+        const size_t row_in_memory = pitch < 0 ? height - 1 - y : y;
+        return row_in_memory * stride + x + n <= stride * height;
+    }
     uint8_t at(int64_t x, int64_t y) const {
         if (x < 0 || y < 0 || x >= width || y >= height) return 0;
         return row(static_cast<uint32_t>(y))[x];
@@ -185,14 +192,49 @@ struct InkSums {
     }
 };
 
-// A glyph block from a w x h mask of cells (floats, or 4 x 4 coverage sums) and its ink sums,
-// with texels(row, pw, out, n) writing a row of n block texels from the cells under them
-// (neighbours at +-1 and +-pw, zero outside the mask; up to 16 cells past the last row may be read).
+// Calls add(x) for each x < n with cells[x] >= least, in order. Most cells of a glyph's box hold
+// no ink, and a cell without ink adds 0 to every sum (x + 0 = x, and no sum is -0), so skipping
+// them leaves the sums as they are while the additions that remain still run in order. Reads up
+// to 7 cells past n.
+template <typename Add>
+void for_each_inked(const uint16_t* cells, uint32_t n, uint16_t least, Add add) {
+#if defined(__SSE2__)
+    // Sums are at most 4,080, so signed 16-bit comparisons order them.
+    const __m128i below = _mm_set1_epi16(static_cast<int16_t>(least - 1));
+    for (uint32_t x = 0; x < n; x += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + x));
+        uint32_t inked = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi16(v, below))) & 0x5555u;  // a bit a cell
+        if (n - x < 8) inked &= (1u << (2 * (n - x))) - 1;
+        for (; inked != 0; inked &= inked - 1) add(x + static_cast<uint32_t>(std::countr_zero(inked)) / 2);
+    }
+#else
+    for (uint32_t x = 0; x < n; ++x)
+        if (cells[x] >= least) add(x);
+#endif
+}
+
+// A mask the atlas could never hold, refused before anything is sized by it.
+bool mask_fits_atlas(uint32_t w, uint32_t h) { return w <= kAtlasWidth - 4 && h <= kAtlasHeight - 4; }
+
+// A w x h mask with kMaskPad cells of zeros around it (block texels reach 2 cells out, their halo
+// one more) and kRowSlack zero cells after it, rows pw = w + 2 kMaskPad apart: the buffer is
+// resized and zeroed, and the result points at mask cell (0, 0). Kept between glyphs: the warm-up
+// draws thousands, each a fresh allocation otherwise.
+constexpr int64_t kMaskPad = 3;
+template <typename Cell>
+Cell* padded_mask(std::vector<Cell>& buffer, uint32_t w, uint32_t h) {
+    const int64_t pw = int64_t{w} + 2 * kMaskPad;
+    buffer.assign(static_cast<size_t>(pw * (int64_t{h} + 2 * kMaskPad)) + kRowSlack, Cell{});
+    return buffer.data() + kMaskPad * pw + kMaskPad;
+}
+
+// A glyph block from a w x h mask of cells (floats, or 4 x 4 coverage sums) laid out by
+// padded_mask, and its ink sums, with texels(row, pw, out, n) writing a row of n block texels from
+// the cells under them (neighbours at +-1 and +-pw; up to 16 cells past the last row may be read).
 template <typename Cell, typename Texels>
 std::optional<GlyphMaskBlock> insert_glyph_block(TextAtlas& atlas, uint32_t w, uint32_t h, const Cell* cells, const InkSums& sums,
                                                  Texels texels) {
-    // A mask the atlas could never hold is refused before anything is sized by it.
-    if (atlas.pixels.empty() || w > kAtlasWidth - 4 || h > kAtlasHeight - 4) return std::nullopt;
+    if (atlas.pixels.empty() || !mask_fits_atlas(w, h)) return std::nullopt;
     const uint32_t bw = w + 4;
     const uint32_t bh = h + 4;
     std::array<float, 2> ink{static_cast<float>(bw) / 2.0f, static_cast<float>(bh) / 2.0f};
@@ -201,22 +243,14 @@ std::optional<GlyphMaskBlock> insert_glyph_block(TextAtlas& atlas, uint32_t w, u
     const auto pos = ui_atlas_skyline_alloc(atlas.skyline, bw, bh);
     if (!pos) return std::nullopt;
     prefetch_block_rows(atlas, *pos, bw, bh);
-    // The mask with 3 cells of zeros around it: block texels reach 2 cells out, their halo one more.
-    constexpr int64_t kPad = 3;
-    const int64_t pw = int64_t{w} + 2 * kPad;
-    // Kept between glyphs: the warm-up draws thousands, each a fresh allocation otherwise.
-    thread_local std::vector<Cell> padded;
-    padded.assign(static_cast<size_t>(pw * (int64_t{h} + 2 * kPad)) + kRowSlack, Cell{});
-    for (uint32_t y = 0; y < h; ++y)
-        std::copy_n(cells + size_t{y} * w, w, padded.begin() + static_cast<ptrdiff_t>((y + kPad) * pw + kPad));
+    const int64_t pw = int64_t{w} + 2 * kMaskPad;
     uint8_t* dst = atlas.pixels.data();
     for (uint32_t Y = 0; Y < bh; ++Y) {
         uint8_t* out = dst + size_t{pos->y + Y} * kAtlasRowBytes + size_t{pos->x} * 4;
         // Block texel (X, Y) shows mask cell (X - 2, Y - 2).
-        const Cell* row = padded.data() + static_cast<ptrdiff_t>((int64_t{Y} - 2 + kPad) * pw - 2 + kPad);
+        const Cell* row = cells + (int64_t{Y} - 2) * pw - 2;
         texels(row, pw, out, bw);
     }
-    release_if_large(padded);
     ui_atlas_widen_dirty_rows(atlas.dirty_rows, pos->y, bh);
     GlyphMaskBlock block;
     block.region = AtlasRegion{static_cast<float>(pos->x) / kAtlasWidth, static_cast<float>(pos->y) / kAtlasHeight,
@@ -235,6 +269,7 @@ struct MaskTables {
     std::array<uint8_t, 4081> fill;     // q(value)
     std::array<uint8_t, 4081> diagonal; // q(0.96 x value)
     std::array<uint8_t, 4081> edge;     // q(0.44 x value)
+    uint16_t ink_from = 0;              // the least sum with ink (ink grows with the sum)
 };
 
 const MaskTables& mask_tables() {
@@ -247,6 +282,7 @@ const MaskTables& mask_tables() {
             t.diagonal[s] = q(0.96f * t.value[s]);
             t.edge[s] = q(0.44f * t.value[s]);
         }
+        while (t.ink[t.ink_from] == 0.0f) ++t.ink_from;
         return t;
     }();
     return tables;
@@ -271,6 +307,27 @@ __m128i halo_sse(__m128i diagonal, __m128i cross) {
     return q_sse(_mm_max_ps(_mm_mul_ps(_mm_set1_ps(0.96f), value(diagonal)), _mm_mul_ps(_mm_set1_ps(0.44f), value(cross))));
 }
 
+// The first n (1 to 7) of eight texels, four in each vector, in pieces of four, two and one
+// (a variable-length copy would be a call per row).
+void store_texels(uint8_t* out, __m128i first, __m128i second, uint32_t n) {
+    if (n >= 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), first);
+        first = second;
+        out += 16;
+        n -= 4;
+    }
+    if (n >= 2) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), first);
+        first = _mm_srli_si128(first, 8);
+        out += 8;
+        n -= 2;
+    }
+    if (n != 0) {
+        const int32_t texel = _mm_cvtsi128_si32(first);
+        std::memcpy(out, &texel, 4);
+    }
+}
+
 // A row of block texels from sum cells, each fill, halo, 255 and the larger of the two (bytes in
 // memory order), eight at a time. A sum is at most 4,080, so signed 16-bit maxima order the sums,
 // and the fill q(s / 255 / 16) is (s + 8) >> 4 for every sum (the table's value for each).
@@ -292,10 +349,7 @@ void sum_texel_row(const MaskTables&, const uint16_t* v, int64_t pw, uint8_t* ou
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), first);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x + 16), second);
         } else {
-            alignas(16) uint8_t group[32];
-            _mm_store_si128(reinterpret_cast<__m128i*>(group), first);
-            _mm_store_si128(reinterpret_cast<__m128i*>(group + 16), second);
-            std::memcpy(out + 4 * x, group, 4 * size_t{n - x});
+            store_texels(out + 4 * x, first, second, n - x);
         }
     }
 }
@@ -339,9 +393,16 @@ std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face
     }
     const uint32_t mw = (raster.width + 3) / 4;
     const uint32_t mh = (raster.height + 3) / 4;
+    const float advance = std::max(round_quarter(raster.advance), 1.0f);
+    if (!mask_fits_atlas(mw, mh)) {
+        GlyphEntry e = white_entry(atlas);
+        e.advance = advance;
+        return {e, false};
+    }
     // Sums of 4 x 4 source cells (sources beyond the bitmap count 0), then / 255 x 1/16.
-    thread_local std::vector<uint16_t> sums;
-    sums.resize(size_t{mw} * mh);
+    thread_local std::vector<uint16_t> mask;
+    uint16_t* const sums = padded_mask(mask, mw, mh);
+    const int64_t pw = int64_t{mw} + 2 * kMaskPad;
     const uint32_t whole = raster.width / 4;
     const MaskTables& tables = mask_tables();
     InkSums ink;
@@ -349,12 +410,31 @@ std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face
         const uint32_t rows = std::min(4u, raster.height - 4 * my);
         const uint8_t* row[4];
         for (uint32_t k = 0; k < rows; ++k) row[k] = raster.row(4 * my + k);
-        uint16_t* out = sums.data() + size_t{my} * mw;
+        uint16_t* out = sums + my * pw;
+        uint32_t cx = 0;
+#if defined(__SSE2__)
+        // Four cells at a time: sixteen bytes of each row widened to 16 bits and added (at most
+        // 1,020), then each cell's four columns added in 32-bit lanes.
+        for (; cx + 4 <= whole; cx += 4) {
+            __m128i low = _mm_setzero_si128(), high = _mm_setzero_si128();
+            for (uint32_t k = 0; k < rows; ++k) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row[k] + 4 * cx));
+                low = _mm_add_epi16(low, _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+                high = _mm_add_epi16(high, _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+            }
+            const auto cells = [](__m128i columns) {  // column pairs, then pairs of pairs in lanes 0 and 2
+                const __m128i pairs = _mm_madd_epi16(columns, _mm_set1_epi16(1));
+                return _mm_add_epi32(pairs, _mm_srli_epi64(pairs, 32));
+            };
+            const __m128i four = _mm_castps_si128(
+                _mm_shuffle_ps(_mm_castsi128_ps(cells(low)), _mm_castsi128_ps(cells(high)), _MM_SHUFFLE(2, 0, 2, 0)));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + cx), _mm_packs_epi32(four, four));
+        }
+#endif
         // Two cells at a time, eight bytes of each row in one word: the bytes' pair sums in 16-bit
         // lanes (at most 2,040 over four rows), then the pairs' sums in 32-bit lanes.
         constexpr uint64_t kBytes = 0x00FF00FF00FF00FFull;
         constexpr uint64_t kPairs = 0x0000FFFF0000FFFFull;
-        uint32_t cx = 0;
         for (; cx + 2 <= whole; cx += 2) {
             uint64_t pairs = 0;
             for (uint32_t k = 0; k < rows; ++k) {
@@ -366,29 +446,32 @@ std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face
             out[cx] = static_cast<uint16_t>(cells);
             out[cx + 1] = static_cast<uint16_t>(cells >> 32);
         }
-        if (cx < whole) {  // an odd whole cell: four bytes of each row
+        // An odd whole cell, and the last cell when part of it lies past the bitmap: four bytes of
+        // each row, those past the bitmap masked off (little-endian: the first bytes are the low
+        // ones), read as a word where the word lies in the buffer.
+        static_assert(std::endian::native == std::endian::little);
+        for (; cx < mw; ++cx) {
+            const uint32_t present = std::min(4u, raster.width - 4 * cx);
+            const uint32_t keep = present == 4 ? ~0u : (1u << (8 * present)) - 1;
             uint32_t pairs = 0;
             for (uint32_t k = 0; k < rows; ++k) {
-                uint32_t word;
-                std::memcpy(&word, row[k] + 4 * cx, 4);
+                uint32_t word = 0;
+                if (raster.holds(4 * my + k, 4 * cx, 4)) {
+                    std::memcpy(&word, row[k] + 4 * cx, 4);
+                    word &= keep;
+                } else {
+                    std::memcpy(&word, row[k] + 4 * cx, present);
+                }
                 pairs += (word & 0x00FF00FFu) + (word >> 8 & 0x00FF00FFu);
             }
-            out[cx++] = static_cast<uint16_t>((pairs & 0xFFFFu) + (pairs >> 16));
-        }
-        for (; cx < mw; ++cx) {  // the last cell, part past the bitmap
-            const uint32_t end = std::min(4 * cx + 4, raster.width);
-            uint32_t sum = 0;
-            for (uint32_t k = 0; k < rows; ++k)
-                for (uint32_t sx = 4 * cx; sx < end; ++sx) sum += row[k][sx];
-            out[cx] = static_cast<uint16_t>(sum);
+            out[cx] = static_cast<uint16_t>((pairs & 0xFFFFu) + (pairs >> 16));
         }
         // The row's ink while its sums are at hand; the next row's sums overlap these additions.
         const float fy = static_cast<float>(my) + 0.5f;
-        for (cx = 0; cx < mw; ++cx) ink.add(tables.ink[out[cx]], cx, fy);
+        for_each_inked(out, mw, tables.ink_from, [&](uint32_t x) { ink.add(tables.ink[out[x]], x, fy); });
     }
-    const float advance = std::max(round_quarter(raster.advance), 1.0f);
-    const auto block = insert_glyph_sums(atlas, mw, mh, sums.data(), ink);
-    release_if_large(sums);
+    const auto block = insert_glyph_sums(atlas, mw, mh, sums, ink);
+    release_if_large(mask);
     if (!block) {
         GlyphEntry e = white_entry(atlas);
         e.advance = advance;
@@ -411,9 +494,7 @@ std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face
 // q() lane by lane: clamp, scale, then round half up as floor(v) + (v - floor(v) >= 0.5), which
 // for 0 <= v <= 255 equals the double rule exactly (floor and the difference are exact in float).
 I32x4 q4(F32x4 t) {
-    t = t < 0.0f ? lanes_splat(0.0f) : t;
-    t = 1.0f < t ? lanes_splat(1.0f) : t;
-    t *= 255.0f;
+    t = lanes_min(lanes_max(t, lanes_splat(0.0f)), lanes_splat(1.0f)) * 255.0f;
     const I32x4 whole = __builtin_convertvector(t, I32x4);
     const F32x4 frac = t - __builtin_convertvector(whole, F32x4);
     return whole - (frac >= 0.5f);  // a true lane is -1
@@ -421,8 +502,9 @@ I32x4 q4(F32x4 t) {
 
 // The combat glyph's working grids, kept between glyphs like the mask buffers.
 struct CombatScratch {
-    std::vector<float> padded, h1, h2, h3, p1, p2, p3, p4, glow, zero;
-    std::array<std::vector<float>, 2> halo_rows;
+    std::vector<float> padded, glow, zero;
+    std::vector<uint16_t> cell_sums;  // one row of the ink centre's 2 x 2 byte sums
+    std::array<std::vector<float>, 5> ring_rows;  // the glow's per-row maxima, by vertical distance
 };
 CombatScratch& combat_scratch() {
     thread_local CombatScratch scratch;
@@ -430,9 +512,12 @@ CombatScratch& combat_scratch() {
 }
 
 // The combat glyph's glow: at each point the largest clamp(4.45 - |d|, 0, 1) x c(p + d) over the
-// offsets d with |d|^2 <= 20. The weight is 1 for |d|^2 <= 10 (a disc, taken from running maxima
-// of rows) and one constant per ring beyond it; a positive constant times a ring's maximum equals
-// the maximum of its weighted taps, so this is the tap-by-tap result. |d|^2 = 20 weighs 0.
+// offsets d with |d|^2 <= 20. The weight is 1 for |d|^2 <= 10 and one constant per ring beyond
+// it; |d|^2 = 20 weighs 0. A positive constant times a maximum equals the maximum of the weighted
+// taps, and the maximum of the same taps is the same in any grouping (coverage has no NaN and no
+// -0), so this is the tap-by-tap result. Each row first gets, for every vertical distance k = 0..4,
+// the weighted maximum of its taps at that distance (r_k); a point then takes the maximum of
+// r_0 on its row and r_k on the rows k above and below.
 // `c` is a pw x ph grid, pw a multiple of 4, whose columns from ink_end on are 0; glow is
 // computed for rows y0 .. y1 - 1 over columns 12 .. ink_end + 3 (past the ink's reach of 4 cells
 // it is 0 anyway; in whole groups of four, at most to pw - 12), and is 0 in every other cell of
@@ -442,50 +527,41 @@ void combat_glow(CombatScratch& s, int64_t pw, int64_t ink_end, int64_t y0, int6
     static const float w13 = weight(13), w16 = weight(16), w17 = weight(17), w18 = weight(18);
     const float* const c = s.padded.data();
     const int64_t x1 = std::min(pw - 12, 12 + (ink_end + 4 - 12 + 3) / 4 * 4);
-    // Per row, the pair maxima p_k = max(c(x - k), c(x + k)) and the row maxima h_k over half-widths
-    // 1, 2 and 3, so each ring below reads whole rows without horizontal offsets.
+    float* const r0 = s.ring_rows[0].data();
+    float* const r1 = s.ring_rows[1].data();
+    float* const r2 = s.ring_rows[2].data();
+    float* const r3 = s.ring_rows[3].data();
+    float* const r4 = s.ring_rows[4].data();
+    // Horizontal offsets by vertical distance: |dy| <= 1 reaches |dx| <= 3 at weight 1 and |dx| = 4
+    // at w16 (dy 0) or w17 (dy 1); |dy| = 2: |dx| <= 2, and 3 at w13; |dy| = 3: |dx| <= 1, 2 at w13,
+    // 3 at w18; |dy| = 4: dx = 0 at w16, 1 at w17.
     for (int64_t y = y0 - 4; y < y1 + 4; ++y) {
         const float* cr = c + y * pw;
         const int64_t o = y * pw;
         for (int64_t x = 12; x < x1; x += 4) {
             const auto at = [cr, x](int64_t dx) { return lanes_load(cr + x + dx); };
+            const F32x4 centre = at(0);
             const F32x4 p1 = lanes_max(at(-1), at(1)), p2 = lanes_max(at(-2), at(2)), p3 = lanes_max(at(-3), at(3));
-            const F32x4 h1 = lanes_max(at(0), p1), h2 = lanes_max(h1, p2);
-            lanes_store(s.p1.data() + o + x, p1);
-            lanes_store(s.p2.data() + o + x, p2);
-            lanes_store(s.p3.data() + o + x, p3);
-            lanes_store(s.p4.data() + o + x, lanes_max(at(-4), at(4)));
-            lanes_store(s.h1.data() + o + x, h1);
-            lanes_store(s.h2.data() + o + x, h2);
-            lanes_store(s.h3.data() + o + x, lanes_max(h2, p3));
+            const F32x4 p4 = lanes_max(at(-4), at(4));
+            const F32x4 h1 = lanes_max(centre, p1), h2 = lanes_max(h1, p2), h3 = lanes_max(h2, p3);
+            lanes_store(r0 + o + x, lanes_max(h3, w16 * p4));
+            lanes_store(r1 + o + x, lanes_max(h3, w17 * p4));
+            lanes_store(r2 + o + x, lanes_max(h2, w13 * p3));
+            lanes_store(r3 + o + x, lanes_max(lanes_max(h1, w13 * p2), w18 * p3));
+            lanes_store(r4 + o + x, lanes_max(w16 * centre, w17 * p1));
         }
     }
     for (int64_t y = y0; y < y1; ++y) {
-        const auto row = [&](const std::vector<float>& m, int64_t dy) { return m.data() + (y + dy) * pw; };
-        const float *cm4 = row(s.padded, -4), *cp4 = row(s.padded, 4);
-        const float *h3m1 = row(s.h3, -1), *h30 = row(s.h3, 0), *h3p1 = row(s.h3, 1), *h2m2 = row(s.h2, -2),
-                    *h2p2 = row(s.h2, 2), *h1m3 = row(s.h1, -3), *h1p3 = row(s.h1, 3);
-        const float *p1m4 = row(s.p1, -4), *p1p4 = row(s.p1, 4), *p2m3 = row(s.p2, -3), *p2p3 = row(s.p2, 3),
-                    *p3m3 = row(s.p3, -3), *p3m2 = row(s.p3, -2), *p3p2 = row(s.p3, 2), *p3p3 = row(s.p3, 3),
-                    *p4m1 = row(s.p4, -1), *p40 = row(s.p4, 0), *p4p1 = row(s.p4, 1);
-        float* out = s.glow.data() + y * pw;
+        const int64_t o = y * pw;
+        const float *a0 = r0 + o, *a1 = r1 + o - pw, *b1 = r1 + o + pw, *a2 = r2 + o - 2 * pw, *b2 = r2 + o + 2 * pw,
+                    *a3 = r3 + o - 3 * pw, *b3 = r3 + o + 3 * pw, *a4 = r4 + o - 4 * pw, *b4 = r4 + o + 4 * pw;
+        float* out = s.glow.data() + o;
         std::fill(out, out + 12, 0.0f);
         std::fill(out + x1, out + pw, 0.0f);
         for (int64_t x = 12; x < x1; x += 4) {
             const auto at = [x](const float* r) { return lanes_load(r + x); };
-            // Disc rows: half-width 3 for |dy| <= 1, 2 for |dy| = 2, 1 for |dy| = 3.
-            F32x4 g = lanes_max(lanes_max(at(h30), at(h3m1)), at(h3p1));
-            g = lanes_max(g, lanes_max(at(h2m2), at(h2p2)));
-            g = lanes_max(g, lanes_max(at(h1m3), at(h1p3)));
-            // Rings: (2, 3) and (3, 2); (0, 4) and (4, 0); (1, 4) and (4, 1); (3, 3), every sign.
-            const F32x4 r13 = lanes_max(lanes_max(at(p2m3), at(p2p3)), lanes_max(at(p3m2), at(p3p2)));
-            const F32x4 r16 = lanes_max(lanes_max(at(cm4), at(cp4)), at(p40));
-            const F32x4 r17 = lanes_max(lanes_max(at(p1m4), at(p1p4)), lanes_max(at(p4m1), at(p4p1)));
-            const F32x4 r18 = lanes_max(at(p3m3), at(p3p3));
-            g = lanes_max(g, w13 * r13);
-            g = lanes_max(g, w16 * r16);
-            g = lanes_max(g, w17 * r17);
-            g = lanes_max(g, w18 * r18);
+            const F32x4 g = lanes_max(lanes_max(lanes_max(at(a0), lanes_max(at(a1), at(b1))), lanes_max(at(a2), at(b2))),
+                                      lanes_max(lanes_max(at(a3), at(b3)), lanes_max(at(a4), at(b4))));
             lanes_store(out + x, g);
         }
     }
@@ -496,12 +572,14 @@ void combat_glow(CombatScratch& s, int64_t pw, int64_t ink_end, int64_t y0, int6
 struct CombatTables {
     std::array<float, 256> unit;
     std::array<float, 1021> mean;
+    uint16_t ink_from = 0;  // the least sum whose mean is above 0.01 (the mean grows with the sum)
 };
 const CombatTables& combat_tables() {
     static const CombatTables tables = [] {
         CombatTables t{};
         for (size_t b = 0; b < t.unit.size(); ++b) t.unit[b] = static_cast<float>(b) / 255.0f;
         for (size_t s = 0; s < t.mean.size(); ++s) t.mean[s] = static_cast<float>(s) / 4.0f / 255.0f;
+        while (!(t.mean[t.ink_from] > 0.01f)) ++t.ink_from;
         return t;
     }();
     return tables;
@@ -541,20 +619,35 @@ std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face,
     float sum_y = 0.0f;
     scratch.zero.assign(static_cast<size_t>(w4) + 1, 0.0f);
     const uint8_t* const no_row = reinterpret_cast<const uint8_t*>(scratch.zero.data());  // zero bytes
+    if (scratch.cell_sums.size() < static_cast<size_t>(hw) + 8) scratch.cell_sums.resize(static_cast<size_t>(hw) + 8);
+    uint16_t* const sums = scratch.cell_sums.data();
     for (int64_t row = 0; row < hh; ++row) {
         const uint8_t* r0 = raster.row(static_cast<uint32_t>(2 * row));
         const uint8_t* r1 = 2 * row + 1 < h4 ? raster.row(static_cast<uint32_t>(2 * row + 1)) : no_row;
         const float fy = static_cast<float>(row) + 0.5f;
-        for (int64_t col = 0; col < hw; ++col) {
-            const bool pair = 2 * col + 1 < w4;
-            const uint32_t sum = uint32_t{r0[2 * col]} + (pair ? r0[2 * col + 1] : 0u) + r1[2 * col] + (pair ? r1[2 * col + 1] : 0u);
-            const float m = tables.mean[sum];
-            if (m > 0.01f) {
-                total += m;
-                sum_x += m * (static_cast<float>(col) + 0.5f);
-                sum_y += m * fy;
-            }
+        int64_t col = 0;
+#if defined(__SSE2__)
+        // Eight cells at a time while their sixteen bytes lie in the row: the two rows widened and
+        // added, then neighbouring columns added in 32-bit lanes.
+        for (; 2 * col + 16 <= w4; col += 8) {
+            const auto bytes = [col](const uint8_t* r) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + 2 * col)); };
+            const __m128i a = bytes(r0), b = bytes(r1), zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+            const __m128i low = _mm_madd_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)), one);
+            const __m128i high = _mm_madd_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)), one);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + col), _mm_packs_epi32(low, high));
         }
+#endif
+        for (; col < hw; ++col) {
+            const bool pair = 2 * col + 1 < w4;
+            sums[col] = static_cast<uint16_t>(uint32_t{r0[2 * col]} + (pair ? r0[2 * col + 1] : 0u) + r1[2 * col] +
+                                              (pair ? r1[2 * col + 1] : 0u));
+        }
+        for_each_inked(sums, static_cast<uint32_t>(hw), tables.ink_from, [&](uint32_t x) {
+            const float m = tables.mean[sums[x]];
+            total += m;
+            sum_x += m * (static_cast<float>(x) + 0.5f);
+            sum_y += m * fy;
+        });
     }
     std::array<float, 2> ink{static_cast<float>(W) * 0.25f, static_cast<float>(H) * 0.25f};
     if (total > 0.0001f) ink = {(sum_x / total + 6.0f) * 0.5f, (sum_y / total + 6.0f) * 0.5f};
@@ -578,8 +671,9 @@ std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face,
     const int64_t ph = gh + 2 * kPad;
     const size_t cells = static_cast<size_t>(pw * ph);
     scratch.padded.assign(cells, 0.0f);
-    for (std::vector<float>* v : {&scratch.h1, &scratch.h2, &scratch.h3, &scratch.p1, &scratch.p2, &scratch.p3, &scratch.p4, &scratch.glow})
-        if (v->size() < cells) v->resize(cells);
+    if (scratch.glow.size() < cells) scratch.glow.resize(cells);
+    for (std::vector<float>& v : scratch.ring_rows)
+        if (v.size() < cells) v.resize(cells);
     const auto at = [&](int64_t x, int64_t y) -> size_t { return static_cast<size_t>((y - kOrigin + kPad) * pw + (x - kOrigin + kPad)); };
     for (int64_t y = 0; y < h4; ++y) {
         const uint8_t* row = raster.row(static_cast<uint32_t>(y));
@@ -593,13 +687,10 @@ std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face,
     scratch.zero.assign(static_cast<size_t>(pw), 0.0f);
     const float glyph_h = static_cast<float>(std::max<int64_t>(h4, 1));
 
-    // Per sample row, the halo sample min(1, max(glow, 0.88 x shadow)); per texel, the sums of its
-    // 2 x 2 fill and halo samples in the order (0,0), (1,0), (0,1), (1,1).
+    // Per texel, the sums of its 2 x 2 fill and halo samples in the order (0,0), (1,0), (0,1), (1,1),
+    // the halo sample being min(1, max(glow, 0.88 x shadow)).
     const size_t groups = (size_t{W} + 3) / 4;  // texels in fours; the last group may run past W
-    std::array<std::vector<float>, 2>& halo_rows = scratch.halo_rows;
-    for (std::vector<float>& r : halo_rows)
-        if (r.size() < 8 * groups) r.resize(8 * groups);
-    std::array<uint32_t, 4> packed_group;
+    const size_t whole_groups = W / 4;
     uint8_t* dst = atlas.pixels.data();
     for (uint32_t Y = 0; Y < H; ++Y) {
         uint8_t* out = dst + size_t{pos->y + Y} * kAtlasRowBytes + size_t{pos->x} * 4;
@@ -607,40 +698,44 @@ std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face,
         // The gradient depends on the row alone: the same four-sample sum for the whole row.
         const float g0 = std::clamp((static_cast<float>(sy0) + 0.5f) / glyph_h, 0.0f, 1.0f);
         const float g1 = std::clamp((static_cast<float>(sy0 + 1) + 0.5f) / glyph_h, 0.0f, 1.0f);
-        const uint32_t gradient = q((((g0 + g0) + g1) + g1) * 0.25f);
+        const int32_t gradient_byte = q((((g0 + g0) + g1) + g1) * 0.25f);
+        const I32x4 gradient = I32x4{gradient_byte, gradient_byte, gradient_byte, gradient_byte} << 16;
         // The two sample rows of this texel row, each from its first sample (x = kOrigin); the
         // shadow reads 2 cells left and 3 up.
-        const float* fill_row[2];
+        const float *fill[2], *shadow[2], *glow[2];
         for (int64_t oy = 0; oy < 2; ++oy) {
             const int64_t sy = sy0 + oy;
-            fill_row[oy] = scratch.padded.data() + at(kOrigin, sy);
-            const float* shadow = scratch.padded.data() + at(kOrigin - 2, sy - 3);
+            fill[oy] = scratch.padded.data() + at(kOrigin, sy);
+            shadow[oy] = scratch.padded.data() + at(kOrigin - 2, sy - 3);
             const int64_t grid_row = sy - kOrigin + kPad;
-            const float* glow = grid_row >= glow_y0 && grid_row < glow_y1 ? scratch.glow.data() + at(kOrigin, sy)
-                                                                          : scratch.zero.data() + (kPad - kOrigin + kOrigin);
-            float* halo = halo_rows[static_cast<size_t>(oy)].data();
-            for (size_t i = 0; i < 8 * groups; i += 4)
-                lanes_store(halo + i, lanes_min(lanes_splat(1.0f), lanes_max(lanes_load(glow + i), 0.88f * lanes_load(shadow + i))));
+            glow[oy] = grid_row >= glow_y0 && grid_row < glow_y1 ? scratch.glow.data() + at(kOrigin, sy) : scratch.zero.data();
         }
-        const float* halo0 = halo_rows[0].data();
-        const float* halo1 = halo_rows[1].data();
         for (size_t k = 0; k < groups; ++k) {
             const size_t i = 8 * k;
-            const auto pairs = [i](const float* r) {
-                const F32x4 lo = lanes_load(r + i), hi = lanes_load(r + i + 4);
-                return std::pair{F32x4{lo[0], lo[2], hi[0], hi[2]}, F32x4{lo[1], lo[3], hi[1], hi[3]}};
+            // Eight samples split into the even and the odd ones: the texels' left and right columns.
+            const auto split = [](F32x4 lo, F32x4 hi) {
+                return std::pair{__builtin_shufflevector(lo, hi, 0, 2, 4, 6), __builtin_shufflevector(lo, hi, 1, 3, 5, 7)};
             };
-            const auto [f0e, f0o] = pairs(fill_row[0]);
-            const auto [f1e, f1o] = pairs(fill_row[1]);
-            const auto [h0e, h0o] = pairs(halo0);
-            const auto [h1e, h1o] = pairs(halo1);
+            const auto halo = [&shadow, &glow](size_t oy, size_t at) {
+                return lanes_min(lanes_splat(1.0f), lanes_max(lanes_load(glow[oy] + at), 0.88f * lanes_load(shadow[oy] + at)));
+            };
+            const auto [f0e, f0o] = split(lanes_load(fill[0] + i), lanes_load(fill[0] + i + 4));
+            const auto [f1e, f1o] = split(lanes_load(fill[1] + i), lanes_load(fill[1] + i + 4));
+            const auto [h0e, h0o] = split(halo(0, i), halo(0, i + 4));
+            const auto [h1e, h1o] = split(halo(1, i), halo(1, i + 4));
             const I32x4 f = q4((((f0e + f0o) + f1e) + f1o) * 0.25f);
             const I32x4 h = q4((((h0e + h0o) + h1e) + h1o) * 0.25f);
             const I32x4 top = f < h ? h : f;
-            const I32x4 texel = f | h << 8 | static_cast<int32_t>(gradient) << 16 | top << 24;
-            std::memcpy(packed_group.data(), &texel, sizeof texel);
-            const size_t n = std::min<size_t>(4, W - 4 * k);
-            std::memcpy(out + 16 * k, packed_group.data(), 4 * n);
+            const I32x4 texel = f | h << 8 | gradient | top << 24;
+            if (k < whole_groups) {
+                std::memcpy(out + 16 * k, &texel, sizeof texel);
+            } else {
+#if defined(__SSE2__)
+                store_texels(out + 16 * k, reinterpret_cast<__m128i>(texel), __m128i{}, W - 4 * static_cast<uint32_t>(k));
+#else
+                std::memcpy(out + 16 * k, &texel, 4 * (W - 4 * k));
+#endif
+            }
         }
     }
     ui_atlas_widen_dirty_rows(atlas.dirty_rows, pos->y, H);
@@ -701,15 +796,19 @@ Result<TextAtlas> ui_text_atlas_new(std::span<const uint8_t> regular, std::span<
 
 std::optional<GlyphMaskBlock> ui_atlas_insert_glyph_mask(TextAtlas& atlas, uint32_t w, uint32_t h,
                                                          std::span<const float> coverage) {
-    if (uint64_t{w} * h > coverage.size()) return std::nullopt;
+    if (uint64_t{w} * h > coverage.size() || atlas.pixels.empty() || !mask_fits_atlas(w, h)) return std::nullopt;
     InkSums ink;
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x) {
             const float v = coverage[size_t{y} * w + x];
             ink.add(v > 0.01f ? v : 0.0f, x, static_cast<float>(y) + 0.5f);
         }
-    return insert_glyph_block(
-        atlas, w, h, coverage.data(), ink,
+    thread_local std::vector<float> mask;
+    float* const cells = padded_mask(mask, w, h);
+    for (uint32_t y = 0; y < h; ++y)
+        std::copy_n(coverage.data() + size_t{y} * w, w, cells + y * (int64_t{w} + 2 * kMaskPad));
+    const auto block = insert_glyph_block(
+        atlas, w, h, cells, ink,
         [](const float* row, int64_t pw, uint8_t* out, uint32_t n) {
             for (uint32_t x = 0; x < n; ++x, out += 4) {
                 const float* v = row + x;
@@ -721,6 +820,8 @@ std::optional<GlyphMaskBlock> ui_atlas_insert_glyph_mask(TextAtlas& atlas, uint3
                 out[3] = std::max(out[0], out[1]);
             }
         });
+    release_if_large(mask);
+    return block;
 }
 
 GlyphEntry ui_glyph_rasterise(TextAtlas& atlas, uint8_t style, float size, uint32_t codepoint) {

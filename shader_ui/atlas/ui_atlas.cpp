@@ -11,6 +11,7 @@
 #endif
 
 #include "platform/ascii.h"
+#include "platform/memory_hints.h"
 #include "shader_ui/panels/procedural_noise.h"
 
 namespace zo {
@@ -303,6 +304,9 @@ TextAtlas ui_atlas_blank() {
     // calloc: the kernel hands out zeroed pages, so the 128 MiB store costs nothing until written.
     atlas.pixels.bytes.reset(static_cast<uint8_t*>(std::calloc(kAtlasBytes, 1)));
     if (!atlas.pixels.bytes) throw std::bad_alloc();
+    // A block's rows lie 16 KiB apart, each on its own small page: thousands of glyph blocks would
+    // miss the address cache on almost every row.
+    advise_large_pages(atlas.pixels.data(), kAtlasBytes);
     for (uint32_t y = 0; y < kWhiteBlock; ++y) std::memset(atlas.pixels.data() + size_t{y} * kAtlasRowBytes, 255, kWhiteBlock * 4);
     atlas.skyline.fill(4);
     atlas.skyline[0] = 8;
