@@ -66,6 +66,12 @@ const uint kFxDroplets = 1u << 19;
 const uint kFxMapBlur = 1u << 20;
 bool has_fx(uint bit) { return (kPostEffects & bit) != 0u; }
 
+// A switch read back through a table, as data: the software driver specialises a stage on the
+// block values its branches read and rebuilds it at every bind of the block, so the stages drawn
+// every frame test their block switches through this.
+const uint kSwitchAsData[8] = uint[](0u, 1u, 0u, 0u, 0u, 0u, 0u, 0u);
+bool as_data(bool b) { return kSwitchAsData[b ? 1 : 0] != 0u; }
+
 // ---- packed flags (w of fog_and_extra, a float holding an integer) ----
 uint post_flags() { return uint(max(round(post.fog_and_extra.w), 0.0)); }
 uint ssr_quality() { return has_fx(kFxReflections) ? post_flags() & 3u : 0u; }

@@ -255,7 +255,7 @@ float contact_shadow(vec3 world, vec3 n, GSample g, float noise) {
     vec3 l = normalize(post.sun_dir_and_daylight.xyz);
     float daylight = post.sun_dir_and_daylight.w;
     float ndl = dot(n, l);
-    if (!contact_shadows_on() || g.depth > 36.0 || ndl <= -0.05 || daylight <= 0.02) return 1.0;
+    if (!as_data(contact_shadows_on() && !(daylight <= 0.02)) || g.depth > 36.0 || ndl <= -0.05) return 1.0;
     vec3 start = world + n * 0.012;
     float max_occ = 0.0;
     for (int s = 0; s < 4; ++s) {
@@ -277,12 +277,12 @@ float contact_shadow(vec3 world, vec3 n, GSample g, float noise) {
 vec3 screen_reflection(vec3 world, vec3 n, GSample g, vec4 material, float noise, float occlusion) {
     int quality = int(ssr_quality());
     float smoothness = material.z, reflectance = material.w;
-    if (quality == 0 || g.depth > 42.0 || smoothness <= 0.30) return vec3(0.0);
+    if (!as_data(quality != 0) || g.depth > 42.0 || smoothness <= 0.30) return vec3(0.0);
     vec3 eye = post.cam_pos_and_reset.xyz;
     vec3 view_dir = normalize(world - eye);
     vec3 ray = reflect(view_dir, n);
     vec3 origin = world + n * 0.025;
-    int steps = quality >= 2 ? 10 : 6;
+    int steps = as_data(quality >= 2) ? 10 : 6;
     float prev_t = 0.0;
     bool hit = false;
     vec2 hit_uv = vec2(0.0);
@@ -336,12 +336,13 @@ float henyey_greenstein(float cos_t, float g) {
 vec3 sun_shafts(vec2 uuv, GSample g, float noise) {
     int quality = int(round(sun_shaft_quality()));
     float daylight = post.sun_dir_and_daylight.w;
-    if (quality <= 0 || stage_scene() || sky_map() || daylight <= 0.03) return vec3(0.0);
+    const bool off = quality <= 0, stage = stage_scene(), sky = sky_map(), dark = daylight <= 0.03;
+    if (as_data(off || stage || sky || dark)) return vec3(0.0);
     vec3 eye = post.cam_pos_and_reset.xyz;
     vec3 ray = view_ray(uuv);
     float len = g.sky ? 64.0 : min(length(world_pos(uuv, g.depth) - eye), 64.0);
     if (len < 0.5) return vec3(0.0);
-    int steps = quality >= 2 ? 6 : 3;
+    int steps = as_data(quality >= 2) ? 6 : 3;
     ivec2 map_size = textureSize(t_shadow_depth, 0);
     float lit = 0.0;
     for (int s = 0; s < steps; ++s) {
@@ -371,11 +372,11 @@ vec3 sun_shafts(vec2 uuv, GSample g, float noise) {
 vec4 tsr_resolve_of(texture2D colour, texture2D gbuf, texture2D opaque_scene, vec2 uv) {
     vec2 cur_uv = clamp(uv + jitter(), vec2(0.0005), vec2(0.9995));
     GSample g = decode_gbuf(TAP(gbuf, cur_uv));
-    if (stage_scene() && g.sky) return vec4(TAP(colour, uv).rgb, 1.0);
+    if (as_data(stage_scene()) && g.sky) return vec4(TAP(colour, uv).rgb, 1.0);
     float noise = ign(gl_FragCoord.xy, noise_phase());
     vec4 aogi = has_fx(kFxAmbientOcclusion | kFxIndirectLight) ? TAP(t_in2, cur_uv) : vec4(0.0);
-    float ao = (g.sky || !ao_on()) ? 1.0 : aogi.a;
-    vec3 indirect = (g.sky || !indirect_light_on()) ? vec3(0.0) : aogi.rgb;
+    float ao = (g.sky || !as_data(ao_on())) ? 1.0 : aogi.a;
+    vec3 indirect = (g.sky || !as_data(indirect_light_on())) ? vec3(0.0) : aogi.rgb;
     vec3 full = TAP(colour, cur_uv).rgb;
     vec3 opaque = TAP(opaque_scene, cur_uv).rgb;
     vec2 uuv = cur_uv - jitter();
@@ -403,8 +404,8 @@ vec4 tsr_resolve_of(texture2D colour, texture2D gbuf, texture2D opaque_scene, ve
     vec3 added = ((indirect * (0.18 + 0.85 * albedo) * 0.52 * ao + reflections) * gate + shafts) * keep;
 
     int mode = aa_mode();
-    if (has_fx(kFxSpatialUpscale) && mode == 1) return vec4(spatial_upscale(colour, cur_uv) * shading + added, mask);
-    if (has_fx(kFxPlainResolve) && mode == 5) return vec4(full * shading + added, mask);
+    if (has_fx(kFxSpatialUpscale) && as_data(mode == 1)) return vec4(spatial_upscale(colour, cur_uv) * shading + added, mask);
+    if (has_fx(kFxPlainResolve) && as_data(mode == 5)) return vec4(full * shading + added, mask);
     if (!has_fx(kFxTemporalResolve)) return vec4(full * shading + added, mask);
 
     // Closest-depth dilation, reactive maximum, Gaussian reconstruction and YCoCg statistics over
@@ -442,7 +443,7 @@ vec4 tsr_resolve_of(texture2D colour, texture2D gbuf, texture2D opaque_scene, ve
             stat_w += kw;
         }
     vec3 current = recon_w > 1e-6 ? recon / recon_w : full * shading + added;
-    if (history_reset()) return vec4(spatial_upscale(colour, cur_uv) * shading + added, mask);
+    if (as_data(history_reset())) return vec4(spatial_upscale(colour, cur_uv) * shading + added, mask);
 
     vec2 motion;
     if (nearest > 500.0) {

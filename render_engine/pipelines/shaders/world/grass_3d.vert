@@ -18,6 +18,16 @@ layout(location = 7) in vec4 inst_rot_tint;
 layout(location = 8) in vec4 inst_extra;
 layout(location = 9) in vec4 inst_slope;
 
+// The point-light counts 0..64, the loop bound read through them as data: a bound computed from the
+// frame block alone would make the software driver rebuild this stage at every bind of the block,
+// as it specialises a stage on the block values its branches and loop bounds read.
+const int kLightCounts[65] = int[](
+    0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+    16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
+    32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47,
+    48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63,
+    64);
+
 // Wind sway (x, z) and its time derivative at wind time T.
 vec2 sway_at(float T, float phi, float cx, float cz, float h2, float trample, float wake, float hash, out vec2 d_dt) {
     float gust = 0.42 * sin(0.52 * T + 0.08 * (cx + cz)) + 0.58;
@@ -134,7 +144,7 @@ void main() {
     vec3 sn = safe_normalize(mix(vec3(0.0, 1.0, 0.0), wn, 0.35 * h + 0.10), vec3(0.0, 1.0, 0.0));
     vec3 view = safe_normalize(cam - world, vec3(0.0, 1.0, 0.0));
     vec3 diffuse = vec3(0.0), sheen = vec3(0.0);
-    int count = fs_point_light_count();
+    int count = kLightCounts[fs_point_light_count()];
     for (int i = 0; i < count; ++i) {
         vec3 lp, lc;
         float lr;
