@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include <emmintrin.h>
@@ -195,6 +196,77 @@ bool append_skirt(OxMap& map, bool own_surroundings, size_t& base, std::vector<u
     return true;
 }
 
+// A run of triangles in one chunk, where the chunk order found it.
+struct ChunkRun {
+    const uint32_t* first;
+    uint32_t triangles;
+    uint16_t chunk;
+};
+
+// Where a layer's triangles were read from in the index list, where they go, and its runs in
+// the order they are written.
+struct LayerPlace {
+    size_t read_first, read_end;
+    uint32_t first, count;
+    size_t first_run, end_run;
+};
+
+constexpr size_t kMostLayersInPlace = 64;  // the order search below takes the cube of the count
+
+// An order in which each layer can be written over the list in place: a layer is written once no
+// layer still to be written reads from where it goes. Empty when there is none.
+std::vector<size_t> in_place_order(std::span<const LayerPlace> places) {
+    std::vector<size_t> pending, order;
+    for (size_t l = 0; l < places.size(); ++l)
+        if (places[l].count != 0) pending.push_back(l);
+    if (pending.size() > kMostLayersInPlace) return {};
+    const auto overlaps = [](const LayerPlace& to, const LayerPlace& from) {
+        return from.read_first < from.read_end && to.first < from.read_end && from.read_first < size_t{to.first} + to.count;
+    };
+    while (!pending.empty()) {
+        const auto next = std::find_if(pending.begin(), pending.end(), [&](size_t l) {
+            return std::none_of(pending.begin(), pending.end(),
+                                [&](size_t k) { return k != l && overlaps(places[l], places[k]); });
+        });
+        if (next == pending.end()) return {};
+        order.push_back(*next);
+        pending.erase(next);
+    }
+    return order;
+}
+
+// Copies every layer's runs to its place, `total` indices in all. They are written over the list
+// itself where it has the room and an order exists that reads nothing already overwritten, each
+// layer through one block the size of the largest; otherwise into a new list.
+void write_runs(std::vector<uint32_t>& list, std::span<const LayerPlace> places, std::span<const ChunkRun> runs,
+                size_t total) {
+    const std::vector<size_t> order = list.capacity() >= total ? in_place_order(places) : std::vector<size_t>{};
+    if (!order.empty()) {
+        uint32_t largest = 0;
+        for (const LayerPlace& p : places) largest = std::max(largest, p.count);
+        const auto block = std::make_unique_for_overwrite<uint32_t[]>(largest);
+        prefault_for_writing(block.get(), size_t{largest} * sizeof(uint32_t));
+        if (list.size() < total) list.resize(total);  // within its room: nothing read moves
+        for (const size_t l : order) {
+            uint32_t* to = block.get();
+            for (size_t r = places[l].first_run; r < places[l].end_run; ++r) {
+                const size_t n = 3 * size_t{runs[r].triangles};
+                std::memcpy(to, runs[r].first, n * sizeof(uint32_t));
+                to += n;
+            }
+            std::memcpy(list.data() + places[l].first, block.get(), size_t{places[l].count} * sizeof(uint32_t));
+        }
+        list.resize(total);
+        return;
+    }
+    // Megabytes written once: their pages are asked for in one request.
+    std::vector<uint32_t> out;
+    out.reserve(total);
+    prefault_for_writing(out.data(), out.capacity() * sizeof(uint32_t));
+    for (const ChunkRun& r : runs) out.insert(out.end(), r.first, r.first + 3 * size_t{r.triangles});
+    list = std::move(out);
+}
+
 // Chunk order of every layer's range, with `extra` read as if it followed the range of layer
 // `extra_layer` (the skirt, without first rebuilding the whole index list around it).
 // `cp` holds the chunk points of the first vertices, or none. A triangle of a layer range naming
@@ -207,24 +279,13 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
     add_chunk_points(map.terrain_vertices, cp);
     const std::vector<ChunkPoint>& pts = cp.keyed;
     const std::vector<ChunkXz>& xz = cp.xz;
-    size_t total = 0;
-    for (const OxTerrainLayerDraw& layer : map.terrain_layers) {
-        const auto [s, e] = clamped_range(layer.first_index, layer.index_count, in.size());
-        total += e - s;
-    }
-    // Megabytes written once: their pages are asked for in one request.
-    std::vector<uint32_t> out;
-    out.reserve(total + extra.size());
-    prefault_for_writing(out.data(), out.capacity() * sizeof(uint32_t));
     std::vector<TerrainLayerDraw> tables(map.terrain_layers.size());
     // Neighbouring triangles mostly share a chunk: a layer is read as runs of triangles in one
-    // chunk, each run copied whole into its chunk's place, chunk by chunk.
-    struct Run {
-        const uint32_t* first;
-        uint32_t triangles;
-        uint16_t chunk;
-    };
-    std::vector<Run> runs, by_chunk;
+    // chunk, each run copied whole into its chunk's place, chunk by chunk, once every layer has
+    // been read.
+    std::vector<ChunkRun> runs, by_chunk;
+    std::vector<LayerPlace> places(map.terrain_layers.size());
+    uint32_t at = 0;
 
     for (size_t li = 0; li < map.terrain_layers.size(); ++li) {
         OxTerrainLayerDraw& layer = map.terrain_layers[li];
@@ -282,10 +343,11 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
                 runs.push_back({run_first, n, run_chunk});
             }
         }
-        // Each chunk's place in the layer; the runs grouped by chunk in their order, then copied.
-        const auto begin = static_cast<uint32_t>(out.size());
+        // Each chunk's place in the layer; the runs grouped by chunk in their order.
+        const uint32_t begin = at;
+        const size_t first_run = by_chunk.size();
         std::array<uint32_t, kTerrainChunks + 1> place{}, run_place{};
-        uint32_t at = begin, run_at = 0;
+        uint32_t run_at = static_cast<uint32_t>(first_run);
         for (size_t c = 0; c <= kTerrainChunks; ++c) {
             place[c] = at;
             at += 3 * counts[c];
@@ -297,15 +359,15 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
             t.heights[c] = counts[c] == 0 ? glm::vec2(0.0f) : bounds[c];
         }
         t.border = {place[kBorder], 3 * counts[kBorder]};
-        by_chunk.resize(runs.size());
-        for (const Run& r : runs) by_chunk[run_place[r.chunk]++] = r;
-        for (const Run& r : by_chunk) out.insert(out.end(), r.first, r.first + 3 * size_t{r.triangles});
+        by_chunk.resize(first_run + runs.size());
+        for (const ChunkRun& r : runs) by_chunk[run_place[r.chunk]++] = r;
+        places[li] = {s, s + parts[0].size(), begin, at - begin, first_run, by_chunk.size()};
         layer.first_index = begin;
         layer.index_count = at - begin;
         t.range = {begin, at - begin};
         t.blended = layer.is_blend_layer;
     }
-    map.terrain_indices = std::move(out);
+    write_runs(map.terrain_indices, places, by_chunk, at);
     return tables;
 }
 
