@@ -11,6 +11,7 @@
 #include <string>
 
 #include <emmintrin.h>
+#include <xmmintrin.h>
 
 #include <fmt/format.h>
 
@@ -102,6 +103,31 @@ bool add_chunk_points(std::span<const MapTerrainVertex> vertices, ChunkPoints& p
     size_t i = out.size();
     out.resize(vertices.size());
     xz.resize(vertices.size());
+    // Four at a time, lane by lane the same operations as one at a time below.
+    const __m128 grid_min = _mm_set1_ps(kChunkGridMin), grid_max = _mm_set1_ps(kChunkGridMax);
+    __m128 far4 = _mm_setzero_ps();
+    for (; i + 4 <= vertices.size(); i += 4) {
+        __m128 x = _mm_loadu_ps(&vertices[i].position.x), y = _mm_loadu_ps(&vertices[i + 1].position.x),
+               z = _mm_loadu_ps(&vertices[i + 2].position.x), w = _mm_loadu_ps(&vertices[i + 3].position.x);
+        _MM_TRANSPOSE4_PS(x, y, z, w);  // x, y and z of the four, then what follows them
+        far4 = _mm_or_ps(far4, _mm_cmplt_ps(x, _mm_set1_ps(kOwnSurroundingsX)));
+        const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(x, grid_min), _mm_cmple_ps(x, grid_max)),
+                                         _mm_and_ps(_mm_cmpge_ps(z, grid_min), _mm_cmple_ps(z, grid_max)));
+        const auto chunk = [](__m128 v) {
+            const __m128 s = _mm_mul_ps(_mm_mul_ps(_mm_add_ps(_mm_add_ps(v, v), v), _mm_set1_ps(0.33333334f)),
+                                        _mm_set1_ps(0.0625f));
+            return _mm_and_si128(_mm_cvttps_epi32(_mm_min_ps(s, _mm_set1_ps(15.0f))),
+                                 _mm_castps_si128(_mm_cmpge_ps(s, _mm_setzero_ps())));
+        };
+        const __m128i key = _mm_or_si128(chunk(x), _mm_slli_epi32(chunk(z), 16));
+        const __m128 keys = _mm_or_ps(_mm_and_ps(inside, _mm_castsi128_ps(key)),
+                                      _mm_andnot_ps(inside, _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(kBorderKey)))));
+        _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), _mm_unpacklo_ps(keys, y));
+        _mm_storeu_ps(reinterpret_cast<float*>(&out[i + 2]), _mm_unpackhi_ps(keys, y));
+        _mm_storeu_ps(reinterpret_cast<float*>(&xz[i]), _mm_unpacklo_ps(x, z));
+        _mm_storeu_ps(reinterpret_cast<float*>(&xz[i + 2]), _mm_unpackhi_ps(x, z));
+    }
+    far = _mm_movemask_ps(far4) != 0;
     for (; i < vertices.size(); ++i) {
         const glm::vec3 p = vertices[i].position;
         far |= p.x < kOwnSurroundingsX;
