@@ -5,13 +5,13 @@
 //    water chunks and grass cells (the GPU calls left out). Targets: at most 4x BM_IndexAndVertexRead
 //    and under 150 ms; once for a map of no special kind and once for the starting map (water
 //    rebuild and grass density mask included). The map comes as the map reader hands it over, its
-//    vertex list with room for the skirt.
+//    vertex and index lists with room for the skirt.
 //  - BM_IndexAndVertexRead: the baseline, a loop that reads every index of the same map and its
 //    vertex once.
 //  - BM_UploadWriteFloor: not a target, a floor under BM_TerrainUploadCpu/starting_map:0: the
-//    bytes its output must hold, each written once: the index list with the skirt's copied into a
-//    new block and the grass instances into another, whose pages are asked for at once as the
-//    upload asks for them, and the skirt's vertices appended in the room the vertex list has.
+//    bytes its output must hold, each written once: the index list written over itself and the
+//    skirt's indices and vertices appended in the room the lists have, and the grass instances
+//    copied into a new block, whose pages are asked for at once as the upload asks for them.
 //    Whether the C library hands out fresh pages or ones it kept from earlier blocks moves it a
 //    lot; run it in the same process as the upload.
 //  - BM_StartingWaterRebuild: the starting map's water rebuild over its 263,169 half-tile samples.
@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include "platform/memory_hints.h"
@@ -111,7 +112,9 @@ void BM_TerrainUploadCpu(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         OxMap m = source;
-        m.terrain_vertices.reserve(m.terrain_vertices.size() + kSkirtVertices);  // as the map reader leaves it
+        // As the map reader leaves it.
+        m.terrain_vertices.reserve(m.terrain_vertices.size() + kSkirtVertices);
+        m.terrain_indices.reserve(m.terrain_indices.size() + kSkirtIndices);
         state.ResumeTiming();
         std::vector<TerrainLayerDraw> tables = terrain_check_skirt_and_sort_chunks(m);
         for (const OxTerrainLayerDraw& l : m.terrain_layers) benchmark::DoNotOptimize(terrain_layer_uniforms(l, m.map_name));
@@ -154,8 +157,12 @@ void BM_UploadWriteFloor(benchmark::State& state) {
         std::vector<MapTerrainVertex> vertices;
         vertices.reserve(m.terrain_vertices.size() + kSkirtVertices);
         vertices = m.terrain_vertices;
+        std::vector<uint32_t> indices;
+        indices.reserve(m.terrain_indices.size() + kSkirtIndices);
+        indices = m.terrain_indices;
         state.ResumeTiming();
-        std::vector<uint32_t> indices = fresh_copy(m.terrain_indices, size_t{kSkirtQuads} * 12);
+        std::memcpy(indices.data(), m.terrain_indices.data(), m.terrain_indices.size() * sizeof(uint32_t));
+        indices.resize(indices.size() + kSkirtIndices);
         vertices.resize(vertices.size() + kSkirtVertices);
         std::vector<OxGrassInstance> grass = fresh_copy(m.grass_batches[0].instances, 0);
         benchmark::DoNotOptimize(indices.data());

@@ -120,7 +120,7 @@ void ox_json_write(OxJsonWriter& w, const OxPlacedObject& v) { ox_json_write_rec
 void ox_json_write(OxJsonWriter& w, const OxWorldLight& v) { ox_json_write_record(w, kLightDesc, v); }
 void ox_json_write(OxJsonWriter& w, const OxMapHeaderMeta& v) { ox_json_write_record(w, kMapMetaDesc, v); }
 
-Result<OxMap> read_ox_map(std::span<const uint8_t> bytes, size_t vertex_room) {
+Result<OxMap> read_ox_map(std::span<const uint8_t> bytes, size_t vertex_room, size_t index_room) {
     if (bytes.size() < 16 || std::memcmp(bytes.data(), kOxMapMagic, 8) != 0)
         return make_error(std::string(kOxMapInvalidHeader));
     const uint64_t meta_size = ox_read_u32_le(bytes.data() + 8);
@@ -147,7 +147,7 @@ Result<OxMap> read_ox_map(std::span<const uint8_t> bytes, size_t vertex_room) {
     OxMap map;
     const uint8_t* p = geometry->data();
     copy_out(p, meta->terrain_vertex_count, map.terrain_vertices, vertex_room);
-    copy_out(p, meta->terrain_index_count, map.terrain_indices);
+    copy_out(p, meta->terrain_index_count, map.terrain_indices, index_room);
     copy_out(p, meta->water_vertex_count, map.water_vertices);
     copy_out(p, meta->water_index_count, map.water_indices);
     geometry = {};

@@ -129,9 +129,10 @@ struct OxMap {
     std::shared_ptr<const std::vector<float>> walkable_layer;
 };
 
-// The terrain vertex list is read into a block with room for `vertex_room` more vertices, which
-// the caller means to append: so they go in without moving the whole list.
-Result<OxMap> read_ox_map(std::span<const uint8_t> bytes, size_t vertex_room = 0);
+// The terrain vertex and index lists are read into blocks with room for `vertex_room` more
+// vertices and `index_room` more indices, which the caller means to add: so they go in without
+// moving the whole lists.
+Result<OxMap> read_ox_map(std::span<const uint8_t> bytes, size_t vertex_room = 0, size_t index_room = 0);
 
 // ---- Queries (map_queries.cpp) ----
 

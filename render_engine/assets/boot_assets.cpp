@@ -175,7 +175,7 @@ Result<LoadedAssets> load_boot_assets(const gpu::Device& device, const gpu::Queu
 
     auto map_file = read_map_file_with_override(*packs, kStartingMapPath);
     if (!map_file) return forward_error(std::move(map_file.error()));
-    auto map = read_ox_map(map_file->bytes, kSkirtVertices);
+    auto map = read_ox_map(map_file->bytes, kSkirtVertices, kSkirtIndices);
     if (!map) return forward_error(std::move(map.error()));
     map_file->bytes = {};
     assets.boot_map = *map;

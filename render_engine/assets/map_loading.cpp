@@ -132,7 +132,7 @@ Result<OxMap> load_map_now(LoadedAssets& a, const gpu::Device& device, const gpu
     const std::string_view path = map_file_for_id(map_id);
     auto file = read_map_file_with_override(packs, path);
     if (!file) return std::unexpected(std::move(file.error()));
-    auto parsed = read_ox_map(file->bytes, kSkirtVertices);
+    auto parsed = read_ox_map(file->bytes, kSkirtVertices, kSkirtIndices);
     if (!parsed) return std::unexpected(std::move(parsed.error()));
     OxMap map = std::move(*parsed);
     file->bytes = {};

@@ -197,15 +197,18 @@ TEST(OxMapFile, RecordRules) {
     EXPECT_EQ(s->heights.size(), 10u);
 }
 
-TEST(OxMapFile, TheVertexListIsReadWithTheRoomAskedFor) {
+TEST(OxMapFile, TheVertexAndIndexListsAreReadWithTheRoomAskedFor) {
     const OxMap m = sample_map();
     const std::vector<uint8_t> file = write_ox_map(m).value();
-    for (const size_t room : {size_t{0}, size_t{1}, size_t{8180}}) {
-        SCOPED_TRACE(room);
-        auto r = read_ox_map(file, room);
+    const struct { size_t vertices, indices; } rooms[] = {{0, 0}, {1, 0}, {0, 1}, {8180, 24540}};
+    for (const auto [room, index_room] : rooms) {
+        SCOPED_TRACE(testing::Message() << room << " " << index_room);
+        auto r = read_ox_map(file, room, index_room);
         ASSERT_TRUE(r) << error_text(r.error());
         ASSERT_EQ(r->terrain_vertices.size(), m.terrain_vertices.size());
         EXPECT_GE(r->terrain_vertices.capacity(), m.terrain_vertices.size() + room);
+        ASSERT_EQ(r->terrain_indices.size(), m.terrain_indices.size());
+        EXPECT_GE(r->terrain_indices.capacity(), m.terrain_indices.size() + index_room);
         EXPECT_EQ(std::memcmp(r->terrain_vertices.data(), m.terrain_vertices.data(),
                               m.terrain_vertices.size() * sizeof(MapTerrainVertex)), 0);
         EXPECT_EQ(r->terrain_indices, m.terrain_indices);

@@ -7,6 +7,7 @@
 #include "platform/lanes4.h"
 #include "render_engine/assets/world_terrain/terrain_grid.h"
 #include "render_engine/assets/world_terrain/terrain_triangle_check.h"
+#include "render_engine/assets/world_terrain/terrain_upload.h"
 
 namespace zo {
 
@@ -160,7 +161,7 @@ void terrain_regroup_layers(OxMap& map, const LayerIndexLists& lists) {
     size_t total = 0;
     for (const auto& l : lists) total += l.size();
     map.terrain_indices.clear();
-    map.terrain_indices.reserve(total);
+    map.terrain_indices.reserve(total + kSkirtIndices);  // the upload adds the skirt's in this room
     for (size_t l = 0; l < map.terrain_layers.size() && l < lists.size(); ++l) {
         map.terrain_layers[l].first_index = static_cast<uint32_t>(map.terrain_indices.size());
         map.terrain_layers[l].index_count = static_cast<uint32_t>(lists[l].size());

@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include <emmintrin.h>
+#include <xmmintrin.h>
 
 #include <fmt/format.h>
 
@@ -41,29 +43,12 @@ std::pair<size_t, size_t> clamped_range(uint32_t first, uint32_t count, size_t n
 
 bool in_chunk_grid(float v) { return v >= kChunkGridMin && v <= kChunkGridMax; }
 
-// Each vertex as the chunk order reads it, 16 bytes where the vertex has 64: x, y, z, and in the
-// last lane all ones when x and z lie in the chunk grid; every layer reads its vertices from here.
-// Appends the points of the vertices past those `out` holds; true when one of them lies west of
-// kOwnSurroundingsX (the skirt's test, made in the same read).
-bool add_chunk_points(std::span<const MapTerrainVertex> vertices, std::vector<F32x4>& out) {
-    bool far = false;
-    size_t i = out.size();
-    out.resize(vertices.size());
-    for (; i < vertices.size(); ++i) {
-        const glm::vec3 p = vertices[i].position;
-        far |= p.x < kOwnSurroundingsX;
-        const int32_t inside = in_chunk_grid(p.x) && in_chunk_grid(p.z) ? -1 : 0;
-        out[i] = F32x4{p.x, p.y, p.z, std::bit_cast<float>(inside)};
-    }
-    return far;
-}
-
 constexpr uint16_t kBorder = kTerrainChunks;
 constexpr uint16_t kDropped = kBorder + 1;  // a triangle naming a vertex past the list
 
-// A triangle's chunk as a key, with its three points: the chunk's column in the low byte and its
-// row in the third (the four lanes packed to bytes at once), or one of these two. Runs compare
-// keys; the chunk is worked out once a run.
+// A triangle's chunk as a key: the chunk's column in the low byte and its row in the third (the
+// four lanes packed to bytes at once), or one of these two. Runs compare keys; the chunk is
+// worked out once a run.
 constexpr uint32_t kBorderKey = 0x01000000u;   // outside the grid
 constexpr uint32_t kDroppedKey = 0x02000000u;  // naming a vertex past the list
 uint16_t chunk_of_key(uint32_t key) {
@@ -71,21 +56,101 @@ uint16_t chunk_of_key(uint32_t key) {
     if (key == kDroppedKey) return kDropped;
     return static_cast<uint16_t>((key & 0xFFu) + 16 * (key >> 16));
 }
-[[gnu::always_inline]] inline uint32_t triangle_key(const uint32_t* tri, const F32x4* pts, size_t n, F32x4& a,
-                                                    F32x4& b, F32x4& c) {
-    const uint32_t i0 = tri[0], i1 = tri[1], i2 = tri[2];
-    if (std::max({i0, i1, i2}) >= n) return kDroppedKey;
-    a = pts[i0], b = pts[i1], c = pts[i2];
-    // Lane 3's sign bit is set when all three lie in the grid.
-    const bool inside = (_mm_movemask_ps(_mm_and_ps(_mm_and_ps(a, b), c)) & 8) != 0;
-    const __m128 s = _mm_mul_ps(_mm_mul_ps(a + b + c, _mm_set1_ps(0.33333334f)), _mm_set1_ps(0.0625f));
+
+// The chunk key of three points' sum (x and z lanes; the others are ignored).
+[[gnu::always_inline]] inline uint32_t key_of_sum(__m128 sum) {
+    const __m128 s = _mm_mul_ps(_mm_mul_ps(sum, _mm_set1_ps(0.33333334f)), _mm_set1_ps(0.0625f));
     // The chunk column and row: min(s, 15) is s < 15 ? s : 15, so NaN takes 15 and is then
     // masked to 0 like anything below 0; from 0 up the floor is the truncation.
     const __m128i cr = _mm_and_si128(_mm_cvttps_epi32(_mm_min_ps(s, _mm_set1_ps(15.0f))),
                                      _mm_castps_si128(_mm_cmpge_ps(s, _mm_setzero_ps())));
     const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(cr, cr), cr);
-    const auto key = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes)) & 0x00FF00FFu;
-    return inside ? key : kBorderKey;
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(bytes)) & 0x00FF00FFu;
+}
+
+// Each vertex as the chunk order reads it, 8 bytes where the vertex has 64: the chunk key of a
+// triangle whose three corners all sit at this vertex (kBorderKey outside the grid), and the
+// height. Inside the grid every coordinate is finite, and the sum, both products and the floor
+// never decrease when one corner moves up, so a triangle whose corners share a key has that key:
+// its chunk lies between those of its lowest and its highest corner. Only triangles across a
+// chunk edge work their key out from the positions.
+struct ChunkPoint {
+    uint32_t key;
+    float y;
+};
+static_assert(sizeof(ChunkPoint) == 8);
+// x and z apart, read only for those triangles, so that the points the pass reads for all the
+// others stay half the size.
+struct ChunkXz {
+    float x, z;
+};
+struct ChunkPoints {
+    std::vector<ChunkPoint> keyed;
+    std::vector<ChunkXz> xz;
+};
+
+// Height in lane 1 (the key's bits in lane 0, zeros above), for the height bounds.
+[[gnu::always_inline]] inline F32x4 height_lanes(const ChunkPoint& p) {
+    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&p)));
+}
+
+// Appends the points of the vertices past those `out` holds; true when one of them lies west of
+// kOwnSurroundingsX (the skirt's test, made in the same read).
+bool add_chunk_points(std::span<const MapTerrainVertex> vertices, ChunkPoints& points) {
+    std::vector<ChunkPoint>& out = points.keyed;
+    std::vector<ChunkXz>& xz = points.xz;
+    bool far = false;
+    size_t i = out.size();
+    out.resize(vertices.size());
+    xz.resize(vertices.size());
+    // Four at a time, lane by lane the same operations as one at a time below.
+    const __m128 grid_min = _mm_set1_ps(kChunkGridMin), grid_max = _mm_set1_ps(kChunkGridMax);
+    __m128 far4 = _mm_setzero_ps();
+    for (; i + 4 <= vertices.size(); i += 4) {
+        __m128 x = _mm_loadu_ps(&vertices[i].position.x), y = _mm_loadu_ps(&vertices[i + 1].position.x),
+               z = _mm_loadu_ps(&vertices[i + 2].position.x), w = _mm_loadu_ps(&vertices[i + 3].position.x);
+        _MM_TRANSPOSE4_PS(x, y, z, w);  // x, y and z of the four, then what follows them
+        far4 = _mm_or_ps(far4, _mm_cmplt_ps(x, _mm_set1_ps(kOwnSurroundingsX)));
+        const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(x, grid_min), _mm_cmple_ps(x, grid_max)),
+                                         _mm_and_ps(_mm_cmpge_ps(z, grid_min), _mm_cmple_ps(z, grid_max)));
+        const auto chunk = [](__m128 v) {
+            const __m128 s = _mm_mul_ps(_mm_mul_ps(_mm_add_ps(_mm_add_ps(v, v), v), _mm_set1_ps(0.33333334f)),
+                                        _mm_set1_ps(0.0625f));
+            return _mm_and_si128(_mm_cvttps_epi32(_mm_min_ps(s, _mm_set1_ps(15.0f))),
+                                 _mm_castps_si128(_mm_cmpge_ps(s, _mm_setzero_ps())));
+        };
+        const __m128i key = _mm_or_si128(chunk(x), _mm_slli_epi32(chunk(z), 16));
+        const __m128 keys = _mm_or_ps(_mm_and_ps(inside, _mm_castsi128_ps(key)),
+                                      _mm_andnot_ps(inside, _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(kBorderKey)))));
+        _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), _mm_unpacklo_ps(keys, y));
+        _mm_storeu_ps(reinterpret_cast<float*>(&out[i + 2]), _mm_unpackhi_ps(keys, y));
+        _mm_storeu_ps(reinterpret_cast<float*>(&xz[i]), _mm_unpacklo_ps(x, z));
+        _mm_storeu_ps(reinterpret_cast<float*>(&xz[i + 2]), _mm_unpackhi_ps(x, z));
+    }
+    far = _mm_movemask_ps(far4) != 0;
+    for (; i < vertices.size(); ++i) {
+        const glm::vec3 p = vertices[i].position;
+        far |= p.x < kOwnSurroundingsX;
+        const F32x4 v{p.x, p.y, p.z, 0.0f};
+        const bool inside = in_chunk_grid(p.x) && in_chunk_grid(p.z);
+        out[i] = {inside ? key_of_sum(v + v + v) : kBorderKey, p.y};
+        xz[i] = {p.x, p.z};
+    }
+    return far;
+}
+
+// A triangle's key, its corners' points in `a`, `b`, `c` (lane 1 the height) unless it is dropped.
+[[gnu::always_inline]] inline uint32_t triangle_key(const uint32_t* tri, const ChunkPoint* pts, const ChunkXz* xz,
+                                                    size_t n, F32x4& a, F32x4& b, F32x4& c) {
+    const uint32_t i0 = tri[0], i1 = tri[1], i2 = tri[2];
+    if (std::max({i0, i1, i2}) >= n) return kDroppedKey;
+    const uint32_t k0 = pts[i0].key, k1 = pts[i1].key, k2 = pts[i2].key;
+    a = height_lanes(pts[i0]), b = height_lanes(pts[i1]), c = height_lanes(pts[i2]);
+    if ((k0 | k1 | k2) & kBorderKey) return kBorderKey;
+    if (k0 == k1 && k1 == k2) return k0;
+    const auto load = [&](uint32_t i) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&xz[i]))); };
+    // (x, 0, z, 0): the lanes the key reads.
+    return key_of_sum(_mm_unpacklo_ps(_mm_add_ps(_mm_add_ps(load(i0), load(i1)), load(i2)), _mm_setzero_ps()));
 }
 
 }  // namespace
@@ -157,34 +222,96 @@ bool append_skirt(OxMap& map, bool own_surroundings, size_t& base, std::vector<u
     return true;
 }
 
-// Chunk order of every layer's range, with `extra` read as if it followed the range of layer
-// `extra_layer` (the skirt, without first rebuilding the whole index list around it).
-// `pts` holds the chunk points of the first vertices, or none. A triangle of a layer range naming
-// a vertex at or past `range_vertices` is left out and counted in `dropped`.
-std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::span<const uint32_t> extra,
-                                          std::vector<F32x4>& pts,
-                                          size_t range_vertices = std::numeric_limits<size_t>::max(),
-                                          size_t* dropped = nullptr) {
-    const std::vector<uint32_t>& in = map.terrain_indices;
-    add_chunk_points(map.terrain_vertices, pts);
-    size_t total = 0;
-    for (const OxTerrainLayerDraw& layer : map.terrain_layers) {
-        const auto [s, e] = clamped_range(layer.first_index, layer.index_count, in.size());
-        total += e - s;
+// A run of triangles in one chunk, where the chunk order found it.
+struct ChunkRun {
+    const uint32_t* first;
+    uint32_t triangles;
+    uint16_t chunk;
+};
+
+// Where a layer's triangles were read from in the index list, where they go, and its runs in
+// the order they are written.
+struct LayerPlace {
+    size_t read_first, read_end;
+    uint32_t first, count;
+    size_t first_run, end_run;
+};
+
+constexpr size_t kMostLayersInPlace = 64;  // the order search below takes the cube of the count
+
+// An order in which each layer can be written over the list in place: a layer is written once no
+// layer still to be written reads from where it goes. Empty when there is none.
+std::vector<size_t> in_place_order(std::span<const LayerPlace> places) {
+    std::vector<size_t> pending, order;
+    for (size_t l = 0; l < places.size(); ++l)
+        if (places[l].count != 0) pending.push_back(l);
+    if (pending.size() > kMostLayersInPlace) return {};
+    const auto overlaps = [](const LayerPlace& to, const LayerPlace& from) {
+        return from.read_first < from.read_end && to.first < from.read_end && from.read_first < size_t{to.first} + to.count;
+    };
+    while (!pending.empty()) {
+        const auto next = std::find_if(pending.begin(), pending.end(), [&](size_t l) {
+            return std::none_of(pending.begin(), pending.end(),
+                                [&](size_t k) { return k != l && overlaps(places[l], places[k]); });
+        });
+        if (next == pending.end()) return {};
+        order.push_back(*next);
+        pending.erase(next);
+    }
+    return order;
+}
+
+// Copies every layer's runs to its place, `total` indices in all. They are written over the list
+// itself where it has the room and an order exists that reads nothing already overwritten, each
+// layer through one block the size of the largest; otherwise into a new list.
+void write_runs(std::vector<uint32_t>& list, std::span<const LayerPlace> places, std::span<const ChunkRun> runs,
+                size_t total) {
+    const std::vector<size_t> order = list.capacity() >= total ? in_place_order(places) : std::vector<size_t>{};
+    if (!order.empty()) {
+        uint32_t largest = 0;
+        for (const LayerPlace& p : places) largest = std::max(largest, p.count);
+        const auto block = std::make_unique_for_overwrite<uint32_t[]>(largest);
+        prefault_for_writing(block.get(), size_t{largest} * sizeof(uint32_t));
+        if (list.size() < total) list.resize(total);  // within its room: nothing read moves
+        for (const size_t l : order) {
+            uint32_t* to = block.get();
+            for (size_t r = places[l].first_run; r < places[l].end_run; ++r) {
+                const size_t n = 3 * size_t{runs[r].triangles};
+                std::memcpy(to, runs[r].first, n * sizeof(uint32_t));
+                to += n;
+            }
+            std::memcpy(list.data() + places[l].first, block.get(), size_t{places[l].count} * sizeof(uint32_t));
+        }
+        list.resize(total);
+        return;
     }
     // Megabytes written once: their pages are asked for in one request.
     std::vector<uint32_t> out;
-    out.reserve(total + extra.size());
+    out.reserve(total);
     prefault_for_writing(out.data(), out.capacity() * sizeof(uint32_t));
+    for (const ChunkRun& r : runs) out.insert(out.end(), r.first, r.first + 3 * size_t{r.triangles});
+    list = std::move(out);
+}
+
+// Chunk order of every layer's range, with `extra` read as if it followed the range of layer
+// `extra_layer` (the skirt, without first rebuilding the whole index list around it).
+// `cp` holds the chunk points of the first vertices, or none. A triangle of a layer range naming
+// a vertex at or past `range_vertices` is left out and counted in `dropped`.
+std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::span<const uint32_t> extra,
+                                          ChunkPoints& cp,
+                                          size_t range_vertices = std::numeric_limits<size_t>::max(),
+                                          size_t* dropped = nullptr) {
+    const std::vector<uint32_t>& in = map.terrain_indices;
+    add_chunk_points(map.terrain_vertices, cp);
+    const std::vector<ChunkPoint>& pts = cp.keyed;
+    const std::vector<ChunkXz>& xz = cp.xz;
     std::vector<TerrainLayerDraw> tables(map.terrain_layers.size());
     // Neighbouring triangles mostly share a chunk: a layer is read as runs of triangles in one
-    // chunk, each run copied whole into its chunk's place, chunk by chunk.
-    struct Run {
-        const uint32_t* first;
-        uint32_t triangles;
-        uint16_t chunk;
-    };
-    std::vector<Run> runs, by_chunk;
+    // chunk, each run copied whole into its chunk's place, chunk by chunk, once every layer has
+    // been read.
+    std::vector<ChunkRun> runs, by_chunk;
+    std::vector<LayerPlace> places(map.terrain_layers.size());
+    uint32_t at = 0;
 
     for (size_t li = 0; li < map.terrain_layers.size(); ++li) {
         OxTerrainLayerDraw& layer = map.terrain_layers[li];
@@ -202,7 +329,8 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
             const bool own_range = &part == &parts[0];
             const uint32_t* tri = part.data();
             const uint32_t* const end = tri + part.size();
-            const F32x4* const p = pts.data();
+            const ChunkPoint* const p = pts.data();
+            const ChunkXz* const q = xz.data();
             const size_t np = own_range ? std::min(range_vertices, pts.size()) : pts.size();
             while (tri != end) {
                 // One run: its count and bounds stay in registers until the chunk changes, the
@@ -210,7 +338,7 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
                 // is keyed twice, so that the points stay in the loop's own registers.
                 const uint32_t* const run_first = tri;
                 F32x4 a, b, c;
-                const uint32_t run_key = triangle_key(tri, p, np, a, b, c);
+                const uint32_t run_key = triangle_key(tri, p, q, np, a, b, c);
                 const uint16_t run_chunk = chunk_of_key(run_key);
                 if (run_chunk < kBorder) {
                     // Lane 1 is the height. The bounds are std::min(bound, std::min({a, b, c}) -
@@ -219,7 +347,7 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
                     // its own lowest and highest once, which gives the same bits (NaN included).
                     F32x4 lo = lanes_splat(std::numeric_limits<float>::infinity()), hi = -lo;
                     do {
-                        if (triangle_key(tri, p, np, a, b, c) != run_key) break;
+                        if (triangle_key(tri, p, q, np, a, b, c) != run_key) break;
                         lo = lanes_min(lo, lanes_min(lanes_min(a, b), c));
                         hi = lanes_max(hi, lanes_max(lanes_max(a, b), c));
                         tri += 3;
@@ -229,7 +357,7 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
                     bound.y = std::max(bound.y, hi[1] + kChunkPad);
                 } else {
                     do tri += 3;
-                    while (tri != end && triangle_key(tri, p, np, a, b, c) == run_key);
+                    while (tri != end && triangle_key(tri, p, q, np, a, b, c) == run_key);
                 }
                 const auto n = static_cast<uint32_t>((tri - run_first) / 3);
                 if (run_chunk == kDropped) {
@@ -241,10 +369,11 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
                 runs.push_back({run_first, n, run_chunk});
             }
         }
-        // Each chunk's place in the layer; the runs grouped by chunk in their order, then copied.
-        const auto begin = static_cast<uint32_t>(out.size());
+        // Each chunk's place in the layer; the runs grouped by chunk in their order.
+        const uint32_t begin = at;
+        const size_t first_run = by_chunk.size();
         std::array<uint32_t, kTerrainChunks + 1> place{}, run_place{};
-        uint32_t at = begin, run_at = 0;
+        uint32_t run_at = static_cast<uint32_t>(first_run);
         for (size_t c = 0; c <= kTerrainChunks; ++c) {
             place[c] = at;
             at += 3 * counts[c];
@@ -256,15 +385,15 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
             t.heights[c] = counts[c] == 0 ? glm::vec2(0.0f) : bounds[c];
         }
         t.border = {place[kBorder], 3 * counts[kBorder]};
-        by_chunk.resize(runs.size());
-        for (const Run& r : runs) by_chunk[run_place[r.chunk]++] = r;
-        for (const Run& r : by_chunk) out.insert(out.end(), r.first, r.first + 3 * size_t{r.triangles});
+        by_chunk.resize(first_run + runs.size());
+        for (const ChunkRun& r : runs) by_chunk[run_place[r.chunk]++] = r;
+        places[li] = {s, s + parts[0].size(), begin, at - begin, first_run, by_chunk.size()};
         layer.first_index = begin;
         layer.index_count = at - begin;
         t.range = {begin, at - begin};
         t.blended = layer.is_blend_layer;
     }
-    map.terrain_indices = std::move(out);
+    write_runs(map.terrain_indices, places, by_chunk, at);
     return tables;
 }
 
@@ -296,7 +425,7 @@ void terrain_add_skirt(OxMap& map) {
 }
 
 std::vector<TerrainLayerDraw> terrain_sort_chunks(OxMap& map) {
-    std::vector<F32x4> pts;
+    ChunkPoints pts;
     return sort_chunks(map, 0, {}, pts);
 }
 
@@ -306,9 +435,11 @@ namespace {
 // ranges must be whole) and the bad ones counted there.
 std::vector<TerrainLayerDraw> add_skirt_and_sort_chunks(OxMap& map, size_t* dropped) {
     const size_t range_vertices = dropped ? map.terrain_vertices.size() : std::numeric_limits<size_t>::max();
-    std::vector<F32x4> pts;
-    pts.reserve(map.terrain_vertices.size() + size_t{kSkirtQuads} * 4);
-    prefault_for_writing(pts.data(), pts.capacity() * sizeof(F32x4));
+    ChunkPoints pts;
+    pts.keyed.reserve(map.terrain_vertices.size() + size_t{kSkirtQuads} * 4);
+    pts.xz.reserve(map.terrain_vertices.size() + size_t{kSkirtQuads} * 4);
+    prefault_for_writing(pts.keyed.data(), pts.keyed.capacity() * sizeof(ChunkPoint));
+    prefault_for_writing(pts.xz.data(), pts.xz.capacity() * sizeof(ChunkXz));
     const bool own = add_chunk_points(map.terrain_vertices, pts);
     size_t base = 0;
     std::vector<uint32_t> skirt;

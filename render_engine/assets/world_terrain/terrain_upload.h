@@ -22,8 +22,9 @@ inline constexpr std::string_view kTerrainLogTag = "Terrain";
 inline constexpr std::string_view kStartingMapName = "varneth";  // compared ASCII case-insensitively
 inline constexpr float kMissingEdgeHeight = 1.69f;
 inline constexpr uint32_t kSkirtQuads = 255 * 8 + 5;
-// The vertices the skirt appends: maps are read with room for them.
+// The vertices and indices the skirt adds: maps are read with room for them.
 inline constexpr size_t kSkirtVertices = size_t{kSkirtQuads} * 4;
+inline constexpr size_t kSkirtIndices = size_t{kSkirtQuads} * 12;
 
 bool is_starting_map(std::string_view map_name);
 

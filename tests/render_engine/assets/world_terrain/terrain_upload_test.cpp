@@ -155,6 +155,75 @@ TEST(TerrainSkirt, TheUploadsOnePassGivesWhatTheSkirtThenTheChunkOrderGive) {
     }
 }
 
+TEST(TerrainChunks, WritingOverTheListGivesWhatANewListGets) {
+    // Three layers of triangles strewn over the grid and past it, so that every layer is reordered.
+    const auto strewn = [] {
+        OxMap m;
+        m.map_name = "Selvak";
+        m.heights = flat_heights(1.0f);
+        for (const char* name : {"Base", "Rock", "Sand"}) {
+            m.terrain_layers.push_back(layer_named(name));
+            m.terrain_layers.back().first_index = static_cast<uint32_t>(m.terrain_indices.size());
+            for (uint32_t k = 0; k < 90; ++k) {
+                const float x = static_cast<float>((k * 37 + m.terrain_indices.size()) % 270) - 5.0f;
+                const float z = static_cast<float>((k * 91) % 262) - 2.0f;
+                add_triangle(m, {x, 0.01f * k, z}, {x + 1, 1, z}, {x, 2, z + 1});
+            }
+        }
+        return m;
+    };
+    struct Case {
+        const char* name;
+        void (*shape)(OxMap&);
+        bool in_place;  // with room for the skirt
+    };
+    const Case cases[] = {
+        {"the skirt in the first layer", [](OxMap&) {}, true},
+        {"the skirt in the middle layer", [](OxMap& m) { m.terrain_layers[0].is_blend_layer = true; }, true},
+        {"the skirt in the last layer",
+         [](OxMap& m) { m.terrain_layers[0].is_blend_layer = m.terrain_layers[1].is_blend_layer = true; }, true},
+        {"layers stored last first", [](OxMap& m) { std::swap(m.terrain_layers[0].first_index, m.terrain_layers[2].first_index); }, true},
+        {"a gap between layers", [](OxMap& m) { m.terrain_layers[1].first_index += 30, m.terrain_layers[1].index_count -= 30; }, true},
+        {"bad indices in the first layer", [](OxMap& m) { m.terrain_indices[3] = m.terrain_indices[40] = 1u << 30; }, true},
+        {"overlapping layers", [](OxMap& m) { m.terrain_layers[1].first_index -= 60; }, true},
+        {"no skirt", [](OxMap& m) { m.terrain_vertices[7].position.x = -300.0f; }, true},
+        // Each of the two goes where the other is read from: no order works, a new list is made.
+        {"no skirt, two layers swapped",
+         [](OxMap& m) {
+             m.terrain_vertices[7].position.x = -300.0f;
+             std::swap(m.terrain_layers[0].first_index, m.terrain_layers[1].first_index);
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OxMap tight = strewn();
+        c.shape(tight);
+        OxMap roomy = tight;
+        roomy.terrain_indices.reserve(roomy.terrain_indices.size() + kSkirtIndices);
+        const uint32_t* const block = roomy.terrain_indices.data();
+        tight.terrain_indices.shrink_to_fit();
+        set_log_sink([](std::string_view) {});
+        const std::vector<TerrainLayerDraw> want = terrain_check_skirt_and_sort_chunks(tight);
+        const std::vector<TerrainLayerDraw> got = terrain_check_skirt_and_sort_chunks(roomy);
+        set_log_sink({});
+
+        EXPECT_EQ(roomy.terrain_indices.data() == block, c.in_place);
+        EXPECT_EQ(roomy.terrain_indices, tight.terrain_indices);
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t l = 0; l < got.size(); ++l) {
+            EXPECT_EQ(roomy.terrain_layers[l].first_index, tight.terrain_layers[l].first_index);
+            EXPECT_EQ(roomy.terrain_layers[l].index_count, tight.terrain_layers[l].index_count);
+            for (size_t k = 0; k < kTerrainChunks; ++k) {
+                EXPECT_EQ(got[l].chunks[k].first, want[l].chunks[k].first) << k;
+                EXPECT_EQ(got[l].chunks[k].count, want[l].chunks[k].count) << k;
+            }
+            EXPECT_EQ(got[l].heights, want[l].heights);
+            EXPECT_EQ(got[l].border.first, want[l].border.first);
+            EXPECT_EQ(got[l].border.count, want[l].border.count);
+        }
+    }
+}
+
 // Which chunk range (or the border) holds the triangle that starts at vertex `first`.
 int chunk_holding(const OxMap& m, const TerrainLayerDraw& t, uint32_t first) {
     for (uint32_t i = 0; i + 3 <= m.terrain_indices.size(); i += 3) {
@@ -177,6 +246,10 @@ TEST(TerrainChunks, TrianglesGoToTheChunkOfTheirMeanOrTheBorder) {
         {"mean x -0.5 is column 0", {{{-0.5f, 0, 1}, {-0.5f, 0, 2}, {-0.5f, 0, 3}}}, 0},
         {"mean x exactly 16 starts column 1", {{{15, 0, 1}, {16, 0, 2}, {17, 0, 3}}}, 1},
         {"mean x 15.99 stays in column 0", {{{15.99f, 0, 1}, {15.99f, 0, 2}, {15.99f, 0, 3}}}, 0},
+        // One step below 16 is 15.999999046; the sum of two of those and 16, a third of it and a
+        // sixteenth of that round up to 1.
+        {"two corners a step below 16, one at 16", {{{15.999999f, 0, 1}, {15.999999f, 0, 2}, {16, 0, 3}}}, 1},
+        {"three corners a step below 16", {{{15.999999f, 0, 1}, {15.999999f, 0, 2}, {15.999999f, 0, 3}}}, 0},
         {"mean z exactly 240 is row 15", {{{1, 0, 240}, {2, 0, 240}, {1, 0, 240}}}, 16 * 15},
         {"minus zero is column 0", {{{-0.0f, 0, 1}, {-0.0f, 0, 2}, {-0.0f, 0, 3}}}, 0},
         {"just outside the map, inside [-1, 257]", {{{256.5f, 0, 40}, {257, 0, 41}, {256, 0, 42}}}, 15 + 16 * 2},
