@@ -98,6 +98,21 @@ float top_height(const MainPassImages& img) {
     return -100.0f;
 }
 
+// A patch of 6 x 9 tufts in front of the camera, of varied heights, turns and tints, a third of
+// them trampled.
+std::vector<GrassInstance> tuft_patch() {
+    std::vector<GrassInstance> tufts;
+    for (int z = 0; z < 6; ++z)
+        for (int x = 0; x < 9; ++x) {
+            GrassInstance g;
+            g.inst_pos_scale = {126.0f + 0.5f * x, 0.0f, 127.0f + 0.5f * z, 0.6f + 0.05f * ((x * 7 + z) % 5)};
+            g.inst_rot_tint = {0.7f * x + 1.3f * z, 1.0f, 0.95f, 0.9f};
+            g.inst_extra = {1.0f, 0.13f * ((x + 2 * z) % 7), z % 3 == 0 ? 1.0f : 0.0f, 0.0f};
+            tufts.push_back(g);
+        }
+    return tufts;
+}
+
 TEST_F(GrassShader, FarTuftsSinkAndStillNearOnesStandAndSway) {
     struct Case {
         float distance;
@@ -198,15 +213,7 @@ TEST_F(GrassShader, GoldenPictureOfTheMainPass) {
     f.point_lights[0] = {{128.0f, 0.5f, 127.0f, 2.5f}, {1.0f, 0.6f, 0.2f, 2.0f}};
     f.sky_ambient_point_count.w = 1.0f;
     f.trample_spheres[0] = {128.4f, 0.0f, 128.0f, 0.8f};
-    std::vector<GrassInstance> tufts;
-    for (int z = 0; z < 6; ++z)
-        for (int x = 0; x < 9; ++x) {
-            GrassInstance g;
-            g.inst_pos_scale = {126.0f + 0.5f * x, 0.0f, 127.0f + 0.5f * z, 0.6f + 0.05f * ((x * 7 + z) % 5)};
-            g.inst_rot_tint = {0.7f * x + 1.3f * z, 1.0f, 0.95f, 0.9f};
-            g.inst_extra = {1.0f, 0.13f * ((x + 2 * z) % 7), z % 3 == 0 ? 1.0f : 0.0f, 0.0f};
-            tufts.push_back(g);
-        }
+    const std::vector<GrassInstance> tufts = tuft_patch();
     auto img = draw(f, tufts);
     EXPECT_TRUE(matches_golden(tonemapped(img.hdr), "render_engine/world_shaders/goldens/grass_main.png", 3));
 }
@@ -239,15 +246,7 @@ TEST_F(GrassShader, TheLightCountReadAsDataDrawsTheBranchingStagesPixels) {
     pipelines.push_back(*reference);
     const gpu::RenderPipeline today = pipeline("grass_3d");
 
-    std::vector<GrassInstance> tufts;
-    for (int z = 0; z < 6; ++z)
-        for (int x = 0; x < 9; ++x) {
-            GrassInstance g;
-            g.inst_pos_scale = {126.0f + 0.5f * x, 0.0f, 127.0f + 0.5f * z, 0.6f + 0.05f * ((x * 7 + z) % 5)};
-            g.inst_rot_tint = {0.7f * x + 1.3f * z, 1.0f, 0.95f, 0.9f};
-            g.inst_extra = {1.0f, 0.13f * ((x + 2 * z) % 7), z % 3 == 0 ? 1.0f : 0.0f, 0.0f};
-            tufts.push_back(g);
-        }
+    const std::vector<GrassInstance> tufts = tuft_patch();
     struct Case {
         float lights;  // the stored count
         bool reflection;
