@@ -23,10 +23,9 @@ std::optional<int> whole_of(float x) {
 }  // namespace
 
 std::optional<uint32_t> hud_look_of(float shader_id) {
-    const float whole = std::round(shader_id);
-    if (!(std::abs(shader_id - whole) < 0.25f) || whole < 0.0f || whole >= static_cast<float>(kHudLookCount))
-        return std::nullopt;
-    return static_cast<uint32_t>(whole);
+    const std::optional<int> whole = whole_of(shader_id);
+    if (!whole || *whole < 0 || *whole >= static_cast<int>(kHudLookCount)) return std::nullopt;
+    return static_cast<uint32_t>(*whole);
 }
 
 uint32_t hud_look_constant(uint32_t look) {
