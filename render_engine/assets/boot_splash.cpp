@@ -20,7 +20,6 @@
 #include "render_engine/float_checks.h"
 #include "shader_ui/panels/version_record.h"
 
-ZO_DECLARE_EMBEDDED(zo_spv_boot_fullscreen_vs)
 ZO_DECLARE_EMBEDDED(zo_spv_boot_backdrop_vs)
 ZO_DECLARE_EMBEDDED(zo_spv_boot_splash_fs_backdrop)
 ZO_DECLARE_EMBEDDED(zo_spv_boot_splash_fs_foreground_chrome)
@@ -613,9 +612,9 @@ Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const g
 
     // 1. The shader. The packs' copy of the source is text for another shader language; the
     // modules built into the program are what this renderer runs.
-    // The backdrop's vertex stage also works out the dust motes, which depend only on the time.
-    const std::array<std::pair<std::string_view, std::span<const uint8_t>>, 4> spirv{{
-        {"vs_main", embedded_bytes(zo_spv_boot_fullscreen_vs, zo_spv_boot_fullscreen_vs_size)},
+    // Both layers' vertex stage also works out the dust motes, which depend only on the time, and
+    // hands the layers the progress and transition their branches read.
+    const std::array<std::pair<std::string_view, std::span<const uint8_t>>, 3> spirv{{
         {"fs_backdrop", embedded_bytes(zo_spv_boot_splash_fs_backdrop, zo_spv_boot_splash_fs_backdrop_size)},
         {"fs_foreground_chrome",
          embedded_bytes(zo_spv_boot_splash_fs_foreground_chrome, zo_spv_boot_splash_fs_foreground_chrome_size)},
@@ -737,23 +736,22 @@ Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const g
         size_t fragment;
         std::optional<gpu::BlendState> blend;
     } pipelines[] = {
-        {"boot_splash_backdrop_opaque", 1, std::nullopt},
-        {"boot_splash_backdrop_fade", 1, gpu::blend_alpha()},
-        {"boot_splash_chrome_premult", 2, gpu::blend_premultiplied()},
+        {"boot_splash_backdrop_opaque", 0, std::nullopt},
+        {"boot_splash_backdrop_fade", 0, gpu::blend_alpha()},
+        {"boot_splash_chrome_premult", 1, gpu::blend_premultiplied()},
     };
     const auto descriptor = [&](size_t i) {
         gpu::RenderPipelineDescriptor d;
         d.label = pipelines[i].label;
         d.layout = g.pipeline_layout;
-        const bool backdrop = pipelines[i].fragment == 1;
-        d.vertex.module = g.modules[backdrop ? 3 : 0];
-        d.vertex.entry_point = backdrop ? "vs_backdrop" : "vs_main";
+        d.vertex.module = g.modules[2];
+        d.vertex.entry_point = "vs_backdrop";
         d.primitive.topology = gpu::PrimitiveTopology::TriangleList;
         d.primitive.front_face = gpu::FrontFace::Ccw;
         d.primitive.cull_mode = gpu::CullMode::None;
         gpu::FragmentState f;
         f.module = g.modules[pipelines[i].fragment];
-        f.entry_point = pipelines[i].fragment == 1 ? "fs_backdrop" : "fs_foreground_chrome";
+        f.entry_point = pipelines[i].fragment == 0 ? "fs_backdrop" : "fs_foreground_chrome";
         f.targets = {gpu::ColorTargetState{format, pipelines[i].blend, gpu::ColorWriteAll}};
         d.fragment = std::move(f);
         return d;

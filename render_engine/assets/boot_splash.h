@@ -134,7 +134,7 @@ Status finish_label_texture(const gpu::Queue& queue, gpu::Texture texture, std::
 // The GPU objects of the renderer; released with it.
 struct BootSplashGpu {
     gpu::Device device;
-    std::array<gpu::ShaderModule, 4> modules;  // vs_main, fs_backdrop, fs_foreground_chrome, vs_backdrop
+    std::array<gpu::ShaderModule, 3> modules;  // fs_backdrop, fs_foreground_chrome, vs_backdrop
     gpu::Texture keyart;                        // the wallpaper, later the video frames
     gpu::Texture bar_frame;
     gpu::Texture sep_trim;

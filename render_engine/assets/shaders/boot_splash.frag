@@ -1,10 +1,10 @@
 #version 450
 #extension GL_GOOGLE_include_directive : require
-// The loading screen in two layers, one entry point each: FS_BACKDROP paints the key art (the
-// wallpaper or the video frame) framed to cover the window, blurred and darkened by the
-// account-screen transition, with drifting dust motes and a darkened bottom band; otherwise the
-// foreground chrome: the logo with a moving sheen, the progress rail with a star flare at its
-// tip, and the two text labels, premultiplied, fading out as the transition starts.
+// The loading screen in two layers, one entry point each, after one vertex stage: FS_BACKDROP
+// paints the key art (the wallpaper or the video frame) framed to cover the window, blurred and
+// darkened by the account-screen transition, with drifting dust motes and a darkened bottom band;
+// otherwise the foreground chrome: the logo with a moving sheen, the progress rail with a star
+// flare at its tip, and the two text labels, premultiplied, fading out as the transition starts.
 #include "backdrop_common.glsl"
 
 #include "boot_uniforms.glsl"
@@ -17,6 +17,8 @@ layout(set = 0, binding = 6) uniform sampler s_clamp;
 layout(set = 0, binding = 7) uniform texture2D t_ver;
 
 layout(location = 0) in vec2 v_uv;
+// From the vertex stage, the same for every pixel (see fullscreen.vert): progress, transition.
+layout(location = 9) flat in vec2 v_progress_transition;
 layout(location = 0) out vec4 o_colour;
 
 vec3 keyart(vec2 uv, float level) { return textureLod(sampler2D(t_keyart, s_clamp), uv, level).rgb; }
@@ -52,7 +54,7 @@ void main() {
     vec2 res = u_boot.viewport_time_prog.xy;
     float t = u_boot.viewport_time_prog.z;
     float art_aspect = max(u_boot.state_params.y, 0.1);
-    float auth = clamp(u_boot.auth_params.x, 0.0, 1.0);
+    float auth = clamp(v_progress_transition.y, 0.0, 1.0);
     vec2 px = uv * res;
     float ui_scale = clamp(res.y / 1080.0, 0.65, 2.50);
     float win_aspect = res.x / max(res.y, 1.0);
@@ -98,10 +100,10 @@ void main() {
     vec2 uv = v_uv;
     vec2 res = u_boot.viewport_time_prog.xy;
     float t = u_boot.viewport_time_prog.z;
-    float prog = clamp(u_boot.viewport_time_prog.w, 0.0, 1.0);
+    float prog = clamp(v_progress_transition.x, 0.0, 1.0);
     float logo_aspect = max(u_boot.state_params.w, 0.1);
     float bracket_x = u_boot.state_params.z;
-    float auth = clamp(u_boot.auth_params.x, 0.0, 1.0);
+    float auth = clamp(v_progress_transition.y, 0.0, 1.0);
     vec2 px = uv * res;
     float ui = clamp(res.y / 1080.0, 0.65, 2.50);
 

@@ -13,6 +13,10 @@ layout(location = 0) out vec2 v_uv;
 // on every pixel, which a software rasteriser would otherwise pay eight times over.
 #include "boot_uniforms.glsl"
 layout(location = 1) flat out vec4 v_motes[8];
+// The progress and the account-screen transition, which the fragment stages branch on. Read from
+// the uniform block there, the software device rebuilds a stage for every new value (it folds
+// uniform branch conditions into the machine code): each frame of a moving bar was a compile.
+layout(location = 9) flat out vec2 v_progress_transition;
 
 void boot_motes() {
     float t = u_boot.viewport_time_prog.z;
@@ -36,5 +40,6 @@ void main() {
     v_uv = vec2(p.x * 0.5 + 0.5, 0.5 - p.y * 0.5);
 #ifdef BOOT_MOTES
     boot_motes();
+    v_progress_transition = vec2(u_boot.viewport_time_prog.w, u_boot.auth_params.x);
 #endif
 }
