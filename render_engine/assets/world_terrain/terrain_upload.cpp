@@ -87,6 +87,7 @@ struct ChunkXz {
 struct ChunkPoints {
     std::vector<ChunkPoint> keyed;
     std::vector<ChunkXz> xz;
+    bool nan_height = false;  // some point's height is NaN: the runs take the bounds one triangle at a time
 };
 
 // Height in lane 1 (the key's bits in lane 0, zeros above), for the height bounds.
@@ -105,12 +106,13 @@ bool add_chunk_points(std::span<const MapTerrainVertex> vertices, ChunkPoints& p
     xz.resize(vertices.size());
     // Four at a time, lane by lane the same operations as one at a time below.
     const __m128 grid_min = _mm_set1_ps(kChunkGridMin), grid_max = _mm_set1_ps(kChunkGridMax);
-    __m128 far4 = _mm_setzero_ps();
+    __m128 far4 = _mm_setzero_ps(), nan4 = _mm_setzero_ps();
     for (; i + 4 <= vertices.size(); i += 4) {
         __m128 x = _mm_loadu_ps(&vertices[i].position.x), y = _mm_loadu_ps(&vertices[i + 1].position.x),
                z = _mm_loadu_ps(&vertices[i + 2].position.x), w = _mm_loadu_ps(&vertices[i + 3].position.x);
         _MM_TRANSPOSE4_PS(x, y, z, w);  // x, y and z of the four, then what follows them
         far4 = _mm_or_ps(far4, _mm_cmplt_ps(x, _mm_set1_ps(kOwnSurroundingsX)));
+        nan4 = _mm_or_ps(nan4, _mm_cmpunord_ps(y, y));
         const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(x, grid_min), _mm_cmple_ps(x, grid_max)),
                                          _mm_and_ps(_mm_cmpge_ps(z, grid_min), _mm_cmple_ps(z, grid_max)));
         const auto chunk = [](__m128 v) {
@@ -128,9 +130,11 @@ bool add_chunk_points(std::span<const MapTerrainVertex> vertices, ChunkPoints& p
         _mm_storeu_ps(reinterpret_cast<float*>(&xz[i + 2]), _mm_unpackhi_ps(x, z));
     }
     far = _mm_movemask_ps(far4) != 0;
+    points.nan_height |= _mm_movemask_ps(nan4) != 0;
     for (; i < vertices.size(); ++i) {
         const glm::vec3 p = vertices[i].position;
         far |= p.x < kOwnSurroundingsX;
+        points.nan_height |= std::isnan(p.y);
         const F32x4 v{p.x, p.y, p.z, 0.0f};
         const bool inside = in_chunk_grid(p.x) && in_chunk_grid(p.z);
         out[i] = {inside ? key_of_sum(v + v + v) : kBorderKey, p.y};
@@ -151,6 +155,37 @@ bool add_chunk_points(std::span<const MapTerrainVertex> vertices, ChunkPoints& p
     const auto load = [&](uint32_t i) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&xz[i]))); };
     // (x, 0, z, 0): the lanes the key reads.
     return key_of_sum(_mm_unpacklo_ps(_mm_add_ps(_mm_add_ps(load(i0), load(i1)), load(i2)), _mm_setzero_ps()));
+}
+
+// Four triangles from `tri` on whose corners all have the key `key4` (in every lane) and name
+// vertices below `limit`: true, with their corners' heights folded into `lo` and `hi` (lanes 1
+// and 3; lanes 0 and 2 take the keys' bits). False leaves both as they were. With no NaN among
+// the heights, the order the heights are folded in does not change the bounds' bits once padded
+// (only the sign of a zero can differ, and a padded zero has one sign).
+[[gnu::always_inline]] inline bool four_in_run(const uint32_t* tri, const ChunkPoint* pts, __m128i limit, __m128i key4,
+                                               __m128& lo, __m128& hi) {
+    const __m128i flip = _mm_set1_epi32(std::numeric_limits<int32_t>::min());  // unsigned order as signed
+    const __m128i i0 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tri)), flip);
+    const __m128i i1 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tri + 4)), flip);
+    const __m128i i2 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tri + 8)), flip);
+    const __m128i below = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(limit, i0), _mm_cmpgt_epi32(limit, i1)),
+                                        _mm_cmpgt_epi32(limit, i2));
+    if (_mm_movemask_epi8(below) != 0xFFFF) return false;
+    const auto pair = [&](size_t k) {
+        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&pts[tri[k]])),
+                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&pts[tri[k + 1]])));
+    };
+    const __m128i p0 = pair(0), p1 = pair(2), p2 = pair(4), p3 = pair(6), p4 = pair(8), p5 = pair(10);
+    const __m128i same = _mm_and_si128(
+        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(p0, key4), _mm_cmpeq_epi32(p1, key4)),
+                      _mm_and_si128(_mm_cmpeq_epi32(p2, key4), _mm_cmpeq_epi32(p3, key4))),
+        _mm_and_si128(_mm_cmpeq_epi32(p4, key4), _mm_cmpeq_epi32(p5, key4)));
+    if ((_mm_movemask_ps(_mm_castsi128_ps(same)) & 0x5) != 0x5) return false;
+    const __m128 h0 = _mm_castsi128_ps(p0), h1 = _mm_castsi128_ps(p1), h2 = _mm_castsi128_ps(p2),
+                 h3 = _mm_castsi128_ps(p3), h4 = _mm_castsi128_ps(p4), h5 = _mm_castsi128_ps(p5);
+    lo = _mm_min_ps(lo, _mm_min_ps(_mm_min_ps(_mm_min_ps(h0, h1), _mm_min_ps(h2, h3)), _mm_min_ps(h4, h5)));
+    hi = _mm_max_ps(hi, _mm_max_ps(_mm_max_ps(_mm_max_ps(h0, h1), _mm_max_ps(h2, h3)), _mm_max_ps(h4, h5)));
+    return true;
 }
 
 }  // namespace
@@ -199,6 +234,7 @@ bool append_skirt(OxMap& map, bool own_surroundings, size_t& base, std::vector<u
     auto& verts = map.terrain_vertices;
     const size_t grown = verts.size() + size_t{kSkirtQuads} * 4;
     if (verts.capacity() < grown) terrain_grid::move_to_new_block(verts, grown, grown);
+    else prefault_for_writing(verts.data() + verts.size(), (grown - verts.size()) * sizeof(MapTerrainVertex));
     std::vector<std::vector<uint32_t>> lists(1);
     lists[0].reserve(size_t{kSkirtQuads} * 12);
     const auto quad = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) { push_skirt_quad(verts, lists, 0, {a, b, c, d}); };
@@ -332,6 +368,10 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
             const ChunkPoint* const p = pts.data();
             const ChunkXz* const q = xz.data();
             const size_t np = own_range ? std::min(range_vertices, pts.size()) : pts.size();
+            // Indices below this pass four triangles at a time (the rest go one at a time).
+            const __m128i limit = _mm_set1_epi32(static_cast<int32_t>(
+                static_cast<uint32_t>(std::min<size_t>(np, std::numeric_limits<uint32_t>::max())) ^ 0x80000000u));
+            const bool four_at_once = !cp.nan_height;
             while (tri != end) {
                 // One run: its count and bounds stay in registers until the chunk changes, the
                 // same operations in the same order as one triangle at a time. Its first triangle
@@ -346,15 +386,25 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
                     // with these comparisons; as adding the pad keeps the order, the run pads
                     // its own lowest and highest once, which gives the same bits (NaN included).
                     F32x4 lo = lanes_splat(std::numeric_limits<float>::infinity()), hi = -lo;
+                    // Without NaN heights, whole groups of four triangles inside the run are
+                    // taken at once; the triangles around the run's end, or across a chunk edge,
+                    // one at a time.
+                    __m128 lo4 = lo, hi4 = hi;
+                    const __m128i key4 = _mm_set1_epi32(static_cast<int32_t>(run_key));
                     do {
+                        if (four_at_once)
+                            while (end - tri >= 12 && four_in_run(tri, p, limit, key4, lo4, hi4)) tri += 12;
+                        if (tri == end) break;
                         if (triangle_key(tri, p, q, np, a, b, c) != run_key) break;
                         lo = lanes_min(lo, lanes_min(lanes_min(a, b), c));
                         hi = lanes_max(hi, lanes_max(lanes_max(a, b), c));
                         tri += 3;
                     } while (tri != end);
+                    const F32x4 lo_f = lo4, hi_f = hi4;
+                    const float lowest = std::min({lo[1], lo_f[1], lo_f[3]}), highest = std::max({hi[1], hi_f[1], hi_f[3]});
                     glm::vec2& bound = bounds[run_chunk];
-                    bound.x = std::min(bound.x, lo[1] - kChunkPad);
-                    bound.y = std::max(bound.y, hi[1] + kChunkPad);
+                    bound.x = std::min(bound.x, lowest - kChunkPad);
+                    bound.y = std::max(bound.y, highest + kChunkPad);
                 } else {
                     do tri += 3;
                     while (tri != end && triangle_key(tri, p, q, np, a, b, c) == run_key);
