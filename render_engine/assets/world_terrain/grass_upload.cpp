@@ -124,7 +124,11 @@ GrassCells grass_sort_cells(std::span<const OxGrassInstance> instances, std::spa
     const OxGrassInstance* from = masked ? kept.data() : instances.data();
     out.instances.reserve(at);
     prefault_for_writing(out.instances.data(), out.instances.capacity() * sizeof(OxGrassInstance));
-    for (const uint32_t k : order) out.instances.push_back(from[k]);
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i + kAhead < order.size()) __builtin_prefetch(from + order[i + kAhead]);
+        out.instances.push_back(from[order[i]]);
+    }
     return out;
 }
 

@@ -87,6 +87,7 @@ struct ChunkXz {
 struct ChunkPoints {
     std::vector<ChunkPoint> keyed;
     std::vector<ChunkXz> xz;
+    bool nan_height = false;  // some point's height is NaN: the runs take the bounds one triangle at a time
 };
 
 // Height in lane 1 (the key's bits in lane 0, zeros above), for the height bounds.
@@ -105,12 +106,13 @@ bool add_chunk_points(std::span<const MapTerrainVertex> vertices, ChunkPoints& p
     xz.resize(vertices.size());
     // Four at a time, lane by lane the same operations as one at a time below.
     const __m128 grid_min = _mm_set1_ps(kChunkGridMin), grid_max = _mm_set1_ps(kChunkGridMax);
-    __m128 far4 = _mm_setzero_ps();
+    __m128 far4 = _mm_setzero_ps(), nan4 = _mm_setzero_ps();
     for (; i + 4 <= vertices.size(); i += 4) {
         __m128 x = _mm_loadu_ps(&vertices[i].position.x), y = _mm_loadu_ps(&vertices[i + 1].position.x),
                z = _mm_loadu_ps(&vertices[i + 2].position.x), w = _mm_loadu_ps(&vertices[i + 3].position.x);
         _MM_TRANSPOSE4_PS(x, y, z, w);  // x, y and z of the four, then what follows them
         far4 = _mm_or_ps(far4, _mm_cmplt_ps(x, _mm_set1_ps(kOwnSurroundingsX)));
+        nan4 = _mm_or_ps(nan4, _mm_cmpunord_ps(y, y));
         const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(x, grid_min), _mm_cmple_ps(x, grid_max)),
                                          _mm_and_ps(_mm_cmpge_ps(z, grid_min), _mm_cmple_ps(z, grid_max)));
         const auto chunk = [](__m128 v) {
@@ -128,9 +130,11 @@ bool add_chunk_points(std::span<const MapTerrainVertex> vertices, ChunkPoints& p
         _mm_storeu_ps(reinterpret_cast<float*>(&xz[i + 2]), _mm_unpackhi_ps(x, z));
     }
     far = _mm_movemask_ps(far4) != 0;
+    points.nan_height |= _mm_movemask_ps(nan4) != 0;
     for (; i < vertices.size(); ++i) {
         const glm::vec3 p = vertices[i].position;
         far |= p.x < kOwnSurroundingsX;
+        points.nan_height |= std::isnan(p.y);
         const F32x4 v{p.x, p.y, p.z, 0.0f};
         const bool inside = in_chunk_grid(p.x) && in_chunk_grid(p.z);
         out[i] = {inside ? key_of_sum(v + v + v) : kBorderKey, p.y};
@@ -151,6 +155,37 @@ bool add_chunk_points(std::span<const MapTerrainVertex> vertices, ChunkPoints& p
     const auto load = [&](uint32_t i) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&xz[i]))); };
     // (x, 0, z, 0): the lanes the key reads.
     return key_of_sum(_mm_unpacklo_ps(_mm_add_ps(_mm_add_ps(load(i0), load(i1)), load(i2)), _mm_setzero_ps()));
+}
+
+// Four triangles from `tri` on whose corners all have the key `key4` (in every lane) and name
+// vertices below `limit`: true, with their corners' heights folded into `lo` and `hi` (lanes 1
+// and 3; lanes 0 and 2 take the keys' bits). False leaves both as they were. With no NaN among
+// the heights, the order the heights are folded in does not change the bounds' bits once padded
+// (only the sign of a zero can differ, and a padded zero has one sign).
+[[gnu::always_inline]] inline bool four_in_run(const uint32_t* tri, const ChunkPoint* pts, __m128i limit, __m128i key4,
+                                               __m128& lo, __m128& hi) {
+    const __m128i flip = _mm_set1_epi32(std::numeric_limits<int32_t>::min());  // unsigned order as signed
+    const __m128i i0 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tri)), flip);
+    const __m128i i1 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tri + 4)), flip);
+    const __m128i i2 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tri + 8)), flip);
+    const __m128i below = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(limit, i0), _mm_cmpgt_epi32(limit, i1)),
+                                        _mm_cmpgt_epi32(limit, i2));
+    if (_mm_movemask_epi8(below) != 0xFFFF) return false;
+    const auto pair = [&](size_t k) {
+        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&pts[tri[k]])),
+                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&pts[tri[k + 1]])));
+    };
+    const __m128i p0 = pair(0), p1 = pair(2), p2 = pair(4), p3 = pair(6), p4 = pair(8), p5 = pair(10);
+    const __m128i same = _mm_and_si128(
+        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(p0, key4), _mm_cmpeq_epi32(p1, key4)),
+                      _mm_and_si128(_mm_cmpeq_epi32(p2, key4), _mm_cmpeq_epi32(p3, key4))),
+        _mm_and_si128(_mm_cmpeq_epi32(p4, key4), _mm_cmpeq_epi32(p5, key4)));
+    if ((_mm_movemask_ps(_mm_castsi128_ps(same)) & 0x5) != 0x5) return false;
+    const __m128 h0 = _mm_castsi128_ps(p0), h1 = _mm_castsi128_ps(p1), h2 = _mm_castsi128_ps(p2),
+                 h3 = _mm_castsi128_ps(p3), h4 = _mm_castsi128_ps(p4), h5 = _mm_castsi128_ps(p5);
+    lo = _mm_min_ps(lo, _mm_min_ps(_mm_min_ps(_mm_min_ps(h0, h1), _mm_min_ps(h2, h3)), _mm_min_ps(h4, h5)));
+    hi = _mm_max_ps(hi, _mm_max_ps(_mm_max_ps(_mm_max_ps(h0, h1), _mm_max_ps(h2, h3)), _mm_max_ps(h4, h5)));
+    return true;
 }
 
 }  // namespace
@@ -199,6 +234,7 @@ bool append_skirt(OxMap& map, bool own_surroundings, size_t& base, std::vector<u
     auto& verts = map.terrain_vertices;
     const size_t grown = verts.size() + size_t{kSkirtQuads} * 4;
     if (verts.capacity() < grown) terrain_grid::move_to_new_block(verts, grown, grown);
+    else prefault_for_writing(verts.data() + verts.size(), (grown - verts.size()) * sizeof(MapTerrainVertex));
     std::vector<std::vector<uint32_t>> lists(1);
     lists[0].reserve(size_t{kSkirtQuads} * 12);
     const auto quad = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) { push_skirt_quad(verts, lists, 0, {a, b, c, d}); };
@@ -293,6 +329,114 @@ void write_runs(std::vector<uint32_t>& list, std::span<const LayerPlace> places,
     list = std::move(out);
 }
 
+// What the chunk order found in one layer: each chunk's triangles, runs and height bounds (the
+// border's counts last).
+struct LayerRuns {
+    std::array<uint32_t, kTerrainChunks + 1> counts{}, run_counts{};
+    std::array<glm::vec2, kTerrainChunks> bounds;
+    LayerRuns() { bounds.fill({std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}); }
+};
+
+// Reads a layer's range and then its extra triangles as runs of triangles in one chunk, appended
+// to `runs`. A triangle of the range naming a vertex at or past `range_vertices`, or any naming
+// one past the points, is left out and counted in `dropped`. With `copy_to`, each kept run of the
+// range is copied there, at its offset in the range, as soon as it has been read (while it is in
+// the cache), and its entry in `runs` points at the copy.
+void read_layer_runs(const std::array<std::span<const uint32_t>, 2>& parts, const ChunkPoints& cp, size_t range_vertices,
+                     size_t* dropped, std::vector<ChunkRun>& runs, LayerRuns& found, uint32_t* copy_to = nullptr) {
+    for (const std::span<const uint32_t>& part : parts) {
+        // A run never spans the layer's range and the extra triangles.
+        const bool own_range = &part == &parts[0];
+        const uint32_t* tri = part.data();
+        const uint32_t* const end = tri + part.size();
+        const ChunkPoint* const p = cp.keyed.data();
+        const ChunkXz* const q = cp.xz.data();
+        const size_t np = own_range ? std::min(range_vertices, cp.keyed.size()) : cp.keyed.size();
+        // Indices below this pass four triangles at a time (the rest go one at a time).
+        const __m128i limit = _mm_set1_epi32(static_cast<int32_t>(
+            static_cast<uint32_t>(std::min<size_t>(np, std::numeric_limits<uint32_t>::max())) ^ 0x80000000u));
+        const bool four_at_once = !cp.nan_height;
+        while (tri != end) {
+            // One run: its count and bounds stay in registers until the chunk changes, the
+            // same operations in the same order as one triangle at a time. Its first triangle
+            // is keyed twice, so that the points stay in the loop's own registers.
+            const uint32_t* const run_first = tri;
+            F32x4 a, b, c;
+            const uint32_t run_key = triangle_key(tri, p, q, np, a, b, c);
+            const uint16_t run_chunk = chunk_of_key(run_key);
+            if (run_chunk < kBorder) {
+                // Lane 1 is the height. The bounds are std::min(bound, std::min({a, b, c}) -
+                // pad) and std::max(bound, std::max({a, b, c}) + pad) a triangle at a time,
+                // with these comparisons; as adding the pad keeps the order, the run pads
+                // its own lowest and highest once, which gives the same bits (NaN included).
+                F32x4 lo = lanes_splat(std::numeric_limits<float>::infinity()), hi = -lo;
+                // Without NaN heights, whole groups of four triangles inside the run are
+                // taken at once; the triangles around the run's end, or across a chunk edge,
+                // one at a time.
+                __m128 lo4 = lo, hi4 = hi;
+                const __m128i key4 = _mm_set1_epi32(static_cast<int32_t>(run_key));
+                do {
+                    if (four_at_once)
+                        while (end - tri >= 12 && four_in_run(tri, p, limit, key4, lo4, hi4)) tri += 12;
+                    if (tri == end) break;
+                    if (triangle_key(tri, p, q, np, a, b, c) != run_key) break;
+                    lo = lanes_min(lo, lanes_min(lanes_min(a, b), c));
+                    hi = lanes_max(hi, lanes_max(lanes_max(a, b), c));
+                    tri += 3;
+                } while (tri != end);
+                const F32x4 lo_f = lo4, hi_f = hi4;
+                const float lowest = std::min({lo[1], lo_f[1], lo_f[3]}), highest = std::max({hi[1], hi_f[1], hi_f[3]});
+                glm::vec2& bound = found.bounds[run_chunk];
+                bound.x = std::min(bound.x, lowest - kChunkPad);
+                bound.y = std::max(bound.y, highest + kChunkPad);
+            } else {
+                do tri += 3;
+                while (tri != end && triangle_key(tri, p, q, np, a, b, c) == run_key);
+            }
+            const auto n = static_cast<uint32_t>((tri - run_first) / 3);
+            if (run_chunk == kDropped) {
+                if (dropped) *dropped += n;
+                continue;
+            }
+            found.counts[run_chunk] += n;
+            ++found.run_counts[run_chunk];
+            const uint32_t* from = run_first;
+            if (own_range && copy_to) {
+                uint32_t* const to = copy_to + (run_first - part.data());
+                std::memcpy(to, run_first, 3 * size_t{n} * sizeof(uint32_t));
+                from = to;
+            }
+            runs.push_back({from, n, run_chunk});
+        }
+    }
+}
+
+// Each chunk's place in `place` (the border's last) for a layer whose triangles start at
+// `begin`; returns the layer's end.
+uint32_t chunk_places(const LayerRuns& found, uint32_t begin, std::array<uint32_t, kTerrainChunks + 1>& place) {
+    uint32_t at = begin;
+    for (size_t c = 0; c <= kTerrainChunks; ++c) {
+        place[c] = at;
+        at += 3 * found.counts[c];
+    }
+    return at;
+}
+
+// A layer's table, its triangles from `begin` on; each chunk's place in `place`. Returns the
+// layer's end.
+uint32_t place_layer(const LayerRuns& found, uint32_t begin, bool blended, TerrainLayerDraw& t,
+                     std::array<uint32_t, kTerrainChunks + 1>& place) {
+    const uint32_t at = chunk_places(found, begin, place);
+    for (size_t c = 0; c < kTerrainChunks; ++c) {
+        t.chunks[c] = {place[c], 3 * found.counts[c]};
+        t.heights[c] = found.counts[c] == 0 ? glm::vec2(0.0f) : found.bounds[c];
+    }
+    t.border = {place[kBorder], 3 * found.counts[kBorder]};
+    t.range = {begin, at - begin};
+    t.blended = blended;
+    return at;
+}
+
 // Chunk order of every layer's range, with `extra` read as if it followed the range of layer
 // `extra_layer` (the skirt, without first rebuilding the whole index list around it).
 // `cp` holds the chunk points of the first vertices, or none. A triangle of a layer range naming
@@ -301,99 +445,97 @@ std::vector<TerrainLayerDraw> sort_chunks(OxMap& map, size_t extra_layer, std::s
                                           ChunkPoints& cp,
                                           size_t range_vertices = std::numeric_limits<size_t>::max(),
                                           size_t* dropped = nullptr) {
-    const std::vector<uint32_t>& in = map.terrain_indices;
+    std::vector<uint32_t>& list = map.terrain_indices;
     add_chunk_points(map.terrain_vertices, cp);
-    const std::vector<ChunkPoint>& pts = cp.keyed;
-    const std::vector<ChunkXz>& xz = cp.xz;
-    std::vector<TerrainLayerDraw> tables(map.terrain_layers.size());
+    const size_t layers = map.terrain_layers.size();
+    std::vector<TerrainLayerDraw> tables(layers);
     // Neighbouring triangles mostly share a chunk: a layer is read as runs of triangles in one
-    // chunk, each run copied whole into its chunk's place, chunk by chunk, once every layer has
-    // been read.
-    std::vector<ChunkRun> runs, by_chunk;
-    std::vector<LayerPlace> places(map.terrain_layers.size());
-    uint32_t at = 0;
-
-    for (size_t li = 0; li < map.terrain_layers.size(); ++li) {
-        OxTerrainLayerDraw& layer = map.terrain_layers[li];
-        TerrainLayerDraw& t = tables[li];
-        const auto [s, e] = clamped_range(layer.first_index, layer.index_count, in.size());
-        const std::span<const uint32_t> parts[2] = {
-            std::span(in).subspan(s, (e - s) / 3 * 3),
+    // chunk, each run copied whole into its chunk's place.
+    std::vector<ChunkRun> runs;
+    std::vector<LayerPlace> places(layers);
+    const auto parts_of = [&](size_t li, const LayerPlace& p, const uint32_t* range) {
+        return std::array<std::span<const uint32_t>, 2>{
+            std::span(range, p.read_end - p.read_first),
             li == extra_layer ? extra.first(extra.size() / 3 * 3) : std::span<const uint32_t>{}};
-        std::array<uint32_t, kTerrainChunks + 1> counts{}, run_counts{};
-        std::array<glm::vec2, kTerrainChunks> bounds;
-        bounds.fill({std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()});
-        runs.clear();
-        for (const std::span<const uint32_t>& part : parts) {
-            // A run never spans the layer's range and the extra triangles.
-            const bool own_range = &part == &parts[0];
-            const uint32_t* tri = part.data();
-            const uint32_t* const end = tri + part.size();
-            const ChunkPoint* const p = pts.data();
-            const ChunkXz* const q = xz.data();
-            const size_t np = own_range ? std::min(range_vertices, pts.size()) : pts.size();
-            while (tri != end) {
-                // One run: its count and bounds stay in registers until the chunk changes, the
-                // same operations in the same order as one triangle at a time. Its first triangle
-                // is keyed twice, so that the points stay in the loop's own registers.
-                const uint32_t* const run_first = tri;
-                F32x4 a, b, c;
-                const uint32_t run_key = triangle_key(tri, p, q, np, a, b, c);
-                const uint16_t run_chunk = chunk_of_key(run_key);
-                if (run_chunk < kBorder) {
-                    // Lane 1 is the height. The bounds are std::min(bound, std::min({a, b, c}) -
-                    // pad) and std::max(bound, std::max({a, b, c}) + pad) a triangle at a time,
-                    // with these comparisons; as adding the pad keeps the order, the run pads
-                    // its own lowest and highest once, which gives the same bits (NaN included).
-                    F32x4 lo = lanes_splat(std::numeric_limits<float>::infinity()), hi = -lo;
-                    do {
-                        if (triangle_key(tri, p, q, np, a, b, c) != run_key) break;
-                        lo = lanes_min(lo, lanes_min(lanes_min(a, b), c));
-                        hi = lanes_max(hi, lanes_max(lanes_max(a, b), c));
-                        tri += 3;
-                    } while (tri != end);
-                    glm::vec2& bound = bounds[run_chunk];
-                    bound.x = std::min(bound.x, lo[1] - kChunkPad);
-                    bound.y = std::max(bound.y, hi[1] + kChunkPad);
-                } else {
-                    do tri += 3;
-                    while (tri != end && triangle_key(tri, p, q, np, a, b, c) == run_key);
-                }
-                const auto n = static_cast<uint32_t>((tri - run_first) / 3);
-                if (run_chunk == kDropped) {
-                    if (dropped) *dropped += n;
-                    continue;
-                }
-                counts[run_chunk] += n;
-                ++run_counts[run_chunk];
-                runs.push_back({run_first, n, run_chunk});
+    };
+    // Where each layer goes if it keeps all its triangles.
+    uint32_t at = 0;
+    size_t largest = 0;
+    for (size_t li = 0; li < layers; ++li) {
+        const OxTerrainLayerDraw& layer = map.terrain_layers[li];
+        const auto [s, e] = clamped_range(layer.first_index, layer.index_count, list.size());
+        const size_t whole = (e - s) / 3 * 3;
+        const auto count = static_cast<uint32_t>(whole + (li == extra_layer ? extra.size() / 3 * 3 : 0));
+        places[li] = {s, s + whole, at, count, 0, 0};
+        at += count;
+        largest = std::max(largest, whole);
+    }
+    const std::vector<size_t> order = list.capacity() >= at ? in_place_order(places) : std::vector<size_t>{};
+    if (!order.empty()) {
+        // Over the list itself, a layer at a time in an order that overwrites nothing still to be
+        // read: the layer's runs are copied to one block as they are read, and then go straight
+        // from there to their places.
+        const auto block = std::make_unique_for_overwrite<uint32_t[]>(largest);
+        prefault_for_writing(block.get(), largest * sizeof(uint32_t));
+        if (list.size() < at) list.resize(at);  // within its room: nothing read moves
+        std::vector<LayerRuns> found(layers);
+        std::vector<uint32_t> kept(layers, 0);
+        for (const size_t li : order) {
+            const LayerPlace& p = places[li];
+            runs.clear();
+            read_layer_runs(parts_of(li, p, list.data() + p.read_first), cp, range_vertices, dropped, runs, found[li],
+                            block.get());
+            std::array<uint32_t, kTerrainChunks + 1> place;
+            kept[li] = chunk_places(found[li], p.first, place) - p.first;
+            for (const ChunkRun& r : runs) {
+                const size_t n = 3 * size_t{r.triangles};
+                std::memcpy(list.data() + place[r.chunk], r.first, n * sizeof(uint32_t));
+                place[r.chunk] += static_cast<uint32_t>(n);
             }
         }
+        // A layer that dropped triangles falls short of its place: the layers move down to meet,
+        // in order (each only to where the ones before it end).
+        uint32_t end = 0;
+        for (size_t li = 0; li < layers; ++li) {
+            OxTerrainLayerDraw& layer = map.terrain_layers[li];
+            if (end != places[li].first)
+                std::memmove(list.data() + end, list.data() + places[li].first, size_t{kept[li]} * sizeof(uint32_t));
+            std::array<uint32_t, kTerrainChunks + 1> place;
+            place_layer(found[li], end, layer.is_blend_layer, tables[li], place);
+            layer.first_index = end;
+            layer.index_count = kept[li];
+            end += kept[li];
+        }
+        list.resize(end);
+        return tables;
+    }
+
+    // No such order, or no room: every layer is read first, then its runs are written out.
+    std::vector<ChunkRun> by_chunk;
+    at = 0;
+    for (size_t li = 0; li < layers; ++li) {
+        OxTerrainLayerDraw& layer = map.terrain_layers[li];
+        const LayerPlace p = places[li];
+        LayerRuns found;
+        runs.clear();
+        read_layer_runs(parts_of(li, p, list.data() + p.read_first), cp, range_vertices, dropped, runs, found);
         // Each chunk's place in the layer; the runs grouped by chunk in their order.
         const uint32_t begin = at;
         const size_t first_run = by_chunk.size();
-        std::array<uint32_t, kTerrainChunks + 1> place{}, run_place{};
-        uint32_t run_at = static_cast<uint32_t>(first_run);
+        std::array<uint32_t, kTerrainChunks + 1> place, run_place;
+        at = place_layer(found, begin, layer.is_blend_layer, tables[li], place);
+        auto run_at = static_cast<uint32_t>(first_run);
         for (size_t c = 0; c <= kTerrainChunks; ++c) {
-            place[c] = at;
-            at += 3 * counts[c];
             run_place[c] = run_at;
-            run_at += run_counts[c];
+            run_at += found.run_counts[c];
         }
-        for (size_t c = 0; c < kTerrainChunks; ++c) {
-            t.chunks[c] = {place[c], 3 * counts[c]};
-            t.heights[c] = counts[c] == 0 ? glm::vec2(0.0f) : bounds[c];
-        }
-        t.border = {place[kBorder], 3 * counts[kBorder]};
         by_chunk.resize(first_run + runs.size());
         for (const ChunkRun& r : runs) by_chunk[run_place[r.chunk]++] = r;
-        places[li] = {s, s + parts[0].size(), begin, at - begin, first_run, by_chunk.size()};
+        places[li] = {p.read_first, p.read_end, begin, at - begin, first_run, by_chunk.size()};
         layer.first_index = begin;
         layer.index_count = at - begin;
-        t.range = {begin, at - begin};
-        t.blended = layer.is_blend_layer;
     }
-    write_runs(map.terrain_indices, places, by_chunk, at);
+    write_runs(list, places, by_chunk, at);
     return tables;
 }
 

@@ -269,6 +269,65 @@ TEST(TerrainChunks, TrianglesGoToTheChunkOfTheirMeanOrTheBorder) {
     }
 }
 
+TEST(TerrainChunks, LongRunsKeepEveryTrianglesHeightsOrderAndChunk) {
+    // 11 triangles in chunk 0, 3 in chunk 1, then 5 more in chunk 0: long runs are read several
+    // triangles at a time, so what one triangle holds must count wherever it falls in them.
+    struct Case {
+        const char* name;
+        int low_at, high_at;  // the triangle (of the first 11) with the lowest and the highest corner
+        float low = -4.0f;
+        int odd_at = -1;       // that triangle changed as `odd` says
+        enum { kNone, kBadIndex, kAcrossTheEdge, kNextChunk } odd = kNone;
+        float lowest, highest;  // chunk 0's padded bounds
+    };
+    const Case cases[] = {
+        {"both in the first triangle", 0, 0, -4.0f, -1, Case::kNone, -4.35f, 9.35f},
+        {"the last of the first four, the last of the next four", 3, 7, -4.0f, -1, Case::kNone, -4.35f, 9.35f},
+        {"the first of the second four, the first of the third", 4, 8, -4.0f, -1, Case::kNone, -4.35f, 9.35f},
+        {"after the last whole four", 10, 9, -4.0f, -1, Case::kNone, -4.35f, 9.35f},
+        {"minus zero lowest", 5, 2, -0.0f, -1, Case::kNone, -0.35f, 9.35f},
+        {"a bad index among them", 1, 2, -4.0f, 5, Case::kBadIndex, -4.35f, 9.35f},
+        {"a corner past the chunk edge, the mean inside", 6, 2, -4.0f, 6, Case::kAcrossTheEdge, -4.35f, 9.35f},
+        {"one triangle of the next chunk among them", 1, 9, -4.0f, 5, Case::kNextChunk, -4.35f, 9.35f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OxMap m;
+        m.terrain_layers = {layer_named("Ground")};
+        const auto add = [&](float x, float y0, float y1, float y2) {
+            add_triangle(m, {x, y0, 1}, {x + 1, y1, 1}, {x, y2, 2});
+        };
+        for (int k = 0; k < 11; ++k) {
+            const float lo = k == c.low_at ? c.low : 1.0f, hi = k == c.high_at ? 9.0f : 1.0f;
+            if (k == c.odd_at && c.odd == Case::kNextChunk) add(17, 1, 1, 1);
+            else add(1, 1, k % 2 ? lo : hi, k % 2 ? hi : lo);
+            if (k == c.odd_at && c.odd == Case::kBadIndex) m.terrain_indices[3 * k + 1] = 1000;
+            if (k == c.odd_at && c.odd == Case::kAcrossTheEdge) m.terrain_vertices[3 * k + 1].position.x = 17;
+        }
+        for (int k = 0; k < 3; ++k) add(17, 1, 1, 1);
+        for (int k = 0; k < 5; ++k) add(2, 1, 1, 1);
+        const auto t = terrain_sort_chunks(m);
+        ASSERT_EQ(t.size(), 1u);
+
+        // Each triangle by its first vertex: chunk 0's in their order, then chunk 1's.
+        std::vector<uint32_t> chunk0, chunk1;
+        for (uint32_t k = 0; k < 19; ++k) {
+            if (k == static_cast<uint32_t>(c.odd_at) && c.odd == Case::kBadIndex) continue;
+            const bool next = (k >= 11 && k < 14) || (k == static_cast<uint32_t>(c.odd_at) && c.odd == Case::kNextChunk);
+            (next ? chunk1 : chunk0).push_back(3 * k);
+        }
+        std::vector<uint32_t> firsts;
+        for (size_t i = 0; i < m.terrain_indices.size(); i += 3) firsts.push_back(m.terrain_indices[i]);
+        std::vector<uint32_t> want = chunk0;
+        want.insert(want.end(), chunk1.begin(), chunk1.end());
+        EXPECT_EQ(firsts, want);
+        EXPECT_EQ(t[0].chunks[0].count, 3 * chunk0.size());
+        EXPECT_EQ(t[0].chunks[1].count, 3 * chunk1.size());
+        EXPECT_EQ(t[0].heights[0], glm::vec2(c.lowest, c.highest));
+        EXPECT_EQ(t[0].heights[1], glm::vec2(0.65f, 1.35f));
+    }
+}
+
 TEST(TerrainChunks, RangesArePrefixSumsAndBoundsArePadded) {
     OxMap m;
     m.terrain_layers = {layer_named("A"), layer_named("B", true)};
