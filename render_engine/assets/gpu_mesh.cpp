@@ -134,11 +134,31 @@ uint32_t unite_islands(IslandNode* nodes, uint32_t ra, uint32_t rb, uint32_t lab
 
 // The high half of an island's place in the order (ascending is tallest first, then by label):
 // the key's bits inverted. Keys are never negative or NaN, so their bits order as the floats do.
-uint32_t island_order_bits(const IslandNode& root) {
-    const float key = std::bit_cast<float>(root.height) +
-                      static_cast<float>((uint64_t{root.label} * 31153u) % 65536u) / 65535.0f * 0.14f;
+uint32_t island_order_bits(uint32_t height, uint32_t label) {
+    const float key =
+        std::bit_cast<float>(height) + static_cast<float>((uint64_t{label} * 31153u) % 65536u) / 65535.0f * 0.14f;
     return ~std::bit_cast<uint32_t>(key);
 }
+
+uint64_t island_key(uint32_t height, uint32_t label) {
+    return uint64_t{island_order_bits(height, label)} << 32 | label;
+}
+
+// One vertex of the run pass: its height (as in IslandNode) and the run that first named it, as
+// that run's first vertex + 1 (0: none yet), which is also its root should the search fall back.
+// Eight bytes: a blade's four vertices share half a cache line.
+struct RunVertex {
+    uint32_t height;
+    uint32_t run;
+};
+
+// Triangles in a row that form one whole island, as grass meshes list them: a tuft's triangles
+// together, over vertices no other tuft names. Its weight is up to the next run's first triangle.
+struct TriangleRun {
+    uint32_t first_triangle;
+    uint32_t label;
+    uint32_t height;
+};
 
 // The island search's working memory, kept per thread: a grass mesh is large, and memory handed
 // back to the system after each mesh costs a page fault per page on the next one. Islands are
@@ -146,6 +166,8 @@ uint32_t island_order_bits(const IslandNode& root) {
 // the triangles reads a table a sixteenth of the nodes' size.
 struct IslandScratch {
     std::vector<IslandNode> nodes;
+    std::vector<RunVertex> run_vertices;
+    std::vector<TriangleRun> runs;
     std::vector<uint64_t> islands;  // order keys, by island number
     std::vector<uint32_t> island_of;  // by vertex
     std::vector<uint32_t> island_weights;
@@ -333,39 +355,124 @@ bool grass_lods_apply(std::string_view lower_path, const OxMesh& mesh) {
     return false;
 }
 
-std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertices, std::span<const uint32_t> indices) {
-    const size_t vc = vertices.size();
-    const size_t triangles = indices.size() / 3;
-    // No vertices: any triangle is out of range, and no islands are fewer than 16. Weights count
-    // triangles in 32 bits, which a mesh file's 32-bit index count never exceeds.
-    if (vc == 0 || vc > std::numeric_limits<uint32_t>::max() || indices.size() > std::numeric_limits<uint32_t>::max())
-        return std::nullopt;
-    IslandScratch& scratch = island_scratch();
-    // Room for a cache line more than the nodes, so they can start on a line: a mesh's quads are
-    // four neighbouring vertices, then one line, not two, per quad.
-    constexpr size_t kLineNodes = 64 / sizeof(IslandNode);
-    if (scratch.nodes.size() < vc + kLineNodes) {
-        // Large pages: the search reads its nodes in the triangles' order, which is no order at
-        // all, and with small pages nearly every node costs a page-table walk as well as a miss.
-        scratch.nodes = {};
-        scratch.nodes.reserve(vc + kLineNodes);
-        advise_large_pages(scratch.nodes.data(), (vc + kLineNodes) * sizeof(IslandNode));
-        scratch.nodes.resize(vc + kLineNodes);
+namespace {
+
+// The keys at ranks keep1 and keep2 of the islands' keys in ascending order.
+std::pair<uint64_t, uint64_t> cut_keys(IslandScratch& scratch, size_t keep1, size_t keep2) {
+    // A few thousand islands are selected among directly: the count's 65,536 buckets would cost
+    // more than the selection.
+    if (scratch.islands.size() >= kBucketSelectMin) return keys_at_ranks(scratch, keep1, keep2);
+    // A copy: the keys stay in the islands' order for the lists.
+    std::vector<uint64_t>& keys = scratch.near_cut1;
+    keys.assign(scratch.islands.begin(), scratch.islands.end());
+    std::nth_element(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(keep1), keys.end());
+    std::nth_element(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(keep2),
+                     keys.begin() + static_cast<std::ptrdiff_t>(keep1));
+    return {keys[keep1], keys[keep2]};
+}
+
+// `count` entries of `store` starting on a cache line (a mesh's quads are four neighbouring
+// vertices, then one line, not two, per quad). The store grows with large pages: the searches
+// read it in the triangles' order, which is no order at all, and with small pages nearly every
+// entry costs a page-table walk as well as a miss.
+template <typename T>
+T* line_aligned(std::vector<T>& store, size_t count) {
+    constexpr size_t kLine = 64 / sizeof(T);
+    if (store.size() < count + kLine) {
+        store = {};
+        store.reserve(count + kLine);
+        advise_large_pages(store.data(), (count + kLine) * sizeof(T));
+        store.resize(count + kLine);
     }
-    IslandNode* const n =
-        scratch.nodes.data() + (kLineNodes - reinterpret_cast<uintptr_t>(scratch.nodes.data()) / sizeof(IslandNode) % kLineNodes) % kLineNodes;
-    // Each vertex starts as its own island with its own height, read here in one stream with the
-    // nodes' first writes: the plain rule's "a taller tangent.x replaces it" from 0, so a negative
-    // or NaN tangent counts as 0.
+    return store.data() + (kLine - reinterpret_cast<uintptr_t>(store.data()) / sizeof(T) % kLine) % kLine;
+}
+
+// Lists of room for `kept1` and `kept2` triangles and one more: every triangle is stored to both
+// and only the lists it joins move on, as a branch on a random rank is mispredicted about every
+// other time.
+GrassLods lists_with_room(size_t kept1, size_t kept2) {
+    GrassLods out;
+    out.lod1.reserve(3 * kept1 + 3);
+    out.lod2.reserve(3 * kept2 + 3);
+    // Megabytes for a large meadow: mapped in one request, not one page fault per page as filled.
+    prefault_for_writing(out.lod1.data(), (3 * kept1 + 3) * sizeof(uint32_t));
+    prefault_for_writing(out.lod2.data(), (3 * kept2 + 3) * sizeof(uint32_t));
+    out.lod1.resize(3 * kept1 + 3);
+    out.lod2.resize(3 * kept2 + 3);
+    return out;
+}
+
+std::optional<GrassLods> trimmed(GrassLods out, size_t kept1, size_t kept2) {
+    out.lod1.resize(3 * kept1);
+    out.lod2.resize(3 * kept2);
+    if (out.lod1.empty() || out.lod2.empty()) return std::nullopt;
+    return out;
+}
+
+// The lists when every triangle lies in a whole-island run: the islands are the runs and the
+// vertices no triangle names, and each run goes to its lists in one piece.
+std::optional<GrassLods> lods_from_runs(IslandScratch& scratch, std::span<const uint32_t> indices,
+                                        const RunVertex* rv, size_t vc, size_t named) {
+    const std::vector<TriangleRun>& runs = scratch.runs;
+    std::vector<uint64_t>& islands = scratch.islands;
+    islands.clear();
+    for (const TriangleRun& r : runs) islands.push_back(island_key(r.height, r.label));
+    if (named < vc)
+        for (uint32_t v = 0; v < vc; ++v)
+            if (rv[v].run == 0) islands.push_back(island_key(rv[v].height, v));
+    const size_t count = islands.size();
+    if (count < 16) return std::nullopt;
+    // keep1 < count, as count >= 16; keys are distinct, their labels being so.
+    const size_t keep1 = std::max<size_t>(46 * count / 100, 10);
+    const size_t keep2 = std::max<size_t>(26 * count / 100, 7);
+    const auto [cut1, cut2] = cut_keys(scratch, keep1, keep2);
+    const size_t triangles = indices.size() / 3;
+    const auto end_of = [&](size_t k) { return k + 1 < runs.size() ? runs[k + 1].first_triangle : triangles; };
+    size_t kept1 = 0, kept2 = 0;
+    for (size_t k = 0; k < runs.size(); ++k) {
+        const size_t weight = end_of(k) - runs[k].first_triangle;
+        kept1 += islands[k] < cut1 ? weight : 0;
+        kept2 += islands[k] < cut2 ? weight : 0;
+    }
+    GrassLods out = lists_with_room(kept1, kept2);
+    uint32_t* to1 = out.lod1.data();
+    uint32_t* to2 = out.lod2.data();
+    for (size_t k = 0; k < runs.size(); ++k) {
+        const size_t in1 = islands[k] < cut1 ? 3 : 0, in2 = islands[k] < cut2 ? 3 : 0;
+        const uint32_t* tri = indices.data() + 3 * size_t{runs[k].first_triangle};
+        const uint32_t* const end = indices.data() + 3 * end_of(k);
+        for (; tri != end; tri += 3) {
+            const uint32_t a = tri[0], b = tri[1], c = tri[2];
+            to1[0] = a, to1[1] = b, to1[2] = c;
+            to2[0] = a, to2[1] = b, to2[2] = c;
+            to1 += in1;
+            to2 += in2;
+        }
+    }
+    return trimmed(std::move(out), kept1, kept2);
+}
+
+// The general search, from the runs found before `from_triangle`: each run becomes a tree of one
+// root (its first vertex) with the run's label, weight and height, and the union-find goes on.
+std::optional<GrassLods> lods_by_search(IslandScratch& scratch, std::span<const uint32_t> indices,
+                                        const RunVertex* rv, size_t vc, size_t from_triangle) {
+    IslandNode* const n = line_aligned(scratch.nodes, vc);
     for (uint32_t v = 0; v < vc; ++v) {
-        __builtin_prefetch(&vertices[std::min<size_t>(v + kHeightPrefetch, vc - 1)].tangent);
-        const float x = vertices[v].tangent.x;
-        n[v] = {v, v, 0, std::bit_cast<uint32_t>(x > 0.0f ? x : 0.0f)};
+        const RunVertex r = rv[v];
+        n[v] = {r.run != 0 ? r.run - 1 : v, v, 0, r.height};
+    }
+    const std::vector<TriangleRun>& runs = scratch.runs;
+    for (size_t k = 0; k < runs.size(); ++k) {
+        const uint32_t first = runs[k].first_triangle;
+        const uint32_t end = k + 1 < runs.size() ? runs[k + 1].first_triangle : static_cast<uint32_t>(from_triangle);
+        const uint32_t root = indices[3 * size_t{first}];
+        n[root] = {root, runs[k].label, end - first, runs[k].height};
     }
     // Each triangle joins the islands of its corners; the joined island keeps the label of a's.
     // Exported meshes list their triangles in no useful order: the node of a triangle a few ahead
     // is fetched early, as the search waits on memory, not on arithmetic.
-    for (size_t t = 0; t < triangles; ++t) {
+    const size_t triangles = indices.size() / 3;
+    for (size_t t = from_triangle; t < triangles; ++t) {
         if (t + kIslandPrefetch < triangles)
             __builtin_prefetch(&n[std::min<size_t>(indices[3 * (t + kIslandPrefetch)], vc - 1)]);
         const uint32_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
@@ -389,7 +496,7 @@ std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertice
     for (uint32_t v = 0; v < vc; ++v) {
         IslandNode& root = n[island_root(n, v)];
         if (!(root.weight & kIslandNumbered)) {
-            islands.push_back(uint64_t{island_order_bits(root)} << 32 | root.label);
+            islands.push_back(island_key(root.height, root.label));
             weights.push_back(root.weight);
             root.weight = kIslandNumbered;
             root.label = static_cast<uint32_t>(islands.size() - 1);
@@ -400,23 +507,9 @@ std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertice
     if (count < 16) return std::nullopt;
     const size_t keep1 = std::max<size_t>(46 * count / 100, 10);
     const size_t keep2 = std::max<size_t>(26 * count / 100, 7);
-    // keep1 < count, as count >= 16. A few thousand islands are selected among directly: the
-    // count's 65,536 buckets would cost more than the selection.
-    uint64_t cut1 = 0, cut2 = 0;
-    if (count >= kBucketSelectMin) {
-        std::tie(cut1, cut2) = keys_at_ranks(scratch, keep1, keep2);
-    } else {
-        // A copy: the keys stay in the islands' order for the lists below.
-        std::vector<uint64_t>& keys = scratch.near_cut1;
-        keys.assign(islands.begin(), islands.end());
-        std::nth_element(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(keep1), keys.end());
-        std::nth_element(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(keep2),
-                         keys.begin() + static_cast<std::ptrdiff_t>(keep1));
-        cut1 = keys[keep1];
-        cut2 = keys[keep2];
-    }
-    // The lists of each island (keys are distinct, their labels being so), from the islands'
-    // weights the lists' exact lengths, then each vertex's lists from its island's.
+    const auto [cut1, cut2] = cut_keys(scratch, keep1, keep2);
+    // The lists of each island, from the islands' weights the lists' exact lengths, then each
+    // vertex's lists from its island's.
     std::vector<uint8_t>& island_lists = scratch.island_lists;
     if (island_lists.size() < count) island_lists.resize(count);
     size_t kept1 = 0, kept2 = 0;
@@ -429,16 +522,7 @@ std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertice
     std::vector<uint8_t>& lists = scratch.lists;
     if (lists.size() < vc) lists.resize(vc);
     for (size_t v = 0; v < vc; ++v) lists[v] = island_lists[island_of[v]];
-    // One triangle of room past each list: every triangle is stored to both and only the lists it
-    // joins move on, as a branch on a random rank is mispredicted about every other time.
-    GrassLods out;
-    out.lod1.reserve(3 * kept1 + 3);
-    out.lod2.reserve(3 * kept2 + 3);
-    // Megabytes for a large meadow: mapped in one request, not one page fault per page as filled.
-    prefault_for_writing(out.lod1.data(), (3 * kept1 + 3) * sizeof(uint32_t));
-    prefault_for_writing(out.lod2.data(), (3 * kept2 + 3) * sizeof(uint32_t));
-    out.lod1.resize(3 * kept1 + 3);
-    out.lod2.resize(3 * kept2 + 3);
+    GrassLods out = lists_with_room(kept1, kept2);
     uint32_t* to1 = out.lod1.data();
     uint32_t* to2 = out.lod2.data();
     for (size_t t = 0; t < triangles; ++t) {
@@ -450,10 +534,65 @@ std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertice
         to1 += 3 * (in & kInLod1);
         to2 += 3 * ((in & kInLod2) >> 1);
     }
-    out.lod1.resize(3 * kept1);
-    out.lod2.resize(3 * kept2);
-    if (out.lod1.empty() || out.lod2.empty()) return std::nullopt;
-    return out;
+    return trimmed(std::move(out), kept1, kept2);
+}
+
+}  // namespace
+
+std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertices, std::span<const uint32_t> indices) {
+    const size_t vc = vertices.size();
+    const size_t triangles = indices.size() / 3;
+    // No vertices: any triangle is out of range, and no islands are fewer than 16. Weights count
+    // triangles in 32 bits, which a mesh file's 32-bit index count never exceeds.
+    if (vc == 0 || vc > std::numeric_limits<uint32_t>::max() || indices.size() > std::numeric_limits<uint32_t>::max())
+        return std::nullopt;
+    IslandScratch& scratch = island_scratch();
+    RunVertex* const rv = line_aligned(scratch.run_vertices, vc);
+    // Each vertex's height, read in one stream: the plain rule's "a taller tangent.x replaces it"
+    // from 0, so a negative or NaN tangent counts as 0.
+    for (uint32_t v = 0; v < vc; ++v) {
+        __builtin_prefetch(&vertices[std::min<size_t>(v + kHeightPrefetch, vc - 1)].tangent);
+        const float x = vertices[v].tangent.x;
+        rv[v] = {std::bit_cast<uint32_t>(x > 0.0f ? x : 0.0f), 0};
+    }
+    // Grass is tufts whose triangles come together: a run goes on while each triangle names a
+    // vertex of the run and no vertex of an earlier one, and a triangle naming no vertex yet
+    // starts the next. The plain rule's label follows: a triangle whose a is new names the island
+    // after a. The first triangle that joins an earlier run hands over to the general search.
+    std::vector<TriangleRun>& runs = scratch.runs;
+    runs.clear();
+    uint32_t run = 0, first = 0, label = 0, height = 0;
+    size_t named = 0;  // vertices some triangle names
+    const auto earlier = [&run](uint32_t mark) { return mark != 0 && mark != run; };
+    size_t t = 0;
+    for (; t < triangles; ++t) {
+        if (t + kIslandPrefetch < triangles)
+            __builtin_prefetch(&rv[std::min<size_t>(indices[3 * (t + kIslandPrefetch)], vc - 1)]);
+        const uint32_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
+        if (a >= vc || b >= vc || c >= vc) return std::nullopt;
+        const uint32_t ma = rv[a].run, mb = rv[b].run, mc = rv[c].run;
+        if ((ma | mb | mc) == 0) {
+            if (run != 0) runs.push_back({first, label, height});
+            run = a + 1;
+            first = static_cast<uint32_t>(t);
+            label = a;
+            height = 0;
+        } else {
+            if (earlier(ma) || earlier(mb) || earlier(mc)) break;
+            if (ma == 0) label = a;
+        }
+        height = std::max({height, rv[a].height, rv[b].height, rv[c].height});
+        // One at a time: corners may repeat.
+        named += rv[a].run == 0;
+        rv[a].run = run;
+        named += rv[b].run == 0;
+        rv[b].run = run;
+        named += rv[c].run == 0;
+        rv[c].run = run;
+    }
+    if (run != 0) runs.push_back({first, label, height});
+    if (t < triangles) return lods_by_search(scratch, indices, rv, vc, t);
+    return lods_from_runs(scratch, indices, rv, vc, named);
 }
 
 uint8_t pass_bits_for(std::span<const SubmeshDraw> draws) {
