@@ -144,21 +144,18 @@ uint64_t island_key(uint32_t height, uint32_t label) {
     return uint64_t{island_order_bits(height, label)} << 32 | label;
 }
 
-// One vertex of the run pass: its height (as in IslandNode) and the run that first named it, as
-// that run's first vertex + 1 (0: none yet), which is also its root should the search fall back.
-// Eight bytes: a blade's four vertices share half a cache line.
-struct RunVertex {
-    uint32_t height;
-    uint32_t run;
-};
-
 // Triangles in a row that form one whole island, as grass meshes list them: a tuft's triangles
-// together, over vertices no other tuft names. Its weight is up to the next run's first triangle.
+// together, over a block of vertices [lo, hi] no other tuft names. Its weight is up to the next
+// run's first triangle.
 struct TriangleRun {
     uint32_t first_triangle;
+    uint32_t lo;
+    uint32_t hi;
     uint32_t label;
-    uint32_t height;
 };
+
+constexpr uint32_t kRunSpan = 64;
+constexpr size_t kRunPrefetch = 64;  // vertices ahead  // vertices a run may span: its named ones are a 64-bit mask
 
 // The island search's working memory, kept per thread: a grass mesh is large, and memory handed
 // back to the system after each mesh costs a page fault per page on the next one. Islands are
@@ -166,8 +163,8 @@ struct TriangleRun {
 // the triangles reads a table a sixteenth of the nodes' size.
 struct IslandScratch {
     std::vector<IslandNode> nodes;
-    std::vector<RunVertex> run_vertices;
     std::vector<TriangleRun> runs;
+    std::vector<uint32_t> run_at;  // by vertex: 1 + the run whose block starts there, or 0
     std::vector<uint64_t> islands;  // order keys, by island number
     std::vector<uint32_t> island_of;  // by vertex
     std::vector<uint32_t> island_weights;
@@ -371,22 +368,6 @@ std::pair<uint64_t, uint64_t> cut_keys(IslandScratch& scratch, size_t keep1, siz
     return {keys[keep1], keys[keep2]};
 }
 
-// `count` entries of `store` starting on a cache line (a mesh's quads are four neighbouring
-// vertices, then one line, not two, per quad). The store grows with large pages: the searches
-// read it in the triangles' order, which is no order at all, and with small pages nearly every
-// entry costs a page-table walk as well as a miss.
-template <typename T>
-T* line_aligned(std::vector<T>& store, size_t count) {
-    constexpr size_t kLine = 64 / sizeof(T);
-    if (store.size() < count + kLine) {
-        store = {};
-        store.reserve(count + kLine);
-        advise_large_pages(store.data(), (count + kLine) * sizeof(T));
-        store.resize(count + kLine);
-    }
-    return store.data() + (kLine - reinterpret_cast<uintptr_t>(store.data()) / sizeof(T) % kLine) % kLine;
-}
-
 // Lists of room for `kept1` and `kept2` triangles and one more: every triangle is stored to both
 // and only the lists it joins move on, as a branch on a random rank is mispredicted about every
 // other time.
@@ -409,17 +390,102 @@ std::optional<GrassLods> trimmed(GrassLods out, size_t kept1, size_t kept2) {
     return out;
 }
 
-// The lists when every triangle lies in a whole-island run: the islands are the runs and the
-// vertices no triangle names, and each run goes to its lists in one piece.
-std::optional<GrassLods> lods_from_runs(IslandScratch& scratch, std::span<const uint32_t> indices,
-                                        const RunVertex* rv, size_t vc, size_t named) {
+enum class RunPass { kFits, kMisfit, kOutOfRange };
+
+// Grass is tufts whose triangles come together over their own block of vertices. A run goes on
+// while each triangle names a vertex the run has named, and ends at a triangle naming none; a
+// run must span at most kRunSpan vertices and name every vertex of its block by its end. The
+// plain rule's label follows: a triangle whose a the run has not named renames the island after
+// a. Whether two runs' blocks overlap is checked afterwards, over the vertices in order.
+RunPass find_triangle_runs(std::vector<TriangleRun>& runs, std::span<const uint32_t> indices, size_t vc) {
+    runs.clear();
+    const size_t triangles = indices.size() / 3;
+    uint32_t first = 0, lo = 1, hi = 0, label = 0;  // no run yet: an empty block
+    uint64_t named = 0;  // bit k: vertex lo + k
+    const auto whole = [&] { return named == (~uint64_t{0} >> (kRunSpan - 1 - (hi - lo))); };
+    for (size_t t = 0; t < triangles; ++t) {
+        const uint32_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
+        if (a >= vc || b >= vc || c >= vc) return RunPass::kOutOfRange;
+        const auto in_run = [&](uint32_t v) { return v - lo < kRunSpan && ((named >> (v - lo)) & 1u); };
+        const bool in_a = in_run(a);
+        const uint32_t low = std::min({a, b, c}), high = std::max({a, b, c});
+        if (!in_a && !in_run(b) && !in_run(c)) {
+            if (high - low >= kRunSpan) return RunPass::kMisfit;
+            if (t != 0) {
+                if (!whole()) return RunPass::kMisfit;
+                runs.push_back({first, lo, hi, label});
+            }
+            first = static_cast<uint32_t>(t);
+            lo = low;
+            hi = high;
+            named = 0;
+            label = a;
+        } else {
+            const uint32_t new_lo = std::min(lo, low), new_hi = std::max(hi, high);
+            if (new_hi - new_lo >= kRunSpan) return RunPass::kMisfit;
+            named <<= lo - new_lo;
+            lo = new_lo;
+            hi = new_hi;
+            if (!in_a) label = a;
+        }
+        named |= uint64_t{1} << (a - lo) | uint64_t{1} << (b - lo) | uint64_t{1} << (c - lo);
+    }
+    if (triangles != 0) {
+        if (!whole()) return RunPass::kMisfit;
+        runs.push_back({first, lo, hi, label});
+    }
+    return RunPass::kFits;
+}
+
+// The islands' keys from the runs, in one pass over the vertices in order (their heights read as
+// a stream): a run's island is its block, each vertex outside every block is an island of its
+// own. The keys of the runs come first, by run. False when two runs' blocks overlap.
+bool run_island_keys(IslandScratch& scratch, std::span<const OxMeshVertex> vertices) {
     const std::vector<TriangleRun>& runs = scratch.runs;
+    const size_t vc = vertices.size();
+    std::vector<uint32_t>& run_at = scratch.run_at;
+    run_at.assign(vc, 0);
+    for (size_t k = 0; k < runs.size(); ++k) run_at[runs[k].lo] = static_cast<uint32_t>(k + 1);
     std::vector<uint64_t>& islands = scratch.islands;
-    islands.clear();
-    for (const TriangleRun& r : runs) islands.push_back(island_key(r.height, r.label));
-    if (named < vc)
-        for (uint32_t v = 0; v < vc; ++v)
-            if (rv[v].run == 0) islands.push_back(island_key(rv[v].height, v));
+    islands.resize(runs.size());
+    constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
+    uint32_t open = kNone, open_hi = 0, height = 0;
+    size_t found = 0;
+    for (uint32_t v = 0; v < vc; ++v) {
+        __builtin_prefetch(&vertices[std::min<size_t>(v + kHeightPrefetch, vc - 1)].tangent);
+        // The runs come in the triangles' order, not the vertices': a run met ahead is fetched early.
+        if (v + kRunPrefetch < vc)
+            if (const uint32_t ahead = run_at[v + kRunPrefetch]; ahead != 0) {
+                __builtin_prefetch(&runs[ahead - 1]);
+                __builtin_prefetch(&islands[ahead - 1], 1);
+            }
+        // The plain rule's "a taller tangent.x replaces it" from 0: a negative or NaN one counts as 0.
+        const float x = vertices[v].tangent.x;
+        const uint32_t h = std::bit_cast<uint32_t>(x > 0.0f ? x : 0.0f);
+        if (const uint32_t at = run_at[v]; at != 0) {
+            if (open != kNone) return false;  // a block starting inside another
+            open = at - 1;
+            open_hi = runs[open].hi;
+            height = 0;
+            ++found;
+        }
+        if (open == kNone) {
+            islands.push_back(island_key(h, v));
+            continue;
+        }
+        height = std::max(height, h);
+        if (v == open_hi) {
+            islands[open] = island_key(height, runs[open].label);
+            open = kNone;
+        }
+    }
+    return found == runs.size();  // fewer: two blocks started at one vertex
+}
+
+// The lists when the runs are the islands: each run goes to its lists in one piece.
+std::optional<GrassLods> lods_from_runs(IslandScratch& scratch, std::span<const uint32_t> indices) {
+    const std::vector<TriangleRun>& runs = scratch.runs;
+    const std::vector<uint64_t>& islands = scratch.islands;
     const size_t count = islands.size();
     if (count < 16) return std::nullopt;
     // keep1 < count, as count >= 16; keys are distinct, their labels being so.
@@ -452,27 +518,36 @@ std::optional<GrassLods> lods_from_runs(IslandScratch& scratch, std::span<const 
     return trimmed(std::move(out), kept1, kept2);
 }
 
-// The general search, from the runs found before `from_triangle`: each run becomes a tree of one
-// root (its first vertex) with the run's label, weight and height, and the union-find goes on.
-std::optional<GrassLods> lods_by_search(IslandScratch& scratch, std::span<const uint32_t> indices,
-                                        const RunVertex* rv, size_t vc, size_t from_triangle) {
-    IslandNode* const n = line_aligned(scratch.nodes, vc);
-    for (uint32_t v = 0; v < vc; ++v) {
-        const RunVertex r = rv[v];
-        n[v] = {r.run != 0 ? r.run - 1 : v, v, 0, r.height};
+// The general search: a union-find over the triangles' corners.
+std::optional<GrassLods> lods_by_search(IslandScratch& scratch, std::span<const OxMeshVertex> vertices,
+                                        std::span<const uint32_t> indices) {
+    const size_t vc = vertices.size();
+    const size_t triangles = indices.size() / 3;
+    // Room for a cache line more than the nodes, so they can start on a line: a mesh's quads are
+    // four neighbouring vertices, then one line, not two, per quad.
+    constexpr size_t kLineNodes = 64 / sizeof(IslandNode);
+    if (scratch.nodes.size() < vc + kLineNodes) {
+        // Large pages: the search reads its nodes in the triangles' order, which is no order at
+        // all, and with small pages nearly every node costs a page-table walk as well as a miss.
+        scratch.nodes = {};
+        scratch.nodes.reserve(vc + kLineNodes);
+        advise_large_pages(scratch.nodes.data(), (vc + kLineNodes) * sizeof(IslandNode));
+        scratch.nodes.resize(vc + kLineNodes);
     }
-    const std::vector<TriangleRun>& runs = scratch.runs;
-    for (size_t k = 0; k < runs.size(); ++k) {
-        const uint32_t first = runs[k].first_triangle;
-        const uint32_t end = k + 1 < runs.size() ? runs[k + 1].first_triangle : static_cast<uint32_t>(from_triangle);
-        const uint32_t root = indices[3 * size_t{first}];
-        n[root] = {root, runs[k].label, end - first, runs[k].height};
+    IslandNode* const n =
+        scratch.nodes.data() + (kLineNodes - reinterpret_cast<uintptr_t>(scratch.nodes.data()) / sizeof(IslandNode) % kLineNodes) % kLineNodes;
+    // Each vertex starts as its own island with its own height, read here in one stream with the
+    // nodes' first writes: the plain rule's "a taller tangent.x replaces it" from 0, so a negative
+    // or NaN tangent counts as 0.
+    for (uint32_t v = 0; v < vc; ++v) {
+        __builtin_prefetch(&vertices[std::min<size_t>(v + kHeightPrefetch, vc - 1)].tangent);
+        const float x = vertices[v].tangent.x;
+        n[v] = {v, v, 0, std::bit_cast<uint32_t>(x > 0.0f ? x : 0.0f)};
     }
     // Each triangle joins the islands of its corners; the joined island keeps the label of a's.
     // Exported meshes list their triangles in no useful order: the node of a triangle a few ahead
     // is fetched early, as the search waits on memory, not on arithmetic.
-    const size_t triangles = indices.size() / 3;
-    for (size_t t = from_triangle; t < triangles; ++t) {
+    for (size_t t = 0; t < triangles; ++t) {
         if (t + kIslandPrefetch < triangles)
             __builtin_prefetch(&n[std::min<size_t>(indices[3 * (t + kIslandPrefetch)], vc - 1)]);
         const uint32_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
@@ -541,58 +616,21 @@ std::optional<GrassLods> lods_by_search(IslandScratch& scratch, std::span<const 
 
 std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertices, std::span<const uint32_t> indices) {
     const size_t vc = vertices.size();
-    const size_t triangles = indices.size() / 3;
     // No vertices: any triangle is out of range, and no islands are fewer than 16. Weights count
     // triangles in 32 bits, which a mesh file's 32-bit index count never exceeds.
     if (vc == 0 || vc > std::numeric_limits<uint32_t>::max() || indices.size() > std::numeric_limits<uint32_t>::max())
         return std::nullopt;
     IslandScratch& scratch = island_scratch();
-    RunVertex* const rv = line_aligned(scratch.run_vertices, vc);
-    // Each vertex's height, read in one stream: the plain rule's "a taller tangent.x replaces it"
-    // from 0, so a negative or NaN tangent counts as 0.
-    for (uint32_t v = 0; v < vc; ++v) {
-        __builtin_prefetch(&vertices[std::min<size_t>(v + kHeightPrefetch, vc - 1)].tangent);
-        const float x = vertices[v].tangent.x;
-        rv[v] = {std::bit_cast<uint32_t>(x > 0.0f ? x : 0.0f), 0};
+    // Tufts found as runs need no union-find; any mesh they do not describe whole is searched
+    // from the start, with the same result.
+    switch (find_triangle_runs(scratch.runs, indices, vc)) {
+        case RunPass::kOutOfRange: return std::nullopt;
+        case RunPass::kFits:
+            if (run_island_keys(scratch, vertices)) return lods_from_runs(scratch, indices);
+            break;
+        case RunPass::kMisfit: break;
     }
-    // Grass is tufts whose triangles come together: a run goes on while each triangle names a
-    // vertex of the run and no vertex of an earlier one, and a triangle naming no vertex yet
-    // starts the next. The plain rule's label follows: a triangle whose a is new names the island
-    // after a. The first triangle that joins an earlier run hands over to the general search.
-    std::vector<TriangleRun>& runs = scratch.runs;
-    runs.clear();
-    uint32_t run = 0, first = 0, label = 0, height = 0;
-    size_t named = 0;  // vertices some triangle names
-    const auto earlier = [&run](uint32_t mark) { return mark != 0 && mark != run; };
-    size_t t = 0;
-    for (; t < triangles; ++t) {
-        if (t + kIslandPrefetch < triangles)
-            __builtin_prefetch(&rv[std::min<size_t>(indices[3 * (t + kIslandPrefetch)], vc - 1)]);
-        const uint32_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
-        if (a >= vc || b >= vc || c >= vc) return std::nullopt;
-        const uint32_t ma = rv[a].run, mb = rv[b].run, mc = rv[c].run;
-        if ((ma | mb | mc) == 0) {
-            if (run != 0) runs.push_back({first, label, height});
-            run = a + 1;
-            first = static_cast<uint32_t>(t);
-            label = a;
-            height = 0;
-        } else {
-            if (earlier(ma) || earlier(mb) || earlier(mc)) break;
-            if (ma == 0) label = a;
-        }
-        height = std::max({height, rv[a].height, rv[b].height, rv[c].height});
-        // One at a time: corners may repeat.
-        named += rv[a].run == 0;
-        rv[a].run = run;
-        named += rv[b].run == 0;
-        rv[b].run = run;
-        named += rv[c].run == 0;
-        rv[c].run = run;
-    }
-    if (run != 0) runs.push_back({first, label, height});
-    if (t < triangles) return lods_by_search(scratch, indices, rv, vc, t);
-    return lods_from_runs(scratch, indices, rv, vc, named);
+    return lods_by_search(scratch, vertices, indices);
 }
 
 uint8_t pass_bits_for(std::span<const SubmeshDraw> draws) {
