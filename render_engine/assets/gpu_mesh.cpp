@@ -145,8 +145,8 @@ uint64_t island_key(uint32_t height, uint32_t label) {
 }
 
 // Triangles in a row that form one whole island, as grass meshes list them: a tuft's triangles
-// together, over a block of vertices [lo, hi] no other tuft names. Its weight is up to the next
-// run's first triangle.
+// together, over a block of vertices [lo, hi] that no other tuft names. Its weight is up to the
+// next run's first triangle.
 struct TriangleRun {
     uint32_t first_triangle;
     uint32_t lo;
@@ -154,8 +154,8 @@ struct TriangleRun {
     uint32_t label;
 };
 
-constexpr uint32_t kRunSpan = 64;
-constexpr size_t kRunPrefetch = 64;  // vertices ahead  // vertices a run may span: its named ones are a 64-bit mask
+constexpr uint32_t kRunSpan = 64;  // vertices a run may span: its named ones are a 64-bit mask
+constexpr size_t kRunPrefetch = 16;  // runs ahead
 
 // The island search's working memory, kept per thread: a grass mesh is large, and memory handed
 // back to the system after each mesh costs a page fault per page on the next one. Islands are
@@ -164,7 +164,7 @@ constexpr size_t kRunPrefetch = 64;  // vertices ahead  // vertices a run may sp
 struct IslandScratch {
     std::vector<IslandNode> nodes;
     std::vector<TriangleRun> runs;
-    std::vector<uint32_t> run_at;  // by vertex: 1 + the run whose block starts there, or 0
+    std::vector<uint32_t> run_at;  // by vertex: 1 + the last vertex of the block starting there, or 0
     std::vector<uint64_t> islands;  // order keys, by island number
     std::vector<uint32_t> island_of;  // by vertex
     std::vector<uint32_t> island_weights;
@@ -397,12 +397,17 @@ enum class RunPass { kFits, kMisfit, kOutOfRange };
 // run must span at most kRunSpan vertices and name every vertex of its block by its end. The
 // plain rule's label follows: a triangle whose a the run has not named renames the island after
 // a. Whether two runs' blocks overlap is checked afterwards, over the vertices in order.
-RunPass find_triangle_runs(std::vector<TriangleRun>& runs, std::span<const uint32_t> indices, size_t vc) {
+RunPass find_triangle_runs(IslandScratch& scratch, std::span<const uint32_t> indices, size_t vc) {
+    std::vector<TriangleRun>& runs = scratch.runs;
     runs.clear();
     const size_t triangles = indices.size() / 3;
     uint32_t first = 0, lo = 1, hi = 0, label = 0;  // no run yet: an empty block
     uint64_t named = 0;  // bit k: vertex lo + k
-    const auto whole = [&] { return named == (~uint64_t{0} >> (kRunSpan - 1 - (hi - lo))); };
+    const auto close = [&] {
+        if (named != (~uint64_t{0} >> (kRunSpan - 1 - (hi - lo)))) return false;
+        runs.push_back({first, lo, hi, label});
+        return true;
+    };
     for (size_t t = 0; t < triangles; ++t) {
         const uint32_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
         if (a >= vc || b >= vc || c >= vc) return RunPass::kOutOfRange;
@@ -410,11 +415,7 @@ RunPass find_triangle_runs(std::vector<TriangleRun>& runs, std::span<const uint3
         const bool in_a = in_run(a);
         const uint32_t low = std::min({a, b, c}), high = std::max({a, b, c});
         if (!in_a && !in_run(b) && !in_run(c)) {
-            if (high - low >= kRunSpan) return RunPass::kMisfit;
-            if (t != 0) {
-                if (!whole()) return RunPass::kMisfit;
-                runs.push_back({first, lo, hi, label});
-            }
+            if (high - low >= kRunSpan || (t != 0 && !close())) return RunPass::kMisfit;
             first = static_cast<uint32_t>(t);
             lo = low;
             hi = high;
@@ -430,56 +431,58 @@ RunPass find_triangle_runs(std::vector<TriangleRun>& runs, std::span<const uint3
         }
         named |= uint64_t{1} << (a - lo) | uint64_t{1} << (b - lo) | uint64_t{1} << (c - lo);
     }
-    if (triangles != 0) {
-        if (!whole()) return RunPass::kMisfit;
-        runs.push_back({first, lo, hi, label});
-    }
-    return RunPass::kFits;
+    return triangles == 0 || close() ? RunPass::kFits : RunPass::kMisfit;
 }
 
-// The islands' keys from the runs, in one pass over the vertices in order (their heights read as
-// a stream): a run's island is its block, each vertex outside every block is an island of its
-// own. The keys of the runs come first, by run. False when two runs' blocks overlap.
+// The islands' keys from the runs: one pass over the vertices in order (their heights read as a
+// stream) takes each block's tallest height, and makes each vertex outside every block an island
+// of its own; the runs' keys come first, by run. False when two runs' blocks overlap.
 bool run_island_keys(IslandScratch& scratch, std::span<const OxMeshVertex> vertices) {
     const std::vector<TriangleRun>& runs = scratch.runs;
     const size_t vc = vertices.size();
-    std::vector<uint32_t>& run_at = scratch.run_at;
-    run_at.assign(vc, 0);
-    for (size_t k = 0; k < runs.size(); ++k) run_at[runs[k].lo] = static_cast<uint32_t>(k + 1);
+    // Each block's end at its first vertex. The runs come in the triangles' order, not the
+    // vertices': the slot of a run a few ahead is fetched early.
+    std::vector<uint32_t>& run_at_store = scratch.run_at;
+    run_at_store.assign(vc, 0);
+    uint32_t* const run_at = run_at_store.data();
+    for (size_t k = 0; k < runs.size(); ++k) {
+        if (k + kRunPrefetch < runs.size()) __builtin_prefetch(&run_at[runs[k + kRunPrefetch].lo], 1);
+        run_at[runs[k].lo] = runs[k].hi + 1;
+    }
     std::vector<uint64_t>& islands = scratch.islands;
     islands.resize(runs.size());
-    constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
-    uint32_t open = kNone, open_hi = 0, height = 0;
-    size_t found = 0;
+    uint32_t open = 0, end = 0, height = 0;  // the block being read: its first vertex and its end
+    bool in_block = false;
+    size_t blocks = 0;
     for (uint32_t v = 0; v < vc; ++v) {
         __builtin_prefetch(&vertices[std::min<size_t>(v + kHeightPrefetch, vc - 1)].tangent);
-        // The runs come in the triangles' order, not the vertices': a run met ahead is fetched early.
-        if (v + kRunPrefetch < vc)
-            if (const uint32_t ahead = run_at[v + kRunPrefetch]; ahead != 0) {
-                __builtin_prefetch(&runs[ahead - 1]);
-                __builtin_prefetch(&islands[ahead - 1], 1);
-            }
         // The plain rule's "a taller tangent.x replaces it" from 0: a negative or NaN one counts as 0.
         const float x = vertices[v].tangent.x;
         const uint32_t h = std::bit_cast<uint32_t>(x > 0.0f ? x : 0.0f);
         if (const uint32_t at = run_at[v]; at != 0) {
-            if (open != kNone) return false;  // a block starting inside another
-            open = at - 1;
-            open_hi = runs[open].hi;
+            if (in_block) return false;  // a block starting inside another
+            in_block = true;
+            open = v;
+            end = at;
             height = 0;
-            ++found;
+            ++blocks;
         }
-        if (open == kNone) {
+        if (!in_block) {
             islands.push_back(island_key(h, v));
             continue;
         }
         height = std::max(height, h);
-        if (v == open_hi) {
-            islands[open] = island_key(height, runs[open].label);
-            open = kNone;
+        if (v + 1 == end) {
+            run_at[open] = height;  // the block's height in place of its end
+            in_block = false;
         }
     }
-    return found == runs.size();  // fewer: two blocks started at one vertex
+    if (blocks != runs.size()) return false;  // two blocks started at one vertex
+    for (size_t k = 0; k < runs.size(); ++k) {
+        if (k + kRunPrefetch < runs.size()) __builtin_prefetch(&run_at[runs[k + kRunPrefetch].lo]);
+        islands[k] = island_key(run_at[runs[k].lo], runs[k].label);
+    }
+    return true;
 }
 
 // The lists when the runs are the islands: each run goes to its lists in one piece.
@@ -623,7 +626,7 @@ std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertice
     IslandScratch& scratch = island_scratch();
     // Tufts found as runs need no union-find; any mesh they do not describe whole is searched
     // from the start, with the same result.
-    switch (find_triangle_runs(scratch.runs, indices, vc)) {
+    switch (find_triangle_runs(scratch, indices, vc)) {
         case RunPass::kOutOfRange: return std::nullopt;
         case RunPass::kFits:
             if (run_island_keys(scratch, vertices)) return lods_from_runs(scratch, indices);
