@@ -1,8 +1,11 @@
 // Mesh registry and upload costs. Targets:
 // - BM_FindGpuMesh: lookups of normal-form paths make 0 allocations (`allocations` per lookup).
-// - BM_GrassLodIslands: the grass LOD union-find over 1.2 M indices takes at most 3x
+// - BM_GrassLodIslands: the grass LOD island search over 1.2 M indices takes at most 3x
 //   BM_LinearIndexPass, a plain pass over the same indices (a range check and a copy of each
-//   triangle). Read the ratio as BM_GrassLodIslands / BM_LinearIndexPass.
+//   triangle). Read the ratio as BM_GrassLodIslands / BM_LinearIndexPass. The blades' triangles
+//   come together, as grass meshes list them, so the search finds them as runs.
+// - BM_GrassLodIslandsSearched: a reference, not a target: the same blades with their triangles
+//   in random order, which the runs do not describe, so the union-find goes over the whole mesh.
 // - BM_VertexHeightPass: a reference, not a target: one pass reading every vertex's height, which
 //   the island search must make too (any vertex can decide its island's rank) and the linear pass
 //   does not; 57.6 MB of vertices against its 4.8 MB of indices.
@@ -17,6 +20,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -73,6 +78,22 @@ void BM_GrassLodIslands(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * g.indices.size()));
 }
 BENCHMARK(BM_GrassLodIslands)->Unit(benchmark::kMillisecond);
+
+void BM_GrassLodIslandsSearched(benchmark::State& state) {
+    const Grass& g = grass();
+    std::vector<std::array<uint32_t, 3>> triangles(g.indices.size() / 3);
+    std::memcpy(triangles.data(), g.indices.data(), triangles.size() * sizeof(triangles[0]));
+    std::mt19937 rng(11);
+    std::shuffle(triangles.begin(), triangles.end(), rng);
+    std::vector<uint32_t> indices(g.indices.size());
+    std::memcpy(indices.data(), triangles.data(), indices.size() * sizeof(uint32_t));
+    for (auto _ : state) {
+        auto lods = grass_lod_indices(g.vertices, indices);
+        benchmark::DoNotOptimize(lods);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * indices.size()));
+}
+BENCHMARK(BM_GrassLodIslandsSearched)->Unit(benchmark::kMillisecond);
 
 void BM_LinearIndexPass(benchmark::State& state) {
     const Grass& g = grass();

@@ -134,11 +134,28 @@ uint32_t unite_islands(IslandNode* nodes, uint32_t ra, uint32_t rb, uint32_t lab
 
 // The high half of an island's place in the order (ascending is tallest first, then by label):
 // the key's bits inverted. Keys are never negative or NaN, so their bits order as the floats do.
-uint32_t island_order_bits(const IslandNode& root) {
-    const float key = std::bit_cast<float>(root.height) +
-                      static_cast<float>((uint64_t{root.label} * 31153u) % 65536u) / 65535.0f * 0.14f;
+uint32_t island_order_bits(uint32_t height, uint32_t label) {
+    const float key =
+        std::bit_cast<float>(height) + static_cast<float>((uint64_t{label} * 31153u) % 65536u) / 65535.0f * 0.14f;
     return ~std::bit_cast<uint32_t>(key);
 }
+
+uint64_t island_key(uint32_t height, uint32_t label) {
+    return uint64_t{island_order_bits(height, label)} << 32 | label;
+}
+
+// Triangles in a row that form one whole island, as grass meshes list them: a tuft's triangles
+// together, over a block of vertices [lo, hi] that no other tuft names. Its weight is up to the
+// next run's first triangle.
+struct TriangleRun {
+    uint32_t first_triangle;
+    uint32_t lo;
+    uint32_t hi;
+    uint32_t label;
+};
+
+constexpr uint32_t kRunSpan = 64;  // vertices a run may span: its named ones are a 64-bit mask
+constexpr size_t kRunPrefetch = 16;  // runs ahead
 
 // The island search's working memory, kept per thread: a grass mesh is large, and memory handed
 // back to the system after each mesh costs a page fault per page on the next one. Islands are
@@ -146,6 +163,8 @@ uint32_t island_order_bits(const IslandNode& root) {
 // the triangles reads a table a sixteenth of the nodes' size.
 struct IslandScratch {
     std::vector<IslandNode> nodes;
+    std::vector<TriangleRun> runs;
+    std::vector<uint32_t> run_at;  // by vertex: 1 + the last vertex of the block starting there, or 0
     std::vector<uint64_t> islands;  // order keys, by island number
     std::vector<uint32_t> island_of;  // by vertex
     std::vector<uint32_t> island_weights;
@@ -333,14 +352,180 @@ bool grass_lods_apply(std::string_view lower_path, const OxMesh& mesh) {
     return false;
 }
 
-std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertices, std::span<const uint32_t> indices) {
+namespace {
+
+// The keys at ranks keep1 and keep2 of the islands' keys in ascending order.
+std::pair<uint64_t, uint64_t> cut_keys(IslandScratch& scratch, size_t keep1, size_t keep2) {
+    // A few thousand islands are selected among directly: the count's 65,536 buckets would cost
+    // more than the selection.
+    if (scratch.islands.size() >= kBucketSelectMin) return keys_at_ranks(scratch, keep1, keep2);
+    // A copy: the keys stay in the islands' order for the lists.
+    std::vector<uint64_t>& keys = scratch.near_cut1;
+    keys.assign(scratch.islands.begin(), scratch.islands.end());
+    std::nth_element(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(keep1), keys.end());
+    std::nth_element(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(keep2),
+                     keys.begin() + static_cast<std::ptrdiff_t>(keep1));
+    return {keys[keep1], keys[keep2]};
+}
+
+// Lists of room for `kept1` and `kept2` triangles and one more: every triangle is stored to both
+// and only the lists it joins move on, as a branch on a random rank is mispredicted about every
+// other time.
+GrassLods lists_with_room(size_t kept1, size_t kept2) {
+    GrassLods out;
+    out.lod1.reserve(3 * kept1 + 3);
+    out.lod2.reserve(3 * kept2 + 3);
+    // Megabytes for a large meadow: mapped in one request, not one page fault per page as filled.
+    prefault_for_writing(out.lod1.data(), (3 * kept1 + 3) * sizeof(uint32_t));
+    prefault_for_writing(out.lod2.data(), (3 * kept2 + 3) * sizeof(uint32_t));
+    out.lod1.resize(3 * kept1 + 3);
+    out.lod2.resize(3 * kept2 + 3);
+    return out;
+}
+
+std::optional<GrassLods> trimmed(GrassLods out, size_t kept1, size_t kept2) {
+    out.lod1.resize(3 * kept1);
+    out.lod2.resize(3 * kept2);
+    if (out.lod1.empty() || out.lod2.empty()) return std::nullopt;
+    return out;
+}
+
+enum class RunPass { kFits, kMisfit, kOutOfRange };
+
+// Grass is tufts whose triangles come together over their own block of vertices. A run goes on
+// while each triangle names a vertex the run has named, and ends at a triangle naming none; a
+// run must span at most kRunSpan vertices and name every vertex of its block by its end. The
+// plain rule's label follows: a triangle whose a the run has not named renames the island after
+// a. Whether two runs' blocks overlap is checked afterwards, over the vertices in order.
+RunPass find_triangle_runs(IslandScratch& scratch, std::span<const uint32_t> indices, size_t vc) {
+    std::vector<TriangleRun>& runs = scratch.runs;
+    runs.clear();
+    const size_t triangles = indices.size() / 3;
+    uint32_t first = 0, lo = 1, hi = 0, label = 0;  // no run yet: an empty block
+    uint64_t named = 0;  // bit k: vertex lo + k
+    const auto close = [&] {
+        if (named != (~uint64_t{0} >> (kRunSpan - 1 - (hi - lo)))) return false;
+        runs.push_back({first, lo, hi, label});
+        return true;
+    };
+    for (size_t t = 0; t < triangles; ++t) {
+        const uint32_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
+        if (a >= vc || b >= vc || c >= vc) return RunPass::kOutOfRange;
+        const auto in_run = [&](uint32_t v) { return v - lo < kRunSpan && ((named >> (v - lo)) & 1u); };
+        const bool in_a = in_run(a);
+        const uint32_t low = std::min({a, b, c}), high = std::max({a, b, c});
+        if (!in_a && !in_run(b) && !in_run(c)) {
+            if (high - low >= kRunSpan || (t != 0 && !close())) return RunPass::kMisfit;
+            first = static_cast<uint32_t>(t);
+            lo = low;
+            hi = high;
+            named = 0;
+            label = a;
+        } else {
+            const uint32_t new_lo = std::min(lo, low), new_hi = std::max(hi, high);
+            if (new_hi - new_lo >= kRunSpan) return RunPass::kMisfit;
+            named <<= lo - new_lo;
+            lo = new_lo;
+            hi = new_hi;
+            if (!in_a) label = a;
+        }
+        named |= uint64_t{1} << (a - lo) | uint64_t{1} << (b - lo) | uint64_t{1} << (c - lo);
+    }
+    return triangles == 0 || close() ? RunPass::kFits : RunPass::kMisfit;
+}
+
+// The islands' keys from the runs: one pass over the vertices in order (their heights read as a
+// stream) takes each block's tallest height, and makes each vertex outside every block an island
+// of its own; the runs' keys come first, by run. False when two runs' blocks overlap.
+bool run_island_keys(IslandScratch& scratch, std::span<const OxMeshVertex> vertices) {
+    const std::vector<TriangleRun>& runs = scratch.runs;
+    const size_t vc = vertices.size();
+    // Each block's end at its first vertex. The runs come in the triangles' order, not the
+    // vertices': the slot of a run a few ahead is fetched early.
+    std::vector<uint32_t>& run_at_store = scratch.run_at;
+    run_at_store.assign(vc, 0);
+    uint32_t* const run_at = run_at_store.data();
+    for (size_t k = 0; k < runs.size(); ++k) {
+        if (k + kRunPrefetch < runs.size()) __builtin_prefetch(&run_at[runs[k + kRunPrefetch].lo], 1);
+        run_at[runs[k].lo] = runs[k].hi + 1;
+    }
+    std::vector<uint64_t>& islands = scratch.islands;
+    islands.resize(runs.size());
+    uint32_t open = 0, end = 0, height = 0;  // the block being read: its first vertex and its end
+    bool in_block = false;
+    size_t blocks = 0;
+    for (uint32_t v = 0; v < vc; ++v) {
+        __builtin_prefetch(&vertices[std::min<size_t>(v + kHeightPrefetch, vc - 1)].tangent);
+        // The plain rule's "a taller tangent.x replaces it" from 0: a negative or NaN one counts as 0.
+        const float x = vertices[v].tangent.x;
+        const uint32_t h = std::bit_cast<uint32_t>(x > 0.0f ? x : 0.0f);
+        if (const uint32_t at = run_at[v]; at != 0) {
+            if (in_block) return false;  // a block starting inside another
+            in_block = true;
+            open = v;
+            end = at;
+            height = 0;
+            ++blocks;
+        }
+        if (!in_block) {
+            islands.push_back(island_key(h, v));
+            continue;
+        }
+        height = std::max(height, h);
+        if (v + 1 == end) {
+            run_at[open] = height;  // the block's height in place of its end
+            in_block = false;
+        }
+    }
+    if (blocks != runs.size()) return false;  // two blocks started at one vertex
+    for (size_t k = 0; k < runs.size(); ++k) {
+        if (k + kRunPrefetch < runs.size()) __builtin_prefetch(&run_at[runs[k + kRunPrefetch].lo]);
+        islands[k] = island_key(run_at[runs[k].lo], runs[k].label);
+    }
+    return true;
+}
+
+// The lists when the runs are the islands: each run goes to its lists in one piece.
+std::optional<GrassLods> lods_from_runs(IslandScratch& scratch, std::span<const uint32_t> indices) {
+    const std::vector<TriangleRun>& runs = scratch.runs;
+    const std::vector<uint64_t>& islands = scratch.islands;
+    const size_t count = islands.size();
+    if (count < 16) return std::nullopt;
+    // keep1 < count, as count >= 16; keys are distinct, their labels being so.
+    const size_t keep1 = std::max<size_t>(46 * count / 100, 10);
+    const size_t keep2 = std::max<size_t>(26 * count / 100, 7);
+    const auto [cut1, cut2] = cut_keys(scratch, keep1, keep2);
+    const size_t triangles = indices.size() / 3;
+    const auto end_of = [&](size_t k) { return k + 1 < runs.size() ? runs[k + 1].first_triangle : triangles; };
+    size_t kept1 = 0, kept2 = 0;
+    for (size_t k = 0; k < runs.size(); ++k) {
+        const size_t weight = end_of(k) - runs[k].first_triangle;
+        kept1 += islands[k] < cut1 ? weight : 0;
+        kept2 += islands[k] < cut2 ? weight : 0;
+    }
+    GrassLods out = lists_with_room(kept1, kept2);
+    uint32_t* to1 = out.lod1.data();
+    uint32_t* to2 = out.lod2.data();
+    for (size_t k = 0; k < runs.size(); ++k) {
+        const size_t in1 = islands[k] < cut1 ? 3 : 0, in2 = islands[k] < cut2 ? 3 : 0;
+        const uint32_t* tri = indices.data() + 3 * size_t{runs[k].first_triangle};
+        const uint32_t* const end = indices.data() + 3 * end_of(k);
+        for (; tri != end; tri += 3) {
+            const uint32_t a = tri[0], b = tri[1], c = tri[2];
+            to1[0] = a, to1[1] = b, to1[2] = c;
+            to2[0] = a, to2[1] = b, to2[2] = c;
+            to1 += in1;
+            to2 += in2;
+        }
+    }
+    return trimmed(std::move(out), kept1, kept2);
+}
+
+// The general search: a union-find over the triangles' corners.
+std::optional<GrassLods> lods_by_search(IslandScratch& scratch, std::span<const OxMeshVertex> vertices,
+                                        std::span<const uint32_t> indices) {
     const size_t vc = vertices.size();
     const size_t triangles = indices.size() / 3;
-    // No vertices: any triangle is out of range, and no islands are fewer than 16. Weights count
-    // triangles in 32 bits, which a mesh file's 32-bit index count never exceeds.
-    if (vc == 0 || vc > std::numeric_limits<uint32_t>::max() || indices.size() > std::numeric_limits<uint32_t>::max())
-        return std::nullopt;
-    IslandScratch& scratch = island_scratch();
     // Room for a cache line more than the nodes, so they can start on a line: a mesh's quads are
     // four neighbouring vertices, then one line, not two, per quad.
     constexpr size_t kLineNodes = 64 / sizeof(IslandNode);
@@ -389,7 +574,7 @@ std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertice
     for (uint32_t v = 0; v < vc; ++v) {
         IslandNode& root = n[island_root(n, v)];
         if (!(root.weight & kIslandNumbered)) {
-            islands.push_back(uint64_t{island_order_bits(root)} << 32 | root.label);
+            islands.push_back(island_key(root.height, root.label));
             weights.push_back(root.weight);
             root.weight = kIslandNumbered;
             root.label = static_cast<uint32_t>(islands.size() - 1);
@@ -400,23 +585,9 @@ std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertice
     if (count < 16) return std::nullopt;
     const size_t keep1 = std::max<size_t>(46 * count / 100, 10);
     const size_t keep2 = std::max<size_t>(26 * count / 100, 7);
-    // keep1 < count, as count >= 16. A few thousand islands are selected among directly: the
-    // count's 65,536 buckets would cost more than the selection.
-    uint64_t cut1 = 0, cut2 = 0;
-    if (count >= kBucketSelectMin) {
-        std::tie(cut1, cut2) = keys_at_ranks(scratch, keep1, keep2);
-    } else {
-        // A copy: the keys stay in the islands' order for the lists below.
-        std::vector<uint64_t>& keys = scratch.near_cut1;
-        keys.assign(islands.begin(), islands.end());
-        std::nth_element(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(keep1), keys.end());
-        std::nth_element(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(keep2),
-                         keys.begin() + static_cast<std::ptrdiff_t>(keep1));
-        cut1 = keys[keep1];
-        cut2 = keys[keep2];
-    }
-    // The lists of each island (keys are distinct, their labels being so), from the islands'
-    // weights the lists' exact lengths, then each vertex's lists from its island's.
+    const auto [cut1, cut2] = cut_keys(scratch, keep1, keep2);
+    // The lists of each island, from the islands' weights the lists' exact lengths, then each
+    // vertex's lists from its island's.
     std::vector<uint8_t>& island_lists = scratch.island_lists;
     if (island_lists.size() < count) island_lists.resize(count);
     size_t kept1 = 0, kept2 = 0;
@@ -429,16 +600,7 @@ std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertice
     std::vector<uint8_t>& lists = scratch.lists;
     if (lists.size() < vc) lists.resize(vc);
     for (size_t v = 0; v < vc; ++v) lists[v] = island_lists[island_of[v]];
-    // One triangle of room past each list: every triangle is stored to both and only the lists it
-    // joins move on, as a branch on a random rank is mispredicted about every other time.
-    GrassLods out;
-    out.lod1.reserve(3 * kept1 + 3);
-    out.lod2.reserve(3 * kept2 + 3);
-    // Megabytes for a large meadow: mapped in one request, not one page fault per page as filled.
-    prefault_for_writing(out.lod1.data(), (3 * kept1 + 3) * sizeof(uint32_t));
-    prefault_for_writing(out.lod2.data(), (3 * kept2 + 3) * sizeof(uint32_t));
-    out.lod1.resize(3 * kept1 + 3);
-    out.lod2.resize(3 * kept2 + 3);
+    GrassLods out = lists_with_room(kept1, kept2);
     uint32_t* to1 = out.lod1.data();
     uint32_t* to2 = out.lod2.data();
     for (size_t t = 0; t < triangles; ++t) {
@@ -450,10 +612,28 @@ std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertice
         to1 += 3 * (in & kInLod1);
         to2 += 3 * ((in & kInLod2) >> 1);
     }
-    out.lod1.resize(3 * kept1);
-    out.lod2.resize(3 * kept2);
-    if (out.lod1.empty() || out.lod2.empty()) return std::nullopt;
-    return out;
+    return trimmed(std::move(out), kept1, kept2);
+}
+
+}  // namespace
+
+std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertices, std::span<const uint32_t> indices) {
+    const size_t vc = vertices.size();
+    // No vertices: any triangle is out of range, and no islands are fewer than 16. Weights count
+    // triangles in 32 bits, which a mesh file's 32-bit index count never exceeds.
+    if (vc == 0 || vc > std::numeric_limits<uint32_t>::max() || indices.size() > std::numeric_limits<uint32_t>::max())
+        return std::nullopt;
+    IslandScratch& scratch = island_scratch();
+    // Tufts found as runs need no union-find; any mesh they do not describe whole is searched
+    // from the start, with the same result.
+    switch (find_triangle_runs(scratch, indices, vc)) {
+        case RunPass::kOutOfRange: return std::nullopt;
+        case RunPass::kFits:
+            if (run_island_keys(scratch, vertices)) return lods_from_runs(scratch, indices);
+            break;
+        case RunPass::kMisfit: break;
+    }
+    return lods_by_search(scratch, vertices, indices);
 }
 
 uint8_t pass_bits_for(std::span<const SubmeshDraw> draws) {

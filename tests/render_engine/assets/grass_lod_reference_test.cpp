@@ -134,6 +134,124 @@ TEST(GrassLodReference, EqualKeysKeepTheNamedOrder) {
     EXPECT_EQ(got->lod2, want->lod2);
 }
 
+// Tufts: blades of four vertices whose triangles come together, the blades in shuffled order
+// (heights from a short list, so equal keys are common). `corners` lists each blade's triangles
+// as offsets from its first vertex; `stride` leaves vertices no triangle names after each blade.
+RandomMesh tufts(std::mt19937& rng, uint32_t blades, std::vector<uint32_t> corners, uint32_t stride = 4) {
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    const float heights[] = {0.5f, 0.5f, 1.0f, 1.75f, -1.0f, kNan, 2.0f};
+    RandomMesh m;
+    m.vertices.resize(size_t{blades} * stride);
+    for (OxMeshVertex& v : m.vertices) v.tangent.x = heights[rng() % std::size(heights)];
+    std::vector<uint32_t> order(blades);
+    std::iota(order.begin(), order.end(), 0u);
+    std::shuffle(order.begin(), order.end(), rng);
+    for (const uint32_t b : order)
+        for (const uint32_t k : corners) m.indices.push_back(b * stride + k);
+    return m;
+}
+
+// The mesh with one degenerate triangle more for every other blade of three-corner tufts, on the
+// blade's corner `k`.
+RandomMesh with_points_again(RandomMesh m, size_t k) {
+    const size_t blades = m.indices.size() / 3;
+    for (size_t b = 0; b < blades; b += 2) {
+        const uint32_t v = m.indices[3 * b + k];
+        m.indices.insert(m.indices.end(), {v, v, v});
+    }
+    return m;
+}
+
+// Grass meshes whose tufts come in runs are grouped without a union-find, and any mesh the runs
+// do not describe whole is searched in full: the lists are the plain search's either way. The
+// cases stay within the runs (odd corner orders, merged blades, unnamed vertices) or leave them
+// at the start, the middle or the last triangle.
+TEST(GrassLodReference, TuftsInRunsGiveThePlainSearchsLists) {
+    struct Case {
+        const char* name;
+        RandomMesh (*make)(std::mt19937&);
+        bool has_lods;
+    };
+    const Case cases[] = {
+        {"blades", [](std::mt19937& rng) { return tufts(rng, 5000, {0, 1, 2, 0, 2, 3}); }, true},
+        // More islands than the cut-offs' direct selection takes.
+        {"20,000 blades", [](std::mt19937& rng) { return tufts(rng, 20'000, {0, 1, 2, 0, 2, 3}); }, true},
+        // The first triangle names 0, 2 and 3; the second fills the hole at 1.
+        {"corners last first", [](std::mt19937& rng) { return tufts(rng, 5000, {3, 2, 0, 2, 1, 0}); }, true},
+        // A new corner first in a later triangle renames the island.
+        {"new corner first", [](std::mt19937& rng) { return tufts(rng, 5000, {0, 1, 2, 3, 0, 2}); }, true},
+        {"degenerate and repeated",
+         [](std::mt19937& rng) { return tufts(rng, 5000, {1, 1, 1, 0, 1, 1, 2, 3, 0, 2, 3, 0, 2, 3, 0}); }, true},
+        {"unnamed vertices between blades", [](std::mt19937& rng) { return tufts(rng, 5000, {0, 1, 2, 0, 2, 3}, 6); }, true},
+        {"spare vertices at the end",
+         [](std::mt19937& rng) {
+             RandomMesh m = tufts(rng, 5000, {0, 1, 2, 0, 2, 3});
+             m.vertices.resize(m.vertices.size() + 3000);
+             return m;
+         }, true},
+        {"a triangle between two blades joins them",
+         [](std::mt19937& rng) {
+             RandomMesh m = tufts(rng, 5000, {0, 1, 2, 0, 2, 3});
+             const auto at = m.indices.begin() + 6 * 2500;
+             m.indices.insert(at, {*(at - 1), *at, *(at + 1)});
+             return m;
+         }, true},
+        {"the last triangle joins two blades",
+         [](std::mt19937& rng) {
+             RandomMesh m = tufts(rng, 5000, {0, 1, 2, 0, 2, 3});
+             m.indices.insert(m.indices.end(), {m.indices[0], m.indices[6 * 2500], m.indices[6 * 4000 + 2]});
+             return m;
+         }, true},
+        {"a blade's second triangle after the next blade",
+         [](std::mt19937& rng) {
+             RandomMesh m = tufts(rng, 5000, {0, 1, 2, 0, 2, 3});
+             std::swap_ranges(m.indices.begin() + 6 * 2500 + 3, m.indices.begin() + 6 * 2500 + 6,
+                              m.indices.begin() + 6 * 2501);
+             return m;
+         }, true},
+        // Later runs that name an earlier run's vertex first, or start on its first vertex: one
+        // point of every other blade again, after all the blades.
+        {"later runs overlap earlier ones", [](std::mt19937& rng) { return with_points_again(tufts(rng, 5000, {0, 1, 2}), 2); },
+         true},
+        {"later runs start on earlier runs' first vertex",
+         [](std::mt19937& rng) { return with_points_again(tufts(rng, 5000, {1, 2, 3}), 0); }, true},
+        {"a hole left in a blade", [](std::mt19937& rng) { return tufts(rng, 5000, {0, 2, 3}); }, true},
+        {"strips wider than a run",
+         [](std::mt19937& rng) {
+             RandomMesh m = tufts(rng, 50, {});
+             m.vertices.resize(100 * 200);
+             for (uint32_t s = 0; s < 100; ++s)
+                 for (uint32_t k = 0; k + 2 < 200; ++k) m.indices.insert(m.indices.end(), {200 * s + k, 200 * s + k + 1, 200 * s + k + 2});
+             return m;
+         }, true},
+        {"an index out of range in the last triangle",
+         [](std::mt19937& rng) {
+             RandomMesh m = tufts(rng, 5000, {0, 1, 2, 0, 2, 3});
+             m.indices.back() = static_cast<uint32_t>(m.vertices.size());
+             return m;
+         }, false},
+        {"a trailing partial triangle",
+         [](std::mt19937& rng) {
+             RandomMesh m = tufts(rng, 5000, {0, 1, 2, 0, 2, 3});
+             m.indices.insert(m.indices.end(), {0, 1});
+             return m;
+         }, true},
+        {"fifteen blades", [](std::mt19937& rng) { return tufts(rng, 15, {0, 1, 2, 0, 2, 3}); }, false},
+    };
+    std::mt19937 rng(4242);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RandomMesh m = c.make(rng);
+        const auto want = ref_grass_lods(m.vertices, m.indices);
+        const auto got = grass_lod_indices(m.vertices, m.indices);
+        ASSERT_EQ(want.has_value(), c.has_lods);
+        ASSERT_EQ(got.has_value(), want.has_value());
+        if (!want) continue;
+        EXPECT_EQ(got->lod1, want->lod1);
+        EXPECT_EQ(got->lod2, want->lod2);
+    }
+}
+
 // Meshes are prepared on several loader threads at once, each with its own working memory: four
 // threads over their own meshes, small and large mixed, get the reference lists every time.
 TEST(GrassLodReference, ThreadsSearchAtOnce) {
