@@ -19,6 +19,16 @@ gpu::BindGroup minimap_map_bind_group(const MinimapHud& hud, uint32_t map_id) {
     return hud.default_bind_group;
 }
 
+float minimap_tab_map_reach() {
+    // The oval's term is pow(1 - smoothstep(0.32, 1, r), 1.15) > 0.002; smoothstep's curve y = 3t^2 - 2t^3
+    // inverts as t = 0.5 - sin(asin(1 - 2y) / 3).
+    static const float reach = [] {
+        const double y = 1.0 - std::pow(0.002, 1.0 / 1.15);
+        return static_cast<float>(0.32 + 0.68 * (0.5 - std::sin(std::asin(1.0 - 2.0 * y) / 3.0)));
+    }();
+    return reach;
+}
+
 bool minimap_hud_has_draws(const MinimapState& minimap) {
     return minimap.hud.pipeline && minimap_map_bind_group(minimap.hud, minimap.map_id);
 }
@@ -53,10 +63,12 @@ void minimap_draw_hud(const MinimapState& minimap, gpu::RenderPass& pass, uint32
         return;
     const MinimapCellBuffer& buffer = minimap.hud.cell_buffers[cells->second];
     if (!buffer.instances) return;  // all open water
-    // Nothing shows outside the oval (0.375 of each side either way from the centre): the cells draw
-    // in bands of rows, each scissored to the oval's widest span over its rows, two pixels wider.
+    // Nothing shows outside the oval the map reaches: the cells draw in bands of rows, each scissored
+    // to that oval's widest span over its rows, two pixels wider (the shader's rounding stays far
+    // inside those two pixels).
     const float w = static_cast<float>(target_width), h = static_cast<float>(target_height);
-    const float half_w = std::max(0.375f * w, 1.0f), half_h = std::max(0.375f * h, 1.0f);
+    const float reach = minimap_tab_map_reach();
+    const float half_w = std::max(0.375f * w, 1.0f) * reach, half_h = std::max(0.375f * h, 1.0f) * reach;
     const auto clamped = [](float v, float limit) { return static_cast<uint32_t>(std::clamp(v, 0.0f, limit)); };
     const uint32_t top = clamped(std::floor(0.5f * h - half_h - 2.0f), h), bottom = clamped(std::ceil(0.5f * h + half_h + 2.0f), h);
     gpu::set_vertex_buffer(pass, 0, buffer.instances);
@@ -69,8 +81,9 @@ void minimap_draw_hud(const MinimapState& minimap, gpu::RenderPass& pass, uint32
             const uint32_t y0 = top + (bottom - top) * band / kMinimapTabMapBands;
             const uint32_t y1 = top + (bottom - top) * (band + 1) / kMinimapTabMapBands;
             if (y1 <= y0) continue;
-            // The band's row nearest the centre is its widest.
-            const float dy = (std::clamp(0.5f * h, static_cast<float>(y0) + 0.5f, static_cast<float>(y1) - 0.5f) - 0.5f * h) / half_h;
+            // The band's row nearest the centre is its widest; with the rows next to its ends counted,
+            // a pixel's neighbours either way are held too.
+            const float dy = (std::clamp(0.5f * h, static_cast<float>(y0) - 0.5f, static_cast<float>(y1) + 0.5f) - 0.5f * h) / half_h;
             const float span = half_w * std::sqrt(std::max(0.0f, 1.0f - dy * dy)) + 2.0f;
             const uint32_t x0 = clamped(std::floor(0.5f * w - span), w), x1 = clamped(std::ceil(0.5f * w + span), w);
             if (x1 <= x0) continue;

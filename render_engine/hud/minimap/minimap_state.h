@@ -73,7 +73,8 @@ struct PortalLabel {
 // together draw what kMinimapPartTabMap draws over the whole screen.
 inline constexpr uint32_t kMinimapPartsConstant = 0, kMinimapPartTabMap = 1, kMinimapPartBox = 2;
 inline constexpr uint32_t kMinimapPartPlainCells = 8, kMinimapPartCoastCells = 16;
-// The TAB map's cells draw in this many bands of rows, each scissored to the oval's span.
+// The TAB map's cells draw in this many bands of rows, each scissored to the span of the oval the
+// map can draw in (minimap_tab_map_reach).
 inline constexpr uint32_t kMinimapTabMapBands = 12;
 
 // One blueprint's cells for the TAB map, as instances (MinimapCell) of one buffer: the plain ones
@@ -149,6 +150,10 @@ struct MinimapState {
 // screen cost ten flat triangles with the map closed and nine with it open.
 void minimap_draw_hud(const MinimapState& minimap, gpu::RenderPass& pass, uint32_t target_width,
                       uint32_t target_height);
+// How far from the screen's centre the TAB map can draw a pixel, as a fraction of its oval (0.375
+// of each side either way): the shader keeps a pixel only while its fade x oval x box terms exceed
+// 0.002, and the oval's term alone falls to that at about 0.9733 (fully faded in, far from the box).
+float minimap_tab_map_reach();
 // Whether minimap_draw_hud would record a draw (a state without GPU objects draws nothing): a pass
 // with nothing in it is not begun, as loading and storing the whole surface for nothing costs a
 // software device a frame's worth of time.

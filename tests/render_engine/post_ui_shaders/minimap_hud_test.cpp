@@ -17,6 +17,8 @@ constexpr uint32_t kHudW = 1920, kHudH = 1080;
 
 struct MinimapHudGpu : ShaderPassFixture {
     MinimapState minimap;
+    uint32_t width = kHudW, height = kHudH;  // of the target render() draws on
+    float camera_pitch = 46.0f * 0.017453292f;
 
     void SetUp() override {
         ShaderPassFixture::SetUp();
@@ -35,14 +37,14 @@ struct MinimapHudGpu : ShaderPassFixture {
     gpu::test::RgbaF32Image render(bool whole = false, float camera_yaw = 0.0f, glm::vec2 hero = {128.0f, 128.0f},
                                    gpu::RenderPipeline whole_pipeline = {}) {
         MinimapFrameInputs in;
-        in.screen_width = kHudW;
-        in.screen_height = kHudH;
+        in.screen_width = static_cast<float>(width);
+        in.screen_height = static_cast<float>(height);
         in.hero_tile = hero;
         in.camera_yaw = camera_yaw;
-        in.camera_pitch = 46.0f * 0.017453292f;
+        in.camera_pitch = camera_pitch;
         in.dt = 0.0f;  // keep the fade the test set
         EXPECT_TRUE(minimap_update_uniforms(minimap, queue, in));
-        auto out = target(kHudW, kHudH);
+        auto out = target(width, height);
         auto view = *gpu::create_texture_view(device, out);
         auto enc = gpu::create_command_encoder(device, "minimap_hud_test");
         gpu::RenderPassDescriptor rp;
@@ -54,7 +56,7 @@ struct MinimapHudGpu : ShaderPassFixture {
             gpu::set_bind_group(pass, 0, minimap_map_bind_group(minimap.hud, minimap.map_id));
             gpu::draw(pass, 3, 1);
         } else {
-            minimap_draw_hud(minimap, pass, kHudW, kHudH);
+            minimap_draw_hud(minimap, pass, width, height);
         }
         gpu::end_render_pass(pass);
         auto cb = gpu::finish(std::move(enc));
@@ -120,8 +122,9 @@ TEST_F(MinimapHudGpu, OpenTabMapKeepsItsLinesOffTheBox) {
 }
 
 // The TAB map draws as cells of its blueprint, those far from any coast without the blueprint's
-// samples; together they must give, pixel for pixel, what the whole layer's shader gives over the
-// whole screen: zoomed in and out, turned, at the map's edge, half faded.
+// samples, scissored to the oval the map reaches; together they must give, pixel for pixel, what the
+// whole layer's shader gives over the whole screen: zoomed in and out, turned, at the map's edge,
+// half faded, at both tilt clamps and on targets of other shapes.
 TEST_F(MinimapHudGpu, TheTabMapsCellsDrawWhatTheWholeLayerDraws) {
     auto module = create_embedded_shader_module(device, "minimap_test_module", "hud_minimap");
     ASSERT_TRUE(module) << error_text(module.error());
@@ -140,13 +143,25 @@ TEST_F(MinimapHudGpu, TheTabMapsCellsDrawWhatTheWholeLayerDraws) {
     struct Case {
         float fade, tab_zoom, camera_yaw;
         glm::vec2 hero;
+        uint32_t width = kHudW, height = kHudH;
+        float pitch_deg = 46.0f;
     };
     const Case cases[] = {
-        {1.0f, 1.0f, 0.0f, {128.0f, 128.0f}}, {1.0f, 0.3f, -0.7f, {90.0f, 170.0f}}, {0.6f, 3.5f, 2.3f, {20.0f, 236.0f}},
-        {1.0f, 2.0f, 1.1f, {200.0f, 60.0f}},  {0.3f, 0.5f, 3.0f, {250.0f, 5.0f}},
+        {1.0f, 1.0f, 0.0f, {128.0f, 128.0f}},
+        {1.0f, 0.3f, -0.7f, {90.0f, 170.0f}},
+        {0.6f, 3.5f, 2.3f, {20.0f, 236.0f}},
+        {1.0f, 2.0f, 1.1f, {200.0f, 60.0f}},
+        {0.3f, 0.5f, 3.0f, {250.0f, 5.0f}},
+        {1.0f, 1.0f, 0.4f, {128.0f, 128.0f}, 1280, 1024, 20.0f},  // the flattest tilt
+        {1.0f, 0.6f, -2.0f, {60.0f, 200.0f}, 1080, 1920, 90.0f},   // upright, the steepest tilt
+        {0.15f, 1.5f, 0.9f, {128.0f, 128.0f}, 2560, 1080, 46.0f},  // wide, barely faded in
+        {1.0f, 3.0f, 0.0f, {128.0f, 128.0f}, 801, 599, 60.0f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.tab_zoom);
+        SCOPED_TRACE(::testing::Message() << c.tab_zoom << " " << c.width << " x " << c.height);
+        width = c.width;
+        height = c.height;
+        camera_pitch = c.pitch_deg * 0.017453292f;
         minimap.tab_open = true;
         minimap.tab_fade = c.fade;
         minimap.tab_zoom = c.tab_zoom;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -152,9 +153,25 @@ TEST_F(MinimapNullGpu, EveryPackedImageLandsWithItsOwnMap) {
     }
 }
 
+// Whether the TAB map's shader could keep a pixel within one pixel of this one on a w x h target, by
+// its own terms worked out here in doubles: fully faded in and far from the box, a point draws while
+// pow(1 - smoothstep(0.32, 1, r), 1.15) exceeds 0.002, r its distance from the centre in the oval's
+// semi-axes (0.375 of each side).
+bool minimap_tab_map_can_draw_near(uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
+    const double half_w = std::max(0.375 * w, 1.0), half_h = std::max(0.375 * h, 1.0);
+    for (const int ox : {-1, 0, 1})
+        for (const int oy : {-1, 0, 1}) {
+            const double dx = (x + 0.5 + ox - 0.5 * w) / half_w, dy = (y + 0.5 + oy - 0.5 * h) / half_h;
+            const double t = std::clamp((std::sqrt(dx * dx + dy * dy) - 0.32) / 0.68, 0.0, 1.0);
+            if (std::pow(1.0 - t * t * (3.0 - 2.0 * t), 1.15) > 0.002) return true;
+        }
+    return false;
+}
+
 // The box's draw is scissored to the box. The TAB map's cells follow exactly while the shader would
 // draw the map (fade above 0.001), also when the box lies off the target: the plain ones, then those
-// near a coast, each in bands of rows that never share a row and together hold the whole oval.
+// near a coast, each in bands of rows that never share a row and together hold every pixel the map
+// can draw (with a pixel to spare), on targets wide, tall and tiny.
 TEST_F(MinimapNullGpu, TheTabMapDrawsOnlyWhileItsFadeShows) {
     auto hud = minimap_create_hud(gpu.device, gpu.queue, gpu::TextureFormat::Bgra8UnormSrgb, nullptr);
     ASSERT_TRUE(hud) << error_text(hud.error());
@@ -164,82 +181,96 @@ TEST_F(MinimapNullGpu, TheTabMapDrawsOnlyWhileItsFadeShows) {
     ASSERT_GT(cells.plain, 0u);
     ASSERT_GT(cells.coast, 0u);
     const std::string box = "set_pipeline minimap_hud_render_pipeline";
-    const struct {
+    struct Case {
         float fade;
         glm::vec4 radar_box;
         std::vector<std::string> box_lines;
         bool map;
-    } cases[] = {
+    };
+    const Case fades[] = {
         {0.0f, {10.0f, 5.0f, 30.0f, 20.0f}, {"set_scissor_rect 8 3 24 19", box, "draw 3 1 0 0"}, false},
         {0.001f, {10.0f, 5.0f, 30.0f, 20.0f}, {"set_scissor_rect 8 3 24 19", box, "draw 3 1 0 0"}, false},
         {0.0011f, {10.0f, 5.0f, 30.0f, 20.0f}, {"set_scissor_rect 8 3 24 19", box, "draw 3 1 0 0"}, true},
-        {1.0f, {100.0f, 60.0f, 130.0f, 90.0f}, {}, true},
-        {0.0f, {100.0f, 60.0f, 130.0f, 90.0f}, {}, false},
+        {1.0f, {3000.0f, 3000.0f, 3030.0f, 3030.0f}, {}, true},
+        {0.0f, {3000.0f, 3000.0f, 3030.0f, 3030.0f}, {}, false},
     };
-    constexpr uint32_t kW = 64, kH = 48;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.fade);
-        m.tab_fade = c.fade;
-        m.radar_box = c.radar_box;
-        gpu::clear_null_backend_record(gpu.device);
-        auto target = *gpu::create_texture(gpu.device, gpu::test::texture_2d("t", kW, kH, gpu::TextureFormat::Bgra8UnormSrgb,
-                                                                             gpu::TextureUsageRenderAttachment));
-        auto view = *gpu::create_texture_view(gpu.device, target);
-        auto enc = gpu::create_command_encoder(gpu.device, "minimap_test");
-        gpu::RenderPassDescriptor rp;
-        rp.label = "Pass6_MinimapHud";
-        rp.color_attachments = {{view, {}, gpu::LoadOp::Load, gpu::StoreOp::Store, {}}};
-        auto pass = gpu::begin_render_pass(enc, rp);
-        minimap_draw_hud(m, pass, kW, kH);
-        gpu::end_render_pass(pass);
-        auto cb = gpu::finish(std::move(enc));
-        ASSERT_TRUE(cb);
-        EXPECT_TRUE(gpu::queue_submit(gpu.queue, {*cb}));
-        std::vector<std::string> recorded;
-        for (const auto& line : gpu::null_backend_log(gpu.device))
-            if (line.starts_with("set_scissor_rect") || line.starts_with("set_pipeline") || line.starts_with("draw"))
-                recorded.push_back(line);
-        ASSERT_GE(recorded.size(), c.box_lines.size());
-        EXPECT_EQ(std::vector<std::string>(recorded.begin(), recorded.begin() + c.box_lines.size()), c.box_lines);
-        std::vector<std::string> map(recorded.begin() + c.box_lines.size(), recorded.end());
-        if (!c.map) {
-            EXPECT_TRUE(map.empty());
-        } else {
-            // Two halves, each its pipeline then (scissor, draw) a band.
-            size_t at = 0;
-            for (const bool plain : {true, false}) {
-                SCOPED_TRACE(plain);
-                ASSERT_LT(at, map.size());
-                EXPECT_EQ(map[at++], plain ? "set_pipeline minimap_tab_map_plain_render_pipeline"
-                                           : "set_pipeline minimap_tab_map_render_pipeline");
-                const std::string draw = plain ? fmt::format("draw 6 {} 0 0", cells.plain)
-                                               : fmt::format("draw 6 {} 0 {}", cells.coast, cells.plain);
-                std::vector<int> row_owner(kH, 0);
-                for (; at + 1 < map.size() && map[at].starts_with("set_scissor_rect"); at += 2) {
-                    EXPECT_EQ(map[at + 1], draw);
-                    unsigned x = 0, y = 0, w = 0, h = 0;
-                    ASSERT_EQ(std::sscanf(map[at].c_str(), "set_scissor_rect %u %u %u %u", &x, &y, &w, &h), 4);
-                    for (unsigned row = y; row < y + h && row < kH; ++row) {
-                        ++row_owner[row];
-                        // The oval's span at this row's pixel centre (semi-axes 24 and 18 round (32, 24)).
-                        const double dy = (row + 0.5 - 24.0) / 18.0;
-                        if (std::abs(dy) >= 1.0) continue;
-                        const double half = 24.0 * std::sqrt(1.0 - dy * dy);
-                        EXPECT_LE(x, 32.0 - half) << "row " << row;
-                        EXPECT_GE(x + w, 32.0 + half) << "row " << row;
+    const struct {
+        uint32_t w, h;
+    } sizes[] = {{64, 48}, {1920, 1080}, {97, 203}, {3, 2}};
+    for (const auto& size : sizes)
+        for (const Case& c : fades) {
+            const uint32_t kW = size.w, kH = size.h;
+            if (kW < 32 && !c.box_lines.empty()) continue;  // that box does not fit
+            SCOPED_TRACE(fmt::format("{} x {}, fade {}", kW, kH, c.fade));
+            m.tab_fade = c.fade;
+            m.radar_box = c.radar_box;
+            gpu::clear_null_backend_record(gpu.device);
+            auto target = *gpu::create_texture(
+                gpu.device, gpu::test::texture_2d("t", kW, kH, gpu::TextureFormat::Bgra8UnormSrgb, gpu::TextureUsageRenderAttachment));
+            auto view = *gpu::create_texture_view(gpu.device, target);
+            auto enc = gpu::create_command_encoder(gpu.device, "minimap_test");
+            gpu::RenderPassDescriptor rp;
+            rp.label = "Pass6_MinimapHud";
+            rp.color_attachments = {{view, {}, gpu::LoadOp::Load, gpu::StoreOp::Store, {}}};
+            auto pass = gpu::begin_render_pass(enc, rp);
+            minimap_draw_hud(m, pass, kW, kH);
+            gpu::end_render_pass(pass);
+            auto cb = gpu::finish(std::move(enc));
+            ASSERT_TRUE(cb);
+            EXPECT_TRUE(gpu::queue_submit(gpu.queue, {*cb}));
+            std::vector<std::string> recorded;
+            for (const auto& line : gpu::null_backend_log(gpu.device))
+                if (line.starts_with("set_scissor_rect") || line.starts_with("set_pipeline") || line.starts_with("draw"))
+                    recorded.push_back(line);
+            ASSERT_GE(recorded.size(), c.box_lines.size());
+            EXPECT_EQ(std::vector<std::string>(recorded.begin(), recorded.begin() + c.box_lines.size()), c.box_lines);
+            std::vector<std::string> map(recorded.begin() + c.box_lines.size(), recorded.end());
+            if (!c.map) {
+                EXPECT_TRUE(map.empty());
+            } else {
+                // Two halves, each its pipeline then (scissor, draw) a band.
+                size_t at = 0;
+                for (const bool plain : {true, false}) {
+                    SCOPED_TRACE(plain);
+                    ASSERT_LT(at, map.size());
+                    EXPECT_EQ(map[at++], plain ? "set_pipeline minimap_tab_map_plain_render_pipeline"
+                                               : "set_pipeline minimap_tab_map_render_pipeline");
+                    const std::string draw = plain ? fmt::format("draw 6 {} 0 0", cells.plain)
+                                                   : fmt::format("draw 6 {} 0 {}", cells.coast, cells.plain);
+                    std::vector<int> owner(size_t{kW} * kH, 0);
+                    size_t scissored = 0;
+                    for (; at + 1 < map.size() && map[at].starts_with("set_scissor_rect"); at += 2) {
+                        EXPECT_EQ(map[at + 1], draw);
+                        unsigned x = 0, y = 0, w = 0, h = 0;
+                        ASSERT_EQ(std::sscanf(map[at].c_str(), "set_scissor_rect %u %u %u %u", &x, &y, &w, &h), 4);
+                        ASSERT_LE(x + w, kW);
+                        ASSERT_LE(y + h, kH);
+                        for (unsigned row = y; row < y + h; ++row)
+                            for (unsigned col = x; col < x + w; ++col) ++owner[size_t{row} * kW + col];
+                        scissored += size_t{w} * h;
+                    }
+                    size_t reachable = 0, missed = 0, shared = 0;
+                    for (uint32_t y = 0; y < kH; ++y)
+                        for (uint32_t x = 0; x < kW; ++x) {
+                            const int n = owner[size_t{y} * kW + x];
+                            shared += n > 1;
+                            if (!minimap_tab_map_can_draw_near(x, y, kW, kH)) continue;
+                            ++reachable;
+                            missed += n == 0;
+                        }
+                    EXPECT_GT(reachable, 0u);
+                    EXPECT_EQ(missed, 0u);
+                    EXPECT_EQ(shared, 0u);
+                    // The bands follow the oval: at most a fifth more than what they must hold.
+                    if (kW * kH > 1000) {
+                        EXPECT_LT(scissored, reachable + reachable / 5);
                     }
                 }
-                for (unsigned row = 0; row < kH; ++row) {
-                    const double dy = (row + 0.5 - 24.0) / 18.0;
-                    if (std::abs(dy) < 1.0) EXPECT_EQ(row_owner[row], 1) << "row " << row;
-                    else EXPECT_LE(row_owner[row], 1) << "row " << row;
-                }
+                EXPECT_EQ(at, map.size());
             }
-            EXPECT_EQ(at, map.size());
+            gpu::release(gpu.device, view);
+            gpu::release(gpu.device, target);
         }
-        gpu::release(gpu.device, view);
-        gpu::release(gpu.device, target);
-    }
 }
 
 RgbaImage minimap_blueprint_of(uint32_t side, uint8_t red, uint8_t blue) {
