@@ -299,11 +299,13 @@ Result<GpuContext> create_gpu_device_with_settings(const gpu::Instance& instance
     if (rc.cpu_adapter) {
         settings = cpu_adapter_tier(settings);
         log_line("GPU", fmt::format("CPU adapter: quality tier at render scale {}, bloom {}, anti-aliasing {}, "
-                                    "sharpening {}, effect levels low (settings the user changed are kept)",
+                                    "sharpening {}, tone mapping {}, effect levels low (settings the user changed "
+                                    "are kept)",
                                     kRenderScaleTable[std::min<size_t>(settings.scale_idx, kRenderScaleTable.size() - 1)],
                                     settings.bloom_mode == 0 ? "off" : "kept",
                                     settings.aa_mode == 1 ? "spatial upscale" : "kept",
-                                    settings.rcas_sharpness_pct == 0 ? "off" : "kept"));
+                                    settings.rcas_sharpness_pct == 0 ? "off" : "kept",
+                                    settings.tonemap_mode == 1 ? "ACES" : "kept"));
     }
     apply_settings_to_render_config(rc, settings);
     rc.msaa_samples =

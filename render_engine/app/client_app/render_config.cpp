@@ -91,7 +91,8 @@ ClientSettingsConfig cpu_adapter_tier(const ClientSettingsConfig& s) {
     ClientSettingsConfig t = s;
     // A software rasteriser pays per pixel and per pass: the scale saves pixels, the levels passes,
     // and the spatial upscale without sharpening is a third of the temporal resolve's and the
-    // sharpened mastering's cost.
+    // sharpened mastering's cost. The ACES curve is a rational fit where AgX takes a logarithm and
+    // two powers a channel: about a tenth of the mastering on such a device.
     const auto lower = [](auto& member, auto default_value, auto tier_value) {
         if (member == default_value) member = tier_value;
     };
@@ -99,6 +100,7 @@ ClientSettingsConfig cpu_adapter_tier(const ClientSettingsConfig& s) {
     lower(t.bloom_mode, d.bloom_mode, uint8_t{0});
     lower(t.aa_mode, d.aa_mode, uint8_t{1});
     lower(t.rcas_sharpness_pct, d.rcas_sharpness_pct, uint8_t{0});
+    lower(t.tonemap_mode, d.tonemap_mode, uint8_t{1});
     lower(t.vfx_density, d.vfx_density, uint8_t{1});
     lower(t.atmosphere_quality, d.atmosphere_quality, uint8_t{0});
     lower(t.world_lod_quality, d.world_lod_quality, uint8_t{0});

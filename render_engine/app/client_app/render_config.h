@@ -88,8 +88,9 @@ struct RenderConfig {
     bool cpu_adapter = false;    // a software rasteriser: the CPU quality tier applies
 };
 
-// The quality tier of a CPU adapter: half the output size inside, no bloom, the low effect
-// levels. Only members that still hold their default change, so what a user chose wins.
+// The quality tier of a CPU adapter: half the output size inside, no bloom, the spatial upscale
+// without sharpening, the ACES tone curve, the low effect levels. Only members that still hold
+// their default change, so what a user chose wins.
 ClientSettingsConfig cpu_adapter_tier(const ClientSettingsConfig& settings);
 
 // Writes every settings-derived field, folding out-of-range values, and nothing else.

@@ -280,15 +280,16 @@ TEST_F(GpuDevice, SettingsChooseTheAdapterAndAbsentSettingsGiveDefaults) {
 // A CPU adapter starts at the tier; what the user changed stays, and a GPU adapter is left alone.
 TEST_F(GpuDevice, ACpuAdapterStartsAtTheTierUnlessTheUserChose) {
     struct Case { const char* name; DeviceType type; std::optional<ClientSettingsConfig> settings; size_t scale_idx;
-                  float bloom; uint8_t shadow; bool cpu; };
+                  float bloom; uint8_t shadow; uint8_t tonemap; bool cpu; };
     ClientSettingsConfig chosen;
     chosen.scale_idx = 4;  // the user asked for native resolution
     chosen.bloom_mode = 3;
+    chosen.tonemap_mode = 2;
     const Case cases[] = {
-        {"cpu, no settings file", DeviceType::Cpu, std::nullopt, 0, 0.0f, 0, true},
-        {"cpu, defaults in the file", DeviceType::Cpu, ClientSettingsConfig{}, 0, 0.0f, 0, true},
-        {"cpu, the user's choices", DeviceType::Cpu, chosen, 4, 0.38f, 0, true},
-        {"gpu", DeviceType::DiscreteGpu, std::nullopt, 3, 0.24f, 1, false},
+        {"cpu, no settings file", DeviceType::Cpu, std::nullopt, 0, 0.0f, 0, 1, true},
+        {"cpu, defaults in the file", DeviceType::Cpu, ClientSettingsConfig{}, 0, 0.0f, 0, 1, true},
+        {"cpu, the user's choices", DeviceType::Cpu, chosen, 4, 0.38f, 0, 2, true},
+        {"gpu", DeviceType::DiscreteGpu, std::nullopt, 3, 0.24f, 1, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,6 +300,8 @@ TEST_F(GpuDevice, ACpuAdapterStartsAtTheTierUnlessTheUserChose) {
         EXPECT_EQ(rc.scale_idx, c.scale_idx);
         EXPECT_FLOAT_EQ(rc.bloom_strength, c.bloom);
         EXPECT_EQ(rc.shadow_quality, c.shadow);
+        EXPECT_EQ(rc.tonemap_mode, c.tonemap);
+        EXPECT_EQ(rc.tonemap_agx, c.tonemap != 1);
         EXPECT_EQ(rc.drs_target_fps, 0u) << "a fixed scale: no frame-rate target a CPU could reach";
     }
 }
@@ -316,15 +319,19 @@ TEST(CpuAdapterTier, ChangesOnlyMembersAtTheirDefault) {
     // most of a software-rendered frame's post chain.
     EXPECT_EQ(t.aa_mode, 1);
     EXPECT_EQ(t.rcas_sharpness_pct, 0);
+    // The ACES curve: the cheapest of the three on a software rasteriser.
+    EXPECT_EQ(t.tonemap_mode, 1);
     EXPECT_FALSE(render_scale_locked(t.aa_mode)) << "the scale is not locked by the AA mode";
     EXPECT_EQ(cpu_adapter_tier(t), t) << "applying it twice changes nothing";
 
     ClientSettingsConfig mine;
     mine.scale_idx = 2;
     mine.water_quality = 2;
+    mine.tonemap_mode = 2;
     const ClientSettingsConfig kept = cpu_adapter_tier(mine);
     EXPECT_EQ(kept.scale_idx, 2);
     EXPECT_EQ(kept.water_quality, 2);
+    EXPECT_EQ(kept.tonemap_mode, 2) << "a chosen tone curve is kept";
     EXPECT_EQ(kept.shadow_quality, 0);
 }
 

@@ -83,10 +83,10 @@ TEST(PostVariants, TheDefaultsAndTheCpuTierKeepOnlyWhatTheyTurnOn) {
     apply_settings_to_render_config(defaults, ClientSettingsConfig{});
     EXPECT_EQ(post_variant_effects(defaults), kPostFxTemporalResolve | kPostFxToneAgx | kPostFxBloom | kPostFxSharpening |
                                                   kPostFxSeparateUpscale);
-    // The tier upscales spatially and leaves the sharpening out.
+    // The tier upscales spatially, leaves the sharpening out and keeps only the ACES curve.
     RenderConfig tier;
     apply_settings_to_render_config(tier, cpu_adapter_tier(ClientSettingsConfig{}));
-    EXPECT_EQ(post_variant_effects(tier), kPostFxSpatialUpscale | kPostFxToneAgx | kPostFxSeparateUpscale);
+    EXPECT_EQ(post_variant_effects(tier), kPostFxSpatialUpscale | kPostFxToneAces | kPostFxSeparateUpscale);
     // On a CPU adapter the tier's mastering upscales for itself; the defaults' temporal resolve cannot.
     tier.cpu_adapter = defaults.cpu_adapter = true;
     EXPECT_TRUE(post_mastering_can_upscale(tier));

@@ -216,6 +216,12 @@ TEST_F(FrameRenderLavapipe, TheUpscalingMasteringDrawsTheTwoPassPixels) {
     const Case cases[] = {
         {"the CPU tier at scale 0.5", 0, [](RenderConfig&) {}},
         {"the CPU tier at scale 0.5, two glass panels and a glass tooltip", 0, [](RenderConfig&) {}, true},
+        {"the CPU tier's ACES curve at scale 0.5, glass", 0,
+         [](RenderConfig& c) {
+             c.tonemap_mode = 1;
+             c.tonemap_agx = false;
+         },
+         true},
         {"scale 0.85, bloom, warm AgX and a vignette, glass", 3,
          [](RenderConfig& c) {
              c.bloom_strength = 0.24f;
