@@ -6,8 +6,13 @@
 //   (counter ratio_to_memcpy);
 // - one attempt to start a missing boot video, as the loading screen retries it every 0.6 s of
 //   drawing: it looks for the packs folder and reopens the video archives each time (counter
-//   share_of_cadence: the attempt's time over 0.6 s).
+//   share_of_cadence: the attempt's time over 0.6 s);
+// - the decoder thread of a playing 1080p clip while the consumer uploads three frames a second,
+//   as the loading screen does on a software GPU: its CPU over a fixed wall time (counter
+//   video_core_share), against decoding alone at the clip's rate on the calling thread (counter
+//   ratio_to_decode_only; converting only the frames that are shown keeps it near 1).
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,10 +21,12 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/embedded.h"
 #include "platform/file_io.h"
+#include "platform/gpu/gpu.h"
 #include "render_engine/assets/boot_splash.h"
 #include "render_engine/assets/boot_video.h"
 #include "vfs_pack/asset_path.h"
@@ -186,6 +193,85 @@ void BM_BootVideoRetry(benchmark::State& state) {
     state.counters["share_of_cadence"] = seconds / static_cast<double>(state.iterations()) / kVideoRetrySeconds;
 }
 BENCHMARK(BM_BootVideoRetry)->Unit(benchmark::kMicrosecond);
+
+double cpu_seconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A null device: uploads reach it and are recorded, nothing is drawn.
+struct NullQueue {
+    gpu::Instance instance;
+    gpu::Device device;
+    gpu::Queue queue;
+};
+NullQueue null_queue() {
+    gpu::InstanceDescriptor desc;
+    desc.backends = gpu::backend_bit(gpu::Backend::Null);
+    gpu::NullAdapterDesc fake;
+    fake.info = {"Null Adapter", 0x10DE, 1, gpu::DeviceType::DiscreteGpu, "null", "", gpu::Backend::Null};
+    desc.null_adapters = {fake};
+    NullQueue q;
+    q.instance = must(gpu::create_instance(desc));
+    auto adapter = gpu::enumerate_adapters(q.instance, gpu::backend_bit(gpu::Backend::Null)).front();
+    auto d = must(gpu::request_device(adapter, {"null_device", 0, gpu::adapter_limits(adapter), gpu::MemoryHints::Performance}));
+    q.device = d.first;
+    q.queue = d.second;
+    return q;
+}
+
+// Decoding alone (no conversion) of the whole clip: CPU seconds per second of clip.
+double decode_only_share(const std::vector<uint8_t>& clip) {
+    auto source = must(open_video_source(clip, 1920, 1080));
+    const double start = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
+    for (;;) {
+        int64_t ts = 0;
+        const VideoRead r = read_video_sample(*source, ts);
+        if (r == VideoRead::EndOfStream || r == VideoRead::Failed) break;
+    }
+    return (cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - start) / kClipSeconds;
+}
+
+void BM_VideoThreadWithThreeUploadsASecond(benchmark::State& state) {
+    constexpr double kWallSeconds = 4.0;
+    constexpr auto kPumpEvery = std::chrono::milliseconds(333);
+    const std::vector<uint8_t> clip = hd_clip();
+    NullQueue gpu = null_queue();
+    auto texture = must(gpu::create_texture(gpu.device, {"video", {1920, 1080, 1}, 5, 1, gpu::TextureDimension::D2,
+                                                          gpu::TextureFormat::Bgra8UnormSrgb,
+                                                          gpu::TextureUsageTextureBinding | gpu::TextureUsageCopyDst,
+                                                          {}}));
+    double share = 0.0, decode_share = 0.0;
+    uint64_t uploads = 0;
+    for (auto _ : state) {
+        decode_share = decode_only_share(clip);
+        auto video = start_bg_video(clip, 1920, 1080, true, false);
+        if (!video) std::abort();
+        // Skips the clip's opening, then measures: the process's CPU less this (pumping) thread's
+        // is the decoder thread's.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        pump_bg_video(*video, gpu.queue, texture, 1920, 1080, 5);
+        const uint64_t first = video->last_shown;
+        const double process0 = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID), main0 = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
+        const auto start = SteadyClock::now();
+        uint64_t shown = first;
+        while (SteadyClock::now() - start < std::chrono::duration<double>(kWallSeconds)) {
+            std::this_thread::sleep_for(kPumpEvery);
+            pump_bg_video(*video, gpu.queue, texture, 1920, 1080, 5);
+            if (video->last_shown != shown) ++uploads;
+            shown = video->last_shown;
+        }
+        const double wall = std::chrono::duration<double>(SteadyClock::now() - start).count();
+        share = ((cpu_seconds(CLOCK_PROCESS_CPUTIME_ID) - process0) - (cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - main0)) / wall;
+    }
+    gpu::release(gpu.device, texture);
+    state.counters["video_core_share"] = share;
+    state.counters["decode_only_share"] = decode_share;
+    state.counters["ratio_to_decode_only"] = share / decode_share;
+    state.counters["uploads"] = static_cast<double>(uploads) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_VideoThreadWithThreeUploadsASecond)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 }  // namespace zo

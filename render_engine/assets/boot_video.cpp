@@ -257,9 +257,11 @@ void pump_bg_video(BgVideo& video, const gpu::Queue& queue, gpu::Texture texture
         s.wake_pending = true;
         s.wake.notify_one();
     }
-    const uint64_t counter = s.frame_counter.load();
-    if (counter == 0 || counter == video.last_shown) return;
+    if (const uint64_t counter = s.frame_counter.load(); counter == 0 || counter == video.last_shown) return;
     std::lock_guard lock(s.frame_mutex);
+    // Read under the lock: the counter of the frame uploaded below (the decoder swaps and counts
+    // under it).
+    const uint64_t counter = s.frame_counter.load();
     if (texture_width != s.width || texture_height != s.height ||
         s.published.levels[0].size() != size_t{s.width} * s.height * 4)
         return;
@@ -278,6 +280,7 @@ void pump_bg_video(BgVideo& video, const gpu::Queue& queue, gpu::Texture texture
         }
     }
     video.last_shown = counter;
+    s.frame_taken = counter;
 }
 
 bool bg_video_has_frame(const BgVideo& video) { return video.last_shown != 0; }
@@ -287,6 +290,7 @@ void rewind_bg_video(BgVideo& video) {
     BgVideoShared& s = *video.shared;
     video.last_shown = 0;
     s.frame_counter = 0;
+    s.frame_taken = 0;
     s.ended = false;
     s.rewind_requested = true;
     s.last_pump_ms = video_wall_clock_ms();
@@ -303,7 +307,8 @@ struct VideoSource {
     AVIOContext* io = nullptr;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
-    AVFrame* frame = nullptr;
+    AVFrame* frame = nullptr;     // the last sample read
+    AVFrame* incoming = nullptr;  // the decoder's output, moved into `frame` when it is a sample
     AVPacket* packet = nullptr;
     SwsContext* scaler = nullptr;
     int stream = -1;
@@ -325,6 +330,7 @@ void VideoSourceDeleter::operator()(VideoSource* s) const {
     av_freep(&s->converted);
     av_packet_free(&s->packet);
     av_frame_free(&s->frame);
+    av_frame_free(&s->incoming);
     avcodec_free_context(&s->codec);
     avformat_close_input(&s->format);
     if (s->io) av_freep(&s->io->buffer);
@@ -449,15 +455,20 @@ Result<VideoSourcePtr> open_video_source(std::vector<uint8_t> bytes, uint32_t wi
     if (int err = avcodec_open2(s->codec, decoder, nullptr); err < 0)
         return make_error("the video decoder does not start: " + av_error_text(err));
     s->frame = av_frame_alloc();
+    s->incoming = av_frame_alloc();
     s->packet = av_packet_alloc();
-    if (!s->frame || !s->packet) return make_error("out of memory for the video frames");
+    if (!s->frame || !s->incoming || !s->packet) return make_error("out of memory for the video frames");
     return s;
 }
 
 VideoRead read_video_sample(VideoSource& s, int64_t& timestamp_100ns) {
     for (;;) {
-        int err = avcodec_receive_frame(s.codec, s.frame);
+        // Received aside: a read that gives no frame leaves the last sample convertible (a
+        // one-shot clip's last frame is converted once the end shows it was the last).
+        int err = avcodec_receive_frame(s.codec, s.incoming);
         if (err == 0) {
+            av_frame_unref(s.frame);
+            av_frame_move_ref(s.frame, s.incoming);
             s.have_frame = true;
             int64_t pts = s.frame->best_effort_timestamp;
             if (pts == AV_NOPTS_VALUE) pts = s.frame->pts;
@@ -530,6 +541,7 @@ std::optional<VideoSampleBuffer> convert_video_sample(VideoSource& s) {
 bool seek_video_start(VideoSource& s) {
     const int err = av_seek_frame(s.format, s.stream, s.start_time, AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(s.codec);
+    av_frame_unref(s.frame);
     s.draining = false;
     s.have_frame = false;
     s.last_timestamp = -1;
@@ -566,6 +578,29 @@ void boot_video_decoder(std::vector<uint8_t> bytes, std::shared_ptr<BgVideoShare
     VideoSource& source = **opened;
     VideoFrame frame = alloc_video_frame(width, height);
     const size_t frame_bytes = frame.levels[0].size();
+    // The first frame after the start or a rewind is published whether or not the consumer took
+    // the one before.
+    bool publish_next = true;
+    // The last sample read was skipped (the consumer still had the published frame to take).
+    bool skipped = false;
+
+    // Converts the last sample, builds its levels and publishes it. A sample that does not convert
+    // is passed over: the next one is tried.
+    auto publish_sample = [&] {
+        shared->frames_converted.fetch_add(1);
+        const auto sample = convert_video_sample(source);
+        if (!sample) return false;
+        if (!copy_video_sample(sample->bytes, sample->width, sample->height, sample->stride, frame.levels[0], width,
+                               height))
+            return false;
+        build_video_mips(width, height, frame);
+        std::lock_guard lock(shared->frame_mutex);
+        if (shared->published.levels[0].size() != frame_bytes || shared->width != width || shared->height != height)
+            return false;
+        std::swap(shared->published.levels, frame.levels);
+        shared->frame_counter.fetch_add(1);
+        return true;
+    };
 
     for (;;) {
         // A playing run.
@@ -579,6 +614,8 @@ void boot_video_decoder(std::vector<uint8_t> bytes, std::shared_ptr<BgVideoShare
                 seek_video_start(source);
                 clock_start = SteadyClock::now();
                 have_base = false;
+                publish_next = true;
+                skipped = false;
             }
             if (shared->loop_playback ? consumer_gone(*shared) : (shared->ended || consumer_gone(*shared))) break;
             int64_t timestamp = 0;
@@ -594,7 +631,11 @@ void boot_video_decoder(std::vector<uint8_t> bytes, std::shared_ptr<BgVideoShare
                     clock_start = SteadyClock::now();
                     have_base = false;
                     produced = false;
+                    skipped = false;
                 } else {
+                    // The end shows the last frame, even one skipped when it was read.
+                    if (skipped) publish_sample();
+                    skipped = false;
                     shared->ended = true;
                 }
                 continue;
@@ -612,23 +653,18 @@ void boot_video_decoder(std::vector<uint8_t> bytes, std::shared_ptr<BgVideoShare
                 const auto wait = std::min<SteadyClock::duration>(offset - elapsed, std::chrono::milliseconds(kMaxPacingSleepMs));
                 if (wait > std::chrono::microseconds(500)) std::this_thread::sleep_for(wait);
             } else if (elapsed - offset > std::chrono::milliseconds(kReanchorAfterMs)) {
-                // Late frames are shown, never dropped, and the clock does not race to catch up.
+                // Late frames are not dropped for being late, and the clock does not race to catch up.
                 clock_start = SteadyClock::now() - std::chrono::duration_cast<SteadyClock::duration>(offset);
             }
-            const auto sample = convert_video_sample(source);
-            if (!sample) continue;
-            if (!copy_video_sample(sample->bytes, sample->width, sample->height, sample->stride, frame.levels[0], width,
-                                   height))
+            // Decoded always (the codec needs every frame), converted only when it can be shown:
+            // a consumer slower than the clip would never upload the frames in between.
+            const uint64_t published = shared->frame_counter.load();
+            if (!publish_next && published != 0 && shared->frame_taken.load() != published) {
+                skipped = true;
                 continue;
-            build_video_mips(width, height, frame);
-            {
-                std::lock_guard lock(shared->frame_mutex);
-                if (shared->published.levels[0].size() == frame_bytes && shared->width == width &&
-                    shared->height == height) {
-                    std::swap(shared->published.levels, frame.levels);
-                    shared->frame_counter.fetch_add(1);
-                }
             }
+            skipped = false;
+            if (publish_sample()) publish_next = false;
         }
 
         // Paused: wait for the consumer, a rewind or the stop.
@@ -645,7 +681,11 @@ void boot_video_decoder(std::vector<uint8_t> bytes, std::shared_ptr<BgVideoShare
             }
         }
         if (shared->stop_requested) return;
-        if (shared->rewind_requested.exchange(false)) seek_video_start(source);
+        if (shared->rewind_requested.exchange(false)) {
+            seek_video_start(source);
+            publish_next = true;
+            skipped = false;
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 // Background videos of the loading screen and the full-screen backdrops. Each playing video has a
-// decoder thread that decodes an encoded clip held in memory (FFmpeg), converts every frame to
-// BGRA at a fixed size with four reduced levels, paces frames to their presentation times and
-// publishes the newest one; the main thread uploads it into a texture once per frame (pumping).
+// decoder thread that decodes an encoded clip held in memory (FFmpeg) and paces frames to their
+// presentation times; a frame that can be shown (none is published yet, or the consumer has
+// uploaded the one published) is converted to BGRA at a fixed size with four reduced levels and
+// published. The main thread uploads it into a texture once per frame (pumping). A consumer
+// slower than the clip so costs no conversions it never shows.
 // The decoder pauses itself when nobody pumps, loops or stops at the end, rewinds on request and
 // ends when its handle is released.
 #pragma once
@@ -64,6 +66,8 @@ bool copy_video_sample(std::span<const uint8_t> buffer, uint32_t sw, uint32_t sh
 // The record the main thread and one decoder thread share.
 struct BgVideoShared {
     std::atomic<uint64_t> frame_counter{0};  // frames published since the start or the last rewind
+    std::atomic<uint64_t> frame_taken{0};    // the counter of the frame the consumer last uploaded
+    std::atomic<uint64_t> frames_converted{0};  // samples the decoder converted, failures included
     std::atomic<uint64_t> last_pump_ms{0};   // wall clock of the consumer's latest pump
     std::mutex frame_mutex;                  // guards `published`; held only to swap or upload
     VideoFrame published;
@@ -108,7 +112,8 @@ std::optional<BgVideo> start_bg_video(std::vector<uint8_t> bytes, uint32_t width
                                       bool start_paused);
 
 // Tells the decoder the consumer is there, and uploads the newest published frame into `texture`
-// (levels 0 to min(mip_levels, 5) - 1) when it is new and the texture has the frame's size.
+// (levels 0 to min(mip_levels, 5) - 1) when it is new and the texture has the frame's size; an
+// uploaded frame is marked taken, which lets the decoder publish the next one.
 void pump_bg_video(BgVideo& video, const gpu::Queue& queue, gpu::Texture texture, uint32_t texture_width,
                    uint32_t texture_height, uint32_t mip_levels);
 // Whether a frame of the current run has been uploaded.
@@ -135,8 +140,9 @@ enum class VideoRead : uint8_t {
 };
 // Reads the next frame; the timestamp is in 100-ns units.
 VideoRead read_video_sample(VideoSource& source, int64_t& timestamp_100ns);
-// The last sample as one contiguous BGRA buffer: its size, row stride (bytes) and bytes. False
-// when it could not be converted.
+// The last sample read as one contiguous BGRA buffer: its size, row stride (bytes) and bytes; the
+// sample stays convertible through later reads that give none (the end of the stream), until a
+// seek. False when it could not be converted.
 struct VideoSampleBuffer {
     uint32_t width = 0;
     uint32_t height = 0;

@@ -218,6 +218,7 @@ TEST(VideoSource, ReadsEveryFrameOfAClipInOrderAndSeeksBack) {
     auto source = open_video_source(test::test_clip(), 64, 64);
     ASSERT_TRUE(source) << error_text(source.error());
     std::vector<int64_t> times;
+    std::vector<uint8_t> frame(64 * 64 * 4), previous;
     for (int guard = 0; guard < 100; ++guard) {
         int64_t ts = 0;
         const VideoRead r = read_video_sample(**source, ts);
@@ -230,11 +231,21 @@ TEST(VideoSource, ReadsEveryFrameOfAClipInOrderAndSeeksBack) {
         EXPECT_EQ(sample->width, 64u);
         EXPECT_EQ(sample->height, 64u);
         EXPECT_GE(sample->stride, 256);
-        std::vector<uint8_t> frame(64 * 64 * 4);
         EXPECT_TRUE(copy_video_sample(sample->bytes, sample->width, sample->height, sample->stride, frame, 64, 64));
+        EXPECT_NE(frame, previous) << "frame " << times.size() << " repeats the one before";
+        previous = frame;
     }
     ASSERT_EQ(times.size(), test::kTestClipFrames);
     for (size_t i = 0; i < times.size(); ++i) EXPECT_EQ(times[i], int64_t(i) * test::kTestClipFrame100ns) << i;
+    // The end of the stream leaves the last sample convertible (a one-shot clip ends on it).
+    {
+        int64_t ts = 0;
+        EXPECT_EQ(read_video_sample(**source, ts), VideoRead::EndOfStream);
+        const auto sample = convert_video_sample(**source);
+        ASSERT_TRUE(sample);
+        ASSERT_TRUE(copy_video_sample(sample->bytes, sample->width, sample->height, sample->stride, frame, 64, 64));
+        EXPECT_EQ(frame, previous);
+    }
     ASSERT_TRUE(seek_video_start(**source));
     int64_t ts = -1;
     VideoRead r = VideoRead::Nothing;
