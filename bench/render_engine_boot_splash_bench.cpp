@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/gpu_bench.h"
 #include "platform/embedded.h"
 #include "platform/file_io.h"
 #include "platform/gpu/gpu.h"
@@ -200,27 +201,6 @@ double cpu_seconds(clockid_t clock) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// A null device: uploads reach it and are recorded, nothing is drawn.
-struct NullQueue {
-    gpu::Instance instance;
-    gpu::Device device;
-    gpu::Queue queue;
-};
-NullQueue null_queue() {
-    gpu::InstanceDescriptor desc;
-    desc.backends = gpu::backend_bit(gpu::Backend::Null);
-    gpu::NullAdapterDesc fake;
-    fake.info = {"Null Adapter", 0x10DE, 1, gpu::DeviceType::DiscreteGpu, "null", "", gpu::Backend::Null};
-    desc.null_adapters = {fake};
-    NullQueue q;
-    q.instance = must(gpu::create_instance(desc));
-    auto adapter = gpu::enumerate_adapters(q.instance, gpu::backend_bit(gpu::Backend::Null)).front();
-    auto d = must(gpu::request_device(adapter, {"null_device", 0, gpu::adapter_limits(adapter), gpu::MemoryHints::Performance}));
-    q.device = d.first;
-    q.queue = d.second;
-    return q;
-}
-
 // Decoding alone (no conversion) of the whole clip: CPU seconds per second of clip.
 double decode_only_share(const std::vector<uint8_t>& clip) {
     auto source = must(open_video_source(clip, 1920, 1080));
@@ -237,7 +217,7 @@ void BM_VideoThreadWithThreeUploadsASecond(benchmark::State& state) {
     constexpr double kWallSeconds = 4.0;
     constexpr auto kPumpEvery = std::chrono::milliseconds(333);
     const std::vector<uint8_t> clip = hd_clip();
-    NullQueue gpu = null_queue();
+    bench::NullDevice gpu = bench::open_null_device();
     auto texture = must(gpu::create_texture(gpu.device, {"video", {1920, 1080, 1}, 5, 1, gpu::TextureDimension::D2,
                                                           gpu::TextureFormat::Bgra8UnormSrgb,
                                                           gpu::TextureUsageTextureBinding | gpu::TextureUsageCopyDst,

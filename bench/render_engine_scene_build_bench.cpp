@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "bench/support/gpu_bench.h"
 #include "bench/support/heap_allocations.h"
 #include "render_engine/assets/mesh_registry.h"
 #include "render_engine/engine/engine_state.h"
@@ -31,32 +32,8 @@ glm::vec3 spiral(size_t i, float radius) {
     return kCentre + glm::vec3(r * std::cos(a), 0.0f, r * std::sin(a));
 }
 
-// A device on the GPU layer's null back end.
-struct NullDevice {
-    gpu::Instance instance;
-    gpu::Device device;
-    gpu::Queue queue;
-};
-NullDevice null_device() {
-    gpu::InstanceDescriptor desc;
-    desc.backends = gpu::backend_bit(gpu::Backend::Null);
-    gpu::NullAdapterDesc fake;
-    fake.info = {"Null Adapter", 0x10DE, 1, gpu::DeviceType::DiscreteGpu, "null", "", gpu::Backend::Null};
-    desc.null_adapters = {fake};
-    NullDevice g;
-    auto instance = gpu::create_instance(desc);
-    if (!instance) return g;
-    g.instance = *instance;
-    auto adapter = gpu::enumerate_adapters(g.instance, gpu::backend_bit(gpu::Backend::Null)).front();
-    auto d = gpu::request_device(adapter, {"null_device", 0, gpu::adapter_limits(adapter), gpu::MemoryHints::Performance});
-    if (!d) return g;
-    g.device = d->first;
-    g.queue = d->second;
-    return g;
-}
-
 struct SceneBuildBench {
-    NullDevice gpu = null_device();
+    bench::NullDevice gpu = bench::open_null_device();
     std::unique_ptr<EngineState> engine = std::make_unique<EngineState>();
 
     SceneBuildBench() {

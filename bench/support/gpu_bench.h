@@ -1,5 +1,5 @@
-// What the GPU benchmarks share: byte views for uploads, stopping on a failed call, and a device
-// with timestamp queries on the first Vulkan adapter.
+// What the GPU benchmarks share: byte views for uploads, stopping on a failed call, a device with
+// timestamp queries on the first Vulkan adapter, and one on the null back end.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,32 @@ T must(Result<T> r, const char* what) {
 }
 inline void must_ok(Status s, const char* what) {
     if (!s) die(std::string(what) + ": " + error_text(s.error()));
+}
+
+struct NullDevice {
+    gpu::Instance instance;
+    gpu::Device device;
+    gpu::Queue queue;
+};
+
+// A device on the GPU layer's null back end (calls are recorded, nothing is drawn); stops the
+// program when it cannot be made.
+inline NullDevice open_null_device() {
+    gpu::InstanceDescriptor desc;
+    desc.backends = gpu::backend_bit(gpu::Backend::Null);
+    gpu::NullAdapterDesc fake;
+    fake.info = {"Null Adapter", 0x10DE, 1, gpu::DeviceType::DiscreteGpu, "null", "", gpu::Backend::Null};
+    desc.null_adapters = {fake};
+    NullDevice g;
+    g.instance = must(gpu::create_instance(desc), "null instance");
+    auto adapters = gpu::enumerate_adapters(g.instance, gpu::backend_bit(gpu::Backend::Null));
+    if (adapters.empty()) die("no null adapter");
+    auto d = must(gpu::request_device(adapters.front(), {"null_device", 0, gpu::adapter_limits(adapters.front()),
+                                                         gpu::MemoryHints::Performance}),
+                  "null device");
+    g.device = d.first;
+    g.queue = d.second;
+    return g;
 }
 
 struct TimestampDevice {

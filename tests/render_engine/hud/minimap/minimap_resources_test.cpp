@@ -27,10 +27,10 @@ using ::testing::Contains;
 struct MinimapNullGpu : ::testing::Test {
     test::NullGpu gpu = test::make_null_gpu();
 
-    // The bind group the state's HUD draw binds, by its label.
-    std::string drawn_group(const MinimapState& m) {
+    // The null back end's log of one HUD pass drawing the state into a w x h target.
+    std::vector<std::string> record_hud_draw(const MinimapState& m, uint32_t w, uint32_t h) {
         gpu::clear_null_backend_record(gpu.device);
-        auto target = *gpu::create_texture(gpu.device, gpu::test::texture_2d("t", 8, 8, gpu::TextureFormat::Bgra8UnormSrgb,
+        auto target = *gpu::create_texture(gpu.device, gpu::test::texture_2d("t", w, h, gpu::TextureFormat::Bgra8UnormSrgb,
                                                                              gpu::TextureUsageRenderAttachment));
         auto view = *gpu::create_texture_view(gpu.device, target);
         auto enc = gpu::create_command_encoder(gpu.device, "minimap_test");
@@ -38,15 +38,23 @@ struct MinimapNullGpu : ::testing::Test {
         rp.label = "Pass6_MinimapHud";
         rp.color_attachments = {{view, {}, gpu::LoadOp::Load, gpu::StoreOp::Store, {}}};
         auto pass = gpu::begin_render_pass(enc, rp);
-        minimap_draw_hud(m, pass, 8, 8);
+        minimap_draw_hud(m, pass, w, h);
         gpu::end_render_pass(pass);
         auto cb = gpu::finish(std::move(enc));
         EXPECT_TRUE(cb);
         if (cb) {
             EXPECT_TRUE(gpu::queue_submit(gpu.queue, {*cb}));
         }
+        std::vector<std::string> log = gpu::null_backend_log(gpu.device);
+        gpu::release(gpu.device, view);
+        gpu::release(gpu.device, target);
+        return log;
+    }
+
+    // The bind group the state's HUD draw binds, by its label.
+    std::string drawn_group(const MinimapState& m) {
         std::string group;
-        for (const auto& line : gpu::null_backend_log(gpu.device)) {
+        for (const auto& line : record_hud_draw(m, 8, 8)) {
             if (line.starts_with("set_bind_group 0 ")) group = line.substr(17, line.find(' ', 17) - 17);
             if (line.starts_with("set_pipeline ")) {
                 EXPECT_EQ(line, "set_pipeline minimap_hud_render_pipeline");
@@ -55,8 +63,6 @@ struct MinimapNullGpu : ::testing::Test {
                 EXPECT_EQ(line, "draw 3 1 0 0");
             }
         }
-        gpu::release(gpu.device, view);
-        gpu::release(gpu.device, target);
         return group;
     }
 };
@@ -204,22 +210,8 @@ TEST_F(MinimapNullGpu, TheTabMapDrawsOnlyWhileItsFadeShows) {
             SCOPED_TRACE(fmt::format("{} x {}, fade {}", kW, kH, c.fade));
             m.tab_fade = c.fade;
             m.radar_box = c.radar_box;
-            gpu::clear_null_backend_record(gpu.device);
-            auto target = *gpu::create_texture(
-                gpu.device, gpu::test::texture_2d("t", kW, kH, gpu::TextureFormat::Bgra8UnormSrgb, gpu::TextureUsageRenderAttachment));
-            auto view = *gpu::create_texture_view(gpu.device, target);
-            auto enc = gpu::create_command_encoder(gpu.device, "minimap_test");
-            gpu::RenderPassDescriptor rp;
-            rp.label = "Pass6_MinimapHud";
-            rp.color_attachments = {{view, {}, gpu::LoadOp::Load, gpu::StoreOp::Store, {}}};
-            auto pass = gpu::begin_render_pass(enc, rp);
-            minimap_draw_hud(m, pass, kW, kH);
-            gpu::end_render_pass(pass);
-            auto cb = gpu::finish(std::move(enc));
-            ASSERT_TRUE(cb);
-            EXPECT_TRUE(gpu::queue_submit(gpu.queue, {*cb}));
             std::vector<std::string> recorded;
-            for (const auto& line : gpu::null_backend_log(gpu.device))
+            for (const auto& line : record_hud_draw(m, kW, kH))
                 if (line.starts_with("set_scissor_rect") || line.starts_with("set_pipeline") || line.starts_with("draw"))
                     recorded.push_back(line);
             ASSERT_GE(recorded.size(), c.box_lines.size());
@@ -268,8 +260,6 @@ TEST_F(MinimapNullGpu, TheTabMapDrawsOnlyWhileItsFadeShows) {
                 }
                 EXPECT_EQ(at, map.size());
             }
-            gpu::release(gpu.device, view);
-            gpu::release(gpu.device, target);
         }
 }
 
