@@ -155,13 +155,13 @@ struct RunBlock {
 };
 
 constexpr uint32_t kRunSpan = 64;  // vertices a run may span: its named ones are a 64-bit mask
-// Vertices per part of the height pass: 64 KiB of heights, which stay in the core's own cache
-// while the part's runs read them, where the whole mesh's would not.
+// Vertices per part of the vertices, whose runs take their heights together: 64 KiB of heights,
+// read in order and fetched ahead, in place of the whole mesh's at random.
 constexpr uint32_t kPartShift = 14;
 constexpr size_t kPartVertices = size_t{1} << kPartShift;
 // Indices ahead fetched early in the run pass: the processor's own prefetch falls behind there.
 constexpr size_t kIndexPrefetch = 1024;
-// A buffered height with this bit lies in a run's block. Heights are bits of floats that are
+// A height with this bit lies in a run's block. Heights are bits of floats that are
 // never negative, so the bit is otherwise clear.
 constexpr uint32_t kHeightInRun = 0x80000000u;
 constexpr uint32_t kNoRun = 0xffffffffu;  // a key of a vertex outside every block
@@ -174,7 +174,7 @@ struct IslandScratch {
     std::vector<IslandNode> nodes;
     std::vector<std::vector<RunBlock>> part_runs;  // by part of the vertices: the runs starting there
     std::vector<uint32_t> run_firsts;  // by run: its first triangle
-    std::vector<uint32_t> part_heights;  // one part's heights, and the next part's first kRunSpan - 1
+    std::vector<uint32_t> heights;  // by vertex: its height bits, for the runs
     std::vector<uint64_t> islands;  // order keys, by island number
     std::vector<uint32_t> key_runs;  // by key of the run pass: its run, or kNoRun
     std::vector<uint32_t> island_of;  // by vertex
@@ -407,9 +407,29 @@ enum class RunPass { kFits, kMisfit, kOutOfRange };
 // while each triangle names a vertex the run has named, and ends at a triangle naming none; a
 // run must span at most kRunSpan vertices and name every vertex of its block by its end. The
 // plain rule's label follows: a triangle whose a the run has not named renames the island after
-// a. Whether two runs' blocks overlap is checked by the height pass. `spanned` counts the
-// vertices of all blocks.
-RunPass find_triangle_runs(IslandScratch& scratch, std::span<const uint32_t> indices, size_t vc, size_t& spanned) {
+// a. Whether two runs' blocks overlap is checked afterwards. `spanned` counts the vertices of all
+// blocks. The vertices' heights are read as a stream beside the triangles, a few per triangle: the
+// pass over the triangles waits on its arithmetic, the heights' on memory, and together each
+// hides the other.
+RunPass find_triangle_runs(IslandScratch& scratch, std::span<const OxMeshVertex> vertices, std::span<const uint32_t> indices,
+                           size_t& spanned) {
+    const size_t vc = vertices.size();
+    std::vector<uint32_t>& height_store = scratch.heights;
+    if (height_store.size() < vc) {
+        // Large pages: the runs read their heights a part of the mesh at a time, not in order.
+        height_store = {};
+        height_store.reserve(vc);
+        advise_large_pages(height_store.data(), vc * sizeof(uint32_t));
+        height_store.resize(vc);
+    }
+    uint32_t* const heights = height_store.data();
+    const auto read_height = [&](size_t v) {
+        // The plain rule's "a taller tangent.x replaces it" from 0: a negative or NaN one counts as 0.
+        const float x = vertices[v].tangent.x;
+        heights[v] = std::bit_cast<uint32_t>(x > 0.0f ? x : 0.0f);
+    };
+    size_t read = 0;  // vertices whose heights are read
+    const size_t per_triangle = indices.size() < 3 ? vc : (vc + indices.size() / 3 - 1) / (indices.size() / 3);
     std::vector<std::vector<RunBlock>>& parts = scratch.part_runs;
     std::vector<uint32_t>& firsts = scratch.run_firsts;
     parts.resize((vc + kPartVertices - 1) >> kPartShift);
@@ -429,6 +449,10 @@ RunPass find_triangle_runs(IslandScratch& scratch, std::span<const uint32_t> ind
         return true;
     };
     for (size_t t = 0; t < triangles; ++t) {
+        for (const size_t upto = std::min(vc, (t + 1) * per_triangle); read < upto; ++read) {
+            __builtin_prefetch(&vertices[std::min(read + kHeightPrefetch, vc - 1)].tangent);
+            read_height(read);
+        }
         __builtin_prefetch(ix + std::min(3 * t + kIndexPrefetch, indices.size() - 1));
         const uint32_t a = ix[3 * t], b = ix[3 * t + 1], c = ix[3 * t + 2];
         if (a >= vc || b >= vc || c >= vc) return RunPass::kOutOfRange;
@@ -452,34 +476,27 @@ RunPass find_triangle_runs(IslandScratch& scratch, std::span<const uint32_t> ind
         }
         named |= uint64_t{1} << (a - lo) | uint64_t{1} << (b - lo) | uint64_t{1} << (c - lo);
     }
+    for (; read < vc; ++read) read_height(read);
     return triangles == 0 || close() ? RunPass::kFits : RunPass::kMisfit;
 }
 
-// The islands' keys from the runs, in one pass over the vertices in order (their heights read as
-// a stream), a part at a time: a part's heights are buffered, then the runs starting in it take
-// their blocks' tallest height from the buffer and mark their blocks. A block may reach into the
-// next part, so the buffer holds that part's first vertices too and hands them on. Each vertex
-// outside every block is an island of its own. False when two runs' blocks overlap.
-bool run_island_keys(IslandScratch& scratch, std::span<const OxMeshVertex> vertices, size_t spanned) {
-    const size_t vc = vertices.size();
+// The islands' keys from the runs and their heights, a part of the vertices at a time: the runs
+// starting in a part take their blocks' tallest height and mark their blocks, while the next
+// part's heights are fetched. Each vertex outside every block is an island of its own. False when
+// two runs' blocks overlap.
+bool run_island_keys(IslandScratch& scratch, size_t vc, size_t spanned) {
     std::vector<uint64_t>& keys = scratch.islands;
     std::vector<uint32_t>& key_runs = scratch.key_runs;
     keys.clear();
     key_runs.clear();
-    std::vector<uint32_t>& buffer = scratch.part_heights;
-    buffer.resize(kPartVertices + kRunSpan);
-    uint32_t* const heights = buffer.data();
-    size_t carried = 0;  // buffered heights of the part's first vertices, marks and all
+    uint32_t* const heights = scratch.heights.data();
+    constexpr size_t kLineHeights = 64 / sizeof(uint32_t);
     for (size_t base = 0, part = 0; base < vc; base += kPartVertices, ++part) {
-        const size_t end = std::min(base + kPartVertices + kRunSpan - 1, vc);
-        for (size_t v = base + carried; v < end; ++v) {
-            __builtin_prefetch(&vertices[std::min(v + kHeightPrefetch, vc - 1)].tangent);
-            // The plain rule's "a taller tangent.x replaces it" from 0: a negative or NaN one counts as 0.
-            const float x = vertices[v].tangent.x;
-            heights[v - base] = std::bit_cast<uint32_t>(x > 0.0f ? x : 0.0f);
-        }
+        const size_t done = std::min(base + kPartVertices, vc);
+        for (size_t v = done; v < std::min(done + kPartVertices + kRunSpan, vc); v += kLineHeights)
+            __builtin_prefetch(heights + v, 1);
         for (const RunBlock& r : scratch.part_runs[part]) {
-            uint32_t* const block = heights + (r.lo - base);
+            uint32_t* const block = heights + r.lo;
             uint32_t tallest = 0, marks = 0;
             for (uint32_t k = 0; k < r.span; ++k) {
                 marks |= block[k];
@@ -490,16 +507,12 @@ bool run_island_keys(IslandScratch& scratch, std::span<const OxMeshVertex> verti
             keys.push_back(island_key(tallest, r.label));
             key_runs.push_back(r.run);
         }
-        const size_t done = std::min(base + kPartVertices, vc);
-        if (spanned != vc) {
-            for (size_t v = base; v < done; ++v)
-                if (const uint32_t h = heights[v - base]; !(h & kHeightInRun)) {
-                    keys.push_back(island_key(h, static_cast<uint32_t>(v)));
-                    key_runs.push_back(kNoRun);
-                }
-        }
-        carried = end - done;
-        std::copy(heights + kPartVertices, heights + kPartVertices + carried, heights);
+        if (spanned == vc) continue;
+        for (size_t v = base; v < done; ++v)
+            if (const uint32_t h = heights[v]; !(h & kHeightInRun)) {
+                keys.push_back(island_key(h, static_cast<uint32_t>(v)));
+                key_runs.push_back(kNoRun);
+            }
     }
     return true;
 }
@@ -654,10 +667,10 @@ std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertice
     // Tufts found as runs need no union-find; any mesh they do not describe whole is searched
     // from the start, with the same result.
     size_t spanned = 0;
-    switch (find_triangle_runs(scratch, indices, vc, spanned)) {
+    switch (find_triangle_runs(scratch, vertices, indices, spanned)) {
         case RunPass::kOutOfRange: return std::nullopt;
         case RunPass::kFits:
-            if (run_island_keys(scratch, vertices, spanned)) return lods_from_runs(scratch, indices);
+            if (run_island_keys(scratch, vc, spanned)) return lods_from_runs(scratch, indices);
             break;
         case RunPass::kMisfit: break;
     }
