@@ -144,18 +144,27 @@ uint64_t island_key(uint32_t height, uint32_t label) {
     return uint64_t{island_order_bits(height, label)} << 32 | label;
 }
 
-// Triangles in a row that form one whole island, as grass meshes list them: a tuft's triangles
-// together, over a block of vertices [lo, hi] that no other tuft names. Its weight is up to the
-// next run's first triangle.
-struct TriangleRun {
-    uint32_t first_triangle;
+// A run as the height pass takes it: triangles in a row that form one whole island, as grass
+// meshes list them (a tuft's triangles together, over a block of vertices [lo, lo + span) that no
+// other tuft names).
+struct RunBlock {
     uint32_t lo;
-    uint32_t hi;
+    uint32_t span;
     uint32_t label;
+    uint32_t run;  // its number, in the triangles' order
 };
 
 constexpr uint32_t kRunSpan = 64;  // vertices a run may span: its named ones are a 64-bit mask
-constexpr size_t kRunPrefetch = 16;  // runs ahead
+// Vertices per part of the vertices, whose runs take their heights together: 64 KiB of heights,
+// read in order and fetched ahead, in place of the whole mesh's at random.
+constexpr uint32_t kPartShift = 14;
+constexpr size_t kPartVertices = size_t{1} << kPartShift;
+// Indices ahead fetched early in the run pass: the processor's own prefetch falls behind there.
+constexpr size_t kIndexPrefetch = 1024;
+// A height with this bit lies in a run's block. Heights are bits of floats that are
+// never negative, so the bit is otherwise clear.
+constexpr uint32_t kHeightInRun = 0x80000000u;
+constexpr uint32_t kNoRun = 0xffffffffu;  // a key of a vertex outside every block
 
 // The island search's working memory, kept per thread: a grass mesh is large, and memory handed
 // back to the system after each mesh costs a page fault per page on the next one. Islands are
@@ -163,9 +172,11 @@ constexpr size_t kRunPrefetch = 16;  // runs ahead
 // the triangles reads a table a sixteenth of the nodes' size.
 struct IslandScratch {
     std::vector<IslandNode> nodes;
-    std::vector<TriangleRun> runs;
-    std::vector<uint32_t> run_at;  // by vertex: 1 + the last vertex of the block starting there, or 0
+    std::vector<std::vector<RunBlock>> part_runs;  // by part of the vertices: the runs starting there
+    std::vector<uint32_t> run_firsts;  // by run: its first triangle
+    std::vector<uint32_t> heights;  // by vertex: its height bits, for the runs
     std::vector<uint64_t> islands;  // order keys, by island number
+    std::vector<uint32_t> key_runs;  // by key of the run pass: its run, or kNoRun
     std::vector<uint32_t> island_of;  // by vertex
     std::vector<uint32_t> island_weights;
     std::vector<uint8_t> island_lists;
@@ -396,20 +407,54 @@ enum class RunPass { kFits, kMisfit, kOutOfRange };
 // while each triangle names a vertex the run has named, and ends at a triangle naming none; a
 // run must span at most kRunSpan vertices and name every vertex of its block by its end. The
 // plain rule's label follows: a triangle whose a the run has not named renames the island after
-// a. Whether two runs' blocks overlap is checked afterwards, over the vertices in order.
-RunPass find_triangle_runs(IslandScratch& scratch, std::span<const uint32_t> indices, size_t vc) {
-    std::vector<TriangleRun>& runs = scratch.runs;
-    runs.clear();
+// a. Whether two runs' blocks overlap is checked afterwards. `spanned` counts the vertices of all
+// blocks. The vertices' heights are read as a stream beside the triangles, a few per triangle: the
+// pass over the triangles waits on its arithmetic, the heights' on memory, and together each
+// hides the other.
+RunPass find_triangle_runs(IslandScratch& scratch, std::span<const OxMeshVertex> vertices, std::span<const uint32_t> indices,
+                           size_t& spanned) {
+    const size_t vc = vertices.size();
+    std::vector<uint32_t>& height_store = scratch.heights;
+    if (height_store.size() < vc) {
+        // Large pages: the runs read their heights a part of the mesh at a time, not in order.
+        height_store = {};
+        height_store.reserve(vc);
+        advise_large_pages(height_store.data(), vc * sizeof(uint32_t));
+        height_store.resize(vc);
+    }
+    uint32_t* const heights = height_store.data();
+    const auto read_height = [&](size_t v) {
+        // The plain rule's "a taller tangent.x replaces it" from 0: a negative or NaN one counts as 0.
+        const float x = vertices[v].tangent.x;
+        heights[v] = std::bit_cast<uint32_t>(x > 0.0f ? x : 0.0f);
+    };
+    size_t read = 0;  // vertices whose heights are read
+    const size_t per_triangle = indices.size() < 3 ? vc : (vc + indices.size() / 3 - 1) / (indices.size() / 3);
+    std::vector<std::vector<RunBlock>>& parts = scratch.part_runs;
+    std::vector<uint32_t>& firsts = scratch.run_firsts;
+    parts.resize((vc + kPartVertices - 1) >> kPartShift);
+    for (std::vector<RunBlock>& p : parts) p.clear();
+    firsts.clear();
+    spanned = 0;
+    const uint32_t* const ix = indices.data();
     const size_t triangles = indices.size() / 3;
     uint32_t first = 0, lo = 1, hi = 0, label = 0;  // no run yet: an empty block
     uint64_t named = 0;  // bit k: vertex lo + k
-    const auto close = [&] {
+    // Inlined: called out of line, the run's state would live in memory, not in registers.
+    const auto close = [&]() __attribute__((always_inline)) {
         if (named != (~uint64_t{0} >> (kRunSpan - 1 - (hi - lo)))) return false;
-        runs.push_back({first, lo, hi, label});
+        parts[lo >> kPartShift].push_back({lo, hi - lo + 1, label, static_cast<uint32_t>(firsts.size())});
+        firsts.push_back(first);
+        spanned += hi - lo + 1;
         return true;
     };
     for (size_t t = 0; t < triangles; ++t) {
-        const uint32_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
+        for (const size_t upto = std::min(vc, (t + 1) * per_triangle); read < upto; ++read) {
+            __builtin_prefetch(&vertices[std::min(read + kHeightPrefetch, vc - 1)].tangent);
+            read_height(read);
+        }
+        __builtin_prefetch(ix + std::min(3 * t + kIndexPrefetch, indices.size() - 1));
+        const uint32_t a = ix[3 * t], b = ix[3 * t + 1], c = ix[3 * t + 2];
         if (a >= vc || b >= vc || c >= vc) return RunPass::kOutOfRange;
         const auto in_run = [&](uint32_t v) { return v - lo < kRunSpan && ((named >> (v - lo)) & 1u); };
         const bool in_a = in_run(a);
@@ -431,63 +476,50 @@ RunPass find_triangle_runs(IslandScratch& scratch, std::span<const uint32_t> ind
         }
         named |= uint64_t{1} << (a - lo) | uint64_t{1} << (b - lo) | uint64_t{1} << (c - lo);
     }
+    for (; read < vc; ++read) read_height(read);
     return triangles == 0 || close() ? RunPass::kFits : RunPass::kMisfit;
 }
 
-// The islands' keys from the runs: one pass over the vertices in order (their heights read as a
-// stream) takes each block's tallest height, and makes each vertex outside every block an island
-// of its own; the runs' keys come first, by run. False when two runs' blocks overlap.
-bool run_island_keys(IslandScratch& scratch, std::span<const OxMeshVertex> vertices) {
-    const std::vector<TriangleRun>& runs = scratch.runs;
-    const size_t vc = vertices.size();
-    // Each block's end at its first vertex. The runs come in the triangles' order, not the
-    // vertices': the slot of a run a few ahead is fetched early.
-    std::vector<uint32_t>& run_at_store = scratch.run_at;
-    run_at_store.assign(vc, 0);
-    uint32_t* const run_at = run_at_store.data();
-    for (size_t k = 0; k < runs.size(); ++k) {
-        if (k + kRunPrefetch < runs.size()) __builtin_prefetch(&run_at[runs[k + kRunPrefetch].lo], 1);
-        run_at[runs[k].lo] = runs[k].hi + 1;
-    }
-    std::vector<uint64_t>& islands = scratch.islands;
-    islands.resize(runs.size());
-    uint32_t open = 0, end = 0, height = 0;  // the block being read: its first vertex and its end
-    bool in_block = false;
-    size_t blocks = 0;
-    for (uint32_t v = 0; v < vc; ++v) {
-        __builtin_prefetch(&vertices[std::min<size_t>(v + kHeightPrefetch, vc - 1)].tangent);
-        // The plain rule's "a taller tangent.x replaces it" from 0: a negative or NaN one counts as 0.
-        const float x = vertices[v].tangent.x;
-        const uint32_t h = std::bit_cast<uint32_t>(x > 0.0f ? x : 0.0f);
-        if (const uint32_t at = run_at[v]; at != 0) {
-            if (in_block) return false;  // a block starting inside another
-            in_block = true;
-            open = v;
-            end = at;
-            height = 0;
-            ++blocks;
+// The islands' keys from the runs and their heights, a part of the vertices at a time: the runs
+// starting in a part take their blocks' tallest height and mark their blocks, while the next
+// part's heights are fetched. Each vertex outside every block is an island of its own. False when
+// two runs' blocks overlap.
+bool run_island_keys(IslandScratch& scratch, size_t vc, size_t spanned) {
+    std::vector<uint64_t>& keys = scratch.islands;
+    std::vector<uint32_t>& key_runs = scratch.key_runs;
+    keys.clear();
+    key_runs.clear();
+    uint32_t* const heights = scratch.heights.data();
+    constexpr size_t kLineHeights = 64 / sizeof(uint32_t);
+    for (size_t base = 0, part = 0; base < vc; base += kPartVertices, ++part) {
+        const size_t done = std::min(base + kPartVertices, vc);
+        for (size_t v = done; v < std::min(done + kPartVertices + kRunSpan, vc); v += kLineHeights)
+            __builtin_prefetch(heights + v, 1);
+        for (const RunBlock& r : scratch.part_runs[part]) {
+            uint32_t* const block = heights + r.lo;
+            uint32_t tallest = 0, marks = 0;
+            for (uint32_t k = 0; k < r.span; ++k) {
+                marks |= block[k];
+                tallest = std::max(tallest, block[k]);
+                block[k] |= kHeightInRun;
+            }
+            if (marks & kHeightInRun) return false;
+            keys.push_back(island_key(tallest, r.label));
+            key_runs.push_back(r.run);
         }
-        if (!in_block) {
-            islands.push_back(island_key(h, v));
-            continue;
-        }
-        height = std::max(height, h);
-        if (v + 1 == end) {
-            run_at[open] = height;  // the block's height in place of its end
-            in_block = false;
-        }
-    }
-    if (blocks != runs.size()) return false;  // two blocks started at one vertex
-    for (size_t k = 0; k < runs.size(); ++k) {
-        if (k + kRunPrefetch < runs.size()) __builtin_prefetch(&run_at[runs[k + kRunPrefetch].lo]);
-        islands[k] = island_key(run_at[runs[k].lo], runs[k].label);
+        if (spanned == vc) continue;
+        for (size_t v = base; v < done; ++v)
+            if (const uint32_t h = heights[v]; !(h & kHeightInRun)) {
+                keys.push_back(island_key(h, static_cast<uint32_t>(v)));
+                key_runs.push_back(kNoRun);
+            }
     }
     return true;
 }
 
 // The lists when the runs are the islands: each run goes to its lists in one piece.
 std::optional<GrassLods> lods_from_runs(IslandScratch& scratch, std::span<const uint32_t> indices) {
-    const std::vector<TriangleRun>& runs = scratch.runs;
+    const std::vector<uint32_t>& firsts = scratch.run_firsts;
     const std::vector<uint64_t>& islands = scratch.islands;
     const size_t count = islands.size();
     if (count < 16) return std::nullopt;
@@ -495,21 +527,29 @@ std::optional<GrassLods> lods_from_runs(IslandScratch& scratch, std::span<const 
     const size_t keep1 = std::max<size_t>(46 * count / 100, 10);
     const size_t keep2 = std::max<size_t>(26 * count / 100, 7);
     const auto [cut1, cut2] = cut_keys(scratch, keep1, keep2);
+    // Each run's lists, by run: the keys came by part of the vertices.
+    const size_t runs = firsts.size();
+    std::vector<uint8_t>& run_lists = scratch.island_lists;
+    if (run_lists.size() < runs) run_lists.resize(runs);
+    for (size_t i = 0; i < count; ++i)
+        if (const uint32_t run = scratch.key_runs[i]; run != kNoRun)
+            run_lists[run] = static_cast<uint8_t>((islands[i] < cut1 ? kInLod1 : 0u) | (islands[i] < cut2 ? kInLod2 : 0u));
     const size_t triangles = indices.size() / 3;
-    const auto end_of = [&](size_t k) { return k + 1 < runs.size() ? runs[k + 1].first_triangle : triangles; };
+    const auto end_of = [&](size_t k) { return k + 1 < runs ? firsts[k + 1] : triangles; };
     size_t kept1 = 0, kept2 = 0;
-    for (size_t k = 0; k < runs.size(); ++k) {
-        const size_t weight = end_of(k) - runs[k].first_triangle;
-        kept1 += islands[k] < cut1 ? weight : 0;
-        kept2 += islands[k] < cut2 ? weight : 0;
+    for (size_t k = 0; k < runs; ++k) {
+        const size_t weight = end_of(k) - firsts[k];
+        kept1 += run_lists[k] & kInLod1 ? weight : 0;
+        kept2 += run_lists[k] & kInLod2 ? weight : 0;
     }
     GrassLods out = lists_with_room(kept1, kept2);
     uint32_t* to1 = out.lod1.data();
     uint32_t* to2 = out.lod2.data();
-    for (size_t k = 0; k < runs.size(); ++k) {
-        const size_t in1 = islands[k] < cut1 ? 3 : 0, in2 = islands[k] < cut2 ? 3 : 0;
-        const uint32_t* tri = indices.data() + 3 * size_t{runs[k].first_triangle};
+    for (size_t k = 0; k < runs; ++k) {
+        const size_t in1 = 3 * (run_lists[k] & kInLod1), in2 = 3 * ((run_lists[k] & kInLod2) >> 1);
+        const uint32_t* tri = indices.data() + 3 * size_t{firsts[k]};
         const uint32_t* const end = indices.data() + 3 * end_of(k);
+        __builtin_prefetch(indices.data() + std::min(3 * size_t{firsts[k]} + kIndexPrefetch, indices.size() - 1));
         for (; tri != end; tri += 3) {
             const uint32_t a = tri[0], b = tri[1], c = tri[2];
             to1[0] = a, to1[1] = b, to1[2] = c;
@@ -626,10 +666,11 @@ std::optional<GrassLods> grass_lod_indices(std::span<const OxMeshVertex> vertice
     IslandScratch& scratch = island_scratch();
     // Tufts found as runs need no union-find; any mesh they do not describe whole is searched
     // from the start, with the same result.
-    switch (find_triangle_runs(scratch, indices, vc)) {
+    size_t spanned = 0;
+    switch (find_triangle_runs(scratch, vertices, indices, spanned)) {
         case RunPass::kOutOfRange: return std::nullopt;
         case RunPass::kFits:
-            if (run_island_keys(scratch, vertices)) return lods_from_runs(scratch, indices);
+            if (run_island_keys(scratch, vc, spanned)) return lods_from_runs(scratch, indices);
             break;
         case RunPass::kMisfit: break;
     }

@@ -216,6 +216,21 @@ TEST(GrassLodReference, TuftsInRunsGiveThePlainSearchsLists) {
         {"later runs start on earlier runs' first vertex",
          [](std::mt19937& rng) { return with_points_again(tufts(rng, 5000, {1, 2, 3}), 0); }, true},
         {"a hole left in a blade", [](std::mt19937& rng) { return tufts(rng, 5000, {0, 2, 3}); }, true},
+        // Seven-vertex fans, so blocks reach across each 16,384th vertex, where the height pass
+        // works in parts; one run names a vertex just past such an edge again, another names one
+        // left outside every block.
+        {"fans across part edges, one named again",
+         [](std::mt19937& rng) {
+             RandomMesh m = tufts(rng, 5000, {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 6}, 7);
+             m.indices.insert(m.indices.end(), {16385, 16385, 16385});
+             return m;
+         }, true},
+        {"fans across part edges, spare vertices",
+         [](std::mt19937& rng) {
+             RandomMesh m = tufts(rng, 5000, {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 6}, 9);
+             m.indices.insert(m.indices.end(), {16387, 16387, 16387});
+             return m;
+         }, true},
         {"strips wider than a run",
          [](std::mt19937& rng) {
              RandomMesh m = tufts(rng, 50, {});
