@@ -62,8 +62,9 @@ uint32_t loading_screen_fps_target(uint32_t fps_cap, uint32_t bg_fps_cap, bool f
 // On a CPU adapter the loading screen draws on the boot's own cores, so each frame's cost sets the
 // rest after it: about three times the cost, so the screen takes about a quarter of the time.
 inline constexpr uint64_t kLoadingRestPerCost = 3;
-// However slow its frames, the screen still starts one at least about once a second.
-inline constexpr uint64_t kLoadingLongestFrameGapNs = 1'000'000'000;
+// However slow its frames, the screen still starts one at least about once a second: a little
+// under, so the time it takes to see a frame shown and the slices' ends do not push it past one.
+inline constexpr uint64_t kLoadingLongestFrameGapNs = 900'000'000;
 // A rest is taken in slices of at most this: the loop sees events and stop requests in between.
 inline constexpr uint64_t kLoadingRestSliceNs = 50'000'000;
 

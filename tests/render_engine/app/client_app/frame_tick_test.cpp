@@ -266,9 +266,9 @@ TEST(LoadingScreenPace, OnACpuAdapterEachFrameRestsThreeTimesItsCostWithinTheCap
         {"a cheap frame: the cap binds", true, 30, 2 * kMs, false, false, 31'333'333},
         {"the cap binds at 60 too", true, 60, 1 * kMs, false, false, 15'666'667},
         {"a dearer frame: three times its cost", true, 30, 20 * kMs, false, false, 60 * kMs},
-        {"three times its cost within the second", true, 30, 200 * kMs, false, false, 600 * kMs},
-        {"at least once a second", true, 30, 350 * kMs, false, false, 650 * kMs},
-        {"a frame dearer than a second: the next at once", true, 30, 1500 * kMs, false, false, 0},
+        {"three times its cost within the gap", true, 30, 200 * kMs, false, false, 600 * kMs},
+        {"the next starts at most 0.9 s after the last", true, 30, 350 * kMs, false, false, 550 * kMs},
+        {"a frame dearer than that: the next at once", true, 30, 1500 * kMs, false, false, 0},
         {"without a cap the cost alone", true, 0, 5 * kMs, false, false, 15 * kMs},
         {"a free frame without a cap", true, 0, 0, false, false, 0},
         {"a cost near the clock's end does not wrap", true, 30, kNever / 2, false, false, 0},
@@ -311,7 +311,7 @@ TEST_F(LoadingRestFixture, ARestIsTakenInSlicesAndTheLastStepCutsItShort) {
     tick();
     ASSERT_EQ(presents(), 1u) << "the first frame is drawn at once";
     ASSERT_FALSE(app.fatal_error);
-    // As if that frame had cost 300 ms: the next may start 700 ms after it was shown (a second after
+    // As if that frame had cost 300 ms: the next may start 600 ms after it was shown (0.9 s after
     // its start), not 900 ms.
     app.loading_pace.cost_ns = 300'000'000;
     const uint64_t shown = app.loading_pace.shown_ns;
@@ -324,9 +324,9 @@ TEST_F(LoadingRestFixture, ARestIsTakenInSlicesAndTheLastStepCutsItShort) {
         EXPECT_LE(clock_ns - before, kLoadingRestSliceNs + 100'000);
     }
     EXPECT_EQ(presents(), 2u);
-    EXPECT_EQ(resting_ticks, 13) << "700 ms in slices of 50 ms, the last slept out before the frame";
-    EXPECT_GE(app.loading_pace.started_ns - shown, 700'000'000u);
-    EXPECT_LE(app.loading_pace.started_ns - shown, 700'000'000u + 100'000);
+    EXPECT_EQ(resting_ticks, 11) << "600 ms in slices of 50 ms, the last slept out before the frame";
+    EXPECT_GE(app.loading_pace.started_ns - shown, 600'000'000u);
+    EXPECT_LE(app.loading_pace.started_ns - shown, 600'000'000u + 100'000);
 
     // The boot reaching its last step ends a rest at once, and only that step does.
     app.loading_pace.cost_ns = 300'000'000;
