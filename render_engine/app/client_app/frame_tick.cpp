@@ -265,7 +265,7 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
 // A rest longer than a slice is taken one slice per tick, so the loop hears events and stop
 // requests in between; a shorter one is slept out here and the frame follows.
 bool loading_frame_due(ClientApp& app, bool last_step) {
-    ClientApp::LoadingPace& pace = app.loading_pace;
+    LoadingScreenPace& pace = app.loading_pace;
     const uint64_t now = app.pacer.ops.now_ns();
     if (pace.drawing) {
         // The tick saw the frame shown just before it came here.
@@ -287,7 +287,7 @@ bool loading_frame_due(ClientApp& app, bool last_step) {
 void boot_frame(ClientApp& app, EventLoop& loop, float dt) {
     if (!app.boot_splash || !app.surface || !app.surface_config || !app.queue || !app.device) return;
     audio_sync_settings(app.audio);
-    ClientApp::LoadingPace& pace = app.loading_pace;
+    LoadingScreenPace& pace = app.loading_pace;
     const uint32_t permille = std::min<uint32_t>(app.boot_progress->progress_permille.load(), kPermilleFull);
     if (pace.by_cost) {
         pace.dt += dt;
