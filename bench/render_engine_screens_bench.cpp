@@ -436,11 +436,14 @@ void screen_frames(benchmark::State& state, bool account) {
 void BM_LoginScreenFrame(benchmark::State& state) { screen_frames(state, true); }
 void BM_OfflineWorldFrame(benchmark::State& state) { screen_frames(state, false); }
 
-// From nothing to the first login frame on screen; arg 0 clears both caches first, arg 1 keeps what
+// From nothing to the first login frame on screen; warm 0 clears both caches first, 1 keeps what
 // the run before left. A new instance each time: the driver opens its shader cache per instance.
+// background 1 is the client's boot (the world's sets finish after the login frame); 0 builds every
+// set before the boot returns, as tools do, for comparison.
 void BM_BootToAccountScreens(benchmark::State& state) {
     const fs::path root = bench_dir();
     const bool warm = state.range(0) != 0;
+    const bool background = state.range(1) != 0;
     const fs::path dir = root / "boot";
     // Both caches: the engine's pipeline blob (in the folder the client picks, here beside the
     // benchmark program) and the driver's shader cache.
@@ -456,7 +459,7 @@ void BM_BootToAccountScreens(benchmark::State& state) {
     const auto boot_once = [&](bool timed) {
         const auto start = std::chrono::steady_clock::now();
         Lavapipe lp;
-        std::unique_ptr<EngineState> engine = boot_engine(lp, lp.ctx.render_config, dir, true);
+        std::unique_ptr<EngineState> engine = boot_engine(lp, lp.ctx.render_config, dir, background);
         put_on_account_screens(*engine, true);
         const Surface s = make_surface(lp.ctx.device, engine->surface_format);
         // What the client draws on the login screen over the loading screen's backdrop: its UI.
@@ -490,7 +493,7 @@ BENCHMARK(BM_FullScreenPassFloor)->DenseRange(0, 7)->ArgName("case")->Unit(bench
 BENCHMARK(BM_LoadingScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_LoginScreenFrame)->Arg(0)->Arg(1)->ArgName("tier")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_OfflineWorldFrame)->Arg(0)->Arg(1)->ArgName("tier")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_BootToAccountScreens)->Arg(0)->Arg(1)->ArgName("warm")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_BootToAccountScreens)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"warm", "background"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
 }  // namespace zo

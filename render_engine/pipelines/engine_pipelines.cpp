@@ -169,9 +169,9 @@ void move_later_sets(EnginePipelines& block, WorldPipelineBuild& b) {
     block.atmosphere = std::exchange(b.atmosphere, {});
 }
 
-// Ends a background build at teardown: no further pipeline starts, the ones in flight finish, and
-// what it made is released. A fault it ended with is logged, not lost.
-void cancel_world_pipelines(EnginePipelines& block) {
+}  // namespace
+
+void stop_world_pipelines(EnginePipelines& block) {
     if (!block.world_build) return;
     const std::shared_ptr<WorldPipelineBuild> b = std::move(block.world_build);
     b->cancel.store(1);
@@ -179,6 +179,8 @@ void cancel_world_pipelines(EnginePipelines& block) {
     if (b->fault) log_line("Render", fmt::format("World pipeline build failed: {}", *b->fault));
     release_later_sets(*b);
 }
+
+namespace {
 
 // Joins a background build where a caller that must have the whole block cannot report an error:
 // its fault unwinds from here as it would have from the build.
@@ -622,7 +624,7 @@ void refresh_terrain_variants(EngineState& engine) {
 }
 
 void release_engine_pipelines(EnginePipelines& block) {
-    cancel_world_pipelines(block);
+    stop_world_pipelines(block);
     if (!block.device) return;
     release_post_variants(block.device, block.post_variants);
     release_terrain_variants(block.device, block.terrain_variants);

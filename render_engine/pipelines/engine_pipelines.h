@@ -101,6 +101,10 @@ bool world_pipelines_built(const EnginePipelines& block);
 // build ran and how long this call waited; nothing to do without one. A fault of that build (a
 // pipeline the device refused) comes back here as its message, with nothing of it left.
 Status join_world_pipelines(EnginePipelines& block);
+// Ends a background build at teardown: no further pipeline starts, the ones in flight finish, and
+// what it made is released (the disk cache keeps what it compiled). A fault it ended with is
+// logged, not lost. The release below does this first.
+void stop_world_pipelines(EnginePipelines& block);
 
 // Replaces the pipelines that draw into multisampled targets (27): the world and skill MSAA members,
 // five vfx members and the four atmosphere pipelines.
