@@ -144,9 +144,6 @@ void release_build_inputs(WorldPipelineBuild& b) {
 }
 
 void run_world_pipeline_build(WorldPipelineBuild& b) {
-    // Below the drawing thread, as the workers are: the account screens keep their frames.
-    if (auto lowered = lower_current_thread_priority(); !lowered)
-        log_line("Render", "world pipeline build keeps normal priority: " + error_text(lowered.error()));
     try {
         if (b.gate) b.gate(b.cancel);
         // Nothing reports to the loading screen: it is gone, or past this stage, by now.
@@ -273,7 +270,12 @@ EnginePipelines build_account_pipelines_in(const gpu::Device& device, gpu::Textu
     b->gate = std::move(gate);
     b->started = std::chrono::steady_clock::now();
     // The thread shares the build with the block: a block dropped without a join still finds it.
-    auto thread = spawn_named_thread("zo-world-pso", 0, [b] { run_world_pipeline_build(*b); });
+    auto thread = spawn_named_thread("zo-world-pso", 0, [b] {
+        // Below the drawing thread, as the workers are: the account screens keep their frames.
+        if (auto lowered = lower_current_thread_priority(); !lowered)
+            log_line("Render", "world pipeline build keeps normal priority: " + error_text(lowered.error()));
+        run_world_pipeline_build(*b);
+    });
     if (!thread) {
         log_line("Render", "world pipeline thread not started; building here: " + error_text(thread.error()));
         run_world_pipeline_build(*b);
