@@ -121,7 +121,9 @@ std::shared_ptr<const PackSet> boot_packs(const fs::path& dir) {
     return std::make_shared<const PackSet>(std::move(*set));
 }
 
-std::unique_ptr<EngineState> boot_engine(const Lavapipe& lp, const RenderConfig& config, const fs::path& dir) {
+// `background`: the client's boot, which leaves the world's pipeline sets building past its return.
+std::unique_ptr<EngineState> boot_engine(const Lavapipe& lp, const RenderConfig& config, const fs::path& dir,
+                                         bool background = false) {
     auto packs = boot_packs(dir);
     BootSequenceInputs in;
     in.device = lp.ctx.device;
@@ -133,6 +135,7 @@ std::unique_ptr<EngineState> boot_engine(const Lavapipe& lp, const RenderConfig&
     in.height = kHeight;
     in.server_address = "not an address";
     in.settings_host = test::settings_host_in(dir);
+    in.world_pipelines_in_background = background;
     auto e = run_boot_sequence(std::move(in));
     if (!e) die(error_text(e.error()));
     return std::move(*e);
@@ -433,11 +436,14 @@ void screen_frames(benchmark::State& state, bool account) {
 void BM_LoginScreenFrame(benchmark::State& state) { screen_frames(state, true); }
 void BM_OfflineWorldFrame(benchmark::State& state) { screen_frames(state, false); }
 
-// From nothing to the first login frame on screen; arg 0 clears both caches first, arg 1 keeps what
+// From nothing to the first login frame on screen; warm 0 clears both caches first, 1 keeps what
 // the run before left. A new instance each time: the driver opens its shader cache per instance.
+// background 1 is the client's boot (the world's sets finish after the login frame); 0 builds every
+// set before the boot returns, as tools do, for comparison.
 void BM_BootToAccountScreens(benchmark::State& state) {
     const fs::path root = bench_dir();
     const bool warm = state.range(0) != 0;
+    const bool background = state.range(1) != 0;
     const fs::path dir = root / "boot";
     // Both caches: the engine's pipeline blob (in the folder the client picks, here beside the
     // benchmark program) and the driver's shader cache.
@@ -447,25 +453,39 @@ void BM_BootToAccountScreens(benchmark::State& state) {
         fs::create_directories(root / "mesa");
         if (const auto& pso = pso_cache_dir()) fs::remove(*pso / kVkPsoBlobName);
     };
-    const auto boot_once = [&] {
+    // The world's sets finish in the background after the login frame; untimed, they are waited for
+    // (so the caches hold them, as a client that ran on would leave them) and their end reported.
+    double world_sets_ms = 0.0;
+    const auto boot_once = [&](bool timed) {
+        const auto start = std::chrono::steady_clock::now();
         Lavapipe lp;
-        std::unique_ptr<EngineState> engine = boot_engine(lp, lp.ctx.render_config, dir);
+        std::unique_ptr<EngineState> engine = boot_engine(lp, lp.ctx.render_config, dir, background);
         put_on_account_screens(*engine, true);
         const Surface s = make_surface(lp.ctx.device, engine->surface_format);
-        one_frame(lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) { login_frame(*engine, enc, s); });
+        // What the client draws on the login screen over the loading screen's backdrop: its UI.
+        one_frame(lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) {
+            draw_auth_gateway_overlay(*engine, enc, s.view, false, 1.0f, 60.0f);
+        });
         gpu::device_wait_idle(lp.ctx.device);
+        if (timed) state.PauseTiming();
+        if (auto joined = join_world_pipelines(engine->pipelines); !joined) die(error_text(joined.error()));
+        world_sets_ms += ms_since(start);
+        engine.reset();
+        if (timed) state.ResumeTiming();
     };
     // The driver's cache starts empty in this process: an untimed boot fills both caches, so every
     // timed warm boot is warm whether or not the cold runs came first.
-    if (warm) boot_once();
+    if (warm) boot_once(false);
+    world_sets_ms = 0.0;
     for (auto _ : state) {
         if (!warm) {
             state.PauseTiming();
             forget();
             state.ResumeTiming();
         }
-        boot_once();
+        boot_once(true);
     }
+    state.counters["world_sets_ms"] = world_sets_ms / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
 
 BENCHMARK(BM_ClearBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
@@ -473,7 +493,7 @@ BENCHMARK(BM_FullScreenPassFloor)->DenseRange(0, 7)->ArgName("case")->Unit(bench
 BENCHMARK(BM_LoadingScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_LoginScreenFrame)->Arg(0)->Arg(1)->ArgName("tier")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_OfflineWorldFrame)->Arg(0)->Arg(1)->ArgName("tier")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_BootToAccountScreens)->Arg(0)->Arg(1)->ArgName("warm")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_BootToAccountScreens)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"warm", "background"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
 }  // namespace zo

@@ -117,7 +117,10 @@ Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs in) {
     auto stopped = [&] { return give_up(Error{"The boot was stopped", {}, 0}); };
 
     if (stop_requested()) return stopped();
-    e.pipelines = build_boot_pipelines(e.device, e.surface_format, e.render_config.msaa_samples, progress);
+    e.pipelines = in.world_pipelines_in_background
+                      ? build_account_pipelines(e.device, e.surface_format, e.render_config.msaa_samples, progress,
+                                                std::move(in.world_pipelines_gate))
+                      : build_boot_pipelines(e.device, e.surface_format, e.render_config.msaa_samples, progress);
     if (stop_requested()) return stopped();
     report(progress, 1, 525, "Loading character & creature skeletons...");
 

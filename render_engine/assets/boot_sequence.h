@@ -33,6 +33,11 @@ struct BootSequenceInputs {
     bool tool_run = false;
     BootProgress* progress = nullptr;  // none in the tool modes
     std::optional<SettingsHost> settings_host;  // none: the user's own settings folder
+    // The client's: the world, skill and atmosphere sets are left building in the background
+    // (the engine's pipelines hold them until joined), so the account screens come up sooner.
+    // Tools and captures get every set built before the sequence returns.
+    bool world_pipelines_in_background = false;
+    WorldPipelineGate world_pipelines_gate;  // tests: holds that build
 };
 
 inline constexpr std::string_view kSettingsLoadedStatus = "LOADED SETTINGS.JSON";
@@ -40,7 +45,7 @@ inline constexpr std::string_view kConnectingRealmText = "Connecting to VardoZo 
 inline constexpr std::string_view kOfflineWorldText = "Loading the offline world data (SERVER/data)...";
 inline constexpr uint32_t kMinBootTargetSide = 64;
 
-// Builds the whole engine state: pipelines, boot assets, world state, every global GPU object, the
+// Builds the whole engine state: pipelines (but those left to the background, above), boot assets, world state, every global GPU object, the
 // render targets, minimap and backdrops, then applies the saved settings. The realm connection runs
 // alongside the two long steps. Fails with the first failing step's error; nothing half-built is
 // handed over.

@@ -1,6 +1,8 @@
 #include "render_engine/pipelines/engine_pipelines.h"
 
 #include <algorithm>
+#include <chrono>
+#include <exception>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -8,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "platform/log.h"
+#include "platform/thread.h"
 #include "render_engine/assets/boot_progress.h"
 #include "render_engine/assets/boot_thread.h"  // the first text of this stage
 #include "render_engine/engine/engine_state.h"
@@ -71,6 +74,162 @@ void replace(const gpu::Device& device, gpu::RenderPipeline& old, gpu::RenderPip
 
 }  // namespace
 
+// The world, skill and atmosphere sets: what the account screens' first frames do without. The
+// build owns everything it uses, so it can run on a thread of its own past the boot.
+struct WorldPipelineBuild {
+    gpu::Device device;
+    std::vector<EngineShaderModule> modules;
+    PipelineLayouts layouts;
+    PipelineCacheState cache;
+    uint32_t sample_count = 1;
+    PipelineStopFlag cancel{0};
+    WorldPipelineGate gate;
+    WorldPipelines world;
+    SkillPipelines skill;
+    AtmospherePipelines atmosphere;
+    std::optional<std::string> fault;  // the message of a fault that ended the build
+    std::atomic<bool> ended{false};
+    std::chrono::steady_clock::time_point started;
+    std::chrono::steady_clock::time_point finished;
+    ThreadHandle thread;
+};
+
+namespace {
+
+void release_later_sets(WorldPipelineBuild& b) {
+    const auto drop = [&b](auto members) {
+        for (auto* p : members) {
+            if (*p) gpu::release(b.device, *p);
+            *p = {};
+        }
+    };
+    drop(world_pipeline_members(b.world));
+    drop(skill_pipeline_members(b.skill));
+    drop(atmosphere_pipeline_members(b.atmosphere));
+}
+
+// Builds the three sets one after another (each builder's jobs all finish before the next starts),
+// then saves the disk cache and logs its line. A stop request ends the build between pipelines
+// and releases what it made; of its work only the disk cache keeps anything. Returns whether it
+// was stopped.
+bool build_later_sets(WorldPipelineBuild& b, const PipelineProgressReporter& report, const PipelineStopFlag* stop) {
+    bool stopped = pipeline_stop_requested(stop);
+    if (!stopped) {
+        b.world = build_world_pipelines(b.device, b.layouts, world_modules(b.modules), b.sample_count, b.cache.cache,
+                                        report, stop);
+        stopped = pipeline_stop_requested(stop);
+    }
+    if (!stopped) {
+        b.skill = build_skill_pipelines(b.device, b.layouts, skill_modules(b.modules), b.sample_count, b.cache.cache,
+                                        report, stop);
+        stopped = pipeline_stop_requested(stop);
+    }
+    if (!stopped) {
+        b.atmosphere = build_atmosphere_pipelines(b.device, b.layouts, atmosphere_modules(b.modules), b.sample_count,
+                                                  b.cache.cache, report, stop);
+        stopped = pipeline_stop_requested(stop);
+    }
+    const PipelineCacheSave saved = save_vk_pipeline_cache(b.device, b.cache);
+    log_line("PipelineCache", describe_pipeline_cache(b.cache, saved));
+    if (stopped) release_later_sets(b);
+    return stopped;
+}
+
+// The pipelines keep what they need of the layouts and modules.
+void release_build_inputs(WorldPipelineBuild& b) {
+    release_pipeline_layouts(b.device, b.layouts);
+    b.layouts = {};
+    release_engine_shader_modules(b.device, b.modules);
+    b.modules.clear();
+}
+
+void run_world_pipeline_build(WorldPipelineBuild& b) {
+    try {
+        if (b.gate) b.gate(b.cancel);
+        // Nothing reports to the loading screen: it is gone, or past this stage, by now.
+        build_later_sets(b, {}, &b.cancel);
+    } catch (const std::exception& e) {
+        b.fault = e.what();
+        release_later_sets(b);
+        // Nothing is saved from a build that faulted.
+        if (b.cache.cache) gpu::release(b.device, b.cache.cache);
+        b.cache.cache = {};
+    }
+    release_build_inputs(b);
+    b.finished = std::chrono::steady_clock::now();
+    b.ended.store(true, std::memory_order_release);
+}
+
+void move_later_sets(EnginePipelines& block, WorldPipelineBuild& b) {
+    block.world = std::exchange(b.world, {});
+    block.skill = std::exchange(b.skill, {});
+    block.atmosphere = std::exchange(b.atmosphere, {});
+}
+
+}  // namespace
+
+void stop_world_pipelines(EnginePipelines& block) {
+    if (!block.world_build) return;
+    const std::shared_ptr<WorldPipelineBuild> b = std::move(block.world_build);
+    b->cancel.store(1);
+    join_thread(b->thread);
+    if (b->fault) log_line("Render", fmt::format("World pipeline build failed: {}", *b->fault));
+    release_later_sets(*b);
+}
+
+namespace {
+
+// Joins a background build where a caller that must have the whole block cannot report an error:
+// its fault unwinds from here as it would have from the build.
+void join_or_raise(EnginePipelines& block) {
+    if (auto joined = join_world_pipelines(block); !joined) raise_internal_fault(error_text(joined.error()));
+}
+
+// What both boot builds do before the world's sets: modules, layouts, the cache and the vfx/UI set.
+// Returns the block (no later sets yet) and the build that makes the rest, or an empty block and
+// none when a stop request came.
+std::pair<EnginePipelines, std::shared_ptr<WorldPipelineBuild>> build_first_set(
+    const gpu::Device& device, gpu::TextureFormat surface_format, uint32_t sample_count, BootProgress* progress,
+    const std::optional<std::filesystem::path>& cache_folder, PipelineProgress& counter) {
+    if (progress) set_boot_progress_str(*progress, 0, 35, kLoadingShaderModulesText);
+    auto b = std::make_shared<WorldPipelineBuild>();
+    b->device = device;
+    b->sample_count = sample_count;
+    b->modules = compile_boot_shader_modules(device, progress);
+
+    EnginePipelines block;
+    block.device = device;
+    block.cache_folder = cache_folder;
+    auto bgls = create_bind_group_layouts(device);
+    if (!bgls) raise_internal_fault(fmt::format("bind group layouts: {}", error_text(bgls.error())));
+    block.bind_group_layouts = *bgls;
+    b->layouts = make_pipeline_layouts(device, block.bind_group_layouts);
+    if (progress) set_boot_progress_str(*progress, 0, 145, kInitializingPipelineLayoutsText);
+
+    b->cache = load_pipeline_cache_in(device, cache_folder);
+    counter.boot = progress;
+    counter.warm = b->cache.warm;
+    counter.keeps_nothing = b->cache.keeps_nothing;
+    const PipelineProgressReporter report = [&counter] { report_pipeline_progress(counter); };
+    const PipelineStopFlag* stop = progress ? &progress->shutdown_requested : nullptr;
+
+    // The account screens draw with the UI and post-chain members of the vfx/UI set, the world
+    // with the rest: this set comes first.
+    if (!pipeline_stop_requested(stop))
+        block.vfx_ui = build_vfx_ui_pipelines(device, b->layouts, vfx_ui_modules(b->modules), surface_format,
+                                              sample_count, b->cache.cache, report, stop);
+    if (pipeline_stop_requested(stop)) {
+        const PipelineCacheSave saved = save_vk_pipeline_cache(device, b->cache);
+        log_line("PipelineCache", describe_pipeline_cache(b->cache, saved));
+        release_engine_pipelines(block);
+        release_build_inputs(*b);
+        return {std::move(block), nullptr};
+    }
+    return {std::move(block), std::move(b)};
+}
+
+}  // namespace
+
 EnginePipelines build_boot_pipelines(const gpu::Device& device, gpu::TextureFormat surface_format,
                                      uint32_t sample_count, BootProgress* progress) {
     return build_boot_pipelines_in(device, surface_format, sample_count, progress, pso_cache_dir());
@@ -79,65 +238,81 @@ EnginePipelines build_boot_pipelines(const gpu::Device& device, gpu::TextureForm
 EnginePipelines build_boot_pipelines_in(const gpu::Device& device, gpu::TextureFormat surface_format,
                                         uint32_t sample_count, BootProgress* progress,
                                         const std::optional<std::filesystem::path>& cache_folder) {
-    if (progress) set_boot_progress_str(*progress, 0, 35, kLoadingShaderModulesText);
-    std::vector<EngineShaderModule> modules = compile_boot_shader_modules(device, progress);
-
-    EnginePipelines block;
-    block.device = device;
-    block.cache_folder = cache_folder;
-    auto bgls = create_bind_group_layouts(device);
-    if (!bgls) raise_internal_fault(fmt::format("bind group layouts: {}", error_text(bgls.error())));
-    block.bind_group_layouts = *bgls;
-    const PipelineLayouts layouts = make_pipeline_layouts(device, block.bind_group_layouts);
-    if (progress) set_boot_progress_str(*progress, 0, 145, kInitializingPipelineLayoutsText);
-
-    PipelineCacheState cache = load_pipeline_cache_in(device, cache_folder);
     PipelineProgress counter;
-    counter.boot = progress;
-    counter.warm = cache.warm;
-    counter.keeps_nothing = cache.keeps_nothing;
+    auto [block, b] = build_first_set(device, surface_format, sample_count, progress, cache_folder, counter);
+    if (!b) return std::move(block);
     const PipelineProgressReporter report = [&counter] { report_pipeline_progress(counter); };
     const PipelineStopFlag* stop = progress ? &progress->shutdown_requested : nullptr;
-
-    // One set after another, in the order the screens need them: the account screens draw with
-    // the UI and post-chain members of the vfx/UI set, the world with the rest. Each builder's jobs
-    // have all finished before the next starts. A stop request ends the build between pipelines;
-    // of its work only the disk cache keeps anything.
-    bool stopped = pipeline_stop_requested(stop);
-    if (!stopped) {
-        block.vfx_ui = build_vfx_ui_pipelines(device, layouts, vfx_ui_modules(modules), surface_format, sample_count,
-                                              cache.cache, report, stop);
-        stopped = pipeline_stop_requested(stop);
-    }
-    if (!stopped) {
-        block.world =
-            build_world_pipelines(device, layouts, world_modules(modules), sample_count, cache.cache, report, stop);
-        stopped = pipeline_stop_requested(stop);
-    }
-    if (!stopped) {
-        block.skill =
-            build_skill_pipelines(device, layouts, skill_modules(modules), sample_count, cache.cache, report, stop);
-        stopped = pipeline_stop_requested(stop);
-    }
-    if (!stopped) {
-        block.atmosphere = build_atmosphere_pipelines(device, layouts, atmosphere_modules(modules), sample_count,
-                                                      cache.cache, report, stop);
-        stopped = pipeline_stop_requested(stop);
-    }
-    const PipelineCacheSave saved = save_vk_pipeline_cache(device, cache);
-    log_line("PipelineCache", describe_pipeline_cache(cache, saved));
-    if (stopped)
+    const bool stopped = build_later_sets(*b, report, stop);
+    release_build_inputs(*b);
+    if (stopped) {
         release_engine_pipelines(block);
-    else if (progress)
-        set_boot_stage(*progress, 0, 525);
+    } else {
+        move_later_sets(block, *b);
+        if (progress) set_boot_stage(*progress, 0, 525);
+    }
+    return std::move(block);
+}
 
-    // The pipelines keep what they need of the layouts and modules.
-    release_pipeline_layouts(device, layouts);
-    release_engine_shader_modules(device, modules);
-    return block;
+EnginePipelines build_account_pipelines(const gpu::Device& device, gpu::TextureFormat surface_format,
+                                        uint32_t sample_count, BootProgress* progress, WorldPipelineGate gate) {
+    return build_account_pipelines_in(device, surface_format, sample_count, progress, pso_cache_dir(),
+                                      std::move(gate));
+}
+
+EnginePipelines build_account_pipelines_in(const gpu::Device& device, gpu::TextureFormat surface_format,
+                                           uint32_t sample_count, BootProgress* progress,
+                                           const std::optional<std::filesystem::path>& cache_folder,
+                                           WorldPipelineGate gate) {
+    PipelineProgress counter;
+    auto [block, b] = build_first_set(device, surface_format, sample_count, progress, cache_folder, counter);
+    if (!b) return std::move(block);
+    b->gate = std::move(gate);
+    b->started = std::chrono::steady_clock::now();
+    // The thread shares the build with the block: a block dropped without a join still finds it.
+    auto thread = spawn_named_thread("zo-world-pso", 0, [b] {
+        // Below the drawing thread, as the workers are: the account screens keep their frames.
+        if (auto lowered = lower_current_thread_priority(); !lowered)
+            log_line("Render", "world pipeline build keeps normal priority: " + error_text(lowered.error()));
+        run_world_pipeline_build(*b);
+    });
+    if (!thread) {
+        log_line("Render", "world pipeline thread not started; building here: " + error_text(thread.error()));
+        run_world_pipeline_build(*b);
+        block.world_build = b;
+        if (b->fault) raise_internal_fault(*std::move(b->fault));
+        move_later_sets(block, *b);
+        block.world_build.reset();
+    } else {
+        b->thread = std::move(*thread);
+        block.world_build = std::move(b);
+    }
+    if (progress) set_boot_stage(*progress, 0, 525);
+    return std::move(block);
+}
+
+bool world_pipelines_pending(const EnginePipelines& block) { return block.world_build != nullptr; }
+
+bool world_pipelines_built(const EnginePipelines& block) {
+    return block.world_build && block.world_build->ended.load(std::memory_order_acquire);
+}
+
+Status join_world_pipelines(EnginePipelines& block) {
+    if (!block.world_build) return {};
+    const std::shared_ptr<WorldPipelineBuild> b = std::move(block.world_build);
+    const auto asked = std::chrono::steady_clock::now();
+    join_thread(b->thread);
+    const auto joined = std::chrono::steady_clock::now();
+    const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+    log_line("Render", fmt::format("World pipelines built in the background in {} ms; the frame waited {} ms",
+                                   ms(b->finished - b->started), ms(joined - asked)));
+    if (b->fault) return make_error(*b->fault);
+    move_later_sets(block, *b);
+    return {};
 }
 
 void rebuild_pipelines_for_msaa(EnginePipelines& block, const gpu::Device& device, uint32_t sample_count) {
+    join_or_raise(block);  // the members replaced below must all be there
     // Post-processing, UI and item previews do not depend on the sample count.
     std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(device, kMsaaModuleSlots);
     const PipelineLayouts layouts = make_pipeline_layouts(device, block.bind_group_layouts);
@@ -196,6 +371,7 @@ void rebuild_pipelines_for_msaa(EnginePipelines& block, const gpu::Device& devic
 
 void rebuild_pipelines_for_format(EnginePipelines& block, const gpu::Device& device, gpu::TextureFormat surface_format,
                                   uint32_t sample_count) {
+    join_or_raise(block);  // all 65 are replaced
     std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(device, kAllModuleSlots);
     const PipelineLayouts layouts = make_pipeline_layouts(device, block.bind_group_layouts);
     PipelineCacheState cache = load_pipeline_cache_in(device, block.cache_folder);
@@ -450,6 +626,7 @@ void refresh_terrain_variants(EngineState& engine) {
 }
 
 void release_engine_pipelines(EnginePipelines& block) {
+    stop_world_pipelines(block);
     if (!block.device) return;
     release_post_variants(block.device, block.post_variants);
     release_terrain_variants(block.device, block.terrain_variants);

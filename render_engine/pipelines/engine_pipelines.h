@@ -7,12 +7,16 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "platform/gpu/gpu.h"
+#include "platform/result.h"
 #include "render_engine/pipelines/atmosphere_pipelines.h"
 #include "render_engine/pipelines/hud_look_pipelines.h"
+#include "render_engine/pipelines/pipeline_jobs.h"
 #include "render_engine/pipelines/pipeline_layouts.h"
 #include "render_engine/pipelines/post_variants.h"
 #include "render_engine/pipelines/skill_pipelines.h"
@@ -24,6 +28,7 @@ namespace zo {
 
 struct BootProgress;
 struct EngineState;
+struct WorldPipelineBuild;  // engine_pipelines.cpp
 
 inline constexpr std::string_view kInitializingPipelineLayoutsText = "Initializing GPU pipeline layouts...";
 inline constexpr std::string_view kLoadingCachedPipelinesTemplate = "Loading cached GPU pipelines ({}/{})...";
@@ -47,7 +52,14 @@ struct EnginePipelines {
     TerrainVariantPipelines terrain_variants;  // besides the 65; none until a map is loaded
     TerrainVariantPipelines terrain_quiet_variants;  // a CPU adapter's: the map's without lights and blood
     HudLookPipelines hud_looks;                // besides the 65; none until the first refresh
+    // The world, skill and atmosphere sets still being built on a thread of their own (the client's
+    // boot); until joined those three sets are empty. None once joined, and in every other build.
+    std::shared_ptr<WorldPipelineBuild> world_build;
 };
+
+// Tests: runs on the background build's thread before its first set, and may hold it there; it
+// should return once the flag (the build's cancel request) is set.
+using WorldPipelineGate = std::function<void(const PipelineStopFlag& cancel)>;
 
 // The 65 pipelines in set order (world, vfx/UI in record order, skill, atmosphere).
 std::array<gpu::RenderPipeline*, kEnginePipelineCount> engine_pipeline_members(EnginePipelines& block);
@@ -72,6 +84,28 @@ EnginePipelines build_boot_pipelines(const gpu::Device& device, gpu::TextureForm
 EnginePipelines build_boot_pipelines_in(const gpu::Device& device, gpu::TextureFormat surface_format,
                                         uint32_t sample_count, BootProgress* progress,
                                         const std::optional<std::filesystem::path>& cache_folder);
+// The client's boot: builds what the account screens draw (the vfx/UI set) as above, then starts
+// the world, skill and atmosphere sets on a thread of their own, below the drawing thread's
+// priority, and returns; the block's `world_build` holds them until joined. The pipeline-cache
+// line is logged when that build ends. A thread that cannot start builds them here instead.
+EnginePipelines build_account_pipelines(const gpu::Device& device, gpu::TextureFormat surface_format,
+                                        uint32_t sample_count, BootProgress* progress, WorldPipelineGate gate = {});
+EnginePipelines build_account_pipelines_in(const gpu::Device& device, gpu::TextureFormat surface_format,
+                                           uint32_t sample_count, BootProgress* progress,
+                                           const std::optional<std::filesystem::path>& cache_folder,
+                                           WorldPipelineGate gate = {});
+// Whether a background build is still to be joined, and whether it has ended (a join then does not wait).
+bool world_pipelines_pending(const EnginePipelines& block);
+bool world_pipelines_built(const EnginePipelines& block);
+// Waits for the background build and puts its three sets in the block, logging once how long the
+// build ran and how long this call waited; nothing to do without one. A fault of that build (a
+// pipeline the device refused) comes back here as its message, with nothing of it left.
+Status join_world_pipelines(EnginePipelines& block);
+// Ends a background build at teardown: no further pipeline starts, the ones in flight finish, and
+// what it made is released (the disk cache keeps what it compiled). A fault it ended with is
+// logged, not lost. The release below does this first.
+void stop_world_pipelines(EnginePipelines& block);
+
 // Replaces the pipelines that draw into multisampled targets (27): the world and skill MSAA members,
 // five vfx members and the four atmosphere pipelines.
 void rebuild_pipelines_for_msaa(EnginePipelines& block, const gpu::Device& device, uint32_t sample_count);

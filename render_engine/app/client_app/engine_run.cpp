@@ -16,6 +16,8 @@
 #include "platform/stop_request.h"
 #include "platform/utf8.h"
 #include "render_engine/app/client_app/surface_frames.h"
+#include "render_engine/engine/engine_state.h"
+#include "render_engine/pipelines/engine_pipelines.h"
 #include "render_engine/capture/tool_scripts.h"
 
 namespace zo {
@@ -242,6 +244,10 @@ Status run_game(std::string realm_address, const GameLoopServices& loop_services
     ClientApp& app = *owned_app;
     Status ended = loop_services.run_loop(**loop, app);
     log_frame_summary(app);
+    // A world pipeline build still running stops first: it leaves the cores to the last frame,
+    // saves what it compiled, and is not left inside the driver should the process end without
+    // destructors below.
+    if (app.engine) stop_world_pipelines(app.engine->pipelines);
     // Both waits run: each logs what it left behind.
     const bool boot_ended = let_boot_thread_end(app);
     const bool gpu_finished = let_gpu_finish(app);

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "platform/log.h"
 #include "render_engine/app/client_app/apply_settings.h"
 #include "render_engine/app/client_app/crash_hook.h"
@@ -17,6 +19,7 @@
 #include "render_engine/engine/render_passes/post_and_ui.h"
 #include "render_engine/engine/render_targets.h"
 #include "render_engine/hud/minimap/minimap_route.h"
+#include "render_engine/pipelines/engine_pipelines.h"
 #include "shader_ui/panels/auth_realm/auth_screens.h"
 #include "shader_ui/panels/emotes_ui/emote_catalog.h"
 #include "shader_ui/panels/npc_dialog_router.h"
@@ -230,6 +233,17 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
         world.day_phase = day_phase_for_hour(world.clock.local_time().hour);
     }
 
+    // The world's sets may still be building: the login and server screens draw without them, every
+    // other screen waits for them. A build that ended is taken at once, so its fault is not kept.
+    if (world_pipelines_pending(engine.pipelines) &&
+        (world_pipelines_built(engine.pipelines) || !ui.auth.on_account_screens || ui.auth.logged_in)) {
+        if (auto joined = join_world_pipelines(engine.pipelines); !joined) {
+            // As the boot thread's fault would have ended the run, with its message logged.
+            log_line("Boot", fmt::format("boot thread failed: {}", error_text(joined.error())));
+            report_boot_failure(app, loop, kBootThreadPanicCaption, std::string(kBootThreadGoneText));
+            return;
+        }
+    }
     static const std::string kLabel(kGameFrameLabel);
     GameFrameContext ctx{&app, &engine, dt};
     auto shown = present_frame(app, kLabel,

@@ -4,15 +4,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "asset_test_support.h"
 #include "platform/gpu/gpu_test_support.h"
+#include "platform/log.h"
 #include "render_engine/app/settings/settings_sanitize.h"
 #include "render_engine/assets/boot_sequence.h"
 #include "render_engine/assets/packs_dir.h"
 #include "render_engine/assets/boot_thread.h"
 #include "render_engine/assets/low_detail_mode.h"
+#include "render_engine/engine/render_passes/post_and_ui.h"
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "support/settings_host_in.h"
 #include "support/temp_dir.h"
@@ -252,6 +258,147 @@ TEST_F(BootSequenceRun, RunsInlineForAToolWithoutProgress) {
     // No low-end cap in a tool run.
     EXPECT_EQ(gpu::texture_descriptor(gpu.device, (*engine)->gpu.sun_shadow_map_tex).size.width, 4096u);
     EXPECT_TRUE((*engine)->assets.packs);
+}
+
+// The client's boot leaves the world's sets to a thread of its own. `HeldWorldBuild` holds that
+// build at its start until opened or cancelled, so a test sees the boot end before the sets do.
+struct HeldWorldBuild {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    WorldPipelineGate gate() {
+        return [this](const PipelineStopFlag& cancel) {
+            std::unique_lock lock(mutex);
+            while (!open && cancel.load() == 0) opened.wait_for(lock, std::chrono::milliseconds(5));
+        };
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex);
+            open = true;
+        }
+        opened.notify_all();
+    }
+};
+
+size_t built_count(std::span<gpu::RenderPipeline* const> members) {
+    return static_cast<size_t>(std::ranges::count_if(members, [](gpu::RenderPipeline* p) { return bool(*p); }));
+}
+
+// Log lines from every thread, kept until the end of the test.
+struct CapturedLog {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    CapturedLog() {
+        set_log_sink([this](std::string_view line) {
+            std::lock_guard lock(mutex);
+            lines.emplace_back(line);
+        });
+    }
+    ~CapturedLog() { set_log_sink({}); }
+    size_t count(std::string_view prefix) {
+        std::lock_guard lock(mutex);
+        return static_cast<size_t>(std::ranges::count_if(lines, [&](const std::string& l) { return l.starts_with(prefix); }));
+    }
+};
+
+TEST_F(BootSequenceRun, TheAccountScreensComeUpBeforeTheWorldsSetsAndAWorldFrameWaitsForThem) {
+    CapturedLog log;
+    HeldWorldBuild held;
+    NullGpu gpu = make_null_gpu();
+    auto packs = std::make_shared<const PackSet>(pack_set_of(temp / "packs", fixture_files()));
+    BootProgress progress;
+    BootSequenceInputs in = inputs_for(gpu.device, gpu.queue, packs, temp.path);
+    in.progress = &progress;
+    in.world_pipelines_in_background = true;
+    in.world_pipelines_gate = held.gate();
+    auto engine = run_boot_sequence(std::move(in));
+    ASSERT_TRUE(engine) << error_text(engine.error());
+    EngineState& e = **engine;
+
+    // The boot ended with the world's sets still held: only the account screens' set is there.
+    EXPECT_EQ(progress.progress_permille.load(), 1000u);
+    EXPECT_TRUE(world_pipelines_pending(e.pipelines));
+    EXPECT_FALSE(world_pipelines_built(e.pipelines));
+    EXPECT_EQ(built_count(vfx_ui_pipeline_members(e.pipelines.vfx_ui)), vfx_ui_pipeline_members(e.pipelines.vfx_ui).size());
+    EXPECT_EQ(built_count(world_pipeline_members(e.pipelines.world)), 0u);
+    EXPECT_EQ(built_count(skill_pipeline_members(e.pipelines.skill)), 0u);
+    EXPECT_EQ(built_count(atmosphere_pipeline_members(e.pipelines.atmosphere)), 0u);
+    EXPECT_EQ(log.count("[PipelineCache]"), 0u);  // logged when the build ends
+
+    // A world frame waits for the held build, then draws with every set.
+    e.world_ready = true;
+    e.ui.auth.on_account_screens = false;
+    e.world.local_player.map_id = static_cast<int32_t>(e.loaded_map_id);
+    e.frame_setup.ui_services = {};
+    auto tex = gpu::create_texture(gpu.device, gpu::test::texture_2d("surface", 64, 64, e.surface_format,
+                                                                      gpu::TextureUsageRenderAttachment));
+    ASSERT_TRUE(tex);
+    auto view = gpu::create_texture_view(gpu.device, *tex);
+    ASSERT_TRUE(view);
+    constexpr auto kHold = std::chrono::milliseconds(200);
+    std::jthread opener([&] {
+        std::this_thread::sleep_for(kHold);
+        held.release();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    gpu::CommandEncoder enc = gpu::create_command_encoder(gpu.device, "frame");
+    render_frame(e, enc, *view, 60.0f, false);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, kHold - std::chrono::milliseconds(20));
+    auto cb = gpu::finish(std::move(enc));
+    ASSERT_TRUE(cb) << error_text(cb.error());
+    ASSERT_TRUE(gpu::queue_submit(gpu.queue, {*cb}));
+    EXPECT_FALSE(world_pipelines_pending(e.pipelines));
+    EXPECT_EQ(built_count(engine_pipeline_members(e.pipelines)), kEnginePipelineCount);
+    EXPECT_EQ(log.count("[Render] World pipelines built in the background in "), 1u);
+    EXPECT_EQ(log.count("[PipelineCache]"), 1u);
+
+    gpu::release(gpu.device, *view);
+    gpu::release(gpu.device, *tex);
+}
+
+TEST_F(BootSequenceRun, ABackgroundBuildsFaultComesBackAtTheJoinAndATeardownCancelsAHeldBuild) {
+    CapturedLog log;
+    NullGpu gpu = make_null_gpu();
+    auto packs = std::make_shared<const PackSet>(pack_set_of(temp / "packs", fixture_files()));
+    // What a boot whose sets are all built before it returns leaves on the device once torn down:
+    // a background build must leave no more.
+    const size_t before = gpu::live_object_count(gpu.device);
+    ASSERT_TRUE(run_boot_sequence(inputs_for(gpu.device, gpu.queue, packs, temp.path)));
+    const size_t residue = gpu::live_object_count(gpu.device) - before;
+    const auto left_by = [&gpu](size_t at_start) { return gpu::live_object_count(gpu.device) - at_start; };
+    {
+        const size_t start = gpu::live_object_count(gpu.device);
+        // A pipeline the device refused, on the build's thread: its message reaches the join.
+        BootSequenceInputs in = inputs_for(gpu.device, gpu.queue, packs, temp.path);
+        in.world_pipelines_in_background = true;
+        in.world_pipelines_gate = [](const PipelineStopFlag&) { raise_internal_fault("render pipeline pso_x refused"); };
+        auto engine = run_boot_sequence(std::move(in));
+        ASSERT_TRUE(engine) << error_text(engine.error());
+        const Status joined = join_world_pipelines((*engine)->pipelines);
+        ASSERT_FALSE(joined);
+        EXPECT_EQ(error_text(joined.error()), "render pipeline pso_x refused");
+        EXPECT_FALSE(world_pipelines_pending((*engine)->pipelines));
+        EXPECT_EQ(built_count(world_pipeline_members((*engine)->pipelines.world)), 0u);
+        engine->reset();
+        EXPECT_EQ(left_by(start), residue);
+    }
+    {
+        const size_t start = gpu::live_object_count(gpu.device);
+        // The window closes at the login screen with the build still held: the teardown cancels it
+        // and leaves no more on the device than a finished boot.
+        HeldWorldBuild held;
+        BootSequenceInputs in = inputs_for(gpu.device, gpu.queue, packs, temp.path);
+        in.world_pipelines_in_background = true;
+        in.world_pipelines_gate = held.gate();
+        auto engine = run_boot_sequence(std::move(in));
+        ASSERT_TRUE(engine) << error_text(engine.error());
+        ASSERT_TRUE(world_pipelines_pending((*engine)->pipelines));
+        const auto torn = std::chrono::steady_clock::now();
+        engine->reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - torn, std::chrono::seconds(1));
+        EXPECT_EQ(left_by(start), residue);
+    }
 }
 
 struct BootSequenceLavapipe : gpu::test::VulkanFixture {
