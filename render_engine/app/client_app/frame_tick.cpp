@@ -46,6 +46,7 @@ constexpr float kGatewayAlphaSpan = 0.68f;
 constexpr float kSplashFadeRate = 2.8f;
 constexpr float kVisibleAlpha = 0.005f;
 constexpr uint8_t kLoadingStageCount = 7;
+constexpr uint8_t kMaxBootWindowMode = 2;  // windowed, borderless, fullscreen
 constexpr uint8_t kBackdropStage = 3;
 constexpr uint32_t kPermilleFull = 1000;
 
@@ -72,6 +73,13 @@ void install_engine_state(ClientApp& app, EventLoop& loop, std::unique_ptr<Engin
     WorldState& world = engine->world;
     if (world.day_phase_override == kDayPhaseFollowClock) {
         world.day_phase = day_phase_for_hour(world.clock.local_time().hour);
+    }
+    // F11 on the loading screen chose the window's mode before these settings existed: the choice
+    // stays (and is saved) rather than the settings putting the old mode back on the first frame.
+    if (app.applied_window_mode != std::min<uint8_t>(app.boot_render_config.window_mode, kMaxBootWindowMode)) {
+        engine->render_config.window_mode = app.applied_window_mode;
+        engine->ui.settings_block.settings.window_mode = app.applied_window_mode;
+        engine->ui.settings_block.save_pending = true;
     }
     // A window resized while the boot ran: the targets follow the surface before the first frame.
     if (app.surface_config) {

@@ -484,6 +484,43 @@ TEST_F(TickFixture, TheEngineStateArrivingAfterAResizeGetsTargetsAtTheSurfaceSiz
     }
 }
 
+TEST_F(TickFixture, AWindowModeChosenWithF11OnTheLoadingScreenOutlivesTheEngineStateArriving) {
+    struct Case {
+        int presses;
+        FullscreenKind kind;
+        uint8_t mode;
+        bool saved;
+    };
+    // The saved mode is borderless, and so is the window the boot showed.
+    const Case cases[] = {{0, FullscreenKind::Borderless, 1, false},
+                          {1, FullscreenKind::None, 0, true},
+                          {2, FullscreenKind::Borderless, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.presses);
+        app.engine.reset();
+        app.boot_render_config.window_mode = 1;
+        app.applied_window_mode = 1;
+        fake_window_state(*app.window).fullscreen = FullscreenKind::Borderless;
+        WindowEvent f11 = make_window_event(WindowEventKind::KeyboardInput);
+        f11.flag = true;
+        f11.physical = PhysicalKey::F11;
+        for (int i = 0; i < c.presses; ++i) handle_window_event(app, loop, window_id(*app.window), f11);
+        auto [tx, rx] = make_channel<BootResult>();
+        app.boot_results = std::move(rx);
+        auto boot_engine = new_engine();
+        boot_engine->ui.settings_block.settings.window_mode = 1;
+        BootReady ready{std::move(boot_engine), nullptr};
+        ASSERT_TRUE(tx.send(BootResult(std::optional<BootReady>(std::move(ready)))));
+        tick();
+        ASSERT_TRUE(app.engine);
+        ASSERT_FALSE(app.fatal_error) << error_text(*app.fatal_error);
+        EXPECT_EQ(fake_window_state(*app.window).fullscreen, c.kind) << "the settings do not put the old mode back";
+        EXPECT_EQ(engine().render_config.window_mode, c.mode);
+        EXPECT_EQ(engine().ui.settings_block.settings.window_mode, c.mode);
+        EXPECT_EQ(engine().ui.settings_block.save_pending, c.saved);
+    }
+}
+
 TEST_F(TickFixture, BootResultsThatEndTheRunEndItInTheirOwnTick) {
     test::TempDir dir;
     test::ScopedCurrentDir cwd(dir.path);
