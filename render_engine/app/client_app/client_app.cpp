@@ -219,8 +219,9 @@ void handle_resume(ClientApp& app, EventLoop& loop) {
     app.surface_config = choice.config;
     app.window = window;
     app.boot_render_config = rc;
-    app.loading_screen_fps_cap =
-        choose_loading_screen_fps_cap(gpu::adapter_info(ctx.adapter).device_type, app.services.boot_frame_fps_cap);
+    const gpu::DeviceType device_type = gpu::adapter_info(ctx.adapter).device_type;
+    app.loading_screen_fps_cap = choose_loading_screen_fps_cap(device_type, app.services.boot_frame_fps_cap);
+    app.loading_pace.by_cost = device_type == gpu::DeviceType::Cpu;
     auto splash = create_boot_splash(ctx.device, ctx.queue, choice.config.format, nullptr);
     if (!splash) {
         end_run_with_error(app, loop, error_with_context("Creating the loading screen failed", std::move(splash.error())));

@@ -59,6 +59,18 @@ struct ClientAppServices {
 };
 ClientAppServices default_client_app_services();
 
+// On a CPU adapter the loading screen is paced by its own cost too (times on the pacer's clock).
+struct LoadingScreenPace {
+    bool by_cost = false;
+    bool drawing = false;          // a frame went out and had not been shown at the last look
+    bool last_step_drawn = false;  // the boot's last step has been on screen
+    uint64_t frames = 0;
+    uint64_t started_ns = 0;
+    uint64_t shown_ns = 0;
+    uint64_t cost_ns = 0;
+    float dt = 0.0f;  // frame time gathered while the screen rests, for the next frame's animation
+};
+
 // Teardown releases the owned resources in table order, GPU objects before the window they draw
 // into, and the audio driver last.
 struct ClientApp {
@@ -121,6 +133,7 @@ struct ClientApp {
     bool surface_needs_configure = false;
     // The loading screen's pace (0 = unpaced), chosen once the adapter is known.
     uint32_t loading_screen_fps_cap = 0;
+    LoadingScreenPace loading_pace;
     uint64_t frames_presented = 0;
     std::chrono::steady_clock::time_point first_frame_at;
     ClientAppServices services;

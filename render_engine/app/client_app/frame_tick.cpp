@@ -46,6 +46,7 @@ constexpr float kGatewayAlphaSpan = 0.68f;
 constexpr float kSplashFadeRate = 2.8f;
 constexpr float kVisibleAlpha = 0.005f;
 constexpr uint8_t kLoadingStageCount = 7;
+constexpr uint8_t kMaxBootWindowMode = 2;  // windowed, borderless, fullscreen
 constexpr uint8_t kBackdropStage = 3;
 constexpr uint32_t kPermilleFull = 1000;
 
@@ -72,6 +73,13 @@ void install_engine_state(ClientApp& app, EventLoop& loop, std::unique_ptr<Engin
     WorldState& world = engine->world;
     if (world.day_phase_override == kDayPhaseFollowClock) {
         world.day_phase = day_phase_for_hour(world.clock.local_time().hour);
+    }
+    // F11 on the loading screen chose the window's mode before these settings existed: the choice
+    // stays (and is saved) rather than the settings putting the old mode back on the first frame.
+    if (app.applied_window_mode != std::min<uint8_t>(app.boot_render_config.window_mode, kMaxBootWindowMode)) {
+        engine->render_config.window_mode = app.applied_window_mode;
+        engine->ui.settings_block.settings.window_mode = app.applied_window_mode;
+        engine->ui.settings_block.save_pending = true;
     }
     // A window resized while the boot ran: the targets follow the surface before the first frame.
     if (app.surface_config) {
@@ -275,16 +283,47 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
     pace_frame(app.pacer, target);
 }
 
+// Whether the next loading-screen frame may start, on a CPU adapter where its own cost paces it.
+// A rest longer than a slice is taken one slice per tick, so the loop hears events and stop
+// requests in between; a shorter one is slept out here and the frame follows.
+bool loading_frame_due(ClientApp& app, bool last_step) {
+    LoadingScreenPace& pace = app.loading_pace;
+    const uint64_t now = app.pacer.ops.now_ns();
+    if (pace.drawing) {
+        // The tick saw the frame shown just before it came here.
+        pace.drawing = false;
+        pace.shown_ns = now;
+        pace.cost_ns = now > pace.started_ns ? now - pace.started_ns : 0;
+    }
+    const std::optional<uint64_t> rest = loading_screen_rest_ns(
+        LoadingFrameCase{true, app.loading_screen_fps_cap, pace.cost_ns, pace.frames == 0, last_step});
+    const uint64_t due = pace.shown_ns + rest.value_or(0);
+    if (due <= now) return true;
+    const uint64_t left = due - now;
+    pacer_wait_until(app.pacer, now + std::min(left, kLoadingRestSliceNs));
+    return left <= kLoadingRestSliceNs;
+}
+
 // The loading screen before the engine state exists: one frame from the shared progress, paced only
 // where the adapter shares the boot's cores.
 void boot_frame(ClientApp& app, EventLoop& loop, float dt) {
     if (!app.boot_splash || !app.surface || !app.surface_config || !app.queue || !app.device) return;
     audio_sync_settings(app.audio);
+    LoadingScreenPace& pace = app.loading_pace;
+    const uint32_t permille = std::min<uint32_t>(app.boot_progress->progress_permille.load(), kPermilleFull);
+    if (pace.by_cost) {
+        pace.dt += dt;
+        const bool last_step = permille >= kPermilleFull && !pace.last_step_drawn;
+        if (!loading_frame_due(app, last_step)) return;
+        dt = pace.dt;
+        pace.dt = 0.0f;
+        pace.started_ns = app.pacer.ops.now_ns();
+        if (last_step) pace.last_step_drawn = true;
+    }
     static const std::string kLabel(kBootSplashFrameLabel);
     auto shown = present_frame(app, kLabel, [&](gpu::CommandEncoder& encoder, gpu::TextureView view, uint32_t w,
                                                 uint32_t h) {
         sync_boot_texts(*app.boot_splash, *app.boot_progress);
-        const uint32_t permille = std::min<uint32_t>(app.boot_progress->progress_permille.load(), kPermilleFull);
         const uint8_t stage = std::min<uint8_t>(app.boot_progress->stage.load(), kLoadingStageCount);
         read_pass_times(app.boot_splash->pass_timing);
         draw_boot_splash(*app.boot_splash, encoder, *app.queue, view, w, h, static_cast<float>(permille) * 0.001f,
@@ -295,10 +334,19 @@ void boot_frame(ClientApp& app, EventLoop& loop, float dt) {
         end_run_with_error(app, loop, std::move(shown.error()));
         return;
     }
+    const bool went_out = *shown == FrameOutcome::Presented || *shown == FrameOutcome::Drawing;
+    if (pace.by_cost && went_out) {
+        ++pace.frames;
+        if (*shown == FrameOutcome::Drawing) {
+            pace.drawing = true;
+        } else {
+            pace.shown_ns = app.pacer.ops.now_ns();
+            pace.cost_ns = pace.shown_ns > pace.started_ns ? pace.shown_ns - pace.started_ns : 0;
+        }
+    }
     if (*shown == FrameOutcome::Skipped) {
         pace_frame(app.pacer, kPacerLowestRate);
-    } else if ((*shown == FrameOutcome::Presented || *shown == FrameOutcome::Drawing) &&
-               app.loading_screen_fps_cap != 0) {
+    } else if (went_out && app.loading_screen_fps_cap != 0 && !pace.by_cost) {
         pace_frame(app.pacer, app.loading_screen_fps_cap);
     }
 }

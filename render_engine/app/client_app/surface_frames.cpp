@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -151,6 +152,19 @@ uint32_t loading_screen_fps_target(uint32_t fps_cap, uint32_t bg_fps_cap, bool f
     const uint32_t cap = fps_cap != 0 ? fps_cap : kLoadingScreenFpsCap;
     if (bg_fps_cap != 0 && !focused) return std::min(cap, bg_fps_cap);
     return cap;
+}
+
+std::optional<uint64_t> loading_screen_rest_ns(const LoadingFrameCase& frame) {
+    if (!frame.cpu_adapter) return std::nullopt;
+    if (frame.first_frame || frame.last_step) return uint64_t{0};
+    const uint64_t cost = frame.cost_ns;
+    const uint64_t interval = frame.cap_fps != 0 ? pacer_period_ns(frame.cap_fps) : 0;
+    const uint64_t by_cap = interval > cost ? interval - cost : 0;
+    const uint64_t by_cost = cost > std::numeric_limits<uint64_t>::max() / kLoadingRestPerCost
+                                 ? std::numeric_limits<uint64_t>::max()
+                                 : cost * kLoadingRestPerCost;
+    const uint64_t longest = kLoadingLongestFrameGapNs > cost ? kLoadingLongestFrameGapNs - cost : 0;
+    return std::min(std::max(by_cap, by_cost), longest);
 }
 
 void log_frame_summary(const ClientApp& app) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,29 @@ Status settle_pending_present(ClientApp& app);
 // The pace of the loading screen: the configured cap (kLoadingScreenFpsCap when there is none),
 // lowered to the background cap while the window lacks focus.
 uint32_t loading_screen_fps_target(uint32_t fps_cap, uint32_t bg_fps_cap, bool focused);
+
+// On a CPU adapter the loading screen draws on the boot's own cores, so each frame's cost sets the
+// rest after it: about three times the cost, so the screen takes about a quarter of the time.
+inline constexpr uint64_t kLoadingRestPerCost = 3;
+// However slow its frames, the screen still starts one at least about once a second: a little
+// under, so the time it takes to see a frame shown and the slices' ends do not push it past one.
+inline constexpr uint64_t kLoadingLongestFrameGapNs = 900'000'000;
+// A rest is taken in slices of at most this: the loop sees events and stop requests in between.
+inline constexpr uint64_t kLoadingRestSliceNs = 50'000'000;
+
+struct LoadingFrameCase {
+    bool cpu_adapter = false;
+    uint32_t cap_fps = 0;        // 0: no cap
+    uint64_t cost_ns = 0;        // the last frame's, from its recording to its showing
+    bool first_frame = false;    // nothing drawn yet
+    bool last_step = false;      // the next frame shows the boot's last step
+};
+
+// The rest after the last loading-screen frame was shown before the next may start: the later of
+// the cap's interval (counted from that frame's start) and kLoadingRestPerCost times its cost, but
+// no later than kLoadingLongestFrameGapNs after its start; none before the first frame or the last
+// step. nullopt on a GPU adapter: the cap's pacer alone paces it, as for any frame.
+std::optional<uint64_t> loading_screen_rest_ns(const LoadingFrameCase& frame);
 
 // Ends the run with an error for the engine's fatal report; the first error wins.
 void end_run_with_error(ClientApp& app, EventLoop& loop, Error error);

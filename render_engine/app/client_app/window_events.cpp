@@ -121,6 +121,7 @@ void on_resized(ClientApp& app, EventLoop& loop, PixelSize size, const InputServ
             }
         } else {
             app.surface_needs_configure = false;
+            log_line("ClientApp", "surface configured: " + describe_surface(*app.surface_config));
         }
     }
     if (!app.engine) return;

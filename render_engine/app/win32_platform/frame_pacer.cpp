@@ -45,6 +45,35 @@ FramePacer make_frame_pacer() {
     return pacer;
 }
 
+namespace {
+
+// The wait itself, from a clock reading `now` taken before the deadline.
+void wait_from(FramePacer& pacer, uint64_t now, uint64_t deadline_ns) {
+    auto& ops = pacer.ops;
+    const uint64_t remaining = deadline_ns - now;
+    if (remaining > kPacerWakeMarginNs) {
+        const uint64_t sleep_ns = remaining - kPacerWakeMarginNs;
+        if (pacer.has_timer) {
+            const int64_t units = static_cast<int64_t>(std::max<uint64_t>(1, sleep_ns / kPacerTimerUnitNs));
+            if (ops.arm_timer(-units)) {
+                const uint64_t ms = sleep_ns / 1'000'000ull + kPacerExtraWaitMs;
+                ops.wait_timer(ms > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
+                                                                         : static_cast<uint32_t>(ms));
+            }
+        } else {
+            ops.thread_sleep(sleep_ns);
+        }
+    }
+    while ((now = ops.now_ns()) < deadline_ns) ops.pause();
+}
+
+}  // namespace
+
+void pacer_wait_until(FramePacer& pacer, uint64_t deadline_ns) {
+    const uint64_t now = pacer.ops.now_ns();
+    if (deadline_ns > now) wait_from(pacer, now, deadline_ns);
+}
+
 void pace_frame(FramePacer& pacer, uint32_t target_fps) {
     auto& ops = pacer.ops;
     if (target_fps == 0) {
@@ -62,21 +91,7 @@ void pace_frame(FramePacer& pacer, uint32_t target_fps) {
         return;
     }
 
-    const uint64_t remaining = deadline - now;
-    if (remaining > kPacerWakeMarginNs) {
-        const uint64_t sleep_ns = remaining - kPacerWakeMarginNs;
-        if (pacer.has_timer) {
-            const int64_t units = static_cast<int64_t>(std::max<uint64_t>(1, sleep_ns / kPacerTimerUnitNs));
-            if (ops.arm_timer(-units)) {
-                const uint64_t ms = sleep_ns / 1'000'000ull + kPacerExtraWaitMs;
-                ops.wait_timer(ms > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
-                                                                         : static_cast<uint32_t>(ms));
-            }
-        } else {
-            ops.thread_sleep(sleep_ns);
-        }
-    }
-    while ((now = ops.now_ns()) < deadline) ops.pause();
+    wait_from(pacer, now, deadline);
     pacer.next_deadline_ns = deadline + period;
 }
 

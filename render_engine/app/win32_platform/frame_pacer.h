@@ -39,6 +39,10 @@ FramePacer make_frame_pacer_with_ops(FramePacerOps ops, bool has_timer);
 // Waits for the next frame's deadline at `target_fps` (0 = uncapped: never waits).
 void pace_frame(FramePacer& pacer, uint32_t target_fps);
 
+// Holds the thread until `deadline_ns` on the pacer's clock (at once when it has passed); the
+// frame grid is left alone.
+void pacer_wait_until(FramePacer& pacer, uint64_t deadline_ns);
+
 // One frame period at `target_fps` (raised to the lowest paced rate), rounded to the nanosecond.
 uint64_t pacer_period_ns(uint32_t target_fps);
 

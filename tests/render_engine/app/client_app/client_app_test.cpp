@@ -294,6 +294,7 @@ TEST_F(ClientAppOnDisplay, ResumeBringsUpWindowSurfaceAndBootThread) {
     // A software device shares the boot's cores: its loading screen is held to a pace.
     const bool cpu_device = gpu::adapter_info(*app.adapter).device_type == gpu::DeviceType::Cpu;
     EXPECT_EQ(app.loading_screen_fps_cap, cpu_device ? kCpuLoadingScreenFpsCap : 0u);
+    EXPECT_EQ(app.loading_pace.by_cost, cpu_device) << "and by its own cost";
     EXPECT_FALSE(app.fatal_error);
     const bool mutable_views =
         gpu::adapter_downlevel_capabilities(*app.adapter).flags & gpu::DownlevelFlagSurfaceViewFormats;

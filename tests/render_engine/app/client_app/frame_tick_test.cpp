@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "render_engine/app/client_app/client_app_test_support.h"
 #include "render_engine/app/client_app/engine_run.h"
 #include "render_engine/app/client_app/frame_tick.h"
+#include "render_engine/app/client_app/surface_frames.h"
+#include "render_engine/assets/boot_splash.h"
 #include "render_engine/app/client_app/window_events.h"
 #include "render_engine/app/client_app/window_cursor.h"
 #include "render_engine/app/win32_platform/frame_pacer.h"
@@ -244,6 +248,100 @@ TEST(LoadingScreenPace, HeldOnACpuAdapterUnlessACapIsGiven) {
     }
 }
 
+TEST(LoadingScreenPace, OnACpuAdapterEachFrameRestsThreeTimesItsCostWithinTheCapAndASecond) {
+    constexpr uint64_t kMs = 1'000'000;
+    constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();  // no rest by cost: the cap's pacer
+    struct Case {
+        const char* name;
+        bool cpu;
+        uint32_t cap;
+        uint64_t cost_ns;
+        bool first, last;
+        uint64_t rest_ns;
+    };
+    // 30 fps is a 33,333,333 ns interval, 60 fps 16,666,667 ns, counted from the frame's start.
+    const Case cases[] = {
+        {"a GPU adapter keeps the cap's pace", false, 30, 20 * kMs, false, false, kNever},
+        {"a GPU adapter without a cap", false, 0, 400 * kMs, false, false, kNever},
+        {"a cheap frame: the cap binds", true, 30, 2 * kMs, false, false, 31'333'333},
+        {"the cap binds at 60 too", true, 60, 1 * kMs, false, false, 15'666'667},
+        {"a dearer frame: three times its cost", true, 30, 20 * kMs, false, false, 60 * kMs},
+        {"three times its cost within the gap", true, 30, 200 * kMs, false, false, 600 * kMs},
+        {"the next starts at most 0.9 s after the last", true, 30, 350 * kMs, false, false, 550 * kMs},
+        {"a frame dearer than that: the next at once", true, 30, 1500 * kMs, false, false, 0},
+        {"without a cap the cost alone", true, 0, 5 * kMs, false, false, 15 * kMs},
+        {"a free frame without a cap", true, 0, 0, false, false, 0},
+        {"a cost near the clock's end does not wrap", true, 30, kNever / 2, false, false, 0},
+        {"the first frame at once", true, 30, 200 * kMs, true, false, 0},
+        {"the last step at once", true, 30, 200 * kMs, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        const std::optional<uint64_t> rest =
+            loading_screen_rest_ns(LoadingFrameCase{c.cpu, c.cap, c.cost_ns, c.first, c.last});
+        EXPECT_EQ(rest.value_or(kNever), c.rest_ns) << c.name;
+    }
+}
+
+// The loading screen on a CPU adapter, on a pacer clock that only the rests move.
+struct LoadingRestFixture : TickFixture {
+    uint64_t clock_ns = kPacerNow;
+
+    void SetUp() override {
+        TickFixture::SetUp();
+        app.engine.reset();
+        FramePacerOps ops;
+        ops.now_ns = [this] { return clock_ns; };
+        ops.thread_sleep = [this](uint64_t ns) { clock_ns += ns; };
+        ops.pause = [this] { clock_ns += 10'000; };
+        app.pacer = make_frame_pacer_with_ops(std::move(ops), false);
+        auto splash = create_boot_splash(gpu->device, gpu->queue, TextureFormat::Bgra8UnormSrgb, nullptr);
+        ASSERT_TRUE(splash) << error_text(splash.error());
+        app.boot_splash = std::move(*splash);
+        app.loading_screen_fps_cap = kCpuLoadingScreenFpsCap;
+        app.loading_pace.by_cost = true;
+        app.boot_progress->progress_permille = 500;
+    }
+    void tick() {
+        app.last_frame_at = std::chrono::steady_clock::now() - 16ms;
+        frame_tick(app, loop);
+    }
+};
+
+TEST_F(LoadingRestFixture, ARestIsTakenInSlicesAndTheLastStepCutsItShort) {
+    tick();
+    ASSERT_EQ(presents(), 1u) << "the first frame is drawn at once";
+    ASSERT_FALSE(app.fatal_error);
+    // As if that frame had cost 300 ms: the next may start 600 ms after it was shown (0.9 s after
+    // its start), not 900 ms.
+    app.loading_pace.cost_ns = 300'000'000;
+    const uint64_t shown = app.loading_pace.shown_ns;
+    int resting_ticks = 0;
+    while (presents() == 1 && resting_ticks < 100) {
+        const uint64_t before = clock_ns;
+        tick();
+        if (presents() == 1) ++resting_ticks;
+        // No tick holds the loop longer than a slice, so events and stop requests are seen between.
+        EXPECT_LE(clock_ns - before, kLoadingRestSliceNs + 100'000);
+    }
+    EXPECT_EQ(presents(), 2u);
+    EXPECT_EQ(resting_ticks, 11) << "600 ms in slices of 50 ms, the last slept out before the frame";
+    EXPECT_GE(app.loading_pace.started_ns - shown, 600'000'000u);
+    EXPECT_LE(app.loading_pace.started_ns - shown, 600'000'000u + 100'000);
+
+    // The boot reaching its last step ends a rest at once, and only that step does.
+    app.loading_pace.cost_ns = 300'000'000;
+    tick();
+    EXPECT_EQ(presents(), 2u);
+    app.boot_progress->progress_permille = 1000;
+    const uint64_t before = clock_ns;
+    tick();
+    EXPECT_EQ(presents(), 3u);
+    EXPECT_EQ(clock_ns, before) << "no rest before the last step";
+    app.loading_pace.cost_ns = 300'000'000;
+    tick();
+    EXPECT_EQ(presents(), 3u) << "after the last step the screen rests again";
+}
+
 TEST_F(TickFixture, ALostSurfaceSkipsThatFrameAndTheNextOneIsShown) {
     tick();
     ASSERT_EQ(presents(), 1u);
@@ -383,6 +481,43 @@ TEST_F(TickFixture, TheEngineStateArrivingAfterAResizeGetsTargetsAtTheSurfaceSiz
         EXPECT_TRUE(engine().world_ready);
         EXPECT_TRUE(engine().ui.auth.on_account_screens) << "the client starts at the account screens";
         EXPECT_EQ(presents(), 1u) << "the same tick draws the first game frame";
+    }
+}
+
+TEST_F(TickFixture, AWindowModeChosenWithF11OnTheLoadingScreenOutlivesTheEngineStateArriving) {
+    struct Case {
+        int presses;
+        FullscreenKind kind;
+        uint8_t mode;
+        bool saved;
+    };
+    // The saved mode is borderless, and so is the window the boot showed.
+    const Case cases[] = {{0, FullscreenKind::Borderless, 1, false},
+                          {1, FullscreenKind::None, 0, true},
+                          {2, FullscreenKind::Borderless, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.presses);
+        app.engine.reset();
+        app.boot_render_config.window_mode = 1;
+        app.applied_window_mode = 1;
+        fake_window_state(*app.window).fullscreen = FullscreenKind::Borderless;
+        WindowEvent f11 = make_window_event(WindowEventKind::KeyboardInput);
+        f11.flag = true;
+        f11.physical = PhysicalKey::F11;
+        for (int i = 0; i < c.presses; ++i) handle_window_event(app, loop, window_id(*app.window), f11);
+        auto [tx, rx] = make_channel<BootResult>();
+        app.boot_results = std::move(rx);
+        auto boot_engine = new_engine();
+        boot_engine->ui.settings_block.settings.window_mode = 1;
+        BootReady ready{std::move(boot_engine), nullptr};
+        ASSERT_TRUE(tx.send(BootResult(std::optional<BootReady>(std::move(ready)))));
+        tick();
+        ASSERT_TRUE(app.engine);
+        ASSERT_FALSE(app.fatal_error) << error_text(*app.fatal_error);
+        EXPECT_EQ(fake_window_state(*app.window).fullscreen, c.kind) << "the settings do not put the old mode back";
+        EXPECT_EQ(engine().render_config.window_mode, c.mode);
+        EXPECT_EQ(engine().ui.settings_block.settings.window_mode, c.mode);
+        EXPECT_EQ(engine().ui.settings_block.save_pending, c.saved);
     }
 }
 
