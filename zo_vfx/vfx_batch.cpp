@@ -105,10 +105,7 @@ Result<VfxBatch> vfx_batch_new(const gpu::Device& device, const gpu::Queue& queu
     batch_reserve_layer(batch.veil, batch.veil_order, 8192, 24576);
     batch_reserve_layer(batch.add, batch.add_order, 12288, 36864);
     batch.timed_fx.reserve(256);  // the timed effects a batch holds before its list grows
-    auto release_buffers = [&] {
-        for (const auto& spec : kBatchBuffers)
-            if (batch.buffers.*spec.slot) gpu::release(device, batch.buffers.*spec.slot);
-    };
+    auto release_buffers = [&] { vfx_batch_release(device, batch); };
     for (const auto& spec : kBatchBuffers) {
         gpu::BufferDescriptor d;
         d.label = spec.label;
@@ -128,6 +125,13 @@ Result<VfxBatch> vfx_batch_new(const gpu::Device& device, const gpu::Queue& queu
     }
     batch.skill_textures = *textures;
     return batch;
+}
+
+void vfx_batch_release(const gpu::Device& device, VfxBatch& batch) {
+    for (const auto& spec : kBatchBuffers)
+        if (batch.buffers.*spec.slot) gpu::release(device, batch.buffers.*spec.slot);
+    batch.buffers = {};
+    release_skill_texture_array(device, batch.skill_textures);
 }
 
 void vfx_batch_reset(VfxBatch& batch) {

@@ -57,6 +57,9 @@ struct VfxBatch {
 Result<VfxBatch> vfx_batch_new(const gpu::Device& device, const gpu::Queue& queue, const PackSet* packs,
                                gpu::BindGroupLayout skill_tex_bgl);
 
+// Releases the batch's buffers and skill texture array (the batch keeps its CPU side).
+void vfx_batch_release(const gpu::Device& device, VfxBatch& batch);
+
 // Start of a frame: every layer array, range and count to zero, capacities kept.
 void vfx_batch_reset(VfxBatch& batch);
 

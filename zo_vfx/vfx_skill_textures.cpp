@@ -272,10 +272,7 @@ Result<SkillTextureArray> create_skill_texture_array(const gpu::Device& device, 
     if (!texture) return forward_error(std::move(texture.error()));
     out.texture = *texture;
     auto fail = [&](Error e) -> Result<SkillTextureArray> {
-        if (out.bind_group) gpu::release(device, out.bind_group);
-        if (out.sampler) gpu::release(device, out.sampler);
-        if (out.view) gpu::release(device, out.view);
-        gpu::release(device, out.texture);
+        release_skill_texture_array(device, out);
         return forward_error(std::move(e));
     };
 
@@ -323,6 +320,14 @@ Result<SkillTextureArray> create_skill_texture_array(const gpu::Device& device, 
     if (!group) return fail(std::move(group.error()));
     out.bind_group = *group;
     return out;
+}
+
+void release_skill_texture_array(const gpu::Device& device, SkillTextureArray& array) {
+    if (array.bind_group) gpu::release(device, array.bind_group);
+    if (array.sampler) gpu::release(device, array.sampler);
+    if (array.view) gpu::release(device, array.view);
+    if (array.texture) gpu::release(device, array.texture);
+    array = {};
 }
 
 }  // namespace zo

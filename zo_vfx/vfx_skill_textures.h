@@ -71,5 +71,7 @@ Result<std::vector<SkillLayerImage>> load_skill_layers(const PackSet* packs, uin
 // The texture, its layers written level by level, the view, the sampler and the bind group.
 Result<SkillTextureArray> create_skill_texture_array(const gpu::Device& device, const gpu::Queue& queue,
                                                      const PackSet* packs, gpu::BindGroupLayout layout);
+// Releases what the array holds (each object that exists) and empties it.
+void release_skill_texture_array(const gpu::Device& device, SkillTextureArray& array);
 
 }  // namespace zo

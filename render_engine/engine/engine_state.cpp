@@ -10,6 +10,7 @@ void release_engine_state_gpu(EngineState& engine) {
     engine.assets.terrain = {};
     engine.assets.terrain_cache.clear();
     move_target_release(engine.device, engine.move_target);
+    if (engine.device) vfx_batch_release(engine.device, engine.vfx_batch);
     release_engine_gpu_globals(engine.device, engine.gpu);
     engine.gpu = EngineGpuGlobals{};
     release_engine_pipelines(engine.pipelines);

@@ -44,6 +44,17 @@ struct BatchOnNull : ::testing::Test {
     }
 };
 
+TEST_F(BatchOnNull, AReleasedBatchLeavesNothingOnTheDeviceAndASecondReleaseIsHarmless) {
+    const size_t before = gpu::live_object_count(gpu.device);
+    auto batch = vfx_batch_new(gpu.device, gpu.queue, nullptr, skill_bgl);
+    ASSERT_TRUE(batch) << error_text(batch.error());
+    EXPECT_EQ(gpu::live_object_count(gpu.device), before + 10);  // six buffers; texture, view, sampler, group
+    vfx_batch_release(gpu.device, *batch);
+    EXPECT_EQ(gpu::live_object_count(gpu.device), before);
+    vfx_batch_release(gpu.device, *batch);
+    EXPECT_EQ(gpu::live_object_count(gpu.device), before);
+}
+
 TEST_F(BatchOnNull, CreatesTheSixBuffersAndTheSkillArrayAsLabelled) {
     auto batch = vfx_batch_new(gpu.device, gpu.queue, nullptr, skill_bgl);
     ASSERT_TRUE(batch) << error_text(batch.error());

@@ -361,11 +361,12 @@ TEST_F(BootSequenceRun, ABackgroundBuildsFaultComesBackAtTheJoinAndATeardownCanc
     CapturedLog log;
     NullGpu gpu = make_null_gpu();
     auto packs = std::make_shared<const PackSet>(pack_set_of(temp / "packs", fixture_files()));
-    // What a boot whose sets are all built before it returns leaves on the device once torn down:
-    // a background build must leave no more.
+    // A boot whose sets are all built before it returns leaves nothing on the device once torn
+    // down; a background build, finished, failed or cancelled, must leave no more.
     const size_t before = gpu::live_object_count(gpu.device);
     ASSERT_TRUE(run_boot_sequence(inputs_for(gpu.device, gpu.queue, packs, temp.path)));
     const size_t residue = gpu::live_object_count(gpu.device) - before;
+    EXPECT_EQ(residue, 0u);
     const auto left_by = [&gpu](size_t at_start) { return gpu::live_object_count(gpu.device) - at_start; };
     {
         const size_t start = gpu::live_object_count(gpu.device);
