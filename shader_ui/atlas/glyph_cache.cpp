@@ -469,13 +469,7 @@ std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face
     const int64_t pw = int64_t{mw} + 2 * kMaskPad;
     const uint32_t whole = raster.width / 4;
     const MaskTables& tables = mask_tables();
-    // The cells with ink, in order (row << 16 | column), listed without a branch per cell; their
-    // sums are then added in one loop of known length (a loop per group of eight cells mispredicted
-    // its exit about once a group).
-    thread_local std::vector<uint32_t> inked;
-    if (inked.size() < size_t{mw} * mh) inked.resize(size_t{mw} * mh);
-    uint32_t* const inked_cells = inked.data();
-    size_t inked_count = 0;
+    InkSums ink;
     for (uint32_t my = 0; my < mh; ++my) {
         const uint32_t rows = std::min(4u, raster.height - 4 * my);
         const uint8_t* row[4];
@@ -536,18 +530,10 @@ std::pair<GlyphEntry, bool> outline_glyph(TextAtlas& atlas, UiFontFaceImpl& face
             }
             out[cx] = static_cast<uint16_t>((pairs & 0xFFFFu) + (pairs >> 16));
         }
-        for (uint32_t x = 0; x < mw; ++x) {
-            inked_cells[inked_count] = my << 16 | x;
-            inked_count += out[x] >= tables.ink_from;
-        }
+        // The row's ink while its sums are at hand; the next row's sums overlap these additions.
+        const float fy = static_cast<float>(my) + 0.5f;
+        for_each_inked(out, mw, tables.ink_from, [&](uint32_t x) { ink.add(tables.ink[out[x]], x, fy); });
     }
-    InkSums ink;
-    for (size_t i = 0; i < inked_count; ++i) {
-        const uint32_t x = inked_cells[i] & 0xFFFFu;
-        const uint32_t my = inked_cells[i] >> 16;
-        ink.add(tables.ink[sums[my * pw + x]], x, static_cast<float>(my) + 0.5f);
-    }
-    release_if_large(inked);
     const auto block = insert_glyph_sums(atlas, mw, mh, sums, ink);
     release_if_large(mask);
     if (!block) {
