@@ -4,10 +4,11 @@
 // - a cached ui_glyph against a bare unordered_map::find of the same key (the ratio of the two
 //   times should stay at or below 2);
 // - the boot warm-up against rasterising the same glyphs directly with FreeType at the same sizes,
-//   without the atlas (ratio at or below 1.5).
+//   without the atlas (ratio at or below 1.5), also timed in alternation for a loaded machine.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -176,17 +177,26 @@ std::vector<Request> warmup_requests(bool every_request) {
     return out;
 }
 
-void freetype_baseline(benchmark::State& state, bool every_request) {
-    const std::vector<Request> requests = warmup_requests(every_request);
-    FT_Library library;
-    FT_Init_FreeType(&library);
-    FT_Face regular, semibold;
-    const auto r = ui_builtin_font_regular();
-    const auto s = ui_builtin_font_semibold();
-    FT_New_Memory_Face(library, r.data(), static_cast<FT_Long>(r.size()), 0, &regular);
-    FT_New_Memory_Face(library, s.data(), static_cast<FT_Long>(s.size()), 0, &semibold);
+// FreeType alone on a request list: both faces, the size set only when it changes.
+struct FreeTypeBaseline {
+    std::vector<Request> requests;
+    FT_Library library = nullptr;
+    FT_Face regular = nullptr, semibold = nullptr;
     uint32_t size_of[2] = {0, 0};
-    for (auto _ : state) {
+
+    explicit FreeTypeBaseline(bool every_request) : requests(warmup_requests(every_request)) {
+        FT_Init_FreeType(&library);
+        const auto r = ui_builtin_font_regular();
+        const auto s = ui_builtin_font_semibold();
+        FT_New_Memory_Face(library, r.data(), static_cast<FT_Long>(r.size()), 0, &regular);
+        FT_New_Memory_Face(library, s.data(), static_cast<FT_Long>(s.size()), 0, &semibold);
+    }
+    ~FreeTypeBaseline() {
+        FT_Done_Face(regular);
+        FT_Done_Face(semibold);
+        FT_Done_FreeType(library);
+    }
+    void run() {
         for (const Request& q : requests) {
             FT_Face face = q.semibold ? semibold : regular;
             if (size_of[q.semibold] != q.pixel_size) {
@@ -198,10 +208,12 @@ void freetype_baseline(benchmark::State& state, bool every_request) {
             benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
         }
     }
-    state.counters["glyphs"] = static_cast<double>(requests.size());
-    FT_Done_Face(regular);
-    FT_Done_Face(semibold);
-    FT_Done_FreeType(library);
+};
+
+void freetype_baseline(benchmark::State& state, bool every_request) {
+    FreeTypeBaseline baseline(every_request);
+    for (auto _ : state) baseline.run();
+    state.counters["glyphs"] = static_cast<double>(baseline.requests.size());
 }
 
 void BM_WarmupBaselineFreeType(benchmark::State& state) { freetype_baseline(state, false); }
@@ -210,6 +222,42 @@ BENCHMARK(BM_WarmupBaselineFreeType)->Unit(benchmark::kMillisecond);
 // The same with every one of the warm-up's requests rasterised, as happens without a cache.
 void BM_WarmupBaselineFreeTypeEveryRequest(benchmark::State& state) { freetype_baseline(state, true); }
 BENCHMARK(BM_WarmupBaselineFreeTypeEveryRequest)->Unit(benchmark::kMillisecond);
+
+// The warm-up and its FreeType baseline timed in turn, 41 times: on a machine loaded by other work
+// the two separate benchmarks above run minutes apart and their ratio swings by a third; the
+// median of paired ratios does not.
+void BM_WarmupOverFreeTypePaired(benchmark::State& state) {
+    TextAtlas& atlas = built_atlas();
+    const auto skyline = atlas.skyline;
+    FreeTypeBaseline baseline(false);
+    std::vector<double> ratios, warmup_ms, freetype_ms;
+    const auto ms_since = [](std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+    };
+    for (auto _ : state) {
+        for (int pair = 0; pair < 41; ++pair) {
+            atlas.glyphs.clear();
+            for (auto& sizes : atlas.ascii_glyphs)
+                for (auto& table : sizes) table.reset();
+            atlas.skyline = skyline;
+            auto t = std::chrono::steady_clock::now();
+            ui_glyph_warmup(atlas);
+            warmup_ms.push_back(ms_since(t));
+            t = std::chrono::steady_clock::now();
+            baseline.run();
+            freetype_ms.push_back(ms_since(t));
+            ratios.push_back(warmup_ms.back() / freetype_ms.back());
+        }
+    }
+    const auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["ratio"] = median(ratios);
+    state.counters["warmup_ms"] = median(warmup_ms);
+    state.counters["freetype_ms"] = median(freetype_ms);
+}
+BENCHMARK(BM_WarmupOverFreeTypePaired)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zo

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -110,9 +112,61 @@ bool set_size(UiFontFaceImpl& f, uint32_t pixel_size) {
     return true;
 }
 
+// Bitmaps the warm-up asks for twice: its combat glyphs are SemiBold at pixel sizes its ordinary
+// SemiBold glyphs were drawn at a moment before. Set only while the warm-up runs; a copy is kept
+// of the combat font's bitmaps at the wanted codepoints and sizes, and a later request for the
+// same font bytes, codepoint and size reads the copy instead of loading and rendering the outline
+// again (FreeType draws the same bytes from the same file, size and flags).
+struct KeptBitmap {
+    uint32_t codepoint = 0;
+    uint32_t pixel_size = 0;
+    Raster raster;  // coverage points into `bytes`
+    std::vector<uint8_t> bytes;
+};
+struct KeptBitmaps {
+    const void* font = nullptr;  // the combat style's font bytes
+    std::span<const uint32_t> pixel_sizes;
+    std::array<bool, 128> codepoints{};
+    std::vector<KeptBitmap> kept;
+
+    bool wanted(const void* bytes, uint32_t codepoint, uint32_t pixel_size) const {
+        return bytes == font && codepoint < codepoints.size() && codepoints[codepoint] &&
+               std::find(pixel_sizes.begin(), pixel_sizes.end(), pixel_size) != pixel_sizes.end();
+    }
+};
+thread_local KeptBitmaps* kept_bitmaps = nullptr;
+
+void keep_bitmap(KeptBitmaps& keep, uint32_t codepoint, uint32_t pixel_size, const Raster& r) {
+    KeptBitmap& k = keep.kept.emplace_back();
+    k.codepoint = codepoint;
+    k.pixel_size = pixel_size;
+    k.raster = r;
+    // Top to bottom, FreeType's row stride kept, so reads within a row's padding stay in the copy.
+    const size_t stride = static_cast<size_t>(r.pitch < 0 ? -r.pitch : r.pitch);
+    k.bytes.resize(stride * r.height);
+    for (uint32_t y = 0; y < r.height; ++y) std::memcpy(k.bytes.data() + size_t{y} * stride, r.row(y), stride);
+    k.raster.coverage = k.bytes.data();
+    k.raster.pitch = static_cast<ptrdiff_t>(stride);
+}
+
+Raster render_outline(UiFontFaceImpl& f, uint32_t codepoint, uint32_t pixel_size);
+
+// Combat glyphs are drawn from a bitmap at four times their whole size.
+uint32_t combat_pixel_size(float size) { return static_cast<uint32_t>(std::round(std::clamp(size, 9.0f, 48.0f))) * 4; }
+
 // The glyph for a codepoint at a pixel size as an unhinted coverage bitmap. A glyph that fails to
 // load gives an empty raster with no advance.
 Raster rasterise(UiFontFaceImpl& f, uint32_t codepoint, uint32_t pixel_size) {
+    KeptBitmaps* const keep = kept_bitmaps;
+    if (!keep || !keep->wanted(f.bytes.get(), codepoint, pixel_size)) return render_outline(f, codepoint, pixel_size);
+    for (const KeptBitmap& k : keep->kept)
+        if (k.codepoint == codepoint && k.pixel_size == pixel_size) return k.raster;
+    const Raster r = render_outline(f, codepoint, pixel_size);
+    if (r.width != 0 && r.height != 0) keep_bitmap(*keep, codepoint, pixel_size, r);
+    return r;
+}
+
+Raster render_outline(UiFontFaceImpl& f, uint32_t codepoint, uint32_t pixel_size) {
     Raster r;
     if (!set_size(f, pixel_size)) return r;
     const FT_UInt index = FT_Get_Char_Index(f.face, codepoint);  // 0 when missing: glyph 0 is drawn
@@ -245,12 +299,22 @@ std::optional<GlyphMaskBlock> insert_glyph_block(TextAtlas& atlas, uint32_t w, u
     prefetch_block_rows(atlas, *pos, bw, bh);
     const int64_t pw = int64_t{w} + 2 * kMaskPad;
     uint8_t* dst = atlas.pixels.data();
-    for (uint32_t Y = 0; Y < bh; ++Y) {
+    // The first and last rows see only padding (their cells, neighbours and diagonals are all 0):
+    // fill 0, halo 0, 255, 0.
+    const auto blank_row = [&](uint32_t Y) {
+        static_assert(std::endian::native == std::endian::little);
+        constexpr uint32_t kBlank = 0x00FF0000u;
+        uint8_t* out = dst + size_t{pos->y + Y} * kAtlasRowBytes + size_t{pos->x} * 4;
+        for (uint32_t X = 0; X < bw; ++X) std::memcpy(out + 4 * X, &kBlank, 4);
+    };
+    blank_row(0);
+    for (uint32_t Y = 1; Y + 1 < bh; ++Y) {
         uint8_t* out = dst + size_t{pos->y + Y} * kAtlasRowBytes + size_t{pos->x} * 4;
         // Block texel (X, Y) shows mask cell (X - 2, Y - 2).
         const Cell* row = cells + (int64_t{Y} - 2) * pw - 2;
         texels(row, pw, out, bw);
     }
+    blank_row(bh - 1);
     ui_atlas_widen_dirty_rows(atlas.dirty_rows, pos->y, bh);
     GlyphMaskBlock block;
     block.region = AtlasRegion{static_cast<float>(pos->x) / kAtlasWidth, static_cast<float>(pos->y) / kAtlasHeight,
@@ -521,7 +585,8 @@ CombatScratch& combat_scratch() {
 // `c` is a pw x ph grid, pw a multiple of 4, whose columns from ink_end on are 0; glow is
 // computed for rows y0 .. y1 - 1 over columns 12 .. ink_end + 3 (past the ink's reach of 4 cells
 // it is 0 anyway; in whole groups of four, at most to pw - 12), and is 0 in every other cell of
-// those rows; rows y0 - 4 .. y1 + 3 must lie in the grid. Other rows are not written.
+// those rows; rows y0 - 4 .. y1 + 3 must lie in the grid, and rows of `c` other than y0 + 5 ..
+// y1 - 6 (the ink) are 0. Other rows are not written.
 void combat_glow(CombatScratch& s, int64_t pw, int64_t ink_end, int64_t y0, int64_t y1) {
     const auto weight = [](int d2) { return std::clamp(4.45f - std::sqrt(static_cast<float>(d2)), 0.0f, 1.0f); };
     static const float w13 = weight(13), w16 = weight(16), w17 = weight(17), w18 = weight(18);
@@ -538,6 +603,10 @@ void combat_glow(CombatScratch& s, int64_t pw, int64_t ink_end, int64_t y0, int6
     for (int64_t y = y0 - 4; y < y1 + 4; ++y) {
         const float* cr = c + y * pw;
         const int64_t o = y * pw;
+        if (y < y0 + 5 || y >= y1 - 5) {  // a row without ink: every maximum is 0
+            for (float* r : {r0, r1, r2, r3, r4}) std::fill(r + o + 12, r + o + x1, 0.0f);
+            continue;
+        }
         for (int64_t x = 12; x < x1; x += 4) {
             const auto at = [cr, x](int64_t dx) { return lanes_load(cr + x + dx); };
             const F32x4 centre = at(0);
@@ -589,7 +658,7 @@ const CombatTables& combat_tables() {
 // gradient for the two-colour fill.
 std::pair<GlyphEntry, bool> combat_glyph(TextAtlas& atlas, UiFontFaceImpl& face, float size, uint32_t codepoint) {
     const float s = std::round(std::clamp(size, 9.0f, 48.0f));
-    const Raster raster = rasterise(face, codepoint, static_cast<uint32_t>(s) * 4);
+    const Raster raster = rasterise(face, codepoint, combat_pixel_size(size));
     const float advance = std::max(raster.advance / 4.0f + 0.35f, 1.0f);
     if (raster.too_large) {
         GlyphEntry e = white_entry(atlas);
@@ -891,6 +960,17 @@ void ui_glyph_warmup(TextAtlas& atlas) {
                                             0x2192, 0x2190, 0x2191, 0x2193, 0x00B7, 0x00B1, 0x00B0};
     static constexpr float kCombatSizes[] = {14.0f, 16.0f, 18.0f, 20.0f, 24.0f};
     static constexpr char kCombatChars[] = "0123456789+-x!%MISCRIT ";
+    std::array<uint32_t, std::size(kCombatSizes)> combat_pixel_sizes{};
+    for (size_t i = 0; i < combat_pixel_sizes.size(); ++i) combat_pixel_sizes[i] = combat_pixel_size(kCombatSizes[i]);
+    KeptBitmaps keep;
+    if (const UiFontFaceImpl* combat = face_for(atlas, kTextStyleCombat)) keep.font = combat->bytes.get();
+    keep.pixel_sizes = combat_pixel_sizes;
+    for (const char ch : std::string_view(kCombatChars)) keep.codepoints[static_cast<uint8_t>(ch)] = true;
+    keep.kept.reserve(std::size(kCombatChars) * std::size(kCombatSizes));
+    struct Keeping {
+        KeptBitmaps* outer;
+        ~Keeping() { kept_bitmaps = outer; }
+    } const keeping{std::exchange(kept_bitmaps, &keep)};
     for (const float size : kSizes) {
         const auto request = [&](uint32_t cp) {
             ui_glyph(atlas, kTextStyleRegular, size, cp);
