@@ -151,20 +151,17 @@ struct RunBlock {
     uint32_t lo;
     uint32_t span;
     uint32_t label;
-    uint32_t run;  // its number, in the triangles' order
 };
 
 constexpr uint32_t kRunSpan = 64;  // vertices a run may span: its named ones are a 64-bit mask
-// Vertices per part of the vertices, whose runs take their heights together: 64 KiB of heights,
-// read in order and fetched ahead, in place of the whole mesh's at random.
-constexpr uint32_t kPartShift = 14;
-constexpr size_t kPartVertices = size_t{1} << kPartShift;
+// Runs ahead whose blocks' heights are fetched early when the keys are made: the blocks lie at
+// random in the heights.
+constexpr size_t kBlockPrefetch = 16;
 // Indices ahead fetched early in the run pass: the processor's own prefetch falls behind there.
 constexpr size_t kIndexPrefetch = 1024;
 // A height with this bit lies in a run's block. Heights are bits of floats that are
 // never negative, so the bit is otherwise clear.
 constexpr uint32_t kHeightInRun = 0x80000000u;
-constexpr uint32_t kNoRun = 0xffffffffu;  // a key of a vertex outside every block
 
 // The island search's working memory, kept per thread: a grass mesh is large, and memory handed
 // back to the system after each mesh costs a page fault per page on the next one. Islands are
@@ -172,12 +169,12 @@ constexpr uint32_t kNoRun = 0xffffffffu;  // a key of a vertex outside every blo
 // the triangles reads a table a sixteenth of the nodes' size.
 struct IslandScratch {
     std::vector<IslandNode> nodes;
-    std::vector<std::vector<RunBlock>> part_runs;  // by part of the vertices: the runs starting there
     // The run pass's tables are grown, never shrunk, and written through pointers: the first
     // `runs` and `run_keys` entries are in use.
     std::vector<uint32_t> run_firsts;  // by run: its first triangle
-    std::vector<uint64_t> run_key_table;  // order keys of the run pass
-    std::vector<uint32_t> key_runs;  // by key of the run pass: its run, or kNoRun
+    std::vector<RunBlock> run_blocks;  // by run
+    // Order keys of the run pass: the runs' in their order, then the vertices' outside every block.
+    std::vector<uint64_t> run_key_table;
     size_t runs = 0, run_keys = 0;
     std::vector<uint32_t> heights;  // by vertex: its height bits, for the runs
     std::vector<uint64_t> islands;  // order keys of the search, by island number
@@ -445,14 +442,12 @@ RunPass find_triangle_runs(IslandScratch& scratch, std::span<const OxMeshVertex>
     };
     size_t read = 0;  // vertices whose heights are read
     const size_t per_triangle = indices.size() < 3 ? vc : (vc + indices.size() / 3 - 1) / (indices.size() / 3);
-    std::vector<std::vector<RunBlock>>& parts = scratch.part_runs;
-    parts.resize((vc + kPartVertices - 1) >> kPartShift);
-    for (std::vector<RunBlock>& p : parts) p.clear();
     spanned = 0;
     const uint32_t* const ix = indices.data();
     const size_t triangles = indices.size() / 3;
     // A run per triangle at most.
     uint32_t* const firsts = room_for(scratch.run_firsts, triangles);
+    RunBlock* const blocks = room_for(scratch.run_blocks, triangles);
     uint32_t runs = 0;
     scratch.runs = 0;
     uint32_t first = 0, lo = 1, hi = 0, label = 0;  // no run yet: an empty block
@@ -460,7 +455,7 @@ RunPass find_triangle_runs(IslandScratch& scratch, std::span<const OxMeshVertex>
     // Inlined: called out of line, the run's state would live in memory, not in registers.
     const auto close = [&]() __attribute__((always_inline)) {
         if (named != (~uint64_t{0} >> (kRunSpan - 1 - (hi - lo)))) return false;
-        parts[lo >> kPartShift].push_back({lo, hi - lo + 1, label, runs});
+        blocks[runs] = {lo, hi - lo + 1, label};
         firsts[runs++] = first;
         spanned += hi - lo + 1;
         return true;
@@ -499,41 +494,34 @@ RunPass find_triangle_runs(IslandScratch& scratch, std::span<const OxMeshVertex>
     return RunPass::kFits;
 }
 
-// The islands' keys from the runs and their heights, a part of the vertices at a time: the runs
-// starting in a part take their blocks' tallest height and mark their blocks, while the next
-// part's heights are fetched. Each vertex outside every block is an island of its own. False when
-// two runs' blocks overlap.
+// The islands' keys from the runs and their heights: each run's block gives its tallest height
+// and is marked. Each vertex outside every block is an island of its own. False when two runs'
+// blocks overlap.
 bool run_island_keys(IslandScratch& scratch, size_t vc, size_t spanned) {
     // A key per vertex at most: a key's block passed the overlap check before it is written.
     uint64_t* const keys = room_for(scratch.run_key_table, vc);
-    uint32_t* const key_runs = room_for(scratch.key_runs, vc);
-    size_t count = 0;
+    const RunBlock* const blocks = scratch.run_blocks.data();
+    const size_t runs = scratch.runs;
     scratch.run_keys = 0;
     uint32_t* const heights = scratch.heights.data();
-    constexpr size_t kLineHeights = 64 / sizeof(uint32_t);
-    for (size_t base = 0, part = 0; base < vc; base += kPartVertices, ++part) {
-        const size_t done = std::min(base + kPartVertices, vc);
-        for (size_t v = done; v < std::min(done + kPartVertices + kRunSpan, vc); v += kLineHeights)
-            __builtin_prefetch(heights + v, 1);
-        for (const RunBlock& r : scratch.part_runs[part]) {
-            uint32_t* const block = heights + r.lo;
-            uint32_t tallest = 0, marks = 0;
-            for (uint32_t k = 0; k < r.span; ++k) {
-                marks |= block[k];
-                tallest = std::max(tallest, block[k]);
-                block[k] |= kHeightInRun;
-            }
-            if (marks & kHeightInRun) return false;
-            keys[count] = island_key(tallest, r.label);
-            key_runs[count++] = r.run;
+    for (size_t r = 0; r < runs; ++r) {
+        const RunBlock& ahead = blocks[std::min(r + kBlockPrefetch, runs - 1)];
+        __builtin_prefetch(heights + ahead.lo, 1);
+        __builtin_prefetch(heights + ahead.lo + ahead.span - 1, 1);
+        uint32_t* const block = heights + blocks[r].lo;
+        uint32_t tallest = 0, marks = 0;
+        for (uint32_t k = 0; k < blocks[r].span; ++k) {
+            marks |= block[k];
+            tallest = std::max(tallest, block[k]);
+            block[k] |= kHeightInRun;
         }
-        if (spanned == vc) continue;
-        for (size_t v = base; v < done; ++v)
-            if (const uint32_t h = heights[v]; !(h & kHeightInRun)) {
-                keys[count] = island_key(h, static_cast<uint32_t>(v));
-                key_runs[count++] = kNoRun;
-            }
+        if (marks & kHeightInRun) return false;
+        keys[r] = island_key(tallest, blocks[r].label);
     }
+    size_t count = runs;
+    if (spanned != vc)
+        for (size_t v = 0; v < vc; ++v)
+            if (const uint32_t h = heights[v]; !(h & kHeightInRun)) keys[count++] = island_key(h, static_cast<uint32_t>(v));
     scratch.run_keys = count;
     return true;
 }
@@ -548,26 +536,21 @@ std::optional<GrassLods> lods_from_runs(IslandScratch& scratch, std::span<const 
     const size_t keep1 = std::max<size_t>(46 * count / 100, 10);
     const size_t keep2 = std::max<size_t>(26 * count / 100, 7);
     const auto [cut1, cut2] = cut_keys(scratch, islands, keep1, keep2);
-    // Each run's lists, by run: the keys came by part of the vertices.
+    // The first `runs` keys are the runs', in their order.
     const size_t runs = scratch.runs;
-    std::vector<uint8_t>& run_lists = scratch.island_lists;
-    if (run_lists.size() < runs) run_lists.resize(runs);
-    for (size_t i = 0; i < count; ++i)
-        if (const uint32_t run = scratch.key_runs[i]; run != kNoRun)
-            run_lists[run] = static_cast<uint8_t>((islands[i] < cut1 ? kInLod1 : 0u) | (islands[i] < cut2 ? kInLod2 : 0u));
     const size_t triangles = indices.size() / 3;
     const auto end_of = [&](size_t k) { return k + 1 < runs ? firsts[k + 1] : triangles; };
     size_t kept1 = 0, kept2 = 0;
     for (size_t k = 0; k < runs; ++k) {
         const size_t weight = end_of(k) - firsts[k];
-        kept1 += run_lists[k] & kInLod1 ? weight : 0;
-        kept2 += run_lists[k] & kInLod2 ? weight : 0;
+        kept1 += islands[k] < cut1 ? weight : 0;
+        kept2 += islands[k] < cut2 ? weight : 0;
     }
     GrassLods out = lists_with_room(kept1, kept2);
     uint32_t* to1 = out.lod1.data();
     uint32_t* to2 = out.lod2.data();
     for (size_t k = 0; k < runs; ++k) {
-        const size_t in1 = 3 * (run_lists[k] & kInLod1), in2 = 3 * ((run_lists[k] & kInLod2) >> 1);
+        const size_t in1 = islands[k] < cut1 ? 3 : 0, in2 = islands[k] < cut2 ? 3 : 0;
         const uint32_t* tri = indices.data() + 3 * size_t{firsts[k]};
         const uint32_t* const end = indices.data() + 3 * end_of(k);
         __builtin_prefetch(indices.data() + std::min(3 * size_t{firsts[k]} + kIndexPrefetch, indices.size() - 1));
