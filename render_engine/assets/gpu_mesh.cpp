@@ -154,6 +154,9 @@ struct RunBlock {
 };
 
 constexpr uint32_t kRunSpan = 64;  // vertices a run may span: its named ones are a 64-bit mask
+// Triangles of the run pass per turn of the heights' stream: a turn for each triangle costs more
+// in its own loop than it saves.
+constexpr size_t kHeightTriangles = 8;
 // Runs ahead whose blocks' heights are fetched early when the keys are made: the blocks lie at
 // random in the heights.
 constexpr size_t kBlockPrefetch = 16;
@@ -420,9 +423,9 @@ enum class RunPass { kFits, kMisfit, kOutOfRange };
 // run must span at most kRunSpan vertices and name every vertex of its block by its end. The
 // plain rule's label follows: a triangle whose a the run has not named renames the island after
 // a. Whether two runs' blocks overlap is checked afterwards. `spanned` counts the vertices of all
-// blocks. The vertices' heights are read as a stream beside the triangles, a few per triangle: the
-// pass over the triangles waits on its arithmetic, the heights' on memory, and together each
-// hides the other.
+// blocks. The vertices' heights are read as a stream beside the triangles, a few for every few
+// triangles: the pass over the triangles waits on its arithmetic, the heights' on memory, and
+// together each hides the other.
 RunPass find_triangle_runs(IslandScratch& scratch, std::span<const OxMeshVertex> vertices, std::span<const uint32_t> indices,
                            size_t& spanned) {
     const size_t vc = vertices.size();
@@ -461,10 +464,11 @@ RunPass find_triangle_runs(IslandScratch& scratch, std::span<const OxMeshVertex>
         return true;
     };
     for (size_t t = 0; t < triangles; ++t) {
-        for (const size_t upto = std::min(vc, (t + 1) * per_triangle); read < upto; ++read) {
-            __builtin_prefetch(&vertices[std::min(read + kHeightPrefetch, vc - 1)].tangent);
-            read_height(read);
-        }
+        if (t % kHeightTriangles == 0)
+            for (const size_t upto = std::min(vc, (t + kHeightTriangles) * per_triangle); read < upto; ++read) {
+                __builtin_prefetch(&vertices[std::min(read + kHeightPrefetch, vc - 1)].tangent);
+                read_height(read);
+            }
         __builtin_prefetch(ix + std::min(3 * t + kIndexPrefetch, indices.size() - 1));
         const uint32_t a = ix[3 * t], b = ix[3 * t + 1], c = ix[3 * t + 2];
         if (a >= vc || b >= vc || c >= vc) return RunPass::kOutOfRange;
