@@ -105,6 +105,9 @@ constexpr size_t kIslandPrefetch = 32;  // triangles ahead
 // Vertices ahead whose height is fetched early: the processor's own prefetch stops at each 4 KiB
 // page of the vertex list, and a vertex is 72 bytes.
 constexpr size_t kHeightPrefetch = 48;
+// The same in the run pass, which reads its heights in turns between its triangles: further
+// ahead, so a turn's fetches are under way before the next turn.
+constexpr size_t kRunHeightPrefetch = 96;
 constexpr size_t kBucketSelectMin = 16384;  // islands from which the cut-offs are found by buckets
 
 uint32_t island_root(IslandNode* nodes, uint32_t x) {
@@ -466,7 +469,7 @@ RunPass find_triangle_runs(IslandScratch& scratch, std::span<const OxMeshVertex>
     for (size_t t = 0; t < triangles; ++t) {
         if (t % kHeightTriangles == 0)
             for (const size_t upto = std::min(vc, (t + kHeightTriangles) * per_triangle); read < upto; ++read) {
-                __builtin_prefetch(&vertices[std::min(read + kHeightPrefetch, vc - 1)].tangent);
+                __builtin_prefetch(&vertices[std::min(read + kRunHeightPrefetch, vc - 1)].tangent);
                 read_height(read);
             }
         __builtin_prefetch(ix + std::min(3 * t + kIndexPrefetch, indices.size() - 1));
@@ -512,15 +515,17 @@ bool run_island_keys(IslandScratch& scratch, size_t vc, size_t spanned) {
         const RunBlock& ahead = blocks[std::min(r + kBlockPrefetch, runs - 1)];
         __builtin_prefetch(heights + ahead.lo, 1);
         __builtin_prefetch(heights + ahead.lo + ahead.span - 1, 1);
-        uint32_t* const block = heights + blocks[r].lo;
+        // A copy: the marks are stored as the same type as the block's fields, so they might alias.
+        const RunBlock here = blocks[r];
+        uint32_t* const block = heights + here.lo;
         uint32_t tallest = 0, marks = 0;
-        for (uint32_t k = 0; k < blocks[r].span; ++k) {
+        for (uint32_t k = 0; k < here.span; ++k) {
             marks |= block[k];
             tallest = std::max(tallest, block[k]);
             block[k] |= kHeightInRun;
         }
         if (marks & kHeightInRun) return false;
-        keys[r] = island_key(tallest, blocks[r].label);
+        keys[r] = island_key(tallest, here.label);
     }
     size_t count = runs;
     if (spanned != vc)
