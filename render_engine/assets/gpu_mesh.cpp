@@ -105,6 +105,9 @@ constexpr size_t kIslandPrefetch = 32;  // triangles ahead
 // Vertices ahead whose height is fetched early: the processor's own prefetch stops at each 4 KiB
 // page of the vertex list, and a vertex is 72 bytes.
 constexpr size_t kHeightPrefetch = 48;
+// The same in the run pass, which reads its heights in turns between its triangles: further
+// ahead, so a turn's fetches are under way before the next turn.
+constexpr size_t kRunHeightPrefetch = 96;
 constexpr size_t kBucketSelectMin = 16384;  // islands from which the cut-offs are found by buckets
 
 uint32_t island_root(IslandNode* nodes, uint32_t x) {
@@ -151,20 +154,20 @@ struct RunBlock {
     uint32_t lo;
     uint32_t span;
     uint32_t label;
-    uint32_t run;  // its number, in the triangles' order
 };
 
 constexpr uint32_t kRunSpan = 64;  // vertices a run may span: its named ones are a 64-bit mask
-// Vertices per part of the vertices, whose runs take their heights together: 64 KiB of heights,
-// read in order and fetched ahead, in place of the whole mesh's at random.
-constexpr uint32_t kPartShift = 14;
-constexpr size_t kPartVertices = size_t{1} << kPartShift;
+// Triangles of the run pass per turn of the heights' stream: a turn for each triangle costs more
+// in its own loop than it saves.
+constexpr size_t kHeightTriangles = 8;
+// Runs ahead whose blocks' heights are fetched early when the keys are made: the blocks lie at
+// random in the heights.
+constexpr size_t kBlockPrefetch = 16;
 // Indices ahead fetched early in the run pass: the processor's own prefetch falls behind there.
 constexpr size_t kIndexPrefetch = 1024;
 // A height with this bit lies in a run's block. Heights are bits of floats that are
 // never negative, so the bit is otherwise clear.
 constexpr uint32_t kHeightInRun = 0x80000000u;
-constexpr uint32_t kNoRun = 0xffffffffu;  // a key of a vertex outside every block
 
 // The island search's working memory, kept per thread: a grass mesh is large, and memory handed
 // back to the system after each mesh costs a page fault per page on the next one. Islands are
@@ -172,11 +175,15 @@ constexpr uint32_t kNoRun = 0xffffffffu;  // a key of a vertex outside every blo
 // the triangles reads a table a sixteenth of the nodes' size.
 struct IslandScratch {
     std::vector<IslandNode> nodes;
-    std::vector<std::vector<RunBlock>> part_runs;  // by part of the vertices: the runs starting there
+    // The run pass's tables are grown, never shrunk, and written through pointers: the first
+    // `runs` and `run_keys` entries are in use.
     std::vector<uint32_t> run_firsts;  // by run: its first triangle
+    std::vector<RunBlock> run_blocks;  // by run
+    // Order keys of the run pass: the runs' in their order, then the vertices' outside every block.
+    std::vector<uint64_t> run_key_table;
+    size_t runs = 0, run_keys = 0;
     std::vector<uint32_t> heights;  // by vertex: its height bits, for the runs
-    std::vector<uint64_t> islands;  // order keys, by island number
-    std::vector<uint32_t> key_runs;  // by key of the run pass: its run, or kNoRun
+    std::vector<uint64_t> islands;  // order keys of the search, by island number
     std::vector<uint32_t> island_of;  // by vertex
     std::vector<uint32_t> island_weights;
     std::vector<uint8_t> island_lists;
@@ -189,20 +196,23 @@ struct IslandScratch {
 // of the keys by their top 16 bits tells which bucket holds each rank, and only that bucket's keys
 // are selected among. Heights spread the keys over hundreds of buckets, so this reads the keys
 // twice instead of reordering them all twice.
-std::pair<uint64_t, uint64_t> keys_at_ranks(IslandScratch& scratch, size_t rank1, size_t rank2) {
-    const std::vector<uint64_t>& keys = scratch.islands;
+std::pair<uint64_t, uint64_t> keys_at_ranks(IslandScratch& scratch, std::span<const uint64_t> keys, size_t rank1,
+                                            size_t rank2) {
     std::vector<uint32_t>& counts = scratch.bucket_counts;
     counts.assign(size_t{1} << 16, 0);
     for (const uint64_t k : keys) ++counts[k >> 48];
-    // The bucket holding a rank, and the rank within it.
+    // The bucket holding each rank, and the rank within it, in one walk from the lower rank.
+    size_t below = 0;
+    uint32_t b = 0;
     const auto locate = [&](size_t rank) {
-        size_t below = 0;
-        uint32_t b = 0;
         while (below + counts[b] <= rank) below += counts[b++];
         return std::pair{b, rank - below};
     };
-    const auto [bucket1, at1] = locate(rank1);
-    const auto [bucket2, at2] = locate(rank2);
+    const size_t lower = std::min(rank1, rank2);
+    const auto at_lower = locate(lower);
+    const auto at_upper = locate(std::max(rank1, rank2));
+    const auto [bucket1, at1] = rank1 == lower ? at_lower : at_upper;
+    const auto [bucket2, at2] = rank1 == lower ? at_upper : at_lower;
     std::vector<uint64_t>& in1 = scratch.near_cut1;
     std::vector<uint64_t>& in2 = scratch.near_cut2;
     in1.clear();
@@ -215,6 +225,13 @@ std::pair<uint64_t, uint64_t> keys_at_ranks(IslandScratch& scratch, size_t rank1
     std::nth_element(in1.begin(), in1.begin() + static_cast<std::ptrdiff_t>(at1), in1.end());
     std::nth_element(in2.begin(), in2.begin() + static_cast<std::ptrdiff_t>(at2), in2.end());
     return {in1[at1], in2[at2]};
+}
+
+// Room for `n` entries of a table kept across meshes: grown when short, never shrunk.
+template <typename T>
+T* room_for(std::vector<T>& table, size_t n) {
+    if (table.size() < n) table.resize(n);
+    return table.data();
 }
 
 IslandScratch& island_scratch() {
@@ -366,13 +383,14 @@ bool grass_lods_apply(std::string_view lower_path, const OxMesh& mesh) {
 namespace {
 
 // The keys at ranks keep1 and keep2 of the islands' keys in ascending order.
-std::pair<uint64_t, uint64_t> cut_keys(IslandScratch& scratch, size_t keep1, size_t keep2) {
+std::pair<uint64_t, uint64_t> cut_keys(IslandScratch& scratch, std::span<const uint64_t> islands, size_t keep1,
+                                       size_t keep2) {
     // A few thousand islands are selected among directly: the count's 65,536 buckets would cost
     // more than the selection.
-    if (scratch.islands.size() >= kBucketSelectMin) return keys_at_ranks(scratch, keep1, keep2);
+    if (islands.size() >= kBucketSelectMin) return keys_at_ranks(scratch, islands, keep1, keep2);
     // A copy: the keys stay in the islands' order for the lists.
     std::vector<uint64_t>& keys = scratch.near_cut1;
-    keys.assign(scratch.islands.begin(), scratch.islands.end());
+    keys.assign(islands.begin(), islands.end());
     std::nth_element(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(keep1), keys.end());
     std::nth_element(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(keep2),
                      keys.begin() + static_cast<std::ptrdiff_t>(keep1));
@@ -408,9 +426,9 @@ enum class RunPass { kFits, kMisfit, kOutOfRange };
 // run must span at most kRunSpan vertices and name every vertex of its block by its end. The
 // plain rule's label follows: a triangle whose a the run has not named renames the island after
 // a. Whether two runs' blocks overlap is checked afterwards. `spanned` counts the vertices of all
-// blocks. The vertices' heights are read as a stream beside the triangles, a few per triangle: the
-// pass over the triangles waits on its arithmetic, the heights' on memory, and together each
-// hides the other.
+// blocks. The vertices' heights are read as a stream beside the triangles, a few for every few
+// triangles: the pass over the triangles waits on its arithmetic, the heights' on memory, and
+// together each hides the other.
 RunPass find_triangle_runs(IslandScratch& scratch, std::span<const OxMeshVertex> vertices, std::span<const uint32_t> indices,
                            size_t& spanned) {
     const size_t vc = vertices.size();
@@ -430,35 +448,36 @@ RunPass find_triangle_runs(IslandScratch& scratch, std::span<const OxMeshVertex>
     };
     size_t read = 0;  // vertices whose heights are read
     const size_t per_triangle = indices.size() < 3 ? vc : (vc + indices.size() / 3 - 1) / (indices.size() / 3);
-    std::vector<std::vector<RunBlock>>& parts = scratch.part_runs;
-    std::vector<uint32_t>& firsts = scratch.run_firsts;
-    parts.resize((vc + kPartVertices - 1) >> kPartShift);
-    for (std::vector<RunBlock>& p : parts) p.clear();
-    firsts.clear();
     spanned = 0;
     const uint32_t* const ix = indices.data();
     const size_t triangles = indices.size() / 3;
+    // A run per triangle at most.
+    uint32_t* const firsts = room_for(scratch.run_firsts, triangles);
+    RunBlock* const blocks = room_for(scratch.run_blocks, triangles);
+    uint32_t runs = 0;
+    scratch.runs = 0;
     uint32_t first = 0, lo = 1, hi = 0, label = 0;  // no run yet: an empty block
     uint64_t named = 0;  // bit k: vertex lo + k
     // Inlined: called out of line, the run's state would live in memory, not in registers.
     const auto close = [&]() __attribute__((always_inline)) {
         if (named != (~uint64_t{0} >> (kRunSpan - 1 - (hi - lo)))) return false;
-        parts[lo >> kPartShift].push_back({lo, hi - lo + 1, label, static_cast<uint32_t>(firsts.size())});
-        firsts.push_back(first);
+        blocks[runs] = {lo, hi - lo + 1, label};
+        firsts[runs++] = first;
         spanned += hi - lo + 1;
         return true;
     };
     for (size_t t = 0; t < triangles; ++t) {
-        for (const size_t upto = std::min(vc, (t + 1) * per_triangle); read < upto; ++read) {
-            __builtin_prefetch(&vertices[std::min(read + kHeightPrefetch, vc - 1)].tangent);
-            read_height(read);
-        }
+        if (t % kHeightTriangles == 0)
+            for (const size_t upto = std::min(vc, (t + kHeightTriangles) * per_triangle); read < upto; ++read) {
+                __builtin_prefetch(&vertices[std::min(read + kRunHeightPrefetch, vc - 1)].tangent);
+                read_height(read);
+            }
         __builtin_prefetch(ix + std::min(3 * t + kIndexPrefetch, indices.size() - 1));
         const uint32_t a = ix[3 * t], b = ix[3 * t + 1], c = ix[3 * t + 2];
         if (a >= vc || b >= vc || c >= vc) return RunPass::kOutOfRange;
         const auto in_run = [&](uint32_t v) { return v - lo < kRunSpan && ((named >> (v - lo)) & 1u); };
         const bool in_a = in_run(a);
-        const uint32_t low = std::min({a, b, c}), high = std::max({a, b, c});
+        const uint32_t low = std::min(a, std::min(b, c)), high = std::max(a, std::max(b, c));
         if (!in_a && !in_run(b) && !in_run(c)) {
             if (high - low >= kRunSpan || (t != 0 && !close())) return RunPass::kMisfit;
             first = static_cast<uint32_t>(t);
@@ -477,76 +496,70 @@ RunPass find_triangle_runs(IslandScratch& scratch, std::span<const OxMeshVertex>
         named |= uint64_t{1} << (a - lo) | uint64_t{1} << (b - lo) | uint64_t{1} << (c - lo);
     }
     for (; read < vc; ++read) read_height(read);
-    return triangles == 0 || close() ? RunPass::kFits : RunPass::kMisfit;
+    if (triangles != 0 && !close()) return RunPass::kMisfit;
+    scratch.runs = runs;
+    return RunPass::kFits;
 }
 
-// The islands' keys from the runs and their heights, a part of the vertices at a time: the runs
-// starting in a part take their blocks' tallest height and mark their blocks, while the next
-// part's heights are fetched. Each vertex outside every block is an island of its own. False when
-// two runs' blocks overlap.
+// The islands' keys from the runs and their heights: each run's block gives its tallest height
+// and is marked. Each vertex outside every block is an island of its own. False when two runs'
+// blocks overlap.
 bool run_island_keys(IslandScratch& scratch, size_t vc, size_t spanned) {
-    std::vector<uint64_t>& keys = scratch.islands;
-    std::vector<uint32_t>& key_runs = scratch.key_runs;
-    keys.clear();
-    key_runs.clear();
+    // A key per vertex at most: a key's block passed the overlap check before it is written.
+    uint64_t* const keys = room_for(scratch.run_key_table, vc);
+    const RunBlock* const blocks = scratch.run_blocks.data();
+    const size_t runs = scratch.runs;
+    scratch.run_keys = 0;
     uint32_t* const heights = scratch.heights.data();
-    constexpr size_t kLineHeights = 64 / sizeof(uint32_t);
-    for (size_t base = 0, part = 0; base < vc; base += kPartVertices, ++part) {
-        const size_t done = std::min(base + kPartVertices, vc);
-        for (size_t v = done; v < std::min(done + kPartVertices + kRunSpan, vc); v += kLineHeights)
-            __builtin_prefetch(heights + v, 1);
-        for (const RunBlock& r : scratch.part_runs[part]) {
-            uint32_t* const block = heights + r.lo;
-            uint32_t tallest = 0, marks = 0;
-            for (uint32_t k = 0; k < r.span; ++k) {
-                marks |= block[k];
-                tallest = std::max(tallest, block[k]);
-                block[k] |= kHeightInRun;
-            }
-            if (marks & kHeightInRun) return false;
-            keys.push_back(island_key(tallest, r.label));
-            key_runs.push_back(r.run);
+    for (size_t r = 0; r < runs; ++r) {
+        const RunBlock& ahead = blocks[std::min(r + kBlockPrefetch, runs - 1)];
+        __builtin_prefetch(heights + ahead.lo, 1);
+        __builtin_prefetch(heights + ahead.lo + ahead.span - 1, 1);
+        // A copy: the marks are stored as the same type as the block's fields, so they might alias.
+        const RunBlock here = blocks[r];
+        uint32_t* const block = heights + here.lo;
+        uint32_t tallest = 0, marks = 0;
+        for (uint32_t k = 0; k < here.span; ++k) {
+            marks |= block[k];
+            tallest = std::max(tallest, block[k]);
+            block[k] |= kHeightInRun;
         }
-        if (spanned == vc) continue;
-        for (size_t v = base; v < done; ++v)
-            if (const uint32_t h = heights[v]; !(h & kHeightInRun)) {
-                keys.push_back(island_key(h, static_cast<uint32_t>(v)));
-                key_runs.push_back(kNoRun);
-            }
+        if (marks & kHeightInRun) return false;
+        keys[r] = island_key(tallest, here.label);
     }
+    size_t count = runs;
+    if (spanned != vc)
+        for (size_t v = 0; v < vc; ++v)
+            if (const uint32_t h = heights[v]; !(h & kHeightInRun)) keys[count++] = island_key(h, static_cast<uint32_t>(v));
+    scratch.run_keys = count;
     return true;
 }
 
 // The lists when the runs are the islands: each run goes to its lists in one piece.
 std::optional<GrassLods> lods_from_runs(IslandScratch& scratch, std::span<const uint32_t> indices) {
-    const std::vector<uint32_t>& firsts = scratch.run_firsts;
-    const std::vector<uint64_t>& islands = scratch.islands;
+    const uint32_t* const firsts = scratch.run_firsts.data();
+    const std::span<const uint64_t> islands(scratch.run_key_table.data(), scratch.run_keys);
     const size_t count = islands.size();
     if (count < 16) return std::nullopt;
     // keep1 < count, as count >= 16; keys are distinct, their labels being so.
     const size_t keep1 = std::max<size_t>(46 * count / 100, 10);
     const size_t keep2 = std::max<size_t>(26 * count / 100, 7);
-    const auto [cut1, cut2] = cut_keys(scratch, keep1, keep2);
-    // Each run's lists, by run: the keys came by part of the vertices.
-    const size_t runs = firsts.size();
-    std::vector<uint8_t>& run_lists = scratch.island_lists;
-    if (run_lists.size() < runs) run_lists.resize(runs);
-    for (size_t i = 0; i < count; ++i)
-        if (const uint32_t run = scratch.key_runs[i]; run != kNoRun)
-            run_lists[run] = static_cast<uint8_t>((islands[i] < cut1 ? kInLod1 : 0u) | (islands[i] < cut2 ? kInLod2 : 0u));
+    const auto [cut1, cut2] = cut_keys(scratch, islands, keep1, keep2);
+    // The first `runs` keys are the runs', in their order.
+    const size_t runs = scratch.runs;
     const size_t triangles = indices.size() / 3;
     const auto end_of = [&](size_t k) { return k + 1 < runs ? firsts[k + 1] : triangles; };
     size_t kept1 = 0, kept2 = 0;
     for (size_t k = 0; k < runs; ++k) {
         const size_t weight = end_of(k) - firsts[k];
-        kept1 += run_lists[k] & kInLod1 ? weight : 0;
-        kept2 += run_lists[k] & kInLod2 ? weight : 0;
+        kept1 += islands[k] < cut1 ? weight : 0;
+        kept2 += islands[k] < cut2 ? weight : 0;
     }
     GrassLods out = lists_with_room(kept1, kept2);
     uint32_t* to1 = out.lod1.data();
     uint32_t* to2 = out.lod2.data();
     for (size_t k = 0; k < runs; ++k) {
-        const size_t in1 = 3 * (run_lists[k] & kInLod1), in2 = 3 * ((run_lists[k] & kInLod2) >> 1);
+        const size_t in1 = islands[k] < cut1 ? 3 : 0, in2 = islands[k] < cut2 ? 3 : 0;
         const uint32_t* tri = indices.data() + 3 * size_t{firsts[k]};
         const uint32_t* const end = indices.data() + 3 * end_of(k);
         __builtin_prefetch(indices.data() + std::min(3 * size_t{firsts[k]} + kIndexPrefetch, indices.size() - 1));
@@ -625,7 +638,7 @@ std::optional<GrassLods> lods_by_search(IslandScratch& scratch, std::span<const 
     if (count < 16) return std::nullopt;
     const size_t keep1 = std::max<size_t>(46 * count / 100, 10);
     const size_t keep2 = std::max<size_t>(26 * count / 100, 7);
-    const auto [cut1, cut2] = cut_keys(scratch, keep1, keep2);
+    const auto [cut1, cut2] = cut_keys(scratch, islands, keep1, keep2);
     // The lists of each island, from the islands' weights the lists' exact lengths, then each
     // vertex's lists from its island's.
     std::vector<uint8_t>& island_lists = scratch.island_lists;
