@@ -446,8 +446,8 @@ void rebuild_pipelines_for_format(EnginePipelines& block, const gpu::Device& dev
 
 namespace {
 
-// The variant sets are built after the boot's sets and again on a map switch or a settings
-// change, on the drawing thread: their pipelines are made side by side on the pipeline workers
+// The variant sets are built after the boot's sets (on the world build's thread while that runs)
+// and again on a map switch or a settings change, on the drawing thread: their pipelines are made side by side on the pipeline workers
 // (on a CPU device each one takes a second or more). The results keep the descriptors' order.
 // With a stop request some may not run: then what was made is released and none comes back.
 std::optional<std::vector<Result<gpu::RenderPipeline>>> create_pipelines_side_by_side(
