@@ -204,9 +204,9 @@ Result<std::unique_ptr<EngineState>> run_boot_sequence(BootSequenceInputs in) {
 
     apply_boot_settings(e, load_client_settings(e.settings_host), settings_secret_dir(e.settings_host));
     refresh_render_status_labels(e, 60.0f);
-    refresh_post_variants(e);
-    refresh_terrain_variants(e);
+    // The UI looks draw the account screens; the post and ground variants only world frames.
     refresh_hud_looks(e);
+    build_world_variants(e);
     report(progress, 3, 1000, "Entering VardoZo...");
     return engine;
 }

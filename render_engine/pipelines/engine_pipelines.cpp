@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -87,6 +88,15 @@ struct WorldPipelineBuild {
     WorldPipelines world;
     SkillPipelines skill;
     AtmospherePipelines atmosphere;
+    // The variants the boot handed over, made after the three sets. `variants_closed`: the thread
+    // has passed the point where it takes a request (under the mutex, so none is lost).
+    std::mutex variants_mutex;
+    std::optional<VariantBuildRequest> variants_wanted;
+    bool variants_closed = false;
+    bool variants_built = false;
+    PostVariantPipelines post_variants;
+    TerrainVariantPipelines terrain_variants;
+    TerrainVariantPipelines terrain_quiet_variants;
     std::optional<std::string> fault;  // the message of a fault that ended the build
     std::atomic<bool> ended{false};
     std::chrono::steady_clock::time_point started;
@@ -95,6 +105,13 @@ struct WorldPipelineBuild {
 };
 
 namespace {
+
+void release_build_variants(WorldPipelineBuild& b) {
+    release_post_variants(b.device, b.post_variants);
+    release_terrain_variants(b.device, b.terrain_variants);
+    release_terrain_variants(b.device, b.terrain_quiet_variants);
+    b.variants_built = false;
+}
 
 void release_later_sets(WorldPipelineBuild& b) {
     const auto drop = [&b](auto members) {
@@ -143,18 +160,32 @@ void release_build_inputs(WorldPipelineBuild& b) {
     b.modules.clear();
 }
 
+bool build_requested_variants(WorldPipelineBuild& b, const VariantBuildRequest& request);
+
+// Takes the boot's variant request, if it came; after this the boot builds them itself.
+std::optional<VariantBuildRequest> close_variant_requests(WorldPipelineBuild& b) {
+    std::lock_guard lock(b.variants_mutex);
+    b.variants_closed = true;
+    return std::exchange(b.variants_wanted, std::nullopt);
+}
+
 void run_world_pipeline_build(WorldPipelineBuild& b) {
     try {
         if (b.gate) b.gate(b.cancel);
         // Nothing reports to the loading screen: it is gone, or past this stage, by now.
-        build_later_sets(b, {}, &b.cancel);
+        const bool stopped = build_later_sets(b, {}, &b.cancel);
+        const std::optional<VariantBuildRequest> variants = close_variant_requests(b);
+        if (!stopped && variants) b.variants_built = build_requested_variants(b, *variants);
     } catch (const std::exception& e) {
         b.fault = e.what();
         release_later_sets(b);
+        release_build_variants(b);
         // Nothing is saved from a build that faulted.
         if (b.cache.cache) gpu::release(b.device, b.cache.cache);
         b.cache.cache = {};
     }
+    // A fault before the sets leaves the request untaken: nothing more is accepted either way.
+    (void)close_variant_requests(b);
     release_build_inputs(b);
     b.finished = std::chrono::steady_clock::now();
     b.ended.store(true, std::memory_order_release);
@@ -175,6 +206,7 @@ void stop_world_pipelines(EnginePipelines& block) {
     join_thread(b->thread);
     if (b->fault) log_line("Render", fmt::format("World pipeline build failed: {}", *b->fault));
     release_later_sets(*b);
+    release_build_variants(*b);
 }
 
 namespace {
@@ -264,7 +296,9 @@ EnginePipelines build_account_pipelines_in(const gpu::Device& device, gpu::Textu
                                            uint32_t sample_count, BootProgress* progress,
                                            const std::optional<std::filesystem::path>& cache_folder,
                                            WorldPipelineGate gate) {
+    // The bar and its text count what the boot waits for: the vfx/UI set.
     PipelineProgress counter;
+    counter.total = kVfxUiSlotCount;
     auto [block, b] = build_first_set(device, surface_format, sample_count, progress, cache_folder, counter);
     if (!b) return std::move(block);
     b->gate = std::move(gate);
@@ -308,7 +342,24 @@ Status join_world_pipelines(EnginePipelines& block) {
                                    ms(b->finished - b->started), ms(joined - asked)));
     if (b->fault) return make_error(*b->fault);
     move_later_sets(block, *b);
+    if (b->variants_built) {
+        // Variants the drawing thread built meanwhile are for a newer configuration: they stay.
+        if (!block.post_variants.tsr_resolve) block.post_variants = std::exchange(b->post_variants, {});
+        for (auto [own, made] : {std::pair{&block.terrain_variants, &b->terrain_variants},
+                                 std::pair{&block.terrain_quiet_variants, &b->terrain_quiet_variants}})
+            if (own->sample_count == 0) *own = std::exchange(*made, {});
+        release_build_variants(*b);
+    }
     return {};
+}
+
+bool queue_variants_on_world_build(EnginePipelines& block, const VariantBuildRequest& request) {
+    if (!block.world_build) return false;
+    WorldPipelineBuild& b = *block.world_build;
+    std::lock_guard lock(b.variants_mutex);
+    if (b.variants_closed) return false;
+    b.variants_wanted = request;
+    return true;
 }
 
 void rebuild_pipelines_for_msaa(EnginePipelines& block, const gpu::Device& device, uint32_t sample_count) {
@@ -395,17 +446,24 @@ void rebuild_pipelines_for_format(EnginePipelines& block, const gpu::Device& dev
 
 namespace {
 
-// The variant sets are built after the boot's sets and again on a map switch or a settings
-// change, on the drawing thread: their pipelines are made side by side on the pipeline workers
+// The variant sets are built after the boot's sets (on the world build's thread while that runs)
+// and again on a map switch or a settings change, on the drawing thread: their pipelines are made side by side on the pipeline workers
 // (on a CPU device each one takes a second or more). The results keep the descriptors' order.
-std::vector<Result<gpu::RenderPipeline>> create_pipelines_side_by_side(
-    const gpu::Device& device, const std::vector<gpu::RenderPipelineDescriptor>& descs) {
+// With a stop request some may not run: then what was made is released and none comes back.
+std::optional<std::vector<Result<gpu::RenderPipeline>>> create_pipelines_side_by_side(
+    const gpu::Device& device, const std::vector<gpu::RenderPipelineDescriptor>& descs,
+    const PipelineStopFlag* stop = nullptr) {
     std::vector<std::optional<Result<gpu::RenderPipeline>>> made(descs.size());
     std::vector<PipelineJob> jobs;
     jobs.reserve(descs.size());
     for (size_t i = 0; i < descs.size(); ++i)
         jobs.emplace_back([&device, &descs, &made, i] { made[i].emplace(gpu::create_render_pipeline(device, descs[i])); });
-    run_pipeline_jobs(pipeline_worker_cap(), std::move(jobs));  // no stop flag: every job runs
+    run_pipeline_jobs(pipeline_worker_cap(), std::move(jobs), stop);
+    if (std::ranges::any_of(made, [](const auto& m) { return !m.has_value(); })) {
+        for (auto& m : made)
+            if (m && *m) gpu::release(device, **m);
+        return std::nullopt;
+    }
     std::vector<Result<gpu::RenderPipeline>> out;
     out.reserve(made.size());
     for (auto& m : made) out.push_back(std::move(*m));
@@ -425,18 +483,15 @@ void release_made(const gpu::Device& device, const std::vector<Result<gpu::Rende
         if (made[i]) gpu::release(device, *made[i]);
 }
 
-}  // namespace
-
-void refresh_post_variants(EnginePipelines& block, const RenderConfig& config, gpu::TextureFormat surface_format) {
-    const gpu::Device device = block.device;
-    if (!device || post_variants_match(block.post_variants, config, surface_format)) return;
-    release_post_variants(device, block.post_variants);
-    constexpr std::array<size_t, 1> kPostModule = {kShPostAcesCas};
-    std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(device, kPostModule);
-    const PipelineLayouts layouts = make_pipeline_layouts(device, block.bind_group_layouts);
+// The post-chain variants for this configuration and format; none (logged) when one is refused,
+// nothing at all on a stop request.
+std::optional<PostVariantPipelines> make_post_variants(const gpu::Device& device, const PipelineLayouts& layouts,
+                                                       const EngineShaderModule& post_module,
+                                                       const RenderConfig& config, gpu::TextureFormat surface_format,
+                                                       const PipelineStopFlag* stop) {
     // Three or four small pipelines: the disk cache is not worth loading and saving for them.
     const PipelineBuildContext ctx{device, &layouts, {}, {}, 1, surface_format, nullptr};
-    const VfxUiModules post{nullptr, nullptr, nullptr, &modules[kShPostAcesCas], nullptr, nullptr};
+    const VfxUiModules post{nullptr, nullptr, nullptr, &post_module, nullptr, nullptr};
     PostVariantPipelines fresh;
     fresh.effects = post_variant_effects(config);
     fresh.surface_format = surface_format;
@@ -458,16 +513,31 @@ void refresh_post_variants(EnginePipelines& block, const RenderConfig& config, g
         desc.fragment->constants = {{kPostEffectsConstantId, effects}};
         descs.push_back(std::move(desc));
     }
-    const std::vector<Result<gpu::RenderPipeline>> made = create_pipelines_side_by_side(device, descs);
+    const auto built = create_pipelines_side_by_side(device, descs, stop);
+    if (!built) return std::nullopt;
+    const std::vector<Result<gpu::RenderPipeline>>& made = *built;
     if (const auto bad = first_refused(made, 0, made.size())) {
         log_line("Render", fmt::format("Post-chain variant {}: {}; the full pipelines draw instead", descs[*bad].label,
                                        error_text(made[*bad].error())));
         release_made(device, made, 0, made.size());
-        fresh = {};
-    } else {
-        for (size_t i = 0; i < members.size(); ++i) *members[i].pipeline = *made[i];
+        return PostVariantPipelines{};
     }
-    block.post_variants = fresh;
+    for (size_t i = 0; i < members.size(); ++i) *members[i].pipeline = *made[i];
+    return fresh;
+}
+
+}  // namespace
+
+void refresh_post_variants(EnginePipelines& block, const RenderConfig& config, gpu::TextureFormat surface_format) {
+    const gpu::Device device = block.device;
+    if (!device || post_variants_match(block.post_variants, config, surface_format)) return;
+    release_post_variants(device, block.post_variants);
+    constexpr std::array<size_t, 1> kPostModule = {kShPostAcesCas};
+    std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(device, kPostModule);
+    const PipelineLayouts layouts = make_pipeline_layouts(device, block.bind_group_layouts);
+    block.post_variants =
+        make_post_variants(device, layouts, modules[kShPostAcesCas], config, surface_format, nullptr).value_or(
+            PostVariantPipelines{});
     release_pipeline_layouts(device, layouts);
     release_engine_shader_modules(device, modules);
 }
@@ -526,7 +596,7 @@ void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format
         add(kHudWidgetLook, family, fmt::format("look{}_w{}", kHudWidgetLook, family));
     const size_t plain_text = descs.size();
     add(kHudTextLook, kHudPlainTextKind, fmt::format("look{}_plain", kHudTextLook));
-    const std::vector<Result<gpu::RenderPipeline>> made = create_pipelines_side_by_side(device, descs);
+    const std::vector<Result<gpu::RenderPipeline>> made = *create_pipelines_side_by_side(device, descs);
     HudLookPipelines fresh;
     fresh.surface_format = surface_format;
     if (const auto bad = first_refused(made, 0, made.size())) {
@@ -551,34 +621,44 @@ void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format
 
 void refresh_hud_looks(EngineState& engine) { refresh_hud_looks(engine.pipelines, engine.surface_format); }
 
-void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t sample_count, bool quiet) {
-    const gpu::Device device = block.device;
-    if (!device) return;
-    // The sets to (re)build, the full-effects set and, on a CPU adapter, the quiet one: their
-    // pipelines are made in one batch.
-    struct Wanted {
-        TerrainVariantPipelines* set;
-        uint32_t effects;
-    };
-    std::array<Wanted, 2> wanted{};
-    size_t wanted_count = 0;
-    if (!terrain_variants_match(block.terrain_variants, effects, sample_count))
-        wanted[wanted_count++] = {&block.terrain_variants, effects};
+namespace {
+
+struct WantedTerrainSet {
+    TerrainVariantPipelines* set;
+    uint32_t effects;
+};
+struct WantedTerrainSets {
+    std::array<WantedTerrainSet, 2> sets{};
+    size_t count = 0;
+};
+
+// The sets to (re)build, the full-effects set and, on a CPU adapter, the quiet one; elsewhere the
+// quiet set is released.
+WantedTerrainSets wanted_terrain_sets(const gpu::Device& device, TerrainVariantPipelines& full,
+                                      TerrainVariantPipelines& quiet_set, uint32_t effects, uint32_t sample_count,
+                                      bool quiet) {
+    WantedTerrainSets wanted;
+    if (!terrain_variants_match(full, effects, sample_count)) wanted.sets[wanted.count++] = {&full, effects};
     if (quiet) {
         const uint32_t quiet_effects = terrain_quiet_effects(effects);
-        if (!terrain_variants_match(block.terrain_quiet_variants, quiet_effects, sample_count))
-            wanted[wanted_count++] = {&block.terrain_quiet_variants, quiet_effects};
+        if (!terrain_variants_match(quiet_set, quiet_effects, sample_count))
+            wanted.sets[wanted.count++] = {&quiet_set, quiet_effects};
     } else {
-        release_terrain_variants(device, block.terrain_quiet_variants);
+        release_terrain_variants(device, quiet_set);
     }
-    if (wanted_count == 0) return;
+    return wanted;
+}
 
-    constexpr std::array<size_t, 1> kTerrainModule = {kShTerrainPbr};
-    std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(device, kTerrainModule);
-    const PipelineLayouts layouts = make_pipeline_layouts(device, block.bind_group_layouts);
+// Builds the wanted sets' pipelines in one batch. On a stop request they are left empty and the
+// result is false.
+bool make_terrain_sets(const gpu::Device& device, const PipelineLayouts& layouts,
+                       const EngineShaderModule& terrain_module, const WantedTerrainSets& wanted_sets,
+                       uint32_t sample_count, const PipelineStopFlag* stop) {
+    const auto& wanted = wanted_sets.sets;
+    const size_t wanted_count = wanted_sets.count;
     // Three pipelines a set once per map: the disk cache is not worth loading and saving for them.
     const PipelineBuildContext ctx{device, &layouts, {}, {}, sample_count, {}, nullptr};
-    const WorldModules world{&modules[kShTerrainPbr], nullptr, nullptr, nullptr, nullptr};
+    const WorldModules world{&terrain_module, nullptr, nullptr, nullptr, nullptr};
     // The reflection and the shadow draw only unblended layers, as the main pass's opaque pipeline.
     constexpr std::array<std::pair<size_t, uint32_t>, 3> kMembers = {
         {{3, kTerrainLayerRoleUnblended}, {9, kTerrainLayerRoleUnblended}, {10, kTerrainLayerRoleBlended}}};
@@ -594,7 +674,9 @@ void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t
             descs.push_back(std::move(desc));
         }
     }
-    const std::vector<Result<gpu::RenderPipeline>> made = create_pipelines_side_by_side(device, descs);
+    const auto built = create_pipelines_side_by_side(device, descs, stop);
+    if (!built) return false;
+    const std::vector<Result<gpu::RenderPipeline>>& made = *built;
     for (size_t w = 0; w < wanted_count; ++w) {
         const size_t first = w * kMembers.size();
         TerrainVariantPipelines fresh;
@@ -613,16 +695,61 @@ void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t
         }
         *wanted[w].set = fresh;
     }
+    return true;
+}
+
+// The background build's share: its own modules and layouts serve, and the stop flag is its cancel.
+bool build_requested_variants(WorldPipelineBuild& b, const VariantBuildRequest& request) {
+    const auto post = make_post_variants(b.device, b.layouts, b.modules[kShPostAcesCas], request.config,
+                                         request.surface_format, &b.cancel);
+    if (!post) return false;
+    b.post_variants = *post;
+    const WantedTerrainSets wanted = wanted_terrain_sets(b.device, b.terrain_variants, b.terrain_quiet_variants,
+                                                         request.terrain_effects, request.sample_count, request.quiet);
+    if (!make_terrain_sets(b.device, b.layouts, b.modules[kShTerrainPbr], wanted, request.sample_count, &b.cancel)) {
+        release_post_variants(b.device, b.post_variants);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t sample_count, bool quiet) {
+    const gpu::Device device = block.device;
+    if (!device) return;
+    const WantedTerrainSets wanted =
+        wanted_terrain_sets(device, block.terrain_variants, block.terrain_quiet_variants, effects, sample_count, quiet);
+    if (wanted.count == 0) return;
+    constexpr std::array<size_t, 1> kTerrainModule = {kShTerrainPbr};
+    std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(device, kTerrainModule);
+    const PipelineLayouts layouts = make_pipeline_layouts(device, block.bind_group_layouts);
+    (void)make_terrain_sets(device, layouts, modules[kShTerrainPbr], wanted, sample_count, nullptr);  // no stop flag
     release_pipeline_layouts(device, layouts);
     release_engine_shader_modules(device, modules);
 }
 
+namespace {
+
+uint32_t loaded_terrain_effects(const EngineState& engine) {
+    return terrain_variant_effects(std::min(engine.loaded_map_id, 255u), engine.frame_setup.map_tables.surface_kinds,
+                                   low_detail_levels(engine.render_config));
+}
+
+}  // namespace
+
 void refresh_terrain_variants(EngineState& engine) {
-    const MapDrawTables& tables = engine.frame_setup.map_tables;
-    refresh_terrain_variants(engine.pipelines,
-                             terrain_variant_effects(std::min(engine.loaded_map_id, 255u), tables.surface_kinds,
-                                                     low_detail_levels(engine.render_config)),
-                             engine.render_config.msaa_samples, engine.render_config.cpu_adapter);
+    refresh_terrain_variants(engine.pipelines, loaded_terrain_effects(engine), engine.render_config.msaa_samples,
+                             engine.render_config.cpu_adapter);
+}
+
+void build_world_variants(EngineState& engine) {
+    const RenderConfig& config = engine.render_config;
+    const VariantBuildRequest request{config, engine.surface_format, loaded_terrain_effects(engine),
+                                      config.msaa_samples, config.cpu_adapter};
+    if (queue_variants_on_world_build(engine.pipelines, request)) return;
+    refresh_post_variants(engine);
+    refresh_terrain_variants(engine);
 }
 
 void release_engine_pipelines(EnginePipelines& block) {

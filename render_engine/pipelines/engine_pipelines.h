@@ -87,13 +87,27 @@ EnginePipelines build_boot_pipelines_in(const gpu::Device& device, gpu::TextureF
 // The client's boot: builds what the account screens draw (the vfx/UI set) as above, then starts
 // the world, skill and atmosphere sets on a thread of their own, below the drawing thread's
 // priority, and returns; the block's `world_build` holds them until joined. The pipeline-cache
-// line is logged when that build ends. A thread that cannot start builds them here instead.
+// line is logged when that build ends. A thread that cannot start builds them here instead. The
+// loading screen's count is of the vfx/UI set alone ("(28/28)" at its end).
 EnginePipelines build_account_pipelines(const gpu::Device& device, gpu::TextureFormat surface_format,
                                         uint32_t sample_count, BootProgress* progress, WorldPipelineGate gate = {});
 EnginePipelines build_account_pipelines_in(const gpu::Device& device, gpu::TextureFormat surface_format,
                                            uint32_t sample_count, BootProgress* progress,
                                            const std::optional<std::filesystem::path>& cache_folder,
                                            WorldPipelineGate gate = {});
+// The post-chain and ground variants a world frame draws with, for the configuration in force.
+struct VariantBuildRequest {
+    RenderConfig config;
+    gpu::TextureFormat surface_format{};
+    uint32_t terrain_effects = 0;
+    uint32_t sample_count = 1;
+    bool quiet = false;  // a CPU adapter's quiet ground set too
+};
+// Hands the variants to a background build still running: it makes them after its three sets (no
+// new pipeline once cancelled) and the join puts them in the block where the block has none of its
+// own by then (a settings change built some meanwhile). False when there is no such build, or it
+// has passed the point where it takes them: the caller builds them itself.
+bool queue_variants_on_world_build(EnginePipelines& block, const VariantBuildRequest& request);
 // Whether a background build is still to be joined, and whether it has ended (a join then does not wait).
 bool world_pipelines_pending(const EnginePipelines& block);
 bool world_pipelines_built(const EnginePipelines& block);
@@ -134,6 +148,9 @@ void refresh_post_variants(EngineState& engine);
 // and the adapter.
 void refresh_terrain_variants(EnginePipelines& block, uint32_t effects, uint32_t sample_count, bool quiet);
 void refresh_terrain_variants(EngineState& engine);
+// The boot's last pipelines: the post and ground variants only world frames draw with. Behind a
+// background build still running they are made on its thread after its sets; else here.
+void build_world_variants(EngineState& engine);
 
 // Builds the UI quad pipelines of one look each for the surface format when the built ones are of
 // another (the boot, a new surface format); does nothing when they match or before the pipelines

@@ -11,7 +11,7 @@
 namespace zo::e2e {
 namespace {
 
-enum class Phase { Splash, EngineStarting, LoadingScreen };
+enum class Phase { Splash, EngineStarting, LoadingScreen, AccountScreens };
 
 struct StopCase {
     const char* name;
@@ -32,6 +32,9 @@ struct ClientStop : ClientEndToEnd, ::testing::WithParamInterface<StopCase> {
             return;
         }
         ASSERT_TRUE(wait_for_loading_screen(60s)) << "no loading screen\n" << log();
+        if (phase == Phase::LoadingScreen) return;
+        // The account screens come up while the world's pipelines still build on their own thread.
+        ASSERT_TRUE(wait_until([&] { return log_has("engine state installed"); }, 240s * kTimeScale)) << log();
     }
 
     // Sends the signal and expects the run to end as a window close ends it, within 3 s.
@@ -56,12 +59,18 @@ TEST_P(ClientStop, EndsWithStatusZeroNoReportAndAFreeLock) {
     stage();
     launch();
     ASSERT_NO_FATAL_FAILURE(reach(c.phase));
+    // The join logs when the world's sets are taken: not yet, so the stop meets the build running.
+    const bool world_sets_building = !log_has("World pipelines built in the background");
     ASSERT_NO_FATAL_FAILURE(stop_and_expect_clean_end(c.signal));
+    if (c.phase == Phase::AccountScreens) {
+        EXPECT_TRUE(world_sets_building) << "the world's sets were done before the stop\n" << log();
+        EXPECT_FALSE(log_has("World pipeline build failed")) << log();
+    }
     if (c.phase == Phase::Splash) {
         // A stop during the splash loads no engine at all.
         EXPECT_FALSE(log_has("[GPU]")) << log();
     }
-    if (c.phase == Phase::LoadingScreen) {
+    if (c.phase == Phase::LoadingScreen || c.phase == Phase::AccountScreens) {
         EXPECT_TRUE(log_has("[ClientApp] stop requested by signal " + std::to_string(c.signal))) << log();
         EXPECT_TRUE(log_has("frames presented in")) << "the engine did not shut down in order\n" << log();
     }
@@ -73,7 +82,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, ClientStop,
                                            StopCase{"TermOnTheLoadingScreen", SIGTERM, Phase::LoadingScreen},
                                            StopCase{"IntDuringSplash", SIGINT, Phase::Splash},
                                            StopCase{"IntOnTheLoadingScreen", SIGINT, Phase::LoadingScreen},
-                                           StopCase{"HupOnTheLoadingScreen", SIGHUP, Phase::LoadingScreen}),
+                                           StopCase{"HupOnTheLoadingScreen", SIGHUP, Phase::LoadingScreen},
+                                           StopCase{"TermOnTheAccountScreensWhileTheWorldBuilds", SIGTERM,
+                                                    Phase::AccountScreens}),
                          [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ClientStop, ANewLaunchAfterAStopGetsPastTheSingleClientCheck) {

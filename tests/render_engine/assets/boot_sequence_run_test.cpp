@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "asset_test_support.h"
@@ -281,6 +282,15 @@ struct HeldWorldBuild {
     }
 };
 
+// The post-chain and ground variants the device was asked for so far, by label.
+std::vector<std::string> variants_made(const gpu::Device& device) {
+    std::vector<std::string> made;
+    for (const auto& line : gpu::null_backend_log(device))
+        if (line.starts_with("create_render_pipeline ") && line.find("_fx") != std::string::npos)
+            made.push_back(line.substr(23));
+    return made;
+}
+
 size_t built_count(std::span<gpu::RenderPipeline* const> members) {
     return static_cast<size_t>(std::ranges::count_if(members, [](gpu::RenderPipeline* p) { return bool(*p); }));
 }
@@ -325,6 +335,10 @@ TEST_F(BootSequenceRun, TheAccountScreensComeUpBeforeTheWorldsSetsAndAWorldFrame
     EXPECT_EQ(built_count(skill_pipeline_members(e.pipelines.skill)), 0u);
     EXPECT_EQ(built_count(atmosphere_pipeline_members(e.pipelines.atmosphere)), 0u);
     EXPECT_EQ(log.count("[PipelineCache]"), 0u);  // logged when the build ends
+    // Nor the post and ground variants, which only world frames draw with: they follow the sets.
+    EXPECT_THAT(variants_made(gpu.device), ::testing::IsEmpty());
+    EXPECT_FALSE(e.pipelines.post_variants.tsr_resolve);
+    EXPECT_EQ(e.pipelines.terrain_variants.sample_count, 0u);
 
     // A world frame waits for the held build, then draws with every set.
     e.world_ready = true;
@@ -352,6 +366,16 @@ TEST_F(BootSequenceRun, TheAccountScreensComeUpBeforeTheWorldsSetsAndAWorldFrame
     EXPECT_EQ(built_count(engine_pipeline_members(e.pipelines)), kEnginePipelineCount);
     EXPECT_EQ(log.count("[Render] World pipelines built in the background in "), 1u);
     EXPECT_EQ(log.count("[PipelineCache]"), 1u);
+    // The frame drew with the variants the build made after its sets, each made once.
+    EXPECT_TRUE(post_variants_match(e.pipelines.post_variants, e.render_config, e.surface_format));
+    EXPECT_TRUE(e.pipelines.post_variants.tsr_resolve);
+    EXPECT_TRUE(e.pipelines.terrain_variants.main_terrain_opaque);
+    EXPECT_EQ(e.pipelines.terrain_variants.sample_count, e.render_config.msaa_samples);
+    const std::vector<std::string> made = variants_made(gpu.device);
+    EXPECT_EQ(std::set<std::string>(made.begin(), made.end()).size(), made.size());
+    EXPECT_TRUE(std::ranges::any_of(made, [](const std::string& l) { return l.starts_with("post_final_mastering_fx"); }));
+    EXPECT_TRUE(std::ranges::any_of(made, [](const std::string& l) { return l.find("terrain") != std::string::npos; }))
+        << ::testing::PrintToString(made);
 
     gpu::release(gpu.device, *view);
     gpu::release(gpu.device, *tex);
@@ -395,10 +419,50 @@ TEST_F(BootSequenceRun, ABackgroundBuildsFaultComesBackAtTheJoinAndATeardownCanc
         auto engine = run_boot_sequence(std::move(in));
         ASSERT_TRUE(engine) << error_text(engine.error());
         ASSERT_TRUE(world_pipelines_pending((*engine)->pipelines));
+        const size_t variants_before = variants_made(gpu.device).size();
         const auto torn = std::chrono::steady_clock::now();
         engine->reset();
         EXPECT_LT(std::chrono::steady_clock::now() - torn, std::chrono::seconds(1));
         EXPECT_EQ(left_by(start), residue);
+        // The variants it was handed are never started, and the stop is no failure.
+        EXPECT_EQ(variants_made(gpu.device).size(), variants_before);
+        EXPECT_EQ(log.count("[Render] World pipeline build failed"), 0u);
+    }
+}
+
+// A settings change on the account screens builds its variants on the drawing thread while the
+// world's sets are still building; the build's own, made for the boot's settings, must then not
+// replace them at the join, nor leak.
+TEST_F(BootSequenceRun, VariantsASettingsChangeBuiltDuringTheBackgroundBuildOutliveTheJoin) {
+    NullGpu gpu = make_null_gpu();
+    auto packs = std::make_shared<const PackSet>(pack_set_of(temp / "packs", fixture_files()));
+    const size_t before = gpu::live_object_count(gpu.device);
+    ASSERT_TRUE(run_boot_sequence(inputs_for(gpu.device, gpu.queue, packs, temp.path)));
+    const size_t residue = gpu::live_object_count(gpu.device) - before;
+    for (const bool change : {false, true}) {
+        SCOPED_TRACE(change ? "settings changed during the build" : "no change");
+        const size_t start = gpu::live_object_count(gpu.device);
+        HeldWorldBuild held;
+        BootSequenceInputs in = inputs_for(gpu.device, gpu.queue, packs, temp.path);
+        in.world_pipelines_in_background = true;
+        in.world_pipelines_gate = held.gate();
+        auto engine = run_boot_sequence(std::move(in));
+        ASSERT_TRUE(engine) << error_text(engine.error());
+        EngineState& e = **engine;
+        const uint32_t boot_effects = post_variant_effects(e.render_config);
+        if (change) {
+            // What the settings step does with a post effect switched.
+            e.render_config.film_grain = !e.render_config.film_grain;
+            refresh_post_variants(e);
+            ASSERT_NE(post_variant_effects(e.render_config), boot_effects);
+            ASSERT_TRUE(e.pipelines.post_variants.tsr_resolve);
+        }
+        held.release();
+        ASSERT_TRUE(join_world_pipelines(e.pipelines));
+        EXPECT_TRUE(post_variants_match(e.pipelines.post_variants, e.render_config, e.surface_format));
+        EXPECT_TRUE(e.pipelines.terrain_variants.main_terrain_opaque);
+        engine->reset();
+        EXPECT_EQ(gpu::live_object_count(gpu.device) - start, residue);
     }
 }
 

@@ -156,6 +156,17 @@ TEST_F(NullBuild, TheAccountScreensPipelinesComeFirst) {
     release_engine_pipelines(block);
 }
 
+// The client's boot waits for the vfx/UI set alone: the count ends at its size, not short of 63.
+TEST_F(NullBuild, TheAccountBuildCountsTheSetTheBootWaitsFor) {
+    BootProgress boot;
+    EnginePipelines block = build_account_pipelines_in(gpu.device, gpu::TextureFormat::Bgra8UnormSrgb, 1, &boot, tmp.path);
+    EXPECT_EQ(boot.progress_permille.load(), 525u);
+    EXPECT_EQ(boot_status_text(boot).second, "Building GPU pipeline cache (28/28) \xE2\x80\x94 first launch only...");
+    ASSERT_TRUE(join_world_pipelines(block));
+    release_engine_pipelines(block);
+    EXPECT_EQ(gpu::live_object_count(gpu.device), 0u);
+}
+
 TEST_F(NullBuild, AWarmCacheChangesOnlyTheText) {
     ASSERT_TRUE(write_file_in_place(tmp / "vk_pso_v1.bin", std::vector<uint8_t>(1024, 0x77)));
     BootProgress boot;
