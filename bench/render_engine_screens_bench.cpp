@@ -1,6 +1,7 @@
 // The screens on the software device (lavapipe, no validation) at 1280 x 720, as a player on a
 // machine without a GPU sees them. Run it pinned to two cores: taskset -c 0,1.
-//  - one frame of the loading screen, of the login screen and of the offline world (the fixture
+//  - one frame of the loading screen, of the login screen (as the client draws it: the loading
+//    screen's backdrop with the login window over it) and of the offline world (the fixture
 //    starting map, a terrain vertex on every grid point, uploaded like any map, at its spawn), each
 //    recorded, submitted and waited for: wall time per frame. The world and login frames run with
 //    the CPU quality tier (tier:1) and at the defaults (tier:0). Targets: loading and login at least
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -204,11 +206,14 @@ constexpr int kTimedFrames = 20;
 // Times kTimedFrames more frames pass by pass and prints the mean GPU time of each pass, once per
 // screen (the library runs a benchmark several times while it sizes the run).
 template <typename Frame>
-void print_pass_table(const std::string& screen, PassTiming& timing, const gpu::Device& device, const gpu::Queue& queue,
-                      Frame&& frame) {
+// `timings`: every pass timing the frame's passes record into (the loading screen's and the
+// engine's draw one frame together on the login screen).
+void print_pass_table(const std::string& screen, std::initializer_list<PassTiming*> timings, const gpu::Device& device,
+                      const gpu::Queue& queue, Frame&& frame) {
     static std::set<std::string> printed;
     if (!printed.insert(screen).second) return;
-    if (auto st = pass_timing_start(timing, device, queue); !st) die(error_text(st.error()));
+    for (PassTiming* timing : timings)
+        if (auto st = pass_timing_start(*timing, device, queue); !st) die(error_text(st.error()));
     std::vector<std::string> order;
     std::map<std::string, double> total_ms;
     FramePhases phases;
@@ -217,17 +222,22 @@ void print_pass_table(const std::string& screen, PassTiming& timing, const gpu::
             device, queue,
             [&](gpu::CommandEncoder& enc) {
                 frame(enc);
-                pass_timing_end_frame(timing, enc);
+                for (PassTiming* timing : timings) pass_timing_end_frame(*timing, enc);
             },
             &phases);
-        if (auto st = pass_timing_read(timing); !st) die(error_text(st.error()));
-        for (const PassTime& p : timing.last_frame) {
-            if (!total_ms.count(p.label)) order.push_back(p.label);
-            total_ms[p.label] += p.gpu_ms;
+        for (PassTiming* timing : timings) {
+            if (auto st = pass_timing_read(*timing); !st) die(error_text(st.error()));
+            for (const PassTime& p : timing->last_frame) {
+                if (!total_ms.count(p.label)) order.push_back(p.label);
+                total_ms[p.label] += p.gpu_ms;
+            }
         }
     }
-    const uint32_t untimed = timing.last_frame_untimed;
-    pass_timing_stop(timing);
+    uint32_t untimed = 0;
+    for (PassTiming* timing : timings) {
+        untimed += timing->last_frame_untimed;
+        pass_timing_stop(*timing);
+    }
     double sum = 0.0;
     std::printf("\n%s: GPU time per pass, mean of %d frames\n", screen.c_str(), kTimedFrames);
     for (const std::string& label : order) {
@@ -243,7 +253,15 @@ void print_pass_table(const std::string& screen, PassTiming& timing, const gpu::
     std::fflush(stdout);
 }
 
-void login_frame(EngineState& e, gpu::CommandEncoder& enc, const Surface& s) {
+// The client's frames: on the login screen the loading screen's backdrop at its last stage with
+// the login UI over it; in the world the engine's whole frame.
+constexpr uint8_t kBackdropStage = 3;
+void login_frame(EngineState& e, BootSplashRenderer& splash, gpu::CommandEncoder& enc, const gpu::Queue& queue,
+                 const Surface& s) {
+    draw_boot_splash(splash, enc, queue, s.view, kWidth, kHeight, 1.0f, kBackdropStage, 1.0f, 1.0f, 1.0f / 30);
+    draw_auth_gateway_overlay(e, enc, s.view, false, 1.0f, 60.0f);
+}
+void world_frame(EngineState& e, gpu::CommandEncoder& enc, const Surface& s) {
     render_frame(e, enc, s.view, 60.0f, false);
 }
 
@@ -404,12 +422,12 @@ void BM_LoadingScreenFrame(benchmark::State& state) {
         });
     }
     report_fps(state);
-    print_pass_table("loading screen", splash->pass_timing, lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) {
+    print_pass_table("loading screen", {&splash->pass_timing}, lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) {
         draw_boot_splash(*splash, enc, lp.ctx.queue, s.view, kWidth, kHeight, progress, 0, 1.0f, 0.0f, 1.0f / 30);
     });
 }
 
-// The login screen over the booted world, and the offline world itself.
+// The login screen as the client draws it once booted, and the offline world itself.
 void screen_frames(benchmark::State& state, bool account) {
     bench_dir();
     static Lavapipe lp;
@@ -420,17 +438,20 @@ void screen_frames(benchmark::State& state, bool account) {
     test::add_fixture_meshes(e);
     put_on_account_screens(e, account);
     const Surface s = make_surface(lp.ctx.device, e.surface_format);
-    for (int i = 0; i < 3; ++i)  // first draws compile the pipelines' machine code
-        one_frame(lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) { login_frame(e, enc, s); });
+    auto splash = create_boot_splash(lp.ctx.device, lp.ctx.queue, e.surface_format, nullptr);
+    if (!splash) die(error_text(splash.error()));
+    const auto frame = [&](gpu::CommandEncoder& enc) {
+        if (account) login_frame(e, *splash, enc, lp.ctx.queue, s);
+        else world_frame(e, enc, s);
+    };
+    for (int i = 0; i < 3; ++i) one_frame(lp.ctx.device, lp.ctx.queue, frame);  // first draws compile the machine code
     FramePhases phases;
-    for (auto _ : state)
-        one_frame(lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) { login_frame(e, enc, s); }, &phases);
+    for (auto _ : state) one_frame(lp.ctx.device, lp.ctx.queue, frame, &phases);
     report_fps(state);
     report_phases(state, phases);
     state.counters["render_scale"] = effective_render_scale(e.render_config);
     print_pass_table(std::string(account ? "login screen" : "offline world") + (tier ? ", CPU tier" : ", defaults"),
-                     e.pass_timing, lp.ctx.device, lp.ctx.queue,
-                     [&](gpu::CommandEncoder& enc) { login_frame(e, enc, s); });
+                     {&e.pass_timing, &splash->pass_timing}, lp.ctx.device, lp.ctx.queue, frame);
 }
 
 void BM_LoginScreenFrame(benchmark::State& state) { screen_frames(state, true); }
