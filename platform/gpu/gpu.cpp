@@ -1888,6 +1888,13 @@ void null_surface_queue_status(const Surface& surface, SurfaceStatus status) {
     if (!surface.impl) return;
     if (auto* n = null_surface_state(*surface.impl)) n->queued_statuses.push_back(status);
 }
+void null_surface_set_window_extent(const Surface& surface, uint32_t width, uint32_t height) {
+    if (!surface.impl) return;
+    if (auto* n = null_surface_state(*surface.impl)) {
+        n->desc.window_width = width;
+        n->desc.window_height = height;
+    }
+}
 SurfaceCapabilities surface_capabilities(const Surface& surface, const Adapter& adapter) {
     if (!surface.impl) return {};
     if (auto* n = null_surface_state(*surface.impl))
@@ -1906,6 +1913,14 @@ Status configure_surface(const Surface& surface, const Device& device, const Sur
     }
     if (device.impl->adapter->info.backend != Backend::Vulkan) return make_error("configure_surface: not a Vulkan device");
     return vulkan_configure_surface(*surface.impl, device.impl, config);
+}
+Extent3d surface_extent(const Surface& surface) {
+    if (!surface.impl) return {0, 0, 1};
+    if (auto* n = null_surface_state(*surface.impl)) {
+        if (n->image_ids.empty()) return {0, 0, 1};
+        return {n->config.width, n->config.height, 1};
+    }
+    return vulkan_surface_extent(*surface.impl);
 }
 Result<SurfaceTexture> get_current_texture(const Surface& surface) {
     if (auto* n = null_surface_state(*surface.impl)) return null_get_current_texture(*n);

@@ -918,6 +918,9 @@ struct SurfaceConfiguration {
 };
 // Configuring a lost surface makes it again for its window first.
 Status configure_surface(const Surface& surface, const Device& device, const SurfaceConfiguration& config);
+// The size of the surface's images as last configured (zero before the first configure). The
+// device fits the images to the window's current extent, so this may differ from the size asked.
+Extent3d surface_extent(const Surface& surface);
 
 // Outdated and Lost ask for configure_surface at the window's current size; Suboptimal still
 // gives a usable texture. An error is anything that configuring again cannot mend.
@@ -946,11 +949,17 @@ struct NullSurfaceDesc {
     std::vector<CompositeAlphaMode> alpha_modes = {CompositeAlphaMode::Opaque};
     TextureUsages usages = TextureUsageRenderAttachment | TextureUsageCopySrc | TextureUsageCopyDst;
     uint32_t image_count = 3;
+    // The window's current extent, which configured images fit within as a device fits its
+    // swapchain (zero: any size).
+    uint32_t window_width = 0;
+    uint32_t window_height = 0;
 };
 Result<Surface> create_null_surface(const Instance& instance, const NullSurfaceDesc& desc = {});
 // The next acquire of a null surface answers `status` (Timeout, Outdated, Lost: without a texture);
 // queued statuses are answered in order.
 void null_surface_queue_status(const Surface& surface, SurfaceStatus status);
+// The null surface's window changes its extent: later configures fit within it (zero: any size).
+void null_surface_set_window_extent(const Surface& surface, uint32_t width, uint32_t height);
 
 // ---- releasing -----------------------------------------------------------------------------
 

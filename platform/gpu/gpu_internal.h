@@ -289,6 +289,7 @@ Result<Surface> vulkan_create_surface(const std::shared_ptr<InstanceImpl>& insta
 SurfaceCapabilities vulkan_surface_capabilities(SurfaceImpl& surface, const AdapterImpl& adapter);
 Status vulkan_configure_surface(SurfaceImpl& surface, const std::shared_ptr<DeviceImpl>& device,
                                 const SurfaceConfiguration& config);
+Extent3d vulkan_surface_extent(const SurfaceImpl& surface);
 Result<SurfaceTexture> vulkan_get_current_texture(SurfaceImpl& surface);
 Result<SurfaceStatus> vulkan_present(SurfaceImpl& surface);
 

@@ -2,6 +2,7 @@
 // memory, surfaces without a window, and a record of everything that reached the queue (typed,
 // and as log lines). Tests of code above the GPU layer run on it without Vulkan or X: copies,
 // queue writes and attachment clears really move bytes, draws and dispatches are only recorded.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -500,12 +501,14 @@ Status null_configure_surface(NullSurfaceState& s, const std::shared_ptr<DeviceI
     s.image_ids.clear();
     s.device = device;
     s.config = c;
+    if (s.desc.window_width != 0) s.config.width = std::min(c.width, s.desc.window_width);
+    if (s.desc.window_height != 0) s.config.height = std::min(c.height, s.desc.window_height);
     s.next_image = 0;
     std::lock_guard lock(device->mutex);
     for (uint32_t i = 0; i < s.desc.image_count; ++i) {
         TextureRecord t;
         t.desc.label = fmt::format("surface_image_{}", i);
-        t.desc.size = {c.width, c.height, 1};
+        t.desc.size = {s.config.width, s.config.height, 1};
         t.desc.format = c.format;
         t.desc.usage = c.usage;
         t.desc.view_formats = c.view_formats;
@@ -515,7 +518,7 @@ Status null_configure_surface(NullSurfaceState& s, const std::shared_ptr<DeviceI
         device->textures.emplace(id, std::move(t));
         s.image_ids.push_back(id);
     }
-    note(*device, fmt::format("configure_surface {}x{} {}", c.width, c.height, format_name(c.format)));
+    note(*device, fmt::format("configure_surface {}x{} {}", s.config.width, s.config.height, format_name(c.format)));
     return {};
 }
 

@@ -2719,6 +2719,11 @@ Status vulkan_configure_surface(SurfaceImpl& s, const std::shared_ptr<DeviceImpl
     return {};
 }
 
+Extent3d vulkan_surface_extent(const SurfaceImpl& s) {
+    if (s.swapchain == VK_NULL_HANDLE) return {0, 0, 1};
+    return {s.config.width, s.config.height, 1};
+}
+
 Result<SurfaceTexture> vulkan_get_current_texture(SurfaceImpl& s) {
     if (!s.swapchain) return make_error("get_current_texture: the surface is not configured");
     if (s.current >= 0) return make_error("get_current_texture: the previous texture was not presented");

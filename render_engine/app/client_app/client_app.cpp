@@ -203,14 +203,13 @@ void handle_resume(ClientApp& app, EventLoop& loop) {
         (gpu::adapter_downlevel_capabilities(ctx.adapter).flags & gpu::DownlevelFlagSurfaceViewFormats) != 0;
     SurfaceChoice choice =
         choose_surface_configuration(caps, view_formats_allowed, rc.vsync_mode, rc.low_latency_mode, first_size);
-    if (auto st = gpu::configure_surface(*surface, ctx.device, choice.config); !st) {
+    if (auto st = configure_window_surface(*surface, ctx.device, choice.config); !st) {
         end_run_with_error(app, loop,
                            error_with_context(fmt::format("Configuring the window surface ({}) failed",
                                                           describe_surface(choice.config)),
                                               std::move(st.error())));
         return;
     }
-    log_line("ClientApp", "surface configured: " + describe_surface(choice.config));
 
     app.adapter = ctx.adapter;
     app.device = ctx.device;

@@ -81,18 +81,10 @@ void install_engine_state(ClientApp& app, EventLoop& loop, std::unique_ptr<Engin
         engine->ui.settings_block.settings.window_mode = app.applied_window_mode;
         engine->ui.settings_block.save_pending = true;
     }
-    // A window resized while the boot ran: the targets follow the surface before the first frame.
-    if (app.surface_config) {
-        const uint32_t w = std::max(app.surface_config->width, kMinWindowSide);
-        const uint32_t h = std::max(app.surface_config->height, kMinWindowSide);
-        if (w != engine->render_targets.output_width || h != engine->render_targets.output_height) {
-            world.camera.aspect = static_cast<float>(w) / static_cast<float>(h);
-            replace_render_targets(*engine, engine->gpu_ops.create_render_targets(*engine, w, h));
-            engine->reset_temporal_history = true;
-        }
-    }
     app.engine = std::move(engine);
     app.packs = std::move(packs);
+    // A window resized while the boot ran: the targets follow the surface before the first frame.
+    fit_render_targets_to_surface(app);
     log_line("ClientApp", "engine state installed: the account screens are up");
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "render_engine/engine/render_targets.h"
 
 namespace zo {
 namespace {
@@ -42,6 +43,31 @@ bool window_has_no_area(const ClientApp& app) {
     return size.width == 0 || size.height == 0 || is_minimized(*app.window);
 }
 
+Status configure_window_surface(const gpu::Surface& surface, const gpu::Device& device,
+                                gpu::SurfaceConfiguration& config) {
+    if (auto st = gpu::configure_surface(surface, device, config); !st) return st;
+    const gpu::Extent3d made = gpu::surface_extent(surface);
+    std::string asked;
+    if (made.width != 0 && made.height != 0 && (made.width != config.width || made.height != config.height)) {
+        asked = fmt::format(" (asked {}x{})", config.width, config.height);
+        config.width = made.width;
+        config.height = made.height;
+    }
+    log_line("ClientApp", "surface configured: " + describe_surface(config) + asked);
+    return {};
+}
+
+void fit_render_targets_to_surface(ClientApp& app) {
+    if (!app.engine || !app.surface_config) return;
+    EngineState& engine = *app.engine;
+    const uint32_t w = std::max(app.surface_config->width, kMinWindowSide);
+    const uint32_t h = std::max(app.surface_config->height, kMinWindowSide);
+    if (w == engine.render_targets.output_width && h == engine.render_targets.output_height) return;
+    engine.world.camera.aspect = static_cast<float>(w) / static_cast<float>(h);
+    replace_render_targets(engine, engine.gpu_ops.create_render_targets(engine, w, h));
+    engine.reset_temporal_history = true;
+}
+
 Status configure_surface_to_window(ClientApp& app) {
     if (!app.surface || !app.device || !app.surface_config) return {};
     if (auto st = settle_pending_present(app); !st) return st;
@@ -52,7 +78,7 @@ Status configure_surface_to_window(ClientApp& app) {
     const PixelSize size = inner_size(*app.window);
     app.surface_config->width = size.width;
     app.surface_config->height = size.height;
-    if (auto st = gpu::configure_surface(*app.surface, *app.device, *app.surface_config); !st) {
+    if (auto st = configure_window_surface(*app.surface, *app.device, *app.surface_config); !st) {
         // A window minimised meanwhile is no failure: the surface waits for it to come back.
         if (window_has_no_area(app)) {
             app.surface_needs_configure = true;
@@ -63,7 +89,7 @@ Status configure_surface_to_window(ClientApp& app) {
             std::move(st.error())));
     }
     app.surface_needs_configure = false;
-    log_line("ClientApp", "surface configured: " + describe_surface(*app.surface_config));
+    fit_render_targets_to_surface(app);
     return {};
 }
 

@@ -37,8 +37,20 @@ using FrameRecorder =
 // True when the window cannot show a frame now (minimised, or no area).
 bool window_has_no_area(const ClientApp& app);
 
-// Configures the surface with the current configuration at the window's present size. A window
-// without area leaves the surface marked for a later configuration; an error is fatal.
+// Configures `surface` at the size `config` asks for, which is SDL's size of the window: the window
+// system may not have made that size yet, and the device fits the images to the window's current
+// extent. `config` then holds the size made, which frames are drawn at, and the log line says
+// what was asked where the two differ. On an error `config` keeps the size asked.
+Status configure_window_surface(const gpu::Surface& surface, const gpu::Device& device,
+                                gpu::SurfaceConfiguration& config);
+
+// The engine's render targets, and so the UI laid out over them, follow the surface's size, with a
+// floor of their own. Nothing is rebuilt when they already fit.
+void fit_render_targets_to_surface(ClientApp& app);
+
+// Configures the surface with the current configuration at the window's present size, and the
+// engine's targets follow the size made. A window without area leaves the surface marked for a
+// later configuration; an error is fatal.
 Status configure_surface_to_window(ClientApp& app);
 
 // Shows one frame. Outdated, lost and suboptimal surfaces are configured again at the window's size

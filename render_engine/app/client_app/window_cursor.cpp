@@ -123,14 +123,6 @@ void apply_display_settings(ClientApp& app) {
                 (size.width != config.width || size.height != config.height)) {
                 config.width = size.width;
                 config.height = size.height;
-                if (size.width != engine.render_targets.output_width ||
-                    size.height != engine.render_targets.output_height) {
-                    engine.world.camera.aspect = static_cast<float>(size.width) / static_cast<float>(size.height);
-                    replace_render_targets(engine,
-                                           engine.gpu_ops.create_render_targets(engine, size.width, size.height));
-                    engine.reset_temporal_history = true;
-                }
-                refresh_render_status_labels(engine, app.smoothed_fps);
                 resized = true;
             }
         }
@@ -177,18 +169,23 @@ void apply_display_settings(ClientApp& app) {
     app.applied_vsync_mode = rc.vsync_mode;
     app.applied_low_latency = rc.low_latency_mode;
     const gpu::Device* device = engine.device ? &engine.device : app.device ? &*app.device : nullptr;
-    if (!device) return;
-    if (auto st = settle_pending_present(app); !st) {
-        log_line("ClientApp", "the last frame before the surface changed was not shown: " + error_text(st.error()));
+    if (device) {
+        if (auto st = settle_pending_present(app); !st) {
+            log_line("ClientApp",
+                     "the last frame before the surface changed was not shown: " + error_text(st.error()));
+        }
+        if (auto st = configure_window_surface(*app.surface, *device, config); !st) {
+            // The next frame configures the surface once more and ends the run with the cause when
+            // that fails too.
+            log_line("ClientApp", fmt::format("configuring the surface ({}) failed: {}", describe_surface(config),
+                                              error_text(st.error())));
+            app.surface_needs_configure = true;
+        }
     }
-    if (auto st = gpu::configure_surface(*app.surface, *device, config); !st) {
-        // The next frame configures the surface once more and ends the run with the cause when
-        // that fails too.
-        log_line("ClientApp", fmt::format("configuring the surface ({}) failed: {}", describe_surface(config),
-                                          error_text(st.error())));
-        app.surface_needs_configure = true;
-    } else {
-        log_line("ClientApp", "surface configured: " + describe_surface(config));
+    // The targets follow the size the surface was made at, which may be smaller than the window's.
+    if (resized) {
+        fit_render_targets_to_surface(app);
+        refresh_render_status_labels(engine, app.smoothed_fps);
     }
 }
 

@@ -109,7 +109,7 @@ void on_resized(ClientApp& app, EventLoop& loop, PixelSize size, const InputServ
         // A frame still drawing keeps its swapchain: the frame after it configures the new one.
         if (app.pending_present) {
             app.surface_needs_configure = true;
-        } else if (auto st = gpu::configure_surface(*app.surface, *app.device, *app.surface_config); !st) {
+        } else if (auto st = configure_window_surface(*app.surface, *app.device, *app.surface_config); !st) {
             if (window_has_no_area(app)) {
                 app.surface_needs_configure = true;
             } else {
@@ -121,18 +121,10 @@ void on_resized(ClientApp& app, EventLoop& loop, PixelSize size, const InputServ
             }
         } else {
             app.surface_needs_configure = false;
-            log_line("ClientApp", "surface configured: " + describe_surface(*app.surface_config));
         }
     }
-    if (!app.engine) return;
-    EngineState& engine = *app.engine;
     // The render targets have a floor of their own; the surface keeps the window's true size.
-    const uint32_t w = std::max(size.width, kMinWindowSide);
-    const uint32_t h = std::max(size.height, kMinWindowSide);
-    if (engine.render_targets.output_width == w && engine.render_targets.output_height == h) return;
-    engine.world.camera.aspect = static_cast<float>(w) / static_cast<float>(h);
-    replace_render_targets(engine, engine.gpu_ops.create_render_targets(engine, w, h));
-    engine.reset_temporal_history = true;
+    fit_render_targets_to_surface(app);
 }
 
 void on_dropped_file(ClientApp& app, const std::string& path, const InputServices& services) {

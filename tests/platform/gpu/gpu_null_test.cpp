@@ -166,6 +166,41 @@ TEST_F(GpuNull, SurfacesRefuseWhatAWindowSurfaceWould) {
     EXPECT_EQ(texture_descriptor(device, first.texture).size.width, 4u);
 }
 
+// As a device fits its swapchain to the window: the images take the window's extent where the
+// size asked is larger, and the surface tells the size made.
+TEST_F(GpuNull, ImagesFitTheWindowsExtentAndTheSurfaceTellsTheSizeMade) {
+    struct Case {
+        uint32_t window_w, window_h, asked_w, asked_h, made_w, made_h;
+    };
+    const Case cases[] = {
+        {0, 0, 1280, 720, 1280, 720},      // a window that takes any size
+        {1280, 720, 1280, 720, 1280, 720},  // the size asked is the window's
+        {1024, 720, 1280, 720, 1024, 720},  // narrower
+        {1280, 600, 1280, 720, 1280, 600},  // lower
+        {800, 450, 1280, 720, 800, 450},    // both
+        {1280, 720, 640, 480, 640, 480},    // smaller than the window
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fmt::format("window {}x{}, asked {}x{}", c.window_w, c.window_h, c.asked_w, c.asked_h));
+        auto surface = *create_null_surface(instance);
+        EXPECT_EQ(surface_extent(surface).width, 0u) << "not configured yet";
+        null_surface_set_window_extent(surface, c.window_w, c.window_h);
+        SurfaceConfiguration config;
+        config.width = c.asked_w;
+        config.height = c.asked_h;
+        ASSERT_TRUE(configure_surface(surface, device, config));
+        const Extent3d made = surface_extent(surface);
+        EXPECT_EQ(made.width, c.made_w);
+        EXPECT_EQ(made.height, c.made_h);
+        auto frame = get_current_texture(surface);
+        ASSERT_TRUE(frame) << error_text(frame.error());
+        const Extent3d image = texture_descriptor(device, frame->texture).size;
+        EXPECT_EQ(image.width, c.made_w);
+        EXPECT_EQ(image.height, c.made_h);
+        ASSERT_TRUE(present_surface(surface));
+    }
+}
+
 TEST_F(GpuNull, BindGroupSlotsNeverExceedTheLayersArrays) {
     EXPECT_EQ(adapter_limits(adapter).max_bind_groups, kMaxBindGroups);
     EXPECT_EQ(device_limits(device).max_bind_groups, kMaxBindGroups);

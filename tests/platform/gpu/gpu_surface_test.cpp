@@ -62,5 +62,40 @@ TEST_F(GpuSurface, ConfiguresAcquiresPresentsAndReconfiguresAfterResize) {
     device_wait_idle(device);
 }
 
+// The window system keeps the window at its size: a surface asked to be larger is made at the
+// window's extent, tells that size, and a frame drawn at it is valid.
+TEST_F(GpuSurface, ASurfaceAskedLargerThanItsWindowTellsTheSizeItWasMadeAt) {
+    auto surface = create_surface(instance, window);
+    ASSERT_TRUE(surface) << error_text(surface.error());
+    EXPECT_EQ(surface_extent(*surface).width, 0u) << "not configured yet";
+    auto caps = surface_capabilities(*surface, adapter);
+    ASSERT_FALSE(caps.formats.empty());
+    SurfaceConfiguration config;
+    config.format = caps.formats.front();
+    config.width = 200;
+    config.height = 100;
+    ASSERT_TRUE(configure_surface(*surface, device, config));
+    const Extent3d made = surface_extent(*surface);
+    EXPECT_EQ(made.width, 64u);
+    EXPECT_EQ(made.height, 48u);
+    auto st = get_current_texture(*surface);
+    ASSERT_TRUE(st) << error_text(st.error());
+    const Extent3d image = texture_descriptor(device, st->texture).size;
+    EXPECT_EQ(image.width, made.width);
+    EXPECT_EQ(image.height, made.height);
+    auto view = create_texture_view(device, st->texture);
+    ASSERT_TRUE(view) << error_text(view.error());
+    auto enc = create_command_encoder(device, "fitted");
+    auto pass = begin_render_pass(enc, {"Pass9_Present", {{*view, {}, LoadOp::Clear, StoreOp::Store, {0, 0, 0, 1}}}, {}});
+    set_scissor_rect(pass, 0, 0, made.width, made.height);
+    end_render_pass(pass);
+    auto cb = finish(std::move(enc));
+    ASSERT_TRUE(cb) << error_text(cb.error());
+    ASSERT_TRUE(queue_submit(queue, {*cb}));
+    release(device, *view);
+    ASSERT_TRUE(present_surface(*surface));
+    device_wait_idle(device);
+}
+
 }  // namespace
 }  // namespace zo::gpu::test

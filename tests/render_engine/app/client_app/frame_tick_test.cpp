@@ -1,7 +1,9 @@
 // The frame tick on the fake window library and the null GPU: boot results, the game frame's
 // order of steps, fades, pacing, the window cursor and the display settings.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "platform/gpu/gpu.h"
+#include "platform/log.h"
 #include "render_engine/app/client_app/client_app_test_support.h"
 #include "render_engine/app/client_app/engine_run.h"
 #include "render_engine/app/client_app/frame_tick.h"
@@ -405,6 +408,107 @@ TEST_F(TickFixture, AResizeWhileAFrameDrawsShowsThatFrameFirst) {
     EXPECT_EQ(presents(), 2u) << "the frame that was drawing, then the next one";
     EXPECT_EQ(configures(), 1u);
     EXPECT_EQ(app.surface_config->width, 640u);
+}
+
+// SDL reports the size it asked the window system for, which need not have made it yet (no window
+// manager, or a resize racing the configure): the device makes the swapchain at the window's real
+// extent, and every frame, the engine's targets with it, follows that extent.
+TEST_F(TickFixture, FramesFollowTheSizeTheSurfaceWasMadeAtWhenTheWindowIsSmallerThanSdlSays) {
+    enum class Via { ResizeEvent, OutdatedImage, DisplaySettings };
+    struct Case {
+        uint32_t w, h;
+        Via via;
+    };
+    const Case cases[] = {{1024, 720, Via::ResizeEvent},     {1280, 600, Via::ResizeEvent},
+                          {1024, 600, Via::ResizeEvent},     {1024, 600, Via::OutdatedImage},
+                          {1280, 600, Via::DisplaySettings}, {1024, 600, Via::DisplaySettings}};
+    std::vector<std::string> log;
+    set_log_sink([&log](std::string_view line) { log.emplace_back(line); });
+    struct SinkReset {
+        ~SinkReset() { set_log_sink({}); }
+    } sink_reset;
+    auto scissors = [this] {
+        std::vector<std::string> out;
+        for (const std::string& line : gpu::null_backend_log(gpu->device))
+            if (line.rfind("set_scissor_rect", 0) == 0) out.push_back(line);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " via " << static_cast<int>(c.via));
+        app.pending_present.reset();
+        app.applied_resolution_idx = 0;
+        bring_up();
+        auto splash = create_boot_splash(gpu->device, gpu->queue, TextureFormat::Bgra8UnormSrgb, nullptr);
+        ASSERT_TRUE(splash) << error_text(splash.error());
+        app.boot_splash = std::move(*splash);
+        app.boot_progress->progress_permille = 500;
+        targets_built.clear();
+        log.clear();
+        gpu::null_surface_set_window_extent(gpu->surface, c.w, c.h);
+        fake_window_state(*app.window).inner = PixelSize{1280, 720};
+        switch (c.via) {
+            case Via::ResizeEvent: {
+                WindowEvent resized = make_window_event(WindowEventKind::Resized);
+                resized.size = PixelSize{1280, 720};
+                handle_window_event(app, loop, window_id(*app.window), resized);
+                break;
+            }
+            case Via::OutdatedImage:
+                gpu::null_surface_queue_status(gpu->surface, gpu::SurfaceStatus::Outdated);
+                tick();
+                EXPECT_EQ(presents(), 0u) << "the outdated frame is skipped";
+                break;
+            case Via::DisplaySettings:
+                // Borderless at 1280 x 720, which the window system has not made yet.
+                engine().render_config.resolution_idx = 1;
+                apply_display_settings(app);
+                break;
+        }
+        ASSERT_FALSE(app.fatal_error) << error_text(*app.fatal_error);
+        EXPECT_EQ(configures(), 1u);
+        EXPECT_EQ(app.surface_config->width, c.w);
+        EXPECT_EQ(app.surface_config->height, c.h);
+        EXPECT_EQ(targets_built, (std::vector<std::pair<uint32_t, uint32_t>>{{c.w, c.h}}));
+        EXPECT_FLOAT_EQ(engine().world.camera.aspect, static_cast<float>(c.w) / static_cast<float>(c.h));
+        const std::string made = fmt::format("[ClientApp] surface configured: Bgra8UnormSrgb {}x{},", c.w, c.h);
+        EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                [&](const std::string& line) {
+                                    return line.rfind(made, 0) == 0 && line.ends_with(" (asked 1280x720)");
+                                }),
+                  1)
+            << ::testing::PrintToString(log);
+
+        // The login screen with the loading screen's chrome still on, the game picture, and the
+        // loading screen itself before the engine state exists.
+        gpu::clear_null_backend_record(gpu->device);
+        app.gateway_reveal = 0.0f;
+        tick();
+        ASSERT_FALSE(app.fatal_error) << error_text(*app.fatal_error);
+        engine().ui.auth.logged_in = true;
+        tick();
+        ASSERT_FALSE(app.fatal_error) << error_text(*app.fatal_error);
+        EXPECT_EQ(presents(), 2u);
+        EXPECT_EQ(configures(), 0u) << "a surface made smaller than asked is not configured again each frame";
+        app.engine.reset();
+        gpu::clear_null_backend_record(gpu->device);
+        tick();
+        ASSERT_FALSE(app.fatal_error) << error_text(*app.fatal_error);
+        EXPECT_EQ(presents(), 1u);
+        const std::vector<std::string> drawn = scissors();
+        EXPECT_FALSE(drawn.empty());
+        EXPECT_EQ(configures(), 0u);
+
+        // Once SDL agrees with the window, the same loading screen frame is drawn unchanged.
+        fake_window_state(*app.window).inner = PixelSize{c.w, c.h};
+        WindowEvent agreed = make_window_event(WindowEventKind::Resized);
+        agreed.size = PixelSize{c.w, c.h};
+        handle_window_event(app, loop, window_id(*app.window), agreed);
+        gpu::clear_null_backend_record(gpu->device);
+        tick();
+        ASSERT_FALSE(app.fatal_error) << error_text(*app.fatal_error);
+        EXPECT_EQ(configures(), 0u) << "the swapchain already fits";
+        EXPECT_EQ(scissors(), drawn);
+    }
 }
 
 TEST_F(TickFixture, UnchangedFramesConfigureNothingAndSetNoCursor) {
