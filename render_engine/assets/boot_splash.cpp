@@ -23,6 +23,8 @@
 ZO_DECLARE_EMBEDDED(zo_spv_boot_backdrop_vs)
 ZO_DECLARE_EMBEDDED(zo_spv_boot_splash_fs_backdrop)
 ZO_DECLARE_EMBEDDED(zo_spv_boot_splash_fs_foreground_chrome)
+ZO_DECLARE_EMBEDDED(zo_spv_boot_splash_fs_backdrop_copy)
+ZO_DECLARE_EMBEDDED(zo_spv_boot_fullscreen_vs)
 ZO_DECLARE_EMBEDDED(zo_loading_wallpaper_jpg)
 ZO_DECLARE_EMBEDDED(zo_loading_logo_png)
 ZO_DECLARE_EMBEDDED(zo_boot_font_ttf)
@@ -536,8 +538,25 @@ std::string read_installed_version(const std::filesystem::path& dir) {
 
 // ---- construction -------------------------------------------------------------------------------
 
+void release_cached_backdrop(BootSplashGpu& g) {
+    if (g.cached_backdrop_group) gpu::release(g.device, g.cached_backdrop_group);
+    if (g.cached_backdrop_view) gpu::release(g.device, g.cached_backdrop_view);
+    if (g.cached_backdrop) gpu::release(g.device, g.cached_backdrop);
+    g.cached_backdrop_group = {};
+    g.cached_backdrop_view = {};
+    g.cached_backdrop = {};
+    g.cached_width = g.cached_height = 0;
+    g.cached_backdrop_valid = false;
+}
+
 BootSplashGpu::~BootSplashGpu() {
     if (!device) return;
+    release_cached_backdrop(*this);
+    if (copy_pipeline) gpu::release(device, copy_pipeline);
+    if (copy_pipeline_layout) gpu::release(device, copy_pipeline_layout);
+    if (copy_layout) gpu::release(device, copy_layout);
+    if (copy_fs) gpu::release(device, copy_fs);
+    if (copy_vs) gpu::release(device, copy_vs);
     for (auto p : pipelines)
         if (p) gpu::release(device, p);
     for (auto p : sharp_backdrops)
@@ -608,6 +627,7 @@ Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const g
     splash.gpu = std::make_unique<BootSplashGpu>();
     BootSplashGpu& g = *splash.gpu;
     g.device = device;
+    g.format = format;
     const uint32_t max_side = std::min(gpu::device_limits(device).max_texture_dimension_2d, kOxBcMaxSide);
 
     // 1. The shader. The packs' copy of the source is text for another shader language; the
@@ -638,6 +658,7 @@ Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const g
                                      g.keyart_levels, gpu::TextureFormat::Bgra8UnormSrgb));
         g.keyart = texture;
     }
+    ++g.keyart_serial;
     if (auto st = write_video_frame_levels(queue, g.keyart, wallpaper_frame(wallpaper), wallpaper.width,
                                            wallpaper.height, g.keyart_levels);
         !st)
@@ -771,6 +792,37 @@ Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const g
         }
         g.sharp_backdrops[i] = *pipeline;
     }
+    {
+        ZO_TRY(vs, gpu::create_shader_module(device, {std::string(kBootSplashModuleLabel),
+                                                      embedded_bytes(zo_spv_boot_fullscreen_vs, zo_spv_boot_fullscreen_vs_size)}));
+        g.copy_vs = vs;
+        ZO_TRY(fs, gpu::create_shader_module(device, {std::string(kBootSplashModuleLabel),
+                                                      embedded_bytes(zo_spv_boot_splash_fs_backdrop_copy,
+                                                                     zo_spv_boot_splash_fs_backdrop_copy_size)}));
+        g.copy_fs = fs;
+        gpu::BindGroupLayoutDescriptor d;
+        d.label = "boot_splash_backdrop_copy_bgl";
+        d.entries = {gpu::texture_entry(0, gpu::ShaderStageFragment, gpu::TextureSampleType::UnfilterableFloat)};
+        ZO_TRY(layout, gpu::create_bind_group_layout(device, d));
+        g.copy_layout = layout;
+        ZO_TRY(pl, gpu::create_pipeline_layout(device, {"boot_splash_backdrop_copy_pl_layout", {g.copy_layout}}));
+        g.copy_pipeline_layout = pl;
+        gpu::RenderPipelineDescriptor p;
+        p.label = "boot_splash_backdrop_copy";
+        p.layout = g.copy_pipeline_layout;
+        p.vertex.module = g.copy_vs;
+        p.vertex.entry_point = "vs_main";
+        p.primitive.topology = gpu::PrimitiveTopology::TriangleList;
+        p.primitive.front_face = gpu::FrontFace::Ccw;
+        p.primitive.cull_mode = gpu::CullMode::None;
+        gpu::FragmentState f;
+        f.module = g.copy_fs;
+        f.entry_point = "fs_backdrop_copy";
+        f.targets = {gpu::ColorTargetState{format, std::nullopt, gpu::ColorWriteAll}};
+        p.fragment = std::move(f);
+        ZO_TRY(pipeline, gpu::create_render_pipeline(device, p));
+        g.copy_pipeline = pipeline;
+    }
 
     // 8. The zeroed label pixels.
     splash.status_label_pixels.assign(size_t{kStatusLabelWidth} * kStatusLabelHeight * 4, 0);
@@ -848,6 +900,80 @@ std::array<SplashRect, 2> boot_chrome_rects(uint32_t width, uint32_t height, flo
 
 }  // namespace
 
+namespace {
+
+// A video frame about to be uploaded is a key-art write even if the upload stops part-way.
+void pump_splash_video(BootSplashRenderer& splash, const gpu::Queue& queue) {
+    BootSplashGpu& g = *splash.gpu;
+    const BgVideo& video = *splash.video;
+    if (video.shared) {
+        const uint64_t counter = video.shared->frame_counter.load();
+        if (counter != 0 && counter != video.last_shown) ++g.keyart_serial;
+    }
+    pump_bg_video(*splash.video, queue, g.keyart, splash.wallpaper_width, splash.wallpaper_height, g.keyart_levels);
+}
+
+// Makes sure the kept backdrop holds this frame's (uniforms already written): drawn again into
+// it when the size, the key art or its aspect changed. False when its texture cannot be made.
+bool fill_cached_backdrop(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, uint32_t width, uint32_t height) {
+    BootSplashGpu& g = *splash.gpu;
+    if (g.cached_backdrop_valid && g.cached_width == width && g.cached_height == height &&
+        g.cached_keyart_serial == g.keyart_serial && g.cached_art_aspect == splash.art_aspect)
+        return true;
+    if (!g.cached_backdrop || g.cached_width != width || g.cached_height != height) {
+        release_cached_backdrop(g);
+        gpu::TextureDescriptor d;
+        d.label = "boot_splash_kept_backdrop_tex";
+        d.size = {width, height, 1};
+        d.format = g.format;
+        d.usage = gpu::TextureUsageRenderAttachment | gpu::TextureUsageTextureBinding;
+        auto texture = gpu::create_texture(g.device, d);
+        if (!texture) {
+            log_write_failure(texture.error());
+            return false;
+        }
+        g.cached_backdrop = *texture;
+        auto view = gpu::create_texture_view(g.device, g.cached_backdrop);
+        if (!view) {
+            log_write_failure(view.error());
+            release_cached_backdrop(g);
+            return false;
+        }
+        g.cached_backdrop_view = *view;
+        gpu::BindGroupDescriptor bd;
+        bd.label = "boot_splash_kept_backdrop_bg";
+        bd.layout = g.copy_layout;
+        bd.entries = {gpu::bind_view(0, g.cached_backdrop_view)};
+        auto group = gpu::create_bind_group(g.device, bd);
+        if (!group) {
+            log_write_failure(group.error());
+            release_cached_backdrop(g);
+            return false;
+        }
+        g.cached_backdrop_group = *group;
+        g.cached_width = width;
+        g.cached_height = height;
+    }
+    gpu::RenderPassDescriptor pass;
+    pass.label = "BootSplash_KeptBackdrop";
+    gpu::RenderPassColorAttachment colour;
+    colour.view = g.cached_backdrop_view;
+    colour.load_op = gpu::LoadOp::Clear;
+    colour.clear_value = kBootSplashClear;
+    pass.color_attachments.push_back(colour);
+    gpu::RenderPass rp = gpu::begin_render_pass(encoder, pass);
+    gpu::set_pipeline(rp, g.pipelines[0]);
+    gpu::set_bind_group(rp, 0, g.bind_group);
+    gpu::draw(rp, 3, 1);
+    gpu::end_render_pass(rp);
+    g.cached_keyart_serial = g.keyart_serial;
+    g.cached_art_aspect = splash.art_aspect;
+    g.cached_backdrop_valid = true;
+    return true;
+}
+
+}  // namespace
+
 void draw_boot_splash(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, const gpu::Queue& queue,
                       gpu::TextureView target, uint32_t width, uint32_t height, float progress, uint8_t stage,
                       float opacity, float login_blend, float dt_seconds) {
@@ -896,15 +1022,13 @@ void draw_boot_splash(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, 
 
     // 5. The video, or another attempt to start one.
     if (splash.video) {
-        pump_bg_video(*splash.video, queue, g.keyart, splash.wallpaper_width, splash.wallpaper_height, g.keyart_levels);
+        pump_splash_video(splash, queue);
     } else {
         splash.video_retry_timer += std::clamp(finite_or(dt_seconds, 0.0f), 0.0f, kVideoRetryMaxStep);
         if (splash.video_retry_timer >= kVideoRetrySeconds) {
             splash.video_retry_timer = 0.0f;
             splash.video = start_boot_video(nullptr, splash.wallpaper_width, splash.wallpaper_height, false);
-            if (splash.video)
-                pump_bg_video(*splash.video, queue, g.keyart, splash.wallpaper_width, splash.wallpaper_height,
-                              g.keyart_levels);
+            if (splash.video) pump_splash_video(splash, queue);
         }
     }
 
@@ -923,7 +1047,25 @@ void draw_boot_splash(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, 
         !st)
         log_write_failure(st.error());
 
-    // 7-10. The pass: the backdrop, then the chrome until the account screens have taken over.
+    // 7-10. The pass: the backdrop, then the chrome until the account screens have taken over. At
+    // the end of the transition, opaque, the backdrop kept from an earlier frame is put back.
+    if (splash.keep_backdrop && master_alpha == 1.0f && transition == 1.0f && width > 0 && height > 0 &&
+        g.copy_pipeline && fill_cached_backdrop(splash, encoder, width, height)) {
+        gpu::RenderPassDescriptor pass;
+        pass.label = std::string(kBootSplashPassLabel);
+        gpu::RenderPassColorAttachment colour;
+        colour.view = target;
+        colour.load_op = gpu::LoadOp::Clear;
+        colour.clear_value = kBootSplashClear;
+        pass.color_attachments.push_back(colour);
+        time_render_pass(splash.pass_timing, pass);
+        gpu::RenderPass rp = gpu::begin_render_pass(encoder, pass);
+        gpu::set_pipeline(rp, g.copy_pipeline);
+        gpu::set_bind_group(rp, 0, g.cached_backdrop_group);
+        gpu::draw(rp, 3, 1);
+        gpu::end_render_pass(rp);
+        return;
+    }
     const bool fading = master_alpha < 0.999f;
     gpu::RenderPassDescriptor pass;
     pass.label = std::string(kBootSplashPassLabel);

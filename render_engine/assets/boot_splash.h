@@ -153,6 +153,26 @@ struct BootSplashGpu {
     // The two backdrops without the blur, drawn until the account-screen transition blurs the art.
     std::array<gpu::RenderPipeline, 2> sharp_backdrops;
     uint32_t keyart_levels = 1;
+    gpu::TextureFormat format = gpu::TextureFormat::Bgra8UnormSrgb;  // the targets'
+    // Counts writes into the key art (the wallpaper, each video frame): a kept backdrop older
+    // than the last write is stale.
+    uint64_t keyart_serial = 0;
+    // The backdrop at the end of the account-screen transition, fully opaque, is the same every
+    // frame until the size, the key art or its aspect changes: it is drawn once into this texture
+    // and put back texel for texel (the blurred backdrop costs a software rasteriser ~0.5 s a frame).
+    gpu::ShaderModule copy_vs;
+    gpu::ShaderModule copy_fs;
+    gpu::BindGroupLayout copy_layout;
+    gpu::PipelineLayout copy_pipeline_layout;
+    gpu::RenderPipeline copy_pipeline;
+    gpu::Texture cached_backdrop;
+    gpu::TextureView cached_backdrop_view;
+    gpu::BindGroup cached_backdrop_group;
+    uint32_t cached_width = 0;
+    uint32_t cached_height = 0;
+    uint64_t cached_keyart_serial = 0;
+    float cached_art_aspect = 0.0f;
+    bool cached_backdrop_valid = false;  // drawn for the fields above
 
     BootSplashGpu() = default;
     BootSplashGpu(const BootSplashGpu&) = delete;
@@ -192,6 +212,7 @@ struct BootSplashRenderer {
     BootUniforms last_uniforms;  // what the last draw sent
     std::unique_ptr<BootSplashGpu> gpu;
     PassTiming pass_timing;  // GPU time of the loading screen's pass, once started (off by default)
+    bool keep_backdrop = true;  // off: every frame draws the backdrop itself (tests compare the two)
 };
 
 // What construction reads besides the packs; tests replace it.
@@ -221,6 +242,9 @@ int boot_percent(float displayed);
 void draw_boot_splash(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, const gpu::Queue& queue,
                       gpu::TextureView target, uint32_t width, uint32_t height, float progress, uint8_t stage,
                       float opacity, float login_blend, float dt_seconds);
+
+// Drops the kept backdrop (its texture too); the next steady frame draws it again.
+void release_cached_backdrop(BootSplashGpu& g);
 
 // Copies the status and detail texts when their versions changed.
 void sync_boot_texts(BootSplashRenderer& splash, BootProgress& progress);

@@ -5,6 +5,15 @@
 // darkened by the account-screen transition, with drifting dust motes and a darkened bottom band;
 // otherwise the foreground chrome: the logo with a moving sheen, the progress rail with a star
 // flare at its tip, and the two text labels, premultiplied, fading out as the transition starts.
+#ifdef FS_BACKDROP_COPY
+#extension GL_EXT_samplerless_texture_functions : require
+// The backdrop kept from an earlier frame, put back texel for texel (no filtering, so the frame is
+// the one the backdrop itself would draw while nothing in it changed).
+layout(set = 0, binding = 0) uniform texture2D t_backdrop;
+layout(location = 0) out vec4 o_colour;
+
+void main() { o_colour = texelFetch(t_backdrop, ivec2(gl_FragCoord.xy), 0); }
+#else
 #include "backdrop_common.glsl"
 
 #include "boot_uniforms.glsl"
@@ -220,3 +229,4 @@ void main() {
     o_colour = acc * u_boot.state_params.x;
 }
 #endif
+#endif  // FS_BACKDROP_COPY

@@ -311,8 +311,8 @@ struct BootSplashRecorded : ::testing::Test {
         EXPECT_TRUE(splash) << (splash ? "" : error_text(splash.error()));
         return splash ? std::move(*splash) : BootSplashRenderer{};
     }
-    gpu::TextureView target() {
-        auto t = gpu::create_texture(g.device, {"target", {64, 36, 1}, 1, 1, gpu::TextureDimension::D2,
+    gpu::TextureView target(uint32_t w = 64, uint32_t h = 36) {
+        auto t = gpu::create_texture(g.device, {"target", {w, h, 1}, 1, 1, gpu::TextureDimension::D2,
                                                 gpu::TextureFormat::Bgra8UnormSrgb, gpu::TextureUsageRenderAttachment, {}});
         EXPECT_TRUE(t);
         return *gpu::create_texture_view(g.device, *t);
@@ -321,7 +321,9 @@ struct BootSplashRecorded : ::testing::Test {
                                             uint32_t h = 36, float progress = 0.5f, uint8_t stage = 1) {
         gpu::clear_null_backend_record(g.device);
         auto encoder = gpu::create_command_encoder(g.device, "frame");
-        draw_boot_splash(s, encoder, g.queue, target(), w, h, progress, stage, alpha, transition, 1.0f / 60);
+        // A frame of no size still draws into a target of some size.
+        draw_boot_splash(s, encoder, g.queue, w && h ? target(w, h) : target(), w, h, progress, stage, alpha, transition,
+                         1.0f / 60);
         auto commands = gpu::finish(std::move(encoder));
         EXPECT_TRUE(commands) << (commands ? "" : error_text(commands.error()));
         EXPECT_TRUE(gpu::queue_submit(g.queue, {*commands}));
@@ -374,6 +376,7 @@ TEST_F(BootSplashRecorded, APackWallpaperThatDoesNotDecodeIsOneDarkTexel) {
 
 TEST_F(BootSplashRecorded, OnePassWhoseLoadAndLayersFollowTheBlendInputs) {
     BootSplashRenderer s = make();
+    s.keep_backdrop = false;  // the backdrop as drawn every frame; the kept one is tested below
     struct Case {
         const char* name;
         float alpha, transition;
@@ -494,6 +497,76 @@ TEST_F(BootSplashRecorded, WithoutAVideoTheStartIsRetriedEverySixTenthsOfDrawing
     EXPECT_FALSE(s.video);
 }
 
+// A decoded video frame of one colour, waiting to be uploaded over the wallpaper.
+void publish_video_frame(BootSplashRenderer& s, std::array<uint8_t, 4> bgra) {
+    if (!s.video) s.video.emplace(std::make_shared<BgVideoShared>());
+    BgVideoShared& shared = *s.video->shared;
+    shared.width = s.wallpaper_width;
+    shared.height = s.wallpaper_height;
+    shared.published = alloc_video_frame(shared.width, shared.height);
+    std::vector<uint8_t>& level0 = shared.published.levels[0];
+    for (size_t i = 0; i < level0.size(); i += 4) std::copy(bgra.begin(), bgra.end(), level0.begin() + i);
+    build_video_mips(shared.width, shared.height, shared.published);
+    ++shared.frame_counter;
+}
+
+// Opaque at the end of the account-screen transition the backdrop is drawn into a texture of the
+// target's size once and put back from it, until the size or the key art changes; any other frame
+// draws as it always has and leaves the kept backdrop alone.
+TEST_F(BootSplashRecorded, AtTheEndOfTheTransitionTheBackdropIsDrawnOnceAndPutBack) {
+    BootSplashRenderer s = make();
+    struct Step {
+        const char* name;
+        float alpha, transition;
+        uint32_t w, h;
+        bool video_frame;  // a new key art first
+        bool drawn_again;  // the backdrop drawn into the kept texture in this frame
+        bool put_back;     // the target filled from the kept texture
+    };
+    const Step steps[] = {
+        {"first steady frame", 1.0f, 1.0f, 64, 36, false, true, true},
+        {"second", 1.0f, 1.0f, 64, 36, false, false, true},
+        {"third", 1.0f, 1.0f, 64, 36, false, false, true},
+        {"resized", 1.0f, 1.0f, 80, 45, false, true, true},
+        {"resized, next frame", 1.0f, 1.0f, 80, 45, false, false, true},
+        {"in the transition", 1.0f, 0.5f, 80, 45, false, false, false},
+        {"fading out over the world", 0.5f, 1.0f, 80, 45, false, false, false},
+        {"steady again", 1.0f, 1.0f, 80, 45, false, false, true},
+        {"a video frame", 1.0f, 1.0f, 80, 45, true, true, true},
+        {"after it", 1.0f, 1.0f, 80, 45, false, false, true},
+        {"a video frame while fading", 0.5f, 1.0f, 80, 45, true, false, false},
+        {"steady after it", 1.0f, 1.0f, 80, 45, false, true, true},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        if (st.video_frame) publish_video_frame(s, {40, 80, 120, 255});
+        const auto rec = frame(s, st.alpha, st.transition, st.w, st.h);
+        const auto passes = commands_of<gpu::CmdBeginRenderPass>(rec);
+        ASSERT_EQ(passes.size(), st.drawn_again ? 2u : 1u);
+        EXPECT_EQ(passes.back()->desc.label, "BootSplash_Pass");
+        const auto pipelines = commands_of<gpu::CmdSetRenderPipeline>(rec);
+        ASSERT_FALSE(pipelines.empty());
+        if (st.drawn_again) {
+            // Into the kept texture, at the frame's size, with the opaque backdrop.
+            ASSERT_TRUE(s.gpu->cached_backdrop);
+            const auto kept = gpu::texture_descriptor(g.device, s.gpu->cached_backdrop);
+            EXPECT_EQ(kept.size.width, st.w);
+            EXPECT_EQ(kept.size.height, st.h);
+            EXPECT_EQ(kept.format, gpu::TextureFormat::Bgra8UnormSrgb);
+            EXPECT_EQ(passes[0]->desc.color_attachments[0].view, s.gpu->cached_backdrop_view);
+            EXPECT_EQ(pipelines.front()->pipeline, s.gpu->pipelines[0]);
+        }
+        const bool backdrop_drawn =
+            std::any_of(pipelines.begin(), pipelines.end(), [&](const gpu::CmdSetRenderPipeline* p) {
+                return p->pipeline == s.gpu->pipelines[0] || p->pipeline == s.gpu->pipelines[1];
+            });
+        EXPECT_EQ(backdrop_drawn, st.drawn_again || !st.put_back);
+        EXPECT_EQ(pipelines.back()->pipeline == s.gpu->copy_pipeline, st.put_back);
+        // The frame put back draws nothing else: no motes, no chrome over it.
+        if (st.put_back) EXPECT_EQ(commands_of<gpu::CmdDraw>(rec).size(), st.drawn_again ? 2u : 1u);
+    }
+}
+
 // ---- what it draws ------------------------------------------------------------------------------
 
 struct BootSplashRender : gpu::test::VulkanFixture {
@@ -520,11 +593,11 @@ struct BootSplashRender : gpu::test::VulkanFixture {
         ASSERT_TRUE(gpu::queue_submit(queue, {*commands}));
     }
     test::Rgba8Image draw(BootSplashRenderer& s, uint32_t w, uint32_t h, float progress, uint8_t stage,
-                          float transition) {
+                          float transition, float opacity = 1.0f) {
         const gpu::Texture t = target(w, h);
         auto view = gpu::create_texture_view(device, t);
         auto encoder = gpu::create_command_encoder(device, "frame");
-        draw_boot_splash(s, encoder, queue, *view, w, h, progress, stage, 1.0f, transition, 1.0f / 60);
+        draw_boot_splash(s, encoder, queue, *view, w, h, progress, stage, opacity, transition, 1.0f / 60);
         submit(std::move(encoder));
         return gpu::test::read_rgba8(device, queue, t);
     }
@@ -608,6 +681,53 @@ TEST_F(BootSplashRender, TheChromeInItsRectanglesDrawsWhatTheWholeTargetWould) {
         for (size_t i = 0; i < whole.pixels.size(); ++i) differing += whole.pixels[i] != drawn.pixels[i];
         EXPECT_EQ(differing, 0u);
     }
+}
+
+// The kept backdrop put back is, byte for byte, the frame the backdrop itself draws: on the
+// steady frames (the motes' clock running on), after a resize and a new key art, and with the
+// frames in the transition or fading out drawn as before between them.
+TEST_F(BootSplashRender, TheKeptBackdropIsTheFrameTheBackdropDraws) {
+    BootSplashRenderer kept = make();
+    BootSplashRenderer drawn = make();
+    drawn.keep_backdrop = false;
+    struct Step {
+        const char* name;
+        uint32_t w, h;
+        float transition, opacity;
+        std::optional<std::array<uint8_t, 4>> video_frame;
+    };
+    const Step steps[] = {
+        {"first steady frame", 320, 180, 1.0f, 1.0f, {}},
+        {"second", 320, 180, 1.0f, 1.0f, {}},
+        {"third", 320, 180, 1.0f, 1.0f, {}},
+        {"resized", 256, 144, 1.0f, 1.0f, {}},
+        {"resized, next frame", 256, 144, 1.0f, 1.0f, {}},
+        {"in the transition", 256, 144, 0.5f, 1.0f, {}},
+        {"fading out", 256, 144, 1.0f, 0.5f, {}},
+        {"steady again", 256, 144, 1.0f, 1.0f, {}},
+        {"a video frame", 256, 144, 1.0f, 1.0f, std::array<uint8_t, 4>{30, 140, 220, 255}},
+        {"after it", 256, 144, 1.0f, 1.0f, {}},
+    };
+    std::vector<uint8_t> previous;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        clock_state.now_ns += 370'000'000;
+        if (st.video_frame) {
+            publish_video_frame(kept, *st.video_frame);
+            publish_video_frame(drawn, *st.video_frame);
+        }
+        const auto a = draw(kept, st.w, st.h, 1.0f, 3, st.transition, st.opacity);
+        const auto b = draw(drawn, st.w, st.h, 1.0f, 3, st.transition, st.opacity);
+        ASSERT_EQ(a.pixels.size(), b.pixels.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
+        EXPECT_EQ(differing, 0u);
+        // A new key art shows: the kept backdrop was drawn again, not the old one put back.
+        if (st.video_frame) EXPECT_NE(a.pixels, previous);
+        previous = a.pixels;
+    }
+    EXPECT_TRUE(kept.gpu->cached_backdrop_valid);
+    EXPECT_FALSE(drawn.gpu->cached_backdrop);
 }
 
 }  // namespace
