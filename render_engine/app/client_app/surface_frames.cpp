@@ -174,12 +174,6 @@ Result<FrameOutcome> finish_pending_present(ClientApp& app, std::chrono::nanosec
     return shown ? FrameOutcome::Presented : FrameOutcome::Reconfigured;
 }
 
-uint32_t loading_screen_fps_target(uint32_t fps_cap, uint32_t bg_fps_cap, bool focused) {
-    const uint32_t cap = fps_cap != 0 ? fps_cap : kLoadingScreenFpsCap;
-    if (bg_fps_cap != 0 && !focused) return std::min(cap, bg_fps_cap);
-    return cap;
-}
-
 std::optional<uint64_t> loading_screen_rest_ns(const LoadingFrameCase& frame) {
     if (!frame.cpu_adapter) return std::nullopt;
     if (frame.first_frame || frame.last_step) return uint64_t{0};

@@ -16,10 +16,6 @@
 
 namespace zo {
 
-// The loading screen's pace when the settings set no cap: it has no reason to run faster, and on a
-// software device every extra frame is taken from the boot's own work.
-inline constexpr uint32_t kLoadingScreenFpsCap = 60;
-
 enum class FrameOutcome : uint8_t {
     Presented,
     Reconfigured,  // the surface no longer fitted and was configured again; this frame is skipped
@@ -66,10 +62,6 @@ Result<FrameOutcome> finish_pending_present(ClientApp& app, std::chrono::nanosec
 // Shows the frame left drawing, waiting for it: configuring the surface replaces the swapchain
 // whose image it draws into.
 Status settle_pending_present(ClientApp& app);
-
-// The pace of the loading screen: the configured cap (kLoadingScreenFpsCap when there is none),
-// lowered to the background cap while the window lacks focus.
-uint32_t loading_screen_fps_target(uint32_t fps_cap, uint32_t bg_fps_cap, bool focused);
 
 // On a CPU adapter the loading screen draws on the boot's own cores, so each frame's cost sets the
 // rest after it: about three times the cost, so the screen takes about a quarter of the time.

@@ -198,27 +198,6 @@ TEST(ClientAppResume, NoWindowMeansTheLoopExits) {
     EXPECT_EQ(error_text(*app.fatal_error), "Cannot open the game window: The fake display refuses windows");
 }
 
-TEST(ClientAppFramePacing, LoadingScreenRunsAtTheCapOrSixtyAndSlowerInTheBackground) {
-    struct Case {
-        uint32_t fps_cap, bg_fps_cap;
-        bool focused;
-        uint32_t target;
-    };
-    const Case cases[] = {
-        {0, 60, true, 60},     // no cap set: the loading screen still has no reason to run faster
-        {0, 0, false, 60},     // no background cap either
-        {0, 15, false, 15},    // in the background the lower cap wins
-        {144, 30, true, 144},  // the configured cap
-        {144, 30, false, 30},
-        {30, 60, false, 30},   // a background cap above the cap changes nothing
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.fps_cap << "/" << c.bg_fps_cap << (c.focused ? " focused" : ""));
-        EXPECT_EQ(loading_screen_fps_target(c.fps_cap, c.bg_fps_cap, c.focused), c.target);
-    }
-}
-
-
 // The rest needs an X server and a Vulkan device (Xvfb and lavapipe in CI). Every test runs with the
 // Vulkan validation layer, and any message it logs fails the test.
 class ClientAppOnDisplay : public ::testing::Test {
@@ -410,6 +389,7 @@ TEST_F(ClientAppOnDisplay, FramesGoOnAtTheLoadingPaceWhileTheBootRuns) {
         return UpdateOutcome{UpdateOutcome::Kind::UpToDate};
     };
     // The test holds loading-screen frames to the cap it checks, whatever the adapter.
+    constexpr uint32_t kLoadingScreenFpsCap = 60;
     services.boot_frame_fps_cap = kLoadingScreenFpsCap;
     ClientApp app = client_app_new("", std::move(services));
     const auto started = std::chrono::steady_clock::now();
