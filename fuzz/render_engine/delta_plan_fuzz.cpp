@@ -29,8 +29,10 @@ void remove_files() {
 void write_local_pack() {
     const char* tmp = std::getenv("TMPDIR");
     const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : (tmp ? tmp : "/tmp");
-    g_dir = base / ("delta_plan_fuzz_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(g_dir);
+    // A folder of its own, made exclusively.
+    std::string dir = (base / "delta_plan_fuzz_XXXXXX").string();
+    if (!::mkdtemp(dir.data())) std::abort();
+    g_dir = dir;
     const auto& key = zo::active_pack_key();
     if (!key) std::abort();
     // Large enough that a reusing plan passes the 64 KiB floor.
