@@ -4,7 +4,6 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "platform/numeric.h"
@@ -43,68 +42,46 @@ static_assert(14 * 255 < 4096);
 uint32_t order_key(uint32_t g, uint32_t h) { return ((g + h) << 12) | (4095 - h); }
 uint32_t key_g(uint32_t key) { return (key >> 12) - (4095 - (key & 4095)); }
 
-// A binary min-heap on the order key, numbered from 1 (the root) so that a node's two children,
-// and its four grandchildren, sit side by side in aligned slots. Keys and cells live in separate
-// arrays: the walk down reads keys only.
-struct Heap {
-    uint32_t* key;
-    uint16_t* cell;
+// A binary min-heap of (order key, cell), numbered from 1 (the root) so that a node's children are
+// slots 2i and 2i + 1.
+struct HeapEntry {
+    uint32_t key;
+    uint32_t cell;
 };
 
-[[gnu::always_inline]] inline void heap_lift(Heap h, size_t at, uint32_t key, uint16_t cell) {
+[[gnu::always_inline]] inline void heap_lift(HeapEntry* heap, size_t at, HeapEntry e) {
     while (at > 1) {
         const size_t parent = at / 2;
-        if (h.key[parent] <= key) break;
-        h.key[at] = h.key[parent];
-        h.cell[at] = h.cell[parent];
+        if (heap[parent].key <= e.key) break;
+        heap[at] = heap[parent];
         at = parent;
     }
-    h.key[at] = key;
-    h.cell[at] = cell;
+    heap[at] = e;
 }
 
-uint64_t load_pair(const uint32_t* at) {
-    uint64_t v;
-    std::memcpy(&v, at, sizeof v);
-    return v;
-}
+[[gnu::always_inline]] inline void heap_push(HeapEntry* heap, size_t& n, HeapEntry e) { heap_lift(heap, ++n, e); }
 
 // Removes the top entry (the caller has read it): walks the hole down to a leaf along the smaller
 // child (the left one on equal keys), then lifts the last entry into it. Every node above the
-// second-deepest level has both children, so that many steps need no bounds test; each step
-// fetches the four grandchildren's keys before it knows which child it takes, so the next step's
-// choice does not wait on a load. The child choice is unpredictable, hence selects, not branches.
-// Reads up to slot 2n + 3 (room the caller keeps), never uses what lies past n.
-[[gnu::always_inline]] inline void heap_pop(Heap h, size_t& n) {
-    const uint32_t last_key = h.key[n];
-    const uint16_t last_cell = h.cell[n];
+// second-deepest level has both children, so that many steps need no bounds test, and the step
+// from the second-deepest level chooses by selects: whether the walk ends there is what a branch
+// would mispredict. The child choice is unpredictable too, so it is an add, not a branch. Reads
+// up to slot 2n (room the caller keeps), never uses what lies past n.
+[[gnu::always_inline]] inline void heap_pop(HeapEntry* heap, size_t& n) {
+    const HeapEntry last = heap[n];
     if (--n == 0) return;
     size_t hole = 1;
-    uint64_t pair = load_pair(h.key + 2);  // the keys of the hole's children
     for (int level = std::bit_width(n) - 2; level > 0; --level) {
-        const uint64_t left_pair = load_pair(h.key + 4 * hole);
-        const uint64_t right_pair = load_pair(h.key + 4 * hole + 2);
-        const uint32_t left = static_cast<uint32_t>(pair);
-        const uint32_t right = static_cast<uint32_t>(pair >> 32);
-        const bool go_right = right < left;
-        const size_t child = 2 * hole + (go_right ? 1 : 0);
-        h.key[hole] = go_right ? right : left;
-        h.cell[hole] = h.cell[child];
-        pair = go_right ? right_pair : left_pair;
+        size_t child = 2 * hole;
+        child += heap[child + 1].key < heap[child].key ? 1 : 0;
+        heap[hole] = heap[child];
         hole = child;
     }
-    // The step from the second-deepest level, by selects too: whether the walk ends there is what
-    // a branch would mispredict.
-    const size_t child = 2 * hole;
-    const bool go_right = (child + 1 <= n) & (static_cast<uint32_t>(pair >> 32) < static_cast<uint32_t>(pair));
-    const size_t from = child <= n ? child + (go_right ? 1 : 0) : hole;
-    h.key[hole] = h.key[from];
-    h.cell[hole] = h.cell[from];
-    heap_lift(h, from, last_key, last_cell);
-}
-
-[[gnu::always_inline]] inline void heap_push(Heap h, size_t& n, uint32_t key, uint16_t cell) {
-    heap_lift(h, ++n, key, cell);
+    size_t child = 2 * hole;
+    child += (child + 1 <= n) & (heap[child + 1].key < heap[child].key) ? 1 : 0;
+    const size_t from = child <= n ? child : hole;
+    heap[hole] = heap[from];
+    heap_lift(heap, from, last);
 }
 
 struct Cell {
@@ -157,8 +134,7 @@ static_assert(14 * (kAstarExpansionCap + 1) < (1u << kGBits));
 // entries: a cell's state counts only when its stamp is the current search's generation.
 struct SearchTables {
     std::vector<uint32_t> state;       // generation << 22 | best g << 3 | step, per cell
-    std::vector<uint32_t> open_key;    // the heap's room (slot 0 unused): its size, not its capacity
-    std::vector<uint16_t> open_cell;
+    std::vector<HeapEntry> open;       // the heap's room (slot 0 unused): its size, not its capacity
     std::vector<glm::vec2> points;     // ws_find_path's anchor list
     uint32_t generation = 0;
     // The walkable regions of the last full grid a long search ran on (see `region_of`): the grid's
@@ -167,14 +143,16 @@ struct SearchTables {
     std::vector<uint16_t> region;
     std::vector<uint32_t> region_cells;
     std::vector<uint32_t> flood;
+    // Per cell of that grid, bit i set when kSteps[i] leads to a cell a search may enter (on the
+    // grid, unblocked, no corner cut): a long search reads one byte instead of eight cells.
+    std::vector<uint8_t> region_steps;
 };
 
 SearchTables& search_tables() {
     thread_local SearchTables t;
     if (t.state.empty()) {
         t.state.assign(kOxMapCells, ~0u);
-        t.open_key.resize(kHeapRoom);
-        t.open_cell.resize(kHeapRoom);
+        t.open.resize(kHeapRoom);
     }
     return t;
 }
@@ -185,6 +163,18 @@ SearchTables& search_tables() {
 // the last long search on this thread; a map's grid rarely does.
 void label_regions(SearchTables& t, std::span<const uint8_t> grid) {
     t.region_grid.assign(grid.begin(), grid.begin() + kOxMapCells);
+    t.region_steps.resize(kOxMapCells);
+    for (int32_t z = 0; z < kOxMapSide; ++z) {
+        for (int32_t x = 0; x < kOxMapSide; ++x) {
+            uint32_t open = 0;
+            for (uint32_t i = 0; i < 8; ++i) {
+                const Step& s = kSteps[i];
+                const bool corner_free = s.dx == 0 || s.dz == 0 || (walkable(grid, x + s.dx, z) && walkable(grid, x, z + s.dz));
+                if (corner_free && walkable(grid, x + s.dx, z + s.dz)) open |= 1u << i;
+            }
+            t.region_steps[static_cast<size_t>(z) * kOxMapSide + static_cast<size_t>(x)] = static_cast<uint8_t>(open);
+        }
+    }
     t.region.assign(kOxMapCells, 0);
     t.region_cells.assign(1, 0);
     t.flood.resize(kOxMapCells);
@@ -249,20 +239,21 @@ uint32_t astar_into(std::span<const uint8_t> grid, uint8_t start_x, uint8_t star
     // earlier searches' words (larger generations) never are, so one compare tests both.
     const uint32_t stamp = next_generation(t) << kGenerationShift;
     uint32_t* const state = t.state.data();
-    Heap heap{t.open_key.data(), t.open_cell.data()};
+    HeapEntry* heap = t.open.data();
     size_t open = 0;
     const bool full_grid = grid.size() >= kOxMapCells;
 
     const uint32_t start = uint32_t{start_z} * kOxMapSide + start_x;
     const uint32_t goal = uint32_t{goal_z} * kOxMapSide + goal_x;
     uint32_t expansions = 0;
+    const uint8_t* open_steps = nullptr;  // the grid's steps per cell, once a long search has them
     state[start] = stamp;
-    heap_push(heap, open, order_key(0, heuristic(start_x, start_z, goal_x, goal_z)), static_cast<uint16_t>(start));
+    heap_push(heap, open, {order_key(0, heuristic(start_x, start_z, goal_x, goal_z)), start});
     while (open != 0) {
         // The cell's steps are chosen before its entry leaves the heap and pushed after: nothing in
         // the choice waits on the heap's walk, so the processor may overlap the two.
-        const uint32_t top_g = key_g(heap.key[1]);
-        const uint32_t cell = heap.cell[1];
+        const uint32_t top_g = key_g(heap[1].key);
+        const uint32_t cell = heap[1].cell;
         if (cell == goal) {
             // Walk back once to count the steps, then write them in order in place.
             const auto parent_of = [&](uint32_t at) {
@@ -288,6 +279,7 @@ uint32_t astar_into(std::span<const uint8_t> grid, uint8_t start_x, uint8_t star
             // that count is the answer. `t`'s tables are not touched by the labelling.
             const std::vector<uint16_t>& region = regions_of(t, grid);
             if (region[goal] != region[start]) return std::min(t.region_cells[region[start]], kAstarExpansionCap);
+            open_steps = t.region_steps.data();
         }
         ++expansions;
 
@@ -299,14 +291,18 @@ uint32_t astar_into(std::span<const uint8_t> grid, uint8_t start_x, uint8_t star
         uint32_t steps = 0;  // bit i: kSteps[i] leads to a cell this search has not reached as cheaply
         if (full_grid && x > 0 && x < 255 && z > 0 && z < 255) {
             // Inside the border every neighbour is on the grid: no branch on what the cells hold.
-            const uint8_t* const around = grid.data() + cell;
             const uint32_t* const state_around = state + cell;
-            const auto passable = [&](int32_t d) { return (around[d] & kOxMapBlockedMask) == 0 ? 1u : 0u; };
-            const uint32_t e = passable(1), w = passable(-1), s = passable(kOxMapSide), n = passable(-kOxMapSide);
-            // No corner cutting: a diagonal step needs both orthogonal neighbours open.
-            steps = e | (w << 1) | (s << 2) | (n << 3) | ((e & s & passable(kOxMapSide + 1)) << 4) |
-                    ((w & s & passable(kOxMapSide - 1)) << 5) | ((e & n & passable(1 - kOxMapSide)) << 6) |
-                    ((w & n & passable(-1 - kOxMapSide)) << 7);
+            if (open_steps != nullptr) {
+                steps = open_steps[cell];
+            } else {
+                const uint8_t* const around = grid.data() + cell;
+                const auto passable = [&](int32_t d) { return (around[d] & kOxMapBlockedMask) == 0 ? 1u : 0u; };
+                const uint32_t e = passable(1), w = passable(-1), s = passable(kOxMapSide), n = passable(-kOxMapSide);
+                // No corner cutting: a diagonal step needs both orthogonal neighbours open.
+                steps = e | (w << 1) | (s << 2) | (n << 3) | ((e & s & passable(kOxMapSide + 1)) << 4) |
+                        ((w & s & passable(kOxMapSide - 1)) << 5) | ((e & n & passable(1 - kOxMapSide)) << 6) |
+                        ((w & n & passable(-1 - kOxMapSide)) << 7);
+            }
             const auto cheaper = [&]<size_t... I>(std::index_sequence<I...>) {
                 return ((state_around[kStepOffsets[I]] > reach + (kSteps[I].cost << kStepBits) ? 1u << I : 0u) |
                         ...);
@@ -329,19 +325,16 @@ uint32_t astar_into(std::span<const uint8_t> grid, uint8_t start_x, uint8_t star
 
         // Room for this cell's eight pushes and for the pop's reads past the end; the grown room is
         // kept for the thread's later searches.
-        if (const size_t room = 2 * (open + 8) + 4; t.open_key.size() < room) {
-            const size_t grown = std::max(room, 2 * t.open_key.size());
-            t.open_key.resize(grown);
-            t.open_cell.resize(grown);
-            heap = {t.open_key.data(), t.open_cell.data()};
+        if (const size_t room = 2 * (open + 8) + 2; t.open.size() < room) {
+            t.open.resize(std::max(room, 2 * t.open.size()));
+            heap = t.open.data();
         }
         for (; steps != 0; steps &= steps - 1) {
             const int i = std::countr_zero(steps);
             const uint32_t next = static_cast<uint32_t>(static_cast<int32_t>(cell) + kStepOffsets[i]);
             const uint32_t g = top_g + kSteps[i].cost;
             state[next] = stamp | (g << kStepBits) | static_cast<uint32_t>(i);
-            heap_push(heap, open, order_key(g, heuristic(x + kSteps[i].dx, z + kSteps[i].dz, goal_x, goal_z)),
-                      static_cast<uint16_t>(next));
+            heap_push(heap, open, {order_key(g, heuristic(x + kSteps[i].dx, z + kSteps[i].dz, goal_x, goal_z)), next});
         }
     }
     return expansions;
