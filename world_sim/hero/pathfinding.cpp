@@ -79,7 +79,8 @@ struct HeapEntry {
     }
     size_t child = 2 * hole;
     child += (child + 1 <= n) & (heap[child + 1].key < heap[child].key) ? 1 : 0;
-    const size_t from = child <= n ? child : hole;
+    const size_t ends_here = (child <= n ? size_t{0} : ~size_t{0});  // all ones when the hole is a leaf
+    const size_t from = child ^ ((child ^ hole) & ends_here);
     heap[hole] = heap[from];
     heap_lift(heap, from, last);
 }
@@ -117,6 +118,29 @@ float clamp_sat(float v, float lo, float hi) {
 
 glm::vec2 centre(uint32_t index) {
     return {static_cast<float>(index % kOxMapSide) + 0.5f, static_cast<float>(index / kOxMapSide) + 0.5f};
+}
+
+// The steps (bit i for kSteps[i]) that lead from a cell off the grid's border to a cell a search
+// may enter, read from the cell's byte in a full grid: no branch on what the cells hold.
+uint32_t inner_open_steps(const uint8_t* around) {
+    const auto passable = [&](int32_t d) { return (around[d] & kOxMapBlockedMask) == 0 ? 1u : 0u; };
+    const uint32_t e = passable(1), w = passable(-1), s = passable(kOxMapSide), n = passable(-kOxMapSide);
+    // No corner cutting: a diagonal step needs both orthogonal neighbours open.
+    return e | (w << 1) | (s << 2) | (n << 3) | ((e & s & passable(kOxMapSide + 1)) << 4) |
+           ((w & s & passable(kOxMapSide - 1)) << 5) | ((e & n & passable(1 - kOxMapSide)) << 6) |
+           ((w & n & passable(-1 - kOxMapSide)) << 7);
+}
+
+// The same for any cell of any grid, steps off the grid excluded.
+uint32_t edge_open_steps(std::span<const uint8_t> grid, int32_t x, int32_t z) {
+    uint32_t open = 0;
+    for (uint32_t i = 0; i < 8; ++i) {
+        const Step& s = kSteps[i];
+        const bool corner_free =
+            s.dx == 0 || s.dz == 0 || (walkable(grid, x + s.dx, z) && walkable(grid, x, z + s.dz));
+        if (corner_free && walkable(grid, x + s.dx, z + s.dz)) open |= 1u << i;
+    }
+    return open;
 }
 
 // A cell's search state in one word: the search's generation, the best g found for the cell and
@@ -166,13 +190,10 @@ void label_regions(SearchTables& t, std::span<const uint8_t> grid) {
     t.region_steps.resize(kOxMapCells);
     for (int32_t z = 0; z < kOxMapSide; ++z) {
         for (int32_t x = 0; x < kOxMapSide; ++x) {
-            uint32_t open = 0;
-            for (uint32_t i = 0; i < 8; ++i) {
-                const Step& s = kSteps[i];
-                const bool corner_free = s.dx == 0 || s.dz == 0 || (walkable(grid, x + s.dx, z) && walkable(grid, x, z + s.dz));
-                if (corner_free && walkable(grid, x + s.dx, z + s.dz)) open |= 1u << i;
-            }
-            t.region_steps[static_cast<size_t>(z) * kOxMapSide + static_cast<size_t>(x)] = static_cast<uint8_t>(open);
+            const size_t cell = static_cast<size_t>(z) * kOxMapSide + static_cast<size_t>(x);
+            t.region_steps[cell] = static_cast<uint8_t>(x > 0 && x < 255 && z > 0 && z < 255
+                                                            ? inner_open_steps(grid.data() + cell)
+                                                            : edge_open_steps(grid, x, z));
         }
     }
     t.region.assign(kOxMapCells, 0);
@@ -295,13 +316,7 @@ uint32_t astar_into(std::span<const uint8_t> grid, uint8_t start_x, uint8_t star
             if (open_steps != nullptr) {
                 steps = open_steps[cell];
             } else {
-                const uint8_t* const around = grid.data() + cell;
-                const auto passable = [&](int32_t d) { return (around[d] & kOxMapBlockedMask) == 0 ? 1u : 0u; };
-                const uint32_t e = passable(1), w = passable(-1), s = passable(kOxMapSide), n = passable(-kOxMapSide);
-                // No corner cutting: a diagonal step needs both orthogonal neighbours open.
-                steps = e | (w << 1) | (s << 2) | (n << 3) | ((e & s & passable(kOxMapSide + 1)) << 4) |
-                        ((w & s & passable(kOxMapSide - 1)) << 5) | ((e & n & passable(1 - kOxMapSide)) << 6) |
-                        ((w & n & passable(-1 - kOxMapSide)) << 7);
+                steps = inner_open_steps(grid.data() + cell);
             }
             const auto cheaper = [&]<size_t... I>(std::index_sequence<I...>) {
                 return ((state_around[kStepOffsets[I]] > reach + (kSteps[I].cost << kStepBits) ? 1u << I : 0u) |
