@@ -43,7 +43,8 @@ uint32_t order_key(uint32_t g, uint32_t h) { return ((g + h) << 12) | (4095 - h)
 uint32_t key_g(uint32_t key) { return (key >> 12) - (4095 - (key & 4095)); }
 
 // A binary min-heap of (order key, cell), numbered from 1 (the root) so that a node's children are
-// slots 2i and 2i + 1.
+// slots 2i and 2i + 1: an add fewer each level of a walk down, which a failed search takes some
+// 360,000 times.
 struct HeapEntry {
     uint32_t key;
     uint32_t cell;
@@ -120,8 +121,8 @@ glm::vec2 centre(uint32_t index) {
     return {static_cast<float>(index % kOxMapSide) + 0.5f, static_cast<float>(index / kOxMapSide) + 0.5f};
 }
 
-// The steps (bit i for kSteps[i]) that lead from a cell off the grid's border to a cell a search
-// may enter, read from the cell's byte in a full grid: no branch on what the cells hold.
+// The steps (bit i for kSteps[i]) that lead from a cell not on the border of a full grid to a cell
+// a search may enter, given the cell's byte: no branch on what the cells hold.
 uint32_t inner_open_steps(const uint8_t* around) {
     const auto passable = [&](int32_t d) { return (around[d] & kOxMapBlockedMask) == 0 ? 1u : 0u; };
     const uint32_t e = passable(1), w = passable(-1), s = passable(kOxMapSide), n = passable(-kOxMapSide);
