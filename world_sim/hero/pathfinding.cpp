@@ -4,13 +4,13 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <utility>
 
 #include "platform/numeric.h"
 
 namespace zo {
 namespace {
 
-constexpr uint32_t kNone = 0xFFFFFFFFu;
 constexpr size_t kHeapRoom = 1024;
 constexpr float kSampleStep = 0.22f;
 constexpr float kSideClearance = 0.17f;
@@ -32,55 +32,56 @@ constexpr Step kSteps[8] = {{1, 0, 10},  {-1, 0, 10}, {0, 1, 10},  {0, -1, 10},
 constexpr int32_t kStepOffsets[8] = {1, -1, kOxMapSide, -kOxMapSide, kOxMapSide + 1, kOxMapSide - 1, 1 - kOxMapSide,
                                      -1 - kOxMapSide};
 
-// An open-list entry: the cell and a 32-bit order key, f above 4,095 - h. For equal f a smaller g
-// is a larger h, so the key orders entries as (f, g) does, the smallest f first and, among equal f,
-// the smaller g, and leaves equal (f, g) pairs to the heap's shape, as before; g is f - h. The key
-// compares without a shift. f stays below 2^20: a search expands at most kAstarExpansionCap cells,
-// each step costing at most 14, and h is at most 14 * 255 = 3,570.
+// An open-list entry's order key: f above 4,095 - h. For equal f a smaller g is a larger h, so the
+// key orders entries as (f, g) does, the smallest f first and, among equal f, the smaller g, and
+// leaves equal (f, g) pairs to the heap's shape, as before; g is f - h. f stays below 2^20: a
+// search expands at most kAstarExpansionCap cells, each step costing at most 14, and h is at most
+// 14 * 255 = 3,570.
 static_assert(14 * (kAstarExpansionCap + 1) + 14 * 255 < (1u << 20));
 static_assert(14 * 255 < 4096);
-struct HeapEntry {
-    uint32_t cell;
-    uint32_t key;
-};
-HeapEntry heap_entry(uint32_t cell, uint32_t g, uint32_t h) { return {cell, ((g + h) << 12) | (4095 - h)}; }
-uint32_t entry_g(const HeapEntry& e) { return (e.key >> 12) - (4095 - (e.key & 4095)); }
-uint32_t entry_cell(const HeapEntry& e) { return e.cell; }
-uint32_t entry_order(const HeapEntry& e) { return e.key; }
+uint32_t order_key(uint32_t g, uint32_t h) { return ((g + h) << 12) | (4095 - h); }
+uint32_t key_g(uint32_t key) { return (key >> 12) - (4095 - (key & 4095)); }
 
-// A binary min-heap on the packed key, in a plain array whose base and size the search keeps in
-// locals. Popping walks the hole down to a leaf, picking the smaller child without a branch, then
-// lifts the last entry into it: the child choice is what a failed search spends its time on, and
-// it is unpredictable. Both are forced inline: a failed search runs them over 50,000 times each.
+// A binary min-heap of (order key, cell), numbered from 1 (the root) so that a node's children are
+// slots 2i and 2i + 1: an add fewer each level of a walk down, which a failed search takes some
+// 360,000 times.
+struct HeapEntry {
+    uint32_t key;
+    uint32_t cell;
+};
+
 [[gnu::always_inline]] inline void heap_lift(HeapEntry* heap, size_t at, HeapEntry e) {
-    while (at > 0) {
-        const size_t parent = (at - 1) / 2;
-        if (entry_order(heap[parent]) <= entry_order(e)) break;
+    while (at > 1) {
+        const size_t parent = at / 2;
+        if (heap[parent].key <= e.key) break;
         heap[at] = heap[parent];
         at = parent;
     }
     heap[at] = e;
 }
 
-void heap_push(HeapEntry* heap, size_t& n, HeapEntry e) { heap_lift(heap, n++, e); }
+[[gnu::always_inline]] inline void heap_push(HeapEntry* heap, size_t& n, HeapEntry e) { heap_lift(heap, ++n, e); }
 
-// Removes the top entry (the caller has read it). Every node above the second-deepest level has
-// both children, so the walk takes that many steps without a bounds test, and the step from the
-// second-deepest level chooses by selects: the depth a walk ends at is what the loop's exit would
-// mispredict. The heap's room past `n` is read there, never used.
+// Removes the top entry (the caller has read it): walks the hole down to a leaf along the smaller
+// child (the left one on equal keys), then lifts the last entry into it. Every node above the
+// second-deepest level has both children, so that many steps need no bounds test, and the step
+// from the second-deepest level chooses by selects: whether the walk ends there is what a branch
+// would mispredict. The child choice is unpredictable too, so it is an add, not a branch. Reads
+// up to slot 2n (room the caller keeps), never uses what lies past n.
 [[gnu::always_inline]] inline void heap_pop(HeapEntry* heap, size_t& n) {
-    const HeapEntry last = heap[--n];
-    if (n == 0) return;
-    size_t hole = 0;
-    for (int level = std::bit_width(n) - 1; level > 1; --level) {
-        size_t child = 2 * hole + 1;
-        child += entry_order(heap[child + 1]) < entry_order(heap[child]) ? 1 : 0;
+    const HeapEntry last = heap[n];
+    if (--n == 0) return;
+    size_t hole = 1;
+    for (int level = std::bit_width(n) - 2; level > 0; --level) {
+        size_t child = 2 * hole;
+        child += heap[child + 1].key < heap[child].key ? 1 : 0;
         heap[hole] = heap[child];
         hole = child;
     }
-    size_t child = 2 * hole + 1;
-    child += (child + 1 < n && entry_order(heap[child + 1]) < entry_order(heap[child])) ? 1 : 0;
-    const size_t from = child < n ? child : hole;
+    size_t child = 2 * hole;
+    child += (child + 1 <= n) & (heap[child + 1].key < heap[child].key) ? 1 : 0;
+    const size_t ends_here = (child <= n ? size_t{0} : ~size_t{0});  // all ones when the hole is a leaf
+    const size_t from = child ^ ((child ^ hole) & ends_here);
     heap[hole] = heap[from];
     heap_lift(heap, from, last);
 }
@@ -120,13 +121,46 @@ glm::vec2 centre(uint32_t index) {
     return {static_cast<float>(index % kOxMapSide) + 0.5f, static_cast<float>(index / kOxMapSide) + 0.5f};
 }
 
+// The steps (bit i for kSteps[i]) that lead from a cell not on the border of a full grid to a cell
+// a search may enter, given the cell's byte: no branch on what the cells hold.
+uint32_t inner_open_steps(const uint8_t* around) {
+    const auto passable = [&](int32_t d) { return (around[d] & kOxMapBlockedMask) == 0 ? 1u : 0u; };
+    const uint32_t e = passable(1), w = passable(-1), s = passable(kOxMapSide), n = passable(-kOxMapSide);
+    // No corner cutting: a diagonal step needs both orthogonal neighbours open.
+    return e | (w << 1) | (s << 2) | (n << 3) | ((e & s & passable(kOxMapSide + 1)) << 4) |
+           ((w & s & passable(kOxMapSide - 1)) << 5) | ((e & n & passable(1 - kOxMapSide)) << 6) |
+           ((w & n & passable(-1 - kOxMapSide)) << 7);
+}
+
+// The same for any cell of any grid, steps off the grid excluded.
+uint32_t edge_open_steps(std::span<const uint8_t> grid, int32_t x, int32_t z) {
+    uint32_t open = 0;
+    for (uint32_t i = 0; i < 8; ++i) {
+        const Step& s = kSteps[i];
+        const bool corner_free =
+            s.dx == 0 || s.dz == 0 || (walkable(grid, x + s.dx, z) && walkable(grid, x, z + s.dz));
+        if (corner_free && walkable(grid, x + s.dx, z + s.dz)) open |= 1u << i;
+    }
+    return open;
+}
+
+// A cell's search state in one word: the search's generation, the best g found for the cell and
+// the step (a row of kSteps) that reached it, so its parent is the cell that step came from; one
+// word per cell keeps the tables a search walks small. Generations count down, so a word an
+// earlier search left (or a cleared one, all ones) is larger than any the current search writes
+// and reads as unreached. g stays below 2^19: it grows by at most 14 per expanded cell.
+constexpr uint32_t kStepBits = 3;
+constexpr uint32_t kGBits = 19;
+constexpr uint32_t kGenerationShift = kStepBits + kGBits;
+constexpr uint32_t kGenerations = 1u << (32 - kGenerationShift);
+static_assert(14 * (kAstarExpansionCap + 1) < (1u << kGBits));
+
 // The search's working tables, kept per thread so a call neither allocates nor clears 65,536
-// entries: a cell's best cost counts only when its stamp is the current search's generation.
+// entries: a cell's state counts only when its stamp is the current search's generation.
 struct SearchTables {
-    std::vector<uint64_t> best;      // generation << 32 | best g
-    std::vector<uint32_t> parent;    // valid where best is stamped with the current generation
-    std::vector<HeapEntry> open;    // the heap's room: its size, not its capacity
-    std::vector<glm::vec2> points;   // ws_find_path's anchor list
+    std::vector<uint32_t> state;       // generation << 22 | best g << 3 | step, per cell
+    std::vector<HeapEntry> open;       // the heap's room (slot 0 unused): its size, not its capacity
+    std::vector<glm::vec2> points;     // ws_find_path's anchor list
     uint32_t generation = 0;
     // The walkable regions of the last full grid a long search ran on (see `region_of`): the grid's
     // bytes as they were, each cell's region (0 for a blocked cell) and each region's cell count.
@@ -134,13 +168,15 @@ struct SearchTables {
     std::vector<uint16_t> region;
     std::vector<uint32_t> region_cells;
     std::vector<uint32_t> flood;
+    // Per cell of that grid, bit i set when kSteps[i] leads to a cell a search may enter (on the
+    // grid, unblocked, no corner cut): a long search reads one byte instead of eight cells.
+    std::vector<uint8_t> region_steps;
 };
 
 SearchTables& search_tables() {
     thread_local SearchTables t;
-    if (t.best.empty()) {
-        t.best.assign(kOxMapCells, 0);
-        t.parent.assign(kOxMapCells, kNone);
+    if (t.state.empty()) {
+        t.state.assign(kOxMapCells, ~0u);
         t.open.resize(kHeapRoom);
     }
     return t;
@@ -152,6 +188,15 @@ SearchTables& search_tables() {
 // the last long search on this thread; a map's grid rarely does.
 void label_regions(SearchTables& t, std::span<const uint8_t> grid) {
     t.region_grid.assign(grid.begin(), grid.begin() + kOxMapCells);
+    t.region_steps.resize(kOxMapCells);
+    for (int32_t z = 0; z < kOxMapSide; ++z) {
+        for (int32_t x = 0; x < kOxMapSide; ++x) {
+            const size_t cell = static_cast<size_t>(z) * kOxMapSide + static_cast<size_t>(x);
+            t.region_steps[cell] = static_cast<uint8_t>(x > 0 && x < 255 && z > 0 && z < 255
+                                                            ? inner_open_steps(grid.data() + cell)
+                                                            : edge_open_steps(grid, x, z));
+        }
+    }
     t.region.assign(kOxMapCells, 0);
     t.region_cells.assign(1, 0);
     t.flood.resize(kOxMapCells);
@@ -194,13 +239,15 @@ const std::vector<uint16_t>& regions_of(SearchTables& t, std::span<const uint8_t
 // pay for the grid compare, and a goal walled off from the start costs this many, not the cap.
 constexpr uint32_t kRegionCheckAt = 1024;
 
-// Starts a search: a new generation, so every stamp left by earlier searches reads as unvisited.
+// Starts a search: a new, smaller generation, so every stamp left by earlier searches reads as
+// unreached. The stamp has ten bits; when they run out the table is cleared once (every 1,023
+// searches) and counting starts over from the top.
 uint32_t next_generation(SearchTables& t) {
-    if (++t.generation == 0) {
-        std::fill(t.best.begin(), t.best.end(), uint64_t{0});
-        t.generation = 1;
+    if (t.generation <= 1) {
+        std::fill(t.state.begin(), t.state.end(), ~0u);
+        t.generation = kGenerations;
     }
-    return t.generation;
+    return --t.generation;
 }
 
 // The search itself; appends the path (cell centres, start excluded) to `path` and returns the
@@ -210,11 +257,10 @@ uint32_t astar_into(std::span<const uint8_t> grid, uint8_t start_x, uint8_t star
     if (start_x == goal_x && start_z == goal_z) return 0;
 
     SearchTables& t = search_tables();
-    // A cell's stamped best minus the stamp: its best g in this search, or a huge number when an
-    // earlier search stamped it (older generations are smaller), so one unsigned compare tests both.
-    const uint64_t stamp = uint64_t{next_generation(t)} << 32;
-    uint64_t* const best_of = t.best.data();
-    uint32_t* const parent = t.parent.data();
+    // A cell's state is below stamp | g << 3 exactly when this search reached it with less than g;
+    // earlier searches' words (larger generations) never are, so one compare tests both.
+    const uint32_t stamp = next_generation(t) << kGenerationShift;
+    uint32_t* const state = t.state.data();
     HeapEntry* heap = t.open.data();
     size_t open = 0;
     const bool full_grid = grid.size() >= kOxMapCells;
@@ -222,30 +268,29 @@ uint32_t astar_into(std::span<const uint8_t> grid, uint8_t start_x, uint8_t star
     const uint32_t start = uint32_t{start_z} * kOxMapSide + start_x;
     const uint32_t goal = uint32_t{goal_z} * kOxMapSide + goal_x;
     uint32_t expansions = 0;
-    best_of[start] = stamp;
-    heap_push(heap, open, heap_entry(start, 0, heuristic(start_x, start_z, goal_x, goal_z)));
+    const uint8_t* open_steps = nullptr;  // the grid's steps per cell, once a long search has them
+    state[start] = stamp;
+    heap_push(heap, open, {order_key(0, heuristic(start_x, start_z, goal_x, goal_z)), start});
     while (open != 0) {
         // The cell's steps are chosen before its entry leaves the heap and pushed after: nothing in
         // the choice waits on the heap's walk, so the processor may overlap the two.
-        const HeapEntry top = heap[0];
-        const uint32_t top_g = entry_g(top);
-        const uint32_t cell = entry_cell(top);
+        const uint32_t top_g = key_g(heap[1].key);
+        const uint32_t cell = heap[1].cell;
         if (cell == goal) {
             // Walk back once to count the steps, then write them in order in place.
+            const auto parent_of = [&](uint32_t at) {
+                return static_cast<uint32_t>(static_cast<int32_t>(at) - kStepOffsets[state[at] & 7]);
+            };
             size_t steps = 1;
-            for (uint32_t at = goal; parent[at] != kNone && parent[at] != start; at = parent[at]) ++steps;
+            for (uint32_t at = parent_of(goal); at != start; at = parent_of(at)) ++steps;
             const size_t first = path.size();
             path.resize(first + steps);
             size_t i = first + steps;
-            for (uint32_t at = goal;;) {
-                path[--i] = centre(at);
-                const uint32_t p = parent[at];
-                if (p == kNone || p == start) break;
-                at = p;
-            }
+            for (uint32_t at = goal; at != start; at = parent_of(at)) path[--i] = centre(at);
             return expansions;
         }
-        if (best_of[cell] - stamp < top_g) {  // stale: a cheaper entry for this cell came out already
+        // Stale: a cheaper entry for this cell came out already.
+        if (state[cell] < (stamp | (top_g << kStepBits))) {
             heap_pop(heap, open);
             continue;
         }
@@ -256,27 +301,29 @@ uint32_t astar_into(std::span<const uint8_t> grid, uint8_t start_x, uint8_t star
             // that count is the answer. `t`'s tables are not touched by the labelling.
             const std::vector<uint16_t>& region = regions_of(t, grid);
             if (region[goal] != region[start]) return std::min(t.region_cells[region[start]], kAstarExpansionCap);
+            open_steps = t.region_steps.data();
         }
         ++expansions;
 
         const int32_t x = static_cast<int32_t>(cell % kOxMapSide);
         const int32_t z = static_cast<int32_t>(cell / kOxMapSide);
+        // A step of cost c improves on a cell exactly when the cell's state exceeds this plus c << 3:
+        // the step bits of the state cannot lift a word with the same g past it.
+        const uint32_t reach = stamp | (top_g << kStepBits) | 7;
         uint32_t steps = 0;  // bit i: kSteps[i] leads to a cell this search has not reached as cheaply
         if (full_grid && x > 0 && x < 255 && z > 0 && z < 255) {
             // Inside the border every neighbour is on the grid: no branch on what the cells hold.
-            const uint8_t* const around = grid.data() + cell;
-            const uint64_t* const best_around = best_of + cell;
-            const auto passable = [&](int32_t d) { return (around[d] & kOxMapBlockedMask) == 0 ? 1u : 0u; };
-            const uint32_t e = passable(1), w = passable(-1), s = passable(kOxMapSide), n = passable(-kOxMapSide);
-            // No corner cutting: a diagonal step needs both orthogonal neighbours open.
-            steps = e | (w << 1) | (s << 2) | (n << 3) | ((e & s & passable(kOxMapSide + 1)) << 4) |
-                    ((w & s & passable(kOxMapSide - 1)) << 5) | ((e & n & passable(1 - kOxMapSide)) << 6) |
-                    ((w & n & passable(-1 - kOxMapSide)) << 7);
-            uint32_t cheaper = 0;
-            for (uint32_t i = 0; i < 8; ++i) {
-                cheaper |= (best_around[kStepOffsets[i]] - stamp > top_g + kSteps[i].cost ? 1u : 0u) << i;
+            const uint32_t* const state_around = state + cell;
+            if (open_steps != nullptr) {
+                steps = open_steps[cell];
+            } else {
+                steps = inner_open_steps(grid.data() + cell);
             }
-            steps &= cheaper;
+            const auto cheaper = [&]<size_t... I>(std::index_sequence<I...>) {
+                return ((state_around[kStepOffsets[I]] > reach + (kSteps[I].cost << kStepBits) ? 1u << I : 0u) |
+                        ...);
+            };
+            steps &= cheaper(std::make_index_sequence<8>{});
         } else {
             for (uint32_t i = 0; i < 8; ++i) {
                 const Step& s = kSteps[i];
@@ -287,7 +334,7 @@ uint32_t astar_into(std::span<const uint8_t> grid, uint8_t start_x, uint8_t star
                 if (s.dx != 0 && s.dz != 0 && !(walkable(grid, nx, z) && walkable(grid, x, nz))) continue;
                 if (!walkable(grid, nx, nz)) continue;
                 const uint32_t next = static_cast<uint32_t>(nz) * kOxMapSide + static_cast<uint32_t>(nx);
-                if (best_of[next] - stamp > top_g + s.cost) steps |= 1u << i;
+                if (state[next] > reach + (s.cost << kStepBits)) steps |= 1u << i;
             }
         }
         heap_pop(heap, open);
@@ -302,9 +349,8 @@ uint32_t astar_into(std::span<const uint8_t> grid, uint8_t start_x, uint8_t star
             const int i = std::countr_zero(steps);
             const uint32_t next = static_cast<uint32_t>(static_cast<int32_t>(cell) + kStepOffsets[i]);
             const uint32_t g = top_g + kSteps[i].cost;
-            best_of[next] = stamp | g;
-            parent[next] = cell;
-            heap_push(heap, open, heap_entry(next, g, heuristic(x + kSteps[i].dx, z + kSteps[i].dz, goal_x, goal_z)));
+            state[next] = stamp | (g << kStepBits) | static_cast<uint32_t>(i);
+            heap_push(heap, open, {order_key(g, heuristic(x + kSteps[i].dx, z + kSteps[i].dz, goal_x, goal_z)), next});
         }
     }
     return expansions;

@@ -244,6 +244,76 @@ TEST(PathSearchReference, SameResultsOnAThousandRandomGrids) {
     EXPECT_GT(smoothed, 300u);
 }
 
+// Cases the random grids rarely hit, each against the reference: a start equal to the goal, a goal
+// that is itself blocked, a blocked start, one-step paths (straight and diagonal), searches along
+// and into the grid's corners, a diagonal squeezed past one blocked corner, and a single-file
+// serpentine whose path is long enough to carry g past 2^18 before it ends at the goal.
+TEST(PathSearchReference, EdgeCasesMatch) {
+    struct Case {
+        const char* what;
+        uint8_t sx, sz, gx, gz;
+    };
+    OxMap map = test::flat_map();
+    set_blocked(map, 50, 50, 0x04);   // a blocked goal with free cells around it
+    set_blocked(map, 60, 60, 0x08);   // a blocked start
+    set_blocked(map, 71, 70, 0x04);   // (70, 70) to (71, 71) may not cut this corner
+    set_blocked(map, 255, 254, 0x0C);  // the far corner reachable only along its bottom edge
+    const Case cases[] = {
+        {"start is the goal", 10, 10, 10, 10},
+        {"goal blocked", 40, 40, 50, 50},
+        {"start blocked", 60, 60, 64, 66},
+        {"one step across", 30, 30, 31, 30},
+        {"one step diagonal", 30, 30, 29, 29},
+        {"diagonal past a blocked corner", 70, 70, 71, 71},
+        {"corner to corner", 0, 0, 255, 255},
+        {"along the top edge", 255, 0, 0, 0},
+        {"into a corner", 128, 128, 0, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AstarSearch want = ref_astar(map.attributes, c.sx, c.sz, c.gx, c.gz);
+        const AstarSearch got = ws_path_astar_search(map.attributes, c.sx, c.sz, c.gx, c.gz);
+        EXPECT_EQ(got.path, want.path);
+        EXPECT_EQ(got.expansions, want.expansions);
+    }
+
+    // Walls on every other row, open at alternate ends: one corridor a cell wide, walked end to end.
+    OxMap serpentine = test::flat_map();
+    for (int z = 1; z < 220; z += 2)
+        for (int x = 0; x < 256; ++x)
+            if (x != ((z / 2) % 2 == 0 ? 255 : 0)) set_blocked(serpentine, x, z, 0x04);
+    const AstarSearch want = ref_astar(serpentine.attributes, 0, 0, 0, 218);
+    ASSERT_FALSE(want.path.empty());
+    ASSERT_GT(want.path.size() * 10, size_t{1} << 18);
+    const AstarSearch got = ws_path_astar_search(serpentine.attributes, 0, 0, 0, 218);
+    EXPECT_EQ(got.path, want.path);
+    EXPECT_EQ(got.expansions, want.expansions);
+}
+
+// A thread keeps one stamp per search and starts over, clearing its tables, when the stamps run
+// out; two thousand searches on a fresh thread cross that point at least once and must each see
+// only their own marks: alternating searches over one grid, each checked against the reference.
+TEST(PathSearchReference, ManySearchesOnOneThread) {
+    OxMap map = test::flat_map();
+    for (int z = 0; z < 120; ++z) set_blocked(map, 100, z, 0x04);
+    const AstarSearch want_a = ref_astar(map.attributes, 90, 60, 110, 60);
+    const AstarSearch want_b = ref_astar(map.attributes, 110, 20, 90, 100);
+    ASSERT_FALSE(want_a.path.empty());
+    ASSERT_FALSE(want_b.path.empty());
+    int mismatches = 0;
+    std::thread fresh([&] {
+        for (int i = 0; i < 2100; ++i) {
+            const bool a = i % 2 == 0;
+            const AstarSearch got = ws_path_astar_search(map.attributes, a ? 90 : 110, a ? 60 : 20, a ? 110 : 90,
+                                                         a ? 60 : 100);
+            const AstarSearch& want = a ? want_a : want_b;
+            if (got.path != want.path || got.expansions != want.expansions) ++mismatches;
+        }
+    });
+    fresh.join();
+    EXPECT_EQ(mismatches, 0);
+}
+
 // A thread's first search starts with a small open list. A goal walled in on an open grid keeps
 // well over a thousand entries open before the search gives up, so the list grows while the search
 // runs; the results must not notice, on that thread's first search or on its next.
