@@ -7,7 +7,10 @@
 //    the CPU quality tier (tier:1) and at the defaults (tier:0). Targets: loading and login at least
 //    30 fps, world at least 20 fps. After each, a table of GPU time per pass (timestamp queries at
 //    each pass's beginning and end, the mean of kTimedFrames frames) on standard output: where a
-//    frame's time goes.
+//    frame's time goes. The login frames also run with the sample packs' boot video playing behind
+//    them (video:1, decoded on its own thread at its own rate: the backdrop is drawn again for each
+//    new video frame from its quarter-size blurred key art and copied back between them), and with
+//    that backdrop evaluated at full size instead, as before the quarter-size key art (video:2).
 //  - the boot to the account screens: instance and device, the boot sequence, and the first login
 //    frame (the software device compiles each pipeline's machine code at its first draw), cold
 //    (empty pipeline cache folder and an empty driver shader cache) and warm (both as the cold run
@@ -445,7 +448,10 @@ void screen_frames(benchmark::State& state, bool account) {
     bench_dir();
     static Lavapipe lp;
     const bool tier = state.range(0) != 0;
+    // video 2: the backdrop of each new video frame evaluated at full size, as before the
+    // quarter-size key art (its pipeline dropped, so the renderer falls back to it).
     const bool video = account && state.range(1) != 0;
+    const bool full_size_video = account && state.range(1) == 2;
     const std::shared_ptr<const PackSet> packs = video ? sample_packs() : nullptr;
     const fs::path dir = bench_dir() / (std::string(account ? "login" : "world") + (tier ? "_tier" : "_full"));
     std::unique_ptr<EngineState> engine = boot_engine(lp, config_for(lp.ctx.render_config, tier), dir);
@@ -456,6 +462,10 @@ void screen_frames(benchmark::State& state, bool account) {
     auto splash = create_boot_splash(lp.ctx.device, lp.ctx.queue, e.surface_format, packs.get());
     if (!splash) die(error_text(splash.error()));
     if (video && !splash->video) die("the boot video did not start");
+    if (full_size_video) {
+        gpu::release(lp.ctx.device, splash->gpu->keyart_pipeline);
+        splash->gpu->keyart_pipeline = {};
+    }
     const auto frame = [&](gpu::CommandEncoder& enc) {
         if (account) login_frame(e, *splash, enc, lp.ctx.queue, s);
         else world_frame(e, enc, s);
@@ -476,7 +486,7 @@ void screen_frames(benchmark::State& state, bool account) {
             static_cast<double>(splash->gpu->kept_backdrop_draws - kept_before) /
             static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     print_pass_table(std::string(account ? "login screen" : "offline world") + (tier ? ", CPU tier" : ", defaults") +
-                         (video ? ", boot video" : ""),
+                         (full_size_video ? ", boot video, full-size blur" : video ? ", boot video" : ""),
                      {&e.pass_timing, &splash->pass_timing}, lp.ctx.device, lp.ctx.queue, frame);
 }
 
@@ -538,7 +548,7 @@ void BM_BootToAccountScreens(benchmark::State& state) {
 BENCHMARK(BM_ClearBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_FullScreenPassFloor)->DenseRange(0, 7)->ArgName("case")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_LoadingScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_LoginScreenFrame)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"tier", "video"})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_LoginScreenFrame)->ArgsProduct({{0, 1}, {0, 1, 2}})->ArgNames({"tier", "video"})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_OfflineWorldFrame)->Arg(0)->Arg(1)->ArgName("tier")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_BootToAccountScreens)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"warm", "background"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
