@@ -7,7 +7,10 @@
 //    the CPU quality tier (tier:1) and at the defaults (tier:0). Targets: loading and login at least
 //    30 fps, world at least 20 fps. After each, a table of GPU time per pass (timestamp queries at
 //    each pass's beginning and end, the mean of kTimedFrames frames) on standard output: where a
-//    frame's time goes.
+//    frame's time goes. The login frames also run with the sample packs' boot video playing behind
+//    them (video:1, decoded on its own thread at its own rate: the backdrop is drawn again for each
+//    new video frame from its quarter-size blurred key art and copied back between them), and with
+//    that backdrop evaluated at full size instead, as before the quarter-size key art (video:2).
 //  - the boot to the account screens: instance and device, the boot sequence, and the first login
 //    frame (the software device compiles each pipeline's machine code at its first draw), cold
 //    (empty pipeline cache folder and an empty driver shader cache) and warm (both as the cold run
@@ -39,7 +42,9 @@
 #include "platform/gpu/gpu.h"
 #include "render_engine/app/client_app/render_config.h"
 #include "render_engine/assets/boot_sequence.h"
+#include "platform/environment.h"
 #include "render_engine/assets/boot_splash.h"
+#include "render_engine/assets/boot_video.h"
 #include "render_engine/engine/render_passes/frame_fixture_map.h"
 #include "render_engine/engine/render_passes/pass_timing.h"
 #include "render_engine/engine/render_passes/post_and_ui.h"
@@ -153,7 +158,7 @@ Surface make_surface(const gpu::Device& device, gpu::TextureFormat format) {
     t.label = "bench_surface";
     t.size = {kWidth, kHeight, 1};
     t.format = format;
-    t.usage = gpu::TextureUsageRenderAttachment;
+    t.usage = gpu::TextureUsageRenderAttachment | gpu::TextureUsageCopyDst;  // as the client's surfaces
     auto tex = gpu::create_texture(device, t);
     if (!tex) die(error_text(tex.error()));
     auto view = gpu::create_texture_view(device, *tex);
@@ -258,7 +263,7 @@ void print_pass_table(const std::string& screen, std::initializer_list<PassTimin
 constexpr uint8_t kBackdropStage = 3;
 void login_frame(EngineState& e, BootSplashRenderer& splash, gpu::CommandEncoder& enc, const gpu::Queue& queue,
                  const Surface& s) {
-    draw_boot_splash(splash, enc, queue, s.view, kWidth, kHeight, 1.0f, kBackdropStage, 1.0f, 1.0f, 1.0f / 30);
+    draw_boot_splash(splash, enc, queue, s.view, s.texture, kWidth, kHeight, 1.0f, kBackdropStage, 1.0f, 1.0f, 1.0f / 30);
     draw_auth_gateway_overlay(e, enc, s.view, false, 1.0f, 60.0f);
 }
 void world_frame(EngineState& e, gpu::CommandEncoder& enc, const Surface& s) {
@@ -413,44 +418,75 @@ void BM_LoadingScreenFrame(benchmark::State& state) {
     float progress = 0.1f;
     for (int i = 0; i < 3; ++i)  // first draws compile the pipelines' machine code
         one_frame(lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) {
-            draw_boot_splash(*splash, enc, lp.ctx.queue, s.view, kWidth, kHeight, progress, 0, 1.0f, 0.0f, 1.0f / 30);
+            draw_boot_splash(*splash, enc, lp.ctx.queue, s.view, s.texture, kWidth, kHeight, progress, 0, 1.0f, 0.0f, 1.0f / 30);
         });
     for (auto _ : state) {
         progress = progress >= 0.9f ? 0.1f : progress + 0.001f;  // a moving bar, as during a boot
         one_frame(lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) {
-            draw_boot_splash(*splash, enc, lp.ctx.queue, s.view, kWidth, kHeight, progress, 0, 1.0f, 0.0f, 1.0f / 30);
+            draw_boot_splash(*splash, enc, lp.ctx.queue, s.view, s.texture, kWidth, kHeight, progress, 0, 1.0f, 0.0f, 1.0f / 30);
         });
     }
     report_fps(state);
     print_pass_table("loading screen", {&splash->pass_timing}, lp.ctx.device, lp.ctx.queue, [&](gpu::CommandEncoder& enc) {
-        draw_boot_splash(*splash, enc, lp.ctx.queue, s.view, kWidth, kHeight, progress, 0, 1.0f, 0.0f, 1.0f / 30);
+        draw_boot_splash(*splash, enc, lp.ctx.queue, s.view, s.texture, kWidth, kHeight, progress, 0, 1.0f, 0.0f, 1.0f / 30);
     });
 }
 
-// The login screen as the client draws it once booted, and the offline world itself.
+// The sample packs the build makes beside the programs (the boot video is in them).
+std::shared_ptr<const PackSet> sample_packs() {
+    const fs::path dir = executable_path().parent_path().parent_path() / "packs";
+    if (!fs::exists(dir / kBootVideoArchive)) die("no sample packs at " + dir.string() + ": build the packs target");
+    auto set = open_pack_set(dir);
+    if (!set) die(error_text(set.error()));
+    return std::make_shared<const PackSet>(std::move(*set));
+}
+
+// The login screen as the client draws it once booted, and the offline world itself. With
+// `video` the login screen's backdrop plays the sample packs' boot video, as the client's does,
+// decoded on its own thread at its own rate.
 void screen_frames(benchmark::State& state, bool account) {
     bench_dir();
     static Lavapipe lp;
     const bool tier = state.range(0) != 0;
+    // video 2: the backdrop of each new video frame evaluated at full size, as before the
+    // quarter-size key art (its pipeline dropped, so the renderer falls back to it).
+    const bool video = account && state.range(1) != 0;
+    const bool full_size_video = account && state.range(1) == 2;
+    const std::shared_ptr<const PackSet> packs = video ? sample_packs() : nullptr;
     const fs::path dir = bench_dir() / (std::string(account ? "login" : "world") + (tier ? "_tier" : "_full"));
     std::unique_ptr<EngineState> engine = boot_engine(lp, config_for(lp.ctx.render_config, tier), dir);
     EngineState& e = *engine;
     test::add_fixture_meshes(e);
     put_on_account_screens(e, account);
     const Surface s = make_surface(lp.ctx.device, e.surface_format);
-    auto splash = create_boot_splash(lp.ctx.device, lp.ctx.queue, e.surface_format, nullptr);
+    auto splash = create_boot_splash(lp.ctx.device, lp.ctx.queue, e.surface_format, packs.get());
     if (!splash) die(error_text(splash.error()));
+    if (video && !splash->video) die("the boot video did not start");
+    if (full_size_video) {
+        gpu::release(lp.ctx.device, splash->gpu->keyart_pipeline);
+        splash->gpu->keyart_pipeline = {};
+    }
     const auto frame = [&](gpu::CommandEncoder& enc) {
         if (account) login_frame(e, *splash, enc, lp.ctx.queue, s);
         else world_frame(e, enc, s);
     };
     for (int i = 0; i < 3; ++i) one_frame(lp.ctx.device, lp.ctx.queue, frame);  // first draws compile the machine code
+    for (int i = 0; video && !boot_video_showing(*splash); ++i) {  // until the first video frame shows
+        if (i == 500) die("no boot video frame arrived");
+        one_frame(lp.ctx.device, lp.ctx.queue, frame);
+    }
     FramePhases phases;
+    const uint64_t kept_before = splash->gpu->kept_backdrop_draws;
     for (auto _ : state) one_frame(lp.ctx.device, lp.ctx.queue, frame, &phases);
     report_fps(state);
     report_phases(state, phases);
     state.counters["render_scale"] = effective_render_scale(e.render_config);
-    print_pass_table(std::string(account ? "login screen" : "offline world") + (tier ? ", CPU tier" : ", defaults"),
+    if (account)  // the share of frames that drew the backdrop again (a new video frame)
+        state.counters["backdrop_redrawn"] =
+            static_cast<double>(splash->gpu->kept_backdrop_draws - kept_before) /
+            static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    print_pass_table(std::string(account ? "login screen" : "offline world") + (tier ? ", CPU tier" : ", defaults") +
+                         (full_size_video ? ", boot video, full-size blur" : video ? ", boot video" : ""),
                      {&e.pass_timing, &splash->pass_timing}, lp.ctx.device, lp.ctx.queue, frame);
 }
 
@@ -512,7 +548,7 @@ void BM_BootToAccountScreens(benchmark::State& state) {
 BENCHMARK(BM_ClearBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_FullScreenPassFloor)->DenseRange(0, 7)->ArgName("case")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_LoadingScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_LoginScreenFrame)->Arg(0)->Arg(1)->ArgName("tier")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_LoginScreenFrame)->ArgsProduct({{0, 1}, {0, 1, 2}})->ArgNames({"tier", "video"})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_OfflineWorldFrame)->Arg(0)->Arg(1)->ArgName("tier")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_BootToAccountScreens)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"warm", "background"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 

@@ -24,6 +24,8 @@ ZO_DECLARE_EMBEDDED(zo_spv_boot_backdrop_vs)
 ZO_DECLARE_EMBEDDED(zo_spv_boot_splash_fs_backdrop)
 ZO_DECLARE_EMBEDDED(zo_spv_boot_splash_fs_foreground_chrome)
 ZO_DECLARE_EMBEDDED(zo_spv_boot_splash_fs_backdrop_copy)
+ZO_DECLARE_EMBEDDED(zo_spv_boot_splash_fs_backdrop_keyart)
+ZO_DECLARE_EMBEDDED(zo_spv_boot_splash_fs_backdrop_preblurred)
 ZO_DECLARE_EMBEDDED(zo_spv_boot_fullscreen_vs)
 ZO_DECLARE_EMBEDDED(zo_loading_wallpaper_jpg)
 ZO_DECLARE_EMBEDDED(zo_loading_logo_png)
@@ -539,6 +541,12 @@ std::string read_installed_version(const std::filesystem::path& dir) {
 // ---- construction -------------------------------------------------------------------------------
 
 void release_cached_backdrop(BootSplashGpu& g) {
+    if (g.quarter_bind_group) gpu::release(g.device, g.quarter_bind_group);
+    if (g.keyart_quarter_view) gpu::release(g.device, g.keyart_quarter_view);
+    if (g.keyart_quarter) gpu::release(g.device, g.keyart_quarter);
+    g.quarter_bind_group = {};
+    g.keyart_quarter_view = {};
+    g.keyart_quarter = {};
     if (g.cached_backdrop_group) gpu::release(g.device, g.cached_backdrop_group);
     if (g.cached_backdrop_view) gpu::release(g.device, g.cached_backdrop_view);
     if (g.cached_backdrop) gpu::release(g.device, g.cached_backdrop);
@@ -552,6 +560,10 @@ void release_cached_backdrop(BootSplashGpu& g) {
 BootSplashGpu::~BootSplashGpu() {
     if (!device) return;
     release_cached_backdrop(*this);
+    for (auto p : {keyart_pipeline, preblurred_pipeline})
+        if (p) gpu::release(device, p);
+    for (auto m : {keyart_fs, preblurred_fs})
+        if (m) gpu::release(device, m);
     if (copy_pipeline) gpu::release(device, copy_pipeline);
     if (copy_pipeline_layout) gpu::release(device, copy_pipeline_layout);
     if (copy_layout) gpu::release(device, copy_layout);
@@ -823,6 +835,43 @@ Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const g
         ZO_TRY(pipeline, gpu::create_render_pipeline(device, p));
         g.copy_pipeline = pipeline;
     }
+    {
+        // Without them a playing video's kept backdrop is drawn at full size, as the still art's.
+        const auto fail = [](std::string_view what, const Error& e) {
+            log_line("BootSplash", fmt::format("{}: {}", what, error_text(e)));
+        };
+        auto keyart_fs = gpu::create_shader_module(
+            device, {std::string(kBootSplashModuleLabel),
+                     embedded_bytes(zo_spv_boot_splash_fs_backdrop_keyart, zo_spv_boot_splash_fs_backdrop_keyart_size)});
+        auto preblurred_fs = gpu::create_shader_module(
+            device, {std::string(kBootSplashModuleLabel), embedded_bytes(zo_spv_boot_splash_fs_backdrop_preblurred,
+                                                                          zo_spv_boot_splash_fs_backdrop_preblurred_size)});
+        if (keyart_fs) g.keyart_fs = *keyart_fs;
+        else fail("fs_backdrop_keyart", keyart_fs.error());
+        if (preblurred_fs) g.preblurred_fs = *preblurred_fs;
+        else fail("fs_backdrop_preblurred", preblurred_fs.error());
+        if (g.keyart_fs && g.preblurred_fs) {
+            gpu::RenderPipelineDescriptor k = descriptor(0);
+            k.label = "boot_splash_quarter_keyart";
+            k.fragment->module = g.keyart_fs;
+            k.fragment->entry_point = "fs_backdrop_keyart";
+            k.fragment->targets = {gpu::ColorTargetState{kQuarterKeyartFormat, std::nullopt, gpu::ColorWriteAll}};
+            gpu::RenderPipelineDescriptor b = descriptor(0);
+            b.label = "boot_splash_backdrop_preblurred";
+            b.fragment->module = g.preblurred_fs;
+            b.fragment->entry_point = "fs_backdrop_preblurred";
+            auto keyart = gpu::create_render_pipeline(device, k);
+            auto preblurred = gpu::create_render_pipeline(device, b);
+            if (keyart && preblurred) {
+                g.keyart_pipeline = *keyart;
+                g.preblurred_pipeline = *preblurred;
+            } else {
+                fail("the quarter-size key-art pipelines", keyart ? preblurred.error() : keyart.error());
+                if (keyart) gpu::release(device, *keyart);
+                if (preblurred) gpu::release(device, *preblurred);
+            }
+        }
+    }
 
     // 8. The zeroed label pixels.
     splash.status_label_pixels.assign(size_t{kStatusLabelWidth} * kStatusLabelHeight * 4, 0);
@@ -913,8 +962,53 @@ void pump_splash_video(BootSplashRenderer& splash, const gpu::Queue& queue) {
     pump_bg_video(*splash.video, queue, g.keyart, splash.wallpaper_width, splash.wallpaper_height, g.keyart_levels);
 }
 
+// The quarter-size texture of the blurred key art and the bind group that reads it, at the
+// target's size; false when they cannot be made (the kept backdrop is then drawn at full size).
+bool ensure_quarter_keyart(BootSplashGpu& g, uint32_t width, uint32_t height) {
+    if (g.quarter_bind_group) return true;
+    if (!g.keyart_pipeline || !g.preblurred_pipeline) return false;
+    gpu::TextureDescriptor d;
+    d.label = "boot_splash_quarter_keyart_tex";
+    d.size = {quarter_keyart_side(width, g.keyart_divisor), quarter_keyart_side(height, g.keyart_divisor), 1};
+    d.format = kQuarterKeyartFormat;
+    d.usage = gpu::TextureUsageRenderAttachment | gpu::TextureUsageTextureBinding;
+    auto texture = gpu::create_texture(g.device, d);
+    if (!texture) {
+        log_write_failure(texture.error());
+        return false;
+    }
+    g.keyart_quarter = *texture;
+    auto view = gpu::create_texture_view(g.device, g.keyart_quarter);
+    if (!view) {
+        log_write_failure(view.error());
+        gpu::release(g.device, g.keyart_quarter);
+        g.keyart_quarter = {};
+        return false;
+    }
+    g.keyart_quarter_view = *view;
+    gpu::BindGroupDescriptor bd;
+    bd.label = "boot_splash_bg_quarter_keyart";
+    bd.layout = g.layout;
+    bd.entries = {gpu::bind_buffer(0, g.uniforms),       gpu::bind_view(1, g.keyart_quarter_view),
+                  gpu::bind_view(2, g.views[1]),         gpu::bind_view(3, g.views[2]),
+                  gpu::bind_view(4, g.views[3]),         gpu::bind_view(5, g.views[4]),
+                  gpu::bind_sampler(6, g.clamp_sampler), gpu::bind_view(7, g.views[5])};
+    auto group = gpu::create_bind_group(g.device, bd);
+    if (!group) {
+        log_write_failure(group.error());
+        gpu::release(g.device, g.keyart_quarter_view);
+        gpu::release(g.device, g.keyart_quarter);
+        g.keyart_quarter_view = {};
+        g.keyart_quarter = {};
+        return false;
+    }
+    g.quarter_bind_group = *group;
+    return true;
+}
+
 // Makes sure the kept backdrop holds this frame's (uniforms already written): drawn again into
 // it when the size, the key art or its aspect changed. False when its texture cannot be made.
+// A video frame's backdrop is drawn from its blurred key art at a quarter of the size.
 bool fill_cached_backdrop(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, uint32_t width, uint32_t height) {
     BootSplashGpu& g = *splash.gpu;
     if (g.cached_backdrop_valid && g.cached_width == width && g.cached_height == height &&
@@ -926,7 +1020,7 @@ bool fill_cached_backdrop(BootSplashRenderer& splash, gpu::CommandEncoder& encod
         d.label = "boot_splash_kept_backdrop_tex";
         d.size = {width, height, 1};
         d.format = g.format;
-        d.usage = gpu::TextureUsageRenderAttachment | gpu::TextureUsageTextureBinding;
+        d.usage = gpu::TextureUsageRenderAttachment | gpu::TextureUsageTextureBinding | gpu::TextureUsageCopySrc;
         auto texture = gpu::create_texture(g.device, d);
         if (!texture) {
             log_write_failure(texture.error());
@@ -954,29 +1048,90 @@ bool fill_cached_backdrop(BootSplashRenderer& splash, gpu::CommandEncoder& encod
         g.cached_width = width;
         g.cached_height = height;
     }
-    gpu::RenderPassDescriptor pass;
-    pass.label = "BootSplash_KeptBackdrop";
+    const bool from_quarter = boot_video_showing(splash) && ensure_quarter_keyart(g, width, height);
     gpu::RenderPassColorAttachment colour;
-    colour.view = g.cached_backdrop_view;
     colour.load_op = gpu::LoadOp::Clear;
     colour.clear_value = kBootSplashClear;
+    if (from_quarter) {
+        gpu::RenderPassDescriptor quarter;
+        quarter.label = "BootSplash_KeptKeyArt";
+        colour.view = g.keyart_quarter_view;
+        quarter.color_attachments.push_back(colour);
+        time_render_pass(splash.pass_timing, quarter);
+        gpu::RenderPass rp = gpu::begin_render_pass(encoder, quarter);
+        gpu::set_pipeline(rp, g.keyart_pipeline);
+        gpu::set_bind_group(rp, 0, g.bind_group);
+        gpu::draw(rp, 3, 1);
+        gpu::end_render_pass(rp);
+        ++g.quarter_keyart_draws;
+    }
+    gpu::RenderPassDescriptor pass;
+    pass.label = "BootSplash_KeptBackdrop";
+    colour.view = g.cached_backdrop_view;
     pass.color_attachments.push_back(colour);
+    time_render_pass(splash.pass_timing, pass);
     gpu::RenderPass rp = gpu::begin_render_pass(encoder, pass);
-    gpu::set_pipeline(rp, g.pipelines[0]);
-    gpu::set_bind_group(rp, 0, g.bind_group);
+    gpu::set_pipeline(rp, from_quarter ? g.preblurred_pipeline : g.pipelines[0]);
+    gpu::set_bind_group(rp, 0, from_quarter ? g.quarter_bind_group : g.bind_group);
     gpu::draw(rp, 3, 1);
     gpu::end_render_pass(rp);
+    ++g.kept_backdrop_draws;
     g.cached_keyart_serial = g.keyart_serial;
     g.cached_art_aspect = splash.art_aspect;
     g.cached_backdrop_valid = true;
     return true;
 }
 
+// Whether the kept backdrop can be copied into this target: a copy destination of the kept
+// texture's format, at least the frame's size. Asked once per texture (a swapchain's few images).
+bool takes_backdrop_copy(BootSplashGpu& g, gpu::Texture target, uint32_t width, uint32_t height) {
+    if (!target) return false;
+    for (const BootSplashGpu::CopyTarget& t : g.copy_targets)
+        if (t.texture == target) return t.takes_copy;
+    const gpu::TextureDescriptor d = gpu::texture_descriptor(g.device, target);
+    BootSplashGpu::CopyTarget& slot = g.copy_targets[g.next_copy_target];
+    g.next_copy_target = (g.next_copy_target + 1) % g.copy_targets.size();
+    slot.texture = target;
+    slot.takes_copy = (d.usage & gpu::TextureUsageCopyDst) != 0 && d.format == g.format && d.sample_count == 1 &&
+                      d.size.width >= width && d.size.height >= height;
+    return slot.takes_copy;
+}
+
+// The kept backdrop copied into the target, between two empty passes whose timestamps time the
+// copy under the loading screen's pass label (a copy has no timestamps of its own).
+void copy_kept_backdrop(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, gpu::Texture target, uint32_t width,
+                        uint32_t height) {
+    BootSplashGpu& g = *splash.gpu;
+    gpu::RenderPassDescriptor timed;
+    timed.label = kBootSplashPassLabel;
+    time_render_pass(splash.pass_timing, timed);
+    gpu::ComputePassDescriptor before, after;
+    if (timed.timestamp_writes) {
+        before.label = after.label = timed.label;
+        before.timestamp_writes = gpu::PassTimestampWrites{timed.timestamp_writes->query_set,
+                                                           timed.timestamp_writes->beginning_of_pass_write_index, {}};
+        after.timestamp_writes =
+            gpu::PassTimestampWrites{timed.timestamp_writes->query_set, {}, timed.timestamp_writes->end_of_pass_write_index};
+        gpu::ComputePass p = gpu::begin_compute_pass(encoder, before);
+        gpu::end_compute_pass(p);
+    }
+    gpu::TexelCopyTextureInfo src, dst;
+    src.texture = g.cached_backdrop;
+    dst.texture = target;
+    gpu::copy_texture_to_texture(encoder, src, dst, {width, height, 1});
+    if (timed.timestamp_writes) {
+        gpu::ComputePass p = gpu::begin_compute_pass(encoder, after);
+        gpu::end_compute_pass(p);
+    }
+}
+
 }  // namespace
 
+bool boot_video_showing(const BootSplashRenderer& splash) { return splash.video && splash.video->last_shown != 0; }
+
 void draw_boot_splash(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, const gpu::Queue& queue,
-                      gpu::TextureView target, uint32_t width, uint32_t height, float progress, uint8_t stage,
-                      float opacity, float login_blend, float dt_seconds) {
+                      gpu::TextureView target, gpu::Texture target_texture, uint32_t width, uint32_t height,
+                      float progress, uint8_t stage, float opacity, float login_blend, float dt_seconds) {
     if (!splash.gpu) return;
     BootSplashGpu& g = *splash.gpu;
     const float master_alpha = std::clamp(finite_or(opacity, 1.0f), 0.0f, 1.0f);
@@ -1051,6 +1206,10 @@ void draw_boot_splash(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, 
     // the end of the transition, opaque, the backdrop kept from an earlier frame is put back.
     if (splash.keep_backdrop && master_alpha == 1.0f && transition == 1.0f && width > 0 && height > 0 &&
         g.copy_pipeline && fill_cached_backdrop(splash, encoder, width, height)) {
+        if (takes_backdrop_copy(g, target_texture, width, height)) {
+            copy_kept_backdrop(splash, encoder, target_texture, width, height);
+            return;
+        }
         gpu::RenderPassDescriptor pass;
         pass.label = std::string(kBootSplashPassLabel);
         gpu::RenderPassColorAttachment colour;

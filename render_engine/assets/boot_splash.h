@@ -173,6 +173,28 @@ struct BootSplashGpu {
     uint64_t cached_keyart_serial = 0;
     float cached_art_aspect = 0.0f;
     bool cached_backdrop_valid = false;  // drawn for the fields above
+    // The kept backdrop is put back by a texture copy into targets that take one (a copy
+    // destination of the same format, as large as the frame); the last few targets asked about.
+    struct CopyTarget {
+        gpu::Texture texture;
+        bool takes_copy = false;
+    };
+    std::array<CopyTarget, 4> copy_targets{};
+    uint32_t next_copy_target = 0;
+    // While a video plays, each new frame's framed, blurred key art is evaluated into a texture of
+    // a quarter of the target's size on each axis, and the kept backdrop is drawn from it with one
+    // bilinear tap a pixel (the full-size blur costs a software rasteriser ~0.5 s a frame).
+    gpu::ShaderModule keyart_fs;
+    gpu::ShaderModule preblurred_fs;
+    gpu::RenderPipeline keyart_pipeline;      // into the quarter texture
+    gpu::RenderPipeline preblurred_pipeline;  // the opaque backdrop, from the quarter texture
+    gpu::Texture keyart_quarter;
+    gpu::TextureView keyart_quarter_view;
+    gpu::BindGroup quarter_bind_group;  // "boot_splash_bg" with the quarter texture as the key art
+    uint32_t keyart_divisor = 4;        // its sides are the target's divided by this, rounded up
+    // Counters of the kept backdrop's draws (tests and benches read them).
+    uint64_t kept_backdrop_draws = 0;
+    uint64_t quarter_keyart_draws = 0;
 
     BootSplashGpu() = default;
     BootSplashGpu(const BootSplashGpu&) = delete;
@@ -239,11 +261,25 @@ int boot_percent(float displayed);
 // One frame of the loading screen into `target` ("BootSplash_Pass"). `opacity` is the master alpha
 // (below 0.999 the backdrop blends over what the target holds); `login_blend` is the account-screen
 // transition (the chrome is gone by 0.52 and not drawn from 0.995).
+// `target_texture` is the texture `target` views, when known (none: the kept backdrop is put back
+// by a full-screen pass instead of a copy).
 void draw_boot_splash(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, const gpu::Queue& queue,
-                      gpu::TextureView target, uint32_t width, uint32_t height, float progress, uint8_t stage,
-                      float opacity, float login_blend, float dt_seconds);
+                      gpu::TextureView target, gpu::Texture target_texture, uint32_t width, uint32_t height,
+                      float progress, uint8_t stage, float opacity, float login_blend, float dt_seconds);
 
-// Drops the kept backdrop (its texture too); the next steady frame draws it again.
+// The side of the texture the blurred key art is evaluated into while a video plays: the target's
+// divided by `divisor` (a quarter unless a test asks otherwise), rounded up, at least 1. Linear
+// colour in half floats: finer than the 8-bit target the backdrop lands in.
+inline constexpr gpu::TextureFormat kQuarterKeyartFormat = gpu::TextureFormat::Rgba16Float;
+constexpr uint32_t quarter_keyart_side(uint32_t side, uint32_t divisor) {
+    divisor = divisor == 0 ? 1 : divisor;
+    return side == 0 ? 1 : (side + divisor - 1) / divisor;
+}
+// True when the key art shows a frame of a playing video rather than the still wallpaper.
+bool boot_video_showing(const BootSplashRenderer& splash);
+
+// Drops the kept backdrop (its texture and the quarter texture too); the next steady frame draws
+// it again.
 void release_cached_backdrop(BootSplashGpu& g);
 
 // Copies the status and detail texts when their versions changed.

@@ -43,8 +43,9 @@ bool leave_on_stop_request(ClientApp& app, EventLoop& loop) {
 // window is shown, so its pipelines are ready, and again once it is shown.
 Status draw_first_frame(ClientApp& app) {
     auto shown = present_frame(app, std::string(kFirstFrameLabel),
-                               [&](gpu::CommandEncoder& encoder, gpu::TextureView view, uint32_t w, uint32_t h) {
-                                   draw_boot_splash(*app.boot_splash, encoder, *app.queue, view, w, h,
+                               [&](gpu::CommandEncoder& encoder, gpu::TextureView view, gpu::Texture texture, uint32_t w,
+                                   uint32_t h) {
+                                   draw_boot_splash(*app.boot_splash, encoder, *app.queue, view, texture, w, h,
                                                     kFirstFrameProgress, kFirstFrameStage, 1.0f, 0.0f, kFirstFrameDt);
                                });
     if (!shown) return forward_error(std::move(shown.error()));

@@ -154,13 +154,13 @@ void take_walk_request(EngineState& engine) {
 
 // The login screen: the loading screen's backdrop with the login UI fading in over it.
 void record_login_screen(ClientApp& app, EngineState& engine, gpu::CommandEncoder& encoder, gpu::TextureView view,
-                         uint32_t w, uint32_t h, float dt, bool draw_ui_cursor) {
+                         gpu::Texture texture, uint32_t w, uint32_t h, float dt, bool draw_ui_cursor) {
     app.splash_fade = 1.0f;
     if (!app.boot_splash || app.boot_splash->displayed_progress >= kGatewayRevealFrom) {
         app.gateway_reveal = std::min(1.0f, app.gateway_reveal + kGatewayRevealRate * fade_step(dt));
     }
     if (app.boot_splash) {
-        draw_boot_splash(*app.boot_splash, encoder, engine.queue ? engine.queue : *app.queue, view, w, h, 1.0f,
+        draw_boot_splash(*app.boot_splash, encoder, engine.queue ? engine.queue : *app.queue, view, texture, w, h, 1.0f,
                          kBackdropStage, 1.0f, app.gateway_reveal, dt);
     }
     const float a = std::clamp((app.gateway_reveal - kGatewayAlphaStart) / kGatewayAlphaSpan, 0.0f, 1.0f);
@@ -170,13 +170,13 @@ void record_login_screen(ClientApp& app, EngineState& engine, gpu::CommandEncode
 
 // The world or the character screens, with the loading screen fading out over the first frames.
 void record_game_picture(ClientApp& app, EngineState& engine, gpu::CommandEncoder& encoder, gpu::TextureView view,
-                         uint32_t w, uint32_t h, float dt, bool draw_ui_cursor) {
+                         gpu::Texture texture, uint32_t w, uint32_t h, float dt, bool draw_ui_cursor) {
     app.gateway_reveal = 1.0f;
     engine.gpu_ops.render_frame(engine, encoder, view, app.smoothed_fps, draw_ui_cursor);
     if (app.splash_fade <= kVisibleAlpha) return;
     app.splash_fade = std::max(0.0f, app.splash_fade - kSplashFadeRate * fade_step(dt));
     if (app.boot_splash) {
-        draw_boot_splash(*app.boot_splash, encoder, engine.queue ? engine.queue : *app.queue, view, w, h, 1.0f,
+        draw_boot_splash(*app.boot_splash, encoder, engine.queue ? engine.queue : *app.queue, view, texture, w, h, 1.0f,
                          kBackdropStage, app.splash_fade, 1.0f, dt);
     }
 }
@@ -247,16 +247,17 @@ void game_frame(ClientApp& app, EventLoop& loop, float dt) {
     static const std::string kLabel(kGameFrameLabel);
     GameFrameContext ctx{&app, &engine, dt};
     auto shown = present_frame(app, kLabel,
-                               [&ctx](gpu::CommandEncoder& encoder, gpu::TextureView view, uint32_t w, uint32_t h) {
+                               [&ctx](gpu::CommandEncoder& encoder, gpu::TextureView view, gpu::Texture texture,
+                                      uint32_t w, uint32_t h) {
                                    ClientApp& a = *ctx.app;
                                    EngineState& e = *ctx.engine;
                                    const bool draw_ui_cursor = !a.cursor_set;
                                    read_pass_times(e.pass_timing);
                                    if (a.boot_splash) read_pass_times(a.boot_splash->pass_timing);
                                    if (e.ui.auth.on_account_screens && !e.ui.auth.logged_in) {
-                                       record_login_screen(a, e, encoder, view, w, h, ctx.dt, draw_ui_cursor);
+                                       record_login_screen(a, e, encoder, view, texture, w, h, ctx.dt, draw_ui_cursor);
                                    } else {
-                                       record_game_picture(a, e, encoder, view, w, h, ctx.dt, draw_ui_cursor);
+                                       record_game_picture(a, e, encoder, view, texture, w, h, ctx.dt, draw_ui_cursor);
                                    }
                                    end_timed_frame(a, &e, encoder);
                                });
@@ -313,12 +314,12 @@ void boot_frame(ClientApp& app, EventLoop& loop, float dt) {
         if (last_step) pace.last_step_drawn = true;
     }
     static const std::string kLabel(kBootSplashFrameLabel);
-    auto shown = present_frame(app, kLabel, [&](gpu::CommandEncoder& encoder, gpu::TextureView view, uint32_t w,
-                                                uint32_t h) {
+    auto shown = present_frame(app, kLabel, [&](gpu::CommandEncoder& encoder, gpu::TextureView view,
+                                                gpu::Texture texture, uint32_t w, uint32_t h) {
         sync_boot_texts(*app.boot_splash, *app.boot_progress);
         const uint8_t stage = std::min<uint8_t>(app.boot_progress->stage.load(), kLoadingStageCount);
         read_pass_times(app.boot_splash->pass_timing);
-        draw_boot_splash(*app.boot_splash, encoder, *app.queue, view, w, h, static_cast<float>(permille) * 0.001f,
+        draw_boot_splash(*app.boot_splash, encoder, *app.queue, view, texture, w, h, static_cast<float>(permille) * 0.001f,
                          stage, 1.0f, 0.0f, dt);
         end_timed_frame(app, nullptr, encoder);
     });

@@ -122,7 +122,7 @@ Result<FrameOutcome> present_frame(ClientApp& app, const std::string& label, con
     auto view = gpu::create_texture_view(*app.device, frame->texture);
     if (!view) return forward_error(frame_error("Creating the view of the window's image failed", std::move(view.error())));
     gpu::CommandEncoder encoder = gpu::create_command_encoder(*app.device, label);
-    record(encoder, *view, app.surface_config->width, app.surface_config->height);
+    record(encoder, *view, frame->texture, app.surface_config->width, app.surface_config->height);
     auto commands = gpu::finish(std::move(encoder));
     if (!commands) {
         gpu::release(*app.device, *view);

@@ -26,9 +26,9 @@ enum class FrameOutcome : uint8_t {
 // How long one tick waits for a frame that is still drawing before it returns to the events.
 inline constexpr std::chrono::milliseconds kPendingPresentLook{4};
 
-// Records one frame into the view of the acquired surface texture, sized width x height.
-using FrameRecorder =
-    std::function<void(gpu::CommandEncoder& encoder, gpu::TextureView view, uint32_t width, uint32_t height)>;
+// Records one frame into the view of the acquired surface texture (`texture`), sized width x height.
+using FrameRecorder = std::function<void(gpu::CommandEncoder& encoder, gpu::TextureView view, gpu::Texture texture,
+                                         uint32_t width, uint32_t height)>;
 
 // True when the window cannot show a frame now (minimised, or no area).
 bool window_has_no_area(const ClientApp& app);

@@ -51,7 +51,20 @@ vec3 sample_keyart_bokeh(vec2 uv, float blur, vec2 res, float ui_scale) {
     return sum / weight;
 }
 
-#ifdef FS_BACKDROP
+#if defined(FS_BACKDROP_KEYART)
+// The framed, blurred key art alone, evaluated into a texture of a quarter of the target's size
+// while a video plays: the blurred term holds nothing finer than the art's level 3.6, which that
+// size keeps. The uniforms still describe the full-size target (the blur's radius is in its pixels).
+void main() {
+    vec2 res = u_boot.viewport_time_prog.xy;
+    float art_aspect = max(u_boot.state_params.y, 0.1);
+    float auth = clamp(v_progress_transition.y, 0.0, 1.0);
+    float ui_scale = clamp(res.y / 1080.0, 0.65, 2.50);
+    float win_aspect = res.x / max(res.y, 1.0);
+    vec2 art_uv = cover_uv(v_uv, art_aspect, win_aspect, vec2(0.5, 0.48));
+    o_colour = vec4(sample_keyart_bokeh(art_uv, ss(0.10, 1.0, auth), res, ui_scale), 1.0);
+}
+#elif defined(FS_BACKDROP)
 layout(location = 1) flat in vec4 v_motes[8];
 
 // Off in the pipelines drawn while the account-screen transition has not begun (no blur yet): the
@@ -68,9 +81,14 @@ void main() {
     float ui_scale = clamp(res.y / 1080.0, 0.65, 2.50);
     float win_aspect = res.x / max(res.y, 1.0);
 
-    vec2 art_uv = cover_uv(uv, art_aspect, win_aspect, vec2(0.5, 0.48));
     float blur = kBackdropBlur ? ss(0.10, 1.0, auth) : 0.0;
+#ifdef BACKDROP_PREBLURRED
+    // t_keyart holds the framed, blurred key art at a reduced size (FS_BACKDROP_KEYART).
+    vec3 colour = textureLod(sampler2D(t_keyart, s_clamp), uv, 0.0).rgb;
+#else
+    vec2 art_uv = cover_uv(uv, art_aspect, win_aspect, vec2(0.5, 0.48));
     vec3 colour = sample_keyart_bokeh(art_uv, blur, res, ui_scale);
+#endif
 
     float vx = ss(0.0, 0.055, uv.x) * ss(1.0, 0.945, uv.x);
     float vy = ss(0.0, 0.055, uv.y) * ss(1.0, 0.945, uv.y);

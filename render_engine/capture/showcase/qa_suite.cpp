@@ -115,7 +115,7 @@ Status capture_boot_splash(EngineState& e, const CaptureObjects& objects, const 
     splash.created_ns = now > kQaSplashAgeNs ? now - kQaSplashAgeNs : 0;
 
     gpu::CommandEncoder encoder = gpu::create_command_encoder(e.device, std::string(kQaSplashEncoderLabel));
-    draw_boot_splash(splash, encoder, e.queue, objects.view, kCaptureWidth, kCaptureHeight, kQaSplashProgress, 2, 1.0f,
+    draw_boot_splash(splash, encoder, e.queue, objects.view, objects.texture, kCaptureWidth, kCaptureHeight, kQaSplashProgress, 2, 1.0f,
                      0.0f, kQaTick);
     record_capture_copy(encoder, objects.texture, objects.readback, kCaptureBytesPerRow, kCaptureWidth, kCaptureHeight);
     auto commands = gpu::finish(std::move(encoder));

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <tuple>
 
 #include "platform/gpu/gpu_test_support.h"
 #include "platform/log.h"
@@ -311,10 +312,14 @@ struct BootSplashRecorded : ::testing::Test {
         EXPECT_TRUE(splash) << (splash ? "" : error_text(splash.error()));
         return splash ? std::move(*splash) : BootSplashRenderer{};
     }
+    // Targets without CopyDst take the kept backdrop by a full-screen pass, with it by a copy.
+    gpu::TextureUsages target_usage = gpu::TextureUsageRenderAttachment;
+    gpu::Texture last_target;
     gpu::TextureView target(uint32_t w = 64, uint32_t h = 36) {
         auto t = gpu::create_texture(g.device, {"target", {w, h, 1}, 1, 1, gpu::TextureDimension::D2,
-                                                gpu::TextureFormat::Bgra8UnormSrgb, gpu::TextureUsageRenderAttachment, {}});
+                                                gpu::TextureFormat::Bgra8UnormSrgb, target_usage, {}});
         EXPECT_TRUE(t);
+        last_target = *t;
         return *gpu::create_texture_view(g.device, *t);
     }
     std::vector<gpu::RecordedCommand> frame(BootSplashRenderer& s, float alpha, float transition, uint32_t w = 64,
@@ -322,8 +327,8 @@ struct BootSplashRecorded : ::testing::Test {
         gpu::clear_null_backend_record(g.device);
         auto encoder = gpu::create_command_encoder(g.device, "frame");
         // A frame of no size still draws into a target of some size.
-        draw_boot_splash(s, encoder, g.queue, w && h ? target(w, h) : target(), w, h, progress, stage, alpha, transition,
-                         1.0f / 60);
+        const gpu::TextureView view = w && h ? target(w, h) : target();
+        draw_boot_splash(s, encoder, g.queue, view, last_target, w, h, progress, stage, alpha, transition, 1.0f / 60);
         auto commands = gpu::finish(std::move(encoder));
         EXPECT_TRUE(commands) << (commands ? "" : error_text(commands.error()));
         EXPECT_TRUE(gpu::queue_submit(g.queue, {*commands}));
@@ -497,17 +502,26 @@ TEST_F(BootSplashRecorded, WithoutAVideoTheStartIsRetriedEverySixTenthsOfDrawing
     EXPECT_FALSE(s.video);
 }
 
-// A decoded video frame of one colour, waiting to be uploaded over the wallpaper.
-void publish_video_frame(BootSplashRenderer& s, std::array<uint8_t, 4> bgra) {
+// A decoded video frame, waiting to be uploaded over the wallpaper: `texel`(x, y) gives its BGRA.
+template <typename Texel>
+void publish_video_frame_of(BootSplashRenderer& s, Texel&& texel) {
     if (!s.video) s.video.emplace(std::make_shared<BgVideoShared>());
     BgVideoShared& shared = *s.video->shared;
     shared.width = s.wallpaper_width;
     shared.height = s.wallpaper_height;
     shared.published = alloc_video_frame(shared.width, shared.height);
     std::vector<uint8_t>& level0 = shared.published.levels[0];
-    for (size_t i = 0; i < level0.size(); i += 4) std::copy(bgra.begin(), bgra.end(), level0.begin() + i);
+    for (uint32_t y = 0; y < shared.height; ++y)
+        for (uint32_t x = 0; x < shared.width; ++x) {
+            const std::array<uint8_t, 4> bgra = texel(x, y);
+            std::copy(bgra.begin(), bgra.end(), level0.begin() + (size_t{y} * shared.width + x) * 4);
+        }
     build_video_mips(shared.width, shared.height, shared.published);
     ++shared.frame_counter;
+}
+// One of one colour.
+void publish_video_frame(BootSplashRenderer& s, std::array<uint8_t, 4> bgra) {
+    publish_video_frame_of(s, [&](uint32_t, uint32_t) { return bgra; });
 }
 
 // Opaque at the end of the account-screen transition the backdrop is drawn into a texture of the
@@ -541,8 +555,10 @@ TEST_F(BootSplashRecorded, AtTheEndOfTheTransitionTheBackdropIsDrawnOnceAndPutBa
         SCOPED_TRACE(st.name);
         if (st.video_frame) publish_video_frame(s, {40, 80, 120, 255});
         const auto rec = frame(s, st.alpha, st.transition, st.w, st.h);
+        // Once a video shows, the kept backdrop is drawn from its quarter-size key art, drawn first.
+        const size_t quarter = st.drawn_again && boot_video_showing(s) ? 1 : 0;
         const auto passes = commands_of<gpu::CmdBeginRenderPass>(rec);
-        ASSERT_EQ(passes.size(), st.drawn_again ? 2u : 1u);
+        ASSERT_EQ(passes.size(), st.drawn_again ? 2u + quarter : 1u);
         EXPECT_EQ(passes.back()->desc.label, "BootSplash_Pass");
         const auto pipelines = commands_of<gpu::CmdSetRenderPipeline>(rec);
         ASSERT_FALSE(pipelines.empty());
@@ -553,19 +569,93 @@ TEST_F(BootSplashRecorded, AtTheEndOfTheTransitionTheBackdropIsDrawnOnceAndPutBa
             EXPECT_EQ(kept.size.width, st.w);
             EXPECT_EQ(kept.size.height, st.h);
             EXPECT_EQ(kept.format, gpu::TextureFormat::Bgra8UnormSrgb);
-            EXPECT_EQ(passes[0]->desc.color_attachments[0].view, s.gpu->cached_backdrop_view);
-            EXPECT_EQ(pipelines.front()->pipeline, s.gpu->pipelines[0]);
+            EXPECT_EQ(passes[quarter]->desc.color_attachments[0].view, s.gpu->cached_backdrop_view);
+            EXPECT_EQ(pipelines[quarter]->pipeline, quarter ? s.gpu->preblurred_pipeline : s.gpu->pipelines[0]);
         }
         const bool backdrop_drawn =
             std::any_of(pipelines.begin(), pipelines.end(), [&](const gpu::CmdSetRenderPipeline* p) {
-                return p->pipeline == s.gpu->pipelines[0] || p->pipeline == s.gpu->pipelines[1];
+                return p->pipeline == s.gpu->pipelines[0] || p->pipeline == s.gpu->pipelines[1] ||
+                       p->pipeline == s.gpu->preblurred_pipeline;
             });
         EXPECT_EQ(backdrop_drawn, st.drawn_again || !st.put_back);
         EXPECT_EQ(pipelines.back()->pipeline == s.gpu->copy_pipeline, st.put_back);
         // The frame put back draws nothing else: no motes, no chrome over it.
-        if (st.put_back) EXPECT_EQ(commands_of<gpu::CmdDraw>(rec).size(), st.drawn_again ? 2u : 1u);
+        if (st.put_back) EXPECT_EQ(commands_of<gpu::CmdDraw>(rec).size(), st.drawn_again ? 2u + quarter : 1u);
     }
 }
+
+// Into a target that takes a copy (a copy destination of the kept texture's format) the kept
+// backdrop is copied, not drawn; while a video plays, a frame whose video has not advanced draws
+// no backdrop at all, and a new video frame evaluates the blurred key art once, at a quarter of
+// the size (rounded up), before the full-size backdrop is drawn from it. Any other target, or a
+// frame of another size, is still served.
+TEST_F(BootSplashRecorded, APlayingVideosBackdropIsDrawnOncePerFrameFromAQuarterAndCopied) {
+    BootSplashRenderer s = make();
+    target_usage = gpu::TextureUsageRenderAttachment | gpu::TextureUsageCopyDst;
+    struct Step {
+        const char* name;
+        uint32_t w, h;
+        bool video_frame;       // a new video frame first
+        bool copy_target;       // the target takes a copy
+        bool drawn_again;       // the kept backdrop drawn in this frame
+        bool quarter;           // from the quarter-size key art
+        uint32_t qw, qh;        // its size
+    };
+    const Step steps[] = {
+        {"the wallpaper, first steady frame", 64, 36, false, true, true, false, 0, 0},
+        {"the wallpaper, steady", 64, 36, false, true, false, false, 0, 0},
+        {"the first video frame", 64, 36, true, true, true, true, 16, 9},
+        {"the video has not advanced", 64, 36, false, true, false, false, 0, 0},
+        {"nor now", 64, 36, false, true, false, false, 0, 0},
+        {"a new video frame", 64, 36, true, true, true, true, 16, 9},
+        {"resized to sides that do not divide by four", 81, 46, false, true, true, true, 21, 12},
+        {"steady at that size", 81, 46, false, true, false, false, 0, 0},
+        {"one pixel", 1, 1, true, true, true, true, 1, 1},
+        {"a target without CopyDst", 1, 1, false, false, false, false, 0, 0},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        target_usage = gpu::TextureUsageRenderAttachment | (st.copy_target ? gpu::TextureUsageCopyDst : 0);
+        if (st.video_frame) publish_video_frame(s, {40, 80, 120, 255});
+        const uint64_t draws = s.gpu->kept_backdrop_draws, quarters = s.gpu->quarter_keyart_draws;
+        const auto rec = frame(s, 1.0f, 1.0f, st.w, st.h);
+        EXPECT_EQ(s.gpu->kept_backdrop_draws - draws, st.drawn_again ? 1u : 0u);
+        EXPECT_EQ(s.gpu->quarter_keyart_draws - quarters, st.quarter ? 1u : 0u);
+        const auto passes = commands_of<gpu::CmdBeginRenderPass>(rec);
+        const auto pipelines = commands_of<gpu::CmdSetRenderPipeline>(rec);
+        const auto draws_recorded = commands_of<gpu::CmdDraw>(rec);
+        const size_t backdrop_passes = (st.drawn_again ? 1u : 0u) + (st.quarter ? 1u : 0u);
+        ASSERT_EQ(passes.size(), backdrop_passes + (st.copy_target ? 0u : 1u));
+        EXPECT_EQ(draws_recorded.size(), passes.size());
+        if (st.quarter) {
+            ASSERT_TRUE(s.gpu->keyart_quarter);
+            const auto q = gpu::texture_descriptor(g.device, s.gpu->keyart_quarter);
+            EXPECT_EQ(q.size.width, st.qw);
+            EXPECT_EQ(q.size.height, st.qh);
+            EXPECT_EQ(q.format, kQuarterKeyartFormat);
+            EXPECT_EQ(passes[0]->desc.color_attachments[0].view, s.gpu->keyart_quarter_view);
+            EXPECT_EQ(pipelines[0]->pipeline, s.gpu->keyart_pipeline);
+            EXPECT_EQ(pipelines[1]->pipeline, s.gpu->preblurred_pipeline);
+        }
+        const auto copies = commands_of<gpu::CmdCopyTextureToTexture>(rec);
+        if (st.copy_target) {
+            ASSERT_EQ(copies.size(), 1u);
+            EXPECT_EQ(copies[0]->src.texture, s.gpu->cached_backdrop);
+            EXPECT_EQ(copies[0]->dst.texture, last_target);
+            EXPECT_EQ(copies[0]->size.width, st.w);
+            EXPECT_EQ(copies[0]->size.height, st.h);
+        } else {
+            EXPECT_TRUE(copies.empty());
+            EXPECT_EQ(passes.back()->desc.label, "BootSplash_Pass");
+            EXPECT_EQ(pipelines.back()->pipeline, s.gpu->copy_pipeline);
+        }
+    }
+    // Released with the kept backdrop.
+    release_cached_backdrop(*s.gpu);
+    EXPECT_FALSE(s.gpu->keyart_quarter);
+    EXPECT_FALSE(s.gpu->quarter_bind_group);
+}
+
 
 // ---- what it draws ------------------------------------------------------------------------------
 
@@ -581,9 +671,9 @@ struct BootSplashRender : gpu::test::VulkanFixture {
         EXPECT_TRUE(splash) << (splash ? "" : error_text(splash.error()));
         return splash ? std::move(*splash) : BootSplashRenderer{};
     }
-    gpu::Texture target(uint32_t w, uint32_t h) {
+    gpu::Texture target(uint32_t w, uint32_t h, gpu::TextureUsages extra = 0) {
         auto t = gpu::create_texture(device, gpu::test::texture_2d("target", w, h, gpu::TextureFormat::Bgra8UnormSrgb,
-                                                                   gpu::TextureUsageRenderAttachment | gpu::TextureUsageCopySrc));
+                                                                   gpu::TextureUsageRenderAttachment | gpu::TextureUsageCopySrc | extra));
         EXPECT_TRUE(t);
         return *t;
     }
@@ -592,12 +682,13 @@ struct BootSplashRender : gpu::test::VulkanFixture {
         ASSERT_TRUE(commands) << error_text(commands.error());
         ASSERT_TRUE(gpu::queue_submit(queue, {*commands}));
     }
+    // `copy_target`: the target takes the kept backdrop by a copy.
     test::Rgba8Image draw(BootSplashRenderer& s, uint32_t w, uint32_t h, float progress, uint8_t stage,
-                          float transition, float opacity = 1.0f) {
-        const gpu::Texture t = target(w, h);
+                          float transition, float opacity = 1.0f, bool copy_target = false) {
+        const gpu::Texture t = target(w, h, copy_target ? gpu::TextureUsageCopyDst : 0);
         auto view = gpu::create_texture_view(device, t);
         auto encoder = gpu::create_command_encoder(device, "frame");
-        draw_boot_splash(s, encoder, queue, *view, w, h, progress, stage, opacity, transition, 1.0f / 60);
+        draw_boot_splash(s, encoder, queue, *view, t, w, h, progress, stage, opacity, transition, 1.0f / 60);
         submit(std::move(encoder));
         return gpu::test::read_rgba8(device, queue, t);
     }
@@ -688,6 +779,7 @@ TEST_F(BootSplashRender, TheChromeInItsRectanglesDrawsWhatTheWholeTargetWould) {
 // frames in the transition or fading out drawn as before between them.
 TEST_F(BootSplashRender, TheKeptBackdropIsTheFrameTheBackdropDraws) {
     BootSplashRenderer kept = make();
+    BootSplashRenderer copied = make();  // put back by a texture copy
     BootSplashRenderer drawn = make();
     drawn.keep_backdrop = false;
     struct Step {
@@ -714,20 +806,115 @@ TEST_F(BootSplashRender, TheKeptBackdropIsTheFrameTheBackdropDraws) {
         clock_state.now_ns += 370'000'000;
         if (st.video_frame) {
             publish_video_frame(kept, *st.video_frame);
+            publish_video_frame(copied, *st.video_frame);
             publish_video_frame(drawn, *st.video_frame);
         }
         const auto a = draw(kept, st.w, st.h, 1.0f, 3, st.transition, st.opacity);
+        const auto c = draw(copied, st.w, st.h, 1.0f, 3, st.transition, st.opacity, true);
         const auto b = draw(drawn, st.w, st.h, 1.0f, 3, st.transition, st.opacity);
         ASSERT_EQ(a.pixels.size(), b.pixels.size());
+        ASSERT_EQ(c.pixels.size(), b.pixels.size());
+        // Once a video shows, the kept backdrop comes from the quarter-size key art: within the
+        // tolerance measured for it (a frame of one colour), else byte for byte.
+        const int tolerance = boot_video_showing(kept) && st.transition == 1.0f && st.opacity == 1.0f ? 1 : 0;
         size_t differing = 0;
-        for (size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
-        EXPECT_EQ(differing, 0u);
+        int largest = 0;
+        for (size_t i = 0; i < a.pixels.size(); ++i) {
+            differing += a.pixels[i] != b.pixels[i];
+            largest = std::max(largest, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
+        }
+        if (tolerance == 0) EXPECT_EQ(differing, 0u);
+        EXPECT_LE(largest, tolerance);
+        EXPECT_EQ(c.pixels, a.pixels);  // the copy puts back what the pass does
         // A new key art shows: the kept backdrop was drawn again, not the old one put back.
         if (st.video_frame) EXPECT_NE(a.pixels, previous);
         previous = a.pixels;
     }
     EXPECT_TRUE(kept.gpu->cached_backdrop_valid);
+    EXPECT_TRUE(copied.gpu->cached_backdrop_valid);
     EXPECT_FALSE(drawn.gpu->cached_backdrop);
+}
+
+// While a video plays, the kept backdrop is drawn from the blurred key art evaluated at a quarter
+// of the size. Against the backdrop evaluated at full size, over video-like frames at the common
+// window sizes, the largest channel difference stays within what was measured for each: a level
+// on noise and gradients; more where a hard high-contrast edge runs through the dark grading
+// (bilinear taps 4 px apart over the blur's ~5 px ramps, then brightened by the sRGB curve).
+TEST_F(BootSplashRender, APlayingVideosBackdropFromAQuarterStaysNearTheFullOne) {
+    struct Frame {
+        const char* name;
+        std::array<uint8_t, 4> (*texel)(uint32_t x, uint32_t y);
+        int at_720, at_1080;  // the largest channel difference allowed
+    };
+    const Frame frames[] = {
+        {"noise",
+         [](uint32_t x, uint32_t y) {
+             uint32_t h = (x * 73856093u) ^ (y * 19349663u);
+             h ^= h >> 13;
+             h *= 0x5bd1e995u;
+             h ^= h >> 15;
+             return std::array<uint8_t, 4>{uint8_t(h), uint8_t(h >> 8), uint8_t(h >> 16), 255};
+         },
+         1, 1},
+        {"a gradient",
+         [](uint32_t x, uint32_t y) {
+             return std::array<uint8_t, 4>{uint8_t(x * 255 / 1919), uint8_t(y * 255 / 1079), uint8_t(128), 255};
+         },
+         1, 1},
+        {"a sharp diagonal edge, near black to near white",
+         [](uint32_t x, uint32_t y) {
+             const bool lit = x * 9 > y * 16 + 7000;
+             return lit ? std::array<uint8_t, 4>{250, 245, 255, 255} : std::array<uint8_t, 4>{4, 6, 8, 255};
+         },
+         6, 4},
+        {"40-texel blocks of high contrast",
+         [](uint32_t x, uint32_t y) {
+             const bool lit = ((x / 40) + (y / 40)) % 2 == 0;
+             return lit ? std::array<uint8_t, 4>{230, 200, 255, 255} : std::array<uint8_t, 4>{10, 20, 5, 255};
+         },
+         14, 8},
+    };
+    BootSplashRenderer quarter = make();
+    BootSplashRenderer full = make();
+    full.keep_backdrop = false;
+    for (const Frame& f : frames) {
+        publish_video_frame_of(quarter, f.texel);
+        publish_video_frame_of(full, f.texel);
+        for (const auto& [w, h, allowed] : {std::tuple{1280u, 720u, f.at_720}, std::tuple{1920u, 1080u, f.at_1080}}) {
+            SCOPED_TRACE(testing::Message() << f.name << ", " << w << " x " << h);
+            const auto a = draw(quarter, w, h, 1.0f, 3, 1.0f, 1.0f, true);
+            const auto b = draw(full, w, h, 1.0f, 3, 1.0f);
+            ASSERT_TRUE(boot_video_showing(quarter));
+            ASSERT_EQ(a.pixels.size(), b.pixels.size());
+            int largest = 0;
+            for (size_t i = 0; i < a.pixels.size(); ++i)
+                largest = std::max(largest, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
+            EXPECT_LE(largest, allowed);
+            EXPECT_EQ(quarter.gpu->quarter_keyart_draws, quarter.gpu->kept_backdrop_draws);
+        }
+    }
+}
+
+// With the GPU timing on, the copy that puts the kept backdrop back is timed under the loading
+// screen's pass label, between timestamps of its own.
+TEST_F(BootSplashRender, TheCopiedBackdropIsTimedUnderThePassLabel) {
+    BootSplashRenderer s = make();
+    ASSERT_TRUE(pass_timing_start(s.pass_timing, device, queue));
+    const gpu::Texture t = target(320, 180, gpu::TextureUsageCopyDst);
+    auto view = gpu::create_texture_view(device, t);
+    for (int i = 0; i < 2; ++i) {  // the first draws the kept backdrop, the second only copies
+        auto encoder = gpu::create_command_encoder(device, "timed frame");
+        draw_boot_splash(s, encoder, queue, *view, t, 320, 180, 1.0f, 3, 1.0f, 1.0f, 1.0f / 60);
+        pass_timing_end_frame(s.pass_timing, encoder);
+        submit(std::move(encoder));
+        ASSERT_TRUE(pass_timing_read(s.pass_timing));
+        ASSERT_EQ(s.pass_timing.last_frame.size(), i == 0 ? 2u : 1u);
+        EXPECT_EQ(s.pass_timing.last_frame.back().label, "BootSplash_Pass");
+        EXPECT_EQ(pass_gpu_ms(s.pass_timing, "BootSplash_KeptBackdrop").has_value(), i == 0);
+    }
+    EXPECT_GT(*pass_gpu_ms(s.pass_timing, "BootSplash_Pass"), 0.0);
+    EXPECT_EQ(s.gpu->kept_backdrop_draws, 1u);
+    pass_timing_stop(s.pass_timing);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ Result<std::vector<uint8_t>> render_account_screens(const ModalCaptureTarget& ta
                           target.height))
         return make_error(std::string(short_message));
     gpu::CommandEncoder encoder = gpu::create_command_encoder(engine.device, std::string(label));
-    draw_boot_splash(splash, encoder, engine.queue, target.view, target.width, target.height, 1.0f, kSplashStage, 1.0f,
+    draw_boot_splash(splash, encoder, engine.queue, target.view, target.texture, target.width, target.height, 1.0f, kSplashStage, 1.0f,
                      1.0f, kSplashStep);
     draw_auth_gateway_overlay(engine, encoder, target.view, pointer, 1.0f, kAccountFrameRate);
     record_capture_copy(encoder, target.texture, target.readback, target.bytes_per_row, target.width, target.height);

@@ -233,8 +233,9 @@ protected:
 // Acquires, clears and presents one frame on the app's surface the way the frame tick does.
 // One frame, shown once the device has drawn it.
 Result<FrameOutcome> clear_frame(ClientApp& app) {
-    auto shown = present_frame(app, "test_frame", [&](gpu::CommandEncoder& encoder, gpu::TextureView view, uint32_t, uint32_t) {
-        draw_boot_splash(*app.boot_splash, encoder, *app.queue, view, 64, 64, 0.5f, 0, 1.0f, 0.0f, 0.016f);
+    auto shown = present_frame(app, "test_frame", [&](gpu::CommandEncoder& encoder, gpu::TextureView view, gpu::Texture texture,
+                                                      uint32_t, uint32_t) {
+        draw_boot_splash(*app.boot_splash, encoder, *app.queue, view, texture, 64, 64, 0.5f, 0, 1.0f, 0.0f, 0.016f);
     });
     if (shown && *shown == FrameOutcome::Drawing) return finish_pending_present(app, std::chrono::minutes(1));
     return shown;
