@@ -564,7 +564,7 @@ BootSplashGpu::~BootSplashGpu() {
         if (p) gpu::release(device, p);
     for (auto p : sharp_inner_backdrops)
         if (p) gpu::release(device, p);
-    for (auto p : chrome_parts)
+    for (auto p : chrome_halves)
         if (p) gpu::release(device, p);
     if (pipeline_layout) gpu::release(device, pipeline_layout);
     if (bind_group) gpu::release(device, bind_group);
@@ -812,18 +812,18 @@ Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const g
         }
         g.sharp_inner_backdrops[i] = *pipeline;
     }
-    for (size_t i = 0; i < g.chrome_parts.size(); ++i) {
+    for (size_t i = 0; i < g.chrome_halves.size(); ++i) {
         gpu::RenderPipelineDescriptor d = descriptor(2);
         d.label += i == 0 ? "_logo" : "_band";
         d.fragment->constants = {{0, i == 0 ? 1u : 0u}, {1, i == 0 ? 0u : 1u}};
         auto pipeline = gpu::create_render_pipeline(device, d);
         if (!pipeline) {  // the whole chrome draws both rectangles instead
             log_line("BootSplash", fmt::format("{}: {}", d.label, error_text(pipeline.error())));
-            for (auto& made : g.chrome_parts)
+            for (auto& made : g.chrome_halves)
                 if (made) gpu::release(device, std::exchange(made, gpu::RenderPipeline{}));
             break;
         }
-        g.chrome_parts[i] = *pipeline;
+        g.chrome_halves[i] = *pipeline;
     }
     {
         ZO_TRY(vs, gpu::create_shader_module(device, {std::string(kBootSplashModuleLabel),
@@ -903,7 +903,7 @@ struct SplashRect {
     uint32_t x = 0, y = 0, w = 0, h = 0;
 };
 
-struct BackdropPart {
+struct BackdropRegion {
     SplashRect rect;
     size_t pipeline = 0;
 };
@@ -943,7 +943,7 @@ std::array<SplashRect, 2> boot_chrome_rects(uint32_t width, uint32_t height, flo
 // 0.68 of the height, and a mote's glow exactly 0 more than 10.5 radii from its centre (its
 // exponential is below the smallest float there), where the centres lie between 0.16 and 0.82 of
 // the height and the radii are at most 0.0052 (bounded at 0.0066). Every pixel drawn once.
-std::array<BackdropPart, 8> sharp_backdrop_parts(uint32_t width, uint32_t height, size_t& count) {
+std::array<BackdropRegion, 8> sharp_backdrop_regions(uint32_t width, uint32_t height, size_t& count) {
     const double w = static_cast<double>(width), h = static_cast<double>(height);
     // The first pixel whose centre is at least a pixel past `at`, the end of those a pixel short of it.
     const auto first_past = [](double at, uint32_t size) {
@@ -955,13 +955,13 @@ std::array<BackdropPart, 8> sharp_backdrop_parts(uint32_t width, uint32_t height
     const uint32_t x0 = first_past(0.055 * w, width), x1 = end_short(0.945 * w, width);
     const uint32_t y0 = first_past(0.055 * h, height), y1 = end_short(0.945 * h, height);
     count = 0;
-    std::array<BackdropPart, 8> parts{};
+    std::array<BackdropRegion, 8> regions{};
     const auto add = [&](uint32_t x, uint32_t y, uint32_t x_end, uint32_t y_end, size_t pipeline) {
-        if (x_end > x && y_end > y) parts[count++] = {SplashRect{x, y, x_end - x, y_end - y}, pipeline};
+        if (x_end > x && y_end > y) regions[count++] = {SplashRect{x, y, x_end - x, y_end - y}, pipeline};
     };
     if (x1 <= x0 || y1 <= y0) {
         add(0, 0, width, height, 0);
-        return parts;
+        return regions;
     }
     constexpr double kMoteReach = 10.5 * 0.0066;
     const uint32_t motes_from = std::clamp(end_short((0.16 - kMoteReach) * h, height), y0, y1);
@@ -975,7 +975,7 @@ std::array<BackdropPart, 8> sharp_backdrop_parts(uint32_t width, uint32_t height
     add(x0, motes_to, x1, y1, 4);
     add(x1, y0, width, y1, 0);
     add(0, y1, width, height, 0);
-    return parts;
+    return regions;
 }
 
 }  // namespace
@@ -1160,11 +1160,12 @@ void draw_boot_splash(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, 
     const gpu::RenderPipeline sharp = g.sharp_backdrops[fading ? 1 : 0];
     if (sharp && transition <= 0.05f && !fading && g.sharp_inner_backdrops[0]) {
         size_t count = 0;
-        const std::array<BackdropPart, 8> parts = sharp_backdrop_parts(width, height, count);
+        const std::array<BackdropRegion, 8> regions = sharp_backdrop_regions(width, height, count);
         for (size_t i = 0; i < count; ++i) {
-            gpu::set_pipeline(rp, parts[i].pipeline == 0 ? sharp : g.sharp_inner_backdrops[parts[i].pipeline - 1]);
+            const BackdropRegion& r = regions[i];
+            gpu::set_pipeline(rp, r.pipeline == 0 ? sharp : g.sharp_inner_backdrops[r.pipeline - 1]);
             gpu::set_bind_group(rp, 0, g.bind_group);
-            gpu::set_scissor_rect(rp, parts[i].rect.x, parts[i].rect.y, parts[i].rect.w, parts[i].rect.h);
+            gpu::set_scissor_rect(rp, r.rect.x, r.rect.y, r.rect.w, r.rect.h);
             gpu::draw(rp, 3, 1);
         }
     } else {
@@ -1178,11 +1179,11 @@ void draw_boot_splash(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, 
         size_t count = 0;
         const std::array<SplashRect, 2> rects = boot_chrome_rects(width, height, splash.logo_aspect, count);
         // Apart, the logo's rectangle holds nothing of the band's and the band's nothing of the logo.
-        const bool apart = count == 2 && g.chrome_parts[0] && g.chrome_parts[1];
+        const bool apart = count == 2 && g.chrome_halves[0] && g.chrome_halves[1];
         for (size_t i = 0; i < count; ++i) {
             if (rects[i].w == 0 || rects[i].h == 0) continue;
             if (apart) {
-                gpu::set_pipeline(rp, g.chrome_parts[i]);
+                gpu::set_pipeline(rp, g.chrome_halves[i]);
                 gpu::set_bind_group(rp, 0, g.bind_group);
             }
             gpu::set_scissor_rect(rp, rects[i].x, rects[i].y, rects[i].w, rects[i].h);

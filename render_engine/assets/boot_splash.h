@@ -157,7 +157,7 @@ struct BootSplashGpu {
     std::array<gpu::RenderPipeline, 4> sharp_inner_backdrops;
     // The chrome with only the logo, with only the band along the bottom: drawn over their own
     // rectangles when those are apart.
-    std::array<gpu::RenderPipeline, 2> chrome_parts;
+    std::array<gpu::RenderPipeline, 2> chrome_halves;
     uint32_t keyart_levels = 1;
     gpu::TextureFormat format = gpu::TextureFormat::Bgra8UnormSrgb;  // the targets'
     // Counts writes into the key art (the wallpaper, each video frame): a kept backdrop older

@@ -57,7 +57,7 @@ layout(location = 1) flat in vec4 v_motes[8];
 // Off in the pipelines drawn while the account-screen transition has not begun (no blur yet): the
 // driver folds the bokeh away, which a software rasteriser would otherwise run on every pixel.
 layout(constant_id = 0) const bool kBackdropBlur = true;
-// Off in the sharp pipelines drawn only over the parts of the window where the term is exactly
+// Off in the sharp pipelines drawn only over the regions of the window where the term is exactly
 // neutral (the edge shading exactly 1, the bottom band exactly 0, every mote's glow exactly 0), so
 // each pixel there is the one the whole backdrop draws, without paying for the term.
 layout(constant_id = 1) const bool kEdgeShading = true;
@@ -111,7 +111,7 @@ void main() {
     o_colour = vec4(max(colour, vec3(0.0)), u_boot.state_params.x);
 }
 #else
-// Off in the chrome drawn only over the rectangle where the other part shows nothing: the logo
+// Off in the chrome drawn only over a rectangle where the other shows nothing: the logo's
 // (kChromeBand off) above the band of rail, flare and labels (kChromeLogo off).
 layout(constant_id = 0) const bool kChromeLogo = true;
 layout(constant_id = 1) const bool kChromeBand = true;

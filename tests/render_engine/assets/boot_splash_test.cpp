@@ -759,7 +759,7 @@ TEST_F(BootSplashRender, TheBackdropDrawnByRegionIsTheEarlierStagesFrame) {
         modules.push_back(*m);
     }
     // The earlier stages in the earlier renderer's place: the sharp backdrops, the chrome, and no
-    // inner backdrops nor chrome parts, so that it draws the backdrop whole and the chrome in one.
+    // inner backdrops nor chrome halves, so that it draws the backdrop whole and the chrome in one.
     const auto earlier_pipeline = [&](size_t fragment, std::optional<gpu::BlendState> blend, bool sharp) {
         gpu::RenderPipelineDescriptor d;
         d.label = "boot_splash_unsplit";
@@ -786,7 +786,7 @@ TEST_F(BootSplashRender, TheBackdropDrawnByRegionIsTheEarlierStagesFrame) {
     replace(e.sharp_backdrops[1], earlier_pipeline(0, gpu::blend_alpha(), true));
     replace(e.pipelines[2], earlier_pipeline(1, gpu::blend_premultiplied(), false));
     for (gpu::RenderPipeline& p : e.sharp_inner_backdrops) replace(p, gpu::RenderPipeline{});
-    for (gpu::RenderPipeline& p : e.chrome_parts) replace(p, gpu::RenderPipeline{});
+    for (gpu::RenderPipeline& p : e.chrome_halves) replace(p, gpu::RenderPipeline{});
     ASSERT_FALSE(HasFailure());
 
     // One frame over a target holding an earlier picture (what a fading frame blends over).
