@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
 
 #include "platform/embedded.h"
 #include "platform/environment.h"
@@ -573,6 +574,10 @@ BootSplashGpu::~BootSplashGpu() {
         if (p) gpu::release(device, p);
     for (auto p : sharp_backdrops)
         if (p) gpu::release(device, p);
+    for (auto p : sharp_inner_backdrops)
+        if (p) gpu::release(device, p);
+    for (auto p : chrome_halves)
+        if (p) gpu::release(device, p);
     if (pipeline_layout) gpu::release(device, pipeline_layout);
     if (bind_group) gpu::release(device, bind_group);
     if (layout) gpu::release(device, layout);
@@ -804,6 +809,34 @@ Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const g
         }
         g.sharp_backdrops[i] = *pipeline;
     }
+    // Edge shading, bottom band, motes: the terms each inner backdrop keeps.
+    constexpr std::array<std::array<uint32_t, 3>, 4> kInnerTerms{{{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}};
+    for (size_t i = 0; g.sharp_backdrops[0] && i < g.sharp_inner_backdrops.size(); ++i) {
+        gpu::RenderPipelineDescriptor d = descriptor(0);
+        d.label += fmt::format("_sharp_inner{}", i);
+        d.fragment->constants = {{0, 0}, {1, kInnerTerms[i][0]}, {2, kInnerTerms[i][1]}, {3, kInnerTerms[i][2]}};
+        auto pipeline = gpu::create_render_pipeline(device, d);
+        if (!pipeline) {  // the sharp backdrop draws the whole window instead
+            log_line("BootSplash", fmt::format("{}: {}", d.label, error_text(pipeline.error())));
+            for (auto& made : g.sharp_inner_backdrops)
+                if (made) gpu::release(device, std::exchange(made, gpu::RenderPipeline{}));
+            break;
+        }
+        g.sharp_inner_backdrops[i] = *pipeline;
+    }
+    for (size_t i = 0; i < g.chrome_halves.size(); ++i) {
+        gpu::RenderPipelineDescriptor d = descriptor(2);
+        d.label += i == 0 ? "_logo" : "_band";
+        d.fragment->constants = {{0, i == 0 ? 1u : 0u}, {1, i == 0 ? 0u : 1u}};
+        auto pipeline = gpu::create_render_pipeline(device, d);
+        if (!pipeline) {  // the whole chrome draws both rectangles instead
+            log_line("BootSplash", fmt::format("{}: {}", d.label, error_text(pipeline.error())));
+            for (auto& made : g.chrome_halves)
+                if (made) gpu::release(device, std::exchange(made, gpu::RenderPipeline{}));
+            break;
+        }
+        g.chrome_halves[i] = *pipeline;
+    }
     {
         ZO_TRY(vs, gpu::create_shader_module(device, {std::string(kBootSplashModuleLabel),
                                                       embedded_bytes(zo_spv_boot_fullscreen_vs, zo_spv_boot_fullscreen_vs_size)}));
@@ -919,6 +952,11 @@ struct SplashRect {
     uint32_t x = 0, y = 0, w = 0, h = 0;
 };
 
+struct BackdropRegion {
+    SplashRect rect;
+    size_t pipeline = 0;
+};
+
 // Where the chrome can draw anything (its shader's own bounds, a margin of two pixels round them):
 // the logo and the band of labels, rail and tip flare along the bottom; one rectangle when they
 // meet. A software rasteriser shades every pixel a draw covers, so the chrome is drawn only there.
@@ -945,6 +983,48 @@ std::array<SplashRect, 2> boot_chrome_rects(uint32_t width, uint32_t height, flo
     count = 2;
     return {SplashRect{logo_x0, logo_y0, logo_x1 - logo_x0, logo_y1 - logo_y0},
             SplashRect{0, band_y0, width, height - band_y0}};
+}
+
+// Where the sharp opaque backdrop is drawn by which pipeline: 0 the whole backdrop, 1 + i the inner
+// backdrop i. The inner ones are drawn only where the terms they leave out are exactly neutral, a
+// pixel and a half inside each bound (against the rounding of the interpolated position): the edge
+// shading is exactly 1 between 0.055 and 0.945 of either side, the bottom band exactly 0 above
+// 0.68 of the height, and a mote's glow exactly 0 more than 10.5 radii from its centre (its
+// exponential is below the smallest float there), where the centres lie between 0.16 and 0.82 of
+// the height and the radii are at most 0.0052 (bounded at 0.0066). Every pixel drawn once.
+std::array<BackdropRegion, 8> sharp_backdrop_regions(uint32_t width, uint32_t height, size_t& count) {
+    const double w = static_cast<double>(width), h = static_cast<double>(height);
+    // The first pixel whose centre is at least a pixel past `at`, the end of those a pixel short of it.
+    const auto first_past = [](double at, uint32_t size) {
+        return static_cast<uint32_t>(std::clamp(std::ceil(at + 0.5), 0.0, static_cast<double>(size)));
+    };
+    const auto end_short = [](double at, uint32_t size) {
+        return static_cast<uint32_t>(std::clamp(std::floor(at - 1.5) + 1.0, 0.0, static_cast<double>(size)));
+    };
+    const uint32_t x0 = first_past(0.055 * w, width), x1 = end_short(0.945 * w, width);
+    const uint32_t y0 = first_past(0.055 * h, height), y1 = end_short(0.945 * h, height);
+    count = 0;
+    std::array<BackdropRegion, 8> regions{};
+    const auto add = [&](uint32_t x, uint32_t y, uint32_t x_end, uint32_t y_end, size_t pipeline) {
+        if (x_end > x && y_end > y) regions[count++] = {SplashRect{x, y, x_end - x, y_end - y}, pipeline};
+    };
+    if (x1 <= x0 || y1 <= y0) {
+        add(0, 0, width, height, 0);
+        return regions;
+    }
+    constexpr double kMoteReach = 10.5 * 0.0066;
+    const uint32_t motes_from = std::clamp(end_short((0.16 - kMoteReach) * h, height), y0, y1);
+    const uint32_t band_from = std::clamp(end_short(0.68 * h, height), motes_from, y1);
+    const uint32_t motes_to = std::clamp(first_past((0.82 + kMoteReach) * h, height), band_from, y1);
+    add(0, 0, width, y0, 0);
+    add(0, y0, x0, y1, 0);
+    add(x0, y0, x1, motes_from, 1);
+    add(x0, motes_from, x1, band_from, 2);
+    add(x0, band_from, x1, motes_to, 3);
+    add(x0, motes_to, x1, y1, 4);
+    add(x1, y0, width, y1, 0);
+    add(0, y1, width, height, 0);
+    return regions;
 }
 
 }  // namespace
@@ -1237,16 +1317,34 @@ void draw_boot_splash(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, 
     gpu::RenderPass rp = gpu::begin_render_pass(encoder, pass);
     // No blur before the transition has passed a tenth (the shader's own threshold, with a margin).
     const gpu::RenderPipeline sharp = g.sharp_backdrops[fading ? 1 : 0];
-    gpu::set_pipeline(rp, sharp && transition <= 0.05f ? sharp : g.pipelines[fading ? 1 : 0]);
-    gpu::set_bind_group(rp, 0, g.bind_group);
-    gpu::draw(rp, 3, 1);
+    if (sharp && transition <= 0.05f && !fading && g.sharp_inner_backdrops[0]) {
+        size_t count = 0;
+        const std::array<BackdropRegion, 8> regions = sharp_backdrop_regions(width, height, count);
+        for (size_t i = 0; i < count; ++i) {
+            const BackdropRegion& r = regions[i];
+            gpu::set_pipeline(rp, r.pipeline == 0 ? sharp : g.sharp_inner_backdrops[r.pipeline - 1]);
+            gpu::set_bind_group(rp, 0, g.bind_group);
+            gpu::set_scissor_rect(rp, r.rect.x, r.rect.y, r.rect.w, r.rect.h);
+            gpu::draw(rp, 3, 1);
+        }
+    } else {
+        gpu::set_pipeline(rp, sharp && transition <= 0.05f ? sharp : g.pipelines[fading ? 1 : 0]);
+        gpu::set_bind_group(rp, 0, g.bind_group);
+        gpu::draw(rp, 3, 1);
+    }
     if (transition < 0.995f) {
         gpu::set_pipeline(rp, g.pipelines[2]);
         gpu::set_bind_group(rp, 0, g.bind_group);
         size_t count = 0;
         const std::array<SplashRect, 2> rects = boot_chrome_rects(width, height, splash.logo_aspect, count);
+        // Apart, the logo's rectangle holds nothing of the band's and the band's nothing of the logo.
+        const bool apart = count == 2 && g.chrome_halves[0] && g.chrome_halves[1];
         for (size_t i = 0; i < count; ++i) {
             if (rects[i].w == 0 || rects[i].h == 0) continue;
+            if (apart) {
+                gpu::set_pipeline(rp, g.chrome_halves[i]);
+                gpu::set_bind_group(rp, 0, g.bind_group);
+            }
             gpu::set_scissor_rect(rp, rects[i].x, rects[i].y, rects[i].w, rects[i].h);
             gpu::draw(rp, 3, 1);
         }

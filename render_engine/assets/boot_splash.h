@@ -152,6 +152,12 @@ struct BootSplashGpu {
     std::array<gpu::RenderPipeline, 3> pipelines;
     // The two backdrops without the blur, drawn until the account-screen transition blurs the art.
     std::array<gpu::RenderPipeline, 2> sharp_backdrops;
+    // The opaque sharp backdrop without the terms that are exactly neutral inside the window's
+    // edge shading: none, the motes, the motes and the bottom band, the bottom band.
+    std::array<gpu::RenderPipeline, 4> sharp_inner_backdrops;
+    // The chrome with only the logo, with only the band along the bottom: drawn over their own
+    // rectangles when those are apart.
+    std::array<gpu::RenderPipeline, 2> chrome_halves;
     uint32_t keyart_levels = 1;
     gpu::TextureFormat format = gpu::TextureFormat::Bgra8UnormSrgb;  // the targets'
     // Counts writes into the key art (the wallpaper, each video frame): a kept backdrop older

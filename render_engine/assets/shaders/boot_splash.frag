@@ -70,6 +70,12 @@ layout(location = 1) flat in vec4 v_motes[8];
 // Off in the pipelines drawn while the account-screen transition has not begun (no blur yet): the
 // driver folds the bokeh away, which a software rasteriser would otherwise run on every pixel.
 layout(constant_id = 0) const bool kBackdropBlur = true;
+// Off in the sharp pipelines drawn only over the regions of the window where the term is exactly
+// neutral (the edge shading exactly 1, the bottom band exactly 0, every mote's glow exactly 0), so
+// each pixel there is the one the whole backdrop draws, without paying for the term.
+layout(constant_id = 1) const bool kEdgeShading = true;
+layout(constant_id = 2) const bool kBottomBand = true;
+layout(constant_id = 3) const bool kMotes = true;
 
 void main() {
     vec2 uv = v_uv;
@@ -90,8 +96,8 @@ void main() {
     vec3 colour = sample_keyart_bokeh(art_uv, blur, res, ui_scale);
 #endif
 
-    float vx = ss(0.0, 0.055, uv.x) * ss(1.0, 0.945, uv.x);
-    float vy = ss(0.0, 0.055, uv.y) * ss(1.0, 0.945, uv.y);
+    float vx = kEdgeShading ? ss(0.0, 0.055, uv.x) * ss(1.0, 0.945, uv.x) : 1.0;
+    float vy = kEdgeShading ? ss(0.0, 0.055, uv.y) * ss(1.0, 0.945, uv.y) : 1.0;
     colour *= (0.78 + 0.22 * vx) * (0.80 + 0.20 * vy);
 
     if (blur > 0.001) {
@@ -104,7 +110,7 @@ void main() {
     }
 
     float motes = 1.0 - ss(0.0, 0.70, auth);
-    if (motes > 0.005) {
+    if (kMotes && motes > 0.005) {
         float sum = 0.0;
         for (int k = 0; k < 8; ++k) {
             vec4 m = v_motes[k];  // x, y, radius, twinkle: the same for every pixel
@@ -115,7 +121,7 @@ void main() {
         colour += srgb3(1.00, 0.89, 0.64) * 0.15 * sum * motes;
     }
 
-    float b = ss(0.68, 1.00, uv.y);
+    float b = kBottomBand ? ss(0.68, 1.00, uv.y) : 0.0;
     float dark = pow(b, 1.35) * mix(0.68, 0.38, blur);
     colour *= pow(clamp(1.0 - dark, 0.05, 1.0), 2.2);
     float dither = 0.0008 * (hash12(px, vec2(12.9898, 78.233), 43758.5453) - hash12(px, vec2(39.3467, 11.135), 24634.6345));
@@ -123,6 +129,11 @@ void main() {
     o_colour = vec4(max(colour, vec3(0.0)), u_boot.state_params.x);
 }
 #else
+// Off in the chrome drawn only over a rectangle where the other shows nothing: the logo's
+// (kChromeBand off) above the band of rail, flare and labels (kChromeLogo off).
+layout(constant_id = 0) const bool kChromeLogo = true;
+layout(constant_id = 1) const bool kChromeBand = true;
+
 void main() {
     vec2 uv = v_uv;
     vec2 res = u_boot.viewport_time_prog.xy;
@@ -146,7 +157,7 @@ void main() {
     float logo_h = logo_w / logo_aspect;
     vec2 logo_min = vec2(res.x * 0.5, 0.508 * res.y) - 0.5 * vec2(logo_w, logo_h);
     vec2 luv = (px - logo_min) / vec2(logo_w, logo_h);
-    if (all(greaterThanEqual(luv, vec2(0.0))) && all(lessThanEqual(luv, vec2(1.0)))) {
+    if (kChromeLogo && all(greaterThanEqual(luv, vec2(0.0))) && all(lessThanEqual(luv, vec2(1.0)))) {
         float tex_w = float(textureSize(sampler2D(t_logo, s_clamp), 0).x);
         float level = clamp(log2(max(tex_w / max(logo_w, 1.0), 1.0)) - 0.15, 0.0, 6.0);
         vec4 s = textureLod(sampler2D(t_logo, s_clamp), luv, level);
@@ -173,12 +184,12 @@ void main() {
 
     // 3. A hairline above it.
     float hair = abs(px.y - (y0 - 0.5));
-    if (hair < 1.2 * ui) {
+    if (kChromeBand && hair < 1.2 * ui) {
         acc = over_premult(acc, srgb3(0.66, 0.55, 0.38), clamp(1.0 - hair / max(ui, 1.0), 0.0, 1.0) * 0.34 * vis);
     }
 
     // 4. The rail body with its fill, a rounded feathered tip and a glow running ahead of it.
-    if (px.y >= y0 && px.y <= res.y) {
+    if (kChromeBand && px.y >= y0 && px.y <= res.y) {
         float v = clamp((px.y - y0) / max(h, 1.0), 0.0, 1.0);
         float mid = 1.0 - 2.0 * abs(v - 0.5);
         vec3 base = mix(srgb3(0.035, 0.040, 0.056), srgb3(0.016, 0.018, 0.026), v);
@@ -202,7 +213,7 @@ void main() {
     }
 
     // 5. A star flare on the tip: pure added light.
-    if (prog > 0.005) {
+    if (kChromeBand && prog > 0.005) {
         vec2 o = (px - vec2(x_f, y0 + h * 0.5)) / ui;
         float dx = o.x, dy = o.y;
         if (abs(dx) < 148.0 && abs(dy) < 44.0) {
@@ -227,7 +238,7 @@ void main() {
     float s = 0.5 * ui;
     float label_y = y0 - 33.0 * ui;
     vec2 l = vec2((px.x - res.x * 0.5) / s, (px.y - label_y) / s);
-    if (abs(l.x) < 760.0 && abs(l.y) < 30.0) {
+    if (kChromeBand && abs(l.x) < 760.0 && abs(l.y) < 30.0) {
         vec4 texel = textureLod(sampler2D(t_label, s_clamp), vec2((l.x + 768.0) / 1536.0, (l.y + 32.0) / 64.0), 0.0);
         if (texel.g > 0.005) acc = over_premult(acc, vec3(0.0), texel.g * 0.92 * vis);
         if (texel.r > 0.005) {
@@ -238,7 +249,7 @@ void main() {
 
     // 7. The version label at the bottom-left, on the status label's line.
     vec2 vl = vec2((px.x - 14.0 * ui) / s, (px.y - (label_y + 2.5 * ui)) / s);
-    if (vl.x >= 0.0 && vl.x < 512.0 && abs(vl.y) < 23.0) {
+    if (kChromeBand && vl.x >= 0.0 && vl.x < 512.0 && abs(vl.y) < 23.0) {
         vec4 texel = textureLod(sampler2D(t_ver, s_clamp), vec2(vl.x / 512.0, (vl.y + 24.0) / 48.0), 0.0);
         if (texel.g > 0.005) acc = over_premult(acc, vec3(0.0), texel.g * 0.90 * vis);
         if (texel.r > 0.005) acc = over_premult(acc, srgb3(0.82, 0.79, 0.73), texel.r * vis);

@@ -14,6 +14,8 @@
 #include "support/temp_dir.h"
 
 ZO_DECLARE_EMBEDDED(zo_loading_wallpaper_jpg)
+ZO_DECLARE_EMBEDDED(zo_spv_boot_splash_unsplit_fs_backdrop)
+ZO_DECLARE_EMBEDDED(zo_spv_boot_splash_unsplit_fs_foreground_chrome)
 
 namespace zo {
 namespace {
@@ -391,7 +393,9 @@ TEST_F(BootSplashRecorded, OnePassWhoseLoadAndLayersFollowTheBlendInputs) {
         bool sharp;  // the backdrop without the blur: the transition has not begun blurring
     };
     const Case cases[] = {
-        {"boot", 1.0f, 0.0f, gpu::LoadOp::Clear, 2, 0, true},
+        // The sharp backdrop by region at 64 x 36: the edges whole (top, left, right, bottom), the
+        // inside with the motes, then with the motes and the bottom band; the chrome in one.
+        {"boot", 1.0f, 0.0f, gpu::LoadOp::Clear, 7, 0, true},
         {"half faded", 0.5f, 0.0f, gpu::LoadOp::Load, 2, 1, true},
         {"account screens", 1.0f, 0.6f, gpu::LoadOp::Clear, 2, 0, false},
         {"transition done", 1.0f, 1.0f, gpu::LoadOp::Clear, 1, 0, false},
@@ -423,6 +427,12 @@ TEST_F(BootSplashRecorded, OnePassWhoseLoadAndLayersFollowTheBlendInputs) {
                   c.sharp ? s.gpu->sharp_backdrops[c.first_pipeline] : s.gpu->pipelines[c.first_pipeline]);
         if (c.draws == 2) {
             EXPECT_EQ(pipelines[1]->pipeline, s.gpu->pipelines[2]);
+        }
+        if (c.draws == 7) {
+            const gpu::RenderPipeline whole = s.gpu->sharp_backdrops[0];
+            const auto& inner = s.gpu->sharp_inner_backdrops;
+            const std::vector<gpu::RenderPipeline> expected{whole, whole, inner[1], inner[2], whole, whole, s.gpu->pipelines[2]};
+            for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(pipelines[i]->pipeline, expected[i]) << i;
         }
         // One 48-byte uniform write a frame.
         const auto writes = commands_of<gpu::CmdWriteBuffer>(rec);
@@ -917,5 +927,105 @@ TEST_F(BootSplashRender, TheCopiedBackdropIsTimedUnderThePassLabel) {
     pass_timing_stop(s.pass_timing);
 }
 
+
+// The sharp backdrop drawn region by region, each region without the terms that are exactly
+// neutral there, gives the earlier stages' frame (the whole backdrop in one draw, the chrome over
+// it) byte for byte: at the usual sizes and a small odd one, with the bar empty, part-way and
+// full, the motes at several times, fading over an earlier frame and as the transition begins.
+TEST_F(BootSplashRender, TheBackdropDrawnByRegionIsTheEarlierStagesFrame) {
+    BootSplashRenderer today = make();
+    BootSplashRenderer earlier = make();
+    ASSERT_TRUE(today.gpu->sharp_inner_backdrops[0]);
+    BootSplashGpu& e = *earlier.gpu;
+    std::vector<gpu::ShaderModule> modules;
+    for (const auto& [bytes, size] : {std::pair{zo_spv_boot_splash_unsplit_fs_backdrop, zo_spv_boot_splash_unsplit_fs_backdrop_size},
+                                      std::pair{zo_spv_boot_splash_unsplit_fs_foreground_chrome,
+                                                zo_spv_boot_splash_unsplit_fs_foreground_chrome_size}}) {
+        auto m = gpu::create_shader_module(device, {"boot_splash_unsplit", embedded_bytes(bytes, size)});
+        ASSERT_TRUE(m) << error_text(m.error());
+        modules.push_back(*m);
+    }
+    // The earlier stages in the earlier renderer's place: the sharp backdrops, the chrome, and no
+    // inner backdrops nor chrome halves, so that it draws the backdrop whole and the chrome in one.
+    const auto earlier_pipeline = [&](size_t fragment, std::optional<gpu::BlendState> blend, bool sharp) {
+        gpu::RenderPipelineDescriptor d;
+        d.label = "boot_splash_unsplit";
+        d.layout = e.pipeline_layout;
+        d.vertex.module = e.modules[2];
+        d.vertex.entry_point = "vs_backdrop";
+        d.primitive.topology = gpu::PrimitiveTopology::TriangleList;
+        d.primitive.cull_mode = gpu::CullMode::None;
+        gpu::FragmentState f;
+        f.module = modules[fragment];
+        f.entry_point = fragment == 0 ? "fs_backdrop" : "fs_foreground_chrome";
+        f.targets = {gpu::ColorTargetState{gpu::TextureFormat::Bgra8UnormSrgb, blend, gpu::ColorWriteAll}};
+        if (sharp) f.constants = {{0, 0}};
+        d.fragment = std::move(f);
+        auto p = gpu::create_render_pipeline(device, d);
+        EXPECT_TRUE(p) << (p ? "" : error_text(p.error()));
+        return p ? *p : gpu::RenderPipeline{};
+    };
+    const auto replace = [&](gpu::RenderPipeline& slot, gpu::RenderPipeline with) {
+        if (slot) gpu::release(device, slot);
+        slot = with;
+    };
+    replace(e.sharp_backdrops[0], earlier_pipeline(0, std::nullopt, true));
+    replace(e.sharp_backdrops[1], earlier_pipeline(0, gpu::blend_alpha(), true));
+    replace(e.pipelines[2], earlier_pipeline(1, gpu::blend_premultiplied(), false));
+    for (gpu::RenderPipeline& p : e.sharp_inner_backdrops) replace(p, gpu::RenderPipeline{});
+    for (gpu::RenderPipeline& p : e.chrome_halves) replace(p, gpu::RenderPipeline{});
+    ASSERT_FALSE(HasFailure());
+
+    // One frame over a target holding an earlier picture (what a fading frame blends over).
+    const auto frame = [&](BootSplashRenderer& s, uint32_t w, uint32_t h, float progress, float transition,
+                           float opacity) {
+        const gpu::Texture t = target(w, h);
+        auto view = gpu::create_texture_view(device, t);
+        auto encoder = gpu::create_command_encoder(device, "frame");
+        gpu::RenderPassDescriptor before;
+        before.label = "an earlier picture";
+        before.color_attachments.push_back(
+            {*view, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, gpu::Color{0.30, 0.12, 0.55, 1.0}});
+        gpu::RenderPass clearing = gpu::begin_render_pass(encoder, before);
+        gpu::end_render_pass(clearing);
+        s.displayed_progress = progress;
+        draw_boot_splash(s, encoder, queue, *view, {}, w, h, progress, 2, opacity, transition, 1.0f / 60);
+        submit(std::move(encoder));
+        auto image = gpu::test::read_rgba8(device, queue, t);
+        gpu::release(device, *view);
+        gpu::release(device, t);
+        return image;
+    };
+    struct Case {
+        const char* name;
+        uint32_t w, h;
+        float progress;
+        uint64_t time_ns;
+        float transition, opacity;
+    };
+    const Case cases[] = {
+        {"1280 x 720, bar part-way", 1280, 720, 0.42f, 1'700'000'000, 0.0f, 1.0f},
+        {"1280 x 720, bar empty, at the start", 1280, 720, 0.0f, 0, 0.0f, 1.0f},
+        {"1280 x 720, bar full, late", 1280, 720, 1.0f, 987'654'321'000, 0.0f, 1.0f},
+        {"1920 x 1080, bar part-way", 1920, 1080, 0.73f, 12'345'678'901, 0.0f, 1.0f},
+        {"1920 x 1080, the transition begun", 1920, 1080, 1.0f, 61'000'000'000, 0.05f, 1.0f},
+        {"a small odd window", 97, 61, 0.5f, 3'300'000'000, 0.0f, 1.0f},
+        {"smaller than the edge shading", 13, 9, 0.5f, 3'300'000'000, 0.0f, 1.0f},
+        {"1280 x 720, fading", 1280, 720, 0.6f, 4'400'000'000, 0.0f, 0.6f},
+        {"a small odd window, fading", 97, 61, 0.2f, 5'500'000'000, 0.02f, 0.35f},
+        {"portrait", 333, 595, 0.9f, 7'770'000'000, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock_state.now_ns = c.time_ns;
+        const auto a = frame(today, c.w, c.h, c.progress, c.transition, c.opacity);
+        const auto b = frame(earlier, c.w, c.h, c.progress, c.transition, c.opacity);
+        ASSERT_EQ(a.pixels.size(), b.pixels.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
+        EXPECT_EQ(differing, 0u);
+    }
+    for (gpu::ShaderModule m : modules) gpu::release(device, m);
+}
 }  // namespace
 }  // namespace zo
