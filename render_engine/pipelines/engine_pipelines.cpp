@@ -596,6 +596,9 @@ void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format
         add(kHudWidgetLook, family, fmt::format("look{}_w{}", kHudWidgetLook, family));
     const size_t plain_text = descs.size();
     add(kHudTextLook, kHudPlainTextKind, fmt::format("look{}_plain", kHudTextLook));
+    const size_t frosted_window = descs.size();
+    add(kHudWidgetLook, kHudFrostedWindowKind, fmt::format("look{}_window", kHudWidgetLook));
+    add(kHudWidgetLook, kHudFrostedInteriorKind, fmt::format("look{}_window_interior", kHudWidgetLook));
     const std::vector<Result<gpu::RenderPipeline>> made = *create_pipelines_side_by_side(device, descs);
     HudLookPipelines fresh;
     fresh.surface_format = surface_format;
@@ -612,6 +615,8 @@ void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format
         for (uint32_t family = 0; family < kHudWidgetFamilyCount; ++family)
             fresh.widget_by_family[family] = fresh.owned[first_family + family];
         fresh.plain_text = fresh.owned[plain_text];
+        fresh.frosted_window = fresh.owned[frosted_window];
+        fresh.frosted_interior = fresh.owned[frosted_window + 1];
     }
     block.hud_looks = std::move(fresh);
     if (frozen) release_engine_shader_module(device, *frozen);

@@ -1,5 +1,6 @@
 #include "render_engine/pipelines/hud_look_pipelines.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zo {
@@ -57,6 +58,28 @@ std::optional<uint32_t> hud_widget_family_of(const UiQuad& quad) {
     }
 }
 
+bool hud_frosted_window(const UiQuad& quad) { return whole_of(quad.shader_params.y) == 16; }
+
+std::optional<HudPixelRect> hud_frosted_interior(const UiQuad& quad) {
+    // The body's rim and fill reach 1.5 px inside its shape, its bar and hairline 35.5 px down;
+    // 3 px more of margin covers the interpolation of the quad's local position.
+    constexpr float kMargin = 3.0f, kBarBottom = 35.5f, kLimit = 65536.0f;
+    const glm::vec4 r = quad.rect;
+    const float radius = quad.geom_params.x;
+    if (!(r.x > -kLimit && r.x < kLimit && r.y > -kLimit && r.y < kLimit && r.z > 0.0f && r.z < kLimit &&
+          r.w > 0.0f && r.w < kLimit && radius >= 0.0f && radius < kLimit))
+        return std::nullopt;
+    // Local pixel centres in [lo, hi] on each axis; a pixel's centre is its index + 0.5.
+    const float inset = 0.5f + std::min(radius, 0.5f * std::min(r.z, r.w)) + kMargin;
+    const float x_lo = r.x + inset, x_hi = r.x + r.z - inset;
+    const float y_lo = r.y + std::max(inset, kBarBottom + kMargin), y_hi = r.y + r.w - inset;
+    const float x0 = std::max(std::ceil(x_lo - 0.5f), 0.0f), x1 = std::floor(x_hi - 0.5f) + 1.0f;
+    const float y0 = std::max(std::ceil(y_lo - 0.5f), 0.0f), y1 = std::floor(y_hi - 0.5f) + 1.0f;
+    if (!(x1 > x0 && y1 > y0)) return std::nullopt;
+    return HudPixelRect{static_cast<uint32_t>(x0), static_cast<uint32_t>(y0), static_cast<uint32_t>(x1),
+                        static_cast<uint32_t>(y1)};
+}
+
 bool hud_plain_text(const UiQuad& quad) {
     const float fx = quad.shader_params.w;
     return (fx > -1.0e6f && fx < 0.25f) || (fx > 30.75f && fx < 1.0e6f);
@@ -72,6 +95,7 @@ gpu::RenderPipeline hud_look_pipeline(const HudLookPipelines& p, const UiQuad& q
     if (!look || !p.by_look[*look]) return full;
     if (*look == kHudWidgetLook) {
         const std::optional<uint32_t> family = hud_widget_family_of(quad);
+        if (family == kFrosted && p.frosted_window && hud_frosted_window(quad)) return p.frosted_window;
         if (family && p.widget_by_family[*family]) return p.widget_by_family[*family];
     } else if (*look == kHudTextLook && p.plain_text && hud_plain_text(quad)) {
         return p.plain_text;

@@ -28,6 +28,11 @@ inline constexpr uint32_t kHudWidgetLook = 18;
 inline constexpr uint32_t kHudTextLook = 11;
 inline constexpr uint32_t kHudWidgetFamilyCount = 11;
 inline constexpr uint32_t kHudPlainTextKind = 0;
+// The frosted window body (widget variant 16: the windows' and the login window's body, the
+// largest quads the UI draws) with its variant fixed, and its interior: the pixels where its rim,
+// top bar and the bar's hairline add nothing, drawn without them under a scissor.
+inline constexpr uint32_t kHudFrostedWindowKind = 11;
+inline constexpr uint32_t kHudFrostedInteriorKind = 12;
 
 // The look a quad's shader id names when its pipeline draws it as the full one does: an id within
 // a quarter of a whole number in 0..22 (both sides of a rounding agree there). None otherwise
@@ -43,6 +48,21 @@ uint32_t hud_look_constant(uint32_t look);
 // frosted, its mode (shader_params.z) too. None otherwise: the look's own pipeline draws it.
 std::optional<uint32_t> hud_widget_family_of(const UiQuad& quad);
 
+// Whether a widget quad draws with the frosted window body's pipeline: variant 16 (within a
+// quarter of it).
+bool hud_frosted_window(const UiQuad& quad);
+
+// Pixels [x0, x1) x [y0, y1) of the target.
+struct HudPixelRect {
+    uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The pixels of a frosted window body quad whose centres lie at least 3 px inside its rounded
+// shape (past its corner radius) and below its top bar's hairline by as much: there the
+// interior pipeline draws what the body's own draws. None when the quad has no such pixels or its
+// radius or rectangle is not a plain finite size.
+std::optional<HudPixelRect> hud_frosted_interior(const UiQuad& quad);
+
 // Whether a text quad draws as plain text: its effect id (shader_params.w) rounds outside 1..30
 // however it is interpolated.
 bool hud_plain_text(const UiQuad& quad);
@@ -53,6 +73,7 @@ struct HudLookPipelines {
     std::array<gpu::RenderPipeline, kHudLookCount> by_look{};  // several looks may share one
     std::array<gpu::RenderPipeline, kHudWidgetFamilyCount> widget_by_family{};
     gpu::RenderPipeline plain_text;
+    gpu::RenderPipeline frosted_window, frosted_interior;
     std::vector<gpu::RenderPipeline> owned;                     // each pipeline once
 };
 

@@ -122,6 +122,48 @@ void draw_skinned_model_instances(gpu::RenderPass& pass, std::span<const ModelBa
                 [](const ModelBatch& b, const SubmeshDraw& s) { return b.override_byte != 0 || s.render_mode == 3; });
 }
 
+namespace {
+
+void set_scissor(gpu::RenderPass& pass, const HudPixelRect& r) {
+    gpu::set_scissor_rect(pass, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+}
+
+// One frosted window body, `at` in the quad list: its interior (within the pass's scissor) with the
+// interior pipeline, the bands around it with the body's own; the pass's scissor put back.
+template <typename Use>
+void draw_frosted_window(gpu::RenderPass& pass, uint64_t at, const UiQuad& quad, const HudPixelRect& clip,
+                         const HudLookPipelines& looks, const Use& use) {
+    const auto draw_one = [&] { gpu::draw(pass, 6, 1, 0, clamp_u32(at)); };
+    const std::optional<HudPixelRect> inner = hud_frosted_interior(quad);
+    HudPixelRect in{};
+    if (inner) {
+        in = {std::max(inner->x0, clip.x0), std::max(inner->y0, clip.y0), std::min(inner->x1, clip.x1),
+              std::min(inner->y1, clip.y1)};
+    }
+    if (!inner || in.x1 <= in.x0 || in.y1 <= in.y0) {
+        use(looks.frosted_window);
+        draw_one();
+        return;
+    }
+    use(looks.frosted_interior);
+    set_scissor(pass, in);
+    draw_one();
+    // Above, below, then left and right of the interior: together with it, the clip exactly.
+    use(looks.frosted_window);
+    const HudPixelRect bands[] = {{clip.x0, clip.y0, clip.x1, in.y0},
+                                  {clip.x0, in.y1, clip.x1, clip.y1},
+                                  {clip.x0, in.y0, in.x0, in.y1},
+                                  {in.x1, in.y0, clip.x1, in.y1}};
+    for (const HudPixelRect& b : bands) {
+        if (b.x1 <= b.x0 || b.y1 <= b.y0) continue;
+        set_scissor(pass, b);
+        draw_one();
+    }
+    set_scissor(pass, clip);
+}
+
+}  // namespace
+
 void draw_ui_quad_runs(gpu::RenderPass& pass, uint64_t start, uint64_t end, UiLookRuns* runs) {
     if (start >= end) return;
     if (!runs || !runs->looks) {
@@ -131,17 +173,26 @@ void draw_ui_quad_runs(gpu::RenderPass& pass, uint64_t start, uint64_t end, UiLo
     const auto pipeline_of = [&](uint64_t i) {
         return i < runs->quads.size() ? hud_look_pipeline(*runs->looks, runs->quads[i], runs->full) : runs->full;
     };
+    const auto use = [&](gpu::RenderPipeline p) {
+        if (!(p == runs->current)) {
+            gpu::set_pipeline(pass, p);
+            runs->current = p;
+        }
+    };
+    const HudLookPipelines& looks = *runs->looks;
+    const bool split = runs->scissor && looks.frosted_window && looks.frosted_interior;
     // The pass's pipeline is the one last set: a run that keeps it sets nothing.
     for (uint64_t i = start; i < end;) {
         const gpu::RenderPipeline p = pipeline_of(i);
         uint64_t j = i + 1;
         while (j < end && pipeline_of(j) == p) ++j;
-        if (!(p == runs->current)) {
-            gpu::set_pipeline(pass, p);
-            runs->current = p;
+        if (!split || !(p == looks.frosted_window)) {
+            use(p);
+            gpu::draw(pass, 6, clamp_u32(j - i), 0, clamp_u32(i));
+            i = j;
+            continue;
         }
-        gpu::draw(pass, 6, clamp_u32(j - i), 0, clamp_u32(i));
-        i = j;
+        for (; i < j; ++i) draw_frosted_window(pass, i, runs->quads[i], *runs->scissor, looks, use);
     }
 }
 
@@ -149,7 +200,10 @@ void draw_ui_quads_clipped(gpu::RenderPass& pass, uint64_t start, uint64_t end, 
                            uint32_t surface_height, std::span<const UiClipEntry> clips, UiLookRuns* runs) {
     if (surface_width == 0 || surface_height == 0 || start >= end) return;
     const auto draw_range = [&](uint64_t a, uint64_t b) { draw_ui_quad_runs(pass, a, b, runs); };
-    const auto whole_surface = [&] { gpu::set_scissor_rect(pass, 0, 0, surface_width, surface_height); };
+    const auto whole_surface = [&] {
+        gpu::set_scissor_rect(pass, 0, 0, surface_width, surface_height);
+        if (runs) runs->scissor = HudPixelRect{0, 0, surface_width, surface_height};
+    };
     // Pixel edges from floats: NaN counts as 0, and everything is kept inside the surface.
     const auto edge = [](double v, uint32_t limit) -> uint32_t {
         if (!(v > 0.0)) return 0;
@@ -172,6 +226,7 @@ void draw_ui_quads_clipped(gpu::RenderPass& pass, uint64_t start, uint64_t end, 
         const uint32_t y1 = edge(std::ceil(double{e.y} + e.h), surface_height);
         if (x0 < x1 && y0 < y1) {
             gpu::set_scissor_rect(pass, x0, y0, x1 - x0, y1 - y0);
+            if (runs) runs->scissor = HudPixelRect{x0, y0, x1, y1};
             draw_range(s, t);
         }
         c = t;

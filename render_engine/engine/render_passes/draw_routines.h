@@ -62,6 +62,9 @@ struct UiLookRuns {
     const HudLookPipelines* looks = nullptr;  // none: every quad draws with the pipeline set
     gpu::RenderPipeline full;
     gpu::RenderPipeline current;  // the pipeline the pass has set; `full` when it begins
+    // The scissor the pass has set, when known: a frosted window body's interior then draws with
+    // the cheaper interior pipeline under a scissor within it, its edges with the body's own.
+    std::optional<HudPixelRect> scissor;
 };
 
 // UI quads [start, end) in one draw, or with `runs` in runs of one look's pipeline.

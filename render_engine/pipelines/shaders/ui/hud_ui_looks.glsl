@@ -768,6 +768,10 @@ float rim_of(float d, float width) { return 1.0 - smoothstep(0.0, 1.0, abs(d + 0
 const int kWidgetButton = 0, kWidgetFrosted = 1, kWidgetScrim = 2, kWidgetCross = 3, kWidgetHairline = 4,
           kWidgetGlyph = 5, kWidgetScrollbar = 6, kWidgetBubble = 7, kWidgetSlot = 8, kWidgetBanner = 9,
           kWidgetActionBar = 10;
+// Two more kinds of the frosted family: the window body (variant 16) alone, and the window body's
+// interior, the pixels its rim, top bar and hairline leave untouched (the frame scissors to them).
+const uint kWidgetFrostedWindow = 11u, kWidgetFrostedInterior = 12u;
+const bool kHudFrostedWindow = kHudKind == kWidgetFrostedWindow || kHudKind == kWidgetFrostedInterior;
 int widget_family(int variant, int mode) {
     if (variant == 23 || variant == 16 || variant == 17 || variant == 2 || (variant == 21 && mode == 3)) return kWidgetFrosted;
     if (variant == 6 || variant == 21 || variant == 25 || variant == 27) return kWidgetScrim;
@@ -788,7 +792,7 @@ int widget_family(int variant, int mode) {
 vec4 look_widget(vec4 atlas) {
     vec2 p = centred(), h = half_box();
     float hover = clamp(v_shader_params.x, 0.0, 1.0);
-    int variant = int(round(v_shader_params.y));
+    int variant = kHudFrostedWindow ? 16 : int(round(v_shader_params.y));
     float sub = v_shader_params.z;
     int mode = int(round(sub));
     float radius = min(v_geom_params.x, min(h.x, h.y));
@@ -800,12 +804,14 @@ vec4 look_widget(vec4 atlas) {
     vec3 rim_c = mix(bronze, gold_hi, hover);
     vec4 acc = vec4(0.0);
     float opacity = v_color.a > 0.0 ? v_color.a : 1.0;
-    int family = kHudKind == 0xFFFFFFFFu ? widget_family(variant, mode) : int(kHudKind);
+    int family = kHudKind == 0xFFFFFFFFu ? widget_family(variant, mode) : kHudFrostedWindow ? kWidgetFrosted : int(kHudKind);
 
     switch (family) {
     case kWidgetFrosted: {
         // Frosted and translucent surfaces: straight linear colour from the frosted backdrop.
         vec3 body = frosted_panel(variant == 17 ? 0.45 : 0.55);
+        // Inside, the fill is whole and the rim, the bar and its hairline mix in nothing.
+        if (kHudKind == kWidgetFrostedInterior) return vec4(body, max(v_color.a, 0.82));
         float a = fill_of(d) * max(v_color.a, 0.82);
         float rim = rim_of(d, 1.0);
         vec3 rim_lin = srgb_to_linear(rim_c);

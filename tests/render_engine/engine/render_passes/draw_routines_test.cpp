@@ -358,13 +358,110 @@ TEST_F(DrawRoutinesGpu, UiQuadsDrawInRunsOfOneLookInTheirOrder) {
         by_kind[i].shader_params = {kinds[i].x, kinds[i].y, kinds[i].z, kinds[i].w};
     }
     EXPECT_THAT(run({}, by_kind),
-                ElementsAre("set_scissor_rect 0 0 100 50", "set_pipeline shader_ui_look18_w1", "draw 6 3 0 0",
+                ElementsAre("set_scissor_rect 0 0 100 50", "set_pipeline shader_ui_look18_window", "draw 6 1 0 0",
+                            "set_pipeline shader_ui_look18_w1", "draw 6 2 0 1",
                             "set_pipeline shader_ui_look18_w2", "draw 6 2 0 3", "set_pipeline shader_ui_look18",
                             "draw 6 3 0 5", "set_pipeline shader_ui_look18_w0", "draw 6 2 0 8",
                             "set_pipeline shader_ui_look18_w10", "draw 6 1 0 10", "set_pipeline shader_ui_look18",
                             "draw 6 1 0 11", "set_pipeline shader_ui_look11", "draw 6 2 0 12",
                             "set_pipeline shader_ui_look11_plain", "draw 6 2 0 14", "set_pipeline shader_ui_look11",
                             "draw 6 2 0 16", "set_pipeline shader_ui_look11_plain", "draw 6 1 0 18"));
+}
+
+// A frosted window body with an interior draws it with the interior pipeline under a scissor and
+// the bands around it with the body's own, inside the clip in force, which is put back after.
+TEST_F(DrawRoutinesGpu, AFrostedWindowBodysInteriorDrawsWithItsOwnPipeline) {
+    const gpu::Device& d = gpu.device;
+    auto target = *gpu::create_texture(
+        d, {"ui_target", {100, 50, 1}, 1, 1, gpu::TextureDimension::D2, engine->surface_format,
+            gpu::TextureUsageRenderAttachment, {}});
+    auto view = *gpu::create_texture_view(d, target);
+    auto buffer = *gpu::create_buffer(d, {"quads", 96 * 64, gpu::BufferUsageVertex});
+    std::vector<UiQuad> quads(2);
+    quads[0].rect = {4.0f, 2.0f, 90.0f, 46.0f};  // interior: pixels x 7..90, y 40..44
+    quads[0].geom_params.w = 18.0f;
+    quads[0].shader_params.y = 16.0f;
+    quads[1].geom_params.w = 11.0f;
+    const gpu::RenderPipeline full = engine->pipelines.vfx_ui.shader_ui;
+    const auto run = [&](std::span<const UiClipEntry> clips) {
+        gpu::clear_null_backend_record(d);
+        const size_t before = gpu::null_backend_log(d).size();
+        auto enc = gpu::create_command_encoder(d, "ui");
+        gpu::RenderPass pass = gpu::begin_render_pass(enc, {"UI", {{view, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, {}}}, std::nullopt});
+        gpu::set_pipeline(pass, full);
+        gpu::set_bind_group(pass, 0, engine->render_targets.ui_bg);
+        gpu::set_vertex_buffer(pass, 0, buffer);
+        UiLookRuns runs{quads, &engine->pipelines.hud_looks, full, full};
+        draw_ui_quads_clipped(pass, 0, quads.size(), 100, 50, clips, &runs);
+        gpu::end_render_pass(pass);
+        auto cb = gpu::finish(std::move(enc));
+        EXPECT_TRUE(cb) << (cb ? "" : error_text(cb.error()));
+        std::vector<std::string> out;
+        if (!cb || !gpu::queue_submit(gpu.queue, {*cb})) return out;
+        const auto log = gpu::null_backend_log(d);
+        for (size_t i = before; i < log.size(); ++i)
+            if (log[i].starts_with("set_scissor") || log[i].starts_with("draw") || log[i].starts_with("set_pipeline"))
+                out.push_back(log[i]);
+        if (!out.empty() && out.front() == "set_pipeline shader_ui") out.erase(out.begin());
+        return out;
+    };
+    EXPECT_THAT(run({}), ElementsAre("set_scissor_rect 0 0 100 50", "set_pipeline shader_ui_look18_window_interior",
+                                     "set_scissor_rect 7 40 84 5", "draw 6 1 0 0", "set_pipeline shader_ui_look18_window",
+                                     "set_scissor_rect 0 0 100 40", "draw 6 1 0 0", "set_scissor_rect 0 45 100 5",
+                                     "draw 6 1 0 0", "set_scissor_rect 0 40 7 5", "draw 6 1 0 0",
+                                     "set_scissor_rect 91 40 9 5", "draw 6 1 0 0", "set_scissor_rect 0 0 100 50",
+                                     "set_pipeline shader_ui_look11_plain", "draw 6 1 0 1"));
+    // Clipped to x 20..59, y 30..49: the interior within the clip, no side bands left.
+    const std::vector<UiClipEntry> clips{{20.0f, 30.0f, 40.0f, 20.0f, 0, 2}};
+    EXPECT_THAT(run(clips), ElementsAre("set_scissor_rect 20 30 40 20", "set_pipeline shader_ui_look18_window_interior",
+                                        "set_scissor_rect 20 40 40 5", "draw 6 1 0 0",
+                                        "set_pipeline shader_ui_look18_window", "set_scissor_rect 20 30 40 10",
+                                        "draw 6 1 0 0", "set_scissor_rect 20 45 40 5", "draw 6 1 0 0",
+                                        "set_scissor_rect 20 30 40 20", "set_pipeline shader_ui_look11_plain",
+                                        "draw 6 1 0 1"));
+    // A clip off the interior: the body draws whole with its own pipeline.
+    const std::vector<UiClipEntry> top{{0.0f, 0.0f, 100.0f, 30.0f, 0, 1}};
+    EXPECT_THAT(run(top), ElementsAre("set_scissor_rect 0 0 100 30", "set_pipeline shader_ui_look18_window",
+                                      "draw 6 1 0 0", "set_scissor_rect 0 0 100 50",
+                                      "set_pipeline shader_ui_look11_plain", "draw 6 1 0 1"));
+}
+
+// The interior of a frosted window body: the pixels whose centres lie 3 px inside its shape past
+// its radius and 3 px below its bar's hairline (at 35.5 px); none for sizes that are not plain.
+TEST(HudFrostedInterior, IsThePixelsClearOfTheRimAndTheBar) {
+    const float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
+    const struct {
+        glm::vec4 rect;
+        float radius;
+        std::optional<HudPixelRect> want;
+    } cases[] = {
+        {{442.0f, 179.0f, 396.0f, 362.0f}, 0.0f, HudPixelRect{445, 217, 835, 538}},  // the login window
+        {{10.0f, 20.0f, 100.0f, 80.0f}, 8.0f, HudPixelRect{21, 58, 99, 89}},
+        {{10.0f, 20.0f, 100.0f, 80.0f}, 500.0f, std::nullopt},  // the radius is half the height: no room
+        {{-50.0f, -10.0f, 100.0f, 60.0f}, 0.0f, HudPixelRect{0, 28, 47, 47}},  // off the target's left
+        {{10.5f, 20.25f, 100.0f, 80.0f}, 0.0f, HudPixelRect{14, 59, 107, 97}},
+        {{0.0f, 0.0f, 100.0f, 41.0f}, 0.0f, std::nullopt},  // all bar and rim
+        {{0.0f, 0.0f, 100.0f, 80.0f}, kNaN, std::nullopt},
+        {{0.0f, 0.0f, 100.0f, 80.0f}, -1.0f, std::nullopt},
+        {{0.0f, 0.0f, kInf, 80.0f}, 0.0f, std::nullopt},
+        {{kNaN, 0.0f, 100.0f, 80.0f}, 0.0f, std::nullopt},
+        {{0.0f, 0.0f, -100.0f, 80.0f}, 0.0f, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rect.x << " " << c.rect.y << " " << c.rect.z << " " << c.rect.w << " r "
+                                        << c.radius);
+        UiQuad q;
+        q.rect = c.rect;
+        q.geom_params = {c.radius, 0.0f, 0.0f, 18.0f};
+        q.shader_params.y = 16.0f;
+        const std::optional<HudPixelRect> got = hud_frosted_interior(q);
+        ASSERT_EQ(got.has_value(), c.want.has_value());
+        if (!got) continue;
+        EXPECT_EQ(got->x0, c.want->x0);
+        EXPECT_EQ(got->y0, c.want->y0);
+        EXPECT_EQ(got->x1, c.want->x1);
+        EXPECT_EQ(got->y1, c.want->y1);
+    }
 }
 
 }  // namespace

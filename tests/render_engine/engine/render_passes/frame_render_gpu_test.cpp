@@ -11,7 +11,11 @@
 #include "render_engine/engine/render_passes/frame_plan.h"
 #include "render_engine/engine/render_passes/frame_setup.h"
 #include "render_engine/engine/render_targets.h"
+#include "platform/embedded.h"
 #include "render_engine/pipelines/engine_pipelines.h"
+#include "render_engine/pipelines/pipeline_layouts.h"
+#include "render_engine/pipelines/shader_modules.h"
+#include "render_engine/pipelines/vfx_ui_pipelines.h"
 #include "support/golden_image.h"
 #include "world_sim/camera.h"
 #include "zo_vfx/vfx_arrow_pieces.h"
@@ -19,6 +23,8 @@
 #include "zo_vfx/vfx_primitives_basic.h"
 #include "zo_vfx/vfx_rocks_ice.h"
 #include "zo_vfx/vfx_shells.h"
+
+ZO_DECLARE_EMBEDDED(zo_spv_hud_ui_before_fs_look18_w1)
 
 namespace zo {
 namespace {
@@ -548,6 +554,128 @@ TEST_F(FrameRenderLavapipe, UiLookPipelinesDrawTheFullPipelinesPixels) {
     size_t differing = 0;
     for (size_t i = 0; i < full.size(); ++i) differing += full[i] != by_look[i];
     EXPECT_EQ(differing, 0u);
+}
+
+// The login window's frosted body draws with a stage of its own; over the window's states (empty
+// fields, typed text, a focused field, hover, an error line, the register form, the password shown)
+// it gives the bytes the earlier frosted stage gave (a copy kept with the tests), with the scene
+// blur behind it holding a drawn frame.
+TEST_F(FrameRenderLavapipe, TheLoginWindowDrawsTheEarlierFrostedStagesPixels) {
+    TempDir dir;
+    constexpr uint32_t kWidth = 640, kHeight = 540;
+    std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, kWidth, kHeight);
+    ASSERT_TRUE(engine);
+    EngineState& e = *engine;
+    e.clock.local_time = [] {
+        LocalTime t;
+        t.hour = 12;
+        return t;
+    };
+        e.frame_setup.ui_services = default_frame_ui_services();
+    auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", kWidth, kHeight, e.surface_format,
+                                                                  gpu::TextureUsageRenderAttachment |
+                                                                      gpu::TextureUsageCopySrc));
+    ASSERT_TRUE(tex);
+    auto view = gpu::create_texture_view(device, *tex);
+    ASSERT_TRUE(view);
+    const auto submit = [&](auto&& record) -> std::vector<uint8_t> {
+        gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
+        record(enc);
+        auto cb = gpu::finish(std::move(enc));
+        EXPECT_TRUE(cb) << error_text(cb.error());
+        if (!cb) return {};
+        EXPECT_TRUE(gpu::queue_submit(queue, {*cb}));
+        auto shown = gpu::read_texture(device, queue, *tex);
+        EXPECT_TRUE(shown);
+        gpu::device_wait_idle(device);
+        return shown ? shown->bytes : std::vector<uint8_t>{};
+    };
+    // A world frame first: the scene blur the frosted body reads holds something.
+    submit([&](gpu::CommandEncoder& enc) { render_frame(e, enc, *view, 60.0f, false); });
+    e.ui.auth.on_account_screens = true;
+
+    // The earlier frosted stage, in the pipeline the new one is made like.
+    const PipelineLayouts layouts = *create_pipeline_layouts(device, e.pipelines.bind_group_layouts);
+    constexpr std::array<size_t, 1> kUi = {kShHudUi};
+    std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(device, kUi);
+    auto earlier = gpu::create_shader_module(
+        device, {"hud_ui_before", embedded_bytes(zo_spv_hud_ui_before_fs_look18_w1, zo_spv_hud_ui_before_fs_look18_w1_size)});
+    ASSERT_TRUE(earlier) << error_text(earlier.error());
+    const PipelineBuildContext ctx{device, &layouts, {}, {}, 1, e.surface_format, nullptr};
+    const VfxUiModules ui{nullptr, nullptr, nullptr, nullptr, &modules[kShHudUi], nullptr};
+    gpu::RenderPipelineDescriptor desc = vfx_ui_pipeline_descriptor(ctx, ui, 20);
+    desc.fragment->module = *earlier;
+    desc.fragment->entry_point = "fs_look18_w1";
+    desc.fragment->constants.clear();
+    auto before = gpu::create_render_pipeline(device, desc);
+    ASSERT_TRUE(before) << error_text(before.error());
+    HudLookPipelines& looks = e.pipelines.hud_looks;
+    const gpu::RenderPipeline now = looks.frosted_window, interior = looks.frosted_interior;
+    ASSERT_TRUE(interior);
+
+    struct State {
+        const char* name;
+        const char* login;
+        const char* password;
+        int64_t focus;
+        glm::vec2 cursor;
+        const char* status;
+        bool error, register_mode, show_password;
+    };
+    // The window: x 122..518; sign-in fields at y 214 and 279 (of 89), the button at 367.
+    const State states[] = {
+        {"empty", "", "", -1, {-100.0f, -100.0f}, "Enter your login and password.", false, false, false},
+        {"typed", "warden", "hunter22", -1, {-100.0f, -100.0f}, "Enter your login and password.", false, false, false},
+        {"login focused", "warden", "", 18, {-100.0f, -100.0f}, "", false, false, false},
+        {"field hovered", "", "pw", 19, {300.0f, 295.0f}, "", false, false, true},
+        {"button hovered", "warden", "hunter22", -1, {300.0f, 385.0f}, "Signing in...", false, false, false},
+        {"error", "warden", "hunter22", -1, {-100.0f, -100.0f}, "Wrong login or password.", true, false, false},
+        {"register", "new_warden", "abcd", 21, {300.0f, 250.0f}, "Choose a login.", true, true, false},
+    };
+    for (const State& s : states) {
+        SCOPED_TRACE(s.name);
+        AuthScreenState& a = e.ui.auth;
+        a.login = a.register_login = s.login;
+        a.password = a.register_password = s.password;
+        a.status = s.status;
+        a.status_is_error = s.error;
+        a.register_mode = s.register_mode;
+        a.show_password = s.show_password;
+        e.ui.focused_field = s.focus;
+        e.ui.cursor_pos = s.cursor;
+        // Without an interior pipeline the body draws whole with the frosted one.
+        const auto login = [&](gpu::RenderPipeline frosted, gpu::RenderPipeline inside) {
+            looks.frosted_window = frosted;
+            looks.frosted_interior = inside;
+            return submit([&](gpu::CommandEncoder& enc) {
+                gpu::RenderPassDescriptor clear;
+                clear.label = "clear";
+                clear.color_attachments = {{*view, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, {0.2, 0.3, 0.4, 1.0}}};
+                gpu::RenderPass cleared = gpu::begin_render_pass(enc, clear);
+                gpu::end_render_pass(cleared);
+                draw_auth_gateway_overlay(e, enc, *view, true, 1.0f, 60.0f);
+            });
+        };
+        const std::vector<uint8_t> mine = login(now, interior);
+        const std::vector<uint8_t> theirs = login(*before, {});
+        ASSERT_FALSE(mine.empty());
+        ASSERT_EQ(mine.size(), theirs.size());
+        size_t differing = 0, drawn = 0;
+        for (size_t i = 0; i < mine.size(); ++i) {
+            differing += mine[i] != theirs[i];
+            drawn += mine[i] != 0;
+        }
+        EXPECT_EQ(differing, 0u);
+        EXPECT_GT(drawn, size_t{396} * 300);  // the window was drawn
+    }
+    looks.frosted_window = now;
+    looks.frosted_interior = interior;
+    gpu::device_wait_idle(device);
+    gpu::release(device, *before);
+    gpu::release(device, *earlier);
+    release_engine_shader_modules(device, modules);
+    release_pipeline_layouts(device, layouts);
+    release_engine_state_gpu(e);
 }
 
 // A struck hex shield, a ribbon arching over it and a vane arrow, pushed where the scene build runs

@@ -140,7 +140,7 @@ size_t spec_constant_count(std::span<const uint8_t> spirv, std::string_view entr
 }
 
 // The UI stage once for each look id's case, the id frozen and the other looks stripped, and once
-// for each widget family and plain text: one entry for every pipeline the looks need (a look added to the shader's switch but not to the build's
+// for each widget family, the frosted window body and its interior and plain text: one entry for every pipeline the looks need (a look added to the shader's switch but not to the build's
 // list shows here), none with a constant left, each a fraction of the whole stage and reading only
 // blocks the whole stage reads.
 TEST(ShaderReflection, EveryUiLookHasItsOwnFrozenStage) {
@@ -150,6 +150,8 @@ TEST(ShaderReflection, EveryUiLookHasItsOwnFrozenStage) {
     for (uint32_t family = 0; family < kHudWidgetFamilyCount; ++family)
         wanted.insert(fmt::format("fs_look{}_w{}", kHudWidgetLook, family));
     wanted.insert(fmt::format("fs_look{}_plain", kHudTextLook));
+    wanted.insert(fmt::format("fs_look{}_window", kHudWidgetLook));
+    wanted.insert(fmt::format("fs_look{}_window_interior", kHudWidgetLook));
     for (const auto& e : frozen) have.insert(std::string(e.entry));
     EXPECT_EQ(have, wanted);
 
