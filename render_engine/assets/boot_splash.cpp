@@ -1042,6 +1042,20 @@ void pump_splash_video(BootSplashRenderer& splash, const gpu::Queue& queue) {
     pump_bg_video(*splash.video, queue, g.keyart, splash.wallpaper_width, splash.wallpaper_height, g.keyart_levels);
 }
 
+// One timed pass into one colour target, cleared to the splash's clear colour unless loaded.
+gpu::RenderPass begin_splash_pass(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, std::string_view label,
+                                  gpu::TextureView target, gpu::LoadOp load_op) {
+    gpu::RenderPassDescriptor pass;
+    pass.label = std::string(label);
+    gpu::RenderPassColorAttachment colour;
+    colour.view = target;
+    colour.load_op = load_op;
+    colour.clear_value = kBootSplashClear;
+    pass.color_attachments.push_back(colour);
+    time_render_pass(splash.pass_timing, pass);
+    return gpu::begin_render_pass(encoder, pass);
+}
+
 // The quarter-size texture of the blurred key art and the bind group that reads it, at the
 // target's size; false when they cannot be made (the kept backdrop is then drawn at full size).
 bool ensure_quarter_keyart(BootSplashGpu& g, uint32_t width, uint32_t height) {
@@ -1129,28 +1143,17 @@ bool fill_cached_backdrop(BootSplashRenderer& splash, gpu::CommandEncoder& encod
         g.cached_height = height;
     }
     const bool from_quarter = boot_video_showing(splash) && ensure_quarter_keyart(g, width, height);
-    gpu::RenderPassColorAttachment colour;
-    colour.load_op = gpu::LoadOp::Clear;
-    colour.clear_value = kBootSplashClear;
     if (from_quarter) {
-        gpu::RenderPassDescriptor quarter;
-        quarter.label = "BootSplash_KeptKeyArt";
-        colour.view = g.keyart_quarter_view;
-        quarter.color_attachments.push_back(colour);
-        time_render_pass(splash.pass_timing, quarter);
-        gpu::RenderPass rp = gpu::begin_render_pass(encoder, quarter);
+        gpu::RenderPass rp =
+            begin_splash_pass(splash, encoder, "BootSplash_KeptKeyArt", g.keyart_quarter_view, gpu::LoadOp::Clear);
         gpu::set_pipeline(rp, g.keyart_pipeline);
         gpu::set_bind_group(rp, 0, g.bind_group);
         gpu::draw(rp, 3, 1);
         gpu::end_render_pass(rp);
         ++g.quarter_keyart_draws;
     }
-    gpu::RenderPassDescriptor pass;
-    pass.label = "BootSplash_KeptBackdrop";
-    colour.view = g.cached_backdrop_view;
-    pass.color_attachments.push_back(colour);
-    time_render_pass(splash.pass_timing, pass);
-    gpu::RenderPass rp = gpu::begin_render_pass(encoder, pass);
+    gpu::RenderPass rp =
+        begin_splash_pass(splash, encoder, "BootSplash_KeptBackdrop", g.cached_backdrop_view, gpu::LoadOp::Clear);
     gpu::set_pipeline(rp, from_quarter ? g.preblurred_pipeline : g.pipelines[0]);
     gpu::set_bind_group(rp, 0, from_quarter ? g.quarter_bind_group : g.bind_group);
     gpu::draw(rp, 3, 1);
@@ -1290,15 +1293,7 @@ void draw_boot_splash(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, 
             copy_kept_backdrop(splash, encoder, target_texture, width, height);
             return;
         }
-        gpu::RenderPassDescriptor pass;
-        pass.label = std::string(kBootSplashPassLabel);
-        gpu::RenderPassColorAttachment colour;
-        colour.view = target;
-        colour.load_op = gpu::LoadOp::Clear;
-        colour.clear_value = kBootSplashClear;
-        pass.color_attachments.push_back(colour);
-        time_render_pass(splash.pass_timing, pass);
-        gpu::RenderPass rp = gpu::begin_render_pass(encoder, pass);
+        gpu::RenderPass rp = begin_splash_pass(splash, encoder, kBootSplashPassLabel, target, gpu::LoadOp::Clear);
         gpu::set_pipeline(rp, g.copy_pipeline);
         gpu::set_bind_group(rp, 0, g.cached_backdrop_group);
         gpu::draw(rp, 3, 1);
@@ -1306,15 +1301,8 @@ void draw_boot_splash(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, 
         return;
     }
     const bool fading = master_alpha < 0.999f;
-    gpu::RenderPassDescriptor pass;
-    pass.label = std::string(kBootSplashPassLabel);
-    gpu::RenderPassColorAttachment colour;
-    colour.view = target;
-    colour.load_op = fading ? gpu::LoadOp::Load : gpu::LoadOp::Clear;
-    colour.clear_value = kBootSplashClear;
-    pass.color_attachments.push_back(colour);
-    time_render_pass(splash.pass_timing, pass);
-    gpu::RenderPass rp = gpu::begin_render_pass(encoder, pass);
+    gpu::RenderPass rp = begin_splash_pass(splash, encoder, kBootSplashPassLabel, target,
+                                           fading ? gpu::LoadOp::Load : gpu::LoadOp::Clear);
     // No blur before the transition has passed a tenth (the shader's own threshold, with a margin).
     const gpu::RenderPipeline sharp = g.sharp_backdrops[fading ? 1 : 0];
     if (sharp && transition <= 0.05f && !fading && g.sharp_inner_backdrops[0]) {
