@@ -109,6 +109,35 @@ struct DrawRoutinesGpu : ::testing::Test {
         }
     }
 
+    // Draws `list` from `buffer` into `view` (100x50) through the UI's clipped draw with the boot's
+    // look pipelines, and returns the scissors, pipelines and draws it recorded after the pass's own.
+    std::vector<std::string> record_ui_runs(gpu::TextureView view, gpu::Buffer buffer, std::span<const UiClipEntry> clips,
+                                            std::span<const UiQuad> list) {
+        const gpu::Device& d = gpu.device;
+        const gpu::RenderPipeline full = engine->pipelines.vfx_ui.shader_ui;
+        gpu::clear_null_backend_record(d);
+        const size_t before = gpu::null_backend_log(d).size();
+        auto enc = gpu::create_command_encoder(d, "ui");
+        gpu::RenderPass pass = gpu::begin_render_pass(enc, {"UI", {{view, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, {}}}, std::nullopt});
+        gpu::set_pipeline(pass, full);
+        gpu::set_bind_group(pass, 0, engine->render_targets.ui_bg);
+        gpu::set_vertex_buffer(pass, 0, buffer);
+        UiLookRuns runs{list, &engine->pipelines.hud_looks, full, full};
+        draw_ui_quads_clipped(pass, 0, list.size(), 100, 50, clips, &runs);
+        gpu::end_render_pass(pass);
+        auto cb = gpu::finish(std::move(enc));
+        EXPECT_TRUE(cb) << (cb ? "" : error_text(cb.error()));
+        std::vector<std::string> out;
+        if (!cb || !gpu::queue_submit(gpu.queue, {*cb})) return out;
+        const auto log = gpu::null_backend_log(d);
+        for (size_t i = before; i < log.size(); ++i)
+            if (log[i].starts_with("set_scissor") || log[i].starts_with("draw") || log[i].starts_with("set_pipeline"))
+                out.push_back(log[i]);
+        // The first is the pass's own pipeline, set above.
+        if (!out.empty() && out.front() == "set_pipeline shader_ui") out.erase(out.begin());
+        return out;
+    }
+
     // Records one depth-only pass on the sun shadow map and returns the log lines it added.
     template <typename Draw>
     std::vector<std::string> record(Draw&& draw) {
@@ -299,30 +328,9 @@ TEST_F(DrawRoutinesGpu, UiQuadsDrawInRunsOfOneLookInTheirOrder) {
     std::vector<UiQuad> defocused(4);
     const float defocus[] = {-0.26f, kNaN, -0.25f, -1.0f};
     for (size_t i = 0; i < defocused.size(); ++i) defocused[i].geom_params = {0.0f, 0.0f, defocus[i], 11.0f};
-    const gpu::RenderPipeline full = engine->pipelines.vfx_ui.shader_ui;
     ASSERT_TRUE(hud_looks_match(engine->pipelines.hud_looks, engine->surface_format)) << "built by the boot";
     const auto run = [&](std::span<const UiClipEntry> clips, std::span<const UiQuad> list) {
-        gpu::clear_null_backend_record(d);
-        const size_t before = gpu::null_backend_log(d).size();
-        auto enc = gpu::create_command_encoder(d, "ui");
-        gpu::RenderPass pass = gpu::begin_render_pass(enc, {"UI", {{view, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, {}}}, std::nullopt});
-        gpu::set_pipeline(pass, full);
-        gpu::set_bind_group(pass, 0, engine->render_targets.ui_bg);
-        gpu::set_vertex_buffer(pass, 0, buffer);
-        UiLookRuns runs{list, &engine->pipelines.hud_looks, full, full};
-        draw_ui_quads_clipped(pass, 0, list.size(), 100, 50, clips, &runs);
-        gpu::end_render_pass(pass);
-        auto cb = gpu::finish(std::move(enc));
-        EXPECT_TRUE(cb) << (cb ? "" : error_text(cb.error()));
-        std::vector<std::string> out;
-        if (!cb || !gpu::queue_submit(gpu.queue, {*cb})) return out;
-        const auto log = gpu::null_backend_log(d);
-        for (size_t i = before; i < log.size(); ++i)
-            if (log[i].starts_with("set_scissor") || log[i].starts_with("draw") || log[i].starts_with("set_pipeline"))
-                out.push_back(log[i]);
-        // The first is the pass's own pipeline, set above.
-        if (!out.empty() && out.front() == "set_pipeline shader_ui") out.erase(out.begin());
-        return out;
+        return record_ui_runs(view, buffer, clips, list);
     };
     EXPECT_THAT(run({}, quads), ElementsAre("set_scissor_rect 0 0 100 50", "set_pipeline shader_ui_look11_plain", "draw 6 2 0 0",
                                      "set_pipeline shader_ui_look0", "draw 6 2 0 2", "set_pipeline shader_ui_look11_plain",
@@ -382,29 +390,7 @@ TEST_F(DrawRoutinesGpu, AFrostedWindowBodysInteriorDrawsWithItsOwnPipeline) {
     quads[0].geom_params.w = 18.0f;
     quads[0].shader_params.y = 16.0f;
     quads[1].geom_params.w = 11.0f;
-    const gpu::RenderPipeline full = engine->pipelines.vfx_ui.shader_ui;
-    const auto run = [&](std::span<const UiClipEntry> clips) {
-        gpu::clear_null_backend_record(d);
-        const size_t before = gpu::null_backend_log(d).size();
-        auto enc = gpu::create_command_encoder(d, "ui");
-        gpu::RenderPass pass = gpu::begin_render_pass(enc, {"UI", {{view, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, {}}}, std::nullopt});
-        gpu::set_pipeline(pass, full);
-        gpu::set_bind_group(pass, 0, engine->render_targets.ui_bg);
-        gpu::set_vertex_buffer(pass, 0, buffer);
-        UiLookRuns runs{quads, &engine->pipelines.hud_looks, full, full};
-        draw_ui_quads_clipped(pass, 0, quads.size(), 100, 50, clips, &runs);
-        gpu::end_render_pass(pass);
-        auto cb = gpu::finish(std::move(enc));
-        EXPECT_TRUE(cb) << (cb ? "" : error_text(cb.error()));
-        std::vector<std::string> out;
-        if (!cb || !gpu::queue_submit(gpu.queue, {*cb})) return out;
-        const auto log = gpu::null_backend_log(d);
-        for (size_t i = before; i < log.size(); ++i)
-            if (log[i].starts_with("set_scissor") || log[i].starts_with("draw") || log[i].starts_with("set_pipeline"))
-                out.push_back(log[i]);
-        if (!out.empty() && out.front() == "set_pipeline shader_ui") out.erase(out.begin());
-        return out;
-    };
+    const auto run = [&](std::span<const UiClipEntry> clips) { return record_ui_runs(view, buffer, clips, quads); };
     EXPECT_THAT(run({}), ElementsAre("set_scissor_rect 0 0 100 50", "set_pipeline shader_ui_look18_window_interior",
                                      "set_scissor_rect 7 40 84 5", "draw 6 1 0 0", "set_pipeline shader_ui_look18_window",
                                      "set_scissor_rect 0 0 100 40", "draw 6 1 0 0", "set_scissor_rect 0 45 100 5",
