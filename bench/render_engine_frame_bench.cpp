@@ -4,6 +4,7 @@
 // same number of draws bare through the GPU layer (one pipeline, one pass); read the ratio as
 // BM_RecordWorldFrame / BM_BareDrawsBaseline, with `draws` the draws a frame records.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "ox_formats/character_catalog.h"
 #include "ox_formats/ox_map.h"
+#include "platform/file_io.h"
 #include "platform/gpu/gpu.h"
 #include "render_engine/assets/boot_sequence.h"
 #include "render_engine/engine/render_passes/frame_fixture_map.h"
@@ -49,7 +51,8 @@ struct BenchFrame {
     gpu::Queue queue;
     std::unique_ptr<EngineState> engine;
     gpu::TextureView surface;
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "zo_frame_bench";
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                 fmt::format("zo_frame_bench_{}", current_process_id());
 
     BenchFrame() {
         gpu::InstanceDescriptor desc;

@@ -4,12 +4,14 @@
 //  - a warm build (the saved Vulkan blob handed to the cache object) against the cold one;
 //  - H128 hashing 1 MiB, against BLAKE3 on the same bytes.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "platform/gpu/gpu.h"
 #include "render_engine/pipelines/dx12_pso_disk_cache.h"
 #include "render_engine/pipelines/engine_pipelines.h"
@@ -36,7 +38,8 @@ struct Lavapipe {
                                                         gpu::MemoryHints::Performance});
         if (!d) die(zo::error_text(d.error()));
         device = d->first;
-        warm_dir = std::filesystem::temp_directory_path() / "zo_pipelines_bench_cache";
+        warm_dir = std::filesystem::temp_directory_path() /
+                   fmt::format("zo_pipelines_bench_cache_{}", zo::current_process_id());
         std::filesystem::remove_all(warm_dir);
         std::filesystem::create_directories(warm_dir);
     }

@@ -24,6 +24,7 @@
 // The driver's shader cache follows MESA_SHADER_CACHE_DIR, which this program points at a folder
 // of its own before the first device is made.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <chrono>
 #include <cstdio>
@@ -39,6 +40,7 @@
 #include "ox_formats/character_catalog.h"
 #include "ox_formats/ox_map.h"
 #include "platform/embedded.h"
+#include "platform/file_io.h"
 #include "platform/gpu/gpu.h"
 #include "render_engine/app/client_app/render_config.h"
 #include "render_engine/assets/boot_sequence.h"
@@ -69,16 +71,25 @@ constexpr uint32_t kHeight = 720;
     std::exit(1);
 }
 
-fs::path bench_dir() {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / "zo_screens_bench";
-        fs::remove_all(d);
-        fs::create_directories(d / "mesa");
+// A folder of this process's own, removed at exit: runs side by side must not wipe each other's
+// caches.
+struct BenchDir {
+    fs::path path = fs::temp_directory_path() / fmt::format("zo_screens_bench_{}", current_process_id());
+    BenchDir() {
+        fs::remove_all(path);
+        fs::create_directories(path / "mesa");
         // Before any Vulkan instance exists: the driver reads it when it makes its screen.
-        ::setenv("MESA_SHADER_CACHE_DIR", (d / "mesa").c_str(), 1);
-        return d;
-    }();
-    return dir;
+        ::setenv("MESA_SHADER_CACHE_DIR", (path / "mesa").c_str(), 1);
+    }
+    ~BenchDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+fs::path bench_dir() {
+    static const BenchDir dir;
+    return dir.path;
 }
 
 // A device as the client makes it (the CPU tier in its configuration), and the configuration at
