@@ -211,7 +211,10 @@ TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
 // On a CPU adapter with the spatial upscale and nothing that resamples its output, the mastering
 // upscales the internal colour itself and the frame runs no resolve pass, or with glass on screen
 // runs the resolve and the backdrop blur only where the glass reads them: it must draw what the two
-// passes draw, bit for bit, at render scales below, at and above the output.
+// passes draw at render scales below, at and above the output: bit for bit, but for a rare pixel
+// one level off. The fold cuts its colour to what the resolve's half-float target holds, and a
+// value within an ulp of a half step lands on either side of it as the rasteriser's code for the
+// one shader or the other rounds; a cut left out, or a wrong one, moves hundreds of pixels.
 TEST_F(FrameRenderLavapipe, TheUpscalingMasteringDrawsTheTwoPassPixels) {
     struct Case {
         const char* name;
@@ -313,7 +316,11 @@ TEST_F(FrameRenderLavapipe, TheUpscalingMasteringDrawsTheTwoPassPixels) {
         const std::vector<uint8_t> two_pass = two_frames(device, queue, e, *view, *tex);
         ASSERT_FALSE(two_pass.empty());
         ASSERT_EQ(two_pass.size(), folded.size());
-        EXPECT_TRUE(test::matches_image({kW, kH, folded}, {kW, kH, two_pass}, "upscaling_mastering", 0));
+        EXPECT_TRUE(test::matches_image({kW, kH, folded}, {kW, kH, two_pass}, "upscaling_mastering", 1));
+        size_t differing = 0;
+        for (size_t i = 0; i < folded.size(); i += 4)
+            differing += std::memcmp(&folded[i], &two_pass[i], 4) != 0;
+        EXPECT_LE(differing, size_t{4}) << "of " << kW * kH << " pixels";
     }
     release_engine_state_gpu(e);
 }
