@@ -576,6 +576,7 @@ BootSplashGpu::~BootSplashGpu() {
         if (p) gpu::release(device, p);
     for (auto p : sharp_inner_backdrops)
         if (p) gpu::release(device, p);
+    if (still_backdrop) gpu::release(device, still_backdrop);
     for (auto p : chrome_halves)
         if (p) gpu::release(device, p);
     if (pipeline_layout) gpu::release(device, pipeline_layout);
@@ -824,6 +825,16 @@ Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const g
         }
         g.sharp_inner_backdrops[i] = *pipeline;
     }
+    if (g.sharp_inner_backdrops[0]) {
+        gpu::RenderPipelineDescriptor d = descriptor(0);
+        d.label += "_sharp_still";
+        d.fragment->constants = {{0, 0}, {3, 0}};
+        auto pipeline = gpu::create_render_pipeline(device, d);
+        // Without it the loading screen draws its whole backdrop every frame.
+        if (pipeline) g.still_backdrop = *pipeline;
+        else log_line("BootSplash", fmt::format("{}: {}", d.label, error_text(pipeline.error())));
+    }
+    g.mote_boxes = gpu::device_adapter_info(device).device_type == gpu::DeviceType::Cpu;
     for (size_t i = 0; i < g.chrome_halves.size(); ++i) {
         gpu::RenderPipelineDescriptor d = descriptor(2);
         d.label += i == 0 ? "_logo" : "_band";
@@ -948,10 +959,6 @@ void log_write_failure(const Error& e) {
 
 namespace {
 
-struct SplashRect {
-    uint32_t x = 0, y = 0, w = 0, h = 0;
-};
-
 struct BackdropRegion {
     SplashRect rect;
     size_t pipeline = 0;
@@ -1029,6 +1036,75 @@ std::array<BackdropRegion, 8> sharp_backdrop_regions(uint32_t width, uint32_t he
 
 }  // namespace
 
+std::array<SplashRect, 32> boot_mote_boxes(uint32_t width, uint32_t height, float t, size_t& count) {
+    std::array<SplashRect, 32> boxes{};
+    count = 0;
+    if (width == 0 || height == 0) return boxes;
+    if (!std::isfinite(t)) {  // motes nowhere in particular: everywhere
+        boxes[count++] = SplashRect{0, 0, width, height};
+        return boxes;
+    }
+    struct Span {
+        double lo = 0.0, hi = 0.0;
+    };
+    // What fract() makes of [lo, hi]: one span, or two where it passes a whole number.
+    const auto fract_spans = [](double lo, double hi, std::array<Span, 2>& out) -> size_t {
+        if (hi - lo >= 1.0) {
+            out[0] = {0.0, 1.0};
+            return 1;
+        }
+        const double whole = std::floor(lo);
+        lo -= whole;
+        hi -= whole;
+        if (hi <= 1.0) {
+            out[0] = {lo, hi};
+            return 1;
+        }
+        out[0] = {lo, 1.0};
+        out[1] = {0.0, hi - 1.0};
+        return 2;
+    };
+    // The pixels whose centres lie within `reach` of [lo, hi] (in pixels), and two more each side
+    // against the rounding of the interpolated position.
+    const auto pixels = [](double lo, double hi, double reach, uint32_t size) {
+        const double n = static_cast<double>(size);
+        return Span{std::clamp(std::floor(lo - reach - 0.5) - 2.0, 0.0, n),
+                    std::clamp(std::ceil(hi + reach - 0.5) + 3.0, 0.0, n)};
+    };
+    // A seed is the fraction of a sine times ~4e4: a sine a few ulps off moves it ~0.01.
+    constexpr double kSeedSlack = 0.01;
+    // The drift and the sums in float: a few ulps of the largest term.
+    const auto rounding = [](double v) { return 8.0 * std::numeric_limits<float>::epsilon() * (std::abs(v) + 1.0); };
+    const auto fract = [](float v) { return v - std::floor(v); };
+    const double w = static_cast<double>(width), h = static_cast<double>(height);
+    for (int k = 0; k < 8; ++k) {
+        // The vertex stage's float arithmetic, step by step (boot_motes in fullscreen.vert).
+        const float f = static_cast<float>(k);
+        const float seed_x = fract(std::sin(71.13f * f + 0.37f) * 43758.5453f);
+        const float seed_y = fract(std::sin(119.71f * f + 0.83f) * 24634.6345f);
+        const float drift_x = t * (0.007f + 0.003f * std::fmod(f, 3.0f));
+        const float drift_y = t * (0.005f + 0.002f * std::fmod(f, 2.0f));
+        const float radius = 0.0024f + 0.0014f * std::fmod(f, 3.0f);
+        const double cx = static_cast<double>(seed_x) + static_cast<double>(drift_x);
+        const double cy = static_cast<double>(seed_y) - static_cast<double>(drift_y);
+        // The sine terms (0.014 sin, 0.010 cos) anywhere in their range.
+        const double half_x = 0.014 + kSeedSlack + rounding(cx), half_y = 0.010 + kSeedSlack + rounding(cy);
+        const double reach = 10.5 * static_cast<double>(radius) * h;
+        std::array<Span, 2> xs, ys;
+        const size_t nx = fract_spans(cx - half_x, cx + half_x, xs), ny = fract_spans(cy - half_y, cy + half_y, ys);
+        for (size_t i = 0; i < nx; ++i) {
+            const Span px = pixels(xs[i].lo * w, xs[i].hi * w, reach, width);
+            for (size_t j = 0; j < ny; ++j) {
+                const Span py = pixels((0.16 + 0.66 * ys[j].lo) * h, (0.16 + 0.66 * ys[j].hi) * h, reach, height);
+                if (px.hi > px.lo && py.hi > py.lo)
+                    boxes[count++] = SplashRect{static_cast<uint32_t>(px.lo), static_cast<uint32_t>(py.lo),
+                                                static_cast<uint32_t>(px.hi - px.lo), static_cast<uint32_t>(py.hi - py.lo)};
+            }
+        }
+    }
+    return boxes;
+}
+
 namespace {
 
 // A video frame about to be uploaded is a key-art write even if the upload stops part-way.
@@ -1042,16 +1118,27 @@ void pump_splash_video(BootSplashRenderer& splash, const gpu::Queue& queue) {
     pump_bg_video(*splash.video, queue, g.keyart, splash.wallpaper_width, splash.wallpaper_height, g.keyart_levels);
 }
 
-// One timed pass into one colour target, cleared to the splash's clear colour unless loaded.
-gpu::RenderPass begin_splash_pass(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, std::string_view label,
-                                  gpu::TextureView target, gpu::LoadOp load_op) {
-    gpu::RenderPassDescriptor pass;
-    pass.label = std::string(label);
+// The descriptor of a pass into one colour target, cleared to the splash's clear colour unless
+// loaded; untimed.
+gpu::RenderPassDescriptor& splash_pass_descriptor(BootSplashRenderer& splash, std::string_view label,
+                                                  gpu::TextureView target, gpu::LoadOp load_op) {
+    gpu::RenderPassDescriptor& pass = splash.gpu->pass;
+    pass.label.assign(label);
     gpu::RenderPassColorAttachment colour;
     colour.view = target;
     colour.load_op = load_op;
     colour.clear_value = kBootSplashClear;
+    pass.color_attachments.clear();
     pass.color_attachments.push_back(colour);
+    pass.depth_stencil_attachment.reset();
+    pass.timestamp_writes.reset();
+    return pass;
+}
+
+// One timed pass into one colour target, cleared to the splash's clear colour unless loaded.
+gpu::RenderPass begin_splash_pass(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, std::string_view label,
+                                  gpu::TextureView target, gpu::LoadOp load_op) {
+    gpu::RenderPassDescriptor& pass = splash_pass_descriptor(splash, label, target, load_op);
     time_render_pass(splash.pass_timing, pass);
     return gpu::begin_render_pass(encoder, pass);
 }
@@ -1103,10 +1190,13 @@ bool ensure_quarter_keyart(BootSplashGpu& g, uint32_t width, uint32_t height) {
 // Makes sure the kept backdrop holds this frame's (uniforms already written): drawn again into
 // it when the size, the key art or its aspect changed. False when its texture cannot be made.
 // A video frame's backdrop is drawn from its blurred key art at a quarter of the size.
-bool fill_cached_backdrop(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, uint32_t width, uint32_t height) {
+// `still`: the loading screen's sharp backdrop without the motes, drawn by region as the frame draws
+// it (each region's pipeline without the motes), instead of the transition's end.
+bool fill_cached_backdrop(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, uint32_t width, uint32_t height,
+                          bool still) {
     BootSplashGpu& g = *splash.gpu;
     if (g.cached_backdrop_valid && g.cached_width == width && g.cached_height == height &&
-        g.cached_keyart_serial == g.keyart_serial && g.cached_art_aspect == splash.art_aspect)
+        g.cached_keyart_serial == g.keyart_serial && g.cached_art_aspect == splash.art_aspect && g.cached_still == still)
         return true;
     if (!g.cached_backdrop || g.cached_width != width || g.cached_height != height) {
         release_cached_backdrop(g);
@@ -1142,6 +1232,27 @@ bool fill_cached_backdrop(BootSplashRenderer& splash, gpu::CommandEncoder& encod
         g.cached_width = width;
         g.cached_height = height;
     }
+    if (still) {
+        gpu::RenderPass rp =
+            begin_splash_pass(splash, encoder, "BootSplash_KeptBackdrop", g.cached_backdrop_view, gpu::LoadOp::Clear);
+        size_t count = 0;
+        const std::array<BackdropRegion, 8> regions = sharp_backdrop_regions(width, height, count);
+        for (size_t i = 0; i < count; ++i) {
+            const BackdropRegion& r = regions[i];
+            // The inner backdrops with the motes (1, and 2 with the band) by those without: 0 and 3.
+            gpu::set_pipeline(rp, r.pipeline == 0 ? g.still_backdrop : g.sharp_inner_backdrops[r.pipeline <= 2 ? 0 : 3]);
+            gpu::set_bind_group(rp, 0, g.bind_group);
+            gpu::set_scissor_rect(rp, r.rect.x, r.rect.y, r.rect.w, r.rect.h);
+            gpu::draw(rp, 3, 1);
+        }
+        gpu::end_render_pass(rp);
+        ++g.kept_backdrop_draws;
+        g.cached_keyart_serial = g.keyart_serial;
+        g.cached_art_aspect = splash.art_aspect;
+        g.cached_still = true;
+        g.cached_backdrop_valid = true;
+        return true;
+    }
     const bool from_quarter = boot_video_showing(splash) && ensure_quarter_keyart(g, width, height);
     if (from_quarter) {
         gpu::RenderPass rp =
@@ -1161,6 +1272,7 @@ bool fill_cached_backdrop(BootSplashRenderer& splash, gpu::CommandEncoder& encod
     ++g.kept_backdrop_draws;
     g.cached_keyart_serial = g.keyart_serial;
     g.cached_art_aspect = splash.art_aspect;
+    g.cached_still = false;
     g.cached_backdrop_valid = true;
     return true;
 }
@@ -1205,6 +1317,59 @@ void copy_kept_backdrop(BootSplashRenderer& splash, gpu::CommandEncoder& encoder
     if (timed.timestamp_writes) {
         gpu::ComputePass p = gpu::begin_compute_pass(encoder, after);
         gpu::end_compute_pass(p);
+    }
+}
+
+// A pass over the target holding the kept backdrop: copied in just before it where the target takes
+// a copy (the pass timed from the copy's start), else put back by the pass's first draw.
+gpu::RenderPass begin_over_kept_backdrop(BootSplashRenderer& splash, gpu::CommandEncoder& encoder,
+                                         gpu::TextureView target, gpu::Texture target_texture, uint32_t width,
+                                         uint32_t height) {
+    BootSplashGpu& g = *splash.gpu;
+    if (!takes_backdrop_copy(g, target_texture, width, height)) {
+        gpu::RenderPass rp = begin_splash_pass(splash, encoder, kBootSplashPassLabel, target, gpu::LoadOp::Clear);
+        gpu::set_pipeline(rp, g.copy_pipeline);
+        gpu::set_bind_group(rp, 0, g.cached_backdrop_group);
+        gpu::draw(rp, 3, 1);
+        return rp;
+    }
+    gpu::RenderPassDescriptor& pass = splash_pass_descriptor(splash, kBootSplashPassLabel, target, gpu::LoadOp::Load);
+    time_render_pass(splash.pass_timing, pass);
+    if (pass.timestamp_writes) {
+        gpu::ComputePassDescriptor before;
+        before.label = pass.label;
+        before.timestamp_writes =
+            gpu::PassTimestampWrites{pass.timestamp_writes->query_set, pass.timestamp_writes->beginning_of_pass_write_index, {}};
+        pass.timestamp_writes->beginning_of_pass_write_index.reset();
+        gpu::ComputePass p = gpu::begin_compute_pass(encoder, before);
+        gpu::end_compute_pass(p);
+    }
+    gpu::TexelCopyTextureInfo src, dst;
+    src.texture = g.cached_backdrop;
+    dst.texture = target_texture;
+    gpu::copy_texture_to_texture(encoder, src, dst, {width, height, 1});
+    return gpu::begin_render_pass(encoder, pass);
+}
+
+// The chrome over its own rectangles, until the account screens have taken over.
+void draw_boot_chrome(BootSplashRenderer& splash, gpu::RenderPass& rp, uint32_t width, uint32_t height,
+                      float transition) {
+    if (transition >= 0.995f) return;
+    BootSplashGpu& g = *splash.gpu;
+    gpu::set_pipeline(rp, g.pipelines[2]);
+    gpu::set_bind_group(rp, 0, g.bind_group);
+    size_t count = 0;
+    const std::array<SplashRect, 2> rects = boot_chrome_rects(width, height, splash.logo_aspect, count);
+    // Apart, the logo's rectangle holds nothing of the band's and the band's nothing of the logo.
+    const bool apart = count == 2 && g.chrome_halves[0] && g.chrome_halves[1];
+    for (size_t i = 0; i < count; ++i) {
+        if (rects[i].w == 0 || rects[i].h == 0) continue;
+        if (apart) {
+            gpu::set_pipeline(rp, g.chrome_halves[i]);
+            gpu::set_bind_group(rp, 0, g.bind_group);
+        }
+        gpu::set_scissor_rect(rp, rects[i].x, rects[i].y, rects[i].w, rects[i].h);
+        gpu::draw(rp, 3, 1);
     }
 }
 
@@ -1288,7 +1453,7 @@ void draw_boot_splash(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, 
     // 7-10. The pass: the backdrop, then the chrome until the account screens have taken over. At
     // the end of the transition, opaque, the backdrop kept from an earlier frame is put back.
     if (splash.keep_backdrop && master_alpha == 1.0f && transition == 1.0f && width > 0 && height > 0 &&
-        g.copy_pipeline && fill_cached_backdrop(splash, encoder, width, height)) {
+        g.copy_pipeline && fill_cached_backdrop(splash, encoder, width, height, false)) {
         if (takes_backdrop_copy(g, target_texture, width, height)) {
             copy_kept_backdrop(splash, encoder, target_texture, width, height);
             return;
@@ -1300,11 +1465,31 @@ void draw_boot_splash(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, 
         gpu::end_render_pass(rp);
         return;
     }
+    // While the still wallpaper shows, opaque, before the transition blurs it, only the motes change
+    // from frame to frame: the backdrop without them is kept, put back, and the whole backdrop drawn
+    // again only over the boxes the motes can reach (opaque, so where boxes overlap each writes the
+    // same value).
+    const gpu::RenderPipeline sharp = g.sharp_backdrops[master_alpha < 0.999f ? 1 : 0];
+    if (splash.keep_backdrop && g.mote_boxes && g.still_backdrop && sharp && g.sharp_inner_backdrops[0] &&
+        master_alpha == 1.0f && transition <= 0.05f && !boot_video_showing(splash) && width > 0 && height > 0 &&
+        g.copy_pipeline && fill_cached_backdrop(splash, encoder, width, height, true)) {
+        gpu::RenderPass rp = begin_over_kept_backdrop(splash, encoder, target, target_texture, width, height);
+        size_t count = 0;
+        const std::array<SplashRect, 32> boxes = boot_mote_boxes(width, height, u.viewport_time_prog[2], count);
+        gpu::set_pipeline(rp, sharp);
+        gpu::set_bind_group(rp, 0, g.bind_group);
+        for (size_t i = 0; i < count; ++i) {
+            gpu::set_scissor_rect(rp, boxes[i].x, boxes[i].y, boxes[i].w, boxes[i].h);
+            gpu::draw(rp, 3, 1);
+        }
+        draw_boot_chrome(splash, rp, width, height, transition);
+        gpu::end_render_pass(rp);
+        return;
+    }
     const bool fading = master_alpha < 0.999f;
     gpu::RenderPass rp = begin_splash_pass(splash, encoder, kBootSplashPassLabel, target,
                                            fading ? gpu::LoadOp::Load : gpu::LoadOp::Clear);
     // No blur before the transition has passed a tenth (the shader's own threshold, with a margin).
-    const gpu::RenderPipeline sharp = g.sharp_backdrops[fading ? 1 : 0];
     if (sharp && transition <= 0.05f && !fading && g.sharp_inner_backdrops[0]) {
         size_t count = 0;
         const std::array<BackdropRegion, 8> regions = sharp_backdrop_regions(width, height, count);
@@ -1320,23 +1505,7 @@ void draw_boot_splash(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, 
         gpu::set_bind_group(rp, 0, g.bind_group);
         gpu::draw(rp, 3, 1);
     }
-    if (transition < 0.995f) {
-        gpu::set_pipeline(rp, g.pipelines[2]);
-        gpu::set_bind_group(rp, 0, g.bind_group);
-        size_t count = 0;
-        const std::array<SplashRect, 2> rects = boot_chrome_rects(width, height, splash.logo_aspect, count);
-        // Apart, the logo's rectangle holds nothing of the band's and the band's nothing of the logo.
-        const bool apart = count == 2 && g.chrome_halves[0] && g.chrome_halves[1];
-        for (size_t i = 0; i < count; ++i) {
-            if (rects[i].w == 0 || rects[i].h == 0) continue;
-            if (apart) {
-                gpu::set_pipeline(rp, g.chrome_halves[i]);
-                gpu::set_bind_group(rp, 0, g.bind_group);
-            }
-            gpu::set_scissor_rect(rp, rects[i].x, rects[i].y, rects[i].w, rects[i].h);
-            gpu::draw(rp, 3, 1);
-        }
-    }
+    draw_boot_chrome(splash, rp, width, height, transition);
     gpu::end_render_pass(rp);
 }
 

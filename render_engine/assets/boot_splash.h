@@ -155,6 +155,14 @@ struct BootSplashGpu {
     // The opaque sharp backdrop without the terms that are exactly neutral inside the window's
     // edge shading: none, the motes, the motes and the bottom band, the bottom band.
     std::array<gpu::RenderPipeline, 4> sharp_inner_backdrops;
+    // The opaque sharp backdrop without the motes: the loading screen's kept backdrop, over which
+    // only the boxes the motes can reach are drawn each frame.
+    gpu::RenderPipeline still_backdrop;
+    // Whether the loading screen keeps it: only on the software device. The motes' boxes are worked
+    // out on the CPU from the vertex stage's formulas, whose seeds are sines of arguments up to
+    // ~500 scaled by ~4e4; the software device's sines agree with the CPU's, a hardware GPU's need
+    // not (and it draws the whole backdrop cheaply anyway).
+    bool mote_boxes = false;
     // The chrome with only the logo, with only the band along the bottom: drawn over their own
     // rectangles when those are apart.
     std::array<gpu::RenderPipeline, 2> chrome_halves;
@@ -178,6 +186,7 @@ struct BootSplashGpu {
     uint32_t cached_height = 0;
     uint64_t cached_keyart_serial = 0;
     float cached_art_aspect = 0.0f;
+    bool cached_still = false;           // the loading screen's backdrop without the motes, not the transition's end
     bool cached_backdrop_valid = false;  // drawn for the fields above
     // The kept backdrop is put back by a texture copy into targets that take one (a copy
     // destination of the same format, as large as the frame); the last few targets asked about.
@@ -198,6 +207,8 @@ struct BootSplashGpu {
     gpu::TextureView keyart_quarter_view;
     gpu::BindGroup quarter_bind_group;  // "boot_splash_bg" with the quarter texture as the key art
     uint32_t keyart_divisor = 4;        // its sides are the target's divided by this, rounded up
+    // Every pass's descriptor, reused so that its attachment list and label keep their storage.
+    gpu::RenderPassDescriptor pass;
     // Counters of the kept backdrop's draws (tests and benches read them).
     uint64_t kept_backdrop_draws = 0;
     uint64_t quarter_keyart_draws = 0;
@@ -281,6 +292,16 @@ constexpr uint32_t quarter_keyart_side(uint32_t side, uint32_t divisor) {
     divisor = divisor == 0 ? 1 : divisor;
     return side == 0 ? 1 : (side + divisor - 1) / divisor;
 }
+// A rectangle of target pixels.
+struct SplashRect {
+    uint32_t x = 0, y = 0, w = 0, h = 0;
+};
+// Where the dust motes can change a pixel at the time `t` the vertex stage is sent: for each mote
+// a box of its centre +- 10.5 radii (its glow is exactly 0 beyond) over every place the centre can
+// be, given the sine terms' whole range, the seeds' and the drift's rounding; split in two where
+// that range wraps round an edge, clipped to the target. At most four boxes a mote.
+std::array<SplashRect, 32> boot_mote_boxes(uint32_t width, uint32_t height, float t, size_t& count);
+
 // True when the key art shows a frame of a playing video rather than the still wallpaper.
 bool boot_video_showing(const BootSplashRenderer& splash);
 

@@ -19,7 +19,9 @@ layout(location = 1) flat out vec4 v_motes[8];
 layout(location = 9) flat out vec2 v_progress_transition;
 
 // The rows the motes can reach (centres 0.16 to 0.82 of the height, radii at most 0.0052) bound
-// where the loading screen draws its backdrop without them (boot_splash.cpp): keep them in step.
+// where the loading screen draws its backdrop without them, and boot_mote_boxes repeats these
+// formulas on the CPU for the boxes it redraws over the kept backdrop (boot_splash.cpp): keep
+// them in step.
 void boot_motes() {
     float t = u_boot.viewport_time_prog.z;
     for (int k = 0; k < 8; ++k) {

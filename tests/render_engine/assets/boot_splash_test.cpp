@@ -11,6 +11,7 @@
 #include "platform/gpu/gpu_test_support.h"
 #include "platform/log.h"
 #include "render_engine/assets/asset_test_support.h"
+#include "support/allocation_counter.h"
 #include "support/temp_dir.h"
 
 ZO_DECLARE_EMBEDDED(zo_loading_wallpaper_jpg)
@@ -666,6 +667,178 @@ TEST_F(BootSplashRecorded, APlayingVideosBackdropIsDrawnOncePerFrameFromAQuarter
     EXPECT_FALSE(s.gpu->quarter_bind_group);
 }
 
+// On the software device, while the still wallpaper shows before the transition blurs it, the
+// backdrop without the motes is kept: drawn by region (each without the motes) when the size, the
+// key art or the kind of kept backdrop changes, put back by a copy or a draw, and the whole sharp
+// backdrop drawn over the motes' boxes alone, then the chrome. A fading frame, the transition's
+// blur and a playing video draw as before.
+TEST_F(BootSplashRecorded, TheLoadingScreensBackdropIsKeptWithoutTheMotes) {
+    BootSplashRenderer s = make();
+    s.gpu->mote_boxes = true;  // as on the software device
+    ASSERT_TRUE(s.gpu->still_backdrop);
+    struct Step {
+        const char* name;
+        float alpha, transition;
+        uint32_t w, h;
+        bool copy_target;
+        bool video_frame;
+        bool drawn_again;  // the kept backdrop drawn in this frame
+        bool kept;         // the frame drawn over the kept backdrop
+    };
+    const Step steps[] = {
+        {"first loading frame", 1.0f, 0.0f, 64, 36, false, false, true, true},
+        {"second", 1.0f, 0.0f, 64, 36, false, false, false, true},
+        {"into a target that takes a copy", 1.0f, 0.0f, 64, 36, true, false, false, true},
+        {"resized", 1.0f, 0.0f, 80, 45, true, false, true, true},
+        {"the transition begun", 1.0f, 0.05f, 80, 45, true, false, false, true},
+        {"the transition blurring", 1.0f, 0.3f, 80, 45, true, false, false, false},
+        {"fading", 0.5f, 0.0f, 80, 45, true, false, false, false},
+        {"the transition's end kept instead", 1.0f, 1.0f, 80, 45, true, false, true, false},
+        {"back at the loading screen", 1.0f, 0.0f, 80, 45, true, false, true, true},
+        {"a video frame", 1.0f, 0.0f, 80, 45, true, true, false, false},
+        {"the video showing", 1.0f, 0.0f, 80, 45, true, false, false, false},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        target_usage = gpu::TextureUsageRenderAttachment | (st.copy_target ? gpu::TextureUsages{gpu::TextureUsageCopyDst} : 0);
+        if (st.video_frame) publish_video_frame(s, {40, 80, 120, 255});
+        clock_state.now_ns += 1'234'567'890;
+        const uint64_t draws = s.gpu->kept_backdrop_draws;
+        const auto rec = frame(s, st.alpha, st.transition, st.w, st.h);
+        EXPECT_EQ(s.gpu->kept_backdrop_draws - draws, st.drawn_again ? 1u : 0u);
+        // Each render pass's draws: the pipeline and the scissor each was drawn with.
+        struct Draw {
+            gpu::RenderPipeline pipeline;
+            std::optional<gpu::CmdSetScissor> scissor;
+        };
+        struct Pass {
+            const gpu::CmdBeginRenderPass* begin = nullptr;
+            std::vector<Draw> draws;
+        };
+        std::vector<Pass> passes;
+        Draw state;
+        for (const auto& c : rec) {
+            if (auto* b = std::get_if<gpu::CmdBeginRenderPass>(&c)) {
+                passes.push_back({b, {}});
+                state = {};
+            }
+            if (auto* p = std::get_if<gpu::CmdSetRenderPipeline>(&c)) state.pipeline = p->pipeline;
+            if (auto* sc = std::get_if<gpu::CmdSetScissor>(&c)) state.scissor = *sc;
+            if (std::get_if<gpu::CmdDraw>(&c)) passes.back().draws.push_back(state);
+        }
+        ASSERT_FALSE(passes.empty());
+        const bool any_still = std::any_of(passes.begin(), passes.end(), [&](const Pass& p) {
+            return std::any_of(p.draws.begin(), p.draws.end(), [&](const Draw& d) { return d.pipeline == s.gpu->still_backdrop; });
+        });
+        EXPECT_EQ(any_still, st.drawn_again && st.kept);
+        if (!st.kept) continue;
+        ASSERT_EQ(passes.size(), st.drawn_again ? 2u : 1u);
+        EXPECT_EQ(passes.back().begin->desc.label, "BootSplash_Pass");
+        if (st.drawn_again) {
+            // Into the kept texture by region, every region's pipeline one without the motes.
+            EXPECT_EQ(passes[0].begin->desc.color_attachments[0].view, s.gpu->cached_backdrop_view);
+            EXPECT_FALSE(passes[0].draws.empty());
+            for (const Draw& d : passes[0].draws)
+                EXPECT_TRUE(d.pipeline == s.gpu->still_backdrop || d.pipeline == s.gpu->sharp_inner_backdrops[0] ||
+                            d.pipeline == s.gpu->sharp_inner_backdrops[3]);
+        }
+        // The put-back: a copy before the pass, which then loads it, or the pass's first draw.
+        const Pass& last = passes.back();
+        const auto copies = commands_of<gpu::CmdCopyTextureToTexture>(rec);
+        ASSERT_EQ(copies.size(), st.copy_target ? 1u : 0u);
+        if (st.copy_target) {
+            EXPECT_EQ(copies[0]->src.texture, s.gpu->cached_backdrop);
+        } else {
+            EXPECT_EQ(last.draws[0].pipeline, s.gpu->copy_pipeline);
+        }
+        EXPECT_EQ(last.begin->desc.color_attachments[0].load_op, st.copy_target ? gpu::LoadOp::Load : gpu::LoadOp::Clear);
+        const size_t put_back = st.copy_target ? 0 : 1;
+        // The motes' boxes: the whole sharp backdrop under each box's scissor, then the chrome.
+        size_t boxes = 0;
+        const auto expected = boot_mote_boxes(st.w, st.h, s.last_uniforms.viewport_time_prog[2], boxes);
+        ASSERT_GE(boxes, 8u);
+        ASSERT_GT(last.draws.size(), put_back + boxes);
+        for (size_t i = 0; i < boxes; ++i) {
+            const Draw& d = last.draws[put_back + i];
+            EXPECT_EQ(d.pipeline, s.gpu->sharp_backdrops[0]) << i;
+            ASSERT_TRUE(d.scissor) << i;
+            EXPECT_EQ(std::tie(d.scissor->x, d.scissor->y, d.scissor->width, d.scissor->height),
+                      std::tie(expected[i].x, expected[i].y, expected[i].w, expected[i].h))
+                << i;
+        }
+        for (size_t i = put_back + boxes; i < last.draws.size(); ++i)
+            EXPECT_TRUE(last.draws[i].pipeline == s.gpu->pipelines[2] || last.draws[i].pipeline == s.gpu->chrome_halves[0] ||
+                        last.draws[i].pipeline == s.gpu->chrome_halves[1])
+                << i;
+    }
+}
+
+// Recording a steady loading frame (the kept backdrop put back by a copy or by a draw, the motes'
+// boxes with the clock running on, the chrome) allocates no more than recording the same commands
+// again does: the renderer's own work allocates nothing, the GPU layer's command list aside.
+TEST_F(BootSplashRecorded, ASteadyLoadingFrameAllocatesNoMoreThanItsCommands) {
+    BootSplashRenderer s = make();
+    s.gpu->mote_boxes = true;
+    s.displayed_progress = 0.5f;  // the bar at rest: no label to compose
+    const std::vector<uint8_t> bytes(sizeof(BootUniforms));
+    // The recorded commands issued again into a new encoder; the allocations that takes.
+    const auto replay = [&](const std::vector<gpu::RecordedCommand>& rec) {
+        auto encoder = gpu::create_command_encoder(g.device, "replay");
+        std::optional<gpu::RenderPass> rp;
+        const size_t before = test::g_allocations;
+        test::t_count_allocations = true;
+        for (const gpu::RecordedCommand& c : rec) {
+            if (auto* w = std::get_if<gpu::CmdWriteBuffer>(&c)) {
+                (void)gpu::queue_write_buffer(g.queue, w->buffer, w->offset, std::span(bytes.data(), w->size));
+            } else if (auto* copy = std::get_if<gpu::CmdCopyTextureToTexture>(&c)) {
+                gpu::copy_texture_to_texture(encoder, copy->src, copy->dst, copy->size);
+            } else if (auto* b = std::get_if<gpu::CmdBeginRenderPass>(&c)) {
+                rp = gpu::begin_render_pass(encoder, b->desc);
+            } else if (auto* p = std::get_if<gpu::CmdSetRenderPipeline>(&c)) {
+                gpu::set_pipeline(*rp, p->pipeline);
+            } else if (auto* bg = std::get_if<gpu::CmdSetBindGroup>(&c)) {
+                gpu::set_bind_group(*rp, bg->index, bg->group);
+            } else if (auto* sc = std::get_if<gpu::CmdSetScissor>(&c)) {
+                gpu::set_scissor_rect(*rp, sc->x, sc->y, sc->width, sc->height);
+            } else if (auto* d = std::get_if<gpu::CmdDraw>(&c)) {
+                gpu::draw(*rp, d->vertex_count, d->instance_count);
+            } else if (std::get_if<gpu::CmdEndRenderPass>(&c)) {
+                gpu::end_render_pass(*rp);
+            } else if (!std::get_if<gpu::CmdSubmit>(&c)) {
+                ADD_FAILURE() << "a command the replay does not issue, index " << c.index();
+            }
+        }
+        test::t_count_allocations = false;
+        const size_t counted = test::g_allocations - before;
+        auto commands = gpu::finish(std::move(encoder));
+        EXPECT_TRUE(commands) << (commands ? "" : error_text(commands.error()));
+        return counted;
+    };
+    for (const bool copy_target : {true, false}) {
+        SCOPED_TRACE(copy_target ? "put back by a copy" : "put back by a draw");
+        target_usage = gpu::TextureUsageRenderAttachment | (copy_target ? gpu::TextureUsages{gpu::TextureUsageCopyDst} : 0);
+        const gpu::TextureView view = target(1280, 720);
+        for (int i = 0; i < 6; ++i) {
+            clock_state.now_ns += 16'666'667;
+            gpu::clear_null_backend_record(g.device);
+            auto encoder = gpu::create_command_encoder(g.device, "frame");
+            const size_t before = test::g_allocations;
+            test::t_count_allocations = true;
+            draw_boot_splash(s, encoder, g.queue, view, last_target, 1280, 720, 0.5f, 2, 1.0f, 0.0f, 1.0f / 60);
+            test::t_count_allocations = false;
+            const size_t counted = test::g_allocations - before;
+            auto commands = gpu::finish(std::move(encoder));
+            ASSERT_TRUE(commands) << error_text(commands.error());
+            ASSERT_TRUE(gpu::queue_submit(g.queue, {*commands}));
+            const auto rec = gpu::null_backend_commands(g.device);
+            ASSERT_EQ(commands_of<gpu::CmdCopyTextureToTexture>(rec).size(), copy_target ? 1u : 0u);
+            if (i < 2) continue;  // the first frames make the kept backdrop and the labels
+            EXPECT_LE(counted, replay(rec)) << "frame " << i;
+        }
+    }
+    EXPECT_EQ(s.gpu->kept_backdrop_draws, 1u);
+}
+
 
 // ---- what it draws ------------------------------------------------------------------------------
 
@@ -695,12 +868,15 @@ struct BootSplashRender : gpu::test::VulkanFixture {
     // `copy_target`: the target takes the kept backdrop by a copy.
     test::Rgba8Image draw(BootSplashRenderer& s, uint32_t w, uint32_t h, float progress, uint8_t stage,
                           float transition, float opacity = 1.0f, bool copy_target = false) {
-        const gpu::Texture t = target(w, h, copy_target ? gpu::TextureUsageCopyDst : 0);
+        const gpu::Texture t = target(w, h, copy_target ? gpu::TextureUsages{gpu::TextureUsageCopyDst} : 0);
         auto view = gpu::create_texture_view(device, t);
         auto encoder = gpu::create_command_encoder(device, "frame");
         draw_boot_splash(s, encoder, queue, *view, t, w, h, progress, stage, opacity, transition, 1.0f / 60);
         submit(std::move(encoder));
-        return gpu::test::read_rgba8(device, queue, t);
+        auto image = gpu::test::read_rgba8(device, queue, t);
+        gpu::release(device, *view);
+        gpu::release(device, t);
+        return image;
     }
 };
 
@@ -785,8 +961,9 @@ TEST_F(BootSplashRender, TheChromeInItsRectanglesDrawsWhatTheWholeTargetWould) {
 }
 
 // The kept backdrop put back is, byte for byte, the frame the backdrop itself draws: on the
-// steady frames (the motes' clock running on), after a resize and a new key art, and with the
-// frames in the transition or fading out drawn as before between them.
+// steady frames (the motes' clock running on), after a resize and a new key art, with the
+// frames in the transition or fading out drawn as before between them, and with the loading
+// screen's kept backdrop (without the motes) taking turns with the transition's end.
 TEST_F(BootSplashRender, TheKeptBackdropIsTheFrameTheBackdropDraws) {
     BootSplashRenderer kept = make();
     BootSplashRenderer copied = make();  // put back by a texture copy
@@ -799,6 +976,8 @@ TEST_F(BootSplashRender, TheKeptBackdropIsTheFrameTheBackdropDraws) {
         std::optional<std::array<uint8_t, 4>> video_frame;
     };
     const Step steps[] = {
+        {"the loading screen", 320, 180, 0.0f, 1.0f, {}},
+        {"the loading screen, next frame", 320, 180, 0.0f, 1.0f, {}},
         {"first steady frame", 320, 180, 1.0f, 1.0f, {}},
         {"second", 320, 180, 1.0f, 1.0f, {}},
         {"third", 320, 180, 1.0f, 1.0f, {}},
@@ -807,6 +986,8 @@ TEST_F(BootSplashRender, TheKeptBackdropIsTheFrameTheBackdropDraws) {
         {"in the transition", 256, 144, 0.5f, 1.0f, {}},
         {"fading out", 256, 144, 1.0f, 0.5f, {}},
         {"steady again", 256, 144, 1.0f, 1.0f, {}},
+        {"back at the loading screen", 256, 144, 0.0f, 1.0f, {}},
+        {"and at the transition's end again", 256, 144, 1.0f, 1.0f, {}},
         {"a video frame", 256, 144, 1.0f, 1.0f, std::array<uint8_t, 4>{30, 140, 220, 255}},
         {"after it", 256, 144, 1.0f, 1.0f, {}},
     };
@@ -929,9 +1110,11 @@ TEST_F(BootSplashRender, TheCopiedBackdropIsTimedUnderThePassLabel) {
 
 
 // The sharp backdrop drawn region by region, each region without the terms that are exactly
-// neutral there, gives the earlier stages' frame (the whole backdrop in one draw, the chrome over
-// it) byte for byte: at the usual sizes and a small odd one, with the bar empty, part-way and
-// full, the motes at several times, fading over an earlier frame and as the transition begins.
+// neutral there, and the loading screen's backdrop kept without the motes with the motes' boxes
+// drawn over it (put back by a draw and by a copy), give the earlier stages' frame (the whole
+// backdrop in one draw, the chrome over it) byte for byte: at the usual sizes and small odd ones,
+// each the first frame after a resize, with the bar empty, part-way and full, the motes at several
+// times up to days, fading over an earlier frame and as the transition begins.
 TEST_F(BootSplashRender, TheBackdropDrawnByRegionIsTheEarlierStagesFrame) {
     BootSplashRenderer today = make();
     BootSplashRenderer earlier = make();
@@ -978,8 +1161,8 @@ TEST_F(BootSplashRender, TheBackdropDrawnByRegionIsTheEarlierStagesFrame) {
 
     // One frame over a target holding an earlier picture (what a fading frame blends over).
     const auto frame = [&](BootSplashRenderer& s, uint32_t w, uint32_t h, float progress, float transition,
-                           float opacity) {
-        const gpu::Texture t = target(w, h);
+                           float opacity, bool copy_target = false) {
+        const gpu::Texture t = target(w, h, copy_target ? gpu::TextureUsages{gpu::TextureUsageCopyDst} : 0);
         auto view = gpu::create_texture_view(device, t);
         auto encoder = gpu::create_command_encoder(device, "frame");
         gpu::RenderPassDescriptor before;
@@ -989,7 +1172,8 @@ TEST_F(BootSplashRender, TheBackdropDrawnByRegionIsTheEarlierStagesFrame) {
         gpu::RenderPass clearing = gpu::begin_render_pass(encoder, before);
         gpu::end_render_pass(clearing);
         s.displayed_progress = progress;
-        draw_boot_splash(s, encoder, queue, *view, {}, w, h, progress, 2, opacity, transition, 1.0f / 60);
+        draw_boot_splash(s, encoder, queue, *view, copy_target ? t : gpu::Texture{}, w, h, progress, 2, opacity,
+                         transition, 1.0f / 60);
         submit(std::move(encoder));
         auto image = gpu::test::read_rgba8(device, queue, t);
         gpu::release(device, *view);
@@ -1014,18 +1198,65 @@ TEST_F(BootSplashRender, TheBackdropDrawnByRegionIsTheEarlierStagesFrame) {
         {"1280 x 720, fading", 1280, 720, 0.6f, 4'400'000'000, 0.0f, 0.6f},
         {"a small odd window, fading", 97, 61, 0.2f, 5'500'000'000, 0.02f, 0.35f},
         {"portrait", 333, 595, 0.9f, 7'770'000'000, 0.0f, 1.0f},
+        {"1001 x 563, after 10^4 s", 1001, 563, 0.3f, 10'000'000'000'000, 0.0f, 1.0f},
+        {"1001 x 563, a little later", 1001, 563, 0.31f, 10'000'400'000'000, 0.0f, 1.0f},
+        {"1280 x 720, after 10^6 s", 1280, 720, 0.8f, 1'000'000'000'000'000, 0.0f, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clock_state.now_ns = c.time_ns;
-        const auto a = frame(today, c.w, c.h, c.progress, c.transition, c.opacity);
         const auto b = frame(earlier, c.w, c.h, c.progress, c.transition, c.opacity);
-        ASSERT_EQ(a.pixels.size(), b.pixels.size());
-        size_t differing = 0;
-        for (size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
-        EXPECT_EQ(differing, 0u);
+        for (const bool copy_target : {false, true}) {
+            SCOPED_TRACE(copy_target ? "put back by a copy" : "put back by a draw");
+            const auto a = frame(today, c.w, c.h, c.progress, c.transition, c.opacity, copy_target);
+            ASSERT_EQ(a.pixels.size(), b.pixels.size());
+            size_t differing = 0;
+            for (size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
+            EXPECT_EQ(differing, 0u);
+        }
     }
+    EXPECT_TRUE(today.gpu->mote_boxes) << "the software device draws the loading screen over its kept backdrop";
     for (gpu::ShaderModule m : modules) gpu::release(device, m);
+}
+
+// The motes' boxes hold every pixel the motes' glow changes: over many times, from the start to
+// days in, the frame drawn over the kept backdrop is the one with the backdrop drawn whole, byte
+// for byte, at a size and an odd one; some of the times put a mote across the left or right edge.
+TEST_F(BootSplashRender, TheMotesBoxesHoldEveryPixelTheirGlowChanges) {
+    BootSplashRenderer kept = make();
+    BootSplashRenderer whole = make();
+    whole.keep_backdrop = false;
+    ASSERT_TRUE(kept.gpu->mote_boxes);
+    std::vector<double> seconds{0.0};
+    for (double t = 0.05; t < 2e6; t *= 1.7) seconds.push_back(t);
+    // Times where a mote's boxes split round the left and right edges (found as the renderer finds them).
+    size_t across = 0;
+    for (double t = 3000.0; across < 4 && t < 4000.0; t += 0.25) {
+        size_t count = 0;
+        const auto boxes = boot_mote_boxes(640, 360, static_cast<float>(t), count);
+        const bool at_left = std::any_of(boxes.begin(), boxes.begin() + count, [](const SplashRect& b) { return b.x == 0; });
+        const bool at_right =
+            std::any_of(boxes.begin(), boxes.begin() + count, [](const SplashRect& b) { return b.x + b.w == 640; });
+        if (count > 8 && at_left && at_right) {
+            seconds.push_back(t);
+            ++across;
+            t += 5.0;  // another crossing, not the same one a quarter second on
+        }
+    }
+    ASSERT_EQ(across, 4u);
+    for (const auto& [w, h] : {std::pair{640u, 360u}, std::pair{1001u, 563u}}) {
+        for (const double t : seconds) {
+            SCOPED_TRACE(testing::Message() << w << " x " << h << " at " << t << " s");
+            clock_state.now_ns = static_cast<uint64_t>(t * 1e9);
+            const auto a = draw(kept, w, h, 0.5f, 2, 0.0f, 1.0f, true);
+            const auto b = draw(whole, w, h, 0.5f, 2, 0.0f);
+            ASSERT_EQ(a.pixels.size(), b.pixels.size());
+            size_t differing = 0;
+            for (size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
+            ASSERT_EQ(differing, 0u);
+        }
+    }
+    EXPECT_EQ(kept.gpu->kept_backdrop_draws, 2u);  // once a size
 }
 }  // namespace
 }  // namespace zo
