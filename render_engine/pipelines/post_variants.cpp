@@ -40,6 +40,9 @@ uint32_t post_variant_effects(const RenderConfig& c) {
     if (c.hdr10_scrgb) fx |= kPostFxHdr10;
     if (c.film_grain) fx |= kPostFxFilmGrain;
     if (may_be_on(c.sharpness)) fx |= kPostFxSharpening;
+    // The shader raises to 2.2 / gamma (gamma clamped to 1.75-2.65) when that ratio is more than
+    // 0.005 from 1; the bit stays out only well inside that, where rounding cannot tip it.
+    if (!(std::fabs(2.2f / std::clamp(c.gamma, 1.75f, 2.65f) - 1.0f) <= 0.004f)) fx |= kPostFxGammaCurve;
     return fx | kPostFxSeparateUpscale;
 }
 

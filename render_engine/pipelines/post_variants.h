@@ -37,6 +37,8 @@ inline constexpr uint32_t kPostFxToneAgx = 1u << 23;          // tone mapping mo
 inline constexpr uint32_t kPostFxToneAgxWarm = 1u << 24;      // tone mapping mode 2
 // The mastering reads the resolve's output; every pipeline has it but the upscaling mastering.
 inline constexpr uint32_t kPostFxSeparateUpscale = 1u << 25;
+// A display gamma whose ratio to 2.2 the calibration raises to.
+inline constexpr uint32_t kPostFxGammaCurve = 1u << 26;
 inline constexpr uint32_t kPostFxAll = 0xFFFFFFFFu;
 inline constexpr uint32_t kPostEffectsConstantId = 0;
 

@@ -58,10 +58,16 @@ TEST(PostVariants, EachSettingKeepsExactlyItsOwnEffect) {
         {"HDR10 output", [](RenderConfig& c) { c.hdr10_scrgb = true; }, kModes | kPostFxHdr10},
         {"film grain", [](RenderConfig& c) { c.film_grain = true; }, kModes | kPostFxFilmGrain},
         {"sharpening", [](RenderConfig& c) { c.sharpness = 0.85f; }, kModes | kPostFxSharpening},
+        {"display gamma 1.9", [](RenderConfig& c) { c.gamma = 1.9f; }, kModes | kPostFxGammaCurve},
+        {"display gamma past the range", [](RenderConfig& c) { c.gamma = 3.5f; }, kModes | kPostFxGammaCurve},
+        // Within 0.005 of 1 the shader leaves the ratio alone; near that edge the bit stays.
+        {"display gamma a hair from 2.2", [](RenderConfig& c) { c.gamma = 2.205f; }, kModes},
+        {"display gamma near the edge", [](RenderConfig& c) { c.gamma = 2.19f; }, kModes | kPostFxGammaCurve},
         // A value the shader cannot be sure to read as off keeps its effect.
         {"NaN bloom", [](RenderConfig& c) { c.bloom_strength = kNaN; }, kModes | kPostFxBloom},
         {"NaN depth of field", [](RenderConfig& c) { c.dof_strength = kNaN; }, kModes | kPostFxDepthOfField},
         {"NaN sharpness", [](RenderConfig& c) { c.sharpness = kNaN; }, kModes | kPostFxSharpening},
+        {"NaN gamma", [](RenderConfig& c) { c.gamma = kNaN; }, kModes | kPostFxGammaCurve},
         // Settings that the two passes do not branch on leave the variant alone.
         {"vignette and contrast",
          [](RenderConfig& c) {

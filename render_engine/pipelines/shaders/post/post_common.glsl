@@ -58,6 +58,8 @@ const uint kFxToneAgxWarm = 1u << 24;      // tone mapping mode 2
 // Set in every pipeline but one: the mastering reads the resolve's output. The CPU adapter's
 // spatial-upscale mastering runs without it and upscales the internal colour itself.
 const uint kFxSeparateUpscale = 1u << 25;
+// A display gamma other than 2.2: the calibration raises to its ratio.
+const uint kFxGammaCurve = 1u << 26;
 // Per-frame states: a variant without them is drawn only on frames where they are off.
 const uint kFxHistoryReset = 1u << 16;
 const uint kFxStage = 1u << 17;
@@ -214,7 +216,7 @@ vec3 display_calibration(vec3 c) {
     float contrast = clamp(post.calibration_params.y, 0.75, 1.35);
     c = clamp((c - 0.42) * contrast + 0.42, 0.0, 1.0) * smoothstep(0.0, 0.008, peak);
     float e = 2.20 / clamp(post.calibration_params.z, 1.75, 2.65);
-    if (abs(e - 1.0) > 0.005) c = pow(c, vec3(e));
+    if (has_fx(kFxGammaCurve) && abs(e - 1.0) > 0.005) c = pow(c, vec3(e));
     return c;
 }
 

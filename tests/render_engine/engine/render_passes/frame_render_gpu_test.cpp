@@ -139,6 +139,13 @@ TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
              c.sharpness = 0.4f;
              c.aa_mode = 5;
          }},
+        // The calibration's gamma ratio kept in, the ACES curve.
+        {"a display gamma other than 2.2",
+         [](RenderConfig& c) {
+             c.gamma = 1.9f;
+             c.tonemap_mode = 1;
+             c.tonemap_agx = false;
+         }},
         {"bloom, sharpening and the lens and lighting effects on",
          [](RenderConfig& c) {
              c.bloom_strength = 0.24f;
