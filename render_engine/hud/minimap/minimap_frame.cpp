@@ -71,6 +71,12 @@ void minimap_draw_hud(const MinimapState& minimap, gpu::RenderPass& pass, uint32
     const float half_w = std::max(0.375f * w, 1.0f) * reach, half_h = std::max(0.375f * h, 1.0f) * reach;
     const auto clamped = [](float v, float limit) { return static_cast<uint32_t>(std::clamp(v, 0.0f, limit)); };
     const uint32_t top = clamped(std::floor(0.5f * h - half_h - 2.0f), h), bottom = clamped(std::ceil(0.5f * h + half_h + 2.0f), h);
+    // Inner band edges on a multiple of 4 rows: a software rasteriser shades 4 x 4 blocks, and a block
+    // cut by an edge would be shaded by both bands.
+    const auto band_edge = [&](uint32_t band) {
+        if (band == 0 || band == kMinimapTabMapBands) return band == 0 ? top : bottom;
+        return std::clamp((top + (bottom - top) * band / kMinimapTabMapBands) & ~3u, top, bottom);
+    };
     gpu::set_vertex_buffer(pass, 0, buffer.instances);
     for (const bool plain : {true, false}) {
         const uint32_t count = plain ? buffer.plain : buffer.coast;
@@ -78,8 +84,7 @@ void minimap_draw_hud(const MinimapState& minimap, gpu::RenderPass& pass, uint32
         gpu::set_pipeline(pass, plain ? minimap.hud.tab_map_plain_pipeline : minimap.hud.tab_map_pipeline);
         gpu::set_bind_group(pass, 0, group);
         for (uint32_t band = 0; band < kMinimapTabMapBands; ++band) {
-            const uint32_t y0 = top + (bottom - top) * band / kMinimapTabMapBands;
-            const uint32_t y1 = top + (bottom - top) * (band + 1) / kMinimapTabMapBands;
+            const uint32_t y0 = band_edge(band), y1 = band_edge(band + 1);
             if (y1 <= y0) continue;
             // The band's row nearest the centre is its widest; with the rows next to its ends counted,
             // a pixel's neighbours either way are held too.

@@ -33,10 +33,9 @@ void main() {
     vec2 px = gl_FragCoord.xy;  // the pixel's centre
     float c = cos(u_mini.camera_yaw), s = sin(u_mini.camera_yaw);
     vec2 hero_px = u_mini.compass_center_rad.xy;
-    float hw = max(u_mini.compass_center_rad.z, 64.0);
-    float hh = max(u_mini.auto_nav_dest_tile.x, 64.0);
+    float hw = v_box.z, hh = v_box.w;
     float blood = clamp(u_mini.auto_nav_dest_tile.y, 0.0, 1.0);
-    vec2 p = px - u_mini.local_time_hm;
+    vec2 p = px - v_box.xy;
     vec2 q = abs(p) - vec2(hw, hh);
     float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0);
 
@@ -45,16 +44,16 @@ void main() {
 
     // The full-screen map: lines and hatching only, so the world stays visible through it.
     const bool cells = (kMinimapParts & (kPartPlainCells | kPartCoastCells)) != 0u;
-    if ((kMinimapParts & (kPartTabMap | kPartPlainCells | kPartCoastCells)) != 0u && u_mini.tab_map_open > 0.001) {
-        vec2 size = u_mini.viewport_size;
+    if ((kMinimapParts & (kPartTabMap | kPartPlainCells | kPartCoastCells)) != 0u && v_tab_map_open > 0.001) {
+        vec2 size = v_view.xy;
         vec2 d = px - 0.5 * size;
-        float fade = smoothstep(0.0, 1.0, u_mini.tab_map_open);
+        float fade = smoothstep(0.0, 1.0, v_tab_map_open);
         float r = length(d * v_scale.xy);
         float oval = pow(1.0 - smoothstep(0.32, 1.0, r), 1.15);
         float env = fade * oval * smoothstep(4.0, 28.0, dist);
         // Ground projection: sx pixels a tile across and sx x tilt down, turned with the camera.
         float ux = d.x / v_turn.z, uy = d.y / v_turn.w;
-        vec2 tile = u_mini.hero_tile + vec2(ux * v_turn.x - uy * v_turn.y, -ux * v_turn.y - uy * v_turn.x);
+        vec2 tile = v_view.zw + vec2(ux * v_turn.x - uy * v_turn.y, -ux * v_turn.y - uy * v_turn.x);
         vec2 b = vec2(tile.y / 256.0, tile.x / 256.0);
         bool shows = env > 0.002 && all(greaterThanEqual(b, vec2(0.0))) && all(lessThanEqual(b, vec2(1.0)));
         if (cells) {
@@ -125,7 +124,7 @@ void main() {
         float feather = smoothstep(0.0, 26.0, l) * smoothstep(0.0, 1.0, r) * smoothstep(0.0, 4.0, t) * smoothstep(0.0, 1.0, bo);
         float k = (42.0 / max(u_mini.minimap_zoom, 0.25)) / 104.0;
         vec2 m = (px - hero_px) * k;
-        vec2 tile = u_mini.hero_tile + vec2(m.x * c - m.y * s, -m.x * s - m.y * c);
+        vec2 tile = v_view.zw + vec2(m.x * c - m.y * s, -m.x * s - m.y * c);
         vec2 a = vec2(tile.y / 256.0, tile.x / 256.0);
         float inside = all(greaterThanEqual(a, vec2(0.0))) && all(lessThanEqual(a, vec2(1.0))) ? 1.0 : 0.0;
         vec3 sat = textureLod(sampler2D(t_astrolabe_minimap, s_sampler), clamp(a, 0.0, 1.0), 0.0).rgb;

@@ -17,6 +17,12 @@ vec3 tab_map_scale() {
     return vec3(1.0 / max(0.375 * size.x, 1.0), 1.0 / max(0.375 * size.y, 1.0), 1.35 / clamp(u_mini.tab_map_zoom, 0.45, 3.0));
 }
 
+void copy_pixel_uniforms() {
+    v_box = vec4(u_mini.local_time_hm, max(u_mini.compass_center_rad.z, 64.0), max(u_mini.auto_nav_dest_tile.x, 64.0));
+    v_view = vec4(u_mini.viewport_size, u_mini.hero_tile);
+    v_tab_map_open = u_mini.tab_map_open;
+}
+
 #ifdef ENTRY_VS_MAP_CELLS
 layout(location = 0) in vec4 a_cell;
 layout(location = 1) in float a_cell_safe;
@@ -41,6 +47,7 @@ void main() {
     v_cell_hatch = hatch_colour(a_cell_safe);
     v_turn = turn;
     v_scale = tab_map_scale();
+    copy_pixel_uniforms();
 }
 #else
 const vec2 kCorners[3] = vec2[](vec2(-1.0, -3.0), vec2(3.0, 1.0), vec2(-1.0, 1.0));
@@ -54,5 +61,6 @@ void main() {
     v_cell_hatch = vec3(0.0);
     v_turn = tab_map_turn();
     v_scale = tab_map_scale();
+    copy_pixel_uniforms();
 }
 #endif

@@ -29,6 +29,12 @@ layout(location = 4) flat VARYING vec4 v_turn;
 // costs about ten multiplications): 1 / the oval's half width and half height, and the line width's
 // 1.35 / zoom.
 layout(location = 5) flat VARYING vec3 v_scale;
+// The uniforms every pixel reads, copied by the vertex stage: a software GPU's fragment stage loads
+// a uniform lane by lane, a flat input once. The radar box's centre (xy) and half width and height
+// (zw); the surface size (xy) and the hero's tile (zw); the TAB map's fade.
+layout(location = 6) flat VARYING vec4 v_box;
+layout(location = 7) flat VARYING vec4 v_view;
+layout(location = 8) flat VARYING float v_tab_map_open;
 
 // The hatching's colour at a safe tint of 0..0.22, srgb3((0.76, 0.59, 0.30) + tint x (0.16, 0.14,
 // 0.10)), which lies above the linear toe: a cubic in the tint, within 6e-8 of the power curve over
