@@ -561,7 +561,7 @@ void release_cached_backdrop(BootSplashGpu& g) {
 BootSplashGpu::~BootSplashGpu() {
     if (!device) return;
     release_cached_backdrop(*this);
-    for (auto p : {keyart_pipeline, preblurred_pipeline})
+    for (auto p : {keyart_pipeline, preblurred_pipeline, preblurred_inner[0], preblurred_inner[1]})
         if (p) gpu::release(device, p);
     for (auto m : {keyart_fs, preblurred_fs})
         if (m) gpu::release(device, m);
@@ -909,6 +909,19 @@ Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const g
             if (keyart && preblurred) {
                 g.keyart_pipeline = *keyart;
                 g.preblurred_pipeline = *preblurred;
+                for (size_t i = 0; i < g.preblurred_inner.size(); ++i) {
+                    gpu::RenderPipelineDescriptor d = b;
+                    d.label += i == 0 ? "_inner" : "_inner_band";
+                    d.fragment->constants = {{1, 0}, {2, i == 0 ? 0u : 1u}, {3, 0}};
+                    auto pipeline = gpu::create_render_pipeline(device, d);
+                    if (!pipeline) {  // the kept backdrop is drawn whole instead
+                        fail(d.label, pipeline.error());
+                        for (auto& made : g.preblurred_inner)
+                            if (made) gpu::release(device, std::exchange(made, gpu::RenderPipeline{}));
+                        break;
+                    }
+                    g.preblurred_inner[i] = *pipeline;
+                }
             } else {
                 fail("the quarter-size key-art pipelines", keyart ? preblurred.error() : keyart.error());
                 if (keyart) gpu::release(device, *keyart);
@@ -1032,6 +1045,21 @@ std::array<BackdropRegion, 8> sharp_backdrop_regions(uint32_t width, uint32_t he
     add(x1, y0, width, y1, 0);
     add(0, y1, width, height, 0);
     return regions;
+}
+
+// The backdrop drawn region by region, each by the pipeline its kind selects (0 the whole
+// backdrop, 1 + i where sharp inner backdrop i may draw).
+void draw_backdrop_regions(gpu::RenderPass& rp, uint32_t width, uint32_t height,
+                           const std::array<gpu::RenderPipeline, 5>& by_kind, gpu::BindGroup group) {
+    size_t count = 0;
+    const std::array<BackdropRegion, 8> regions = sharp_backdrop_regions(width, height, count);
+    for (size_t i = 0; i < count; ++i) {
+        const BackdropRegion& r = regions[i];
+        gpu::set_pipeline(rp, by_kind[r.pipeline]);
+        gpu::set_bind_group(rp, 0, group);
+        gpu::set_scissor_rect(rp, r.rect.x, r.rect.y, r.rect.w, r.rect.h);
+        gpu::draw(rp, 3, 1);
+    }
 }
 
 }  // namespace
@@ -1235,16 +1263,9 @@ bool fill_cached_backdrop(BootSplashRenderer& splash, gpu::CommandEncoder& encod
     if (still) {
         gpu::RenderPass rp =
             begin_splash_pass(splash, encoder, "BootSplash_KeptBackdrop", g.cached_backdrop_view, gpu::LoadOp::Clear);
-        size_t count = 0;
-        const std::array<BackdropRegion, 8> regions = sharp_backdrop_regions(width, height, count);
-        for (size_t i = 0; i < count; ++i) {
-            const BackdropRegion& r = regions[i];
-            // The inner backdrops with the motes (1, and 2 with the band) by those without: 0 and 3.
-            gpu::set_pipeline(rp, r.pipeline == 0 ? g.still_backdrop : g.sharp_inner_backdrops[r.pipeline <= 2 ? 0 : 3]);
-            gpu::set_bind_group(rp, 0, g.bind_group);
-            gpu::set_scissor_rect(rp, r.rect.x, r.rect.y, r.rect.w, r.rect.h);
-            gpu::draw(rp, 3, 1);
-        }
+        // The inner backdrops with the motes (1, and 2 with the band) by those without: 0 and 3.
+        const auto& inner = g.sharp_inner_backdrops;
+        draw_backdrop_regions(rp, width, height, {g.still_backdrop, inner[0], inner[0], inner[3], inner[3]}, g.bind_group);
         gpu::end_render_pass(rp);
         ++g.kept_backdrop_draws;
         g.cached_keyart_serial = g.keyart_serial;
@@ -1265,9 +1286,15 @@ bool fill_cached_backdrop(BootSplashRenderer& splash, gpu::CommandEncoder& encod
     }
     gpu::RenderPass rp =
         begin_splash_pass(splash, encoder, "BootSplash_KeptBackdrop", g.cached_backdrop_view, gpu::LoadOp::Clear);
-    gpu::set_pipeline(rp, from_quarter ? g.preblurred_pipeline : g.pipelines[0]);
-    gpu::set_bind_group(rp, 0, from_quarter ? g.quarter_bind_group : g.bind_group);
-    gpu::draw(rp, 3, 1);
+    if (from_quarter && g.preblurred_inner[0]) {
+        // At the transition's end the motes are off everywhere: the inner regions without them.
+        const gpu::RenderPipeline whole = g.preblurred_pipeline, inner = g.preblurred_inner[0], band = g.preblurred_inner[1];
+        draw_backdrop_regions(rp, width, height, {whole, inner, inner, band, band}, g.quarter_bind_group);
+    } else {
+        gpu::set_pipeline(rp, from_quarter ? g.preblurred_pipeline : g.pipelines[0]);
+        gpu::set_bind_group(rp, 0, from_quarter ? g.quarter_bind_group : g.bind_group);
+        gpu::draw(rp, 3, 1);
+    }
     gpu::end_render_pass(rp);
     ++g.kept_backdrop_draws;
     g.cached_keyart_serial = g.keyart_serial;
@@ -1491,15 +1518,8 @@ void draw_boot_splash(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, 
                                            fading ? gpu::LoadOp::Load : gpu::LoadOp::Clear);
     // No blur before the transition has passed a tenth (the shader's own threshold, with a margin).
     if (sharp && transition <= 0.05f && !fading && g.sharp_inner_backdrops[0]) {
-        size_t count = 0;
-        const std::array<BackdropRegion, 8> regions = sharp_backdrop_regions(width, height, count);
-        for (size_t i = 0; i < count; ++i) {
-            const BackdropRegion& r = regions[i];
-            gpu::set_pipeline(rp, r.pipeline == 0 ? sharp : g.sharp_inner_backdrops[r.pipeline - 1]);
-            gpu::set_bind_group(rp, 0, g.bind_group);
-            gpu::set_scissor_rect(rp, r.rect.x, r.rect.y, r.rect.w, r.rect.h);
-            gpu::draw(rp, 3, 1);
-        }
+        const auto& inner = g.sharp_inner_backdrops;
+        draw_backdrop_regions(rp, width, height, {sharp, inner[0], inner[1], inner[2], inner[3]}, g.bind_group);
     } else {
         gpu::set_pipeline(rp, sharp && transition <= 0.05f ? sharp : g.pipelines[fading ? 1 : 0]);
         gpu::set_bind_group(rp, 0, g.bind_group);

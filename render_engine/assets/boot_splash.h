@@ -203,6 +203,9 @@ struct BootSplashGpu {
     gpu::ShaderModule preblurred_fs;
     gpu::RenderPipeline keyart_pipeline;      // into the quarter texture
     gpu::RenderPipeline preblurred_pipeline;  // the opaque backdrop, from the quarter texture
+    // It without the edge shading and the motes (exactly neutral inside the edge band at the
+    // transition's end): without and with the bottom band. Null: drawn whole.
+    std::array<gpu::RenderPipeline, 2> preblurred_inner;
     gpu::Texture keyart_quarter;
     gpu::TextureView keyart_quarter_view;
     gpu::BindGroup quarter_bind_group;  // "boot_splash_bg" with the quarter texture as the key art

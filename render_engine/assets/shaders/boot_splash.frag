@@ -70,7 +70,7 @@ layout(location = 1) flat in vec4 v_motes[8];
 // Off in the pipelines drawn while the account-screen transition has not begun (no blur yet): the
 // driver folds the bokeh away, which a software rasteriser would otherwise run on every pixel.
 layout(constant_id = 0) const bool kBackdropBlur = true;
-// Off in the sharp pipelines drawn only over the regions of the window where the term is exactly
+// Off in the sharp and pre-blurred pipelines drawn only over the regions where the term is exactly
 // neutral (the edge shading exactly 1, the bottom band exactly 0, every mote's glow exactly 0), so
 // each pixel there is the one the whole backdrop draws, without paying for the term.
 layout(constant_id = 1) const bool kEdgeShading = true;

@@ -590,8 +590,20 @@ TEST_F(BootSplashRecorded, AtTheEndOfTheTransitionTheBackdropIsDrawnOnceAndPutBa
             });
         EXPECT_EQ(backdrop_drawn, st.drawn_again || !st.put_back);
         EXPECT_EQ(pipelines.back()->pipeline == s.gpu->copy_pipeline, st.put_back);
-        // The frame put back draws nothing else: no motes, no chrome over it.
-        if (st.put_back) EXPECT_EQ(commands_of<gpu::CmdDraw>(rec).size(), st.drawn_again ? 2u + quarter : 1u);
+        // The frame put back draws nothing else: no motes, no chrome over it. Each pass draws once,
+        // but the kept backdrop from the quarter, drawn by its seven regions at 80 x 45.
+        if (st.put_back) {
+            std::vector<size_t> draws_per_pass;
+            for (const auto& c : rec) {
+                if (std::get_if<gpu::CmdBeginRenderPass>(&c)) draws_per_pass.push_back(0);
+                if (std::get_if<gpu::CmdDraw>(&c)) ++draws_per_pass.back();
+            }
+            std::vector<size_t> expected;
+            if (quarter) expected = {1, 7};
+            else if (st.drawn_again) expected = {1};
+            expected.push_back(1);
+            EXPECT_EQ(draws_per_pass, expected);
+        }
     }
 }
 
@@ -637,7 +649,18 @@ TEST_F(BootSplashRecorded, APlayingVideosBackdropIsDrawnOncePerFrameFromAQuarter
         const auto draws_recorded = commands_of<gpu::CmdDraw>(rec);
         const size_t backdrop_passes = (st.drawn_again ? 1u : 0u) + (st.quarter ? 1u : 0u);
         ASSERT_EQ(passes.size(), backdrop_passes + (st.copy_target ? 0u : 1u));
-        EXPECT_EQ(draws_recorded.size(), passes.size());
+        // One draw a pass, but the kept backdrop from the quarter: by region where the window has
+        // an inside (at these sizes: the edges whole, top, left, right, bottom; the inside above
+        // the bottom band, then with it; each without the edge shading and the motes).
+        const bool by_region = st.quarter && st.w > 1;
+        EXPECT_EQ(draws_recorded.size(), passes.size() + (by_region ? 5u : 0u));
+        if (by_region) {
+            const auto& inner = s.gpu->preblurred_inner;
+            const gpu::RenderPipeline whole = s.gpu->preblurred_pipeline;
+            const std::vector<gpu::RenderPipeline> expected{whole, whole, inner[0], inner[1], whole, whole};
+            ASSERT_GE(pipelines.size(), 1 + expected.size());
+            for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(pipelines[1 + i]->pipeline, expected[i]) << i;
+        }
         if (st.quarter) {
             ASSERT_TRUE(s.gpu->keyart_quarter);
             const auto q = gpu::texture_descriptor(g.device, s.gpu->keyart_quarter);
@@ -1083,6 +1106,56 @@ TEST_F(BootSplashRender, APlayingVideosBackdropFromAQuarterStaysNearTheFullOne) 
             EXPECT_LE(largest, allowed);
             EXPECT_EQ(quarter.gpu->quarter_keyart_draws, quarter.gpu->kept_backdrop_draws);
         }
+    }
+}
+
+// A playing video's kept backdrop drawn by region, the edge shading and the motes left out where
+// they are exactly neutral, is the one drawn whole from the same quarter-size key art, byte for
+// byte: at the usual sizes, odd ones, a portrait one and one smaller than the edge shading, each
+// the first frame after a resize, and after a new video frame.
+TEST_F(BootSplashRender, APlayingVideosBackdropByRegionIsTheWholeOne) {
+    BootSplashRenderer regions = make();
+    BootSplashRenderer whole = make();
+    ASSERT_TRUE(regions.gpu->preblurred_inner[0] && regions.gpu->preblurred_inner[1]);
+    for (gpu::RenderPipeline& p : whole.gpu->preblurred_inner) gpu::release(device, std::exchange(p, gpu::RenderPipeline{}));
+    const auto noisy_gradient = [](uint32_t x, uint32_t y) {
+        uint32_t h = (x * 73856093u) ^ (y * 19349663u);
+        h ^= h >> 13;
+        h *= 0x5bd1e995u;
+        return std::array<uint8_t, 4>{uint8_t(x * 255 / 1919), uint8_t(y * 255 / 1079), uint8_t(h >> 16), 255};
+    };
+    const auto blocks = [](uint32_t x, uint32_t y) {
+        const bool lit = ((x / 40) + (y / 40)) % 2 == 0;
+        return lit ? std::array<uint8_t, 4>{230, 200, 255, 255} : std::array<uint8_t, 4>{10, 20, 5, 255};
+    };
+    struct Case {
+        const char* name;
+        uint32_t w, h;
+        bool new_frame;
+    };
+    const Case cases[] = {
+        {"1280 x 720", 1280, 720, false},  {"1920 x 1080", 1920, 1080, false}, {"1001 x 563", 1001, 563, false},
+        {"a small odd window", 97, 61, false}, {"portrait", 333, 595, false},
+        {"smaller than the edge shading", 13, 9, false}, {"1280 x 720, a new video frame", 1280, 720, true},
+        {"an odd size, a new video frame", 1001, 563, true},
+    };
+    publish_video_frame_of(regions, noisy_gradient);
+    publish_video_frame_of(whole, noisy_gradient);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.new_frame) {
+            publish_video_frame_of(regions, blocks);
+            publish_video_frame_of(whole, blocks);
+        }
+        const uint64_t quarters = regions.gpu->quarter_keyart_draws;
+        const auto a = draw(regions, c.w, c.h, 1.0f, 3, 1.0f, 1.0f, true);
+        const auto b = draw(whole, c.w, c.h, 1.0f, 3, 1.0f, 1.0f, true);
+        ASSERT_TRUE(boot_video_showing(regions));
+        EXPECT_EQ(regions.gpu->quarter_keyart_draws, quarters + 1);
+        ASSERT_EQ(a.pixels.size(), b.pixels.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
+        EXPECT_EQ(differing, 0u);
     }
 }
 
