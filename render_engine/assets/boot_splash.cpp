@@ -1260,19 +1260,23 @@ bool fill_cached_backdrop(BootSplashRenderer& splash, gpu::CommandEncoder& encod
         g.cached_width = width;
         g.cached_height = height;
     }
+    // The pass is ended and the kept backdrop marked as drawn for this frame's fields.
+    const auto kept = [&](gpu::RenderPass& rp) {
+        gpu::end_render_pass(rp);
+        ++g.kept_backdrop_draws;
+        g.cached_keyart_serial = g.keyart_serial;
+        g.cached_art_aspect = splash.art_aspect;
+        g.cached_still = still;
+        g.cached_backdrop_valid = true;
+        return true;
+    };
     if (still) {
         gpu::RenderPass rp =
             begin_splash_pass(splash, encoder, "BootSplash_KeptBackdrop", g.cached_backdrop_view, gpu::LoadOp::Clear);
         // The inner backdrops with the motes (1, and 2 with the band) by those without: 0 and 3.
         const auto& inner = g.sharp_inner_backdrops;
         draw_backdrop_regions(rp, width, height, {g.still_backdrop, inner[0], inner[0], inner[3], inner[3]}, g.bind_group);
-        gpu::end_render_pass(rp);
-        ++g.kept_backdrop_draws;
-        g.cached_keyart_serial = g.keyart_serial;
-        g.cached_art_aspect = splash.art_aspect;
-        g.cached_still = true;
-        g.cached_backdrop_valid = true;
-        return true;
+        return kept(rp);
     }
     const bool from_quarter = boot_video_showing(splash) && ensure_quarter_keyart(g, width, height);
     if (from_quarter) {
@@ -1295,13 +1299,7 @@ bool fill_cached_backdrop(BootSplashRenderer& splash, gpu::CommandEncoder& encod
         gpu::set_bind_group(rp, 0, from_quarter ? g.quarter_bind_group : g.bind_group);
         gpu::draw(rp, 3, 1);
     }
-    gpu::end_render_pass(rp);
-    ++g.kept_backdrop_draws;
-    g.cached_keyart_serial = g.keyart_serial;
-    g.cached_art_aspect = splash.art_aspect;
-    g.cached_still = false;
-    g.cached_backdrop_valid = true;
-    return true;
+    return kept(rp);
 }
 
 // Whether the kept backdrop can be copied into this target: a copy destination of the kept

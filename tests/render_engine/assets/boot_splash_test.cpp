@@ -638,7 +638,7 @@ TEST_F(BootSplashRecorded, APlayingVideosBackdropIsDrawnOncePerFrameFromAQuarter
     };
     for (const Step& st : steps) {
         SCOPED_TRACE(st.name);
-        target_usage = gpu::TextureUsageRenderAttachment | (st.copy_target ? gpu::TextureUsageCopyDst : 0);
+        target_usage = gpu::TextureUsageRenderAttachment | (st.copy_target ? gpu::TextureUsages{gpu::TextureUsageCopyDst} : gpu::TextureUsages{0});
         if (st.video_frame) publish_video_frame(s, {40, 80, 120, 255});
         const uint64_t draws = s.gpu->kept_backdrop_draws, quarters = s.gpu->quarter_keyart_draws;
         const auto rec = frame(s, 1.0f, 1.0f, st.w, st.h);
@@ -1037,11 +1037,15 @@ TEST_F(BootSplashRender, TheKeptBackdropIsTheFrameTheBackdropDraws) {
             differing += a.pixels[i] != b.pixels[i];
             largest = std::max(largest, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
         }
-        if (tolerance == 0) EXPECT_EQ(differing, 0u);
+        if (tolerance == 0) {
+            EXPECT_EQ(differing, 0u);
+        }
         EXPECT_LE(largest, tolerance);
         EXPECT_EQ(c.pixels, a.pixels);  // the copy puts back what the pass does
         // A new key art shows: the kept backdrop was drawn again, not the old one put back.
-        if (st.video_frame) EXPECT_NE(a.pixels, previous);
+        if (st.video_frame) {
+            EXPECT_NE(a.pixels, previous);
+        }
         previous = a.pixels;
     }
     EXPECT_TRUE(kept.gpu->cached_backdrop_valid);
