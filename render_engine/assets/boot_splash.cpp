@@ -1317,6 +1317,24 @@ bool takes_backdrop_copy(BootSplashGpu& g, gpu::Texture target, uint32_t width, 
     return slot.takes_copy;
 }
 
+// The kept backdrop copied into the target, after an empty pass that takes `timed`'s starting
+// timestamp when it has one (a copy has no timestamps of its own).
+void copy_kept_backdrop_timed_from(gpu::CommandEncoder& encoder, const BootSplashGpu& g, gpu::Texture target,
+                                   uint32_t width, uint32_t height, const gpu::RenderPassDescriptor& timed) {
+    if (timed.timestamp_writes) {
+        gpu::ComputePassDescriptor before;
+        before.label = timed.label;
+        before.timestamp_writes = gpu::PassTimestampWrites{timed.timestamp_writes->query_set,
+                                                           timed.timestamp_writes->beginning_of_pass_write_index, {}};
+        gpu::ComputePass p = gpu::begin_compute_pass(encoder, before);
+        gpu::end_compute_pass(p);
+    }
+    gpu::TexelCopyTextureInfo src, dst;
+    src.texture = g.cached_backdrop;
+    dst.texture = target;
+    gpu::copy_texture_to_texture(encoder, src, dst, {width, height, 1});
+}
+
 // The kept backdrop copied into the target, between two empty passes whose timestamps time the
 // copy under the loading screen's pass label (a copy has no timestamps of its own).
 void copy_kept_backdrop(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, gpu::Texture target, uint32_t width,
@@ -1325,21 +1343,12 @@ void copy_kept_backdrop(BootSplashRenderer& splash, gpu::CommandEncoder& encoder
     gpu::RenderPassDescriptor timed;
     timed.label = kBootSplashPassLabel;
     time_render_pass(splash.pass_timing, timed);
-    gpu::ComputePassDescriptor before, after;
+    copy_kept_backdrop_timed_from(encoder, g, target, width, height, timed);
     if (timed.timestamp_writes) {
-        before.label = after.label = timed.label;
-        before.timestamp_writes = gpu::PassTimestampWrites{timed.timestamp_writes->query_set,
-                                                           timed.timestamp_writes->beginning_of_pass_write_index, {}};
+        gpu::ComputePassDescriptor after;
+        after.label = timed.label;
         after.timestamp_writes =
             gpu::PassTimestampWrites{timed.timestamp_writes->query_set, {}, timed.timestamp_writes->end_of_pass_write_index};
-        gpu::ComputePass p = gpu::begin_compute_pass(encoder, before);
-        gpu::end_compute_pass(p);
-    }
-    gpu::TexelCopyTextureInfo src, dst;
-    src.texture = g.cached_backdrop;
-    dst.texture = target;
-    gpu::copy_texture_to_texture(encoder, src, dst, {width, height, 1});
-    if (timed.timestamp_writes) {
         gpu::ComputePass p = gpu::begin_compute_pass(encoder, after);
         gpu::end_compute_pass(p);
     }
@@ -1360,19 +1369,8 @@ gpu::RenderPass begin_over_kept_backdrop(BootSplashRenderer& splash, gpu::Comman
     }
     gpu::RenderPassDescriptor& pass = splash_pass_descriptor(splash, kBootSplashPassLabel, target, gpu::LoadOp::Load);
     time_render_pass(splash.pass_timing, pass);
-    if (pass.timestamp_writes) {
-        gpu::ComputePassDescriptor before;
-        before.label = pass.label;
-        before.timestamp_writes =
-            gpu::PassTimestampWrites{pass.timestamp_writes->query_set, pass.timestamp_writes->beginning_of_pass_write_index, {}};
-        pass.timestamp_writes->beginning_of_pass_write_index.reset();
-        gpu::ComputePass p = gpu::begin_compute_pass(encoder, before);
-        gpu::end_compute_pass(p);
-    }
-    gpu::TexelCopyTextureInfo src, dst;
-    src.texture = g.cached_backdrop;
-    dst.texture = target_texture;
-    gpu::copy_texture_to_texture(encoder, src, dst, {width, height, 1});
+    copy_kept_backdrop_timed_from(encoder, g, target_texture, width, height, pass);
+    if (pass.timestamp_writes) pass.timestamp_writes->beginning_of_pass_write_index.reset();
     return gpu::begin_render_pass(encoder, pass);
 }
 
