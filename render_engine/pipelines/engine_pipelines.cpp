@@ -32,6 +32,9 @@ std::array<gpu::RenderPipeline*, kEnginePipelineCount> engine_pipeline_members(E
 void report_pipeline_progress(PipelineProgress& progress) {
     const uint64_t n = progress.completed.fetch_add(1) + 1;
     if (!progress.boot) return;
+    std::lock_guard lock(progress.report_lock);
+    if (n <= progress.shown) return;
+    progress.shown = n;
     const uint64_t done = std::min(n, progress.total);
     const uint64_t value = std::min<uint64_t>(145 + done * 380 / progress.total, 525);
     const std::string_view text = progress.warm            ? kLoadingCachedPipelinesTemplate

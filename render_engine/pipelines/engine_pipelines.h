@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -66,6 +67,9 @@ std::array<gpu::RenderPipeline*, kEnginePipelineCount> engine_pipeline_members(E
 
 struct PipelineProgress {
     std::atomic<uint64_t> completed{0};
+    // Workers finish out of order: the boot's text takes a count only if no later one was shown.
+    std::mutex report_lock;
+    uint64_t shown = 0;
     BootProgress* boot = nullptr;  // none in the headless tool modes
     uint64_t total = kPipelineProgressTotal;
     bool warm = false;
