@@ -131,6 +131,50 @@ GlassRegions ui_glass_regions(std::span<const UiQuad> quads, uint64_t end, uint3
     return out;
 }
 
+OutsideRects outside_regions(const GlassRegions& regions, uint32_t width, uint32_t height) {
+    struct Span {
+        uint32_t lo, hi;
+    };
+    const uint32_t n = std::min<uint32_t>(regions.count, kMaxGlassRegions);
+    std::array<uint32_t, 2 * kMaxGlassRegions + 2> ys{};
+    uint32_t edges = 0;
+    ys[edges++] = 0;
+    ys[edges++] = height;
+    for (uint32_t i = 0; i < n; ++i) {
+        const GlassRect& r = regions.rects[i];
+        ys[edges++] = std::min(r.y, height);
+        ys[edges++] = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{r.y} + r.h, height));
+    }
+    std::sort(ys.begin(), ys.begin() + edges);
+    OutsideRects out;
+    for (uint32_t b = 0; b + 1 < edges; ++b) {
+        const uint32_t y0 = ys[b], y1 = ys[b + 1];
+        if (y1 <= y0) continue;
+        // The regions crossing this band, left to right; a band lies wholly inside or outside each.
+        std::array<Span, kMaxGlassRegions> cover{};
+        uint32_t covers = 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            const GlassRect& r = regions.rects[i];
+            const uint64_t bottom = uint64_t{r.y} + r.h;
+            if (r.w == 0 || r.y > y0 || bottom < y1) continue;
+            const Span span{std::min(r.x, width), static_cast<uint32_t>(std::min<uint64_t>(uint64_t{r.x} + r.w, width))};
+            uint32_t at = covers++;
+            for (; at > 0 && cover[at - 1].lo > span.lo; --at) cover[at] = cover[at - 1];
+            cover[at] = span;
+        }
+        uint32_t x = 0;
+        const auto gap = [&](uint32_t to) {
+            if (to > x) out.rects[out.count++] = {x, y0, to - x, y1 - y0};
+        };
+        for (uint32_t i = 0; i < covers; ++i) {
+            gap(cover[i].lo);
+            x = std::max(x, cover[i].hi);
+        }
+        gap(width);
+    }
+    return out;
+}
+
 FrameUiServices default_frame_ui_services() {
     FrameUiServices s;
     s.draw_ui_frame = [](EngineState& e, std::vector<UiQuad>& q, float w, float h) { draw_ui_frame(e.ui, q, w, h, e.world); };

@@ -128,6 +128,16 @@ BackdropFlags ui_backdrop_flags(std::span<const UiQuad> quads, uint64_t tooltip_
 GlassRegions ui_glass_regions(std::span<const UiQuad> quads, uint64_t end, uint32_t width, uint32_t height,
                               float margin);
 
+// The rest of a width x height screen outside some regions, as rectangles that do not overlap: the
+// bands between the regions' top and bottom edges, each cut where regions cross it. Empty when the
+// regions cover the screen; the whole screen when there are none. Fixed room, as the regions'.
+inline constexpr size_t kMaxOutsideRects = (2 * kMaxGlassRegions + 1) * (kMaxGlassRegions + 1);
+struct OutsideRects {
+    std::array<GlassRect, kMaxOutsideRects> rects{};
+    uint32_t count = 0;
+};
+OutsideRects outside_regions(const GlassRegions& regions, uint32_t width, uint32_t height);
+
 // The steps that produce the frame's UI quads; tests replace them.
 struct FrameUiServices {
     std::function<void(EngineState&, std::vector<UiQuad>&, float, float)> draw_ui_frame;

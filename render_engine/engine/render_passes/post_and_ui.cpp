@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include <fmt/format.h>
@@ -46,24 +47,11 @@ struct SurfaceSize {
     uint32_t h = 0;
 };
 
-// A post-processing pass (one target cleared to opaque black, one bind group, the full-screen
-// triangle) drawn only inside the glass regions (the whole target when there are none), each
-// scaled down by `shift` for a target that size to the screen's and clipped to it.
-void fullscreen_pass_in(EngineState& e, gpu::CommandEncoder& encoder, std::string label, gpu::TextureView target,
-                        gpu::RenderPipeline pipeline, gpu::BindGroup group, const GlassRegions& regions,
-                        uint32_t shift, SurfaceSize target_size) {
-    if (!target) return;
-    gpu::RenderPassDescriptor desc;
-    desc.label = std::move(label);
-    desc.color_attachments = {{target, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, kOpaqueBlack}};
-    time_render_pass(e.pass_timing, desc);
-    gpu::RenderPass pass = gpu::begin_render_pass(encoder, desc);
-    gpu::set_pipeline(pass, pipeline);
-    gpu::set_bind_group(pass, 0, group);
-    if (regions.count == 0) gpu::draw(pass, 3, 1, 0, 0);
+// The full-screen triangle drawn in each rectangle, scaled down by `shift` for a target that size
+// to the screen's and clipped to it.
+void draw_in_rects(gpu::RenderPass& pass, std::span<const GlassRect> rects, uint32_t shift, SurfaceSize target_size) {
     const uint32_t round = (1u << shift) - 1;
-    for (uint32_t i = 0; i < regions.count; ++i) {
-        const GlassRect& r = regions.rects[i];
+    for (const GlassRect& r : rects) {
         const uint32_t x0 = std::min(r.x >> shift, target_size.w), y0 = std::min(r.y >> shift, target_size.h);
         const uint32_t x1 = std::min((r.x + r.w + round) >> shift, target_size.w);
         const uint32_t y1 = std::min((r.y + r.h + round) >> shift, target_size.h);
@@ -71,6 +59,29 @@ void fullscreen_pass_in(EngineState& e, gpu::CommandEncoder& encoder, std::strin
         gpu::set_scissor_rect(pass, x0, y0, x1 - x0, y1 - y0);
         gpu::draw(pass, 3, 1, 0, 0);
     }
+}
+
+gpu::RenderPass begin_post_pass(EngineState& e, gpu::CommandEncoder& encoder, std::string label,
+                                gpu::TextureView target) {
+    gpu::RenderPassDescriptor desc;
+    desc.label = std::move(label);
+    desc.color_attachments = {{target, {}, gpu::LoadOp::Clear, gpu::StoreOp::Store, kOpaqueBlack}};
+    time_render_pass(e.pass_timing, desc);
+    return gpu::begin_render_pass(encoder, desc);
+}
+
+// A post-processing pass (one target cleared to opaque black, one bind group, the full-screen
+// triangle) drawn only inside the glass regions (the whole target when there are none), each
+// scaled down by `shift` for a target that size to the screen's and clipped to it.
+void fullscreen_pass_in(EngineState& e, gpu::CommandEncoder& encoder, std::string label, gpu::TextureView target,
+                        gpu::RenderPipeline pipeline, gpu::BindGroup group, const GlassRegions& regions,
+                        uint32_t shift, SurfaceSize target_size) {
+    if (!target) return;
+    gpu::RenderPass pass = begin_post_pass(e, encoder, std::move(label), target);
+    gpu::set_pipeline(pass, pipeline);
+    gpu::set_bind_group(pass, 0, group);
+    if (regions.count == 0) gpu::draw(pass, 3, 1, 0, 0);
+    draw_in_rects(pass, std::span(regions.rects).first(regions.count), shift, target_size);
     gpu::end_render_pass(pass);
 }
 
@@ -238,14 +249,37 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
         fullscreen_pass(e, encoder, "Pass4D_MbNeighborMax", t.mb_neighbor_max, p.post_mb_neighbor_max,
                         t.post_mb_neighbor_max_bg);
     }
-    fullscreen_pass(e, encoder, "Pass4E_FinalCinemaMastering", final_target,
-                    upscaling ? v.final_mastering_upscaling
-                    : variant ? v.final_mastering
-                              : p.post_final_mastering,
-                    upscaling   ? t.post_final_upscale_bg
-                    : !history  ? t.post_final_direct_bg
-                    : parity == 0 ? t.post_final_ping0_bg
-                                  : t.post_final_ping1_bg);
+    const gpu::BindGroup history_group = !history      ? t.post_final_direct_bg
+                                         : parity == 0 ? t.post_final_ping0_bg
+                                                       : t.post_final_ping1_bg;
+    if (!upscaling) {
+        fullscreen_pass(e, encoder, "Pass4E_FinalCinemaMastering", final_target,
+                        variant ? v.final_mastering : p.post_final_mastering, history_group);
+    } else if (!history) {
+        fullscreen_pass(e, encoder, "Pass4E_FinalCinemaMastering", final_target, v.final_mastering_upscaling,
+                        t.post_final_upscale_bg);
+    } else if (final_target) {
+        // Where the resolve wrote the history for the glass (its regions, or the whole screen when
+        // there are none) the mastering reads it instead of upscaling the same pixels again.
+        const SurfaceSize size{t.output_width, t.output_height};
+        const OutsideRects outside = plan.glass_regions.count == 0
+                                         ? OutsideRects{}
+                                         : outside_regions(plan.glass_regions, size.w, size.h);
+        gpu::RenderPass pass = begin_post_pass(e, encoder, "Pass4E_FinalCinemaMastering", final_target);
+        if (outside.count != 0) {
+            gpu::set_pipeline(pass, v.final_mastering_upscaling);
+            gpu::set_bind_group(pass, 0, t.post_final_upscale_bg);
+            draw_in_rects(pass, std::span(outside.rects).first(outside.count), 0, size);
+        }
+        gpu::set_pipeline(pass, v.final_mastering);
+        gpu::set_bind_group(pass, 0, history_group);
+        if (plan.glass_regions.count == 0) {
+            gpu::set_scissor_rect(pass, 0, 0, size.w, size.h);
+            gpu::draw(pass, 3, 1, 0, 0);
+        }
+        draw_in_rects(pass, std::span(plan.glass_regions.rects).first(plan.glass_regions.count), 0, size);
+        gpu::end_render_pass(pass);
+    }
     return final_target;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 #include <vector>
 
@@ -180,6 +181,56 @@ TEST(FramePlan, GlassRegionsGrowClipAndMergeTheGlassQuads) {
             EXPECT_EQ(r.rects[i].w, c.want[i].w) << i;
             EXPECT_EQ(r.rects[i].h, c.want[i].h) << i;
         }
+    }
+}
+
+// The rest of the screen is tiled exactly once: each pixel outside every region lies in one
+// rectangle, none inside a region; regions reaching past the screen, overlapping or empty included.
+TEST(FramePlan, OutsideRectsTileTheRestOfTheScreenOnce) {
+    constexpr uint32_t kW = 37, kH = 23;
+    const auto check = [&](const GlassRegions& regions) {
+        const OutsideRects out = outside_regions(regions, kW, kH);
+        std::vector<int> hits(kW * kH, 0);
+        for (uint32_t i = 0; i < out.count; ++i) {
+            const GlassRect& r = out.rects[i];
+            ASSERT_GT(r.w, 0u);
+            ASSERT_GT(r.h, 0u);
+            ASSERT_LE(r.x + r.w, kW);
+            ASSERT_LE(r.y + r.h, kH);
+            for (uint32_t y = r.y; y < r.y + r.h; ++y)
+                for (uint32_t x = r.x; x < r.x + r.w; ++x) ++hits[y * kW + x];
+        }
+        for (uint32_t y = 0; y < kH; ++y)
+            for (uint32_t x = 0; x < kW; ++x) {
+                bool inside = false;
+                for (uint32_t k = 0; k < regions.count; ++k) {
+                    const GlassRect& g = regions.rects[k];
+                    inside |= x >= g.x && x < g.x + g.w && y >= g.y && y < g.y + g.h;
+                }
+                ASSERT_EQ(hits[y * kW + x], inside ? 0 : 1) << x << "," << y;
+            }
+    };
+    GlassRegions none;
+    EXPECT_EQ(outside_regions(none, kW, kH).count, 1u);
+    check(none);
+    GlassRegions all;
+    all.rects[0] = {0, 0, kW + 5, kH + 5};
+    all.count = 1;
+    EXPECT_EQ(outside_regions(all, kW, kH).count, 0u);
+    check(all);
+    // A staircase of eight: the most bands and cuts the room allows for.
+    GlassRegions stairs;
+    for (uint32_t k = 0; k < kMaxGlassRegions; ++k) stairs.rects[k] = {1 + 4 * k, 1 + 2 * k, 2, 12};
+    stairs.count = kMaxGlassRegions;
+    check(stairs);
+    std::mt19937 rng(7);
+    for (int round = 0; round < 300; ++round) {
+        GlassRegions r;
+        r.count = static_cast<uint32_t>(rng() % (kMaxGlassRegions + 1));
+        for (uint32_t k = 0; k < r.count; ++k)
+            r.rects[k] = {static_cast<uint32_t>(rng() % 45), static_cast<uint32_t>(rng() % 30),
+                          static_cast<uint32_t>(rng() % 20), static_cast<uint32_t>(rng() % 15)};
+        check(r);
     }
 }
 
