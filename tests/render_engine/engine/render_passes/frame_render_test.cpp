@@ -894,7 +894,8 @@ TEST_F(FrameRender, ACpuAdaptersSpatialUpscaleRunsInTheMasteringWithoutAResolveP
     EXPECT_EQ(mastering(), upscaling);
 
     // A glass panel at (10, 10, 40, 20): the backdrop blur reads the upscaled image there, so both
-    // run within its reach and the mastering still upscales for itself.
+    // run within its reach; the mastering upscales for itself outside it and reads the history
+    // the resolve wrote inside it.
     ui_with({shader_quad(1)}, 0);
     EXPECT_TRUE(resolve_runs(frame()));
     const auto scissors = [&](const char* pass) {
@@ -906,7 +907,13 @@ TEST_F(FrameRender, ACpuAdaptersSpatialUpscaleRunsInTheMasteringWithoutAResolveP
     EXPECT_THAT(scissors("Pass4C_EngineTsrResolve"), ElementsAre("set_scissor_rect 0 0 74 54", ::testing::StartsWith("draw 3 1")));
     EXPECT_THAT(scissors("Pass4D_UiBackdropBlur"), ElementsAre("set_scissor_rect 0 0 37 27", ::testing::StartsWith("draw 3 1")));
     EXPECT_THAT(lines_of("Pass4D_UiBackdropBlur"), Contains(::testing::StartsWith("set_bind_group 0 post_backdrop_ping")));
-    EXPECT_EQ(mastering(), upscaling);
+    EXPECT_THAT(mastering(), ElementsAre(upscaling[0], upscaling[1], fmt::format("set_pipeline post_final_mastering_fx{:x}", fx),
+                                         ::testing::StartsWith("set_bind_group 0 post_final_ping")));
+    const std::vector<std::string> split = scissors("Pass4E_FinalCinemaMastering");
+    ASSERT_EQ(split.size(), 6u) << "two rectangles outside the region, then the region";
+    EXPECT_THAT(split[0], ::testing::StartsWith("set_scissor_rect 74 0 "));
+    EXPECT_THAT(split[2], ::testing::StartsWith("set_scissor_rect 0 54 "));
+    EXPECT_EQ(split[4], "set_scissor_rect 0 0 74 54");
     ui_with({}, 0);
     EXPECT_FALSE(resolve_runs(frame()));
 
