@@ -50,10 +50,9 @@ struct HeapEntry {
     uint32_t cell;
 };
 
+// Slot 0 holds key 0, below every entry's: a lift stops at the root without a test of its own.
 [[gnu::always_inline]] inline void heap_lift(HeapEntry* heap, size_t at, HeapEntry e) {
-    while (at > 1) {
-        const size_t parent = at / 2;
-        if (heap[parent].key <= e.key) break;
+    for (size_t parent = at / 2; e.key < heap[parent].key; parent = at / 2) {
         heap[at] = heap[parent];
         at = parent;
     }
@@ -166,11 +165,14 @@ constexpr uint32_t kGenerationShift = kStepBits + kGBits;
 constexpr uint32_t kGenerations = 1u << (32 - kGenerationShift);
 static_assert(14 * (kAstarExpansionCap + 1) < (1u << kGBits));
 
+// Unused words before and after the cells' states: a neighbour of any cell can be read.
+constexpr size_t kStateMargin = kOxMapSide + 1;
+
 // The search's working tables, kept per thread so a call neither allocates nor clears 65,536
 // entries: a cell's state counts only when its stamp is the current search's generation.
 struct SearchTables {
-    std::vector<uint32_t> state;       // generation << 22 | best g << 3 | step, per cell
-    std::vector<HeapEntry> open;       // the heap's room (slot 0 unused): its size, not its capacity
+    std::vector<uint32_t> state;       // generation << 22 | best g << 3 | step, per cell, within margins
+    std::vector<HeapEntry> open;       // the heap's room (slot 0 holds key 0): its size, not its capacity
     std::vector<glm::vec2> points;     // ws_find_path's anchor list
     uint32_t generation = 0;
     // The walkable regions of the last full grid a long search ran on (see `region_of`): the grid's
@@ -187,7 +189,7 @@ struct SearchTables {
 SearchTables& search_tables() {
     thread_local SearchTables t;
     if (t.state.empty()) {
-        t.state.assign(kOxMapCells, ~0u);
+        t.state.assign(kOxMapCells + 2 * kStateMargin, ~0u);
         t.open.resize(kHeapRoom);
     }
     return t;
@@ -278,6 +280,25 @@ uint32_t edge_cheaper_steps(std::span<const uint8_t> grid, const uint32_t* state
     return steps;
 }
 
+// The steps from a cell whose eight neighbours' states are readable that lead to a cell this search
+// has not reached more cheaply than `reach` allows; off-grid and blocked steps are the caller's to
+// mask. Bit by bit from the top, each a doubling and an add: fewer instructions than a shift and
+// an or per step.
+[[gnu::always_inline]] inline uint32_t cheaper_steps(const uint32_t* around, uint32_t reach) {
+    static_assert(kSteps[0].cost == 10 && kSteps[3].cost == 10 && kSteps[4].cost == 14 && kSteps[7].cost == 14);
+    const uint32_t straight = reach + (10u << kStepBits);
+    const uint32_t diagonal = reach + (14u << kStepBits);
+    const auto above = [&](int i, uint32_t limit) { return limit < around[kStepOffsets[i]] ? 1u : 0u; };
+    uint32_t cheaper = above(7, diagonal);
+    cheaper = cheaper + cheaper + above(6, diagonal);
+    cheaper = cheaper + cheaper + above(5, diagonal);
+    cheaper = cheaper + cheaper + above(4, diagonal);
+    cheaper = cheaper + cheaper + above(3, straight);
+    cheaper = cheaper + cheaper + above(2, straight);
+    cheaper = cheaper + cheaper + above(1, straight);
+    return cheaper + cheaper + above(0, straight);
+}
+
 // The search itself; appends the path (cell centres, start excluded) to `path` and returns the
 // cells expanded.
 uint32_t astar_into(std::span<const uint8_t> grid, uint8_t start_x, uint8_t start_z, uint8_t goal_x, uint8_t goal_z,
@@ -288,9 +309,10 @@ uint32_t astar_into(std::span<const uint8_t> grid, uint8_t start_x, uint8_t star
     // A cell's state is below stamp | g << 3 exactly when this search reached it with less than g;
     // earlier searches' words (larger generations) never are, so one compare tests both.
     const uint32_t stamp = next_generation(t) << kGenerationShift;
-    uint32_t* const state = t.state.data();
+    uint32_t* const state = t.state.data() + kStateMargin;
     HeapEntry* heap = t.open.data();
     size_t open = 0;
+    heap[0].key = 0;  // see heap_lift
     // The most entries with which the room still holds an expansion's pushes and a pop's reads.
     size_t open_limit = (t.open.size() - 2) / 2 - 8;
     const bool full_grid = grid.size() >= kOxMapCells;
@@ -344,29 +366,13 @@ uint32_t astar_into(std::span<const uint8_t> grid, uint8_t start_x, uint8_t star
         // the step bits of the state cannot lift a word with the same g past it.
         const uint32_t reach = stamp | (top_g << kStepBits) | 7;
         uint32_t steps = 0;  // bit i: kSteps[i] leads to a cell this search has not reached as cheaply
-        if (full_grid && x > 0 && x < 255 && z > 0 && z < 255) {
+        if (open_steps != nullptr) {
+            // The table leaves out the steps off the grid and the state table has a margin of a
+            // row and a cell on both ends, so a long search needs no border test.
+            steps = open_steps[cell] & cheaper_steps(state + cell, reach);
+        } else if (full_grid && x > 0 && x < 255 && z > 0 && z < 255) {
             // Inside the border every neighbour is on the grid: no branch on what the cells hold.
-            const uint32_t* const state_around = state + cell;
-            if (open_steps != nullptr) {
-                steps = open_steps[cell];
-            } else {
-                steps = inner_open_steps(grid.data() + cell);
-            }
-            // Bit by bit from the top, each a doubling and an add: fewer instructions than a shift
-            // and an or per step.
-            static_assert(kSteps[0].cost == 10 && kSteps[3].cost == 10 && kSteps[4].cost == 14 && kSteps[7].cost == 14);
-            const uint32_t straight = reach + (10u << kStepBits);
-            const uint32_t diagonal = reach + (14u << kStepBits);
-            const auto above = [&](int i, uint32_t limit) { return limit < state_around[kStepOffsets[i]] ? 1u : 0u; };
-            uint32_t cheaper = above(7, diagonal);
-            cheaper = cheaper + cheaper + above(6, diagonal);
-            cheaper = cheaper + cheaper + above(5, diagonal);
-            cheaper = cheaper + cheaper + above(4, diagonal);
-            cheaper = cheaper + cheaper + above(3, straight);
-            cheaper = cheaper + cheaper + above(2, straight);
-            cheaper = cheaper + cheaper + above(1, straight);
-            cheaper = cheaper + cheaper + above(0, straight);
-            steps &= cheaper;
+            steps = inner_open_steps(grid.data() + cell) & cheaper_steps(state + cell, reach);
         } else {
             steps = edge_cheaper_steps(grid, state, x, z, reach);
         }
