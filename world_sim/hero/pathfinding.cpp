@@ -148,12 +148,6 @@ uint32_t edge_open_steps(std::span<const uint8_t> grid, int32_t x, int32_t z) {
     return open;
 }
 
-// The steps from a cell of any grid that lead to a cell a search may enter and has not reached
-// more cheaply than `reach` allows (see astar_into). Out of line: it runs on the border and on
-// short grids only, and inlined it crowds the search loop's registers.
-[[gnu::noinline]] uint32_t edge_cheaper_steps(std::span<const uint8_t> grid, const uint32_t* state, int32_t x,
-                                               int32_t z, uint32_t reach);
-
 // A cell's search state in one word: the search's generation, the best g found for the cell and
 // the step (a row of kSteps) that reached it, so its parent is the cell that step came from; one
 // word per cell keeps the tables a search walks small. Generations count down, so a word an
@@ -263,8 +257,11 @@ uint32_t next_generation(SearchTables& t) {
     return --t.generation;
 }
 
-uint32_t edge_cheaper_steps(std::span<const uint8_t> grid, const uint32_t* state, int32_t x, int32_t z,
-                            uint32_t reach) {
+// The steps from a cell of any grid that lead to a cell a search may enter and has not reached
+// more cheaply than `reach` allows (see astar_into). Out of line: it runs on the border and on
+// short grids only, and inlined it crowds the search loop's registers.
+[[gnu::noinline]] uint32_t edge_cheaper_steps(std::span<const uint8_t> grid, const uint32_t* state, int32_t x,
+                                               int32_t z, uint32_t reach) {
     uint32_t steps = 0;
     for (uint32_t i = 0; i < 8; ++i) {
         const Step& s = kSteps[i];
