@@ -4,7 +4,7 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
-#include <utility>
+#include <cstring>
 
 #include "platform/numeric.h"
 
@@ -50,14 +50,17 @@ struct HeapEntry {
     uint32_t cell;
 };
 
+// Slot 0 holds key 0, below every entry's: a lift stops at the root without a test of its own.
 [[gnu::always_inline]] inline void heap_lift(HeapEntry* heap, size_t at, HeapEntry e) {
-    while (at > 1) {
-        const size_t parent = at / 2;
-        if (heap[parent].key <= e.key) break;
+    for (size_t parent = at / 2; e.key < heap[parent].key; parent = at / 2) {
         heap[at] = heap[parent];
         at = parent;
     }
-    heap[at] = e;
+    // One 8-byte store, not one per field: a pop soon reads the entry whole, and a load that spans
+    // two pending stores waits until both reach the cache.
+    static_assert(std::endian::native == std::endian::little && sizeof(HeapEntry) == 8);
+    const uint64_t word = uint64_t{e.key} | uint64_t{e.cell} << 32;
+    std::memcpy(heap + at, &word, sizeof word);
 }
 
 [[gnu::always_inline]] inline void heap_push(HeapEntry* heap, size_t& n, HeapEntry e) { heap_lift(heap, ++n, e); }
@@ -67,18 +70,18 @@ struct HeapEntry {
 // second-deepest level has both children, so that many steps need no bounds test, and the step
 // from the second-deepest level chooses by selects: whether the walk ends there is what a branch
 // would mispredict. The child choice is unpredictable too, so it is an add, not a branch. Reads
-// up to slot 2n (room the caller keeps), never uses what lies past n.
+// up to slot 2n (room the caller keeps), never uses what lies past n. The walk counts the hole's
+// left child, not the hole: the hole is its half, which the store's address takes for nothing.
 [[gnu::always_inline]] inline void heap_pop(HeapEntry* heap, size_t& n) {
     const HeapEntry last = heap[n];
     if (--n == 0) return;
-    size_t hole = 1;
+    size_t child = 2;
     for (int level = std::bit_width(n) - 2; level > 0; --level) {
-        size_t child = 2 * hole;
         child += heap[child + 1].key < heap[child].key ? 1 : 0;
-        heap[hole] = heap[child];
-        hole = child;
+        heap[child / 2] = heap[child];
+        child = 2 * child;
     }
-    size_t child = 2 * hole;
+    size_t hole = child / 2;
     child += (child + 1 <= n) & (heap[child + 1].key < heap[child].key) ? 1 : 0;
     const size_t ends_here = (child <= n ? size_t{0} : ~size_t{0});  // all ones when the hole is a leaf
     const size_t from = child ^ ((child ^ hole) & ends_here);
@@ -104,11 +107,12 @@ bool walkable(std::span<const uint8_t> grid, int32_t x, int32_t z) {
 }
 bool walkable(std::span<const uint8_t> grid, Cell c) { return walkable(grid, c.x, c.z); }
 
+// 14 min + 10 (max - min) of the two distances, written as 7 (a + b) + 3 |a - b|: the compiler
+// makes min and max a branch, which goes either way from one push to the next.
 uint32_t heuristic(int32_t x, int32_t z, int32_t gx, int32_t gz) {
-    const uint32_t a = static_cast<uint32_t>(std::abs(x - gx));
-    const uint32_t b = static_cast<uint32_t>(std::abs(z - gz));
-    const uint32_t lo = std::min(a, b);
-    return 14 * lo + 10 * (std::max(a, b) - lo);
+    const int32_t a = std::abs(x - gx);
+    const int32_t b = std::abs(z - gz);
+    return static_cast<uint32_t>(7 * (a + b) + 3 * std::abs(a - b));
 }
 
 // A clamp that takes NaN to the low bound, so a bad coordinate lands on the grid's edge.
@@ -155,11 +159,14 @@ constexpr uint32_t kGenerationShift = kStepBits + kGBits;
 constexpr uint32_t kGenerations = 1u << (32 - kGenerationShift);
 static_assert(14 * (kAstarExpansionCap + 1) < (1u << kGBits));
 
+// Unused words before and after the cells' states: a neighbour of any cell can be read.
+constexpr size_t kStateMargin = kOxMapSide + 1;
+
 // The search's working tables, kept per thread so a call neither allocates nor clears 65,536
 // entries: a cell's state counts only when its stamp is the current search's generation.
 struct SearchTables {
-    std::vector<uint32_t> state;       // generation << 22 | best g << 3 | step, per cell
-    std::vector<HeapEntry> open;       // the heap's room (slot 0 unused): its size, not its capacity
+    std::vector<uint32_t> state;       // generation << 22 | best g << 3 | step, per cell, within margins
+    std::vector<HeapEntry> open;       // the heap's room (slot 0 holds key 0): its size, not its capacity
     std::vector<glm::vec2> points;     // ws_find_path's anchor list
     uint32_t generation = 0;
     // The walkable regions of the last full grid a long search ran on (see `region_of`): the grid's
@@ -176,7 +183,7 @@ struct SearchTables {
 SearchTables& search_tables() {
     thread_local SearchTables t;
     if (t.state.empty()) {
-        t.state.assign(kOxMapCells, ~0u);
+        t.state.assign(kOxMapCells + 2 * kStateMargin, ~0u);
         t.open.resize(kHeapRoom);
     }
     return t;
@@ -250,6 +257,45 @@ uint32_t next_generation(SearchTables& t) {
     return --t.generation;
 }
 
+// The steps from a cell of any grid that lead to a cell a search may enter and has not reached
+// more cheaply than `reach` allows (see astar_into). Out of line: it runs on the border and on
+// short grids only, and inlined it crowds the search loop's registers.
+[[gnu::noinline]] uint32_t edge_cheaper_steps(std::span<const uint8_t> grid, const uint32_t* state, int32_t x,
+                                               int32_t z, uint32_t reach) {
+    uint32_t steps = 0;
+    for (uint32_t i = 0; i < 8; ++i) {
+        const Step& s = kSteps[i];
+        const int32_t nx = x + s.dx;
+        const int32_t nz = z + s.dz;
+        if (nx < 0 || nx > 255 || nz < 0 || nz > 255) continue;
+        // No corner cutting: a diagonal step needs both orthogonal neighbours open.
+        if (s.dx != 0 && s.dz != 0 && !(walkable(grid, nx, z) && walkable(grid, x, nz))) continue;
+        if (!walkable(grid, nx, nz)) continue;
+        const uint32_t next = static_cast<uint32_t>(nz) * kOxMapSide + static_cast<uint32_t>(nx);
+        if (state[next] > reach + (s.cost << kStepBits)) steps |= 1u << i;
+    }
+    return steps;
+}
+
+// The steps from a cell whose eight neighbours' states are readable that lead to a cell this search
+// has not reached more cheaply than `reach` allows; off-grid and blocked steps are the caller's to
+// mask. Bit by bit from the top, each a doubling and an add: fewer instructions than a shift and
+// an or per step.
+[[gnu::always_inline]] inline uint32_t cheaper_steps(const uint32_t* around, uint32_t reach) {
+    static_assert(kSteps[0].cost == 10 && kSteps[3].cost == 10 && kSteps[4].cost == 14 && kSteps[7].cost == 14);
+    const uint32_t straight = reach + (10u << kStepBits);
+    const uint32_t diagonal = reach + (14u << kStepBits);
+    const auto above = [&](int i, uint32_t limit) { return limit < around[kStepOffsets[i]] ? 1u : 0u; };
+    uint32_t cheaper = above(7, diagonal);
+    cheaper = cheaper + cheaper + above(6, diagonal);
+    cheaper = cheaper + cheaper + above(5, diagonal);
+    cheaper = cheaper + cheaper + above(4, diagonal);
+    cheaper = cheaper + cheaper + above(3, straight);
+    cheaper = cheaper + cheaper + above(2, straight);
+    cheaper = cheaper + cheaper + above(1, straight);
+    return cheaper + cheaper + above(0, straight);
+}
+
 // The search itself; appends the path (cell centres, start excluded) to `path` and returns the
 // cells expanded.
 uint32_t astar_into(std::span<const uint8_t> grid, uint8_t start_x, uint8_t start_z, uint8_t goal_x, uint8_t goal_z,
@@ -260,15 +306,21 @@ uint32_t astar_into(std::span<const uint8_t> grid, uint8_t start_x, uint8_t star
     // A cell's state is below stamp | g << 3 exactly when this search reached it with less than g;
     // earlier searches' words (larger generations) never are, so one compare tests both.
     const uint32_t stamp = next_generation(t) << kGenerationShift;
-    uint32_t* const state = t.state.data();
+    uint32_t* const state = t.state.data() + kStateMargin;
     HeapEntry* heap = t.open.data();
     size_t open = 0;
+    heap[0].key = 0;  // see heap_lift
+    // The most entries with which the room still holds an expansion's pushes and a pop's reads.
+    size_t open_limit = (t.open.size() - 2) / 2 - 8;
     const bool full_grid = grid.size() >= kOxMapCells;
 
     const uint32_t start = uint32_t{start_z} * kOxMapSide + start_x;
     const uint32_t goal = uint32_t{goal_z} * kOxMapSide + goal_x;
     uint32_t expansions = 0;
     const uint8_t* open_steps = nullptr;  // the grid's steps per cell, once a long search has them
+    // The regions answer for a full grid and a walkable start; otherwise a count no search reaches.
+    const uint32_t region_check_at =
+        full_grid && (grid[start] & kOxMapBlockedMask) == 0 ? kRegionCheckAt : kAstarExpansionCap + 1;
     state[start] = stamp;
     heap_push(heap, open, {order_key(0, heuristic(start_x, start_z, goal_x, goal_z)), start});
     while (open != 0) {
@@ -295,7 +347,7 @@ uint32_t astar_into(std::span<const uint8_t> grid, uint8_t start_x, uint8_t star
             continue;
         }
         if (expansions >= kAstarExpansionCap) return expansions;
-        if (expansions == kRegionCheckAt && full_grid && (grid[start] & kOxMapBlockedMask) == 0) {
+        if (expansions == region_check_at) {
             // A goal outside the start's region is never found: the search would expand every cell
             // of the region once (its heuristic is consistent), up to the cap, and give up, so
             // that count is the answer. `t`'s tables are not touched by the labelling.
@@ -311,39 +363,24 @@ uint32_t astar_into(std::span<const uint8_t> grid, uint8_t start_x, uint8_t star
         // the step bits of the state cannot lift a word with the same g past it.
         const uint32_t reach = stamp | (top_g << kStepBits) | 7;
         uint32_t steps = 0;  // bit i: kSteps[i] leads to a cell this search has not reached as cheaply
-        if (full_grid && x > 0 && x < 255 && z > 0 && z < 255) {
+        if (open_steps != nullptr) {
+            // The table leaves out the steps off the grid and the state table has a margin of a
+            // row and a cell on both ends, so a long search needs no border test.
+            steps = open_steps[cell] & cheaper_steps(state + cell, reach);
+        } else if (full_grid && x > 0 && x < 255 && z > 0 && z < 255) {
             // Inside the border every neighbour is on the grid: no branch on what the cells hold.
-            const uint32_t* const state_around = state + cell;
-            if (open_steps != nullptr) {
-                steps = open_steps[cell];
-            } else {
-                steps = inner_open_steps(grid.data() + cell);
-            }
-            const auto cheaper = [&]<size_t... I>(std::index_sequence<I...>) {
-                return ((state_around[kStepOffsets[I]] > reach + (kSteps[I].cost << kStepBits) ? 1u << I : 0u) |
-                        ...);
-            };
-            steps &= cheaper(std::make_index_sequence<8>{});
+            steps = inner_open_steps(grid.data() + cell) & cheaper_steps(state + cell, reach);
         } else {
-            for (uint32_t i = 0; i < 8; ++i) {
-                const Step& s = kSteps[i];
-                const int32_t nx = x + s.dx;
-                const int32_t nz = z + s.dz;
-                if (nx < 0 || nx > 255 || nz < 0 || nz > 255) continue;
-                // No corner cutting: a diagonal step needs both orthogonal neighbours open.
-                if (s.dx != 0 && s.dz != 0 && !(walkable(grid, nx, z) && walkable(grid, x, nz))) continue;
-                if (!walkable(grid, nx, nz)) continue;
-                const uint32_t next = static_cast<uint32_t>(nz) * kOxMapSide + static_cast<uint32_t>(nx);
-                if (state[next] > reach + (s.cost << kStepBits)) steps |= 1u << i;
-            }
+            steps = edge_cheaper_steps(grid, state, x, z, reach);
         }
         heap_pop(heap, open);
 
         // Room for this cell's eight pushes and for the pop's reads past the end; the grown room is
         // kept for the thread's later searches.
-        if (const size_t room = 2 * (open + 8) + 2; t.open.size() < room) {
-            t.open.resize(std::max(room, 2 * t.open.size()));
+        if (open > open_limit) {
+            t.open.resize(std::max(2 * (open + 8) + 2, 2 * t.open.size()));
             heap = t.open.data();
+            open_limit = (t.open.size() - 2) / 2 - 8;
         }
         for (; steps != 0; steps &= steps - 1) {
             const int i = std::countr_zero(steps);
