@@ -3,8 +3,9 @@
 //   2 ms, 1/8 of a 60 Hz frame. Baseline: BM_BreadthFirstFlood, an 8-way flood of the same grid.
 //   BM_AstarWorkingArrays is what per-call working arrays would add to every search.
 //   A walled-off goal is now answered from the grid's walkable regions after 1,024 expansions;
-//   BM_AstarLongDetour, a reachable goal behind a wall with one far gap, is the costliest search
-//   left (it expands most of the map).
+//   BM_AstarLongDetour, a goal behind a wall with one far gap, is the costliest search left: the
+//   way round is longer than the cap lets the search look, so it expands the full 30,000 cells
+//   and gives up.
 // - Smoothing (held-mouse steering can ask for a path every frame) of a 300-waypoint maze path at
 //   most 5 ms. BM_FindPathMaze is A* plus smoothing; BM_AstarMaze the A* alone, its baseline.
 #include <benchmark/benchmark.h>
