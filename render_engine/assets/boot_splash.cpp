@@ -992,6 +992,8 @@ Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const g
             b.label = "boot_splash_backdrop_preblurred";
             b.fragment->module = g.preblurred_fs;
             b.fragment->entry_point = "fs_backdrop_preblurred";
+            // Drawn only at the transition's end, where the motes have faded out exactly.
+            b.fragment->constants = {{3, 0}};
             auto keyart = gpu::create_render_pipeline(device, k);
             auto preblurred = gpu::create_render_pipeline(device, b);
             if (keyart && preblurred) {

@@ -40,7 +40,13 @@ vec3 keyart(vec2 uv, float level) { return textureLod(sampler2D(t_keyart, s_clam
 
 // The key art through a 17-tap golden-angle bokeh from a blurred level.
 vec3 sample_keyart_bokeh(vec2 uv, float blur, vec2 res, float ui_scale) {
+#ifdef FS_BACKDROP_KEYART
+    // The copy holds only the blurred levels: drawn from it at the transition's end, fully blurred,
+    // without the sharp tap, which a software rasteriser would take on every pixel.
+    if (!kKeyartLevelsCopied && blur <= 0.002) return keyart(clamp(uv, 0.0, 1.0), 0.0);
+#else
     if (blur <= 0.002) return keyart(clamp(uv, 0.0, 1.0), 0.0);
+#endif
     float level = 3.60 * blur;
 #ifdef FS_BACKDROP_KEYART
     // From the float copy whose levels 0 and 1 are the key art's 3 and 4: the same fraction
