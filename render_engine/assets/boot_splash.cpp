@@ -558,9 +558,27 @@ void release_cached_backdrop(BootSplashGpu& g) {
     g.cached_backdrop_valid = false;
 }
 
+namespace {
+
+void release_keyart_levels_copy(BootSplashGpu& g) {
+    if (!g.device) return;
+    for (auto& p : g.keyart_level_fetches)
+        if (p) gpu::release(g.device, std::exchange(p, gpu::RenderPipeline{}));
+    if (g.copied_keyart_pipeline) gpu::release(g.device, std::exchange(g.copied_keyart_pipeline, gpu::RenderPipeline{}));
+    for (auto group : {&g.copied_keyart_group, &g.keyart_fetch_group})
+        if (*group) gpu::release(g.device, std::exchange(*group, gpu::BindGroup{}));
+    for (auto& v : g.keyart_levels_copy_targets)
+        if (v) gpu::release(g.device, std::exchange(v, gpu::TextureView{}));
+    if (g.keyart_levels_copy_view) gpu::release(g.device, std::exchange(g.keyart_levels_copy_view, gpu::TextureView{}));
+    if (g.keyart_levels_copy) gpu::release(g.device, std::exchange(g.keyart_levels_copy, gpu::Texture{}));
+}
+
+}  // namespace
+
 BootSplashGpu::~BootSplashGpu() {
     if (!device) return;
     release_cached_backdrop(*this);
+    release_keyart_levels_copy(*this);
     for (auto p : {keyart_pipeline, preblurred_pipeline, preblurred_inner[0], preblurred_inner[1]})
         if (p) gpu::release(device, p);
     for (auto m : {keyart_fs, preblurred_fs})
@@ -624,6 +642,76 @@ std::vector<uint8_t> splash_picture_bytes(const PackSet* packs, std::string_view
         else log_line(kSplashLogTag, error_text(bytes.error()));
     }
     return {embedded.begin(), embedded.end()};
+}
+
+// The float copy of the key art's levels 3 and 4 and what fills and reads it (boot_splash.h); an
+// error leaves none of it, and the blur reads the key art itself.
+Status make_keyart_levels_copy(BootSplashGpu& g, uint32_t width, uint32_t height,
+                               gpu::RenderPipelineDescriptor keyart_pipeline) {
+    const gpu::Device& device = g.device;
+    gpu::TextureDescriptor d;
+    d.label = "boot_splash_keyart_levels_copy_tex";
+    d.size = {video_level_side(width, 3), video_level_side(height, 3), 1};
+    d.mip_level_count = 2;
+    d.format = gpu::TextureFormat::Rgba32Float;
+    d.usage = gpu::TextureUsageRenderAttachment | gpu::TextureUsageTextureBinding;
+    auto texture = gpu::create_texture(device, d);
+    if (!texture) return std::unexpected(std::move(texture.error()));
+    g.keyart_levels_copy = *texture;
+    auto view = gpu::create_texture_view(device, g.keyart_levels_copy);
+    if (!view) return std::unexpected(std::move(view.error()));
+    g.keyart_levels_copy_view = *view;
+    for (uint32_t level = 0; level < 2; ++level) {
+        gpu::TextureViewDescriptor v;
+        v.label = "boot_splash_keyart_levels_copy_target";
+        v.base_mip_level = level;
+        v.mip_level_count = 1;
+        auto target = gpu::create_texture_view(device, g.keyart_levels_copy, v);
+        if (!target) return std::unexpected(std::move(target.error()));
+        g.keyart_levels_copy_targets[level] = *target;
+    }
+    gpu::BindGroupDescriptor fetch;
+    fetch.label = "boot_splash_keyart_fetch_bg";
+    fetch.layout = g.copy_layout;
+    fetch.entries = {gpu::bind_view(0, g.views[0])};
+    auto fetch_group = gpu::create_bind_group(device, fetch);
+    if (!fetch_group) return std::unexpected(std::move(fetch_group.error()));
+    g.keyart_fetch_group = *fetch_group;
+    gpu::BindGroupDescriptor read;
+    read.label = "boot_splash_bg_keyart_levels_copy";
+    read.layout = g.layout;
+    read.entries = {gpu::bind_buffer(0, g.uniforms),       gpu::bind_view(1, g.keyart_levels_copy_view),
+                    gpu::bind_view(2, g.views[1]),         gpu::bind_view(3, g.views[2]),
+                    gpu::bind_view(4, g.views[3]),         gpu::bind_view(5, g.views[4]),
+                    gpu::bind_sampler(6, g.clamp_sampler), gpu::bind_view(7, g.views[5])};
+    auto read_group = gpu::create_bind_group(device, read);
+    if (!read_group) return std::unexpected(std::move(read_group.error()));
+    g.copied_keyart_group = *read_group;
+    for (uint32_t i = 0; i < 2; ++i) {
+        gpu::RenderPipelineDescriptor p;
+        p.label = i == 0 ? "boot_splash_keyart_level3_fetch" : "boot_splash_keyart_level4_fetch";
+        p.layout = g.copy_pipeline_layout;
+        p.vertex.module = g.copy_vs;
+        p.vertex.entry_point = "vs_main";
+        p.primitive.topology = gpu::PrimitiveTopology::TriangleList;
+        p.primitive.front_face = gpu::FrontFace::Ccw;
+        p.primitive.cull_mode = gpu::CullMode::None;
+        gpu::FragmentState f;
+        f.module = g.copy_fs;
+        f.entry_point = "fs_backdrop_copy";
+        f.targets = {gpu::ColorTargetState{gpu::TextureFormat::Rgba32Float, std::nullopt, gpu::ColorWriteAll}};
+        f.constants = {{0, 3 + i}};
+        p.fragment = std::move(f);
+        auto pipeline = gpu::create_render_pipeline(device, p);
+        if (!pipeline) return std::unexpected(std::move(pipeline.error()));
+        g.keyart_level_fetches[i] = *pipeline;
+    }
+    keyart_pipeline.label += "_from_levels_copy";
+    keyart_pipeline.fragment->constants = {{0, 1}};
+    auto pipeline = gpu::create_render_pipeline(device, keyart_pipeline);
+    if (!pipeline) return std::unexpected(std::move(pipeline.error()));
+    g.copied_keyart_pipeline = *pipeline;
+    return {};
 }
 
 #define ZO_TRY(var, expr)                                               \
@@ -904,6 +992,8 @@ Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const g
             b.label = "boot_splash_backdrop_preblurred";
             b.fragment->module = g.preblurred_fs;
             b.fragment->entry_point = "fs_backdrop_preblurred";
+            // Drawn only at the transition's end, where the motes have faded out exactly.
+            b.fragment->constants = {{3, 0}};
             auto keyart = gpu::create_render_pipeline(device, k);
             auto preblurred = gpu::create_render_pipeline(device, b);
             if (keyart && preblurred) {
@@ -921,6 +1011,13 @@ Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const g
                         break;
                     }
                     g.preblurred_inner[i] = *pipeline;
+                }
+                // The blur reads levels 3 and 4 (at the transition's end, fully blurred).
+                if (g.keyart_levels == kWallpaperMaxLevels) {
+                    if (auto st = make_keyart_levels_copy(g, wallpaper.width, wallpaper.height, k); !st) {
+                        fail("the key art's levels copy", st.error());
+                        release_keyart_levels_copy(g);
+                    }
                 }
             } else {
                 fail("the quarter-size key-art pipelines", keyart ? preblurred.error() : keyart.error());
@@ -1280,10 +1377,19 @@ bool fill_cached_backdrop(BootSplashRenderer& splash, gpu::CommandEncoder& encod
     }
     const bool from_quarter = boot_video_showing(splash) && ensure_quarter_keyart(g, width, height);
     if (from_quarter) {
+        const bool levels_copied = static_cast<bool>(g.copied_keyart_pipeline);
+        for (size_t i = 0; levels_copied && i < 2; ++i) {
+            gpu::RenderPass rp = begin_splash_pass(splash, encoder, "BootSplash_KeptKeyArtLevels",
+                                                   g.keyart_levels_copy_targets[i], gpu::LoadOp::Clear);
+            gpu::set_pipeline(rp, g.keyart_level_fetches[i]);
+            gpu::set_bind_group(rp, 0, g.keyart_fetch_group);
+            gpu::draw(rp, 3, 1);
+            gpu::end_render_pass(rp);
+        }
         gpu::RenderPass rp =
             begin_splash_pass(splash, encoder, "BootSplash_KeptKeyArt", g.keyart_quarter_view, gpu::LoadOp::Clear);
-        gpu::set_pipeline(rp, g.keyart_pipeline);
-        gpu::set_bind_group(rp, 0, g.bind_group);
+        gpu::set_pipeline(rp, levels_copied ? g.copied_keyart_pipeline : g.keyart_pipeline);
+        gpu::set_bind_group(rp, 0, levels_copied ? g.copied_keyart_group : g.bind_group);
         gpu::draw(rp, 3, 1);
         gpu::end_render_pass(rp);
         ++g.quarter_keyart_draws;

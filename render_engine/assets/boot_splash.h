@@ -209,6 +209,16 @@ struct BootSplashGpu {
     gpu::Texture keyart_quarter;
     gpu::TextureView keyart_quarter_view;
     gpu::BindGroup quarter_bind_group;  // "boot_splash_bg" with the quarter texture as the key art
+    // The key art's levels 3 and 4, which the blur reads, fetched into levels 0 and 1 of a float
+    // texture once per video frame: its taps then filter decoded texels instead of decoding eight
+    // sRGB texels each (the same values, filtered alike). Null: the taps read the key art itself.
+    gpu::Texture keyart_levels_copy;
+    gpu::TextureView keyart_levels_copy_view;
+    std::array<gpu::TextureView, 2> keyart_levels_copy_targets;
+    gpu::BindGroup keyart_fetch_group;           // the key art, for the fetches
+    std::array<gpu::RenderPipeline, 2> keyart_level_fetches;  // levels 3 and 4
+    gpu::RenderPipeline copied_keyart_pipeline;  // the quarter key art from the copy
+    gpu::BindGroup copied_keyart_group;          // "boot_splash_bg" with the copy as the key art
     uint32_t keyart_divisor = 4;        // its sides are the target's divided by this, rounded up
     // Every pass's descriptor, reused so that its attachment list and label keep their storage.
     gpu::RenderPassDescriptor pass;

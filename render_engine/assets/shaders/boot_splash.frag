@@ -11,8 +11,10 @@
 // the one the backdrop itself would draw while nothing in it changed).
 layout(set = 0, binding = 0) uniform texture2D t_backdrop;
 layout(location = 0) out vec4 o_colour;
+// Another level: the key art's levels the blur reads, fetched decoded into a float texture.
+layout(constant_id = 0) const int kLevel = 0;
 
-void main() { o_colour = texelFetch(t_backdrop, ivec2(gl_FragCoord.xy), 0); }
+void main() { o_colour = texelFetch(t_backdrop, ivec2(gl_FragCoord.xy), kLevel); }
 #else
 #include "backdrop_common.glsl"
 
@@ -30,12 +32,28 @@ layout(location = 0) in vec2 v_uv;
 layout(location = 9) flat in vec2 v_progress_transition;
 layout(location = 0) out vec4 o_colour;
 
+#ifdef FS_BACKDROP_KEYART
+layout(constant_id = 0) const bool kKeyartLevelsCopied = false;
+#endif
+
 vec3 keyart(vec2 uv, float level) { return textureLod(sampler2D(t_keyart, s_clamp), uv, level).rgb; }
 
 // The key art through a 17-tap golden-angle bokeh from a blurred level.
 vec3 sample_keyart_bokeh(vec2 uv, float blur, vec2 res, float ui_scale) {
+#ifdef FS_BACKDROP_KEYART
+    // The copy holds only the blurred levels: drawn from it at the transition's end, fully blurred,
+    // without the sharp tap, which a software rasteriser would take on every pixel.
+    if (!kKeyartLevelsCopied && blur <= 0.002) return keyart(clamp(uv, 0.0, 1.0), 0.0);
+#else
     if (blur <= 0.002) return keyart(clamp(uv, 0.0, 1.0), 0.0);
+#endif
     float level = 3.60 * blur;
+#ifdef FS_BACKDROP_KEYART
+    // From the float copy whose levels 0 and 1 are the key art's 3 and 4: the same fraction
+    // between them, exactly (a difference of floats within a factor of two, never fused).
+    precise float copied_level = level - 3.0;
+    if (kKeyartLevelsCopied) level = copied_level;
+#endif
     vec2 radius = vec2(11.5 * blur * ui_scale) / max(res, vec2(1.0));
     vec3 sum = 1.60 * keyart(clamp(uv, 0.0, 1.0), level);
     float weight = 1.60;

@@ -566,8 +566,9 @@ TEST_F(BootSplashRecorded, AtTheEndOfTheTransitionTheBackdropIsDrawnOnceAndPutBa
         SCOPED_TRACE(st.name);
         if (st.video_frame) publish_video_frame(s, {40, 80, 120, 255});
         const auto rec = frame(s, st.alpha, st.transition, st.w, st.h);
-        // Once a video shows, the kept backdrop is drawn from its quarter-size key art, drawn first.
-        const size_t quarter = st.drawn_again && boot_video_showing(s) ? 1 : 0;
+        // Once a video shows, the kept backdrop is drawn from its quarter-size key art, drawn first
+        // from the key art's levels 3 and 4 fetched into their float copy: three passes.
+        const size_t quarter = st.drawn_again && boot_video_showing(s) ? 3 : 0;
         const auto passes = commands_of<gpu::CmdBeginRenderPass>(rec);
         ASSERT_EQ(passes.size(), st.drawn_again ? 2u + quarter : 1u);
         EXPECT_EQ(passes.back()->desc.label, "BootSplash_Pass");
@@ -599,7 +600,7 @@ TEST_F(BootSplashRecorded, AtTheEndOfTheTransitionTheBackdropIsDrawnOnceAndPutBa
                 if (std::get_if<gpu::CmdDraw>(&c)) ++draws_per_pass.back();
             }
             std::vector<size_t> expected;
-            if (quarter) expected = {1, 7};
+            if (quarter) expected = {1, 1, 1, 7};
             else if (st.drawn_again) expected = {1};
             expected.push_back(1);
             EXPECT_EQ(draws_per_pass, expected);
@@ -647,7 +648,8 @@ TEST_F(BootSplashRecorded, APlayingVideosBackdropIsDrawnOncePerFrameFromAQuarter
         const auto passes = commands_of<gpu::CmdBeginRenderPass>(rec);
         const auto pipelines = commands_of<gpu::CmdSetRenderPipeline>(rec);
         const auto draws_recorded = commands_of<gpu::CmdDraw>(rec);
-        const size_t backdrop_passes = (st.drawn_again ? 1u : 0u) + (st.quarter ? 1u : 0u);
+        // The quarter-size key art after the key art's levels 3 and 4 are fetched into its copy.
+        const size_t backdrop_passes = (st.drawn_again ? 1u : 0u) + (st.quarter ? 3u : 0u);
         ASSERT_EQ(passes.size(), backdrop_passes + (st.copy_target ? 0u : 1u));
         // One draw a pass, but the kept backdrop from the quarter: by region where the window has
         // an inside (at these sizes: the edges whole, top, left, right, bottom; the inside above
@@ -658,8 +660,8 @@ TEST_F(BootSplashRecorded, APlayingVideosBackdropIsDrawnOncePerFrameFromAQuarter
             const auto& inner = s.gpu->preblurred_inner;
             const gpu::RenderPipeline whole = s.gpu->preblurred_pipeline;
             const std::vector<gpu::RenderPipeline> expected{whole, whole, inner[0], inner[1], whole, whole};
-            ASSERT_GE(pipelines.size(), 1 + expected.size());
-            for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(pipelines[1 + i]->pipeline, expected[i]) << i;
+            ASSERT_GE(pipelines.size(), 3 + expected.size());
+            for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(pipelines[3 + i]->pipeline, expected[i]) << i;
         }
         if (st.quarter) {
             ASSERT_TRUE(s.gpu->keyart_quarter);
@@ -667,9 +669,20 @@ TEST_F(BootSplashRecorded, APlayingVideosBackdropIsDrawnOncePerFrameFromAQuarter
             EXPECT_EQ(q.size.width, st.qw);
             EXPECT_EQ(q.size.height, st.qh);
             EXPECT_EQ(q.format, kQuarterKeyartFormat);
-            EXPECT_EQ(passes[0]->desc.color_attachments[0].view, s.gpu->keyart_quarter_view);
-            EXPECT_EQ(pipelines[0]->pipeline, s.gpu->keyart_pipeline);
-            EXPECT_EQ(pipelines[1]->pipeline, s.gpu->preblurred_pipeline);
+            ASSERT_GE(passes.size(), 3u);
+            ASSERT_GE(pipelines.size(), 4u);
+            for (size_t i = 0; i < 2; ++i) {
+                EXPECT_EQ(passes[i]->desc.color_attachments[0].view, s.gpu->keyart_levels_copy_targets[i]);
+                EXPECT_EQ(pipelines[i]->pipeline, s.gpu->keyart_level_fetches[i]);
+            }
+            const auto copy = gpu::texture_descriptor(g.device, s.gpu->keyart_levels_copy);
+            EXPECT_EQ(copy.size.width, video_level_side(s.wallpaper_width, 3));
+            EXPECT_EQ(copy.size.height, video_level_side(s.wallpaper_height, 3));
+            EXPECT_EQ(copy.mip_level_count, 2u);
+            EXPECT_EQ(copy.format, gpu::TextureFormat::Rgba32Float);
+            EXPECT_EQ(passes[2]->desc.color_attachments[0].view, s.gpu->keyart_quarter_view);
+            EXPECT_EQ(pipelines[2]->pipeline, s.gpu->copied_keyart_pipeline);
+            EXPECT_EQ(pipelines[3]->pipeline, s.gpu->preblurred_pipeline);
         }
         const auto copies = commands_of<gpu::CmdCopyTextureToTexture>(rec);
         if (st.copy_target) {
@@ -1156,6 +1169,53 @@ TEST_F(BootSplashRender, APlayingVideosBackdropByRegionIsTheWholeOne) {
         const auto b = draw(whole, c.w, c.h, 1.0f, 3, 1.0f, 1.0f, true);
         ASSERT_TRUE(boot_video_showing(regions));
         EXPECT_EQ(regions.gpu->quarter_keyart_draws, quarters + 1);
+        ASSERT_EQ(a.pixels.size(), b.pixels.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+// The blurred key art read from the float copy of the key art's levels 3 and 4 is the one read
+// from the key art itself, byte for byte: over noise and hard-edged blocks (every texel and
+// filter weight shows), at the usual sizes, odd ones and a portrait one, and after a new frame.
+TEST_F(BootSplashRender, APlayingVideosBlurFromTheLevelsCopyIsTheOneFromTheKeyArt) {
+    BootSplashRenderer copied = make();
+    BootSplashRenderer direct = make();
+    ASSERT_TRUE(copied.gpu->copied_keyart_pipeline);
+    gpu::release(device, std::exchange(direct.gpu->copied_keyart_pipeline, gpu::RenderPipeline{}));
+    const auto noise = [](uint32_t x, uint32_t y) {
+        uint32_t h = (x * 73856093u) ^ (y * 19349663u);
+        h ^= h >> 13;
+        h *= 0x5bd1e995u;
+        h ^= h >> 15;
+        return std::array<uint8_t, 4>{uint8_t(h), uint8_t(h >> 8), uint8_t(h >> 16), 255};
+    };
+    const auto blocks = [](uint32_t x, uint32_t y) {
+        const bool lit = ((x / 24) + (y / 40)) % 2 == 0;
+        return lit ? std::array<uint8_t, 4>{230, 200, 255, 255} : std::array<uint8_t, 4>{10, 20, 5, 255};
+    };
+    struct Case {
+        const char* name;
+        uint32_t w, h;
+        bool new_frame;
+    };
+    const Case cases[] = {
+        {"1280 x 720", 1280, 720, false}, {"1001 x 563", 1001, 563, false}, {"a small odd window", 97, 61, false},
+        {"portrait", 333, 595, false},     {"1920 x 1080, a new video frame", 1920, 1080, true},
+        {"an odd size, a new video frame", 1001, 563, true},
+    };
+    publish_video_frame_of(copied, noise);
+    publish_video_frame_of(direct, noise);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.new_frame) {
+            publish_video_frame_of(copied, blocks);
+            publish_video_frame_of(direct, blocks);
+        }
+        const auto a = draw(copied, c.w, c.h, 1.0f, 3, 1.0f, 1.0f, true);
+        const auto b = draw(direct, c.w, c.h, 1.0f, 3, 1.0f, 1.0f, true);
+        ASSERT_TRUE(boot_video_showing(copied));
         ASSERT_EQ(a.pixels.size(), b.pixels.size());
         size_t differing = 0;
         for (size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
