@@ -1538,17 +1538,25 @@ void draw_boot_splash(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, 
         }
     }
 
-    // 4. The version label.
-    std::string version = boot_version_label(splash.installed_version, splash.detail_text);
-    if (version != splash.version_label) {
-        splash.version_label = std::move(version);
-        std::fill(splash.version_label_pixels.begin(), splash.version_label_pixels.end(), 0);
-        if (splash.font) {
-            compose_version_label(*splash.font, decode_utf8_lossy(splash.version_label), splash.version_label_pixels);
-            if (auto st = finish_label_texture(queue, g.version_label, splash.version_label_pixels, kVersionLabelWidth,
-                                               kVersionLabelHeight);
-                !st)
-                log_write_failure(st.error());
+    // 4. The version label, looked at again only when what it is made from changed: a steady frame
+    // allocates nothing.
+    if (!splash.version_label_composed || splash.version_label_installed != splash.installed_version ||
+        splash.version_label_detail != splash.detail_text) {
+        splash.version_label_composed = true;
+        splash.version_label_installed = splash.installed_version;
+        splash.version_label_detail = splash.detail_text;
+        std::string version = boot_version_label(splash.installed_version, splash.detail_text);
+        if (version != splash.version_label) {
+            splash.version_label = std::move(version);
+            std::fill(splash.version_label_pixels.begin(), splash.version_label_pixels.end(), 0);
+            if (splash.font) {
+                compose_version_label(*splash.font, decode_utf8_lossy(splash.version_label),
+                                      splash.version_label_pixels);
+                if (auto st = finish_label_texture(queue, g.version_label, splash.version_label_pixels,
+                                                   kVersionLabelWidth, kVersionLabelHeight);
+                    !st)
+                    log_write_failure(st.error());
+            }
         }
     }
 

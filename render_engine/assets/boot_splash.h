@@ -243,6 +243,9 @@ struct BootSplashRenderer {
     std::vector<uint8_t> status_label_pixels;   // 1536 x 64 RGBA: R glyph, G shadow, A touched
     std::vector<uint8_t> version_label_pixels;  // 512 x 48, the same channels
     std::string version_label;                  // the last composed version text
+    std::string version_label_installed;        // what it was composed from: a steady frame
+    std::string version_label_detail;           // composes nothing and allocates nothing
+    bool version_label_composed = false;
     std::string status_label;                   // the last composed status line
     std::string status_text;
     uint32_t status_version = 0;

@@ -850,8 +850,13 @@ TEST_F(BootSplashRecorded, ASteadyLoadingFrameAllocatesNoMoreThanItsCommands) {
         EXPECT_TRUE(commands) << (commands ? "" : error_text(commands.error()));
         return counted;
     };
-    for (const bool copy_target : {true, false}) {
+    // The second round shows an update's version beside the installed one: a label longer than a
+    // string holds without the heap.
+    const std::pair<bool, const char*> rounds[] = {{true, ""}, {false, ""}, {true, "99.0.0"}};
+    for (const auto& [copy_target, detail] : rounds) {
         SCOPED_TRACE(copy_target ? "put back by a copy" : "put back by a draw");
+        SCOPED_TRACE(detail);
+        s.detail_text = detail;
         target_usage = gpu::TextureUsageRenderAttachment | (copy_target ? gpu::TextureUsages{gpu::TextureUsageCopyDst} : 0);
         const gpu::TextureView view = target(1280, 720);
         for (int i = 0; i < 6; ++i) {
