@@ -110,7 +110,8 @@ uint32_t to_u32(uint64_t v) { return static_cast<uint32_t>(std::min<uint64_t>(v,
 UiLookRuns ui_look_runs(const EngineState& e, std::span<const UiQuad> quads) {
     const HudLookPipelines& looks = e.pipelines.hud_looks;
     const bool usable = hud_looks_match(looks, e.surface_format) && !looks.refused;
-    return {quads, usable ? &looks : nullptr, e.pipelines.vfx_ui.shader_ui, e.pipelines.vfx_ui.shader_ui};
+    return {quads, usable ? &looks : nullptr, e.pipelines.vfx_ui.shader_ui, e.pipelines.vfx_ui.shader_ui,
+            std::nullopt};
 }
 
 void ui_range_pass(EngineState& e, gpu::CommandEncoder& encoder, std::string label, gpu::TextureView target,

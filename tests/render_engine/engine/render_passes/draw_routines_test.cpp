@@ -122,7 +122,7 @@ struct DrawRoutinesGpu : ::testing::Test {
         gpu::set_pipeline(pass, full);
         gpu::set_bind_group(pass, 0, engine->render_targets.ui_bg);
         gpu::set_vertex_buffer(pass, 0, buffer);
-        UiLookRuns runs{list, &engine->pipelines.hud_looks, full, full};
+        UiLookRuns runs{list, &engine->pipelines.hud_looks, full, full, std::nullopt};
         draw_ui_quads_clipped(pass, 0, list.size(), 100, 50, clips, &runs);
         gpu::end_render_pass(pass);
         auto cb = gpu::finish(std::move(enc));
