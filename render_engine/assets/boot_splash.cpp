@@ -644,6 +644,25 @@ std::vector<uint8_t> splash_picture_bytes(const PackSet* packs, std::string_view
     return {embedded.begin(), embedded.end()};
 }
 
+// The full-screen triangle through the copy shader into one target of `format`.
+gpu::RenderPipelineDescriptor copy_pipeline_descriptor(const BootSplashGpu& g, std::string label,
+                                                       gpu::TextureFormat format) {
+    gpu::RenderPipelineDescriptor p;
+    p.label = std::move(label);
+    p.layout = g.copy_pipeline_layout;
+    p.vertex.module = g.copy_vs;
+    p.vertex.entry_point = "vs_main";
+    p.primitive.topology = gpu::PrimitiveTopology::TriangleList;
+    p.primitive.front_face = gpu::FrontFace::Ccw;
+    p.primitive.cull_mode = gpu::CullMode::None;
+    gpu::FragmentState f;
+    f.module = g.copy_fs;
+    f.entry_point = "fs_backdrop_copy";
+    f.targets = {gpu::ColorTargetState{format, std::nullopt, gpu::ColorWriteAll}};
+    p.fragment = std::move(f);
+    return p;
+}
+
 // The float copy of the key art's levels 3 and 4 and what fills and reads it (boot_splash.h); an
 // error leaves none of it, and the blur reads the key art itself.
 Status make_keyart_levels_copy(BootSplashGpu& g, uint32_t width, uint32_t height,
@@ -688,20 +707,10 @@ Status make_keyart_levels_copy(BootSplashGpu& g, uint32_t width, uint32_t height
     if (!read_group) return std::unexpected(std::move(read_group.error()));
     g.copied_keyart_group = *read_group;
     for (uint32_t i = 0; i < 2; ++i) {
-        gpu::RenderPipelineDescriptor p;
-        p.label = i == 0 ? "boot_splash_keyart_level3_fetch" : "boot_splash_keyart_level4_fetch";
-        p.layout = g.copy_pipeline_layout;
-        p.vertex.module = g.copy_vs;
-        p.vertex.entry_point = "vs_main";
-        p.primitive.topology = gpu::PrimitiveTopology::TriangleList;
-        p.primitive.front_face = gpu::FrontFace::Ccw;
-        p.primitive.cull_mode = gpu::CullMode::None;
-        gpu::FragmentState f;
-        f.module = g.copy_fs;
-        f.entry_point = "fs_backdrop_copy";
-        f.targets = {gpu::ColorTargetState{gpu::TextureFormat::Rgba32Float, std::nullopt, gpu::ColorWriteAll}};
-        f.constants = {{0, 3 + i}};
-        p.fragment = std::move(f);
+        gpu::RenderPipelineDescriptor p =
+            copy_pipeline_descriptor(g, i == 0 ? "boot_splash_keyart_level3_fetch" : "boot_splash_keyart_level4_fetch",
+                                     gpu::TextureFormat::Rgba32Float);
+        p.fragment->constants = {{0, 3 + i}};
         auto pipeline = gpu::create_render_pipeline(device, p);
         if (!pipeline) return std::unexpected(std::move(pipeline.error()));
         g.keyart_level_fetches[i] = *pipeline;
@@ -951,20 +960,7 @@ Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const g
         g.copy_layout = layout;
         ZO_TRY(pl, gpu::create_pipeline_layout(device, {"boot_splash_backdrop_copy_pl_layout", {g.copy_layout}}));
         g.copy_pipeline_layout = pl;
-        gpu::RenderPipelineDescriptor p;
-        p.label = "boot_splash_backdrop_copy";
-        p.layout = g.copy_pipeline_layout;
-        p.vertex.module = g.copy_vs;
-        p.vertex.entry_point = "vs_main";
-        p.primitive.topology = gpu::PrimitiveTopology::TriangleList;
-        p.primitive.front_face = gpu::FrontFace::Ccw;
-        p.primitive.cull_mode = gpu::CullMode::None;
-        gpu::FragmentState f;
-        f.module = g.copy_fs;
-        f.entry_point = "fs_backdrop_copy";
-        f.targets = {gpu::ColorTargetState{format, std::nullopt, gpu::ColorWriteAll}};
-        p.fragment = std::move(f);
-        ZO_TRY(pipeline, gpu::create_render_pipeline(device, p));
+        ZO_TRY(pipeline, gpu::create_render_pipeline(device, copy_pipeline_descriptor(g, "boot_splash_backdrop_copy", format)));
         g.copy_pipeline = pipeline;
     }
     {

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <span>
 #include <tuple>
 
 #include "platform/gpu/gpu_test_support.h"
@@ -535,6 +537,19 @@ void publish_video_frame(BootSplashRenderer& s, std::array<uint8_t, 4> bgra) {
     publish_video_frame_of(s, [&](uint32_t, uint32_t) { return bgra; });
 }
 
+// Hard-edged blocks `side` texels wide and 40 high: every texel and filter weight shows at their edges.
+std::array<uint8_t, 4> video_blocks(uint32_t x, uint32_t y, uint32_t side) {
+    const bool lit = ((x / side) + (y / 40)) % 2 == 0;
+    return lit ? std::array<uint8_t, 4>{230, 200, 255, 255} : std::array<uint8_t, 4>{10, 20, 5, 255};
+}
+
+// A window size to draw a playing video at; `new_frame` shows the blocks from that case on.
+struct VideoCase {
+    const char* name;
+    uint32_t w, h;
+    bool new_frame;
+};
+
 // Opaque at the end of the account-screen transition the backdrop is drawn into a texture of the
 // target's size once and put back from it, until the size or the key art changes; any other frame
 // draws as it always has and leaves the kept backdrop alone.
@@ -919,6 +934,33 @@ struct BootSplashRender : gpu::test::VulkanFixture {
         gpu::release(device, t);
         return image;
     }
+
+    // Two renderers shown `first`, then from each case marked `new_frame` on the blocks `side`
+    // texels wide, draw the same bytes at the transition's end in every case; `check` runs after
+    // each case's draws.
+    template <typename First>
+    void expect_same_video_pictures(BootSplashRenderer& a, BootSplashRenderer& b, std::span<const VideoCase> cases,
+                                    First first, uint32_t side,
+                                    const std::function<void(const VideoCase&)>& check = {}) {
+        publish_video_frame_of(a, first);
+        publish_video_frame_of(b, first);
+        for (const VideoCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            if (c.new_frame) {
+                const auto blocks = [side](uint32_t x, uint32_t y) { return video_blocks(x, y, side); };
+                publish_video_frame_of(a, blocks);
+                publish_video_frame_of(b, blocks);
+            }
+            const auto pa = draw(a, c.w, c.h, 1.0f, 3, 1.0f, 1.0f, true);
+            const auto pb = draw(b, c.w, c.h, 1.0f, 3, 1.0f, 1.0f, true);
+            ASSERT_TRUE(boot_video_showing(a));
+            if (check) check(c);
+            ASSERT_EQ(pa.pixels.size(), pb.pixels.size());
+            size_t differing = 0;
+            for (size_t i = 0; i < pa.pixels.size(); ++i) differing += pa.pixels[i] != pb.pixels[i];
+            EXPECT_EQ(differing, 0u);
+        }
+    }
 };
 
 TEST_F(BootSplashRender, TheLoadingScreenWithTheBuiltInPictures) {
@@ -1146,39 +1188,16 @@ TEST_F(BootSplashRender, APlayingVideosBackdropByRegionIsTheWholeOne) {
         h *= 0x5bd1e995u;
         return std::array<uint8_t, 4>{uint8_t(x * 255 / 1919), uint8_t(y * 255 / 1079), uint8_t(h >> 16), 255};
     };
-    const auto blocks = [](uint32_t x, uint32_t y) {
-        const bool lit = ((x / 40) + (y / 40)) % 2 == 0;
-        return lit ? std::array<uint8_t, 4>{230, 200, 255, 255} : std::array<uint8_t, 4>{10, 20, 5, 255};
-    };
-    struct Case {
-        const char* name;
-        uint32_t w, h;
-        bool new_frame;
-    };
-    const Case cases[] = {
+    const VideoCase cases[] = {
         {"1280 x 720", 1280, 720, false},  {"1920 x 1080", 1920, 1080, false}, {"1001 x 563", 1001, 563, false},
         {"a small odd window", 97, 61, false}, {"portrait", 333, 595, false},
         {"smaller than the edge shading", 13, 9, false}, {"1280 x 720, a new video frame", 1280, 720, true},
         {"an odd size, a new video frame", 1001, 563, true},
     };
-    publish_video_frame_of(regions, noisy_gradient);
-    publish_video_frame_of(whole, noisy_gradient);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.new_frame) {
-            publish_video_frame_of(regions, blocks);
-            publish_video_frame_of(whole, blocks);
-        }
-        const uint64_t quarters = regions.gpu->quarter_keyart_draws;
-        const auto a = draw(regions, c.w, c.h, 1.0f, 3, 1.0f, 1.0f, true);
-        const auto b = draw(whole, c.w, c.h, 1.0f, 3, 1.0f, 1.0f, true);
-        ASSERT_TRUE(boot_video_showing(regions));
-        EXPECT_EQ(regions.gpu->quarter_keyart_draws, quarters + 1);
-        ASSERT_EQ(a.pixels.size(), b.pixels.size());
-        size_t differing = 0;
-        for (size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
-        EXPECT_EQ(differing, 0u);
-    }
+    uint64_t quarters = regions.gpu->quarter_keyart_draws;
+    expect_same_video_pictures(regions, whole, cases, noisy_gradient, 40, [&](const VideoCase&) {
+        EXPECT_EQ(regions.gpu->quarter_keyart_draws, ++quarters);
+    });
 }
 
 // The blurred key art read from the float copy of the key art's levels 3 and 4 is the one read
@@ -1196,36 +1215,12 @@ TEST_F(BootSplashRender, APlayingVideosBlurFromTheLevelsCopyIsTheOneFromTheKeyAr
         h ^= h >> 15;
         return std::array<uint8_t, 4>{uint8_t(h), uint8_t(h >> 8), uint8_t(h >> 16), 255};
     };
-    const auto blocks = [](uint32_t x, uint32_t y) {
-        const bool lit = ((x / 24) + (y / 40)) % 2 == 0;
-        return lit ? std::array<uint8_t, 4>{230, 200, 255, 255} : std::array<uint8_t, 4>{10, 20, 5, 255};
-    };
-    struct Case {
-        const char* name;
-        uint32_t w, h;
-        bool new_frame;
-    };
-    const Case cases[] = {
+    const VideoCase cases[] = {
         {"1280 x 720", 1280, 720, false}, {"1001 x 563", 1001, 563, false}, {"a small odd window", 97, 61, false},
         {"portrait", 333, 595, false},     {"1920 x 1080, a new video frame", 1920, 1080, true},
         {"an odd size, a new video frame", 1001, 563, true},
     };
-    publish_video_frame_of(copied, noise);
-    publish_video_frame_of(direct, noise);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.new_frame) {
-            publish_video_frame_of(copied, blocks);
-            publish_video_frame_of(direct, blocks);
-        }
-        const auto a = draw(copied, c.w, c.h, 1.0f, 3, 1.0f, 1.0f, true);
-        const auto b = draw(direct, c.w, c.h, 1.0f, 3, 1.0f, 1.0f, true);
-        ASSERT_TRUE(boot_video_showing(copied));
-        ASSERT_EQ(a.pixels.size(), b.pixels.size());
-        size_t differing = 0;
-        for (size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
-        EXPECT_EQ(differing, 0u);
-    }
+    expect_same_video_pictures(copied, direct, cases, noise, 24);
 }
 
 // With the GPU timing on, the copy that puts the kept backdrop back is timed under the loading
