@@ -644,6 +644,18 @@ std::vector<uint8_t> splash_picture_bytes(const PackSet* packs, std::string_view
     return {embedded.begin(), embedded.end()};
 }
 
+// The splash's bind group over its uniforms, layers and sampler, with `key_art` as the key art.
+gpu::BindGroupDescriptor splash_group_descriptor(const BootSplashGpu& g, std::string label, gpu::TextureView key_art) {
+    gpu::BindGroupDescriptor d;
+    d.label = std::move(label);
+    d.layout = g.layout;
+    d.entries = {gpu::bind_buffer(0, g.uniforms),       gpu::bind_view(1, key_art),
+                 gpu::bind_view(2, g.views[1]),         gpu::bind_view(3, g.views[2]),
+                 gpu::bind_view(4, g.views[3]),         gpu::bind_view(5, g.views[4]),
+                 gpu::bind_sampler(6, g.clamp_sampler), gpu::bind_view(7, g.views[5])};
+    return d;
+}
+
 // The full-screen triangle through the copy shader into one target of `format`.
 gpu::RenderPipelineDescriptor copy_pipeline_descriptor(const BootSplashGpu& g, std::string label,
                                                        gpu::TextureFormat format) {
@@ -696,14 +708,8 @@ Status make_keyart_levels_copy(BootSplashGpu& g, uint32_t width, uint32_t height
     auto fetch_group = gpu::create_bind_group(device, fetch);
     if (!fetch_group) return std::unexpected(std::move(fetch_group.error()));
     g.keyart_fetch_group = *fetch_group;
-    gpu::BindGroupDescriptor read;
-    read.label = "boot_splash_bg_keyart_levels_copy";
-    read.layout = g.layout;
-    read.entries = {gpu::bind_buffer(0, g.uniforms),       gpu::bind_view(1, g.keyart_levels_copy_view),
-                    gpu::bind_view(2, g.views[1]),         gpu::bind_view(3, g.views[2]),
-                    gpu::bind_view(4, g.views[3]),         gpu::bind_view(5, g.views[4]),
-                    gpu::bind_sampler(6, g.clamp_sampler), gpu::bind_view(7, g.views[5])};
-    auto read_group = gpu::create_bind_group(device, read);
+    auto read_group = gpu::create_bind_group(
+        device, splash_group_descriptor(g, "boot_splash_bg_keyart_levels_copy", g.keyart_levels_copy_view));
     if (!read_group) return std::unexpected(std::move(read_group.error()));
     g.copied_keyart_group = *read_group;
     for (uint32_t i = 0; i < 2; ++i) {
@@ -855,14 +861,7 @@ Result<BootSplashRenderer> create_boot_splash(const gpu::Device& device, const g
         g.layout = layout;
     }
     {
-        gpu::BindGroupDescriptor d;
-        d.label = "boot_splash_bg";
-        d.layout = g.layout;
-        d.entries = {gpu::bind_buffer(0, g.uniforms),       gpu::bind_view(1, g.views[0]),
-                     gpu::bind_view(2, g.views[1]),         gpu::bind_view(3, g.views[2]),
-                     gpu::bind_view(4, g.views[3]),         gpu::bind_view(5, g.views[4]),
-                     gpu::bind_sampler(6, g.clamp_sampler), gpu::bind_view(7, g.views[5])};
-        ZO_TRY(group, gpu::create_bind_group(device, d));
+        ZO_TRY(group, gpu::create_bind_group(device, splash_group_descriptor(g, "boot_splash_bg", g.views[0])));
         g.bind_group = group;
         ZO_TRY(pl, gpu::create_pipeline_layout(device, {"boot_splash_pl_layout", {g.layout}}));
         g.pipeline_layout = pl;
@@ -1288,14 +1287,8 @@ bool ensure_quarter_keyart(BootSplashGpu& g, uint32_t width, uint32_t height) {
         return false;
     }
     g.keyart_quarter_view = *view;
-    gpu::BindGroupDescriptor bd;
-    bd.label = "boot_splash_bg_quarter_keyart";
-    bd.layout = g.layout;
-    bd.entries = {gpu::bind_buffer(0, g.uniforms),       gpu::bind_view(1, g.keyart_quarter_view),
-                  gpu::bind_view(2, g.views[1]),         gpu::bind_view(3, g.views[2]),
-                  gpu::bind_view(4, g.views[3]),         gpu::bind_view(5, g.views[4]),
-                  gpu::bind_sampler(6, g.clamp_sampler), gpu::bind_view(7, g.views[5])};
-    auto group = gpu::create_bind_group(g.device, bd);
+    auto group =
+        gpu::create_bind_group(g.device, splash_group_descriptor(g, "boot_splash_bg_quarter_keyart", g.keyart_quarter_view));
     if (!group) {
         log_write_failure(group.error());
         gpu::release(g.device, g.keyart_quarter_view);
