@@ -263,9 +263,11 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
         // Where the resolve wrote the history for the glass (its regions, or the whole screen when
         // there are none) the mastering reads it instead of upscaling the same pixels again.
         const SurfaceSize size{t.output_width, t.output_height};
-        const OutsideRects outside = plan.glass_regions.count == 0
-                                         ? OutsideRects{}
-                                         : outside_regions(plan.glass_regions, size.w, size.h);
+        const bool everywhere = plan.glass_regions.count == 0;
+        const GlassRect screen{0, 0, size.w, size.h};
+        const std::span<const GlassRect> inside =
+            everywhere ? std::span(&screen, 1) : std::span(plan.glass_regions.rects).first(plan.glass_regions.count);
+        const OutsideRects outside = everywhere ? OutsideRects{} : outside_regions(plan.glass_regions, size.w, size.h);
         gpu::RenderPass pass = begin_post_pass(e, encoder, "Pass4E_FinalCinemaMastering", final_target);
         if (outside.count != 0) {
             gpu::set_pipeline(pass, v.final_mastering_upscaling);
@@ -274,11 +276,7 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
         }
         gpu::set_pipeline(pass, v.final_mastering);
         gpu::set_bind_group(pass, 0, history_group);
-        if (plan.glass_regions.count == 0) {
-            gpu::set_scissor_rect(pass, 0, 0, size.w, size.h);
-            gpu::draw(pass, 3, 1, 0, 0);
-        }
-        draw_in_rects(pass, std::span(plan.glass_regions.rects).first(plan.glass_regions.count), 0, size);
+        draw_in_rects(pass, inside, 0, size);
         gpu::end_render_pass(pass);
     }
     return final_target;
