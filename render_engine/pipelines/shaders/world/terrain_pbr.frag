@@ -146,7 +146,13 @@ vec3 arena_zone(vec3 color, vec3 world, float t, out float void_mask) {
 }
 
 void main() {
+#if defined(ENTRY_FS_MAIN)
+    // The main pass's block never marks a reflection pass: folding it out leaves the unblended
+    // layer without a discard, so a software rasteriser tests depth before shading.
+    const bool refl = false;
+#else
     const bool refl = frame_reflection_pass();
+#endif
     const uint map_id = frame_map_id();
     // Without the full-detail bit the frame is at the lowest levels (fast-low word, shadows off).
     const bool fast_low = !has_tfx(kTfxFullDetail) || frame_fast_low();
