@@ -9,12 +9,19 @@ const float kTau = 6.28318531;
 
 // ---- sanitising ----
 
-float finite_or(float v, float fallback) { return (isnan(v) || isinf(v)) ? fallback : v; }
-vec2 finite_or(vec2 v, vec2 fallback) { return vec2(finite_or(v.x, fallback.x), finite_or(v.y, fallback.y)); }
-vec3 finite_or(vec3 v, vec3 fallback) {
-    return vec3(finite_or(v.x, fallback.x), finite_or(v.y, fallback.y), finite_or(v.z, fallback.z));
+// Finite means an exponent short of all ones (NaN and both infinities have it). Tested on the bits,
+// without `||`: a short-circuit is a branch, and a software rasteriser runs both sides of each.
+const uint kFloatExponent = 0x7F800000u;
+float finite_or(float v, float fallback) { return (floatBitsToUint(v) & kFloatExponent) != kFloatExponent ? v : fallback; }
+vec2 finite_or(vec2 v, vec2 fallback) {
+    return mix(fallback, v, notEqual(floatBitsToUint(v) & kFloatExponent, uvec2(kFloatExponent)));
 }
-vec4 finite_or(vec4 v, vec4 fallback) { return vec4(finite_or(v.xyz, fallback.xyz), finite_or(v.w, fallback.w)); }
+vec3 finite_or(vec3 v, vec3 fallback) {
+    return mix(fallback, v, notEqual(floatBitsToUint(v) & kFloatExponent, uvec3(kFloatExponent)));
+}
+vec4 finite_or(vec4 v, vec4 fallback) {
+    return mix(fallback, v, notEqual(floatBitsToUint(v) & kFloatExponent, uvec4(kFloatExponent)));
+}
 vec3 safe_normalize(vec3 v, vec3 fallback) {
     v = finite_or(v, fallback);
     float l = dot(v, v);
