@@ -394,7 +394,8 @@ void main() {
     color += sparkle * (0.35 + 0.65 * shadow);
     color += emissive;
     if (film > 0.0) {
-        float f = 0.032 + 0.968 * pow(1.0 - ndv, 4.5);
+        float m = 1.0 - ndv, m2 = m * m;  // the 4.5th power as m^4 sqrt(m), cheaper than pow here
+        float f = 0.032 + 0.968 * (m2 * m2 * sqrt(m));
         color += fs_sky() * f * film * 0.5;
     }
     if (pools) {

@@ -169,7 +169,11 @@ float ggx_d(float ndh, float a2, float cap) {
     float d = ndh * ndh * (a2 - 1.0) + 1.0;
     return min(a2 / max(kPi * d * d, 1e-6), cap);
 }
-vec3 schlick(vec3 f0, float cos_t) { return f0 + (1.0 - f0) * pow(1.0 - clamp(cos_t, 0.0, 1.0), 5.0); }
+// The fifth power by multiplying: a software rasteriser evaluates pow as exp2(log2(x) * y).
+vec3 schlick(vec3 f0, float cos_t) {
+    float m = 1.0 - clamp(cos_t, 0.0, 1.0), m2 = m * m;
+    return f0 + (1.0 - f0) * (m2 * m2 * m);
+}
 
 // Point-light attenuation (1 − d / r)^p / (1 + k d²), 0 outside the light.
 float light_falloff(float d, float r, float power, float k) {
