@@ -80,6 +80,29 @@ std::optional<HudPixelRect> hud_frosted_interior(const UiQuad& quad) {
                         static_cast<uint32_t>(y1)};
 }
 
+std::optional<HudPixelRect> hud_experience_bar_extent(const UiQuad& quad) {
+    // The rail's height as the look clamps it; the star's arms reach 1.1 of it from the rail's
+    // middle, the hairline 1 px above the rail.
+    constexpr float kMinRail = 4.0f, kMaxRail = 14.0f, kStarReach = 1.1f, kMargin = 2.0f, kLimit = 65536.0f;
+    const glm::vec4 r = quad.rect;
+    const float rail_param = quad.geom_params.x, fill = quad.shader_params.x, burst = quad.shader_params.z;
+    if (!(r.x > -kLimit && r.x < kLimit && r.y > -kLimit && r.y < kLimit && r.z > 0.0f && r.z < kLimit &&
+          r.w > 0.0f && r.w < kLimit && rail_param > -kLimit && rail_param < kLimit && fill > -kLimit &&
+          fill < kLimit && burst <= 0.0f))
+        return std::nullopt;
+    const float rail = std::clamp(rail_param, kMinRail, kMaxRail);
+    const float top = r.w - rail;
+    const float reach = std::max(1.0f, (kStarReach - 0.5f) * rail);
+    // Rows whose centres lie at or below `top - reach` (local), less the margin; a pixel's centre
+    // is its index + 0.5, and every pixel the quad covers lies in [floor(x), ceil(x + w)).
+    const float x0 = std::max(std::floor(r.x), 0.0f), x1 = std::ceil(r.x + r.z);
+    const float y0 = std::max(std::floor(r.y + top - reach - kMargin - 0.5f), std::max(std::floor(r.y), 0.0f));
+    const float y1 = std::ceil(r.y + r.w);
+    if (!(x1 > x0 && y1 > y0)) return std::nullopt;
+    return HudPixelRect{static_cast<uint32_t>(x0), static_cast<uint32_t>(y0), static_cast<uint32_t>(x1),
+                        static_cast<uint32_t>(y1)};
+}
+
 bool hud_plain_text(const UiQuad& quad) {
     const float fx = quad.shader_params.w;
     return (fx > -1.0e6f && fx < 0.25f) || (fx > 30.75f && fx < 1.0e6f);

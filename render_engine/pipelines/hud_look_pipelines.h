@@ -63,6 +63,13 @@ struct HudPixelRect {
 // radius or rectangle is not a plain finite size.
 std::optional<HudPixelRect> hud_frosted_interior(const UiQuad& quad);
 
+// The experience bar's look, and the pixels an experience bar quad can draw: its rail, the
+// hairline above it and the reach of the star at its tip (1.1 rail heights from the rail's middle),
+// with 2 px of margin; the rows above those it leaves empty. None when its level-up wave, which
+// spreads over the whole quad, may run, or when its sizes or fill are not plain finite numbers.
+inline constexpr uint32_t kHudExperienceBarLook = 7;
+std::optional<HudPixelRect> hud_experience_bar_extent(const UiQuad& quad);
+
 // Whether a text quad draws as plain text: its effect id (shader_params.w) rounds outside 1..30
 // however it is interpolated.
 bool hud_plain_text(const UiQuad& quad);

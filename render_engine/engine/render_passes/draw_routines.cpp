@@ -162,6 +162,22 @@ void draw_frosted_window(gpu::RenderPass& pass, uint64_t at, const UiQuad& quad,
     set_scissor(pass, clip);
 }
 
+// One experience bar, `at` in the quad list, under a scissor cut to the pixels it can draw within
+// the pass's: a software rasteriser shades the empty rows above its rail as dearly as drawn ones.
+void draw_experience_bar(gpu::RenderPass& pass, uint64_t at, const UiQuad& quad, const HudPixelRect& clip) {
+    const std::optional<HudPixelRect> extent = hud_experience_bar_extent(quad);
+    if (!extent) {
+        gpu::draw(pass, 6, 1, 0, clamp_u32(at));
+        return;
+    }
+    const HudPixelRect in{std::max(extent->x0, clip.x0), std::max(extent->y0, clip.y0),
+                          std::min(extent->x1, clip.x1), std::min(extent->y1, clip.y1)};
+    if (in.x1 <= in.x0 || in.y1 <= in.y0) return;  // none of its pixels inside the clip
+    set_scissor(pass, in);
+    gpu::draw(pass, 6, 1, 0, clamp_u32(at));
+    set_scissor(pass, clip);
+}
+
 }  // namespace
 
 void draw_ui_quad_runs(gpu::RenderPass& pass, uint64_t start, uint64_t end, UiLookRuns* runs) {
@@ -186,6 +202,11 @@ void draw_ui_quad_runs(gpu::RenderPass& pass, uint64_t start, uint64_t end, UiLo
         const gpu::RenderPipeline p = pipeline_of(i);
         uint64_t j = i + 1;
         while (j < end && pipeline_of(j) == p) ++j;
+        if (runs->scissor && looks.by_look[kHudExperienceBarLook] && p == looks.by_look[kHudExperienceBarLook]) {
+            use(p);
+            for (; i < j; ++i) draw_experience_bar(pass, i, runs->quads[i], *runs->scissor);
+            continue;
+        }
         if (!split || !(p == looks.frosted_window)) {
             use(p);
             gpu::draw(pass, 6, clamp_u32(j - i), 0, clamp_u32(i));

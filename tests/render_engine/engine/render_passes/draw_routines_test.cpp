@@ -412,6 +412,79 @@ TEST_F(DrawRoutinesGpu, AFrostedWindowBodysInteriorDrawsWithItsOwnPipeline) {
                                       "set_pipeline shader_ui_look11_plain", "draw 6 1 0 1"));
 }
 
+// An experience bar draws under a scissor cut to the rows it can draw, within the clip in force,
+// which is put back after; one whose level-up wave runs draws whole, and one cut off by its clip
+// draws nothing.
+TEST_F(DrawRoutinesGpu, AnExperienceBarDrawsUnderAScissorCutToItsRows) {
+    const gpu::Device& d = gpu.device;
+    auto target = *gpu::create_texture(
+        d, {"ui_target", {100, 50, 1}, 1, 1, gpu::TextureDimension::D2, engine->surface_format,
+            gpu::TextureUsageRenderAttachment, {}});
+    auto view = *gpu::create_texture_view(d, target);
+    auto buffer = *gpu::create_buffer(d, {"quads", 96 * 64, gpu::BufferUsageVertex});
+    std::vector<UiQuad> quads(3);
+    quads[0].rect = {0.0f, 20.0f, 100.0f, 30.0f};  // rail 6 from y 44: rows 37..49
+    quads[0].geom_params = {6.0f, 0.0f, 0.0f, 7.0f};
+    quads[0].shader_params.x = 0.5f;
+    quads[1] = quads[0];
+    quads[1].shader_params.z = 0.5f;
+    quads[2].geom_params.w = 11.0f;
+    const auto run = [&](std::span<const UiClipEntry> clips) { return record_ui_runs(view, buffer, clips, quads); };
+    EXPECT_THAT(run({}), ElementsAre("set_scissor_rect 0 0 100 50", "set_pipeline shader_ui_look7",
+                                     "set_scissor_rect 0 37 100 13", "draw 6 1 0 0", "set_scissor_rect 0 0 100 50",
+                                     "draw 6 1 0 1", "set_pipeline shader_ui_look11_plain", "draw 6 1 0 2"));
+    const std::vector<UiClipEntry> right{{60.0f, 0.0f, 40.0f, 40.0f, 0, 1}};
+    EXPECT_THAT(run(right), ElementsAre("set_scissor_rect 60 0 40 40", "set_pipeline shader_ui_look7",
+                                        "set_scissor_rect 60 37 40 3", "draw 6 1 0 0", "set_scissor_rect 60 0 40 40",
+                                        "set_scissor_rect 0 0 100 50", "draw 6 1 0 1",
+                                        "set_pipeline shader_ui_look11_plain", "draw 6 1 0 2"));
+    const std::vector<UiClipEntry> above{{0.0f, 0.0f, 100.0f, 30.0f, 0, 1}};
+    EXPECT_THAT(run(above), ElementsAre("set_scissor_rect 0 0 100 30", "set_pipeline shader_ui_look7",
+                                        "set_scissor_rect 0 0 100 50", "draw 6 1 0 1",
+                                        "set_pipeline shader_ui_look11_plain", "draw 6 1 0 2"));
+}
+
+// What an experience bar can draw: its rail (its height clamped to 4..14), the hairline and the
+// star's reach above it (0.6 rail heights, at least 1 px) and 2 px of margin, down to its bottom;
+// none while its level-up wave runs or for sizes that are not plain.
+TEST(HudExperienceBarExtent, IsTheRailAndTheReachOfItsStar) {
+    const float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
+    const struct {
+        glm::vec4 rect;
+        float rail, fill, burst;
+        std::optional<HudPixelRect> want;
+    } cases[] = {
+        {{0.0f, 668.0f, 1280.0f, 52.0f}, 6.0f, 0.0f, 0.0f, HudPixelRect{0, 707, 1280, 720}},  // the HUD's bar
+        {{0.0f, 668.0f, 1280.0f, 52.0f}, 30.0f, 0.5f, 0.0f, HudPixelRect{0, 695, 1280, 720}},  // rail 14
+        {{0.0f, 668.0f, 1280.0f, 52.0f}, 1.0f, 1.0f, 0.0f, HudPixelRect{0, 711, 1280, 720}},   // rail 4
+        {{10.5f, 20.25f, 100.25f, 30.5f}, 6.0f, 0.5f, -1.0f, HudPixelRect{10, 38, 111, 51}},
+        {{10.0f, 20.0f, 100.0f, 5.0f}, 6.0f, 0.5f, 0.0f, HudPixelRect{10, 20, 110, 25}},  // shorter than its rail
+        {{-20.0f, -30.0f, 100.0f, 52.0f}, 6.0f, 0.5f, 0.0f, HudPixelRect{0, 9, 80, 22}},  // past the top left
+        {{0.0f, 0.0f, 100.0f, 52.0f}, 6.0f, 0.5f, 0.01f, std::nullopt},  // the level-up wave
+        {{0.0f, 0.0f, 100.0f, 52.0f}, 6.0f, 0.5f, kNaN, std::nullopt},
+        {{0.0f, 0.0f, 100.0f, 52.0f}, kNaN, 0.5f, 0.0f, std::nullopt},
+        {{0.0f, 0.0f, 100.0f, 52.0f}, 6.0f, kNaN, 0.0f, std::nullopt},
+        {{0.0f, 0.0f, kInf, 52.0f}, 6.0f, 0.5f, 0.0f, std::nullopt},
+        {{0.0f, 0.0f, -100.0f, 52.0f}, 6.0f, 0.5f, 0.0f, std::nullopt},
+        {{0.0f, -80.0f, 100.0f, 52.0f}, 6.0f, 0.5f, 0.0f, std::nullopt},  // above the target
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rect.x << " " << c.rect.y << " " << c.rect.z << " " << c.rect.w << " rail "
+                                        << c.rail << " fill " << c.fill << " burst " << c.burst);
+        UiQuad q;
+        q.rect = c.rect;
+        q.geom_params = {c.rail, 0.0f, 0.0f, 7.0f};
+        q.shader_params = {c.fill, 0.0f, c.burst, 0.0f};
+        const std::optional<HudPixelRect> got = hud_experience_bar_extent(q);
+        ASSERT_EQ(got.has_value(), c.want.has_value());
+        if (!got) continue;
+        EXPECT_EQ(got->x0, c.want->x0);
+        EXPECT_EQ(got->y0, c.want->y0);
+        EXPECT_EQ(got->x1, c.want->x1);
+        EXPECT_EQ(got->y1, c.want->y1);
+    }
+}
+
 // The interior of a frosted window body: the pixels whose centres lie 3 px inside its shape past
 // its radius and 3 px below its bar's hairline (at 35.5 px); none for sizes that are not plain.
 TEST(HudFrostedInterior, IsThePixelsClearOfTheRimAndTheBar) {

@@ -570,6 +570,78 @@ TEST_F(FrameRenderLavapipe, UiLookPipelinesDrawTheFullPipelinesPixels) {
     EXPECT_EQ(differing, 0u);
 }
 
+// Experience bars drawn under a scissor cut to the rows they can draw give the bytes the full UI
+// pipeline gives drawing them whole: rails clamped low and high, empty, barely begun (the star
+// fading in), half and nearly full bars (the star's arms reaching up), a gain flash, hover, the
+// master colours, a running level-up wave, fractional positions and bars shorter than their rail.
+TEST_F(FrameRenderLavapipe, ExperienceBarsCutToTheirRowsDrawTheWholeQuadsPixels) {
+    TempDir dir;
+    constexpr uint32_t kWidth = 160, kHeight = 420;
+    std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, kWidth, kHeight);
+    ASSERT_TRUE(engine);
+    EngineState& e = *engine;
+    e.ui.minimap_hidden = true;
+    e.clock.local_time = [] {
+        LocalTime t;
+        t.hour = 12;
+        return t;
+    };
+    e.frame_setup.ui_services.draw_ui_frame = [](EngineState& s, std::vector<UiQuad>& q, float, float) {
+        struct Bar {
+            float rail, fill, gain, burst, hover, master, height;
+        };
+        std::vector<Bar> bars;
+        for (const float rail : {2.0f, 6.0f, 14.0f, 30.0f})
+            for (const float fill : {0.0f, 0.004f, 0.5f, 0.97f}) bars.push_back({rail, fill, 0.0f, 0.0f, 0.0f, 0.0f, 36.0f});
+        bars.push_back({6.0f, 0.6f, 0.8f, 0.0f, 1.0f, 1.0f, 36.0f});
+        bars.push_back({10.0f, 0.3f, 0.0f, 0.4f, 0.0f, 0.0f, 36.0f});
+        bars.push_back({6.0f, 0.2f, 0.0f, -0.5f, 0.5f, 0.0f, 36.0f});
+        bars.push_back({8.0f, 0.7f, 0.3f, 0.0f, 0.0f, 1.0f, 5.0f});
+        for (size_t i = 0; i < bars.size(); ++i) {
+            const Bar& b = bars[i];
+            UiQuad u;
+            u.rect = {static_cast<float>(i % 2) * 80.0f + 0.25f * static_cast<float>(i % 3),
+                      static_cast<float>(i / 2) * 40.0f + 2.5f * static_cast<float>(i % 2), 78.5f, b.height};
+            u.color = {1.0f, 1.0f, 1.0f, 1.0f};
+            u.geom_params = {b.rail, b.master, 0.0f, 7.0f};
+            u.shader_params = {b.fill, b.gain, b.burst, b.hover};
+            q.push_back(u);
+        }
+        s.ui.tooltip_start = q.size();
+    };
+    auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", kWidth, kHeight, e.surface_format,
+                                                                  gpu::TextureUsageRenderAttachment |
+                                                                      gpu::TextureUsageCopySrc));
+    ASSERT_TRUE(tex);
+    auto view = gpu::create_texture_view(device, *tex);
+    ASSERT_TRUE(view);
+    const auto frame = [&]() -> std::vector<uint8_t> {
+        gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
+        render_frame(e, enc, *view, 60.0f, false);
+        auto cb = gpu::finish(std::move(enc));
+        EXPECT_TRUE(cb) << error_text(cb.error());
+        if (!cb) return {};
+        EXPECT_TRUE(gpu::queue_submit(queue, {*cb}));
+        auto shown = gpu::read_texture(device, queue, *tex);
+        EXPECT_TRUE(shown);
+        gpu::device_wait_idle(device);
+        return shown ? shown->bytes : std::vector<uint8_t>{};
+    };
+    // One boot: the bars cut with the look pipelines, then, rewound, whole with the full one.
+    ASSERT_TRUE(hud_looks_match(e.pipelines.hud_looks, e.surface_format));
+    const test::FrameRewindPoint start = test::frame_rewind_point(e);
+    const std::vector<uint8_t> cut = frame();
+    release_hud_looks(device, e.pipelines.hud_looks);
+    test::rewind_frames(e, start);
+    const std::vector<uint8_t> whole = frame();
+    release_engine_state_gpu(e);
+    ASSERT_FALSE(whole.empty());
+    ASSERT_EQ(whole.size(), cut.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < whole.size(); ++i) differing += whole[i] != cut[i];
+    EXPECT_EQ(differing, 0u);
+}
+
 // The login window's frosted body draws with a stage of its own; over the window's states (empty
 // fields, typed text, a focused field, hover, an error line, the register form, the password shown)
 // it gives the bytes the earlier frosted stage gave (a copy kept with the tests), with the scene
