@@ -190,13 +190,15 @@ void stop_bg_video(BgVideoShared& shared) {
     shared.wake.notify_all();
 }
 
-BgVideo::BgVideo(BgVideo&& other) noexcept : shared(std::move(other.shared)), last_shown(other.last_shown) {}
+BgVideo::BgVideo(BgVideo&& other) noexcept
+    : shared(std::move(other.shared)), last_shown(other.last_shown), stale_below(other.stale_below) {}
 
 BgVideo& BgVideo::operator=(BgVideo&& other) noexcept {
     if (this != &other) {
         if (shared) stop_bg_video(*shared);
         shared = std::move(other.shared);
         last_shown = other.last_shown;
+        stale_below = other.stale_below;
     }
     return *this;
 }
@@ -246,9 +248,9 @@ std::optional<BgVideo> start_bg_video(std::vector<uint8_t> bytes, uint32_t width
     return BgVideo(std::move(shared));
 }
 
-void pump_bg_video(BgVideo& video, const gpu::Queue& queue, gpu::Texture texture, uint32_t texture_width,
-                   uint32_t texture_height, uint32_t mip_levels) {
-    if (!video.shared) return;
+bool pump_bg_video(BgVideo& video, const gpu::Queue& queue, gpu::Texture texture, uint32_t texture_width,
+                   uint32_t texture_height, uint32_t mip_levels, uint32_t first_level) {
+    if (!video.shared) return false;
     BgVideoShared& s = *video.shared;
     const uint64_t now = video_wall_clock_ms();
     const uint64_t previous = s.last_pump_ms.exchange(now);
@@ -257,16 +259,25 @@ void pump_bg_video(BgVideo& video, const gpu::Queue& queue, gpu::Texture texture
         s.wake_pending = true;
         s.wake.notify_one();
     }
-    if (const uint64_t counter = s.frame_counter.load(); counter == 0 || counter == video.last_shown) return;
+    // Levels left out of the frame shown are asked for again: the published frame is still that
+    // frame while the counter has not moved (a rewind clears `last_shown`, and with it the claim).
+    const auto owed = [&](uint64_t counter) {
+        return counter != 0 && counter == video.last_shown && first_level < video.stale_below;
+    };
+    if (const uint64_t counter = s.frame_counter.load(); (counter == 0 || counter == video.last_shown) && !owed(counter))
+        return false;
     std::lock_guard lock(s.frame_mutex);
     // Read under the lock: the counter of the frame uploaded below (the decoder swaps and counts
     // under it).
     const uint64_t counter = s.frame_counter.load();
     if (texture_width != s.width || texture_height != s.height ||
         s.published.levels[0].size() != size_t{s.width} * s.height * 4)
-        return;
+        return false;
     const uint32_t levels = std::min(mip_levels, kVideoFrameLevels);
-    for (uint32_t l = 0; l < levels; ++l) {
+    const uint32_t from = std::min(first_level, levels);
+    // The frame shown again: only the levels it is owed.
+    const uint32_t to = owed(counter) ? std::min(video.stale_below, levels) : levels;
+    for (uint32_t l = from; l < to; ++l) {
         const uint32_t w = video_level_side(s.width, l), h = video_level_side(s.height, l);
         gpu::TexelCopyTextureInfo dst;
         dst.texture = texture;
@@ -276,11 +287,13 @@ void pump_bg_video(BgVideo& video, const gpu::Queue& queue, gpu::Texture texture
         layout.rows_per_image = h;
         if (auto st = gpu::queue_write_texture(queue, dst, s.published.levels[l], layout, {w, h, 1}); !st) {
             log_line(kLogTag, "uploading a video frame failed: " + error_text(st.error()));
-            return;
+            return true;
         }
     }
     video.last_shown = counter;
+    video.stale_below = from;
     s.frame_taken = counter;
+    return true;
 }
 
 bool bg_video_has_frame(const BgVideo& video) { return video.last_shown != 0; }
