@@ -155,6 +155,11 @@ struct VideoSampleBuffer {
     std::span<const uint8_t> bytes;
 };
 std::optional<VideoSampleBuffer> convert_video_sample(VideoSource& source);
+// The last sample converted straight into `dst`, tightly packed at the frame size: the bytes
+// convert_video_sample and copy_video_sample give, without the copy. Only where the converter
+// scales to the frame size and its rows are as far apart as in its own buffer (a side whose
+// 4 x width is a multiple of 64); false otherwise, or when the conversion fails.
+bool convert_video_sample_into(VideoSource& source, std::span<uint8_t> dst);
 // Back to the first frame; false when the stream cannot seek.
 bool seek_video_start(VideoSource& source);
 
