@@ -1227,15 +1227,21 @@ std::array<SplashRect, 32> boot_mote_boxes(uint32_t width, uint32_t height, floa
 
 namespace {
 
-// A video frame about to be uploaded is a key-art write even if the upload stops part-way.
-void pump_splash_video(BootSplashRenderer& splash, const gpu::Queue& queue) {
+// Fully blurred, at the transition's end, the backdrop reads the key art at level 3.6 of the
+// shader's bokeh (3.60 x the blur) alone: levels 3 and 4, or the last one of a smaller key art.
+// Video frames then skip the larger levels (four fifths of the bytes); an earlier stage of the
+// transition, which reads them, has them written again from the frame shown.
+constexpr uint32_t kBlurredKeyartLevel = 3;
+uint32_t first_keyart_level_read(const BootSplashGpu& g, float transition) {
+    return transition >= 1.0f ? std::min(kBlurredKeyartLevel, std::max(g.keyart_levels, 1u) - 1) : 0;
+}
+
+// A video frame uploaded is a key-art write even if the upload stops part-way.
+void pump_splash_video(BootSplashRenderer& splash, const gpu::Queue& queue, float transition) {
     BootSplashGpu& g = *splash.gpu;
-    const BgVideo& video = *splash.video;
-    if (video.shared) {
-        const uint64_t counter = video.shared->frame_counter.load();
-        if (counter != 0 && counter != video.last_shown) ++g.keyart_serial;
-    }
-    pump_bg_video(*splash.video, queue, g.keyart, splash.wallpaper_width, splash.wallpaper_height, g.keyart_levels);
+    if (pump_bg_video(*splash.video, queue, g.keyart, splash.wallpaper_width, splash.wallpaper_height, g.keyart_levels,
+                      first_keyart_level_read(g, transition)))
+        ++g.keyart_serial;
 }
 
 // The descriptor of a pass into one colour target, cleared to the splash's clear colour unless
@@ -1551,13 +1557,13 @@ void draw_boot_splash(BootSplashRenderer& splash, gpu::CommandEncoder& encoder, 
 
     // 5. The video, or another attempt to start one.
     if (splash.video) {
-        pump_splash_video(splash, queue);
+        pump_splash_video(splash, queue, transition);
     } else {
         splash.video_retry_timer += std::clamp(finite_or(dt_seconds, 0.0f), 0.0f, kVideoRetryMaxStep);
         if (splash.video_retry_timer >= kVideoRetrySeconds) {
             splash.video_retry_timer = 0.0f;
             splash.video = start_boot_video(nullptr, splash.wallpaper_width, splash.wallpaper_height, false);
-            if (splash.video) pump_splash_video(splash, queue);
+            if (splash.video) pump_splash_video(splash, queue, transition);
         }
     }
 

@@ -190,13 +190,15 @@ void stop_bg_video(BgVideoShared& shared) {
     shared.wake.notify_all();
 }
 
-BgVideo::BgVideo(BgVideo&& other) noexcept : shared(std::move(other.shared)), last_shown(other.last_shown) {}
+BgVideo::BgVideo(BgVideo&& other) noexcept
+    : shared(std::move(other.shared)), last_shown(other.last_shown), stale_below(other.stale_below) {}
 
 BgVideo& BgVideo::operator=(BgVideo&& other) noexcept {
     if (this != &other) {
         if (shared) stop_bg_video(*shared);
         shared = std::move(other.shared);
         last_shown = other.last_shown;
+        stale_below = other.stale_below;
     }
     return *this;
 }
@@ -246,9 +248,9 @@ std::optional<BgVideo> start_bg_video(std::vector<uint8_t> bytes, uint32_t width
     return BgVideo(std::move(shared));
 }
 
-void pump_bg_video(BgVideo& video, const gpu::Queue& queue, gpu::Texture texture, uint32_t texture_width,
-                   uint32_t texture_height, uint32_t mip_levels) {
-    if (!video.shared) return;
+bool pump_bg_video(BgVideo& video, const gpu::Queue& queue, gpu::Texture texture, uint32_t texture_width,
+                   uint32_t texture_height, uint32_t mip_levels, uint32_t first_level) {
+    if (!video.shared) return false;
     BgVideoShared& s = *video.shared;
     const uint64_t now = video_wall_clock_ms();
     const uint64_t previous = s.last_pump_ms.exchange(now);
@@ -257,16 +259,25 @@ void pump_bg_video(BgVideo& video, const gpu::Queue& queue, gpu::Texture texture
         s.wake_pending = true;
         s.wake.notify_one();
     }
-    if (const uint64_t counter = s.frame_counter.load(); counter == 0 || counter == video.last_shown) return;
+    // Levels left out of the frame shown are asked for again: the published frame is still that
+    // frame while the counter has not moved (a rewind clears `last_shown`, and with it the claim).
+    const auto owed = [&](uint64_t counter) {
+        return counter != 0 && counter == video.last_shown && first_level < video.stale_below;
+    };
+    if (const uint64_t counter = s.frame_counter.load(); (counter == 0 || counter == video.last_shown) && !owed(counter))
+        return false;
     std::lock_guard lock(s.frame_mutex);
     // Read under the lock: the counter of the frame uploaded below (the decoder swaps and counts
     // under it).
     const uint64_t counter = s.frame_counter.load();
     if (texture_width != s.width || texture_height != s.height ||
         s.published.levels[0].size() != size_t{s.width} * s.height * 4)
-        return;
+        return false;
     const uint32_t levels = std::min(mip_levels, kVideoFrameLevels);
-    for (uint32_t l = 0; l < levels; ++l) {
+    const uint32_t from = std::min(first_level, levels);
+    // The frame shown again: only the levels it is owed.
+    const uint32_t to = owed(counter) ? std::min(video.stale_below, levels) : levels;
+    for (uint32_t l = from; l < to; ++l) {
         const uint32_t w = video_level_side(s.width, l), h = video_level_side(s.height, l);
         gpu::TexelCopyTextureInfo dst;
         dst.texture = texture;
@@ -276,11 +287,13 @@ void pump_bg_video(BgVideo& video, const gpu::Queue& queue, gpu::Texture texture
         layout.rows_per_image = h;
         if (auto st = gpu::queue_write_texture(queue, dst, s.published.levels[l], layout, {w, h, 1}); !st) {
             log_line(kLogTag, "uploading a video frame failed: " + error_text(st.error()));
-            return;
+            return true;
         }
     }
     video.last_shown = counter;
+    video.stale_below = from;
     s.frame_taken = counter;
+    return true;
 }
 
 bool bg_video_has_frame(const BgVideo& video) { return video.last_shown != 0; }
@@ -499,14 +512,17 @@ VideoRead read_video_sample(VideoSource& s, int64_t& timestamp_100ns) {
     }
 }
 
-std::optional<VideoSampleBuffer> convert_video_sample(VideoSource& s) {
-    if (!s.have_frame) return std::nullopt;
+namespace {
+
+// The converter for the last sample: to the frame size when it can, otherwise at the source size
+// (the copy into the frame then samples the nearest texel). False when there is none.
+bool prepare_scaler(VideoSource& s, int& out_w, int& out_h) {
+    if (!s.have_frame) return false;
     const AVFrame* f = s.frame;
-    if (f->width <= 0 || f->height <= 0 || f->format < 0) return std::nullopt;
+    if (f->width <= 0 || f->height <= 0 || f->format < 0) return false;
     const auto format = static_cast<AVPixelFormat>(f->format);
-    // Scaled to the frame size when the converter can; otherwise at the source size, and the
-    // copy into the frame samples the nearest texel.
-    int out_w = static_cast<int>(s.width), out_h = static_cast<int>(s.height);
+    out_w = static_cast<int>(s.width);
+    out_h = static_cast<int>(s.height);
     s.scaler = sws_getCachedContext(s.scaler, f->width, f->height, format, out_w, out_h, AV_PIX_FMT_BGRA,
                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!s.scaler) {
@@ -514,7 +530,7 @@ std::optional<VideoSampleBuffer> convert_video_sample(VideoSource& s) {
         out_h = f->height;
         s.scaler = sws_getCachedContext(s.scaler, f->width, f->height, format, out_w, out_h, AV_PIX_FMT_BGRA,
                                         SWS_POINT, nullptr, nullptr, nullptr);
-        if (!s.scaler) return std::nullopt;
+        if (!s.scaler) return false;
     }
     // The source's colour matrix and range, as the picture was encoded.
     const int* coefficients = sws_getCoefficients(f->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : f->colorspace);
@@ -522,7 +538,19 @@ std::optional<VideoSampleBuffer> convert_video_sample(VideoSource& s) {
     // Refused only for conversions without a colour matrix (RGB sources), which need none.
     (void)sws_setColorspaceDetails(s.scaler, coefficients, full_range, sws_getCoefficients(SWS_CS_DEFAULT), 1, 0,
                                    1 << 16, 1 << 16);
-    const int stride = FFALIGN(out_w * 4, 64);
+    return true;
+}
+
+// Rows of the converter's own buffer are this many bytes apart, rounded up.
+constexpr int kConvertedRowAlign = 64;
+
+}  // namespace
+
+std::optional<VideoSampleBuffer> convert_video_sample(VideoSource& s) {
+    int out_w = 0, out_h = 0;
+    if (!prepare_scaler(s, out_w, out_h)) return std::nullopt;
+    const AVFrame* f = s.frame;
+    const int stride = FFALIGN(out_w * 4, kConvertedRowAlign);
     const size_t size = static_cast<size_t>(stride) * static_cast<size_t>(out_h);
     if (size != s.converted_size) {
         av_freep(&s.converted);
@@ -536,6 +564,18 @@ std::optional<VideoSampleBuffer> convert_video_sample(VideoSource& s) {
     if (sws_scale(s.scaler, f->data, f->linesize, 0, f->height, planes, strides) != out_h) return std::nullopt;
     return VideoSampleBuffer{static_cast<uint32_t>(out_w), static_cast<uint32_t>(out_h), stride,
                              std::span<const uint8_t>(s.converted, size)};
+}
+
+bool convert_video_sample_into(VideoSource& s, std::span<uint8_t> dst) {
+    int out_w = 0, out_h = 0;
+    if (!prepare_scaler(s, out_w, out_h)) return false;
+    const uint64_t row = uint64_t{s.width} * 4;
+    if (static_cast<uint32_t>(out_w) != s.width || static_cast<uint32_t>(out_h) != s.height ||
+        row % kConvertedRowAlign != 0 || row > INT32_MAX || dst.size() != row * s.height)
+        return false;
+    uint8_t* planes[4] = {dst.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {static_cast<int>(row), 0, 0, 0};
+    return sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, s.frame->height, planes, strides) == out_h;
 }
 
 bool seek_video_start(VideoSource& s) {
@@ -588,11 +628,13 @@ void boot_video_decoder(std::vector<uint8_t> bytes, std::shared_ptr<BgVideoShare
     // is passed over: the next one is tried.
     auto publish_sample = [&] {
         shared->frames_converted.fetch_add(1);
-        const auto sample = convert_video_sample(source);
-        if (!sample) return false;
-        if (!copy_video_sample(sample->bytes, sample->width, sample->height, sample->stride, frame.levels[0], width,
-                               height))
-            return false;
+        if (!convert_video_sample_into(source, frame.levels[0])) {
+            const auto sample = convert_video_sample(source);
+            if (!sample) return false;
+            if (!copy_video_sample(sample->bytes, sample->width, sample->height, sample->stride, frame.levels[0], width,
+                                   height))
+                return false;
+        }
         build_video_mips(width, height, frame);
         std::lock_guard lock(shared->frame_mutex);
         if (shared->published.levels[0].size() != frame_bytes || shared->width != width || shared->height != height)

@@ -86,6 +86,8 @@ struct BgVideoShared {
 struct BgVideo {
     std::shared_ptr<BgVideoShared> shared;
     uint64_t last_shown = 0;  // the frame counter last uploaded
+    // The texture's levels below this were left out of the last upload: they hold an older frame.
+    uint32_t stale_below = 0;
 
     BgVideo() = default;
     explicit BgVideo(std::shared_ptr<BgVideoShared> s) : shared(std::move(s)) {}
@@ -112,10 +114,13 @@ std::optional<BgVideo> start_bg_video(std::vector<uint8_t> bytes, uint32_t width
                                       bool start_paused);
 
 // Tells the decoder the consumer is there, and uploads the newest published frame into `texture`
-// (levels 0 to min(mip_levels, 5) - 1) when it is new and the texture has the frame's size; an
-// uploaded frame is marked taken, which lets the decoder publish the next one.
-void pump_bg_video(BgVideo& video, const gpu::Queue& queue, gpu::Texture texture, uint32_t texture_width,
-                   uint32_t texture_height, uint32_t mip_levels);
+// (levels first_level to min(mip_levels, 5) - 1) when it is new and the texture has the frame's
+// size; an uploaded frame is marked taken, which lets the decoder publish the next one. Levels
+// nobody reads can so be left out; when a later pump asks for levels left out of the frame shown,
+// they are written from it (the published frame stays that frame until a newer one replaces it).
+// True when it wrote into the texture, or began to.
+bool pump_bg_video(BgVideo& video, const gpu::Queue& queue, gpu::Texture texture, uint32_t texture_width,
+                   uint32_t texture_height, uint32_t mip_levels, uint32_t first_level = 0);
 // Whether a frame of the current run has been uploaded.
 bool bg_video_has_frame(const BgVideo& video);
 // Plays the clip again from its first frame.
@@ -150,6 +155,11 @@ struct VideoSampleBuffer {
     std::span<const uint8_t> bytes;
 };
 std::optional<VideoSampleBuffer> convert_video_sample(VideoSource& source);
+// The last sample converted straight into `dst`, tightly packed at the frame size: the bytes
+// convert_video_sample and copy_video_sample give, without the copy. Only where the converter
+// scales to the frame size and its rows are as far apart as in its own buffer (a side whose
+// 4 x width is a multiple of 64); false otherwise, or when the conversion fails.
+bool convert_video_sample_into(VideoSource& source, std::span<uint8_t> dst);
 // Back to the first frame; false when the stream cannot seek.
 bool seek_video_start(VideoSource& source);
 

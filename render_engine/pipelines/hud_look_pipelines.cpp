@@ -103,6 +103,29 @@ std::optional<HudPixelRect> hud_experience_bar_extent(const UiQuad& quad) {
                         static_cast<uint32_t>(y1)};
 }
 
+std::optional<HudPixelRect> hud_opaque_cover(const UiQuad& quad) {
+    // The rail button's corners are cut 4 px at 45 degrees (hud_ui_looks.glsl, look_widget).
+    constexpr float kMargin = 3.0f, kRailChamfer = 4.0f, kLimit = 65536.0f;
+    if (hud_look_of(quad.geom_params.w) != kHudWidgetLook || hud_widget_family_of(quad) != kButton) return std::nullopt;
+    const std::optional<int> variant = whole_of(quad.shader_params.y);
+    if (variant != 0 && variant != 18) return std::nullopt;
+    // The shader's opacity: the colour's alpha, 1 where that is not above 0.
+    const float alpha = quad.color.a;
+    if (!(alpha == 1.0f || !(alpha > 0.0f))) return std::nullopt;
+    const glm::vec4 r = quad.rect;
+    const float radius = quad.geom_params.x;
+    if (!(r.x > -kLimit && r.x < kLimit && r.y > -kLimit && r.y < kLimit && r.z > 0.0f && r.z < kLimit &&
+          r.w > 0.0f && r.w < kLimit && radius >= 0.0f && radius < kLimit))
+        return std::nullopt;
+    const float corner = variant == 18 ? kRailChamfer : std::min(radius, 0.5f * std::min(r.z, r.w));
+    const float inset = 0.5f + corner + kMargin;
+    const float x0 = std::max(std::ceil(r.x + inset - 0.5f), 0.0f), x1 = std::floor(r.x + r.z - inset - 0.5f) + 1.0f;
+    const float y0 = std::max(std::ceil(r.y + inset - 0.5f), 0.0f), y1 = std::floor(r.y + r.w - inset - 0.5f) + 1.0f;
+    if (!(x1 > x0 && y1 > y0)) return std::nullopt;
+    return HudPixelRect{static_cast<uint32_t>(x0), static_cast<uint32_t>(y0), static_cast<uint32_t>(x1),
+                        static_cast<uint32_t>(y1)};
+}
+
 bool hud_plain_text(const UiQuad& quad) {
     const float fx = quad.shader_params.w;
     return (fx > -1.0e6f && fx < 0.25f) || (fx > 30.75f && fx < 1.0e6f);

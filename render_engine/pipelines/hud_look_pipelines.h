@@ -70,6 +70,12 @@ std::optional<HudPixelRect> hud_frosted_interior(const UiQuad& quad);
 inline constexpr uint32_t kHudExperienceBarLook = 7;
 std::optional<HudPixelRect> hud_experience_bar_extent(const UiQuad& quad);
 
+// The pixels a widget quad paints wholly opaque, whatever lies under them: a gold button (variant
+// 0) or a chamfered rail button (18, the login window's input wells) of opacity 1, at the pixels
+// whose centres lie 3 px inside its shape past its corner radius or chamfer, where its fill is
+// whole and its rim adds nothing. None for any other quad, or one whose sizes are not plain.
+std::optional<HudPixelRect> hud_opaque_cover(const UiQuad& quad);
+
 // Whether a text quad draws as plain text: its effect id (shader_params.w) rounds outside 1..30
 // however it is interpolated.
 bool hud_plain_text(const UiQuad& quad);

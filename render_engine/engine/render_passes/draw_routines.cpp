@@ -1,8 +1,10 @@
 #include "render_engine/engine/render_passes/draw_routines.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace zo {
 namespace {
@@ -128,11 +130,50 @@ void set_scissor(gpu::RenderPass& pass, const HudPixelRect& r) {
     gpu::set_scissor_rect(pass, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
 }
 
+// The interior less what quads drawn after it in the same run paint wholly opaque (their pixels
+// would be overwritten): pieces of it, none at all when it is covered. The interior whole when
+// the pieces would be more than the array holds.
+constexpr size_t kMaxInteriorPieces = 16;
+size_t uncovered_interior(const HudPixelRect& in, std::span<const UiQuad> later,
+                          std::array<HudPixelRect, kMaxInteriorPieces>& pieces) {
+    const auto empty = [](const HudPixelRect& r) { return r.x1 <= r.x0 || r.y1 <= r.y0; };
+    pieces[0] = in;
+    size_t count = 1;
+    for (const UiQuad& q : later) {
+        const std::optional<HudPixelRect> cover = hud_opaque_cover(q);
+        if (!cover) continue;
+        std::array<HudPixelRect, kMaxInteriorPieces> next;
+        size_t n = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const HudPixelRect& p = pieces[i];
+            const HudPixelRect o{std::max(p.x0, cover->x0), std::max(p.y0, cover->y0), std::min(p.x1, cover->x1),
+                                 std::min(p.y1, cover->y1)};
+            // Apart, the piece stays; else what lies above, below, left and right of the overlap.
+            const HudPixelRect around[] = {{p.x0, p.y0, p.x1, o.y0}, {p.x0, o.y1, p.x1, p.y1},
+                                           {p.x0, o.y0, o.x0, o.y1}, {o.x1, o.y0, p.x1, o.y1}};
+            const std::span<const HudPixelRect> parts =
+                empty(o) ? std::span<const HudPixelRect>(&p, 1) : std::span<const HudPixelRect>(around);
+            for (const HudPixelRect& part : parts) {
+                if (empty(part)) continue;
+                if (n == next.size()) {
+                    pieces[0] = in;
+                    return 1;
+                }
+                next[n++] = part;
+            }
+        }
+        pieces = next;
+        count = n;
+    }
+    return count;
+}
+
 // One frosted window body, `at` in the quad list: its interior (within the pass's scissor) with the
-// interior pipeline, the bands around it with the body's own; the pass's scissor put back.
+// interior pipeline, but where quads drawn after it in the run (`later`) paint over it wholly, the
+// bands around it with the body's own; the pass's scissor put back.
 template <typename Use>
 void draw_frosted_window(gpu::RenderPass& pass, uint64_t at, const UiQuad& quad, const HudPixelRect& clip,
-                         const HudLookPipelines& looks, const Use& use) {
+                         std::span<const UiQuad> later, const HudLookPipelines& looks, const Use& use) {
     const auto draw_one = [&] { gpu::draw(pass, 6, 1, 0, clamp_u32(at)); };
     const std::optional<HudPixelRect> inner = hud_frosted_interior(quad);
     HudPixelRect in{};
@@ -145,9 +186,13 @@ void draw_frosted_window(gpu::RenderPass& pass, uint64_t at, const UiQuad& quad,
         draw_one();
         return;
     }
-    use(looks.frosted_interior);
-    set_scissor(pass, in);
-    draw_one();
+    std::array<HudPixelRect, kMaxInteriorPieces> pieces;
+    const size_t count = uncovered_interior(in, later, pieces);
+    if (count > 0) use(looks.frosted_interior);
+    for (size_t i = 0; i < count; ++i) {
+        set_scissor(pass, pieces[i]);
+        draw_one();
+    }
     // Above, below, then left and right of the interior: together with it, the clip exactly.
     use(looks.frosted_window);
     const HudPixelRect bands[] = {{clip.x0, clip.y0, clip.x1, in.y0},
@@ -213,7 +258,10 @@ void draw_ui_quad_runs(gpu::RenderPass& pass, uint64_t start, uint64_t end, UiLo
             i = j;
             continue;
         }
-        for (; i < j; ++i) draw_frosted_window(pass, i, runs->quads[i], *runs->scissor, looks, use);
+        const uint64_t last = std::min<uint64_t>(end, runs->quads.size());
+        for (; i < j; ++i)
+            draw_frosted_window(pass, i, runs->quads[i], *runs->scissor, runs->quads.subspan(i + 1, last - (i + 1)),
+                                looks, use);
     }
 }
 

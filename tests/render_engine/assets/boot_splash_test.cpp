@@ -718,6 +718,43 @@ TEST_F(BootSplashRecorded, APlayingVideosBackdropIsDrawnOncePerFrameFromAQuarter
     EXPECT_FALSE(s.gpu->quarter_bind_group);
 }
 
+// Fully blurred, at the transition's end, the backdrop reads the key art's levels 3 and 4 alone:
+// a video frame uploads only those. When an earlier stage of the transition reads the key art
+// again, the levels left out are written from the frame shown; a newer frame is uploaded whole.
+TEST_F(BootSplashRecorded, AtTheTransitionsEndAVideoFrameUploadsOnlyTheLevelsTheBlurReads) {
+    BootSplashRenderer s = make();
+    ASSERT_EQ(s.gpu->keyart_levels, 5u);
+    struct Step {
+        const char* name;
+        float alpha, transition;
+        bool video_frame;
+        std::vector<uint32_t> levels;  // the key art's levels written, in order
+    };
+    const Step steps[] = {
+        {"a video frame in the transition", 1.0f, 0.5f, true, {0, 1, 2, 3, 4}},
+        {"at its end", 1.0f, 1.0f, true, {3, 4}},
+        {"the video has not advanced", 1.0f, 1.0f, false, {}},
+        {"the transition restarts", 1.0f, 0.5f, false, {0, 1, 2}},
+        {"nothing is owed any more", 1.0f, 0.0f, false, {}},
+        {"at its end again", 1.0f, 1.0f, true, {3, 4}},
+        {"fading out over the world", 0.5f, 1.0f, true, {3, 4}},
+        {"a new frame as the transition restarts", 1.0f, 0.0f, true, {0, 1, 2, 3, 4}},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        if (st.video_frame) publish_video_frame(s, {40, 80, 120, 255});
+        const uint64_t serial = s.gpu->keyart_serial;
+        const auto rec = frame(s, st.alpha, st.transition);
+        std::vector<uint32_t> levels;
+        for (const auto* w : commands_of<gpu::CmdWriteTexture>(rec))
+            if (w->dst.texture == s.gpu->keyart) levels.push_back(w->dst.mip_level);
+        EXPECT_EQ(levels, st.levels);
+        // Every write into the key art makes what was drawn from it stale.
+        EXPECT_EQ(s.gpu->keyart_serial - serial, st.levels.empty() ? 0u : 1u);
+        EXPECT_EQ(s.video->last_shown, s.video->shared->frame_counter.load());
+    }
+}
+
 // On the software device, while the still wallpaper shows before the transition blurs it, the
 // backdrop without the motes is kept: drawn by region (each without the motes) when the size, the
 // key art or the kind of kept backdrop changes, put back by a copy or a draw, and the whole sharp
@@ -1221,6 +1258,53 @@ TEST_F(BootSplashRender, APlayingVideosBlurFromTheLevelsCopyIsTheOneFromTheKeyAr
         {"an odd size, a new video frame", 1001, 563, true},
     };
     expect_same_video_pictures(copied, direct, cases, noise, 24);
+}
+
+// A video frame shown first at the transition's end, its larger levels left out, then again as the
+// transition restarts (blurred less, then sharp) draws the bytes a renderer shows that had the
+// frame uploaded whole; and so does a newer frame.
+TEST_F(BootSplashRender, AVideoFrameShownAgainAfterTheTransitionsEndHasAllItsLevels) {
+    BootSplashRenderer skipped = make();
+    BootSplashRenderer whole = make();
+    const auto noise = [](uint32_t x, uint32_t y) {
+        uint32_t h = (x * 73856093u) ^ (y * 19349663u);
+        h ^= h >> 13;
+        h *= 0x5bd1e995u;
+        h ^= h >> 15;
+        return std::array<uint8_t, 4>{uint8_t(h), uint8_t(h >> 8), uint8_t(h >> 16), 255};
+    };
+    const auto blocks = [](uint32_t x, uint32_t y) { return video_blocks(x, y, 24); };
+    for (BootSplashRenderer* r : {&skipped, &whole}) r->displayed_progress = 1.0f;  // the same bar in both
+    struct Case {
+        const char* name;
+        bool new_frame;           // a new frame for both first
+        bool skipped_at_the_end;  // `skipped` draws it at the transition's end first
+        float transition;
+    };
+    const Case cases[] = {
+        {"blurred less", true, true, 0.5f},
+        {"sharp, a newer frame", true, true, 0.0f},
+        {"blurred less, the same frame", false, false, 0.3f},
+    };
+    size_t frames = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.new_frame) {
+            for (BootSplashRenderer* r : {&skipped, &whole}) {
+                if (frames % 2 == 0) publish_video_frame_of(*r, noise);
+                else publish_video_frame_of(*r, blocks);
+            }
+            ++frames;
+        }
+        if (c.skipped_at_the_end) (void)draw(skipped, 320, 180, 1.0f, 3, 1.0f);
+        const auto a = draw(skipped, 320, 180, 1.0f, 3, c.transition);
+        const auto b = draw(whole, 320, 180, 1.0f, 3, c.transition);
+        ASSERT_TRUE(boot_video_showing(skipped) && boot_video_showing(whole));
+        ASSERT_EQ(a.pixels.size(), b.pixels.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
+        EXPECT_EQ(differing, 0u);
+    }
 }
 
 // With the GPU timing on, the copy that puts the kept backdrop back is timed under the loading

@@ -273,6 +273,49 @@ TEST(VideoSource, ScalesToTheFrameSizeAskedFor) {
     EXPECT_GT(*std::max_element(frame.begin(), frame.end()), 100);
 }
 
+// Converting straight into the frame gives the bytes the conversion and the copy give, for every
+// frame of the clip: scaled up (as the loading screen's 1080p frames are), scaled down, and at the
+// clip's own size. A frame whose rows would not be spaced as the converter's own, or a destination
+// of the wrong length, is refused.
+TEST(VideoSource, ConvertingIntoTheFrameGivesTheCopysBytes) {
+    struct Case {
+        const char* name;
+        uint32_t w, h;
+        bool direct;
+    };
+    const Case cases[] = {
+        {"1920 x 1080", 1920, 1080, true},
+        {"48 x 32", 48, 32, true},
+        {"the clip's size", 64, 64, true},
+        {"rows not a multiple of 64 bytes", 100, 60, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = open_video_source(test::test_clip(), c.w, c.h);
+        ASSERT_TRUE(source);
+        std::vector<uint8_t> direct(size_t{c.w} * c.h * 4), copied(direct.size());
+        std::vector<uint8_t> wrong(direct.size() - 4);
+        EXPECT_FALSE(convert_video_sample_into(**source, direct));  // no sample yet
+        size_t frames = 0;
+        for (int guard = 0; guard < 100; ++guard) {
+            int64_t ts = 0;
+            const VideoRead r = read_video_sample(**source, ts);
+            if (r == VideoRead::EndOfStream) break;
+            ASSERT_NE(r, VideoRead::Failed);
+            if (r != VideoRead::Sample) continue;
+            ++frames;
+            EXPECT_FALSE(convert_video_sample_into(**source, wrong));
+            ASSERT_EQ(convert_video_sample_into(**source, direct), c.direct);
+            if (!c.direct) continue;
+            const auto sample = convert_video_sample(**source);
+            ASSERT_TRUE(sample);
+            ASSERT_TRUE(copy_video_sample(sample->bytes, sample->width, sample->height, sample->stride, copied, c.w, c.h));
+            ASSERT_EQ(direct, copied) << "frame " << frames;
+        }
+        EXPECT_EQ(frames, test::kTestClipFrames);
+    }
+}
+
 TEST(VideoSource, DamagedOrForeignClipsDoNotOpen) {
     const std::vector<uint8_t> clip = test::test_clip();
     const std::string playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nfile:///etc/passwd\n#EXT-X-ENDLIST\n";

@@ -485,6 +485,89 @@ TEST(HudExperienceBarExtent, IsTheRailAndTheReachOfItsStar) {
     }
 }
 
+// Where a quad drawn after the body in the same run paints wholly opaque (an input well, a button),
+// the interior is not drawn: it is drawn in the pieces around that. A translucent button, or one
+// drawn before the body, covers nothing.
+TEST_F(DrawRoutinesGpu, AFrostedWindowsInteriorLeavesOutWhatLaterOpaqueWidgetsCover) {
+    const gpu::Device& d = gpu.device;
+    auto target = *gpu::create_texture(
+        d, {"ui_target", {100, 50, 1}, 1, 1, gpu::TextureDimension::D2, engine->surface_format,
+            gpu::TextureUsageRenderAttachment, {}});
+    auto view = *gpu::create_texture_view(d, target);
+    auto buffer = *gpu::create_buffer(d, {"quads", 96 * 64, gpu::BufferUsageVertex});
+    UiQuad window;
+    window.rect = {0.0f, 0.0f, 100.0f, 50.0f};  // interior: pixels x 3..96, y 38..46
+    window.geom_params.w = 18.0f;
+    window.shader_params.y = 16.0f;
+    UiQuad well = window;
+    well.rect = {10.0f, 30.0f, 60.0f, 20.0f};  // paints pixels x 17..62, y 37..42 whole
+    well.color = glm::vec4(1.0f);
+    well.shader_params = {0.0f, 18.0f, 3.0f, 0.0f};
+    UiQuad faint = well;
+    faint.rect = {70.0f, 30.0f, 30.0f, 20.0f};
+    faint.shader_params = {0.0f, 0.0f, 0.0f, 0.0f};
+    faint.color.a = 0.5f;
+    const std::vector<UiQuad> quads{window, well, faint};
+    EXPECT_THAT(record_ui_runs(view, buffer, {}, quads),
+                ElementsAre("set_scissor_rect 0 0 100 50", "set_pipeline shader_ui_look18_window_interior",
+                            "set_scissor_rect 3 43 94 4", "draw 6 1 0 0", "set_scissor_rect 3 38 14 5",
+                            "draw 6 1 0 0", "set_scissor_rect 63 38 34 5", "draw 6 1 0 0",
+                            "set_pipeline shader_ui_look18_window", "set_scissor_rect 0 0 100 38", "draw 6 1 0 0",
+                            "set_scissor_rect 0 47 100 3", "draw 6 1 0 0", "set_scissor_rect 0 38 3 9",
+                            "draw 6 1 0 0", "set_scissor_rect 97 38 3 9", "draw 6 1 0 0",
+                            "set_scissor_rect 0 0 100 50", "set_pipeline shader_ui_look18_w0", "draw 6 2 0 1"));
+    const std::vector<UiQuad> well_first{well, window};
+    EXPECT_THAT(record_ui_runs(view, buffer, {}, well_first),
+                ElementsAre("set_scissor_rect 0 0 100 50", "set_pipeline shader_ui_look18_w0", "draw 6 1 0 0",
+                            "set_pipeline shader_ui_look18_window_interior", "set_scissor_rect 3 38 94 9",
+                            "draw 6 1 0 1", "set_pipeline shader_ui_look18_window", "set_scissor_rect 0 0 100 38",
+                            "draw 6 1 0 1", "set_scissor_rect 0 47 100 3", "draw 6 1 0 1",
+                            "set_scissor_rect 0 38 3 9", "draw 6 1 0 1", "set_scissor_rect 97 38 3 9",
+                            "draw 6 1 0 1", "set_scissor_rect 0 0 100 50"));
+}
+
+// What a widget paints wholly opaque: the pixels whose centres lie 3 px inside a gold button past
+// its radius, or a rail button (the input wells) past its 4 px chamfer, at opacity 1 (which a
+// colour alpha of 0 also gives); nothing for other quads or sizes that are not plain.
+TEST(HudOpaqueCover, IsThePixelsAButtonOrWellPaintsWhole) {
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* name;
+        glm::vec4 rect;
+        float look, variant, radius, alpha;
+        std::optional<HudPixelRect> want;
+    } cases[] = {
+        {"the login well", {460.0f, 304.0f, 360.0f, 36.0f}, 18, 18, 0, 1, HudPixelRect{467, 311, 813, 333}},
+        {"the sign-in button", {460.0f, 457.0f, 360.0f, 38.0f}, 18, 0, 0, 1, HudPixelRect{463, 460, 817, 492}},
+        {"a rounded button", {460.0f, 457.0f, 360.0f, 38.0f}, 18, 0, 6, 1, HudPixelRect{469, 466, 811, 486}},
+        {"alpha 0 is opacity 1", {460.0f, 457.0f, 360.0f, 38.0f}, 18, 0, 0, 0, HudPixelRect{463, 460, 817, 492}},
+        {"translucent", {460.0f, 457.0f, 360.0f, 38.0f}, 18, 0, 0, 0.99f, std::nullopt},
+        {"a recessed well", {460.0f, 304.0f, 360.0f, 36.0f}, 18, 3, 0, 1, std::nullopt},
+        {"a frosted body", {460.0f, 304.0f, 360.0f, 36.0f}, 18, 16, 0, 1, std::nullopt},
+        {"a variant between two", {460.0f, 304.0f, 360.0f, 36.0f}, 18, 0.5f, 0, 1, std::nullopt},
+        {"text", {460.0f, 304.0f, 360.0f, 36.0f}, 11, 0, 0, 1, std::nullopt},
+        {"a well too low for its chamfer", {460.0f, 304.0f, 360.0f, 14.0f}, 18, 18, 0, 1, std::nullopt},
+        {"off the target's left", {-50.0f, 0.0f, 100.0f, 20.0f}, 18, 0, 0, 1, HudPixelRect{0, 3, 47, 17}},
+        {"no size", {kNaN, 0.0f, 100.0f, 20.0f}, 18, 0, 0, 1, std::nullopt},
+        {"a negative radius", {0.0f, 0.0f, 100.0f, 20.0f}, 18, 0, -1, 1, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiQuad q;
+        q.rect = c.rect;
+        q.color = {1.0f, 1.0f, 1.0f, c.alpha};
+        q.geom_params = {c.radius, 0.0f, 0.0f, c.look};
+        q.shader_params = {1.0f, c.variant, 3.0f, 0.0f};
+        const std::optional<HudPixelRect> got = hud_opaque_cover(q);
+        ASSERT_EQ(got.has_value(), c.want.has_value());
+        if (!got) continue;
+        EXPECT_EQ(got->x0, c.want->x0);
+        EXPECT_EQ(got->y0, c.want->y0);
+        EXPECT_EQ(got->x1, c.want->x1);
+        EXPECT_EQ(got->y1, c.want->y1);
+    }
+}
+
 // The interior of a frosted window body: the pixels whose centres lie 3 px inside its shape past
 // its radius and 3 px below its bar's hairline (at 35.5 px); none for sizes that are not plain.
 TEST(HudFrostedInterior, IsThePixelsClearOfTheRimAndTheBar) {
