@@ -250,6 +250,11 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
         fullscreen_pass(e, encoder, "Pass4D_MbNeighborMax", t.mb_neighbor_max, p.post_mb_neighbor_max,
                         t.post_mb_neighbor_max_bg);
     }
+    const gpu::RenderPipeline upscaling_mastering =
+        v.final_mastering_half_scale && post_mastering_half_scale_fits(t.internal_width, t.internal_height,
+                                                                       t.output_width, t.output_height)
+            ? v.final_mastering_half_scale
+            : v.final_mastering_upscaling;
     const gpu::BindGroup history_group = !history      ? t.post_final_direct_bg
                                          : parity == 0 ? t.post_final_ping0_bg
                                                        : t.post_final_ping1_bg;
@@ -257,7 +262,7 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
         fullscreen_pass(e, encoder, "Pass4E_FinalCinemaMastering", final_target,
                         variant ? v.final_mastering : p.post_final_mastering, history_group);
     } else if (!history) {
-        fullscreen_pass(e, encoder, "Pass4E_FinalCinemaMastering", final_target, v.final_mastering_upscaling,
+        fullscreen_pass(e, encoder, "Pass4E_FinalCinemaMastering", final_target, upscaling_mastering,
                         t.post_final_upscale_bg);
     } else if (final_target) {
         // Where the resolve wrote the history for the glass (its regions, or the whole screen when
@@ -270,7 +275,7 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
         const OutsideRects outside = everywhere ? OutsideRects{} : outside_regions(plan.glass_regions, size.w, size.h);
         gpu::RenderPass pass = begin_post_pass(e, encoder, "Pass4E_FinalCinemaMastering", final_target);
         if (outside.count != 0) {
-            gpu::set_pipeline(pass, v.final_mastering_upscaling);
+            gpu::set_pipeline(pass, upscaling_mastering);
             gpu::set_bind_group(pass, 0, t.post_final_upscale_bg);
             draw_in_rects(pass, std::span(outside.rects).first(outside.count), 0, size);
         }
