@@ -83,6 +83,7 @@ void release_post_variants(const gpu::Device& device, PostVariantPipelines& v) {
     if (v.final_mastering) gpu::release(device, v.final_mastering);
     if (v.ui_backdrop_blur) gpu::release(device, v.ui_backdrop_blur);
     if (v.final_mastering_upscaling) gpu::release(device, v.final_mastering_upscaling);
+    if (v.tsr_resolve_half_scale) gpu::release(device, v.tsr_resolve_half_scale);
     if (v.final_mastering_half_scale) gpu::release(device, v.final_mastering_half_scale);
     v = {};
 }

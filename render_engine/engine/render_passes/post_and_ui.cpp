@@ -193,8 +193,12 @@ PostChoice temporal_resolve(EngineState& e, gpu::CommandEncoder& encoder, const 
     if (!engine_tsr_wanted(c)) return {false};
     const PostVariantPipelines& v = e.pipelines.post_variants;
     const bool variant = plan.post_steady && post_variants_match(v, c, e.surface_format);
+    const bool half_scale = v.tsr_resolve_half_scale && post_mastering_half_scale_fits(t.internal_width, t.internal_height,
+                                                                                      t.history_width, t.history_height);
     fullscreen_pass_in(e, encoder, "Pass4C_EngineTsrResolve", history.view,
-                       variant ? v.tsr_resolve : e.pipelines.vfx_ui.post_tsr_resolve,
+                       !variant    ? e.pipelines.vfx_ui.post_tsr_resolve
+                       : half_scale ? v.tsr_resolve_half_scale
+                                    : v.tsr_resolve,
                        parity == 0 ? t.post_tsr_ping0_bg : t.post_tsr_ping1_bg, regions, 0,
                        {t.history_width, t.history_height});
     return {true};

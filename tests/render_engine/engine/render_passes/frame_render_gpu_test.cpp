@@ -332,11 +332,12 @@ TEST_F(FrameRenderLavapipe, TheUpscalingMasteringDrawsTheTwoPassPixels) {
     release_engine_state_gpu(e);
 }
 
-// At exactly half the output's size the CPU tier's mastering shares its upscale's texels across
-// each 2x2 pixel quad and reads the G-buffer once: it must draw today's upscaling mastering's
-// pixels bit for bit, on the screen's edges and where a quad straddles the edge of a rectangle
-// drawn outside the glass. Sizes that are not exactly twice the internal one keep that mastering.
-TEST_F(FrameRenderLavapipe, TheHalfScaleMasteringDrawsTheUpscalingMasteringsPixels) {
+// At exactly half the output's size the CPU tier's resolve and mastering share their upscale's
+// texels across each 2x2 pixel quad, and the mastering reads the G-buffer once: they must draw
+// the other variants' pixels bit for bit, on the screen's edges and where a quad straddles the
+// edge of a glass region or of a rectangle drawn outside them. Sizes that are not exactly twice
+// the internal one keep the other variants.
+TEST_F(FrameRenderLavapipe, TheHalfScaleVariantsDrawTheOtherVariantsPixels) {
     struct Case {
         const char* name;
         uint32_t w, h;
@@ -405,12 +406,15 @@ TEST_F(FrameRenderLavapipe, TheHalfScaleMasteringDrawsTheUpscalingMasteringsPixe
         refresh_post_variants(e);
         PostVariantPipelines& v = e.pipelines.post_variants;
         ASSERT_TRUE(v.final_mastering_upscaling);
+        ASSERT_TRUE(v.tsr_resolve_half_scale);
         ASSERT_TRUE(v.final_mastering_half_scale);
         const RenderTargets& t = e.render_targets;
         EXPECT_EQ(post_mastering_half_scale_fits(t.internal_width, t.internal_height, c.w, c.h), c.half_scale);
         const test::FrameRewindPoint start = test::frame_rewind_point(e);
         const std::vector<uint8_t> half = two_frames(device, queue, e, *view, *tex);
+        gpu::release(device, v.tsr_resolve_half_scale);
         gpu::release(device, v.final_mastering_half_scale);
+        v.tsr_resolve_half_scale = {};
         v.final_mastering_half_scale = {};
         test::rewind_frames(e, start);
         const std::vector<uint8_t> upscaling = two_frames(device, queue, e, *view, *tex);
