@@ -258,7 +258,8 @@ vec3 spatial_upscale(texture2D t, vec2 uv) {
     // keeps the base) a 2x2 pixel quad's left pixels have their base one texel left of the right
     // pixels', its top pixels one above the bottom pixels'. A software rasteriser pays for every
     // fetch, so each pixel fetches its centre 2x2 and only the outer tap on its own side of each
-    // outer pair; the tap on the far side is a neighbour's centre texel.
+    // outer pair; the tap on the far side is a neighbour's centre texel. A quad straddling the
+    // drawn rectangle's edge runs its outside pixels as helpers, which fetch as the others do.
     bool left = (int(gl_FragCoord.x) & 1) == 0, top = (int(gl_FragCoord.y) & 1) == 0;
     vec3 x0 = FETCH(t, base + ivec2(left ? -1 : 2, 0)).rgb, x1 = FETCH(t, base + ivec2(left ? -1 : 2, 1)).rgb;
     vec3 y0 = FETCH(t, base + ivec2(0, top ? -1 : 2)).rgb, y1 = FETCH(t, base + ivec2(1, top ? -1 : 2)).rgb;
@@ -393,11 +394,11 @@ vec3 sun_shafts(vec2 uuv, GSample g, float noise) {
     return tint * (lit / float(steps)) * (1.0 - exp(-0.0145 * len)) * phase * daylight * 0.42;
 }
 
+vec2 resolve_uv(vec2 uv) { return clamp(uv + jitter(), vec2(0.0005), vec2(0.9995)); }
+
 // The resolve reads the internal colour, the G-buffer and the opaque scene from the textures
 // given: the mastering that upscales for itself has them bound elsewhere. It does so only with the
 // lighting terms and the temporal path folded out, whose reads of the other inputs never run.
-vec2 resolve_uv(vec2 uv) { return clamp(uv + jitter(), vec2(0.0005), vec2(0.9995)); }
-
 // `g` is the G-buffer at resolve_uv(uv).
 vec4 tsr_resolve_with(texture2D colour, texture2D gbuf, texture2D opaque_scene, vec2 uv, GSample g) {
     vec2 cur_uv = resolve_uv(uv);
