@@ -506,17 +506,38 @@ std::optional<PostVariantPipelines> make_post_variants(const gpu::Device& device
     std::vector<Member> members = {{14, &fresh.tsr_resolve, fresh.effects},
                                    {15, &fresh.ui_backdrop_blur, fresh.effects},
                                    {19, &fresh.final_mastering, fresh.effects}};
-    if (post_mastering_can_upscale(config))
-        members.push_back({19, &fresh.final_mastering_upscaling, fresh.effects & ~kPostFxSeparateUpscale});
+    const bool upscaling = post_mastering_can_upscale(config);
+    if (upscaling) members.push_back({19, &fresh.final_mastering_upscaling, fresh.effects & ~kPostFxSeparateUpscale});
     std::vector<gpu::RenderPipelineDescriptor> descs;
-    descs.reserve(members.size());
+    descs.reserve(members.size() + 2);
     for (const auto& [slot, member, effects] : members) {
         gpu::RenderPipelineDescriptor desc = vfx_ui_pipeline_descriptor(ctx, post, slot);
         desc.label += fmt::format("_fx{:x}", effects);
         desc.fragment->constants = {{kPostEffectsConstantId, effects}};
         descs.push_back(std::move(desc));
     }
+    // The half-scale resolve and mastering are the tier's stages from their own module; without
+    // that module the others draw those sizes too.
+    std::optional<EngineShaderModule> half_scale;
+    if (upscaling) {
+        if (auto module = create_embedded_shader_module(device, "sh_post_half_scale", "post_half_scale")) {
+            half_scale = std::move(*module);
+            const auto add_half_scale = [&](size_t of, gpu::RenderPipeline* pipeline) {
+                gpu::RenderPipelineDescriptor desc = descs[of];
+                desc.label += "_half";
+                desc.fragment->module = shader_entry(*half_scale, desc.fragment->entry_point);
+                descs.push_back(std::move(desc));
+                members.push_back({members[of].slot, pipeline, members[of].effects});
+            };
+            add_half_scale(0, &fresh.tsr_resolve_half_scale);
+            add_half_scale(3, &fresh.final_mastering_half_scale);
+        } else {
+            log_line("Render", fmt::format("Half-scale post module: {}; the other variants draw instead",
+                                           error_text(module.error())));
+        }
+    }
     const auto built = create_pipelines_side_by_side(device, descs, stop);
+    if (half_scale) release_engine_shader_module(device, *half_scale);
     if (!built) return std::nullopt;
     const std::vector<Result<gpu::RenderPipeline>>& made = *built;
     if (const auto bad = first_refused(made, 0, made.size())) {

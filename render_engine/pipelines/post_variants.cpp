@@ -72,11 +72,19 @@ bool post_variants_match(const PostVariantPipelines& v, const RenderConfig& conf
            v.effects == fx && static_cast<bool>(v.final_mastering_upscaling) == mastering_can_upscale_with(config, fx);
 }
 
+bool post_mastering_half_scale_fits(uint32_t internal_width, uint32_t internal_height, uint32_t output_width,
+                                    uint32_t output_height) {
+    const auto fits = [](uint64_t internal, uint64_t output) { return internal < 1000 && internal * 2 == output; };
+    return fits(internal_width, output_width) && fits(internal_height, output_height);
+}
+
 void release_post_variants(const gpu::Device& device, PostVariantPipelines& v) {
     if (v.tsr_resolve) gpu::release(device, v.tsr_resolve);
     if (v.final_mastering) gpu::release(device, v.final_mastering);
     if (v.ui_backdrop_blur) gpu::release(device, v.ui_backdrop_blur);
     if (v.final_mastering_upscaling) gpu::release(device, v.final_mastering_upscaling);
+    if (v.tsr_resolve_half_scale) gpu::release(device, v.tsr_resolve_half_scale);
+    if (v.final_mastering_half_scale) gpu::release(device, v.final_mastering_half_scale);
     v = {};
 }
 

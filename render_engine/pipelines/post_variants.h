@@ -63,7 +63,17 @@ struct PostVariantPipelines {
     gpu::RenderPipeline ui_backdrop_blur;
     // The mastering that upscales the internal colour itself; none unless post_mastering_can_upscale.
     gpu::RenderPipeline final_mastering_upscaling;
+    // The resolve and the upscaling mastering with fewer texture reads, for the sizes
+    // post_mastering_half_scale_fits; built with the upscaling mastering.
+    gpu::RenderPipeline tsr_resolve_half_scale;
+    gpu::RenderPipeline final_mastering_half_scale;
 };
+
+// Whether the internal size is exactly half the output's with fewer than 1000 texels an axis: a
+// 2x2 pixel quad then shares its spatial upscale's texels, and the resolve's clamped G-buffer read
+// equals the mastering's.
+bool post_mastering_half_scale_fits(uint32_t internal_width, uint32_t internal_height, uint32_t output_width,
+                                    uint32_t output_height);
 
 // Whether the variants match the configuration and surface format in force.
 bool post_variants_match(const PostVariantPipelines& v, const RenderConfig& config, gpu::TextureFormat surface_format);

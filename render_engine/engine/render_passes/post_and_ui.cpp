@@ -193,8 +193,12 @@ PostChoice temporal_resolve(EngineState& e, gpu::CommandEncoder& encoder, const 
     if (!engine_tsr_wanted(c)) return {false};
     const PostVariantPipelines& v = e.pipelines.post_variants;
     const bool variant = plan.post_steady && post_variants_match(v, c, e.surface_format);
+    const bool half_scale = v.tsr_resolve_half_scale && post_mastering_half_scale_fits(t.internal_width, t.internal_height,
+                                                                                      t.history_width, t.history_height);
     fullscreen_pass_in(e, encoder, "Pass4C_EngineTsrResolve", history.view,
-                       variant ? v.tsr_resolve : e.pipelines.vfx_ui.post_tsr_resolve,
+                       !variant    ? e.pipelines.vfx_ui.post_tsr_resolve
+                       : half_scale ? v.tsr_resolve_half_scale
+                                    : v.tsr_resolve,
                        parity == 0 ? t.post_tsr_ping0_bg : t.post_tsr_ping1_bg, regions, 0,
                        {t.history_width, t.history_height});
     return {true};
@@ -250,6 +254,11 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
         fullscreen_pass(e, encoder, "Pass4D_MbNeighborMax", t.mb_neighbor_max, p.post_mb_neighbor_max,
                         t.post_mb_neighbor_max_bg);
     }
+    const gpu::RenderPipeline upscaling_mastering =
+        v.final_mastering_half_scale && post_mastering_half_scale_fits(t.internal_width, t.internal_height,
+                                                                       t.output_width, t.output_height)
+            ? v.final_mastering_half_scale
+            : v.final_mastering_upscaling;
     const gpu::BindGroup history_group = !history      ? t.post_final_direct_bg
                                          : parity == 0 ? t.post_final_ping0_bg
                                                        : t.post_final_ping1_bg;
@@ -257,7 +266,7 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
         fullscreen_pass(e, encoder, "Pass4E_FinalCinemaMastering", final_target,
                         variant ? v.final_mastering : p.post_final_mastering, history_group);
     } else if (!history) {
-        fullscreen_pass(e, encoder, "Pass4E_FinalCinemaMastering", final_target, v.final_mastering_upscaling,
+        fullscreen_pass(e, encoder, "Pass4E_FinalCinemaMastering", final_target, upscaling_mastering,
                         t.post_final_upscale_bg);
     } else if (final_target) {
         // Where the resolve wrote the history for the glass (its regions, or the whole screen when
@@ -270,7 +279,7 @@ gpu::TextureView post_chain(EngineState& e, gpu::CommandEncoder& encoder, const 
         const OutsideRects outside = everywhere ? OutsideRects{} : outside_regions(plan.glass_regions, size.w, size.h);
         gpu::RenderPass pass = begin_post_pass(e, encoder, "Pass4E_FinalCinemaMastering", final_target);
         if (outside.count != 0) {
-            gpu::set_pipeline(pass, v.final_mastering_upscaling);
+            gpu::set_pipeline(pass, upscaling_mastering);
             gpu::set_bind_group(pass, 0, t.post_final_upscale_bg);
             draw_in_rects(pass, std::span(outside.rects).first(outside.count), 0, size);
         }

@@ -142,6 +142,21 @@ TEST(PostVariants, TheMasteringUpscalesOnlyWithoutTheResolvesLightingAndAnything
     }
 }
 
+TEST(PostVariants, TheHalfScaleMasteringFitsOnlyExactlyHalfTheOutputUnder1000TexelsAnAxis) {
+    struct Case {
+        uint32_t iw, ih, ow, oh;
+        bool fits;
+    };
+    const Case cases[] = {
+        {640, 360, 1280, 720, true},   {999, 999, 1998, 1998, true}, {640, 361, 1280, 721, false},
+        {641, 360, 1280, 720, false},  {640, 360, 1281, 720, false}, {1000, 540, 2000, 1080, false},
+        {540, 1000, 1080, 2000, false}, {1280, 720, 1280, 720, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(post_mastering_half_scale_fits(c.iw, c.ih, c.ow, c.oh), c.fits)
+            << c.iw << "x" << c.ih << " of " << c.ow << "x" << c.oh;
+}
+
 // The flags come from the frame's own packer, so a state it packs elsewhere is caught here.
 TEST(PostVariants, OnlyFramesWithoutAPerFrameStateAreSteady) {
     struct Case {

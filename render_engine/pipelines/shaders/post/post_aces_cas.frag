@@ -1,6 +1,9 @@
 #version 450
 #extension GL_GOOGLE_include_directive : require
 #extension GL_EXT_samplerless_texture_functions : require
+#ifdef ZO_HALF_SCALE_UPSCALE
+#extension GL_KHR_shader_subgroup_quad : require
+#endif
 // The post-processing chain: one fragment entry per full-screen pass, chosen by ENTRY_<NAME>.
 #include "stage.glsl"
 #include "post_uniforms.glsl"

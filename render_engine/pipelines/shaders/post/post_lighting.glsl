@@ -215,14 +215,10 @@ void upscale_tap(inout UpscaleTaps a, ivec2 tap, vec3 c) {
 
 // A directional two-lobe Lanczos upscale from 12 taps: the kernel narrows across edges and
 // widens along them, its lobe sharpens from 1/2 on flat ground to 0.21 on a full edge, and the
-// result is clamped to the centre's 2x2 range so that it never rings.
-vec3 spatial_upscale(texture2D t, vec2 uv) {
-    vec2 size = SIZE_OF(t);
-    vec2 pp = uv * size - 0.5;
-    ivec2 base = ivec2(floor(pp));
-    vec2 f = pp - floor(pp);
-    vec3 c00 = FETCH(t, base).rgb, c10 = FETCH(t, base + ivec2(1, 0)).rgb;
-    vec3 c01 = FETCH(t, base + ivec2(0, 1)).rgb, c11 = FETCH(t, base + ivec2(1, 1)).rgb;
+// result is clamped to the centre's 2x2 range so that it never rings. The taps are the centre 2x2
+// (c00 at the base texel) and the outer pairs above (n), left (w), right (e) and below (s) it.
+vec3 upscale_of_taps(vec2 f, vec3 c00, vec3 c10, vec3 c01, vec3 c11, vec3 n0, vec3 n1, vec3 w0, vec3 e0, vec3 w1,
+                     vec3 e1, vec3 s0, vec3 s1) {
     float l00 = luma(c00), l10 = luma(c10), l01 = luma(c01), l11 = luma(c11);
     vec2 grad = vec2((l10 + l11) - (l00 + l01), (l01 + l11) - (l00 + l10));
     float glen = length(grad);
@@ -230,25 +226,57 @@ vec3 spatial_upscale(texture2D t, vec2 uv) {
     vec2 dir = glen > 1e-5 ? grad / glen : vec2(1.0, 0.0);
     vec2 across_along = vec2(mix(1.0, 1.48, edge), mix(1.0, 0.78, edge));
     float lobe = 0.5 + ((0.25 - 0.04) - 0.5) * edge;
-    // The centre 2x2 was read above; a software rasteriser pays for every fetch, so the other
-    // eight are the only new reads. The sum keeps its tap order.
+    // The sum keeps its tap order.
     UpscaleTaps a = UpscaleTaps(vec3(0.0), 0.0, f, dir, across_along, lobe);
-    upscale_tap(a, ivec2(0, -1), FETCH(t, base + ivec2(0, -1)).rgb);
-    upscale_tap(a, ivec2(1, -1), FETCH(t, base + ivec2(1, -1)).rgb);
-    upscale_tap(a, ivec2(-1, 0), FETCH(t, base + ivec2(-1, 0)).rgb);
+    upscale_tap(a, ivec2(0, -1), n0);
+    upscale_tap(a, ivec2(1, -1), n1);
+    upscale_tap(a, ivec2(-1, 0), w0);
     upscale_tap(a, ivec2(0, 0), c00);
     upscale_tap(a, ivec2(1, 0), c10);
-    upscale_tap(a, ivec2(2, 0), FETCH(t, base + ivec2(2, 0)).rgb);
-    upscale_tap(a, ivec2(-1, 1), FETCH(t, base + ivec2(-1, 1)).rgb);
+    upscale_tap(a, ivec2(2, 0), e0);
+    upscale_tap(a, ivec2(-1, 1), w1);
     upscale_tap(a, ivec2(0, 1), c01);
     upscale_tap(a, ivec2(1, 1), c11);
-    upscale_tap(a, ivec2(2, 1), FETCH(t, base + ivec2(2, 1)).rgb);
-    upscale_tap(a, ivec2(0, 2), FETCH(t, base + ivec2(0, 2)).rgb);
-    upscale_tap(a, ivec2(1, 2), FETCH(t, base + ivec2(1, 2)).rgb);
+    upscale_tap(a, ivec2(2, 1), e1);
+    upscale_tap(a, ivec2(0, 2), s0);
+    upscale_tap(a, ivec2(1, 2), s1);
     vec3 sum = a.sum;
     float wsum = a.wsum;
     vec3 lo = min(min(c00, c10), min(c01, c11)), hi = max(max(c00, c10), max(c01, c11));
     return clamp(sum / (abs(wsum) > 1e-5 ? wsum : 1.0), lo, hi);
+}
+
+vec3 spatial_upscale(texture2D t, vec2 uv) {
+    vec2 size = SIZE_OF(t);
+    vec2 pp = uv * size - 0.5;
+    ivec2 base = ivec2(floor(pp));
+    vec2 f = pp - floor(pp);
+    vec3 c00 = FETCH(t, base).rgb, c10 = FETCH(t, base + ivec2(1, 0)).rgb;
+    vec3 c01 = FETCH(t, base + ivec2(0, 1)).rgb, c11 = FETCH(t, base + ivec2(1, 1)).rgb;
+#ifdef ZO_HALF_SCALE_UPSCALE
+    // At exactly half the output's size (fewer than 1000 texels an axis, so the clamped position
+    // keeps the base) a 2x2 pixel quad's left pixels have their base one texel left of the right
+    // pixels', its top pixels one above the bottom pixels'. A software rasteriser pays for every
+    // fetch, so each pixel fetches its centre 2x2 and only the outer tap on its own side of each
+    // outer pair; the tap on the far side is a neighbour's centre texel. A quad straddling the
+    // drawn rectangle's edge runs its outside pixels as helpers, which fetch as the others do.
+    bool left = (int(gl_FragCoord.x) & 1) == 0, top = (int(gl_FragCoord.y) & 1) == 0;
+    vec3 x0 = FETCH(t, base + ivec2(left ? -1 : 2, 0)).rgb, x1 = FETCH(t, base + ivec2(left ? -1 : 2, 1)).rgb;
+    vec3 y0 = FETCH(t, base + ivec2(0, top ? -1 : 2)).rgb, y1 = FETCH(t, base + ivec2(1, top ? -1 : 2)).rgb;
+    vec3 h00 = subgroupQuadSwapHorizontal(c00), h10 = subgroupQuadSwapHorizontal(c10);
+    vec3 h01 = subgroupQuadSwapHorizontal(c01), h11 = subgroupQuadSwapHorizontal(c11);
+    vec3 v00 = subgroupQuadSwapVertical(c00), v10 = subgroupQuadSwapVertical(c10);
+    vec3 v01 = subgroupQuadSwapVertical(c01), v11 = subgroupQuadSwapVertical(c11);
+    return upscale_of_taps(f, c00, c10, c01, c11, top ? y0 : v00, top ? y1 : v10, left ? x0 : h00, left ? h10 : x0,
+                           left ? x1 : h01, left ? h11 : x1, top ? v01 : y0, top ? v11 : y1);
+#else
+    // The centre 2x2 was read above; a software rasteriser pays for every fetch, so the other
+    // eight are the only new reads.
+    return upscale_of_taps(f, c00, c10, c01, c11, FETCH(t, base + ivec2(0, -1)).rgb, FETCH(t, base + ivec2(1, -1)).rgb,
+                           FETCH(t, base + ivec2(-1, 0)).rgb, FETCH(t, base + ivec2(2, 0)).rgb,
+                           FETCH(t, base + ivec2(-1, 1)).rgb, FETCH(t, base + ivec2(2, 1)).rgb,
+                           FETCH(t, base + ivec2(0, 2)).rgb, FETCH(t, base + ivec2(1, 2)).rgb);
+#endif
 }
 
 float contact_shadow(vec3 world, vec3 n, GSample g, float noise) {
@@ -366,12 +394,14 @@ vec3 sun_shafts(vec2 uuv, GSample g, float noise) {
     return tint * (lit / float(steps)) * (1.0 - exp(-0.0145 * len)) * phase * daylight * 0.42;
 }
 
+vec2 resolve_uv(vec2 uv) { return clamp(uv + jitter(), vec2(0.0005), vec2(0.9995)); }
+
 // The resolve reads the internal colour, the G-buffer and the opaque scene from the textures
 // given: the mastering that upscales for itself has them bound elsewhere. It does so only with the
 // lighting terms and the temporal path folded out, whose reads of the other inputs never run.
-vec4 tsr_resolve_of(texture2D colour, texture2D gbuf, texture2D opaque_scene, vec2 uv) {
-    vec2 cur_uv = clamp(uv + jitter(), vec2(0.0005), vec2(0.9995));
-    GSample g = decode_gbuf(TAP(gbuf, cur_uv));
+// `g` is the G-buffer at resolve_uv(uv).
+vec4 tsr_resolve_with(texture2D colour, texture2D gbuf, texture2D opaque_scene, vec2 uv, GSample g) {
+    vec2 cur_uv = resolve_uv(uv);
     if (as_data(stage_scene()) && g.sky) return vec4(TAP(colour, uv).rgb, 1.0);
     float noise = ign(gl_FragCoord.xy, noise_phase());
     vec4 aogi = has_fx(kFxAmbientOcclusion | kFxIndirectLight) ? TAP(t_in2, cur_uv) : vec4(0.0);
@@ -476,6 +506,10 @@ vec4 tsr_resolve_of(texture2D colour, texture2D gbuf, texture2D opaque_scene, ve
     float confidence = clamp(0.45 + 0.65 * centre_w, 0.35, 1.10);
     float factor = clamp(mix(base * confidence, 0.36, reactive) + min(0.012 * motion_px, 0.14), 0.04, 0.65);
     return vec4(clamp(mix(history, current, factor), 0.0, 64.0), mask);
+}
+
+vec4 tsr_resolve_of(texture2D colour, texture2D gbuf, texture2D opaque_scene, vec2 uv) {
+    return tsr_resolve_with(colour, gbuf, opaque_scene, uv, decode_gbuf(TAP(gbuf, resolve_uv(uv))));
 }
 
 vec4 tsr_resolve(vec2 uv) { return tsr_resolve_of(t_in0, t_in1, t_in4, uv); }

@@ -280,7 +280,13 @@ vec4 final_mastering(vec2 uv_in, vec2 frag) {
     // values keeps the top 10 mantissa bits. Nothing resamples it (what would is folded out).
     vec3 centre;
     if (!has_fx(kFxSeparateUpscale)) {
+#ifdef ZO_HALF_SCALE_UPSCALE
+        // Without jitter and with fewer than 1000 texels an axis, the resolve's clamped position
+        // stays inside the edge texels' outer halves, where the filtered read is the same texel.
+        vec3 up = tsr_resolve_with(t_in0, t_in2, t_in4, uv_in, g).rgb;
+#else
         vec3 up = tsr_resolve_of(t_in0, t_in2, t_in4, uv_in).rgb;
+#endif
         centre = uintBitsToFloat(floatBitsToUint(up) & uvec3(0xFFFFE000u));
     } else {
         centre = resampled ? catmull_rom(t_in0, uv) : TAP(t_in0, uv).rgb;

@@ -332,6 +332,102 @@ TEST_F(FrameRenderLavapipe, TheUpscalingMasteringDrawsTheTwoPassPixels) {
     release_engine_state_gpu(e);
 }
 
+// At exactly half the output's size the CPU tier's resolve and mastering share their upscale's
+// texels across each 2x2 pixel quad, and the mastering reads the G-buffer once: they must draw
+// the other variants' pixels bit for bit, on the screen's edges and where a quad straddles the
+// edge of a glass region or of a rectangle drawn outside them. Sizes that are not exactly twice
+// the internal one keep the other variants.
+TEST_F(FrameRenderLavapipe, TheHalfScaleVariantsDrawTheOtherVariantsPixels) {
+    struct Case {
+        const char* name;
+        uint32_t w, h;
+        bool glass;
+        bool half_scale;
+    };
+    const Case cases[] = {
+        {"256 x 144", 256, 144, false, true},
+        {"254 x 142, glass regions with odd edges", 254, 142, true, true},
+        {"portrait 130 x 226, glass", 130, 226, true, true},
+        {"odd 257 x 145, glass", 257, 145, true, false},
+    };
+    TempDir dir;
+    std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, 160, 96);
+    ASSERT_TRUE(engine);
+    EngineState& e = *engine;
+    add_fixture_meshes(e);
+    e.clock.local_time = [] {
+        LocalTime t;
+        t.hour = 12;
+        return t;
+    };
+    RenderConfig& rc = e.render_config;
+    // The CPU tier at render scale 0.5.
+    rc.cpu_adapter = true;
+    rc.aa_mode = 1;
+    rc.scale_idx = 0;
+    rc.sharpness = 0.0f;
+    rc.bloom_strength = 0.0f;
+    rc.contact_shadows = false;
+    rc.ssr_quality = 0;
+    rc.volumetric_fog_quality = 0;
+    rc.ao_quality = 0;
+    rc.ssrtgi_enabled = false;
+    rc.motion_blur_strength = 0.0f;
+    rc.dof_strength = 0.0f;
+    rc.lens_distortion_strength = 0.0f;
+    rc.chromatic_aberration = false;
+    rc.tonemap_mode = 1;
+    rc.tonemap_agx = false;
+    const test::FrameRewindPoint boot_point = test::frame_rewind_point(e);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::rewind_frames(e, boot_point);
+        e.frame_setup.ui_services.draw_ui_frame = nullptr;
+        if (c.glass)
+            e.frame_setup.ui_services.draw_ui_frame = [](EngineState&, std::vector<UiQuad>& q, float, float) {
+                // Grown by the glass's even reach, these give regions with odd edges only:
+                // x 7-83, y 37-109 and x 77-129, y 5-59.
+                UiQuad panel;
+                panel.rect = {31, 61, 28, 24};
+                panel.color = {1.0f, 1.0f, 1.0f, 1.0f};
+                panel.geom_params.w = 1.0f;
+                q.push_back(panel);
+                UiQuad header = panel;
+                header.rect = {101, 29, 4, 6};
+                q.push_back(header);
+            };
+        auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", c.w, c.h, e.surface_format,
+                                                                      gpu::TextureUsageRenderAttachment |
+                                                                          gpu::TextureUsageCopySrc));
+        ASSERT_TRUE(tex);
+        auto view = gpu::create_texture_view(device, *tex);
+        ASSERT_TRUE(view);
+        replace_render_targets(e, create_render_targets(e, c.w, c.h));
+        refresh_post_variants(e);
+        PostVariantPipelines& v = e.pipelines.post_variants;
+        ASSERT_TRUE(v.final_mastering_upscaling);
+        ASSERT_TRUE(v.tsr_resolve_half_scale);
+        ASSERT_TRUE(v.final_mastering_half_scale);
+        const RenderTargets& t = e.render_targets;
+        EXPECT_EQ(post_mastering_half_scale_fits(t.internal_width, t.internal_height, c.w, c.h), c.half_scale);
+        const test::FrameRewindPoint start = test::frame_rewind_point(e);
+        const std::vector<uint8_t> half = two_frames(device, queue, e, *view, *tex);
+        gpu::release(device, v.tsr_resolve_half_scale);
+        gpu::release(device, v.final_mastering_half_scale);
+        v.tsr_resolve_half_scale = {};
+        v.final_mastering_half_scale = {};
+        test::rewind_frames(e, start);
+        const std::vector<uint8_t> upscaling = two_frames(device, queue, e, *view, *tex);
+        ASSERT_FALSE(upscaling.empty());
+        ASSERT_EQ(half.size(), upscaling.size());
+        EXPECT_TRUE(test::matches_image({c.w, c.h, half}, {c.w, c.h, upscaling}, "half_scale_mastering", 0));
+        release_post_variants(device, v);
+        gpu::release(device, *view);
+        gpu::release(device, *tex);
+    }
+    release_engine_state_gpu(e);
+}
+
 // The ground's variants leave out the effects the loaded map never shows; what they draw must be
 // what the full pipelines draw, bit for bit, with the effects the map has still applied. Each case
 // is a starting map whose layers use a subset, with two point lights by the hero; one case runs at

@@ -944,6 +944,37 @@ TEST_F(FrameRender, ACpuAdaptersSpatialUpscaleRunsInTheMasteringWithoutAResolveP
     c.fidelityfx_found = false;
     tier();
     EXPECT_FALSE(resolve_runs(frame())) << "back to the tier";
+
+    // At render scale 0.5 the internal size is exactly half the screen's: the half-scale
+    // mastering draws instead, and the half-scale resolve in the glass; at 0.85 the others stay.
+    ASSERT_TRUE(engine->pipelines.post_variants.final_mastering_half_scale);
+    ASSERT_TRUE(engine->pipelines.post_variants.tsr_resolve_half_scale);
+    const std::string half_scale = upscaling[0] + "_half";
+    const auto resolve_pipeline = [&] {
+        for (const std::string& l : lines_of("Pass4C_EngineTsrResolve"))
+            if (l.starts_with("set_pipeline ")) return l;
+        return std::string();
+    };
+    c.scale_idx = 0;
+    replace_render_targets(*engine, create_render_targets(*engine, 320, 180));
+    ASSERT_EQ(engine->render_targets.internal_width, 160u);
+    ASSERT_EQ(engine->render_targets.internal_height, 90u);
+    frame();
+    EXPECT_EQ(mastering(), (std::vector<std::string>{half_scale, upscaling[1]}));
+    ui_with({shader_quad(1)}, 0);
+    frame();
+    EXPECT_THAT(mastering(), Contains(half_scale));
+    EXPECT_THAT(mastering(), Not(Contains(upscaling[0])));
+    EXPECT_EQ(resolve_pipeline(), fmt::format("set_pipeline post_tsr_resolve_fx{:x}_half", fx));
+    c.scale_idx = 3;
+    replace_render_targets(*engine, create_render_targets(*engine, 320, 180));
+    ASSERT_NE(engine->render_targets.internal_width, 160u);
+    frame();
+    EXPECT_THAT(mastering(), Contains(upscaling[0]));
+    EXPECT_EQ(resolve_pipeline(), fmt::format("set_pipeline post_tsr_resolve_fx{:x}", fx));
+    ui_with({}, 0);
+    frame();
+    EXPECT_EQ(mastering(), upscaling);
 }
 
 TEST_F(FrameRender, AShadowMapSwitchedOffIsClearedOnceThenLeftAlone) {
