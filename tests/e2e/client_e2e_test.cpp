@@ -78,6 +78,8 @@ uint64_t cpu_ticks(int pid) {
 
 TEST_F(ClientEndToEnd, ShowsTheLoadingScreenKeepsPresentingAndEndsOnAWindowClose) {
     stage();
+    // On one core the boot outlasts the wait below, however many cores the machine has.
+    launch_prefix = one_core_prefix();
     launch();
     ASSERT_TRUE(wait_until([&] { return splash_showing(); }, 30s)) << "no splash\n" << log();
     ASSERT_TRUE(wait_until([&] { return game_window() && log().find("first frame presented") != std::string::npos; },

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,18 @@ namespace zo::e2e {
 // Time limits are the product's for a normal build; a sanitizer build runs several times slower,
 // and what it checks there is correctness, not speed.
 inline constexpr int kTimeScale = test::kSanitizedBuild ? 4 : 1;
+
+// A launch prefix that keeps the client on the first processor the test may use: a machine as
+// slow as the tests assume, for the waits that need a start-up phase to last a while.
+inline std::vector<std::string> one_core_prefix() {
+    int first = 0;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu)
+            if (CPU_ISSET(cpu, &set)) first = cpu;
+    return {"/usr/bin/taskset", "-c", std::to_string(first)};
+}
 
 inline constexpr std::string_view kGameWindowTitle = "VardoZo";
 inline constexpr std::string_view kSplashWindowTitle = "LauncherSplash";

@@ -57,6 +57,9 @@ struct ClientStop : ClientEndToEnd, ::testing::WithParamInterface<StopCase> {
 TEST_P(ClientStop, EndsWithStatusZeroNoReportAndAFreeLock) {
     const StopCase& c = GetParam();
     stage();
+    // On one core the world's sets still build when the account screens come up, however many
+    // cores the machine has; with more, they may be done before the stop.
+    if (c.phase == Phase::AccountScreens) launch_prefix = one_core_prefix();
     launch();
     ASSERT_NO_FATAL_FAILURE(reach(c.phase));
     // The join logs when the world's sets are taken: not yet, so the stop meets the build running.

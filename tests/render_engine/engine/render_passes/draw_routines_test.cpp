@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,15 @@
 
 namespace zo {
 namespace {
+
+void expect_same_rect(const std::optional<HudPixelRect>& got, const std::optional<HudPixelRect>& want) {
+    ASSERT_EQ(got.has_value(), want.has_value());
+    if (!got) return;
+    EXPECT_EQ(got->x0, want->x0);
+    EXPECT_EQ(got->y0, want->y0);
+    EXPECT_EQ(got->x1, want->x1);
+    EXPECT_EQ(got->y1, want->y1);
+}
 
 using test::NullGpu;
 using test::TempDir;
@@ -476,12 +486,7 @@ TEST(HudExperienceBarExtent, IsTheRailAndTheReachOfItsStar) {
         q.geom_params = {c.rail, 0.0f, 0.0f, 7.0f};
         q.shader_params = {c.fill, 0.0f, c.burst, 0.0f};
         const std::optional<HudPixelRect> got = hud_experience_bar_extent(q);
-        ASSERT_EQ(got.has_value(), c.want.has_value());
-        if (!got) continue;
-        EXPECT_EQ(got->x0, c.want->x0);
-        EXPECT_EQ(got->y0, c.want->y0);
-        EXPECT_EQ(got->x1, c.want->x1);
-        EXPECT_EQ(got->y1, c.want->y1);
+        expect_same_rect(got, c.want);
     }
 }
 
@@ -559,12 +564,7 @@ TEST(HudOpaqueCover, IsThePixelsAButtonOrWellPaintsWhole) {
         q.geom_params = {c.radius, 0.0f, 0.0f, c.look};
         q.shader_params = {1.0f, c.variant, 3.0f, 0.0f};
         const std::optional<HudPixelRect> got = hud_opaque_cover(q);
-        ASSERT_EQ(got.has_value(), c.want.has_value());
-        if (!got) continue;
-        EXPECT_EQ(got->x0, c.want->x0);
-        EXPECT_EQ(got->y0, c.want->y0);
-        EXPECT_EQ(got->x1, c.want->x1);
-        EXPECT_EQ(got->y1, c.want->y1);
+        expect_same_rect(got, c.want);
     }
 }
 
@@ -597,12 +597,7 @@ TEST(HudFrostedInterior, IsThePixelsClearOfTheRimAndTheBar) {
         q.geom_params = {c.radius, 0.0f, 0.0f, 18.0f};
         q.shader_params.y = 16.0f;
         const std::optional<HudPixelRect> got = hud_frosted_interior(q);
-        ASSERT_EQ(got.has_value(), c.want.has_value());
-        if (!got) continue;
-        EXPECT_EQ(got->x0, c.want->x0);
-        EXPECT_EQ(got->y0, c.want->y0);
-        EXPECT_EQ(got->x1, c.want->x1);
-        EXPECT_EQ(got->y1, c.want->y1);
+        expect_same_rect(got, c.want);
     }
 }
 

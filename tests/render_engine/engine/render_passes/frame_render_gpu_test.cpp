@@ -97,6 +97,23 @@ TEST_F(FrameRenderLavapipe, AWholeWorldFrameMatchesItsGolden) {
     engine.reset();
 }
 
+// The CPU tier's post chain: the spatial upscale, no sharpening, bloom or lighting terms.
+void cpu_tier_post_chain(RenderConfig& rc) {
+    rc.cpu_adapter = true;
+    rc.aa_mode = 1;
+    rc.sharpness = 0.0f;
+    rc.bloom_strength = 0.0f;
+    rc.contact_shadows = false;
+    rc.ssr_quality = 0;
+    rc.volumetric_fog_quality = 0;
+    rc.ao_quality = 0;
+    rc.ssrtgi_enabled = false;
+    rc.motion_blur_strength = 0.0f;
+    rc.dof_strength = 0.0f;
+    rc.lens_distortion_strength = 0.0f;
+    rc.chromatic_aberration = false;
+}
+
 // Two frames a sixtieth of a second apart (a clock gap, so the motion blur has a shutter), read back.
 std::vector<uint8_t> two_frames(const gpu::Device& device, const gpu::Queue& queue, EngineState& e,
                                 const gpu::TextureView& view, const gpu::Texture& tex) {
@@ -276,20 +293,7 @@ TEST_F(FrameRenderLavapipe, TheUpscalingMasteringDrawsTheTwoPassPixels) {
         test::rewind_frames(e, boot_point);
         RenderConfig& rc = e.render_config;
         rc = booted;
-        // The CPU tier's post chain: the spatial upscale, no sharpening, bloom or lighting terms.
-        rc.cpu_adapter = true;
-        rc.aa_mode = 1;
-        rc.sharpness = 0.0f;
-        rc.bloom_strength = 0.0f;
-        rc.contact_shadows = false;
-        rc.ssr_quality = 0;
-        rc.volumetric_fog_quality = 0;
-        rc.ao_quality = 0;
-        rc.ssrtgi_enabled = false;
-        rc.motion_blur_strength = 0.0f;
-        rc.dof_strength = 0.0f;
-        rc.lens_distortion_strength = 0.0f;
-        rc.chromatic_aberration = false;
+        cpu_tier_post_chain(rc);
         rc.scale_idx = c.scale_idx;
         c.configure(rc);
         e.frame_setup.ui_services.draw_ui_frame = nullptr;
@@ -362,20 +366,8 @@ TEST_F(FrameRenderLavapipe, TheHalfScaleVariantsDrawTheOtherVariantsPixels) {
     };
     RenderConfig& rc = e.render_config;
     // The CPU tier at render scale 0.5.
-    rc.cpu_adapter = true;
-    rc.aa_mode = 1;
+    cpu_tier_post_chain(rc);
     rc.scale_idx = 0;
-    rc.sharpness = 0.0f;
-    rc.bloom_strength = 0.0f;
-    rc.contact_shadows = false;
-    rc.ssr_quality = 0;
-    rc.volumetric_fog_quality = 0;
-    rc.ao_quality = 0;
-    rc.ssrtgi_enabled = false;
-    rc.motion_blur_strength = 0.0f;
-    rc.dof_strength = 0.0f;
-    rc.lens_distortion_strength = 0.0f;
-    rc.chromatic_aberration = false;
     rc.tonemap_mode = 1;
     rc.tonemap_agx = false;
     const test::FrameRewindPoint boot_point = test::frame_rewind_point(e);
