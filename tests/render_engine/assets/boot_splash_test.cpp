@@ -537,6 +537,15 @@ void publish_video_frame(BootSplashRenderer& s, std::array<uint8_t, 4> bgra) {
     publish_video_frame_of(s, [&](uint32_t, uint32_t) { return bgra; });
 }
 
+// Hashed noise: neighbouring texels unlike, so every filter weight shows.
+std::array<uint8_t, 4> video_noise(uint32_t x, uint32_t y) {
+    uint32_t h = (x * 73856093u) ^ (y * 19349663u);
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return std::array<uint8_t, 4>{uint8_t(h), uint8_t(h >> 8), uint8_t(h >> 16), 255};
+}
+
 // Hard-edged blocks `side` texels wide and 40 high: every texel and filter weight shows at their edges.
 std::array<uint8_t, 4> video_blocks(uint32_t x, uint32_t y, uint32_t side) {
     const bool lit = ((x / side) + (y / 40)) % 2 == 0;
@@ -1162,15 +1171,7 @@ TEST_F(BootSplashRender, APlayingVideosBackdropFromAQuarterStaysNearTheFullOne) 
         int at_720, at_1080;  // the largest channel difference allowed
     };
     const Frame frames[] = {
-        {"noise",
-         [](uint32_t x, uint32_t y) {
-             uint32_t h = (x * 73856093u) ^ (y * 19349663u);
-             h ^= h >> 13;
-             h *= 0x5bd1e995u;
-             h ^= h >> 15;
-             return std::array<uint8_t, 4>{uint8_t(h), uint8_t(h >> 8), uint8_t(h >> 16), 255};
-         },
-         1, 1},
+        {"noise", video_noise, 1, 1},
         {"a gradient",
          [](uint32_t x, uint32_t y) {
              return std::array<uint8_t, 4>{uint8_t(x * 255 / 1919), uint8_t(y * 255 / 1079), uint8_t(128), 255};
@@ -1245,19 +1246,12 @@ TEST_F(BootSplashRender, APlayingVideosBlurFromTheLevelsCopyIsTheOneFromTheKeyAr
     BootSplashRenderer direct = make();
     ASSERT_TRUE(copied.gpu->copied_keyart_pipeline);
     gpu::release(device, std::exchange(direct.gpu->copied_keyart_pipeline, gpu::RenderPipeline{}));
-    const auto noise = [](uint32_t x, uint32_t y) {
-        uint32_t h = (x * 73856093u) ^ (y * 19349663u);
-        h ^= h >> 13;
-        h *= 0x5bd1e995u;
-        h ^= h >> 15;
-        return std::array<uint8_t, 4>{uint8_t(h), uint8_t(h >> 8), uint8_t(h >> 16), 255};
-    };
     const VideoCase cases[] = {
         {"1280 x 720", 1280, 720, false}, {"1001 x 563", 1001, 563, false}, {"a small odd window", 97, 61, false},
         {"portrait", 333, 595, false},     {"1920 x 1080, a new video frame", 1920, 1080, true},
         {"an odd size, a new video frame", 1001, 563, true},
     };
-    expect_same_video_pictures(copied, direct, cases, noise, 24);
+    expect_same_video_pictures(copied, direct, cases, video_noise, 24);
 }
 
 // A video frame shown first at the transition's end, its larger levels left out, then again as the
@@ -1266,13 +1260,6 @@ TEST_F(BootSplashRender, APlayingVideosBlurFromTheLevelsCopyIsTheOneFromTheKeyAr
 TEST_F(BootSplashRender, AVideoFrameShownAgainAfterTheTransitionsEndHasAllItsLevels) {
     BootSplashRenderer skipped = make();
     BootSplashRenderer whole = make();
-    const auto noise = [](uint32_t x, uint32_t y) {
-        uint32_t h = (x * 73856093u) ^ (y * 19349663u);
-        h ^= h >> 13;
-        h *= 0x5bd1e995u;
-        h ^= h >> 15;
-        return std::array<uint8_t, 4>{uint8_t(h), uint8_t(h >> 8), uint8_t(h >> 16), 255};
-    };
     const auto blocks = [](uint32_t x, uint32_t y) { return video_blocks(x, y, 24); };
     for (BootSplashRenderer* r : {&skipped, &whole}) r->displayed_progress = 1.0f;  // the same bar in both
     struct Case {
@@ -1291,7 +1278,7 @@ TEST_F(BootSplashRender, AVideoFrameShownAgainAfterTheTransitionsEndHasAllItsLev
         SCOPED_TRACE(c.name);
         if (c.new_frame) {
             for (BootSplashRenderer* r : {&skipped, &whole}) {
-                if (frames % 2 == 0) publish_video_frame_of(*r, noise);
+                if (frames % 2 == 0) publish_video_frame_of(*r, video_noise);
                 else publish_video_frame_of(*r, blocks);
             }
             ++frames;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render_engine/assets/asset_test_support.h"
@@ -121,6 +122,14 @@ struct DrawRoutinesGpu : ::testing::Test {
 
     // Draws `list` from `buffer` into `view` (100x50) through the UI's clipped draw with the boot's
     // look pipelines, and returns the scissors, pipelines and draws it recorded after the pass's own.
+    // A 100x50 UI target and a quad buffer for the recorded runs.
+    std::pair<gpu::TextureView, gpu::Buffer> ui_target() {
+        const gpu::Device& d = gpu.device;
+        auto target = *gpu::create_texture(d, {"ui_target", {100, 50, 1}, 1, 1, gpu::TextureDimension::D2,
+                                               engine->surface_format, gpu::TextureUsageRenderAttachment, {}});
+        return {*gpu::create_texture_view(d, target), *gpu::create_buffer(d, {"quads", 96 * 64, gpu::BufferUsageVertex})};
+    }
+
     std::vector<std::string> record_ui_runs(gpu::TextureView view, gpu::Buffer buffer, std::span<const UiClipEntry> clips,
                                             std::span<const UiQuad> list) {
         const gpu::Device& d = gpu.device;
@@ -270,11 +279,7 @@ TEST_F(DrawRoutinesGpu, TerrainChunksMergeWhenContiguous) {
 
 TEST_F(DrawRoutinesGpu, UiQuadsSplitAtClipRectangles) {
     const gpu::Device& d = gpu.device;
-    auto target = *gpu::create_texture(
-        d, {"ui_target", {100, 50, 1}, 1, 1, gpu::TextureDimension::D2, engine->surface_format,
-            gpu::TextureUsageRenderAttachment, {}});
-    auto view = *gpu::create_texture_view(d, target);
-    auto quads = *gpu::create_buffer(d, {"quads", 96 * 64, gpu::BufferUsageVertex});
+    const auto [view, quads] = ui_target();
     const auto run = [&](std::span<const UiClipEntry> clips, uint64_t start, uint64_t end) {
         gpu::clear_null_backend_record(d);
         const size_t before = gpu::null_backend_log(d).size();
@@ -324,12 +329,7 @@ TEST_F(DrawRoutinesGpu, UiQuadsSplitAtClipRectangles) {
 // pipeline, and looks without a case of their own share the default's. Widgets draw with their
 // family's pipeline and text without an effect with plain text's, where the kind is certain.
 TEST_F(DrawRoutinesGpu, UiQuadsDrawInRunsOfOneLookInTheirOrder) {
-    const gpu::Device& d = gpu.device;
-    auto target = *gpu::create_texture(
-        d, {"ui_target", {100, 50, 1}, 1, 1, gpu::TextureDimension::D2, engine->surface_format,
-            gpu::TextureUsageRenderAttachment, {}});
-    auto view = *gpu::create_texture_view(d, target);
-    auto buffer = *gpu::create_buffer(d, {"quads", 96 * 64, gpu::BufferUsageVertex});
+    const auto [view, buffer] = ui_target();
     const float kNaN = std::numeric_limits<float>::quiet_NaN();
     const std::vector<float> ids{11, 11, 0, 0, 11, 2, 3, kNaN, 22.5f, 30, -1, 4.1f, 1};
     std::vector<UiQuad> quads(ids.size());
@@ -389,12 +389,7 @@ TEST_F(DrawRoutinesGpu, UiQuadsDrawInRunsOfOneLookInTheirOrder) {
 // A frosted window body with an interior draws it with the interior pipeline under a scissor and
 // the bands around it with the body's own, inside the clip in force, which is put back after.
 TEST_F(DrawRoutinesGpu, AFrostedWindowBodysInteriorDrawsWithItsOwnPipeline) {
-    const gpu::Device& d = gpu.device;
-    auto target = *gpu::create_texture(
-        d, {"ui_target", {100, 50, 1}, 1, 1, gpu::TextureDimension::D2, engine->surface_format,
-            gpu::TextureUsageRenderAttachment, {}});
-    auto view = *gpu::create_texture_view(d, target);
-    auto buffer = *gpu::create_buffer(d, {"quads", 96 * 64, gpu::BufferUsageVertex});
+    const auto [view, buffer] = ui_target();
     std::vector<UiQuad> quads(2);
     quads[0].rect = {4.0f, 2.0f, 90.0f, 46.0f};  // interior: pixels x 7..90, y 40..44
     quads[0].geom_params.w = 18.0f;
@@ -426,12 +421,7 @@ TEST_F(DrawRoutinesGpu, AFrostedWindowBodysInteriorDrawsWithItsOwnPipeline) {
 // which is put back after; one whose level-up wave runs draws whole, and one cut off by its clip
 // draws nothing.
 TEST_F(DrawRoutinesGpu, AnExperienceBarDrawsUnderAScissorCutToItsRows) {
-    const gpu::Device& d = gpu.device;
-    auto target = *gpu::create_texture(
-        d, {"ui_target", {100, 50, 1}, 1, 1, gpu::TextureDimension::D2, engine->surface_format,
-            gpu::TextureUsageRenderAttachment, {}});
-    auto view = *gpu::create_texture_view(d, target);
-    auto buffer = *gpu::create_buffer(d, {"quads", 96 * 64, gpu::BufferUsageVertex});
+    const auto [view, buffer] = ui_target();
     std::vector<UiQuad> quads(3);
     quads[0].rect = {0.0f, 20.0f, 100.0f, 30.0f};  // rail 6 from y 44: rows 37..49
     quads[0].geom_params = {6.0f, 0.0f, 0.0f, 7.0f};
@@ -494,12 +484,7 @@ TEST(HudExperienceBarExtent, IsTheRailAndTheReachOfItsStar) {
 // the interior is not drawn: it is drawn in the pieces around that. A translucent button, or one
 // drawn before the body, covers nothing.
 TEST_F(DrawRoutinesGpu, AFrostedWindowsInteriorLeavesOutWhatLaterOpaqueWidgetsCover) {
-    const gpu::Device& d = gpu.device;
-    auto target = *gpu::create_texture(
-        d, {"ui_target", {100, 50, 1}, 1, 1, gpu::TextureDimension::D2, engine->surface_format,
-            gpu::TextureUsageRenderAttachment, {}});
-    auto view = *gpu::create_texture_view(d, target);
-    auto buffer = *gpu::create_buffer(d, {"quads", 96 * 64, gpu::BufferUsageVertex});
+    const auto [view, buffer] = ui_target();
     UiQuad window;
     window.rect = {0.0f, 0.0f, 100.0f, 50.0f};  // interior: pixels x 3..96, y 38..46
     window.geom_params.w = 18.0f;

@@ -36,6 +36,15 @@ using test::add_grass_cell;
 using test::boot_frame_engine;
 using test::matches_golden;
 
+// The clock at noon: the lighting follows the local time, and the frames compared must match.
+void pin_noon(EngineState& e) {
+    e.clock.local_time = [] {
+        LocalTime t;
+        t.hour = 12;
+        return t;
+    };
+}
+
 struct FrameRenderLavapipe : gpu::test::VulkanFixture {
     TempDir temp;
 };
@@ -52,11 +61,7 @@ TEST_F(FrameRenderLavapipe, AWholeWorldFrameMatchesItsGolden) {
     e.render_config.motion_blur_strength = 0.5f;
     e.reset_temporal_history = false;
     // The sun follows the local clock: noon, whenever the test runs.
-    e.clock.local_time = [] {
-        LocalTime t;
-        t.hour = 12;
-        return t;
-    };
+    pin_noon(e);
     // Fog pushed where the scene build runs its emitters: the three late passes.
     e.frame_setup.extra_effects = [](EngineState& s) { s.frame_lists.atmos_fog.resize(4); };
     // A panel and a glass tooltip, so the composite and the UI passes run too.
@@ -114,11 +119,11 @@ void cpu_tier_post_chain(RenderConfig& rc) {
     rc.chromatic_aberration = false;
 }
 
-// Two frames a sixtieth of a second apart (a clock gap, so the motion blur has a shutter), read back.
-std::vector<uint8_t> two_frames(const gpu::Device& device, const gpu::Queue& queue, EngineState& e,
-                                const gpu::TextureView& view, const gpu::Texture& tex) {
-    for (int i = 0; i < 2; ++i) {
-        e.world.world_clock += 1.0f / 60.0f;
+// `count` frames, the world clock moved by `step` before each, then the target read back.
+std::vector<uint8_t> frames_read_back(const gpu::Device& device, const gpu::Queue& queue, EngineState& e,
+                                      const gpu::TextureView& view, const gpu::Texture& tex, int count, float step) {
+    for (int i = 0; i < count; ++i) {
+        e.world.world_clock += step;
         gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
         render_frame(e, enc, view, 60.0f, false);
         auto cb = gpu::finish(std::move(enc));
@@ -130,6 +135,12 @@ std::vector<uint8_t> two_frames(const gpu::Device& device, const gpu::Queue& que
     EXPECT_TRUE(shown);
     gpu::device_wait_idle(device);
     return shown ? shown->bytes : std::vector<uint8_t>{};
+}
+
+// Two frames a sixtieth of a second apart (a clock gap, so the motion blur has a shutter), read back.
+std::vector<uint8_t> two_frames(const gpu::Device& device, const gpu::Queue& queue, EngineState& e,
+                                const gpu::TextureView& view, const gpu::Texture& tex) {
+    return frames_read_back(device, queue, e, view, tex, 2, 1.0f / 60.0f);
 }
 
 // The post chain's variants leave out the effects their settings turn off; what they draw must be
@@ -188,11 +199,7 @@ TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
     ASSERT_TRUE(engine);
     EngineState& e = *engine;
     add_fixture_meshes(e);
-    e.clock.local_time = [] {
-        LocalTime t;
-        t.hour = 12;
-        return t;
-    };
+    pin_noon(e);
     // A glass panel, so the UI backdrop blur runs and shows through it.
     e.frame_setup.ui_services.draw_ui_frame = [](EngineState& s, std::vector<UiQuad>& q, float, float) {
         UiQuad glass;
@@ -275,11 +282,7 @@ TEST_F(FrameRenderLavapipe, TheUpscalingMasteringDrawsTheTwoPassPixels) {
     ASSERT_TRUE(engine);
     EngineState& e = *engine;
     add_fixture_meshes(e);
-    e.clock.local_time = [] {
-        LocalTime t;
-        t.hour = 12;
-        return t;
-    };
+    pin_noon(e);
     auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", kW, kH, e.surface_format,
                                                                   gpu::TextureUsageRenderAttachment |
                                                                       gpu::TextureUsageCopySrc));
@@ -359,11 +362,7 @@ TEST_F(FrameRenderLavapipe, TheHalfScaleVariantsDrawTheOtherVariantsPixels) {
     ASSERT_TRUE(engine);
     EngineState& e = *engine;
     add_fixture_meshes(e);
-    e.clock.local_time = [] {
-        LocalTime t;
-        t.hour = 12;
-        return t;
-    };
+    pin_noon(e);
     RenderConfig& rc = e.render_config;
     // The CPU tier at render scale 0.5.
     cpu_tier_post_chain(rc);
@@ -457,11 +456,7 @@ TEST_F(FrameRenderLavapipe, TerrainVariantsDrawTheFullPipelinesPixels) {
     ASSERT_TRUE(engine);
     EngineState& e = *engine;
     add_fixture_meshes(e);
-    e.clock.local_time = [] {
-        LocalTime t;
-        t.hour = 12;
-        return t;
-    };
+    pin_noon(e);
     // The scene as built, with a torch and a steady light beside the hero.
     e.frame_setup.scene_build = [](EngineState& s) {
         SceneFrameLights l = build_scene_draw_lists(s);
@@ -529,11 +524,7 @@ TEST_F(FrameRenderLavapipe, TheQuietTerrainVariantDrawsTheFullPipelinesPixels) {
     ASSERT_TRUE(engine);
     EngineState& e = *engine;
     add_fixture_meshes(e);
-    e.clock.local_time = [] {
-        LocalTime t;
-        t.hour = 12;
-        return t;
-    };
+    pin_noon(e);
     e.render_config.cpu_adapter = true;
     refresh_terrain_variants(e);
     const TerrainVariantPipelines& quiet = e.pipelines.terrain_quiet_variants;
@@ -573,11 +564,7 @@ TEST_F(FrameRenderLavapipe, UiLookPipelinesDrawTheFullPipelinesPixels) {
     std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, 160, kHeight);
     ASSERT_TRUE(engine);
     EngineState& e = *engine;
-    e.clock.local_time = [] {
-        LocalTime t;
-        t.hour = 12;
-        return t;
-    };
+    pin_noon(e);
     e.frame_setup.ui_services.draw_ui_frame = [](EngineState& s, std::vector<UiQuad>& q, float, float) {
         std::vector<float> ids;
         for (int id = 0; id < 23; ++id) ids.push_back(static_cast<float>(id));
@@ -634,16 +621,7 @@ TEST_F(FrameRenderLavapipe, UiLookPipelinesDrawTheFullPipelinesPixels) {
     // One boot: a frame with the look pipelines, then the same frame, rewound, with the full one.
     const auto frame = [&](bool looks) -> std::vector<uint8_t> {
         EXPECT_EQ(hud_looks_match(e.pipelines.hud_looks, e.surface_format), looks);
-        gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
-        render_frame(e, enc, *view, 60.0f, false);
-        auto cb = gpu::finish(std::move(enc));
-        EXPECT_TRUE(cb) << error_text(cb.error());
-        if (!cb) return {};
-        EXPECT_TRUE(gpu::queue_submit(queue, {*cb}));
-        auto shown = gpu::read_texture(device, queue, *tex);
-        EXPECT_TRUE(shown);
-        gpu::device_wait_idle(device);
-        return shown ? shown->bytes : std::vector<uint8_t>{};
+        return frames_read_back(device, queue, e, *view, *tex, 1, 0.0f);
     };
     const test::FrameRewindPoint start = test::frame_rewind_point(e);
     const std::vector<uint8_t> by_look = frame(true);
@@ -669,11 +647,7 @@ TEST_F(FrameRenderLavapipe, ExperienceBarsCutToTheirRowsDrawTheWholeQuadsPixels)
     ASSERT_TRUE(engine);
     EngineState& e = *engine;
     e.ui.minimap_hidden = true;
-    e.clock.local_time = [] {
-        LocalTime t;
-        t.hour = 12;
-        return t;
-    };
+    pin_noon(e);
     e.frame_setup.ui_services.draw_ui_frame = [](EngineState& s, std::vector<UiQuad>& q, float, float) {
         struct Bar {
             float rail, fill, gain, burst, hover, master, height;
@@ -704,16 +678,7 @@ TEST_F(FrameRenderLavapipe, ExperienceBarsCutToTheirRowsDrawTheWholeQuadsPixels)
     auto view = gpu::create_texture_view(device, *tex);
     ASSERT_TRUE(view);
     const auto frame = [&]() -> std::vector<uint8_t> {
-        gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
-        render_frame(e, enc, *view, 60.0f, false);
-        auto cb = gpu::finish(std::move(enc));
-        EXPECT_TRUE(cb) << error_text(cb.error());
-        if (!cb) return {};
-        EXPECT_TRUE(gpu::queue_submit(queue, {*cb}));
-        auto shown = gpu::read_texture(device, queue, *tex);
-        EXPECT_TRUE(shown);
-        gpu::device_wait_idle(device);
-        return shown ? shown->bytes : std::vector<uint8_t>{};
+        return frames_read_back(device, queue, e, *view, *tex, 1, 0.0f);
     };
     // One boot: the bars cut with the look pipelines, then, rewound, whole with the full one.
     ASSERT_TRUE(hud_looks_match(e.pipelines.hud_looks, e.surface_format));
@@ -740,11 +705,7 @@ TEST_F(FrameRenderLavapipe, TheLoginWindowDrawsTheEarlierFrostedStagesPixels) {
     std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, kWidth, kHeight);
     ASSERT_TRUE(engine);
     EngineState& e = *engine;
-    e.clock.local_time = [] {
-        LocalTime t;
-        t.hour = 12;
-        return t;
-    };
+    pin_noon(e);
         e.frame_setup.ui_services = default_frame_ui_services();
     auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", kWidth, kHeight, e.surface_format,
                                                                   gpu::TextureUsageRenderAttachment |
@@ -899,11 +860,7 @@ EffectFrame draw_effect_frame(const gpu::Device& device, const gpu::Queue& queue
     if (!engine) return out;
     EngineState& e = *engine;
     e.ui.minimap_hidden = true;  // the corner box would cover this small frame
-    e.clock.local_time = [] {
-        LocalTime t;
-        t.hour = 12;
-        return t;
-    };
+    pin_noon(e);
     e.frame_setup.extra_effects = push;
     auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 320, 180, e.surface_format,
                                                                   gpu::TextureUsageRenderAttachment |
