@@ -567,12 +567,13 @@ std::optional<VideoSampleBuffer> convert_video_sample(VideoSource& s) {
 }
 
 bool convert_video_sample_into(VideoSource& s, std::span<uint8_t> dst) {
+    // The layout first: a frame size it does not fit goes to the buffered conversion without
+    // preparing the converter twice a frame.
+    const uint64_t row = uint64_t{s.width} * 4;
+    if (row % kConvertedRowAlign != 0 || row > INT32_MAX || dst.size() != row * s.height) return false;
     int out_w = 0, out_h = 0;
     if (!prepare_scaler(s, out_w, out_h)) return false;
-    const uint64_t row = uint64_t{s.width} * 4;
-    if (static_cast<uint32_t>(out_w) != s.width || static_cast<uint32_t>(out_h) != s.height ||
-        row % kConvertedRowAlign != 0 || row > INT32_MAX || dst.size() != row * s.height)
-        return false;
+    if (static_cast<uint32_t>(out_w) != s.width || static_cast<uint32_t>(out_h) != s.height) return false;
     uint8_t* planes[4] = {dst.data(), nullptr, nullptr, nullptr};
     int strides[4] = {static_cast<int>(row), 0, 0, 0};
     return sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, s.frame->height, planes, strides) == out_h;

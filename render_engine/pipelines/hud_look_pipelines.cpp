@@ -21,6 +21,13 @@ std::optional<int> whole_of(float x) {
     return static_cast<int>(whole);
 }
 
+// A rectangle of plain finite size well inside the coordinate range, which pixel rounding can use.
+constexpr float kLimit = 65536.0f;
+bool plain_rect(const glm::vec4& r) {
+    return r.x > -kLimit && r.x < kLimit && r.y > -kLimit && r.y < kLimit && r.z > 0.0f && r.z < kLimit &&
+           r.w > 0.0f && r.w < kLimit;
+}
+
 }  // namespace
 
 std::optional<uint32_t> hud_look_of(float shader_id) {
@@ -63,11 +70,10 @@ bool hud_frosted_window(const UiQuad& quad) { return whole_of(quad.shader_params
 std::optional<HudPixelRect> hud_frosted_interior(const UiQuad& quad) {
     // The body's rim and fill reach 1.5 px inside its shape, its bar and hairline 35.5 px down;
     // 3 px more of margin covers the interpolation of the quad's local position.
-    constexpr float kMargin = 3.0f, kBarBottom = 35.5f, kLimit = 65536.0f;
+    constexpr float kMargin = 3.0f, kBarBottom = 35.5f;
     const glm::vec4 r = quad.rect;
     const float radius = quad.geom_params.x;
-    if (!(r.x > -kLimit && r.x < kLimit && r.y > -kLimit && r.y < kLimit && r.z > 0.0f && r.z < kLimit &&
-          r.w > 0.0f && r.w < kLimit && radius >= 0.0f && radius < kLimit))
+    if (!(plain_rect(r) && radius >= 0.0f && radius < kLimit))
         return std::nullopt;
     // Local pixel centres in [lo, hi] on each axis; a pixel's centre is its index + 0.5.
     const float inset = 0.5f + std::min(radius, 0.5f * std::min(r.z, r.w)) + kMargin;
@@ -83,12 +89,11 @@ std::optional<HudPixelRect> hud_frosted_interior(const UiQuad& quad) {
 std::optional<HudPixelRect> hud_experience_bar_extent(const UiQuad& quad) {
     // The rail's height as the look clamps it; the star's arms reach 1.1 of it from the rail's
     // middle, the hairline 1 px above the rail.
-    constexpr float kMinRail = 4.0f, kMaxRail = 14.0f, kStarReach = 1.1f, kMargin = 2.0f, kLimit = 65536.0f;
+    constexpr float kMinRail = 4.0f, kMaxRail = 14.0f, kStarReach = 1.1f, kMargin = 2.0f;
     const glm::vec4 r = quad.rect;
     const float rail_param = quad.geom_params.x, fill = quad.shader_params.x, burst = quad.shader_params.z;
-    if (!(r.x > -kLimit && r.x < kLimit && r.y > -kLimit && r.y < kLimit && r.z > 0.0f && r.z < kLimit &&
-          r.w > 0.0f && r.w < kLimit && rail_param > -kLimit && rail_param < kLimit && fill > -kLimit &&
-          fill < kLimit && burst <= 0.0f))
+    if (!(plain_rect(r) && rail_param > -kLimit && rail_param < kLimit && fill > -kLimit && fill < kLimit &&
+          burst <= 0.0f))
         return std::nullopt;
     const float rail = std::clamp(rail_param, kMinRail, kMaxRail);
     const float top = r.w - rail;
@@ -105,7 +110,7 @@ std::optional<HudPixelRect> hud_experience_bar_extent(const UiQuad& quad) {
 
 std::optional<HudPixelRect> hud_opaque_cover(const UiQuad& quad) {
     // The rail button's corners are cut 4 px at 45 degrees (hud_ui_looks.glsl, look_widget).
-    constexpr float kMargin = 3.0f, kRailChamfer = 4.0f, kLimit = 65536.0f;
+    constexpr float kMargin = 3.0f, kRailChamfer = 4.0f;
     if (hud_look_of(quad.geom_params.w) != kHudWidgetLook || hud_widget_family_of(quad) != kButton) return std::nullopt;
     const std::optional<int> variant = whole_of(quad.shader_params.y);
     if (variant != 0 && variant != 18) return std::nullopt;
@@ -114,8 +119,7 @@ std::optional<HudPixelRect> hud_opaque_cover(const UiQuad& quad) {
     if (!(alpha == 1.0f || !(alpha > 0.0f))) return std::nullopt;
     const glm::vec4 r = quad.rect;
     const float radius = quad.geom_params.x;
-    if (!(r.x > -kLimit && r.x < kLimit && r.y > -kLimit && r.y < kLimit && r.z > 0.0f && r.z < kLimit &&
-          r.w > 0.0f && r.w < kLimit && radius >= 0.0f && radius < kLimit))
+    if (!(plain_rect(r) && radius >= 0.0f && radius < kLimit))
         return std::nullopt;
     const float corner = variant == 18 ? kRailChamfer : std::min(radius, 0.5f * std::min(r.z, r.w));
     const float inset = 0.5f + corner + kMargin;
