@@ -263,12 +263,12 @@ vec3 spatial_upscale(texture2D t, vec2 uv) {
     bool left = (int(gl_FragCoord.x) & 1) == 0, top = (int(gl_FragCoord.y) & 1) == 0;
     vec3 x0 = FETCH(t, base + ivec2(left ? -1 : 2, 0)).rgb, x1 = FETCH(t, base + ivec2(left ? -1 : 2, 1)).rgb;
     vec3 y0 = FETCH(t, base + ivec2(0, top ? -1 : 2)).rgb, y1 = FETCH(t, base + ivec2(1, top ? -1 : 2)).rgb;
-    vec3 h00 = subgroupQuadSwapHorizontal(c00), h10 = subgroupQuadSwapHorizontal(c10);
-    vec3 h01 = subgroupQuadSwapHorizontal(c01), h11 = subgroupQuadSwapHorizontal(c11);
-    vec3 v00 = subgroupQuadSwapVertical(c00), v10 = subgroupQuadSwapVertical(c10);
-    vec3 v01 = subgroupQuadSwapVertical(c01), v11 = subgroupQuadSwapVertical(c11);
-    return upscale_of_taps(f, c00, c10, c01, c11, top ? y0 : v00, top ? y1 : v10, left ? x0 : h00, left ? h10 : x0,
-                           left ? x1 : h01, left ? h11 : x1, top ? v01 : y0, top ? v11 : y1);
+    // Each pixel sends the column (row) its neighbour needs: a left pixel its left column, which is the
+    // right pixel's far-left pair, a right pixel its right column, the left pixel's far-right pair.
+    vec3 h0 = subgroupQuadSwapHorizontal(left ? c00 : c10), h1 = subgroupQuadSwapHorizontal(left ? c01 : c11);
+    vec3 v0 = subgroupQuadSwapVertical(top ? c00 : c01), v1 = subgroupQuadSwapVertical(top ? c10 : c11);
+    return upscale_of_taps(f, c00, c10, c01, c11, top ? y0 : v0, top ? y1 : v1, left ? x0 : h0, left ? h0 : x0,
+                           left ? x1 : h1, left ? h1 : x1, top ? v0 : y0, top ? v1 : y1);
 #else
     // The centre 2x2 was read above; a software rasteriser pays for every fetch, so the other
     // eight are the only new reads.
