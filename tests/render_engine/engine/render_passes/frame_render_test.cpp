@@ -1026,6 +1026,60 @@ TEST_F(FrameRender, EachPassDrawsOnlyTheTerrainChunksItsFrustumSees) {
     }
 }
 
+// A blend layer's covering triangles draw in the main pass with the covering pipeline, in place of
+// the base triangles under them; the shadow and the reflection still draw those base triangles.
+TEST_F(FrameRender, CoveredBaseTrianglesLeaveOnlyTheMainPass) {
+    engine->render_config.shadow_quality = 2;
+    frame();
+    const MapDrawTables& t = engine->frame_setup.map_tables;
+    ASSERT_EQ(t.terrain_layers.size(), 2u);
+    const TerrainLayerDraw& base = t.terrain_layers[0];
+    const TerrainLayerDraw& meadow = t.terrain_layers[1];
+    ASSERT_GT(meadow.covered_total, 0u) << "the fixture's meadow copies the ground round its pond";
+    const size_t indices = meadow.range.first + meadow.range.count;
+    // Each chunk's covered tail of a layer, as index positions.
+    const auto covered_of = [&](const TerrainLayerDraw& l) {
+        std::vector<bool> out(indices, false);
+        for (size_t c = 0; c < kTerrainChunks; ++c)
+            for (uint32_t i = l.chunks[c].first + l.chunks[c].count - l.covered[c]; i < l.chunks[c].first + l.chunks[c].count;
+                 ++i)
+                out[i] = true;
+        return out;
+    };
+    const std::vector<bool> covered_base = covered_of(base), covering = covered_of(meadow);
+    struct Drawn {
+        size_t covered_base = 0, covering = 0, covering_by_cover = 0, other_by_cover = 0;
+    };
+    const auto drawn_in = [&](const std::string& label) {
+        Drawn d;
+        bool terrain = false, cover = false;
+        for (const std::string& l : lines_of(label)) {
+            if (l.starts_with("set_pipeline ")) cover = l.find("_cover") != std::string::npos;
+            if (l.starts_with("set_index_buffer ")) terrain = l.starts_with("set_index_buffer varneth_terrain_ib ");
+            if (!terrain || !l.starts_with("draw_indexed ")) continue;
+            uint32_t count = 0, instances = 0, first = 0;
+            EXPECT_EQ(std::sscanf(l.c_str(), "draw_indexed %u %u %u", &count, &instances, &first), 3) << l;
+            for (size_t i = first; i < std::min<size_t>(size_t{first} + count, indices); ++i) {
+                d.covered_base += covered_base[i];
+                d.covering += covering[i];
+                if (cover) (covering[i] ? d.covering_by_cover : d.other_by_cover) += 1;
+            }
+        }
+        return d;
+    };
+    const Drawn main = drawn_in("Pass3A_MainHdrAndGBufferMsaa");
+    EXPECT_EQ(main.covered_base, 0u);
+    EXPECT_GT(main.covering_by_cover, 0u);
+    EXPECT_EQ(main.covering_by_cover, main.covering) << "covering triangles draw only with the covering pipeline";
+    EXPECT_EQ(main.other_by_cover, 0u);
+    for (const char* label : {"Pass1_SunShadow4096", "Pass2_PlanarWaterReflection"}) {
+        SCOPED_TRACE(label);
+        const Drawn d = drawn_in(label);
+        EXPECT_GT(d.covered_base, 0u);
+        EXPECT_EQ(d.covering, 0u);
+    }
+}
+
 TEST_F(FrameRender, TheSkyMapAndTheCharacterStageDrawNoGround) {
     const auto terrain_pipelines = [&] {
         std::vector<std::string> out;
