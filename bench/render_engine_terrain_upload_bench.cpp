@@ -2,9 +2,9 @@
 // taskset -c 0,1.
 //  - BM_TerrainUploadCpu: a synthetic 256 x 256 map with 4 layers of 131,072 triangles each and
 //    40,000 grass blades through the triangle check, the skirt with the chunk order, the covering
-//    pairs, the layer uniforms, water chunks and grass cells (the GPU calls left out). Targets: at most 4x BM_IndexAndVertexRead
-//    and under 150 ms; once for a map of no special kind and once for the starting map (water
-//    rebuild and grass density mask included). The map comes as the map reader hands it over, its
+//    pairs, the layer uniforms, water chunks and grass cells (the GPU calls left out). Targets: at
+//    most 4x BM_IndexAndVertexRead and under 150 ms; once for a map of no special kind and once
+//    for the starting map (water rebuild and grass density mask included). The map comes as the map reader hands it over, its
 //    vertex and index lists with room for the skirt.
 //  - BM_IndexAndVertexRead: the baseline, a loop that reads every index of the same map and its
 //    vertex once.
