@@ -1091,6 +1091,7 @@ TEST_F(FrameRender, TheSkyMapAndTheCharacterStageDrawNoGround) {
     // The fixture map's plain ground draws with its variant (lights, blood pools and full detail kept).
     EXPECT_THAT(terrain_pipelines(), ElementsAre("set_pipeline shadow_terrain", "set_pipeline refl_terrain_fx228",
                                                  "set_pipeline main_terrain_opaque_fx228",
+                                                 "set_pipeline main_terrain_opaque_cover_fx228",
                                                  "set_pipeline main_terrain_blend_fx228"));
 
     engine->loaded_map_id = 10;
@@ -1119,9 +1120,12 @@ TEST_F(FrameRender, TheGroundDrawsWithTheLoadedMapsVariantWhileItHoldsEverything
                 if (l.starts_with("set_pipeline ") && l.find("_terrain") != std::string::npos) out.push_back(l.substr(13));
         return out;
     };
-    const auto labels = [](const std::string& suffix) {
-        return std::vector<std::string>{"refl_terrain" + suffix, "main_terrain_opaque" + suffix,
-                                        "main_terrain_blend" + suffix};
+    // A plain map's variant also draws the meadow's covering triangles, between the two layers.
+    const auto labels = [](const std::string& suffix, bool cover = true) {
+        std::vector<std::string> out{"refl_terrain" + suffix, "main_terrain_opaque" + suffix};
+        if (cover) out.push_back("main_terrain_opaque_cover" + suffix);
+        out.push_back("main_terrain_blend" + suffix);
+        return out;
     };
     const TerrainVariantPipelines& v = engine->pipelines.terrain_variants;
     ASSERT_EQ(v.effects, kTerrainFxPointLights | kTerrainFxBloodPools | kTerrainFxFullDetail)
@@ -1134,7 +1138,7 @@ TEST_F(FrameRender, TheGroundDrawsWithTheLoadedMapsVariantWhileItHoldsEverything
     // A collapse ring: the zone is drawn only by the full pipelines.
     engine->world.collapse_ring = {1, {128.0f, 140.0f}, 20.0f};
     frame();
-    EXPECT_EQ(ground(), labels(""));
+    EXPECT_EQ(ground(), labels("", false));
     engine->world.collapse_ring = {};
     frame();
     EXPECT_EQ(ground(), labels("_fx228"));
@@ -1151,7 +1155,7 @@ TEST_F(FrameRender, TheGroundDrawsWithTheLoadedMapsVariantWhileItHoldsEverything
     EXPECT_EQ(ground(), labels("_fx28"));
     config.shadow_quality = 1;
     frame();
-    EXPECT_EQ(ground(), labels(""));
+    EXPECT_EQ(ground(), labels("", false));
     config.world_lod_quality = 1;
     refresh_terrain_variants(*engine);
     frame();
@@ -1163,7 +1167,7 @@ TEST_F(FrameRender, TheGroundDrawsWithTheLoadedMapsVariantWhileItHoldsEverything
     EXPECT_EQ(v.effects,
               kTerrainFxSnow | kTerrainFxLava | kTerrainFxPointLights | kTerrainFxBloodPools | kTerrainFxFullDetail);
     frame();
-    EXPECT_EQ(ground(), labels("_fx22d"));
+    EXPECT_EQ(ground(), labels("_fx22d", false));
 
     // A refused build (three samples, which no device takes): logged once, not retried for the
     // same effects, and the full pipelines draw.
@@ -1174,12 +1178,13 @@ TEST_F(FrameRender, TheGroundDrawsWithTheLoadedMapsVariantWhileItHoldsEverything
     refresh_terrain_variants(engine->pipelines, fx, 3, false);
     set_log_sink({});
     EXPECT_TRUE(v.refused);
-    EXPECT_FALSE(v.refl_terrain || v.main_terrain_opaque || v.main_terrain_blend) << "none kept of a refused set";
+    EXPECT_FALSE(v.refl_terrain || v.main_terrain_opaque || v.main_terrain_blend || v.main_terrain_cover)
+        << "none kept of a refused set";
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("Terrain variant") != std::string::npos; }),
               1);
     frame();
-    EXPECT_EQ(ground(), labels(""));
+    EXPECT_EQ(ground(), labels("", false));
 }
 
 // On a CPU adapter a frame with no point light and no blood on the ground draws its ground with
@@ -1193,9 +1198,12 @@ TEST_F(FrameRender, ACpuAdaptersFramesWithoutLightsOrBloodDrawTheQuietGround) {
                 if (l.starts_with("set_pipeline ") && l.find("_terrain") != std::string::npos) out.push_back(l.substr(13));
         return out;
     };
-    const auto labels = [](const std::string& suffix) {
-        return std::vector<std::string>{"refl_terrain" + suffix, "main_terrain_opaque" + suffix,
-                                        "main_terrain_blend" + suffix};
+    // A plain map's variant also draws the meadow's covering triangles, between the two layers.
+    const auto labels = [](const std::string& suffix, bool cover = true) {
+        std::vector<std::string> out{"refl_terrain" + suffix, "main_terrain_opaque" + suffix};
+        if (cover) out.push_back("main_terrain_opaque_cover" + suffix);
+        out.push_back("main_terrain_blend" + suffix);
+        return out;
     };
     const TerrainVariantPipelines& quiet = engine->pipelines.terrain_quiet_variants;
     EXPECT_FALSE(quiet.refl_terrain || quiet.main_terrain_opaque || quiet.main_terrain_blend) << "not a CPU adapter";
