@@ -1,10 +1,10 @@
 // The CPU side of the terrain upload, once per map load. Run it pinned to two cores:
 // taskset -c 0,1.
 //  - BM_TerrainUploadCpu: a synthetic 256 x 256 map with 4 layers of 131,072 triangles each and
-//    40,000 grass blades through the triangle check, the skirt with the chunk order, the layer uniforms,
-//    water chunks and grass cells (the GPU calls left out). Targets: at most 4x BM_IndexAndVertexRead
-//    and under 150 ms; once for a map of no special kind and once for the starting map (water
-//    rebuild and grass density mask included). The map comes as the map reader hands it over, its
+//    40,000 grass blades through the triangle check, the skirt with the chunk order, the covering
+//    pairs, the layer uniforms, water chunks and grass cells (the GPU calls left out). Targets: at
+//    most 4x BM_IndexAndVertexRead and under 150 ms; once for a map of no special kind and once
+//    for the starting map (water rebuild and grass density mask included). The map comes as the map reader hands it over, its
 //    vertex and index lists with room for the skirt.
 //  - BM_IndexAndVertexRead: the baseline, a loop that reads every index of the same map and its
 //    vertex once.
@@ -117,6 +117,7 @@ void BM_TerrainUploadCpu(benchmark::State& state) {
         m.terrain_indices.reserve(m.terrain_indices.size() + kSkirtIndices);
         state.ResumeTiming();
         std::vector<TerrainLayerDraw> tables = terrain_check_skirt_and_sort_chunks(m);
+        benchmark::DoNotOptimize(terrain_pair_covering(m, tables));
         for (const OxTerrainLayerDraw& l : m.terrain_layers) benchmark::DoNotOptimize(terrain_layer_uniforms(l, m.map_name));
         WaterLists rebuilt = rebuild_starting_water(m);
         WaterChunks water = water_sort_chunks(m.water_vertices, m.water_indices);

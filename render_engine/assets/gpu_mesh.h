@@ -140,6 +140,10 @@ struct TerrainLayerDraw {
     std::array<glm::vec2, kTerrainChunks> heights{};  // min, max; (0, 0) for an empty chunk
     IndexRange border;
     IndexRange range;  // the whole layer: chunks then border
+    // Indices at the end of each chunk the main pass draws apart: in an unblended layer the
+    // triangles a covering blend triangle replaces there, in a blended layer the covering ones.
+    std::array<uint32_t, kTerrainChunks> covered{};
+    uint32_t covered_total = 0;
     gpu::BindGroup bind_group;
     bool blended = false;
 };

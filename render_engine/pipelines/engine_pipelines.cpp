@@ -685,19 +685,24 @@ bool make_terrain_sets(const gpu::Device& device, const PipelineLayouts& layouts
                        uint32_t sample_count, const PipelineStopFlag* stop) {
     const auto& wanted = wanted_sets.sets;
     const size_t wanted_count = wanted_sets.count;
-    // Three pipelines a set once per map: the disk cache is not worth loading and saving for them.
+    // Three or four pipelines a set once per map: the disk cache is not worth loading and saving for them.
     const PipelineBuildContext ctx{device, &layouts, {}, {}, sample_count, {}, nullptr};
     const WorldModules world{&terrain_module, nullptr, nullptr, nullptr, nullptr};
     // The reflection and the shadow draw only unblended layers, as the main pass's opaque pipeline.
-    constexpr std::array<std::pair<size_t, uint32_t>, 3> kMembers = {
-        {{3, kTerrainLayerRoleUnblended}, {9, kTerrainLayerRoleUnblended}, {10, kTerrainLayerRoleBlended}}};
+    // The covering member, last, is the opaque one's descriptor drawing blend layers.
+    constexpr std::array<std::pair<size_t, uint32_t>, 4> kMembers = {{{3, kTerrainLayerRoleUnblended},
+                                                                      {9, kTerrainLayerRoleUnblended},
+                                                                      {10, kTerrainLayerRoleBlended},
+                                                                      {9, kTerrainLayerRoleCovering}}};
+    const auto members_of = [](uint32_t effects) { return terrain_covering_allowed(effects) ? size_t{4} : size_t{3}; };
     std::vector<gpu::RenderPipelineDescriptor> descs;
     descs.reserve(wanted_count * kMembers.size());
     for (size_t w = 0; w < wanted_count; ++w) {
         release_terrain_variants(device, *wanted[w].set);
-        for (const auto& [slot, role] : kMembers) {
+        for (size_t k = 0; k < members_of(wanted[w].effects); ++k) {
+            const auto& [slot, role] = kMembers[k];
             gpu::RenderPipelineDescriptor desc = world_pipeline_descriptor(ctx, world, slot);
-            desc.label += fmt::format("_fx{:x}", wanted[w].effects);
+            desc.label += fmt::format("{}_fx{:x}", role == kTerrainLayerRoleCovering ? "_cover" : "", wanted[w].effects);
             desc.fragment->constants = {{kTerrainEffectsConstantId, wanted[w].effects},
                                         {kTerrainLayerRoleConstantId, role}};
             descs.push_back(std::move(desc));
@@ -706,23 +711,26 @@ bool make_terrain_sets(const gpu::Device& device, const PipelineLayouts& layouts
     const auto built = create_pipelines_side_by_side(device, descs, stop);
     if (!built) return false;
     const std::vector<Result<gpu::RenderPipeline>>& made = *built;
+    size_t first = 0;
     for (size_t w = 0; w < wanted_count; ++w) {
-        const size_t first = w * kMembers.size();
+        const size_t members = members_of(wanted[w].effects);
         TerrainVariantPipelines fresh;
         fresh.effects = wanted[w].effects;
         fresh.sample_count = sample_count;
-        if (const auto bad = first_refused(made, first, kMembers.size())) {
+        if (const auto bad = first_refused(made, first, members)) {
             log_line("Render", fmt::format("Terrain variant {}: {}; the full pipelines draw instead", descs[*bad].label,
                                            error_text(made[*bad].error())));
-            release_made(device, made, first, kMembers.size());
+            release_made(device, made, first, members);
             // Not tried again for these effects: the failure is logged once.
             fresh.refused = true;
         } else {
             fresh.refl_terrain = *made[first];
             fresh.main_terrain_opaque = *made[first + 1];
             fresh.main_terrain_blend = *made[first + 2];
+            if (members == 4) fresh.main_terrain_cover = *made[first + 3];
         }
         *wanted[w].set = fresh;
+        first += members;
     }
     return true;
 }

@@ -58,7 +58,7 @@ bool terrain_variants_draw(const TerrainVariantPipelines& v, uint32_t frame_effe
 }
 
 void release_terrain_variants(const gpu::Device& device, TerrainVariantPipelines& v) {
-    for (gpu::RenderPipeline* p : {&v.refl_terrain, &v.main_terrain_opaque, &v.main_terrain_blend})
+    for (gpu::RenderPipeline* p : {&v.refl_terrain, &v.main_terrain_opaque, &v.main_terrain_blend, &v.main_terrain_cover})
         if (*p) gpu::release(device, *p);
     v = {};
 }

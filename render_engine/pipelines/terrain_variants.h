@@ -32,6 +32,16 @@ inline constexpr uint32_t kTerrainEffectsConstantId = 0;
 inline constexpr uint32_t kTerrainLayerRoleConstantId = 1;
 inline constexpr uint32_t kTerrainLayerRoleUnblended = 1;
 inline constexpr uint32_t kTerrainLayerRoleBlended = 2;
+// A blend layer's fully opaque triangles drawn in place of the base triangles under them.
+inline constexpr uint32_t kTerrainLayerRoleCovering = 3;
+
+// The effects under which a covering triangle would not draw what the blend over its base draws:
+// snow prints and ice give the base a wet film, lava and ice reshape the blend, chasm maps and the
+// studio discard or re-alpha the ground, the underwater map is all below the water. A set holding
+// any of them has no covering pipeline.
+inline constexpr uint32_t kTerrainFxNoCovering = kTerrainFxSnow | kTerrainFxIce | kTerrainFxLava | kTerrainFxChasm |
+                                                 kTerrainFxUnderwater | kTerrainFxStudio;
+inline bool terrain_covering_allowed(uint32_t effects) { return (effects & kTerrainFxNoCovering) == 0; }
 
 // What the quiet variant leaves out: a software rasteriser pays for the point-light loop and the
 // blood pools at every pixel even in a frame with no light and no blood, so a CPU adapter keeps
@@ -79,6 +89,7 @@ struct TerrainVariantPipelines {
     gpu::RenderPipeline refl_terrain;
     gpu::RenderPipeline main_terrain_opaque;
     gpu::RenderPipeline main_terrain_blend;
+    gpu::RenderPipeline main_terrain_cover;  // none when the effects forbid it: the frame draws every base triangle
 };
 
 // Whether the variants were built (or refused) for these effects and this sample count.

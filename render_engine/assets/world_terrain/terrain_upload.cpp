@@ -667,11 +667,20 @@ PreparedTerrain terrain_upload(const gpu::Device& device, const gpu::Queue& queu
     // Loose maps come here without the preparation's check: it is made in the chunk order's pass,
     // before anything is uploaded.
     t.terrain_layers = terrain_check_skirt_and_sort_chunks(map);
+    terrain_pair_covering(map, t.terrain_layers);
     t.terrain_vertices = upload_buffer(up, "varneth_terrain_vb", bytes_of(map.terrain_vertices),
                                        gpu::BufferUsageVertex | gpu::BufferUsageCopyDst);
     t.terrain_indices = upload_buffer(up, "varneth_terrain_ib", bytes_of(map.terrain_indices),
                                       gpu::BufferUsageIndex | gpu::BufferUsageCopyDst);
     upload_layer_materials(up, map, t.terrain_layers, t.surface_kinds);
+    // A base layer left undrawn (its material refused) has nothing for a covering triangle to
+    // stand in for: every layer then draws whole.
+    if (std::any_of(t.terrain_layers.begin(), t.terrain_layers.end(),
+                    [](const TerrainLayerDraw& l) { return l.covered_total != 0 && !l.bind_group; }))
+        for (TerrainLayerDraw& l : t.terrain_layers) {
+            l.covered.fill(0);
+            l.covered_total = 0;
+        }
     upload_water(up, map, out);
     upload_grass(up, map, t.grass);
 

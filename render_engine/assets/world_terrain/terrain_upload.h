@@ -47,6 +47,14 @@ std::vector<TerrainLayerDraw> terrain_add_skirt_and_sort_chunks(OxMap& map);
 // same result as the three in turn.
 std::vector<TerrainLayerDraw> terrain_check_skirt_and_sort_chunks(OxMap& map);
 
+// ---- covering triangles ---------------------------------------------------------------------
+
+// Finds the blend triangles that hide the one base triangle under them (terrain_cover_eligible)
+// and moves each such pair to the end of its chunk, counted in the tables' `covered`; the order
+// of the others in a chunk stays. Runs on the chunk-ordered list, with the layers' materials
+// unset; returns the pairs found.
+size_t terrain_pair_covering(OxMap& map, std::vector<TerrainLayerDraw>& tables);
+
 // ---- layer materials ------------------------------------------------------------------------
 
 // TerrainLayerUniforms (the shader's record) comes from shader_interface.h.

@@ -75,14 +75,17 @@ bool aabb_in_frustum(const FrustumPlanes& planes, glm::vec3 box_min, glm::vec3 b
 }
 
 void draw_terrain_layer_chunks(gpu::RenderPass& pass, const TerrainLayerDraw& layer, const FrustumPlanes& planes,
-                               bool border) {
+                               bool border, TerrainChunkPart part) {
     uint64_t start = 0;
     uint64_t end = 0;
     const auto flush = [&] {
         if (end > start) gpu::draw_indexed(pass, clamp_u32(end - start), 1, clamp_u32(start), 0, 0);
     };
     for (size_t i = 0; i < kTerrainChunks; ++i) {
-        const IndexRange r = layer.chunks[i];
+        IndexRange r = layer.chunks[i];
+        const uint32_t covered = std::min(layer.covered[i], r.count);
+        if (part == TerrainChunkPart::Uncovered) r.count -= covered;
+        if (part == TerrainChunkPart::Covered) r = {r.first + r.count - covered, covered};
         if (r.count == 0) continue;
         const float x0 = kChunkSpan * static_cast<float>(i % 16);
         const float z0 = kChunkSpan * static_cast<float>(i / 16);

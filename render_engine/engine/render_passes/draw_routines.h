@@ -35,10 +35,14 @@ static_assert(sizeof(ModelBatch) == 16);
 // True unless the box lies entirely behind one plane (with 0.35 of slack for grazing boxes).
 bool aabb_in_frustum(const FrustumPlanes& planes, glm::vec3 box_min, glm::vec3 box_max);
 
+// Which part of each chunk a terrain draw takes: all of it, the triangles before the covered
+// ones, or only the covered ones (TerrainLayerDraw::covered).
+enum class TerrainChunkPart : uint8_t { All, Uncovered, Covered };
+
 // The visible chunks of one terrain layer, contiguous index ranges merged; the border range too
 // when asked for. The caller has bound the pipeline, the layer's group and the terrain buffers.
 void draw_terrain_layer_chunks(gpu::RenderPass& pass, const TerrainLayerDraw& layer, const FrustumPlanes& planes,
-                               bool border);
+                               bool border, TerrainChunkPart part = TerrainChunkPart::All);
 
 // Opaque instanced model draw (render modes 0 to 2): class bit 4 with the first pipeline (culled
 // submeshes), then class bit 8 with the second (`no_cull` ones). Filter byte A skips armour parts;

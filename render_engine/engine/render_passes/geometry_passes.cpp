@@ -186,14 +186,14 @@ std::array<gpu::RenderPipeline, 3> skill_adds(const SkillPipelines& s, bool refl
 // The ground's pipelines for this frame: the quiet variants, else the loaded map's, when they hold
 // every effect the frame shows, else the full ones.
 struct TerrainPipelines {
-    gpu::RenderPipeline refl, opaque, blend;
+    gpu::RenderPipeline refl, opaque, blend, cover;  // no cover: every base triangle draws
 };
 TerrainPipelines terrain_pipelines(const EngineState& e, const FramePlan& plan) {
     for (const TerrainVariantPipelines* v : {&e.pipelines.terrain_quiet_variants, &e.pipelines.terrain_variants})
         if (terrain_variants_draw(*v, plan.terrain_effects, e.render_config.msaa_samples))
-            return {v->refl_terrain, v->main_terrain_opaque, v->main_terrain_blend};
+            return {v->refl_terrain, v->main_terrain_opaque, v->main_terrain_blend, v->main_terrain_cover};
     const WorldPipelines& wp = e.pipelines.world;
-    return {wp.refl_terrain, wp.main_terrain_opaque, wp.main_terrain_blend};
+    return {wp.refl_terrain, wp.main_terrain_opaque, wp.main_terrain_blend, {}};
 }
 
 void planar_reflection_pass(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& plan) {
@@ -324,17 +324,32 @@ void main_pass(EngineState& e, gpu::CommandEncoder& encoder, const FramePlan& pl
     if (terrain_drawn(e, plan)) {
         const TerrainPipelines terrain = terrain_pipelines(e, plan);
         bind_terrain(pass, tables);
-        for (const bool blended : {false, true}) {
+        // A blend layer's fully opaque triangles draw once, opaquely, in place of the base ones
+        // under them, between the base layers and the blend: the same picture, shaded once.
+        const bool cover = static_cast<bool>(terrain.cover);
+        const TerrainChunkPart uncovered = cover ? TerrainChunkPart::Uncovered : TerrainChunkPart::All;
+        struct Phase {
+            bool blended;
+            gpu::RenderPipeline pipeline;
+            TerrainChunkPart part;
+        };
+        const std::array<Phase, 3> phases = {{{false, terrain.opaque, uncovered},
+                                              {true, terrain.cover, TerrainChunkPart::Covered},
+                                              {true, terrain.blend, uncovered}}};
+        for (const Phase& phase : phases) {
+            if (!phase.pipeline) continue;
+            const bool covering = phase.part == TerrainChunkPart::Covered;
             bool set = false;
             for (const TerrainLayerDraw& layer : tables.terrain_layers) {
-                if (layer.blended != blended || !layer.bind_group) continue;
+                if (layer.blended != phase.blended || !layer.bind_group) continue;
+                if (covering && layer.covered_total == 0) continue;
                 if (!set) {
-                    gpu::set_pipeline(pass, blended ? terrain.blend : terrain.opaque);
+                    gpu::set_pipeline(pass, phase.pipeline);
                     gpu::set_bind_group(pass, 0, g.main_global_bg);
                     set = true;
                 }
                 gpu::set_bind_group(pass, 1, layer.bind_group);
-                draw_terrain_layer_chunks(pass, layer, plan.main_planes, true);
+                draw_terrain_layer_chunks(pass, layer, plan.main_planes, !covering, phase.part);
             }
         }
     }

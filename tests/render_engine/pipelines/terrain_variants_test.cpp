@@ -108,5 +108,35 @@ TEST(TerrainVariants, OnlyBuiltVariantsOfTheSampleCountInForceDraw) {
     EXPECT_FALSE(terrain_variants_draw(refused, 0, 4));
 }
 
+// Covering triangles keep the blend's pixels only where the base's alphas depend on the position
+// alone and the blend discards nothing: a variant for any other map has no covering pipeline.
+TEST(TerrainVariants, OnlyPlainMapsVariantsCoverBaseTriangles) {
+    struct Case {
+        const char* name;
+        uint32_t map_id, kinds;
+        bool covering;
+    };
+    const Case cases[] = {
+        {"a plain map", 5, surface_kind_bit(0), true},
+        {"the starting map", 0, 0, true},
+        {"a snow map", 200, 0, false},
+        {"a snow layer", 5, kSnowKind, false},
+        {"an ice layer", 5, kIceKind, false},
+        {"a lava layer", 5, kLavaKind, false},
+        {"a chasm map", 10, 0, false},
+        {"the underwater map", 7, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool low : {false, true}) {
+            const uint32_t fx = terrain_variant_effects(c.map_id, c.kinds, low);
+            EXPECT_EQ(terrain_covering_allowed(fx), c.covering);
+            EXPECT_EQ(terrain_covering_allowed(terrain_quiet_effects(fx)), c.covering);
+        }
+    }
+    EXPECT_FALSE(terrain_covering_allowed(kTerrainFxAll)) << "the full pipelines";
+    EXPECT_FALSE(terrain_covering_allowed(kTerrainFxStudio));
+}
+
 }  // namespace
 }  // namespace zo

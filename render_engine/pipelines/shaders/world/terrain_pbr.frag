@@ -41,7 +41,9 @@ const uint kTfxStudio = 256u;     // the studio floor and preview renders
 const uint kTfxFullDetail = 512u; // relief, break-up and sun shadows: off only at the lowest levels
 bool has_tfx(uint bit) { return (kTerrainEffects & bit) != 0u; }
 // Which layers the pipeline draws: 0 reads the layer block; a variant drawing only unblended (1)
-// or only blended (2) layers folds the other kind's paths out. Matches kTerrainLayerRole*.
+// or only blended (2) layers folds the other kind's paths out. Covering (3) shades a blend layer's
+// fully opaque triangle drawn in place of the base triangle under it: the blend layer's colour
+// with the alphas the base would have written (its blend keeps them). Matches kTerrainLayerRole*.
 layout(constant_id = 1) const uint kTerrainLayerRole = 0u;
 
 vec4 sample_albedo(vec2 uv) { return textureGrad(sampler2D(albedo_tex, aniso_sampler), uv, g_dx, g_dy); }
@@ -156,7 +158,9 @@ void main() {
     const uint map_id = frame_map_id();
     // Without the full-detail bit the frame is at the lowest levels (fast-low word, shadows off).
     const bool fast_low = !has_tfx(kTfxFullDetail) || frame_fast_low();
-    const bool blend_layer = kTerrainLayerRole == 0u ? layer.layer_flags.x > 0.5 : kTerrainLayerRole == 2u;
+    const bool covering = kTerrainLayerRole == 3u;
+    const bool blend_layer = kTerrainLayerRole == 0u ? layer.layer_flags.x > 0.5 : kTerrainLayerRole >= 2u;
+    const bool base_alphas = !blend_layer || covering;
     const float kind = layer.layer_flags.w;
     const bool snow_layer = has_tfx(kTfxSnow) && kind > 0.5 && kind < 1.5;
     const bool ice_layer = has_tfx(kTfxIce) && kind > 1.5 && kind < 2.5;
@@ -463,16 +467,17 @@ void main() {
     color = clamp(finite_or(color, vec3(0.0)), vec3(0.0), vec3(32.0));
 
     // 23. Outputs.
-    float alpha = blend_layer ? a : (refl ? 1.0 : clamp(world.y, -1.0e4, 1.0e4));
-    if (!blend_layer && studio) alpha = 1.0;
+    float alpha = base_alphas ? (refl ? 1.0 : clamp(world.y, -1.0e4, 1.0e4)) : a;
+    if (base_alphas && studio) alpha = 1.0;
     out_hdr = vec4(color, alpha);
 #if defined(ENTRY_FS_MAIN)
-    out_gbuf = vec4(n, blend_layer ? a : gbuf_depth_of(world));
+    out_gbuf = vec4(n, base_alphas ? gbuf_depth_of(world) : a);
     float refl_smooth = max(0.88 * film, smoothstep(0.58, 0.90, smoothness) * smoothness * 0.62);
     refl_smooth = max(refl_smooth, 0.82 * pool_cover);
     refl_smooth = clamp(refl_smooth, 0.0, 0.94) * rim * abyss;
-    float f0_luma = max(luma(f0), 0.024);
+    // A covered base triangle is plain ground: no metal, no wet film.
+    float f0_luma = max(luma(covering ? vec3(0.04) : f0), 0.024);
     vec2 motion = motion_of(v_cur_clip, v_prev_clip, vec2(2.0));
-    out_vel_mat = vec4(motion, refl_smooth, blend_layer ? a : f0_luma);
+    out_vel_mat = vec4(motion, refl_smooth, base_alphas ? f0_luma : a);
 #endif
 }

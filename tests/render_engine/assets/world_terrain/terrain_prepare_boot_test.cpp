@@ -22,11 +22,12 @@ std::vector<uint8_t> map_bytes(const OxMap& map) {
     return bytes ? std::move(*bytes) : std::vector<uint8_t>{};
 }
 
-// The upload's own edits of the map record: the skirt and the chunk order.
+// The upload's own edits of the map record: the skirt, the chunk order and the covering pairs.
 OxMap as_uploaded(OxMap map) {
     terrain_drop_bad_triangles(map);
     terrain_add_skirt(map);
-    terrain_sort_chunks(map);
+    std::vector<TerrainLayerDraw> tables = terrain_sort_chunks(map);
+    terrain_pair_covering(map, tables);
     return map;
 }
 

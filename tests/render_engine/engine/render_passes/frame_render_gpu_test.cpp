@@ -1,5 +1,7 @@
 // A whole 320 x 180 world frame of the fixture starting map on lavapipe with validation on: every pass the
 // frame records runs without a validation message and the surface matches its reviewed picture.
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -552,6 +554,73 @@ TEST_F(FrameRenderLavapipe, TheQuietTerrainVariantDrawsTheFullPipelinesPixels) {
     for (size_t i = 0; i < full.size(); ++i) differing += full[i] != variant[i];
     EXPECT_EQ(differing, 0u);
     release_engine_state_gpu(e);
+}
+
+// Per channel of an RGBA16F image, the values that differ between two read-backs.
+std::array<size_t, 4> differing_halves(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    std::array<size_t, 4> out{};
+    for (size_t i = 0; i + 1 < std::min(a.size(), b.size()); i += 2)
+        out[(i / 2) % 4] += a[i] != b[i] || a[i + 1] != b[i + 1];
+    return out;
+}
+
+// A blend layer's fully opaque triangles drawn opaquely in place of the base ones under them give
+// the pixels of the blend drawn over the base: the same frames with no pair found.
+TEST_F(FrameRenderLavapipe, CoveringTrianglesDrawTheBlendOverTheBasePixels) {
+    for (const bool cpu : {false, true}) {
+        SCOPED_TRACE(cpu ? "a CPU adapter's quiet variant" : "the map's variant");
+        TempDir dir;
+        std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, 160, 96);
+        ASSERT_TRUE(engine);
+        EngineState& e = *engine;
+        add_fixture_meshes(e);
+        pin_noon(e);
+        e.render_config.cpu_adapter = cpu;
+        refresh_terrain_variants(e);
+        const TerrainVariantPipelines& v = cpu ? e.pipelines.terrain_quiet_variants : e.pipelines.terrain_variants;
+        ASSERT_TRUE(v.main_terrain_cover);
+        std::vector<TerrainLayerDraw>& layers = e.frame_setup.map_tables.terrain_layers;
+        ASSERT_EQ(layers.size(), 2u);
+        // The fixture's meadow copies the ground round its pond: the copies above the water pair.
+        EXPECT_GT(layers[1].covered_total, 0u);
+        EXPECT_EQ(layers[0].covered_total, layers[1].covered_total);
+        auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 160, 96, e.surface_format,
+                                                                      gpu::TextureUsageRenderAttachment |
+                                                                          gpu::TextureUsageCopySrc));
+        ASSERT_TRUE(tex);
+        auto view = gpu::create_texture_view(device, *tex);
+        ASSERT_TRUE(view);
+        const auto frames = [&] {
+            std::vector<std::vector<uint8_t>> out{two_frames(device, queue, e, *view, *tex)};
+            auto hdr = gpu::read_texture(device, queue, e.render_targets.hdr_resolved_1x.texture);
+            EXPECT_TRUE(hdr);
+            out.push_back(hdr ? hdr->bytes : std::vector<uint8_t>{});
+            return out;
+        };
+        const test::FrameRewindPoint start = test::frame_rewind_point(e);
+        const std::vector<std::vector<uint8_t>> covering = frames();
+        const FramePlan plan = setup_frame(e, 160.0f, 96.0f, static_cast<float>(e.render_targets.internal_width),
+                                           static_cast<float>(e.render_targets.internal_height), false);
+        EXPECT_TRUE(terrain_variants_draw(v, plan.terrain_effects, e.render_config.msaa_samples))
+            << "the frames drew with the covering pipeline";
+        gpu::device_wait_idle(device);
+        const std::vector<TerrainLayerDraw> paired = layers;
+        for (TerrainLayerDraw& l : layers) {
+            l.covered.fill(0);
+            l.covered_total = 0;
+        }
+        test::rewind_frames(e, start);
+        const std::vector<std::vector<uint8_t>> blended = frames();
+        layers = paired;
+        ASSERT_EQ(covering[0].size(), blended[0].size());
+        ASSERT_FALSE(covering[0].empty());
+        size_t differing = 0;
+        for (size_t i = 0; i < covering[0].size(); ++i) differing += covering[0][i] != blended[0][i];
+        EXPECT_EQ(differing, 0u);
+        ASSERT_EQ(covering[1].size(), blended[1].size());
+        EXPECT_EQ(differing_halves(covering[1], blended[1]), (std::array<size_t, 4>{}));
+        release_engine_state_gpu(e);
+    }
 }
 
 // The UI quads drawn in runs of one look, each with its look's pipeline, give the bytes the full

@@ -1026,6 +1026,60 @@ TEST_F(FrameRender, EachPassDrawsOnlyTheTerrainChunksItsFrustumSees) {
     }
 }
 
+// A blend layer's covering triangles draw in the main pass with the covering pipeline, in place of
+// the base triangles under them; the shadow and the reflection still draw those base triangles.
+TEST_F(FrameRender, CoveredBaseTrianglesLeaveOnlyTheMainPass) {
+    engine->render_config.shadow_quality = 2;
+    frame();
+    const MapDrawTables& t = engine->frame_setup.map_tables;
+    ASSERT_EQ(t.terrain_layers.size(), 2u);
+    const TerrainLayerDraw& base = t.terrain_layers[0];
+    const TerrainLayerDraw& meadow = t.terrain_layers[1];
+    ASSERT_GT(meadow.covered_total, 0u) << "the fixture's meadow copies the ground round its pond";
+    const size_t indices = meadow.range.first + meadow.range.count;
+    // Each chunk's covered tail of a layer, as index positions.
+    const auto covered_of = [&](const TerrainLayerDraw& l) {
+        std::vector<bool> out(indices, false);
+        for (size_t c = 0; c < kTerrainChunks; ++c)
+            for (uint32_t i = l.chunks[c].first + l.chunks[c].count - l.covered[c]; i < l.chunks[c].first + l.chunks[c].count;
+                 ++i)
+                out[i] = true;
+        return out;
+    };
+    const std::vector<bool> covered_base = covered_of(base), covering = covered_of(meadow);
+    struct Drawn {
+        size_t covered_base = 0, covering = 0, covering_by_cover = 0, other_by_cover = 0;
+    };
+    const auto drawn_in = [&](const std::string& label) {
+        Drawn d;
+        bool terrain = false, cover = false;
+        for (const std::string& l : lines_of(label)) {
+            if (l.starts_with("set_pipeline ")) cover = l.find("_cover") != std::string::npos;
+            if (l.starts_with("set_index_buffer ")) terrain = l.starts_with("set_index_buffer varneth_terrain_ib ");
+            if (!terrain || !l.starts_with("draw_indexed ")) continue;
+            uint32_t count = 0, instances = 0, first = 0;
+            EXPECT_EQ(std::sscanf(l.c_str(), "draw_indexed %u %u %u", &count, &instances, &first), 3) << l;
+            for (size_t i = first; i < std::min<size_t>(size_t{first} + count, indices); ++i) {
+                d.covered_base += covered_base[i];
+                d.covering += covering[i];
+                if (cover) (covering[i] ? d.covering_by_cover : d.other_by_cover) += 1;
+            }
+        }
+        return d;
+    };
+    const Drawn main = drawn_in("Pass3A_MainHdrAndGBufferMsaa");
+    EXPECT_EQ(main.covered_base, 0u);
+    EXPECT_GT(main.covering_by_cover, 0u);
+    EXPECT_EQ(main.covering_by_cover, main.covering) << "covering triangles draw only with the covering pipeline";
+    EXPECT_EQ(main.other_by_cover, 0u);
+    for (const char* label : {"Pass1_SunShadow4096", "Pass2_PlanarWaterReflection"}) {
+        SCOPED_TRACE(label);
+        const Drawn d = drawn_in(label);
+        EXPECT_GT(d.covered_base, 0u);
+        EXPECT_EQ(d.covering, 0u);
+    }
+}
+
 TEST_F(FrameRender, TheSkyMapAndTheCharacterStageDrawNoGround) {
     const auto terrain_pipelines = [&] {
         std::vector<std::string> out;
@@ -1037,6 +1091,7 @@ TEST_F(FrameRender, TheSkyMapAndTheCharacterStageDrawNoGround) {
     // The fixture map's plain ground draws with its variant (lights, blood pools and full detail kept).
     EXPECT_THAT(terrain_pipelines(), ElementsAre("set_pipeline shadow_terrain", "set_pipeline refl_terrain_fx228",
                                                  "set_pipeline main_terrain_opaque_fx228",
+                                                 "set_pipeline main_terrain_opaque_cover_fx228",
                                                  "set_pipeline main_terrain_blend_fx228"));
 
     engine->loaded_map_id = 10;
@@ -1065,9 +1120,12 @@ TEST_F(FrameRender, TheGroundDrawsWithTheLoadedMapsVariantWhileItHoldsEverything
                 if (l.starts_with("set_pipeline ") && l.find("_terrain") != std::string::npos) out.push_back(l.substr(13));
         return out;
     };
-    const auto labels = [](const std::string& suffix) {
-        return std::vector<std::string>{"refl_terrain" + suffix, "main_terrain_opaque" + suffix,
-                                        "main_terrain_blend" + suffix};
+    // A plain map's variant also draws the meadow's covering triangles, between the two layers.
+    const auto labels = [](const std::string& suffix, bool cover = true) {
+        std::vector<std::string> out{"refl_terrain" + suffix, "main_terrain_opaque" + suffix};
+        if (cover) out.push_back("main_terrain_opaque_cover" + suffix);
+        out.push_back("main_terrain_blend" + suffix);
+        return out;
     };
     const TerrainVariantPipelines& v = engine->pipelines.terrain_variants;
     ASSERT_EQ(v.effects, kTerrainFxPointLights | kTerrainFxBloodPools | kTerrainFxFullDetail)
@@ -1080,7 +1138,7 @@ TEST_F(FrameRender, TheGroundDrawsWithTheLoadedMapsVariantWhileItHoldsEverything
     // A collapse ring: the zone is drawn only by the full pipelines.
     engine->world.collapse_ring = {1, {128.0f, 140.0f}, 20.0f};
     frame();
-    EXPECT_EQ(ground(), labels(""));
+    EXPECT_EQ(ground(), labels("", false));
     engine->world.collapse_ring = {};
     frame();
     EXPECT_EQ(ground(), labels("_fx228"));
@@ -1097,7 +1155,7 @@ TEST_F(FrameRender, TheGroundDrawsWithTheLoadedMapsVariantWhileItHoldsEverything
     EXPECT_EQ(ground(), labels("_fx28"));
     config.shadow_quality = 1;
     frame();
-    EXPECT_EQ(ground(), labels(""));
+    EXPECT_EQ(ground(), labels("", false));
     config.world_lod_quality = 1;
     refresh_terrain_variants(*engine);
     frame();
@@ -1109,7 +1167,7 @@ TEST_F(FrameRender, TheGroundDrawsWithTheLoadedMapsVariantWhileItHoldsEverything
     EXPECT_EQ(v.effects,
               kTerrainFxSnow | kTerrainFxLava | kTerrainFxPointLights | kTerrainFxBloodPools | kTerrainFxFullDetail);
     frame();
-    EXPECT_EQ(ground(), labels("_fx22d"));
+    EXPECT_EQ(ground(), labels("_fx22d", false));
 
     // A refused build (three samples, which no device takes): logged once, not retried for the
     // same effects, and the full pipelines draw.
@@ -1120,12 +1178,13 @@ TEST_F(FrameRender, TheGroundDrawsWithTheLoadedMapsVariantWhileItHoldsEverything
     refresh_terrain_variants(engine->pipelines, fx, 3, false);
     set_log_sink({});
     EXPECT_TRUE(v.refused);
-    EXPECT_FALSE(v.refl_terrain || v.main_terrain_opaque || v.main_terrain_blend) << "none kept of a refused set";
+    EXPECT_FALSE(v.refl_terrain || v.main_terrain_opaque || v.main_terrain_blend || v.main_terrain_cover)
+        << "none kept of a refused set";
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("Terrain variant") != std::string::npos; }),
               1);
     frame();
-    EXPECT_EQ(ground(), labels(""));
+    EXPECT_EQ(ground(), labels("", false));
 }
 
 // On a CPU adapter a frame with no point light and no blood on the ground draws its ground with
@@ -1139,9 +1198,12 @@ TEST_F(FrameRender, ACpuAdaptersFramesWithoutLightsOrBloodDrawTheQuietGround) {
                 if (l.starts_with("set_pipeline ") && l.find("_terrain") != std::string::npos) out.push_back(l.substr(13));
         return out;
     };
-    const auto labels = [](const std::string& suffix) {
-        return std::vector<std::string>{"refl_terrain" + suffix, "main_terrain_opaque" + suffix,
-                                        "main_terrain_blend" + suffix};
+    // A plain map's variant also draws the meadow's covering triangles, between the two layers.
+    const auto labels = [](const std::string& suffix, bool cover = true) {
+        std::vector<std::string> out{"refl_terrain" + suffix, "main_terrain_opaque" + suffix};
+        if (cover) out.push_back("main_terrain_opaque_cover" + suffix);
+        out.push_back("main_terrain_blend" + suffix);
+        return out;
     };
     const TerrainVariantPipelines& quiet = engine->pipelines.terrain_quiet_variants;
     EXPECT_FALSE(quiet.refl_terrain || quiet.main_terrain_opaque || quiet.main_terrain_blend) << "not a CPU adapter";
