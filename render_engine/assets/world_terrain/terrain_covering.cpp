@@ -14,6 +14,7 @@ namespace {
 constexpr float kCoverAboveWater = 0.1f;  // the blend edge's grassy shore term fades below 0.08
 constexpr float kGridMin = 0.0f, kGridMax = 256.0f;
 constexpr int kTiles = 256;  // per side, one a height-grid cell; anything outside lands in the edge tiles
+constexpr size_t kChunkBaseTrianglesMost = 768;  // 1.5 times a chunk's 16 x 16 cells of two triangles
 
 struct Triangle {
     std::array<glm::vec3, 3> p;
@@ -236,10 +237,14 @@ size_t terrain_pair_covering(OxMap& map, std::vector<TerrainLayerDraw>& tables) 
     table.positions = &positions;
     table.vertex_hashes = &vertex_hashes;
     for (size_t c = 0; c < kTerrainChunks; ++c) {
-        size_t blends = 0;
+        size_t blends = 0, bases = 0;
         for (size_t li = 0; li < layers; ++li)
-            if (tables[li].blended) blends += tables[li].chunks[c].count / 3;
-        if (blends == 0) continue;
+            (tables[li].blended ? blends : bases) += tables[li].chunks[c].count / 3;
+        // A chunk's ground, two triangles a cell, is 512 triangles; far more base triangles there
+        // means base layers lying over each other, which no pair may have under it. Such a chunk is
+        // left out whole rather than searched (a map of stacked layers would cost several times
+        // its upload here).
+        if (blends == 0 || bases > kChunkBaseTrianglesMost) continue;
         table.reset(blends);
         size_t live = 0;  // matches that may still pair
         for (size_t li = 0; li < layers; ++li) {

@@ -245,7 +245,9 @@ void main() {
 
     // 2. Discards.
     if (refl && world.y < water_y - 0.04) discard;
-    if (blend_layer && (splat < 0.008 || map_id == kStudioMap)) discard;
+    // A covering triangle's splat is 1 and its edge stays 1 (its pairing sees to both), and its
+    // outputs do not read them: without its discards the rasteriser tests and writes depth first.
+    if (blend_layer && !covering && (splat < 0.008 || map_id == kStudioMap)) discard;
 
     vec3 albedo = clamp(albedo_s.rgb, vec3(0.0), vec3(1.0));
     float macro = smoothstep(0.25, 0.75, 0.5 + 0.5 * sin(0.19 * world.x) * cos(0.17 * world.z));
@@ -257,7 +259,7 @@ void main() {
     // 6. Blend-layer edges.
     float a = splat;
     bool grassy = albedo.g > 1.06 * albedo.r && albedo.g > 1.20 * albedo.b && !snow_world && !ice_layer && !lava_layer;
-    if (blend_layer && (breakup > 0.5 || lava_layer || geo_n.y < 0.965)) {
+    if (blend_layer && !covering && (breakup > 0.5 || lava_layer || geo_n.y < 0.965)) {
         float env = 4.0 * a * (1.0 - a);
         float tuft = 0.65 * value_noise(1.15 * world.xz) + 0.35 * value_noise(2.85 * world.xz + vec2(17.3, 31.7));
         a = smoothstep(0.04, 0.96, a + (mix(tuft, mask.b, 0.5) - 0.5) * env * 0.88);
