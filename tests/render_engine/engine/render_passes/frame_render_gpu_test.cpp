@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,34 @@ void pin_noon(EngineState& e) {
     };
 }
 
+// A surface of the engine's format that a test draws into and reads back.
+struct TestSurface {
+    std::optional<gpu::Texture> tex;
+    std::optional<gpu::TextureView> view;
+};
+TestSurface test_surface(const gpu::Device& device, gpu::TextureFormat format, uint32_t width, uint32_t height) {
+    TestSurface s;
+    auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", width, height, format,
+                                                                  gpu::TextureUsageRenderAttachment |
+                                                                      gpu::TextureUsageCopySrc));
+    if (!tex) {
+        ADD_FAILURE() << error_text(tex.error());
+        return s;
+    }
+    s.tex = *tex;
+    auto view = gpu::create_texture_view(device, *tex);
+    if (view) s.view = *view;
+    else ADD_FAILURE() << error_text(view.error());
+    return s;
+}
+
+// How many bytes of two read-backs differ (their common length).
+size_t differing_bytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+    return n;
+}
+
 struct FrameRenderLavapipe : gpu::test::VulkanFixture {
     TempDir temp;
 };
@@ -78,12 +107,8 @@ TEST_F(FrameRenderLavapipe, AWholeWorldFrameMatchesItsGolden) {
         tip.geom_params.w = 1.0f;
         q.push_back(tip);
     };
-    auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 320, 180, e.surface_format,
-                                                                  gpu::TextureUsageRenderAttachment |
-                                                                      gpu::TextureUsageCopySrc));
-    ASSERT_TRUE(tex) << error_text(tex.error());
-    auto view = gpu::create_texture_view(device, *tex);
-    ASSERT_TRUE(view);
+    auto [tex, view] = test_surface(device, e.surface_format, 320, 180);
+    ASSERT_TRUE(tex && view);
 
     for (int i = 0; i < 2; ++i) {  // the second frame has history to resolve against
         gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
@@ -211,12 +236,8 @@ TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
         q.push_back(glass);
         s.ui.tooltip_start = q.size();
     };
-    auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 160, 96, e.surface_format,
-                                                                  gpu::TextureUsageRenderAttachment |
-                                                                      gpu::TextureUsageCopySrc));
-    ASSERT_TRUE(tex);
-    auto view = gpu::create_texture_view(device, *tex);
-    ASSERT_TRUE(view);
+    auto [tex, view] = test_surface(device, e.surface_format, 160, 96);
+    ASSERT_TRUE(tex && view);
     // Each case starts where the boot left the frames and the settings.
     const RenderConfig booted = e.render_config;
     const test::FrameRewindPoint boot_point = test::frame_rewind_point(e);
@@ -234,8 +255,7 @@ TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
         const std::vector<uint8_t> full = two_frames(device, queue, e, *view, *tex);
         ASSERT_FALSE(full.empty());
         ASSERT_EQ(full.size(), variant.size());
-        size_t differing = 0;
-        for (size_t i = 0; i < full.size(); ++i) differing += full[i] != variant[i];
+        const size_t differing = differing_bytes(full, variant);
         EXPECT_EQ(differing, 0u);
     }
     release_engine_state_gpu(e);
@@ -285,12 +305,8 @@ TEST_F(FrameRenderLavapipe, TheUpscalingMasteringDrawsTheTwoPassPixels) {
     EngineState& e = *engine;
     add_fixture_meshes(e);
     pin_noon(e);
-    auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", kW, kH, e.surface_format,
-                                                                  gpu::TextureUsageRenderAttachment |
-                                                                      gpu::TextureUsageCopySrc));
-    ASSERT_TRUE(tex);
-    auto view = gpu::create_texture_view(device, *tex);
-    ASSERT_TRUE(view);
+    auto [tex, view] = test_surface(device, e.surface_format, kW, kH);
+    ASSERT_TRUE(tex && view);
     const RenderConfig booted = e.render_config;
     const test::FrameRewindPoint boot_point = test::frame_rewind_point(e);
     for (const Case& c : cases) {
@@ -389,12 +405,8 @@ TEST_F(FrameRenderLavapipe, TheHalfScaleVariantsDrawTheOtherVariantsPixels) {
                 header.rect = {101, 29, 4, 6};
                 q.push_back(header);
             };
-        auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", c.w, c.h, e.surface_format,
-                                                                      gpu::TextureUsageRenderAttachment |
-                                                                          gpu::TextureUsageCopySrc));
-        ASSERT_TRUE(tex);
-        auto view = gpu::create_texture_view(device, *tex);
-        ASSERT_TRUE(view);
+        auto [tex, view] = test_surface(device, e.surface_format, c.w, c.h);
+        ASSERT_TRUE(tex && view);
         replace_render_targets(e, create_render_targets(e, c.w, c.h));
         refresh_post_variants(e);
         PostVariantPipelines& v = e.pipelines.post_variants;
@@ -468,12 +480,8 @@ TEST_F(FrameRenderLavapipe, TerrainVariantsDrawTheFullPipelinesPixels) {
                 l.lights[l.count++] = {glm::vec4(at + glm::vec3(light), light.w), glm::vec4(1.0f, 0.7f, 0.4f, 2.0f)};
         return l;
     };
-    auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 160, 96, e.surface_format,
-                                                                  gpu::TextureUsageRenderAttachment |
-                                                                      gpu::TextureUsageCopySrc));
-    ASSERT_TRUE(tex);
-    auto view = gpu::create_texture_view(device, *tex);
-    ASSERT_TRUE(view);
+    auto [tex, view] = test_surface(device, e.surface_format, 160, 96);
+    ASSERT_TRUE(tex && view);
     std::vector<std::shared_ptr<const PackSet>> earlier_packs;
     for (size_t n = 0; n < std::size(cases); ++n) {
         const Case& c = cases[n];
@@ -511,8 +519,7 @@ TEST_F(FrameRenderLavapipe, TerrainVariantsDrawTheFullPipelinesPixels) {
         const std::vector<uint8_t> full = two_frames(device, queue, e, *view, *tex);
         ASSERT_FALSE(full.empty());
         ASSERT_EQ(full.size(), variant.size());
-        size_t differing = 0;
-        for (size_t i = 0; i < full.size(); ++i) differing += full[i] != variant[i];
+        const size_t differing = differing_bytes(full, variant);
         EXPECT_EQ(differing, 0u);
     }
     release_engine_state_gpu(e);
@@ -531,12 +538,8 @@ TEST_F(FrameRenderLavapipe, TheQuietTerrainVariantDrawsTheFullPipelinesPixels) {
     refresh_terrain_variants(e);
     const TerrainVariantPipelines& quiet = e.pipelines.terrain_quiet_variants;
     ASSERT_TRUE(quiet.refl_terrain && quiet.main_terrain_opaque && quiet.main_terrain_blend);
-    auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 160, 96, e.surface_format,
-                                                                  gpu::TextureUsageRenderAttachment |
-                                                                      gpu::TextureUsageCopySrc));
-    ASSERT_TRUE(tex);
-    auto view = gpu::create_texture_view(device, *tex);
-    ASSERT_TRUE(view);
+    auto [tex, view] = test_surface(device, e.surface_format, 160, 96);
+    ASSERT_TRUE(tex && view);
     const test::FrameRewindPoint start = test::frame_rewind_point(e);
     const std::vector<uint8_t> variant = two_frames(device, queue, e, *view, *tex);
     const FramePlan plan = setup_frame(e, 160.0f, 96.0f, static_cast<float>(e.render_targets.internal_width),
@@ -550,8 +553,7 @@ TEST_F(FrameRenderLavapipe, TheQuietTerrainVariantDrawsTheFullPipelinesPixels) {
     const std::vector<uint8_t> full = two_frames(device, queue, e, *view, *tex);
     ASSERT_FALSE(full.empty());
     ASSERT_EQ(full.size(), variant.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < full.size(); ++i) differing += full[i] != variant[i];
+    const size_t differing = differing_bytes(full, variant);
     EXPECT_EQ(differing, 0u);
     release_engine_state_gpu(e);
 }
@@ -584,12 +586,8 @@ TEST_F(FrameRenderLavapipe, CoveringTrianglesDrawTheBlendOverTheBasePixels) {
         // The fixture's meadow copies the ground round its pond: the copies above the water pair.
         EXPECT_GT(layers[1].covered_total, 0u);
         EXPECT_EQ(layers[0].covered_total, layers[1].covered_total);
-        auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 160, 96, e.surface_format,
-                                                                      gpu::TextureUsageRenderAttachment |
-                                                                          gpu::TextureUsageCopySrc));
-        ASSERT_TRUE(tex);
-        auto view = gpu::create_texture_view(device, *tex);
-        ASSERT_TRUE(view);
+        auto [tex, view] = test_surface(device, e.surface_format, 160, 96);
+        ASSERT_TRUE(tex && view);
         const auto frames = [&] {
             std::vector<std::vector<uint8_t>> out{two_frames(device, queue, e, *view, *tex)};
             auto hdr = gpu::read_texture(device, queue, e.render_targets.hdr_resolved_1x.texture);
@@ -614,8 +612,7 @@ TEST_F(FrameRenderLavapipe, CoveringTrianglesDrawTheBlendOverTheBasePixels) {
         layers = paired;
         ASSERT_EQ(covering[0].size(), blended[0].size());
         ASSERT_FALSE(covering[0].empty());
-        size_t differing = 0;
-        for (size_t i = 0; i < covering[0].size(); ++i) differing += covering[0][i] != blended[0][i];
+        const size_t differing = differing_bytes(covering[0], blended[0]);
         EXPECT_EQ(differing, 0u);
         ASSERT_EQ(covering[1].size(), blended[1].size());
         EXPECT_EQ(differing_halves(covering[1], blended[1]), (std::array<size_t, 4>{}));
@@ -681,12 +678,8 @@ TEST_F(FrameRenderLavapipe, UiLookPipelinesDrawTheFullPipelinesPixels) {
         }
         s.ui.tooltip_start = q.size();
     };
-    auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", 160, kHeight, e.surface_format,
-                                                                  gpu::TextureUsageRenderAttachment |
-                                                                      gpu::TextureUsageCopySrc));
-    ASSERT_TRUE(tex);
-    auto view = gpu::create_texture_view(device, *tex);
-    ASSERT_TRUE(view);
+    auto [tex, view] = test_surface(device, e.surface_format, 160, kHeight);
+    ASSERT_TRUE(tex && view);
     // One boot: a frame with the look pipelines, then the same frame, rewound, with the full one.
     const auto frame = [&](bool looks) -> std::vector<uint8_t> {
         EXPECT_EQ(hud_looks_match(e.pipelines.hud_looks, e.surface_format), looks);
@@ -700,8 +693,7 @@ TEST_F(FrameRenderLavapipe, UiLookPipelinesDrawTheFullPipelinesPixels) {
     release_engine_state_gpu(e);
     ASSERT_FALSE(full.empty());
     ASSERT_EQ(full.size(), by_look.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < full.size(); ++i) differing += full[i] != by_look[i];
+    const size_t differing = differing_bytes(full, by_look);
     EXPECT_EQ(differing, 0u);
 }
 
@@ -740,12 +732,8 @@ TEST_F(FrameRenderLavapipe, ExperienceBarsCutToTheirRowsDrawTheWholeQuadsPixels)
         }
         s.ui.tooltip_start = q.size();
     };
-    auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", kWidth, kHeight, e.surface_format,
-                                                                  gpu::TextureUsageRenderAttachment |
-                                                                      gpu::TextureUsageCopySrc));
-    ASSERT_TRUE(tex);
-    auto view = gpu::create_texture_view(device, *tex);
-    ASSERT_TRUE(view);
+    auto [tex, view] = test_surface(device, e.surface_format, kWidth, kHeight);
+    ASSERT_TRUE(tex && view);
     const auto frame = [&]() -> std::vector<uint8_t> {
         return frames_read_back(device, queue, e, *view, *tex, 1, 0.0f);
     };
@@ -759,8 +747,7 @@ TEST_F(FrameRenderLavapipe, ExperienceBarsCutToTheirRowsDrawTheWholeQuadsPixels)
     release_engine_state_gpu(e);
     ASSERT_FALSE(whole.empty());
     ASSERT_EQ(whole.size(), cut.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < whole.size(); ++i) differing += whole[i] != cut[i];
+    const size_t differing = differing_bytes(whole, cut);
     EXPECT_EQ(differing, 0u);
 }
 
@@ -776,12 +763,8 @@ TEST_F(FrameRenderLavapipe, TheLoginWindowDrawsTheEarlierFrostedStagesPixels) {
     EngineState& e = *engine;
     pin_noon(e);
         e.frame_setup.ui_services = default_frame_ui_services();
-    auto tex = gpu::create_texture(device, gpu::test::texture_2d("surface", kWidth, kHeight, e.surface_format,
-                                                                  gpu::TextureUsageRenderAttachment |
-                                                                      gpu::TextureUsageCopySrc));
-    ASSERT_TRUE(tex);
-    auto view = gpu::create_texture_view(device, *tex);
-    ASSERT_TRUE(view);
+    auto [tex, view] = test_surface(device, e.surface_format, kWidth, kHeight);
+    ASSERT_TRUE(tex && view);
     const auto submit = [&](auto&& record) -> std::vector<uint8_t> {
         gpu::CommandEncoder enc = gpu::create_command_encoder(device, "frame");
         record(enc);
