@@ -48,6 +48,16 @@ void pin_noon(EngineState& e) {
     };
 }
 
+// A 160 x 96 frame engine on the fixture map with its meshes, at noon.
+std::unique_ptr<EngineState> noon_fixture_engine(const gpu::Device& device, const gpu::Queue& queue,
+                                                 const std::filesystem::path& dir) {
+    std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir, 160, 96);
+    if (!engine) return engine;
+    add_fixture_meshes(*engine);
+    pin_noon(*engine);
+    return engine;
+}
+
 // A surface of the engine's format that a test draws into and reads back.
 struct TestSurface {
     std::optional<gpu::Texture> tex;
@@ -222,11 +232,9 @@ TEST_F(FrameRenderLavapipe, PostVariantsDrawTheFullPipelinesPixels) {
     // and drawn with the variants where they are kept. The variants' run comes first; then they are
     // released and the frames rewound.
     TempDir dir;
-    std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, 160, 96);
+    std::unique_ptr<EngineState> engine = noon_fixture_engine(device, queue, dir.path);
     ASSERT_TRUE(engine);
     EngineState& e = *engine;
-    add_fixture_meshes(e);
-    pin_noon(e);
     // A glass panel, so the UI backdrop blur runs and shows through it.
     e.frame_setup.ui_services.draw_ui_frame = [](EngineState& s, std::vector<UiQuad>& q, float, float) {
         UiQuad glass;
@@ -376,11 +384,9 @@ TEST_F(FrameRenderLavapipe, TheHalfScaleVariantsDrawTheOtherVariantsPixels) {
         {"odd 257 x 145, glass", 257, 145, true, false},
     };
     TempDir dir;
-    std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, 160, 96);
+    std::unique_ptr<EngineState> engine = noon_fixture_engine(device, queue, dir.path);
     ASSERT_TRUE(engine);
     EngineState& e = *engine;
-    add_fixture_meshes(e);
-    pin_noon(e);
     RenderConfig& rc = e.render_config;
     // The CPU tier at render scale 0.5.
     cpu_tier_post_chain(rc);
@@ -529,11 +535,9 @@ TEST_F(FrameRenderLavapipe, TerrainVariantsDrawTheFullPipelinesPixels) {
 // neither, drawn with it, must give the full pipelines' bytes.
 TEST_F(FrameRenderLavapipe, TheQuietTerrainVariantDrawsTheFullPipelinesPixels) {
     TempDir dir;
-    std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, 160, 96);
+    std::unique_ptr<EngineState> engine = noon_fixture_engine(device, queue, dir.path);
     ASSERT_TRUE(engine);
     EngineState& e = *engine;
-    add_fixture_meshes(e);
-    pin_noon(e);
     e.render_config.cpu_adapter = true;
     refresh_terrain_variants(e);
     const TerrainVariantPipelines& quiet = e.pipelines.terrain_quiet_variants;
@@ -572,11 +576,9 @@ TEST_F(FrameRenderLavapipe, CoveringTrianglesDrawTheBlendOverTheBasePixels) {
     for (const bool cpu : {false, true}) {
         SCOPED_TRACE(cpu ? "a CPU adapter's quiet variant" : "the map's variant");
         TempDir dir;
-        std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, 160, 96);
+        std::unique_ptr<EngineState> engine = noon_fixture_engine(device, queue, dir.path);
         ASSERT_TRUE(engine);
         EngineState& e = *engine;
-        add_fixture_meshes(e);
-        pin_noon(e);
         e.render_config.cpu_adapter = cpu;
         refresh_terrain_variants(e);
         const TerrainVariantPipelines& v = cpu ? e.pipelines.terrain_quiet_variants : e.pipelines.terrain_variants;
