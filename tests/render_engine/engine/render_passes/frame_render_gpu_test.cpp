@@ -139,21 +139,10 @@ TEST_F(FrameRenderLavapipe, AWholeWorldFrameMatchesItsGolden) {
     engine.reset();
 }
 
-// The CPU tier's post chain: the spatial upscale, no sharpening, bloom or lighting terms.
-void cpu_tier_post_chain(RenderConfig& rc) {
-    rc.cpu_adapter = true;
-    rc.aa_mode = 1;
-    rc.sharpness = 0.0f;
+// The CPU tier's post chain with no bloom either.
+void cpu_tier_post_chain_without_bloom(RenderConfig& rc) {
+    test::cpu_tier_post_chain(rc);
     rc.bloom_strength = 0.0f;
-    rc.contact_shadows = false;
-    rc.ssr_quality = 0;
-    rc.volumetric_fog_quality = 0;
-    rc.ao_quality = 0;
-    rc.ssrtgi_enabled = false;
-    rc.motion_blur_strength = 0.0f;
-    rc.dof_strength = 0.0f;
-    rc.lens_distortion_strength = 0.0f;
-    rc.chromatic_aberration = false;
 }
 
 // `count` frames, the world clock moved by `step` before each, then the target read back.
@@ -322,7 +311,7 @@ TEST_F(FrameRenderLavapipe, TheUpscalingMasteringDrawsTheTwoPassPixels) {
         test::rewind_frames(e, boot_point);
         RenderConfig& rc = e.render_config;
         rc = booted;
-        cpu_tier_post_chain(rc);
+        cpu_tier_post_chain_without_bloom(rc);
         rc.scale_idx = c.scale_idx;
         c.configure(rc);
         e.frame_setup.ui_services.draw_ui_frame = nullptr;
@@ -389,7 +378,7 @@ TEST_F(FrameRenderLavapipe, TheHalfScaleVariantsDrawTheOtherVariantsPixels) {
     EngineState& e = *engine;
     RenderConfig& rc = e.render_config;
     // The CPU tier at render scale 0.5.
-    cpu_tier_post_chain(rc);
+    cpu_tier_post_chain_without_bloom(rc);
     rc.scale_idx = 0;
     rc.tonemap_mode = 1;
     rc.tonemap_agx = false;

@@ -76,6 +76,23 @@ struct FrameRewindPoint {
     float smoothed_frame_time = 0.0f;
 };
 
+// The CPU tier's post chain: the spatial upscale on a CPU adapter, with no sharpening and none of
+// the lighting terms or lens effects that would resample the upscaled image.
+inline void cpu_tier_post_chain(RenderConfig& rc) {
+    rc.cpu_adapter = true;
+    rc.aa_mode = 1;
+    rc.sharpness = 0.0f;
+    rc.contact_shadows = false;
+    rc.ssr_quality = 0;
+    rc.volumetric_fog_quality = 0;
+    rc.ao_quality = 0;
+    rc.ssrtgi_enabled = false;
+    rc.motion_blur_strength = 0.0f;
+    rc.dof_strength = 0.0f;
+    rc.lens_distortion_strength = 0.0f;
+    rc.chromatic_aberration = false;
+}
+
 inline FrameRewindPoint frame_rewind_point(const EngineState& e) {
     return {e.world.world_clock, e.aurvek_fx, e.particle_pools, e.move_target, e.bastion_tower_yaw, e.initial_view_projection,
             e.initial_eye, e.camera_forward, e.frame_index, e.frame_parity, e.frame_dt, e.drs_countdown,

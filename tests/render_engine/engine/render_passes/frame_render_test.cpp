@@ -858,18 +858,7 @@ TEST_F(FrameRender, SteadyFramesDrawThePostChainWithTheVariantOfTheirSettings) {
 TEST_F(FrameRender, ACpuAdaptersSpatialUpscaleRunsInTheMasteringWithoutAResolvePass) {
     RenderConfig& c = engine->render_config;
     const auto tier = [&] {
-        c.cpu_adapter = true;
-        c.aa_mode = 1;
-        c.sharpness = 0.0f;
-        c.contact_shadows = false;
-        c.ssr_quality = 0;
-        c.volumetric_fog_quality = 0;
-        c.ao_quality = 0;
-        c.ssrtgi_enabled = false;
-        c.motion_blur_strength = 0.0f;
-        c.dof_strength = 0.0f;
-        c.lens_distortion_strength = 0.0f;
-        c.chromatic_aberration = false;
+        test::cpu_tier_post_chain(c);
         refresh_post_variants(*engine);
     };
     const auto mastering = [&] {
