@@ -4,6 +4,7 @@
 #define ZO_VERTEX_STAGE
 #include "ui_uniforms.glsl"
 #include "hud_ui_io.glsl"
+#include "ui_srgb.glsl"
 
 layout(location = 0) in vec4 rect;
 layout(location = 1) in vec4 uv_rect;
@@ -62,6 +63,8 @@ void main() {
     v_screen_uv = clamp(pixel / screen, vec2(0.001), vec2(0.999));
     v_color = color;
     v_border_color = border_color;
+    v_color_linear = srgb_to_linear(color.rgb);
+    v_border_linear = srgb_to_linear(border_color.rgb);
     v_geom_params = geom_params;
     v_shader_params = shader_params;
 }

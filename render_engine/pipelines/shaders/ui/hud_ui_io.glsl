@@ -9,3 +9,6 @@ layout(location = 5) VARYING vec4 v_color;
 layout(location = 6) VARYING vec4 v_border_color;
 layout(location = 7) VARYING vec4 v_geom_params;
 layout(location = 8) VARYING vec4 v_shader_params;
+// The two colours in linear light, converted once a quad rather than at every pixel.
+layout(location = 9) flat VARYING vec3 v_color_linear;
+layout(location = 10) flat VARYING vec3 v_border_linear;

@@ -5,10 +5,7 @@
 
 const float kTau = 6.28318531;
 
-vec3 srgb_to_linear(vec3 c) {
-    c = max(c, vec3(0.0));
-    return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
-}
+#include "ui_srgb.glsl"
 float ui_time() { return ui.screen_time.z; }
 float ign(vec2 p) { return fract(52.9829189 * fract(0.06711056 * p.x + 0.00583715 * p.y)); }
 float dither255() { return (ign(gl_FragCoord.xy) - 0.5) / 255.0; }
@@ -88,7 +85,7 @@ vec3 frosted_panel(float s) {
 // ---- solid SDF box, radial glow, feathered ribbon (every id without its own look) ----
 vec4 look_solid_box(inout float cutoff) {
     vec2 p = centred(), h = half_box();
-    vec3 fill = srgb_to_linear(v_color.rgb), edge = srgb_to_linear(v_border_color.rgb);
+    vec3 fill = v_color_linear, edge = v_border_linear;
     float y = v_shader_params.y;
     if (y > 1.5) {
         float r = length(p / max(h, vec2(1e-3)));
@@ -139,7 +136,7 @@ vec4 look_sprite(vec4 atlas) {
         }
         sprite = mix(sprite, vec3(luminance(sprite)), clamp(v_shader_params.w, 0.0, 1.0));
     }
-    return vec4(srgb_to_linear(sprite) * srgb_to_linear(v_color.rgb), alpha);
+    return vec4(srgb_to_linear(sprite) * v_color_linear, alpha);
 }
 
 // ---- frosted glass (1) and the gold dock (4) ----
@@ -148,11 +145,11 @@ vec4 look_frosted_glass(vec3 scene, bool animated_rim) {
     float radius = min(v_geom_params.x, min(h.x, h.y));
     float d = rounded_box(p, h, radius);
     float coverage = fill_of(d);
-    vec3 fill = srgb_to_linear(v_color.rgb);
+    vec3 fill = v_color_linear;
     vec3 panel = mix(scene * 0.30, fill, v_color.a);
     panel += 0.018 * (1.0 - smoothstep(0.0, 0.28, v_local_uv.y));
     panel += 0.006 * (1.0 - smoothstep(0.0, 6.0, -d));
-    vec3 rim = srgb_to_linear(v_border_color.rgb);
+    vec3 rim = v_border_linear;
     if (animated_rim) {
         float angle = atan(p.y, p.x);
         float wave = pow(0.5 + 0.5 * sin(2.0 * angle - 2.1 * ui_time()), 3.0);
@@ -179,7 +176,7 @@ vec4 look_cooldown() {
     float along = dot(p, dir);
     float across = abs(p.x * dir.y - p.y * dir.x);
     float hand = along > 0.0 ? (1.0 - smoothstep(0.0, 1.85, across)) * smoothstep(1.0, 4.0, dist) : 0.0;
-    vec3 veil_c = srgb_to_linear(v_color.rgb), hand_c = srgb_to_linear(vec3(0.96, 0.80, 0.46));
+    vec3 veil_c = v_color_linear, hand_c = srgb_to_linear(vec3(0.96, 0.80, 0.46));
     float a = min(veil * v_color.a + 0.85 * hand, 0.94) * coverage;
     return vec4(mix(veil_c, hand_c, clamp(hand, 0.0, 1.0)), a);
 }
@@ -338,7 +335,7 @@ vec4 look_text(vec4 atlas) {
         float on = step(0.55, h) * (0.55 + 0.45 * sin(t * 4.0 + h * 20.0));
         return vec4(srgb_to_linear(eval_nick_fx_face(fx, u, v_local_uv.y, t)), body * on * v_shader_params.y);
     }
-    vec3 text = srgb_to_linear(v_color.rgb);
+    vec3 text = v_color_linear;
     if (kTextEffects) {
         if (fx >= 1 && fx <= 30) text = srgb_to_linear(eval_nick_fx_face(fx, u, v_local_uv.y, t));
     }
@@ -397,7 +394,7 @@ vec4 look_item_slot(vec3 scene) {
     float coverage = fill_of(d);
     bool tooltip = v_shader_params.z > 0.5;
     float t = ui_time();
-    vec3 base = tooltip ? mix(scene * 0.10, srgb_to_linear(v_color.rgb), clamp(v_color.a, 0.92, 0.99))
+    vec3 base = tooltip ? mix(scene * 0.10, v_color_linear, clamp(v_color.a, 0.92, 0.99))
                         : mix(scene * 0.20, srgb_to_linear(vec3(0.035, 0.040, 0.055)), 0.90);
     int rarity = int(round(v_shader_params.y));
     vec3 rim;
@@ -1183,11 +1180,11 @@ vec4 look_emote_wheel(vec3 scene) {
     // Frosted smoked glass, deeper towards the outer edge.
     vec3 glass = mix(scene * 0.3, vec3(0.06, 0.055, 0.05), 0.8) * mix(1.2, 0.8, (dist - inner) / (outer - inner));
     if (((filled >> sector) & 1) == 0) glass *= 0.6;
-    if (sector == int(round(v_geom_params.z))) glass = mix(glass, srgb_to_linear(v_border_color.rgb), 0.35);
+    if (sector == int(round(v_geom_params.z))) glass = mix(glass, v_border_linear, 0.35);
     if (hovered) {
-        glass = mix(glass, srgb_to_linear(v_color.rgb), 0.45);
+        glass = mix(glass, v_color_linear, 0.45);
         float sheen = exp(-spoke / 5.0) * (0.55 + 0.45 * sin(2.4 * ui_time() - 0.08 * dist));
-        glass += srgb_to_linear(v_color.rgb) * 0.5 * sheen;
+        glass += v_color_linear * 0.5 * sheen;
     }
     over(acc, glass, fill_of(ring_d));
     // Bronze bevels on both edges: lit where the edge faces the light, shaded where it turns away.
