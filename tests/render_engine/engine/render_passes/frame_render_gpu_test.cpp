@@ -354,11 +354,26 @@ TEST_F(FrameRenderLavapipe, TheUpscalingMasteringDrawsTheTwoPassPixels) {
     release_engine_state_gpu(e);
 }
 
+// A struck hex shield, a ribbon arching over it and a vane arrow, pushed where the scene build runs
+// its effect emitters, drawn through both effect layers.
+void push_shape_effects(EngineState& e) {
+    const glm::vec3 at = e.world.camera.target + glm::vec3(0.0f, 1.2f, 0.0f);
+    const glm::vec3 eye = ws_camera_eye(e.world.camera);
+    static const ShieldHit hits[] = {{glm::normalize(glm::vec3(0.4f, 0.5f, 0.7f)), 0.2f, 1.0f}};
+    push_3d_reactive_hex_dome(e.vfx_batch.veil, at, 1.1f, at.y - 1.2f, hits, {0.1f, 0.5f, 2.5f, 0.95f});
+    const glm::vec3 arch[] = {at + glm::vec3(-2.0f, -1.0f, 0.5f), at + glm::vec3(-1.0f, 0.8f, 0.6f),
+                              at + glm::vec3(0.0f, 1.6f, 0.7f), at + glm::vec3(1.0f, 0.8f, 0.6f),
+                              at + glm::vec3(2.0f, -1.0f, 0.5f)};
+    push_3d_ribbon(e.vfx_batch.add, arch, eye, 0.3f, 1.0f, 0.5f, {3.0f, 0.9f, 0.1f, 1.0f});
+    push_3d_crossed_vane_arrow(e.vfx_batch.veil, e.vfx_batch.add, at + glm::vec3(0.0f, -0.6f, 0.0f), {1.0f, 0.1f, -1.0f},
+                               2.4f, 0.6f, 0.4f, 4.0f, 0.3f, {0.2f, 2.0f, 0.4f, 1.0f}, {0.4f, 2.5f, 0.6f, 0.8f});
+}
+
 // At exactly half the output's size the CPU tier's resolve and mastering share their upscale's
 // texels across each 2x2 pixel quad, and the mastering reads the G-buffer once: they must draw
-// the other variants' pixels bit for bit, on the screen's edges and where a quad straddles the
-// edge of a glass region or of a rectangle drawn outside them. Sizes that are not exactly twice
-// the internal one keep the other variants.
+// the other variants' pixels bit for bit, on the screen's edges, where a quad straddles the edge
+// of a glass region or of a rectangle drawn outside them, and over effects drawn on the opaque
+// scene. Sizes that are not exactly twice the internal one keep the other variants.
 TEST_F(FrameRenderLavapipe, TheHalfScaleVariantsDrawTheOtherVariantsPixels) {
     struct Case {
         const char* name;
@@ -386,6 +401,7 @@ TEST_F(FrameRenderLavapipe, TheHalfScaleVariantsDrawTheOtherVariantsPixels) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::rewind_frames(e, boot_point);
+        e.frame_setup.extra_effects = push_shape_effects;
         e.frame_setup.ui_services.draw_ui_frame = nullptr;
         if (c.glass)
             e.frame_setup.ui_services.draw_ui_frame = [](EngineState&, std::vector<UiQuad>& q, float, float) {
@@ -419,6 +435,7 @@ TEST_F(FrameRenderLavapipe, TheHalfScaleVariantsDrawTheOtherVariantsPixels) {
         test::rewind_frames(e, start);
         const std::vector<uint8_t> upscaling = two_frames(device, queue, e, *view, *tex);
         ASSERT_FALSE(upscaling.empty());
+        EXPECT_GT(e.vfx_batch.veil.vertices.size(), 0u);
         ASSERT_EQ(half.size(), upscaling.size());
         EXPECT_TRUE(test::matches_image({c.w, c.h, half}, {c.w, c.h, upscaling}, "half_scale_mastering", 0));
         release_post_variants(device, v);
@@ -854,21 +871,6 @@ TEST_F(FrameRenderLavapipe, TheLoginWindowDrawsTheEarlierFrostedStagesPixels) {
     release_engine_shader_modules(device, modules);
     release_pipeline_layouts(device, layouts);
     release_engine_state_gpu(e);
-}
-
-// A struck hex shield, a ribbon arching over it and a vane arrow, pushed where the scene build runs
-// its effect emitters, drawn through both effect layers.
-void push_shape_effects(EngineState& e) {
-    const glm::vec3 at = e.world.camera.target + glm::vec3(0.0f, 1.2f, 0.0f);
-    const glm::vec3 eye = ws_camera_eye(e.world.camera);
-    static const ShieldHit hits[] = {{glm::normalize(glm::vec3(0.4f, 0.5f, 0.7f)), 0.2f, 1.0f}};
-    push_3d_reactive_hex_dome(e.vfx_batch.veil, at, 1.1f, at.y - 1.2f, hits, {0.1f, 0.5f, 2.5f, 0.95f});
-    const glm::vec3 arch[] = {at + glm::vec3(-2.0f, -1.0f, 0.5f), at + glm::vec3(-1.0f, 0.8f, 0.6f),
-                              at + glm::vec3(0.0f, 1.6f, 0.7f), at + glm::vec3(1.0f, 0.8f, 0.6f),
-                              at + glm::vec3(2.0f, -1.0f, 0.5f)};
-    push_3d_ribbon(e.vfx_batch.add, arch, eye, 0.3f, 1.0f, 0.5f, {3.0f, 0.9f, 0.1f, 1.0f});
-    push_3d_crossed_vane_arrow(e.vfx_batch.veil, e.vfx_batch.add, at + glm::vec3(0.0f, -0.6f, 0.0f), {1.0f, 0.1f, -1.0f},
-                               2.4f, 0.6f, 0.4f, 4.0f, 0.3f, {0.2f, 2.0f, 0.4f, 1.0f}, {0.4f, 2.5f, 0.6f, 0.8f});
 }
 
 // A rock, an ice cluster and a lightning bolt, pushed where the scene build runs its effect
