@@ -63,14 +63,10 @@ bool edge_separates(const Triangle& a, const Triangle& b) {
     return false;
 }
 
-// Whether two triangles' interiors overlap in x-z (an edge or a corner in common is no overlap).
-// Disjoint convex shapes have a separating line along one of their edges.
+// Whether two triangles whose boxes meet (`boxes_meet`) have interiors that overlap in x-z (an
+// edge or a corner in common is no overlap). Disjoint convex shapes have a separating line along
+// one of their edges.
 bool overlap_xz(const Triangle& a, const Triangle& b) {
-    const auto [ax0, ax1] = std::minmax({a.p[0].x, a.p[1].x, a.p[2].x});
-    const auto [az0, az1] = std::minmax({a.p[0].z, a.p[1].z, a.p[2].z});
-    const auto [bx0, bx1] = std::minmax({b.p[0].x, b.p[1].x, b.p[2].x});
-    const auto [bz0, bz1] = std::minmax({b.p[0].z, b.p[1].z, b.p[2].z});
-    if (!(ax0 < bx1 && bx0 < ax1 && az0 < bz1 && bz0 < az1)) return false;  // boxes apart or touching
     if (orient(a.p[0], a.p[1], a.p[2]) == 0.0 || orient(b.p[0], b.p[1], b.p[2]) == 0.0) return false;
     return !edge_separates(a, b) && !edge_separates(b, a);
 }
