@@ -537,6 +537,13 @@ TEST_F(FrameRenderLavapipe, TerrainVariantsDrawTheFullPipelinesPixels) {
     release_engine_state_gpu(e);
 }
 
+// Whether the fixture's 160 x 96 frame, planned as it stands, draws its ground with `v`.
+bool fixture_frame_draws_with(EngineState& e, const TerrainVariantPipelines& v) {
+    const FramePlan plan = setup_frame(e, 160.0f, 96.0f, static_cast<float>(e.render_targets.internal_width),
+                                       static_cast<float>(e.render_targets.internal_height), false);
+    return terrain_variants_draw(v, plan.terrain_effects, e.render_config.msaa_samples);
+}
+
 // A CPU adapter's quiet variant leaves out the point lights and the blood pools; a frame with
 // neither, drawn with it, must give the full pipelines' bytes.
 TEST_F(FrameRenderLavapipe, TheQuietTerrainVariantDrawsTheFullPipelinesPixels) {
@@ -552,10 +559,7 @@ TEST_F(FrameRenderLavapipe, TheQuietTerrainVariantDrawsTheFullPipelinesPixels) {
     ASSERT_TRUE(tex && view);
     const test::FrameRewindPoint start = test::frame_rewind_point(e);
     const std::vector<uint8_t> variant = two_frames(device, queue, e, *view, *tex);
-    const FramePlan plan = setup_frame(e, 160.0f, 96.0f, static_cast<float>(e.render_targets.internal_width),
-                                       static_cast<float>(e.render_targets.internal_height), false);
-    EXPECT_TRUE(terrain_variants_draw(quiet, plan.terrain_effects, e.render_config.msaa_samples))
-        << "the frames drew with the quiet variant";
+    EXPECT_TRUE(fixture_frame_draws_with(e, quiet)) << "the frames drew with the quiet variant";
     gpu::device_wait_idle(device);
     release_terrain_variants(device, e.pipelines.terrain_quiet_variants);
     release_terrain_variants(device, e.pipelines.terrain_variants);
@@ -605,10 +609,7 @@ TEST_F(FrameRenderLavapipe, CoveringTrianglesDrawTheBlendOverTheBasePixels) {
         };
         const test::FrameRewindPoint start = test::frame_rewind_point(e);
         const std::vector<std::vector<uint8_t>> covering = frames();
-        const FramePlan plan = setup_frame(e, 160.0f, 96.0f, static_cast<float>(e.render_targets.internal_width),
-                                           static_cast<float>(e.render_targets.internal_height), false);
-        EXPECT_TRUE(terrain_variants_draw(v, plan.terrain_effects, e.render_config.msaa_samples))
-            << "the frames drew with the covering pipeline";
+        EXPECT_TRUE(fixture_frame_draws_with(e, v)) << "the frames drew with the covering pipeline";
         gpu::device_wait_idle(device);
         const std::vector<TerrainLayerDraw> paired = layers;
         for (TerrainLayerDraw& l : layers) {
