@@ -623,6 +623,8 @@ void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format
     const size_t frosted_window = descs.size();
     add(kHudWidgetLook, kHudFrostedWindowKind, fmt::format("look{}_window", kHudWidgetLook));
     add(kHudWidgetLook, kHudFrostedInteriorKind, fmt::format("look{}_window_interior", kHudWidgetLook));
+    const size_t plain_button = descs.size();
+    add(kHudWidgetLook, kHudPlainButtonKind, fmt::format("look{}_plain_button", kHudWidgetLook));
     const std::vector<Result<gpu::RenderPipeline>> made = *create_pipelines_side_by_side(device, descs);
     HudLookPipelines fresh;
     fresh.surface_format = surface_format;
@@ -641,6 +643,7 @@ void refresh_hud_looks(EnginePipelines& block, gpu::TextureFormat surface_format
         fresh.plain_text = fresh.owned[plain_text];
         fresh.frosted_window = fresh.owned[frosted_window];
         fresh.frosted_interior = fresh.owned[frosted_window + 1];
+        fresh.plain_button = fresh.owned[plain_button];
     }
     block.hud_looks = std::move(fresh);
     if (frozen) release_engine_shader_module(device, *frozen);

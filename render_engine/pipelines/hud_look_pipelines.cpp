@@ -67,6 +67,15 @@ std::optional<uint32_t> hud_widget_family_of(const UiQuad& quad) {
 
 bool hud_frosted_window(const UiQuad& quad) { return whole_of(quad.shader_params.y) == 16; }
 
+bool hud_plain_button(const UiQuad& quad) {
+    const std::optional<int> variant = whole_of(quad.shader_params.y);
+    if (!variant) return false;
+    switch (*variant) {
+        case 0: case 3: case 5: case 7: case 8: case 9: case 10: case 12: case 18: case 19: case 29: return false;
+        default: return true;
+    }
+}
+
 std::optional<HudPixelRect> hud_frosted_interior(const UiQuad& quad) {
     // The body's rim and fill reach 1.5 px inside its shape, its bar and hairline 35.5 px down;
     // 3 px more of margin covers the interpolation of the quad's local position.
@@ -146,6 +155,7 @@ gpu::RenderPipeline hud_look_pipeline(const HudLookPipelines& p, const UiQuad& q
     if (*look == kHudWidgetLook) {
         const std::optional<uint32_t> family = hud_widget_family_of(quad);
         if (family == kFrosted && p.frosted_window && hud_frosted_window(quad)) return p.frosted_window;
+        if (family == kButton && p.plain_button && hud_plain_button(quad)) return p.plain_button;
         if (family && p.widget_by_family[*family]) return p.widget_by_family[*family];
     } else if (*look == kHudTextLook && p.plain_text && hud_plain_text(quad)) {
         return p.plain_text;

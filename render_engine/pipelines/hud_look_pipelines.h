@@ -33,6 +33,9 @@ inline constexpr uint32_t kHudPlainTextKind = 0;
 // top bar and the bar's hairline add nothing, drawn without them under a scissor.
 inline constexpr uint32_t kHudFrostedWindowKind = 11;
 inline constexpr uint32_t kHudFrostedInteriorKind = 12;
+// A button-family widget whose variant none of the family's cases names (the quest tracker's
+// body, for one), drawn without the named variants' code.
+inline constexpr uint32_t kHudPlainButtonKind = 13;
 
 // The look a quad's shader id names when its pipeline draws it as the full one does: an id within
 // a quarter of a whole number in 0..22 (both sides of a rounding agree there). None otherwise
@@ -51,6 +54,10 @@ std::optional<uint32_t> hud_widget_family_of(const UiQuad& quad);
 // Whether a widget quad draws with the frosted window body's pipeline: variant 16 (within a
 // quarter of it).
 bool hud_frosted_window(const UiQuad& quad);
+
+// Whether a button-family widget quad draws with the plain button's pipeline: its variant (within
+// a quarter of a whole number) is none of 0, 3, 5, 7, 8, 9, 10, 12, 18, 19 and 29.
+bool hud_plain_button(const UiQuad& quad);
 
 // Pixels [x0, x1) x [y0, y1) of the target.
 struct HudPixelRect {
@@ -86,7 +93,7 @@ struct HudLookPipelines {
     std::array<gpu::RenderPipeline, kHudLookCount> by_look{};  // several looks may share one
     std::array<gpu::RenderPipeline, kHudWidgetFamilyCount> widget_by_family{};
     gpu::RenderPipeline plain_text;
-    gpu::RenderPipeline frosted_window, frosted_interior;
+    gpu::RenderPipeline frosted_window, frosted_interior, plain_button;
     std::vector<gpu::RenderPipeline> owned;                     // each pipeline once
 };
 

@@ -770,6 +770,10 @@ const int kWidgetButton = 0, kWidgetFrosted = 1, kWidgetScrim = 2, kWidgetCross 
 // interior, the pixels its rim, top bar and hairline leave untouched (the frame scissors to them).
 const uint kWidgetFrostedWindow = 11u, kWidgetFrostedInterior = 12u;
 const bool kHudFrostedWindow = kHudKind == kWidgetFrostedWindow || kHudKind == kWidgetFrostedInterior;
+// And one of the button family: a variant none of its cases names (the frame routes only those
+// here), drawn as -1 is, so that the named variants' shapes, rims and noise fold out.
+const uint kWidgetPlainButton = 13u;
+const bool kHudPlainButton = kHudKind == kWidgetPlainButton;
 int widget_family(int variant, int mode) {
     if (variant == 23 || variant == 16 || variant == 17 || variant == 2 || (variant == 21 && mode == 3)) return kWidgetFrosted;
     if (variant == 6 || variant == 21 || variant == 25 || variant == 27) return kWidgetScrim;
@@ -790,7 +794,7 @@ int widget_family(int variant, int mode) {
 vec4 look_widget(vec4 atlas) {
     vec2 p = centred(), h = half_box();
     float hover = clamp(v_shader_params.x, 0.0, 1.0);
-    int variant = kHudFrostedWindow ? 16 : int(round(v_shader_params.y));
+    int variant = kHudFrostedWindow ? 16 : kHudPlainButton ? -1 : int(round(v_shader_params.y));
     float sub = v_shader_params.z;
     int mode = int(round(sub));
     float radius = min(v_geom_params.x, min(h.x, h.y));
@@ -802,7 +806,10 @@ vec4 look_widget(vec4 atlas) {
     vec3 rim_c = mix(bronze, gold_hi, hover);
     vec4 acc = vec4(0.0);
     float opacity = v_color.a > 0.0 ? v_color.a : 1.0;
-    int family = kHudKind == 0xFFFFFFFFu ? widget_family(variant, mode) : kHudFrostedWindow ? kWidgetFrosted : int(kHudKind);
+    int family = kHudKind == 0xFFFFFFFFu ? widget_family(variant, mode)
+                 : kHudFrostedWindow       ? kWidgetFrosted
+                 : kHudPlainButton         ? kWidgetButton
+                                           : int(kHudKind);
 
     switch (family) {
     case kWidgetFrosted: {

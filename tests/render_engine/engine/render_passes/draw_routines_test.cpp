@@ -360,8 +360,9 @@ TEST_F(DrawRoutinesGpu, UiQuadsDrawInRunsOfOneLookInTheirOrder) {
                                                 "draw 6 1 0 2", "set_pipeline shader_ui", "draw 6 1 0 3"));
 
     // Widgets by family: a run goes on across variants of one family; a variant or, for 21, a mode
-    // that is not certain draws with the widget look's own pipeline. Text by effect id: ids that
-    // round outside 1..30 at every interpolated value are plain.
+    // that is not certain draws with the widget look's own pipeline; a button variant the family
+    // names no case for (38) draws with the plain button's, a named one (0) with the family's.
+    // Text by effect id: ids that round outside 1..30 at every interpolated value are plain.
     struct Kind {
         float look, x, y, z, w;
     };
@@ -379,7 +380,8 @@ TEST_F(DrawRoutinesGpu, UiQuadsDrawInRunsOfOneLookInTheirOrder) {
                 ElementsAre("set_scissor_rect 0 0 100 50", "set_pipeline shader_ui_look18_window", "draw 6 1 0 0",
                             "set_pipeline shader_ui_look18_w1", "draw 6 2 0 1",
                             "set_pipeline shader_ui_look18_w2", "draw 6 2 0 3", "set_pipeline shader_ui_look18",
-                            "draw 6 3 0 5", "set_pipeline shader_ui_look18_w0", "draw 6 2 0 8",
+                            "draw 6 3 0 5", "set_pipeline shader_ui_look18_plain_button", "draw 6 1 0 8",
+                            "set_pipeline shader_ui_look18_w0", "draw 6 1 0 9",
                             "set_pipeline shader_ui_look18_w10", "draw 6 1 0 10", "set_pipeline shader_ui_look18",
                             "draw 6 1 0 11", "set_pipeline shader_ui_look11", "draw 6 2 0 12",
                             "set_pipeline shader_ui_look11_plain", "draw 6 2 0 14", "set_pipeline shader_ui_look11",

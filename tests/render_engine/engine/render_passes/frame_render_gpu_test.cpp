@@ -659,6 +659,7 @@ TEST_F(FrameRenderLavapipe, UiLookPipelinesDrawTheFullPipelinesPixels) {
         };
         std::vector<Kind> kind;
         for (int v = -1; v <= 31; ++v) kind.push_back({18.0f, 0.7f, static_cast<float>(v), v == 3 ? 1.0f : 0.0f, 0.0f});
+        kind.push_back({18.0f, 0.7f, 38.0f, 0.0f, 0.0f});  // the quest tracker's body, a plain button
         for (const float mode : {1.0f, 2.0f, 3.0f, 2.5f, 3.4f}) kind.push_back({18.0f, 0.2f, 21.0f, mode, 1.0f});
         for (const float v : {16.5f, 2.3f, 23.6f}) kind.push_back({18.0f, 0.0f, v, 0.0f, 0.0f});
         for (const float fx : {0.0f, -3.0f, 0.2f, 0.3f, 0.6f, 1.0f, 2.0f, 8.0f, 16.0f, 21.0f, 23.0f, 30.0f, 30.7f, 31.0f, 44.0f})

@@ -140,9 +140,10 @@ size_t spec_constant_count(std::span<const uint8_t> spirv, std::string_view entr
 }
 
 // The UI stage once for each look id's case, the id frozen and the other looks stripped, and once
-// for each widget family, the frosted window body and its interior and plain text: one entry for every pipeline the looks need (a look added to the shader's switch but not to the build's
-// list shows here), none with a constant left, each a fraction of the whole stage and reading only
-// blocks the whole stage reads.
+// for each widget family, the frosted window body and its interior, the plain button and plain
+// text: one entry for every pipeline the looks need (a look added to the shader's switch but not
+// to the build's list shows here), none with a constant left, each a fraction of the whole stage
+// and reading only blocks the whole stage reads.
 TEST(ShaderReflection, EveryUiLookHasItsOwnFrozenStage) {
     const std::vector<EmbeddedShaderEntry> frozen = embedded_shader_entries_of("hud_ui_looks");
     std::set<std::string> wanted, have;
@@ -152,6 +153,7 @@ TEST(ShaderReflection, EveryUiLookHasItsOwnFrozenStage) {
     wanted.insert(fmt::format("fs_look{}_plain", kHudTextLook));
     wanted.insert(fmt::format("fs_look{}_window", kHudWidgetLook));
     wanted.insert(fmt::format("fs_look{}_window_interior", kHudWidgetLook));
+    wanted.insert(fmt::format("fs_look{}_plain_button", kHudWidgetLook));
     for (const auto& e : frozen) have.insert(std::string(e.entry));
     EXPECT_EQ(have, wanted);
 
