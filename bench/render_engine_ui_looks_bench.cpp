@@ -1,8 +1,9 @@
 // The procedural UI looks on lavapipe: 1,000 quads of one look drawn with that look's pipeline
 // (the UI shader with the look fixed by its specialisation constant), timed by GPU timestamps at
-// the pass's beginning and end, against the same quads drawn by the looks' earlier, plainer source
-// (kept here only as the baseline). Each look may cost at most 3x its baseline; the figures are the
-// GPU milliseconds of one pass, the mean over the benchmark's iterations.
+// the pass's beginning and end, against the floor: the same quads through the same pipeline with a
+// fragment stage of one flat colour (bench/shaders/flat_color.frag), measured in the same run. The
+// figures are the GPU milliseconds of one pass, the mean over the benchmark's iterations, and the
+// look's ratio to its floor (x_floor).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -20,7 +21,7 @@
 #include "render_engine/pipelines/shader_modules.h"
 #include "render_engine/pipelines/vfx_ui_pipelines.h"
 
-ZO_DECLARE_EMBEDDED(zo_spv_hud_ui_before_fs_main)
+ZO_DECLARE_EMBEDDED(zo_spv_floor_ui_fs_main)
 
 namespace zo {
 namespace {
@@ -71,7 +72,7 @@ struct Bench {
     BindGroupLayouts bgls;
     PipelineLayouts layouts;
     EngineShaderModule ui, post;
-    gpu::ShaderModule before_fs;
+    gpu::ShaderModule floor_fs;
     gpu::BindGroup group;
     gpu::TextureView target;
     gpu::QuerySet queries;
@@ -88,9 +89,9 @@ struct Bench {
         layouts = must(create_pipeline_layouts(device, bgls), "pipeline layouts");
         ui = must(create_engine_shader_module(device, kShHudUi), "UI module");
         post = must(create_engine_shader_module(device, kShPostAcesCas), "post module");
-        before_fs = must(gpu::create_shader_module(device, {"hud_ui_before", embedded_bytes(zo_spv_hud_ui_before_fs_main,
-                                                                                            zo_spv_hud_ui_before_fs_main_size)}),
-                         "baseline module");
+        floor_fs = must(gpu::create_shader_module(device, {"ui_floor", embedded_bytes(zo_spv_floor_ui_fs_main,
+                                                                                       zo_spv_floor_ui_fs_main_size)}),
+                        "floor module");
 
         UiUniforms u;
         u.screen_time = {static_cast<float>(kW), static_cast<float>(kH), 3.0f, 0.0f};
@@ -121,15 +122,18 @@ struct Bench {
     }
 
     // The look's pipeline: the engine's UI descriptor with the look fixed, drawing the current
-    // shader or the baseline's fragment stage.
-    gpu::RenderPipeline pipeline(uint32_t look, bool baseline) {
+    // shader or the floor's flat fragment stage.
+    gpu::RenderPipeline pipeline(uint32_t look, bool floor) {
         const PipelineBuildContext ctx{device, &layouts, {}, {}, 1, gpu::TextureFormat::Bgra8UnormSrgb, nullptr};
         VfxUiModules m{};
         m.post = &post;
         m.ui = &ui;
         gpu::RenderPipelineDescriptor d = vfx_ui_pipeline_descriptor(ctx, m, kUiSlot);
         d.fragment->constants = {{kHudLookConstantId, hud_look_constant(look)}};
-        if (baseline) d.fragment->module = before_fs;
+        if (floor) {
+            d.fragment->module = floor_fs;
+            d.fragment->constants.clear();
+        }
         return must(gpu::create_render_pipeline(device, d), "UI look pipeline");
     }
 
@@ -182,20 +186,29 @@ const Look kLooks[] = {
 void BM_UiLook(benchmark::State& state) {
     Bench& b = bench();
     const Look& look = kLooks[state.range(0)];
-    const bool baseline = state.range(1) != 0;
     const std::vector<UiInstance> quads = quads_of(look.c, look.variants);
     auto instances = must(gpu::create_buffer_init(b.device, "ui_inst_buf", bytes(quads), gpu::BufferUsageVertex), "instances");
-    gpu::RenderPipeline p = b.pipeline(static_cast<uint32_t>(look.c.id), baseline);
+    gpu::RenderPipeline p = b.pipeline(static_cast<uint32_t>(look.c.id), false);
+    gpu::RenderPipeline floor = b.pipeline(static_cast<uint32_t>(look.c.id), true);
     b.draw(p, instances);  // warm-up: the driver's first use
-    double total = 0.0;
-    for (auto _ : state) total += b.draw(p, instances);
-    state.SetLabel(std::string(look.name) + (baseline ? " before" : " now"));
-    state.counters["gpu_ms"] = total / static_cast<double>(state.iterations());
+    b.draw(floor, instances);
+    // The look and its floor alternate, so that they share whatever else the machine is doing.
+    double total = 0.0, floor_total = 0.0;
+    for (auto _ : state) {
+        total += b.draw(p, instances);
+        floor_total += b.draw(floor, instances);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.SetLabel(look.name);
+    state.counters["gpu_ms"] = total / n;
+    state.counters["floor_ms"] = floor_total / n;
+    state.counters["x_floor"] = floor_total > 0.0 ? total / floor_total : 0.0;
     gpu::release(b.device, p);
+    gpu::release(b.device, floor);
     gpu::release(b.device, instances);
 }
 BENCHMARK(BM_UiLook)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int64_t>(std::size(kLooks)) - 1, 1), {1, 0}})
+    ->DenseRange(0, static_cast<int64_t>(std::size(kLooks)) - 1, 1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -1,8 +1,9 @@
 // The world and effect looks on lavapipe: 1,000 quads of one look (a gear effect, an aura shell, a
 // gear particle, a skill sub-mode's style, river water) drawn in one main pass with the engine's pipeline for it,
-// timed by GPU timestamps at the pass's beginning and end, against the same quads drawn by the
-// looks' earlier, plainer source (kept here only as the baseline, bench/shaders/*_before.*). Each
-// look may cost at most 3x its baseline. The quads stand in a 40 x 25 grid facing the camera, each
+// timed by GPU timestamps at the pass's beginning and end, against the floor: the same quads through
+// the same pipeline with a fragment stage that writes one flat colour into the three targets
+// (bench/shaders/flat_mrt.frag). Each look's figure is its ratio to that floor, measured in the same
+// run (counter x_floor). The quads stand in a 40 x 25 grid facing the camera, each
 // about 28 pixels across, so the pass is fragment work; the figures are the GPU milliseconds of one
 // pass, the mean over the benchmark's iterations. The water lies flat under a camera looking
 // straight down from as far away, so its quads take the same places on the screen.
@@ -36,14 +37,11 @@
 #include "render_engine/pipelines/world_pipelines.h"
 #include "zo_vfx/vfx_records.h"
 
-ZO_DECLARE_EMBEDDED(zo_spv_model_before_fs_main)
-ZO_DECLARE_EMBEDDED(zo_spv_model_before_fs_additive_mrt)
-ZO_DECLARE_EMBEDDED(zo_spv_vfx_particles_before_fs_main_mrt)
-ZO_DECLARE_EMBEDDED(zo_spv_seals_and_ribbons_before_fs_skill_veil_mrt)
-ZO_DECLARE_EMBEDDED(zo_spv_seals_and_ribbons_before_fs_skill_additive_mrt)
-ZO_DECLARE_EMBEDDED(zo_spv_cataclysms_and_volumes_before_fs_skill_veil_mrt)
-ZO_DECLARE_EMBEDDED(zo_spv_cataclysms_and_volumes_before_fs_skill_additive_mrt)
-ZO_DECLARE_EMBEDDED(zo_spv_water_river_before_fs_main)
+ZO_DECLARE_EMBEDDED(zo_spv_floor_mrt_fs_main)
+ZO_DECLARE_EMBEDDED(zo_spv_floor_mrt_fs_additive_mrt)
+ZO_DECLARE_EMBEDDED(zo_spv_floor_mrt_fs_main_mrt)
+ZO_DECLARE_EMBEDDED(zo_spv_floor_mrt_fs_skill_veil_mrt)
+ZO_DECLARE_EMBEDDED(zo_spv_floor_mrt_fs_skill_additive_mrt)
 
 namespace zo {
 namespace {
@@ -64,12 +62,20 @@ glm::vec3 cell(uint32_t i) {
     return kCentre + glm::vec3(x, y, 0.0f);
 }
 
-// The earlier fragment stages, by the engine entry point they replace.
-struct Baseline {
+// The floor's flat fragment stage, one module for each engine entry point it stands in for (read
+// when called: the embedded sizes are set during static initialisation of another unit).
+struct Floor {
     const char* entry;
     const unsigned char* spirv;
     size_t size;
 };
+std::array<Floor, 5> floor_stages() {
+    return {{{"fs_main", zo_spv_floor_mrt_fs_main, zo_spv_floor_mrt_fs_main_size},
+             {"fs_additive_mrt", zo_spv_floor_mrt_fs_additive_mrt, zo_spv_floor_mrt_fs_additive_mrt_size},
+             {"fs_main_mrt", zo_spv_floor_mrt_fs_main_mrt, zo_spv_floor_mrt_fs_main_mrt_size},
+             {"fs_skill_veil_mrt", zo_spv_floor_mrt_fs_skill_veil_mrt, zo_spv_floor_mrt_fs_skill_veil_mrt_size},
+             {"fs_skill_additive_mrt", zo_spv_floor_mrt_fs_skill_additive_mrt, zo_spv_floor_mrt_fs_skill_additive_mrt_size}}};
+}
 
 enum class Family { Gear, Shell, Particle, SkillVeil, SkillAdditive, Water };
 
@@ -287,13 +293,14 @@ struct Bench {
         return must(gpu::create_texture_view(device, t), "solid view");
     }
 
-    // `m` with the fragment entry `b.entry` drawn by the earlier source instead.
-    EngineShaderModule with_baseline(const EngineShaderModule& m, const Baseline& b) {
+    // `m` with every fragment entry the floor stands in for drawn flat instead.
+    EngineShaderModule with_floor(const EngineShaderModule& m) {
         EngineShaderModule out = m;
         for (auto& [entry, module] : out.entries)
-            if (entry == b.entry)
-                module = must(gpu::create_shader_module(device, {"look_before", embedded_bytes(b.spirv, b.size)}),
-                              "baseline module");
+            for (const Floor& f : floor_stages())
+                if (entry == f.entry)
+                    module = must(gpu::create_shader_module(device, {"look_floor", embedded_bytes(f.spirv, f.size)}),
+                                  "floor module");
         return out;
     }
 
@@ -356,16 +363,12 @@ struct Drawing {
 
 // The gear effects and aura shells: 1,000 item squares of one model draw (the quads face the camera,
 // culling off so that their winding does not matter), through the opaque or the additive pipeline.
-Drawing model_drawing(Bench& b, const Look& look, bool baseline) {
+Drawing model_drawing(Bench& b, const Look& look, bool floor) {
     const bool shell = look.family == Family::Shell;
-    const Baseline before = shell ? Baseline{"fs_additive_mrt", zo_spv_model_before_fs_additive_mrt,
-                                             zo_spv_model_before_fs_additive_mrt_size}
-                                  : Baseline{"fs_main", zo_spv_model_before_fs_main, zo_spv_model_before_fs_main_size};
-    static EngineShaderModule model_before[2];
-    EngineShaderModule& mb = model_before[shell ? 1 : 0];
-    if (baseline && mb.entries.empty()) mb = b.with_baseline(b.model, before);
+    static EngineShaderModule model_floor;
+    if (floor && model_floor.entries.empty()) model_floor = b.with_floor(b.model);
     WorldModules m{};
-    m.model = baseline ? &mb : &b.model;
+    m.model = floor ? &model_floor : &b.model;
     const std::string_view label = shell ? "main_model_additive" : "main_model_opaque";
     size_t slot = 0;
     while (kWorldPipelineLabels[slot] != label) ++slot;
@@ -425,13 +428,11 @@ Drawing model_drawing(Bench& b, const Look& look, bool baseline) {
 }
 
 // The gear particles: 1,000 instances of one kind through the additive particle pipeline.
-Drawing particle_drawing(Bench& b, const Look& look, bool baseline) {
-    static EngineShaderModule before;
-    if (baseline && before.entries.empty())
-        before = b.with_baseline(b.particles, {"fs_main_mrt", zo_spv_vfx_particles_before_fs_main_mrt,
-                                               zo_spv_vfx_particles_before_fs_main_mrt_size});
+Drawing particle_drawing(Bench& b, const Look& look, bool floor) {
+    static EngineShaderModule particles_floor;
+    if (floor && particles_floor.entries.empty()) particles_floor = b.with_floor(b.particles);
     VfxUiModules m{};
-    m.particles = baseline ? &before : &b.particles;
+    m.particles = floor ? &particles_floor : &b.particles;
     m.fire = &b.fire;
     m.move_target = &b.move_target;
     gpu::RenderPipelineDescriptor d = vfx_ui_pipeline_descriptor(context(b), m, 1);  // vfx_additive
@@ -449,24 +450,14 @@ Drawing particle_drawing(Bench& b, const Look& look, bool baseline) {
 
 // The skill sub-modes: 1,000 quads of one sub-mode and style through its file's veil or additive
 // pipeline, as the effect batch draws them.
-Drawing skill_drawing(Bench& b, const Look& look, bool baseline) {
+Drawing skill_drawing(Bench& b, const Look& look, bool floor) {
     const bool additive = look.family == Family::SkillAdditive;
     const uint32_t file = look.id == 0.0f ? 0 : 2;  // seals and ribbons, or cataclysms and volumes
-    const Baseline before[2][2] = {
-        {{"fs_skill_veil_mrt", zo_spv_seals_and_ribbons_before_fs_skill_veil_mrt,
-          zo_spv_seals_and_ribbons_before_fs_skill_veil_mrt_size},
-         {"fs_skill_additive_mrt", zo_spv_seals_and_ribbons_before_fs_skill_additive_mrt,
-          zo_spv_seals_and_ribbons_before_fs_skill_additive_mrt_size}},
-        {{"fs_skill_veil_mrt", zo_spv_cataclysms_and_volumes_before_fs_skill_veil_mrt,
-          zo_spv_cataclysms_and_volumes_before_fs_skill_veil_mrt_size},
-         {"fs_skill_additive_mrt", zo_spv_cataclysms_and_volumes_before_fs_skill_additive_mrt,
-          zo_spv_cataclysms_and_volumes_before_fs_skill_additive_mrt_size}}};
-    static EngineShaderModule modules_before[2][2];
-    EngineShaderModule& mb = modules_before[file == 0 ? 0 : 1][additive ? 1 : 0];
-    const EngineShaderModule& now = file == 0 ? b.seals : b.cataclysms;
-    if (baseline && mb.entries.empty()) mb = b.with_baseline(now, before[file == 0 ? 0 : 1][additive ? 1 : 0]);
+    static EngineShaderModule modules_floor[2];
+    EngineShaderModule& mf = modules_floor[file == 0 ? 0 : 1];
+    if (floor && mf.entries.empty()) mf = b.with_floor(file == 0 ? b.seals : b.cataclysms);
     SkillModules m = {&b.seals, &b.blades, &b.cataclysms};
-    if (baseline) m[file] = &mb;
+    if (floor) m[file] = &mf;
     gpu::RenderPipelineDescriptor d = skill_pipeline_descriptor(context(b), m, (additive ? 3 : 0) + file);
 
     std::vector<VfxVertex> v;
@@ -493,12 +484,11 @@ Drawing skill_drawing(Bench& b, const Look& look, bool baseline) {
 // River water: 1,000 flat quads of deep water on one map (quality 2: planar reflection and bed
 // caustics on), under a camera 10 m above them. The scene copy holds a deep bed with a post standing
 // out of the water at each quad's centre, so the collar search finds obstacles.
-Drawing water_drawing(Bench& b, const Look& look, bool baseline) {
-    static EngineShaderModule before;
-    if (baseline && before.entries.empty())
-        before = b.with_baseline(b.river, {"fs_main", zo_spv_water_river_before_fs_main, zo_spv_water_river_before_fs_main_size});
+Drawing water_drawing(Bench& b, const Look& look, bool floor) {
+    static EngineShaderModule river_floor;
+    if (floor && river_floor.entries.empty()) river_floor = b.with_floor(b.river);
     WorldModules m{};
-    m.river = baseline ? &before : &b.river;
+    m.river = floor ? &river_floor : &b.river;
     size_t slot = 0;
     while (kWorldPipelineLabels[slot] != std::string_view("water_river")) ++slot;
     gpu::RenderPipelineDescriptor d = world_pipeline_descriptor(context(b), m, slot);
@@ -574,20 +564,17 @@ Drawing water_drawing(Bench& b, const Look& look, bool baseline) {
     return out;
 }
 
-void BM_WorldLook(benchmark::State& state) {
-    Bench& b = bench();
-    const Look& look = kLooks[state.range(1)];
-    const bool baseline = state.range(0) != 0;
-    const Drawing d = look.family == Family::Gear || look.family == Family::Shell ? model_drawing(b, look, baseline)
-                      : look.family == Family::Particle                          ? particle_drawing(b, look, baseline)
-                      : look.family == Family::Water                             ? water_drawing(b, look, baseline)
-                                                                                 : skill_drawing(b, look, baseline);
-    b.draw(d);  // warm-up: the driver's first use
-    double total = 0.0;
-    for (auto _ : state) total += b.draw(d);
-    state.SetLabel(std::string(look.name) + (baseline ? " before" : " now"));
-    state.counters["gpu_ms"] = total / static_cast<double>(state.iterations());
-    gpu::device_wait_idle(b.device);
+Drawing drawing_of(Bench& b, const Look& look, bool floor) {
+    switch (look.family) {
+        case Family::Gear:
+        case Family::Shell: return model_drawing(b, look, floor);
+        case Family::Particle: return particle_drawing(b, look, floor);
+        case Family::Water: return water_drawing(b, look, floor);
+        default: return skill_drawing(b, look, floor);
+    }
+}
+
+void release_drawing(Bench& b, const Drawing& d) {
     gpu::release(b.device, d.pipeline);
     for (auto& g : d.groups)
         if (g != b.vfx_textures && g != b.skill_textures) gpu::release(b.device, g);
@@ -599,9 +586,30 @@ void BM_WorldLook(benchmark::State& state) {
     }
     for (auto& buf : d.vertex_buffers) gpu::release(b.device, buf);
 }
+
+void BM_WorldLook(benchmark::State& state) {
+    Bench& b = bench();
+    const Look& look = kLooks[state.range(0)];
+    const Drawing d = drawing_of(b, look, false), floor = drawing_of(b, look, true);
+    b.draw(d);  // warm-up: the driver's first use
+    b.draw(floor);
+    // The look and its floor alternate, so that they share whatever else the machine is doing.
+    double total = 0.0, floor_total = 0.0;
+    for (auto _ : state) {
+        total += b.draw(d);
+        floor_total += b.draw(floor);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.SetLabel(look.name);
+    state.counters["gpu_ms"] = total / n;
+    state.counters["floor_ms"] = floor_total / n;
+    state.counters["x_floor"] = floor_total > 0.0 ? total / floor_total : 0.0;
+    gpu::device_wait_idle(b.device);
+    release_drawing(b, d);
+    release_drawing(b, floor);
+}
 BENCHMARK(BM_WorldLook)
-    // Each look's baseline and current pipeline run back to back, so that they share the load.
-    ->ArgsProduct({{1, 0}, benchmark::CreateDenseRange(0, static_cast<int64_t>(std::size(kLooks)) - 1, 1)})
+    ->DenseRange(0, static_cast<int64_t>(std::size(kLooks)) - 1, 1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -1,5 +1,5 @@
 #version 450
-// The world shader benchmark's baseline: one flat colour into the three main-pass targets.
+// A flat colour into the three main-pass targets: the world shader and world look benchmarks' floor.
 layout(location = 0) out vec4 out_hdr;
 layout(location = 1) out vec4 out_gbuf;
 layout(location = 2) out vec4 out_vel_mat;

@@ -14,7 +14,6 @@
 #include "render_engine/engine/render_passes/frame_plan.h"
 #include "render_engine/engine/render_passes/frame_setup.h"
 #include "render_engine/engine/render_targets.h"
-#include "platform/embedded.h"
 #include "render_engine/pipelines/engine_pipelines.h"
 #include "render_engine/pipelines/pipeline_layouts.h"
 #include "render_engine/pipelines/shader_modules.h"
@@ -27,7 +26,6 @@
 #include "zo_vfx/vfx_rocks_ice.h"
 #include "zo_vfx/vfx_shells.h"
 
-ZO_DECLARE_EMBEDDED(zo_spv_hud_ui_before_fs_look18_w1)
 
 namespace zo {
 namespace {
@@ -761,11 +759,12 @@ TEST_F(FrameRenderLavapipe, ExperienceBarsCutToTheirRowsDrawTheWholeQuadsPixels)
     EXPECT_EQ(differing, 0u);
 }
 
-// The login window's frosted body draws with a stage of its own; over the window's states (empty
-// fields, typed text, a focused field, hover, an error line, the register form, the password shown)
-// it gives the bytes the earlier frosted stage gave (a copy kept with the tests), with the scene
-// blur behind it holding a drawn frame.
-TEST_F(FrameRenderLavapipe, TheLoginWindowDrawsTheEarlierFrostedStagesPixels) {
+// The login window's frosted body draws its interior with a stage of its own, left out under the
+// input wells and buttons drawn over it; over the window's states (empty fields, typed text, a
+// focused field, hover, an error line, the register form, the password shown) that gives the bytes
+// the body drawn whole with the frosted stage gives, with the scene blur behind it holding a drawn
+// frame; two of the states are the reviewed pictures of the window.
+TEST_F(FrameRenderLavapipe, TheLoginWindowsSplitBodyDrawsTheWholeFrostedBodysPixels) {
     TempDir dir;
     constexpr uint32_t kWidth = 640, kHeight = 540;
     std::unique_ptr<EngineState> engine = boot_frame_engine(device, queue, dir.path, kWidth, kHeight);
@@ -791,21 +790,6 @@ TEST_F(FrameRenderLavapipe, TheLoginWindowDrawsTheEarlierFrostedStagesPixels) {
     submit([&](gpu::CommandEncoder& enc) { render_frame(e, enc, *view, 60.0f, false); });
     e.ui.auth.on_account_screens = true;
 
-    // The earlier frosted stage, in the pipeline the new one is made like.
-    const PipelineLayouts layouts = *create_pipeline_layouts(device, e.pipelines.bind_group_layouts);
-    constexpr std::array<size_t, 1> kUi = {kShHudUi};
-    std::vector<EngineShaderModule> modules = compile_shader_modules_in_order(device, kUi);
-    auto earlier = gpu::create_shader_module(
-        device, {"hud_ui_before", embedded_bytes(zo_spv_hud_ui_before_fs_look18_w1, zo_spv_hud_ui_before_fs_look18_w1_size)});
-    ASSERT_TRUE(earlier) << error_text(earlier.error());
-    const PipelineBuildContext ctx{device, &layouts, {}, {}, 1, e.surface_format, nullptr};
-    const VfxUiModules ui{nullptr, nullptr, nullptr, nullptr, &modules[kShHudUi], nullptr};
-    gpu::RenderPipelineDescriptor desc = vfx_ui_pipeline_descriptor(ctx, ui, 20);
-    desc.fragment->module = *earlier;
-    desc.fragment->entry_point = "fs_look18_w1";
-    desc.fragment->constants.clear();
-    auto before = gpu::create_render_pipeline(device, desc);
-    ASSERT_TRUE(before) << error_text(before.error());
     HudLookPipelines& looks = e.pipelines.hud_looks;
     const gpu::RenderPipeline now = looks.frosted_window, interior = looks.frosted_interior;
     ASSERT_TRUE(interior);
@@ -818,16 +802,19 @@ TEST_F(FrameRenderLavapipe, TheLoginWindowDrawsTheEarlierFrostedStagesPixels) {
         glm::vec2 cursor;
         const char* status;
         bool error, register_mode, show_password;
+        const char* golden;  // the reviewed picture of this state, if it has one
     };
     // The window: x 122..518; sign-in fields at y 214 and 279 (of 89), the button at 367.
     const State states[] = {
-        {"empty", "", "", -1, {-100.0f, -100.0f}, "Enter your login and password.", false, false, false},
-        {"typed", "warden", "hunter22", -1, {-100.0f, -100.0f}, "Enter your login and password.", false, false, false},
-        {"login focused", "warden", "", 18, {-100.0f, -100.0f}, "", false, false, false},
-        {"field hovered", "", "pw", 19, {300.0f, 295.0f}, "", false, false, true},
-        {"button hovered", "warden", "hunter22", -1, {300.0f, 385.0f}, "Signing in...", false, false, false},
-        {"error", "warden", "hunter22", -1, {-100.0f, -100.0f}, "Wrong login or password.", true, false, false},
-        {"register", "new_warden", "abcd", 21, {300.0f, 250.0f}, "Choose a login.", true, true, false},
+        {"empty", "", "", -1, {-100.0f, -100.0f}, "Enter your login and password.", false, false, false,
+         "render_engine/engine/render_passes/goldens/login_window_empty_640x540.png"},
+        {"typed", "warden", "hunter22", -1, {-100.0f, -100.0f}, "Enter your login and password.", false, false, false, nullptr},
+        {"login focused", "warden", "", 18, {-100.0f, -100.0f}, "", false, false, false, nullptr},
+        {"field hovered", "", "pw", 19, {300.0f, 295.0f}, "", false, false, true, nullptr},
+        {"button hovered", "warden", "hunter22", -1, {300.0f, 385.0f}, "Signing in...", false, false, false, nullptr},
+        {"error", "warden", "hunter22", -1, {-100.0f, -100.0f}, "Wrong login or password.", true, false, false, nullptr},
+        {"register", "new_warden", "abcd", 21, {300.0f, 250.0f}, "Choose a login.", true, true, false,
+         "render_engine/engine/render_passes/goldens/login_window_register_640x540.png"},
     };
     for (const State& s : states) {
         SCOPED_TRACE(s.name);
@@ -853,25 +840,28 @@ TEST_F(FrameRenderLavapipe, TheLoginWindowDrawsTheEarlierFrostedStagesPixels) {
                 draw_auth_gateway_overlay(e, enc, *view, true, 1.0f, 60.0f);
             });
         };
-        const std::vector<uint8_t> mine = login(now, interior);
-        const std::vector<uint8_t> theirs = login(*before, {});
-        ASSERT_FALSE(mine.empty());
-        ASSERT_EQ(mine.size(), theirs.size());
+        const std::vector<uint8_t> split = login(now, interior);
+        const std::vector<uint8_t> whole = login(now, {});
+        ASSERT_FALSE(split.empty());
+        ASSERT_EQ(split.size(), whole.size());
         size_t differing = 0, drawn = 0;
-        for (size_t i = 0; i < mine.size(); ++i) {
-            differing += mine[i] != theirs[i];
-            drawn += mine[i] != 0;
+        for (size_t i = 0; i < split.size(); ++i) {
+            differing += split[i] != whole[i];
+            drawn += split[i] != 0;
         }
         EXPECT_EQ(differing, 0u);
         EXPECT_GT(drawn, size_t{396} * 300);  // the window was drawn
+        if (s.golden) {
+            Rgba8Image image{kWidth, kHeight, split};
+            if (e.surface_format == gpu::TextureFormat::Bgra8UnormSrgb || e.surface_format == gpu::TextureFormat::Bgra8Unorm)
+                for (size_t p = 0; p + 3 < image.pixels.size(); p += 4) std::swap(image.pixels[p], image.pixels[p + 2]);
+            // Redrawn when the UI shader's frosted stage or the login window's layout changes.
+            EXPECT_TRUE(matches_golden(image, s.golden, 2));
+        }
     }
     looks.frosted_window = now;
     looks.frosted_interior = interior;
     gpu::device_wait_idle(device);
-    gpu::release(device, *before);
-    gpu::release(device, *earlier);
-    release_engine_shader_modules(device, modules);
-    release_pipeline_layouts(device, layouts);
     release_engine_state_gpu(e);
 }
 
