@@ -5,6 +5,7 @@
 
 #include "platform/ascii.h"
 #include "platform/numeric.h"
+#include "shader_ui/ui_state.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -189,6 +190,11 @@ void ui_sync_autostat_inputs(std::array<std::string, 5>& texts, const std::array
 bool ui_recent_id_seen(const WorldState& world, uint64_t id) {
     return std::find(world.retracted_chat_seqs.begin(), world.retracted_chat_seqs.end(), id) ==
            world.retracted_chat_seqs.end();
+}
+
+uint64_t ui_shown_qesh(const UiState& ui, const WorldState& world) {
+    if (world.net.cached_online == 0) return ui.actions.grand_reset_rewards[0];
+    return static_cast<uint64_t>(std::max<int64_t>(world.local_player.qesh, 0));
 }
 
 bool ui_str_eq_ignore_ascii_case(std::string_view a, std::string_view b) {

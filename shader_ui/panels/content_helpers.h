@@ -18,6 +18,7 @@
 
 namespace zo {
 
+struct UiState;
 struct WorldState;
 
 struct RiftCardDef {
@@ -66,6 +67,10 @@ void ui_sync_autostat_inputs(std::array<std::string, 5>& texts, const std::array
 
 // True when the chat line id is not among the withdrawn ones (the chat view keeps it).
 bool ui_recent_id_seen(const WorldState& world, uint64_t id);
+
+// The Qesh balance the content pages show: the world's while online (negative as 0), else the UI's
+// offline balance, which the offline grand reset adds to.
+uint64_t ui_shown_qesh(const UiState& ui, const WorldState& world);
 
 bool ui_str_eq_ignore_ascii_case(std::string_view a, std::string_view b);
 bool ui_is_estate_keyword(std::string_view text);

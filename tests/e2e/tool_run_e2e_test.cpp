@@ -64,6 +64,27 @@ TEST_F(ClientToolRun, CaptureRunBootsHeadlessAndReachesItsScriptOffline) {
     expect_user_files_untouched();
 }
 
+// The panels run as far as its world warp window, whose destinations read the warp catalog: the
+// catalog's first use, which starts its fetch, opens no socket either. The next shot's file is a
+// folder, so the run ends there.
+TEST_F(ClientToolRun, PanelsRunDrawsTheWarpWindowWithoutASocket) {
+    stage();
+    ASSERT_TRUE(std::filesystem::exists(kStrace)) << "strace is one of scripts/install-deps' packages";
+    const std::filesystem::path trace = dir / "sockets.trace";
+    launch_prefix = {kStrace, "-f", "--seccomp-bpf", "-qq", "-e", "trace=socket", "-o", trace.string()};
+    const std::filesystem::path out = dir / "panels";
+    std::filesystem::create_directories(out / "10_Twin_Inventory_And_SettingsDisplay.png");
+    launch({}, {"--capture-panels", out.string()});
+    const auto status = wait_exit(300s * kTimeScale);
+    ASSERT_TRUE(status) << "still running after " << 300 * kTimeScale << " s\n" << log();
+    EXPECT_EQ(*status, 1) << log();
+    EXPECT_TRUE(std::filesystem::exists(out / "09_Twin_JewelBank_And_WorldWarp.png")) << log();
+    EXPECT_TRUE(boxes_shown().empty());
+    EXPECT_TRUE(std::filesystem::exists(trace));
+    EXPECT_TRUE(internet_sockets(trace).empty()) << ::testing::PrintToString(internet_sockets(trace));
+    expect_no_validation_message();
+}
+
 TEST_F(ClientToolRun, CaptureRunWithoutAVulkanDriverEndsOnTheAdapterError) {
     stage();
     const auto status = run_capture({{"VK_ICD_FILENAMES", "/nonexistent"}});

@@ -14,6 +14,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "zo_vfx/skills/skill_clamp.h"
 #include "zo_vfx/vfx_arrow_pieces.h"
 #include "zo_vfx/vfx_batch.h"
 #include "zo_vfx/vfx_bolts_arcs.h"
@@ -84,8 +85,6 @@ float sin_hash_floor(float x);
 float index_hash(float k);
 // x - trunc(x): the signed fraction many emitters cycle their elements with.
 inline float skill_fract(float x) { return x - std::trunc(x); }
-// clamp(x, lo, hi) where a NaN x takes lo, so hostile clocks and radii stay finite.
-inline float skill_clamp(float x, float lo, float hi) { return x > lo ? (x < hi ? x : hi) : lo; }
 
 struct EyeAxes {
     glm::vec3 a{1.0f, 0.0f, 0.0f};  // first half extent

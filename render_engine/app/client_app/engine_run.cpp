@@ -16,6 +16,7 @@
 #include "platform/stop_request.h"
 #include "platform/utf8.h"
 #include "render_engine/app/client_app/surface_frames.h"
+#include "render_engine/assets/boot_sequence.h"
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/pipelines/engine_pipelines.h"
 #include "render_engine/capture/tool_scripts.h"
@@ -157,6 +158,7 @@ EngineRunServices default_engine_run_services() {
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fflush(stdout);
     };
+    s.set_moves_fetch_options = moves_catalog_set_fetch_options;
     return s;
 }
 
@@ -178,6 +180,14 @@ Status run_tool(const ToolRun& tool, const std::string& out_dir, const std::stri
     request.view_format = HeadlessColorFormat::Rgba8Unorm;
     request.realm_address = realm_address;
     request.full_preload = tool.full_preload;
+    // Without a realm a tool run opens no socket, the warp catalog's fetch included: it keeps the
+    // built-in values. With --server it fetches as the game does.
+    if (!realm_configured(realm_address)) {
+        MovesFetchOptions offline;
+        offline.candidates = std::vector<std::string>{};
+        if (!services.set_moves_fetch_options(std::move(offline)))
+            log_line("Engine", "the warp catalog was built before the tool run; its fetch may reach the network");
+    }
     auto engine = services.bootstrap(request);
     if (!engine) return forward_error(std::move(engine.error()));
     if (!*engine) return make_error("The headless engine bootstrap returned no engine state");

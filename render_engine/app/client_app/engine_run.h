@@ -21,6 +21,7 @@
 #include "render_engine/app/client_app/window_loop.h"
 #include "render_engine/capture/headless_bootstrap.h"
 #include "render_engine/engine/engine_state.h"
+#include "shader_ui/panels/zo_helper/catalog/moves_catalog.h"
 
 namespace zo {
 
@@ -95,6 +96,8 @@ struct EngineRunServices {
     std::function<Status(const ToolRun&, EngineState&, const std::string& out_dir)> run_script;
     std::function<Status(std::string realm)> run_game;
     std::function<void(std::string_view)> write_stdout;
+    // The warp catalog's fetch options; false when the catalog was built already.
+    std::function<bool(MovesFetchOptions)> set_moves_fetch_options;
 };
 EngineRunServices default_engine_run_services();
 

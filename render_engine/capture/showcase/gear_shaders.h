@@ -10,13 +10,14 @@
 
 #include "platform/gpu/gpu.h"
 #include "platform/result.h"
+#include "shader_ui/panels/premium_shop_ui/cosmetic_catalogs.h"
 
 namespace zo {
 
 struct EngineState;
 
-inline constexpr uint32_t kGearShaderCount = 16;
-inline constexpr uint32_t kGearShaderShotCount = kGearShaderCount + 1;
+// One shot per shader of the shop's catalog (kGearShaderCount), then the elf.
+inline constexpr uint32_t kGearShaderShotCount = uint32_t{kGearShaderCount} + 1;
 inline constexpr uint8_t kElfGearShader = 7;
 inline constexpr std::string_view kElfGearShaderFile = "qa_elf_wings_of_spirits.png";
 inline constexpr std::string_view kInvalidRgbaBufferSize = "Invalid RGBA buffer size";

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "shader_ui/panels/abyss_ui/rift_cards.h"
+#include "shader_ui/panels/content_helpers.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
 #include "shader_ui/panels/text_formatters.h"
 #include "shader_ui/panels/widgets/content_cards.h"
@@ -55,7 +56,7 @@ void rp_draw_codex(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickReg
     RiftPen pen{ui, quads};
     const RiftCodex& codex = world.content.rift_codex;
     const bool gm = world.local_player.gm;
-    const uint64_t qesh = static_cast<uint64_t>(std::max<int64_t>(world.local_player.qesh, 0));
+    const uint64_t qesh = ui_shown_qesh(ui, world);
     const uint32_t c = rift_codex_columns(w);
     const uint32_t rows = (6 + c - 1) / c;
     const float cw = std::floor((w - 16.0f * static_cast<float>(c - 1)) / static_cast<float>(c));
@@ -128,12 +129,12 @@ RiftEntryState rift_entry_state(const RiftCodex& c, uint8_t selected_depth, bool
     return s;
 }
 
-RiftEntryState rift_entry_state(const WorldState& world, uint8_t selected_depth) {
+RiftEntryState rift_entry_state(const UiState& ui, const WorldState& world, uint8_t selected_depth) {
     const RiftCodex& c = world.content.rift_codex;
     const uint32_t types[] = {kSigilItem};
     const OwnedItemCounts owned = ws_count_owned_items(world, types, c.sigil_items_in_bag, c.sigil_items_in_vault);
     return rift_entry_state(c, selected_depth, world.local_player.vip, world.local_player.gm, owned.bag, owned.vault,
-                            world.local_player.qesh);
+                            static_cast<int64_t>(ui_shown_qesh(ui, world)));
 }
 
 std::string_view rift_raid_label(std::array<char, 64>& buf, const RiftEntryState& s, uint8_t stars, bool raid_used) {
@@ -200,7 +201,7 @@ void ui_draw_rift_entry_page(UiState& ui, std::vector<UiQuad>& quads, std::vecto
     };
     ui_draw_content_tab_strip(ui, quads, regions, x, y, w, 34.0f, tabs, kContentTabGold, cursor);
 
-    const RiftEntryState s = rift_entry_state(world, a.rift_selection);
+    const RiftEntryState s = rift_entry_state(ui, world, a.rift_selection);
     std::array<char, 192> line{};
     std::array<char, 32> digits{};
     pen.widget({x, y + 40.0f, w, 40.0f}, {0.0f, 29.0f, 1.0f, 0.0f},

@@ -40,7 +40,7 @@ struct RiftEntryState {
 };
 RiftEntryState rift_entry_state(const RiftCodex& codex, uint8_t selected_depth, bool vip_flag, bool gm,
                                 uint32_t sigils_bag, uint32_t sigils_vault, int64_t qesh);
-RiftEntryState rift_entry_state(const WorldState& world, uint8_t selected_depth);
+RiftEntryState rift_entry_state(const UiState& ui, const WorldState& world, uint8_t selected_depth);
 
 uint8_t rift_page_depth(uint8_t selected);  // 0 gives 1, above 15 gives 15
 uint32_t rift_min_level(uint32_t depth);

@@ -919,10 +919,11 @@ void invasion_open(UiState& ui, uint64_t v) {
         a.invasion_continent = v - 1000;
         a.content_tab = 0;
     } else if (v < 100) {
+        // A new invasion starts on its first force; the mini-boss selection is the other tab's.
         a.invasion_page = v;
         a.content_tab = 0;
         a.invasion_continent = 0;
-        a.invasion_row = 0;
+        ui.scroll.offset[static_cast<uint8_t>(ScrollRegion::WorldContentDefault)] = 0;
     } else {
         const uint64_t r = v - 100;
         a.invasion_row = r;

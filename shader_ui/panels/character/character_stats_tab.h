@@ -10,6 +10,7 @@
 
 #include "shader_ui/panels/character/character_window.h"
 #include "shader_ui/ui_draw_list.h"
+#include "world_sim/hero/buff_ids.h"  // the buffs the derived values look for
 
 namespace zo {
 
@@ -18,21 +19,6 @@ struct WorldState;
 
 inline constexpr std::string_view kCharDarkLordOnly = "DARK LORD ONLY";
 inline constexpr std::string_view kCharDefaultName = "Adventurer";
-
-// Buff ids of the skills catalog the derived values look for.
-enum CharacterBuff : uint16_t {
-    kBuffGreaterDamage = 1,
-    kBuffGreaterDefense = 2,
-    kBuffShadowPhantomBlessing = 3,
-    kBuffCriticalDamage = 5,
-    kBuffGreaterFortitude = 8,
-    kBuffSwellMana = 9,
-    kBuffInvisibility = 18,
-    kBuffBerserker = 81,
-    kBuffIgnoreDefense = 129,
-    kBuffIncreaseHealth = 130,
-    kBuffIncreaseBlock = 131,
-};
 
 // The derived values, in 64 bits: equipment sums and percentages of large maxima leave the 32-bit
 // range; the texts clamp them.

@@ -9,6 +9,7 @@
 #include "shader_ui/atlas/ui_atlas.h"
 #include "shader_ui/panels/action_dispatcher/game_action_state.h"
 #include "shader_ui/panels/chat/chat_panel.h"
+#include "shader_ui/panels/content_helpers.h"
 #include "shader_ui/panels/estate_ui/estate_facilities_tab.h"
 #include "shader_ui/panels/estate_ui/estate_production.h"
 #include "shader_ui/panels/estate_ui/estate_tab_bodies.h"
@@ -422,7 +423,7 @@ void ui_panel_estate(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickR
 
     std::array<char, 32> n{};
     quads.push_back(estate_flat_quad(ui, {l.close_x - 16.0f, 19.0f, 1.0f, 26.0f}, cool::kRule));
-    const std::string_view qesh = ui_format_thousands_into(n, estate_non_negative(world.local_player.qesh));
+    const std::string_view qesh = ui_format_thousands_into(n, ui_shown_qesh(ui, world));
     const float qesh_w = std::ceil(t.width(qesh, 1, 13.5f));
     const float qesh_x = l.close_x - 32.0f - qesh_w;
     t.text(qesh, qesh_x, 32.0f, 1, 13.5f, cool::kGold);

@@ -291,6 +291,8 @@ std::string_view hall_of_fame_crest_key(std::array<char, 48>& buf, uint8_t board
     if (crest_board == 0) word = kHofBoards[hall_of_fame_board_shown(board)].crest_word;
     else if (crest_board <= kHofCrestWords.size()) word = kHofCrestWords[crest_board - 1];
     if (word.empty()) return {};
+    // The board's crest word is "dodiduzer"; the atlas registers that crest as "sovereign".
+    if (word == "dodiduzer") word = "sovereign";
     return format_on_stack(buf, "ui:rank_crest_{}_{}", word, rank);
 }
 

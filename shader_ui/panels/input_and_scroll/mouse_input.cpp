@@ -265,8 +265,8 @@ bool ui_on_left_click(UiState& ui, float x, float y, float screen_width, WorldSt
         if (!action) {
             if (const ClickRegion* hit = ui_hit_test(ui.click_regions, x, y)) action = hit->action;
         }
-        // 6.
-        if ((ui.shift_held || ui.control_held) && !ui.held_item && action) {
+        // 6. The chat's own hints tell the player Alt+Click links an item; Shift and Ctrl do too.
+        if ((ui.shift_held || ui.control_held || ui.alt_held) && !ui.held_item && action) {
             if (auto item = item_named_by(*action, world)) {
                 chat_link_item(ui, *item);
                 click_sound(world);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "shader_ui/atlas/glyph_cache.h"
+#include "shader_ui/panels/content_helpers.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
 #include "shader_ui/panels/text_formatters.h"
 #include "shader_ui/panels/widgets/content_cards.h"
@@ -70,7 +71,7 @@ struct PageText {
 
 }  // namespace
 
-BastionPageInputs bastion_page_inputs(const WorldState& world) {
+BastionPageInputs bastion_page_inputs(const UiState& ui, const WorldState& world) {
     const ContentAux& aux = world.content.content_aux;
     BastionPageInputs in;
     in.stars = aux.outpost_stars;
@@ -88,7 +89,7 @@ BastionPageInputs bastion_page_inputs(const WorldState& world) {
     in.orders_vault = owned.vault;
     in.vip_active = world.local_player.vip;
     in.hero_level = world.local_player.level;
-    in.qesh = std::max<int64_t>(world.local_player.qesh, 0);
+    in.qesh = static_cast<int64_t>(ui_shown_qesh(ui, world));
     return in;
 }
 
@@ -151,7 +152,7 @@ BastionTab bastion_crest_tab(BastionText& buf, uint8_t level, const std::array<u
 void ui_draw_bastion_page(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRegion>& regions, float x,
                           float y, float w, float h, WorldState& world, glm::vec2 cursor) {
     PageText p{ui, quads};
-    const BastionPageInputs in = bastion_page_inputs(world);
+    const BastionPageInputs in = bastion_page_inputs(ui, world);
     const BastionLimits l = bastion_limits(in);
     const uint8_t chapter = std::clamp<uint8_t>(ui.actions.bastion_selection, 1, 10);
     const BastionOutpost& sel = kBastionOutposts[chapter - 1];

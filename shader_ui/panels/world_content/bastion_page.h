@@ -47,7 +47,7 @@ struct BastionPageInputs {
     int64_t hero_level = 0;
     int64_t qesh = 0;
 };
-BastionPageInputs bastion_page_inputs(const WorldState& world);
+BastionPageInputs bastion_page_inputs(const UiState& ui, const WorldState& world);
 
 struct BastionLimits {
     uint32_t free_limit = 2;

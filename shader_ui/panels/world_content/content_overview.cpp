@@ -235,7 +235,7 @@ void ui_draw_content_overview(UiState& ui, std::vector<UiQuad>& quads, std::vect
          format_on_stack(chips[2], "USED {}/{} {} SIGILS {}/{} ({} BAG+V)", f.rift.used, f.rift.free_limit, kOvDot,
                          f.rift.second_shown, f.rift.second_limit, f.sigils),
          f.rift_exhausted ? kOvExhaustedRed : glm::vec3(0.82f, 0.36f, 0.42f), "ROGUELITE CARD ARENA  \xC2\xB7  RELIC CODEX",
-         "ABYSSAL RIFT", "Draft 39 Rift OvCards across 20 waves for Qesh, permanent Relic Stats & Ancient Sets."},
+         "ABYSSAL RIFT", "Draft 39 Rift Cards across 20 waves for Qesh, permanent Relic Stats & Ancient Sets."},
         {"ui:art_faction_war", 5,
          format_on_stack(chips[3], "IG {}  {}  DG {} (INV+VAULT)", f.ig_tickets, kOvDot, f.dg_tickets),
          glm::vec3(0.56f, 0.60f, 0.70f), "BOSS RAIDS & SANCTUARIES  \xC2\xB7  SEEDS & GEAR", "EXPEDITIONS",

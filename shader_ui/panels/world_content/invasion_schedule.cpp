@@ -23,8 +23,9 @@ constexpr glm::vec3 kInvSoonGrey{0.46f, 0.50f, 0.58f};
 constexpr glm::vec3 kInvNextSlate{0.54f, 0.58f, 0.68f};
 constexpr glm::vec3 kInvChipGold{0.88f, 0.75f, 0.46f};
 constexpr glm::vec3 kInvSlainSlate{0.5f, 0.54f, 0.62f};
-constexpr uint8_t kForcesScroll = 42;
-constexpr uint8_t kMinibossScroll = 26;
+// The dispatcher's invasion selection moves these too.
+constexpr uint8_t kForcesScroll = static_cast<uint8_t>(ScrollRegion::WorldContentDefault);
+constexpr uint8_t kMinibossScroll = static_cast<uint8_t>(ScrollRegion::WorldContentTabs);
 constexpr std::string_view kInvJewelIcon = "ui:qel_icon_jewel";
 constexpr std::string_view kInvMultiMap = "Multi-Map";
 

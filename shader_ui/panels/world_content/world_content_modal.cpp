@@ -5,6 +5,7 @@
 
 #include "shader_ui/panels/abyss_ui/rift_page.h"
 #include "shader_ui/atlas/glyph_cache.h"
+#include "shader_ui/panels/content_helpers.h"
 #include "shader_ui/panels/estate_ui/estate_window.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
 #include "shader_ui/panels/text_formatters.h"
@@ -153,9 +154,8 @@ void wc_draw_header(UiState& ui, std::vector<UiQuad>& quads, std::vector<ClickRe
     quads.push_back(widget_quad(ui, close, glm::vec4(ui_point_in(close, cursor) ? 1.0f : 0.0f, 11.0f, 2.0f, 0.0f)));
     add_region(regions, make_ui_action(UiActionKind::WorldContentClose), close);
 
-    // Offline the simulation keeps the hero's own balance; there is no second home for it.
     std::array<char, 32> n{};
-    const std::string_view qesh = ui_format_thousands_into(n, wc_non_negative(world.local_player.qesh));
+    const std::string_view qesh = ui_format_thousands_into(n, ui_shown_qesh(ui, world));
     const float qesh_x = close.x - 16.0f - std::ceil(t.width(qesh, 1, 13.5f));
     t.text(qesh, qesh_x, 32.0f, 1, 13.5f, cool::kGold);
     t.text("QESH", qesh_x - 7.0f - t.width("QESH", 1, 11.4f), 32.0f, 1, 11.4f, cool::kGrey);

@@ -11,6 +11,8 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "world_sim/hero/buff_ids.h"  // the buffs the draw reacts to
+
 namespace zo {
 
 struct EngineState;
@@ -19,16 +21,6 @@ struct PlayerRecord;
 inline constexpr uint64_t kOtherPlayerKeyBase = 0x29000000;
 inline constexpr uint32_t kRosterSlotCount = 5;
 inline constexpr uint32_t kCharacterSlotCount = 21;  // 0-4 roster, 5-20 other players
-
-// The buff ids the draw reacts to.
-inline constexpr uint16_t kBuffGreaterDamage = 1;
-inline constexpr uint16_t kBuffInvisibility = 18;
-inline constexpr uint16_t kBuffPoison = 55;
-inline constexpr uint16_t kBuffChill = 56;
-inline constexpr uint16_t kBuffFrozen = 57;
-inline constexpr uint16_t kBuffDamageReflection = 71;
-inline constexpr uint16_t kBuffBerserker = 81;
-inline constexpr uint16_t kBuffFrostbite = 86;
 
 // What the draw needs that the player record carries no field for; the other-players pass fills
 // it from the remote player's state.

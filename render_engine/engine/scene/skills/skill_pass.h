@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 
 #include "zo_vfx/skills/classes/dark_lord.h"
+#include "zo_vfx/skills/skill_clamp.h"
 
 namespace zo {
 
@@ -72,9 +73,6 @@ struct SkillPassScratch {
 // A key whose unsigned order is a total order of the floats (NaNs at the ends), so sorting by it
 // never breaks the comparator's rules.
 uint32_t skill_float_order_key(float x);
-
-// clamp where a NaN takes the low end.
-inline float skill_clamp(float x, float lo, float hi) { return x > lo ? (x < hi ? x : hi) : lo; }
 
 // Squared distance on the ground plane.
 inline float skill_flat_dist_sq(glm::vec3 a, glm::vec3 b) {

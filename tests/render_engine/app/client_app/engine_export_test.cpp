@@ -97,6 +97,7 @@ TEST_F(ExportFixture, ToolScriptErrorEndsTheRunWithItsCauses) {
         ADD_FAILURE() << "the game must not start";
         return {};
     };
+    services.set_moves_fetch_options = [](MovesFetchOptions) { return true; };
     ::testing::internal::CaptureStderr();
     const int32_t status = engine_entry(args, [&] { return run_engine_with(args, RealmSources{}, services); });
     const std::string err = ::testing::internal::GetCapturedStderr();

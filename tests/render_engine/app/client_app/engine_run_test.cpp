@@ -209,6 +209,7 @@ struct RunFixture : RealmFixture {
     UpdateOutcome outcome{UpdateOutcome::Kind::Synced, 3, 0};
     Status script_result;
     std::optional<Error> bootstrap_error;
+    std::vector<std::optional<std::vector<std::string>>> moves_candidates;  // per fetch-options call
 
     EngineRunServices services() {
         EngineRunServices s;
@@ -230,6 +231,10 @@ struct RunFixture : RealmFixture {
             return Status{};
         };
         s.write_stdout = [this](std::string_view text) { out += text; };
+        s.set_moves_fetch_options = [this](MovesFetchOptions o) {
+            moves_candidates.push_back(o.candidates);
+            return true;
+        };
         return s;
     }
     Status run(std::vector<std::string> args) { return run_engine_with(args, sources(), services()); }
@@ -278,6 +283,21 @@ TEST_F(RunFixture, EachToolBootstrapsAtItsSizeAndRunsItsScript) {
         EXPECT_EQ(scripts[0].second, "outdir");
     }
     EXPECT_TRUE(games.empty());
+}
+
+// A tool run without a realm gives the warp catalog no host to fetch from, before anything can
+// build it; with --server the catalog fetches as in the game.
+TEST_F(RunFixture, AToolRunWithoutARealmGivesTheWarpCatalogNoHost) {
+    ASSERT_TRUE(run({"--capture-qa", "q"}));
+    ASSERT_EQ(moves_candidates.size(), 1u);
+    ASSERT_TRUE(moves_candidates[0]);
+    EXPECT_TRUE(moves_candidates[0]->empty());
+
+    moves_candidates.clear();
+    ASSERT_TRUE(run({"--server", "127.0.0.3:9", "--capture-qa", "q"}));
+    EXPECT_TRUE(moves_candidates.empty());
+    ASSERT_TRUE(run({}));
+    EXPECT_TRUE(moves_candidates.empty()) << "the game keeps the catalog's own hosts";
 }
 
 TEST_F(RunFixture, ToolFailuresComeBack) {

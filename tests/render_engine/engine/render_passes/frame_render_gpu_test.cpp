@@ -11,6 +11,9 @@
 
 #include "frame_render_support.h"
 #include "platform/gpu/gpu_test_support.h"
+#include "ox_formats/ox_map.h"
+#include "render_engine/assets/world_terrain/terrain_prepare.h"
+#include "render_engine/assets/world_terrain/terrain_upload.h"
 #include "render_engine/engine/render_passes/frame_plan.h"
 #include "render_engine/engine/render_passes/frame_setup.h"
 #include "render_engine/engine/render_targets.h"
@@ -616,13 +619,37 @@ TEST_F(FrameRenderLavapipe, CoveringTrianglesDrawTheBlendOverTheBasePixels) {
         }
         test::rewind_frames(e, start);
         const std::vector<std::vector<uint8_t>> blended = frames();
-        layers = paired;
         ASSERT_EQ(covering[0].size(), blended[0].size());
         ASSERT_FALSE(covering[0].empty());
         const size_t differing = differing_bytes(covering[0], blended[0]);
         EXPECT_EQ(differing, 0u);
         ASSERT_EQ(covering[1].size(), blended[1].size());
         EXPECT_EQ(differing_halves(covering[1], blended[1]), (std::array<size_t, 4>{}));
+
+        // The pairs leave their places in their chunks; the triangles in the chunk order they had
+        // before, every one drawn by its own layer, give the same frames.
+        auto read = read_ox_map(test::world_fixture_map_file());
+        ASSERT_TRUE(read);
+        OxMap unpaired = std::move(*read);
+        terrain_prepare_map(unpaired);
+        const std::vector<TerrainLayerDraw> unpaired_layers = terrain_check_skirt_and_sort_chunks(unpaired);
+        {
+            OxMap again = unpaired;
+            std::vector<TerrainLayerDraw> again_layers = unpaired_layers;
+            terrain_pair_covering(again, again_layers);
+            ASSERT_EQ(again.terrain_indices, e.assets.terrain.map.terrain_indices) << "the booted map, rebuilt";
+        }
+        ASSERT_NE(unpaired.terrain_indices, e.assets.terrain.map.terrain_indices) << "pairs that moved";
+        const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(unpaired.terrain_indices.data()),
+                                             unpaired.terrain_indices.size() * sizeof(uint32_t));
+        ASSERT_TRUE(gpu::queue_write_buffer(queue, e.frame_setup.map_tables.terrain_indices, 0, bytes));
+        test::rewind_frames(e, start);
+        const std::vector<std::vector<uint8_t>> in_order = frames();
+        layers = paired;
+        ASSERT_EQ(covering[0].size(), in_order[0].size());
+        EXPECT_EQ(differing_bytes(covering[0], in_order[0]), 0u);
+        ASSERT_EQ(covering[1].size(), in_order[1].size());
+        EXPECT_EQ(differing_halves(covering[1], in_order[1]), (std::array<size_t, 4>{}));
         release_engine_state_gpu(e);
     }
 }

@@ -150,7 +150,7 @@ TEST_F(RiftPageDraw, DepthTilesEnterRaidAndCodex) {
 
     ui.actions.rift_tab = 1;
     world->local_player.gm = false;
-    world->local_player.qesh = 510;
+    ui.actions.grand_reset_rewards[0] = 510;  // offline: the UI's Qesh balance
     world->content.rift_codex.highest_depth = 5;
     world->content.rift_codex.codex_ranks = {3, 3, 4, 10, 0, 0};
     draw(1059.0f);

@@ -358,6 +358,24 @@ const std::vector<SocialCase>& social_cases() {
                              EXPECT_TRUE(e.ui->world_content_open);
                          }});
         }
+        t.push_back({"invasion open on an invasion row starts on its first force, keeps the mini-boss", false,
+                     [](SocialEnv& e) {
+                         e.ui->actions.invasion_row = 4;
+                         e.ui->actions.invasion_row_scroll = 2;
+                         e.ui->actions.invasion_continent = 3;
+                         e.ui->scroll.offset[static_cast<uint8_t>(ScrollRegion::WorldContentDefault)] = 5;
+                         e.ui->scroll.offset[static_cast<uint8_t>(ScrollRegion::WorldContentTabs)] = 2;
+                     },
+                     {make_ui_action(UiActionKind::InvasionOpen, UiArgU64{2})},
+                     [](SocialEnv& e, const std::vector<ClientPacket>&) {
+                         EXPECT_EQ(e.ui->actions.invasion_page, 2u);
+                         EXPECT_EQ(e.ui->actions.content_tab, 0u);
+                         EXPECT_EQ(e.ui->actions.invasion_continent, 0u);
+                         EXPECT_EQ(e.ui->scroll.offset[static_cast<uint8_t>(ScrollRegion::WorldContentDefault)], 0u);
+                         EXPECT_EQ(e.ui->actions.invasion_row, 4u);
+                         EXPECT_EQ(e.ui->actions.invasion_row_scroll, 2u);
+                         EXPECT_EQ(e.ui->scroll.offset[static_cast<uint8_t>(ScrollRegion::WorldContentTabs)], 2u);
+                     }});
         t.push_back({"invasion open 108 scrolls mini-boss 8 into view", false, nullptr,
                      {make_ui_action(UiActionKind::InvasionOpen, UiArgU64{108})},
                      [](SocialEnv& e, const std::vector<ClientPacket>&) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "shader_ui/panels/inline_icons.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "world_sim/world_state.h"
 
@@ -58,7 +59,9 @@ TEST(HallOfFameRows, CrestKeysAndFallbackBadges) {
         {2, 0, 2, "ui:rank_crest_arena_2", {}},
         {0, 4, 2, "ui:rank_crest_vigil_2", "ui:badge_hunter"},
         {0, 5, 1, "ui:rank_crest_outlaw_1", "ui:badge_assassin"},
-        {0, 7, 3, "ui:rank_crest_dodiduzer_3", "ui:badge_guilds"},
+        {0, 7, 3, "ui:rank_crest_sovereign_3", "ui:badge_guilds"},  // the atlas's name of that crest
+        {0, 1, 1, "ui:rank_crest_sovereign_1", "ui:badge_dodiduzer"},
+        {0, 0, 2, "ui:rank_crest_sovereign_2", {}},
         {0, 9, 3, "ui:rank_crest_conquest_3", "ui:badge_conquest"},
         {9, 0, 1, "ui:rank_crest_conquest_1", {}},           // a stored board 9 is CONQUEST
         {5, 0, 1, {}, {}},                                   // the guild board has no crest word
@@ -75,6 +78,17 @@ TEST(HallOfFameRows, CrestKeysAndFallbackBadges) {
         EXPECT_EQ(hall_of_fame_crest_key(buf, c.board, c.crest_board, c.rank), c.key);
         EXPECT_EQ(hall_of_fame_crest_badge(c.crest_board), c.badge);
     }
+    // Every crest a row can ask for is one the atlas registers.
+    const std::vector<InlineIconKey> icons = inline_icon_keys();
+    for (uint8_t board = 0; board < 10; ++board)
+        for (uint8_t crest = 0; crest < 10; ++crest)
+            for (uint16_t rank = 1; rank <= 3; ++rank) {
+                std::array<char, 48> buf{};
+                const std::string_view key = hall_of_fame_crest_key(buf, board, crest, rank);
+                if (key.empty()) continue;
+                EXPECT_TRUE(std::any_of(icons.begin(), icons.end(), [&](const InlineIconKey& k) { return k.key == key; }))
+                    << key;
+            }
 }
 
 TEST(HallOfFameRows, ClassNamesBoardsAndSyncedFields) {

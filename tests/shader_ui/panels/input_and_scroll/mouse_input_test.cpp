@@ -33,6 +33,37 @@ TEST(MouseInput, LaterRegisteredOverlappingRegionWins) {
     EXPECT_EQ(ui_hit_test(f.ui->click_regions, 99.9f, 120), nullptr);
 }
 
+// A modifier click on an item links it into the chat instead of acting on it: Alt, which the
+// chat's hints name, and Shift or Ctrl; a plain click acts.
+TEST(MouseInput, ModifierClickOnAnItemLinksItIntoTheChat) {
+    struct Case {
+        const char* name;
+        bool shift, control, alt;
+        bool linked;
+    };
+    const Case cases[] = {
+        {"alt", false, false, true, true},
+        {"shift", true, false, false, true},
+        {"control", false, true, false, true},
+        {"no modifier", false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MouseFixture f;
+        ItemRecord item;
+        item.uid = "u-7";
+        item.display_name = "Kris";
+        f.world->inventory.push_back(item);
+        f.region(make_ui_action(UiActionKind::BagItemClick, UiArgItemCell{"u-7", 3}), 100, 100, 40, 40);
+        f.ui->shift_held = c.shift;
+        f.ui->control_held = c.control;
+        f.ui->alt_held = c.alt;
+        EXPECT_TRUE(ui_on_left_click(*f.ui, 120, 120, 1920, *f.world));
+        EXPECT_EQ(f.ui->chat_view.links.size(), c.linked ? 1u : 0u);
+        EXPECT_EQ(f.ui->chat_view.input_open, c.linked);
+    }
+}
+
 TEST(MouseInput, AccountNoticeConsumesEveryClickAndOnlyItsExitActs) {
     MouseFixture f;
     EnforcementNotice notice;

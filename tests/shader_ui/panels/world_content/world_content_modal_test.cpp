@@ -5,6 +5,10 @@
 #include <limits>
 #include <memory>
 
+#include "shader_ui/panels/abyss_ui/rift_page.h"
+#include "shader_ui/panels/emotes_ui/emote_test_support.h"
+#include "shader_ui/panels/estate_ui/estate_window.h"
+#include "shader_ui/panels/world_content/bastion_page.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "world_sim/world_state.h"
 
@@ -306,6 +310,56 @@ TEST_F(WorldContentDraw, FrameRegionsNoticeAndInvasionFallback) {
     draw(1280.0f, 720.0f);
     EXPECT_EQ(ui.actions.invasion_row, 1u);
     EXPECT_EQ(of(UiActionKind::InvasionOpen).size(), 2u);
+}
+
+// Offline the content pages show the UI's own Qesh balance, which the offline grand reset adds
+// to; online the world's. The header balances of the modal and the estate, and the balance the
+// bastion and rift pages price against.
+TEST_F(WorldContentDraw, QeshBalanceIsTheWorldsOnlineAndTheUisOffline) {
+    struct Case {
+        const char* name;
+        bool online;
+        int64_t hero;
+        uint64_t offline;
+        uint64_t shown;
+        const char* text;
+        const char* hidden;
+    };
+    const Case cases[] = {
+        {"offline: the grand reset's balance", false, 0, 5'000, 5'000, "5,000", "7,777"},
+        {"offline: not the hero record's", false, 7'777, 5'000, 5'000, "5,000", "7,777"},
+        {"online: the world's", true, 7'777, 5'000, 7'777, "7,777", "5,000"},
+        {"online: negative shown as 0", true, -3, 5'000, 0, "0", "5,000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world->net.cached_online = c.online ? 1 : 0;
+        world->local_player.qesh = c.hero;
+        ui.actions.grand_reset_rewards = {c.offline, 500};
+        EXPECT_EQ(static_cast<uint64_t>(bastion_page_inputs(ui, *world).qesh), c.shown);
+        EXPECT_EQ(rift_entry_state(ui, *world, 1).qesh, c.shown);
+
+        ui.actions.content_overview = true;
+        draw();
+        EXPECT_TRUE(test::find_text(ui, quads, c.text, 1, 13.5f)) << "the modal's header";
+        EXPECT_FALSE(test::find_text(ui, quads, c.hidden, 1, 13.5f));
+        ui.world_content_open = false;
+        ui.estate_open = true;
+        quads.clear();
+        regions.clear();
+        blockers.clear();
+        ui_panel_estate(ui, quads, regions, blockers, 1920.0f, 1080.0f, *world, {-100.0f, -100.0f});
+        EXPECT_TRUE(test::find_text(ui, quads, c.text, 1, 13.5f)) << "the estate's header";
+        EXPECT_FALSE(test::find_text(ui, quads, c.hidden, 1, 13.5f));
+        ui.estate_open = false;
+    }
+}
+
+// The rift card of the overview names what is drafted.
+TEST_F(WorldContentDraw, OverviewRiftCardText) {
+    ui.actions.content_overview = true;
+    draw();
+    EXPECT_TRUE(test::find_text(ui, quads, "Draft 39 Rift Cards across", 0, 13.0f));
 }
 
 TEST_F(WorldContentDraw, EmptyRowsDrawNoDetail) {
