@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -25,6 +26,7 @@ struct EventLoopImpl {
     WindowId next_fake_id = 1;
     std::vector<WindowAttributes> fake_requests;
     KeyModifiers modifiers;  // as last delivered
+    std::optional<std::pair<int32_t, int32_t>> cursor;  // the pointer's place as last delivered
 
     ~EventLoopImpl() {
 #if defined(ZO_HAVE_SDL)
@@ -352,11 +354,22 @@ void dispatch_sdl_event(EventLoop& loop, const SDL_Event& e, const EventLoopHand
             WindowEvent ev = make_window_event(WindowEventKind::CursorMoved);
             ev.x = e.motion.x;
             ev.y = e.motion.y;
+            loop.impl->cursor = std::pair{e.motion.x, e.motion.y};
             deliver(e.motion.windowID, ev);
             return;
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+            // A button acts where it went down or up: when no motion told the handler of that place
+            // (the pointer reached it since the last one heard), the place comes first.
+            const std::pair<int32_t, int32_t> at{e.button.x, e.button.y};
+            if (loop.impl->cursor != at) {
+                loop.impl->cursor = at;
+                WindowEvent moved = make_window_event(WindowEventKind::CursorMoved);
+                moved.x = at.first;
+                moved.y = at.second;
+                deliver(e.button.windowID, moved);
+            }
             WindowEvent ev = make_window_event(WindowEventKind::MouseInput);
             ev.flag = e.type == SDL_MOUSEBUTTONDOWN;
             ev.button = translate_button(e.button.button);

@@ -1,7 +1,8 @@
 // A new player's first session, offline on the sample content: sign in, create a character, enter
 // the world, look at the lit hero in the middle of the view, the HUD and the hero's plate, open and close the settings window and the world
-// map, walk by a click, and quit through the game menu. Each step is read back from the screen;
-// the pictures go to test_tmp/e2e_shots/play/.
+// map, walk by a click and by auto-navigation, and quit through the game menu. SIGN IN and CREATE
+// CHARACTER get quick clicks that reach the client between two frames. Each step is read back
+// from the screen; the pictures go to test_tmp/e2e_shots/play/.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
     using namespace at720;
     stage_offline();
     launch_client();
+    quick_account_clicks = true;
     const auto world = play_into_world("player1", "secret1", "Aldric");
     ASSERT_TRUE(world);
     // The camera looks at the hero: its body between its plate and its feet, around the window's
@@ -94,6 +96,19 @@ TEST_F(ClientPlay, ANewPlayerSignsInCreatesAHeroEntersWalksAndQuits) {
     ASSERT_TRUE(walked) << "neither the townsfolk's plates nor their minimap marks slid against the walk";
     // The camera trails the hero by a little while it walks.
     EXPECT_TRUE(hero_plate_on(*walked, 40)) << "the hero's plate left the middle of the screen";
+
+    // Auto-navigation: a click on the corner minimap, five tiles or so from the hero, sends it
+    // there under the "AUTO-NAVIGATION" banner; the walk ends on the clicked cell and takes the
+    // banner along.
+    const auto banner_up = [](const Rgb8Image& s) { return count_pixels(s, kBannerTitleLeft, gold) >= 300; };
+    click(kMinimapHeroX + 12, kMinimapHeroY + 4);
+    ASSERT_TRUE(wait_for_screen("auto_navigation", banner_up, kReactBound));
+    ASSERT_TRUE(wait_for_screen(
+        "auto_navigation_arrived", [&](const Rgb8Image& s) { return !banner_up(s) && hud_drawn(s); }, kWorldBound,
+        [](const Rgb8Image& s) {
+            return fmt::format("{} gold pixels of the banner's title (fewer than 300 wanted)",
+                               count_pixels(s, kBannerTitleLeft, gold));
+        }));
 
     const auto status = quit_through_game_menu();
     ASSERT_TRUE(status);

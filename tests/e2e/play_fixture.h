@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -112,6 +114,11 @@ inline constexpr Box kWorldArea{260, 0, 1280, 540};
 inline constexpr Box kMinimapPanel{940, 0, 1280, 240};
 // Its map view, centred on the hero: the townsfolk's markers and names slide against a walk.
 inline constexpr Box kMinimapView{950, 46, 1262, 232};
+// The hero's point on that view, (W - 336 + 160, 139); 104 pixels are 42 tiles at its first zoom.
+inline constexpr int kMinimapHeroX = 1104, kMinimapHeroY = 139;
+// The left part of the centre banner's title ("AUTO-NAVIGATION  ..."), clear of a zone's name,
+// which is centred below the same line.
+inline constexpr Box kBannerTitleLeft{330, 116, 540, 144};
 }  // namespace at720
 
 struct HudReading {
@@ -198,6 +205,8 @@ inline constexpr auto kWorldBound = 60s * kTimeScale;
 struct ClientPlay : ClientEndToEnd {
     std::filesystem::path shots;
     int step_number = 0;
+    // SIGN IN and CREATE CHARACTER get quick clicks between two frames instead of plain clicks.
+    bool quick_account_clicks = false;
 
     void SetUp() override {
         ClientEndToEnd::SetUp();
@@ -245,6 +254,21 @@ struct ClientPlay : ClientEndToEnd {
         ASSERT_TRUE(xdotool({"click", "1"}));
     }
     void click(Box b) { click(b.cx(), b.cy()); }
+
+    // A quick click (press and release 50 ms apart) that reaches the client between two of its
+    // frames, together with the move to the button: the client is held still meanwhile, so that
+    // frame takes over 250 ms and the pointer reaches the button after the last frame was drawn.
+    void quick_click_between_frames(Box b) {
+        ASSERT_TRUE(client);
+        ASSERT_EQ(::kill(client->pid, SIGSTOP), 0);
+        const bool moved = xdotool({"mousemove", std::to_string(b.cx()), std::to_string(b.cy())});
+        const bool down = moved && xdotool({"mousedown", "1"});
+        std::this_thread::sleep_for(50ms);
+        const bool up = xdotool({"mouseup", "1"});
+        std::this_thread::sleep_for(250ms);
+        ASSERT_EQ(::kill(client->pid, SIGCONT), 0);
+        ASSERT_TRUE(moved && down && up) << "xdotool failed";
+    }
 
     void focus_game_window() {
         const auto w = game_window();
@@ -330,7 +354,11 @@ struct ClientPlay : ClientEndToEnd {
                              kReactBound))
             return std::nullopt;
 
-        click(kSignIn);
+        if (quick_account_clicks) {
+            quick_click_between_frames(kSignIn);
+        } else {
+            click(kSignIn);
+        }
         auto list = wait_for_screen(
             "character_list_empty",
             [](const Rgb8Image& s) {
@@ -340,7 +368,11 @@ struct ClientPlay : ClientEndToEnd {
         if (!list) return std::nullopt;
         EXPECT_LT(count_pixels(*list, kSlot0Portrait, warm), 200u) << "a portrait in the first slot of a new account";
 
-        click(kListButton);  // CREATE CHARACTER
+        if (quick_account_clicks) {
+            quick_click_between_frames(kListButton);  // CREATE CHARACTER
+        } else {
+            click(kListButton);
+        }
         if (!wait_for_screen("create_form",
                              [](const Rgb8Image& s) { return count_pixels(s, kCreateButton, gold) >= 11500; }, kReactBound))
             return std::nullopt;

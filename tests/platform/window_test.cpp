@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <SDL.h>
 
 #include "platform/window.h"
 
@@ -223,6 +226,59 @@ TEST(WindowSdl, HiddenUndecoratedWindowOnTheDisplay) {
     };
     ASSERT_TRUE(pump_event_loop(*loop, h));
     EXPECT_EQ(redraws, 3);
+}
+
+
+// A press and its release queued together with no motion before them (the pointer reached the
+// place since the last motion the handler heard): the handler hears the place first, once.
+TEST(WindowSdl, AButtonWithoutAMotionBeforeItMovesTheCursorThere) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    auto loop = create_sdl_event_loop();
+    ASSERT_TRUE(loop) << error_text(loop.error());
+    WindowAttributes a;
+    a.title = "window_test";
+    a.inner_size = PixelSize{320, 200};
+    a.visible = false;
+    auto window = create_window(*loop, a);
+    ASSERT_TRUE(window) << error_text(window.error());
+    const WindowId id = window_id(*window);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // whatever the window's creation queued
+
+    const auto push_motion = [&](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = id;
+        e.motion.x = x;
+        e.motion.y = y;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    };
+    const auto push_button = [&](bool down, int x, int y) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = id;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    };
+    push_motion(40, 30);
+    push_button(true, 40, 30);   // where the motion left the pointer
+    push_button(false, 40, 30);
+    push_button(true, 150, 120);  // somewhere no motion named
+    push_button(false, 150, 120);
+
+    std::vector<std::string> heard;
+    EventLoopHandlers h;
+    h.window_event = [&](EventLoop&, WindowId, const WindowEvent& e) {
+        if (e.kind == WindowEventKind::CursorMoved) heard.push_back("move " + std::to_string(static_cast<int>(e.x)) + "," + std::to_string(static_cast<int>(e.y)));
+        if (e.kind == WindowEventKind::MouseInput) heard.push_back(e.flag ? "down" : "up");
+    };
+    h.events_drained = [&](EventLoop& l) { exit_event_loop(l); };
+    set_control_flow(*loop, ControlFlow::Poll);
+    ASSERT_TRUE(pump_event_loop(*loop, h));
+    EXPECT_EQ(heard, (std::vector<std::string>{"move 40,30", "down", "up", "move 150,120", "down", "up"}));
 }
 
 }  // namespace

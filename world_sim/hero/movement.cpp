@@ -223,7 +223,10 @@ void follow_route(HeroState& hero, const OxMap& map) {
     const glm::vec2 first = hero.path.front();
     const float limit = hero.path.size() == 1 ? 0.35f : 0.42f;
     glm::vec3 target = on_ground(map, first);
-    if (length2(here - first) < limit * limit) {
+    // A clicked tile's walk goes on to the point itself: the step ends it there (see hero_step),
+    // so the hero stands on the cell the route names rather than short of it.
+    const bool tile_end = hero.walking_to_tile != 0 && hero.path.size() == 1 && !hero.pending_prop.set;
+    if (!tile_end && length2(here - first) < limit * limit) {
         pop_front(hero.path);
         if (!hero.path.empty()) {
             target = on_ground(map, hero.path.front());
@@ -485,6 +488,8 @@ void hero_step(StepContext& c) {
             }
             return;
         }
+        // The last few hundredths of a tile walk: the hero is set on the route's end point.
+        if (hero.walking_to_tile != 0 && hero.path.size() == 1 && !helper) hero.position = t;
         hero.move_target.moving = 0;
         hero.path.clear();
         if (!(helper && hero.helper_step_time > 0.0f)) {

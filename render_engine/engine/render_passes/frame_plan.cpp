@@ -290,9 +290,15 @@ void fill_frame_late_work(EngineState& engine, FramePlan& plan, const FrameLateI
         minimap.tab_open = false;
         minimap.tab_fade = 0.0f;
     }
-    // A clicked destination keeps its straight route until the hero follows a path of its own.
+    // The route is the path of the hero's tile walk while it lasts: the walk's end (or any other
+    // command, which ends the walk) takes the route and its banner away.
     const std::vector<glm::vec2>& path = world.hero.path;
-    if (world.path_following != 0 && !path.empty() && world.path_suppressed == 0) minimap_set_route_path(minimap, path);
+    if (world.hero.walking_to_tile != 0 && !path.empty() && world.path_suppressed == 0) {
+        minimap_set_route_path(minimap, path);
+    } else {
+        minimap.marker.active = 0;
+        minimap.route.clear();
+    }
     MinimapFrameInputs mi;
     mi.dt = std::max(finite_or(engine.frame_dt, 0.0f), kMinFrameDt);
     mi.screen_width = in.surface_width;

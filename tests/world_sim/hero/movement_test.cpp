@@ -123,15 +123,19 @@ TEST(HeroMovement, RouteDropsTheLastWaypointAt035AndTheStepStopsAt014) {
     ASSERT_EQ(two.hero().path.size(), 1u);
     EXPECT_FLOAT_EQ(two.hero().move_target.point.x, 105.5f);
 
-    // A tile walk that reaches its last waypoint stops there.
+    // A tile walk within 0.35 of its last waypoint walks on to it and stops on it.
     CastWorld tile;
     tile.hero().walking_to_tile = 1;
     tile.hero().action_state = kHeroActionMoving;
     tile.hero().path = {{100.7f, 100.5f}};
     tick(tile);
+    EXPECT_EQ(tile.hero().move_target.moving, 1u);
+    EXPECT_EQ(tile.hero().walking_to_tile, 1);
+    tick(tile, 0.02f, 3);
     EXPECT_EQ(tile.hero().move_target.moving, 0u);
     EXPECT_EQ(tile.hero().walking_to_tile, 0);
     EXPECT_EQ(tile.hero().action_state, kHeroActionIdle);
+    EXPECT_FLOAT_EQ(tile.hero().position.x, 100.7f);
 
     for (const Case& c : {Case{0.13f, true}, Case{0.15f, false}}) {
         SCOPED_TRACE(c.gap);
@@ -140,6 +144,38 @@ TEST(HeroMovement, RouteDropsTheLastWaypointAt035AndTheStepStopsAt014) {
         tick(w);
         EXPECT_EQ(w.hero().move_target.moving, c.dropped ? 0u : 1u);
         EXPECT_EQ(w.hero().position.z == 100.5f, c.dropped);
+    }
+}
+
+TEST(HeroMovement, AClickedTileWalkEndsOnTheCellItsRouteNames) {
+    // The minimap names a walk's cell by the rounded end point of its route, and the hero's own cell
+    // by its rounded position: at arrival both read the same, at any frame rate and from any side.
+    struct Case {
+        const char* name;
+        uint8_t tile_x, tile_z;
+        float dt;
+    };
+    const Case cases[] = {
+        {"up and right at 60 frames a second", 104, 102, 1.0f / 60.0f},
+        {"down and left in slow frames", 96, 97, 0.05f},
+        {"straight along x at 144 frames a second", 107, 100, 1.0f / 144.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CastWorld w;
+        HeroState& h = w.hero();
+        ASSERT_TRUE(ws_hero_walk_to_tile(h, w.world.map, c.tile_x, c.tile_z));
+        ASSERT_FALSE(h.path.empty());
+        const glm::vec2 end = h.path.back();
+        int frames = 0;
+        while (h.walking_to_tile != 0 && frames++ < 2000) tick(w, c.dt);
+        EXPECT_EQ(h.walking_to_tile, 0);
+        EXPECT_TRUE(h.path.empty());
+        EXPECT_EQ(h.move_target.moving, 0u);
+        EXPECT_EQ(std::lround(h.position.x), std::lround(end.x));
+        EXPECT_EQ(std::lround(h.position.z), std::lround(end.y));
+        EXPECT_EQ(static_cast<int>(std::floor(h.position.x)), c.tile_x);
+        EXPECT_EQ(static_cast<int>(std::floor(h.position.z)), c.tile_z);
     }
 }
 

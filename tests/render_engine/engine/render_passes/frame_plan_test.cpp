@@ -12,6 +12,7 @@
 
 #include "frame_test_support.h"
 #include "render_engine/engine/render_passes/frame_setup.h"
+#include "render_engine/hud/minimap/minimap_route.h"
 #include "vfs_pack/asset_path.h"
 
 namespace zo {
@@ -124,6 +125,45 @@ TEST(FramePlan, TheTabMapStartsClosedAndFadesWithItsToggle) {
         };
         setup_frame(*g, 800, 600, 800, 600, false);
         EXPECT_EQ(drawn, c.drawn);
+    }
+}
+
+TEST(FramePlan, TheMinimapRouteIsTheTileWalksPathWhileTheWalkLasts) {
+    // A click on the minimap set the clicked cell and a straight route; the hero's tile walk then
+    // has a path of its own, which each frame shows, its rounded end as the banner's cell.
+    FrameEngine f;
+    f->frame_dt = 1.0f / 60.0f;
+    HeroState& hero = f->world.hero;
+    minimap_set_route_target(f->minimap, MinimapRouteTarget{1, 12, 10}, {10.5f, 10.5f});
+    hero.walking_to_tile = 1;
+    hero.path = {{11.5f, 10.5f}, {12.5f, 10.5f}};
+    setup_frame(*f, 800, 600, 800, 600, false);
+    EXPECT_EQ(f->minimap.marker.active, 1u);
+    EXPECT_EQ(f->minimap.marker.x, 13);
+    EXPECT_EQ(f->minimap.marker.y, 11);
+    EXPECT_EQ(f->minimap.route.size(), 2u);
+
+    // The walk's end, or any other command that ends it, takes the route and its banner away.
+    struct Case {
+        const char* name;
+        uint8_t walking;
+        std::vector<glm::vec2> path;
+    };
+    const Case cases[] = {
+        {"arrived", 0, {}},
+        {"a walk to a ground point has a path but is no tile walk", 0, {{11.5f, 11.5f}}},
+        {"a tile walk whose path ran out", 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameEngine g;
+        g->frame_dt = 1.0f / 60.0f;
+        minimap_set_route_target(g->minimap, MinimapRouteTarget{1, 12, 10}, {10.5f, 10.5f});
+        g->world.hero.walking_to_tile = c.walking;
+        g->world.hero.path = c.path;
+        setup_frame(*g, 800, 600, 800, 600, false);
+        EXPECT_EQ(g->minimap.marker.active, 0u);
+        EXPECT_TRUE(g->minimap.route.empty());
     }
 }
 
