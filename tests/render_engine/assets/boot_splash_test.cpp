@@ -735,13 +735,19 @@ TEST_F(BootSplashRecorded, OnACpuAdapterTheLoginBackdropIsDrawnAtHalfTheVideosRa
     struct Step {
         const char* name;
         float transition;
-        bool shown;  // uploaded into the key art
+        bool shown;    // uploaded into the key art
+        bool redrawn;  // the kept backdrop drawn again (at the transition's end)
     };
     const Step halved[] = {
-        {"the first video frame", 1.0f, true},   {"the next is passed over", 1.0f, false},
-        {"the one after is shown", 1.0f, true},  {"passed over again", 1.0f, false},
-        {"during the transition", 0.5f, true},   {"still during it", 0.5f, true},
-        {"at the end again", 1.0f, true},        {"passed over", 1.0f, false},
+        {"the first video frame", 1.0f, true, true},
+        {"the next is passed over", 1.0f, false, false},
+        {"the one after is shown", 1.0f, true, true},
+        {"passed over again", 1.0f, false, false},
+        {"during the transition", 0.5f, true, false},
+        {"still during it", 0.5f, true, false},
+        // The key art changed while the transition drew it: the kept backdrop is stale.
+        {"at the end again, after one shown", 1.0f, false, true},
+        {"then shown", 1.0f, true, true},
     };
     for (const bool half_rate : {true, false}) {
         SCOPED_TRACE(half_rate ? "half rate" : "full rate");
@@ -757,7 +763,8 @@ TEST_F(BootSplashRecorded, OnACpuAdapterTheLoginBackdropIsDrawnAtHalfTheVideosRa
             EXPECT_EQ(s.gpu->keyart_serial - serial, shown ? 1u : 0u);
             // Either way the decoder may publish the next frame.
             EXPECT_EQ(s.video->shared->frame_taken.load(), s.video->shared->frame_counter.load());
-            if (st.transition == 1.0f) EXPECT_EQ(s.gpu->kept_backdrop_draws - draws, shown ? 1u : 0u);
+            const bool redrawn = st.transition == 1.0f && (st.redrawn || !half_rate);
+            EXPECT_EQ(s.gpu->kept_backdrop_draws - draws, redrawn ? 1u : 0u);
             // A frame in which the video has not advanced shows nothing new.
             const uint64_t after = s.gpu->keyart_serial;
             frame(s, 1.0f, st.transition);

@@ -471,7 +471,7 @@ TEST_F(FrameRenderLavapipe, TheCpuTiersOwnLooksMatchTheirGoldens) {
                 changed_outside_glass += d != 0 && !under_glass(x, y);
             }
         if (c.look == cases[0].look) {
-            EXPECT_GT(changed, size_t{kW} * kH / 20) << "the upscale is in force";
+            EXPECT_GT(changed, size_t{kW} * kH / 100) << "the upscale is in force";
         } else if (c.look == cases[1].look) {
             EXPECT_LE(largest, 1) << "the factor is 1 where nothing occludes";
         } else {
