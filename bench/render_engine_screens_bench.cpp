@@ -262,14 +262,14 @@ void print_floor_ratios() {
         std::printf("  (the floor's case 6 did not run: add it to the filter)\n");
         return;
     }
-    std::printf("  %-44s %10.3f ms\n", "floor", m.floor_ms);
+    std::printf("  %-60s %10.3f ms\n", "floor", m.floor_ms);
     for (const FloorRatioRow& r : m.rows) {
         const double ratio = r.wall_ms / m.floor_ms;
         if (r.target > 0.0)
-            std::printf("  %-44s %10.3f ms %7.2fx  target <= %.1fx  %s\n", r.measure.c_str(), r.wall_ms, ratio, r.target,
+            std::printf("  %-60s %10.3f ms %7.2fx  target <= %.1fx  %s\n", r.measure.c_str(), r.wall_ms, ratio, r.target,
                         ratio <= r.target ? "met" : "MISSED");
         else
-            std::printf("  %-44s %10.3f ms %7.2fx\n", r.measure.c_str(), r.wall_ms, ratio);
+            std::printf("  %-60s %10.3f ms %7.2fx\n", r.measure.c_str(), r.wall_ms, ratio);
     }
     std::fflush(stdout);
 }

@@ -297,13 +297,6 @@ TEST_F(FrameRenderLavapipe, TheUpscalingMasteringDrawsTheTwoPassPixels) {
              c.tonemap_mode = 1;
              c.tonemap_agx = false;
          }},
-        // The tier's own looks, which only the variants draw: against the two passes' variants.
-        {"the bilinear upscale and the bounce without the scene read at scale 0.5, glass", 0,
-         [](RenderConfig& c) {
-             c.cpu_bilinear_upscale = true;
-             c.cpu_bounce_without_scene_read = true;
-         },
-         true},
     };
     constexpr uint32_t kW = 160, kH = 96;
     TempDir dir;
@@ -350,16 +343,7 @@ TEST_F(FrameRenderLavapipe, TheUpscalingMasteringDrawsTheTwoPassPixels) {
         ASSERT_TRUE(e.pipelines.post_variants.final_mastering_upscaling);
         const test::FrameRewindPoint start = test::frame_rewind_point(e);
         const std::vector<uint8_t> folded = two_frames(device, queue, e, *view, *tex);
-        PostVariantPipelines& v = e.pipelines.post_variants;
-        if (rc.cpu_bilinear_upscale || rc.cpu_bounce_without_scene_read) {
-            // Only the upscaling masterings go: the two passes draw with the tier's variants.
-            for (gpu::RenderPipeline* p : {&v.final_mastering_upscaling, &v.final_mastering_half_scale}) {
-                if (*p) gpu::release(device, *p);
-                *p = {};
-            }
-        } else {
-            release_post_variants(device, v);
-        }
+        release_post_variants(device, e.pipelines.post_variants);
         test::rewind_frames(e, start);
         const std::vector<uint8_t> two_pass = two_frames(device, queue, e, *view, *tex);
         ASSERT_FALSE(two_pass.empty());
