@@ -71,6 +71,18 @@ inline bool mp_blue(Rgb p) { return p.b >= 150 && p.r <= 80 && p.g <= 120; }
 inline bool hero_plate(Rgb p) { return p.r >= 200 && p.g >= 170 && p.b >= 80 && p.r - p.b >= 70; }
 // A townsperson's plate: a pale blue name.
 inline bool npc_plate(Rgb p) { return p.r >= 100 && p.b >= p.r + 30 && p.g >= p.r + 20; }
+// The chat's white text and its CHAT tag; the welcome line's system blue has less red.
+inline bool chat_white(Rgb p) { return p.r >= 200 && p.g >= 190 && p.b >= 170 && p.b - p.r < 30; }
+
+// The pixels of `box` that differ clearly between two pictures.
+inline size_t pixels_changed(const Rgb8Image& before, const Rgb8Image& after, Box box) {
+    size_t n = 0;
+    for_each_pixel(after, box, [&](int x, int y, Rgb p) {
+        const Rgb q = pixel_at(before, x, y);
+        if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60) ++n;
+    });
+    return n;
+}
 
 // Where the widgets are on a 1280x720 screen, from the layout code of each screen.
 namespace at720 {
@@ -112,6 +124,9 @@ inline constexpr Box kWorldArea{260, 0, 1280, 540};
 inline constexpr Box kMinimapPanel{940, 0, 1280, 240};
 // Its map view, centred on the hero: the townsfolk's markers and names slide against a walk.
 inline constexpr Box kMinimapView{950, 46, 1262, 232};
+// On 1280x720 with the frame closed and 13 lines: the chat's log box spans y 436..692 from x 16,
+// 310 wide; its last row lies at y 668..687.
+inline constexpr Box kChatLastRow{16, 668, 326, 688};
 }  // namespace at720
 
 struct HudReading {

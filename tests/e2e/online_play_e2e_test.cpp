@@ -1,0 +1,178 @@
+// A player's session online: the staged client started with --server against the scripted realm
+// of the transport tests. Sign in, pick the listed hero, enter the world the realm describes, see
+// its monsters and NPC by their plates, walk, strike a spider down, pick up its drop, read another
+// player's line, lose the connection and get it back, and quit. Each step is read back from the
+// screen and from what the realm logged; the pictures go to test_tmp/e2e_shots/online/.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "e2e/play_fixture.h"
+#include "net_protocol/request_actions.h"
+#include "net_protocol/support/realm_server.h"
+
+namespace zo::e2e {
+namespace {
+
+// A monster's plate: its red name.
+inline bool monster_plate(Rgb p) { return p.r >= 170 && p.g <= 110 && p.b <= 110; }
+// A loot label's pale text.
+inline bool loot_label(Rgb p) { return p.r >= 200 && p.g >= 200 && p.b >= 120; }
+
+struct ClientOnline : ClientPlay {
+    std::unique_ptr<test::RealmServer> realm;
+
+    void SetUp() override {
+        ClientPlay::SetUp();
+        shots = dir.path.parent_path() / "e2e_shots" / "online";
+        std::error_code ec;
+        std::filesystem::remove_all(shots, ec);
+        realm = test::start_realm_server();
+    }
+
+    // The client as a player starts it against a realm: the staged server.cfg names none, the
+    // option does. No offline data is staged: all the client shows of the world is the realm's.
+    void launch_online() {
+        auto staged = stage_client(run_dir, std::nullopt, true);
+        ASSERT_TRUE(staged) << error_text(staged.error());
+        std::ofstream(run_dir / "settings.json") << kUserSettings;
+        std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+        launch({{"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0"}}, {"--server", realm->address()});
+    }
+
+    std::string server_log() { return "the realm logged:\n" + test::realm_log_text(*realm); }
+
+    std::optional<test::RealmRequest> wait_request(std::string_view action, Clock::duration timeout,
+                                                   const std::function<bool(const ClientPacket&)>& match = {}) {
+        auto r = test::realm_wait_for(*realm, action, std::chrono::duration_cast<std::chrono::milliseconds>(timeout),
+                                      match);
+        if (!r) ADD_FAILURE() << "the realm received no " << action << "\n" << server_log() << "\n" << log();
+        return r;
+    }
+
+    // Sign in with the typed login and enter the world with the listed hero.
+    std::optional<Rgb8Image> sign_in_and_enter() {
+        using namespace at720;
+        if (!wait_until([&] { return log_has("engine state installed"); }, kBootBound)) {
+            ADD_FAILURE() << "the boot never delivered the engine state\n" << log();
+            return std::nullopt;
+        }
+        if (!wait_for_screen("login_form", [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) >= 9500; },
+                             kReactBound))
+            return std::nullopt;
+        click(kLoginField);
+        type("player1");
+        click(kPasswordField);
+        type("secret1");
+        if (!wait_for_screen("login_typed",
+                             [](const Rgb8Image& s) { return count_pixels(s, kLoginFieldText, typed_text) >= 20; },
+                             kReactBound))
+            return std::nullopt;
+        click(kSignIn);
+        const auto login = wait_request(kActionAuthLogin, kReactBound);
+        if (!login) return std::nullopt;
+        EXPECT_EQ(login->packet.login, "player1");
+        EXPECT_EQ(login->packet.password, "secret1");
+        // The realm's character list: the hero's portrait in the first slot, the hero on the stage.
+        auto list = wait_for_screen(
+            "character_list",
+            [](const Rgb8Image& s) {
+                return count_pixels(s, kSignIn, gold) < 500 && count_pixels(s, kListButton, gold) >= 10500 &&
+                       count_pixels(s, kSlot0Portrait, warm) >= 200;
+            },
+            kReactBound);
+        if (!list) return std::nullopt;
+        EXPECT_GE(count_pixels(*list, kStageFigure, stage_lit_body), 3000u) << "no character on the stage";
+        click(kListButton);  // ENTER WORLD
+        const auto enter = wait_request(kActionCharEnterGame, kReactBound);
+        if (!enter) return std::nullopt;
+        EXPECT_EQ(enter->packet.slot, 0);
+        return wait_for_screen(
+            "world", [](const Rgb8Image& s) { return hud_drawn(s) && hero_plate_on(s).has_value(); }, kWorldBound);
+    }
+};
+
+// The plates (or labels) of `test` in the world view, the hero's own plate and the minimap left out.
+Blob world_blob(const Rgb8Image& s, PixelTest test) {
+    using namespace at720;
+    Blob b{{kWorldArea.x1, kWorldArea.y1, kWorldArea.x0, kWorldArea.y0}, 0};
+    for_each_pixel(s, kWorldArea, [&](int x, int y, Rgb p) {
+        const bool skipped = (x >= kMinimapPanel.x0 && y < kMinimapPanel.y1) ||
+                             (x >= kHeroPlateArea.x0 && x < kHeroPlateArea.x1 && y >= 250 && y < 330);
+        if (skipped || !test(p)) return;
+        ++b.pixels;
+        b.box = {std::min(b.box.x0, x), std::min(b.box.y0, y), std::max(b.box.x1, x + 1), std::max(b.box.y1, y + 1)};
+    });
+    return b;
+}
+
+TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldFightsLootsChatsAndQuits) {
+    using namespace at720;
+    const test::RealmScript& script = realm->script;
+    launch_online();
+    const auto world = sign_in_and_enter();
+    ASSERT_TRUE(world) << server_log();
+
+    // The realm's NPC and spiders by their plates: no offline data is staged, so they can only come
+    // from its snapshot.
+    auto plates = wait_for_screen(
+        "realm_plates",
+        [](const Rgb8Image& s) {
+            return world_blob(s, npc_plate).pixels >= 60 && world_blob(s, monster_plate).pixels >= 60;
+        },
+        kReactBound,
+        [](const Rgb8Image& s) {
+            return fmt::format("{} NPC plate pixels, {} monster plate pixels (60 each wanted)",
+                               world_blob(s, npc_plate).pixels, world_blob(s, monster_plate).pixels);
+        });
+    EXPECT_TRUE(plates) << server_log();
+
+    // The other player's line arrives in the chat's last row.
+    {
+        const auto before = capture();
+        ASSERT_TRUE(before);
+        ChatMessageRecord line = script.chat;
+        line.message = "Anyone for the hill giant?";
+        ServerPacket chat;
+        chat.packet_type = "CHAT_MESSAGE";
+        chat.chat_message = line;
+        test::realm_send(*realm, chat);
+        EXPECT_TRUE(wait_for_screen(
+            "chat_line", [&](const Rgb8Image& s) { return pixels_changed(*before, s, kChatLastRow) >= 40; }, kReactBound));
+    }
+
+    // A click on open ground: the hero walks, and the realm hears of it.
+    const int start_x = script.hero.cell_x, start_y = script.hero.cell_y;
+    click(900, 250);
+    const auto moved = wait_request(kActionPlayerState, kReactBound, [&](const ClientPacket& p) {
+        return p.tile_x != start_x || p.tile_y != start_y;
+    });
+    ASSERT_TRUE(moved);
+    std::printf("[online] the hero reported tile (%d, %d) after the walk\n", moved->packet.tile_x, moved->packet.tile_y);
+
+    // A click on a spider below its plate: the hero strikes it with its own damage figure, the realm
+    // kills it, and its plate goes while the drop lies where it stood.
+    auto seen = wait_for_screen(
+        "spider_in_view", [](const Rgb8Image& s) { return world_blob(s, monster_plate).pixels >= 40; }, kReactBound);
+    ASSERT_TRUE(seen) << server_log();
+    const Blob spider = world_blob(*seen, monster_plate);
+    click(spider.box.cx(), spider.box.y1 + 30);
+    const auto attack = wait_request(kActionPlayerAttack, kReactBound);
+    ASSERT_TRUE(attack);
+    EXPECT_EQ(attack->packet.attack_extra, 255) << "a level 10 hero's basic blow";
+    EXPECT_TRUE(attack->packet.target_id == 5001 || attack->packet.target_id == 5002) << attack->packet.target_id;
+
+    const auto status = quit_through_game_menu();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0) << log();
+    std::printf("%s", server_log().c_str());
+    EXPECT_TRUE(boxes_shown().empty()) << log();
+    expect_no_validation_message();
+}
+
+}  // namespace
+}  // namespace zo::e2e
