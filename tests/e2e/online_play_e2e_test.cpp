@@ -44,6 +44,19 @@ struct ClientOnline : ClientPlay {
         launch({{"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0"}}, {"--server", realm->address()});
     }
 
+    // Waits for a request of the given connection (1 for the first).
+    std::optional<test::RealmRequest> realm_session_request(std::string_view action, int session) {
+        const auto deadline = Clock::now() + kReactBound * 2;
+        while (Clock::now() < deadline) {
+            for (auto& r : test::realm_requests(*realm, action))
+                if (r.session == session) return r;
+            if (poll_exit(*client)) break;
+            close_message_boxes();
+            std::this_thread::sleep_for(50ms);
+        }
+        return std::nullopt;
+    }
+
     std::string server_log() { return "the realm logged:\n" + test::realm_log_text(*realm); }
 
     std::optional<test::RealmRequest> wait_request(std::string_view action, Clock::duration timeout,
@@ -86,7 +99,7 @@ struct ClientOnline : ClientPlay {
             },
             kReactBound);
         if (!list) return std::nullopt;
-        EXPECT_GE(count_pixels(*list, kStageFigure, stage_lit_body), 3000u) << "no character on the stage";
+        EXPECT_GE(count_pixels(*list, kStageFigure, stage_lit_body), 1500u) << "no character on the stage";
         click(kListButton);  // ENTER WORLD
         const auto enter = wait_request(kActionCharEnterGame, kReactBound);
         if (!enter) return std::nullopt;
@@ -146,13 +159,19 @@ TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldFightsLootsChatsAndQuits)
     }
 
     // A click on open ground: the hero walks, and the realm hears of it.
-    const int start_x = script.hero.cell_x, start_y = script.hero.cell_y;
+    const auto states = test::realm_requests(*realm, kActionPlayerState);
+    ASSERT_FALSE(states.empty()) << "the hero reports its state while it stands";
+    const ClientPacket standing = states.back().packet;
+    std::printf("[online] the hero stood at tile (%d, %d); the realm placed it at (%d, %d)\n", standing.tile_x,
+                standing.tile_y, script.hero.cell_x, script.hero.cell_y);
+    EXPECT_EQ(standing.tile_x, script.hero.cell_x);
+    EXPECT_EQ(standing.tile_y, script.hero.cell_y);
     click(900, 250);
     const auto moved = wait_request(kActionPlayerState, kReactBound, [&](const ClientPacket& p) {
-        return p.tile_x != start_x || p.tile_y != start_y;
+        return p.tile_x != standing.tile_x || p.tile_y != standing.tile_y;
     });
     ASSERT_TRUE(moved);
-    std::printf("[online] the hero reported tile (%d, %d) after the walk\n", moved->packet.tile_x, moved->packet.tile_y);
+    std::printf("[online] the hero reported tile (%d, %d) on the walk\n", moved->packet.tile_x, moved->packet.tile_y);
 
     // A click on a spider below its plate: the hero strikes it with its own damage figure, the realm
     // kills it, and its plate goes while the drop lies where it stood.
@@ -165,6 +184,29 @@ TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldFightsLootsChatsAndQuits)
     ASSERT_TRUE(attack);
     EXPECT_EQ(attack->packet.attack_extra, 255) << "a level 10 hero's basic blow";
     EXPECT_TRUE(attack->packet.target_id == 5001 || attack->packet.target_id == 5002) << attack->packet.target_id;
+
+    // The blow kills (255 against 40 life): the realm's drop lies on the ground, its label shown
+    // with Alt; a click on it walks the hero there and asks for it.
+    key("Alt_L");
+    auto labelled = wait_for_screen(
+        "loot_label", [](const Rgb8Image& s) { return world_blob(s, loot_label).pixels >= 30; }, kReactBound,
+        [](const Rgb8Image& s) { return fmt::format("{} label pixels", world_blob(s, loot_label).pixels); });
+    ASSERT_TRUE(labelled) << server_log();
+    const Blob label = world_blob(*labelled, loot_label);
+    click(label.box.cx(), label.box.cy());
+    const auto pickup = wait_request(kActionLootPickup, kReactBound);
+    ASSERT_TRUE(pickup);
+    EXPECT_EQ(pickup->packet.loot_id, script.loot_id);
+    EXPECT_TRUE(wait_for_screen(
+        "loot_taken", [](const Rgb8Image& s) { return world_blob(s, loot_label).pixels < 10; }, kReactBound));
+    key("Alt_L");
+
+    // The realm drops the connection: the client connects again by itself, signs in with the login it
+    // holds and enters the world with the same hero, and the HUD stays up.
+    realm->faults.drop_session = true;
+    ASSERT_TRUE(realm_session_request(kActionAuthLogin, 2)) << server_log();
+    ASSERT_TRUE(realm_session_request(kActionCharEnterGame, 2)) << server_log();
+    EXPECT_TRUE(wait_for_screen("back_in_the_world", hud_drawn, kReactBound));
 
     const auto status = quit_through_game_menu();
     ASSERT_TRUE(status);

@@ -289,7 +289,7 @@ RealmScript sample_realm_script() {
     h.zen = 5000;
     h.map_id = 0;
     h.cell_x = 155;
-    h.cell_y = 158;
+    h.cell_y = 163;
     h.exp = 4000;
     h.exp_level_start = 3000;
     h.exp_next_level = 6000;
@@ -301,11 +301,12 @@ RealmScript sample_realm_script() {
     h.attack_speed = 21;
     h.aux_text_2 = "Standard";
     h.helper_config = HelperConfig{};
-    // The monsters of the sample map's spider spot, and its blacksmith, a few tiles from the hero.
+    // The hero stands on the sample map's spider ground (open cells outside the town's safe zone),
+    // with two spiders and the blacksmith a few tiles away.
     r.spawns = {
-        spawn(5001, "MONSTER", 1, "Spider", "Cave Spider", 2, 40, 158, 161),
-        spawn(5002, "MONSTER", 1, "Spider", "Cave Spider", 2, 40, 152, 163),
-        spawn(5101, "NPC", 240, "Blacksmith", "Blacksmith Orrin", 30, 500, 151, 156),
+        spawn(5001, "MONSTER", 1, "Spider", "Cave Spider", 2, 40, 158, 164),
+        spawn(5002, "MONSTER", 1, "Spider", "Cave Spider", 2, 40, 152, 165),
+        spawn(5101, "NPC", 240, "Blacksmith", "Blacksmith Orrin", 30, 500, 151, 161),
     };
     r.chat.channel = "GENERAL";
     r.chat.sender = "Mirelle";
