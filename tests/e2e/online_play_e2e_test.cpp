@@ -59,12 +59,23 @@ struct ClientOnline : ClientPlay {
 
     std::string server_log() { return "the realm logged:\n" + test::realm_log_text(*realm); }
 
+    // Waits for a request `match` accepts; with `after`, only one the realm received after it.
     std::optional<test::RealmRequest> wait_request(std::string_view action, Clock::duration timeout,
-                                                   const std::function<bool(const ClientPacket&)>& match = {}) {
-        auto r = test::realm_wait_for(*realm, action, std::chrono::duration_cast<std::chrono::milliseconds>(timeout),
-                                      match);
-        if (!r) ADD_FAILURE() << "the realm received no " << action << "\n" << server_log() << "\n" << log();
-        return r;
+                                                   const std::function<bool(const ClientPacket&)>& match = {},
+                                                   const std::optional<test::RealmRequest>& after = std::nullopt) {
+        const auto later = [&](const test::RealmRequest& r) {
+            return !after || r.session > after->session || (r.session == after->session && r.sequence > after->sequence);
+        };
+        const auto deadline = Clock::now() + timeout;
+        while (Clock::now() < deadline) {
+            for (auto& r : test::realm_requests(*realm, action))
+                if (later(r) && (!match || match(r.packet))) return r;
+            if (poll_exit(*client)) break;
+            close_message_boxes();
+            std::this_thread::sleep_for(50ms);
+        }
+        ADD_FAILURE() << "the realm received no " << action << "\n" << server_log() << "\n" << log();
+        return std::nullopt;
     }
 
     // Sign in with the typed login and enter the world with the listed hero.
@@ -109,18 +120,41 @@ struct ClientOnline : ClientPlay {
     }
 };
 
-// The plates (or labels) of `test` in the world view, the hero's own plate and the minimap left out.
+// The minimap and the quest list under it at the top right, the battle pass bar at the top.
+constexpr int kQuestPanelBottom = 470;
+constexpr int kBattlePassBottom = 70;
+
+// The plates (or labels) of `test` in the world view; the hero's own plate and the panels over the
+// world are left out.
 Blob world_blob(const Rgb8Image& s, PixelTest test) {
     using namespace at720;
     Blob b{{kWorldArea.x1, kWorldArea.y1, kWorldArea.x0, kWorldArea.y0}, 0};
     for_each_pixel(s, kWorldArea, [&](int x, int y, Rgb p) {
-        const bool skipped = (x >= kMinimapPanel.x0 && y < kMinimapPanel.y1) ||
+        const bool skipped = (x >= kMinimapPanel.x0 && y < kQuestPanelBottom) || y < kBattlePassBottom ||
                              (x >= kHeroPlateArea.x0 && x < kHeroPlateArea.x1 && y >= 250 && y < 330);
         if (skipped || !test(p)) return;
         ++b.pixels;
         b.box = {std::min(b.box.x0, x), std::min(b.box.y0, y), std::max(b.box.x1, x + 1), std::max(b.box.y1, y + 1)};
     });
     return b;
+}
+
+// The box of the first plate (in reading order) whose pixels pass `test`: its neighbours within a
+// plate's width and height, so two plates side by side are not taken for one.
+Box first_plate(const Rgb8Image& s, PixelTest test) {
+    const Blob all = world_blob(s, test);
+    if (all.pixels == 0) return {};
+    int top = all.box.y0, left = all.box.x1;
+    for_each_pixel(s, {all.box.x0, top, all.box.x1, top + 1}, [&](int x, int, Rgb p) {
+        if (test(p)) left = std::min(left, x);
+    });
+    Box near{left - 40, top - 4, left + 160, top + 24};
+    Box box{near.x1, near.y1, near.x0, near.y0};
+    for_each_pixel(s, near, [&](int x, int y, Rgb p) {
+        if (!test(p)) return;
+        box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1)};
+    });
+    return box;
 }
 
 TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldFightsLootsChatsAndQuits) {
@@ -161,15 +195,16 @@ TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldFightsLootsChatsAndQuits)
     // A click on open ground: the hero walks, and the realm hears of it.
     const auto states = test::realm_requests(*realm, kActionPlayerState);
     ASSERT_FALSE(states.empty()) << "the hero reports its state while it stands";
-    const ClientPacket standing = states.back().packet;
+    const test::RealmRequest last_report = states.back();
+    const ClientPacket& standing = last_report.packet;
     std::printf("[online] the hero stood at tile (%d, %d); the realm placed it at (%d, %d)\n", standing.tile_x,
                 standing.tile_y, script.hero.cell_x, script.hero.cell_y);
     EXPECT_EQ(standing.tile_x, script.hero.cell_x);
     EXPECT_EQ(standing.tile_y, script.hero.cell_y);
     click(900, 250);
-    const auto moved = wait_request(kActionPlayerState, kReactBound, [&](const ClientPacket& p) {
-        return p.tile_x != standing.tile_x || p.tile_y != standing.tile_y;
-    });
+    const auto moved = wait_request(
+        kActionPlayerState, kReactBound,
+        [&](const ClientPacket& p) { return p.tile_x != standing.tile_x || p.tile_y != standing.tile_y; }, last_report);
     ASSERT_TRUE(moved);
     std::printf("[online] the hero reported tile (%d, %d) on the walk\n", moved->packet.tile_x, moved->packet.tile_y);
 
@@ -178,8 +213,13 @@ TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldFightsLootsChatsAndQuits)
     auto seen = wait_for_screen(
         "spider_in_view", [](const Rgb8Image& s) { return world_blob(s, monster_plate).pixels >= 40; }, kReactBound);
     ASSERT_TRUE(seen) << server_log();
-    const Blob spider = world_blob(*seen, monster_plate);
-    click(spider.box.cx(), spider.box.y1 + 30);
+    const size_t seen_plates = world_blob(*seen, monster_plate).pixels;
+    const Box bar = first_plate(*seen, monster_plate);
+    // The spider's body stands some 60 to 120 px under its life bar.
+    const int body_x = bar.cx(), body_y = bar.y1 + 80;
+    std::printf("[online] a spider's bar at x %d-%d, y %d-%d; clicking its body at (%d, %d)\n", bar.x0, bar.x1, bar.y0,
+                bar.y1, body_x, body_y);
+    click(body_x, body_y);
     const auto attack = wait_request(kActionPlayerAttack, kReactBound);
     ASSERT_TRUE(attack);
     EXPECT_EQ(attack->packet.attack_extra, 255) << "a level 10 hero's basic blow";
@@ -187,12 +227,17 @@ TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldFightsLootsChatsAndQuits)
 
     // The blow kills (255 against 40 life): the realm's drop lies on the ground, its label shown
     // with Alt; a click on it walks the hero there and asks for it.
+    auto dead = wait_for_screen(
+        "spider_dead", [&](const Rgb8Image& s) { return world_blob(s, monster_plate).pixels < seen_plates; },
+        kReactBound);
+    EXPECT_TRUE(dead) << "the struck spider's plate is still up";
     key("Alt_L");
     auto labelled = wait_for_screen(
         "loot_label", [](const Rgb8Image& s) { return world_blob(s, loot_label).pixels >= 30; }, kReactBound,
         [](const Rgb8Image& s) { return fmt::format("{} label pixels", world_blob(s, loot_label).pixels); });
     ASSERT_TRUE(labelled) << server_log();
     const Blob label = world_blob(*labelled, loot_label);
+    std::printf("[online] the loot label at x %d-%d, y %d-%d\n", label.box.x0, label.box.x1, label.box.y0, label.box.y1);
     click(label.box.cx(), label.box.cy());
     const auto pickup = wait_request(kActionLootPickup, kReactBound);
     ASSERT_TRUE(pickup);

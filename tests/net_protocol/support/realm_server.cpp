@@ -1,6 +1,7 @@
 #include "net_protocol/support/realm_server.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -15,6 +16,8 @@ constexpr auto kAcceptWait = 200ms;
 constexpr auto kReadWait = 40ms;
 // The hero's moves bring the view's monsters and NPCs again, at most this often.
 constexpr auto kViewportGap = 500ms;
+// Tiles a hero may cover between two of its reports.
+constexpr int32_t kLongestStep = 12;
 
 // What one connection knows of its client.
 struct SessionState {
@@ -136,10 +139,15 @@ bool answer(RealmServer& realm, ServerSession& session, SessionState& s, const C
     } else if (action == kActionPlayerSyncRequest) {
         out.push_back(player_sync(s, "ENTER_GAME", {}, 0, 0));
     } else if (action == kActionPlayerState) {
+        // Reports from outside the world (the client sends them from the account screens too) and
+        // jumps no walk makes are not moves; a real realm refuses them the same way.
+        const bool walk = std::abs(request.tile_x - s.hero.cell_x) <= kLongestStep &&
+                          std::abs(request.tile_y - s.hero.cell_y) <= kLongestStep;
+        if (!s.in_world || !walk) return true;
         s.hero.cell_x = request.tile_x;
         s.hero.cell_y = request.tile_y;
         const auto now = std::chrono::steady_clock::now();
-        if (s.in_world && now - s.last_viewport >= kViewportGap) {
+        if (now - s.last_viewport >= kViewportGap) {
             s.last_viewport = now;
             out.push_back(viewport(s));
         }
