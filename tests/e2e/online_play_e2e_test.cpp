@@ -44,6 +44,29 @@ struct ClientOnline : ClientPlay {
         launch({{"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0"}}, {"--server", realm->address()});
     }
 
+    // The frame takes what lies under the pointer from the pointer's place at its start: a click in
+    // the same frame as the move would meet the ground the pointer left. A second's pause covers a
+    // few frames even on the software GPU under load.
+    void hover_then_click(int x, int y) {
+        ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000 * kTimeScale));
+        ASSERT_TRUE(xdotool({"click", "1"}));
+    }
+
+    // Waits until the hero's last eight state reports name one tile.
+    bool wait_standing() {
+        return wait_until(
+            [&] {
+                const auto states = test::realm_requests(*realm, kActionPlayerState);
+                if (states.size() < 8) return false;
+                const ClientPacket& last = states.back().packet;
+                return std::all_of(states.end() - 8, states.end(), [&](const test::RealmRequest& r) {
+                    return r.packet.tile_x == last.tile_x && r.packet.tile_y == last.tile_y;
+                });
+            },
+            kReactBound);
+    }
+
     // Waits for a request of the given connection (1 for the first).
     std::optional<test::RealmRequest> realm_session_request(std::string_view action, int session) {
         const auto deadline = Clock::now() + kReactBound * 2;
@@ -208,6 +231,10 @@ TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldFightsLootsChatsAndQuits)
     ASSERT_TRUE(moved);
     std::printf("[online] the hero reported tile (%d, %d) on the walk\n", moved->packet.tile_x, moved->packet.tile_y);
 
+    // The hero stops where the walk ends (its reports repeat one tile), so the picture the spider is
+    // found on still holds when the pointer gets there.
+    ASSERT_TRUE(wait_standing()) << server_log();
+
     // A click on a spider below its plate: the hero strikes it with its own damage figure, the realm
     // kills it, and its plate goes while the drop lies where it stood.
     auto seen = wait_for_screen(
@@ -219,7 +246,7 @@ TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldFightsLootsChatsAndQuits)
     const int body_x = bar.cx(), body_y = bar.y1 + 80;
     std::printf("[online] a spider's bar at x %d-%d, y %d-%d; clicking its body at (%d, %d)\n", bar.x0, bar.x1, bar.y0,
                 bar.y1, body_x, body_y);
-    click(body_x, body_y);
+    hover_then_click(body_x, body_y);
     const auto attack = wait_request(kActionPlayerAttack, kReactBound);
     ASSERT_TRUE(attack);
     EXPECT_EQ(attack->packet.attack_extra, 255) << "a level 10 hero's basic blow";
@@ -238,7 +265,7 @@ TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldFightsLootsChatsAndQuits)
     ASSERT_TRUE(labelled) << server_log();
     const Blob label = world_blob(*labelled, loot_label);
     std::printf("[online] the loot label at x %d-%d, y %d-%d\n", label.box.x0, label.box.x1, label.box.y0, label.box.y1);
-    click(label.box.cx(), label.box.cy());
+    hover_then_click(label.box.cx(), label.box.cy());
     const auto pickup = wait_request(kActionLootPickup, kReactBound);
     ASSERT_TRUE(pickup);
     EXPECT_EQ(pickup->packet.loot_id, script.loot_id);
