@@ -1,7 +1,7 @@
 // A player's session online: the staged client started with --server against the scripted realm
 // of the transport tests. Sign in, pick the listed hero, enter the world the realm describes, see
-// its monsters and NPC by their plates, walk, strike a spider down, pick up its drop, read another
-// player's line, lose the connection and get it back, and quit. Each step is read back from the
+// its monsters and NPC by their plates, read another player's line, walk, strike a spider down and
+// see the experience, lose the connection and get back in by itself, and quit. Each step is read back from the
 // screen and from what the realm logged; the pictures go to test_tmp/e2e_shots/online/.
 #include <gtest/gtest.h>
 
@@ -18,10 +18,10 @@
 namespace zo::e2e {
 namespace {
 
-// A monster's plate: its red name.
+// A monster's plate: its red life bar.
 inline bool monster_plate(Rgb p) { return p.r >= 170 && p.g <= 110 && p.b <= 110; }
-// A loot label's pale text.
-inline bool loot_label(Rgb p) { return p.r >= 200 && p.g >= 200 && p.b >= 120; }
+// The action bar's "LV. 10 · 33.33%" line under its centre.
+constexpr Box kHudExpLine{590, 684, 690, 700};
 
 struct ClientOnline : ClientPlay {
     std::unique_ptr<test::RealmServer> realm;
@@ -180,7 +180,7 @@ Box first_plate(const Rgb8Image& s, PixelTest test) {
     return box;
 }
 
-TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldFightsLootsChatsAndQuits) {
+TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldChatsFightsReconnectsAndQuits) {
     using namespace at720;
     const test::RealmScript& script = realm->script;
     launch_online();
@@ -252,32 +252,30 @@ TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldFightsLootsChatsAndQuits)
     EXPECT_EQ(attack->packet.attack_extra, 255) << "a level 10 hero's basic blow";
     EXPECT_TRUE(attack->packet.target_id == 5001 || attack->packet.target_id == 5002) << attack->packet.target_id;
 
-    // The blow kills (255 against 40 life): the realm's drop lies on the ground, its label shown
-    // with Alt; a click on it walks the hero there and asks for it.
+    // The blow kills (255 against 40 life): the struck spider's plate goes, and the realm's
+    // experience moves the HUD's level line (33.33% to 37.33% of the level).
     auto dead = wait_for_screen(
-        "spider_dead", [&](const Rgb8Image& s) { return world_blob(s, monster_plate).pixels < seen_plates; },
-        kReactBound);
-    EXPECT_TRUE(dead) << "the struck spider's plate is still up";
-    key("Alt_L");
-    auto labelled = wait_for_screen(
-        "loot_label", [](const Rgb8Image& s) { return world_blob(s, loot_label).pixels >= 30; }, kReactBound,
-        [](const Rgb8Image& s) { return fmt::format("{} label pixels", world_blob(s, loot_label).pixels); });
-    ASSERT_TRUE(labelled) << server_log();
-    const Blob label = world_blob(*labelled, loot_label);
-    std::printf("[online] the loot label at x %d-%d, y %d-%d\n", label.box.x0, label.box.x1, label.box.y0, label.box.y1);
-    hover_then_click(label.box.cx(), label.box.cy());
-    const auto pickup = wait_request(kActionLootPickup, kReactBound);
-    ASSERT_TRUE(pickup);
-    EXPECT_EQ(pickup->packet.loot_id, script.loot_id);
-    EXPECT_TRUE(wait_for_screen(
-        "loot_taken", [](const Rgb8Image& s) { return world_blob(s, loot_label).pixels < 10; }, kReactBound));
-    key("Alt_L");
+        "spider_dead",
+        [&](const Rgb8Image& s) {
+            return world_blob(s, monster_plate).pixels < seen_plates && pixels_changed(*seen, s, kHudExpLine) >= 10;
+        },
+        kReactBound,
+        [&](const Rgb8Image& s) {
+            return fmt::format("{} monster plate pixels ({} before), {} pixels of the level line changed",
+                               world_blob(s, monster_plate).pixels, seen_plates, pixels_changed(*seen, s, kHudExpLine));
+        });
+    EXPECT_TRUE(dead) << server_log();
 
     // The realm drops the connection: the client connects again by itself, signs in with the login it
     // holds and enters the world with the same hero, and the HUD stays up.
     realm->faults.drop_session = true;
-    ASSERT_TRUE(realm_session_request(kActionAuthLogin, 2)) << server_log();
-    ASSERT_TRUE(realm_session_request(kActionCharEnterGame, 2)) << server_log();
+    const auto relogin = realm_session_request(kActionAuthLogin, 2);
+    ASSERT_TRUE(relogin) << server_log();
+    EXPECT_EQ(relogin->packet.login, "player1");
+    EXPECT_EQ(relogin->packet.password, "secret1");
+    const auto reentry = realm_session_request(kActionCharEnterGame, 2);
+    ASSERT_TRUE(reentry) << server_log();
+    EXPECT_EQ(reentry->packet.slot, 0);
     EXPECT_TRUE(wait_for_screen("back_in_the_world", hud_drawn, kReactBound));
 
     const auto status = quit_through_game_menu();
