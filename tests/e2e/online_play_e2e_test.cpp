@@ -104,22 +104,7 @@ struct ClientOnline : ClientPlay {
     // Sign in with the typed login and enter the world with the listed hero.
     std::optional<Rgb8Image> sign_in_and_enter() {
         using namespace at720;
-        if (!wait_until([&] { return log_has("engine state installed"); }, kBootBound)) {
-            ADD_FAILURE() << "the boot never delivered the engine state\n" << log();
-            return std::nullopt;
-        }
-        if (!wait_for_screen("login_form", [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) >= 9500; },
-                             kReactBound))
-            return std::nullopt;
-        click(kLoginField);
-        type("player1");
-        click(kPasswordField);
-        type("secret1");
-        if (!wait_for_screen("login_typed",
-                             [](const Rgb8Image& s) { return count_pixels(s, kLoginFieldText, typed_text) >= 20; },
-                             kReactBound))
-            return std::nullopt;
-        click(kSignIn);
+        if (!sign_in("player1", "secret1")) return std::nullopt;
         const auto login = wait_request(kActionAuthLogin, kReactBound);
         if (!login) return std::nullopt;
         EXPECT_EQ(login->packet.login, "player1");
@@ -133,6 +118,7 @@ struct ClientOnline : ClientPlay {
             },
             kReactBound);
         if (!list) return std::nullopt;
+        // The realm's hero, in no gear, lights fewer pixels than a new one; an empty stage lights under 500.
         EXPECT_GE(count_pixels(*list, kStageFigure, stage_lit_body), 1500u) << "no character on the stage";
         click(kListButton);  // ENTER WORLD
         const auto enter = wait_request(kActionCharEnterGame, kReactBound);

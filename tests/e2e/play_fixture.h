@@ -324,18 +324,19 @@ struct ClientPlay : ClientEndToEnd {
     // A new account's way into the world: the login typed and signed in, `hero` created in the
     // first slot and ENTER WORLD. Returns the world's first picture with the HUD and the hero's
     // plate on it, or nothing once a step has failed.
-    std::optional<Rgb8Image> play_into_world(const std::string& login, const std::string& password,
-                                             const std::string& hero) {
+    // The boot, the login form, the login and password typed and SIGN IN clicked; false once a step
+    // has failed.
+    bool sign_in(const std::string& login, const std::string& password) {
         using namespace at720;
         if (!wait_until([&] { return log_has("engine state installed"); }, kBootBound)) {
             ADD_FAILURE() << "the boot never delivered the engine state\n" << log();
-            return std::nullopt;
+            return false;
         }
         // Each screen is waited for until it has faded in: a click meanwhile may meet the last one.
         // The login form over the backdrop.
         if (!wait_for_screen("login_form", [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) >= 11000; },
                              kReactBound))
-            return std::nullopt;
+            return false;
         click(kLoginField);
         type(login);
         click(kPasswordField);
@@ -343,9 +344,15 @@ struct ClientPlay : ClientEndToEnd {
         if (!wait_for_screen("login_typed",
                              [](const Rgb8Image& s) { return count_pixels(s, kLoginFieldText, typed_text) >= 20; },
                              kReactBound))
-            return std::nullopt;
-
+            return false;
         click(kSignIn);
+        return true;
+    }
+
+    std::optional<Rgb8Image> play_into_world(const std::string& login, const std::string& password,
+                                             const std::string& hero) {
+        using namespace at720;
+        if (!sign_in(login, password)) return std::nullopt;
         auto list = wait_for_screen(
             "character_list_empty",
             [](const Rgb8Image& s) {

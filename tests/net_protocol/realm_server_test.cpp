@@ -128,6 +128,24 @@ TEST(RealmServer, ADroppedSessionIsServedAgainFromTheStartOfTheScript) {
     EXPECT_EQ(log[1].sequence, 0u);  // a new connection counts its frames from zero
 }
 
+// 200 ms before every frame the realm sends: every answer still comes, in order, and every move
+// the client made is heard.
+TEST(RealmServer, ASlowRealmStillAnswersEverythingInOrder) {
+    auto realm = test::start_realm_server();
+    realm->faults.frame_delay_ms = 200;
+    NetClient net = net_client_connect(realm->address());
+    const auto start = Clock::now();
+    net_send_auth_login(net, "player1", "secret1");
+    net_send_char_enter_game(net, 0);
+    for (int i = 0; i < 5; ++i) net_send_player_state(net, 155, 163 + i, 4, 0, "", 0.0f, 0.0f, 0.0f, 0);
+    auto got = receive_until(net, "VIEWPORT_ENTITIES", 10s);
+    EXPECT_EQ(types_of(got),
+              (std::vector<std::string>{"AUTH_RESULT", "AUTH_RESULT", "WORLD_SNAPSHOT", "CHAT_MESSAGE", "VIEWPORT_ENTITIES"}));
+    EXPECT_GE(Clock::now() - start, 1000ms) << "five frames, each 200 ms behind the last";
+    EXPECT_TRUE(test::realm_wait_for(*realm, kActionPlayerState, 5s, [](const ClientPacket& p) { return p.tile_y == 167; }));
+    EXPECT_EQ(test::realm_requests(*realm, kActionPlayerState).size(), 5u);
+}
+
 TEST(RealmServer, ASilentRealmLogsButAnswersNothing) {
     auto realm = test::start_realm_server();
     realm->faults.silent = true;
