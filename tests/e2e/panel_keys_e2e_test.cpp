@@ -17,15 +17,6 @@
 namespace zo::e2e {
 namespace {
 
-size_t pixels_changed(const Rgb8Image& before, const Rgb8Image& after, Box box) {
-    size_t n = 0;
-    for_each_pixel(after, box, [&](int x, int y, Rgb p) {
-        const Rgb q = pixel_at(before, x, y);
-        if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60) ++n;
-    });
-    return n;
-}
-
 struct PanelKey {
     const char* name;
     const char* key;
@@ -92,12 +83,6 @@ constexpr Box kShopVipCard{389, 628, 397, 638};
 // The middle of the shop's 3D preview (544 x 550 from x 718, y 88), where the hero stands; its floor
 // glow lies lower down.
 constexpr Box kShopPreviewHero{975, 300, 1005, 480};
-
-// On 1280x720 with the frame closed and 13 lines: the chat's log box spans y 436..692 from x 16,
-// 310 wide; its last row lies at y 668..687.
-constexpr Box kChatLastRow{16, 668, 326, 688};
-// The chat's white text and its CHAT tag; the welcome line's system blue has less red.
-bool chat_white(Rgb p) { return p.r >= 200 && p.g >= 190 && p.b >= 170 && p.b - p.r < 30; }
 
 TEST_F(ClientPlay, PanelKeysOpenAndCloseTheirWindowsAndEnterSendsAChatLine) {
     stage_offline();
@@ -299,21 +284,21 @@ TEST_F(ClientPlay, PanelKeysOpenAndCloseTheirWindowsAndEnterSendsAChatLine) {
         before = *closed;
     }
 
-    const size_t white_before = count_pixels(before, kChatLastRow, chat_white);
+    const size_t white_before = count_pixels(before, at720::kChatLastRow, chat_white);
     key("Return");
     type("hi");
     key("Return");
     const auto sent = wait_for_screen(
         "chat_line_sent",
-        [&](const Rgb8Image& s) { return count_pixels(s, kChatLastRow, chat_white) >= white_before + 40; },
+        [&](const Rgb8Image& s) { return count_pixels(s, at720::kChatLastRow, chat_white) >= white_before + 40; },
         kReactBound,
         [&](const Rgb8Image& s) {
-            return std::to_string(count_pixels(s, kChatLastRow, chat_white)) + " white pixels in the last row, " +
+            return std::to_string(count_pixels(s, at720::kChatLastRow, chat_white)) + " white pixels in the last row, " +
                    std::to_string(white_before) + " before";
         });
     ASSERT_TRUE(sent);
     std::printf("[play] the chat's last row: %zu white pixels before, %zu after\n", white_before,
-                count_pixels(*sent, kChatLastRow, chat_white));
+                count_pixels(*sent, at720::kChatLastRow, chat_white));
 
     const auto status = quit_through_game_menu();
     ASSERT_TRUE(status);

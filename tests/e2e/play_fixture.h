@@ -73,6 +73,18 @@ inline bool mp_blue(Rgb p) { return p.b >= 150 && p.r <= 80 && p.g <= 120; }
 inline bool hero_plate(Rgb p) { return p.r >= 200 && p.g >= 170 && p.b >= 80 && p.r - p.b >= 70; }
 // A townsperson's plate: a pale blue name.
 inline bool npc_plate(Rgb p) { return p.r >= 100 && p.b >= p.r + 30 && p.g >= p.r + 20; }
+// The chat's white text and its CHAT tag; the welcome line's system blue has less red.
+inline bool chat_white(Rgb p) { return p.r >= 200 && p.g >= 190 && p.b >= 170 && p.b - p.r < 30; }
+
+// The pixels of `box` that differ clearly between two pictures.
+inline size_t pixels_changed(const Rgb8Image& before, const Rgb8Image& after, Box box) {
+    size_t n = 0;
+    for_each_pixel(after, box, [&](int x, int y, Rgb p) {
+        const Rgb q = pixel_at(before, x, y);
+        if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60) ++n;
+    });
+    return n;
+}
 
 // Where the widgets are on a 1280x720 screen, from the layout code of each screen.
 namespace at720 {
@@ -119,6 +131,9 @@ inline constexpr int kMinimapHeroX = 1104, kMinimapHeroY = 139;
 // The left part of the centre banner's title ("AUTO-NAVIGATION  ..."), clear of a zone's name,
 // which is centred below the same line.
 inline constexpr Box kBannerTitleLeft{330, 116, 540, 144};
+// On 1280x720 with the frame closed and 13 lines: the chat's log box spans y 436..692 from x 16,
+// 310 wide; its last row lies at y 668..687.
+inline constexpr Box kChatLastRow{16, 668, 326, 688};
 }  // namespace at720
 
 struct HudReading {
@@ -330,21 +345,19 @@ struct ClientPlay : ClientEndToEnd {
         return std::move(*last);
     }
 
-    // A new account's way into the world: the login typed and signed in, `hero` created in the
-    // first slot and ENTER WORLD. Returns the world's first picture with the HUD and the hero's
-    // plate on it, or nothing once a step has failed.
-    std::optional<Rgb8Image> play_into_world(const std::string& login, const std::string& password,
-                                             const std::string& hero) {
+    // The boot, the login form, the login and password typed and SIGN IN clicked; false once a step
+    // has failed.
+    bool sign_in(const std::string& login, const std::string& password) {
         using namespace at720;
         if (!wait_until([&] { return log_has("engine state installed"); }, kBootBound)) {
             ADD_FAILURE() << "the boot never delivered the engine state\n" << log();
-            return std::nullopt;
+            return false;
         }
         // Each screen is waited for until it has faded in: a click meanwhile may meet the last one.
         // The login form over the backdrop.
         if (!wait_for_screen("login_form", [](const Rgb8Image& s) { return count_pixels(s, kSignIn, gold) >= 11000; },
                              kReactBound))
-            return std::nullopt;
+            return false;
         click(kLoginField);
         type(login);
         click(kPasswordField);
@@ -352,13 +365,22 @@ struct ClientPlay : ClientEndToEnd {
         if (!wait_for_screen("login_typed",
                              [](const Rgb8Image& s) { return count_pixels(s, kLoginFieldText, typed_text) >= 20; },
                              kReactBound))
-            return std::nullopt;
-
+            return false;
         if (quick_account_clicks) {
             quick_click_between_frames(kSignIn);
         } else {
             click(kSignIn);
         }
+        return true;
+    }
+
+    // A new account's way into the world: the login typed and signed in, `hero` created in the
+    // first slot and ENTER WORLD. Returns the world's first picture with the HUD and the hero's
+    // plate on it, or nothing once a step has failed.
+    std::optional<Rgb8Image> play_into_world(const std::string& login, const std::string& password,
+                                             const std::string& hero) {
+        using namespace at720;
+        if (!sign_in(login, password)) return std::nullopt;
         auto list = wait_for_screen(
             "character_list_empty",
             [](const Rgb8Image& s) {

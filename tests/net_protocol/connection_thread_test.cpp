@@ -289,7 +289,8 @@ TEST(ConnectionThread, WriteFailureKeepsReplayableRequestsOnly) {
 
 TEST(ConnectionThread, ServerMisbehaviourEndsTheConnectionAndANewOneStartsAtZero) {
     struct Case { const char* name; int kind; };
-    const Case cases[] = {{"orderly close", 0}, {"tampered frame", 1}, {"replayed frame", 2}, {"clear frame", 3}};
+    const Case cases[] = {{"orderly close", 0}, {"tampered frame", 1}, {"replayed frame", 2}, {"clear frame", 3},
+                          {"16 MiB body claimed", 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto server = test::start_loopback_server();
@@ -317,6 +318,12 @@ TEST(ConnectionThread, ServerMisbehaviourEndsTheConnectionAndANewOneStartsAtZero
             case 3: {
                 const uint8_t clear[4] = {0x19, 0, 0, 0};
                 ASSERT_TRUE(test::send_raw(*s1, clear));
+                break;
+            }
+            case 4: {
+                // Refused on its length word alone: nothing of that size is read or reserved.
+                const uint8_t huge[4] = {0, 0, 0, 0x81};
+                ASSERT_TRUE(test::send_raw(*s1, huge));
                 break;
             }
         }

@@ -54,6 +54,51 @@ TEST(PacketSync, RecordsOfOneFrameApplyInOrderAndSeeWhatTheEarlierOnesBuilt) {
     EXPECT_EQ(f.world.remote_players.size(), 1u);
 }
 
+// A server may name an entity the client never saw (it left the view, or the server is wrong):
+// such a move, hit or death applies to nothing, and what the client knows stays as it was.
+TEST(PacketSync, RecordsForEntitiesTheClientNeverSawChangeNothing) {
+    FedWorld f;
+    f.world.local_player.name = "Me";
+    f.world.local_player.level = 10;
+    f.world.local_player.player_id = 5;
+    ServerPacket snapshot = packet("WORLD_SNAPSHOT");
+    EntitySpawn spider;
+    spider.entity_id = 5001;
+    spider.kind = "MONSTER";
+    spider.life = spider.max_life = 40;
+    spider.tile_x = spider.tile_y = 20;
+    snapshot.entity_spawns = {spider};
+    f.receive(snapshot);
+    ASSERT_EQ(f.world.entities.entities.size(), 1u);
+    const WorldEntity before = f.world.entities.entities[0];
+    const glm::vec3 hero_before = f.world.hero.position;
+
+    ServerPacket moves = packet("ENTITY_MOVES");
+    moves.entity_moves = {EntityMove{9999, 30, 30, 30, 30, 2, "Walk", 250},
+                          EntityMove{-77, 30, 30, 30, 30, 2, "Walk", 250}};
+    ServerPacket actions = packet("ENTITY_ACTIONS");
+    EntityAction hit;
+    hit.subject = 9999;
+    hit.kind = "HIT";
+    hit.damage = 300;
+    EntityAction die = hit;
+    die.kind = "DIE";
+    EntityAction stranger = hit;
+    stranger.subject = -77;
+    actions.entity_actions = {hit, die, stranger};
+    f.receive({moves, actions});
+
+    ASSERT_EQ(f.world.entities.entities.size(), 1u);
+    const WorldEntity& after = f.world.entities.entities[0];
+    EXPECT_EQ(after.id, 5001);
+    EXPECT_EQ(after.hp, before.hp);
+    EXPECT_EQ(after.state, before.state);
+    EXPECT_EQ(after.position, before.position);
+    EXPECT_TRUE(f.world.remote_players.empty());
+    EXPECT_EQ(f.world.local_player.player_id, 5);
+    EXPECT_EQ(f.world.hero.position, hero_before);
+}
+
 TEST(PacketSync, TypeTextsMatchWholeAndCaseSensitive) {
     struct Case {
         const char* type;

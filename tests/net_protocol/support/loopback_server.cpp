@@ -28,8 +28,12 @@ Result<ServerSession> accept_session(LoopbackServer& server, const ServerHelloPl
                                      std::chrono::milliseconds timeout) {
     auto socket = tcp_accept(server.listener, timeout);
     if (!socket) return forward_error(socket.error());
+    return serve_hello(std::move(*socket), plan, timeout);
+}
+
+Result<ServerSession> serve_hello(TcpSocket socket, const ServerHelloPlan& plan, std::chrono::milliseconds timeout) {
     ServerSession session;
-    session.socket = std::move(*socket);
+    session.socket = std::move(socket);
     (void)tcp_set_recv_timeout(session.socket, timeout);
     session.read_timeout = timeout;
     if (auto r = tcp_read_exact(session.socket, session.client_hello); !r) {
@@ -100,6 +104,11 @@ Result<ReceivedRequest> receive_request(ServerSession& session, std::chrono::mil
     if (length < kFrameMinBody || length > kFrameMaxBody) return make_error("bad body length");
     std::vector<uint8_t> body(length);
     if (auto r = read_buffered(session, body); !r) return forward_error(r.error());
+    return open_request(session, body);
+}
+
+Result<ReceivedRequest> open_request(ServerSession& session, std::span<const uint8_t> body) {
+    if (body.size() < 8) return make_error("short frame body");
     ReceivedRequest out;
     std::memcpy(&out.sequence, body.data(), 8);
     auto plain = transport_open_frame(session.keys.receive, body);

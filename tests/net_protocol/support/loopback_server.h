@@ -58,8 +58,13 @@ LoopbackServer start_loopback_server();
 Result<ServerSession> accept_session(LoopbackServer& server, const ServerHelloPlan& plan = {},
                                      std::chrono::milliseconds timeout = 5000ms);
 
+// The same on a connection accepted already.
+Result<ServerSession> serve_hello(TcpSocket socket, const ServerHelloPlan& plan, std::chrono::milliseconds timeout);
+
 // Reads one frame from the client and opens it; the sequence it carried and the decoded request.
 Result<ReceivedRequest> receive_request(ServerSession& session, std::chrono::milliseconds timeout = 5000ms);
+// Opens one frame body (after its length word) the client sent.
+Result<ReceivedRequest> open_request(ServerSession& session, std::span<const uint8_t> body);
 
 // A sealed frame carrying `packet` (advances the server's send sequence).
 std::vector<uint8_t> seal_packet(ServerSession& session, const ServerPacket& packet);

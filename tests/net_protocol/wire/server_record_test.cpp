@@ -102,6 +102,33 @@ TEST(ServerPacket, EntitySpawnKindAndScale) {
     EXPECT_EQ(wire_decode<EntitySpawn>(bytes).value().scale, 1.0f);
 }
 
+// A combat record the test realm and the client both code with these functions, checked against
+// bytes worked out by hand from the encoding's rules: texts as a length and their bytes, signed
+// numbers as zigzag varints (5001 -> 10002 = 92 4E, 35 -> 46, 5 -> 0A, 40 -> 50), every empty
+// field one zero byte.
+TEST(ServerPacket, AHitRecordHasItsKnownBytes) {
+    const auto body = hex_bytes(
+        "0E 45 4E 54 49 54 59 5F 41 43 54 49 4F 4E 53"  // "ENTITY_ACTIONS"
+        "00 00 00 00"                                    // map, instance, spawns, moves
+        "01 92 4E 03 48 49 54 00"                        // one action: subject 5001, "HIT", no label
+        "00 00 00 00 00 00 46 0A 50"                     // cells, target, count, direction; damage, value, value2
+        "00 00 00 00"                                    // effect, skill, hit kind, buffs
+        "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");  // positions 6 to 28
+    ServerPacket p;
+    p.packet_type = "ENTITY_ACTIONS";
+    EntityAction hit;
+    hit.subject = 5001;
+    hit.kind = "HIT";
+    hit.damage = 35;
+    hit.value = 5;
+    hit.value2 = 40;
+    p.entity_actions = {hit};
+    EXPECT_EQ(hex_text(wire_encode(p)), hex_text(body));
+    auto decoded = wire_decode_server_packet(body);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(*decoded, p);
+}
+
 TEST(ServerPacket, FullRecordRoundTripAndTruncation) {
     const auto sample = test::sample_server_packet();
     const auto bytes = wire_encode(sample);

@@ -1,0 +1,276 @@
+// A player's session online: the staged client started with --server against the scripted realm
+// of the transport tests. Sign in, pick the listed hero, enter the world the realm describes, see
+// its monsters and NPC by their plates, read another player's line, walk, strike a spider down and
+// see the experience, lose the connection and get back in by itself, and quit. Each step is read back from the
+// screen and from what the realm logged; the pictures go to test_tmp/e2e_shots/online/.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "e2e/play_fixture.h"
+#include "net_protocol/request_actions.h"
+#include "net_protocol/support/realm_server.h"
+
+namespace zo::e2e {
+namespace {
+
+// A monster's plate: its red life bar.
+inline bool monster_plate(Rgb p) { return p.r >= 170 && p.g <= 110 && p.b <= 110; }
+// The action bar's "LV. 10 · 33.33%" line under its centre.
+constexpr Box kHudExpLine{590, 684, 690, 700};
+
+struct ClientOnline : ClientPlay {
+    std::unique_ptr<test::RealmServer> realm;
+
+    void SetUp() override {
+        ClientPlay::SetUp();
+        shots = dir.path.parent_path() / "e2e_shots" / "online";
+        std::error_code ec;
+        std::filesystem::remove_all(shots, ec);
+        realm = test::start_realm_server();
+    }
+
+    // The client as a player starts it against a realm: the staged server.cfg names none, the
+    // option does. No offline data is staged: all the client shows of the world is the realm's.
+    void launch_online() {
+        auto staged = stage_client(run_dir, std::nullopt, true);
+        ASSERT_TRUE(staged) << error_text(staged.error());
+        std::ofstream(run_dir / "settings.json") << kUserSettings;
+        std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+        launch({{"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0"}}, {"--server", realm->address()});
+    }
+
+    // The frame takes what lies under the pointer from the pointer's place at its start: a click in
+    // the same frame as the move would meet the ground the pointer left. A second's pause covers a
+    // few frames even on the software GPU under load.
+    void hover_then_click(int x, int y) {
+        ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000 * kTimeScale));
+        ASSERT_TRUE(xdotool({"click", "1"}));
+    }
+
+    // Waits until the hero's last eight state reports name one tile.
+    bool wait_standing() {
+        return wait_until(
+            [&] {
+                const auto states = test::realm_requests(*realm, kActionPlayerState);
+                if (states.size() < 8) return false;
+                const ClientPacket& last = states.back().packet;
+                return std::all_of(states.end() - 8, states.end(), [&](const test::RealmRequest& r) {
+                    return r.packet.tile_x == last.tile_x && r.packet.tile_y == last.tile_y;
+                });
+            },
+            kReactBound);
+    }
+
+    // Waits for a request of the given connection (1 for the first).
+    std::optional<test::RealmRequest> realm_session_request(std::string_view action, int session) {
+        const auto deadline = Clock::now() + kReactBound * 2;
+        while (Clock::now() < deadline) {
+            for (auto& r : test::realm_requests(*realm, action))
+                if (r.session == session) return r;
+            if (poll_exit(*client)) break;
+            close_message_boxes();
+            std::this_thread::sleep_for(50ms);
+        }
+        return std::nullopt;
+    }
+
+    std::string server_log() { return "the realm logged:\n" + test::realm_log_text(*realm); }
+
+    // Waits for a request `match` accepts; with `after`, only one the realm received after it.
+    std::optional<test::RealmRequest> wait_request(std::string_view action, Clock::duration timeout,
+                                                   const std::function<bool(const ClientPacket&)>& match = {},
+                                                   const std::optional<test::RealmRequest>& after = std::nullopt) {
+        const auto later = [&](const test::RealmRequest& r) {
+            return !after || r.session > after->session || (r.session == after->session && r.sequence > after->sequence);
+        };
+        const auto deadline = Clock::now() + timeout;
+        while (Clock::now() < deadline) {
+            for (auto& r : test::realm_requests(*realm, action))
+                if (later(r) && (!match || match(r.packet))) return r;
+            if (poll_exit(*client)) break;
+            close_message_boxes();
+            std::this_thread::sleep_for(50ms);
+        }
+        ADD_FAILURE() << "the realm received no " << action << "\n" << server_log() << "\n" << log();
+        return std::nullopt;
+    }
+
+    // Sign in with the typed login and enter the world with the listed hero.
+    std::optional<Rgb8Image> sign_in_and_enter() {
+        using namespace at720;
+        if (!sign_in("player1", "secret1")) return std::nullopt;
+        const auto login = wait_request(kActionAuthLogin, kReactBound);
+        if (!login) return std::nullopt;
+        EXPECT_EQ(login->packet.login, "player1");
+        EXPECT_EQ(login->packet.password, "secret1");
+        // The realm's character list: the hero's portrait in the first slot, the hero on the stage.
+        auto list = wait_for_screen(
+            "character_list",
+            [](const Rgb8Image& s) {
+                return count_pixels(s, kSignIn, gold) < 500 && count_pixels(s, kListButton, gold) >= 10500 &&
+                       count_pixels(s, kSlot0Portrait, warm) >= 200;
+            },
+            kReactBound);
+        if (!list) return std::nullopt;
+        // The realm's hero, in no gear, lights fewer pixels than a new one; an empty stage lights under 500.
+        EXPECT_GE(count_pixels(*list, kStageFigure, stage_lit_body), 1500u) << "no character on the stage";
+        click(kListButton);  // ENTER WORLD
+        const auto enter = wait_request(kActionCharEnterGame, kReactBound);
+        if (!enter) return std::nullopt;
+        EXPECT_EQ(enter->packet.slot, 0);
+        return wait_for_screen(
+            "world", [](const Rgb8Image& s) { return hud_drawn(s) && hero_plate_on(s).has_value(); }, kWorldBound);
+    }
+};
+
+// The minimap and the quest list under it at the top right, the battle pass bar at the top.
+constexpr int kQuestPanelBottom = 470;
+constexpr int kBattlePassBottom = 70;
+
+// The plates (or labels) of `test` in the world view; the hero's own plate and the panels over the
+// world are left out.
+Blob world_blob(const Rgb8Image& s, PixelTest test) {
+    using namespace at720;
+    Blob b{{kWorldArea.x1, kWorldArea.y1, kWorldArea.x0, kWorldArea.y0}, 0};
+    for_each_pixel(s, kWorldArea, [&](int x, int y, Rgb p) {
+        const bool skipped = (x >= kMinimapPanel.x0 && y < kQuestPanelBottom) || y < kBattlePassBottom ||
+                             (x >= kHeroPlateArea.x0 && x < kHeroPlateArea.x1 && y >= 250 && y < 330);
+        if (skipped || !test(p)) return;
+        ++b.pixels;
+        b.box = {std::min(b.box.x0, x), std::min(b.box.y0, y), std::max(b.box.x1, x + 1), std::max(b.box.y1, y + 1)};
+    });
+    return b;
+}
+
+// The box of the first plate (in reading order) whose pixels pass `test`: its neighbours within a
+// plate's width and height, so two plates side by side are not taken for one.
+Box first_plate(const Rgb8Image& s, PixelTest test) {
+    const Blob all = world_blob(s, test);
+    if (all.pixels == 0) return {};
+    int top = all.box.y0, left = all.box.x1;
+    for_each_pixel(s, {all.box.x0, top, all.box.x1, top + 1}, [&](int x, int, Rgb p) {
+        if (test(p)) left = std::min(left, x);
+    });
+    Box near{left - 40, top - 4, left + 160, top + 24};
+    Box box{near.x1, near.y1, near.x0, near.y0};
+    for_each_pixel(s, near, [&](int x, int y, Rgb p) {
+        if (!test(p)) return;
+        box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1)};
+    });
+    return box;
+}
+
+TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldChatsFightsReconnectsAndQuits) {
+    using namespace at720;
+    const test::RealmScript& script = realm->script;
+    launch_online();
+    const auto world = sign_in_and_enter();
+    ASSERT_TRUE(world) << server_log();
+
+    // The realm's NPC and spiders by their plates: no offline data is staged, so they can only come
+    // from its snapshot.
+    auto plates = wait_for_screen(
+        "realm_plates",
+        [](const Rgb8Image& s) {
+            return world_blob(s, npc_plate).pixels >= 60 && world_blob(s, monster_plate).pixels >= 60;
+        },
+        kReactBound,
+        [](const Rgb8Image& s) {
+            return fmt::format("{} NPC plate pixels, {} monster plate pixels (60 each wanted)",
+                               world_blob(s, npc_plate).pixels, world_blob(s, monster_plate).pixels);
+        });
+    EXPECT_TRUE(plates) << server_log();
+
+    // The other player's line arrives in the chat's last row.
+    {
+        const auto before = capture();
+        ASSERT_TRUE(before);
+        ChatMessageRecord line = script.chat;
+        line.message = "Anyone for the hill giant?";
+        ServerPacket chat;
+        chat.packet_type = "CHAT_MESSAGE";
+        chat.chat_message = line;
+        test::realm_send(*realm, chat);
+        EXPECT_TRUE(wait_for_screen(
+            "chat_line", [&](const Rgb8Image& s) { return pixels_changed(*before, s, kChatLastRow) >= 40; }, kReactBound));
+    }
+
+    // A click on open ground: the hero walks, and the realm hears of it.
+    const auto states = test::realm_requests(*realm, kActionPlayerState);
+    ASSERT_FALSE(states.empty()) << "the hero reports its state while it stands";
+    const test::RealmRequest last_report = states.back();
+    const ClientPacket& standing = last_report.packet;
+    std::printf("[online] the hero stood at tile (%d, %d); the realm placed it at (%d, %d)\n", standing.tile_x,
+                standing.tile_y, script.hero.cell_x, script.hero.cell_y);
+    EXPECT_EQ(standing.tile_x, script.hero.cell_x);
+    EXPECT_EQ(standing.tile_y, script.hero.cell_y);
+    click(900, 250);
+    const auto moved = wait_request(
+        kActionPlayerState, kReactBound,
+        [&](const ClientPacket& p) { return p.tile_x != standing.tile_x || p.tile_y != standing.tile_y; }, last_report);
+    ASSERT_TRUE(moved);
+    std::printf("[online] the hero reported tile (%d, %d) on the walk\n", moved->packet.tile_x, moved->packet.tile_y);
+
+    // The hero stops where the walk ends (its reports repeat one tile), so the picture the spider is
+    // found on still holds when the pointer gets there.
+    ASSERT_TRUE(wait_standing()) << server_log();
+
+    // A click on a spider below its plate: the hero strikes it with its own damage figure, the realm
+    // kills it, and its plate goes while the drop lies where it stood.
+    auto seen = wait_for_screen(
+        "spider_in_view", [](const Rgb8Image& s) { return world_blob(s, monster_plate).pixels >= 40; }, kReactBound);
+    ASSERT_TRUE(seen) << server_log();
+    const size_t seen_plates = world_blob(*seen, monster_plate).pixels;
+    const Box bar = first_plate(*seen, monster_plate);
+    // The spider's body stands some 60 to 120 px under its life bar.
+    const int body_x = bar.cx(), body_y = bar.y1 + 80;
+    std::printf("[online] a spider's bar at x %d-%d, y %d-%d; clicking its body at (%d, %d)\n", bar.x0, bar.x1, bar.y0,
+                bar.y1, body_x, body_y);
+    hover_then_click(body_x, body_y);
+    const auto attack = wait_request(kActionPlayerAttack, kReactBound);
+    ASSERT_TRUE(attack);
+    EXPECT_EQ(attack->packet.attack_extra, 255) << "a level 10 hero's basic blow";
+    EXPECT_TRUE(attack->packet.target_id == 5001 || attack->packet.target_id == 5002) << attack->packet.target_id;
+
+    // The blow kills (255 against 40 life): the struck spider's plate goes, and the realm's
+    // experience moves the HUD's level line (33.33% to 37.33% of the level).
+    auto dead = wait_for_screen(
+        "spider_dead",
+        [&](const Rgb8Image& s) {
+            return world_blob(s, monster_plate).pixels < seen_plates && pixels_changed(*seen, s, kHudExpLine) >= 10;
+        },
+        kReactBound,
+        [&](const Rgb8Image& s) {
+            return fmt::format("{} monster plate pixels ({} before), {} pixels of the level line changed",
+                               world_blob(s, monster_plate).pixels, seen_plates, pixels_changed(*seen, s, kHudExpLine));
+        });
+    EXPECT_TRUE(dead) << server_log();
+
+    // The realm drops the connection: the client connects again by itself, signs in with the login it
+    // holds and enters the world with the same hero, and the HUD stays up.
+    realm->faults.drop_session = true;
+    const auto relogin = realm_session_request(kActionAuthLogin, 2);
+    ASSERT_TRUE(relogin) << server_log();
+    EXPECT_EQ(relogin->packet.login, "player1");
+    EXPECT_EQ(relogin->packet.password, "secret1");
+    const auto reentry = realm_session_request(kActionCharEnterGame, 2);
+    ASSERT_TRUE(reentry) << server_log();
+    EXPECT_EQ(reentry->packet.slot, 0);
+    EXPECT_TRUE(wait_for_screen("back_in_the_world", hud_drawn, kReactBound));
+
+    const auto status = quit_through_game_menu();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0) << log();
+    std::printf("%s", server_log().c_str());
+    EXPECT_TRUE(boxes_shown().empty()) << log();
+    expect_no_validation_message();
+}
+
+}  // namespace
+}  // namespace zo::e2e

@@ -1,0 +1,395 @@
+#include "net_protocol/support/realm_server.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "net_protocol/request_actions.h"
+#include "net_protocol/transport_constants.h"
+
+namespace zo::test {
+namespace {
+
+constexpr auto kAcceptWait = 200ms;
+constexpr auto kReadWait = 40ms;
+// The hero's moves bring the view's monsters and NPCs again, at most this often.
+constexpr auto kViewportGap = 500ms;
+// Tiles a hero may cover between two of its reports.
+constexpr int32_t kLongestStep = 12;
+
+// What one connection knows of its client.
+struct SessionState {
+    int number = 0;
+    bool in_world = false;
+    PlayerRecord hero;
+    std::vector<EntitySpawn> spawns;
+    std::optional<GroundLoot> loot;
+    std::chrono::steady_clock::time_point last_viewport{};
+    std::vector<uint8_t> pending;  // bytes read ahead of the next whole frame
+};
+
+EntitySpawn spawn(int32_t id, std::string kind, int32_t type, std::string code, std::string shown, int32_t level,
+                  int32_t life, int32_t x, int32_t y) {
+    EntitySpawn s;
+    s.entity_id = id;
+    s.kind = std::move(kind);
+    s.type_id = type;
+    s.code_name = std::move(code);
+    s.spawn_id = id;
+    s.display_name = std::move(shown);
+    s.level = level;
+    s.life = s.max_life = life;
+    s.tile_x = s.origin_x = s.area_begin_x = s.area_end_x = x;
+    s.tile_y = s.origin_y = s.area_begin_y = s.area_end_y = y;
+    s.move_speed_ms = 600;
+    s.anim_state = "Idle";
+    s.scale = 1.0f;
+    return s;
+}
+
+Status send_frame(RealmServer& realm, ServerSession& session, std::span<const uint8_t> frame) {
+    if (const int delay = realm.faults.frame_delay_ms.load(); delay > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    return send_raw(session, frame);
+}
+
+Status send(RealmServer& realm, ServerSession& session, const ServerPacket& packet) {
+    return send_frame(realm, session, seal_packet(session, packet));
+}
+
+ServerPacket on_hero_map(std::string type, const SessionState& s) {
+    ServerPacket p;
+    p.packet_type = std::move(type);
+    p.map_id = s.hero.map_id;
+    p.map_instance = s.hero.map_instance;
+    return p;
+}
+
+ServerPacket auth_answer(const SessionState& s, std::string kind, std::string message) {
+    AuthResult a;
+    a.ok = true;
+    a.kind = std::move(kind);
+    a.character_name = s.hero.name;
+    a.selected_slot = s.hero.slot;
+    a.realm_kind = "PVP";
+    a.level = s.hero.level;
+    a.zen = s.hero.zen;
+    a.characters = {s.hero};
+    a.message = std::move(message);
+    ServerPacket p;
+    p.packet_type = "AUTH_RESULT";
+    p.auth_result = std::move(a);
+    return p;
+}
+
+ServerPacket player_sync(const SessionState& s, std::string code, std::string message, int64_t exp, int64_t zen) {
+    PlayerSyncPayload sync;
+    sync.success = true;
+    sync.result_code = std::move(code);
+    sync.message = std::move(message);
+    sync.player = s.hero;
+    sync.exp_gained = exp;
+    sync.zen_gained = zen;
+    // Only the entry sync carries the bag; the others leave it as the client has it.
+    sync.items_omitted = sync.result_code != "ENTER_GAME";
+    ServerPacket p = on_hero_map("PLAYER_SYNC", s);
+    p.player_sync = std::move(sync);
+    return p;
+}
+
+ServerPacket viewport(const SessionState& s) {
+    ServerPacket p = on_hero_map("VIEWPORT_ENTITIES", s);
+    for (const EntitySpawn& e : s.spawns)
+        if (e.life > 0) p.entity_spawns.push_back(e);
+    return p;
+}
+
+ServerPacket snapshot(const SessionState& s) {
+    ServerPacket p = viewport(s);
+    p.packet_type = "WORLD_SNAPSHOT";
+    if (s.loot) p.ground_loot = {*s.loot};
+    return p;
+}
+
+EntitySpawn* find_monster(SessionState& s, int32_t id) {
+    auto it = std::find_if(s.spawns.begin(), s.spawns.end(),
+                           [&](const EntitySpawn& e) { return e.entity_id == id && entity_spawn_is_monster(e); });
+    return it == s.spawns.end() ? nullptr : &*it;
+}
+
+// The script's answer to one request; false when the connection failed meanwhile.
+bool answer(RealmServer& realm, ServerSession& session, SessionState& s, const ClientPacket& request) {
+    const RealmScript& script = realm.script;
+    const std::string_view action = request.action;
+    std::vector<ServerPacket> out;
+    if (action == kActionAuthLogin) {
+        out.push_back(auth_answer(s, "LOGIN", "Welcome back to the realm."));
+    } else if (action == kActionQueryWorldStatus) {
+        out.push_back(auth_answer(s, "WORLD_STATUS", {}));
+    } else if (action == kActionCharEnterGame) {
+        s.in_world = true;
+        out.push_back(auth_answer(s, "CHAR_ENTER_GAME", fmt::format("Entering the realm as {}...", s.hero.name)));
+        out.push_back(snapshot(s));
+        ServerPacket chat;
+        chat.packet_type = "CHAT_MESSAGE";
+        chat.chat_message = script.chat;
+        out.push_back(std::move(chat));
+    } else if (action == kActionPlayerSyncRequest) {
+        out.push_back(player_sync(s, "ENTER_GAME", {}, 0, 0));
+    } else if (action == kActionPlayerState) {
+        // Reports from outside the world (the client sends them from the account screens too) and
+        // jumps no walk makes are not moves; a real realm refuses them the same way.
+        const bool walk = std::abs(request.tile_x - s.hero.cell_x) <= kLongestStep &&
+                          std::abs(request.tile_y - s.hero.cell_y) <= kLongestStep;
+        if (!s.in_world || !walk) return true;
+        s.hero.cell_x = request.tile_x;
+        s.hero.cell_y = request.tile_y;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - s.last_viewport >= kViewportGap) {
+            s.last_viewport = now;
+            out.push_back(viewport(s));
+        }
+    } else if (action == kActionPlayerAttack) {
+        if (EntitySpawn* m = find_monster(s, request.target_id); m && m->life > 0) {
+            // The client's own figure stands; this realm does not recompute the hit.
+            const int32_t damage = std::max(request.attack_extra, 1);
+            m->life = damage >= m->life ? 0 : m->life - damage;
+            ServerPacket actions = on_hero_map("ENTITY_ACTIONS", s);
+            EntityAction hit;
+            hit.subject = m->entity_id;
+            hit.kind = "HIT";
+            hit.damage = damage;
+            hit.value = m->life;
+            hit.value2 = m->max_life;
+            actions.entity_actions.push_back(hit);
+            if (m->life == 0) {
+                EntityAction die;
+                die.subject = m->entity_id;
+                die.kind = "DIE";
+                actions.entity_actions.push_back(die);
+            }
+            out.push_back(std::move(actions));
+            if (m->life == 0) {
+                s.hero.exp += script.kill_experience;
+                out.push_back(player_sync(s, "MONSTER_KILL", {}, script.kill_experience, 0));
+                GroundLoot drop;
+                drop.loot_id = script.loot_id;
+                drop.zone = "PVP";
+                drop.map_id = s.hero.map_id;
+                drop.instance = s.hero.map_instance;
+                drop.tile_x = m->tile_x;
+                drop.tile_y = m->tile_y;
+                drop.is_zen = true;
+                drop.zen_amount = script.loot_zen;
+                s.loot = drop;
+                ServerPacket ground = on_hero_map("GROUND_LOOT_SYNC", s);
+                ground.ground_loot = {drop};
+                out.push_back(std::move(ground));
+            }
+        }
+    } else if (action == kActionLootPickup) {
+        if (s.loot && s.loot->loot_id == request.loot_id) {
+            const int64_t zen = s.loot->zen_amount;
+            s.loot.reset();
+            s.hero.zen += zen;
+            out.push_back(on_hero_map("GROUND_LOOT_SYNC", s));
+            out.push_back(player_sync(s, "LOOT_PICKUP", fmt::format("Picked up {} Zen", zen), 0, zen));
+        }
+    } else if (action == kActionPlayerWarp) {
+        s.hero.map_id = script.warp_map;
+        s.hero.cell_x = script.warp_x;
+        s.hero.cell_y = script.warp_y;
+        s.spawns.clear();
+        s.loot.reset();
+        out.push_back(player_sync(s, "PLAYER_WARP", fmt::format("Warped to {}", request.warp_destination), 0, 0));
+        out.push_back(snapshot(s));
+    }
+    for (const ServerPacket& p : out) {
+        if (realm.faults.silent) return true;
+        if (!send(realm, session, p)) return false;
+    }
+    return true;
+}
+
+// One whole frame from what has arrived: nothing until it is all here; an error for a frame the
+// realm cannot open (the connection then ends).
+std::optional<Result<ReceivedRequest>> take_request(ServerSession& session, std::vector<uint8_t>& pending) {
+    if (pending.size() < 4) return std::nullopt;
+    uint32_t word = 0;
+    std::memcpy(&word, pending.data(), 4);
+    const uint32_t length = word & ~kFrameEncryptedFlag;
+    if ((word & kFrameEncryptedFlag) == 0 || length < kFrameMinBody || length > kFrameMaxBody)
+        return Result<ReceivedRequest>(make_error("bad frame header"));
+    if (pending.size() < 4 + size_t{length}) return std::nullopt;
+    auto request = open_request(session, std::span<const uint8_t>(pending).subspan(4, length));
+    pending.erase(pending.begin(), pending.begin() + 4 + length);
+    return request;
+}
+
+void serve(RealmServer& realm, ServerSession& session, SessionState& s) {
+    (void)tcp_set_recv_timeout(session.socket, kReadWait);
+    std::vector<uint8_t> chunk(65536);
+    while (!realm.stop) {
+        if (realm.faults.drop_session.exchange(false)) return;
+        std::vector<std::function<std::vector<uint8_t>(ServerSession&)>> outbox;
+        {
+            std::lock_guard lock(realm.mutex);
+            outbox.swap(realm.outbox);
+        }
+        for (auto& make : outbox)
+            if (!send_frame(realm, session, make(session))) return;
+
+        auto n = tcp_read_some(session.socket, chunk);
+        if (!n) {
+            if (n.error().code == EAGAIN || n.error().code == EWOULDBLOCK) continue;
+            return;
+        }
+        if (*n == 0) return;
+        s.pending.insert(s.pending.end(), chunk.begin(), chunk.begin() + static_cast<ptrdiff_t>(*n));
+        while (auto taken = take_request(session, s.pending)) {
+            if (!*taken) return;
+            {
+                std::lock_guard lock(realm.mutex);
+                realm.log.push_back({s.number, (*taken)->sequence, (*taken)->packet});
+            }
+            if (!answer(realm, session, s, (*taken)->packet)) return;
+        }
+    }
+}
+
+void run(RealmServer& realm) {
+    while (!realm.stop) {
+        auto socket = tcp_accept(realm.listener.listener, kAcceptWait);
+        if (!socket) continue;
+        // The client's probe connects and closes without a hello; that is no session.
+        auto session = serve_hello(std::move(*socket), {}, 2000ms);
+        if (!session) continue;
+        SessionState s;
+        s.number = ++realm.sessions;
+        s.hero = realm.script.hero;
+        s.spawns = realm.script.spawns;
+        serve(realm, *session, s);
+        tcp_close(session->socket);
+    }
+}
+
+}  // namespace
+
+RealmScript sample_realm_script() {
+    RealmScript r;
+    PlayerRecord& h = r.hero;
+    h.slot = 0;
+    h.character_key = 7001;
+    h.name = "Aldric";
+    h.class_code = 1;
+    h.class_name = "DarkKnight";
+    h.level = 10;
+    h.strength = 60;
+    h.agility = 40;
+    h.vitality = 40;
+    h.energy = 15;
+    h.hp = h.max_hp = 240;
+    h.mp = h.max_mp = 40;
+    h.sd = h.max_sd = 80;
+    h.ag = h.max_ag = 35;
+    h.zen = 5000;
+    h.map_id = 0;
+    h.cell_x = 155;
+    h.cell_y = 163;
+    h.exp = 4000;
+    h.exp_level_start = 3000;
+    h.exp_next_level = 6000;
+    h.attack_min = 10;
+    h.attack_max = 15;
+    h.attack_rate = 70;
+    h.defense = 13;
+    h.defense_rate = 13;
+    h.attack_speed = 21;
+    h.aux_text_2 = "Standard";
+    h.helper_config = HelperConfig{};
+    // The hero stands on the sample map's spider ground (open cells outside the town's safe zone),
+    // with two spiders and the blacksmith a few tiles away.
+    r.spawns = {
+        spawn(5001, "MONSTER", 1, "Spider", "Cave Spider", 2, 40, 158, 164),
+        spawn(5002, "MONSTER", 1, "Spider", "Cave Spider", 2, 40, 152, 165),
+        spawn(5101, "NPC", 240, "Blacksmith", "Blacksmith Orrin", 30, 500, 151, 161),
+    };
+    r.chat.channel = "GENERAL";
+    r.chat.sender = "Mirelle";
+    r.chat.speaker_id = -42;
+    r.chat.message = "Spiders by the east road, careful!";
+    r.warp_map = 0;
+    r.warp_x = 134;
+    r.warp_y = 128;
+    r.loot_id = 880001;
+    r.loot_zen = 250;
+    r.kill_experience = 120;
+    return r;
+}
+
+RealmServer::~RealmServer() {
+    stop = true;
+    if (thread.joinable()) thread.join();
+}
+
+std::unique_ptr<RealmServer> start_realm_server(RealmScript script) {
+    auto realm = std::make_unique<RealmServer>();
+    realm->listener = start_loopback_server();
+    realm->script = std::move(script);
+    realm->thread = std::thread([r = realm.get()] { run(*r); });
+    return realm;
+}
+
+std::vector<RealmRequest> realm_log(RealmServer& realm) {
+    std::lock_guard lock(realm.mutex);
+    return realm.log;
+}
+
+std::vector<RealmRequest> realm_requests(RealmServer& realm, std::string_view action) {
+    std::vector<RealmRequest> out;
+    for (RealmRequest& r : realm_log(realm))
+        if (r.packet.action == action) out.push_back(std::move(r));
+    return out;
+}
+
+std::optional<RealmRequest> realm_wait_for(RealmServer& realm, std::string_view action, std::chrono::milliseconds timeout,
+                                           const std::function<bool(const ClientPacket&)>& match) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        for (RealmRequest& r : realm_requests(realm, action))
+            if (!match || match(r.packet)) return std::move(r);
+        std::this_thread::sleep_for(20ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
+}
+
+void realm_send(RealmServer& realm, ServerPacket packet) {
+    realm_send_bytes(realm, [p = std::move(packet)](ServerSession& s) { return seal_packet(s, p); });
+}
+
+void realm_send_bytes(RealmServer& realm, std::function<std::vector<uint8_t>(ServerSession&)> make) {
+    std::lock_guard lock(realm.mutex);
+    realm.outbox.push_back(std::move(make));
+}
+
+std::string realm_log_text(RealmServer& realm) {
+    std::string out;
+    for (const RealmRequest& r : realm_log(realm)) {
+        const ClientPacket& p = r.packet;
+        out += fmt::format("#{} {}", r.session, p.action);
+        if (p.action == kActionAuthLogin) out += fmt::format(" login={}", p.login);  // never the password
+        if (p.action == kActionCharEnterGame) out += fmt::format(" slot={}", p.slot);
+        if (p.action == kActionPlayerState) out += fmt::format(" tile=({}, {}) dir={}", p.tile_x, p.tile_y, p.direction);
+        if (p.action == kActionPlayerAttack)
+            out += fmt::format(" target={} damage={} skill={}", p.target_id, p.attack_extra, p.skill_id);
+        if (p.action == kActionLootPickup) out += fmt::format(" loot={}", p.loot_id);
+        if (p.action == kActionChatSend) out += fmt::format(" text={}", p.chat_text);
+        if (p.action == kActionPlayerWarp) out += fmt::format(" to={}", p.warp_destination);
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace zo::test

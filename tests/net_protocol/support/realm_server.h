@@ -1,0 +1,89 @@
+// A scripted realm for tests: the loopback server on a thread of its own that signs a client in,
+// lists one character, puts it into a small world and answers its moves, attacks and pick-ups from
+// a script of server records, logging every request it receives. It can also misbehave on command
+// (drop the session, fall silent, answer slowly, send bad frames).
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "net_protocol/support/loopback_server.h"
+
+namespace zo::test {
+
+// What the realm knows: one account with one character, the place it stands and what is around it.
+struct RealmScript {
+    PlayerRecord hero;
+    std::vector<EntitySpawn> spawns;  // on the hero's map; the first monster is the one that can die
+    // Another player's line, sent once the hero is in the world.
+    ChatMessageRecord chat;
+    // Where PLAYER_WARP (any destination) takes the hero.
+    int32_t warp_map = 0;
+    int32_t warp_x = 0, warp_y = 0;
+    // The drop a kill leaves.
+    uint64_t loot_id = 0;
+    int64_t loot_zen = 0;
+    int64_t kill_experience = 0;
+};
+
+// The script the online end-to-end test plays: "Aldric", a level 10 DarkKnight on the sample map,
+// two spiders close by and a blacksmith.
+RealmScript sample_realm_script();
+
+// One request as the realm received it.
+struct RealmRequest {
+    int session = 0;  // 1 for the first keyed connection, 2 for the next, ...
+    uint64_t sequence = 0;
+    ClientPacket packet;
+};
+
+// Faults the test switches on; each is read before every answer.
+struct RealmFaults {
+    std::atomic<bool> drop_session{false};  // close the current connection at once (then serve again)
+    std::atomic<bool> silent{false};        // read and log requests, answer nothing
+    std::atomic<int> frame_delay_ms{0};     // wait this long before each frame sent
+};
+
+struct RealmServer {
+    LoopbackServer listener;
+    RealmScript script;
+    RealmFaults faults;
+    std::atomic<bool> stop{false};
+    std::atomic<int> sessions{0};  // keyed connections so far
+    std::mutex mutex;
+    std::vector<RealmRequest> log;
+    // Bytes for the current connection, made with its keys on the next turn of the loop, in order.
+    std::vector<std::function<std::vector<uint8_t>(ServerSession&)>> outbox;
+    std::thread thread;
+
+    std::string address() const { return listener.address(); }
+    ~RealmServer();
+};
+
+// Starts the realm on 127.0.0.1 on a free port; it serves one connection at a time until it goes.
+std::unique_ptr<RealmServer> start_realm_server(RealmScript script = sample_realm_script());
+
+// A copy of the log so far.
+std::vector<RealmRequest> realm_log(RealmServer& realm);
+// The logged requests with this action.
+std::vector<RealmRequest> realm_requests(RealmServer& realm, std::string_view action);
+// Waits until a request with `action` that `match` accepts has been logged (polling the log).
+std::optional<RealmRequest> realm_wait_for(RealmServer& realm, std::string_view action, std::chrono::milliseconds timeout,
+                                           const std::function<bool(const ClientPacket&)>& match = {});
+// Queues a record for the current connection.
+void realm_send(RealmServer& realm, ServerPacket packet);
+// Queues bytes made with the current connection's keys (a bad frame, a false length claim).
+void realm_send_bytes(RealmServer& realm, std::function<std::vector<uint8_t>(ServerSession&)> make);
+// One line per logged request: its session, action and the fields that matter to it.
+std::string realm_log_text(RealmServer& realm);
+
+}  // namespace zo::test
