@@ -30,6 +30,7 @@ struct Reach {
 constexpr Reach kRiver[] = {{{164.0f, 96.0f}, {164.0f, 158.0f}}, {{164.0f, 158.0f}, {118.0f, 161.0f}}};
 constexpr float kRiverBed = 2.5f, kRiverBank = 6.0f;  // full depth within the bed, level ground past the bank
 constexpr int kBorder = 4;
+constexpr uint8_t kOuterGrassLayer = 3;
 constexpr std::string_view kGrassMeshPath = "maps/Varneth/Grass/MeadowGrass.oxmesh";
 constexpr uint8_t kBlockedWater = 0x04;
 constexpr uint8_t kBlockedSolid = 0x08;
@@ -82,6 +83,15 @@ float water_shelf(float fx, float fy) {
     for (const Reach& r : kRiver) shelf = std::min(shelf, glm::smoothstep(kRiverBed, kRiverBank, reach_distance(p, r)));
     return shelf;
 }
+
+// Within reach of the banks: the meadow that runs down to the water.
+constexpr float kBankReach = 12.0f;
+float water_reach(glm::vec2 p) {
+    float reach = glm::length((p - kLakeCentre) / kLakeRadius) * kLakeRadius.y;
+    for (const Reach& r : kRiver) reach = std::min(reach, reach_distance(p, r));
+    return reach;
+}
+bool near_water(int x, int y) { return water_reach(glm::vec2(static_cast<float>(x), static_cast<float>(y))) <= kBankReach; }
 
 float terrain_height(const Noise& n, int x, int y) {
     const float fx = static_cast<float>(x), fy = static_cast<float>(y);
@@ -151,7 +161,7 @@ OxMap make_map(uint64_t seed) {
             const size_t i = static_cast<size_t>(y) * kSide + static_cast<size_t>(x);
             map.heights[i] = terrain_height(noise, x, y);
             map.attributes[i] = cell_attributes(x, y, map.heights[i]);
-            map.base_tile_layers[i] = in_town(x, y) ? 2 : on_road(x, y) ? 1 : 0;
+            map.base_tile_layers[i] = in_town(x, y) ? 2 : on_road(x, y) ? 1 : near_water(x, y) ? 0 : kOuterGrassLayer;
         }
 
     // Terrain: one vertex per cell corner, quads grouped by layer (grass, road, town stone).
@@ -169,8 +179,11 @@ OxMap make_map(uint64_t seed) {
             v.color = {shade, shade, shade, 1.0f};
             v.uv = {static_cast<float>(x) * 0.25f, static_cast<float>(y) * 0.25f};
         }
-    const char* layers[] = {"TerrainGrass", "TerrainDirt", "TerrainStone"};
-    for (uint8_t layer = 0; layer < 3; ++layer) {
+    // The outer grass is its own layer in the grass texture: the client thickens grass only on the
+    // meadow layer, so the blades stay by the water, where the camera meets them, and the software
+    // renderer is not asked for a map-wide field of them.
+    const char* layers[] = {"TerrainGrass", "TerrainDirt", "TerrainStone", "TerrainGrassOuter"};
+    for (uint8_t layer = 0; layer < 4; ++layer) {
         OxTerrainLayerDraw draw;
         draw.first_index = static_cast<uint32_t>(map.terrain_indices.size());
         for (int y = 0; y + 1 < kSide; ++y)
@@ -181,6 +194,7 @@ OxMap make_map(uint64_t seed) {
             }
         draw.index_count = static_cast<uint32_t>(map.terrain_indices.size()) - draw.first_index;
         draw.material = terrain_material(layers[layer]);
+        if (layer == kOuterGrassLayer) draw.material.albedo_path = "maps/Varneth/Textures/TerrainGrass.png";
         map.terrain_layers.push_back(std::move(draw));
     }
 
@@ -271,11 +285,8 @@ OxMap make_map(uint64_t seed) {
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) {
             const size_t i = static_cast<size_t>(y) * kSide + static_cast<size_t>(x);
-            const glm::vec2 p(static_cast<float>(x), static_cast<float>(y));
-            float reach = glm::length((p - kLakeCentre) / kLakeRadius) * kLakeRadius.y;
-            for (const Reach& r : kRiver) reach = std::min(reach, reach_distance(p, r));
-            if (reach > 14.0f || map.attributes[i] != 0 || map.base_tile_layers[i] != 0 || map.heights[i] < kWaterLevel + 0.25f) continue;
-            for (int k = 0; k < 4; ++k) {
+            if (map.attributes[i] != 0 || map.base_tile_layers[i] != 0 || map.heights[i] < kWaterLevel + 0.25f) continue;
+            for (int k = 0; k < 3; ++k) {
                 const float px = static_cast<float>(x) + 0.15f + 0.7f * uniform(), pz = static_cast<float>(y) + 0.15f + 0.7f * uniform();
                 OxGrassInstance blade;
                 blade.pos_scale = {px, ox_map_height_at(map, px, pz), pz, 0.75f + 0.3f * uniform()};
@@ -337,12 +348,12 @@ Result<std::vector<PackFile>> make_map_files(uint64_t seed, const OxMap& map) {
         b.tapered({0, 2.6f, 0}, {0.9f, 0.9f, 0.9f}, {0.3f, 0.3f}, 0);
         props.push_back({"Tree", "Leaves", std::move(b)});
     }
-    // The grass blade: three thin blades crossed about the origin, bending nowhere (the shader sways them).
+    // The grass blade: two thin blades crossed about the origin, bending nowhere (the shader sways them).
     {
         MeshBuilder b;
-        for (int k = 0; k < 3; ++k)
+        for (int k = 0; k < 2; ++k)
             b.tapered({0, 0.22f, 0}, {0.05f, 0.22f, 0.005f}, {0.15f, 1.0f}, 0,
-                      glm::mat3(glm::angleAxis(static_cast<float>(k) * std::numbers::pi_v<float> / 3.0f, glm::vec3(0, 1, 0))));
+                      glm::mat3(glm::angleAxis(static_cast<float>(k) * std::numbers::pi_v<float> / 2.0f, glm::vec3(0, 1, 0))));
         const OxMesh mesh = finish_mesh(std::move(b), "MeadowGrass", flat_material("MeadowGrass", "maps/Varneth/Grass/MeadowGrass.png"), nullptr);
         if (auto st = add_mesh(out, std::string(kGrassMeshPath), mesh); !st) return std::unexpected(st.error());
         out.push_back({"maps/Varneth/Grass/MeadowGrass.png", colour_png(seed + 4, {0.36f, 0.58f, 0.26f}), false});
