@@ -212,15 +212,20 @@ TEST_F(ClientPlay, PanelKeysOpenAndCloseTheirWindowsAndEnterSendsAChatLine) {
     }
 
     // The action bar's SHOP button opens the premium shop on its VIP page, whose gold 30-day card
-    // lies where the bar was; Escape closes it.
+    // lies where the bar was; Escape closes it. The bar's full shield gauge is gold there too, so
+    // the shop counts as shown once its 3D preview also stands where the world was, and as closed
+    // once the world is back there.
     const auto gold = [](Rgb p) { return p.r > 127 && p.b < 102; };
+    const size_t preview_half = static_cast<size_t>(kShopPreviewHero.x1 - kShopPreviewHero.x0) *
+                                static_cast<size_t>(kShopPreviewHero.y1 - kShopPreviewHero.y0) / 2;
+    const Rgb8Image world_view = before;
     click(kShopButton);
     size_t gold_pixels = 0;
     const auto shop = wait_for_screen(
         "premium_shop",
         [&](const Rgb8Image& s) {
             gold_pixels = count_pixels(s, kShopVipCard, gold);
-            return gold_pixels >= 60;  // of its 80
+            return gold_pixels >= 60 && pixels_changed(world_view, s, kShopPreviewHero) >= preview_half;  // of its 80
         },
         kReactBound);
     std::printf("[play] premium_shop: %zu gold pixels in its 30-day card\n", gold_pixels);
@@ -233,7 +238,7 @@ TEST_F(ClientPlay, PanelKeysOpenAndCloseTheirWindowsAndEnterSendsAChatLine) {
     EXPECT_GE(body_pixels, 1800u) << "of the 5,400 in the middle of the preview";
     key("Escape");
     const auto shop_closed = wait_for_screen(
-        "premium_shop_closed", [&](const Rgb8Image& s) { return count_pixels(s, kShopVipCard, gold) == 0; },
+        "premium_shop_closed", [&](const Rgb8Image& s) { return pixels_changed(*shop, s, kShopPreviewHero) >= preview_half; },
         kReactBound);
     ASSERT_TRUE(shop_closed);
     before = *shop_closed;

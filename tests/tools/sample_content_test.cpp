@@ -1,7 +1,8 @@
 // The sample content as the build wrote it (<build>/packs and <build>/SERVER/data): made again from
 // the same seed it is byte for byte the same, every file reads with the client's own readers, the
 // catalog names only what exists, and the offline world it makes stands on open ground, with a
-// vault keeper in view of the hero's start.
+// vault keeper in view of the hero's start, holds what the client's maps name, has the banks the
+// QA water shot looks for, and a console open over the HUD's vessels and gauges.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,9 @@
 #include "ox_formats/ox_rig.h"
 #include "ox_formats/skills_catalog.h"
 #include "platform/file_io.h"
+#include "render_engine/capture/showcase/qa_shore_search.h"
+#include "render_engine/hud/minimap/markers.h"
+#include "shader_ui/panels/hud/action_bar.h"
 #include "shader_ui/panels/master_tree_catalog.h"
 #include "shader_ui/panels/npc_dialog_router.h"
 #include "support/temp_dir.h"
@@ -82,6 +86,9 @@ OxRig humanoid() { return read_or_fail<OxRig>(sample::kHumanoidRigPath, read_ox_
 bool walkable(const OxMap& map, int32_t x, int32_t y) {
     if (x < 0 || y < 0 || x >= kOxMapSide || y >= kOxMapSide) return false;
     return (map.attributes[static_cast<size_t>(y) * kOxMapSide + static_cast<size_t>(x)] & kOxMapBlockedMask) == 0;
+}
+bool in_town_walls(int32_t x, int32_t y) {
+    return x > sample::kTownX0 && x < sample::kTownX1 && y > sample::kTownY0 && y < sample::kTownY1;
 }
 uint8_t attributes(const OxMap& map, glm::ivec2 cell) {
     return map.attributes[static_cast<size_t>(cell.y) * kOxMapSide + static_cast<size_t>(cell.x)];
@@ -511,7 +518,14 @@ TEST(SampleContent, OfflineWorldStandsOnOpenGroundAroundTheTown) {
         EXPECT_TRUE(walkable(map, x, y)) << e.code_name << " at (" << x << ", " << y << ")";
         const bool safe = (attributes(map, {x, y}) & kOxMapSafeZoneBit) != 0;
         (e.is_monster ? ++monsters : ++npcs);
-        EXPECT_EQ(safe, !e.is_monster) << e.code_name << ": townsfolk live in town, monsters outside";
+        if (e.is_monster) {
+            EXPECT_FALSE(safe) << e.code_name << ": monsters live outside the town";
+        }
+        // Townsfolk inside the walls are in the safe zone; the guards and merchants outside stand
+        // on the roads or the open meadow.
+        if (!e.is_monster && in_town_walls(x, y)) {
+            EXPECT_TRUE(safe) << e.code_name;
+        }
         const char* kind = e.is_monster ? "monsters" : "npcs";
         for (const char* ext : {"oxmesh", "oxrig"})
             EXPECT_TRUE(asset_exists(packs(), fmt::format("{}/Varneth/{}/{}.{}", kind, e.code_name, e.code_name, ext)))
@@ -561,11 +575,10 @@ TEST(SampleContent, AVaultKeeperStandsInViewOfTheHerosStart) {
     std::vector<const EntitySpawn*> keepers;
     for (const EntitySpawn& s : *spawns) {
         const auto row = npc_route_match(s.display_name);
-        if (row && npc_route_rows()[*row].route == NpcRoute::Vault) keepers.push_back(&s);
+        if (row && npc_route_rows()[*row].route == NpcRoute::Vault && s.display_name == "Vault Keeper") keepers.push_back(&s);
     }
-    ASSERT_EQ(keepers.size(), 1u) << "townsfolk whose name opens the vault";
+    ASSERT_EQ(keepers.size(), 1u) << "a vault keeper whose name opens the vault";
     const EntitySpawn& keeper = *keepers[0];
-    EXPECT_EQ(keeper.display_name, "Vault Keeper");
     EXPECT_EQ(glm::ivec2(keeper.tile_x, keeper.tile_y), sample::kVaultKeeperCell);
     EXPECT_EQ(keeper.wander_range, 0) << "he stands where the camera shows him";
     EXPECT_TRUE(attributes(map, sample::kVaultKeeperCell) & kOxMapSafeZoneBit);
@@ -606,6 +619,102 @@ TEST(SampleContent, StagedProgramFindsTheBuildsOfflineData) {
         EXPECT_EQ(loaded[i].code_name, (*expected)[i].code_name);
         EXPECT_EQ(loaded[i].tile_x, (*expected)[i].tile_x);
         EXPECT_EQ(loaded[i].tile_y, (*expected)[i].tile_y);
+    }
+}
+
+// The minimap and the TAB map draw the client's built-in spot data: every NPC they name stands at
+// their place in the offline world, and every monster group they label lives there, as many as the
+// label says, of that name and level. Only the vault keeper is the world's own.
+TEST(SampleContent, TheMapsNameWhatTheWorldHolds) {
+    auto markers = parse_spot_markers(default_monster_spots_text(), default_monster_index_text(), default_npc_spots_text());
+    ASSERT_TRUE(markers) << error_text(markers.error());
+    const OfflineFiles f = offline_files();
+    auto spawns = build_offline_spawn_list(f.texts[0], f.texts[1], f.texts[2], f.texts[3], f.texts[4], f.texts[5]);
+    ASSERT_TRUE(spawns) << error_text(spawns.error());
+    std::vector<const EntitySpawn*> npcs, monsters;
+    for (const EntitySpawn& s : *spawns) (s.kind == "NPC" ? npcs : monsters).push_back(&s);
+
+    ASSERT_FALSE(markers->npcs.empty());
+    for (const NpcMarker& m : markers->npcs) {
+        if (m.map_id != 0) continue;
+        const glm::ivec2 at(static_cast<int>(m.position.x), static_cast<int>(m.position.y));
+        EXPECT_TRUE(std::any_of(npcs.begin(), npcs.end(), [&](const EntitySpawn* s) {
+            return s->display_name == m.name && glm::ivec2(s->tile_x, s->tile_y) == at;
+        })) << m.name << " at (" << at.x << ", " << at.y << ") is on the map but not in the world";
+    }
+    for (const EntitySpawn* s : npcs) {
+        if (s->display_name == "Vault Keeper") continue;
+        EXPECT_TRUE(std::any_of(markers->npcs.begin(), markers->npcs.end(), [&](const NpcMarker& m) {
+            return m.name == s->display_name &&
+                   glm::ivec2(static_cast<int>(m.position.x), static_cast<int>(m.position.y)) == glm::ivec2(s->tile_x, s->tile_y);
+        })) << s->display_name << " stands in the world but not on the map";
+    }
+
+    ASSERT_FALSE(markers->monsters.empty());
+    size_t labelled = 0;
+    for (const MonsterMarker& m : markers->monsters) {
+        if (m.map_id != 0) continue;
+        labelled += m.quantity;
+        // The group's spawns lie within its ground around the label (three tiles each way in the
+        // data), widened by at most the wander range the data gives (six).
+        const auto near = std::count_if(monsters.begin(), monsters.end(), [&](const EntitySpawn* s) {
+            const glm::vec2 d = glm::abs(glm::vec2(s->tile_x, s->tile_y) - m.position);
+            return s->display_name == m.name && static_cast<uint32_t>(s->level) == m.level && std::max(d.x, d.y) <= 9.0f;
+        });
+        EXPECT_EQ(static_cast<uint32_t>(near), m.quantity) << m.name << " (Lv." << m.level << ") at " << m.position.x << ", "
+                                                           << m.position.y;
+    }
+    EXPECT_EQ(labelled, monsters.size()) << "monsters no label names";
+}
+
+// The QA suite's water shot looks for a grassy bank with deep water in front, and the town's river
+// and lake lie by the roads out of town: the east road crosses the river at the town bridge, the
+// lake is a few steps from the gate.
+TEST(SampleContent, TheBanksTheWaterShotLooksForLieByTheRoads) {
+    const OxMap map = start_map();
+    ASSERT_FALSE(map.water_vertices.empty());
+    ASSERT_FALSE(map.grass_batches.empty());
+    EXPECT_TRUE(asset_exists(packs(), map.grass_batches[0].mesh_path));
+    const ShoreChoice shore = find_shore({&map, {}, {}, 60.0f});
+    EXPECT_GT(shore.score, 0.0f) << "no bank found";
+    const auto water_within = [&](glm::ivec2 c, int reach) {
+        for (int y = c.y - reach; y <= c.y + reach; ++y)
+            for (int x = c.x - reach; x <= c.x + reach; ++x)
+                if (attributes(map, {x, y}) & 0x04) return true;
+        return false;
+    };
+    EXPECT_TRUE(water_within(sample::kGateCell, 12)) << "by the gate";
+    EXPECT_TRUE(water_within({164, 124}, 3)) << "north of the town bridge";
+    EXPECT_TRUE(water_within({164, 131}, 3)) << "south of the town bridge";
+    EXPECT_TRUE(walkable(map, 164, 127)) << "the bridge itself";
+}
+
+// The action bar draws its console over the vessels and gauges: the console picture is open over
+// each of them (in the bar's own layout) and solid on the plate between them.
+TEST(SampleContent, TheConsoleIsOpenOverTheVesselsAndGauges) {
+    const HudBarGeometry g = hud_bar_geometry(1068.0f, 720.0f, 0);
+    for (const char* path : {"ui/hud/HudActionBar.png", "ui/hud/HudActionBarActive.png"}) {
+        SCOPED_TRACE(path);
+        auto bytes = read_asset(packs(), path);
+        ASSERT_TRUE(bytes) << error_text(bytes.error());
+        auto image = decode_texture_rgba8(*bytes);
+        ASSERT_TRUE(image) << error_text(image.error());
+        const float scale = static_cast<float>(image->width) / 1068.0f;
+        const auto alpha = [&](float bx, float by) {
+            const auto x = static_cast<uint32_t>((bx - g.bar_x) * scale), y = static_cast<uint32_t>((by - g.bar_y) * scale);
+            return image->pixels[(static_cast<size_t>(y) * image->width + x) * 4 + 3];
+        };
+        const struct {
+            const char* name;
+            float x, y;
+        } open[] = {
+            {"health vessel", g.hp_x, g.vessel_y},          {"mana vessel", g.mp_x, g.vessel_y},
+            {"health vessel's foot", g.hp_x, g.vessel_y + 44.0f}, {"shield gauge", g.sd_x + 129.0f, g.gauge_y + 8.0f},
+            {"shield gauge's end", g.sd_x + 6.0f, g.gauge_y + 8.0f}, {"ability gauge", g.ag_x + 250.0f, g.gauge_y + 8.0f},
+        };
+        for (const auto& o : open) EXPECT_EQ(alpha(o.x, o.y), 0) << o.name;
+        EXPECT_GT(alpha(g.centre_x, g.bar_y + 150.0f), 200) << "the plate under the skill row";
+        EXPECT_GT(alpha(g.sd_x + 129.0f, g.gauge_y + 40.0f), 200) << "the plate under the shield gauge";
     }
 }
 

@@ -224,7 +224,9 @@ Status write_sample_content(const Inputs& inputs) {
     if (!key) return std::unexpected(key.error());
 
     const OxMap map = make_map(inputs.seed);
-    const OfflineServerData offline = make_offline_data();
+    auto made = make_offline_data();
+    if (!made) return std::unexpected(made.error());
+    const OfflineServerData& offline = *made;
     if (auto st = check_population(offline, map); !st) return st;
 
     std::vector<SamplePack> set;

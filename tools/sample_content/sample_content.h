@@ -20,8 +20,8 @@ namespace zo::sample {
 inline constexpr uint64_t kDefaultSeed = 20260514;
 
 // The town of the start map: a walled square of safe cells around the hero's start cell, with one
-// gate in its south wall.
-inline constexpr int kTownX0 = 120, kTownY0 = 114, kTownX1 = 148, kTownY1 = 142;  // the wall cells
+// gate in its south wall, spanning the town the minimap's data describes (its townsfolk and guards).
+inline constexpr int kTownX0 = 112, kTownY0 = 106, kTownX1 = 156, kTownY1 = 150;  // the wall cells
 inline constexpr int kGateX0 = 132, kGateX1 = 136;                                 // gap in the wall at y = kTownY1
 inline constexpr glm::ivec2 kHeroStartCell{134, 128};
 inline constexpr glm::ivec2 kVaultKeeperCell{131, 126};  // a townsman whose name opens the vault
@@ -82,7 +82,8 @@ OxMap make_map(uint64_t seed);
 Result<std::vector<PackFile>> make_map_files(uint64_t seed, const OxMap& map);  // the map, its textures, props
 Result<std::vector<PackFile>> make_creature_files(uint64_t seed, std::string_view kind);  // "monsters"/"npcs"
 std::vector<PackFile> make_vfx_files(uint64_t seed);
-OfflineServerData make_offline_data();
+// The offline population: who stands where on the start map, from the minimap's own spot data.
+Result<OfflineServerData> make_offline_data();
 
 // The whole set: checks the offline population against the map, writes every pack through a
 // temporary name, then the six offline files. The error says what could not be made or written.

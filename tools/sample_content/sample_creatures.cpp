@@ -1,12 +1,24 @@
 // The offline population of the start map: the monsters and townsfolk, their box meshes on small
 // skeletons of their own with the creature clips, and the six server data files that place them.
+// Who stands where comes from the minimap's built-in spot data, the very files the client shows on
+// its minimap and TAB map, so the maps name what the world holds; only the vault keeper is ours.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <numbers>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
+#include "platform/embedded.h"
 #include "tools/sample_content/sample_content.h"
 #include "tools/sample_content/sample_models.h"
+
+ZO_DECLARE_EMBEDDED(zo_sample_minimap_npc_spots_json)
+ZO_DECLARE_EMBEDDED(zo_sample_minimap_monster_spots_json)
+ZO_DECLARE_EMBEDDED(zo_sample_minimap_monster_index_json)
 
 namespace zo::sample {
 namespace {
@@ -28,20 +40,68 @@ struct CreatureRow {
     int32_t move_ms;  // monsters: time per tile
 };
 
+// How each monster of the minimap's index looks and fights, by its id there.
 const CreatureRow kMonsters[] = {
-    {1, "Spider", "Cave Spider", Body::Legged, 8, 0.7f, {0.3f, 0.22f, 0.35f}, 2, 40, 500},
-    {2, "Hound", "Grey Hound", Body::Legged, 4, 1.0f, {0.45f, 0.45f, 0.48f}, 5, 90, 450},
-    {3, "Larva", "Pale Larva", Body::Worm, 0, 0.9f, {0.85f, 0.8f, 0.55f}, 3, 60, 700},
-    {4, "Giant", "Hill Giant", Body::Biped, 0, 2.0f, {0.5f, 0.38f, 0.25f}, 12, 400, 800},
+    {1, "Spider", "", Body::Legged, 8, 0.7f, {0.3f, 0.22f, 0.35f}, 0, 40, 500},
+    {2, "VarerDragon", "", Body::Legged, 4, 1.5f, {0.55f, 0.2f, 0.16f}, 0, 120, 420},
+    {3, "BullFighter", "", Body::Biped, 0, 1.2f, {0.45f, 0.3f, 0.2f}, 0, 160, 600},
+    {4, "Hound", "", Body::Legged, 4, 1.0f, {0.45f, 0.45f, 0.48f}, 0, 220, 450},
+    {5, "EliteBullFighter", "", Body::Biped, 0, 1.35f, {0.6f, 0.25f, 0.18f}, 0, 300, 600},
+    {6, "Lich", "", Body::Biped, 0, 1.1f, {0.35f, 0.3f, 0.5f}, 0, 280, 650},
+    {7, "Giant", "", Body::Biped, 0, 2.0f, {0.5f, 0.38f, 0.25f}, 0, 400, 800},
+    {8, "Skeleton", "", Body::Biped, 0, 1.0f, {0.8f, 0.78f, 0.7f}, 0, 340, 550},
+    {601, "VarnethWarden", "", Body::Biped, 0, 1.8f, {0.3f, 0.34f, 0.4f}, 0, 2000, 700},
 };
 
-const CreatureRow kNpcs[] = {
-    {240, "Blacksmith", "Blacksmith Orrin", Body::Biped, 0, 1.05f, {0.35f, 0.25f, 0.2f}, 30, 500, 0},
-    {241, "Alchemist", "Alchemist Wenna", Body::Biped, 0, 0.95f, {0.3f, 0.5f, 0.35f}, 30, 500, 0},
-    {242, "TownGuard", "Town Guard", Body::Biped, 0, 1.1f, {0.5f, 0.5f, 0.6f}, 60, 2000, 0},
-    {243, "Elder", "Elder Maren", Body::Biped, 0, 0.95f, {0.6f, 0.58f, 0.5f}, 50, 300, 0},
-    {244, "VaultKeeper", "Vault Keeper", Body::Biped, 0, 1.0f, {0.42f, 0.34f, 0.24f}, 40, 500, 0},
+// The townsman the minimap does not list: the account vault's keeper, standing still a few steps
+// from the hero's start, in the camera's view at entry.
+constexpr int32_t kVaultKeeperId = 240;
+constexpr std::string_view kVaultKeeperName = "Vault Keeper";
+
+std::string_view embedded_text(const unsigned char* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+Result<nlohmann::json> embedded_json(std::string_view name, std::string_view text) {
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return make_error(fmt::format("The minimap's {} is not a JSON object", name));
+    return doc;
+}
+
+// A display name as a model code: its letters and digits, each word capitalised.
+std::string code_of(std::string_view name) {
+    std::string out;
+    bool upper = true;
+    for (char ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) {
+            upper = true;
+            continue;
+        }
+        out += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+        upper = false;
+    }
+    return out;
+}
+
+struct Townsman {
+    int32_t id;
+    std::string code, name;
+    bool merchant;
 };
+
+// One townsman per distinct name of the minimap's NPC spots (the map's ids count spawns), in the
+// order they first appear, then the vault keeper.
+Result<std::vector<Townsman>> townsfolk(const nlohmann::json& spots) {
+    std::vector<Townsman> out;
+    for (const nlohmann::json& s : spots.value("spots", nlohmann::json::array())) {
+        const std::string name = s.value("displayName", std::string());
+        if (name.empty()) return make_error("A minimap NPC spot has no name");
+        if (std::none_of(out.begin(), out.end(), [&](const Townsman& t) { return t.name == name; }))
+            out.push_back({kVaultKeeperId + 1 + static_cast<int32_t>(out.size()), code_of(name), name, s.value("isMerchant", false)});
+    }
+    out.push_back({kVaultKeeperId, code_of(kVaultKeeperName), std::string(kVaultKeeperName), false});
+    return out;
+}
 
 // Every creature rig has the same seven clips.
 void add_clips(OxRig& rig, Body body, const std::vector<uint16_t>& legs, uint16_t head, uint16_t trunk) {
@@ -140,44 +200,81 @@ Model biped(const CreatureRow& c) {
 
 Result<std::vector<PackFile>> make_creature_files(uint64_t seed, std::string_view kind) {
     std::vector<PackFile> out;
-    const bool npcs = kind == "npcs";
-    const auto& rows = npcs ? std::span<const CreatureRow>(kNpcs) : std::span<const CreatureRow>(kMonsters);
-    for (const CreatureRow& c : rows) {
+    const auto add = [&](const CreatureRow& c) -> Status {
         Model m = c.body == Body::Legged ? legged(c) : c.body == Body::Worm ? worm(c) : biped(c);
         const std::string folder = fmt::format("{}/Varneth/{}", kind, c.code);
         const std::string tex = fmt::format("{}/{}.png", folder, c.code);
         out.push_back({tex, colour_png(seed + static_cast<uint64_t>(c.id), c.colour), false});
-        if (auto st = add_rig(out, fmt::format("{}/{}.oxrig", folder, c.code), m.rig); !st) return std::unexpected(st.error());
+        if (auto st = add_rig(out, fmt::format("{}/{}.oxrig", folder, c.code), m.rig); !st) return st;
         const OxMesh mesh = finish_mesh(std::move(m.mesh), c.code, flat_material(c.code, tex), &m.rig);
-        if (auto st = add_mesh(out, fmt::format("{}/{}.oxmesh", folder, c.code), mesh); !st) return std::unexpected(st.error());
+        return add_mesh(out, fmt::format("{}/{}.oxmesh", folder, c.code), mesh);
+    };
+    if (kind != "npcs") {
+        for (const CreatureRow& c : kMonsters)
+            if (auto st = add(c); !st) return std::unexpected(st.error());
+        return out;
+    }
+    auto spots = embedded_json("NPC spots", embedded_text(zo_sample_minimap_npc_spots_json, zo_sample_minimap_npc_spots_json_size));
+    if (!spots) return std::unexpected(spots.error());
+    auto folk = townsfolk(*spots);
+    if (!folk) return std::unexpected(folk.error());
+    for (const Townsman& t : *folk) {
+        // Guards and soldiers a head taller; every townsman in a colour of his name.
+        const bool tall = t.name.find("Guard") != std::string::npos || t.name.find("Soldier") != std::string::npos;
+        const auto h = static_cast<uint64_t>(std::hash<std::string>{}(t.name));
+        const glm::vec3 colour{0.3f + 0.4f * static_cast<float>(h % 97) / 96.0f, 0.25f + 0.35f * static_cast<float>((h >> 8) % 89) / 88.0f,
+                               0.2f + 0.4f * static_cast<float>((h >> 16) % 83) / 82.0f};
+        const CreatureRow row{t.id, t.code.c_str(), t.name.c_str(), Body::Biped, 0, tall ? 1.1f : 1.0f, colour, 0, 0, 0};
+        if (auto st = add(row); !st) return std::unexpected(st.error());
     }
     return out;
 }
 
-OfflineServerData make_offline_data() {
+Result<OfflineServerData> make_offline_data() {
+    auto npc_spots = embedded_json("NPC spots", embedded_text(zo_sample_minimap_npc_spots_json, zo_sample_minimap_npc_spots_json_size));
+    auto mon_spots =
+        embedded_json("monster spots", embedded_text(zo_sample_minimap_monster_spots_json, zo_sample_minimap_monster_spots_json_size));
+    auto mon_index =
+        embedded_json("monster index", embedded_text(zo_sample_minimap_monster_index_json, zo_sample_minimap_monster_index_json_size));
+    for (const auto* doc : {&npc_spots, &mon_spots, &mon_index})
+        if (!*doc) return std::unexpected(doc->error());
+    auto folk = townsfolk(*npc_spots);
+    if (!folk) return std::unexpected(folk.error());
+
     OfflineServerData d;
-    for (const CreatureRow& c : kNpcs) d.npc_index.npcs.push_back({c.id, c.code, c.name, c.id <= 241, c.level, c.life});
-    // Inside the town walls; the guards stand either side of the gate; the vault keeper stands
-    // still a few steps from the hero's start, in the camera's view at entry.
-    d.npc_spots.spots = {
-        {1, 240, 128, 124, 2, 0, "Weapons and armour"},
-        {2, 241, 140, 124, 6, 0, "Potions and scrolls"},
-        {3, 242, kGateX0 - 1, kTownY1 - 2, 4, 0, "Gate watch"},
-        {4, 242, kGateX1 + 1, kTownY1 - 2, 4, 0, "Gate watch"},
-        {5, 243, 134, 121, 4, 2, "Town elder"},
-        {6, 244, kVaultKeeperCell.x, kVaultKeeperCell.y, 3, 0, "Account vault"},
-    };
-    d.npc_paths.paths = {{242, 1.05f, std::nullopt, std::nullopt, std::nullopt}, {243, 0.95f, std::nullopt, std::nullopt, std::nullopt}};
-    for (const CreatureRow& c : kMonsters) d.mon_stats.stats.push_back({c.id, c.code, c.name, c.level, c.life, c.move_ms});
-    // Rectangles, widened by their wander range, on open ground outside the town and the lake.
-    d.mon_spots.spots = {
-        {1, 1, 3, 150, 160, 160, 166, -1, 6},
-        {2, 2, 3, 100, 120, 112, 130, -1, 5},
-        {3, 3, 2, 170, 100, 182, 112, -1, 6},
-        {4, 4, 4, 190, 180, 200, 190, 2, 3},
-        {5, 1, 2, 140, 200, 150, 210, -1, 5},
-    };
-    d.mon_paths.paths = {{2, 1.1f, std::nullopt, 0, std::nullopt, 0}};
+    std::map<std::string, int32_t> id_of;
+    for (const Townsman& t : *folk) {
+        const bool guard = t.name.find("Guard") != std::string::npos || t.name.find("Soldier") != std::string::npos;
+        d.npc_index.npcs.push_back({t.id, t.code, t.name, t.merchant, guard ? 60 : 30, guard ? 2000 : 500});
+        id_of[t.name] = t.id;
+    }
+    int32_t spawn = 1;
+    for (const nlohmann::json& s : (*npc_spots)["spots"]) {
+        if (s.value("mapId", 0) != 0) continue;
+        d.npc_spots.spots.push_back({spawn++, id_of.at(s.value("displayName", std::string())), s.value("tileX", 0), s.value("tileY", 0),
+                                     s.value("direction", 0), s.value("moveRange", 0), s.value("roleComment", std::string())});
+    }
+    d.npc_spots.spots.push_back({spawn, kVaultKeeperId, kVaultKeeperCell.x, kVaultKeeperCell.y, 3, 0, "Account vault"});
+
+    std::map<int32_t, std::pair<std::string, int32_t>> index;  // id: name and level
+    for (const nlohmann::json& m : (*mon_index).value("monsters", nlohmann::json::array()))
+        index[m.value("id", 0)] = {m.value("displayName", std::string()), m.value("level", 1)};
+    for (const CreatureRow& c : kMonsters) {
+        const auto it = index.find(c.id);
+        if (it == index.end()) return make_error(fmt::format("The minimap's monster index lacks monster {}", c.id));
+        d.mon_stats.stats.push_back({c.id, c.code, it->second.first, it->second.second, c.life, c.move_ms});
+    }
+    // The map's spot areas and counts; the wander stays short so that the grounds near the map's
+    // edge stay on open cells.
+    constexpr int32_t kWander = 3;
+    for (const nlohmann::json& s : (*mon_spots).value("spots", nlohmann::json::array())) {
+        if (s.value("mapId", 0) != 0) continue;
+        const int32_t id = s.value("monsterId", 0);
+        if (!index.contains(id) || std::none_of(std::begin(kMonsters), std::end(kMonsters), [&](const CreatureRow& c) { return c.id == id; }))
+            return make_error(fmt::format("Minimap monster spot {} names monster {}, which the sample has no model for", s.value("spotId", 0), id));
+        d.mon_spots.spots.push_back({s.value("spotId", 0), id, std::min(s.value("wanderRange", 0), kWander), s.value("beginPosX", 0),
+                                     s.value("beginPosY", 0), s.value("endPosX", 0), s.value("endPosY", 0), -1, s.value("quantity", 1)});
+    }
     return d;
 }
 

@@ -1,5 +1,6 @@
-// The start map: rolling hills from seeded noise, a lake, dirt roads, and a walled town of safe
-// cells around the hero's start cell with a gate in its south wall, houses, trees and torches.
+// The start map: rolling hills from seeded noise, a river and a lake with grass on their banks, dirt
+// roads, and a walled town of safe cells around the hero's start cell with a gate in its south
+// wall, houses, trees and torches.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -17,10 +18,20 @@ namespace {
 constexpr int kSide = kOxMapSide;
 constexpr float kWaterLevel = 0.0f;
 constexpr float kTownHeight = 2.0f;
-// The lake: an ellipse in the south-west, away from the town and the monster grounds.
-constexpr glm::vec2 kLakeCentre{70.0f, 180.0f};
-constexpr glm::vec2 kLakeRadius{22.0f, 20.0f};
+// The water, clear of the monster grounds, with a meadow running down to its banks: a lake just
+// south-west of the town gate, and a river east of the town that the east road crosses on a
+// causeway (the town bridge), turning west below the town into the lake, the south road crossing it
+// too. Both are in view of a walk out of either way.
+constexpr glm::vec2 kLakeCentre{118.0f, 161.0f};
+constexpr glm::vec2 kLakeRadius{10.0f, 7.0f};
+struct Reach {
+    glm::vec2 a, b;
+};
+constexpr Reach kRiver[] = {{{164.0f, 96.0f}, {164.0f, 158.0f}}, {{164.0f, 158.0f}, {118.0f, 161.0f}}};
+constexpr float kRiverBed = 2.5f, kRiverBank = 6.0f;  // full depth within the bed, level ground past the bank
 constexpr int kBorder = 4;
+constexpr uint8_t kOuterGrassLayer = 3;
+constexpr std::string_view kGrassMeshPath = "maps/Varneth/Grass/MeadowGrass.oxmesh";
 constexpr uint8_t kBlockedWater = 0x04;
 constexpr uint8_t kBlockedSolid = 0x08;
 constexpr uint8_t kWall = kOxMapBlockedMask;
@@ -29,8 +40,8 @@ struct Rect {
     int x0, y0, x1, y1;
     bool contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
 };
-// House footprints inside the walls, clear of the townsfolk and the street to the gate.
-constexpr Rect kHouses[] = {{123, 117, 126, 120}, {142, 117, 145, 120}, {123, 133, 126, 136}, {142, 133, 145, 136}};
+// House footprints inside the walls, clear of the townsfolk, the hero's start and the street to the gate.
+constexpr Rect kHouses[] = {{114, 108, 117, 111}, {150, 114, 153, 117}, {114, 132, 117, 135}, {148, 136, 151, 139}};
 
 bool on_road(int x, int y) {
     return (x >= kGateX0 && x <= kGateX1 && y > kTownY1 && y <= 215) || (y >= 168 && y <= 171 && x >= 100 && x <= 232) ||
@@ -59,6 +70,29 @@ struct Noise {
     }
 };
 
+float reach_distance(glm::vec2 p, const Reach& r) {
+    const glm::vec2 ab = r.b - r.a;
+    const float t = std::clamp(glm::dot(p - r.a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+    return glm::length(p - (r.a + t * ab));
+}
+
+// 0 over deep water, rising to 1 on dry ground past the banks.
+float water_shelf(float fx, float fy) {
+    const glm::vec2 p(fx, fy);
+    float shelf = glm::smoothstep(0.6f, 1.4f, glm::length((p - kLakeCentre) / kLakeRadius));
+    for (const Reach& r : kRiver) shelf = std::min(shelf, glm::smoothstep(kRiverBed, kRiverBank, reach_distance(p, r)));
+    return shelf;
+}
+
+// Within reach of the banks: the meadow that runs down to the water.
+constexpr float kBankReach = 12.0f;
+float water_reach(glm::vec2 p) {
+    float reach = glm::length((p - kLakeCentre) / kLakeRadius) * kLakeRadius.y;
+    for (const Reach& r : kRiver) reach = std::min(reach, reach_distance(p, r));
+    return reach;
+}
+bool near_water(int x, int y) { return water_reach(glm::vec2(static_cast<float>(x), static_cast<float>(y))) <= kBankReach; }
+
 float terrain_height(const Noise& n, int x, int y) {
     const float fx = static_cast<float>(x), fy = static_cast<float>(y);
     float h = 1.6f + 2.2f * n.at(fx / 32.0f, fy / 32.0f) + 1.0f * n.at(fx / 12.0f + 50.0f, fy / 12.0f) +
@@ -66,17 +100,15 @@ float terrain_height(const Noise& n, int x, int y) {
     // Higher hills to the north-east.
     const float ne = std::clamp((fx - 150.0f) / 80.0f, 0.0f, 1.0f) * std::clamp((110.0f - fy) / 80.0f, 0.0f, 1.0f);
     h += 5.0f * ne * n.at(fx / 18.0f + 20.0f, fy / 18.0f + 20.0f);
-    // The lake bowl.
-    const glm::vec2 d = (glm::vec2(fx, fy) - kLakeCentre) / kLakeRadius;
-    const float r = glm::length(d);
-    if (r < 1.4f) h = glm::mix(-1.5f, h, glm::smoothstep(0.6f, 1.4f, r));
     // The town is level; its surroundings ease into it.
     const float dx = std::max({static_cast<float>(kTownX0) - fx, fx - static_cast<float>(kTownX1), 0.0f});
     const float dy = std::max({static_cast<float>(kTownY0) - fy, fy - static_cast<float>(kTownY1), 0.0f});
     const float town = 1.0f - glm::smoothstep(0.0f, 12.0f, std::sqrt(dx * dx + dy * dy));
     h = glm::mix(h, kTownHeight, town);
-    if (on_road(x, y)) h = h * 0.85f + 0.25f;
-    return h;
+    // The lake bowl and the river bed, cut after the levelling so that they keep their depth by the
+    // walls; the roads keep their ground across them.
+    if (on_road(x, y)) return h * 0.85f + 0.25f;
+    return glm::mix(-1.5f, h, water_shelf(fx, fy));
 }
 
 uint8_t cell_attributes(int x, int y, float h) {
@@ -129,7 +161,7 @@ OxMap make_map(uint64_t seed) {
             const size_t i = static_cast<size_t>(y) * kSide + static_cast<size_t>(x);
             map.heights[i] = terrain_height(noise, x, y);
             map.attributes[i] = cell_attributes(x, y, map.heights[i]);
-            map.base_tile_layers[i] = in_town(x, y) ? 2 : on_road(x, y) ? 1 : 0;
+            map.base_tile_layers[i] = in_town(x, y) ? 2 : on_road(x, y) ? 1 : near_water(x, y) ? 0 : kOuterGrassLayer;
         }
 
     // Terrain: one vertex per cell corner, quads grouped by layer (grass, road, town stone).
@@ -147,8 +179,11 @@ OxMap make_map(uint64_t seed) {
             v.color = {shade, shade, shade, 1.0f};
             v.uv = {static_cast<float>(x) * 0.25f, static_cast<float>(y) * 0.25f};
         }
-    const char* layers[] = {"TerrainGrass", "TerrainDirt", "TerrainStone"};
-    for (uint8_t layer = 0; layer < 3; ++layer) {
+    // The outer grass is its own layer in the grass texture: the client thickens grass only on the
+    // meadow layer, so the blades stay by the water, where the camera meets them, and the software
+    // renderer is not asked for a map-wide field of them.
+    const char* layers[] = {"TerrainGrass", "TerrainDirt", "TerrainStone", "TerrainGrassOuter"};
+    for (uint8_t layer = 0; layer < 4; ++layer) {
         OxTerrainLayerDraw draw;
         draw.first_index = static_cast<uint32_t>(map.terrain_indices.size());
         for (int y = 0; y + 1 < kSide; ++y)
@@ -159,28 +194,29 @@ OxMap make_map(uint64_t seed) {
             }
         draw.index_count = static_cast<uint32_t>(map.terrain_indices.size()) - draw.first_index;
         draw.material = terrain_material(layers[layer]);
+        if (layer == kOuterGrassLayer) draw.material.albedo_path = "maps/Varneth/Textures/TerrainGrass.png";
         map.terrain_layers.push_back(std::move(draw));
     }
 
-    // Water: a grid over the lake at the water level.
-    constexpr int kWaterStep = 4;
-    const int wx0 = static_cast<int>(kLakeCentre.x - kLakeRadius.x * 1.2f), wx1 = static_cast<int>(kLakeCentre.x + kLakeRadius.x * 1.2f);
-    const int wy0 = static_cast<int>(kLakeCentre.y - kLakeRadius.y * 1.2f), wy1 = static_cast<int>(kLakeCentre.y + kLakeRadius.y * 1.2f);
-    const int cols = (wx1 - wx0) / kWaterStep + 1, rows = (wy1 - wy0) / kWaterStep + 1;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) {
-            MapWaterVertex v;
-            v.position = {static_cast<float>(wx0 + c * kWaterStep), kWaterLevel, static_cast<float>(wy0 + r * kWaterStep)};
-            v.normal = {0.0f, 1.0f, 0.0f};
-            v.color = {0.25f, 0.45f, 0.55f, 0.8f};
-            v.uv0 = {v.position.x / 16.0f, v.position.z / 16.0f};
-            v.uv1 = {v.position.x / 40.0f, v.position.z / 40.0f};
-            map.water_vertices.push_back(v);
-        }
-    for (int r = 0; r + 1 < rows; ++r)
-        for (int c = 0; c + 1 < cols; ++c) {
-            const auto a = static_cast<uint32_t>(r * cols + c), cs = static_cast<uint32_t>(cols);
-            for (uint32_t i : {a, a + cs, a + 1, a + 1, a + cs, a + cs + 1}) map.water_indices.push_back(i);
+    // Water: a quad at the water level over every two-by-two block of cells that holds a low cell.
+    constexpr int kWaterStep = 2;
+    for (int by = 0; by + kWaterStep < kSide; by += kWaterStep)
+        for (int bx = 0; bx + kWaterStep < kSide; bx += kWaterStep) {
+            bool low = false;
+            for (int y = by; y < by + kWaterStep; ++y)
+                for (int x = bx; x < bx + kWaterStep; ++x) low |= map.heights[static_cast<size_t>(y) * kSide + static_cast<size_t>(x)] < kWaterLevel;
+            if (!low) continue;
+            const auto first = static_cast<uint32_t>(map.water_vertices.size());
+            for (int k = 0; k < 4; ++k) {
+                MapWaterVertex v;
+                v.position = {static_cast<float>(bx + (k % 2) * kWaterStep), kWaterLevel, static_cast<float>(by + (k / 2) * kWaterStep)};
+                v.normal = {0.0f, 1.0f, 0.0f};
+                v.color = {0.25f, 0.45f, 0.55f, 0.8f};
+                v.uv0 = {v.position.x / 16.0f, v.position.z / 16.0f};
+                v.uv1 = {v.position.x / 40.0f, v.position.z / 40.0f};
+                map.water_vertices.push_back(v);
+            }
+            for (uint32_t i : {0u, 2u, 1u, 1u, 2u, 3u}) map.water_indices.push_back(first + i);
         }
 
     // Walls in four-cell segments, towers at the corners, pillars by the gate, houses, torches.
@@ -234,6 +270,32 @@ OxMap make_map(uint64_t seed) {
                                             {x + 0.5f, map.heights[static_cast<size_t>(y) * kSide + static_cast<size_t>(x)], y + 0.5f},
                                             static_cast<float>((s >> 8) % 628) / 100.0f, glm::vec3(scale)));
     }
+    // Meadow grass on the banks, a few blades a cell; the client's meadow fill thickens the
+    // grass over the rest of the meadow from this batch.
+    OxGrassBatch grass;
+    grass.batch_name = "MeadowGrass";
+    grass.mesh_path = std::string(kGrassMeshPath);
+    grass.material = terrain_material("MeadowGrass");
+    grass.material.albedo_path = "maps/Varneth/Grass/MeadowGrass.png";
+    uint64_t g = seed * 0x9E3779B97F4A7C15ull + 7;
+    const auto uniform = [&] {
+        g ^= g << 13, g ^= g >> 7, g ^= g << 17;
+        return static_cast<float>(g >> 40) / static_cast<float>(1ull << 24);
+    };
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const size_t i = static_cast<size_t>(y) * kSide + static_cast<size_t>(x);
+            if (map.attributes[i] != 0 || map.base_tile_layers[i] != 0 || map.heights[i] < kWaterLevel + 0.25f) continue;
+            for (int k = 0; k < 3; ++k) {
+                const float px = static_cast<float>(x) + 0.15f + 0.7f * uniform(), pz = static_cast<float>(y) + 0.15f + 0.7f * uniform();
+                OxGrassInstance blade;
+                blade.pos_scale = {px, ox_map_height_at(map, px, pz), pz, 0.75f + 0.3f * uniform()};
+                blade.rot_tint = {6.2831853f * uniform(), 0.88f, 0.93f, 0.84f};
+                blade.extra = {0.9f + 0.2f * uniform(), uniform(), 0.04f, 0.0f};
+                grass.instances.push_back(blade);
+            }
+        }
+    map.grass_batches.push_back(std::move(grass));
     return map;
 }
 
@@ -285,6 +347,16 @@ Result<std::vector<PackFile>> make_map_files(uint64_t seed, const OxMap& map) {
         b.box({0, 1.0f, 0}, {0.15f, 1.0f, 0.15f}, 0);
         b.tapered({0, 2.6f, 0}, {0.9f, 0.9f, 0.9f}, {0.3f, 0.3f}, 0);
         props.push_back({"Tree", "Leaves", std::move(b)});
+    }
+    // The grass blade: two thin blades crossed about the origin, bending nowhere (the shader sways them).
+    {
+        MeshBuilder b;
+        for (int k = 0; k < 2; ++k)
+            b.tapered({0, 0.22f, 0}, {0.05f, 0.22f, 0.005f}, {0.15f, 1.0f}, 0,
+                      glm::mat3(glm::angleAxis(static_cast<float>(k) * std::numbers::pi_v<float> / 2.0f, glm::vec3(0, 1, 0))));
+        const OxMesh mesh = finish_mesh(std::move(b), "MeadowGrass", flat_material("MeadowGrass", "maps/Varneth/Grass/MeadowGrass.png"), nullptr);
+        if (auto st = add_mesh(out, std::string(kGrassMeshPath), mesh); !st) return std::unexpected(st.error());
+        out.push_back({"maps/Varneth/Grass/MeadowGrass.png", colour_png(seed + 4, {0.36f, 0.58f, 0.26f}), false});
     }
     for (Prop& p : props) {
         const OxMesh mesh = finish_mesh(std::move(p.mesh), p.code,

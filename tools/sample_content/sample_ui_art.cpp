@@ -14,6 +14,7 @@
 
 #include "ox_formats/ox_bc_texture.h"
 #include "ox_formats/skills_catalog.h"
+#include "shader_ui/panels/hud/action_bar.h"
 #include "shader_ui/panels/master_tree_catalog.h"
 #include "tools/sample_content/sample_content.h"
 
@@ -248,15 +249,57 @@ Canvas chest(int size, vec3 tint) {
     return cv;
 }
 
-// The action bar's console: empty above, a rimmed plate along the bottom.
+// Where the bar's vessels and gauges sit on its 1068 x 170 console, scaled to the picture: taken
+// from the bar's own layout, so the openings follow it.
+constexpr float kConsoleBarWidth = 1068.0f;
+struct ConsoleOpenings {
+    vec2 hp_centre, mp_centre, sd_centre, ag_centre;
+    float vessel_radius;
+    vec2 gauge_half;
+};
+ConsoleOpenings console_openings(float scale) {
+    const HudBarGeometry g = hud_bar_geometry(kConsoleBarWidth, 1000.0f, 0);
+    const vec2 bar(g.bar_x, g.bar_y);
+    constexpr float kVesselHalf = 50.0f, kGaugeW = 258.0f, kGaugeH = 16.0f, kMargin = 2.0f;
+    return {(vec2(g.hp_x, g.vessel_y) - bar) * scale,
+            (vec2(g.mp_x, g.vessel_y) - bar) * scale,
+            (vec2(g.sd_x + kGaugeW * 0.5f, g.gauge_y + kGaugeH * 0.5f) - bar) * scale,
+            (vec2(g.ag_x + kGaugeW * 0.5f, g.gauge_y + kGaugeH * 0.5f) - bar) * scale,
+            (kVesselHalf + kMargin) * scale,
+            vec2(kGaugeW * 0.5f + kMargin, kGaugeH * 0.5f + kMargin) * scale};
+}
+
+// Clears the shape out of the canvas: alpha falls with the coverage.
+template <typename Sd>
+void cut(Canvas& c, Sd sd) {
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            const float cov = std::clamp(0.5f - sd(vec2(x + 0.5f, y + 0.5f)), 0.0f, 1.0f);
+            Rgba& px = c.px[static_cast<size_t>(y) * c.w + x];
+            px.a = to_byte(px.a / 255.0f * (1.0f - cov));
+        }
+}
+
+// The action bar's console: empty above, a rimmed plate along the bottom. The bar draws it over its
+// vessels and gauges, so the plate is open where they sit, in the bar's own layout, each opening
+// rimmed in gold.
 Canvas console(int w, int h, bool active) {
     Canvas cv = canvas(w, h);
+    const vec4 rim = active ? vec4(1.0f, 0.82f, 0.45f, 1.0f) : kGold;
     const vec2 c(w * 0.5f, h * 0.7f), half(w * 0.5f - 1.0f, h * 0.3f - 1.0f);
-    paint(cv, [&](vec2 p) { return sd_box(p, c, half, h * 0.12f); }, active ? vec4(1.0f, 0.82f, 0.45f, 1.0f) : kGold);
+    paint(cv, [&](vec2 p) { return sd_box(p, c, half, h * 0.12f); }, rim);
     paint(cv, [&](vec2 p) { return sd_box(p, c, half - 2.0f, h * 0.1f); }, [&](vec2 p) {
         const float t = (p.y - h * 0.4f) / (h * 0.6f);
         return vec4(glm::mix(vec3(0.16f, 0.13f, 0.11f), vec3(0.04f, 0.035f, 0.03f), t), 0.92f);
     });
+    const ConsoleOpenings o = console_openings(static_cast<float>(w) / kConsoleBarWidth);
+    const auto opening = [&](vec2 p) {
+        float d = std::min(sd_circle(p, o.hp_centre, o.vessel_radius), sd_circle(p, o.mp_centre, o.vessel_radius));
+        for (const vec2 g : {o.sd_centre, o.ag_centre}) d = std::min(d, sd_box(p, g, o.gauge_half, o.gauge_half.y));
+        return d;
+    };
+    cut(cv, opening);
+    paint(cv, [&](vec2 p) { return std::abs(opening(p) - 0.75f) - 0.75f; }, rim);
     return cv;
 }
 

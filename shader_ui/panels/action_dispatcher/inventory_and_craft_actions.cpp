@@ -70,7 +70,8 @@ constexpr std::string_view kMarketAskPassword =
 constexpr std::string_view kMarketPurchaseTitle = "Market: {}";
 constexpr std::string_view kMarketPurchaseBody = "Purchase listing from seller {} on the Item Market.";
 constexpr std::string_view kMarketPurchased = "[Market] Purchased {} for {} {}!";
-constexpr std::string_view kMarketInsufficient = "Insufficient {}! Need {}, have {}.";
+// Also the NPC shop's refusal of a purchase the carried balance does not cover.
+constexpr std::string_view kInsufficient = "Insufficient {}! Need {}, have {}.";
 constexpr std::string_view kMarketReturned = "[Market] Returned {} to your Inventory.";
 constexpr std::string_view kMarketSelectItem = "Select an item from YOUR INVENTORY BAG first.";
 constexpr std::string_view kMarketNeedsPrice = "Enter a valid selling price (>= 1).";
@@ -120,6 +121,23 @@ bool shop_docked(const UiState& ui) {
     return ui.right_window == WindowKind::NpcShop || ui.left_window == WindowKind::NpcShop;
 }
 uint8_t at_merchant(const UiState& ui) { return shop_docked(ui) ? 1 : 0; }
+
+// Offline no shop answers, so a purchase the carried balance cannot pay for is refused here with
+// its reason; one it can pay for goes to the request as ever. The stock is the one the window shows.
+bool refuse_unaffordable_purchase(const UiState& ui, WorldState& world, const UiArgShopBuy& buy) {
+    if (online(world)) return false;
+    const auto& items = ui.shop_view.items;
+    const auto it = std::find_if(items.begin(), items.end(), [&](const ItemRecord& i) {
+        return static_cast<int32_t>(i.slot) == buy.a && i.type_id == buy.b;
+    });
+    if (it == items.end()) return false;
+    const bool qesh = it->price_qesh > 0;
+    const int64_t price = qesh ? it->price_qesh : std::max<int64_t>(it->price_zen, 0);
+    const int64_t balance = std::max<int64_t>(qesh ? world.local_player.qesh : world.local_player.zen, 0);
+    if (balance >= price) return false;
+    error(world, fmt::format(fmt::runtime(kInsufficient), currency_name(qesh ? 3 : 0).long_name, price, balance));
+    return true;
+}
 
 std::optional<HeldItem> take_held(UiState& ui) { return std::exchange(ui.held_item, std::nullopt); }
 
@@ -499,7 +517,7 @@ bool item_action(UiState& ui, const UiAction& action, float cx, float cy, WorldS
         } else if (ui.repair_mode) {
             ui.repair_mode = false;
             net_send_item_repair_all(world.net, 1);
-        } else {
+        } else if (!refuse_unaffordable_purchase(ui, world, b)) {
             net_send_shop_buy_item(world.net, b.code, b.a, b.b);
         }
         return true;
@@ -943,7 +961,7 @@ void market_buy(UiState& ui, uint64_t id, WorldState& world) {
         world.inventory.push_back(std::move(item));
         info(world, fmt::format(fmt::runtime(kMarketPurchased), name, price, names.short_name));
     } else {
-        error(world, fmt::format(fmt::runtime(kMarketInsufficient), names.long_name, price, balance));
+        error(world, fmt::format(fmt::runtime(kInsufficient), names.long_name, price, balance));
     }
     forget_password_listing(ui);
 }

@@ -121,23 +121,24 @@ CharacterDerived character_derive_stats(const WorldState& world) {
     d.evasion = std::max<int64_t>(0, e + block);
     d.attack_speed = std::max<int64_t>(AGI / 15 + 20, p.attack_speed);
 
-    int64_t base = 0;
+    // The maxima are the hero state's, the figures the HUD's vessels and gauges show (it takes the
+    // record's on every sync, the server's life bonus included), so the two never disagree.
+    int64_t base = character_round_stat(hero.max_hp);
     if (server_buffs) {
-        base = std::max<int64_t>(p.max_hp, 110);
         d.life_percent = p.hp_bonus_percent;
+        d.life = base;
     } else {
-        base = std::max<int64_t>({character_round_stat(hero.max_hp), p.max_hp, 110});
         if (buff(kBuffIncreaseHealth)) base += 100 + 2 * std::min<int64_t>(ENE / 10, 400);
         if (buff(kBuffGreaterFortitude)) d.life_percent += std::min<int64_t>(VIT / 100 + ENE / 20 + 12, 100);
         if (buff(kBuffBerserker)) d.life_percent -= 20;
+        d.life = std::max<int64_t>(0, base + base * d.life_percent / 100);
     }
-    d.life = std::max<int64_t>(50, base + base * d.life_percent / 100);
 
-    const int64_t mana_base = std::max<int64_t>({character_round_stat(hero.max_mp), p.max_mp, 60});
+    const int64_t mana_base = character_round_stat(hero.max_mp);
     const int64_t q = (buff(kBuffSwellMana) ? 20 : 0) + (buff(kBuffBerserker) ? 20 : 0);
     d.mana = mana_base + mana_base * q / 100;
-    d.shield = std::max<int64_t>({character_round_stat(hero.max_sd), p.max_sd, 180});
-    d.stamina = std::max<int64_t>({character_round_stat(hero.max_ag), p.max_ag, 50});
+    d.shield = character_round_stat(hero.max_sd);
+    d.stamina = character_round_stat(hero.max_ag);
     d.skill_damage =
         std::max<int64_t>(200 + ENE / 10, p.skill_damage_percent) + (buff(kBuffIgnoreDefense) ? 15 : 0);
     d.crit = 5 * luck + (buff(kBuffInvisibility) ? 5 : 0);

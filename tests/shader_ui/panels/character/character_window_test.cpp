@@ -15,9 +15,11 @@
 #include "shader_ui/panels/action_dispatcher/helper_actions.h"
 #include "shader_ui/panels/character/character_auto_reset_tab.h"
 #include "shader_ui/panels/character/character_stats_tab.h"
+#include "shader_ui/panels/hud/action_bar.h"
 #include "shader_ui/panels/input_and_scroll/keyboard_input.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "shader_ui/ui_frame_update.h"
+#include "world_sim/hero/hero_state.h"
 #include "world_sim/world_state.h"
 
 namespace zo {
@@ -56,7 +58,10 @@ struct CharacterWindow : test::UiFixture {
         world = std::make_unique<WorldState>();
         world->clock = manual_clock(time);
         world->local_player = plain_record();
-        world->hero.max_hp = world->hero.max_mp = world->hero.max_sd = world->hero.max_ag = 0.0f;
+        world->hero.max_hp = 110.0f;
+        world->hero.max_mp = 60.0f;
+        world->hero.max_sd = 180.0f;
+        world->hero.max_ag = 50.0f;
         world->hero.level = 1;
         world->net = test::make_offline_client();
     }
@@ -137,7 +142,15 @@ TEST_F(CharacterWindow, DerivedValuesMixClientFormulasServerValuesAndBuffs) {
         {"berserker life and mana", stats(100, 60, 50, 90), kBuffBerserker, 4, "88 HP / 72 MP"},
         {"NaN hero maxima count as 0",
          [](WorldState& w) { w.hero.max_sd = w.hero.max_ag = std::numeric_limits<float>::quiet_NaN(); }, 0, 5,
-         "180 SD / 50 AG"},
+         "0 SD / 0 AG"},
+        {"the record's larger maxima are not a second source",
+         [](WorldState& w) {
+             w.local_player.max_hp = 900;
+             w.local_player.max_mp = 700;
+             w.local_player.max_sd = 600;
+             w.local_player.max_ag = 500;
+         },
+         0, 4, "110 HP / 60 MP"},
         {"huge hero maxima saturate", [](WorldState& w) { w.hero.max_sd = 1e20f; }, 0, 5, "2,147,483,647 SD / 50 AG"},
         {"equipment sums past i32 clamp when shown",
          [](WorldState& w) {
@@ -179,11 +192,42 @@ TEST_F(CharacterWindow, ServerBuffModeTakesTheServerBonusesOnlyOnline) {
     world->local_player.value_123 = 40;
     world->local_player.hp_bonus_percent = 25;
     world->local_player.max_hp = 200;
+    world->hero.max_hp = 200.0f;
     buff(kBuffGreaterFortitude);
-    EXPECT_EQ(row(4), "224 (+12%) / 60 MP");  // offline: the client's own sums over the record's maximum
+    EXPECT_EQ(row(4), "224 (+12%) / 60 MP");  // offline: the client's own sums over the hero's maximum
     go_online();
+    world->hero.max_hp = 250.0f;  // the sync's maximum holds the server's bonus already
     EXPECT_EQ(row(4), "250 (+25%) / 60 MP");
     EXPECT_EQ(row(0), "41 ~ 43 (+40)");
+}
+
+// Whatever the record holds, the window's maxima are the ones the HUD's vessels and gauges show
+// once the record has become the hero's: a new character's small figures, and a hero above them.
+TEST_F(CharacterWindow, MaximaAreTheOnesTheHudShows) {
+    struct Case {
+        int32_t hp, mp, sd, ag;
+        const char* life_row;
+        const char* shield_row;
+    };
+    const Case cases[] = {
+        {80, 30, 80, 35, "80 HP / 30 MP", "80 SD / 35 AG"},
+        {3450, 2400, 12000, 500, "3,450 HP / 2,400 MP", "12,000 SD / 500 AG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.life_row);
+        SetUp();
+        PlayerRecord& r = world->local_player;
+        r.hp = r.max_hp = c.hp;
+        r.mp = r.max_mp = c.mp;
+        r.sd = r.max_sd = c.sd;
+        r.ag = r.max_ag = c.ag;
+        ws_hero_apply_character(world->hero, r, OxMap{});
+        const HudBarValues hud = hud_bar_values(ui, *world);
+        EXPECT_EQ(hud.hp_max, static_cast<float>(c.hp));
+        EXPECT_EQ(hud.ag_max, static_cast<float>(c.ag));
+        EXPECT_EQ(row(4), c.life_row);
+        EXPECT_EQ(row(5), c.shield_row);
+    }
 }
 
 TEST_F(CharacterWindow, HeaderLines) {

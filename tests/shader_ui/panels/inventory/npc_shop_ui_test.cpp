@@ -128,6 +128,50 @@ TEST_F(NpcShopWindow, OnlyBagItemsAreSold) {
     EXPECT_EQ(world.notices.back().text, "Unequip or withdraw the item to your Inventory before selling.");
 }
 
+// Offline no shop answers a purchase, so one the carried balance cannot cover is refused with the
+// price and the balance, in the currency the item is sold for; one it covers is asked for.
+TEST_F(NpcShopWindow, APurchaseTheBalanceCannotCoverSaysWhy) {
+    struct Case {
+        const char* name;
+        int64_t zen, qesh, price_zen, price_qesh;
+        const char* notice;  // none: no refusal
+    };
+    const Case cases[] = {
+        {"zen short", 200, 0, 1500, 0, "Insufficient Zen! Need 1500, have 200."},
+        {"negative zen counts as none", -5, 0, 1500, 0, "Insufficient Zen! Need 1500, have 0."},
+        {"zen exactly enough", 1500, 0, 1500, 0, nullptr},
+        {"qesh price reads the qesh balance", 1'000'000, 3, 1500, 40, "Insufficient Qesh (Mastery)! Need 40, have 3."},
+        {"free item", 0, 0, 0, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NpcShopStock shop;
+        shop.shop_key = "TestShop";
+        shop.text_b = "Test Shop";
+        ItemRecord item = stock_item("axe", 0, 1);
+        item.slot = 7;
+        item.price_zen = c.price_zen;
+        item.price_qesh = c.price_qesh;
+        shop.stock = {item};
+        world.npc_shop_stocks = {shop};
+        ui.shop_npc_key = "TestShop";
+        world.local_player.zen = c.zen;
+        world.local_player.qesh = c.qesh;
+        world.notices.clear();
+        EXPECT_EQ(click({kShopX + 34.0f, kShopY + 150.0f}).kind, UiActionKind::ShopBuy);
+        if (c.notice) {
+            ASSERT_EQ(world.notices.size(), 1u);
+            EXPECT_EQ(world.notices.back().text, c.notice);
+        } else {
+            EXPECT_TRUE(world.notices.empty());
+        }
+        EXPECT_EQ(world.local_player.zen, c.zen);
+        // A refused purchase asks nothing; a covered one goes out as ever (this client's request
+        // channel still takes it).
+        EXPECT_EQ(sent.try_recv().has_value(), c.notice == nullptr);
+    }
+}
+
 TEST_F(NpcShopWindow, TheRouterOpensTheShopAtTheTopOfItsFirstTab) {
     ui.actions.shop_tab = 2;
     ui_set_scroll_offset(ui, static_cast<uint8_t>(ScrollRegion::NpcShop), 4);
