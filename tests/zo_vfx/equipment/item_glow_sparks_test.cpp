@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include "tests/zo_vfx/skills/skill_recorder.h"
