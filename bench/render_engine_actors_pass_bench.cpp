@@ -178,7 +178,7 @@ struct ActorsBenchScene {
         EngineState& e = *engine;
         end_scene_instances(e);
         begin_scene_instances(e);
-        e.frame_lists.actor_lights.clear();
+        e.frame_lists.extra_lights.clear();
         e.frame_lists.additive_particles.clear();
         e.frame_lists.alpha_particles.clear();
         update_motion_trails(e);
@@ -199,7 +199,7 @@ void run_actors_bench(benchmark::State& state, bool crowd, bool posed = false, b
     const uint64_t per_frame = bench::heap_allocations() - before;
     for (auto _ : state) s.frame();
     state.counters["instances"] = static_cast<double>(s.engine->frame_lists.model_draw_slots.size());
-    state.counters["lights"] = static_cast<double>(s.engine->frame_lists.actor_lights.size());
+    state.counters["lights"] = static_cast<double>(s.engine->frame_lists.extra_lights.size());
     state.counters["particles"] = static_cast<double>(s.engine->frame_lists.additive_particles.size() +
                                                       s.engine->frame_lists.alpha_particles.size());
     state.counters["allocations"] = static_cast<double>(per_frame);

@@ -32,7 +32,6 @@ void BM_BastionMeshesBuild(benchmark::State& state) {
 
 struct BoardScene {
     std::unique_ptr<EngineState> engine = std::make_unique<EngineState>();
-    SceneFrameLights lights;
 
     BoardScene() {
         EngineState& e = *engine;
@@ -93,8 +92,8 @@ struct BoardScene {
         begin_scene_instances(e);
         e.frame_lists.additive_particles.clear();
         e.frame_lists.fire_particles.clear();
-        lights = {};
-        scene_draw_map_content(e, lights);
+        e.frame_lists.extra_lights.clear();
+        scene_draw_map_content(e);
         return e.frame_lists.model_draw_slots.size();
     }
 };

@@ -92,7 +92,7 @@ struct CharacterBenchScene {
     void begin() {
         end_scene_instances(*engine);
         begin_scene_instances(*engine);
-        engine->frame_lists.actor_lights.clear();
+        engine->frame_lists.extra_lights.clear();
         engine->frame_lists.additive_particles.clear();
         engine->frame_lists.alpha_particles.clear();
     }

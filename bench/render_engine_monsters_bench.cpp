@@ -84,7 +84,7 @@ struct MonsterBenchScene {
         EngineState& e = *engine;
         begin_scene_instances(e);
         e.frame_lists.additive_particles.clear();
-        e.frame_lists.actor_lights.clear();
+        e.frame_lists.extra_lights.clear();
         scene_draw_monsters_and_npcs(e, 0.0f, 0.0f, e.world.world_clock, 0, planes);
         return e.frame_lists.bone_matrices.size() / kSkinBonesPerPose - 1;  // one block per evaluation
     }

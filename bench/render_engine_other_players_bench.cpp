@@ -66,7 +66,7 @@ struct OtherPlayersBenchScene {
         EngineState& e = *engine;
         end_scene_instances(e);
         begin_scene_instances(e);
-        e.frame_lists.actor_lights.clear();
+        e.frame_lists.extra_lights.clear();
         e.frame_lists.additive_particles.clear();
         drawn.clear();
         scene_draw_other_players(e, e.world.world_clock, false, planes, drawn);

@@ -43,7 +43,6 @@ glm::vec3 point_far(size_t i) {
 
 struct PropsScene {
     std::unique_ptr<EngineState> engine = std::make_unique<EngineState>();
-    SceneFrameLights lights;
 
     explicit PropsScene(bool spread) {
         EngineState& e = *engine;
@@ -83,8 +82,8 @@ struct PropsScene {
         begin_scene_instances(e);
         e.frame_lists.alpha_particles.clear();
         e.frame_lists.fire_particles.clear();
-        lights = {};
-        scene_draw_map_objects(e, lights);
+        e.frame_lists.extra_lights.clear();
+        scene_draw_map_objects(e);
         return e.frame_lists.model_draw_slots.size();
     }
 };

@@ -126,6 +126,11 @@ bool map_point_is_safe(const OxMap& map, glm::vec3 point) {
                             saturating_cast<int32_t>(std::floor(point.z)));
 }
 
+bool remote_wings_lift_shown(const OxMap& map, const RemotePlayer& p) {
+    if (map_point_is_safe(map, p.position) || remote_shown_mount(p.record) != 0) return false;
+    return !ascii_trim(pr_wing_code(p.record)).empty();
+}
+
 bool has_dark_raven(const PlayerRecord& r) {
     if (pr_pet_item(r) == kVivoDozevItem || pr_pet_item_3(r) == kVivoDozevItem) return true;
     // The raven held in the off hand travels as that hand's item code.

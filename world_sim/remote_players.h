@@ -126,6 +126,9 @@ float remote_mount_speed(const PlayerRecord& record);
 // A cell inside the grid whose attribute has the safe-zone bit; anything outside is not safe.
 bool map_cell_is_safe(const OxMap& map, int64_t x, int64_t z);
 bool map_point_is_safe(const OxMap& map, glm::vec3 point);
+// Whether a player's auras and casts ride at its wings' height: wings worn, no mount shown and out of
+// a safe cell (where the wings are put away).
+bool remote_wings_lift_shown(const OxMap& map, const RemotePlayer& player);
 // The Vivo Dozev in the pet or third companion slot, or a pet named "darkraven".
 bool has_dark_raven(const PlayerRecord& record);
 

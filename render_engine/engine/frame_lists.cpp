@@ -13,7 +13,7 @@ FrameLists frame_lists_with_reserved_capacity() {
     l.additive_particles.reserve(kReservedAdditiveParticles);
     l.fire_particles.reserve(kReservedFireParticles);
     l.swim_wakes.reserve(kReservedSwimWakes);
-    l.actor_lights.reserve(kMaxActorLights);
+    l.extra_lights.reserve(kMaxExtraLights);
     for (auto* list : {&l.atmos_sandstorm, &l.atmos_blizzard, &l.atmos_clouds, &l.atmos_fog})
         list->reserve(kReservedAtmosInstances);
     l.scratch_a0.reserve(128);

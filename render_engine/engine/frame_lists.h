@@ -34,8 +34,8 @@ inline constexpr size_t kReservedAdditiveParticles = 8192;
 inline constexpr size_t kReservedFireParticles = 2048;
 inline constexpr size_t kReservedSwimWakes = 1024;
 inline constexpr size_t kReservedAtmosInstances = 2560;
-// Only this many actor lights are ever copied into the frame.
-inline constexpr size_t kMaxActorLights = 64;
+// Only this many extra lights are ever copied into the frame.
+inline constexpr size_t kMaxExtraLights = 64;
 
 // One shared idle pose of the placed objects: a mesh in one of its four variants.
 struct PropPoseEntry {
@@ -59,7 +59,8 @@ struct FrameLists {
     std::vector<AtmosInstance> atmos_blizzard;
     std::vector<AtmosInstance> atmos_clouds;
     std::vector<AtmosInstance> atmos_fog;
-    std::vector<PointLightGpu> actor_lights;  // the actor draws' lights, at most kMaxActorLights
+    // The passes' own lights in the order they ran: map objects, actors, map content.
+    std::vector<PointLightGpu> extra_lights;
     // The frame setup's scratch lists, in its order.
     std::vector<FrameScratchRecord<24>> scratch_a0;
     std::vector<FrameScratchRecord<24>> scratch_a1;

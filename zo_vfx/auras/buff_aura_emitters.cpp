@@ -1,5 +1,10 @@
 #include "zo_vfx/auras/buff_aura_emitters.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "zo_vfx/skills/classes/elf_heals.h"
+
 namespace zo {
 
 // Each aura's look is its own piece of work still to come; until then an aura draws nothing, so the
@@ -58,6 +63,13 @@ void vfx_debuff_innovation(VfxBatch&, std::vector<VfxInstance>&, std::vector<Vfx
 void vfx_debuff_armor_break(VfxBatch&, glm::vec3, float, float, float, float) {}
 void vfx_debuff_stun(VfxBatch&, glm::vec3, glm::vec3, float, float, float) {}
 
-void vfx_companion_summon_glow(VfxBatch&, const OxMap&, glm::vec3, glm::vec3, float, float, const SummonedCreature&) {}
+void vfx_companion_summon_glow(VfxBatch& batch, const OxMap& map, glm::vec3 point, glm::vec3 eye, glm::vec3 tint,
+                               float age, float t, const SummonedCreature&) {
+    constexpr float kGlowAge = 1.35f;
+    if (!(age < kGlowAge)) return;
+    const float progress = std::min(1.0f, age / kGlowAge);
+    const float fade = std::min(1.0f, age / 0.14f) * std::pow(1.0f - progress, 1.5f);
+    vfx_skill_heal_and_summon_glow(batch, map, point, eye, t, progress, fade, true, tint);
+}
 
 }  // namespace zo

@@ -92,8 +92,9 @@ void vfx_debuff_innovation(VfxBatch& batch, std::vector<VfxInstance>& alpha, std
 void vfx_debuff_armor_break(VfxBatch& batch, glm::vec3 p, float body_height, float time, float s, float phase);
 void vfx_debuff_stun(VfxBatch& batch, glm::vec3 over_head, glm::vec3 eye, float t, float phase, float s);
 
-// The glow of a companion summoned less than 1.35 s ago.
-void vfx_companion_summon_glow(VfxBatch& batch, const OxMap& map, glm::vec3 point, glm::vec3 tint, float age, float t,
-                               const SummonedCreature& summon);
+// The glow of a companion summoned less than 1.35 s ago: the summon form of the heal-and-summon
+// glow at `point`, its progress and fade taken from the companion's age.
+void vfx_companion_summon_glow(VfxBatch& batch, const OxMap& map, glm::vec3 point, glm::vec3 eye, glm::vec3 tint,
+                               float age, float t, const SummonedCreature& summon);
 
 }  // namespace zo

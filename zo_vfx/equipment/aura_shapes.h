@@ -12,8 +12,8 @@ namespace zo {
 
 struct VfxBatch;
 
-// A ring of `count` ribbons rising around `centre`, each on its own life cycle, turning with
-// `spin` x `time`. Least form: draws nothing until the buff auras land with its geometry.
+// A ring of `count` ribbons of 29 points rising from the ground around `centre` into the add layer,
+// each on its own life cycle, turning with `spin` x `time` and trailing behind the spin.
 void vfx_aura_ribbon_ring(VfxBatch& batch, const OxMap& map, const glm::vec3& centre, const glm::vec3& eye, float time,
                           uint32_t count, float radius, float spin, float width, float style_id, float phase,
                           const glm::vec4& colour);

@@ -10,8 +10,10 @@ namespace zo {
 
 struct VfxBatch;
 
-// Ten sparks over `points` (world positions, at most 24 used) at the given glow strength; nothing
-// for no points or a glow of 0.01 or less. Least form: draws nothing yet.
+inline constexpr size_t kItemGlowSparkPointLimit = 24;
+
+// Ten sparks wandering over `points` (world positions, at most 24 used) into the add layer at the
+// given glow strength; nothing for no points or a glow of 0.01 or less.
 void vfx_item_glow_sparks(VfxBatch& batch, std::span<const glm::vec3> points, size_t count, float time, float glow,
                           float phase);
 

@@ -15,9 +15,7 @@
 #include "render_engine/engine/scene/world/frame_lights.h"
 #include "render_engine/engine/scene/world/lights_and_skills.h"
 #include "world_sim/camera.h"
-#include "world_sim/companions.h"
 #include "world_sim/hero/hero_state.h"
-#include "world_sim/hero/player_record_fields.h"
 #include "world_sim/remote_players.h"
 #include "zo_vfx/auras/aura_emitter_table.h"
 #include "zo_vfx/vfx_batch.h"
@@ -305,15 +303,8 @@ void aura_draw_hero(EngineState& e, SceneFrameLights& lights, glm::vec3 eye, flo
                                                    kBuffAuraHeroLightCap));
 }
 
-// A player shows its wings (and lifts its auras) out of a safe cell, on foot, with wings worn.
 float aura_player_lift(const OxMap& map, const RemotePlayer& p) {
-    if (map_point_is_safe(map, p.position)) return 0.0f;
-    if (pr_pet_item_2(p.record) == kDiruVodevItem) return 0.0f;
-    switch (pr_pet_item(p.record)) {
-        case kBrannochItem: case kPelloxItem: case kDiruVodevItem: case kRediroItem: return 0.0f;
-        default: break;
-    }
-    return ascii_trim(pr_wing_code(p.record)).empty() ? 0.0f : kAuraWingLift;
+    return remote_wings_lift_shown(map, p) ? kAuraWingLift : 0.0f;
 }
 
 // 2. The players near the hero.
@@ -376,12 +367,12 @@ void aura_draw_guard_afterglow(EngineState& e, SceneFrameLights& lights, glm::ve
 }
 
 // 4. The glow of a companion just summoned.
-void aura_draw_summon_glow(EngineState& e, SceneFrameLights& lights, float t) {
+void aura_draw_summon_glow(EngineState& e, SceneFrameLights& lights, glm::vec3 eye, float t) {
     const std::optional<SummonedCreature>& summon = e.world.hero.summon;
     if (!summon || !(summon->age < kAuraSummonGlowAge)) return;
     const float age = summon->age;
     const glm::vec3 tint = summon->tint;
-    aura_emitters().companion_summon_glow(e.vfx_batch, e.world.map, summon->position, tint, age, t, *summon);
+    aura_emitters().companion_summon_glow(e.vfx_batch, e.world.map, summon->position, eye, tint, age, t, *summon);
     const float progress = age / kAuraSummonGlowAge;
     const float fade = progress > 1.0f ? 0.0f : std::min(1.0f, age / 0.14f) * std::pow(1.0f - progress, 1.5f);
     if (!(fade > 0.01f)) return;
@@ -516,7 +507,7 @@ void scene_draw_buff_auras(EngineState& e, SceneFrameLights& lights) {
     }
     if (!capture) {
         aura_draw_guard_afterglow(e, lights, eye, t);
-        aura_draw_summon_glow(e, lights, t);
+        aura_draw_summon_glow(e, lights, eye, t);
     }
     AuraActorIter it = aura_actor_iter(w.entities.entities, hero);
     while (const WorldEntity* en = aura_actor_next(it)) {

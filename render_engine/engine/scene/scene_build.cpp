@@ -42,7 +42,7 @@ void clear_frame_lists(EngineState& e) {
     for (auto* list : {&l.alpha_particles, &l.additive_particles, &l.fire_particles, &l.swim_wakes, &l.atmos_sandstorm,
                        &l.atmos_blizzard, &l.atmos_clouds, &l.atmos_fog})
         list->clear();
-    l.actor_lights.clear();
+    l.extra_lights.clear();
     SceneDrawRecords& out = e.frame_setup.scene;
     out.alpha_world_len.reset();
     out.additive_world_len.reset();
@@ -91,8 +91,8 @@ void append_creature_lights(const EngineState& e, SceneFrameLights& lights, floa
         if (lights.count >= kMaxPointLights) return;
         if (en.state == kEntityDying || en.hp < 1 || !(horizontal_dist_sq(en.position, target) <= kEntityLightRangeSq))
             continue;
-        // The entity record carries no class kind, so only the name rules can match.
-        const auto light = entity_light(en.is_monster != 0, 0, en.code_name, en.position, static_cast<float>(en.id), t);
+        const auto light =
+            entity_light(en.is_monster != 0, en.type_id, en.code_name, en.position, static_cast<float>(en.id), t);
         if (light) append_frame_light(lights, *light);
     }
 }
@@ -103,12 +103,10 @@ void build_world(EngineState& e, SceneFrameLights& lights) {
     const bool stage = fs.showcase_stage;
     const bool hidden = fs.hidden_hero;
     const float t = std::isfinite(e.world.world_clock) ? e.world.world_clock : 0.0f;
-    // The passes' own lights, copied in after the hero's (step 7).
-    SceneFrameLights extra;
 
     // 1. Placed objects, ending with the map's ambience around the camera target.
     if (!stage) {
-        scene_draw_map_objects(e, extra);
+        scene_draw_map_objects(e);
         scene_draw_atmosphere_and_fauna(e, e.world.camera.target, t);
     }
     // 2. Motion trails, and 3. the actors pass, which may hand back the hero's light.
@@ -117,7 +115,7 @@ void build_world(EngineState& e, SceneFrameLights& lights) {
     scene_draw_actors(hero_light, e);
     // 4. Map content, swim wakes and creatures.
     if (!stage) {
-        scene_draw_map_content(e, extra);
+        scene_draw_map_content(e);
         scene_age_swim_wakes(e, e.frame_dt);
         draw_fauna(e);
     }
@@ -150,8 +148,8 @@ void build_world(EngineState& e, SceneFrameLights& lights) {
     if (!hidden) append_hero_glow_lights(lights, e.world.hero, t);
 
     // 7. Extra lights, creatures, map lights and fires, ground fires.
-    for (uint32_t i = 0; i < extra.count; ++i) append_frame_light(lights, extra.lights[i]);
-    for (const PointLightGpu& l : e.frame_lists.actor_lights) append_frame_light(lights, l);
+    // The passes' own lights in the order they ran, so the same ones are kept when the 64 fill.
+    for (const PointLightGpu& l : e.frame_lists.extra_lights) append_frame_light(lights, l);
     append_creature_lights(e, lights, t);
     if (!stage)
         append_map_lights(lights, e.frame_lists.fire_particles, e.assets.terrain.lights, out.map_light_picks,

@@ -298,5 +298,39 @@ TEST_F(UiLooksTest, EmoteWheelHoverSheenHugsTheSpokes) {
     EXPECT_LT(std::abs(probe(-1, near_spoke) - probe(-1, middle)), 0.01f);
 }
 
+// The hovered sector stands 3.2 px past the rim and the selected one 1.4 px; the pointer chevron is
+// 11.5 px long from a base 1.5 px inside inner_r. Probed along three o'clock (sector 2), outer 46,
+// inner 20, on the raw output.
+TEST_F(UiLooksTest, EmoteWheelPushesOutItsSectorsAndPointsFromTheInnerEdge) {
+    auto pixel = [&](float hovered, float selected, float pointer, uint32_t x) {
+        UiInstance q = quad({0, 0, 100, 100}, 22, {46, 20, selected}, {hovered, pointer, 1, 255});
+        q.color = {0.3f, 0.85f, 1.0f, 1.0f};
+        auto img = read(draw_quads({q}, 100, 100, 1.0f, 22u, true));
+        const float* px = img.at(x, 49);
+        return glm::vec4(px[0], px[1], px[2], px[3]);
+    };
+    // 48.5 from the centre: glass only on the hovered sector; 46.5: on the selected one too.
+    struct Rim {
+        const char* what;
+        float hovered, selected;
+        uint32_t x;
+        bool covered;
+    };
+    for (const Rim r : {Rim{"hovered at 48.5", 2, -1, 98, true}, Rim{"plain at 48.5", -1, -1, 98, false},
+                        Rim{"selected at 48.5", -1, 2, 98, false}, Rim{"selected at 46.5", -1, 2, 96, true},
+                        Rim{"plain at 46.5", -1, -1, 96, false}, Rim{"other sector hovered", 6, 4, 96, false}}) {
+        SCOPED_TRACE(r.what);
+        const float alpha = pixel(r.hovered, r.selected, -6, r.x).a;
+        if (r.covered) EXPECT_GT(alpha, 0.7f);
+        else EXPECT_LT(alpha, 0.5f);
+    }
+    // The chevron towards three o'clock: gold 26.5 out (8 px along it), nothing at 15.5 (behind
+    // its base at 18.5), and nothing at either without the pointer.
+    const float right = 1.5707964f;
+    EXPECT_GT(pixel(-1, -1, right, 76).r, 0.5f);
+    EXPECT_LT(pixel(-1, -1, -6, 76).r, 0.2f);
+    EXPECT_LT(pixel(-1, -1, right, 65).a, 0.05f);
+}
+
 }  // namespace
 }  // namespace zo::test

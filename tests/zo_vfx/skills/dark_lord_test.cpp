@@ -1,6 +1,6 @@
 // The lord's casts: the summoning seal's size, the arms of CriticalDamage and its flame cap, ForceWave's
-// beam, the raven's dive and barrage, the electric spark's phases and impact, and the lightning spirits'
-// stations and timing.
+// hand-over and the force beam itself, the raven's dive and barrage, the electric spark's phases and
+// impact, and the lightning spirits' stations and timing.
 #include "zo_vfx/skills/classes/dark_lord.h"
 
 #include <cmath>
@@ -134,6 +134,61 @@ TEST(ForceWave, HandsItsInputsToTheBeamWithTheWaveFlag) {
     EXPECT_EQ(b.yaw, 0.7f);
     EXPECT_EQ(b.progress, 0.4f);
     EXPECT_TRUE(b.wave);
+}
+
+TEST(ForceBeam, ReachLengthPlumeAndTheForwardWave) {
+    // ForceWave and Force through the real beam: where it starts, how far it reaches and grows, how
+    // wide its plume is, and the wave's blades and ribbons.
+    LordRun r;
+    const glm::vec3 O(40.0f, 9.0f, 40.0f), eye(40.0f, 6.0f, 30.0f);
+    struct Case {
+        const char* what;
+        bool wave;
+        glm::vec3 offset;  // target - origin on the ground
+        float p, length;
+        glm::vec3 dir;
+    };
+    const glm::vec3 yaw_dir(std::sin(0.7f), 0.0f, std::cos(0.7f));
+    const Case cases[] = {
+        {"wave, target on the origin: along the yaw, reach 5.2", true, {0, 0, 0}, 0.5f, 5.2f, yaw_dir},
+        {"wave, far target: reach 7.6", true, {12, 0, 0}, 0.5f, 7.6f, {1, 0, 0}},
+        {"wave, target between", true, {0, 0, 6}, 0.6f, 6.0f, {0, 0, 1}},
+        {"force, near target: reach 2.6", false, {1, 0, 0}, 0.5f, 2.6f, {1, 0, 0}},
+        {"force, target 3 away", false, {0, 0, -3}, 0.5f, 3.0f, {0, 0, -1}},
+        {"force, still growing at p = 0.21", false, {0, 0, -3}, 0.21f, 3.0f * 0.875f, {0, 0, -1}},
+        {"force, far target: reach 3.8", false, {9, 0, 0}, 0.5f, 3.8f, {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const glm::vec3 T = O + c.offset;
+        r.run([&] {
+            if (c.wave) vfx_skill_force_wave(r.batch, r.map, O, T, 0.7f, eye, 2.0f, c.p);
+            else vfx_skill_force(r.batch, r.map, O, T, 0.7f, eye, 2.0f, c.p);
+        });
+        // It leaves 1.26 above the ground at the origin, 0.42 along the cast.
+        const glm::vec3 B = glm::vec3(40.0f, 1.5f + 1.26f, 40.0f) + 0.42f * c.dir;
+        ASSERT_EQ(r.rec.count("star_glint"), 1u);
+        lord_expect_vec(r.rec.all("star_glint")[0]->p0, B);
+        ASSERT_EQ(r.rec.count("streaming_plume"), 1u);
+        const test::PrimCall& plume = *r.rec.all("streaming_plume")[0];
+        lord_expect_vec(plume.p0, B);
+        lord_expect_vec(plume.p1, c.dir);
+        EXPECT_NEAR(plume.nums[2], c.length, 1e-4f);
+        EXPECT_EQ(plume.nums[0], c.wave ? 0.58f : 0.45f);
+        EXPECT_EQ(plume.nums[1], c.wave ? 0.34f : 0.27f);
+        EXPECT_EQ(r.rec.count("ribbon"), c.wave ? 6u : 4u);
+        EXPECT_EQ(r.rec.count("blade_arc"), c.wave ? 3u : 0u);
+        EXPECT_EQ(r.rec.count("mach_vapor_cone"), 3u);
+        EXPECT_EQ(r.rec.count("spark_streak"), 12u);
+        // The four strands end at the beam's head.
+        const glm::vec3 head = B + c.length * c.dir;
+        for (size_t k = 0; k < 4; ++k) EXPECT_LT(glm::distance(r.rec.all("ribbon")[k]->p1, head), 0.25f) << k;
+    }
+    // Nothing before the cast shows or once it has gone.
+    for (const float p : {0.0f, 1.0f}) {
+        r.run([&] { vfx_skill_force_beam(r.batch, r.map, 40, 40, 45, 40, 0.0f, eye, 2.0f, p, true); });
+        EXPECT_TRUE(r.rec.calls.empty()) << p;
+    }
 }
 
 TEST(DarkRavenStrike, LightPointAlongTheDiveAndTheBarrage) {

@@ -6,6 +6,7 @@
 
 #include "tests/world_sim/support/synthetic_map.h"
 #include "tests/zo_vfx/skills/skill_recorder.h"
+#include "zo_vfx/auras/buff_aura_emitters.h"
 
 namespace zo {
 namespace {
@@ -105,6 +106,33 @@ TEST(HealGlow, HeightsFollowTheCentreNotTheGround) {
     for (const auto* q : run.rec.all("quad")) {
         EXPECT_GE(q->p0.y, 7.0f + 0.2f);
         EXPECT_LE(q->p0.y, 7.0f + 0.2f + 1.88f);
+    }
+}
+
+TEST(CompanionSummonGlow, TheSummonFormFadingWithTheCompanionsAge) {
+    // Progress age / 1.35, fade min(1, age / 0.14) (1 - progress)^1.5; the seal is 0.98 fade.
+    struct Case {
+        float age, fade;
+    };
+    const SummonedCreature summon;
+    for (const Case c : {Case{0.07f, 0.5f * std::pow(1.0f - 0.07f / 1.35f, 1.5f)},
+                         Case{0.675f, 0.35355339f}, Case{1.35f, 0.0f}, Case{2.0f, 0.0f}, Case{NAN, 0.0f}}) {
+        SCOPED_TRACE(c.age);
+        HealRun run;
+        run.rec = {&run.batch, {}};
+        test::ScopedSkillRecorder scope(run.rec);
+        vfx_companion_summon_glow(run.batch, test::flat_map(), {50, 0, 50}, {50, 9, 40}, {0, 1, 0}, c.age, 1.0f,
+                                  summon);
+        if (c.fade == 0.0f) {
+            EXPECT_TRUE(run.rec.calls.empty());
+            continue;
+        }
+        const auto seals = run.rec.all("terrain_sacred_seal");
+        ASSERT_EQ(seals.size(), 1u);
+        EXPECT_NEAR(seals[0]->colour.a, 0.98f * c.fade, 1e-5f);
+        EXPECT_NEAR(seals[0]->nums[3], 1.4f * c.age / 1.35f, 1e-5f) << "the seal's phase is 1.4 progress";
+        EXPECT_EQ(run.rec.count("aura_ribbon_ring"), 1u);
+        EXPECT_EQ(run.rec.count("leaf"), 10u) << "a green companion";
     }
 }
 

@@ -41,8 +41,86 @@ glm::vec4 raven_smoke(float a) { return {0.012f, 0.008f, 0.024f, a}; }
 
 }  // namespace
 
-void vfx_skill_force_beam(VfxBatch&, const OxMap&, float, float, float, float, float, const glm::vec3&, float, float,
-                          bool) {}
+void vfx_skill_force_beam(VfxBatch& batch, const OxMap& map, float origin_x, float origin_z, float target_x,
+                          float target_z, float yaw, const glm::vec3& eye, float time, float progress, bool wave) {
+    const float p = progress, t = time;
+    const float env = smoothstep(0.0f, 0.06f, p) * (1.0f - smoothstep(0.72f, 1.0f, p));
+    if (!(env > kSkillFxMinEnvelope)) return;
+    const SkillPrimitives& X = skill_primitives();
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    const float dx = target_x - origin_x, dz = target_z - origin_z;
+    glm::vec3 D = normalize_or_zero({dx, 0.0f, dz});
+    if (D == glm::vec3(0.0f)) D = {std::sin(yaw), 0.0f, std::cos(yaw)};
+    const glm::vec3 S = normalize_or({D.z, 0.0f, -D.x}, {1.0f, 0.0f, 0.0f});
+    const float r_min = wave ? 5.2f : 2.6f, r_max = wave ? 7.6f : 3.8f;
+    // Written so that a NaN distance takes the shortest reach.
+    const float reach = std::min(r_max, std::max(r_min, std::sqrt(dx * dx + dz * dz)));
+    const float grow = 1.0f - std::min(1.0f, p / 0.42f);
+    const float L = std::max(0.28f, reach * (1.0f - grow * grow * grow));
+    const glm::vec3 B =
+        glm::vec3(origin_x, lord_h(map, origin_x, origin_z) + 1.26f, origin_z) + 0.42f * D;
+    const glm::vec3 E = B + L * D;
+
+    // The cast's glint where the beam leaves the hand.
+    X.star_glint(batch.add, B, eye, 0.34f + 0.12f * std::sin(9.0f * t), 2.6f * t, 0.0f,
+                 {1.62f, 1.12f, 2.55f, 0.9f * env});
+    // The streaming body of force.
+    X.streaming_plume(batch.veil, B, D, wave ? 0.58f : 0.45f, wave ? 0.34f : 0.27f, L, 0.06f, 0.0f, t, 6.0f, 6.4f * t,
+                      {0.2f, 0.1f, 0.52f, 0.74f * env});
+    // Four ribbons winding round the axis, thinning toward the far end.
+    if (skill_layer_open(batch.add)) {
+        std::array<glm::vec3, 18> strand;
+        for (int k = 0; k < 4; ++k) {
+            const float fk = static_cast<float>(k);
+            for (int j = 0; j < 18; ++j) {
+                const float u = static_cast<float>(j) / 17.0f;
+                const float a = 0.5f * kLordPi * fk + 8.5f * u - 7.0f * t;
+                const float r = (0.2f - 0.09f * u) * (wave ? 1.25f : 1.0f);
+                strand[size_t(j)] = B + u * L * D + r * (std::cos(a) * S + std::sin(a) * up);
+            }
+            X.ribbon(batch.add, strand, eye, k % 2 == 0 ? 0.05f : 0.032f, 8.0f, 2.3f * t + 1.1f * fk,
+                     {1.25f, 0.82f, 2.45f, (k % 2 == 0 ? 0.78f : 0.62f) * env});
+        }
+    }
+    // Vapour cones shed along the beam, wider the farther out.
+    for (int k = 0; k < 3; ++k) {
+        const float f = 0.3f + 0.3f * static_cast<float>(k);
+        X.mach_vapor_cone(batch.add, B + f * L * D, D, 0.26f + 0.16f * f, -0.16f, 5.2f * t + static_cast<float>(k),
+                          {0.52f, 0.42f, 1.72f, 0.52f * env * (1.0f - 0.35f * f)});
+    }
+    // Sparks running out along the beam.
+    for (int i = 0; i < 12; ++i) {
+        const float fi = static_cast<float>(i);
+        const float u = skill_fract(fi / 12.0f + 1.6f * t);
+        const float a = 2.39996f * fi + 3.0f * t;
+        const glm::vec3 at = B + u * L * D + (0.08f + 0.14f * u) * (std::cos(a) * S + std::sin(a) * up);
+        X.spark_streak(batch.add, at, D, 0.014f, 0.07f + 0.05f * (1.0f - u), fi + t,
+                       {1.82f, 1.32f, 2.6f, 0.85f * env * std::sqrt(std::max(1.0f - u, 0.0f))});
+    }
+    if (!wave) return;
+    // The forward wave: three crescent blades and two ribbons riding ahead of the beam's head.
+    const float g = smoothstep(0.0f, 0.5f, p);
+    const glm::vec4 arc_veil(0.18f, 0.1f, 0.62f, 0.72f * env), arc_add(1.32f, 0.92f, 2.5f, 0.86f * env);
+    for (int k = 0; k < 3; ++k) {
+        const float fk = static_cast<float>(k);
+        const glm::vec3 C = E - (0.36f * fk) * D;
+        X.blade_arc(batch.veil, batch.add, C, S, D, 0.12f - 0.025f * fk, (0.62f + 0.22f * g) * (1.0f - 0.18f * fk),
+                    2.5f, 0.0f, 0.12f, 0.0f, 3.0f * p + fk, arc_veil, arc_add);
+    }
+    if (!skill_layer_open(batch.add)) return;
+    std::array<glm::vec3, 17> crest;
+    for (int k = 0; k < 2; ++k) {
+        const float rho = (0.72f + 0.28f * g) * (k == 0 ? 1.0f : 0.78f);
+        const glm::vec3 C = E - (0.22f + 0.4f * static_cast<float>(k)) * D;
+        for (int j = 0; j < 17; ++j) {
+            // A half ring across the beam, its ends swept back.
+            const float a = kLordPi * static_cast<float>(j) / 16.0f;
+            const float back = 0.3f * std::sin(a) * std::sin(a);
+            crest[size_t(j)] = C + rho * (std::cos(a) * S + std::sin(a) * up) - (0.3f - back) * D;
+        }
+        X.ribbon(batch.add, crest, eye, 0.06f, 8.0f, 3.1f * t + static_cast<float>(k), {1.4f, 1.0f, 2.55f, 0.7f * env});
+    }
+}
 
 void vfx_skill_summon_party(VfxBatch& batch, const OxMap& map, const glm::vec3& P, const glm::vec3& eye, float time,
                             float progress) {
@@ -199,8 +277,10 @@ void vfx_skill_force_wave(VfxBatch& batch, const OxMap& map, const glm::vec3& or
     skill_emitters().force_beam(batch, map, origin.x, origin.z, target.x, target.z, yaw, eye, time, progress, true);
 }
 
-void vfx_skill_force(VfxBatch&, const OxMap&, const glm::vec3&, const glm::vec3&, float, const glm::vec3&, float,
-                     float) {}
+void vfx_skill_force(VfxBatch& batch, const OxMap& map, const glm::vec3& origin, const glm::vec3& target, float yaw,
+                     const glm::vec3& eye, float time, float progress) {
+    skill_emitters().force_beam(batch, map, origin.x, origin.z, target.x, target.z, yaw, eye, time, progress, false);
+}
 
 void vfx_skill_dark_raven_strike(glm::vec3& out, VfxBatch& batch, const OxMap& map, const glm::vec3& O,
                                  const glm::vec3& target_ground, uint8_t flag, const glm::vec3& eye, float t, float p) {

@@ -52,6 +52,7 @@ void vfx_skill_summon_party(VfxBatch& batch, const OxMap& map, const glm::vec3& 
                             float time, float progress);
 void vfx_skill_critical_damage(VfxBatch& batch, std::vector<WorldFireIn>& fire, const glm::vec3& caster,
                                const ArmSegments& arms, const glm::vec3& eye, float time, float progress);
+// ForceWave and Force: the force beam with and without its wave.
 void vfx_skill_force_wave(VfxBatch& batch, const OxMap& map, const glm::vec3& origin_ground,
                           const glm::vec3& target_ground, float yaw, const glm::vec3& eye, float time, float progress);
 void vfx_skill_force(VfxBatch& batch, const OxMap& map, const glm::vec3& origin_ground, const glm::vec3& target_ground,

@@ -140,7 +140,7 @@ void actors_draw_summon(EngineState& e, const SummonedCreature& s, bool roster, 
 // The last timed world effect and the one four places before it light the scene.
 void actors_light_timed_fx(EngineState& e) {
     const std::vector<TimedWorldFx>& list = e.vfx_batch.timed_fx;
-    std::vector<PointLightGpu>& lights = e.frame_lists.actor_lights;
+    std::vector<PointLightGpu>& lights = e.frame_lists.extra_lights;
     const size_t n = list.size();
     for (size_t back : {size_t{1}, size_t{5}}) {
         if (n < back) break;

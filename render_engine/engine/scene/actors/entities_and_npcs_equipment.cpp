@@ -177,7 +177,7 @@ void npc_draw_wings(EngineState& e, const NpcDrawContext& c) {
                           e.frame_lists.additive_particles);
         glow = r.tint;
         const float dx = en.position.x - c.camera_target_x, dz = en.position.z - c.camera_target_z;
-        std::vector<PointLightGpu>& lights = e.frame_lists.actor_lights;
+        std::vector<PointLightGpu>& lights = e.frame_lists.extra_lights;
         // The list feeds a fixed-size light buffer: a light past its end would be lost anyway.
         if (r.has_light && dx * dx + dz * dz <= kWingLightRangeSq && lights.size() < kActorLightLimit)
             lights.push_back(PointLightGpu{glm::vec4(r.light_pos, -std::abs(r.light_radius)),

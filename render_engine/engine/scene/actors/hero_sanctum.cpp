@@ -547,8 +547,8 @@ void scene_draw_character(glm::vec3& name_anchor, EngineState& e, bool slot_flag
                                                    e.frame_lists.additive_particles);
             glow = r.tint;
             // Only 64 actor lights reach the frame; more would be dropped there anyway.
-            if (r.has_light && !roster && e.frame_lists.actor_lights.size() < kMaxActorLights)
-                e.frame_lists.actor_lights.push_back(sanctum_wing_light(r));
+            if (r.has_light && !roster && e.frame_lists.extra_lights.size() < kMaxExtraLights)
+                e.frame_lists.extra_lights.push_back(sanctum_wing_light(r));
         }
 
         if (wing->mesh_path) {

@@ -48,11 +48,11 @@ bool pet_character_screens(const EngineState& e) {
 }
 
 void pet_light(EngineState& e, glm::vec3 p, float range, glm::vec3 colour, float intensity) {
-    if (e.frame_lists.actor_lights.size() >= kPetLightLimit) return;
+    if (e.frame_lists.extra_lights.size() >= kPetLightLimit) return;
     PointLightGpu l;
     l.pos_range = {p, range};
     l.color_intensity = {colour, intensity};
-    e.frame_lists.actor_lights.push_back(l);
+    e.frame_lists.extra_lights.push_back(l);
 }
 
 void pet_particle(EngineState& e, glm::vec3 p, float size, glm::vec4 colour, glm::vec4 params) {

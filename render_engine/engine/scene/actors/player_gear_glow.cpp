@@ -69,7 +69,7 @@ void glow_light(EngineState& e, glm::vec3 p, float range, glm::vec3 colour, floa
     PointLightGpu l;
     l.pos_range = {p, range};
     l.color_intensity = {colour, intensity};
-    e.frame_lists.actor_lights.push_back(l);
+    e.frame_lists.extra_lights.push_back(l);
 }
 
 void glow_particle(std::vector<VfxInstance>& list, glm::vec3 p, float size, glm::vec4 colour, glm::vec4 params) {
@@ -199,7 +199,7 @@ void player_gear_glow(EngineState& e, const PlayerRecord& r, const GearGlowInput
     }
 
     // Lights, only when the list had room as this player's lights start.
-    if (e.frame_lists.actor_lights.size() < kGlowLightLimit) {
+    if (e.frame_lists.extra_lights.size() < kGlowLightLimit) {
         const bool armour_glow = level >= 3 && !(set && set->suppress_level_fx);
         if (rarity > 0 || armour_glow || murderer) {
             const float f = armour_glow ? 0.78f + 1.32f * static_cast<float>(level - 3) / 12.0f : 0.0f;

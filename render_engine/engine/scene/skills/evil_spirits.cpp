@@ -290,7 +290,7 @@ void skill_evil_spirit_strike_targets(const EngineState& e, const EvilSpiritGrou
         return glm::vec3(p.x, ox_map_height_at(map, p.x, p.z) + lift, p.z);
     };
     for (const WorldEntity& m : w.entities.entities) {
-        if (m.is_monster == 0) continue;
+        if (m.is_monster == 0 || m.faded != 0) continue;
         if (!((m.state != kEntityDying && m.hp > 0) || m.dying_time < 0.45f)) continue;
         const float d2 = skill_flat_dist_sq(m.position, at);
         if (!(d2 <= kReachSq)) continue;

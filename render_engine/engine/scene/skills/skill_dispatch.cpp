@@ -203,8 +203,9 @@ SpinFrame spin_frame(const DispatchContext& c, bool cyclone) {
     SpinFrame s;
     s.centre = {v.caster.x, ox_map_height_at(c.map, v.caster.x, v.caster.z) + 0.03f, v.caster.z};
     s.radius = cyclone ? dsp_clamp(v.radius, 1.65f, 2.25f) * 0.66f : dsp_clamp(v.radius, 2.55f, 3.15f) * 0.62f;
-    // The hero record keeps no spin angle of its own, so every cast turns with its age.
-    s.angle = v.yaw + 10.2f * v.e;
+    // A hero whose own spin is turning keeps it, so the slashes follow the weapons; else the cast's age.
+    const float hero_spin = c.e.world.hero.swing_phase;
+    s.angle = v.is_hero && std::abs(hero_spin) > 0.0001f ? hero_spin : v.yaw + 10.2f * v.e;
     return s;
 }
 
@@ -219,8 +220,8 @@ glm::vec3 lightning_source(const DispatchContext& c, bool near) {
         return {v.caster.x + 0.62f * std::sin(v.caster_yaw), ox_map_height_at(c.map, v.caster.x, v.caster.z) + 1.33f,
                 v.caster.z + 0.62f * std::cos(v.caster_yaw)};
     const HeroParticleSources& src = c.e.world.hero.particle_sources;
-    if (!src.segments.empty()) return src.segments[0][1];
-    if (src.bone_points.size() >= 2) return src.bone_points[1];
+    if (src.weapons_drawn && !src.segments.empty()) return src.segments[0][1];
+    if (src.bone_set_a) return (*src.bone_set_a)[1];
     return front;
 }
 
@@ -232,7 +233,7 @@ std::optional<glm::vec3> chain_hand(const DispatchContext& c, bool near) {
                          ox_map_height_at(c.map, v.caster.x, v.caster.z) + 1.25f,
                          v.caster.z + 0.45f * std::cos(v.caster_yaw));
     const HeroParticleSources& src = c.e.world.hero.particle_sources;
-    if (src.bone_points.size() >= 2) return src.bone_points[1];
+    if (src.bone_set_a) return (*src.bone_set_a)[1];
     return std::nullopt;
 }
 
@@ -287,12 +288,16 @@ void dispatch_default(DispatchContext& c, bool near) {
         return;
     }
     if (fx.code_name == "CriticalDamage") {
-        const std::vector<glm::vec3>* bones = nullptr;
-        if (v.is_hero) bones = &c.e.world.hero.particle_sources.bone_points;
+        // The caster's own arm bones (31 to 33 and 40 to 42): the hero's, or the remote player's.
+        const std::optional<std::array<glm::vec3, 4>>* bones = nullptr;
+        if (v.is_hero) bones = &c.e.world.hero.particle_sources.bone_set_a;
+        else if (v.remote && *v.remote < c.e.world.remote_players.size())
+            bones = &c.e.world.remote_players[*v.remote].bone_points_a;
+        const std::array<glm::vec3, 4>* set = bones && *bones ? &**bones : nullptr;
         ArmSegments arms;
-        if (bones && bones->size() >= 4) arms = {1, (*bones)[0], (*bones)[1], (*bones)[2], (*bones)[3]};
+        if (set) arms = {1, (*set)[0], (*set)[1], (*set)[2], (*set)[3]};
         c.em.critical_damage(c.batch, c.fire, v.caster, arms, v.eye, v.t, v.p);
-        const glm::vec3 at = bones && bones->size() >= 2 ? ((*bones)[0] + (*bones)[1]) * 0.5f : dsp_up(v.caster, 1.18f);
+        const glm::vec3 at = set ? ((*set)[0] + (*set)[1]) * 0.5f : dsp_up(v.caster, 1.18f);
         skill_light(c.lights, at, -5.2f, {1.55f, 0.98f, 0.22f}, 1.85f * w);
         return;
     }

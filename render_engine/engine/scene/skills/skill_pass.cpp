@@ -23,6 +23,7 @@
 #include "world_sim/camera.h"
 #include "vfs_pack/asset_path.h"
 #include "world_sim/hero/hero_state.h"
+#include "world_sim/remote_players.h"
 #include "zo_vfx/vfx_batch.h"
 
 namespace zo {
@@ -32,15 +33,9 @@ constexpr float kPassWingLift = 0.13f;
 constexpr std::string_view kPassComboName = "BladeKnightCombo";
 constexpr uint16_t kPassInfinityBuff = 6;
 
-bool pass_blank(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
-}
-
-// Wing lift of a remote caster: wings shown, out of a safe cell, on foot and neither dead nor posing.
+// Wing lift of a remote caster: the players' wing rule, and neither dead nor posing.
 float pass_remote_lift(const OxMap& map, const RemotePlayer& p) {
-    if (skill_safe_cell(map, p.position.x, p.position.z)) return 0.0f;
-    if (pass_blank(p.record.wings_code) || p.state > 4) return 0.0f;
-    return kPassWingLift;
+    return remote_wings_lift_shown(map, p) && p.state <= 4 ? kPassWingLift : 0.0f;
 }
 
 bool pass_hero_infinity(const HeroState& hero) {

@@ -19,10 +19,10 @@ constexpr float kTgtPi = 3.14159265f;
 
 bool tgt_alive(const WorldEntity& m) { return m.state != kEntityDying && m.hp > 0; }
 
-// Monsters that can still be hit or have only just died. The world has no hidden flag yet: every
-// monster counts as shown.
+// Shown monsters that can still be hit or have only just died; a fully faded corpse is not drawn,
+// so nothing lands on it.
 bool tgt_candidate(const WorldEntity& m, float death_window) {
-    return m.is_monster != 0 && (tgt_alive(m) || m.dying_time < death_window);
+    return m.is_monster != 0 && m.faded == 0 && (tgt_alive(m) || m.dying_time < death_window);
 }
 
 // The standing height of a monster: the higher of the ground and its own y (the ground alone for a

@@ -169,7 +169,7 @@ GroundItemGlow ground_item_glow(const ItemRecord* item, bool highlighted, bool s
 void scene_draw_ground_loot(EngineState& e, glm::vec3 hero, float clock) {
     WorldState& w = e.world;
     const OxMap& map = w.map;
-    std::vector<PointLightGpu>& lights = e.frame_lists.actor_lights;
+    std::vector<PointLightGpu>& lights = e.frame_lists.extra_lights;
     for (const GroundLoot& loot : w.ground_loot) {
         // 1-2. Place it, then keep it only near the hero.
         const glm::vec2 o = ground_loot_offset(map, loot.tile_x, loot.tile_y, {loot.offset_x, loot.offset_y});

@@ -371,7 +371,8 @@ BoardTowerPose board_tower_pose(uint8_t family, float r, float slot, float phi, 
     return p;
 }
 
-void content_draw_board(EngineState& e, SceneFrameLights& lights, float t) {
+void content_draw_board(EngineState& e, float t) {
+    std::vector<PointLightGpu>& lights = e.frame_lists.extra_lights;
     const ContentState& c = e.world.content;
     const BastionState& board = c.bastion;
     const OxMap& map = e.world.map;
@@ -490,8 +491,8 @@ void content_draw_board(EngineState& e, SceneFrameLights& lights, float t) {
                            0.08f + 0.14f * P + 0.08f * fire, glm::vec4(colour, 0.32f + 0.56f * P + 0.3f * fire), 1.4f * a);
             }
         }
-        if (lights.count < kMaxBoardLights) {
-            PointLightGpu& l = lights.lights[lights.count++];
+        if (lights.size() < kMaxBoardLights) {
+            PointLightGpu& l = lights.emplace_back();
             // A negative range marks a steady magic light.
             l.pos_range = {x, g + pose.light_h, z, -(3.8f + 0.75f * r + 1.5f * fire)};
             l.color_intensity = glm::vec4(max_variant ? look.light_max : look.light,
@@ -680,13 +681,13 @@ ShotMesh bastion_ice_shard(glm::vec3 from, glm::vec3 to, float p) {
 
 size_t estate_tier_band(uint8_t tier) { return tier >= 8 ? 2 : tier >= 4 ? 1 : 0; }
 
-void scene_draw_map_content(EngineState& e, SceneFrameLights& lights) {
+void scene_draw_map_content(EngineState& e) {
     // The map on screen: content belongs to the terrain it stands on.
     const auto map = static_cast<int32_t>(e.loaded_map_id);
     const ContentState& c = e.world.content;
     const float t = e.world.world_clock;
     if (map == kEstateMapId) content_draw_estate(e, t);
-    if (c.bastion.active && is_bastion_map(map)) content_draw_board(e, lights, t);
+    if (c.bastion.active && is_bastion_map(map)) content_draw_board(e, t);
     if (c.trial_run.active && is_trial_map(map)) content_draw_trials(e, t);
     if (map == kRiftMapId && c.rift_run.active) content_draw_rift(e, t);
     e.actor_key = 0;

@@ -57,7 +57,7 @@ ShotMesh bastion_ice_shard(glm::vec3 from, glm::vec3 to, float p);
 // The estate's tier band of a building row's tier: 0 for 1..3 (and 0), 1 for 4..7, 2 for 8 and up.
 size_t estate_tier_band(uint8_t tier);
 
-// Draws the frame's map content; the board's tower lights go to `lights`.
-void scene_draw_map_content(EngineState& engine, SceneFrameLights& lights);
+// Draws the frame's map content; the board's tower lights join the frame's extra lights.
+void scene_draw_map_content(EngineState& engine);
 
 }  // namespace zo

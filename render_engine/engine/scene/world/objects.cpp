@@ -257,7 +257,8 @@ bool prop_canopy_faded(uint32_t map_id, std::string_view name, glm::vec3 prop, g
     return false;
 }
 
-void scene_draw_map_objects(EngineState& e, SceneFrameLights& lights) {
+void scene_draw_map_objects(EngineState& e) {
+    std::vector<PointLightGpu>& lights = e.frame_lists.extra_lights;
     PreparedTerrain& terrain = e.assets.terrain;
     const WorldState& w = e.world;
     if (terrain.prop_entries.size() != terrain.placed_objects.size()) world_prop_catalog(terrain);

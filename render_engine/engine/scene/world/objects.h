@@ -46,11 +46,12 @@ bool prop_roof_cut(uint32_t map_id, const OxPlacedObject& object, glm::vec3 hero
 // Whether a canopy is faded for the hero under it.
 bool prop_canopy_faded(uint32_t map_id, std::string_view name, glm::vec3 prop, glm::vec3 hero, bool hero_indoors);
 
-// Draws the loaded map's placed objects into the frame lists; the objects' lights go to `lights`.
 // The sky map's near-hero term of a prop's light at horizontal distance `dist` from the hero: a
 // brighter weapon lights the props around the hero more; nothing from 4.2 units on.
 float prop_sky_hero_light(float dist, uint32_t hero_weapon_level);
 
-void scene_draw_map_objects(EngineState& engine, SceneFrameLights& lights);
+// Draws the loaded map's placed objects into the frame lists; their lights join the frame's
+// extra lights.
+void scene_draw_map_objects(EngineState& engine);
 
 }  // namespace zo

@@ -18,8 +18,8 @@ constexpr float kPropPi = 3.14159265359f;
 constexpr size_t kPropBubbleAlphaMax = 2045;
 constexpr size_t kDecalOneBelow = 4094;
 constexpr size_t kDecalTwoMax = 4093;
-constexpr uint32_t kSharedLightMax = 9;
-constexpr uint32_t kFireSpotLightBelow = 12;
+constexpr size_t kSharedLightMax = 9;
+constexpr size_t kFireSpotLightBelow = 12;
 
 constexpr float kFireSpotFireReach2 = 1156.0f;
 constexpr float kFireSpotLightReach2 = 576.0f;
@@ -41,9 +41,10 @@ glm::quat prop_unit_quat(glm::vec4 q) {
     return {q.w / len, q.x / len, q.y / len, q.z / len};
 }
 
-void push_prop_light(SceneFrameLights& lights, glm::vec3 pos, float range, glm::vec3 colour, float intensity) {
-    if (lights.count >= lights.lights.size()) return;
-    lights.lights[lights.count++] = {glm::vec4(pos, range), glm::vec4(colour, intensity)};
+void push_prop_light(std::vector<PointLightGpu>& lights, glm::vec3 pos, float range, glm::vec3 colour,
+                     float intensity) {
+    if (lights.size() >= kMaxExtraLights) return;
+    lights.push_back({glm::vec4(pos, range), glm::vec4(colour, intensity)});
 }
 
 glm::vec3 fire_spot_normal(const OxMap& map, float px, float pz) {
@@ -184,13 +185,14 @@ void emit_fire_spot(FireSpotLists out, const OxMap& map, std::string_view name, 
     }
     if (g2 <= kFireSpotFireReach2)
         push_world_fire(out.fire, {pos.x, h + 0.05f, pos.z}, std::clamp(w, 0.38f, 0.72f), h, t, uint64_t{index} + 910);
-    if (g2 <= kFireSpotLightReach2 && index % 2 == 0 && out.lights.count < kFireSpotLightBelow)
+    if (g2 <= kFireSpotLightReach2 && index % 2 == 0 && out.lights.size() < kFireSpotLightBelow)
         push_prop_light(out.lights, {pos.x, h + 0.65f, pos.z}, -5.2f, {1.38f, 0.42f, 0.06f},
                    1.35f * (0.86f + 0.14f * std::sin(1.7f * i + 4.3f * t)));
 }
 
-void emit_portal_light(SceneFrameLights& lights, std::string_view name, glm::vec3 pos, uint32_t index, float t) {
-    if (lights.count > kSharedLightMax) return;
+void emit_portal_light(std::vector<PointLightGpu>& lights, std::string_view name, glm::vec3 pos, uint32_t index,
+                       float t) {
+    if (lights.size() > kSharedLightMax) return;
     if (name_holds(name, "Crystal")) {
         push_prop_light(lights, {pos.x, pos.y + 1.15f, pos.z}, -5.4f, {0.32f, 0.86f, 1.35f}, 1.45f);
     } else if (name_holds(name, "Portal") || name_holds(name, "Warp")) {
@@ -210,8 +212,8 @@ void emit_bubble_column(std::vector<VfxInstance>& alpha, glm::vec3 pos, uint32_t
     }
 }
 
-void emit_bubble_cluster(std::vector<VfxInstance>& alpha, SceneFrameLights& lights, glm::vec3 pos, uint32_t index,
-                         float g2, float t) {
+void emit_bubble_cluster(std::vector<VfxInstance>& alpha, std::vector<PointLightGpu>& lights, glm::vec3 pos,
+                         uint32_t index, float g2, float t) {
     const PropBubbleShape shape{{pos.x, pos.y + 0.45f, pos.z}, 0.0f, 3.3f, 0.22f};
     float s = prop_fract(0.53f * static_cast<float>(index));
     const float steps[3] = {0.0f, 0.618034f, 1.236068f};
@@ -221,7 +223,7 @@ void emit_bubble_cluster(std::vector<VfxInstance>& alpha, SceneFrameLights& ligh
         const float a = prop_fract(0.73f * s + (0.8f + 0.42f * s) * 0.26f * t + static_cast<float>(k) / 3.0f);
         push_prop_bubble(alpha, shape, s, a, t);
     }
-    if (g2 <= kClusterLightReach2 && index % 2 == 0 && lights.count <= kSharedLightMax)
+    if (g2 <= kClusterLightReach2 && index % 2 == 0 && lights.size() <= kSharedLightMax)
         push_prop_light(lights, {pos.x, pos.y + 0.85f, pos.z}, -4.6f, {0.18f, 0.88f, 1.18f}, 1.05f);
 }
 

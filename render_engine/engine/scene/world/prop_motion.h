@@ -36,16 +36,17 @@ void emit_trap_fire(std::vector<WorldFireIn>& fire, std::string_view name, glm::
 struct FireSpotLists {
     std::vector<VfxInstance>& alpha;
     std::vector<WorldFireIn>& fire;
-    SceneFrameLights& lights;
+    std::vector<PointLightGpu>& lights;
 };
 void emit_fire_spot(FireSpotLists out, const OxMap& map, std::string_view name, glm::vec3 pos, glm::vec3 scale,
                     uint32_t index, float g2, float t);
 // The size of a fire spot's decal.
 float fire_spot_size(std::string_view name, glm::vec3 scale);
-void emit_portal_light(SceneFrameLights& lights, std::string_view name, glm::vec3 pos, uint32_t index, float t);
+void emit_portal_light(std::vector<PointLightGpu>& lights, std::string_view name, glm::vec3 pos, uint32_t index,
+                       float t);
 void emit_bubble_column(std::vector<VfxInstance>& alpha, glm::vec3 pos, uint32_t index, float t);
-void emit_bubble_cluster(std::vector<VfxInstance>& alpha, SceneFrameLights& lights, glm::vec3 pos, uint32_t index,
-                         float g2, float t);
+void emit_bubble_cluster(std::vector<VfxInstance>& alpha, std::vector<PointLightGpu>& lights, glm::vec3 pos,
+                         uint32_t index, float g2, float t);
 // `pose` holds the fountain rig's bone matrices (model space); fewer than two bones give no mist.
 void emit_fountain_mist(std::vector<VfxInstance>& alpha, std::span<const glm::mat4> pose, const glm::mat4& model,
                         glm::vec3 pos, float t);

@@ -48,7 +48,7 @@ void scene_route_world_fx(EngineState& e, float t) {
     // The queue keeps its storage for the next frame's events.
     events.clear();
 
-    std::vector<PointLightGpu>& lights = e.frame_lists.actor_lights;
+    std::vector<PointLightGpu>& lights = e.frame_lists.extra_lights;
     if (!sky) {
         vfx_world_fx_draw(e.world_fx_list, e.frame_lists.additive_particles, t);
         for (const WorldFxEntry& en : e.world_fx_list) {

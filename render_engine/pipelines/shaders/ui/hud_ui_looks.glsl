@@ -1173,23 +1173,26 @@ vec4 look_emote_wheel(vec3 scene) {
     float inner = clamp(v_geom_params.y, 16.0, outer - 12.0);
     float opening = clamp(v_shader_params.z, 0.0, 1.0);
     float dist = length(p) / max(mix(0.85, 1.0, opening), 0.01);
-    float ring_d = max(dist - outer, inner - dist);
     // Sector 0 centred at twelve o'clock, counting clockwise.
     float angle = fract(atan(p.x, -p.y) / kTau + 1.0 / 16.0 + 1.0);
     int sector = int(floor(angle * 8.0)) & 7;
     int filled = int(round(v_shader_params.w));
     bool hovered = sector == int(round(v_shader_params.x));
+    bool selected = sector == int(round(v_geom_params.z));
+    // The hovered sector stands out past the rim, the selected one a little less.
+    float rim = outer + (hovered ? 3.2 : (selected ? 1.4 : 0.0));
+    float ring_d = max(dist - rim, inner - dist);
     // Pixel distance to the nearer divider spoke.
     float spoke = min(fract(angle * 8.0), 1.0 - fract(angle * 8.0)) * (kTau / 8.0) * dist;
     vec2 light = normalize(vec2(-0.6, -0.8));  // bevels lit from the upper left
     float facing = dot(p / max(length(p), 1e-3), light);
     vec3 bronze = srgb_to_linear(vec3(0.55, 0.42, 0.24)), champagne = srgb_to_linear(vec3(0.85, 0.72, 0.45));
     vec4 acc = vec4(0.0);
-    over(acc, vec3(0.0), exp(-max(dist - outer, 0.0) * 0.2) * 0.45 * step(outer, dist));
+    over(acc, vec3(0.0), exp(-max(dist - rim, 0.0) * 0.2) * 0.45 * step(rim, dist));
     // Frosted smoked glass, deeper towards the outer edge.
     vec3 glass = mix(scene * 0.3, vec3(0.06, 0.055, 0.05), 0.8) * mix(1.2, 0.8, (dist - inner) / (outer - inner));
     if (((filled >> sector) & 1) == 0) glass *= 0.6;
-    if (sector == int(round(v_geom_params.z))) glass = mix(glass, v_border_linear, 0.35);
+    if (selected) glass = mix(glass, v_border_linear, 0.35 * (0.8 + 0.2 * sin(3.0 * ui_time())));
     if (hovered) {
         glass = mix(glass, v_color_linear, 0.45);
         float sheen = exp(-spoke / 5.0) * (0.55 + 0.45 * sin(2.4 * ui_time() - 0.08 * dist));
@@ -1209,10 +1212,12 @@ vec4 look_emote_wheel(vec3 scene) {
     over(acc, bronze * (0.8 - 0.4 * facing), 1.0 - smoothstep(0.0, 1.2, abs(medal_d + 1.0)));
     float pointer = v_shader_params.y;
     if (pointer > -5.0) {
+        // A chevron 11.5 px long, its base 1.5 px inside the medallion's edge, pointing outward.
         vec2 dir = vec2(sin(pointer), -cos(pointer));
-        vec2 q = p - dir * (inner - 3.0);
-        float chev = abs(dot(q, vec2(dir.y, -dir.x))) - (4.0 - dot(q, dir));
-        over(acc, srgb_to_linear(vec3(0.98, 0.84, 0.50)), fill_of(max(chev, abs(dot(q, dir)) - 4.0)));
+        vec2 q = p - dir * (inner - 1.5);
+        float along = dot(q, dir);
+        float chev = abs(dot(q, vec2(dir.y, -dir.x))) - 5.0 * (1.0 - along / 11.5);
+        over(acc, srgb_to_linear(vec3(0.98, 0.84, 0.50)), fill_of(max(chev, max(-along, along - 11.5))));
     }
     return vec4(acc.rgb, acc.a * opening * v_color.a);
 }

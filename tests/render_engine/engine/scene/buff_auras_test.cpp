@@ -94,7 +94,7 @@ AuraEmitters recording_aura_emitters() {
     t.defense = [](VfxBatch& b, const OxMap&, const glm::vec3& p, float yaw, const glm::vec3&, float, float s) {
         aura_rec(b, {"defense", p, s, 0.0f, yaw});
     };
-    t.companion_summon_glow = [](VfxBatch& b, const OxMap&, glm::vec3 p, glm::vec3, float age, float,
+    t.companion_summon_glow = [](VfxBatch& b, const OxMap&, glm::vec3 p, glm::vec3, glm::vec3, float age, float,
                                  const SummonedCreature&) { aura_rec(b, {"summon_glow", p, 0.0f, 0.0f, age}); };
     return t;
 }

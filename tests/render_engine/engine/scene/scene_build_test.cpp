@@ -11,8 +11,11 @@
 #include <memory>
 #include <vector>
 
+#include "render_engine/assets/mesh_registry.h"
+#include "render_engine/assets/world_terrain/prop_catalog.h"
 #include "render_engine/engine/engine_state.h"
 #include "render_engine/engine/scene/actors/equipment_draw.h"
+#include "vfs_pack/asset_path.h"
 #include "render_engine/engine/scene/pose_palette.h"
 
 namespace zo {
@@ -204,6 +207,66 @@ TEST_F(SceneBuild, LightsStopAtSixtyFourAndHostileListsAreSkipped) {
     EXPECT_EQ(l.count, 64u);
     for (uint32_t i = 0; i < l.count; ++i) EXPECT_FALSE(std::isnan(l.lights[i].pos_range.x));
     EXPECT_TRUE(e->frame_setup.scene.map_light_picks.empty());
+}
+
+TEST_F(SceneBuild, CreaturesAreLitByTheirKindNumber) {
+    // Names that match no rule: only the kind number can light these.
+    struct Case {
+        bool monster;
+        int32_t kind;
+        float radius;  // 0: no light
+    };
+    for (const Case c : {Case{true, 12, -6.2f}, Case{true, 32, -6.4f}, Case{true, 7, 0.0f}, Case{false, 9, -5.2f},
+                         Case{false, 31, -5.8f}, Case{false, 26, -4.8f}, Case{false, 3, 0.0f}}) {
+        SCOPED_TRACE(c.kind);
+        e->world.entities.entities.clear();
+        add_monster("Plain", kBuildTarget + glm::vec3(2.0f, 0.0f, 0.0f));
+        WorldEntity& m = e->world.entities.entities.back();
+        m.is_monster = c.monster ? 1 : 0;
+        m.type_id = c.kind;
+        const SceneFrameLights l = build_scene_draw_lists(*e);
+        ASSERT_EQ(l.count, c.radius == 0.0f ? 0u : 1u);
+        if (c.radius != 0.0f) EXPECT_FLOAT_EQ(l.lights[0].pos_range.w, c.radius);
+    }
+}
+
+TEST_F(SceneBuild, ThePassesLightsAreOneListInTheOrderThePassesRan) {
+    // Three portals (placed objects, drawn first) and 60 soul jewels on the ground (the actors
+    // pass, whose loot lights stop once the list holds 54): the portals count against that cap.
+    e->loaded_map_id = 1;
+    e->assets.terrain.map.map_name = "testmap";
+    const std::string jewel = normalize_asset_path("items/jewels/jewel_of_soul.oxmesh");
+    const std::string rock = normalize_asset_path("maps/test/rock.oxmesh");
+    for (const std::string& path : {jewel, rock}) {
+        GpuMesh m;
+        m.name = path;
+        m.aabb_min = glm::vec3(-0.2f);
+        m.aabb_max = glm::vec3(0.2f);
+        register_gpu_mesh(e->assets.mesh_registry, e->assets.meshes_by_id, path, std::move(m));
+    }
+    for (int i = 0; i < 3; ++i) {
+        OxPlacedObject o;
+        o.object_code = "DarkPortalGate";
+        o.mesh_path = rock;
+        o.pos = kBuildTarget + glm::vec3(2.0f * static_cast<float>(i) - 2.0f, 0.0f, 6.0f);
+        e->assets.terrain.placed_objects.push_back(o);
+    }
+    world_prop_catalog(e->assets.terrain);
+    for (int i = 0; i < 60; ++i) {
+        GroundLoot l;
+        l.loot_id = static_cast<uint64_t>(100 + i);
+        l.tile_x = 124 + i % 8;
+        l.tile_y = 124 + i / 8;
+        l.age_ms = 5000;
+        l.item = ItemRecord{};
+        l.item->model_path = jewel;
+        e->world.ground_loot.push_back(l);
+    }
+    const SceneFrameLights l = build_scene_draw_lists(*e);
+    EXPECT_EQ(count_radius(l, -6.0f), 3u);
+    EXPECT_EQ(count_radius(l, -3.8f), 51u);
+    ASSERT_EQ(l.count, 54u);
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(l.lights[i].pos_range.w, -6.0f) << "the portals lead";
 }
 
 TEST_F(SceneBuild, GameMasterMarksLightTheHeroAndTheNearLivingPlayers) {

@@ -161,7 +161,7 @@ TEST_F(ActorsPassTest, HiddenHeroSkipsCompanionsButKeepsEffectsAndLoot) {
     EXPECT_FALSE(any_keyed(kHeroGmMarkKey));
     EXPECT_FALSE(any_keyed(kHeroPetKey));
     EXPECT_TRUE(any_keyed(4 ^ kGroundItemKeyBits));
-    EXPECT_EQ(h.e->frame_lists.actor_lights.size(), 1u) << "the timed effect's light";
+    EXPECT_EQ(h.e->frame_lists.extra_lights.size(), 1u) << "the timed effect's light";
     EXPECT_EQ(h.e->actor_key, 0u);
 
     // Shown again, the summon and the mark are drawn.
@@ -181,14 +181,14 @@ TEST_F(ActorsPassTest, LightCapsOfTimedEffectsAndProjectiles) {
     } timed[] = {{0, 2}, {45, 1}, {46, 0}};
     for (const auto& c : timed) {
         h.begin_frame();
-        h.e->frame_lists.actor_lights.assign(c.already, PointLightGpu{});
+        h.e->frame_lists.extra_lights.assign(c.already, PointLightGpu{});
         h.e->frame_dt = 0.0f;
         scene_draw_actors(light, *h.e);
-        ASSERT_EQ(h.e->frame_lists.actor_lights.size(), c.already + c.added) << c.already;
+        ASSERT_EQ(h.e->frame_lists.extra_lights.size(), c.already + c.added) << c.already;
     }
     h.begin_frame();
     scene_draw_actors(light, *h.e);
-    const PointLightGpu& last = h.e->frame_lists.actor_lights[0];
+    const PointLightGpu& last = h.e->frame_lists.extra_lights[0];
     EXPECT_EQ(last.pos_range, glm::vec4(1.0f, 0.34f, 0.0f, -4.6f));
     EXPECT_NEAR(last.color_intensity.w, 1.15f * 5.0f, 1e-5f);
 

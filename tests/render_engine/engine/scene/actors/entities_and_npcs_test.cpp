@@ -446,28 +446,28 @@ TEST(MonstersAndNpcs, WingAurasGiveIdsLightsAndSeededPools) {
     angel.wings_mesh = wings;
     auto ids = s.run(0, kOpenPlanes, {1.0f, 53.0f});  // 52.0 away
     EXPECT_THAT(std::vector<int32_t>(ids.begin(), ids.end()), ::testing::ElementsAre(7));
-    ASSERT_EQ(s.e->frame_lists.actor_lights.size(), 1u);
-    EXPECT_LT(s.e->frame_lists.actor_lights[0].pos_range.w, 0.0f) << "a magic light";
+    ASSERT_EQ(s.e->frame_lists.extra_lights.size(), 1u);
+    EXPECT_LT(s.e->frame_lists.extra_lights[0].pos_range.w, 0.0f) << "a magic light";
     EXPECT_EQ(s.e->keyed_particle_pools.at(7).rng != kVfxPoolRngSeed, true);
     EXPECT_EQ(vfx_keyed_pool_seed(7), 0x3745F154u);
     EXPECT_EQ(vfx_keyed_pool_seed(static_cast<uint32_t>(-828154517)), kVfxPoolZeroRng);
 
     s.run(0, kOpenPlanes, {1.0f, 53.1f});
-    EXPECT_TRUE(s.e->frame_lists.actor_lights.empty()) << "52.1 away";
+    EXPECT_TRUE(s.e->frame_lists.extra_lights.empty()) << "52.1 away";
 
     angel.sink = 0.02f;
     ids = s.run();
     EXPECT_TRUE(ids.empty());
-    EXPECT_TRUE(s.e->frame_lists.actor_lights.empty());
+    EXPECT_TRUE(s.e->frame_lists.extra_lights.empty());
     ASSERT_TRUE(s.slot_of(wings));
     EXPECT_EQ(glm::vec3(s.slot_of(wings)->glow_upgrade), glm::vec3(0.95f, 0.72f, 0.98f));
 
     // The light list holds at most 64.
     angel.sink = 0.0f;
     s.begin_frame();
-    s.e->frame_lists.actor_lights.resize(64);
+    s.e->frame_lists.extra_lights.resize(64);
     scene_draw_monsters_and_npcs(*s.e, 1.0f, 1.0f, s.e->world.world_clock, 0, kOpenPlanes);
-    EXPECT_EQ(s.e->frame_lists.actor_lights.size(), 64u);
+    EXPECT_EQ(s.e->frame_lists.extra_lights.size(), 64u);
 }
 
 TEST(MonstersAndNpcs, WorldEffectQueueProjectilesAndTheirLights) {
@@ -480,7 +480,7 @@ TEST(MonstersAndNpcs, WorldEffectQueueProjectilesAndTheirLights) {
     EXPECT_EQ(s.e->scene_projectiles.size(), 1u) << "only the 8-byte name";
     ASSERT_EQ(s.e->world_fx_list.size(), 1u) << "only the Hydra has a style";
     EXPECT_EQ(s.e->world_fx_list[0].style, 2);
-    EXPECT_EQ(s.e->frame_lists.actor_lights.size(), 2u) << "the flash and the projectile";
+    EXPECT_EQ(s.e->frame_lists.extra_lights.size(), 2u) << "the flash and the projectile";
 
     // 32 live projectiles: the 33rd is refused.
     for (int i = 0; i < 40; ++i) sim.world_fx.push_back({"virudezi", from, {}, ""});
@@ -493,7 +493,7 @@ TEST(MonstersAndNpcs, WorldEffectQueueProjectilesAndTheirLights) {
     sky.e->world.entities.world_fx.push_back({"Hydra", from, {}, ""});
     sky.run();
     EXPECT_TRUE(sky.e->world_fx_list.empty());
-    EXPECT_TRUE(sky.e->frame_lists.actor_lights.empty());
+    EXPECT_TRUE(sky.e->frame_lists.extra_lights.empty());
     EXPECT_TRUE(sky.e->world.entities.world_fx.empty());
 }
 

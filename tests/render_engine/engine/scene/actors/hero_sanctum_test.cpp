@@ -318,8 +318,8 @@ TEST_F(CharacterDraw, WingAuraLightAndPreviewGlow) {
                                              h.e->frame_dt, h.e->world.world_clock, a, b);
     ASSERT_TRUE(raw.has_light);
     h.draw(r);
-    ASSERT_EQ(h.e->frame_lists.actor_lights.size(), 1u);
-    const PointLightGpu& l = h.e->frame_lists.actor_lights[0];
+    ASSERT_EQ(h.e->frame_lists.extra_lights.size(), 1u);
+    const PointLightGpu& l = h.e->frame_lists.extra_lights[0];
     EXPECT_FLOAT_EQ(l.pos_range.w, -std::fabs(raw.light_radius));
     EXPECT_FLOAT_EQ(l.color_intensity.w, raw.light_intensity * 0.85f);
     EXPECT_EQ(glm::vec3(h.slot_of(wing_path)->glow_upgrade), raw.tint);
@@ -331,19 +331,19 @@ TEST_F(CharacterDraw, WingAuraLightAndPreviewGlow) {
         const uint64_t key = kOtherPlayerKeyBase + 16 * static_cast<uint64_t>(static_cast<int64_t>(id));
         r.player_id = id;
         h.draw(r, key, 7);
-        EXPECT_TRUE(h.e->frame_lists.actor_lights.empty()) << id;
+        EXPECT_TRUE(h.e->frame_lists.extra_lights.empty()) << id;
         EXPECT_EQ(glm::vec3(h.slot_of(wing_path)->glow_upgrade), glm::vec3(0.95f, 0.72f, 0.98f)) << id;
     }
     // The single preview character.
     h.begin_frame();
     r.player_id = 5;
     h.draw(r, 0x28000099, 0, {}, true, glm::vec3(0.0f), 0.0f, false);
-    EXPECT_TRUE(h.e->frame_lists.actor_lights.empty());
+    EXPECT_TRUE(h.e->frame_lists.extra_lights.empty());
     EXPECT_EQ(glm::vec3(h.slot_of(wing_path)->glow_upgrade), glm::vec3(0.95f, 0.72f, 0.98f));
     // A roster slot shows the aura but keeps its light off the list.
     h.begin_frame();
     h.draw(r, 0x28000010 + 16 * 2, 2);
-    EXPECT_TRUE(h.e->frame_lists.actor_lights.empty());
+    EXPECT_TRUE(h.e->frame_lists.extra_lights.empty());
 }
 
 // A wing with its own rig is posed and skinned through kept buffers: once they have grown, drawing
@@ -380,7 +380,7 @@ TEST_F(CharacterDraw, WingLightsStopAtTheFrameLimit) {
     add_wing("WingOfIllusion", "Illusion");
     PlayerRecord r = record();
     r.wings_code = "WingOfIllusion";
-    auto& lights = h.e->frame_lists.actor_lights;
+    auto& lights = h.e->frame_lists.extra_lights;
     lights.assign(63, PointLightGpu{});
     h.draw(r);
     EXPECT_EQ(lights.size(), 64u);

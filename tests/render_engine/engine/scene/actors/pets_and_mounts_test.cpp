@@ -176,7 +176,7 @@ TEST(PetsAndMountsDraw, LightsAndParticlesOffTheCharacterScreens) {
     h.e->loaded_map_id = kSwimMapId;
     h.character_screens(true);
     ASSERT_TRUE(scene_draw_pets_and_mounts(*h.e, owner_input(1809)));
-    EXPECT_TRUE(h.e->frame_lists.actor_lights.empty());
+    EXPECT_TRUE(h.e->frame_lists.extra_lights.empty());
     EXPECT_TRUE(h.e->frame_lists.additive_particles.empty());
     EXPECT_TRUE(h.e->swim_wake.tracks.empty()) << "no bubble trail";
 
@@ -185,8 +185,8 @@ TEST(PetsAndMountsDraw, LightsAndParticlesOffTheCharacterScreens) {
     const auto at = scene_draw_pets_and_mounts(*h.e, owner_input(1809));
     ASSERT_TRUE(at);
     EXPECT_EQ(h.e->swim_wake.tracks.size(), 1u);
-    ASSERT_EQ(h.e->frame_lists.actor_lights.size(), 1u);
-    const PointLightGpu& l = h.e->frame_lists.actor_lights[0];
+    ASSERT_EQ(h.e->frame_lists.extra_lights.size(), 1u);
+    const PointLightGpu& l = h.e->frame_lists.extra_lights[0];
     EXPECT_EQ(glm::vec3(l.pos_range), *at);
     EXPECT_FLOAT_EQ(l.pos_range.w, -4.4f);
     EXPECT_EQ(glm::vec3(l.color_intensity), glm::vec3(0.74f, 0.46f, 1.0f));
@@ -194,9 +194,9 @@ TEST(PetsAndMountsDraw, LightsAndParticlesOffTheCharacterScreens) {
 
     // The list holds 46 lights at most.
     h.begin_frame();
-    h.e->frame_lists.actor_lights.resize(46);
+    h.e->frame_lists.extra_lights.resize(46);
     scene_draw_pets_and_mounts(*h.e, owner_input(1809));
-    EXPECT_EQ(h.e->frame_lists.actor_lights.size(), 46u);
+    EXPECT_EQ(h.e->frame_lists.extra_lights.size(), 46u);
 }
 
 TEST(DarkHorseHoofPoints, DefaultsUnderTheBodyAndRigLegsThroughTheWorldMatrix) {

@@ -108,7 +108,7 @@ TEST_F(GearGlow, ArmourLight) {
         SCOPED_TRACE(c.name);
         h.begin_frame();
         glow(c.r, 0.0f, c.pk_status);
-        const auto& lights = h.e->frame_lists.actor_lights;
+        const auto& lights = h.e->frame_lists.extra_lights;
         ASSERT_EQ(lights.size(), c.lit ? 1u : 0u);
         if (!c.lit) continue;
         EXPECT_NEAR(glm::distance(glm::vec3(lights[0].color_intensity), c.colour), 0.0f, kGlowTol);
@@ -122,13 +122,13 @@ TEST_F(GearGlow, LightsStartOnlyBelow48) {
     PlayerRecord r = armour("Dragon", 3);
     r.weapon_code = "Sword";
     r.weapon_level = 3;
-    h.e->frame_lists.actor_lights.resize(48);
+    h.e->frame_lists.extra_lights.resize(48);
     glow(r);
-    EXPECT_EQ(h.e->frame_lists.actor_lights.size(), 48u);
-    h.e->frame_lists.actor_lights.resize(47);
+    EXPECT_EQ(h.e->frame_lists.extra_lights.size(), 48u);
+    h.e->frame_lists.extra_lights.resize(47);
     glow(r);  // both of this player's lights, started below the limit
-    ASSERT_EQ(h.e->frame_lists.actor_lights.size(), 49u);
-    const PointLightGpu& weapon = h.e->frame_lists.actor_lights[48];
+    ASSERT_EQ(h.e->frame_lists.extra_lights.size(), 49u);
+    const PointLightGpu& weapon = h.e->frame_lists.extra_lights[48];
     EXPECT_NEAR(weapon.color_intensity.w, 0.76f, kGlowTol);  // max(0.68, 0.76)
     EXPECT_NEAR(weapon.pos_range.w, -5.978f, kGlowTol);
 }

@@ -88,7 +88,7 @@ struct SceneHarness {
 
     void begin_frame() {
         begin_scene_instances(*e);
-        e->frame_lists.actor_lights.clear();
+        e->frame_lists.extra_lights.clear();
         e->frame_lists.additive_particles.clear();
         e->frame_lists.alpha_particles.clear();
     }

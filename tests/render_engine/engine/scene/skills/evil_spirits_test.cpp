@@ -197,6 +197,7 @@ TEST_F(EvilSpirits, StrikeTargetsFollowTheRules) {
     monster(21, kSpiritHero + glm::vec3(0.6f, 0.0f, 0.0f)).dying_time = 0.4f;
     e->world.entities.entities.back().state = kEntityDying;
     monster(-22, kSpiritHero + glm::vec3(0.0f, 0.0f, 11.0f));
+    monster(23, kSpiritHero + glm::vec3(0.2f, 0.0f, 0.0f)).faded = 1;  // not drawn: never struck
     skill_evil_spirit_strike_targets(*e, g, out);
     EXPECT_EQ(out.size(), 9u);
     skill_evil_spirit_keep_nearest(out);

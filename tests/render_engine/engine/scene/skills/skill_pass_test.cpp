@@ -6,10 +6,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,7 @@ struct PassCall {
     float time = 0.0f;
     float progress = 0.0f;
     uint16_t kind = 0;
+    float angle = 0.0f;
 };
 
 std::vector<PassCall> g_pass_calls;
@@ -112,9 +116,23 @@ void rec_combo(VfxBatch& b, std::vector<VfxInstance>&, const OxMap&, const glm::
                float p, uint8_t, uint64_t) {
     pass_mark(b, {"blade_knight_combo", at, 0, "", {}, t, p});
 }
-void rec_spin(VfxBatch& b, std::vector<VfxInstance>&, const OxMap&, const glm::vec3& at, float, float r,
+void rec_spin(VfxBatch& b, std::vector<VfxInstance>&, const OxMap&, const glm::vec3& at, float spin, float r,
               const glm::vec3&, float t, float p, float, bool) {
-    pass_mark(b, {"spin_slash", at, r, "", {}, t, p});
+    pass_mark(b, {"spin_slash", at, r, "", {}, t, p, 0, spin});
+}
+void rec_lightning(glm::vec3& out, VfxBatch& b, const OxMap&, const glm::vec3& source, const glm::vec3&,
+                   std::span<const glm::vec3>, const glm::vec3&, float t, float p, float) {
+    pass_mark(b, {"lightning", source, 0, "", {}, t, p});
+    out = source;
+}
+void rec_chain(VfxBatch& b, const OxMap&, const glm::vec3&, const glm::vec3&, std::span<const glm::vec3>,
+               const std::optional<glm::vec3>& hand, const glm::vec3&, float t, float p, float) {
+    pass_mark(b, {"chain_lightning", hand.value_or(glm::vec3(-1.0f)), 0, "", {}, t, p, uint16_t(hand ? 1 : 0)});
+}
+// The arms' first segment: its start as the point, its end as the tint.
+void rec_critical(VfxBatch& b, std::vector<WorldFireIn>&, const glm::vec3&, const ArmSegments& arms, const glm::vec3&,
+                  float t, float p) {
+    pass_mark(b, {"critical_damage", arms.start0, 0, "", arms.end0, t, p, uint16_t(arms.kind)});
 }
 
 SkillEmitters recording_emitters() {
@@ -134,6 +152,9 @@ SkillEmitters recording_emitters() {
     t.curse_ritual = rec_curse;
     t.blade_knight_combo = rec_combo;
     t.spin_slash = rec_spin;
+    t.lightning = rec_lightning;
+    t.chain_lightning = rec_chain;
+    t.critical_damage = rec_critical;
     return t;
 }
 
@@ -249,12 +270,19 @@ TEST_F(SkillPass, ChestOriginCarriesTheCastersWingLift) {
         uint8_t safe;
         const char* wings;
         float lift;
+        int32_t companion = 0, horse = 0;  // a ridden mount puts the wings away
     };
-    const Case cases[] = {{"wings", 0, "WingOfStorm", 0.13f}, {"safe cell", 1, "WingOfStorm", 0.0f},
-                          {"blank wings", 0, "  ", 0.0f}};
+    const Case cases[] = {{"wings", 0, "WingOfStorm", 0.13f},
+                          {"safe cell", 1, "WingOfStorm", 0.0f},
+                          {"blank wings", 0, "  ", 0.0f},
+                          {"horse slot", 0, "WingOfStorm", 0.0f, 0, 1805},
+                          {"riding a mount", 0, "WingOfStorm", 0.0f, 1807, 0},
+                          {"a pet is no mount", 0, "WingOfStorm", 0.13f, 1806, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         e->world.remote_players[0].record.wings_code = c.wings;
+        e->world.remote_players[0].record.companion_item_1 = c.companion;
+        e->world.remote_players[0].record.companion_item_2 = c.horse;
         e->world.map.attributes[102 + 256 * 100] = c.safe;
         e->world.hero.skill_fx.clear();
         ActiveSkillFx& fx = cast("Shot", "BasicBowShot", 7);
@@ -511,6 +539,91 @@ TEST_F(SkillPass, HostileCastsStayBounded) {
     ASSERT_EQ(e->world.hero.skill_fx.size(), before.size()) << "the list is put back unchanged";
     for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(e->world.hero.skill_fx[i].code_name, before[i].code_name);
     for (const glm::vec3& v : e->vfx_batch.veil.velocities) EXPECT_TRUE(std::isfinite(v.x + v.y + v.z));
+}
+
+TEST_F(SkillPass, HandsAndArmsComeFromTheCastersArmBones) {
+    // The filtered body points are not the arm bones: a cast reading them lands elsewhere.
+    const std::array<glm::vec3, 4> arm_bones{glm::vec3(101, 1.4f, 100), glm::vec3(101.3f, 1.1f, 100),
+                                             glm::vec3(99, 1.4f, 100), glm::vec3(98.7f, 1.1f, 100)};
+    HeroParticleSources& src = e->world.hero.particle_sources;
+    src.bone_points.assign(6, glm::vec3(50.0f));
+    const glm::vec3 blade_tip(102.0f, 1.8f, 100.5f);
+    src.segments.push_back({glm::vec3(101.5f, 1.2f, 100.0f), blade_tip});
+    struct Case {
+        const char* name;
+        bool set_a, drawn;
+        glm::vec3 source;  // Lightning's bolt source
+        bool hand;         // ChainLightning has a hand anchor
+    };
+    const glm::vec3 front(100.0f, 0.0f, 100.62f);  // 0.62 ahead of the origin (x and z checked)
+    const Case cases[] = {{"sheathed, arm bones", true, false, arm_bones[1], true},
+                          {"drawn weapon", true, true, blade_tip, true},
+                          {"no arm bones", false, false, front, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        src.bone_set_a = c.set_a ? std::optional(arm_bones) : std::nullopt;
+        src.weapons_drawn = c.drawn;
+        e->world.hero.skill_fx.clear();
+        cast("Lightning");
+        cast("ChainLightning");
+        cast("CriticalDamage");
+        run();
+        ASSERT_EQ(calls("lightning").size(), 1u);
+        const glm::vec3 source = calls("lightning")[0].point;
+        if (c.set_a) expect_vec3_near(source, c.source);
+        else expect_vec3_near({source.x, 0.0f, source.z}, c.source);
+        ASSERT_EQ(calls("chain_lightning").size(), 1u);
+        EXPECT_EQ(calls("chain_lightning")[0].kind, c.hand ? 1 : 0);
+        if (c.hand) expect_vec3_near(calls("chain_lightning")[0].point, arm_bones[1]);
+        ASSERT_EQ(calls("critical_damage").size(), 1u);
+        const PassCall arms = calls("critical_damage")[0];
+        EXPECT_EQ(arms.kind, c.set_a ? 1 : 0);
+        if (c.set_a) {
+            expect_vec3_near(arms.point, arm_bones[0]);
+            expect_vec3_near(arms.tint, arm_bones[1]);
+        }
+    }
+    // CriticalDamage's light sits between the first arm's two bones.
+    src.bone_set_a = arm_bones;
+    e->world.hero.skill_fx.clear();
+    cast("CriticalDamage");
+    run();
+    ASSERT_EQ(lights.count, 1u);
+    expect_vec3_near(glm::vec3(light(0).pos_range), 0.5f * (arm_bones[0] + arm_bones[1]));
+
+    // A remote caster's arms are that player's own bones, not the hero's.
+    RemotePlayer& p = player(7, kHeroAt + glm::vec3(2, 0, 0));
+    std::array<glm::vec3, 4> theirs = arm_bones;
+    for (glm::vec3& b : theirs) b.x += 2.0f;
+    p.bone_points_a = theirs;
+    e->world.hero.skill_fx.clear();
+    cast("CriticalDamage", "", 7);
+    run();
+    ASSERT_EQ(calls("critical_damage").size(), 1u);
+    EXPECT_EQ(calls("critical_damage")[0].kind, 1);
+    expect_vec3_near(calls("critical_damage")[0].point, theirs[0]);
+    e->world.remote_players[0].bone_points_a.reset();
+    run();
+    EXPECT_EQ(calls("critical_damage").at(0).kind, 0) << "no bones: the emitter makes the arms up";
+}
+
+TEST_F(SkillPass, SpinSlashFollowsTheHerosOwnSpin) {
+    struct Case {
+        int32_t caster;
+        float hero_spin, angle;
+    };
+    // yaw 0, elapsed 0.3: the age gives 10.2 x 0.3 = 3.06.
+    const Case cases[] = {{0, 1.25f, 1.25f}, {0, 0.0f, 3.06f}, {0, 0.00005f, 3.06f}, {7, 1.25f, 3.06f}};
+    player(7, kHeroAt);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.caster << " " << c.hero_spin);
+        e->world.hero.swing_phase = c.hero_spin;
+        e->world.hero.skill_fx.clear();
+        cast("Cyclone", "", c.caster);
+        run();
+        ASSERT_EQ(calls("spin_slash").size(), 1u);
+        EXPECT_NEAR(calls("spin_slash")[0].angle, c.angle, 1e-5f);
+    }
 }
 
 TEST_F(SkillPass, TwistingSlashSpinsFourWeaponCopies) {

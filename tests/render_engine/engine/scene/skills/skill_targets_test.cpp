@@ -162,6 +162,26 @@ TEST_F(SkillTargets, ChaoticVornelSnapsDropsClampsAndSortsStably) {
     EXPECT_FALSE(out.empty());
 }
 
+TEST_F(SkillTargets, AFadedCorpseIsNoTarget) {
+    // A corpse that faded out (killed at spawn: dying, death time 10, faded) and a live monster
+    // flagged faded are not drawn, so neither FireBurst nor ChaoticVornel lands on them.
+    for (const bool faded : {false, true}) {
+        SCOPED_TRACE(faded);
+        e->world.entities.entities.clear();
+        monster(1, kTgtOrigin + glm::vec3(0.4f, 0.0f, 3.0f)).faded = faded;
+        ActiveSkillFx fx;
+        fx.count = 1;
+        fx.origin = kTgtOrigin;
+        fx.target = kTgtOrigin + glm::vec3(0.0f, 0.0f, 3.0f);
+        skill_fire_burst_targets(*e, fx, out);
+        EXPECT_EQ(out.size(), faded ? 0u : 1u);
+        skill_chaotic_vornel_targets(*e, fx, values(fx), out);
+        ASSERT_EQ(out.size(), 1u) << "the target point stays";
+        // Snapped to the monster's x, or left at the bare point.
+        EXPECT_FLOAT_EQ(out[0].position.x, faded ? kTgtOrigin.x : kTgtOrigin.x + 0.4f);
+    }
+}
+
 TEST_F(SkillTargets, MeshPlacementsFollowProgress) {
     ActiveSkillFx fx;
     fx.caster_id = 5;

@@ -215,7 +215,7 @@ TEST_F(GroundLootTest, GlowByRarityHighlightAndKind) {
     const ModelDrawSlot* coin = slot_of_key(21 ^ kGroundItemKeyBits, kCoinMeshPath);
     ASSERT_NE(coin, nullptr);
     EXPECT_EQ(h.e->frame_setup.scene.records.size(), 1u);
-    EXPECT_TRUE(h.e->frame_lists.actor_lights.empty());
+    EXPECT_TRUE(h.e->frame_lists.extra_lights.empty());
 }
 
 TEST_F(GroundLootTest, NotableItemsLightWhileFewerThan54) {
@@ -224,11 +224,11 @@ TEST_F(GroundLootTest, NotableItemsLightWhileFewerThan54) {
     give_item(add_loot(5), jewel);
     for (const auto& [already, added] : std::initializer_list<std::pair<size_t, size_t>>{{0, 1}, {53, 1}, {54, 0}}) {
         h.begin_frame();
-        h.e->frame_lists.actor_lights.assign(already, PointLightGpu{});
+        h.e->frame_lists.extra_lights.assign(already, PointLightGpu{});
         scene_draw_ground_loot(*h.e, h.e->world.hero.position, h.e->world.world_clock);
-        ASSERT_EQ(h.e->frame_lists.actor_lights.size(), already + added) << already;
+        ASSERT_EQ(h.e->frame_lists.extra_lights.size(), already + added) << already;
         if (added) {
-            const PointLightGpu& l = h.e->frame_lists.actor_lights.back();
+            const PointLightGpu& l = h.e->frame_lists.extra_lights.back();
             EXPECT_EQ(l.pos_range.w, -3.8f);
             EXPECT_NEAR(l.pos_range.y, 0.34f, 1e-6f);
             EXPECT_EQ(glm::vec4(0.98f, 0.36f, 0.88f, 1.35f), l.color_intensity);  // a soul jewel

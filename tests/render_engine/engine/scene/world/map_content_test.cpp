@@ -94,7 +94,7 @@ const std::vector<std::string>& content_meshes() {
 
 struct MapContent : ::testing::Test {
     std::unique_ptr<EngineState> e = std::make_unique<EngineState>();
-    SceneFrameLights lights;
+    std::vector<PointLightGpu>& lights = e->frame_lists.extra_lights;
     std::map<uint32_t, std::string> path_of;
 
     void SetUp() override {
@@ -115,8 +115,8 @@ struct MapContent : ::testing::Test {
         begin_scene_instances(*e);
         e->frame_lists.additive_particles.clear();
         e->frame_lists.fire_particles.clear();
-        lights = {};
-        scene_draw_map_content(*e, lights);
+        lights.clear();
+        scene_draw_map_content(*e);
     }
     const std::vector<MeshDrawRecord>& records() const { return e->frame_setup.scene.records; }
     std::vector<std::string> drawn() const {
@@ -303,7 +303,7 @@ TEST_F(MapContent, WorkingPlotsGlintUnlessTheListIsNearlyFull) {
     for (const auto& [before, added] : {std::pair<size_t, size_t>{8183, 8}, {8184, 0}}) {
         begin_scene_instances(*e);
         fill_additive(before);
-        scene_draw_map_content(*e, lights);
+        scene_draw_map_content(*e);
         EXPECT_EQ(glints() - before, added) << before;
     }
 }
@@ -347,8 +347,8 @@ TEST_F(MapContent, BoardDrawsCorePedestalsAndTowersWithTheirKeys) {
     // The empty pedestal glows and glints, the built one casts a magic light.
     EXPECT_NEAR(slot_of(kPedestalMeshPath).glow_upgrade.z, 0.16f, 1e-6f);
     EXPECT_EQ(glints(), 1u + 3u);  // empty pedestal glint, three sparks of rank 3
-    ASSERT_EQ(lights.count, 1u);
-    EXPECT_LT(lights.lights[0].pos_range.w, 0.0f);
+    ASSERT_EQ(lights.size(), 1u);
+    EXPECT_LT(lights[0].pos_range.w, 0.0f);
     EXPECT_EQ(e->actor_key, 0u);
     EXPECT_EQ(e->actor_instance_seq, 0u);
     // The same on a bastion variant map, nothing on map 91 with the board hidden.
@@ -368,10 +368,9 @@ TEST_F(MapContent, TowerLightsStopAtFortySixAndMortarsAlwaysBurn) {
         e->world.content.lane_aim = {};  // no target
         begin_scene_instances(*e);
         e->frame_lists.fire_particles.clear();
-        lights = {};
-        lights.count = before;
-        scene_draw_map_content(*e, lights);
-        EXPECT_EQ(lights.count, before + added);
+        lights.assign(before, PointLightGpu{});
+        scene_draw_map_content(*e);
+        EXPECT_EQ(lights.size(), before + added);
         EXPECT_FALSE(e->frame_lists.fire_particles.empty());
     }
 }
@@ -401,7 +400,7 @@ TEST_F(MapContent, LaneGlintsAndFlow) {
         e->world.content.bastion.lane_path = std::move(lane);
         begin_scene_instances(*e);
         fill_additive(before);
-        scene_draw_map_content(*e, lights);
+        scene_draw_map_content(*e);
         return glints() - before;
     };
     EXPECT_EQ(lane_glints({{50, 50}}), 1u);              // a node, no flow
@@ -527,7 +526,7 @@ TEST_F(MapContent, RiftTrophiesOrbitTheHero) {
     // Trophies stay but lose their glints with the list full; nothing without the run.
     begin_scene_instances(*e);
     fill_additive(8191);
-    scene_draw_map_content(*e, lights);
+    scene_draw_map_content(*e);
     EXPECT_EQ(glints(), 8191u);
     EXPECT_EQ(count(kSword), 3u);
     c.rift_run.active = false;

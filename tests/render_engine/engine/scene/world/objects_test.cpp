@@ -53,7 +53,6 @@ OxPlacedObject placed(std::string code, glm::vec3 pos, std::string_view mesh = k
 
 struct Objects : ::testing::Test {
     std::unique_ptr<EngineState> e = std::make_unique<EngineState>();
-    SceneFrameLights lights;
 
     void SetUp() override {
         e->reset_temporal_history = false;
@@ -89,8 +88,8 @@ struct Objects : ::testing::Test {
         begin_scene_instances(*e);
         e->frame_lists.alpha_particles.clear();
         e->frame_lists.fire_particles.clear();
-        lights = {};
-        scene_draw_map_objects(*e, lights);
+        e->frame_lists.extra_lights.clear();
+        scene_draw_map_objects(*e);
     }
     size_t drawn() const { return e->frame_lists.model_draw_slots.size(); }
     const std::vector<MeshDrawRecord>& records() const { return e->frame_setup.scene.records; }
@@ -131,7 +130,7 @@ TEST_F(Objects, TheInstanceAfterTheLastSlotIsNotWritten) {
     place({placed("Rock", kTarget + glm::vec3(0, 0, 5)), placed("Rock", kTarget + glm::vec3(1, 0, 5))});
     begin_scene_instances(*e);
     e->frame_lists.model_draw_slots.resize(kMaxModelDrawSlots - 1);
-    scene_draw_map_objects(*e, lights);
+    scene_draw_map_objects(*e);
     EXPECT_EQ(drawn(), kMaxModelDrawSlots);
     EXPECT_EQ(records().size(), 1u);
     EXPECT_EQ(records()[0].draw_slot, kMaxModelDrawSlots - 1);

@@ -146,10 +146,10 @@ struct Effects : ::testing::Test {
     OxMap map;
     std::vector<VfxInstance> alpha;
     std::vector<WorldFireIn> fire;
-    SceneFrameLights lights;
+    std::vector<PointLightGpu> lights;
 
     void fill_alpha(size_t n) { alpha.assign(n, VfxInstance{}); }
-    void fill_lights(uint32_t n) { lights.count = n; }
+    void fill_lights(size_t n) { lights.assign(n, PointLightGpu{}); }
     size_t fire_spot_decals(size_t before, uint32_t index = 0) {
         fill_alpha(before);
         emit_fire_spot({alpha, fire, lights}, map, "SabrunRuinedPropAE", {10, 0, 10}, glm::vec3(1), index, 5000.0f, 1.0f);
@@ -186,8 +186,8 @@ TEST_F(Effects, ListLimitsAreTestedBeforeEachAppend) {
     // Lights: portal and underwater while at most 9 are held, fire spots while at most 11.
     struct LightCase {
         const char* what;
-        uint32_t before;
-        uint32_t after;
+        size_t before;
+        size_t after;
     };
     const auto portal = [&] { emit_portal_light(lights, "DarkPortalGate", {}, 0, 0.0f); };
     const auto underwater = [&] { emit_bubble_cluster(alpha, lights, {}, 2, 0.0f, 0.0f); };
@@ -197,39 +197,39 @@ TEST_F(Effects, ListLimitsAreTestedBeforeEachAppend) {
     struct Emitter {
         const char* what;
         std::function<void()> run;
-        uint32_t limit;
+        size_t limit;
     };
     for (const Emitter& em : {Emitter{"portal", portal, 9}, Emitter{"underwater", underwater, 9},
                               Emitter{"fire spot", fire_spot, 11}}) {
         SCOPED_TRACE(em.what);
         fill_lights(em.limit);
         em.run();
-        EXPECT_EQ(lights.count, em.limit + 1);
+        EXPECT_EQ(lights.size(), em.limit + 1);
         fill_lights(em.limit + 1);
         em.run();
-        EXPECT_EQ(lights.count, em.limit + 1);
+        EXPECT_EQ(lights.size(), em.limit + 1);
     }
 }
 
 TEST_F(Effects, OddPlacementsGetNoFireSpotOrUnderwaterLight) {
     for (uint32_t index : {1u, 3u, 7u}) {
         SCOPED_TRACE(index);
-        lights = {};
+        lights.clear();
         emit_fire_spot({alpha, fire, lights}, map, "SabrunRuinedPropAE", {10, 0, 10}, glm::vec3(1), index, 0.0f, 0.0f);
         emit_bubble_cluster(alpha, lights, {}, index, 0.0f, 0.0f);
-        EXPECT_EQ(lights.count, 0u);
+        EXPECT_EQ(lights.size(), 0u);
     }
-    lights = {};
+    lights.clear();
     emit_fire_spot({alpha, fire, lights}, map, "SabrunRuinedPropAE", {10, 0, 10}, glm::vec3(1), 2, 0.0f, 0.0f);
-    ASSERT_EQ(lights.count, 1u);
-    EXPECT_EQ(lights.lights[0].pos_range.w, -5.2f);
+    ASSERT_EQ(lights.size(), 1u);
+    EXPECT_EQ(lights[0].pos_range.w, -5.2f);
     EXPECT_FALSE(fire.empty()) << "close enough for its fire";
     // Out of the fire's and the light's reach only the decals remain.
-    lights = {};
+    lights.clear();
     fire.clear();
     emit_fire_spot({alpha, fire, lights}, map, "SabrunRuinedPropAE", {10, 0, 10}, glm::vec3(1), 2, 1157.0f, 0.0f);
     EXPECT_TRUE(fire.empty());
-    EXPECT_EQ(lights.count, 0u);
+    EXPECT_EQ(lights.size(), 0u);
 }
 
 TEST_F(Effects, CrystalLightsWinOverPortalLights) {
@@ -240,19 +240,19 @@ TEST_F(Effects, CrystalLightsWinOverPortalLights) {
     for (const Case c : {Case{"PortalCrystal", -5.4f}, Case{"CrystalWarp", -5.4f}, Case{"StonePortal", -6.0f},
                          Case{"WarpGate", -6.0f}, Case{"portalcrystal", 0.0f}}) {
         SCOPED_TRACE(c.name);
-        lights = {};
+        lights.clear();
         emit_portal_light(lights, c.name, {1, 2, 3}, 4, 0.5f);
         if (c.range == 0.0f) {
-            EXPECT_EQ(lights.count, 0u);
+            EXPECT_EQ(lights.size(), 0u);
             continue;
         }
-        ASSERT_EQ(lights.count, 1u);
-        EXPECT_EQ(lights.lights[0].pos_range.w, c.range);
+        ASSERT_EQ(lights.size(), 1u);
+        EXPECT_EQ(lights[0].pos_range.w, c.range);
     }
-    lights = {};
+    lights.clear();
     emit_portal_light(lights, "PortalCrystal", {1, 2, 3}, 4, 0.5f);
-    EXPECT_NEAR(glm::distance(lights.lights[0].pos_range, glm::vec4(1, 3.15f, 3, -5.4f)), 0.0f, 1e-6f);
-    EXPECT_EQ(lights.lights[0].color_intensity, glm::vec4(0.32f, 0.86f, 1.35f, 1.45f));
+    EXPECT_NEAR(glm::distance(lights[0].pos_range, glm::vec4(1, 3.15f, 3, -5.4f)), 0.0f, 1e-6f);
+    EXPECT_EQ(lights[0].color_intensity, glm::vec4(0.32f, 0.86f, 1.35f, 1.45f));
 }
 
 TEST_F(Effects, FountainMistNeedsTwoBones) {
