@@ -74,6 +74,7 @@ void sprite(UiState& ui, std::vector<UiQuad>& quads, std::string_view key, UiRec
     q.rect = {r.x, r.y, r.w, r.h};
     q.uv_rect = {region->u0, region->v0, region->u1, region->v1};
     q.color = {1, 1, 1, 1};
+    q.shader_params = {1, 0, 0, 0};  // sampled from the atlas: without it the quad is a solid box
     quads.push_back(q);
 }
 

@@ -8,6 +8,8 @@
 
 #include "net_protocol/wire/guild_record.h"
 #include "shader_ui/atlas/ui_atlas.h"
+#include "shader_ui/panels/guild/guild_crest_atlas.h"
+#include "shader_ui/panels/guild_emblem_raster.h"
 #include "shader_ui/panels/input_and_scroll/ui_actions.h"
 #include "shader_ui/support/ui_fixture.h"
 #include "shader_ui/panels/emotes_ui/emote_test_support.h"
@@ -70,6 +72,26 @@ TEST_F(GuildWindow, PreviewWithoutLoadedFramesDrawsTheCells) {
     quads.clear();
     ui_draw_guild_emblem(ui, quads, 0, 0, "", "AAAA", cells);
     EXPECT_EQ(count_colour(quads, kEmblemPaletteRgba[4]), 1u);
+}
+
+// The local crest is a picture in the atlas: its quad samples the region (a quad that does not
+// draws a plain white square where the crest belongs).
+TEST_F(GuildWindow, PreviewWithLoadedFramesSamplesTheCrestFromTheAtlas) {
+    ui.custom_logo_active = true;
+    CrestFrame frame;
+    frame.rgba.assign(size_t{kGuildEmblemSize} * kGuildEmblemSize * 4, 0);
+    for (size_t i = 0; i < frame.rgba.size(); i += 4) frame.rgba[i] = frame.rgba[i + 3] = 255;
+    frame.seconds = 0.1f;
+    ui.custom_logo_frames.push_back(std::move(frame));
+    guild_logo_animate(ui, 0.0f);
+    const auto region = ui_atlas_region(ui.text_atlas, kGuildCustomLogoKey);
+    ASSERT_TRUE(region);
+    ui_draw_emblem_preview(ui, quads, 0, 0, std::array<uint8_t, 64>{});
+    const glm::vec4 uv{region->u0, region->v0, region->u1, region->v1};
+    const auto crest = std::find_if(quads.begin(), quads.end(), [&](const UiQuad& q) { return q.uv_rect == uv; });
+    ASSERT_NE(crest, quads.end());
+    EXPECT_EQ(crest->rect, glm::vec4(8, 8, 40, 40));
+    EXPECT_GT(crest->shader_params.x, 0.5f) << "the crest quad draws as a solid box";
 }
 
 TEST(GuildRosterTexts, StatusLevelAndRoleTexts) {
