@@ -207,6 +207,7 @@ NetConnState run_handshaking(ConnectionThread& t) {
     }
 
     t.args.connected->store(true);
+    if (t.args.sessions) t.args.sessions->fetch_add(1);
     Connection c;
     c.writer = std::move(*duplicate);
     c.send_keys = std::move(keys.send);

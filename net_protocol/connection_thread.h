@@ -48,6 +48,7 @@ struct ConnectionThreadArgs {
     Sender<ServerPacket> received;
     SocketAddress address;
     std::shared_ptr<std::atomic<bool>> connected;
+    std::shared_ptr<std::atomic<uint32_t>> sessions;  // counted up once a session is open
     std::shared_ptr<SharedRequestQueue> requests;
     std::optional<TcpSocket> first_socket;
     NetTimings timings;

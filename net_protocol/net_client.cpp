@@ -44,11 +44,13 @@ NetClient net_client_connect(const std::string& address, const NetConnectOptions
     auto queue = std::make_shared<SharedRequestQueue>();
     queue->receiver = std::move(request_receiver);
     auto connected = std::make_shared<std::atomic<bool>>(probe_ok);
+    auto sessions = std::make_shared<std::atomic<uint32_t>>(0);
 
     auto args = std::make_shared<ConnectionThreadArgs>();
     args->received = received_sender;
     args->address = *target;
     args->connected = connected;
+    args->sessions = sessions;
     args->requests = queue;
     args->first_socket = std::move(first_socket);
     args->timings = options.timings;
@@ -69,6 +71,7 @@ NetClient net_client_connect(const std::string& address, const NetConnectOptions
     client.requests = std::move(request_sender);
     client.status = std::string(kNetStatusLivePrefix) + address;
     client.connected = std::move(connected);
+    client.sessions = std::move(sessions);
     client.online = 1;
     client.probe_ok = probe_ok ? 1 : 0;
     client.cached_online = client.probe_ok;

@@ -40,6 +40,9 @@ struct NetClient {
     std::optional<Sender<ClientPacket>> requests;    // none: offline for the client's whole life
     std::string status;                              // "OFFLINE CAPTURE" or "LIVE <address>"
     std::shared_ptr<std::atomic<bool>> connected = std::make_shared<std::atomic<bool>>(false);
+    // Sessions the connection thread has opened: a drop and its reconnect can both fall between two
+    // reads of `connected`, and only this count shows it.
+    std::shared_ptr<std::atomic<uint32_t>> sessions = std::make_shared<std::atomic<uint32_t>>(0);
     std::unique_ptr<Locked<std::vector<AuthResult>>> offline_replies = std::make_unique<Locked<std::vector<AuthResult>>>();
     std::unique_ptr<Locked<std::vector<PlayerRecord>>> offline_roster = std::make_unique<Locked<std::vector<PlayerRecord>>>();
     std::unique_ptr<Locked<OfflineJewelBank>> offline_jewel_bank = std::make_unique<Locked<OfflineJewelBank>>();

@@ -79,6 +79,7 @@ struct AuthScreenState {
     bool realm_standby = false;
     bool was_connected = false;
     bool connection_interrupted = false;
+    uint32_t seen_sessions = 0;  // the connection thread's session count at the last frame
     bool create_form_open = false;
     bool delete_account_open = false;
     uint8_t selected_slot = 0;

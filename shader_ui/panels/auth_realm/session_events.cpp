@@ -404,21 +404,29 @@ void connection_notices(UiState& ui, WorldState& world) {
     if (!world.net.requests) return;
     AuthScreenState& a = ui.auth;
     const bool connected = world.net.connected && world.net.connected->load();
+    const uint32_t sessions = world.net.sessions ? world.net.sessions->load() : 0;
+    // On a slow frame the drop and the reconnect can both happen between two reads of the flag: the
+    // new session is still a new one, and the realm does not know it until it signs in again.
+    const bool unseen_drop = connected && a.was_connected && a.seen_sessions != 0 && sessions != a.seen_sessions;
     if (a.on_account_screens || a.enforcement) {
         a.connection_interrupted = false;
-    } else if (a.was_connected && !connected) {
-        if (!a.connection_interrupted) ui_log_system_line(world, kConnectionInterrupted, {});
-        a.connection_interrupted = true;
-    } else if (!a.was_connected && connected && a.connection_interrupted) {
-        a.connection_interrupted = false;
-        if (!trim_unicode_white_space(a.login).empty() && !a.password.empty()) {
-            a.pending_login = 1;
-            a.pending_slot = cap_slot(a.selected_slot);
-            send_login(a, world.net);
-            ui_log_system_line(world, kConnectionRestored, {});
+    } else {
+        if ((a.was_connected && !connected) || unseen_drop) {
+            if (!a.connection_interrupted) ui_log_system_line(world, kConnectionInterrupted, {});
+            a.connection_interrupted = true;
+        }
+        if (connected && a.connection_interrupted && (!a.was_connected || unseen_drop)) {
+            a.connection_interrupted = false;
+            if (!trim_unicode_white_space(a.login).empty() && !a.password.empty()) {
+                a.pending_login = 1;
+                a.pending_slot = cap_slot(a.selected_slot);
+                send_login(a, world.net);
+                ui_log_system_line(world, kConnectionRestored, {});
+            }
         }
     }
     a.was_connected = connected;
+    a.seen_sessions = sessions;
 }
 
 }  // namespace

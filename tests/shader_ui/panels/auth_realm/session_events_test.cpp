@@ -283,6 +283,22 @@ TEST(SessionEvents, LostConnectionIsAnnouncedOnceAndRepairedSilently) {
     EXPECT_EQ(f.ui->auth.pending_login, 1);
     EXPECT_EQ(f.ui->auth.pending_slot, 4);
 
+    // A drop and its reconnect within one slow frame: the flag reads connected both times, but the
+    // session is new and must be signed in again.
+    SessionEventsFixture s(true);
+    s.in_world();
+    s.world->net.sessions->store(1);
+    ui_process_session_events(*s.ui, *s.world);
+    ui_process_session_events(*s.ui, *s.world);
+    EXPECT_TRUE(s.sent_actions().empty());
+    s.world->net.sessions->store(2);
+    ui_process_session_events(*s.ui, *s.world);
+    ui_process_session_events(*s.ui, *s.world);
+    EXPECT_EQ(s.sent_actions(), std::vector<std::string>{"AUTH_LOGIN"});
+    std::vector<std::string> lines;
+    for (const ChatLine& l : s.world->message_log) lines.push_back(l.text);
+    EXPECT_EQ(lines, (std::vector<std::string>{std::string(kConnectionInterrupted), std::string(kConnectionRestored)}));
+
     // Nothing is announced on the account screens.
     SessionEventsFixture g(true);
     g.ui->auth.on_account_screens = true;
