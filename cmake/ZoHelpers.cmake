@@ -51,6 +51,11 @@ function(zo_unity target)
   set(groups)
   foreach(a ${sorted})
     file(RELATIVE_PATH rel ${base} ${a})
+    if(rel MATCHES "^\\.\\./")
+      # A file from another folder is grouped by its path from the project's root, as in its own
+      # library: files of different folders may share names at file scope.
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${a})
+    endif()
     get_filename_component(dir ${rel} DIRECTORY)
     set(key "${dir}")
     if(dir MATCHES "^([^/]+/[^/]+)/")

@@ -1,5 +1,5 @@
-// Writes the seed inputs of frame_reader_fuzz into the given folder: sealed server packets made by
-// the record writers, and raw streams with each kind of bad length word.
+// Seeds for frame_reader_fuzz: sealed server packets made by the record writers, and raw streams
+// with each kind of bad length word.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -10,9 +10,9 @@
 #include "net_protocol/frame_cipher.h"
 #include "net_protocol/wire/wire_samples.h"
 
-using zo::fuzz::write_seed;
+namespace frame_reader_fuzz_seeds {
 
-namespace {
+using zo::fuzz::write_seed;
 
 // Mode 1 (sealed payloads), read size 256.
 std::vector<uint8_t> sealed_input(const std::vector<std::vector<uint8_t>>& payloads) {
@@ -33,15 +33,8 @@ std::vector<uint8_t> zero_filled_input(const std::vector<uint8_t>& payload, uint
     return out;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <out-dir>\n", argv[0]);
-        return 2;
-    }
+bool write_all(const std::filesystem::path& out) {
     using namespace zo;
-    const std::filesystem::path out = argv[1];
     bool ok = true;
 
     ServerPacket auth;
@@ -70,5 +63,9 @@ int main(int argc, char** argv) {
     ok &= write_seed(out, "raw_clear_flag.bin", std::vector<uint8_t>{0, 3, 0x19, 0, 0, 0});
     ok &= write_seed(out, "raw_short_body.bin", std::vector<uint8_t>{0, 3, 0x18, 0, 0, 0x80});
     ok &= write_seed(out, "raw_long_body.bin", std::vector<uint8_t>{0, 3, 0x19, 0, 0x80, 0x80});
-    return ok ? 0 : 1;
+    return ok;
 }
+
+}  // namespace frame_reader_fuzz_seeds
+
+ZO_FUZZ_SEEDS(frame_reader_fuzz, frame_reader_fuzz_seeds::write_all)

@@ -1,18 +1,15 @@
-// Writes the seed inputs of server_packet_fuzz, made by the record writers, into the given folder.
+// Seeds for server_packet_fuzz, made by the record writers.
 #include <filesystem>
 
 #include "fuzz/seed_files.h"
 #include "net_protocol/wire/wire_samples.h"
 
+namespace server_packet_fuzz_seeds {
+
 using zo::fuzz::write_seed;
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <out-dir>\n", argv[0]);
-        return 2;
-    }
+bool write_all(const std::filesystem::path& out) {
     using namespace zo;
-    const std::filesystem::path out = argv[1];
     bool ok = true;
 
     ServerPacket party;
@@ -32,5 +29,9 @@ int main(int argc, char** argv) {
     sync.packet_type = "PLAYER_SYNC";
     sync.player_sync = test::sample_player_sync(2, 1, 1, 1);
     ok &= write_seed(out, "player_sync.bin", wire_encode(sync));
-    return ok ? 0 : 1;
+    return ok;
 }
+
+}  // namespace server_packet_fuzz_seeds
+
+ZO_FUZZ_SEEDS(server_packet_fuzz, server_packet_fuzz_seeds::write_all)

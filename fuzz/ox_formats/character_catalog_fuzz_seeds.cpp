@@ -3,7 +3,7 @@
 #include "fuzz/seed_files.h"
 #include "ox_formats/character_catalog.h"
 
-namespace {
+namespace character_catalog_fuzz_seeds {
 
 zo::OxCharacterCatalog sample() {
     zo::OxCharacterCatalog c;
@@ -99,6 +99,6 @@ bool write_all(const std::filesystem::path& dir) {
     return ok;
 }
 
-}  // namespace
+}  // namespace character_catalog_fuzz_seeds
 
-int main(int argc, char** argv) { return zo::fuzz::seed_main(argc, argv, write_all); }
+ZO_FUZZ_SEEDS(character_catalog_fuzz, character_catalog_fuzz_seeds::write_all)

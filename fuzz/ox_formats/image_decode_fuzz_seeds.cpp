@@ -5,7 +5,7 @@
 #include "ox_formats/image_fixtures.h"
 #include "fuzz/seed_files.h"
 
-namespace {
+namespace image_decode_fuzz_seeds {
 
 bool write_all(const std::filesystem::path& dir) {
     using namespace zo::test;
@@ -27,6 +27,6 @@ bool write_all(const std::filesystem::path& dir) {
     return ok;
 }
 
-}  // namespace
+}  // namespace image_decode_fuzz_seeds
 
-int main(int argc, char** argv) { return zo::fuzz::seed_main(argc, argv, write_all); }
+ZO_FUZZ_SEEDS(image_decode_fuzz, image_decode_fuzz_seeds::write_all)

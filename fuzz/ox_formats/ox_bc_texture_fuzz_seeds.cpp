@@ -1,15 +1,14 @@
-// Writes seed inputs for the OXBC fuzz target: containers of each format and shape, and raw
-// BC7 blocks of every mode. Usage: ox_bc_texture_fuzz_seeds <dir>
-#include <cstdio>
+// Seeds for the OXBC fuzz target: containers of each format and shape, and raw BC7 blocks of
+// every mode.
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "fuzz/seed_files.h"
 #include "ox_formats/bc_codecs.h"
 #include "ox_formats/ox_bc_texture.h"
 
-namespace {
+namespace ox_bc_texture_fuzz_seeds {
 
 zo::RgbaImage pattern(uint32_t w, uint32_t h) {
     zo::RgbaImage img{w, h, std::vector<uint8_t>(size_t{w} * h * 4)};
@@ -24,38 +23,33 @@ zo::RgbaImage pattern(uint32_t w, uint32_t h) {
     return img;
 }
 
-void save(const std::filesystem::path& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+bool write_all(const std::filesystem::path& dir) {
+    bool ok = true;
+    const auto save = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+        ok = zo::fuzz::write_seed(dir, name, bytes) && ok;
+    };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: ox_bc_fuzz_seeds <dir>\n");
-        return 2;
-    }
-    const std::filesystem::path dir = argv[1];
-    std::filesystem::create_directories(dir);
-
-    save(dir, "bc7_srgb_16x8.oxbc", zo::write_ox_bc(zo::encode_bc7(zo::build_rgba_mip_chain(pattern(16, 8), true), true)));
-    save(dir, "bc7_linear_6x6.oxbc", zo::write_ox_bc(zo::encode_bc7(zo::build_rgba_mip_chain(pattern(6, 6), false), false)));
-    save(dir, "bc5_12x4.oxbc", zo::write_ox_bc(zo::encode_bc5(zo::build_rgba_mip_chain(pattern(12, 4), false))));
+    save("bc7_srgb_16x8.oxbc", zo::write_ox_bc(zo::encode_bc7(zo::build_rgba_mip_chain(pattern(16, 8), true), true)));
+    save("bc7_linear_6x6.oxbc", zo::write_ox_bc(zo::encode_bc7(zo::build_rgba_mip_chain(pattern(6, 6), false), false)));
+    save("bc5_12x4.oxbc", zo::write_ox_bc(zo::encode_bc5(zo::build_rgba_mip_chain(pattern(12, 4), false))));
     zo::RgbaMipChain one;
     one.levels.push_back(pattern(1, 1));
     one.width = one.height = 1;
-    save(dir, "bc7_1x1.oxbc", zo::write_ox_bc(zo::encode_bc7(one, true)));
+    save("bc7_1x1.oxbc", zo::write_ox_bc(zo::encode_bc7(one, true)));
     auto trimmed = zo::encode_bc7(zo::build_rgba_mip_chain(pattern(32, 32), true), true);
     trimmed.mips[1].data.resize(16);  // short data: refused on reading
-    save(dir, "short_mip.oxbc", zo::write_ox_bc(trimmed));
+    save("short_mip.oxbc", zo::write_ox_bc(trimmed));
 
     // One block of every BC7 mode, and the no-mode byte.
     for (int mode = 0; mode <= 8; ++mode) {
         std::vector<uint8_t> block(16);
         for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i * 29 + mode * 7);
         block[0] = mode == 8 ? 0 : static_cast<uint8_t>((block[0] & ~((2u << mode) - 1)) | (1u << mode));
-        save(dir, "bc7_block_mode" + std::to_string(mode) + ".bin", block);
+        save("bc7_block_mode" + std::to_string(mode) + ".bin", block);
     }
-    return 0;
+    return ok;
 }
+
+}  // namespace ox_bc_texture_fuzz_seeds
+
+ZO_FUZZ_SEEDS(ox_bc_texture_fuzz, ox_bc_texture_fuzz_seeds::write_all)

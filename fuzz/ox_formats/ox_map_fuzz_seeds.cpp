@@ -2,7 +2,7 @@
 #include "fuzz/seed_files.h"
 #include "ox_formats/ox_map.h"
 
-namespace {
+namespace ox_map_fuzz_seeds {
 
 zo::OxMap small_map() {
     zo::OxMap m;
@@ -38,6 +38,6 @@ bool write_all(const std::filesystem::path& dir) {
     return zo::fuzz::write_seed(dir, "small.oxmap", zo::write_ox_map(small_map()));
 }
 
-}  // namespace
+}  // namespace ox_map_fuzz_seeds
 
-int main(int argc, char** argv) { return zo::fuzz::seed_main(argc, argv, write_all); }
+ZO_FUZZ_SEEDS(ox_map_fuzz, ox_map_fuzz_seeds::write_all)

@@ -2,7 +2,7 @@
 #include "fuzz/seed_files.h"
 #include "ox_formats/ox_mesh.h"
 
-namespace {
+namespace ox_mesh_fuzz_seeds {
 
 zo::OxMesh small_mesh(size_t vertices) {
     zo::OxMesh m;
@@ -29,6 +29,6 @@ bool write_all(const std::filesystem::path& dir) {
     return ok;
 }
 
-}  // namespace
+}  // namespace ox_mesh_fuzz_seeds
 
-int main(int argc, char** argv) { return zo::fuzz::seed_main(argc, argv, write_all); }
+ZO_FUZZ_SEEDS(ox_mesh_fuzz, ox_mesh_fuzz_seeds::write_all)

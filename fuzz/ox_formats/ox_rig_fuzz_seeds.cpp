@@ -2,7 +2,7 @@
 #include "fuzz/seed_files.h"
 #include "ox_formats/ox_rig.h"
 
-namespace {
+namespace ox_rig_fuzz_seeds {
 
 zo::OxRig small_rig() {
     zo::OxRig rig;
@@ -35,6 +35,6 @@ bool write_all(const std::filesystem::path& dir) {
     return ok;
 }
 
-}  // namespace
+}  // namespace ox_rig_fuzz_seeds
 
-int main(int argc, char** argv) { return zo::fuzz::seed_main(argc, argv, write_all); }
+ZO_FUZZ_SEEDS(ox_rig_fuzz, ox_rig_fuzz_seeds::write_all)

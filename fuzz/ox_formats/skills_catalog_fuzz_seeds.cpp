@@ -2,7 +2,7 @@
 #include "fuzz/seed_files.h"
 #include "ox_formats/skills_catalog.h"
 
-namespace {
+namespace skills_catalog_fuzz_seeds {
 
 bool write_all(const std::filesystem::path& dir) {
     const auto catalog = zo::embedded_skills_catalog();
@@ -15,6 +15,6 @@ bool write_all(const std::filesystem::path& dir) {
     return ok;
 }
 
-}  // namespace
+}  // namespace skills_catalog_fuzz_seeds
 
-int main(int argc, char** argv) { return zo::fuzz::seed_main(argc, argv, write_all); }
+ZO_FUZZ_SEEDS(skills_catalog_fuzz, skills_catalog_fuzz_seeds::write_all)

@@ -4,7 +4,7 @@
 
 using namespace zo;
 
-namespace {
+namespace boot_video_fuzz_seeds {
 
 bool write_all(const std::filesystem::path& dir) {
     auto clip = read_file_bytes(ZO_FUZZ_CLIP);
@@ -21,6 +21,6 @@ bool write_all(const std::filesystem::path& dir) {
     return ok;
 }
 
-}  // namespace
+}  // namespace boot_video_fuzz_seeds
 
-int main(int argc, char** argv) { return fuzz::seed_main(argc, argv, write_all); }
+ZO_FUZZ_SEEDS(boot_video_fuzz, boot_video_fuzz_seeds::write_all)

@@ -4,7 +4,7 @@
 
 #include "fuzz/seed_files.h"
 
-namespace {
+namespace http_head_fuzz_seeds {
 
 std::string seed(std::string_view splits, std::string_view head) {
     std::string out(1, static_cast<char>(splits.size()));
@@ -24,6 +24,6 @@ bool write_all(const std::filesystem::path& out) {
     return ok;
 }
 
-}  // namespace
+}  // namespace http_head_fuzz_seeds
 
-int main(int argc, char** argv) { return zo::fuzz::seed_main(argc, argv, write_all); }
+ZO_FUZZ_SEEDS(http_head_fuzz, http_head_fuzz_seeds::write_all)

@@ -5,7 +5,7 @@
 
 #include "fuzz/seed_files.h"
 
-namespace {
+namespace pso_cache_blob_fuzz_seeds {
 
 std::vector<uint8_t> cache_data(uint8_t device, size_t body, uint8_t fill) {
     std::vector<uint8_t> b(32, 0);
@@ -33,6 +33,6 @@ bool write_all(const std::filesystem::path& out) {
     return ok;
 }
 
-}  // namespace
+}  // namespace pso_cache_blob_fuzz_seeds
 
-int main(int argc, char** argv) { return zo::fuzz::seed_main(argc, argv, write_all); }
+ZO_FUZZ_SEEDS(pso_cache_blob_fuzz, pso_cache_blob_fuzz_seeds::write_all)

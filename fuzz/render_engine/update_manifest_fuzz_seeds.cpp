@@ -3,7 +3,7 @@
 #include "fuzz/seed_files.h"
 #include "render_engine/app/auto_updater/update_manifest.h"
 
-namespace {
+namespace update_manifest_fuzz_seeds {
 
 bool write_all(const std::filesystem::path& out) {
     using zo::fuzz::write_seed;
@@ -26,6 +26,6 @@ bool write_all(const std::filesystem::path& out) {
     return ok;
 }
 
-}  // namespace
+}  // namespace update_manifest_fuzz_seeds
 
-int main(int argc, char** argv) { return zo::fuzz::seed_main(argc, argv, write_all); }
+ZO_FUZZ_SEEDS(update_manifest_fuzz, update_manifest_fuzz_seeds::write_all)

@@ -5,7 +5,7 @@
 #include "fuzz/seed_files.h"
 #include "shader_ui/panels/master_tree_catalog.h"
 
-namespace {
+namespace master_tree_fuzz_seeds {
 
 constexpr std::string_view kOneNode =
     R"({"maxMasterLevel":400,"classTreeHeaders":[["A","B","C"]],"skills":[{"skillId":300,"name":"N","group":1,)"
@@ -21,6 +21,6 @@ bool write_all(const std::filesystem::path& dir) {
     return ok;
 }
 
-}  // namespace
+}  // namespace master_tree_fuzz_seeds
 
-int main(int argc, char** argv) { return zo::fuzz::seed_main(argc, argv, write_all); }
+ZO_FUZZ_SEEDS(master_tree_fuzz, master_tree_fuzz_seeds::write_all)

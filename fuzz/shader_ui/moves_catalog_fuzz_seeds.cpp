@@ -6,7 +6,7 @@
 #include "fuzz/seed_files.h"
 #include "shader_ui/panels/zo_helper/catalog/moves_catalog.h"
 
-namespace {
+namespace moves_catalog_fuzz_seeds {
 
 bool write_all(const std::filesystem::path& dir) {
     const std::string ok = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n";
@@ -19,6 +19,6 @@ bool write_all(const std::filesystem::path& dir) {
     return good;
 }
 
-}  // namespace
+}  // namespace moves_catalog_fuzz_seeds
 
-int main(int argc, char** argv) { return zo::fuzz::seed_main(argc, argv, write_all); }
+ZO_FUZZ_SEEDS(moves_catalog_fuzz, moves_catalog_fuzz_seeds::write_all)

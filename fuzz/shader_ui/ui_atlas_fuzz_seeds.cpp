@@ -6,7 +6,7 @@
 #include "fuzz/seed_files.h"
 #include "shader_ui/atlas/ui_fonts.h"
 
-namespace {
+namespace ui_atlas_fuzz_seeds {
 
 std::vector<uint8_t> with_header(uint8_t mode, uint8_t w, uint8_t h, std::span<const uint8_t> body) {
     std::vector<uint8_t> out{mode, w, h};
@@ -27,6 +27,6 @@ bool write_all(const std::filesystem::path& dir) {
     return ok;
 }
 
-}  // namespace
+}  // namespace ui_atlas_fuzz_seeds
 
-int main(int argc, char** argv) { return zo::fuzz::seed_main(argc, argv, write_all); }
+ZO_FUZZ_SEEDS(ui_atlas_fuzz, ui_atlas_fuzz_seeds::write_all)

@@ -4,7 +4,7 @@
 
 #include "fuzz/seed_files.h"
 
-namespace {
+namespace version_record_fuzz_seeds {
 
 bool write_all(const std::filesystem::path& dir) {
     bool ok = zo::fuzz::write_seed(dir, "plain.json", std::string_view(R"({"version":"1.9.4"})"));
@@ -14,6 +14,6 @@ bool write_all(const std::filesystem::path& dir) {
     return ok;
 }
 
-}  // namespace
+}  // namespace version_record_fuzz_seeds
 
-int main(int argc, char** argv) { return zo::fuzz::seed_main(argc, argv, write_all); }
+ZO_FUZZ_SEEDS(version_record_fuzz, version_record_fuzz_seeds::write_all)

@@ -1,15 +1,15 @@
-// Writes the seed archives of pack_archive_fuzz into the folder given as the only argument:
-// small packs of every compression, an empty one, one with the TOC first and damaged variants.
+// Seed archives of pack_archive_fuzz: small packs of every compression, an empty one, one with the TOC first and damaged variants.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "fuzz/seed_files.h"
 #include "vfs_pack/pack_writer.h"
 
-using namespace zo;
+namespace pack_archive_fuzz_seeds {
 
-namespace {
+using namespace zo;
 
 std::vector<uint8_t> text(std::string_view s) { return {s.begin(), s.end()}; }
 
@@ -21,17 +21,12 @@ PackSource src(std::string path, std::vector<uint8_t> data, uint32_t flags) {
     return s;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path dir = argv[1];
-    std::filesystem::create_directories(dir);
+bool write_all(const std::filesystem::path& dir) {
     const auto& key = active_pack_key();
-    if (!key) return 1;
+    if (!key) {
+        std::fprintf(stderr, "pack_archive seeds: %s\n", key.error().message.c_str());
+        return false;
+    }
 
     std::string repeated;
     for (int i = 0; i < 40; ++i) repeated += "shaders/ui/panel.wgsl ";
@@ -66,12 +61,16 @@ int main(int argc, char** argv) {
         auto bytes = build_pack(*key, s.sources, s.options);
         if (!bytes) {
             std::fprintf(stderr, "%s: %s\n", s.name, bytes.error().message.c_str());
-            return 1;
+            return false;
         }
         if (auto ok = write_pack_file(dir / (std::string(s.name) + ".zpak"), *bytes); !ok) {
             std::fprintf(stderr, "%s: %s\n", s.name, ok.error().message.c_str());
-            return 1;
+            return false;
         }
     }
-    return 0;
+    return true;
 }
+
+}  // namespace pack_archive_fuzz_seeds
+
+ZO_FUZZ_SEEDS(pack_archive_fuzz, pack_archive_fuzz_seeds::write_all)

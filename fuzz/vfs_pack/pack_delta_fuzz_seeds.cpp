@@ -14,7 +14,7 @@ using zo::fuzz::delta_fuzz_input;
 using zo::fuzz::delta_fuzz_source;
 using zo::fuzz::write_seed;
 
-namespace {
+namespace pack_delta_fuzz_seeds {
 
 struct Built {
     std::vector<uint8_t> archive;
@@ -81,6 +81,6 @@ bool write_all(const std::filesystem::path& dir) {
     return ok;
 }
 
-}  // namespace
+}  // namespace pack_delta_fuzz_seeds
 
-int main(int argc, char** argv) { return fuzz::seed_main(argc, argv, write_all); }
+ZO_FUZZ_SEEDS(pack_delta_fuzz, pack_delta_fuzz_seeds::write_all)

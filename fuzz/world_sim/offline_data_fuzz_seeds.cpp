@@ -5,7 +5,7 @@
 #include "fuzz/seed_files.h"
 #include "fuzz/world_sim/offline_data_fuzz_input.h"
 
-namespace {
+namespace offline_data_fuzz_seeds {
 
 bool write_all(const std::filesystem::path& dir) {
     bool ok = true;
@@ -22,6 +22,6 @@ bool write_all(const std::filesystem::path& dir) {
     return ok;
 }
 
-}  // namespace
+}  // namespace offline_data_fuzz_seeds
 
-int main(int argc, char** argv) { return zo::fuzz::seed_main(argc, argv, write_all); }
+ZO_FUZZ_SEEDS(offline_data_fuzz, offline_data_fuzz_seeds::write_all)

@@ -8,7 +8,7 @@
 #include "fuzz/seed_files.h"
 #include "net_protocol/wire/wire_samples.h"
 
-namespace {
+namespace packet_sync_fuzz_seeds {
 
 using namespace zo;
 
@@ -112,6 +112,6 @@ bool write_all(const std::filesystem::path& out) {
     return ok;
 }
 
-}  // namespace
+}  // namespace packet_sync_fuzz_seeds
 
-int main(int argc, char** argv) { return zo::fuzz::seed_main(argc, argv, write_all); }
+ZO_FUZZ_SEEDS(packet_sync_fuzz, packet_sync_fuzz_seeds::write_all)

@@ -5,7 +5,7 @@
 
 using namespace zo;
 
-namespace {
+namespace mp3_decode_fuzz_seeds {
 
 bool write_all(const std::filesystem::path& dir) {
     auto mp3 = read_file_bytes(std::filesystem::path(ZO_SOURCE_DIR) / "tests/zo_audio/data/tone440_22050_mono.mp3");
@@ -20,6 +20,6 @@ bool write_all(const std::filesystem::path& dir) {
     return ok;
 }
 
-}  // namespace
+}  // namespace mp3_decode_fuzz_seeds
 
-int main(int argc, char** argv) { return fuzz::seed_main(argc, argv, write_all); }
+ZO_FUZZ_SEEDS(mp3_decode_fuzz, mp3_decode_fuzz_seeds::write_all)

@@ -5,7 +5,7 @@
 
 using namespace zo;
 
-namespace {
+namespace wav_reader_fuzz_seeds {
 
 bool write_all(const std::filesystem::path& dir) {
     bool ok = true;
@@ -19,6 +19,6 @@ bool write_all(const std::filesystem::path& dir) {
     return ok;
 }
 
-}  // namespace
+}  // namespace wav_reader_fuzz_seeds
 
-int main(int argc, char** argv) { return fuzz::seed_main(argc, argv, write_all); }
+ZO_FUZZ_SEEDS(wav_reader_fuzz, wav_reader_fuzz_seeds::write_all)
