@@ -80,12 +80,16 @@ NetClient net_client_connect(const std::string& address, const NetConnectOptions
 
 std::vector<ServerPacket> net_drain_incoming(NetClient& net) {
     std::vector<ServerPacket> out;
+    net_drain_incoming_into(net, out);
+    return out;
+}
+
+void net_drain_incoming_into(NetClient& net, std::vector<ServerPacket>& out) {
     ServerPacket packet;
     while (net.received.try_recv(packet) == RecvStatus::Value) {
         out.push_back(std::move(packet));
         packet = ServerPacket{};
     }
-    return out;
 }
 
 }  // namespace zo

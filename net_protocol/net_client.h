@@ -67,5 +67,7 @@ NetClient net_client_connect(const std::string& address, const NetConnectOptions
 // Every record waiting on the received channel, oldest first, taken without blocking. Empty when
 // nothing waits or when the channel has no sender (an offline client).
 std::vector<ServerPacket> net_drain_incoming(NetClient& net);
+// The same appended to `out`, whose storage the caller keeps from frame to frame.
+void net_drain_incoming_into(NetClient& net, std::vector<ServerPacket>& out);
 
 }  // namespace zo

@@ -4,8 +4,11 @@
 #include <new>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "net_protocol/transport_constants.h"
 #include "platform/entropy.h"
+#include "platform/log.h"
 
 namespace zo {
 namespace {
@@ -46,6 +49,12 @@ struct BufferedSource {
 };
 
 FrameLoopEnd ended(std::string message) { return FrameLoopEnd{true, Error{std::move(message), {}, 0}}; }
+// A frame the client will not take: the connection ends for it like any other failure.
+FrameLoopEnd refused(std::string message) {
+    FrameLoopEnd end = ended(std::move(message));
+    end.refused = true;
+    return end;
+}
 
 // The body buffer, kept from frame to frame at the largest body seen on this connection (fresh
 // pages cost more than the cipher). Bodies are decrypted in place, so the plaintext is wiped after
@@ -71,18 +80,18 @@ FrameLoopEnd read_frames(const FrameByteSource& source, const Sender<ServerPacke
         if (auto r = in.read_exact(word_bytes); !r) return FrameLoopEnd{true, r.error()};
         const uint32_t word = static_cast<uint32_t>(word_bytes[0]) | static_cast<uint32_t>(word_bytes[1]) << 8 |
                               static_cast<uint32_t>(word_bytes[2]) << 16 | static_cast<uint32_t>(word_bytes[3]) << 24;
-        if ((word & kFrameEncryptedFlag) == 0) return ended(std::string(kErrUnencryptedFrame));
+        if ((word & kFrameEncryptedFlag) == 0) return refused(std::string(kErrUnencryptedFrame));
         const uint32_t body_length = word & ~kFrameEncryptedFlag;
         if (body_length < kFrameMinBody || body_length > kFrameMaxBody) {
-            return ended(std::string(kErrBodyLength) + std::to_string(body_length));
+            return refused(std::string(kErrBodyLength) + std::to_string(body_length));
         }
         const std::span<uint8_t> body = buffer.take(body_length);
         if (auto r = in.read_exact(body); !r) return FrameLoopEnd{true, r.error()};
         auto plain = transport_open_frame_in_place(keys, body);
-        if (!plain) return ended(plain.error().message);
+        if (!plain) return refused(plain.error().message);
         auto packet = wire_decode_server_packet(*plain);
         wipe_secret(*plain);
-        if (!packet) return ended(std::string(kErrPacketDecode) + std::string(wire_error_name(packet.error())));
+        if (!packet) return refused(std::string(kErrPacketDecode) + std::string(wire_error_name(packet.error())));
         if (!received.send(std::move(*packet))) return FrameLoopEnd{false, Error{"received-packet queue closed", {}, 0}};
     }
 }
@@ -105,6 +114,8 @@ bool net_reader_thread(Sender<ServerPacket> received, TcpSocket socket, std::sha
         const FrameByteSource source = [&socket](std::span<uint8_t> out) { return tcp_read_some(socket, out); };
         end = net_read_frames(source, received, keys);
     }
+    // A lost or closed connection is ordinary; a refused frame is the server's fault and says so once.
+    if (end.refused) log_line(kNetLogTag, fmt::format("{}{}", kLogRefusedFrame, end.error.message));
     reader_alive->store(false);
     tcp_close(socket);
     received.reset();

@@ -22,17 +22,19 @@ namespace zo {
 // stream). The socket in the client; memory in the fuzz target.
 using FrameByteSource = std::function<Result<size_t>(std::span<uint8_t> out)>;
 
-// Why the frame loop ended. `queue_open` is false only when the received-packet queue was closed.
+// Why the frame loop ended. `queue_open` is false only when the received-packet queue was closed;
+// `refused` is set when a frame failed its checks or its decode (not for a lost connection).
 struct FrameLoopEnd {
     bool queue_open = true;
     Error error;
+    bool refused = false;
 };
 
 // The frame loop alone, reading through a 64 KiB buffer in front of `source`.
 FrameLoopEnd net_read_frames(const FrameByteSource& source, const Sender<ServerPacket>& received, DirectionKeys& keys);
 
 // The thread body: false when it ended because the received-packet queue is closed, else true.
-// The error that ended it is discarded.
+// A refused frame is logged in one line; any other ending says nothing.
 bool net_reader_thread(Sender<ServerPacket> received, TcpSocket socket, std::shared_ptr<std::atomic<bool>> reader_alive,
                        DirectionKeys keys);
 

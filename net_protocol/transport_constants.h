@@ -51,6 +51,9 @@ inline constexpr std::string_view kErrMacFailed = "Tessarel MAC authentication f
 inline constexpr std::string_view kErrUnencryptedFrame = "Unencrypted frame rejected on Tessarel channel";
 inline constexpr std::string_view kErrBodyLength = "Invalid Tessarel body length: ";
 inline constexpr std::string_view kErrPacketDecode = "Failed to decode server packet: ";
+// The one line a refused server frame leaves, followed by the error above that refused it.
+inline constexpr std::string_view kNetLogTag = "Net";
+inline constexpr std::string_view kLogRefusedFrame = "Refused a frame from the server; connecting again: ";
 
 // The realm a client contacts when it was told of none (the moves catalog's fetch also asks its
 // host). Loopback: the client contacts no realm it was not told about.

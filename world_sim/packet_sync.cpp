@@ -230,8 +230,10 @@ WorldEntity* find_entity(std::vector<WorldEntity>& entities, const EntityIndex& 
 
 void ws_apply_server_packets(WorldState& world) {
     const std::string_view zone = world.zone_kind == 0 ? kZonePvp : kZoneNonPvp;
-    std::vector<ServerPacket> packets = net_drain_incoming(world.net);
-    if (packets.empty()) return;
+    // Taken out while the records apply: a handler that resets the world cannot pull the list away.
+    std::vector<ServerPacket> packets = std::move(world.packet_batch);
+    packets.clear();
+    net_drain_incoming_into(world.net, packets);
     const bool in_world = world.local_player.level > 0;
     for (ServerPacket& p : packets) {
         apply_always(world, p);
@@ -240,6 +242,8 @@ void ws_apply_server_packets(WorldState& world) {
         dispatch(world, p, zone, place);
         p = ServerPacket{};  // released before the next record is applied
     }
+    packets.clear();
+    world.packet_batch = std::move(packets);
 }
 
 }  // namespace zo

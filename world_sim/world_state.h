@@ -225,6 +225,7 @@ struct WorldState {
 
     // Connection and replies.
     NetClient net;
+    std::vector<ServerPacket> packet_batch;  // the frame's drained records; its storage is reused
     std::vector<AuthResult> auth_replies;
 
     // Logs and UI queues.

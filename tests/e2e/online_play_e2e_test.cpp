@@ -1,8 +1,9 @@
 // A player's session online: the staged client started with --server against the scripted realm
 // of the transport tests. Sign in, pick the listed hero, enter the world the realm describes, see
 // its monsters and NPC by their plates, read another player's line, walk, strike a spider down and
-// see the experience, lose the connection and get back in by itself, and quit. Each step is read back from the
-// screen and from what the realm logged; the pictures go to test_tmp/e2e_shots/online/.
+// see the experience, pick its drop up, be warped to a second map, lose the connection and get back
+// in by itself, and quit. Each step is read back from the screen and from what the realm logged;
+// the pictures go to test_tmp/e2e_shots/online/.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,10 @@
 #include "e2e/play_fixture.h"
 #include "net_protocol/request_actions.h"
 #include "net_protocol/support/realm_server.h"
+#include "ox_formats/ox_map.h"
+#include "platform/file_io.h"
+#include "vfs_pack/asset_path.h"
+#include "vfs_pack/pack_archive.h"
 
 namespace zo::e2e {
 namespace {
@@ -40,8 +45,27 @@ struct ClientOnline : ClientPlay {
         auto staged = stage_client(run_dir, std::nullopt, true);
         ASSERT_TRUE(staged) << error_text(staged.error());
         std::ofstream(run_dir / "settings.json") << kUserSettings;
+        stage_second_map();
         std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
         launch({{"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0"}}, {"--server", realm->address()});
+    }
+
+    // The sample content has one map: the realm's warp goes to map 2, whose file the client finds
+    // as a loose map beside the program, the start map renamed. The build's packs stay as they are.
+    void stage_second_map() {
+        auto archive = open_pack_archive(build_dir() / "packs" / "04_map_varneth.zpak");
+        ASSERT_TRUE(archive) << error_text(archive.error());
+        auto bytes = read_pack_entry(*archive, normalize_asset_path("maps/Varneth/Varneth.oxmap"));
+        ASSERT_TRUE(bytes && *bytes);
+        auto map = read_ox_map(**bytes);
+        ASSERT_TRUE(map) << error_text(map.error());
+        map->map_name = "Ithmar";
+        auto written = write_ox_map(*map);
+        ASSERT_TRUE(written) << error_text(written.error());
+        const auto path = run_dir / "user_maps" / normalize_asset_path("maps/Ithmar/Ithmar.oxmap");
+        std::filesystem::create_directories(path.parent_path());
+        auto stored = write_file_atomic(path, *written);
+        ASSERT_TRUE(stored) << error_text(stored.error());
     }
 
     // The frame takes what lies under the pointer from the pointer's place at its start: a click in
@@ -166,7 +190,7 @@ Box first_plate(const Rgb8Image& s, PixelTest test) {
     return box;
 }
 
-TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldChatsFightsReconnectsAndQuits) {
+TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldChatsFightsLootsWarpsReconnectsAndQuits) {
     using namespace at720;
     const test::RealmScript& script = realm->script;
     launch_online();
@@ -251,6 +275,47 @@ TEST_F(ClientOnline, APlayerSignsInEntersTheRealmsWorldChatsFightsReconnectsAndQ
                                world_blob(s, monster_plate).pixels, seen_plates, pixels_changed(*seen, s, kHudExpLine));
         });
     EXPECT_TRUE(dead) << server_log();
+
+    // Space: the hero walks to the drop and picks it up; the realm takes it off the ground, puts its
+    // zen in the purse, and its "Picked up 250 Zen" line comes into the chat's last row.
+    {
+        const auto before = capture();
+        ASSERT_TRUE(before);
+        key("space");
+        const auto pickup = wait_request(kActionLootPickup, kReactBound);
+        ASSERT_TRUE(pickup);
+        EXPECT_EQ(pickup->packet.loot_id, script.loot_id);
+        EXPECT_TRUE(wait_for_screen(
+            "loot_picked_up", [&](const Rgb8Image& s) { return pixels_changed(*before, s, kChatLastRow) >= 40; },
+            kReactBound));
+        // The hero stands again before the warp, so the reports name one place at a time.
+        ASSERT_TRUE(wait_standing()) << server_log();
+    }
+
+    // The realm warps the hero to map 2: the client loads that map, drops the spiders of the first,
+    // shows the townsman who stands there, and the hero reports itself from the warp's cell.
+    {
+        const auto reports = test::realm_requests(*realm, kActionPlayerState);
+        ASSERT_FALSE(reports.empty());
+        realm->warp_now = true;
+        const auto arrived = wait_request(
+            kActionPlayerState, kWorldBound,
+            [&](const ClientPacket& p) { return p.tile_x == script.warp_x && p.tile_y == script.warp_y; },
+            reports.back());
+        ASSERT_TRUE(arrived) << server_log();
+        EXPECT_TRUE(wait_for_screen(
+            "second_map",
+            [](const Rgb8Image& s) {
+                return hud_drawn(s) && world_blob(s, monster_plate).pixels == 0 && world_blob(s, npc_plate).pixels >= 60;
+            },
+            kWorldBound,
+            [](const Rgb8Image& s) {
+                return fmt::format("{} NPC plate pixels (60 wanted), {} monster plate pixels (none wanted)",
+                                   world_blob(s, npc_plate).pixels, world_blob(s, monster_plate).pixels);
+            }))
+            << server_log();
+        EXPECT_FALSE(log_has("Could not load map")) << log();
+    }
 
     // The realm drops the connection: the client connects again by itself, signs in with the login it
     // holds and enters the world with the same hero, and the HUD stays up.

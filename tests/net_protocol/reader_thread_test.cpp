@@ -4,12 +4,17 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 #include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
 
 #include "net_protocol/support/loopback_server.h"
 #include "net_protocol/transport_constants.h"
 #include "net_protocol/wire/wire_codec.h"
 #include "net_protocol/wire/wire_samples.h"
+#include "platform/log.h"
 
 namespace zo {
 namespace {
@@ -156,6 +161,46 @@ std::pair<TcpSocket, TcpSocket> socket_pair() {
     auto server = tcp_accept(*listener, 1000ms);
     EXPECT_TRUE(server);
     return {std::move(*client), std::move(*server)};
+}
+
+// Log lines while it lives (the sink is called under the log's own lock).
+struct LogCapture {
+    std::vector<std::string> lines;
+    LogCapture() {
+        set_log_sink([this](std::string_view line) { lines.emplace_back(line); });
+    }
+    ~LogCapture() { set_log_sink({}); }
+};
+
+// A server record holding a number past its field's width: type "CHAT_MESSAGE", map id 0, then a
+// map instance (unsigned 32-bit) whose varint's fifth byte is 0x1F, more than the four bits left.
+const std::vector<uint8_t> kMapInstancePastItsWidth = {0x0C, 'C', 'H', 'A', 'T', '_', 'M', 'E', 'S', 'S', 'A', 'G',
+                                                       'E',  0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x1F, 0x00, 0x00, 0x00};
+
+// The frame is refused with one log line naming why; the record before it stays queued and the one
+// after it is never read (the connection ends there). The end of a stream logs nothing.
+TEST(ReaderThread, ARefusedRecordLogsOneLineAndKeepsWhatCameBefore) {
+    DirectionKeys sealer = fixed_keys();
+    std::vector<uint8_t> stream = *transport_seal_frame(sealer, wire_encode(test::sample_packet("BEFORE")));
+    append(stream, *transport_seal_frame(sealer, kMapInstancePastItsWidth));
+    append(stream, *transport_seal_frame(sealer, wire_encode(test::sample_packet("AFTER"))));
+    auto [client, server] = socket_pair();
+    ASSERT_TRUE(tcp_write_all(server, stream));
+    auto [tx, rx] = make_channel<ServerPacket>();
+    auto alive = std::make_shared<std::atomic<bool>>(true);
+    LogCapture log;
+    EXPECT_TRUE(net_reader_thread(tx, std::move(client), alive, fixed_keys()));
+    const auto got = drain(rx);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].packet_type, "BEFORE");
+    EXPECT_THAT(log.lines, testing::ElementsAre("[Net] Refused a frame from the server; connecting again: "
+                                                "Failed to decode server packet: VarintOverflow"));
+
+    auto [quiet_client, quiet_server] = socket_pair();
+    tcp_close(quiet_server);
+    log.lines.clear();
+    EXPECT_TRUE(net_reader_thread(tx, std::move(quiet_client), alive, fixed_keys()));
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }
 
 TEST(ReaderThread, EndOfStreamMidBodyEndsWithTrue) {

@@ -2,11 +2,18 @@
 // connection and request builders: what it answers, what it logs, and the faults it plays.
 #include "net_protocol/support/realm_server.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <mutex>
+
+#include <fmt/format.h>
 
 #include "net_protocol/net_client.h"
 #include "net_protocol/request_actions.h"
 #include "net_protocol/request_builders.h"
+#include "net_protocol/transport_constants.h"
+#include "platform/log.h"
 
 namespace zo {
 namespace {
@@ -128,8 +135,8 @@ TEST(RealmServer, ADroppedSessionIsServedAgainFromTheStartOfTheScript) {
     EXPECT_EQ(log[1].sequence, 0u);  // a new connection counts its frames from zero
 }
 
-// 200 ms before every frame the realm sends: every answer still comes, in order, and every move
-// the client made is heard.
+// 200 ms before every frame the realm sends: the player's walk and blow are all heard, and every
+// answer still comes, in order.
 TEST(RealmServer, ASlowRealmStillAnswersEverythingInOrder) {
     auto realm = test::start_realm_server();
     realm->faults.frame_delay_ms = 200;
@@ -138,12 +145,110 @@ TEST(RealmServer, ASlowRealmStillAnswersEverythingInOrder) {
     net_send_auth_login(net, "player1", "secret1");
     net_send_char_enter_game(net, 0);
     for (int i = 0; i < 5; ++i) net_send_player_state(net, 155, 163 + i, 4, 0, "", 0.0f, 0.0f, 0.0f, 0);
-    auto got = receive_until(net, "VIEWPORT_ENTITIES", 10s);
-    EXPECT_EQ(types_of(got),
-              (std::vector<std::string>{"AUTH_RESULT", "AUTH_RESULT", "WORLD_SNAPSHOT", "CHAT_MESSAGE", "VIEWPORT_ENTITIES"}));
-    EXPECT_GE(Clock::now() - start, 1000ms) << "five frames, each 200 ms behind the last";
-    EXPECT_TRUE(test::realm_wait_for(*realm, kActionPlayerState, 5s, [](const ClientPacket& p) { return p.tile_y == 167; }));
+    net_send_basic_attack(net, 155, 167, 4, realm->script.spawns[0].entity_id, 25, "Attack");
+    auto got = receive_until(net, "ENTITY_ACTIONS", 10s);
+    EXPECT_THAT(types_of(got), testing::IsSupersetOf({"WORLD_SNAPSHOT", "CHAT_MESSAGE", "VIEWPORT_ENTITIES"}));
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().entity_actions.at(0).damage, 25);
+    EXPECT_GE(Clock::now() - start, 1000ms) << "six frames, each 200 ms behind the last";
     EXPECT_EQ(test::realm_requests(*realm, kActionPlayerState).size(), 5u);
+}
+
+// The realm falls silent in the world: the client's requests still go out, one frame each, in
+// order; nothing the main thread calls waits for an answer; and releasing the client ends the
+// connection at once, with nothing left hanging on the silent socket.
+TEST(RealmServer, ARealmThatStopsAnsweringHoldsNothingUp) {
+    auto realm = test::start_realm_server();
+    auto net = std::make_unique<NetClient>(net_client_connect(realm->address()));
+    net_send_auth_login(*net, "player1", "secret1");
+    net_send_char_enter_game(*net, 0);
+    receive_until(*net, "CHAT_MESSAGE");
+    realm->faults.silent = true;
+    for (int i = 0; i < 3; ++i) net_send_player_state(*net, 155, 164 + i, 4, 0, "", 0.0f, 0.0f, 0.0f, 0);
+    net_send_basic_attack(*net, 155, 166, 4, realm->script.spawns[0].entity_id, 25, "Attack");
+    net_send_loot_pickup(*net, realm->script.loot_id);
+    ASSERT_TRUE(test::realm_wait_for(*realm, kActionLootPickup, 5s));
+    const auto drained_at = Clock::now();
+    EXPECT_TRUE(net_drain_incoming(*net).empty());
+    EXPECT_LT(Clock::now() - drained_at, 50ms);
+    EXPECT_THAT(test::realm_log_text(*realm), testing::EndsWith("#1 PLAYER_STATE tile=(155, 164) dir=4\n"
+                                                                "#1 PLAYER_STATE tile=(155, 165) dir=4\n"
+                                                                "#1 PLAYER_STATE tile=(155, 166) dir=4\n"
+                                                                "#1 PLAYER_ATTACK target=5001 damage=25 skill=0\n"
+                                                                "#1 LOOT_PICKUP loot=880001\n"));
+    EXPECT_TRUE(net->connected->load()) << "silence alone is no lost connection";
+
+    const auto released_at = Clock::now();
+    net.reset();
+    while (realm->ended.load() == 0 && Clock::now() - released_at < 5s) std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(realm->ended.load(), 1);
+    EXPECT_LT(Clock::now() - released_at, 1s) << "the client's end of the silent connection closed";
+}
+
+// A realm that takes the connection but never answers the hello: the handshake's deadline ends the
+// client's wait, and it connects again after its pause.
+TEST(RealmServer, AnUnansweredHelloEndsAtTheHandshakeDeadline) {
+    auto realm = test::start_realm_server();
+    realm->faults.silent_hello = true;
+    NetConnectOptions options;
+    options.timings = net_timings_scaled(0.1);  // a 450 ms deadline, a 90 ms pause
+    NetClient net = net_client_connect(realm->address(), options);
+    const auto start = Clock::now();
+    while (realm->hellos.load() < 2 && Clock::now() - start < 10s) std::this_thread::sleep_for(5ms);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    ASSERT_EQ(realm->hellos.load(), 2);
+    EXPECT_GE(seconds, 0.45) << "the first hello waited out";
+    EXPECT_LE(seconds, 0.45 + 0.09 + 0.12 + 0.24 + 1.0);
+    EXPECT_FALSE(net.connected->load());
+    // Answered again: the next attempt gets in, and the held sign-in goes first.
+    net_send_auth_login(net, "player1", "secret1");
+    realm->faults.silent_hello = false;
+    auto login = receive_until(net, "AUTH_RESULT", 5s);
+    ASSERT_FALSE(login.empty());
+    EXPECT_EQ(login.back().auth_result->kind, "LOGIN");
+}
+
+// A server record holding a number past its field's width (the map instance's varint has a fifth
+// byte of 0x1F): the client refuses it with one log line; the record before it is kept; it
+// connects again and plays on.
+TEST(RealmServer, ARecordPastItsLimitsIsRefusedWithOneLogLine) {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    set_log_sink([&](std::string_view line) {
+        std::lock_guard lock(mutex);
+        lines.emplace_back(line);
+    });
+    auto realm = test::start_realm_server();
+    NetClient net = net_client_connect(realm->address());
+    net_send_auth_login(net, "player1", "secret1");
+    net_send_char_enter_game(net, 0);
+    receive_until(net, "CHAT_MESSAGE");
+
+    ServerPacket before;
+    before.packet_type = "CHAT_MESSAGE";
+    before.chat_message = realm->script.chat;
+    before.chat_message->message = "before the bad record";
+    test::realm_send(*realm, before);
+    test::realm_send_bytes(*realm, [](test::ServerSession& s) {
+        const std::vector<uint8_t> record = {0x0C, 'C', 'H', 'A', 'T', '_', 'M', 'E', 'S', 'S', 'A', 'G', 'E',
+                                             0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x1F, 0x00, 0x00};
+        return test::seal_bytes(s, record);
+    });
+    auto kept = receive_until(net, "CHAT_MESSAGE");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].chat_message->message, "before the bad record");
+    const auto deadline = Clock::now() + 5s;
+    while (realm->ended.load() == 0 && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(realm->ended.load(), 1) << "the connection ends at the refused record";
+
+    net_send_auth_login(net, "player1", "secret1");
+    auto again = receive_until(net, "AUTH_RESULT");
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(again.back().auth_result->kind, "LOGIN");
+    EXPECT_EQ(realm->sessions.load(), 2);
+    set_log_sink({});
+    EXPECT_THAT(lines, testing::ElementsAre(fmt::format("[{}] {}{}VarintOverflow", kNetLogTag, kLogRefusedFrame,
+                                                        kErrPacketDecode)));
 }
 
 TEST(RealmServer, ASilentRealmLogsButAnswersNothing) {

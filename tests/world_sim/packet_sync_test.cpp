@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "net_protocol/wire/wire_samples.h"
+#include "tests/support/allocation_counter.h"
 #include "world_sim/support/packet_feed.h"
 #include "world_sim/support/world_fixtures.h"
 
@@ -52,6 +53,32 @@ TEST(PacketSync, RecordsOfOneFrameApplyInOrderAndSeeWhatTheEarlierOnesBuilt) {
     f.receive(std::vector<ServerPacket>{});
     EXPECT_EQ(f.world.message_log.size(), 1u);
     EXPECT_EQ(f.world.remote_players.size(), 1u);
+}
+
+// A realm that moves a full view every frame: once the first frames have sized the storage, a
+// frame's packet sync (the drain, the moves' index, the moves) allocates nothing. The records are
+// queued outside the count, as the reader thread makes them.
+TEST(PacketSync, MovesOfAFullViewEveryFrameAllocateNothingOnceWarm) {
+    FedWorld f;
+    f.world.local_player.level = 10;
+    for (int32_t i = 0; i < 200; ++i)
+        f.world.entities.entities.push_back(test::monster(7000 + i, glm::vec3(10.5f + i % 20, 0.0f, 10.5f + i / 20)));
+    size_t counted = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+        ServerPacket moves = packet("ENTITY_MOVES");
+        for (int32_t i = 0; i < 200; ++i) {
+            const int32_t x = 10 + i % 20 + frame % 2;
+            moves.entity_moves.push_back(EntityMove{7000 + i, x, 10 + i / 20, x, 10 + i / 20, 2, "Walk", 300});
+        }
+        f.server.send(std::move(moves));
+        test::g_allocations = 0;
+        test::t_count_allocations = frame >= 2;
+        ws_apply_server_packets(f.world);
+        test::t_count_allocations = false;
+        counted += test::g_allocations.load();
+    }
+    EXPECT_EQ(counted, 0u);
+    EXPECT_EQ(f.world.entities.entities[5].move_to.x, 16.5f) << "the last frame's moves were applied";
 }
 
 // A server may name an entity the client never saw (it left the view, or the server is wrong):

@@ -323,12 +323,12 @@ void ws_entities_apply_moves(EntitySim& sim, std::span<const EntityMove> moves, 
     if (list.empty() || moves.empty()) return;
     // Few lookups scan; a whole packet against a full view goes through an index of first matches.
     constexpr size_t kScanLimit = 4096;
-    std::optional<EntityIdIndex> index;
-    if (moves.size() * list.size() > kScanLimit) index = entity_id_index_build(list);
+    const bool indexed = moves.size() * list.size() > kScanLimit;
+    if (indexed) entity_id_index_rebuild(sim.move_index, list);
     for (const EntityMove& move : moves) {
         WorldEntity* found = nullptr;
-        if (index) {
-            if (const std::optional<uint32_t> i = entity_id_index_find(*index, move.entity_id)) found = &list[*i];
+        if (indexed) {
+            if (const std::optional<uint32_t> i = entity_id_index_find(sim.move_index, move.entity_id)) found = &list[*i];
         } else {
             auto it = std::find_if(list.begin(), list.end(), [&](const WorldEntity& e) { return e.id == move.entity_id; });
             if (it != list.end()) found = &*it;

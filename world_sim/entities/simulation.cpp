@@ -491,9 +491,15 @@ void index_reserve(EntityIdIndex& index, size_t count) {
 
 EntityIdIndex entity_id_index_build(std::span<const WorldEntity> entities) {
     EntityIdIndex index;
+    entity_id_index_rebuild(index, entities);
+    return index;
+}
+
+void entity_id_index_rebuild(EntityIdIndex& index, std::span<const WorldEntity> entities) {
+    std::fill(index.slots.begin(), index.slots.end(), uint64_t{0});
+    index.count = 0;
     index_reserve(index, entities.size());
     for (size_t i = 0; i < entities.size(); ++i) index_put(index, entities[i].id, static_cast<uint32_t>(i));
-    return index;
 }
 
 std::optional<uint32_t> entity_id_index_find(const EntityIdIndex& index, int32_t id) {

@@ -163,8 +163,17 @@ inline constexpr size_t kTrapMarkLimit = 48;
 // window) the newest ones are kept so that the list cannot grow for ever.
 inline constexpr size_t kWorldFxLimit = 64;
 
+// The first index of each id in a list, for lookups that must pick the first match when ids repeat.
+// Built once per packet so that n lookups in m entities cost n log m, not n × m.
+// An open-addressed table in one allocation: each slot is (position + 1) << 32 | id, 0 when empty.
+struct EntityIdIndex {
+    std::vector<uint64_t> slots;  // a power of two, at most half full
+    size_t count = 0;
+};
+
 struct EntitySim {
     std::vector<WorldEntity> entities;  // in the order they came in
+    EntityIdIndex move_index;  // the moves packet's index, rebuilt per packet in the same storage
     std::vector<CombatText> combat_texts;
     std::vector<DeathOrb> death_orbs;
     std::vector<OrbRequest> orb_requests;
@@ -208,14 +217,9 @@ float entity_ground_height(const WorldEntity& e, const OxMap& map, float x, floa
 // The start of a death: hp 0, dying from the beginning, stopped where it stands, effects gone.
 void entity_start_dying(WorldEntity& e);
 
-// The first index of each id in a list, for lookups that must pick the first match when ids repeat.
-// Built once per packet so that n lookups in m entities cost n log m, not n × m.
-// An open-addressed table in one allocation: each slot is (position + 1) << 32 | id, 0 when empty.
-struct EntityIdIndex {
-    std::vector<uint64_t> slots;  // a power of two, at most half full
-    size_t count = 0;
-};
 EntityIdIndex entity_id_index_build(std::span<const WorldEntity> entities);
+// The same into `index`, whose slots are kept: no allocation unless the list outgrew them.
+void entity_id_index_rebuild(EntityIdIndex& index, std::span<const WorldEntity> entities);
 // The first entity with the id; none when absent.
 std::optional<uint32_t> entity_id_index_find(const EntityIdIndex& index, int32_t id);
 // Records an entity appended at `position` unless its id is already known.

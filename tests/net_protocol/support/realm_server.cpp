@@ -119,6 +119,28 @@ EntitySpawn* find_monster(SessionState& s, int32_t id) {
     return it == s.spawns.end() ? nullptr : &*it;
 }
 
+// The hero taken to the script's warp place: the sync that moves it, then the view there.
+std::vector<ServerPacket> warp_records(const RealmScript& script, SessionState& s, std::string_view destination) {
+    s.hero.map_id = script.warp_map;
+    s.hero.cell_x = script.warp_x;
+    s.hero.cell_y = script.warp_y;
+    s.spawns = script.warp_spawns;
+    s.loot.reset();
+    std::vector<ServerPacket> out;
+    out.push_back(player_sync(s, "PLAYER_WARP", fmt::format("Warped to {}", destination), 0, 0));
+    out.push_back(snapshot(s));
+    return out;
+}
+
+// False when the connection failed meanwhile.
+bool send_all(RealmServer& realm, ServerSession& session, const std::vector<ServerPacket>& out) {
+    for (const ServerPacket& p : out) {
+        if (realm.faults.silent) return true;
+        if (!send(realm, session, p)) return false;
+    }
+    return true;
+}
+
 // The script's answer to one request; false when the connection failed meanwhile.
 bool answer(RealmServer& realm, ServerSession& session, SessionState& s, const ClientPacket& request) {
     const RealmScript& script = realm.script;
@@ -198,19 +220,9 @@ bool answer(RealmServer& realm, ServerSession& session, SessionState& s, const C
             out.push_back(player_sync(s, "LOOT_PICKUP", fmt::format("Picked up {} Zen", zen), 0, zen));
         }
     } else if (action == kActionPlayerWarp) {
-        s.hero.map_id = script.warp_map;
-        s.hero.cell_x = script.warp_x;
-        s.hero.cell_y = script.warp_y;
-        s.spawns.clear();
-        s.loot.reset();
-        out.push_back(player_sync(s, "PLAYER_WARP", fmt::format("Warped to {}", request.warp_destination), 0, 0));
-        out.push_back(snapshot(s));
+        out = warp_records(script, s, request.warp_destination);
     }
-    for (const ServerPacket& p : out) {
-        if (realm.faults.silent) return true;
-        if (!send(realm, session, p)) return false;
-    }
-    return true;
+    return send_all(realm, session, out);
 }
 
 // One whole frame from what has arrived: nothing until it is all here; an error for a frame the
@@ -240,6 +252,9 @@ void serve(RealmServer& realm, ServerSession& session, SessionState& s) {
         }
         for (auto& make : outbox)
             if (!send_frame(realm, session, make(session))) return;
+        if (s.in_world && realm.warp_now.exchange(false) &&
+            !send_all(realm, session, warp_records(realm.script, s, "the realm's call")))
+            return;
 
         auto n = tcp_read_some(session.socket, chunk);
         if (!n) {
@@ -264,14 +279,24 @@ void run(RealmServer& realm) {
         auto socket = tcp_accept(realm.listener.listener, kAcceptWait);
         if (!socket) continue;
         // The client's probe connects and closes without a hello; that is no session.
-        auto session = serve_hello(std::move(*socket), {}, 2000ms);
+        ServerHelloPlan plan;
+        plan.no_reply = realm.faults.silent_hello.load();
+        auto session = serve_hello(std::move(*socket), plan, 2000ms);
         if (!session) continue;
+        ++realm.hellos;
+        if (plan.no_reply) {
+            // Held open and unanswered until the client gives up on it.
+            (void)wait_for_close(*session, 10000ms);
+            tcp_close(session->socket);
+            continue;
+        }
         SessionState s;
         s.number = ++realm.sessions;
         s.hero = realm.script.hero;
         s.spawns = realm.script.spawns;
         serve(realm, *session, s);
         tcp_close(session->socket);
+        ++realm.ended;
     }
 }
 
@@ -320,9 +345,13 @@ RealmScript sample_realm_script() {
     r.chat.sender = "Mirelle";
     r.chat.speaker_id = -42;
     r.chat.message = "Spiders by the east road, careful!";
-    r.warp_map = 0;
-    r.warp_x = 134;
-    r.warp_y = 128;
+    // Map 2, which the sample content lacks: the online test stages a copy of the start map there.
+    r.warp_map = 2;
+    // Not the account screens' own spot (134, 128), from which the client reports too.
+    r.warp_x = 140;
+    r.warp_y = 150;
+    r.warp_spawns = {spawn(5201, "NPC", 240, "Blacksmith", "Smith Haldor", 30, 500, 142, 148)};
+    for (EntitySpawn& e : r.warp_spawns) e.map_id = r.warp_map;
     r.loot_id = 880001;
     r.loot_zen = 250;
     r.kill_experience = 120;

@@ -26,9 +26,10 @@ struct RealmScript {
     std::vector<EntitySpawn> spawns;  // on the hero's map; the first monster is the one that can die
     // Another player's line, sent once the hero is in the world.
     ChatMessageRecord chat;
-    // Where PLAYER_WARP (any destination) takes the hero.
+    // Where PLAYER_WARP (any destination), or the realm's own call, takes the hero, and who is there.
     int32_t warp_map = 0;
     int32_t warp_x = 0, warp_y = 0;
+    std::vector<EntitySpawn> warp_spawns;
     // The drop a kill leaves.
     uint64_t loot_id = 0;
     int64_t loot_zen = 0;
@@ -50,6 +51,7 @@ struct RealmRequest {
 struct RealmFaults {
     std::atomic<bool> drop_session{false};  // close the current connection at once (then serve again)
     std::atomic<bool> silent{false};        // read and log requests, answer nothing
+    std::atomic<bool> silent_hello{false};  // take connections but never answer their hello
     std::atomic<int> frame_delay_ms{0};     // wait this long before each frame sent
 };
 
@@ -59,6 +61,9 @@ struct RealmServer {
     RealmFaults faults;
     std::atomic<bool> stop{false};
     std::atomic<int> sessions{0};  // keyed connections so far
+    std::atomic<int> hellos{0};    // client hellos read so far, answered or not
+    std::atomic<int> ended{0};     // keyed connections that have ended
+    std::atomic<bool> warp_now{false};  // warp the hero in the world on the next turn, unasked
     std::mutex mutex;
     std::vector<RealmRequest> log;
     // Bytes for the current connection, made with its keys on the next turn of the loop, in order.
