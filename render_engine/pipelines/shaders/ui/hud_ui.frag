@@ -14,6 +14,14 @@ layout(location = 0) out vec4 out_color;
 // the quad.
 layout(constant_id = 2) const uint kHudKind = 0xFFFFFFFFu;
 
+// Whether the looks read the blurred backdrop. Without it (a CPU adapter's glass without the blur)
+// the glass shows the scene itself: the looks are affine in the backdrop, so each is evaluated with
+// a black and a white one, and the difference, the backdrop's weight, becomes transparency that the
+// blend fills with the unblurred scene under the quad (its tint by channel taken as their mean).
+layout(constant_id = 3) const uint kHudBackdrop = 1u;
+// The backdrop the frosted surfaces see while it is not read: black, then white.
+vec3 g_unread_backdrop = vec3(0.0);
+
 #include "hud_ui_looks.glsl"
 
 // A pipeline per look: the look id a pipeline draws, folded by the driver so that a software
@@ -28,35 +36,53 @@ layout(constant_id = 1) const uint kHudDefocus = 1u;
 // Of the widget families only the item slot reads the atlas.
 const bool kHudSkipsAtlas = kHudLook == 18u && kHudKind != 0xFFFFFFFFu && kHudKind != 8u;
 
+vec4 look_of(int id, vec4 atlas, vec3 scene, inout float cutoff) {
+    switch (id) {
+        case 0: return v_shader_params.x > 0.5 ? look_sprite(atlas) : look_solid_box(cutoff);
+        case 1:
+        case 4: return look_frosted_glass(scene, id == 4 || v_shader_params.y > 0.5);
+        case 5: return look_cooldown();
+        case 7: return look_experience_bar();
+        case 8: return look_item_slot(scene);
+        case 10: return look_hp_bar();
+        case 11: return look_text(atlas);
+        case 12: return look_combat_number(atlas);
+        case 13: return look_damage_numeral(atlas);
+        case 14: return look_gem_vessel();
+        case 15: return look_gem_bar();
+        case 16: return look_battle_pass();
+        case 17: return look_player_plaque();
+        case 18: return look_widget(atlas);
+        case 19: return look_upgrade_burst();
+        case 22: return look_emote_wheel(scene);
+        default: return look_solid_box(cutoff);
+    }
+}
+
+// Whether a look's colour depends on the backdrop: the glass, the item slot, the emote wheel and
+// the widgets' frosted family.
+bool look_reads_backdrop(int id) {
+    if (id == 18) return kHudKind == 0xFFFFFFFFu || kHudKind == uint(kWidgetFrosted) || kHudFrostedWindow;
+    return id == 1 || id == 4 || id == 8 || id == 22;
+}
+
 void main() {
     // The atlas and the blurred scene are read once, in uniform control flow.
     vec4 atlas = vec4(0.0);
     if (!kHudSkipsAtlas) atlas = texture(sampler2D(atlas_tex, ui_sampler), v_uv);
-    vec3 scene = texture(sampler2D(backdrop_blur_tex, ui_sampler), v_screen_uv).rgb;
+    vec3 scene = vec3(0.0);
+    if (kHudBackdrop != 0u) scene = texture(sampler2D(backdrop_blur_tex, ui_sampler), v_screen_uv).rgb;
     if (kHudDefocus != 0u && v_geom_params.z < -0.5) atlas = defocused_atlas(v_uv);
     int id = kHudLook == 0xFFFFFFFFu ? int(round(v_geom_params.w)) : int(kHudLook);
-    vec4 c;  // straight linear colour and alpha
     float cutoff = 0.004;
-    switch (id) {
-        case 0: c = v_shader_params.x > 0.5 ? look_sprite(atlas) : look_solid_box(cutoff); break;
-        case 1:
-        case 4: c = look_frosted_glass(scene, id == 4 || v_shader_params.y > 0.5); break;
-        case 5: c = look_cooldown(); break;
-        case 7: c = look_experience_bar(); break;
-        case 8: c = look_item_slot(scene); break;
-        case 10: c = look_hp_bar(); break;
-        case 11: c = look_text(atlas); break;
-        case 12: c = look_combat_number(atlas); break;
-        case 13: c = look_damage_numeral(atlas); break;
-        case 14: c = look_gem_vessel(); break;
-        case 15: c = look_gem_bar(); break;
-        case 16: c = look_battle_pass(); break;
-        case 17: c = look_player_plaque(); break;
-        case 18: c = look_widget(atlas); break;
-        case 19: c = look_upgrade_burst(); break;
-        case 22: c = look_emote_wheel(scene); break;
-        default: c = look_solid_box(cutoff); break;
+    vec4 c = look_of(id, atlas, scene, cutoff);  // straight linear colour and alpha
+    float see_through = 0.0;
+    if (kHudBackdrop == 0u && look_reads_backdrop(id)) {
+        g_unread_backdrop = vec3(1.0);
+        float white_cutoff = cutoff;
+        vec4 white = look_of(id, atlas, vec3(1.0), white_cutoff);
+        see_through = clamp(dot(white.rgb - c.rgb, vec3(1.0 / 3.0)), 0.0, 1.0);
     }
     if (c.a < cutoff) discard;
-    out_color = vec4(c.rgb * c.a, c.a);
+    out_color = vec4(c.rgb * c.a, c.a * (1.0 - see_through));
 }
