@@ -36,27 +36,36 @@ layout(constant_id = 1) const uint kHudDefocus = 1u;
 // Of the widget families only the item slot reads the atlas.
 const bool kHudSkipsAtlas = kHudLook == 18u && kHudKind != 0xFFFFFFFFu && kHudKind != 8u;
 
-vec4 look_of(int id, vec4 atlas, vec3 scene, inout float cutoff) {
+// The look id a quad draws: the pipeline's, or the quad's where the pipeline draws every look.
+// A macro rather than a function, so that each use folds where the id is frozen.
+#define HUD_LOOK_ID (kHudLook == 0xFFFFFFFFu ? int(round(v_geom_params.w)) : int(kHudLook))
+
+// The look's straight linear colour and alpha. The id is taken here, not passed in, and the
+// function has one return: with the id frozen the switch keeps only that look's case.
+vec4 look_of(vec4 atlas, vec3 scene, inout float cutoff) {
+    int id = HUD_LOOK_ID;
+    vec4 c;
     switch (id) {
-        case 0: return v_shader_params.x > 0.5 ? look_sprite(atlas) : look_solid_box(cutoff);
+        case 0: c = v_shader_params.x > 0.5 ? look_sprite(atlas) : look_solid_box(cutoff); break;
         case 1:
-        case 4: return look_frosted_glass(scene, id == 4 || v_shader_params.y > 0.5);
-        case 5: return look_cooldown();
-        case 7: return look_experience_bar();
-        case 8: return look_item_slot(scene);
-        case 10: return look_hp_bar();
-        case 11: return look_text(atlas);
-        case 12: return look_combat_number(atlas);
-        case 13: return look_damage_numeral(atlas);
-        case 14: return look_gem_vessel();
-        case 15: return look_gem_bar();
-        case 16: return look_battle_pass();
-        case 17: return look_player_plaque();
-        case 18: return look_widget(atlas);
-        case 19: return look_upgrade_burst();
-        case 22: return look_emote_wheel(scene);
-        default: return look_solid_box(cutoff);
+        case 4: c = look_frosted_glass(scene, id == 4 || v_shader_params.y > 0.5); break;
+        case 5: c = look_cooldown(); break;
+        case 7: c = look_experience_bar(); break;
+        case 8: c = look_item_slot(scene); break;
+        case 10: c = look_hp_bar(); break;
+        case 11: c = look_text(atlas); break;
+        case 12: c = look_combat_number(atlas); break;
+        case 13: c = look_damage_numeral(atlas); break;
+        case 14: c = look_gem_vessel(); break;
+        case 15: c = look_gem_bar(); break;
+        case 16: c = look_battle_pass(); break;
+        case 17: c = look_player_plaque(); break;
+        case 18: c = look_widget(atlas); break;
+        case 19: c = look_upgrade_burst(); break;
+        case 22: c = look_emote_wheel(scene); break;
+        default: c = look_solid_box(cutoff); break;
     }
+    return c;
 }
 
 // Whether a look's colour depends on the backdrop: the glass, the item slot, the emote wheel and
@@ -73,14 +82,13 @@ void main() {
     vec3 scene = vec3(0.0);
     if (kHudBackdrop != 0u) scene = texture(sampler2D(backdrop_blur_tex, ui_sampler), v_screen_uv).rgb;
     if (kHudDefocus != 0u && v_geom_params.z < -0.5) atlas = defocused_atlas(v_uv);
-    int id = kHudLook == 0xFFFFFFFFu ? int(round(v_geom_params.w)) : int(kHudLook);
     float cutoff = 0.004;
-    vec4 c = look_of(id, atlas, scene, cutoff);  // straight linear colour and alpha
+    vec4 c = look_of(atlas, scene, cutoff);  // straight linear colour and alpha
     float see_through = 0.0;
-    if (kHudBackdrop == 0u && look_reads_backdrop(id)) {
+    if (kHudBackdrop == 0u && look_reads_backdrop(HUD_LOOK_ID)) {
         g_unread_backdrop = vec3(1.0);
         float white_cutoff = cutoff;
-        vec4 white = look_of(id, atlas, vec3(1.0), white_cutoff);
+        vec4 white = look_of(atlas, vec3(1.0), white_cutoff);
         see_through = clamp(dot(white.rgb - c.rgb, vec3(1.0 / 3.0)), 0.0, 1.0);
     }
     if (c.a < cutoff) discard;
